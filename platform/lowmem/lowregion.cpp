@@ -1,0 +1,178 @@
+#include "lowmem/lowregion.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace lowmem {
+namespace {
+
+// The region starts above the first 64 MiB (the null page and anything the
+// loader may put low) and ends below 4 GiB; under AddressSanitizer it stays
+// below 2 GiB, where the sanitizer's shadow memory begins.
+constexpr std::uintptr_t kFirstBase = 0x04000000u;
+#if defined(DROVAN_ASAN) || defined(__SANITIZE_ADDRESS__)
+constexpr std::uintptr_t kRegionLimit = 0x7FFF0000u;
+#else
+constexpr std::uintptr_t kRegionLimit = 0xFFFF0000u;
+#endif
+constexpr std::size_t kCommitStep = 4u << 20;
+
+struct Region {
+  std::uintptr_t base = 0;
+  std::uintptr_t end = 0;       // end of the reservation
+  std::uintptr_t committed = 0; // pages below this are readable and writable
+  std::uintptr_t top = 0;       // pages below this have been handed out
+  std::size_t inUse = 0;
+  std::map<std::uintptr_t, std::size_t> freeByAddress;
+  std::multimap<std::size_t, std::uintptr_t> freeBySize;
+};
+
+Region &region() {
+  static Region r;
+  return r;
+}
+
+[[noreturn]] void fatal(const char *what) {
+  std::fprintf(stderr, "Fatal error: %s\n", what);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// Reserves the largest run we can get below the limit, trying bases upward
+// in 64 MiB steps and halving the size when nothing fits.
+void reserve(Region &r) {
+  for (std::size_t size = kRegionLimit - kFirstBase; size >= (64u << 20); size /= 2) {
+    for (std::uintptr_t base = kFirstBase; base + size <= kRegionLimit; base += (64u << 20)) {
+      void *want = reinterpret_cast<void *>(base);
+      void *got = mmap(want, size, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+      if (got == MAP_FAILED)
+        continue;
+      if (got != want) { // an old kernel that ignores MAP_FIXED_NOREPLACE
+        munmap(got, size);
+        continue;
+      }
+      r.base = r.committed = r.top = base;
+      r.end = base + size;
+      return;
+    }
+  }
+  fatal("Unable to reserve memory below 4 GiB");
+}
+
+Region &ready() {
+  Region &r = region();
+  if (r.base == 0)
+    reserve(r);
+  return r;
+}
+
+std::size_t roundPages(std::size_t bytes) {
+  return (bytes + kPageSize - 1) & ~(kPageSize - 1);
+}
+
+bool commitTo(Region &r, std::uintptr_t want) {
+  if (want <= r.committed)
+    return true;
+  std::uintptr_t to = (want + kCommitStep - 1) & ~(kCommitStep - 1);
+  if (to > r.end)
+    to = r.end;
+  if (mprotect(reinterpret_cast<void *>(r.committed), to - r.committed,
+               PROT_READ | PROT_WRITE) != 0)
+    return false;
+  r.committed = to;
+  return true;
+}
+
+void insertFree(Region &r, std::uintptr_t at, std::size_t size) {
+  r.freeByAddress[at] = size;
+  r.freeBySize.emplace(size, at);
+}
+
+void eraseFree(Region &r, std::uintptr_t at, std::size_t size) {
+  r.freeByAddress.erase(at);
+  auto range = r.freeBySize.equal_range(size);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == at) {
+      r.freeBySize.erase(it);
+      return;
+    }
+  }
+}
+
+} // namespace
+
+void *allocPages(std::size_t bytes) {
+  Region &r = ready();
+  std::size_t size = roundPages(bytes ? bytes : 1);
+  // Best fit among returned runs first, so that the region stays compact.
+  auto fit = r.freeBySize.lower_bound(size);
+  if (fit != r.freeBySize.end()) {
+    std::size_t runSize = fit->first;
+    std::uintptr_t at = fit->second;
+    eraseFree(r, at, runSize);
+    if (runSize > size)
+      insertFree(r, at + size, runSize - size);
+    r.inUse += size;
+    return reinterpret_cast<void *>(at);
+  }
+  if (size > r.end - r.top || !commitTo(r, r.top + size))
+    return nullptr;
+  std::uintptr_t at = r.top;
+  r.top += size;
+  r.inUse += size;
+  return reinterpret_cast<void *>(at);
+}
+
+void freePages(void *pages, std::size_t bytes) {
+  if (!pages)
+    return;
+  Region &r = ready();
+  auto at = reinterpret_cast<std::uintptr_t>(pages);
+  std::size_t size = roundPages(bytes ? bytes : 1);
+  if (at < r.base || at + size > r.top || (at & (kPageSize - 1)))
+    fatal("Invalid release of low-region pages");
+  r.inUse -= size;
+  // Dropping the pages gives the memory back and makes them read as zero.
+  madvise(pages, size, MADV_DONTNEED);
+  auto next = r.freeByAddress.find(at + size);
+  if (next != r.freeByAddress.end()) {
+    std::size_t nextSize = next->second;
+    eraseFree(r, next->first, nextSize);
+    size += nextSize;
+  }
+  auto prev = r.freeByAddress.lower_bound(at);
+  if (prev != r.freeByAddress.begin()) {
+    --prev;
+    if (prev->first + prev->second == at) {
+      std::uintptr_t prevAt = prev->first;
+      std::size_t prevSize = prev->second;
+      eraseFree(r, prevAt, prevSize);
+      at = prevAt;
+      size += prevSize;
+    }
+  }
+  if (at + size == r.top) { // the run ends at the top: lower the top instead
+    r.top = at;
+    return;
+  }
+  insertFree(r, at, size);
+}
+
+bool contains(const void *address) {
+  const Region &r = region();
+  auto value = reinterpret_cast<std::uintptr_t>(address);
+  return value >= r.base && value < r.end;
+}
+
+std::uintptr_t regionBase() { return ready().base; }
+std::uintptr_t regionEnd() { return ready().end; }
+std::uintptr_t committedEnd() { return ready().committed; }
+std::size_t pagesInUse() { return region().inUse; }
+
+} // namespace lowmem

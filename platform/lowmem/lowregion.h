@@ -1,0 +1,51 @@
+// The low region: one reservation of address space below 4 GiB.
+//
+// Everything that a 32-bit slot of the system may point at (an Any payload, a
+// word-code operand, a language stack slot, a global address) is allocated
+// from here, so that its address fits in 32 bits. The region is reserved once
+// and committed upward as it is used. The system runs on one thread; so does
+// this allocator.
+#ifndef LOWMEM_LOWREGION_H
+#define LOWMEM_LOWREGION_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lowmem {
+
+constexpr std::size_t kPageSize = 4096;
+
+// Page-aligned, zero-filled run of at least `bytes` bytes; null when the
+// region is exhausted. Reserves the region on first use.
+void *allocPages(std::size_t bytes);
+
+// Returns a run from allocPages; its pages are handed back to the system and
+// read as zero when reused.
+void freePages(void *pages, std::size_t bytes);
+
+// True when the address lies in the reserved region.
+bool contains(const void *address);
+
+// Bounds of the reserved region, and how far it has been committed.
+std::uintptr_t regionBase();
+std::uintptr_t regionEnd();
+std::uintptr_t committedEnd();
+
+// Bytes of page runs handed out and not yet returned.
+std::size_t pagesInUse();
+
+// Converts a low pointer to its 32-bit form; asserts that it fits.
+inline std::uint32_t toLow32(const void *address) {
+  auto value = reinterpret_cast<std::uintptr_t>(address);
+  if (value > 0xFFFFFFFFu)
+    __builtin_trap(); // a payload that does not fit would alias other memory
+  return static_cast<std::uint32_t>(value);
+}
+
+template <typename T> inline T *fromLow32(std::uint32_t value) {
+  return reinterpret_cast<T *>(static_cast<std::uintptr_t>(value));
+}
+
+} // namespace lowmem
+
+#endif

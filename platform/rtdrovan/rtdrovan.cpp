@@ -1,0 +1,1 @@
+#include "rtdrovan/rtdrovan.h"

@@ -1,0 +1,69 @@
+#include "lowmem/lowheap.h"
+#include "lowmem/lowregion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool below4G(const void *p) { return reinterpret_cast<std::uintptr_t>(p) + 1 <= 0x100000000ull; }
+
+TEST(LowRegion, PagesAreLowAlignedZeroedAndReused) {
+  auto *a = static_cast<unsigned char *>(lowmem::allocPages(3 * lowmem::kPageSize));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(below4G(a + 3 * lowmem::kPageSize - 1));
+  EXPECT_TRUE(lowmem::contains(a));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % lowmem::kPageSize, 0u);
+  for (std::size_t i = 0; i < 3 * lowmem::kPageSize; ++i)
+    ASSERT_EQ(a[i], 0);
+  std::memset(a, 0xAB, 3 * lowmem::kPageSize);
+  auto *guard = lowmem::allocPages(lowmem::kPageSize); // keeps a off the top
+  lowmem::freePages(a, 3 * lowmem::kPageSize);
+  auto *b = static_cast<unsigned char *>(lowmem::allocPages(2 * lowmem::kPageSize));
+  EXPECT_EQ(b, a) << "a freed run is reused first";
+  EXPECT_EQ(b[100], 0) << "reused pages read as zero";
+  lowmem::freePages(b, 2 * lowmem::kPageSize);
+  lowmem::freePages(guard, lowmem::kPageSize);
+}
+
+TEST(LowHeap, SizesAlignmentAndContents) {
+  std::vector<void *> blocks;
+  for (std::size_t size : {0u, 1u, 15u, 16u, 100u, 1000u, 16228u, 70000u, 1000000u}) {
+    auto *p = static_cast<unsigned char *>(lowmem::alloc(size, true));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+    EXPECT_TRUE(below4G(p + size));
+    EXPECT_GE(lowmem::usableSize(p), size);
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
+    std::memset(p, 0x5A, size);
+    blocks.push_back(p);
+  }
+  for (void *p : blocks)
+    lowmem::free(p);
+}
+
+TEST(LowHeap, ReallocKeepsContents) {
+  auto *p = static_cast<char *>(lowmem::alloc(10));
+  std::memcpy(p, "abcdefghi", 10);
+  p = static_cast<char *>(lowmem::realloc(p, 100000));
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p, "abcdefghi");
+  p = static_cast<char *>(lowmem::realloc(p, 20));
+  EXPECT_STREQ(p, "abcdefghi");
+  EXPECT_EQ(lowmem::realloc(p, 0), nullptr);
+}
+
+TEST(LowHeap, FreedBlocksAreReused) {
+  std::size_t before = lowmem::heapInUse();
+  for (int round = 0; round < 1000; ++round) {
+    void *p = lowmem::alloc(200);
+    lowmem::free(p);
+  }
+  EXPECT_EQ(lowmem::heapInUse(), before);
+}
+
+} // namespace
