@@ -1,0 +1,340 @@
+// Allocation: first fit in the Areas of a Ring, Solos, growth and limits.
+#include "corelang/mem/memprivate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace qelmem;
+
+namespace {
+
+inline unsigned needFor(unsigned size) { return (size + 19) & ~15u; }
+
+inline void setBit(Area *area, uintptr_t block) {
+  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
+  area->bitmap[unit >> 5] |= 1u << (unit & 31);
+}
+
+inline bool bitSet(const Area *area, uintptr_t block) {
+  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
+  return area->bitmap[unit >> 5] & (1u << (unit & 31));
+}
+
+// First fit in one Area; 0 when nothing fits.
+uintptr_t firstFit(Area *area, unsigned need, bool atomic) {
+  Stats &stats = *gHeap.stats;
+  AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
+  for (;;) {
+    if (static_cast<int32_t>(need) >= area->failHint)
+      return 0;
+    uintptr_t previous = 0;
+    uintptr_t block = area->firstFree;
+    BlockHeader *header = headerOf(block);
+    while (header->flags < need) {
+      if (header->flags == 0) { // the end marker
+        area->failHint = static_cast<int32_t>(need);
+        entry.failHint = area->failHint;
+        return 0;
+      }
+      MEM_ASSERT("memalloc", (header->flags & 15) == 0 && header->link > 0);
+      previous = block;
+      block += header->link;
+      header = headerOf(block);
+    }
+    unsigned size = header->flags;
+    int16_t link = header->link;
+    MEM_ASSERT("memalloc", (size & 15) == 0 && link >= 0);
+    uintptr_t next; // what the list leads to in place of this block
+    if (size - need >= kSplitMin) {
+      BlockHeader *rest = headerOf(block + need);
+      rest->flags = static_cast<uint16_t>(size - need);
+      rest->link = static_cast<int16_t>(link - static_cast<int>(need));
+      next = block + need;
+      size = need;
+    } else {
+      next = block + link;
+    }
+    if (previous)
+      headerOf(previous)->link = static_cast<int16_t>(next - previous);
+    else
+      area->firstFree = next;
+
+    MEM_ASSERT("memalloc", !bitSet(area, block));
+    setBit(area, block);
+    area->used += size;
+    std::memset(reinterpret_cast<void *>(block), 0, size - 4);
+    header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
+                                        static_cast<intptr_t>(block));
+    header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
+
+    ++stats.counts[kAreaAllocs];
+    ++stats.ring[area->ring].allocs;
+    if (atomic) {
+      ++stats.counts[kAreaAtomicAllocs];
+      ++stats.ring[area->ring].atomicAllocs;
+    }
+    stats.counts[kAreaBytesAlloc] += size;
+    stats.counts[kAreaBytesWasted] += size - need;
+    gHeap.liveBytes += size;
+    entry.used = area->used;
+    entry.failHint = area->failHint;
+    // "No block" in pointer terms: leave it allocated for the next sweep.
+    if ((block & 0xFFFF) == 0)
+      continue;
+    return block;
+  }
+}
+
+uintptr_t tryRing(int r, unsigned need, bool atomic) {
+  Ring &ring = gHeap.rings[r];
+  int32_t count = ring.count;
+  int32_t i = ring.start < count ? ring.start : 0;
+  for (int32_t tried = 0; tried < count; ++tried, i = (i + 1 == count ? 0 : i + 1)) {
+    AreaEntry &entry = ring.table[i];
+    if (entry.failHint <= static_cast<int32_t>(need))
+      continue;
+    uintptr_t block = firstFit(entry.area, need, atomic);
+    if (block) {
+      ring.start = i;
+      return block;
+    }
+  }
+  return 0;
+}
+
+// Adds Areas to a Ring; false when one could not be made (growth blocked).
+bool growRing(int r) {
+  int32_t n = gHeap.rings[r].count;
+  int add = static_cast<int>((n - 1) / 0.8 - (n - 1));
+  if (add < 1)
+    add = 1;
+  if (collectMessages())
+    Qel_MemLog("Adding %d areas to ring %d\n", add, r);
+  for (int i = 0; i < add; ++i) {
+    Area *area = makeArea(r);
+    if (!area) {
+      gHeap.growthBlocked = true;
+      return false;
+    }
+    linkAfterHead(r, area);
+  }
+  gHeap.growthBlocked = false;
+  return true;
+}
+
+enum class Outcome { Grew, Collected };
+
+Outcome growOrCollect(int r, unsigned size) {
+  if (bytesInUse() + size > gHeap.collectLimit || gHeap.growthBlocked) {
+    ++gHeap.stats->ring[r].collections;
+    gQel_MemGCSource = 1;
+    Qel_OutermostCollect();
+    return Outcome::Collected;
+  }
+  growRing(r);
+  return Outcome::Grew;
+}
+
+// Run when an allocation has failed after collecting; true when raised.
+bool raiseLimit() {
+  gHeap.hardLimit += 37500;
+  gHeap.collectLimit = gHeap.hardLimit;
+  beep();
+  if (!windowsEnabled() || batchMode()) {
+    gHeap.growthBlocked = true;
+    return false;
+  }
+  for (int r = 0; r < gHeap.ringCount; ++r) {
+    Area *area = makeArea(r);
+    if (!area) {
+      gHeap.growthBlocked = true;
+      return false;
+    }
+    linkAfterHead(r, area);
+  }
+  gHeap.growthBlocked = false;
+
+  unsigned megabytes = (gHeap.hardLimit + 150000u) >> 20;
+  char message[128], answer[64], defaultAnswer[16];
+  std::snprintf(message, sizeof message, "Increase Memory Limit?  (Currently %d Mb, Maximum %d Mb)",
+                static_cast<int>(megabytes), 2048);
+  std::snprintf(defaultAnswer, sizeof defaultAnswer, "%d", static_cast<int>(megabytes));
+  for (;;) {
+    std::memset(answer, 0, sizeof answer);
+    if (!promptLimit(message, defaultAnswer, answer, sizeof answer)) {
+      gHeap.growthBlocked = true;
+      return false;
+    }
+    long n = std::strtol(answer, nullptr, 10);
+    if (n > 2048 || n < 0)
+      continue;
+    uint64_t m = (static_cast<uint64_t>(n) << 20);
+    if (m <= 150000 || m - 150000 <= gHeap.hardLimit)
+      continue;
+    gHeap.hardLimit = static_cast<uint32_t>(m - 150000);
+    gQel_OutOfMemCounter = 0;
+    return true;
+  }
+}
+
+[[noreturn]] void failRequest() {
+  Qel_MemLog("Memory is running low!\n");
+  ++gQel_OutOfMemCounter;
+  if (gQel_OutOfMemCounter > 3)
+    memFatal("Repeated memory allocation failures");
+  memRuntimeError("Failed to allocate additional memory");
+}
+
+void *takeSoloRaw(uint32_t raw) {
+  return Qel_MemEnvAlloc(raw, 1, 1);
+}
+
+uintptr_t soloAllocate(unsigned size, bool atomic) {
+  for (;;) {
+    if (soloAllocMessages()) {
+      Qel_MemLog("%ld used, %ld bytes, %ld sum, %ld collect, %ld soft, %ld hard\n",
+                 static_cast<long>(gHeap.rawBytes), static_cast<long>(size),
+                 static_cast<long>(gHeap.rawBytes + size), static_cast<long>(gHeap.collectLimit),
+                 static_cast<long>(gHeap.softLimit), static_cast<long>(gHeap.hardLimit));
+    }
+    if (static_cast<int32_t>(size) < 0)
+      memRuntimeError("Memory allocation error: attempt to allocate %d bytes",
+                      static_cast<int>(size));
+    uint32_t payload = (size + 3) & ~3u;
+    uint32_t raw = payload + 96;
+    void *memory = nullptr;
+    if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
+      memory = takeSoloRaw(raw);
+    if (!memory) {
+      gQel_MemGCSource = 2;
+      if (soloAllocMessages())
+        Qel_MemLog("[Solo allocation failure garbage collect]\n");
+      Qel_OutermostCollect();
+      if (bytesInUse() + raw <= gHeap.hardLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
+        memory = takeSoloRaw(raw);
+    }
+    if (!memory) {
+      if (raiseLimit())
+        continue;
+      failRequest();
+    }
+
+    auto recordAt = (reinterpret_cast<uintptr_t>(memory) + 15) & ~uintptr_t(15);
+    auto *solo = reinterpret_cast<Solo *>(recordAt);
+    uintptr_t block = recordAt + 64;
+    if ((block & 0xFFFF) == 0)
+      block += 16;
+    solo->raw = memory;
+    solo->rawSize = raw;
+    solo->payload = payload;
+    solo->payloadPlus4 = payload + 4;
+    solo->header = headerOf(block);
+    solo->block = block;
+    solo->header->flags = static_cast<uint16_t>(kAllocated | (atomic ? kAtomic : 0));
+    solo->header->link = static_cast<int16_t>(static_cast<intptr_t>(recordAt) -
+                                              static_cast<intptr_t>(block));
+    if (block < gHeap.lowest)
+      gHeap.lowest = block;
+    if (block > gHeap.highest)
+      gHeap.highest = block;
+    unsigned bucket = soloHashIndex(solo);
+    solo->nextInHash = gHeap.soloHash[bucket];
+    gHeap.soloHash[bucket] = solo;
+    ++gHeap.soloCount;
+    Stats &stats = *gHeap.stats;
+    ++stats.counts[kSoloAllocs];
+    if (atomic)
+      ++stats.counts[kSoloAtomicAllocs];
+    stats.counts[kSoloBytesAlloc] += payload;
+    gHeap.liveBytes += payload;
+    if (paranoia())
+      soloCheck(solo);
+    return block;
+  }
+}
+
+} // namespace
+
+namespace qelmem {
+
+void *allocate(unsigned size, bool atomic) {
+  if (size > gHeap.soloThreshold) {
+    uintptr_t block = soloAllocate(size, atomic);
+    MEM_ASSERT("memalloc", block != 0);
+    return reinterpret_cast<void *>(block);
+  }
+  for (;;) { // once more after the limit was raised
+    const int firstRing = gHeap.sizeToRing[size];
+    const unsigned need = needFor(size);
+    bool grown = false, collected = false;
+    if (bytesInUse() + size > gHeap.collectLimit) {
+      if (growOrCollect(firstRing, size) == Outcome::Grew)
+        grown = true;
+      else
+        collected = true;
+    }
+    int r = firstRing;
+    for (;;) {
+      if (uintptr_t block = tryRing(r, need, atomic))
+        return reinterpret_cast<void *>(block);
+      if (!grown && !collected && !gHeap.growthBlocked) {
+        if (growOrCollect(r, size) == Outcome::Grew)
+          grown = true;
+        else
+          collected = true;
+        continue;
+      }
+      if (r + 1 < gHeap.ringCount) {
+        ++r;
+        continue;
+      }
+      if (!collected) {
+        MEM_QEL_ASSERT("memalloc", gHeap.growthBlocked);
+        r = firstRing;
+        MEM_QEL_ASSERT("memalloc", growOrCollect(r, size) == Outcome::Collected);
+        collected = true;
+        continue;
+      }
+      break;
+    }
+    if (!raiseLimit())
+      failRequest();
+  }
+}
+
+void growAfterCollect() {
+  int want[kMaxRings] = {};
+  for (int r = 0; r < gHeap.ringCount; ++r) {
+    Ring &ring = gHeap.rings[r];
+    double used = 0;
+    for (int32_t i = 0; i < ring.count; ++i)
+      used += ring.table[i].area->used;
+    double total = static_cast<double>(kRegionSize) * ring.count;
+    want[r] = 1;
+    if (total > 0 && used / total > 0.8)
+      want[r] = static_cast<int>((used / 0.8 - total) / kRegionSize + 1);
+    if (collectMessages())
+      Qel_MemLog("Adding %d areas to ring %d\n", want[r], r);
+  }
+  bool added = false;
+  for (bool more = true; more;) {
+    more = false;
+    for (int r = 0; r < gHeap.ringCount; ++r) {
+      if (want[r] <= 0)
+        continue;
+      Area *area = makeArea(r);
+      if (!area) {
+        gHeap.growthBlocked = true;
+        return;
+      }
+      linkAfterHead(r, area);
+      added = true;
+      more = --want[r] > 0 || more;
+    }
+  }
+  if (added)
+    gHeap.growthBlocked = false;
+}
+
+} // namespace qelmem

@@ -1,0 +1,35 @@
+// Raw memory of the collected heap, from the low region.
+#include "corelang/mem/memprivate.h"
+
+#include "lowmem/lowheap.h"
+
+using namespace qelmem;
+
+void *Qel_MemEnvAlloc(unsigned size, int16_t zeroFill, int16_t mayFail) {
+  MEM_ASSERT("memenv", zeroFill == 1);
+  MEM_ASSERT("memenv", size <= 0xFFFFFFFCu); // rounding up to 4 must not wrap
+  unsigned rounded = (size + 3) & ~3u;
+  for (;;) {
+    void *memory = lowmem::alloc(rounded ? rounded : 4, true);
+    if (!memory) {
+      ++gHeap.rawFailures;
+      if (mayFail)
+        return nullptr;
+      memFatal("Ran out of raw memory");
+    }
+    // An address below 64 KB would pass for "no block"; keep it out of use.
+    if (reinterpret_cast<uintptr_t>(memory) < 65536)
+      continue;
+    gHeap.rawBytes += size;
+    ++gHeap.rawCount;
+    return memory;
+  }
+}
+
+void Qel_MemEnvFree(void *memory, unsigned size) {
+  if (!memory)
+    return;
+  lowmem::free(memory);
+  gHeap.rawBytes -= size;
+  --gHeap.rawCount;
+}

@@ -1,0 +1,530 @@
+// Collection: conservative marking from the roots, then the sweep.
+#include "corelang/mem/memprivate.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <ctime>
+
+using namespace qelmem;
+
+namespace qelmem {
+uint32_t gMarkStackLimit = 0;
+}
+
+namespace {
+
+// Callee-saved registers at the moment of the collection, stored plainly.
+jmp_buf gRegisterBlock;
+
+// ---- Mark stack -----------------------------------------------------------
+//
+// Pending range: (first, last). Suspended range: (next, last, 0).
+
+uint32_t gTop = 0;
+
+// Makes room for `words` more entries; false when the stack may not grow.
+bool reserve(uint32_t words) {
+  if (gTop + words <= gHeap.markCapacity)
+    return true;
+  uint32_t capacity = gHeap.markCapacity * 2;
+  if (gMarkStackLimit && capacity > gMarkStackLimit)
+    capacity = gMarkStackLimit;
+  if (capacity < gTop + words)
+    return false;
+  auto *grown = static_cast<uintptr_t *>(
+      Qel_MemEnvAlloc(static_cast<unsigned>(capacity * sizeof(uintptr_t)), 1, 1));
+  if (!grown)
+    return false;
+  std::memcpy(grown, gHeap.markStack, gTop * sizeof(uintptr_t));
+  Qel_MemEnvFree(gHeap.markStack, static_cast<unsigned>(gHeap.markCapacity * sizeof(uintptr_t)));
+  gHeap.markStack = grown;
+  gHeap.markCapacity = capacity;
+  return true;
+}
+
+inline bool pushPending(uintptr_t first, uintptr_t last) {
+  if (!reserve(2))
+    return false;
+  gHeap.markStack[gTop++] = first;
+  gHeap.markStack[gTop++] = last;
+  return true;
+}
+
+inline bool pushSuspended(uintptr_t next, uintptr_t last) {
+  if (!reserve(3))
+    return false;
+  gHeap.markStack[gTop++] = next;
+  gHeap.markStack[gTop++] = last;
+  gHeap.markStack[gTop++] = 0;
+  return true;
+}
+
+inline bool bitSet(const Area *area, uintptr_t block) {
+  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
+  return area->bitmap[unit >> 5] & (1u << (unit & 31));
+}
+
+inline void setBit(Area *area, uintptr_t block) {
+  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
+  area->bitmap[unit >> 5] |= 1u << (unit & 31);
+}
+
+void censusAdd(uintptr_t block, uint16_t flags, uint32_t payload) {
+  if (!gHeap.censusCount || gHeap.censusFrozen)
+    return;
+  int32_t slot = 0;
+  if (flags & kObjectMark) {
+    int32_t type = objectTypeId(block);
+    slot = type < 0 ? 1300 : type > 1299 ? 1301 : type;
+  }
+  ++gHeap.censusCount[slot];
+  gHeap.censusBytes[slot] += static_cast<int32_t>(payload);
+}
+
+void censusReset() {
+  if (gHeap.censusFrozen)
+    return;
+  if (!gHeap.censusCount) {
+    gHeap.censusCount = static_cast<int32_t *>(Qel_MemEnvAlloc(kCensusSlots * 4, 1, 1));
+    gHeap.censusBytes = static_cast<int32_t *>(Qel_MemEnvAlloc(kCensusSlots * 4, 1, 1));
+    if (!gHeap.censusCount || !gHeap.censusBytes) {
+      Qel_MemEnvFree(gHeap.censusCount, kCensusSlots * 4);
+      Qel_MemEnvFree(gHeap.censusBytes, kCensusSlots * 4);
+      gHeap.censusCount = gHeap.censusBytes = nullptr;
+      return;
+    }
+  }
+  std::memset(gHeap.censusCount, 0, kCensusSlots * 4);
+  std::memset(gHeap.censusBytes, 0, kCensusSlots * 4);
+}
+
+// Scans the ranges on the stack until it is empty. The machine stack is read
+// word by word, redzones and all. A child whose range finds
+// no room is left marked but unscanned and the overflow noted; the caller
+// then rescans the marked blocks.
+__attribute__((no_sanitize("address"))) void drain() {
+  Heap &heap = gHeap;
+  Stats &stats = *heap.stats;
+  const uint32_t lo = static_cast<uint32_t>(heap.lowest);
+  const uint32_t hi = static_cast<uint32_t>(heap.highest > 0xFFFFFFFFu ? 0xFFFFFFFFu : heap.highest);
+  const uintptr_t probe = heap.probe;
+  const bool census = gQel_MemDebug != 0;
+  int64_t fastProbes = 0, areaProbes = 0, soloProbes = 0, areaMisses = 0, soloMisses = 0;
+
+  while (gTop > 0) {
+    uintptr_t *stack = heap.markStack;
+    uintptr_t next, last;
+    bool descend;
+    if (stack[gTop - 1] == 0) {
+      last = stack[gTop - 2];
+      next = stack[gTop - 3];
+      gTop -= 3;
+      descend = true;
+    } else {
+      last = stack[gTop - 1];
+      next = stack[gTop - 2];
+      gTop -= 2;
+      descend = false;
+    }
+    while (next <= last) {
+      uint32_t w;
+      std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
+      next += 4;
+      ++fastProbes;
+      if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
+        continue;
+      BlockHeader *header = headerOf(w);
+      uint16_t flags = header->flags;
+      if ((flags & 7) != kAllocated && !(w == probe && (flags & 7) == (kAllocated | kMarked)))
+        continue;
+      uint32_t length;
+      if (flags & kSizeMask) {
+        ++areaProbes;
+        auto *area = reinterpret_cast<Area *>(static_cast<intptr_t>(w) + header->link);
+        if (!areaInHash(area) || w < area->regionStart || w >= area->regionEnd ||
+            !bitSet(area, w)) {
+          ++areaMisses;
+          continue;
+        }
+        length = (flags & kSizeMask) - 4;
+      } else {
+        ++soloProbes;
+        auto *solo = reinterpret_cast<Solo *>(static_cast<intptr_t>(w) + header->link);
+        if (!soloInHash(solo) || solo->block != w) {
+          ++soloMisses;
+          continue;
+        }
+        length = solo->payload;
+      }
+      if (census)
+        censusAdd(w, flags, length);
+      if (w == probe)
+        ++heap.probeHits;
+      header->flags = flags | kMarked;
+      if (flags & kAtomic)
+        continue;
+      if (w == probe && heap.probeHits != 1)
+        continue;
+      uintptr_t first = w, end = w + length - 4;
+      if (!descend) {
+        if (pushPending(first, end))
+          descend = true;
+        else
+          heap.markOverflow = true;
+      } else if (next <= last) {
+        if (pushSuspended(next, last)) {
+          next = first;
+          last = end;
+          descend = false;
+        } else {
+          heap.markOverflow = true;
+        }
+      } else {
+        // Nothing left of the current range: go into the child at once.
+        next = first;
+        last = end;
+        descend = false;
+      }
+    }
+  }
+  stats.counts[kFastProbes] += fastProbes;
+  stats.counts[kAreaProbes] += areaProbes;
+  stats.counts[kSoloProbes] += soloProbes;
+  stats.counts[kAreaMisses] += areaMisses;
+  stats.counts[kSoloMisses] += soloMisses;
+}
+
+// After an overflow: scan every marked, scanned block again; children not yet
+// marked are marked now. Repeats until a pass completes without overflow.
+void recoverOverflow() {
+  while (gHeap.markOverflow) {
+    gHeap.markOverflow = false;
+    for (int r = 0; r < gHeap.ringCount; ++r) {
+      Ring &ring = gHeap.rings[r];
+      for (int32_t i = 0; i < ring.count; ++i) {
+        Area *area = ring.table[i].area;
+        if (area->used == 0)
+          continue;
+        for (uintptr_t block = area->regionStart;;) {
+          uint16_t flags = headerOf(block)->flags;
+          if (flags == 0)
+            break;
+          if ((flags & (kMarked | kAtomic)) == kMarked && (flags & kAllocated)) {
+            if (!pushPending(block, block + (flags & kSizeMask) - 8))
+              MEM_ASSERT("memgc", false); // the stack is empty here
+            drain();
+          }
+          block += flags & kSizeMask;
+        }
+      }
+    }
+    for (unsigned b = 0; b < kSoloHashSize; ++b)
+      for (Solo *solo = gHeap.soloHash[b]; solo; solo = solo->nextInHash) {
+        uint16_t flags = solo->header->flags;
+        if ((flags & (kMarked | kAtomic)) != kMarked)
+          continue;
+        if (!pushPending(solo->block, solo->block + solo->payload - 4))
+          MEM_ASSERT("memgc", false);
+        drain();
+      }
+  }
+}
+
+void mark() {
+  if (gQel_MemDebug)
+    censusReset();
+  gTop = 0;
+  gHeap.markOverflow = false;
+  for (uint32_t i = 0; i < gHeap.rootCount; ++i) {
+    if (gTop > kMarkStackWords - 3)
+      memFatal("GC stack overflow on root block push");
+    uint32_t length = gHeap.rootLength[i];
+    if (length < 4)
+      continue;
+    uintptr_t start = gHeap.rootStart[i];
+    if (!pushPending(start, start + length - 4))
+      memFatal("GC stack overflow on root block push");
+  }
+  drain();
+  recoverOverflow();
+}
+
+void closeFree(uintptr_t block, uint32_t size, uintptr_t next) {
+  BlockHeader *header = headerOf(block);
+  header->flags = static_cast<uint16_t>(size);
+  header->link = static_cast<int16_t>(next - block);
+  if (gQel_MemNoClobber)
+    std::memset(reinterpret_cast<void *>(block), 0xA3, 4);
+}
+
+inline void fill(uintptr_t from, uint32_t bytes) {
+  if (!gQel_MemNoClobber)
+    std::memset(reinterpret_cast<void *>(from), 0xA3, bytes);
+}
+
+// Rebuilds the free list in address order, adjacent free blocks coalesced.
+// Payloads of free blocks read 0xA3; a block free before the sweep already
+// does, so only what becomes free and the headers that vanish are filled.
+void sweepArea(Area *area, bool freeAll) {
+  Stats &stats = *gHeap.stats;
+  area->failHint = kNoFailHint;
+  std::memset(area->bitmap, 0, sizeof area->bitmap);
+  area->used = 0;
+  uintptr_t open = 0, first = 0;
+  uint32_t openSize = 0;
+  uintptr_t block = area->regionStart;
+  for (;;) {
+    BlockHeader *header = headerOf(block);
+    uint16_t flags = header->flags;
+    if (flags == 0)
+      break;
+    MEM_ASSERT("memgc", !(flags & kBit0));
+    uint32_t size = flags & kSizeMask;
+    if ((flags & kMarked) && !freeAll) {
+      MEM_ASSERT("memgc", reinterpret_cast<Area *>(static_cast<intptr_t>(block) + header->link) == area);
+      header->flags = flags & ~kMarked;
+      setBit(area, block);
+      area->used += size;
+      block += size;
+      continue;
+    }
+    if (flags & kAllocated) {
+      ++stats.counts[kAreaFrees];
+      if (flags & kAtomic)
+        ++stats.counts[kAreaAtomicFrees];
+      ++stats.ring[area->ring].frees;
+      stats.counts[kAreaBytesFreed] += size;
+      gHeap.liveBytes -= size;
+      fill(block, size - 4);
+    }
+    header->flags = static_cast<uint16_t>(size);
+    if (open && open + openSize == block) {
+      fill(block - 4, 4);
+      openSize += size;
+    } else {
+      if (open)
+        closeFree(open, openSize, block);
+      else
+        first = block;
+      open = block;
+      openSize = size;
+    }
+    block += size;
+  }
+  if (open) {
+    closeFree(open, openSize, area->regionEnd);
+    area->firstFree = first;
+  } else {
+    area->firstFree = area->regionEnd;
+  }
+  AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
+  entry.failHint = area->failHint;
+  entry.used = area->used;
+}
+
+void sweepAreas(bool freeAll) {
+  uintptr_t lowest = ~uintptr_t(0), highest = 0;
+  for (int r = 0; r < gHeap.ringCount; ++r) {
+    Ring &ring = gHeap.rings[r];
+    for (int32_t i = 0; i < ring.count; ++i) {
+      Area *area = ring.table[i].area;
+      if (area->regionStart < lowest)
+        lowest = area->regionStart;
+      if (area->regionEnd > highest)
+        highest = area->regionEnd;
+      if (ring.table[i].used != 0)
+        sweepArea(area, freeAll);
+    }
+    ring.start = 0;
+  }
+  gHeap.lowest = lowest;
+  gHeap.highest = highest;
+}
+
+void sweepSolos(bool freeAll) {
+  Stats &stats = *gHeap.stats;
+  for (unsigned b = 0; b < kSoloHashSize; ++b) {
+    Solo **link = &gHeap.soloHash[b];
+    while (Solo *solo = *link) {
+      uint16_t flags = solo->header->flags;
+      if ((flags & kMarked) && !freeAll) {
+        solo->header->flags = flags & ~kMarked;
+        if (solo->block < gHeap.lowest)
+          gHeap.lowest = solo->block;
+        if (solo->block > gHeap.highest)
+          gHeap.highest = solo->block;
+        link = &solo->nextInHash;
+        continue;
+      }
+      if (flags & kAtomic)
+        ++stats.counts[kSoloAtomicFrees];
+      std::memset(reinterpret_cast<void *>(solo->block), 0xA3,
+                  gQel_MemNoClobber ? 4 : solo->payload);
+      *link = solo->nextInHash;
+      --gHeap.soloCount;
+      ++stats.counts[kSoloFrees];
+      stats.counts[kSoloBytesFreed] += solo->payload;
+      gHeap.liveBytes -= solo->payload;
+      Qel_MemEnvFree(solo->raw, solo->rawSize);
+    }
+  }
+}
+
+void clearMarks() {
+  for (int r = 0; r < gHeap.ringCount; ++r) {
+    Ring &ring = gHeap.rings[r];
+    for (int32_t i = 0; i < ring.count; ++i) {
+      Area *area = ring.table[i].area;
+      if (area->used == 0)
+        continue;
+      for (uintptr_t block = area->regionStart;;) {
+        BlockHeader *header = headerOf(block);
+        if (header->flags == 0)
+          break;
+        header->flags &= ~kMarked;
+        block += header->flags & kSizeMask;
+      }
+    }
+  }
+  for (unsigned b = 0; b < kSoloHashSize; ++b)
+    for (Solo *solo = gHeap.soloHash[b]; solo; solo = solo->nextInHash)
+      solo->header->flags &= ~kMarked;
+}
+
+void timing(clock_t &cpu, time_t &wall, const char *what) {
+  clock_t cpuNow = std::clock();
+  time_t wallNow = std::time(nullptr);
+  double seconds = static_cast<double>(cpuNow - cpu) / CLOCKS_PER_SEC;
+  int elapsed = static_cast<int>(wallNow - wall);
+  gHeap.gcCpuSeconds += seconds;
+  gHeap.gcElapsedSeconds += elapsed;
+  if (collectMessages())
+    Qel_MemLog("%7.2f cpu seconds and %d elapsed seconds to %s\n", seconds, elapsed, what);
+  cpu = cpuNow;
+  wall = wallNow;
+}
+
+void fixRoot(unsigned index, uintptr_t start, uint32_t length) {
+  gHeap.rootStart[index] = start;
+  gHeap.rootLength[index] = length;
+  gHeap.rootCodeSpace[index] = 0;
+}
+
+__attribute__((noinline)) void driver() {
+  volatile uintptr_t here = 0;
+  MEM_ASSERT("memgc", gHeap.stackBase != nullptr);
+  auto dummy = reinterpret_cast<uintptr_t>(&gRegisterBlock);
+  fixRoot(0, dummy, sizeof gRegisterBlock);
+  auto local = reinterpret_cast<uintptr_t>(&here);
+  auto base = reinterpret_cast<uintptr_t>(gHeap.stackBase);
+  uintptr_t low = local < base ? local : base;
+  uintptr_t high = local < base ? base : local;
+  fixRoot(1, low & ~uintptr_t(3), static_cast<uint32_t>(high - (low & ~uintptr_t(3))));
+  for (unsigned which = 2; which <= 4; ++which) {
+    uintptr_t start = 0;
+    uint32_t length = 0;
+    interpreterRoot(static_cast<int>(which), start, length);
+    if (!start || !length)
+      fixRoot(which, dummy, 4);
+    else
+      fixRoot(which, start, length);
+  }
+
+  if (collectMessages())
+    Qel_MemLog("Marking...\n");
+  clock_t cpu = std::clock();
+  time_t wall = std::time(nullptr);
+  mark();
+  if (gHeap.probe)
+    return;
+  timing(cpu, wall, "mark");
+  if (collectMessages())
+    Qel_MemLog("Sweeping...\n");
+  gHeap.lowest = ~uintptr_t(0);
+  gHeap.highest = 0;
+  sweepAreas(false);
+  sweepSolos(false);
+  timing(cpu, wall, "sweep");
+}
+
+} // namespace
+
+namespace qelmem {
+
+void sweepAllUnmarked() {
+  sweepAreas(true);
+  sweepSolos(true);
+}
+
+} // namespace qelmem
+
+void Qel_MemCollect(char *probe) {
+  // Spill the callee-saved registers into this frame, which the stack scan
+  // covers, and keep a plain copy in the register block as well.
+  __builtin_unwind_init();
+  MEM_ASSERT("memgc", gHeap.initialized);
+  Stats &stats = *gHeap.stats;
+  gHeap.probe = reinterpret_cast<uintptr_t>(probe) & ~uintptr_t(1);
+  static const char *const kSources[] = {
+      "\nGarbage collect from user call...\n", "\nGarbage collect from Area allocation...\n",
+      "\nGarbage collect from Solo allocation...\n", "\nGarbage collect from failed allocation...\n"};
+  switch (gQel_MemGCSource) {
+  case 0: ++stats.gcUser; break;
+  case 1: ++stats.gcArea; break;
+  case 2: ++stats.gcSolo; break;
+  case 3: ++stats.gcFail; break;
+  default: MEM_ASSERT("memgc", false);
+  }
+  if (collectMessages())
+    Qel_MemLog("%s", kSources[gQel_MemGCSource]);
+  if (collectPreCheck())
+    heapCheck();
+  MEM_ASSERT("memgc", !gHeap.collecting);
+  gHeap.collecting = true;
+  if (setjmp(gRegisterBlock) == 0)
+    driver();
+  gHeap.collecting = false;
+  // A reachability query leaves its marks for the caller to clear, so the
+  // heap check must wait for that.
+  bool probing = gHeap.probe != 0;
+  gHeap.probe = 0;
+  growAfterCollect();
+  if (collectPostCheck() && !probing)
+    heapCheck();
+  foldStats();
+  int64_t limit = static_cast<int64_t>(1.25 * static_cast<double>(bytesInUse()));
+  if (limit < gHeap.softLimit)
+    limit = gHeap.softLimit;
+  if (limit > gHeap.hardLimit)
+    limit = gHeap.hardLimit;
+  gHeap.collectLimit = static_cast<uint32_t>(limit);
+  if (collectMessages())
+    printStats();
+  gQel_MemGCSource = 0;
+}
+
+void Qel_MemCsCollect() {
+  MEM_ASSERT("memgc", gHeap.initialized);
+  Qel_MemCollect(nullptr);
+}
+
+void Qel_OutermostCollect() {
+  if (gQel_MemNoCollect)
+    return;
+  Qel_MemCsCollect();
+  notifyCollected();
+}
+
+int32_t Qel_MemProtected(int32_t address) {
+  MEM_ASSERT("memgc", gHeap.initialized);
+  gHeap.probeHits = 0;
+  gQel_MemGCSource = 0;
+  auto value = static_cast<uintptr_t>(static_cast<uint32_t>(address));
+  if (value & ~uintptr_t(1)) {
+    Qel_MemCollect(reinterpret_cast<char *>(value));
+    clearMarks();
+  } else {
+    Qel_MemCollect(nullptr);
+  }
+  return gHeap.probeHits;
+}

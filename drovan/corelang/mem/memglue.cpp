@@ -1,0 +1,176 @@
+// The allocation entry points the rest of the system calls, and the ties of
+// the collected memory to its neighbours (switches, errors, console, the
+// interpreter's stacks).
+#include "corelang/mem/memprivate.h"
+
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "corelang/lex.h"
+#include "corelang/object.h"
+#include "rtdrovan/rtdrovan.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+// Parts of the interpreter that may not be linked into every program that
+// uses the memory (tests of the memory alone): read them when present.
+#pragma weak gQel_LangStack
+#pragma weak gQel_SP
+#pragma weak gQel_TokenStack
+#pragma weak gQel_CodeSpace
+extern int32_t gQel_InstCounter __attribute__((weak));
+#pragma weak gQel_InstLimit
+
+using namespace qelmem;
+
+namespace qelmem {
+
+bool (*gLimitPrompt)(const char *, const char *, char *, unsigned) = nullptr;
+
+void memAssertFailed(const char *tag, int line) {
+  Qel_MemAssert(tag, static_cast<int16_t>(line));
+}
+
+void qelAssertFailed(const char *tag, int line) { Qel_Assert(tag, static_cast<int16_t>(line)); }
+
+void memFatal(const char *message) { Qel_Fatal("%s", message); }
+
+void memRuntimeError(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  Qel_VRuntimeError(format, args);
+}
+
+bool paranoia() { return gQel->MemParanoia != 0; }
+bool collectPreCheck() { return gQel->MemCollectPreCheck != 0; }
+bool collectPostCheck() { return gQel->MemCollectPostCheck != 0; }
+bool collectMessages() { return gQel->MemCollectMessages != 0; }
+bool soloAllocMessages() { return gQel->MemSoloAllocMessages != 0; }
+bool windowsEnabled() { return gQel->WindowsEnabled != 0; }
+// The preferences store is not part of every program; without it the
+// preference ".BatchMode" has its default, false.
+bool batchMode() { return false; }
+
+int16_t currentCodeSpace() { return &gQel_CodeSpace ? gQel_CodeSpace : 0; }
+
+int32_t objectTypeId(uintptr_t block) {
+  return reinterpret_cast<const cQelObject *>(block)->typeID();
+}
+
+void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
+  start = 0;
+  length = 0;
+  switch (which) {
+  case 2: // the language stack, the slot at the stack pointer included
+    if (&gQel_LangStack && gQel_LangStack && &gQel_SP && gQel_SP >= gQel_LangStack) {
+      start = reinterpret_cast<uintptr_t>(gQel_LangStack);
+      length = static_cast<uint32_t>(gQel_SP - gQel_LangStack + 8);
+    }
+    break;
+  case 4: // the lexer's token stack
+    if (&gQel_TokenStack && gQel_TokenStack) {
+      start = reinterpret_cast<uintptr_t>(gQel_TokenStack);
+      length = static_cast<uint32_t>(QEL_LEX_TOKENSTACK * sizeof(tokenentry));
+    }
+    break;
+  default: // the parser's value stack: none while nothing is being parsed
+    break;
+  }
+}
+
+void consoleWrite(const char *text) { rtdrovan::consolePrintf("%s", text); }
+
+bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
+  // Without the prompt dialog of the windowing classes the answer is Cancel.
+  if (!gLimitPrompt)
+    return false;
+  return gLimitPrompt(message, defaultAnswer, answer, size);
+}
+
+void notifyCollected() {
+  rtdrovan::collectionDone();
+  if (&gQel_InstCounter && &gQel_InstLimit)
+    gQel_InstCounter = gQel_InstLimit;
+}
+
+void beep() { rtdrovan::beep(1); }
+
+} // namespace qelmem
+
+void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer,
+                                          char *answer, unsigned answerSize)) {
+  gLimitPrompt = prompt;
+}
+
+// ---- Allocation entry points ------------------------------------------------
+
+namespace {
+
+void checkResult(void *block, unsigned size) {
+  if (!paranoia())
+    return;
+  QEL_ASSERT(Qel_IsMemoryBlock(block), "memglue", __LINE__);
+  QEL_ASSERT(Qel_MemCsBlockSize(block) >= size, "memglue", __LINE__);
+}
+
+bool numericElement(int16_t elementType) { return elementType >= 10 && elementType <= 14; }
+
+} // namespace
+
+cQelObject *Qel_MemObjectAlloc(unsigned size, int isObject, int pointerFree) {
+  QEL_ASSERT(size != 0, "memglue", __LINE__);
+  void *block = Qel_MemCsAllocate(size, pointerFree, 1);
+  if (isObject)
+    headerOf(reinterpret_cast<uintptr_t>(block))->flags |= kObjectMark;
+  checkResult(block, size);
+  return static_cast<cQelObject *>(block);
+}
+
+char *Qel_MemStringAlloc(unsigned length) {
+  QEL_ASSERT(length != 0, "memglue", __LINE__);
+  void *block = Qel_MemCsAllocate(length, 1, 1);
+  checkResult(block, length);
+  return static_cast<char *>(block);
+}
+
+void *Qel_MemArrayAlloc(unsigned length, int16_t elementType) {
+  QEL_ASSERT(length != 0, "memglue", __LINE__);
+  void *block = Qel_MemCsAllocate(length, numericElement(elementType), 1);
+  checkResult(block, length);
+  return block;
+}
+
+void *Qel_MemArrayRealloc(cQelArray *array, unsigned length, int16_t elementType) {
+  if (array->mDimensionality == 1 && array->mElementSize > 0 && array->mBody) {
+    unsigned have = static_cast<unsigned>(array->mElementSize) *
+                    static_cast<unsigned>(array->mNext[0]);
+    if (have > 0 && have < length && (have - 1) / 4 == (length - 1) / 4) {
+      std::memset(array->mBody + have, 0, length - have);
+      array->mNext[0] = static_cast<int32_t>(length / array->mElementSize);
+      return array->mBody;
+    }
+  }
+  return Qel_MemArrayAlloc(length, elementType);
+}
+
+void *Qel_MemQELCodeAlloc(unsigned size) {
+  QEL_ASSERT(size != 0, "memglue", __LINE__);
+  void *block = Qel_MemCsAllocate(size, 1, 1);
+  checkResult(block, size);
+  return block;
+}
+
+cQelObject *Qel_MemObjectClone(cQelObject *object) {
+  auto *copy = static_cast<cQelObject *>(Qel_MemCsBlockCopy(object));
+  if (paranoia()) {
+    QEL_ASSERT(Qel_IsMemoryBlock(copy), "memglue", __LINE__);
+    QEL_ASSERT(Qel_MemCsBlockSize(copy) >= Qel_MemCsBlockSize(object), "memglue", __LINE__);
+    QEL_ASSERT(copy->typeID() == object->typeID(), "memglue", __LINE__);
+  }
+  return copy;
+}
+
+int Qel_IsMemoryBlock(void *address) { return Qel_MemCsIsBlock(address); }

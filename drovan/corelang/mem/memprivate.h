@@ -1,0 +1,277 @@
+// The collected memory: layout shared by its components (not for other code).
+//
+// A block is addressed by its payload; its 4-byte header (flags, link) sits
+// just before it. Blocks are 16-byte aligned; an Area block's size (header
+// included) is a multiple of 16 held in bits 4-14 of the flags. Free blocks
+// of an Area form a list in address order through their link (the distance to
+// the next free block); an allocated block's link leads back to its Area
+// header or Solo record (negative distance).
+#ifndef DROVAN_CORELANG_MEM_MEMPRIVATE_H
+#define DROVAN_CORELANG_MEM_MEMPRIVATE_H
+
+#include "corelang/mem/memcs.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+
+namespace qelmem {
+
+// ---- Constants ------------------------------------------------------------
+
+constexpr unsigned kRegionSize = 16000;      // usable bytes of an Area
+constexpr unsigned kSplitMin = 32;           // smallest remainder worth splitting off
+constexpr int32_t kNoFailHint = 0x7FFFFFFF;  // "nothing known not to fit"
+constexpr unsigned kAreaHashSize = 1024;     // buckets, bits 4-13 of the Area address
+constexpr unsigned kSoloHashSize = 256;      // buckets, bits 4-11 of the record address
+constexpr int kMaxRings = 3;
+constexpr unsigned kRootTableSize = 200;
+constexpr unsigned kFixedRoots = 5;
+constexpr unsigned kMarkStackWords = 9000;
+constexpr unsigned kCensusSlots = 1303;
+constexpr unsigned kFreeFill = 0xA3A3A3A3u;
+
+// Flags word.
+constexpr uint16_t kBit0 = 1;      // never set
+constexpr uint16_t kMarked = 2;    // set only while a collection runs
+constexpr uint16_t kAllocated = 4;
+constexpr uint16_t kAtomic = 8;    // pointer-free: never scanned
+constexpr uint16_t kSizeMask = 0x7FF0;
+constexpr uint16_t kObjectMark = 0x8000;
+
+struct BlockHeader {
+  uint16_t flags;
+  int16_t link;
+};
+
+inline BlockHeader *headerOf(uintptr_t block) {
+  return reinterpret_cast<BlockHeader *>(block - 4);
+}
+
+// ---- Areas, Rings, Solos ------------------------------------------------
+
+struct Area {
+  Area *nextInRing;  // circular list of the Ring's Areas
+  Area *nextInHash;
+  void *raw;         // raw allocation, kept for release
+  uint32_t rawSize;
+  int16_t ring;
+  int16_t index;     // entry in the Ring's Area table
+  uint32_t maxPayload;
+  uint32_t blockSize;
+  uint32_t splitMin;
+  int32_t failHint;  // smallest need known not to fit
+  uint32_t regionSize;
+  uint32_t used;     // bytes in allocated blocks
+  uint32_t *bitmapEnd;
+  uintptr_t firstFree;
+  uintptr_t regionStart;
+  uintptr_t regionEnd; // the end marker
+  uint32_t bitmap[32]; // one bit per 16-byte unit, set where an allocated block starts
+};
+
+struct AreaEntry {
+  Area *area;
+  int32_t failHint; // copies, so that full Areas are skipped without touching them
+  uint32_t used;
+};
+
+struct Ring {
+  int16_t index = 0;
+  uint32_t blockSize = 0;
+  double share = 0;
+  int32_t capacity = 0;
+  int32_t count = 0;
+  int32_t start = 0; // round-robin start: the Area that served the last request
+  AreaEntry *table = nullptr;
+};
+
+struct Solo {
+  Solo *nextInHash;
+  void *raw;
+  uint32_t rawSize;
+  uint32_t payload;      // request rounded up to 4
+  uint32_t payloadPlus4;
+  BlockHeader *header;
+  uintptr_t block;
+};
+
+// ---- Statistics -----------------------------------------------------------
+
+enum Count {
+  kAreaAllocs,
+  kAreaAtomicAllocs,
+  kAreaFrees,
+  kAreaAtomicFrees,
+  kSoloAllocs,
+  kSoloAtomicAllocs,
+  kSoloFrees,
+  kSoloAtomicFrees,
+  kAreaBytesAlloc,
+  kAreaBytesWasted,
+  kAreaBytesFreed,
+  kSoloBytesAlloc,
+  kSoloBytesFreed,
+  kFastProbes,
+  kAreaProbes,
+  kSoloProbes,
+  kAreaMisses,
+  kSoloMisses,
+  kNumCounts
+};
+
+struct RingStats {
+  int64_t areas, allocs, atomicAllocs, frees, collections;
+};
+
+// Counts are 64-bit so that a long run without collections cannot wrap them.
+struct Stats {
+  int64_t rootBlocks;
+  int64_t gcUser, gcArea, gcSolo, gcFail;
+  int64_t counts[kNumCounts];
+  double totals[kNumCounts];
+  RingStats ring[kMaxRings];
+};
+
+// ---- The heap record ------------------------------------------------------
+
+struct Heap {
+  uint32_t hardLimit = 0, softLimit = 0, collectLimit = 0;
+  uint64_t rawBytes = 0;
+  int64_t rawCount = 0, rawFailures = 0;
+  int64_t liveBytes = 0; // Area block sizes + Solo payloads held in live blocks
+
+  Area **ringHeads = nullptr; // kMaxRings
+  Ring rings[kMaxRings];
+  int ringCount = 0;
+  uint32_t soloThreshold = 0;
+  uint8_t *sizeToRing = nullptr;
+  uint32_t sizeToRingBytes = 0;
+
+  int32_t areaCount = 0;
+  Area **areaHash = nullptr;
+  int32_t soloCount = 0;
+  Solo **soloHash = nullptr;
+
+  uintptr_t lowest = ~uintptr_t(0), highest = 0;
+
+  bool initialized = false, collecting = false, growthBlocked = false;
+  void *stackBase = nullptr;
+
+  Stats *stats = nullptr;
+
+  // Roots: three parallel arrays.
+  uintptr_t *rootStart = nullptr;
+  uint32_t *rootLength = nullptr;
+  int16_t *rootCodeSpace = nullptr;
+  uint32_t rootCount = 0;
+
+  // Mark stack (grows past its first size rather than giving up).
+  uintptr_t *markStack = nullptr;
+  uint32_t markCapacity = 0;
+  bool markOverflow = false;
+
+  uintptr_t probe = 0;
+  int32_t probeHits = 0;
+  double gcCpuSeconds = 0;
+  int32_t gcElapsedSeconds = 0;
+
+  int32_t *censusCount = nullptr, *censusBytes = nullptr;
+  bool censusFrozen = false;
+};
+
+extern Heap gHeap;
+
+// Largest mark stack, in words, for tests of the overflow recovery; 0 lets
+// the stack grow as long as raw memory lasts.
+extern uint32_t gMarkStackLimit;
+
+// ---- Failures -----------------------------------------------------------
+
+// "Memory assert failed in %s line %hd": fatal.
+[[noreturn]] void memAssertFailed(const char *tag, int line);
+// Qel_Assert: raised like a run-time error.
+[[noreturn]] void qelAssertFailed(const char *tag, int line);
+[[noreturn]] void memFatal(const char *message);
+[[noreturn]] void memRuntimeError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+#define MEM_ASSERT(tag, cond)                                                                      \
+  do {                                                                                             \
+    if (!(cond))                                                                                   \
+      ::qelmem::memAssertFailed(tag, __LINE__);                                                    \
+  } while (0)
+
+#define MEM_QEL_ASSERT(tag, cond)                                                                  \
+  do {                                                                                             \
+    if (!(cond))                                                                                   \
+      ::qelmem::qelAssertFailed(tag, __LINE__);                                                    \
+  } while (0)
+
+// ---- Switches and neighbours ---------------------------------------------
+
+bool paranoia();
+bool collectPreCheck();
+bool collectPostCheck();
+bool collectMessages();
+bool soloAllocMessages();
+bool windowsEnabled();
+bool batchMode();
+int16_t currentCodeSpace();
+// Type identifier of the object in a block with the object mark.
+int32_t objectTypeId(uintptr_t block);
+// Language-stack, parser and token-stack roots; (0, 0) when there is none.
+void interpreterRoot(int which, uintptr_t &start, uint32_t &length);
+// Console output of the memory log and of the type report.
+void consoleWrite(const char *text);
+// The run-time support library learns of every collection; the interpreter's
+// next poll for a user stop comes a full budget later.
+void notifyCollected();
+void beep();
+// Asks the user for a new limit in megabytes; false on Cancel.
+bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size);
+
+// ---- Components -----------------------------------------------------------
+
+inline bool initialized() { return gHeap.initialized; }
+inline int64_t bytesInUse() {
+  return gQel_MemAllocType == 1 ? static_cast<int64_t>(gHeap.rawBytes) : gHeap.liveBytes;
+}
+
+// meminit
+Area *makeArea(int ring);
+void linkAfterHead(int ring, Area *area);
+inline unsigned areaHashIndex(const void *area) {
+  return (reinterpret_cast<uintptr_t>(area) >> 4) & (kAreaHashSize - 1);
+}
+inline unsigned soloHashIndex(const void *solo) {
+  return (reinterpret_cast<uintptr_t>(solo) >> 4) & (kSoloHashSize - 1);
+}
+bool areaInHash(const Area *area);
+bool soloInHash(const Solo *solo);
+void releaseArea(Area *area);
+
+// memalloc
+void *allocate(unsigned size, bool atomic);
+// Adds Areas after a collection; at least one per Ring while the limit allows.
+void growAfterCollect();
+
+// memgc
+void sweepAllUnmarked(); // frees everything: the shutdown release
+
+// memcheck
+void heapCheck();
+void areaCheck(const Area *area);
+void soloCheck(const Solo *solo);
+void foldStats();
+void printStats();
+
+// Lookups: the Area or Solo that vouches for a block, or null.
+Area *areaOfBlock(uintptr_t block);
+Solo *soloOfBlock(uintptr_t block);
+// Shape test: within bounds, 16-aligned, low 16 bits not all zero,
+// allocated and unmarked.
+bool blockShapeOk(uintptr_t block);
+
+} // namespace qelmem
+
+#endif
