@@ -215,7 +215,7 @@ bool Qel_ListCode(const uint8_t *code, int32_t codeLength, const cQelUserProcSym
   LineWriter line(out);
   line("Code:");
   if (codeLength < kQelCodeHeaderBytes) {
-    p.badVersion = true;
+    p.badLength = true;
     return false;
   }
   line("Procedure Version Number = %ld", static_cast<long>(Qel_CodeReadI32(code)));

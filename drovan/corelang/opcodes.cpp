@@ -166,8 +166,11 @@ bool Qel_CheckCode(const uint8_t *code, int32_t codeLength, QelCodeProblem *prob
   QelCodeProblem local;
   QelCodeProblem &p = problem ? *problem : local;
   p = QelCodeProblem{};
-  if (codeLength < kQelCodeHeaderBytes || codeLength >= kQelCodeLimitBytes ||
-      Qel_CodeReadI32(code) != gQel_CodeVersionNumber) {
+  if (codeLength < kQelCodeHeaderBytes || codeLength >= kQelCodeLimitBytes) {
+    p.badLength = true;
+    return false;
+  }
+  if (Qel_CodeReadI32(code) != gQel_CodeVersionNumber) {
     p.badVersion = true;
     return false;
   }

@@ -427,6 +427,7 @@ QelCodeStatus Qel_DecodeInstruction(const uint8_t *code, int32_t codeLength, int
 struct QelCodeProblem {
   QelCodeStatus status = QelCodeStatus::Ok;
   int32_t offset = 0;        // the instruction at fault
+  bool badLength = false;    // shorter than the version word, or too long for the PC
   bool badVersion = false;   // the version word is not gQel_CodeVersionNumber
   bool badTarget = false;    // a target that is no instruction of the block
 };

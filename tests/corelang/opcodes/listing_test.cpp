@@ -250,6 +250,16 @@ TEST(Listing, MalformedCodeIsReportedNotReadPast) {
     EXPECT_EQ(status, c.status);
     EXPECT_TRUE(lines.empty());
   }
+
+  // Not even the version word.
+  CodeAsm a;
+  GuardedCopy block(a.data(), 2);
+  std::vector<std::string> lines;
+  QelCodeProblem problem;
+  EXPECT_FALSE(Qel_ListCode(block.data(), 2, nullptr, QelListingSymbols(),
+                            [&](const char *l) { lines.push_back(l); }, &problem));
+  EXPECT_TRUE(problem.badLength);
+  EXPECT_EQ(lines, (Lines{"Code:"}));
 }
 
 // ---- Console printing ------------------------------------------------------------------

@@ -455,7 +455,15 @@ TEST(CheckCode, VersionAndTruncationAreReported) {
 
   CodeAsm tooShort;
   EXPECT_FALSE(Qel_CheckCode(tooShort.data(), 3, &problem));
-  EXPECT_TRUE(problem.badVersion);
+  EXPECT_TRUE(problem.badLength);
+
+  // The program counter is 16 bits: 32768 bytes are one too many.
+  CodeAsm tooLong;
+  while (tooLong.size() < 32768)
+    tooLong.op(X_Nop_X);
+  EXPECT_FALSE(Qel_CheckCode(tooLong.data(), tooLong.size(), &problem));
+  EXPECT_TRUE(problem.badLength);
+  EXPECT_TRUE(Qel_CheckCode(tooLong.data(), tooLong.size() - 2, &problem));
 
   CodeAsm cut;
   cut.op(X_Nop_X).op(Constant_D).i32(0);
