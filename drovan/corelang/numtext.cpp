@@ -212,43 +212,71 @@ void writeFixed(Sink &out, const Layout &l) {
   out.run('0', zeros);
 }
 
-// Writes the body (everything but the sign) of x under spec into out.
-void writeBody(Sink &out, const Spec &spec, double x) {
-  char buf[kQelDtoaBufferSize];
+// The digits of one conversion and the layout chosen for them, worked out
+// once and then written twice (to measure, then to store).
+struct Prepared {
+  enum Kind { Special, Exponential, Fixed } kind = Special;
+  char letter = 'e';
+  Layout layout{nullptr, 0, 0, false, false, '.', 0};
+  char digits[kQelDtoaBufferSize];
+};
+
+void prepare(Prepared &out, const Spec &spec, double x) {
+  Layout &l = out.layout;
+  l.digits = out.digits;
   int k, sign;
   bool isG = spec.letter == 'g' || spec.letter == 'G';
-  char expLetter = (spec.letter == 'E' || spec.letter == 'G') ? 'E' : 'e';
+  out.letter = (spec.letter == 'E' || spec.letter == 'G') ? 'E' : 'e';
   if (!std::isfinite(x)) {
-    out.text(std::isnan(x) ? "NaN" : "Inf", 3);
+    out.kind = Prepared::Special;
+    l.n = Qel_dtoa(x, 0, 0, &k, &sign, out.digits);
     return;
   }
-  Layout l{buf, 0, 0, !isG || spec.alt, spec.alt, '.', spec.precision};
-  if (!isG && (spec.letter == 'f')) {
+  l.pad = !isG || spec.alt;
+  l.alt = spec.alt;
+  l.precision = spec.precision;
+  if (spec.letter == 'f') {
     int places = static_cast<int>(spec.precision < kMaxFraction ? spec.precision : kMaxFraction);
-    l.n = Qel_dtoa(x, 3, places, &k, &sign, buf);
+    l.n = Qel_dtoa(x, 3, places, &k, &sign, out.digits);
     l.k = k;
     l.point = localePoint(gFixPoint);
-    writeFixed(out, l);
+    out.kind = Prepared::Fixed;
     return;
   }
   std::size_t p = spec.precision;
   if (isG && p == 0)
     p = 1;
   std::size_t sig = isG ? p : p + 1;
-  l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k, &sign, buf);
+  l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k, &sign,
+                 out.digits);
   l.k = k;
   // %g picks its layout from the exponent the value has once rounded to
   // p significant digits, as C's printf does.
-  long exponent = (l.n == 1 && buf[0] == '0') ? 0 : l.k - 1;
+  long exponent = (l.n == 1 && out.digits[0] == '0') ? 0 : l.k - 1;
   if (!isG || exponent < -4 || exponent >= static_cast<long>(p)) {
     l.precision = isG ? p - 1 : p;
     l.point = localePoint(gExpPoint);
-    writeExponential(out, l, expLetter);
+    out.kind = Prepared::Exponential;
     return;
   }
   l.precision = p - 1 - static_cast<std::size_t>(exponent);
   l.point = localePoint(gFixPoint);
-  writeFixed(out, l);
+  out.kind = Prepared::Fixed;
+}
+
+// Writes the body (everything but the sign) of a prepared conversion.
+void writeBody(Sink &out, const Prepared &p) {
+  switch (p.kind) {
+  case Prepared::Special:
+    out.text(p.digits, static_cast<std::size_t>(p.layout.n));
+    break;
+  case Prepared::Exponential:
+    writeExponential(out, p.layout, p.letter);
+    break;
+  case Prepared::Fixed:
+    writeFixed(out, p.layout);
+    break;
+  }
 }
 
 // Lays out the shortest round-trip text of x; '.' whatever the locale.
@@ -382,26 +410,28 @@ std::size_t Qel_fpcnvrt(const char *specification, char *dest, std::size_t destS
     sign = '+';
   else if (spec.space)
     sign = ' ';
-  // Measure first so that the padding can go in front in one pass.
+  Prepared prepared;
+  prepare(prepared, spec, x);
+  // Measure first so that the padding can go in front.
   Sink measure(nullptr, 0);
-  writeBody(measure, spec, x);
+  writeBody(measure, prepared);
   std::size_t len = measure.length() + (sign ? 1 : 0);
   std::size_t pad = spec.width > len ? spec.width - len : 0;
   if (spec.left) {
     if (sign)
       out.put(sign);
-    writeBody(out, spec, x);
+    writeBody(out, prepared);
     out.run(' ', pad);
   } else if (spec.zero) {
     if (sign)
       out.put(sign);
     out.run('0', pad);
-    writeBody(out, spec, x);
+    writeBody(out, prepared);
   } else {
     out.run(' ', pad);
     if (sign)
       out.put(sign);
-    writeBody(out, spec, x);
+    writeBody(out, prepared);
   }
   out.finish();
   return out.length();
