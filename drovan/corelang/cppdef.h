@@ -1,0 +1,47 @@
+// The preprocessor: directives, the macro table and line expansion.
+#ifndef DROVAN_CORELANG_CPPDEF_H
+#define DROVAN_CORELANG_CPPDEF_H
+
+#include <cstdint>
+
+// One macro.  kind: 0..10 parameters of a function-like macro, -1 object-like,
+// -2 the line-number macro, -3 the file-name macro.
+struct QelMacro {
+  QelMacro *next;
+  char *body;        // heap text; parameter k is stored as the bytes 255, k
+  uint16_t hash;     // byte sum of the name plus its length
+  int16_t kind;
+  uint16_t codespace;
+  char name[1];      // NUL-terminated, at most 63 characters
+};
+
+inline constexpr int QEL_CPP_MAXNAME = 63;
+inline constexpr int QEL_CPP_MAXPARAMS = 10;
+inline constexpr int QEL_CPP_BUCKETS = 64;
+
+extern int16_t gQel_CppFlevel;  // open conditionals inside a skipped branch
+extern int16_t gQel_CppTlevel;  // open conditionals whose branch is read
+extern int16_t gQel_TranslatorVirtual;
+extern int16_t gQel_TranslatorVirtualDefault;
+extern void (**gQel_RegProcs)();
+extern int16_t gQel_PredefRegProcsUsed;
+extern int16_t gQel_PredefRegProcsAllocated;
+
+void Qel_CppDoControl(char *line);
+void Qel_CppDefine(const char *text);
+void Qel_CppExpandLine(char *line, int16_t size);
+QelMacro *Qel_CppLookupMacro(const char *name);
+QelMacro *Qel_CppEnterMacro(const char *name, int16_t removeOnly);
+void Qel_CppPreDefines();
+void Qel_CppAddPreDefineProc(void (*proc)());
+void Qel_CppStandardDefines();
+void Qel_CppFreeMacros();
+void Qel_CppDeleteCodeSpaceMacros(const int16_t *flags);
+void Qel_CppInclude(const char *rest);
+void Qel_CppTranslatorPragma(const char *rest);
+
+const char *Qel_CppReadName(const char *text, char *dest, int16_t max, int16_t *overflow);
+const char *Qel_CppSkipBlanks(const char *text);
+const char *Qel_CppSkipWord(const char *text, const char *word);
+
+#endif

@@ -1,0 +1,103 @@
+// The lexer: input sources, line reading, raw tokens, keywords, literals and
+// the folding of integer constant expressions.
+#ifndef DROVAN_CORELANG_LEX_H
+#define DROVAN_CORELANG_LEX_H
+
+#include "corelang/tokens.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// One keyword of the active table (sorted by name in byte order).
+struct kw_table {
+  const char *name;
+  int16_t token;
+  int16_t implemented;
+};
+
+// One entry of the look-ahead buffer in which constant runs are folded.
+struct tokenentry {
+  int16_t token;
+  int16_t role;  // fold role while buffered
+  int32_t value; // integer value of an operand
+  yvalue yv;
+};
+
+inline constexpr int QEL_LEX_MAXINCLUDE = 10;
+inline constexpr int QEL_LEX_LINESIZE = 512;   // line buffer size for file and console lines
+inline constexpr int QEL_LEX_TOKENTEXT = 8192; // token text buffer
+inline constexpr int QEL_LEX_RECENT = 512;     // ring of recent characters
+inline constexpr int QEL_LEX_TOKENSTACK = 25;
+inline constexpr int QEL_LEX_DOCCOMMENT = 1000;
+
+// Input state.
+extern int16_t gQel_LexSource; // 1 console, 2 file, 3 string (declared with the globals too)
+extern FILE *gQel_LexInFp;
+extern char *gQel_LexInCp;
+extern char *gQel_ConsoleInput;
+extern char *gQel_DebugConsoleInput;
+extern int16_t gQel_InDebugConsole;
+extern char *gQel_CurrentConsolePos;
+extern int16_t gQel_LexIncludeDepth;
+extern FILE *gQel_LexIncludeStack[QEL_LEX_MAXINCLUDE + 1];
+extern int16_t gQel_LexLineNoStack[QEL_LEX_MAXINCLUDE + 1];
+extern char *gQel_IncludeFileName[QEL_LEX_MAXINCLUDE + 1];
+extern int16_t gQel_IncludeVolNum[QEL_LEX_MAXINCLUDE + 1];
+extern int16_t gQel_LexUnwoundIncludeStack;
+extern int16_t gQel_LexLineNumber;
+extern int16_t gQel_LexCharNumber;
+extern int16_t gQel_LexEOF;
+extern int16_t gQel_LexInComment;
+extern char gQel_LexStringChar;
+extern int16_t (*gQel_LexReadLineProc)();
+extern char *gQel_RawLexInput;
+extern uint32_t gQel_RawLexInputLength;
+extern char *gQel_Rawcp;
+
+// Recent characters.
+extern char gQel_RecentChars[QEL_LEX_RECENT];
+extern char *gQel_RecentStartcp;
+extern char *gQel_RecentEndcp;
+extern char *gQel_RecentReadcp;
+extern char *gQel_RecentNextcp;
+
+// Token text and value.
+extern char gQel_TokenText[QEL_LEX_TOKENTEXT];
+extern YYSTYPE gQel_yylval;
+extern tokenentry *gQel_TokenStack;
+
+extern char gQel_LexDocComments[QEL_LEX_DOCCOMMENT];
+extern int16_t gQel_DoLexDocComments;
+extern int16_t gQel_DoGetcTrace;
+extern int16_t gQel_DoLexTrace;
+extern int16_t gQel_DoTokenTrace;
+extern int16_t gQel_DoLexTest;
+extern int16_t gQel_KanjiMode;
+
+void Qel_LexInit(int16_t kind, FILE *stream, const char *text);
+void Qel_LexFlushInput();
+int Qel_yylex();
+int16_t Qel_LexBody();
+int16_t Qel_LexGetc();
+int16_t Qel_LexUnGetc(int16_t c);
+int32_t Qel_LexBackslashChar(int16_t inString);
+int16_t Qel_LexDatatype();
+int16_t Qel_LexKeyword();
+int16_t Qel_IsKeyword(const char *word);
+const char *Qel_LexTokenToKeyword(int16_t token);
+const kw_table *Qel_LexKeywordSearch(const char *word, int16_t report);
+void Qel_LexTokenCreate(int16_t token, uint32_t value);
+const char *Qel_LexTokenname(int16_t token);
+void Qel_LexContext(char *dest);
+// Writes at most size bytes (with the NUL) of the error context into dest.
+void Qel_LexContextN(char *dest, size_t size);
+char *Qel_Fgets(char *buffer, int32_t size, FILE *stream);
+void Qel_LexAngleString(int16_t on);
+void Qel_LexTest();
+int32_t Qel_LexConstantValue(int16_t token, const char *text);
+void Qel_LexSetKeywordTable(const kw_table *table, int32_t count);
+void Qel_LexGetKeywordTable(const kw_table **table, int32_t *count);
+// Closes every open #include file and clears their names (after an error).
+void Qel_LexCloseIncludes();
+
+#endif

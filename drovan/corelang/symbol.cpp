@@ -1,0 +1,522 @@
+// Symbol tables: the lists rooted in gQel, the 500-bucket name hash, the
+// lookups, and the allocation of slots, offsets and type identifiers.
+#include "corelang/symbol.h"
+
+#include "corelang/compdeps.h"
+#include "corelang/datatype.h"
+#include "corelang/lex.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+char *gQel_LangGlobals __attribute__((weak)) = nullptr;
+char *gQel_GlobalAddress = nullptr;
+int16_t gQel_LocalOffset = 0;
+cQelGlobalSym *gQel_FreeGlobalSyms = nullptr;
+cQelEnumSym *gQel_FreeEnumSyms = nullptr;
+cQelStructSym *gQel_FreeStructSyms = nullptr;
+cQelStructSym *gQel_FreeObjectSyms = nullptr;
+cQelLabelSym *gQel_LabelSyms = nullptr;
+cQelEnumSym *gQel_TypeEnum = nullptr;
+int16_t gQel_BrowserDataChanged = 0;
+int16_t gQel_BlockDepth __attribute__((weak)) = 0;
+cQelUserProcSym *gQel_ProcNowDefining __attribute__((weak)) = nullptr;
+
+namespace {
+
+struct HashNode {
+  cQelSym *sym;
+  HashNode *next;
+};
+
+HashNode *gHash[QEL_HASH_BUCKETS];
+
+cQelSym **head(cQelObject *&field) { return reinterpret_cast<cQelSym **>(&field); }
+
+bool isHashedList(cQelSym **list) { return list == Qel_StructSymsHead() || list == Qel_EnumSymsHead(); }
+
+void hashAdd(cQelSym *sym) {
+  auto *node = static_cast<HashNode *>(Qel_EnvAllocPtr(sizeof(HashNode), 1));
+  if (!node)
+    Qel_Fatal("Out of memory for the symbol hash");
+  node->sym = sym;
+  node->next = nullptr;
+  HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
+  while (*link)
+    link = &(*link)->next;
+  *link = node;
+}
+
+void hashRemove(cQelSym *sym) {
+  HashNode **link = &gHash[Qel_SymHash(sym->sym_name ? sym->sym_name : "")];
+  for (; *link; link = &(*link)->next) {
+    if ((*link)->sym == sym) {
+      HashNode *node = *link;
+      *link = node->next;
+      Qel_EnvFreePtr(node);
+      return;
+    }
+  }
+}
+
+cQelSym *hashLookup(const char *name) {
+  for (HashNode *n = gHash[Qel_SymHash(name)]; n; n = n->next)
+    if (n->sym->sym_name && std::strcmp(n->sym->sym_name, name) == 0)
+      return n->sym;
+  return nullptr;
+}
+
+bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
+
+cQelSym *listLookup(cQelSym *list, const char *name) {
+  for (; list; list = list->sym_next)
+    if (list->sym_name && std::strcmp(list->sym_name, name) == 0)
+      return list;
+  return nullptr;
+}
+
+// The name of the cClassType enumerator of a class.
+std::string classTypeName(const cQelStructSym *cls) {
+  std::string name = cls->sym_name ? cls->sym_name : "";
+  if (cls->dsym_type >= kQelTypeObject)
+    return name + "Type";
+  if (!name.empty() && static_cast<unsigned char>(name[0]) < 0x80)
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return "c" + name + "Type";
+}
+
+void addClassTypeEnumerator(cQelStructSym *cls) {
+  if (!gQel_TypeEnum)
+    return;
+  std::string name = classTypeName(cls);
+  cQelEnumeratorSym *e = Qel_NewEnumeratorSym(name.c_str(), cls->dsym_type);
+  e->ensym_owner = gQel_TypeEnum;
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values), e);
+}
+
+void deleteClassTypeEnumerator(cQelStructSym *cls) {
+  if (!gQel_TypeEnum)
+    return;
+  std::string name = classTypeName(cls);
+  cQelSym **values = reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values);
+  if (cQelSym *e = listLookup(*values, name.c_str()))
+    Qel_SymDelete(values, e);
+}
+
+} // namespace
+
+cQelSym **Qel_GlobalSymsHead() { return head(gQel->GlobalSyms); }
+cQelSym **Qel_EnumSymsHead() { return head(gQel->EnumSyms); }
+cQelSym **Qel_StructSymsHead() { return head(gQel->StructSyms); }
+cQelSym **Qel_UserProcSymsHead() { return head(gQel->UserProcSyms); }
+cQelSym **Qel_CppProcSymsHead() { return head(gQel->CppProcSyms); }
+
+int16_t Qel_SymHash(const char *name) {
+  uint16_t h = 0;
+  for (const char *p = name; *p; ++p) {
+    uint16_t b = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(*p)));
+    h = static_cast<uint16_t>((h ^ b) << 1);
+  }
+  return static_cast<int16_t>(h % QEL_HASH_BUCKETS);
+}
+
+// ---- Lists ---------------------------------------------------------------------------
+
+void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
+  QEL_ASSERT(list && sym, "symbol", 1);
+  sym->sym_next = nullptr;
+  cQelSym **link = list;
+  while (*link)
+    link = &(*link)->sym_next;
+  *link = sym;
+  bool structs = list == Qel_StructSymsHead();
+  if (structs || list == Qel_EnumSymsHead() || isEnumerator(sym)) {
+    hashAdd(sym);
+    if (structs)
+      addClassTypeEnumerator(static_cast<cQelStructSym *>(sym));
+    gQel_BrowserDataChanged = 1;
+  }
+}
+
+int32_t Qel_SymCount(cQelSym *list) {
+  int32_t n = 0;
+  for (; list; list = list->sym_next)
+    ++n;
+  return n;
+}
+
+void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
+  QEL_ASSERT(list && *list, "symbol", 2);
+  bool structs = list == Qel_StructSymsHead();
+  cQelSym **link = list;
+  while (*link && *link != sym)
+    link = &(*link)->sym_next;
+  QEL_ASSERT(*link == sym, "symbol", 3);
+  *link = sym->sym_next;
+  if (isHashedList(list) || isEnumerator(sym))
+    hashRemove(sym);
+  sym->sym_doccomment = nullptr;
+  sym->sym_userdata = nullptr;
+  sym->sym_extname = nullptr;
+  if (structs)
+    deleteClassTypeEnumerator(static_cast<cQelStructSym *>(sym));
+  sym->sym_next = nullptr;
+  if (list == Qel_GlobalSymsHead()) {
+    auto *g = static_cast<cQelGlobalSym *>(sym);
+    char *slot = static_cast<char *>(g->gsym_address);
+    if (gQel_LangGlobals && slot >= gQel_LangGlobals && slot < gQel_LangGlobals + QEL_GLOBALS_BYTES) {
+      g->sym_name = nullptr;
+      std::memset(slot, 0, 8);
+      g->sym_next = gQel_FreeGlobalSyms;
+      gQel_FreeGlobalSyms = g;
+    }
+  } else if (list == Qel_EnumSymsHead()) {
+    auto *e = static_cast<cQelEnumSym *>(sym);
+    e->sym_name = nullptr;
+    e->esym_values = nullptr;
+    e->sym_next = gQel_FreeEnumSyms;
+    gQel_FreeEnumSyms = e;
+  } else if (structs) {
+    auto *c = static_cast<cQelStructSym *>(sym);
+    cQelStructSym **freeList = nullptr;
+    if (Qel_IsSourceClass(c->dsym_type))
+      freeList = &gQel_FreeStructSyms;
+    else if (Qel_IsLibraryClass(c->dsym_type))
+      freeList = &gQel_FreeObjectSyms;
+    QEL_ASSERT(freeList, "symbol", 4);
+    c->sym_name = nullptr;
+    c->ssym_fields = nullptr;
+    c->ssym_methods = nullptr;
+    c->ssym_super = nullptr;
+    c->ssym_constructor = nullptr;
+    c->ssym_viewer = nullptr;
+    c->sym_next = *freeList;
+    *freeList = c;
+  }
+}
+
+// ---- Lookups ---------------------------------------------------------------------------
+
+cQelSym *Qel_SymLookup(cQelSym **list, const char *name) {
+  if (isHashedList(list))
+    return hashLookup(name);
+  return listLookup(*list, name);
+}
+
+cQelGlobalSym *Qel_GlobalSymLookup(const char *name) {
+  return static_cast<cQelGlobalSym *>(listLookup(*Qel_GlobalSymsHead(), name));
+}
+
+cQelLocalSym *Qel_LocalSymLookup(cQelUserProcSym *proc, const char *name) {
+  return proc ? static_cast<cQelLocalSym *>(listLookup(proc->psym_argsandlocals, name)) : nullptr;
+}
+
+cQelSym *Qel_StructSymLookup(const char *name) { return hashLookup(name); }
+cQelSym *Qel_EnumSymLookup(const char *name) { return hashLookup(name); }
+cQelSym *Qel_KnownNameLookup(const char *name) { return hashLookup(name); }
+
+cQelSym *Qel_EnumeratorSymLookup(const char *name) {
+  cQelSym *sym = hashLookup(name);
+  return sym && sym->sym_datatype == kQelEnumeratorSymID ? sym : nullptr;
+}
+
+cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
+  QEL_ASSERT(cls, "symbol", 5);
+  for (; cls; cls = cls->ssym_super)
+    if (cQelSym *f = listLookup(cls->ssym_fields, name))
+      return static_cast<cQelFieldSym *>(f);
+  return nullptr;
+}
+
+cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name) {
+  for (; cls; cls = cls->ssym_super)
+    if (cQelSym *m = listLookup(cls->ssym_methods, name))
+      return static_cast<cQelProcSym *>(m);
+  return nullptr;
+}
+
+cQelUserProcSym *Qel_UserProcSymLookup(const char *name) {
+  return static_cast<cQelUserProcSym *>(listLookup(*Qel_UserProcSymsHead(), name));
+}
+
+cQelCppProcSym *Qel_CppProcSymLookup(const char *name) {
+  return static_cast<cQelCppProcSym *>(listLookup(*Qel_CppProcSymsHead(), name));
+}
+
+cQelProcSym *Qel_ProcSymLookup(const char *name) {
+  if (cQelProcSym *p = Qel_CppProcSymLookup(name))
+    return p;
+  return Qel_UserProcSymLookup(name);
+}
+
+cQelLabelSym *Qel_LabelSymLookup(const char *name) {
+  return static_cast<cQelLabelSym *>(listLookup(gQel_LabelSyms, name));
+}
+
+cQelGlobalSym *Qel_FindGlobalSymFromAddress(void *address) {
+  for (cQelSym *s = *Qel_GlobalSymsHead(); s; s = s->sym_next)
+    if (static_cast<cQelGlobalSym *>(s)->gsym_address == address)
+      return static_cast<cQelGlobalSym *>(s);
+  return nullptr;
+}
+
+cQelLocalSym *Qel_FindLocalSymFromOffset(cQelUserProcSym *proc, int16_t offset) {
+  if (!proc)
+    return nullptr;
+  for (cQelSym *s = proc->psym_argsandlocals; s; s = s->sym_next)
+    if (static_cast<cQelLocalSym *>(s)->lsym_offset == offset)
+      return static_cast<cQelLocalSym *>(s);
+  return nullptr;
+}
+
+bool Qel_IsClassSym(int32_t t) {
+  if (t < 17 || t > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
+    return false;
+  return gQel_ObjectSymbols[t]->typeID() == kQelStructSymID;
+}
+
+bool Qel_IsSourceClass(int32_t t) { return Qel_IsClassSym(t) && t > gQel_NextStructID && t < 1000; }
+
+bool Qel_IsLibraryClass(int32_t t) { return Qel_IsClassSym(t) && t >= kQelTypeObject && t < gQel_NextObjID; }
+
+bool Qel_IsEnumeration(int32_t t) {
+  if (t < 0 || t > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
+    return false;
+  return gQel_ObjectSymbols[t]->typeID() == kQelEnumSymID;
+}
+
+cQelStructSym *Qel_FindStructSymFromStructType(uint16_t typeCode) {
+  int id = typeCode & 0x3FFF;
+  if (id >= kQelTypeObject && Qel_IsClassSym(id) && !(typeCode & 0xC000))
+    return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
+  if (typeCode & 0xC000)
+    return Qel_IsClassSym(kQelTypeArray) ? static_cast<cQelStructSym *>(gQel_ObjectSymbols[kQelTypeArray])
+                                         : nullptr;
+  return nullptr;
+}
+
+cQelProcSym *Qel_FindMethodFromType(int16_t methodCode, int16_t typeID, int16_t flag) {
+  QEL_ASSERT(Qel_IsClassSym(typeID), "symbol", 6);
+  for (auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[typeID]); cls; cls = cls->ssym_super) {
+    if (!flag && !Qel_IsSourceClass(cls->dsym_type))
+      return nullptr;
+    for (cQelSym *m = cls->ssym_methods; m; m = m->sym_next)
+      if (static_cast<cQelProcSym *>(m)->psym_methodcode == methodCode)
+        return static_cast<cQelProcSym *>(m);
+  }
+  return nullptr;
+}
+
+cQelProcSym *Qel_FindMethod(int16_t methodCode, cQelObject *object, int16_t flag) {
+  QEL_ASSERT(object, "symbol", 7);
+  return Qel_FindMethodFromType(methodCode, Qel_GetObjectID(object), flag);
+}
+
+cQelProcSym *Qel_ProcSymFromID(uint16_t typeCode) {
+  cQelSym *sym = cIDToSym(typeCode);
+  if (!sym || sym->typeID() != kQelStructSymID)
+    return nullptr;
+  for (cQelSym *m = static_cast<cQelStructSym *>(sym)->ssym_methods; m; m = m->sym_next)
+    if (static_cast<cQelProcSym *>(m)->psym_flags & kQelProcInit)
+      return static_cast<cQelProcSym *>(m);
+  return nullptr;
+}
+
+cQelSym *Qel_SymSearch(const char *name) {
+  if (gQel_BlockDepth == 2)
+    if (cQelSym *s = Qel_LocalSymLookup(gQel_ProcNowDefining, name))
+      return s;
+  if (cQelSym *s = Qel_GlobalSymLookup(name))
+    return s;
+  if (cQelSym *s = Qel_UserProcSymLookup(name))
+    return s;
+  if (cQelSym *s = Qel_CppProcSymLookup(name))
+    return s;
+  return hashLookup(name);
+}
+
+// ---- Names and identifiers -------------------------------------------------------------
+
+namespace {
+int16_t idOfKnown(cQelSym *sym) {
+  if (sym->sym_datatype == kQelEnumeratorSymID)
+    return static_cast<int16_t>(static_cast<cQelEnumeratorSym *>(sym)->ensym_value & 0xFFFF);
+  return static_cast<int16_t>(static_cast<cQelDataSym *>(sym)->dsym_type);
+}
+} // namespace
+
+int16_t Qel_NameToID(const char *name) {
+  cQelSym *sym = hashLookup(name);
+  if (!sym)
+    Qel_RuntimeError("Reference to unknown type: %s", name);
+  return idOfKnown(sym);
+}
+
+int16_t Qel_EnumSymToID(const char *name, int16_t) {
+  QEL_ASSERT(name, "symbol", 8);
+  cQelSym *sym = hashLookup(name);
+  return sym ? idOfKnown(sym) : 0;
+}
+
+char *Qel_SymNameString(uint16_t typeCode) {
+  int id = typeCode & 0x3FFF;
+  int dims = typeCode >> 14;
+  if (id > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
+    return nullptr;
+  char *element = gQel_ObjectSymbols[id]->SymName();
+  if (dims == 0)
+    return element;
+  static const char *const kSuffix[] = {"", "[*]", "[*,*]", "[*,*,*]"};
+  char buffer[100];
+  std::snprintf(buffer, sizeof buffer, "%s%s", element, kSuffix[dims]);
+  return Qel_CopyString(buffer);
+}
+
+const char *Qel_TypeNameFromID(uint16_t typeCode, int16_t external) {
+  cQelSym *sym = cIDToSym(typeCode & 0x3FFF);
+  if (!sym)
+    return "";
+  return external ? Qel_ExternalName(sym, 0) : sym->SymName();
+}
+
+int32_t Qel_MethodNameToNumber(const char *name) {
+  for (int32_t i = 0; i < gQel_MethodNameCount; ++i)
+    if (gQel_MethodNames[i] && std::strcmp(gQel_MethodNames[i], name) == 0)
+      return i;
+  return -1;
+}
+
+char *Qel_ExternalName(cQelSym *sym, int16_t proxy) {
+  if (sym->sym_extname)
+    return sym->sym_extname;
+  short kind = sym->typeID();
+  if (kind == kQelStructSymID) {
+    uint16_t id = static_cast<cQelStructSym *>(sym)->dsym_type;
+    if (id >= kQelTypeObject && id < gQel_NextObjID && id < kQelFirstLibraryID) {
+      const char *name = sym->sym_name;
+      QEL_ASSERT(name && name[0] == 'c', "symbol", 9);
+      const char *rest = name;
+      while (*rest >= 'a' && *rest <= 'z')
+        ++rest;
+      std::string out = (proxy && (sym->sym_flags & 1)) ? "cQelProxy" : "cQel";
+      out += rest;
+      return Qel_CopyString(out.c_str());
+    }
+  }
+  if (kind == kQelUserProcSymID && sym->sym_name && std::strcmp(sym->sym_name, "main") == 0 &&
+      static_cast<cQelProcSym *>(sym)->psym_methodcode == 0)
+    return Qel_CopyString("appmain");
+  if (kind == kQelCppProcSymID) {
+    auto *cpp = static_cast<cQelCppProcSym *>(sym);
+    if (cpp->cpsym_staticclass) {
+      std::string out = Qel_ExternalName(cpp->cpsym_staticclass, proxy);
+      out += "::";
+      out += sym->sym_name ? sym->sym_name : "";
+      return Qel_CopyString(out.c_str());
+    }
+  }
+  return sym->sym_name;
+}
+
+// ---- Allocation --------------------------------------------------------------------------
+
+void Qel_SymInitGlobalsArea(char *area) {
+  gQel_LangGlobals = area;
+  gQel_GlobalAddress = area;
+}
+
+void *Qel_SymAllocateGlobal(int32_t, int16_t) {
+  if (gQel_FreeGlobalSyms)
+    return gQel_FreeGlobalSyms->gsym_address;
+  QEL_ASSERT(gQel_LangGlobals, "symbol", 10);
+  if (!gQel_GlobalAddress)
+    gQel_GlobalAddress = gQel_LangGlobals;
+  // A full area refuses the declaration; the system itself goes on.
+  if (gQel_GlobalAddress + 8 > gQel_LangGlobals + QEL_GLOBALS_BYTES)
+    Qel_CompileError("Ran out of globals space (at most %d global variables)", QEL_GLOBALS_BYTES / 8);
+  void *slot = gQel_GlobalAddress;
+  gQel_GlobalAddress += 8;
+  return slot;
+}
+
+int16_t Qel_SymAllocateLocal(cQelUserProcSym *proc, int32_t, int16_t) {
+  QEL_ASSERT(proc, "symbol", 11);
+  int16_t offset = gQel_LocalOffset;
+  gQel_LocalOffset = static_cast<int16_t>(gQel_LocalOffset + 8);
+  return offset;
+}
+
+int16_t Qel_SymAllocateStructID() {
+  if (gQel_FreeStructSyms)
+    return static_cast<int16_t>(gQel_FreeStructSyms->dsym_type);
+  int16_t id = gQel_NextStructID--;
+  if (id < gQel_NextObjID)
+    Qel_CompileError("Attempt to allocate too many struct ids");
+  return id;
+}
+
+int16_t Qel_SymAllocateObjectID() {
+  if (gQel_FreeObjectSyms)
+    return static_cast<int16_t>(gQel_FreeObjectSyms->dsym_type);
+  int16_t id = gQel_NextObjID++;
+  if (gQel_NextStructID < id)
+    Qel_CompileError("Attempt to allocate too many object ids");
+  return id;
+}
+
+int16_t Qel_SymAllocateEnumID() {
+  if (gQel_FreeEnumSyms)
+    return static_cast<int16_t>(gQel_FreeEnumSyms->dsym_type);
+  int16_t id = gQel_NextEnumID++;
+  if (id > 1299)
+    Qel_CompileError("Attempt to allocate too many enum ids");
+  return id;
+}
+
+int16_t Qel_SymAllocateField(cQelStructSym *cls, uint16_t typeCode) {
+  int o = cls->ssym_fieldbytes;
+  int s = Qel_SizeOfDatatype(typeCode);
+  if (s > 1 && (o & 1))
+    o += 1;
+  if (s > 2 && (o % 4))
+    o += 2;
+  if (s > 4 && (o % 8))
+    o += 4;
+  cls->ssym_fieldbytes = static_cast<int16_t>(o + s);
+  return static_cast<int16_t>(o);
+}
+
+void Qel_AppendGotoLabel(cQelLabelSym *label) {
+  cQelLabelSym *got = Qel_NewLabelSym("", gQel_PC);
+  char context[1024];
+  Qel_LexContextN(context, sizeof context);
+  got->lbl_context = Qel_CopyString(context);
+  got->lbl_line = static_cast<uint16_t>(gQel_LexLineNumber);
+  got->lbl_char = static_cast<uint16_t>(gQel_LexCharNumber);
+  cQelLabelSym **link = &label->lbl_gotos;
+  while (*link)
+    link = &(*link)->lbl_gotos;
+  *link = got;
+}
+
+void Qel_SymResetTables() {
+  for (auto &bucket : gHash) {
+    while (bucket) {
+      HashNode *n = bucket;
+      bucket = n->next;
+      Qel_EnvFreePtr(n);
+    }
+  }
+  if (gQel) {
+    gQel->GlobalSyms = gQel->EnumSyms = gQel->StructSyms = nullptr;
+    gQel->UserProcSyms = gQel->CppProcSyms = nullptr;
+  }
+  gQel_FreeGlobalSyms = nullptr;
+  gQel_FreeEnumSyms = nullptr;
+  gQel_FreeStructSyms = nullptr;
+  gQel_FreeObjectSyms = nullptr;
+  gQel_LabelSyms = nullptr;
+  gQel_TypeEnum = nullptr;
+  gQel_GlobalAddress = gQel_LangGlobals;
+}

@@ -1,0 +1,153 @@
+// Listing output of the symbol classes, and the console output of the
+// compiler front end.
+#include "corelang/symsupp.h"
+
+#include "corelang/compdeps.h"
+#include "corelang/symbol.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace qelcomp {
+void ConsolePrintf(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stdout, format, ap);
+  va_end(ap);
+  std::fflush(stdout);
+}
+} // namespace qelcomp
+
+namespace {
+unsigned long addr(const void *p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
+const char *typeName(uint16_t code) {
+  char *n = Qel_SymNameString(code);
+  return n ? n : "";
+}
+
+const char *objectSymName(int id) {
+  if (!gQel_ObjectSymbols || id < 0 || id > 1299 || !gQel_ObjectSymbols[id])
+    return "";
+  return gQel_ObjectSymbols[id]->SymName();
+}
+} // namespace
+
+void Qel_PrintOutList(cQelSym *list) {
+  for (; list; list = list->sym_next)
+    list->PrintOut();
+}
+
+void cQelSym::PrintHeader() {
+  Qel_ListLine("%.40s %.40s(0x%lx): datatype: %.40s(%d)", objectSymName(typeID()), SymName(), addr(this),
+               typeName(sym_datatype), sym_datatype);
+}
+
+void cQelSym::PrintOut() { PrintHeader(); }
+
+void cQelGlobalSym::PrintOut() {
+  PrintHeader();
+  Qel_ListLine("\taddress: 0x%lx", addr(gsym_address));
+  const char *p = static_cast<const char *>(gsym_address);
+  if (!p) {
+    Qel_ListLine("\t(not simple type, address=0x%lx)", addr(p));
+    return;
+  }
+  switch (sym_datatype & 0x3FFF) {
+  case kQelTypeChar:
+    Qel_ListLine("\tvalue=%ld", static_cast<long>(*reinterpret_cast<const signed char *>(p)));
+    break;
+  case kQelTypeShort:
+    Qel_ListLine("\tvalue=%ld", static_cast<long>(*reinterpret_cast<const int16_t *>(p)));
+    break;
+  case kQelTypeLong:
+    Qel_ListLine("\tvalue=%ld", static_cast<long>(*reinterpret_cast<const int32_t *>(p)));
+    break;
+  case kQelTypeFloat:
+    Qel_ListLine("\tvalue=%g", static_cast<double>(*reinterpret_cast<const float *>(p)));
+    break;
+  case kQelTypeDouble:
+    Qel_ListLine("\tvalue=%g", *reinterpret_cast<const double *>(p));
+    break;
+  default:
+    Qel_ListLine("\t(not simple type, address=0x%lx)", addr(p));
+    break;
+  }
+}
+
+void cQelLocalSym::PrintOut() {
+  PrintHeader();
+  Qel_ListLine("\toffset: %d", lsym_offset);
+}
+
+void cQelDataSym::PrintOut() {
+  PrintHeader();
+  Qel_ListLine("\tstructtype: %.40s(%d)", objectSymName(dsym_type), dsym_type);
+}
+
+void cQelEnumSym::PrintOut() {
+  cQelDataSym::PrintOut();
+  Qel_ListLine("\tbuiltin: %d", esym_builtin);
+  Qel_PrintOutList(esym_values);
+}
+
+void cQelStructSym::PrintOut() {
+  cQelDataSym::PrintOut();
+  if (ssym_super)
+    Qel_ListLine("\tfieldbytes: %d  super: 0x%lx %s(%d)", ssym_fieldbytes, addr(ssym_super),
+                 ssym_super->SymName(), ssym_super->dsym_type);
+  else
+    Qel_ListLine("\tfieldbytes: %d", ssym_fieldbytes);
+  Qel_ListLine("\tfields=0x%lx (%d items)", addr(ssym_fields), Qel_SymCount(ssym_fields));
+  Qel_PrintOutList(ssym_fields);
+  Qel_ListLine("\tmethods=0x%lx (%d items)", addr(ssym_methods), Qel_SymCount(ssym_methods));
+  Qel_PrintOutList(ssym_methods);
+}
+
+void cQelEnumeratorSym::PrintOut() {
+  PrintHeader();
+  Qel_ListLine("\tvalue: %d", ensym_value);
+}
+
+void cQelFieldSym::PrintOut() {
+  PrintHeader();
+  Qel_ListLine("\toffset: %d", fsym_offset);
+}
+
+void cQelProcSym::PrintOut() {
+  PrintHeader();
+  bool varargs = psym_flags & kQelProcVarArgs;
+  Qel_ListLine("\tparameters: %d  ralbytes: %d", psym_nparams - (varargs ? 1 : 0), psym_ralbytes);
+  Qel_ListLine("Parameters and Locals:");
+  Qel_PrintOutList(psym_argsandlocals);
+  std::string types = "\tptypes: ";
+  int last = psym_nparams - (varargs ? 1 : 0);
+  for (int i = 0; i <= last && i <= QEL_MAX_PARAMS; ++i) {
+    types += typeName(psym_ptypes[i]);
+    types += ' ';
+  }
+  if (varargs)
+    types += " ...";
+  if (types.size() > 99)
+    types.resize(99);
+  Qel_ListLine("%s", types.c_str());
+}
+
+void cQelUserProcSym::PrintOut() {
+  cQelProcSym::PrintOut();
+  Qel_ListLine("\tlocals: %d rals: 0x%lx (%d items) length: %d address: 0x%lx", upsym_nlocals,
+               addr(psym_argsandlocals), Qel_SymCount(psym_argsandlocals), upsym_codelen, addr(upsym_code));
+}
+
+void cQelUserProcSym::PrintDetails() {
+  PrintOut();
+  Qel_ListLine("Code:");
+  if (upsym_code)
+    Qel_ListLine("Procedure Version Number = %ld", static_cast<long>(*static_cast<int32_t *>(upsym_code)));
+}
+
+void cQelCppProcSym::PrintOut() {
+  cQelProcSym::PrintOut();
+  Qel_ListLine("\taddress: 0x%lx", addr(cpsym_function));
+}
