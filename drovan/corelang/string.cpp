@@ -4,8 +4,8 @@
 // size depends on the content), so each builds its string once.
 #include "corelang/qelstring.h"
 
-#include "corelang/anydeps.h"
 #include "corelang/array.h"
+#include "corelang/dbcs.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
@@ -26,10 +26,12 @@ std::int16_t gQel_7BitAscii = 0;
 std::int16_t gQel_FastStrings = 0;
 std::int16_t gQel_CheckObjToString = 0;
 
-// Double-byte mode and the enumerator names belong to other components;
-// these stand-ins serve until they are linked in.
-QEL_WEAK std::int16_t gQel_KanjiMode = 0;
-// Name of the enumerator of an enumeration type with that value, or null.
+// From the symbol tables: the type identifier of a type name.
+short Qel_NameToID(const char *name);
+
+// The enumerator names belong to the symbol tables; this stand-in serves
+// until they are linked in. Name of the enumerator of an enumeration type
+// with that value, or null.
 QEL_WEAK char *Qel_EnumeratorName(std::int16_t, std::int32_t) { return nullptr; }
 
 namespace {
@@ -40,9 +42,9 @@ constexpr const char *kShortMessage = "String ends in the middle of a multi-byte
 
 // ---- Character classes ------------------------------------------------------
 
-// The lead and trail bytes of the double-byte code page (932).
-bool validLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool validTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// The lead and trail bytes of the double-byte code page.
+bool validLead(uchar b) { return Qel_KanjiValidLeadByte(b) != 0; }
+bool validTrail(uchar b) { return Qel_KanjiValidTrailByte(b) != 0; }
 
 bool kanji() { return gQel_KanjiMode != 0; }
 bool isLead(uchar b) { return kanji() && validLead(b); }

@@ -6,12 +6,11 @@
 
 #include "corelang/any.h"
 #include "corelang/array.h"
+#include "corelang/dbcs.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
-
-extern std::int16_t gQel_KanjiMode;
 
 namespace {
 
