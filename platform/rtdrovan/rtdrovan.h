@@ -1,7 +1,110 @@
-// Our run-time support library: console, messages, projects and run entry.
+// Our run-time support library: console, messages, start-up notices, the run
+// entry, projects, compiler reports and debugger notices.
+//
+// The core calls these where the design called the development
+// environment's library by number. Without windows, messages go to standard
+// error; console output goes to standard output. Text inside the system is
+// Windows-1252; both streams receive UTF-8.
 #ifndef RTDROVAN_RTDROVAN_H
 #define RTDROVAN_RTDROVAN_H
 
-namespace rtdrovan {} // namespace rtdrovan
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rtdrovan {
+
+// ---- Console (printf-like calls return non-zero when output was interrupted) ----
+int consolePrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int consoleVPrintf(const char *format, va_list args);
+int consoleOutput(const char *text);
+void consoleFlush();
+// Starts copying console output into a file (mode 1 appends); returns 1 on success.
+int startConsoleLog(const char *fileName, int32_t mode);
+void endConsoleLog();
+void beep(int16_t kind);
+// One diagnostic dump line.
+int dumpPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Asks the console to stop what it prints (the user's interrupt); the next
+// console call reports it once.
+void requestInterrupt();
+
+// ---- Messages ----
+void showError(const char *text);
+void showWarning(const char *text);
+// Status box: (1, 0, null) splash, (0, 0, null) removes it, (1, 0, format,
+// argument) a message.
+void statusBox(int16_t show, int16_t kind, const char *format, ...);
+
+// ---- Start-up and end ----
+void startupArguments(int32_t count, char **vector);
+void startupWorkingDirectory(const char *directory);
+void startupNotice();
+void startupComplete();
+// Runs the application; called last by the core's start-up.
+int32_t runEntry();
+// Zero refuses an exit.
+int32_t exitPermission();
+void shutdownHook();
+// Bounds of a block the collector scans as a root.
+void *rootBlockLow();
+void *rootBlockHigh();
+
+// ---- Projects ----
+void openProject(const char *fullPath, int32_t flag);
+void runProject(int16_t debug);
+int32_t traceProject(int32_t mode);
+void showEnvironment(int32_t show);
+
+// ---- Compiler reports ----
+void openIncludeFile(const char *file, int16_t fileId);
+void markError(const char *file, int16_t fileId, int32_t line, int32_t column, int32_t flag,
+               int16_t display);
+void reportCompileError(const char *file, int16_t fileId, const char *text);
+
+// ---- Debugger ----
+void enterDebugger();
+void debugStep();
+int16_t debugLineCheck(int16_t line);
+void debugTopLevelBegin();
+void debugTopLevelEnd();
+
+// ---- Registration and code spaces ----
+void addCppType(int16_t type, const char *name, int32_t value);
+void registerHeaderFile(const char *name);
+void codeSpaceDeleted(int16_t codeSpace);
+// File name of a loaded library (empty when unknown).
+std::string libraryFileName(void *module);
+
+// ---- Others ----
+void preferencesChanged();
+void collectionDone();
+void sourceFileNotice(int32_t a, int32_t b, int32_t c);
+void directiveNotice(const char *text, int16_t value);
+void collectorRecord(void *record);
+void printStack();
+
+// ---- Text at the edge ----
+// Windows-1252 to UTF-8 (undefined bytes become U+FFFD).
+std::string cp1252ToUtf8(const char *text, std::size_t length);
+std::string cp1252ToUtf8(const char *text);
+// UTF-8 to Windows-1252 (characters the code page lacks, and malformed
+// bytes, become '?').
+std::string utf8ToCp1252(const char *text);
+
+// The hook of the run entry: the console loop and project runs install
+// theirs; without one the run entry returns at once when standard input is
+// not a terminal.
+using RunHook = int32_t (*)();
+void setRunHook(RunHook hook);
+
+} // namespace rtdrovan
+
+// The core's names for the console calls.
+void Qel_ConsoleFlush();
+int Qel_StartConsoleLog(const char *fileName, int32_t mode);
+void Qel_EndConsoleLog();
+void Qel_Beep(int16_t kind);
 
 #endif

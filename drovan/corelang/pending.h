@@ -1,0 +1,67 @@
+// Entry points of subsystems that start-up, shutdown and the error paths call
+// before those subsystems exist. Each is defined weakly in pending.cpp, doing
+// nothing; the subsystem's own definition replaces it when it is linked in,
+// after which its weak twin here can be deleted.
+#ifndef DROVAN_CORELANG_PENDING_H
+#define DROVAN_CORELANG_PENDING_H
+
+#include <cstddef>
+#include <cstdint>
+
+class cQelObject;
+
+// ---- Hooks the error paths use to describe where the system is -------------------
+
+struct QelProcInfo {
+  bool running;          // a language procedure is running (gQel_Proc)
+  bool hasSource;        // it has source information (for the debugger)
+  const char *className; // "" unless it is a method
+  const char *name;
+};
+// The running procedure, from the interpreter and the symbols.
+QelProcInfo Qel_RunningProcInfo();
+// "\nCompiling procedure %s\n" and its kin for what is being defined (the
+// warning form without the leading line end); empty when nothing is.
+void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
+
+// ---- Start-up, in the order start-up calls them ---------------------------------------
+
+void Qel_InitialChecks();
+// The 65 default-constructed records of the code-space table.
+void *Qel_NewCodeSpaceMap();
+void Qel_BeginCodeSpaceRegistration(const char *name, int16_t kind);
+void Qel_CreateGlobalEnums();
+void Qel_MakeObjectSyms();
+void Qel_FinishObjectSyms();
+void Qel_CreateCppEntries();
+// Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
+// and the compiler object.
+void Qel_InitTopLevel();
+void Qel_InitUserPreferences();
+void Qel_ListSymbolTables();
+void Qel_DoPost(int phase);
+cQelObject *Qel_UserScreen();
+void Qel_wSetPath(const char *folder);
+void Qel_InitUserWindowing();
+void Qel_EnvLoadUserLibraries();
+// Tells the workspace notifier list of an event (2: shutdown).
+void Qel_NotifyWorkspaceList(int16_t event);
+
+// ---- Shutdown ---------------------------------------------------------------------------
+
+void Qel_CloseListingFile();
+void Qel_DestroyUserWindows();
+int32_t Qel_OleStopServer();
+void Qel_wCleanupDevices();
+void Qel_wFreeDefaultControlFont();
+
+// Signature state of the library loader.
+extern int32_t gQel_Signature;
+extern int16_t gQel_CreatingSignature;
+extern int32_t gQel_BaseSignature;
+extern int16_t gQel_runOleServer;
+extern int16_t gQel_DoSymbolTablePrint;
+// Address of the language's globals area, for the interpreter.
+extern char *gQel_GlobalAddress;
+
+#endif
