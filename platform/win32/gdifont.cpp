@@ -1,0 +1,629 @@
+// Fonts and text. A logical font is matched through fontconfig and drawn
+// with cairo's FreeType backend. Metrics follow the Win32 rules from the
+// font's own tables (the Windows ascent and descent of OS/2), and every
+// character advances by a whole number of pixels, so extents are sums of
+// per-character widths as on Win32. Text is Windows-1252.
+#include "gdiint.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gdi {
+
+namespace {
+
+// Code points of the Windows-1252 bytes 0x80 to 0x9F (0 where unassigned).
+const uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+uint32_t codePoint(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0)
+    return kCp1252High[c - 0x80];
+  return c;
+}
+
+std::string lower(const char* s) {
+  std::string r;
+  for (; *s; ++s)
+    r += (char)std::tolower((unsigned char)*s);
+  return r;
+}
+
+// The Windows faces the system names, and the metric-compatible families
+// that stand in for them.
+const char* mappedFamily(const LOGFONT& lf) {
+  std::string f = lower(lf.lfFaceName);
+  if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal" ||
+      f == "lucida console")
+    return "Liberation Mono";
+  if (f == "times new roman" || f == "times" || f == "tms rmn" || f == "ms serif")
+    return "Liberation Serif";
+  if (f == "arial" || f == "helvetica" || f == "ms sans serif" || f == "ms shell dlg" ||
+      f == "system" || f == "tahoma" || f == "helv" || f == "segoe ui")
+    return "Liberation Sans";
+  if (!f.empty())
+    return nullptr;
+  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
+    return "Liberation Mono";
+  if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+    return "Liberation Serif";
+  return "Liberation Sans";
+}
+
+int roundDiv(long num, long den) { return (int)((num + den / 2) / den); }
+
+struct Key {
+  std::string family;
+  int ppem, height;
+  bool bold, italic, mono;
+  bool operator<(const Key& o) const {
+    return std::tie(family, ppem, height, bold, italic, mono) <
+           std::tie(o.family, o.ppem, o.height, o.bold, o.italic, o.mono);
+  }
+};
+
+std::map<Key, std::shared_ptr<FontInstance>>& cache() {
+  static std::map<Key, std::shared_ptr<FontInstance>> c;
+  return c;
+}
+
+FcPattern* matchPattern(const std::string& family, bool bold, bool italic) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPatternDestroy(pat);
+  return match;
+}
+
+std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
+  const char* mapped = mappedFamily(lf);
+  std::string family = mapped ? mapped : lf.lfFaceName;
+  bool bold = lf.lfWeight >= 600;
+  bool italic = lf.lfItalic != 0;
+  bool mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+  int height = lf.lfHeight == 0 ? -16 : lf.lfHeight;
+  Key key{family, 0, height, bold, italic, mono};
+  auto& c = cache();
+  if (auto it = c.find(key); it != c.end())
+    return it->second;
+
+  FcPattern* match = matchPattern(family, bold, italic);
+  if (!match)
+    return nullptr;
+  auto inst = std::make_shared<FontInstance>();
+  FcChar8* fam = nullptr;
+  std::string realFamily = family;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
+    realFamily = (const char*)fam;
+  inst->face = mapped && lf.lfFaceName[0] ? lf.lfFaceName : realFamily;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+
+  // Read the design metrics first, at any size, to turn the height into
+  // pixels per em.
+  cairo_font_options_t* opt = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(opt, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_matrix_t id, fm;
+  cairo_matrix_init_identity(&id);
+  cairo_matrix_init_scale(&fm, 100, 100);
+  cairo_scaled_font_t* probe = cairo_scaled_font_create(face, &fm, &id, opt);
+  FT_Face ft = cairo_ft_scaled_font_lock_face(probe);
+  if (!ft) {
+    cairo_scaled_font_destroy(probe);
+    cairo_font_options_destroy(opt);
+    cairo_font_face_destroy(face);
+    return nullptr;
+  }
+  long upem = ft->units_per_EM ? ft->units_per_EM : 2048;
+  long winAsc = ft->ascender, winDesc = -ft->descender, lineGap = 0;
+  long hheaAsc = ft->ascender, hheaDesc = -ft->descender;
+  long avgWidth = 0;
+  if (auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2); os2 && os2->version != 0xFFFF) {
+    winAsc = os2->usWinAscent;
+    winDesc = os2->usWinDescent;
+    avgWidth = os2->xAvgCharWidth;
+  }
+  if (auto* hhea = (TT_HoriHeader*)FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA)) {
+    hheaAsc = hhea->Ascender;
+    hheaDesc = -hhea->Descender;
+    lineGap = hhea->Line_Gap;
+  }
+  long maxAdv = ft->max_advance_width;
+  long ulPos = ft->underline_position, ulThick = ft->underline_thickness;
+  bool fixed = FT_IS_FIXED_WIDTH(ft);
+  cairo_ft_scaled_font_unlock_face(probe);
+  cairo_scaled_font_destroy(probe);
+
+  int ppem = height < 0 ? -height : std::max(1, roundDiv((long)height * upem, winAsc + winDesc));
+  cairo_matrix_init_scale(&fm, ppem, ppem);
+  inst->scaled = cairo_scaled_font_create(face, &fm, &id, opt);
+  cairo_font_options_destroy(opt);
+  cairo_font_face_destroy(face);
+
+  TEXTMETRIC& tm = inst->tm;
+  tm.tmAscent = roundDiv(winAsc * ppem, upem);
+  tm.tmDescent = roundDiv(winDesc * ppem, upem);
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - ppem);
+  long ext = hheaAsc + hheaDesc + lineGap - (winAsc + winDesc);
+  tm.tmExternalLeading = ext > 0 ? roundDiv(ext * ppem, upem) : 0;
+  tm.tmMaxCharWidth = roundDiv(maxAdv * ppem, upem);
+  tm.tmWeight = bold ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL);
+  tm.tmItalic = italic;
+  tm.tmUnderlined = lf.lfUnderline;
+  tm.tmStruckOut = lf.lfStrikeOut;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+  tm.tmCharSet = ANSI_CHARSET;
+  // Win32 sets the "fixed pitch" bit for variable-pitch fonts.
+  tm.tmPitchAndFamily = (BYTE)((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                               (fixed ? FF_MODERN : realFamily.find("Serif") != std::string::npos
+                                                        ? FF_ROMAN
+                                                        : FF_SWISS));
+  inst->underlinePos = std::max(1, roundDiv(-ulPos * ppem, upem));
+  inst->underlineThick = std::max(1, roundDiv(ulThick * ppem, upem));
+  inst->strikePos = std::max(1, tm.tmAscent / 3);
+
+  FT_Face sized = cairo_ft_scaled_font_lock_face(inst->scaled);
+  for (int ch = 0; ch < 256; ++ch) {
+    uint32_t cp = codePoint((unsigned char)ch);
+    inst->glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
+  }
+  if (sized)
+    cairo_ft_scaled_font_unlock_face(inst->scaled);
+  for (int ch = 0; ch < 256; ++ch) {
+    cairo_glyph_t g{inst->glyph[ch], 0, 0};
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(inst->scaled, &g, 1, &e);
+    inst->advance[ch] = (int)std::lround(e.x_advance);
+  }
+  tm.tmAveCharWidth = avgWidth ? roundDiv(avgWidth * ppem, upem) : inst->advance['x'];
+  if (fixed)
+    tm.tmAveCharWidth = tm.tmMaxCharWidth = inst->advance['x'];
+  c.emplace(key, inst);
+  return inst;
+}
+
+}  // namespace
+
+FontInstance::~FontInstance() {
+  if (scaled)
+    cairo_scaled_font_destroy(scaled);
+}
+
+std::shared_ptr<FontInstance> realize(Font& f) {
+  if (!f.inst)
+    f.inst = build(f.lf);
+  if (!f.inst) {
+    // A face fontconfig cannot give at all falls back to the sans family.
+    LOGFONT lf = f.lf;
+    std::strcpy(lf.lfFaceName, "Arial");
+    f.inst = build(lf);
+  }
+  return f.inst;
+}
+
+std::shared_ptr<FontInstance> currentFont(DC& d) { return realize(*d.st.font); }
+
+int textWidth(const FontInstance& f, const char* s, int n) {
+  int w = 0;
+  for (int i = 0; i < n; ++i)
+    w += f.advance[(unsigned char)s[i]];
+  return w;
+}
+
+namespace {
+
+// Draws a run whose left end of the baseline is at (x, y) in surface
+// coordinates; `angle` in degrees counter-clockwise.
+void drawRun(DC& d, const FontInstance& f, const LOGFONT& lf, double x, double y, double angle,
+             const char* s, int n, const INT* dx, int width) {
+  cairo_t* cr = context(d);
+  if (!cr || n <= 0)
+    return;
+  double th = angle * M_PI / 180.0;
+  double ux = std::cos(th), uy = -std::sin(th);  // along the baseline
+  double vx = -uy, vy = ux;                      // down from the baseline
+  const TEXTMETRIC& tm = f.tm;
+  if (d.st.bkMode == OPAQUE) {
+    setSource(cr, toPixel(d, d.st.bkColor));
+    double ax = x - vx * tm.tmAscent, ay = y - vy * tm.tmAscent;
+    cairo_move_to(cr, ax, ay);
+    cairo_line_to(cr, ax + ux * width, ay + uy * width);
+    cairo_line_to(cr, ax + ux * width + vx * tm.tmHeight, ay + uy * width + vy * tm.tmHeight);
+    cairo_line_to(cr, ax + vx * tm.tmHeight, ay + vy * tm.tmHeight);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  cairo_glyph_t stackGlyphs[256];
+  std::vector<cairo_glyph_t> heapGlyphs;
+  cairo_glyph_t* glyphs = stackGlyphs;
+  if (n > 256) {
+    heapGlyphs.resize((size_t)n);
+    glyphs = heapGlyphs.data();
+  }
+  setSource(cr, toPixel(d, d.st.textColor));
+  cairo_set_scaled_font(cr, f.scaled);
+  if (angle == 0) {
+    double pen = x;
+    for (int i = 0; i < n; ++i) {
+      unsigned char ch = (unsigned char)s[i];
+      glyphs[i] = cairo_glyph_t{f.glyph[ch], pen, y};
+      pen += dx ? dx[i] : f.advance[ch];
+    }
+    cairo_show_glyphs(cr, glyphs, n);
+  } else {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -th);
+    double pen = 0;
+    for (int i = 0; i < n; ++i) {
+      unsigned char ch = (unsigned char)s[i];
+      glyphs[i] = cairo_glyph_t{f.glyph[ch], pen, 0};
+      pen += dx ? dx[i] : f.advance[ch];
+    }
+    cairo_show_glyphs(cr, glyphs, n);
+    cairo_restore(cr);
+  }
+  auto line = [&](double off, int thick) {
+    double ax = x + vx * off, ay = y + vy * off;
+    cairo_move_to(cr, ax, ay);
+    cairo_line_to(cr, ax + ux * width, ay + uy * width);
+    cairo_line_to(cr, ax + ux * width + vx * thick, ay + uy * width + vy * thick);
+    cairo_line_to(cr, ax + vx * thick, ay + vy * thick);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  };
+  if (lf.lfUnderline)
+    line(f.underlinePos, f.underlineThick);
+  if (lf.lfStrikeOut)
+    line(-f.strikePos, f.underlineThick);
+}
+
+BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, int n,
+             const INT* dx) {
+  auto d = getDC(hdc);
+  if (!d || n < 0 || (n > 0 && !s))
+    return FALSE;
+  auto f = currentFont(*d);
+  if (!f)
+    return FALSE;
+  const LOGFONT& lf = d->st.font->lf;
+  int width = 0;
+  for (int i = 0; i < n; ++i)
+    width += dx ? dx[i] : f->advance[(unsigned char)s[i]];
+  UINT align = d->st.textAlign;
+  if (align & TA_UPDATECP) {
+    x = d->st.cur.x;
+    y = d->st.cur.y;
+  }
+  double angle = lf.lfEscapement / 10.0;
+  double th = angle * M_PI / 180.0;
+  double ux = std::cos(th), uy = -std::sin(th), vx = -uy, vy = ux;
+  double shift = 0, drop = 0;
+  if ((align & TA_CENTER) == TA_CENTER)
+    shift = -width / 2;
+  else if (align & TA_RIGHT)
+    shift = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    drop = 0;
+  else if (align & TA_BOTTOM)
+    drop = -f->tm.tmDescent;
+  else
+    drop = f->tm.tmAscent;
+  double sx = x + offX(*d) + ux * shift + vx * drop;
+  double sy = y + offY(*d) + uy * shift + vy * drop;
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) != TA_CENTER) {
+      double adv = (align & TA_RIGHT) ? -width : width;
+      d->st.cur.x = x + (int)std::lround(ux * adv);
+      d->st.cur.y = y + (int)std::lround(uy * adv);
+    }
+  }
+  cairo_t* cr = context(*d);
+  if (!cr)
+    return TRUE;
+  if (rc && (options & ETO_OPAQUE)) {
+    Brush bk;
+    bk.color = d->st.bkColor;
+    fillRectSurface(*d,
+                    RECT{rc->left + offX(*d), rc->top + offY(*d), rc->right + offX(*d),
+                         rc->bottom + offY(*d)},
+                    bk, R2_COPYPEN);
+  }
+  bool clipped = rc && (options & ETO_CLIPPED);
+  if (clipped) {
+    cairo_save(cr);
+    cairo_rectangle(cr, rc->left + offX(*d), rc->top + offY(*d), rc->right - rc->left,
+                    rc->bottom - rc->top);
+    cairo_clip(cr);
+  }
+  drawRun(*d, *f, lf, sx, sy, angle, s, n, dx, width);
+  if (clipped)
+    cairo_restore(cr);
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf)
+    return nullptr;
+  auto f = std::make_shared<Font>();
+  f->lf = *lf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return (HFONT)addHandle(f);
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
+                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                 LPCSTR face) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = (BYTE)italic;
+  lf.lfUnderline = (BYTE)underline;
+  lf.lfStrikeOut = (BYTE)strikeOut;
+  lf.lfCharSet = (BYTE)charSet;
+  lf.lfOutPrecision = (BYTE)outPrecision;
+  lf.lfClipPrecision = (BYTE)clipPrecision;
+  lf.lfQuality = (BYTE)quality;
+  lf.lfPitchAndFamily = (BYTE)pitchAndFamily;
+  if (face)
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
+  auto d = getDC(hdc);
+  if (!d || !tm)
+    return FALSE;
+  auto f = currentFont(*d);
+  if (!f)
+    return FALSE;
+  *tm = f->tm;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size) {
+  auto d = getDC(hdc);
+  if (!d || !size || count < 0 || (count > 0 && !text))
+    return FALSE;
+  auto f = currentFont(*d);
+  if (!f)
+    return FALSE;
+  size->cx = textWidth(*f, text, count);
+  size->cy = f->tm.tmHeight;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size) {
+  return GetTextExtentPoint32(hdc, text, count, size);
+}
+
+BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths) {
+  auto d = getDC(hdc);
+  if (!d || !widths || last < first || last > 255)
+    return FALSE;
+  auto f = currentFont(*d);
+  if (!f)
+    return FALSE;
+  for (UINT c = first; c <= last; ++c)
+    widths[c - first] = f->advance[c];
+  return TRUE;
+}
+
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT* widths) {
+  return GetCharWidth32(hdc, first, last, widths);
+}
+
+int GetTextFace(HDC hdc, int count, LPSTR face) {
+  auto d = getDC(hdc);
+  if (!d)
+    return 0;
+  auto f = currentFont(*d);
+  if (!f)
+    return 0;
+  int len = (int)f->face.size();
+  if (!face)
+    return len + 1;
+  if (count <= 0)
+    return 0;
+  int n = std::min(len, count - 1);
+  std::memcpy(face, f->face.data(), (size_t)n);
+  face[n] = 0;
+  return n;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+  return textOut(hdc, x, y, 0, nullptr, text, count, nullptr);
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                const INT* dx) {
+  if (count > 0x7FFFFFFF)
+    return FALSE;
+  return textOut(hdc, x, y, options, rc, text, (int)count, dx);
+}
+
+// ---- DrawText ------------------------------------------------------------
+
+namespace {
+
+struct Line {
+  std::string text;
+  int prefixAt = -1;  // index of the character underlined by "&"
+};
+
+// Splits text into lines by newlines and, with DT_WORDBREAK, by width.
+std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, int width) {
+  std::vector<Line> lines;
+  Line cur;
+  int tabW = 8 * f.tm.tmAveCharWidth;
+  auto widthOf = [&](const std::string& t) {
+    int w = 0;
+    for (unsigned char c : t)
+      w += c == '\t' && (fmt & DT_EXPANDTABS) ? tabW - (w % std::max(tabW, 1)) : f.advance[c];
+    return w;
+  };
+  auto flush = [&] {
+    lines.push_back(cur);
+    cur = Line{};
+  };
+  for (int i = 0; i < n; ++i) {
+    char c = s[i];
+    if (!(fmt & DT_SINGLELINE) && (c == '\n' || c == '\r')) {
+      if (c == '\r' && i + 1 < n && s[i + 1] == '\n')
+        ++i;
+      flush();
+      continue;
+    }
+    if (!(fmt & DT_NOPREFIX) && c == '&') {
+      if (i + 1 < n && s[i + 1] == '&') {
+        cur.text += '&';
+        ++i;
+      } else if (i + 1 < n) {
+        cur.prefixAt = (int)cur.text.size();
+      }
+      continue;
+    }
+    cur.text += c;
+    if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && widthOf(cur.text) > width &&
+        cur.text.size() > 1) {
+      size_t brk = cur.text.find_last_of(' ');
+      Line next;
+      if (brk != std::string::npos && brk > 0) {
+        next.text = cur.text.substr(brk + 1);
+        cur.text.erase(brk);
+      } else {
+        // A word wider than the box is broken inside.
+        next.text = cur.text.substr(cur.text.size() - 1);
+        cur.text.pop_back();
+      }
+      if (cur.prefixAt >= (int)cur.text.size()) {
+        next.prefixAt = cur.prefixAt - (int)cur.text.size() - 1;
+        cur.prefixAt = -1;
+      }
+      flush();
+      cur = next;
+    }
+  }
+  if (!cur.text.empty() || lines.empty() || (n > 0 && s[n - 1] != '\n'))
+    flush();
+  return lines;
+}
+
+}  // namespace
+
+int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
+  auto d = getDC(hdc);
+  if (!d || !rc || !text)
+    return 0;
+  if (count < 0)
+    count = (int)std::strlen(text);
+  auto f = currentFont(*d);
+  if (!f)
+    return 0;
+  int width = rc->right - rc->left;
+  std::vector<Line> lines = layout(*f, text, count, fmt, width);
+  int lineH = f->tm.tmHeight + ((fmt & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
+  int tabW = 8 * f->tm.tmAveCharWidth;
+  auto expand = [&](const std::string& t) {
+    if (!(fmt & DT_EXPANDTABS))
+      return t;
+    std::string r;
+    int w = 0;
+    for (char c : t) {
+      if (c == '\t') {
+        int to = tabW ? (w / tabW + 1) * tabW : w;
+        while (w < to) {
+          r += ' ';
+          w += f->advance[' '] ? f->advance[' '] : to - w;
+        }
+      } else {
+        r += c;
+        w += f->advance[(unsigned char)c];
+      }
+    }
+    return r;
+  };
+  int maxW = 0;
+  for (auto& l : lines) {
+    l.text = expand(l.text);
+    if ((fmt & DT_END_ELLIPSIS) && textWidth(*f, l.text.data(), (int)l.text.size()) > width) {
+      int ell = textWidth(*f, "...", 3);
+      while (!l.text.empty() && textWidth(*f, l.text.data(), (int)l.text.size()) + ell > width)
+        l.text.pop_back();
+      l.text += "...";
+    }
+    maxW = std::max(maxW, textWidth(*f, l.text.data(), (int)l.text.size()));
+  }
+  int total = lineH * (int)lines.size();
+  if (fmt & DT_CALCRECT) {
+    rc->right = rc->left + maxW;
+    rc->bottom = rc->top + total;
+    return total;
+  }
+  int y = rc->top;
+  if (fmt & DT_SINGLELINE) {
+    if (fmt & DT_VCENTER)
+      y = rc->top + (rc->bottom - rc->top - lineH) / 2;
+    else if (fmt & DT_BOTTOM)
+      y = rc->bottom - lineH;
+  }
+  UINT savedAlign = d->st.textAlign;
+  POINT savedCur = d->st.cur;
+  d->st.textAlign = TA_TOP | TA_LEFT;
+  for (const Line& l : lines) {
+    int w = textWidth(*f, l.text.data(), (int)l.text.size());
+    int x = rc->left;
+    if (fmt & DT_CENTER)
+      x = rc->left + (width - w) / 2;
+    else if (fmt & DT_RIGHT)
+      x = rc->right - w;
+    textOut(hdc, x, y, (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, l.text.data(),
+            (int)l.text.size(), nullptr);
+    if (l.prefixAt >= 0 && l.prefixAt < (int)l.text.size() && !(fmt & DT_HIDEPREFIX)) {
+      int ux = x + textWidth(*f, l.text.data(), l.prefixAt);
+      int uw = f->advance[(unsigned char)l.text[(size_t)l.prefixAt]];
+      Brush b;
+      b.color = d->st.textColor;
+      int base = y + f->tm.tmAscent + 1 + offY(*d);
+      fillRectSurface(*d, RECT{ux + offX(*d), base, ux + uw + offX(*d), base + 1}, b,
+                      R2_COPYPEN);
+    }
+    y += lineH;
+  }
+  d->st.textAlign = savedAlign;
+  d->st.cur = savedCur;
+  return total;
+}
