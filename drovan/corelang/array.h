@@ -112,6 +112,7 @@ public:
   char *mBody;
 
 private:
+  friend void Qel_ExpandArray(cQelArray *, std::int32_t, std::int32_t, std::int32_t, short);
   void resize(std::int32_t n1, std::int32_t n2, std::int32_t n3);
   void fillFresh(char *body, std::int32_t from, std::int32_t count);
   char *element(std::int32_t i, std::int32_t j, std::int32_t k, int subscripts);
