@@ -8,6 +8,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
+#include "corelang/sym.h"
 #include "rtdrovan/rtdrovan.h"
 
 class cQelArray;
@@ -402,4 +403,12 @@ void Qel_SetPendingErrorContext(const char *context, int16_t line, int16_t colum
   gPendingContext = Qel_EnvStrDup(text);
   (void)line;
   (void)column;
+}
+
+void Qel_PrepareLabelErrorContext(cQelLabelSym *label) {
+  if (!label)
+    return;
+  Qel_SetPendingErrorContext(label->lbl_context ? label->lbl_context : "",
+                             static_cast<int16_t>(label->lbl_line),
+                             static_cast<int16_t>(label->lbl_char));
 }

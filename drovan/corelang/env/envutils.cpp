@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
+#include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
@@ -349,6 +351,37 @@ int16_t Qel_EnvSetCwd(const char *path) {
     if (c == '\\')
       c = '/';
   return chdir(toSystem(p.c_str()).c_str()) == 0 ? 1 : 0;
+}
+
+cQelArray *Qel_EnvGetFilenames(int32_t files, int32_t folders) {
+  if (!files && !folders)
+    return nullptr;
+  DIR *dir = opendir(".");
+  if (!dir)
+    Qel_RuntimeError("Unable to read current working directory (%s)", Qel_EnvGetCwd());
+  std::vector<std::string> names;
+  names.reserve(50);
+  while (dirent *entry = readdir(dir)) {
+    // Hidden entries, "." and ".." among them, are skipped.
+    if (entry->d_name[0] == '.')
+      continue;
+    struct stat st;
+    if (stat(entry->d_name, &st) != 0)
+      continue;
+    bool folder = S_ISDIR(st.st_mode);
+    if (folder ? !folders : !(files && S_ISREG(st.st_mode)))
+      continue;
+    names.push_back(fromSystem(entry->d_name));
+  }
+  closedir(dir);
+  if (names.empty())
+    return nullptr;
+  std::sort(names.begin(), names.end());
+  std::vector<char *> vector;
+  for (std::string &name : names)
+    vector.push_back(name.data());
+  vector.push_back(nullptr);
+  return Qel_StringsToArray(vector.data());
 }
 
 int16_t Qel_EnvValidSimpleFilename(const char *name, int16_t) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "corelang/array.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
@@ -190,6 +191,26 @@ TEST(Files, FileNamesAreWindows1252InsideAndUtf8Outside) {
   Qel_Core_fclose(f);
   EXPECT_EQ(access((dir.path() + "/caf\xc3\xa9.txt").c_str(), F_OK), 0);
   EXPECT_EQ(Qel_FileGetAttributes(inside.c_str()), 1);
+}
+
+TEST(Files, FileNamesOfTheCurrentDirectorySorted) {
+  TempDir dir;
+  for (const char *name : {"b.txt", "a.txt", ".hidden"})
+    std::ofstream(dir.path() + "/" + name) << "x";
+  ASSERT_EQ(mkdir((dir.path() + "/folder").c_str(), 0755), 0);
+  std::string before = Qel_EnvGetCwd();
+  ASSERT_EQ(Qel_EnvSetCwd(dir.path().c_str()), 1);
+  auto names = [](cQelArray *array) {
+    std::string all;
+    for (int32_t i = 0; array && i < array->nElements(); ++i)
+      all += std::string(array->getString(i)) + ";";
+    return all;
+  };
+  EXPECT_EQ(names(Qel_EnvGetFilenames(1, 0)), "a.txt;b.txt;");
+  EXPECT_EQ(names(Qel_EnvGetFilenames(0, 1)), "folder;");
+  EXPECT_EQ(names(Qel_EnvGetFilenames(1, 1)), "a.txt;b.txt;folder;");
+  EXPECT_EQ(Qel_EnvGetFilenames(0, 0), nullptr);
+  ASSERT_EQ(Qel_EnvSetCwd(before.c_str()), 1);
 }
 
 TEST(Files, TemplateNamesListOnlyProjects) {

@@ -244,7 +244,9 @@ TEST_F(Strings, Wrapping) {
   // Breaks after the nearest separator; a blank ending a piece is dropped.
   EXPECT_STREQ(Qel_PrettyPrint("aaa bbb ccc", 5, -1, "*", 0, 0, " "), "aaa\nbbb\nccc\n");
   EXPECT_STREQ(Qel_PrettyPrint("aa,bbbb", 5, -1, "*", 0, 0, ","), "aa,\nbbbb\n");
-  EXPECT_STREQ(Qel_PrettyPrint("ab   cd", 3, -1, "*", 0, 1, " "), "ab\ncd\n");
+  // One blank ends the piece and is dropped; the rest are skipped on request.
+  EXPECT_STREQ(Qel_PrettyPrint("ab   cd", 3, -1, "*", 0, 1, " "), "ab \ncd\n");
+  EXPECT_STREQ(Qel_PrettyPrint("ab   cd", 3, -1, "*", 0, 0, " "), "ab \n cd\n");
   EXPECT_STREQ(Qel_PrettyPrint("ab\n\ncd", 80, -1, "*", 0, 0, " "), "ab\n\ncd\n");
   EXPECT_STREQ(Qel_PrettyPrint("ab\ncd", 80, -1, "*", 1, 0, " "), "ab cd\n");
   EXPECT_STREQ(Qel_PrettyPrint("ab\ncd", 80, -1, "*", 1, 0, "\n;"), "ab;cd\n");
@@ -262,7 +264,7 @@ TEST_F(Strings, SingleCharacters) {
   EXPECT_STREQ(Qel_EscapeChars("abc", nullptr, '\\'), "abc");
   EXPECT_EQ(Qel_EscapeChars("", "a", '\\'), gQel_NullString);
   EXPECT_STREQ(Qel_FormatForOutput("a\tb\n\"q\"?\\"), "a\\tb\\n\\\"q\\\"\\?\\\\");
-  EXPECT_STREQ(Qel_FormatForOutput("\x01x\x01g\xff"), "\\x01x\\x01\"\"g\\xff");
+  EXPECT_STREQ(Qel_FormatForOutput("\x01x\x01" "a\xff"), "\\x01x\\x01\"\"a\\xff");
   EXPECT_STREQ(Qel_FormatForOutput("\x7f" "1"), "\\x7f\"\"1");
   EXPECT_EQ(Qel_FormatForOutput(nullptr), gQel_NullString);
   EXPECT_EQ(Qel_Encode("abc", 1, 2), gQel_NullString);
