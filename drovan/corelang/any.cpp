@@ -109,7 +109,7 @@ short dynamicType(Any value, short fallback) {
 static cQelObject *typeSymbol(int id) {
   if (id < 0 || id >= kQelTypeTableSize || !gQel_ObjectSymbols)
     return nullptr;
-  return reinterpret_cast<cQelObject *>(gQel_ObjectSymbols[id]);
+  return gQel_ObjectSymbols[id];
 }
 
 bool Qel_IsEnumType(int id) {
@@ -174,7 +174,7 @@ Any Any::execute(short argCount, ...) const {
   for (Any &a : args)
     a = va_arg(ap, Any);
   va_end(ap);
-  return Qel_ProcExecuteCall(proc, argCount, args.data());
+  return proc->executeCall(argCount, args.data());
 }
 
 // ---- Conversions out of an Any -------------------------------------------

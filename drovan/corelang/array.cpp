@@ -364,19 +364,34 @@ void cQelArray::resize(std::int32_t a, std::int32_t b, std::int32_t c) {
   auto *body = static_cast<char *>(Qel_MemArrayRealloc(this, bytes, mElementType));
   if (body == old)
     return; // grown in place; the memory layer set the extent
-  // Copy the overlapping block row by row; every other cell is fresh.
+  // Copy the overlap in the largest contiguous runs the two layouts share;
+  // every other cell is fresh.
   const std::size_t size = static_cast<std::size_t>(mElementSize);
-  const std::int32_t keepK = std::min(c, o3);
-  for (std::int32_t i = 0; i < a; ++i) {
-    for (std::int32_t j = 0; j < b; ++j) {
-      std::int32_t to = (i * b + j) * c;
-      std::int32_t kept = 0;
-      if (i < o1 && j < o2) {
-        std::memcpy(body + to * size, old + static_cast<std::size_t>((i * o2 + j) * o3) * size,
-                    keepK * size);
-        kept = keepK;
+  const std::int32_t keepI = std::min(a, o1), keepJ = std::min(b, o2), keepK = std::min(c, o3);
+  if (b == o2 && c == o3) {
+    std::int32_t kept = keepI * b * c;
+    std::memcpy(body, old, kept * size);
+    fillFresh(body, kept, a * b * c - kept);
+  } else {
+    for (std::int32_t i = 0; i < a; ++i) {
+      if (i >= keepI) {
+        fillFresh(body, i * b * c, b * c);
+        continue;
       }
-      fillFresh(body, to + kept, c - kept);
+      if (c == o3) {
+        std::memcpy(body + static_cast<std::size_t>(i * b * c) * size,
+                    old + static_cast<std::size_t>(i * o2 * o3) * size, keepJ * c * size);
+        fillFresh(body, i * b * c + keepJ * c, (b - keepJ) * c);
+        continue;
+      }
+      for (std::int32_t j = 0; j < b; ++j) {
+        std::int32_t to = (i * b + j) * c;
+        std::int32_t kept = j < keepJ ? keepK : 0;
+        if (kept)
+          std::memcpy(body + to * size, old + static_cast<std::size_t>((i * o2 + j) * o3) * size,
+                      kept * size);
+        fillFresh(body, to + kept, c - kept);
+      }
     }
   }
   mBody = body;
@@ -756,12 +771,14 @@ void cQelArray::sort(std::int32_t ascending, char *field, std::int32_t ignoreCas
   if (field && *field) {
     if (!isObjectClass(mElementType, kQelTypeObject))
       Qel_RuntimeError("Sort by field only applies to arrays of structures or objects");
-    std::int32_t offset = 0;
-    short fieldType = Qel_FieldSymLookupType(mElementType, field, &offset);
-    if (fieldType == 0)
+    cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(mElementType));
+    if (!cls)
+      Qel_Assert("array", __LINE__);
+    cQelFieldSym *fieldSym = Qel_FieldSymLookup(cls, field);
+    if (!fieldSym)
       Qel_RuntimeError("Field %.40s not a field of object-type %s", field, typeName(mElementType));
-    reader = keyReaderFor(fieldType, true);
-    reader.fieldOffset = offset;
+    reader = keyReaderFor(static_cast<short>(fieldSym->sym_datatype), true);
+    reader.fieldOffset = fieldSym->fsym_offset;
   } else {
     if (isObjectClass(mElementType, kQelTypeObject) && mElementType != kQelTypeDateTime)
       Qel_RuntimeError("Field name must be specified when sorting array of complex types");

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <strings.h>
+
+#include "lowmem/lowregion.h"
 
 const QelGUID kQelIID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const QelGUID kQelIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -97,26 +100,92 @@ QelHRESULT cQelObject::GetTypeInfoCount(unsigned int *count) {
 
 QelHRESULT cQelObject::GetTypeInfo(unsigned int, QelLCID, void **) { return kQelE_NOTIMPL; }
 
-// Method names and dispatch identifiers come from the class's method lists,
-// which the symbol tables own; until a class chain has methods nothing is
-// found.
+namespace {
+
+cQelStructSym *classOf(short id) {
+  return Qel_IsClassType(id) ? static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]) : nullptr;
+}
+
+// Dispatch identifier of a method: its class's depth above the object's own
+// class in the upper half, its 1-based place in that class's list below.
+QelDISPID findDispatchID(short typeID, const char *name, bool ignoreCase) {
+  int depth = 0;
+  for (cQelStructSym *cls = classOf(typeID); cls; cls = cls->ssym_super, ++depth) {
+    int position = 1;
+    for (cQelSym *m = cls->ssym_methods; m; m = m->sym_next, ++position) {
+      const char *mName = m->sym_name ? m->sym_name : "";
+      if ((ignoreCase ? strcasecmp(mName, name) : std::strcmp(mName, name)) == 0)
+        return (depth << 16) | position;
+    }
+  }
+  return -1;
+}
+
+cQelProcSym *methodOfDispatchID(short typeID, QelDISPID id) {
+  if (id <= 0)
+    return nullptr;
+  int depth = id >> 16, position = id & 0xFFFF;
+  cQelStructSym *cls = classOf(typeID);
+  for (int d = 0; cls && d < depth; ++d)
+    cls = cls->ssym_super;
+  if (!cls)
+    return nullptr;
+  cQelSym *m = cls->ssym_methods;
+  for (int p = 1; m && p < position; ++p)
+    m = m->sym_next;
+  return static_cast<cQelProcSym *>(m);
+}
+
+// A wide name as single-byte text; characters outside Latin-1 become '?'.
+char *narrowName(const QelOleChar *wide) {
+  std::size_t n = 0;
+  while (wide[n])
+    ++n;
+  char *text = Qel_MemStringAlloc(static_cast<unsigned>(n + 1));
+  if (!text)
+    return nullptr;
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = wide[i] < 256 ? static_cast<char>(wide[i]) : '?';
+  text[n] = 0;
+  return text;
+}
+
+} // namespace
+
 QelHRESULT cQelObject::GetIDsOfNames(const QelGUID &iid, QelOleChar **names, unsigned int count,
                                      QelLCID, QelDISPID *ids) {
   if (!sameGuid(iid, kQelIID_NULL))
     return kQelDISP_E_UNKNOWNINTERFACE;
-  for (unsigned int n = 0; n < count; ++n)
-    ids[n] = -1;
-  (void)names;
-  return kQelDISP_E_UNKNOWNNAME;
+  if (count == 0)
+    return kQelDISP_E_UNKNOWNNAME;
+  char *name = narrowName(names[0]);
+  if (!name)
+    return kQelE_OUTOFMEMORY;
+  QelDISPID id = findDispatchID(mTypeID, name, false);
+  if (id == -1)
+    id = findDispatchID(mTypeID, name, true);
+  ids[0] = id;
+  if (id == -1)
+    return kQelDISP_E_UNKNOWNNAME;
+  if (count > 1) {
+    for (unsigned int n = 1; n < count; ++n)
+      ids[n] = -1;
+    return kQelDISP_E_UNKNOWNNAME;
+  }
+  return kQelS_OK;
 }
 
-QelHRESULT cQelObject::Invoke(QelDISPID, const QelGUID &iid, QelLCID, std::uint16_t flags,
-                              QelDispParams *, QelVariant *, QelExcepInfo *, unsigned int *) {
+QelHRESULT cQelObject::Invoke(QelDISPID id, const QelGUID &iid, QelLCID, std::uint16_t flags,
+                              QelDispParams *params, QelVariant *result, QelExcepInfo *excepInfo,
+                              unsigned int *argErr) {
   if (flags & ~0xF)
     return kQelE_INVALIDARG;
   if (!sameGuid(iid, kQelIID_NULL))
     return kQelDISP_E_UNKNOWNINTERFACE;
-  return kQelDISP_E_MEMBERNOTFOUND;
+  cQelProcSym *method = methodOfDispatchID(mTypeID, id);
+  if (!method)
+    return kQelDISP_E_MEMBERNOTFOUND;
+  return Qel_OleInvokeMethod(this, method->sym_name, params, result, excepInfo, argErr);
 }
 
 // ---- Collector hooks that are not --------------------------------------------
@@ -177,12 +246,14 @@ int cQelObject::MLookup(const char *name, mVCLookup *cache) {
     cache->version = gQel_SymtabVersion;
   }
   if (cache->methodCode == 0) {
-    cache->methodCode = Qel_MethodCodeLookup(mTypeID, name);
-    if (cache->methodCode == 0)
+    cQelStructSym *cls = classOf(mTypeID);
+    cQelProcSym *method = cls ? Qel_MethodLookup(cls, name) : nullptr;
+    if (!method)
       Qel_Assert("object", __LINE__);
+    cache->methodCode = method->psym_methodcode;
   }
   if (mTypeID != cache->classID) {
-    cache->found = Qel_FindMethodFromType(cache->methodCode, mTypeID, 0);
+    cache->found = Qel_FindMethod(cache->methodCode, this, 0);
     cache->classID = mTypeID;
   }
   return cache->found != nullptr;
@@ -208,10 +279,25 @@ short Qel_SetObjectID(void *object, short id) {
 }
 
 // Fields that source classes add start as NIL (Any) and the shared empty
-// string (string). The field lists belong to the symbol tables; here only the
-// class symbol is required, and the zeros of the fresh block stand for the
-// rest until those lists can be walked.
+// string (string); the walk stops at the first built-in or library class,
+// whose constructor sets its own fields. Other fields keep their zeros.
 void Qel_InitStructFields(cQelObject *object, short id) {
-  if (!object || !Qel_IsClassType(id))
+  cQelStructSym *cls = classOf(id);
+  if (!object || !cls)
     Qel_Assert("object", __LINE__);
+  char *base = reinterpret_cast<char *>(object);
+  Any nil;
+  std::uint32_t empty = lowmem::toLow32(gQel_NullString);
+  for (; cls; cls = cls->ssym_super) {
+    short classID = cls->dsym_type;
+    if (classID >= kQelTypeObject && classID < gQel_NextObjID)
+      break;
+    for (cQelSym *f = cls->ssym_fields; f; f = f->sym_next) {
+      char *field = base + static_cast<cQelFieldSym *>(f)->fsym_offset;
+      if (f->sym_datatype == kQelTypeAny)
+        std::memcpy(field, &nil, sizeof nil);
+      else if (f->sym_datatype == kQelTypeString)
+        std::memcpy(field, &empty, sizeof empty);
+    }
+  }
 }

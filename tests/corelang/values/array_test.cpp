@@ -148,6 +148,23 @@ TEST(ArrayResize, ContractAndAdjust) {
   EXPECT_EQ(adjusted->mNext[0], 3);
 }
 
+TEST(ArrayResize, ThreeDimensionsKeepEveryCell) {
+  cQelArray *cube = Qel_Array(kQelTypeShort, 2, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k)
+        cube->getShort(i, j, k) = static_cast<short>(100 * i + 10 * j + k);
+  cube->expand(2, 1, 2);
+  ASSERT_EQ(cube->nElements(), 3 * 2 * 3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cube->getShort(i, j, k), i < 2 && k < 2 ? 100 * i + 10 * j + k : 0);
+  cube->contract(0, 0, -1);
+  ASSERT_EQ(cube->nElements(), 3);
+  EXPECT_EQ(cube->getShort(0, 0, 1), 1);
+}
+
 TEST(ArrayResize, ChangeDimensionalityAndQueries) {
   cQelArray *a = longs({1, 2, 3});
   Qel_ArrayChangeDimensionality(a, 2);
