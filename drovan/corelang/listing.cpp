@@ -7,15 +7,12 @@
 #include <cstring>
 
 #include "corelang/error.h"
+#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
-// Until the run-time library has its console, listing lines go to stdout.
-void consoleLine(const char *line) {
-  std::fputs(line, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// Every listing line goes to the run-time library's console.
+void consoleLine(const char *line) { rtdrovan::consolePrintf("%s%s", line, "\n"); }
 
 const QelListingSymbols kNoSymbols;
 const QelListingSymbols *gSymbols = &kNoSymbols;

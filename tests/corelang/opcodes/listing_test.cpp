@@ -7,6 +7,7 @@
 
 #include "codeasm.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/listing.h"
 
 namespace {
@@ -308,8 +309,10 @@ TEST_F(PrintInstruction, MalformedCodeFailsTheInternalCheck) {
   testing::internal::CaptureStdout();
   cQelException *e = Qel_Protect([&] { Qel_PrintCode(nullptr, text, a.size()); });
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(e, nullptr);
-  EXPECT_EQ(out, "Code:\nProcedure Version Number = 101\n4\tX_Nop_X (1)\n");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetMajor(), 2);
+  EXPECT_EQ(std::string(e->GetText()).rfind("Assert failed in listing line ", 0), 0u) << e->GetText();
+  EXPECT_EQ(out.rfind("Code:\nProcedure Version Number = 101\n4\tX_Nop_X (1)\n", 0), 0u) << out;
 
   // Without the symbol tables there is no code length to trust.
   Qel_SetListingSymbols(nullptr);
