@@ -265,12 +265,6 @@ TEST(ArrayConvert, ElementWiseAndRelabelled) {
   EXPECT_EQ(raised([&] { Qel_ArrayConvert(a, Qel_MakeArrayCode(kQelTypeDouble, 2)); }),
             "Attempt to convert type " + typeNameOf(kQelLongArray1) + " to " +
                 typeNameOf(Qel_MakeArrayCode(kQelTypeDouble, 2)));
-  if (!Qel_IsEnumType(gQel_BooleanID))
-    GTEST_SKIP() << "no enumeration registered";
-  cQelArray *e = Qel_ArrayConvert(a, Qel_MakeArrayCode(gQel_BooleanID, 1));
-  EXPECT_NE(e, a);
-  EXPECT_EQ(e->mElementType, gQel_BooleanID);
-  EXPECT_EQ(e->mBody, a->mBody);
 }
 
 TEST(ArrayText, CopyToString) {

@@ -150,4 +150,77 @@ TEST_F(SourceClassTest, SortByField) {
             "Sort by field only applies to arrays of structures or objects");
 }
 
+TEST_F(SourceClassTest, PointerConversionFollowsTheClassChain) {
+  cQelObject *sub = instance(kChild);
+  cQelObject *rec = instance(kBase);
+  Any asChild(kChild, sub);
+  EXPECT_EQ(Qel_AnyToPointer(asChild.getAny(), kBase), reinterpret_cast<char *>(sub));
+  // Declared as the base class but holding the subclass: its own class decides.
+  Any declaredBase(kBase, sub);
+  EXPECT_EQ(Qel_AnyToPointer(declaredBase.getAny(), kChild), reinterpret_cast<char *>(sub));
+  EXPECT_EQ(Qel_AnyDynType(declaredBase), kChild);
+  EXPECT_EQ(raised([&] { Qel_AnyToPointer(Any(kBase, rec).getAny(), kChild); }),
+            "Cannot convert Any variable of type Rec to type SubRec");
+  EXPECT_EQ(Any("ignored", 0, sub).typeCode(), kChild);
+  cQelArray *longs = Qel_Array(kQelTypeLong, 1);
+  EXPECT_EQ(Any("ignored", 0x4000, longs).typeCode(), kQelLongArray1);
+
+  cQelArray *children = Qel_Array(kChild, 2);
+  children->set(sub, 0);
+  cQelArray *asBase = Qel_ArrayConvert(children, Qel_MakeArrayCode(kBase, 1));
+  EXPECT_NE(asBase, children);
+  EXPECT_EQ(asBase->mElementType, kBase);
+  EXPECT_NE(asBase->mBody, children->mBody);
+  EXPECT_EQ(asBase->getPointer(0), sub);
+  cQelArray *bases = Qel_Array(kBase, 2);
+  bases->set(sub, 0);
+  bases->set(rec, 1);
+  EXPECT_EQ(raised([&] { Qel_ArrayConvert(bases, Qel_MakeArrayCode(kChild, 1)); }),
+            "Attempt to convert incompatible array element Rec to SubRec");
+}
+
+TEST_F(SourceClassTest, EnumerationArraysAreRelabelled) {
+  constexpr short kEnum = 1299;
+  auto *e = new cQelEnumSym("Colour", kEnum);
+  e->SetTypeID(kQelEnumSymID);
+  gQel_ObjectSymbols[kEnum] = e;
+  cQelArray *a = Qel_Array(kQelTypeLong, 2);
+  a->getLong(1) = 2;
+  cQelArray *relabelled = Qel_ArrayConvert(a, Qel_MakeArrayCode(kEnum, 1));
+  EXPECT_NE(relabelled, a);
+  EXPECT_EQ(relabelled->mElementType, kEnum);
+  EXPECT_EQ(relabelled->mBody, a->mBody);
+  Any value = Qel_EnumToAnyVar(4, kEnum);
+  EXPECT_EQ(Qel_AnyToLong(value.getAny()), 4);
+  EXPECT_EQ(Qel_CompareAnys(value.getAny(), Any(4).getAny(), 1), 0);
+  Qel_IncAny(&value);
+  EXPECT_EQ(value.typeCode(), kEnum);
+  EXPECT_EQ(value.payload(), 5u);
+  gQel_ObjectSymbols[kEnum] = nullptr;
+}
+
+// A procedure whose call records its arguments.
+class cRecordingProc : public cQelProcSym {
+public:
+  cRecordingProc() : cQelProcSym("recorder", kQelTypeAny) {}
+  Any executeCall(int32_t count, Any *args) override {
+    seen = count;
+    double sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+      sum += Qel_AnyToDouble(args[i].getAny());
+    return Any(sum);
+  }
+  int32_t seen = -1;
+};
+
+TEST(AnyExecute, CallsTheHeldProcedureWithItsArguments) {
+  auto *proc = new cRecordingProc();
+  proc->SetTypeID(kQelProcSymID);
+  Any held(static_cast<cQelProcSym *>(proc));
+  EXPECT_EQ(held.typeCode(), kQelTypeProc);
+  Any result = held.execute(3, Any(1), Any(2.5), Any(static_cast<short>(3)));
+  EXPECT_EQ(proc->seen, 3);
+  EXPECT_EQ(result.getAny(), 6.5);
+}
+
 } // namespace
