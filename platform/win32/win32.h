@@ -1,0 +1,7 @@
+// The Win32-shaped layer in one include: types and constants, windows and
+// messages, and drawing.
+#pragma once
+
+#include "wintypes.h"
+#include "winuser.h"
+#include "gdi.h"

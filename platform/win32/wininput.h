@@ -1,0 +1,24 @@
+// Input synthesis: how backends and tests feed keyboard and mouse input into
+// the window system. Coordinates are screen pixels. The messages are queued
+// as Win32 queues input: routed to the capture, the window under the mouse
+// or the focus at the time of the injection.
+#pragma once
+
+#include "wintypes.h"
+
+namespace dvwin {
+
+enum class MouseButton { Left, Right, Middle };
+
+void injectMouseMove(int screenX, int screenY);
+void injectMouseButton(MouseButton button, bool down, int screenX, int screenY);
+// delta in WHEEL_DELTA units (120 a notch, positive away from the user).
+void injectMouseWheel(int delta, int screenX, int screenY);
+// A key press or release. noChars: TranslateMessage makes no WM_CHAR for
+// it because the characters come separately (injectChar), as native text
+// input delivers them.
+void injectKey(UINT vk, bool down, bool extended = false, bool noChars = false);
+// A character (Windows-1252) for the focus window, as WM_CHAR.
+void injectChar(unsigned char ch);
+
+}  // namespace dvwin

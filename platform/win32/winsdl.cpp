@@ -1,0 +1,4 @@
+#include "winbackend.h"
+namespace dvwin {
+std::unique_ptr<Backend> makeSdlBackend() { return nullptr; }
+}

@@ -1,0 +1,13 @@
+// Windows-1252 text at the edges to Linux (titles, clipboard, text input).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dvwin {
+
+std::string cp1252ToUtf8(std::string_view text);
+// Characters without a Windows-1252 form become '?'.
+std::string utf8ToCp1252(std::string_view text);
+
+}  // namespace dvwin
