@@ -10,6 +10,8 @@
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/numtext.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -19,20 +21,11 @@
 #include <cstdio>
 #include <cstring>
 
-#define QEL_WEAK __attribute__((weak))
-
 std::int16_t gQel_ShortStringsOK = 1;
 std::int16_t gQel_7BitAscii = 0;
 std::int16_t gQel_FastStrings = 0;
 std::int16_t gQel_CheckObjToString = 0;
 
-// From the symbol tables: the type identifier of a type name.
-short Qel_NameToID(const char *name);
-
-// The enumerator names belong to the symbol tables; this stand-in serves
-// until they are linked in. Name of the enumerator of an enumeration type
-// with that value, or null.
-QEL_WEAK char *Qel_EnumeratorName(std::int16_t, std::int32_t) { return nullptr; }
 
 namespace {
 
@@ -620,8 +613,9 @@ char *Qel_ObjectToString(cQelObject *object) { return Qel_PointerToString(object
 char *Qel_EnumToString(std::int32_t value, std::int16_t enumType) {
   if (!Qel_IsEnumType(Qel_TypeIdentifier(enumType)))
     Qel_Assert("string", __LINE__);
-  if (char *name = Qel_EnumeratorName(enumType, value))
-    return name;
+  auto *symbol = static_cast<cQelEnumSym *>(gQel_ObjectSymbols[Qel_TypeIdentifier(enumType)]);
+  if (char *name = symbol->GetEnumerator(value))
+    return Qel_CopyString(name);
   return Qel_LongToString(value);
 }
 

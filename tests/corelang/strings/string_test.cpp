@@ -11,6 +11,8 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
 
 namespace {
 
@@ -352,6 +354,21 @@ TEST_F(Strings, ValuesToText) {
   EXPECT_STREQ(Qel_DoubleToString(123456789.0), "1.23457e+08");
   EXPECT_EQ(Qel_PointerToString(nullptr), gQel_NullString);
   EXPECT_STREQ(Qel_PointerToString(reinterpret_cast<void *>(0x1234)), "0x1234");
+}
+
+// Enumerators by name, or the number when the value has none.
+TEST_F(Strings, EnumeratorsToText) {
+  std::int16_t id = Qel_SymAllocateEnumID();
+  cQelEnumSym *colour = Qel_NewEnumSym("cTestColour", static_cast<std::uint16_t>(id));
+  cQelEnumeratorSym *red = Qel_NewEnumeratorSym("Red", 3);
+  red->ensym_owner = colour;
+  colour->esym_values = red;
+  gQel_ObjectSymbols[id] = colour;
+  ASSERT_TRUE(Qel_IsEnumType(id));
+  EXPECT_STREQ(Qel_AnyToString(Any(id, 3), 1), "Red");
+  EXPECT_STREQ(Qel_EnumToString(3, id), "Red");
+  EXPECT_STREQ(Qel_AnyToString(Any(id, 7), 1), "7");
+  gQel_ObjectSymbols[id] = nullptr;
 }
 
 // Shift-JIS text: 0x82 0xA0 is one double-byte character.
