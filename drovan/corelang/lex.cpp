@@ -4,6 +4,7 @@
 
 #include "corelang/compdeps.h"
 #include "corelang/cppdef.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/symbol.h"
 
 #include <cctype>
@@ -581,7 +582,7 @@ char *Qel_Fgets(char *buffer, int32_t size, FILE *stream) {
     gFgetsPos = gFgetsBuf;
   }
   size_t len = std::strlen(gFgetsPos);
-  if (len + 1 > static_cast<size_t>(size - 1)) {
+  if (len > static_cast<size_t>(size - 1)) {
     gFgetsBuf[0] = '\0';
     gFgetsPos = gFgetsBuf;
     lineTooLong();
@@ -654,6 +655,15 @@ void Qel_LexFlushInput() {
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
+  static bool rooted = false;
+  if (!rooted && Qel_MemCsIsInitialized()) {
+    // Buffered tokens hold collected texts.
+    rooted = true;
+    int16_t saved = gQel_CodeSpace;
+    gQel_CodeSpace = 0;
+    Qel_MemRegisterRoot(gTokenBuffer, sizeof gTokenBuffer);
+    gQel_CodeSpace = saved;
+  }
   gQel_TokenStack = gTokenBuffer;
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
   ensureLineBuffer(kInitialLineBuffer - 1);
@@ -872,9 +882,8 @@ const char *Qel_LexTokenname(int16_t token) {
     single[1] = '\0';
     return single;
   }
-  if (token >= 284 && token <= 347)
-    if (const char *kw = Qel_LexTokenToKeyword(token))
-      return kw;
+  if (const char *kw = Qel_LexTokenToKeyword(token))
+    return kw;
   switch (token) {
   case 257: return "EQUAL_EQUAL (==)";
   case 258: return "NOT_EQUAL (!=)";

@@ -5,6 +5,7 @@
 #include "corelang/compdeps.h"
 #include "corelang/datatype.h"
 #include "corelang/lex.h"
+#include "corelang/mem/memcs.h"
 
 #include <cctype>
 #include <cstring>
@@ -67,6 +68,24 @@ cQelSym *hashLookup(const char *name) {
   return nullptr;
 }
 
+// The free lists and the class-type enumeration live in static memory, where
+// only registered roots keep what they point at alive.
+void registerRoots() {
+  static bool done = false;
+  if (done || !Qel_MemCsIsInitialized())
+    return;
+  done = true;
+  int16_t saved = gQel_CodeSpace;
+  gQel_CodeSpace = 0;
+  Qel_MemRegisterRoot(&gQel_FreeGlobalSyms, sizeof gQel_FreeGlobalSyms);
+  Qel_MemRegisterRoot(&gQel_FreeEnumSyms, sizeof gQel_FreeEnumSyms);
+  Qel_MemRegisterRoot(&gQel_FreeStructSyms, sizeof gQel_FreeStructSyms);
+  Qel_MemRegisterRoot(&gQel_FreeObjectSyms, sizeof gQel_FreeObjectSyms);
+  Qel_MemRegisterRoot(&gQel_LabelSyms, sizeof gQel_LabelSyms);
+  Qel_MemRegisterRoot(&gQel_TypeEnum, sizeof gQel_TypeEnum);
+  gQel_CodeSpace = saved;
+}
+
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }
 
 cQelSym *listLookup(cQelSym *list, const char *name) {
@@ -125,6 +144,7 @@ int16_t Qel_SymHash(const char *name) {
 
 void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   QEL_ASSERT(list && sym, "symbol", 1);
+  registerRoots();
   sym->sym_next = nullptr;
   cQelSym **link = list;
   while (*link)
@@ -339,6 +359,28 @@ cQelSym *Qel_SymSearch(const char *name) {
 // ---- Names and identifiers -------------------------------------------------------------
 
 namespace {
+// Names of the basic types and the two root classes for identifiers whose
+// symbols are not registered (yet): values print with their type names even
+// before the built-in class table exists.
+struct BasicName {
+  short id;
+  const char *name;
+};
+const BasicName kBasicNames[] = {
+    {kQelTypeUnknown, "unknown"}, {kQelTypeVoid, "void"},         {kQelTypeChar, "char"},
+    {kQelTypeShort, "short"},     {kQelTypeLong, "long"},         {kQelTypeFloat, "float"},
+    {kQelTypeDouble, "double"},   {kQelTypeAny, "any"},           {kQelTypeString, "string"},
+    {kQelTypeArrayBody, "arraybody"}, {kQelTypeProc, "proc"},     {kQelTypeObject, "cObject"},
+    {kQelTypeArray, "cArray"},
+};
+
+const char *unregisteredName(int id) {
+  for (const BasicName &b : kBasicNames)
+    if (b.id == id)
+      return b.name;
+  return nullptr;
+}
+
 int16_t idOfKnown(cQelSym *sym) {
   if (sym->sym_datatype == kQelEnumeratorSymID)
     return static_cast<int16_t>(static_cast<cQelEnumeratorSym *>(sym)->ensym_value & 0xFFFF);
@@ -348,9 +390,13 @@ int16_t idOfKnown(cQelSym *sym) {
 
 int16_t Qel_NameToID(const char *name) {
   cQelSym *sym = hashLookup(name);
-  if (!sym)
-    Qel_RuntimeError("Reference to unknown type: %s", name);
-  return idOfKnown(sym);
+  if (sym)
+    return idOfKnown(sym);
+  for (const BasicName &b : kBasicNames)
+    if (!gQel_ObjectSymbols || !gQel_ObjectSymbols[b.id])
+      if (std::strcmp(b.name, name) == 0)
+        return b.id;
+  Qel_RuntimeError("Reference to unknown type: %s", name);
 }
 
 int16_t Qel_EnumSymToID(const char *name, int16_t) {
@@ -362,9 +408,15 @@ int16_t Qel_EnumSymToID(const char *name, int16_t) {
 char *Qel_SymNameString(uint16_t typeCode) {
   int id = typeCode & 0x3FFF;
   int dims = typeCode >> 14;
-  if (id > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
+  if (id > 1299)
     return nullptr;
-  char *element = gQel_ObjectSymbols[id]->SymName();
+  char *element;
+  if (gQel_ObjectSymbols && gQel_ObjectSymbols[id])
+    element = gQel_ObjectSymbols[id]->SymName();
+  else if (const char *basic = unregisteredName(id))
+    element = const_cast<char *>(basic);
+  else
+    return nullptr;
   if (dims == 0)
     return element;
   static const char *const kSuffix[] = {"", "[*]", "[*,*]", "[*,*,*]"};

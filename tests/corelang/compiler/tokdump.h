@@ -1,0 +1,23 @@
+// Test helper: the token stream of a source text, as text.
+#ifndef DROVAN_TESTS_COMPILER_TOKDUMP_H
+#define DROVAN_TESTS_COMPILER_TOKDUMP_H
+
+#include <string>
+
+// How the text reaches the lexer.
+enum class LexInput { String, Console };
+
+// Lexes source and returns its tokens separated by blanks: a keyword or
+// punctuation token as its own text or trace name, a name or constant as its
+// kind with the token text in parentheses (DATATYPE with its type code).
+// When a compile error ends the lexing, the result is "error: " and the
+// message. The lexer is left clean for the next call.
+std::string DumpTokens(const std::string &source, LexInput input = LexInput::String);
+
+// The message of the compile error that lexing source raises, or "" when none.
+std::string LexError(const std::string &source, LexInput input = LexInput::Console);
+
+// Puts the lexer and preprocessor back in their state between compiles.
+void ResetLexer();
+
+#endif

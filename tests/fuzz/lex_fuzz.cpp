@@ -1,0 +1,65 @@
+// Fuzzes the preprocessor and the lexer with arbitrary source text. The
+// first byte chooses the input kind (compiled string or console text with
+// directives); the rest is the text. Any input must end in tokens or in a
+// compile error, never in a crash.
+#include "corelang/cppdef.h"
+#include "corelang/error.h"
+#include "corelang/langmain.h"
+#include "corelang/lex.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern "C" void *__libc_stack_end;
+
+namespace {
+
+void resetLexer() {
+  Qel_LexCloseIncludes();
+  Qel_LexFlushInput();
+  gQel_CppFlevel = 0;
+  gQel_CppTlevel = 0;
+  gQel_LexInComment = 0;
+  gQel_LexStringChar = 0;
+  gQel_LexEOF = 0;
+  gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  // Every frame of the fuzzer lies below the top of the main stack.
+  Qel_StartCoreForTests(*argc, *argv, __libc_stack_end);
+  Qel_CppStandardDefines();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1)
+    return 0;
+  std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+  text = text.c_str(); // the sources are NUL-terminated texts
+  // Files named by the input are not for opening: #include is tested apart.
+  if (text.find("include") != std::string::npos)
+    return 0;
+  bool console = data[0] & 1;
+  Qel_Protect([&] {
+    if (console) {
+      gQel_ConsoleInput = gQel_CurrentConsolePos = text.data();
+      Qel_LexInit(1, stdin, nullptr);
+    } else {
+      Qel_LexInit(3, nullptr, text.c_str());
+    }
+    while (Qel_yylex() != 0) {
+    }
+  });
+  resetLexer();
+  // Start each input from the same macro table.
+  Qel_CppFreeMacros();
+  Qel_CppPreDefines();
+  Qel_CppStandardDefines();
+  return 0;
+}
