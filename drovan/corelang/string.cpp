@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 std::int16_t gQel_ShortStringsOK = 1;
 std::int16_t gQel_7BitAscii = 0;
@@ -1106,26 +1107,45 @@ char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos
     Qel_RuntimeWarning("Inserting an error string is no longer supported in cPrettyPrint");
   std::size_t w = width < 2 ? 2 : static_cast<std::size_t>(width);
   CharSet set(seps);
-  std::size_t len = std::strlen(text);
-  auto at = [&](std::size_t i) -> char {
-    char c = text[i];
-    return (removeNewLines && c == '\n') ? newlineBy : c;
+  // Positions count characters: in double-byte text, starts[i] is the byte
+  // offset of character i (and starts[n] the length).
+  const uchar *t = bytes(text);
+  std::vector<std::size_t> starts;
+  std::size_t n = std::strlen(text);
+  if (kanji()) {
+    for (std::size_t b = 0; t[b]; b += static_cast<std::size_t>(charSize(t + b)))
+      starts.push_back(b);
+    starts.push_back(n);
+    n = starts.size() - 1;
+  }
+  auto byteOf = [&](std::size_t i) { return starts.empty() ? i : starts[i]; };
+  auto wide = [&](std::size_t i) { return !starts.empty() && starts[i + 1] - starts[i] == 2; };
+  auto at = [&](std::size_t i) -> uchar {
+    uchar c = t[byteOf(i)];
+    return (removeNewLines && c == '\n') ? static_cast<uchar>(newlineBy) : c;
   };
   auto isSep = [&](std::size_t i) {
-    uchar c = static_cast<uchar>(at(i));
+    if (wide(i))
+      return set.contains(t + byteOf(i), 2);
+    uchar c = at(i);
     return set.contains(&c, 1);
+  };
+  auto white = [&](std::size_t i) { return !wide(i) && isSpace(at(i)); };
+  auto copy = [&](Out &out, std::size_t from, std::size_t to) {
+    for (std::size_t b = byteOf(from), e = byteOf(to); b < e; ++b)
+      out.put(static_cast<char>((removeNewLines && t[b] == '\n') ? newlineBy : t[b]));
   };
   return build([&](Out &out) {
     std::size_t lineStart = 0;
-    while (lineStart < len) {
+    while (lineStart < n) {
       // One line: up to a newline (none when newlines were replaced).
       std::size_t lineEnd = lineStart;
-      while (lineEnd < len && at(lineEnd) != '\n')
+      while (lineEnd < n && (wide(lineEnd) || at(lineEnd) != '\n'))
         ++lineEnd;
       std::size_t rem = lineStart;
       while (lineEnd - rem > w) {
-        std::size_t cut = 0; // bytes of the piece
-        if (isSpace(static_cast<uchar>(at(rem + w))) && isSep(rem + w))
+        std::size_t cut = 0; // characters of the piece
+        if (white(rem + w) && isSep(rem + w))
           cut = w + 1;
         for (std::size_t j = rem + w - 1; !cut && j > rem; --j)
           if (isSep(j))
@@ -1133,21 +1153,16 @@ char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos
         if (!cut)
           cut = w;
         std::size_t pieceEnd = rem + cut;
-        std::size_t keep = cut;
-        if (isSpace(static_cast<uchar>(at(pieceEnd - 1))))
-          --keep;
-        for (std::size_t i = 0; i < keep; ++i)
-          out.put(at(rem + i));
+        copy(out, rem, white(pieceEnd - 1) ? pieceEnd - 1 : pieceEnd);
         out.put('\n');
         rem = pieceEnd;
         if (removeLeadingWhiteSpace)
-          while (rem < lineEnd && isSpace(static_cast<uchar>(at(rem))))
+          while (rem < lineEnd && white(rem))
             ++rem;
       }
-      for (std::size_t i = rem; i < lineEnd; ++i)
-        out.put(at(i));
+      copy(out, rem, lineEnd);
       out.put('\n');
-      lineStart = lineEnd < len ? lineEnd + 1 : len;
+      lineStart = lineEnd < n ? lineEnd + 1 : n;
     }
   });
 }

@@ -391,6 +391,11 @@ TEST_F(Strings, DoubleByteText) {
   EXPECT_EQ(codes->mNext[0], 3);
   EXPECT_EQ(static_cast<std::uint16_t>(codes->getShort(0)), 0x82a0);
   EXPECT_STREQ(Qel_ShortArrayToString(codes), text);
+  // Widths count characters.
+  EXPECT_STREQ(Qel_PrettyPrint("\x82\xa0\x82\xa0\x82\xa0", 2, -1, "*", 0, 0, " "),
+               "\x82\xa0\x82\xa0\n\x82\xa0\n");
+  EXPECT_STREQ(Qel_PrettyPrint("\x82\xa0 \x82\xa0", 2, -1, "*", 0, 0, " "),
+               "\x82\xa0\n\x82\xa0\n");
   // A lead byte at the very end: tolerated, or an error when not allowed.
   EXPECT_EQ(Qel_StringLength("a\x82"), 2);
   gQel_ShortStringsOK = 0;
