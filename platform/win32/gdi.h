@@ -563,9 +563,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT format);
 // significant bit first, a set bit white.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
-// 32 bits per pixel only; *bits receives the pixels (rows top-down when the
-// height is negative, else bottom-up as in a DIB), which stay valid for the
-// bitmap's life. After writing them call GdiFlush before drawing.
+// Top-down (negative height) 32 bits per pixel only: *bits receives the
+// pixels, rows of 0x00RRGGBB, valid for the bitmap's life. After writing
+// them call GdiFlush before drawing.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,

@@ -136,11 +136,9 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   long upem = ft->units_per_EM ? ft->units_per_EM : 2048;
   long winAsc = ft->ascender, winDesc = -ft->descender, lineGap = 0;
   long hheaAsc = ft->ascender, hheaDesc = -ft->descender;
-  long avgWidth = 0;
   if (auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2); os2 && os2->version != 0xFFFF) {
     winAsc = os2->usWinAscent;
     winDesc = os2->usWinDescent;
-    avgWidth = os2->xAvgCharWidth;
   }
   if (auto* hhea = (TT_HoriHeader*)FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA)) {
     hheaAsc = hhea->Ascender;
@@ -199,7 +197,16 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
     cairo_scaled_font_glyph_extents(inst->scaled, &g, 1, &e);
     inst->advance[ch] = (int)std::lround(e.x_advance);
   }
-  tm.tmAveCharWidth = avgWidth ? roundDiv(avgWidth * ppem, upem) : inst->advance['x'];
+  // The average width is the classic weighted mean of the lower-case letters
+  // and the space (the figure Win32 reports for Arial and its kin), not the
+  // all-glyph mean newer fonts store.
+  static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                   56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+  long weighted = 0;
+  for (int i = 0; i < 26; ++i)
+    weighted += (long)kWeights[i] * inst->advance['a' + i];
+  weighted += (long)kWeights[26] * inst->advance[' '];
+  tm.tmAveCharWidth = roundDiv(weighted, 1000);
   if (fixed)
     tm.tmAveCharWidth = tm.tmMaxCharWidth = inst->advance['x'];
   c.emplace(key, inst);
