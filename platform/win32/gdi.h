@@ -22,6 +22,10 @@
 HDC gdiCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT& clip,
                        HWND owner);
 void gdiDeleteSurfaceDC(HDC hdc);
+// Moves a surface DC to a new surface, origin or clip (its window moved or
+// was resized); the DC keeps its objects and attributes.
+void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t* surface, int originX, int originY,
+                          const RECT& clip);
 // Narrows the system clip of a surface DC further to a region given in the
 // DC's own coordinates (BeginPaint passes the update region). Null resets it
 // to the clip rectangle given at creation.

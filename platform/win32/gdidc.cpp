@@ -192,6 +192,19 @@ void gdiDeleteSurfaceDC(HDC hdc) {
     removeHandle(hdc);
 }
 
+void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t* surface, int originX, int originY,
+                          const RECT& clip) {
+  auto d = getDC(hdc);
+  if (!d || d->type != DC::Surface)
+    return;
+  if (d->surface != surface)
+    setSurface(*d, surface);
+  d->originX = originX;
+  d->originY = originY;
+  d->sysClip = clip;
+  invalidateClip(*d);
+}
+
 void gdiSetSurfaceDCRegion(HDC hdc, HRGN rgn) {
   auto d = getDC(hdc);
   if (!d)

@@ -342,3 +342,29 @@ TEST_F(Canvas, DrawEdgeAdjustsTheRectangle) {
   EXPECT_EQ(r.bottom, 28);
   EXPECT_NE(px(10, 10), kWhite);
 }
+
+TEST(GdiSurfaceDC, RetargetKeepsObjectsAndMovesDrawing) {
+  cairo_surface_t* a = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+  cairo_surface_t* b = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+  RECT ca{0, 0, 20, 20};
+  HDC dc = gdiCreateSurfaceDC(a, 0, 0, ca, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(dc, red);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  RECT cb{10, 10, 40, 40};
+  gdiRetargetSurfaceDC(dc, b, 10, 10, cb);
+  Rectangle(dc, 0, 0, 6, 6);
+  EXPECT_EQ(gdiDCSurface(dc), b);
+  cairo_surface_flush(b);
+  auto at = [&](int x, int y) {
+    return ((uint32_t*)(cairo_image_surface_get_data(b) +
+                        (size_t)y * cairo_image_surface_get_stride(b)))[x] &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(at(12, 12), 0xFF0000u);
+  EXPECT_EQ(at(2, 2), 0u);
+  gdiDeleteSurfaceDC(dc);
+  DeleteObject(red);
+  cairo_surface_destroy(a);
+  cairo_surface_destroy(b);
+}
