@@ -60,7 +60,6 @@ bool takeDueTimer(HWND filter, bool remove, MSG* out) {
     // from now when it fell behind (Win32 never queues a backlog).
     uint64_t next = best->due + best->elapse;
     best->due = next > now ? next : now + best->elapse;
-    best->serial = ++s.timerSerial;
   }
   return true;
 }

@@ -1,0 +1,217 @@
+// Mouse and keyboard input: double clicks, capture, activation and focus,
+// disabled windows.
+#include "win_log.h"
+
+#include <gtest/gtest.h>
+
+using namespace wintest;
+using dvwin::MouseButton;
+
+namespace {
+
+class Input : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log().clear();
+    Harness::registerClass("Logged", loggingProc);
+    Harness::registerClass("NoDbl", loggingProc, 0);
+  }
+  std::vector<UINT> buttons(HWND w) {
+    return messagesOf(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                          WM_RBUTTONUP, WM_MOUSEMOVE});
+  }
+  Harness h;
+};
+
+TEST_F(Input, DoubleClickOnlyWithinTheDoubleClickTime) {
+  HWND w = Harness::createTopLevel("Logged", 100, 100);
+  h.runUntilIdle();
+  UINT dbl = GetDoubleClickTime();
+  struct Case {
+    uint64_t gap;
+    int dx;
+    UINT second;
+  } cases[] = {{dbl - 1, 0, WM_LBUTTONDBLCLK},
+               {dbl, 1, WM_LBUTTONDBLCLK},
+               {dbl + 1, 0, WM_LBUTTONDOWN},
+               {10, 20, WM_LBUTTONDOWN}};  // moved too far
+  for (const Case& c : cases) {
+    h.clock().advance(1000);  // forget earlier clicks
+    log().clear();
+    h.click(w, 10, 10);
+    h.clock().advance(c.gap);
+    h.click(w, 10 + c.dx, 10);
+    h.runUntilIdle();
+    EXPECT_EQ(buttons(w), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, c.second, WM_LBUTTONUP}))
+        << "gap " << c.gap << " dx " << c.dx;
+  }
+  // A third quick click starts a new pair.
+  h.clock().advance(1000);
+  log().clear();
+  for (int i = 0; i < 3; ++i) h.click(w, 5, 5);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(w, WM_LBUTTONDBLCLK), 1);
+  EXPECT_EQ(countOf(w, WM_LBUTTONDOWN), 2);
+}
+
+TEST_F(Input, NoDoubleClicksWithoutTheClassStyleOrAcrossButtons) {
+  HWND w = Harness::createTopLevel("NoDbl", 100, 100);
+  h.runUntilIdle();
+  log().clear();
+  h.click(w, 10, 10);
+  h.click(w, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(w, WM_LBUTTONDBLCLK), 0);
+  EXPECT_EQ(countOf(w, WM_LBUTTONDOWN), 2);
+  HWND d = Harness::createTopLevel("Logged", 100, 100);
+  h.runUntilIdle();
+  log().clear();
+  h.click(d, 10, 10);
+  h.click(d, 10, 10, MouseButton::Right);
+  h.runUntilIdle();
+  EXPECT_EQ(buttons(d), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                                           WM_RBUTTONUP}));
+}
+
+TEST_F(Input, CaptureRoutesTheMouseToItsWindow) {
+  HWND top = Harness::createTopLevel("Logged", 200, 200);
+  HWND left = Harness::createChild("Logged", top, 0, 0, 100, 200, 1);
+  HWND right = Harness::createChild("Logged", top, 100, 0, 100, 200, 2);
+  h.runUntilIdle();
+  log().clear();
+  h.mouseMove(right, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(right, WM_MOUSEMOVE), 1);
+  SetCapture(left);
+  log().clear();
+  h.mouseMove(right, 10, 10);
+  h.mouseDown(right, 20, 30);
+  h.runUntilIdle();
+  EXPECT_EQ(buttons(right), std::vector<UINT>{});
+  ASSERT_EQ(buttons(left), (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+  // Coordinates are the capture's client coordinates, outside it too.
+  EXPECT_EQ(GET_X_LPARAM(log().back().lp), 120);
+  EXPECT_EQ(GET_Y_LPARAM(log().back().lp), 30);
+  EXPECT_EQ(log().back().wp & MK_LBUTTON, WPARAM(MK_LBUTTON));
+  log().clear();
+  ReleaseCapture();
+  EXPECT_EQ(countOf(left, WM_CAPTURECHANGED), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  h.mouseUp(right, 20, 30);
+  h.runUntilIdle();
+  EXPECT_EQ(buttons(right), std::vector<UINT>{WM_LBUTTONUP});
+  // Taking the capture from another window tells the loser.
+  SetCapture(left);
+  log().clear();
+  SetCapture(right);
+  EXPECT_EQ(countOf(left, WM_CAPTURECHANGED), 1);
+  DestroyWindow(right);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, ClicksActivateAndFocusFollows) {
+  HWND a = Harness::createTopLevel("Logged", 100, 100);
+  HWND b = Harness::createTopLevel("Logged", 100, 100);
+  SetWindowPos(b, nullptr, 400, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND bChild = Harness::createChild("Logged", b, 10, 10, 30, 30);
+  h.runUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), b);
+  log().clear();
+  h.click(a, 5, 5);
+  h.runUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  EXPECT_EQ(messagesOf(nullptr, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
+                                 WM_SETFOCUS, WM_LBUTTONDOWN}),
+            (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE,
+                               WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN}));
+  for (auto& l : log())
+    if (l.msg == WM_ACTIVATE && l.hwnd == a) {
+      EXPECT_EQ(LOWORD(l.wp), WA_CLICKACTIVE);
+    }
+  // Focus to a child of the inactive window activates its top-level first.
+  log().clear();
+  SetFocus(bChild);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), bChild);
+  EXPECT_EQ(countOf(bChild, WM_SETFOCUS), 1);
+  // Keys go to the focus.
+  log().clear();
+  h.keyPress('X');
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(bChild, WM_KEYDOWN), 1);
+  EXPECT_EQ(countOf(bChild, WM_CHAR), 1);
+  // Destroying the focus hands it to the parent.
+  DestroyWindow(bChild);
+  EXPECT_EQ(GetFocus(), b);
+}
+
+TEST_F(Input, AHandlerCanRefuseActivationAndEatTheClick) {
+  Harness::registerClass("Eats", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    log().push_back({hw, m, wp, lp});
+    if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND eats = Harness::createTopLevel("Eats", 100, 100);
+  HWND other = Harness::createTopLevel("Logged", 100, 100);
+  SetWindowPos(other, nullptr, 500, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  h.runUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), other);
+  log().clear();
+  h.click(eats, 5, 5);
+  h.runUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(countOf(eats, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(countOf(eats, WM_LBUTTONUP), 1);  // only the press is eaten
+}
+
+TEST_F(Input, DisabledWindowsGetNoInputAndClickingThemBeeps) {
+  HWND top = Harness::createTopLevel("Logged", 200, 100);
+  HWND child = Harness::createChild("Logged", top, 0, 0, 50, 50);
+  h.runUntilIdle();
+  SetFocus(child);
+  log().clear();
+  EXPECT_FALSE(EnableWindow(child, FALSE));
+  EXPECT_EQ(countOf(child, WM_ENABLE), 1);
+  EXPECT_FALSE(IsWindowEnabled(child));
+  EXPECT_EQ(GetFocus(), nullptr);  // the focus left with it
+  EXPECT_EQ(SetFocus(child), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  h.click(child, 5, 5);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(child, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(countOf(top, WM_LBUTTONDOWN), 1);  // the parent gets the click
+  EnableWindow(top, FALSE);
+  int beeps = Harness::beepCount();
+  log().clear();
+  h.click(top, 100, 50);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(top, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(Harness::beepCount(), beeps + 1);
+  EXPECT_TRUE(EnableWindow(top, TRUE));
+}
+
+TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
+  HWND w = Harness::createTopLevel("Logged", 50, 50);
+  h.runUntilIdle();
+  h.keyDown(VK_SHIFT);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);  // not retrieved yet
+  h.runUntilIdle();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  h.keyUp(VK_SHIFT);
+  h.keyPress(VK_CAPITAL);
+  h.runUntilIdle();
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  log().clear();
+  h.keyDown(VK_MENU);
+  h.keyPress(VK_F4);  // Alt+F4 closes the window through its default procedure
+  h.keyUp(VK_MENU);
+  h.runUntilIdle();
+  EXPECT_EQ(countOf(w, WM_SYSKEYDOWN), 2);
+  EXPECT_EQ(countOf(w, WM_CLOSE), 1);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Invalidation and WM_PAINT, erasing, child windows on the backing surface,
+// scrolling, and PNG output.
+#include "win_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace wintest;
+
+namespace {
+
+std::vector<RECT> painted;  // rcPaint of each WM_PAINT of the "Painter" class
+COLORREF paintColor = RGB(255, 0, 0);
+
+LRESULT CALLBACK painterProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
+  log().push_back({hw, m, wp, lp});
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hw, &ps);
+    painted.push_back(ps.rcPaint);
+    RECT r;
+    GetClientRect(hw, &r);
+    HBRUSH b = CreateSolidBrush(paintColor);
+    FillRect(dc, &r, b);  // clipped to the update region
+    DeleteObject(b);
+    EndPaint(hw, &ps);
+    return 0;
+  }
+  return DefWindowProc(hw, m, wp, lp);
+}
+
+class Paint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log().clear();
+    painted.clear();
+    paintColor = RGB(255, 0, 0);
+    Harness::registerClass("Painter", painterProc);
+    Harness::registerClass("Plain", loggingProc);
+  }
+  Harness h;
+};
+
+TEST_F(Paint, InvalidatedRegionsRepaintOnce) {
+  HWND w = Harness::createTopLevel("Painter", 200, 100);
+  h.runUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_FALSE(Harness::hasUpdateRegion(w));
+  painted.clear();
+  RECT a{10, 10, 20, 20}, b{50, 40, 60, 70};
+  InvalidateRect(w, &a, TRUE);
+  InvalidateRect(w, &b, FALSE);
+  InvalidateRect(w, &a, TRUE);
+  RECT box;
+  ASSERT_TRUE(GetUpdateRect(w, &box, FALSE));
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.bottom, 70);
+  h.runUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].left, 10);
+  EXPECT_EQ(painted[0].top, 10);
+  EXPECT_EQ(painted[0].right, 60);
+  EXPECT_EQ(painted[0].bottom, 70);
+  h.runUntilIdle();
+  EXPECT_EQ(painted.size(), 1u);
+  // Only the invalid parts were painted over.
+  EXPECT_EQ(Harness::pixel(w, 15, 15), RGB(255, 0, 0));
+  EXPECT_EQ(Harness::pixel(w, 55, 45), RGB(255, 0, 0));
+  paintColor = RGB(0, 0, 255);
+  InvalidateRect(w, &a, FALSE);
+  h.runUntilIdle();
+  EXPECT_EQ(Harness::pixel(w, 15, 15), RGB(0, 0, 255));
+  EXPECT_EQ(Harness::pixel(w, 55, 45), RGB(255, 0, 0));
+  EXPECT_EQ(Harness::pixel(w, 30, 30), RGB(255, 0, 0));
+}
+
+TEST_F(Paint, ValidateRemovesAndUpdateWindowPaintsAtOnce) {
+  HWND w = Harness::createTopLevel("Painter", 100, 100);
+  h.runUntilIdle();
+  painted.clear();
+  InvalidateRect(w, nullptr, TRUE);
+  ValidateRect(w, nullptr);
+  h.runUntilIdle();
+  EXPECT_TRUE(painted.empty());
+  RECT left{0, 0, 50, 100};
+  InvalidateRect(w, nullptr, TRUE);
+  ValidateRect(w, &left);
+  RECT box;
+  GetUpdateRect(w, &box, FALSE);
+  EXPECT_EQ(box.left, 50);
+  UpdateWindow(w);  // synchronous, before the loop runs
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].left, 50);
+  h.runUntilIdle();
+  EXPECT_EQ(painted.size(), 1u);
+  // Hidden windows are not painted.
+  ShowWindow(w, SW_HIDE);
+  InvalidateRect(w, nullptr, TRUE);
+  h.runUntilIdle();
+  EXPECT_EQ(painted.size(), 1u);
+}
+
+TEST_F(Paint, EraseUsesTheClassBrushAndChildrenPaintOverTheirParent) {
+  HWND top = Harness::createTopLevel("Plain", 120, 80);
+  HWND child = Harness::createChild("Painter", top, 20, 10, 40, 30);
+  h.runUntilIdle();
+  EXPECT_EQ(Harness::pixel(top, 5, 5), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Harness::pixel(top, 25, 15), RGB(255, 0, 0));  // child at its place
+  EXPECT_EQ(Harness::pixel(child, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(Harness::pixel(top, 60, 40), GetSysColor(COLOR_WINDOW));  // just outside it
+  // The parent's repaint reaches the child too (no WS_CLIPCHILDREN), after it.
+  log().clear();
+  InvalidateRect(top, nullptr, TRUE);
+  h.runUntilIdle();
+  EXPECT_EQ(messagesOf(nullptr, {WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_PAINT}));
+  EXPECT_EQ(log().front().hwnd, top);
+  EXPECT_EQ(Harness::pixel(top, 25, 15), RGB(255, 0, 0));
+  // Moving the child repaints where it was.
+  MoveWindow(child, 60, 40, 40, 30, TRUE);
+  h.runUntilIdle();
+  EXPECT_EQ(Harness::pixel(top, 25, 15), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Harness::pixel(top, 65, 45), RGB(255, 0, 0));
+}
+
+TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren) {
+  static COLORREF parentColor;
+  parentColor = RGB(0, 128, 0);
+  Harness::registerClass("GreenParent", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hw, &ps);
+      HBRUSH b = CreateSolidBrush(parentColor);
+      FillRect(dc, &ps.rcPaint, b);
+      DeleteObject(b);
+      EndPaint(hw, &ps);
+      return 0;
+    }
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND top = Harness::createTopLevel("GreenParent", 100, 100, "t",
+                                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+  HWND child = Harness::createChild("Painter", top, 10, 10, 20, 20);
+  h.runUntilIdle();
+  painted.clear();
+  InvalidateRect(top, nullptr, FALSE);
+  h.runUntilIdle();
+  EXPECT_TRUE(painted.empty());  // the child was not invalidated...
+  EXPECT_EQ(Harness::pixel(child, 5, 5), RGB(255, 0, 0));  // ...nor painted over
+  EXPECT_EQ(Harness::pixel(top, 50, 50), RGB(0, 128, 0));
+}
+
+TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
+  static int stripes;
+  stripes = 0;
+  Harness::registerClass("Stripes", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_PAINT) {
+      ++stripes;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hw, &ps);
+      // Rows 0-9 black, 10-19 white, and so on.
+      for (int y = 0; y < 100; y += 10) {
+        RECT r{0, y, 100, y + 10};
+        HBRUSH b = CreateSolidBrush((y / 10) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+      }
+      EndPaint(hw, &ps);
+      return 0;
+    }
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND w = Harness::createTopLevel("Stripes", 100, 100);
+  h.runUntilIdle();
+  ASSERT_EQ(Harness::pixel(w, 5, 5), RGB(0, 0, 0));
+  ASSERT_EQ(Harness::pixel(w, 5, 15), RGB(255, 255, 255));
+  RECT update;
+  int kind = ScrollWindowEx(w, 0, -5, nullptr, nullptr, nullptr, &update, 0);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(update.top, 95);
+  EXPECT_EQ(update.bottom, 100);
+  EXPECT_FALSE(Harness::hasUpdateRegion(w));  // without SW_INVALIDATE
+  EXPECT_EQ(Harness::pixel(w, 5, 3), RGB(0, 0, 0));
+  EXPECT_EQ(Harness::pixel(w, 5, 6), RGB(255, 255, 255));  // was row 11
+  ScrollWindowEx(w, 0, 5, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  RECT box;
+  ASSERT_TRUE(GetUpdateRect(w, &box, FALSE));
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.bottom, 5);
+  EXPECT_EQ(box.right, 100);
+  EXPECT_EQ(Harness::pixel(w, 5, 12), RGB(255, 255, 255));  // back where it was
+}
+
+TEST_F(Paint, CaretInvertsAndHidesDuringPaint) {
+  HWND w = Harness::createTopLevel("Painter", 50, 50);
+  h.runUntilIdle();
+  ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+  SetCaretPos(5, 5);
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(255, 0, 0));  // hidden until shown
+  ShowCaret(w);
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(0, 255, 255));
+  InvalidateRect(w, nullptr, TRUE);
+  h.runUntilIdle();
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(0, 255, 255));  // drawn once, not twice
+  SetCaretPos(20, 5);
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(Harness::pixel(w, 20, 5), RGB(0, 255, 255));
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 20);
+  DestroyWindow(w);
+  EXPECT_FALSE(GetCaretPos(&p));
+}
+
+TEST_F(Paint, WritesAWindowAsPng) {
+  HWND w = Harness::createTopLevel("Painter", 64, 32);
+  h.runUntilIdle();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("win_png_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "w.png").string();
+  ASSERT_TRUE(Harness::writePng(w, path));
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(s), 64);
+  EXPECT_EQ(cairo_image_surface_get_height(s), 32);
+  uint32_t px = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+  EXPECT_EQ(px & 0xFFFFFF, 0xFF0000u);
+  cairo_surface_destroy(s);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// Placeholder until the SDL display is in.
+#include <gtest/gtest.h>
