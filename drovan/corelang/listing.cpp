@@ -1,12 +1,14 @@
 // The listing and the disassembler.
 #include "corelang/listing.h"
 
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "corelang/error.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/symbol.h"
+#include "lowmem/lowregion.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace {
@@ -14,8 +16,49 @@ namespace {
 // Every listing line goes to the run-time library's console.
 void consoleLine(const char *line) { rtdrovan::consolePrintf("%s%s", line, "\n"); }
 
-const QelListingSymbols kNoSymbols;
-const QelListingSymbols *gSymbols = &kNoSymbols;
+// The symbol a code operand names, when it names one: the operand must be
+// the address of a live object of the collected memory whose type lies in
+// [lowest, highest]. Nothing else is read through it.
+cQelSym *symbolAt(uint32_t address, short lowest, short highest) {
+  void *block = lowmem::fromLow32<void>(address);
+  if (!address || !Qel_MemCsIsInitialized() || !Qel_IsMemoryBlock(block))
+    return nullptr;
+  auto *sym = static_cast<cQelSym *>(block);
+  short type = sym->typeID();
+  return type >= lowest && type <= highest ? sym : nullptr;
+}
+
+const char *nameOf(cQelSym *sym) { return sym ? sym->sym_name : nullptr; }
+
+// Names from the symbol tables.
+class SymbolTableNames : public QelListingSymbols {
+public:
+  int32_t codeLength(const cQelUserProcSym *proc) const override {
+    return proc && proc->upsym_code ? proc->upsym_codelen : -1;
+  }
+  const char *localName(const cQelUserProcSym *proc, int16_t offset) const override {
+    return nameOf(Qel_FindLocalSymFromOffset(const_cast<cQelUserProcSym *>(proc), offset));
+  }
+  // The operand of GlobalLvalue_P also addresses procedures, which have no
+  // storage of their own: their symbol's name is listed then.
+  const char *globalName(uint32_t address) const override {
+    if (cQelGlobalSym *global = Qel_FindGlobalSymFromAddress(lowmem::fromLow32<void>(address)))
+      return global->sym_name;
+    return procName(address);
+  }
+  const char *procName(uint32_t address) const override {
+    return nameOf(symbolAt(address, kQelProcSymID, kQelCppProcSymID));
+  }
+  const char *symbolName(uint32_t address) const override {
+    return nameOf(symbolAt(address, kQelSymID, kQelFieldSymID));
+  }
+  const char *typeName(int16_t type) const override {
+    return Qel_SymNameString(static_cast<uint16_t>(type));
+  }
+};
+
+const SymbolTableNames kSymbolTables;
+const QelListingSymbols *gSymbols = &kSymbolTables;
 
 const char *orUnknown(const char *name) { return name ? name : "???"; }
 
@@ -181,7 +224,7 @@ const char *QelListingSymbols::symbolName(uint32_t) const { return nullptr; }
 const char *QelListingSymbols::typeName(int16_t) const { return nullptr; }
 
 void Qel_SetListingSymbols(const QelListingSymbols *symbols) {
-  gSymbols = symbols ? symbols : &kNoSymbols;
+  gSymbols = symbols ? symbols : &kSymbolTables;
 }
 
 const QelListingSymbols &Qel_ListingSymbols() { return *gSymbols; }

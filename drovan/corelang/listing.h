@@ -28,8 +28,9 @@ void Qel_CloseListingFile();
 
 // What the disassembler asks of the symbol tables, and nothing more: the
 // length of a procedure's code and the names its operands refer to. The
-// symbol tables install the real one; the default knows no names (they
-// print as "???") and no code lengths. Each name is null when unknown.
+// one in use reads the symbol tables; tests put their own in its place.
+// This base class knows no names and no code lengths. A name is null when
+// unknown, and lists as "???".
 class QelListingSymbols {
 public:
   virtual ~QelListingSymbols() = default;
@@ -47,7 +48,7 @@ public:
   virtual const char *typeName(int16_t type) const;
 };
 
-// The one in use; null restores the default.
+// The one in use; null restores the symbol tables.
 void Qel_SetListingSymbols(const QelListingSymbols *symbols);
 const QelListingSymbols &Qel_ListingSymbols();
 

@@ -9,6 +9,8 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/listing.h"
+#include "corelang/procsym.h"
+#include "lowmem/lowregion.h"
 
 namespace {
 
@@ -314,12 +316,40 @@ TEST_F(PrintInstruction, MalformedCodeFailsTheInternalCheck) {
   EXPECT_EQ(std::string(e->GetText()).rfind("Assert failed in listing line ", 0), 0u) << e->GetText();
   EXPECT_EQ(out.rfind("Code:\nProcedure Version Number = 101\n4\tX_Nop_X (1)\n", 0), 0u) << out;
 
-  // Without the symbol tables there is no code length to trust.
+  // Without a procedure there is no code length to trust.
   Qel_SetListingSymbols(nullptr);
   testing::internal::CaptureStdout();
   e = Qel_Protect([&] { Qel_PrintInstruction(nullptr, text, 4); });
   testing::internal::GetCapturedStdout();
   EXPECT_NE(e, nullptr);
+}
+
+// Out of tests, names come from the symbol tables; an operand that names
+// no symbol lists as unknown without being read through.
+TEST(ListingSymbolTables, NamesComeFromTheSymbols) {
+  cQelUserProcSym *proc = Qel_NewUserProcSym("tally", 12);
+  uint32_t procAddress = lowmem::toLow32(proc);
+  CodeAsm a;
+  a.op(X_X_ProcUnder_X_P).i32(static_cast<int32_t>(procAddress)); // 4
+  a.op(GlobalLvalue_P).i32(static_cast<int32_t>(procAddress));    // 10
+  a.op(X_X_ProcUnder_X_P).i32(0x1000);                            // 16
+  a.op(X_Inspectvar).i16(12).i32(static_cast<int32_t>(procAddress)); // 22
+  a.op(Lvalue_P).i16(16);                                         // 30
+  std::vector<uint8_t> code = a.bytes;
+  proc->upsym_code = code.data();
+  proc->upsym_codelen = static_cast<int16_t>(a.size());
+  char *text = reinterpret_cast<char *>(code.data());
+  testing::internal::CaptureStdout();
+  for (int16_t at = 4; at < a.size();)
+    at = static_cast<int16_t>(at + Qel_PrintInstruction(proc, text, at));
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string p = std::to_string(procAddress);
+  EXPECT_EQ(out, "4\tX_X_ProcUnder_X_P (232)\n\t" + p + "\t\t\t;address (tally)\n" +
+                     "10\tGlobalLvalue_P (45)\n\t" + p + "\t\t\t;address (tally)\n" +
+                     "16\tX_X_ProcUnder_X_P (232)\n\t4096\t\t\t;address (?\?\?)\n" +
+                     "22\tX_Inspectvar (107)\n\t12\t\t\t;type (long)\n\t" + p +
+                     "\t\t\t;symbol (?\?\?)\n" + "30\tLvalue_P (14)\n\t16\t\t\t;offset (?\?\?)\n");
+  proc->upsym_code = nullptr;
 }
 
 TEST(ListLine, LinesAreCutAt255Characters) {
