@@ -6,6 +6,7 @@
 #include "corelang/dbcs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -122,14 +123,14 @@ cQelArray *Qel_Array(short type, std::int32_t n1, std::int32_t n2, std::int32_t 
 }
 
 cQelArray *Qel_InitArray(short type, std::int32_t n, std::int32_t count, ...) {
-  if (Qel_IsEnumType(type))
-    type = kQelTypeLong;
   cQelArray *array = Qel_Array(type, std::max(n, count));
+  // Enumerators arrive as longs.
+  short valueType = Qel_IsEnumType(type) ? kQelTypeLong : type;
   va_list ap;
   va_start(ap, count);
   for (std::int32_t i = 0; i < count; ++i) {
     char *e = array->mBody + static_cast<std::ptrdiff_t>(i) * array->mElementSize;
-    switch (type) {
+    switch (valueType) {
     case kQelTypeChar:
       *e = static_cast<char>(va_arg(ap, int));
       break;
@@ -408,6 +409,9 @@ void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int3
   short dims = array->mDimensionality;
   if ((j >= 0 && dims == 1) || (k >= 0 && dims < 3))
     Qel_RuntimeError("%s", kIllegalResize);
+  // No extent can exceed the largest long.
+  if (i == INT32_MAX || j == INT32_MAX || k == INT32_MAX)
+    Qel_RuntimeError("%s", kIllegalResize);
   if (!array->mBody) {
     if (i < 0)
       Qel_RuntimeError("Illegal first subscript [%d] for expanding empty array", i);
@@ -441,6 +445,10 @@ void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int3
 
 void cQelArray::adjustSize(std::int32_t delta1, std::int32_t delta2, std::int32_t delta3) {
   if ((delta2 != 0 && mDimensionality == 1) || (delta3 != 0 && mDimensionality < 3))
+    Qel_RuntimeError("%s", kIllegalResize);
+  auto fits = [](std::int64_t v) { return v >= INT32_MIN && v < INT32_MAX; };
+  if (!fits(std::int64_t{mNext[0]} + delta1) || !fits(std::int64_t{mNext[1]} + delta2) ||
+      !fits(std::int64_t{mNext[2]} + delta3))
     Qel_RuntimeError("%s", kIllegalResize);
   if (mBody)
     resize(mNext[0] + delta1, mNext[1] + delta2, mNext[2] + delta3);
@@ -945,6 +953,8 @@ std::int32_t cQelArray::copyFromString(char *text, std::int32_t arrayOffset,
   // The terminating zero lands at arrayOffset + length: never before the body.
   if (arrayOffset < 0)
     outOfBounds(this, arrayOffset, 0, 0);
+  if (std::int64_t{arrayOffset} + length >= INT32_MAX)
+    Qel_RuntimeError("%s", kIllegalResize);
   char *before = mBody;
   if (arrayOffset + length >= mNext[0])
     Qel_ExpandArray(this, arrayOffset + length, -1, -1, 0);
@@ -996,6 +1006,8 @@ std::int32_t cQelArray::copyFromArray(cQelArray *source, std::int32_t srcOffset,
     return 0;
   if (dstOffset < 0)
     outOfBounds(this, dstOffset, 0, 0);
+  if (std::int64_t{dstOffset} + count >= INT32_MAX)
+    Qel_RuntimeError("%s", kIllegalResize);
   char *before = mBody;
   if (!mBody || mNext[0] < dstOffset + count)
     adjustSize(dstOffset + count - mNext[0], 0, 0);

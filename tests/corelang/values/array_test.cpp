@@ -2,6 +2,7 @@
 // string copies, copies and the interpreter's element steps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -207,6 +208,19 @@ TEST(ArrayBounds, NegativeAndHighSubscriptsRaise) {
   EXPECT_EQ(raised([&] { empty->getLong(0); }),
             "Array-reference [0] out of bounds; array dimensions [0]");
   EXPECT_EQ(raised([&] { Qel_ArrayAccessError(a, -1, -1, -1); }), "<none>");
+}
+
+TEST(ArrayBounds, SizesBeyondALongAreRefused) {
+  cQelArray *a = longs({1});
+  EXPECT_EQ(raised([&] { a->set(1, INT32_MAX); }), kIllegalResize);
+  EXPECT_EQ(raised([&] { a->adjustSize(INT32_MAX, 0, 0); }), kIllegalResize);
+  EXPECT_EQ(raised([] { Qel_Array(kQelTypeDouble, INT32_MAX); }), kIllegalResize);
+  cQelArray *c = chars("ab", 2);
+  EXPECT_EQ(raised([&] { c->copyFromString(Qel_CopyString("xy"), INT32_MAX - 1, 0, -1); }),
+            kIllegalResize);
+  EXPECT_EQ(raised([&] { c->copyFromArray(c, 0, INT32_MAX - 1, 2); }), kIllegalResize);
+  EXPECT_EQ(a->mNext[0], 1);
+  EXPECT_EQ(c->mNext[0], 2);
 }
 
 TEST(ArraySort, ValuesRowsAndAnys) {
