@@ -6,11 +6,6 @@
 #include <cstring>
 #include <unordered_map>
 
-// Moves a window DC to a new surface, origin or clip after its window moved
-// or was resized (drawing code may hold a DC for a window's life). Optional.
-void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t* surface, int originX, int originY,
-                          const RECT& clip) __attribute__((weak));
-
 namespace dvwin {
 namespace {
 
@@ -266,8 +261,9 @@ void releaseSurface(Window* top) {
   top->surface = nullptr;
 }
 
+// Drawing code may hold a window DC for the window's life: it follows the
+// window when it moves or is resized.
 void refreshDCs(Window* w) {
-  if (!gdiRetargetSurfaceDC) return;
   std::vector<HWND> tree;
   paintTree(w, tree, true);
   for (HWND h : tree) {

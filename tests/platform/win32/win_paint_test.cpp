@@ -233,3 +233,28 @@ TEST_F(Paint, WritesAWindowAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing port keeps its window's DC for the window's life: the DC must
+// follow the window when it moves and when its surface is reallocated.
+TEST_F(Paint, AHeldDCFollowsItsWindow) {
+  HWND top = Harness::createTopLevel("Plain", 100, 100);
+  HWND child = Harness::createChild("Plain", top, 10, 10, 30, 30);
+  h.runUntilIdle();
+  HDC held = GetDC(child);
+  MoveWindow(child, 50, 50, 40, 40, TRUE);
+  MoveWindow(top, 100, 100, 300, 300, TRUE);  // new backing surface
+  h.runUntilIdle();
+  RECT r{0, 0, 40, 40};
+  HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(held, &r, b);
+  DeleteObject(b);
+  EXPECT_EQ(Harness::pixel(top, 55, 55), RGB(0, 0, 255));
+  EXPECT_EQ(Harness::pixel(top, 15, 15), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Harness::pixel(top, 95, 95), GetSysColor(COLOR_WINDOW));  // clipped to the child
+  EXPECT_EQ(ReleaseDC(child, held), 1);
+  EXPECT_EQ(ReleaseDC(child, held), 0);
+}
+
+}  // namespace
