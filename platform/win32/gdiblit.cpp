@@ -7,6 +7,7 @@
 #include "gdiint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace gdi {
 namespace {
 
 constexpr long kMaxPixels = 1L << 28;
+// cairo's limit on either side of an image; it also keeps row sizes in int.
+constexpr int kMaxSide = 32767;
 
 std::vector<std::weak_ptr<Bitmap>>& dibSections() {
   static std::vector<std::weak_ptr<Bitmap>> v;
@@ -21,7 +24,7 @@ std::vector<std::weak_ptr<Bitmap>>& dibSections() {
 }
 
 std::shared_ptr<Bitmap> newBitmap(int w, int h, bool mono) {
-  if (w <= 0 || h <= 0 || (long)w * h > kMaxPixels)
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || (long)w * h > kMaxPixels)
     return nullptr;
   auto b = std::make_shared<Bitmap>();
   b->width = w;
@@ -88,10 +91,13 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, const DC* dc, DibInfo& out) {
   } else {
     return false;
   }
+  if (out.height == INT32_MIN)
+    return false;
   out.topDown = out.height < 0;
   if (out.height < 0)
     out.height = -out.height;
-  if (out.width <= 0 || out.height <= 0 || (long)out.width * out.height > kMaxPixels)
+  if (out.width <= 0 || out.height <= 0 || out.width > kMaxSide || out.height > kMaxSide ||
+      (long)out.width * out.height > kMaxPixels)
     return false;
   if (out.bpp != 1 && out.bpp != 4 && out.bpp != 8 && out.bpp != 24 && out.bpp != 32)
     return false;
@@ -378,6 +384,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT, void** bits, HANDLE, DWORD) {
   if (!bmi || bmi->bmiHeader.biBitCount != 32 || bmi->bmiHeader.biHeight >= 0 ||
+      bmi->bmiHeader.biHeight == INT32_MIN ||
       bmi->bmiHeader.biCompression != BI_RGB)
     return nullptr;
   auto b = newBitmap(bmi->bmiHeader.biWidth, -bmi->bmiHeader.biHeight, false);
@@ -414,6 +421,8 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     h = c->bcHeight;
   } else {
     w = header->biWidth;
+    if (header->biHeight == INT32_MIN)
+      return nullptr;
     h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
   }
   auto b = newBitmap(w, h, false);

@@ -1,6 +1,7 @@
 // Bitmaps and block transfers.
 #include "gdi_fixture.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -187,6 +188,13 @@ TEST_F(Canvas, DeviceIndependentBitmaps) {
   EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS,
                           SRCCOPY),
             0);
+  pal.h.biWidth = 4;
+  pal.h.biHeight = INT32_MIN;
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS,
+                          SRCCOPY),
+            0);
+  EXPECT_EQ(CreateBitmap(40000, 1, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr) << "unsupported depth";
   pal.h.biBitCount = 7;
   pal.h.biWidth = 4;
   pal.h.biHeight = 1;
