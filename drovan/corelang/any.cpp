@@ -88,18 +88,7 @@ short arrayValueType(const cQelArray *array) {
 }
 
 short dynamicType(Any value, short fallback) {
-  short code = value.typeCode();
-  int id = Qel_TypeIdentifier(code);
-  if ((!Qel_TypeHasArrayBits(code) && id <= 29) || Qel_IsEnumType(code))
-    return code;
-  if (!value.payload())
-    return fallback;
-  auto *object = static_cast<cQelObject *>(value.payloadPointer());
-  if (Qel_GetObjectID(object) == kQelTypeArray) {
-    auto *array = static_cast<cQelArray *>(object);
-    return Qel_MakeArrayCode(array->mElementType, array->mDimensionality);
-  }
-  return object->typeID();
+  return static_cast<short>(Qel_DynamicType(value, static_cast<std::uint16_t>(fallback)));
 }
 
 } // namespace
