@@ -294,7 +294,9 @@ int expandOne(const char *src, char *target, int prefix) {
           Qel_CompileError("bad #macro expansion");
         for (const unsigned char *b = reinterpret_cast<const unsigned char *>(m->body ? m->body : "");
              *b; ++b) {
-          if (*b == kParamMark && b[1] >= 1 && b[1] <= QEL_CPP_MAXPARAMS) {
+          // Only the macro's own parameters: a 255 byte written in the body
+          // itself stays text.
+          if (*b == kParamMark && b[1] >= 1 && b[1] <= m->kind) {
             const char *arg = gParams[b[1]];
             append(d, end, arg, std::strlen(arg));
             ++b;

@@ -450,6 +450,8 @@ int16_t lexChar() {
   int16_t token = C_CONSTANT;
   if (c == '\'')
     Qel_CompileError("Character constant must contain a character");
+  if (c == 0)
+    Qel_CompileError("Character constant not terminated");
   if (c == '\\') {
     int32_t v = Qel_LexBackslashChar(0);
     if (v == -1)
@@ -462,6 +464,8 @@ int16_t lexChar() {
     }
   } else if (isLead(c)) {
     int16_t trail = Qel_LexGetc();
+    if (trail == 0)
+      Qel_CompileError("Character constant not terminated");
     std::snprintf(gQel_TokenText, QEL_LEX_TOKENTEXT, "0x%X", static_cast<unsigned>(c * 256 + trail));
     token = L_CONSTANT;
   } else {

@@ -151,3 +151,70 @@ void cQelCppProcSym::PrintOut() {
   cQelProcSym::PrintOut();
   Qel_ListLine("\taddress: 0x%lx", addr(cpsym_function));
 }
+
+// ---- Method entries ------------------------------------------------------------------
+
+namespace {
+// True when the call is statically bound; the word is set back to 1.
+bool staticCall() {
+  if (gQel->VirtualDispatch)
+    return false;
+  gQel->VirtualDispatch = 1;
+  return true;
+}
+} // namespace
+
+#define QEL_SYM_ENTRY(ret, entry, cls, method)                                                      \
+  ret entry(cls *self) { return staticCall() ? self->cls::method() : self->method(); }
+
+void ciSym_addDoc(cQelSym *self, const char *doccomment, int16_t docgroup) {
+  if (staticCall())
+    self->cQelSym::addDoc(doccomment, docgroup);
+  else
+    self->addDoc(doccomment, docgroup);
+}
+QEL_SYM_ENTRY(int32_t, ciSym_datatype, cQelSym, datatype)
+QEL_SYM_ENTRY(char *, ciSym_docComment, cQelSym, docComment)
+QEL_SYM_ENTRY(int32_t, ciSym_docGroup, cQelSym, docGroup)
+QEL_SYM_ENTRY(char *, ciSym_name, cQelSym, name)
+QEL_SYM_ENTRY(cQelSym *, ciSym_next, cQelSym, next)
+cQelSym *ciSym_cIDToSym(int32_t typeID) { return cIDToSym(typeID); }
+char *Qel_SymAsString(cQelSym *self) { return self->SymName(); }
+
+QEL_SYM_ENTRY(int32_t, ciGlobalSym_readOnly, cQelGlobalSym, readOnly)
+QEL_SYM_ENTRY(int32_t, ciDataSym_structType, cQelDataSym, structType)
+Any ciEnumSym_enumerator(cQelEnumSym *self, int32_t val) {
+  return staticCall() ? self->cQelEnumSym::enumerator(val) : self->enumerator(val);
+}
+QEL_SYM_ENTRY(cQelEnumeratorSym *, ciEnumSym_values, cQelEnumSym, values)
+
+QEL_SYM_ENTRY(cQelSym *, ciStructSym_fields, cQelStructSym, fields)
+QEL_SYM_ENTRY(cQelSym *, ciStructSym_methods, cQelStructSym, methods)
+QEL_SYM_ENTRY(cQelStructSym *, ciStructSym_superClass, cQelStructSym, superClass)
+int32_t ciStructSym_cFirstObjectID() { return kQelTypeObject; }
+int32_t ciStructSym_cLastObjectID() { return gQel_NextObjID - 1; }
+cQelSym *ciStructSym_cNameToStructSym(const char *structSymName) {
+  return structSymName ? Qel_KnownNameLookup(structSymName) : nullptr;
+}
+
+QEL_SYM_ENTRY(int32_t, ciEnumeratorSym_value, cQelEnumeratorSym, value)
+QEL_SYM_ENTRY(int32_t, ciFieldSym_access, cQelFieldSym, access)
+QEL_SYM_ENTRY(int32_t, ciFieldSym_owner, cQelFieldSym, owner)
+
+QEL_SYM_ENTRY(cQelLocalSym *, ciProcSym_argsAndLocals, cQelProcSym, argsAndLocals)
+int32_t ciProcSym_defParmType(cQelProcSym *self, int32_t index) {
+  return staticCall() ? self->cQelProcSym::defParmType(index) : self->defParmType(index);
+}
+Any ciProcSym_defParmValue(cQelProcSym *self, int32_t index) {
+  return staticCall() ? self->cQelProcSym::defParmValue(index) : self->defParmValue(index);
+}
+QEL_SYM_ENTRY(int32_t, ciProcSym_flags, cQelProcSym, flags)
+QEL_SYM_ENTRY(int32_t, ciProcSym_isMethod, cQelProcSym, isMethod)
+QEL_SYM_ENTRY(int32_t, ciProcSym_methodCode, cQelProcSym, methodCode)
+QEL_SYM_ENTRY(int32_t, ciProcSym_nDefaultParams, cQelProcSym, nDefaultParams)
+QEL_SYM_ENTRY(int32_t, ciProcSym_nParams, cQelProcSym, nParams)
+char *ciProcSym_cFnProto(const char *fnname, const char *structname) {
+  return cFnProto(fnname ? fnname : "", structname ? structname : "");
+}
+
+#undef QEL_SYM_ENTRY

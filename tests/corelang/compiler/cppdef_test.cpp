@@ -117,6 +117,13 @@ TEST(CppExpand, ResultLongerThanTheLineIsRefused) {
   EXPECT_EQ(console("#define L " + body + "\nL L\n"), "IDENTIFIER(" + body + ") IDENTIFIER(" + body + ")");
 }
 
+TEST(CppExpand, ByteOf255InABodyStaysText) {
+  // A parameter is stored as 255 and its number: written text must not
+  // pass for one.
+  EXPECT_EQ(LexError("#define X \xFF\x01\nX\n"), "");
+  EXPECT_EQ(LexError("#define Y(a) \xFF\x02 a\nY(1)\n"), "");
+}
+
 TEST(CppPragma, TranslatorTakesEffectEvenWhileSkipping) {
   gQel_TranslatorVirtual = 0;
   EXPECT_EQ(console("#ifdef NOPE\n#pragma translator virtual\n#endif\nx\n"), "IDENTIFIER(x)");

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"\"\\12\"", "Invalid octal character 0x22 ('\"') in string constant (must have exactly 3 digits)"},
         ErrorCase{"'\\18'", "Invalid octal character 0x38 ('8') in character constant"},
         ErrorCase{"'\\q'", "Invalid character 0x71 ('q') after backslash in constant"},
-        ErrorCase{"a \\ b", "Unexpected backslash character"}));
+        ErrorCase{"a \\ b", "Unexpected backslash character"},
+        ErrorCase{"x = '", "Character constant not terminated"}));
 
 TEST(LexStrings, HoldAtMost8191Characters) {
   // Backslash-newline joins lines without storing anything, so the string

@@ -7,6 +7,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/symbol.h"
+#include "corelang/symsupp.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,26 @@ TEST_F(SymTables, CallsNeedTheInterpreter) {
   EXPECT_EQ(result.typeCode(), kQelTypeLong) << "a failed call gives a zero of the return type";
   EXPECT_EQ(result.payload(), 0u);
   gQel_CallEntries = saved;
+}
+
+// A native subclass that overrides a method of the language's symbol class.
+class cRenamedSym : public cQelEnumeratorSym {
+public:
+  cRenamedSym() : cQelEnumeratorSym("plain", 1) {}
+  char *name() override { return const_cast<char *>("renamed"); }
+};
+
+TEST_F(SymTables, MethodEntriesFollowTheDispatchWord) {
+  auto *sym = new cRenamedSym();
+  gQel->VirtualDispatch = 1;
+  EXPECT_STREQ(ciSym_name(sym), "renamed");
+  gQel->VirtualDispatch = 0;
+  EXPECT_STREQ(ciSym_name(sym), "plain");
+  EXPECT_EQ(gQel->VirtualDispatch, 1);
+  EXPECT_STREQ(Qel_SymAsString(sym), "plain");
+  EXPECT_EQ(ciEnumeratorSym_value(sym), 1);
+  EXPECT_EQ(ciStructSym_cFirstObjectID(), 30);
+  EXPECT_EQ(ciStructSym_cNameToStructSym("cObject"), root_);
 }
 
 } // namespace
