@@ -738,7 +738,7 @@ void Qel_CppInclude(const char *rest) {
   gQel_LexLineNumber = 0;
 }
 
-void Qel_CppAddPreDefineProc(void (*proc)()) {
+void Qel_RegisterPreDefines(void (*proc)()) {
   if (gQel_PredefRegProcsUsed == gQel_PredefRegProcsAllocated) {
     int16_t grown = static_cast<int16_t>(gQel_PredefRegProcsAllocated + 10);
     auto *procs = static_cast<void (**)()>(std::realloc(gQel_RegProcs, grown * sizeof(*gQel_RegProcs)));

@@ -33,7 +33,7 @@ void Qel_CppExpandLine(char *line, int16_t size);
 QelMacro *Qel_CppLookupMacro(const char *name);
 QelMacro *Qel_CppEnterMacro(const char *name, int16_t removeOnly);
 void Qel_CppPreDefines();
-void Qel_CppAddPreDefineProc(void (*proc)());
+void Qel_RegisterPreDefines(void (*proc)());
 void Qel_CppStandardDefines();
 void Qel_CppFreeMacros();
 void Qel_CppDeleteCodeSpaceMacros(const int16_t *flags);

@@ -148,6 +148,19 @@ TEST(CppStandard, MacrosOfTheLanguage) {
   EXPECT_EQ(m->codespace, 0);
 }
 
+void defineWindowDefault() {
+  char line[64];
+  std::snprintf(line, sizeof line, "define CW_USE_DEFAULT %d\n", -1);
+  Qel_CppDefine(line);
+}
+
+TEST(CppPredefined, CallbacksRunAfterThePredefinedMacros) {
+  Qel_RegisterPreDefines(defineWindowDefault);
+  Qel_CppPreDefines();
+  EXPECT_EQ(console("CW_USE_DEFAULT\n"), "- L_CONSTANT(1)");
+  EXPECT_EQ(console("x = CW_USE_DEFAULT;\n"), "IDENTIFIER(x) = L_CONSTANT(-1) ;");
+}
+
 TEST(CppTable, CodeSpaceMacrosAreDeleted) {
   int16_t saved = gQel_CodeSpace;
   gQel_CodeSpace = 7;

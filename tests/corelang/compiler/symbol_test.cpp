@@ -8,6 +8,7 @@
 #include "corelang/langmain.h"
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
+#include "corelang/qelstring.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,27 @@ TEST_F(SymTables, CallsNeedTheInterpreter) {
   EXPECT_EQ(result.typeCode(), kQelTypeLong) << "a failed call gives a zero of the return type";
   EXPECT_EQ(result.payload(), 0u);
   gQel_CallEntries = saved;
+}
+
+TEST_F(SymTables, EchoQuotesStringsOnly) {
+  char *text = Qel_CopyString("hi");
+  Any stringValue(text);
+  double number = 4.5;
+  testing::internal::CaptureStdout();
+  Qel_PrintPoppedStackElement(&stringValue, kQelTypeAny);
+  Qel_PrintPoppedStackElement(&number, kQelTypeDouble);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "\"hi\"\n4.5\n");
+}
+
+TEST_F(SymTables, InspectNamesTheSymbolAndTypes) {
+  int32_t native = 3;
+  cQelGlobalSym *g = Qel_NewGlobalSym("count", kQelTypeLong, &native);
+  testing::internal::CaptureStdout();
+  Qel_Inspect(Any(static_cast<int>(3)), kQelTypeLong, g);
+  Qel_Inspect(Any(), kQelTypeAny, nullptr);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "(global) count long:long 3\n[expression] any:unknown unknown\n");
 }
 
 // A native subclass that overrides a method of the language's symbol class.
