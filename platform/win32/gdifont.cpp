@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -89,6 +90,18 @@ FcPattern* matchPattern(const std::string& family, bool bold, bool italic) {
   FcResult res;
   FcPattern* match = FcFontMatch(nullptr, pat, &res);
   FcPatternDestroy(pat);
+  if (!match)
+    return nullptr;
+  // Rendering must not depend on the machine's font configuration: the same
+  // light hinting everywhere.
+  const char* fixed[] = {FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER};
+  for (const char* key : fixed)
+    FcPatternDel(match, key);
+  FcPatternAddBool(match, FC_HINTING, FcTrue);
+  FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_SLIGHT);
+  FcPatternAddBool(match, FC_AUTOHINT, FcFalse);
+  FcPatternAddInteger(match, FC_RGBA, FC_RGBA_NONE);
+  FcPatternAddInteger(match, FC_LCD_FILTER, FC_LCD_NONE);
   return match;
 }
 
@@ -185,18 +198,18 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   inst->strikePos = std::max(1, tm.tmAscent / 3);
 
   FT_Face sized = cairo_ft_scaled_font_lock_face(inst->scaled);
+  // Advances are the design advances scaled and rounded to whole pixels, so
+  // that extents do not depend on the hinting of the FreeType at hand.
   for (int ch = 0; ch < 256; ++ch) {
     uint32_t cp = codePoint((unsigned char)ch);
     inst->glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
+    FT_Fixed design = 0;
+    if (sized)
+      FT_Get_Advance(sized, (FT_UInt)inst->glyph[ch], FT_LOAD_NO_SCALE, &design);
+    inst->advance[ch] = roundDiv((long)design * ppem, upem);
   }
   if (sized)
     cairo_ft_scaled_font_unlock_face(inst->scaled);
-  for (int ch = 0; ch < 256; ++ch) {
-    cairo_glyph_t g{inst->glyph[ch], 0, 0};
-    cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(inst->scaled, &g, 1, &e);
-    inst->advance[ch] = (int)std::lround(e.x_advance);
-  }
   // The average width is the classic weighted mean of the lower-case letters
   // and the space (the figure Win32 reports for Arial and its kin), not the
   // all-glyph mean newer fonts store.
