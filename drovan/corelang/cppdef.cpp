@@ -5,6 +5,7 @@
 #include "corelang/compdeps.h"
 #include "corelang/lex.h"
 #include "corelang/spath.h"
+#include "rtdrovan/rtdrovan.h"
 
 #include <cctype>
 #include <cstdio>
@@ -723,6 +724,7 @@ void Qel_CppInclude(const char *rest) {
   name[n] = '\0';
   if (n == 0)
     return;
+  rtdrovan::openIncludeFile(name, 0);
   FILE *fp;
   if (gQel_LexIncludeDepth == 0)
     fp = Qel_Core_fopen(name, "rb");

@@ -150,11 +150,14 @@ bool firstNonBlankIsHash(const char *line) {
 // Closes the file at the current depth and returns to the level above.
 void popInclude() {
   int16_t depth = gQel_LexIncludeDepth;
+  // The outermost file keeps its name and last line, so that an error raised
+  // after it ended is still reported against it.
   if (depth == 1) {
     gQel_LexUnwoundIncludeStack = 1;
     gQel_LexLineNoStack[1] = gQel_LexLineNumber;
+  } else {
+    gQel_IncludeFileName[depth] = nullptr;
   }
-  gQel_IncludeFileName[depth] = nullptr;
   if (gQel_LexIncludeStack[depth])
     std::fclose(gQel_LexIncludeStack[depth]);
   gQel_LexIncludeStack[depth] = nullptr;

@@ -4,6 +4,7 @@
 
 #include "corelang/compdeps.h"
 #include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,9 +14,8 @@ namespace qelcomp {
 void ConsolePrintf(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::vfprintf(stdout, format, ap);
+  rtdrovan::consoleVPrintf(format, ap);
   va_end(ap);
-  std::fflush(stdout);
 }
 } // namespace qelcomp
 
