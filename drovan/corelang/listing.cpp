@@ -4,8 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
@@ -298,4 +301,121 @@ void Qel_PrintSlot(char *fp, int16_t index, const char *typeName, const char *la
   Qel_ListLine("%d:%ld(0x%lx fp+%3d) %10ld d:%15g %.40s %.40s", index, static_cast<long>(address),
                static_cast<unsigned long>(address), index * 8, static_cast<long>(asLong), asDouble,
                orUnknown(typeName), orUnknown(label));
+}
+
+// ---- Procedures and frames ------------------------------------------------------
+
+void Qel_PrintUserProc(const char *name) {
+  std::string whole = name ? name : "";
+  size_t colons = whole.find("::");
+  if (colons == std::string::npos) {
+    cQelUserProcSym *proc = Qel_UserProcSymLookup(whole.c_str());
+    if (!proc) {
+      Qel_ListLine("User procedure %.80s not defined", whole.c_str());
+      return;
+    }
+    proc->PrintDetails();
+    return;
+  }
+  std::string className = whole.substr(0, colons);
+  std::string methodName = whole.substr(colons + 2);
+  cQelSym *sym = Qel_StructSymLookup(className.c_str());
+  auto *cls = sym && sym->typeID() == kQelStructSymID ? static_cast<cQelStructSym *>(sym) : nullptr;
+  if (!cls || !Qel_IsSourceClass(cls->dsym_type)) {
+    Qel_ListLine("User class %.80s not defined", className.c_str());
+    return;
+  }
+  cQelProcSym *method = Qel_MethodLookup(cls, methodName.c_str());
+  if (!method || method->typeID() != kQelUserProcSymID) {
+    Qel_ListLine("User method %.80s not defined", methodName.c_str());
+    return;
+  }
+  static_cast<cQelUserProcSym *>(method)->PrintDetails();
+}
+
+void Qel_PrintAllUserProcs() {
+  for (cQelSym *sym = *Qel_UserProcSymsHead(); sym; sym = sym->sym_next) {
+    QEL_ASSERT(sym->typeID() == kQelUserProcSymID, "listing", __LINE__);
+    static_cast<cQelUserProcSym *>(sym)->PrintDetails();
+  }
+}
+
+namespace {
+
+constexpr int kSlot = 8;
+constexpr int kSavedSlots = 6;
+
+// The saved slots after the arguments and locals, as they print.
+const char *const kSavedTypes[kSavedSlots] = {"char*", "cQelProc*", "char*",
+                                              "long",  "long",      "long"};
+const char *const kSavedLabels[kSavedSlots] = {"saved fp",   "saved proc",  "saved code",
+                                               "saved pc",   "saved nargs", "saved CppMarker"};
+
+bool inLangStack(const char *p) {
+  return gQel_LangStack && p >= gQel_LangStack && p < gQel_LangStack + kQelLangStackBytes;
+}
+
+int32_t slotLong(const char *slot) {
+  int32_t value;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+template <typename T> T *slotPointer(const char *slot) {
+  return lowmem::fromLow32<T>(static_cast<uint32_t>(slotLong(slot)));
+}
+
+long asLong(const void *p) { return static_cast<long>(reinterpret_cast<uintptr_t>(p)); }
+
+} // namespace
+
+void Qel_PrintFrame(cQelUserProcSym *proc, char *fp, char *sp) {
+  int entries = 0;
+  for (cQelSym *entry = proc->psym_argsandlocals; entry; entry = entry->sym_next)
+    ++entries;
+  // Nothing outside the language stack is read as a slot.
+  QEL_ASSERT(inLangStack(fp) && inLangStack(fp + kSlot * (entries + kSavedSlots) - 1), "listing",
+             __LINE__);
+  int16_t index = 0;
+  for (cQelSym *entry = proc->psym_argsandlocals; entry; entry = entry->sym_next, ++index) {
+    auto *local = static_cast<cQelLocalSym *>(entry);
+    QEL_ASSERT(local->lsym_offset == kSlot * index, "listing", __LINE__);
+    Qel_PrintSlot(fp, index, Qel_SymNameString(local->sym_datatype), local->sym_name);
+  }
+  QEL_ASSERT(proc->psym_ralbytes == kSlot * index, "listing", __LINE__);
+  for (int k = 0; k < kSavedSlots; ++k, ++index)
+    Qel_PrintSlot(fp, index, kSavedTypes[k], kSavedLabels[k]);
+  for (; fp + kSlot * index <= sp && inLangStack(fp + kSlot * index + kSlot - 1); ++index)
+    Qel_PrintSlot(fp, index, "unknown", "temporary");
+}
+
+void Qel_PrintAllFrames() {
+  cQelProcSym *proc = gQel_Proc;
+  char *fp = gQel_FP;
+  char *sp = gQel_SP;
+  void *code = gQel_Code;
+  int32_t pc = gQel_PC;
+  int32_t nargs = gQel ? gQel->Nargs : 0;
+  int32_t marker = 1;
+  while (proc) {
+    Qel_ListLine("Frame: proc=%.60s fp=%ld sp=%ld code=%ld pc=%d", proc->sym_name, asLong(fp),
+                 asLong(sp), asLong(code), pc);
+    Qel_ListLine("Frame:  nargs=%d fromul=%d", nargs, marker);
+    QEL_ASSERT(proc->typeID() == kQelUserProcSymID, "listing", __LINE__);
+    auto *user = static_cast<cQelUserProcSym *>(proc);
+    Qel_PrintFrame(user, fp, sp);
+    Qel_ListLine("%s", std::string(46, '-').c_str());
+
+    const char *saved = fp + user->psym_ralbytes;
+    char *older = slotPointer<char>(saved);
+    code = slotPointer<void>(saved + 2 * kSlot);
+    pc = slotLong(saved + 3 * kSlot);
+    proc = slotPointer<cQelProcSym>(saved + kSlot);
+    nargs = slotLong(saved + 4 * kSlot);
+    marker = slotLong(saved + 5 * kSlot);
+    sp = fp - kSlot;
+    // Older frames lie lower on the stack; a chain that does not is corrupt.
+    QEL_ASSERT(!proc || (inLangStack(older) && older < fp), "listing", __LINE__);
+    fp = older;
+  }
 }

@@ -80,8 +80,26 @@ int16_t Qel_PrintInstruction(cQelUserProcSym *proc, char *code, int16_t offset);
 // where it is met, after the instructions before it were printed.
 void Qel_PrintCode(cQelUserProcSym *proc, char *code, int32_t codeLength);
 
+// ---- Procedures and frames ------------------------------------------------------
+
+// cProcDump: prints the details of the procedure, or of "Class::method" of
+// a class defined in the language; a name that finds nothing is listed as
+// such. Null counts as empty.
+void Qel_PrintUserProc(const char *name);
+// The details of every word-code procedure.
+void Qel_PrintAllUserProcs();
+
 // One slot of a frame: index, address, offset from fp, the slot as a long
 // and as a double, a type name and a label.
 void Qel_PrintSlot(char *fp, int16_t index, const char *typeName, const char *label);
+// Every slot of proc's frame at fp up to sp: its arguments and locals by
+// name, the six saved slots, then the temporaries.
+void Qel_PrintFrame(cQelUserProcSym *proc, char *fp, char *sp);
+// Every frame of the interpreter, the running one first. A frame's saved
+// slots hold its caller's frame pointer, procedure and code (32-bit low
+// addresses in the first 4 bytes, as every pointer slot), program counter,
+// argument count and native-entry marker. Frames that leave the language
+// stack, or do not lie below the frame after them, fail an internal check.
+void Qel_PrintAllFrames();
 
 #endif

@@ -9,7 +9,10 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/listing.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
 #include "corelang/procsym.h"
+#include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
 
 namespace {
@@ -350,6 +353,143 @@ TEST(ListingSymbolTables, NamesComeFromTheSymbols) {
                      "22\tX_Inspectvar (107)\n\t12\t\t\t;type (long)\n\t" + p +
                      "\t\t\t;symbol (?\?\?)\n" + "30\tLvalue_P (14)\n\t16\t\t\t;offset (?\?\?)\n");
   proc->upsym_code = nullptr;
+}
+
+// ---- Procedures and frames ----------------------------------------------------------------
+
+TEST(ProcDump, NamesThatFindNothingAreListed) {
+  cQelUserProcSym *proc = Qel_NewUserProcSym("dumpMe", 12);
+  Qel_SymAppend(Qel_UserProcSymsHead(), proc);
+  testing::internal::CaptureStdout();
+  Qel_PrintUserProc("noSuchClass::draw");
+  Qel_PrintUserProc("dumpMe::draw"); // a procedure is no class
+  Qel_PrintUserProc("noSuchProc");
+  Qel_PrintUserProc(nullptr);
+  Qel_PrintUserProc("dumpMe");
+  std::string out = testing::internal::GetCapturedStdout();
+  Qel_SymDelete(Qel_UserProcSymsHead(), proc);
+  EXPECT_EQ(out.rfind("User class noSuchClass not defined\n"
+                      "User class dumpMe not defined\n"
+                      "User procedure noSuchProc not defined\n"
+                      "User procedure  not defined\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find("dumpMe"), std::string::npos);
+  EXPECT_NE(out.find("Code:"), std::string::npos) << out;
+}
+
+// The language stack as the interpreter leaves it: an outer frame entered
+// from native code, and the running frame that word code called.
+class Frames : public testing::Test {
+protected:
+  void SetUp() override {
+    saved_ = {gQel_Proc, gQel_FP, gQel_SP, gQel_Code, gQel_PC};
+    std::memset(gQel_LangStack, 0, 512);
+    outer = makeProc("outer", {"outer", "a"});
+    inner = makeProc("inner", {"inner", "n", "i"});
+    outerFP = gQel_LangStack + 64;
+    innerFP = outerFP + 16 + 48 + 8; // arguments, saved slots, one temporary
+    char *savedInner = innerFP + 24;
+    put32(savedInner, lowmem::toLow32(outerFP));
+    put32(savedInner + 8, lowmem::toLow32(outer));
+    put32(savedInner + 16, 0x5000);
+    put32(savedInner + 24, 14);
+    put32(savedInner + 32, 1);
+    put32(savedInner + 40, 0); // the outer frame was entered from native code
+    double d = 2.5;
+    std::memcpy(innerFP + 8, &d, sizeof d);
+    gQel_Proc = inner;
+    gQel_FP = innerFP;
+    gQel_SP = innerFP + 24 + 48 + 8; // two temporaries
+    gQel_Code = reinterpret_cast<uint16_t *>(uintptr_t(0x6000));
+    gQel_PC = 30;
+    gQel->Nargs = 2;
+  }
+  void TearDown() override {
+    gQel_Proc = saved_.proc;
+    gQel_FP = saved_.fp;
+    gQel_SP = saved_.sp;
+    gQel_Code = saved_.code;
+    gQel_PC = saved_.pc;
+  }
+  static void put32(char *slot, uint32_t v) { std::memcpy(slot, &v, sizeof v); }
+  static cQelUserProcSym *makeProc(const char *name, std::vector<const char *> entries) {
+    cQelUserProcSym *proc = Qel_NewUserProcSym(name, 12);
+    int16_t offset = 0;
+    for (const char *entry : entries) {
+      Qel_SymAppend(reinterpret_cast<cQelSym **>(&proc->psym_argsandlocals),
+                    Qel_NewLocalSym(entry, 12, offset));
+      offset = static_cast<int16_t>(offset + 8);
+    }
+    proc->psym_ralbytes = offset;
+    return proc;
+  }
+  static std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      out.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  }
+  static std::string label(const std::string &line) {
+    return line.substr(line.find(" d:") + 19);
+  }
+  struct {
+    cQelProcSym *proc;
+    char *fp, *sp;
+    uint16_t *code;
+    int16_t pc;
+  } saved_;
+  cQelUserProcSym *outer = nullptr, *inner = nullptr;
+  char *outerFP = nullptr, *innerFP = nullptr;
+};
+
+TEST_F(Frames, EveryFrameNewestFirst) {
+  testing::internal::CaptureStdout();
+  Qel_PrintAllFrames();
+  std::vector<std::string> out = lines(testing::internal::GetCapturedStdout());
+  ASSERT_EQ(out.size(), 2u + 3 + 6 + 2 + 1 + 2u + 2 + 6 + 1 + 1) << out.size();
+  EXPECT_EQ(out[0], "Frame: proc=inner fp=" + std::to_string(uintptr_t(innerFP)) +
+                        " sp=" + std::to_string(uintptr_t(innerFP + 80)) + " code=24576 pc=30");
+  EXPECT_EQ(out[1], "Frame:  nargs=2 fromul=1");
+  EXPECT_EQ(out[2].rfind("0:" + std::to_string(uintptr_t(innerFP)) + "(0x", 0), 0u) << out[2];
+  EXPECT_EQ(label(out[2]), "long inner");
+  EXPECT_NE(out[3].find("fp+  8)          0 d:            2.5 long n"), std::string::npos) << out[3];
+  EXPECT_EQ(label(out[4]), "long i");
+  EXPECT_EQ(label(out[5]), "char* saved fp");
+  EXPECT_EQ(label(out[10]), "long saved CppMarker");
+  EXPECT_EQ(label(out[11]), "unknown temporary");
+  EXPECT_EQ(label(out[12]), "unknown temporary");
+  EXPECT_EQ(out[13], std::string(46, '-'));
+  EXPECT_EQ(out[14], "Frame: proc=outer fp=" + std::to_string(uintptr_t(outerFP)) +
+                         " sp=" + std::to_string(uintptr_t(innerFP - 8)) + " code=20480 pc=14");
+  EXPECT_EQ(out[15], "Frame:  nargs=1 fromul=0");
+  EXPECT_EQ(label(out[16]), "long outer");
+  EXPECT_EQ(label(out[23]), "long saved CppMarker");
+  EXPECT_EQ(label(out[24]), "unknown temporary");
+  EXPECT_EQ(out[25], std::string(46, '-'));
+}
+
+// A saved frame pointer that leaves the stack, or points upward, stops the
+// walk with an internal check instead of reading through it.
+TEST_F(Frames, CorruptChainsFailTheInternalCheck) {
+  for (uint32_t bad : {uint32_t(0x10), lowmem::toLow32(innerFP + 8)}) {
+    put32(innerFP + 24, bad);
+    testing::internal::CaptureStdout();
+    cQelException *e = Qel_Protect([] { Qel_PrintAllFrames(); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(e, nullptr) << bad;
+    EXPECT_EQ(out.find("proc=outer"), std::string::npos);
+  }
+  // A frame pointer outside the stack is refused before any slot is read.
+  testing::internal::CaptureStdout();
+  cQelException *e =
+      Qel_Protect([&] { Qel_PrintFrame(inner, gQel_LangStack + kQelLangStackBytes - 16, gQel_SP); });
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(e, nullptr);
 }
 
 TEST(ListLine, LinesAreCutAt255Characters) {
