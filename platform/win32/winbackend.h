@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace dvwin {
 
 class WinClock {
@@ -90,5 +92,7 @@ std::unique_ptr<Backend> makeSdlBackend();
 Backend& winBackend();
 // Replaces the backend; only before any window exists.
 void winSetBackend(std::unique_ptr<Backend> backend);
+// The SDL window showing a top-level window, when the SDL display is in use.
+SDL_Window* sdlWindowOf(HWND hwnd);
 
 }  // namespace dvwin

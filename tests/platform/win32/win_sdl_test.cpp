@@ -1,2 +1,203 @@
-// Placeholder until the SDL display is in.
+// The SDL display on a real X server: a private Xvfb, a window drawn through
+// the layer and read back from the server, and native input translated.
+#include "win_log.h"
+
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+using namespace wintest;
+
+namespace {
+
+bool onPath(const char* program) {
+  const char* path = getenv("PATH");
+  if (!path) return false;
+  std::string p = path;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string file = p.substr(start, end - start) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// An X server of our own on a free display number, which it reports
+// through -displayfd.
+class Xvfb {
+ public:
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+             "800x600x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 500) <= 0) continue;
+      char c;
+      if (read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+LRESULT CALLBACK drawProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
+  log().push_back({hw, m, wp, lp});
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hw, &ps);
+    RECT all;
+    GetClientRect(hw, &all);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &all, red);
+    RECT square{10, 10, 30, 30};
+    FillRect(dc, &square, blue);
+    DeleteObject(red);
+    DeleteObject(blue);
+    EndPaint(hw, &ps);
+    return 0;
+  }
+  return DefWindowProc(hw, m, wp, lp);
+}
+
+// The pixel the X server shows at (x, y) of the window, or -1.
+long serverPixel(SDL_Window* window, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XImage* image = XGetImage(d, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  long v = long(XGetPixel(image, 0, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return v;
+}
+
+TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  Harness h;
+  Xvfb server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto backend = dvwin::makeSdlBackend();
+  ASSERT_TRUE(backend) << SDL_GetError();
+  dvwin::winSetBackend(std::move(backend));
+  EXPECT_STREQ(dvwin::winBackend().name(), "sdl");
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+
+  log().clear();
+  Harness::registerClass("Drawn", drawProc);
+  HWND w = Harness::createTopLevel("Drawn", 120, 80, "Dr\xE9van");
+  ASSERT_TRUE(w);
+  SDL_Window* sw = dvwin::sdlWindowOf(w);
+  ASSERT_TRUE(sw);
+  EXPECT_STREQ(SDL_GetWindowTitle(sw), "Dr\xC3\xA9van");  // shown as UTF-8
+
+  // The server maps the window in its own time: poll until the picture shows.
+  long inside = -1, outside = -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    dvwin::winBackend().pump(20);
+    InvalidateRect(w, nullptr, FALSE);
+    h.runUntilIdle();
+    inside = serverPixel(sw, 15, 15);
+    outside = serverPixel(sw, 5, 5);
+    if (inside == 0x0000FF && outside == 0xFF0000) break;
+  }
+  EXPECT_EQ(inside, 0x0000FF);
+  EXPECT_EQ(outside, 0xFF0000);
+
+  // Native input reaches the window procedure as Win32 messages.
+  log().clear();
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(sw);
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 40;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(sw);
+  strcpy(e.text.text, "\xC3\xA9");
+  SDL_PushEvent(&e);
+  h.runUntilIdle();
+  bool clicked = false, typed = false;
+  for (auto& l : log()) {
+    if (l.hwnd == w && l.msg == WM_LBUTTONDOWN && GET_X_LPARAM(l.lp) == 40 &&
+        GET_Y_LPARAM(l.lp) == 20)
+      clicked = true;
+    if (l.hwnd == w && l.msg == WM_CHAR && l.wp == 0xE9) typed = true;
+  }
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(typed);
+
+  // Text on the clipboard crosses as UTF-8.
+  ASSERT_TRUE(OpenClipboard(w));
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 8);
+  strcpy(static_cast<char*>(GlobalLock(mem)), "na\xEFve");
+  GlobalUnlock(mem);
+  SetClipboardData(CF_TEXT, mem);
+  CloseClipboard();
+  GlobalFree(mem);
+  char* native = SDL_GetClipboardText();
+  EXPECT_STREQ(native, "na\xC3\xAFve");
+  SDL_free(native);
+
+  DestroyWindow(w);
+  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
+}
+
+}  // namespace
