@@ -108,7 +108,8 @@ char *cQelEnumSym::GetEnumerator(int32_t value) {
 Any cQelEnumSym::enumerator(int32_t value) { return Qel_EnumToAnyVar(value, dsym_type); }
 
 cQelStructSym::cQelStructSym(const char *name, uint16_t type, cQelStructSym *super)
-    : cQelDataSym(name, kQelStructSymID, type), ssym_super(super) {
+    : cQelDataSym(name, kQelStructSymID, type), ssym_super(super), ssym_asstringproc(kQelInherit),
+      ssym_viewer(static_cast<cQelViewer *>(kQelInherit)) {
   if (super) {
     ssym_fieldbytes = super->ssym_fieldbytes;
     Qel_SymRecordTypeDependency(super->dsym_type);

@@ -142,9 +142,10 @@ void cQelUserProcSym::PrintOut() {
 
 void cQelUserProcSym::PrintDetails() {
   PrintOut();
-  Qel_ListLine("Code:");
   if (upsym_code)
-    Qel_ListLine("Procedure Version Number = %ld", static_cast<long>(*static_cast<int32_t *>(upsym_code)));
+    Qel_PrintCode(this, static_cast<char *>(upsym_code), upsym_codelen);
+  else
+    Qel_ListLine("Code:");
 }
 
 void cQelCppProcSym::PrintOut() {

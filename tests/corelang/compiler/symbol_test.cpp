@@ -225,16 +225,14 @@ TEST_F(SymTables, IDToSym) {
 TEST_F(SymTables, StringProcAndViewerInherit) {
   cQelStructSym *mid = makeClass("cMid", 200, root_);
   cQelStructSym *leaf = makeClass("cLeaf", 201, mid);
-  root_->SetAsStringProc(nullptr);
-  EXPECT_EQ(leaf->StringProc(), nullptr);
+  EXPECT_EQ(leaf->StringProc(), nullptr) << "no ancestor has one";
+  EXPECT_EQ(leaf->Viewer(), nullptr);
   int marker = 0;
   mid->SetAsStringProc(&marker);
-  leaf->SetAsStringProc(kQelInherit);
   EXPECT_EQ(leaf->StringProc(), &marker);
-  leaf->SetViewer(static_cast<cQelViewer *>(kQelInherit));
-  mid->SetViewer(static_cast<cQelViewer *>(kQelInherit));
-  root_->SetViewer(nullptr);
-  EXPECT_EQ(leaf->Viewer(), nullptr);
+  EXPECT_EQ(root_->StringProc(), nullptr);
+  leaf->SetAsStringProc(nullptr);
+  EXPECT_EQ(leaf->StringProc(), nullptr) << "a class's own setting wins";
 }
 
 TEST_F(SymTables, CopyingASymbolCopiesItsSuccessors) {
