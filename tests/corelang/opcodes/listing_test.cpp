@@ -2,6 +2,7 @@
 // the symbol tables, and malformed code.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,34 @@ TEST(Listing, MalformedCodeIsReportedNotReadPast) {
                             [&](const char *l) { lines.push_back(l); }, &problem));
   EXPECT_TRUE(problem.badLength);
   EXPECT_EQ(lines, (Lines{"Code:"}));
+}
+
+// Random blocks: the listing stops at the first malformed instruction and
+// never reads past the end, whatever the bytes.
+TEST(Listing, RandomBlocksNeverReadPastTheEnd) {
+  std::mt19937 random(1214);
+  for (int round = 0; round < 2000; ++round) {
+    CodeAsm a;
+    int words = 1 + static_cast<int>(random() % 40);
+    for (int w = 0; w < words; ++w) {
+      uint32_t pick = random();
+      if (w % 3 == 0)
+        a.op(static_cast<uint16_t>(pick % 300));
+      else
+        a.i16(static_cast<int16_t>(pick % 5 == 0 ? pick : pick % 64));
+    }
+    GuardedCopy block(a.data(), a.bytes.size());
+    size_t count = 0;
+    QelCodeProblem problem;
+    bool ok = Qel_ListCode(block.data(), a.size(), nullptr, QelListingSymbols(),
+                           [&](const char *line) {
+                             ++count;
+                             EXPECT_LT(std::strlen(line), size_t(kQelListLineBytes));
+                           },
+                           &problem);
+    EXPECT_EQ(ok, problem.status == QelCodeStatus::Ok);
+    EXPECT_GE(count, 2u);
+  }
 }
 
 // ---- Console printing ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // code blocks.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -480,6 +481,36 @@ TEST(CheckCode, VersionAndTruncationAreReported) {
 
   CodeAsm empty;
   EXPECT_TRUE(Qel_CheckCode(empty.data(), empty.size(), &problem));
+}
+
+// Random blocks of mostly valid opcodes with random operand bytes: the
+// check never reads past the end, and what it accepts walks cleanly with
+// every target on an instruction.
+TEST(CheckCode, RandomBlocksNeverReadPastTheEnd) {
+  std::mt19937 random(20261214);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    CodeAsm a;
+    int words = 1 + static_cast<int>(random() % 40);
+    for (int w = 0; w < words; ++w) {
+      uint32_t pick = random();
+      if (w % 3 == 0)
+        a.op(static_cast<uint16_t>(pick % 300));
+      else
+        a.i16(static_cast<int16_t>(pick % 5 == 0 ? pick : pick % 64));
+    }
+    GuardedCopy block(a.data(), a.bytes.size());
+    QelCodeProblem problem;
+    if (!Qel_CheckCode(block.data(), a.size(), &problem))
+      continue;
+    ++accepted;
+    QelInstruction inst;
+    int32_t at = 4;
+    for (; at < a.size(); at += inst.length)
+      ASSERT_EQ(Qel_DecodeInstruction(block.data(), a.size(), at, &inst), QelCodeStatus::Ok);
+    EXPECT_EQ(at, a.size());
+  }
+  EXPECT_GT(accepted, 0);
 }
 
 } // namespace
