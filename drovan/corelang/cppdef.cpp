@@ -730,13 +730,20 @@ void Qel_CppInclude(const char *rest) {
     fp = Qel_Core_fopen(name, "rb");
   else
     fp = Qel_SearchPathOpen(name, "rb", gQel_CurrentVolnum);
+  int16_t volume = 0;
+  if (!fp) {
+    char full[QEL_PATH_MAX + 16];
+    Qel_EnvFullPath(name, full, sizeof full, &volume);
+    rtdrovan::openIncludeFile(full, volume);
+    fp = gQel_LexIncludeDepth == 0 ? Qel_Core_fopen(full, "rb") : Qel_SearchPathOpen(full, "rb", volume);
+  }
   if (!fp)
     Qel_CompileError("Cannot open #include file '%s'", name);
   gQel_LexLineNoStack[gQel_LexIncludeDepth] = gQel_LexLineNumber;
   ++gQel_LexIncludeDepth;
   gQel_LexIncludeStack[gQel_LexIncludeDepth] = fp;
   gQel_IncludeFileName[gQel_LexIncludeDepth] = Qel_CopyString(name);
-  gQel_IncludeVolNum[gQel_LexIncludeDepth] = 0;
+  gQel_IncludeVolNum[gQel_LexIncludeDepth] = volume;
   gQel_LexLineNumber = 0;
 }
 

@@ -258,7 +258,7 @@ int16_t readLine() {
         gQel_Rawcp = gQel_RawLexInput;
         return 0;
       }
-      if (firstNonBlankIsHash(gQel_RawLexInput)) {
+      if (firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
         gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
         Qel_CppDoControl(gQel_RawLexInput);
         continue;

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"#define X */\n/* a\nX */ y\n", "IDENTIFIER(y)"},
         Case{"#define M zz\n\"a\\\nM\" M\n", "S_CONSTANT(aM) IDENTIFIER(zz)"},
         Case{"#define M zz\n// M\nM\n", "IDENTIFIER(zz)"},
+        Case{"/* a\n#define Q 1\n*/ Q\n", "IDENTIFIER(Q)"},
         Case{"#define P(a,b,c,d,e,f,g,h,i,j) j i\nP(1,2,3,4,5,6,7,8,9,10)\n", "L_CONSTANT(10) L_CONSTANT(9)"},
         Case{"#ifdef FOR_QEL\na\n#else\nb\n#endif\n", "IDENTIFIER(a)"},
         Case{"#ifndef FOR_QEL\na\n#else\nb\n#endif\n", "IDENTIFIER(b)"},
