@@ -285,6 +285,10 @@ int16_t Qel_PrintInstruction(cQelUserProcSym *proc, char *code, int16_t offset) 
 }
 
 void Qel_PrintCode(cQelUserProcSym *proc, char *code, int32_t codeLength) {
+  if (!code || codeLength == 0) {
+    Qel_ListLine("Code:"); // a prototype: no code yet
+    return;
+  }
   QelCodeProblem problem;
   bool ok = Qel_ListCode(reinterpret_cast<const uint8_t *>(code), codeLength, proc,
                          Qel_ListingSymbols(), consoleOut, &problem);

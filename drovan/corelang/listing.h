@@ -76,7 +76,8 @@ bool Qel_ListCode(const uint8_t *code, int32_t codeLength, const cQelUserProcSym
 // an internal check.
 int16_t Qel_PrintInstruction(cQelUserProcSym *proc, char *code, int16_t offset);
 
-// Qel_ListCode to the console, for a procedure's PrintDetails. Malformed code fails an internal check
+// Qel_ListCode to the console, for a procedure's PrintDetails; only
+// "Code:" for a procedure without code. Malformed code fails an internal check
 // where it is met, after the instructions before it were printed.
 void Qel_PrintCode(cQelUserProcSym *proc, char *code, int32_t codeLength);
 

@@ -324,6 +324,10 @@ TEST_F(PrintInstruction, PrintsToTheConsoleAndReturnsTheLength) {
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "Code:\nProcedure Version Number = 101\n4\tX_Statement_X (108)\n"
                  "\t12\t\t\t;offset\n8\tConstant_L (6)\n\t42\t\t\t;long\n14\tX_Pop (9)\n");
+
+  testing::internal::CaptureStdout();
+  Qel_PrintCode(nullptr, nullptr, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Code:\n");
 }
 
 // Malformed code and offsets outside the code fail the internal check,
