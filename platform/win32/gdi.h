@@ -39,6 +39,23 @@ cairo_surface_t* gdiDCSurface(HDC hdc);
 // Size and resolution of the screen that screen DCs and GetDeviceCaps report
 // (default 1280 x 1024 at 96 dpi).
 void gdiSetScreenSize(int width, int height);
+// Drawing on the screen DC (CreateDC "DISPLAY") lands on the top-level
+// windows under it. The window system installs a function that lists them,
+// bottom to top: each window's backing surface, where the surface's (0,0)
+// lies on the screen, and the part of the surface that shows (surface
+// coordinates). It answers how many there are and fills at most `max`.
+// Without it the screen DC measures but draws nowhere.
+struct GdiScreenTarget {
+  cairo_surface_t* surface;
+  int screenX, screenY;
+  RECT visible;
+  HWND window;
+};
+typedef int (*GdiScreenTargetsFn)(GdiScreenTarget* out, int max);
+// Called after screen drawing changed a window's surface, so that a display
+// backend can show it.
+typedef void (*GdiScreenDrawnFn)(HWND window);
+void gdiSetScreenTargets(GdiScreenTargetsFn targets, GdiScreenDrawnFn drawn);
 // Writes a bitmap's pixels as PNG; true on success.
 bool gdiWriteBitmapPNG(HBITMAP bmp, const char* path);
 

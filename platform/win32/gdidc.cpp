@@ -2,7 +2,9 @@
 // and the device capabilities of the screen.
 #include "gdiint.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gdi {
 
@@ -63,6 +65,54 @@ DC::~DC() {
 }
 
 std::shared_ptr<DC> getDC(HDC hdc) { return get<DC>(hdc, Kind::DC); }
+
+namespace {
+GdiScreenTargetsFn gScreenTargets = nullptr;
+GdiScreenDrawnFn gScreenDrawn = nullptr;
+}  // namespace
+
+bool needsFanOut(HDC hdc) {
+  auto d = getDC(hdc);
+  return d && d->screen && !d->fanning;
+}
+
+void fanOutEach(HDC hdc, void (*call)(void*), void* ctx) {
+  auto d = getDC(hdc);
+  if (!d)
+    return;
+  int n = gScreenTargets ? gScreenTargets(nullptr, 0) : 0;
+  std::vector<GdiScreenTarget> targets((size_t)std::max(n, 0));
+  if (n > 0)
+    n = std::min(n, gScreenTargets(targets.data(), n));
+  if (n <= 0) {
+    // Nothing to draw on: the call still updates the DC's state.
+    d->fanning = true;
+    call(ctx);
+    d->fanning = false;
+    return;
+  }
+  // Each window sees the same state: the current position a call moves is
+  // reset before the next window and kept from the last one.
+  POINT cur = d->st.cur;
+  d->fanning = true;
+  for (int i = 0; i < n; ++i) {
+    const GdiScreenTarget& t = targets[(size_t)i];
+    if (!t.surface)
+      continue;
+    d->st.cur = cur;
+    setSurface(*d, t.surface);
+    d->originX = -t.screenX;
+    d->originY = -t.screenY;
+    d->sysClip = t.visible;
+    call(ctx);
+    if (gScreenDrawn)
+      gScreenDrawn(t.window);
+  }
+  d->fanning = false;
+  setSurface(*d, nullptr);
+  d->originX = d->originY = 0;
+  d->sysClip = {0, 0, gScreenW, gScreenH};
+}
 
 void invalidateClip(DC& d) {
   d.clipDirty = true;
@@ -229,6 +279,11 @@ cairo_surface_t* gdiDCSurface(HDC hdc) {
   return d ? d->surface : nullptr;
 }
 
+void gdiSetScreenTargets(GdiScreenTargetsFn targets, GdiScreenDrawnFn drawn) {
+  gScreenTargets = targets;
+  gScreenDrawn = drawn;
+}
+
 void gdiSetScreenSize(int width, int height) {
   if (width > 0 && height > 0) {
     gScreenW = width;
@@ -252,12 +307,17 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
   if (!driver || strcasecmp(driver, "DISPLAY") != 0)
     return nullptr;
   auto d = newDC(DC::Info);
+  d->screen = true;
   d->sysClip = {0, 0, gScreenW, gScreenH};
   return (HDC)addHandle(d);
 }
 
+// An information context measures only.
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
-  return CreateDC(driver, device, output, init);
+  HDC hdc = CreateDC(driver, device, output, init);
+  if (auto d = getDC(hdc))
+    d->screen = false;
+  return hdc;
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -485,11 +485,13 @@ int GetTextFace(HDC hdc, int count, LPSTR face) {
 }
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+  GDI_SCREEN_FANOUT(hdc, TextOut(hdc, x, y, text, count));
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
                 const INT* dx) {
+  GDI_SCREEN_FANOUT(hdc, ExtTextOut(hdc, x, y, options, rc, text, count, dx));
   if (count > 0x7FFFFFFF)
     return FALSE;
   return textOut(hdc, x, y, options, rc, text, (int)count, dx);
@@ -565,6 +567,8 @@ std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, 
 }  // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
+  if (!(fmt & DT_CALCRECT))
+    GDI_SCREEN_FANOUT(hdc, DrawText(hdc, text, count, rc, fmt));
   auto d = getDC(hdc);
   if (!d || !rc || !text)
     return 0;

@@ -141,9 +141,27 @@ struct DC : Object {
   cairo_region_t* eff = nullptr;
   bool clipDirty = true;
   bool crClipValid = false;
+  bool screen = false;   // CreateDC("DISPLAY"): draws on the windows under it
+  bool fanning = false;  // a screen operation is running on one window
 };
 
 std::shared_ptr<DC> getDC(HDC hdc);
+
+// Runs a drawing call of the screen DC once per window under it, the DC
+// aimed at that window's surface each time. `needsFanOut` is false for
+// other DCs and inside a run, so the call then draws normally.
+bool needsFanOut(HDC hdc);
+void fanOutEach(HDC hdc, void (*call)(void*), void* ctx);
+template <class F>
+auto fanOut(HDC hdc, F f) -> decltype(f()) {
+  decltype(f()) result{};
+  auto run = [&] { result = f(); };
+  fanOutEach(hdc, [](void* c) { (*static_cast<decltype(run)*>(c))(); }, &run);
+  return result;
+}
+#define GDI_SCREEN_FANOUT(hdc, call) \
+  if (gdi::needsFanOut(hdc))          \
+  return gdi::fanOut(hdc, [&] { return call; })
 
 // Offset from logical to surface coordinates.
 inline int offX(const DC& d) { return d.originX + d.st.viewportOrg.x - d.st.windowOrg.x; }

@@ -357,15 +357,18 @@ static BOOL eachRect(HDC hdc, HRGN rgn, HBRUSH brush, int rop2) {
 }
 
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
+  GDI_SCREEN_FANOUT(hdc, FillRgn(hdc, rgn, brush));
   return brush ? eachRect(hdc, rgn, brush, R2_COPYPEN) : FALSE;
 }
 
 BOOL PaintRgn(HDC hdc, HRGN rgn) {
+  GDI_SCREEN_FANOUT(hdc, PaintRgn(hdc, rgn));
   auto d = getDC(hdc);
   return d ? eachRect(hdc, rgn, nullptr, d->st.rop2) : FALSE;
 }
 
 BOOL InvertRgn(HDC hdc, HRGN rgn) {
+  GDI_SCREEN_FANOUT(hdc, InvertRgn(hdc, rgn));
   Brush black;
   black.color = 0;
   auto d = getDC(hdc);
@@ -386,6 +389,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
 
 // The frame is the region less the region shrunk by w and h on every side.
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
+  GDI_SCREEN_FANOUT(hdc, FrameRgn(hdc, rgn, brush, w, h));
   cairo_region_t* r = regionOf(rgn);
   if (!r || w < 0 || h < 0)
     return FALSE;

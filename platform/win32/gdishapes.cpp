@@ -254,6 +254,7 @@ void shape(DC& d, bool filled, cairo_fill_rule_t rule, Build build) {
 using namespace gdi;
 
 BOOL LineTo(HDC hdc, int x, int y) {
+  GDI_SCREEN_FANOUT(hdc, LineTo(hdc, x, y));
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -264,6 +265,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  GDI_SCREEN_FANOUT(hdc, Polyline(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
     return FALSE;
@@ -272,6 +274,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
+  GDI_SCREEN_FANOUT(hdc, PolylineTo(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts)
     return FALSE;
@@ -286,6 +289,7 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  GDI_SCREEN_FANOUT(hdc, Polygon(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
     return FALSE;
@@ -301,6 +305,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
+  GDI_SCREEN_FANOUT(hdc, PolyPolygon(hdc, pts, counts, polys));
   auto d = getDC(hdc);
   if (!d || !pts || !counts || polys < 1)
     return FALSE;
@@ -325,6 +330,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  GDI_SCREEN_FANOUT(hdc, Rectangle(hdc, left, top, right, bottom));
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -359,6 +365,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
+  GDI_SCREEN_FANOUT(hdc, RoundRect(hdc, left, top, right, bottom, ew, eh));
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -387,6 +394,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  GDI_SCREEN_FANOUT(hdc, Ellipse(hdc, left, top, right, bottom));
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -422,16 +430,20 @@ static BOOL arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe
 }
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  GDI_SCREEN_FANOUT(hdc, Arc(hdc, l, t, r, b, xs, ys, xe, ye));
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
 }
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  GDI_SCREEN_FANOUT(hdc, Pie(hdc, l, t, r, b, xs, ys, xe, ye));
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
 }
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  GDI_SCREEN_FANOUT(hdc, Chord(hdc, l, t, r, b, xs, ys, xe, ye));
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  GDI_SCREEN_FANOUT(hdc, SetPixel(hdc, x, y, color));
   auto d = getDC(hdc);
   if (!d)
     return CLR_INVALID;
@@ -462,6 +474,7 @@ static RECT toSurface(const DC& d, const RECT& r) {
 }
 
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+  GDI_SCREEN_FANOUT(hdc, FillRect(hdc, rc, brush));
   auto d = getDC(hdc);
   Brush temp;
   const Brush* b = brushFromHandle(brush, temp);
@@ -472,6 +485,7 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+  GDI_SCREEN_FANOUT(hdc, FrameRect(hdc, rc, brush));
   auto d = getDC(hdc);
   Brush temp;
   const Brush* b = brushFromHandle(brush, temp);
@@ -488,6 +502,7 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rc) {
+  GDI_SCREEN_FANOUT(hdc, InvertRect(hdc, rc));
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;
@@ -498,6 +513,7 @@ BOOL InvertRect(HDC hdc, const RECT* rc) {
 
 // Every other pixel of the frame inverted: drawing it twice removes it.
 BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
+  GDI_SCREEN_FANOUT(hdc, DrawFocusRect(hdc, rc));
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;
@@ -525,6 +541,14 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
 }
 
 BOOL DrawEdge(HDC hdc, LPRECT rc, UINT edge, UINT flags) {
+  if (rc && needsFanOut(hdc)) {
+    // Each window starts from the caller's rectangle.
+    RECT orig = *rc;
+    return fanOut(hdc, [&] {
+      *rc = orig;
+      return DrawEdge(hdc, rc, edge, flags);
+    });
+  }
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;

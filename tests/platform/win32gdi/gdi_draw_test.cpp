@@ -368,3 +368,64 @@ TEST(GdiSurfaceDC, RetargetKeepsObjectsAndMovesDrawing) {
   cairo_surface_destroy(a);
   cairo_surface_destroy(b);
 }
+
+// The screen DC draws on the windows under it, in screen coordinates.
+namespace {
+cairo_surface_t* gLeft = nullptr;
+cairo_surface_t* gRight = nullptr;
+int gDrawn = 0;
+int twoWindows(GdiScreenTarget* out, int max) {
+  GdiScreenTarget t[2] = {{gLeft, 100, 100, {0, 0, 50, 50}, (HWND)1},
+                          {gRight, 150, 100, {0, 0, 50, 50}, (HWND)2}};
+  for (int i = 0; i < 2 && i < max; ++i)
+    out[i] = t[i];
+  return 2;
+}
+uint32_t pixelOf(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  return ((uint32_t*)(cairo_image_surface_get_data(s) +
+                      (size_t)y * cairo_image_surface_get_stride(s)))[x] &
+         0xFFFFFF;
+}
+}  // namespace
+
+TEST(GdiScreenDC, DrawsAcrossTheWindowsUnderIt) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  // Without windows it still keeps its state.
+  MoveToEx(screen, 0, 0, nullptr);
+  EXPECT_TRUE(LineTo(screen, 10, 10));
+  POINT cur;
+  GetCurrentPositionEx(screen, &cur);
+  EXPECT_EQ(cur.x, 10);
+
+  gLeft = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 50, 50);
+  gRight = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 50, 50);
+  gDrawn = 0;
+  gdiSetScreenTargets(twoWindows, [](HWND) { ++gDrawn; });
+  HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  SelectObject(screen, white);
+  MoveToEx(screen, 120, 110, nullptr);
+  LineTo(screen, 180, 110);
+  EXPECT_EQ(pixelOf(gLeft, 20, 10), 0xFFFFFFu);
+  EXPECT_EQ(pixelOf(gLeft, 49, 10), 0xFFFFFFu);
+  EXPECT_EQ(pixelOf(gRight, 0, 10), 0xFFFFFFu);
+  EXPECT_EQ(pixelOf(gRight, 29, 10), 0xFFFFFFu);
+  EXPECT_EQ(pixelOf(gRight, 30, 10), 0u);
+  EXPECT_EQ(gDrawn, 2);
+  GetCurrentPositionEx(screen, &cur);
+  EXPECT_EQ(cur.x, 180);
+  // A rubber band across both, drawn twice, leaves no trace.
+  SetROP2(screen, R2_XORPEN);
+  SelectObject(screen, GetStockObject(NULL_BRUSH));
+  Rectangle(screen, 130, 120, 170, 140);
+  EXPECT_EQ(pixelOf(gLeft, 30, 20), 0xFFFFFFu);
+  Rectangle(screen, 130, 120, 170, 140);
+  EXPECT_EQ(pixelOf(gLeft, 30, 20), 0u);
+  EXPECT_EQ(pixelOf(gRight, 19, 39), 0u);
+  gdiSetScreenTargets(nullptr, nullptr);
+  SelectObject(screen, GetStockObject(BLACK_PEN));
+  DeleteObject(white);
+  DeleteDC(screen);
+  cairo_surface_destroy(gLeft);
+  cairo_surface_destroy(gRight);
+}
