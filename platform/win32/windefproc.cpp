@@ -64,6 +64,34 @@ LRESULT hitTest(Window* w, int sx, int sy) {
   return HTBORDER;
 }
 
+// The caption of a child window (an MDI child): title and close box.
+void paintCaption(Window* w, HDC dc, const RECT& whole) {
+  RECT in = nonClientInsets(w->style, w->exStyle, false, false);
+  int frame = in.left;
+  int height = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  RECT bar{whole.left + frame, whole.top + frame, whole.right - frame, whole.top + frame + height};
+  FillRect(dc, &bar, GetSysColorBrush(w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT text = bar;
+  text.left += 6;
+  text.right -= GetSystemMetrics(SM_CXSIZE);
+  DrawText(dc, w->text.c_str(), int(w->text.size()), &text,
+           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+  if (w->style & WS_SYSMENU) {
+    // A cross in the close box.
+    int cx = bar.right - GetSystemMetrics(SM_CXSIZE) / 2, cy = (bar.top + bar.bottom) / 2;
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, cx - 4, cy - 4, nullptr);
+    LineTo(dc, cx + 5, cy + 5);
+    MoveToEx(dc, cx + 4, cy - 4, nullptr);
+    LineTo(dc, cx - 5, cy + 5);
+    SelectObject(dc, oldPen);
+  }
+}
+
 // Borders and edges of windows inside a backing surface; the frames of
 // top-level windows are the display's business.
 void paintFrame(Window* w) {
@@ -71,15 +99,21 @@ void paintFrame(Window* w) {
   bool border = w->style & WS_BORDER, clientEdge = w->exStyle & WS_EX_CLIENTEDGE,
        staticEdge = w->exStyle & WS_EX_STATICEDGE;
   bool bars = w->style & (WS_VSCROLL | WS_HSCROLL);
-  if (!border && !clientEdge && !staticEdge && !bars && !(w->style & WS_DLGFRAME)) return;
+  if (!border && !clientEdge && !staticEdge && !bars && !(w->style & (WS_DLGFRAME | WS_THICKFRAME)))
+    return;
   HDC dc = GetWindowDC(w->handle);
   if (!dc) return;
   RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  if ((w->style & WS_CAPTION) == WS_CAPTION) paintCaption(w, dc, r);
   if (border) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
-  } else if (w->style & WS_DLGFRAME) {
-    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  } else if (w->style & (WS_DLGFRAME | WS_THICKFRAME)) {
+    RECT in = nonClientInsets(w->style & (WS_DLGFRAME | WS_THICKFRAME), 0, false, false);
+    for (int i = 0; i < in.left; ++i) {
+      FrameRect(dc, &r, GetSysColorBrush(i == 0 ? COLOR_WINDOWFRAME : COLOR_ACTIVEBORDER));
+      InflateRect(&r, -1, -1);
+    }
   }
   if (clientEdge) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (staticEdge) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
@@ -173,7 +207,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCHITTEST: return hitTest(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
     case WM_NCPAINT: paintFrame(w); return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE:
+      w->ncActive = wp != 0;
+      if (w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION) paintFrame(w);
+      return TRUE;
+    case WM_NCLBUTTONDOWN:
+      if (wp == HTCLOSE) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

@@ -66,6 +66,7 @@ struct Window {
   bool internalPaint = false;
   bool inPaint = false;
   bool noRedraw = false;  // WM_SETREDRAW FALSE
+  bool ncActive = false;  // caption drawn active
 
   bool destroying = false;
   bool created = false;  // WM_CREATE answered

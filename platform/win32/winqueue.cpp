@@ -356,7 +356,10 @@ BOOL TranslateMessage(const MSG* msg) {
   // Text input delivers printable characters itself; control characters
   // still come from the keys.
   if (sameAsLast && s.lastNoChars && !ctrl) return FALSE;
-  int ch = keyChar(UINT(msg->wParam), shift, ctrl && !alt, caps);
+  // Ctrl with Alt makes no character on this layout (text input brings
+  // what an AltGr layout makes).
+  if (ctrl && alt) return FALSE;
+  int ch = keyChar(UINT(msg->wParam), shift, ctrl, caps);
   if (ch == 0) return FALSE;
   UINT charMsg = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   MSG c = *msg;

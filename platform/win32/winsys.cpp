@@ -261,7 +261,17 @@ HCURSOR GetCursor() { return st().currentCursor; }
 
 int ShowCursor(BOOL show) {
   State& s = st();
+  int before = s.cursorShowCount;
   s.cursorShowCount += show ? 1 : -1;
+  // The cursor shows while the count is not negative.
+  if ((before >= 0) != (s.cursorShowCount >= 0)) {
+    int shape = 0;
+    if (s.cursorShowCount >= 0) {
+      CursorObj* c = cursorObj(s.currentCursor);
+      shape = !c ? 0 : c->shape > 0 && c->shape < 100000 ? c->shape : 32512;
+    }
+    s.backend->setCursor(shape);
+  }
   return s.cursorShowCount;
 }
 

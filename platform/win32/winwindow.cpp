@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <exception>
 
 namespace dvwin {
 namespace {
@@ -382,14 +383,28 @@ BOOL DestroyWindow(HWND hwnd) {
 
   std::vector<HWND> tree;
   collectSubtree(w, tree);
+  // A procedure that throws must not leave half-destroyed windows behind:
+  // the destruction finishes and the first exception travels on after.
+  std::exception_ptr failure;
   for (HWND h : tree)
-    if (Window* t = fromHandle(h)) callProc(t, WM_DESTROY, 0, 0);
+    if (Window* t = fromHandle(h)) {
+      try {
+        callProc(t, WM_DESTROY, 0, 0);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     Window* t = fromHandle(*it);
     if (!t) continue;
-    callProc(t, WM_NCDESTROY, 0, 0);
+    try {
+      callProc(t, WM_NCDESTROY, 0, 0);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
     if ((t = fromHandle(*it))) freeWindow(t);
   }
+  if (failure) std::rethrow_exception(failure);
   return TRUE;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace wintest;
 
 namespace {
@@ -321,8 +323,34 @@ TEST_F(Messages, KeysTranslateIntoCharacters) {
   h.keyUp(VK_MENU);
   h.keyPress(VK_F5);  // no character
   dvwin::injectChar(0xE9);
+  // Ctrl+Alt+Q is a key for the toolkit, never also a character.
+  h.keyDown(VK_CONTROL);
+  h.keyDown(VK_MENU);
+  h.keyPress('Q');
+  h.keyUp(VK_MENU);
+  h.keyUp(VK_CONTROL);
   h.runUntilIdle();
   EXPECT_EQ(chars, "Hi 2,\x03<alt f>\xE9");
+}
+
+// A procedure that throws while its window is destroyed (a language error
+// unwinding) leaves no half-destroyed window behind.
+TEST_F(Messages, DestructionFinishesWhenAProcedureThrows) {
+  Harness::registerClass("Throws", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_DESTROY) throw std::runtime_error("raised in WM_DESTROY");
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND top = Harness::createTopLevel("Logged", 100, 100);
+  HWND thrower = Harness::createChild("Throws", top, 0, 0, 10, 10);
+  HWND sibling = Harness::createChild("Logged", top, 20, 0, 10, 10);
+  log().clear();
+  EXPECT_THROW(DestroyWindow(top), std::runtime_error);
+  EXPECT_FALSE(IsWindow(top));
+  EXPECT_FALSE(IsWindow(thrower));
+  EXPECT_FALSE(IsWindow(sibling));
+  EXPECT_EQ(countOf(sibling, WM_NCDESTROY), 1);
+  EXPECT_EQ(countOf(top, WM_NCDESTROY), 1);
+  EXPECT_EQ(FindWindow("Logged", nullptr), nullptr);
 }
 
 }  // namespace

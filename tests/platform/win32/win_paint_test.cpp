@@ -258,3 +258,32 @@ TEST_F(Paint, AHeldDCFollowsItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Child windows with a caption (MDI children) show it inside the parent and
+// close from their close box.
+TEST_F(Paint, ChildCaptionsShowAndCloseFromTheirBox) {
+  HWND top = Harness::createTopLevel("Plain", 300, 200);
+  HWND child = CreateWindow("Plain", "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 10, 10,
+                            200, 120, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(child);
+  SendMessage(child, WM_NCACTIVATE, TRUE, 0);
+  h.runUntilIdle();
+  RECT wr;
+  GetWindowRect(child, &wr);
+  POINT topOrigin{0, 0};
+  ClientToScreen(top, &topOrigin);
+  int frame = GetSystemMetrics(SM_CXFRAME);
+  // A point of the caption bar, away from the title text.
+  int x = wr.left - topOrigin.x + 120, y = wr.top - topOrigin.y + frame + 2;
+  EXPECT_EQ(Harness::pixel(top, x, y), GetSysColor(COLOR_ACTIVECAPTION));
+  POINT closeBox{wr.right - frame - 5, wr.top + frame + 5};
+  EXPECT_EQ(SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(closeBox.x, closeBox.y)), HTCLOSE);
+  dvwin::injectMouseButton(dvwin::MouseButton::Left, true, closeBox.x, closeBox.y);
+  h.runUntilIdle();
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_TRUE(IsWindow(top));
+}
+
+}  // namespace
