@@ -1,0 +1,151 @@
+// Binary search trees keyed by strings, and their red-black form.
+//
+// cQelTree is a bare node; cQelObjectTree adds a name and an Any value with
+// the operations of an unbalanced search tree rooted at the node;
+// cQelBalancedTree keeps a red-black tree of cQelObjectTree nodes (the
+// storage of dictionaries); cQelTreeIterator walks a tree in ascending name
+// order.
+//
+// One shared sentinel node stands for every missing child. A child is absent
+// when its link is null or the sentinel, and every operation tests both.
+//
+// Links and names are held as 32-bit low-region addresses: every node lives
+// in the collected memory below 4 GiB, the language reads these fields as
+// 4-byte references, and a node then fits one small block. The first 8
+// bytes of a node's name are kept beside it as a big-endian number, so that
+// most steps of a search decide without reading the name itself.
+#ifndef DROVAN_CORELANG_TREE_H
+#define DROVAN_CORELANG_TREE_H
+
+#include "corelang/any.h"
+#include "corelang/object.h"
+
+#include <cstdint>
+
+constexpr short kQelIDTree = 35;
+constexpr short kQelIDObjectTree = 36;
+constexpr short kQelIDTreeIterator = 37;
+
+constexpr short kQelTreeBlack = 0;
+constexpr short kQelTreeRed = 1;
+
+// A pointer stored in 32 bits; the target lives in the low region.
+template <typename T> class QelLowPtr {
+public:
+  QelLowPtr() = default;
+  QelLowPtr(T *pointer) : mBits(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer))) {
+    if (reinterpret_cast<std::uintptr_t>(pointer) > 0xFFFFFFFFu)
+      __builtin_trap(); // would alias other memory
+  }
+  operator T *() const { return reinterpret_cast<T *>(static_cast<std::uintptr_t>(mBits)); }
+  T *operator->() const { return *this; }
+  T *get() const { return *this; }
+
+private:
+  std::uint32_t mBits = 0;
+};
+
+class cQelObjectTree;
+
+class cQelTree : public cQelObject {
+public:
+  cQelTree();
+
+  static cQelTree *create();
+
+  virtual cQelTree *FindLeftmost();
+  virtual cQelTree *TreeSuccessor();
+
+  void CopyParts() override;
+
+  // Fields; myLeft, myRight and myUp read the links.
+  QelLowPtr<cQelTree> t_left;
+  QelLowPtr<cQelTree> t_right;
+  QelLowPtr<cQelTree> t_up;
+  short t_colour;   // kQelTreeRed or kQelTreeBlack
+  short t_caseFlag; // names in this node's tree compare ignoring case
+};
+
+// The shared sentinel, made with the first node; it lives as long as the
+// process.
+extern cQelTree *gQel_TreeSentinel;
+cQelObjectTree *Qel_TreeSentinel();
+// True when a link names a real node.
+inline bool Qel_TreePresent(const cQelTree *node) {
+  return node != nullptr && node != gQel_TreeSentinel;
+}
+
+class cQelObjectTree : public cQelTree {
+public:
+  cQelObjectTree(const char *name, Any value);
+
+  static cQelObjectTree *create(const char *name, Any value);
+
+  // The node of that name in the subtree rooted here, or null.
+  virtual cQelObjectTree *LookupEntry(const char *name);
+  virtual Any Lookup(const char *name);
+  // Unbalanced insertion: the new node, the updated node, or null when the
+  // name exists and overwrite is 0.
+  virtual cQelObjectTree *InsertEntry(const char *name, Any value, int overwrite);
+  // Unbalanced deletion: the root of the subtree afterwards (null when empty).
+  virtual cQelObjectTree *DeleteEntry(const char *name);
+  virtual cQelObjectTree *deleteEntry(const char *name);
+  virtual cQelObjectTree *insertEntry(const char *name, Any value, std::int32_t overwrite);
+  virtual Any lookup(const char *name);
+  virtual char *name();
+  virtual Any value();
+
+  void CopyParts() override;
+
+  // Gives the node a name (a collected string, never null).
+  void SetName(char *name);
+
+  QelLowPtr<char> ot_name;
+  Any ot_value;
+  std::uint64_t ot_key; // first 8 name bytes, folded when the case flag is set
+
+private:
+  friend class cQelBalancedTree;
+  friend cQelObjectTree *Qel_TreeSentinel();
+  struct SentinelTag {};
+  explicit cQelObjectTree(SentinelTag);
+};
+
+class cQelBalancedTree : public cQelObject {
+public:
+  // A tree holding one black root node.
+  cQelBalancedTree(const char *name, Any value, short caseFlag);
+
+  virtual cQelObjectTree *InsertEntry(const char *name, Any value, int overwrite);
+  virtual void DeleteEntry(const char *name);
+  virtual void DeleteFixup(cQelTree *x);
+  virtual void RotateLeft(cQelTree *x);
+  virtual void RotateRight(cQelTree *x);
+
+  void CopyParts() override;
+
+  // The node of that name, or null.
+  cQelObjectTree *Find(const char *name) const;
+  cQelObjectTree *root() const { return bt_root; }
+
+  QelLowPtr<cQelObjectTree> bt_root; // null when empty
+  short bt_caseFlag;
+};
+
+cQelBalancedTree *Qel_NewBalancedTree(const char *name, Any value, short caseFlag);
+
+class cQelTreeIterator : public cQelObject {
+public:
+  explicit cQelTreeIterator(cQelTree *node);
+
+  static cQelTreeIterator *create(cQelTree *node);
+
+  // The next node in ascending order; null at the end.
+  virtual cQelTree *GetNext();
+  virtual cQelTree *next();
+
+  short ti_state; // 1 before the first step, 2 afterwards
+  QelLowPtr<cQelTree> ti_current;
+};
+
+#endif
