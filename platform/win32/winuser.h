@@ -50,6 +50,15 @@ HWND WindowFromPoint(POINT pt);
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 
+// Several moves applied together at the end (as SetWindowPos calls, in order).
+struct HDWP_t;
+typedef struct HDWP_t* HDWP;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP dwp);
+// Every window belongs to the window system's one thread.
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND hwnd, HWND parent);
 HWND GetAncestor(HWND hwnd, UINT flags);

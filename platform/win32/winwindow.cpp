@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstring>
 #include <exception>
+#include <set>
+#include <unistd.h>
 
 namespace dvwin {
 namespace {
@@ -1061,4 +1063,56 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
+}
+
+struct HDWP_t {
+  std::vector<WINDOWPOS> moves;
+};
+
+namespace {
+
+std::set<HDWP>& deferLists() {
+  static std::set<HDWP> lists;
+  return lists;
+}
+
+}  // namespace
+
+HDWP BeginDeferWindowPos(int count) {
+  if (count < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HDWP d = new HDWP_t;
+  d->moves.reserve(size_t(std::min(count, 256)));
+  deferLists().insert(d);
+  return d;
+}
+
+HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (!deferLists().count(dwp)) return nullptr;
+  if (!fromHandle(hwnd)) {
+    // Win32 drops the whole list on a bad window.
+    deferLists().erase(dwp);
+    delete dwp;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  dwp->moves.push_back(WINDOWPOS{hwnd, after, x, y, cx, cy, flags});
+  return dwp;
+}
+
+BOOL EndDeferWindowPos(HDWP dwp) {
+  if (!deferLists().count(dwp)) return FALSE;
+  deferLists().erase(dwp);
+  std::unique_ptr<HDWP_t> owned(dwp);
+  for (const WINDOWPOS& p : owned->moves)
+    if (fromHandle(p.hwnd)) SetWindowPos(p.hwnd, p.hwndInsertAfter, p.x, p.y, p.cx, p.cy, p.flags);
+  return TRUE;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+  if (!fromHandle(hwnd)) return 0;
+  if (processId) *processId = DWORD(getpid());
+  return st().uiThread;
 }

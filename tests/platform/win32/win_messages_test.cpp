@@ -354,3 +354,29 @@ TEST_F(Messages, DestructionFinishesWhenAProcedureThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Messages, DeferredMovesApplyTogetherAtTheEnd) {
+  HWND top = Harness::createTopLevel("Logged", 300, 200);
+  HWND a = Harness::createChild("Logged", top, 0, 0, 10, 10, 1);
+  HWND b = Harness::createChild("Logged", top, 0, 0, 10, 10, 2);
+  HDWP d = BeginDeferWindowPos(2);
+  d = DeferWindowPos(d, a, nullptr, 5, 6, 50, 60, SWP_NOZORDER);
+  d = DeferWindowPos(d, b, nullptr, 100, 0, 20, 20, SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(a, &r);
+  POINT o{0, 0};
+  ClientToScreen(top, &o);
+  EXPECT_EQ(r.left - o.x, 0);  // nothing moved yet
+  ASSERT_TRUE(EndDeferWindowPos(d));
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r.left - o.x, 5);
+  EXPECT_EQ(r.bottom - r.top, 60);
+  GetWindowRect(b, &r);
+  EXPECT_EQ(r.left - o.x, 100);
+  EXPECT_FALSE(EndDeferWindowPos(d));  // used up
+  EXPECT_EQ(GetWindowThreadProcessId(a, nullptr), GetCurrentThreadId());
+}
+
+}  // namespace
