@@ -429,3 +429,47 @@ TEST(GdiScreenDC, DrawsAcrossTheWindowsUnderIt) {
   cairo_surface_destroy(gLeft);
   cairo_surface_destroy(gRight);
 }
+
+TEST_F(Canvas, ArcsAndFullTurns) {
+  // An arc is an outline only; equal radials give the whole ellipse.
+  Arc(dc, 10, 10, 51, 51, 50, 30, 50, 30);
+  EXPECT_EQ(px(10, 30), kBlack);
+  EXPECT_EQ(px(50, 30), kBlack);
+  EXPECT_EQ(px(30, 10), kBlack);
+  EXPECT_EQ(px(30, 30), kWhite);
+  // Upper half only: counter-clockwise from east to west.
+  Arc(dc, 60, 10, 101, 51, 100, 30, 60, 30);
+  EXPECT_EQ(px(80, 10), kBlack);
+  EXPECT_EQ(px(80, 50), kWhite);
+  HBRUSH red = CreateSolidBrush(kRed);
+  SelectObject(dc, red);
+  Chord(dc, 60, 50, 101, 91, 100, 70, 60, 70);
+  EXPECT_EQ(px(80, 60), kRed);
+  EXPECT_EQ(px(80, 80), kWhite);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(GdiSurfaceDC, ArgbSurfacesStayOpaque) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+  RECT all{0, 0, 10, 10};
+  HDC dc = gdiCreateSurfaceDC(s, 0, 0, all, nullptr);
+  FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  SetROP2(dc, R2_XORPEN);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  SelectObject(dc, red);
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 10, 5);
+  InvertRect(dc, &all);
+  cairo_surface_flush(s);
+  auto at = [&](int x, int y) {
+    return ((uint32_t*)(cairo_image_surface_get_data(s) +
+                        (size_t)y * cairo_image_surface_get_stride(s)))[x];
+  };
+  EXPECT_EQ(at(3, 5), 0xFFFF0000u) << "white ^ red, inverted: red, opaque";
+  EXPECT_EQ(at(3, 3), 0xFF000000u);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(red);
+  gdiDeleteSurfaceDC(dc);
+  cairo_surface_destroy(s);
+}
