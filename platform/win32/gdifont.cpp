@@ -112,6 +112,8 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   bool italic = lf.lfItalic != 0;
   bool mono = lf.lfQuality == NONANTIALIASED_QUALITY;
   int height = lf.lfHeight == 0 ? -16 : lf.lfHeight;
+  // Bounded so that pixel arithmetic cannot overflow.
+  height = std::clamp(height, -16384, 16384);
   Key key{family, 0, height, bold, italic, mono};
   auto& c = cache();
   if (auto it = c.find(key); it != c.end())
@@ -543,16 +545,19 @@ std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, 
         cur.text.size() > 1) {
       size_t brk = cur.text.find_last_of(' ');
       Line next;
+      int skipped = 0;  // the space the line breaks at is not drawn
       if (brk != std::string::npos && brk > 0) {
         next.text = cur.text.substr(brk + 1);
         cur.text.erase(brk);
+        skipped = 1;
       } else {
         // A word wider than the box is broken inside.
         next.text = cur.text.substr(cur.text.size() - 1);
         cur.text.pop_back();
       }
       if (cur.prefixAt >= (int)cur.text.size()) {
-        next.prefixAt = cur.prefixAt - (int)cur.text.size() - 1;
+        int at = cur.prefixAt - (int)cur.text.size() - skipped;
+        next.prefixAt = at >= 0 ? at : -1;
         cur.prefixAt = -1;
       }
       flush();

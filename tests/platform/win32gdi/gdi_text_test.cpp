@@ -1,6 +1,7 @@
 // Fonts, metrics and text output.
 #include "gdi_fixture.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -216,6 +217,17 @@ TEST_F(Canvas, DrawTextLayout) {
   int right = countNot(kWhite, RECT{W / 2, 0, W, 40});
   EXPECT_GT(left, 0);
   EXPECT_NEAR(left, right, left / 2 + 2);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST_F(Canvas, ExtremeHeightsAreBounded) {
+  HFONT f = font("Arial", INT32_MIN);
+  SelectObject(dc, f);
+  TEXTMETRIC tm{};
+  EXPECT_TRUE(GetTextMetrics(dc, &tm));
+  EXPECT_GT(tm.tmHeight, 0);
+  EXPECT_LE(tm.tmHeight, 20000);
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
 }
