@@ -254,6 +254,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   bool topLevel = parent == s.desktop;
   if (topLevel && !(style & (WS_POPUP | WS_CHILD))) style |= WS_CLIPSIBLINGS | WS_CAPTION;
   bool visible = (style & WS_VISIBLE) != 0;
+  DWORD givenStyle = style;  // what WM_NCCREATE and WM_CREATE are told
   style &= ~WS_VISIBLE;
 
   auto owned = std::make_unique<Window>();
@@ -304,7 +305,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   cs.cy = cy;
   cs.x = x;
   cs.y = y;
-  cs.style = LONG(style);
+  cs.style = LONG(givenStyle);
   cs.lpszName = windowName;
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
