@@ -47,9 +47,11 @@ bool endsWithNoCase(const char *text, const char *suffix) {
   return n >= m && strcasecmp(text + n - m, suffix) == 0;
 }
 
-// A library or workspace argument may have an icon and a splash bitmap of
-// the same base name beside it.
-void probeIconAndSplash(const char *argument) {
+} // namespace
+
+void Qel_ProbeIconAndSplash(const char *argument) {
+  if (!argument)
+    return;
   bool library = endsWithNoCase(argument, ".dll") || endsWithNoCase(argument, ".so");
   bool workspace = endsWithNoCase(argument, ".dvw") || endsWithNoCase(argument, ".dxw");
   if (!library && !workspace)
@@ -67,6 +69,23 @@ void probeIconAndSplash(const char *argument) {
     slot = Qel_EnvStrDup(candidate.c_str());
   }
 }
+
+char **Qel_InsertExtraArgument(int32_t argc, char **argv, const char *extra, int32_t *newArgc) {
+  int32_t count = argc > 0 ? argc : 1;
+  auto **vector = static_cast<char **>(
+      Qel_EnvAllocPtr(sizeof(char *) * (static_cast<std::size_t>(count) + 2), 1));
+  if (!vector)
+    Qel_DisplayFatalError("Out of memory");
+  vector[0] = argc > 0 ? argv[0] : Qel_EnvStrDup("");
+  vector[1] = Qel_EnvStrDup(extra);
+  for (int32_t i = 1; i < argc; ++i)
+    vector[i + 1] = argv[i];
+  vector[count + 1] = nullptr;
+  *newArgc = count + 1;
+  return vector;
+}
+
+namespace {
 
 void startUp(int32_t argc, char **argv, void *stackBase) {
   for (int32_t i = 0; i < argc; ++i) {
@@ -105,7 +124,7 @@ extern "C" int32_t EnvWinMain(void *instance, void *prevInstance, const char *, 
   gQel_WinArgCount = argc < kQelMaxWinArgs ? argc : kQelMaxWinArgs;
   for (int32_t i = 0; i < gQel_WinArgCount; ++i) {
     gQel_WinArgs[i] = argv[i];
-    probeIconAndSplash(argv[i]);
+    Qel_ProbeIconAndSplash(argv[i]);
   }
   gQel_WinArgs[gQel_WinArgCount] = nullptr;
   Qel_main(gQel_WinArgCount, gQel_WinArgs);
@@ -119,18 +138,8 @@ extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra) {
   volatile char anchor = 0;
   void *stackBase = const_cast<char *>(&anchor);
 
-  if (extra) {
-    auto **vector =
-        static_cast<char **>(Qel_EnvAllocPtr(sizeof(char *) * (static_cast<std::size_t>(argc) + 2), 1));
-    if (!vector)
-      Qel_DisplayFatalError("Out of memory");
-    vector[0] = argc > 0 ? argv[0] : const_cast<char *>("");
-    vector[1] = Qel_EnvStrDup(extra);
-    for (int32_t i = 1; i < argc; ++i)
-      vector[i + 1] = argv[i];
-    argv = vector;
-    argc = argc > 0 ? argc + 1 : 2;
-  }
+  if (extra)
+    argv = Qel_InsertExtraArgument(argc, argv, extra, &argc);
 
   cQelException *failure = nullptr;
   try {

@@ -67,6 +67,13 @@ extern "C" int32_t EnvWinMain(void *instance, void *prevInstance, const char *co
 extern "C" int32_t Qel_main(int32_t argc, char **argv);
 extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra);
 
+// For a library or workspace argument: a readable ".ico" or ".bmp" file of
+// the same base name becomes gQel_IconFile or gQel_SplashFile.
+void Qel_ProbeIconAndSplash(const char *argument);
+// The vector qelmain works on when given an extra argument: the old first
+// entry, the extra argument, then the other entries (a non-collected copy).
+char **Qel_InsertExtraArgument(int32_t argc, char **argv, const char *extra, int32_t *newArgc);
+
 void Qel_InitPreMemory(int32_t argc, char **argv, int16_t memoryChecks);
 void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks);
 void Qel_Init();

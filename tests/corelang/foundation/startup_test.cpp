@@ -1,12 +1,17 @@
 // Start-up: the memory-sizing rule, the version suffix, the global record.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -82,6 +87,69 @@ TEST(StartUp, FixedStructuresAndHomeDirectory) {
   EXPECT_EQ(home[0], '/');
   ASSERT_NE(gQel_InitialWorkingDir, nullptr);
   EXPECT_EQ(gQel_InitializationComplete, 1);
+}
+
+TEST(StartUp, ExtraArgumentGoesSecond) {
+  char prog[] = "prog", a[] = "a";
+  char *argv[] = {prog, a, nullptr};
+  int32_t argc = 0;
+  char **v = Qel_InsertExtraArgument(2, argv, "x", &argc);
+  ASSERT_EQ(argc, 3);
+  EXPECT_STREQ(v[0], "prog");
+  EXPECT_STREQ(v[1], "x");
+  EXPECT_STREQ(v[2], "a");
+  EXPECT_EQ(v[3], nullptr);
+}
+
+TEST(StartUp, IconAndSplashBesideALibraryOrWorkspace) {
+  char pattern[] = "/tmp/drovan-probe-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::ofstream(dir + "/app.ico") << "i";
+  std::ofstream(dir + "/app.bmp") << "b";
+  std::ofstream(dir + "/other.ico") << "i";
+  gQel_IconFile = gQel_SplashFile = nullptr;
+
+  Qel_ProbeIconAndSplash((dir + "/app.txt").c_str()); // neither library nor workspace
+  Qel_ProbeIconAndSplash("noextension");
+  EXPECT_EQ(gQel_IconFile, nullptr);
+
+  Qel_ProbeIconAndSplash((dir + "/app.dll").c_str());
+  ASSERT_NE(gQel_IconFile, nullptr);
+  EXPECT_EQ(std::string(gQel_IconFile), dir + "/app.ico");
+  ASSERT_NE(gQel_SplashFile, nullptr);
+  EXPECT_EQ(std::string(gQel_SplashFile), dir + "/app.bmp");
+
+  // A later qualifying argument overrides what it finds.
+  Qel_ProbeIconAndSplash((dir + "/other.dvw").c_str());
+  EXPECT_EQ(std::string(gQel_IconFile), dir + "/other.ico");
+  EXPECT_EQ(std::string(gQel_SplashFile), dir + "/app.bmp");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(StartUpDeathTest, ExitEndsWithTheCodeThroughShutdown) {
+  EXPECT_EXIT(Qel_Exit(3), testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(Qel_UserExit(0), testing::ExitedWithCode(0), "");
+  // With MemParanoia on, shutdown checks and releases the whole heap.
+  EXPECT_EXIT(
+      {
+        gQel->MemParanoia = 1;
+        Qel_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(Console, Windows1252BecomesUtf8AndBack) {
+  // Euro sign, e-acute, a byte the code page leaves undefined.
+  const char inside[] = "\x80 caf\xe9 \x81";
+  EXPECT_EQ(rtdrovan::cp1252ToUtf8(inside), "\xe2\x82\xac caf\xc3\xa9 \xef\xbf\xbd");
+  EXPECT_EQ(rtdrovan::utf8ToCp1252("\xe2\x82\xac caf\xc3\xa9"), "\x80 caf\xe9");
+  EXPECT_EQ(rtdrovan::utf8ToCp1252("\xe4\xb8\xad \xff"), "? ?");
+}
+
+TEST(Console, InterruptIsReportedOnce) {
+  rtdrovan::requestInterrupt();
+  EXPECT_NE(rtdrovan::consolePrintf("%s", ""), 0);
+  EXPECT_EQ(rtdrovan::consolePrintf("%s", ""), 0);
 }
 
 } // namespace
