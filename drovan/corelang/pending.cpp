@@ -3,6 +3,10 @@
 
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/procsym.h"
+#include "corelang/symbol.h"
+
+#include <cstdio>
 
 #define QEL_PENDING __attribute__((weak))
 
@@ -13,12 +17,28 @@ QEL_PENDING int16_t gQel_runOleServer = 0;
 QEL_PENDING int16_t gQel_DoSymbolTablePrint = 0;
 QEL_PENDING char *gQel_GlobalAddress = nullptr;
 
+// Type identifier of a word-code procedure symbol.
+constexpr short kUserProcSymID = 50;
+
 QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
-  return QelProcInfo{gQel_Proc != nullptr, false, "", "?"};
+  QelProcInfo info{gQel_Proc != nullptr, false, "", "?"};
+  if (!gQel_Proc)
+    return info;
+  if (gQel_Proc->sym_name)
+    info.name = gQel_Proc->sym_name;
+  if (gQel_Proc->typeID() == kUserProcSymID)
+    info.hasSource = static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_srcproc != nullptr;
+  return info;
 }
-QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int) {
-  if (size)
-    buffer[0] = '\0';
+
+// Only the procedure is known until the compiler's struct state exists.
+QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning) {
+  if (!size)
+    return;
+  buffer[0] = '\0';
+  if (gQel_ProcNowDefining && gQel_ProcNowDefining->sym_name)
+    std::snprintf(buffer, size, "%sCompiling procedure %s\n", forWarning ? "" : "\n",
+                  gQel_ProcNowDefining->sym_name);
 }
 
 QEL_PENDING void Qel_InitialChecks() {}

@@ -9,6 +9,8 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/procsym.h"
+#include "corelang/symbol.h"
 
 namespace {
 
@@ -197,6 +199,16 @@ TEST(Raises, CompileErrorCarriesItsContext) {
   EXPECT_EQ(e->GetMinor(), 1000000);
   EXPECT_STREQ(e->GetText(), "unexpected token");
   EXPECT_EQ(std::string(e->GetContext()).rfind("Reading input from", 0), 0u) << e->GetContext();
+}
+
+TEST(Raises, CompileErrorNamesTheProcedureBeingDefined) {
+  gQel_ProcNowDefining = Qel_NewUserProcSym("halfDone", 2);
+  cQelException *e = Qel_Protect([] { Qel_CompileError("missing ;"); });
+  gQel_ProcNowDefining = nullptr;
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(std::string(e->GetContext()).find("\nCompiling procedure halfDone\n"),
+            std::string::npos)
+      << e->GetContext();
 }
 
 TEST(Raises, AbortWithAFlagIsAnAssertion) {
