@@ -1,6 +1,7 @@
 // Dictionaries: lookups, case, iteration, copies and reachability.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,7 @@ TEST(Dictionary, CopyIsDeepAndRefusedDuringAnIteration) {
 
 // Built in a frame of its own, so that no stale stack word names the parts.
 struct Held {
-  HiddenAddress name, text, object, list, element;
+  HiddenAddress name, text, object, list, element, removed, loose;
 };
 
 cQelDictionary *gRooted[2];
@@ -154,23 +155,42 @@ __attribute__((noinline)) Held fill() {
   list->InsertBefore(element);
   d->insert("text", Any(text));
   d->insert("list", Any(kQelIDDoubleList, list));
-  for (int i = 0; i < 200; ++i) // enough nodes for several levels
-    d->insert(("filler" + std::to_string(i)).c_str(), Any(i));
+  for (int i = 0; i < 200; ++i) { // enough nodes for several levels
+    char name[16];
+    std::snprintf(name, sizeof name, "filler%d", i);
+    d->insert(name, Any(i));
+  }
   h.name = HiddenAddress(d->d_tree->Find("text")->ot_name.get());
   h.text = HiddenAddress(text);
   h.object = HiddenAddress(object);
   h.list = HiddenAddress(list);
   h.element = HiddenAddress(element);
+  // Controls: a name no longer in the dictionary, and an object nothing holds.
+  d->insert("gone", Any(1));
+  h.removed = HiddenAddress(d->d_tree->Find("gone")->ot_name.get());
+  d->remove("gone");
+  h.loose = HiddenAddress(cQelObject::create());
   return h;
+}
+
+// Wipes the stack below the caller, where fill left its words.
+__attribute__((noinline)) void wipeStack() {
+  volatile char area[64 * 1024];
+  for (char &c : const_cast<char(&)[64 * 1024]>(area))
+    c = 0;
 }
 
 TEST(Dictionary, HeldObjectsSurviveACollection) {
   Qel_MemRegisterRoot(gRooted, sizeof gRooted);
   Held h = fill();
+  wipeStack();
+  Qel_OutermostCollect();
+  EXPECT_FALSE(Qel_IsMemoryBlock(h.loose.get<void>())) << "the collection reclaims what nothing holds";
+  EXPECT_FALSE(Qel_IsMemoryBlock(h.removed.get<void>())) << "a removed name is let go";
   for (int i = 0; i < 3; ++i) {
-    Qel_OutermostCollect();
     for (int j = 0; j < 2000; ++j) // reuse whatever was freed
       Qel_MemStringAlloc(24);
+    Qel_OutermostCollect();
   }
   for (const HiddenAddress *a : {&h.name, &h.text, &h.object, &h.list, &h.element})
     EXPECT_TRUE(Qel_IsMemoryBlock(a->get<void>()));
