@@ -181,7 +181,9 @@ void writeAll(const char *text) {
   }
 }
 
-void onFault(int) {
+} // namespace
+
+void Qel_OnAccessViolation(int) {
   // Continuing on corrupt state could destroy data: report and end.
   static char line[512];
   writeAll("Fatal error: Address exception error - probably caused by an uninitialized pointer\n");
@@ -196,8 +198,6 @@ void onFault(int) {
   }
   _exit(1);
 }
-
-} // namespace
 
 // ---- Non-collected memory ----
 
@@ -560,7 +560,7 @@ void Qel_EnvInstallSignals() {
   stack.ss_size = sizeof gAltStack;
   sigaltstack(&stack, nullptr); // a stack overflow still reaches the handler
   struct sigaction action{};
-  action.sa_handler = onFault;
+  action.sa_handler = Qel_OnAccessViolation;
   action.sa_flags = SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGSEGV, &action, nullptr);

@@ -131,6 +131,9 @@ void Qel_EnvInit(int32_t count, char **vector);
 // Installs the fault handler (SIGSEGV, SIGBUS); the default action again.
 void Qel_EnvInstallSignals();
 void Qel_EnvRestoreSignals();
+// The handler: an access violation is reported as a fatal error with the
+// language context, and the process ends with status 1.
+void Qel_OnAccessViolation(int signal);
 int16_t Qel_EnvCtl3dLoaded();
 [[noreturn]] void Qel_EnvExit(int16_t code);
 

@@ -1,6 +1,7 @@
 // The trap chain: delivery, nesting, the abort rule and the raise functions.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,6 +252,16 @@ TEST(RaisesDeathTest, SegmentationFaultEndsWithAClearMessage) {
         *nowhere = 1;
       },
       testing::ExitedWithCode(1), "Fatal error: Address exception error");
+}
+
+TEST(RaisesDeathTest, WithoutTheHandlerAFaultHasTheDefaultAction) {
+  EXPECT_EXIT(
+      {
+        Qel_EnvRestoreSignals();
+        volatile int *nowhere = nullptr;
+        *nowhere = 1;
+      },
+      testing::KilledBySignal(SIGSEGV), "");
 }
 
 TEST(RaisesDeathTest, AFormattedFatalTextIsCutAtTheBuffer) {
