@@ -12,6 +12,7 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
+#include "corelang/symbol.h"
 #include "rtdrovan/rtdrovan.h"
 
 // Parts of the compiler that may not be linked in yet.

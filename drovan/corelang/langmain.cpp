@@ -12,6 +12,7 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/listing.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
 #include "rtdrovan/rtdrovan.h"

@@ -15,7 +15,6 @@ QEL_PENDING int16_t gQel_CreatingSignature = 0;
 QEL_PENDING int32_t gQel_BaseSignature = 0;
 QEL_PENDING int16_t gQel_runOleServer = 0;
 QEL_PENDING int16_t gQel_DoSymbolTablePrint = 0;
-QEL_PENDING char *gQel_GlobalAddress = nullptr;
 
 // Type identifier of a word-code procedure symbol.
 constexpr short kUserProcSymID = 50;
@@ -59,7 +58,6 @@ QEL_PENDING void Qel_EnvLoadUserLibraries() {}
 QEL_PENDING void Qel_NotifyWorkspaceList(int16_t) {}
 QEL_PENDING void Qel_FinishExceptionSyms() {}
 
-QEL_PENDING void Qel_CloseListingFile() {}
 QEL_PENDING void Qel_DestroyUserWindows() {}
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wCleanupDevices() {}

@@ -49,7 +49,6 @@ void Qel_NotifyWorkspaceList(int16_t event);
 
 // ---- Shutdown ---------------------------------------------------------------------------
 
-void Qel_CloseListingFile();
 void Qel_DestroyUserWindows();
 int32_t Qel_OleStopServer();
 void Qel_wCleanupDevices();
@@ -61,7 +60,5 @@ extern int16_t gQel_CreatingSignature;
 extern int32_t gQel_BaseSignature;
 extern int16_t gQel_runOleServer;
 extern int16_t gQel_DoSymbolTablePrint;
-// Address of the language's globals area, for the interpreter.
-extern char *gQel_GlobalAddress;
 
 #endif
