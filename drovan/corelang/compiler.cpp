@@ -1,0 +1,141 @@
+// The compiler object and the parser's driver state around the generated
+// tables: stacks on the heap grown in steps of 510, the look-ahead carried
+// from one call to the next, and the syntax-error callback.
+#include "corelang/compiler.h"
+
+#include "corelang/error.h"
+#include "corelang/lex.h"
+#include "corelang/parser.h"
+
+#include <cstdlib>
+#include <cstring>
+
+cQelCompiler *gQel_StandardCompiler = nullptr;
+uint16_t gQel_TypedVariableType = 0;
+uint16_t gQel_LastPoppedType = 2;
+YYSTYPE gQel_TopLevelYValue = {};
+YYSTYPE gQel_DebugLevelYValue = {};
+YYSTYPE gQel_CompileStringYValue = {};
+int16_t gQel_DoTopLevelCheck = 0;
+int16_t gQel_DoBetweenStatementCheck = 0;
+
+int32_t gQel_YYStackSize = 1000;
+void *gQel_YYStateStack = nullptr;
+YYSTYPE *gQel_YYValueStack = nullptr;
+int32_t gQel_YYStackCapacity = 0;
+
+namespace {
+
+// A token read as look-ahead by a call that then accepted (the token after an
+// if statement without else, say). It starts the next call, so that no token
+// of the input is ever skipped.
+struct CarriedToken {
+  bool held = false;
+  int token = 0;
+  YYSTYPE value = {};
+};
+CarriedToken gCarried;
+
+} // namespace
+
+// ---- Stacks ------------------------------------------------------------------
+
+void *Qel_ParserReallocStacks(std::size_t stateSize, std::size_t used, const void *states,
+                              const YYSTYPE *values) {
+  const bool first = gQel_YYValueStack == nullptr;
+  int32_t capacity = gQel_YYStackSize;
+  if (!first) {
+    if (gQel_YYStackSize > kQelYYStackLimit - kQelYYStackGrowth)
+      Qel_SyntaxError("yacc stack overflow");
+    gQel_YYStackSize += kQelYYStackGrowth;
+    capacity = gQel_YYStackSize;
+  }
+  if (static_cast<std::size_t>(capacity) <= used)
+    capacity = static_cast<int32_t>(used) + kQelYYStackGrowth;
+  void *newStates = std::malloc(stateSize * static_cast<std::size_t>(capacity));
+  auto *newValues = static_cast<YYSTYPE *>(std::calloc(static_cast<std::size_t>(capacity), sizeof(YYSTYPE)));
+  if (!newStates || !newValues) {
+    std::free(newStates);
+    std::free(newValues);
+    Qel_SyntaxError(first ? "unable to allocate space for yacc stacks" : "yacc stack overflow");
+  }
+  std::memcpy(newStates, states, stateSize * used);
+  std::memcpy(static_cast<void *>(newValues), values, sizeof(YYSTYPE) * used);
+  // The old heap stacks go only after the copy: the driver still reads them.
+  std::free(gQel_YYStateStack);
+  std::free(gQel_YYValueStack);
+  gQel_YYStateStack = newStates;
+  gQel_YYValueStack = newValues;
+  gQel_YYStackCapacity = capacity;
+  return newStates;
+}
+
+void Qel_ParserFreeStacks() {
+  std::free(gQel_YYStateStack);
+  std::free(gQel_YYValueStack);
+  gQel_YYStateStack = nullptr;
+  gQel_YYValueStack = nullptr;
+  gQel_YYStackCapacity = 0;
+}
+
+void Qel_ParserValueStackRoot(uintptr_t &start, uint32_t &length) {
+  start = reinterpret_cast<uintptr_t>(gQel_YYValueStack);
+  length = gQel_YYValueStack ? static_cast<uint32_t>(gQel_YYStackCapacity * sizeof(YYSTYPE)) : 0;
+}
+
+// ---- Tokens ------------------------------------------------------------------
+
+int Qel_ParserNextToken(cQelCompiler *self) {
+  if (gCarried.held) {
+    gCarried.held = false;
+    gQel_yylval = gCarried.value;
+    return gCarried.token;
+  }
+  int token = self->yylex();
+  return token < 0 ? 0 : token;
+}
+
+void Qel_ParserDropCarriedToken() { gCarried = CarriedToken(); }
+
+bool Qel_ParserHasCarriedToken() { return gCarried.held; }
+
+void Qel_SyntaxError(const char *) {
+  if (gQel_LexEOF)
+    Qel_CompileError("Unexpected end of input; missing closing semicolon or curly brace?");
+  Qel_CompileError("Syntax error");
+}
+
+// ---- The object ---------------------------------------------------------------
+
+int32_t cQelCompiler::yyparse() {
+  struct StackGuard {
+    ~StackGuard() { Qel_ParserFreeStacks(); }
+  } guard;
+  Qel_ParserClearLookahead();
+  try {
+    int32_t result = Qel_ParserRun(this);
+    // An accepting action may leave a look-ahead read only to see that the
+    // unit had ended; keep it for the next call.
+    int token = Qel_ParserLookahead();
+    if (token > 0) {
+      gCarried.held = true;
+      gCarried.token = token;
+      gCarried.value = Qel_ParserLookaheadValue();
+    }
+    Qel_ParserClearLookahead();
+    return result;
+  } catch (...) {
+    Qel_ParserClearLookahead();
+    Qel_ParserDropCarriedToken();
+    throw;
+  }
+}
+
+int32_t cQelCompiler::yylex() { return Qel_yylex(); }
+
+cQelCompiler *Qel_NewCompiler() {
+  auto *compiler = new cQelCompiler();
+  compiler->SetTypeID(kQelCompilerID);
+  gQel_StandardCompiler = compiler;
+  return compiler;
+}
