@@ -519,8 +519,10 @@ int32_t Qel_MemProtected(int32_t address) {
   MEM_ASSERT("memgc", gHeap.initialized);
   gHeap.probeHits = 0;
   gQel_MemGCSource = 0;
-  auto value = static_cast<uintptr_t>(static_cast<uint32_t>(address));
-  if (value & ~uintptr_t(1)) {
+  // Passed on with its low bit set, so that the copy in this frame is no
+  // reference of its own.
+  auto value = static_cast<uintptr_t>(static_cast<uint32_t>(address)) | 1;
+  if (value != 1) {
     Qel_MemCollect(reinterpret_cast<char *>(value));
     clearMarks();
   } else {

@@ -240,12 +240,14 @@ inline int64_t bytesInUse() {
 // meminit
 Area *makeArea(int ring);
 void linkAfterHead(int ring, Area *area);
-inline unsigned areaHashIndex(const void *area) {
-  return (reinterpret_cast<uintptr_t>(area) >> 4) & (kAreaHashSize - 1);
+// Areas and Solo records come from the low heap at spacings that are often
+// powers of two, so the address bits are mixed before a bucket is chosen.
+inline unsigned hashMix(const void *p) {
+  auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4);
+  return (value * 0x9E3779B1u) >> 16;
 }
-inline unsigned soloHashIndex(const void *solo) {
-  return (reinterpret_cast<uintptr_t>(solo) >> 4) & (kSoloHashSize - 1);
-}
+inline unsigned areaHashIndex(const void *area) { return hashMix(area) & (kAreaHashSize - 1); }
+inline unsigned soloHashIndex(const void *solo) { return hashMix(solo) & (kSoloHashSize - 1); }
 bool areaInHash(const Area *area);
 bool soloInHash(const Solo *solo);
 void releaseArea(Area *area);

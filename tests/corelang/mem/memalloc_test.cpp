@@ -1,0 +1,257 @@
+// Allocation: size classes, first fit, the 64 KB rule, limits and growth.
+#include "memtest.h"
+
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace memtest;
+using qelmem::gHeap;
+using qelmem::headerOf;
+
+namespace {
+
+uintptr_t gRoot[4];
+
+// Static roots start empty in every test: the heap of a test reuses the
+// addresses of the one before.
+void registerRoots() {
+  std::memset(gRoot, 0, sizeof gRoot);
+  Qel_MemRegisterRoot(gRoot, sizeof gRoot);
+}
+
+int ringOf(void *block) {
+  auto *area = qelmem::areaOfBlock(reinterpret_cast<uintptr_t>(block));
+  return area ? area->ring : -1;
+}
+
+TEST_F(MemTest, RequestSizesMapToRingsAndBlocks) {
+  struct Case {
+    unsigned request;
+    int ring;           // -1: a Solo
+    unsigned blockSize; // size field, or the Solo payload
+  };
+  const Case cases[] = {{60, 0, 64}, {61, 1, 80},   {1020, 1, 1024}, {1021, -1, 1024},
+                        {12, 0, 16}, {13, 0, 32},   {1, 0, 16},      {40000, -1, 40000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.request);
+    void *block = Qel_MemObjectAlloc(c.request, 0, 0);
+    EXPECT_EQ(ringOf(block), c.ring);
+    EXPECT_EQ(Qel_MemCsBlockSize(block), c.blockSize);
+    EXPECT_TRUE(Qel_IsMemoryBlock(block));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) & 15, 0u);
+    EXPECT_EQ(Qel_MemCsIsAtomic(block), 0);
+  }
+  EXPECT_FALSE(Qel_IsMemoryBlock(nullptr));
+  Qel_MemCsSelfCheck();
+}
+
+TEST_F(MemTest, BlocksAreZeroFilledAndKeepTheirAtomicity) {
+  char *text = Qel_MemStringAlloc(100);
+  void *code = Qel_MemQELCodeAlloc(50);
+  void *numbers = Qel_MemArrayAlloc(64, 14);
+  void *anys = Qel_MemArrayAlloc(64, 15);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(text[i], 0);
+  EXPECT_EQ(Qel_MemCsIsAtomic(text), 1);
+  EXPECT_EQ(Qel_MemCsIsAtomic(code), 1);
+  EXPECT_EQ(Qel_MemCsIsAtomic(numbers), 1);
+  EXPECT_EQ(Qel_MemCsIsAtomic(anys), 0);
+}
+
+TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {
+  // 600 KB of small and large requests cross several 64 KB boundaries.
+  gRoot[0] = 0;
+  registerRoots();
+  const unsigned sizes[] = {4, 12, 28, 60, 100, 500, 1020, 2000};
+  uintptr_t *chain = &gRoot[0];
+  for (int i = 0; i < 6000; ++i) {
+    unsigned size = sizes[i % 8] < 8 ? 8 : sizes[i % 8];
+    auto *block = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(size, 0, 0));
+    ASSERT_NE(reinterpret_cast<uintptr_t>(block) & 0xFFFF, 0u);
+    *chain = reinterpret_cast<uintptr_t>(block);
+    chain = block;
+  }
+}
+
+__attribute__((noinline)) intptr_t distance(uintptr_t hiddenFrom, uintptr_t hiddenTo) {
+  return static_cast<char *>(reveal(hiddenTo)) - static_cast<char *>(reveal(hiddenFrom));
+}
+
+TEST_F(MemTest, FreeBlockIsSplitOnlyWhenTheRemainderIsWorthIt) {
+  // Fresh heap: the first Area of Ring 0 serves in address order.
+  uintptr_t a = hiddenAlloc(40, 0); // need 48
+  uintptr_t b = hiddenAlloc(20, 0); // need 32
+  registerRoots();
+  gRoot[0] = reinterpret_cast<uintptr_t>(Qel_MemObjectAlloc(4, 0, 0));
+  ASSERT_EQ(distance(a, b), 48);
+  cleanCollect();
+  ASSERT_FALSE(isBlock(a));
+  ASSERT_EQ(headerOf(reinterpret_cast<uintptr_t>(reveal(a)))->flags, 80); // coalesced
+
+  uintptr_t split = hiddenAlloc(40, 0);
+  ASSERT_EQ(reveal(split), reveal(a));
+  EXPECT_EQ(Qel_MemCsBlockSize(reveal(split)), 48u);
+  EXPECT_EQ(headerOf(reinterpret_cast<uintptr_t>(reveal(a)) + 48)->flags, 32); // remainder
+
+  cleanCollect();
+  uintptr_t whole = hiddenAlloc(50, 0); // need 64: remainder 16 stays inside
+  ASSERT_EQ(reveal(whole), reveal(a));
+  EXPECT_EQ(Qel_MemCsBlockSize(reveal(whole)), 80u);
+}
+
+TEST_F(MemTest, FailHintSkipsAnAreaUntilTheNextSweep) {
+  registerRoots();
+  qelmem::Area *first = gHeap.rings[0].table[0].area;
+  // Fill the first Area of Ring 0 with 48-byte blocks; the request that
+  // finds it full records the hint there.
+  uintptr_t *chain = &gRoot[0];
+  for (;;) {
+    auto *block = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(40, 0, 0));
+    *chain = reinterpret_cast<uintptr_t>(block);
+    chain = block;
+    if (qelmem::areaOfBlock(reinterpret_cast<uintptr_t>(block)) != first)
+      break;
+  }
+  EXPECT_LE(first->failHint, 48);
+  EXPECT_EQ(gHeap.rings[0].table[0].failHint, first->failHint);
+  gRoot[0] = 0;
+  cleanCollect();
+  EXPECT_EQ(first->failHint, qelmem::kNoFailHint);
+}
+
+TEST_F(MemTest, ArrayBodyGrowsInPlaceOnlyWithinItsWords) {
+  cQelArray *array = Qel_Array(kQelTypeChar, 5);
+  std::memset(array->mBody, 'x', 5);
+  char *body = array->mBody;
+  body[5] = body[6] = body[7] = 'y'; // slack of the last word
+  EXPECT_EQ(Qel_MemArrayRealloc(array, 8, kQelTypeChar), body);
+  EXPECT_EQ(array->extent(1), 8);
+  EXPECT_EQ(body[4], 'x');
+  EXPECT_EQ(body[5], 0);
+  EXPECT_EQ(body[7], 0);
+  EXPECT_NE(Qel_MemArrayRealloc(array, 9, kQelTypeChar), body);
+}
+
+TEST_F(MemTest, ZeroSizeRequestsAreAssertions) {
+  cQelException *e = Qel_Protect([] { Qel_MemObjectAlloc(0, 0, 0); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(std::string(e->GetText()).find("Assert failed in memglue"), std::string::npos);
+  EXPECT_NE(Qel_Protect([] { Qel_MemStringAlloc(0); }), nullptr);
+}
+
+TEST_F(MemTest, BadPointersAreFatalInQueries) {
+  char *block = Qel_MemStringAlloc(100);
+  EXPECT_DEATH(Qel_MemCsBlockSize(block + 16), "Attempt to get size of a");
+  EXPECT_DEATH(Qel_MemCsIsAtomic(block + 1), "Attempt to get atomicity of a bad pointer");
+  EXPECT_DEATH(Qel_MemCsBlockCopy(nullptr), "Attempt to do a block copy of a bad pointer");
+}
+
+// Keeps every block it allocates reachable, until the heap gives up.
+std::string fillUntilFailure() {
+  std::string text;
+  cQelException *e = Qel_Protect([] {
+    for (;;) {
+      auto *block = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(1000, 0, 0));
+      *block = gRoot[1];
+      gRoot[1] = reinterpret_cast<uintptr_t>(block);
+    }
+  });
+  if (e)
+    text = e->GetText();
+  return text;
+}
+
+TEST_F(MemTest, HeapGrowsToTheLimitThenFailsWithMessage) {
+  gRoot[1] = 0;
+  registerRoots();
+  int32_t areasBefore = gHeap.areaCount;
+  EXPECT_EQ(fillUntilFailure(), "Failed to allocate additional memory");
+  EXPECT_GT(gHeap.areaCount, areasBefore);
+  EXPECT_LE(gHeap.rawBytes, gHeap.hardLimit);
+  EXPECT_TRUE(gHeap.growthBlocked);
+  EXPECT_EQ(gQel_OutOfMemCounter, 1);
+  Qel_MemCsSelfCheck();
+  // Everything still reachable is intact.
+  int count = 0;
+  for (uintptr_t p = gRoot[1]; p; p = *reinterpret_cast<uintptr_t *>(p)) {
+    ASSERT_TRUE(Qel_IsMemoryBlock(reinterpret_cast<void *>(p)));
+    ++count;
+  }
+  EXPECT_GT(count, 100);
+}
+
+TEST_F(MemTest, FourthFailureInARowIsFatal) {
+  gRoot[1] = 0;
+  registerRoots();
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(fillUntilFailure(), "Failed to allocate additional memory");
+    EXPECT_EQ(gQel_OutOfMemCounter, i);
+  }
+  EXPECT_DEATH(fillUntilFailure(), "Repeated memory allocation failures");
+}
+
+TEST_F(MemTest, SoloRequestBeyondTheLimitFails) {
+  cQelException *e = Qel_Protect([] { Qel_MemObjectAlloc(1u << 20, 0, 1); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Failed to allocate additional memory");
+}
+
+std::vector<std::string> gAnswers;
+std::vector<std::string> gAsked;
+
+bool scriptedPrompt(const char *message, const char *defaultAnswer, char *answer,
+                    unsigned size) {
+  gAsked.push_back(message);
+  if (gAnswers.empty())
+    return false;
+  std::snprintf(answer, size, "%s", gAnswers.front().c_str());
+  gAnswers.erase(gAnswers.begin());
+  EXPECT_EQ(std::to_string((gHeap.hardLimit + 150000) >> 20), defaultAnswer);
+  return true;
+}
+
+TEST_F(MemTest, RaisePromptAsksAgainUntilTheAnswerIsUsable) {
+  gQel->WindowsEnabled = 1;
+  Qel_MemSetLimitPrompt(scriptedPrompt);
+  gAsked.clear();
+  gAnswers = {"2049", "0", "3"};
+  gRoot[1] = 0;
+  registerRoots();
+  cQelException *e = Qel_Protect([] {
+    while (gHeap.hardLimit < 2900000) {
+      auto *block = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(1000, 0, 0));
+      *block = gRoot[1];
+      gRoot[1] = reinterpret_cast<uintptr_t>(block);
+    }
+  });
+  Qel_MemSetLimitPrompt(nullptr);
+  gQel->WindowsEnabled = 0;
+  EXPECT_EQ(e, nullptr);
+  ASSERT_EQ(gAsked.size(), 3u);
+  EXPECT_EQ(gAsked[0], "Increase Memory Limit?  (Currently 0 Mb, Maximum 2048 Mb)");
+  EXPECT_EQ(gHeap.hardLimit, (3u << 20) - 150000);
+  EXPECT_EQ(gQel_OutOfMemCounter, 0);
+}
+
+TEST_F(MemTest, CancelledRaiseLeavesGrowthBlocked) {
+  gQel->WindowsEnabled = 1;
+  Qel_MemSetLimitPrompt(scriptedPrompt);
+  gAsked.clear();
+  gAnswers.clear();
+  gRoot[1] = 0;
+  registerRoots();
+  std::string text = fillUntilFailure();
+  Qel_MemSetLimitPrompt(nullptr);
+  gQel->WindowsEnabled = 0;
+  EXPECT_EQ(text, "Failed to allocate additional memory");
+  EXPECT_EQ(gAsked.size(), 1u);
+  EXPECT_TRUE(gHeap.growthBlocked);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+// Collection: roots, conservative marking, the sweep and deep structures.
+#include "memtest.h"
+
+#include "corelang/expglob.h"
+
+#include <cstring>
+
+using namespace memtest;
+using qelmem::gHeap;
+
+namespace {
+
+uintptr_t gRoot[4];
+
+// Static roots start empty in every test: the heap of a test reuses the
+// addresses of the one before.
+void registerRoots() {
+  std::memset(gRoot, 0, sizeof gRoot);
+  Qel_MemRegisterRoot(gRoot, sizeof gRoot);
+}
+uintptr_t gOtherRoot[2];
+
+TEST_F(MemTest, BlockReachableOnlyFromARegisteredRootSurvives) {
+  registerRoots();
+  uintptr_t hidden = hiddenAlloc(24, 0);
+  uintptr_t gone = hiddenAlloc(24, 0);
+  storeRevealed(&gRoot[2], hidden);
+  cleanCollect();
+  EXPECT_TRUE(isBlock(hidden));
+  EXPECT_FALSE(isBlock(gone));
+  gRoot[2] = 0;
+  cleanCollect();
+  EXPECT_FALSE(isBlock(hidden));
+}
+
+__attribute__((noinline)) void collectWithLocal(int *survived) {
+  volatile uintptr_t local = reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(40));
+  std::strcpy(reinterpret_cast<char *>(local), "local");
+  cleanCollect();
+  *survived = Qel_IsMemoryBlock(reinterpret_cast<void *>(local)) &&
+              std::strcmp(reinterpret_cast<char *>(local), "local") == 0;
+}
+
+TEST_F(MemTest, BlockReachableOnlyFromANativeLocalSurvives) {
+  int survived = 0;
+  collectWithLocal(&survived);
+  EXPECT_TRUE(survived);
+}
+
+TEST_F(MemTest, InteriorPointerDoesNotKeepABlock) {
+  registerRoots();
+  uintptr_t hidden = hiddenAlloc(100, 0);
+  storeRevealed(&gRoot[0], hidden, 1);
+  cleanCollect();
+  EXPECT_FALSE(isBlock(hidden));
+}
+
+TEST_F(MemTest, IntegerEqualToABlockAddressKeepsIt) {
+  // A 32-bit word, as in an Any payload, is enough.
+  static uint32_t payload[2];
+  Qel_MemRegisterRoot(payload, sizeof payload);
+  uintptr_t hidden = hiddenAlloc(100, 0);
+  uintptr_t address = 0;
+  storeRevealed(&address, hidden);
+  payload[1] = static_cast<uint32_t>(address);
+  address = 0;
+  cleanCollect();
+  EXPECT_TRUE(isBlock(hidden));
+  payload[1] = 0;
+}
+
+TEST_F(MemTest, PointerFreeBlocksAreNotScanned) {
+  registerRoots();
+  gRoot[0] = reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(16));
+  uintptr_t hidden = hiddenAlloc(16, 0);
+  storeRevealed(reinterpret_cast<uintptr_t *>(gRoot[0]), hidden);
+  cleanCollect();
+  EXPECT_TRUE(Qel_IsMemoryBlock(reinterpret_cast<void *>(gRoot[0])));
+  EXPECT_FALSE(isBlock(hidden));
+}
+
+TEST_F(MemTest, FakeHeadersInsideLiveBlocksAreRejected) {
+  registerRoots();
+  for (unsigned size : {100u, 40000u}) {
+    SCOPED_TRACE(size);
+    auto *block = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(size, 0, 0));
+    auto base = reinterpret_cast<uintptr_t>(block);
+    // word 0 points 16 bytes in, where a plausible header was written
+    block[0] = static_cast<uint32_t>(base + 16);
+    auto *fake = reinterpret_cast<qelmem::BlockHeader *>(base + 12);
+    fake->flags = size < 1000 ? 20 : 4;
+    fake->link = static_cast<int16_t>(qelmem::headerOf(base)->link - 16);
+    gRoot[0] = base;
+    block = nullptr;
+    cleanCollect();
+    EXPECT_TRUE(Qel_IsMemoryBlock(reinterpret_cast<void *>(gRoot[0])));
+    EXPECT_FALSE(Qel_IsMemoryBlock(reinterpret_cast<void *>(base + 16)));
+    EXPECT_EQ(reinterpret_cast<uint32_t *>(gRoot[0])[0], static_cast<uint32_t>(base + 16));
+    EXPECT_EQ(fake->flags, size < 1000 ? 20 : 4);
+  }
+}
+
+TEST_F(LargeHeapTest, GrowingSizesKeepTheirContents) {
+  registerRoots();
+  uintptr_t *chain = &gRoot[0];
+  unsigned size = 4;
+  unsigned last = 0;
+  while (true) {
+    unsigned request = size < 16 ? 16 : size; // word 0 holds the size, word 2 the link
+    auto *block = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(request + 8, 0, 0));
+    block[0] = size;
+    *chain = reinterpret_cast<uintptr_t>(block);
+    chain = reinterpret_cast<uintptr_t *>(block + 2);
+    last = size;
+    if (size > 40000)
+      break;
+    size = static_cast<unsigned>((size + 1) * 1.5);
+  }
+  cleanCollect();
+  uint32_t *block = nullptr;
+  for (uintptr_t p = gRoot[0]; p; p = *reinterpret_cast<uintptr_t *>(p + 8))
+    block = reinterpret_cast<uint32_t *>(p);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[0], last);
+}
+
+TEST_F(MemTest, SmallTreeThroughASoloSurvives) {
+  registerRoots();
+  auto *top = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(16, 0, 0));
+  top[0] = 65;
+  auto *solo = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(40012, 0, 0));
+  for (unsigned i = 0; i < 40012 / 4; ++i)
+    solo[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(top)) + i;
+  auto *a = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(12, 0, 0));
+  auto *b = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(12, 0, 0));
+  auto *c = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(12, 0, 0));
+  a[0] = 68;
+  b[0] = 69;
+  c[0] = 67;
+  solo[0] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a));
+  solo[1] = 66;
+  solo[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b));
+  c[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(top));
+  top[1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(solo));
+  top[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c));
+  gRoot[0] = reinterpret_cast<uintptr_t>(top);
+  top = solo = a = b = c = nullptr;
+  cleanCollect();
+  auto *t = reinterpret_cast<uint32_t *>(gRoot[0]);
+  auto *s = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(t[1]));
+  EXPECT_EQ(t[0], 65u);
+  EXPECT_EQ(s[1], 66u);
+  EXPECT_EQ(reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(t[2]))[0], 67u);
+  EXPECT_EQ(reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(s[0]))[0], 68u);
+  EXPECT_EQ(reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(s[2]))[0], 69u);
+  EXPECT_EQ(s[3], static_cast<uint32_t>(gRoot[0]) + 3);
+}
+
+TEST_F(MemTest, BlockCopyMatchesItsSource) {
+  registerRoots();
+  auto *block = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(28, 0, 0));
+  block[0] = 1;
+  block[1] = 2;
+  for (int i = 2; i < 5; ++i)
+    block[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(10)));
+  block[5] = 6;
+  block[6] = 7;
+  gRoot[0] = reinterpret_cast<uintptr_t>(block);
+  gRoot[1] = reinterpret_cast<uintptr_t>(Qel_MemCsBlockCopy(block));
+  block = nullptr;
+  cleanCollect();
+  EXPECT_EQ(std::memcmp(reinterpret_cast<void *>(gRoot[0]), reinterpret_cast<void *>(gRoot[1]), 28),
+            0);
+  EXPECT_TRUE(Qel_IsMemoryBlock(
+      reinterpret_cast<void *>(static_cast<uintptr_t>(reinterpret_cast<uint32_t *>(gRoot[1])[3]))));
+}
+
+TEST_F(LargeHeapTest, RandomGarbageRoundsLeaveTheHeapConsistent) {
+  uint32_t seed = 1;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      unsigned size = 8 + next() % 10000;
+      auto *block = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(size, 0, next() & 1));
+      for (unsigned w = 0; w < size / 4; w += 7)
+        block[w] = next();
+    }
+    cleanCollect();
+  }
+  Qel_MemCsSelfCheck();
+}
+
+// ---- Deep structures --------------------------------------------------------
+
+struct Node {
+  uint32_t *value; // first: the marker goes into it before the next node
+  Node *next;
+};
+
+constexpr int kListLength = 1000000;
+
+// Each step runs in a frame of its own, below the test's, so that no node
+// address lingers where the stack scan would find it.
+__attribute__((noinline)) void buildList() {
+  gQel->MemCollectPreCheck = gQel->MemCollectPostCheck = 0;
+  Node *head = nullptr;
+  for (int i = kListLength - 1; i >= 0; --i) {
+    auto *node = reinterpret_cast<Node *>(Qel_MemObjectAlloc(sizeof(Node), 0, 0));
+    node->next = head;
+    gRoot[0] = reinterpret_cast<uintptr_t>(node);
+    node->value = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(4, 0, 1));
+    *node->value = static_cast<uint32_t>(i);
+    head = node;
+  }
+  gQel->MemCollectPreCheck = gQel->MemCollectPostCheck = 1;
+}
+
+__attribute__((noinline)) int intactLength() {
+  int i = 0;
+  for (auto *node = reinterpret_cast<Node *>(gRoot[0]); node; node = node->next, ++i) {
+    if (!Qel_IsMemoryBlock(node) || !Qel_IsMemoryBlock(node->value) ||
+        *node->value != static_cast<uint32_t>(i))
+      return -i;
+  }
+  return i;
+}
+
+__attribute__((noinline)) uintptr_t dropList() {
+  uintptr_t hiddenHead = gRoot[0] ^ 0x5A5A5A5Au;
+  gRoot[0] = 0;
+  return hiddenHead;
+}
+
+// Survives intact, then goes: the head is freed and (stale words from other
+// tests may pin a few nodes) nearly all of the list's bytes come back.
+void listSurvivesAndIsReclaimed() {
+  registerRoots();
+  buildList();
+  cleanCollect();
+  EXPECT_EQ(intactLength(), kListLength);
+  int64_t live = gHeap.liveBytes;
+  EXPECT_GE(live, int64_t{kListLength} * 48);
+  uintptr_t hiddenHead = dropList();
+  cleanCollect();
+  EXPECT_FALSE(isBlock(hiddenHead));
+  EXPECT_LT(gHeap.liveBytes, live / 10);
+}
+
+TEST_F(LargeHeapTest, MillionNodeListSurvivesAndIsReclaimed) { listSurvivesAndIsReclaimed(); }
+
+TEST_F(LargeHeapTest, MarkStackOverflowIsRecovered) {
+  // The stack keeps its first size: overflows are recovered by rescanning.
+  qelmem::gMarkStackLimit = qelmem::kMarkStackWords;
+  listSurvivesAndIsReclaimed();
+  EXPECT_EQ(gHeap.markCapacity, qelmem::kMarkStackWords);
+}
+
+// ---- Reachability query, roots, switches --------------------------------------
+
+__attribute__((noinline)) int32_t protectedCount(uintptr_t hidden) {
+  return Qel_MemProtected(static_cast<int32_t>(reinterpret_cast<uintptr_t>(reveal(hidden))));
+}
+
+TEST_F(MemTest, ProtectedCountsReferences) {
+  registerRoots();
+  uintptr_t hidden = hiddenAlloc(32, 0);
+  EXPECT_EQ(protectedCount(hidden), 0);
+  EXPECT_TRUE(isBlock(hidden));
+  storeRevealed(&gRoot[0], hidden);
+  storeRevealed(&gRoot[3], hidden);
+  EXPECT_EQ(protectedCount(hidden), 2);
+  EXPECT_TRUE(isBlock(hidden));
+  Qel_MemCsSelfCheck();
+}
+
+TEST_F(MemTest, RootsRegisterOnceAndUnregisterByCodeSpace) {
+  uint32_t before = gHeap.rootCount;
+  registerRoots();
+  Qel_MemRegisterRoot(gRoot, sizeof gRoot);
+  EXPECT_EQ(gHeap.rootCount, before + 1);
+  EXPECT_DEATH(Qel_MemRegisterRoot(gRoot, 8), "Attempt to re-register a root with a new size");
+
+  static uintptr_t a[1], b[1], c[1];
+  int16_t saved = gQel_CodeSpace;
+  gQel_CodeSpace = 3;
+  Qel_MemRegisterRoot(a, sizeof a);
+  gQel_CodeSpace = 4;
+  Qel_MemRegisterRoot(b, sizeof b);
+  gQel_CodeSpace = 3;
+  Qel_MemRegisterRoot(c, sizeof c);
+  Qel_MemRegisterRoot(gOtherRoot, sizeof gOtherRoot);
+  gQel_CodeSpace = saved;
+  Qel_MemUnRegisterRoot(3);
+  ASSERT_EQ(gHeap.rootCount, before + 2);
+  EXPECT_EQ(gHeap.rootStart[before], reinterpret_cast<uintptr_t>(gRoot));
+  EXPECT_EQ(gHeap.rootStart[before + 1], reinterpret_cast<uintptr_t>(b));
+  EXPECT_EQ(gHeap.rootStart[before + 2], 0u);
+  Qel_MemCsSelfCheck();
+}
+
+TEST_F(MemTest, NoCollectSuppressesCollections) {
+  gQel_MemNoCollect = 1;
+  int32_t before = Qel_MemCsNumCollect();
+  Qel_OutermostCollect();
+  for (int i = 0; i < 100; ++i) // more than the first Areas hold
+    Qel_MemObjectAlloc(1000, 0, 0);
+  EXPECT_EQ(Qel_MemCsNumCollect(), before);
+  gQel_MemNoCollect = 0;
+}
+
+} // namespace

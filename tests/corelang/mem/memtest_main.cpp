@@ -1,0 +1,83 @@
+// Main of the collected-memory tests: the stack base lies in this frame.
+#include "memtest.h"
+
+#include "corelang/expglob.h"
+
+#include <cstring>
+
+namespace memtest {
+
+void *gStackBase = nullptr;
+
+static void scrubStack();
+
+void freshHeap(const HeapSizes &sizes) {
+  gQel->MemParanoia = 1;
+  if (Qel_MemCsIsInitialized())
+    Qel_MemCsRelease();
+  qelmem::gMarkStackLimit = 0;
+  gQel_MemNoCollect = 0;
+  gQel_MemNoClobber = 0;
+  gQel_OutOfMemCounter = 0;
+  gQel->MemCollectPreCheck = 1;
+  gQel->MemCollectPostCheck = 1;
+  gQel->MemCollectMessages = 0;
+  gQel->MemSoloAllocMessages = 0;
+  gQel->WindowsEnabled = 0;
+  // A fresh heap reuses the addresses of the last one: drop the scan
+  // results of earlier tests below us.
+  scrubStack();
+  Qel_MemCsInit(sizes.hard, sizes.threshold, sizes.initial);
+  Qel_MemCsSetStackBase(gStackBase);
+}
+
+__attribute__((noinline)) uintptr_t hiddenAlloc(unsigned size, int pointerFree) {
+  auto block = reinterpret_cast<uintptr_t>(Qel_MemObjectAlloc(size, 0, pointerFree));
+  return block ^ 0x5A5A5A5Au;
+}
+
+__attribute__((noinline)) void *reveal(uintptr_t hidden) {
+  return reinterpret_cast<void *>(hidden ^ 0x5A5A5A5Au);
+}
+
+__attribute__((noinline)) bool isBlock(uintptr_t hidden) {
+  return Qel_IsMemoryBlock(reveal(hidden)) != 0;
+}
+
+__attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden,
+                                             uintptr_t offset) {
+  *slot = reinterpret_cast<uintptr_t>(reveal(hidden)) + offset;
+}
+
+__attribute__((noinline)) static void scrub() {
+  char area[32768];
+  std::memset(area, 0, sizeof area);
+  asm volatile("" : : "r"(area) : "memory"); // keep the stores
+
+}
+
+static void scrubStack() { scrub(); }
+
+__attribute__((noinline)) void cleanCollect() {
+  scrub();
+  Qel_OutermostCollect();
+}
+
+void MemTest::TearDown() {
+  // The shutdown check: every block freed, no raw memory left.
+  gQel->MemParanoia = 1;
+  Qel_MemCsRelease();
+  EXPECT_FALSE(Qel_MemCsIsInitialized());
+  EXPECT_EQ(qelmem::gHeap.rawCount, 0);
+  EXPECT_EQ(qelmem::gHeap.rawBytes, 0u);
+}
+
+} // namespace memtest
+
+int main(int argc, char **argv) {
+  testing::InitGoogleTest(&argc, argv);
+  int base = 0;
+  memtest::gStackBase = &base;
+  memtest::freshHeap(memtest::kSmallHeap);
+  return RUN_ALL_TESTS();
+}
