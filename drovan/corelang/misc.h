@@ -1,0 +1,66 @@
+// Core builtins of the language that stand on values, arrays, strings and
+// the environment layer: number tests of text, time and process queries,
+// environment variables and the home and preferences directories, the
+// working directory, type queries, the IBM hexadecimal double, the check
+// of a number as an object pointer and the tracing switches.
+//
+// Results the language sees as cBoolean are 0 or 1 in a long; strings are
+// collected (the shared empty string for an empty result).
+#ifndef DROVAN_CORELANG_MISC_H
+#define DROVAN_CORELANG_MISC_H
+
+#include <cstdint>
+
+#include "corelang/any.h"
+
+class cQelArray;
+class cQelObject;
+class cQelSym;
+
+// ---- Text that reads as a number ----------------------------------------------
+
+// A whole number in C's notation (0x hexadecimal, leading 0 octal), leading
+// white space allowed, nothing after it.
+std::int32_t Qel_IsInteger(const char *str);
+// A floating-point number with a point or an exponent, nothing after it.
+std::int32_t Qel_IsDouble(const char *str);
+
+// ---- Time, process and environment ------------------------------------------------
+
+// Calendar time in seconds.
+std::int32_t Qel_GetTime();
+std::int32_t Qel_GetPid();
+// "DROVANHOME" answers the home directory itself; other names come from the
+// process environment.
+char *Qel_Getenv(const char *varname);
+// Where the preferences file lives.
+char *Qel_PrefsDir();
+// Changes the current directory; from top-level code it also becomes the
+// directory every top-level statement returns to.
+void Qel_SetWorkingDirectory(const char *pathname);
+char *Qel_GetWorkingDirectory();
+// Sorted names in the current directory (NIL when there are none).
+cQelArray *Qel_GetFilenames(std::int32_t normalNames, std::int32_t dirNames);
+
+// ---- Types ------------------------------------------------------------------------------
+
+std::int32_t Qel_IsKindOf(std::int32_t structType, std::int32_t possibleAncestorType);
+char *Qel_TypeName(std::int32_t structType);
+// The data-type symbol of a value's type, array bits removed.
+cQelSym *Qel_GetMetaData(Any expression);
+
+// ---- Conversions ------------------------------------------------------------------------
+
+// The 8 bytes of the IBM System/360 long hexadecimal form, most significant
+// first.
+cQelArray *Qel_ToIBMdouble(double value);
+// The number as an object when it is the address of a live object of a
+// known class; NIL otherwise.
+cQelObject *Qel_LongToObject(std::int32_t ptr);
+
+// ---- Tracing switches (each returns the switch's old value) ------------------------------
+
+std::int32_t Qel_LogEvents(std::int32_t onoff);
+std::int32_t Qel_TraceCalls(std::int32_t onoff);
+
+#endif
