@@ -185,13 +185,13 @@ cQelObjectTree *Qel_TreeSentinel() {
 
 // ---- cQelObjectTree ---------------------------------------------------------------
 
-cQelObjectTree::cQelObjectTree(SentinelTag) : ot_name(gQel_NullString), ot_value(), ot_key(0) {
+cQelObjectTree::cQelObjectTree(SentinelTag) : ot_name(gQel_NullString), ot_key(0), ot_value() {
   t_colour = kQelTreeBlack;
 }
 
 // The node keeps its own copy of the name: the caller's text may be a
 // buffer that changes, or lie outside the low region.
-cQelObjectTree::cQelObjectTree(const char *name, Any value) : ot_value(value), ot_key(0) {
+cQelObjectTree::cQelObjectTree(const char *name, Any value) : ot_key(0), ot_value(value) {
   SetName((!name || !*name) ? gQel_NullString : Qel_CopyString(name));
 }
 

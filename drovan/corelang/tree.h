@@ -101,8 +101,10 @@ public:
   void SetName(char *name);
 
   QelLowPtr<char> ot_name;
+  // First 8 name bytes, folded when the case flag is set; beside the links,
+  // so that a search step reads one stretch of the node.
+  std::uint64_t ot_key;
   Any ot_value;
-  std::uint64_t ot_key; // first 8 name bytes, folded when the case flag is set
 
 private:
   friend class cQelBalancedTree;
@@ -110,6 +112,9 @@ private:
   struct SentinelTag {};
   explicit cQelObjectTree(SentinelTag);
 };
+
+// A node fits the heap's smallest blocks (60 bytes of payload).
+static_assert(sizeof(cQelObjectTree) <= 60, "tree nodes should stay in the small-block ring");
 
 class cQelBalancedTree : public cQelObject {
 public:
