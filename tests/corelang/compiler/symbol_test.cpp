@@ -131,6 +131,27 @@ TEST_F(SymTables, ClassTypeEnumerators) {
   (void)longSym;
 }
 
+TEST_F(SymTables, LongClassNamesKeepTheirWholeEnumeratorName) {
+  gQel_TypeEnum = makeEnum("cClassType", {});
+  std::string name = "c" + std::string(300, 'L');
+  makeClass(name.c_str(), 200, root_);
+  EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr);
+}
+
+TEST_F(SymTables, GlobalsPrintTheirValues) {
+  float f = 2.5f;
+  cQelGlobalSym *g = Qel_NewGlobalSym("ratio", kQelTypeFloat, &f);
+  cQelGlobalSym *o = Qel_NewGlobalSym("obj", kQelTypeObject, &f);
+  testing::internal::CaptureStdout();
+  g->PrintOut();
+  o->PrintOut();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ratio("), std::string::npos) << out;
+  EXPECT_NE(out.find("datatype: float(13)"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tvalue=2.5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t(not simple type, address=0x"), std::string::npos) << out;
+}
+
 TEST_F(SymTables, GlobalsAreaHolds200SlotsThenRefuses) {
   ASSERT_NE(gQel_LangGlobals, nullptr);
   gQel_GlobalAddress = gQel_LangGlobals;
