@@ -23,9 +23,12 @@ jmp_buf gRegisterBlock;
 uint32_t gTop = 0;
 
 // Makes room for `words` more entries; false when the stack may not grow.
-bool reserve(uint32_t words) {
-  if (gTop + words <= gHeap.markCapacity)
-    return true;
+bool grow(uint32_t words);
+inline bool reserve(uint32_t words) {
+  return gTop + words <= gHeap.markCapacity || grow(words);
+}
+
+__attribute__((noinline)) bool grow(uint32_t words) {
   uint32_t capacity = gHeap.markCapacity * 2;
   if (gMarkStackLimit && capacity > gMarkStackLimit)
     capacity = gMarkStackLimit;
@@ -111,80 +114,98 @@ __attribute__((no_sanitize("address"))) void drain() {
   const bool census = gQel_MemDebug != 0;
   int64_t fastProbes = 0, areaProbes = 0, soloProbes = 0, areaMisses = 0, soloMisses = 0;
 
-  while (gTop > 0) {
-    uintptr_t *stack = heap.markStack;
-    uintptr_t next, last;
-    bool descend;
-    if (stack[gTop - 1] == 0) {
-      last = stack[gTop - 2];
-      next = stack[gTop - 3];
-      gTop -= 3;
-      descend = true;
-    } else {
-      last = stack[gTop - 1];
-      next = stack[gTop - 2];
-      gTop -= 2;
-      descend = false;
-    }
-    while (next <= last) {
-      uint32_t w;
+  // Candidates that pass the cheap tests wait in a short queue while their
+  // headers are fetched; the marked set is the same, only sooner in cache.
+  constexpr unsigned kQueue = 8;
+  uint32_t queue[kQueue];
+  unsigned head = 0, count = 0;
+
+  uintptr_t next = 1, last = 0; // the current range, empty at first
+  bool descend = false;
+  for (;;) {
+    uint32_t w;
+    if (next <= last) {
       std::memcpy(&w, reinterpret_cast<const void *>(next), 4);
       next += 4;
       ++fastProbes;
       if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
         continue;
-      BlockHeader *header = headerOf(w);
-      uint16_t flags = header->flags;
-      if ((flags & 7) != kAllocated && !(w == probe && (flags & 7) == (kAllocated | kMarked)))
+      __builtin_prefetch(reinterpret_cast<const void *>(static_cast<uintptr_t>(w) - 4));
+      queue[(head + count) % kQueue] = w;
+      if (++count < kQueue)
         continue;
-      uint32_t length;
-      if (flags & kSizeMask) {
-        ++areaProbes;
-        auto *area = reinterpret_cast<Area *>(static_cast<intptr_t>(w) + header->link);
-        if (!areaInHash(area) || w < area->regionStart || w >= area->regionEnd ||
-            !bitSet(area, w)) {
-          ++areaMisses;
-          continue;
-        }
-        length = (flags & kSizeMask) - 4;
+    } else if (count == 0) {
+      if (gTop == 0)
+        break;
+      uintptr_t *stack = heap.markStack;
+      if (stack[gTop - 1] == 0) {
+        last = stack[gTop - 2];
+        next = stack[gTop - 3];
+        gTop -= 3;
+        descend = true;
       } else {
-        ++soloProbes;
-        auto *solo = reinterpret_cast<Solo *>(static_cast<intptr_t>(w) + header->link);
-        if (!soloInHash(solo) || solo->block != w) {
-          ++soloMisses;
-          continue;
-        }
-        length = solo->payload;
+        last = stack[gTop - 1];
+        next = stack[gTop - 2];
+        gTop -= 2;
+        descend = false;
       }
-      if (census)
-        censusAdd(w, flags, length);
-      if (w == probe)
-        ++heap.probeHits;
-      header->flags = flags | kMarked;
-      if (flags & kAtomic)
+      continue;
+    }
+    w = queue[head];
+    head = (head + 1) % kQueue;
+    --count;
+
+    BlockHeader *header = headerOf(w);
+    uint16_t flags = header->flags;
+    if ((flags & 7) != kAllocated && !(w == probe && (flags & 7) == (kAllocated | kMarked)))
+      continue;
+    uint32_t length;
+    if (flags & kSizeMask) {
+      ++areaProbes;
+      auto *area = reinterpret_cast<Area *>(static_cast<intptr_t>(w) + header->link);
+      if (!areaInHash(area) || w < area->regionStart || w >= area->regionEnd ||
+          !bitSet(area, w)) {
+        ++areaMisses;
         continue;
-      if (w == probe && heap.probeHits != 1)
+      }
+      length = (flags & kSizeMask) - 4;
+    } else {
+      ++soloProbes;
+      auto *solo = reinterpret_cast<Solo *>(static_cast<intptr_t>(w) + header->link);
+      if (!soloInHash(solo) || solo->block != w) {
+        ++soloMisses;
         continue;
-      uintptr_t first = w, end = w + length - 4;
-      if (!descend) {
-        if (pushPending(first, end))
-          descend = true;
-        else
-          heap.markOverflow = true;
-      } else if (next <= last) {
-        if (pushSuspended(next, last)) {
-          next = first;
-          last = end;
-          descend = false;
-        } else {
-          heap.markOverflow = true;
-        }
-      } else {
-        // Nothing left of the current range: go into the child at once.
+      }
+      length = solo->payload;
+    }
+    if (census)
+      censusAdd(w, flags, length);
+    if (w == probe)
+      ++heap.probeHits;
+    header->flags = flags | kMarked;
+    if (flags & kAtomic)
+      continue;
+    if (w == probe && heap.probeHits != 1)
+      continue;
+    uintptr_t first = w, end = w + length - 4;
+    if (!descend) {
+      if (pushPending(first, end))
+        descend = true;
+      else
+        heap.markOverflow = true;
+    } else if (next <= last) {
+      if (pushSuspended(next, last)) {
         next = first;
         last = end;
         descend = false;
+      } else {
+        heap.markOverflow = true;
       }
+    } else {
+      // Nothing left of the current range: go into the child at once.
+      next = first;
+      last = end;
+      descend = false;
     }
   }
   stats.counts[kFastProbes] += fastProbes;
@@ -258,21 +279,31 @@ void closeFree(uintptr_t block, uint32_t size, uintptr_t next) {
 }
 
 inline void fill(uintptr_t from, uint32_t bytes) {
-  if (!gQel_MemNoClobber)
-    std::memset(reinterpret_cast<void *>(from), 0xA3, bytes);
+  if (gQel_MemNoClobber)
+    return;
+  auto *p = reinterpret_cast<void *>(from);
+  switch (bytes) { // the common small blocks without a call
+  case 4: std::memset(p, 0xA3, 4); break;
+  case 12: std::memset(p, 0xA3, 12); break;
+  case 28: std::memset(p, 0xA3, 28); break;
+  case 44: std::memset(p, 0xA3, 44); break;
+  case 60: std::memset(p, 0xA3, 60); break;
+  default: std::memset(p, 0xA3, bytes); break;
+  }
 }
 
 // Rebuilds the free list in address order, adjacent free blocks coalesced.
 // Payloads of free blocks read 0xA3; a block free before the sweep already
 // does, so only what becomes free and the headers that vanish are filled.
 void sweepArea(Area *area, bool freeAll) {
-  Stats &stats = *gHeap.stats;
   area->failHint = kNoFailHint;
   std::memset(area->bitmap, 0, sizeof area->bitmap);
-  area->used = 0;
+  uint32_t used = 0;
+  int64_t frees = 0, atomicFrees = 0, freedBytes = 0;
   uintptr_t open = 0, first = 0;
   uint32_t openSize = 0;
   uintptr_t block = area->regionStart;
+  const uintptr_t regionStart = area->regionStart;
   for (;;) {
     BlockHeader *header = headerOf(block);
     uint16_t flags = header->flags;
@@ -283,18 +314,16 @@ void sweepArea(Area *area, bool freeAll) {
     if ((flags & kMarked) && !freeAll) {
       MEM_ASSERT("memgc", reinterpret_cast<Area *>(static_cast<intptr_t>(block) + header->link) == area);
       header->flags = flags & ~kMarked;
-      setBit(area, block);
-      area->used += size;
+      uint32_t unit = static_cast<uint32_t>((block - regionStart) >> 4);
+      area->bitmap[unit >> 5] |= 1u << (unit & 31);
+      used += size;
       block += size;
       continue;
     }
     if (flags & kAllocated) {
-      ++stats.counts[kAreaFrees];
-      if (flags & kAtomic)
-        ++stats.counts[kAreaAtomicFrees];
-      ++stats.ring[area->ring].frees;
-      stats.counts[kAreaBytesFreed] += size;
-      gHeap.liveBytes -= size;
+      ++frees;
+      atomicFrees += (flags & kAtomic) != 0;
+      freedBytes += size;
       fill(block, size - 4);
     }
     header->flags = static_cast<uint16_t>(size);
@@ -317,6 +346,13 @@ void sweepArea(Area *area, bool freeAll) {
   } else {
     area->firstFree = area->regionEnd;
   }
+  area->used = used;
+  Stats &stats = *gHeap.stats;
+  stats.counts[kAreaFrees] += frees;
+  stats.counts[kAreaAtomicFrees] += atomicFrees;
+  stats.counts[kAreaBytesFreed] += freedBytes;
+  stats.ring[area->ring].frees += frees;
+  gHeap.liveBytes -= freedBytes;
   AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
   entry.failHint = area->failHint;
   entry.used = area->used;

@@ -120,9 +120,16 @@ bool numericElement(int16_t elementType) { return elementType >= 10 && elementTy
 
 } // namespace
 
+// The guarded allocation, bound inside the library.
+inline void *guardedAllocate(unsigned size, int pointerFree) {
+  MEM_ASSERT("memglue", gHeap.initialized);
+  MEM_ASSERT("memglue", !gHeap.collecting);
+  return allocate(size, pointerFree != 0);
+}
+
 cQelObject *Qel_MemObjectAlloc(unsigned size, int isObject, int pointerFree) {
   QEL_ASSERT(size != 0, "memglue", __LINE__);
-  void *block = Qel_MemCsAllocate(size, pointerFree, 1);
+  void *block = guardedAllocate(size, pointerFree);
   if (isObject)
     headerOf(reinterpret_cast<uintptr_t>(block))->flags |= kObjectMark;
   checkResult(block, size);
@@ -131,14 +138,14 @@ cQelObject *Qel_MemObjectAlloc(unsigned size, int isObject, int pointerFree) {
 
 char *Qel_MemStringAlloc(unsigned length) {
   QEL_ASSERT(length != 0, "memglue", __LINE__);
-  void *block = Qel_MemCsAllocate(length, 1, 1);
+  void *block = guardedAllocate(length, 1);
   checkResult(block, length);
   return static_cast<char *>(block);
 }
 
 void *Qel_MemArrayAlloc(unsigned length, int16_t elementType) {
   QEL_ASSERT(length != 0, "memglue", __LINE__);
-  void *block = Qel_MemCsAllocate(length, numericElement(elementType), 1);
+  void *block = guardedAllocate(length, numericElement(elementType));
   checkResult(block, length);
   return block;
 }
@@ -158,7 +165,7 @@ void *Qel_MemArrayRealloc(cQelArray *array, unsigned length, int16_t elementType
 
 void *Qel_MemQELCodeAlloc(unsigned size) {
   QEL_ASSERT(size != 0, "memglue", __LINE__);
-  void *block = Qel_MemCsAllocate(size, 1, 1);
+  void *block = guardedAllocate(size, 1);
   checkResult(block, size);
   return block;
 }

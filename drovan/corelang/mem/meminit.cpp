@@ -117,20 +117,6 @@ void linkAfterHead(int ring, Area *area) {
   head->nextInRing = area;
 }
 
-bool areaInHash(const Area *area) {
-  for (Area *a = gHeap.areaHash[areaHashIndex(area)]; a; a = a->nextInHash)
-    if (a == area)
-      return true;
-  return false;
-}
-
-bool soloInHash(const Solo *solo) {
-  for (Solo *s = gHeap.soloHash[soloHashIndex(solo)]; s; s = s->nextInHash)
-    if (s == solo)
-      return true;
-  return false;
-}
-
 void releaseArea(Area *area) {
   Area **link = &gHeap.areaHash[areaHashIndex(area)];
   while (*link != area)

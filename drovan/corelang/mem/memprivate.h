@@ -209,6 +209,8 @@ extern uint32_t gMarkStackLimit;
 
 // ---- Switches and neighbours ---------------------------------------------
 
+#pragma GCC visibility push(hidden)
+
 bool paranoia();
 bool collectPreCheck();
 bool collectPostCheck();
@@ -229,6 +231,7 @@ void notifyCollected();
 void beep();
 // Asks the user for a new limit in megabytes; false on Cancel.
 bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size);
+#pragma GCC visibility pop
 
 // ---- Components -----------------------------------------------------------
 
@@ -248,12 +251,23 @@ inline unsigned hashMix(const void *p) {
 }
 inline unsigned areaHashIndex(const void *area) { return hashMix(area) & (kAreaHashSize - 1); }
 inline unsigned soloHashIndex(const void *solo) { return hashMix(solo) & (kSoloHashSize - 1); }
-bool areaInHash(const Area *area);
-bool soloInHash(const Solo *solo);
+inline bool areaInHash(const Area *area) {
+  for (const Area *a = gHeap.areaHash[areaHashIndex(area)]; a; a = a->nextInHash)
+    if (a == area)
+      return true;
+  return false;
+}
+inline bool soloInHash(const Solo *solo) {
+  for (const Solo *s = gHeap.soloHash[soloHashIndex(solo)]; s; s = s->nextInHash)
+    if (s == solo)
+      return true;
+  return false;
+}
 void releaseArea(Area *area);
 
 // memalloc
-void *allocate(unsigned size, bool atomic);
+// Hidden, so that calls from the entry points bind inside the library.
+__attribute__((visibility("hidden"))) void *allocate(unsigned size, bool atomic);
 // Adds Areas after a collection; at least one per Ring while the limit allows.
 void growAfterCollect();
 
