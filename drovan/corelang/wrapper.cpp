@@ -34,7 +34,11 @@ bool gTableRegistered = false;
 
 WrapTable &table() {
   if (!gTableRegistered) {
+    // A root of the core itself, whichever library wraps first.
+    std::int16_t saved = gQel_CodeSpace;
+    gQel_CodeSpace = 0;
     Qel_MemRegisterRoot(&gTable, sizeof gTable);
+    gQel_CodeSpace = saved;
     gTableRegistered = true;
   }
   return gTable;
