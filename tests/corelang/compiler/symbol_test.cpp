@@ -361,6 +361,52 @@ TEST_F(SymTables, Prototypes) {
   (void)square;
 }
 
+TEST_F(SymTables, PlainNamesResolveInScopeOrder) {
+  cQelUserProcSym *proc = Qel_NewUserProcSym("f", kQelTypeVoid);
+  cQelLocalSym *local = Qel_NewLocalSym("n", kQelTypeLong, 8);
+  proc->AddLocal(local);
+  EXPECT_EQ(local->sym_flags & 8, 8);
+  int32_t storage = 0;
+  cQelGlobalSym *global = Qel_NewGlobalSym("n", kQelTypeLong, &storage);
+  Qel_SymAppend(Qel_GlobalSymsHead(), global);
+  cQelUserProcSym *named = Qel_NewUserProcSym("cShape", kQelTypeVoid);
+  Qel_SymAppend(Qel_UserProcSymsHead(), named);
+  cQelStructSym *cls = makeClass("cShape", 200, root_);
+  int16_t savedDepth = gQel_BlockDepth;
+  cQelUserProcSym *savedProc = gQel_ProcNowDefining;
+  gQel_ProcNowDefining = proc;
+  gQel_BlockDepth = 2;
+  EXPECT_EQ(Qel_SymSearch("n"), local) << "a local hides a global";
+  gQel_BlockDepth = 1;
+  EXPECT_EQ(Qel_SymSearch("n"), global);
+  EXPECT_EQ(Qel_SymSearch("cShape"), named) << "a procedure hides a class";
+  EXPECT_EQ(Qel_SymSearch("cObject"), root_);
+  EXPECT_EQ(Qel_LocalSymLookup(proc, "n"), local);
+  EXPECT_EQ(Qel_FindLocalSymFromOffset(proc, 8), local);
+  EXPECT_EQ(Qel_LocalSymLookup(nullptr, "n"), nullptr);
+  gQel_BlockDepth = savedDepth;
+  gQel_ProcNowDefining = savedProc;
+  (void)cls;
+}
+
+TEST_F(SymTables, OverridesAreFoundByMethodNumber) {
+  cQelStructSym *lib = makeClass("cLib", 200, root_);
+  int16_t code = Qel_MethodNumber("draw");
+  cQelCppProcSym *native = Qel_NewCppProcSym("draw", kQelTypeVoid, nullptr);
+  native->psym_methodcode = code;
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&lib->ssym_methods), native);
+  cQelStructSym *mine = makeClass("Mine", Qel_SymAllocateStructID(), lib);
+  EXPECT_EQ(Qel_FindMethodFromType(code, mine->dsym_type, 0), nullptr) << "no override in source classes";
+  EXPECT_EQ(Qel_FindMethodFromType(code, mine->dsym_type, 1), native);
+  cQelUserProcSym *over = Qel_NewUserProcSym("draw", kQelTypeVoid);
+  over->psym_methodcode = Qel_MethodNumber("draw");
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&mine->ssym_methods), over);
+  EXPECT_EQ(Qel_FindMethodFromType(code, mine->dsym_type, 0), over);
+  EXPECT_EQ(Qel_MethodLookup(mine, "draw"), over);
+  EXPECT_EQ(Qel_FindStructSymFromStructType(200), lib);
+  EXPECT_EQ(Qel_FindStructSymFromStructType(kQelTypeLong), nullptr);
+}
+
 TEST_F(SymTables, CallsNeedTheInterpreter) {
   cQelUserProcSym *p = Qel_NewUserProcSym("later", kQelTypeLong);
   QelCallEntries saved = gQel_CallEntries;
