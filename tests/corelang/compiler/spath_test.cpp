@@ -80,4 +80,17 @@ TEST(SearchPath, DotSlashStandsForTheCurrentDirectory) {
   gQel_SearchPath = saved;
 }
 
+TEST(SearchPath, HoldsAt127Directories) {
+  cQelSearchPath *saved = gQel_SearchPath;
+  gQel_SearchPath = nullptr;
+  for (int i = 0; i < 127; ++i)
+    Qel_SearchPathAdd(("d" + std::to_string(i)).c_str(), QEL_PATH_SLASH);
+  // The lookup never reaches a 128th directory, so it is refused.
+  cQelException *error = Qel_Protect([] { Qel_SearchPathAdd("one-too-many", QEL_PATH_SLASH); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error->GetText(), "Too many directories in the search path (max=127)");
+  EXPECT_EQ(gQel_SearchPath->count, 127);
+  gQel_SearchPath = saved;
+}
+
 } // namespace
