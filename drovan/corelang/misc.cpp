@@ -197,6 +197,14 @@ cQelObject *Qel_LongToObject(std::int32_t ptr) {
   return nullptr;
 }
 
+// ---- Optional interfaces ----------------------------------------------------------------
+
+std::int16_t gQel_OdbcPresent = 0;
+std::int16_t gQel_IpcPresent = 0;
+
+std::int32_t Qel_OdbcInterfacePresent() { return gQel_OdbcPresent; }
+std::int32_t Qel_IpcInterfacePresent() { return gQel_IpcPresent; }
+
 // ---- Tracing switches -----------------------------------------------------------------
 
 std::int32_t Qel_LogEvents(std::int32_t onoff) {

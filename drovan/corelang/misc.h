@@ -58,6 +58,13 @@ cQelArray *Qel_ToIBMdouble(double value);
 // known class; NIL otherwise.
 cQelObject *Qel_LongToObject(std::int32_t ptr);
 
+// ---- Optional interfaces (none is built into this core) ---------------------------------
+
+extern std::int16_t gQel_OdbcPresent;
+extern std::int16_t gQel_IpcPresent;
+std::int32_t Qel_OdbcInterfacePresent();
+std::int32_t Qel_IpcInterfacePresent();
+
 // ---- Tracing switches (each returns the switch's old value) ------------------------------
 
 std::int32_t Qel_LogEvents(std::int32_t onoff);

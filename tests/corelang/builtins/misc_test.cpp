@@ -240,6 +240,14 @@ TEST(MiscBuiltins, LongToObject) {
   gQel_NextStructID = savedNext;
 }
 
+TEST(MiscBuiltins, OptionalInterfaces) {
+  EXPECT_EQ(Qel_OdbcInterfacePresent(), 0);
+  EXPECT_EQ(Qel_IpcInterfacePresent(), 0);
+  gQel_IpcPresent = 1;
+  EXPECT_EQ(Qel_IpcInterfacePresent(), 1);
+  gQel_IpcPresent = 0;
+}
+
 TEST(MiscBuiltins, TracingSwitches) {
   gQel->TraceCalls = 0;
   gQel->TraceEvents = 0;
