@@ -20,19 +20,28 @@ cQelObjectTree *asNode(cQelTree *t) { return static_cast<cQelObjectTree *>(t); }
 
 bool isBlack(const cQelTree *t) { return !Qel_TreePresent(t) || t->t_colour == kQelTreeBlack; }
 
-// The first 8 bytes of a name as a big-endian number, zero-padded, ASCII
-// letters folded to lower case when names compare ignoring case. Numbers
-// compare as the ordinary byte comparison of their prefixes does.
-std::uint64_t nameKey(const char *name, bool fold) {
+// The first 12 bytes of a name as big-endian numbers, zero-padded, ASCII
+// letters folded to lower case when names compare ignoring case. The pair
+// (bytes 0-7, bytes 8-11) compares as the ordinary byte comparison of the
+// prefixes does.
+struct NameKey {
+  std::uint64_t high = 0;
+  std::uint32_t low = 0;
+};
+
+NameKey nameKey(const char *name, bool fold) {
   const auto *p = reinterpret_cast<const unsigned char *>(name);
-  std::uint64_t key = 0;
-  for (int i = 0; i < 8; ++i) {
+  NameKey key;
+  for (int i = 0; i < 12; ++i) {
     unsigned c = p[i];
     if (c == 0)
       break;
     if (fold && c - 'A' < 26u)
       c += 32;
-    key |= static_cast<std::uint64_t>(c) << (56 - 8 * i);
+    if (i < 8)
+      key.high |= static_cast<std::uint64_t>(c) << (56 - 8 * i);
+    else
+      key.low |= c << (24 - 8 * (i - 8));
   }
   return key;
 }
@@ -56,18 +65,22 @@ public:
     const char *other = node->ot_name;
     if (!fast_ || node->t_caseFlag != caseFlag_)
       return sign(Qel_CompareStrings(name_, other, node->t_caseFlag));
-    if (key_ != node->ot_key)
-      return key_ < node->ot_key ? -1 : 1;
-    if ((key_ & 0xFF) == 0)
+    if (key_.high != node->ot_key)
+      return key_.high < node->ot_key ? -1 : 1;
+    if ((key_.high & 0xFF) == 0)
       return 0; // both names end inside the prefix
+    if (key_.low != node->ot_key2)
+      return key_.low < node->ot_key2 ? -1 : 1;
+    if ((key_.low & 0xFF) == 0)
+      return 0;
     if (!caseFlag_)
-      return sign(std::strcmp(name_ + 8, other + 8));
-    return sign(Qel_CompareStrings(name_ + 8, other + 8, 1));
+      return sign(std::strcmp(name_ + 12, other + 12));
+    return sign(Qel_CompareStrings(name_ + 12, other + 12, 1));
   }
 
 private:
   const char *name_;
-  std::uint64_t key_;
+  NameKey key_;
   short caseFlag_;
   bool fast_;
 };
@@ -189,13 +202,13 @@ cQelObjectTree *Qel_TreeSentinel() {
 
 // ---- cQelObjectTree ---------------------------------------------------------------
 
-cQelObjectTree::cQelObjectTree(SentinelTag) : ot_name(gQel_NullString), ot_key(0), ot_value() {
+cQelObjectTree::cQelObjectTree(SentinelTag) : ot_name(gQel_NullString), ot_key2(0), ot_key(0), ot_value() {
   t_colour = kQelTreeBlack;
 }
 
 // The node keeps its own copy of the name: the caller's text may be a
 // buffer that changes, or lie outside the low region.
-cQelObjectTree::cQelObjectTree(const char *name, Any value) : ot_key(0), ot_value(value) {
+cQelObjectTree::cQelObjectTree(const char *name, Any value) : ot_key2(0), ot_key(0), ot_value(value) {
   SetName((!name || !*name) ? gQel_NullString : Qel_CopyString(name));
 }
 
@@ -203,7 +216,9 @@ cQelObjectTree *cQelObjectTree::create(const char *name, Any value) { return new
 
 void cQelObjectTree::SetName(char *name) {
   ot_name = name;
-  ot_key = nameKey(name, t_caseFlag != 0);
+  NameKey key = nameKey(name, t_caseFlag != 0);
+  ot_key = key.high;
+  ot_key2 = key.low;
 }
 
 cQelObjectTree *cQelObjectTree::LookupEntry(const char *name) {

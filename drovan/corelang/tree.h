@@ -11,8 +11,8 @@
 //
 // Links and names are held as 32-bit low-region addresses: every node lives
 // in the collected memory below 4 GiB, the language reads these fields as
-// 4-byte references, and a node then fits one small block. The first 8
-// bytes of a node's name are kept beside it as a big-endian number, so that
+// 4-byte references, and a node then fits one small block. The first 12
+// bytes of a node's name are kept beside it as big-endian numbers, so that
 // most steps of a search decide without reading the name itself.
 #ifndef DROVAN_CORELANG_TREE_H
 #define DROVAN_CORELANG_TREE_H
@@ -101,8 +101,10 @@ public:
   void SetName(char *name);
 
   QelLowPtr<char> ot_name;
-  // First 8 name bytes, folded when the case flag is set; beside the links,
-  // so that a search step reads one stretch of the node.
+  // The first 12 name bytes as big-endian numbers (bytes 8-11, then 0-7),
+  // zero-padded, folded when the case flag is set; beside the links, so
+  // that a search step reads one stretch of the node.
+  std::uint32_t ot_key2;
   std::uint64_t ot_key;
   Any ot_value;
 
