@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -26,6 +27,8 @@ struct Case {
   const char *source;
   const char *tokens;
 };
+void PrintTo(const Case &c, std::ostream *os) { *os << Printable(c.source); }
+
 
 class CppExpansion : public testing::TestWithParam<Case> {};
 
@@ -65,6 +68,8 @@ struct ErrorCase {
   const char *source;
   const char *message;
 };
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << Printable(c.source); }
+
 
 class CppErrors : public testing::TestWithParam<ErrorCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,8 @@ struct Case {
   const char *source;
   const char *tokens;
 };
+void PrintTo(const Case &c, std::ostream *os) { *os << Printable(c.source); }
+
 
 class LexTokens : public testing::TestWithParam<Case> {};
 
@@ -69,6 +72,8 @@ struct ErrorCase {
   const char *source;
   const char *message;
 };
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << Printable(c.source); }
+
 
 class LexErrors : public testing::TestWithParam<ErrorCase> {};
 

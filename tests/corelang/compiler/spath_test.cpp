@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,8 @@ struct AbsCase {
   int16_t kind;
   int16_t absolute;
 };
+void PrintTo(const AbsCase &c, std::ostream *os) { *os << c.name << " kind " << c.kind; }
+
 
 class PathAbsolute : public testing::TestWithParam<AbsCase> {};
 

@@ -20,4 +20,17 @@ std::string LexError(const std::string &source, LexInput input = LexInput::Conso
 // Puts the lexer and preprocessor back in their state between compiles.
 void ResetLexer();
 
+// Readable names for the table cases in test listings.
+inline std::string Printable(const char *text) {
+  std::string out;
+  for (const char *p = text; *p && out.size() < 40; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 32 && c < 127 && c != '\\')
+      out += static_cast<char>(c);
+    else
+      out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+  }
+  return out;
+}
+
 #endif
