@@ -146,6 +146,9 @@ uint16_t Qel_ComparisonType(uint16_t left, uint16_t right);
 
 // ---- Calls, creation, returns and inspection (gencall.cpp) --------------------------
 
+// Levels are 1-based; level L lives at index L-1 of the two stacks.
+// The current level's count of actuals compiled so far (null with no call).
+int16_t *Qel_CallActualCount();
 uint16_t Qel_GenReturnValueSlot(yvalue callee);
 void Qel_PushCall(yvalue callee);
 void Qel_PopCall();
@@ -162,6 +165,8 @@ void Qel_GenArrayInitializer(uint16_t type);
 uint16_t Qel_GenInitializedArray(uint16_t elementType);
 uint16_t Qel_GenEmpty(uint16_t type);
 yvalue Qel_GenReturnLvalue();
+// Stores the value into the return slot, converting it, and pops it
+// (X_Pop "pop return expression").
 void Qel_GenStoreReturnValue(yvalue slot, uint16_t type);
 void Qel_GenReturn(const char *comment);
 void Qel_GenDefaultReturn(const char *comment);
