@@ -1,6 +1,8 @@
 // Allocation: first fit in the Areas of a Ring, Solos, growth and limits.
 #include "corelang/mem/memprivate.h"
 
+#include "corelang/qelstring.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +168,7 @@ bool raiseLimit() {
       gHeap.growthBlocked = true;
       return false;
     }
-    long n = std::strtol(answer, nullptr, 10);
+    int32_t n = Qel_StringToLong(answer);
     if (n > 2048 || n < 0)
       continue;
     uint64_t m = (static_cast<uint64_t>(n) << 20);

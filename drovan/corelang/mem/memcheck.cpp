@@ -1,8 +1,11 @@
 // Heap checks, statistics and census reports, and the shutdown check.
 #include "corelang/mem/memprivate.h"
 
+#include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
 
 #include <cstring>
 
@@ -414,4 +417,86 @@ void Qel_MemCsRelease() {
   gHeap.ringCount = 0;
   gHeap.initialized = false;
   CHECK(gHeap.rawCount == 0 && gHeap.rawBytes == 0);
+}
+
+// ---- Type census and summary for scripts -------------------------------------
+
+namespace {
+
+bool isLongVector(const cQelArray *array) {
+  return array && array->mDimensionality == 1 && array->mElementType == kQelTypeLong;
+}
+
+void copyCensus(cQelArray *array, const int32_t *slots) {
+  array->adjustSize(static_cast<int32_t>(kCensusSlots) - array->extent(1), 0, 0);
+  for (unsigned i = 0; i < kCensusSlots; ++i)
+    array->getLong(static_cast<int32_t>(i)) = slots[i];
+}
+
+void printTypeInfo() {
+  const int32_t *count = gHeap.censusCount, *bytes = gHeap.censusBytes;
+  rtdrovan::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
+  if (count[1300])
+    rtdrovan::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
+                            count[1300], bytes[1300]);
+  if (count[1301])
+    rtdrovan::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
+                            count[1301], bytes[1301]);
+  int32_t totalCount = 0, totalBytes = 0;
+  for (int id = 0; id < 1300; ++id) {
+    if (!count[id] || !bytes[id])
+      continue;
+    const char *name = id == 0 ? "Non-objects" : id == 18 ? "Internal"
+                                                         : Qel_TypeNameFromID(static_cast<uint16_t>(id), 0);
+    rtdrovan::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
+    totalCount += count[id];
+    totalBytes += bytes[id];
+  }
+  rtdrovan::consolePrintf("%10s%10d%10d  Total objects\n", "Total", totalCount, totalBytes);
+}
+
+} // namespace
+
+void Qel_MemTypeInfo(cQelArray *counts, cQelArray *bytes) {
+  if (!gHeap.censusCount || !gQel_MemDebug) {
+    rtdrovan::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
+                            "collector before you can get type info\n");
+    return;
+  }
+  // Frozen while reported: a collection set off meanwhile leaves it alone.
+  gHeap.censusFrozen = true;
+  struct Unfreeze {
+    ~Unfreeze() { gHeap.censusFrozen = false; }
+  } unfreeze;
+  if (counts || bytes) {
+    if (!isLongVector(counts) || !isLongVector(bytes))
+      Qel_RuntimeError("Arguments to cMemTypeInfo() must be 1 dimensional arrays of longs");
+    copyCensus(counts, gHeap.censusCount);
+    copyCensus(bytes, gHeap.censusBytes);
+    return;
+  }
+  printTypeInfo();
+}
+
+cQelArray *Qel_MemAllocated(cQelArray *values) {
+  MEM_ASSERT("memcheck", gHeap.initialized);
+  if (values && !(values->mDimensionality == 1 && values->mElementType == kQelTypeDouble))
+    Qel_RuntimeError("Argument to cMemAllocated must be a 1 dimension double array");
+  if (!values)
+    values = Qel_Array(kQelTypeDouble, 12);
+  else if (values->extent(1) < 12)
+    values->adjustSize(12 - values->extent(1), 0, 0);
+
+  const Stats &s = *gHeap.stats;
+  auto sum = [&](Count c) { return s.totals[c] + static_cast<double>(s.counts[c]); };
+  double nonEmpty = 0, empty = 0;
+  forEachArea([&](const Area *area) { (area->used ? nonEmpty : empty) += 1; });
+  const double figures[12] = {sum(kAreaBytesAlloc), sum(kAreaBytesFreed), sum(kSoloBytesAlloc),
+                              sum(kSoloBytesFreed),  sum(kAreaAllocs),     sum(kAreaFrees),
+                              sum(kSoloAllocs),      sum(kSoloFrees),      nonEmpty,
+                              empty,                 gHeap.gcCpuSeconds,
+                              static_cast<double>(gHeap.gcElapsedSeconds)};
+  for (int i = 0; i < 12; ++i)
+    values->getDouble(i) = figures[i];
+  return values;
 }

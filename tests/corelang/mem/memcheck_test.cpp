@@ -1,7 +1,11 @@
 // Heap checks, statistics reports and the shutdown check.
 #include "memtest.h"
 
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/object.h"
 
 #include <cstring>
 #include <string>
@@ -95,6 +99,58 @@ TEST_F(MemTest, WithoutParanoiaShutdownKeepsTheHeap) {
 TEST_F(MemTest, MemoryLogRejectsOverlongMessages) {
   std::string longText(3000, 'x');
   EXPECT_DEATH(Qel_MemLog("%s", longText.c_str()), "Memory assert failed in memlog");
+}
+
+TEST_F(MemTest, SummaryForScripts) {
+  for (int i = 0; i < 5; ++i)
+    Qel_MemStringAlloc(20);
+  Qel_MemObjectAlloc(5000, 0, 0);
+  cQelArray *values = Qel_MemAllocated(nullptr);
+  ASSERT_EQ(values->extent(1), 12);
+  EXPECT_GE(values->getDouble(4), 5);  // Area allocations, not yet folded
+  EXPECT_EQ(values->getDouble(6), 1);  // Solo allocations
+  EXPECT_EQ(values->getDouble(2), 5000);
+  EXPECT_EQ(values->getDouble(8) + values->getDouble(9), gHeap.areaCount);
+
+  cQelArray *longs = Qel_Array(kQelTypeLong, 3);
+  cQelException *e = Qel_Protect([&] { Qel_MemAllocated(longs); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Argument to cMemAllocated must be a 1 dimension double array");
+  cQelArray *few = Qel_Array(kQelTypeDouble, 3);
+  EXPECT_EQ(Qel_MemAllocated(few), few);
+  EXPECT_EQ(few->extent(1), 12);
+}
+
+TEST_F(MemTest, TypeCensusNeedsMemoryDebug) {
+  testing::internal::CaptureStdout();
+  Qel_MemTypeInfo(nullptr, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "You must set the preference MemoryDebug to TRUE and\nrun the garbage collector "
+            "before you can get type info\n");
+
+  gQel_MemDebug = 1;
+  registerRoots();
+  gRoot[0] = reinterpret_cast<uintptr_t>(new cQelObject());
+  gRoot[1] = reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(100));
+  cleanCollect();
+  cQelArray *counts = Qel_Array(kQelTypeLong, 1);
+  cQelArray *bytes = Qel_Array(kQelTypeLong, 1);
+  Qel_MemTypeInfo(counts, bytes);
+  ASSERT_EQ(counts->extent(1), 1303);
+  EXPECT_GE(counts->getLong(18), 1);  // the object, by its type
+  EXPECT_GE(counts->getLong(0), 1);   // the string has no object mark
+  EXPECT_GE(bytes->getLong(0), 100);
+  cQelException *e = Qel_Protect([&] { Qel_MemTypeInfo(counts, nullptr); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Arguments to cMemTypeInfo() must be 1 dimensional arrays of longs");
+
+  testing::internal::CaptureStdout();
+  Qel_MemTypeInfo(nullptr, nullptr);
+  std::string report = testing::internal::GetCapturedStdout();
+  gQel_MemDebug = 0;
+  EXPECT_NE(report.find("   Type ID     Count     Bytes  Name\n"), std::string::npos);
+  EXPECT_NE(report.find("Internal"), std::string::npos);
+  EXPECT_NE(report.find("Total objects"), std::string::npos);
 }
 
 } // namespace

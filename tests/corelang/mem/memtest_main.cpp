@@ -49,11 +49,17 @@ __attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden,
   *slot = reinterpret_cast<uintptr_t>(reveal(hidden)) + offset;
 }
 
-__attribute__((noinline)) static void scrub() {
-  char area[32768];
+// Zeroes the stack below the caller. Two frame sizes, so that the slots a
+// frame leaves unwritten (alignment) are covered by the other.
+template <unsigned Bytes> __attribute__((noinline)) void scrubBelow() {
+  char area[Bytes];
   std::memset(area, 0, sizeof area);
   asm volatile("" : : "r"(area) : "memory"); // keep the stores
+}
 
+__attribute__((noinline)) static void scrub() {
+  scrubBelow<32768>();
+  scrubBelow<32776>();
 }
 
 static void scrubStack() { scrub(); }
