@@ -9,6 +9,7 @@
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
 #include "corelang/object.h"
+#include "corelang/parser.h"
 #include "rtdrovan/rtdrovan.h"
 
 #include <cstdarg>
@@ -76,7 +77,10 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
       length = static_cast<uint32_t>(QEL_LEX_TOKENSTACK * sizeof(tokenentry));
     }
     break;
-  default: // the parser's value stack: none while nothing is being parsed
+  case 3: // the parser's value stack, while a parse is under way
+    Qel_ParserValueStackRoot(start, length);
+    break;
+  default:
     break;
   }
 }
