@@ -91,6 +91,9 @@ int Qel_ParserNextToken(cQelCompiler *self) {
     gQel_yylval = gCarried.value;
     return gCarried.token;
   }
+  // The end of input stays the end: the lexer is not asked again.
+  if (gQel_LexEOF)
+    return 0;
   int token = self->yylex();
   return token < 0 ? 0 : token;
 }
