@@ -199,6 +199,7 @@ bool readConsoleLine() {
       gQel_CurrentConsolePos = pos;
       gQel_RawLexInput[0] = '\0';
       gQel_Rawcp = gQel_RawLexInput;
+      ++gQel_LexLineNumber;
       lineTooLong();
     }
     gQel_RawLexInput[n++] = c;
@@ -240,11 +241,14 @@ void joinDirective() {
 int16_t readLine() {
   for (;;) {
     if (gQel_LexIncludeDepth > 0) {
+      // Counted first, so that a line refused by Qel_Fgets is reported
+      // with its own number.
+      ++gQel_LexLineNumber;
       if (!Qel_Fgets(gQel_RawLexInput, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
+        --gQel_LexLineNumber;
         popInclude();
         continue;
       }
-      ++gQel_LexLineNumber;
       gQel_LexCharNumber = 0;
       if (firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
         joinDirective();
