@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "containertest.h"
+#include "corelang/dbcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/tree.h"
 
@@ -177,16 +178,21 @@ TEST(BalancedTree, NodesKeepTheirOwnCopyOfTheName) {
 }
 
 // The order of iteration is that of the string comparison, whatever the
-// names share: long common starts, names that end inside 8 bytes, bytes
-// above 127, and with case ignored or accents folded.
+// names share: long common starts, names that end inside the 12 bytes kept
+// in the node or just after them, bytes above 127, and with case ignored or
+// accents folded.
 TEST(BalancedTree, OrderIsTheStringComparison) {
   std::vector<std::string> names = {"abcdefgh", "abcdefghi", "abcdefgg", "abcdefg", "ABCDEFGHZ",
                                     "abcdefghA", "Abc", "abc", "\xE9t\xE9", "ete", "Ete", "zz",
-                                    "\xC9T\xC9", "abcdefgh\xE9", "b", "B", "", "a\x01"};
+                                    "\xC9T\xC9", "abcdefgh\xE9", "b", "B", "", "a\x01",
+                                    "abcdefghijk", "abcdefghijkl", "abcdefghijkL", "abcdefghijklm",
+                                    "abcdefghijkm", "abcdefghijklmn", "ABCDEFGHIJKLMN", "abcdefghijk\xE9x",
+                                    "\x82\x60" "a", "\x82\x41" "A", "\x82\x61"}; // lead and trail bytes
   for (short caseFlag : {0, 1}) {
-    for (std::int16_t seven : {0, 1}) {
-      std::int16_t saved = gQel_7BitAscii;
-      gQel_7BitAscii = seven;
+    for (std::int16_t mode : {0, 1, 2}) {
+      std::int16_t savedSeven = gQel_7BitAscii, savedKanji = gQel_KanjiMode;
+      gQel_7BitAscii = mode == 1;
+      gQel_KanjiMode = mode == 2;
       cQelBalancedTree *tree = Qel_NewBalancedTree(names[0].c_str(), Any(0), caseFlag);
       std::vector<std::string> expected;
       for (const std::string &n : names) {
@@ -200,12 +206,14 @@ TEST(BalancedTree, OrderIsTheStringComparison) {
       std::stable_sort(expected.begin(), expected.end(), [&](const std::string &a, const std::string &b) {
         return Qel_CompareStrings(a.c_str(), b.c_str(), caseFlag) < 0;
       });
-      EXPECT_EQ(inOrder(tree->root()), expected) << "case " << caseFlag << " seven " << seven;
+      EXPECT_EQ(inOrder(tree->root()), expected) << "case " << caseFlag << " mode " << mode;
       for (const std::string &n : names)
         EXPECT_NE(tree->Find(n.c_str()), nullptr) << n;
       EXPECT_EQ(tree->Find("abcdefgi"), nullptr);
       EXPECT_EQ(tree->Find("abcdefghij"), nullptr);
-      gQel_7BitAscii = saved;
+      EXPECT_EQ(tree->Find("abcdefghijklmo"), nullptr);
+      gQel_7BitAscii = savedSeven;
+      gQel_KanjiMode = savedKanji;
     }
   }
 }
