@@ -93,14 +93,14 @@ protected:
     return error;
   }
   // Parses the whole text, one call per unit; counts the calls. Long texts
-  // come from a file, which the lexer reads line by line.
+  // come as console input, which the lexer reads line by line.
   std::string parseAll(const std::string &text, int *units = nullptr, bool fromFile = false) {
     if (fromFile) {
       ResetLexer();
-      file_ = std::tmpfile();
-      std::fwrite(text.data(), 1, text.size(), file_);
-      std::rewind(file_);
-      Qel_LexInit(2, file_, nullptr);
+      console_.assign(text.begin(), text.end());
+      console_.push_back('\0');
+      gQel_ConsoleInput = gQel_CurrentConsolePos = console_.data();
+      Qel_LexInit(1, stdin, nullptr);
       compiler_ = new RecordingCompiler();
     } else {
       start(text);
@@ -117,16 +117,15 @@ protected:
     }
     if (units)
       *units = n;
-    if (file_) {
+    if (fromFile) {
+      gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
       ResetLexer();
-      std::fclose(file_);
-      file_ = nullptr;
     }
     return error;
   }
   RecordingCompiler *compiler_ = nullptr;
   std::string source_;
-  FILE *file_ = nullptr;
+  std::vector<char> console_;
 };
 
 
