@@ -106,6 +106,23 @@ TEST(MathBuiltins, RandomNumbers) {
     EXPECT_GE(first[i + 1], 0.0);
     EXPECT_LE(first[i + 1], 1.0);
   }
+  // The top draw gives exactly 1.0.
+  int seed = -1, skip = 0;
+  for (int s = 0; s < 65536 && seed < 0; ++s) {
+    std::srand(static_cast<unsigned>(s));
+    for (int k = 0; k < 64 && seed < 0; ++k) {
+      if ((std::rand() & 0x7FFF) == 32767) {
+        seed = s;
+        skip = k;
+      }
+    }
+  }
+  ASSERT_GE(seed, 0);
+  Qel_SetRand(static_cast<std::int16_t>(seed));
+  for (int k = 0; k < skip; ++k)
+    Qel_GetRand();
+  EXPECT_EQ(Qel_GetRandom(), 1.0);
+
   // A negative seed is the same as its unsigned 16-bit form.
   Qel_SetRand(-1);
   std::int16_t a = Qel_GetRand();
