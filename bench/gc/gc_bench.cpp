@@ -88,8 +88,9 @@ int main() {
     return 1;
   }
   std::printf("binary trees 16-18 + long-lived 16 (%ld nodes visited)\n", ours.checksum);
-  std::printf("ours : %7.3f s, peak heap %7.1f MB, %d collections\n", ours.seconds,
-              ours.peak / 1048576.0, Qel_MemCsNumCollect());
+  std::printf("ours : %7.3f s, peak heap %7.1f MB, %d collections (%.3f s marking and sweeping)\n",
+              ours.seconds, ours.peak / 1048576.0, Qel_MemCsNumCollect(),
+              qelmem::gHeap.gcCpuSeconds);
   std::printf("boehm: %7.3f s, peak heap %7.1f MB, %zu collections\n", boehm.seconds,
               boehm.peak / 1048576.0, static_cast<size_t>(GC_get_gc_no()));
   std::printf("ratio ours/boehm: time %.2f, peak heap %.2f\n", ours.seconds / boehm.seconds,

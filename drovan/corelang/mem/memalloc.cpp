@@ -140,7 +140,7 @@ Outcome growOrCollect(int r, unsigned size) {
 
 // Run when an allocation has failed after collecting; true when raised.
 bool raiseLimit() {
-  gHeap.hardLimit += 37500;
+  gHeap.hardLimit = gHeap.hardLimit > 0xFFFFFFFFu - 37500 ? 0xFFFFFFFFu : gHeap.hardLimit + 37500;
   gHeap.collectLimit = gHeap.hardLimit;
   beep();
   if (!windowsEnabled() || batchMode()) {

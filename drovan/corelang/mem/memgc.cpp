@@ -120,6 +120,7 @@ __attribute__((no_sanitize("address"))) void drain() {
   uint32_t queue[kQueue];
   unsigned head = 0, count = 0;
 
+  const Area *knownArea = nullptr;
   uintptr_t next = 1, last = 0; // the current range, empty at first
   bool descend = false;
   for (;;) {
@@ -163,8 +164,16 @@ __attribute__((no_sanitize("address"))) void drain() {
     if (flags & kSizeMask) {
       ++areaProbes;
       auto *area = reinterpret_cast<Area *>(static_cast<intptr_t>(w) + header->link);
-      if (!areaInHash(area) || w < area->regionStart || w >= area->regionEnd ||
-          !bitSet(area, w)) {
+      // Neighbouring candidates mostly share their Area: remember the last
+      // one the hash table vouched for.
+      if (area != knownArea) {
+        if (!areaInHash(area)) {
+          ++areaMisses;
+          continue;
+        }
+        knownArea = area;
+      }
+      if (w < area->regionStart || w >= area->regionEnd || !bitSet(area, w)) {
         ++areaMisses;
         continue;
       }
