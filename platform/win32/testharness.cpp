@@ -13,8 +13,18 @@ Harness::Harness() {
 }
 
 Harness::~Harness() {
+  winSetIdleHook(nullptr, nullptr);
   resetState();
   winSetClock(nullptr);
+}
+
+void Harness::onIdle(std::function<bool()> idle) {
+  idle_ = std::move(idle);
+  if (!idle_) {
+    winSetIdleHook(nullptr, nullptr);
+    return;
+  }
+  winSetIdleHook([](void* self) { return static_cast<Harness*>(self)->idle_(); }, this);
 }
 
 uint64_t Harness::now() const { return const_cast<VirtualClock&>(clock_).nowMs(); }

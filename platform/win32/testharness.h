@@ -8,6 +8,7 @@
 #include "wininput.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace wintest {
@@ -41,6 +42,11 @@ class Harness {
   // and running until idle there, so timers fire in order.
   void advance(uint64_t ms);
 
+  // Runs when GetMessage would wait (a modal loop with nothing to do): it
+  // injects what the user would do next and answers true, or answers false
+  // when it has nothing more. Cleared with an empty function.
+  void onIdle(std::function<bool()> idle);
+
   // Mouse and keyboard, in client coordinates of `hwnd`.
   void mouseMove(HWND hwnd, int x, int y);
   void mouseDown(HWND hwnd, int x, int y, dvwin::MouseButton b = dvwin::MouseButton::Left);
@@ -63,6 +69,7 @@ class Harness {
 
  private:
   dvwin::VirtualClock clock_{1000};
+  std::function<bool()> idle_;
 };
 
 }  // namespace wintest

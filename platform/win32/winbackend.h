@@ -50,6 +50,12 @@ class VirtualClock : public WinClock {
 void winSetClock(WinClock* clock);
 WinClock* winClock();
 
+// Called when GetMessage or WaitMessage finds nothing to do, before they
+// wait; it answers whether it did something (posted, injected input, moved
+// the clock), after which they look again. Tests drive modal loops with it.
+using IdleHook = bool (*)(void* data);
+void winSetIdleHook(IdleHook hook, void* data);
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -3,6 +3,8 @@
 #include "winimpl.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -90,11 +92,15 @@ bool retrieve(MSG* msg, HWND filter, UINT min, UINT max, UINT flags) {
   return true;
 }
 
+IdleHook gIdleHook = nullptr;
+void* gIdleData = nullptr;
+
 // Waits for something new: a native event, a post from another thread or
 // the next timer. A virtual clock jumps to the timer instead of waiting.
 void waitForMessage() {
   State& s = st();
   presentDirty();
+  if (gIdleHook && gIdleHook(gIdleData)) return;
   uint64_t due;
   bool haveTimer = nextTimerDue(&due);
   if (s.clock->isVirtual()) {
@@ -103,7 +109,13 @@ void waitForMessage() {
       s.backend->pump(0);
       return;
     }
-    s.backend->pump(-1);
+    // Under a virtual clock only another thread could still post; a loop
+    // that nothing can wake is a test that would hang, so say so.
+    if (!s.backend->pump(5000)) {
+      fprintf(stderr, "dvwin32: GetMessage waits for input that never comes (virtual clock, "
+                      "no timers, no idle hook)\n");
+      abort();
+    }
     return;
   }
   int timeout = -1;
@@ -188,6 +200,11 @@ int keyChar(UINT vk, bool shift, bool ctrl, bool caps) {
 }
 
 }  // namespace
+
+void winSetIdleHook(IdleHook hook, void* data) {
+  gIdleHook = hook;
+  gIdleData = data;
+}
 
 LRESULT callProc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
   State& s = st();

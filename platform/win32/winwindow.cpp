@@ -586,6 +586,17 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         // The frame lies outside the area; the caption and menu stay inside.
         int frame = in.left;
         target = RECT{-frame, -frame, area.right + frame, area.bottom + frame};
+        // The procedure may limit the maximized size and place.
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = POINT{target.right - target.left, target.bottom - target.top};
+        mmi.ptMaxPosition = POINT{target.left, target.top};
+        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        callProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!(w = fromHandle(hwnd))) return FALSE;
+        target = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
+                      mmi.ptMaxPosition.x + std::max<LONG>(0, mmi.ptMaxSize.x),
+                      mmi.ptMaxPosition.y + std::max<LONG>(0, mmi.ptMaxSize.y)};
         changeGeometry = true;
       }
       flags &= ~SWP_NOZORDER;

@@ -215,3 +215,34 @@ TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modal loop waits in GetMessage; the idle hook plays the user, who
+// clicks the window, which ends the loop.
+TEST_F(Input, AModalLoopEndsOnInputGivenWhenItWaits) {
+  static bool done;
+  done = false;
+  Harness::registerClass("Modal", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_LBUTTONUP) done = true;
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND w = Harness::createTopLevel("Modal", 100, 100);
+  h.runUntilIdle();
+  int idles = 0;
+  h.onIdle([&] {
+    ++idles;
+    h.click(w, 50, 50);
+    return true;
+  });
+  MSG m;
+  while (!done && GetMessage(&m, nullptr, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(idles, 1);
+  h.onIdle(nullptr);
+}
+
+}  // namespace

@@ -380,3 +380,28 @@ TEST_F(Messages, DeferredMovesApplyTogetherAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Messages, MaximizingAsksForTheLimits) {
+  Harness::registerClass("Limited", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_GETMINMAXINFO) {
+      auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+      mmi->ptMaxSize = POINT{400, 300};
+      mmi->ptMaxPosition = POINT{10, 20};
+      return 0;
+    }
+    return DefWindowProc(hw, m, wp, lp);
+  });
+  HWND w = Harness::createTopLevel("Limited", 100, 100);
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right - r.left, 400);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  EXPECT_TRUE(IsZoomed(w));
+}
+
+}  // namespace
