@@ -258,7 +258,17 @@ void Qel_GenStatement() {
 
 // ---- Constants -------------------------------------------------------------------------
 
+// Where the last constant instruction began (a case label takes it back out).
+static int16_t gLastConstantAt = 0;
+
+int16_t Qel_GenLastConstantStart() { return gLastConstantAt; }
+
 static void genLongConstant(int32_t value) {
+  if (gQel_StatementPending) {
+    gQel_StatementPending = 0;
+    Qel_GenStatement();
+  }
+  gLastConstantAt = gQel_PC;
   if (value == 0) {
     Qel_GenInst(Zero_L, "constant");
   } else if (value == 1) {
@@ -362,6 +372,11 @@ yvalue Qel_GenConstant(yvalue v) {
     if (value == 0 || value == 1 || !gQel_TypeEnum || e->ensym_owner != gQel_TypeEnum) {
       genLongConstant(value);
     } else {
+      if (gQel_StatementPending) {
+        gQel_StatementPending = 0;
+        Qel_GenStatement();
+      }
+      gLastConstantAt = gQel_PC;
       Qel_GenInst(Constant_T, "type constant");
       Qel_GenIntOperand(value);
     }

@@ -109,6 +109,8 @@ uint16_t Qel_GenTypeEnumType();
 // ---- Values ------------------------------------------------------------------
 
 yvalue Qel_GenConstant(yvalue constant);
+// Offset at which the last long, enumerator or type constant began.
+int16_t Qel_GenLastConstantStart();
 yvalue Qel_GenTypeConstant(uint16_t type, int16_t discard);
 yvalue Qel_GenLvalue(yvalue name);
 uint16_t Qel_GenRvalue(yvalue value);
