@@ -83,6 +83,14 @@ __attribute__((noinline)) intptr_t distance(uintptr_t hiddenFrom, uintptr_t hidd
   return static_cast<char *>(reveal(hiddenTo)) - static_cast<char *>(reveal(hiddenFrom));
 }
 
+__attribute__((noinline)) unsigned flagsAt(uintptr_t hidden, uintptr_t offset) {
+  return headerOf(reinterpret_cast<uintptr_t>(reveal(hidden)) + offset)->flags;
+}
+
+__attribute__((noinline)) unsigned sizeOf(uintptr_t hidden) {
+  return Qel_MemCsBlockSize(reveal(hidden));
+}
+
 TEST_F(MemTest, FreeBlockIsSplitOnlyWhenTheRemainderIsWorthIt) {
   // Fresh heap: the first Area of Ring 0 serves in address order.
   uintptr_t a = hiddenAlloc(40, 0); // need 48
@@ -92,17 +100,18 @@ TEST_F(MemTest, FreeBlockIsSplitOnlyWhenTheRemainderIsWorthIt) {
   ASSERT_EQ(distance(a, b), 48);
   cleanCollect();
   ASSERT_FALSE(isBlock(a));
-  ASSERT_EQ(headerOf(reinterpret_cast<uintptr_t>(reveal(a)))->flags, 80); // coalesced
+  ASSERT_EQ(flagsAt(a, 0), 80u); // coalesced
 
   uintptr_t split = hiddenAlloc(40, 0);
-  ASSERT_EQ(reveal(split), reveal(a));
-  EXPECT_EQ(Qel_MemCsBlockSize(reveal(split)), 48u);
-  EXPECT_EQ(headerOf(reinterpret_cast<uintptr_t>(reveal(a)) + 48)->flags, 32); // remainder
+  ASSERT_EQ(distance(a, split), 0);
+  EXPECT_EQ(sizeOf(split), 48u);
+  EXPECT_EQ(flagsAt(a, 48), 32u); // the remainder
 
   cleanCollect();
-  uintptr_t whole = hiddenAlloc(50, 0); // need 64: remainder 16 stays inside
-  ASSERT_EQ(reveal(whole), reveal(a));
-  EXPECT_EQ(Qel_MemCsBlockSize(reveal(whole)), 80u);
+  ASSERT_FALSE(isBlock(split));
+  uintptr_t whole = hiddenAlloc(50, 0); // need 64: the remainder of 16 stays inside
+  ASSERT_EQ(distance(a, whole), 0);
+  EXPECT_EQ(sizeOf(whole), 80u);
 }
 
 TEST_F(MemTest, FailHintSkipsAnAreaUntilTheNextSweep) {
