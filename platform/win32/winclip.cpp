@@ -80,11 +80,29 @@ BOOL CloseClipboard() {
   return TRUE;
 }
 
+namespace {
+
+// Blocks given to the clipboard belong to it (as in Win32): it frees them
+// when its contents change, and the caller's own GlobalFree does nothing.
+void dropGivenBlock(State& s) {
+  free(s.clipboardGiven);
+  s.clipboardGiven = nullptr;
+}
+
+void dropReadBlock(State& s) {
+  if (s.clipboardRead) GlobalFree(s.clipboardRead);
+  s.clipboardRead = nullptr;
+}
+
+}  // namespace
+
 BOOL EmptyClipboard() {
   State& s = st();
   if (!s.clipboardOpen) return FALSE;
   s.clipboardText.clear();
   s.clipboardHasText = false;
+  dropGivenBlock(s);
+  dropReadBlock(s);
   return TRUE;
 }
 
@@ -104,7 +122,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   size_t n = b ? strnlen(text, b->size) : strlen(text);
   s.clipboardText.assign(text, n);
   s.clipboardHasText = true;
-  if (b) GlobalUnlock(data);
+  if (b) {
+    dropGivenBlock(s);
+    blocks().erase(b);
+    s.clipboardGiven = b;
+  }
   s.backend->setClipboardText(cp1252ToUtf8(s.clipboardText));
   return data;
 }
@@ -112,12 +134,20 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
   State& s = st();
   if (!s.clipboardOpen || (format != CF_TEXT && format != CF_OEMTEXT)) return nullptr;
-  std::string utf8;
+  std::string utf8, text;
   if (s.backend->getClipboardText(&utf8))
-    s.clipboardReadBuf = utf8ToCp1252(utf8);
+    text = utf8ToCp1252(utf8);
   else if (s.clipboardHasText)
-    s.clipboardReadBuf = s.clipboardText;
+    text = s.clipboardText;
   else
     return nullptr;
-  return s.clipboardReadBuf.data();
+  // A block of its own, so that GlobalSize and GlobalLock work on it; it
+  // stays the clipboard's.
+  dropReadBlock(s);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!h) return nullptr;
+  memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  s.clipboardRead = h;
+  return h;
 }

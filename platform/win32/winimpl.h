@@ -175,7 +175,8 @@ struct State {
   HWND clipboardOwner = nullptr;
   std::string clipboardText;
   bool clipboardHasText = false;
-  std::string clipboardReadBuf;
+  void* clipboardGiven = nullptr;  // the block SetClipboardData took over
+  HANDLE clipboardRead = nullptr;  // the block GetClipboardData handed out
 };
 
 // The state, made on first use together with the backend it selects.

@@ -1,4 +1,5 @@
 // The window system's state, its handles, clock and backend selection.
+#include "gdi.h"
 #include "winimpl.h"
 
 #include <atomic>
@@ -72,6 +73,7 @@ State& st() {
   s.uiThread = GetCurrentThreadId();
   s.nextCursor = 0x200000000ull;
   makeDesktop(s);
+  gdiSetScreenSize(s.backend->screenWidth(), s.backend->screenHeight());
   s.cursorPos = POINT{s.backend->screenWidth() / 2, s.backend->screenHeight() / 2};
   return s;
 }
@@ -156,6 +158,11 @@ void winSetBackend(std::unique_ptr<Backend> backend) {
   gState->backend = std::move(backend);
   int cx = gState->backend->screenWidth(), cy = gState->backend->screenHeight();
   gState->desktop->rect = gState->desktop->client = RECT{0, 0, cx, cy};
+  if (gState->desktop->surface) {
+    cairo_surface_destroy(gState->desktop->surface);
+    gState->desktop->surface = nullptr;
+  }
+  gdiSetScreenSize(cx, cy);
 }
 
 }  // namespace dvwin

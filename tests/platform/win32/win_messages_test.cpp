@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 using namespace wintest;
@@ -402,6 +403,32 @@ TEST_F(Messages, MaximizingAsksForTheLimits) {
   EXPECT_EQ(r.right - r.left, 400);
   EXPECT_EQ(r.bottom - r.top, 300);
   EXPECT_TRUE(IsZoomed(w));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Messages, ClipboardTextRoundTrips) {
+  HWND w = Harness::createTopLevel("Logged", 10, 10);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+  strcpy(static_cast<char*>(GlobalLock(mem)), "a\r\nb");
+  GlobalUnlock(mem);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, mem), nullptr);  // not open
+  ASSERT_TRUE(OpenClipboard(w));
+  EXPECT_FALSE(OpenClipboard(w));
+  EmptyClipboard();
+  EXPECT_EQ(SetClipboardData(CF_TEXT, mem), mem);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(GlobalSize(got), 5u);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "a\r\nb");
+  GlobalUnlock(got);
+  EXPECT_EQ(GetClipboardData(2), nullptr);  // only text here
+  CloseClipboard();
 }
 
 }  // namespace

@@ -189,12 +189,19 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 8);
   strcpy(static_cast<char*>(GlobalLock(mem)), "na\xEFve");
   GlobalUnlock(mem);
-  SetClipboardData(CF_TEXT, mem);
+  SetClipboardData(CF_TEXT, mem);  // the clipboard owns the block now
   CloseClipboard();
-  GlobalFree(mem);
   char* native = SDL_GetClipboardText();
   EXPECT_STREQ(native, "na\xC3\xAFve");
   SDL_free(native);
+  SDL_SetClipboardText("\xE2\x82\xAC 5");
+  ASSERT_TRUE(OpenClipboard(w));
+  HANDLE got = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(GlobalSize(got), 4u);
+  EXPECT_STREQ(static_cast<char*>(GlobalLock(got)), "\x80 5");  // the euro in Windows-1252
+  GlobalUnlock(got);
+  CloseClipboard();
 
   DestroyWindow(w);
   dvwin::winSetBackend(dvwin::makeHeadlessBackend());
