@@ -8,6 +8,7 @@
 #ifndef DROVAN_CORELANG_GEN_H
 #define DROVAN_CORELANG_GEN_H
 
+#include "corelang/exception.h" // kQelTypeException, the class thrown values convert to
 #include "corelang/tokens.h"
 
 #include <cstdint>
@@ -27,9 +28,6 @@ inline constexpr int16_t kQelYStateValue = 3;
 // Symbol flag bits set when a variable is read or indexed.
 inline constexpr uint16_t kQelSymFlagRead = 32;
 inline constexpr uint16_t kQelSymFlagIndexed = 64;
-
-// The exception class thrown values convert to.
-inline constexpr uint16_t kQelTypeException = 55;
 
 // Limits of the compile-time stacks.
 inline constexpr int16_t kQelMaxCompileCalls = 100;

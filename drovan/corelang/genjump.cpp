@@ -5,6 +5,7 @@
 
 #include "corelang/any.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/gencvt.h"
