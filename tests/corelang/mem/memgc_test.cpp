@@ -47,6 +47,23 @@ TEST_F(MemTest, BlockReachableOnlyFromANativeLocalSurvives) {
   EXPECT_TRUE(survived);
 }
 
+#if defined(__x86_64__)
+// The real address lives only in a callee-saved register (or where a callee
+// saves that register) while an allocation runs a collection.
+__attribute__((noinline)) bool survivesInRegister() {
+  uintptr_t hidden = hiddenAlloc(24, 0);
+  register uintptr_t held asm("r15") = hidden;
+  asm volatile("xorq $0x5A5A5A5A, %0" : "+r"(held));
+  gQel_MemGCSource = 1;
+  cleanCollect();
+  asm volatile("" : "+r"(held));
+  bool alive = Qel_IsMemoryBlock(reinterpret_cast<void *>(held)) != 0;
+  return alive && isBlock(hidden);
+}
+
+TEST_F(MemTest, BlockHeldOnlyInARegisterSurvives) { EXPECT_TRUE(survivesInRegister()); }
+#endif
+
 TEST_F(MemTest, InteriorPointerDoesNotKeepABlock) {
   registerRoots();
   uintptr_t hidden = hiddenAlloc(100, 0);
