@@ -163,6 +163,7 @@ struct State {
   Caret caret;
   UINT caretBlink = 530;
 
+  bool colorsSet = false;
   COLORREF sysColors[31] = {};
   HBRUSH sysBrushes[31] = {};
   int beeps = 0;

@@ -115,6 +115,7 @@ void resetState() {
   s.swapButtons = false;
   s.caret = Caret{};
   s.beeps = 0;
+  s.colorsSet = false;  // the default colours again
   s.currentCursor = nullptr;
   s.cursorShowCount = 0;
   s.clipboardOpen = false;

@@ -42,10 +42,12 @@ const COLORREF kDefaultColors[31] = {
 
 void initColors() {
   State& s = st();
-  static bool done = false;
-  if (done && s.sysColors[COLOR_WINDOW]) return;
-  done = true;
-  for (int i = 0; i < 31; ++i) s.sysColors[i] = kDefaultColors[i];
+  if (s.colorsSet) return;
+  s.colorsSet = true;
+  for (int i = 0; i < 31; ++i) {
+    s.sysColors[i] = kDefaultColors[i];
+    s.sysBrushes[i] = nullptr;
+  }
 }
 
 CursorObj* cursorObj(HCURSOR h) {

@@ -432,3 +432,22 @@ TEST_F(Messages, ClipboardTextRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Messages, SystemColoursChangeForEveryWindow) {
+  HWND a = Harness::createTopLevel("Logged", 10, 10);
+  HWND b = Harness::createTopLevel("Logged", 10, 10);
+  log().clear();
+  INT index = COLOR_WINDOW;
+  COLORREF black = RGB(0, 0, 0);
+  SetSysColors(1, &index, &black);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), black);  // black is a colour like any other
+  EXPECT_EQ(countOf(a, WM_SYSCOLORCHANGE), 1);
+  EXPECT_EQ(countOf(b, WM_SYSCOLORCHANGE), 1);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+  EXPECT_EQ(GetSysColor(99), 0u);
+  EXPECT_EQ(GetSysColorBrush(99), nullptr);
+}
+
+}  // namespace
