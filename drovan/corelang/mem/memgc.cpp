@@ -314,6 +314,8 @@ void sweepArea(Area *area, bool freeAll) {
   uintptr_t block = area->regionStart;
   const uintptr_t regionStart = area->regionStart;
   for (;;) {
+    // The walk is bound by memory: ask for the lines ahead early.
+    __builtin_prefetch(reinterpret_cast<const void *>(block + 512), 1);
     BlockHeader *header = headerOf(block);
     uint16_t flags = header->flags;
     if (flags == 0)
