@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 using namespace wintest;
 
@@ -448,6 +449,28 @@ TEST_F(Messages, SystemColoursChangeForEveryWindow) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
   EXPECT_EQ(GetSysColor(99), 0u);
   EXPECT_EQ(GetSysColorBrush(99), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the real clock GetMessage sleeps until another thread posts.
+TEST_F(Messages, PostsFromAnotherThreadWakeAWaitingLoop) {
+  dvwin::winSetClock(nullptr);
+  HWND w = Harness::createTopLevel("Logged", 10, 10);
+  h.runUntilIdle();
+  std::thread poster([w] {
+    PostMessage(w, WM_USER + 3, 1, 2);
+    PostThreadMessage(0, WM_USER + 4, 0, 0);
+  });
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, UINT(WM_USER + 3));
+  EXPECT_EQ(m.hwnd, w);
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, UINT(WM_USER + 4));
+  poster.join();
 }
 
 }  // namespace
