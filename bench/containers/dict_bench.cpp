@@ -1,14 +1,13 @@
 // Times string-keyed dictionary inserts and lookups: N names "key1" ... "keyN"
 // inserted with their numbers, then each looked up once, in that order and
 // then in a shuffled order. The names are made in the loop, as a script
-// would make them. Usage: dict_bench [N] [nogc] (default 500000); with
-// "nogc" no collection runs, which times the dictionary alone.
+// would make them. Usage: dict_bench [N] (default 500000). The times include
+// the collections that the growing heap runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "corelang/dictary.h"
@@ -80,7 +79,5 @@ int main(int argc, char **argv) {
   int stackBase = 0;
   char *args[] = {argv[0], nullptr};
   Qel_StartCoreForTests(1, args, &stackBase);
-  if (argc > 2 && std::string(argv[2]) == "nogc")
-    gQel_MemNoCollect = 1;
   return run(n);
 }
