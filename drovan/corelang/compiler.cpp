@@ -4,6 +4,10 @@
 #include "corelang/compiler.h"
 
 #include "corelang/error.h"
+#include "corelang/gen.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/pending.h"
+#include "corelang/procsym.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 
@@ -141,4 +145,28 @@ cQelCompiler *Qel_NewCompiler() {
   compiler->SetTypeID(kQelCompilerID);
   gQel_StandardCompiler = compiler;
   return compiler;
+}
+
+// The "Top Level" and "Debug Level" pseudo-procedures with their operand
+// records, and the compiler object (start-up).
+void Qel_InitTopLevel() {
+  auto descriptor = [](cQelUserProcSym *proc) {
+    YYSTYPE y = {};
+    y.kind = 3;
+    y.state = 1;
+    y.type = kQelTypeVoid;
+    y.sym = proc;
+    y.text = proc->sym_name;
+    return y;
+  };
+  gQel_TopLevelProc = Qel_NewUserProcSym("Top Level", kQelTypeVoid);
+  gQel_DebugLevelProc = Qel_NewUserProcSym("Debug Level", kQelTypeVoid);
+  gQel_TopLevelYValue = descriptor(gQel_TopLevelProc);
+  gQel_DebugLevelYValue = descriptor(gQel_DebugLevelProc);
+  gQel_CompileStringYValue = YYSTYPE{3, 1, kQelTypeVoid, nullptr, nullptr};
+  Qel_MemRegisterRoot(&gQel_TopLevelYValue, sizeof gQel_TopLevelYValue);
+  Qel_MemRegisterRoot(&gQel_DebugLevelYValue, sizeof gQel_DebugLevelYValue);
+  Qel_MemRegisterRoot(&gQel_CompileStringYValue, sizeof gQel_CompileStringYValue);
+  Qel_MemRegisterRoot(&gQel_StandardCompiler, sizeof gQel_StandardCompiler);
+  Qel_NewCompiler();
 }
