@@ -184,4 +184,5 @@ cQelObject *Qel_MemObjectClone(cQelObject *object) {
   return copy;
 }
 
-int Qel_IsMemoryBlock(void *address) { return Qel_MemCsIsBlock(address); }
+// Before set-up and after the release nothing is a block.
+int Qel_IsMemoryBlock(void *address) { return gHeap.initialized ? Qel_MemCsIsBlock(address) : 0; }

@@ -4,6 +4,7 @@
 using namespace qelmem;
 
 void Qel_MemRegisterRoot(void *start, unsigned length) {
+  MEM_ASSERT("memutils", gHeap.initialized); // the table exists from set-up on
   MEM_ASSERT("memutils", start != nullptr && length != 0);
   auto address = reinterpret_cast<uintptr_t>(start);
   for (uint32_t i = kFixedRoots; i < gHeap.rootCount; ++i) {
@@ -29,6 +30,7 @@ void Qel_MemCsRegisterRoot(void *start, unsigned length) {
 
 void Qel_MemUnRegisterRoot(int codeSpace) {
   MEM_QEL_ASSERT("memutils", codeSpace >= 1 && codeSpace <= 64);
+  MEM_ASSERT("memutils", gHeap.initialized);
   for (uint32_t i = gHeap.rootCount; i-- > kFixedRoots;) {
     if (gHeap.rootCodeSpace[i] != codeSpace)
       continue;
