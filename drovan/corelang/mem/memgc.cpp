@@ -116,7 +116,7 @@ __attribute__((no_sanitize("address"))) void drain() {
 
   // Candidates that pass the cheap tests wait in a short queue while their
   // headers are fetched; the marked set is the same, only sooner in cache.
-  constexpr unsigned kQueue = 8;
+  constexpr unsigned kQueue = 16;
   uint32_t queue[kQueue];
   unsigned head = 0, count = 0;
 
