@@ -1,0 +1,189 @@
+// Calls, creation, returns, type queries and inspection.
+#include "gentest.h"
+
+#include "corelang/any.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "corelang/opcodes.h"
+
+namespace {
+
+class CallTest : public GenTest {
+protected:
+  static std::string address(const void *p) { return std::to_string(Qel_CodeAddress(p)); }
+
+  // A procedure of two long parameters, the second with a default.
+  cQelUserProcSym *twoParams() {
+    cQelUserProcSym *g = Qel_NewUserProcSym("g", kQelTypeDouble);
+    g->psym_nparams = 2;
+    g->psym_ptypes[0] = kQelTypeLong;
+    g->psym_ptypes[1] = kQelTypeLong;
+    g->psym_ndefaults = 1;
+    return g;
+  }
+
+  // name(args) with actuals of the given types, each a One_L-like constant.
+  uint16_t call(yvalue callee, std::initializer_list<uint16_t> actuals) {
+    Qel_GenReturnValueSlot(callee);
+    Qel_PushCall(callee);
+    int16_t k = 0;
+    for (uint16_t type : actuals) {
+      Qel_GenConstant(constant(type, type == kQelTypeDouble ? "2.5" : "1"));
+      ++*Qel_CallActualCount();
+      Qel_GenActual(++k, type);
+    }
+    uint16_t result = Qel_GenCall(callee, k, 0, 0);
+    Qel_PopCall();
+    return result;
+  }
+};
+
+TEST_F(CallTest, MethodThroughAnObject) {
+  // o->f(1);
+  gQel_StatementPending = 1;
+  yvalue obj = Qel_GenLvalue(name(o_));
+  yvalue method = name(method_);
+  Qel_PushCall(method);
+  *Qel_CallActualCount() = 0;
+  ++*Qel_CallActualCount();
+  Qel_GenMethodFirstActual(obj, method);
+  Qel_GenConstant(constant(kQelTypeLong, "1"));
+  ++*Qel_CallActualCount();
+  Qel_GenActual(2, kQelTypeLong);
+  EXPECT_EQ(Qel_GenCall(method, 2, 1, 0), kQelTypeLong);
+  Qel_PopCall();
+  Qel_GenInst(X_Pop, "clear stack");
+  EXPECT_EQ(listing(), (Lines{"X_Statement_X 12", "Lvalue_P 64", "P_PushRvalue_P_P",
+                              "X_X_ProcUnder_X_P " + address(method_), "One_L", "X_VirtualCall_X 2",
+                              "X_CallEnd_X", "X_Pop"}));
+  EXPECT_EQ(gQel_CallTop, 0);
+}
+
+TEST_F(CallTest, DirectCallsConvertActualsAndCheckCounts) {
+  cQelUserProcSym *g = twoParams();
+  EXPECT_EQ(call(name(g), {kQelTypeDouble}), kQelTypeDouble);
+  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L", "X_UserCall_X 1",
+                              "X_CallEnd_X"}));
+  EXPECT_EQ(raised([&] { call(name(g), {}); }), "Number of arguments in call (0) fewer than required (1)");
+  gQel_CallTop = 0;
+  EXPECT_EQ(raised([&] { call(name(g), {kQelTypeLong, kQelTypeLong, kQelTypeLong}); }),
+            "Too many actual arguments in call");
+  gQel_CallTop = 0;
+  EXPECT_EQ(raised([&] { Qel_GenCall(name(g), 3, 0, 0); }),
+            "Number of arguments in call (3) greater than in definition (2)");
+  EXPECT_EQ(raised([&] { Qel_GenCall(name(method_), 3, 1, 0); }),
+            "Number of arguments in call (2) greater than in definition (1)");
+}
+
+TEST_F(CallTest, VarArgsAndCallsThroughVariables) {
+  cQelCppProcSym *v = Qel_NewCppProcSym("v", kQelTypeLong, nullptr);
+  v->psym_nparams = 2;
+  v->psym_ptypes[0] = kQelTypeString;
+  v->psym_ptypes[1] = 0x4000 | kQelTypeAny;
+  v->psym_flags = kQelProcVarArgs;
+  call(name(v), {kQelTypeLong, kQelTypeLong});
+  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(v), "One_L", "L_Convert_S", "One_L", "L_Convert_A",
+                              "X_CppCall_X 2", "X_CallEnd_X"}));
+  restart();
+  EXPECT_EQ(call(name(a_), {kQelTypeLong}), kQelTypeAny);
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P 56", "P_Rvalue_A", "A_Convert_P 23", "X_Dup_X_X", "One_L", "L_Convert_A",
+                              "X_X_IndirectCall_X 1", "X_CallEnd_X", "X_X_RetvalToAny_A"}));
+}
+
+TEST_F(CallTest, CallNestingIsBounded) {
+  for (int i = 0; i < kQelMaxCompileCalls; ++i)
+    Qel_PushCall(Qel_GenExpressionYValue(kQelTypeAny));
+  EXPECT_EQ(raised([&] { Qel_PushCall(Qel_GenExpressionYValue(kQelTypeAny)); }), "Too many nested calls to compile");
+  gQel_CallTop = 0;
+  EXPECT_EQ(raised([] { Qel_PopCall(); }), "Popped off of compiling call stack");
+}
+
+TEST_F(CallTest, NewObjectsAndArrays) {
+  EXPECT_EQ(Qel_GenNew(kClass), kClass);
+  Qel_GenConstant(constant(kQelTypeDouble, "3.0"));
+  Qel_GenArray(0x4000 | kQelTypeString, kQelTypeDouble, 0, 0);
+  Qel_GenNew(0x8000 | kQelTypeLong);
+  Qel_GenEmpty(kClass);
+  EXPECT_EQ(listing(), (Lines{"Alloc_P 902 48", "Constant_D 3", "D_Convert_L", "R_Array_P 21", "Zero_L", "Zero_L",
+                              "R_R_Array_P 12", "Empty_P"}));
+  EXPECT_EQ(raised([] { Qel_GenNew(kQelTypeLong); }),
+            "Attempt to create a new instance of an non-structure datatype");
+  class_->dsym_forward = 1;
+  EXPECT_EQ(raised([] { Qel_GenNew(kClass); }),
+            "Only a forward declaration exists for class \"cGenThing\" -- cannot use \"new\" operator");
+  class_->dsym_forward = 0;
+  EXPECT_EQ(raised([] { Qel_GenEmpty(kQelTypeDouble); }),
+            "Attempt to create an empty instance of an non-structure datatype");
+}
+
+TEST_F(CallTest, ArrayInitializers) {
+  Qel_GenBeginInitializedArray(kQelTypeDouble, kQelTypeVoid);
+  Qel_GenConstant(constant(kQelTypeLong, "1"));
+  Qel_GenArrayInitializer(kQelTypeLong);
+  Qel_GenConstant(constant(kQelTypeDouble, "2.5"));
+  Qel_GenArrayInitializer(kQelTypeDouble);
+  EXPECT_EQ(Qel_GenInitializedArray(kQelTypeDouble), 0x4000 | kQelTypeDouble);
+  EXPECT_EQ(gQel_ArrayInitDepth, 0);
+  EXPECT_EQ(listing(), (Lines{"Zero_L", "One_L", "L_Convert_D", "Constant_D 2.5", "X_InitArray_P 14 2"}));
+  EXPECT_EQ(raised([] { Qel_GenBeginInitializedArray(kQelTypeVoid, kQelTypeVoid); }),
+            "Array initialization only allowed for 1-dimensional arrays");
+  EXPECT_EQ(raised([] {
+              for (int i = 0; i < 10; ++i)
+                Qel_GenBeginInitializedArray(kQelTypeLong, kQelTypeVoid);
+            }),
+            "Array initialization nested too deeply");
+  gQel_ArrayInitDepth = 0;
+}
+
+TEST_F(CallTest, ReturnsAndProcedureEnds) {
+  Qel_GenDefaultReturn("end of function");
+  EXPECT_EQ(raised([] { Qel_GenReturnLvalue(); }), "Assert failed in gen line 29");
+  cQelLocalSym *slot = Qel_NewLocalSym("-Return Value-", kQelTypeVoid, -8);
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&proc_->psym_argsandlocals), slot);
+  EXPECT_EQ(raised([] { Qel_GenReturnLvalue(); }), "Attempt to return a value from a void procedure");
+  slot->sym_datatype = kQelTypeDouble;
+  proc_->sym_datatype = kQelTypeDouble;
+  restart();
+  yvalue lv = Qel_GenReturnLvalue();
+  Qel_GenConstant(constant(kQelTypeLong, "7"));
+  Qel_GenStoreReturnValue(lv, kQelTypeLong);
+  gQel_SawReturnStatement = 0;
+  Qel_GenReturn("return expression");
+  EXPECT_EQ(gQel_SawReturnStatement, 1);
+  Qel_GenDefaultReturn("end of function");
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P -8", "Constant_L 7", "L_Convert_D", "D_P_Store_D", "X_Pop",
+                              "X_UserReturn_X", "X_BadReturn_X"}));
+}
+
+TEST_F(CallTest, TypeQueriesInspectAndEcho) {
+  Qel_GenRvalue(Qel_GenLvalue(name(x_)));
+  Qel_GenDynamictype(kQelTypeLong);
+  Qel_GenTypeConstant(kQelTypeString, 1);
+  Qel_GenTypeConstant(1, 0);
+  Qel_GenInspectFromPrimary(name(d_));
+  Qel_GenInspectFromExpression(kQelTypeChar);
+  Qel_GenPrintPoppedData(kQelTypeLong);
+  Qel_GenPrintPoppedData(kQelTypeVoid);
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "P_Rvalue_L", "L_Convert_A", "X_Dynamictype_L 12", "X_Pop",
+                              "Constant_T 21", "One_L", "Lvalue_P 16", "P_Rvalue_D", "X_Inspectvar 14 " + address(d_),
+                              "C_Convert_A", "X_Inspectexpr 10", "X_PrintPoppedData_X 12"}));
+  cQelLocalSym *unused = Qel_NewLocalSym("u", kQelTypeUnknown, 80);
+  EXPECT_EQ(raised([&] { Qel_GenInspectFromPrimary(name(unused)); }),
+            "Cannot inspect previously unused variable \"u\"");
+}
+
+TEST_F(CallTest, ThisAndMethodFields) {
+  cQelLocalSym *self = Qel_NewLocalSym("this", kClass, 8);
+  cQelFieldSym *field = Qel_NewFieldSym("n", kQelTypeShort, 44);
+  field->fsym_owner = kClass;
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&class_->ssym_fields), field);
+  gQel_StructForMethod = class_;
+  gQel_CurrentThis = self;
+  Qel_GenThis();
+  yvalue fv = Qel_GenMethodFieldReference(constant(kQelTypeUnknown, "n"));
+  EXPECT_EQ(fv.type, kQelTypeShort);
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "P_Rvalue_P", "Lvalue_P 8", "P_Rvalue_P", "Constant_L 44",
+                              "L_P_Field_P"}));
+}
+
+} // namespace
