@@ -16,14 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
-// Parts of the interpreter that may not be linked into every program that
-// uses the memory (tests of the memory alone): read them when present.
-#pragma weak gQel_LangStack
-#pragma weak gQel_SP
-#pragma weak gQel_TokenStack
-#pragma weak gQel_CodeSpace
+// The interpreter's poll counter, when the interpreter is part of the build.
 extern int32_t gQel_InstCounter __attribute__((weak));
-#pragma weak gQel_InstLimit
 
 using namespace qelmem;
 
@@ -55,7 +49,7 @@ bool windowsEnabled() { return gQel->WindowsEnabled != 0; }
 // preference ".BatchMode" has its default, false.
 bool batchMode() { return false; }
 
-int16_t currentCodeSpace() { return &gQel_CodeSpace ? gQel_CodeSpace : 0; }
+int16_t currentCodeSpace() { return gQel_CodeSpace; }
 
 int32_t objectTypeId(uintptr_t block) {
   return reinterpret_cast<const cQelObject *>(block)->typeID();
@@ -66,13 +60,13 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
   length = 0;
   switch (which) {
   case 2: // the language stack, the slot at the stack pointer included
-    if (&gQel_LangStack && gQel_LangStack && &gQel_SP && gQel_SP >= gQel_LangStack) {
+    if (gQel_LangStack && gQel_SP >= gQel_LangStack) {
       start = reinterpret_cast<uintptr_t>(gQel_LangStack);
       length = static_cast<uint32_t>(gQel_SP - gQel_LangStack + 8);
     }
     break;
   case 4: // the lexer's token stack
-    if (&gQel_TokenStack && gQel_TokenStack) {
+    if (gQel_TokenStack) {
       start = reinterpret_cast<uintptr_t>(gQel_TokenStack);
       length = static_cast<uint32_t>(QEL_LEX_TOKENSTACK * sizeof(tokenentry));
     }
@@ -96,7 +90,7 @@ bool promptLimit(const char *message, const char *defaultAnswer, char *answer, u
 
 void notifyCollected() {
   rtdrovan::collectionDone();
-  if (&gQel_InstCounter && &gQel_InstLimit)
+  if (&gQel_InstCounter)
     gQel_InstCounter = gQel_InstLimit;
 }
 
