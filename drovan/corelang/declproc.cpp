@@ -215,7 +215,9 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
         for (cQelStructSym *c = cls->ssym_super; c; c = c->ssym_super) {
           cQelProcSym *m = nullptr;
           for (cQelSym *s = c->ssym_methods; s; s = s->sym_next)
-            if (static_cast<cQelProcSym *>(s)->psym_methodcode == number) {
+            // Constructors are never overridden.
+            if (static_cast<cQelProcSym *>(s)->psym_methodcode == number &&
+                !(static_cast<cQelProcSym *>(s)->psym_flags & kQelProcInit)) {
               m = static_cast<cQelProcSym *>(s);
               break;
             }
@@ -246,11 +248,11 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
   gQel_LangNestingDepth = 0;
   std::memset(gQel_LangNestingCounters, 0, sizeof gQel_LangNestingCounters);
   cQelLocalSym *rv = Qel_NewLocalSym(kReturnValueName, returnType, Qel_SymAllocateLocal(proc, 8, 0));
-  proc->AddParameter(rv, returnType, Any());
+  proc->AddParameter(rv, returnType, Any::tagged(kQelTypeVoid, 0));
   bool keepContext = gQel_InDebugConsole || gQel_CompilingCondition;
   if (cls) {
     cQelLocalSym *self = Qel_NewLocalSym("this", cls->dsym_type, Qel_SymAllocateLocal(proc, 8, 0));
-    proc->AddParameter(self, cls->dsym_type, Any());
+    proc->AddParameter(self, cls->dsym_type, Any::tagged(kQelTypeVoid, 0));
     gQel_StructForMethod = cls;
     gQel_CurrentThis = self;
   } else if (!(keepContext && (y == &gQel_DebugLevelYValue || y == &gQel_CompileStringYValue))) {
@@ -369,7 +371,6 @@ void Qel_SymMakeParm(uint16_t type, yvalue *y, yvalue *def, int16_t negate) {
     }
     if (gQel_PC < 4)
       gQel_PC = 4;
-    ++proc->psym_ndefaults;
   } else if (proc->psym_ndefaults > 0) {
     Qel_CompileError("Arguments without initializers must precede arguments with initializers");
   }

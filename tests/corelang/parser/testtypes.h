@@ -26,6 +26,12 @@ inline void EnsureBasicTypes() {
     cQelStructSym *root = Qel_NewStructSym("cObject", kQelTypeObject, nullptr);
     root->ssym_isclass = 1;
     root->ssym_fieldbytes = static_cast<int16_t>(sizeof(cQelObject));
+    // The root class's native constructor, which source classes chain to.
+    cQelCppProcSym *init = Qel_NewCppProcSym("cObject", kQelTypeObject, nullptr);
+    init->psym_flags = kQelProcInit;
+    init->psym_nparams = 1; // this after the return value
+    Qel_SymAppend(reinterpret_cast<cQelSym **>(&root->ssym_methods), init);
+    root->ssym_constructor = init;
     gQel_ObjectSymbols[kQelTypeObject] = root;
     Qel_SymAppend(Qel_StructSymsHead(), root);
   }

@@ -1,0 +1,242 @@
+// Declarations compiled through the standard compiler: classes, fields,
+// methods, constructors, subclasses, enumerations, structs, prototypes,
+// defaults and variable arguments become symbols; the checks raise their
+// messages.
+#include "../compiler/tokdump.h"
+#include "testtypes.h"
+
+#include "corelang/compiler.h"
+#include "corelang/cppdef.h"
+#include "corelang/decl.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/gen.h"
+#include "corelang/genjump.h"
+#include "corelang/lex.h"
+#include "corelang/parser.h"
+#include "corelang/symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Decls : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(gQel_StandardCompiler, nullptr);
+    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelObjectSymbolCount);
+    nextObj_ = gQel_NextObjID;
+    nextStruct_ = gQel_NextStructID;
+    nextEnum_ = gQel_NextEnumID;
+    globalAddress_ = gQel_GlobalAddress;
+    codeSpace_ = gQel_CodeSpace;
+    Qel_SymResetTables();
+    EnsureBasicTypes();
+    gQel_CodeSpace = 65;
+    gQel_BlockDepth = 1;
+    // The preference TranslatorVirtual (default 1) sets this at start-up.
+    virtualDefault_ = gQel_TranslatorVirtualDefault;
+    gQel_TranslatorVirtualDefault = 1;
+    ResetLexer();
+  }
+  void TearDown() override {
+    Qel_ParserDropCarriedToken();
+    Qel_SymResetTables();
+    std::copy(saved_.begin(), saved_.end(), gQel_ObjectSymbols);
+    gQel_NextObjID = nextObj_;
+    gQel_NextStructID = nextStruct_;
+    gQel_NextEnumID = nextEnum_;
+    gQel_GlobalAddress = globalAddress_;
+    gQel_CodeSpace = codeSpace_;
+    gQel_TranslatorVirtualDefault = virtualDefault_;
+    ResetLexer();
+  }
+  // Compiles the text unit by unit; the first compile error's text or "".
+  std::string compile(const std::string &text) {
+    ResetLexer();
+    source_ = text;
+    Qel_LexInit(3, nullptr, source_.c_str());
+    std::string error;
+    for (int guard = 0; guard < 1000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++guard) {
+      cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
+      if (e) {
+        error = e->GetText() ? e->GetText() : "?";
+        resetCompileState();
+        break;
+      }
+    }
+    ResetLexer();
+    return error;
+  }
+  // What the compile entries restore after an error.
+  void resetCompileState() {
+    gQel_BlockDepth = 1;
+    gQel_ProcNowDefining = nullptr;
+    gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
+    gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
+    gQel_StructForMethod = nullptr;
+    gQel_CurrentThis = nullptr;
+    gQel_CallTop = 0;
+    Qel_GenResetJumpState();
+  }
+  cQelStructSym *cls(const char *name) {
+    cQelSym *s = Qel_StructSymLookup(name);
+    return s ? static_cast<cQelStructSym *>(s) : nullptr;
+  }
+  std::string source_;
+
+private:
+  std::vector<cQelSym *> saved_;
+  int16_t nextObj_ = 0, nextStruct_ = 0, nextEnum_ = 0, codeSpace_ = 0, virtualDefault_ = 0;
+  char *globalAddress_ = nullptr;
+};
+
+TEST_F(Decls, ClassesFieldsAndMethods) {
+  ASSERT_EQ(compile("class A { long n; private: double d; public: string s; long get(); A(long n0); };"), "");
+  cQelStructSym *a = cls("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->ssym_isclass, 1);
+  EXPECT_EQ(a->dsym_forward, 0);
+  cQelFieldSym *n = Qel_FieldSymLookup(a, "n");
+  cQelFieldSym *d = Qel_FieldSymLookup(a, "d");
+  cQelFieldSym *s = Qel_FieldSymLookup(a, "s");
+  ASSERT_TRUE(n && d && s);
+  EXPECT_EQ(n->fsym_access, 2); // a class starts protected
+  EXPECT_EQ(d->fsym_access, 1);
+  EXPECT_EQ(s->fsym_access, 0);
+  EXPECT_EQ(n->fsym_offset, static_cast<int16_t>(sizeof(cQelObject)));
+  EXPECT_EQ(d->fsym_offset % 8, 0);
+  cQelProcSym *get = Qel_MethodLookup(a, "get");
+  ASSERT_NE(get, nullptr);
+  EXPECT_TRUE(get->psym_flags & kQelProcVirtual);
+  EXPECT_EQ(get->sym_datatype, kQelTypeLong);
+  ASSERT_NE(a->ssym_constructor, nullptr);
+  EXPECT_TRUE(a->ssym_constructor->psym_flags & kQelProcInit);
+  EXPECT_EQ(a->ssym_constructor->psym_nparams, 2); // this and n0 after the return value
+}
+
+TEST_F(Decls, StructsSubclassesAndForwardDeclarations) {
+  ASSERT_EQ(compile("struct S { char a; double b; };"), "");
+  cQelStructSym *s = cls("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->ssym_isclass, 0);
+  EXPECT_EQ(Qel_FieldSymLookup(s, "a")->fsym_access, 0);
+  int16_t base = static_cast<int16_t>(sizeof(cQelObject));
+  EXPECT_EQ(Qel_FieldSymLookup(s, "a")->fsym_offset, base);
+  ASSERT_EQ(compile("class F; class F { long x; }; class G : F { long y; }; class H : G { };"), "");
+  cQelStructSym *g = cls("G");
+  ASSERT_TRUE(g && cls("F") && cls("H"));
+  EXPECT_EQ(g->ssym_super, cls("F"));
+  EXPECT_EQ(cls("H")->ssym_super, g);
+  EXPECT_GT(Qel_FieldSymLookup(g, "y")->fsym_offset, Qel_FieldSymLookup(cls("F"), "x")->fsym_offset);
+}
+
+TEST_F(Decls, Enumerations) {
+  ASSERT_EQ(compile("enum Color { Red, Green = 5, Blue }; enum Later; enum Later { One };"), "");
+  auto *red = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("Red"));
+  auto *green = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("Green"));
+  auto *blue = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("Blue"));
+  ASSERT_TRUE(red && green && blue);
+  EXPECT_EQ(red->ensym_value, 0);
+  EXPECT_EQ(green->ensym_value, 5);
+  EXPECT_EQ(blue->ensym_value, 6);
+  EXPECT_EQ(compile("enum Color { Red, Green = 5, Blue };"), "");
+  EXPECT_EQ(compile("enum Color { Red, Green = 4, Blue };"), "Enumeration changed when redefining \"Color\"");
+}
+
+TEST_F(Decls, PrototypesDefaultsAndVarargs) {
+  ASSERT_EQ(compile("long f(long a, double b = 2.5, long c = 7, ...);"), "");
+  cQelUserProcSym *f = Qel_UserProcSymLookup("f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->psym_flags & kQelProcVarArgs);
+  EXPECT_EQ(f->psym_ndefaults, 2);
+  EXPECT_EQ(f->psym_ptypes[1], kQelTypeLong);
+  EXPECT_EQ(f->psym_ptypes[2], kQelTypeDouble);
+  EXPECT_EQ(f->psym_ptypes[4], 0x4000 | kQelTypeAny);
+  EXPECT_EQ(f->psym_defaults[2].toDouble(), 2.5);
+  EXPECT_EQ(f->psym_defaults[3].toLong(), 7);
+  ASSERT_EQ(compile("void g(long n = -3, x = 1, string s = \"hi\");"), "");
+  cQelUserProcSym *g = Qel_UserProcSymLookup("g");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->psym_defaults[1].toLong(), -3);
+  EXPECT_EQ(g->psym_ptypes[2], kQelTypeAny);
+  EXPECT_EQ(compile("void h(long n = -\"x\");"), "A negative constant must be of numeric type");
+}
+
+struct ErrorCase {
+  const char *text;
+  const char *message;
+};
+
+TEST_F(Decls, CompileErrorsGiveTheirTexts) {
+  const ErrorCase cases[] = {
+      {"class A { long n; }; long A::get() { return 1; }", "No method prototype provided for A::get"},
+      {"class A { long n; long get(); }; long A::get();", "Method prototypes must appear within class definition"},
+      {"long main() { return 1; }", "The return-type of main() must be declared as 'void'"},
+      {"void main(long a) { }", "The main() procedure must not have any parameters"},
+      {"class A { long n; long n; };", "Duplicate field \"n\""},
+      {"class A { long this; };", "\"this\" is not allowed as a field name"},
+      {"class A { long n; }; class A2 : Missing { };", "Syntax error"},
+      {"enum E { X, X };", "Enumerator name \"X\" duplicates external name"},
+      {"enum E { X }; class E { long a; };", "Attempt to redefine non-struct datatype as a struct"},
+      {"long E2 = 1; class E2 { long a; };", "Class name \"E2\" duplicates external name"},
+      {"void f(long a, long b = 1, long c) { }", "Arguments without initializers must precede arguments with initializers"},
+      {"void f(long a, long a) { }", "Duplicate parameter \"a\""},
+      {"void f(long) { }", "Both datatype and variable name must be specified in argument list"},
+      {"void f(long a = 1.5) { }", "Invalid argument type for floating-point initializer"},
+      {"void f(double a = \"s\") { }", "Invalid argument type for string initializer"},
+      {"void f(long a = x) { }", "Default parameter values must be constants"},
+      {"class B { long n; B(long a); }; class C : B { long m; };",
+       "\"C\" requires a constructor, as its superclass constructor requires arguments"},
+      {"class F; class G : F { long a; };", "Cannot use forward-declared class \"F\" as a superclass"},
+      {"long f(long a); double f(long a);", "Attempt to redefine type of return value in procedure \"f\""},
+      {"long f(long a); long f(long a, long b);", "Attempt to redefine procedure with more parameters than previously defined"},
+      {"long f(long a, long b); long f(long a);", "Attempt to redefine procedure with fewer parameters"},
+      {"long f(long a); long f(double a);", "Attempt to change type of parameter no. 1 in redefining procedure"},
+      {"class A { long n; inline long get(); }; class B2 : A { long get(); };", "Can't override A::get: it is an inline method"},
+      {"class A { long n; long get(); }; class B2 : A { double get(); };",
+       "Attempt to define method with different return type than overridden method"},
+      {"void f() { long i; j = 2; }", "Using explicit declarations; declaration missing for \"j\""},
+      {"void f() { j = 2; long i; }", "Using implicit declarations; explicit declaration found for \"i\""},
+      {"void f() { x = NIL; }", "Cannot assign uncast NIL to previously undefined variable"},
+      {"void f() { long a; long a; }", "\"a\" already defined as a local variable; redeclaration not allowed"},
+      {"long g = 1; string g;", "Attempt to redefine the type of global variable \"g\""},
+      {"void f() { goto nowhere; }", "Undefined label: \"nowhere\""},
+      {"long f() { long a = 1; }", "Non-void function must have a return statement"},
+      {"void f() { } void f() { }", "Attempt to multiply define function f"},
+      {"void f() { return; } void g() { f = 2; }", "Attempt to assign to a non-lvalue"},
+  };
+  for (auto &c : cases) {
+    SetUp();
+    EXPECT_EQ(compile(c.text), c.message) << c.text;
+    TearDown();
+  }
+}
+
+TEST_F(Decls, ProcedureBodiesInAndOutOfClasses) {
+  EXPECT_EQ(compile("class A { long n; long get() { return n; } };"),
+            "Method or procedure definitions not allowed within class definition");
+  TearDown();
+  SetUp();
+  ASSERT_EQ(compile("class A { long n; long get(); A(long v); };\n"
+                    "long A::get() { return n; }\n"
+                    "A::A(long v) { n = v; }\n"
+                    "procedure long twice(long a) { return a * 2; }\n"),
+            "");
+  cQelStructSym *a = cls("A");
+  ASSERT_NE(a, nullptr);
+  cQelProcSym *get = Qel_MethodLookup(a, "get");
+  ASSERT_NE(get, nullptr);
+  EXPECT_TRUE(get->psym_flags & kQelProcDefined);
+  EXPECT_NE(static_cast<cQelUserProcSym *>(get)->upsym_code, nullptr);
+  cQelUserProcSym *twice = Qel_UserProcSymLookup("twice");
+  ASSERT_NE(twice, nullptr);
+  EXPECT_TRUE(twice->psym_flags & kQelProcDefined);
+  EXPECT_GT(twice->upsym_codelen, 4);
+}
+
+} // namespace
