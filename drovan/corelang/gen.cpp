@@ -608,6 +608,12 @@ yvalue Qel_GenElementReference(yvalue array, int16_t dims, uint16_t i1, uint16_t
 }
 
 // ---- Operators -------------------------------------------------------------------------
+//
+// Double operands keep the double opcodes all the way: D_D_Mod_D is a
+// floating remainder (never a remainder of longs), D_D_Div_D reports
+// division by zero only for a divisor equal to zero (a NaN divisor gives
+// NaN), and every relation has an opcode of its own, so that a NaN operand
+// makes ==, <, <=, >, >= false and != true, as IEEE arithmetic does.
 
 uint16_t Qel_GenArithmetic(uint16_t left, int16_t op, uint16_t right) {
   bool longs = Qel_GenIsInteger(left) && Qel_GenIsInteger(right);

@@ -4,6 +4,8 @@
 #include "corelang/any.h"
 #include "corelang/expglob.h"
 #include "corelang/opcodes.h"
+#include "corelang/langmain.h"
+#include "corelang/lex.h"
 #include "corelang/sym.h"
 
 namespace {
@@ -327,6 +329,76 @@ TEST_F(FlowTest, ContinueInsideASwitchReachesTheLoop) {
   Lines code = listing();
   ASSERT_GE(code.size(), 4u);
   EXPECT_EQ(code[3], "X_Jump_X 4");
+}
+
+} // namespace
+
+namespace {
+
+using MarkerTest = GenTest;
+
+TEST_F(MarkerTest, ConsoleStatementsEachGetAMarker) {
+  gQel_StatementPending = 1;
+  Qel_GenInst(X_Nop_X, "a");
+  gQel_StatementPending = 1;
+  Qel_GenInst(X_Nop_X, "b");
+  gQel_StatementPending = 1; // a statement that emits nothing gets no marker
+  EXPECT_EQ(listing(), (Lines{"X_Statement_X 12", "X_Nop_X", "X_Statement_X 12", "X_Nop_X"}));
+}
+
+TEST_F(MarkerTest, FileStatementsAreMarkedOncePerLineAndRecorded) {
+  gQel_LexIncludeDepth = 1;
+  gQel_SrcValidDepth = 1;
+  for (int16_t line : {20, 20, 21}) {
+    gQel_LexLineNumber = line;
+    gQel_StatementPending = 1;
+    Qel_GenInst(X_Nop_X, "s");
+  }
+  EXPECT_EQ(listing(), (Lines{"X_Statement_X 20", "X_Nop_X", "X_Nop_X", "X_Statement_X 21", "X_Nop_X"}));
+  ASSERT_EQ(gQel_SrcMapEntries, 2);
+  auto *map = reinterpret_cast<const uint8_t *>(gQel_SrcLineMap);
+  EXPECT_EQ(Qel_CodeReadI16(map), 20);
+  EXPECT_EQ(Qel_CodeReadI16(map + 2), 4);
+  EXPECT_EQ(Qel_CodeReadI16(map + 12), 21);
+  EXPECT_EQ(Qel_CodeReadI16(map + 14), 12);
+  // A file included deeper than the procedure's own is not marked.
+  gQel_LexIncludeDepth = 2;
+  gQel_LexLineNumber = 5;
+  Qel_GenStatement();
+  EXPECT_EQ(gQel_SrcMapEntries, 2);
+  gQel_LexIncludeDepth = 0;
+  gQel_SrcValidDepth = 0;
+}
+
+TEST_F(MarkerTest, TheLineTableStopsAt1500) {
+  gQel_LexIncludeDepth = 1;
+  gQel_SrcValidDepth = 1;
+  for (int line = 1; line <= 1600; ++line) {
+    gQel_LexLineNumber = static_cast<int16_t>(line);
+    Qel_GenStatement();
+  }
+  EXPECT_EQ(gQel_SrcMapEntries, kQelSrcLineMapEntries);
+  EXPECT_EQ(gQel_PC, 4 + 4 * kQelSrcLineMapEntries);
+  gQel_LexIncludeDepth = 0;
+  gQel_SrcValidDepth = 0;
+}
+
+TEST_F(MarkerTest, TraceLines) {
+  int16_t saved = gQel_DoGenTrace;
+  int32_t savedNone = gQel->TraceNone;
+  gQel_DoGenTrace = 1;
+  gQel->TraceNone = 0;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Qel_GenInstOffset(Lvalue_P, 8, "x");
+  Qel_GenLabel(Qel_GenJumpAlways(0, "forward"));
+  std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  gQel_DoGenTrace = saved;
+  gQel->TraceNone = savedNone;
+  EXPECT_NE(out.find("Gen:4\tLvalue_P (14) x"), std::string::npos) << out;
+  EXPECT_NE(out.find("Gen:6\toffset 8"), std::string::npos) << out;
+  EXPECT_NE(out.find("Gen:10\tlabelref 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Gen: fixup at pc=10, value=12"), std::string::npos) << out;
 }
 
 } // namespace

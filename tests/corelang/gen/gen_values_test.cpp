@@ -388,3 +388,84 @@ TEST_F(ValueTest, ObjectToStringWarnsOnlyWhenImplicit) {
 }
 
 } // namespace
+
+namespace {
+
+// An enumeration and the type enumeration, made for one test.
+class EnumTest : public GenTest {
+protected:
+  void SetUp() override {
+    GenTest::SetUp();
+    nextEnum_ = gQel_NextEnumID;
+    typeEnum_ = gQel_TypeEnum;
+    colour_ = makeEnum("eGenColour", {{"genRed", 0}, {"genGreen", 1}, {"genBlue", 7}});
+    types_ = makeEnum("eGenTypes", {{"genString", kQelTypeString}});
+    gQel_TypeEnum = types_;
+  }
+  void TearDown() override {
+    gQel_TypeEnum = typeEnum_;
+    for (cQelEnumSym *e : {colour_, types_})
+      gQel_ObjectSymbols[e->dsym_type] = nullptr;
+    Qel_SymResetTables();
+    gQel_NextEnumID = nextEnum_;
+    GenTest::TearDown();
+  }
+  cQelEnumSym *makeEnum(const char *name, std::initializer_list<std::pair<const char *, int32_t>> values) {
+    int16_t id = Qel_SymAllocateEnumID();
+    cQelEnumSym *e = Qel_NewEnumSym(name, id);
+    gQel_ObjectSymbols[id] = e;
+    for (auto &[n, v] : values) {
+      cQelEnumeratorSym *en = Qel_NewEnumeratorSym(n, v);
+      en->ensym_owner = e;
+      Qel_SymAppend(reinterpret_cast<cQelSym **>(&e->esym_values), en);
+    }
+    return e;
+  }
+  uint16_t colour() const { return colour_->dsym_type; }
+
+  cQelEnumSym *colour_ = nullptr;
+  cQelEnumSym *types_ = nullptr;
+
+private:
+  int16_t nextEnum_ = 0;
+  cQelEnumSym *typeEnum_ = nullptr;
+};
+
+TEST_F(EnumTest, EnumeratorsAreConstantsOfTheirType) {
+  yvalue red = Qel_GenConstant(constant(colour(), "genRed"));
+  yvalue green = Qel_GenConstant(constant(colour(), "genGreen"));
+  yvalue blue = Qel_GenConstant(constant(colour(), "genBlue"));
+  yvalue str = Qel_GenConstant(constant(types_->dsym_type, "genString"));
+  EXPECT_EQ(red.type, colour());
+  EXPECT_EQ(blue.type, colour());
+  EXPECT_EQ(green.state, kQelYStateValue);
+  EXPECT_EQ(str.type, types_->dsym_type);
+  EXPECT_EQ(listing(), (Lines{"Zero_L", "One_L", "Constant_L 7", "Constant_T 21"}));
+}
+
+TEST_F(EnumTest, EnumerationsCountAsLong) {
+  Qel_GenConvertTop(colour(), kQelTypeLong, 0);
+  Qel_GenConvertTop(kQelTypeLong, colour(), 0);
+  Qel_GenArithmetic(colour(), '+', kQelTypeLong);
+  EXPECT_EQ(listing(), (Lines{"L_L_Add_L"}));
+  restart();
+  Qel_GenConvertTop(colour(), kQelTypeString, 0);
+  Qel_GenConvertUnder(colour(), kQelTypeAny, 0);
+  Qel_GenAppend(0x4000 | kQelTypeString, colour());
+  std::string t = std::to_string(colour());
+  EXPECT_EQ(listing(), (Lines{"E_Convert_S " + t, "X_E_Convert_X_A " + t, "E_Convert_S " + t, "S_X_Append_X"}));
+}
+
+TEST_F(EnumTest, CaseLabelsTakeTheConstantBackOut) {
+  Qel_GenPushSwitch(colour());
+  int16_t table = Qel_GenJumpAlways(Qel_LabelNew(), "branch to switch table executor");
+  int16_t blueAt = gQel_PC;
+  Qel_GenCaseStatement(Qel_GenConstant(constant(colour(), "genBlue")));
+  EXPECT_EQ(gQel_PC, blueAt);
+  EXPECT_EQ(gQel_SwitchNowIn->GetLabelPC(7), blueAt);
+  Qel_GenCaseStatement(Qel_GenConstant(constant(types_->dsym_type, "genString")));
+  EXPECT_EQ(gQel_SwitchNowIn->GetLabelPC(kQelTypeString), blueAt);
+  Qel_GenPopSwitch(table);
+}
+
+} // namespace
