@@ -239,4 +239,51 @@ TEST_F(Decls, ProcedureBodiesInAndOutOfClasses) {
   EXPECT_GT(twice->upsym_codelen, 4);
 }
 
+TEST_F(Decls, TopLevelUnitsDeclareGlobals) {
+  ASSERT_EQ(compile("long g = 4; double h; string s1, s2 = \"x\";"), "");
+  cQelGlobalSym *g = Qel_GlobalSymLookup("g");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->sym_datatype, kQelTypeLong);
+  ASSERT_NE(Qel_GlobalSymLookup("h"), nullptr);
+  EXPECT_EQ(Qel_GlobalSymLookup("h")->sym_datatype, kQelTypeDouble);
+  ASSERT_NE(Qel_GlobalSymLookup("s1"), nullptr);
+  EXPECT_EQ(Qel_GlobalSymLookup("s2")->sym_datatype, kQelTypeString);
+  // An implicit global takes its type from the first assignment.
+  ASSERT_EQ(compile("k = 2.5;"), "");
+  EXPECT_EQ(Qel_GlobalSymLookup("k")->sym_datatype, kQelTypeDouble);
+}
+
+TEST_F(Decls, TokenAfterIfWithoutElseIsCompiled) {
+  // Each statement is a unit of its own; the token read to see that the if
+  // had no else begins the next unit instead of being dropped.
+  ASSERT_EQ(compile("t = 1; if (t) u = 1; v = 2;"), "");
+  ASSERT_NE(Qel_GlobalSymLookup("v"), nullptr);
+  EXPECT_EQ(Qel_GlobalSymLookup("v")->sym_datatype, kQelTypeLong);
+  // Text that cannot begin a unit is an error, not silently skipped.
+  EXPECT_EQ(compile("t = 1; if (t) u = 1; * w;"), "Syntax error");
+  EXPECT_EQ(Qel_GlobalSymLookup("w"), nullptr);
+}
+
+TEST_F(Decls, PrivateFieldsAreAssignedOnlyByTheirClass) {
+  ASSERT_EQ(compile("class A { private: long p; public: long q; void setp(long v); A(); };\n"
+                    "A::A() { }\n"
+                    "void A::setp(long v) { p = v; p += 1; p++; }\n"
+                    "a = new A();\n"
+                    "a->q = 3;\n"),
+            "");
+  EXPECT_EQ(compile("a->p = 3;"), "Assignment not allowed to private field \"p\"");
+  EXPECT_EQ(compile("a->p += 3;"), "Assignment not allowed to private field \"p\"");
+  EXPECT_EQ(compile("++a->p;"), "Assignment not allowed to private field \"p\"");
+  EXPECT_EQ(compile("class B : A { long r; void setp2(long v); };\nvoid B::setp2(long v) { p = v; }"),
+            "Reference to private field \"p\" in sub-class method not allowed");
+  gQel_AllowChangeROFields = 1;
+  EXPECT_EQ(compile("a->p = 3;"), "");
+  gQel_AllowChangeROFields = 0;
+}
+
+TEST_F(Decls, MultiDimensionalArrayInitializersAreRefused) {
+  EXPECT_EQ(compile("void f() { x = new long[2,3] = {1}; }"),
+            "Array initialization only allowed for 1-dimensional arrays");
+}
+
 } // namespace
