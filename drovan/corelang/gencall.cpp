@@ -97,7 +97,7 @@ void Qel_GenActual(int16_t k, uint16_t type) {
   }
   int32_t p = fixedParams(proc);
   if (k <= p) {
-    Qel_GenConvertTop(type, proc->psym_ptypes[k - 1], 0);
+    Qel_GenConvertTop(type, proc->psym_ptypes[k], 0); // [0] is the return value
     return;
   }
   if (!takesVarArgs(proc)) {

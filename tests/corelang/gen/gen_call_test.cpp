@@ -12,12 +12,13 @@ class CallTest : public GenTest {
 protected:
   static std::string address(const void *p) { return std::to_string(Qel_CodeAddress(p)); }
 
-  // A procedure of two long parameters, the second with a default.
+  // A procedure of a long and a string parameter, the second with a default,
+  // returning double.
   cQelUserProcSym *twoParams() {
     cQelUserProcSym *g = Qel_NewUserProcSym("g", kQelTypeDouble);
     g->psym_nparams = 2;
-    g->psym_ptypes[0] = kQelTypeLong;
-    g->psym_ptypes[1] = kQelTypeLong;
+    g->psym_ptypes[1] = kQelTypeLong; // [0] is the return value
+    g->psym_ptypes[2] = kQelTypeString;
     g->psym_ndefaults = 1;
     return g;
   }
@@ -64,6 +65,10 @@ TEST_F(CallTest, DirectCallsConvertActualsAndCheckCounts) {
   EXPECT_EQ(call(name(g), {kQelTypeDouble}), kQelTypeDouble);
   EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L", "X_UserCall_X 1",
                               "X_CallEnd_X"}));
+  restart();
+  call(name(g), {kQelTypeDouble, kQelTypeLong});
+  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L", "One_L",
+                              "L_Convert_S", "X_UserCall_X 2", "X_CallEnd_X"}));
   EXPECT_EQ(raised([&] { call(name(g), {}); }), "Number of arguments in call (0) fewer than required (1)");
   gQel_CallTop = 0;
   EXPECT_EQ(raised([&] { call(name(g), {kQelTypeLong, kQelTypeLong, kQelTypeLong}); }),
@@ -78,8 +83,8 @@ TEST_F(CallTest, DirectCallsConvertActualsAndCheckCounts) {
 TEST_F(CallTest, VarArgsAndCallsThroughVariables) {
   cQelCppProcSym *v = Qel_NewCppProcSym("v", kQelTypeLong, nullptr);
   v->psym_nparams = 2;
-  v->psym_ptypes[0] = kQelTypeString;
-  v->psym_ptypes[1] = 0x4000 | kQelTypeAny;
+  v->psym_ptypes[1] = kQelTypeString;
+  v->psym_ptypes[2] = 0x4000 | kQelTypeAny;
   v->psym_flags = kQelProcVarArgs;
   call(name(v), {kQelTypeLong, kQelTypeLong});
   EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(v), "One_L", "L_Convert_S", "One_L", "L_Convert_A",

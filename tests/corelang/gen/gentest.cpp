@@ -41,8 +41,8 @@ void GenTest::SetUp() {
 
   method_ = Qel_NewUserProcSym("f", kQelTypeLong);
   method_->psym_nparams = 2;
-  method_->psym_ptypes[0] = kClass;
-  method_->psym_ptypes[1] = kQelTypeLong;
+  method_->psym_ptypes[1] = kClass; // [0] is the return value
+  method_->psym_ptypes[2] = kQelTypeLong;
   method_->psym_methodcode = 1;
 
   proc_ = Qel_NewUserProcSym("p", kQelTypeVoid);
