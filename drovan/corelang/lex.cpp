@@ -274,7 +274,6 @@ int16_t readLine() {
       gQel_Rawcp = gQel_RawLexInput;
       continue;
     }
-    gQel_RawLexInput[0] = gQel_RawLexInput[0] ? gQel_RawLexInput[0] : '\n';
     Qel_CppExpandLine(gQel_RawLexInput, QEL_LEX_LINESIZE);
     gQel_Rawcp = gQel_RawLexInput;
     if (!*gQel_Rawcp)

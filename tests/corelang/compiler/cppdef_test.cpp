@@ -222,6 +222,11 @@ TEST_F(CppInclude, LinesOfAFileHoldAtMost510Characters) {
   EXPECT_EQ(LexError(include(bad)), "Input line too long or macro size exceeded");
 }
 
+TEST_F(CppInclude, ANulByteEndsItsLine) {
+  std::string a = write("nul.h", std::string("first\n\0stale\nlast\n", 19));
+  EXPECT_EQ(console(include(a)), "IDENTIFIER(first) IDENTIFIER(last)");
+}
+
 TEST_F(CppInclude, EleventhLevelIsRefused) {
   std::string self = dir_ + "/self.h";
   write("self.h", include(self));
