@@ -192,3 +192,78 @@ TEST_F(CallTest, ThisAndMethodFields) {
 }
 
 } // namespace
+
+namespace {
+
+using ConstructorTest = CallTest;
+
+TEST_F(ConstructorTest, SuperclassInitializerChain) {
+  cQelUserProcSym *init = Qel_NewUserProcSym("cGenBase", kQelTypeVoid);
+  init->psym_nparams = 2;
+  init->psym_ptypes[1] = kBase;
+  init->psym_ptypes[2] = kQelTypeLong;
+  init->psym_methodcode = 2;
+  base_->ssym_constructor = init;
+  gQel_StructForMethod = class_;
+  gQel_CurrentThis = Qel_NewLocalSym("this", kClass, 8);
+  yvalue chained = Qel_GenChainedConstructor(0);
+  EXPECT_EQ(gQel_CallTop, 1);
+  EXPECT_EQ(*Qel_CallActualCount(), 1);
+  gQel_ChainingInitializers = 1;
+  EXPECT_EQ(raised([&] { Qel_GenCall(chained, 1, 0, 0); }), "Constructor requires a superclass (cGenBase) initializer");
+  EXPECT_EQ(raised([&] { Qel_GenCall(chained, 3, 0, 0); }),
+            "Superclass (cGenBase) initializer argument count (1) mismatch; too many (2) supplied");
+  Qel_GenConstant(constant(kQelTypeLong, "5"));
+  ++*Qel_CallActualCount();
+  Qel_GenActual(2, kQelTypeLong);
+  Qel_GenCall(chained, 2, 0, 0);
+  Qel_PopCall();
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "X_Dup_X_X", "X_Dup_X_X", "P_Rvalue_P", "X_X_ProcUnder_X_P " + address(init),
+                              "Constant_L 5", "X_UserCall_X 2", "X_CallEnd_X"}));
+}
+
+TEST_F(ConstructorTest, NativeSuperclassesNeedAnInitializer) {
+  int16_t id = 0;
+  for (int16_t t = kQelTypeObject + 1; t < gQel_NextObjID && !id; ++t)
+    if (!gQel_ObjectSymbols[t])
+      id = t;
+  ASSERT_NE(id, 0);
+  cQelStructSym *native = Qel_NewStructSym("cGenNative", id, nullptr);
+  native->ssym_isclass = 1;
+  gQel_ObjectSymbols[id] = native;
+  base_->ssym_super = native;
+  gQel_StructForMethod = class_;
+  gQel_CurrentThis = Qel_NewLocalSym("this", kClass, 8);
+  std::string chained = raised([] { Qel_GenChainedConstructor(0); });
+  std::string made = raised([&] { Qel_GenNew(id); });
+  gQel_ObjectSymbols[id] = nullptr;
+  EXPECT_EQ(chained, "C++ superclass must have constructor defined");
+  EXPECT_EQ(made, "Objects of class \"cGenNative\" cannot be made with the \"new\" operator");
+}
+
+TEST_F(ConstructorTest, NewWithInitializerCall) {
+  // new cGenThing(1): Alloc_P, X_Dup_X_X, actual 1, X_X_ProcUnder_X_P, the
+  // actuals, then the call ending with X_ConstEnd_X.
+  cQelUserProcSym *init = Qel_NewUserProcSym("cGenThing", kClass);
+  init->psym_nparams = 2;
+  init->psym_ptypes[1] = kClass;
+  init->psym_ptypes[2] = kQelTypeDouble;
+  init->psym_methodcode = 3;
+  yvalue callee = name(init);
+  callee.state = kQelYStateValue;
+  Qel_GenNew(kClass);
+  Qel_PushCall(callee);
+  Qel_GenInst(X_Dup_X_X, "duplicate object pointer for THIS with rvalue");
+  *Qel_CallActualCount() = 1;
+  Qel_GenActual(1, kClass);
+  Qel_GenInstAddress(X_X_ProcUnder_X_P, Qel_CodeAddress(init), "proc addr in return slot");
+  Qel_GenConstant(constant(kQelTypeLong, "1"));
+  ++*Qel_CallActualCount();
+  Qel_GenActual(2, kQelTypeLong);
+  EXPECT_EQ(Qel_GenCall(callee, 2, 0, 1), kClass);
+  Qel_PopCall();
+  EXPECT_EQ(listing(), (Lines{"Alloc_P 902 48", "X_Dup_X_X", "X_X_ProcUnder_X_P " + address(init), "One_L",
+                              "L_Convert_D", "X_UserCall_X 2", "X_ConstEnd_X"}));
+}
+
+} // namespace
