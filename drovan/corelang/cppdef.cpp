@@ -3,6 +3,7 @@
 #include "corelang/cppdef.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/dbcs.h"
 #include "corelang/lex.h"
 #include "corelang/spath.h"
 #include "rtdrovan/rtdrovan.h"
@@ -39,7 +40,7 @@ bool isNameStart(int c) { return std::isalpha(c) || c == '_' || c == '$'; }
 bool isNameChar(int c) { return std::isalnum(c) || c == '_' || c == '$'; }
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool skipping() { return gQel_CppFlevel > 0; }
-bool isLead(unsigned char c) { return gQel_KanjiMode && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)); }
+bool isLead(unsigned char c) { return Qel_KanjiValidLeadByte(c) != 0; }
 
 void allocBuffers() {
   if (gTextBuf)

@@ -4,6 +4,7 @@
 
 #include "corelang/compdeps.h"
 #include "corelang/cppdef.h"
+#include "corelang/dbcs.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/symbol.h"
 
@@ -53,7 +54,6 @@ int16_t gQel_DoGetcTrace = 0;
 int16_t gQel_DoLexTrace = 0;
 int16_t gQel_DoTokenTrace = 0;
 int16_t gQel_DoLexTest = 0;
-int16_t gQel_KanjiMode __attribute__((weak)) = 0;
 
 namespace {
 
@@ -110,7 +110,7 @@ bool traceOn(int16_t own) {
   return gQel->TraceAll || (own && !gQel->TraceNone);
 }
 
-bool isLead(int c) { return gQel_KanjiMode && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)); }
+bool isLead(int c) { return Qel_KanjiValidLeadByte(c) != 0; }
 bool isNameStart(int c) { return (c < 128 && std::isalpha(c)) || c == '_' || c == '$'; }
 bool isNameChar(int c) { return (c < 128 && std::isalnum(c)) || c == '_' || c == '$'; }
 

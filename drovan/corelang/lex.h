@@ -72,7 +72,6 @@ extern int16_t gQel_DoGetcTrace;
 extern int16_t gQel_DoLexTrace;
 extern int16_t gQel_DoTokenTrace;
 extern int16_t gQel_DoLexTest;
-extern int16_t gQel_KanjiMode;
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text);
 void Qel_LexFlushInput();

@@ -2,6 +2,7 @@
 // constant expressions, and the errors of bad input.
 #include "tokdump.h"
 
+#include "corelang/dbcs.h"
 #include "corelang/error.h"
 #include "corelang/lex.h"
 
@@ -119,6 +120,14 @@ TEST(LexStrings, HoldAtMost8191Characters) {
   ASSERT_EQ(ok.rfind("S_CONSTANT(", 0), 0u) << ok.substr(0, 80);
   EXPECT_EQ(ok.size(), std::string("S_CONSTANT()").size() + 8191);
   EXPECT_EQ(LexError(source(8192), LexInput::String), "String too long - perhaps missing end-quote");
+}
+
+TEST(LexKanji, DoubleByteCharactersGoTogether) {
+  gQel_KanjiMode = 1;
+  // A trail byte of 0x5C is no backslash inside a double-byte character.
+  EXPECT_EQ(DumpTokens("\"\x82\x5C\" '\x82\xA0'"), "S_CONSTANT(\x82\x5C) L_CONSTANT(0x82A0)");
+  EXPECT_EQ(LexError("x \x82\xA0", LexInput::String), "Unexpected Kanji character outside string or character literal");
+  gQel_KanjiMode = 0;
 }
 
 TEST(LexKeywords, SearchAndNames) {
