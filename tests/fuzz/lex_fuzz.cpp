@@ -1,8 +1,10 @@
 // Fuzzes the preprocessor and the lexer with arbitrary source text. The
 // first byte chooses the input kind (compiled string, console text with
-// directives, or an #include file read line by line); the rest is the text.
+// directives, or an #include file read line by line) and whether double-byte
+// mode is on; the rest is the text.
 // Any input must end in tokens or in a compile error, never in a crash.
 #include "corelang/cppdef.h"
+#include "corelang/dbcs.h"
 #include "corelang/error.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (bytes.find("include") != std::string::npos)
     return 0;
   int kind = data[0] % 3;
+  gQel_KanjiMode = (data[0] >> 4) & 1;
   std::string text = bytes.c_str(); // strings and console text end at a NUL
   if (kind == 2) {
     FILE *f = std::fopen(gIncludeFile.c_str(), "wb");
@@ -72,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   });
   resetLexer();
+  gQel_KanjiMode = 0;
   // Start each input from the same macro table.
   Qel_CppFreeMacros();
   Qel_CppPreDefines();
