@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 cQelUserProcSym *gQel_ProcNowRedefining = nullptr;
 int16_t gQel_RedefiningProc = 0;
@@ -120,6 +121,30 @@ void resetProcState() {
 }
 
 cQelUserProcSym *gClone = nullptr; // copy of the previous definition
+
+// Locals assigned but never read (flags from the generator: 32 read, 64
+// only indexed), listed when the check is on.
+void warnUnreferenced(cQelUserProcSym *proc) {
+  if (!gQel_CheckUnreffedVars || proc->upsym_nlocals <= 0)
+    return;
+  std::string names;
+  int count = 0;
+  int index = 0;
+  for (cQelSym *s = proc->psym_argsandlocals; s; s = s->sym_next, ++index) {
+    if (index <= proc->psym_nparams)
+      continue; // the signature entries
+    bool indexed = s->sym_flags & kQelSymFlagIndexed;
+    if ((s->sym_flags & kQelSymFlagRead) || (gQel_CheckUnreffedVars != 2 && indexed))
+      continue;
+    if (count++)
+      names += ", ";
+    names += s->sym_name;
+    if (indexed)
+      names += "*";
+  }
+  if (count)
+    Qel_CompileWarning("Variable%s %s assigned but not referenced", count > 1 ? "s" : "", names.c_str());
+}
 
 } // namespace
 
@@ -564,6 +589,13 @@ void Qel_SymFinishFunc(yvalue *) {
       Qel_CompileError("Anonymous procedure: only prototype given");
     if (cls && !open && !inConsoleOrCondition())
       Qel_CompileError("Method prototypes must appear within class definition");
+    // A repeated prototype keeps what the earlier one declared.
+    if (gClone && gClone->psym_nparams >= 0 && !(proc->psym_flags & kQelProcDefined)) {
+      proc->upsym_nlocals = gClone->upsym_nlocals;
+      proc->psym_argsandlocals = gClone->psym_argsandlocals;
+      proc->psym_ralbytes = gClone->psym_ralbytes;
+      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults, sizeof proc->psym_defaults);
+    }
     if (cls && gQel_StructNowDefining) {
       if (proc->psym_flags & kQelProcInit) {
         proc->psym_flags &= static_cast<uint16_t>(~(kQelProcInline | kQelProcVirtual | kQelProcPrivate));
@@ -587,8 +619,10 @@ void Qel_SymFinishFunc(yvalue *) {
       }
     }
   }
-  if (!gQel_CompilingAnonProc && proc != gQel_TopLevelProc && proc != gQel_DebugLevelProc)
+  if (!gQel_CompilingAnonProc && proc != gQel_TopLevelProc && proc != gQel_DebugLevelProc) {
     gQel_BrowserDataChanged = 1;
+    warnUnreferenced(proc);
+  }
   finish();
 }
 

@@ -366,11 +366,9 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
   cQelStructSym *s = Qel_FindStructSymFromStructType(existing);
   if (!s)
     Qel_CompileError("Attempt to redefine non-struct datatype as a struct");
-  if (!Qel_IsSourceClass(existing) || s->sym_codespace != 65) {
-    if (!(Qel_IsSourceClass(existing) && s->sym_codespace == gQel_CodeSpace))
-      Qel_CompileError("Attempt to redefine %s datatype,\n previously defined in %s", s->sym_name,
-                       codeSpaceName(s->sym_codespace));
-  }
+  if (!Qel_IsSourceClass(existing) || s->sym_codespace != 65)
+    Qel_CompileError("Attempt to redefine %s datatype,\n previously defined in %s", s->sym_name,
+                     codeSpaceName(s->sym_codespace));
   if (s->dsym_forward) {
     gQel_StructNowDefining = s;
     cQelStructSym *super = checkSuper(s->sym_name, false);
