@@ -9,6 +9,7 @@ using namespace qelmem;
 
 namespace qelmem {
 uint32_t gMarkStackLimit = 0;
+uint32_t gDeferredLimit = kDeferredRanges;
 }
 
 namespace {
@@ -60,6 +61,24 @@ inline bool pushSuspended(uintptr_t next, uintptr_t last) {
   gHeap.markStack[gTop++] = last;
   gHeap.markStack[gTop++] = 0;
   return true;
+}
+
+// Children that found the stack full and could not grow it wait here, in
+// static memory, until the stack has drained; only when this list is full
+// too does the marker fall back to rescanning the heap.
+uintptr_t gDeferred[2 * kDeferredRanges];
+uint32_t gDeferredCount = 0;
+
+void deferRange(uintptr_t first, uintptr_t last) {
+  ++gHeap.overflowPushes;
+  uint32_t room = gDeferredLimit < kDeferredRanges ? gDeferredLimit : kDeferredRanges;
+  if (gDeferredCount >= room) {
+    gHeap.markOverflow = true; // marked, not scanned: the rescan finds it
+    return;
+  }
+  gDeferred[2 * gDeferredCount] = first;
+  gDeferred[2 * gDeferredCount + 1] = last;
+  ++gDeferredCount;
 }
 
 inline bool bitSet(const Area *area, uintptr_t block) {
@@ -136,8 +155,12 @@ __attribute__((no_sanitize("address"))) void drain() {
       if (++count < kQueue)
         continue;
     } else if (count == 0) {
-      if (gTop == 0)
-        break;
+      if (gTop == 0) {
+        if (gDeferredCount == 0)
+          break;
+        --gDeferredCount;
+        pushPending(gDeferred[2 * gDeferredCount], gDeferred[2 * gDeferredCount + 1]);
+      }
       uintptr_t *stack = heap.markStack;
       if (stack[gTop - 1] == 0) {
         last = stack[gTop - 2];
@@ -201,14 +224,14 @@ __attribute__((no_sanitize("address"))) void drain() {
       if (pushPending(first, end))
         descend = true;
       else
-        heap.markOverflow = true;
+        deferRange(first, end);
     } else if (next <= last) {
       if (pushSuspended(next, last)) {
         next = first;
         last = end;
         descend = false;
       } else {
-        heap.markOverflow = true;
+        deferRange(first, end);
       }
     } else {
       // Nothing left of the current range: go into the child at once.
@@ -229,6 +252,7 @@ __attribute__((no_sanitize("address"))) void drain() {
 void recoverOverflow() {
   while (gHeap.markOverflow) {
     gHeap.markOverflow = false;
+    ++gHeap.overflowPasses;
     for (int r = 0; r < gHeap.ringCount; ++r) {
       Ring &ring = gHeap.rings[r];
       for (int32_t i = 0; i < ring.count; ++i) {
@@ -264,6 +288,7 @@ void mark() {
   if (gQel_MemDebug)
     censusReset();
   gTop = 0;
+  gDeferredCount = 0;
   gHeap.markOverflow = false;
   for (uint32_t i = 0; i < gHeap.rootCount; ++i) {
     if (gTop > kMarkStackWords - 3)

@@ -170,6 +170,8 @@ struct Heap {
   uintptr_t *markStack = nullptr;
   uint32_t markCapacity = 0;
   bool markOverflow = false;
+  int64_t overflowPushes = 0; // children that found the stack full
+  int64_t overflowPasses = 0; // rescans of the heap after the deferred list filled too
 
   uintptr_t probe = 0;
   int32_t probeHits = 0;
@@ -185,6 +187,9 @@ extern Heap gHeap;
 // Largest mark stack, in words, for tests of the overflow recovery; 0 lets
 // the stack grow as long as raw memory lasts.
 extern uint32_t gMarkStackLimit;
+// Room of the deferred list (at most kDeferredRanges), for tests of the rescan.
+constexpr unsigned kDeferredRanges = 512;
+extern uint32_t gDeferredLimit;
 
 // ---- Failures -----------------------------------------------------------
 

@@ -210,7 +210,7 @@ TEST_F(LargeHeapTest, RandomGarbageRoundsLeaveTheHeapConsistent) {
 // ---- Deep structures --------------------------------------------------------
 
 struct Node {
-  uint32_t *value; // first: the marker goes into it before the next node
+  uint32_t *value; // first, so that the marker meets it before the next node
   Node *next;
 };
 
@@ -218,14 +218,16 @@ constexpr int kListLength = 1000000;
 
 // Each step runs in a frame of its own, below the test's, so that no node
 // address lingers where the stack scan would find it.
-__attribute__((noinline)) void buildList() {
+__attribute__((noinline)) void buildList(int length) {
   gQel->MemCollectPreCheck = gQel->MemCollectPostCheck = 0;
   Node *head = nullptr;
-  for (int i = kListLength - 1; i >= 0; --i) {
+  for (int i = length - 1; i >= 0; --i) {
     auto *node = reinterpret_cast<Node *>(Qel_MemObjectAlloc(sizeof(Node), 0, 0));
     node->next = head;
     gRoot[0] = reinterpret_cast<uintptr_t>(node);
-    node->value = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(4, 0, 1));
+    // A scanned value block: each node then leaves a pending and a suspended
+    // range on the mark stack, so the list runs deeper than its first size.
+    node->value = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(4, 0, 0));
     *node->value = static_cast<uint32_t>(i);
     head = node;
   }
@@ -250,26 +252,39 @@ __attribute__((noinline)) uintptr_t dropList() {
 
 // Survives intact, then goes: the head is freed and (stale words from other
 // tests may pin a few nodes) nearly all of the list's bytes come back.
-void listSurvivesAndIsReclaimed() {
+void listSurvivesAndIsReclaimed(int length = kListLength) {
   registerRoots();
-  buildList();
+  buildList(length);
   cleanCollect();
-  EXPECT_EQ(intactLength(), kListLength);
+  EXPECT_EQ(intactLength(), length);
   int64_t live = gHeap.liveBytes;
-  EXPECT_GE(live, int64_t{kListLength} * 48);
+  EXPECT_GE(live, int64_t{length} * 48);
   uintptr_t hiddenHead = dropList();
   cleanCollect();
   EXPECT_FALSE(isBlock(hiddenHead));
   EXPECT_LT(gHeap.liveBytes, live / 10);
 }
 
-TEST_F(LargeHeapTest, MillionNodeListSurvivesAndIsReclaimed) { listSurvivesAndIsReclaimed(); }
+TEST_F(LargeHeapTest, MillionNodeListSurvivesAndIsReclaimed) {
+  listSurvivesAndIsReclaimed();
+  EXPECT_GT(gHeap.markCapacity, qelmem::kMarkStackWords); // grew instead of failing
+}
 
 TEST_F(LargeHeapTest, MarkStackOverflowIsRecovered) {
-  // The stack keeps its first size: overflows are recovered by rescanning.
+  // The stack keeps its first size: children that find it full wait in the
+  // deferred list.
   qelmem::gMarkStackLimit = qelmem::kMarkStackWords;
   listSurvivesAndIsReclaimed();
   EXPECT_EQ(gHeap.markCapacity, qelmem::kMarkStackWords);
+  EXPECT_GT(gHeap.overflowPushes, 0);
+}
+
+TEST_F(LargeHeapTest, FullDeferredListFallsBackToRescanning) {
+  qelmem::gMarkStackLimit = qelmem::kMarkStackWords;
+  qelmem::gDeferredLimit = 0;
+  listSurvivesAndIsReclaimed(20000);
+  qelmem::gDeferredLimit = qelmem::kDeferredRanges;
+  EXPECT_GT(gHeap.overflowPasses, 0);
 }
 
 // ---- Reachability query, roots, switches --------------------------------------

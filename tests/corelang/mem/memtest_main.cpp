@@ -16,6 +16,7 @@ void freshHeap(const HeapSizes &sizes) {
   if (Qel_MemCsIsInitialized())
     Qel_MemCsRelease();
   qelmem::gMarkStackLimit = 0;
+  qelmem::gDeferredLimit = qelmem::kDeferredRanges;
   gQel_MemNoCollect = 0;
   gQel_MemNoClobber = 0;
   gQel_OutOfMemCounter = 0;
