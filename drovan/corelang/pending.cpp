@@ -10,9 +10,6 @@
 
 #define QEL_PENDING __attribute__((weak))
 
-QEL_PENDING int32_t gQel_Signature = 0;
-QEL_PENDING int16_t gQel_CreatingSignature = 0;
-QEL_PENDING int32_t gQel_BaseSignature = 0;
 QEL_PENDING int16_t gQel_runOleServer = 0;
 QEL_PENDING int16_t gQel_DoSymbolTablePrint = 0;
 
@@ -41,11 +38,7 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
 }
 
 QEL_PENDING void Qel_InitialChecks() {}
-QEL_PENDING void *Qel_NewCodeSpaceMap() { return nullptr; }
-QEL_PENDING void Qel_BeginCodeSpaceRegistration(const char *, int16_t) {}
 QEL_PENDING void Qel_CreateGlobalEnums() {}
-QEL_PENDING void Qel_MakeObjectSyms() {}
-QEL_PENDING void Qel_FinishObjectSyms() {}
 QEL_PENDING void Qel_CreateCppEntries() {}
 QEL_PENDING void Qel_InitTopLevel() {}
 QEL_PENDING void Qel_InitUserPreferences() {}
@@ -54,7 +47,6 @@ QEL_PENDING void Qel_DoPost(int) {}
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
 QEL_PENDING void Qel_InitUserWindowing() {}
-QEL_PENDING void Qel_EnvLoadUserLibraries() {}
 QEL_PENDING void Qel_NotifyWorkspaceList(int16_t) {}
 QEL_PENDING void Qel_FinishExceptionSyms() {}
 

@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Registration, the class table and the library loader are linked in.
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+
 class cQelObject;
 
 // ---- Hooks the error paths use to describe where the system is -------------------
@@ -27,12 +32,7 @@ void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
 // ---- Start-up, in the order start-up calls them ---------------------------------------
 
 void Qel_InitialChecks();
-// The 65 default-constructed records of the code-space table.
-void *Qel_NewCodeSpaceMap();
-void Qel_BeginCodeSpaceRegistration(const char *name, int16_t kind);
 void Qel_CreateGlobalEnums();
-void Qel_MakeObjectSyms();
-void Qel_FinishObjectSyms();
 void Qel_CreateCppEntries();
 // Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
 // and the compiler object.
@@ -43,7 +43,6 @@ void Qel_DoPost(int phase);
 cQelObject *Qel_UserScreen();
 void Qel_wSetPath(const char *folder);
 void Qel_InitUserWindowing();
-void Qel_EnvLoadUserLibraries();
 // Tells the workspace notifier list of an event (2: shutdown).
 void Qel_NotifyWorkspaceList(int16_t event);
 
@@ -54,10 +53,6 @@ int32_t Qel_OleStopServer();
 void Qel_wCleanupDevices();
 void Qel_wFreeDefaultControlFont();
 
-// Signature state of the library loader.
-extern int32_t gQel_Signature;
-extern int16_t gQel_CreatingSignature;
-extern int32_t gQel_BaseSignature;
 extern int16_t gQel_runOleServer;
 extern int16_t gQel_DoSymbolTablePrint;
 

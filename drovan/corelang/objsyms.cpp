@@ -1,0 +1,421 @@
+// The built-in class table and the order in which the classes' owners
+// register their members.
+#include "corelang/objsyms.h"
+
+#include <cstddef>
+
+#include "corelang/array.h"
+#include "corelang/dbllist.h"
+#include "corelang/dictary.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/object.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "corelang/symsupp.h"
+#include "corelang/tree.h"
+#include "corelang/wrapper.h"
+
+#define QEL_OWNER_HOOK __attribute__((weak))
+
+const QelBuiltinClass gQel_BuiltinClasses[] = {
+    {"Object", 30, 0, sizeof(cQelObject), "Abstract root of object tree", 4, "c"},
+    {"Container", 153, 30, sizeof(cQelContainer), "Internal container class", 4, "c"},
+    {"Date", 33, 30, kQelInheritSize, "Calendar dates", 12, "c"},
+    {"DateTime", 56, 30, kQelInheritSize, "Calendar dates with time of day", 12, "c"},
+    {"DoubleList", 34, 30, sizeof(cQelDoubleList), "Doubly linked list element", 4, "ci"},
+    {"AnyList", 141, 34, sizeof(cQelAnyList), "Doubly linked list element holding any value", 4, "ci"},
+    {"Exception", 55, 30, sizeof(cQelException), "Exception object", 4, "c"},
+    {"Tree", 35, 30, sizeof(cQelTree), "Binary tree of named nodes", 4, "c"},
+    {"ObjectTree", 36, 35, sizeof(cQelObjectTree), "Binary tree of named nodes holding objects", 4, "c"},
+    {"TreeIterator", 37, 30, sizeof(cQelTreeIterator), "Iterator over the nodes of a tree", 4, "c"},
+    {"Dictionary", 39, 30, sizeof(cQelDictionary), "Dictionary of keyed values", 4, "c"},
+    {"DictionaryElement", 48, 30, sizeof(cQelDictionaryElement), "Element of a dictionary", 4, "c"},
+    {"Sym", 40, 30, sizeof(cQelSym), "Abstract symbol class", 5, "ci"},
+    {"GlobalSym", 41, 40, sizeof(cQelGlobalSym), "Global variable symbol", 5, "ci"},
+    {"LocalSym", 42, 40, sizeof(cQelLocalSym), "Local variable or parameter symbol", 5, "ci"},
+    {"DataSym", 43, 40, sizeof(cQelDataSym), "Abstract data type symbol", 5, "ci"},
+    {"EnumSym", 44, 43, sizeof(cQelEnumSym), "Enumeration type symbol", 5, "ci"},
+    {"StructSym", 45, 43, sizeof(cQelStructSym), "Class or structure type symbol", 5, "ci"},
+    {"EnumeratorSym", 46, 40, sizeof(cQelEnumeratorSym), "Enumerator symbol", 5, "ci"},
+    {"FieldSym", 47, 40, sizeof(cQelFieldSym), "Class or structure field symbol", 5, "ci"},
+    {"ProcSym", 49, 40, sizeof(cQelProcSym), "Abstract procedure definition", 5, "ci"},
+    {"UserProcSym", 50, 49, sizeof(cQelUserProcSym), "Language procedure definition", 5, "ci"},
+    {"CppProcSym", 51, 49, sizeof(cQelCppProcSym), "C++ language procedure definition", 5, "ci"},
+    {"Format", 57, 30, kQelInheritSize, "Value format", 6, "cf"},
+    {"Spec", 58, 34, kQelInheritSize, "Abstract format specification base class", 6, "cf"},
+    {"BoolSpec", 59, 58, kQelInheritSize, "Boolean format specification", 6, "cf"},
+    {"CharsSpec", 60, 58, kQelInheritSize, "Literal characters format specification", 6, "cf"},
+    {"StringSpec", 61, 58, kQelInheritSize, "String format specification", 6, "cf"},
+    {"DaySpec", 62, 58, kQelInheritSize, "Day format specification", 6, "cf"},
+    {"MonthSpec", 63, 58, kQelInheritSize, "Month format specification", 6, "cf"},
+    {"WeekDaySpec", 64, 58, kQelInheritSize, "Weekday format specification", 6, "cf"},
+    {"YearSpec", 65, 58, kQelInheritSize, "Year format specification", 6, "cf"},
+    {"NumberSpec", 66, 58, kQelInheritSize, "Number format specification", 6, "cf"},
+    {"FileInfo", 152, 30, kQelInheritSize, "File information", 4, "c"},
+    {"File", 67, 30, kQelInheritSize, "Disk file", 4, "c"},
+    {"OracleCursor", 69, 30, kQelInheritSize, "Oracle database cursor", 7, "cd"},
+    {"OracleLogon", 70, 30, kQelInheritSize, "Oracle database logon object", 7, "cd"},
+    {"OracleColumn", 71, 34, kQelInheritSize, "Oracle query column or bind variable", 7, "cd"},
+    {"AbsStyle", 76, 30, kQelInheritSize, "Absolute position style", 8, "cf"},
+    {"CharStyle", 77, 30, kQelInheritSize, "Character style", 8, "cf"},
+    {"ParaStyle", 78, 30, kQelInheritSize, "Paragraph style", 8, "cf"},
+    {"TabStop", 79, 34, kQelInheritSize, "Tab stop", 8, "cf"},
+    {"Token", 80, 34, kQelInheritSize, "Abstract text token", 8, "cf"},
+    {"CharsToken", 81, 80, kQelInheritSize, "Text characters token", 8, "cf"},
+    {"SoLToken", 82, 80, kQelInheritSize, "Start of line token", 8, "cf"},
+    {"TabToken", 83, 80, kQelInheritSize, "Tab token", 8, "cf"},
+    {"StyleToken", 84, 80, kQelInheritSize, "Style change token", 8, "cf"},
+    {"InteractorToken", 85, 80, kQelInheritSize, "Embedded interactor token", 8, "cf"},
+    {"Shape", 87, 30, kQelInheritSize, "Plot shape", 9, "cf"},
+    {"Interactor", 88, 30, kQelInheritSize, "Abstract page layout element", 9, "cf"},
+    {"Glue", 89, 88, kQelInheritSize, "Stretchable space", 9, "cf"},
+    {"HGlue", 90, 89, kQelInheritSize, "Horizontal stretchable space", 9, "cf"},
+    {"VGlue", 91, 89, kQelInheritSize, "Vertical stretchable space", 9, "cf"},
+    {"HVGlue", 92, 89, kQelInheritSize, "Horizontal and vertical stretchable space", 9, "cf"},
+    {"Border", 93, 88, kQelInheritSize, "Border line", 9, "cf"},
+    {"HBorder", 94, 93, kQelInheritSize, "Horizontal border line", 9, "cf"},
+    {"VBorder", 95, 93, kQelInheritSize, "Vertical border line", 9, "cf"},
+    {"Scene", 96, 88, kQelInheritSize, "Abstract container of layout elements", 9, "cf"},
+    {"MonoScene", 97, 96, kQelInheritSize, "Container of a single layout element", 9, "cf"},
+    {"Jacket", 98, 97, kQelInheritSize, "Wrapper of a single layout element", 9, "cf"},
+    {"World", 99, 97, kQelInheritSize, "Root display object for page layout system", 9, "cf"},
+    {"Frame", 100, 97, kQelInheritSize, "Framed layout element", 9, "cf"},
+    {"MarginFrame", 101, 100, kQelInheritSize, "Layout element with margins", 9, "cf"},
+    {"BoxElement", 102, 30, kQelInheritSize, "Element of a box", 9, "cf"},
+    {"Box", 103, 96, kQelInheritSize, "Abstract box of layout elements", 9, "cf"},
+    {"HBox", 104, 103, kQelInheritSize, "Horizontal box of layout elements", 9, "cf"},
+    {"VBox", 105, 103, kQelInheritSize, "Vertical box of layout elements", 9, "cf"},
+    {"Text", 106, 88, kQelInheritSize, "Abstract styled text", 9, "cf"},
+    {"LineText", 107, 106, kQelInheritSize, "Single line of styled text", 9, "cf"},
+    {"ParaText", 108, 106, kQelInheritSize, "Paragraphs of styled text", 9, "cf"},
+    {"PlotArea", 144, 88, kQelInheritSize, "Plot area", 9, "cf"},
+    {"Array", 111, 30, sizeof(cQelArray), "1-, 2-, or 3-dimensional arrays", 3, "c"},
+    {"SasTransport", 112, 30, kQelInheritSize, "SAS transport dataset", 4, "cd"},
+    {"SasFieldInfo", 113, 30, kQelInheritSize, "Variable of a SAS transport dataset", 4, "cd"},
+    {"ScanString", 38, 30, kQelInheritSize, "String scanner", 4, "c"},
+    {"Window", 114, 30, kQelInheritSize, "Abstract window", 11, "cw"},
+    {"ScreenWindow", 117, 114, kQelInheritSize, "Top-level screen window", 11, "cw"},
+    {"Application", 138, 117, kQelInheritSize, "Application main window and event-processing controller", 11, "cw"},
+    {"DialogWindow", 137, 117, kQelInheritSize, "Dialog window", 11, "cw"},
+    {"Control", 118, 114, kQelInheritSize, "Abstract control", 11, "cw"},
+    {"PushButton", 119, 118, kQelInheritSize, "Push button", 11, "cw"},
+    {"CheckBox", 120, 118, kQelInheritSize, "Check box", 11, "cw"},
+    {"RadioButton", 121, 118, kQelInheritSize, "Radio button", 11, "cw"},
+    {"ScrollBar", 122, 118, kQelInheritSize, "Scroll bar", 11, "cw"},
+    {"Separator", 124, 118, kQelInheritSize, "Separator line", 11, "cw"},
+    {"StaticText", 131, 118, kQelInheritSize, "Static text", 11, "cw"},
+    {"TextEdit", 123, 118, kQelInheritSize, "Text entry field", 11, "cw"},
+    {"GroupBox", 134, 118, kQelInheritSize, "Group box", 11, "cw"},
+    {"RadioButtonBox", 135, 134, kQelInheritSize, "Group of radio buttons", 11, "cw"},
+    {"ListBox", 136, 118, kQelInheritSize, "List box", 11, "cw"},
+    {"ComboBox", 149, 136, kQelInheritSize, "Combination box", 11, "cw"},
+    {"Editor", 133, 118, kQelInheritSize, "Multi-line text editor", 11, "cw"},
+    {"StatusBar", 154, 114, kQelInheritSize, "Status bar", 11, "cw"},
+    {"ToolBar", 155, 114, kQelInheritSize, "Tool bar", 11, "cw"},
+    {"ToolButton", 156, 30, kQelInheritSize, "Tool bar button", 11, "cw"},
+    {"ToolSeparator", 157, 30, kQelInheritSize, "Tool bar separator", 11, "cw"},
+    {"DrawingArea", 132, 118, kQelInheritSize, "Drawing area", 11, "cw"},
+    {"MenuItem", 126, 30, kQelInheritSize, "Menu item", 11, "cw"},
+    {"MenuToggle", 127, 126, kQelInheritSize, "Menu item with a check mark", 11, "cw"},
+    {"MenuSeparator", 128, 126, kQelInheritSize, "Menu separator", 11, "cw"},
+    {"Menu", 129, 126, kQelInheritSize, "Menu", 11, "cw"},
+    {"MenuBar", 130, 129, kQelInheritSize, "Menu bar", 11, "cw"},
+    {"MenuPopup", 158, 129, kQelInheritSize, "Popup menu", 11, "cw"},
+    {"Rectangle", 139, 30, kQelInheritSize, "Rectangle", 10, "cw"},
+    {"Point", 140, 30, kQelInheritSize, "Point", 10, "cw"},
+    {"Device", 145, 30, kQelInheritSize, "Abstract output device", 10, "cw"},
+    {"Screen", 146, 145, kQelInheritSize, "Screen device", 10, "cw"},
+    {"Printer", 147, 145, kQelInheritSize, "Printer device", 10, "cw"},
+    {"PrinterWindow", 148, 114, kQelInheritSize, "Printer output window", 10, "cw"},
+    {"GraphicsContext", 150, 30, kQelInheritSize, "Set of graphical attributes for drawing", 10, "cw"},
+    {"Vector", 151, 30, kQelInheritSize, "Numeric vector", 4, "cm"},
+    {"Image", 159, 30, kQelInheritSize, "Image", 4, "c"},
+};
+const int gQel_BuiltinClassCount = sizeof gQel_BuiltinClasses / sizeof gQel_BuiltinClasses[0];
+
+namespace {
+
+struct BasicType {
+  const char *name;
+  int16_t id;
+  int16_t size;
+  const char *description;
+  int16_t group;
+  const char *externalName;
+};
+
+const BasicType kBasicTypes[] = {
+    {"unknown", 1, 0, "Type not defined", 3, nullptr},
+    {"void", 2, 0, "Type with no value", 3, nullptr},
+    {"char", 10, 1, "Single (8-bit) character code", 3, nullptr},
+    {"short", 11, 2, "Short (16-bit) integer", 3, nullptr},
+    {"long", 12, 4, "Long (32-bit) integer", 3, nullptr},
+    {"float", 13, 4, "Short (32-bit) floating point number", 3, nullptr},
+    {"double", 14, 8, "Double-precision (64-bit) floating point number", 3, nullptr},
+    {"any", 15, 8, "Self-typing value that can contain any data type", 3, "Any"},
+    {"string", 21, 0, "String of (8-bit) characters", 3, "char *"},
+    {"arraybody", 22, 0, "Body of an array", 2, nullptr},
+    {"proc", 23, 0, "Procedure definition", 3, "cQelProcSym"},
+};
+
+int32_t instanceSize(const QelBuiltinClass &row) {
+  if (row.size != kQelInheritSize)
+    return row.size;
+  auto *super = static_cast<cQelStructSym *>(gQel_ObjectSymbols[row.superID]);
+  QEL_ASSERT(super, "objsyms", 60);
+  return super->ssym_fieldbytes;
+}
+
+// ---- Members of the symbol classes --------------------------------------------------
+
+constexpr int16_t kSymGroup = 5;
+constexpr uint16_t kShort = kQelTypeShort;
+constexpr uint16_t kLong = kQelTypeLong;
+constexpr uint16_t kString = kQelTypeString;
+constexpr uint16_t kAnyType = kQelTypeAny;
+constexpr uint16_t kVoidType = kQelTypeVoid;
+
+cQelStructSym *classOf(int16_t id) { return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]); }
+
+template <typename F> void *entry(F *fn) { return reinterpret_cast<void *>(fn); }
+
+cQelCppProcSym *method(int16_t id, const char *name, uint16_t type, void *fn, const char *doc) {
+  cQelCppProcSym *p = Qel_AddCppMethod(classOf(id), name, type, fn);
+  p->AddDoc(doc, kSymGroup);
+  return p;
+}
+
+cQelCppProcSym *staticFunction(int16_t id, const char *name, uint16_t type, void *fn, const char *doc,
+                               int16_t group = kSymGroup) {
+  cQelCppProcSym *p = Qel_AddCppFunction(name, type, fn);
+  Qel_AddCppStaticMethodSym(p, classOf(id));
+  p->AddDoc(doc, group);
+  return p;
+}
+
+void listGlobal(const char *name, int16_t type, cQelObject **head, const char *native) {
+  cQelGlobalSym *g = Qel_AddCppGlobal(name, static_cast<uint16_t>(type), head, 1);
+  Qel_AddCppExternalName(g, native);
+}
+
+void field(int16_t id, const char *name, uint16_t type, std::size_t offset, bool readOnly) {
+  Qel_AddCppField(classOf(id), name, type, static_cast<int16_t>(offset), readOnly ? 1 : 0);
+}
+
+// Field offsets of the native symbol classes, which are not standard-layout
+// (they have virtual functions) but are laid out by one compiler for all.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define QEL_OFFSET(type, member) offsetof(type, member)
+
+void finishSym() {
+  field(kQelSymID, "myNext", kQelSymID, QEL_OFFSET(cQelSym, sym_next), true);
+  field(kQelSymID, "myName", kString, QEL_OFFSET(cQelSym, sym_name), true);
+  field(kQelSymID, "myDocComment", kString, QEL_OFFSET(cQelSym, sym_doccomment), false);
+  field(kQelSymID, "myDocGroup", kShort, QEL_OFFSET(cQelSym, sym_docgroup), false);
+  field(kQelSymID, "myDatatype", kShort, QEL_OFFSET(cQelSym, sym_datatype), true);
+  cQelCppProcSym *p =
+      staticFunction(kQelSymID, "cIDToSym", kQelSymID, entry(ciSym_cIDToSym), "Return the symbol identified by an ID");
+  Qel_AddCppParm(p, kLong, "typeID");
+  p = method(kQelSymID, "addDoc", kVoidType, entry(ciSym_addDoc),
+             "Fill in the documentation text and group id of a symbol");
+  Qel_AddCppParm(p, kString, "doccomment");
+  Qel_AddCppParm(p, kShort, "docgroup");
+  method(kQelSymID, "datatype", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciSym_datatype),
+         "Get datatype (for globals, fields or locals) or symbol type (for objects)");
+  method(kQelSymID, "docComment", kString, entry(ciSym_docComment), "Get symbol description");
+  method(kQelSymID, "docGroup", kLong, entry(ciSym_docGroup), "Get symbol documentation group");
+  method(kQelSymID, "name", kString, entry(ciSym_name), "Get symbol name");
+  method(kQelSymID, "next", kQelSymID, entry(ciSym_next), "Get next symbol in linked list");
+}
+
+void finishDataSyms() {
+  listGlobal("ciGlobalSyms", kQelGlobalSymID, &gQel->GlobalSyms, "gQel->GlobalSyms");
+  field(kQelGlobalSymID, "myReadOnly", kShort, QEL_OFFSET(cQelGlobalSym, gsym_readonly), true);
+  method(kQelGlobalSymID, "readOnly", static_cast<uint16_t>(gQel_BooleanID), entry(ciGlobalSym_readOnly),
+         "Return whether global is read-only");
+
+  field(kQelDataSymID, "myStructType", kShort, QEL_OFFSET(cQelDataSym, dsym_type), true);
+  method(kQelDataSymID, "structType", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciDataSym_structType),
+         "Get class or enum type code represented by this symbol");
+
+  listGlobal("ciEnumSyms", kQelEnumSymID, &gQel->EnumSyms, "gQel->EnumSyms");
+  field(kQelEnumSymID, "myValues", kQelEnumeratorSymID, QEL_OFFSET(cQelEnumSym, esym_values), true);
+  cQelCppProcSym *p = method(kQelEnumSymID, "enumerator", kAnyType, entry(ciEnumSym_enumerator),
+                             "Return an any containing an enumerator of this type with the given value");
+  Qel_AddCppParm(p, kLong, "val");
+  method(kQelEnumSymID, "values", kQelEnumeratorSymID, entry(ciEnumSym_values), "Get list of enumerator symbols");
+
+  listGlobal("ciStructSyms", kQelStructSymID, &gQel->StructSyms, "gQel->StructSyms");
+  field(kQelStructSymID, "myFields", kQelFieldSymID, QEL_OFFSET(cQelStructSym, ssym_fields), true);
+  field(kQelStructSymID, "myMethods", kQelProcSymID, QEL_OFFSET(cQelStructSym, ssym_methods), true);
+  field(kQelStructSymID, "mySuperClass", kQelStructSymID, QEL_OFFSET(cQelStructSym, ssym_super), true);
+  staticFunction(kQelStructSymID, "cFirstObjectID", kLong, entry(ciStructSym_cFirstObjectID),
+                 "Return the type of the first built-in class");
+  staticFunction(kQelStructSymID, "cLastObjectID", kLong, entry(ciStructSym_cLastObjectID),
+                 "Return the type of the last built-in class");
+  p = staticFunction(kQelStructSymID, "cNameToStructSym", kQelSymID, entry(ciStructSym_cNameToStructSym),
+                     "Return the Sym identified by a name");
+  Qel_AddCppParm(p, kString, "structSymName");
+  method(kQelStructSymID, "fields", kQelFieldSymID, entry(ciStructSym_fields), "Get list of class fields");
+  method(kQelStructSymID, "methods", kQelProcSymID, entry(ciStructSym_methods), "Get list of class methods");
+  method(kQelStructSymID, "superClass", kQelStructSymID, entry(ciStructSym_superClass), "Get superclass");
+
+  field(kQelEnumeratorSymID, "myValue", kLong, QEL_OFFSET(cQelEnumeratorSym, ensym_value), true);
+  method(kQelEnumeratorSymID, "value", kLong, entry(ciEnumeratorSym_value), "Get value of enumeration");
+
+  field(kQelFieldSymID, "myAccess", kShort, QEL_OFFSET(cQelFieldSym, fsym_access), true);
+  field(kQelFieldSymID, "myOwner", kShort, QEL_OFFSET(cQelFieldSym, fsym_owner), true);
+  method(kQelFieldSymID, "access", kLong, entry(ciFieldSym_access), "Get access permission");
+  method(kQelFieldSymID, "owner", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciFieldSym_owner),
+         "Get owning-class typeID");
+}
+
+void finishProcSyms() {
+  field(kQelProcSymID, "myNParams", kShort, QEL_OFFSET(cQelProcSym, psym_nparams), true);
+  field(kQelProcSymID, "myArgsAndLocals", kQelLocalSymID, QEL_OFFSET(cQelProcSym, psym_argsandlocals), true);
+  field(kQelProcSymID, "myFlags", kShort, QEL_OFFSET(cQelProcSym, psym_flags), true);
+  field(kQelProcSymID, "myNDefaultParams", kShort, QEL_OFFSET(cQelProcSym, psym_ndefaults), true);
+  field(kQelProcSymID, "myMethodCode", kShort, QEL_OFFSET(cQelProcSym, psym_methodcode), true);
+  cQelCppProcSym *p = staticFunction(kQelProcSymID, "cFnProto", kString, entry(ciProcSym_cFnProto),
+                                     "Return a function prototype for the function/method", 3);
+  Qel_AddCppParm(p, kString, "fnname");
+  Qel_AddCppParmWithDefault(p, kString, Any(static_cast<const char *>(gQel_NullString)), "structname");
+  method(kQelProcSymID, "argsAndLocals", kQelLocalSymID, entry(ciProcSym_argsAndLocals),
+         "List of return value, arguments and locals");
+  p = method(kQelProcSymID, "defParmType", kLong, entry(ciProcSym_defParmType),
+             "Return the type code of the Nth parameter");
+  Qel_AddCppParm(p, kLong, "index");
+  p = method(kQelProcSymID, "defParmValue", kAnyType, entry(ciProcSym_defParmValue),
+             "Return the default value of the Nth parameter");
+  Qel_AddCppParm(p, kLong, "index");
+  method(kQelProcSymID, "flags", kLong, entry(ciProcSym_flags), "Flags word");
+  method(kQelProcSymID, "isMethod", static_cast<uint16_t>(gQel_BooleanID), entry(ciProcSym_isMethod),
+         "Test whether a ProcSym is a method");
+  method(kQelProcSymID, "methodCode", kLong, entry(ciProcSym_methodCode), "Method code-value");
+  method(kQelProcSymID, "nDefaultParams", kLong, entry(ciProcSym_nDefaultParams), "Number of default parameters");
+  method(kQelProcSymID, "nParams", kLong, entry(ciProcSym_nParams), "Number of parameters");
+  listGlobal("ciUserProcSyms", kQelUserProcSymID, &gQel->UserProcSyms, "gQel->UserProcSyms");
+  listGlobal("ciCppProcSyms", kQelCppProcSymID, &gQel->CppProcSyms, "gQel->CppProcSyms");
+}
+
+#undef QEL_OFFSET
+#pragma GCC diagnostic pop
+
+void styleGlobal(const char *name, int16_t type, cQelObject **address, const char *native) {
+  cQelGlobalSym *g = Qel_AddCppGlobal(name, static_cast<uint16_t>(type), address, 1);
+  Qel_AddCppExternalName(g, native);
+  g->gsym_procvisible = 1;
+}
+
+} // namespace
+
+// ---- Declaration ------------------------------------------------------------------------
+
+void Qel_MakeObjectSyms() {
+  for (const BasicType &b : kBasicTypes) {
+    cQelStructSym *sym = Qel_AddCppObject(b.name, b.id, nullptr, b.size);
+    // A data type, not a class: values of these types are never objects.
+    sym->SetTypeID(kQelDataSymID);
+    sym->AddDoc(b.description, b.group);
+    if (b.externalName)
+      Qel_AddCppExternalName(sym, b.externalName);
+    gQel_ObjectSymbols[b.id] = sym;
+  }
+  Qel_MakeClassSyms();
+}
+
+void Qel_MakeClassSyms() {
+  for (int i = 0; i < gQel_BuiltinClassCount; ++i) {
+    const QelBuiltinClass &row = gQel_BuiltinClasses[i];
+    Qel_MakeID(row.name, row.id, row.superID, instanceSize(row), row.description, row.group, row.prefix);
+  }
+}
+
+// ---- Members ------------------------------------------------------------------------------
+
+void Qel_FinishSymbolClassSyms() {
+  finishSym();
+  finishDataSyms();
+  finishProcSyms();
+  // Symbols render as their names, except locals and abstract data symbols.
+  for (int16_t id : {kQelSymID, kQelGlobalSymID, kQelEnumSymID, kQelStructSymID, kQelEnumeratorSymID,
+                     kQelFieldSymID, kQelProcSymID, kQelUserProcSymID, kQelCppProcSymID})
+    classOf(id)->SetAsStringProc(reinterpret_cast<void *>(&Qel_SymAsString));
+}
+
+void Qel_FinishClassSyms() {
+  Qel_DefineCoreEnums();
+  Qel_DefineWindowEnums();
+  Qel_DefineLayoutEnums();
+  Qel_DefineVectorEnums();
+
+  Qel_FinishObjectClassSyms();
+  Qel_FinishDateSyms();
+  Qel_FinishListSyms();
+  Qel_FinishExceptionSyms();
+  Qel_FinishTreeSyms();
+  Qel_FinishDictionarySyms();
+
+  Qel_FinishSymbolClassSyms();
+
+  Qel_FinishFormatSyms();
+  Qel_FinishFileSyms();
+  Qel_FinishOracleSyms();
+
+  Qel_FinishStyleSyms();
+  styleGlobal("cfDefaultCS", 77, &gQel->DefaultCharStyle, "gQel->DefaultCharStyle");
+  styleGlobal("cfDefaultPS", 78, &gQel->DefaultParaStyle, "gQel->DefaultParaStyle");
+  Qel_FinishStandardStyles();
+
+  Qel_FinishLayoutSyms();
+
+  Qel_FinishArraySyms();
+  Qel_FinishSasSyms();
+  Qel_FinishScanStringSyms();
+
+  Qel_FinishWindowSyms();
+
+  Qel_FinishGraphicsShapeSyms();
+  Qel_FinishDeviceSyms();
+  Qel_FinishGraphicsContextSyms();
+  Qel_FinishVectorSyms();
+  Qel_FinishImageSyms();
+}
+
+void Qel_FinishObjectSyms() {
+  Qel_FinishClassSyms();
+  Qel_FinishUserObjectSyms();
+}
+
+// ---- Owners not linked in yet ------------------------------------------------------------
+
+QEL_OWNER_HOOK void Qel_DefineCoreEnums() {}
+QEL_OWNER_HOOK void Qel_DefineWindowEnums() {}
+QEL_OWNER_HOOK void Qel_DefineLayoutEnums() {}
+QEL_OWNER_HOOK void Qel_DefineVectorEnums() {}
+QEL_OWNER_HOOK void Qel_FinishObjectClassSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDateSyms() {}
+QEL_OWNER_HOOK void Qel_FinishListSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTreeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDictionarySyms() {}
+QEL_OWNER_HOOK void Qel_FinishFormatSyms() {}
+QEL_OWNER_HOOK void Qel_FinishFileSyms() {}
+QEL_OWNER_HOOK void Qel_FinishOracleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStyleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStandardStyles() {}
+QEL_OWNER_HOOK void Qel_FinishLayoutSyms() {}
+QEL_OWNER_HOOK void Qel_FinishArraySyms() {}
+QEL_OWNER_HOOK void Qel_FinishSasSyms() {}
+QEL_OWNER_HOOK void Qel_FinishScanStringSyms() {}
+QEL_OWNER_HOOK void Qel_FinishWindowSyms() {}
+QEL_OWNER_HOOK void Qel_FinishGraphicsShapeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDeviceSyms() {}
+QEL_OWNER_HOOK void Qel_FinishGraphicsContextSyms() {}
+QEL_OWNER_HOOK void Qel_FinishVectorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishImageSyms() {}
+QEL_OWNER_HOOK void Qel_FinishUserObjectSyms() {}
