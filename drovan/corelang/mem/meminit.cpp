@@ -11,13 +11,13 @@ Heap gHeap;
 
 namespace {
 
-struct RingSpec {
+struct RingPlan {
   uint32_t blockSize;
   double share; // of the planned Areas
 };
 
 // Ended by a zero size. Sizes rise strictly; shares lie in (0, 1].
-constexpr RingSpec kRingTable[] = {{64, 0.5}, {1024, 0.5}, {0, 0}};
+constexpr RingPlan kRingTable[] = {{64, 0.5}, {1024, 0.5}, {0, 0}};
 
 constexpr uintptr_t align16(uintptr_t value) { return (value + 15) & ~uintptr_t(15); }
 
