@@ -14,8 +14,6 @@
 #include "corelang/opcodes.h"
 #include "corelang/symbol.h"
 
-#include "lowmem/lowregion.h"
-
 #include <cstring>
 
 int16_t gQel_StatementPending = 0;
@@ -146,7 +144,12 @@ bool Qel_GenIsPointer(uint16_t type) {
 
 uint16_t Qel_GenTypeEnumType() { return gQel_TypeEnum ? gQel_TypeEnum->dsym_type : kQelTypeLong; }
 
-uint32_t Qel_CodeAddress(const void *address) { return lowmem::toLow32(address); }
+uint32_t Qel_CodeAddress(const void *address) {
+  // Word code holds 32-bit addresses: what it names must lie in the low region.
+  auto value = reinterpret_cast<uintptr_t>(address);
+  QEL_ASSERT(value <= 0xFFFFFFFFu, "gen", 6);
+  return static_cast<uint32_t>(value);
+}
 
 // ---- Emission ----------------------------------------------------------------------
 

@@ -89,7 +89,8 @@ void Qel_GenAddressOperand(uint32_t address);
 void Qel_GenIntOperand(int32_t value);
 void Qel_GenArgCountOperand(int32_t count);
 
-// The 32-bit operand form of an address in the low region (asserted).
+// The 32-bit operand form of an address in the low region; an address above
+// 4 GiB is an assertion (raised, never truncated).
 uint32_t Qel_CodeAddress(const void *address);
 
 // ---- Type classes -------------------------------------------------------------

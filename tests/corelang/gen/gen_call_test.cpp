@@ -4,6 +4,7 @@
 #include "corelang/any.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/lex.h"
 #include "corelang/opcodes.h"
 
 namespace {
@@ -264,6 +265,79 @@ TEST_F(ConstructorTest, NewWithInitializerCall) {
   Qel_PopCall();
   EXPECT_EQ(listing(), (Lines{"Alloc_P 902 48", "X_Dup_X_X", "X_X_ProcUnder_X_P " + address(init), "One_L",
                               "L_Convert_D", "X_UserCall_X 2", "X_ConstEnd_X"}));
+}
+
+} // namespace
+
+namespace {
+
+using SlotTest = CallTest;
+
+TEST_F(SlotTest, ProceduresHeldInFieldsAndVariables) {
+  cQelLocalSym *pv = Qel_NewLocalSym("pv", kQelTypeProc, 80);
+  EXPECT_EQ(Qel_GenReturnValueSlot(name(pv)), kQelTypeAny);
+  cQelFieldSym *handler = Qel_NewFieldSym("handler", kQelTypeAny, 52);
+  handler->fsym_owner = kClass;
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&class_->ssym_fields), handler);
+  gQel_StructForMethod = class_;
+  gQel_CurrentThis = Qel_NewLocalSym("this", kClass, 8);
+  EXPECT_EQ(Qel_GenReturnValueSlot(name(handler)), kQelTypeAny);
+  yvalue field = Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "handler"));
+  Qel_GenStructFieldProc(field);
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 80", "P_Rvalue_P", "X_Dup_X_X", "Lvalue_P 8", "P_Rvalue_P", "Constant_L 52",
+                   "L_P_Field_P", "P_Rvalue_A", "A_Convert_P 23", "X_Dup_X_X", "Lvalue_P 64", "P_Rvalue_P",
+                   "Constant_L 52", "L_P_Field_P", "P_Rvalue_A", "A_Convert_P 23", "X_Dup_X_X"}));
+  EXPECT_TRUE(pv->sym_flags & kQelSymFlagRead);
+}
+
+TEST_F(SlotTest, DebuggerConsoleAddressesTheStoppedFrame) {
+  char *frame = gQel_LangStack + 1000;
+  gQel_InDebugConsole = 1;
+  gQel_SemiGlobalProc = proc_;
+  gQel_SemiGlobalFP = frame;
+  gQel_BlockDepth = 1;
+  Qel_GenLvalue(name(x_));
+  gQel_InDebugConsole = 0;
+  gQel_SemiGlobalProc = nullptr;
+  gQel_SemiGlobalFP = nullptr;
+  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(frame + 8)}));
+}
+
+TEST_F(SlotTest, WarningsOfConditionsAndCNargs) {
+  cQelGlobalSym *total = Qel_NewGlobalSym("total", kQelTypeLong, gQel_LangGlobals + 16);
+  // cNargs lives in the native globals record, above the low region: word
+  // code cannot name it, which is refused after the deprecation warning.
+  cQelGlobalSym *nargs = Qel_NewGlobalSym("cNargs", kQelTypeLong, &gQel->Nargs);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  std::string refused = raised([&] { Qel_GenLvalue(name(nargs)); });
+  restart();
+  yvalue g = Qel_GenLvalue(name(total));
+  gQel_CompilingCondition = 1;
+  Qel_GenStore(g, kQelTypeLong); // a global: no warning
+  Qel_GenStore(Qel_GenLvalue(name(x_)), kQelTypeLong);
+  Qel_GenPostInc(Qel_GenLvalue(name(x_)));
+  gQel_CompilingCondition = 0;
+  std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("Use of cNargs is deprecated - use varargs.top1() instead"), std::string::npos) << out;
+  EXPECT_EQ(refused.rfind("Assert failed in gen line", 0), 0u) << refused;
+  size_t first = out.find("Assignment to non-global in breakpoint condition");
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("Assignment to non-global in breakpoint condition", first + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("Post-increment operator in breakpoint condition"), std::string::npos) << out;
+  EXPECT_EQ(listing().front(), "GlobalLvalue_P " + address(gQel_LangGlobals + 16));
+}
+
+TEST_F(SlotTest, PrivateFieldsOfTheSuperclassInAMethod) {
+  cQelFieldSym *secret = Qel_NewFieldSym("secret", kQelTypeLong, 40);
+  secret->fsym_owner = kBase;
+  secret->fsym_access = 1;
+  Qel_SymAppend(reinterpret_cast<cQelSym **>(&class_->ssym_fields), secret);
+  gQel_StructForMethod = class_;
+  gQel_CurrentThis = Qel_NewLocalSym("this", kClass, 8);
+  EXPECT_EQ(raised([] { Qel_GenMethodFieldReference(constant(kQelTypeUnknown, "secret")); }),
+            "Reference to private field \"secret\" in sub-class method not allowed");
 }
 
 } // namespace
