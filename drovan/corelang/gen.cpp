@@ -350,7 +350,7 @@ yvalue Qel_GenConstant(yvalue v) {
   case kQelTypeString: {
     int32_t length = static_cast<int32_t>(std::strlen(text));
     int32_t count = (length + 2) & ~1; // text, its zero and a pad to even
-    if (count > 0x7FFF)
+    if (count + 4 > 0x7FFF)
       Qel_CodeSpaceCheck(0x7FFF); // cannot fit: reports the code-space error
     Qel_GenInst(Constant_S, "string constant");
     if (tracing())

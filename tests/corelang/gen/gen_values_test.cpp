@@ -314,6 +314,15 @@ TEST_F(ValueTest, CodeSpaceIsBounded) {
   gQel_PC = 32760;
   EXPECT_EQ(raised([&] { Qel_GenConstant(constant(kQelTypeString, "a long text")); }),
             "Procedure p too long; maximum code space exceeded");
+  // A text whose count alone passes the 16-bit range is refused too.
+  restart();
+  std::string huge(32765, 'q');
+  EXPECT_EQ(raised([&] { Qel_GenConstant(constant(kQelTypeString, huge.c_str())); }),
+            "Procedure p too long; maximum code space exceeded");
+  EXPECT_EQ(gQel_PC, 4);
+  gQel_StructForMethod = class_;
+  gQel_PC = 32766;
+  EXPECT_EQ(raised([] { Qel_GenInst(X_Nop_X, "x"); }), "Method cGenThing::p too long; maximum code space exceeded");
 }
 
 struct ConversionCase {
