@@ -18,22 +18,27 @@
 
 int16_t gQel_StatementPending = 0;
 int16_t gQel_SawReturnStatement = 0;
-cQelStructSym *gQel_StructForMethod = nullptr;
-cQelLocalSym *gQel_CurrentThis = nullptr;
-cQelUserProcSym *gQel_TopLevelProc = nullptr;
-cQelUserProcSym *gQel_DebugLevelProc = nullptr;
-cQelUserProcSym *gQel_SemiGlobalProc = nullptr;
-char *gQel_SemiGlobalFP = nullptr;
-int16_t gQel_CompilingCondition = 0;
 int16_t gQel_ChainingInitializers = 0;
 int16_t gQel_DoGenTrace = 0;
 int16_t gQel_CallTop = 0;
 int16_t gQel_ArrayInitDepth = 0;
 uint16_t gQel_ArrayType[kQelMaxArrayInitDepth + 1] = {};
 int16_t gQel_ArrayElementCount[kQelMaxArrayInitDepth + 1] = {};
-int16_t gQel_SrcValidDepth = 0;
-int16_t gQel_SrcLastLineSeen = -1;
-int16_t gQel_SrcMapEntries = 0;
+
+// State the generator reads that the declarations, the source-file records
+// and the interpreter share: defined weakly here so that the component that
+// owns it may define it too.
+#define QEL_SHARED __attribute__((weak))
+QEL_SHARED cQelStructSym *gQel_StructForMethod = nullptr;
+QEL_SHARED cQelLocalSym *gQel_CurrentThis = nullptr;
+QEL_SHARED cQelUserProcSym *gQel_TopLevelProc = nullptr;
+QEL_SHARED cQelUserProcSym *gQel_DebugLevelProc = nullptr;
+QEL_SHARED cQelUserProcSym *gQel_SemiGlobalProc = nullptr;
+QEL_SHARED char *gQel_SemiGlobalFP = nullptr;
+QEL_SHARED int16_t gQel_CompilingCondition = 0;
+QEL_SHARED int16_t gQel_SrcValidDepth = 0;
+QEL_SHARED int16_t gQel_SrcLastLineSeen = -1;
+QEL_SHARED int16_t gQel_SrcMapEntries = 0;
 
 namespace {
 
@@ -153,7 +158,7 @@ uint32_t Qel_CodeAddress(const void *address) {
 
 // ---- Emission ----------------------------------------------------------------------
 
-void Qel_CodeSpaceCheck(int16_t n) {
+QEL_SHARED void Qel_CodeSpaceCheck(int16_t n) {
   int32_t base = 0;
   if (gQel_LangCode)
     base = static_cast<int32_t>(reinterpret_cast<char *>(gQel_Code) - gQel_LangCode);
