@@ -402,3 +402,46 @@ TEST_F(MarkerTest, TraceLines) {
 }
 
 } // namespace
+
+namespace {
+
+using CheckedTest = FlowTest;
+
+// Every jump, table and handler target of a procedure mixing the shapes
+// names the start of one of its instructions.
+TEST_F(CheckedTest, TargetsOfAWholeProcedureAreSound) {
+  int16_t top = Qel_GenLabel(Qel_LabelNew());
+  Qel_LabelPushContinue(top);
+  gQel_StatementPending = 1;
+  Qel_LabelPushBreak(Qel_GenJumpZero(loadX(), Qel_LabelNew(), "WHILE"));
+  genSwitch({"1", "2", "3"}, true);
+  Qel_GenPushSwitch(loadX());
+  Qel_LabelPushBreak(Qel_LabelNew());
+  int16_t table = Qel_GenJumpAlways(Qel_LabelNew(), "branch to switch table executor");
+  gQel_StatementPending = 1;
+  Qel_GenCaseStatement(Qel_GenConstant(constant(kQelTypeLong, "1000")));
+  Qel_GenBreak();
+  Qel_GenCaseStatement(Qel_GenConstant(constant(kQelTypeLong, "-4")));
+  Qel_GenContinue();
+  Qel_GenPopSwitch(table);
+  Qel_LabelGenPopBreak();
+  int16_t w1, w2;
+  int16_t w3 = Qel_GenTry(&w1, &w2);
+  Qel_GenBreak();
+  int16_t skip = Qel_GenJumpAlways(Qel_LabelNew(), "skip over catch");
+  Qel_GenLabel(w1);
+  int16_t start = Qel_GenCatchBlock(2);
+  Qel_GenInst(X_Nop_X, "handler");
+  Qel_GenLabel(w2);
+  Qel_GenEndCatchBlock();
+  Qel_GenIdentifyCatchBlock(w1, w3, skip, start);
+  Qel_GenJumpAlways(top, "repeat WHILE");
+  Qel_LabelGenPopBreak();
+  Qel_LabelGenPopContinue();
+  Qel_GenDefaultReturn("end of function");
+  QelCodeProblem problem;
+  EXPECT_TRUE(Qel_CheckCode(reinterpret_cast<const uint8_t *>(gQel_Code), gQel_PC, &problem))
+      << "at " << problem.offset << " target " << problem.badTarget;
+}
+
+} // namespace
