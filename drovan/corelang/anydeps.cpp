@@ -13,7 +13,7 @@
 
 QEL_WEAK std::int32_t gQel_SymtabVersion = 1;
 QEL_WEAK char *gQel_Locale = nullptr;
-
+QEL_WEAK _constructor_data gQel_NewDataStack[kQelNewDataStackSize] = {};
 QEL_WEAK Any Qel_CallMethodByName(cQelObject *, char *, cQelArray *) {
   Qel_NIY("callMethod");
 }

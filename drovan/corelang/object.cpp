@@ -55,6 +55,8 @@ void cQelObject::operator delete(void *) noexcept(false) {
 void cQelObject::operator delete(void *, std::size_t) noexcept {}
 void cQelObject::operator delete(void *, std::size_t, int) noexcept {}
 
+cQelObject *Qel_cObjectInit() { return Qel_NewForLanguage<cQelObject>(); }
+
 cQelObject *cQelObject::create() {
   cQelObject *object = new cQelObject();
   object->SetTypeID(kQelTypeObject);

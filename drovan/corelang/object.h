@@ -70,6 +70,10 @@ struct _constructor_data {
   std::int32_t size;
 };
 
+// The constructor stack: what each language "new" in progress is creating.
+constexpr int kQelNewDataStackSize = 10;
+extern _constructor_data gQel_NewDataStack[kQelNewDataStackSize];
+
 // Bit of the object flags set while a language constructor runs.
 constexpr short kQelUnderConstruction = 1;
 
@@ -124,9 +128,32 @@ public:
   short mObjectFlags;
 };
 
+// The initialiser idiom of native classes reached from a language "new":
+// allocate the native size plus what the language class adds (the top entry
+// of the constructor stack), construct, then stamp the language class.
+template <typename T, typename... Args> T *Qel_NewForLanguage(Args &&...args);
+
+// Initialiser of cObject.
+cQelObject *Qel_cObjectInit();
+
 short Qel_GetObjectID(const void *object);
 short Qel_SetObjectID(void *object, short id);
 cQelObject *Qel_CopyObject(cQelObject *object);
 void Qel_InitStructFields(cQelObject *object, short id);
+
+extern std::int16_t gQel_NewDataDepth;
+[[noreturn]] void Qel_Assert(const char *source, std::int16_t line);
+
+template <typename T, typename... Args> T *Qel_NewForLanguage(Args &&...args) {
+  if (gQel_NewDataDepth < 0 || gQel_NewDataDepth >= kQelNewDataStackSize)
+    Qel_Assert("object", __LINE__);
+  const _constructor_data &entry = gQel_NewDataStack[gQel_NewDataDepth];
+  std::size_t extra = 0;
+  if (entry.size > static_cast<std::int32_t>(sizeof(T)))
+    extra = static_cast<std::size_t>(entry.size) - sizeof(T);
+  T *object = new (extra) T(static_cast<Args &&>(args)...);
+  object->SetTypeID(entry.typeID);
+  return object;
+}
 
 #endif

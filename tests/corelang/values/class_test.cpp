@@ -78,6 +78,19 @@ TEST_F(SourceClassTest, FieldsStartAsNilAndTheEmptyString) {
   EXPECT_EQ(field<std::uint32_t>(object, sOffset), lowmem::toLow32(gQel_NullString));
 }
 
+TEST_F(SourceClassTest, LanguageNewTakesTheSizeAndClassFromTheConstructorStack) {
+  std::int16_t savedDepth = gQel_NewDataDepth;
+  gQel_NewDataDepth = 0;
+  gQel_NewDataStack[0] = {kBase, base->ssym_fieldbytes};
+  cQelObject *object = Qel_cObjectInit();
+  gQel_NewDataDepth = savedDepth;
+  EXPECT_EQ(object->typeID(), kBase);
+  EXPECT_GE(Qel_MemCsBlockSize(object), static_cast<unsigned>(base->ssym_fieldbytes));
+  gQel_NewDataDepth = -1;
+  EXPECT_EQ(raised([] { Qel_cObjectInit(); }).rfind("Assert failed in object", 0), 0u);
+  gQel_NewDataDepth = savedDepth;
+}
+
 TEST_F(SourceClassTest, OverrideLookupIsCachedPerClassAndVersion) {
   cQelObject *object = instance(kBase);
   mVCLookup cache = {};
