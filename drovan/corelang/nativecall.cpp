@@ -1,0 +1,271 @@
+// The bridge from language stack slots to a machine call, through libffi.
+// The call interface of each procedure is prepared once and kept in a side
+// table, so a call without defaults or variable arguments allocates nothing.
+#include "corelang/nativecall.h"
+
+#include <ffi.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include "corelang/any.h"
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/exec.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "corelang/listing.h"
+#include "corelang/object.h"
+#include "corelang/procsym.h"
+#include "lowmem/lowregion.h"
+
+namespace {
+
+// Machine form of one argument or the result.
+enum class Kind : uint8_t { Void, Int32, Int16, Int8, Float, Double, Any, Pointer };
+
+// Any travels as the 8-byte class it is.
+ffi_type *anyElements[] = {&ffi_type_uint64, nullptr};
+ffi_type anyType = {8, 8, FFI_TYPE_STRUCT, anyElements};
+
+constexpr int kMaxMachineArgs = QEL_MAX_PARAMS + 2;
+
+struct CallShape {
+  // What the interface was prepared for; a procedure symbol whose
+  // signature changed (or a new one at a reused address) prepares again.
+  int16_t nparams = -1;
+  uint16_t flags = 0;
+  uint16_t returnType = 0;
+  uint16_t ptypes[QEL_MAX_PARAMS + 1] = {};
+  void *function = nullptr;
+
+  ffi_cif cif;
+  ffi_type *argTypes[kMaxMachineArgs];
+  Kind argKinds[kMaxMachineArgs];
+  int nMachineArgs = 0;
+  Kind result = Kind::Void;
+};
+
+std::unordered_map<const cQelCppProcSym *, CallShape> gShapes;
+
+Kind kindOfParam(uint16_t type) {
+  switch (static_cast<short>(type)) {
+  case kQelTypeVoid: Qel_RuntimeError("Void argument in call to C++ function");
+  case kQelTypeChar: Qel_Assert("nativecall", __LINE__);
+  case kQelTypeShort:
+  case kQelTypeLong: return Kind::Int32;
+  case kQelTypeFloat: return Kind::Float;
+  case kQelTypeDouble: return Kind::Double;
+  case kQelTypeAny: return Kind::Any;
+  default: break;
+  }
+  if (!Qel_TypeHasArrayBits(static_cast<short>(type)) && Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
+    return Kind::Int32;
+  return Kind::Pointer;
+}
+
+Kind kindOfResult(uint16_t type) {
+  switch (static_cast<short>(type)) {
+  case kQelTypeVoid: return Kind::Void;
+  case kQelTypeChar: return Kind::Int8;
+  case kQelTypeShort: return Kind::Int16;
+  case kQelTypeLong: return Kind::Int32;
+  case kQelTypeFloat: return Kind::Float;
+  case kQelTypeDouble: return Kind::Double;
+  case kQelTypeAny: return Kind::Any;
+  default: break;
+  }
+  if (!Qel_TypeHasArrayBits(static_cast<short>(type)) && Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
+    return Kind::Int32;
+  return Kind::Pointer;
+}
+
+ffi_type *ffiTypeOf(Kind k) {
+  switch (k) {
+  case Kind::Void: return &ffi_type_void;
+  case Kind::Int32: return &ffi_type_sint32;
+  case Kind::Int16: return &ffi_type_sint16;
+  case Kind::Int8: return &ffi_type_sint8;
+  case Kind::Float: return &ffi_type_float;
+  case Kind::Double: return &ffi_type_double;
+  case Kind::Any: return &anyType;
+  case Kind::Pointer: return &ffi_type_pointer;
+  }
+  return &ffi_type_void;
+}
+
+bool matches(const CallShape &s, cQelCppProcSym *p) {
+  return s.nparams == p->psym_nparams && s.flags == p->psym_flags && s.returnType == p->sym_datatype &&
+         s.function == p->cpsym_function &&
+         std::memcmp(s.ptypes, p->psym_ptypes, sizeof s.ptypes) == 0;
+}
+
+const CallShape &shapeOf(cQelCppProcSym *p) {
+  auto it = gShapes.find(p);
+  if (it != gShapes.end() && matches(it->second, p))
+    return it->second;
+  CallShape s;
+  s.nparams = p->psym_nparams;
+  s.flags = p->psym_flags;
+  s.returnType = p->sym_datatype;
+  s.function = p->cpsym_function;
+  std::memcpy(s.ptypes, p->psym_ptypes, sizeof s.ptypes);
+  int n = 0;
+  if (p->psym_flags & kQelProcVirtual)
+    s.argKinds[n++] = Kind::Int32;
+  int fixed = p->psym_nparams - ((p->psym_flags & kQelProcVarArgs) ? 1 : 0);
+  if (fixed < 0 || fixed > QEL_MAX_PARAMS)
+    Qel_Assert("nativecall", __LINE__);
+  for (int i = 1; i <= fixed; ++i)
+    s.argKinds[n++] = kindOfParam(p->psym_ptypes[i]);
+  if (p->psym_flags & kQelProcVarArgs)
+    s.argKinds[n++] = Kind::Pointer;
+  s.nMachineArgs = n;
+  for (int i = 0; i < n; ++i)
+    s.argTypes[i] = ffiTypeOf(s.argKinds[i]);
+  s.result = kindOfResult(p->sym_datatype);
+  auto &slot = gShapes[p];
+  slot = s;
+  if (ffi_prep_cif(&slot.cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), ffiTypeOf(slot.result),
+                   slot.argTypes) != FFI_OK)
+    Qel_Assert("nativecall", __LINE__);
+  return slot;
+}
+
+inline int32_t slotLong(const char *s) {
+  int32_t v;
+  std::memcpy(&v, s, 4);
+  return v;
+}
+
+} // namespace
+
+void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
+  (void)nargs;
+  const CallShape &shape = shapeOf(proc);
+  // Storage for each machine argument; ffi reads through the pointers.
+  union Value {
+    int32_t l;
+    float f;
+    double d;
+    uint64_t any;
+    void *p;
+  };
+  Value values[kMaxMachineArgs];
+  void *pointers[kMaxMachineArgs];
+  int m = 0;
+  if (proc->psym_flags & kQelProcVirtual) {
+    values[m].l = gQel->VirtualDispatch;
+    pointers[m] = &values[m];
+    ++m;
+  }
+  const char *slot = base + kQelSlot;
+  for (; m < shape.nMachineArgs; ++m, slot += kQelSlot) {
+    switch (shape.argKinds[m]) {
+    case Kind::Int32: values[m].l = slotLong(slot); break;
+    case Kind::Float: std::memcpy(&values[m].f, slot, 4); break;
+    case Kind::Double: std::memcpy(&values[m].d, slot, 8); break;
+    case Kind::Any: std::memcpy(&values[m].any, slot, 8); break;
+    case Kind::Pointer:
+      values[m].p = lowmem::fromLow32<void>(static_cast<uint32_t>(slotLong(slot)));
+      break;
+    default: Qel_Assert("nativecall", __LINE__);
+    }
+    pointers[m] = &values[m];
+  }
+  union {
+    ffi_arg word;
+    float f;
+    double d;
+    uint64_t any;
+    void *p;
+  } result;
+  result.any = 0;
+  ffi_call(const_cast<ffi_cif *>(&shape.cif), reinterpret_cast<void (*)()>(proc->cpsym_function),
+           &result, pointers);
+  switch (shape.result) {
+  case Kind::Void: break;
+  case Kind::Int8: base[0] = static_cast<char>(result.word); break;
+  case Kind::Int16: {
+    auto h = static_cast<int16_t>(result.word);
+    std::memcpy(base, &h, 2);
+    break;
+  }
+  case Kind::Int32: {
+    auto l = static_cast<int32_t>(result.word);
+    std::memcpy(base, &l, 4);
+    break;
+  }
+  case Kind::Float: std::memcpy(base, &result.f, 4); break;
+  case Kind::Double: std::memcpy(base, &result.d, 8); break;
+  case Kind::Any: std::memcpy(base, &result.any, 8); break;
+  case Kind::Pointer: {
+    uint32_t low = lowmem::toLow32(result.p);
+    std::memcpy(base, &low, 4);
+    break;
+  }
+  }
+}
+
+void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
+  if (!proc->cpsym_function)
+    Qel_Assert("nativecall", __LINE__);
+  char *returnSlot = gQel_SP - static_cast<std::ptrdiff_t>(nargs) * kQelSlot;
+  bool constructor = (proc->psym_flags & kQelProcInit) != 0;
+  gQel->VirtualDispatch = static_cast<int16_t>(dynamic);
+  if (!dynamic) {
+    if (proc->psym_methodcode == 0 || constructor) {
+      gQel->VirtualDispatch = 1;
+    } else {
+      uint32_t raw = static_cast<uint32_t>(slotLong(returnSlot + kQelSlot));
+      if (raw == 0xA3A3A3A3u) {
+        Qel_PointerAssert("nativecall", __LINE__);
+        Qel_Assert("nativecall", __LINE__);
+      }
+      if ((raw & 1) || proc->psym_methodcode >= gQel_MethodNameCount)
+        Qel_Assert("nativecall", __LINE__);
+      if (!raw)
+        Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object",
+                         gQel_MethodNames ? gQel_MethodNames[proc->psym_methodcode] : proc->sym_name);
+    }
+  }
+  std::memset(returnSlot, 0, kQelSlot);
+  int16_t fixed = static_cast<int16_t>(proc->psym_nparams - ((proc->psym_flags & kQelProcVarArgs) ? 1 : 0));
+  int16_t count = nargs;
+  if (count < fixed) {
+    Qel_ExecAddDefaultParams(proc, count);
+    count = fixed;
+  }
+  if (proc->psym_flags & kQelProcVarArgs)
+    Qel_ExecAddVarargs(proc, count);
+  int16_t recorded = 0;
+  if (constructor) {
+    if (slotLong(returnSlot + kQelSlot) != 0 || gQel_NewDataDepth < 0)
+      Qel_Assert("nativecall", __LINE__);
+    recorded = gQel_NewDataStack[gQel_NewDataDepth].typeID;
+  }
+  bool trace = (gQel_DebuggerFlags & 0x02) || gQel->TraceAll || (!gQel->TraceNone && gQel_DoFrameTrace);
+  if (trace) {
+    Qel_ListLine("Calling C++ %.60s from %.60s", proc->sym_name, gQel_Proc ? gQel_Proc->sym_name : "");
+    if (!(gQel_DebuggerFlags & 0x02))
+      Qel_PrintAllFrames();
+  }
+  Qel_CCall(proc, returnSlot, nargs);
+  gQel_SP = returnSlot;
+  gQel->VirtualDispatch = 1;
+  if (constructor) {
+    auto *object = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(slotLong(returnSlot)));
+    if (!object || Qel_GetObjectID(object) != recorded)
+      Qel_Assert("nativecall", __LINE__);
+    --gQel_NewDataDepth;
+    if (recorded != static_cast<int16_t>(proc->sym_datatype)) {
+      Qel_InitStructFields(object, recorded);
+      object->objectFlagsSet(1, 1);
+    }
+  }
+  if (trace) {
+    Qel_ListLine("Returning from C++ %.60s to %.60s", proc->sym_name, gQel_Proc ? gQel_Proc->sym_name : "");
+    if (!(gQel_DebuggerFlags & 0x02))
+      Qel_PrintAllFrames();
+  }
+}
