@@ -66,7 +66,7 @@ void beginInitCall(YYSTYPE &init, T type) {
   Qel_PushCall(init);
   Qel_GenInst(X_Dup_X_X, "duplicate new object");
   Qel_GenActual(1, type);
-  Qel_GenInst(X_X_ProcUnder_X_P, "procedure under object");
+  Qel_GenInstAddress(X_X_ProcUnder_X_P, Qel_CodeAddress(init.sym), "proc addr in return slot");
   actualCount() = 1;
 }
 
@@ -182,17 +182,12 @@ ACTION(function_definition_02_2) {
   gQel_ChainingInitializers = 1;
 }
 ACTION(function_definition_02_3) {
-  // Without a superclass initializer there is no call to store.
   YYSTYPE &init = rhs[8];
-  if (init.sym) {
-    Qel_GenCall(init, actualCount(), 0, 0);
-    Qel_PopCall();
-  }
+  Qel_GenCall(init, actualCount(), 0, 0);
   gQel_ChainingInitializers = 0;
-  if (init.sym) {
-    Qel_GenInst(P_P_Store_P, "store");
-    Qel_GenInst(X_Pop, "clear stack");
-  }
+  Qel_PopCall();
+  Qel_GenInst(P_P_Store_P, "store");
+  Qel_GenInst(X_Pop, "clear stack");
 }
 ACTION(function_definition_02_4a) {
   gQel_StatementPending = 1;

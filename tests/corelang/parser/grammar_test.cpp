@@ -151,8 +151,9 @@ TEST_F(Grammar, StatementEndsTheCallWithoutReadingAhead) {
 }
 
 TEST_F(Grammar, TypeAtTopLevelBeginsAGlobalDefinition) {
-  auto &c = start("long n = 5;");
+  auto &c = start("long n = 5; m");
   EXPECT_EQ(parseOnce(), "");
+  EXPECT_EQ(c.tokensRead, 5); // accepted at its ';'
   EXPECT_TRUE(c.called("global_definition_02_1"));
   EXPECT_TRUE(c.called("global_definition_02_2"));
   EXPECT_FALSE(c.called("top_level_statement_01_1"));
