@@ -56,6 +56,9 @@ void Qel_SymMakeEnum(yvalue *name, uint16_t existing);
 void Qel_SymAddEnumerator(yvalue *name, yvalue *value);
 void Qel_SymFinishEnum(int16_t hasBody);
 char *Qel_MakeGlobalNameString(const char *name);
+// The name a message gives a code space: "current project" (65), "base
+// Drovan classes" (0), else the registered name.
+const char *Qel_DeclCodeSpaceName(int16_t codeSpace);
 
 // ---- Procedures, parameters, calls, labels --------------------------------
 void Qel_SymMakeFunc(uint16_t returnType, yvalue *name, int32_t classType);

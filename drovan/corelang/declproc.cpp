@@ -216,8 +216,9 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       Qel_CompileError("Attempt to redefine type of return value in procedure \"%s\"", name);
     }
     if (!pseudo && (existing->psym_flags & kQelProcDefined)) {
-      if (existing->sym_codespace != 65 && existing->sym_codespace != gQel_CodeSpace)
-        Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name, "a library");
+      if (existing->sym_codespace != 65)
+        Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name,
+                         Qel_DeclCodeSpaceName(existing->sym_codespace));
       gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
     }
     if (!gQel_CompilingAnonProc && !pseudo) {

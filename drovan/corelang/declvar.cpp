@@ -7,6 +7,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
+#include "corelang/langcpp.h"
 #include "corelang/lex.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
@@ -121,17 +122,20 @@ const char *keywordName(cQelStructSym *s, bool capital) {
   return s->ssym_isclass ? "class" : "struct";
 }
 
-const char *codeSpaceName(int16_t cs) {
+} // namespace
+
+const char *Qel_DeclCodeSpaceName(int16_t cs) {
   if (cs == 65)
     return "current project";
   if (cs == 0)
     return "base Drovan classes";
-  static char name[32];
-  std::snprintf(name, sizeof name, "code space %d", cs);
-  return name;
+  if (cs >= 1 && cs <= kQelMaxLoadedCodeSpaces) {
+    const char *name = Qel_CodeSpaceName(cs);
+    if (name)
+      return name;
+  }
+  return "";
 }
-
-} // namespace
 
 // ---- Variables -----------------------------------------------------------------
 
@@ -368,7 +372,7 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
     Qel_CompileError("Attempt to redefine non-struct datatype as a struct");
   if (!Qel_IsSourceClass(existing) || s->sym_codespace != 65)
     Qel_CompileError("Attempt to redefine %s datatype,\n previously defined in %s", s->sym_name,
-                     codeSpaceName(s->sym_codespace));
+                     Qel_DeclCodeSpaceName(s->sym_codespace));
   if (s->dsym_forward) {
     gQel_StructNowDefining = s;
     cQelStructSym *super = checkSuper(s->sym_name, false);

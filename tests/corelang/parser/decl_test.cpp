@@ -281,6 +281,19 @@ TEST_F(Decls, PrivateFieldsAreAssignedOnlyByTheirClass) {
   gQel_AllowChangeROFields = 0;
 }
 
+TEST_F(Decls, RedefinitionsStayWithinTheCurrentProject) {
+  ASSERT_EQ(compile("class A { long n; }; long f(long a) { return a; }"), "");
+  // A later compilation may redefine them unchanged, or refuse a change.
+  ++gQel_CompCount;
+  EXPECT_EQ(compile("class A { long n; };"), "");
+  EXPECT_EQ(compile("class A { double n; };"), "Class definition changed when redefining \"A\"");
+  cls("A")->sym_codespace = 0;
+  EXPECT_EQ(compile("class A { long n; };"), "Attempt to redefine A datatype,\n previously defined in base Drovan classes");
+  Qel_UserProcSymLookup("f")->sym_codespace = 0;
+  EXPECT_EQ(compile("long f(long a) { return 2; }"),
+            "Attempt to redefine procedure f,\n previously defined in base Drovan classes");
+}
+
 TEST_F(Decls, MultiDimensionalArrayInitializersAreRefused) {
   EXPECT_EQ(compile("void f() { x = new long[2,3] = {1}; }"),
             "Array initialization only allowed for 1-dimensional arrays");
