@@ -41,7 +41,6 @@ QEL_PENDING void Qel_InitialChecks() {}
 QEL_PENDING void Qel_CreateGlobalEnums() {}
 QEL_PENDING void Qel_CreateCppEntries() {}
 QEL_PENDING void Qel_InitTopLevel() {}
-QEL_PENDING void Qel_InitUserPreferences() {}
 QEL_PENDING void Qel_ListSymbolTables() {}
 QEL_PENDING void Qel_DoPost(int) {}
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }

@@ -12,6 +12,8 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/objsyms.h"
+// The preferences store is linked in.
+#include "corelang/prefs.h"
 
 class cQelObject;
 
@@ -37,7 +39,6 @@ void Qel_CreateCppEntries();
 // Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
 // and the compiler object.
 void Qel_InitTopLevel();
-void Qel_InitUserPreferences();
 void Qel_ListSymbolTables();
 void Qel_DoPost(int phase);
 cQelObject *Qel_UserScreen();

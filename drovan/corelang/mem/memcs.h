@@ -76,6 +76,13 @@ void Qel_MemEnvFree(void *memory, unsigned size);
 void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer,
                                           char *answer, unsigned answerSize));
 
+// The MemoryLimit preference: the memory it must leave room for (the larger
+// of the collect limit and the raw bytes in use), and a new hard limit, which
+// also unblocks growth.
+uint32_t Qel_MemCsCommitted();
+void Qel_MemCsSetHardLimit(unsigned hard);
+uint32_t Qel_MemCsHardLimit();
+
 // ---- Roots and collection -------------------------------------------------
 
 // Registers a block of native memory holding collected pointers, charged to

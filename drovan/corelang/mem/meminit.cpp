@@ -216,3 +216,21 @@ void Qel_MemCsSetStackBase(void *base) {
   MEM_ASSERT("meminit", base != nullptr);
   gHeap.stackBase = base;
 }
+
+// ---- The MemoryLimit preference -----------------------------------------------
+
+uint32_t Qel_MemCsCommitted() {
+  if (!gHeap.initialized)
+    return 0;
+  uint64_t raw = gHeap.rawBytes;
+  uint64_t used = raw > gHeap.collectLimit ? raw : gHeap.collectLimit;
+  return used > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(used);
+}
+
+void Qel_MemCsSetHardLimit(unsigned hard) {
+  MEM_ASSERT("meminit", gHeap.initialized);
+  gHeap.hardLimit = hard;
+  gHeap.growthBlocked = false;
+}
+
+uint32_t Qel_MemCsHardLimit() { return gHeap.initialized ? gHeap.hardLimit : 0; }

@@ -1,0 +1,734 @@
+// The preferences store.
+#include "corelang/prefs.h"
+
+#include <charconv>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "corelang/anydeps.h"
+#include "corelang/cppdef.h"
+#include "corelang/dbcs.h"
+#include "corelang/decl.h"
+#include "corelang/dictary.h"
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/misc.h"
+#include "corelang/qelstring.h"
+#include "corelang/symbol.h"
+#include "corelang/tree.h"
+#include "rtdrovan/rtdrovan.h"
+
+// ---- Variables ----------------------------------------------------------------------
+
+int16_t gQel_KeyboardEditingStyle = 0;
+int16_t gQel_IndentWidth = 4;
+int16_t gQel_SrcWinHeight = 0;
+int16_t gQel_SrcWinWidth = 0;
+int16_t gQel_SrcWinPointSize = -1;
+int16_t gQel_ControlFontSize = -1;
+int16_t gQel_SrcWinUseBold = 0;
+int16_t gQel_SrcWinSpecialItalic = 0;
+int16_t gQel_SrcWinSpecialBold = 0;
+char *gQel_SrcWinSpecialColor = nullptr;
+int16_t gQel_ConfirmSaveFile = 1;
+int16_t gQel_AlignToGrid = 0;
+int16_t gQel_ResizeToGrid = 0;
+int16_t gQel_ShowGrid = 0;
+int16_t gQel_DefaultCoordinates = 1;
+double gQel_GridSpacing = 0;
+double gQel_DefaultLineWidth = 0;
+int16_t gQel_DefaultAutoResize = 1;
+int16_t gQel_ExtrudeOK = 1;
+char *gQel_CheckInCmd = nullptr;
+char *gQel_CheckOutCmd = nullptr;
+int16_t gQel_PrinterIsPostscript = 0;
+int16_t gQel_EmacsMeta = 0;
+int16_t gQel_WrapMultiLineTextEdits = 0;
+int32_t gQel_AdjustFontMode = 0;
+int16_t gQel_Interruptible = 1;
+int16_t gQel_OracleDatesAsDateTimes = 1;
+int16_t gQel_InterruptChar = 0;
+int16_t gQel_CheckVirtualCalls = 0;
+int16_t gQel_OracleArraysOK = 0;
+char *gQel_CenturyMethod = nullptr;
+int16_t gQel_CenturyOrigin = 0;
+int32_t gQel_OracleLongBufferDefaultSize = 32767;
+int16_t gQel_HighlightConsoleInput = 0;
+char *gQel_Locale = nullptr;
+
+// ---- The table ------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kindSize(int16_t kind) {
+  switch (kind) {
+  case kQelPrefInt8:
+  case kQelPrefBool8:
+    return 1;
+  case kQelPrefInt16:
+  case kQelPrefBool16:
+    return 2;
+  case kQelPrefInt32:
+  case kQelPrefBool32:
+  case kQelPrefFloat:
+    return 4;
+  default:
+    return 8;
+  }
+}
+
+// Each variable's width must match its kind: checked when the table is built.
+template <int16_t Kind, typename T>
+PrefEntry prefEntry(const char *name, T &var, const char *type, int32_t def) {
+  static_assert(sizeof(T) == kindSize(Kind), "preference variable of the wrong width");
+  return PrefEntry{name, static_cast<void *>(&var), Kind, type, def};
+}
+
+} // namespace
+
+#define QEL_PREF(name, var, kind, type, def) prefEntry<kind>(name, var, type, def)
+#define QEL_PREF_HANDLER(name, handler, type, def)                                                 \
+  PrefEntry { name, reinterpret_cast<void *>(&handler), kQelPrefHandler, type, def }
+
+const PrefEntry gQel_PrefTable[kQelPrefCount + 1] = {
+    QEL_PREF("EditingStyle", gQel_KeyboardEditingStyle, 2, "cEditingStyle", 0),
+    QEL_PREF_HANDLER("KeyBindings", Qel_PrefSetKeyBindings, nullptr, 0),
+    QEL_PREF("IndentWidth", gQel_IndentWidth, 2, "short", 4),
+    QEL_PREF("DisplayErrors", gQel_DisplayErrors, 5, "cBoolean", 1),
+    QEL_PREF("DisplayWarnings", gQel_DisplayWarnings, 5, "cBoolean", 1),
+    QEL_PREF("SrcWinHeight", gQel_SrcWinHeight, 2, "short", 0),
+    QEL_PREF("SrcWinWidth", gQel_SrcWinWidth, 2, "short", 0),
+    QEL_PREF("SrcWinPointSize", gQel_SrcWinPointSize, 2, "short", 12),
+    QEL_PREF("ControlFontSize", gQel_ControlFontSize, 2, "short", 10),
+    QEL_PREF("SrcWinUseBold", gQel_SrcWinUseBold, 5, "cBoolean", 0),
+    QEL_PREF("SrcWinSpecialItalic", gQel_SrcWinSpecialItalic, 5, "cBoolean", 0),
+    QEL_PREF("SrcWinSpecialBold", gQel_SrcWinSpecialBold, 5, "cBoolean", 0),
+    QEL_PREF("SrcWinSpecialColor", gQel_SrcWinSpecialColor, 9, "string", 0),
+    QEL_PREF_HANDLER("UseDefaultMessage", Qel_PrefSetUseDefaultMessage, nullptr, 0),
+    QEL_PREF_HANDLER("UnderlineInput", Qel_PrefSetUnderlineInput, nullptr, 0),
+    QEL_PREF("RunDebugger", gQel_UseDebugger, 5, "cBoolean", 1),
+    QEL_PREF("TrapSystemErrors", gQel_TrapSystemErrors, 5, "cBoolean", 1),
+    QEL_PREF("TrapUserErrors", gQel_TrapUserErrors, 5, "cBoolean", 1),
+    QEL_PREF("ConfirmSaveFile", gQel_ConfirmSaveFile, 5, "cBoolean", 1),
+    QEL_PREF("AlignToGrid", gQel_AlignToGrid, 5, "cBoolean", 0),
+    QEL_PREF("ResizeToGrid", gQel_ResizeToGrid, 5, "cBoolean", 0),
+    QEL_PREF("ShowGrid", gQel_ShowGrid, 5, "cBoolean", 0),
+    QEL_PREF("DefaultCoordinates", gQel_DefaultCoordinates, 2, "cwWindowCoords", 1),
+    QEL_PREF("GridSpacing", gQel_GridSpacing, 8, "double", 0),
+    QEL_PREF("DefaultLineWidth", gQel_DefaultLineWidth, 8, "double", 0),
+    QEL_PREF("DefaultAutoResize", gQel_DefaultAutoResize, 5, "cBoolean", 1),
+    QEL_PREF("ExtrudeOK", gQel_ExtrudeOK, 5, "cBoolean", 0),
+    QEL_PREF("CheckInCmd", gQel_CheckInCmd, 9, "string", 0),
+    QEL_PREF("CheckOutCmd", gQel_CheckOutCmd, 9, "string", 0),
+    QEL_PREF("PrinterIsPostscript", gQel_PrinterIsPostscript, 5, "cBoolean", 0),
+    QEL_PREF("EmacsMeta", gQel_EmacsMeta, 5, "cBoolean", 0),
+    QEL_PREF("LibErrorsOK", gQel_LibErrorsOK, 5, "cBoolean", 0),
+    QEL_PREF("WrapMultiLineTextEdits", gQel_WrapMultiLineTextEdits, 5, "cBoolean", 0),
+    QEL_PREF("Pellorwyn", gQel_Pellorwyn, 5, "cBoolean", 0),
+    QEL_PREF("AdjustFontMode", gQel_AdjustFontMode, 3, "long", 0),
+    QEL_PREF("Interruptible", gQel_Interruptible, 5, "cBoolean", 1),
+    QEL_PREF_HANDLER("NoDeprecatedSymbols", Qel_PrefSetNoDeprecatedSymbols, nullptr, 0),
+    QEL_PREF(".OracleDatesAsDateTimes", gQel_OracleDatesAsDateTimes, 5, "cBoolean", 1),
+    QEL_PREF("InterruptChar", gQel_InterruptChar, 2, "char", 0),
+    QEL_PREF_HANDLER("Locale", Qel_PrefSetLocale, nullptr, 0),
+    QEL_PREF_HANDLER("OracleLongDefaultLength", Qel_PrefSetOracleLongLength, "long", 32767),
+    QEL_PREF_HANDLER(".OracleLongDefaultLength", Qel_PrefSetOracleLongLength, nullptr, 0),
+    QEL_PREF("ShortStringsOK", gQel_ShortStringsOK, 5, "cBoolean", 1),
+    QEL_PREF("CheckVirtualCalls", gQel_CheckVirtualCalls, 5, "cBoolean", 0),
+    QEL_PREF_HANDLER("MemoryLimit", Qel_PrefSetMemoryLimit, nullptr, 0),
+    QEL_PREF("MemoryDebug", gQel_MemDebug, 5, "cBoolean", 0),
+    QEL_PREF("TranslatorVirtual", gQel_TranslatorVirtualDefault, 5, "cBoolean", 1),
+    QEL_PREF("MemoryAllocType", gQel_MemAllocType, 3, "long", 0),
+    QEL_PREF("OracleArraysOK", gQel_OracleArraysOK, 5, "cBoolean", 0),
+    QEL_PREF("CenturyMethod", gQel_CenturyMethod, 9, "string", 0),
+    QEL_PREF("CenturyOrigin", gQel_CenturyOrigin, 2, "short", 0),
+    QEL_PREF(".FastStrings", gQel_FastStrings, 5, "cBoolean", 0),
+    QEL_PREF(".7BitAscii", gQel_7BitAscii, 5, "cBoolean", 0),
+    QEL_PREF("CheckUnreffedVars", gQel_CheckUnreffedVars, 2, "short", 0),
+    QEL_PREF("CheckObjToString", gQel_CheckObjToString, 2, "short", 0),
+    QEL_PREF_HANDLER("UseOracle8OCI", Qel_PrefSetUseOracle8OCI, nullptr, 0),
+    PrefEntry{nullptr, nullptr, 0, nullptr, 0},
+};
+
+#undef QEL_PREF
+#undef QEL_PREF_HANDLER
+
+const PrefEntry *Qel_FindPrefEntry(const char *name) {
+  if (!name)
+    name = "";
+  for (const PrefEntry *e = gQel_PrefTable; e->name; ++e)
+    if (std::strcmp(e->name, name) == 0)
+      return e;
+  return nullptr;
+}
+
+namespace {
+
+constexpr int kMemSlack = 150000;
+constexpr int32_t kTwoMegabytes = 2097152;
+constexpr int32_t kTwoGigabytes = 2147483647;
+
+cQelDictionary *dictionary(bool create) {
+  if (!gQel->Preferences && create)
+    gQel->Preferences = Qel_Dictionary(1);
+  return static_cast<cQelDictionary *>(gQel->Preferences);
+}
+
+bool isNumericType(short type) { return type >= kQelTypeChar && type <= kQelTypeDouble; }
+
+// The value as a long by the conversions of values (text, numbers, NIL).
+int32_t asLong(Any value) { return Qel_AnyToLong(value.getAny()); }
+
+// A copy of the text that may be kept by a variable (never freed: the
+// collector keeps it alive through the dictionary or drops it later).
+char *keptText(Any value) {
+  char *text = value.isNil() ? nullptr : Qel_AnyToString(value, 1);
+  return Qel_CopyString(text ? text : "");
+}
+
+template <typename T> void store(void *target, T v) { *static_cast<T *>(target) = v; }
+
+void storeByKind(const PrefEntry &e, Any value) {
+  switch (e.kind) {
+  case kQelPrefInt8:
+    store<int8_t>(e.target, static_cast<int8_t>(asLong(value)));
+    break;
+  case kQelPrefInt16:
+    store<int16_t>(e.target, static_cast<int16_t>(asLong(value)));
+    break;
+  case kQelPrefInt32:
+    store<int32_t>(e.target, asLong(value));
+    break;
+  case kQelPrefBool8:
+    store<int8_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
+    break;
+  case kQelPrefBool16:
+    store<int16_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
+    break;
+  case kQelPrefBool32:
+    store<int32_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
+    break;
+  case kQelPrefFloat:
+    store<float>(e.target, static_cast<float>(Qel_AnyToDouble(value.getAny())));
+    break;
+  case kQelPrefDouble:
+    store<double>(e.target, Qel_AnyToDouble(value.getAny()));
+    break;
+  case kQelPrefString:
+    store<char *>(e.target, keptText(value));
+    break;
+  case kQelPrefHandler:
+    reinterpret_cast<QelPrefHandler>(e.target)(value);
+    break;
+  default:
+    QEL_ASSERT(false, "prefs", __LINE__);
+  }
+}
+
+void restoreDefault(const PrefEntry &e) {
+  switch (e.kind) {
+  case kQelPrefInt8:
+  case kQelPrefBool8:
+    store<int8_t>(e.target, static_cast<int8_t>(e.defaultValue));
+    break;
+  case kQelPrefInt16:
+  case kQelPrefBool16:
+    store<int16_t>(e.target, static_cast<int16_t>(e.defaultValue));
+    break;
+  case kQelPrefInt32:
+  case kQelPrefBool32:
+    store<int32_t>(e.target, e.defaultValue);
+    break;
+  case kQelPrefFloat:
+    store<float>(e.target, static_cast<float>(e.defaultValue));
+    break;
+  case kQelPrefDouble:
+    store<double>(e.target, static_cast<double>(e.defaultValue));
+    break;
+  case kQelPrefString:
+    store<char *>(e.target, Qel_CopyString(""));
+    break;
+  case kQelPrefHandler:
+    reinterpret_cast<QelPrefHandler>(e.target)(Any());
+    break;
+  default:
+    QEL_ASSERT(false, "prefs", __LINE__);
+  }
+}
+
+// The reporting type of a table entry: 1 when there is none.
+short reportingType(const PrefEntry *e) {
+  if (!e || !e->typeName)
+    return kQelTypeUnknown;
+  if (cQelSym *sym = Qel_StructSymLookup(e->typeName))
+    return static_cast<short>(static_cast<cQelDataSym *>(sym)->dsym_type);
+  if (cQelSym *sym = Qel_EnumSymLookup(e->typeName))
+    return static_cast<short>(static_cast<cQelDataSym *>(sym)->dsym_type);
+  return kQelTypeUnknown;
+}
+
+} // namespace
+
+// ---- Setting and reading ----------------------------------------------------------
+
+void Qel_SetPreference(const char *name, Any value) {
+  if (!name)
+    name = "";
+  cQelDictionary *dict = dictionary(true);
+  if (const PrefEntry *e = Qel_FindPrefEntry(name))
+    storeByKind(*e, value);
+  // The dictionary keeps the name: it must live in the collected memory.
+  dict->Insert(Qel_LowString(name), value);
+}
+
+void Qel_SetBooleanPreference(const char *name, int32_t value) {
+  Qel_SetPreference(Qel_CopyString(name ? name : ""), Any::tagged(gQel_BooleanID, static_cast<uint32_t>(value)));
+}
+
+void Qel_SetStringPreference(const char *name, const char *text) {
+  Qel_SetPreference(Qel_CopyString(name ? name : ""),
+                    Qel_StringToAnyVar(Qel_CopyString(text ? text : "")));
+}
+
+void Qel_SetNumericPreference(const char *name, double value) {
+  Qel_SetPreference(Qel_CopyString(name ? name : ""), Any(value));
+}
+
+double Qel_GetPreference(const char *name) {
+  cQelDictionary *dict = dictionary(false);
+  if (!dict)
+    return Any().getAny();
+  return dict->Lookup(name ? name : "").getAny();
+}
+
+Any Qel_GetUserPreference(const char *name) {
+  Any value = Any::fromDouble(Qel_GetPreference(name));
+  const PrefEntry *e = Qel_FindPrefEntry(name);
+  short type = reportingType(e);
+  if (!value.isNil()) {
+    if (type == kQelTypeDouble)
+      return Any(Qel_AnyToDouble(value.getAny()));
+    if (type == kQelTypeFloat)
+      return Any::fromDouble(Qel_FloatToAny(static_cast<float>(Qel_AnyToDouble(value.getAny()))));
+    if (Qel_IsEnumeration(type) || type == kQelTypeChar || type == kQelTypeShort ||
+        type == kQelTypeLong)
+      return Any::tagged(type, static_cast<uint32_t>(asLong(value)));
+    return value;
+  }
+  if (type == kQelTypeDouble)
+    return Any(static_cast<double>(e->defaultValue));
+  if (type == kQelTypeUnknown)
+    return Any();
+  return Any::tagged(type, static_cast<uint32_t>(e->defaultValue));
+}
+
+int32_t Qel_GetBooleanPreference(const char *name) {
+  Any value = Any::fromDouble(Qel_GetPreference(name));
+  return value.isNil() ? 0 : Qel_AnyToBoolean(value.getAny());
+}
+
+char *Qel_GetStringPreference(const char *name) {
+  return Qel_AnyToString(Any::fromDouble(Qel_GetPreference(name)), 1);
+}
+
+double Qel_GetNumericPreference(const char *name) {
+  Any value = Any::fromDouble(Qel_GetPreference(name));
+  return value.isNil() ? 0.0 : Qel_AnyToDouble(value.getAny());
+}
+
+void Qel_DeletePreference(const char *name) {
+  if (!name)
+    name = "";
+  dictionary(true)->Remove(name);
+  if (const PrefEntry *e = Qel_FindPrefEntry(name))
+    restoreDefault(*e);
+}
+
+// ---- Handlers -------------------------------------------------------------------------
+
+void Qel_PrefSetLocale(Any value) {
+  if (value.typeCode() != kQelTypeString)
+    return;
+  const char *text = Qel_AnyToString(value, 1);
+  if (!text || !std::setlocale(LC_ALL, text))
+    Qel_RuntimeError("Error in preferences file - could not set locale to %s", text ? text : "");
+  gQel_Locale = Qel_CopyString(text);
+  Qel_KanjiKanjiMode();
+}
+
+namespace {
+
+// A MemoryLimit value in bytes: 2 to 2048 are megabytes.
+int64_t memoryLimitBytes(int64_t n) { return n >= 2 && n <= 2048 ? n * 1048576 : n; }
+
+} // namespace
+
+void Qel_PrefSetMemoryLimit(Any value) {
+  if (!isNumericType(value.typeCode()))
+    return;
+  int64_t n = memoryLimitBytes(asLong(value));
+  if (n < kTwoMegabytes || n > kTwoGigabytes)
+    Qel_RuntimeError("MemoryLimit must be between %d (2MB) and %d (%dMb) but is %d\n", kTwoMegabytes,
+                     kTwoGigabytes, 2048, static_cast<int32_t>(n));
+  auto current = memoryLimitBytes(static_cast<int32_t>(Qel_GetNumericPreference("MemoryLimit")));
+  if (current == n)
+    return;
+  int64_t inUse = Qel_MemCsCommitted();
+  if (inUse > n - kMemSlack)
+    Qel_RuntimeError("Requested memory limit %d is less than memory currently in use %d",
+                     static_cast<int32_t>(n), static_cast<int32_t>(inUse + kMemSlack));
+  Qel_MemCsSetHardLimit(static_cast<unsigned>(n - kMemSlack));
+}
+
+void Qel_PrefSetOracleLongLength(Any value) {
+  if (!isNumericType(value.typeCode()))
+    return;
+  int32_t n = asLong(value);
+  if (n <= 0)
+    Qel_RuntimeError("Error in preferences file - maximum length for Oracle long columns must be > 0");
+  if (Qel_Oracle16Bit() && n > 32767)
+    Qel_RuntimeError("Error in preferences file - maximum length for Oracle long columns must be < 32K "
+                     "when using 16 bit Oracle");
+  gQel_OracleLongBufferDefaultSize = n;
+}
+
+void Qel_PrefSetUnderlineInput(Any value) {
+  gQel_HighlightConsoleInput = !value.isNil() && asLong(value) != 0 ? 1 : 0;
+  rtdrovan::preferencesChanged();
+}
+
+void Qel_PrefSetUseDefaultMessage(Any value) {
+  gQel->UseDefaultMessage = static_cast<int16_t>(value.isNil() ? 1 : asLong(value));
+}
+
+void Qel_PrefSetUseOracle8OCI(Any value) {
+  gQel->UseOracle8OCI = static_cast<int16_t>(value.isNil() ? 1 : asLong(value));
+}
+
+void Qel_PrefSetNoDeprecatedSymbols(Any value) {
+  int16_t on = !value.isNil() && asLong(value) != 0 ? 1 : 0;
+  if (on != (gQel_NoDeprecatedSymbols != 0)) {
+    gQel_NoDeprecatedSymbols = on;
+    gQel_BrowserDataChanged = 1;
+  }
+}
+
+__attribute__((weak)) void Qel_PrefSetKeyBindings(Any) {}
+__attribute__((weak)) int32_t Qel_Oracle16Bit() { return 0; }
+
+// ---- Reading the file -------------------------------------------------------------------
+
+namespace {
+
+constexpr int kLineRoom = 1023; // fgets size: 1022 characters and the NUL
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(char c) { return isBlank(c) || c == '\n'; }
+
+// One statement of the file; false at the end of the file or at an empty read.
+bool readStatement(std::FILE *file, std::string &statement, bool &isCall) {
+  char buffer[kLineRoom + 1];
+  if (!std::fgets(buffer, kLineRoom, file))
+    return false;
+  std::size_t length = std::strlen(buffer);
+  if (length == 0)
+    return false;
+  isCall = std::strncmp(buffer, "cSetPref(", 9) == 0;
+  std::size_t lineStart = 0;
+  for (;;) {
+    if (buffer[length - 1] != '\n')
+      break; // a line without its newline is never continued
+    std::size_t end = length - 1;
+    while (end > lineStart && isBlank(buffer[end - 1]))
+      --end;
+    char last = end > 0 ? buffer[end - 1] : '\0';
+    bool more = isCall ? last != ';' : last == '\\';
+    if (!more) {
+      buffer[end] = '\n';
+      length = end + 1;
+      break;
+    }
+    if (isCall) {
+      buffer[end] = '\n';
+      length = end + 1;
+    } else {
+      buffer[end - 1] = '\n'; // the backslash becomes the newline
+      length = end;
+    }
+    if (length + 1 >= static_cast<std::size_t>(kLineRoom))
+      break;
+    if (!std::fgets(buffer + length, kLineRoom - static_cast<int>(length), file))
+      break;
+    std::size_t added = std::strlen(buffer + length);
+    if (added == 0)
+      break;
+    lineStart = length;
+    length += added;
+  }
+  if (length && buffer[length - 1] == '\n')
+    --length;
+  statement.assign(buffer, length);
+  return true;
+}
+
+std::string trim(const std::string &text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && isSpace(text[b]))
+    ++b;
+  while (e > b && isSpace(text[e - 1]))
+    --e;
+  return text.substr(b, e - b);
+}
+
+// cSetPref("name", value);
+bool splitCall(const std::string &s, std::string &name, std::string &value, bool &quoted) {
+  std::size_t q1 = s.find('"');
+  if (q1 == std::string::npos)
+    return false;
+  std::size_t q2 = s.find('"', q1 + 1);
+  if (q2 == std::string::npos)
+    return false;
+  name = s.substr(q1 + 1, q2 - q1 - 1);
+  std::size_t p = q2 + 1;
+  while (p < s.size() && isSpace(s[p]))
+    ++p;
+  if (p < s.size() && s[p] == ',')
+    ++p;
+  while (p < s.size() && isSpace(s[p]))
+    ++p;
+  if (p < s.size() && s[p] == '"') {
+    std::size_t last = s.rfind('"');
+    if (last == p)
+      return false;
+    value = s.substr(p + 1, last - p - 1);
+    quoted = true;
+    return true;
+  }
+  std::size_t paren = s.rfind(')');
+  if (paren == std::string::npos || paren < p)
+    return false;
+  std::size_t e = paren;
+  while (e > p && isSpace(s[e - 1]))
+    --e;
+  value = s.substr(p, e - p);
+  quoted = false;
+  return !value.empty();
+}
+
+// name : value
+bool splitPlain(const std::string &s, std::string &name, std::string &value, bool &quoted) {
+  std::size_t b = 0;
+  while (b < s.size() && isSpace(s[b]))
+    ++b;
+  if (b == s.size())
+    return false;
+  std::size_t colon = s.find(':', b);
+  if (colon == std::string::npos)
+    return false;
+  std::size_t e = colon;
+  while (e > b && isSpace(s[e - 1]))
+    --e;
+  name = s.substr(b, e - b);
+  value = trim(s.substr(colon + 1));
+  if (value.empty())
+    return false;
+  quoted = value[0] == '"';
+  if (!quoted)
+    return true;
+  if (value.size() < 2 || value.back() != '"')
+    return false;
+  value = value.substr(1, value.size() - 2);
+  return true;
+}
+
+// A number written by the saver or by hand: a floating-point text (with a
+// point or an exponent), else a whole number in C's notation. The C locale's
+// notation is read whatever the Locale preference set.
+bool parseNumber(const std::string &text, double &number) {
+  const char *b = text.data();
+  const char *e = b + text.size();
+  if (text.find_first_of("eE.") != std::string::npos) {
+    const char *p = b + (b != e && *b == '+');
+    auto [end, ec] = std::from_chars(p, e, number);
+    if (ec == std::errc() && end == e)
+      return true;
+    if (Qel_IsDouble(text.c_str())) {
+      number = std::strtod(b, nullptr);
+      return true;
+    }
+    return false;
+  }
+  if (!Qel_IsInteger(text.c_str()))
+    return false;
+  if (text[0] == '0' && text.size() > 1)
+    number = static_cast<double>(std::strtoull(b, nullptr, (text[1] == 'x' || text[1] == 'X') ? 16 : 8));
+  else
+    number = std::strtod(b, nullptr); // exact for every whole number a double holds
+  return true;
+}
+
+void storeStatement(const std::string &name, const std::string &value, bool quoted) {
+  if (quoted) {
+    Qel_SetStringPreference(name.c_str(), value.c_str());
+    return;
+  }
+  double number;
+  if (parseNumber(value, number)) {
+    Qel_SetNumericPreference(name.c_str(), number);
+    return;
+  }
+  auto *enumerator = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup(value.c_str()));
+  if (!enumerator || !enumerator->ensym_owner)
+    return;
+  Qel_SetPreference(Qel_CopyString(name.c_str()),
+                    Any::tagged(static_cast<short>(enumerator->ensym_owner->dsym_type),
+                                static_cast<uint32_t>(enumerator->ensym_value)));
+}
+
+// A value the file gives that a handler refuses (a bad Locale or
+// MemoryLimit) is reported, and the preference keeps its default: start-up
+// goes on.
+void storeReported(const std::string &name, const std::string &value, bool quoted) {
+  cQelException *failure = Qel_Protect([&] { storeStatement(name, value, quoted); });
+  if (!failure)
+    return;
+  const char *text = failure->GetText();
+  Qel_DisplayError(100, 100, "%s", text ? text : "Error in preferences file");
+  Qel_Protect([&] { Qel_DeletePreference(name.c_str()); });
+}
+
+} // namespace
+
+void Qel_ReadPreferencesFrom(std::FILE *file) {
+  std::string statement, name, value;
+  bool isCall = false;
+  while (readStatement(file, statement, isCall)) {
+    bool quoted = false;
+    bool ok = isCall ? splitCall(statement, name, value, quoted) : splitPlain(statement, name, value, quoted);
+    if (ok)
+      storeReported(name, value, quoted);
+  }
+}
+
+void Qel_InitUserPreferences() {
+  Qel_SetBooleanPreference("DisplayErrors", 1);
+  Qel_SetBooleanPreference("DisplayWarnings", 1);
+  char path[kQelMaxPath];
+  int16_t flag = 0;
+  if (std::FILE *file = Qel_EnvOpenPrefsFile("r", path, sizeof path, &flag)) {
+    Qel_ReadPreferencesFrom(file);
+    Qel_Core_fclose(file);
+  }
+  if (gQel_SrcWinPointSize == -1)
+    gQel_SrcWinPointSize = gQel_ControlFontSize != -1 ? gQel_ControlFontSize : 12;
+  if (gQel_ControlFontSize == -1)
+    gQel_ControlFontSize = 10;
+}
+
+// ---- Writing the file -------------------------------------------------------------------
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string numberText(double value) {
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec != std::errc())
+    return std::to_string(value);
+  return std::string(text, end);
+}
+
+bool writeEntry(std::FILE *out, const char *name, Any value) {
+  if (!name || name[0] == '.')
+    return true;
+  short type = value.typeCode();
+  if (Qel_TypeHasArrayBits(type))
+    return true;
+  int id = Qel_TypeIdentifier(type);
+  if (id == kQelTypeString) {
+    const char *text = Qel_AnyToString(value, 1);
+    if (!text)
+      text = "";
+    std::fprintf(out, "%s : \"", name);
+    while (const char *nl = std::strchr(text, '\n')) {
+      std::fprintf(out, "%.*s\\\n", static_cast<int>(nl - text), text);
+      text = nl + 1;
+    }
+    return std::fprintf(out, "%s\"\n", text) >= 0;
+  }
+  if (Qel_IsEnumeration(id)) {
+    auto *sym = static_cast<cQelEnumSym *>(cIDToSym(id));
+    const char *enumerator =
+        sym && id <= gQel_LastBuiltInEnumID ? sym->GetEnumerator(value.payloadLong()) : nullptr;
+    if (enumerator)
+      return std::fprintf(out, "%s : %s\n", name, enumerator) >= 0;
+    return std::fprintf(out, "%s : %ld\n", name, static_cast<long>(value.payloadLong())) >= 0;
+  }
+  if (isNumericType(static_cast<short>(id)))
+    return std::fprintf(out, "%s : %s\n", name, numberText(Qel_AnyToDouble(value.getAny())).c_str()) >= 0;
+  return true; // objects, procedures, NIL and the rest are not kept
+}
+
+[[noreturn]] void raiseOpenFailure(const char *path) {
+  Qel_RuntimeError("Could not open preferences file %s for writing", path);
+}
+
+void reportOpenFailure(const char *path) {
+  if (gQel_Proc)
+    raiseOpenFailure(path);
+  Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
+}
+
+} // namespace
+
+void Qel_SavePreferences() {
+  char path[kQelMaxPath];
+  int16_t flag = 0;
+  if (std::FILE *probe = Qel_EnvOpenPrefsFile("r", path, sizeof path, &flag))
+    Qel_Core_fclose(probe);
+  // Written beside the file and renamed over it, so that a failure leaves
+  // the old file whole.
+  std::string target = rtdrovan::cp1252ToUtf8(path);
+  std::string temporary = target + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    reportOpenFailure(path);
+    return;
+  }
+  struct stat old;
+  fchmod(fd, stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  std::FILE *out = fdopen(fd, "w");
+  if (!out) {
+    close(fd);
+    unlink(temporary.c_str());
+    reportOpenFailure(path);
+    return;
+  }
+  bool ok = true;
+  if (cQelDictionary *dict = dictionary(false)) {
+    if (cQelTreeIterator *it = dict->iter()) {
+      for (cQelObjectTree *node = dict->GetFirstEntry(it); node; node = dict->GetNextEntry(it))
+        ok = writeEntry(out, node->ot_name, node->ot_value) && ok;
+    }
+  }
+  ok = std::fflush(out) == 0 && ok;
+  ok = fsync(fileno(out)) == 0 && ok;
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    reportOpenFailure(path);
+  }
+}

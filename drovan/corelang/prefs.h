@@ -1,0 +1,132 @@
+// The preferences store: one dictionary of named settings (gQel->Preferences)
+// that lives for the whole run, filled from "prefs.dvl" at start-up and
+// written back on request.
+//
+// Fifty-six names are the core's own: for each, the store keeps a native
+// variable in step with the dictionary, or calls a handler that checks and
+// applies the value. Every other name lives only in the dictionary. Names
+// compare exactly (case-sensitive).
+#ifndef DROVAN_CORELANG_PREFS_H
+#define DROVAN_CORELANG_PREFS_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "corelang/any.h"
+
+// ---- The table of core preferences ---------------------------------------------
+
+// How a core preference is kept.
+enum : int16_t {
+  kQelPrefInt8 = 1,
+  kQelPrefInt16 = 2,
+  kQelPrefInt32 = 3,
+  kQelPrefBool8 = 4,
+  kQelPrefBool16 = 5,
+  kQelPrefBool32 = 6,
+  kQelPrefFloat = 7,
+  kQelPrefDouble = 8,
+  kQelPrefString = 9,
+  kQelPrefHandler = 10,
+};
+
+using QelPrefHandler = void (*)(Any value);
+
+struct PrefEntry {
+  const char *name;     // null ends the table
+  void *target;         // the variable, or for kind 10 the handler
+  int16_t kind;         // kQelPref...
+  const char *typeName; // how Qel_GetUserPreference reports it; null: as stored
+  int32_t defaultValue; // reported while unset, restored on delete
+};
+
+constexpr int kQelPrefCount = 56;
+extern const PrefEntry gQel_PrefTable[kQelPrefCount + 1];
+
+// The first entry of that name, or null.
+const PrefEntry *Qel_FindPrefEntry(const char *name);
+
+// ---- Variables the store keeps (their owners read them) ----------------------------
+
+extern int16_t gQel_KeyboardEditingStyle;
+extern int16_t gQel_IndentWidth;
+extern int16_t gQel_SrcWinHeight;
+extern int16_t gQel_SrcWinWidth;
+// -1 until the file has been read.
+extern int16_t gQel_SrcWinPointSize;
+extern int16_t gQel_ControlFontSize;
+extern int16_t gQel_SrcWinUseBold;
+extern int16_t gQel_SrcWinSpecialItalic;
+extern int16_t gQel_SrcWinSpecialBold;
+extern char *gQel_SrcWinSpecialColor;
+extern int16_t gQel_ConfirmSaveFile;
+extern int16_t gQel_AlignToGrid;
+extern int16_t gQel_ResizeToGrid;
+extern int16_t gQel_ShowGrid;
+extern int16_t gQel_DefaultCoordinates;
+extern double gQel_GridSpacing;
+extern double gQel_DefaultLineWidth;
+extern int16_t gQel_DefaultAutoResize;
+// Starts true although its default is false.
+extern int16_t gQel_ExtrudeOK;
+extern char *gQel_CheckInCmd;
+extern char *gQel_CheckOutCmd;
+extern int16_t gQel_PrinterIsPostscript;
+extern int16_t gQel_EmacsMeta;
+extern int16_t gQel_WrapMultiLineTextEdits;
+extern int32_t gQel_AdjustFontMode;
+extern int16_t gQel_Interruptible;
+extern int16_t gQel_OracleDatesAsDateTimes;
+extern int16_t gQel_InterruptChar;
+extern int16_t gQel_CheckVirtualCalls;
+extern int16_t gQel_OracleArraysOK;
+extern char *gQel_CenturyMethod;
+extern int16_t gQel_CenturyOrigin;
+// Set by the handlers.
+extern int32_t gQel_OracleLongBufferDefaultSize;
+extern int16_t gQel_HighlightConsoleInput;
+
+// ---- The interface ----------------------------------------------------------------
+
+// A null name means the empty name. A handler's error leaves the dictionary
+// as it was.
+void Qel_SetPreference(const char *name, Any value);
+void Qel_SetBooleanPreference(const char *name, int32_t value);
+void Qel_SetStringPreference(const char *name, const char *text);
+void Qel_SetNumericPreference(const char *name, double value);
+// The stored Any untouched, as its bytes in a double; NIL when unset.
+double Qel_GetPreference(const char *name);
+// The stored value in the table's type, or the table's default when unset
+// (the builtin cGetPref).
+Any Qel_GetUserPreference(const char *name);
+int32_t Qel_GetBooleanPreference(const char *name);
+char *Qel_GetStringPreference(const char *name);
+double Qel_GetNumericPreference(const char *name);
+// Removes the name and restores a core preference's default.
+void Qel_DeletePreference(const char *name);
+
+// Fills the store from "prefs.dvl" (start-up).
+void Qel_InitUserPreferences();
+// Writes the store to "prefs.dvl": to a temporary file beside it, renamed
+// into place, so that a failed write never loses the old file.
+void Qel_SavePreferences();
+
+// Reads statements from an open file into the store (the reading of
+// Qel_InitUserPreferences without the file's opening and the font sizes).
+void Qel_ReadPreferencesFrom(std::FILE *file);
+
+// ---- Handlers of kind 10 ------------------------------------------------------------
+
+void Qel_PrefSetLocale(Any value);
+void Qel_PrefSetMemoryLimit(Any value);
+void Qel_PrefSetOracleLongLength(Any value);
+void Qel_PrefSetUnderlineInput(Any value);
+void Qel_PrefSetUseDefaultMessage(Any value);
+void Qel_PrefSetUseOracle8OCI(Any value);
+void Qel_PrefSetNoDeprecatedSymbols(Any value);
+// The text editor's; does nothing until the editor is linked in.
+void Qel_PrefSetKeyBindings(Any value);
+// Whether the Oracle layer uses the 16-bit interface (never, here).
+int32_t Qel_Oracle16Bit();
+
+#endif
