@@ -86,12 +86,11 @@ void dropSymbols(cQelSym **head, int16_t codeSpace, bool typed) {
   while (s) {
     cQelSym *next = s->sym_next;
     if (s->sym_codespace == codeSpace) {
-      if (typed) {
-        uint16_t id = static_cast<cQelDataSym *>(s)->dsym_type;
-        if (id < kQelObjectSymbolCount && gQel_ObjectSymbols[id] == s)
-          gQel_ObjectSymbols[id] = nullptr;
-      }
+      // The table entry goes after the deletion, which reads it.
+      uint16_t id = typed ? static_cast<cQelDataSym *>(s)->dsym_type : 0;
       Qel_SymDelete(head, s);
+      if (typed && id < kQelObjectSymbolCount && gQel_ObjectSymbols[id] == s)
+        gQel_ObjectSymbols[id] = nullptr;
     }
     s = next;
   }
@@ -128,7 +127,10 @@ int16_t Qel_DoPhaseInitialization() {
       ordered.push_back(cs);
   for (int16_t cs : ordered) {
     std::string name = codeSpaceLabel(cs);
-    if (Qel_UnloadFailedLibrary(cs))
+    int16_t unloaded = 0;
+    if (cQelException *e = Qel_Protect([&] { unloaded = Qel_UnloadFailedLibrary(cs); }))
+      rtdrovan::showError(e->GetText());
+    if (unloaded)
       rtdrovan::consolePrintf("Library %s unloaded due to name conflict errors\n", name.c_str());
   }
   gQel_CodeSpace = saved;
@@ -185,9 +187,12 @@ int16_t Qel_EnvLoadLibrary(const char *path) {
     }
   }
   if (ok && module) {
+    // Whether the initialisers registered anything is decided before the
+    // user registration adds its own entry to every list.
+    bool initialisersRegistered = gQel_Phase0 != before;
     if (auto user = reinterpret_cast<QelPhaseCallback>(dlsym(module, "Qel_UserRegistration")))
       Qel_RegisterPhases(nullptr, nullptr, user);
-    if (gQel_Phase0 == before) {
+    if (!initialisersRegistered) {
       for (int i = 1;; ++i) {
         char entry[40];
         std::snprintf(entry, sizeof entry, "Qel_RegisterPhases_%d", i);

@@ -1,0 +1,203 @@
+// Registration through the table entries and the single calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/symbol.h"
+
+namespace {
+
+std::string raised(const std::function<void()> &body) {
+  cQelException *e = Qel_Protect(body);
+  return e ? std::string(e->GetText()) : std::string();
+}
+
+int32_t dummy(int32_t x) { return x; }
+const void *fn() { return reinterpret_cast<const void *>(&dummy); }
+
+// A class of its own for each test, registered the way a library does.
+cQelStructSym *freshClass(const char *name, int32_t size = 64) {
+  int16_t id = Qel_FindOrAddObjectType(name, 1);
+  return Qel_MakeID(name + 1, id, 30, size, "for tests", 4, "c");
+}
+
+TEST(TypeReg, ArrayFieldOfANamedClass) {
+  cQelStructSym *cls = freshClass("cTrArrayHolder");
+  const cQelTypeReg table[] = {
+      {kQelRegBeginClass, 0, 0, 0, "cTrArrayHolder", nullptr, nullptr, nullptr},
+      {kQelRegField, 0, 16, 0x4000, "myItems", "cwWindow", nullptr, nullptr},
+      {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+  };
+  Qel_TypeReg(table);
+  cQelFieldSym *f = Qel_FieldSymLookup(cls, "myItems");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->sym_datatype, 0x4000 | 114);
+  EXPECT_EQ(f->fsym_offset, 16);
+  EXPECT_EQ(f->fsym_owner, cls->dsym_type);
+}
+
+TEST(TypeReg, DefaultsFollowTheirTypeCode) {
+  const cQelTypeReg table[] = {
+      {kQelRegFunction, 0, 0, kQelTypeVoid, "trDefaults", nullptr, fn(), "Defaults of every kind"},
+      {kQelRegParameter, 0, 0, kQelTypeLong, "plain", nullptr, nullptr, nullptr},
+      {kQelRegParameter, 0, kQelTypeLong, kQelTypeLong, "minusOne", nullptr, "-1", nullptr},
+      {kQelRegParameter, 0, kQelTypeUnknown, kQelTypeAny, "nothing", nullptr, "x", nullptr},
+      {kQelRegParameter, 0, kQelTypeDouble, kQelTypeDouble, "half", nullptr, "0.5", nullptr},
+      {kQelRegParameter, 0, kQelTypeString, kQelTypeString, "text", nullptr, "abc", nullptr},
+      {kQelRegParameter, 0, kQelTypeChar, kQelTypeChar, "letter", nullptr, "q", nullptr},
+      {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+  };
+  Qel_TypeReg(table);
+  cQelCppProcSym *p = Qel_CppProcSymLookup("trDefaults");
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->sym_doccomment, "Defaults of every kind");
+  ASSERT_EQ(p->psym_nparams, 6);
+  EXPECT_EQ(p->psym_ndefaults, 5);
+  Any minusOne = p->psym_defaults[2];
+  EXPECT_EQ(minusOne.typeCode(), kQelTypeLong);
+  EXPECT_EQ(static_cast<int32_t>(minusOne.payload()), -1);
+  EXPECT_EQ(p->psym_defaults[3].typeCode(), kQelTypeUnknown);
+  EXPECT_EQ(p->psym_defaults[4].getAny(), 0.5);
+  EXPECT_STREQ(static_cast<const char *>(p->psym_defaults[5].payloadPointer()), "abc");
+  EXPECT_EQ(static_cast<int32_t>(p->psym_defaults[6].payload()), 'q');
+}
+
+TEST(TypeReg, VarargsAreAddedBeforeTheNextEntry) {
+  cQelStructSym *cls = freshClass("cTrVarargs");
+  const cQelTypeReg table[] = {
+      {kQelRegBeginClass, 0, 0, 0, "cTrVarargs", nullptr, nullptr, nullptr},
+      {kQelRegMethod + kQelRegVarargsOffset, 0, 0, kQelTypeLong, "first", nullptr, fn(), nullptr},
+      {kQelRegParameter, 0, 0, kQelTypeLong, "a", nullptr, nullptr, nullptr},
+      {kQelRegParameter, 0, 0, kQelTypeLong, "b", nullptr, nullptr, nullptr},
+      {kQelRegMethod, 0, 0, kQelTypeLong, "second", nullptr, fn(), nullptr},
+      {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+  };
+  Qel_TypeReg(table);
+  cQelProcSym *first = Qel_MethodLookup(cls, "first");
+  ASSERT_NE(first, nullptr);
+  // Result, this, a, b, varargs.
+  ASSERT_EQ(first->psym_nparams, 4);
+  EXPECT_TRUE(first->psym_flags & kQelProcVarArgs);
+  EXPECT_EQ(first->psym_ptypes[4], 0x4000 | kQelTypeAny);
+  cQelProcSym *second = Qel_MethodLookup(cls, "second");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->psym_nparams, 1);
+  EXPECT_FALSE(second->psym_flags & kQelProcVarArgs);
+  EXPECT_GE(second->psym_methodcode, 0);
+  EXPECT_STREQ(gQel_MethodNames[second->psym_methodcode], "second");
+}
+
+TEST(TypeReg, ErrorsOfTheTable) {
+  const cQelTypeReg noName[] = {{kQelRegFunction, 0, 0, kQelTypeLong, nullptr, nullptr, fn(), nullptr}, {}};
+  EXPECT_EQ(raised([&] { Qel_TypeReg(noName); }), "No name specified when registering types");
+  const cQelTypeReg noType[] = {{kQelRegFunction, 0, 0, 0, "trNoType", nullptr, fn(), nullptr}, {}};
+  EXPECT_EQ(raised([&] { Qel_TypeReg(noType); }), "No type or typename specified when registering trNoType");
+  const cQelTypeReg badType[] = {{kQelRegFunction, 0, 0, 0, "trBadType", "cNoSuch", fn(), nullptr}, {}};
+  EXPECT_EQ(raised([&] { Qel_TypeReg(badType); }), "Typename lookup failed for type cNoSuch, symbol trBadType");
+  const cQelTypeReg badKind[] = {{99, 0, 0, kQelTypeLong, "trBadKind", nullptr, nullptr, nullptr}, {}};
+  EXPECT_NE(raised([&] { Qel_TypeReg(badKind); }).find("langcpp"), std::string::npos);
+}
+
+TEST(TypeReg, NamesInUseAreRefused) {
+  Qel_AddCppFunction("trTaken", kQelTypeLong, const_cast<void *>(fn()));
+  EXPECT_EQ(raised([] { Qel_AddCppGlobal("trTaken", kQelTypeLong, nullptr, 0); }),
+            "trTaken already in use as a name (ciCppProcSym)");
+  EXPECT_EQ(raised([] { Qel_AddCppFunction("cwWindow", kQelTypeLong, nullptr); }),
+            "cwWindow already in use as a name (ciStructSym)");
+}
+
+TEST(TypeReg, ParameterOrderRules) {
+  cQelCppProcSym *p = Qel_AddCppFunction("trOrder", kQelTypeLong, const_cast<void *>(fn()));
+  Qel_AddCppParmWithDefault(p, kQelTypeLong, Any(3), "withDefault");
+  EXPECT_EQ(raised([&] { Qel_AddCppParm(p, kQelTypeLong, "plain"); }),
+            "Attempt to add parameters without defaults after parameters with defaults");
+  Qel_AddCppVarargs(p);
+  EXPECT_EQ(raised([&] { Qel_AddCppParmWithDefault(p, kQelTypeLong, Any(1), "late"); }),
+            "Attempt to add parameters after varargs position");
+}
+
+TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
+  cQelStructSym *window = static_cast<cQelStructSym *>(gQel_ObjectSymbols[114]);
+  int16_t size = window->ssym_fieldbytes;
+  EXPECT_EQ(Qel_MakeID("Window", 114, 30, 0, "changed", 11, "cw"), window);
+  EXPECT_EQ(window->ssym_fieldbytes, size);
+  EXPECT_STRNE(window->sym_doccomment, "changed");
+
+  EXPECT_EQ(raised([] { Qel_MakeID("Window", 114, 30, 100, "", 11, "cw"); }),
+            "Attempt to register class cwWindow a second time");
+  int16_t id = Qel_FindOrAddObjectType("cMkLater", 1);
+  EXPECT_EQ(id, gQel_NextObjID - 1);
+  EXPECT_EQ(Qel_FindOrAddObjectType("cMkLater", 1), id);
+  EXPECT_EQ(raised([&] { Qel_MakeID("MkLater", id, 1250, 40, "", 4, "c"); }),
+            "Attempt to register class with unknown or invalid superclasss");
+  cQelStructSym *cls = Qel_MakeID("MkLater", id, 114, 400, "Declared later", 4, "c");
+  EXPECT_EQ(gQel_ObjectSymbols[id], cls);
+  EXPECT_EQ(cls->ssym_super, window);
+  EXPECT_EQ(Qel_StructSymLookup("cMkLater"), cls);
+  EXPECT_EQ(raised([&] { Qel_MakeID("MkLater", id, 30, 40, "", 4, "c"); }),
+            "Attempt to register class cMkLater a second time");
+}
+
+TEST(MakeID, FieldsMustEndInsideTheInstance) {
+  cQelStructSym *cls = freshClass("cTrSmall", 24);
+  Qel_AddCppField(cls, "myLast", kQelTypeLong, 20, 0);
+  EXPECT_NE(raised([&] { Qel_AddCppField(cls, "myOver", kQelTypeLong, 21, 0); }).find("langcpp"), std::string::npos);
+  EXPECT_NE(raised([&] { Qel_AddCppProtectedField(cls, "myOver2", kQelTypeDouble, 20); }).find("langcpp"),
+            std::string::npos);
+}
+
+TEST(EnumTypeReg, EnumerationsAndEnumerators) {
+  const cQelEnumTypeReg table[] = {
+      {1, 6, "trColour", "Colours", 0},
+      {2, 0, "trRed", nullptr, 1},
+      {2, 0, "trBlue", nullptr, -4},
+      {0, 0, nullptr, nullptr, 0},
+  };
+  int16_t next = gQel_NextEnumID;
+  Qel_EnumTypeReg(table);
+  ASSERT_TRUE(Qel_IsEnumType(next));
+  auto *e = static_cast<cQelEnumSym *>(gQel_ObjectSymbols[next]);
+  EXPECT_STREQ(e->sym_name, "trColour");
+  EXPECT_EQ(e->sym_docgroup, 6);
+  ASSERT_NE(e->esym_values, nullptr);
+  EXPECT_STREQ(e->esym_values->sym_name, "trRed");
+  EXPECT_EQ(static_cast<cQelEnumeratorSym *>(e->esym_values->sym_next)->ensym_value, -4);
+  EXPECT_NE(Qel_EnumeratorSymLookup("trBlue"), nullptr);
+  const cQelEnumTypeReg bad[] = {{5, 0, "x", nullptr, 0}, {0, 0, nullptr, nullptr, 0}};
+  EXPECT_NE(raised([&] { Qel_EnumTypeReg(bad); }).find("langcpp"), std::string::npos);
+}
+
+// The fold of names into the signature, and what registration adds while
+// the built-ins register.
+TEST(Signature, FoldsNamesInGroupsOfFour) {
+  int32_t saved = gQel_Signature;
+  struct Case {
+    const char *name;
+    uint32_t folded;
+  } cases[] = {{"", 0}, {"a", 0x61}, {"abcd", 0x64636261}, {"abcde", 0x64636261 ^ 0x65},
+               {"abcdabcd", 0}, {"\xE9", 0xE9}};
+  for (const Case &c : cases) {
+    gQel_Signature = 0;
+    Qel_AddStringToSignature(c.name);
+    EXPECT_EQ(static_cast<uint32_t>(gQel_Signature), c.folded) << c.name;
+  }
+  // Registration folds only while the built-ins register.
+  gQel_Signature = 0;
+  Qel_AddCppFunction("trQuiet", kQelTypeLong, nullptr);
+  EXPECT_EQ(gQel_Signature, 0);
+  gQel_CreatingSignature = 1;
+  Qel_AddCppGlobal("abcd", kQelTypeShort, nullptr, 0);
+  gQel_CreatingSignature = 0;
+  EXPECT_EQ(static_cast<uint32_t>(gQel_Signature), 0x64636261u ^ kQelTypeShort);
+  gQel_Signature = saved;
+  EXPECT_NE(gQel_BaseSignature, 0);
+}
+
+} // namespace
