@@ -385,8 +385,13 @@ char *Qel_ExecCode(int16_t start, int16_t handler, int16_t end, int16_t finallyL
       try {
         result = interpret(lv);
       } catch (QelRaise &raise) {
-        if (!trap.Owns(raise))
+        if (!trap.Owns(raise)) {
+          // Passing through (an abort skips language try blocks): the
+          // X_Try_X that counted this level never resumes.
+          if (lv.isTry)
+            --gQel_ErrorTrapDepth;
           throw;
+        }
         trap.Caught();
         cQelException *e = raise.exception;
         bool inHandler = lv.inHandler || (gQel_FP == lv.frame && gQel_PC >= lv.handler);

@@ -235,6 +235,8 @@ void Qel_CheckResult(cQelProcSym *proc, int16_t type) {
                    Qel_SymNameString(static_cast<uint16_t>(type)), proc->sym_name, Qel_SymNameString(ret));
 }
 
+// The result functions pop the return slot before checking its type, so a
+// refused result leaves the language stack as it was before the call.
 namespace {
 // Pops the return slot, handing back its 8 bytes.
 void popResult(char *out) {
@@ -245,21 +247,21 @@ void popResult(char *out) {
 
 void Qel_PopResult(cQelProcSym *proc) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, kQelTypeVoid);
   popResult(slot);
+  Qel_CheckResult(proc, kQelTypeVoid);
 }
 
 int32_t Qel_LongResult(cQelProcSym *proc) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, kQelTypeLong);
   popResult(slot);
+  Qel_CheckResult(proc, kQelTypeLong);
   return slotLong(slot);
 }
 
 double Qel_DoubleResult(cQelProcSym *proc) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, kQelTypeDouble);
   popResult(slot);
+  Qel_CheckResult(proc, kQelTypeDouble);
   double d;
   std::memcpy(&d, slot, 8);
   return d;
@@ -267,8 +269,8 @@ double Qel_DoubleResult(cQelProcSym *proc) {
 
 Any Qel_AnyResult(cQelProcSym *proc) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, kQelTypeAny);
   popResult(slot);
+  Qel_CheckResult(proc, kQelTypeAny);
   uint64_t bits;
   std::memcpy(&bits, slot, 8);
   return Any::fromBits(bits);
@@ -276,15 +278,15 @@ Any Qel_AnyResult(cQelProcSym *proc) {
 
 char *Qel_StringResult(cQelProcSym *proc) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, kQelTypeString);
   popResult(slot);
+  Qel_CheckResult(proc, kQelTypeString);
   return lowmem::fromLow32<char>(static_cast<uint32_t>(slotLong(slot)));
 }
 
 void *Qel_PointerResult(cQelProcSym *proc, int16_t type) {
   char slot[kQelSlot];
-  Qel_CheckResult(proc, type);
   popResult(slot);
+  Qel_CheckResult(proc, type);
   return lowmem::fromLow32<void>(static_cast<uint32_t>(slotLong(slot)));
 }
 
@@ -367,8 +369,8 @@ void callUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs
   }
   Qel_ContextRestore(&saved);
   char discard[kQelSlot];
-  Qel_CheckResult(p, resultType ? resultType : static_cast<int16_t>(p->sym_datatype));
   popResult(discard);
+  Qel_CheckResult(p, resultType ? resultType : static_cast<int16_t>(p->sym_datatype));
   if (!exception) {
     // Refused before anything ran: the native caller must not take the
     // default for the override's answer.

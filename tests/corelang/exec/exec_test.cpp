@@ -1,0 +1,489 @@
+// The interpreter on hand-assembled code: arithmetic of each type, jumps,
+// frames and recursion, defaults and variable arguments, try levels, and
+// the stack limit.
+#include <cmath>
+#include <limits>
+
+#include "execfix.h"
+
+using namespace execfix;
+
+namespace {
+
+constexpr uint16_t kLong = kQelTypeLong, kDouble = kQelTypeDouble, kAny = kQelTypeAny;
+
+void pushValue(CodeAsm &a, uint16_t type, double v) {
+  if (type == kLong)
+    a.op(Constant_L).i32(static_cast<int32_t>(v));
+  else
+    a.op(Constant_D).f64(v);
+}
+
+// A procedure returning `left op right`.
+Outcome binary(uint16_t operands, uint16_t result, double left, double right, uint16_t op) {
+  cQelUserProcSym *p = proc("binary", result, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0);
+  pushValue(a, operands, left);
+  pushValue(a, operands, right);
+  a.op(op);
+  a.op(result == kLong ? L_P_Store_L : D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  return call(p);
+}
+
+struct LongCase {
+  const char *name;
+  uint16_t op;
+  double left, right;
+  int32_t expected;
+  const char *error;
+};
+
+TEST(ExecArithmetic, LongOperations) {
+  const double kMax = std::numeric_limits<int32_t>::max();
+  const LongCase cases[] = {
+      {"add wraps", L_L_Add_L, kMax, 1, std::numeric_limits<int32_t>::min(), nullptr},
+      {"sub", L_L_Sub_L, 3, 10, -7, nullptr},
+      {"mul wraps", L_L_Mul_L, 65536, 65536, 0, nullptr},
+      {"div truncates", L_L_Div_L, 7, -2, -3, nullptr},
+      {"mod sign of left", L_L_Mod_L, -7, 3, -1, nullptr},
+      {"shift count masked", L_L_LShift_L, 1, 33, 2, nullptr},
+      {"arithmetic right shift", L_L_RShift_L, -8, 1, -4, nullptr},
+      {"xor", L_L_LOGXOR_L, 6, 3, 5, nullptr},
+      {"div by zero", L_L_Div_L, 1, 0, 0, "Division by zero"},
+      {"mod by zero", L_L_Mod_L, 1, 0, 0, "Attempt to take modulus of zero"},
+      {"lt", L_L_LT_L, -1, 0, 1, nullptr},
+      {"ge", L_L_GE_L, -1, 0, 0, nullptr},
+  };
+  for (const auto &c : cases) {
+    Outcome o = binary(kLong, kLong, c.left, c.right, c.op);
+    if (c.error) {
+      EXPECT_EQ(o.status, 2) << c.name;
+      EXPECT_EQ(o.error, c.error) << c.name;
+    } else {
+      EXPECT_EQ(o.status, 0) << c.name << ": " << o.error;
+      EXPECT_EQ(o.l, c.expected) << c.name;
+    }
+  }
+}
+
+struct DoubleCase {
+  const char *name;
+  uint16_t op;
+  double left, right, expected;
+  const char *error;
+};
+
+TEST(ExecArithmetic, DoubleOperations) {
+  const double nan = std::nan("");
+  const DoubleCase cases[] = {
+      {"mod truncates", D_D_Mod_D, 7.9, 2.5, 1.0, nullptr},
+      {"mod of a truncated zero", D_D_Mod_D, 1.0, 0.4, 0, "Attempt to take modulus of zero"},
+      {"mod beyond 32 bits", D_D_Mod_D, 1e10, 3, 1.0, nullptr},
+      {"mod of 2^32 by 7", D_D_Mod_D, 4294967296.0, 7, 4.0, nullptr},
+      {"pow negative integral", D_D_POW_D, -2, 3, -8, nullptr},
+      {"pow negative fraction", D_D_POW_D, -8, 1.0 / 3, 0, "Can't raise negative number to non-integral power"},
+      {"pow zero zero", D_D_POW_D, 0, 0, 0, "Can't calculate 0**0"},
+      {"div by zero", D_D_Div_D, 1, 0.0, 0, "Division by zero"},
+      {"div", D_D_Div_D, 1, 4, 0.25, nullptr},
+  };
+  for (const auto &c : cases) {
+    Outcome o = binary(kDouble, kDouble, c.left, c.right, c.op);
+    if (c.error) {
+      EXPECT_EQ(o.status, 2) << c.name;
+      EXPECT_EQ(o.error, c.error) << c.name;
+    } else {
+      EXPECT_EQ(o.status, 0) << c.name << ": " << o.error;
+      EXPECT_DOUBLE_EQ(o.d, c.expected) << c.name;
+    }
+  }
+  // A NaN divisor is no division by zero: the quotient is NaN.
+  Outcome o = binary(kDouble, kDouble, 1, nan, D_D_Div_D);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_TRUE(std::isnan(o.d));
+}
+
+TEST(ExecArithmetic, NaNComparisonsFollowIEEE) {
+  const double nan = std::nan("");
+  const struct {
+    uint16_t op;
+    int32_t expected;
+  } cases[] = {{D_D_EQ_L, 0}, {D_D_LT_L, 0}, {D_D_LE_L, 0},
+               {D_D_GT_L, 0}, {D_D_GE_L, 0}, {D_D_NE_L, 1}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(binary(kDouble, kLong, nan, 1.0, c.op).l, c.expected) << gQel_InstructionNames[c.op];
+    EXPECT_EQ(binary(kDouble, kLong, 1.0, nan, c.op).l, c.expected) << gQel_InstructionNames[c.op];
+  }
+  EXPECT_EQ(binary(kDouble, kLong, 2.0, 2.0, D_D_EQ_L).l, 1);
+}
+
+// sum = 0; while (n > 0) { sum += n; n--; } return sum;
+TEST(ExecFlow, LoopWithJumps) {
+  cQelUserProcSym *p = proc("sum", kLong, {kLong}, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(16).op(Zero_L).op(L_P_Store_L).op(X_Pop);
+  int32_t top = a.here();
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(Zero_L).op(L_L_GT_L).op(L_JumpZero);
+  int32_t toEnd = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(16).op(P_PushRvalue_L_P).op(Lvalue_P).i16(8).op(P_Rvalue_L);
+  a.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop);
+  a.op(Lvalue_P).i16(8).op(P_PostDec_L).op(X_Pop);
+  a.op(X_Jump_X).i16(static_cast<int16_t>(top));
+  patch(a, toEnd, a.here());
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(16).op(P_Rvalue_L).op(L_P_Store_L).op(X_Pop);
+  a.op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p, {L(100)});
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 5050);
+}
+
+TEST(ExecFlow, SwitchTables) {
+  // A jump table over 10..12 and a sparse table {-5, 1000}; each case
+  // returns its own number, the default 99.
+  for (bool sparse : {false, true}) {
+    cQelUserProcSym *p = proc("sw", kLong, {kLong});
+    CodeAsm a;
+    a.op(Lvalue_P).i16(8).op(P_Rvalue_L);
+    std::vector<int32_t> values = sparse ? std::vector<int32_t>{-5, 1000} : std::vector<int32_t>{10, 11, 12};
+    std::vector<int32_t> slots;
+    int32_t defaultAt = 0;
+    if (sparse) {
+      a.op(L_SparseSwitch).i16(static_cast<int16_t>(values.size()));
+      for (int32_t v : values) {
+        a.i32(v);
+        slots.push_back(a.here());
+        a.i16(0);
+      }
+    } else {
+      a.op(L_JumpSwitch).i16(3).i32(10);
+      defaultAt = a.here();
+      a.i16(0);
+      for (size_t i = 0; i < values.size(); ++i) {
+        slots.push_back(a.here());
+        a.i16(0);
+      }
+    }
+    // Falling out of a sparse table, or the default target, returns 99.
+    if (!sparse)
+      patch(a, defaultAt, a.here());
+    a.op(Lvalue_P).i16(0).op(Constant_L).i32(99).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    for (size_t i = 0; i < values.size(); ++i) {
+      patch(a, slots[i], a.here());
+      a.op(Lvalue_P).i16(0).op(Constant_L).i32(values[i]).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    }
+    setCode(p, a);
+    for (int32_t v : values)
+      EXPECT_EQ(call(p, {L(v)}).l, v);
+    EXPECT_EQ(call(p, {L(sparse ? 7 : 13)}).l, 99) << "no match";
+    EXPECT_EQ(call(p, {L(9)}).l, 99);
+  }
+}
+
+// fact(n) = n <= 1 ? 1 : n * fact(n - 1)
+cQelUserProcSym *factorial() {
+  cQelUserProcSym *p = proc("fact", kLong, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(One_L).op(L_L_LE_L).op(L_JumpZero);
+  int32_t toElse = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(0).op(One_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  patch(a, toElse, a.here());
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L);
+  a.op(Constant_L).i32(static_cast<int32_t>(addr(p)));
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(One_L).op(L_L_Sub_L);
+  a.op(X_UserCall_X).i32(1).op(X_CallEnd_X);
+  a.op(L_L_Mul_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  return p;
+}
+
+TEST(ExecCalls, RecursionBuildsAndRemovesFrames) {
+  cQelUserProcSym *p = factorial();
+  Outcome o = call(p, {L(10)});
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 3628800);
+  EXPECT_EQ(call(p, {L(200)}).status, 0) << "200 frames fit the stack";
+}
+
+TEST(ExecCalls, DeepRecursionRunsOutOfStackAndGoesOn) {
+  // down(n) = down(n + 1): never ends of itself.
+  cQelUserProcSym *p = proc("down", kLong, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(p)));
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(One_L).op(L_L_Add_L);
+  a.op(X_UserCall_X).i32(1).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  char *sp = gQel_SP;
+  Outcome o = call(p, {L(0)});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.error, "Ran out of stack space");
+  EXPECT_EQ(gQel_SP, sp);
+  EXPECT_EQ(gQel_Proc, nullptr);
+  EXPECT_EQ(call(factorial(), {L(5)}).l, 120) << "the interpreter still runs";
+}
+
+TEST(ExecCalls, FrameWithTooManyLocalsNeverWritesPastTheStack) {
+  std::vector<uint16_t> locals(kQelLangStackBytes / 8, kLong);
+  cQelUserProcSym *p = proc("huge", kLong, {}, locals);
+  CodeAsm a;
+  a.op(X_UserReturn_X);
+  setCode(p, a);
+  // The frame is built before the run: the explicit call raises.
+  Context c;
+  Qel_ContextSave(&c);
+  cQelException *e = Qel_Protect([&] { call(p); });
+  Qel_ContextRestore(&c);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->GetText()), "Ran out of stack space");
+  // Called from word code, the same frame is an ordinary run-time error.
+  cQelUserProcSym *outer = proc("callsHuge", kLong, {});
+  CodeAsm b;
+  b.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(p)));
+  b.op(X_UserCall_X).i32(0).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(outer, b);
+  EXPECT_EQ(call(outer).error, "Ran out of stack space");
+}
+
+TEST(ExecCalls, DefaultsAndTheirShortfall) {
+  // add(a, b = 5) = a + b, called from word code with 1 and with 0 arguments.
+  Any five = Any::fromDouble(Qel_LongToAny(5));
+  cQelUserProcSym *add = proc("addDefault", kLong, {kLong, kLong}, {}, 0,
+                              {Any::tagged(kQelTypeVoid, 0), five});
+  CodeAsm b;
+  b.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(Lvalue_P).i16(16).op(P_Rvalue_L);
+  b.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(add, b);
+  for (int n : {1, 0}) {
+    cQelUserProcSym *caller = proc("caller", kLong, {});
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(add)));
+    if (n)
+      a.op(Constant_L).i32(3);
+    a.op(X_UserCall_X).i32(n).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    setCode(caller, a);
+    Outcome o = call(caller);
+    if (n) {
+      EXPECT_EQ(o.status, 0) << o.error;
+      EXPECT_EQ(o.l, 8);
+    } else {
+      EXPECT_EQ(o.error, "Number of arguments in call (0) fewer than required by \"addDefault\" (1)");
+    }
+  }
+}
+
+TEST(ExecCalls, VariableArgumentsArriveAsAnArray) {
+  // pick(a, rest...) = rest[2]
+  uint16_t anyArray = static_cast<uint16_t>(Qel_MakeArrayCode(kQelTypeAny, 1));
+  cQelUserProcSym *p = proc("pick", kAny, {kLong, anyArray}, {}, kQelProcVarArgs);
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(16).op(P_Rvalue_P).op(Constant_L).i32(2);
+  a.op(R_P_ELement_P).op(P_Rvalue_A).op(D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p, {L(1), D(Qel_LongToAny(10)), D(Qel_LongToAny(20)), D(Qel_LongToAny(30))});
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(Qel_AnyToLong(Any::fromBits(o.any).getAny()), 30);
+}
+
+TEST(ExecCalls, PrototypeOnlyIsRefused) {
+  cQelUserProcSym *proto = proc("declaredOnly", kLong, {});
+  proto->psym_flags = static_cast<uint16_t>(proto->psym_flags & ~kQelProcDefined);
+  cQelUserProcSym *caller = proc("caller", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(proto)));
+  a.op(X_UserCall_X).i32(0).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(caller, a);
+  EXPECT_EQ(call(caller).error,
+            "Function prototype only - not real definition - given for \"declaredOnly\"");
+}
+
+// ---- Try levels ----
+
+struct TryCode {
+  CodeAsm a;
+  int32_t handlerAt = 0, endAt = 0;
+  void begin(int16_t kind) {
+    a.op(X_Try_X);
+    handlerAt = a.here();
+    a.i16(0);
+    endAt = a.here();
+    a.i16(0).i16(kind);
+  }
+  void handler() { patch(a, handlerAt, a.here()); }
+  void end() {
+    patch(a, endAt, a.here());
+    a.op(X_MaybeThrowCurrent_X);
+  }
+  void setResult(int32_t v) { a.op(Lvalue_P).i16(0).op(Constant_L).i32(v).op(L_P_Store_L).op(X_Pop); }
+  void raise() { a.op(One_L).op(Zero_L).op(L_L_Div_L).op(X_Pop); }
+};
+
+TEST(ExecTry, CatchTakesTheErrorAndGoesOn) {
+  cQelUserProcSym *p = proc("caught", kLong, {}, {55});
+  TryCode t;
+  t.setResult(5);
+  t.begin(1);
+  t.raise();
+  t.setResult(6);
+  t.a.op(X_Jump_X);
+  int32_t skip = t.a.here();
+  t.a.i16(0);
+  t.handler();
+  t.a.op(Lvalue_P).i16(8).op(X_P_StoreError_X);
+  t.a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_P).op(P_Boolean_L).op(Constant_L).i32(6);
+  t.a.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop); // 7 when an exception was stored
+  patch(t.a, skip, t.a.here());
+  t.end();
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  int16_t depth = gQel_ErrorTrapDepth;
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 7);
+  EXPECT_EQ(gQel_ErrorTrapDepth, depth);
+}
+
+TEST(ExecTry, ErrorInsideTheHandlerPropagates) {
+  cQelUserProcSym *p = proc("rethrown", kLong, {});
+  TryCode t;
+  t.begin(1);
+  t.raise();
+  t.handler();
+  t.a.op(X_ClearTry_X);
+  t.a.op(One_L).op(Zero_L).op(L_L_Mod_L).op(X_Pop);
+  t.end();
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  int16_t depth = gQel_ErrorTrapDepth;
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.error, "Attempt to take modulus of zero");
+  EXPECT_EQ(gQel_ErrorTrapDepth, depth);
+}
+
+TEST(ExecTry, ReturnInTheRegionRunsTheFinallyBlockFirst) {
+  char *cell = Qel_MemStringAlloc(8);
+  keep(cell);
+  std::memset(cell, 0, 8);
+  cQelUserProcSym *p = proc("finallyReturn", kLong, {});
+  TryCode t;
+  t.setResult(1);
+  t.begin(2);
+  t.setResult(2);
+  t.a.op(X_UserReturn_X);
+  t.handler();
+  t.a.op(GlobalLvalue_P).i32(static_cast<int32_t>(addr(cell))).op(Constant_L).i32(99);
+  t.a.op(L_P_Store_L).op(X_Pop);
+  t.end();
+  t.setResult(3);
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 2);
+  int32_t v;
+  std::memcpy(&v, cell, 4);
+  EXPECT_EQ(v, 99) << "the finally block ran";
+}
+
+TEST(ExecTry, ReturnInsideTheFinallyBlockEndsTheProcedure) {
+  cQelUserProcSym *p = proc("returnInFinally", kLong, {});
+  TryCode t;
+  t.begin(2);
+  t.raise();
+  t.handler();
+  t.setResult(42);
+  t.a.op(X_UserReturn_X);
+  t.end();
+  t.setResult(3);
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 42);
+}
+
+TEST(ExecTry, FinallyRethrowsAHeldError) {
+  cQelUserProcSym *p = proc("finallyRethrow", kLong, {});
+  TryCode t;
+  t.begin(2);
+  t.raise();
+  t.handler();
+  t.end();
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.error, "Division by zero");
+}
+
+TEST(ExecTry, JumpOutOfTheRegionRunsTheFinallyBlockThenTheTarget) {
+  char *cell = Qel_MemStringAlloc(8);
+  keep(cell);
+  std::memset(cell, 0, 8);
+  cQelUserProcSym *p = proc("jumpOut", kLong, {});
+  TryCode t;
+  t.begin(2);
+  t.a.op(X_Jump_X);
+  int32_t out = t.a.here();
+  t.a.i16(0);
+  t.handler();
+  t.a.op(GlobalLvalue_P).i32(static_cast<int32_t>(addr(cell))).op(Constant_L).i32(1);
+  t.a.op(L_P_Store_L).op(X_Pop);
+  t.end();
+  t.setResult(3);
+  t.a.op(X_UserReturn_X);
+  patch(t.a, out, t.a.here());
+  t.setResult(4);
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 4);
+  int32_t v;
+  std::memcpy(&v, cell, 4);
+  EXPECT_EQ(v, 1);
+}
+
+TEST(ExecTry, AbortPassesLanguageCatchBlocks) {
+  cQelUserProcSym *p = proc("aborting", kLong, {});
+  TryCode t;
+  t.setResult(1);
+  t.begin(1);
+  t.raise();
+  t.handler();
+  t.setResult(2);
+  t.end();
+  t.a.op(X_UserReturn_X);
+  setCode(p, t.a);
+  // ExecuteCall refuses during an abort, so the frame is run by hand.
+  Context c;
+  Qel_ContextSave(&c);
+  int16_t depth = gQel_ErrorTrapDepth;
+  Qel_StartCall(p);
+  Qel_ExecCompleteFrame(p, 0, 0, 0);
+  char *frame = gQel_FP;
+  gQel_Abort = 1;
+  cQelException *e = nullptr;
+  int16_t status = Qel_ExecCodeTrappingErrors(&e);
+  gQel_Abort = 0;
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(e ? std::string(e->GetText()) : "", "Division by zero");
+  int32_t result;
+  std::memcpy(&result, frame, 4);
+  EXPECT_EQ(result, 1) << "the catch block did not run";
+  EXPECT_EQ(gQel_ErrorTrapDepth, depth);
+  Qel_ContextRestore(&c);
+}
+
+TEST(ExecTry, ThrowNilOutsideAHandler) {
+  cQelUserProcSym *p = proc("throwNil", kLong, {});
+  CodeAsm a;
+  a.op(Empty_P).op(X_Throw_X);
+  setCode(p, a);
+  EXPECT_EQ(call(p).error, "Attempt to THROW NIL exception");
+}
+
+} // namespace
