@@ -349,39 +349,118 @@ void Qel_FinishSymbolClassSyms() {
 }
 
 void Qel_FinishClassSyms() {
+  // Enumerations.
   Qel_DefineCoreEnums();
   Qel_DefineWindowEnums();
   Qel_DefineLayoutEnums();
-  Qel_DefineVectorEnums();
-
+  Qel_FinishVectorInitSyms();
+  // Core classes.
   Qel_FinishObjectClassSyms();
   Qel_FinishDateSyms();
-  Qel_FinishListSyms();
+  Qel_FinishDateTimeSyms();
+  Qel_FinishDoubleListSyms();
+  Qel_FinishAnyListSyms();
   Qel_FinishExceptionSyms();
   Qel_FinishTreeSyms();
+  Qel_FinishObjectTreeSyms();
+  Qel_FinishTreeIteratorSyms();
   Qel_FinishDictionarySyms();
-
+  Qel_FinishDictionaryElementSyms();
+  // Symbol classes.
   Qel_FinishSymbolClassSyms();
-
+  // Formats, files, Oracle.
   Qel_FinishFormatSyms();
+  Qel_FinishSpecSyms();
+  Qel_FinishBoolSpecSyms();
+  Qel_FinishCharsSpecSyms();
+  Qel_FinishStringSpecSyms();
+  Qel_FinishDaySpecSyms();
+  Qel_FinishMonthSpecSyms();
+  Qel_FinishWeekDaySpecSyms();
+  Qel_FinishYearSpecSyms();
+  Qel_FinishNumberSpecSyms();
   Qel_FinishFileSyms();
-  Qel_FinishOracleSyms();
-
-  Qel_FinishStyleSyms();
+  Qel_FinishOracleColumnSyms();
+  Qel_FinishOracleCursorSyms();
+  Qel_FinishOracleLogonSyms();
+  // Styles.
+  Qel_FinishAbsStyleSyms();
+  Qel_FinishCharStyleSyms();
   styleGlobal("cfDefaultCS", 77, &gQel->DefaultCharStyle, "gQel->DefaultCharStyle");
+  Qel_FinishParaStyleSyms();
   styleGlobal("cfDefaultPS", 78, &gQel->DefaultParaStyle, "gQel->DefaultParaStyle");
-  Qel_FinishStandardStyles();
-
-  Qel_FinishLayoutSyms();
-
+  Qel_MakeStandardStyles();
+  // Page layout.
+  Qel_FinishTabStopSyms();
+  Qel_FinishTokenSyms();
+  Qel_FinishCharsTokenSyms();
+  Qel_FinishSoLTokenSyms();
+  Qel_FinishTabTokenSyms();
+  Qel_FinishStyleTokenSyms();
+  Qel_FinishInteractorTokenSyms();
+  Qel_FinishShapeSyms();
+  Qel_FinishInteractorSyms();
+  Qel_FinishGlueSyms();
+  Qel_FinishHGlueSyms();
+  Qel_FinishVGlueSyms();
+  Qel_FinishHVGlueSyms();
+  Qel_FinishBorderSyms();
+  Qel_FinishHBorderSyms();
+  Qel_FinishVBorderSyms();
+  Qel_FinishSceneSyms();
+  Qel_FinishMonoSceneSyms();
+  Qel_FinishJacketSyms();
+  Qel_FinishWorldSyms();
+  Qel_FinishFrameSyms();
+  Qel_FinishMarginFrameSyms();
+  Qel_FinishBoxElementSyms();
+  Qel_FinishBoxSyms();
+  Qel_FinishHBoxSyms();
+  Qel_FinishVBoxSyms();
+  Qel_FinishTextSyms();
+  Qel_FinishLineTextSyms();
+  Qel_FinishParaTextSyms();
+  Qel_FinishPlotAreaSyms();
+  // Arrays, transport datasets, scanning.
   Qel_FinishArraySyms();
-  Qel_FinishSasSyms();
+  Qel_FinishSasTransportSyms();
   Qel_FinishScanStringSyms();
-
+  // Windows, controls and menus.
   Qel_FinishWindowSyms();
-
-  Qel_FinishGraphicsShapeSyms();
+  Qel_FinishScreenWindowSyms();
+  Qel_FinishApplicationSyms();
+  Qel_FinishDialogWindowSyms();
+  Qel_FinishControlSyms();
+  Qel_FinishPushButtonSyms();
+  Qel_FinishCheckBoxSyms();
+  Qel_FinishRadioButtonSyms();
+  Qel_FinishScrollBarSyms();
+  Qel_FinishSeparatorSyms();
+  Qel_FinishStaticTextSyms();
+  Qel_FinishTextEditSyms();
+  Qel_FinishGroupBoxSyms();
+  Qel_FinishRadioButtonBoxSyms();
+  Qel_FinishListBoxSyms();
+  Qel_FinishComboBoxSyms();
+  Qel_FinishEditorSyms();
+  Qel_FinishStatusBarSyms();
+  Qel_FinishToolBarSyms();
+  Qel_FinishToolButtonSyms();
+  Qel_FinishToolSeparatorSyms();
+  Qel_FinishDrawingAreaSyms();
+  Qel_FinishMenuItemSyms();
+  Qel_FinishMenuToggleSyms();
+  Qel_FinishMenuSeparatorSyms();
+  Qel_FinishMenuSyms();
+  Qel_FinishMenuBarSyms();
+  Qel_FinishMenuPopupSyms();
+  // Graphics, devices, vectors, images.
+  Qel_FinishRectangleSyms();
+  Qel_FinishPointSyms();
   Qel_FinishDeviceSyms();
+  Qel_FinishScreenSyms();
+  Qel_FinishPrinterSyms();
+  Qel_FinishPrinterWindowSyms();
   Qel_FinishGraphicsContextSyms();
   Qel_FinishVectorSyms();
   Qel_FinishImageSyms();
@@ -397,24 +476,102 @@ void Qel_FinishObjectSyms() {
 QEL_OWNER_HOOK void Qel_DefineCoreEnums() {}
 QEL_OWNER_HOOK void Qel_DefineWindowEnums() {}
 QEL_OWNER_HOOK void Qel_DefineLayoutEnums() {}
-QEL_OWNER_HOOK void Qel_DefineVectorEnums() {}
+QEL_OWNER_HOOK void Qel_FinishVectorInitSyms() {}
 QEL_OWNER_HOOK void Qel_FinishObjectClassSyms() {}
 QEL_OWNER_HOOK void Qel_FinishDateSyms() {}
-QEL_OWNER_HOOK void Qel_FinishListSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDateTimeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDoubleListSyms() {}
+QEL_OWNER_HOOK void Qel_FinishAnyListSyms() {}
 QEL_OWNER_HOOK void Qel_FinishTreeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishObjectTreeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTreeIteratorSyms() {}
 QEL_OWNER_HOOK void Qel_FinishDictionarySyms() {}
+QEL_OWNER_HOOK void Qel_FinishDictionaryElementSyms() {}
 QEL_OWNER_HOOK void Qel_FinishFormatSyms() {}
+QEL_OWNER_HOOK void Qel_FinishSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishBoolSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishCharsSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStringSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDaySpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMonthSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishWeekDaySpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishYearSpecSyms() {}
+QEL_OWNER_HOOK void Qel_FinishNumberSpecSyms() {}
 QEL_OWNER_HOOK void Qel_FinishFileSyms() {}
-QEL_OWNER_HOOK void Qel_FinishOracleSyms() {}
-QEL_OWNER_HOOK void Qel_FinishStyleSyms() {}
-QEL_OWNER_HOOK void Qel_FinishStandardStyles() {}
-QEL_OWNER_HOOK void Qel_FinishLayoutSyms() {}
+QEL_OWNER_HOOK void Qel_FinishOracleColumnSyms() {}
+QEL_OWNER_HOOK void Qel_FinishOracleCursorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishOracleLogonSyms() {}
+QEL_OWNER_HOOK void Qel_FinishAbsStyleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishCharStyleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishParaStyleSyms() {}
+QEL_OWNER_HOOK void Qel_MakeStandardStyles() {}
+QEL_OWNER_HOOK void Qel_FinishTabStopSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishCharsTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishSoLTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTabTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStyleTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishInteractorTokenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishShapeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishInteractorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishGlueSyms() {}
+QEL_OWNER_HOOK void Qel_FinishHGlueSyms() {}
+QEL_OWNER_HOOK void Qel_FinishVGlueSyms() {}
+QEL_OWNER_HOOK void Qel_FinishHVGlueSyms() {}
+QEL_OWNER_HOOK void Qel_FinishBorderSyms() {}
+QEL_OWNER_HOOK void Qel_FinishHBorderSyms() {}
+QEL_OWNER_HOOK void Qel_FinishVBorderSyms() {}
+QEL_OWNER_HOOK void Qel_FinishSceneSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMonoSceneSyms() {}
+QEL_OWNER_HOOK void Qel_FinishJacketSyms() {}
+QEL_OWNER_HOOK void Qel_FinishWorldSyms() {}
+QEL_OWNER_HOOK void Qel_FinishFrameSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMarginFrameSyms() {}
+QEL_OWNER_HOOK void Qel_FinishBoxElementSyms() {}
+QEL_OWNER_HOOK void Qel_FinishBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishHBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishVBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTextSyms() {}
+QEL_OWNER_HOOK void Qel_FinishLineTextSyms() {}
+QEL_OWNER_HOOK void Qel_FinishParaTextSyms() {}
+QEL_OWNER_HOOK void Qel_FinishPlotAreaSyms() {}
 QEL_OWNER_HOOK void Qel_FinishArraySyms() {}
-QEL_OWNER_HOOK void Qel_FinishSasSyms() {}
+QEL_OWNER_HOOK void Qel_FinishSasTransportSyms() {}
 QEL_OWNER_HOOK void Qel_FinishScanStringSyms() {}
 QEL_OWNER_HOOK void Qel_FinishWindowSyms() {}
-QEL_OWNER_HOOK void Qel_FinishGraphicsShapeSyms() {}
+QEL_OWNER_HOOK void Qel_FinishScreenWindowSyms() {}
+QEL_OWNER_HOOK void Qel_FinishApplicationSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDialogWindowSyms() {}
+QEL_OWNER_HOOK void Qel_FinishControlSyms() {}
+QEL_OWNER_HOOK void Qel_FinishPushButtonSyms() {}
+QEL_OWNER_HOOK void Qel_FinishCheckBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishRadioButtonSyms() {}
+QEL_OWNER_HOOK void Qel_FinishScrollBarSyms() {}
+QEL_OWNER_HOOK void Qel_FinishSeparatorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStaticTextSyms() {}
+QEL_OWNER_HOOK void Qel_FinishTextEditSyms() {}
+QEL_OWNER_HOOK void Qel_FinishGroupBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishRadioButtonBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishListBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishComboBoxSyms() {}
+QEL_OWNER_HOOK void Qel_FinishEditorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishStatusBarSyms() {}
+QEL_OWNER_HOOK void Qel_FinishToolBarSyms() {}
+QEL_OWNER_HOOK void Qel_FinishToolButtonSyms() {}
+QEL_OWNER_HOOK void Qel_FinishToolSeparatorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishDrawingAreaSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuItemSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuToggleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuSeparatorSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuBarSyms() {}
+QEL_OWNER_HOOK void Qel_FinishMenuPopupSyms() {}
+QEL_OWNER_HOOK void Qel_FinishRectangleSyms() {}
+QEL_OWNER_HOOK void Qel_FinishPointSyms() {}
 QEL_OWNER_HOOK void Qel_FinishDeviceSyms() {}
+QEL_OWNER_HOOK void Qel_FinishScreenSyms() {}
+QEL_OWNER_HOOK void Qel_FinishPrinterSyms() {}
+QEL_OWNER_HOOK void Qel_FinishPrinterWindowSyms() {}
 QEL_OWNER_HOOK void Qel_FinishGraphicsContextSyms() {}
 QEL_OWNER_HOOK void Qel_FinishVectorSyms() {}
 QEL_OWNER_HOOK void Qel_FinishImageSyms() {}

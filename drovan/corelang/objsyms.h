@@ -30,32 +30,111 @@ void Qel_MakeClassSyms();
 void Qel_FinishObjectSyms();
 void Qel_FinishClassSyms();
 
-// Member registration of the areas whose owners are not linked in yet.
-// Each is weak here and does nothing; the owner's definition replaces it.
+// Member registration by each class's owner, in the order start-up calls
+// them. Those whose owners are not linked in yet are weak here and do
+// nothing; the owner's definition replaces its twin.
 void Qel_DefineCoreEnums();
 void Qel_DefineWindowEnums();
 void Qel_DefineLayoutEnums();
-void Qel_DefineVectorEnums();
-void Qel_FinishObjectClassSyms();   // cObject
-void Qel_FinishDateSyms();          // cDate, cDateTime
-void Qel_FinishListSyms();          // ciDoubleList, ciAnyList
-void Qel_FinishTreeSyms();          // cTree, cObjectTree, cTreeIterator
-void Qel_FinishDictionarySyms();    // cDictionary, cDictionaryElement
-void Qel_FinishFormatSyms();        // cfFormat .. cfNumberSpec
-void Qel_FinishFileSyms();          // cFile, cFileInfo
-void Qel_FinishOracleSyms();        // cdOracleColumn, cdOracleCursor, cdOracleLogon
-void Qel_FinishStyleSyms();         // cfAbsStyle, cfCharStyle, cfParaStyle (not the two globals)
-void Qel_FinishStandardStyles();
-void Qel_FinishLayoutSyms();        // cfTabStop .. cfPlotArea
-void Qel_FinishArraySyms();         // cArray
-void Qel_FinishSasSyms();           // cdSasTransport, cdSasFieldInfo
-void Qel_FinishScanStringSyms();    // cScanString
-void Qel_FinishWindowSyms();        // cwWindow .. cwMenuPopup
-void Qel_FinishGraphicsShapeSyms(); // cwRectangle, cwPoint
-void Qel_FinishDeviceSyms();        // cwDevice, cwScreen, cwPrinter, cwPrinterWindow
+void Qel_FinishVectorInitSyms();
+void Qel_FinishObjectClassSyms();
+void Qel_FinishDateSyms();
+void Qel_FinishDateTimeSyms();
+void Qel_FinishDoubleListSyms();
+void Qel_FinishAnyListSyms();
+void Qel_FinishTreeSyms();
+void Qel_FinishObjectTreeSyms();
+void Qel_FinishTreeIteratorSyms();
+void Qel_FinishDictionarySyms();
+void Qel_FinishDictionaryElementSyms();
+void Qel_FinishFormatSyms();
+void Qel_FinishSpecSyms();
+void Qel_FinishBoolSpecSyms();
+void Qel_FinishCharsSpecSyms();
+void Qel_FinishStringSpecSyms();
+void Qel_FinishDaySpecSyms();
+void Qel_FinishMonthSpecSyms();
+void Qel_FinishWeekDaySpecSyms();
+void Qel_FinishYearSpecSyms();
+void Qel_FinishNumberSpecSyms();
+void Qel_FinishFileSyms();
+void Qel_FinishOracleColumnSyms();
+void Qel_FinishOracleCursorSyms();
+void Qel_FinishOracleLogonSyms();
+void Qel_FinishAbsStyleSyms();
+void Qel_FinishCharStyleSyms();
+void Qel_FinishParaStyleSyms();
+void Qel_MakeStandardStyles();
+void Qel_FinishTabStopSyms();
+void Qel_FinishTokenSyms();
+void Qel_FinishCharsTokenSyms();
+void Qel_FinishSoLTokenSyms();
+void Qel_FinishTabTokenSyms();
+void Qel_FinishStyleTokenSyms();
+void Qel_FinishInteractorTokenSyms();
+void Qel_FinishShapeSyms();
+void Qel_FinishInteractorSyms();
+void Qel_FinishGlueSyms();
+void Qel_FinishHGlueSyms();
+void Qel_FinishVGlueSyms();
+void Qel_FinishHVGlueSyms();
+void Qel_FinishBorderSyms();
+void Qel_FinishHBorderSyms();
+void Qel_FinishVBorderSyms();
+void Qel_FinishSceneSyms();
+void Qel_FinishMonoSceneSyms();
+void Qel_FinishJacketSyms();
+void Qel_FinishWorldSyms();
+void Qel_FinishFrameSyms();
+void Qel_FinishMarginFrameSyms();
+void Qel_FinishBoxElementSyms();
+void Qel_FinishBoxSyms();
+void Qel_FinishHBoxSyms();
+void Qel_FinishVBoxSyms();
+void Qel_FinishTextSyms();
+void Qel_FinishLineTextSyms();
+void Qel_FinishParaTextSyms();
+void Qel_FinishPlotAreaSyms();
+void Qel_FinishArraySyms();
+void Qel_FinishSasTransportSyms();
+void Qel_FinishScanStringSyms();
+void Qel_FinishWindowSyms();
+void Qel_FinishScreenWindowSyms();
+void Qel_FinishApplicationSyms();
+void Qel_FinishDialogWindowSyms();
+void Qel_FinishControlSyms();
+void Qel_FinishPushButtonSyms();
+void Qel_FinishCheckBoxSyms();
+void Qel_FinishRadioButtonSyms();
+void Qel_FinishScrollBarSyms();
+void Qel_FinishSeparatorSyms();
+void Qel_FinishStaticTextSyms();
+void Qel_FinishTextEditSyms();
+void Qel_FinishGroupBoxSyms();
+void Qel_FinishRadioButtonBoxSyms();
+void Qel_FinishListBoxSyms();
+void Qel_FinishComboBoxSyms();
+void Qel_FinishEditorSyms();
+void Qel_FinishStatusBarSyms();
+void Qel_FinishToolBarSyms();
+void Qel_FinishToolButtonSyms();
+void Qel_FinishToolSeparatorSyms();
+void Qel_FinishDrawingAreaSyms();
+void Qel_FinishMenuItemSyms();
+void Qel_FinishMenuToggleSyms();
+void Qel_FinishMenuSeparatorSyms();
+void Qel_FinishMenuSyms();
+void Qel_FinishMenuBarSyms();
+void Qel_FinishMenuPopupSyms();
+void Qel_FinishRectangleSyms();
+void Qel_FinishPointSyms();
+void Qel_FinishDeviceSyms();
+void Qel_FinishScreenSyms();
+void Qel_FinishPrinterSyms();
+void Qel_FinishPrinterWindowSyms();
 void Qel_FinishGraphicsContextSyms();
-void Qel_FinishVectorSyms();        // cmVector
-void Qel_FinishImageSyms();         // cImage
+void Qel_FinishVectorSyms();
+void Qel_FinishImageSyms();
 void Qel_FinishUserObjectSyms();
 
 // The symbol classes ciSym .. ciCppProcSym: members and as-string procedures.
