@@ -37,12 +37,10 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
                   gQel_ProcNowDefining->sym_name);
 }
 
-QEL_PENDING void Qel_InitialChecks() {}
 QEL_PENDING void Qel_CreateGlobalEnums() {}
 QEL_PENDING void Qel_CreateCppEntries() {}
 QEL_PENDING void Qel_InitTopLevel() {}
 QEL_PENDING void Qel_ListSymbolTables() {}
-QEL_PENDING void Qel_DoPost(int) {}
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
 QEL_PENDING void Qel_InitUserWindowing() {}

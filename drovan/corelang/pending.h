@@ -12,6 +12,8 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/objsyms.h"
+// The compiler's checks are linked in.
+#include "corelang/langchk.h"
 // The preferences store is linked in.
 #include "corelang/prefs.h"
 
@@ -33,14 +35,12 @@ void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
 
 // ---- Start-up, in the order start-up calls them ---------------------------------------
 
-void Qel_InitialChecks();
 void Qel_CreateGlobalEnums();
 void Qel_CreateCppEntries();
 // Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
 // and the compiler object.
 void Qel_InitTopLevel();
 void Qel_ListSymbolTables();
-void Qel_DoPost(int phase);
 cQelObject *Qel_UserScreen();
 void Qel_wSetPath(const char *folder);
 void Qel_InitUserWindowing();
