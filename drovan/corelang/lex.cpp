@@ -1369,11 +1369,11 @@ int16_t deliver() {
     Qel_LexTokenCreate(L_CONSTANT, 0);
     token = L_CONSTANT;
   } else {
-    int16_t keepKind = gQel_yylval.kind;
     gQel_yylval = e.yv;
-    if (token != DATATYPE && e.yv.text && token >= 348)
+    // The token text follows the delivered token (traces, and the parser's
+    // callers that read it).
+    if (token != DATATYPE && e.yv.text && token >= DATATYPE)
       std::snprintf(gQel_TokenText, QEL_LEX_TOKENTEXT, "%s", e.yv.text);
-    (void)keepKind;
   }
   if (traceOn(gQel_DoTokenTrace))
     qelcomp::ConsolePrintf("Token:%d %s %.80s\n", token, Qel_LexTokenname(token),
@@ -1390,15 +1390,13 @@ int Qel_yylex() {
     if (gPassThrough) {
       if (gDeliver < gFill)
         return deliver();
+      // Empty: restart the buffer with a new token, which may start a run.
       gFill = gDeliver = 0;
-      int16_t t = rawToken();
-      classify(t);
-      if (gPassThrough || t == 0) {
-        endRun();
-        continue;
-      }
+      classify(rawToken());
       continue;
     }
+    // In a run: the reducer sees each token first; a run ends when it
+    // declines, when its parentheses are closed, or when the buffer is full.
     int16_t t = rawToken();
     bool accepted = t != 0 && reduce(t);
     if (!accepted || gParensClosed || gFill >= QEL_LEX_TOKENSTACK) {
