@@ -1,35 +1,325 @@
-// The command line, as far as start-up needs it yet: the switches "-vernum",
-// "-nw", "-nz", "-pd...", "-nosigs" and the end mark "--". Libraries,
-// workspaces, projects and user arguments come with the full command line.
-#include <cstdio>
-#include <cstring>
+// The command line.
+#include "corelang/cmdline.h"
 
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "corelang/array.h"
 #include "corelang/env/envutils.h"
+#include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/libload.h"
 #include "corelang/pending.h"
+#include "corelang/prefs.h"
+#include "corelang/symbol.h"
 #include "rtdrovan/rtdrovan.h"
 
-int16_t Qel_EnvProcessArgs() {
+int32_t gQel_Logo = 0;
+int16_t gQel_NoTop = 0;
+
+// No automation server is built into this core yet: starting it fails
+// with E_NOTIMPL, and the command line says so.
+__attribute__((weak)) int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
+
+namespace {
+
+// The state of one pass over the arguments.
+struct CmdLine {
+  const char *program = "drovan";
+  std::vector<char *> libraries;  // non-collected copies
+  std::vector<char *> workspaces; // non-collected copies
+  std::string project;            // full path
+  std::vector<char *> userArgs;
+  bool run = false;
+  bool debug = false;
+  int32_t mode = 0; // 1 after "-tr", 2 after "-gl"
+  bool noRun = false;
+  bool noExit = false;
+  bool environment = true;
+  bool runMain = false;
+  bool allRestored = true;
+};
+
+bool endsWith(const char *text, const char *ending) {
+  std::size_t n = std::strlen(text), m = std::strlen(ending);
+  return n >= m && strcasecmp(text + n - m, ending) == 0;
+}
+
+// Compiled libraries are shared objects; ".dll" is read as a synonym.
+bool isLibrary(const char *a) { return endsWith(a, ".so") || endsWith(a, ".dll"); }
+bool isWorkspace(const char *a) { return endsWith(a, ".dvw") || endsWith(a, ".dxw"); }
+bool isProject(const char *a) { return endsWith(a, ".dvp") || endsWith(a, ".dxp"); }
+
+bool readable(const char *path) {
+  return access(rtdrovan::cp1252ToUtf8(path).c_str(), R_OK) == 0;
+}
+
+std::string fullPath(const char *path) {
+  char *full = Qel_EnvFullPathName(path);
+  return full ? std::string(full) : std::string(path);
+}
+
+void countLoad(const CmdLine &c) {
+  if (c.libraries.size() + c.workspaces.size() >= static_cast<std::size_t>(kQelMaxLoadArgs))
+    Qel_Fatal("Too many libraries/workspaces specified on command line");
+}
+
+void addLibrary(CmdLine &c, const char *arg) {
+  countLoad(c);
+  std::string path = arg;
+  if (!readable(arg) && !std::strchr(arg, '/') && gQel_QELHome && *gQel_QELHome) {
+    std::string home = gQel_QELHome;
+    if (home.back() != '/')
+      home += '/';
+    path = home + "bin/" + arg;
+    if (!readable(path.c_str()))
+      Qel_Fatal("Can't open file: %s", arg);
+  }
+  c.libraries.push_back(Qel_EnvStrDup(path.c_str()));
+}
+
+void addWorkspace(CmdLine &c, const char *arg) {
+  countLoad(c);
+  c.workspaces.push_back(Qel_EnvStrDup(arg));
+}
+
+void setProject(CmdLine &c, const char *arg) {
+  if (!c.project.empty())
+    Qel_Fatal("Multiple project files specified on command line");
+  c.project = fullPath(arg);
+}
+
+void addUserArg(CmdLine &c, char *arg) {
+  if (c.userArgs.size() >= static_cast<std::size_t>(kQelMaxUserArgs))
+    Qel_Fatal("Too many command-line arguments");
+  c.userArgs.push_back(arg);
+}
+
+// "-r", "-db", "-tr" and "-gl" take the project that follows; returns the
+// index of the project argument.
+int32_t takeProjectSwitch(CmdLine &c, int32_t i, const char *sw) {
+  const char *next = i + 1 < gQel_ArgCount ? gQel_ArgVector[i + 1] : nullptr;
+  bool clash = (c.run && (c.debug || c.mode)) || (c.debug && c.mode);
+  if (clash || !next || !c.project.empty())
+    Qel_Fatal("Usage: %s [[ -r | -db | -tr | -gl ] filename] [user_args]", c.program);
+  if (!isProject(next))
+    Qel_Fatal("%s switch can only be used with project filename", sw);
+  c.project = fullPath(next);
+  return i + 1;
+}
+
+// "nl" alone or followed by digits only.
+bool logoSwitch(const char *sw, int32_t &logo) {
+  if (std::strncmp(sw, "nl", 2) != 0)
+    return false;
+  const char *digits = sw + 2;
+  for (const char *p = digits; *p; ++p)
+    if (*p < '0' || *p > '9')
+      return false;
+  logo = *digits ? static_cast<int32_t>(std::strtol(digits, nullptr, 10)) : 1;
+  return true;
+}
+
+// "Automation" alone or followed by ":" and a number.
+bool automationSwitch(const char *sw, int32_t &offset) {
+  if (std::strncmp(sw, "Automation", 10) != 0)
+    return false;
+  const char *rest = sw + 10;
+  if (!*rest) {
+    offset = 0;
+    return true;
+  }
+  if (*rest != ':')
+    return false;
+  char *end = nullptr;
+  long n = std::strtol(rest + 1, &end, 10);
+  if (end == rest + 1 || *end)
+    return false;
+  offset = static_cast<int32_t>(n);
+  return true;
+}
+
+void startAutomation(CmdLine &c, int32_t offset) {
+  gQel->UserCLSIDOffset = offset;
+  int32_t result = Qel_OleStartServer();
+  if (result == 0) {
+    gQel_runOleServer = 1;
+    rtdrovan::consolePrintf("OLE Automation server initialized\n");
+    c.environment = false;
+  } else {
+    rtdrovan::consolePrintf("Can't  initialize OLE Automation server. Error = %lx\n",
+                            static_cast<unsigned long>(static_cast<uint32_t>(result)));
+  }
+}
+
+// One switch; returns the index of the last argument it consumed, or -1
+// when the argument is no switch of ours (a user argument).
+int32_t handleSwitch(CmdLine &c, int32_t i) {
+  const char *arg = gQel_ArgVector[i];
+  const char *sw = arg + 1;
+  int32_t number = 0;
+  if (std::strcmp(sw, "r") == 0) {
+    i = takeProjectSwitch(c, i, arg);
+    c.run = true;
+  } else if (std::strcmp(sw, "nr") == 0) {
+    c.noRun = true;
+  } else if (std::strcmp(sw, "db") == 0) {
+    i = takeProjectSwitch(c, i, arg);
+    c.debug = true;
+  } else if (std::strcmp(sw, "tr") == 0 || std::strcmp(sw, "gl") == 0) {
+    i = takeProjectSwitch(c, i, arg);
+    c.mode = sw[0] == 't' ? 1 : 2;
+  } else if (std::strcmp(sw, "nx") == 0) {
+    c.noExit = true;
+  } else if (std::strcmp(sw, "ns") == 0) {
+    gQel_DisplayStatusMsgs = 0;
+  } else if (logoSwitch(sw, number)) {
+    gQel_Logo = number;
+  } else if (std::strcmp(sw, "vernum") == 0) {
+    rtdrovan::consoleFlush();
+    std::printf("DROVAN_VERSION = %ld\n", static_cast<long>(gQel_BaseSignature));
+    Qel_EnvExit(0);
+  } else if (std::strcmp(sw, "notop") == 0) {
+    gQel_NoTop = 1;
+  } else if (std::strcmp(sw, "nosigs") == 0) {
+    gQel_CatchSignals = 0;
+    Qel_EnvRestoreSignals();
+  } else if (automationSwitch(sw, number)) {
+    startAutomation(c, number);
+  } else if (std::strcmp(sw, "Embedding") == 0) {
+    // started by the automation system: nothing to do here
+  } else if (std::strcmp(sw, "nw") == 0 || std::strcmp(sw, "nz") == 0) {
+    Qel_EnvFreePtr(gQel_SplashFile);
+    gQel_SplashFile = nullptr;
+  } else if (std::strncmp(sw, "pd", 2) == 0) {
+    // the preferences directory, taken at start-up
+  } else {
+    return -1;
+  }
+  return i;
+}
+
+void readArguments(CmdLine &c) {
+  if (gQel_ArgCount > 0 && gQel_ArgVector[0])
+    c.program = gQel_ArgVector[0];
   for (int32_t i = 1; i < gQel_ArgCount; ++i) {
-    const char *arg = gQel_ArgVector[i];
-    if (!arg || arg[0] != '-')
+    char *arg = gQel_ArgVector[i];
+    if (!arg)
       continue;
-    const char *sw = arg + 1;
-    if (std::strcmp(sw, "-") == 0)
+    if (std::strcmp(arg, "--") == 0)
       break;
-    if (std::strcmp(sw, "vernum") == 0) {
-      rtdrovan::consoleFlush();
-      std::printf("DROVAN_VERSION = %ld\n", static_cast<long>(gQel_BaseSignature));
-      Qel_EnvExit(0);
-    }
-    if (std::strcmp(sw, "nosigs") == 0) {
-      gQel_CatchSignals = 0;
-      Qel_EnvRestoreSignals();
-    } else if (std::strcmp(sw, "nw") == 0 || std::strcmp(sw, "nz") == 0) {
-      Qel_EnvFreePtr(gQel_SplashFile);
-      gQel_SplashFile = nullptr;
+    if (arg[0] == '-' && arg[1]) {
+      int32_t last = handleSwitch(c, i);
+      if (last >= 0) {
+        i = last;
+        continue;
+      }
+      addUserArg(c, arg);
+    } else if (isLibrary(arg)) {
+      addLibrary(c, arg);
+    } else if (isWorkspace(arg)) {
+      addWorkspace(c, arg);
+    } else if (isProject(arg)) {
+      setProject(c, arg);
+    } else {
+      addUserArg(c, arg);
     }
   }
-  return 0;
+}
+
+void loadLibraries(CmdLine &c) {
+  for (char *&library : c.libraries) {
+    if (Qel_LoadLibrary(library) != 1)
+      Qel_Fatal("Error loading library: %s", library);
+    Qel_EnvFreePtr(library);
+    library = nullptr;
+  }
+}
+
+// Workspaces are not read by this core yet: each is refused by name.
+void restoreWorkspaces(CmdLine &c) {
+  for (char *workspace : c.workspaces) {
+    if (!readable(workspace))
+      Qel_Fatal("Can't open file: %s", workspace);
+    Qel_Fatal("Can't restore workspace %s: workspaces are not supported yet", workspace);
+  }
+  gQel_InitialLoadComplete = 1;
+}
+
+void runProject(CmdLine &c) {
+  if (gQel->WindowsEnabled && (!c.run || c.noExit))
+    rtdrovan::showEnvironment(1);
+  c.environment = false;
+  std::size_t slash = c.project.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : c.project.substr(0, slash + 1);
+  Qel_wSetPath(folder.c_str());
+  if (c.run || c.debug || c.mode)
+    gQel_InitialLoadComplete = 0;
+  if (c.run && !c.noExit)
+    gQel_StandaloneApp = 1;
+  rtdrovan::openProject(c.project.c_str(), 0);
+  if (c.run || c.debug) {
+    rtdrovan::runProject(c.debug ? 1 : 0);
+  } else if (c.mode) {
+    gQel_InitialLoadComplete = 1;
+    int32_t ok = rtdrovan::traceProject(c.mode);
+    Qel_EnvExit(ok ? 0 : 1);
+  }
+  gQel_StandaloneApp = 0;
+  if (c.run) {
+    c.runMain = !c.noExit;
+    gQel_CompletedRestore = 1;
+  }
+  if (c.debug)
+    gQel_CompletedRestore = 1;
+}
+
+} // namespace
+
+int16_t Qel_EnvProcessArgs() {
+  gQel_LogoWnd = nullptr; // no logo window is shown on this platform
+  CmdLine c;
+  readArguments(c);
+  if (!c.mode && !gQel->WindowsEnabled && c.project.empty() && c.libraries.empty() &&
+      c.workspaces.empty()) {
+    // Without windows and with nothing to run, the core only starts up and
+    // ends (the main job's "drovan -nw").
+  } else if (!c.mode && !gQel->WindowsEnabled) {
+    Qel_Fatal("The -nw switch can only be used with -gl or -tr");
+  }
+  if (!c.project.empty() && !readable(c.project.c_str()))
+    Qel_Fatal("Can't open project file: %s", c.project.c_str());
+  loadLibraries(c);
+  restoreWorkspaces(c);
+
+  bool loaded = !c.libraries.empty() || !c.workspaces.empty();
+  if (loaded && !c.noRun && Qel_ProcSymLookup("main")) {
+    if (c.project.empty()) {
+      c.environment = false;
+      c.runMain = true;
+    }
+    if (c.allRestored && c.project.empty())
+      gQel_CompletedRestore = 1;
+  }
+  if (!c.project.empty())
+    runProject(c);
+
+  if (c.environment) {
+    rtdrovan::showEnvironment(1);
+    gQel->ShowConsole = 1;
+  } else {
+    gQel->ShowConsole = c.runMain ? 0 : 1;
+  }
+  if (!c.userArgs.empty()) {
+    c.userArgs.push_back(nullptr);
+    gQel->UserArguments = Qel_StringsToArray(c.userArgs.data());
+  }
+  return c.runMain ? 1 : 0;
 }

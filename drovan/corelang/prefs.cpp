@@ -605,8 +605,10 @@ void storeReported(const std::string &name, const std::string &value, bool quote
   cQelException *failure = Qel_Protect([&] { storeStatement(name, value, quoted); });
   if (!failure)
     return;
+  // Raised with no procedure running, the message is already on the console.
   const char *text = failure->GetText();
-  Qel_DisplayError(100, 100, "%s", text ? text : "Error in preferences file");
+  if (gQel_Proc)
+    Qel_DisplayError(100, 100, "%s", text ? text : "Error in preferences file");
   Qel_Protect([&] { Qel_DeletePreference(name.c_str()); });
 }
 

@@ -1,0 +1,29 @@
+// The command line: read once near the end of start-up, it decides which
+// compiled libraries and workspaces load, whether a project runs under the
+// development environment, whether the application's main runs and the
+// process ends with it, which switches apply, and which arguments the
+// program receives (gQel->UserArguments).
+//
+// Every failure is fatal: the message goes to standard error (a message box
+// with windows) and the process ends with status 1.
+#ifndef DROVAN_CORELANG_CMDLINE_H
+#define DROVAN_CORELANG_CMDLINE_H
+
+#include <cstdint>
+
+// Limits of one command line.
+constexpr int kQelMaxLoadArgs = 63; // libraries and workspaces together
+constexpr int kQelMaxUserArgs = 16;
+
+// The splash-and-logo switch "-nl[digits]" (also the language's cShowLogo).
+extern int32_t gQel_Logo;
+// "-notop": the screen windows are not kept on top.
+extern int16_t gQel_NoTop;
+
+// Reads gQel_ArgCount and gQel_ArgVector; returns whether main is to run.
+int16_t Qel_EnvProcessArgs();
+
+// The automation server's start (an HRESULT; 0 is success).
+int32_t Qel_OleStartServer();
+
+#endif

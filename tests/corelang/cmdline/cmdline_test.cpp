@@ -1,0 +1,164 @@
+// The command line: switches, the project, libraries, workspaces, user
+// arguments, the limits and the fatal messages.
+#include "corelang/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "corelang/any.h"
+#include "corelang/array.h"
+#include "corelang/env/envutils.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
+
+namespace {
+
+// Runs the command line over "drovan" and the given arguments, with the
+// windows switch as given, and restores the process's state afterwards.
+class CmdLine : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/drovan-cmdline-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    savedWindows_ = gQel->WindowsEnabled;
+    gQel->WindowsEnabled = 1;
+    gQel->UserArguments = Qel_Array(kQelTypeString, 0);
+  }
+  void TearDown() override {
+    gQel->WindowsEnabled = savedWindows_;
+    gQel_Logo = 0;
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  int16_t process(std::initializer_list<std::string> args) {
+    storage_.assign({"drovan"});
+    storage_.insert(storage_.end(), args.begin(), args.end());
+    vector_.clear();
+    for (std::string &s : storage_)
+      vector_.push_back(s.data());
+    vector_.push_back(nullptr);
+    // Through the environment layer's entry: a test program must not name
+    // the layer's argument globals (they would be copied into it).
+    Qel_EnvInit(static_cast<int32_t>(storage_.size()), vector_.data());
+    return Qel_EnvProcessArgs();
+  }
+  std::string file(const char *name, const char *text = "") {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::vector<std::string> userArgs() {
+    std::vector<std::string> out;
+    cQelArray *a = gQel->UserArguments;
+    for (int32_t i = 0; a && i < a->nElements(); ++i)
+      out.push_back(a->getString(i));
+    return out;
+  }
+
+  std::string dir_;
+  std::vector<std::string> storage_;
+  std::vector<char *> vector_;
+  int16_t savedWindows_ = 0;
+};
+
+using CmdLineDeathTest = CmdLine;
+
+TEST_F(CmdLine, NoArgumentsShowsTheEnvironment) {
+  EXPECT_EQ(process({}), 0);
+  EXPECT_EQ(gQel->ShowConsole, 1);
+  EXPECT_TRUE(userArgs().empty());
+}
+
+TEST_F(CmdLine, UserArgumentsInOrderUpToSixteen) {
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 15; ++i)
+    expected.push_back("u" + std::to_string(i));
+  expected.push_back("-"); // a lone "-" is an ordinary argument
+  process({"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9", "u10", "u11", "u12", "u13", "u14",
+           "u15", "-"});
+  EXPECT_EQ(userArgs(), expected);
+}
+
+TEST_F(CmdLine, DoubleDashEndsProcessing) {
+  process({"a", "--", "not-loaded.so", "-r", "b"});
+  EXPECT_EQ(userArgs(), std::vector<std::string>{"a"});
+}
+
+TEST_F(CmdLine, LogoAndAutomationSwitches) {
+  process({"-nl5", "-nlx", "-Automationx", "-notop", "-Embedding", "-pdanything"});
+  EXPECT_EQ(gQel_Logo, 5);
+  EXPECT_EQ(gQel_NoTop, 1);
+  EXPECT_EQ(userArgs(), (std::vector<std::string>{"-nlx", "-Automationx"}));
+  process({"-nl"});
+  EXPECT_EQ(gQel_Logo, 1);
+
+  testing::internal::CaptureStdout();
+  process({"-Automation:3"});
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gQel->UserCLSIDOffset, 3);
+  EXPECT_NE(out.find("Can't  initialize OLE Automation server. Error = 80004001"), std::string::npos) << out;
+  gQel->UserCLSIDOffset = 0;
+}
+
+TEST_F(CmdLineDeathTest, FatalMessages) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  std::string project = file("p.dvp");
+  std::string other = file("q.dvp");
+  struct Case {
+    std::vector<std::string> args;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"-r", "x.so"}, "-r switch can only be used with project filename"},
+      {{"-db", "x.txt"}, "-db switch can only be used with project filename"},
+      {{"-r"}, "Usage: drovan \\[\\[ -r \\| -db \\| -tr \\| -gl \\] filename\\] \\[user_args\\]"},
+      {{"-r", project, "-db", other}, "Usage: drovan"},
+      {{project, other}, "Multiple project files specified on command line"},
+      {{dir_ + "/missing.dvp"}, "Can't open project file: .*missing.dvp"},
+      {{"no-such-library.so"}, "Can't open file: no-such-library.so"},
+      {{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11", "a12", "a13", "a14", "a15",
+        "a16", "a17"},
+       "Too many command-line arguments"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EXIT(
+        {
+          storage_.assign({"drovan"});
+          storage_.insert(storage_.end(), c.args.begin(), c.args.end());
+          vector_.clear();
+          for (std::string &s : storage_)
+            vector_.push_back(s.data());
+          vector_.push_back(nullptr);
+          Qel_EnvInit(static_cast<int32_t>(storage_.size()), vector_.data());
+          Qel_EnvProcessArgs();
+        },
+        testing::ExitedWithCode(1), c.message)
+        << c.args[0];
+  }
+}
+
+TEST_F(CmdLineDeathTest, WorkspacesAreRefusedByName) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  std::string ws = file("saved.dvw");
+  EXPECT_EXIT(process({ws}), testing::ExitedWithCode(1), "workspaces are not supported yet");
+  EXPECT_EXIT(process({dir_ + "/gone.dvw"}), testing::ExitedWithCode(1), "Can't open file: .*gone.dvw");
+}
+
+TEST_F(CmdLineDeathTest, NoWindowsNeedsATraceMode) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  std::string project = file("p.dvp");
+  gQel->WindowsEnabled = 0;
+  EXPECT_EXIT(process({"-r", project}), testing::ExitedWithCode(1),
+              "The -nw switch can only be used with -gl or -tr");
+  // With nothing to load or run the core starts up and ends.
+  EXPECT_EQ(process({"-nw"}), 0);
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+// The preferences store: the table, setting and typed reading, the file's
+// two statement forms, the round trip through a save, the handlers.
+#include "corelang/prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "corelang/any.h"
+#include "corelang/anydeps.h"
+#include "corelang/dictary.h"
+#include "corelang/langcpp.h"
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/qelstring.h"
+#include "corelang/symbol.h"
+
+namespace {
+
+std::string errorOf(void (*call)(Any), Any value) {
+  cQelException *e = Qel_Protect([&] { call(value); });
+  return e ? std::string(e->GetText()) : std::string();
+}
+
+Any stored(const char *name) { return Any::fromDouble(Qel_GetPreference(name)); }
+
+// An enumeration entered for the tests (the core's own when it has none yet).
+cQelEnumSym *ensureEnum(const char *name, std::initializer_list<std::pair<const char *, int32_t>> values) {
+  if (cQelSym *sym = Qel_EnumSymLookup(name))
+    return static_cast<cQelEnumSym *>(sym);
+  int16_t id = Qel_SymAllocateEnumID();
+  cQelEnumSym *e = Qel_NewEnumSym(name, id);
+  gQel_ObjectSymbols[id] = e;
+  Qel_SymAppend(Qel_EnumSymsHead(), e);
+  for (auto &[n, v] : values) {
+    cQelEnumeratorSym *en = Qel_NewEnumeratorSym(n, v);
+    en->ensym_owner = e;
+    Qel_SymAppend(reinterpret_cast<cQelSym **>(&e->esym_values), en);
+  }
+  return e;
+}
+
+// Each test has an empty store and its own preferences directory.
+class Prefs : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/drovan-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    savedHome_ = gQel_VTRHome;
+    gQel_VTRHome = Qel_EnvStrDup(dir_.c_str());
+    gQel->Preferences = nullptr;
+  }
+  void TearDown() override {
+    Qel_EnvFreePtr(gQel_VTRHome);
+    gQel_VTRHome = savedHome_;
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    gQel->Preferences = nullptr;
+  }
+
+  std::string file() const { return dir_ + "/prefs.dvl"; }
+  void writeFile(const std::string &text) const { std::ofstream(file(), std::ios::binary) << text; }
+  std::string readFile() const {
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void readText(const std::string &text) {
+    writeFile(text);
+    std::FILE *f = std::fopen(file().c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    Qel_ReadPreferencesFrom(f);
+    std::fclose(f);
+  }
+  int filesInDir() const {
+    int n = 0;
+    DIR *d = opendir(dir_.c_str());
+    while (dirent *e = readdir(d))
+      n += e->d_name[0] != '.';
+    closedir(d);
+    return n;
+  }
+
+  std::string dir_;
+  char *savedHome_ = nullptr;
+};
+
+TEST_F(Prefs, TableHasTheCoreNamesInOrder) {
+  int n = 0;
+  while (gQel_PrefTable[n].name)
+    ++n;
+  EXPECT_EQ(n, 56);
+  EXPECT_STREQ(gQel_PrefTable[0].name, "EditingStyle");
+  EXPECT_STREQ(gQel_PrefTable[55].name, "UseOracle8OCI");
+  EXPECT_EQ(Qel_FindPrefEntry("OracleLongDefaultLength")->defaultValue, 32767);
+  EXPECT_EQ(Qel_FindPrefEntry("indentwidth"), nullptr); // names compare exactly
+}
+
+TEST_F(Prefs, StartUpFontSizesAndStartingValues) {
+  // Start-up read no file: the sizes took their fall-backs.
+  EXPECT_EQ(gQel_SrcWinPointSize, 12);
+  EXPECT_EQ(gQel_ControlFontSize, 10);
+  // ExtrudeOK holds true while it reports its default, false.
+  EXPECT_EQ(gQel_ExtrudeOK, 1);
+  EXPECT_EQ(Qel_AnyToBoolean(Qel_GetUserPreference("ExtrudeOK").getAny()), 0);
+}
+
+TEST_F(Prefs, PlainStatementsStoreNumbers) {
+  readText("IndentWidth : 3\nA : 1.5e3\nB : 010\nC:0x1F\n  D   :   -2.5  \n");
+  EXPECT_EQ(stored("IndentWidth").typeCode(), kQelTypeDouble);
+  EXPECT_EQ(stored("IndentWidth").getDouble(), 3.0);
+  EXPECT_EQ(gQel_IndentWidth, 3);
+  EXPECT_EQ(stored("A").getDouble(), 1500.0);
+  EXPECT_EQ(stored("B").getDouble(), 8.0);
+  EXPECT_EQ(stored("C").getDouble(), 31.0);
+  EXPECT_EQ(stored("D").getDouble(), -2.5);
+  Any reported = Qel_GetUserPreference("IndentWidth");
+  if (Qel_StructSymLookup("short")) {
+    EXPECT_EQ(reported.typeCode(), kQelTypeShort);
+    EXPECT_EQ(reported.payloadLong(), 3);
+  }
+  Qel_DeletePreference("IndentWidth");
+  EXPECT_EQ(gQel_IndentWidth, 4);
+}
+
+TEST_F(Prefs, MalformedStatementsAreSkipped) {
+  readText("NoColon\n"
+           "Empty :   \n"
+           "Open : \"unterminated\n"
+           "Word : NotAnEnumeratorAnywhere\n"
+           "   \n"
+           "Good : 7\n"
+           "cSetPref(\"Unclosed\", 5;\n"
+           "cSetPref(\"NoValue\", );\n");
+  cQelDictionary *dict = static_cast<cQelDictionary *>(gQel->Preferences);
+  ASSERT_NE(dict, nullptr);
+  EXPECT_EQ(stored("Good").getDouble(), 7.0);
+  for (const char *name : {"NoColon", "Empty", "Open", "Word", "Unclosed", "NoValue"})
+    EXPECT_FALSE(dict->EntryExists(name)) << name;
+}
+
+TEST_F(Prefs, ContinuedStatements) {
+  readText("Text : \"first \\\nsecond\\\nthird\"\n"
+           "cSetPref(\"Joined\",\n"
+           "   42);\n"
+           "cSetPref(\"Quoted\", \"a (b)\");\n");
+  EXPECT_STREQ(Qel_GetStringPreference("Text"), "first \nsecond\nthird");
+  EXPECT_EQ(stored("Joined").getDouble(), 42.0);
+  EXPECT_STREQ(Qel_GetStringPreference("Quoted"), "a (b)");
+}
+
+TEST_F(Prefs, CrLfLinesRead) {
+  readText("Num : 5\r\nText : \"one\\\r\ntwo\"\r\n");
+  EXPECT_EQ(stored("Num").getDouble(), 5.0);
+  EXPECT_STREQ(Qel_GetStringPreference("Text"), "one\ntwo");
+}
+
+TEST_F(Prefs, EnumeratorsReadAndWriteByName) {
+  cQelEnumSym *shade = ensureEnum("TestShade", {{"Teal", 3}, {"Umber", 4}});
+  int16_t savedLast = gQel_LastBuiltInEnumID;
+  readText("Colour : Umber\n");
+  Any v = stored("Colour");
+  EXPECT_EQ(v.typeCode(), static_cast<short>(shade->dsym_type));
+  EXPECT_EQ(v.payloadLong(), 4);
+
+  // A user enumeration is written as its number, a built-in one by name.
+  gQel_LastBuiltInEnumID = static_cast<int16_t>(shade->dsym_type - 1);
+  Qel_SavePreferences();
+  EXPECT_NE(readFile().find("Colour : 4\n"), std::string::npos) << readFile();
+  gQel_LastBuiltInEnumID = static_cast<int16_t>(shade->dsym_type);
+  Qel_SavePreferences();
+  EXPECT_NE(readFile().find("Colour : Umber\n"), std::string::npos) << readFile();
+  gQel_LastBuiltInEnumID = savedLast;
+}
+
+TEST_F(Prefs, BooleanFalseByEnumerator) {
+  cQelEnumSym *boolean = ensureEnum("cBoolean", {{"FALSE", 0}, {"TRUE", 1}});
+  int16_t savedId = gQel_BooleanID;
+  gQel_BooleanID = static_cast<int16_t>(boolean->dsym_type);
+  readText("DisplayErrors : FALSE\n");
+  EXPECT_EQ(gQel_DisplayErrors, 0);
+  Qel_SetBooleanPreference("DisplayErrors", 1);
+  EXPECT_EQ(gQel_DisplayErrors, 1);
+  EXPECT_EQ(Qel_GetBooleanPreference("DisplayErrors"), 1);
+  gQel_BooleanID = savedId;
+}
+
+TEST_F(Prefs, RoundTripKeepsValues) {
+  const char *multi = "line one\nline two \\ with a backslash\n\n  indented \"quoted\"\ntrailing\\";
+  const double numbers[] = {1234567.0, 0.1, 1e300, 5e9, -123456789.123456789, 12345678901234567890.0,
+                            4.9e-324};
+  Qel_SetStringPreference("Multi", multi);
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    Qel_SetNumericPreference(("N" + std::to_string(i)).c_str(), numbers[i]);
+  Qel_SetStringPreference("CheckInCmd", "ci -u %s");
+  Qel_SetStringPreference(".Hidden", "never written");
+  Qel_SetPreference(Qel_CopyString("NilValue"), Any());
+  Qel_SavePreferences();
+
+  std::string text = readFile();
+  EXPECT_EQ(text.find(".Hidden"), std::string::npos);
+  EXPECT_EQ(text.find("NilValue"), std::string::npos);
+  EXPECT_EQ(filesInDir(), 1) << "the temporary file is renamed into place";
+
+  gQel->Preferences = nullptr;
+  gQel_CheckInCmd = nullptr;
+  readText(text);
+  EXPECT_STREQ(Qel_GetStringPreference("Multi"), multi);
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    EXPECT_EQ(Qel_GetNumericPreference(("N" + std::to_string(i)).c_str()), numbers[i]) << i;
+  EXPECT_STREQ(gQel_CheckInCmd, "ci -u %s");
+}
+
+TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
+  Qel_EnvFreePtr(gQel_VTRHome);
+  gQel_VTRHome = Qel_EnvStrDup((dir_ + "/missing/folder").c_str());
+  Qel_SetNumericPreference("X", 1);
+  testing::internal::CaptureStdout();
+  Qel_SavePreferences(); // no language procedure runs: reported, not raised
+  std::string err = testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
+  EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
+}
+
+TEST_F(Prefs, DeleteRestoresDefaults) {
+  Qel_SetStringPreference("SrcWinSpecialColor", "red");
+  EXPECT_STREQ(gQel_SrcWinSpecialColor, "red");
+  Qel_DeletePreference("SrcWinSpecialColor");
+  EXPECT_STREQ(gQel_SrcWinSpecialColor, "");
+  EXPECT_TRUE(stored("SrcWinSpecialColor").isNil());
+
+  Qel_SetNumericPreference("UseOracle8OCI", 0);
+  EXPECT_EQ(gQel->UseOracle8OCI, 0);
+  Qel_DeletePreference("UseOracle8OCI");
+  EXPECT_EQ(gQel->UseOracle8OCI, 1);
+
+  Qel_SetNumericPreference("NoDeprecatedSymbols", 1);
+  EXPECT_EQ(gQel_NoDeprecatedSymbols, 1);
+  Qel_DeletePreference("NoDeprecatedSymbols");
+  EXPECT_EQ(gQel_NoDeprecatedSymbols, 0);
+}
+
+TEST_F(Prefs, MemoryLimit) {
+  uint32_t hard = Qel_MemCsHardLimit();
+  EXPECT_EQ(errorOf(Qel_PrefSetMemoryLimit, Any(1.0)),
+            "MemoryLimit must be between 2097152 (2MB) and 2147483647 (2048Mb) but is 1\n");
+  EXPECT_EQ(errorOf(Qel_PrefSetMemoryLimit, Any(4096.0)),
+            "MemoryLimit must be between 2097152 (2MB) and 2147483647 (2048Mb) but is 4096\n");
+  EXPECT_EQ(Qel_MemCsHardLimit(), hard);
+
+  Qel_SetNumericPreference("MemoryLimit", 64);
+  EXPECT_EQ(Qel_MemCsHardLimit(), 67108864u - 150000u);
+  // A limit below what is in use is refused and the dictionary keeps 64.
+  std::string err = errorOf(Qel_PrefSetMemoryLimit, Any(2.0));
+  EXPECT_EQ(err.rfind("Requested memory limit 2097152 is less than memory currently in use", 0), 0u) << err;
+  EXPECT_EQ(Qel_GetNumericPreference("MemoryLimit"), 64.0);
+  Qel_DeletePreference("MemoryLimit"); // changes nothing but the dictionary
+  EXPECT_EQ(Qel_MemCsHardLimit(), 67108864u - 150000u);
+  Qel_MemCsSetHardLimit(hard);
+}
+
+TEST_F(Prefs, BadLocaleOrMemoryLimitInTheFileIsReportedNotFatal) {
+  char *locale = gQel_Locale;
+  uint32_t hard = Qel_MemCsHardLimit();
+  testing::internal::CaptureStdout();
+  readText("Locale : \"xx_NO.SUCH-LOCALE\"\nMemoryLimit : 4096\nAfter : 1\n");
+  std::string err = testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("could not set locale to xx_NO.SUCH-LOCALE"), std::string::npos) << err;
+  EXPECT_NE(err.find("MemoryLimit must be between"), std::string::npos) << err;
+  EXPECT_EQ(gQel_Locale, locale);
+  EXPECT_EQ(Qel_MemCsHardLimit(), hard);
+  EXPECT_TRUE(stored("Locale").isNil());
+  EXPECT_TRUE(stored("MemoryLimit").isNil());
+  EXPECT_EQ(stored("After").getDouble(), 1.0);
+}
+
+TEST_F(Prefs, HandlersIgnoreOtherValueTypes) {
+  int32_t size = gQel_OracleLongBufferDefaultSize;
+  Qel_SetStringPreference("OracleLongDefaultLength", "100");
+  EXPECT_EQ(gQel_OracleLongBufferDefaultSize, size);
+  EXPECT_EQ(errorOf(Qel_PrefSetOracleLongLength, Any(0.0)),
+            "Error in preferences file - maximum length for Oracle long columns must be > 0");
+  Qel_SetNumericPreference("OracleLongDefaultLength", 65536);
+  EXPECT_EQ(gQel_OracleLongBufferDefaultSize, 65536);
+  Qel_SetNumericPreference("UnderlineInput", 2);
+  EXPECT_EQ(gQel_HighlightConsoleInput, 1);
+  Qel_PrefSetUnderlineInput(Any());
+  EXPECT_EQ(gQel_HighlightConsoleInput, 0);
+}
+
+} // namespace
