@@ -96,6 +96,29 @@ void dropSymbols(cQelSym **head, int16_t codeSpace, bool typed) {
   }
 }
 
+// Enumerators are hashed by name: they leave the hash with their list.
+void dropEnumerators(cQelSym **enums, int16_t codeSpace) {
+  for (cQelSym *s = *enums; s; s = s->sym_next) {
+    auto *e = static_cast<cQelEnumSym *>(s);
+    cQelSym **values = reinterpret_cast<cQelSym **>(&e->esym_values);
+    while (*values && e->sym_codespace == codeSpace)
+      Qel_SymDelete(values, *values);
+  }
+}
+
+// Members a library added to classes of other code spaces.
+void dropForeignMembers(int16_t codeSpace) {
+  for (cQelSym *s = *Qel_StructSymsHead(); s; s = s->sym_next) {
+    if (s->sym_codespace == codeSpace || s->typeID() != kQelStructSymID)
+      continue;
+    auto *cls = static_cast<cQelStructSym *>(s);
+    dropSymbols(reinterpret_cast<cQelSym **>(&cls->ssym_methods), codeSpace, false);
+    dropSymbols(reinterpret_cast<cQelSym **>(&cls->ssym_fields), codeSpace, false);
+    if (cls->ssym_constructor && cls->ssym_constructor->sym_codespace == codeSpace)
+      cls->ssym_constructor = nullptr;
+  }
+}
+
 bool isLibraryName(const char *name) {
   std::size_t n = std::strlen(name);
   return n > 3 && std::strcmp(name + n - 3, ".so") == 0;
@@ -284,6 +307,8 @@ int16_t Qel_UnloadFailedLibrary(int16_t codeSpace) {
   dropSymbols(Qel_CppProcSymsHead(), codeSpace, false);
   dropSymbols(Qel_UserProcSymsHead(), codeSpace, false);
   dropSymbols(Qel_GlobalSymsHead(), codeSpace, false);
+  dropForeignMembers(codeSpace);
+  dropEnumerators(Qel_EnumSymsHead(), codeSpace);
   dropSymbols(Qel_EnumSymsHead(), codeSpace, true);
   dropSymbols(Qel_StructSymsHead(), codeSpace, true);
   Qel_MemCsUnRegisterRoot(codeSpace);

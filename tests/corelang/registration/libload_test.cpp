@@ -11,6 +11,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/libload.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/symbol.h"
 #include "drovan_signature.h"
 #include "regtest.h"
@@ -131,6 +132,25 @@ TEST(LibLoad, AFailingFirstPhaseSkipsTheRestAndDropsWhatItRegistered) {
   EXPECT_EQ(Qel_StructSymLookup("cFailWidget"), nullptr);
   EXPECT_EQ(Qel_LocateCodeSpace(path.c_str(), nullptr), 0);
   EXPECT_FALSE(loaded(path));
+}
+
+TEST(LibLoad, ALateFailureDropsEverythingTheLibraryRegistered) {
+  std::string path = regLibPath("fail3");
+  cQelStructSym *object = static_cast<cQelStructSym *>(gQel_ObjectSymbols[kQelTypeObject]);
+  int16_t result = 1;
+  Output o = captured([&] { result = Qel_LoadLibrary(path.c_str()); });
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(o.err.find("Failure to load library " + path + ":\nlate refusal"), std::string::npos) << o.err;
+  EXPECT_EQ(regLog(), "L1 L2 L3 ");
+  Qel_MemCsCollect();
+  EXPECT_EQ(Qel_StructSymLookup("cLateWidget"), nullptr);
+  EXPECT_EQ(Qel_MethodLookup(object, "lateMethod"), nullptr);
+  EXPECT_EQ(Qel_CppProcSymLookup("LateFunction"), nullptr);
+  EXPECT_EQ(Qel_EnumeratorSymLookup("LateGrey"), nullptr);
+  EXPECT_EQ(Qel_KnownNameLookup("LateShade"), nullptr);
+  EXPECT_FALSE(loaded(path));
+  // The names are free again for a library that loads properly.
+  Qel_AddCppFunction("LateFunction", kQelTypeLong, nullptr);
 }
 
 TEST(LibLoad, ExportedEntriesWhenInitialisersRegisterNothing) {

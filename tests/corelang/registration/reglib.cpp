@@ -3,6 +3,8 @@
 //                   the second declares a class with members and a function
 //   REGLIB_BADSIG   built against another interface signature
 //   REGLIB_FAIL1    its first phase raises
+//   REGLIB_FAIL3    its third phase raises after registering members,
+//                   some of them on a class of the core
 //   REGLIB_EXPORTS  registers nothing from initialisers, exports numbered
 //                   entries 1 and 3 and Qel_UserRegistration
 // Each callback appends a word to the environment variable REGLIB_LOG, which
@@ -120,6 +122,39 @@ void p1() {
 }
 void p2() { log("F2"); }
 void p3() { log("F3"); }
+const int gP = Qel_RegisterPhases(p1, p2, p3);
+
+#elif defined(REGLIB_FAIL3)
+
+int32_t Late(cQelObject *) { return 3; }
+int16_t gLateID = 0;
+const cQelTypeReg kTable[] = {
+    {kQelRegBeginClass, 0, 0, 0, "cObject", nullptr, nullptr, nullptr},
+    {kQelRegMethod, 0, 0, kQelTypeLong, "lateMethod", nullptr, reinterpret_cast<const void *>(&Late), nullptr},
+    {kQelRegEndClass, 0, 0, 0, "late.h", nullptr, nullptr, nullptr},
+    {kQelRegFunction, 0, 0, kQelTypeLong, "LateFunction", nullptr, reinterpret_cast<const void *>(&Late), nullptr},
+    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+};
+const cQelEnumTypeReg kEnums[] = {
+    {1, 0, "LateShade", nullptr, 0},
+    {2, 0, "LateGrey", nullptr, 5},
+    {0, 0, nullptr, nullptr, 0},
+};
+void p1() {
+  log("L1");
+  Qel_CheckVersion(DROVAN_SIGNATURE);
+  gLateID = Qel_FindOrAddObjectType("cLateWidget", 1);
+}
+void p2() {
+  log("L2");
+  Qel_MakeID("LateWidget", gLateID, 30, sizeof(cQelObject), "", 4, "c");
+}
+void p3() {
+  log("L3");
+  Qel_TypeReg(kTable);
+  Qel_EnumTypeReg(kEnums);
+  Qel_RuntimeError("late refusal");
+}
 const int gP = Qel_RegisterPhases(p1, p2, p3);
 
 #elif defined(REGLIB_EXPORTS)
