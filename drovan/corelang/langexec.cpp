@@ -1,12 +1,30 @@
-// Saved contexts and the trapped run of word code.
+// Saved contexts, the trapped run of word code, and the entries that
+// compile source and run it.
 #include "corelang/langexec.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "corelang/compiler.h"
+#include "corelang/cppdef.h"
+#include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
+#include "corelang/genjump.h"
+#include "corelang/langmain.h"
+#include "corelang/languser.h"
 #include "corelang/lex.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/qelstring.h"
+#include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
 #include "corelang/procsym.h"
+
+extern cQelException *gQel_RaisedException;
 
 int16_t gQel_MessageLoopLevel = 0;
 int16_t gQel_Compiling = 0;
@@ -54,4 +72,273 @@ int16_t Qel_ExecCodeTrappingErrors(cQelException **exception) {
     return 0;
   *exception = e;
   return static_cast<int16_t>(e->GetMajor());
+}
+
+// ---- Compiling -------------------------------------------------------------------------
+
+
+void Qel_BeginCompile() {
+  gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode);
+  gQel_PC = 0;
+  gQel_ProcNowDefining = nullptr;
+  gQel_ProcNowRedefining = nullptr;
+  gQel_StructNowDefining = nullptr;
+  gQel_StructNowRedefining = nullptr;
+  gQel_StructRedefOffset = 0;
+  gQel_RedefiningProc = 0;
+  gQel_SkippingCurrentProc = 0;
+  gQel_ChainingInitializers = 0;
+  gQel_BlockDepth = 1;
+  gQel_BreakTop = gQel_ContinueTop = gQel_TryTop = 0;
+  gQel_CallTop = 0;
+  if (gQel_LexIncludeDepth == 0)
+    gQel_CppFlevel = gQel_CppTlevel = 0;
+}
+
+void Qel_EndCompile() {
+  --gQel_BlockDepth;
+  gQel_Code = nullptr;
+  gQel_PC = 0;
+}
+
+namespace {
+
+// Undoes what a unit that failed to compile had begun.
+void undoFailedUnit() {
+  if (cQelUserProcSym *proc = gQel_ProcNowDefining) {
+    bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc ||
+                  proc == gQel_CompileStringProc;
+    if (!gQel_RedefiningProc && !pseudo && !gQel_CompilingCondition && !gQel_CompilingAnonProc) {
+      // A new procedure goes again; a redefinition keeps its old body,
+      // which the declaration layer left in place.
+      if (gQel_StructForMethod)
+        Qel_SymDelete(reinterpret_cast<cQelSym **>(&gQel_StructForMethod->ssym_methods), proc);
+      else
+        Qel_SymDelete(Qel_UserProcSymsHead(), proc);
+    } else if (pseudo) {
+      proc->upsym_code = nullptr;
+      proc->upsym_codelen = 0;
+    }
+  }
+  gQel_ProcNowDefining = nullptr;
+  gQel_ProcNowRedefining = nullptr;
+  gQel_StructForMethod = nullptr;
+  gQel_MethodNowOverriding = nullptr;
+  gQel_CurrentThis = nullptr;
+  gQel_RedefiningProc = 0;
+  gQel_SkippingCurrentProc = 0;
+  gQel_SawCompoundStmt = 0;
+  gQel_SrcValidDepth = 0;
+  gQel_ChainingInitializers = 0;
+  if (gQel_StructNowDefining)
+    Qel_SymDelete(Qel_StructSymsHead(), gQel_StructNowDefining);
+  if (gQel_EnumNowDefining)
+    Qel_SymDelete(Qel_EnumSymsHead(), gQel_EnumNowDefining);
+  gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
+  gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
+  gQel_StructRedefOffset = 0;
+  gQel_BlockDepth = 0;
+}
+
+} // namespace
+
+int16_t Qel_CompileTrappingErrors() {
+  int16_t codeSpace = gQel_CodeSpace;
+  int16_t useDebugger = gQel_UseDebugger;
+  gQel_CodeSpace = 65;
+  gQel_UseDebugger = gQel_CompileWithDebugger;
+  gQel_LexUnwoundIncludeStack = 0;
+  gQel_Compiling = 1;
+  int16_t result = 0;
+  cQelException *e = Qel_Protect([] {
+    Qel_BeginCompile();
+    gQel_StructForMethod = nullptr;
+    gQel_CurrentThis = nullptr;
+    gQel_StandardCompiler->yyparse();
+    Qel_EndCompile();
+  });
+  if (e) {
+    result = static_cast<int16_t>(e->GetMajor());
+    undoFailedUnit();
+    gQel_Code = nullptr;
+    gQel_PC = 0;
+    int16_t display = gQel_LexSource == 3 ? 0 : gQel_DisplayErrors;
+    const char *includeName = gQel_LexIncludeDepth > 0 ? gQel_IncludeFileName[gQel_LexIncludeDepth] : nullptr;
+    int16_t includeId = gQel_LexIncludeDepth > 0 ? gQel_IncludeVolNum[gQel_LexIncludeDepth] : 0;
+    if (gQel_LexIncludeDepth > 0)
+      Qel_LexCloseIncludes();
+    Qel_LexFlushInput();
+    if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
+      rtdrovan::reportCompileError(includeName, includeId, e->GetText());
+  }
+  gQel_CodeSpace = codeSpace;
+  gQel_UseDebugger = useDebugger;
+  gQel_Compiling = 0;
+  return result;
+}
+
+int16_t Qel_ExecuteSource(cQelException **exception) {
+  *exception = nullptr;
+  int16_t pc = gQel_PC;
+  cQelUserProcSym *level = gQel_TopLevelProc;
+  uint16_t *code = gQel_Code;
+  int16_t useDebugger = gQel_UseDebugger;
+  if (gQel_LexSource == 3 && gQel_CompileStringProc) {
+    level = gQel_CompileStringProc;
+  } else if (gQel_InDebugConsole) {
+    level = gQel_DebugLevelProc;
+    gQel_UseDebugger = 0;
+  }
+  gQel_LexInComment = 0;
+  gQel_LexStringChar = 0;
+  gQel_SrcLastLineSeen = -1;
+  int16_t compiled = 0, status = 0;
+  while (!gQel_LexEOF) {
+    level->upsym_code = nullptr;
+    level->upsym_codelen = 0;
+    compiled = Qel_CompileTrappingErrors();
+    if (compiled) {
+      // The caller learns what stopped the compilation as well.
+      *exception = gQel_RaisedException;
+      break;
+    }
+    gQel_PC = pc;
+    if (level->upsym_code)
+      status = Qel_CallTopLevelStatement(level, exception);
+  }
+  if (gQel_InDebugConsole) {
+    gQel_Code = code;
+    gQel_PC = pc;
+    gQel_UseDebugger = useDebugger;
+  }
+  gQel_LexEOF = 0;
+  return compiled ? compiled : status;
+}
+
+namespace {
+
+// Clears what a compile-string or compile-proc entry set up.
+struct CompileEntryScope {
+  Context saved;
+  cQelUserProcSym *proc = nullptr;
+  bool removeProc = false;
+  CompileEntryScope() { Qel_ContextSave(&saved); }
+  void end() {
+    if (proc && removeProc)
+      Qel_SymDelete(Qel_UserProcSymsHead(), proc);
+    gQel_CompileStringProc = nullptr;
+    gQel_CompilingAnonProc = 0;
+    gQel_CompileStringYValue.sym = nullptr;
+    Qel_ContextRestore(&saved);
+    gQel_LexEOF = 0;
+  }
+};
+
+} // namespace
+
+cQelException *Qel_CompileString(char *text) {
+  CompileEntryScope scope;
+  cQelException *result = nullptr;
+  cQelException *raised = Qel_Protect([&] {
+    Qel_LexInit(3, nullptr, text ? text : "");
+    gQel_Code = nullptr;
+    cQelUserProcSym *proc = Qel_NewUserProcSym("Compiled String", kQelTypeVoid);
+    scope.proc = proc;
+    scope.removeProc = true;
+    Qel_SymAppend(Qel_UserProcSymsHead(), proc);
+    gQel_CompileStringProc = proc;
+    gQel_CompileStringYValue.sym = proc;
+    cQelException *e = nullptr;
+    if (Qel_ExecuteSource(&e))
+      result = e;
+  });
+  scope.end();
+  if (raised)
+    Qel_Throw(raised, 0);
+  return result;
+}
+
+namespace {
+
+bool wordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+[[noreturn]] void badProcSyntax() { Qel_RuntimeError("Invalid procedure syntax in call to cCompileProc"); }
+
+int32_t gAnonCount = 0;
+
+} // namespace
+
+cQelUserProcSym *Qel_CompileProc(char *text) {
+  if (!text || !std::strchr(text, '('))
+    badProcSyntax();
+  const char *p = text;
+  while (std::isspace(static_cast<unsigned char>(*p)))
+    ++p;
+  if (!wordStart(*p))
+    badProcSyntax();
+  const char *typeStart = p;
+  while (wordChar(*p))
+    ++p;
+  std::string type(typeStart, p);
+  if (*p != '[' && *p != '(' && !std::isspace(static_cast<unsigned char>(*p)))
+    badProcSyntax();
+  if (type != "int" && !Qel_KnownNameLookup(type.c_str()))
+    badProcSyntax();
+  if (*p == '[') {
+    while (*p && *p != ']') {
+      if (*p == '(')
+        badProcSyntax();
+      ++p;
+    }
+    if (*p != ']')
+      badProcSyntax();
+    ++p;
+  }
+  while (std::isspace(static_cast<unsigned char>(*p)))
+    ++p;
+  std::string source, name;
+  if (*p == '(') {
+    name = "anonproc_" + std::to_string(++gAnonCount);
+    source.assign(static_cast<const char *>(text), p);
+    source += " " + name + " ";
+    source += p;
+  } else {
+    if (!wordStart(*p))
+      badProcSyntax();
+    const char *nameStart = p;
+    while (wordChar(*p))
+      ++p;
+    name.assign(nameStart, p);
+    if (name.size() > 127)
+      name.resize(127);
+    while (std::isspace(static_cast<unsigned char>(*p)))
+      ++p;
+    if (*p != '(')
+      badProcSyntax();
+    source = text;
+  }
+  char *copy = Qel_MemStringAlloc(static_cast<unsigned>(source.size() + 1));
+  std::memcpy(copy, source.c_str(), source.size() + 1);
+
+  CompileEntryScope scope;
+  cQelUserProcSym *proc = nullptr;
+  int16_t status = 0;
+  cQelException *raised = Qel_Protect([&] {
+    Qel_LexInit(3, nullptr, copy);
+    gQel_CompilingAnonProc = 1;
+    proc = Qel_NewUserProcSym(Qel_CopyString(name.c_str()), kQelTypeUnknown);
+    gQel_CompileStringProc = proc;
+    gQel_CompileStringYValue.sym = proc;
+    gQel_LexInComment = 0;
+    gQel_LexStringChar = 0;
+    gQel_SrcLastLineSeen = -1;
+    status = Qel_CompileTrappingErrors();
+  });
+  scope.end();
+  if (raised)
+    Qel_Throw(raised, 0);
+  if (status)
+    badProcSyntax();
+  return proc;
 }

@@ -38,4 +38,17 @@ void Qel_ContextRestore(Context *context);
 // its end, else the exception's major code with the exception stored.
 int16_t Qel_ExecCodeTrappingErrors(cQelException **exception);
 
+
+// Compile and execute entries.
+void Qel_BeginCompile();
+void Qel_EndCompile();
+// 0 when one unit of input compiled, else the major code that stopped it.
+int16_t Qel_CompileTrappingErrors();
+// Compiles and runs the lexer's input statement by statement at top level.
+int16_t Qel_ExecuteSource(cQelException **exception);
+// The builtins cCompileProc and cCompileString.
+class cQelUserProcSym;
+cQelUserProcSym *Qel_CompileProc(char *text);
+cQelException *Qel_CompileString(char *text);
+
 #endif

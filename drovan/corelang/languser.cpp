@@ -21,6 +21,7 @@
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
+#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -555,4 +556,34 @@ int16_t Qel_InitTypeForNew() {
 unsigned long Qel_InitSizeForNew() {
   QEL_ASSERT(gQel_NewDataDepth >= 0, "languser", __LINE__);
   return static_cast<unsigned long>(gQel_NewDataStack[gQel_NewDataDepth].size);
+}
+
+// ---- Top-level statements ------------------------------------------------------------------
+
+int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **exception) {
+  Qel_StartCall(proc);
+  Context saved;
+  Qel_ContextSave(&saved);
+  int32_t active = 0;
+  int16_t status = Qel_ExecuteCall(proc, 0, &active, exception, 0);
+  if (status)
+    Qel_ContextRestore(&saved);
+  Qel_PopResult(proc);
+  if (!gQel_Proc) {
+    gQel_Abort = 0;
+    Qel_ClearStopFlag();
+    const char *cwd = Qel_EnvGetCwd();
+    if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0)
+      Qel_EnvSetCwd(gQel_InitialWorkingDir);
+  }
+  cQelException *e = *exception;
+  if (status == 2 && e && gQel_SP <= gQel_LangStack + kQelSlot && !(e->WasReported() & 2)) {
+    e->SetReported(static_cast<int16_t>(e->WasReported() | 2));
+    if (!gQel_Abort) {
+      char *text = e->GetText();
+      rtdrovan::showError(text && *text && gQel_DisplayErrors ? text
+                                                               : "Aborting to top level due to uncaught error");
+    }
+  }
+  return status;
 }
