@@ -207,27 +207,23 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
                              existing == gQel_CompileStringProc);
   if (existing && !gQel_CompilingCondition) {
     if (Qel_NowIn(existing)) {
-      if (pseudo && !(y == &gQel_TopLevelYValue || y == &gQel_DebugLevelYValue ||
-                      y == &gQel_CompileStringYValue))
+      if (pseudo)
         Qel_CompileError("Attempt to redefine a procedure \"%s\" that is being executed", name);
-      if (!pseudo)
-        gQel_SkippingCurrentProc = gQel_SkippedSomeProc = 1;
-    } else if (!pseudo && existing->sym_datatype != returnType) {
+      gQel_SkippingCurrentProc = gQel_SkippedSomeProc = 1;
+    } else if (existing->sym_datatype != returnType) {
       Qel_CompileError("Attempt to redefine type of return value in procedure \"%s\"", name);
     }
-    if (!pseudo && (existing->psym_flags & kQelProcDefined)) {
+    if (existing->psym_flags & kQelProcDefined) {
       if (existing->sym_codespace != 65)
         Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name,
                          Qel_DeclCodeSpaceName(existing->sym_codespace));
       gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
     }
-    if (!gQel_CompilingAnonProc && !pseudo) {
+    if (!gQel_CompilingAnonProc) {
       gClone = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
       gQel_ExpectDefParams = existing->psym_ndefaults;
       existing->Reinit();
-      gQel_RedefiningProc = existing->psym_nparams != -1 || (gClone->psym_nparams >= 0) ? 1 : 0;
-    } else {
-      existing->Reinit();
+      gQel_RedefiningProc = 1;
     }
   }
   cQelUserProcSym *proc = existing;
