@@ -11,10 +11,11 @@
 namespace lowmem {
 namespace {
 
-// The region starts above the first 64 MiB (the null page and anything the
-// loader may put low) and ends below 4 GiB; under AddressSanitizer it stays
-// below 2 GiB, where the sanitizer's shadow memory begins.
-constexpr std::uintptr_t kFirstBase = 0x04000000u;
+// The region starts at 256 MiB, leaving the space below it to the null page
+// and to the core and compiled libraries, which are linked to load there so
+// that their globals have 32-bit addresses. It ends below 4 GiB; under
+// AddressSanitizer it stays below 2 GiB, where the sanitizer's shadow begins.
+constexpr std::uintptr_t kFirstBase = 0x10000000u;
 #if defined(DROVAN_ASAN) || defined(__SANITIZE_ADDRESS__)
 constexpr std::uintptr_t kRegionLimit = 0x7FFF0000u;
 #else

@@ -575,6 +575,10 @@ void Qel_EnvRestoreSignals() {
 void Qel_EnvInit(int32_t count, char **vector) {
   if (gQel_PrevInstanceHandle)
     Qel_DisplayFatalError("An instance is already running");
+  // Word code reaches the core's globals through 32-bit addresses; a loader
+  // that ignored the library's preferred base would make them unreachable.
+  if (reinterpret_cast<std::uintptr_t>(&gQel_ArgCount) > 0xFFFFFFFFu)
+    Qel_DisplayFatalError("The core library was loaded above 4 GiB");
   gQel_ArgCount = count;
   gQel_ArgVector = vector;
   if (gQel_CatchSignals)

@@ -254,4 +254,10 @@ TEST(Memory, NonCollectedBlocksLieInTheLowRegion) {
   Qel_EnvFreePtr(block);
 }
 
+TEST(Memory, TheCoreGlobalsHave32BitAddresses) {
+  // Word code names globals such as gQel's fields by 32-bit addresses.
+  EXPECT_LT(reinterpret_cast<uintptr_t>(gQel), 0x100000000ull);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(&gQel_ArgCount), 0x100000000ull);
+}
+
 } // namespace

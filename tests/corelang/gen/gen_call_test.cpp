@@ -306,8 +306,8 @@ TEST_F(SlotTest, DebuggerConsoleAddressesTheStoppedFrame) {
 
 TEST_F(SlotTest, WarningsOfConditionsAndCNargs) {
   cQelGlobalSym *total = Qel_NewGlobalSym("total", kQelTypeLong, gQel_LangGlobals + 16);
-  // cNargs lives in the native globals record, above the low region: word
-  // code cannot name it, which is refused after the deprecation warning.
+  // cNargs lives in the native globals record, which the core keeps below
+  // 4 GiB: word code names it directly, after the deprecation warning.
   cQelGlobalSym *nargs = Qel_NewGlobalSym("cNargs", kQelTypeLong, &gQel->Nargs);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -321,7 +321,7 @@ TEST_F(SlotTest, WarningsOfConditionsAndCNargs) {
   gQel_CompilingCondition = 0;
   std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Use of cNargs is deprecated - use varargs.top1() instead"), std::string::npos) << out;
-  EXPECT_EQ(refused.rfind("Assert failed in gen line", 0), 0u) << refused;
+  EXPECT_EQ(refused, "");
   size_t first = out.find("Assignment to non-global in breakpoint condition");
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("Assignment to non-global in breakpoint condition", first + 1), std::string::npos) << out;
