@@ -1439,21 +1439,22 @@ void Qel_LexContextN(char *dest, size_t size) {
       --filled;
     if (nextIdx > filled)
       nextIdx = filled;
-    // Back to the start of the line before the current one.
+    // Back to the start of the line before the current one; a string
+    // source shows all that the ring holds.
     int start = nextIdx;
     int ends = 0;
-    while (start > 0) {
+    while (start > 0 && gQel_LexSource != 3) {
       if (linear[start - 1] == '\n' && ++ends == 2)
         break;
       --start;
     }
+    if (gQel_LexSource == 3)
+      start = 0;
     int lines = 0;
     for (int i = start; i < filled - 1; ++i)
       if (linear[i] == '\n')
         ++lines;
     int line = gQel_LexLineNumber - lines;
-    if (gQel_LexSource == 3 && filled > 0 && linear[filled - 1] == '\n')
-      --line;
     char num[32];
     std::snprintf(num, sizeof num, "[line %d] ", line);
     out += num;
@@ -1472,7 +1473,10 @@ void Qel_LexContextN(char *dest, size_t size) {
     }
     if (nextIdx >= filled)
       out += "<>";
+    // The rest of the current line, unless it was read to its end.
     const char *rest = gQel_LexSource == 3 ? gQel_LexInCp : gQel_Rawcp;
+    if (filled > 0 && linear[filled - 1] == '\n')
+      rest = nullptr;
     for (int i = 0; rest && rest[i] && rest[i] != '\n' && i < 99; ++i)
       out += rest[i];
   }

@@ -176,6 +176,20 @@ TEST(LexContext, QuotesTheLinesAroundTheError) {
   EXPECT_NE(text.find("<>"), std::string::npos) << text;
 }
 
+TEST(LexContext, ErrorAtTheEndOfALine) {
+  ResetLexer();
+  ASSERT_NE(Qel_Protect([] {
+              Qel_LexInit(3, nullptr, "a\n019\nb\n");
+              while (Qel_yylex() != 0) {
+              }
+            }),
+            nullptr);
+  char context[1024];
+  Qel_LexContextN(context, sizeof context);
+  ResetLexer();
+  EXPECT_STREQ(context, "Error Context:\n[line 1] a\n[line 2] 019<>");
+}
+
 TEST(LexContext, NoInputYet) {
   ResetLexer();
   Qel_LexInit(3, nullptr, "");
