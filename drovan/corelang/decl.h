@@ -78,10 +78,4 @@ void Qel_SymCheckInitializer(yvalue *proc, int32_t count, uint16_t classType);
 void Qel_SymMakeLabel(yvalue *name, int16_t pc);
 void *Qel_NilCheck(void *pointer);
 
-// Checks the compiler's hooks call (see also the source-file records).
-void Qel_VoidCheck();
-void Qel_TopLevelCheck();
-void Qel_BetweenStatementCheck();
-int16_t Qel_NowIn(cQelProcSym *proc);
-
 #endif

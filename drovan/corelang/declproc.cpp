@@ -9,6 +9,7 @@
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
+#include "corelang/langchk.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
@@ -37,21 +38,6 @@ cQelUserProcSym *gQel_ConditionProc = nullptr;
 int16_t gQel_CheckUnreffedVars = 0;
 void *gQel_ExtruderCompiler = nullptr;
 int16_t gQel_ExtrusionType = 0;
-
-// The hooks of the source-file records and checks: defined here in their
-// plainest form until that component provides them.
-__attribute__((weak)) void Qel_VoidCheck() {
-  cQelUserProcSym *p = gQel_ProcNowDefining;
-  QEL_ASSERT(p, "declproc", 1);
-  cQelLocalSym *rv = Qel_LocalSymLookup(p, "-Return Value-");
-  QEL_ASSERT(rv, "declproc", 2);
-  if (rv->sym_datatype != kQelTypeVoid)
-    Qel_CompileError("Return value required for procedure declared as returning %s",
-                     Qel_TypeNameFromID(rv->sym_datatype, 0));
-}
-__attribute__((weak)) void Qel_TopLevelCheck() {}
-__attribute__((weak)) void Qel_BetweenStatementCheck() {}
-__attribute__((weak)) int16_t Qel_NowIn(cQelProcSym *proc) { return proc && proc == gQel_Proc; }
 
 namespace {
 

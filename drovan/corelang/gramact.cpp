@@ -11,6 +11,7 @@
 #include "corelang/gen.h"
 #include "corelang/gencvt.h"
 #include "corelang/genjump.h"
+#include "corelang/langchk.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/opcodes.h"

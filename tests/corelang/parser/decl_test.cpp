@@ -207,6 +207,12 @@ TEST_F(Decls, CompileErrorsGiveTheirTexts) {
       {"long g = 1; string g;", "Attempt to redefine the type of global variable \"g\""},
       {"void f() { goto nowhere; }", "Undefined label: \"nowhere\""},
       {"long f() { long a = 1; }", "Non-void function must have a return statement"},
+      {"long f() { return; }", "Return value required for procedure declared as returning long"},
+      {"class A { long n; }; A::A(long v) { }", "No method prototype provided for A::A"},
+      {"class A { long n; A(); }; class B2 { long m; B2::B2(); };",
+       "Class modifier (\"B2::\") not allowed in constructor prototype"},
+      {"class A { long n; }; A(long v);", "Constructor prototype outside of its class definition"},
+      {"class A { long n; }; long A::get();", "No method prototype provided for A::get"},
       {"void f() { } void f() { }", "Attempt to multiply define function f"},
       {"void f() { return; } void g() { f = 2; }", "Attempt to assign to a non-lvalue"},
   };
