@@ -16,7 +16,6 @@ namespace qelcomp {
 // Console output of the compiler's traces.
 void ConsolePrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // One listing line, with its newline.
-#define QELCOMP_LISTLINE Qel_ListLine
 inline void ListLine(const char *text) { Qel_ListLine("%s", text); }
 } // namespace qelcomp
 
