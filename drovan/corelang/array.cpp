@@ -4,6 +4,8 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/dbcs.h"
+#include "corelang/langcpp.h"
+#include "corelang/objsyms.h"
 
 #include <algorithm>
 #include <climits>
@@ -1122,4 +1124,162 @@ void Qel_ArrayFillFromSlots(cQelArray *array, const char *firstSlot, std::int32_
   for (std::int32_t e = 0; e < count; ++e)
     std::memcpy(array->mBody + e * array->mElementSize, firstSlot + e * kSlot,
                 static_cast<std::size_t>(array->mElementSize));
+}
+
+// ---- The language class cArray ------------------------------------------------------
+//
+// Every method entry sets the dispatch word back to 1 and calls through the
+// virtual table. Shorts, longs and Booleans arrive as 32-bit integers.
+
+namespace {
+
+cQelArray *dispatched(cQelArray *self) {
+  gQel->VirtualDispatch = 1;
+  return self;
+}
+
+void cArray_adjustSize(cQelArray *a, std::int32_t d1, std::int32_t d2, std::int32_t d3) {
+  dispatched(a)->adjustSize(d1, d2, d3);
+}
+void cArray_contract(cQelArray *a, std::int32_t t1, std::int32_t t2, std::int32_t t3) {
+  dispatched(a)->contract(t1, t2, t3);
+}
+std::int32_t cArray_dimensionality(cQelArray *a) { return dispatched(a)->dimensionality(); }
+cQelArray *cArray_dimensions(cQelArray *a) { return dispatched(a)->dimensions(); }
+Any cArray_makeCopy(cQelArray *a) { return dispatched(a)->makeCopy(); }
+std::int32_t cArray_copyFromArray(cQelArray *a, cQelArray *src, std::int32_t srcOffset,
+                                  std::int32_t dstOffset, std::int32_t count) {
+  return dispatched(a)->copyFromArray(src, srcOffset, dstOffset, count);
+}
+std::int32_t cArray_copyFromString(cQelArray *a, char *str, std::int32_t arrayOffset,
+                                   std::int32_t stringOffset, std::int32_t count) {
+  return dispatched(a)->copyFromString(str, arrayOffset, stringOffset, count);
+}
+char *cArray_copyToString(cQelArray *a, std::int32_t arrayOffset, std::int32_t count) {
+  return dispatched(a)->copyToString(arrayOffset, count);
+}
+void cArray_expand(cQelArray *a, std::int32_t t1, std::int32_t t2, std::int32_t t3) {
+  dispatched(a)->expand(t1, t2, t3);
+}
+cQelArray *cArray_expandFlags(cQelArray *a) { return dispatched(a)->expandFlags(); }
+void cArray_expandFlagsSet(cQelArray *a, std::int32_t f1, std::int32_t f2, std::int32_t f3) {
+  dispatched(a)->expandFlagsSet(f1, f2, f3);
+}
+std::int32_t cArray_isEmpty(cQelArray *a) { return dispatched(a)->isEmpty(); }
+std::int32_t cArray_nElements(cQelArray *a) { return dispatched(a)->nElements(); }
+std::int32_t cArray_overExpand(cQelArray *a) { return dispatched(a)->overExpand(); }
+void cArray_overExpandSet(cQelArray *a, std::int32_t p) { dispatched(a)->overExpandSet(p); }
+void cArray_sort(cQelArray *a, std::int32_t ascending, char *field, std::int32_t ignoreCase) {
+  dispatched(a)->sort(ascending, field, ignoreCase);
+}
+std::int32_t cArray_top(cQelArray *a, std::int32_t dimension) {
+  return dispatched(a)->top(static_cast<short>(dimension));
+}
+std::int32_t cArray_top1(cQelArray *a) { return dispatched(a)->top1(); }
+std::int32_t cArray_top2(cQelArray *a) { return dispatched(a)->top2(); }
+std::int32_t cArray_top3(cQelArray *a) { return dispatched(a)->top3(); }
+
+struct ArrayParm {
+  std::uint16_t type;
+  const char *name;
+  bool hasDefault;
+  Any value;
+};
+
+struct ArrayMethod {
+  const char *name;
+  std::uint16_t type;
+  void *entry;
+  const char *description;
+  std::vector<ArrayParm> parms;
+};
+
+template <typename F> void *entryOf(F *f) { return reinterpret_cast<void *>(f); }
+
+} // namespace
+
+void Qel_FinishArraySyms() {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeArray);
+  if (!cls)
+    Qel_Assert("array", __LINE__);
+  const std::uint16_t boolean = Qel_IsEnumType(gQel_BooleanID) ? gQel_BooleanID : kQelTypeLong;
+  const Any yes = Qel_EnumToAnyVar(1, boolean), no = Qel_EnumToAnyVar(0, boolean);
+  const std::uint16_t longArray = kQelLongArray1, charArray = kQelCharArray1;
+  const std::uint16_t booleanArray = Qel_MakeArrayCode(boolean, 1);
+
+  cQelArray probe(kQelTypeLong, 1, 0, 0, 0, 4);
+  const char *extentNames[] = {"myNext1", "myNext2", "myNext3"};
+  for (int d = 0; d < 3; ++d) {
+    auto offset = static_cast<std::int16_t>(reinterpret_cast<char *>(&probe.mNext[d]) -
+                                            reinterpret_cast<char *>(&probe));
+    Qel_AddCppField(cls, extentNames[d], kQelTypeLong, offset, 1);
+  }
+
+  const std::uint16_t L = kQelTypeLong, S = kQelTypeString, V = kQelTypeVoid;
+  const ArrayMethod methods[] = {
+      {"adjustSize", V, entryOf(&cArray_adjustSize), "Adjust array dimensions by relative delta amounts",
+       {{L, "delta1", false, Any()}, {L, "delta2", true, Any(0)}, {L, "delta3", true, Any(0)}}},
+      {"contract", V, entryOf(&cArray_contract),
+       "Contract an array, if possible, to contain arguments as largest subscripts",
+       {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
+      {"dimensionality", kQelTypeShort, entryOf(&cArray_dimensionality),
+       "Return the number of dimensions in an array", {}},
+      {"dimensions", longArray, entryOf(&cArray_dimensions),
+       "Return a three-entry array (0,1,2) containing the dimensions of an array", {}},
+      {"copy", kQelTypeAny, entryOf(&cArray_makeCopy), "Return copy of array", {}},
+      {"copyFromArray", boolean, entryOf(&cArray_copyFromArray),
+       "Copy data from a char [*] into an existing char [*]",
+       {{charArray, "src", false, Any()},
+        {L, "srcOffset", true, Any(0)},
+        {L, "dstOffset", true, Any(0)},
+        {L, "count", true, Any(-1)}}},
+      {"copyFromString", boolean, entryOf(&cArray_copyFromString),
+       "Copy data from a string into an existing char [*]",
+       {{S, "str", false, Any()},
+        {L, "arrayOffset", true, Any(0)},
+        {L, "stringOffset", true, Any(0)},
+        {L, "characterCount", true, Any(-1)}}},
+      {"copyToString", S, entryOf(&cArray_copyToString), "Copy data from an array to a new string",
+       {{L, "arrayOffset", true, Any(0)}, {L, "characterCount", true, Any(-1)}}},
+      {"expand", V, entryOf(&cArray_expand),
+       "Expand an array, if necessary, to accommodate arguments as subscripts",
+       {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
+      {"expandFlags", booleanArray, entryOf(&cArray_expandFlags), "Return array over-expansion flags", {}},
+      {"expandFlagsSet", V, entryOf(&cArray_expandFlagsSet), "Set array over-expansion flags",
+       {{boolean, "expandFlag1", false, Any()},
+        {boolean, "expandFlag2", true, no},
+        {boolean, "expandFlag3", true, no}}},
+      {"isEmpty", boolean, entryOf(&cArray_isEmpty),
+       "Test whether an array has zero space allocated for elements", {}},
+      {"nElements", L, entryOf(&cArray_nElements),
+       "Return the total number of elements allocated in an array", {}},
+      {"overExpand", L, entryOf(&cArray_overExpand), "Return the array's over-expansion percentage", {}},
+      {"overExpandSet", V, entryOf(&cArray_overExpandSet), "Set the array's over-expansion percentage",
+       {{L, "percentage", false, Any()}}},
+      {"sort", V, entryOf(&cArray_sort), "Sort an array of structs by the indicated field",
+       {{boolean, "ascending", true, yes},
+        {S, "field", true, Any(gQel_NullString)},
+        {boolean, "ignoreCase", true, no}}},
+      {"top", L, entryOf(&cArray_top),
+       "Return the largest subscript allowed in the specified dimension of an array",
+       {{kQelTypeShort, "dimension", true, Any(static_cast<short>(1))}}},
+      {"top1", L, entryOf(&cArray_top1),
+       "Return the largest subscript allowed in the first dimension of an array", {}},
+      {"top2", L, entryOf(&cArray_top2),
+       "Return the largest subscript allowed in the second dimension of an array", {}},
+      {"top3", L, entryOf(&cArray_top3),
+       "Return the largest subscript allowed in the third dimension of an array", {}},
+  };
+  for (const ArrayMethod &m : methods) {
+    cQelCppProcSym *proc = Qel_AddCppMethod(cls, m.name, m.type, m.entry);
+    for (const ArrayParm &p : m.parms) {
+      if (p.hasDefault)
+        Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
+      else
+        Qel_AddCppParm(proc, p.type, p.name);
+    }
+    if (std::strcmp(m.name, "copy") == 0)
+      Qel_AddCppExternalName(proc, "makeCopy");
+    proc->AddDoc(m.description, 0);
+  }
 }

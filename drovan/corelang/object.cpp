@@ -4,6 +4,8 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
+#include "corelang/langcpp.h"
+#include "corelang/objsyms.h"
 
 #include <cstdio>
 #include <cstring>
@@ -302,4 +304,58 @@ void Qel_InitStructFields(cQelObject *object, short id) {
         std::memcpy(field, &empty, sizeof empty);
     }
   }
+}
+
+// ---- The language class cObject -----------------------------------------------------
+//
+// Method entries follow the dispatch protocol: a dynamically bound call goes
+// through the virtual table (so overrides apply); a statically bound one
+// resets the dispatch word and runs cQelObject's own operation.
+
+namespace {
+
+bool staticallyBound() {
+  if (gQel->VirtualDispatch)
+    return false;
+  gQel->VirtualDispatch = 1;
+  return true;
+}
+
+char *cObject_asString(cQelObject *self) {
+  return staticallyBound() ? self->cQelObject::asString() : self->asString();
+}
+
+Any cObject_callMethod(cQelObject *self, char *name, cQelArray *args) {
+  return staticallyBound() ? self->cQelObject::callMethod(name, args) : self->callMethod(name, args);
+}
+
+std::int32_t cObject_objectFlags(cQelObject *self) {
+  staticallyBound();
+  return self->objectFlags();
+}
+
+template <typename Member> std::int16_t offsetIn(const cQelObject &probe, const Member &member) {
+  return static_cast<std::int16_t>(reinterpret_cast<const char *>(&member) -
+                                   reinterpret_cast<const char *>(&probe));
+}
+
+} // namespace
+
+void Qel_FinishObjectClassSyms() {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeObject);
+  if (!cls)
+    Qel_Assert("object", __LINE__);
+  Qel_AddCppInitMethod(cls, reinterpret_cast<void *>(&Qel_cObjectInit))->AddDoc("Initialize base object", 0);
+  cQelObject probe;
+  Qel_AddCppField(cls, "myTypeID", kQelTypeShort, offsetIn(probe, probe.mTypeID), 1);
+  Qel_AddCppField(cls, "myObjectFlags", kQelTypeShort, offsetIn(probe, probe.mObjectFlags), 1);
+  Qel_AddCppMethod(cls, "asString", kQelTypeString, reinterpret_cast<void *>(&cObject_asString))
+      ->AddDoc("Return a string representation of an object", 0);
+  cQelCppProcSym *call =
+      Qel_AddCppMethod(cls, "callMethod", kQelTypeAny, reinterpret_cast<void *>(&cObject_callMethod));
+  Qel_AddCppParm(call, kQelTypeString, "methodName");
+  Qel_AddCppVarargs(call);
+  call->AddDoc("Call an object's method by name", 0);
+  Qel_AddCppMethod(cls, "objectFlags", kQelTypeShort, reinterpret_cast<void *>(&cObject_objectFlags))
+      ->AddDoc("Return object flags", 0);
 }
