@@ -587,3 +587,68 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
   }
   return status;
 }
+
+// ---- Calls of procedure symbols from native code ------------------------------------------
+
+namespace {
+
+// Pushes the return slot and count Any arguments converted to proc's types.
+void pushCoerced(cQelProcSym *proc, int32_t count, Any *args) {
+  Qel_ExecCheckRoom(count + 1);
+  pushSlot();
+  for (int32_t i = 0; i < count; ++i) {
+    double a = args[i].getAny();
+    std::memcpy(pushSlot(), &a, 8);
+  }
+  Qel_ExecCoerceToType(proc, static_cast<int16_t>(count), 1);
+}
+
+Any runCpp(cQelCppProcSym *proc, int32_t count, Any *args) {
+  Context saved;
+  Qel_ContextSave(&saved);
+  Any result;
+  cQelException *e = Qel_Protect([&] {
+    pushCoerced(proc, count, args);
+    Qel_ExecCppCall(static_cast<int16_t>(count), proc, 1);
+    result = Any::fromDouble(Qel_ExecRetvalToAny(proc));
+  });
+  Qel_ContextRestore(&saved);
+  if (e)
+    Qel_Throw(e, 0);
+  return result;
+}
+
+Any runUser(cQelUserProcSym *proc, int32_t count, Any *args, int16_t *failed, cQelException **exception) {
+  Context saved;
+  Qel_ContextSave(&saved);
+  Any result;
+  *failed = 0;
+  *exception = nullptr;
+  cQelException *e = Qel_Protect([&] {
+    if (!(proc->psym_flags & kQelProcDefined))
+      Qel_RuntimeError("Function prototype only - not real definition - given for \"%.40s\"", proc->sym_name);
+    pushCoerced(proc, count, args);
+    Qel_ExecCompleteFrame(proc, static_cast<int16_t>(count), 0, 0);
+    if (Qel_ExecCodeTrappingErrors(exception)) {
+      *failed = 1;
+      return;
+    }
+    result = Any::fromDouble(Qel_ExecRetvalToAny(proc));
+  });
+  if (e) {
+    *failed = 1;
+    *exception = e;
+  }
+  Qel_ContextRestore(&saved);
+  return result;
+}
+
+} // namespace
+
+void Qel_InstallCallEntries() { gQel_CallEntries = {&runUser, &runCpp}; }
+
+namespace {
+// Procedure symbols call through the interpreter from the moment the core
+// is loaded.
+const bool gCallEntriesInstalled = (Qel_InstallCallEntries(), true);
+} // namespace
