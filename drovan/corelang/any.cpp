@@ -264,6 +264,10 @@ char *Qel_AnyToPointer(double value, short wanted) {
     if (wanted == kQelLongArray1)
       return reinterpret_cast<char *>(Qel_StringToLongArray(p));
   }
+  // An enumerator is a number, not an address: never read through it.
+  if (Qel_IsEnumType(c))
+    Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c),
+                     typeName(wanted));
   short actual = kQelTypeString;
   if (c != kQelTypeString) {
     actual = Qel_GetObjectID(p);

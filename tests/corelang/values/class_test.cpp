@@ -209,6 +209,9 @@ TEST_F(SourceClassTest, EnumerationArraysAreRelabelled) {
   Qel_IncAny(&value);
   EXPECT_EQ(value.typeCode(), kEnum);
   EXPECT_EQ(value.payload(), 5u);
+  // An enumerator is never taken for an object's address.
+  EXPECT_EQ(raised([&] { Qel_AnyToPointer(value.getAny(), kBase); }),
+            "Cannot convert Any variable of type Colour to type Rec");
   gQel_ObjectSymbols[kEnum] = nullptr;
 }
 
