@@ -253,6 +253,9 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
   gQel_ExplicitDeclsAllowed = 1;
   gQel_ExplicitDeclsRequired = 0;
   gQel_ArrayInitDepth = 0;
+  Qel_GenResetJumpState();
+  gQel_Switch = nullptr;
+  gQel_SwitchNowIn = nullptr;
   gQel_LangNestingDepth = 0;
   std::memset(gQel_LangNestingCounters, 0, sizeof gQel_LangNestingCounters);
   cQelLocalSym *rv = Qel_NewLocalSym(kReturnValueName, returnType, Qel_SymAllocateLocal(proc, 8, 0));
@@ -494,6 +497,8 @@ yvalue Qel_SymMakeConstructor(uint16_t classType, uint16_t qualifier) {
 void Qel_SymFinishFunc(yvalue *) {
   cQelUserProcSym *proc = gQel_ProcNowDefining;
   QEL_ASSERT(proc, "declproc", 4);
+  QEL_ASSERT(gQel_BreakTop == 0 && gQel_ContinueTop == 0, "declproc", 5);
+  QEL_ASSERT(gQel_TryTop == 0 && !gQel_SwitchNowIn, "declproc", 6);
   bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc || proc == gQel_CompileStringProc;
   bool hasBody = gQel_SawCompoundStmt != 0;
   cQelStructSym *cls = gQel_StructForMethod;

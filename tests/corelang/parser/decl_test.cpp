@@ -239,6 +239,20 @@ TEST_F(Decls, ProcedureBodiesInAndOutOfClasses) {
   ASSERT_NE(get, nullptr);
   EXPECT_TRUE(get->psym_flags & kQelProcDefined);
   EXPECT_NE(static_cast<cQelUserProcSym *>(get)->upsym_code, nullptr);
+  ASSERT_EQ(compile("void loops() {\n"
+                    "  for (i = 0; i < 3; i++) { if (i == 1) continue; }\n"
+                    "  while (i > 0) { i--; if (i == 1) break; }\n"
+                    "  do { i++; } while (i < 3);\n"
+                    "  switch (i) { case 1: i = 2; break; default: i = 3; }\n"
+                    "  try { i = 1; } catch e { i = 2; }\n"
+                    "  try { i = 1; } finally { i = 3; }\n"
+                    "  lbl: i = 4; if (i < 2) goto lbl; goto done; done: ;\n"
+                    "  s = i > 2 ? \"big\" : \"small\"; t = i && s || 0;\n"
+                    "}\n"),
+            "");
+  cQelUserProcSym *loops = Qel_UserProcSymLookup("loops");
+  ASSERT_NE(loops, nullptr);
+  EXPECT_TRUE(loops->psym_flags & kQelProcDefined);
   cQelUserProcSym *twice = Qel_UserProcSymLookup("twice");
   ASSERT_NE(twice, nullptr);
   EXPECT_TRUE(twice->psym_flags & kQelProcDefined);
