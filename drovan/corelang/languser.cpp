@@ -652,3 +652,109 @@ namespace {
 // is loaded.
 const bool gCallEntriesInstalled = (Qel_InstallCallEntries(), true);
 } // namespace
+
+// ---- Creation from a type given at run time --------------------------------------------------
+
+namespace {
+
+bool isIntegerAny(Any v) {
+  short t = v.isTagged() ? v.typeCode() : kQelTypeDouble;
+  return t == kQelTypeLong || t == kQelTypeShort || t == kQelTypeChar ||
+         (!Qel_TypeHasArrayBits(t) && Qel_IsEnumType(Qel_TypeIdentifier(t)));
+}
+
+bool isStringAny(Any v) { return v.isTagged() && v.typeCode() == kQelTypeString; }
+
+cQelStructSym *structOf(int16_t id) {
+  if (id <= 0 || id >= kQelObjectSymbolCount || !gQel_ObjectSymbols)
+    return nullptr;
+  cQelSym *s = gQel_ObjectSymbols[id];
+  return s && s->typeID() == kQelStructSymID ? static_cast<cQelStructSym *>(s) : nullptr;
+}
+
+} // namespace
+
+cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args) {
+  int16_t id = 0;
+  if (isStringAny(type)) {
+    char *name = Qel_AnyToPointer(type.getAny(), kQelTypeString);
+    cQelSym *s = name ? Qel_StructSymLookup(name) : nullptr;
+    if (!s || s->typeID() != kQelStructSymID)
+      Qel_RuntimeError("Invalid typename (%.40s) passed to cCreateObject", name ? name : "");
+    id = static_cast<int16_t>(static_cast<cQelStructSym *>(s)->dsym_type);
+  } else if (isIntegerAny(type)) {
+    int32_t code = Qel_AnyToLong(type.getAny());
+    if (!((code >= 10 && code < gQel_NextObjID) || (code > gQel_NextStructID && code < kQelObjectSymbolCount)))
+      Qel_RuntimeError("Invalid type code (%ld) passed to cCreateObject", static_cast<long>(code));
+    id = static_cast<int16_t>(code);
+  } else {
+    Qel_RuntimeError("Non-object type (%.40s) passed to cCreateObject", Qel_AnyToString(type, 0));
+  }
+  cQelStructSym *cls = structOf(id);
+  if (!cls || !Qel_IsClassSym(id))
+    Qel_RuntimeError("Non-object type (%.40s) passed to cCreateObject", Qel_SymNameString(static_cast<uint16_t>(id)));
+  bool builtIn = !Qel_IsSourceClass(id);
+  if (builtIn && !cls->ssym_constructor)
+    Qel_RuntimeError("Objects of class '%s' cannot be made with cCreateObject", cls->sym_name);
+  if (cls->dsym_forward)
+    Qel_RuntimeError("Only a forward declaration for class '%s' exists", cls->sym_name);
+  cQelProcSym *constructor = nullptr;
+  for (cQelStructSym *c = cls; c && !constructor; c = c->ssym_super)
+    constructor = c->ssym_constructor;
+  if (!constructor)
+    Qel_RuntimeError("No constructor found for class '%s'", cls->sym_name);
+  if (gQel_NewDataDepth >= kQelNewDataStackSize - 1)
+    Qel_RuntimeError("Constructor stack depth overflow");
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {id, builtIn ? 0 : cls->ssym_fieldbytes};
+  gQel_InstCounter += 1000;
+  pushSlot();
+  double nil = Qel_PointerToAny(nullptr, id);
+  std::memcpy(pushSlot(), &nil, 8);
+  Qel_PerformRuntimeMethodCall(constructor, id, args, static_cast<int16_t>(args ? args->nElements() : 0));
+  auto *object = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(slotLong(gQel_SP)));
+  gQel_SP -= kQelSlot;
+  if (object)
+    object->objectFlagsSet(kQelUnderConstruction, 0);
+  return object;
+}
+
+Any Qel_CreateRuntimeArray(Any type, cQelArray *sizes) {
+  int16_t id = 0;
+  auto usable = [](int32_t t) {
+    bool inRange = (t >= 10 && t < gQel_NextObjID) || (t > gQel_NextStructID && t < kQelObjectSymbolCount);
+    return inRange && t != 17 && t != 18 && t != kQelTypeArrayBody && t != kQelTypeArray;
+  };
+  if (isStringAny(type)) {
+    char *name = Qel_AnyToPointer(type.getAny(), kQelTypeString);
+    cQelSym *s = name ? Qel_StructSymLookup(name) : nullptr;
+    int32_t t = s && s->typeID() == kQelStructSymID ? static_cast<cQelStructSym *>(s)->dsym_type : 0;
+    if (!usable(t))
+      Qel_RuntimeError("Invalid typename (%.40s) passed to cCreateArray", name ? name : "");
+    id = static_cast<int16_t>(t);
+  } else if (isIntegerAny(type)) {
+    int32_t t = Qel_AnyToLong(type.getAny());
+    bool hasSymbol = t < 30 || (gQel_ObjectSymbols && t < kQelObjectSymbolCount && gQel_ObjectSymbols[t]);
+    if (t > 0x3FFF || !usable(t) || !hasSymbol)
+      Qel_RuntimeError("Invalid type code (%ld) passed to cCreateArray", static_cast<long>(t));
+    id = static_cast<int16_t>(t);
+  } else {
+    // A type of another kind names no element type.
+    Qel_RuntimeError("Invalid typename (%.40s) passed to cCreateArray", Qel_AnyToString(type, 0));
+  }
+  int32_t dims = sizes ? sizes->nElements() : 0;
+  if (dims < 1 || dims > 3)
+    Qel_RuntimeError("Incorrect number of dimensions (%ld) passed to cCreateArray", static_cast<long>(dims));
+  int32_t n[3] = {0, 0, 0};
+  bool zero = false, nonZero = false;
+  for (int32_t d = 0; d < dims; ++d) {
+    n[d] = Qel_AnyToLong(sizes->getAny(d).getAny());
+    if (n[d] < 0)
+      Qel_RuntimeError("Negative array size passed to cCreateArray");
+    (n[d] ? nonZero : zero) = true;
+  }
+  if (zero && nonZero)
+    Qel_RuntimeError("Zero and non-zero array sizes cannot both be passed to cCreateArray");
+  cQelArray *array = Qel_Array(id, static_cast<short>(dims), n[0], n[1], n[2]);
+  return Any::fromDouble(Qel_PointerToAny(reinterpret_cast<char *>(array), Qel_MakeArrayCode(id, dims)));
+}

@@ -174,4 +174,42 @@ TEST(CallProtocol, ErrorEndsTheCallWithStatusTwoAndRestoresTheStack) {
   EXPECT_EQ(gQel_SP, sp);
 }
 
+TEST(CreateRuntime, ArrayShapesAndRefusals) {
+  Any longType(static_cast<int>(kQelTypeLong));
+  Any empty = Qel_CreateRuntimeArray(longType, Qel_VarArgs(2, Any(0), Any(0)));
+  EXPECT_EQ(empty.typeCode(), Qel_MakeArrayCode(kQelTypeLong, 2));
+  Any grid = Qel_CreateRuntimeArray(longType, Qel_VarArgs(2, Any(2), Any(3)));
+  auto *array = static_cast<cQelArray *>(grid.payloadPointer());
+  EXPECT_EQ(array->nElements(), 6);
+  const struct {
+    cQelArray *sizes;
+    const char *error;
+  } refused[] = {
+      {Qel_VarArgs(2, Any(0), Any(5)), "Zero and non-zero array sizes cannot both be passed to cCreateArray"},
+      {Qel_VarArgs(1, Any(-1)), "Negative array size passed to cCreateArray"},
+      {Qel_VarArgs(4, Any(1), Any(1), Any(1), Any(1)), "Incorrect number of dimensions (4) passed to cCreateArray"},
+  };
+  for (const auto &r : refused) {
+    cQelException *e = Qel_Protect([&] { Qel_CreateRuntimeArray(longType, r.sizes); });
+    ASSERT_NE(e, nullptr) << r.error;
+    EXPECT_EQ(std::string(e->GetText()), r.error);
+  }
+  cQelException *e = Qel_Protect([&] { Qel_CreateRuntimeArray(Any(static_cast<int>(kQelTypeArray)), Qel_VarArgs(1, Any(1))); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->GetText()), "Invalid type code (111) passed to cCreateArray");
+}
+
+TEST(CallByName, ProcedureAndItsRefusals) {
+  cQelUserProcSym *p = twice();
+  Qel_SymAppend(Qel_UserProcSymsHead(), p);
+  char name[] = "execTwice";
+  Any r = Qel_CallProcByName(name, Qel_VarArgs(1, Any(4)));
+  EXPECT_EQ(Qel_AnyToLong(r.getAny()), 8);
+  char unknown[] = "execNoSuchProc";
+  cQelException *e = Qel_Protect([&] { Qel_CallProcByName(unknown, Qel_VarArgs(0)); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->GetText()), "Attempt to call cCallProcedure with an unknown procedure (execNoSuchProc)");
+  Qel_SymDelete(Qel_UserProcSymsHead(), p);
+}
+
 } // namespace
