@@ -4,6 +4,7 @@
 
 #include "corelang/compdeps.h"
 #include "corelang/datatype.h"
+#include "corelang/langcpp.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 
@@ -108,10 +109,9 @@ std::string classTypeName(const cQelStructSym *cls) {
 void addClassTypeEnumerator(cQelStructSym *cls) {
   if (!gQel_TypeEnum)
     return;
+  // As a registered enumerator, so that it counts in the interface signature.
   std::string name = classTypeName(cls);
-  cQelEnumeratorSym *e = Qel_NewEnumeratorSym(name.c_str(), cls->dsym_type);
-  e->ensym_owner = gQel_TypeEnum;
-  Qel_SymAppend(reinterpret_cast<cQelSym **>(&gQel_TypeEnum->esym_values), e);
+  Qel_AddCppEnumerator(gQel_TypeEnum, name.c_str(), cls->dsym_type);
 }
 
 void deleteClassTypeEnumerator(cQelStructSym *cls) {
