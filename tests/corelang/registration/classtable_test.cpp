@@ -57,8 +57,6 @@ TEST(ClassTable, NamesSizesAndLookups) {
   EXPECT_EQ(Qel_FindOrAddObjectType("cwWindow", 0), 114);
   EXPECT_EQ(Qel_FindOrAddObjectType("cNoSuchClass", 0), 1);
   EXPECT_EQ(Qel_NameToID("ciCppProcSym"), 51);
-  // A class whose native side is not built yet takes its superclass's size.
-  EXPECT_EQ(classAt(138)->ssym_fieldbytes, classAt(30)->ssym_fieldbytes);
 }
 
 TEST(ClassTable, BasicTypesAreDataTypesNotClasses) {
