@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -117,6 +118,18 @@ void dropForeignMembers(int16_t codeSpace) {
     if (cls->ssym_constructor && cls->ssym_constructor->sym_codespace == codeSpace)
       cls->ssym_constructor = nullptr;
   }
+}
+
+// A name ending ".dll" stands for the shared object of the same name.
+std::string systemLibraryName(const char *path) {
+  std::string name = path;
+  std::size_t n = name.size();
+  if (n < 4 || strcasecmp(name.c_str() + n - 4, ".dll") != 0)
+    return name;
+  struct stat st;
+  if (stat(rtdrovan::cp1252ToUtf8(name.c_str()).c_str(), &st) == 0)
+    return name;
+  return name.substr(0, n - 4) + ".so";
 }
 
 bool isLibraryName(const char *name) {
@@ -285,7 +298,8 @@ int16_t Qel_EnvUnloadLibrary(const char *path) {
 int16_t Qel_LoadLibrary(const char *path) {
   if (!path)
     return 0;
-  char *full = Qel_EnvFullPathName(path);
+  std::string name = systemLibraryName(path);
+  char *full = Qel_EnvFullPathName(name.c_str());
   std::string fullPath = full ? full : path;
   if (Qel_LocateCodeSpace(fullPath.c_str(), nullptr)) {
     Qel_RuntimeWarning("CodeSpace '%s' is already loaded", fullPath.c_str());

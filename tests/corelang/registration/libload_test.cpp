@@ -163,6 +163,15 @@ TEST(LibLoad, ExportedEntriesWhenInitialisersRegisterNothing) {
   EXPECT_EQ(regLog(), "E1 E2 E3 U ");
 }
 
+TEST(LibLoad, ADllNameLoadsTheSharedObject) {
+  std::string path = regLibPath("exports");
+  std::string dll = path.substr(0, path.size() - 3) + ".dll";
+  int16_t result = 0;
+  captured([&] { result = Qel_LoadLibrary(dll.c_str()); });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Qel_LocateCodeSpace(path.c_str(), nullptr), kQelCodeSpaceLibrary);
+}
+
 TEST(LibLoad, AMissingLibraryFails) {
   int16_t result = 1;
   Output o = captured([&] { result = Qel_LoadLibrary("/nowhere/reg_missing.so"); });
