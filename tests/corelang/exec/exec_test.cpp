@@ -486,4 +486,33 @@ TEST(ExecTry, ThrowNilOutsideAHandler) {
   EXPECT_EQ(call(p).error, "Attempt to THROW NIL exception");
 }
 
+TEST(ExecPolling, PendingStopEndsALoopWithoutStatements) {
+  // top: jump top -- only the poll can end it.
+  cQelUserProcSym *p = proc("spin", kLong, {});
+  CodeAsm a;
+  int32_t top = a.here();
+  a.op(X_Jump_X).i16(static_cast<int16_t>(top));
+  setCode(p, a);
+  gQel_StopPending = 1;
+  gQel_InstCounter = 0;
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, cMajExInterrupt);
+  EXPECT_EQ(gQel_StopPending, 0);
+  EXPECT_LE(gQel_InstCounter, gQel_InstLimit);
+}
+
+TEST(ExecPolling, PendingStopIsRaisedAtTheNextStatement) {
+  cQelUserProcSym *p = proc("statements", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(One_L).op(L_P_Store_L).op(X_Pop);
+  a.op(X_Statement_X).i16(1);
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(2).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  gQel_StopPending = 1;
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, cMajExInterrupt);
+  EXPECT_EQ(o.l, 1) << "the statement after the boundary never ran";
+}
+
 } // namespace
+
