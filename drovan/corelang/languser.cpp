@@ -18,6 +18,7 @@
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/nativecall.h"
+#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
@@ -570,6 +571,7 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     Qel_ContextRestore(&saved);
   Qel_PopResult(proc);
   if (!gQel_Proc) {
+    Qel_NotifyWorkspaceList(3);
     gQel_Abort = 0;
     Qel_ClearStopFlag();
     const char *cwd = Qel_EnvGetCwd();

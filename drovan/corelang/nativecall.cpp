@@ -200,6 +200,10 @@ void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   case Kind::Double: std::memcpy(base, &result.d, 8); break;
   case Kind::Any: std::memcpy(base, &result.any, 8); break;
   case Kind::Pointer: {
+    // A result outside the low region (a literal, malloc'd memory) cannot
+    // live in a slot: a fault of the native function, caught here.
+    if (reinterpret_cast<std::uintptr_t>(result.p) > 0xFFFFFFFFu)
+      Qel_Assert("nativecall", __LINE__);
     uint32_t low = lowmem::toLow32(result.p);
     std::memcpy(base, &low, 4);
     break;

@@ -1,0 +1,42 @@
+// Console rendering of values.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "corelang/array.h"
+#include "corelang/langprin.h"
+#include "rtdrovan/rtdrovan.h"
+
+namespace {
+
+std::string printed(const std::function<void()> &print) {
+  testing::internal::CaptureStdout();
+  print();
+  rtdrovan::consoleFlush();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(Append, ScalarsAndAbsentValues) {
+  EXPECT_EQ(printed([] { Qel_AppendAny(Any()); }), "unknown");
+  EXPECT_EQ(printed([] { Qel_AppendPointer(nullptr, 1); }), "NIL");
+  EXPECT_EQ(printed([] { Qel_AppendString(nullptr); }), "");
+  EXPECT_EQ(printed([] { Qel_AppendLong(42); }), "42");
+  EXPECT_EQ(printed([] { Qel_AppendDouble(0.5); }), "0.5");
+  EXPECT_EQ(printed([] { Qel_AppendAny(Any(1.5f)); }), "1.5");
+  EXPECT_EQ(printed([] { Qel_AppendAny(Any(-7)); }), "-7");
+}
+
+TEST(Append, ArraysWithAndWithoutTheirElements) {
+  cQelArray *a = Qel_Array(kQelTypeLong, 3);
+  for (int i = 0; i < 3; ++i)
+    a->set(i + 1, i);
+  EXPECT_EQ(printed([&] { Qel_AppendPointer(a, 1); }),
+            "(1-dimensional array of long) [3]\n [0] = 1\n [1] = 2\n [2] = 3");
+  int16_t saved = gQel_ExpandAppends;
+  gQel_ExpandAppends = 0;
+  EXPECT_EQ(printed([&] { Qel_AppendPointer(a, 1); }), "(1-dimensional array of long) [3]");
+  gQel_ExpandAppends = saved;
+}
+
+} // namespace
