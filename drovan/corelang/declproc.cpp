@@ -15,6 +15,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/opcodes.h"
 #include "corelang/qelstring.h"
+#include "corelang/srcfile.h"
 #include "corelang/symbol.h"
 
 #include <cmath>
@@ -571,6 +572,11 @@ void Qel_SymFinishFunc(yvalue *) {
     proc->psym_flags |= kQelProcDefined;
     if (proc->sym_datatype != kQelTypeVoid && !(proc->psym_flags & kQelProcInit) && !gQel_SawReturnStatement)
       Qel_CompileError("Non-void function must have a return statement");
+    // The debugger's record of where the statements are, for a body read
+    // from a file at the depth its line table was collected for.
+    int16_t depth = gQel_LexIncludeDepth;
+    if (gQel_UseDebugger && depth > 0 && gQel_SrcValidDepth == depth && gQel_SrcMapEntries > 0)
+      Qel_SrcRecordProc(proc, cls, gQel_IncludeFileName[depth], gQel_IncludeVolNum[depth], gQel_LexLineNumber);
   }
   if (!hasBody && !pseudo) {
     if (gQel_CompilingAnonProc)

@@ -15,11 +15,15 @@
 #include "corelang/genjump.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
+#include "corelang/srcfile.h"
 #include "corelang/symbol.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,10 +60,16 @@ protected:
     ResetLexer();
   }
   // Compiles the text unit by unit; the first compile error's text or "".
-  std::string compile(const std::string &text) {
+  // Console input takes directives, as the console does.
+  std::string compile(const std::string &text, bool console = false) {
     ResetLexer();
     source_ = text;
-    Qel_LexInit(3, nullptr, source_.c_str());
+    if (console) {
+      gQel_ConsoleInput = gQel_CurrentConsolePos = source_.data();
+      Qel_LexInit(1, stdin, nullptr);
+    } else {
+      Qel_LexInit(3, nullptr, source_.c_str());
+    }
     std::string error;
     for (int guard = 0; guard < 1000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++guard) {
       cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
@@ -69,6 +79,7 @@ protected:
         break;
       }
     }
+    gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
     ResetLexer();
     return error;
   }
@@ -312,6 +323,27 @@ TEST_F(Decls, RedefinitionsStayWithinTheCurrentProject) {
   Qel_UserProcSymLookup("f")->sym_codespace = 0;
   EXPECT_EQ(compile("long f(long a) { return 2; }"),
             "Attempt to redefine procedure f,\n previously defined in base Drovan classes");
+}
+
+TEST_F(Decls, ProceduresFromFilesGetSourceRecords) {
+  char dir[] = "/tmp/decl_testXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/proc.dvl";
+  FILE *f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("long twice(long a)\n{\n  b = a * 2;\n  return b;\n}\n", f);
+  std::fclose(f);
+  int16_t saved = gQel_UseDebugger;
+  gQel_UseDebugger = 1;
+  EXPECT_EQ(compile("#include \"" + path + "\"\n", true), "");
+  gQel_UseDebugger = saved;
+  cQelUserProcSym *p = Qel_UserProcSymLookup("twice");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->upsym_srcproc, nullptr);
+  EXPECT_EQ(p->upsym_srcproc->sp_proc, p);
+  EXPECT_GE(p->upsym_srcproc->sp_firstline, 3);
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST_F(Decls, MultiDimensionalArrayInitializersAreRefused) {
