@@ -213,6 +213,8 @@ void hideCaretForPaint(Window* w);
 void restoreCaretAfterPaint(Window* w);
 void caretWindowDestroyed(Window* w);
 void presentDirty();
+// Lets drawing on the screen DC reach the top-level windows.
+void installScreenTargets();
 
 // Focus and activation helpers used while destroying or hiding windows.
 void windowGoingAway(Window* w);

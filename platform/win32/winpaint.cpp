@@ -346,6 +346,37 @@ void caretWindowDestroyed(Window* w) {
   if (st().caret.hwnd == w->handle) DestroyCaret();
 }
 
+namespace {
+
+// Screen DC drawing lands on the visible top-level windows under it, bottom
+// to top; each shows its whole client surface (overlaps are not cut out).
+int screenTargets(GdiScreenTarget* out, int max) {
+  State& s = st();
+  int n = 0;
+  const auto& tops = s.desktop->children;  // topmost first
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* t = *it;
+    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE)) continue;
+    if (out && n < max) {
+      POINT o = clientOriginOnScreen(t);
+      out[n] = GdiScreenTarget{t->surface, o.x, o.y,
+                               RECT{0, 0, cairo_image_surface_get_width(t->surface),
+                                    cairo_image_surface_get_height(t->surface)},
+                               t->handle};
+    }
+    ++n;
+  }
+  return out ? std::min(n, max) : n;
+}
+
+void screenDrawn(HWND hwnd) {
+  if (Window* w = fromHandle(hwnd)) w->dirty = true;
+}
+
+}  // namespace
+
+void installScreenTargets() { gdiSetScreenTargets(screenTargets, screenDrawn); }
+
 void presentDirty() {
   State& s = st();
   for (Window* t : s.desktop->children)

@@ -74,6 +74,7 @@ State& st() {
   s.nextCursor = 0x200000000ull;
   makeDesktop(s);
   gdiSetScreenSize(s.backend->screenWidth(), s.backend->screenHeight());
+  installScreenTargets();
   s.cursorPos = POINT{s.backend->screenWidth() / 2, s.backend->screenHeight() / 2};
   return s;
 }

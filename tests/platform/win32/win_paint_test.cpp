@@ -287,3 +287,41 @@ TEST_F(Paint, ChildCaptionsShowAndCloseFromTheirBox) {
 }
 
 }  // namespace
+
+// Drag tracking draws rubber bands on the screen DC: they must land on the
+// windows under them, in the windows' own pixels, and XOR twice restores.
+TEST_F(Paint, ScreenDCDrawsOnWindowsUnderIt) {
+  HWND low = Harness::createTopLevel("Painter", 200, 100);
+  HWND high = Harness::createTopLevel("Plain", 50, 50);
+  h.runUntilIdle();
+  POINT lo{0, 0}, hi{0, 0};
+  ClientToScreen(low, &lo);
+  ClientToScreen(high, &hi);
+  // Move the upper window so that the line crosses both, away from others.
+  SetWindowPos(high, nullptr, lo.x + 300, lo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  h.runUntilIdle();
+  hi = POINT{0, 0};
+  ClientToScreen(high, &hi);
+  ASSERT_EQ(Harness::pixel(low, 20, 30), RGB(255, 0, 0));
+
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(screen, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ oldPen = SelectObject(screen, pen);
+  SetROP2(screen, R2_XORPEN);
+  auto band = [&] {
+    MoveToEx(screen, lo.x + 10, lo.y + 30, nullptr);
+    LineTo(screen, hi.x + 40, lo.y + 30);
+  };
+  band();
+  EXPECT_EQ(Harness::pixel(low, 20, 30), RGB(0, 255, 255));
+  EXPECT_EQ(Harness::pixel(low, 20, 31), RGB(255, 0, 0));
+  COLORREF highBg = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(Harness::pixel(high, 20, 30 - (hi.y - lo.y)), highBg ^ 0xFFFFFF);
+  band();
+  EXPECT_EQ(Harness::pixel(low, 20, 30), RGB(255, 0, 0));
+  EXPECT_EQ(Harness::pixel(high, 20, 30 - (hi.y - lo.y)), highBg);
+  SelectObject(screen, oldPen);
+  DeleteObject(pen);
+  DeleteDC(screen);
+}
