@@ -548,8 +548,12 @@ void Qel_SymFinishFunc(yvalue *) {
     return;
   }
   for (cQelLabelSym *l = gQel_LabelSyms; l; l = static_cast<cQelLabelSym *>(l->sym_next))
-    if (l->lbl_pc <= 0)
+    if (l->lbl_pc <= 0) {
+      // Reported where the label was first used.
+      if (l->lbl_gotos)
+        Qel_PrepareLabelErrorContext(l->lbl_gotos);
       Qel_CompileError("Undefined label: \"%s\"", l->sym_name);
+    }
   proc->psym_ralbytes = static_cast<int16_t>(8 * (proc->psym_nparams + proc->upsym_nlocals + 1));
   if (proc->psym_methodcode == -1)
     proc->psym_methodcode = Qel_MethodNumber(proc->sym_name);
