@@ -107,8 +107,8 @@ cQelSrcFile::cQelSrcFile(const char *name, int16_t volume) : cQelSym(name, 0), s
 void cQelSrcFile::CopyParts() {
   cQelSym::CopyParts();
   sf_stream = nullptr; // the stream stays with the original
-  cQelSrcProc *copies = nullptr;
-  cQelSym **tail = reinterpret_cast<cQelSym **>(&copies);
+  cQelSym *copies = nullptr;
+  cQelSym **tail = &copies;
   for (cQelSym *p = sf_procs; p; p = p->sym_next) {
     auto *copy = static_cast<cQelSrcProc *>(Qel_CopyObject(p));
     copy->sp_file = this;
@@ -116,7 +116,7 @@ void cQelSrcFile::CopyParts() {
     *tail = copy;
     tail = &copy->sym_next;
   }
-  sf_procs = copies;
+  sf_procs = static_cast<cQelSrcProc *>(copies);
 }
 
 FILE *cQelSrcFile::openf() {
@@ -633,8 +633,11 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
     file = Qel_NewSrcFile(fileName, volume);
     Qel_SymAppend(&gQel_SrcFiles, file);
   }
-  if (cQelSrcProc *old = file->findproc_byname(proc->sym_name, cls))
-    Qel_SymDelete(reinterpret_cast<cQelSym **>(&file->sf_procs), old);
+  if (cQelSrcProc *old = file->findproc_byname(proc->sym_name, cls)) {
+    cQelSym *list = file->sf_procs;
+    Qel_SymDelete(&list, old);
+    file->sf_procs = static_cast<cQelSrcProc *>(list);
+  }
   cQelSrcProc *record = Qel_NewSrcProc(proc->sym_name, n);
   record->sp_file = file;
   record->sp_proc = proc;
@@ -652,7 +655,9 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
   record->sp_nlines = static_cast<int16_t>(lines > 0 ? lines : 1);
   proc->upsym_srcproc = record;
   proc->upsym_timestamp = file->sf_modtime;
-  Qel_SymAppend(reinterpret_cast<cQelSym **>(&file->sf_procs), record);
+  cQelSym *list = file->sf_procs;
+  Qel_SymAppend(&list, record);
+  file->sf_procs = static_cast<cQelSrcProc *>(list);
   return record;
 }
 
