@@ -315,8 +315,13 @@ void Qel_SymMakeParm(uint16_t type, yvalue *y, yvalue *def, int16_t negate) {
     if (def->kind != kQelYKindConstant)
       Qel_CompileError("Default parameter values must be constants");
     uint16_t ctype = def->type;
-    if (Qel_IsEnumeration(ctype & kTypeIdMask) && ctype > 0x1F)
-      ctype = kQelTypeLong;
+    cQelEnumeratorSym *enumerator = nullptr;
+    if (Qel_IsEnumeration(ctype & kTypeIdMask) && ctype > 0x1F) {
+      ctype = kQelTypeLong; // an enumerator counts as long
+      cQelSym *e = def->sym ? def->sym : (def->text ? Qel_EnumeratorSymLookup(def->text) : nullptr);
+      if (e && e->typeID() == kQelEnumeratorSymID)
+        enumerator = static_cast<cQelEnumeratorSym *>(e);
+    }
     auto *code = reinterpret_cast<uint8_t *>(gQel_Code);
     auto lastWord = [&]() -> uint16_t {
       uint16_t w = 0;
@@ -335,8 +340,8 @@ void Qel_SymMakeParm(uint16_t type, yvalue *y, yvalue *def, int16_t negate) {
       if (!(Qel_IsEnumeration(type) || type == kQelTypeLong || type == kQelTypeDouble || type == kQelTypeAny))
         Qel_CompileError("Invalid argument type for numeric or character default value");
       int32_t v = 0;
-      if (def->sym && def->sym->typeID() == kQelEnumeratorSymID)
-        v = static_cast<cQelEnumeratorSym *>(def->sym)->ensym_value;
+      if (enumerator)
+        v = enumerator->ensym_value;
       else if (ctype == kQelTypeChar)
         v = def->text && *def->text ? static_cast<unsigned char>(def->text[0]) : 0;
       else

@@ -178,6 +178,35 @@ TEST_F(Decls, PrototypesDefaultsAndVarargs) {
   EXPECT_EQ(compile("void h(long n = -\"x\");"), "A negative constant must be of numeric type");
 }
 
+TEST_F(Decls, DefaultsLeaveNoCodeBehind) {
+  // The constant of a default is taken back out of the code buffer: each
+  // procedure's code is that of one without parameters.
+  ASSERT_EQ(compile("enum E { e0, e1, e9 = 9 };\n"
+                    "void plain() { }\n"
+                    "void d1(double a = 1.0) { }\n"
+                    "void d2(double a = 2.5) { }\n"
+                    "void l1(long a = 1) { }\n"
+                    "void l7(long a = 7) { }\n"
+                    "void ln(long a = -7) { }\n"
+                    "void s1(string a = \"abc\") { }\n"
+                    "void s2(string a = \"ab\") { }\n"
+                    "void n1(any a = NIL) { }\n"
+                    "void en(E a = e9) { }\n"),
+            "");
+  cQelUserProcSym *plain = Qel_UserProcSymLookup("plain");
+  ASSERT_NE(plain, nullptr);
+  for (const char *name : {"d1", "d2", "l1", "l7", "ln", "s1", "s2", "n1", "en"}) {
+    cQelUserProcSym *p = Qel_UserProcSymLookup(name);
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(p->upsym_codelen, plain->upsym_codelen) << name;
+    EXPECT_EQ(p->psym_ndefaults, 1) << name;
+  }
+  EXPECT_EQ(Qel_UserProcSymLookup("d2")->psym_defaults[1].toDouble(), 2.5);
+  EXPECT_EQ(Qel_UserProcSymLookup("l7")->psym_defaults[1].toLong(), 7);
+  EXPECT_EQ(Qel_UserProcSymLookup("ln")->psym_defaults[1].toLong(), -7);
+  EXPECT_EQ(Qel_UserProcSymLookup("en")->psym_defaults[1].toLong(), 9);
+}
+
 struct ErrorCase {
   const char *text;
   const char *message;
