@@ -85,6 +85,7 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
+[[noreturn]] char *outOfStackAt() { outOfStack(); }
 
 inline char *stackLimit() { return gQel_LangStack + kQelLangStackBytes - kQelSlot; }
 
@@ -462,8 +463,15 @@ char *interpret(Level &lv) {
   static void *const labels[kQelOpcodeCount] = {QEL_INSTRUCTION_TABLE(QEL_LABEL)};
 #undef QEL_LABEL
 
+  // The registers stay globals, as native code reads them; their
+  // addresses are taken once so that each access is a single load.
+  char **const spReg = &gQel_SP;
+  int16_t *const pcReg = &gQel_PC;
+  int32_t *const counterReg = &gQel_InstCounter;
+  char *const stackTop = stackLimit();
   const uint8_t *code;
   int32_t codeLen;
+  int32_t limit;
   bool trace;
   uint16_t op;
   char *s;
@@ -474,14 +482,16 @@ char *interpret(Level &lv) {
     code = reinterpret_cast<const uint8_t *>(gQel_Code);                                          \
     codeLen = gQel_Proc ? userProc(gQel_Proc)->upsym_codelen : 0;                                 \
     trace = tracingInstructions();                                                                 \
+    limit = gQel_InstLimit;                                                                        \
   } while (0)
-#define SP gQel_SP
-#define PC gQel_PC
+#define SP (*spReg)
+#define PC (*pcReg)
+#define PUSH() (SP >= stackTop ? outOfStackAt() : (SP += kQelSlot))
 #define RD16(at) Qel_CodeReadI16(code + (at))
 #define RD32(at) Qel_CodeReadI32(code + (at))
 #define DISPATCH()                                                                                 \
   do {                                                                                             \
-    if (++gQel_InstCounter > gQel_InstLimit)                                                       \
+    if (++*counterReg > limit)                                                                     \
       poll();                                                                                      \
     if (PC < 0 || PC + 2 > codeLen)                                                                \
       Qel_Assert("exec", __LINE__);                                                                \
@@ -498,7 +508,7 @@ char *interpret(Level &lv) {
 #define JUMP_TO(target)                                                                            \
   do {                                                                                             \
     PC = (target);                                                                                 \
-    if (leftRegion(lv, &result))                                                                   \
+    if (lv.isTry && leftRegion(lv, &result))                                                       \
       return result;                                                                               \
   } while (0)
 
@@ -512,36 +522,36 @@ op_X_Halt_X:
 op_X_Nop_X:
   DISPATCH();
 op_Zero_L:
-  s = push();
+  s = PUSH();
   wrL(s, 0);
   DISPATCH();
 op_Zero_D:
-  s = push();
+  s = PUSH();
   wrD(s, 0.0);
   DISPATCH();
 op_One_L:
-  s = push();
+  s = PUSH();
   wrL(s, 1);
   DISPATCH();
 op_One_D:
-  s = push();
+  s = PUSH();
   wrD(s, 1.0);
   DISPATCH();
 op_Constant_L:
 op_Constant_T:
-  s = push();
+  s = PUSH();
   wrL(s, RD32(PC));
   PC = static_cast<int16_t>(PC + 4);
   DISPATCH();
 op_Constant_D:
-  s = push();
+  s = PUSH();
   wrD(s, Qel_CodeReadF64(code + PC));
   PC = static_cast<int16_t>(PC + 8);
   DISPATCH();
 op_Constant_S: {
   int16_t n = RD16(PC);
   char *copy = Qel_CopyString(reinterpret_cast<const char *>(code + PC + 2));
-  s = push();
+  s = PUSH();
   wrP(s, copy);
   PC = static_cast<int16_t>(PC + 2 + n);
   DISPATCH();
@@ -550,15 +560,15 @@ op_X_Pop:
   POP();
   DISPATCH();
 op_X_Dup_X_X:
-  s = push();
+  s = PUSH();
   std::memcpy(s, s - kQelSlot, kQelSlot);
   DISPATCH();
 op_Empty_P:
-  s = push();
+  s = PUSH();
   wrL(s, 0);
   DISPATCH();
 op_ReturnSlot_X:
-  s = push();
+  s = PUSH();
   std::memset(s, 0, kQelSlot);
   DISPATCH();
 
@@ -669,7 +679,7 @@ op_Lvalue_P: {
     fp = gQel_SemiGlobalFP;
   if (!fp)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
-  s = push();
+  s = PUSH();
   wrP(s, fp + off);
   DISPATCH();
 }
@@ -678,7 +688,7 @@ op_GlobalLvalue_P: {
   PC = static_cast<int16_t>(PC + 4);
   if (!a)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
-  s = push();
+  s = PUSH();
   wrL(s, static_cast<int32_t>(a));
   DISPATCH();
 }
@@ -701,15 +711,15 @@ op_L_P_StringElem_L: {
   DISPATCH();
 }
 op_R_P_ELement_P:
-  s = push();
+  s = PUSH();
   wrL(s, -1);
   DISPATCH();
 op_R_R_P_ELement_P:
-  s = push();
+  s = PUSH();
   wrL(s, -2);
   DISPATCH();
 op_R_R_R_P_ELement_P:
-  s = push();
+  s = PUSH();
   wrL(s, -3);
   DISPATCH();
 op_X_P_Rvalue_X_P:
@@ -805,11 +815,11 @@ op_P_PushRvalue_P_P:
 op_P_PushRvalue_A_P: {
   char *p;
   if (isMarker(SP)) {
-    push();
+    PUSH();
     p = Qel_ExecPeekArrayElement();
   } else {
     p = rdP(SP);
-    push();
+    PUSH();
   }
   int width = 4;
   const char *kind = "integer";
@@ -1207,7 +1217,7 @@ op_Alloc_P: {
   PC = static_cast<int16_t>(PC + 4);
   if (gQel_NewDataDepth >= kQelNewDataDepth - 1)
     Qel_RuntimeError("Constructor stack depth overflow");
-  s = push();
+  s = PUSH();
   wrL(s, 0);
   ++gQel_NewDataDepth;
   gQel_NewDataStack[gQel_NewDataDepth] = {type, static_cast<uint16_t>(size)};
@@ -1414,6 +1424,7 @@ op_X_ThrowCurrent_X:
   return nullptr;
 
 #undef RELOAD
+#undef PUSH
 #undef SP
 #undef PC
 #undef RD16
