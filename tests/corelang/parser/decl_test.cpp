@@ -207,6 +207,32 @@ TEST_F(Decls, DefaultsLeaveNoCodeBehind) {
   EXPECT_EQ(Qel_UserProcSymLookup("en")->psym_defaults[1].toLong(), 9);
 }
 
+TEST_F(Decls, OverridesOfLibraryMethods) {
+  // A library class with a constructor, a plain and a virtual method.
+  int16_t id = Qel_SymAllocateObjectID();
+  cQelStructSym *lib = Qel_NewStructSym("Lib", id, cls("cObject"));
+  lib->ssym_isclass = 1;
+  lib->ssym_fieldbytes = static_cast<int16_t>(sizeof(cQelObject));
+  gQel_ObjectSymbols[id] = lib;
+  Qel_SymAppend(Qel_StructSymsHead(), lib);
+  auto method = [&](const char *name, uint16_t flags) {
+    cQelCppProcSym *m = Qel_NewCppProcSym(name, kQelTypeLong, nullptr);
+    m->psym_flags = flags;
+    m->psym_nparams = 1;
+    m->psym_methodcode = Qel_MethodNumber(name);
+    Qel_SymAppend(reinterpret_cast<cQelSym **>(&lib->ssym_methods), m);
+    return m;
+  };
+  lib->ssym_constructor = method("Lib", kQelProcInit);
+  method("plainOne", 0);
+  method("virtualOne", kQelProcVirtual);
+  EXPECT_EQ(compile("class Sub : Lib { long a; long plainOne(); };"),
+            "Can't override Lib::plainOne: it is not a virtual method");
+  EXPECT_EQ(compile("class Sub2 : Lib { long a; long virtualOne(); };"), "");
+  ASSERT_NE(cls("Sub2"), nullptr);
+  EXPECT_TRUE(Qel_MethodLookup(cls("Sub2"), "virtualOne")->psym_flags & kQelProcVirtual);
+}
+
 struct ErrorCase {
   const char *text;
   const char *message;
