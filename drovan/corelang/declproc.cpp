@@ -17,6 +17,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
 
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,31 @@ void resetProcState() {
 }
 
 cQelUserProcSym *gClone = nullptr; // copy of the previous definition
+
+// A running procedure keeps its old body; when only its place in the file
+// moved (same length, same statements, every line shifted alike), its
+// source record follows it.
+void followMovedSource(cQelUserProcSym *proc) {
+  cQelSrcProc *record = proc->upsym_srcproc;
+  int16_t n = gQel_SrcMapEntries;
+  if (!record || !gQel_SrcLineMap || n <= 0 || n != record->sp_nentries || n > kQelSrcLineMapEntries)
+    return;
+  SrcpMap *table = record->map();
+  auto newLine = [](int16_t i) {
+    return Qel_CodeReadI16(reinterpret_cast<const uint8_t *>(gQel_SrcLineMap) + i * kQelSrcLineMapEntryBytes);
+  };
+  int32_t shift = newLine(0) - table[0].line;
+  if (gQel_LexLineNumber - newLine(0) + 1 != record->sp_nlines)
+    return;
+  for (int16_t i = 0; i < n; ++i)
+    if (newLine(i) - table[i].line != shift)
+      return;
+  for (int16_t i = 0; i < n; ++i)
+    table[i].line = static_cast<int16_t>(table[i].line + shift);
+  record->sp_firstline = table[0].line;
+  if (record->sp_file)
+    proc->upsym_timestamp = record->sp_file->sf_modtime;
+}
 
 // Locals assigned but never read (flags from the generator: 32 read, 64
 // only indexed), listed when the check is on.
@@ -532,6 +558,11 @@ void Qel_SymFinishFunc(yvalue *) {
       char *list = Qel_MemStringAlloc(static_cast<unsigned>(n));
       std::snprintf(list, n, "%s%s", head, line);
       gQel_SkipList = list;
+      if (cls)
+        rtdrovan::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
+                                proc->sym_name);
+      else
+        rtdrovan::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
     }
     if (gClone) {
       proc->psym_nparams = gClone->psym_nparams;
@@ -548,6 +579,7 @@ void Qel_SymFinishFunc(yvalue *) {
       proc->upsym_srcproc = gClone->upsym_srcproc;
       proc->upsym_timestamp = gClone->upsym_timestamp;
     }
+    followMovedSource(proc);
     gQel_SkippingCurrentProc = 0;
     finish();
     return;

@@ -233,6 +233,35 @@ TEST_F(Decls, OverridesOfLibraryMethods) {
   EXPECT_TRUE(Qel_MethodLookup(cls("Sub2"), "virtualOne")->psym_flags & kQelProcVirtual);
 }
 
+TEST_F(Decls, RunningProceduresKeepTheirBody) {
+  ASSERT_EQ(compile("long f(long a) { return a; }"), "");
+  cQelUserProcSym *f = Qel_UserProcSymLookup("f");
+  ASSERT_NE(f, nullptr);
+  void *oldCode = f->upsym_code;
+  int16_t oldLength = f->upsym_codelen;
+  // f is on the interpreter's call chain while it is compiled again.
+  alignas(8) char frame[64] = {};
+  cQelProcSym *savedProc = gQel_Proc;
+  char *savedFP = gQel_FP;
+  gQel_Proc = f;
+  gQel_FP = frame;
+  gQel_SkipList = nullptr;
+  gQel_SkippedSomeProc = 0;
+  ++gQel_CompCount;
+  std::string error = compile("long f(long a) { return a + 1 + 2; }");
+  gQel_Proc = savedProc;
+  gQel_FP = savedFP;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(f->upsym_code, oldCode);
+  EXPECT_EQ(f->upsym_codelen, oldLength);
+  EXPECT_EQ(f->psym_nparams, 1);
+  EXPECT_EQ(gQel_SkippedSomeProc, 1);
+  ASSERT_NE(gQel_SkipList, nullptr);
+  EXPECT_STREQ(gQel_SkipList, "Warning: Compilation skipped for these active procedure(s):\n f");
+  gQel_SkipList = nullptr;
+  gQel_SkippedSomeProc = 0;
+}
+
 struct ErrorCase {
   const char *text;
   const char *message;
