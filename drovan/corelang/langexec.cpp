@@ -108,7 +108,23 @@ void undoFailedUnit() {
   if (cQelUserProcSym *proc = gQel_ProcNowDefining) {
     bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc ||
                   proc == gQel_CompileStringProc;
-    if (!gQel_RedefiningProc && !pseudo && !gQel_CompilingCondition && !gQel_CompilingAnonProc) {
+    if (gQel_RedefiningProc && gQel_ProcNowRedefining) {
+      // The previous definition comes back, so calls to it keep working.
+      cQelUserProcSym *old = gQel_ProcNowRedefining;
+      proc->sym_datatype = old->sym_datatype;
+      proc->sym_flags = old->sym_flags;
+      proc->psym_flags = old->psym_flags;
+      proc->psym_nparams = old->psym_nparams;
+      std::memcpy(proc->psym_ptypes, old->psym_ptypes, sizeof proc->psym_ptypes);
+      std::memcpy(static_cast<void *>(proc->psym_defaults), old->psym_defaults, sizeof proc->psym_defaults);
+      proc->psym_ndefaults = old->psym_ndefaults;
+      proc->psym_argsandlocals = old->psym_argsandlocals;
+      proc->psym_ralbytes = old->psym_ralbytes;
+      proc->upsym_nlocals = old->upsym_nlocals;
+      proc->upsym_code = old->upsym_code;
+      proc->upsym_codelen = old->upsym_codelen;
+      proc->upsym_srcproc = old->upsym_srcproc;
+    } else if (!gQel_RedefiningProc && !pseudo && !gQel_CompilingCondition && !gQel_CompilingAnonProc) {
       // A new procedure goes again; a redefinition keeps its old body,
       // which the declaration layer left in place.
       if (gQel_StructForMethod)

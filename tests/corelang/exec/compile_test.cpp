@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
@@ -56,4 +57,42 @@ TEST(CompileString, CompileErrorIsReturned) {
   EXPECT_EQ(e->GetMajor(), cMajExCompile);
 }
 
+TEST(CompileString, FailedRedefinitionKeepsTheOldProcedure) {
+  EXPECT_EQ(run("long execRedef() { return 1; }"), "");
+  cQelException *e = nullptr;
+  run("long execRedef() { return 2 +; }", &e);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(run("0 <: execRedef() <: \"\\n\";"), "1\n");
+}
+
+TEST(CompileString, NewProcedureThatFailsIsForgotten) {
+  cQelException *e = nullptr;
+  run("long execBroken() { return 2 +; }", &e);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Qel_UserProcSymLookup("execBroken"), nullptr);
+}
+
+TEST(CompileProc, NamedAndAnonymousProcedures) {
+  char named[] = "long execCompiled(long a) { return a * 3; }";
+  cQelUserProcSym *p = Qel_CompileProc(named);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->sym_name, "execCompiled");
+  char anon1[] = "long (long a) { return a; }";
+  char anon2[] = "long(long a) { return a; }";
+  cQelUserProcSym *a1 = Qel_CompileProc(anon1);
+  cQelUserProcSym *a2 = Qel_CompileProc(anon2);
+  ASSERT_NE(a1, nullptr);
+  ASSERT_NE(a2, nullptr);
+  std::string n1 = a1->sym_name, n2 = a2->sym_name;
+  EXPECT_EQ(n1.rfind("anonproc_", 0), 0u);
+  EXPECT_EQ(std::stoi(n2.substr(9)), std::stoi(n1.substr(9)) + 1);
+  for (const char *bad : {"nosuchtype f(long a) { return a; }", "long two words(long a) { return a; }", "long f"}) {
+    std::string copy = bad;
+    cQelException *e = Qel_Protect([&] { Qel_CompileProc(copy.data()); });
+    ASSERT_NE(e, nullptr) << bad;
+    EXPECT_EQ(std::string(e->GetText()), "Invalid procedure syntax in call to cCompileProc") << bad;
+  }
+}
+
 } // namespace
+
