@@ -5,6 +5,7 @@
 #include "corelang/any.h"
 #include "corelang/compiler.h"
 #include "corelang/cppdef.h"
+#include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
@@ -540,9 +541,16 @@ void Qel_SymFinishFunc(yvalue *) {
     gQel_ProcNowDefining = nullptr;
     resetProcState();
     gClone = nullptr;
-    if (!(gQel_InDebugConsole || gQel_CompilingCondition)) {
-      gQel_StructForMethod = nullptr;
-      gQel_CurrentThis = nullptr;
+    gQel_StructForMethod = nullptr;
+    gQel_CurrentThis = nullptr;
+    // The console and conditions go on in the context of the procedure
+    // whose locals they see.
+    bool semiGlobal = proc != gQel_DebugLevelProc && proc != gQel_CompileStringProc;
+    if ((gQel_InDebugConsole || gQel_CompilingCondition) && semiGlobal && gQel_SemiGlobalProc) {
+      if (cQelLocalSym *self = Qel_LocalSymLookup(gQel_SemiGlobalProc, "this")) {
+        gQel_CurrentThis = self;
+        gQel_StructForMethod = Qel_FindStructSymFromStructType(self->sym_datatype);
+      }
     }
   };
   if (gQel_SkippingCurrentProc) {
@@ -796,6 +804,9 @@ int16_t Qel_SymCheckInitMethod(uint16_t classType, yvalue *proc, int16_t inherit
     Qel_CompileError("No constructor found for class \"%s\"", cls->sym_name);
   if (!isProc(init))
     Qel_CompileError("Attempt to use non-procedure \"%s\" as a method", init->sym_name);
+  if (!Qel_IDIsKindOfID(classType, init->sym_datatype))
+    Qel_CompileError("Constructor class (%s) does not return a type compatible with \"%s\"",
+                     Qel_TypeNameFromID(init->sym_datatype, 0), cls->sym_name);
   proc->sym = init;
   proc->type = init->sym_datatype;
   return 1;
