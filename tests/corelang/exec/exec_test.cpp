@@ -509,6 +509,7 @@ TEST(ExecPolling, PendingStopIsRaisedAtTheNextStatement) {
   a.op(Lvalue_P).i16(0).op(Constant_L).i32(2).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
   setCode(p, a);
   gQel_StopPending = 1;
+  gQel_InstCounter = 0; // far from the next poll
   Outcome o = call(p);
   EXPECT_EQ(o.status, cMajExInterrupt);
   EXPECT_EQ(o.l, 1) << "the statement after the boundary never ran";
