@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "execfix.h"
+#include "rtdrovan/rtdrovan.h"
 
 using namespace execfix;
 
@@ -513,6 +514,26 @@ TEST(ExecPolling, PendingStopIsRaisedAtTheNextStatement) {
   Outcome o = call(p);
   EXPECT_EQ(o.status, cMajExInterrupt);
   EXPECT_EQ(o.l, 1) << "the statement after the boundary never ran";
+}
+
+TEST(ExecTrace, CallTraceNamesCallerAndCallee) {
+  cQelUserProcSym *fact = factorial();
+  cQelUserProcSym *top = proc("traceTop", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(fact))).op(Constant_L).i32(2);
+  a.op(X_UserCall_X).i32(1).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(top, a);
+  gQel->TraceCalls = 1;
+  testing::internal::CaptureStdout();
+  Outcome o = call(top);
+  rtdrovan::consoleFlush();
+  std::string out = testing::internal::GetCapturedStdout();
+  gQel->TraceCalls = 0;
+  EXPECT_EQ(o.l, 2);
+  EXPECT_NE(out.find("CALL   (    1) traceTop calling fact"), std::string::npos) << out;
+  EXPECT_NE(out.find("CALL   (    2) fact calling fact"), std::string::npos) << out;
+  EXPECT_NE(out.find("RETURN (    3) fact returning to fact"), std::string::npos) << out;
+  EXPECT_NE(out.find("RETURN (    4) fact returning to traceTop"), std::string::npos) << out;
 }
 
 } // namespace
