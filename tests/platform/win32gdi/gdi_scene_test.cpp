@@ -1,7 +1,8 @@
-// A whole scene drawn into a window-sized surface and written as PNG:
+// A whole scene drawn into a (headless) window and written as PNG:
 // lines, shapes, text in the three mapped faces, clipping and an XOR
 // rubber band. Key pixels are checked; the picture is for the eye.
 #include "gdi_fixture.h"
+#include "win32/testharness.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +28,15 @@ std::string outputPath() {
 
 TEST(GdiScene, DrawsAndWritesAPicture) {
   const int w = 400, h = 300;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  wintest::Harness harness;
+  wintest::Harness::registerClass("GdiScene", DefWindowProc);
+  HWND wnd = wintest::Harness::createTopLevel("GdiScene", w, h);
+  ASSERT_NE(wnd, nullptr);
+  harness.runUntilIdle();
   RECT clip{0, 0, w, h};
-  HDC dc = gdiCreateSurfaceDC(s, 0, 0, clip, nullptr);
+  HDC dc = GetDC(wnd);
+  cairo_surface_t* s = gdiDCSurface(dc);
+  ASSERT_NE(s, nullptr);
   auto at = [&](int x, int y) {
     cairo_surface_flush(s);
     uint32_t p = ((uint32_t*)(cairo_image_surface_get_data(s) +
@@ -126,15 +133,15 @@ TEST(GdiScene, DrawsAndWritesAPicture) {
 
   std::string path = outputPath();
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(wintest::Harness::writePng(wnd, path));
   std::printf("scene written to %s\n", path.c_str());
   if (!std::getenv("GDI_SCENE_PNG")) {
     unlink(path.c_str());
     rmdir(path.substr(0, path.rfind('/')).c_str());
   }
 
-  gdiDeleteSurfaceDC(dc);
-  cairo_surface_destroy(s);
+  ReleaseDC(wnd, dc);
+  DestroyWindow(wnd);
   for (HGDIOBJ o : {(HGDIOBJ)bg, (HGDIOBJ)dash, (HGDIOBJ)wide, (HGDIOBJ)hatch, (HGDIOBJ)yellow,
                     (HGDIOBJ)ell, (HGDIOBJ)blue, (HGDIOBJ)dot})
     DeleteObject(o);
