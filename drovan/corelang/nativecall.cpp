@@ -52,7 +52,9 @@ Kind kindOfParam(uint16_t type) {
   switch (static_cast<short>(type)) {
   case kQelTypeVoid: Qel_RuntimeError("Void argument in call to C++ function");
   case kQelTypeChar: Qel_Assert("nativecall", __LINE__);
-  case kQelTypeShort:
+  // Only the low half of a short slot is defined; passed as a short, the
+  // call extends it as the callee's compiler expects.
+  case kQelTypeShort: return Kind::Int16;
   case kQelTypeLong: return Kind::Int32;
   case kQelTypeFloat: return Kind::Float;
   case kQelTypeDouble: return Kind::Double;
@@ -145,6 +147,7 @@ void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   const CallShape &shape = shapeOf(proc);
   // Storage for each machine argument; ffi reads through the pointers.
   union Value {
+    int16_t h;
     int32_t l;
     float f;
     double d;
@@ -163,6 +166,7 @@ void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   for (; m < shape.nMachineArgs; ++m, slot += kQelSlot) {
     switch (shape.argKinds[m]) {
     case Kind::Int32: values[m].l = slotLong(slot); break;
+    case Kind::Int16: std::memcpy(&values[m].h, slot, 2); break;
     case Kind::Float: std::memcpy(&values[m].f, slot, 4); break;
     case Kind::Double: std::memcpy(&values[m].d, slot, 8); break;
     case Kind::Any: std::memcpy(&values[m].any, slot, 8); break;

@@ -3,8 +3,8 @@
 // A registered function is an ordinary C++ function. It receives, in order:
 // the dispatch flag (int32_t) when it is registered with flag 0x20, then the
 // parameters in declaration order (a method's object first), then the
-// variable-argument Any array when it has one. short, long and enumerations
-// arrive as int32_t (a short parameter reads the low half), float as float,
+// variable-argument Any array when it has one. short arrives as int16_t,
+// long and enumerations as int32_t, float as float,
 // double as double, Any by value, every other type as a pointer. A function
 // of return type Any returns it by value; the C++ calling convention carries
 // the hidden result pointer the design passes by hand. char parameters are

@@ -19,6 +19,8 @@ Any nativeFlagged(int32_t flag, int32_t x) { return Any::fromDouble(Qel_LongToAn
 int32_t probe(int32_t flag, cQelObject *self) { return self ? flag : -1; }
 int32_t countRest(cQelArray *rest) { return rest ? rest->nElements() : -1; }
 int32_t takesChar(int32_t c) { return c; }
+char minusOne() { return static_cast<char>(-1); }
+float halve(float x, short k) { return x / 2 + static_cast<float>(k); }
 
 // A procedure that calls q with the given argument pushes and returns its
 // result; the first parameter, when given, is pushed as the object.
@@ -212,4 +214,29 @@ TEST(CallByName, ProcedureAndItsRefusals) {
   Qel_SymDelete(Qel_UserProcSymsHead(), p);
 }
 
+TEST(NativeCall, NarrowResultsAndParameters) {
+  // A char result is one byte in the slot; C_Convert_L sign-extends it.
+  cQelCppProcSym *c = Qel_AddCppFunction("execMinusOne", kQelTypeChar, reinterpret_cast<void *>(&minusOne));
+  cQelUserProcSym *p = proc("charCaller", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(c)));
+  a.op(X_CppCall_X).i32(0).op(X_CallEnd_X).op(C_Convert_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  EXPECT_EQ(call(p).l, -1);
+  // float and short parameters, float result widened by F_Convert_D.
+  cQelCppProcSym *h = Qel_AddCppFunction("execHalve", kQelTypeFloat, reinterpret_cast<void *>(&halve));
+  Qel_AddCppParm(h, kQelTypeFloat, "x");
+  Qel_AddCppParm(h, kQelTypeShort, "k");
+  cQelUserProcSym *q = proc("floatCaller", kDouble, {});
+  CodeAsm b;
+  b.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(h)));
+  b.op(Constant_D).f64(5.0).op(D_Convert_F).op(Constant_L).i32(-3).op(L_Convert_H);
+  b.op(X_CppCall_X).i32(2).op(X_CallEnd_X).op(F_Convert_D).op(D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
+  setCode(q, b);
+  Outcome o = call(q);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_DOUBLE_EQ(o.d, -0.5);
+}
+
 } // namespace
+
