@@ -1288,6 +1288,10 @@ op_X_X_IndirectCall_X:
 op_X_CallEnd_X:
   if (gQel_StopPending)
     raisePendingStop();
+  if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {
+    rtdrovan::debugStep();
+    RELOAD();
+  }
   DISPATCH();
 op_X_UserReturn_X:
   if ((gQel_DebuggerFlags & 0x08) && gQel_DebuggerOutFP == gQel_FP)
@@ -1319,11 +1323,20 @@ op_X_X_RetvalToAny_A: {
 
   // ---- Debugging and inspection ----
 op_X_Statement_X:
-op_X_Breakpoint_X:
+op_X_Breakpoint_X: {
+  int16_t operand = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   if (gQel_StopPending)
     raisePendingStop();
+  if (gQel_UseDebugger) {
+    bool breakpoint = op == X_Breakpoint_X && (operand == -1 || rtdrovan::debugLineCheck(operand));
+    if (breakpoint || (gQel_DebuggerFlags & (0x01 | 0x04))) {
+      rtdrovan::debugStep();
+      RELOAD();
+    }
+  }
   DISPATCH();
+}
 op_X_Dynamictype_L: {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
