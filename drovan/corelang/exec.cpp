@@ -8,6 +8,7 @@
 #include "corelang/exec.h"
 
 #include <cmath>
+#include <ctime>
 #include <cstring>
 
 #include "corelang/array.h"
@@ -85,6 +86,14 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
+
+// Profiling: the time since the last charge goes to proc.
+void chargeTicks(cQelProcSym *proc) {
+  auto now = static_cast<int32_t>(std::clock());
+  if (proc && proc->typeID() == kQelUserProcSymID)
+    static_cast<cQelUserProcSym *>(proc)->upsym_ticks += now - gQel_CurrentTickCount;
+  gQel_CurrentTickCount = now;
+}
 [[noreturn]] char *outOfStackAt() { outOfStack(); }
 
 inline char *stackLimit() { return gQel_LangStack + kQelLangStackBytes - kQelSlot; }
@@ -1561,6 +1570,11 @@ void Qel_ExecCompleteFrame(cQelUserProcSym *proc, int16_t nargs, int16_t marker,
   wrL(push(), gQel->Nargs);
   wrL(push(), marker);
 
+  if (gQel->ProfilerOn) {
+    chargeTicks(gQel_Proc);
+    if (gQel_Proc && gQel_Proc != gQel_TopLevelProc && gQel_Proc != gQel_DebugLevelProc)
+      gQel_HasStats = 1;
+  }
   gQel_FP = frame;
   gQel_Proc = proc;
   gQel_Code = static_cast<uint16_t *>(proc->upsym_code);
@@ -1720,6 +1734,8 @@ void Qel_ExecUserReturn() {
     Qel_ListLine("Just before returning from %.60s", proc->sym_name);
     Qel_PrintFrame(proc, gQel_FP, gQel_SP);
   }
+  if (gQel->ProfilerOn)
+    chargeTicks(proc);
   char *fp = gQel_FP;
   int32_t marker = rdL(saved + 5 * kQelSlot);
   gQel->Nargs = rdL(saved + 4 * kQelSlot);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "corelang/compiler.h"
@@ -48,6 +49,11 @@ void Qel_ContextSave(Context *c) {
 }
 
 void Qel_ContextRestore(Context *c) {
+  if (gQel->ProfilerOn && gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID) {
+    auto now = static_cast<int32_t>(std::clock());
+    static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_ticks += now - gQel_CurrentTickCount;
+    gQel_CurrentTickCount = now;
+  }
   gQel_LexSource = c->lexSource;
   gQel_LexLineNumber = c->lineNumber;
   gQel_LexCharNumber = c->column;

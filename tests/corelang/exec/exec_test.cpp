@@ -536,5 +536,16 @@ TEST(ExecTrace, CallTraceNamesCallerAndCallee) {
   EXPECT_NE(out.find("RETURN (    4) fact returning to traceTop"), std::string::npos) << out;
 }
 
+TEST(ExecProfile, CallsAreCountedWhileTheProfilerIsOn) {
+  cQelUserProcSym *p = factorial();
+  gQel->ProfilerOn = 1;
+  EXPECT_EQ(call(p, {L(5)}).l, 120);
+  gQel->ProfilerOn = 0;
+  EXPECT_EQ(p->upsym_calls, 5);
+  EXPECT_GE(p->upsym_ticks, 0);
+  call(p, {L(5)});
+  EXPECT_EQ(p->upsym_calls, 5) << "not counted with the profiler off";
+}
+
 } // namespace
 
