@@ -547,5 +547,58 @@ TEST(ExecProfile, CallsAreCountedWhileTheProfilerIsOn) {
   EXPECT_EQ(p->upsym_calls, 5) << "not counted with the profiler off";
 }
 
+TEST(ExecArithmetic, NarrowTypesAndAnyThroughTheirVariables) {
+  // char c = 127; c++ wraps to -128 (sign-extended); short h = -2; --h;
+  // float f = 1.5; f++ (post: old value, widened); Any a = 41; ++a.
+  cQelUserProcSym *p = proc("narrow", kDouble, {}, {kQelTypeChar, kQelTypeShort, kQelTypeFloat, kAny});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(8).op(Constant_L).i32(127).op(L_Convert_C).op(C_P_Store_C).op(X_Pop);
+  a.op(Lvalue_P).i16(16).op(Constant_L).i32(-2).op(L_Convert_H).op(H_P_Store_H).op(X_Pop);
+  a.op(Lvalue_P).i16(24).op(Constant_D).f64(1.5).op(D_Convert_F).op(F_P_Store_F).op(X_Pop);
+  a.op(Lvalue_P).i16(32).op(Constant_L).i32(41).op(L_Convert_A).op(D_P_Store_D).op(X_Pop);
+  // result = (c after ++) + (--h) + (f++) + (++a as long) + f now
+  a.op(Lvalue_P).i16(0);
+  a.op(Lvalue_P).i16(8).op(P_PreInc_C);                       // -128
+  a.op(Lvalue_P).i16(16).op(P_PreDec_H).op(L_L_Add_L);        // -131
+  a.op(L_Convert_D);
+  a.op(Lvalue_P).i16(24).op(P_PostInc_F).op(D_D_Add_D);       // -129.5
+  a.op(Lvalue_P).i16(32).op(P_PreInc_A).op(A_Convert_D).op(D_D_Add_D); // -87.5
+  a.op(Lvalue_P).i16(24).op(P_Rvalue_F).op(F_Convert_D).op(D_D_Add_D); // -85
+  a.op(D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_DOUBLE_EQ(o.d, -85.0);
+}
+
+TEST(ExecArithmetic, ShortCircuitLeavesALong) {
+  // An or-jump on a true double leaves long 1, not the double.
+  cQelUserProcSym *p = proc("orJump", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_D).f64(2.5).op(D_OrJump_1Q);
+  int32_t to = a.here();
+  a.i16(0);
+  a.op(Constant_L).i32(7);
+  patch(a, to, a.here());
+  a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.any, 1u) << "all eight bytes: long 1";
+}
+
+TEST(ExecStrings, ConcatenationOfNilsIsEmptyThenNil) {
+  cQelUserProcSym *p = proc("cat", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Empty_P).op(Empty_P).op(S_S_Cat_S);
+  a.op(P_Boolean_L).op(Constant_L).i32(10).op(L_L_Mul_L); // non-NIL: 10
+  a.op(Empty_P).op(Empty_P).op(S_S_Cat_S).op(S_NilString_S).op(P_Boolean_L).op(L_L_Add_L); // NIL: +0
+  a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p);
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 10);
+}
+
 } // namespace
 
