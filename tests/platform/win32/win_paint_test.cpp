@@ -321,6 +321,11 @@ TEST_F(Paint, ScreenDCDrawsOnWindowsUnderIt) {
   band();
   EXPECT_EQ(Harness::pixel(low, 20, 30), RGB(255, 0, 0));
   EXPECT_EQ(Harness::pixel(high, 20, 30 - (hi.y - lo.y)), highBg);
+  // A hidden window is not on the screen: nothing lands on it.
+  ShowWindow(high, SW_HIDE);
+  band();
+  EXPECT_EQ(Harness::pixel(low, 20, 30), RGB(0, 255, 255));
+  EXPECT_EQ(Harness::pixel(high, 20, 30 - (hi.y - lo.y)), highBg);
   SelectObject(screen, oldPen);
   DeleteObject(pen);
   DeleteDC(screen);
