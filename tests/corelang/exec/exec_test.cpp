@@ -600,5 +600,30 @@ TEST(ExecStrings, ConcatenationOfNilsIsEmptyThenNil) {
   EXPECT_EQ(o.l, 10);
 }
 
+TEST(ExecArrays, InitialiserElementReferencesAndExpansion) {
+  uint16_t longArray = static_cast<uint16_t>(Qel_MakeArrayCode(kLong, 1));
+  cQelUserProcSym *p = proc("arrays", kLong, {kLong}, {longArray});
+  CodeAsm a;
+  // v = {7, 8, 9, 10, 11} with a declared size of 2: five elements.
+  a.op(Lvalue_P).i16(16).op(Constant_L).i32(2);
+  for (int32_t v : {7, 8, 9, 10, 11})
+    a.op(Constant_L).i32(v);
+  a.op(X_InitArray_P).i16(kLong).i16(5).op(P_P_Store_P).op(X_Pop);
+  // v[6] = 100 expands the array.
+  a.op(Lvalue_P).i16(16).op(P_Rvalue_P).op(Constant_L).i32(6).op(R_P_ELement_P);
+  a.op(Constant_L).i32(100).op(L_P_Store_L).op(X_Pop);
+  // return v[4] + v[n]
+  a.op(Lvalue_P).i16(0);
+  a.op(Lvalue_P).i16(16).op(P_Rvalue_P).op(Constant_L).i32(4).op(R_P_ELement_P).op(P_Rvalue_L);
+  a.op(Lvalue_P).i16(16).op(P_Rvalue_P).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(R_P_ELement_P).op(P_Rvalue_L);
+  a.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  Outcome o = call(p, {L(6)});
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 111);
+  // Reading beyond the elements never expands: an error.
+  EXPECT_EQ(call(p, {L(50)}).status, 2);
+}
+
 } // namespace
 
