@@ -53,6 +53,22 @@ TEST(CodeSpace, CoreEntryAndLibraryEntries) {
   EXPECT_NE(Qel_Protect([] { Qel_CodeSpaceName(65); }), nullptr);
 }
 
+TEST(CodeSpace, ASubclassOfAnotherLibrarysClassIsADependency) {
+  int16_t base = Qel_BeginCodeSpaceRegistration("/libs/Base.so", kQelCodeSpaceLibrary);
+  ASSERT_GE(base, 1);
+  int16_t baseID = Qel_FindOrAddObjectType("cDepBase", 1);
+  Qel_MakeID("DepBase", baseID, 30, 40, "", 4, "c");
+  Qel_EndCodeSpaceRegistration();
+  int16_t user = Qel_BeginCodeSpaceRegistration("/libs/User.so", kQelCodeSpaceLibrary);
+  ASSERT_GE(user, 1);
+  int16_t userID = Qel_FindOrAddObjectType("cDepUser", 1);
+  cQelStructSym *cls = Qel_MakeID("DepUser", userID, baseID, 48, "", 4, "c");
+  Qel_EndCodeSpaceRegistration();
+  EXPECT_EQ(cls->sym_codespace, user);
+  EXPECT_EQ(Qel_CodeSpaceEntry(user)->deps, CSDeps{1} << (base - 1));
+  EXPECT_EQ(Qel_CodeSpaceEntry(base)->deps, 0u);
+}
+
 TEST(CodeSpace, A65thIsRefusedWithAWarning) {
   int16_t saved = gQel_CodeSpace;
   EXPECT_EQ(fillCodeSpaces(), kQelMaxLoadedCodeSpaces);
