@@ -246,3 +246,33 @@ TEST_F(Input, AModalLoopEndsOnInputGivenWhenItWaits) {
 }
 
 }  // namespace
+
+namespace {
+HCURSOR gChildCursor = nullptr;  // what the "Busy" class sets over its client area
+LRESULT CALLBACK busyProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_SETCURSOR && LOWORD(lp) == HTCLIENT) {
+    SetCursor(gChildCursor);
+    return TRUE;
+  }
+  return DefWindowProc(hw, m, wp, lp);
+}
+}  // namespace
+
+// The mouse moving over a window asks it for a cursor: the default is its
+// class cursor, a procedure may set its own.
+TEST_F(Input, CursorFollowsTheWindowUnderTheMouse) {
+  gChildCursor = LoadCursor(nullptr, IDC_WAIT);
+  Harness::registerClass("Busy", busyProc);
+  HWND plain = Harness::createTopLevel("Logged", 100, 100);
+  HWND busy = Harness::createChild("Busy", plain, 50, 50, 40, 40);
+  h.runUntilIdle();
+  h.mouseMove(plain, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  h.mouseMove(busy, 5, 5);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), gChildCursor);
+  h.mouseMove(plain, 10, 10);
+  h.runUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+}
