@@ -1493,7 +1493,8 @@ int16_t Qel_ExecCall(int16_t opcode) {
   if (n < 0 || qslot <= gQel_LangStack)
     Qel_Assert("exec", __LINE__);
   auto *q = rdP<cQelProcSym>(qslot);
-  if (!q || (reinterpret_cast<uintptr_t>(q) & 1))
+  // A NIL procedure variable is the program's error, reported below.
+  if ((!q && opcode != X_X_IndirectCall_X) || (reinterpret_cast<uintptr_t>(q) & 1))
     Qel_Assert("exec", __LINE__);
 
   if (opcode == X_X_IndirectCall_X) {

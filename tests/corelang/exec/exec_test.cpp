@@ -625,5 +625,29 @@ TEST(ExecArrays, InitialiserElementReferencesAndExpansion) {
   EXPECT_EQ(call(p, {L(50)}).status, 2);
 }
 
+TEST(ExecCalls, ThroughAProcedureVariable) {
+  // q(x) with the argument as an Any, converted to q's long parameter.
+  cQelUserProcSym *fact = factorial();
+  for (bool nil : {false, true}) {
+    cQelUserProcSym *p = proc("indirect", kLong, {});
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0);
+    if (nil)
+      a.op(Empty_P);
+    else
+      a.op(Constant_L).i32(static_cast<int32_t>(addr(fact)));
+    a.op(Constant_L).i32(4).op(L_Convert_A).op(X_X_IndirectCall_X).i32(1).op(X_CallEnd_X);
+    a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    setCode(p, a);
+    Outcome o = call(p);
+    if (nil) {
+      EXPECT_EQ(o.error, "Attempt to call a procedure through a proc variable with a NIL value");
+    } else {
+      EXPECT_EQ(o.status, 0) << o.error;
+      EXPECT_EQ(o.l, 24);
+    }
+  }
+}
+
 } // namespace
 
