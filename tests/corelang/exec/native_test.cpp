@@ -20,6 +20,14 @@ int32_t probe(int32_t flag, cQelObject *self) { return self ? flag : -1; }
 int32_t countRest(cQelArray *rest) { return rest ? rest->nElements() : -1; }
 int32_t takesChar(int32_t c) { return c; }
 char minusOne() { return static_cast<char>(-1); }
+// A native constructor: allocates what the constructor stack asks for.
+cQelObject *makeObject(cQelObject *self) {
+  if (self)
+    return nullptr;
+  auto *o = new cQelObject();
+  Qel_SetObjectID(o, Qel_InitTypeForNew());
+  return o;
+}
 float halve(float x, short k) { return x / 2 + static_cast<float>(k); }
 
 // A procedure that calls q with the given argument pushes and returns its
@@ -236,6 +244,40 @@ TEST(NativeCall, NarrowResultsAndParameters) {
   Outcome o = call(q);
   EXPECT_EQ(o.status, 0) << o.error;
   EXPECT_DOUBLE_EQ(o.d, -0.5);
+}
+
+TEST(NativeCall, ConstructorBuildsTheRecordedClass) {
+  int16_t base = Qel_FindOrAddObjectType("cExecMade", 1);
+  cQelStructSym *baseCls = Qel_MakeID("cExecMade", base, kQelTypeObject,
+                                      static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
+  cQelCppProcSym *ctor = Qel_AddCppInitMethod(baseCls, reinterpret_cast<void *>(&makeObject));
+  int16_t derived = Qel_FindOrAddObjectType("cExecMadeToo", 1);
+  Qel_MakeID("cExecMadeToo", derived, base, static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
+  const struct {
+    int16_t type;
+    bool ended;
+  } cases[] = {{base, true}, {derived, false}, {derived, true}};
+  for (const auto &c : cases) {
+    // new: placeholder, the constructor in the return slot, the call.
+    cQelUserProcSym *p = proc("maker", static_cast<uint16_t>(c.type), {});
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0).op(Alloc_P).i16(c.type).i16(0).op(X_Dup_X_X);
+    a.op(X_X_ProcUnder_X_P).i32(static_cast<int32_t>(addr(ctor)));
+    a.op(X_CppCall_X).i32(1);
+    if (c.ended)
+      a.op(X_ConstEnd_X);
+    a.op(P_P_Store_P).op(X_Pop).op(X_UserReturn_X);
+    setCode(p, a);
+    int16_t depth = gQel_NewDataDepth;
+    Outcome o = call(p);
+    ASSERT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(gQel_NewDataDepth, depth) << "the record is popped";
+    auto *object = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(o.l));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Qel_GetObjectID(object), c.type);
+    EXPECT_EQ(object->objectFlags() & kQelUnderConstruction, c.type == derived && !c.ended ? 1 : 0)
+        << "a subclass stays under construction until X_ConstEnd_X";
+  }
 }
 
 } // namespace
