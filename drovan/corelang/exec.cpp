@@ -277,14 +277,13 @@ struct Level {
   bool throwing = false;
 };
 
-void traceInstruction(const uint8_t *code, int16_t pc, uint16_t op) {
+void traceInstruction(int16_t pc, uint16_t op) {
   char *frameTop = gQel_Proc ? gQel_FP + gQel_Proc->psym_ralbytes + (kQelSavedSlots - 1) * kQelSlot
                              : gQel_FP;
   long temps = static_cast<long>((gQel_SP - frameTop) / kQelSlot);
   Qel_ListLine("%3d %20s [%2ld] %9ld(%9.3g) / %9ld(%9.3g)", pc, gQel_InstructionNames[op], temps,
                static_cast<long>(rdL(gQel_SP)), rdD(gQel_SP),
                static_cast<long>(rdL(gQel_SP - kQelSlot)), rdD(gQel_SP - kQelSlot));
-  (void)code;
 }
 
 // The context line of an error nobody has described yet.
@@ -349,7 +348,7 @@ void reportCaught(cQelException *e, Context *saved) {
 char *interpret(Level &lv);
 
 // A try record read at PC: handler, end, kind; PC moves past it.
-char *runTry(Level &outer, bool *jumped) {
+char *runTry(bool *jumped) {
   const auto *code = reinterpret_cast<const uint8_t *>(gQel_Code);
   int16_t handler = Qel_CodeReadI16(code + gQel_PC);
   int16_t end = Qel_CodeReadI16(code + gQel_PC + 2);
@@ -363,7 +362,6 @@ char *runTry(Level &outer, bool *jumped) {
     *jumped = true;
     return nullptr;
   }
-  (void)outer;
   return result;
 }
 
@@ -508,7 +506,7 @@ char *interpret(Level &lv) {
     if (op >= kQelOpcodeCount)                                                                     \
       Qel_Fatal("Illegal instruction code %d at pc=%d", static_cast<int>(op), static_cast<int>(PC)); \
     if (trace)                                                                                     \
-      traceInstruction(code, PC, op);                                                              \
+      traceInstruction(PC, op);                                                              \
     PC = static_cast<int16_t>(PC + 2);                                                             \
     goto *labels[op];                                                                              \
   } while (0)
@@ -1379,7 +1377,7 @@ op_X_PrintPoppedData_X: {
   // ---- Exceptions ----
 op_X_Try_X: {
   bool jumped = false;
-  char *r = runTry(lv, &jumped);
+  char *r = runTry(&jumped);
   if (r) {
     if (lv.isTry && r == lv.frame) {
       if (lv.finally && !lv.inHandler) {
@@ -1820,13 +1818,13 @@ void Qel_ExecTraceCall(cQelProcSym *from, cQelProcSym *to, int calling, int16_t 
   if (!gQel->TraceCalls)
     return;
   char a[200], b[200], line[600];
-  traceName(a, sizeof a, calling ? from : from);
+  traceName(a, sizeof a, from);
   traceName(b, sizeof b, to);
   int n = std::snprintf(line, sizeof line, calling ? "CALL   (%5d) %s calling %s" : "RETURN (%5d) %s returning to %s",
                         static_cast<int>(gQel->TraceCalls), a, b);
   char *file = nullptr;
   int32_t at = 0;
-  cQelProcSym *where = calling ? from : from;
+  cQelProcSym *where = from;
   if (where && n > 0 && static_cast<std::size_t>(n) < sizeof line && where->fileAndLine(&file, &at, pc))
     std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " from line %d in %s",
                   static_cast<int>(at), file ? file : "");

@@ -649,5 +649,19 @@ TEST(ExecCalls, ThroughAProcedureVariable) {
   }
 }
 
+TEST(ExecTrace, InstructionTraceListsEachInstruction) {
+  Outcome o;
+  testing::internal::CaptureStdout();
+  gQel_DoInstTrace = 1;
+  o = binary(kLong, kLong, 2, 3, L_L_Add_L);
+  gQel_DoInstTrace = 0;
+  rtdrovan::consoleFlush();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(o.l, 5);
+  EXPECT_NE(out.find("  4             Lvalue_P ["), std::string::npos) << out;
+  EXPECT_NE(out.find("           L_L_Add_L ["), std::string::npos) << out;
+  EXPECT_NE(out.find("X_UserReturn_X"), std::string::npos) << out;
+}
+
 } // namespace
 
