@@ -12,8 +12,6 @@ namespace {
 
 FILE *gLog = nullptr;
 bool gInterrupt = false;
-RunHook gRunHook = nullptr;
-std::string gProject;
 // Collected pointers the console and projects keep: a root of the collector.
 void *gRoots[8];
 
@@ -209,15 +207,6 @@ void startupWorkingDirectory(const char *) {}
 void startupNotice() {}
 void startupComplete() {}
 
-int32_t runEntry() {
-  consoleFlush();
-  // Nothing to run without a project and without a terminal to read from.
-  if (!gRunHook || (gProject.empty() && !isatty(STDIN_FILENO)))
-    return 0;
-  return gRunHook();
-}
-
-void setRunHook(RunHook hook) { gRunHook = hook; }
 
 int32_t exitPermission() { return 1; }
 
@@ -229,9 +218,6 @@ void shutdownHook() {
 void *rootBlockLow() { return &gRoots[0]; }
 void *rootBlockHigh() { return &gRoots[7]; }
 
-void openProject(const char *fullPath, int32_t) { gProject = fullPath ? fullPath : ""; }
-void runProject(int16_t) {}
-int32_t traceProject(int32_t) { return 0; }
 void showEnvironment(int32_t) {}
 
 void openIncludeFile(const char *, int16_t) {}

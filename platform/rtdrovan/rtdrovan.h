@@ -42,7 +42,10 @@ void startupArguments(int32_t count, char **vector);
 void startupWorkingDirectory(const char *directory);
 void startupNotice();
 void startupComplete();
-// Runs the application; called last by the core's start-up.
+// Runs the application; called last by the core's start-up. A stand-alone
+// application runs main and the process ends with it (status 0, or 1 when
+// main failed; an exception that escaped is fatal); otherwise the console
+// loop reads standard input (project.h).
 int32_t runEntry();
 // Zero refuses an exit.
 int32_t exitPermission();
@@ -51,9 +54,14 @@ void shutdownHook();
 void *rootBlockLow();
 void *rootBlockHigh();
 
-// ---- Projects ----
+// ---- Projects (project.h has the file's form) ----
+// Reads the project's list of sources.
 void openProject(const char *fullPath, int32_t flag);
+// Compiles and runs the sources (with the debugger's source records for
+// debug); main runs later, from the run entry.
 void runProject(int16_t debug);
+// Runs the sources and main; non-zero when all of it succeeded. Mode 1 runs
+// quietly, mode 2 traces every call as well.
 int32_t traceProject(int32_t mode);
 void showEnvironment(int32_t show);
 
@@ -93,9 +101,7 @@ std::string cp1252ToUtf8(const char *text);
 // bytes, become '?').
 std::string utf8ToCp1252(const char *text);
 
-// The hook of the run entry: the console loop and project runs install
-// theirs; without one the run entry returns at once when standard input is
-// not a terminal.
+// A replacement for the run entry's own behaviour (for hosts and tests).
 using RunHook = int32_t (*)();
 void setRunHook(RunHook hook);
 

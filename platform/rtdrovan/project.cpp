@@ -1,0 +1,241 @@
+// Projects and the console loop.
+#include "rtdrovan/project.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langexec.h"
+#include "corelang/langmain.h"
+#include "corelang/lex.h"
+#include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
+
+namespace rtdrovan {
+
+namespace {
+
+Project gProject;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string trimmed(const std::string &line) {
+  std::size_t b = 0, e = line.size();
+  while (b < e && isBlank(line[b]))
+    ++b;
+  while (e > b && isBlank(line[e - 1]))
+    --e;
+  return line.substr(b, e - b);
+}
+
+// Shows a failure of the development environment's own (not a language
+// error, which the core has already reported).
+void showFailure(const std::string &text) { showError(text.c_str()); }
+
+// The text the console hands the compiler; it stays put while compiled.
+std::string gConsoleText;
+
+// Compiles and runs the text as console input, statement by statement at
+// top level; a compile error ends one pass and the next goes on after it.
+// Returns the status of the last failing pass (0: everything compiled and
+// ran), and the exception of that failure in *raised when given.
+int16_t runConsoleText(const std::string &text, cQelException **raised = nullptr) {
+  gConsoleText = text;
+  Qel_LexInit(1, stdin, nullptr);
+  gQel_ConsoleInput = gConsoleText.data();
+  gQel_CurrentConsolePos = gConsoleText.data();
+  int16_t status = 0;
+  int16_t worst = 0;
+  while (gQel_CurrentConsolePos && *gQel_CurrentConsolePos) {
+    char *before = gQel_CurrentConsolePos;
+    cQelException *failure = nullptr;
+    status = Qel_ExecuteSource(&failure);
+    if (status) {
+      worst = status;
+      if (raised)
+        *raised = failure;
+    }
+    consoleFlush();
+    if (gQel_CurrentConsolePos == before)
+      break; // nothing consumed: do not spin
+  }
+  gQel_ConsoleInput = nullptr;
+  gQel_CurrentConsolePos = nullptr;
+  return worst;
+}
+
+// The name a source is included by: the include directive keeps at most
+// 127 characters of it.
+constexpr std::size_t kMaxIncludeName = 127;
+
+bool includeName(const std::string &path, std::string &name) {
+  if (path.size() <= kMaxIncludeName && path.find('"') == std::string::npos) {
+    name = path;
+    return true;
+  }
+  const char *cwd = Qel_EnvGetCwd();
+  std::size_t n = cwd ? std::strlen(cwd) : 0;
+  if (n && path.compare(0, n, cwd) == 0 && path.size() - n <= kMaxIncludeName) {
+    name = path.substr(n);
+    return name.find('"') == std::string::npos;
+  }
+  return false;
+}
+
+// Compiles and runs one source file, read through an include directive so
+// that the compiler knows the file by name.
+bool runSource(const std::string &path) {
+  std::FILE *probe = Qel_Core_fopen(path.c_str(), "r");
+  if (!probe) {
+    showFailure("Can't open source file: " + path);
+    return false;
+  }
+  Qel_Core_fclose(probe);
+  std::string name;
+  if (!includeName(path, name)) {
+    showFailure("Source file name too long: " + path);
+    return false;
+  }
+  return runConsoleText("#include \"" + name + "\"\n") == 0;
+}
+
+} // namespace
+
+bool readProject(const std::string &path, Project &project, std::string &error) {
+  std::ifstream in(cp1252ToUtf8(path.c_str()));
+  if (!in) {
+    error = "Can't open project file: " + path;
+    return false;
+  }
+  project.path = path;
+  project.sources.clear();
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string name = trimmed(line);
+    if (name.empty() || name[0] == '#')
+      continue;
+    project.sources.push_back(name[0] == '/' ? name : folder + name);
+  }
+  return true;
+}
+
+const Project &currentProject() { return gProject; }
+
+void openProject(const char *fullPath, int32_t) {
+  std::string error;
+  Project project;
+  if (!fullPath || !readProject(fullPath, project, error)) {
+    showFailure(fullPath ? error : std::string("No project file given"));
+    gProject = Project();
+    return;
+  }
+  gProject = project;
+}
+
+bool loadProject() {
+  if (gProject.path.empty())
+    return false;
+  for (const std::string &source : gProject.sources)
+    if (!runSource(source))
+      return false;
+  return true;
+}
+
+int32_t runMain(cQelException **failure) {
+  if (failure)
+    *failure = nullptr;
+  if (!Qel_UserProcSymLookup("main") && !Qel_CppProcSymLookup("main"))
+    return -1;
+  cQelException *raised = nullptr;
+  int16_t status = runConsoleText("main();\n", &raised);
+  if (failure)
+    *failure = raised;
+  return status == 0 ? 1 : 0;
+}
+
+void runProject(int16_t debug) {
+  int16_t saved = gQel_CompileWithDebugger;
+  if (debug)
+    gQel_CompileWithDebugger = 1;
+  loadProject();
+  gQel_CompileWithDebugger = saved;
+}
+
+// Trace mode 1 runs the project and its main quietly; mode 2 also traces
+// every call.
+int32_t traceProject(int32_t mode) {
+  if (mode == 2)
+    gQel->TraceCalls = 1;
+  bool ok = loadProject() && runMain(nullptr) != 0;
+  consoleFlush();
+  return ok ? 1 : 0;
+}
+
+void consoleLoop() {
+  // From a terminal each line is run as it is entered; otherwise the whole
+  // input is one text, so that a definition may span lines.
+  if (isatty(STDIN_FILENO)) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin))
+      runConsoleText(utf8ToCp1252(line));
+    return;
+  }
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
+    text.append(chunk, n);
+  if (!text.empty())
+    runConsoleText(utf8ToCp1252(text.c_str()));
+}
+
+} // namespace rtdrovan
+
+// ---- The run entry ----------------------------------------------------------------------
+
+namespace rtdrovan {
+
+namespace {
+
+RunHook gRunHook = nullptr;
+
+// A stand-alone application: main runs and the system ends with it.
+[[noreturn]] void runApplication() {
+  cQelException *failure = nullptr;
+  int32_t result = runMain(&failure);
+  if (result < 0) {
+    showError("Can't run: no main() routine defined");
+    Qel_Exit(1);
+  } else if (result == 0 && failure) {
+    const char *text = failure->GetText();
+    const char *context = failure->GetContext();
+    Qel_Fatal("Uncaught error: %s\n%s\n", text ? text : "", context ? context : "");
+  }
+  Qel_Exit(result == 1 ? 0 : 1);
+  // An exit refused by a notifier leaves nothing else to run.
+  Qel_EnvExit(result == 1 ? 0 : 1);
+}
+
+} // namespace
+
+void setRunHook(RunHook hook) { gRunHook = hook; }
+
+int32_t runEntry() {
+  consoleFlush();
+  if (gRunHook)
+    return gRunHook();
+  if (gQel_StandaloneApp)
+    runApplication();
+  consoleLoop();
+  return 0;
+}
+
+} // namespace rtdrovan

@@ -1,0 +1,117 @@
+// Projects and the console loop, through the drovan program itself: the
+// trace modes end the process with the run's status, a stand-alone run
+// ends with main, and without a project the console reads standard input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "rtdrovan/project.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+class Projects : public testing::Test {
+protected:
+  void SetUp() override {
+    const char *bin = std::getenv("DROVAN_TEST_BIN");
+    ASSERT_NE(bin, nullptr);
+    drovan_ = std::string(bin) + "/drovan";
+    char pattern[] = "/tmp/drovan-project-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  void write(const std::string &name, const std::string &text) {
+    std::ofstream(dir_ + "/" + name) << text;
+  }
+  // Runs drovan with the arguments and standard input, in the temporary folder.
+  Outcome run(const std::string &args, const std::string &input = "") {
+    write("stdin.txt", input);
+    std::string command = "cd '" + dir_ + "' && '" + drovan_ + "' " + args +
+                          " < stdin.txt > out.txt 2>&1";
+    int raw = std::system(command.c_str());
+    std::ifstream in(dir_ + "/out.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+  }
+  void project(const std::string &mainBody) {
+    write("app.dvp", "# the test application\n\n  lib/twice.dv  \n" + dir_ + "/main.dv\n");
+    std::system(("mkdir -p '" + dir_ + "/lib'").c_str());
+    write("lib/twice.dv", "long twice(long x) { return 2 * x; }\n");
+    write("main.dv", "long g;\nvoid recurse() { recurse(); }\nvoid main() { " + mainBody + " }\n");
+  }
+
+  std::string drovan_, dir_;
+};
+
+TEST_F(Projects, ReadingSkipsCommentsAndResolvesPaths) {
+  write("p.dvp", "# comment\n\n  a.dv\r\n  # indented comment\nsub/b.dv\n/abs/c.dv\n");
+  rtdrovan::Project p;
+  std::string error;
+  ASSERT_TRUE(rtdrovan::readProject(dir_ + "/p.dvp", p, error)) << error;
+  EXPECT_EQ(p.sources, (std::vector<std::string>{dir_ + "/a.dv", dir_ + "/sub/b.dv", "/abs/c.dv"}));
+  EXPECT_FALSE(rtdrovan::readProject(dir_ + "/none.dvp", p, error));
+  EXPECT_EQ(error, "Can't open project file: " + dir_ + "/none.dvp");
+}
+
+TEST_F(Projects, TraceModesEndWithTheRunsStatus) {
+  project("g = twice(21);");
+  for (const char *mode : {"-tr", "-gl"}) {
+    Outcome r = run(std::string("-nw ") + mode + " app.dvp");
+    EXPECT_EQ(r.status, 0) << mode << r.out;
+    EXPECT_NE(r.out.find("Drovan (R) Version"), std::string::npos) << r.out;
+  }
+  project("recurse();");
+  Outcome r = run("-nw -tr app.dvp");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Ran out of stack space"), std::string::npos) << r.out;
+}
+
+TEST_F(Projects, MissingSourceFailsTheRun) {
+  write("app.dvp", "gone.dv\n");
+  Outcome r = run("-nw -tr app.dvp");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Can't open source file: " + dir_ + "/gone.dv"), std::string::npos) << r.out;
+}
+
+TEST_F(Projects, StandAloneRunEndsWithMain) {
+  project("g = twice(21);");
+  EXPECT_EQ(run("-r app.dvp").status, 0);
+  project("recurse();");
+  Outcome r = run("-r app.dvp");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Uncaught error: Ran out of stack space"), std::string::npos) << r.out;
+}
+
+TEST_F(Projects, ConsoleReadsStandardInput) {
+  Outcome r = run("-nw", "long twice(long x)\n{\n  return 2 * x;\n}\ntwice(21);\n\"done\";\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("42\n\"done\""), std::string::npos) << r.out;
+  // A compile error stops one statement; the next lines still run.
+  r = run("-nw", "undefinedThing(;\n7 * 6;\n");
+  EXPECT_NE(r.out.find("Compile Error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("42"), std::string::npos) << r.out;
+}
+
+TEST_F(Projects, CommandLineMessagesFromTheProgram) {
+  Outcome r = run("-r x.so");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("-r switch can only be used with project filename"), std::string::npos) << r.out;
+  r = run("-vernum");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\nDROVAN_VERSION = "), std::string::npos) << r.out;
+}
+
+} // namespace
