@@ -262,6 +262,9 @@ void poll() {
 
 // ---- Levels ------------------------------------------------------------------------------
 
+// The frame a step over a call waits for.
+char *gStepOverFP = nullptr;
+
 constexpr int32_t kNoResumption = -2;
 constexpr int32_t kResumeReturn = -1;
 
@@ -455,7 +458,7 @@ bool leftRegion(Level &lv, char **result) {
 bool afterReturn() {
   if (!gQel_Proc)
     return true;
-  if ((gQel_DebuggerFlags & 0x10) && gQel_DebuggerOutFP == gQel_FP) {
+  if ((gQel_DebuggerFlags & 0x10) && gStepOverFP == gQel_FP) {
     gQel_DebuggerFlags = static_cast<int16_t>((gQel_DebuggerFlags & ~0x10) | 0x01);
   }
   return false;
@@ -1480,7 +1483,7 @@ int16_t Qel_ExecCall(int16_t opcode) {
   int16_t flagsBefore = gQel_DebuggerFlags;
   if (gQel_DebuggerFlags & 0x01) {
     gQel_DebuggerFlags = static_cast<int16_t>((gQel_DebuggerFlags & ~0x01) | 0x10);
-    gQel_DebuggerOutFP = gQel_FP;
+    gStepOverFP = gQel_FP;
   } else if (gQel_DebuggerFlags & (0x04 | 0x40)) {
     gQel_DebuggerFlags = static_cast<int16_t>(gQel_DebuggerFlags | 0x01);
   }
