@@ -663,5 +663,25 @@ TEST(ExecTrace, InstructionTraceListsEachInstruction) {
   EXPECT_NE(out.find("X_UserReturn_X"), std::string::npos) << out;
 }
 
+TEST(ExecCalls, StackLimitLooksAtTheCallersFrame) {
+  // depth(n): if (n) depth(n - 1); -- 64-byte frames, back to back.
+  cQelUserProcSym *p = proc("depth", kQelTypeVoid, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(L_JumpZero);
+  int32_t toEnd = a.here();
+  a.i16(0);
+  a.op(Constant_L).i32(static_cast<int32_t>(addr(p))).op(Lvalue_P).i16(8).op(P_Rvalue_L);
+  a.op(One_L).op(L_L_Sub_L).op(X_UserCall_X).i32(1).op(X_CallEnd_X).op(X_Pop);
+  patch(a, toEnd, a.here());
+  a.op(X_UserReturn_X);
+  setCode(p, a);
+  ASSERT_EQ(gQel_SP, gQel_LangStack) << "the frames start at the stack base";
+  // 298 frames: the 298th is made by a call from the 297th.
+  EXPECT_EQ(call(p, {L(297)}).status, 0);
+  // 299 frames: the 298th frame's call is refused.
+  Outcome o = call(p, {L(298)});
+  EXPECT_EQ(o.error, "Ran out of stack space");
+}
+
 } // namespace
 
