@@ -126,11 +126,12 @@ TEST(Host, MemorySetting) {
 }
 
 TEST(Host, OnlyTheFirstHundredArgumentsReachMain) {
-  // Arguments 1 to 98 are user arguments; "-vernum" at position 99 counts,
-  // at position 100 or later it is never seen.
+  // Arguments 1 to 98 are switches ("-nz" does nothing here; more than 16
+  // user arguments would be refused); "-vernum" at position 99 counts, at
+  // position 100 or later it is never seen.
   std::vector<std::string> args{"-nw"};
   for (int i = 2; i < 99; ++i)
-    args.push_back("u" + std::to_string(i));
+    args.push_back("-nz");
   std::vector<std::string> seen = args;
   seen.push_back("-vernum"); // index 99: the hundredth
   Result r = run(drovan(), seen);
