@@ -630,6 +630,7 @@ void Qel_CppTranslatorPragma(const char *rest) {
 }
 
 void Qel_CppExpandLine(char *line, int16_t size) {
+  QEL_ASSERT(line && size > 0, "cppdef", 4);
   allocBuffers();
   int prefix = 0;
   if (gQel_LexInComment) {
