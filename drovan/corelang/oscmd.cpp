@@ -397,6 +397,8 @@ void Qel_CheckDump(int16_t typeID, int32_t checkNumber, cQelObject *object) {
                        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
 }
 
+void Qel_RegisterHeaderFile(const char *name) { rtdrovan::registerHeaderFile(name); }
+
 // Our addresses are 64-bit: "not negative" is taken at that width.
 int32_t Qel_PointerOK(const void *pointer) {
   auto p = reinterpret_cast<intptr_t>(pointer);

@@ -64,6 +64,8 @@ void Qel_DumpSingleLine(const char *format, ...) __attribute__((format(printf, 1
 void Qel_OpenDumpFile();
 void Qel_CloseDumpFile();
 void Qel_CheckDump(int16_t typeID, int32_t checkNumber, cQelObject *object);
+// Tells the development environment of a header file of native classes.
+void Qel_RegisterHeaderFile(const char *name);
 int32_t Qel_PointerOK(const void *pointer);
 int32_t Qel_PointerNotNIL(const void *pointer);
 

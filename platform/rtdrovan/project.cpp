@@ -167,6 +167,8 @@ void runProject(int16_t debug) {
     gQel_CompileWithDebugger = 1;
   loadProject();
   gQel_CompileWithDebugger = saved;
+  // The start-up load is over once the project's sources are in.
+  gQel_InitialLoadComplete = 1;
 }
 
 // Trace mode 1 runs the project and its main quietly; mode 2 also traces

@@ -112,6 +112,9 @@ TEST_F(Prefs, StartUpFontSizesAndStartingValues) {
   // Start-up read no file: the sizes took their fall-backs.
   EXPECT_EQ(gQel_SrcWinPointSize, 12);
   EXPECT_EQ(gQel_ControlFontSize, 10);
+  // Start-up sets both display switches whatever the file says.
+  EXPECT_EQ(gQel_DisplayErrors, 1);
+  EXPECT_EQ(gQel_DisplayWarnings, 1);
   // ExtrudeOK holds true while it reports its default, false.
   EXPECT_EQ(gQel_ExtrudeOK, 1);
   EXPECT_EQ(Qel_AnyToBoolean(Qel_GetUserPreference("ExtrudeOK").getAny()), 0);
