@@ -10,6 +10,7 @@
 #include "corelang/lex.h"
 #include "corelang/object.h"
 #include "corelang/parser.h"
+#include "corelang/prefs.h"
 #include "rtdrovan/rtdrovan.h"
 
 #include <cstdarg>
@@ -47,7 +48,8 @@ bool soloAllocMessages() { return gQel->MemSoloAllocMessages != 0; }
 bool windowsEnabled() { return gQel->WindowsEnabled != 0; }
 // The preferences store is not part of every program; without it the
 // preference ".BatchMode" has its default, false.
-bool batchMode() { return false; }
+// The preference ".BatchMode": no one to ask for a higher limit.
+bool batchMode() { return Qel_GetBooleanPreference(".BatchMode") != 0; }
 
 int16_t currentCodeSpace() { return gQel_CodeSpace; }
 
