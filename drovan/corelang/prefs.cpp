@@ -181,7 +181,23 @@ constexpr int kMemSlack = 150000;
 constexpr int32_t kTwoMegabytes = 2097152;
 constexpr int32_t kTwoGigabytes = 2147483647;
 
+// The text variables hold collected strings of their own: roots of the
+// core's code space, registered once the collected memory exists.
+void registerTextRoots() {
+  static bool registered = false;
+  if (registered || !Qel_MemCsIsInitialized())
+    return;
+  registered = true;
+  int16_t saved = gQel_CodeSpace;
+  gQel_CodeSpace = 0;
+  for (char **root : {&gQel_SrcWinSpecialColor, &gQel_CheckInCmd, &gQel_CheckOutCmd, &gQel_CenturyMethod,
+                      &gQel_Locale})
+    Qel_MemRegisterRoot(root, sizeof *root);
+  gQel_CodeSpace = saved;
+}
+
 cQelDictionary *dictionary(bool create) {
+  registerTextRoots();
   if (!gQel->Preferences && create)
     gQel->Preferences = Qel_Dictionary(1);
   return static_cast<cQelDictionary *>(gQel->Preferences);
@@ -365,6 +381,7 @@ void Qel_PrefSetLocale(Any value) {
   const char *text = Qel_AnyToString(value, 1);
   if (!text || !std::setlocale(LC_ALL, text))
     Qel_RuntimeError("Error in preferences file - could not set locale to %s", text ? text : "");
+  registerTextRoots();
   gQel_Locale = Qel_CopyString(text);
   Qel_KanjiKanjiMode();
 }

@@ -237,6 +237,19 @@ TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
 }
 
+TEST_F(Prefs, TextVariablesSurviveCollections) {
+  Qel_SetStringPreference("CheckInCmd", "ci -u %s");
+  Qel_SetStringPreference("CheckOutCmd", "co -l %s");
+  gQel->Preferences = nullptr; // only the variables hold their copies now
+  gQel->MemParanoia = 1;
+  for (int i = 0; i < 3; ++i)
+    Qel_OutermostCollect();
+  gQel->MemParanoia = 0;
+  EXPECT_TRUE(Qel_IsMemoryBlock(gQel_CheckInCmd));
+  EXPECT_STREQ(gQel_CheckInCmd, "ci -u %s");
+  EXPECT_STREQ(gQel_CheckOutCmd, "co -l %s");
+}
+
 TEST_F(Prefs, DeleteRestoresDefaults) {
   Qel_SetStringPreference("SrcWinSpecialColor", "red");
   EXPECT_STREQ(gQel_SrcWinSpecialColor, "red");
