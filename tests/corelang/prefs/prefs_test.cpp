@@ -16,6 +16,7 @@
 
 #include "corelang/any.h"
 #include "corelang/anydeps.h"
+#include "corelang/array.h"
 #include "corelang/dictary.h"
 #include "corelang/langcpp.h"
 #include "corelang/env/envutils.h"
@@ -210,11 +211,15 @@ TEST_F(Prefs, RoundTripKeepsValues) {
   Qel_SetStringPreference("CheckInCmd", "ci -u %s");
   Qel_SetStringPreference(".Hidden", "never written");
   Qel_SetPreference(Qel_CopyString("NilValue"), Any());
+  Qel_SetPreference(Qel_CopyString("ObjectValue"), Any(kQelIDDictionary, Qel_Dictionary(1)));
+  Qel_SetPreference(Qel_CopyString("ArrayValue"), Any(kQelLongArray1, Qel_Array(kQelTypeLong, 3)));
   Qel_SavePreferences();
 
   std::string text = readFile();
   EXPECT_EQ(text.find(".Hidden"), std::string::npos);
   EXPECT_EQ(text.find("NilValue"), std::string::npos);
+  EXPECT_EQ(text.find("ObjectValue"), std::string::npos);
+  EXPECT_EQ(text.find("ArrayValue"), std::string::npos);
   EXPECT_EQ(filesInDir(), 1) << "the temporary file is renamed into place";
 
   gQel->Preferences = nullptr;
@@ -300,6 +305,16 @@ TEST_F(Prefs, BadLocaleOrMemoryLimitInTheFileIsReportedNotFatal) {
   EXPECT_TRUE(stored("Locale").isNil());
   EXPECT_TRUE(stored("MemoryLimit").isNil());
   EXPECT_EQ(stored("After").getDouble(), 1.0);
+}
+
+TEST_F(Prefs, LocaleIsSetAndKept) {
+  Qel_SetStringPreference("Locale", "C");
+  ASSERT_NE(gQel_Locale, nullptr);
+  EXPECT_STREQ(gQel_Locale, "C");
+  Qel_SetNumericPreference("Locale", 5); // not text: nothing changes
+  EXPECT_STREQ(gQel_Locale, "C");
+  Qel_DeletePreference("Locale"); // only the dictionary changes
+  EXPECT_STREQ(gQel_Locale, "C");
 }
 
 TEST_F(Prefs, HandlersIgnoreOtherValueTypes) {
