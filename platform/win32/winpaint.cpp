@@ -155,6 +155,22 @@ void paintTree(Window* w, std::vector<HWND>& out, bool children) {
     for (Window* c : w->children) paintTree(c, out, true);
 }
 
+// Validation reaches the windows invalidation would: the part of `r` (in
+// w's client coordinates) that falls on each child.
+void validateWindow(Window* w, const RECT& r, bool children, UINT flags) {
+  removeUpdate(w, r);
+  if (w->update.empty()) w->eraseNeeded = false;
+  if (flags & RDW_NOFRAME) w->frameNeeded = false;
+  if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
+  if (!children) return;
+  for (Window* c : w->children) {
+    RECT inChild = rectIntersect(r, c->rect);
+    if (rectEmpty(inChild)) continue;
+    validateWindow(c, rectOffset(inChild, -c->rect.left - c->client.left, -c->rect.top - c->client.top),
+                   true, flags);
+  }
+}
+
 // Pixels of the rectangle `from` (surface coordinates) move by dx, dy.
 void movePixels(cairo_surface_t* s, RECT dst, int dx, int dy) {
   int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
@@ -417,20 +433,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
     if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
   }
   if (flags & RDW_VALIDATE) {
-    std::vector<HWND> tree;
-    paintTree(w, tree, (flags & RDW_ALLCHILDREN) != 0);
-    for (HWND h : tree) {
-      Window* t = fromHandle(h);
-      if (!t) continue;
-      if (t == w) {
-        for (const RECT& r : rects) removeUpdate(t, r);
-      } else {
-        t->update.clear();
-      }
-      if (t->update.empty()) t->eraseNeeded = false;
-      if (flags & RDW_NOFRAME) t->frameNeeded = false;
-      if (flags & RDW_NOINTERNALPAINT) t->internalPaint = false;
-    }
+    for (const RECT& r : rects) validateWindow(w, r, children, flags);
+    if (rects.empty()) validateWindow(w, RECT{}, false, flags);
   }
   if (flags & RDW_NOERASE) w->eraseNeeded = false;
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {

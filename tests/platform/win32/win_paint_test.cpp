@@ -330,3 +330,48 @@ TEST_F(Paint, ScreenDCDrawsOnWindowsUnderIt) {
   DeleteObject(pen);
   DeleteDC(screen);
 }
+
+TEST_F(Paint, RedrawWindowInvalidatesValidatesAndPaintsAtOnce) {
+  HWND w = Harness::createTopLevel("Painter", 100, 80);
+  HWND child = Harness::createChild("Painter", w, 50, 40, 30, 30);
+  h.runUntilIdle();
+  painted.clear();
+  paintColor = RGB(0, 128, 0);
+  RECT r{5, 5, 15, 15};
+  RedrawWindow(w, &r, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(painted.size(), 1u) << "painted before RedrawWindow returns";
+  EXPECT_EQ(painted[0].left, 5);
+  EXPECT_EQ(painted[0].bottom, 15);
+  EXPECT_EQ(Harness::pixel(w, 10, 10), RGB(0, 128, 0));
+  EXPECT_EQ(Harness::pixel(w, 20, 20), RGB(255, 0, 0));
+  EXPECT_FALSE(Harness::hasUpdateRegion(w));
+
+  // Invalidated, then validated before the loop runs: no paint at all.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE);
+  EXPECT_TRUE(Harness::hasUpdateRegion(w));
+  RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE);
+  EXPECT_FALSE(Harness::hasUpdateRegion(w));
+  h.runUntilIdle();
+  EXPECT_EQ(painted.size(), 1u);
+
+  // Validating a part of the parent validates only that part of a child.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  RECT part{0, 0, 60, 80};  // the child's first 10 columns (it stands at x 50)
+  RedrawWindow(w, &part, nullptr, RDW_VALIDATE);
+  RECT left;
+  ASSERT_TRUE(GetUpdateRect(child, &left, FALSE));
+  EXPECT_EQ(left.left, 10);
+  EXPECT_EQ(left.right, 30);
+  EXPECT_TRUE(Harness::hasUpdateRegion(w));
+  RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE);
+  EXPECT_FALSE(Harness::hasUpdateRegion(w));
+  EXPECT_FALSE(Harness::hasUpdateRegion(child));
+
+  // With the children: both repaint, each once.
+  painted.clear();
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(painted.size(), 2u);
+  EXPECT_FALSE(Harness::hasUpdateRegion(child));
+  h.runUntilIdle();
+  EXPECT_EQ(painted.size(), 2u);
+}
