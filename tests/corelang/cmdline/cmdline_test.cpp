@@ -76,6 +76,15 @@ TEST_F(CmdLine, NoArgumentsShowsTheEnvironment) {
   EXPECT_TRUE(userArgs().empty());
 }
 
+TEST_F(CmdLine, ALibraryDefiningMainIsRunWithoutTheConsole) {
+  EXPECT_EQ(process({MAINLIB_PATH, "arg"}), 1);
+  EXPECT_EQ(gQel->ShowConsole, 0);
+  EXPECT_EQ(gQel_CompletedRestore, 1);
+  EXPECT_EQ(userArgs(), std::vector<std::string>{"arg"});
+  gQel->ShowConsole = 1;
+  gQel_CompletedRestore = 0;
+}
+
 TEST_F(CmdLine, UserArgumentsInOrderUpToSixteen) {
   std::vector<std::string> expected;
   for (int i = 1; i <= 15; ++i)

@@ -105,6 +105,19 @@ TEST_F(Projects, ConsoleReadsStandardInput) {
   EXPECT_NE(r.out.find("42"), std::string::npos) << r.out;
 }
 
+TEST_F(Projects, LibraryWithMainRunsItUnlessNr) {
+  Outcome r = run(std::string("'") + MAINLIB_PATH + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("library main ran"), std::string::npos) << r.out;
+  r = run(std::string("-nr '") + MAINLIB_PATH + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("library main ran"), std::string::npos) << r.out;
+  // Without windows something to run needs a trace mode.
+  r = run(std::string("-nw '") + MAINLIB_PATH + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("The -nw switch can only be used with -gl or -tr"), std::string::npos) << r.out;
+}
+
 TEST_F(Projects, CommandLineMessagesFromTheProgram) {
   Outcome r = run("-r x.so");
   EXPECT_EQ(r.status, 1);
