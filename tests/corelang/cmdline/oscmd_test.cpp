@@ -163,6 +163,19 @@ TEST_F(OsCommandFiles, CheckInLimitsAndCancel) {
   EXPECT_FALSE(exists("ran"));
 }
 
+TEST(OsCommands, NativeBuildCommandsForOurToolchain) {
+  char *compile = nullptr, *link = nullptr, *extension = nullptr, *rules = nullptr;
+  Qel_EnvGetCCCmds(&compile, &link, &extension, &rules);
+  ASSERT_TRUE(compile && link && extension && rules);
+  EXPECT_EQ(std::string(compile).rfind("g++ ", 0), 0u) << compile;
+  EXPECT_NE(std::string(compile).find("-fPIC"), std::string::npos);
+  EXPECT_NE(std::string(link).find("-shared"), std::string::npos) << link;
+  EXPECT_EQ(std::string(link).substr(std::strlen(link) - 3), "-o ") << link;
+  EXPECT_STREQ(extension, "so");
+  for (const char *rule : {".ccp.obp:", ".ccl.obl:", ".cca.oba:"})
+    EXPECT_NE(std::string(rules).find(rule), std::string::npos) << rule;
+}
+
 TEST(EnvDiagnostics, DumpLinesAndPointers) {
   gQel_DumpIndent = 2;
   testing::internal::CaptureStdout();
