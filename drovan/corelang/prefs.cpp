@@ -208,8 +208,8 @@ bool isNumericType(short type) { return type >= kQelTypeChar && type <= kQelType
 // The value as a long by the conversions of values (text, numbers, NIL).
 int32_t asLong(Any value) { return Qel_AnyToLong(value.getAny()); }
 
-// A copy of the text that may be kept by a variable (never freed: the
-// collector keeps it alive through the dictionary or drops it later).
+// The variable's own copy of the text (the variables are roots, see
+// registerTextRoots).
 char *keptText(Any value) {
   char *text = value.isNil() ? nullptr : Qel_AnyToString(value, 1);
   return Qel_CopyString(text ? text : "");
