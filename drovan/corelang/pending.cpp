@@ -37,15 +37,12 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
                   gQel_ProcNowDefining->sym_name);
 }
 
-QEL_PENDING void Qel_CreateGlobalEnums() {}
-QEL_PENDING void Qel_CreateCppEntries() {}
 QEL_PENDING void Qel_InitTopLevel() {}
 QEL_PENDING void Qel_ListSymbolTables() {}
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
 QEL_PENDING void Qel_InitUserWindowing() {}
 QEL_PENDING void Qel_NotifyWorkspaceList(int16_t) {}
-QEL_PENDING void Qel_FinishExceptionSyms() {}
 
 QEL_PENDING void Qel_DestroyUserWindows() {}
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }

@@ -16,6 +16,8 @@
 #include "corelang/langchk.h"
 // The preferences store is linked in.
 #include "corelang/prefs.h"
+// The built-in vocabulary is linked in.
+#include "corelang/builtins.h"
 
 class cQelObject;
 
@@ -35,8 +37,6 @@ void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
 
 // ---- Start-up, in the order start-up calls them ---------------------------------------
 
-void Qel_CreateGlobalEnums();
-void Qel_CreateCppEntries();
 // Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
 // and the compiler object.
 void Qel_InitTopLevel();

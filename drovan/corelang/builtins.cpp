@@ -1,0 +1,815 @@
+// Registration of the core's built-in vocabulary. The order of every call is
+// part of the interface signature that compiled libraries are built
+// against, so entries are added in the documented order only.
+#include "corelang/builtins.h"
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+#include "corelang/any.h"
+#include "corelang/array.h"
+#include "corelang/cmdline.h"
+#include "corelang/dbllist.h"
+#include "corelang/dictary.h"
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/exec.h"
+#include "corelang/expglob.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/langexec.h"
+#include "corelang/langmain.h"
+#include "corelang/languser.h"
+#include "corelang/listing.h"
+#include "corelang/mathbi.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/misc.h"
+#include "corelang/numtext.h"
+#include "corelang/object.h"
+#include "corelang/objsyms.h"
+#include "corelang/oscmd.h"
+#include "corelang/prefs.h"
+#include "corelang/procsym.h"
+#include "corelang/qelsprintf.h"
+#include "corelang/qelstring.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "corelang/tree.h"
+#include "rtdrovan/rtdrovan.h"
+
+namespace {
+
+// Documentation group of the builtin functions.
+constexpr int16_t kDocBuiltins = 3;
+
+constexpr uint16_t kVoid = kQelTypeVoid;
+constexpr uint16_t kShort = kQelTypeShort;
+constexpr uint16_t kLong = kQelTypeLong;
+constexpr uint16_t kDouble = kQelTypeDouble;
+constexpr uint16_t kAnyT = kQelTypeAny;
+constexpr uint16_t kString = kQelTypeString;
+constexpr uint16_t kProc = kQelTypeProc;
+constexpr uint16_t kObject = kQelTypeObject;
+constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
+constexpr uint16_t kLongArray = static_cast<uint16_t>(kQelLongArray1);
+constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
+constexpr uint16_t kDoubleArray = 0x4000 | kQelTypeDouble;
+constexpr uint16_t kDictionary = kQelIDDictionary;
+constexpr uint16_t kDataSym = kQelDataSymID;
+constexpr uint16_t kException = kQelTypeException;
+
+// Enumeration types exist only once Qel_DefineCoreEnums has run.
+uint16_t booleanType() { return static_cast<uint16_t>(gQel_BooleanID); }
+uint16_t classType() { return static_cast<uint16_t>(gQel_ClassTypeID); }
+
+Any boolean(int32_t value) { return Qel_EnumToAnyVar(value, booleanType()); }
+Any text(const char *s) { return Any(static_cast<const char *>(Qel_CopyString(s))); }
+Any nilOf(uint16_t type) { return Any::tagged(static_cast<short>(type), 0); }
+
+template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
+
+// One builtin function under construction: parameters go on in order.
+class Builtin {
+public:
+  Builtin(const char *name, uint16_t type, void *address, const char *description,
+          const char *externalName, int16_t group = kDocBuiltins)
+      : mProc(Qel_AddCppFunction(name, type, address)) {
+    mProc->AddDoc(description, group);
+    if (externalName)
+      Qel_AddCppExternalName(mProc, externalName);
+  }
+  Builtin &parm(uint16_t type, const char *name) {
+    Qel_AddCppParm(mProc, type, name);
+    return *this;
+  }
+  Builtin &parm(uint16_t type, const char *name, Any defaultValue) {
+    Qel_AddCppParmWithDefault(mProc, type, defaultValue, name);
+    return *this;
+  }
+  Builtin &varargs() {
+    Qel_AddCppVarargs(mProc);
+    return *this;
+  }
+  cQelCppProcSym *proc() const { return mProc; }
+
+private:
+  cQelCppProcSym *mProc;
+};
+
+// ---- Script globals ---------------------------------------------------------------
+
+void global(const char *name, uint16_t type, void *address, int16_t readOnly, const char *externalName,
+            bool procVisible = false) {
+  cQelGlobalSym *g = Qel_AddCppGlobal(name, type, address, readOnly);
+  if (externalName)
+    Qel_AddCppExternalName(g, externalName);
+  if (procVisible)
+    g->gsym_procvisible = 1;
+}
+
+void createGlobals() {
+  qelGlobals *q = gQel;
+  global("cTraceAll", kLong, &q->TraceAll, 0, "gQel->TraceAll");
+  global("cTraceNone", kLong, &q->TraceNone, 0, "gQel->TraceNone");
+  global("cShowConsole", kLong, &q->ShowConsole, 0, "gQel->ShowConsole");
+  global("cTracePrinter", kShort, &q->TracePrinterCalls, 0, "gQel->TracePrinterCalls");
+  global("cTraceOracle", kShort, &q->TraceOracleCalls, 0, "gQel->TraceOracleCalls");
+  global("cMemParanoia", kShort, &q->MemParanoia, 0, "gQel->MemParanoia");
+  global("cMemCollectPreCheck", kShort, &q->MemCollectPreCheck, 0, "gQel->MemCollectPreCheck");
+  global("cMemCollectPostCheck", kShort, &q->MemCollectPostCheck, 0, "gQel->MemCollectPostCheck");
+  global("cMemCollectMessages", kShort, &q->MemCollectMessages, 0, "gQel->MemCollectMessages");
+  global("cMemSoloAllocMessages", kShort, &q->MemSoloAllocMessages, 0, "gQel->MemSoloAllocMessages");
+  global("cLoggingOutput", kShort, &q->LogConsoleOutput, 1, "gQel->LogConsoleOutput");
+  global("cConditionResult", kShort, &q->ConditionResult, 0, "gQel->ConditionResult");
+  global("cProfilerOn", kShort, &q->ProfilerOn, 0, "gQel->ProfilerOn");
+  global("cUserPreferences", kDictionary, &q->Preferences, 1, "gQel->Preferences");
+  global("cUseDefaultMessage", kShort, &q->UseDefaultMessage, 0, "gQel->UseDefaultMessage");
+  global("cNargs", kLong, &q->Nargs, 1, "gQel->Nargs", true);
+  global("cArguments", kStringArray, &q->UserArguments, 1, "gQel->UserArguments", true);
+  global("cUserCLSIDOffset", kLong, &q->UserCLSIDOffset, 0, "gQel->UserCLSIDOffset");
+  global("cProductVersionNumber", kLong, &q->ProductVersionNumber, 1, "gQel->ProductVersionNumber");
+  global("cwCopyToClipboardUnsafe", kLong, &q->CopyToClipboardUnsafe, 0, "gQel->CopyToClipboardUnsafe");
+  global("cTracingCalls", kLong, &q->TraceCalls, 1, "gQel->TraceCalls");
+  global("cTracingEvents", kShort, &q->TraceEvents, 1, "gQel->TraceEvents");
+  global("cMemNoCollect", kShort, &gQel_MemNoCollect, 0, nullptr);
+  global("cMemNoClobber", kShort, &gQel_MemNoClobber, 0, nullptr);
+  global("cShowLogo", kLong, &gQel_Logo, 0, nullptr);
+}
+
+// ---- Builtin functions --------------------------------------------------------------
+
+void createStringFunctions() {
+  const uint16_t B = booleanType();
+  Builtin("strlen", kLong, entry(&Qel_StringLength), "Return the length in characters of a string",
+          "Qel_StringLength")
+      .parm(kString, "str");
+  Builtin("repeatchar", kString, entry(&Qel_RepeatChar),
+          "Return a string containing a number of repetitions of a character", "Qel_RepeatChar")
+      .parm(kShort, "charToRepeat")
+      .parm(kLong, "nTimes");
+  Builtin("sprintf", kString, entry(&Qel_sprintf),
+          "Return a string made by filling in variable portions of a template", "Qel_sprintf")
+      .parm(kString, "formatStr")
+      .varargs();
+  Builtin("strfind", kLong, entry(&Qel_StringFind),
+          "Return first position in s1 of any of the characters in s2 (-1 if not found)", "Qel_StringFind")
+      .parm(kString, "s1")
+      .parm(kString, "s2");
+  Builtin("strrfind", kLong, entry(&Qel_StringFindRight),
+          "Return rightmost occurrence in s1 of any of the characters in s2 (-1 if not found)",
+          "Qel_StringFindRight")
+      .parm(kString, "s1")
+      .parm(kString, "s2");
+  Builtin("strcmp", kLong, entry(&Qel_CompareStrings),
+          "Compare s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2", "Qel_CompareStrings")
+      .parm(kString, "s1")
+      .parm(kString, "s2")
+      .parm(B, "ignoreCase", boolean(0));
+  Builtin("strncmp", kLong, entry(&Qel_StringNCompare),
+          "Compare the first nchars characters of s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2",
+          "Qel_StringNCompare")
+      .parm(kString, "s1")
+      .parm(kString, "s2")
+      .parm(kLong, "nchars")
+      .parm(B, "ignoreCase", boolean(0));
+  Builtin("strcpy", kString, entry(&Qel_ExternalStringCopy), "Return a copy of str", "Qel_ExternalStringCopy")
+      .parm(kString, "str");
+  Builtin("strncpy", kString, entry(&Qel_ExternalStringNCopy),
+          "Return a copy of the first nchars characters of str", "Qel_ExternalStringNCopy")
+      .parm(kString, "str")
+      .parm(kLong, "nchars");
+  Builtin("strext", kString, entry(&Qel_StringExt),
+          "Return nchars character-long substring of str starting at pos", "Qel_StringExt")
+      .parm(kString, "str")
+      .parm(kLong, "pos")
+      .parm(kLong, "nchars", Any(1000000));
+  Builtin("strloc", kLong, entry(&Qel_StringLoc),
+          "Return position of the first occurrence of searchstr in str, starting at pos", "Qel_StringLoc")
+      .parm(kString, "str")
+      .parm(kString, "searchstr")
+      .parm(kLong, "pos", Any(0))
+      .parm(B, "ignoreCase", boolean(0));
+  Builtin("strrloc", kLong, entry(&Qel_StringLocRight),
+          "Return position of the first occurrence of searchstr in str, starting at right",
+          "Qel_StringLocRight")
+      .parm(kString, "str")
+      .parm(kString, "searchstr")
+      .parm(B, "ignoreCase", boolean(0));
+  Builtin("printf", kVoid, entry(&Qel_Printf),
+          "Output a string made by filling in variable portions of a template", "Qel_Printf")
+      .parm(kString, "formatStr")
+      .varargs();
+  Builtin("cArrayCat", kString, entry(&Qel_ArrayCat), "Concatenate multiple arguments into a string",
+          "Qel_ArrayCat")
+      .varargs();
+  Builtin("cArrayCatSep", kString, entry(&Qel_ArrayCatSep),
+          "Concatenate multiple arguments and insert separators into a string", "Qel_ArrayCatSep")
+      .parm(kString, "separator")
+      .varargs();
+  Builtin("cToUpper", kString, entry(&Qel_ToUpper), "Return a copy of str converted to upper case",
+          "Qel_ToUpper")
+      .parm(kString, "str");
+  Builtin("cToLower", kString, entry(&Qel_ToLower), "Return a copy of str converted to lower case",
+          "Qel_ToLower")
+      .parm(kString, "str");
+  Builtin("cTrimString", kString, entry(&Qel_TrimString),
+          "Trim whitespace from beginning and/or end of a string", "Qel_TrimString")
+      .parm(kString, "str")
+      .parm(kString, "whitespace", text(" \t"))
+      .parm(B, "trimStart", boolean(1))
+      .parm(B, "trimEnd", boolean(1));
+  Builtin("cInitCap", kString, entry(&Qel_cInitCap),
+          "Capitalize the first letter of the first word or all words in a string", "Qel_cInitCap")
+      .parm(kString, "str")
+      .parm(B, "firstOnly", boolean(1))
+      .parm(kString, "whitespace", text(" \t"));
+  Builtin("cReplaceString", kString, entry(&Qel_ReplaceString), "Replace all occurences of matched sub-string",
+          "Qel_ReplaceString")
+      .parm(kString, "str")
+      .parm(kString, "match")
+      .parm(kString, "replace")
+      .parm(B, "ignoreCase", boolean(0));
+  Builtin("cPrettyPrint", kString, entry(&Qel_PrettyPrint),
+          "Return a string with all lines less than the specified width", "Qel_PrettyPrint")
+      .parm(kString, "str")
+      .parm(kLong, "width", Any(80))
+      .parm(kLong, "errorPos", Any(-1))
+      .parm(kString, "errorString", text("*"))
+      .parm(B, "removeNewLines", boolean(0))
+      .parm(B, "removeLeadingWhiteSpace", boolean(0))
+      .parm(kString, "separators", text(" \t,.-:;\n"));
+  Builtin("cC2S", kString, entry(&Qel_C2S), "Convert a single character to a one-character string", "Qel_C2S")
+      .parm(kShort, "character");
+  Builtin("cEscapeChars", kString, entry(&Qel_EscapeChars),
+          "Precede special characters in s1 with escape character", "Qel_EscapeChars")
+      .parm(kString, "s1")
+      .parm(kString, "special_chars")
+      .parm(kShort, "escape_char");
+}
+
+void createLanguageFunctions() {
+  const uint16_t B = booleanType(), T = classType();
+  Builtin("cExecOSCommand", kLong, entry(&Qel_RunSystem), "Run an operating system command", "Qel_RunSystem")
+      .parm(kString, "commandStr");
+  // cGetContext (the interpreter's frame walk) is not built yet.
+  Builtin("cGetTime", kLong, entry(&Qel_GetTime), "Return the time in seconds", "Qel_GetTime");
+  Builtin("cDebugger", kVoid, entry(&Qel_BreakPoint), "Call the debugger, as if from a breakpoint",
+          "Qel_BreakPoint");
+  Builtin("cCompileProc", kProc, entry(&Qel_CompileProc), "Compile an anonymous procedure", "Qel_CompileProc")
+      .parm(kString, "sourceStr");
+  Builtin("cCompileString", kException, entry(&Qel_CompileString),
+          "Call the compiler with the source set to a character string", "Qel_CompileString")
+      .parm(kString, "sourceStr");
+  Builtin("cCreateObject", kObject, entry(&Qel_CreateRuntimeObject), "Create an object of specified type",
+          "Qel_CreateRuntimeObject")
+      .parm(kAnyT, "typeName")
+      .varargs();
+  Builtin("cCallProcedure", kAnyT, entry(&Qel_CallProcByName), "Call a procedure by name",
+          "Qel_CallProcByName")
+      .parm(kString, "procName")
+      .varargs();
+  Builtin("cCreateArray", kAnyT, entry(&Qel_CreateRuntimeArray), "Create an array of specified object types",
+          "Qel_CreateRuntimeArray")
+      .parm(kAnyT, "typeName")
+      .varargs();
+  Builtin("cFlush", kVoid, entry(&Qel_ConsoleFlush), "Flush buffered console output", "Qel_ConsoleFlush");
+  Builtin("cDelay", kVoid, entry(&Qel_EnvDelay), "Suspend execution for specified duration (60ths second)",
+          "Qel_EnvDelay")
+      .parm(kLong, "duration");
+  Builtin("cWait", kVoid, entry(&Qel_EnvWait),
+          "Wait for termination of asynchronous drawing specified duration (60ths second)", "Qel_EnvWait")
+      .parm(kLong, "duration");
+  Builtin("cIsInteger", B, entry(&Qel_IsInteger), "Determine if string represents an integer constant",
+          "Qel_IsInteger")
+      .parm(kString, "str");
+  Builtin("cIsDouble", B, entry(&Qel_IsDouble), "Determine if string represents a double constant",
+          "Qel_IsDouble")
+      .parm(kString, "str");
+  Builtin("cFullPrecision", kString, entry(&Qel_bestPrec), "Return full precision representatoin of a double",
+          "Qel_bestPrec")
+      .parm(kDouble, "x");
+  Builtin("cGetMetaData", kDataSym, entry(&Qel_GetMetaData), "Get the ciDataSym for a data value",
+          "Qel_GetMetaData")
+      .parm(kAnyT, "expression");
+  Builtin("cBeep", kVoid, entry(&Qel_Beep), "Ring bell", "Qel_Beep")
+      .parm(kShort, "duration", Any(static_cast<short>(1)));
+  Builtin("cIsKindOf", B, entry(&Qel_IsKindOf), "Test if a type belongs to a subclass of a second type",
+          "Qel_IsKindOf")
+      .parm(T, "structType")
+      .parm(T, "possibleAncestorType");
+  Builtin("cTypeName", kString, entry(&Qel_TypeName),
+          "Return a string containing the name of a type specified by a type id", "Qel_TypeName")
+      .parm(T, "structType");
+  Builtin("cCheck", kVoid, entry(&Qel_CheckIt), "Utility function to check values in test programs",
+          "Qel_CheckIt")
+      .parm(kString, "routineName")
+      .parm(kLong, "testNumber")
+      .parm(kLong, "testValue");
+  Builtin("cProcDump", kVoid, entry(&Qel_PrintUserProc), "Utility function to output procedure compiled code",
+          "Qel_PrintUserProc")
+      .parm(kString, "procname");
+  Builtin("cError", kVoid, entry(&Qel_UserError), "Signal an error from a user language procedure",
+          "Qel_UserError")
+      .parm(kString, "message")
+      .varargs();
+  Builtin("cAssert", kVoid, entry(&Qel_UserAssert), "Error procedure called from assert macro",
+          "Qel_UserAssert")
+      .parm(kString, "filename")
+      .parm(kShort, "linenumber");
+  Builtin("exit", kVoid, entry(&Qel_UserExit), "Exit from application to operating system", "Qel_UserExit")
+      .parm(kLong, "statcode", Any(0));
+  Builtin("getenv", kString, entry(&Qel_Getenv), "Get value of an environment variable", "Qel_Getenv")
+      .parm(kString, "varname");
+}
+
+void createMemoryFunctions() {
+  Builtin("cCollect", kVoid, entry(&Qel_DoCollect), "Perform an immediate garbage collection", "Qel_DoCollect");
+  Builtin("cMemTypeInfo", kVoid, entry(&Qel_cMemTypeInfo), "Print garbage collector type info",
+          "Qel_cMemTypeInfo")
+      .parm(kLongArray, "countArr", nilOf(kLongArray))
+      .parm(kLongArray, "sizeArr", nilOf(kLongArray));
+  Builtin("cMemZeroStats", kVoid, entry(&Qel_cMemZeroStats), "Zero memory usage statistics",
+          "Qel_cMemZeroStats");
+  Builtin("cMemPrintStats", kVoid, entry(&Qel_cMemPrintStats), "Print out memory usage statistics",
+          "Qel_cMemPrintStats");
+  Builtin("cMemSelfCheck", kVoid, entry(&Qel_cMemSelfCheck), "Perform an internal check of the memory system",
+          "Qel_cMemSelfCheck");
+  Builtin("cMemNumCollect", kLong, entry(&Qel_cMemNumCollect), "Return the total number of garbage-collections",
+          "Qel_cMemNumCollect");
+  Builtin("cMemProtected", kLong, entry(&Qel_cMemProtected),
+          "Return whether the argument is protected from garbage collection", "Qel_cMemProtected")
+      .parm(kLong, "ptr");
+  Builtin("cMemAllocated", kDoubleArray, entry(&Qel_cMemAllocated), "Return memory allocation statistics",
+          "Qel_cMemAllocated")
+      .parm(kDoubleArray, "memArr", nilOf(kDoubleArray));
+}
+
+void createPreferenceFunctions() {
+  const uint16_t B = booleanType();
+  // cLoadWorkspace, cSaveWorkspace, cInitWorkspace: workspaces are not built yet.
+  Builtin("cPrefsDir", kString, entry(&Qel_PrefsDir), "Return location of preference file", "Qel_PrefsDir");
+  Builtin("cSavePrefs", kVoid, entry(&Qel_SavePreferences), "Save user preferences to disk",
+          "Qel_SavePreferences");
+  Builtin("cSetPref", kVoid, entry(&Qel_SetPreference), "Specify a user preference setting", "Qel_SetPreference")
+      .parm(kString, "preferenceName")
+      .parm(kAnyT, "preferenceValue");
+  Builtin("cGetPref", kAnyT, entry(&Qel_GetUserPreference), "Retrieve a user preference setting",
+          "Qel_GetUserPreference")
+      .parm(kString, "preferenceName");
+  Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference), "Remove an entry from the preferences dictionary",
+          "Qel_DeletePreference")
+      .parm(kString, "preferenceName");
+  // cProfile, cProfileClearStats, cProfilePrintStats (the profiler) and
+  // cUserGetMessage (message catalogues) are not built yet.
+  Builtin("cStartLog", kVoid, entry(&Qel_StartConsoleLog), "Send console output to log file",
+          "Qel_StartConsoleLog")
+      .parm(kString, "filename", text("console.log"))
+      .parm(B, "closeIfOpen", boolean(0));
+  Builtin("cEndLog", kVoid, entry(&Qel_EndConsoleLog), "Stop logging console output", "Qel_EndConsoleLog");
+}
+
+// Up to cGetFilenames; the self-test entries would follow it.
+void createLibraryFunctions() {
+  const uint16_t B = booleanType();
+  // cLoadLibrary and cUnloadCodeSpaces are not built yet.
+  Builtin("cListCodeSpaces", kStringArray, entry(&Qel_ListCodeSpaces), "Return code space names and types",
+          "Qel_ListCodeSpaces")
+      .parm(static_cast<uint16_t>(0x4000 | B), "ret_types", nilOf(static_cast<uint16_t>(0x4000 | B)));
+  Builtin("cSetWorkingDirectory", kVoid, entry(&Qel_SetWorkingDirectory),
+          "Set current directory for file operations", "Qel_SetWorkingDirectory")
+      .parm(kString, "pathname");
+  Builtin("cGetWorkingDirectory", kString, entry(&Qel_GetWorkingDirectory),
+          "Retrieve current directory for file operations", "Qel_GetWorkingDirectory");
+  Builtin("cGetFilenames", kStringArray, entry(&Qel_GetFilenames),
+          "Get names of files in the current working directory", "Qel_GetFilenames")
+      .parm(B, "normal_names", boolean(1))
+      .parm(B, "dir_names", boolean(0));
+}
+
+void createSystemFunctions() {
+  const uint16_t B = booleanType();
+  // cFindCmd (the windowing toolkit's process query) is not built yet.
+  Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
+          "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
+  Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent), "Return whether Ipc interface is available",
+          "Qel_IpcInterfacePresent", 18);
+  Builtin("cVersion", kString, entry(&Qel_Version), "Return Drovan version information", "Qel_Version");
+  Builtin("cDrovandoubleToIBMdouble", kCharArray, entry(&Qel_ToIBMdouble),
+          "Return an 8-byte array representing the given double in IBM370 format", "Qel_ToIBMdouble")
+      .parm(kDouble, "value");
+  Builtin toObject("cLongToObject", kObject, entry(&Qel_LongToObject), "Cast a long to an object", nullptr);
+  toObject.parm(kLong, "ptr");
+  Qel_AddCppAddFlag(toObject.proc(), 4);
+  Builtin("getpid", kLong, entry(&Qel_GetPid), "Return process ID", "Qel_GetPid");
+  Builtin("cTraceEvents", B, entry(&Qel_LogEvents), "Start/stop tracing events", "Qel_LogEvents")
+      .parm(B, "onoff");
+  Builtin("cTraceCalls", B, entry(&Qel_TraceCalls), "Start/stop tracing calls", "Qel_TraceCalls")
+      .parm(B, "onoff");
+  Builtin("cPrintStack", kVoid, entry(&rtdrovan::printStack), "Print stack trace to console", "Qel_PrintStack");
+}
+
+// ---- Enumerations ---------------------------------------------------------------------
+
+struct Enumerator {
+  const char *name;
+  int32_t value;
+};
+
+cQelEnumSym *enumeration(const char *name, const char *description, int16_t group,
+                         std::initializer_list<Enumerator> values) {
+  cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
+  e->AddDoc(description, group);
+  for (const Enumerator &v : values)
+    Qel_AddCppEnumerator(e, v.name, v.value);
+  return e;
+}
+
+int16_t idOf(const cQelEnumSym *e) { return static_cast<int16_t>(e->dsym_type & kQelIDMask); }
+
+} // namespace
+
+void Qel_CreateGlobalEnums() {
+  cQelEnumSym *types = enumeration("cClassType", "Types of classes and simple datatypes", 2, {});
+  gQel_ClassTypeID = idOf(types);
+  gQel_TypeEnum = types;
+}
+
+void Qel_DefineCoreEnums() {
+  gQel_BooleanID = idOf(enumeration("cBoolean", "Boolean enumeration", kDocBuiltins, {{"FALSE", 0}, {"TRUE", 1}}));
+  gQel_ReturnStatusID = idOf(enumeration("cReturnStatus", "Return status code", kDocBuiltins,
+                                         {{"cSuccess", 1}, {"cFailure", 0}, {"cAlmostSuccess", 2}}));
+  gQel_MajorExceptID = idOf(enumeration("cMajExceptCode", "Major codes for exceptions", kDocBuiltins,
+                                        {{"cMajExNone", cMajExNone},
+                                         {"cMajExCompile", cMajExCompile},
+                                         {"cMajExRuntime", cMajExRuntime},
+                                         {"cMajExInterrupt", cMajExInterrupt},
+                                         {"cMajExUser", cMajExUser}}));
+  gQel_MinorExceptID = idOf(enumeration("cMinExceptCode", "Minor codes for exceptions", kDocBuiltins,
+                                        {{"cMinExUndefined", cMinExUndefined},
+                                         {"cMinExCompile", cMinExCompile},
+                                         {"cMinExRuntime", cMinExRuntime},
+                                         {"cMinExInterrupt", cMinExInterrupt},
+                                         {"cMinExUser", cMinExUser}}));
+  enumeration("cEditingStyle", "Editor keyboard bindings", kDocBuiltins,
+              {{"cDefaultEditing", 0}, {"cEmacsEditing", 1}, {"cPenEditing", 2}, {"cPrivateEditing", 3}});
+}
+
+void Qel_CreateCppMathEntries() {
+  for (int i = 0; i < gQel_MathEntryCount; ++i) {
+    const QelMathEntry &m = gQel_MathEntries[i];
+    Builtin b(m.name, static_cast<uint16_t>(m.resultType), reinterpret_cast<void *>(m.function), m.description,
+              m.externalName);
+    for (int p = 0; p < m.parameterCount; ++p)
+      b.parm(static_cast<uint16_t>(m.parameterTypes[p]), m.parameterNames[p]);
+  }
+}
+
+void Qel_CreateCppEntries() {
+  createGlobals();
+  Qel_CreateCppMathEntries();
+  createStringFunctions();
+  createLanguageFunctions();
+  createMemoryFunctions();
+  createPreferenceFunctions();
+  createLibraryFunctions();
+  createSystemFunctions();
+}
+
+// ---- Thin builtins ----------------------------------------------------------------------
+
+void Qel_DoCollect() { Qel_OutermostCollect(); }
+void Qel_cMemTypeInfo(cQelArray *countArr, cQelArray *sizeArr) { Qel_MemTypeInfo(countArr, sizeArr); }
+void Qel_cMemZeroStats() { Qel_MemCsZeroStats(); }
+void Qel_cMemPrintStats() { Qel_MemCsPrintStats(); }
+void Qel_cMemSelfCheck() { Qel_MemCsSelfCheck(); }
+std::int32_t Qel_cMemNumCollect() { return Qel_MemCsNumCollect(); }
+cQelArray *Qel_cMemAllocated(cQelArray *memArr) { return Qel_MemAllocated(memArr); }
+
+void Qel_BreakPoint() {
+  if (gQel_UseDebugger)
+    gQel_DebuggerFlags = static_cast<int16_t>(gQel_DebuggerFlags | 1);
+}
+
+// ---- Members of the core classes ----------------------------------------------------------
+//
+// Method entries follow the dispatch protocol: a dynamically bound call goes
+// through the virtual table, so that language overrides apply; a statically
+// bound one (an inherited call from a language subclass) sets the dispatch
+// word back to 1 and runs the native class's own operation.
+
+namespace {
+
+bool staticallyBound() {
+  if (gQel->VirtualDispatch)
+    return false;
+  gQel->VirtualDispatch = 1;
+  return true;
+}
+
+// A dynamically bound call reaches the entry with whatever receiver the
+// program had; NIL is refused before it is dereferenced.
+template <typename T> T *receiver(T *self, const char *method) {
+  if (!self)
+    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
+  return self;
+}
+
+cQelStructSym *classOf(int16_t id, const char *source) {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<uint16_t>(id));
+  if (!cls)
+    Qel_Assert(source, __LINE__);
+  return cls;
+}
+
+// Byte offset of a field in its native class, for field registration.
+template <typename C, typename M> int16_t offsetOf(M C::*member) {
+  alignas(C) static unsigned char probe[sizeof(C)];
+  const C *object = reinterpret_cast<const C *>(probe);
+  return static_cast<int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
+}
+
+cQelCppProcSym *method(cQelStructSym *cls, const char *name, uint16_t type, void *address,
+                       const char *description) {
+  cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, address);
+  proc->AddDoc(description, 0);
+  return proc;
+}
+
+cQelCppProcSym *initialiser(cQelStructSym *cls, void *address, const char *description) {
+  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, address);
+  proc->AddDoc(description, 0);
+  return proc;
+}
+
+// ---- cException ----
+
+cQelException *exceptionInit(cQelObject *, int32_t major, int32_t minor, const char *text) {
+  auto *e = Qel_NewForLanguage<cQelException>(cMajExRuntime, cMinExRuntime, nullptr);
+  e->SetCodes(major, minor);
+  if (text && *text)
+    e->SetText(text);
+  return e;
+}
+
+cQelException *dispatched(cQelException *e, const char *method) {
+  gQel->VirtualDispatch = 1;
+  return receiver(e, method);
+}
+
+char *exceptionContext(cQelException *e) { return dispatched(e, "context")->context(); }
+void exceptionContextSet(cQelException *e, const char *s) { dispatched(e, "contextSet")->contextSet(s); }
+int32_t exceptionMajor(cQelException *e) { return dispatched(e, "majorCode")->majorCode(); }
+void exceptionMajorSet(cQelException *e, int32_t v) { dispatched(e, "majorCodeSet")->majorCodeSet(v); }
+int32_t exceptionMinor(cQelException *e) { return dispatched(e, "minorCode")->minorCode(); }
+void exceptionMinorSet(cQelException *e, int32_t v) { dispatched(e, "minorCodeSet")->minorCodeSet(v); }
+char *exceptionText(cQelException *e) { return dispatched(e, "text")->text(); }
+void exceptionTextSet(cQelException *e, const char *s) { dispatched(e, "textSet")->textSet(s); }
+Any exceptionUserData(cQelException *e) { return dispatched(e, "userData")->userData(); }
+void exceptionUserDataSet(cQelException *e, Any v) { dispatched(e, "userDataSet")->userDataSet(v); }
+
+// ---- ciDoubleList, ciAnyList ----
+
+// A language "new" of a plain list makes a header; a subclass that brings
+// fields of its own makes an element.
+cQelDoubleList *doubleListInit(cQelObject *) {
+  const _constructor_data &top = gQel_NewDataStack[gQel_NewDataDepth];
+  return Qel_NewForLanguage<cQelDoubleList>(static_cast<short>(top.size == 0 ? 1 : 0));
+}
+
+cQelAnyList *anyListInit(cQelObject *, Any value) { return Qel_NewForLanguage<cQelAnyList>(value); }
+
+// ---- cTree, cObjectTree, cTreeIterator ----
+
+cQelTree *treeInit(cQelObject *) { return Qel_NewForLanguage<cQelTree>(); }
+
+cQelObjectTree *objectTreeInit(cQelObject *, const char *name, Any value) {
+  return Qel_NewForLanguage<cQelObjectTree>(name, value);
+}
+
+cQelObjectTree *objectTreeDelete(cQelObjectTree *t, const char *name) {
+  receiver(t, "deleteEntry");
+  return staticallyBound() ? t->cQelObjectTree::deleteEntry(name) : t->deleteEntry(name);
+}
+cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value, int32_t overwrite) {
+  receiver(t, "insertEntry");
+  return staticallyBound() ? t->cQelObjectTree::insertEntry(name, value, overwrite)
+                           : t->insertEntry(name, value, overwrite);
+}
+Any objectTreeLookup(cQelObjectTree *t, const char *name) {
+  receiver(t, "lookup");
+  return staticallyBound() ? t->cQelObjectTree::lookup(name) : t->lookup(name);
+}
+char *objectTreeName(cQelObjectTree *t) {
+  receiver(t, "name");
+  return staticallyBound() ? t->cQelObjectTree::name() : t->name();
+}
+Any objectTreeValue(cQelObjectTree *t) {
+  receiver(t, "value");
+  return staticallyBound() ? t->cQelObjectTree::value() : t->value();
+}
+
+cQelTreeIterator *treeIteratorInit(cQelObject *, cQelTree *tree) {
+  return Qel_NewForLanguage<cQelTreeIterator>(tree);
+}
+cQelTree *treeIteratorNext(cQelTreeIterator *i) {
+  receiver(i, "next");
+  return staticallyBound() ? i->cQelTreeIterator::next() : i->next();
+}
+
+// ---- cDictionary, cDictionaryElement ----
+
+cQelDictionary *dictionaryInit(cQelObject *, int32_t caseSensitive) {
+  return Qel_NewForLanguage<cQelDictionary>(static_cast<short>(caseSensitive == 0 ? 1 : 0));
+}
+
+using Dict = cQelDictionary;
+int32_t dictCaseSensitive(Dict *d) {
+  receiver(d, "caseSensitive");
+  return staticallyBound() ? d->Dict::caseSensitive() : d->caseSensitive();
+}
+int32_t dictEntryExists(Dict *d, const char *name) {
+  receiver(d, "entryExists");
+  return staticallyBound() ? d->Dict::entryExists(name) : d->entryExists(name);
+}
+cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) {
+  receiver(d, "first");
+  return staticallyBound() ? d->Dict::first(i) : d->first(i);
+}
+void dictInsert(Dict *d, const char *name, Any value) {
+  receiver(d, "insert");
+  staticallyBound() ? d->Dict::insert(name, value) : d->insert(name, value);
+}
+void dictInsertNew(Dict *d, const char *name, Any value) {
+  receiver(d, "insertNew");
+  staticallyBound() ? d->Dict::insertNew(name, value) : d->insertNew(name, value);
+}
+cQelTreeIterator *dictIter(Dict *d) {
+  receiver(d, "iter");
+  return staticallyBound() ? d->Dict::iter() : d->iter();
+}
+Any dictLookup(Dict *d, const char *name) {
+  receiver(d, "lookup");
+  return staticallyBound() ? d->Dict::lookup(name) : d->lookup(name);
+}
+cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) {
+  receiver(d, "next");
+  return staticallyBound() ? d->Dict::next(i) : d->next(i);
+}
+void dictRemove(Dict *d, const char *name) {
+  receiver(d, "remove");
+  staticallyBound() ? d->Dict::remove(name) : d->remove(name);
+}
+int32_t dictSize(Dict *d) {
+  receiver(d, "size");
+  return staticallyBound() ? d->Dict::size() : d->size();
+}
+
+char *elementName(cQelDictionaryElement *e) {
+  receiver(e, "name");
+  return staticallyBound() ? e->cQelDictionaryElement::name() : e->name();
+}
+Any elementValue(cQelDictionaryElement *e) {
+  receiver(e, "value");
+  return staticallyBound() ? e->cQelDictionaryElement::value() : e->value();
+}
+
+} // namespace
+
+void Qel_FinishExceptionSyms() {
+  cQelStructSym *cls = classOf(kQelTypeException, "builtins");
+  const auto major = static_cast<uint16_t>(gQel_MajorExceptID), minor = static_cast<uint16_t>(gQel_MinorExceptID);
+  Qel_AddCppField(cls, "myMajorCode", major, offsetOf(&cQelException::myMajorCode), 1);
+  Qel_AddCppField(cls, "myMinorCode", minor, offsetOf(&cQelException::myMinorCode), 1);
+  Qel_AddCppField(cls, "myText", kString, offsetOf(&cQelException::myText), 1);
+  Qel_AddCppField(cls, "myContext", kString, offsetOf(&cQelException::myContext), 1);
+  Qel_AddCppField(cls, "myUserData", kAnyT, offsetOf(&cQelException::myUserData), 1);
+  cQelCppProcSym *init = initialiser(cls, entry(&exceptionInit), "Create and initialize an exception");
+  Qel_AddCppParmWithDefault(init, major, Qel_EnumToAnyVar(cMajExRuntime, major), "majorCode");
+  Qel_AddCppParmWithDefault(init, minor, Qel_EnumToAnyVar(cMinExRuntime, minor), "minorCode");
+  Qel_AddCppParmWithDefault(init, kString, Any(static_cast<const char *>(gQel_NullString)), "text");
+
+  method(cls, "context", kString, entry(&exceptionContext), "Get exception context");
+  Qel_AddCppParm(method(cls, "contextSet", kVoid, entry(&exceptionContextSet), "Set exception context"), kString,
+                 "contextDescription");
+  method(cls, "majorCode", major, entry(&exceptionMajor), "Get exception major code");
+  Qel_AddCppParm(method(cls, "majorCodeSet", kVoid, entry(&exceptionMajorSet), "Set major exception code"), major,
+                 "majorCode");
+  method(cls, "minorCode", minor, entry(&exceptionMinor), "Get exception minor code");
+  Qel_AddCppParm(method(cls, "minorCodeSet", kVoid, entry(&exceptionMinorSet), "Set minor exception code"), minor,
+                 "minorCode");
+  method(cls, "text", kString, entry(&exceptionText), "Get exception text");
+  Qel_AddCppParm(method(cls, "textSet", kVoid, entry(&exceptionTextSet), "Set exception text"), kString,
+                 "textDescription");
+  method(cls, "userData", kAnyT, entry(&exceptionUserData), "Get userdata");
+  Qel_AddCppParm(method(cls, "userDataSet", kVoid, entry(&exceptionUserDataSet), "Set userdata"), kAnyT,
+                 "userdata");
+  Qel_AddCppAddFlag(cls, 16);
+}
+
+void Qel_FinishDoubleListSyms() {
+  cQelStructSym *cls = classOf(kQelIDDoubleList, "builtins");
+  Qel_AddCppField(cls, "myIsHeader", kShort, offsetOf(&cQelDoubleList::dl_isHeader), 1);
+  Qel_AddCppField(cls, "myPrevious", kQelIDDoubleList, offsetOf(&cQelDoubleList::dl_previous), 1);
+  Qel_AddCppField(cls, "myNext", kQelIDDoubleList, offsetOf(&cQelDoubleList::dl_next), 1);
+  initialiser(cls, entry(&doubleListInit), "Initialize doubly-linked-list");
+  Qel_AddCppParm(method(cls, "insertAfter", kVoid, entry(&Qel_DoubleList_insertAfter),
+                        "Insert argument after current (this) member of doubly-linked-list"),
+                 kQelIDDoubleList, "afterItem");
+  Qel_AddCppParm(method(cls, "insertBefore", kVoid, entry(&Qel_DoubleList_insertBefore),
+                        "Insert argument before current (this) member of doubly-linked-list"),
+                 kQelIDDoubleList, "beforeItem");
+  method(cls, "isHeader", booleanType(), entry(&Qel_DoubleList_isHeader), "Return whether entry is head of list");
+  method(cls, "next", kQelIDDoubleList, entry(&Qel_DoubleList_next), "Return next member of doubly-linked-list");
+  method(cls, "previous", kQelIDDoubleList, entry(&Qel_DoubleList_previous),
+         "Return previous member of doubly-linked-list");
+  method(cls, "unlink", kQelIDDoubleList, entry(&Qel_DoubleList_unlink), "Remove current member of doubly-linked-list");
+}
+
+void Qel_FinishAnyListSyms() {
+  cQelStructSym *cls = classOf(kQelIDAnyList, "builtins");
+  cQelFieldSym *value = Qel_AddCppField(cls, "myValue", kAnyT, offsetOf(&cQelAnyList::al_value), 0);
+  Qel_AddCppExternalName(value, "al_value");
+  Qel_AddCppParm(initialiser(cls, entry(&anyListInit), "Initialize AnyList with value"), kAnyT, "anyvalue");
+  method(cls, "value", kAnyT, entry(&Qel_AnyList_value), "Get value from AnyList item");
+}
+
+void Qel_FinishTreeSyms() {
+  cQelStructSym *cls = classOf(kQelIDTree, "builtins");
+  Qel_AddCppField(cls, "myLeft", kQelIDTree, offsetOf(&cQelTree::t_left), 1);
+  Qel_AddCppField(cls, "myRight", kQelIDTree, offsetOf(&cQelTree::t_right), 1);
+  Qel_AddCppField(cls, "myUp", kQelIDTree, offsetOf(&cQelTree::t_up), 1);
+  initialiser(cls, entry(&treeInit), "Create and initialize a Tree node");
+}
+
+void Qel_FinishObjectTreeSyms() {
+  cQelStructSym *cls = classOf(kQelIDObjectTree, "builtins");
+  Qel_AddCppField(cls, "myName", kString, offsetOf(&cQelObjectTree::ot_name), 1);
+  Qel_AddCppField(cls, "myValue", kAnyT, offsetOf(&cQelObjectTree::ot_value), 1);
+  cQelCppProcSym *init =
+      initialiser(cls, entry(&objectTreeInit), "Create an ObjectTree node with a name and a value");
+  Qel_AddCppParm(init, kString, "name");
+  Qel_AddCppParm(init, kAnyT, "value");
+  Qel_AddCppParm(method(cls, "deleteEntry", kQelIDObjectTree, entry(&objectTreeDelete),
+                        "Delete a name and its corresponding value from an ObjectTree"),
+                 kString, "name");
+  cQelCppProcSym *insert = method(cls, "insertEntry", kQelIDObjectTree, entry(&objectTreeInsert),
+                                  "Insert a name:value pair into an ObjectTree");
+  Qel_AddCppParm(insert, kString, "name");
+  Qel_AddCppParm(insert, kAnyT, "value");
+  Qel_AddCppParmWithDefault(insert, booleanType(), boolean(1), "overwrite");
+  Qel_AddCppParm(method(cls, "lookup", kAnyT, entry(&objectTreeLookup),
+                        "Lookup a name in an ObjectTree, returning the value"),
+                 kString, "name");
+  method(cls, "name", kString, entry(&objectTreeName), "Get name from object tree element");
+  method(cls, "value", kAnyT, entry(&objectTreeValue), "Get value from object tree element");
+}
+
+void Qel_FinishTreeIteratorSyms() {
+  cQelStructSym *cls = classOf(kQelIDTreeIterator, "builtins");
+  Qel_AddCppField(cls, "myDirection", kShort, offsetOf(&cQelTreeIterator::ti_state), 1);
+  Qel_AddCppField(cls, "myTree", kQelIDObjectTree, offsetOf(&cQelTreeIterator::ti_current), 1);
+  Qel_AddCppParm(initialiser(cls, entry(&treeIteratorInit), "Create and initialize a Tree Iterator"), kQelIDTree,
+                 "tree");
+  method(cls, "next", kQelIDTree, entry(&treeIteratorNext), "Get next tree node");
+}
+
+void Qel_FinishDictionarySyms() {
+  cQelStructSym *cls = classOf(kQelIDDictionary, "builtins");
+  const uint16_t B = booleanType(), E = kQelIDDictionaryElement, I = kQelIDTreeIterator;
+  Qel_AddCppParmWithDefault(initialiser(cls, entry(&dictionaryInit), "Create an empty Dictionary"), B,
+                            boolean(1), "caseSensitive");
+  method(cls, "caseSensitive", B, entry(&dictCaseSensitive), "Return whether dictionary lookup is case-sensitive");
+  Qel_AddCppParm(method(cls, "entryExists", B, entry(&dictEntryExists), "Return whether a named entry exists"),
+                 kString, "name");
+  Qel_AddCppParmWithDefault(method(cls, "first", E, entry(&dictFirst),
+                                   "Return first name and corresponding value (as ObjectTree)"),
+                            I, nilOf(I), "opt_iter");
+  cQelCppProcSym *insert =
+      method(cls, "insert", kVoid, entry(&dictInsert), "Insert or replace name and corresponding value in Dictionary");
+  Qel_AddCppParm(insert, kString, "name");
+  Qel_AddCppParm(insert, kAnyT, "value");
+  cQelCppProcSym *insertNew = method(cls, "insertNew", kVoid, entry(&dictInsertNew),
+                                     "If name not already in dictionary, insert name and corresponding value");
+  Qel_AddCppParm(insertNew, kString, "name");
+  Qel_AddCppParm(insertNew, kAnyT, "value");
+  method(cls, "iter", I, entry(&dictIter), "Return a new iterator for this dictionary");
+  Qel_AddCppParm(method(cls, "lookup", kAnyT, entry(&dictLookup),
+                        "Return value in Dictionary corresponding to name, or unknown-type any if not found"),
+                 kString, "name");
+  Qel_AddCppParmWithDefault(method(cls, "next", E, entry(&dictNext),
+                                   "Return next name and corresponding value (as ObjectTree)"),
+                            I, nilOf(I), "opt_iter");
+  Qel_AddCppParm(method(cls, "remove", kVoid, entry(&dictRemove), "Remove name and corresponding value from Dictionary"),
+                 kString, "name");
+  method(cls, "size", kLong, entry(&dictSize), "Return number of entries in Dictionary");
+}
+
+void Qel_FinishDictionaryElementSyms() {
+  cQelStructSym *cls = classOf(kQelIDDictionaryElement, "builtins");
+  Qel_AddCppProtectedField(cls, "del_name", kString, offsetOf(&cQelDictionaryElement::del_name));
+  Qel_AddCppProtectedField(cls, "del_value", kAnyT, offsetOf(&cQelDictionaryElement::del_value));
+  method(cls, "name", kString, entry(&elementName), "Return name of dictionary element");
+  method(cls, "value", kAnyT, entry(&elementValue), "Return value of dictionary element");
+}

@@ -1,0 +1,40 @@
+// The core's built-in vocabulary as the language sees it: the script
+// globals over switches of the global record, the builtin functions with
+// their parameters, defaults and descriptions, the core enumerations, and
+// the members of the core classes whose owners left registration to us
+// (cException, the lists, trees and dictionaries).
+//
+// Everything here runs once at start-up with code space 0 current, so each
+// name and type folds into the interface signature: the order of the
+// registrations is part of the interface and must not change.
+#ifndef DROVAN_CORELANG_BUILTINS_H
+#define DROVAN_CORELANG_BUILTINS_H
+
+#include <cstdint>
+
+class cQelArray;
+
+// cClassType, before the class table (its classes add their enumerators).
+void Qel_CreateGlobalEnums();
+// cBoolean, cReturnStatus, cMajExceptCode, cMinExceptCode, cEditingStyle
+// (from the class table, before any member is registered).
+void Qel_DefineCoreEnums();
+// The globals, the mathematical entries, then the builtin functions.
+void Qel_CreateCppEntries();
+// The table of mathbi, in its order.
+void Qel_CreateCppMathEntries();
+
+// ---- Thin builtins over the memory instruments and the debugger ---------------
+
+void Qel_DoCollect();
+void Qel_cMemTypeInfo(cQelArray *countArr, cQelArray *sizeArr);
+void Qel_cMemZeroStats();
+void Qel_cMemPrintStats();
+void Qel_cMemSelfCheck();
+std::int32_t Qel_cMemNumCollect();
+cQelArray *Qel_cMemAllocated(cQelArray *memArr);
+// Asks the interpreter for the debugger at its next poll when the
+// debugger is in use; nothing otherwise.
+void Qel_BreakPoint();
+
+#endif
