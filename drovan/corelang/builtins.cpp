@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "corelang/any.h"
 #include "corelang/array.h"
@@ -22,6 +24,7 @@
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/languser.h"
+#include "corelang/libload.h"
 #include "corelang/listing.h"
 #include "corelang/mathbi.h"
 #include "corelang/mem/memcs.h"
@@ -37,6 +40,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
+#include "lowmem/lowregion.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace {
@@ -63,6 +67,7 @@ constexpr uint16_t kException = kQelTypeException;
 // Enumeration types exist only once Qel_DefineCoreEnums has run.
 uint16_t booleanType() { return static_cast<uint16_t>(gQel_BooleanID); }
 uint16_t classType() { return static_cast<uint16_t>(gQel_ClassTypeID); }
+uint16_t returnStatusType() { return static_cast<uint16_t>(gQel_ReturnStatusID); }
 
 Any boolean(int32_t value) { return Qel_EnumToAnyVar(value, booleanType()); }
 Any text(const char *s) { return Any(static_cast<const char *>(Qel_CopyString(s))); }
@@ -373,7 +378,10 @@ void createPreferenceFunctions() {
 // Up to cGetFilenames; the self-test entries would follow it.
 void createLibraryFunctions() {
   const uint16_t B = booleanType();
-  // cLoadLibrary and cUnloadCodeSpaces are not built yet.
+  Builtin("cLoadLibrary", returnStatusType(), entry(&Qel_LoadLibraries), "Load named dynamic libraries",
+          "Qel_LoadLibraries")
+      .varargs();
+  // cUnloadCodeSpaces needs the deletion of code-space contexts, not built yet.
   Builtin("cListCodeSpaces", kStringArray, entry(&Qel_ListCodeSpaces), "Return code space names and types",
           "Qel_ListCodeSpaces")
       .parm(static_cast<uint16_t>(0x4000 | B), "ret_types", nilOf(static_cast<uint16_t>(0x4000 | B)));
@@ -812,4 +820,85 @@ void Qel_FinishDictionaryElementSyms() {
   Qel_AddCppProtectedField(cls, "del_value", kAnyT, offsetOf(&cQelDictionaryElement::del_value));
   method(cls, "name", kString, entry(&elementName), "Return name of dictionary element");
   method(cls, "value", kAnyT, entry(&elementValue), "Return value of dictionary element");
+}
+
+// ---- Loading libraries ------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSuccess = 1;
+
+const char *stringPayload(Any value) {
+  const char *s = static_cast<const char *>(value.payloadPointer());
+  return s ? s : "";
+}
+
+// The names of the arguments, as written, in argument and element order.
+std::vector<std::string> libraryNames(cQelArray *args) {
+  std::vector<std::string> names;
+  const int32_t n = args && args->body() ? args->extent(1) : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    Any a = args->getAny(i);
+    const short type = a.typeCode();
+    if (!Qel_TypeHasArrayBits(type)) {
+      if (type != kQelTypeString)
+        Qel_RuntimeError("Non-string argument passed to cLoadLibary");
+      names.emplace_back(stringPayload(a));
+      continue;
+    }
+    if (type != static_cast<short>(kStringArray))
+      Qel_RuntimeError("Only 1-dimensional string arrays may be passed to cLoadLibary");
+    auto *array = static_cast<cQelArray *>(a.payloadPointer());
+    const int32_t count = array && array->body() ? array->extent(1) : 0;
+    for (int32_t e = 0; e < count; ++e) {
+      uint32_t bits;
+      std::memcpy(&bits, array->body() + e * array->elementSize(), sizeof bits);
+      const char *name = lowmem::fromLow32<const char>(bits);
+      names.emplace_back(name ? name : "");
+    }
+  }
+  return names;
+}
+
+void forgetPendingPhases(_cppRegProcList *list, int16_t codeSpace) {
+  for (; list; list = list->next)
+    if (list->codeSpace == codeSpace)
+      list->callback = nullptr;
+}
+
+// Undoes a load whose phases have not run: its pending callbacks would
+// otherwise run later in a module that is gone.
+void undoLoad(const std::string &fullPath) {
+  int16_t number = 0;
+  if (!Qel_LocateCodeSpace(fullPath.c_str(), &number))
+    return;
+  forgetPendingPhases(gQel_Phase0, number);
+  forgetPendingPhases(gQel_Phase1, number);
+  forgetPendingPhases(gQel_Phase2, number);
+  if (!Qel_UnloadFailedLibrary(number) && Qel_LocateCodeSpace(fullPath.c_str(), nullptr))
+    Qel_DeleteCodeSpaceRegistration(fullPath.c_str());
+}
+
+} // namespace
+
+std::int32_t Qel_LoadLibraries(cQelArray *args) {
+  std::vector<std::string> names = libraryNames(args);
+  std::vector<std::string> loaded; // full paths, in load order
+  for (const std::string &name : names) {
+    char *full = Qel_EnvFullPathName(name.c_str());
+    std::string fullPath = full ? full : name;
+    if (Qel_LocateCodeSpace(fullPath.c_str(), nullptr))
+      continue;
+    if (Qel_EnvLoadLibrary(fullPath.c_str())) {
+      loaded.push_back(fullPath);
+      continue;
+    }
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+      undoLoad(*it);
+    Qel_RuntimeError("Failed to load library: %s", name.c_str());
+  }
+  gQel_DLLCount = static_cast<int16_t>(gQel_DLLCount + loaded.size());
+  if (!loaded.empty())
+    Qel_DoPhaseInitialization();
+  return kSuccess;
 }

@@ -33,6 +33,10 @@ void Qel_cMemPrintStats();
 void Qel_cMemSelfCheck();
 std::int32_t Qel_cMemNumCollect();
 cQelArray *Qel_cMemAllocated(cQelArray *memArr);
+// The builtin cLoadLibrary: loads every library named by the arguments
+// (strings or one-dimensional string arrays), then runs their phases;
+// cSuccess, or a run-time error after undoing the loads of this call.
+std::int32_t Qel_LoadLibraries(cQelArray *args);
 // Asks the interpreter for the debugger at its next poll when the
 // debugger is in use; nothing otherwise.
 void Qel_BreakPoint();

@@ -8,13 +8,23 @@
 #include <vector>
 
 #include "corelang/any.h"
+#include "corelang/array.h"
+#include "corelang/builtins.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
 #include "corelang/mathbi.h"
 #include "corelang/procsym.h"
+#include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 
 namespace {
+
+constexpr short kStringArray = 0x4000 | kQelTypeString;
+constexpr short kStringArray2 = static_cast<short>(0x8000 | kQelTypeString);
 
 std::vector<cQelSym *> listOf(cQelSym **head) {
   std::vector<cQelSym *> out;
@@ -178,6 +188,51 @@ TEST(BuiltinRegistration, ParametersDefaultsAndFlags) {
   cQelCppProcSym *odbc = function("cdOdbcInterfacePresent");
   ASSERT_NE(odbc, nullptr);
   EXPECT_EQ(odbc->sym_docgroup, 17);
+}
+
+// cLoadLibrary's arguments: the values of a call's variable tail.
+cQelArray *arguments(std::initializer_list<Any> values) {
+  cQelArray *a = Qel_Array(kQelTypeAny, static_cast<int32_t>(values.size()));
+  int32_t i = 0;
+  for (Any v : values)
+    a->set(v, i++);
+  return a;
+}
+
+std::string loadError(cQelArray *args) {
+  cQelException *e = Qel_Protect([&] { Qel_LoadLibraries(args); });
+  return e ? e->GetText() : "";
+}
+
+TEST(BuiltinRegistration, LoadLibraryUndoesTheWholeCallOnAFailure) {
+  const std::string good = std::string(REGLIB_DIR) + "/reg_good.so";
+  const std::string missing = std::string(REGLIB_DIR) + "/no_such_library.so";
+  char *goodText = Qel_CopyString(good.c_str()), *missingText = Qel_CopyString(missing.c_str());
+
+  EXPECT_EQ(loadError(arguments({Any(12)})), "Non-string argument passed to cLoadLibary");
+  EXPECT_EQ(loadError(arguments({Any(kStringArray2, Qel_Array(kQelTypeString, 1, 1))})),
+            "Only 1-dimensional string arrays may be passed to cLoadLibary");
+  EXPECT_EQ(Qel_LoadLibraries(arguments({})), 1);
+
+  // A failure names the library as written and leaves nothing of the call.
+  cQelArray *both = Qel_Array(kQelTypeString, 2);
+  both->set(Any(static_cast<const char *>(goodText)), 0);
+  both->set(Any(static_cast<const char *>(missingText)), 1);
+  const int16_t before = gQel_DLLCount;
+  testing::internal::CaptureStdout();
+  std::string error = loadError(arguments({Any(kStringArray, both)}));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(error, "Failed to load library: " + missing);
+  EXPECT_EQ(Qel_LocateCodeSpace(good.c_str(), nullptr), 0);
+  EXPECT_EQ(gQel_DLLCount, before);
+  EXPECT_EQ(Qel_DoPhaseInitialization(), 1); // nothing of the undone library is left to run
+
+  // Loaded alone it stays; a second call skips it.
+  EXPECT_EQ(Qel_LoadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
+  EXPECT_NE(Qel_LocateCodeSpace(good.c_str(), nullptr), 0);
+  EXPECT_EQ(gQel_DLLCount, before + 1);
+  EXPECT_EQ(Qel_LoadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
+  EXPECT_EQ(gQel_DLLCount, before + 1);
 }
 
 } // namespace
