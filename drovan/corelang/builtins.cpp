@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "corelang/any.h"
@@ -375,7 +376,7 @@ void createPreferenceFunctions() {
   Builtin("cEndLog", kVoid, entry(&Qel_EndConsoleLog), "Stop logging console output", "Qel_EndConsoleLog");
 }
 
-// Up to cGetFilenames; the self-test entries would follow it.
+// Up to cGetFilenames; the self-test entries follow it.
 void createLibraryFunctions() {
   const uint16_t B = booleanType();
   Builtin("cLoadLibrary", returnStatusType(), entry(&Qel_LoadLibraries), "Load named dynamic libraries",
@@ -417,6 +418,96 @@ void createSystemFunctions() {
       .parm(B, "onoff");
   Builtin("cPrintStack", kVoid, entry(&rtdrovan::printStack), "Print stack trace to console", "Qel_PrintStack");
 }
+
+// ---- Native-call self-test entries ------------------------------------------------------
+//
+// One function for every pair of return type and parameter list, so that a
+// program can check the bridge into native code: the results are fixed, and
+// the void ones leave a value derived from their arguments in cTestRetval.
+
+double gTestRetval = 0;
+
+template <typename R> R testResult(int digit) {
+  if constexpr (std::is_same_v<R, char>)
+    return 'A';
+  else if constexpr (std::is_integral_v<R>)
+    return static_cast<R>(digit == 4 ? 65 : 5000);
+  else
+    return static_cast<R>(digit == 4 ? 65.0 : 53.2);
+}
+
+template <typename R, int Digit, typename... P> R testFunction(P...) { return testResult<R>(Digit); }
+
+void testVoid0() { gTestRetval = 123.0; }
+void testVoid1(int16_t s) { gTestRetval = 2.0 * s; }
+void testVoid2(int32_t l) { gTestRetval = 2.0 * l; }
+void testVoid3(double d) { gTestRetval = 2.0 * d; }
+void testVoid4(char c) { gTestRetval = static_cast<signed char>(c); }
+void testVoid5(float f) { gTestRetval = 2.0 * static_cast<double>(f); }
+void testVoid6(int16_t s, int32_t l, char c, double d, float f) {
+  gTestRetval = s + l + static_cast<signed char>(c) + d + static_cast<double>(f);
+}
+void testVoid7(int16_t s, int32_t l, double d) { gTestRetval = s + l + d; }
+
+struct TestParm {
+  uint16_t type;
+  const char *name;
+};
+
+// The parameter lists, by the digit that ends each function's name.
+const std::vector<TestParm> kTestParms[8] = {
+    {},
+    {{kShort, "shortarg"}},
+    {{kLong, "longarg"}},
+    {{kDouble, "doublearg"}},
+    {{kQelTypeChar, "chararg"}},
+    {{kQelTypeFloat, "floatarg"}},
+    {{kShort, "shortarg"}, {kLong, "longarg"}, {kQelTypeChar, "chararg"}, {kDouble, "doublearg"}, {kQelTypeFloat, "floatarg"}},
+    {{kShort, "shortarg"}, {kLong, "longarg"}, {kDouble, "doublearg"}},
+};
+
+template <typename R> std::vector<void *> testFamily() {
+  return {entry(&testFunction<R, 0>),
+          entry(&testFunction<R, 1, int16_t>),
+          entry(&testFunction<R, 2, int32_t>),
+          entry(&testFunction<R, 3, double>),
+          entry(&testFunction<R, 4, char>),
+          entry(&testFunction<R, 5, float>),
+          entry(&testFunction<R, 6, int16_t, int32_t, char, double, float>),
+          entry(&testFunction<R, 7, int16_t, int32_t, double>)};
+}
+
+} // namespace
+
+void Qel_CreateTestEntries() {
+  Qel_AddCppGlobal("cTestRetval", kDouble, &gTestRetval, 0);
+  struct Family {
+    const char *name;
+    uint16_t type;
+    std::vector<void *> functions;
+  };
+  const Family families[] = {
+      {"void", kVoid,
+       {entry(&testVoid0), entry(&testVoid1), entry(&testVoid2), entry(&testVoid3), entry(&testVoid4),
+        entry(&testVoid5), entry(&testVoid6), entry(&testVoid7)}},
+      {"char", kQelTypeChar, testFamily<char>()},
+      {"short", kShort, testFamily<int16_t>()},
+      {"long", kLong, testFamily<int32_t>()},
+      {"float", kQelTypeFloat, testFamily<float>()},
+      {"double", kDouble, testFamily<double>()},
+  };
+  for (const Family &f : families) {
+    for (int digit = 0; digit < 8; ++digit) {
+      std::string name = std::string("z_cpp_") + f.name + "f" + std::to_string(digit);
+      cQelCppProcSym *proc = Qel_AddCppFunction(name.c_str(), f.type, f.functions[static_cast<std::size_t>(digit)]);
+      for (const TestParm &p : kTestParms[digit])
+        Qel_AddCppParm(proc, p.type, p.name);
+      Qel_AddCppAddFlag(proc, 4);
+    }
+  }
+}
+
+namespace {
 
 // ---- Enumerations ---------------------------------------------------------------------
 
@@ -482,6 +573,7 @@ void Qel_CreateCppEntries() {
   createMemoryFunctions();
   createPreferenceFunctions();
   createLibraryFunctions();
+  Qel_CreateTestEntries();
   createSystemFunctions();
 }
 

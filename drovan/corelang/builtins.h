@@ -23,6 +23,9 @@ void Qel_DefineCoreEnums();
 void Qel_CreateCppEntries();
 // The table of mathbi, in its order.
 void Qel_CreateCppMathEntries();
+// The functions z_cpp_<type>f<digit> and the global cTestRetval, with which a
+// program checks calls into native code for every return and parameter type.
+void Qel_CreateTestEntries();
 
 // ---- Thin builtins over the memory instruments and the debugger ---------------
 
