@@ -1,0 +1,28 @@
+#!/bin/sh
+# run_example.sh DROVAN PROJECT.dvp: runs the project traced and without
+# windows, and compares its standard output with PROJECT.out exactly.
+set -u
+drovan=$1
+project=$2
+expected=${project%.dvp}.out
+if [ ! -f "$expected" ]; then
+  echo "no expected output $expected" >&2
+  exit 1
+fi
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+"$drovan" -nw -tr "$project" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+failed=0
+if ! diff -u "$expected" "$work/out"; then
+  failed=1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "drovan ended with status $status" >&2
+  failed=1
+fi
+if [ "$failed" -ne 0 ] && [ -s "$work/err" ]; then
+  echo "standard error:" >&2
+  cat "$work/err" >&2
+fi
+exit "$failed"
