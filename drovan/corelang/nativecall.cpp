@@ -48,24 +48,6 @@ struct CallShape {
 
 std::unordered_map<const cQelCppProcSym *, CallShape> gShapes;
 
-Kind kindOfParam(uint16_t type) {
-  switch (static_cast<short>(type)) {
-  case kQelTypeVoid: Qel_RuntimeError("Void argument in call to C++ function");
-  case kQelTypeChar: Qel_Assert("nativecall", __LINE__);
-  // Only the low half of a short slot is defined; passed as a short, the
-  // call extends it as the callee's compiler expects.
-  case kQelTypeShort: return Kind::Int16;
-  case kQelTypeLong: return Kind::Int32;
-  case kQelTypeFloat: return Kind::Float;
-  case kQelTypeDouble: return Kind::Double;
-  case kQelTypeAny: return Kind::Any;
-  default: break;
-  }
-  if (!Qel_TypeHasArrayBits(static_cast<short>(type)) && Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
-    return Kind::Int32;
-  return Kind::Pointer;
-}
-
 Kind kindOfResult(uint16_t type) {
   switch (static_cast<short>(type)) {
   case kQelTypeVoid: return Kind::Void;
@@ -80,6 +62,17 @@ Kind kindOfResult(uint16_t type) {
   if (!Qel_TypeHasArrayBits(static_cast<short>(type)) && Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
     return Kind::Int32;
   return Kind::Pointer;
+}
+
+// A parameter passes as a result of its type returns, but for void and char.
+// Only the low half of a short slot is defined; passed as a short, the call
+// extends it as the callee's compiler expects.
+Kind kindOfParam(uint16_t type) {
+  switch (static_cast<short>(type)) {
+  case kQelTypeVoid: Qel_RuntimeError("Void argument in call to C++ function");
+  case kQelTypeChar: Qel_Assert("nativecall", __LINE__);
+  default: return kindOfResult(type);
+  }
 }
 
 ffi_type *ffiTypeOf(Kind k) {
