@@ -201,6 +201,8 @@ bool reallyVisible(Window* w);
 POINT clientOriginOnScreen(Window* w);
 LRESULT callProc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
 uint64_t nowMs();
+// A message stamped with the time and the cursor position, as queues post it.
+MSG makeMsg(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Painting helpers.
 void invalidateWindow(Window* w, const RECT* rc, bool erase, bool children, bool frame);

@@ -31,17 +31,6 @@ WPARAM mouseKeys() {
   return wp;
 }
 
-MSG makeInput(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  MSG m{};
-  m.hwnd = hwnd;
-  m.message = msg;
-  m.wParam = wp;
-  m.lParam = lp;
-  m.time = DWORD(nowMs());
-  m.pt = st().cursorPos;
-  return m;
-}
-
 // The window the mouse talks to and where on it: the capture takes all of
 // it as client input.
 HWND mouseTarget(int sx, int sy, int* hit) {
@@ -110,9 +99,9 @@ void injectMouseMove(int sx, int sy) {
     if (!fromHandle(h)) return;
   }
   if (hit == HTCLIENT)
-    postInput(makeInput(h, WM_MOUSEMOVE, mouseKeys(), clientPoint(h, sx, sy)));
+    postInput(makeMsg(h, WM_MOUSEMOVE, mouseKeys(), clientPoint(h, sx, sy)));
   else
-    postInput(makeInput(h, WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(sx, sy)));
+    postInput(makeMsg(h, WM_NCMOUSEMOVE, WPARAM(hit), MAKELPARAM(sx, sy)));
 }
 
 void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
@@ -169,9 +158,9 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
   }
   UINT msg = buttonMessage(button, down, dbl, client);
   if (client)
-    postInput(makeInput(h, msg, mouseKeys(), clientPoint(h, sx, sy)));
+    postInput(makeMsg(h, msg, mouseKeys(), clientPoint(h, sx, sy)));
   else
-    postInput(makeInput(h, msg, WPARAM(hit), MAKELPARAM(sx, sy)));
+    postInput(makeMsg(h, msg, WPARAM(hit), MAKELPARAM(sx, sy)));
 }
 
 void injectMouseWheel(int delta, int sx, int sy) {
@@ -181,7 +170,7 @@ void injectMouseWheel(int delta, int sx, int sy) {
   HWND h = keyboardTarget(&sys);
   if (!h) h = WindowFromPoint(POINT{sx, sy});
   if (!h || blocked(h)) return;
-  postInput(makeInput(h, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), delta), MAKELPARAM(sx, sy)));
+  postInput(makeMsg(h, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), delta), MAKELPARAM(sx, sy)));
 }
 
 void injectKey(UINT vk, bool down, bool extended, bool noChars) {
@@ -209,14 +198,14 @@ void injectKey(UINT vk, bool down, bool extended, bool noChars) {
   if (alt && !ctrl) lp |= 1u << 29;
   if (wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
-  postInput(makeInput(h, msg, vk, LPARAM(lp)), noChars);
+  postInput(makeMsg(h, msg, vk, LPARAM(lp)), noChars);
 }
 
 void injectChar(unsigned char ch) {
   bool sys;
   HWND h = keyboardTarget(&sys);
   if (!h || blocked(h)) return;
-  postInput(makeInput(h, sys ? WM_SYSCHAR : WM_CHAR, ch, 1));
+  postInput(makeMsg(h, sys ? WM_SYSCHAR : WM_CHAR, ch, 1));
 }
 
 }  // namespace dvwin

@@ -140,17 +140,6 @@ void postTo(std::deque<QueuedMsg>& q, const MSG& m, bool front = false) {
   if (GetCurrentThreadId() != s.uiThread) s.backend->wake();
 }
 
-MSG makeMsg(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  MSG m{};
-  m.hwnd = hwnd;
-  m.message = msg;
-  m.wParam = wp;
-  m.lParam = lp;
-  m.time = DWORD(nowMs());
-  m.pt = st().cursorPos;
-  return m;
-}
-
 // The character of a key on a US keyboard, or 0.
 int keyChar(UINT vk, bool shift, bool ctrl, bool caps) {
   if (vk >= 'A' && vk <= 'Z') {
@@ -200,6 +189,17 @@ int keyChar(UINT vk, bool shift, bool ctrl, bool caps) {
 }
 
 }  // namespace
+
+MSG makeMsg(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wp;
+  m.lParam = lp;
+  m.time = DWORD(nowMs());
+  m.pt = st().cursorPos;
+  return m;
+}
 
 void winSetIdleHook(IdleHook hook, void* data) {
   gIdleHook = hook;
