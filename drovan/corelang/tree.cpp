@@ -20,6 +20,21 @@ cQelObjectTree *asNode(cQelTree *t) { return static_cast<cQelObjectTree *>(t); }
 
 bool isBlack(const cQelTree *t) { return !Qel_TreePresent(t) || t->t_colour == kQelTreeBlack; }
 
+// The balancing fixups treat the two sides of a node as mirror images. A
+// side names the link on it and the one across, and the rotations that move
+// a node down towards each.
+struct Side {
+  QelLowPtr<cQelTree> cQelTree::*near;
+  QelLowPtr<cQelTree> cQelTree::*far;
+  void (cQelBalancedTree::*rotateNear)(cQelTree *);
+  void (cQelBalancedTree::*rotateFar)(cQelTree *);
+};
+
+const Side kLeftSide{&cQelTree::t_left, &cQelTree::t_right, &cQelBalancedTree::RotateLeft,
+                     &cQelBalancedTree::RotateRight};
+const Side kRightSide{&cQelTree::t_right, &cQelTree::t_left, &cQelBalancedTree::RotateRight,
+                      &cQelBalancedTree::RotateLeft};
+
 // The first 12 bytes of a name as big-endian numbers, zero-padded, ASCII
 // letters folded to lower case when names compare ignoring case. The pair
 // (bytes 0-7, bytes 8-11) compares as the ordinary byte comparison of the
@@ -345,39 +360,22 @@ cQelObjectTree *cQelBalancedTree::InsertEntry(const char *name, Any value, int o
   while (x != bt_root.get() && x->t_up->t_colour == kQelTreeRed) {
     cQelTree *parent = x->t_up;
     cQelTree *grand = parent->t_up;
-    if (parent == grand->t_left.get()) {
-      cQelTree *uncle = grand->t_right;
-      if (Qel_TreePresent(uncle) && uncle->t_colour == kQelTreeRed) {
-        parent->t_colour = kQelTreeBlack;
-        uncle->t_colour = kQelTreeBlack;
-        grand->t_colour = kQelTreeRed;
-        x = grand;
-        continue;
-      }
-      if (x == parent->t_right.get()) {
-        x = parent;
-        RotateLeft(x);
-      }
-      x->t_up->t_colour = kQelTreeBlack;
-      x->t_up->t_up->t_colour = kQelTreeRed;
-      RotateRight(x->t_up->t_up);
-    } else {
-      cQelTree *uncle = grand->t_left;
-      if (Qel_TreePresent(uncle) && uncle->t_colour == kQelTreeRed) {
-        parent->t_colour = kQelTreeBlack;
-        uncle->t_colour = kQelTreeBlack;
-        grand->t_colour = kQelTreeRed;
-        x = grand;
-        continue;
-      }
-      if (x == parent->t_left.get()) {
-        x = parent;
-        RotateRight(x);
-      }
-      x->t_up->t_colour = kQelTreeBlack;
-      x->t_up->t_up->t_colour = kQelTreeRed;
-      RotateLeft(x->t_up->t_up);
+    const Side &side = parent == grand->t_left.get() ? kLeftSide : kRightSide;
+    cQelTree *uncle = grand->*side.far;
+    if (Qel_TreePresent(uncle) && uncle->t_colour == kQelTreeRed) {
+      parent->t_colour = kQelTreeBlack;
+      uncle->t_colour = kQelTreeBlack;
+      grand->t_colour = kQelTreeRed;
+      x = grand;
+      continue;
     }
+    if (x == (parent->*side.far).get()) {
+      x = parent;
+      (this->*side.rotateNear)(x);
+    }
+    x->t_up->t_colour = kQelTreeBlack;
+    x->t_up->t_up->t_colour = kQelTreeRed;
+    (this->*side.rotateFar)(x->t_up->t_up);
   }
   bt_root->t_colour = kQelTreeBlack;
   return z;
@@ -412,55 +410,30 @@ void cQelBalancedTree::DeleteEntry(const char *name) {
 void cQelBalancedTree::DeleteFixup(cQelTree *x) {
   while (x != bt_root.get() && x->t_colour == kQelTreeBlack) {
     cQelTree *parent = x->t_up;
-    if (x == parent->t_left.get()) {
-      cQelTree *w = parent->t_right;
-      if (w->t_colour == kQelTreeRed) {
-        w->t_colour = kQelTreeBlack;
-        parent->t_colour = kQelTreeRed;
-        RotateLeft(parent);
-        w = parent->t_right;
-      }
-      if (isBlack(w->t_left) && isBlack(w->t_right)) {
-        w->t_colour = kQelTreeRed;
-        x = parent;
-        continue;
-      }
-      if (isBlack(w->t_right)) {
-        w->t_left->t_colour = kQelTreeBlack;
-        w->t_colour = kQelTreeRed;
-        RotateRight(w);
-        w = parent->t_right;
-      }
-      w->t_colour = parent->t_colour;
-      parent->t_colour = kQelTreeBlack;
-      w->t_right->t_colour = kQelTreeBlack;
-      RotateLeft(parent);
-      x = bt_root;
-    } else {
-      cQelTree *w = parent->t_left;
-      if (w->t_colour == kQelTreeRed) {
-        w->t_colour = kQelTreeBlack;
-        parent->t_colour = kQelTreeRed;
-        RotateRight(parent);
-        w = parent->t_left;
-      }
-      if (isBlack(w->t_left) && isBlack(w->t_right)) {
-        w->t_colour = kQelTreeRed;
-        x = parent;
-        continue;
-      }
-      if (isBlack(w->t_left)) {
-        w->t_right->t_colour = kQelTreeBlack;
-        w->t_colour = kQelTreeRed;
-        RotateLeft(w);
-        w = parent->t_left;
-      }
-      w->t_colour = parent->t_colour;
-      parent->t_colour = kQelTreeBlack;
-      w->t_left->t_colour = kQelTreeBlack;
-      RotateRight(parent);
-      x = bt_root;
+    const Side &side = x == parent->t_left.get() ? kLeftSide : kRightSide;
+    cQelTree *w = parent->*side.far;
+    if (w->t_colour == kQelTreeRed) {
+      w->t_colour = kQelTreeBlack;
+      parent->t_colour = kQelTreeRed;
+      (this->*side.rotateNear)(parent);
+      w = parent->*side.far;
     }
+    if (isBlack(w->t_left) && isBlack(w->t_right)) {
+      w->t_colour = kQelTreeRed;
+      x = parent;
+      continue;
+    }
+    if (isBlack(w->*side.far)) {
+      (w->*side.near)->t_colour = kQelTreeBlack;
+      w->t_colour = kQelTreeRed;
+      (this->*side.rotateFar)(w);
+      w = parent->*side.far;
+    }
+    w->t_colour = parent->t_colour;
+    parent->t_colour = kQelTreeBlack;
+    (w->*side.far)->t_colour = kQelTreeBlack;
+    (this->*side.rotateNear)(parent);
+    x = bt_root;
   }
   x->t_colour = kQelTreeBlack;
 }
