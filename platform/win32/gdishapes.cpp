@@ -67,28 +67,20 @@ class ThinLines {
       horizontal(x0, x1, y0);
       return;
     }
-    if (dx >= dy) {
-      int err = 2 * dy - dx;
-      for (int i = 0; i < dx; ++i) {
-        plot(x0, y0);
-        if (err > 0) {
-          y0 += sy;
-          err -= 2 * dx;
-        }
-        err += 2 * dy;
-        x0 += sx;
+    // Step along the longer axis; the error term says when the other moves.
+    bool xMajor = dx >= dy;
+    int &along = xMajor ? x0 : y0, &across = xMajor ? y0 : x0;
+    int dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    int sMajor = xMajor ? sx : sy, sMinor = xMajor ? sy : sx;
+    int err = 2 * dMinor - dMajor;
+    for (int i = 0; i < dMajor; ++i) {
+      plot(x0, y0);
+      if (err > 0) {
+        across += sMinor;
+        err -= 2 * dMajor;
       }
-    } else {
-      int err = 2 * dx - dy;
-      for (int i = 0; i < dy; ++i) {
-        plot(x0, y0);
-        if (err > 0) {
-          x0 += sx;
-          err -= 2 * dy;
-        }
-        err += 2 * dx;
-        y0 += sy;
-      }
+      err += 2 * dMinor;
+      along += sMajor;
     }
   }
 
