@@ -1,0 +1,99 @@
+// A user library in the home directory's libs folder, loaded at start-up and
+// used from compiled text: its function, its class with a field and methods,
+// the dispatch flag of its virtual method, and a language override of that
+// method reached from native code through a call-up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "corelang/env/envutils.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langexec.h"
+#include "corelang/libload.h"
+#include "rtdrovan/rtdrovan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserLibrary : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/drovan-libuse-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    fs::create_directories(home_ / "libs");
+    fs::copy_file(USELIB_PATH, home_ / "libs" / "uselib.so");
+    savedHome_ = gQel_QELHome;
+    gQel_QELHome = Qel_EnvStrDup((home_.string() + "/").c_str());
+    testing::internal::CaptureStdout();
+    Qel_EnvLoadUserLibraries();
+    loadOutput_ = testing::internal::GetCapturedStdout();
+    gQel_UseDebugger = 0;
+    gQel_CompileWithDebugger = 0;
+  }
+  static void TearDownTestSuite() {
+    Qel_EnvFreePtr(gQel_QELHome);
+    gQel_QELHome = savedHome_;
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+
+  // Runs text as cCompileString does; returns what it printed, or the error.
+  static std::string run(std::string text) {
+    testing::internal::CaptureStdout();
+    cQelException *e = Qel_CompileString(text.data());
+    rtdrovan::consoleFlush();
+    std::string out = testing::internal::GetCapturedStdout();
+    if (e)
+      out += std::string("error: ") + (e->GetText() ? e->GetText() : "");
+    return out;
+  }
+
+  static inline fs::path home_;
+  static inline char *savedHome_ = nullptr;
+  static inline std::string loadOutput_;
+};
+
+TEST_F(UserLibrary, LoadsFromTheLibsFolder) {
+  EXPECT_NE(loadOutput_.find("Loading user library " + (home_ / "libs" / "uselib.so").string() + "...succeeded."),
+            std::string::npos)
+      << loadOutput_;
+  EXPECT_EQ(gQel_DLLCount, 1);
+}
+
+TEST_F(UserLibrary, FunctionAndClassAreUsableFromCompiledText) {
+  EXPECT_EQ(run("0 <: UseTwice(21) <: \"\\n\";"), "42\n");
+  EXPECT_EQ(run("cUseWidget gUseW = new cUseWidget();\n"
+                "gUseW.myCount = 5;\n"
+                "0 <: gUseW.count() <: \" \" <: gUseW.scaled(3) <: \" \" <: UseAskScaled(gUseW, 4) <: \"\\n\";"),
+            "5 15 20\n");
+}
+
+TEST_F(UserLibrary, DispatchFlagIsZeroForStaticAndOneForDynamicCalls) {
+  EXPECT_EQ(run("cUseWidget gUseD = new cUseWidget();\n"
+                "gUseD.scaled(1); 0 <: UseLastFlag() <: \"\\n\";\n"
+                "gUseD->cUseWidget::scaled(1); 0 <: UseLastFlag() <: \"\\n\";"),
+            "1\n0\n");
+}
+
+TEST_F(UserLibrary, LanguageOverrideIsReachedThroughACallUp) {
+  // Native code calls the virtual method of a language subclass: the call
+  // goes up to the override, whose inherited call comes back down with
+  // flag 0 and so runs the native body instead of looping.
+  // Without the translator's virtual switch the override takes the native
+  // method's attributes, with a warning first.
+  std::string out = run("class cUseMine : cUseWidget { cUseMine(); long scaled(long by); };\n"
+                "cUseMine::cUseMine() : cUseWidget() {}\n"
+                "long cUseMine::scaled(long by) { return 1000 + cUseWidget::scaled(by); }\n"
+                "cUseMine gUseM = new cUseMine();\n"
+                "gUseM.myCount = 3;\n"
+                "0 <: UseAskScaled(gUseM, 2) <: \" \" <: UseLastFlag() <: \"\\n\";\n"
+                "0 <: gUseM.scaled(2) <: \"\\n\";");
+  EXPECT_TRUE(out.ends_with("\n1006 0\n1006\n")) << out;
+}
+
+} // namespace
