@@ -96,11 +96,8 @@ cQelSwitch *Qel_NewSwitch() {
   static bool rooted = false;
   if (!rooted) {
     // The chain of open switches hangs from static memory.
-    int16_t saved = gQel_CodeSpace;
-    gQel_CodeSpace = 0;
-    Qel_MemRegisterRoot(&gQel_Switch, sizeof gQel_Switch);
-    Qel_MemRegisterRoot(&gQel_SwitchNowIn, sizeof gQel_SwitchNowIn);
-    gQel_CodeSpace = saved;
+    Qel_MemRegisterCoreRoot(&gQel_Switch, sizeof gQel_Switch);
+    Qel_MemRegisterCoreRoot(&gQel_SwitchNowIn, sizeof gQel_SwitchNowIn);
     rooted = true;
   }
   return new cQelSwitch();

@@ -669,10 +669,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   if (!rooted && Qel_MemCsIsInitialized()) {
     // Buffered tokens hold collected texts.
     rooted = true;
-    int16_t saved = gQel_CodeSpace;
-    gQel_CodeSpace = 0;
-    Qel_MemRegisterRoot(gTokenBuffer, sizeof gTokenBuffer);
-    gQel_CodeSpace = saved;
+    Qel_MemRegisterCoreRoot(gTokenBuffer, sizeof gTokenBuffer);
   }
   gQel_TokenStack = gTokenBuffer;
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);

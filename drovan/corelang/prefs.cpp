@@ -188,12 +188,9 @@ void registerTextRoots() {
   if (registered || !Qel_MemCsIsInitialized())
     return;
   registered = true;
-  int16_t saved = gQel_CodeSpace;
-  gQel_CodeSpace = 0;
   for (char **root : {&gQel_SrcWinSpecialColor, &gQel_CheckInCmd, &gQel_CheckOutCmd, &gQel_CenturyMethod,
                       &gQel_Locale})
-    Qel_MemRegisterRoot(root, sizeof *root);
-  gQel_CodeSpace = saved;
+    Qel_MemRegisterCoreRoot(root, sizeof *root);
 }
 
 cQelDictionary *dictionary(bool create) {

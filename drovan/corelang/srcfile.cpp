@@ -34,11 +34,8 @@ void registerRoots() {
   if (done || !Qel_MemCsIsInitialized())
     return;
   done = true;
-  int16_t saved = gQel_CodeSpace;
-  gQel_CodeSpace = 0;
-  Qel_MemRegisterRoot(&gQel_SrcFiles, sizeof gQel_SrcFiles);
-  Qel_MemRegisterRoot(&gQel_BPList, sizeof gQel_BPList);
-  gQel_CodeSpace = saved;
+  Qel_MemRegisterCoreRoot(&gQel_SrcFiles, sizeof gQel_SrcFiles);
+  Qel_MemRegisterCoreRoot(&gQel_BPList, sizeof gQel_BPList);
 }
 
 char *copyText(const char *text) { return text && *text ? Qel_CopyString(text) : gQel_NullString; }

@@ -76,15 +76,12 @@ void registerRoots() {
   if (done || !Qel_MemCsIsInitialized())
     return;
   done = true;
-  int16_t saved = gQel_CodeSpace;
-  gQel_CodeSpace = 0;
-  Qel_MemRegisterRoot(&gQel_FreeGlobalSyms, sizeof gQel_FreeGlobalSyms);
-  Qel_MemRegisterRoot(&gQel_FreeEnumSyms, sizeof gQel_FreeEnumSyms);
-  Qel_MemRegisterRoot(&gQel_FreeStructSyms, sizeof gQel_FreeStructSyms);
-  Qel_MemRegisterRoot(&gQel_FreeObjectSyms, sizeof gQel_FreeObjectSyms);
-  Qel_MemRegisterRoot(&gQel_LabelSyms, sizeof gQel_LabelSyms);
-  Qel_MemRegisterRoot(&gQel_TypeEnum, sizeof gQel_TypeEnum);
-  gQel_CodeSpace = saved;
+  Qel_MemRegisterCoreRoot(&gQel_FreeGlobalSyms, sizeof gQel_FreeGlobalSyms);
+  Qel_MemRegisterCoreRoot(&gQel_FreeEnumSyms, sizeof gQel_FreeEnumSyms);
+  Qel_MemRegisterCoreRoot(&gQel_FreeStructSyms, sizeof gQel_FreeStructSyms);
+  Qel_MemRegisterCoreRoot(&gQel_FreeObjectSyms, sizeof gQel_FreeObjectSyms);
+  Qel_MemRegisterCoreRoot(&gQel_LabelSyms, sizeof gQel_LabelSyms);
+  Qel_MemRegisterCoreRoot(&gQel_TypeEnum, sizeof gQel_TypeEnum);
 }
 
 bool isEnumerator(cQelSym *sym) { return sym->typeID() == kQelEnumeratorSymID; }

@@ -206,11 +206,7 @@ cQelObjectTree *Qel_TreeSentinel() {
     gMakingSentinel = false;
     sentinel->SetTypeID(kQelIDObjectTree);
     gQel_TreeSentinel = sentinel;
-    // A root of the core itself, whichever library made the first node.
-    std::int16_t saved = gQel_CodeSpace;
-    gQel_CodeSpace = 0;
-    Qel_MemRegisterRoot(&gQel_TreeSentinel, sizeof gQel_TreeSentinel);
-    gQel_CodeSpace = saved;
+    Qel_MemRegisterCoreRoot(&gQel_TreeSentinel, sizeof gQel_TreeSentinel);
   }
   return asNode(gQel_TreeSentinel);
 }

@@ -34,11 +34,7 @@ bool gTableRegistered = false;
 
 WrapTable &table() {
   if (!gTableRegistered) {
-    // A root of the core itself, whichever library wraps first.
-    std::int16_t saved = gQel_CodeSpace;
-    gQel_CodeSpace = 0;
-    Qel_MemRegisterRoot(&gTable, sizeof gTable);
-    gQel_CodeSpace = saved;
+    Qel_MemRegisterCoreRoot(&gTable, sizeof gTable);
     gTableRegistered = true;
   }
   return gTable;

@@ -88,6 +88,9 @@ uint32_t Qel_MemCsHardLimit();
 // Registers a block of native memory holding collected pointers, charged to
 // the current code space (gQel_CodeSpace).
 void Qel_MemRegisterRoot(void *start, unsigned length);
+// The same charged to the core (code space 0), whichever library asks first:
+// no unloading drops it.
+void Qel_MemRegisterCoreRoot(void *start, unsigned length);
 void Qel_MemCsRegisterRoot(void *start, unsigned length);
 // Drops every root of a code space (1 to 64).
 void Qel_MemUnRegisterRoot(int codeSpace);

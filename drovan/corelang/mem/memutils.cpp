@@ -3,7 +3,9 @@
 
 using namespace qelmem;
 
-void Qel_MemRegisterRoot(void *start, unsigned length) {
+namespace {
+
+void registerRoot(void *start, unsigned length, int16_t codeSpace) {
   MEM_ASSERT("memutils", gHeap.initialized); // the table exists from set-up on
   MEM_ASSERT("memutils", start != nullptr && length != 0);
   auto address = reinterpret_cast<uintptr_t>(start);
@@ -17,10 +19,16 @@ void Qel_MemRegisterRoot(void *start, unsigned length) {
   MEM_ASSERT("memutils", gHeap.rootCount + 1 < kRootTableSize);
   gHeap.rootStart[gHeap.rootCount] = address;
   gHeap.rootLength[gHeap.rootCount] = length;
-  gHeap.rootCodeSpace[gHeap.rootCount] = currentCodeSpace();
+  gHeap.rootCodeSpace[gHeap.rootCount] = codeSpace;
   ++gHeap.rootCount;
   ++gHeap.stats->rootBlocks;
 }
+
+} // namespace
+
+void Qel_MemRegisterRoot(void *start, unsigned length) { registerRoot(start, length, currentCodeSpace()); }
+
+void Qel_MemRegisterCoreRoot(void *start, unsigned length) { registerRoot(start, length, 0); }
 
 void Qel_MemCsRegisterRoot(void *start, unsigned length) {
   MEM_ASSERT("memutils", gHeap.initialized);

@@ -339,6 +339,22 @@ TEST_F(MemTest, RootsRegisterOnceAndUnregisterByCodeSpace) {
   Qel_MemCsSelfCheck();
 }
 
+TEST_F(MemTest, CoreRootsOutliveTheCodeSpaceThatRegisteredThem) {
+  uint32_t before = gHeap.rootCount;
+  static uintptr_t core[1], lib[1];
+  int16_t saved = gQel_CodeSpace;
+  gQel_CodeSpace = 5;
+  Qel_MemRegisterCoreRoot(core, sizeof core);
+  Qel_MemRegisterRoot(lib, sizeof lib);
+  EXPECT_EQ(gQel_CodeSpace, 5);
+  gQel_CodeSpace = saved;
+  Qel_MemUnRegisterRoot(5);
+  ASSERT_EQ(gHeap.rootCount, before + 1);
+  EXPECT_EQ(gHeap.rootStart[before], reinterpret_cast<uintptr_t>(core));
+  EXPECT_EQ(gHeap.rootCodeSpace[before], 0);
+  Qel_MemCsSelfCheck();
+}
+
 TEST_F(MemTest, NoCollectSuppressesCollections) {
   gQel_MemNoCollect = 1;
   int32_t before = Qel_MemCsNumCollect();
