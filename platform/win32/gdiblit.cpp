@@ -211,6 +211,15 @@ PatternTable patternOf(DC& d) {
   return t;
 }
 
+// A span of a negative extent runs back from its origin: the same span
+// starts at its far end and runs forward.
+void growForward(int& origin, int& extent) {
+  if (extent >= 0)
+    return;
+  origin += extent;
+  extent = -extent;
+}
+
 // The core of BitBlt, StretchBlt, PatBlt and PlgBlt. A mask pixel that is
 // black leaves the destination alone.
 BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
@@ -231,22 +240,10 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     return TRUE;
   // Negative extents mirror; normalise the destination to grow right/down.
   bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
-  if (w < 0) {
-    x += w;
-    w = -w;
-  }
-  if (h < 0) {
-    y += h;
-    h = -h;
-  }
-  if (sw < 0) {
-    sx += sw;
-    sw = -sw;
-  }
-  if (sh < 0) {
-    sy += sh;
-    sh = -sh;
-  }
+  growForward(x, w);
+  growForward(y, h);
+  growForward(sx, sw);
+  growForward(sy, sh);
   int dx0 = x + offX(*d), dy0 = y + offY(*d);
 
   // Snapshot the source rectangle: it may overlap the destination.
