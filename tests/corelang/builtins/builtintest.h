@@ -11,6 +11,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
+#include "support/scopedclass.h"
 
 // The message of the run-time error the call raises, or "" when none.
 template <typename F> std::string errorOf(F &&call) {
@@ -26,33 +27,5 @@ inline cQelArray *anyArgs(std::initializer_list<Any> values) {
     a->set(v, i++);
   return a;
 }
-
-// A class symbol entered for one test when the core has none for the
-// identifier; removed again at the end.
-class ScopedClass {
-public:
-  ScopedClass(const char *name, short id, cQelStructSym *super = nullptr) : id_(id) {
-    if (gQel_ObjectSymbols[id]) {
-      symbol_ = static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
-      return;
-    }
-    symbol_ = new cQelStructSym(name, static_cast<std::uint16_t>(id), super);
-    symbol_->SetTypeID(kQelStructSymID);
-    gQel_ObjectSymbols[id] = symbol_;
-    entered_ = true;
-  }
-  ~ScopedClass() {
-    if (entered_)
-      gQel_ObjectSymbols[id_] = nullptr;
-  }
-  ScopedClass(const ScopedClass &) = delete;
-  ScopedClass &operator=(const ScopedClass &) = delete;
-  cQelStructSym *symbol() const { return symbol_; }
-
-private:
-  short id_;
-  cQelStructSym *symbol_ = nullptr;
-  bool entered_ = false;
-};
 
 #endif

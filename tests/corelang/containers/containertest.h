@@ -9,6 +9,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
+#include "support/scopedclass.h"
 
 // The text of the error the body raises, or "<none>".
 template <typename F> std::string raised(F &&body) {
@@ -27,31 +28,6 @@ public:
 private:
   static constexpr std::uintptr_t kMask = 0x5A5A5A5A5A5A5A5Aull;
   std::uintptr_t bits_ = kMask;
-};
-
-// Enters a class symbol for a built-in identifier while a test runs, when
-// the class table has not entered one, so that values of it count as
-// objects.
-class ScopedClass {
-public:
-  ScopedClass(const char *name, short id) : id_(id) {
-    if (gQel_ObjectSymbols[id])
-      return;
-    auto *cls = new cQelStructSym(name, static_cast<std::uint16_t>(id), nullptr);
-    cls->SetTypeID(kQelStructSymID);
-    gQel_ObjectSymbols[id] = cls;
-    entered_ = true;
-  }
-  ~ScopedClass() {
-    if (entered_)
-      gQel_ObjectSymbols[id_] = nullptr;
-  }
-  ScopedClass(const ScopedClass &) = delete;
-  ScopedClass &operator=(const ScopedClass &) = delete;
-
-private:
-  short id_;
-  bool entered_ = false;
 };
 
 #endif
