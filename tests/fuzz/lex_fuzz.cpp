@@ -8,6 +8,7 @@
 #include "corelang/error.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "support/lexreset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +22,6 @@ extern "C" void *__libc_stack_end;
 namespace {
 
 std::string gIncludeFile; // the file an input of the third kind is written to
-
-void resetLexer() {
-  Qel_LexCloseIncludes();
-  Qel_LexFlushInput();
-  gQel_CppFlevel = 0;
-  gQel_CppTlevel = 0;
-  gQel_LexInComment = 0;
-  gQel_LexStringChar = 0;
-  gQel_LexEOF = 0;
-  gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
-}
 
 } // namespace
 
@@ -74,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (Qel_yylex() != 0) {
     }
   });
-  resetLexer();
+  ResetLexer();
+  gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
   gQel_KanjiMode = 0;
   // Start each input from the same macro table.
   Qel_CppFreeMacros();

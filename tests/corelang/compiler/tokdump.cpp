@@ -57,17 +57,6 @@ void start(const std::string &source, LexInput input) {
 
 } // namespace
 
-void ResetLexer() {
-  Qel_LexCloseIncludes();
-  Qel_LexFlushInput();
-  gQel_CppFlevel = 0;
-  gQel_CppTlevel = 0;
-  gQel_LexInComment = 0;
-  gQel_LexStringChar = 0;
-  gQel_LexUnwoundIncludeStack = 0;
-  gQel_LexEOF = 0;
-}
-
 std::string DumpTokens(const std::string &source, LexInput input) {
   std::string out;
   cQelException *error = Qel_Protect([&] {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/lexreset.h"
+
 // How the text reaches the lexer.
 enum class LexInput { String, Console };
 
@@ -17,8 +19,6 @@ std::string DumpTokens(const std::string &source, LexInput input = LexInput::Str
 // The message of the compile error that lexing source raises, or "" when none.
 std::string LexError(const std::string &source, LexInput input = LexInput::Console);
 
-// Puts the lexer and preprocessor back in their state between compiles.
-void ResetLexer();
 
 // Readable names for the table cases in test listings.
 inline std::string Printable(const char *text) {
