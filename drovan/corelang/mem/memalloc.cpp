@@ -105,6 +105,17 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
   return 0;
 }
 
+// Adds one Area to a Ring; when none can be made, growth is blocked.
+bool addArea(int r) {
+  Area *area = makeArea(r);
+  if (!area) {
+    gHeap.growthBlocked = true;
+    return false;
+  }
+  linkAfterHead(r, area);
+  return true;
+}
+
 // Adds Areas to a Ring; false when one could not be made (growth blocked).
 bool growRing(int r) {
   int32_t n = gHeap.rings[r].count;
@@ -113,14 +124,9 @@ bool growRing(int r) {
     add = 1;
   if (collectMessages())
     Qel_MemLog("Adding %d areas to ring %d\n", add, r);
-  for (int i = 0; i < add; ++i) {
-    Area *area = makeArea(r);
-    if (!area) {
-      gHeap.growthBlocked = true;
+  for (int i = 0; i < add; ++i)
+    if (!addArea(r))
       return false;
-    }
-    linkAfterHead(r, area);
-  }
   gHeap.growthBlocked = false;
   return true;
 }
@@ -147,14 +153,9 @@ bool raiseLimit() {
     gHeap.growthBlocked = true;
     return false;
   }
-  for (int r = 0; r < gHeap.ringCount; ++r) {
-    Area *area = makeArea(r);
-    if (!area) {
-      gHeap.growthBlocked = true;
+  for (int r = 0; r < gHeap.ringCount; ++r)
+    if (!addArea(r))
       return false;
-    }
-    linkAfterHead(r, area);
-  }
   gHeap.growthBlocked = false;
 
   unsigned megabytes = (gHeap.hardLimit + 150000u) >> 20;
@@ -325,12 +326,8 @@ void growAfterCollect() {
     for (int r = 0; r < gHeap.ringCount; ++r) {
       if (want[r] <= 0)
         continue;
-      Area *area = makeArea(r);
-      if (!area) {
-        gHeap.growthBlocked = true;
+      if (!addArea(r))
         return;
-      }
-      linkAfterHead(r, area);
       added = true;
       more = --want[r] > 0 || more;
     }
