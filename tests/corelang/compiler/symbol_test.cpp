@@ -9,6 +9,7 @@
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
 #include "corelang/qelstring.h"
+#include "support/testenum.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,6 @@ protected:
     Qel_SymAppend(Qel_StructSymsHead(), s);
     return s;
   }
-  cQelEnumSym *makeEnum(const char *name, std::initializer_list<std::pair<const char *, int32_t>> values) {
-    int16_t id = Qel_SymAllocateEnumID();
-    cQelEnumSym *e = Qel_NewEnumSym(name, id);
-    gQel_ObjectSymbols[id] = e;
-    Qel_SymAppend(Qel_EnumSymsHead(), e);
-    for (auto &[n, v] : values) {
-      cQelEnumeratorSym *en = Qel_NewEnumeratorSym(n, v);
-      en->ensym_owner = e;
-      Qel_SymAppend(reinterpret_cast<cQelSym **>(&e->esym_values), en);
-    }
-    return e;
-  }
   cQelStructSym *root_ = nullptr;
 
 private:
@@ -92,7 +81,7 @@ TEST_F(SymTables, SameBucketNamesAreToldApart) {
 }
 
 TEST_F(SymTables, LookupsByKind) {
-  cQelEnumSym *colour = makeEnum("Colour", {{"Red", 3}, {"Green", 4}});
+  cQelEnumSym *colour = MakeTestEnum("Colour", {{"Red", 3}, {"Green", 4}});
   cQelStructSym *shape = makeClass("cShape", 200, root_);
   EXPECT_EQ(Qel_StructSymLookup("Colour"), colour);
   EXPECT_EQ(Qel_EnumeratorSymLookup("cShape"), nullptr);
@@ -111,14 +100,14 @@ TEST_F(SymTables, LookupsByKind) {
 }
 
 TEST_F(SymTables, FirstAppendedOfOneNameWins) {
-  cQelEnumSym *e = makeEnum("Twin", {});
-  makeEnum("Other", {{"Twin", 1}});
+  cQelEnumSym *e = MakeTestEnum("Twin", {});
+  MakeTestEnum("Other", {{"Twin", 1}});
   EXPECT_EQ(Qel_KnownNameLookup("Twin"), e);
   EXPECT_EQ(Qel_EnumeratorSymLookup("Twin"), nullptr);
 }
 
 TEST_F(SymTables, ClassTypeEnumerators) {
-  gQel_TypeEnum = makeEnum("cClassType", {});
+  gQel_TypeEnum = MakeTestEnum("cClassType", {});
   cQelStructSym *longSym = makeClass("long", kQelTypeLong, nullptr);
   makeClass("cFoo", 200, root_);
   cQelSym *e = Qel_EnumeratorSymLookup("cLongType");
@@ -132,7 +121,7 @@ TEST_F(SymTables, ClassTypeEnumerators) {
 }
 
 TEST_F(SymTables, LongClassNamesKeepTheirWholeEnumeratorName) {
-  gQel_TypeEnum = makeEnum("cClassType", {});
+  gQel_TypeEnum = MakeTestEnum("cClassType", {});
   std::string name = "c" + std::string(300, 'L');
   makeClass(name.c_str(), 200, root_);
   EXPECT_NE(Qel_EnumeratorSymLookup((name + "Type").c_str()), nullptr);
@@ -289,7 +278,7 @@ TEST_F(SymTables, KindOfAndSizes) {
   EXPECT_EQ(Qel_IDIsKindOfID(0x4000 | 201, 0x8000 | 200), 0);
   EXPECT_EQ(Qel_IDIsKindOfID(kQelTypeAny, kQelTypeAny), 1);
   EXPECT_EQ(Qel_IDIsKindOfID(kQelTypeAny, kQelTypeObject), 0);
-  cQelEnumSym *e = makeEnum("E", {});
+  cQelEnumSym *e = MakeTestEnum("E", {});
   EXPECT_EQ(Qel_SizeOfDatatype(kQelTypeFloat), 4);
   EXPECT_EQ(Qel_SizeOfDatatype(e->dsym_type), 4);
   EXPECT_EQ(Qel_SizeOfDatatype(kQelTypeChar), 1);
@@ -301,7 +290,7 @@ TEST_F(SymTables, KindOfAndSizes) {
 }
 
 TEST_F(SymTables, LexerKnowsTypesAndEnumerators) {
-  makeEnum("Colour", {{"Red", 3}});
+  MakeTestEnum("Colour", {{"Red", 3}});
   makeClass("cShape", 200, root_);
   EXPECT_EQ(DumpTokens("cShape Colour Red"), "DATATYPE(200) DATATYPE(" + std::to_string(Qel_NameToID("Colour")) +
                                                  ") E_CONSTANT(Red)");

@@ -5,6 +5,7 @@
 #include "corelang/expglob.h"
 #include "corelang/opcodes.h"
 #include "corelang/qelstring.h"
+#include "support/testenum.h"
 
 #include <cstring>
 #include <tuple>
@@ -407,8 +408,8 @@ protected:
     GenTest::SetUp();
     nextEnum_ = gQel_NextEnumID;
     typeEnum_ = gQel_TypeEnum;
-    colour_ = makeEnum("eGenColour", {{"genRed", 0}, {"genGreen", 1}, {"genBlue", 7}});
-    types_ = makeEnum("eGenTypes", {{"genString", kQelTypeString}});
+    colour_ = NewTestEnum("eGenColour", {{"genRed", 0}, {"genGreen", 1}, {"genBlue", 7}});
+    types_ = NewTestEnum("eGenTypes", {{"genString", kQelTypeString}});
     gQel_TypeEnum = types_;
   }
   void TearDown() override {
@@ -418,17 +419,6 @@ protected:
     Qel_SymResetTables();
     gQel_NextEnumID = nextEnum_;
     GenTest::TearDown();
-  }
-  cQelEnumSym *makeEnum(const char *name, std::initializer_list<std::pair<const char *, int32_t>> values) {
-    int16_t id = Qel_SymAllocateEnumID();
-    cQelEnumSym *e = Qel_NewEnumSym(name, id);
-    gQel_ObjectSymbols[id] = e;
-    for (auto &[n, v] : values) {
-      cQelEnumeratorSym *en = Qel_NewEnumeratorSym(n, v);
-      en->ensym_owner = e;
-      Qel_SymAppend(reinterpret_cast<cQelSym **>(&e->esym_values), en);
-    }
-    return e;
   }
   uint16_t colour() const { return colour_->dsym_type; }
 

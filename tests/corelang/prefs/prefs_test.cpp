@@ -26,6 +26,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "support/testenum.h"
 
 namespace {
 
@@ -37,19 +38,10 @@ std::string errorOf(void (*call)(Any), Any value) {
 Any stored(const char *name) { return Any::fromDouble(Qel_GetPreference(name)); }
 
 // An enumeration entered for the tests (the core's own when it has none yet).
-cQelEnumSym *ensureEnum(const char *name, std::initializer_list<std::pair<const char *, int32_t>> values) {
+cQelEnumSym *ensureEnum(const char *name, TestEnumValues values) {
   if (cQelSym *sym = Qel_EnumSymLookup(name))
     return static_cast<cQelEnumSym *>(sym);
-  int16_t id = Qel_SymAllocateEnumID();
-  cQelEnumSym *e = Qel_NewEnumSym(name, id);
-  gQel_ObjectSymbols[id] = e;
-  Qel_SymAppend(Qel_EnumSymsHead(), e);
-  for (auto &[n, v] : values) {
-    cQelEnumeratorSym *en = Qel_NewEnumeratorSym(n, v);
-    en->ensym_owner = e;
-    Qel_SymAppend(reinterpret_cast<cQelSym **>(&e->esym_values), en);
-  }
-  return e;
+  return MakeTestEnum(name, values);
 }
 
 // Each test has an empty store and its own preferences directory.
