@@ -49,6 +49,21 @@ public:
   std::vector<uint8_t> bytes;
 };
 
+// 1 to 40 random words, every third an opcode number below 300 and the rest
+// operands, mostly small, so that many blocks parse some way.
+template <typename Random> CodeAsm randomCode(Random &random) {
+  CodeAsm a;
+  int words = 1 + static_cast<int>(random() % 40);
+  for (int w = 0; w < words; ++w) {
+    uint32_t pick = random();
+    if (w % 3 == 0)
+      a.op(static_cast<uint16_t>(pick % 300));
+    else
+      a.i16(static_cast<int16_t>(pick % 5 == 0 ? pick : pick % 64));
+  }
+  return a;
+}
+
 // A copy of some bytes that ends exactly where an inaccessible page begins,
 // so that any read past the end faults.
 class GuardedCopy {

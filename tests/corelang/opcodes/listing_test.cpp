@@ -274,15 +274,7 @@ TEST(Listing, MalformedCodeIsReportedNotReadPast) {
 TEST(Listing, RandomBlocksNeverReadPastTheEnd) {
   std::mt19937 random(1214);
   for (int round = 0; round < 2000; ++round) {
-    CodeAsm a;
-    int words = 1 + static_cast<int>(random() % 40);
-    for (int w = 0; w < words; ++w) {
-      uint32_t pick = random();
-      if (w % 3 == 0)
-        a.op(static_cast<uint16_t>(pick % 300));
-      else
-        a.i16(static_cast<int16_t>(pick % 5 == 0 ? pick : pick % 64));
-    }
+    CodeAsm a = randomCode(random);
     GuardedCopy block(a.data(), a.bytes.size());
     size_t count = 0;
     QelCodeProblem problem;

@@ -490,15 +490,7 @@ TEST(CheckCode, RandomBlocksNeverReadPastTheEnd) {
   std::mt19937 random(20261214);
   int accepted = 0;
   for (int round = 0; round < 3000; ++round) {
-    CodeAsm a;
-    int words = 1 + static_cast<int>(random() % 40);
-    for (int w = 0; w < words; ++w) {
-      uint32_t pick = random();
-      if (w % 3 == 0)
-        a.op(static_cast<uint16_t>(pick % 300));
-      else
-        a.i16(static_cast<int16_t>(pick % 5 == 0 ? pick : pick % 64));
-    }
+    CodeAsm a = randomCode(random);
     GuardedCopy block(a.data(), a.bytes.size());
     QelCodeProblem problem;
     if (!Qel_CheckCode(block.data(), a.size(), &problem))
