@@ -152,6 +152,21 @@ bool holdsObject(Any value) {
   return id >= 21 && Qel_IsClassType(id);
 }
 
+// Moves x down towards the side; its child across takes its place.
+void rotate(cQelTree *x, const Side &side, QelLowPtr<cQelObjectTree> &root) {
+  cQelTree *y = x->*side.far;
+  x->*side.far = (y->*side.near).get();
+  if (Qel_TreePresent(y->*side.near))
+    (y->*side.near)->t_up = x;
+  y->t_up = x->t_up.get();
+  if (!x->t_up)
+    root = asNode(y);
+  else
+    parentLink(x) = y;
+  y->*side.near = x;
+  x->t_up = y;
+}
+
 } // namespace
 
 // ---- cQelTree ----------------------------------------------------------------
@@ -434,37 +449,9 @@ void cQelBalancedTree::DeleteFixup(cQelTree *x) {
   x->t_colour = kQelTreeBlack;
 }
 
-void cQelBalancedTree::RotateLeft(cQelTree *x) {
-  cQelTree *y = x->t_right;
-  x->t_right = y->t_left.get();
-  if (Qel_TreePresent(y->t_left))
-    y->t_left->t_up = x;
-  y->t_up = x->t_up.get();
-  if (!x->t_up)
-    bt_root = asNode(y);
-  else if (x == x->t_up->t_left.get())
-    x->t_up->t_left = y;
-  else
-    x->t_up->t_right = y;
-  y->t_left = x;
-  x->t_up = y;
-}
+void cQelBalancedTree::RotateLeft(cQelTree *x) { rotate(x, kLeftSide, bt_root); }
 
-void cQelBalancedTree::RotateRight(cQelTree *x) {
-  cQelTree *y = x->t_left;
-  x->t_left = y->t_right.get();
-  if (Qel_TreePresent(y->t_right))
-    y->t_right->t_up = x;
-  y->t_up = x->t_up.get();
-  if (!x->t_up)
-    bt_root = asNode(y);
-  else if (x == x->t_up->t_right.get())
-    x->t_up->t_right = y;
-  else
-    x->t_up->t_left = y;
-  y->t_right = x;
-  x->t_up = y;
-}
+void cQelBalancedTree::RotateRight(cQelTree *x) { rotate(x, kRightSide, bt_root); }
 
 void cQelBalancedTree::CopyParts() {
   if (bt_root)
