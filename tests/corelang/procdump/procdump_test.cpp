@@ -39,16 +39,39 @@ std::vector<std::string> instructions(const std::string &listing) {
   return names;
 }
 
+// The listing of a one-line procedure: the statement's instructions, then
+// the return (a text compiled from a string may mark the end as a statement).
+void expectStatementThenReturn(const std::string &listing, const std::vector<std::string> &statement) {
+  std::vector<std::string> names = instructions(listing);
+  ASSERT_GE(names.size(), statement.size() + 1) << listing;
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + statement.size()), statement) << listing;
+  std::vector<std::string> tail(names.begin() + statement.size(), names.end());
+  if (tail.size() == 2) {
+    EXPECT_EQ(tail[0], "X_Statement_X") << listing;
+  }
+  EXPECT_LE(tail.size(), 2u) << listing;
+  EXPECT_EQ(names.back(), "X_UserReturn_X") << listing;
+}
+
 TEST(ProcDump, CompoundAssignmentOfADoubleToALong) {
   std::string out = run("void dumpAddHalf(long x) { x += 2.5; }\ncProcDump(\"dumpAddHalf\");");
   EXPECT_NE(out.find("Code:\nProcedure Version Number = 101\n"), std::string::npos) << out;
   std::vector<std::string> expected = {"X_Statement_X", "Lvalue_P",    "P_PushRvalue_L_P",
                                        "Constant_D",    "X_L_Convert_X_D", "D_D_Add_D",
                                        "D_Convert_L",   "L_P_Store_L", "X_Pop"};
-  std::vector<std::string> names = instructions(out);
-  ASSERT_GE(names.size(), expected.size()) << out;
-  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected) << out;
-  EXPECT_EQ(names.back(), "X_UserReturn_X") << out;
+  expectStatementThenReturn(out, expected);
+}
+
+TEST(ProcDump, AMethodCalledThroughAnObjectTakesTheVirtualCall) {
+  std::string out = run("class cDumpK { cDumpK(); void f(long a); };\n"
+                        "cDumpK::cDumpK() {}\n"
+                        "void cDumpK::f(long a) {}\n"
+                        "void dumpCall(cDumpK o) { o->f(1); }\n"
+                        "cProcDump(\"dumpCall\");");
+  std::vector<std::string> expected = {"X_Statement_X", "Lvalue_P",        "P_PushRvalue_P_P",
+                                       "X_X_ProcUnder_X_P", "One_L",       "X_VirtualCall_X",
+                                       "X_CallEnd_X",   "X_Pop"};
+  expectStatementThenReturn(out, expected);
 }
 
 TEST(ProcDump, DenseCasesGetAJumpTableAndSparseOnesASparseTable) {
