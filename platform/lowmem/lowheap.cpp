@@ -68,7 +68,11 @@ Header *headerOf(const void *block) {
   return h;
 }
 
-char *carve(SizeClass &c) {
+// A block from the free list has been used; one cut from the slab has not,
+// and reads zero as the pages came (fresh or given back), so that \p used
+// tells whether a zeroed block must be cleared.
+char *carve(SizeClass &c, bool &used) {
+  used = c.freeList != nullptr;
   if (c.freeList) {
     FreeNode *node = c.freeList;
     c.freeList = node->next;
@@ -99,9 +103,11 @@ void *alloc(std::size_t size, bool zero) {
   if (total <= kLargestClass) {
     std::uint32_t k = h.classFor(total);
     SizeClass &c = h.classes[k];
-    auto *raw = carve(c);
+    bool used = false;
+    auto *raw = carve(c, used);
     if (!raw)
       return nullptr;
+    zero = zero && used;
     header = reinterpret_cast<Header *>(raw);
     header->klass = k;
     header->size = c.blockSize;

@@ -196,10 +196,11 @@ void areaCheck(const Area *area) {
       CHECK(!(flags & kAtomic));
       CHECK(!bitOf(area, block));
       if (!gQel_MemNoClobber) {
+        const uint32_t expected = area->fresh ? 0 : kFreeFill;
         for (uintptr_t word = block; word < block + size - 4; word += 4) {
           uint32_t value;
           std::memcpy(&value, reinterpret_cast<const void *>(word), 4);
-          CHECK(value == kFreeFill);
+          CHECK(value == expected);
         }
       }
       ++freeBlocks;

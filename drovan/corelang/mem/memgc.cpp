@@ -329,7 +329,10 @@ inline void fill(uintptr_t from, uint32_t bytes) {
 // Rebuilds the free list in address order, adjacent free blocks coalesced.
 // Payloads of free blocks read 0xA3; a block free before the sweep already
 // does, so only what becomes free and the headers that vanish are filled.
+// A fresh Area's free payloads still read zero: its first sweep fills them.
 void sweepArea(Area *area, bool freeAll) {
+  const bool fresh = area->fresh;
+  area->fresh = false;
   area->failHint = kNoFailHint;
   std::memset(area->bitmap, 0, sizeof area->bitmap);
   uint32_t used = 0;
@@ -360,6 +363,8 @@ void sweepArea(Area *area, bool freeAll) {
       ++frees;
       atomicFrees += (flags & kAtomic) != 0;
       freedBytes += size;
+      fill(block, size - 4);
+    } else if (fresh) {
       fill(block, size - 4);
     }
     header->flags = static_cast<uint16_t>(size);

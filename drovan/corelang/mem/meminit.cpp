@@ -41,12 +41,6 @@ bool growRingTable(Ring &ring) {
   return true;
 }
 
-void fillFree(uintptr_t block, uint32_t bytes) {
-  if (gQel_MemNoClobber)
-    bytes = bytes < 4 ? bytes : 4;
-  std::memset(reinterpret_cast<void *>(block), 0xA3, bytes);
-}
-
 } // namespace
 
 Area *makeArea(int ringIndex) {
@@ -77,15 +71,15 @@ Area *makeArea(int ringIndex) {
   area->regionEnd = area->regionStart + kRegionSize;
   area->firstFree = area->regionStart;
   area->nextInRing = area;
+  area->fresh = true;
 
   // One free block covering the region, leading to the end marker.
   BlockHeader *first = headerOf(area->regionStart);
   first->flags = static_cast<uint16_t>(kRegionSize);
   first->link = static_cast<int16_t>(kRegionSize);
-  fillFree(area->regionStart, kRegionSize - 4);
-  BlockHeader *end = headerOf(area->regionEnd);
-  end->flags = 0;
-  end->link = 0;
+  // The end marker (both words 0) and the free payload read zero already:
+  // raw memory comes zeroed, and leaving it untouched keeps an unused Area
+  // down to the one page of its header.
 
   if (ring.blockSize - 4 > gHeap.soloThreshold)
     gHeap.soloThreshold = ring.blockSize - 4;
@@ -111,6 +105,7 @@ void linkAfterHead(int ring, Area *area) {
   if (!head) {
     head = area;
     area->nextInRing = area;
+  area->fresh = true;
     return;
   }
   area->nextInRing = head->nextInRing;

@@ -67,6 +67,10 @@ struct Area {
   uintptr_t firstFree;
   uintptr_t regionStart;
   uintptr_t regionEnd; // the end marker
+  // Not yet swept: free payloads still read zero as the raw memory came, so
+  // that an Area nobody uses costs no resident pages. The first sweep fills
+  // them with the free pattern.
+  bool fresh;
   uint32_t bitmap[32]; // one bit per 16-byte unit, set where an allocated block starts
 };
 

@@ -35,6 +35,28 @@ TEST_F(MemTest, HeapCheckFindsAClobberedFreeBlock) {
       "Memory assert failed in memcheck line");
 }
 
+// A new Area's free space stays as the raw memory came (zero, no resident
+// pages); its first sweep gives every free payload the free pattern, also
+// where a freed block joins the untouched rest.
+TEST_F(MemTest, FreshAreaReadsZeroUntilItsFirstSweep) {
+  registerRoots();
+  auto *area = gHeap.rings[0].table[0].area;
+  ASSERT_TRUE(area->fresh);
+  EXPECT_EQ(reinterpret_cast<uint32_t *>(area->firstFree)[10], 0u);
+  EXPECT_EQ(qelmem::headerOf(area->regionEnd)->flags, 0);
+  for (int i = 0; i < 20; ++i)
+    hiddenAlloc(24, 0);
+  ASSERT_EQ(gHeap.rings[0].table[0].area, area);
+  Qel_MemCsSelfCheck();
+  cleanCollect(); // the post-check runs the heap check too
+  EXPECT_FALSE(area->fresh);
+  EXPECT_EQ(area->firstFree, area->regionStart);
+  const auto *words = reinterpret_cast<const uint32_t *>(area->regionStart);
+  for (unsigned i = 0; i < (qelmem::kRegionSize - 4) / 4; ++i)
+    ASSERT_EQ(words[i], qelmem::kFreeFill) << "word " << i;
+  Qel_MemCsSelfCheck();
+}
+
 TEST_F(MemTest, CollectionMessagesAndReportGoToTheConsole) {
   gQel->MemCollectMessages = 1;
   registerRoots();

@@ -57,6 +57,17 @@ TEST(LowHeap, ReallocKeepsContents) {
   EXPECT_EQ(lowmem::realloc(p, 0), nullptr);
 }
 
+TEST(LowHeap, ReusedBlocksAreZeroedOnRequest) {
+  auto *p = static_cast<unsigned char *>(lowmem::alloc(300, true));
+  std::memset(p, 0xCD, 300);
+  lowmem::free(p);
+  auto *q = static_cast<unsigned char *>(lowmem::alloc(300, true));
+  ASSERT_EQ(q, p) << "the freed block is the first reused";
+  for (std::size_t i = 0; i < 300; ++i)
+    ASSERT_EQ(q[i], 0) << "byte " << i;
+  lowmem::free(q);
+}
+
 TEST(LowHeap, FreedBlocksAreReused) {
   std::size_t before = lowmem::heapInUse();
   for (int round = 0; round < 1000; ++round) {
