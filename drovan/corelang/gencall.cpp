@@ -49,6 +49,17 @@ void genThisAddress() {
 
 bool isNativeClass(uint16_t type) { return type >= kQelTypeObject && type < gQel_NextObjID; }
 
+// The value of a symbol named in the source, in the given state.
+yvalue nameValue(cQelSym *sym, int16_t state) {
+  yvalue v{};
+  v.kind = kQelYKindName;
+  v.state = state;
+  v.type = sym->sym_datatype;
+  v.sym = sym;
+  v.text = sym->sym_name;
+  return v;
+}
+
 } // namespace
 
 // ---- Calls --------------------------------------------------------------------------
@@ -201,13 +212,7 @@ yvalue Qel_GenChainedConstructor(uint16_t superclass) {
   Qel_GenInst(P_Rvalue_P, "get rvalue");
   pushCallLevel(init, 1);
   Qel_GenInstAddress(X_X_ProcUnder_X_P, Qel_CodeAddress(init), "proc addr in return slot");
-  yvalue v{};
-  v.kind = kQelYKindName;
-  v.state = kQelYStateValue;
-  v.type = init->sym_datatype;
-  v.sym = init;
-  v.text = init->sym_name;
-  return v;
+  return nameValue(init, kQelYStateValue);
 }
 
 void Qel_GenStructFieldProc(yvalue field) {
@@ -321,13 +326,7 @@ yvalue Qel_GenReturnLvalue() {
   QEL_ASSERT(slot, "gen", 29);
   if (slot->sym_datatype == kQelTypeVoid)
     Qel_CompileError("Attempt to return a value from a void procedure");
-  yvalue v{};
-  v.kind = kQelYKindName;
-  v.state = kQelYStateNone;
-  v.type = slot->sym_datatype;
-  v.sym = slot;
-  v.text = slot->sym_name;
-  return Qel_GenLvalue(v);
+  return Qel_GenLvalue(nameValue(slot, kQelYStateNone));
 }
 
 void Qel_GenStoreReturnValue(yvalue slot, uint16_t type) {
