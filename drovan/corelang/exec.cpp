@@ -468,17 +468,70 @@ bool afterReturn() {
   Qel_RuntimeError("Attempt to get %s rvalue of a NIL pointer", kind);
 }
 
+// The periodic work of the dispatch loop, out of line: the poll when the
+// counter has run out and the instruction trace. The registers are in
+// their globals here.
+void checkpoint(bool trace) {
+  if (gQel_InstCounter > gQel_InstLimit)
+    poll();
+  if (!trace || !gQel_Proc)
+    return;
+  int32_t codeLen = userProc(gQel_Proc)->upsym_codelen;
+  if (gQel_PC < 0 || gQel_PC + 2 > codeLen)
+    return;
+  auto op = static_cast<uint16_t>(Qel_CodeReadI16(reinterpret_cast<const uint8_t *>(gQel_Code) + gQel_PC));
+  if (op < kQelOpcodeCount)
+    traceInstruction(gQel_PC, op);
+}
+
 char *interpret(Level &lv) {
 #define QEL_LABEL(code, name, pops, pushes, op1, op2, flags) &&op_##name,
   static void *const labels[kQelOpcodeCount] = {QEL_INSTRUCTION_TABLE(QEL_LABEL)};
 #undef QEL_LABEL
+  // The common instructions have a second form that works on the
+  // registers held in locals (sp, pc, cnt); every other entry of the fast
+  // table first stores them into their globals, where native code and the
+  // general forms read them. A fast form that meets an unusual case (an
+  // element reference, a try level, the debugger) hands over to the
+  // general form in the same way before changing anything.
+  static void *fastTable[kQelOpcodeCount];
+  static void *slowTable[kQelOpcodeCount];
+  if (!fastTable[0]) {
+    for (int i = 0; i < kQelOpcodeCount; ++i)
+      fastTable[i] = slowTable[i] = &&slow;
+    fastTable[Zero_L] = &&fast_Zero_L;
+    fastTable[One_L] = &&fast_One_L;
+    fastTable[Constant_L] = &&fast_Constant_L;
+    fastTable[Constant_T] = &&fast_Constant_L;
+    fastTable[X_Pop] = &&fast_X_Pop;
+    fastTable[Lvalue_P] = &&fast_Lvalue_P;
+    fastTable[GlobalLvalue_P] = &&fast_GlobalLvalue_P;
+    fastTable[P_Rvalue_L] = &&fast_P_Rvalue_L;
+    fastTable[L_P_Store_L] = &&fast_L_P_Store_L;
+    fastTable[P_PostInc_L] = &&fast_P_PostInc_L;
+    fastTable[L_L_Add_L] = &&fast_L_L_Add_L;
+    fastTable[L_L_Sub_L] = &&fast_L_L_Sub_L;
+    fastTable[L_L_Mul_L] = &&fast_L_L_Mul_L;
+    fastTable[L_L_Mod_L] = &&fast_L_L_Mod_L;
+    fastTable[L_L_LT_L] = &&fast_L_L_LT_L;
+    fastTable[L_L_GT_L] = &&fast_L_L_GT_L;
+    fastTable[L_L_LE_L] = &&fast_L_L_LE_L;
+    fastTable[L_L_GE_L] = &&fast_L_L_GE_L;
+    fastTable[L_L_EQ_L] = &&fast_L_L_EQ_L;
+    fastTable[L_L_NE_L] = &&fast_L_L_NE_L;
+    fastTable[L_JumpZero] = &&fast_L_JumpZero;
+    fastTable[L_JumpNonZero] = &&fast_L_JumpNonZero;
+    fastTable[X_Jump_X] = &&fast_X_Jump_X;
+    fastTable[X_Statement_X] = &&fast_X_Statement_X;
+    fastTable[X_CallEnd_X] = &&fast_X_CallEnd_X;
+  }
 
-  // The registers stay globals, as native code reads them; their
-  // addresses are taken once so that each access is a single load.
+  // The registers stay globals, as native code reads them; the general
+  // forms reach them through these addresses.
   char **const spReg = &gQel_SP;
   int16_t *const pcReg = &gQel_PC;
-  int32_t *const counterReg = &gQel_InstCounter;
   char *const stackTop = stackLimit();
+  void *const *table;
   const uint8_t *code;
   int32_t codeLen;
   int32_t limit;
@@ -486,31 +539,77 @@ char *interpret(Level &lv) {
   uint16_t op;
   char *s;
   char *result = nullptr;
+  // The local registers of the fast forms.
+  char *sp;
+  int32_t pc;
+  int32_t cnt;
+  char *localFP;
 
 #define RELOAD()                                                                                   \
   do {                                                                                             \
     code = reinterpret_cast<const uint8_t *>(gQel_Code);                                          \
     codeLen = gQel_Proc ? userProc(gQel_Proc)->upsym_codelen : 0;                                 \
     trace = tracingInstructions();                                                                 \
-    limit = gQel_InstLimit;                                                                        \
+    table = trace ? slowTable : fastTable;                                                         \
+    limit = trace ? -1 : gQel_InstLimit;                                                           \
+  } while (0)
+#define SYNC()                                                                                     \
+  do {                                                                                             \
+    gQel_SP = sp;                                                                                  \
+    gQel_PC = static_cast<int16_t>(pc);                                                            \
+    gQel_InstCounter = cnt;                                                                        \
+  } while (0)
+#define LOADREGS()                                                                                 \
+  do {                                                                                             \
+    sp = gQel_SP;                                                                                  \
+    pc = gQel_PC;                                                                                  \
+    cnt = gQel_InstCounter;                                                                        \
+    localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP   \
+                                                                           : gQel_FP;            \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
 #define PUSH() (SP >= stackTop ? outOfStackAt() : (SP += kQelSlot))
+#define FPUSH()                                                                                    \
+  do {                                                                                             \
+    if (sp >= stackTop) {                                                                          \
+      SYNC();                                                                                      \
+      outOfStack();                                                                                \
+    }                                                                                              \
+    sp += kQelSlot;                                                                                \
+  } while (0)
 #define RD16(at) Qel_CodeReadI16(code + (at))
 #define RD32(at) Qel_CodeReadI32(code + (at))
+// The next instruction, from the local registers.
+#define NEXT()                                                                                     \
+  do {                                                                                             \
+    if (__builtin_expect(++cnt > limit, 0)) {                                                      \
+      SYNC();                                                                                      \
+      checkpoint(trace);                                                                           \
+      cnt = gQel_InstCounter;                                                                      \
+    }                                                                                              \
+    if (__builtin_expect(static_cast<uint32_t>(pc) + 2 > static_cast<uint32_t>(codeLen), 0)) {    \
+      SYNC();                                                                                      \
+      Qel_Assert("exec", __LINE__);                                                                \
+    }                                                                                              \
+    op = static_cast<uint16_t>(RD16(pc));                                                          \
+    if (__builtin_expect(op >= kQelOpcodeCount, 0)) {                                              \
+      SYNC();                                                                                      \
+      Qel_Fatal("Illegal instruction code %d at pc=%d", static_cast<int>(op), static_cast<int>(pc)); \
+    }                                                                                              \
+    pc += 2;                                                                                       \
+    goto *table[op];                                                                               \
+  } while (0)
+// The end of a general form: its registers are in the globals.
 #define DISPATCH()                                                                                 \
   do {                                                                                             \
-    if (++*counterReg > limit)                                                                     \
-      poll();                                                                                      \
-    if (PC < 0 || PC + 2 > codeLen)                                                                \
-      Qel_Assert("exec", __LINE__);                                                                \
-    op = static_cast<uint16_t>(RD16(PC));                                                          \
-    if (op >= kQelOpcodeCount)                                                                     \
-      Qel_Fatal("Illegal instruction code %d at pc=%d", static_cast<int>(op), static_cast<int>(PC)); \
-    if (trace)                                                                                     \
-      traceInstruction(PC, op);                                                              \
-    PC = static_cast<int16_t>(PC + 2);                                                             \
+    LOADREGS();                                                                                    \
+    NEXT();                                                                                        \
+  } while (0)
+// Hands the instruction in op to its general form.
+#define SLOW()                                                                                     \
+  do {                                                                                             \
+    SYNC();                                                                                        \
     goto *labels[op];                                                                              \
   } while (0)
 #define POP() (SP -= kQelSlot)
@@ -526,6 +625,139 @@ char *interpret(Level &lv) {
     Qel_Assert("exec", __LINE__);
   RELOAD();
   DISPATCH();
+
+slow:
+  SYNC();
+  goto *labels[op];
+
+  // ---- Fast forms ----
+fast_Zero_L:
+  FPUSH();
+  wrL(sp, 0);
+  NEXT();
+fast_One_L:
+  FPUSH();
+  wrL(sp, 1);
+  NEXT();
+fast_Constant_L:
+  FPUSH();
+  wrL(sp, RD32(pc));
+  pc += 4;
+  NEXT();
+fast_X_Pop:
+  sp -= kQelSlot;
+  NEXT();
+fast_Lvalue_P: {
+  if (!localFP)
+    SLOW();
+  char *p = localFP + RD16(pc);
+  pc += 2;
+  FPUSH();
+  wrP(sp, p);
+  // Most addresses are read at once: the load is done here, and counted.
+  if (pc + 2 <= codeLen && RD16(pc) == P_Rvalue_L && p) {
+    wrL(sp, rdL(p));
+    pc += 2;
+    ++cnt;
+  }
+  NEXT();
+}
+fast_GlobalLvalue_P: {
+  uint32_t a = static_cast<uint32_t>(RD32(pc));
+  if (!a)
+    SLOW();
+  pc += 4;
+  FPUSH();
+  wrL(sp, static_cast<int32_t>(a));
+  NEXT();
+}
+fast_P_Rvalue_L: {
+  if (isMarker(sp))
+    SLOW();
+  char *p = rdP(sp);
+  if (!p)
+    SLOW();
+  wrL(sp, rdL(p));
+  NEXT();
+}
+fast_L_P_Store_L: {
+  char *under = sp - kQelSlot;
+  if (isMarker(under))
+    SLOW();
+  char *p = rdP(under);
+  if (!p)
+    SLOW();
+  std::memcpy(p, sp, 4);
+  std::memcpy(under, sp, kQelSlot);
+  sp = under;
+  NEXT();
+}
+fast_P_PostInc_L: {
+  if (isMarker(sp))
+    SLOW();
+  char *p = rdP(sp);
+  if (!p)
+    SLOW();
+  int32_t old = rdL(p);
+  wrL(p, wrapAdd(old, 1));
+  wrL(sp, old);
+  NEXT();
+}
+#define FAST_BINARY(name, expr)                                                                    \
+  fast_##name : {                                                                                  \
+    int32_t b = rdL(sp);                                                                           \
+    sp -= kQelSlot;                                                                                \
+    int32_t a = rdL(sp);                                                                           \
+    wrL(sp, (expr));                                                                               \
+    NEXT();                                                                                        \
+  }
+  FAST_BINARY(L_L_Add_L, wrapAdd(a, b))
+  FAST_BINARY(L_L_Sub_L, wrapSub(a, b))
+  FAST_BINARY(L_L_Mul_L, wrapMul(a, b))
+  FAST_BINARY(L_L_LT_L, a < b ? 1 : 0)
+  FAST_BINARY(L_L_GT_L, a > b ? 1 : 0)
+  FAST_BINARY(L_L_LE_L, a <= b ? 1 : 0)
+  FAST_BINARY(L_L_GE_L, a >= b ? 1 : 0)
+  FAST_BINARY(L_L_EQ_L, a == b ? 1 : 0)
+  FAST_BINARY(L_L_NE_L, a != b ? 1 : 0)
+#undef FAST_BINARY
+fast_L_L_Mod_L: {
+  int32_t b = rdL(sp);
+  if (b == 0)
+    SLOW();
+  sp -= kQelSlot;
+  int32_t a = rdL(sp);
+  wrL(sp, b == -1 ? 0 : a % b);
+  NEXT();
+}
+fast_L_JumpZero: {
+  bool t = rdL(sp) != 0;
+  sp -= kQelSlot;
+  pc = t ? pc + 2 : RD16(pc);
+  NEXT();
+}
+fast_L_JumpNonZero: {
+  bool t = rdL(sp) != 0;
+  sp -= kQelSlot;
+  pc = t ? RD16(pc) : pc + 2;
+  NEXT();
+}
+fast_X_Jump_X:
+  if (lv.isTry)
+    SLOW();
+  pc = RD16(pc);
+  NEXT();
+  // With no stop pending and no debugger, a statement boundary and the end
+  // of a call do nothing.
+fast_X_Statement_X:
+  if (gQel_StopPending | gQel_UseDebugger)
+    SLOW();
+  pc += 2;
+  NEXT();
+fast_X_CallEnd_X:
+  if (gQel_StopPending | gQel_UseDebugger)
+    SLOW();
+  NEXT();
 
 op_X_Halt_X:
   Qel_Assert("exec", __LINE__);
@@ -1447,6 +1679,11 @@ op_X_ThrowCurrent_X:
   return nullptr;
 
 #undef RELOAD
+#undef SYNC
+#undef LOADREGS
+#undef FPUSH
+#undef NEXT
+#undef SLOW
 #undef PUSH
 #undef SP
 #undef PC
