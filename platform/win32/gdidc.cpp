@@ -564,26 +564,26 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) { return getPoint(hdc, &DCState::cur, pos); }
 
-BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
+// Moves points from one origin of the DC to the other: device and logical
+// coordinates differ only by the two origins.
+static BOOL shiftPoints(HDC hdc, LPPOINT pts, int count, POINT DCState::*from, POINT DCState::*to) {
   auto d = getDC(hdc);
   if (!d || (!pts && count > 0))
     return FALSE;
+  POINT a = d->st.*from, b = d->st.*to;
   for (int i = 0; i < count; ++i) {
-    pts[i].x += d->st.windowOrg.x - d->st.viewportOrg.x;
-    pts[i].y += d->st.windowOrg.y - d->st.viewportOrg.y;
+    pts[i].x += b.x - a.x;
+    pts[i].y += b.y - a.y;
   }
   return TRUE;
 }
 
+BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
+  return shiftPoints(hdc, pts, count, &DCState::viewportOrg, &DCState::windowOrg);
+}
+
 BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
-  auto d = getDC(hdc);
-  if (!d || (!pts && count > 0))
-    return FALSE;
-  for (int i = 0; i < count; ++i) {
-    pts[i].x += d->st.viewportOrg.x - d->st.windowOrg.x;
-    pts[i].y += d->st.viewportOrg.y - d->st.windowOrg.y;
-  }
-  return TRUE;
+  return shiftPoints(hdc, pts, count, &DCState::windowOrg, &DCState::viewportOrg);
 }
 
 // ---- SaveDC and RestoreDC --------------------------------------------------

@@ -140,6 +140,26 @@ TEST_F(Canvas, AttributeSettersAnswerTheOldValue) {
   EXPECT_EQ(SetTextColor(nullptr, kRed), CLR_INVALID);
 }
 
+// Device and logical points differ by the two origins, each way.
+TEST_F(Canvas, PointsConvertBetweenDeviceAndLogical) {
+  SetWindowOrgEx(dc, 10, 20, nullptr);
+  SetViewportOrgEx(dc, 3, 5, nullptr);
+  POINT pts[2] = {{0, 0}, {100, -4}};
+  ASSERT_TRUE(DPtoLP(dc, pts, 2));
+  EXPECT_EQ(pts[0].x, 7);
+  EXPECT_EQ(pts[0].y, 15);
+  EXPECT_EQ(pts[1].x, 107);
+  EXPECT_EQ(pts[1].y, 11);
+  ASSERT_TRUE(LPtoDP(dc, pts, 2));
+  EXPECT_EQ(pts[0].x, 0);
+  EXPECT_EQ(pts[0].y, 0);
+  EXPECT_EQ(pts[1].x, 100);
+  EXPECT_EQ(pts[1].y, -4);
+  EXPECT_TRUE(LPtoDP(dc, nullptr, 0));
+  EXPECT_FALSE(DPtoLP(dc, nullptr, 1));
+  EXPECT_FALSE(LPtoDP(nullptr, pts, 1));
+}
+
 TEST(GdiObjects, ScreenCapabilities) {
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
   ASSERT_NE(screen, nullptr);
