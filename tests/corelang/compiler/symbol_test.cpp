@@ -9,6 +9,7 @@
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
 #include "corelang/qelstring.h"
+#include "support/symtables.h"
 #include "support/testenum.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,13 @@ class SymTables : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(gQel_ObjectSymbols, nullptr);
-    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelObjectSymbolCount);
-    nextObj_ = gQel_NextObjID;
-    nextStruct_ = gQel_NextStructID;
-    nextEnum_ = gQel_NextEnumID;
-    globalAddress_ = gQel_GlobalAddress;
-    Qel_SymResetTables();
+    tables_.Enter();
     gQel_NextObjID = 300; // 200 and up are library classes here
     root_ = makeClass("cObject", kQelTypeObject, nullptr);
     root_->ssym_fieldbytes = sizeof(cQelObject);
   }
   void TearDown() override {
-    Qel_SymResetTables();
-    std::copy(saved_.begin(), saved_.end(), gQel_ObjectSymbols);
-    gQel_NextObjID = nextObj_;
-    gQel_NextStructID = nextStruct_;
-    gQel_NextEnumID = nextEnum_;
-    gQel_GlobalAddress = globalAddress_;
+    tables_.Leave();
     ResetLexer();
   }
   cQelStructSym *makeClass(const char *name, int16_t id, cQelStructSym *super) {
@@ -56,9 +47,7 @@ protected:
   cQelStructSym *root_ = nullptr;
 
 private:
-  std::vector<cQelSym *> saved_;
-  int16_t nextObj_ = 0, nextStruct_ = 0, nextEnum_ = 0;
-  char *globalAddress_ = nullptr;
+  IsolatedSymbolTables tables_;
 };
 
 TEST(SymHash, FollowsTheNameHash) {

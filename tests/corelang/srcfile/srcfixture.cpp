@@ -65,14 +65,9 @@ void SrcTest::SetUp() {
   char pattern[] = "/tmp/drovan-srcfile-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   dir_ = pattern;
-  saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelObjectSymbolCount);
-  nextObj_ = gQel_NextObjID;
-  nextStruct_ = gQel_NextStructID;
-  nextEnum_ = gQel_NextEnumID;
-  globalAddress_ = gQel_GlobalAddress;
   codeSpace_ = gQel_CodeSpace;
   virtualDefault_ = gQel_TranslatorVirtualDefault;
-  Qel_SymResetTables();
+  tables_.Enter();
   EnsureBasicTypes();
   if (!Qel_KnownNameLookup("cException")) {
     auto *root = static_cast<cQelStructSym *>(Qel_StructSymLookup("cObject"));
@@ -97,12 +92,7 @@ void SrcTest::TearDown() {
   gQel_SrcFiles = nullptr;
   gQel_BPList = nullptr;
   Qel_ParserDropCarriedToken();
-  Qel_SymResetTables();
-  std::copy(saved_.begin(), saved_.end(), gQel_ObjectSymbols);
-  gQel_NextObjID = nextObj_;
-  gQel_NextStructID = nextStruct_;
-  gQel_NextEnumID = nextEnum_;
-  gQel_GlobalAddress = globalAddress_;
+  tables_.Leave();
   gQel_CodeSpace = codeSpace_;
   gQel_TranslatorVirtualDefault = virtualDefault_;
   ResetLexer();

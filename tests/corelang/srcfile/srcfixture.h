@@ -6,6 +6,7 @@
 
 #include "corelang/procsym.h"
 #include "corelang/srcfile.h"
+#include "support/symtables.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,8 @@ protected:
 
 private:
   std::string dir_;
-  std::vector<cQelSym *> saved_;
-  int16_t nextObj_ = 0, nextStruct_ = 0, nextEnum_ = 0, codeSpace_ = 0, virtualDefault_ = 0;
-  char *globalAddress_ = nullptr;
+  IsolatedSymbolTables tables_;
+  int16_t codeSpace_ = 0, virtualDefault_ = 0;
 };
 
 #endif
