@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "lowmem/lowregion.h"
@@ -772,6 +773,71 @@ KeyReader keyReaderFor(short type, bool field) {
   return r;
 }
 
+// Unit u takes the unit that stood at order[u], one cycle of the permutation
+// at a time, so that only one unit is held aside; order is used up.
+void permuteUnits(char *body, std::vector<std::int32_t> &order, std::size_t unitBytes) {
+  std::vector<char> held(unitBytes);
+  const auto units = static_cast<std::int32_t>(order.size());
+  for (std::int32_t start = 0; start < units; ++start) {
+    if (order[start] < 0 || order[start] == start)
+      continue;
+    std::memcpy(held.data(), body + start * unitBytes, unitBytes);
+    std::int32_t j = start;
+    for (;;) {
+      std::int32_t from = order[j];
+      order[j] = -1;
+      if (from == start) {
+        std::memcpy(body + j * unitBytes, held.data(), unitBytes);
+        break;
+      }
+      std::memcpy(body + j * unitBytes, body + from * unitBytes, unitBytes);
+      j = from;
+    }
+  }
+}
+
+template <typename T>
+void stableSortValues(char *body, std::int32_t units, bool ascending) {
+  T *first = reinterpret_cast<T *>(body);
+  if constexpr (std::is_integral_v<T>) {
+    if (ascending)
+      std::stable_sort(first, first + units, [](T a, T b) { return a < b; });
+    else
+      std::stable_sort(first, first + units, [](T a, T b) { return a > b; });
+  } else {
+    // The comparison of compareKeys: a NaN difference counts as less.
+    auto less = [](T a, T b) { return !(static_cast<double>(a) - static_cast<double>(b) >= 0); };
+    if (ascending)
+      std::stable_sort(first, first + units, less);
+    else
+      std::stable_sort(first, first + units, [](T a, T b) {
+        return static_cast<double>(a) - static_cast<double>(b) > 0;
+      });
+  }
+}
+
+// An array of plain longs, floats or doubles, each unit one value that is
+// its own key, is sorted as values: the same comparisons, so the same order,
+// without the key and order vectors or a copy of the body.
+bool sortValuesInPlace(cQelArray &a, const KeyReader &r, std::size_t unitBytes, bool ascending) {
+  if (r.viaField || unitBytes != static_cast<std::size_t>(a.mElementSize))
+    return false;
+  const std::int32_t units = a.mNext[0];
+  if (r.kind == KeyKind::Long && r.valueType == kQelTypeLong && unitBytes == 4) {
+    stableSortValues<std::int32_t>(a.mBody, units, ascending);
+    return true;
+  }
+  if (r.kind == KeyKind::Double && r.valueType == kQelTypeDouble && unitBytes == 8) {
+    stableSortValues<double>(a.mBody, units, ascending);
+    return true;
+  }
+  if (r.kind == KeyKind::Double && r.valueType == kQelTypeFloat && unitBytes == 4) {
+    stableSortValues<float>(a.mBody, units, ascending);
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 void cQelArray::sort(std::int32_t ascending, char *field, std::int32_t ignoreCase) {
@@ -800,6 +866,9 @@ void cQelArray::sort(std::int32_t ascending, char *field, std::int32_t ignoreCas
   if (reader.kind == KeyKind::AnyValues)
     reader.anyCommon = commonAnyKind(this, reader, unitBytes, reader.viaField);
 
+  if (sortValuesInPlace(*this, reader, unitBytes, ascending != 0))
+    return;
+
   std::vector<SortKey> keys(units);
   for (std::int32_t u = 0; u < units; ++u)
     keys[u] = readKey(keyAddress(this, reader, u, unitBytes), reader);
@@ -812,10 +881,8 @@ void cQelArray::sort(std::int32_t ascending, char *field, std::int32_t ignoreCas
     int c = compareKeys(keys[x], keys[y], reader, ignoreCase != 0);
     return ascending ? c < 0 : c > 0;
   });
-  std::vector<char> sorted(unitBytes * units);
-  for (std::int32_t u = 0; u < units; ++u)
-    std::memcpy(sorted.data() + u * unitBytes, mBody + order[u] * unitBytes, unitBytes);
-  std::memcpy(mBody, sorted.data(), sorted.size());
+  keys = {};
+  permuteUnits(mBody, order, unitBytes);
 }
 
 // ---- Conversion ------------------------------------------------------------------------

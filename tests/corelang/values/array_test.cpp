@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +266,44 @@ TEST(ArraySort, ValuesRowsAndAnys) {
   cQelArray *procs = Qel_Array(kQelTypeProc, 2);
   EXPECT_EQ(raised([&] { procs->sort(1, nullptr, 0); }),
             "Sorting by " + typeNameOf(kQelTypeProc) + " type not supported");
+}
+
+// Plain longs and doubles are sorted as values; Anys go through the keyed
+// sort. Both must give the same order, NaNs, signed zeros and ties included.
+TEST(ArraySort, ValuesSortLikeKeyedSort) {
+  const double nan = std::nan("");
+  std::vector<double> values;
+  unsigned x = 12345;
+  for (int i = 0; i < 1000; ++i) {
+    x = x * 1103515245u + 12345u;
+    values.push_back(i % 97 == 0 ? nan : i % 89 == 0 ? -0.0 : static_cast<double>((x >> 16) % 200) - 100);
+  }
+  values[3] = 0.0;
+  for (int ascending : {1, 0}) {
+    cQelArray *doubles = Qel_Array(kQelTypeDouble, static_cast<int>(values.size()));
+    cQelArray *longValues = Qel_Array(kQelTypeLong, static_cast<int>(values.size()));
+    cQelArray *anyDoubles = Qel_Array(kQelTypeAny, static_cast<int>(values.size()));
+    cQelArray *anyLongs = Qel_Array(kQelTypeAny, static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int asLong = std::isnan(values[i]) ? 7 : static_cast<int>(values[i]);
+      doubles->set(values[i], static_cast<int>(i));
+      anyDoubles->set(Any(values[i]), static_cast<int>(i));
+      longValues->getLong(static_cast<int>(i)) = asLong;
+      anyLongs->set(Any(asLong), static_cast<int>(i));
+    }
+    doubles->sort(ascending, nullptr, 0);
+    anyDoubles->sort(ascending, nullptr, 0);
+    longValues->sort(ascending, nullptr, 0);
+    anyLongs->sort(ascending, nullptr, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int at = static_cast<int>(i);
+      double want = anyDoubles->getAny(at).getDouble();
+      double got = doubles->getDouble(at);
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof got), 0) << "double " << i << " ascending " << ascending;
+      ASSERT_EQ(longValues->getLong(at), anyLongs->getAny(at).payloadLong())
+          << "long " << i << " ascending " << ascending;
+    }
+  }
 }
 
 TEST(ArrayConvert, ElementWiseAndRelabelled) {
