@@ -1,4 +1,6 @@
 // The environment layer: memory setting, paths, folders, files.
+#include "tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,20 +17,6 @@
 #include "corelang/expglob.h"
 
 namespace {
-
-// A unique temporary folder, removed with its contents afterwards.
-class TempDir {
-public:
-  TempDir() {
-    char pattern[] = "/tmp/drovan-env-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string &path() const { return path_; }
-
-private:
-  std::string path_;
-};
 
 TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
   struct Case {
@@ -104,7 +92,7 @@ TEST(Paths, SeparatorsAndNames) {
 }
 
 TEST(Paths, FullPathsResolveTheDirectoryPart) {
-  TempDir dir;
+  TempDir dir("env");
   ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0755), 0);
   std::string resolved = realpath(dir.path().c_str(), nullptr);
   EXPECT_EQ(std::string(Qel_EnvFullPathName((dir.path() + "/sub/../name").c_str())),
@@ -139,7 +127,7 @@ TEST(Paths, OverlongInputNeverOverruns) {
 }
 
 TEST(Paths, CurrentDirectoryEndsInASlashAndCanBeChanged) {
-  TempDir dir;
+  TempDir dir("env");
   std::string before = Qel_EnvGetCwd();
   ASSERT_EQ(Qel_EnvSetCwd(dir.path().c_str()), 1);
   std::string resolved = realpath(dir.path().c_str(), nullptr);
@@ -162,7 +150,7 @@ TEST(Paths, ExpandEnvironmentVariables) {
 }
 
 TEST(Files, AttributesInfoAndFolders) {
-  TempDir dir;
+  TempDir dir("env");
   std::string file = dir.path() + "/ro.txt";
   std::ofstream(file) << "x";
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
@@ -184,7 +172,7 @@ TEST(Files, AttributesInfoAndFolders) {
 }
 
 TEST(Files, FileNamesAreWindows1252InsideAndUtf8Outside) {
-  TempDir dir;
+  TempDir dir("env");
   std::string inside = dir.path() + "/caf\xe9.txt"; // e-acute in Windows-1252
   FILE *f = Qel_Core_fopen(inside.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -194,7 +182,7 @@ TEST(Files, FileNamesAreWindows1252InsideAndUtf8Outside) {
 }
 
 TEST(Files, FileNamesOfTheCurrentDirectorySorted) {
-  TempDir dir;
+  TempDir dir("env");
   for (const char *name : {"b.txt", "a.txt", ".hidden"})
     std::ofstream(dir.path() + "/" + name) << "x";
   ASSERT_EQ(mkdir((dir.path() + "/folder").c_str(), 0755), 0);
@@ -214,7 +202,7 @@ TEST(Files, FileNamesOfTheCurrentDirectorySorted) {
 }
 
 TEST(Files, TemplateNamesListOnlyProjects) {
-  TempDir dir;
+  TempDir dir("env");
   char *savedHome = gQel_QELHome;
   std::string home = dir.path() + "/";
   gQel_QELHome = const_cast<char *>(home.c_str());

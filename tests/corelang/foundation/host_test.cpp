@@ -1,5 +1,7 @@
 // The host program run as a user runs it: switches, DROVAN_MEM, arguments,
 // and bad surroundings (no home directory, a working directory too deep).
+#include "tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -79,19 +81,6 @@ Result run(const std::string &program, const std::vector<std::string> &args,
 
 std::string drovan() { return binDir() + "/drovan"; }
 
-class TempDir {
-public:
-  TempDir() {
-    char pattern[] = "/tmp/drovan-host-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string &path() const { return path_; }
-
-private:
-  std::string path_;
-};
-
 TEST(Host, VernumPrintsTheVersionNumberAndEndsWith0) {
   Result r = run(drovan(), {"-nw", "-vernum"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -147,7 +136,7 @@ TEST(Host, OnlyTheFirstHundredArgumentsReachMain) {
 }
 
 TEST(Host, AProgramWithoutAHomeFolderStillStarts) {
-  TempDir dir;
+  TempDir dir("host");
   std::string copy = dir.path() + "/drovan";
   ASSERT_EQ(std::system(("cp '" + drovan() + "' '" + copy + "'").c_str()), 0);
   ASSERT_EQ(symlink((binDir() + "/libdrovan.so").c_str(), (dir.path() + "/libdrovan.so").c_str()),
@@ -158,7 +147,7 @@ TEST(Host, AProgramWithoutAHomeFolderStillStarts) {
 }
 
 TEST(Host, AWorkingDirectoryTooDeepEndsCleanly) {
-  TempDir dir;
+  TempDir dir("host");
   std::string deep = dir.path();
   while (deep.size() < 700) {
     deep += "/" + std::string(60, 'd');
