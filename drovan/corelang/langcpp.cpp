@@ -537,6 +537,12 @@ void Qel_AddCppType(int16_t type, const char *header, int32_t line) { rtdrovan::
 
 cQelGlobalSym *Qel_AddCppGlobal(const char *name, uint16_t type, void *address, int16_t readOnly) {
   checkNewName(name);
+  // Word code names a global by a 32-bit address: a library loaded above
+  // 4 GiB could register its globals but never use them.
+  if (reinterpret_cast<uintptr_t>(address) > 0xFFFFFFFFu)
+    Qel_RuntimeError("Global %s lies above 4 GiB, out of reach of compiled code: "
+                     "link its library to load below 4 GiB",
+                     name);
   cQelGlobalSym *g = Qel_NewGlobalSym(name, type, address);
   g->gsym_readonly = readOnly ? 1 : 0;
   g->sym_codespace = gQel_CodeSpace;

@@ -73,6 +73,12 @@ TEST_F(UserLibrary, FunctionAndClassAreUsableFromCompiledText) {
             "5 15 20\n");
 }
 
+TEST_F(UserLibrary, GlobalsAreReachableFromCompiledText) {
+  // The library is linked to load below 4 GiB, where word code can name its
+  // globals by their 32-bit addresses.
+  EXPECT_EQ(run("UseTotal = UseTotal + 2;\n0 <: UseTotal <: \"\\n\";"), "42\n");
+}
+
 TEST_F(UserLibrary, DispatchFlagIsZeroForStaticAndOneForDynamicCalls) {
   EXPECT_EQ(run("cUseWidget gUseD = new cUseWidget();\n"
                 "gUseD.scaled(1); 0 <: UseLastFlag() <: \"\\n\";\n"

@@ -20,6 +20,7 @@ public:
 
 int16_t gUseWidgetID = 0;
 int32_t gUseLastFlag = -1;
+int32_t gUseTotal = 40; // a library global that word code reads and writes
 
 UseWidget *UseWidget_init(cQelObject *) { return Qel_NewForLanguage<UseWidget>(); }
 int32_t UseWidget_count(UseWidget *self) { return self->count; }
@@ -61,6 +62,7 @@ const cQelTypeReg kTable[] = {
     {kQelRegParameter, 0, 0, kQelTypeLong, "by", nullptr, nullptr, nullptr},
     {kQelRegFunction, 0, 0, kQelTypeLong, "UseLastFlag", nullptr, reinterpret_cast<const void *>(&UseLastFlag),
      nullptr},
+    {kQelRegGlobal, 0, 0, kQelTypeLong, "UseTotal", nullptr, &gUseTotal, "gUseTotal"},
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
 };
 #pragma GCC diagnostic pop

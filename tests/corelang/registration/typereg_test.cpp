@@ -113,6 +113,14 @@ TEST(TypeReg, NamesInUseAreRefused) {
             "cwWindow already in use as a name (ciStructSym)");
 }
 
+TEST(TypeReg, GlobalsAbove4GiBAreRefused) {
+  static thread_local int32_t high = 0; // thread-local storage lies far above 4 GiB
+  ASSERT_GT(reinterpret_cast<uintptr_t>(&high), 0xFFFFFFFFu);
+  EXPECT_EQ(raised([] { Qel_AddCppGlobal("trHigh", kQelTypeLong, &high, 0); }),
+            "Global trHigh lies above 4 GiB, out of reach of compiled code: link its library to load below 4 GiB");
+  EXPECT_EQ(Qel_GlobalSymLookup("trHigh"), nullptr);
+}
+
 TEST(TypeReg, ParameterOrderRules) {
   cQelCppProcSym *p = Qel_AddCppFunction("trOrder", kQelTypeLong, const_cast<void *>(fn()));
   Qel_AddCppParmWithDefault(p, kQelTypeLong, Any(3), "withDefault");
