@@ -264,7 +264,10 @@ void Qel_EnvGetCCCmds(char **compile, char **link, char **extension, char **make
   if (!home.empty() && home.back() != '/')
     home += '/';
   std::string cc = "g++ -std=c++20 -fPIC -O2 -I" + home + "include -c";
-  std::string ld = "g++ -shared -Wl,--no-undefined -L" + home + "bin -ldrovan ";
+  // Word code names a library's globals by 32-bit addresses, so the library
+  // asks to load below 4 GiB, in the space kept for libraries built here
+  // (the project's own libraries take the slots below it).
+  std::string ld = "g++ -shared -Wl,--no-undefined -Wl,-Ttext-segment=0x0C000000 -L" + home + "bin -ldrovan ";
   for (int32_t n = 1; n <= 64; ++n) {
     CodeSpace *cs = Qel_CodeSpaceEntry(n);
     if (!cs || !cs->name || cs->kind != kQelCodeSpaceLibrary)
