@@ -468,6 +468,27 @@ bool afterReturn() {
   Qel_RuntimeError("Attempt to get %s rvalue of a NIL pointer", kind);
 }
 
+// Whether calls and returns may skip the debugger, the profiler and the
+// traces, which then have nothing to do.
+inline bool plainFrames() {
+  return !(gQel_DebuggerFlags | gQel_UseDebugger | gQel->ProfilerOn) && !gQel->TraceCalls &&
+         !tracingFrames();
+}
+
+// Whether a direct call of q with n arguments needs none of the general
+// path's work: no object to check, no defaults, no variable arguments,
+// and a body of the current version.
+inline bool plainCallee(cQelProcSym *q, int32_t n) {
+  if ((reinterpret_cast<uintptr_t>(q) & 1) || isNative(q))
+    return false;
+  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
+    return false;
+  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
+    return false;
+  const auto *body = static_cast<const uint8_t *>(userProc(q)->upsym_code);
+  return n >= q->psym_nparams && body && Qel_CodeReadI32(body) == gQel_CodeVersionNumber;
+}
+
 // The periodic work of the dispatch loop, out of line: the poll when the
 // counter has run out and the instruction trace. The registers are in
 // their globals here.
@@ -524,6 +545,8 @@ char *interpret(Level &lv) {
     fastTable[X_Jump_X] = &&fast_X_Jump_X;
     fastTable[X_Statement_X] = &&fast_X_Statement_X;
     fastTable[X_CallEnd_X] = &&fast_X_CallEnd_X;
+    fastTable[X_UserCall_X] = &&fast_X_UserCall_X;
+    fastTable[X_UserReturn_X] = &&fast_X_UserReturn_X;
   }
 
   // The registers stay globals, as native code reads them; the general
@@ -758,6 +781,81 @@ fast_X_CallEnd_X:
   if (gQel_StopPending | gQel_UseDebugger)
     SLOW();
   NEXT();
+
+  // A call of a word-code procedure that needs no checks beyond the
+  // room for its whole frame, tested once.
+fast_X_UserCall_X: {
+  if (!plainFrames())
+    SLOW();
+  int32_t n = RD32(pc);
+  char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
+  if (n < 0 || frame <= gQel_LangStack)
+    SLOW();
+  auto *q = rdP<cQelProcSym>(frame);
+  if (!q || !plainCallee(q, n))
+    SLOW();
+  auto *callee = userProc(q);
+  int32_t nlocals = callee->upsym_nlocals;
+  if (gQel_FP - gQel_LangStack > kQelStackFrameLimit || nlocals < 0 ||
+      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
+    SLOW();
+  cnt += 200;
+  std::memset(frame, 0, kQelSlot);
+  if (nlocals) {
+    cQelSym *entry = callee->psym_argsandlocals;
+    for (int i = 0; entry && i <= callee->psym_nparams; ++i)
+      entry = entry->sym_next;
+    for (int32_t i = 0; i < nlocals; ++i) {
+      sp += kQelSlot;
+      std::memset(sp, 0, kQelSlot);
+      uint16_t type = entry ? entry->sym_datatype : 0;
+      if (type == static_cast<uint16_t>(kQelTypeAny))
+        wrD(sp, Any::tagged(kQelTypeUnknown, 0).getAny());
+      else if (type == static_cast<uint16_t>(kQelTypeString))
+        wrP(sp, gQel_NullString);
+      if (entry)
+        entry = entry->sym_next;
+    }
+  }
+  wrP(sp + kQelSlot, gQel_FP);
+  wrP(sp + 2 * kQelSlot, gQel_Proc);
+  wrP(sp + 3 * kQelSlot, gQel_Code);
+  wrL(sp + 4 * kQelSlot, static_cast<int16_t>(pc + 4));
+  wrL(sp + 5 * kQelSlot, gQel->Nargs);
+  wrL(sp + 6 * kQelSlot, 1);
+  sp += kQelSavedSlots * kQelSlot;
+  gQel_FP = frame;
+  gQel_Proc = callee;
+  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
+  gQel->Nargs = n;
+  code = reinterpret_cast<const uint8_t *>(gQel_Code);
+  codeLen = callee->upsym_codelen;
+  pc = kQelCodeHeaderBytes;
+  localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
+  NEXT();
+}
+  // The return to a word-code caller outside any try region of this frame.
+fast_X_UserReturn_X: {
+  if (!plainFrames() || (lv.isTry && gQel_FP == lv.frame))
+    SLOW();
+  char *fp = gQel_FP;
+  char *saved = fp + gQel_Proc->psym_ralbytes;
+  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
+    SLOW();
+  auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
+  if (!caller)
+    SLOW();
+  gQel->Nargs = rdL(saved + 4 * kQelSlot);
+  pc = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
+  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
+  gQel_Proc = caller;
+  gQel_FP = rdP(saved);
+  sp = fp;
+  code = reinterpret_cast<const uint8_t *>(gQel_Code);
+  codeLen = userProc(caller)->upsym_codelen;
+  localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
+  NEXT();
+}
 
 op_X_Halt_X:
   Qel_Assert("exec", __LINE__);
