@@ -223,6 +223,9 @@ void windowGoingAway(Window* w);
 void activateWindow(Window* w, int how);
 // Activates the next candidate top-level window (the owner first), or none.
 void activateOther(Window* except);
+// A key table's entry of a key going down or up: the high bit is held down,
+// the low bit toggles on each press.
+void pressKey(BYTE* keys, UINT vk, bool down);
 void applyKeyState(BYTE* keys, const MSG& m);
 
 // Timers.

@@ -9,16 +9,7 @@
 namespace dvwin {
 namespace {
 
-void pressAsync(UINT vk, bool down) {
-  BYTE* keys = st().asyncKeys;
-  vk &= 0xFF;
-  if (down) {
-    if (!(keys[vk] & 0x80)) keys[vk] ^= 0x01;
-    keys[vk] |= 0x80;
-  } else {
-    keys[vk] &= ~0x80;
-  }
-}
+void pressAsync(UINT vk, bool down) { pressKey(st().asyncKeys, vk, down); }
 
 WPARAM mouseKeys() {
   const BYTE* k = st().asyncKeys;

@@ -242,16 +242,18 @@ void postInput(const MSG& m, bool noChars) {
 
 void wakeQueue() { st().backend->wake(); }
 
+void pressKey(BYTE* keys, UINT vk, bool down) {
+  vk &= 0xFF;
+  if (down) {
+    if (!(keys[vk] & 0x80)) keys[vk] ^= 0x01;
+    keys[vk] |= 0x80;
+  } else {
+    keys[vk] &= ~0x80;
+  }
+}
+
 void applyKeyState(BYTE* keys, const MSG& m) {
-  auto press = [&](UINT vk, bool down) {
-    vk &= 0xFF;
-    if (down) {
-      if (!(keys[vk] & 0x80)) keys[vk] ^= 0x01;
-      keys[vk] |= 0x80;
-    } else {
-      keys[vk] &= ~0x80;
-    }
-  };
+  auto press = [&](UINT vk, bool down) { pressKey(keys, vk, down); };
   switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
