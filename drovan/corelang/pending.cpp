@@ -11,7 +11,6 @@
 #define QEL_PENDING __attribute__((weak))
 
 QEL_PENDING int16_t gQel_runOleServer = 0;
-QEL_PENDING int16_t gQel_DoSymbolTablePrint = 0;
 
 // Type identifier of a word-code procedure symbol.
 constexpr short kUserProcSymID = 50;
@@ -37,8 +36,6 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
                   gQel_ProcNowDefining->sym_name);
 }
 
-QEL_PENDING void Qel_InitTopLevel() {}
-QEL_PENDING void Qel_ListSymbolTables() {}
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
 QEL_PENDING void Qel_InitUserWindowing() {}

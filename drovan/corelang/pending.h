@@ -18,6 +18,7 @@
 #include "corelang/prefs.h"
 // The built-in vocabulary is linked in.
 #include "corelang/builtins.h"
+#include "corelang/symsupp.h"
 
 class cQelObject;
 
@@ -38,9 +39,8 @@ void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
 // ---- Start-up, in the order start-up calls them ---------------------------------------
 
 // Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
-// and the compiler object.
+// and the compiler object (made by the compiler).
 void Qel_InitTopLevel();
-void Qel_ListSymbolTables();
 cQelObject *Qel_UserScreen();
 void Qel_wSetPath(const char *folder);
 void Qel_InitUserWindowing();
@@ -55,6 +55,5 @@ void Qel_wCleanupDevices();
 void Qel_wFreeDefaultControlFont();
 
 extern int16_t gQel_runOleServer;
-extern int16_t gQel_DoSymbolTablePrint;
 
 #endif

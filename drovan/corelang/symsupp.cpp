@@ -39,6 +39,28 @@ void Qel_PrintOutList(cQelSym *list) {
     list->PrintOut();
 }
 
+int16_t gQel_DoSymbolTablePrint = 0;
+
+void Qel_ListSymbolTables() {
+  struct Table {
+    const char *heading;
+    cQelSym **head;
+  };
+  const Table tables[] = {
+      {"Global Symbols------------------------", Qel_GlobalSymsHead()},
+      {"Struct Symbols------------------------", Qel_StructSymsHead()},
+      {"Enum Symbols------------------------", Qel_EnumSymsHead()},
+      {"User Proc Symbols------------------------", Qel_UserProcSymsHead()},
+      {"Cpp Proc Symbols------------------------", Qel_CppProcSymsHead()},
+  };
+  for (const Table &table : tables) {
+    Qel_ListLine("%s", "");
+    Qel_ListLine("%s", table.heading);
+    Qel_PrintOutList(*table.head);
+  }
+  Qel_ListLine("%s", "");
+}
+
 void cQelSym::PrintHeader() {
   Qel_ListLine("%.40s %.40s(0x%lx): datatype: %.40s(%d)", objectSymName(typeID()), SymName(), addr(this),
                typeName(sym_datatype), sym_datatype);

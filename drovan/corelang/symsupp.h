@@ -2,10 +2,18 @@
 #ifndef DROVAN_CORELANG_SYMSUPP_H
 #define DROVAN_CORELANG_SYMSUPP_H
 
+#include <cstdint>
+
 class cQelSym;
 
 // Writes every symbol of a list to the listing.
 void Qel_PrintOutList(cQelSym *list);
+
+// Lists the global, struct, enumeration, language-procedure and
+// native-procedure symbols under their headings; start-up does it when
+// gQel_DoSymbolTablePrint is set.
+void Qel_ListSymbolTables();
+extern int16_t gQel_DoSymbolTablePrint;
 
 // ---- Method entries of the language's symbol classes ------------------------
 //

@@ -9,6 +9,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
+#include "corelang/symsupp.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace {
@@ -103,6 +104,36 @@ TEST(ProcDump, TheEleventhNestedLoopIsRefused) {
   EXPECT_EQ(error, "Too many nested continue environments");
   run(nestedLoops(" for (i = 0; i < 1; i++) {", 10), &error);
   EXPECT_EQ(error, "");
+}
+
+TEST(SymbolTables, StartUpListingShowsDeclarationsUnderTheirHeadings) {
+  run("class cListedShape { long sides; long area(); };\n"
+      "long cListedShape::area() { return 0; }\n"
+      "enum eListedColour { kListedRed, kListedBlue };\n"
+      "long gListedCount;\n"
+      "void listedProc(long n) { gListedCount = n; }\n");
+  testing::internal::CaptureStdout();
+  Qel_ListSymbolTables();
+  rtdrovan::consoleFlush();
+  std::string out = testing::internal::GetCapturedStdout();
+  const char *headings[] = {"\nGlobal Symbols------------------------\n", "\nStruct Symbols------------------------\n",
+                            "\nEnum Symbols------------------------\n",
+                            "\nUser Proc Symbols------------------------\n",
+                            "\nCpp Proc Symbols------------------------\n"};
+  size_t at[5];
+  for (int i = 0; i < 5; ++i) {
+    at[i] = out.find(headings[i]);
+    ASSERT_NE(at[i], std::string::npos) << headings[i];
+    if (i) {
+      EXPECT_LT(at[i - 1], at[i]);
+    }
+  }
+  auto section = [&](int i) { return out.substr(at[i], (i < 4 ? at[i + 1] : out.size()) - at[i]); };
+  EXPECT_NE(section(0).find("gListedCount"), std::string::npos);
+  EXPECT_NE(section(1).find("cListedShape"), std::string::npos);
+  EXPECT_NE(section(2).find("eListedColour"), std::string::npos);
+  EXPECT_NE(section(3).find("listedProc"), std::string::npos);
+  EXPECT_NE(section(4).find("printf"), std::string::npos);
 }
 
 } // namespace
