@@ -601,13 +601,6 @@ void Qel_BreakPoint() {
 
 namespace {
 
-bool staticallyBound() {
-  if (gQel->VirtualDispatch)
-    return false;
-  gQel->VirtualDispatch = 1;
-  return true;
-}
-
 // A dynamically bound call reaches the entry with whatever receiver the
 // program had; NIL is refused before it is dereferenced.
 template <typename T> T *receiver(T *self, const char *method) {
@@ -690,24 +683,24 @@ cQelObjectTree *objectTreeInit(cQelObject *, const char *name, Any value) {
 
 cQelObjectTree *objectTreeDelete(cQelObjectTree *t, const char *name) {
   receiver(t, "deleteEntry");
-  return staticallyBound() ? t->cQelObjectTree::deleteEntry(name) : t->deleteEntry(name);
+  return Qel_StaticallyBound() ? t->cQelObjectTree::deleteEntry(name) : t->deleteEntry(name);
 }
 cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value, int32_t overwrite) {
   receiver(t, "insertEntry");
-  return staticallyBound() ? t->cQelObjectTree::insertEntry(name, value, overwrite)
+  return Qel_StaticallyBound() ? t->cQelObjectTree::insertEntry(name, value, overwrite)
                            : t->insertEntry(name, value, overwrite);
 }
 Any objectTreeLookup(cQelObjectTree *t, const char *name) {
   receiver(t, "lookup");
-  return staticallyBound() ? t->cQelObjectTree::lookup(name) : t->lookup(name);
+  return Qel_StaticallyBound() ? t->cQelObjectTree::lookup(name) : t->lookup(name);
 }
 char *objectTreeName(cQelObjectTree *t) {
   receiver(t, "name");
-  return staticallyBound() ? t->cQelObjectTree::name() : t->name();
+  return Qel_StaticallyBound() ? t->cQelObjectTree::name() : t->name();
 }
 Any objectTreeValue(cQelObjectTree *t) {
   receiver(t, "value");
-  return staticallyBound() ? t->cQelObjectTree::value() : t->value();
+  return Qel_StaticallyBound() ? t->cQelObjectTree::value() : t->value();
 }
 
 cQelTreeIterator *treeIteratorInit(cQelObject *, cQelTree *tree) {
@@ -715,7 +708,7 @@ cQelTreeIterator *treeIteratorInit(cQelObject *, cQelTree *tree) {
 }
 cQelTree *treeIteratorNext(cQelTreeIterator *i) {
   receiver(i, "next");
-  return staticallyBound() ? i->cQelTreeIterator::next() : i->next();
+  return Qel_StaticallyBound() ? i->cQelTreeIterator::next() : i->next();
 }
 
 // ---- cDictionary, cDictionaryElement ----
@@ -727,52 +720,52 @@ cQelDictionary *dictionaryInit(cQelObject *, int32_t caseSensitive) {
 using Dict = cQelDictionary;
 int32_t dictCaseSensitive(Dict *d) {
   receiver(d, "caseSensitive");
-  return staticallyBound() ? d->Dict::caseSensitive() : d->caseSensitive();
+  return Qel_StaticallyBound() ? d->Dict::caseSensitive() : d->caseSensitive();
 }
 int32_t dictEntryExists(Dict *d, const char *name) {
   receiver(d, "entryExists");
-  return staticallyBound() ? d->Dict::entryExists(name) : d->entryExists(name);
+  return Qel_StaticallyBound() ? d->Dict::entryExists(name) : d->entryExists(name);
 }
 cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) {
   receiver(d, "first");
-  return staticallyBound() ? d->Dict::first(i) : d->first(i);
+  return Qel_StaticallyBound() ? d->Dict::first(i) : d->first(i);
 }
 void dictInsert(Dict *d, const char *name, Any value) {
   receiver(d, "insert");
-  staticallyBound() ? d->Dict::insert(name, value) : d->insert(name, value);
+  Qel_StaticallyBound() ? d->Dict::insert(name, value) : d->insert(name, value);
 }
 void dictInsertNew(Dict *d, const char *name, Any value) {
   receiver(d, "insertNew");
-  staticallyBound() ? d->Dict::insertNew(name, value) : d->insertNew(name, value);
+  Qel_StaticallyBound() ? d->Dict::insertNew(name, value) : d->insertNew(name, value);
 }
 cQelTreeIterator *dictIter(Dict *d) {
   receiver(d, "iter");
-  return staticallyBound() ? d->Dict::iter() : d->iter();
+  return Qel_StaticallyBound() ? d->Dict::iter() : d->iter();
 }
 Any dictLookup(Dict *d, const char *name) {
   receiver(d, "lookup");
-  return staticallyBound() ? d->Dict::lookup(name) : d->lookup(name);
+  return Qel_StaticallyBound() ? d->Dict::lookup(name) : d->lookup(name);
 }
 cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) {
   receiver(d, "next");
-  return staticallyBound() ? d->Dict::next(i) : d->next(i);
+  return Qel_StaticallyBound() ? d->Dict::next(i) : d->next(i);
 }
 void dictRemove(Dict *d, const char *name) {
   receiver(d, "remove");
-  staticallyBound() ? d->Dict::remove(name) : d->remove(name);
+  Qel_StaticallyBound() ? d->Dict::remove(name) : d->remove(name);
 }
 int32_t dictSize(Dict *d) {
   receiver(d, "size");
-  return staticallyBound() ? d->Dict::size() : d->size();
+  return Qel_StaticallyBound() ? d->Dict::size() : d->size();
 }
 
 char *elementName(cQelDictionaryElement *e) {
   receiver(e, "name");
-  return staticallyBound() ? e->cQelDictionaryElement::name() : e->name();
+  return Qel_StaticallyBound() ? e->cQelDictionaryElement::name() : e->name();
 }
 Any elementValue(cQelDictionaryElement *e) {
   receiver(e, "value");
-  return staticallyBound() ? e->cQelDictionaryElement::value() : e->value();
+  return Qel_StaticallyBound() ? e->cQelDictionaryElement::value() : e->value();
 }
 
 } // namespace

@@ -159,14 +159,6 @@ Any cQelAnyList::value() { return al_value; }
 
 namespace {
 
-// True for a dynamically bound call; a static one resets the word.
-bool dynamicCall() {
-  if (gQel->VirtualDispatch)
-    return true;
-  gQel->VirtualDispatch = 1;
-  return false;
-}
-
 cQelDoubleList *receiver(cQelDoubleList *self) {
   QEL_ASSERT(self != nullptr, "dbllist", __LINE__);
   return self;
@@ -177,43 +169,43 @@ cQelDoubleList *receiver(cQelDoubleList *self) {
 void Qel_DoubleList_insertAfter(cQelDoubleList *self, cQelDoubleList *item) {
   if (!self)
     Qel_RuntimeError("Attempt to insert after NIL DoubleList");
-  if (dynamicCall())
-    self->insertAfter(item);
-  else
+  if (Qel_StaticallyBound())
     self->cQelDoubleList::insertAfter(item);
+  else
+    self->insertAfter(item);
 }
 
 void Qel_DoubleList_insertBefore(cQelDoubleList *self, cQelDoubleList *item) {
   if (!self)
     Qel_RuntimeError("Attempt to insert before NIL DoubleList");
-  if (dynamicCall())
-    self->insertBefore(item);
-  else
+  if (Qel_StaticallyBound())
     self->cQelDoubleList::insertBefore(item);
+  else
+    self->insertBefore(item);
 }
 
 short Qel_DoubleList_isHeader(cQelDoubleList *self) {
   receiver(self);
-  return dynamicCall() ? self->isHeader() : self->cQelDoubleList::isHeader();
+  return Qel_StaticallyBound() ? self->cQelDoubleList::isHeader() : self->isHeader();
 }
 
 cQelDoubleList *Qel_DoubleList_next(cQelDoubleList *self) {
   receiver(self);
-  return dynamicCall() ? self->next() : self->cQelDoubleList::next();
+  return Qel_StaticallyBound() ? self->cQelDoubleList::next() : self->next();
 }
 
 cQelDoubleList *Qel_DoubleList_previous(cQelDoubleList *self) {
   receiver(self);
-  return dynamicCall() ? self->previous() : self->cQelDoubleList::previous();
+  return Qel_StaticallyBound() ? self->cQelDoubleList::previous() : self->previous();
 }
 
 cQelDoubleList *Qel_DoubleList_unlink(cQelDoubleList *self) {
   if (!self)
     Qel_RuntimeError("Attempt to unlink NIL DoubleList");
-  return dynamicCall() ? self->unlink() : self->cQelDoubleList::unlink();
+  return Qel_StaticallyBound() ? self->cQelDoubleList::unlink() : self->unlink();
 }
 
 Any Qel_AnyList_value(cQelAnyList *self) {
   QEL_ASSERT(self != nullptr, "dbllist", __LINE__);
-  return dynamicCall() ? self->value() : self->cQelAnyList::value();
+  return Qel_StaticallyBound() ? self->cQelAnyList::value() : self->value();
 }

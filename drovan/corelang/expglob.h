@@ -73,6 +73,16 @@ public:
 // Never null while the library is loaded.
 extern qelGlobals *gQel;
 
+// For a method entry of a native class: true when the call is statically
+// bound (the native class's own operation runs), false when it goes through
+// the virtual table. The dispatch word is 1 again afterwards either way.
+inline bool Qel_StaticallyBound() {
+  if (gQel->VirtualDispatch)
+    return false;
+  gQel->VirtualDispatch = 1;
+  return true;
+}
+
 // ---- Shared process globals -------------------------------------------------
 
 // The shared empty collected string; never modified.

@@ -314,23 +314,16 @@ void Qel_InitStructFields(cQelObject *object, short id) {
 
 namespace {
 
-bool staticallyBound() {
-  if (gQel->VirtualDispatch)
-    return false;
-  gQel->VirtualDispatch = 1;
-  return true;
-}
-
 char *cObject_asString(cQelObject *self) {
-  return staticallyBound() ? self->cQelObject::asString() : self->asString();
+  return Qel_StaticallyBound() ? self->cQelObject::asString() : self->asString();
 }
 
 Any cObject_callMethod(cQelObject *self, char *name, cQelArray *args) {
-  return staticallyBound() ? self->cQelObject::callMethod(name, args) : self->callMethod(name, args);
+  return Qel_StaticallyBound() ? self->cQelObject::callMethod(name, args) : self->callMethod(name, args);
 }
 
 std::int32_t cObject_objectFlags(cQelObject *self) {
-  staticallyBound();
+  Qel_StaticallyBound();
   return self->objectFlags();
 }
 

@@ -177,21 +177,11 @@ void cQelCppProcSym::PrintOut() {
 
 // ---- Method entries ------------------------------------------------------------------
 
-namespace {
-// True when the call is statically bound; the word is set back to 1.
-bool staticCall() {
-  if (gQel->VirtualDispatch)
-    return false;
-  gQel->VirtualDispatch = 1;
-  return true;
-}
-} // namespace
-
 #define QEL_SYM_ENTRY(ret, entry, cls, method)                                                      \
-  ret entry(cls *self) { return staticCall() ? self->cls::method() : self->method(); }
+  ret entry(cls *self) { return Qel_StaticallyBound() ? self->cls::method() : self->method(); }
 
 void ciSym_addDoc(cQelSym *self, const char *doccomment, int16_t docgroup) {
-  if (staticCall())
+  if (Qel_StaticallyBound())
     self->cQelSym::addDoc(doccomment, docgroup);
   else
     self->addDoc(doccomment, docgroup);
@@ -207,7 +197,7 @@ char *Qel_SymAsString(cQelSym *self) { return self->SymName(); }
 QEL_SYM_ENTRY(int32_t, ciGlobalSym_readOnly, cQelGlobalSym, readOnly)
 QEL_SYM_ENTRY(int32_t, ciDataSym_structType, cQelDataSym, structType)
 Any ciEnumSym_enumerator(cQelEnumSym *self, int32_t val) {
-  return staticCall() ? self->cQelEnumSym::enumerator(val) : self->enumerator(val);
+  return Qel_StaticallyBound() ? self->cQelEnumSym::enumerator(val) : self->enumerator(val);
 }
 QEL_SYM_ENTRY(cQelEnumeratorSym *, ciEnumSym_values, cQelEnumSym, values)
 
@@ -226,10 +216,10 @@ QEL_SYM_ENTRY(int32_t, ciFieldSym_owner, cQelFieldSym, owner)
 
 QEL_SYM_ENTRY(cQelLocalSym *, ciProcSym_argsAndLocals, cQelProcSym, argsAndLocals)
 int32_t ciProcSym_defParmType(cQelProcSym *self, int32_t index) {
-  return staticCall() ? self->cQelProcSym::defParmType(index) : self->defParmType(index);
+  return Qel_StaticallyBound() ? self->cQelProcSym::defParmType(index) : self->defParmType(index);
 }
 Any ciProcSym_defParmValue(cQelProcSym *self, int32_t index) {
-  return staticCall() ? self->cQelProcSym::defParmValue(index) : self->defParmValue(index);
+  return Qel_StaticallyBound() ? self->cQelProcSym::defParmValue(index) : self->defParmValue(index);
 }
 QEL_SYM_ENTRY(int32_t, ciProcSym_flags, cQelProcSym, flags)
 QEL_SYM_ENTRY(int32_t, ciProcSym_isMethod, cQelProcSym, isMethod)
