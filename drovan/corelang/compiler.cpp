@@ -37,8 +37,22 @@ struct CarriedToken {
   bool held = false;
   int token = 0;
   YYSTYPE value = {};
+  // The input it was read from. A compilation started while the unit runs
+  // (a compiled string, a condition, the debugger's console) reads other
+  // input and must not receive it; the saved context brings this input
+  // back, and the token with it.
+  int16_t source = 0;
+  int16_t includeDepth = 0;
+  int16_t debugConsole = 0;
+  FILE *file = nullptr;
+  char *text = nullptr;
 };
 CarriedToken gCarried;
+
+bool sameInput(const CarriedToken &t) {
+  return t.source == gQel_LexSource && t.includeDepth == gQel_LexIncludeDepth &&
+         t.debugConsole == gQel_InDebugConsole && t.file == gQel_LexInFp && t.text == gQel_LexInCp;
+}
 
 } // namespace
 
@@ -90,7 +104,7 @@ void Qel_ParserValueStackRoot(uintptr_t &start, uint32_t &length) {
 // ---- Tokens ------------------------------------------------------------------
 
 int Qel_ParserNextToken(cQelCompiler *self) {
-  if (gCarried.held) {
+  if (gCarried.held && sameInput(gCarried)) {
     gCarried.held = false;
     gQel_yylval = gCarried.value;
     return gCarried.token;
@@ -104,7 +118,7 @@ int Qel_ParserNextToken(cQelCompiler *self) {
 
 void Qel_ParserDropCarriedToken() { gCarried = CarriedToken(); }
 
-bool Qel_ParserHasCarriedToken() { return gCarried.held; }
+bool Qel_ParserHasCarriedToken() { return gCarried.held && sameInput(gCarried); }
 
 void Qel_SyntaxError(const char *) {
   if (gQel_LexEOF)
@@ -128,12 +142,20 @@ int32_t cQelCompiler::yyparse() {
       gCarried.held = true;
       gCarried.token = token;
       gCarried.value = Qel_ParserLookaheadValue();
+      gCarried.source = gQel_LexSource;
+      gCarried.includeDepth = gQel_LexIncludeDepth;
+      gCarried.debugConsole = gQel_InDebugConsole;
+      gCarried.file = gQel_LexInFp;
+      gCarried.text = gQel_LexInCp;
     }
     Qel_ParserClearLookahead();
     return result;
   } catch (...) {
+    // A failed unit is discarded with its input; a token carried for an
+    // outer compilation's input stays for it.
     Qel_ParserClearLookahead();
-    Qel_ParserDropCarriedToken();
+    if (sameInput(gCarried))
+      Qel_ParserDropCarriedToken();
     throw;
   }
 }

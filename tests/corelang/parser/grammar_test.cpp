@@ -6,6 +6,7 @@
 #include "corelang/compiler.h"
 #include "corelang/exception.h"
 #include "corelang/error.h"
+#include "corelang/langexec.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "testtypes.h"
@@ -180,6 +181,29 @@ TEST_F(Grammar, IfWithoutElseKeepsTheTokenAfterIt) {
   // A token that cannot start a unit is an error, never skipped: the '-' of
   // "- x;" would otherwise be dropped and x; run.
   EXPECT_EQ(parseAll("if (a) b = 1; * x;"), "Syntax error");
+}
+
+TEST_F(Grammar, ANestedCompileDoesNotTakeTheCarriedToken) {
+  auto &outer = start("if (a) b = 1; c = 2;");
+  ASSERT_EQ(parseOnce(), "");
+  ASSERT_TRUE(Qel_ParserHasCarriedToken());
+  // The unit runs and compiles a string of its own, as cCompileString does.
+  Context saved;
+  Qel_ContextSave(&saved);
+  std::string inner = "x = 1;";
+  Qel_LexInit(3, nullptr, inner.c_str());
+  EXPECT_FALSE(Qel_ParserHasCarriedToken());
+  auto *nested = new RecordingCompiler();
+  cQelException *e = Qel_Protect([&] { nested->yyparse(); });
+  EXPECT_EQ(e, nullptr);
+  EXPECT_EQ(nested->tokensRead, 4);
+  Qel_ContextRestore(&saved);
+  // Back on the outer input, its token starts the next unit.
+  ASSERT_TRUE(Qel_ParserHasCarriedToken());
+  outer.actions.clear();
+  EXPECT_EQ(parseOnce(), "");
+  EXPECT_TRUE(outer.called("assignment_expression_02"));
+  EXPECT_EQ(outer.tokensRead, 9 + 3); // "= 2 ;" only: c came from the carry
 }
 
 TEST_F(Grammar, ElseBelongsToTheNearestIf) {
