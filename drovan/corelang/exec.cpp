@@ -471,8 +471,7 @@ bool afterReturn() {
 // Whether calls and returns may skip the debugger, the profiler and the
 // traces, which then have nothing to do.
 inline bool plainFrames() {
-  return !(gQel_DebuggerFlags | gQel_UseDebugger | gQel->ProfilerOn) && !gQel->TraceCalls &&
-         !tracingFrames();
+  return !(gQel_DebuggerFlags | gQel->ProfilerOn) && !gQel->TraceCalls && !tracingFrames();
 }
 
 // Whether a direct call of q with n arguments needs none of the general
@@ -484,6 +483,8 @@ inline bool plainCallee(cQelProcSym *q, int32_t n) {
   if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
     return false;
   if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
+    return false;
+  if ((q->psym_flags & kQelProcStopOnEntry) && gQel_UseDebugger && gQel_BreakPointsEnabled)
     return false;
   const auto *body = static_cast<const uint8_t *>(userProc(q)->upsym_code);
   return n >= q->psym_nparams && body && Qel_CodeReadI32(body) == gQel_CodeVersionNumber;
@@ -770,15 +771,15 @@ fast_X_Jump_X:
     SLOW();
   pc = RD16(pc);
   NEXT();
-  // With no stop pending and no debugger, a statement boundary and the end
-  // of a call do nothing.
+  // With no stop pending and no step requested, a statement boundary and
+  // the end of a call do nothing (a breakpoint is another instruction).
 fast_X_Statement_X:
-  if (gQel_StopPending | gQel_UseDebugger)
+  if (gQel_StopPending | (gQel_DebuggerFlags & (0x01 | 0x04)))
     SLOW();
   pc += 2;
   NEXT();
 fast_X_CallEnd_X:
-  if (gQel_StopPending | gQel_UseDebugger)
+  if (gQel_StopPending | (gQel_DebuggerFlags & 0x08))
     SLOW();
   NEXT();
 
