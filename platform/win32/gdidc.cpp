@@ -468,18 +468,24 @@ COLORREF GetNearestColor(HDC hdc, COLORREF c) {
 
 // ---- attributes ----------------------------------------------------------
 
-#define DC_ATTR(getName, setName, type, field, bad)  \
-  type setName(HDC hdc, type v) {                    \
-    auto d = getDC(hdc);                             \
-    if (!d)                                          \
-      return bad;                                    \
-    type old = d->st.field;                          \
-    d->st.field = v;                                 \
-    return old;                                      \
-  }                                                  \
-  type getName(HDC hdc) {                            \
-    auto d = getDC(hdc);                             \
-    return d ? d->st.field : bad;                    \
+// Sets an attribute of the DC and answers its old value, or bad without a DC.
+template <typename T>
+static T setAttr(HDC hdc, T DCState::*field, T v, T bad) {
+  auto d = getDC(hdc);
+  if (!d)
+    return bad;
+  T old = d->st.*field;
+  d->st.*field = v;
+  return old;
+}
+
+#define DC_ATTR(getName, setName, type, field, bad)      \
+  type setName(HDC hdc, type v) {                        \
+    return setAttr<type>(hdc, &DCState::field, v, bad);  \
+  }                                                      \
+  type getName(HDC hdc) {                                \
+    auto d = getDC(hdc);                                 \
+    return d ? d->st.field : bad;                        \
   }
 
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, textColor, CLR_INVALID)
@@ -508,21 +514,11 @@ DC_MODE(GetStretchBltMode, SetStretchBltMode, stretchMode, BLACKONWHITE, HALFTON
 #undef DC_MODE
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
-  auto d = getDC(hdc);
-  if (!d)
-    return CLR_INVALID;
-  COLORREF old = d->st.dcBrushColor;
-  d->st.dcBrushColor = c;
-  return old;
+  return setAttr<COLORREF>(hdc, &DCState::dcBrushColor, c, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
-  auto d = getDC(hdc);
-  if (!d)
-    return CLR_INVALID;
-  COLORREF old = d->st.dcPenColor;
-  d->st.dcPenColor = c;
-  return old;
+  return setAttr<COLORREF>(hdc, &DCState::dcPenColor, c, CLR_INVALID);
 }
 
 static BOOL setPoint(HDC hdc, POINT DCState::*field, int x, int y, LPPOINT old, bool relative) {

@@ -140,6 +140,15 @@ TEST_F(Canvas, AttributeSettersAnswerTheOldValue) {
   EXPECT_EQ(SetTextColor(nullptr, kRed), CLR_INVALID);
 }
 
+TEST_F(Canvas, DCPenAndBrushColoursAnswerTheOldValue) {
+  EXPECT_EQ(SetDCBrushColor(dc, kRed), kWhite);
+  EXPECT_EQ(SetDCBrushColor(dc, kBlue), kRed);
+  EXPECT_EQ(SetDCPenColor(dc, kRed), kBlack);
+  EXPECT_EQ(SetDCPenColor(dc, kBlue), kRed);
+  EXPECT_EQ(SetDCPenColor(nullptr, kRed), CLR_INVALID);
+  EXPECT_EQ(SetDCBrushColor(nullptr, kRed), CLR_INVALID);
+}
+
 // Device and logical points differ by the two origins, each way.
 TEST_F(Canvas, PointsConvertBetweenDeviceAndLogical) {
   SetWindowOrgEx(dc, 10, 20, nullptr);
