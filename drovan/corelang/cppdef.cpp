@@ -16,8 +16,8 @@
 
 int16_t gQel_CppFlevel = 0;
 int16_t gQel_CppTlevel = 0;
-int16_t gQel_TranslatorVirtual = 0;
-int16_t gQel_TranslatorVirtualDefault = 0;
+int16_t gQel_TranslatorVirtual = 1;
+int16_t gQel_TranslatorVirtualDefault = 1;
 void (**gQel_RegProcs)() = nullptr;
 int16_t gQel_PredefRegProcsUsed = 0;
 int16_t gQel_PredefRegProcsAllocated = 0;

@@ -90,8 +90,8 @@ TEST_F(UserLibrary, LanguageOverrideIsReachedThroughACallUp) {
   // Native code calls the virtual method of a language subclass: the call
   // goes up to the override, whose inherited call comes back down with
   // flag 0 and so runs the native body instead of looping.
-  // Without the translator's virtual switch the override takes the native
-  // method's attributes, with a warning first.
+  // The translator's virtual switch is on by default, so the override is
+  // virtual like the native method it overrides.
   std::string out = run("class cUseMine : cUseWidget { cUseMine(); long scaled(long by); };\n"
                 "cUseMine::cUseMine() : cUseWidget() {}\n"
                 "long cUseMine::scaled(long by) { return 1000 + cUseWidget::scaled(by); }\n"
@@ -99,7 +99,7 @@ TEST_F(UserLibrary, LanguageOverrideIsReachedThroughACallUp) {
                 "gUseM.myCount = 3;\n"
                 "0 <: UseAskScaled(gUseM, 2) <: \" \" <: UseLastFlag() <: \"\\n\";\n"
                 "0 <: gUseM.scaled(2) <: \"\\n\";");
-  EXPECT_TRUE(out.ends_with("\n1006 0\n1006\n")) << out;
+  EXPECT_EQ(out, "1006 0\n1006\n");
 }
 
 } // namespace
