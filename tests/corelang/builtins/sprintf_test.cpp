@@ -112,7 +112,7 @@ TEST(Sprintf, FormatsWithoutConversions) {
       // A conversion cut off by the end of the format stays as written.
       {"ab%5", {Any(1)}, "ab%5"},
       {"%-", {Any(1)}, "%-"},
-      // %.f is no floating conversion: the specification is written.
+      // %.f is no floating conversion: the conversion is copied as text.
       {"%.f|", {Any(1.5)}, "%.f|"},
       // Specifications C would read as something else are written as text:
       // %n never reaches the C library.
