@@ -711,8 +711,12 @@ fast_L_P_Store_L: {
   char *p = rdP(under);
   if (!p)
     SLOW();
-  std::memcpy(p, sp, 4);
-  std::memcpy(under, sp, kQelSlot);
+  // The slot is copied in halves, as its low half was just written on its
+  // own: one 8-byte read of it would wait for that write to reach memory.
+  int32_t v = rdL(sp);
+  wrL(p, v);
+  wrL(under, v);
+  wrL(under + 4, rdL(sp + 4));
   sp = under;
   NEXT();
 }
