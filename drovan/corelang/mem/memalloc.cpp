@@ -23,6 +23,20 @@ inline bool bitSet(const Area *area, uintptr_t block) {
   return area->bitmap[unit >> 5] & (1u << (unit & 31));
 }
 
+// Zeroes the payload of a block of `size` bytes (header included); the
+// common small sizes are stores in line rather than a call.
+inline void zeroPayload(uintptr_t block, unsigned size) {
+  auto *p = reinterpret_cast<void *>(block);
+  switch (size) {
+  case 16: std::memset(p, 0, 12); break;
+  case 32: std::memset(p, 0, 28); break;
+  case 48: std::memset(p, 0, 44); break;
+  case 64: std::memset(p, 0, 60); break;
+  case 80: std::memset(p, 0, 76); break;
+  default: std::memset(p, 0, size - 4); break;
+  }
+}
+
 // First fit in one Area; 0 when nothing fits.
 uintptr_t firstFit(Area *area, unsigned need, bool atomic) {
   Stats &stats = *gHeap.stats;
@@ -65,7 +79,7 @@ uintptr_t firstFit(Area *area, unsigned need, bool atomic) {
     MEM_ASSERT("memalloc", !bitSet(area, block));
     setBit(area, block);
     area->used += size;
-    std::memset(reinterpret_cast<void *>(block), 0, size - 4);
+    zeroPayload(block, size);
     header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
                                         static_cast<intptr_t>(block));
     header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
