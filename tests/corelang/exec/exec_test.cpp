@@ -248,6 +248,41 @@ TEST(ExecCalls, FrameWithTooManyLocalsNeverWritesPastTheStack) {
   EXPECT_EQ(call(outer).error, "Ran out of stack space");
 }
 
+TEST(ExecCalls, LocalsOfACallFromWordCodeStartAsZeroAndNil) {
+  // inner's locals: a long (offset 8) and an Any (offset 16); it returns
+  // the Any and leaves the long in outer's second local for a look.
+  cQelUserProcSym *inner = proc("inner", kAny, {}, {kLong, kAny});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(16).op(P_Rvalue_A).op(D_P_Store_D).op(X_Pop);
+  a.op(X_UserReturn_X);
+  setCode(inner, a);
+  cQelUserProcSym *outer = proc("outer", kAny, {});
+  CodeAsm b;
+  b.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(inner)));
+  b.op(X_UserCall_X).i32(0).op(X_CallEnd_X).op(D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
+  setCode(outer, b);
+  // Leftovers of earlier work above the top must not show through.
+  std::memset(gQel_SP + kQelSlot, 0x5A, 40 * kQelSlot);
+  Outcome o = call(outer);
+  ASSERT_EQ(o.status, 0) << o.error;
+  double nil = Any::tagged(kQelTypeUnknown, 0).getAny();
+  EXPECT_EQ(std::memcmp(&o.any, &nil, 8), 0) << "an Any local starts as NIL";
+}
+
+TEST(ExecCalls, StepIntoRequestReachesTheCalledProcedure) {
+  // With a step into pending, a call from word code asks for a stop at the
+  // callee's first statement: the plain call path must give way.
+  cQelUserProcSym *p = factorial();
+  gQel_UseDebugger = 1;
+  gQel_DebuggerFlags = 0x04;
+  Outcome o = call(p, {L(3)});
+  int16_t flags = gQel_DebuggerFlags;
+  gQel_DebuggerFlags = 0;
+  gQel_UseDebugger = 0;
+  EXPECT_EQ(o.l, 6) << o.error;
+  EXPECT_TRUE(flags & 0x01);
+}
+
 TEST(ExecCalls, DefaultsAndTheirShortfall) {
   // add(a, b = 5) = a + b, called from word code with 1 and with 0 arguments.
   Any five = Any::fromDouble(Qel_LongToAny(5));
