@@ -474,6 +474,12 @@ inline bool plainFrames() {
   return !(gQel_DebuggerFlags | gQel->ProfilerOn) && !gQel->TraceCalls && !tracingFrames();
 }
 
+// Whether statements, call ends, calls and returns have nothing to do
+// beyond their plain work: no stop pending, no debugger request, no
+// profiler and no traces. Only the general forms and the poll change
+// these, so the fast forms test a copy taken after each of them.
+inline bool quietRun() { return !gQel_StopPending && plainFrames(); }
+
 // Whether a direct call of q with n arguments needs none of the general
 // path's work: no object to check, no defaults, no variable arguments,
 // and a body of the current version.
@@ -568,6 +574,7 @@ char *interpret(Level &lv) {
   int32_t pc;
   int32_t cnt;
   char *localFP;
+  bool quiet;
 
 #define RELOAD()                                                                                   \
   do {                                                                                             \
@@ -588,6 +595,7 @@ char *interpret(Level &lv) {
     sp = gQel_SP;                                                                                  \
     pc = gQel_PC;                                                                                  \
     cnt = gQel_InstCounter;                                                                        \
+    quiet = quietRun();                                                                            \
     localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP   \
                                                                            : gQel_FP;            \
   } while (0)
@@ -611,6 +619,7 @@ char *interpret(Level &lv) {
       SYNC();                                                                                      \
       checkpoint(trace);                                                                           \
       cnt = gQel_InstCounter;                                                                      \
+      quiet = quietRun();                                                                          \
     }                                                                                              \
     if (__builtin_expect(static_cast<uint32_t>(pc) + 2 > static_cast<uint32_t>(codeLen), 0)) {    \
       SYNC();                                                                                      \
@@ -775,22 +784,22 @@ fast_X_Jump_X:
     SLOW();
   pc = RD16(pc);
   NEXT();
-  // With no stop pending and no step requested, a statement boundary and
-  // the end of a call do nothing (a breakpoint is another instruction).
+  // In a quiet run a statement boundary and the end of a call do nothing
+  // (a breakpoint is another instruction).
 fast_X_Statement_X:
-  if (gQel_StopPending | (gQel_DebuggerFlags & (0x01 | 0x04)))
+  if (!quiet)
     SLOW();
   pc += 2;
   NEXT();
 fast_X_CallEnd_X:
-  if (gQel_StopPending | (gQel_DebuggerFlags & 0x08))
+  if (!quiet)
     SLOW();
   NEXT();
 
   // A call of a word-code procedure that needs no checks beyond the
   // room for its whole frame, tested once.
 fast_X_UserCall_X: {
-  if (!plainFrames())
+  if (!quiet)
     SLOW();
   int32_t n = RD32(pc);
   char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
@@ -841,7 +850,7 @@ fast_X_UserCall_X: {
 }
   // The return to a word-code caller outside any try region of this frame.
 fast_X_UserReturn_X: {
-  if (!plainFrames() || (lv.isTry && gQel_FP == lv.frame))
+  if (!quiet || (lv.isTry && gQel_FP == lv.frame))
     SLOW();
   char *fp = gQel_FP;
   char *saved = fp + gQel_Proc->psym_ralbytes;
