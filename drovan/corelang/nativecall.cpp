@@ -1,11 +1,16 @@
 // The bridge from language stack slots to a machine call, through libffi.
 // The call interface of each procedure is prepared once and kept in a side
 // table, so a call without defaults or variable arguments allocates nothing.
+// On x86-64 the common shapes (every argument and the result in integer
+// registers: the initialisers of classes and most builtins) skip libffi: the
+// arguments are widened to 64-bit words and the function is called through a
+// pointer of n words, which the calling convention makes equivalent.
 #include "corelang/nativecall.h"
 
 #include <ffi.h>
 
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "corelang/any.h"
@@ -44,9 +49,47 @@ struct CallShape {
   Kind argKinds[kMaxMachineArgs];
   int nMachineArgs = 0;
   Kind result = Kind::Void;
+  // Called without libffi: see directShape.
+  bool direct = false;
 };
 
 std::unordered_map<const cQelCppProcSym *, CallShape> gShapes;
+
+// Most recent shapes by symbol address, in front of the table. Entries point
+// into the table's nodes, which never move; a stale entry fails `matches`.
+constexpr unsigned kRecentSize = 64;
+CallShape *gRecent[kRecentSize];
+const cQelCppProcSym *gRecentKey[kRecentSize];
+
+inline unsigned recentIndex(const cQelCppProcSym *p) {
+  return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p) >> 4) & (kRecentSize - 1);
+}
+
+#if defined(__x86_64__) && !defined(_WIN32)
+constexpr int kDirectMaxArgs = 6; // the integer argument registers
+constexpr bool kDirectCalls = true;
+#else
+constexpr int kDirectMaxArgs = 0;
+constexpr bool kDirectCalls = false;
+#endif
+
+// Any passes and returns in one integer register only as a trivially
+// copyable 8-byte class, as the libffi description above assumes too.
+static_assert(sizeof(Any) == 8 && std::is_trivially_copyable_v<Any>, "Any must travel as one word");
+
+bool integerKind(Kind k) {
+  return k == Kind::Int32 || k == Kind::Int16 || k == Kind::Int8 || k == Kind::Pointer || k == Kind::Any;
+}
+
+// A shape whose arguments and result all travel in integer registers.
+bool directShape(const CallShape &s) {
+  if (!kDirectCalls || s.nMachineArgs > kDirectMaxArgs)
+    return false;
+  for (int i = 0; i < s.nMachineArgs; ++i)
+    if (!integerKind(s.argKinds[i]))
+      return false;
+  return s.result == Kind::Void || integerKind(s.result);
+}
 
 Kind kindOfResult(uint16_t type) {
   switch (static_cast<short>(type)) {
@@ -95,10 +138,23 @@ bool matches(const CallShape &s, cQelCppProcSym *p) {
          std::memcmp(s.ptypes, p->psym_ptypes, sizeof s.ptypes) == 0;
 }
 
-const CallShape &shapeOf(cQelCppProcSym *p) {
+const CallShape &prepareShape(cQelCppProcSym *p);
+
+inline const CallShape &shapeOf(cQelCppProcSym *p) {
+  unsigned i = recentIndex(p);
+  if (gRecentKey[i] == p && matches(*gRecent[i], p))
+    return *gRecent[i];
+  return prepareShape(p);
+}
+
+const CallShape &prepareShape(cQelCppProcSym *p) {
+  unsigned recent = recentIndex(p);
   auto it = gShapes.find(p);
-  if (it != gShapes.end() && matches(it->second, p))
+  if (it != gShapes.end() && matches(it->second, p)) {
+    gRecentKey[recent] = p;
+    gRecent[recent] = &it->second;
     return it->second;
+  }
   CallShape s;
   s.nparams = p->psym_nparams;
   s.flags = p->psym_flags;
@@ -119,11 +175,14 @@ const CallShape &shapeOf(cQelCppProcSym *p) {
   for (int i = 0; i < n; ++i)
     s.argTypes[i] = ffiTypeOf(s.argKinds[i]);
   s.result = kindOfResult(p->sym_datatype);
+  s.direct = directShape(s);
   auto &slot = gShapes[p];
   slot = s;
   if (ffi_prep_cif(&slot.cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), ffiTypeOf(slot.result),
                    slot.argTypes) != FFI_OK)
     Qel_Assert("nativecall", __LINE__);
+  gRecentKey[recent] = p;
+  gRecent[recent] = &slot;
   return slot;
 }
 
@@ -133,11 +192,87 @@ inline int32_t slotLong(const char *s) {
   return v;
 }
 
+using Word = uint64_t;
+
+// The call of a direct shape: each argument one word, the result in the
+// first result register, read whole and narrowed by the caller.
+Word callDirect(void *fn, const Word *a, int n) {
+  switch (n) {
+  case 0: return reinterpret_cast<Word (*)()>(fn)();
+  case 1: return reinterpret_cast<Word (*)(Word)>(fn)(a[0]);
+  case 2: return reinterpret_cast<Word (*)(Word, Word)>(fn)(a[0], a[1]);
+  case 3: return reinterpret_cast<Word (*)(Word, Word, Word)>(fn)(a[0], a[1], a[2]);
+  case 4: return reinterpret_cast<Word (*)(Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3]);
+  case 5: return reinterpret_cast<Word (*)(Word, Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3], a[4]);
+  case 6:
+    return reinterpret_cast<Word (*)(Word, Word, Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3], a[4], a[5]);
+  default: break;
+  }
+  Qel_Assert("nativecall", __LINE__);
+  return 0;
+}
+
+void storePointerResult(char *base, void *p) {
+  // A result outside the low region (a literal, malloc'd memory) cannot
+  // live in a slot: a fault of the native function, caught here.
+  if (reinterpret_cast<std::uintptr_t>(p) > 0xFFFFFFFFu)
+    Qel_Assert("nativecall", __LINE__);
+  uint32_t low = lowmem::toLow32(p);
+  std::memcpy(base, &low, 4);
+}
+
+void directCall(cQelCppProcSym *proc, const CallShape &shape, char *base) {
+  Word words[kMaxMachineArgs];
+  int m = 0;
+  if (proc->psym_flags & kQelProcVirtual)
+    words[m++] = static_cast<Word>(static_cast<int64_t>(gQel->VirtualDispatch));
+  const char *slot = base + kQelSlot;
+  for (; m < shape.nMachineArgs; ++m, slot += kQelSlot) {
+    switch (shape.argKinds[m]) {
+    case Kind::Int32: words[m] = static_cast<Word>(static_cast<int64_t>(slotLong(slot))); break;
+    case Kind::Int16: {
+      // Widened as compilers expect a short argument to arrive.
+      int16_t h;
+      std::memcpy(&h, slot, 2);
+      words[m] = static_cast<Word>(static_cast<int64_t>(h));
+      break;
+    }
+    case Kind::Any: std::memcpy(&words[m], slot, 8); break;
+    case Kind::Pointer:
+      words[m] = reinterpret_cast<Word>(lowmem::fromLow32<void>(static_cast<uint32_t>(slotLong(slot))));
+      break;
+    default: Qel_Assert("nativecall", __LINE__);
+    }
+  }
+  Word r = callDirect(proc->cpsym_function, words, shape.nMachineArgs);
+  switch (shape.result) {
+  case Kind::Void: break;
+  case Kind::Int8: base[0] = static_cast<char>(r); break;
+  case Kind::Int16: {
+    auto h = static_cast<int16_t>(r);
+    std::memcpy(base, &h, 2);
+    break;
+  }
+  case Kind::Int32: {
+    auto l = static_cast<int32_t>(r);
+    std::memcpy(base, &l, 4);
+    break;
+  }
+  case Kind::Any: std::memcpy(base, &r, 8); break;
+  case Kind::Pointer: storePointerResult(base, reinterpret_cast<void *>(r)); break;
+  default: Qel_Assert("nativecall", __LINE__);
+  }
+}
+
 } // namespace
 
 void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   (void)nargs;
   const CallShape &shape = shapeOf(proc);
+  if (shape.direct) {
+    directCall(proc, shape, base);
+    return;
+  }
   // Storage for each machine argument; ffi reads through the pointers.
   union Value {
     int16_t h;
@@ -196,15 +331,7 @@ void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   case Kind::Float: std::memcpy(base, &result.f, 4); break;
   case Kind::Double: std::memcpy(base, &result.d, 8); break;
   case Kind::Any: std::memcpy(base, &result.any, 8); break;
-  case Kind::Pointer: {
-    // A result outside the low region (a literal, malloc'd memory) cannot
-    // live in a slot: a fault of the native function, caught here.
-    if (reinterpret_cast<std::uintptr_t>(result.p) > 0xFFFFFFFFu)
-      Qel_Assert("nativecall", __LINE__);
-    uint32_t low = lowmem::toLow32(result.p);
-    std::memcpy(base, &low, 4);
-    break;
-  }
+  case Kind::Pointer: storePointerResult(base, result.p); break;
   }
 }
 
