@@ -7,7 +7,9 @@
 // never machine stack. Dispatch is threaded through a table of 256 labels.
 #include "corelang/exec.h"
 
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <cstring>
 
@@ -83,6 +85,29 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
 }
 inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The remainder by a constant divisor, as C's % gives it, with one
+// multiplication in place of a division: the divisor's reciprocal in 64
+// bits, kept for the last few divisors, gives the exact remainder of every
+// 32-bit dividend (Lemire, "Faster remainder by direct computation").
+int32_t constRemainder(int32_t a, int32_t b) {
+  struct Entry {
+    uint32_t divisor;
+    uint64_t reciprocal;
+  };
+  static Entry cache[8];
+  assert(b != 0 && "the caller divides by zero itself");
+  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  uint32_t ub = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
+  Entry &e = cache[(ub * 0x9E3779B1u) >> 29];
+  if (e.divisor != ub) {
+    e.divisor = ub;
+    e.reciprocal = UINT64_MAX / ub + 1;
+  }
+  uint64_t low = e.reciprocal * ua;
+  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * ub) >> 64);
+  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
@@ -664,19 +689,78 @@ slow:
   goto *labels[op];
 
   // ---- Fast forms ----
+  // A comparison whose result is tested at once jumps at once; its result
+  // slot is the top one. The test is counted.
+#define TESTED(test)                                                                               \
+  do {                                                                                             \
+    bool t = (test);                                                                               \
+    if (pc + 4 <= codeLen) {                                                                       \
+      uint16_t next = static_cast<uint16_t>(RD16(pc));                                            \
+      if (next == L_JumpZero) {                                                                    \
+        sp -= kQelSlot;                                                                            \
+        pc = t ? pc + 4 : RD16(pc + 2);                                                            \
+        ++cnt;                                                                                     \
+        NEXT();                                                                                    \
+      }                                                                                            \
+      if (next == L_JumpNonZero) {                                                                 \
+        sp -= kQelSlot;                                                                            \
+        pc = t ? RD16(pc + 2) : pc + 4;                                                            \
+        ++cnt;                                                                                     \
+        NEXT();                                                                                    \
+      }                                                                                            \
+    }                                                                                              \
+    wrL(sp, t ? 1 : 0);                                                                            \
+    NEXT();                                                                                        \
+  } while (0)
+  // A small constant is mostly the right operand of the next instruction:
+  // that is done here on the top slot, and counted.
+#define CONST_OPERAND(k)                                                                           \
+  if (pc + 2 <= codeLen) {                                                                         \
+    uint16_t next = static_cast<uint16_t>(RD16(pc));                                              \
+    if (next == L_L_Sub_L) {                                                                       \
+      wrL(sp, wrapSub(rdL(sp), (k)));                                                              \
+      pc += 2;                                                                                     \
+      ++cnt;                                                                                       \
+      NEXT();                                                                                      \
+    }                                                                                              \
+    if (next == L_L_Add_L) {                                                                       \
+      wrL(sp, wrapAdd(rdL(sp), (k)));                                                              \
+      pc += 2;                                                                                     \
+      ++cnt;                                                                                       \
+      NEXT();                                                                                      \
+    }                                                                                              \
+  }
 fast_Zero_L:
   FPUSH();
   wrL(sp, 0);
   NEXT();
 fast_One_L:
+  CONST_OPERAND(1)
   FPUSH();
   wrL(sp, 1);
   NEXT();
-fast_Constant_L:
-  FPUSH();
-  wrL(sp, RD32(pc));
+fast_Constant_L: {
+  int32_t k = RD32(pc);
   pc += 4;
+  if (pc + 2 <= codeLen) {
+    uint16_t next = static_cast<uint16_t>(RD16(pc));
+    if (next == L_L_Mod_L && k != 0) {
+      wrL(sp, constRemainder(rdL(sp), k));
+      pc += 2;
+      ++cnt;
+      NEXT();
+    }
+    if (next == L_L_LT_L) {
+      pc += 2;
+      ++cnt;
+      TESTED(rdL(sp) < k);
+    }
+  }
+  CONST_OPERAND(k)
+  FPUSH();
+  wrL(sp, k);
   NEXT();
+}
 fast_X_Pop:
   sp -= kQelSlot;
   NEXT();
@@ -685,14 +769,44 @@ fast_Lvalue_P: {
     SLOW();
   char *p = localFP + RD16(pc);
   pc += 2;
-  FPUSH();
-  wrP(sp, p);
-  // Most addresses are read at once: the load is done here, and counted.
+  // Most addresses are read at once: the load is done here, and counted;
+  // so is an arithmetic or a comparison that takes the value as its right
+  // operand.
   if (pc + 2 <= codeLen && RD16(pc) == P_Rvalue_L && p) {
-    wrL(sp, rdL(p));
+    int32_t v = rdL(p);
+    if (pc + 4 <= codeLen) {
+      uint16_t next = static_cast<uint16_t>(RD16(pc + 2));
+      if (next == L_L_Add_L) {
+        wrL(sp, wrapAdd(rdL(sp), v));
+        pc += 4;
+        cnt += 2;
+        NEXT();
+      }
+      if (next == L_L_Mul_L) {
+        wrL(sp, wrapMul(rdL(sp), v));
+        pc += 4;
+        cnt += 2;
+        NEXT();
+      }
+      if (next == L_L_LE_L) {
+        pc += 4;
+        cnt += 2;
+        TESTED(rdL(sp) <= v);
+      }
+      if (next == L_L_LT_L) {
+        pc += 4;
+        cnt += 2;
+        TESTED(rdL(sp) < v);
+      }
+    }
+    FPUSH();
+    wrL(sp, v);
     pc += 2;
     ++cnt;
+    NEXT();
   }
+  FPUSH();
+  wrP(sp, p);
   NEXT();
 }
 fast_GlobalLvalue_P: {
@@ -751,13 +865,21 @@ fast_P_PostInc_L: {
   FAST_BINARY(L_L_Add_L, wrapAdd(a, b))
   FAST_BINARY(L_L_Sub_L, wrapSub(a, b))
   FAST_BINARY(L_L_Mul_L, wrapMul(a, b))
-  FAST_BINARY(L_L_LT_L, a < b ? 1 : 0)
-  FAST_BINARY(L_L_GT_L, a > b ? 1 : 0)
-  FAST_BINARY(L_L_LE_L, a <= b ? 1 : 0)
-  FAST_BINARY(L_L_GE_L, a >= b ? 1 : 0)
-  FAST_BINARY(L_L_EQ_L, a == b ? 1 : 0)
-  FAST_BINARY(L_L_NE_L, a != b ? 1 : 0)
 #undef FAST_BINARY
+#define FAST_COMPARE(name, expr)                                                                   \
+  fast_##name : {                                                                                  \
+    int32_t b = rdL(sp);                                                                           \
+    sp -= kQelSlot;                                                                                \
+    int32_t a = rdL(sp);                                                                           \
+    TESTED(expr);                                                                                  \
+  }
+  FAST_COMPARE(L_L_LT_L, a < b)
+  FAST_COMPARE(L_L_GT_L, a > b)
+  FAST_COMPARE(L_L_LE_L, a <= b)
+  FAST_COMPARE(L_L_GE_L, a >= b)
+  FAST_COMPARE(L_L_EQ_L, a == b)
+  FAST_COMPARE(L_L_NE_L, a != b)
+#undef FAST_COMPARE
 fast_L_L_Mod_L: {
   int32_t b = rdL(sp);
   if (b == 0)
