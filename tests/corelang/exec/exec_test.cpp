@@ -69,6 +69,82 @@ TEST(ExecArithmetic, LongOperations) {
   }
 }
 
+// The right operand of an arithmetic or a comparison as a constant, as
+// the one constant, and as a local read; a comparison also tested at once
+// by either jump. Every form gives what the separate instructions give.
+enum class Right { Constant, One, Local };
+
+Outcome fused(uint16_t op, int32_t left, int32_t right, Right form, uint16_t jump) {
+  cQelUserProcSym *p = proc("fused", kLong, {kLong, kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L);
+  if (form == Right::Constant)
+    a.op(Constant_L).i32(right);
+  else if (form == Right::One)
+    a.op(One_L);
+  else
+    a.op(Lvalue_P).i16(16).op(P_Rvalue_L);
+  a.op(op);
+  if (jump) {
+    a.op(jump);
+    int32_t toElse = a.here();
+    a.i16(0).op(Constant_L).i32(1).op(X_Jump_X);
+    int32_t toEnd = a.here();
+    a.i16(0);
+    patch(a, toElse, a.here());
+    a.op(Constant_L).i32(2);
+    patch(a, toEnd, a.here());
+  }
+  a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  return call(p, {L(left), L(right)});
+}
+
+TEST(ExecArithmetic, RightOperandInPlaceAndTestedComparisons) {
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    uint16_t op;
+    int32_t left, right, expected;
+  };
+  const Case cases[] = {
+      {L_L_Add_L, kMax, 1, kMin},       {L_L_Sub_L, kMin, 1, kMax},
+      {L_L_Sub_L, 5, 1, 4},             {L_L_Mul_L, 65536, 65536, 0},
+      {L_L_Mul_L, -3, 7, -21},          {L_L_Mod_L, 1234567, 1000003, 234564},
+      {L_L_Mod_L, -1234567, 1000003, -234564}, {L_L_Mod_L, 1234567, -1000003, 234564},
+      {L_L_Mod_L, -7, 7, 0},            {L_L_Mod_L, kMin, -1, 0},
+      {L_L_Mod_L, kMin, kMin, 0},       {L_L_Mod_L, kMax, kMin, kMax},
+      {L_L_Mod_L, kMin, kMax, -1},      {L_L_Mod_L, kMax, 1, 0},
+      {L_L_Mod_L, 13, 7, 6},            {L_L_LT_L, -1, 0, 1},
+      {L_L_LT_L, 1, 1, 0},              {L_L_LE_L, 1, 1, 1},
+      {L_L_LE_L, kMin, kMax, 1},        {L_L_GT_L, 2, 1, 1},
+      {L_L_GE_L, 0, 1, 0},              {L_L_EQ_L, 3, 3, 1},
+      {L_L_NE_L, 3, 3, 0},
+  };
+  for (const Case &c : cases) {
+    for (Right form : {Right::Constant, Right::One, Right::Local}) {
+      if (form == Right::One && c.right != 1)
+        continue;
+      std::string name = std::string(gQel_InstructionNames[c.op]) + " " + std::to_string(c.left) +
+                         ", " + std::to_string(c.right) + " form " +
+                         std::to_string(static_cast<int>(form));
+      Outcome o = fused(c.op, c.left, c.right, form, 0);
+      EXPECT_EQ(o.status, 0) << name << ": " << o.error;
+      EXPECT_EQ(o.l, c.expected) << name;
+      bool comparison = c.op == L_L_LT_L || c.op == L_L_LE_L || c.op == L_L_GT_L ||
+                        c.op == L_L_GE_L || c.op == L_L_EQ_L || c.op == L_L_NE_L;
+      if (!comparison)
+        continue;
+      Outcome z = fused(c.op, c.left, c.right, form, L_JumpZero);
+      EXPECT_EQ(z.l, c.expected ? 1 : 2) << name << " then JumpZero";
+      Outcome nz = fused(c.op, c.left, c.right, form, L_JumpNonZero);
+      EXPECT_EQ(nz.l, c.expected ? 2 : 1) << name << " then JumpNonZero";
+    }
+  }
+  Outcome zero = fused(L_L_Mod_L, 1, 0, Right::Constant, 0);
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_EQ(zero.error, "Attempt to take modulus of zero");
+}
+
 struct DoubleCase {
   const char *name;
   uint16_t op;
