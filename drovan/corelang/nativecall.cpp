@@ -264,15 +264,18 @@ void directCall(cQelCppProcSym *proc, const CallShape &shape, char *base) {
   }
 }
 
-} // namespace
+void ffiCall(cQelCppProcSym *proc, const CallShape &shape, char *base);
 
-void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
-  (void)nargs;
+// Kept in line in both callers: the direct path costs no extra call.
+inline void callNative(cQelCppProcSym *proc, char *base) {
   const CallShape &shape = shapeOf(proc);
-  if (shape.direct) {
+  if (shape.direct)
     directCall(proc, shape, base);
-    return;
-  }
+  else
+    ffiCall(proc, shape, base);
+}
+
+void ffiCall(cQelCppProcSym *proc, const CallShape &shape, char *base) {
   // Storage for each machine argument; ffi reads through the pointers.
   union Value {
     int16_t h;
@@ -335,6 +338,13 @@ void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
   }
 }
 
+} // namespace
+
+void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs) {
+  (void)nargs;
+  callNative(proc, base);
+}
+
 void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
   if (!proc->cpsym_function)
     Qel_Assert("nativecall", __LINE__);
@@ -378,7 +388,7 @@ void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
     if (!(gQel_DebuggerFlags & 0x02))
       Qel_PrintAllFrames();
   }
-  Qel_CCall(proc, returnSlot, nargs);
+  callNative(proc, returnSlot);
   gQel_SP = returnSlot;
   gQel->VirtualDispatch = 1;
   if (constructor) {
