@@ -838,6 +838,13 @@ fast_L_P_Store_L: {
   // own: one 8-byte read of it would wait for that write to reach memory.
   int32_t v = rdL(sp);
   wrL(p, v);
+  // Most stores are statements, their value dropped at once.
+  if (pc + 2 <= codeLen && RD16(pc) == X_Pop) {
+    sp = under - kQelSlot;
+    pc += 2;
+    ++cnt;
+    NEXT();
+  }
   wrL(under, v);
   wrL(under + 4, rdL(sp + 4));
   sp = under;
@@ -990,6 +997,12 @@ fast_X_UserReturn_X: {
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = userProc(caller)->upsym_codelen;
   localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
+  // The end of the call, next, does nothing in a quiet run; it is done
+  // here unless the poll is due first.
+  if (cnt < limit && pc + 2 <= codeLen && RD16(pc) == X_CallEnd_X) {
+    pc += 2;
+    ++cnt;
+  }
   NEXT();
 }
 
