@@ -132,10 +132,16 @@ ffi_type *ffiTypeOf(Kind k) {
   return &ffi_type_void;
 }
 
-bool matches(const CallShape &s, cQelCppProcSym *p) {
-  return s.nparams == p->psym_nparams && s.flags == p->psym_flags && s.returnType == p->sym_datatype &&
-         s.function == p->cpsym_function &&
-         std::memcmp(s.ptypes, p->psym_ptypes, sizeof s.ptypes) == 0;
+// Checked on every call, so only the declared parameters are compared: the
+// shape depends on no others.
+inline bool matches(const CallShape &s, cQelCppProcSym *p) {
+  if (s.nparams != p->psym_nparams || s.flags != p->psym_flags || s.returnType != p->sym_datatype ||
+      s.function != p->cpsym_function)
+    return false;
+  for (int i = 1; i <= s.nparams && i <= QEL_MAX_PARAMS; ++i)
+    if (s.ptypes[i] != p->psym_ptypes[i])
+      return false;
+  return true;
 }
 
 const CallShape &prepareShape(cQelCppProcSym *p);

@@ -28,6 +28,9 @@ cQelObject *identity(cQelObject *o) { return o; }
 int32_t isSame(cQelObject *o) { return o == gObject ? 1 : 0; }
 int32_t one(int32_t a) { return a; }
 int32_t two(int32_t a, int32_t b) { return a - b; }
+// Sees its argument as the whole word: a long arrives widened from 32 bits,
+// an Any with its tag in the upper half.
+int32_t upperHalfSet(uint64_t w) { return (w >> 32) != 0 ? 1 : 0; }
 
 // A procedure that calls q with the given long constants and returns its
 // result converted to long by `convert` (0 for none).
@@ -118,6 +121,11 @@ TEST(NativeCallFast, ChangedSignatureIsPreparedAgain) {
   Qel_AddCppParm(q, kLong, "b");
   q->cpsym_function = reinterpret_cast<void *>(&two);
   EXPECT_EQ(run(caller(q, {5, 3})), 2);
+  // Same function and count, another parameter type: the Any arrives whole.
+  cQelCppProcSym *u = native("fastUpperHalf", kLong, reinterpret_cast<void *>(&upperHalfSet), {kLong});
+  EXPECT_EQ(run(caller(u, {5})), 0);
+  u->psym_ptypes[1] = kQelTypeAny;
+  EXPECT_EQ(run(caller(u, {5}, 0, true)), 1);
 }
 
 } // namespace
