@@ -805,6 +805,14 @@ fast_Lvalue_P: {
     ++cnt;
     NEXT();
   }
+  // A counting statement (i++ with its value dropped) changes the local in
+  // place; both instructions are counted.
+  if (pc + 4 <= codeLen && RD16(pc) == P_PostInc_L && RD16(pc + 2) == X_Pop && p) {
+    wrL(p, wrapAdd(rdL(p), 1));
+    pc += 4;
+    cnt += 2;
+    NEXT();
+  }
   FPUSH();
   wrP(sp, p);
   NEXT();

@@ -145,6 +145,20 @@ TEST(ExecArithmetic, RightOperandInPlaceAndTestedComparisons) {
   EXPECT_EQ(zero.error, "Attempt to take modulus of zero");
 }
 
+// n++ as a statement, twice, then n; the count wraps.
+TEST(ExecArithmetic, DroppedPostIncrementChangesTheLocal) {
+  cQelUserProcSym *p = proc("inc", kLong, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(8).op(P_PostInc_L).op(X_Pop);
+  a.op(Lvalue_P).i16(8).op(P_PostInc_L).op(X_Pop);
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(L_P_Store_L).op(X_Pop);
+  a.op(X_UserReturn_X);
+  setCode(p, a);
+  EXPECT_EQ(call(p, {L(40)}).l, 42);
+  EXPECT_EQ(call(p, {L(std::numeric_limits<int32_t>::max())}).l,
+            std::numeric_limits<int32_t>::min() + 1);
+}
+
 struct DoubleCase {
   const char *name;
   uint16_t op;
