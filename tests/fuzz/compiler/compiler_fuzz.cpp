@@ -13,6 +13,8 @@
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
+#include "../../corelang/parser/testtypes.h"
+#include "../../support/lexreset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,41 +27,8 @@ extern "C" void *__libc_stack_end;
 
 namespace {
 
-// Names the source may use as types, as the registration at start-up makes
-// them.
-void enterBasicTypes() {
-  static const std::pair<const char *, uint16_t> basics[] = {
-      {"void", kQelTypeVoid}, {"char", kQelTypeChar},     {"short", kQelTypeShort},
-      {"long", kQelTypeLong}, {"float", kQelTypeFloat},   {"double", kQelTypeDouble},
-      {"any", kQelTypeAny},   {"string", kQelTypeString}};
-  for (auto &[name, code] : basics)
-    if (!Qel_KnownNameLookup(name)) {
-      auto *sym = new cQelDataSym(name, kQelDataSymID, code);
-      sym->SetTypeID(kQelDataSymID);
-      Qel_SymAppend(Qel_EnumSymsHead(), sym);
-    }
-  if (!Qel_KnownNameLookup("cObject")) {
-    cQelStructSym *root = Qel_NewStructSym("cObject", kQelTypeObject, nullptr);
-    root->ssym_isclass = 1;
-    root->ssym_fieldbytes = static_cast<int16_t>(sizeof(cQelObject));
-    cQelCppProcSym *init = Qel_NewCppProcSym("cObject", kQelTypeObject, nullptr);
-    init->psym_flags = kQelProcInit;
-    init->psym_nparams = 1;
-    Qel_SymAppend(reinterpret_cast<cQelSym **>(&root->ssym_methods), init);
-    root->ssym_constructor = init;
-    gQel_ObjectSymbols[kQelTypeObject] = root;
-    Qel_SymAppend(Qel_StructSymsHead(), root);
-  }
-}
-
 void resetState() {
-  Qel_LexCloseIncludes();
-  Qel_LexFlushInput();
-  gQel_CppFlevel = 0;
-  gQel_CppTlevel = 0;
-  gQel_LexInComment = 0;
-  gQel_LexStringChar = 0;
-  gQel_LexEOF = 0;
+  ResetLexer();
   Qel_ParserDropCarriedToken();
   gQel_BlockDepth = 1;
   gQel_ProcNowDefining = nullptr;
@@ -96,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   gQel_NextStructID = gNextStruct;
   gQel_NextEnumID = gNextEnum;
   gQel_GlobalAddress = gGlobalAddress;
-  enterBasicTypes();
+  EnsureBasicTypes();
   resetState();
   Qel_Protect([&] { Qel_LexInit(3, nullptr, text.c_str()); });
   for (int units = 0; units < 10000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++units) {
