@@ -803,6 +803,30 @@ fast_Lvalue_P: {
     wrL(sp, v);
     pc += 2;
     ++cnt;
+    // A pushed value is mostly the left operand of a constant or of another
+    // local: that instruction is taken without a dispatch (its code is in
+    // bounds and its opcode known), and counted.
+    if (pc + 2 <= codeLen) {
+      uint16_t next = static_cast<uint16_t>(RD16(pc));
+      if (next == Lvalue_P) {
+        op = next;
+        pc += 2;
+        ++cnt;
+        goto fast_Lvalue_P;
+      }
+      if (next == One_L) {
+        op = next;
+        pc += 2;
+        ++cnt;
+        goto fast_One_L;
+      }
+      if (next == Constant_L || next == Constant_T) {
+        op = next;
+        pc += 2;
+        ++cnt;
+        goto fast_Constant_L;
+      }
+    }
     NEXT();
   }
   // A counting statement (i++ with its value dropped) changes the local in

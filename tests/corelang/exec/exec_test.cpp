@@ -71,7 +71,9 @@ TEST(ExecArithmetic, LongOperations) {
 
 // The right operand of an arithmetic or a comparison as a constant, as
 // the one constant, and as a local read; a comparison also tested at once
-// by either jump. Every form gives what the separate instructions give.
+// by either jump. The left operand is a local read, so its push also
+// takes the next instruction at once. Every form gives what the separate
+// instructions give.
 enum class Right { Constant, One, Local };
 
 Outcome fused(uint16_t op, int32_t left, int32_t right, Right form, uint16_t jump) {
