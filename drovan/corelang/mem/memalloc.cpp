@@ -110,6 +110,7 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
     AreaEntry &entry = ring.table[i];
     if (entry.failHint <= static_cast<int32_t>(need))
       continue;
+    wakeIfDormant(r, entry);
     uintptr_t block = firstFit(entry.area, need, atomic);
     if (block) {
       ring.start = i;
@@ -121,12 +122,10 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
 
 // Adds one Area to a Ring; when none can be made, growth is blocked.
 bool addArea(int r) {
-  Area *area = makeArea(r);
-  if (!area) {
+  if (!makeArea(r)) {
     gHeap.growthBlocked = true;
     return false;
   }
-  linkAfterHead(r, area);
   return true;
 }
 
@@ -326,7 +325,7 @@ void growAfterCollect() {
     Ring &ring = gHeap.rings[r];
     double used = 0;
     for (int32_t i = 0; i < ring.count; ++i)
-      used += ring.table[i].area->used;
+      used += ring.table[i].used;
     double total = static_cast<double>(kRegionSize) * ring.count;
     want[r] = 1;
     if (total > 0 && used / total > 0.8)

@@ -247,6 +247,7 @@ void soloCheck(const Solo *solo) {
 }
 
 void heapCheck() {
+  wakeAllAreas();
   checkRoots();
   checkRings();
   forEachArea([](const Area *area) { areaCheck(area); });
@@ -263,6 +264,7 @@ void foldStats() {
 }
 
 void printStats() {
+  wakeAllAreas(); // the report reads every Area's blocks
   foldStats();
   const Stats &s = *gHeap.stats;
   const double *t = s.totals;
@@ -294,7 +296,7 @@ void printStats() {
     const RingStats &ring = s.ring[r];
     double used = 0;
     for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
-      used += gHeap.rings[r].table[i].area->used;
+      used += gHeap.rings[r].table[i].used;
     Qel_MemLog("%4d %5ld   %6ld %8ld %8ld %8ld %8ld %4ld %5.1f%%\n", r,
                static_cast<long>(gHeap.rings[r].blockSize - 4), static_cast<long>(ring.areas),
                static_cast<long>(ring.allocs), static_cast<long>(ring.atomicAllocs),
@@ -381,6 +383,7 @@ void Qel_MemCsRelease() {
   if (!gHeap.initialized || !paranoia())
     return;
   heapCheck();
+  wakeAllAreas();
   sweepAllUnmarked();
   heapCheck();
   foldStats();
@@ -491,7 +494,9 @@ cQelArray *Qel_MemAllocated(cQelArray *values) {
   const Stats &s = *gHeap.stats;
   auto sum = [&](Count c) { return s.totals[c] + static_cast<double>(s.counts[c]); };
   double nonEmpty = 0, empty = 0;
-  forEachArea([&](const Area *area) { (area->used ? nonEmpty : empty) += 1; });
+  for (int r = 0; r < gHeap.ringCount; ++r)
+    for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
+      (gHeap.rings[r].table[i].used ? nonEmpty : empty) += 1;
   const double figures[12] = {sum(kAreaBytesAlloc), sum(kAreaBytesFreed), sum(kSoloBytesAlloc),
                               sum(kSoloBytesFreed),  sum(kAreaAllocs),     sum(kAreaFrees),
                               sum(kSoloAllocs),      sum(kSoloFrees),      nonEmpty,

@@ -2,6 +2,7 @@
 #include "corelang/mem/memprivate.h"
 
 #include "lowmem/lowheap.h"
+#include "lowmem/lowregion.h"
 
 using namespace qelmem;
 
@@ -33,3 +34,28 @@ void Qel_MemEnvFree(void *memory, unsigned size) {
   gHeap.rawBytes -= size;
   --gHeap.rawCount;
 }
+
+namespace qelmem {
+
+// Whole pages, so that no allocator header is written into them: an Area
+// nobody uses stays without resident pages.
+void *areaRawAlloc(unsigned size) {
+  void *memory = lowmem::allocPages(size);
+  if (!memory) {
+    ++gHeap.rawFailures;
+    return nullptr;
+  }
+  gHeap.rawBytes += size;
+  ++gHeap.rawCount;
+  return memory;
+}
+
+void areaRawFree(void *memory, unsigned size) {
+  if (!memory)
+    return;
+  lowmem::freePages(memory, size);
+  gHeap.rawBytes -= size;
+  --gHeap.rawCount;
+}
+
+} // namespace qelmem

@@ -256,9 +256,9 @@ void recoverOverflow() {
     for (int r = 0; r < gHeap.ringCount; ++r) {
       Ring &ring = gHeap.rings[r];
       for (int32_t i = 0; i < ring.count; ++i) {
-        Area *area = ring.table[i].area;
-        if (area->used == 0)
+        if (ring.table[i].used == 0)
           continue;
+        Area *area = ring.table[i].area;
         for (uintptr_t block = area->regionStart;;) {
           uint16_t flags = headerOf(block)->flags;
           if (flags == 0)
@@ -404,11 +404,13 @@ void sweepAreas(bool freeAll) {
   for (int r = 0; r < gHeap.ringCount; ++r) {
     Ring &ring = gHeap.rings[r];
     for (int32_t i = 0; i < ring.count; ++i) {
+      // From the address alone: a dormant Area's header is not read.
       Area *area = ring.table[i].area;
-      if (area->regionStart < lowest)
-        lowest = area->regionStart;
-      if (area->regionEnd > highest)
-        highest = area->regionEnd;
+      uintptr_t start = regionStartOf(area);
+      if (start < lowest)
+        lowest = start;
+      if (start + kRegionSize > highest)
+        highest = start + kRegionSize;
       if (ring.table[i].used != 0)
         sweepArea(area, freeAll);
     }
@@ -451,9 +453,9 @@ void clearMarks() {
   for (int r = 0; r < gHeap.ringCount; ++r) {
     Ring &ring = gHeap.rings[r];
     for (int32_t i = 0; i < ring.count; ++i) {
-      Area *area = ring.table[i].area;
-      if (area->used == 0)
+      if (ring.table[i].used == 0)
         continue;
+      Area *area = ring.table[i].area;
       for (uintptr_t block = area->regionStart;;) {
         BlockHeader *header = headerOf(block);
         if (header->flags == 0)

@@ -19,11 +19,7 @@ struct RingPlan {
 // Ended by a zero size. Sizes rise strictly; shares lie in (0, 1].
 constexpr RingPlan kRingTable[] = {{64, 0.5}, {1024, 0.5}, {0, 0}};
 
-constexpr uintptr_t align16(uintptr_t value) { return (value + 15) & ~uintptr_t(15); }
-
-// Room for the header, the first block's header word and the region,
-// the end marker and the rounding of the raw start.
-constexpr uint32_t kRegionOffset = static_cast<uint32_t>(align16(sizeof(Area) + 4));
+// Room for the header, the region, the end marker and 16 bytes of slack.
 constexpr uint32_t kAreaRawSize = kRegionOffset + kRegionSize + 4 + 16;
 
 bool growRingTable(Ring &ring) {
@@ -47,19 +43,58 @@ Area *makeArea(int ringIndex) {
   Ring &ring = gHeap.rings[ringIndex];
   if (gHeap.rawBytes + kAreaRawSize > gHeap.hardLimit)
     return nullptr;
-  void *raw = Qel_MemEnvAlloc(kAreaRawSize, 1, 1);
+  void *raw = areaRawAlloc(kAreaRawSize);
   if (!raw)
     return nullptr;
   if (ring.count == ring.capacity && !growRingTable(ring)) {
-    Qel_MemEnvFree(raw, kAreaRawSize);
+    areaRawFree(raw, kAreaRawSize);
     return nullptr;
   }
 
-  auto *area = reinterpret_cast<Area *>(align16(reinterpret_cast<uintptr_t>(raw)));
-  area->raw = raw;
+  // Page-aligned already; nothing is written here, the header waits for the
+  // first request (wakeArea).
+  auto *area = static_cast<Area *>(raw);
+  uintptr_t regionStart = regionStartOf(area);
+  if (ring.blockSize - 4 > gHeap.soloThreshold)
+    gHeap.soloThreshold = ring.blockSize - 4;
+  if (regionStart < gHeap.lowest)
+    gHeap.lowest = regionStart;
+  if (regionStart + kRegionSize > gHeap.highest)
+    gHeap.highest = regionStart + kRegionSize;
+  ++gHeap.areaCount;
+  ++gHeap.stats->ring[ringIndex].areas;
+  AreaEntry &entry = ring.table[ring.count++];
+  entry = {area, kNoFailHint, 0, true};
+
+  if (paranoia()) {
+    wakeArea(ringIndex, entry);
+    areaCheck(area);
+  }
+  return area;
+}
+
+namespace {
+
+void linkAfterHead(int ring, Area *area) {
+  Area *&head = gHeap.ringHeads[ring];
+  if (!head) {
+    head = area;
+    area->nextInRing = area;
+    return;
+  }
+  area->nextInRing = head->nextInRing;
+  head->nextInRing = area;
+}
+
+} // namespace
+
+void wakeArea(int ringIndex, AreaEntry &entry) {
+  Area *area = entry.area;
+  Ring &ring = gHeap.rings[ringIndex];
+  area->raw = area;
   area->rawSize = kAreaRawSize;
   area->ring = static_cast<int16_t>(ringIndex);
-  area->index = static_cast<int16_t>(ring.count);
+  area->index = static_cast<int16_t>(&entry - ring.table);
   area->blockSize = ring.blockSize;
   area->maxPayload = ring.blockSize - 4;
   area->splitMin = kSplitMin;
@@ -67,10 +102,9 @@ Area *makeArea(int ringIndex) {
   area->regionSize = kRegionSize;
   area->used = 0;
   area->bitmapEnd = &area->bitmap[31];
-  area->regionStart = reinterpret_cast<uintptr_t>(area) + kRegionOffset;
+  area->regionStart = regionStartOf(area);
   area->regionEnd = area->regionStart + kRegionSize;
   area->firstFree = area->regionStart;
-  area->nextInRing = area;
   area->fresh = true;
 
   // One free block covering the region, leading to the end marker.
@@ -78,38 +112,20 @@ Area *makeArea(int ringIndex) {
   first->flags = static_cast<uint16_t>(kRegionSize);
   first->link = static_cast<int16_t>(kRegionSize);
   // The end marker (both words 0) and the free payload read zero already:
-  // raw memory comes zeroed, and leaving it untouched keeps an unused Area
-  // down to the one page of its header.
-
-  if (ring.blockSize - 4 > gHeap.soloThreshold)
-    gHeap.soloThreshold = ring.blockSize - 4;
-  if (area->regionStart < gHeap.lowest)
-    gHeap.lowest = area->regionStart;
-  if (area->regionEnd > gHeap.highest)
-    gHeap.highest = area->regionEnd;
+  // raw memory comes zeroed, and leaving it untouched keeps the Area down to
+  // the pages that are used.
 
   unsigned bucket = areaHashIndex(area);
   area->nextInHash = gHeap.areaHash[bucket];
   gHeap.areaHash[bucket] = area;
-  ++gHeap.areaCount;
-  ++gHeap.stats->ring[ringIndex].areas;
-  ring.table[ring.count++] = {area, kNoFailHint, 0};
-
-  if (paranoia())
-    areaCheck(area);
-  return area;
+  linkAfterHead(ringIndex, area);
+  entry.dormant = false;
 }
 
-void linkAfterHead(int ring, Area *area) {
-  Area *&head = gHeap.ringHeads[ring];
-  if (!head) {
-    head = area;
-    area->nextInRing = area;
-  area->fresh = true;
-    return;
-  }
-  area->nextInRing = head->nextInRing;
-  head->nextInRing = area;
+void wakeAllAreas() {
+  for (int r = 0; r < gHeap.ringCount; ++r)
+    for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
+      wakeIfDormant(r, gHeap.rings[r].table[i]);
 }
 
 void releaseArea(Area *area) {
@@ -118,7 +134,7 @@ void releaseArea(Area *area) {
     link = &(*link)->nextInHash;
   *link = area->nextInHash;
   --gHeap.areaCount;
-  Qel_MemEnvFree(area->raw, area->rawSize);
+  areaRawFree(area->raw, area->rawSize);
 }
 
 } // namespace qelmem
@@ -187,11 +203,9 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
         static_cast<AreaEntry *>(Qel_MemEnvAlloc(areas * sizeof(AreaEntry), 1, 0));
     ++gHeap.ringCount;
     for (int i = 0; i < areas; ++i) {
-      Area *area = makeArea(r);
-      if (!area)
+      if (!makeArea(r))
         memFatal(i == 0 ? "Could not allocate memory for initial Area in a Ring"
                         : "Could not allocate planned Areas in a Ring");
-      linkAfterHead(r, area);
     }
   }
 

@@ -74,10 +74,17 @@ struct Area {
   uint32_t bitmap[32]; // one bit per 16-byte unit, set where an allocated block starts
 };
 
+// Offset of the block region from the Area header: room for the header and
+// the first block's header word.
+constexpr uint32_t kRegionOffset = static_cast<uint32_t>((sizeof(Area) + 4 + 15) & ~size_t(15));
+
 struct AreaEntry {
   Area *area;
   int32_t failHint; // copies, so that full Areas are skipped without touching them
   uint32_t used;
+  // Raw memory taken and counted, but its header not yet written: an Area
+  // costs no resident page until a request first comes to it.
+  bool dormant;
 };
 
 struct Ring {
@@ -250,8 +257,22 @@ inline int64_t bytesInUse() {
 }
 
 // meminit
+inline uintptr_t regionStartOf(const Area *area) {
+  return reinterpret_cast<uintptr_t>(area) + kRegionOffset;
+}
+// Takes the raw memory of an Area for a Ring and enters it, dormant, in the
+// Ring's table; null when none can be made.
 Area *makeArea(int ring);
-void linkAfterHead(int ring, Area *area);
+// Writes the header of a dormant Area and links it into its Ring and the
+// hash table.
+void wakeArea(int ring, AreaEntry &entry);
+inline void wakeIfDormant(int ring, AreaEntry &entry) {
+  if (__builtin_expect(entry.dormant, 0))
+    wakeArea(ring, entry);
+}
+// Before anything walks the Areas through their headers (checks, reports,
+// release).
+void wakeAllAreas();
 // Areas and Solo records come from the low heap at spacings that are often
 // powers of two, so the address bits are mixed before a bucket is chosen.
 inline unsigned hashMix(const void *p) {
@@ -273,6 +294,11 @@ inline bool soloInHash(const Solo *solo) {
   return false;
 }
 void releaseArea(Area *area);
+
+// memenv: page runs of the Areas, counted as raw memory; the pages stay
+// untouched until written.
+void *areaRawAlloc(unsigned size);
+void areaRawFree(void *memory, unsigned size);
 
 // memalloc
 // Hidden, so that calls from the entry points bind inside the library.
