@@ -3,6 +3,7 @@
 #include "corelang/decl.h"
 
 #include "corelang/any.h"
+#include "corelang/cellcode.h"
 #include "corelang/compiler.h"
 #include "corelang/cppdef.h"
 #include "corelang/datatype.h"
@@ -609,6 +610,7 @@ void Qel_SymFinishFunc(yvalue *) {
     void *block = Qel_MemQELCodeAlloc(static_cast<unsigned>(gQel_PC));
     std::memcpy(block, gQel_Code, static_cast<std::size_t>(gQel_PC));
     proc->upsym_code = block;
+    Qel_CellCodeChanged(); // the block may reuse a freed one's address
     proc->upsym_timestamp = static_cast<int32_t>(std::time(nullptr));
   }
   if (hasBody && !pseudo) {

@@ -1,6 +1,7 @@
 // Source files, line tables and breakpoints.
 #include "corelang/srcfile.h"
 
+#include "corelang/cellcode.h"
 #include "corelang/compiler.h"
 #include "corelang/decl.h"
 #include "corelang/env/envutils.h"
@@ -329,6 +330,7 @@ int16_t cQelSrcProc::setbreakatoffset(int16_t index, int16_t kind, cQelUserProcS
     bool indexed = kind == kQelBreakEnable || kind == kQelBreakDisable || kind == kQelBreakSwitch;
     Qel_CodeWriteI16(words + o, plain ? X_Statement_X : X_Breakpoint_X);
     Qel_CodeWriteI16(words + o + 2, indexed ? index : static_cast<int16_t>(-1));
+    Qel_CellCodeChanged(); // translations of this code are stale
     stamp = sp_proc->CompInfo();
   }
   cQelBreakPt::modbreak(this, index, kind, condproc, stamp, conditionText(condproc, condtext));
@@ -352,6 +354,7 @@ void cQelSrcProc::remove_bkpts() {
     QEL_ASSERT(isMark(Qel_CodeReadI16(words + o)), "srcfile", 5);
     Qel_CodeWriteI16(words + o, X_Statement_X);
     Qel_CodeWriteI16(words + o + 2, -1);
+    Qel_CellCodeChanged();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codeasm.h"
+#include "corelang/cellcode.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/exec.h"
@@ -67,6 +68,7 @@ inline void setCode(cQelUserProcSym *p, const CodeAsm &a) {
   std::memcpy(block, a.data(), static_cast<size_t>(a.size()));
   p->upsym_code = block;
   p->upsym_codelen = static_cast<int16_t>(a.size());
+  Qel_CellCodeChanged();
 }
 
 inline uint32_t addr(const void *p) { return lowmem::toLow32(p); }
