@@ -1,0 +1,133 @@
+// The cells: what a translation stands for, when it is made again, and that
+// running from cells still polls.
+#include "corelang/cellcode.h"
+#include "execfix.h"
+
+using namespace execfix;
+
+namespace {
+
+constexpr uint16_t kLong = kQelTypeLong;
+
+// A handler table for translations looked at outside the interpreter.
+void *const *fakeHandlers() {
+  static void *table[kQelCellKindCount];
+  for (int i = 0; i < kQelCellKindCount; ++i)
+    table[i] = &table[i];
+  return table;
+}
+
+// sum(n): s = 0; for (i = 1; i <= n; i++) s = s + i * 2 % 7; return s.
+cQelUserProcSym *summing() {
+  cQelUserProcSym *p = proc("cellSum", kLong, {kLong}, {kLong, kLong});
+  CodeAsm a;
+  a.op(X_Statement_X).i16(1).op(Lvalue_P).i16(16).op(Zero_L).op(L_P_Store_L).op(X_Pop);
+  a.op(Lvalue_P).i16(24).op(One_L).op(L_P_Store_L).op(X_Pop);
+  int32_t test = a.here();
+  a.op(Lvalue_P).i16(24).op(P_Rvalue_L).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(L_L_LE_L);
+  a.op(L_JumpZero);
+  int32_t toEnd = a.here();
+  a.i16(0);
+  a.op(X_Statement_X).i16(2).op(Lvalue_P).i16(16).op(Lvalue_P).i16(16).op(P_Rvalue_L);
+  a.op(Lvalue_P).i16(24).op(P_Rvalue_L).op(Constant_L).i32(2).op(L_L_Mul_L);
+  a.op(Constant_L).i32(7).op(L_L_Mod_L).op(L_L_Add_L).op(L_P_Store_L).op(X_Pop);
+  a.op(Lvalue_P).i16(24).op(P_PostInc_L).op(X_Pop).op(X_Jump_X).i16(static_cast<int16_t>(test));
+  patch(a, toEnd, a.here());
+  a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(16).op(P_Rvalue_L).op(L_P_Store_L).op(X_Pop);
+  a.op(X_UserReturn_X);
+  setCode(p, a);
+  return p;
+}
+
+int32_t expectedSum(int32_t n) {
+  int32_t s = 0;
+  for (int32_t i = 1; i <= n; ++i)
+    s += i * 2 % 7;
+  return s;
+}
+
+// A procedure that returns what callee returns for arg.
+cQelUserProcSym *caller(cQelUserProcSym *callee, int32_t arg) {
+  cQelUserProcSym *p = proc("cellCaller", kLong, {});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(callee)));
+  a.op(Constant_L).i32(arg).op(X_UserCall_X).i32(1).op(X_CallEnd_X);
+  a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  return p;
+}
+
+TEST(ExecCells, TranslationFusesAndEveryTargetStartsACell) {
+  cQelUserProcSym *p = summing();
+  std::unique_ptr<QelCellCode> cc = Qel_CellCodeTranslate(p, fakeHandlers());
+  ASSERT_TRUE(cc->ok);
+  EXPECT_LT(cc->cells.size(), 16u) << "38 instructions in far fewer cells";
+  int32_t counted = 0;
+  for (const QelCell &c : cc->cells) {
+    counted += c.n;
+    EXPECT_EQ(cc->at(c.pc), &c);
+    if (c.target) {
+      EXPECT_EQ(cc->at(c.target->pc), c.target);
+    }
+  }
+  EXPECT_EQ(counted, 38) << "every instruction is counted once";
+  EXPECT_EQ(cc->at(5), nullptr) << "odd offsets name no cell";
+}
+
+TEST(ExecCells, UncheckableCodeIsNotTranslated) {
+  cQelUserProcSym *p = proc("cellBadJump", kLong, {});
+  CodeAsm a;
+  a.op(X_Jump_X).i16(5); // into the middle of an instruction
+  setCode(p, a);
+  EXPECT_FALSE(Qel_CellCodeTranslate(p, fakeHandlers())->ok);
+}
+
+TEST(ExecCells, LoopsAndCallsRunFromCellsGiveTheWordCodesResults) {
+  cQelUserProcSym *p = summing();
+  for (int32_t n : {0, 1, 7, 1000}) {
+    Outcome o = call(caller(p, n));
+    EXPECT_EQ(o.status, 0) << o.error;
+    EXPECT_EQ(o.l, expectedSum(n)) << n;
+  }
+}
+
+TEST(ExecCells, CodeReplacedAfterARunIsTheCodeThatRuns) {
+  cQelUserProcSym *callee = proc("cellReplaced", kLong, {kLong});
+  auto body = [&](int32_t k) {
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(Constant_L).i32(k);
+    a.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    setCode(callee, a);
+  };
+  body(1);
+  cQelUserProcSym *top = caller(callee, 10);
+  EXPECT_EQ(call(top).l, 11);
+  body(2);
+  EXPECT_EQ(call(top).l, 12);
+  body(3);
+  EXPECT_EQ(call(top).l, 13);
+}
+
+TEST(ExecCells, ALongLoopFromCellsStillPolls) {
+  gQel_InstCounter = 0;
+  Outcome o = call(caller(summing(), 200000));
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, expectedSum(200000));
+  EXPECT_LE(gQel_InstCounter, gQel_InstLimit) << "the counter was reset by polls";
+}
+
+TEST(ExecCells, ErrorInCellsIsRaisedAtItsInstruction) {
+  // r = 10 % n with n a local: a zero leaves the cells before the remainder.
+  cQelUserProcSym *p = proc("cellMod", kLong, {kLong});
+  CodeAsm a;
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(10).op(Lvalue_P).i16(8).op(P_Rvalue_L);
+  a.op(L_L_Mod_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  setCode(p, a);
+  EXPECT_EQ(call(caller(p, 3)).l, 1);
+  cQelUserProcSym *top = caller(p, 0);
+  Outcome o = call(top);
+  EXPECT_EQ(o.error, "Attempt to take modulus of zero");
+  EXPECT_EQ(call(caller(p, -4)).l, 2) << "the cells go on after the error";
+}
+
+} // namespace
