@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
@@ -108,7 +107,8 @@ bool runSource(const std::string &path) {
 } // namespace
 
 bool readProject(const std::string &path, Project &project, std::string &error) {
-  std::ifstream in(cp1252ToUtf8(path.c_str()));
+  // Plain stdio: iostreams would pull the whole locale machinery into every start.
+  std::FILE *in = std::fopen(cp1252ToUtf8(path.c_str()).c_str(), "r");
   if (!in) {
     error = "Can't open project file: " + path;
     return false;
@@ -118,12 +118,18 @@ bool readProject(const std::string &path, Project &project, std::string &error) 
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string line;
-  while (std::getline(in, line)) {
+  for (bool more = true; more;) {
+    line.clear();
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n')
+      line += static_cast<char>(c);
+    more = c != EOF;
     std::string name = trimmed(line);
     if (name.empty() || name[0] == '#')
       continue;
     project.sources.push_back(name[0] == '/' ? name : folder + name);
   }
+  std::fclose(in);
   return true;
 }
 
