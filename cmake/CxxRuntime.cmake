@@ -1,0 +1,77 @@
+# How the core is linked, and where the C++ run-time comes from.
+#
+# A small program's resident memory is mostly the pages its libraries touch
+# while they load: libstdc++.so.6 alone cost 1.5 MB before main (relocations,
+# symbol tables, static set-up), more than the core. So:
+#
+# - The process-wide part of the run-time, all of libsupc++ (exceptions and
+#   their per-thread globals, RTTI, operator new and delete, guards,
+#   terminate), is linked into libdrovan.so and exported. Every program and
+#   library of the project links with -static-libstdc++, and its link finds
+#   those entry points in libdrovan.so first (the core comes before the
+#   archive the driver appends): one copy per process, whichever module
+#   throws, catches or frees.
+# - What else a module takes from libstdc++.a (string and container helpers,
+#   number conversions, streams) is private to it and hidden
+#   (--exclude-libs), so no module sees another's copy, modules stay
+#   unloadable, and the core keeps only what it calls. These copies are
+#   alike and hold no state the core shares; streams, locales, error
+#   categories and memory resources must not cross a module's interface.
+#   A C++ library loaded into the core's process must link against drovan.
+# - The unwinder stays in libgcc_s.so.1: one copy per process as well.
+# - The core binds its own symbols at link time, except the ones another
+#   module may replace: its weak definitions (defaults a later layer or a
+#   test supplies), operator new and delete, and type_info objects (so that
+#   each type has one). Its internal calls need no symbol lookup at load and
+#   no PLT. A program must then never copy-relocate the core's data (the copy
+#   would split from the core's own); executables are compiled as
+#   position-independent code for the low addresses anyway, and
+#   -z nocopyreloc turns any slip into a link error.
+# - Relative relocations are packed (RELR), unused sections dropped.
+#
+# AddressSanitizer replaces operator new and intercepts throws in the shared
+# run-time, so those builds, and other compilers, keep the ordinary linking.
+include(CheckLinkerFlag)
+
+if(DROVAN_ASAN OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(DROVAN_STATIC_CXX_RUNTIME OFF)
+else()
+  set(DROVAN_STATIC_CXX_RUNTIME ON)
+endif()
+
+if(DROVAN_STATIC_CXX_RUNTIME)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libsupc++.a
+    OUTPUT_VARIABLE DROVAN_LIBSUPCXX OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${DROVAN_LIBSUPCXX}" OR NOT EXISTS "${DROVAN_LIBSUPCXX}")
+    message(FATAL_ERROR "libsupc++.a not found (${DROVAN_LIBSUPCXX}); install the g++ development files")
+  endif()
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" DROVAN_HAVE_RELR)
+  add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++>
+    $<$<LINK_LANGUAGE:CXX>:LINKER:--exclude-libs,libstdc++.a>
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,nocopyreloc>)
+endif()
+
+set(DROVAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# drovan_core_linking(target [objects...]): the core carries and exports the
+# run-time for the whole process and binds its own symbols, except the weak
+# definitions in its objects (the target's own and the ones given).
+function(drovan_core_linking target)
+  if(NOT DROVAN_STATIC_CXX_RUNTIME)
+    return()
+  endif()
+  set(weak_list ${CMAKE_CURRENT_BINARY_DIR}/${target}-weak.list)
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUT=${weak_list}
+            -P ${DROVAN_CMAKE_DIR}/WeakSymbols.cmake $<TARGET_OBJECTS:${target}> ${ARGN}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive,${DROVAN_LIBSUPCXX},--no-whole-archive"
+    "LINKER:--dynamic-list=${weak_list}"
+    "LINKER:--dynamic-list-cpp-new"
+    "LINKER:--dynamic-list-cpp-typeinfo"
+    "LINKER:--gc-sections")
+  if(DROVAN_HAVE_RELR)
+    target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+endfunction()
