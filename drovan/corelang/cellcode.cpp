@@ -11,9 +11,13 @@
 #include "corelang/opcodes.h"
 
 uint32_t gQel_CellEpoch = 1;
+uint32_t gQel_CellGeneration = 1;
 QelCellSlot gQel_CellSlots[kQelCellSlots];
 
-void Qel_CellCodeChanged() { ++gQel_CellEpoch; }
+void Qel_CellCodeChanged() {
+  ++gQel_CellEpoch;
+  ++gQel_CellGeneration;
+}
 
 namespace {
 
@@ -73,6 +77,7 @@ private:
   // Fills kind, operands and the length of the pattern at i (past its nops).
   size_t match(size_t i, QelCell *cell, int32_t *jumpTo);
   void add(QelCellCode *cc, QelCell cell, int32_t jumpTo);
+  static const QelCell *settle(const QelCell *cell);
 
   const uint8_t *code_;
   int32_t codeLen_;
@@ -178,11 +183,6 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
         (second == P_PostInc_L || second == P_PreInc_L || second == P_PostDec_L ||
          second == P_PreDec_L)) {
       int32_t delta = (second == P_PostInc_L || second == P_PreInc_L) ? 1 : -1;
-      if (free(i + 3) && op(i + 3) == X_Jump_X) {
-        set(kCell_INCJUMP, a, delta);
-        *jumpTo = insts_[i + 3].x;
-        return 4;
-      }
       set(kCell_INC, a, delta);
       return 3;
     }
@@ -190,10 +190,13 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     if (x.source != Operand::None) {
       size_t j = i + 1 + static_cast<size_t>(x.length);
       if (free(j) && free(j + 1) && op(j) == L_P_Store_L && op(j + 1) == X_Pop) {
-        if (x.source == Operand::Local)
-          set(kCell_SETL, a, x.value);
-        else
-          set(kCell_SETK, a, x.value);
+        bool local = x.source == Operand::Local;
+        // A store of the result is mostly followed by the return.
+        if (free(j + 2) && op(j + 2) == X_UserReturn_X) {
+          set(local ? kCell_SETLRET : kCell_SETKRET, a, x.value, insts_[j + 2].pc);
+          return j + 3 - i;
+        }
+        set(local ? kCell_SETL : kCell_SETK, a, x.value);
         return j + 2 - i;
       }
       Operand y = free(j) ? operand(j) : Operand{};
@@ -354,16 +357,58 @@ bool Translator::run(QelCellCode *cc) {
     add(cc, cell, jumpTo);
     i += used;
   }
+  // The end: the word code reports running off it.
+  QelCell end{};
+  end.kind = kCell_EXIT;
+  end.pc = codeLen_;
+  cc->cells.push_back(end);
+  cc->cells.back().handler = handlers_[kCell_EXIT];
+  jumps_.push_back(-1);
   // Jumps name cells; every target starts one, as no cell spans a target.
+  // A jump that follows a cell, or that a jump reaches, is taken at once.
+  // Cells mostly go on to the next one in the array; a jump costs a load of
+  // where it goes, so only tests (which load anyway) and a few common
+  // statements take the jump after them themselves.
   for (size_t c = 0; c < cc->cells.size(); ++c) {
-    if (jumps_[c] < 0)
-      continue;
-    const QelCell *t = cc->at(jumps_[c]);
-    if (!t)
+    QelCell &cell = cc->cells[c];
+    if (jumps_[c] >= 0 && !(cell.target = cc->at(jumps_[c])))
       return false;
-    cc->cells[c].target = t;
   }
+  for (size_t c = 0; c + 1 < cc->cells.size(); ++c) {
+    QelCell &cell = cc->cells[c];
+    const QelCell &after = cc->cells[c + 1];
+    if (cell.target)
+      cell.target = settle(cell.target);
+    cell.next = &after;
+    if (after.kind != kCell_JUMP)
+      continue;
+    bool test = cell.kind == kCell_BZ || cell.kind == kCell_BNZ ||
+                (cell.kind >= kCell_BLL_LT && cell.kind <= kCell_BS_NE);
+    if (test) {
+      cell.next = settle(after.target);
+      cell.n += after.n;
+    } else if (cell.kind == kCell_INC || cell.kind == kCell_STOREPOP) {
+      cell.kind = cell.kind == kCell_INC ? kCell_INCJUMP : kCell_STOREPOPJUMP;
+      cell.handler = handlers_[cell.kind];
+      cell.target = settle(after.target);
+      cell.n += after.n;
+    }
+  }
+  for (QelCell &cell : cc->cells)
+    if (cell.kind == kCell_VLK_MOD || cell.kind == kCell_VTK_MOD) {
+      int32_t k = cell.kind == kCell_VLK_MOD ? cell.b : cell.a;
+      uint32_t divisor = k < 0 ? 0u - static_cast<uint32_t>(k) : static_cast<uint32_t>(k);
+      cell.reciprocal = UINT64_MAX / divisor + 1;
+    }
   return true;
+}
+
+// Where a jump to cell really goes: past the jumps it meets (a few, as
+// jumps may form a loop of their own).
+const QelCell *Translator::settle(const QelCell *cell) {
+  for (int i = 0; i < 8 && cell->kind == kCell_JUMP; ++i)
+    cell = cell->target;
+  return cell;
 }
 
 // The slot a local starts with, as a call from word code sets it.
@@ -430,9 +475,12 @@ QelCellCode *Qel_CellCodeLookup(cQelProcSym *q, void *const *handlers) {
     return nullptr;
   auto *proc = static_cast<cQelUserProcSym *>(q);
   auto &slot = translations()[q];
-  if (!slot || slot->epoch != gQel_CellEpoch || slot->code != proc->upsym_code)
+  if (!slot || slot->epoch != gQel_CellEpoch || slot->code != proc->upsym_code) {
+    if (slot)
+      ++gQel_CellGeneration; // its cells are freed
     slot = Qel_CellCodeTranslate(proc, handlers);
-  QelCellSlot &s = gQel_CellSlots[(lowmem::toLow32(q) >> 5) & (kQelCellSlots - 1)];
+  }
+  QelCellSlot &s = gQel_CellSlots[(reinterpret_cast<uintptr_t>(q) >> 5) & (kQelCellSlots - 1)];
   s.proc = q;
   s.cc = slot.get();
   return slot->ok ? slot.get() : nullptr;

@@ -37,7 +37,8 @@
 // and jump, SET: a store into a local.
 #define QEL_CELL_KINDS(X)                                                                          \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP) X(STOREPOPRET) X(POP)     \
-  X(INC) X(INCJUMP) X(SETL) X(SETK) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET)                            \
+  X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET) X(SETKRET) X(JUMP) X(BZ) X(BNZ)     \
+  X(CALL) X(RET)                                                                                   \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL)                                                              \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                                                              \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL)                                                              \
@@ -70,13 +71,23 @@ enum QelCellKind : uint16_t {
       kQelCellKindCount
 };
 
+struct QelCellCode;
+
 struct QelCell {
   void *handler;
-  int32_t a, b, k;      // operands: frame offsets, constants, a call's count
-  int32_t pc;           // word-code offset of the first instruction
-  int32_t n;            // word-code instructions it stands for (0 for an exit)
+  const QelCell *next;   // where a test that fails goes: the cell after it,
+                         // or past the jump that follows it
   const QelCell *target; // where a jump goes
+  int32_t a, b, k;       // operands: frame offsets, constants, a return's offset
+  int32_t pc;            // word-code offset of the first instruction
+  int32_t n;             // word-code instructions it stands for (0 for an exit)
   uint16_t kind;
+  uint64_t reciprocal;   // of a constant divisor, for its remainder
+  // A call's last callee and its translation, while gQel_CellGeneration
+  // stays what it was.
+  mutable const cQelProcSym *callee;
+  mutable QelCellCode *calleeCells;
+  mutable uint32_t generation;
 };
 
 struct QelCellCode {
@@ -92,7 +103,7 @@ struct QelCellCode {
   std::vector<int32_t> cellAt;   // by offset / 2: the cell starting there, or -1
   std::vector<uint64_t> localInit; // the initial slot of each local
 
-  const QelCell *at(int32_t pc) const {
+  [[gnu::always_inline]] const QelCell *at(int32_t pc) const {
     uint32_t i = static_cast<uint32_t>(pc) >> 1;
     if ((pc & 1) || i >= cellAt.size() || cellAt[i] < 0)
       return nullptr;
@@ -104,6 +115,9 @@ struct QelCellCode {
 void Qel_CellCodeChanged();
 
 extern uint32_t gQel_CellEpoch;
+// Changes whenever a translation may have been freed: a cell pointer kept
+// since is good while it stays the same.
+extern uint32_t gQel_CellGeneration;
 
 struct QelCellSlot {
   const cQelProcSym *proc;
@@ -118,8 +132,8 @@ extern QelCellSlot gQel_CellSlots[kQelCellSlots];
 QelCellCode *Qel_CellCodeLookup(cQelProcSym *q, void *const *handlers);
 
 // The translation of q, when one is made and current.
-inline QelCellCode *Qel_CellCodeFor(cQelProcSym *q, void *const *handlers) {
-  QelCellSlot &s = gQel_CellSlots[(lowmem::toLow32(q) >> 5) & (kQelCellSlots - 1)];
+[[gnu::always_inline]] inline QelCellCode *Qel_CellCodeFor(cQelProcSym *q, void *const *handlers) {
+  QelCellSlot &s = gQel_CellSlots[(reinterpret_cast<uintptr_t>(q) >> 5) & (kQelCellSlots - 1)];
   if (s.proc == q) {
     QelCellCode *cc = s.cc;
     if (cc->epoch == gQel_CellEpoch && cc->code == static_cast<cQelUserProcSym *>(q)->upsym_code)

@@ -111,6 +111,15 @@ int32_t constRemainder(int32_t a, int32_t b) {
   return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
 }
 
+// The remainder by a constant divisor whose reciprocal was computed when
+// the cell was made (as constRemainder does).
+inline int32_t cellRemainder(int32_t a, int32_t b, uint64_t reciprocal) {
+  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  uint32_t ub = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
+  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
+  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+}
+
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
 
 // Profiling: the time since the last charge goes to proc.
@@ -610,6 +619,17 @@ char *interpret(Level &lv) {
   const QelCell *c = nullptr;
   int32_t tos = 0;
   bool cellsOK = false;
+  char *const stackBase = gQel_LangStack;
+  // The cells to return to from the frames that calls from cells built.
+  struct CellReturn {
+    char *frame;
+    cQelProcSym *proc;
+    const QelCell *cell;
+    uint32_t generation;
+  };
+  constexpr int kCellReturns = 256;
+  CellReturn rets[kCellReturns];
+  int nrets = 0;
 
 #define RELOAD()                                                                                   \
   do {                                                                                             \
@@ -716,7 +736,7 @@ char *interpret(Level &lv) {
   do {                                                                                             \
     if (test)                                                                                      \
       CELL_JUMP(c->target);                                                                        \
-    CELL_STEP();                                                                                   \
+    CELL_JUMP(c->next);                                                                            \
   } while (0)
 #define LOCAL(off) rdL(localFP + (off))
 // The end of a general form: its registers are in the globals.
@@ -1115,8 +1135,11 @@ fast_X_UserReturn_X: {
   // The top slot is held in tos while cells run; its slot in memory is
   // written whenever the word code takes over.
 cell_exit:
-  wrL(sp, tos);
   pc = c->pc;
+cell_word:
+  wrL(sp, tos);
+  code = reinterpret_cast<const uint8_t *>(gQel_Code);
+  codeLen = userProc(gQel_Proc)->upsym_codelen;
   NEXT();
 cell_EXIT:
   goto cell_exit;
@@ -1164,6 +1187,15 @@ cell_STOREPOPRET: {
   tos = rdL(sp);
   goto cell_return;
 }
+cell_STOREPOPJUMP: {
+  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  wrL(lowmem::fromLow32<char>(a), tos);
+  sp -= 2 * kQelSlot;
+  tos = rdL(sp);
+  CELL_JUMP(c->target);
+}
 cell_POP:
   sp -= kQelSlot;
   tos = rdL(sp);
@@ -1180,6 +1212,12 @@ cell_SETL:
 cell_SETK:
   wrL(localFP + c->a, c->b);
   CELL_STEP();
+cell_SETLRET:
+  wrL(localFP + c->a, LOCAL(c->b));
+  goto cell_return;
+cell_SETKRET:
+  wrL(localFP + c->a, c->b);
+  goto cell_return;
 cell_JUMP:
   CELL_JUMP(c->target);
 cell_BZ: {
@@ -1211,7 +1249,7 @@ cell_BNZ: {
 #define CELL_OPK_SUB CELL_OP_SUB
 #define CELL_OPK_MUL CELL_OP_MUL
 #define CELL_OPK_DIV CELL_OP_DIV
-#define CELL_OPK_MOD(x, y) constRemainder(x, y)
+#define CELL_OPK_MOD(x, y) cellRemainder(x, y, c->reciprocal)
 #define CELL_OPK_LT CELL_OP_LT
 #define CELL_OPK_GT CELL_OP_GT
 #define CELL_OPK_LE CELL_OP_LE
@@ -1303,18 +1341,27 @@ cell_CALL: {
   int32_t n = c->a;
   wrL(sp, tos);
   char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
-  if (frame <= gQel_LangStack)
+  if (frame <= stackBase)
     CELL_BAIL();
   auto *q = rdP<cQelProcSym>(frame);
-  if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
-    CELL_BAIL();
-  const QelCellCode *cc = Qel_CellCodeFor(q, cellLabels);
+  QelCellCode *cc;
+  if (q == c->callee && c->generation == gQel_CellGeneration) {
+    cc = c->calleeCells;
+  } else {
+    if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
+      CELL_BAIL();
+    cc = Qel_CellCodeFor(q, cellLabels);
+    if (!cc)
+      CELL_BAIL();
+    c->callee = q;
+    c->calleeCells = cc;
+    c->generation = gQel_CellGeneration;
+  }
   auto *callee = userProc(q);
-  if (!cc || q->psym_flags != cc->flags || q->psym_nparams != cc->nparams || n < cc->nparams ||
-      callee->upsym_nlocals != cc->nlocals)
+  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
     CELL_BAIL();
   int32_t nlocals = cc->nlocals;
-  if (gQel_FP - gQel_LangStack > kQelStackFrameLimit ||
+  if (gQel_FP - stackBase > kQelStackFrameLimit ||
       sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
     CELL_BAIL();
   cnt += 200;
@@ -1323,19 +1370,22 @@ cell_CALL: {
     std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
     sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
   }
-  wrP(sp + kQelSlot, gQel_FP);
-  wrP(sp + 2 * kQelSlot, gQel_Proc);
-  wrP(sp + 3 * kQelSlot, gQel_Code);
+  // Low addresses all: their 32 bits are the slot's.
+  wrL(sp + kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_FP)));
+  wrL(sp + 2 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Proc)));
+  wrL(sp + 3 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Code)));
   wrL(sp + 4 * kQelSlot, c->k);
   wrL(sp + 5 * kQelSlot, gQel->Nargs);
   wrL(sp + 6 * kQelSlot, 1);
   sp += kQelSavedSlots * kQelSlot;
+  // The return comes back to the cell after this one, while nothing freed
+  // it and the frame returning is this one.
+  if (nrets < kCellReturns)
+    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
   gQel_FP = frame;
   gQel_Proc = callee;
   gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
   gQel->Nargs = n;
-  code = reinterpret_cast<const uint8_t *>(gQel_Code);
-  codeLen = callee->upsym_codelen;
   localFP = frame;
   tos = 1;
   CELL_JUMP(cc->cells.data());
@@ -1348,11 +1398,10 @@ cell_return: {
   auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
   if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1 || !caller) {
     // The general return; after a store it is the only instruction left.
-    if (c->kind == kCell_STOREPOPRET) {
+    if (c->kind != kCell_RET) {
       --cnt;
-      wrL(sp, tos);
       pc = c->k;
-      NEXT();
+      goto cell_word;
     }
     CELL_BAIL();
   }
@@ -1361,17 +1410,21 @@ cell_return: {
   gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
   gQel_Proc = caller;
   gQel_FP = rdP(saved);
+  localFP = gQel_FP;
   sp = fp;
   tos = rdL(sp);
-  code = reinterpret_cast<const uint8_t *>(gQel_Code);
-  codeLen = userProc(caller)->upsym_codelen;
-  localFP = gQel_FP;
+  while (nrets && rets[nrets - 1].frame > fp)
+    --nrets;
+  if (nrets && rets[nrets - 1].frame == fp) {
+    const CellReturn &r = rets[--nrets];
+    if (r.proc == caller && r.generation == gQel_CellGeneration && r.cell->pc == pc)
+      CELL_JUMP(r.cell);
+  }
   if (!(lv.isTry && gQel_FP == lv.frame))
     if (const QelCellCode *cc = Qel_CellCodeFor(caller, cellLabels))
       if (const QelCell *to = cc->at(pc))
         CELL_JUMP(to);
-  wrL(sp, tos);
-  NEXT();
+  goto cell_word;
 }
 
 op_X_Halt_X:

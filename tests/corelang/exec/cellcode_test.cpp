@@ -18,12 +18,15 @@ void *const *fakeHandlers() {
 }
 
 // sum(n): s = 0; for (i = 1; i <= n; i++) s = s + i * 2 % 7; return s.
-cQelUserProcSym *summing() {
+// *testAt is the offset of the loop's test.
+cQelUserProcSym *summing(int32_t *testAt = nullptr) {
   cQelUserProcSym *p = proc("cellSum", kLong, {kLong}, {kLong, kLong});
   CodeAsm a;
   a.op(X_Statement_X).i16(1).op(Lvalue_P).i16(16).op(Zero_L).op(L_P_Store_L).op(X_Pop);
   a.op(Lvalue_P).i16(24).op(One_L).op(L_P_Store_L).op(X_Pop);
   int32_t test = a.here();
+  if (testAt)
+    *testAt = test;
   a.op(Lvalue_P).i16(24).op(P_Rvalue_L).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(L_L_LE_L);
   a.op(L_JumpZero);
   int32_t toEnd = a.here();
@@ -58,19 +61,31 @@ cQelUserProcSym *caller(cQelUserProcSym *callee, int32_t arg) {
 }
 
 TEST(ExecCells, TranslationFusesAndEveryTargetStartsACell) {
-  cQelUserProcSym *p = summing();
+  int32_t testAt = 0;
+  cQelUserProcSym *p = summing(&testAt);
   std::unique_ptr<QelCellCode> cc = Qel_CellCodeTranslate(p, fakeHandlers());
   ASSERT_TRUE(cc->ok);
   EXPECT_LT(cc->cells.size(), 16u) << "38 instructions in far fewer cells";
-  int32_t counted = 0;
   for (const QelCell &c : cc->cells) {
-    counted += c.n;
-    EXPECT_EQ(cc->at(c.pc), &c);
+    if (c.pc < p->upsym_codelen) {
+      EXPECT_EQ(cc->at(c.pc), &c);
+    }
     if (c.target) {
       EXPECT_EQ(cc->at(c.target->pc), c.target);
+      EXPECT_NE(c.target->kind, kCell_JUMP) << "a jump to a jump goes on at once";
     }
   }
-  EXPECT_EQ(counted, 38) << "every instruction is counted once";
+  // The step (i++ then the jump back) goes straight to the test.
+  const QelCell *test = cc->at(testAt);
+  ASSERT_NE(test, nullptr);
+  bool stepFound = false;
+  for (const QelCell &c : cc->cells)
+    if (c.kind == kCell_INCJUMP) {
+      stepFound = true;
+      EXPECT_EQ(c.target, test);
+      EXPECT_EQ(c.n, 4);
+    }
+  EXPECT_TRUE(stepFound);
   EXPECT_EQ(cc->at(5), nullptr) << "odd offsets name no cell";
 }
 
