@@ -8,6 +8,8 @@
 #include "corelang/any.h"
 #include "corelang/datatype.h"
 #include "corelang/expglob.h"
+#include "corelang/exec.h"
+#include "corelang/langmain.h"
 #include "corelang/opcodes.h"
 
 uint32_t gQel_CellEpoch = 1;
@@ -64,8 +66,8 @@ int negated(int compare) {
 
 class Translator {
 public:
-  Translator(const uint8_t *code, int32_t codeLen, void *const *handlers)
-      : code_(code), codeLen_(codeLen), handlers_(handlers) {}
+  Translator(const uint8_t *code, int32_t codeLen)
+      : code_(code), codeLen_(codeLen), handlers_(Qel_CellHandlers()) {}
 
   bool run(QelCellCode *cc);
 
@@ -398,6 +400,7 @@ bool Translator::run(QelCellCode *cc) {
     if (cell.kind == kCell_VLK_MOD || cell.kind == kCell_VTK_MOD) {
       int32_t k = cell.kind == kCell_VLK_MOD ? cell.b : cell.a;
       uint32_t divisor = k < 0 ? 0u - static_cast<uint32_t>(k) : static_cast<uint32_t>(k);
+      cell.k = static_cast<int32_t>(divisor);
       cell.reciprocal = UINT64_MAX / divisor + 1;
     }
   return true;
@@ -442,7 +445,7 @@ std::unordered_map<const cQelProcSym *, std::unique_ptr<QelCellCode>> &translati
 
 } // namespace
 
-std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc, void *const *handlers) {
+std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc) {
   auto cc = std::make_unique<QelCellCode>();
   cc->proc = proc;
   cc->code = proc->upsym_code;
@@ -461,7 +464,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc, void *
     if (entry)
       entry = entry->sym_next;
   }
-  Translator t(static_cast<const uint8_t *>(proc->upsym_code), proc->upsym_codelen, handlers);
+  Translator t(static_cast<const uint8_t *>(proc->upsym_code), proc->upsym_codelen);
   cc->ok = t.run(cc.get());
   if (!cc->ok) {
     cc->cells.clear();
@@ -470,7 +473,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc, void *
   return cc;
 }
 
-QelCellCode *Qel_CellCodeLookup(cQelProcSym *q, void *const *handlers) {
+QelCellCode *Qel_CellCodeLookup(cQelProcSym *q) {
   if (!q || q->typeID() != kQelUserProcSymID)
     return nullptr;
   auto *proc = static_cast<cQelUserProcSym *>(q);
@@ -478,10 +481,434 @@ QelCellCode *Qel_CellCodeLookup(cQelProcSym *q, void *const *handlers) {
   if (!slot || slot->epoch != gQel_CellEpoch || slot->code != proc->upsym_code) {
     if (slot)
       ++gQel_CellGeneration; // its cells are freed
-    slot = Qel_CellCodeTranslate(proc, handlers);
+    slot = Qel_CellCodeTranslate(proc);
   }
   QelCellSlot &s = gQel_CellSlots[(reinterpret_cast<uintptr_t>(q) >> 5) & (kQelCellSlots - 1)];
   s.proc = q;
   s.cc = slot.get();
   return slot->ok ? slot.get() : nullptr;
+}
+
+// ---- Running ---------------------------------------------------------------------------
+
+namespace {
+
+inline int32_t rdL(const char *s) {
+  int32_t v;
+  std::memcpy(&v, s, 4);
+  return v;
+}
+inline void wrL(char *s, int32_t v) { std::memcpy(s, &v, 4); }
+template <typename T = char> inline T *rdP(const char *s) {
+  return lowmem::fromLow32<T>(static_cast<uint32_t>(rdL(s)));
+}
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The remainder by a constant divisor (its magnitude ub), with the
+// reciprocal computed when the cell was made: one multiplication in place
+// of a division, exact for every 32-bit dividend (Lemire, "Faster
+// remainder by direct computation"). The sign is the dividend's, as in C.
+inline int32_t cellRemainder(int32_t a, uint32_t ub, uint64_t reciprocal) {
+  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
+  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+}
+
+void *const *gHandlers;
+
+} // namespace
+
+// The registers live in locals here, in a function of their own, so that
+// the compiler keeps them in machine registers; the top slot is held in
+// tos and written to its slot whenever the word code takes over.
+void Qel_CellRun(QelCellRegs *r) {
+#define X(name) &&cell_##name,
+  static void *const cellLabels[kQelCellKindCount] = {QEL_CELL_KINDS(X)};
+#undef X
+  if (!r) {
+    gHandlers = cellLabels;
+    return;
+  }
+  char *sp = r->sp;
+  int32_t cnt = r->cnt;
+  const int32_t limit = r->limit;
+  int32_t pc = 0;
+  const QelCell *c = r->cell;
+  char *localFP = gQel_FP;
+  int32_t tos = rdL(sp);
+  char *const stackBase = gQel_LangStack;
+  char *const stackTop = gQel_LangStack + kQelLangStackBytes - kQelSlot;
+  // The cells to return to from the frames that calls from cells built.
+  struct CellReturn {
+    char *frame;
+    cQelProcSym *proc;
+    const QelCell *cell;
+    uint32_t generation;
+  };
+  constexpr int kCellReturns = 256;
+  CellReturn rets[kCellReturns];
+  int nrets = 0;
+
+// The cells. Each adds the instructions it stands for to the counter; when
+// the poll is due, the word code goes on from the cell instead. A cell that
+// meets an unusual case leaves before changing anything, and the word code
+// does the same instructions in its general way.
+#define CELL_NEXT()                                                                                \
+  do {                                                                                             \
+    cnt += c->n;                                                                                   \
+    if (__builtin_expect(cnt > limit, 0)) {                                                        \
+      cnt -= c->n;                                                                                 \
+      goto cell_exit;                                                                              \
+    }                                                                                              \
+    goto *c->handler;                                                                              \
+  } while (0)
+#define CELL_BAIL()                                                                                \
+  do {                                                                                             \
+    cnt -= c->n;                                                                                   \
+    goto cell_exit;                                                                                \
+  } while (0)
+#define CELL_STEP()                                                                                \
+  do {                                                                                             \
+    ++c;                                                                                           \
+    CELL_NEXT();                                                                                   \
+  } while (0)
+#define CELL_JUMP(to)                                                                              \
+  do {                                                                                             \
+    c = (to);                                                                                      \
+    CELL_NEXT();                                                                                   \
+  } while (0)
+#define CELL_PUSH(v)                                                                               \
+  do {                                                                                             \
+    if (__builtin_expect(sp >= stackTop, 0))                                                       \
+      CELL_BAIL();                                                                                 \
+    wrL(sp, tos);                                                                                  \
+    sp += kQelSlot;                                                                                \
+    tos = (v);                                                                                     \
+  } while (0)
+#define CELL_BRANCH(test)                                                                          \
+  do {                                                                                             \
+    if (test)                                                                                      \
+      CELL_JUMP(c->target);                                                                        \
+    CELL_JUMP(c->next);                                                                            \
+  } while (0)
+#define LOCAL(off) rdL(localFP + (off))
+
+  CELL_NEXT();
+
+cell_exit:
+  pc = c->pc;
+cell_word:
+  wrL(sp, tos);
+  r->sp = sp;
+  r->cnt = cnt;
+  r->pc = pc;
+  return;
+cell_EXIT:
+  goto cell_exit;
+cell_NOP:
+  CELL_STEP();
+cell_PUSHK:
+  CELL_PUSH(c->a);
+  CELL_STEP();
+cell_PUSHL:
+  CELL_PUSH(LOCAL(c->a));
+  CELL_STEP();
+cell_PUSHA:
+  CELL_PUSH(static_cast<int32_t>(reinterpret_cast<uintptr_t>(localFP + c->a)));
+  CELL_STEP();
+cell_LOAD: {
+  auto a = static_cast<uint32_t>(tos);
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  tos = rdL(lowmem::fromLow32<char>(a));
+  CELL_STEP();
+}
+cell_STORE: {
+  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  wrL(lowmem::fromLow32<char>(a), tos);
+  sp -= kQelSlot;
+  CELL_STEP();
+}
+cell_STOREPOP: {
+  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  wrL(lowmem::fromLow32<char>(a), tos);
+  sp -= 2 * kQelSlot;
+  tos = rdL(sp);
+  CELL_STEP();
+}
+cell_STOREPOPRET: {
+  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  wrL(lowmem::fromLow32<char>(a), tos);
+  sp -= 2 * kQelSlot;
+  tos = rdL(sp);
+  goto cell_return;
+}
+cell_STOREPOPJUMP: {
+  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  wrL(lowmem::fromLow32<char>(a), tos);
+  sp -= 2 * kQelSlot;
+  tos = rdL(sp);
+  CELL_JUMP(c->target);
+}
+cell_POP:
+  sp -= kQelSlot;
+  tos = rdL(sp);
+  CELL_STEP();
+cell_INC:
+  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  CELL_STEP();
+cell_INCJUMP:
+  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  CELL_JUMP(c->target);
+cell_SETL:
+  wrL(localFP + c->a, LOCAL(c->b));
+  CELL_STEP();
+cell_SETK:
+  wrL(localFP + c->a, c->b);
+  CELL_STEP();
+cell_SETLRET:
+  wrL(localFP + c->a, LOCAL(c->b));
+  goto cell_return;
+cell_SETKRET:
+  wrL(localFP + c->a, c->b);
+  goto cell_return;
+cell_JUMP:
+  CELL_JUMP(c->target);
+cell_BZ: {
+  bool t = tos != 0;
+  sp -= kQelSlot;
+  tos = rdL(sp);
+  CELL_BRANCH(!t);
+}
+cell_BNZ: {
+  bool t = tos != 0;
+  sp -= kQelSlot;
+  tos = rdL(sp);
+  CELL_BRANCH(t);
+}
+
+#define CELL_OP_ADD(x, y) wrapAdd(x, y)
+#define CELL_OP_SUB(x, y) wrapSub(x, y)
+#define CELL_OP_MUL(x, y) wrapMul(x, y)
+#define CELL_OP_DIV(x, y) ((y) == -1 ? wrapSub(0, x) : (x) / (y))
+#define CELL_OP_MOD(x, y) ((y) == -1 ? 0 : (x) % (y))
+#define CELL_OP_LT(x, y) ((x) < (y) ? 1 : 0)
+#define CELL_OP_GT(x, y) ((x) > (y) ? 1 : 0)
+#define CELL_OP_LE(x, y) ((x) <= (y) ? 1 : 0)
+#define CELL_OP_GE(x, y) ((x) >= (y) ? 1 : 0)
+#define CELL_OP_EQ(x, y) ((x) == (y) ? 1 : 0)
+#define CELL_OP_NE(x, y) ((x) != (y) ? 1 : 0)
+// With a constant right operand (never zero for a division).
+#define CELL_OPK_ADD CELL_OP_ADD
+#define CELL_OPK_SUB CELL_OP_SUB
+#define CELL_OPK_MUL CELL_OP_MUL
+#define CELL_OPK_DIV CELL_OP_DIV
+#define CELL_OPK_MOD(x, y) cellRemainder(x, static_cast<uint32_t>(c->k), c->reciprocal)
+#define CELL_OPK_LT CELL_OP_LT
+#define CELL_OPK_GT CELL_OP_GT
+#define CELL_OPK_LE CELL_OP_LE
+#define CELL_OPK_GE CELL_OP_GE
+#define CELL_OPK_EQ CELL_OP_EQ
+#define CELL_OPK_NE CELL_OP_NE
+// Whether the right operand is tested for zero first.
+#define CELL_Z_ADD 0
+#define CELL_Z_SUB 0
+#define CELL_Z_MUL 0
+#define CELL_Z_DIV 1
+#define CELL_Z_MOD 1
+#define CELL_Z_LT 0
+#define CELL_Z_GT 0
+#define CELL_Z_LE 0
+#define CELL_Z_GE 0
+#define CELL_Z_EQ 0
+#define CELL_Z_NE 0
+
+#define X(op)                                                                                      \
+  cell_VLL_##op : {                                                                                \
+    int32_t x = LOCAL(c->a), y = LOCAL(c->b);                                                      \
+    if (CELL_Z_##op && y == 0)                                                                     \
+      CELL_BAIL();                                                                                 \
+    CELL_PUSH(CELL_OP_##op(x, y));                                                                 \
+    CELL_STEP();                                                                                   \
+  }                                                                                                \
+  cell_VLK_##op : {                                                                                \
+    int32_t x = LOCAL(c->a);                                                                       \
+    CELL_PUSH(CELL_OPK_##op(x, c->b));                                                             \
+    CELL_STEP();                                                                                   \
+  }                                                                                                \
+  cell_VTL_##op : {                                                                                \
+    int32_t y = LOCAL(c->a);                                                                       \
+    if (CELL_Z_##op && y == 0)                                                                     \
+      CELL_BAIL();                                                                                 \
+    tos = CELL_OP_##op(tos, y);                                                                    \
+    CELL_STEP();                                                                                   \
+  }                                                                                                \
+  cell_VTK_##op:                                                                                   \
+    tos = CELL_OPK_##op(tos, c->a);                                                                \
+    CELL_STEP();                                                                                   \
+  cell_VS_##op : {                                                                                 \
+    int32_t x = rdL(sp - kQelSlot), y = tos;                                                       \
+    if (CELL_Z_##op && y == 0)                                                                     \
+      CELL_BAIL();                                                                                 \
+    sp -= kQelSlot;                                                                                \
+    tos = CELL_OP_##op(x, y);                                                                      \
+    CELL_STEP();                                                                                   \
+  }
+  QEL_CELL_BINOPS(X)
+#undef X
+#define X(op)                                                                                      \
+  cell_BLL_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), LOCAL(c->b)));                             \
+  cell_BLK_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), c->b));                                    \
+  cell_BTL_##op : {                                                                                \
+    bool t = CELL_OP_##op(tos, LOCAL(c->a));                                                       \
+    sp -= kQelSlot;                                                                                \
+    tos = rdL(sp);                                                                                 \
+    CELL_BRANCH(t);                                                                                \
+  }                                                                                                \
+  cell_BTK_##op : {                                                                                \
+    bool t = CELL_OP_##op(tos, c->a);                                                              \
+    sp -= kQelSlot;                                                                                \
+    tos = rdL(sp);                                                                                 \
+    CELL_BRANCH(t);                                                                                \
+  }                                                                                                \
+  cell_BS_##op : {                                                                                 \
+    bool t = CELL_OP_##op(rdL(sp - kQelSlot), tos);                                                \
+    sp -= 2 * kQelSlot;                                                                            \
+    tos = rdL(sp);                                                                                 \
+    CELL_BRANCH(t);                                                                                \
+  }
+  QEL_CELL_COMPARES(X)
+#undef X
+#define X(op)                                                                                      \
+  cell_SETLL_##op:                                                                                 \
+    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                   \
+    CELL_STEP();                                                                                   \
+  cell_SETLK_##op:                                                                                 \
+    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                          \
+    CELL_STEP();
+  QEL_CELL_SAFEOPS(X)
+#undef X
+
+  // A call of a plain word-code procedure that has cells: its frame is
+  // built as the word code builds it, from what the translation keeps.
+cell_CALL: {
+  int32_t n = c->a;
+  wrL(sp, tos);
+  char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
+  if (frame <= stackBase)
+    CELL_BAIL();
+  auto *q = rdP<cQelProcSym>(frame);
+  QelCellCode *cc;
+  if (q == c->callee && c->generation == gQel_CellGeneration) {
+    cc = c->calleeCells;
+  } else {
+    if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
+      CELL_BAIL();
+    cc = Qel_CellCodeFor(q);
+    if (!cc)
+      CELL_BAIL();
+    c->callee = q;
+    c->calleeCells = cc;
+    c->generation = gQel_CellGeneration;
+  }
+  auto *callee = static_cast<cQelUserProcSym *>(q);
+  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
+    CELL_BAIL();
+  int32_t nlocals = cc->nlocals;
+  if (gQel_FP - stackBase > kQelStackFrameLimit ||
+      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
+    CELL_BAIL();
+  cnt += 200;
+  std::memset(frame, 0, kQelSlot);
+  if (nlocals) {
+    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
+    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
+  }
+  // Low addresses all: their 32 bits are the slot's.
+  wrL(sp + kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_FP)));
+  wrL(sp + 2 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Proc)));
+  wrL(sp + 3 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Code)));
+  wrL(sp + 4 * kQelSlot, c->k);
+  wrL(sp + 5 * kQelSlot, gQel->Nargs);
+  wrL(sp + 6 * kQelSlot, 1);
+  sp += kQelSavedSlots * kQelSlot;
+  // The return comes back to the cell after this one, while nothing freed
+  // it and the frame returning is this one.
+  if (nrets < kCellReturns)
+    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
+  gQel_FP = frame;
+  gQel_Proc = callee;
+  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
+  gQel->Nargs = n;
+  localFP = frame;
+  tos = 1;
+  CELL_JUMP(cc->cells.data());
+}
+  // The return to a word-code caller; its cells go on when it has them.
+cell_RET:
+cell_return: {
+  char *fp = gQel_FP;
+  char *saved = fp + gQel_Proc->psym_ralbytes;
+  auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
+  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1 || !caller) {
+    // The general return; after a store it is the only instruction left.
+    if (c->kind != kCell_RET) {
+      --cnt;
+      pc = c->k;
+      goto cell_word;
+    }
+    CELL_BAIL();
+  }
+  gQel->Nargs = rdL(saved + 4 * kQelSlot);
+  pc = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
+  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
+  gQel_Proc = caller;
+  gQel_FP = rdP(saved);
+  localFP = gQel_FP;
+  sp = fp;
+  tos = rdL(sp);
+  while (nrets && rets[nrets - 1].frame > fp)
+    --nrets;
+  if (nrets && rets[nrets - 1].frame == fp) {
+    const CellReturn &r = rets[--nrets];
+    if (r.proc == caller && r.generation == gQel_CellGeneration && r.cell->pc == pc)
+      CELL_JUMP(r.cell);
+  }
+  if (gQel_FP != r->tryFrame)
+    if (const QelCellCode *cc = Qel_CellCodeFor(caller))
+      if (const QelCell *to = cc->at(pc))
+        CELL_JUMP(to);
+  goto cell_word;
+}
+
+
+#undef CELL_NEXT
+#undef CELL_BAIL
+#undef CELL_STEP
+#undef CELL_JUMP
+#undef CELL_PUSH
+#undef CELL_BRANCH
+#undef LOCAL
+}
+
+void *const *Qel_CellHandlers() {
+  if (!gHandlers)
+    Qel_CellRun(nullptr);
+  return gHandlers;
 }

@@ -127,22 +127,39 @@ constexpr int kQelCellSlots = 1024;
 extern QelCellSlot gQel_CellSlots[kQelCellSlots];
 
 // Finds, makes or remakes the translation of q; null when q is no plain
-// word-code procedure or its code is not translated. handlers maps each
-// kind to its address in the interpreter.
-QelCellCode *Qel_CellCodeLookup(cQelProcSym *q, void *const *handlers);
+// word-code procedure or its code is not translated.
+QelCellCode *Qel_CellCodeLookup(cQelProcSym *q);
 
 // The translation of q, when one is made and current.
-[[gnu::always_inline]] inline QelCellCode *Qel_CellCodeFor(cQelProcSym *q, void *const *handlers) {
+[[gnu::always_inline]] inline QelCellCode *Qel_CellCodeFor(cQelProcSym *q) {
   QelCellSlot &s = gQel_CellSlots[(reinterpret_cast<uintptr_t>(q) >> 5) & (kQelCellSlots - 1)];
   if (s.proc == q) {
     QelCellCode *cc = s.cc;
     if (cc->epoch == gQel_CellEpoch && cc->code == static_cast<cQelUserProcSym *>(q)->upsym_code)
       return cc->ok ? cc : nullptr;
   }
-  return Qel_CellCodeLookup(q, handlers);
+  return Qel_CellCodeLookup(q);
 }
 
-// Translates proc's code (for tests: the cells made, or null).
-std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc, void *const *handlers);
+// Translates proc's code; ok is false when it is run as word code only.
+std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc);
+
+// The interpreter's registers as the cells take them and leave them. The
+// cells run in a quiet run only (see the interpreter) and never in the
+// frame of a try level, where the word code keeps track of the region.
+struct QelCellRegs {
+  char *sp;             // the top slot
+  int32_t cnt, limit;   // the instruction counter and where it polls
+  int32_t pc;           // out: where the word code goes on
+  const QelCell *cell;  // in: where the cells start, in gQel_Proc's cells
+  char *tryFrame;       // the frame of the try level running, or null
+};
+
+// Runs cells until the word code must go on, in the frame and procedure
+// then current, at r->pc with the stack at r->sp.
+void Qel_CellRun(QelCellRegs *r);
+
+// The address of each kind's code in Qel_CellRun.
+void *const *Qel_CellHandlers();
 
 #endif

@@ -111,15 +111,6 @@ int32_t constRemainder(int32_t a, int32_t b) {
   return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
 }
 
-// The remainder by a constant divisor whose reciprocal was computed when
-// the cell was made (as constRemainder does).
-inline int32_t cellRemainder(int32_t a, int32_t b, uint64_t reciprocal) {
-  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-  uint32_t ub = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
-  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
-  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
-}
-
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
 
 // Profiling: the time since the last charge goes to proc.
@@ -559,9 +550,6 @@ char *interpret(Level &lv) {
   // general form in the same way before changing anything.
   static void *fastTable[kQelOpcodeCount];
   static void *slowTable[kQelOpcodeCount];
-#define X(name) &&cell_##name,
-  static void *const cellLabels[kQelCellKindCount] = {QEL_CELL_KINDS(X)};
-#undef X
   if (!fastTable[0]) {
     for (int i = 0; i < kQelOpcodeCount; ++i)
       fastTable[i] = slowTable[i] = &&slow;
@@ -616,20 +604,7 @@ char *interpret(Level &lv) {
   // The cells: the one running, the top slot held here while they run, and
   // whether they may run at all (a quiet run without instruction traces,
   // outside a breakpoint's condition).
-  const QelCell *c = nullptr;
-  int32_t tos = 0;
   bool cellsOK = false;
-  char *const stackBase = gQel_LangStack;
-  // The cells to return to from the frames that calls from cells built.
-  struct CellReturn {
-    char *frame;
-    cQelProcSym *proc;
-    const QelCell *cell;
-    uint32_t generation;
-  };
-  constexpr int kCellReturns = 256;
-  CellReturn rets[kCellReturns];
-  int nrets = 0;
 
 #define RELOAD()                                                                                   \
   do {                                                                                             \
@@ -690,55 +665,19 @@ char *interpret(Level &lv) {
     pc += 2;                                                                                       \
     goto *table[op];                                                                               \
   } while (0)
-// The cells. Each adds the instructions it stands for to the counter; when
-// the poll is due, the word code goes on from the cell instead. A cell that
-// meets an unusual case leaves before changing anything, and the word code
-// does the same instructions in its general way.
-#define CELL_NEXT()                                                                                \
-  do {                                                                                             \
-    cnt += c->n;                                                                                   \
-    if (__builtin_expect(cnt > limit, 0)) {                                                        \
-      cnt -= c->n;                                                                                 \
-      goto cell_exit;                                                                              \
-    }                                                                                              \
-    goto *c->handler;                                                                              \
-  } while (0)
+// Runs cells from cell until the word code must go on, then goes on there.
 #define CELL_ENTER(cell)                                                                           \
   do {                                                                                             \
-    c = (cell);                                                                                    \
-    tos = rdL(sp);                                                                                 \
-    CELL_NEXT();                                                                                   \
+    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr};                       \
+    Qel_CellRun(&r);                                                                               \
+    sp = r.sp;                                                                                     \
+    cnt = r.cnt;                                                                                   \
+    pc = r.pc;                                                                                     \
+    localFP = gQel_FP;                                                                             \
+    code = reinterpret_cast<const uint8_t *>(gQel_Code);                                          \
+    codeLen = userProc(gQel_Proc)->upsym_codelen;                                                  \
+    NEXT();                                                                                        \
   } while (0)
-#define CELL_BAIL()                                                                                \
-  do {                                                                                             \
-    cnt -= c->n;                                                                                   \
-    goto cell_exit;                                                                                \
-  } while (0)
-#define CELL_STEP()                                                                                \
-  do {                                                                                             \
-    ++c;                                                                                           \
-    CELL_NEXT();                                                                                   \
-  } while (0)
-#define CELL_JUMP(to)                                                                              \
-  do {                                                                                             \
-    c = (to);                                                                                      \
-    CELL_NEXT();                                                                                   \
-  } while (0)
-#define CELL_PUSH(v)                                                                               \
-  do {                                                                                             \
-    if (__builtin_expect(sp >= stackTop, 0))                                                       \
-      CELL_BAIL();                                                                                 \
-    wrL(sp, tos);                                                                                  \
-    sp += kQelSlot;                                                                                \
-    tos = (v);                                                                                     \
-  } while (0)
-#define CELL_BRANCH(test)                                                                          \
-  do {                                                                                             \
-    if (test)                                                                                      \
-      CELL_JUMP(c->target);                                                                        \
-    CELL_JUMP(c->next);                                                                            \
-  } while (0)
-#define LOCAL(off) rdL(localFP + (off))
 // The end of a general form: its registers are in the globals.
 #define DISPATCH()                                                                                 \
   do {                                                                                             \
@@ -1027,7 +966,7 @@ fast_X_Jump_X:
   pc = RD16(pc);
   // Loops come back to their cells here, after a poll or a general form.
   if (cellsOK)
-    if (const QelCellCode *cc = Qel_CellCodeFor(gQel_Proc, cellLabels))
+    if (const QelCellCode *cc = Qel_CellCodeFor(gQel_Proc))
       if (const QelCell *to = cc->at(pc))
         CELL_ENTER(to);
   NEXT();
@@ -1094,7 +1033,7 @@ fast_X_UserCall_X: {
   pc = kQelCodeHeaderBytes;
   localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
   if (cellsOK)
-    if (const QelCellCode *cc = Qel_CellCodeFor(q, cellLabels))
+    if (const QelCellCode *cc = Qel_CellCodeFor(q))
       CELL_ENTER(cc->cells.data());
   NEXT();
 }
@@ -1119,7 +1058,7 @@ fast_X_UserReturn_X: {
   codeLen = userProc(caller)->upsym_codelen;
   localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
   if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
-    if (const QelCellCode *cc = Qel_CellCodeFor(caller, cellLabels))
+    if (const QelCellCode *cc = Qel_CellCodeFor(caller))
       if (const QelCell *to = cc->at(pc))
         CELL_ENTER(to);
   // The end of the call, next, does nothing in a quiet run; it is done
@@ -1129,302 +1068,6 @@ fast_X_UserReturn_X: {
     ++cnt;
   }
   NEXT();
-}
-
-  // ---- Cells ----
-  // The top slot is held in tos while cells run; its slot in memory is
-  // written whenever the word code takes over.
-cell_exit:
-  pc = c->pc;
-cell_word:
-  wrL(sp, tos);
-  code = reinterpret_cast<const uint8_t *>(gQel_Code);
-  codeLen = userProc(gQel_Proc)->upsym_codelen;
-  NEXT();
-cell_EXIT:
-  goto cell_exit;
-cell_NOP:
-  CELL_STEP();
-cell_PUSHK:
-  CELL_PUSH(c->a);
-  CELL_STEP();
-cell_PUSHL:
-  CELL_PUSH(LOCAL(c->a));
-  CELL_STEP();
-cell_PUSHA:
-  CELL_PUSH(static_cast<int32_t>(reinterpret_cast<uintptr_t>(localFP + c->a)));
-  CELL_STEP();
-cell_LOAD: {
-  auto a = static_cast<uint32_t>(tos);
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  tos = rdL(lowmem::fromLow32<char>(a));
-  CELL_STEP();
-}
-cell_STORE: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
-  sp -= kQelSlot;
-  CELL_STEP();
-}
-cell_STOREPOP: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
-  sp -= 2 * kQelSlot;
-  tos = rdL(sp);
-  CELL_STEP();
-}
-cell_STOREPOPRET: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
-  sp -= 2 * kQelSlot;
-  tos = rdL(sp);
-  goto cell_return;
-}
-cell_STOREPOPJUMP: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
-  sp -= 2 * kQelSlot;
-  tos = rdL(sp);
-  CELL_JUMP(c->target);
-}
-cell_POP:
-  sp -= kQelSlot;
-  tos = rdL(sp);
-  CELL_STEP();
-cell_INC:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
-  CELL_STEP();
-cell_INCJUMP:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
-  CELL_JUMP(c->target);
-cell_SETL:
-  wrL(localFP + c->a, LOCAL(c->b));
-  CELL_STEP();
-cell_SETK:
-  wrL(localFP + c->a, c->b);
-  CELL_STEP();
-cell_SETLRET:
-  wrL(localFP + c->a, LOCAL(c->b));
-  goto cell_return;
-cell_SETKRET:
-  wrL(localFP + c->a, c->b);
-  goto cell_return;
-cell_JUMP:
-  CELL_JUMP(c->target);
-cell_BZ: {
-  bool t = tos != 0;
-  sp -= kQelSlot;
-  tos = rdL(sp);
-  CELL_BRANCH(!t);
-}
-cell_BNZ: {
-  bool t = tos != 0;
-  sp -= kQelSlot;
-  tos = rdL(sp);
-  CELL_BRANCH(t);
-}
-
-#define CELL_OP_ADD(x, y) wrapAdd(x, y)
-#define CELL_OP_SUB(x, y) wrapSub(x, y)
-#define CELL_OP_MUL(x, y) wrapMul(x, y)
-#define CELL_OP_DIV(x, y) ((y) == -1 ? wrapSub(0, x) : (x) / (y))
-#define CELL_OP_MOD(x, y) ((y) == -1 ? 0 : (x) % (y))
-#define CELL_OP_LT(x, y) ((x) < (y) ? 1 : 0)
-#define CELL_OP_GT(x, y) ((x) > (y) ? 1 : 0)
-#define CELL_OP_LE(x, y) ((x) <= (y) ? 1 : 0)
-#define CELL_OP_GE(x, y) ((x) >= (y) ? 1 : 0)
-#define CELL_OP_EQ(x, y) ((x) == (y) ? 1 : 0)
-#define CELL_OP_NE(x, y) ((x) != (y) ? 1 : 0)
-// With a constant right operand (never zero for a division).
-#define CELL_OPK_ADD CELL_OP_ADD
-#define CELL_OPK_SUB CELL_OP_SUB
-#define CELL_OPK_MUL CELL_OP_MUL
-#define CELL_OPK_DIV CELL_OP_DIV
-#define CELL_OPK_MOD(x, y) cellRemainder(x, y, c->reciprocal)
-#define CELL_OPK_LT CELL_OP_LT
-#define CELL_OPK_GT CELL_OP_GT
-#define CELL_OPK_LE CELL_OP_LE
-#define CELL_OPK_GE CELL_OP_GE
-#define CELL_OPK_EQ CELL_OP_EQ
-#define CELL_OPK_NE CELL_OP_NE
-// Whether the right operand is tested for zero first.
-#define CELL_Z_ADD 0
-#define CELL_Z_SUB 0
-#define CELL_Z_MUL 0
-#define CELL_Z_DIV 1
-#define CELL_Z_MOD 1
-#define CELL_Z_LT 0
-#define CELL_Z_GT 0
-#define CELL_Z_LE 0
-#define CELL_Z_GE 0
-#define CELL_Z_EQ 0
-#define CELL_Z_NE 0
-
-#define X(op)                                                                                      \
-  cell_VLL_##op : {                                                                                \
-    int32_t x = LOCAL(c->a), y = LOCAL(c->b);                                                      \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    CELL_PUSH(CELL_OP_##op(x, y));                                                                 \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VLK_##op : {                                                                                \
-    int32_t x = LOCAL(c->a);                                                                       \
-    CELL_PUSH(CELL_OPK_##op(x, c->b));                                                             \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VTL_##op : {                                                                                \
-    int32_t y = LOCAL(c->a);                                                                       \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    tos = CELL_OP_##op(tos, y);                                                                    \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VTK_##op:                                                                                   \
-    tos = CELL_OPK_##op(tos, c->a);                                                                \
-    CELL_STEP();                                                                                   \
-  cell_VS_##op : {                                                                                 \
-    int32_t x = rdL(sp - kQelSlot), y = tos;                                                       \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    sp -= kQelSlot;                                                                                \
-    tos = CELL_OP_##op(x, y);                                                                      \
-    CELL_STEP();                                                                                   \
-  }
-  QEL_CELL_BINOPS(X)
-#undef X
-#define X(op)                                                                                      \
-  cell_BLL_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), LOCAL(c->b)));                             \
-  cell_BLK_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), c->b));                                    \
-  cell_BTL_##op : {                                                                                \
-    bool t = CELL_OP_##op(tos, LOCAL(c->a));                                                       \
-    sp -= kQelSlot;                                                                                \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
-  }                                                                                                \
-  cell_BTK_##op : {                                                                                \
-    bool t = CELL_OP_##op(tos, c->a);                                                              \
-    sp -= kQelSlot;                                                                                \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
-  }                                                                                                \
-  cell_BS_##op : {                                                                                 \
-    bool t = CELL_OP_##op(rdL(sp - kQelSlot), tos);                                                \
-    sp -= 2 * kQelSlot;                                                                            \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
-  }
-  QEL_CELL_COMPARES(X)
-#undef X
-#define X(op)                                                                                      \
-  cell_SETLL_##op:                                                                                 \
-    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                   \
-    CELL_STEP();                                                                                   \
-  cell_SETLK_##op:                                                                                 \
-    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                          \
-    CELL_STEP();
-  QEL_CELL_SAFEOPS(X)
-#undef X
-
-  // A call of a plain word-code procedure that has cells: its frame is
-  // built as the word code builds it, from what the translation keeps.
-cell_CALL: {
-  int32_t n = c->a;
-  wrL(sp, tos);
-  char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
-  if (frame <= stackBase)
-    CELL_BAIL();
-  auto *q = rdP<cQelProcSym>(frame);
-  QelCellCode *cc;
-  if (q == c->callee && c->generation == gQel_CellGeneration) {
-    cc = c->calleeCells;
-  } else {
-    if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
-      CELL_BAIL();
-    cc = Qel_CellCodeFor(q, cellLabels);
-    if (!cc)
-      CELL_BAIL();
-    c->callee = q;
-    c->calleeCells = cc;
-    c->generation = gQel_CellGeneration;
-  }
-  auto *callee = userProc(q);
-  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
-    CELL_BAIL();
-  int32_t nlocals = cc->nlocals;
-  if (gQel_FP - stackBase > kQelStackFrameLimit ||
-      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
-    CELL_BAIL();
-  cnt += 200;
-  std::memset(frame, 0, kQelSlot);
-  if (nlocals) {
-    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
-    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
-  }
-  // Low addresses all: their 32 bits are the slot's.
-  wrL(sp + kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_FP)));
-  wrL(sp + 2 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Proc)));
-  wrL(sp + 3 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Code)));
-  wrL(sp + 4 * kQelSlot, c->k);
-  wrL(sp + 5 * kQelSlot, gQel->Nargs);
-  wrL(sp + 6 * kQelSlot, 1);
-  sp += kQelSavedSlots * kQelSlot;
-  // The return comes back to the cell after this one, while nothing freed
-  // it and the frame returning is this one.
-  if (nrets < kCellReturns)
-    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
-  gQel_FP = frame;
-  gQel_Proc = callee;
-  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
-  gQel->Nargs = n;
-  localFP = frame;
-  tos = 1;
-  CELL_JUMP(cc->cells.data());
-}
-  // The return to a word-code caller; its cells go on when it has them.
-cell_RET:
-cell_return: {
-  char *fp = gQel_FP;
-  char *saved = fp + gQel_Proc->psym_ralbytes;
-  auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
-  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1 || !caller) {
-    // The general return; after a store it is the only instruction left.
-    if (c->kind != kCell_RET) {
-      --cnt;
-      pc = c->k;
-      goto cell_word;
-    }
-    CELL_BAIL();
-  }
-  gQel->Nargs = rdL(saved + 4 * kQelSlot);
-  pc = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
-  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
-  gQel_Proc = caller;
-  gQel_FP = rdP(saved);
-  localFP = gQel_FP;
-  sp = fp;
-  tos = rdL(sp);
-  while (nrets && rets[nrets - 1].frame > fp)
-    --nrets;
-  if (nrets && rets[nrets - 1].frame == fp) {
-    const CellReturn &r = rets[--nrets];
-    if (r.proc == caller && r.generation == gQel_CellGeneration && r.cell->pc == pc)
-      CELL_JUMP(r.cell);
-  }
-  if (!(lv.isTry && gQel_FP == lv.frame))
-    if (const QelCellCode *cc = Qel_CellCodeFor(caller, cellLabels))
-      if (const QelCell *to = cc->at(pc))
-        CELL_JUMP(to);
-  goto cell_word;
 }
 
 op_X_Halt_X:
@@ -2346,14 +1989,7 @@ op_X_ThrowCurrent_X:
   lv.throwing = true;
   return nullptr;
 
-#undef CELL_NEXT
 #undef CELL_ENTER
-#undef CELL_BAIL
-#undef CELL_STEP
-#undef CELL_JUMP
-#undef CELL_PUSH
-#undef CELL_BRANCH
-#undef LOCAL
 #undef RELOAD
 #undef SYNC
 #undef LOADREGS

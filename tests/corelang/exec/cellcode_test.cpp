@@ -9,14 +9,6 @@ namespace {
 
 constexpr uint16_t kLong = kQelTypeLong;
 
-// A handler table for translations looked at outside the interpreter.
-void *const *fakeHandlers() {
-  static void *table[kQelCellKindCount];
-  for (int i = 0; i < kQelCellKindCount; ++i)
-    table[i] = &table[i];
-  return table;
-}
-
 // sum(n): s = 0; for (i = 1; i <= n; i++) s = s + i * 2 % 7; return s.
 // *testAt is the offset of the loop's test.
 cQelUserProcSym *summing(int32_t *testAt = nullptr) {
@@ -63,7 +55,7 @@ cQelUserProcSym *caller(cQelUserProcSym *callee, int32_t arg) {
 TEST(ExecCells, TranslationFusesAndEveryTargetStartsACell) {
   int32_t testAt = 0;
   cQelUserProcSym *p = summing(&testAt);
-  std::unique_ptr<QelCellCode> cc = Qel_CellCodeTranslate(p, fakeHandlers());
+  std::unique_ptr<QelCellCode> cc = Qel_CellCodeTranslate(p);
   ASSERT_TRUE(cc->ok);
   EXPECT_LT(cc->cells.size(), 16u) << "38 instructions in far fewer cells";
   for (const QelCell &c : cc->cells) {
@@ -94,7 +86,7 @@ TEST(ExecCells, UncheckableCodeIsNotTranslated) {
   CodeAsm a;
   a.op(X_Jump_X).i16(5); // into the middle of an instruction
   setCode(p, a);
-  EXPECT_FALSE(Qel_CellCodeTranslate(p, fakeHandlers())->ok);
+  EXPECT_FALSE(Qel_CellCodeTranslate(p)->ok);
 }
 
 TEST(ExecCells, LoopsAndCallsRunFromCellsGiveTheWordCodesResults) {
