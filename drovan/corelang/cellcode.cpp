@@ -38,6 +38,11 @@ struct Operand {
 // In a quiet run these do nothing. A breakpoint is word code's to take.
 bool isNop(uint16_t op) { return op == X_Statement_X || op == X_CallEnd_X || op == X_Nop_X; }
 
+// Longs and pointers alike are the low 4 bytes of their slot: their loads
+// and stores are the same instructions.
+bool isLoad(uint16_t op) { return op == P_Rvalue_L || op == P_Rvalue_P; }
+bool isStore(uint16_t op) { return op == L_P_Store_L || op == P_P_Store_P; }
+
 // The index of a long operation in QEL_CELL_BINOPS, or -1.
 int binopIndex(uint16_t op) {
   switch (op) {
@@ -157,7 +162,7 @@ Operand Translator::operand(size_t j) const {
   Operand o;
   switch (op(j)) {
   case Lvalue_P:
-    if (op(j + 1) == P_Rvalue_L && free(j + 1))
+    if (isLoad(op(j + 1)) && free(j + 1))
       o = {Operand::Local, insts_[j].x, 2};
     break;
   case Zero_L: o = {Operand::Const, 0, 1}; break;
@@ -191,7 +196,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     Operand x = free(i + 1) ? operand(i + 1) : Operand{};
     if (x.source != Operand::None) {
       size_t j = i + 1 + static_cast<size_t>(x.length);
-      if (free(j) && free(j + 1) && op(j) == L_P_Store_L && op(j + 1) == X_Pop) {
+      if (free(j) && free(j + 1) && isStore(op(j)) && op(j + 1) == X_Pop) {
         bool local = x.source == Operand::Local;
         // A store of the result is mostly followed by the return.
         if (free(j + 2) && op(j + 2) == X_UserReturn_X) {
@@ -206,7 +211,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
         size_t m = j + static_cast<size_t>(y.length);
         int bin = binopIndex(op(m));
         if (bin >= 0 && bin < kSafeOps && free(m) && free(m + 1) && free(m + 2) &&
-            op(m + 1) == L_P_Store_L && op(m + 2) == X_Pop) {
+            isStore(op(m + 1)) && op(m + 2) == X_Pop) {
           set((y.source == Operand::Local ? kCell_SETLL_ADD : kCell_SETLK_ADD) + bin, a, x.value,
               y.value);
           return m + 3 - i;
@@ -236,6 +241,23 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
         set((constRight ? kCell_VLK_ADD : kCell_VLL_ADD) + bin, x.value, y.value);
         return m + 1 - i;
       }
+    }
+    // A field of a local object read at once: t->f.
+    if (x.source == Operand::Local && y.source == Operand::Const) {
+      size_t m = j + 1;
+      if (free(m) && free(m + 1) && op(m) == L_P_Field_P && isLoad(op(m + 1))) {
+        set(kCell_PUSHLF, x.value, y.value);
+        return m + 2 - i;
+      }
+    }
+    // A constant offset into the object on top.
+    if (x.source == Operand::Const && free(j) && op(j) == L_P_Field_P) {
+      if (free(j + 1) && isLoad(op(j + 1))) {
+        set(kCell_TFIELDLOAD, x.value);
+        return j + 2 - i;
+      }
+      set(kCell_TFIELD, x.value);
+      return j + 1 - i;
     }
     // The operand is the right one of the value on top.
     int bin = free(j) ? binopIndex(op(j)) : -1;
@@ -286,11 +308,15 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(first == L_JumpZero ? kCell_BZ : kCell_BNZ);
     *jumpTo = insts_[i].x;
     return 1;
+  case L_P_Field_P:
+    set(kCell_FIELD);
+    return 1;
   case X_Jump_X:
     set(kCell_JUMP);
     *jumpTo = insts_[i].x;
     return 1;
   case L_P_Store_L:
+  case P_P_Store_P:
     if (free(i + 1) && op(i + 1) == X_Pop) {
       if (free(i + 2) && op(i + 2) == X_UserReturn_X) {
         set(kCell_STOREPOPRET, 0, 0, insts_[i + 2].pc);
@@ -302,6 +328,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(kCell_STORE);
     return 1;
   case P_Rvalue_L:
+  case P_Rvalue_P:
     set(kCell_LOAD);
     return 1;
   case X_UserCall_X:
@@ -631,6 +658,35 @@ cell_LOAD: {
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
 }
+cell_FIELD: {
+  // The object under the offset: NIL is the word code's error.
+  auto base = static_cast<uint32_t>(rdL(sp - kQelSlot));
+  if (!base)
+    CELL_BAIL();
+  sp -= kQelSlot;
+  tos = static_cast<int32_t>(base + static_cast<uint32_t>(tos));
+  CELL_STEP();
+}
+cell_TFIELD:
+  if (!tos)
+    CELL_BAIL();
+  tos = static_cast<int32_t>(static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a));
+  CELL_STEP();
+cell_TFIELDLOAD: {
+  auto a = static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a);
+  if (!tos || a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  tos = rdL(lowmem::fromLow32<char>(a));
+  CELL_STEP();
+}
+cell_PUSHLF: {
+  auto base = static_cast<uint32_t>(LOCAL(c->a));
+  auto a = base + static_cast<uint32_t>(c->b);
+  if (!base || a >= 0xFFFFFFFCu || !a)
+    CELL_BAIL();
+  CELL_PUSH(rdL(lowmem::fromLow32<char>(a)));
+  CELL_STEP();
+}
 cell_STORE: {
   auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
   if (a >= 0xFFFFFFFCu || !a)
@@ -883,17 +939,19 @@ cell_return: {
   localFP = gQel_FP;
   sp = fp;
   tos = rdL(sp);
+  // A try level's own frame is the word code's.
+  if (gQel_FP == r->tryFrame)
+    goto cell_word;
   while (nrets && rets[nrets - 1].frame > fp)
     --nrets;
   if (nrets && rets[nrets - 1].frame == fp) {
-    const CellReturn &r = rets[--nrets];
-    if (r.proc == caller && r.generation == gQel_CellGeneration && r.cell->pc == pc)
-      CELL_JUMP(r.cell);
+    const CellReturn &back = rets[--nrets];
+    if (back.proc == caller && back.generation == gQel_CellGeneration && back.cell->pc == pc)
+      CELL_JUMP(back.cell);
   }
-  if (gQel_FP != r->tryFrame)
-    if (const QelCellCode *cc = Qel_CellCodeFor(caller))
-      if (const QelCell *to = cc->at(pc))
-        CELL_JUMP(to);
+  if (const QelCellCode *cc = Qel_CellCodeFor(caller))
+    if (const QelCell *to = cc->at(pc))
+      CELL_JUMP(to);
   goto cell_word;
 }
 

@@ -38,7 +38,7 @@
 #define QEL_CELL_KINDS(X)                                                                          \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP) X(STOREPOPRET) X(POP)     \
   X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET) X(SETKRET) X(JUMP) X(BZ) X(BNZ)     \
-  X(CALL) X(RET)                                                                                   \
+  X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD) X(PUSHLF)                                       \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL)                                                              \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                                                              \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL)                                                              \

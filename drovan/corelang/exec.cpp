@@ -967,7 +967,7 @@ fast_X_Jump_X:
   // Loops come back to their cells here, after a poll or a general form.
   if (cellsOK)
     if (const QelCellCode *cc = Qel_CellCodeFor(gQel_Proc))
-      if (const QelCell *to = cc->at(pc))
+      if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
         CELL_ENTER(to);
   NEXT();
   // In a quiet run a statement boundary and the end of a call do nothing
@@ -1034,7 +1034,8 @@ fast_X_UserCall_X: {
   localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
   if (cellsOK)
     if (const QelCellCode *cc = Qel_CellCodeFor(q))
-      CELL_ENTER(cc->cells.data());
+      if (cc->cells[0].kind != kCell_EXIT)
+        CELL_ENTER(cc->cells.data());
   NEXT();
 }
   // The return to a word-code caller outside any try region of this frame.
@@ -1059,7 +1060,7 @@ fast_X_UserReturn_X: {
   localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
   if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
     if (const QelCellCode *cc = Qel_CellCodeFor(caller))
-      if (const QelCell *to = cc->at(pc))
+      if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
         CELL_ENTER(to);
   // The end of the call, next, does nothing in a quiet run; it is done
   // here unless the poll is due first.
