@@ -5,6 +5,8 @@
 // level. Calls and returns of word-code procedures do not nest levels; they
 // only build and remove frames, so deep recursion costs language stack,
 // never machine stack. Dispatch is threaded through a table of 256 labels.
+// In a quiet run, plain procedures run from their cells (cellcode.h) from
+// a call, a return or a jump on, and come back here for all the rest.
 #include "corelang/exec.h"
 
 #include <cassert>
@@ -1001,7 +1003,13 @@ fast_X_UserCall_X: {
     SLOW();
   cnt += 200;
   std::memset(frame, 0, kQelSlot);
-  if (nlocals) {
+  // A translated callee keeps its locals' first values; the others walk
+  // their symbols.
+  const QelCellCode *cc = cellsOK ? Qel_CellCodeFor(q) : nullptr;
+  if (nlocals && cc && cc->nlocals == nlocals) {
+    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
+    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
+  } else if (nlocals) {
     cQelSym *entry = callee->psym_argsandlocals;
     for (int i = 0; entry && i <= callee->psym_nparams; ++i)
       entry = entry->sym_next;
@@ -1032,10 +1040,8 @@ fast_X_UserCall_X: {
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;
   localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
-  if (cellsOK)
-    if (const QelCellCode *cc = Qel_CellCodeFor(q))
-      if (cc->cells[0].kind != kCell_EXIT)
-        CELL_ENTER(cc->cells.data());
+  if (cc && cc->cells[0].kind != kCell_EXIT)
+    CELL_ENTER(cc->cells.data());
   NEXT();
 }
   // The return to a word-code caller outside any try region of this frame.

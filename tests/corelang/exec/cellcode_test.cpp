@@ -137,4 +137,19 @@ TEST(ExecCells, ErrorInCellsIsRaisedAtItsInstruction) {
   EXPECT_EQ(call(caller(p, -4)).l, 2) << "the cells go on after the error";
 }
 
+TEST(ExecCells, ABreakpointSetAfterARunIsTheWordCodes) {
+  int32_t testAt = 0;
+  cQelUserProcSym *p = summing(&testAt);
+  EXPECT_EQ(call(caller(p, 5)).l, expectedSum(5));
+  // As the debugger sets one: the statement mark becomes a breakpoint.
+  auto *words = static_cast<uint8_t *>(p->upsym_code);
+  ASSERT_EQ(Qel_CodeReadI16(words + 4), X_Statement_X);
+  Qel_CodeWriteI16(words + 4, X_Breakpoint_X);
+  Qel_CellCodeChanged();
+  QelCellCode *cc = Qel_CellCodeFor(p);
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->cells[0].kind, kCell_EXIT) << "the breakpoint stops in the word code";
+  EXPECT_EQ(call(caller(p, 5)).l, expectedSum(5));
+}
+
 } // namespace
