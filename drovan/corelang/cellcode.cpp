@@ -1,7 +1,6 @@
-// Translation of word code into cells.
+// Translation of word code into cells, and running them.
 #include "corelang/cellcode.h"
 
-#include <cassert>
 #include <cstring>
 #include <unordered_map>
 

@@ -25,16 +25,18 @@
 #include "corelang/sym.h"
 #include "lowmem/lowregion.h"
 
-// The binary operations on longs that cells do: name, and whether the right
-// operand must be tested for zero first.
+// The binary operations on longs that cells do (a division or remainder
+// by zero, or by a local or stacked zero, is left to the word code).
 #define QEL_CELL_BINOPS(X)                                                                         \
   X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(LT) X(GT) X(LE) X(GE) X(EQ) X(NE)
 #define QEL_CELL_COMPARES(X) X(LT) X(GT) X(LE) X(GE) X(EQ) X(NE)
 #define QEL_CELL_SAFEOPS(X) X(ADD) X(SUB) X(MUL)
 
-// The cell kinds. L: a local long, K: a constant, T: the top slot, S: the
-// slot under the top. V: a value (pushed, or the top replaced), B: a test
-// and jump, SET: a store into a local.
+// The cell kinds. L: a local long or pointer, K: a constant, T: the top
+// slot, S: the slot under the top. V: a value (pushed, or the top
+// replaced), B: a test and jump, SET: a store into a local, RET: and the
+// return that follows, FIELD: an offset into an object. The macro's
+// argument must be named X, as the kinds made from operations name it.
 #define QEL_CELL_KINDS(X)                                                                          \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP) X(STOREPOPRET) X(POP)     \
   X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET) X(SETKRET) X(JUMP) X(BZ) X(BNZ)     \
