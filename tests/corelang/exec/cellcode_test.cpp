@@ -137,6 +137,49 @@ TEST(ExecCells, ErrorInCellsIsRaisedAtItsInstruction) {
   EXPECT_EQ(call(caller(p, -4)).l, 2) << "the cells go on after the error";
 }
 
+TEST(ExecCells, LocalsOfACallFromCellsStartAsTheWordCodeSetsThem) {
+  // inner(d): a long (offset 16), an Any (24) and a string (32); at depth 0
+  // it returns 1 when all three are as a call sets them, else 0.
+  cQelUserProcSym *inner = proc("cellLocals", kLong, {kLong},
+                                {kLong, static_cast<uint16_t>(kQelTypeAny),
+                                 static_cast<uint16_t>(kQelTypeString)});
+  double nil = Any::tagged(kQelTypeUnknown, 0).getAny();
+  int32_t nilHigh;
+  std::memcpy(&nilHigh, reinterpret_cast<char *>(&nil) + 4, 4);
+  CodeAsm a;
+  // if (d > 0) return inner(d - 1), run from cells;
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(Zero_L).op(L_L_GT_L).op(L_JumpZero);
+  int32_t toCheck = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(inner)));
+  a.op(Lvalue_P).i16(8).op(P_Rvalue_L).op(One_L).op(L_L_Sub_L);
+  a.op(X_UserCall_X).i32(1).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+  // then the checks: long 0, the Any's high word NIL's, the string "".
+  patch(a, toCheck, a.here());
+  a.op(Lvalue_P).i16(0).op(Zero_L).op(L_P_Store_L).op(X_Pop);
+  a.op(Lvalue_P).i16(16).op(P_Rvalue_L).op(L_JumpNonZero);
+  int32_t fail1 = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(28).op(P_Rvalue_L).op(Constant_L).i32(nilHigh).op(L_L_NE_L).op(L_JumpNonZero);
+  int32_t fail2 = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(32).op(P_Rvalue_L).op(Constant_L).i32(static_cast<int32_t>(addr(gQel_NullString)));
+  a.op(L_L_NE_L).op(L_JumpNonZero);
+  int32_t fail3 = a.here();
+  a.i16(0);
+  a.op(Lvalue_P).i16(0).op(One_L).op(L_P_Store_L).op(X_Pop);
+  patch(a, fail1, a.here());
+  patch(a, fail2, a.here());
+  patch(a, fail3, a.here());
+  a.op(X_UserReturn_X);
+  setCode(inner, a);
+  // Leftovers of earlier work above the top must not show through.
+  std::memset(gQel_SP + kQelSlot, 0x5A, 60 * kQelSlot);
+  Outcome o = call(caller(inner, 3));
+  EXPECT_EQ(o.status, 0) << o.error;
+  EXPECT_EQ(o.l, 1);
+}
+
 TEST(ExecCells, ABreakpointSetAfterARunIsTheWordCodes) {
   int32_t testAt = 0;
   cQelUserProcSym *p = summing(&testAt);
