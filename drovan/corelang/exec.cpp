@@ -603,9 +603,8 @@ char *interpret(Level &lv) {
   int32_t cnt;
   char *localFP;
   bool quiet;
-  // The cells: the one running, the top slot held here while they run, and
-  // whether they may run at all (a quiet run without instruction traces,
-  // outside a breakpoint's condition).
+  // Whether cells may run: a quiet run without instruction traces, outside
+  // a breakpoint's condition.
   bool cellsOK = false;
 
 #define RELOAD()                                                                                   \
