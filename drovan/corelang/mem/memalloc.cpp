@@ -37,10 +37,36 @@ inline void zeroPayload(uintptr_t block, unsigned size) {
   }
 }
 
-// First fit in one Area; 0 when nothing fits.
-uintptr_t firstFit(Area *area, unsigned need, bool atomic) {
+// Hands out `block` (size bytes, header included, already off the free
+// list): bitmap, used bytes, zeroed payload, header words and statistics.
+__attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &entry, uintptr_t block, unsigned size,
+                        unsigned need, bool atomic) {
+  MEM_ASSERT("memalloc", !bitSet(area, block));
+  setBit(area, block);
+  area->used += size;
+  zeroPayload(block, size);
+  BlockHeader *header = headerOf(block);
+  header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
+                                      static_cast<intptr_t>(block));
+  header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
+
   Stats &stats = *gHeap.stats;
-  AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
+  RingStats &ringStats = stats.ring[area->ring];
+  ++stats.counts[kAreaAllocs];
+  ++ringStats.allocs;
+  if (atomic) {
+    ++stats.counts[kAreaAtomicAllocs];
+    ++ringStats.atomicAllocs;
+  }
+  stats.counts[kAreaBytesAlloc] += size;
+  stats.counts[kAreaBytesWasted] += size - need;
+  gHeap.liveBytes += size;
+  entry.used = area->used;
+  entry.failHint = area->failHint;
+}
+
+// First fit in one Area; 0 when nothing fits.
+uintptr_t firstFit(Area *area, AreaEntry &entry, unsigned need, bool atomic) {
   for (;;) {
     if (static_cast<int32_t>(need) >= area->failHint)
       return 0;
@@ -75,31 +101,40 @@ uintptr_t firstFit(Area *area, unsigned need, bool atomic) {
       headerOf(previous)->link = static_cast<int16_t>(next - previous);
     else
       area->firstFree = next;
-
-    MEM_ASSERT("memalloc", !bitSet(area, block));
-    setBit(area, block);
-    area->used += size;
-    zeroPayload(block, size);
-    header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
-                                        static_cast<intptr_t>(block));
-    header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
-
-    ++stats.counts[kAreaAllocs];
-    ++stats.ring[area->ring].allocs;
-    if (atomic) {
-      ++stats.counts[kAreaAtomicAllocs];
-      ++stats.ring[area->ring].atomicAllocs;
-    }
-    stats.counts[kAreaBytesAlloc] += size;
-    stats.counts[kAreaBytesWasted] += size - need;
-    gHeap.liveBytes += size;
-    entry.used = area->used;
-    entry.failHint = area->failHint;
+    commitBlock(area, entry, block, size, need, atomic);
     // "No block" in pointer terms: leave it allocated for the next sweep.
     if ((block & 0xFFFF) == 0)
       continue;
     return block;
   }
+}
+
+// The common case of a request: the Area where the Ring's search starts
+// has a first free block that fits. Takes exactly the block the full search
+// would take; 0 (nothing changed) otherwise.
+inline uintptr_t takeFirstFree(AreaEntry &entry, unsigned need, bool atomic) {
+  if (entry.failHint <= static_cast<int32_t>(need) || entry.dormant)
+    return 0;
+  Area *area = entry.area;
+  uintptr_t block = area->firstFree;
+  BlockHeader *header = headerOf(block);
+  unsigned size = header->flags;
+  int16_t link = header->link;
+  // Too small, the end marker, or an address that is "no block".
+  if (size < need || (block & 0xFFFF) == 0)
+    return 0;
+  MEM_ASSERT("memalloc", (size & 15) == 0 && link >= 0);
+  if (size - need >= kSplitMin) {
+    BlockHeader *rest = headerOf(block + need);
+    rest->flags = static_cast<uint16_t>(size - need);
+    rest->link = static_cast<int16_t>(link - static_cast<int>(need));
+    area->firstFree = block + need;
+    size = need;
+  } else {
+    area->firstFree = block + link;
+  }
+  commitBlock(area, entry, block, size, need, atomic);
+  return block;
 }
 
 uintptr_t tryRing(int r, unsigned need, bool atomic) {
@@ -111,7 +146,7 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
     if (entry.failHint <= static_cast<int32_t>(need))
       continue;
     wakeIfDormant(r, entry);
-    uintptr_t block = firstFit(entry.area, need, atomic);
+    uintptr_t block = firstFit(entry.area, entry, need, atomic);
     if (block) {
       ring.start = i;
       return block;
@@ -274,7 +309,9 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
 
 namespace qelmem {
 
-void *allocate(unsigned size, bool atomic) {
+// Everything but the common case: the full search, growth, collection,
+// Solos and the limits. Apart, so that the common case keeps a small frame.
+static __attribute__((noinline)) void *allocateSlow(unsigned size, bool atomic) {
   if (size > gHeap.soloThreshold) {
     uintptr_t block = soloAllocate(size, atomic);
     MEM_ASSERT("memalloc", block != 0);
@@ -317,6 +354,17 @@ void *allocate(unsigned size, bool atomic) {
     if (!raiseLimit())
       failRequest();
   }
+}
+
+void *allocate(unsigned size, bool atomic) {
+  if (__builtin_expect(size <= gHeap.soloThreshold, 1) &&
+      bytesInUse() + size <= gHeap.collectLimit) {
+    Ring &ring = gHeap.rings[gHeap.sizeToRing[size]];
+    if (ring.start < ring.count)
+      if (uintptr_t block = takeFirstFree(ring.table[ring.start], needFor(size), atomic))
+        return reinterpret_cast<void *>(block);
+  }
+  return allocateSlow(size, atomic);
 }
 
 void growAfterCollect() {

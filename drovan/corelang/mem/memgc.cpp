@@ -124,7 +124,9 @@ void censusReset() {
 // word by word, redzones and all. A child whose range finds
 // no room is left marked but unscanned and the overflow noted; the caller
 // then rescans the marked blocks.
-__attribute__((no_sanitize("address"))) void drain() {
+// Its loops are aligned: unaligned, the time of a mark swung by a sixth with
+// wherever the link happened to place them.
+__attribute__((no_sanitize("address"), optimize("-falign-loops=64"))) void drain() {
   Heap &heap = gHeap;
   Stats &stats = *heap.stats;
   const uint32_t lo = static_cast<uint32_t>(heap.lowest);
