@@ -11,9 +11,10 @@
 // or return that lands on a cell.
 //
 // A translation belongs to a procedure symbol and is valid while the symbol
-// keeps the same code block and no new block was made since (a freed block's
-// address may be handed out again): Qel_CellCodeChanged marks every
-// translation stale, and stale ones are redone at their next use.
+// keeps the same code block, no new block was made since (a freed block's
+// address may be handed out again) and no breakpoint was set or cleared:
+// Qel_CellCodeChanged marks every translation stale, and stale ones are
+// redone at their next use.
 #ifndef DROVAN_CORELANG_CELLCODE_H
 #define DROVAN_CORELANG_CELLCODE_H
 
@@ -113,7 +114,8 @@ struct QelCellCode {
   }
 };
 
-// Marks every translation stale; called when a new code block is made.
+// Marks every translation stale; called when a new code block is made or
+// code is patched in place.
 void Qel_CellCodeChanged();
 
 extern uint32_t gQel_CellEpoch;
