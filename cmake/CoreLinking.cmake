@@ -28,6 +28,10 @@
 #   position-independent code for the low addresses anyway, and
 #   -z nocopyreloc turns any slip into a link error.
 # - Relative relocations are packed (RELR), unused sections dropped.
+# - Every function gets its own section, and the core's link puts the ones
+#   start-up and the small programs run (cmake/core-startup.order, written by
+#   cmake/startup-order.sh) together at the front of its code: a run then
+#   touches a few pages of code instead of nearly all of them.
 #
 # AddressSanitizer replaces operator new and intercepts throws in the shared
 # run-time, so those builds, and other compilers, keep the ordinary linking.
@@ -46,12 +50,39 @@ if(DROVAN_STATIC_CXX_RUNTIME)
     message(FATAL_ERROR "libsupc++.a not found (${DROVAN_LIBSUPCXX}); install the g++ development files")
   endif()
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" DROVAN_HAVE_RELR)
+  add_compile_options(-ffunction-sections)
   add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++>
     $<$<LINK_LANGUAGE:CXX>:LINKER:--exclude-libs,libstdc++.a>
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,nocopyreloc>)
 endif()
 
 set(DROVAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# drovan_startup_script(order script): a linker script that gathers the
+# functions named in the order file, and the static initialisers, in an
+# output section placed before the rest of the code. A constructor or
+# destructor is named by both its complete and its base object symbol.
+function(drovan_startup_script order script)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${order})
+  file(STRINGS ${order} names REGEX "^[A-Za-z_.$][A-Za-z0-9_.$]*$")
+  set(text "SECTIONS\n{\n  .text.first :\n  {\n    *(.text.startup .text.startup.*)\n")
+  foreach(name ${names})
+    set(variants ${name})
+    foreach(pair "C1E;C2E" "C2E;C1E" "D1E;D2E" "D2E;D1E")
+      list(GET pair 0 from)
+      list(GET pair 1 to)
+      if(name MATCHES "^_Z.*${from}")
+        string(REPLACE ${from} ${to} other ${name})
+        list(APPEND variants ${other})
+      endif()
+    endforeach()
+    foreach(variant ${variants})
+      string(APPEND text "    *(.text.${variant} .text.${variant}.*)\n")
+    endforeach()
+  endforeach()
+  string(APPEND text "  }\n}\nINSERT BEFORE .text;\n")
+  file(CONFIGURE OUTPUT ${script} CONTENT "${text}" @ONLY)
+endfunction()
 
 # drovan_core_linking(target [objects...]): the core carries and exports the
 # run-time for the whole process and binds its own symbols, except the weak
@@ -73,5 +104,12 @@ function(drovan_core_linking target)
     "LINKER:--gc-sections")
   if(DROVAN_HAVE_RELR)
     target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+  set(order ${DROVAN_CMAKE_DIR}/core-startup.order)
+  if(EXISTS ${order})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}-startup.ld)
+    drovan_startup_script(${order} ${script})
+    target_link_options(${target} PRIVATE "LINKER:-T,${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   endif()
 endfunction()
