@@ -394,7 +394,13 @@ void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
     if (!(gQel_DebuggerFlags & 0x02))
       Qel_PrintAllFrames();
   }
-  callNative(proc, returnSlot);
+  // The initialiser of cObject, which "new" reaches for every language class
+  // without a native ancestor, takes no arguments: no machine call is
+  // prepared for it.
+  if (proc->cpsym_function == reinterpret_cast<void *>(&Qel_cObjectInit))
+    storePointerResult(returnSlot, Qel_cObjectInit());
+  else
+    callNative(proc, returnSlot);
   gQel_SP = returnSlot;
   gQel->VirtualDispatch = 1;
   if (constructor) {
