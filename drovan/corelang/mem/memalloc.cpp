@@ -38,19 +38,24 @@ inline void zeroPayload(uintptr_t block, unsigned size) {
 }
 
 // Hands out `block` (size bytes, header included, already off the free
-// list): bitmap, used bytes, zeroed payload, header words and statistics.
-__attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &entry, uintptr_t block, unsigned size,
-                        unsigned need, bool atomic) {
-  MEM_ASSERT("memalloc", !bitSet(area, block));
-  setBit(area, block);
-  area->used += size;
-  zeroPayload(block, size);
-  BlockHeader *header = headerOf(block);
-  header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
-                                      static_cast<intptr_t>(block));
-  header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
+// list): bitmap, used bytes, statistics, header words and zeroed payload.
+// The zeroing comes last: after a byte store the compiler would read every
+// field again.
+__attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &entry,
+                                                       uintptr_t block, unsigned size,
+                                                       unsigned need, bool atomic) {
+  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
+  uint32_t &word = area->bitmap[unit >> 5];
+  uint32_t bit = 1u << (unit & 31);
+  MEM_ASSERT("memalloc", !(word & bit));
+  word |= bit;
+  uint32_t used = area->used + size;
+  area->used = used;
+  entry.used = used;
+  entry.failHint = area->failHint;
 
-  Stats &stats = *gHeap.stats;
+  Heap &heap = gHeap;
+  Stats &stats = *heap.stats;
   RingStats &ringStats = stats.ring[area->ring];
   ++stats.counts[kAreaAllocs];
   ++ringStats.allocs;
@@ -60,9 +65,13 @@ __attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &en
   }
   stats.counts[kAreaBytesAlloc] += size;
   stats.counts[kAreaBytesWasted] += size - need;
-  gHeap.liveBytes += size;
-  entry.used = area->used;
-  entry.failHint = area->failHint;
+  heap.liveBytes += size;
+
+  BlockHeader *header = headerOf(block);
+  header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
+                                      static_cast<intptr_t>(block));
+  header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
+  zeroPayload(block, size);
 }
 
 // First fit in one Area; 0 when nothing fits.

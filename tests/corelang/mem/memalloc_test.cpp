@@ -114,6 +114,27 @@ TEST_F(MemTest, FreeBlockIsSplitOnlyWhenTheRemainderIsWorthIt) {
   EXPECT_EQ(sizeOf(whole), 80u);
 }
 
+// A request whose need the first free block cannot meet walks on to the
+// first one that can, in the same Area; a smaller request still takes the
+// first.
+TEST_F(MemTest, FirstFitPassesFreeBlocksTooSmall) {
+  registerRoots();
+  uintptr_t small = hiddenAlloc(20, 0); // need 32
+  gRoot[0] = reinterpret_cast<uintptr_t>(Qel_MemObjectAlloc(20, 0, 0));
+  uintptr_t larger = hiddenAlloc(40, 0); // need 48
+  gRoot[1] = reinterpret_cast<uintptr_t>(Qel_MemObjectAlloc(20, 0, 0));
+  ASSERT_EQ(distance(small, larger), 64);
+  cleanCollect();
+  ASSERT_FALSE(isBlock(small));
+  ASSERT_FALSE(isBlock(larger));
+
+  uintptr_t wants48 = hiddenAlloc(40, 0);
+  EXPECT_EQ(distance(larger, wants48), 0);
+  uintptr_t wants32 = hiddenAlloc(20, 0);
+  EXPECT_EQ(distance(small, wants32), 0);
+  Qel_MemCsSelfCheck();
+}
+
 TEST_F(MemTest, FailHintSkipsAnAreaUntilTheNextSweep) {
   registerRoots();
   qelmem::Area *first = gHeap.rings[0].table[0].area;
