@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,8 +48,22 @@ int dormantCount(int ring) {
   return n;
 }
 
-// Resident pages of an Area's raw memory.
+// With transparent huge pages always on, the kernel may back untouched pages
+// together with touched ones: residency then says nothing.
+bool hugePagesAlways() {
+  std::FILE *f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (!f)
+    return false;
+  char line[128] = {};
+  bool always = std::fgets(line, sizeof line, f) && std::strstr(line, "[always]");
+  std::fclose(f);
+  return always;
+}
+
+// Resident pages of an Area's raw memory; -1 where that cannot be told.
 int residentPages(const qelmem::Area *area) {
+  if (hugePagesAlways())
+    return -1;
   constexpr size_t kBytes = 16384;
   unsigned char vec[kBytes / 4096];
   EXPECT_EQ(mincore(const_cast<qelmem::Area *>(area), kBytes, vec), 0);
@@ -66,7 +81,7 @@ TEST_F(DormantAreaTest, PlannedAreasStayUntouchedUntilARequestComes) {
   EXPECT_EQ(gHeap.stats->ring[0].areas, 6);
   for (int r = 0; r < 2; ++r)
     for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
-      EXPECT_EQ(residentPages(gHeap.rings[r].table[i].area), 0) << r << "/" << i;
+      EXPECT_LE(residentPages(gHeap.rings[r].table[i].area), 0) << r << "/" << i;
 
   gRoot[0] = reinterpret_cast<uintptr_t>(Qel_MemStringAlloc(24));
   EXPECT_EQ(dormantCount(0), 5);
@@ -74,8 +89,10 @@ TEST_F(DormantAreaTest, PlannedAreasStayUntouchedUntilARequestComes) {
   const qelmem::AreaEntry &used = gHeap.rings[0].table[0];
   EXPECT_FALSE(used.dormant);
   EXPECT_EQ(qelmem::areaOfBlock(gRoot[0]), used.area);
-  EXPECT_EQ(residentPages(used.area), 1);
-  EXPECT_EQ(residentPages(gHeap.rings[0].table[1].area), 0);
+  if (!hugePagesAlways()) {
+    EXPECT_EQ(residentPages(used.area), 1);
+    EXPECT_EQ(residentPages(gHeap.rings[0].table[1].area), 0);
+  }
 
   // A dormant Area is an empty one to every query.
   EXPECT_FALSE(Qel_IsMemoryBlock(reinterpret_cast<void *>(
