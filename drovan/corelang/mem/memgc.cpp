@@ -126,7 +126,12 @@ void censusReset() {
 // then rescans the marked blocks.
 // Its loops are aligned: unaligned, the time of a mark swung by a sixth with
 // wherever the link happened to place them.
-__attribute__((no_sanitize("address"), optimize("-falign-loops=64"))) void drain() {
+#if defined(__clang__)
+#define MARK_LOOPS_ALIGNED
+#else
+#define MARK_LOOPS_ALIGNED __attribute__((optimize("-falign-loops=64")))
+#endif
+MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
   Heap &heap = gHeap;
   Stats &stats = *heap.stats;
   const uint32_t lo = static_cast<uint32_t>(heap.lowest);
