@@ -13,16 +13,6 @@ namespace {
 
 inline unsigned needFor(unsigned size) { return (size + 19) & ~15u; }
 
-inline void setBit(Area *area, uintptr_t block) {
-  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
-  area->bitmap[unit >> 5] |= 1u << (unit & 31);
-}
-
-inline bool bitSet(const Area *area, uintptr_t block) {
-  uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
-  return area->bitmap[unit >> 5] & (1u << (unit & 31));
-}
-
 // Zeroes the payload of a block of `size` bytes (header included); the
 // common small sizes are stores in line rather than a call.
 inline void zeroPayload(uintptr_t block, unsigned size) {
