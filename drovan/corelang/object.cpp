@@ -290,18 +290,23 @@ void Qel_InitStructFields(cQelObject *object, short id) {
   if (!object || !cls)
     Qel_Assert("object", __LINE__);
   char *base = reinterpret_cast<char *>(object);
-  Any nil;
-  std::uint32_t empty = lowmem::toLow32(gQel_NullString);
+  const auto nativeEnd = gQel_NextObjID; // classes below it have native constructors
   for (; cls; cls = cls->ssym_super) {
     short classID = cls->dsym_type;
-    if (classID >= kQelTypeObject && classID < gQel_NextObjID)
+    if (classID >= kQelTypeObject && classID < nativeEnd)
       break;
     for (cQelSym *f = cls->ssym_fields; f; f = f->sym_next) {
+      auto type = f->sym_datatype;
+      if (type != kQelTypeAny && type != kQelTypeString)
+        continue;
       char *field = base + static_cast<cQelFieldSym *>(f)->fsym_offset;
-      if (f->sym_datatype == kQelTypeAny)
+      if (type == kQelTypeAny) {
+        Any nil;
         std::memcpy(field, &nil, sizeof nil);
-      else if (f->sym_datatype == kQelTypeString)
+      } else {
+        std::uint32_t empty = lowmem::toLow32(gQel_NullString);
         std::memcpy(field, &empty, sizeof empty);
+      }
     }
   }
 }
