@@ -59,13 +59,17 @@ endif()
 set(DROVAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # drovan_startup_script(order script): a linker script that gathers the
-# functions named in the order file, and the static initialisers, in an
-# output section placed before the rest of the code. A constructor or
+# functions named in the order file, the static initialisers and the C
+# run-time's load and unload code in an output section placed before the
+# rest of the code, and moves the unload function (.fini, which the loader
+# calls at exit) from the end of the code to its start. A constructor or
 # destructor is named by both its complete and its base object symbol.
 function(drovan_startup_script order script)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${order})
   file(STRINGS ${order} names REGEX "^[A-Za-z_.$][A-Za-z0-9_.$]*$")
-  set(text "SECTIONS\n{\n  .text.first :\n  {\n    *(.text.startup .text.startup.*)\n")
+  set(text "SECTIONS\n{\n  .fini.first :\n  {\n    KEEP (*(SORT_NONE(.fini)))\n  }\n}\nINSERT AFTER .init;\n")
+  string(APPEND text "SECTIONS\n{\n  .text.first :\n  {\n    *(.text.startup .text.startup.*)\n"
+         "    *crtbeginS.o(.text .text.*)\n")
   foreach(name ${names})
     set(variants ${name})
     foreach(pair "C1E;C2E" "C2E;C1E" "D1E;D2E" "D2E;D1E")

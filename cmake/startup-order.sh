@@ -1,6 +1,6 @@
 #!/bin/sh
-# Writes cmake/core-startup.order: the core's functions that start-up and the
-# small benchmark programs run, the ones seen first first. The link puts them
+# Writes cmake/core-startup.order: the sections of the core's functions that
+# start-up and the small benchmark programs run, the ones seen first first. The link puts them
 # together at the front of the core's code, so a run touches a few pages of
 # code instead of nearly all of them.
 #
@@ -17,27 +17,36 @@ command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$src/bench/lang"
-for program in empty fib loop strcat hash sort bintrees; do
+programs="empty fib loop strcat hash sort bintrees"
+for program in $programs; do
   valgrind -q --tool=callgrind --demangle=no --dump-instr=no \
-    --callgrind-out-file="$work/$program.out" "$host" -nw -tr "$program.dvp" >/dev/null
+    --callgrind-out-file="$work/$program.out" "$host" -nw -tr "$program.dvp" >/dev/null &
 done
-# Function names of libdrovan.so from the profiles (names are given once and
-# then referred to by number; "'N" marks a recursion level).
-for program in empty fib loop strcat hash sort bintrees; do
+wait
+for program in $programs; do
+  [ -s "$work/$program.out" ] || { echo "no profile of $program" >&2; exit 1; }
+done
+# Every function the profiles name (a name is given once and then referred
+# to by number; "'N" marks a recursion level), kept when libdrovan.so
+# defines it: the profiler does not always know which object the code of
+# the core's first section belongs to.
+nm --defined-only "$build/bin/libdrovan.so" | awk '$2 ~ /^[tTwW]$/ { print $3 }' > "$work/defined"
+for program in $programs; do
   awk '
-    /^c?ob=\(/ {
-      id = $0; sub(/^c?ob=\(/, "", id); sub(/\).*/, "", id)
-      name = $0; if (sub(/^c?ob=\([0-9]+\) /, "", name)) ob[id] = name
-      if ($0 ~ /^ob=/) current = ob[id]
-      next
-    }
     /^c?fn=\(/ {
       id = $0; sub(/^c?fn=\(/, "", id); sub(/\).*/, "", id)
       name = $0; if (sub(/^c?fn=\([0-9]+\) /, "", name)) fn[id] = name
-      if ($0 ~ /^fn=/ && current ~ /libdrovan\.so$/) {
-        name = fn[id]; sub(/'\''[0-9]+$/, "", name)
-        if (name !~ /^0x/) print name
-      }
+      if ($0 ~ /^fn=/) { name = fn[id]; sub(/'\''[0-9]+$/, "", name); print name }
     }' "$work/$program.out"
-done | awk '!seen[$0]++' > "$src/cmake/core-startup.order"
+done | awk 'NR == FNR { defined[$0] = 1; next } defined[$0] && !seen[$0]++' "$work/defined" - \
+  > "$work/names"
+# The link places sections, so each name becomes its function's section:
+# where identical functions were folded, a name lives in another's section.
+cxx=${CXX:-c++}
+find "$build/drovan" "$build/platform" -name '*.o' |
+  xargs objdump -t "$($cxx -print-file-name=libsupc++.a)" "$($cxx -print-file-name=libstdc++.a)" |
+  awk '$NF !~ /^\./ { for (i = 1; i < NF; i++) if ($i ~ /^\.text\./) { print $NF, substr($i, 7); break } }' > "$work/sections"
+awk 'NR == FNR { if (!($1 in section)) section[$1] = $2; next }
+     { name = ($0 in section) ? section[$0] : $0 } !seen[name]++ { print name }' \
+  "$work/sections" "$work/names" > "$src/cmake/core-startup.order"
 wc -l < "$src/cmake/core-startup.order"
