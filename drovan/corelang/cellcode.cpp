@@ -10,6 +10,7 @@
 #include "corelang/exec.h"
 #include "corelang/langmain.h"
 #include "corelang/opcodes.h"
+#include "corelang/slotio.h"
 
 uint32_t gQel_CellEpoch = 1;
 uint32_t gQel_CellGeneration = 1;
@@ -517,26 +518,9 @@ QelCellCode *Qel_CellCodeLookup(cQelProcSym *q) {
 
 // ---- Running ---------------------------------------------------------------------------
 
-namespace {
+using namespace qelslot;
 
-inline int32_t rdL(const char *s) {
-  int32_t v;
-  std::memcpy(&v, s, 4);
-  return v;
-}
-inline void wrL(char *s, int32_t v) { std::memcpy(s, &v, 4); }
-template <typename T = char> inline T *rdP(const char *s) {
-  return lowmem::fromLow32<T>(static_cast<uint32_t>(rdL(s)));
-}
-inline int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+namespace {
 
 // The remainder by a constant divisor (its magnitude ub), with the
 // reciprocal computed when the cell was made: one multiplication in place
@@ -601,6 +585,15 @@ void Qel_CellRun(QelCellRegs *r) {
     cnt -= c->n;                                                                                   \
     goto cell_exit;                                                                                \
   } while (0)
+// Stores the top value through the address under it; a NIL address or an
+// element reference is left to the word code.
+#define CELL_STORE_TOP()                                                                           \
+  do {                                                                                             \
+    auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));                                          \
+    if (isMarkerWord(a) || !a)                                                                     \
+      CELL_BAIL();                                                                                 \
+    wrL(lowmem::fromLow32<char>(a), tos);                                                          \
+  } while (0)
 #define CELL_STEP()                                                                                \
   do {                                                                                             \
     ++c;                                                                                           \
@@ -652,7 +645,7 @@ cell_PUSHA:
   CELL_STEP();
 cell_LOAD: {
   auto a = static_cast<uint32_t>(tos);
-  if (a >= 0xFFFFFFFCu || !a)
+  if (isMarkerWord(a) || !a)
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
@@ -673,7 +666,7 @@ cell_TFIELD:
   CELL_STEP();
 cell_TFIELDLOAD: {
   auto a = static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a);
-  if (!tos || a >= 0xFFFFFFFCu || !a)
+  if (!tos || isMarkerWord(a) || !a)
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
@@ -681,42 +674,30 @@ cell_TFIELDLOAD: {
 cell_PUSHLF: {
   auto base = static_cast<uint32_t>(LOCAL(c->a));
   auto a = base + static_cast<uint32_t>(c->b);
-  if (!base || a >= 0xFFFFFFFCu || !a)
+  if (!base || isMarkerWord(a) || !a)
     CELL_BAIL();
   CELL_PUSH(rdL(lowmem::fromLow32<char>(a)));
   CELL_STEP();
 }
 cell_STORE: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
+  CELL_STORE_TOP();
   sp -= kQelSlot;
   CELL_STEP();
 }
 cell_STOREPOP: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
+  CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
   CELL_STEP();
 }
 cell_STOREPOPRET: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
+  CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
   goto cell_return;
 }
 cell_STOREPOPJUMP: {
-  auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));
-  if (a >= 0xFFFFFFFCu || !a)
-    CELL_BAIL();
-  wrL(lowmem::fromLow32<char>(a), tos);
+  CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
   CELL_JUMP(c->target);
@@ -957,6 +938,7 @@ cell_return: {
 
 #undef CELL_NEXT
 #undef CELL_BAIL
+#undef CELL_STORE_TOP
 #undef CELL_STEP
 #undef CELL_JUMP
 #undef CELL_PUSH

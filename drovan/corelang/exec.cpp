@@ -35,6 +35,7 @@
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/slotio.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
 #include "rtdrovan/rtdrovan.h"
@@ -52,43 +53,9 @@ int32_t gQel_CurrentTickCount = 0;
 int16_t gQel_HasStats = 0;
 int16_t gQel_StopPending = 0;
 
+using namespace qelslot;
+
 namespace {
-
-// ---- Slots -------------------------------------------------------------------------------
-
-inline int32_t rdL(const char *s) {
-  int32_t v;
-  std::memcpy(&v, s, 4);
-  return v;
-}
-inline void wrL(char *s, int32_t v) { std::memcpy(s, &v, 4); }
-inline double rdD(const char *s) {
-  double v;
-  std::memcpy(&v, s, 8);
-  return v;
-}
-inline void wrD(char *s, double v) { std::memcpy(s, &v, 8); }
-inline float rdF(const char *s) {
-  float v;
-  std::memcpy(&v, s, 4);
-  return v;
-}
-inline void wrF(char *s, float v) { std::memcpy(s, &v, 4); }
-template <typename T = char> inline T *rdP(const char *s) {
-  return lowmem::fromLow32<T>(static_cast<uint32_t>(rdL(s)));
-}
-inline void wrP(char *s, const void *p) { wrL(s, static_cast<int32_t>(lowmem::toLow32(p))); }
-// An element reference ends in a marker of -1 to -3 (-4 kept for safety).
-inline bool isMarker(const char *s) { return static_cast<uint32_t>(rdL(s)) >= 0xFFFFFFFCu; }
-inline int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapMul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 
 // The remainder by a constant divisor, as C's % gives it, with one
 // multiplication in place of a division: the divisor's reciprocal in 64

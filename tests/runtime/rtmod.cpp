@@ -58,21 +58,7 @@ void append(std::string &text, const char *more, int times) {
     text += more;
 }
 
-const void *entry(int which) {
-  switch (which) {
-  case kEntryBeginCatch:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_begin_catch);
-  case kEntryThrow:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_throw);
-  case kEntryNew:
-    return reinterpret_cast<const void *>(static_cast<void *(*)(std::size_t)>(&::operator new));
-  case kEntryDelete:
-    return reinterpret_cast<const void *>(static_cast<void (*)(void *) noexcept>(&::operator delete));
-  case kEntryUncaught:
-    return reinterpret_cast<const void *>(static_cast<int (*)() noexcept>(&std::uncaught_exceptions));
-  }
-  return nullptr;
-}
+const void *entry(int which) { return boundEntry(which); }
 
 const RtModApi kApi = {raiseThrough, caughtCount, uncaughtDuringUnwind, catchInside, raiseType,
                        throwOutOfRange, newInts, deleteInts, newString, deleteString, append, entry};

@@ -4,6 +4,11 @@
 #ifndef DROVAN_TESTS_RUNTIME_RTMOD_H
 #define DROVAN_TESTS_RUNTIME_RTMOD_H
 
+#include <cxxabi.h>
+
+#include <cstddef>
+#include <exception>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -36,6 +41,24 @@ struct RtModApi {
 
 // Run-time entry points compared between the modules of one process.
 enum RtEntry { kEntryBeginCatch, kEntryThrow, kEntryNew, kEntryDelete, kEntryUncaught, kEntryCount };
+
+// The address an entry point has in the module that compiles this: static,
+// so that each module keeps its own copy and reports its own binding.
+static inline const void *boundEntry(int which) {
+  switch (which) {
+  case kEntryBeginCatch:
+    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_begin_catch);
+  case kEntryThrow:
+    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_throw);
+  case kEntryNew:
+    return reinterpret_cast<const void *>(static_cast<void *(*)(std::size_t)>(&::operator new));
+  case kEntryDelete:
+    return reinterpret_cast<const void *>(static_cast<void (*)(void *) noexcept>(&::operator delete));
+  case kEntryUncaught:
+    return reinterpret_cast<const void *>(static_cast<int (*)() noexcept>(&std::uncaught_exceptions));
+  }
+  return nullptr;
+}
 
 extern "C" const RtModApi *rtmod_api();
 

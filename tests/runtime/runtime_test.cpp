@@ -89,21 +89,6 @@ TEST_F(CxxRuntime, AllocationsFreedOnTheOtherSide) {
 const char *const kEntryNames[kEntryCount] = {"__cxa_begin_catch", "__cxa_throw", "_Znwm", "_ZdlPv",
                                               "_ZSt19uncaught_exceptionsv"};
 
-const void *programEntry(int which) {
-  switch (which) {
-  case kEntryBeginCatch:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_begin_catch);
-  case kEntryThrow:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_throw);
-  case kEntryNew:
-    return reinterpret_cast<const void *>(static_cast<void *(*)(std::size_t)>(&::operator new));
-  case kEntryDelete:
-    return reinterpret_cast<const void *>(static_cast<void (*)(void *) noexcept>(&::operator delete));
-  case kEntryUncaught:
-    return reinterpret_cast<const void *>(static_cast<int (*)() noexcept>(&std::uncaught_exceptions));
-  }
-  return nullptr;
-}
 
 bool sharedCxxLibraryLoaded() {
   return dl_iterate_phdr(
@@ -115,7 +100,7 @@ bool sharedCxxLibraryLoaded() {
 
 TEST_F(CxxRuntime, OneCopyOfEachEntryPoint) {
   for (int which = 0; which < kEntryCount; ++which) {
-    const void *mine = programEntry(which);
+    const void *mine = boundEntry(which);
     EXPECT_EQ(api->entry(which), mine) << kEntryNames[which];
     EXPECT_EQ(dlsym(RTLD_DEFAULT, kEntryNames[which]), mine) << kEntryNames[which];
 #ifdef DROVAN_STATIC_CXX_RUNTIME
