@@ -51,8 +51,11 @@ __attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden,
 }
 
 // Zeroes the stack below the caller. Two frame sizes, so that the slots a
-// frame leaves unwritten (alignment) are covered by the other.
-template <unsigned Bytes> __attribute__((noinline)) void scrubBelow() {
+// frame leaves unwritten (alignment) are covered by the other. Kept out of
+// AddressSanitizer: its redzones around the area are never written, so a
+// few hundred stale bytes just below the caller would survive the scrub,
+// right where the collector's own frames leave slots unwritten.
+template <unsigned Bytes> __attribute__((noinline, no_sanitize_address)) void scrubBelow() {
   char area[Bytes];
   std::memset(area, 0, sizeof area);
   asm volatile("" : : "r"(area) : "memory"); // keep the stores
