@@ -16,14 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The compiler lives in the collected memory, which never runs destructors,
+// so the names it records are kept in a list the test fixture owns.
 class RecordingCompiler : public cQelCompiler {
 public:
-  std::vector<std::string> actions;
+  explicit RecordingCompiler(std::vector<std::string> &store) : actions(store) {}
+  std::vector<std::string> &actions;
   int tokensRead = 0;
 
   int32_t yylex() override {
@@ -77,12 +81,13 @@ protected:
     gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
     ResetLexer();
   }
+  RecordingCompiler *newCompiler() { return new RecordingCompiler(records_.emplace_back()); }
   // Starts the lexer on a string and makes a fresh recording compiler.
   RecordingCompiler &start(const std::string &text) {
     ResetLexer();
     source_ = text;
     Qel_LexInit(3, nullptr, source_.c_str());
-    compiler_ = new RecordingCompiler();
+    compiler_ = newCompiler();
     return *compiler_;
   }
   // Runs yyparse once; the compile error's text, or "" when it returned.
@@ -102,7 +107,7 @@ protected:
       console_.push_back('\0');
       gQel_ConsoleInput = gQel_CurrentConsolePos = console_.data();
       Qel_LexInit(1, stdin, nullptr);
-      compiler_ = new RecordingCompiler();
+      compiler_ = newCompiler();
     } else {
       start(text);
     }
@@ -124,6 +129,7 @@ protected:
     }
     return error;
   }
+  std::deque<std::vector<std::string>> records_; // stays put as it grows
   RecordingCompiler *compiler_ = nullptr;
   std::string source_;
   std::vector<char> console_;
@@ -193,7 +199,7 @@ TEST_F(Grammar, ANestedCompileDoesNotTakeTheCarriedToken) {
   std::string inner = "x = 1;";
   Qel_LexInit(3, nullptr, inner.c_str());
   EXPECT_FALSE(Qel_ParserHasCarriedToken());
-  auto *nested = new RecordingCompiler();
+  auto *nested = newCompiler();
   cQelException *e = Qel_Protect([&] { nested->yyparse(); });
   EXPECT_EQ(e, nullptr);
   EXPECT_EQ(nested->tokensRead, 4);
