@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,6 +18,13 @@
 #include "corelang/expglob.h"
 
 namespace {
+
+// The canonical form of an existing path, "" when it cannot be resolved.
+std::string canonicalPath(const std::string &path) {
+  char buffer[PATH_MAX];
+  const char *resolved = realpath(path.c_str(), buffer);
+  return resolved ? resolved : "";
+}
 
 TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
   struct Case {
@@ -94,7 +102,8 @@ TEST(Paths, SeparatorsAndNames) {
 TEST(Paths, FullPathsResolveTheDirectoryPart) {
   TempDir dir("env");
   ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0755), 0);
-  std::string resolved = realpath(dir.path().c_str(), nullptr);
+  std::string resolved = canonicalPath(dir.path());
+  ASSERT_FALSE(resolved.empty());
   EXPECT_EQ(std::string(Qel_EnvFullPathName((dir.path() + "/sub/../name").c_str())),
             resolved + "/name");
   // A directory that cannot be entered leaves the normalised input.
@@ -130,7 +139,8 @@ TEST(Paths, CurrentDirectoryEndsInASlashAndCanBeChanged) {
   TempDir dir("env");
   std::string before = Qel_EnvGetCwd();
   ASSERT_EQ(Qel_EnvSetCwd(dir.path().c_str()), 1);
-  std::string resolved = realpath(dir.path().c_str(), nullptr);
+  std::string resolved = canonicalPath(dir.path());
+  EXPECT_FALSE(resolved.empty());
   EXPECT_EQ(std::string(Qel_EnvGetCwd()), resolved + "/");
   EXPECT_EQ(Qel_EnvSetCwd("/no/such/folder"), 0);
   EXPECT_EQ(Qel_EnvSetCwd(nullptr), 0);
