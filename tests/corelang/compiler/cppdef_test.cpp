@@ -7,6 +7,7 @@
 #include "corelang/exception.h"
 #include "corelang/lex.h"
 #include "corelang/spath.h"
+#include "support/searchpath.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,6 @@ protected:
   }
   void TearDown() override {
     ResetLexer();
-    gQel_SearchPath = nullptr;
     fs::remove_all(dir_);
   }
   std::string write(const std::string &name, const std::string &text) {
@@ -200,6 +200,7 @@ protected:
   }
   std::string include(const std::string &path) { return "#include \"" + path + "\"\n"; }
   std::string dir_;
+  ScopedSearchPath searchPath_;
 };
 
 TEST_F(CppInclude, ReadsTheFileAndComesBack) {

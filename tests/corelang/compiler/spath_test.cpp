@@ -2,6 +2,7 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/spath.h"
+#include "support/searchpath.h"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +73,17 @@ TEST(SearchDir, ResolvesAgainstItsDirectory) {
 }
 
 TEST(SearchPath, DotSlashStandsForTheCurrentDirectory) {
-  cQelSearchPath *saved = gQel_SearchPath;
-  gQel_SearchPath = nullptr;
+  ScopedSearchPath scoped;
   Qel_SearchPathAdd("./", QEL_PATH_SLASH);
   Qel_SearchPathAdd("lib", QEL_PATH_SLASH);
   ASSERT_EQ(gQel_SearchPath->count, 2);
   EXPECT_EQ(gQel_SearchPath->directories[0]->dir, nullptr);
   EXPECT_STREQ(gQel_SearchPath->directories[1]->dir, "lib");
   EXPECT_STREQ(Qel_SearchDirResolve(gQel_SearchPath->directories[0], "x.h", QEL_PATH_NATIVE), "x.h");
-  gQel_SearchPath = saved;
 }
 
 TEST(SearchPath, HoldsAt127Directories) {
-  cQelSearchPath *saved = gQel_SearchPath;
-  gQel_SearchPath = nullptr;
+  ScopedSearchPath scoped;
   for (int i = 0; i < 127; ++i)
     Qel_SearchPathAdd(("d" + std::to_string(i)).c_str(), QEL_PATH_SLASH);
   // The lookup never reaches a 128th directory, so it is refused.
@@ -93,7 +91,6 @@ TEST(SearchPath, HoldsAt127Directories) {
   ASSERT_NE(error, nullptr);
   EXPECT_STREQ(error->GetText(), "Too many directories in the search path (max=127)");
   EXPECT_EQ(gQel_SearchPath->count, 127);
-  gQel_SearchPath = saved;
 }
 
 } // namespace
