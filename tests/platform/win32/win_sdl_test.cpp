@@ -130,6 +130,12 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   ASSERT_TRUE(server.start()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+#ifdef DROVAN_ASAN
+  // SDL would load Mesa's GL driver to weigh a GL window surface; the driver
+  // loses two small blocks and is unloaded before the leak check, which then
+  // cannot tell whose they were. The plain X11 surface shows the same pixels.
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
   auto backend = dvwin::makeSdlBackend();
   ASSERT_TRUE(backend) << SDL_GetError();
   dvwin::winSetBackend(std::move(backend));
