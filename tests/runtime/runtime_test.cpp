@@ -89,7 +89,7 @@ TEST_F(CxxRuntime, AllocationsFreedOnTheOtherSide) {
 const char *const kEntryNames[kEntryCount] = {"__cxa_begin_catch", "__cxa_throw", "_Znwm", "_ZdlPv",
                                               "_ZSt19uncaught_exceptionsv"};
 
-
+#ifdef DROVAN_STATIC_CXX_RUNTIME
 bool sharedCxxLibraryLoaded() {
   return dl_iterate_phdr(
              [](dl_phdr_info *info, size_t, void *) {
@@ -97,6 +97,7 @@ bool sharedCxxLibraryLoaded() {
              },
              nullptr) != 0;
 }
+#endif
 
 TEST_F(CxxRuntime, OneCopyOfEachEntryPoint) {
   for (int which = 0; which < kEntryCount; ++which) {
