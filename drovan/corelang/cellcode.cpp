@@ -901,8 +901,8 @@ cell_RET:
 cell_return: {
   char *fp = gQel_FP;
   char *saved = fp + gQel_Proc->psym_ralbytes;
-  auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
-  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1 || !caller) {
+  cQelProcSym *caller = plainReturnCaller(saved, sp);
+  if (!caller) {
     // The general return; after a store it is the only instruction left.
     if (c->kind != kCell_RET) {
       --cnt;
@@ -911,11 +911,7 @@ cell_return: {
     }
     CELL_BAIL();
   }
-  gQel->Nargs = rdL(saved + 4 * kQelSlot);
-  pc = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
-  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
-  gQel_Proc = caller;
-  gQel_FP = rdP(saved);
+  pc = popPlainFrame(saved, caller);
   localFP = gQel_FP;
   sp = fp;
   tos = rdL(sp);

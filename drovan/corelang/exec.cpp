@@ -1016,16 +1016,10 @@ fast_X_UserReturn_X: {
     SLOW();
   char *fp = gQel_FP;
   char *saved = fp + gQel_Proc->psym_ralbytes;
-  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
-    SLOW();
-  auto *caller = rdP<cQelProcSym>(saved + kQelSlot);
+  cQelProcSym *caller = plainReturnCaller(saved, sp);
   if (!caller)
     SLOW();
-  gQel->Nargs = rdL(saved + 4 * kQelSlot);
-  pc = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
-  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
-  gQel_Proc = caller;
-  gQel_FP = rdP(saved);
+  pc = popPlainFrame(saved, caller);
   sp = fp;
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = userProc(caller)->upsym_codelen;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "corelang/exec.h"
+#include "corelang/expglob.h"
 #include "lowmem/lowregion.h"
 
 namespace qelslot {
@@ -45,6 +47,26 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
 }
 inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// ---- Plain frames ----
+
+// The caller that a frame returns to when the frame is as a plain call
+// built it and the stack is down to its saved slots; null when the
+// general return must do it.
+inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
+  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
+    return nullptr;
+  return rdP<cQelProcSym>(saved + kQelSlot);
+}
+
+// Gives the caller its registers back from the saved slots; returns its PC.
+inline int32_t popPlainFrame(const char *saved, cQelProcSym *caller) {
+  gQel->Nargs = rdL(saved + 4 * kQelSlot);
+  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
+  gQel_Proc = caller;
+  gQel_FP = rdP(saved);
+  return static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
 }
 
 } // namespace qelslot

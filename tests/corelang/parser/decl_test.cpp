@@ -2,6 +2,7 @@
 // methods, constructors, subclasses, enumerations, structs, prototypes,
 // defaults and variable arguments become symbols; the checks raise their
 // messages.
+#include "../../support/compilereset.h"
 #include "../compiler/tokdump.h"
 #include "testtypes.h"
 
@@ -75,24 +76,13 @@ protected:
       cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
       if (e) {
         error = e->GetText() ? e->GetText() : "?";
-        resetCompileState();
+        ResetCompileState();
         break;
       }
     }
     gQel_ConsoleInput = gQel_CurrentConsolePos = nullptr;
     ResetLexer();
     return error;
-  }
-  // What the compile entries restore after an error.
-  void resetCompileState() {
-    gQel_BlockDepth = 1;
-    gQel_ProcNowDefining = nullptr;
-    gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
-    gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
-    gQel_StructForMethod = nullptr;
-    gQel_CurrentThis = nullptr;
-    gQel_CallTop = 0;
-    Qel_GenResetJumpState();
   }
   cQelStructSym *cls(const char *name) {
     cQelSym *s = Qel_StructSymLookup(name);

@@ -1,5 +1,6 @@
 #include "srcfixture.h"
 
+#include "../../support/compilereset.h"
 #include "../compiler/tokdump.h"
 #include "../parser/testtypes.h"
 
@@ -31,17 +32,6 @@ void ensureConditionResult() {
     return;
   void *slot = Qel_SymAllocateGlobal(8, 0);
   Qel_SymAppend(Qel_GlobalSymsHead(), Qel_NewGlobalSym("cConditionResult", kQelTypeShort, slot));
-}
-
-void resetCompileState() {
-  gQel_BlockDepth = 1;
-  gQel_ProcNowDefining = nullptr;
-  gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
-  gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
-  gQel_StructForMethod = nullptr;
-  gQel_CurrentThis = nullptr;
-  gQel_CallTop = 0;
-  Qel_GenResetJumpState();
 }
 
 cQelUserProcSym *lookup(const std::string &name) {
@@ -126,7 +116,7 @@ std::string SrcTest::compileFile(const std::string &fileName, const std::string 
     cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
     if (e) {
       error = e->GetText() ? e->GetText() : "?";
-      resetCompileState();
+      ResetCompileState();
       break;
     }
     // The unit just compiled left its line table in the compiler's map.

@@ -14,6 +14,7 @@
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
 #include "../../corelang/parser/testtypes.h"
+#include "../../support/compilereset.h"
 #include "../../support/lexreset.h"
 
 #include <cstddef>
@@ -30,14 +31,7 @@ namespace {
 void resetState() {
   ResetLexer();
   Qel_ParserDropCarriedToken();
-  gQel_BlockDepth = 1;
-  gQel_ProcNowDefining = nullptr;
-  gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
-  gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
-  gQel_StructForMethod = nullptr;
-  gQel_CurrentThis = nullptr;
-  gQel_CallTop = 0;
-  Qel_GenResetJumpState();
+  ResetCompileState();
 }
 
 int16_t gNextStruct = 0, gNextEnum = 0;
