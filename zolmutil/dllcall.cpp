@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "corelang/array.h"
+#include "corelang/datatype.h"
 #include "corelang/dictary.h"
+#include "corelang/misc.h"
 #include "corelang/error.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
@@ -171,13 +173,23 @@ ffi_type *resultType(Result kind) {
   }
 }
 
-// An object result must be an object of the collected memory.
+// Whether p is an object of the collected memory of class type or a
+// subclass: a live block that may hold pointers, large enough for an
+// object header, whose type identifier is of that class.
+bool isObjectOf(void *p, int32_t type) {
+  if (reinterpret_cast<uintptr_t>(p) > 0xFFFFFFFFu || !Qel_IsMemoryBlock(p) || Qel_MemCsIsAtomic(p) ||
+      Qel_MemCsBlockSize(p) < sizeof(cQelObject))
+    return false;
+  short id = static_cast<cQelObject *>(p)->typeID();
+  return id >= kQelTypeObject && id < kQelTypeTableSize && Qel_IDIsKindOfID(static_cast<uint16_t>(id), static_cast<uint16_t>(type));
+}
+
+// An object result must be an object of the declared class.
 Any objectResult(void *p, int32_t rettype) {
   if (!p)
     return Any::tagged(static_cast<short>(rettype), 0);
-  auto v = reinterpret_cast<uintptr_t>(p);
-  if (v > 0xFFFFFFFFu || !Qel_IsMemoryBlock(p))
-    Qel_RuntimeError("DLL function returned %p, which is not an object", p);
+  if (!isObjectOf(p, rettype))
+    Qel_RuntimeError("DLL function returned a pointer that is not an object of class %s", Qel_TypeName(rettype));
   return Any(static_cast<short>(rettype), static_cast<cQelObject *>(p));
 }
 

@@ -162,6 +162,17 @@ TEST_F(Zolmutil, CallsPassAndReturnEachKindOfValue) {
             "TRUE 1\n42\n5\n1.5\n13.5\nhello, world\n41\n42 0.75\n22136 120 -1\n11\n45\n");
 }
 
+TEST_F(Zolmutil, ObjectsPassAsPointersAndComeBackOnlyAsObjects) {
+  EXPECT_EQ(run("cDllCall gZI = new cDllCall(gCallTest);\n"
+                "cRegex gZObj = new cRegex();\n"
+                "cRegex gZBack = gZI.dllCall(\"ct_identity\", cRegexType, gZObj);\n"
+                "0 <: (gZBack == gZObj) <: (gZI.dllCall(\"ct_identity\", cRegexType, NIL) == NIL) <: \"\\n\";\n"
+                "gZI.dllCall(\"ct_identity\", cRegexType, \"text\");"),
+            "11\nerror: DLL function returned a pointer that is not an object of class cRegex");
+  EXPECT_EQ(run("gZI.dllCall(\"ct_identity\", cRegexType, new cDictionary());"),
+            "error: DLL function returned a pointer that is not an object of class cRegex");
+}
+
 TEST_F(Zolmutil, EntriesAreLookedUpOnceAndCallableByAddress) {
   EXPECT_EQ(run("cDllCall gZE2 = new cDllCall(gCallTest);\n"
                 "long gZAddr = gZE2.funcLookup(\"ct_add\");\n"
