@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
+// The window layer defines some of the same result codes; both headers
+// must go together.
+#include "win32/winuser.h"
 #include "registry/registry.h"
 
 namespace {
