@@ -5,17 +5,11 @@
 // let go when it ends, also when an error ends it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "corelang/env/envutils.h"
-#include "corelang/exception.h"
-#include "corelang/expglob.h"
-#include "corelang/langexec.h"
-#include "corelang/libload.h"
-#include "rtdrovan/rtdrovan.h"
+#include "support/userlibs.h"
 
 namespace fs = std::filesystem;
 
@@ -24,51 +18,24 @@ namespace {
 class Zolmutil : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/drovan-zolmutil-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / "libs");
-    fs::copy_file(ZOLMUTIL_PATH, home_ / "libs" / "zolmutil.so");
-    savedHome_ = gQel_QELHome;
-    gQel_QELHome = Qel_EnvStrDup((home_.string() + "/").c_str());
-    testing::internal::CaptureStdout();
-    Qel_EnvLoadUserLibraries();
-    loadOutput_ = testing::internal::GetCapturedStdout();
-    gQel_UseDebugger = 0;
-    gQel_CompileWithDebugger = 0;
-    std::string lib = "string gCallTest = \"" CALLTEST_PATH "\";";
-    ASSERT_EQ(run(lib), "");
+    loadOutput_ = home_.load({{ZOLMUTIL_PATH, "zolmutil.so"}});
+    ASSERT_EQ(run("string gCallTest = \"" CALLTEST_PATH "\";"), "");
   }
-  static void TearDownTestSuite() {
-    Qel_EnvFreePtr(gQel_QELHome);
-    gQel_QELHome = savedHome_;
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
+  static void TearDownTestSuite() { home_.remove(); }
 
+  // The registry file, in the preferences folder (the home directory here).
   static void writeRegistry(const std::string &text) {
-    fs::remove(home_ / "registry.txt");
-    std::ofstream(home_ / "registry.txt", std::ios::binary) << text;
+    fs::remove(home_.path() / "registry.txt");
+    std::ofstream(home_.path() / "registry.txt", std::ios::binary) << text;
   }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
 
-  // Runs text as cCompileString does; returns what it printed, or the error.
-  static std::string run(std::string text) {
-    testing::internal::CaptureStdout();
-    cQelException *e = Qel_CompileString(text.data());
-    rtdrovan::consoleFlush();
-    std::string out = testing::internal::GetCapturedStdout();
-    if (e)
-      out += std::string("error: ") + (e->GetText() ? e->GetText() : "");
-    return out;
-  }
-
-  static inline fs::path home_;
-  static inline char *savedHome_ = nullptr;
+  static inline TestLibraryHome home_;
   static inline std::string loadOutput_;
 };
 
 TEST_F(Zolmutil, LoadsFromTheLibsFolderAsACodeSpace) {
-  std::string path = (home_ / "libs" / "zolmutil.so").string();
+  std::string path = (home_.path() / "libs" / "zolmutil.so").string();
   EXPECT_NE(loadOutput_.find("Loading user library " + path + "...succeeded."), std::string::npos) << loadOutput_;
   EXPECT_EQ(run("long[*] gZLib = new long[0];\nstring[*] gZSpaces = cListCodeSpaces(gZLib);\n"
                 "long i; for (i = 0; i < gZSpaces.top1(); i++) if (gZLib[i]) 0 <: gZSpaces[i] <: \"\\n\";"),
@@ -194,8 +161,8 @@ TEST_F(Zolmutil, MissingLibrariesFunctionsAndStrayAddressesAreRefused) {
   EXPECT_EQ(run("gZM.dllCallByAddr(305419896, cLongType);"),
             "error: Refused to call address 0x12345678: it is not in the code of a loaded library");
   // A copy of its own, so that no other object of the process holds it.
-  fs::copy_file(CALLTEST_PATH, home_ / "stale.so", fs::copy_options::overwrite_existing);
-  std::string out = run("cDllCall gZO = new cDllCall(\"" + (home_ / "stale.so").string() + "\");\n"
+  fs::copy_file(CALLTEST_PATH, home_.path() / "stale.so", fs::copy_options::overwrite_existing);
+  std::string out = run("cDllCall gZO = new cDllCall(\"" + (home_.path() / "stale.so").string() + "\");\n"
                         "long gZStale = gZO.funcLookup(\"ct_add\");\n"
                         "cDllCall gZP = new cDllCall(\"libm.so.6\");\n"
                         "0 <: gZO.mNeedsFree <: gZO.unloadDll() <: \"\\n\";\n"
