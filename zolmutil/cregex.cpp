@@ -3,6 +3,7 @@
 
 #include <regex.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,17 @@ namespace {
 
 regex_t *compiled(const cRegex *r) { return lowmem::fromLow32<regex_t>(static_cast<uint32_t>(r->mCompExp)); }
 regmatch_t *matches(const cRegex *r) { return lowmem::fromLow32<regmatch_t>(static_cast<uint32_t>(r->mMatchArr)); }
+
+// Expressions compiled and not yet freed. Objects are collected without a
+// word to their owner, so whatever programs still hold is released when the
+// library goes (at the latest when the process ends).
+struct HeldExpressions {
+  std::set<regex_t *> live;
+  ~HeldExpressions() {
+    for (regex_t *re : live)
+      regfree(re);
+  }
+} gHeld;
 
 void freeAtScopeExit(cQelObject *object) { static_cast<cRegex *>(object)->freeRE(); }
 
@@ -47,6 +59,7 @@ int32_t cRegex::compileRE(const char *expr, int32_t matchCase) {
     return 0;
   }
   mCompExp = static_cast<int32_t>(lowmem::toLow32(re));
+  gHeld.live.insert(re);
   Qel_AddScopeNotifier(freeAtScopeExit, this);
   void *buffer = Qel_EnvAllocPtr(sizeof(regmatch_t) * (re->re_nsub + 1), 1);
   mMatchArr = buffer ? static_cast<int32_t>(lowmem::toLow32(buffer)) : 0;
@@ -74,6 +87,7 @@ void cRegex::freeRE() {
   if (!mCompExp)
     return;
   regex_t *re = compiled(this);
+  gHeld.live.erase(re);
   regfree(re);
   Qel_EnvFreePtr(re);
   if (mMatchArr)
