@@ -1,6 +1,9 @@
 // Scope-exit notifiers (see scopenotify.h).
 #include "corelang/scopenotify.h"
 
+#include <vector>
+
+#include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/gen.h"
@@ -15,14 +18,12 @@ namespace {
 struct ScopeNotifier {
   char *frame; // null: the entry is free
   QelScopeExitProc proc;
-  cQelObject *object;
 };
 
-// A fixed block, so that it can be one root of the collector: the objects
-// stay alive while their notifiers wait.
-constexpr int kScopeNotifierCount = 256;
-ScopeNotifier gNotifiers[kScopeNotifierCount];
-bool gRooted = false;
+// The notifiers, and at the same index in a collected array (a root) their
+// objects, which so stay alive while their notifiers wait.
+std::vector<ScopeNotifier> gNotifiers;
+cQelArray *gObjects = nullptr;
 
 void recomputeWatch() {
   uintptr_t top = 0;
@@ -36,32 +37,48 @@ bool atTopLevel() {
   return !gQel_Proc || gQel_Proc == gQel_TopLevelProc || gQel_Proc == gQel_DebugLevelProc || !gQel_FP;
 }
 
+// Room for n objects in gObjects.
+void reserveObjects(std::size_t n) {
+  std::size_t have = gObjects ? static_cast<std::size_t>(gObjects->extent(1)) : 0;
+  if (n <= have)
+    return;
+  if (!gObjects)
+    Qel_MemRegisterCoreRoot(&gObjects, sizeof gObjects);
+  std::size_t size = have ? 2 * have : 16;
+  while (size < n)
+    size *= 2;
+  cQelArray *grown = Qel_Array(kQelTypeObject, static_cast<int32_t>(size));
+  for (std::size_t i = 0; i < have; ++i)
+    grown->set(gObjects->getPointer(static_cast<int32_t>(i)), static_cast<int32_t>(i));
+  gObjects = grown;
+}
+
 } // namespace
 
 int16_t Qel_AddScopeNotifier(QelScopeExitProc proc, cQelObject *object) {
   QEL_ASSERT(proc, "scopenotify", __LINE__);
   if (atTopLevel())
     return 0;
-  if (!gRooted) {
-    Qel_MemRegisterCoreRoot(gNotifiers, sizeof gNotifiers);
-    gRooted = true;
-  }
-  for (ScopeNotifier &n : gNotifiers) {
-    if (n.frame)
-      continue;
-    n = ScopeNotifier{gQel_FP, proc, object};
-    if (reinterpret_cast<uintptr_t>(gQel_FP) > gQel_ScopeWatch)
-      gQel_ScopeWatch = reinterpret_cast<uintptr_t>(gQel_FP);
-    return 1;
-  }
-  Qel_RuntimeError("Too many objects tied to procedure scopes (%d)", kScopeNotifierCount);
+  std::size_t at = 0;
+  while (at < gNotifiers.size() && gNotifiers[at].frame)
+    ++at;
+  reserveObjects(at + 1);
+  if (at == gNotifiers.size())
+    gNotifiers.push_back(ScopeNotifier{});
+  gNotifiers[at] = ScopeNotifier{gQel_FP, proc};
+  gObjects->set(object, static_cast<int32_t>(at));
+  if (reinterpret_cast<uintptr_t>(gQel_FP) > gQel_ScopeWatch)
+    gQel_ScopeWatch = reinterpret_cast<uintptr_t>(gQel_FP);
+  return 1;
 }
 
 void Qel_RemoveScopeNotifier(QelScopeExitProc proc, cQelObject *object) {
   bool removed = false;
-  for (ScopeNotifier &n : gNotifiers) {
-    if (n.frame && n.proc == proc && n.object == object) {
-      n = ScopeNotifier{};
+  for (std::size_t i = 0; i < gNotifiers.size(); ++i) {
+    auto k = static_cast<int32_t>(i);
+    if (gNotifiers[i].frame && gNotifiers[i].proc == proc && gObjects->getPointer(k) == object) {
+      gNotifiers[i] = ScopeNotifier{};
+      gObjects->set(static_cast<cQelObject *>(nullptr), k);
       removed = true;
     }
   }
@@ -71,19 +88,29 @@ void Qel_RemoveScopeNotifier(QelScopeExitProc proc, cQelObject *object) {
 
 void Qel_RunScopeNotifiers() {
   // Taken out of the table before any runs: a notifier may add or remove
-  // others, or end up here again.
-  ScopeNotifier due[kScopeNotifierCount];
-  int count = 0;
-  for (ScopeNotifier &n : gNotifiers) {
-    if (n.frame && n.frame > gQel_FP) {
-      due[count++] = n;
-      n = ScopeNotifier{};
-    }
+  // others, or end up here again. The objects wait in a collected array
+  // that the machine stack holds.
+  std::vector<QelScopeExitProc> procs;
+  std::vector<std::size_t> slots;
+  for (std::size_t i = 0; i < gNotifiers.size(); ++i)
+    if (gNotifiers[i].frame && gNotifiers[i].frame > gQel_FP)
+      slots.push_back(i);
+  if (slots.empty()) {
+    recomputeWatch();
+    return;
+  }
+  cQelArray *objects = Qel_Array(kQelTypeObject, static_cast<int32_t>(slots.size()));
+  for (std::size_t d = 0; d < slots.size(); ++d) {
+    auto k = static_cast<int32_t>(slots[d]);
+    procs.push_back(gNotifiers[slots[d]].proc);
+    objects->set(gObjects->getPointer(k), static_cast<int32_t>(d));
+    gNotifiers[slots[d]] = ScopeNotifier{};
+    gObjects->set(static_cast<cQelObject *>(nullptr), k);
   }
   recomputeWatch();
-  for (int i = count - 1; i >= 0; --i) {
-    const ScopeNotifier &n = due[i];
-    if (cQelException *e = Qel_Protect([&] { n.proc(n.object); }))
+  for (std::size_t d = 0; d < procs.size(); ++d) {
+    cQelObject *object = objects->getPointer(static_cast<int32_t>(d));
+    if (cQelException *e = Qel_Protect([&] { procs[d](object); }))
       rtdrovan::showError(e->GetText());
   }
 }

@@ -24,7 +24,8 @@ extern uintptr_t gQel_ScopeWatch;
 // Ties proc(object) to the frame of the language procedure running now.
 // Returns 0 and registers nothing at top level (no procedure, or the top
 // level's and the debugger's own pseudo-procedures). The object is kept
-// alive until the notifier has run or been removed.
+// alive until the notifier has run or been removed. There is no limit to
+// how many wait.
 int16_t Qel_AddScopeNotifier(QelScopeExitProc proc, cQelObject *object);
 // Drops the notifiers of proc for object, whichever frame holds them.
 void Qel_RemoveScopeNotifier(QelScopeExitProc proc, cQelObject *object);

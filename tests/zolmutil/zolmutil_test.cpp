@@ -230,4 +230,19 @@ TEST_F(Zolmutil, AnExpressionCompiledInAProcedureIsFreedWhenItEnds) {
             "3 0\n1\ncaught 0\n");
 }
 
+TEST_F(Zolmutil, ManyExpressionsCanWaitForTheirProcedureAndOutliveACollection) {
+  // Objects no variable holds any more stay alive until their procedure
+  // ends and lets their expressions go.
+  EXPECT_EQ(run("cRegex[*] gZAll = new cRegex[300];\n"
+                "void zMany(cRegex[*] all) { long i; cRegex r;\n"
+                "  for (i = 0; i < 300; i++) { all[i] = new cRegex(); all[i].compileRE(\"a+\"); }\n"
+                "  for (i = 0; i < 300; i++) { r = new cRegex(); r.compileRE(\"b+\"); }\n"
+                "  cCollect(); }\n"
+                "zMany(gZAll);\n"
+                "long gZHeld = 0; long i;\n"
+                "for (i = 0; i < 300; i++) if (gZAll[i].mCompExp) gZHeld++;\n"
+                "0 <: gZHeld <: \"\\n\";"),
+            "0\n");
+}
+
 } // namespace
