@@ -411,8 +411,21 @@ void cQelDateTime::addSecs(double seconds) {
 }
 #pragma GCC diagnostic pop
 
+// All or nothing: a refused part leaves the value as it was before the
+// first one.
 void cQelDateTime::addTime(int32_t years, int32_t months, int32_t days, int32_t hours, int32_t minutes,
                            double seconds) {
+  double before = mySecsFromBase;
+  try {
+    addParts(years, months, days, hours, minutes, seconds);
+  } catch (...) {
+    mySecsFromBase = before;
+    throw;
+  }
+}
+
+void cQelDateTime::addParts(int32_t years, int32_t months, int32_t days, int32_t hours, int32_t minutes,
+                            double seconds) {
   if (years)
     addYears(years);
   if (months)

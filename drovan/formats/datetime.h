@@ -119,6 +119,8 @@ protected:
   static std::int32_t getAmPmFromStr(const char *token, const char *rest, std::int32_t *consumed);
 
 private:
+  void addParts(std::int32_t years, std::int32_t months, std::int32_t days, std::int32_t hours,
+                std::int32_t minutes, double seconds);
   void addSeconds(double amount, const char *message, double shown, bool integral);
 };
 
