@@ -27,7 +27,6 @@ namespace {
 const char *const kTokens[] = {"month", "yyyy", "hh24", "hh12", "ss.s", "a.m.", "p.m.", "mon", "day",
                                "min",   "dy",   "yy",   "cyy",  "xx",   "zz",   "rr",   "mm",  "dd",
                                "hh",    "mi",   "ss",   "am",   "pm",   "fm",   "q"};
-constexpr std::size_t kLongestToken = 5;
 
 const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
