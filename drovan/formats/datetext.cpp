@@ -99,9 +99,8 @@ void skipSeparator(const char *after, std::int32_t *consumed, std::int32_t stric
 cQelArray *cQelDateTime::gatherTokens(const char *picture) {
   if (!picture)
     picture = "";
-  if (!gQel_CachedFormats)
-    cQelDateTime::create(nullptr); // makes the cache
-  Any hit = gQel_CachedFormats->Lookup(picture);
+  cQelDictionary *cache = Qel_DateTimeFormatCache();
+  Any hit = cache->Lookup(picture);
   if (hit.isTagged() && hit.payload() != 0 && hit.typeCode() != kQelTypeUnknown)
     return static_cast<cQelArray *>(hit.payloadPointer());
 
@@ -124,7 +123,7 @@ cQelArray *cQelDateTime::gatherTokens(const char *picture) {
     tokens->set(Qel_NCopyString(picture + pos, static_cast<std::int32_t>(taken)), count++);
     pos += taken;
   }
-  gQel_CachedFormats->Insert(picture, Any(Qel_MakeArrayCode(kQelTypeString, 1), tokens));
+  cache->Insert(picture, Any(Qel_MakeArrayCode(kQelTypeString, 1), tokens));
   return tokens;
 }
 

@@ -86,11 +86,16 @@ void Qel_DateTimeSetCurrentYear(int16_t yearsSince1900) { gCurrentYear = yearsSi
 
 // ---- Construction -----------------------------------------------------------------------
 
-cQelDateTime::cQelDateTime(cQelArray *args) : mySecsFromBase(0) {
+cQelDictionary *Qel_DateTimeFormatCache() {
   if (!gQel_CachedFormats) {
     gQel_CachedFormats = Qel_Dictionary(1);
     Qel_MemRegisterCoreRoot(&gQel_CachedFormats, sizeof gQel_CachedFormats);
   }
+  return gQel_CachedFormats;
+}
+
+cQelDateTime::cQelDateTime(cQelArray *args) : mySecsFromBase(0) {
+  Qel_DateTimeFormatCache();
   set(args);
 }
 

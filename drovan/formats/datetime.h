@@ -139,6 +139,8 @@ void Qel_DateTimeSetCurrentYear(std::int16_t yearsSince1900);
 
 // Picture text -> token array (type 21), filled on first use of a picture.
 extern cQelDictionary *gQel_CachedFormats;
+// gQel_CachedFormats, made (and made a root of the collector) on first need.
+cQelDictionary *Qel_DateTimeFormatCache();
 
 // Registration of cDateTime and cDateTimePrecision.
 void Qel_FinishDateTimeSyms();
