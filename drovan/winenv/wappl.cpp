@@ -15,6 +15,7 @@ constexpr std::int32_t kDefaultHeight = 480;
 cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t y,
                                  std::int32_t width, std::int32_t height, std::int32_t visible,
                                  std::int32_t style, std::int32_t mdi, HINSTANCE instance) {
+  SetTypeID(kQelIDApplication);
   myInstance = instance;
   myMDI = mdi;
   myApplication = this;

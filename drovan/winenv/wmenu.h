@@ -5,10 +5,14 @@
 
 #include "winenv/wwindow.h"
 
-class cQelMenuItem : public cQelObject {};
+class cQelMenuItem : public cQelObject {
+public:
+  cQelMenuItem() { SetTypeID(kQelIDMenuItem); }
+};
 
 class cQelMenuBar : public cQelObject {
 public:
+  cQelMenuBar() { SetTypeID(kQelIDMenuBar); }
   virtual void handleWIN32MBarActivate(std::int32_t) {}
   virtual void handleWIN32MenuPopup(HMENU, std::int32_t, std::int32_t) {}
   virtual void handleWIN32ItemSelect(std::int32_t, std::int32_t, LPARAM) {}

@@ -8,6 +8,7 @@
 
 class cQelMenuPopup : public cQelObject {
 public:
+  cQelMenuPopup() { SetTypeID(158); } // cwMenuPopup
   // Called when the window it is attached to goes away.
   virtual void handleWIN32Destroy() {}
 

@@ -6,7 +6,7 @@
 
 class cQelPushButton : public cQelControl {
 public:
-  cQelPushButton() : cQelControl(kQelPushButtonKind) {}
+  cQelPushButton() : cQelControl(kQelPushButtonKind) { SetTypeID(kQelIDPushButton); }
 
   // Drawn as the default button (1) or not (0); 1 also makes it the
   // window's current default.

@@ -91,6 +91,7 @@ void cQelScreenWindow::registerWIN32Classes(HINSTANCE instance) {
 cQelScreenWindow::cQelScreenWindow() {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
+  SetTypeID(kQelIDScreenWindow);
   registerWIN32Classes(static_cast<HINSTANCE>(gQel_InstanceHandle));
 }
 
@@ -101,6 +102,7 @@ cQelScreenWindow::cQelScreenWindow(cQelApplication *application, cQelWindow *par
                                    std::int32_t style) {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
+  SetTypeID(kQelIDScreenWindow);
   doMainSetup(application, parent, title, x, y, width, height, visible, flag, style);
 }
 
@@ -109,6 +111,7 @@ cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double
                                    std::int32_t units) {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
+  SetTypeID(kQelIDScreenWindow);
   auto *app = static_cast<cQelApplication *>(Qel_DefaultUserApplication());
   if (units < 0 || units > 4)
     Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));

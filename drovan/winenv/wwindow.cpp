@@ -3,6 +3,7 @@
 #include "winenv/wwindow.h"
 
 #include "corelang/env/envutils.h"
+#include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
@@ -40,7 +41,12 @@ cQelWindow *Qel_wWindowObject(HWND hwnd) {
   void *object = reinterpret_cast<void *>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (!object || !Qel_IsMemoryBlock(object))
     return nullptr;
-  return static_cast<cQelWindow *>(object);
+  auto *window = static_cast<cQelWindow *>(object);
+  short type = window->typeID();
+  if (type < kQelTypeObject || type >= kQelTypeTableSize ||
+      !Qel_IDIsKindOfID(static_cast<std::uint16_t>(type), kQelIDWindow))
+    return nullptr;
+  return window;
 }
 
 void cQelWindow::refDataSet(void *data) { myRefData = data; }

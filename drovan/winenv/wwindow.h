@@ -23,10 +23,16 @@ class cQelPushButton;
 
 // Type identifiers of the language's window classes the toolkit tests for.
 constexpr short kQelIDWindow = 114;     // cwWindow
+constexpr short kQelIDScreenWindow = 117;  // cwScreenWindow
 constexpr short kQelIDControl = 118;    // cwControl
+constexpr short kQelIDPushButton = 119; // cwPushButton
 constexpr short kQelIDScrollBar = 122;  // cwScrollBar
 constexpr short kQelIDStatusBar = 154;  // cwStatusBar
 constexpr short kQelIDToolBar = 155;    // cwToolBar
+constexpr short kQelIDMenuItem = 126;   // cwMenuItem
+constexpr short kQelIDMenuBar = 130;    // cwMenuBar
+constexpr short kQelIDApplication = 138; // cwApplication
+constexpr short kQelIDMenuPopup = 158;  // cwMenuPopup
 
 // Container codes (myContainerCode).
 constexpr std::int32_t kQelNotContained = -1;
