@@ -56,6 +56,7 @@ QEL_PENDING void Qel_wPortResized(cQelPort *, double, double) {}
 QEL_PENDING void Qel_wPortSysColorChange(cQelPort *) {}
 QEL_PENDING HBRUSH Qel_wPortBackgroundBrush(cQelPort *) { return nullptr; }
 QEL_PENDING void Qel_wPortBackgroundBrushSet(cQelPort *, HBRUSH) {}
+QEL_PENDING HPALETTE Qel_wSharedPalette() { return nullptr; }
 QEL_PENDING int32_t Qel_wPortPixelsPerUnit(cQelPort *, double *, double *) { return 0; }
 // The screen's factors until the screen device exists: pixels, inches at the
 // display's resolution, centimetres, printer's points, and characters as

@@ -37,6 +37,14 @@ public:
   virtual void restoreValue() {}
   // Text fields answer whether they are read-only.
   virtual std::int32_t readOnly() { return 0; }
+  // The control's own background brush (null for the parent's) and its
+  // colour.
+  virtual HBRUSH hBrushGet() { return nullptr; }
+  virtual COLORREF colorRef() { return GetSysColor(COLOR_BTNTEXT); }
+  // The procedure of the control's Win32 class, for messages it passes on.
+  virtual LRESULT defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(toWindowHandle(), msg, wParam, lParam);
+  }
 
   std::int16_t myTraversable = 1;
 };

@@ -50,6 +50,26 @@ std::int32_t translateKey(WPARAM vk) {
   return 0;
 }
 
+// Selects the shared palette into the working area's DC and realises it
+// (again, after unrealising, when another window changed the palette);
+// answers how many entries changed.
+UINT realizePalette(HWND work, bool again) {
+  HPALETTE palette = Qel_wSharedPalette();
+  if (!palette || !work)
+    return 0;
+  HDC dc = GetDC(work);
+  if (!dc)
+    return 0;
+  // The layer maps palettes afresh on every realisation, so the
+  // unrealising of Win32 has no counterpart here.
+  (void)again;
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  UINT changed = RealizePalette(dc);
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(work, dc);
+  return changed;
+}
+
 cQelScreenWindow *screenObject(HWND hwnd) {
   cQelWindow *w = Qel_wWindowObject(hwnd);
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
@@ -79,6 +99,10 @@ LRESULT CALLBACK Qel_wClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   return w->handleClientMessage(hwnd, msg, wParam, lParam);
+}
+
+UINT cQelScreenWindow::realizeSharedPalette(bool again) {
+  return realizePalette(toWindowHandle(), again);
 }
 
 bool cQelScreenWindow::blockedByModalDialog() {
@@ -273,14 +297,78 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
       myMenuBar->handleWIN32ItemSelect(LOWORD(wParam), HIWORD(wParam), lParam);
     return 0;
   case WM_QUERYNEWPALETTE:
-    return myApplication ? myApplication->handleQueryNewPalette(nullptr) : 0;
+    if (realizeSharedPalette(false) && myApplication)
+      return myApplication->handleQueryNewPalette(nullptr);
+    return 0;
   case WM_PALETTECHANGED:
     if (reinterpret_cast<HWND>(wParam) && Qel_wWindowObject(reinterpret_cast<HWND>(wParam)))
       return handleQueryNewPalette(reinterpret_cast<HWND>(wParam));
+    realizeSharedPalette(true);
     return myApplication ? myApplication->handleQueryNewPalette(reinterpret_cast<HWND>(1)) : 0;
   default:
     return defaultProcessing(msg, wParam, lParam);
   }
+}
+
+LRESULT cQelScreenWindow::controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  cQelWindow *object = Qel_wWindowObject(reinterpret_cast<HWND>(lParam));
+  if (!object || object->myContainerCode == kQelContainerScreen)
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  auto *control = static_cast<cQelControl *>(object);
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  HDC workDC = myPort ? Qel_wPortDC(myPort) : nullptr;
+  COLORREF background = workDC ? GetBkColor(workDC) : GetSysColor(COLOR_BTNFACE);
+  std::int32_t kind = control->myKind;
+  if (HBRUSH own = control->hBrushGet()) {
+    switch (kind) {
+    case kQelScrollBarKind:
+      SetBkColor(dc, control->colorRef());
+      return reinterpret_cast<LRESULT>(own);
+    case kQelTextEditKind:
+    case kQelListBoxKind:
+    case kQelComboBoxKind: {
+      bool writable = control->isEnabled() && !(kind == kQelTextEditKind && control->readOnly());
+      background = GetSysColor(writable ? COLOR_WINDOW : COLOR_BTNFACE);
+      break;
+    }
+    case kQelPushButtonKind:
+    case kQelCheckBoxKind:
+    case kQelRadioButtonKind:
+    case kQelStaticTextKind:
+      break;
+    case kQelSeparatorKind:
+      Qel_Assert("wscreenw", 2098);
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    SetBkColor(dc, background);
+    SetTextColor(dc, control->colorRef());
+    return reinterpret_cast<LRESULT>(own);
+  }
+  switch (kind) {
+  case kQelPushButtonKind:
+  case kQelCheckBoxKind:
+  case kQelRadioButtonKind:
+  case kQelTextEditKind:
+  case kQelStaticTextKind:
+  case kQelListBoxKind:
+  case kQelComboBoxKind:
+    break;
+  default:
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+  SetTextColor(dc, control->colorRef());
+  SetBkColor(dc, background);
+  if (!myPort)
+    return 0;
+  // The parent's pattern continues inside the control.
+  HBRUSH brush = Qel_wPortBackgroundBrush(myPort);
+  if (brush) {
+    std::int32_t x = 0, y = 0;
+    Qel_wBrushOrigin(control, &x, &y);
+    SetBrushOrgEx(dc, x, y, nullptr);
+  }
+  return reinterpret_cast<LRESULT>(brush);
 }
 
 LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam,
@@ -354,8 +442,7 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
   case WM_CTLCOLORBTN:
   case WM_CTLCOLORSCROLLBAR:
   case WM_CTLCOLORSTATIC:
-    // The controls' own colours come with the control base.
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return controlColors(hwnd, msg, wParam, lParam);
   case WM_MOUSEMOVE: {
     bool any = wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
     if (!myAllMouseMotion && !any)

@@ -4,6 +4,7 @@
 #include "winenv/wscreenw.h"
 
 #include "corelang/array.h"
+#include "corelang/datatype.h"
 #include "corelang/cmdline.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
@@ -716,9 +717,11 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
     destroy();
     return;
   case 120:
-    // A right click on a control goes to the control's own procedure; the
-    // control subclassing provides it.
-    (void)source;
+    // A right click on a control goes to the control's own procedure.
+    if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
+      static_cast<cQelControl *>(source)->defaultWindowProc(
+          WM_RBUTTONDOWN, static_cast<WPARAM>(param1.payload()),
+          static_cast<LPARAM>(static_cast<std::int32_t>(param2.payload())));
     return;
   default:
     return;

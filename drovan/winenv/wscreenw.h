@@ -155,6 +155,10 @@ public:
   void layOutClient(std::int32_t width, std::int32_t height);
   // The client procedure's side of a message (wscreenproc.cpp).
   LRESULT handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The shared palette realised in the working area; the entries changed.
+  UINT realizeSharedPalette(bool again);
+  // The colours of a child control (WM_CTLCOLOR...).
+  LRESULT controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // True when a running modal dialog keeps this window from the user.
   bool blockedByModalDialog();
   // Default processing of the shell: plain, MDI child or MDI frame.

@@ -156,6 +156,8 @@ void Qel_wPortSysColorChange(cQelPort *port);
 // The background brush of the port (null without one) and its replacement.
 HBRUSH Qel_wPortBackgroundBrush(cQelPort *port);
 void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush);
+// The palette the ports share (null when the display has none).
+HPALETTE Qel_wSharedPalette();
 // Pixels per unit of cwWindowCoords units (0 to 4) on the screen.
 void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y);
 // Pixels per unit of the port's units on the screen; 0 when unknown.

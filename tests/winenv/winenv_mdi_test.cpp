@@ -140,4 +140,19 @@ TEST_F(MdiTest, AChildMenuCommandReachesTheChildsMenuBar) {
   EXPECT_TRUE(appBar->ids.empty());
 }
 
+TEST_F(MdiTest, TheMaximizedChildsSystemMenuCommandsComeThroughTheFrame) {
+  SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(two->toShellWindowHandle()), 0);
+  EXPECT_TRUE(two->isMaximized());
+  SendMessage(app->toShellWindowHandle(), WM_COMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(two->isMaximized());
+}
+
+TEST_F(MdiTest, AChildThatCannotBeMadeIsARecoverableError) {
+  // The frame's MDI client is gone: the shell cannot be made.
+  DestroyWindow(client);
+  EXPECT_EQ(errorOf([&] { new LoggingWindow(app, 0, 0, 50, 50, 15 | kQelWinIsMDIMember); }),
+            "Can't create shell");
+  EXPECT_TRUE(IsWindow(app->toShellWindowHandle()));
+}
+
 } // namespace

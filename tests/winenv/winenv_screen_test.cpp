@@ -249,4 +249,65 @@ TEST_F(ScreenWindowTest, MenuCommandsReachTheMenuBarOnlyWhileTheMenuIsInUse) {
   EXPECT_EQ(w->myMenuInUse, 0);
 }
 
+TEST_F(ScreenWindowTest, ControlColoursFollowTheControlsAndTheirKinds) {
+  struct Coloured : TestControl {
+    Coloured(cQelScreenWindow *w, std::int32_t kind, HBRUSH b, bool enabled = true)
+        : TestControl(w, kind, 0, 0), brush(b) {
+      EnableWindow(toWindowHandle(), enabled);
+    }
+    HBRUSH hBrushGet() override { return brush; }
+    COLORREF colorRef() override { return RGB(1, 2, 3); }
+    HBRUSH brush;
+  };
+  cQelApplication *app = makeApp();
+  auto *w = new LoggingWindow(app, 0, 0, 200, 200);
+  HBRUSH own = CreateSolidBrush(RGB(9, 9, 9));
+  HDC dc = GetDC(w->toWindowHandle());
+  auto colours = [&](cQelControl *c, UINT msg = WM_CTLCOLORSTATIC) {
+    return SendMessage(w->toWindowHandle(), msg, reinterpret_cast<WPARAM>(dc),
+                       reinterpret_cast<LPARAM>(c->toWindowHandle()));
+  };
+  auto *button = new Coloured(w, kQelPushButtonKind, own);
+  EXPECT_EQ(colours(button), reinterpret_cast<LRESULT>(own));
+  EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
+  auto *edit = new Coloured(w, kQelTextEditKind, own);
+  colours(edit, WM_CTLCOLOREDIT);
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_WINDOW));
+  auto *disabled = new Coloured(w, kQelListBoxKind, own, false);
+  colours(disabled, WM_CTLCOLORLISTBOX);
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
+  auto *bar = new Coloured(w, kQelScrollBarKind, own);
+  EXPECT_EQ(colours(bar, WM_CTLCOLORSCROLLBAR), reinterpret_cast<LRESULT>(own));
+  EXPECT_EQ(GetBkColor(dc), RGB(1, 2, 3));
+  // Without a brush of its own and without a port: no brush.
+  auto *plain = new Coloured(w, kQelCheckBoxKind, nullptr);
+  EXPECT_EQ(colours(plain), 0);
+  auto *separator = new Coloured(w, kQelSeparatorKind, own);
+  EXPECT_FALSE(errorOf([&] { colours(separator); }).empty());
+  ReleaseDC(w->toWindowHandle(), dc);
+  DeleteObject(own);
+}
+
+TEST_F(ScreenWindowTest, TopmostWindowsStayAboveAndAreListed) {
+  cQelApplication *app = makeApp();
+  auto *a = new LoggingWindow(app, 0, 0, 100, 100);
+  auto *b = new LoggingWindow(app, 0, 0, 100, 100);
+  a->topmostSet(1);
+  EXPECT_TRUE(GetWindowLongPtr(a->toShellWindowHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(app->myFirstTopmost, a);
+  b->select();
+  harness.runUntilIdle();
+  EXPECT_EQ(GetTopWindow(nullptr), a->toShellWindowHandle());
+  a->topmostSet(0);
+  EXPECT_FALSE(GetWindowLongPtr(a->toShellWindowHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(app->myFirstTopmost, nullptr);
+}
+
+TEST_F(ScreenWindowTest, EndingTheSessionIsLeftToTheDefault) {
+  cQelApplication *app = makeApp();
+  auto *w = new LoggingWindow(app, 0, 0, 100, 100);
+  EXPECT_EQ(SendMessage(w->toShellWindowHandle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
 } // namespace
