@@ -11,6 +11,7 @@
 #include "corelang/libload.h"
 #include "drovan_signature.h"
 #include "drovanutil.h"
+#include "winenv/wwindow.h"
 
 int16_t gZolm_WinRegID = 0;
 int16_t gZolm_DllCallID = 0;
@@ -50,6 +51,9 @@ char *Regex_errorMsgRE(cRegex *self) { return self->errorMsgRE(); }
 int32_t Regex_errorCodeRE(cRegex *self) { return self->errorCodeRE(); }
 
 // ---- Tables ----
+
+constexpr uint16_t kWindow = kQelIDWindow;
+constexpr uint16_t kScreenWindow = kQelIDScreenWindow;
 
 template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
 
@@ -141,6 +145,21 @@ const cQelTypeReg kRegexTable[] = {
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
 };
 
+const cQelTypeReg kWindowHandleTable[] = {
+    {kQelRegFunction, 0, 0, kWindow, "cwHandleToWindow", nullptr, entry(&cwHandleToWindow),
+     "Return the window object of a window handle, or NIL"},
+    {kQelRegParameter, 0, 0, kLong, "h", nullptr, nullptr, nullptr},
+    {kQelRegFunction, 0, 0, kLong, "cwWindowToHandle", nullptr, entry(&cwWindowToHandle),
+     "Return the handle of a window (1: of a screen window's frame), 0 when none"},
+    {kQelRegParameter, 0, 0, kWindow, "w", nullptr, nullptr, nullptr},
+    {kQelRegParameter, 0, kQelTypeLong, kLong, "handleType", nullptr, "0", nullptr},
+    {kQelRegFunction, 0, 0, kWindow, "cwForegroundWindow", nullptr, entry(&cwForegroundWindow),
+     "Return the window object of the foreground window, or NIL"},
+    {kQelRegFunction, 0, 0, kScreenWindow, "cwFocusWindow", nullptr, entry(&cwFocusWindow),
+     "Return the screen window holding the keyboard focus, or NIL"},
+    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+};
+
 #undef ZOLM_OFFSET
 #pragma GCC diagnostic pop
 
@@ -177,6 +196,7 @@ void phase3() {
   Qel_TypeReg(kWinRegTable);
   Qel_TypeReg(kDllCallTable);
   Qel_TypeReg(kRegexTable);
+  Qel_TypeReg(kWindowHandleTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
