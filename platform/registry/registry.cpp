@@ -340,24 +340,32 @@ int rootIndex(HKEY key) {
   return -1;
 }
 
-// The node behind a handle, with the store that owns it; null for a bad
-// handle.
-Node *resolve(HKEY key, std::shared_ptr<Store> *store, LSTATUS *status) {
+// The node behind a handle, with the store that owns it (kept alive while
+// the node is used); node null and a status for a bad handle.
+struct Resolved {
+  std::shared_ptr<Store> store;
+  Node *node = nullptr;
+  LSTATUS status = ERROR_SUCCESS;
+};
+
+Resolved resolve(HKEY key) {
+  Resolved r;
   int root = rootIndex(key);
   if (root >= 0) {
-    *store = currentStore();
-    if ((*store)->broken) {
-      *status = ERROR_BADDB;
-      return nullptr;
-    }
-    return &(*store)->roots[root];
+    r.store = currentStore();
+    if (r.store->broken)
+      r.status = ERROR_BADDB;
+    else
+      r.node = &r.store->roots[root];
+    return r;
   }
   if (!key || key->magic != kKeyMagic) {
-    *status = ERROR_INVALID_HANDLE;
-    return nullptr;
+    r.status = ERROR_INVALID_HANDLE;
+    return r;
   }
-  *store = key->store;
-  return key->node;
+  r.store = key->store;
+  r.node = key->node;
+  return r;
 }
 
 // Copies text and its terminator into a buffer of *size characters.
@@ -403,11 +411,10 @@ LSTATUS RegOpenKeyEx(HKEY key, const char *subKey, uint32_t options, REGSAM acce
   *result = nullptr;
   if (access & ~static_cast<REGSAM>(KEY_READ))
     return ERROR_ACCESS_DENIED;
-  std::shared_ptr<Store> store;
-  LSTATUS status = ERROR_SUCCESS;
-  Node *node = resolve(key, &store, &status);
-  if (!node)
-    return status;
+  Resolved r = resolve(key);
+  if (!r.node)
+    return r.status;
+  Node *node = r.node;
   std::string path = subKey ? subKey : "";
   std::size_t start = 0;
   while (node && start <= path.size()) {
@@ -421,7 +428,7 @@ LSTATUS RegOpenKeyEx(HKEY key, const char *subKey, uint32_t options, REGSAM acce
   }
   if (!node)
     return ERROR_FILE_NOT_FOUND;
-  *result = new DvRegistryKey{kKeyMagic, store, node};
+  *result = new DvRegistryKey{kKeyMagic, r.store, node};
   return ERROR_SUCCESS;
 }
 
@@ -437,11 +444,10 @@ LSTATUS RegCloseKey(HKEY key) {
 
 LSTATUS RegQueryValueEx(HKEY key, const char *valueName, uint32_t *reserved, uint32_t *type,
                         unsigned char *data, uint32_t *dataSize) {
-  std::shared_ptr<Store> store;
-  LSTATUS status = ERROR_SUCCESS;
-  Node *node = resolve(key, &store, &status);
-  if (!node)
-    return status;
+  Resolved r = resolve(key);
+  if (!r.node)
+    return r.status;
+  Node *node = r.node;
   const Value *v = node->value(valueName ? valueName : "");
   if (!v)
     return ERROR_FILE_NOT_FOUND;
@@ -450,11 +456,10 @@ LSTATUS RegQueryValueEx(HKEY key, const char *valueName, uint32_t *reserved, uin
 
 LSTATUS RegEnumKeyEx(HKEY key, uint32_t index, char *name, uint32_t *nameSize, uint32_t *reserved,
                      char *className, uint32_t *classSize, void *lastWriteTime) {
-  std::shared_ptr<Store> store;
-  LSTATUS status = ERROR_SUCCESS;
-  Node *node = resolve(key, &store, &status);
-  if (!node)
-    return status;
+  Resolved r = resolve(key);
+  if (!r.node)
+    return r.status;
+  Node *node = r.node;
   if (index >= node->children.size())
     return ERROR_NO_MORE_ITEMS;
   auto it = node->children.begin();
@@ -468,11 +473,10 @@ LSTATUS RegEnumKeyEx(HKEY key, uint32_t index, char *name, uint32_t *nameSize, u
 
 LSTATUS RegEnumValue(HKEY key, uint32_t index, char *name, uint32_t *nameSize, uint32_t *reserved,
                      uint32_t *type, unsigned char *data, uint32_t *dataSize) {
-  std::shared_ptr<Store> store;
-  LSTATUS status = ERROR_SUCCESS;
-  Node *node = resolve(key, &store, &status);
-  if (!node)
-    return status;
+  Resolved r = resolve(key);
+  if (!r.node)
+    return r.status;
+  Node *node = r.node;
   if (index >= node->values.size())
     return ERROR_NO_MORE_ITEMS;
   const Value &v = node->values[index];
