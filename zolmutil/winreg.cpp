@@ -1,7 +1,6 @@
 // cWinReg over the file-backed registry of platform/registry.
 #include "winreg.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <string>
