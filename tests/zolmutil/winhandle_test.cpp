@@ -36,7 +36,7 @@ TEST_F(WindowHandles, HandlesAndWindowsConvertBothWays) {
   auto toHandle = find<ToHandle>("cwWindowToHandle");
   auto number = find<Number>("Zolm_HandleNumber");
   cQelApplication *app = makeApp();
-  auto *w = new LoggingWindow(app, 10, 10, 200, 100);
+  auto *w = new cQelScreenWindow(app, app, "plain", 10, 10, 200, 100, 1, 1, 15);
   auto *button = new TestControl(w, 1, 5, 5);
 
   int32_t frame = toHandle(w, 1);
@@ -62,7 +62,7 @@ TEST_F(WindowHandles, ForegroundAndFocusWindowsAreTheirScreenWindows) {
   auto front = find<Front>("cwForegroundWindow");
   auto focus = find<Focus>("cwFocusWindow");
   cQelApplication *app = makeApp();
-  auto *w = new LoggingWindow(app, 10, 10, 200, 100);
+  auto *w = new cQelScreenWindow(app, app, "plain", 10, 10, 200, 100, 1, 1, 15);
   auto *field = new TestControl(w, 1, 5, 5);
   SetActiveWindow(w->toShellWindowHandle());
   SetFocus(field->toWindowHandle());
