@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 const char *const gQel_SymbolNames[5] = {"square", "uptriangle", "downtriangle", "circle", "point"};
 
@@ -52,10 +53,10 @@ void cQelPort::InitColorNameTable() {
 
 std::int32_t cQelPort::GetColorHandle(const char *name) {
   InitColorNameTable();
-  // Names are case-insensitive and not trimmed.
-  const char *lower = Qel_ToLower(name ? name : "");
+  // Names are case-insensitive and not trimmed; the table's names are plain
+  // ASCII, so no lower-case copy is needed.
   for (int i = 0; i < kColorCount; ++i)
-    if (std::strcmp(gColorTable[i].name, lower) == 0)
+    if (strcasecmp(gColorTable[i].name, name ? name : "") == 0)
       return i;
   return -1;
 }

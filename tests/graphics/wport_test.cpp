@@ -189,6 +189,36 @@ TEST_F(WindowPort, BoxedTextBreaksAndKeepsAccentedLetters) {
   EXPECT_GT(ink(11, 27, 49, 44), 0) << "a word longer than the box breaks inside";
 }
 
+TEST_F(WindowPort, RotatedTextOfWholeTurns) {
+  open();
+  port->SetFont("helvetica", 12, cwStyleNormal);
+  port->MoveToXY(10, 30);
+  port->DrawString("Turn", 0);
+  port->MoveToXY(10, 60);
+  port->DrawStringRotated("Turn", 720, 0);
+  int plain = ink(0, 10, 100, 35), turned = ink(0, 40, 100, 65);
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(plain, turned) << "720 degrees is plain text";
+  port->MoveToXY(10, 90);
+  port->DrawStringRotated("Turn", -360, 0);
+  EXPECT_GT(ink(0, 70, 100, 95), 0) << "-360 is a full turn through the rotated path";
+  EXPECT_GT(port->XPosition(), 10) << "text advances the pen";
+}
+
+TEST_F(WindowPort, CopyRectScrollsPixelsAndEraseClears) {
+  open();
+  port->SetColor("red");
+  port->DrawRectFilled(10, 10, 20, 20);
+  port->CopyRect(10, 10, 20, 20, 100, 50);
+  EXPECT_EQ(at(105, 55), RGB(255, 0, 0));
+  EXPECT_EQ(at(119, 69), RGB(255, 0, 0));
+  EXPECT_EQ(at(120, 70), kWhite);
+  port->Erase();
+  EXPECT_EQ(ink(0, 0, W, H), 0);
+  port->InvalidateRect(0, 0, 10, 10);
+  EXPECT_TRUE(wintest::Harness::hasUpdateRegion(hwnd));
+}
+
 // ---- Golden scenes --------------------------------------------------------------------------------
 
 TEST_F(WindowPort, GoldenShapes) {
