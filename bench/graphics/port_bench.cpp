@@ -13,9 +13,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Processor time of this thread: steadier than wall time on a busy machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 struct Lcg {
   std::uint32_t s = 12345;
@@ -97,17 +105,20 @@ int main(int argc, char **argv) {
   cQelWindowPort *port = Qel_NewWindowPortOnHandle(0, 0, w, h, screen, hwnd, cwCoordsInches);
   for (int i = 0; i < 3; ++i)
     repaint(port, w, h); // warm the glyph caches
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (int i = 0; i < frames; ++i) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuMs();
     repaint(port, w, h);
+    cpu.push_back(cpuMs() - c0);
     auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
   std::printf("window port, full repaint 1280x1024 in inches, 10000 lines + 2000 text runs + 500 filled "
-              "shapes: best %.2f ms, median %.2f ms (%d frames)\n",
-              ms.front(), ms[ms.size() / 2], frames);
+              "shapes: best %.2f ms, median %.2f ms; processor time best %.2f ms, median %.2f ms (%d frames)\n",
+              ms.front(), ms[ms.size() / 2], cpu.front(), cpu[cpu.size() / 2], frames);
   if (argc > 2)
     wintest::Harness::writePng(hwnd, argv[2]);
   port->Destroy();
