@@ -38,14 +38,17 @@ const char *kWords[] = {"Collection", "record", "Image", "42.50", "Total:", "thu
 const char *kFaces[] = {"helvetica", "times", "courier"};
 const char *kColors[] = {"black", "red", "blue", "green"};
 
-void repaint(cQelPort *p, double w, double h) {
+// `wide`: whether a third of the lines are 0.02 inch (2 pixels) wide, which
+// the platform strokes as geometric pens; otherwise every line has the
+// default width of one pixel.
+void repaint(cQelPort *p, double w, double h, bool wide) {
   Lcg rnd;
   p->SetColor("white");
   p->EraseRectangle(0, 0, w, h);
   for (int i = 0; i < 10000; ++i) {
     if (i % 500 == 0) {
       p->SetColor(kColors[(i / 500) % 4]);
-      p->SetLineWidth((i / 500) % 3 == 0 ? 0.02 : 0);
+      p->SetLineWidth(wide && (i / 500) % 3 == 0 ? 0.02 : 0);
     }
     double x = rnd.next(w), y = rnd.next(h);
     p->DrawLine(x, y, x + rnd.next(2) - 1, y + rnd.next(2) - 1);
@@ -104,21 +107,24 @@ int main(int argc, char **argv) {
   double w = 1280 / ppi, h = 1024 / ppi;
   cQelWindowPort *port = Qel_NewWindowPortOnHandle(0, 0, w, h, screen, hwnd, cwCoordsInches);
   for (int i = 0; i < 3; ++i)
-    repaint(port, w, h); // warm the glyph caches
-  std::vector<double> ms, cpu;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpuMs();
-    repaint(port, w, h);
-    cpu.push_back(cpuMs() - c0);
-    auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    repaint(port, w, h, true); // warm the glyph caches
+  for (bool wide : {false, true}) {
+    std::vector<double> ms, cpu;
+    for (int i = 0; i < frames; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      double c0 = cpuMs();
+      repaint(port, w, h, wide);
+      cpu.push_back(cpuMs() - c0);
+      auto t1 = std::chrono::steady_clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("window port, full repaint 1280x1024 in inches, 10000 lines (%s) + 2000 text runs + 500 filled "
+                "shapes: best %.2f ms, median %.2f ms; processor time best %.2f ms, median %.2f ms (%d frames)\n",
+                wide ? "a third 2 pixels wide" : "all 1 pixel", ms.front(), ms[ms.size() / 2], cpu.front(),
+                cpu[cpu.size() / 2], frames);
   }
-  std::sort(ms.begin(), ms.end());
-  std::sort(cpu.begin(), cpu.end());
-  std::printf("window port, full repaint 1280x1024 in inches, 10000 lines + 2000 text runs + 500 filled "
-              "shapes: best %.2f ms, median %.2f ms; processor time best %.2f ms, median %.2f ms (%d frames)\n",
-              ms.front(), ms[ms.size() / 2], cpu.front(), cpu[cpu.size() / 2], frames);
   if (argc > 2)
     wintest::Harness::writePng(hwnd, argv[2]);
   port->Destroy();
