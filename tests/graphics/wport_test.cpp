@@ -26,7 +26,9 @@ protected:
     wintest::Harness::registerClass(className, DefWindowProc);
     hwnd = wintest::Harness::createTopLevel(className, W, H);
     harness.runUntilIdle();
-    port = Qel_NewWindowPortOnHandle(0, 0, W, H, Qel_CurrentScreen(), hwnd, units);
+    cQelScreen *screen = Qel_CurrentScreen();
+    port = Qel_NewWindowPortOnHandle(0, 0, W / screen->XScale(units), H / screen->YScale(units), screen, hwnd,
+                                     units);
   }
   void TearDown() override {
     if (port)
@@ -217,6 +219,27 @@ TEST_F(WindowPort, CopyRectScrollsPixelsAndEraseClears) {
   EXPECT_EQ(ink(0, 0, W, H), 0);
   port->InvalidateRect(0, 0, 10, 10);
   EXPECT_TRUE(wintest::Harness::hasUpdateRegion(hwnd));
+}
+
+TEST_F(WindowPort, WhatTheToolkitAsksOfAPort) {
+  open("QELDRAWAREA", cwCoordsInches);
+  EXPECT_EQ(Qel_wPortDC(port), port->DeviceContext());
+  EXPECT_DOUBLE_EQ(port->myPixelWidth, W) << "the area in inches, back in pixels";
+  Qel_wPortResized(port, 200, 100);
+  EXPECT_EQ(port->myPixelWidth, 200);
+  double x = 0, y = 0;
+  ASSERT_EQ(Qel_wPortPixelsPerUnit(port, &x, &y), 1);
+  double sx = 0, sy = 0;
+  Qel_wScreenPixelsPerUnit(cwCoordsInches, &sx, &sy);
+  EXPECT_EQ(x, sx);
+  EXPECT_EQ(y, sy);
+  EXPECT_EQ(Qel_wPortPixelsPerUnit(nullptr, &x, &y), 0);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH old = Qel_wPortBackgroundBrush(port);
+  Qel_wPortBackgroundBrushSet(port, red);
+  DeleteObject(old);
+  port->EraseRectangle(0, 0, 0.1, 0.1);
+  EXPECT_EQ(at(2, 2), RGB(255, 0, 0));
 }
 
 // ---- Golden scenes --------------------------------------------------------------------------------
