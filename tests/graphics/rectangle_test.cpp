@@ -5,6 +5,7 @@
 
 #include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/mem/memcs.h"
 #include "graphics/device.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
@@ -30,6 +31,7 @@ cQelPort *Qel_ActiveWindowPort(cQelWindow *window) { return window == kDrawingWi
 
 TEST(RectanglePixels, FollowThePortsRounding) {
   gPort = inchPort(); // 10 pixels per unit
+  Qel_MemRegisterCoreRoot(&gPort, sizeof gPort);
   // 0 to 1.04 and from 1.06: apart in units and in pixels ([0, 10), [11, 21)).
   cQelRectangle *a = cQelRectangle::create(0, 0, 1.04, 1);
   cQelRectangle *b = cQelRectangle::create(1.06, 0, 1, 1);

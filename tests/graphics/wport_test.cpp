@@ -3,6 +3,7 @@
 // images (set DROVAN_UPDATE_GOLDEN=1 to make them again, then look at them).
 #include <gtest/gtest.h>
 
+#include "corelang/mem/memcs.h"
 #include "graphics/port.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
@@ -19,6 +20,18 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
+// The fixture lives where the collector does not look: the port it holds is
+// kept in a registered root.
+void keepAlive(cQelPort *port) {
+  static cQelPort *live = nullptr;
+  static bool registered = false;
+  if (!registered) {
+    Qel_MemRegisterCoreRoot(&live, sizeof live);
+    registered = true;
+  }
+  live = port;
+}
+
 class WindowPort : public ::testing::Test {
 protected:
   static constexpr int W = 320, H = 240;
@@ -29,6 +42,7 @@ protected:
     cQelScreen *screen = Qel_CurrentScreen();
     port = Qel_NewWindowPortOnHandle(0, 0, W / screen->XScale(units), H / screen->YScale(units), screen, hwnd,
                                      units);
+    keepAlive(port);
   }
   void TearDown() override {
     if (port)
