@@ -17,10 +17,19 @@ namespace {
 // (not 1/72.27).
 constexpr double kPointInches = 0.01384;
 
-// The default control font's size in points, as the controls' fonts take it.
+// The default control font as the controls take it from the preferences:
+// size in points, family and weight (bold above 500).
 double controlFontPoints() {
   int size = gQel_ControlFontSize;
   return (size < 6 || size > 18) ? 10 : size;
+}
+const char *controlFontFamily() {
+  const char *family = Qel_GetStringPreference("ControlFontFamily");
+  return family && *family ? family : "Arial";
+}
+std::int32_t controlFontStyle() {
+  auto weight = static_cast<long>(Qel_GetNumericPreference("ControlFontWeight"));
+  return weight > 500 && weight <= 900 ? cwStyleBold : cwStyleNormal;
 }
 
 } // namespace
@@ -99,7 +108,7 @@ void cQelScreen::SetScreenMetrics() {
 
   // Characters: the text height of the default control font.
   std::int32_t status = cFailure;
-  HFONT font = GetFont("Arial", controlFontPoints(), myFontFactor, cwStyleNormal, &status);
+  HFONT font = GetFont(controlFontFamily(), controlFontPoints(), myFontFactor, controlFontStyle(), &status);
   double charHeight = 0;
   if (font) {
     HGDIOBJ old = SelectObject(hdc, font);
