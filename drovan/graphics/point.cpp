@@ -99,9 +99,6 @@ std::int32_t cQelRectangle::overlaps(cQelRectangle *other, cQelWindow *window) {
   return intervalsMeet(a.x, a.w, b.x, b.w) && intervalsMeet(a.y, a.h, b.y, b.h);
 }
 
-// Until the window layer is linked in, no window has a port.
-__attribute__((weak)) cQelPort *Qel_ActiveWindowPort(cQelWindow *) { return nullptr; }
-
 // ---- Language entries ----------------------------------------------------------------------
 
 namespace {

@@ -68,8 +68,8 @@ public:
 };
 
 class cQelPort;
-// The drawing port of a window that is alive and has one, else null. The
-// window layer supplies it; pixel tests of rectangles go through it.
+// The drawing port of a window that is alive and has one, else null (pixel
+// tests of rectangles go through it).
 cQelPort *Qel_ActiveWindowPort(cQelWindow *window);
 
 #endif

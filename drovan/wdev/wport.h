@@ -113,24 +113,15 @@ public:
   virtual void PixelSizeSet(double width, double height);
 };
 
-// A window port on the client area of `window` (the window's own device
-// context, held for the port's life).
+// A window port on the client area of `window` in the given units (the
+// window's own device context, held for the port's life). The screen
+// window, dialog, drawing area and application constructors make their
+// ports with it.
+cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
+                                  cQelWindow *window, std::int32_t units);
+// The same on a bare window handle (no window object).
 cQelWindowPort *Qel_NewWindowPortOnHandle(double x, double y, double width, double height, cQelDevice *device,
                                           HWND window, std::int32_t units);
-
-// What the window toolkit asks of a window's drawing port.
-void Qel_wPortDestroy(cQelPort *port);
-HDC Qel_wPortDC(cQelPort *port);
-void Qel_wPortResized(cQelPort *port, double width, double height);
-void Qel_wPortSysColorChange(cQelPort *port);
-HBRUSH Qel_wPortBackgroundBrush(cQelPort *port);
-// Replaces the background brush; the caller deletes the one it replaces.
-void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush);
-// Pixels per unit of cwWindowCoords units (0 to 4) on the screen.
-void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y);
-// Pixels per unit of the port's units on its device (scale 1); 0 when the
-// port is not known.
-std::int32_t Qel_wPortPixelsPerUnit(cQelPort *port, double *x, double *y);
 
 // The process-wide palette of the GDI ports, made on first use.
 HPALETTE Qel_wSharedPalette();

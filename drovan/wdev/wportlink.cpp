@@ -1,8 +1,10 @@
 // The window toolkit's view of a window's drawing port: it owns no port
 // code of its own and reaches the port through these.
 #include "graphics/device.h"
+#include "graphics/point.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
+#include "winenv/wwindow.h"
 
 namespace {
 cQelWenvPort *gdiPort(cQelPort *port) { return dynamic_cast<cQelWenvPort *>(port); }
@@ -51,4 +53,10 @@ std::int32_t Qel_wPortPixelsPerUnit(cQelPort *port, double *x, double *y) {
   *x = port->myDevice->XScale(port->myUnits);
   *y = port->myDevice->YScale(port->myUnits);
   return 1;
+}
+
+cQelPort *Qel_ActiveWindowPort(cQelWindow *window) {
+  if (!window || window->isDestroyed())
+    return nullptr;
+  return window->myPort;
 }

@@ -9,6 +9,7 @@
 #include "wdev/wscreen.h"
 #include "win32/gdi.h"
 #include "win32/testharness.h"
+#include "winenv/wwindow.h"
 
 #include <cairo.h>
 #include <cstdlib>
