@@ -56,15 +56,33 @@ cQelWenvDevice *cQelWenvPort::wdevice() const { return static_cast<cQelWenvDevic
 
 // ---- Context preparation and background --------------------------------------------------
 
-int cQelWenvPort::backgroundColorIndex() const {
+cQelWenvPort::WindowClass cQelWenvPort::windowClass() {
+  if (myWindowClass != WindowClass::None)
+    return myWindowClass;
   char name[51] = "";
   if (myHWND)
     GetClassName(myHWND, name, sizeof name);
-  if (strcasecmp(name, "QELDRAWAREA") == 0 || strcasecmp(name, "QELEDITWIN") == 0)
+  if (strcasecmp(name, "QELDRAWAREA") == 0)
+    myWindowClass = WindowClass::DrawArea;
+  else if (strcasecmp(name, "QELEDITWIN") == 0)
+    myWindowClass = WindowClass::EditWindow;
+  else if (strcasecmp(name, "RORAREVEVAD") == 0)
+    myWindowClass = WindowClass::MDIFrame;
+  else
+    myWindowClass = WindowClass::Other;
+  return myWindowClass;
+}
+
+int cQelWenvPort::backgroundColorIndex() {
+  switch (windowClass()) {
+  case WindowClass::DrawArea:
+  case WindowClass::EditWindow:
     return COLOR_WINDOW;
-  if (strcasecmp(name, "RORAREVEVAD") == 0)
+  case WindowClass::MDIFrame:
     return COLOR_APPWORKSPACE;
-  return COLOR_BTNFACE;
+  default:
+    return COLOR_BTNFACE;
+  }
 }
 
 void cQelWenvPort::makeBackgroundBrush(int sysColor) {

@@ -94,7 +94,10 @@ protected:
   COLORREF currentColor() const;
   int penPixels() const;
   void makeBackgroundBrush(int sysColor);
-  int backgroundColorIndex() const;
+  // The kind of the window's class, read once: it decides background colours.
+  enum class WindowClass { None, Other, DrawArea, EditWindow, MDIFrame };
+  WindowClass windowClass();
+  int backgroundColorIndex();
   void drawSymbol(std::int32_t symbol, double diameter, bool filled);
 
   HDC myDC = nullptr;
@@ -103,6 +106,7 @@ protected:
   HBRUSH myBrush = nullptr;
   HBRUSH myBkBrush = nullptr;
   HPALETTE myPalette = nullptr;
+  WindowClass myWindowClass = WindowClass::None;
 };
 
 class cQelWindowPort : public cQelWenvPort {

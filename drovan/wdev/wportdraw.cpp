@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -466,11 +465,10 @@ void cQelWenvPort::DrawString(const char *text, std::int32_t clearBackground) {
   FlushAttributes();
   ScopedBkMode mode(myDC, clearBackground ? OPAQUE : TRANSPARENT, myDevice->myIsPrinter);
   if (!myDevice->myIsPrinter && myHWND) {
-    char name[51] = "";
-    GetClassName(myHWND, name, sizeof name);
-    if (strcasecmp(name, "QELEDITWIN") == 0)
+    WindowClass kind = windowClass();
+    if (kind == WindowClass::EditWindow)
       SetBkColor(myDC, GetSysColor(COLOR_WINDOW));
-    else if (strcasecmp(name, "RORAREVEVAD") == 0)
+    else if (kind == WindowClass::MDIFrame)
       SetBkColor(myDC, GetSysColor(COLOR_APPWORKSPACE));
   }
   TextOut(myDC, 0, 0, text, static_cast<int>(std::strlen(text)));
