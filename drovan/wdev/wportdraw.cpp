@@ -460,7 +460,8 @@ void cQelWenvPort::DrawSymPointsFilled(short count, const double *shape, double 
 // ---- Text -------------------------------------------------------------------------------------
 
 void cQelWenvPort::DrawString(const char *text, std::int32_t clearBackground) {
-  if (!text || !*text)
+  // A port whose context is gone (its window was destroyed) draws nothing.
+  if (!text || !*text || !myDC)
     return;
   FlushAttributes();
   ScopedBkMode mode(myDC, clearBackground ? OPAQUE : TRANSPARENT, myDevice->myIsPrinter);
@@ -475,7 +476,7 @@ void cQelWenvPort::DrawString(const char *text, std::int32_t clearBackground) {
 }
 
 void cQelWenvPort::DrawStringRotated(const char *text, double degrees, std::int32_t clearBackground) {
-  if (!text || !*text)
+  if (!text || !*text || !myDC)
     return;
   double angle = Qel_NormAngle(degrees);
   if (angle == 0) {
@@ -525,6 +526,8 @@ bool boxKeeps(unsigned char c) { return c >= 32 || c == '\t' || c == '\n'; }
 
 void cQelWenvPort::DrawTextString(const char *text, double x, double y, double width, double height,
                                   std::int32_t clearBackground) {
+  if (!myDC)
+    return;
   int left = px(x), top = py(y), right = px(x + width), bottom = py(y + height);
   FlushAttributes();
   {

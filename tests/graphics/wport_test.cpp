@@ -257,6 +257,18 @@ TEST_F(WindowPort, WhatTheToolkitAsksOfAPort) {
   EXPECT_EQ(at(2, 2), RGB(255, 0, 0));
 }
 
+TEST_F(WindowPort, ADestroyedPortDrawsNothing) {
+  open();
+  port->Destroy();
+  EXPECT_EQ(port->DeviceContext(), nullptr);
+  port->DrawString("gone", 1);
+  port->DrawStringRotated("gone", 45, 1);
+  port->DrawTextString("gone", 0, 0, 50, 50, 1);
+  port->DrawRect(0, 0, 20, 20);
+  EXPECT_EQ(ink(0, 0, W, H), 0);
+  port = nullptr;
+}
+
 // ---- Golden scenes --------------------------------------------------------------------------------
 
 TEST_F(WindowPort, GoldenShapes) {
