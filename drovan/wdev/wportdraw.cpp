@@ -588,11 +588,11 @@ void cQelWenvPort::DrawTextString(const char *text, double x, double y, double w
         break;
       }
     }
+    // Cut at the last space; a space that was itself taken back starts the
+    // next line, which drops it.
     if (byWidth && breakAt > 0 && breakAt < static_cast<int>(line.size())) {
       i = source[static_cast<std::size_t>(breakAt)];
       line.resize(static_cast<std::size_t>(breakAt));
-    } else if (byWidth && breakAt > 0 && breakAt == static_cast<int>(line.size())) {
-      i = source.back() + 1;
     }
     if (line.empty())
       continue;
