@@ -3,6 +3,7 @@
 #include "formats/format.h"
 
 #include "corelang/array.h"
+#include "corelang/datatype.h"
 #include "corelang/dbllist.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -198,8 +199,13 @@ char *cQelFormat::Apply(Any value, char *start, char *limit) {
   if (!myHeader || !myHeader->IsHeader())
     Qel_Assert("format", __LINE__);
   char *at = start;
-  for (cQelDoubleList *e = myHeader->GetNext(); e; e = e->GetNext())
+  for (cQelDoubleList *e = myHeader->GetNext(); e; e = e->GetNext()) {
+    // The header is visible to programs, which can link any list element
+    // into it: only specs may be called as specs.
+    if (!Qel_IDIsKindOfID(static_cast<std::uint16_t>(e->typeID()), kQelTypeSpec))
+      Qel_RuntimeError("Unexpected object of type %d in cQelFormat::Apply", e->typeID());
     at = static_cast<cQelSpec *>(e)->Apply(1, value, at, limit);
+  }
   return at;
 }
 

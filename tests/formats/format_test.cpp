@@ -224,6 +224,10 @@ TEST(Format, ApplyAppendAndCopy) {
   EXPECT_EQ(std::string(copy->apply(Any())).substr(0, 3), "xyx");
   EXPECT_EQ(std::string(format->apply(Any())).size(), 998u);
   EXPECT_NE(errorOf([] { cQelFormat::create()->append(nullptr); }), "");
+  // Only specs are applied, whatever a program linked into the list.
+  cQelFormat *mixed = cQelFormat::create();
+  mixed->myHeader->InsertBefore(cQelAnyList::create(Any(3)));
+  EXPECT_EQ(errorOf([&] { mixed->apply(Any(1)); }), "Unexpected object of type 141 in cQelFormat::Apply");
 }
 
 } // namespace
