@@ -61,6 +61,11 @@ cQelVector *cQelVector::create(std::int32_t init, std::int32_t dimension) {
   return v;
 }
 
+void cQelVector::CopyParts() {
+  myVector = static_cast<cQelArray *>(Qel_CopyObject(myVector));
+  cQelObject::CopyParts();
+}
+
 void cQelVector::cmSetVectorDimension(std::int32_t dimension) {
   if (dimension <= 0)
     Qel_RuntimeError("Vector dimension must be positive");

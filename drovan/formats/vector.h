@@ -30,6 +30,9 @@ public:
   cQelVector(std::int32_t init, std::int32_t dimension);
   static cQelVector *create(std::int32_t init, std::int32_t dimension);
 
+  // A copy owns its elements.
+  void CopyParts() override;
+
   static void cmSetVectorDimension(std::int32_t dimension);
   static std::int32_t cmGetVectorDimension();
 

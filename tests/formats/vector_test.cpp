@@ -114,6 +114,10 @@ TEST_F(VectorTest, Arithmetic) {
   EXPECT_EQ(elements(v), (std::vector<double>{0.5, 1.5, 2.5}));
   v->setVectorFromIntArray(mask({4, 5, 6}));
   EXPECT_EQ(elements(v), (std::vector<double>{4, 5, 6}));
+  auto *twin = static_cast<cQelVector *>(v->Copy());
+  twin->setEntry(0, -1);
+  EXPECT_EQ(v->getEntry(0), 4.0);
+  EXPECT_EQ(twin->getEntry(0), -1.0);
   cQelArray *copy = v->getArray();
   copy->set(99.0, 0);
   EXPECT_EQ(v->getEntry(0), 4.0);
