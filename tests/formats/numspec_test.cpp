@@ -153,6 +153,37 @@ TEST(NumberSpec, NoOverflowAtAnyMagnitude) {
   EXPECT_EQ(write(tiny, Any(5e-324)), "0.000000");
 }
 
+// Every style and every flag over values from the smallest to the largest,
+// with a deterministic spread of settings, stays inside the work area.
+TEST(NumberSpec, SweepStaysInsideWorkArea) {
+  const double values[] = {0.0,     -0.0,   5e-324, 1e-300, 1e-7,   0.5,     0.9999999, 1.0,
+                           999999.5, 1e6,   12345.678, 1e21, 1e100, 1.7e308, -1e-5,   -123.456,
+                           std::numeric_limits<double>::infinity(), std::nan("")};
+  unsigned seed = 1;
+  for (std::int16_t s = 1; s <= 4; ++s) {
+    for (int flags = 0; flags < 256; ++flags) {
+      cQelNumberSpec *spec = style(s);
+      spec->myPlusSign = flags & 1;
+      spec->myDecimalPoint = flags & 2;
+      spec->myCommas = flags & 4;
+      spec->myParens = flags & 8;
+      spec->myEplusSign = flags & 16;
+      spec->myThreeExponent = flags & 32;
+      spec->myForceExponent = flags & 64;
+      spec->myZeroExponent = flags & 128;
+      seed = seed * 1103515245u + 12345u;
+      spec->mySpecifiedExponent = static_cast<std::int16_t>(static_cast<int>(seed >> 16) % 700 - 350);
+      spec->myAfterDecimal = static_cast<std::int16_t>((seed >> 8) % 25);
+      spec->mySigFigs = static_cast<std::int16_t>((seed >> 4) % 25);
+      spec->myEWidth = static_cast<std::int16_t>(seed % 5);
+      for (double v : values) {
+        EXPECT_LT(write(spec, Any(v)).size(), kQelNumberWorkArea);
+        EXPECT_LT(write(spec, Any(static_cast<std::int32_t>(seed))).size(), kQelNumberWorkArea);
+      }
+    }
+  }
+}
+
 TEST(NumberSpec, WidthAndCopy) {
   cQelNumberSpec *spec = style(kQelNumFixed);
   spec->myAfterDecimal = 2;
