@@ -161,6 +161,14 @@ void Qel_DispatchDeferredEvents() {
 
 std::int32_t Qel_DeferredEventCount() { return gCount; }
 
+void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
+  if (!parent)
+    Qel_RuntimeError("%.40s requires a parent", kind);
+  if (parent->myContainerCode != kQelContainerScreen &&
+      parent->myContainerCode != kQelContainerGroup)
+    Qel_RuntimeError("Illegal parent for %.40s", kind);
+}
+
 cQelScreenWindow *Qel_DefaultUserApplication() {
   if (gQel->UserApplication)
     return static_cast<cQelScreenWindow *>(gQel->UserApplication);

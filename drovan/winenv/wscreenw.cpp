@@ -52,7 +52,9 @@ HICON shellIcon(HINSTANCE instance) {
     if (icon && icon != reinterpret_cast<HICON>(1))
       return icon;
   }
-  return LoadIcon(instance, MAKEINTRESOURCE(150));
+  // The host's icon 150 is a built-in asset of the layer, whatever module
+  // the instance names.
+  return LoadIcon(instance ? instance : reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(150));
 }
 
 ATOM registerOne(const char *name, UINT style, WNDPROC proc, HICON icon, int background,

@@ -7,6 +7,7 @@
 #include "winenv/wutils.h"
 
 #include <cstring>
+#include <unistd.h>
 
 using namespace winenvtest;
 
@@ -223,6 +224,34 @@ TEST_F(TraversalTest, RemovingTheFocusedControlMovesTheFocusToTheWorkingArea) {
   w->removeChild(c[1]);
   EXPECT_EQ(w->focus(), nullptr);
   EXPECT_EQ(focused(), w->toWindowHandle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UtilsTest, IconsFromIcoFilesAndTheHostsIcon) {
+  char path[] = "/tmp/winenv-icon-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  // One 16 by 16 entry.
+  unsigned char ico[22] = {0, 0, 1, 0, 1, 0, 16, 16};
+  ASSERT_EQ(write(fd, ico, sizeof ico), static_cast<ssize_t>(sizeof ico));
+  close(fd);
+  HICON icon = ExtractIcon(nullptr, path, 0);
+  int w = 0, h = 0;
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(dvwin::iconKind(icon, &w, &h), 1);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(ExtractIcon(nullptr, path, 3), reinterpret_cast<HICON>(1));
+  DestroyIcon(icon);
+  unlink(path);
+  EXPECT_EQ(ExtractIcon(nullptr, "/nonexistent.ico", 0), nullptr);
+  // The shell class carries the host's icon 150.
+  cQelApplication *app = makeApp();
+  HICON shellIcon =
+      reinterpret_cast<HICON>(GetClassLongPtr(app->toShellWindowHandle(), GCLP_HICON));
+  EXPECT_EQ(dvwin::iconKind(shellIcon, nullptr, nullptr), 2);
 }
 
 } // namespace
