@@ -494,10 +494,23 @@ void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, s
     if (rop == SRCCOPY)
       rop = NOTSRCCOPY;
   }
-  if (rop == SRCAND && info.bmPlanes == 1 && info.bmBitsPixel == 1) {
+  bool mono = info.bmPlanes == 1 && info.bmBitsPixel == 1;
+  if (rop == SRCAND && mono && (gQel_Win32s || gQel_Win95)) {
     COLORREF old = SetBkColor(dc, RGB(255, 255, 255));
     StretchBlt(dc, x, y, dw, dh, from, 0, 0, width, height, rop);
     SetBkColor(dc, old);
+  } else if (rop == SRCAND && mono) {
+    // The source goes through a mask of its own inverted bits: only its
+    // set (black) pixels reach the target.
+    LONG bytes = static_cast<LONG>((width + 15) / 16 * 2) * height;
+    std::string plane(static_cast<std::size_t>(bytes), '\0');
+    GetBitmapBits(bitmap, bytes, plane.data());
+    for (char &c : plane)
+      c = static_cast<char>(~c);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, plane.data());
+    POINT corners[3] = {{x, y}, {x + dw, y}, {x, y + dh}};
+    PlgBlt(dc, corners, from, 0, 0, width, height, mask, 0, 0);
+    DeleteObject(mask);
   } else {
     StretchBlt(dc, x, y, dw, dh, from, 0, 0, width, height, rop);
   }

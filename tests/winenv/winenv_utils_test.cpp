@@ -255,3 +255,37 @@ TEST_F(UtilsTest, IconsFromIcoFilesAndTheHostsIcon) {
 }
 
 } // namespace
+
+namespace {
+
+class DrawBitmapTest : public WinenvTest {
+protected:
+  // A white 8 by 8 target with the 16 by 16 monochrome bitmap of the bits
+  // drawn on it.
+  COLORREF drawn(const std::int32_t *bits, DWORD rop, int greyed, int px, int py) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(16, 16, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all{0, 0, 16, 16};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBITMAP mono = CreateBitmap(16, 16, 1, 1, Qel_wConvertBitmapBits(bits, 16));
+    Qel_wDrawBitmap(dc, mono, nullptr, 0, 0, rop, greyed, 1.0);
+    COLORREF c = GetPixel(dc, px, py);
+    SelectObject(dc, old);
+    DeleteObject(mono);
+    DeleteObject(target);
+    DeleteDC(dc);
+    return c;
+  }
+};
+
+TEST_F(DrawBitmapTest, SetPixelsDrawBlackAndClearOnesLeaveTheTarget) {
+  // The top-left pixel set, the rest clear.
+  std::int32_t bits[8] = {static_cast<std::int32_t>(0x80000000u)};
+  EXPECT_EQ(drawn(bits, SRCCOPY, 0, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(drawn(bits, SRCCOPY, 0, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(drawn(bits, SRCAND, 0, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(drawn(bits, SRCAND, 0, 5, 5), RGB(255, 255, 255));
+}
+
+} // namespace
