@@ -8,6 +8,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/oscmd.h"
 #include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
@@ -15,13 +16,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 void *gQel_Cursor = nullptr;
 std::int16_t gQel_WatchCursorActive = 0;
@@ -381,9 +378,10 @@ bool endsWithNoCase(const std::string &s, const char *tail) {
   return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
-// Opens the help file's counterpart with the desktop's opener: "x.hlp"
-// becomes "x.html", "x.htm" or "x.pdf", whichever exists. 0 when there is
-// none or the opener cannot be started.
+// Opens the help file's counterpart with the desktop's opener, through the
+// core's command runner (an argument vector, no shell): "x.hlp" becomes
+// "x.html", "x.htm" or "x.pdf", whichever exists. 0 when there is none or
+// the opener cannot be started.
 std::int32_t openHelp(const char *file) {
   std::string path = file;
   for (char &c : path)
@@ -402,13 +400,14 @@ std::int32_t openHelp(const char *file) {
   }
   if (chosen.empty())
     return 0;
-  const char *opener = std::getenv("DROVAN_HELP_OPENER");
-  std::string program = opener && *opener ? opener : "xdg-open";
-  char *argv[] = {program.data(), chosen.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return 0;
-  return 1;
+  std::string command = "\"xdg-open\" \"";
+  for (char c : chosen) {
+    if (c == '"')
+      command += '\\';
+    command += c;
+  }
+  command += "\" &";
+  return Qel_EnvRunSystem(command.c_str()) == 0;
 }
 
 } // namespace
