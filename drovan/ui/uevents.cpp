@@ -17,13 +17,13 @@ namespace {
 struct QueuedEvent {
   cQelWindow *receiver;
   cQelWindow *source;
-  cQelObject *menu;  // menu events: the menu; window events: null
+  cQelObject *menu; // menu events: the menu; window events: null
   cQelMenuItem *item;
   void *param2;
   std::int32_t code;
   std::int32_t param1;
   std::int32_t isMenu;
-  RECT update;  // merged update rectangles (106)
+  RECT update; // merged update rectangles (106)
 };
 
 constexpr int kQueueSize = 512;

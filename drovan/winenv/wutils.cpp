@@ -3,10 +3,10 @@
 
 #include "corelang/array.h"
 #include "corelang/datatype.h"
-#include "corelang/langmain.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
 #include "ui/uevents.h"
@@ -55,8 +55,8 @@ void Qel_wLoadCursors() {
   fillCell(&gQel_ArrowsNSCursor, 5, LoadCursor(nullptr, IDC_SIZENS));
   fillCell(&gQel_ArrowsEWCursor, 6, LoadCursor(nullptr, IDC_SIZEWE));
   // The hand is the host's cursor resource 107, a built-in asset here.
-  fillCell(&gQel_HandCursor, 7, LoadCursor(host ? host : reinterpret_cast<HINSTANCE>(1),
-                                           MAKEINTRESOURCE(107)));
+  fillCell(&gQel_HandCursor, 7,
+           LoadCursor(host ? host : reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(107)));
 }
 
 void Qel_wSetCursor(void *cell) {
@@ -295,7 +295,7 @@ cQelScreenWindow *Qel_wEnvironmentMainWindow() { return nullptr; }
 cQelScreenWindow *Qel_wGetFrontWindow() {
   cQelWindow *w = Qel_wWindowObject(GetActiveWindow());
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 std::int16_t Qel_wGetFrontWindowHelpType(HMENU menu) {
@@ -364,8 +364,7 @@ std::int32_t Qel_wWindowBackgroundRGBSet(HWND hwnd, double red, double green, do
     SetBkColor(dc, c);
     ReleaseDC(hwnd, dc);
   }
-  RedrawWindow(hwnd, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_ALLCHILDREN);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_ALLCHILDREN);
   return 1;
 }
 

@@ -57,7 +57,7 @@ TEST_F(MdiTest, TheWindowMenuListsAndActivatesChildren) {
   HMENU windowMenu = CreatePopupMenu();
   AppendMenu(windowMenu, MF_STRING, kQelMDICascade, "&Cascade");
   SendMessage(client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
-  ASSERT_EQ(GetMenuItemCount(windowMenu), 4);  // Cascade, separator, two children
+  ASSERT_EQ(GetMenuItemCount(windowMenu), 4); // Cascade, separator, two children
   EXPECT_EQ(GetMenuItemID(windowMenu, 2), kQelMDIFirstChildID);
   // The frame's default processing activates the child of a Window menu item.
   SendMessage(app->toShellWindowHandle(), WM_COMMAND, kQelMDIFirstChildID, 0);
@@ -132,7 +132,7 @@ TEST_F(MdiTest, AChildMenuCommandReachesTheChildsMenuBar) {
   appBar->myOwner = app;
   childBar->myOwner = two;
   two->myMenuBar = childBar;
-  app->myMenuBar = childBar;  // the frame shows the active child's bar
+  app->myMenuBar = childBar; // the frame shows the active child's bar
   SendMessage(app->toShellWindowHandle(), WM_INITMENU, 0, 0);
   SendMessage(app->toShellWindowHandle(), WM_COMMAND, 0x3002, 0);
   ASSERT_EQ(childBar->ids.size(), 1u);

@@ -39,7 +39,7 @@ TEST_F(UtilsTest, AssignMnemonicsWritesTheLettersIntoTheMenu) {
   Qel_wAssignMnemonics(items, 4, used, 1);
   EXPECT_EQ(items[0].chosen, 'F');
   EXPECT_EQ(items[1].chosen, 'o');
-  EXPECT_EQ(items[2].chosen, 0);  // kept its own "&d"
+  EXPECT_EQ(items[2].chosen, 0); // kept its own "&d"
   EXPECT_EQ(items[3].chosen, 'C');
   EXPECT_EQ(used['D' - 'A'], 1);
   struct Want {
@@ -180,7 +180,8 @@ TEST_F(TraversalTest, AnExplicitOrderIsFollowed) {
   cQelArray *order = Qel_Array(kQelTypeAny, 3);
   int picks[3] = {2, 0, 3};
   for (int i = 0; i < 3; ++i) {
-    Any v(static_cast<short>(kQelIDControl), static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
+    Any v(static_cast<short>(kQelIDControl),
+          static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
     std::memcpy(order->GetElementAddress(i, 0, 0), &v, sizeof v);
   }
   w->traversalOrderSet(order);
@@ -201,8 +202,8 @@ TEST_F(TraversalTest, ReturnActivatesTheEnabledDefaultButton) {
   auto *ok = new Button, *other = new Button;
   TestControl::registerClass();
   for (Button *b : {ok, other}) {
-    b->windowHandleSet(CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 150, 40,
-                                      20, w->toWindowHandle(), nullptr, nullptr, nullptr));
+    b->windowHandleSet(CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 150, 40, 20,
+                                      w->toWindowHandle(), nullptr, nullptr, nullptr));
     SetWindowLongPtr(b->toWindowHandle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
     w->addChild(b);
   }

@@ -193,13 +193,13 @@ TEST_F(DeferredEventTest, LanguageWindowEventsWaitAndAreMergedInOrder) {
   RECT a{0, 0, 10, 10}, b{20, 5, 30, 40};
   Qel_PostWindowEvent(w, nullptr, 111, 1, nullptr);
   Qel_PostWindowEvent(w, nullptr, 106, 0, &a);
-  Qel_PostWindowEvent(w, nullptr, 111, 2, nullptr);  // replaces the first resize
-  Qel_PostWindowEvent(w, nullptr, 106, 0, &b);       // merged into one rectangle
+  Qel_PostWindowEvent(w, nullptr, 111, 2, nullptr); // replaces the first resize
+  Qel_PostWindowEvent(w, nullptr, 106, 0, &b);      // merged into one rectangle
   Qel_PostWindowEvent(other, nullptr, 103, 5, nullptr);
   Qel_PostWindowEvent(w, nullptr, 103, 7, nullptr);
   EXPECT_TRUE(w->events.empty());
   EXPECT_EQ(Qel_DeferredEventCount(), 4);
-  other->destroy();  // its event is dropped
+  other->destroy(); // its event is dropped
   Qel_DispatchDeferredEvents();
   EXPECT_EQ(Qel_DeferredEventCount(), 0);
   ASSERT_EQ(w->events.size(), 3u);
