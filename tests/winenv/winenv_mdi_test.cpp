@@ -155,4 +155,28 @@ TEST_F(MdiTest, AChildThatCannotBeMadeIsARecoverableError) {
   EXPECT_TRUE(IsWindow(app->toShellWindowHandle()));
 }
 
+TEST_F(MdiTest, CloseAllAsksEveryChildUntilOneCancels) {
+  struct Closing : LoggingWindow {
+    Closing(cQelApplication *app, bool cancel)
+        : LoggingWindow(app, 0, 0, 50, 50, 15 | kQelWinIsMDIMember), cancels(cancel) {}
+    std::int32_t close() override {
+      ++closes;
+      if (cancels)
+        handleMessage(0, nullptr, 110, Any(kQelMDICancelCloseAll), Any());
+      return 1;
+    }
+    bool cancels;
+    int closes = 0;
+  };
+  auto *a = new Closing(app, false), *b = new Closing(app, true), *c = new Closing(app, false);
+  a->handleMessage(0, nullptr, 110, Any(kQelMDICloseAll), Any());
+  EXPECT_EQ(a->closes, 1);
+  EXPECT_EQ(b->closes, 1);
+  EXPECT_EQ(c->closes, 0);
+  EXPECT_TRUE(IsWindowVisible(client));
+  // The close message destroys.
+  c->handleMessage(0, nullptr, 112, Any(), Any());
+  EXPECT_TRUE(c->isDestroyed());
+}
+
 } // namespace
