@@ -179,4 +179,29 @@ TEST_F(MdiTest, CloseAllAsksEveryChildUntilOneCancels) {
   EXPECT_TRUE(c->isDestroyed());
 }
 
+TEST_F(MdiTest, TheFrameShowsTheActiveChildsMenuBarAndItsOwnAfterTheLast) {
+  struct Bar : cQelMenuBar {
+    explicit Bar(HMENU m) { myMenu = Qel_Container(static_cast<void *>(m)); }
+    void handleWIN32Destroy() override { ++destroyed; }
+    int destroyed = 0;
+  };
+  HMENU ownMenu = CreateMenu(), childMenu = CreateMenu();
+  auto *own = new Bar(ownMenu), *childBar = new Bar(childMenu);
+  app->myOwnMenuBar = own;
+  app->myMenuBar = own;
+  SetMenu(app->toShellWindowHandle(), ownMenu);
+  one->myMenuBar = childBar;
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(one->toShellWindowHandle()), 0);
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), childMenu);
+  EXPECT_EQ(app->myMenuBar, childBar);
+  two->destroy();
+  // Another child is still active: only the closed one's bar goes.
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), childMenu);
+  one->destroy();
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), ownMenu);
+  EXPECT_EQ(app->myMenuBar, own);
+  EXPECT_EQ(childBar->destroyed, 1);
+  EXPECT_EQ(own->destroyed, 0);
+}
+
 } // namespace
