@@ -104,6 +104,10 @@ cQelFile *cQelFile::create() { return new cQelFile(); }
 void cQelFile::CopyParts() {
   if (myFilename)
     myFilename = Qel_CopyString(myFilename);
+  // A copy shares no stream: two owners would close it twice.
+  myStream = nullptr;
+  myStatus = 0;
+  myLastIO = 0;
 }
 
 std::FILE *cQelFile::stream(int line) {

@@ -32,7 +32,6 @@ const char kFieldError[] = "I/O error in SAS field headers in cdSasTransport pro
 const char kNotOpen[] = "File not open within cdSasTransport";
 const char kNoDataset[] = "Dataset not open within cdSasTransport";
 
-constexpr int kRecord = cQelSasTransport::kRecord;
 // Rows beyond this are not transport datasets but damage: the row buffer is
 // allocated from the descriptors before any observation is read.
 constexpr uint32_t kMaxRowLength = 1u << 24;

@@ -124,6 +124,13 @@ TEST(FileObject, PositionsAndByteSwappedValues) {
   EXPECT_EQ(f->Fputs("end"), 1);
   f->Close();
   EXPECT_EQ(readBytes(path).substr(18), "end");
+  // A copy of an open file is closed: the stream has one owner.
+  ASSERT_EQ(f->Open(path.c_str(), "r", 0), 1);
+  auto *copy = static_cast<cQelFile *>(Qel_CopyObject(f));
+  EXPECT_EQ(copy->IsOpen(), 0);
+  EXPECT_STREQ(copy->GetFilename(), path.c_str());
+  EXPECT_NE(copy->GetFilename(), f->GetFilename());
+  f->Close();
   cQelException *e = Qel_Protect([&] { f->Fgetobj(kQelTypeString); });
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(e->GetText(), "File not open for read in call to cFile::getBinary");
