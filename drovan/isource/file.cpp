@@ -24,8 +24,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/spath.h"
 #include "corelang/anydeps.h"
-#include "corelang/wsnotify.h"
-#include "lowmem/lowregion.h"
+#include "isource/autoclose.h"
 
 int16_t cQelFile::fl_stdio = 0;
 
@@ -43,21 +42,20 @@ std::string shortName(const char *name) {
   return std::string("... ") + (name + (n > 80 ? n - 80 : 0));
 }
 
-cQelNotifier *autoClose(short code, int32_t data) {
-  if (code != 3)
-    return nullptr;
-  auto *file = lowmem::fromLow32<cQelFile>(static_cast<uint32_t>(data));
-  if (file && file->IsOpen())
-    file->Close();
-  return nullptr;
-}
-
-int32_t lowAddress(cQelFile *file) { return static_cast<int32_t>(lowmem::toLow32(file)); }
-
 void swapBytes(unsigned char *bytes, int n) { std::reverse(bytes, bytes + n); }
 
 char *newString(const char *text, std::size_t n) {
   return n == 0 ? gQel_NullString : Qel_NewString(text, n);
+}
+
+// Pieces of a line (start, length) as a new string array.
+using Pieces = std::vector<std::pair<int, int>>;
+cQelArray *stringArray(const std::vector<char> &line, const Pieces &pieces) {
+  cQelArray *result = Qel_Array(kQelTypeString, static_cast<int32_t>(pieces.size()));
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    result->set(newString(line.data() + pieces[i].first, static_cast<std::size_t>(pieces[i].second)),
+                static_cast<int32_t>(i));
+  return result;
 }
 
 } // namespace
@@ -130,8 +128,6 @@ void cQelFile::beforeWrite() {
   myLastIO = 2;
 }
 
-void cQelFile::removeAutoClose() { Qel_SrRemoveNotifier(&autoClose, lowAddress(this)); }
-
 // ---- Open and close ----
 
 int16_t cQelFile::Open(const char *name, const char *mode, int16_t volume) {
@@ -186,7 +182,7 @@ int16_t cQelFile::Open(const char *name, const char *mode, int16_t volume) {
   myFilename = Qel_CopyString(name);
   myVolume = volume;
   if (!Qel_AtTopLevel())
-    Qel_SrAddNotifier(&autoClose, lowAddress(this));
+    isource::addAutoClose(this);
   return 1;
 }
 
@@ -216,7 +212,7 @@ int16_t cQelFile::AskOpen(const char *mode, const char *prompt, const char *patt
 int16_t cQelFile::Close() {
   if (!myStatus)
     Qel_RuntimeError("File not open in call to cFile::close");
-  removeAutoClose();
+  isource::removeAutoClose(this);
   std::FILE *s = myStream;
   const int16_t standard = static_cast<int16_t>(myStatus & (kQelFileStdin | kQelFileStdout | kQelFileStderr));
   // Closed before a failure is raised: the stream must not be used again.
@@ -305,17 +301,23 @@ int cQelFile::readLine(char *buffer, int nbytes, bool textMode, bool stripEol) {
   return n;
 }
 
-char *cQelFile::Fgets(int16_t nbytes, int32_t stripEol) {
+// The checks of a counted read; false when its result is the empty string.
+bool cQelFile::countedReadStarts(int32_t nbytes, const char *notOpen) {
   if (!(myStatus & kQelFileRead))
-    Qel_RuntimeError("File not open in call to cFile::gets");
+    Qel_RuntimeError("%s", notOpen);
   if (nbytes == 0)
-    return gQel_NullString;
+    return false;
   if (nbytes < 0)
     Qel_RuntimeError("Attempt to read negative number of bytes");
-  std::FILE *s = stream(__LINE__);
-  if (std::feof(s))
-    return gQel_NullString;
+  if (std::feof(stream(__LINE__)))
+    return false;
   beforeRead();
+  return true;
+}
+
+char *cQelFile::Fgets(int16_t nbytes, int32_t stripEol) {
+  if (!countedReadStarts(nbytes, "File not open in call to cFile::gets"))
+    return gQel_NullString;
   std::vector<char> buffer(static_cast<std::size_t>(nbytes) + 1);
   int n = readLine(buffer.data(), nbytes, !(myStatus & kQelFileBinary), stripEol != 0);
   if (n == 0 || buffer[0] == '\0')
@@ -349,7 +351,7 @@ cQelArray *cQelFile::FgetsArray(int16_t sepChar, int16_t nbytes) {
   if (n == 0)
     return nullptr;
   const char sep = static_cast<char>(sepChar);
-  std::vector<std::pair<int, int>> pieces;
+  Pieces pieces;
   int start = 0;
   for (int i = 0; i <= n; ++i) {
     if (i == n || buffer[static_cast<std::size_t>(i)] == sep) {
@@ -357,11 +359,7 @@ cQelArray *cQelFile::FgetsArray(int16_t sepChar, int16_t nbytes) {
       start = i + 1;
     }
   }
-  cQelArray *result = Qel_Array(kQelTypeString, static_cast<int32_t>(pieces.size()));
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    result->set(newString(buffer.data() + pieces[i].first, static_cast<std::size_t>(pieces[i].second)),
-                static_cast<int32_t>(i));
-  return result;
+  return stringArray(buffer, pieces);
 }
 
 cQelArray *cQelFile::FgetsFields(const char *sepChars, int16_t nbytes) {
@@ -379,7 +377,7 @@ cQelArray *cQelFile::FgetsFields(const char *sepChars, int16_t nbytes) {
   if (n == 0)
     return nullptr;
   auto isSeparator = [&](char c) { return c == '\n' || std::strchr(sepChars, c) != nullptr; };
-  std::vector<std::pair<int, int>> fields;
+  Pieces fields;
   for (int i = 0; i < n;) {
     if (isSeparator(buffer[static_cast<std::size_t>(i)])) {
       ++i;
@@ -390,26 +388,14 @@ cQelArray *cQelFile::FgetsFields(const char *sepChars, int16_t nbytes) {
       ++i;
     fields.emplace_back(start, i - start);
   }
-  cQelArray *result = Qel_Array(kQelTypeString, static_cast<int32_t>(fields.size()));
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    result->set(newString(buffer.data() + fields[i].first, static_cast<std::size_t>(fields[i].second)),
-                static_cast<int32_t>(i));
-  return result;
+  return stringArray(buffer, fields);
 }
 
 char *cQelFile::Fread(int32_t nbytes) {
-  if (!(myStatus & kQelFileRead))
-    Qel_RuntimeError("File not open for read in call to cFile::read");
-  if (nbytes == 0)
+  if (!countedReadStarts(nbytes, "File not open for read in call to cFile::read"))
     return gQel_NullString;
-  if (nbytes < 0)
-    Qel_RuntimeError("Attempt to read negative number of bytes");
-  std::FILE *s = stream(__LINE__);
-  if (std::feof(s))
-    return gQel_NullString;
-  beforeRead();
   std::vector<char> buffer(static_cast<std::size_t>(nbytes));
-  std::size_t n = std::fread(buffer.data(), 1, buffer.size(), s);
+  std::size_t n = std::fread(buffer.data(), 1, buffer.size(), myStream);
   return newString(buffer.data(), n);
 }
 

@@ -103,7 +103,7 @@ private:
   int readLine(char *buffer, int nbytes, bool textMode, bool stripEol);
   int readFieldLine(char *buffer, int nbytes);
   bool putRaw(int c);
-  void removeAutoClose();
+  bool countedReadStarts(int32_t nbytes, const char *notOpen);
 };
 
 // True while the language runs a statement at top level (no procedure of

@@ -13,9 +13,8 @@
 #include "corelang/oscmd.h"
 #include "corelang/pending.h"
 #include "corelang/qelstring.h"
-#include "corelang/wsnotify.h"
+#include "isource/autoclose.h"
 #include "isource/file.h"
-#include "lowmem/lowregion.h"
 
 namespace {
 
@@ -50,17 +49,6 @@ bool allBlank(const char *p, std::size_t n) {
       return false;
   return true;
 }
-
-cQelNotifier *autoClose(short code, int32_t data) {
-  if (code != 3)
-    return nullptr;
-  auto *reader = lowmem::fromLow32<cQelSasTransport>(static_cast<uint32_t>(data));
-  if (reader && reader->IsOpen())
-    reader->Close();
-  return nullptr;
-}
-
-int32_t lowAddress(cQelSasTransport *t) { return static_cast<int32_t>(lowmem::toLow32(t)); }
 
 Any numericValue(const unsigned char *p, int length) {
   const unsigned char first = p[0];
@@ -172,7 +160,7 @@ int16_t cQelSasTransport::Open(const char *name) {
   myOpen = 1;
   forget();
   if (!Qel_AtTopLevel())
-    Qel_SrAddNotifier(&autoClose, lowAddress(this));
+    isource::addAutoClose(this);
   char record[kRecord];
   ReadOnePrefix(record, kLibraryHeader, 1);
   return 1;
@@ -197,7 +185,7 @@ int16_t cQelSasTransport::Close() {
     Qel_RuntimeWarning("SasTransport dataset not open");
     return 0;
   }
-  Qel_SrRemoveNotifier(&autoClose, lowAddress(this));
+  isource::removeAutoClose(this);
   std::FILE *s = myStream;
   myOpen = 0;
   myStream = nullptr;
