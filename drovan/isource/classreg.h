@@ -20,6 +20,17 @@ namespace isource {
 // Documentation group of the class library's members.
 inline constexpr int16_t kDocGroup = 4;
 
+// Type words of registration.
+inline constexpr uint16_t kVoid = kQelTypeVoid;
+inline constexpr uint16_t kShort = kQelTypeShort;
+inline constexpr uint16_t kLong = kQelTypeLong;
+inline constexpr uint16_t kDouble = kQelTypeDouble;
+inline constexpr uint16_t kAnyT = kQelTypeAny;
+inline constexpr uint16_t kString = kQelTypeString;
+inline constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
+inline constexpr uint16_t kAnyArray = 0x4000 | kQelTypeAny;
+inline constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
+
 inline uint16_t booleanType() { return static_cast<uint16_t>(gQel_BooleanID); }
 inline Any booleanValue(int32_t v) { return Qel_EnumToAnyVar(v ? 1 : 0, booleanType()); }
 inline Any stringValue(const char *s) { return Any(static_cast<const char *>(s)); }

@@ -326,24 +326,25 @@ char *cQelFile::Fgets(int16_t nbytes, int32_t stripEol) {
   return newString(buffer.data(), std::strlen(buffer.data()));
 }
 
-// A line for the field readers: CR LF, a lone CR and LF all become one LF.
-int cQelFile::readFieldLine(char *buffer, int nbytes) {
+// The line of a field reader, where CR LF, a lone CR and LF all become one
+// LF: the count read, or 0 at the end of the file.
+int cQelFile::readFieldLine(std::vector<char> &line, int16_t nbytes, const char *method) {
+  if (!(myStatus & kQelFileRead))
+    Qel_RuntimeError("File not open in call to cFile::%s", method);
+  if (nbytes < 1)
+    Qel_RuntimeError("Negative or zero length specified in cFile::%s", method);
+  if (std::feof(stream(__LINE__)))
+    return 0;
+  line.assign(static_cast<std::size_t>(nbytes) + 1, '\0');
   beforeRead();
-  return readLine(buffer, nbytes, true, false);
+  return readLine(line.data(), nbytes, true, false);
 }
 
 cQelArray *cQelFile::FgetsArray(int16_t sepChar, int16_t nbytes) {
   if (sepChar == 0)
     Qel_RuntimeError("Zero separator character in cFile::getArray");
-  if (!(myStatus & kQelFileRead))
-    Qel_RuntimeError("File not open in call to cFile::getArray");
-  if (nbytes < 1)
-    Qel_RuntimeError("Negative or zero length specified in cFile::getArray");
-  std::FILE *s = stream(__LINE__);
-  if (std::feof(s))
-    return nullptr;
-  std::vector<char> buffer(static_cast<std::size_t>(nbytes) + 1);
-  int n = readFieldLine(buffer.data(), nbytes);
+  std::vector<char> buffer;
+  int n = readFieldLine(buffer, nbytes, "getArray");
   if (n == 0 || buffer[0] == '\0')
     return nullptr;
   if (buffer[static_cast<std::size_t>(n - 1)] == '\n')
@@ -365,15 +366,8 @@ cQelArray *cQelFile::FgetsArray(int16_t sepChar, int16_t nbytes) {
 cQelArray *cQelFile::FgetsFields(const char *sepChars, int16_t nbytes) {
   if (!sepChars || !*sepChars)
     Qel_RuntimeError("Empty separator string in cFile::getFields");
-  if (!(myStatus & kQelFileRead))
-    Qel_RuntimeError("File not open in call to cFile::getFields");
-  if (nbytes < 1)
-    Qel_RuntimeError("Negative or zero length specified in cFile::getFields");
-  std::FILE *s = stream(__LINE__);
-  if (std::feof(s))
-    return nullptr;
-  std::vector<char> buffer(static_cast<std::size_t>(nbytes) + 1);
-  int n = readFieldLine(buffer.data(), nbytes);
+  std::vector<char> buffer;
+  int n = readFieldLine(buffer, nbytes, "getFields");
   if (n == 0)
     return nullptr;
   auto isSeparator = [&](char c) { return c == '\n' || std::strchr(sepChars, c) != nullptr; };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "corelang/any.h"
 #include "corelang/object.h"
@@ -101,7 +102,7 @@ private:
   void beforeRead();
   void beforeWrite();
   int readLine(char *buffer, int nbytes, bool textMode, bool stripEol);
-  int readFieldLine(char *buffer, int nbytes);
+  int readFieldLine(std::vector<char> &line, int16_t nbytes, const char *method);
   bool putRaw(int c);
   bool countedReadStarts(int32_t nbytes, const char *notOpen);
 };

@@ -14,14 +14,6 @@ using namespace isource;
 
 namespace {
 
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kAnyT = kQelTypeAny;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
-constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
 constexpr uint16_t kDateTime = kQelTypeDateTime;
 
 uint16_t gAttributesType = 0;

@@ -9,9 +9,6 @@ using namespace isource;
 
 namespace {
 
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kString = kQelTypeString;
 constexpr uint16_t kWindow = 114;
 
 using I = cQelImage;

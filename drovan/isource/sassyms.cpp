@@ -10,11 +10,6 @@ using namespace isource;
 
 namespace {
 
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
-constexpr uint16_t kAnyArray = 0x4000 | kQelTypeAny;
 constexpr uint16_t kFieldInfoArray = 0x4000 | kQelTypeSasFieldInfo;
 
 using T = cQelSasTransport;
