@@ -296,13 +296,14 @@ TEST(SasTransport, DamagedFilesGiveClearErrors) {
 
 TEST(SasTransport, TruncationAtEveryLengthIsAnErrorOrFewerRows) {
   Scratch dir("xpttrunc");
-  const std::string path = dir / "t.xpt";
   const std::string bytes = xpt::file({twoColumns("T", {{1, "a"}, {2, "b"}, {3, "c"}})});
   const std::vector<std::string> known = {"",
                                           "I/O error or file is not a SAS transport dataset",
                                           "Unexpected header record; maybe not a SAS transport dataset",
                                           "I/O error in SAS field headers in cdSasTransport processing"};
   for (std::size_t n = 0; n < bytes.size(); ++n) {
+    // A new file each time: truncating one in place is slow on some file systems.
+    const std::string path = dir / ("t" + std::to_string(n) + ".xpt");
     writeBytes(path, bytes.substr(0, n));
     cQelSasTransport *t = cQelSasTransport::create();
     std::size_t rows = 0;
@@ -315,6 +316,7 @@ TEST(SasTransport, TruncationAtEveryLengthIsAnErrorOrFewerRows) {
     EXPECT_LE(rows, 3u);
     if (t->IsOpen())
       t->Close();
+    std::remove(path.c_str());
   }
 }
 
