@@ -25,6 +25,7 @@
 #include "corelang/spath.h"
 #include "corelang/anydeps.h"
 #include "isource/autoclose.h"
+#include "isource/fileinfo.h"
 
 int16_t cQelFile::fl_stdio = 0;
 
@@ -171,7 +172,7 @@ int16_t cQelFile::Open(const char *name, const char *mode, int16_t volume) {
     std::string streamMode = folded;
     if (streamMode.find('b') == std::string::npos)
       streamMode += 'b';
-    opened = Qel_Core_fopen(name, streamMode.c_str());
+    opened = Qel_OpenLocal(name, streamMode.c_str());
     if (!opened) {
       myStatus = 0;
       Qel_RuntimeError("Couldn't open %s in cFile::open", shortName(name).c_str());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,7 +21,7 @@ namespace {
 constexpr std::size_t kCopyChunk = 8192;
 
 bool statPath(const char *path, struct stat &st) {
-  return path && *path && stat(Qel_EnvSystemPath(path).c_str(), &st) == 0;
+  return path && *path && stat(Qel_LocalSystemPath(path).c_str(), &st) == 0;
 }
 
 bool sameFile(const char *a, const char *b) {
@@ -51,6 +52,22 @@ std::time_t birthTime(const std::string &path) {
 
 } // namespace
 
+std::string Qel_LocalPath(const char *path) {
+  std::string local = path ? path : "";
+  if (local.size() >= 2 && local[1] == ':' && std::isalpha(static_cast<unsigned char>(local[0])))
+    local.erase(0, 2);
+  for (char &c : local)
+    if (c == '\\')
+      c = '/';
+  return local;
+}
+
+std::string Qel_LocalSystemPath(const char *path) { return Qel_EnvSystemPath(Qel_LocalPath(path).c_str()); }
+
+std::FILE *Qel_OpenLocal(const char *path, const char *mode) {
+  return path ? Qel_Core_fopen(Qel_LocalPath(path).c_str(), mode) : nullptr;
+}
+
 cQelFileInfo::cQelFileInfo() { SetTypeID(kQelTypeFileInfo); }
 
 cQelFileInfo *Qel_NewFileInfo() { return new cQelFileInfo(); }
@@ -60,30 +77,30 @@ cQelFileInfo *Qel_FileGetInfo(const char *name) {
   if (!statPath(name, st))
     return nullptr;
   cQelFileInfo *info = Qel_NewFileInfo();
-  info->myAttributes = Qel_FileGetAttributes(name);
+  info->myAttributes = Qel_FileGetAttributes(Qel_LocalPath(name).c_str());
   info->mySize = static_cast<double>(st.st_size);
   info->myAccess = localDateTime(st.st_atime);
-  info->myCreation = localDateTime(birthTime(Qel_EnvSystemPath(name)));
+  info->myCreation = localDateTime(birthTime(Qel_LocalSystemPath(name)));
   info->myModification = localDateTime(st.st_mtime);
   return info;
 }
 
 int32_t Qel_FileExists(const char *path, int16_t) {
-  return path && *path && access(Qel_EnvSystemPath(path).c_str(), F_OK) == 0 ? 1 : 0;
+  return path && *path && access(Qel_LocalSystemPath(path).c_str(), F_OK) == 0 ? 1 : 0;
 }
 
 int32_t Qel_FileDelete(const char *path, int16_t) {
-  return path && *path && unlink(Qel_EnvSystemPath(path).c_str()) == 0 ? 1 : 0;
+  return path && *path && unlink(Qel_LocalSystemPath(path).c_str()) == 0 ? 1 : 0;
 }
 
 int32_t Qel_FileCopy(const char *from, const char *to, int16_t) {
   // Opening the destination would empty the source first.
   if (sameFile(from, to))
     return 1;
-  std::FILE *in = Qel_Core_fopen(from, "rb");
+  std::FILE *in = Qel_OpenLocal(from, "rb");
   if (!in)
     return 0;
-  std::FILE *out = Qel_Core_fopen(to, "wb");
+  std::FILE *out = Qel_OpenLocal(to, "wb");
   if (!out) {
     Qel_Core_fclose(in);
     return 0;
@@ -108,7 +125,7 @@ int32_t Qel_FileCopy(const char *from, const char *to, int16_t) {
 
 int32_t Qel_FileMove(const char *from, const char *to, int16_t volume) {
   if (from && to && *from && *to &&
-      std::rename(Qel_EnvSystemPath(from).c_str(), Qel_EnvSystemPath(to).c_str()) == 0)
+      std::rename(Qel_LocalSystemPath(from).c_str(), Qel_LocalSystemPath(to).c_str()) == 0)
     return 1;
   if (!Qel_FileCopy(from, to, volume))
     return 0;

@@ -5,6 +5,8 @@
 #define DROVAN_ISOURCE_FILEINFO_H
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "corelang/object.h"
 
@@ -28,6 +30,15 @@ public:
   cQelObject *myCreation;
   cQelObject *myModification;
 };
+
+// A path from data or preferences in the system's own form: backslashes
+// become "/", and a drive letter, which means nothing here, is dropped
+// (D:\Images\a.jpg is /Images/a.jpg).
+std::string Qel_LocalPath(const char *path);
+// The same as the file system takes it (UTF-8).
+std::string Qel_LocalSystemPath(const char *path);
+// Qel_Core_fopen of the local form of a path.
+std::FILE *Qel_OpenLocal(const char *path, const char *mode);
 
 cQelFileInfo *Qel_NewFileInfo();
 // Null for an empty name or when nothing is found.

@@ -43,9 +43,9 @@ int32_t fileSetTypeCreator(const char *name, const char *type, const char *creat
 }
 char *fileGetType(const char *name) { return Qel_FileGetType(orEmpty(name)); }
 char *fileGetCreator(const char *name) { return Qel_FileGetCreator(orEmpty(name)); }
-int32_t fileGetAttributes(const char *name) { return name ? Qel_FileGetAttributes(name) : 0; }
-int32_t directoryCreate(const char *name) { return name ? Qel_DirectoryCreate(name) : 0; }
-int32_t directoryDelete(const char *name) { return name ? Qel_DirectoryDelete(name) : 0; }
+int32_t fileGetAttributes(const char *name) { return name ? Qel_FileGetAttributes(Qel_LocalPath(name).c_str()) : 0; }
+int32_t directoryCreate(const char *name) { return name ? Qel_DirectoryCreate(Qel_LocalPath(name).c_str()) : 0; }
+int32_t directoryDelete(const char *name) { return name ? Qel_DirectoryDelete(Qel_LocalPath(name).c_str()) : 0; }
 cQelFileInfo *fileGetInfo(const char *name) { return name ? Qel_FileGetInfo(name) : nullptr; }
 
 // ---- cFile ----

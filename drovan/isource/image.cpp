@@ -9,6 +9,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "image/image.h"
+#include "isource/fileinfo.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int32_t cQelImage::Read(const char *name) {
   if (!name)
     return 0;
   int w = 0, h = 0;
-  unsigned char *pixels = image::read(Qel_EnvSystemPath(name).c_str(), &w, &h);
+  unsigned char *pixels = image::read(Qel_LocalSystemPath(name).c_str(), &w, &h);
   if (!pixels)
     return 0;
   // The earlier picture goes, scaled pixels included: they no longer match
@@ -114,7 +115,7 @@ int32_t cQelImage::Write(const char *name) {
   // The scaled pixels have the current size; the full-size ones the full size.
   const int32_t w = myScaledPixels ? myWidth : myFullWidth;
   const int32_t h = myScaledPixels ? myHeight : myFullHeight;
-  return image::writeJpeg(Qel_EnvSystemPath(name).c_str(), pixels, w, h, static_cast<std::size_t>(w) * 3,
+  return image::writeJpeg(Qel_LocalSystemPath(name).c_str(), pixels, w, h, static_cast<std::size_t>(w) * 3,
                           kJpegQuality)
              ? 1
              : 0;

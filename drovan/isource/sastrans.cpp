@@ -15,6 +15,7 @@
 #include "corelang/qelstring.h"
 #include "isource/autoclose.h"
 #include "isource/file.h"
+#include "isource/fileinfo.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ char *cQelSasTransport::CopyStringComponent(const char *text, int width) {
 int32_t cQelSasTransport::cdIsSasDataset(const char *name) {
   if (!name)
     return 0;
-  std::FILE *f = Qel_Core_fopen(name, "rb");
+  std::FILE *f = Qel_OpenLocal(name, "rb");
   if (!f)
     return 0;
   char record[kRecord];
@@ -154,7 +155,7 @@ int16_t cQelSasTransport::Open(const char *name) {
   }
   myOpen = 0;
   myFilename = Qel_CopyString(name);
-  myStream = Qel_Core_fopen(name, "rb");
+  myStream = Qel_OpenLocal(name, "rb");
   if (!myStream)
     Qel_RuntimeError("Couldn't open %.80s in cdSasTransport", name);
   myOpen = 1;

@@ -79,6 +79,26 @@ TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {
   EXPECT_EQ(Qel_FileMove((dir / "missing").c_str(), (dir / "c").c_str(), 0), 0);
 }
 
+TEST(FilePaths, BackslashesAndDriveLettersFromDataAreConverted) {
+  Scratch dir("paths");
+  writeBytes(dir / "a", "bytes");
+  std::string windows = "D:" + (dir / "a");
+  for (char &c : windows)
+    if (c == '/')
+      c = '\\';
+  EXPECT_EQ(Qel_LocalPath(windows.c_str()), dir / "a");
+  EXPECT_EQ(Qel_LocalPath("sub\\x.txt"), "sub/x.txt");
+  EXPECT_EQ(Qel_FileExists(windows.c_str(), 0), 1);
+  ASSERT_NE(Qel_FileGetInfo(windows.c_str()), nullptr);
+  EXPECT_EQ(Qel_FileGetInfo(windows.c_str())->size(), 5.0);
+  EXPECT_EQ(Qel_FileCopy(windows.c_str(), (dir / "b").c_str(), 0), 1);
+  cQelFile *f = cQelFile::create();
+  ASSERT_EQ(f->Open(windows.c_str(), "r", 0), 1);
+  EXPECT_STREQ(f->GetFilename(), windows.c_str());
+  EXPECT_STREQ(f->Fgets(100, 0), "bytes");
+  f->Close();
+}
+
 TEST(FileInfo, AttributesSizeAndModificationTime) {
   Scratch dir("info");
   writeBytes(dir / "a", pattern(1234));
