@@ -25,7 +25,7 @@ const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"Object", 30, 0, sizeof(cQelObject), "Abstract root of object tree", 4, "c"},
     {"Container", 153, 30, sizeof(cQelContainer), "Internal container class", 4, "c"},
     {"Date", 33, 30, kQelInheritSize, "Calendar dates", 12, "c"},
-    {"DateTime", 56, 30, kQelInheritSize, "Calendar dates with time of day", 12, "c"},
+    {"DateTime", 56, 30, kQelInheritSize, "Date-Time", 12, "c"},
     {"DoubleList", 34, 30, sizeof(cQelDoubleList), "Doubly linked list element", 4, "ci"},
     {"AnyList", 141, 34, sizeof(cQelAnyList), "Doubly linked list element holding any value", 4, "ci"},
     {"Exception", 55, 30, sizeof(cQelException), "Exception object", 4, "c"},
@@ -45,16 +45,16 @@ const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"ProcSym", 49, 40, sizeof(cQelProcSym), "Abstract procedure definition", 5, "ci"},
     {"UserProcSym", 50, 49, sizeof(cQelUserProcSym), "Language procedure definition", 5, "ci"},
     {"CppProcSym", 51, 49, sizeof(cQelCppProcSym), "C++ language procedure definition", 5, "ci"},
-    {"Format", 57, 30, kQelInheritSize, "Value format", 6, "cf"},
+    {"Format", 57, 30, kQelInheritSize, "Format definition", 6, "cf"},
     {"Spec", 58, 34, kQelInheritSize, "Abstract format specification base class", 6, "cf"},
-    {"BoolSpec", 59, 58, kQelInheritSize, "Boolean format specification", 6, "cf"},
-    {"CharsSpec", 60, 58, kQelInheritSize, "Literal characters format specification", 6, "cf"},
-    {"StringSpec", 61, 58, kQelInheritSize, "String format specification", 6, "cf"},
-    {"DaySpec", 62, 58, kQelInheritSize, "Day format specification", 6, "cf"},
-    {"MonthSpec", 63, 58, kQelInheritSize, "Month format specification", 6, "cf"},
-    {"WeekDaySpec", 64, 58, kQelInheritSize, "Weekday format specification", 6, "cf"},
-    {"YearSpec", 65, 58, kQelInheritSize, "Year format specification", 6, "cf"},
-    {"NumberSpec", 66, 58, kQelInheritSize, "Number format specification", 6, "cf"},
+    {"BoolSpec", 59, 58, kQelInheritSize, "Format specification for true-false values", 6, "cf"},
+    {"CharsSpec", 60, 58, kQelInheritSize, "Format specification for constant text", 6, "cf"},
+    {"StringSpec", 61, 58, kQelInheritSize, "Format specification for character strings", 6, "cf"},
+    {"DaySpec", 62, 58, kQelInheritSize, "Format specification for day component of dates", 6, "cf"},
+    {"MonthSpec", 63, 58, kQelInheritSize, "Format specification for month component of dates", 6, "cf"},
+    {"WeekDaySpec", 64, 58, kQelInheritSize, "Format specification for day-of-week component of dates", 6, "cf"},
+    {"YearSpec", 65, 58, kQelInheritSize, "Format specification for year component of dates", 6, "cf"},
+    {"NumberSpec", 66, 58, kQelInheritSize, "Format specification for numbers", 6, "cf"},
     {"FileInfo", 152, 30, kQelInheritSize, "File information", 4, "c"},
     {"File", 67, 30, kQelInheritSize, "Disk file", 4, "c"},
     {"OracleCursor", 69, 30, kQelInheritSize, "Oracle database cursor", 7, "cd"},
@@ -478,8 +478,6 @@ QEL_OWNER_HOOK void Qel_DefineWindowEnums() {}
 QEL_OWNER_HOOK void Qel_DefineLayoutEnums() {}
 QEL_OWNER_HOOK void Qel_FinishVectorInitSyms() {}
 QEL_OWNER_HOOK void Qel_FinishObjectClassSyms() {}
-QEL_OWNER_HOOK void Qel_FinishDateSyms() {}
-QEL_OWNER_HOOK void Qel_FinishDateTimeSyms() {}
 QEL_OWNER_HOOK void Qel_FinishDoubleListSyms() {}
 QEL_OWNER_HOOK void Qel_FinishAnyListSyms() {}
 QEL_OWNER_HOOK void Qel_FinishTreeSyms() {}
@@ -537,7 +535,6 @@ QEL_OWNER_HOOK void Qel_FinishParaTextSyms() {}
 QEL_OWNER_HOOK void Qel_FinishPlotAreaSyms() {}
 QEL_OWNER_HOOK void Qel_FinishArraySyms() {}
 QEL_OWNER_HOOK void Qel_FinishSasTransportSyms() {}
-QEL_OWNER_HOOK void Qel_FinishScanStringSyms() {}
 QEL_OWNER_HOOK void Qel_FinishWindowSyms() {}
 QEL_OWNER_HOOK void Qel_FinishScreenWindowSyms() {}
 QEL_OWNER_HOOK void Qel_FinishApplicationSyms() {}
