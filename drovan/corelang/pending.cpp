@@ -39,7 +39,6 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
 // Without the run-time support library's file prompts every prompt is cancelled.
-QEL_PENDING cQelObject *Qel_DateTimeFromText(const char *, const char *) { return nullptr; }
 QEL_PENDING char *Qel_RtAskFileName(int16_t, const char *, const char *, const char *) { return nullptr; }
 QEL_PENDING void Qel_InitUserWindowing() {}
 

@@ -49,9 +49,6 @@ void Qel_NotifyWorkspaceList(int16_t event);
 // The run-time support library's prompt for a file to open (create 0) or to
 // create (create 1): the chosen path as a collected string, null when the
 // user cancelled.
-// A new local date-time object from a text read with a format (the
-// date-time class's parse); null while that class is not linked in.
-cQelObject *Qel_DateTimeFromText(const char *text, const char *format);
 char *Qel_RtAskFileName(int16_t create, const char *title, const char *prompt, const char *pattern);
 
 // ---- Shutdown ---------------------------------------------------------------------------

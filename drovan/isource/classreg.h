@@ -14,6 +14,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "formats/langentry.h"
 
 namespace isource {
 
@@ -31,11 +32,13 @@ inline constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
 inline constexpr uint16_t kAnyArray = 0x4000 | kQelTypeAny;
 inline constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
 
-inline uint16_t booleanType() { return static_cast<uint16_t>(gQel_BooleanID); }
+using formats::booleanType;
+using formats::entry;
+using formats::offsetOf;
+using formats::receiver;
+
 inline Any booleanValue(int32_t v) { return Qel_EnumToAnyVar(v ? 1 : 0, booleanType()); }
 inline Any stringValue(const char *s) { return Any(static_cast<const char *>(s)); }
-
-template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
 
 // The class symbol of a built-in class, sized for its native instances: the
 // class table declares the library's classes before their code is known.
@@ -45,13 +48,6 @@ template <typename C> cQelStructSym *nativeClass(int16_t id) {
   if (cls->ssym_fieldbytes < static_cast<int32_t>(sizeof(C)))
     cls->ssym_fieldbytes = static_cast<int16_t>(sizeof(C));
   return cls;
-}
-
-// Byte offset of a field in its native class, for field registration.
-template <typename C, typename M> int16_t offsetOf(M C::*member) {
-  alignas(C) static unsigned char probe[sizeof(C)];
-  const C *object = reinterpret_cast<const C *>(probe);
-  return static_cast<int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
 }
 
 inline cQelCppProcSym *method(cQelStructSym *cls, const char *name, uint16_t type, void *address,
@@ -74,14 +70,6 @@ inline cQelCppProcSym *staticFunction(cQelStructSym *cls, const char *name, uint
   Qel_AddCppStaticMethodSym(proc, cls);
   proc->AddDoc(description, kDocGroup);
   return proc;
-}
-
-// A dynamically bound call reaches the entry with whatever receiver the
-// program had; NIL is refused before it is dereferenced.
-template <typename T> T *receiver(T *self, const char *name) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", name);
-  return self;
 }
 
 } // namespace isource

@@ -13,7 +13,8 @@
 #include "corelang/anydeps.h"
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "corelang/error.h"
+#include "formats/datetime.h"
 #include "corelang/qelstring.h"
 
 namespace {
@@ -40,7 +41,11 @@ cQelObject *localDateTime(std::time_t t) {
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return Qel_DateTimeFromText(text, "YYYY-MM-DD HH:MI:SS");
+  cQelDateTime *dt = Qel_DateTime();
+  char format[] = "YYYY-MM-DD HH:MI:SS";
+  if (Qel_Protect([&] { dt->setFromStrings(text, format, 1); }))
+    return nullptr;
+  return dt;
 }
 
 std::time_t birthTime(const std::string &path) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "corelang/exception.h"
 #include "corelang/error.h"
+#include "formats/datetime.h"
 #include "isource/file.h"
 #include "isource/fileinfo.h"
 #include "scratch.h"
@@ -108,6 +111,30 @@ TEST(FileInfo, AttributesSizeAndModificationTime) {
   EXPECT_EQ(info->typeID(), kQelTypeFileInfo);
   EXPECT_EQ(info->attributes(), kQelFileExists | kQelFileReadOnly);
   EXPECT_EQ(info->size(), 1234.0);
+  // Times are local date-times to the second.
+  struct tm when = {};
+  when.tm_year = 2021 - 1900;
+  when.tm_mon = 6;
+  when.tm_mday = 4;
+  when.tm_hour = 15;
+  when.tm_min = 30;
+  when.tm_sec = 45;
+  when.tm_isdst = -1;
+  const time_t t = mktime(&when);
+  struct timeval times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimes((dir / "a").c_str(), times), 0);
+  info = Qel_FileGetInfo((dir / "a").c_str());
+  for (cQelObject *o : {info->modificationTime(), info->accessTime()}) {
+    ASSERT_NE(o, nullptr);
+    auto *dt = static_cast<cQelDateTime *>(o);
+    EXPECT_EQ(dt->typeID(), kQelTypeDateTime);
+    EXPECT_EQ(dt->year(), 2021);
+    EXPECT_EQ(dt->month(), 7);
+    EXPECT_EQ(dt->day(), 4);
+    EXPECT_EQ(dt->hour(), 15);
+    EXPECT_EQ(dt->mins(), 30);
+    EXPECT_EQ(dt->secs(), 45.0);
+  }
   cQelFileInfo *folder = Qel_FileGetInfo(dir.path().c_str());
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(folder->attributes(), kQelFileExists | kQelFileDirectory);
