@@ -37,8 +37,9 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
 }
 
 QEL_PENDING void Qel_wSetPath(const char *) {}
+// Without the run-time support library's file prompts every prompt is cancelled.
+QEL_PENDING char *Qel_RtAskFileName(int16_t, const char *, const char *, const char *) { return nullptr; }
 QEL_PENDING void Qel_InitUserWindowing() {}
-QEL_PENDING void Qel_NotifyWorkspaceList(int16_t) {}
 
 QEL_PENDING void Qel_DestroyUserWindows() {}
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
