@@ -281,8 +281,9 @@ void Qel_EWReallocCache(_EWEditDoc *doc, std::int32_t records, std::int32_t byte
     EWLine *line = doc->lines[r];
     if (!line)
       continue;
+    // Read-only marks go; a continued row stays one line with the next.
     doc->lines[r] = Qel_EWNewLine(doc, line->text ? line->text : "", line->styles,
-                                  line->text ? line->length : 0, 0);
+                                  line->text ? line->length : 0, line->flags & kEWContinued);
     Qel_EWDropLine(&old, line);
   }
   Qel_EnvFreePtr(old.linePool);
@@ -409,7 +410,14 @@ void Qel_EWDocReadFile(_EWEditDoc *doc) {
       row = addFileLine(doc, fileLine, row);
     }
   } catch (...) {
+    // What was read stays, with the cursor on it.
     Qel_EWEnvClose(doc->window, 0, file);
+    if (row == 0)
+      Qel_EWDocAddLine(doc, 0);
+    doc->lineCount = std::max<std::int32_t>(row, 1);
+    doc->cursorRow = doc->markRow = 0;
+    doc->cursorCol = doc->markCol = 0;
+    Qel_EWCopyInCurrentLine(doc);
     throw;
   }
   Qel_EWEnvClose(doc->window, 0, file);

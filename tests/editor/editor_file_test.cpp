@@ -188,3 +188,31 @@ TEST_F(EditorTest, ReadOnlyMarksAndTheirOrder) {
 
 } // namespace
 } // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST_F(EditorTest, AFailedAllocationIsReported) {
+  open();
+  load("text\n");
+  // A line table of 2^31 slots does not fit below 4 GiB.
+  std::int32_t capacity = doc->lineCapacity;
+  cQelException *e = Qel_Protect([&] { Qel_EWGrowDocLength(doc, 0x7FFFFFFF - capacity); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Not enough memory for the editor");
+  EXPECT_EQ(doc->lineCapacity, capacity);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"text", ""}));
+}
+
+TEST_F(EditorTest, RebuildingThePoolsKeepsTextAndContinuations) {
+  open();
+  std::string longLine(300, 'r');
+  load(longLine + "\nb\n");
+  Qel_EWMarkReadOnlyLines(doc, 2, 2, 0, 0);
+  Qel_EWReallocCache(doc, 10, 1000);
+  EXPECT_EQ(doc->lines[2]->flags, 0);
+  EXPECT_EQ(save(), longLine + "\nb\n");
+}
+
+} // namespace
+} // namespace edtest
