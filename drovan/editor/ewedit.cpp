@@ -1,6 +1,7 @@
 // Editing operations.
 #include "editor/ewedit.h"
 
+#include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -143,6 +144,16 @@ void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
     return;
   }
   Qel_EWUndoAddChar(doc, ch);
+  cQelEditWindow *active = doc->activeWindow;
+  char lead = 0;
+  if (gQel_KanjiMode && active) {
+    if (!active->pendingLead && Qel_KanjiValidLeadByte(static_cast<unsigned char>(ch))) {
+      active->pendingLead = static_cast<unsigned char>(ch);
+      return;
+    }
+    lead = static_cast<char>(active->pendingLead);
+    active->pendingLead = 0;
+  }
   if (selection) {
     Qel_EWDeleteSelection(doc, 1);
     if (wholeLines) {
@@ -157,7 +168,7 @@ void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
   bool moved = false;
   std::int16_t newCol = col;
   if (b->length < kEWMaxLine) {
-    if (ch == '\t') {
+    if (ch == '\t' && !lead) {
       std::int16_t need = static_cast<std::int16_t>(w - col % w);
       if (b->length + need <= kEWMaxLine) {
         moved = col < b->length;
@@ -169,20 +180,23 @@ void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
         b->length = static_cast<std::int16_t>(b->length + need);
         newCol = static_cast<std::int16_t>(col + need);
       }
-    } else {
-      // A character typed over a tab run takes the run's first place while
+    } else if (b->length + (lead ? 2 : 1) <= kEWMaxLine) {
+      std::int16_t width = lead ? 2 : 1;
+      // A character typed over a tab run takes the run's first places while
       // the run still reaches its stop.
-      if (col < b->length && b->text[col] == '\t' && col % w < w - 1) {
-        b->text[col] = ch;
-      } else {
+      bool overRun = col + width <= b->length && b->text[col] == '\t' &&
+                     (width == 1 || b->text[col + 1] == '\t') && col % w < w - width;
+      if (!overRun) {
         moved = col < b->length;
-        Qel_EWMoveOverlapped(b->text + col, b->text + col + 1, b->length - col);
-        Qel_EWMoveOverlapped(b->styles + col, b->styles + col + 1, b->length - col);
-        b->text[col] = ch;
-        b->length = static_cast<std::int16_t>(b->length + 1);
+        Qel_EWMoveOverlapped(b->text + col, b->text + col + width, b->length - col);
+        Qel_EWMoveOverlapped(b->styles + col, b->styles + col + width, b->length - col);
+        b->length = static_cast<std::int16_t>(b->length + width);
       }
-      b->styles[col] = static_cast<char>(doc->insertStyle);
-      newCol = static_cast<std::int16_t>(col + 1);
+      if (lead)
+        b->text[col] = lead;
+      b->text[col + width - 1] = ch;
+      std::memset(b->styles + col, doc->insertStyle, static_cast<std::size_t>(width));
+      newCol = static_cast<std::int16_t>(col + width);
     }
     b->text[b->length] = '\0';
     b->changed = 1;
@@ -437,6 +451,8 @@ void Qel_EWDeleteLeft(_EWEditDoc *doc) {
       k = 0;
       while (k < doc->tabWidth && col - k > 0 && b->text[col - k - 1] == '\t')
         ++k;
+    } else if (col > 1 && Qel_KanjiTrailByte(b->text, col - 1)) {
+      k = 2;
     }
     std::int16_t at = static_cast<std::int16_t>(col - k);
     Qel_EWMoveOverlapped(b->text + col, b->text + at, b->length - col);
@@ -607,6 +623,18 @@ char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline) {
 
 void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol,
                         std::int32_t markRow, std::int16_t markCol, std::int16_t repaint) {
+  if (gQel_KanjiMode && cursorCol > 0 && cursorRow >= 0 && cursorRow < doc->lineCount) {
+    // A column on a trail byte moves back onto its lead byte.
+    EWLine *line = doc->lines[cursorRow];
+    const char *text = cursorRow == doc->cursorRow ? doc->lineBuffer->text
+                                                   : (line ? line->text : nullptr);
+    if (text && Qel_KanjiTrailByte(text, cursorCol)) {
+      // An empty selection stays empty.
+      if (markRow == cursorRow && markCol == cursorCol)
+        --markCol;
+      --cursorCol;
+    }
+  }
   if (doc->cursorRow == cursorRow && doc->cursorCol == cursorCol && doc->markRow == markRow &&
       doc->markCol == markCol)
     return;

@@ -1,6 +1,7 @@
 // Edit-view display and scrolling.
 #include "editor/ewscroll.h"
 
+#include "corelang/dbcs.h"
 #include "corelang/error.h"
 #include "editor/ewenv.h"
 
@@ -107,6 +108,15 @@ void Qel_EWWinMove(cQelEditWindow *w, std::int32_t x, std::int32_t y) {
 std::int16_t Qel_EWLineRepaint(cQelEditWindow *w, std::int32_t row, std::int16_t column,
                                const char *text, const char *styles, std::int16_t length,
                                std::int16_t partial) {
+  // A start on a trail byte paints its lead byte too (text runs from the
+  // start of its line).
+  if (gQel_KanjiMode && column > 0 && length > 0 && Qel_KanjiTrailByte(text - column, column)) {
+    --text;
+    if (styles)
+      --styles;
+    ++length;
+    --column;
+  }
   if (row >= w->topLine + w->rows)
     return 0;
   if (row < w->topLine || w->paintHold || column >= w->leftColumn + w->cols)

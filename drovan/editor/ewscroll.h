@@ -38,6 +38,8 @@ public:
   std::int32_t hValue = 0, vValue = 0;
   EWDirtyCallback dirtyCallback = nullptr;
   std::int32_t dirtyData = 0;
+  // Double-byte mode: a typed lead byte waiting for its trail byte, or 0.
+  std::int16_t pendingLead = 0;
 };
 
 // Reads size, margins and font metrics and sets the bars up (after the

@@ -1,6 +1,7 @@
 // The undo record.
 #include "editor/ewundo.h"
 
+#include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "editor/ewedit.h"
@@ -107,9 +108,13 @@ void Qel_EWUndoDeleteChar(_EWEditDoc *doc) {
   if (doc->undoState == kEWUndoUnavailable)
     return;
   if (doc->undoState == kEWUndoTyping) {
-    if (doc->typedLength == 0)
+    if (doc->typedLength == 0) {
       doc->undoState = kEWUndoUnavailable;
-    else
+      return;
+    }
+    --doc->typedLength;
+    // A double-byte character goes whole.
+    if (doc->typedLength > 0 && Qel_KanjiLeadByte(doc->typedText, doc->typedLength - 1))
       --doc->typedLength;
     return;
   }

@@ -2,6 +2,8 @@
 // deleting and joining, the selection, the clipboard and the read-only rule.
 #include "editor_fixture.h"
 
+#include "corelang/dbcs.h"
+
 namespace edtest {
 namespace {
 
@@ -240,6 +242,40 @@ TEST_F(EditorTest, IndentationForANewLine) {
   Qel_EWSetSelection(doc, 1, 0, 1, 0, 0);
   EXPECT_STREQ(Qel_EWGetInitialIndentString(doc, &flag), "");
   EXPECT_EQ(flag, 0);
+}
+
+} // namespace
+} // namespace edtest
+
+namespace edtest {
+namespace {
+
+// Double-byte mode for one test.
+struct KanjiMode {
+  std::int16_t saved = gQel_KanjiMode;
+  KanjiMode() { gQel_KanjiMode = 1; }
+  ~KanjiMode() { gQel_KanjiMode = saved; }
+};
+
+TEST_F(EditorTest, DoubleByteCharactersAreTypedAndDeletedWhole) {
+  KanjiMode kanji;
+  open();
+  load("ab\n");
+  Qel_EWSetSelection(doc, 0, 1, 0, 1, 0);
+  const std::string pair = "\x82\xA0";
+  type(pair);
+  EXPECT_EQ(rows()[0], "a" + pair + "b");
+  EXPECT_EQ(doc->cursorCol, 3);
+  // A column on the trail byte moves onto the lead byte.
+  Qel_EWSetSelection(doc, 0, 2, 0, 2, 0);
+  EXPECT_EQ(doc->cursorCol, 1);
+  EXPECT_EQ(doc->markCol, 1);
+  Qel_EWSetSelection(doc, 0, 3, 0, 3, 0);
+  backspace();
+  EXPECT_EQ(rows()[0], "ab");
+  EXPECT_EQ(doc->cursorCol, 1);
+  // The typed record took the pair back as one character.
+  EXPECT_EQ(doc->typedLength, 0);
 }
 
 } // namespace
