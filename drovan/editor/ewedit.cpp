@@ -472,15 +472,14 @@ void Qel_EWDeleteLeft(_EWEditDoc *doc) {
   Qel_EWUpdateCurrentLine(doc);
   std::int32_t row = doc->cursorRow - 1;
   std::int16_t at = doc->lines[row]->length;
-  std::int32_t removed = Qel_EWSpliceOut(doc, row, at, doc->cursorRow, 0);
+  Qel_EWSpliceOut(doc, row, at, doc->cursorRow, 0);
   doc->cursorRow = doc->markRow = row;
   doc->cursorCol = doc->markCol = at;
   Qel_EWCopyInCurrentLine(doc);
   Qel_EWAdjustTabAlignment(doc, at);
-  if (removed > 0)
-    Qel_EWViewsLinesShifted(doc, row, -removed);
-  else
-    Qel_EWViewsLinesShifted(doc, row, 0);
+  for (int i = 0; i < 2; ++i)
+    if (cQelEditWindow *w = Qel_EWView(doc, i))
+      Qel_EWWinLinesRepaint(w, row, doc->lineCount - (row + 1) + 3);
   Qel_EWFinishEdit(doc);
 }
 

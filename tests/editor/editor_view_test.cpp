@@ -197,6 +197,19 @@ TEST_F(EditorTest, AReturnScrollsTheRowsBelowDown) {
   EXPECT_EQ(rec.dirtyReports, 1);
 }
 
+TEST_F(EditorTest, AJoinRepaintsFromThePreviousRow) {
+  open(8, 640, 100);
+  load(numbered(10));
+  Qel_EWSetSelection(doc, 2, 0, 2, 0, 0);
+  rec.calls.clear();
+  Qel_EWDeleteLeft(doc);
+  std::vector<std::string> paints = rec.only("paint");
+  ASSERT_EQ(paints.size(), 6u); // rows 1 to 6: the view's rows from the joined one
+  EXPECT_EQ(paints.front(), "paint 0,16 w640 h16 inv0+0 \"line1line2\"");
+  EXPECT_EQ(paints.back(), "paint 0,96 w640 h16 inv0+0 \"line7\"");
+  EXPECT_TRUE(rec.only("scroll").empty());
+}
+
 TEST_F(EditorTest, ASecondViewIsRepaintedToo) {
   open(8, 640, 100);
   load(numbered(5));
