@@ -101,6 +101,15 @@ TEST_F(EditorTest, ReadingKeepsTheCursorWhereItCan) {
   Qel_EWSetSelection(doc, 0, 1, 0, 1, 0);
   Qel_EWDocReadFile(doc);
   EXPECT_EQ(doc->cursorCol, 1);
+  // A file shorter than the cursor's row: the start of the last row.
+  load("1\n2\n3\n4\n5\n6\n");
+  Qel_EWSetSelection(doc, 5, 1, 5, 1, 0);
+  writeFile("x\nyy");
+  Qel_EWDocReadFile(doc);
+  EXPECT_EQ(doc->cursorRow, 1);
+  EXPECT_EQ(doc->cursorCol, 0);
+  EXPECT_EQ(doc->markRow, 1);
+  EXPECT_EQ(doc->markCol, 0);
 }
 
 TEST_F(EditorTest, SavingRulesAndFailures) {
