@@ -59,6 +59,10 @@ int main() {
   auto start = std::chrono::steady_clock::now();
   Qel_EWDocReadFile(doc);
   double readMs = msSince(start);
+  // Again, with the process's pages already touched once.
+  start = std::chrono::steady_clock::now();
+  Qel_EWDocReadFile(doc);
+  double rereadMs = msSince(start);
 
   start = std::chrono::steady_clock::now();
   int pages = 0;
@@ -79,7 +83,8 @@ int main() {
   Qel_EWDocSaveFile(doc, "/tmp/editor_bench_saved.txt", 0, 1);
   double saveMs = msSince(start);
 
-  std::printf("read %d lines: %.2f ms\n", doc->lineCount - 100, readMs);
+  std::printf("read %d lines: %.2f ms (again: %.2f ms)\n", doc->lineCount - 100, readMs,
+              rereadMs);
   std::printf("paged to the end in %d pages: %.2f ms (%.3f ms a page, %ld rows painted)\n", pages,
               scrollMs, scrollMs / pages, platform.painted);
   std::printf("Return in the middle: %.4f ms\n", returnMs);

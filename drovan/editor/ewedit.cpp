@@ -622,6 +622,9 @@ char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline) {
 
 void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol,
                         std::int32_t markRow, std::int16_t markCol, std::int16_t repaint) {
+  QEL_ASSERT(cursorRow >= 0 && cursorRow < doc->lineCount && markRow >= 0 &&
+                 markRow < doc->lineCount,
+             "ewedit", __LINE__);
   if (gQel_KanjiMode && cursorCol > 0 && cursorRow >= 0 && cursorRow < doc->lineCount) {
     // A column on a trail byte moves back onto its lead byte.
     EWLine *line = doc->lines[cursorRow];
