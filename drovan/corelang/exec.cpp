@@ -1225,9 +1225,9 @@ op_L_P_StringElem_L: {
   char *str = rdP(UNDER);
   if (!str)
     Qel_RuntimeError("Attempt to get field of an empty object");
-  int32_t off = Qel_AddStringOffset(str, rdL(SP));
+  int32_t ch = Qel_AddStringOffset(str, rdL(SP));
   POP();
-  wrP(SP, str + off);
+  wrL(SP, ch);
   DISPATCH();
 }
 op_R_P_ELement_P:
