@@ -1949,6 +1949,7 @@ op_X_Throw_X: {
       Qel_RuntimeError("Attempt to THROW NIL exception");
     e = cQelException::create(cMajExRuntime, 0, "Thrown exception; no details specified");
   }
+  Qel_CheckException(e);
   if (!inHandler)
     Qel_Throw(e, 0);
   lv.throwOut = e;
