@@ -167,6 +167,10 @@ struct Heap {
   uintptr_t lowest = ~uintptr_t(0), highest = 0;
 
   bool initialized = false, collecting = false, growthBlocked = false;
+  // Set by a collection for an allocation that left less than a
+  // thirty-second of the hard limit free: the next request over the limit
+  // then fails at once instead of collecting again for a few blocks.
+  bool starved = false;
   void *stackBase = nullptr;
 
   Stats *stats = nullptr;
@@ -287,12 +291,12 @@ inline bool areaInHash(const Area *area) {
       return true;
   return false;
 }
-inline bool soloInHash(const Solo *solo) {
-  for (const Solo *s = gHeap.soloHash[soloHashIndex(solo)]; s; s = s->nextInHash)
-    if (s == solo)
-      return true;
-  return false;
-}
+// The Solos of the hash table, as a set: the collector asks for every
+// candidate word, and the 256 chains grow long with many Solos.
+void soloIndexAdd(const Solo *solo);
+void soloIndexRemove(const Solo *solo);
+void soloIndexClear();
+bool soloInHash(const Solo *solo);
 void releaseArea(Area *area);
 
 // memenv: page runs of the Areas, counted as raw memory; the pages stay
