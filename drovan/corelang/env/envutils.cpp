@@ -219,7 +219,16 @@ char *Qel_EnvStrDup(const char *text) {
 FILE *Qel_Core_fopen(const char *path, const char *mode) {
   if (!path || !mode)
     return nullptr;
-  return std::fopen(toSystem(path).c_str(), mode);
+  FILE *file = std::fopen(toSystem(path).c_str(), mode);
+  // A directory opens for reading here, and then reads as empty: it is no
+  // file, as on the system the core was made for.
+  struct stat st;
+  if (file && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
