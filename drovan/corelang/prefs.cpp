@@ -708,6 +708,35 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
+// The file a path finally names, following symbolic links (relative ones
+// from their own folder), so that saving through a link updates its
+// target instead of replacing the link. Gives up after 40 links.
+std::string finalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    char link[4096];
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0)
+      return path;
+    link[n] = '\0';
+    std::size_t slash = path.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos)
+      path = link;
+    else
+      path = path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
+
+// The mode of a new preferences file: 0644 less the process's umask.
+mode_t newFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0644 & ~mask;
+}
+
 } // namespace
 
 void Qel_SavePreferences() {
@@ -717,15 +746,21 @@ void Qel_SavePreferences() {
     Qel_Core_fclose(probe);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
-  std::string target = rtdrovan::cp1252ToUtf8(path);
+  std::string target = finalTarget(rtdrovan::cp1252ToUtf8(path));
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  // Only a plain file is replaced: never a device, pipe or directory.
+  if (exists && !S_ISREG(old.st_mode)) {
+    reportOpenFailure(path);
+    return;
+  }
   std::string temporary = target + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
     reportOpenFailure(path);
     return;
   }
-  struct stat old;
-  fchmod(fd, stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode());
   std::FILE *out = fdopen(fd, "w");
   if (!out) {
     close(fd);

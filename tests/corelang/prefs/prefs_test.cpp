@@ -12,6 +12,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "corelang/any.h"
@@ -232,6 +233,41 @@ TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   std::string err = testing::internal::GetCapturedStdout();
   EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
   EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
+}
+
+TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {
+  // A relative link to a file in a subfolder: the file is rewritten with its
+  // own mode and the link stays a link.
+  ASSERT_EQ(mkdir((dir_ + "/real").c_str(), 0755), 0);
+  std::ofstream(dir_ + "/real/prefs.dvl") << "X : 0\n";
+  ASSERT_EQ(chmod((dir_ + "/real/prefs.dvl").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("real/prefs.dvl", file().c_str()), 0);
+  Qel_SetNumericPreference("X", 7);
+  Qel_SavePreferences();
+  struct stat st;
+  ASSERT_EQ(lstat(file().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat((dir_ + "/real/prefs.dvl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(readFile().find("X : 7"), std::string::npos) << readFile();
+
+  // A link to a device is not replaced, and nothing is written to it.
+  ASSERT_EQ(unlink(file().c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", file().c_str()), 0);
+  testing::internal::CaptureStdout();
+  Qel_SavePreferences();
+  std::string err = testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
+  ASSERT_EQ(lstat(file().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A new file: 0644 less the umask.
+  ASSERT_EQ(unlink(file().c_str()), 0);
+  mode_t mask = umask(027);
+  Qel_SavePreferences();
+  umask(mask);
+  ASSERT_EQ(stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(Prefs, TextVariablesSurviveCollections) {
