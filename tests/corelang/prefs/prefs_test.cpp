@@ -132,6 +132,22 @@ TEST_F(Prefs, PlainStatementsStoreNumbers) {
   EXPECT_EQ(gQel_IndentWidth, 4);
 }
 
+TEST_F(Prefs, NumbersOutOfRangeAreHeldAtTheEnds) {
+  struct Case {
+    const char *text;
+    int32_t value;
+  } cases[] = {{"99999999999999999999", 32767}, {"-1e30", -32768}, {"70000", 32767}, {"-7", -7}};
+  for (const Case &c : cases) {
+    readText(std::string("IndentWidth : ") + c.text + "\n");
+    EXPECT_EQ(gQel_IndentWidth, c.value) << c.text;
+    Any reported = Qel_GetUserPreference("IndentWidth");
+    if (Qel_StructSymLookup("short")) {
+      EXPECT_EQ(reported.payloadLong(), c.value) << c.text;
+    }
+  }
+  Qel_DeletePreference("IndentWidth");
+}
+
 TEST_F(Prefs, MalformedStatementsAreSkipped) {
   readText("NoColon\n"
            "Empty :   \n"
