@@ -573,6 +573,8 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
   if (!gQel_Proc) {
     Qel_NotifyWorkspaceList(3);
     gQel_Abort = 0;
+    if (!gQel_StandaloneApp)
+      rtdrovan::debugTopLevelEnd(); // the end of the run
     Qel_ClearStopFlag();
     const char *cwd = Qel_EnvGetCwd();
     if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0)

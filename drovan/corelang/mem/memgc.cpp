@@ -600,8 +600,10 @@ void Qel_MemCsCollect() {
 void Qel_OutermostCollect() {
   if (gQel_MemNoCollect)
     return;
+  profileCollectStart();
   Qel_MemCsCollect();
   notifyCollected();
+  profileCollectEnd();
 }
 
 int32_t Qel_MemProtected(int32_t address) {

@@ -247,6 +247,9 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length);
 void consoleWrite(const char *text);
 // The run-time support library learns of every collection; the interpreter's
 // next poll for a user stop comes a full budget later.
+// The profiler's charge of a collection (gQel_GcTimesInvoked, gQel_GcTotalTicks).
+void profileCollectStart();
+void profileCollectEnd();
 void notifyCollected();
 void beep();
 // Asks the user for a new limit in megabytes; false on Cancel.
