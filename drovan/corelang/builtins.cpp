@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corelang/any.h"
+#include "corelang/context.h"
 #include "corelang/array.h"
 #include "corelang/cmdline.h"
 #include "corelang/dbllist.h"
@@ -259,7 +260,9 @@ void createLanguageFunctions() {
   const uint16_t B = booleanType(), T = classType();
   Builtin("cExecOSCommand", kLong, entry(&Qel_RunSystem), "Run an operating system command", "Qel_RunSystem")
       .parm(kString, "commandStr");
-  // cGetContext (the interpreter's frame walk) is not built yet.
+  Builtin("cGetContext", kStringArray, entry(&Qel_GetRuntimeContext), "Return the current call stack context",
+          "Qel_GetRuntimeContext")
+      .parm(B, "verbose", boolean(0));
   Builtin("cGetTime", kLong, entry(&Qel_GetTime), "Return the time in seconds", "Qel_GetTime");
   Builtin("cDebugger", kVoid, entry(&Qel_BreakPoint), "Call the debugger, as if from a breakpoint",
           "Qel_BreakPoint");
