@@ -3,6 +3,7 @@
 // against, so entries are added in the documented order only.
 #include "corelang/builtins.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 
 #include "corelang/any.h"
 #include "corelang/array.h"
+#include "corelang/context.h"
 #include "corelang/cmdline.h"
 #include "corelang/dbllist.h"
 #include "corelang/dictary.h"
@@ -259,7 +261,9 @@ void createLanguageFunctions() {
   const uint16_t B = booleanType(), T = classType();
   Builtin("cExecOSCommand", kLong, entry(&Qel_RunSystem), "Run an operating system command", "Qel_RunSystem")
       .parm(kString, "commandStr");
-  // cGetContext (the interpreter's frame walk) is not built yet.
+  Builtin("cGetContext", kStringArray, entry(&Qel_GetRuntimeContext), "Return the current call stack context",
+          "Qel_GetRuntimeContext")
+      .parm(B, "verbose", boolean(0));
   Builtin("cGetTime", kLong, entry(&Qel_GetTime), "Return the time in seconds", "Qel_GetTime");
   Builtin("cDebugger", kVoid, entry(&Qel_BreakPoint), "Call the debugger, as if from a breakpoint",
           "Qel_BreakPoint");
@@ -382,7 +386,9 @@ void createLibraryFunctions() {
   Builtin("cLoadLibrary", returnStatusType(), entry(&Qel_LoadLibraries), "Load named dynamic libraries",
           "Qel_LoadLibraries")
       .varargs();
-  // cUnloadCodeSpaces needs the deletion of code-space contexts, not built yet.
+  Builtin("cUnloadCodeSpaces", returnStatusType(), entry(&Qel_UnloadLibraries),
+          "Unload named libraries and workspaces", "Qel_UnloadLibraries")
+      .varargs();
   Builtin("cListCodeSpaces", kStringArray, entry(&Qel_ListCodeSpaces), "Return code space names and types",
           "Qel_ListCodeSpaces")
       .parm(static_cast<uint16_t>(0x4000 | B), "ret_types", nilOf(static_cast<uint16_t>(0x4000 | B)));
@@ -986,4 +992,58 @@ std::int32_t Qel_LoadLibraries(cQelArray *args) {
   if (!loaded.empty())
     Qel_DoPhaseInitialization();
   return kSuccess;
+}
+
+std::int32_t Qel_UnloadLibraries(cQelArray *args) {
+  constexpr int32_t kFailure = 0;
+  const bool starting = !gQel_InitialLoadComplete;
+  // The named code spaces, by number; each must be one of the 64 loaded.
+  std::vector<int16_t> numbers;
+  const int32_t count = args && args->body() ? args->extent(1) : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Any arg = args->getAny(i);
+    char *text = Qel_AnyToString(arg, 0);
+    std::string name = text ? text : "";
+    if (!name.empty()) {
+      char *full = Qel_EnvFullPathName(name.c_str());
+      if (full)
+        name = full;
+    }
+    int16_t number = 0;
+    if (!Qel_LocateCodeSpace(name.c_str(), &number) || number < 1 || number > kQelMaxLoadedCodeSpaces) {
+      if (starting)
+        return kFailure;
+      Qel_RuntimeError("CodeSpace '%s' is not loaded", name.c_str());
+    }
+    numbers.push_back(number);
+  }
+  // Nothing left loaded may depend on what goes.
+  for (int16_t number : numbers) {
+    for (int16_t other = 1; other <= kQelMaxLoadedCodeSpaces; ++other) {
+      CodeSpace *cs = Qel_CodeSpaceEntry(other);
+      bool named = std::find(numbers.begin(), numbers.end(), other) != numbers.end();
+      if (!cs || !cs->name || named || !(cs->deps & (CSDeps(1) << (number - 1))))
+        continue;
+      if (starting)
+        return kFailure;
+      Qel_RuntimeError("Can't unload CodeSpace '%s';\n%s '%s' depends on it", Qel_CodeSpaceName(number),
+                       cs->kind == kQelCodeSpaceWorkspace ? "workspace" : "library", cs->name);
+    }
+  }
+  // Each library's symbols, roots and module go, and its registration.
+  bool ok = true;
+  for (int16_t number : numbers) {
+    CodeSpace *cs = Qel_CodeSpaceEntry(number);
+    if (cs->kind != kQelCodeSpaceLibrary)
+      continue; // a workspace needs no unloading
+    forgetPendingPhases(gQel_Phase0, number);
+    forgetPendingPhases(gQel_Phase1, number);
+    forgetPendingPhases(gQel_Phase2, number);
+    if (Qel_UnloadFailedLibrary(number))
+      --gQel_DLLCount;
+    else
+      ok = false;
+  }
+  Qel_OutermostCollect();
+  return ok ? kSuccess : kFailure;
 }

@@ -40,6 +40,8 @@ cQelArray *Qel_cMemAllocated(cQelArray *memArr);
 // (strings or one-dimensional string arrays), then runs their phases;
 // cSuccess, or a run-time error after undoing the loads of this call.
 std::int32_t Qel_LoadLibraries(cQelArray *args);
+// cUnloadCodeSpaces: unloads the named libraries; cSuccess or cFailure.
+std::int32_t Qel_UnloadLibraries(cQelArray *args);
 // Asks the interpreter for the debugger at its next poll when the
 // debugger is in use; nothing otherwise.
 void Qel_BreakPoint();

@@ -80,6 +80,9 @@ private:
   bool decode();
   bool free(size_t j) const { return j < insts_.size() && !target_[j]; }
   uint16_t op(size_t j) const { return j < insts_.size() ? insts_[j].op : uint16_t(X_Halt_X); }
+  // A pop whose value is gone for good: the console's echo reads the popped
+  // slot, which a fused store or increment never fills.
+  bool drops(size_t j) const { return op(j) == X_Pop && op(j + 1) != X_PrintPoppedData_X; }
   Operand operand(size_t j) const;
   // Fills kind, operands and the length of the pattern at i (past its nops).
   size_t match(size_t i, QelCell *cell, int32_t *jumpTo);
@@ -186,7 +189,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
   if (first == Lvalue_P) {
     int32_t a = insts_[i].x;
     uint16_t second = op(i + 1);
-    if (free(i + 1) && free(i + 2) && op(i + 2) == X_Pop &&
+    if (free(i + 1) && free(i + 2) && drops(i + 2) &&
         (second == P_PostInc_L || second == P_PreInc_L || second == P_PostDec_L ||
          second == P_PreDec_L)) {
       int32_t delta = (second == P_PostInc_L || second == P_PreInc_L) ? 1 : -1;
@@ -196,7 +199,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     Operand x = free(i + 1) ? operand(i + 1) : Operand{};
     if (x.source != Operand::None) {
       size_t j = i + 1 + static_cast<size_t>(x.length);
-      if (free(j) && free(j + 1) && isStore(op(j)) && op(j + 1) == X_Pop) {
+      if (free(j) && free(j + 1) && isStore(op(j)) && drops(j + 1)) {
         bool local = x.source == Operand::Local;
         // A store of the result is mostly followed by the return.
         if (free(j + 2) && op(j + 2) == X_UserReturn_X) {
@@ -211,7 +214,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
         size_t m = j + static_cast<size_t>(y.length);
         int bin = binopIndex(op(m));
         if (bin >= 0 && bin < kSafeOps && free(m) && free(m + 1) && free(m + 2) &&
-            isStore(op(m + 1)) && op(m + 2) == X_Pop) {
+            isStore(op(m + 1)) && drops(m + 2)) {
           set((y.source == Operand::Local ? kCell_SETLL_ADD : kCell_SETLK_ADD) + bin, a, x.value,
               y.value);
           return m + 3 - i;
@@ -317,7 +320,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     return 1;
   case L_P_Store_L:
   case P_P_Store_P:
-    if (free(i + 1) && op(i + 1) == X_Pop) {
+    if (free(i + 1) && drops(i + 1)) {
       if (free(i + 2) && op(i + 2) == X_UserReturn_X) {
         set(kCell_STOREPOPRET, 0, 0, insts_[i + 2].pc);
         return 3;
@@ -340,6 +343,8 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(kCell_RET);
     return 1;
   case X_Pop:
+    if (!drops(i))
+      break; // the cells keep the top in a register, not in the popped slot
     set(kCell_POP);
     return 1;
   default:

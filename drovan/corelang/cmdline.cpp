@@ -2,6 +2,7 @@
 #include "corelang/cmdline.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,8 +58,12 @@ bool isLibrary(const char *a) { return endsWith(a, ".so") || endsWith(a, ".dll")
 bool isWorkspace(const char *a) { return endsWith(a, ".dvw") || endsWith(a, ".dxw"); }
 bool isProject(const char *a) { return endsWith(a, ".dvp") || endsWith(a, ".dxp"); }
 
+// A file that can be read: a directory is none.
 bool readable(const char *path) {
-  return access(rtdrovan::cp1252ToUtf8(path).c_str(), R_OK) == 0;
+  std::string system = rtdrovan::cp1252ToUtf8(path);
+  struct stat st;
+  return access(system.c_str(), R_OK) == 0 && stat(system.c_str(), &st) == 0 &&
+         !S_ISDIR(st.st_mode);
 }
 
 std::string fullPath(const char *path) {

@@ -724,8 +724,6 @@ void Qel_CppInclude(const char *rest) {
     name[n++] = *p++;
   }
   name[n] = '\0';
-  if (n == 0)
-    return;
   rtdrovan::openIncludeFile(name, 0);
   FILE *fp;
   if (gQel_LexIncludeDepth == 0)

@@ -9,6 +9,7 @@
 #include "corelang/gen.h"
 #include "corelang/langcpp.h"
 #include "corelang/lex.h"
+#include "corelang/pending.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 
@@ -27,6 +28,29 @@ int16_t gQel_ExplicitDeclsRequired = 0;
 int16_t gQel_WarnGlobalNameUse = 0;
 int16_t gQel_AllowChangeROFields = 0;
 int16_t gQel_SuperclassForwardOK = 0;
+
+// What is being defined, for the context of compile errors (the first of
+// procedure, struct, struct redefinition) and warnings (each of them).
+void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning) {
+  if (!size)
+    return;
+  buffer[0] = '\0';
+  std::size_t used = 0;
+  auto add = [&](const char *format, const char *name) {
+    if (used >= size || (!forWarning && used > 0))
+      return;
+    int n = std::snprintf(buffer + used, size - used, format, forWarning ? "" : "\n",
+                          name ? name : "");
+    if (n > 0)
+      used += static_cast<std::size_t>(n);
+  };
+  if (gQel_ProcNowDefining)
+    add("%sCompiling procedure %s\n", gQel_ProcNowDefining->sym_name);
+  if (gQel_StructNowDefining)
+    add("%sCompiling struct %s\n", gQel_StructNowDefining->sym_name);
+  if (gQel_StructNowRedefining)
+    add("%sCompiling redefinition of struct %s\n", gQel_StructNowRedefining->sym_name);
+}
 
 namespace {
 

@@ -612,6 +612,10 @@ char *interpret(Level &lv) {
   } while (0)
 #define RD16(at) Qel_CodeReadI16(code + (at))
 #define RD32(at) Qel_CodeReadI32(code + (at))
+// A pop at `at` whose value is gone for good (the console's echo reads the
+// popped slot, so a store or increment before it must fill that slot).
+#define DROPS(at)                                                                                  \
+  (RD16(at) == X_Pop && !((at) + 4 <= codeLen && RD16((at) + 2) == X_PrintPoppedData_X))
 // The next instruction, from the local registers.
 #define NEXT()                                                                                     \
   do {                                                                                             \
@@ -820,7 +824,7 @@ fast_Lvalue_P: {
   }
   // A counting statement (i++ with its value dropped) changes the local in
   // place; both instructions are counted.
-  if (pc + 4 <= codeLen && RD16(pc) == P_PostInc_L && RD16(pc + 2) == X_Pop && p) {
+  if (pc + 4 <= codeLen && RD16(pc) == P_PostInc_L && DROPS(pc + 2) && p) {
     wrL(p, wrapAdd(rdL(p), 1));
     pc += 4;
     cnt += 2;
@@ -860,7 +864,7 @@ fast_L_P_Store_L: {
   int32_t v = rdL(sp);
   wrL(p, v);
   // Most stores are statements, their value dropped at once.
-  if (pc + 2 <= codeLen && RD16(pc) == X_Pop) {
+  if (pc + 2 <= codeLen && DROPS(pc)) {
     sp = under - kQelSlot;
     pc += 2;
     ++cnt;
@@ -1226,9 +1230,9 @@ op_L_P_StringElem_L: {
   char *str = rdP(UNDER);
   if (!str)
     Qel_RuntimeError("Attempt to get field of an empty object");
-  int32_t off = Qel_AddStringOffset(str, rdL(SP));
+  int32_t ch = Qel_AddStringOffset(str, rdL(SP));
   POP();
-  wrP(SP, str + off);
+  wrL(SP, ch);
   DISPATCH();
 }
 op_R_P_ELement_P:
@@ -1946,6 +1950,7 @@ op_X_Throw_X: {
       Qel_RuntimeError("Attempt to THROW NIL exception");
     e = cQelException::create(cMajExRuntime, 0, "Thrown exception; no details specified");
   }
+  Qel_CheckException(e);
   if (!inHandler)
     Qel_Throw(e, 0);
   lv.throwOut = e;
@@ -1969,6 +1974,7 @@ op_X_ThrowCurrent_X:
 #undef PC
 #undef RD16
 #undef RD32
+#undef DROPS
 #undef DISPATCH
 #undef POP
 #undef UNDER

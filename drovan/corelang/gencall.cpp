@@ -3,6 +3,7 @@
 #include "corelang/any.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/exec.h"
 #include "corelang/gen.h"
 #include "corelang/gencvt.h"
 #include "corelang/langmain.h"
@@ -305,10 +306,20 @@ void Qel_GenBeginInitializedArray(uint16_t elementType, uint16_t sizeType) {
   gQel_ArrayType[gQel_ArrayInitDepth] = elementType;
 }
 
+// The elements of the open initialisers wait on the language stack until
+// their arrays are made; more than it holds could only fail at run time.
+constexpr int kMaxInitializerElements = kQelLangStackBytes / kQelSlot - 100;
+
 void Qel_GenArrayInitializer(uint16_t type) {
   QEL_ASSERT(gQel_ArrayInitDepth > 0, "gen", 27);
   Qel_GenConvertTop(type, gQel_ArrayType[gQel_ArrayInitDepth], 0);
   ++gQel_ArrayElementCount[gQel_ArrayInitDepth];
+  int pending = 0;
+  for (int d = 1; d <= gQel_ArrayInitDepth; ++d)
+    pending += gQel_ArrayElementCount[d];
+  if (pending > kMaxInitializerElements)
+    Qel_CompileError("Too many elements (more than %d) in array initialization",
+                     kMaxInitializerElements);
 }
 
 uint16_t Qel_GenInitializedArray(uint16_t elementType) {

@@ -753,7 +753,9 @@ ACTION(allocation_expression_01) {
 }
 ACTION(allocation_expression_02_1) {
   T bounds = num(rhs[2]);
-  Qel_GenBeginInitializedArray(bounds == 0x4000 ? num(rhs[1]) : static_cast<T>(kQelTypeVoid), 0);
+  // No size written: the array takes its size from the initializers.
+  Qel_GenBeginInitializedArray(bounds == 0x4000 ? num(rhs[1]) : static_cast<T>(kQelTypeVoid),
+                               kQelTypeVoid);
 }
 ACTION(allocation_expression_02_2) { setNum(lhs, Qel_GenInitializedArray(num(rhs[1]))); }
 ACTION(allocation_expression_07) { setNum(lhs, Qel_GenArray(static_cast<T>(num(rhs[1]) | 0x4000), num(rhs[3]), 0, 0)); }

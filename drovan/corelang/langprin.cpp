@@ -90,6 +90,36 @@ void appendTyped(const char *address, uint16_t type, int16_t expand) {
   Qel_AppendPointer(pointerAt(address), 0);
 }
 
+// The arrays and objects being expanded, outermost first. One met again on
+// the way down (an array holding itself), or one below the depth limit, is
+// written unexpanded: the walk then ends however the values are linked.
+constexpr int kMaxExpandDepth = 64;
+const void *gExpanding[kMaxExpandDepth];
+int gExpandDepth = 0;
+
+class Expansion {
+public:
+  explicit Expansion(const void *value) {
+    if (gExpandDepth >= kMaxExpandDepth)
+      return;
+    for (int i = 0; i < gExpandDepth; ++i)
+      if (gExpanding[i] == value)
+        return;
+    gExpanding[gExpandDepth++] = value;
+    entered_ = true;
+  }
+  ~Expansion() {
+    if (entered_)
+      --gExpandDepth;
+  }
+  Expansion(const Expansion &) = delete;
+  Expansion &operator=(const Expansion &) = delete;
+  bool allowed() const { return entered_; }
+
+private:
+  bool entered_ = false;
+};
+
 } // namespace
 
 void Qel_AppendLong(int32_t value) { checked(rtdrovan::consolePrintf("%ld", static_cast<long>(value))); }
@@ -152,8 +182,11 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
     }
     checked(rtdrovan::consolePrintf("(%s)0x%lx", cls ? cls->sym_name : Qel_SymNameString(static_cast<uint16_t>(id)),
                                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
-    if (expand && cls)
-      Qel_AppendStruct(object, cls, 0);
+    if (expand && cls) {
+      Expansion expansion(object);
+      if (expansion.allowed())
+        Qel_AppendStruct(object, cls, 0);
+    }
     return;
   }
   checked(rtdrovan::consolePrintf("(%s)0x%lx", Qel_SymNameString(static_cast<uint16_t>(id)),
@@ -175,6 +208,9 @@ void Qel_AppendArray(cQelArray *array) {
     rtdrovan::consolePrintf(" [%ld,%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2),
                             static_cast<long>(n3));
   if (!gQel_ExpandAppends)
+    return;
+  Expansion expansion(array);
+  if (!expansion.allowed())
     return;
   char head[80];
   for (int32_t i = 0; i < n1; ++i)

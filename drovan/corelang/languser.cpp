@@ -573,6 +573,8 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
   if (!gQel_Proc) {
     Qel_NotifyWorkspaceList(3);
     gQel_Abort = 0;
+    if (!gQel_StandaloneApp)
+      rtdrovan::debugTopLevelEnd(); // the end of the run
     Qel_ClearStopFlag();
     const char *cwd = Qel_EnvGetCwd();
     if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0)
@@ -730,7 +732,9 @@ Any Qel_CreateRuntimeArray(Any type, cQelArray *sizes) {
   if (isStringAny(type)) {
     char *name = Qel_AnyToPointer(type.getAny(), kQelTypeString);
     cQelSym *s = name ? Qel_StructSymLookup(name) : nullptr;
-    int32_t t = s && s->typeID() == kQelStructSymID ? static_cast<cQelStructSym *>(s)->dsym_type : 0;
+    // The basic types ("long", "string", ...) are named as classes are.
+    bool dataType = s && (s->typeID() == kQelStructSymID || s->typeID() == kQelDataSymID);
+    int32_t t = dataType ? static_cast<cQelDataSym *>(s)->dsym_type : 0;
     if (!usable(t))
       Qel_RuntimeError("Invalid typename (%.40s) passed to cCreateArray", name ? name : "");
     id = static_cast<int16_t>(t);

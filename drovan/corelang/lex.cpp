@@ -576,9 +576,8 @@ char *Qel_Fgets(char *buffer, int32_t size, FILE *stream) {
       if (c == '\n')
         break;
       if (n >= kFgetsBuffer - 3) {
-        // Skip the rest of the physical line before refusing it.
-        while ((c = std::fgetc(stream)) != EOF && c != '\n')
-          ;
+        // Refused at the limit, without reading on: a line may never end
+        // (#include "/dev/zero"), and the error closes the file anyway.
         gFgetsBuf[0] = '\0';
         gFgetsPos = gFgetsBuf;
         lineTooLong();

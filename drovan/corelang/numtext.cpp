@@ -200,7 +200,9 @@ void writeFixed(Sink &out, const Layout &l) {
     after = static_cast<std::size_t>(-l.k) + static_cast<std::size_t>(l.n);
   }
   std::size_t zeros = (l.pad && l.precision > after) ? l.precision - after : 0;
-  if (after > 0 || zeros > 0 || l.alt)
+  // Below 1 the point always follows the 0, also when the digits rounded
+  // away (%.0f of 0.3 is "0.").
+  if (l.k <= 0 || after > 0 || zeros > 0 || l.alt)
     out.put(l.point);
   if (l.k > 0) {
     if (after > 0)
@@ -247,19 +249,27 @@ void prepare(Prepared &out, const Spec &spec, double x) {
   if (isG && p == 0)
     p = 1;
   std::size_t sig = isG ? p : p + 1;
-  l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k, &sign,
-                 out.digits);
-  l.k = k;
-  // %g picks its layout from the exponent the value has once rounded to
-  // p significant digits, as C's printf does.
-  long exponent = (l.n == 1 && out.digits[0] == '0') ? 0 : l.k - 1;
+  // %g picks its layout from the exponent of the value itself, before any
+  // rounding (unlike C's printf: 999999.5 under %g is 1000000). The
+  // shortest digits give floor(log10 |x|) without log10's inexactness.
+  long exponent = 0;
+  if (isG && x != 0.0) {
+    Qel_dtoa(x, 0, 0, &k, &sign, out.digits);
+    exponent = k - 1;
+  }
   if (!isG || exponent < -4 || exponent >= static_cast<long>(p)) {
+    l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k,
+                   &sign, out.digits);
+    l.k = k;
     l.precision = isG ? p - 1 : p;
     l.point = localePoint(gExpPoint);
     out.kind = Prepared::Exponential;
     return;
   }
   l.precision = p - 1 - static_cast<std::size_t>(exponent);
+  int places = static_cast<int>(l.precision < kMaxFraction ? l.precision : kMaxFraction);
+  l.n = Qel_dtoa(x, 3, places, &k, &sign, out.digits);
+  l.k = k;
   l.point = localePoint(gFixPoint);
   out.kind = Prepared::Fixed;
 }

@@ -26,16 +26,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   return info;
 }
 
-// Only the procedure is known until the compiler's struct state exists.
-QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning) {
-  if (!size)
-    return;
-  buffer[0] = '\0';
-  if (gQel_ProcNowDefining && gQel_ProcNowDefining->sym_name)
-    std::snprintf(buffer, size, "%sCompiling procedure %s\n", forWarning ? "" : "\n",
-                  gQel_ProcNowDefining->sym_name);
-}
-
 QEL_PENDING void Qel_wSetPath(const char *) {}
 // Without the run-time support library's file prompts every prompt is cancelled.
 QEL_PENDING char *Qel_RtAskFileName(int16_t, const char *, const char *, const char *) { return nullptr; }

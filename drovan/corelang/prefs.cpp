@@ -2,6 +2,9 @@
 #include "corelang/prefs.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -205,6 +208,32 @@ bool isNumericType(short type) { return type >= kQelTypeChar && type <= kQelType
 // The value as a long by the conversions of values (text, numbers, NIL).
 int32_t asLong(Any value) { return Qel_AnyToLong(value.getAny()); }
 
+// A number for a variable of lo..hi: a value out of range is held at the
+// nearest end (99999999999999999999 for a short is 32767, not garbage).
+int32_t clampedLong(Any value, int32_t lo, int32_t hi) {
+  if (value.isTagged()) {
+    int32_t n = asLong(value);
+    return n < lo ? lo : (n > hi ? hi : n);
+  }
+  double d = value.getAny();
+  if (std::isnan(d))
+    return 0;
+  return d <= lo ? lo : (d >= hi ? hi : static_cast<int32_t>(d));
+}
+
+// The range of a variable or reported value of an integer type.
+void rangeOf(short type, int32_t *lo, int32_t *hi) {
+  *lo = INT32_MIN;
+  *hi = INT32_MAX;
+  if (type == kQelTypeChar) {
+    *lo = INT8_MIN;
+    *hi = INT8_MAX;
+  } else if (type == kQelTypeShort) {
+    *lo = INT16_MIN;
+    *hi = INT16_MAX;
+  }
+}
+
 // The variable's own copy of the text (the variables are roots, see
 // registerTextRoots).
 char *keptText(Any value) {
@@ -217,13 +246,13 @@ template <typename T> void store(void *target, T v) { *static_cast<T *>(target) 
 void storeByKind(const PrefEntry &e, Any value) {
   switch (e.kind) {
   case kQelPrefInt8:
-    store<int8_t>(e.target, static_cast<int8_t>(asLong(value)));
+    store<int8_t>(e.target, static_cast<int8_t>(clampedLong(value, INT8_MIN, INT8_MAX)));
     break;
   case kQelPrefInt16:
-    store<int16_t>(e.target, static_cast<int16_t>(asLong(value)));
+    store<int16_t>(e.target, static_cast<int16_t>(clampedLong(value, INT16_MIN, INT16_MAX)));
     break;
   case kQelPrefInt32:
-    store<int32_t>(e.target, asLong(value));
+    store<int32_t>(e.target, clampedLong(value, INT32_MIN, INT32_MAX));
     break;
   case kQelPrefBool8:
     store<int8_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
@@ -337,8 +366,11 @@ Any Qel_GetUserPreference(const char *name) {
     if (type == kQelTypeFloat)
       return Any::fromDouble(Qel_FloatToAny(static_cast<float>(Qel_AnyToDouble(value.getAny()))));
     if (Qel_IsEnumeration(type) || type == kQelTypeChar || type == kQelTypeShort ||
-        type == kQelTypeLong)
-      return Any::tagged(type, static_cast<uint32_t>(asLong(value)));
+        type == kQelTypeLong) {
+      int32_t lo, hi;
+      rangeOf(type, &lo, &hi);
+      return Any::tagged(type, static_cast<uint32_t>(clampedLong(value, lo, hi)));
+    }
     return value;
   }
   if (type == kQelTypeDouble)
@@ -708,6 +740,35 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
+// The file a path finally names, following symbolic links (relative ones
+// from their own folder), so that saving through a link updates its
+// target instead of replacing the link. Gives up after 40 links.
+std::string finalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    char link[4096];
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0)
+      return path;
+    link[n] = '\0';
+    std::size_t slash = path.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos)
+      path = link;
+    else
+      path = path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
+
+// The mode of a new preferences file: 0644 less the process's umask.
+mode_t newFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0644 & ~mask;
+}
+
 } // namespace
 
 void Qel_SavePreferences() {
@@ -717,15 +778,21 @@ void Qel_SavePreferences() {
     Qel_Core_fclose(probe);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
-  std::string target = rtdrovan::cp1252ToUtf8(path);
+  std::string target = finalTarget(rtdrovan::cp1252ToUtf8(path));
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  // Only a plain file is replaced: never a device, pipe or directory.
+  if (exists && !S_ISREG(old.st_mode)) {
+    reportOpenFailure(path);
+    return;
+  }
   std::string temporary = target + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
     reportOpenFailure(path);
     return;
   }
-  struct stat old;
-  fchmod(fd, stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode());
   std::FILE *out = fdopen(fd, "w");
   if (!out) {
     close(fd);

@@ -997,9 +997,9 @@ char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimS
                      std::int32_t trimEnd) {
   if (!str || !*str)
     return gQel_NullString;
-  // Nothing to trim: the text itself, not an empty string.
+  // No set to trim with gives the empty string, as an empty text does.
   if (!whitespace || !*whitespace)
-    return const_cast<char *>(str);
+    return gQel_NullString;
   CharSet set(whitespace);
   const uchar *s = bytes(str);
   const uchar *begin = s;

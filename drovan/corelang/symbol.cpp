@@ -396,6 +396,8 @@ int16_t Qel_NameToID(const char *name) {
   Qel_RuntimeError("Reference to unknown type: %s", name);
 }
 
+int16_t Qel_StructSymToID(const char *name, int16_t flag) { return Qel_FindOrAddObjectType(name, flag); }
+
 int16_t Qel_EnumSymToID(const char *name, int16_t) {
   QEL_ASSERT(name, "symbol", 8);
   cQelSym *sym = hashLookup(name);

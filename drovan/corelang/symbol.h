@@ -66,6 +66,8 @@ bool Qel_IsEnumeration(int32_t t);
 
 int16_t Qel_NameToID(const char *name);
 int16_t Qel_EnumSymToID(const char *name, int16_t ignored);
+// The type identifier of the class of that name, made when flag is set.
+int16_t Qel_StructSymToID(const char *name, int16_t flag);
 char *Qel_SymNameString(uint16_t typeCode);
 const char *Qel_TypeNameFromID(uint16_t typeCode, int16_t external);
 int32_t Qel_MethodNameToNumber(const char *name);

@@ -219,7 +219,16 @@ char *Qel_EnvStrDup(const char *text) {
 FILE *Qel_Core_fopen(const char *path, const char *mode) {
   if (!path || !mode)
     return nullptr;
-  return std::fopen(toSystem(path).c_str(), mode);
+  FILE *file = std::fopen(toSystem(path).c_str(), mode);
+  // A directory opens for reading here, and then reads as empty: it is no
+  // file, as on the system the core was made for.
+  struct stat st;
+  if (file && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 std::string Qel_EnvSystemPath(const char *path) { return toSystem(path); }
@@ -230,32 +239,40 @@ int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
 
 int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message,
                            std::size_t messageSize) {
-  if (!text) {
+  // Unset or empty: the default.
+  const char *p = text ? text : "";
+  while (*p == ' ' || *p == '\t')
+    ++p;
+  if (!*p) {
     *maximum = kMemDefault;
     return 1;
   }
-  // Read as a whole number the way the design did (leading digits, else 0),
-  // without overflow.
-  errno = 0;
-  char *end = nullptr;
-  long long n = std::strtoll(text, &end, 10);
-  if (end == text)
-    n = 0;
-  if (n >= 2 && n <= 2048) {
-    *maximum = static_cast<uint32_t>(n) * 1048576u;
-    return 1;
+  // Only whole numbers in digits, blanks around them allowed: a sign, a
+  // fraction or trailing letters are refused, not read in part.
+  const char *digits = p;
+  unsigned long long n = 0;
+  bool tooLarge = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    n = n * 10 + static_cast<unsigned>(*p - '0');
+    tooLarge = tooLarge || n > UINT32_MAX;
   }
-  // Compared unsigned, as a 32-bit count would be.
-  bool fits = errno != ERANGE && n >= INT32_MIN && n <= UINT32_MAX;
-  auto value = static_cast<uint32_t>(n);
-  if (fits && value >= kMemLow && value <= kMemHigh) {
-    *maximum = value;
-    return 1;
+  bool whole = p > digits;
+  while (*p == ' ' || *p == '\t')
+    ++p;
+  if (whole && !*p && !tooLarge) {
+    if (n >= 2 && n <= 2048) {
+      *maximum = static_cast<uint32_t>(n) * 1048576u;
+      return 1;
+    }
+    if (n >= kMemLow && n <= kMemHigh) {
+      *maximum = static_cast<uint32_t>(n);
+      return 1;
+    }
   }
   if (message && messageSize)
     std::snprintf(message, messageSize,
-                  "$DROVAN_MEM must be between %d (2MB) and %u (%dMb) but is %lld\n",
-                  static_cast<int>(kMemLow), kMemHigh, 2048, n);
+                  "$DROVAN_MEM must be between %d (2MB) and %u (%dMb) but is %s\n",
+                  static_cast<int>(kMemLow), kMemHigh, 2048, text);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 using namespace qelmem;
 
@@ -180,8 +181,17 @@ bool growRing(int r) {
 
 enum class Outcome { Grew, Collected };
 
+// True once after a starving collection (see Heap::starved).
+bool takeStarved() {
+  bool starved = gHeap.starved;
+  gHeap.starved = false;
+  return starved;
+}
+
 Outcome growOrCollect(int r, unsigned size) {
   if (bytesInUse() + size > gHeap.collectLimit || gHeap.growthBlocked) {
+    if (takeStarved())
+      return Outcome::Collected; // as if collected: what is free is all there is
     ++gHeap.stats->ring[r].collections;
     gQel_MemGCSource = 1;
     Qel_OutermostCollect();
@@ -256,7 +266,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
     void *memory = nullptr;
     if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
       memory = takeSoloRaw(raw);
-    if (!memory) {
+    if (!memory && !takeStarved()) {
       gQel_MemGCSource = 2;
       if (soloAllocMessages())
         Qel_MemLog("[Solo allocation failure garbage collect]\n");
@@ -291,6 +301,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
     unsigned bucket = soloHashIndex(solo);
     solo->nextInHash = gHeap.soloHash[bucket];
     gHeap.soloHash[bucket] = solo;
+    soloIndexAdd(solo);
     ++gHeap.soloCount;
     Stats &stats = *gHeap.stats;
     ++stats.counts[kSoloAllocs];
@@ -307,6 +318,15 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
 } // namespace
 
 namespace qelmem {
+
+namespace {
+std::unordered_set<const Solo *> gSoloIndex;
+}
+
+void soloIndexAdd(const Solo *solo) { gSoloIndex.insert(solo); }
+void soloIndexRemove(const Solo *solo) { gSoloIndex.erase(solo); }
+void soloIndexClear() { gSoloIndex.clear(); }
+bool soloInHash(const Solo *solo) { return gSoloIndex.count(solo) != 0; }
 
 // Everything but the common case: the full search, growth, collection,
 // Solos and the limits. Apart, so that the common case keeps a small frame.

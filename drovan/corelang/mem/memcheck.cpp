@@ -412,6 +412,7 @@ void Qel_MemCsRelease() {
   Qel_MemEnvFree(gHeap.censusBytes, kCensusSlots * 4);
   gHeap.ringHeads = gHeap.areaHash = nullptr;
   gHeap.soloHash = nullptr;
+  soloIndexClear();
   gHeap.rootStart = nullptr;
   gHeap.rootLength = nullptr;
   gHeap.rootCodeSpace = nullptr;

@@ -32,6 +32,9 @@ extern int16_t gQel_MemDebug;
 // fill only the first word of freed payloads.
 extern int16_t gQel_MemNoCollect;
 extern int16_t gQel_MemNoClobber;
+// Collections and their ticks while the profiler is on.
+extern int32_t gQel_GcTimesInvoked;
+extern int32_t gQel_GcTotalTicks;
 
 // ---- Set-up --------------------------------------------------------------
 

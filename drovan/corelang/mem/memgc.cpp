@@ -447,6 +447,7 @@ void sweepSolos(bool freeAll) {
       std::memset(reinterpret_cast<void *>(solo->block), 0xA3,
                   gQel_MemNoClobber ? 4 : solo->payload);
       *link = solo->nextInHash;
+      soloIndexRemove(solo);
       --gHeap.soloCount;
       ++stats.counts[kSoloFrees];
       stats.counts[kSoloBytesFreed] += solo->payload;
@@ -584,6 +585,8 @@ void Qel_MemCollect(char *probe) {
   if (limit > gHeap.hardLimit)
     limit = gHeap.hardLimit;
   gHeap.collectLimit = static_cast<uint32_t>(limit);
+  gHeap.starved = gQel_MemGCSource != 0 &&
+                  bytesInUse() + static_cast<int64_t>(gHeap.hardLimit / 32) > gHeap.hardLimit;
   if (collectMessages())
     printStats();
   gQel_MemGCSource = 0;
@@ -597,8 +600,10 @@ void Qel_MemCsCollect() {
 void Qel_OutermostCollect() {
   if (gQel_MemNoCollect)
     return;
+  profileCollectStart();
   Qel_MemCsCollect();
   notifyCollected();
+  profileCollectEnd();
 }
 
 int32_t Qel_MemProtected(int32_t address) {

@@ -4,13 +4,16 @@
 #include "corelang/mem/memprivate.h"
 
 #include "corelang/array.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
 #include "corelang/object.h"
 #include "corelang/parser.h"
 #include "corelang/prefs.h"
+#include "corelang/procsym.h"
 #include "rtdrovan/rtdrovan.h"
 
 #include <cstdarg>
@@ -21,6 +24,9 @@
 extern int32_t gQel_InstCounter __attribute__((weak));
 
 using namespace qelmem;
+
+int32_t gQel_GcTimesInvoked = 0;
+int32_t gQel_GcTotalTicks = 0;
 
 namespace qelmem {
 
@@ -88,6 +94,27 @@ bool promptLimit(const char *message, const char *defaultAnswer, char *answer, u
   if (!gLimitPrompt)
     return false;
   return gLimitPrompt(message, defaultAnswer, answer, size);
+}
+
+void profileCollectStart() {
+  if (!gQel->ProfilerOn)
+    return;
+  ++gQel_GcTimesInvoked;
+  int32_t now = Qel_EnvGetTickCount();
+  // The time so far is the running procedure's; the collection's own goes
+  // to the collector.
+  if (gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID)
+    static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_ticks += now - gQel_CurrentTickCount;
+  gQel_CurrentTickCount = now;
+}
+
+void profileCollectEnd() {
+  if (!gQel->ProfilerOn)
+    return;
+  int32_t now = Qel_EnvGetTickCount();
+  gQel_GcTotalTicks += now - gQel_CurrentTickCount;
+  gQel_CurrentTickCount = now;
+  gQel_HasStats = 1;
 }
 
 void notifyCollected() {

@@ -181,6 +181,7 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
   gHeap.lowest = ~uintptr_t(0);
   gHeap.highest = 0;
   gHeap.areaCount = gHeap.soloCount = 0;
+  soloIndexClear();
   gQel_MemGCSource = 0;
   gHeap.soloThreshold = 0;
   gHeap.growthBlocked = false;

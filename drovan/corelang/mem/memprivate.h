@@ -167,6 +167,10 @@ struct Heap {
   uintptr_t lowest = ~uintptr_t(0), highest = 0;
 
   bool initialized = false, collecting = false, growthBlocked = false;
+  // Set by a collection for an allocation that left less than a
+  // thirty-second of the hard limit free: the next request over the limit
+  // then fails at once instead of collecting again for a few blocks.
+  bool starved = false;
   void *stackBase = nullptr;
 
   Stats *stats = nullptr;
@@ -243,6 +247,9 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length);
 void consoleWrite(const char *text);
 // The run-time support library learns of every collection; the interpreter's
 // next poll for a user stop comes a full budget later.
+// The profiler's charge of a collection (gQel_GcTimesInvoked, gQel_GcTotalTicks).
+void profileCollectStart();
+void profileCollectEnd();
 void notifyCollected();
 void beep();
 // Asks the user for a new limit in megabytes; false on Cancel.
@@ -287,12 +294,12 @@ inline bool areaInHash(const Area *area) {
       return true;
   return false;
 }
-inline bool soloInHash(const Solo *solo) {
-  for (const Solo *s = gHeap.soloHash[soloHashIndex(solo)]; s; s = s->nextInHash)
-    if (s == solo)
-      return true;
-  return false;
-}
+// The Solos of the hash table, as a set: the collector asks for every
+// candidate word, and the 256 chains grow long with many Solos.
+void soloIndexAdd(const Solo *solo);
+void soloIndexRemove(const Solo *solo);
+void soloIndexClear();
+bool soloInHash(const Solo *solo);
 void releaseArea(Area *area);
 
 // memenv: page runs of the Areas, counted as raw memory; the pages stay

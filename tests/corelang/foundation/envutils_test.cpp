@@ -36,6 +36,9 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
       {"2048", 1, 2147483648u}, {"2097152", 1, 2097152u}, {"2147483648", 1, 2147483648u},
       {"2049", 0, 0},           {"1", 0, 0},              {"abc", 0, 0},
       {"-5", 0, 0},             {"2147483649", 0, 0},     {"99999999999999999999", 0, 0},
+      // Read strictly: no sign, fraction or trailing text; empty is unset.
+      {"-2147483648", 0, 0},    {"12abc", 0, 0},          {"64.5", 0, 0},
+      {"", 1, 536870912u},      {" 64 ", 1, 67108864u},
   };
   for (const Case &c : cases) {
     uint32_t maximum = 0;
@@ -56,6 +59,9 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
   Qel_EnvParseMemSetting("2049", &maximum, message, sizeof message);
   EXPECT_STREQ(message,
                "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 2049\n");
+  Qel_EnvParseMemSetting("12abc", &maximum, message, sizeof message);
+  EXPECT_STREQ(message,
+               "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 12abc\n");
 }
 
 TEST(Paths, Normalisation) {

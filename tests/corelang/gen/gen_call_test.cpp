@@ -139,6 +139,18 @@ TEST_F(CallTest, ArrayInitializers) {
             }),
             "Array initialization nested too deeply");
   gQel_ArrayInitDepth = 0;
+  // The elements wait on the language stack: what it cannot hold is
+  // refused here, not when the code runs. Nested levels count together.
+  EXPECT_EQ(raised([] {
+              Qel_GenBeginInitializedArray(kQelTypeLong, kQelTypeVoid);
+              for (int i = 0; i < 1500; ++i)
+                Qel_GenArrayInitializer(kQelTypeLong);
+              Qel_GenBeginInitializedArray(kQelTypeLong, kQelTypeVoid);
+              for (int i = 0; i < 1000; ++i)
+                Qel_GenArrayInitializer(kQelTypeLong);
+            }),
+            "Too many elements (more than 2400) in array initialization");
+  gQel_ArrayInitDepth = 0;
 }
 
 TEST_F(CallTest, ReturnsAndProcedureEnds) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "corelang/any.h"
@@ -131,6 +132,22 @@ TEST_F(Prefs, PlainStatementsStoreNumbers) {
   EXPECT_EQ(gQel_IndentWidth, 4);
 }
 
+TEST_F(Prefs, NumbersOutOfRangeAreHeldAtTheEnds) {
+  struct Case {
+    const char *text;
+    int32_t value;
+  } cases[] = {{"99999999999999999999", 32767}, {"-1e30", -32768}, {"70000", 32767}, {"-7", -7}};
+  for (const Case &c : cases) {
+    readText(std::string("IndentWidth : ") + c.text + "\n");
+    EXPECT_EQ(gQel_IndentWidth, c.value) << c.text;
+    Any reported = Qel_GetUserPreference("IndentWidth");
+    if (Qel_StructSymLookup("short")) {
+      EXPECT_EQ(reported.payloadLong(), c.value) << c.text;
+    }
+  }
+  Qel_DeletePreference("IndentWidth");
+}
+
 TEST_F(Prefs, MalformedStatementsAreSkipped) {
   readText("NoColon\n"
            "Empty :   \n"
@@ -232,6 +249,41 @@ TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   std::string err = testing::internal::GetCapturedStdout();
   EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
   EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
+}
+
+TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {
+  // A relative link to a file in a subfolder: the file is rewritten with its
+  // own mode and the link stays a link.
+  ASSERT_EQ(mkdir((dir_ + "/real").c_str(), 0755), 0);
+  std::ofstream(dir_ + "/real/prefs.dvl") << "X : 0\n";
+  ASSERT_EQ(chmod((dir_ + "/real/prefs.dvl").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("real/prefs.dvl", file().c_str()), 0);
+  Qel_SetNumericPreference("X", 7);
+  Qel_SavePreferences();
+  struct stat st;
+  ASSERT_EQ(lstat(file().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat((dir_ + "/real/prefs.dvl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(readFile().find("X : 7"), std::string::npos) << readFile();
+
+  // A link to a device is not replaced, and nothing is written to it.
+  ASSERT_EQ(unlink(file().c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", file().c_str()), 0);
+  testing::internal::CaptureStdout();
+  Qel_SavePreferences();
+  std::string err = testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
+  ASSERT_EQ(lstat(file().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A new file: 0644 less the umask.
+  ASSERT_EQ(unlink(file().c_str()), 0);
+  mode_t mask = umask(027);
+  Qel_SavePreferences();
+  umask(mask);
+  ASSERT_EQ(stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(Prefs, TextVariablesSurviveCollections) {

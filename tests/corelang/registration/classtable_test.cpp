@@ -56,6 +56,8 @@ TEST(ClassTable, NamesSizesAndLookups) {
   EXPECT_EQ(classAt(30)->ssym_fieldbytes, static_cast<int16_t>(sizeof(cQelObject)));
   EXPECT_EQ(Qel_FindOrAddObjectType("cwWindow", 0), 114);
   EXPECT_EQ(Qel_FindOrAddObjectType("cNoSuchClass", 0), 1);
+  EXPECT_EQ(Qel_StructSymToID("cwWindow", 0), 114);
+  EXPECT_EQ(Qel_StructSymToID("cNoSuchClass", 0), 1);
   EXPECT_EQ(Qel_NameToID("ciCppProcSym"), 51);
 }
 

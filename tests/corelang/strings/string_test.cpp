@@ -192,9 +192,9 @@ TEST_F(Strings, CaseTrimAndCapitals) {
   EXPECT_EQ(Qel_TrimString(nullptr, " ", 1, 1), gQel_NullString);
   const char *clean = "x y";
   EXPECT_EQ(Qel_TrimString(clean, " ", 1, 1), clean); // nothing removed: the argument itself
-  // An empty set trims nothing; the text is kept.
-  EXPECT_EQ(Qel_TrimString(clean, "", 1, 1), clean);
-  EXPECT_EQ(Qel_TrimString(clean, nullptr, 1, 1), clean);
+  // An empty or NIL set gives the empty string.
+  EXPECT_EQ(Qel_TrimString(clean, "", 1, 1), gQel_NullString);
+  EXPECT_EQ(Qel_TrimString(clean, nullptr, 1, 1), gQel_NullString);
 
   EXPECT_STREQ(Qel_cInitCap("  hello world", 1, " \t"), "  Hello world");
   EXPECT_STREQ(Qel_cInitCap("hello big\tworld", 0, " \t"), "Hello Big\tWorld");

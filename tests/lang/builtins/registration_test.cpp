@@ -233,6 +233,17 @@ TEST(BuiltinRegistration, LoadLibraryUndoesTheWholeCallOnAFailure) {
   EXPECT_EQ(gQel_DLLCount, before + 1);
   EXPECT_EQ(Qel_LoadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
   EXPECT_EQ(gQel_DLLCount, before + 1);
+
+  // Unloaded, nothing of it stays registered; a second unload is refused.
+  EXPECT_EQ(Qel_UnloadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
+  EXPECT_EQ(Qel_LocateCodeSpace(good.c_str(), nullptr), 0);
+  EXPECT_EQ(gQel_DLLCount, before);
+  cQelException *e = Qel_Protect([&] { Qel_UnloadLibraries(arguments({Any(static_cast<const char *>(goodText))})); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->GetText()), "CodeSpace '" + good + "' is not loaded");
+  // And it loads again.
+  EXPECT_EQ(Qel_LoadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
+  EXPECT_NE(Qel_LocateCodeSpace(good.c_str(), nullptr), 0);
 }
 
 } // namespace
