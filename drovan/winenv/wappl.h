@@ -33,6 +33,15 @@ public:
   HINSTANCE getWIN32Instance() override { return myInstance; }
   void destroy() override;
 
+  // One turn of the message loop (wevent.cpp): held timers first, then one
+  // message with the MDI and menu accelerators and the interrupt key, then
+  // the deferred window events.
+  virtual void doOneEvent();
+  // Delivers the first held timer expiry in slot order; 0 when there is none
+  // or delivery is held (debugger, error dialog).
+  virtual std::int16_t doOneTimerEvent();
+  virtual std::int32_t isWaitingTimerEvent();
+
   HINSTANCE myInstance = nullptr;
   std::int32_t myMDI = 0;
   std::int32_t mySensitiveApp = 0;
@@ -43,5 +52,16 @@ public:
   cQelMenuBar *myOwnMenuBar = nullptr;
   cQelScreenWindow *myFirstTopmost = nullptr;
 };
+
+// The interrupt flag of the user-interface thread.
+void Qel_wSetInterrupt();
+void Qel_wClearInterrupt();
+// Consumes the interrupt flag (1 when it was set); with poll non-zero also
+// looks through the queued Alt keys for the interrupt character.
+int Qel_wCheckInterrupt(int poll);
+// The interrupt character of a key (low byte, lower-cased below 128).
+std::int32_t Qel_wInterruptKeyChar(WPARAM key);
+// The interrupt character in force: gQel_InterruptChar, "c" when it is 0.
+std::int32_t Qel_wAltInterruptChar();
 
 #endif
