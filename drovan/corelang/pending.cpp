@@ -38,10 +38,8 @@ QEL_PENDING void Qel_CompileDefiningContext(char *buffer, std::size_t size, int 
 
 QEL_PENDING cQelObject *Qel_UserScreen() { return nullptr; }
 QEL_PENDING void Qel_wSetPath(const char *) {}
-QEL_PENDING void Qel_InitUserWindowing() {}
 QEL_PENDING void Qel_NotifyWorkspaceList(int16_t) {}
 
-QEL_PENDING void Qel_DestroyUserWindows() {}
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wCleanupDevices() {}
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}

@@ -71,7 +71,18 @@ void cQelApplication::removeTopmost(cQelScreenWindow *window) {
     }
 }
 
+void cQelApplication::destroyChildWindows() {
+  // The next sibling is taken first: destroying unlinks the child.
+  cQelWindow *next = nullptr;
+  for (cQelWindow *child = myFirstChild; child; child = next) {
+    next = child->myNextSibling;
+    if (child != this && child->myContainerCode == kQelContainerScreen)
+      child->destroy();
+  }
+}
+
 void cQelApplication::destroy() {
+  destroyChildWindows();
   cQelScreenWindow::destroy();
   if (gQel->UserApplication == this)
     gQel->UserApplication = nullptr;

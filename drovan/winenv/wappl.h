@@ -32,6 +32,8 @@ public:
   void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t) override {}
   HINSTANCE getWIN32Instance() override { return myInstance; }
   void destroy() override;
+  // Destroys every screen window of the application but itself.
+  virtual void destroyChildWindows();
 
   // One turn of the message loop (wevent.cpp): held timers first, then one
   // message with the MDI and menu accelerators and the interrupt key, then
