@@ -24,6 +24,8 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   if (height <= 0)
     height = kDefaultHeight;
   doMainSetup(this, nullptr, title, x, y, width, height, visible, 0, style);
+  // Made sensitive as a whole by sensitiveSet.
+  mySensitive = 0;
 }
 
 cQelScreenWindow *cQelApplication::activeMDIChild() {
@@ -87,3 +89,46 @@ void cQelApplication::destroy() {
   if (gQel->UserApplication == this)
     gQel->UserApplication = nullptr;
 }
+
+namespace {
+
+// Each screen window of the application but itself and `except`.
+template <typename F> void forEachScreenChild(cQelApplication *app, cQelWindow *except, F &&f) {
+  cQelWindow *next = nullptr;
+  for (cQelWindow *child = app->myFirstChild; child; child = next) {
+    next = child->myNextSibling;
+    if (child != app && child != except && child->myContainerCode == kQelContainerScreen)
+      f(static_cast<cQelScreenWindow *>(child));
+  }
+}
+
+} // namespace
+
+void cQelApplication::SetSensitiveExcept(cQelScreenWindow *window) {
+  if (myAllSensitive)
+    return;
+  if (window != this)
+    EnableWindow(toShellWindowHandle(), TRUE);
+  forEachScreenChild(this, window, [](cQelScreenWindow *w) { w->sensitiveSet(); });
+  mySensitive = 1;
+  myAllSensitive = 1;
+}
+
+void cQelApplication::sensitiveSet() {
+  if (myAllSensitive)
+    return;
+  SetSensitiveExcept(nullptr);
+  mySavedZOrder = nullptr;
+}
+
+void cQelApplication::SetInsensitiveExcept(cQelScreenWindow *window) {
+  if (!myAllSensitive)
+    return;
+  forEachScreenChild(this, window, [](cQelScreenWindow *w) { w->insensitiveSet(); });
+  if (window != this)
+    EnableWindow(toShellWindowHandle(), FALSE);
+  mySensitive = 0;
+  myAllSensitive = 0;
+}
+
+void cQelApplication::insensitiveSet() { SetInsensitiveExcept(nullptr); }

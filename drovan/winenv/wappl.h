@@ -32,6 +32,13 @@ public:
   void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t) override {}
   HINSTANCE getWIN32Instance() override { return myInstance; }
   void destroy() override;
+  // The whole application at once; the Except forms leave one window as
+  // it is (for SetInsensitiveExcept of the application also the shell).
+  void sensitiveSet() override;
+  void insensitiveSet() override;
+  std::int32_t isSensitive() override { return myAllSensitive; }
+  virtual void SetSensitiveExcept(cQelScreenWindow *window);
+  virtual void SetInsensitiveExcept(cQelScreenWindow *window);
   // Destroys every screen window of the application but itself.
   virtual void destroyChildWindows();
 
@@ -46,13 +53,16 @@ public:
 
   HINSTANCE myInstance = nullptr;
   std::int32_t myMDI = 0;
-  std::int32_t mySensitiveApp = 0;
+  // 1 when the application and its windows were last made sensitive.
+  std::int32_t myAllSensitive = 0;
   cQelStatusBar *myOwnStatusBar = nullptr;
   cQelToolBar *myOwnToolBar = nullptr;
   std::int32_t myShowStatusBar = 1;
   std::int32_t myShowToolBar = 1;
   cQelMenuBar *myOwnMenuBar = nullptr;
   cQelScreenWindow *myFirstTopmost = nullptr;
+  // Head of the saved z-order list, null when none.
+  cQelScreenWindow *mySavedZOrder = nullptr;
 };
 
 // The interrupt flag of the user-interface thread.

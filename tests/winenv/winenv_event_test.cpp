@@ -286,3 +286,26 @@ TEST_F(EventTest, ClosingTheDialogEndsItsLoopWithoutDestroyingIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventTest, TheApplicationIsMadeSensitiveAsAWhole) {
+  auto *other = new TimedWindow(app, 300, 20, 100, 100);
+  EXPECT_EQ(app->isSensitive(), 0);
+  app->sensitiveSet();
+  EXPECT_EQ(app->isSensitive(), 1);
+  app->SetInsensitiveExcept(other);
+  EXPECT_FALSE(IsWindowEnabled(app->toShellWindowHandle()));
+  EXPECT_FALSE(IsWindowEnabled(win->toShellWindowHandle()));
+  EXPECT_TRUE(IsWindowEnabled(other->toShellWindowHandle()));
+  app->insensitiveSet(); // already insensitive: nothing changes
+  EXPECT_TRUE(IsWindowEnabled(other->toShellWindowHandle()));
+  app->sensitiveSet();
+  EXPECT_TRUE(IsWindowEnabled(app->toShellWindowHandle()));
+  EXPECT_TRUE(IsWindowEnabled(win->toShellWindowHandle()));
+  app->insensitiveSet();
+  EXPECT_FALSE(IsWindowEnabled(other->toShellWindowHandle()));
+  EXPECT_EQ(app->isSensitive(), 0);
+}
+
+} // namespace
