@@ -38,7 +38,12 @@ cQelScreenWindow *cQelApplication::activeMDIChild() {
                                                         : nullptr;
 }
 
-void cQelApplication::handleWIN32ActivateApp(WPARAM) {}
+// Topmost windows float above other programs only while the application is
+// active.
+void cQelApplication::handleWIN32ActivateApp(WPARAM active) {
+  for (cQelScreenWindow *w = myFirstTopmost; w; w = w->myZOrderNext)
+    w->doMakeTopmost(active ? 1 : 0);
+}
 
 void cQelApplication::handleWIN32ActivateWindow(cQelScreenWindow *window) {
   if (!myMDI || !window || window == this || !window->isMDIChild())

@@ -4,6 +4,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/prefs.h"
 #include "winenv/wdlg.h"
+#include "winenv/wmenu.h"
 #include "winenv/wtimer.h"
 #include "winenv/wutils.h"
 
@@ -306,6 +307,39 @@ TEST_F(EventTest, TheApplicationIsMadeSensitiveAsAWhole) {
   app->insensitiveSet();
   EXPECT_FALSE(IsWindowEnabled(other->toShellWindowHandle()));
   EXPECT_EQ(app->isSensitive(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A menu bar that takes B as its accelerator.
+class AcceleratorBar : public cQelMenuBar {
+public:
+  std::int32_t translateWIN32Accelerator(WPARAM key, std::int32_t) override {
+    ++asked;
+    return key == 'B';
+  }
+  int asked = 0;
+};
+
+TEST_F(EventTest, KeysGoToTheMenuBarsAcceleratorsFirst) {
+  auto *bar = new AcceleratorBar();
+  win->myMenuBar = bar;
+  Qel_SetFocus(win->toWindowHandle());
+  win->log.clear();
+  harness.keyPress(VK_F10); // a system key without Alt is offered too
+  harness.keyPress('B');
+  harness.keyPress('A');
+  stepUntilIdle();
+  EXPECT_EQ(bar->asked, 3);
+  // B was consumed; A reached the window.
+  int downs = 0;
+  for (const Call &c : win->log)
+    downs += c.what == "char" && c.c == 1;
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(win->last("char")->a, 'a'); // the character, not the key
+  win->myMenuBar = nullptr;
 }
 
 } // namespace
