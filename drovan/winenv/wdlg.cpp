@@ -9,6 +9,8 @@
 #include "winenv/wappl.h"
 #include "winenv/wutils.h"
 
+#include <cmath>
+
 #include "corelang/env/envutils.h"
 
 namespace {
@@ -38,12 +40,34 @@ void dispatch(MSG &msg) {
 
 } // namespace
 
-cQelDialogWindow::cQelDialogWindow() = default;
+cQelDialogWindow::cQelDialogWindow() { SetTypeID(kQelIDDialogWindow); }
 
 cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t x,
                                    std::int32_t y, std::int32_t width, std::int32_t height,
                                    std::int32_t visible, std::int32_t flag, std::int32_t style) {
+  SetTypeID(kQelIDDialogWindow);
   doMainSetup(parent, title, x, y, width, height, visible, flag, style);
+}
+
+cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, double x, double y,
+                                   double width, double height, std::int32_t visible,
+                                   std::int32_t style, std::int32_t units) {
+  SetTypeID(kQelIDDialogWindow);
+  cQelScreenWindow *app = Qel_DefaultUserApplication();
+  if (!parent)
+    parent = app;
+  if (units < 0 || units > 4)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
+  if (width <= 0 || height <= 0)
+    Qel_RuntimeError("Dialog width and height must be greater than zero");
+  double fx = 1, fy = 1;
+  Qel_wScreenPixelsPerUnit(units, &fx, &fy);
+  auto px = [](double v, double f) {
+    return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
+  };
+  doMainSetup(parent, title, px(x, fx), px(y, fy), px(width, fx), px(height, fy), visible, 1,
+              style & (kQelWinCanResize | kQelWinCanClose | kQelWinHasTitle));
+  Qel_wWindowCreated(this);
 }
 
 void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, std::int32_t x,

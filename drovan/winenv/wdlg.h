@@ -7,6 +7,8 @@
 
 #include "winenv/wscreenw.h"
 
+constexpr short kQelIDDialogWindow = 137; // cwDialogWindow
+
 class cQelDialogWindow : public cQelScreenWindow {
 public:
   cQelDialogWindow();
@@ -15,6 +17,11 @@ public:
   cQelDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
                    std::int32_t width, std::int32_t height, std::int32_t visible,
                    std::int32_t flag, std::int32_t style);
+
+  // The language form: user units (cwWindowCoords 0 to 4); a null parent
+  // is the application, made when there is none.
+  cQelDialogWindow(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                   double height, std::int32_t visible, std::int32_t style, std::int32_t units);
 
   virtual void doModal();
   virtual void endModal() { myModalDone = 1; }

@@ -343,3 +343,26 @@ TEST_F(EventTest, KeysGoToTheMenuBarsAcceleratorsFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventTest, TheLanguageFormOfADialogChecksItsArguments) {
+  EXPECT_EQ(errorOf([] { new cQelDialogWindow(nullptr, "d", 0.0, 0.0, 1.0, 1.0, 0, 10, 5); }),
+            "Illegal cwWindowCoords value (5)");
+  EXPECT_EQ(errorOf([] { new cQelDialogWindow(nullptr, "d", 0.0, 0.0, 0.0, 1.0, 0, 10, 0); }),
+            "Dialog width and height must be greater than zero");
+  cQelDialogWindow *d = nullptr;
+  EXPECT_EQ(errorOf([&] { d = new cQelDialogWindow(nullptr, "d", 5.0, 5.0, 120.0, 80.0, 0, 15, 0); }),
+            "");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->typeID(), kQelIDDialogWindow);
+  EXPECT_EQ(d->myOwnerWindow, app); // a null parent is the application
+  EXPECT_EQ(d->myKind, kQelLanguageWindowKind);
+  EXPECT_EQ(d->myStyle & kQelWinCanZoom, 0); // dialogs do not zoom
+  RECT c;
+  GetClientRect(d->toWindowHandle(), &c);
+  EXPECT_EQ(c.right, 120);
+  EXPECT_EQ(c.bottom, 80);
+}
+
+} // namespace
