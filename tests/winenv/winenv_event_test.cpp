@@ -3,6 +3,7 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/prefs.h"
+#include "ui/uevents.h"
 #include "winenv/wdlg.h"
 #include "winenv/wmenu.h"
 #include "winenv/wtimer.h"
@@ -363,6 +364,36 @@ TEST_F(EventTest, TheLanguageFormOfADialogChecksItsArguments) {
   GetClientRect(d->toWindowHandle(), &c);
   EXPECT_EQ(c.right, 120);
   EXPECT_EQ(c.bottom, 80);
+}
+
+} // namespace
+
+namespace {
+
+class FailingDialog : public cQelDialogWindow {
+public:
+  explicit FailingDialog(cQelScreenWindow *parent)
+      : cQelDialogWindow(parent, "failing", 50, 50, 100, 60, 0, 1, 10) {}
+  LRESULT handleWIN32Message(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_USER + 2)
+      Qel_RuntimeError("handler failed");
+    return cQelDialogWindow::handleWIN32Message(msg, wp, lp);
+  }
+};
+
+TEST_F(EventTest, AnErrorInAHandlerEndsTheModalLoopAndRestoresItsState) {
+  auto *dialog = new FailingDialog(win);
+  harness.onIdle([&] {
+    PostMessage(dialog->toShellWindowHandle(), WM_USER + 2, 0, 0);
+    return true;
+  });
+  _jmpbuf_block *chain = gQel_JmpbufBlockPtr;
+  EXPECT_EQ(errorOf([&] { dialog->doModal(); }), "handler failed");
+  harness.onIdle({});
+  EXPECT_EQ(gQel_JmpbufBlockPtr, chain);
+  EXPECT_EQ(gQel_ModalDialog, nullptr);
+  EXPECT_EQ(Qel_DeferredEventDepth(), 0);
+  EXPECT_FALSE(dialog->myVisible);
 }
 
 } // namespace
