@@ -2,7 +2,12 @@
 // rely on it.
 #include "winenv/wappl.h"
 
+#include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "winenv/wutils.h"
+
+#include <cmath>
 #include "winenv/wmenu.h"
 #include "winenv/wtoolbar.h"
 
@@ -26,6 +31,36 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   doMainSetup(this, nullptr, title, x, y, width, height, visible, 0, style);
   // Made sensitive as a whole by sensitiveSet.
   mySensitive = 0;
+}
+
+cQelApplication::cQelApplication(const char *title, double x, double y, double width,
+                                 double height, std::int32_t visible, std::int32_t style,
+                                 std::int32_t units) {
+  SetTypeID(kQelIDApplication);
+  if (auto *current = static_cast<cQelWindow *>(gQel->UserApplication)) {
+    current->destroy();
+    gQel->UserApplication = nullptr;
+  }
+  if (units < 0 || units > 4)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
+  if (width < 0 || height < 0)
+    Qel_RuntimeError("Window width and height must be greater than zero");
+  double fx = 1, fy = 1;
+  Qel_wScreenPixelsPerUnit(units, &fx, &fy);
+  auto px = [](double v, double f) {
+    return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
+  };
+  std::int32_t w = px(width, fx), h = px(height, fy);
+  myInstance = static_cast<HINSTANCE>(gQel_InstanceHandle);
+  myMDI = (style & kQelWinIsMDIMember) ? 1 : 0;
+  myApplication = this;
+  myMenuBar = nullptr;
+  gQel->UserApplication = this;
+  doMainSetup(this, nullptr, title, px(x, fx), px(y, fy), w > 0 ? w : kDefaultWidth,
+              h > 0 ? h : kDefaultHeight, visible, 1, style);
+  mySensitive = 0;
+  Qel_wWindowCreated(this);
+  sensitiveSet();
 }
 
 cQelScreenWindow *cQelApplication::activeMDIChild() {

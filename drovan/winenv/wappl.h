@@ -14,6 +14,12 @@ public:
                   std::int32_t height, std::int32_t visible, std::int32_t style, std::int32_t mdi,
                   HINSTANCE instance);
 
+  // The language form: the current application is destroyed first; units
+  // are cwWindowCoords 0 to 4; a size of 0 takes the default; style 256
+  // makes an MDI frame. Ends sensitive.
+  cQelApplication(const char *title, double x, double y, double width, double height,
+                  std::int32_t visible, std::int32_t style, std::int32_t units);
+
   HINSTANCE hInstanceGet() { return myInstance; }
   std::int32_t isMDIApplication() { return myMDI; }
   HWND mdiClientHandle() { return myMDI ? toWindowHandle() : nullptr; }

@@ -397,3 +397,21 @@ TEST_F(EventTest, AnErrorInAHandlerEndsTheModalLoopAndRestoresItsState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventTest, TheLanguageFormOfTheApplicationReplacesTheCurrentOne) {
+  EXPECT_EQ(errorOf([] { new cQelApplication("a", 0.0, 0.0, -1.5, 1.0, 1, 15, 0); }),
+            "Window width and height must be greater than zero");
+  cQelApplication *next = nullptr;
+  EXPECT_EQ(errorOf([&] { next = new cQelApplication("b", 0.0, 0.0, 0.0, 0.0, 1, 15, 0); }), "");
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(app->isDestroyed());
+  EXPECT_TRUE(win->isDestroyed()); // with every window of the old one
+  EXPECT_EQ(gQel->UserApplication, next);
+  EXPECT_EQ(next->isSensitive(), 1);
+  EXPECT_GT(next->wWidth(), 0); // a size of 0 takes the default
+  next->destroy();
+}
+
+} // namespace
