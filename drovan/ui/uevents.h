@@ -11,18 +11,33 @@ class cQelScreenWindow;
 class cQelMenuItem;
 class cQelObject;
 
+// cwWindowMessage codes the queue treats specially.
+constexpr std::int32_t kQelWinUpdate = 106;
+constexpr std::int32_t kQelWinResize = 111;
+
+// A rectangle in user units, the data of update and resize events. Made in
+// the collected memory; a merge makes a new one.
+struct QelUnitRect {
+  double x, y, width, height;
+};
+QelUnitRect *Qel_NewUnitRect(double x, double y, double width, double height);
+
 // Delivers the event at once (debugger active, or no language procedure
-// running and the receiver's screen window is not a language window), or
-// queues it: a queued resize (111) for the same receiver and source is
-// replaced, a queued update (106) merged into one rectangle.
+// running, and the receiver's screen window is not a language window), or
+// queues it: a queued resize for the same receiver and source takes the new
+// rectangle, a queued update the union of both; either keeps its place.
 void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t code,
-                         std::int32_t param1, void *param2);
-// Queues a menu command for the window's handleMenuCommand.
-void Qel_PostMenuEvent(cQelScreenWindow *window, cQelObject *menu, cQelMenuItem *item);
-// Drains the queue in order, at most 10 calls deep.
+                         std::int32_t param1, void *data);
+// A menu command for the window's handleMenuCommand, at once or queued.
+void Qel_PostMenuEvent(cQelObject *parent, cQelScreenWindow *window, cQelObject *menu,
+                       cQelMenuItem *item, std::int32_t identifier, std::int32_t state);
+// Drains the queue in order; a drain nested 10 deep returns at once. An
+// error of a handler ends the drain and propagates; the events behind the
+// one being handled stay queued.
 void Qel_DispatchDeferredEvents();
-// Events waiting (for tests and the event step).
+// Events waiting, and the drain nesting depth (tests and the event step).
 std::int32_t Qel_DeferredEventCount();
+std::int32_t Qel_DeferredEventDepth();
 
 // Refuses a control without a parent ("%.40s requires a parent") or with a
 // parent that is neither a screen window nor a container ("Illegal parent
@@ -31,5 +46,10 @@ void Qel_CheckControlParent(cQelWindow *parent, const char *kind);
 
 // The language's default application, made when a window needs one.
 cQelScreenWindow *Qel_DefaultUserApplication();
+
+// The name of a cwWindowMessage code ("unknown" outside 100 to 121), and of
+// a modifier word ("[None]" when no bit is set; one static buffer).
+const char *Qel_EventName(std::int32_t code);
+const char *Qel_ModifierNames(std::int32_t modifiers);
 
 #endif

@@ -2,7 +2,12 @@
 // rely on it.
 #include "winenv/wappl.h"
 
+#include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "winenv/wutils.h"
+
+#include <cmath>
 #include "winenv/wmenu.h"
 #include "winenv/wtoolbar.h"
 
@@ -24,6 +29,38 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   if (height <= 0)
     height = kDefaultHeight;
   doMainSetup(this, nullptr, title, x, y, width, height, visible, 0, style);
+  // Made sensitive as a whole by sensitiveSet.
+  mySensitive = 0;
+}
+
+cQelApplication::cQelApplication(const char *title, double x, double y, double width,
+                                 double height, std::int32_t visible, std::int32_t style,
+                                 std::int32_t units) {
+  SetTypeID(kQelIDApplication);
+  if (auto *current = static_cast<cQelWindow *>(gQel->UserApplication)) {
+    current->destroy();
+    gQel->UserApplication = nullptr;
+  }
+  if (units < 0 || units > 4)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
+  if (width < 0 || height < 0)
+    Qel_RuntimeError("Window width and height must be greater than zero");
+  double fx = 1, fy = 1;
+  Qel_wScreenPixelsPerUnit(units, &fx, &fy);
+  auto px = [](double v, double f) {
+    return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
+  };
+  std::int32_t w = px(width, fx), h = px(height, fy);
+  myInstance = static_cast<HINSTANCE>(gQel_InstanceHandle);
+  myMDI = (style & kQelWinIsMDIMember) ? 1 : 0;
+  myApplication = this;
+  myMenuBar = nullptr;
+  gQel->UserApplication = this;
+  doMainSetup(this, nullptr, title, px(x, fx), px(y, fy), w > 0 ? w : kDefaultWidth,
+              h > 0 ? h : kDefaultHeight, visible, 1, style);
+  mySensitive = 0;
+  Qel_wWindowCreated(this);
+  sensitiveSet();
 }
 
 cQelScreenWindow *cQelApplication::activeMDIChild() {
@@ -36,7 +73,12 @@ cQelScreenWindow *cQelApplication::activeMDIChild() {
                                                         : nullptr;
 }
 
-void cQelApplication::handleWIN32ActivateApp(WPARAM) {}
+// Topmost windows float above other programs only while the application is
+// active.
+void cQelApplication::handleWIN32ActivateApp(WPARAM active) {
+  for (cQelScreenWindow *w = myFirstTopmost; w; w = w->myZOrderNext)
+    w->doMakeTopmost(active ? 1 : 0);
+}
 
 void cQelApplication::handleWIN32ActivateWindow(cQelScreenWindow *window) {
   if (!myMDI || !window || window == this || !window->isMDIChild())
@@ -71,8 +113,62 @@ void cQelApplication::removeTopmost(cQelScreenWindow *window) {
     }
 }
 
+void cQelApplication::destroyChildWindows() {
+  // The next sibling is taken first: destroying unlinks the child.
+  cQelWindow *next = nullptr;
+  for (cQelWindow *child = myFirstChild; child; child = next) {
+    next = child->myNextSibling;
+    if (child != this && child->myContainerCode == kQelContainerScreen)
+      child->destroy();
+  }
+}
+
 void cQelApplication::destroy() {
+  destroyChildWindows();
   cQelScreenWindow::destroy();
   if (gQel->UserApplication == this)
     gQel->UserApplication = nullptr;
 }
+
+namespace {
+
+// Each screen window of the application but itself and `except`.
+template <typename F> void forEachScreenChild(cQelApplication *app, cQelWindow *except, F &&f) {
+  cQelWindow *next = nullptr;
+  for (cQelWindow *child = app->myFirstChild; child; child = next) {
+    next = child->myNextSibling;
+    if (child != app && child != except && child->myContainerCode == kQelContainerScreen)
+      f(static_cast<cQelScreenWindow *>(child));
+  }
+}
+
+} // namespace
+
+void cQelApplication::SetSensitiveExcept(cQelScreenWindow *window) {
+  if (myAllSensitive)
+    return;
+  if (window != this)
+    EnableWindow(toShellWindowHandle(), TRUE);
+  forEachScreenChild(this, window, [](cQelScreenWindow *w) { w->sensitiveSet(); });
+  mySensitive = 1;
+  myAllSensitive = 1;
+}
+
+void cQelApplication::sensitiveSet() {
+  if (myAllSensitive)
+    return;
+  SetSensitiveExcept(nullptr);
+  mySavedZOrder = nullptr;
+}
+
+void cQelApplication::SetInsensitiveExcept(cQelScreenWindow *window) {
+  if (!myAllSensitive)
+    return;
+  forEachScreenChild(this, window, [](cQelScreenWindow *w) { w->insensitiveSet(); });
+  if (window != this)
+    EnableWindow(toShellWindowHandle(), FALSE);
+  mySensitive = 0;
+  myAllSensitive = 0;
+}
+
+void cQelApplication::insensitiveSet() { SetInsensitiveExcept(nullptr); }

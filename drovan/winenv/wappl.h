@@ -14,6 +14,12 @@ public:
                   std::int32_t height, std::int32_t visible, std::int32_t style, std::int32_t mdi,
                   HINSTANCE instance);
 
+  // The language form: the current application is destroyed first; units
+  // are cwWindowCoords 0 to 4; a size of 0 takes the default; style 256
+  // makes an MDI frame. Ends sensitive.
+  cQelApplication(const char *title, double x, double y, double width, double height,
+                  std::int32_t visible, std::int32_t style, std::int32_t units);
+
   HINSTANCE hInstanceGet() { return myInstance; }
   std::int32_t isMDIApplication() { return myMDI; }
   HWND mdiClientHandle() { return myMDI ? toWindowHandle() : nullptr; }
@@ -32,16 +38,48 @@ public:
   void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t) override {}
   HINSTANCE getWIN32Instance() override { return myInstance; }
   void destroy() override;
+  // The whole application at once; the Except forms leave one window as
+  // it is (for SetInsensitiveExcept of the application also the shell).
+  void sensitiveSet() override;
+  void insensitiveSet() override;
+  std::int32_t isSensitive() override { return myAllSensitive; }
+  virtual void SetSensitiveExcept(cQelScreenWindow *window);
+  virtual void SetInsensitiveExcept(cQelScreenWindow *window);
+  // Destroys every screen window of the application but itself.
+  virtual void destroyChildWindows();
+
+  // One turn of the message loop (wevent.cpp): held timers first, then one
+  // message with the MDI and menu accelerators and the interrupt key, then
+  // the deferred window events.
+  virtual void doOneEvent();
+  // Delivers the first held timer expiry in slot order; 0 when there is none
+  // or delivery is held (debugger, error dialog).
+  virtual std::int16_t doOneTimerEvent();
+  virtual std::int32_t isWaitingTimerEvent();
 
   HINSTANCE myInstance = nullptr;
   std::int32_t myMDI = 0;
-  std::int32_t mySensitiveApp = 0;
+  // 1 when the application and its windows were last made sensitive.
+  std::int32_t myAllSensitive = 0;
   cQelStatusBar *myOwnStatusBar = nullptr;
   cQelToolBar *myOwnToolBar = nullptr;
   std::int32_t myShowStatusBar = 1;
   std::int32_t myShowToolBar = 1;
   cQelMenuBar *myOwnMenuBar = nullptr;
   cQelScreenWindow *myFirstTopmost = nullptr;
+  // Head of the saved z-order list, null when none.
+  cQelScreenWindow *mySavedZOrder = nullptr;
 };
+
+// The interrupt flag of the user-interface thread.
+void Qel_wSetInterrupt();
+void Qel_wClearInterrupt();
+// Consumes the interrupt flag (1 when it was set); with poll non-zero also
+// looks through the queued Alt keys for the interrupt character.
+int Qel_wCheckInterrupt(int poll);
+// The interrupt character of a key (low byte, lower-cased below 128).
+std::int32_t Qel_wInterruptKeyChar(WPARAM key);
+// The interrupt character in force: gQel_InterruptChar, "c" when it is 0.
+std::int32_t Qel_wAltInterruptChar();
 
 #endif

@@ -18,6 +18,9 @@ public:
   virtual void handleWIN32ItemSelect(std::int32_t, std::int32_t, LPARAM) {}
   virtual void handleWIN32ItemActivate(std::int32_t) {}
   virtual void handleWIN32Destroy() {}
+  // Gives a key its chance as an accelerator of the bar; non-zero when it
+  // ran a command (the event step then does not dispatch the key).
+  virtual std::int32_t translateWIN32Accelerator(WPARAM, std::int32_t) { return 0; }
   HMENU menuHandle() { return myMenu ? static_cast<HMENU>(myMenu->getVoid()) : nullptr; }
 
   // The window whose menu bar it is.

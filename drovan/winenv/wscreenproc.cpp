@@ -6,6 +6,7 @@
 #include "winenv/wcontrol.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wtimer.h"
 #include "winenv/wscroll.h"
 #include "winenv/wtoolbar.h"
 #include "winenv/wutils.h"
@@ -223,6 +224,11 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
     return 0;
   case WM_CLOSE:
     close();
+    return 0;
+  case WM_TIMER:
+    if (cQelTimer *timer = timerFromWIN32ID(static_cast<std::int32_t>(wParam)))
+      if (timer->IsPrimed() && !timer->HasExpired())
+        timer->handleWIN32Expire();
     return 0;
   case WM_QUERYENDSESSION:
     if (gQel_Pellorwyn) {

@@ -729,6 +729,7 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
 // ---- Destruction ----
 
 void cQelScreenWindow::destroy() {
+  deleteTimer(0);
   if (myStatusBar && myStatusBar != static_cast<cQelWindow *>(this))
     myStatusBar->destroy();
   if (myToolBar)

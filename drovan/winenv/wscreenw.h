@@ -116,6 +116,13 @@ public:
   virtual void handleMouseMotion(std::int32_t, std::int32_t, std::int32_t) {}
   virtual void handleMouseDoubleClick(std::int32_t, std::int32_t, std::int32_t) {}
   virtual void handleTimer(Any) {}
+  // One-shot timers (wtimer.cpp): the Win32 identifier of the primed timer;
+  // deleteTimer(0) cancels every timer of the window.
+  virtual std::int32_t addTimer(std::int32_t milliseconds, Any value);
+  virtual std::int32_t addTimer(std::int32_t milliseconds);
+  virtual void deleteTimer(std::int32_t id);
+  // The timer of the window with WM_TIMER's event number, or null.
+  virtual cQelTimer *timerFromWIN32ID(std::int32_t number);
   virtual void handleVScroll(std::int32_t value);
   virtual void handleHScroll(std::int32_t value);
   virtual void backingStoreSet(std::int32_t) {}

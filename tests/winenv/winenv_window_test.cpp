@@ -168,7 +168,7 @@ namespace {
 struct Event {
   cQelWindow *source;
   int code, param;
-  RECT rect;
+  QelUnitRect rect;
 };
 
 class Receiver : public LoggingWindow {
@@ -176,9 +176,9 @@ public:
   using LoggingWindow::LoggingWindow;
   void handleChildNotify(cQelWindow *source, std::int32_t code, std::int32_t param,
                          void *data) override {
-    RECT r{};
+    QelUnitRect r{};
     if (data && code == 106)
-      r = *static_cast<RECT *>(data);
+      r = *static_cast<QelUnitRect *>(data);
     events.push_back({source, code, param, r});
   }
   std::vector<Event> events;
@@ -190,11 +190,11 @@ TEST_F(DeferredEventTest, LanguageWindowEventsWaitAndAreMergedInOrder) {
   cQelApplication *app = makeApp();
   auto *w = new Receiver(app, 0, 0, 100, 100);
   auto *other = new Receiver(app, 0, 0, 100, 100);
-  RECT a{0, 0, 10, 10}, b{20, 5, 30, 40};
+  QelUnitRect *a = Qel_NewUnitRect(0, 0, 10, 10), *b = Qel_NewUnitRect(20, 5, 10, 35);
   Qel_PostWindowEvent(w, nullptr, 111, 1, nullptr);
-  Qel_PostWindowEvent(w, nullptr, 106, 0, &a);
+  Qel_PostWindowEvent(w, nullptr, 106, 0, a);
   Qel_PostWindowEvent(w, nullptr, 111, 2, nullptr); // replaces the first resize
-  Qel_PostWindowEvent(w, nullptr, 106, 0, &b);      // merged into one rectangle
+  Qel_PostWindowEvent(w, nullptr, 106, 0, b);       // merged into one rectangle
   Qel_PostWindowEvent(other, nullptr, 103, 5, nullptr);
   Qel_PostWindowEvent(w, nullptr, 103, 7, nullptr);
   EXPECT_TRUE(w->events.empty());
@@ -206,9 +206,9 @@ TEST_F(DeferredEventTest, LanguageWindowEventsWaitAndAreMergedInOrder) {
   EXPECT_EQ(w->events[0].code, 111);
   EXPECT_EQ(w->events[0].param, 2);
   EXPECT_EQ(w->events[1].code, 106);
-  EXPECT_EQ(w->events[1].rect.left, 0);
-  EXPECT_EQ(w->events[1].rect.right, 30);
-  EXPECT_EQ(w->events[1].rect.bottom, 40);
+  EXPECT_EQ(w->events[1].rect.x, 0);
+  EXPECT_EQ(w->events[1].rect.width, 30);
+  EXPECT_EQ(w->events[1].rect.height, 40);
   EXPECT_EQ(w->events[2].code, 103);
   EXPECT_TRUE(other->events.empty());
 }

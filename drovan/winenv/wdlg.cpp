@@ -1,0 +1,240 @@
+// Dialog windows and their modal loop.
+#include "winenv/wdlg.h"
+
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "corelang/prefs.h"
+#include "ui/uevents.h"
+#include "winenv/wappl.h"
+#include "winenv/wutils.h"
+
+#include <cmath>
+
+#include "corelang/env/envutils.h"
+
+namespace {
+
+constexpr short kEditorControlID = 133;
+
+bool isButtonDown(UINT message) {
+  switch (message) {
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+  case WM_NCLBUTTONDOWN:
+  case WM_NCRBUTTONDOWN:
+  case WM_NCMBUTTONDOWN:
+    return true;
+  default:
+    return false;
+  }
+}
+
+cQelDialogWindow *modalDialog() { return static_cast<cQelDialogWindow *>(gQel_ModalDialog); }
+
+void dispatch(MSG &msg) {
+  TranslateMessage(&msg);
+  DispatchMessage(&msg);
+}
+
+} // namespace
+
+cQelDialogWindow::cQelDialogWindow() { SetTypeID(kQelIDDialogWindow); }
+
+cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                   std::int32_t y, std::int32_t width, std::int32_t height,
+                                   std::int32_t visible, std::int32_t flag, std::int32_t style) {
+  SetTypeID(kQelIDDialogWindow);
+  doMainSetup(parent, title, x, y, width, height, visible, flag, style);
+}
+
+cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, double x, double y,
+                                   double width, double height, std::int32_t visible,
+                                   std::int32_t style, std::int32_t units) {
+  SetTypeID(kQelIDDialogWindow);
+  cQelScreenWindow *app = Qel_DefaultUserApplication();
+  if (!parent)
+    parent = app;
+  if (units < 0 || units > 4)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
+  if (width <= 0 || height <= 0)
+    Qel_RuntimeError("Dialog width and height must be greater than zero");
+  double fx = 1, fy = 1;
+  Qel_wScreenPixelsPerUnit(units, &fx, &fy);
+  auto px = [](double v, double f) {
+    return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
+  };
+  doMainSetup(parent, title, px(x, fx), px(y, fy), px(width, fx), px(height, fy), visible, 1,
+              style & (kQelWinCanResize | kQelWinCanClose | kQelWinHasTitle));
+  Qel_wWindowCreated(this);
+}
+
+void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                   std::int32_t y, std::int32_t w, std::int32_t h,
+                                   std::int32_t visible, std::int32_t flag, std::int32_t style) {
+  if (!parent)
+    parent = Qel_wGetValidDialogParent();
+  cQelApplication *application = parent->myApplication;
+  HINSTANCE instance = parent->getWIN32Instance();
+  registerWIN32Classes(instance ? instance : static_cast<HINSTANCE>(gQel_InstanceHandle));
+  if (!title)
+    title = "";
+  if (*title)
+    style |= kQelWinHasTitle;
+  myStyle = style;
+
+  DWORD shellStyle = WS_POPUP;
+  if (style & kQelWinHasTitle)
+    shellStyle |= WS_CAPTION | WS_SYSMENU;
+  DWORD exStyle = WS_EX_NOPARENTNOTIFY;
+  if (style & kQelWinCanResize) {
+    shellStyle |= WS_THICKFRAME;
+  } else {
+    shellStyle |= WS_DLGFRAME;
+    exStyle |= WS_EX_DLGMODALFRAME;
+  }
+  if (!(style & kQelWinHasTitle))
+    exStyle = 0;
+  myOwnerWindow = parent;
+  // The frame around the wanted client area; its top-left goes to x, y.
+  RECT frame{0, 0, w, h};
+  AdjustWindowRectEx(&frame, shellStyle, FALSE, exStyle);
+  if (visible)
+    shellStyle |= WS_VISIBLE;
+  HWND shell = CreateWindowEx(exStyle, "RORAREVEVAD", title, shellStyle, x, y,
+                              frame.right - frame.left, frame.bottom - frame.top,
+                              parent->toShellWindowHandle(), nullptr, instance, nullptr);
+  if (!shell)
+    Qel_Fatal("Can't create shell");
+  shellWindowSet(shell);
+  myClosable = (style & kQelWinCanClose) != 0;
+  if (HMENU system = GetSystemMenu(shell, FALSE)) {
+    EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | (myClosable ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(system, SC_SIZE,
+                   MF_BYCOMMAND | ((style & kQelWinCanResize) ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(system, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(system, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
+  }
+  SetWindowLongPtr(shell, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  myKind = flag == 1 ? kQelLanguageWindowKind : -1;
+  myApplication = application;
+  initWIN32ClientArea(w, h);
+  myVisible = visible;
+  myContainerCode = kQelContainerScreen;
+  mySensitive = 1;
+  myTraversal = 1;
+  myMenuInUse = 0;
+  myPreviousModal = nullptr;
+  if (application)
+    application->addChild(this);
+  adjustClientSize();
+}
+
+void cQelDialogWindow::doModal() {
+  doPreModal();
+  myModalDone = 0;
+  show();
+  select();
+  // The loop state is restored even when a handler's error ends it.
+  try {
+    while (!myModalDone && !myDestroyed)
+      doOneEvent();
+  } catch (...) {
+    doPostModal();
+    hide();
+    throw;
+  }
+  doPostModal();
+  hide();
+}
+
+void cQelDialogWindow::doPreModal() {
+  Qel_wReleaseCapture();
+  cQelDialogWindow *previous = modalDialog();
+  myPreviousModal = previous && !previous->myDestroyed ? previous : nullptr;
+  gQel_ModalDialog = this;
+  HWND focus = GetFocus();
+  HWND shell = toShellWindowHandle();
+  if (focus && (focus == shell || Qel_wIsDescendant(shell, focus)))
+    focus = nullptr;
+  myPreviousFocus = focus;
+}
+
+void cQelDialogWindow::doPostModal() {
+  gQel_ModalDialog =
+      myPreviousModal && !myPreviousModal->myDestroyed ? myPreviousModal : nullptr;
+  if (myPreviousFocus && IsWindow(myPreviousFocus))
+    Qel_SetFocus(myPreviousFocus);
+  myPreviousFocus = nullptr;
+}
+
+bool cQelDialogWindow::inModalChain() {
+  for (cQelDialogWindow *d = modalDialog(); d; d = d->myPreviousModal)
+    if (d == this)
+      return true;
+  return false;
+}
+
+void cQelDialogWindow::hide() {
+  if (inModalChain())
+    return;
+  if (!myVisible)
+    return;
+  ShowWindow(toShellWindowHandle(), SW_HIDE);
+  cQelScreenWindow *owner = myOwnerWindow;
+  if (owner && !owner->myDestroyed && owner->myVisible && owner->toShellWindowHandle())
+    ShowWindow(owner->toShellWindowHandle(), SW_SHOW);
+  myVisible = 0;
+}
+
+bool cQelDialogWindow::isOutside(const MSG &msg) {
+  HWND shell = toShellWindowHandle();
+  if (msg.hwnd == shell || (msg.hwnd && Qel_wIsDescendant(shell, msg.hwnd)))
+    return false;
+  if (isQelWindow(msg.hwnd)) {
+    cQelWindow *object = Qel_wWindowObject(msg.hwnd);
+    cQelScreenWindow *screen = object ? object->toScreenWindow() : nullptr;
+    if (screen && screen->myModeless)
+      return false;
+  }
+  if (myApplication && msg.hwnd == myApplication->mdiClientHandle())
+    return false;
+  return true;
+}
+
+void cQelDialogWindow::doOneEvent() {
+  if (myApplication)
+    while (myApplication->doOneTimerEvent())
+      ;
+  MSG msg;
+  if (!GetMessage(&msg, nullptr, 0, 0))
+    Qel_Assert("wdlg", 310);
+  std::int32_t ch = Qel_wInterruptKeyChar(msg.wParam);
+  if (isOutside(msg) && !gQel_ComboDroppedDown) {
+    if (msg.message == WM_PAINT || msg.message == WM_TIMER)
+      dispatch(msg);
+    else if (isButtonDown(msg.message))
+      Qel_wBeep(1);
+  } else if (msg.message == WM_KEYDOWN && msg.hwnd) {
+    std::int32_t modifiers = Qel_wGetWIN32KeyModifierState();
+    cQelWindow *object = isQelWindow(msg.hwnd) ? Qel_wWindowObject(msg.hwnd) : nullptr;
+    if (gQel_Pellorwyn && modifiers == 8 && (ch == 'h' || ch == 'm')) {
+      // Ctrl+H and Ctrl+M are not Backspace and Return here.
+    } else if (gQel_InterruptChar && modifiers == 8 && object &&
+               ch == Qel_wInterruptKeyChar(static_cast<WPARAM>(gQel_InterruptChar)) &&
+               !(object->myParent && object->myParent->typeID() == kEditorControlID)) {
+      Qel_wSetInterrupt();
+    } else {
+      dispatch(msg);
+    }
+  } else if (!gQel_Interruptible && gQel->UserApplication) {
+    dispatch(msg);
+  } else if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1L << 29)) &&
+             ch == Qel_wAltInterruptChar()) {
+    Qel_wSetInterrupt();
+  } else {
+    dispatch(msg);
+  }
+  Qel_DispatchDeferredEvents();
+}
