@@ -50,6 +50,15 @@ void sizeOf(const std::string &decl, int *first, int *second) {
   }
 }
 
+bool isPlainIdentifier(const std::string &name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+    return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#')
+      return false;
+  return true;
+}
+
 constexpr std::uint16_t kDefaultTextSize = 4000;
 constexpr std::uint16_t kDefaultRawSize = 2000;
 
@@ -126,6 +135,9 @@ void describe(Stmt *s) {
     auto *p = registerHandle(new Param);
     const char *name = sqlite3_column_name(s->st, i);
     p->name = fromDatabase(name ? name : "", name ? std::strlen(name) : 0);
+    // Oracle keeps unquoted identifiers in capitals.
+    if (isPlainIdentifier(p->name))
+      p->name = upper(p->name.c_str());
     const char *declared = sqlite3_column_decltype(s->st, i);
     if (declared)
       typeFromDeclaration(declared, p);
