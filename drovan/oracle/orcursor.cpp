@@ -735,9 +735,10 @@ std::int16_t cQelOracleCursor::bindVariable(const char *name, Any value, std::in
   cQelOracleVariable *v = variable(key);
   std::int16_t result = 0;
   if (!v) {
+    // Entered only once bound, so that a refused bind leaves no half-made variable.
     v = new cQelOracleVariable(key, 1, this);
-    mVariables->Insert(key, Any(static_cast<short>(kQelTypeInternal), v));
     result = v->Bind(&cda, type, maxlength, isLong, isLob);
+    mVariables->Insert(key, Any(static_cast<short>(kQelTypeInternal), v));
   } else if (type == v->langType) {
     const bool wasLong = Qel_OracleIsLong(v->extType), wasLob = Qel_OracleIsLob(v->extType);
     const char *form = "Cannot rebind variable \"%s\" to different variable type - old type was %s, new type = %d";
@@ -780,11 +781,12 @@ std::int16_t cQelOracleCursor::bindVariable2(const char *name, cQelArray *value,
     Qel_RuntimeError("Oracle bindVariable2 call with nrows != 1 not implemented yet");
   const char *key = name ? name : "";
   cQelOracleVariable *v = variable(key);
-  if (!v) {
+  const bool known = v != nullptr;
+  if (!known)
     v = new cQelOracleVariable(key, static_cast<std::int16_t>(nrows), this);
-    mVariables->Insert(key, Any(static_cast<short>(kQelTypeInternal), v));
-  }
   mRc = v->Bind2(&cda, value, curlen, isLong, isRaw, isNull, isLob);
+  if (!known)
+    mVariables->Insert(key, Any(static_cast<short>(kQelTypeInternal), v));
   return mRc;
 }
 
