@@ -411,6 +411,27 @@ TEST_F(OracleCursorTest, RowsAsArraysAndTheModelHeader) {
             "Struct name \"E MP\" for an Oracle header file is not an identifier");
 }
 
+TEST_F(OracleCursorTest, LobColumnsReadThroughTheirLocators) {
+  ASSERT_EQ(run("create table lob (c clob, b blob)"), 0);
+  ASSERT_EQ(run("insert into lob values ('abcdefgh', x'010203')"), 0);
+  cursor->sql("select c, b from lob");
+  ASSERT_EQ(cursor->setupColumns(2, 5), 0);
+  EXPECT_EQ(cursor->mLobColumns, 2);
+  cursor->exec(1);
+  ASSERT_EQ(cursor->fetch(), 0);
+  cQelArray *row = cursor->getArray();
+  EXPECT_STREQ(row->getAny(0).getString(), "abcde");
+  EXPECT_EQ(cursor->findColumnN(1)->GetIndicator(0), -2) << "longer than the buffer";
+  auto *blob = static_cast<cQelArray *>(row->getAny(1).payloadPointer());
+  ASSERT_EQ(blob->nElements(), 3);
+  EXPECT_EQ(blob->getChar(2), 3);
+  cQelArray *piece = Qel_Array(kQelTypeChar, 1);
+  EXPECT_EQ(cursor->fetchLong(piece, 2, 4, 1), 0);
+  EXPECT_EQ(std::string(piece->body(), static_cast<std::size_t>(piece->nElements())), "cdef");
+  EXPECT_EQ(cursor->close(), 0);
+  EXPECT_EQ(cursor->mLobColumns, 0);
+}
+
 TEST_F(OracleCursorTest, DatesNeedTheDateClasses) {
   ASSERT_EQ(run("create table dt (d date)"), 0);
   ASSERT_EQ(run("insert into dt values ('2024-02-29 13:30:59')"), 0);
