@@ -269,39 +269,25 @@ std::int16_t cQelOracleLogon::checkConnection(std::int16_t code) {
   return 0;
 }
 
-std::int16_t cQelOracleLogon::Commit() {
-  trace(this, "commit()");
+std::int16_t cQelOracleLogon::endTransaction(bool commit) {
+  trace(this, commit ? "commit()" : "rollback()");
   std::int32_t result;
   if (mModeOra8) {
     std::int32_t actual = 0;
-    result = Qel_OCITransCommit(svchp, errhp, &actual);
+    result = commit ? Qel_OCITransCommit(svchp, errhp, &actual) : Qel_OCITransRollback(svchp, errhp, &actual);
     if (result <= kOraCallLimit)
       Qel_OraStore(lda, result, actual);
   } else {
-    result = Qel_ocom(&lda);
+    result = commit ? Qel_ocom(&lda) : Qel_orol(&lda);
   }
   if (result > kOraCallLimit)
-    OCICallError("Commit", result);
+    OCICallError(commit ? "Commit" : "Rollback", result);
   mRc = lda.v2_rc;
   return mRc;
 }
 
-std::int16_t cQelOracleLogon::Rollback() {
-  trace(this, "rollback()");
-  std::int32_t result;
-  if (mModeOra8) {
-    std::int32_t actual = 0;
-    result = Qel_OCITransRollback(svchp, errhp, &actual);
-    if (result <= kOraCallLimit)
-      Qel_OraStore(lda, result, actual);
-  } else {
-    result = Qel_orol(&lda);
-  }
-  if (result > kOraCallLimit)
-    OCICallError("Rollback", result);
-  mRc = lda.v2_rc;
-  return mRc;
-}
+std::int16_t cQelOracleLogon::Commit() { return endTransaction(true); }
+std::int16_t cQelOracleLogon::Rollback() { return endTransaction(false); }
 
 std::int16_t cQelOracleLogon::UseOra8Ctx() {
   if (mModeOra8)

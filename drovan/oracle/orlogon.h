@@ -93,6 +93,7 @@ public:
 
 private:
   std::int16_t connectOci8(const char *userPassword);
+  std::int16_t endTransaction(bool commit);
   void releaseHandles();
 };
 

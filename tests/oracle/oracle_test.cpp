@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "oracle/orcursor.h"
 #include "oracle/orlogon.h"
 #include "rtdrovan/rtdrovan.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -35,21 +37,6 @@ template <typename F> std::string raised(F &&body) {
 
 Any text(const std::string &s) { return Any(static_cast<const char *>(Qel_CopyString(s.c_str()))); }
 
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "oracletest-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string file(const char *name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
 
 // Console output of the body, with the given trace bits on.
 template <typename F> std::string traced(std::int16_t bits, F &&body) {
@@ -157,6 +144,27 @@ TEST(OracleLogon, AFailedConnectReleasesWhatItTook) {
   // The Oracle 7 way is not offered by this database.
   EXPECT_EQ(raised([&] { logon->connect("scott/tiger@x.db", 1); }),
             "Failed to call Connect: error 10001. Probably this function is not supported.");
+}
+
+TEST(OracleLogon, ModesAndLongBuffers) {
+  TempDir dir;
+  cQelOracleLogon *logon = cQelOracleLogon::create();
+  ASSERT_EQ(logon->connect(("scott@" + dir.file("m.db")).c_str(), 0), 0);
+  EXPECT_STREQ(logon->userName, "scott");
+  EXPECT_EQ(logon->nonBlockingModeSet(1), 0);
+  EXPECT_EQ(logon->nonBlockingModeSet(1), 0);
+  EXPECT_EQ(logon->nonBlockingMode(), 1);
+  EXPECT_EQ(logon->asyncBreak(), 0);
+  EXPECT_STREQ(logon->oracleErrorHmsg(-1034), "Attempt to use Oracle when Oracle not initialized");
+  logon->disconnect();
+  cQelArray *a = Qel_Array(kQelTypeChar, 10);
+  Qel_OracleLongFromString(a, Qel_CopyString("abc"), 0, 0, -1);
+  std::int32_t length;
+  std::memcpy(&length, a->body(), 4);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(std::string(a->body() + 4, 3), "abc");
+  EXPECT_STREQ(Qel_OracleLongToString(a, 0, 3), "abc");
+  EXPECT_EQ(raised([] { Qel_OracleLongToString(nullptr, 0, -1); }), "NIL bindArray argument in cdOracleLongToString");
 }
 
 struct HiddenLogon {
