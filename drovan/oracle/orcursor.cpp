@@ -93,12 +93,29 @@ template <typename F> void cQelOracleCursor::eachColumn(F &&f) {
     f(static_cast<cQelOracleColumn *>(e));
 }
 
+template <typename F> void cQelOracleCursor::eachVariable(F &&f) {
+  cQelTreeIterator *iterator = mVariables->iter();
+  for (cQelObjectTree *node = iterator ? mVariables->GetFirstEntry(iterator) : nullptr; node;
+       node = mVariables->GetNextEntry(iterator))
+    if (auto *v = static_cast<cQelOracleVariable *>(node->ot_value.payloadPointer()))
+      if (!f(v))
+        return;
+}
+
 void cQelOracleCursor::requireOpen(const char *operation) const {
   if (!mLogon)
     Qel_RuntimeError("Oracle cursor not open in %s", operation);
 }
 
 void cQelOracleCursor::dropVariables() {
+  // The locators of the variables dropped go with them.
+  eachVariable([&](cQelOracleVariable *v) {
+    if (v->holdsLocator()) {
+      v->freeLocator();
+      --mLobVariables;
+    }
+    return true;
+  });
   mVariables = Qel_Dictionary(1);
   // The database lets go of the old buffers before they can go.
   oci::StmtDropBinds(mStmt);
@@ -275,13 +292,7 @@ std::int16_t cQelOracleCursor::ReSetupColumns(std::int32_t longMaxLength) {
 
 std::int16_t cQelOracleCursor::bindArrays() {
   std::int16_t result = 0;
-  cQelTreeIterator *iterator = mVariables->iter();
-  for (cQelObjectTree *node = mVariables->GetFirstEntry(iterator); node;
-       node = mVariables->GetNextEntry(iterator)) {
-    auto *v = static_cast<cQelOracleVariable *>(node->ot_value.payloadPointer());
-    if (v && (result = v->Refresh(&cda)) != 0)
-      return result;
-  }
+  eachVariable([&](cQelOracleVariable *v) { return (result = v->Refresh(&cda)) == 0; });
   return result;
 }
 
@@ -303,6 +314,15 @@ std::int16_t cQelOracleCursor::Exec(std::int32_t iterations) {
     }
     const std::uint32_t count = cda.ft == kSelectFunctionCode ? 0 : static_cast<std::uint32_t>(iterations);
     std::int32_t actual = 0;
+    // The database reads LOB variables from their locators while the
+    // statement runs, so their data goes there first.
+    if (mLobVariables > 0) {
+      if (std::int32_t lobResult = writeLobs(&actual, true)) {
+        Qel_OraStore(cda, lobResult, actual);
+        mRc = cda.v2_rc;
+        return mRc;
+      }
+    }
     result = Qel_OCIStmtExecute(mLogon->svchp, mStmt, mLogon->errhp, count, 0, oci::kDefault, &actual);
     if (result <= kOraCallLimit) {
       Qel_OraStore(cda, result, actual);
@@ -437,27 +457,23 @@ void cQelOracleCursor::freeLobs() {
       c->freeLobs();
     }
   }
-  cQelTreeIterator *iterator = mVariables->iter();
-  for (cQelObjectTree *node = mVariables->GetFirstEntry(iterator); node && mLobVariables > 0;
-       node = mVariables->GetNextEntry(iterator)) {
-    auto *v = static_cast<cQelOracleVariable *>(node->ot_value.payloadPointer());
-    if (v && v->holdsLocator()) {
+  eachVariable([&](cQelOracleVariable *v) {
+    if (v->holdsLocator()) {
       --mLobVariables;
       v->freeLocator();
     }
-  }
+    return mLobVariables > 0;
+  });
 }
 
-std::int32_t cQelOracleCursor::writeLobs(std::int32_t *actual) {
-  cQelTreeIterator *iterator = mVariables->iter();
-  for (cQelObjectTree *node = mVariables->GetFirstEntry(iterator); node;
-       node = mVariables->GetNextEntry(iterator)) {
-    auto *v = static_cast<cQelOracleVariable *>(node->ot_value.payloadPointer());
-    if (v && v->holdsLocator())
-      if (std::int32_t result = v->writeLob(actual))
-        return result;
-  }
-  return 0;
+std::int32_t cQelOracleCursor::writeLobs(std::int32_t *actual, bool beforeExecute) {
+  std::int32_t result = 0;
+  eachVariable([&](cQelOracleVariable *v) {
+    if (v->holdsLocator())
+      result = beforeExecute ? v->fillLocator(actual) : v->writeLob(actual);
+    return result == 0;
+  });
+  return result;
 }
 
 // ---- Finding columns ----

@@ -79,7 +79,7 @@ public:
   std::uint16_t GetCurrentReturnCode();
   cQelOracleColumn *FindLongOrLobColumn(std::int16_t position);
   void freeLobs();
-  std::int32_t writeLobs(std::int32_t *actual);
+  std::int32_t writeLobs(std::int32_t *actual, bool beforeExecute = false);
   bool ora8() const { return mLogon && mLogon->mModeOra8; }
 
   QelOraDataArea cda;
@@ -104,6 +104,8 @@ private:
   cQelOracleVariable *variable(const char *name);
   std::int16_t bindArrays();
   template <typename F> void eachColumn(F &&f);
+  // Calls f for each bound variable while it answers true.
+  template <typename F> void eachVariable(F &&f);
   cQelArray *columnList(int kind, const char *internalError);
 };
 

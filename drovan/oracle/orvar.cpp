@@ -387,6 +387,12 @@ std::int32_t cQelOracleVariable::writeLob(std::int32_t *actual) {
   return result;
 }
 
+std::int32_t cQelOracleVariable::fillLocator(std::int32_t *actual) {
+  const std::uint32_t empty = 0;
+  Qel_OCIAttrSet(locator, oci::kDtypeLob, &empty, sizeof empty, oci::kAttrLobEmpty, cursor->mLogon->errhp);
+  return writeLob(actual);
+}
+
 void cQelOracleVariable::freeLocator() {
   if (locator)
     Qel_OCIDescriptorFree(locator, oci::kDtypeLob);

@@ -28,6 +28,9 @@ public:
   char *GetVariablePointer(std::int16_t row);
   Any boundValue();
   std::int32_t writeLob(std::int32_t *actual);
+  // Before an execute: the locator holds the variable's data alone, since
+  // the database reads it there while the statement runs.
+  std::int32_t fillLocator(std::int32_t *actual);
   // Before an execute: follows a pinned array that moved or shrank.
   std::int16_t Refresh(QelOraDataArea *cda);
   bool holdsLocator() const { return locator != nullptr; }

@@ -70,6 +70,11 @@ struct Bind : Handle {
   std::uint16_t dty = 0;
   std::int16_t *ind = nullptr;
   std::uint16_t *alen = nullptr; // actual lengths per row, where given
+  // A LOB bound for data at execute: its value is the data of the locator
+  // that the output callback names.
+  bool dataAtExec = false;
+  void *outContext = nullptr;
+  OutBindCallback out = nullptr;
 };
 
 struct Define : Handle {

@@ -218,10 +218,32 @@ sword bindText(Stmt *s, int index, const char *text, std::size_t length) {
   return sqlite3_bind_text(s->st, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
 }
 
+// A LOB bound for data at execute sends the data of its locator, which the
+// output callback names; an ORA number on failure, 0 on success.
+std::int32_t bindLob(Stmt *s, int index, const Bind *b, std::uint32_t row) {
+  void *buffer = nullptr;
+  std::uint32_t *length = nullptr;
+  std::uint8_t piece = kOnePiece;
+  void *indicator = nullptr;
+  std::uint16_t *code = nullptr;
+  if (!b->out || b->out(b->outContext, const_cast<Bind *>(b), row, 0, &buffer, &length, &piece, &indicator, &code) !=
+                     kContinue)
+    return 1008;
+  if (!isHandle(buffer, kDtypeLob))
+    return 22275;
+  const std::string &data = static_cast<const Lob *>(buffer)->data;
+  int rc = b->dty == kExtClob ? bindText(s, index, data.data(), data.size())
+                              : sqlite3_bind_blob(s->st, index, data.data(), static_cast<int>(data.size()),
+                                                  SQLITE_TRANSIENT);
+  return rc == SQLITE_OK ? 0 : 1036;
+}
+
 // Binds one value; an ORA number on failure, 0 on success.
 std::int32_t bindValue(Stmt *s, int index, const Bind *b, std::uint32_t row) {
   if (b->ind && b->ind[row] == -1)
     return sqlite3_bind_null(s->st, index) == SQLITE_OK ? 0 : 1036;
+  if (b->dataAtExec)
+    return bindLob(s, index, b, row);
   if (!b->value)
     return 1008;
   const auto *p = static_cast<const unsigned char *>(b->value) + static_cast<std::size_t>(row) * b->valueSize;
@@ -663,8 +685,9 @@ sword BindByName(Stmt *stmtp, Bind **bindpp, Error *errhp, const char *placehold
     return fail(errhp, 1036);
   if (name[0] != ':')
     name.insert(0, 1, ':');
-  if (mode & kDataAtExec)
-    return fail(errhp, 3001, "LOB binds");
+  const bool atExec = (mode & kDataAtExec) != 0;
+  if (atExec && dty != kExtClob && dty != kExtBlob)
+    return fail(errhp, 3001, "data at execute for other than LOBs");
   Bind *b = findBind(stmtp, name.c_str());
   if (!b) {
     b = registerHandle(new Bind);
@@ -677,14 +700,23 @@ sword BindByName(Stmt *stmtp, Bind **bindpp, Error *errhp, const char *placehold
   b->dty = dty;
   b->ind = static_cast<std::int16_t *>(indp);
   b->alen = alenp;
+  b->dataAtExec = atExec;
+  b->out = nullptr;
+  b->outContext = nullptr;
   *bindpp = b;
   return kSuccess;
 }
 
-sword BindDynamic(Bind *bindp, Error *errhp, void *, InBindCallback, void *, OutBindCallback) {
+sword BindDynamic(Bind *bindp, Error *errhp, void *, InBindCallback, void *octxp, OutBindCallback ocbfp) {
   if (!isHandle(bindp, kHtypeBind))
     return kInvalidHandle;
-  return fail(errhp, 3001, "LOB binds");
+  if (errhp)
+    clearError(errhp->error);
+  if (!bindp->dataAtExec)
+    return fail(errhp, 3001, "dynamic binds other than LOBs");
+  bindp->outContext = octxp;
+  bindp->out = ocbfp;
+  return kSuccess;
 }
 
 // ---- LOBs ----

@@ -190,19 +190,33 @@ __attribute__((noinline)) void wipeStack() {
 }
 
 TEST(OracleLogon, ALogonCollectedWhileConnectedIsDisconnected) {
+  // The collector is conservative: a stray word may keep one logon alive,
+  // so several are dropped, and each one it freed must be disconnected.
   TempDir dir;
-  const std::string connect = "scott/tiger@" + dir.file("gc.db");
+  constexpr int kLogons = 6;
+  std::string connects[kLogons];
+  HiddenLogon hidden[kLogons];
   const int live = Qel_OracleLiveLogons();
-  HiddenLogon hidden = connectAndDrop(connect);
-  EXPECT_EQ(Qel_OracleLiveLogons(), live + 1);
+  for (int i = 0; i < kLogons; ++i) {
+    connects[i] = "scott/tiger@" + dir.file(("gc" + std::to_string(i) + ".db").c_str());
+    hidden[i] = connectAndDrop(connects[i]);
+  }
+  EXPECT_EQ(Qel_OracleLiveLogons(), live + kLogons);
   wipeStack();
   Qel_OutermostCollect();
-  EXPECT_FALSE(Qel_IsMemoryBlock(reinterpret_cast<void *>(hidden.bits ^ 0x5A5A5A5A5A5A5A5Aull)));
   Qel_OracleSweepLogons();
-  EXPECT_EQ(Qel_OracleLiveLogons(), live);
-  // Its uncommitted row is gone and its lock with it.
+  int freed = -1, kept = 0;
+  for (int i = 0; i < kLogons; ++i) {
+    if (Qel_IsMemoryBlock(reinterpret_cast<void *>(hidden[i].bits ^ 0x5A5A5A5A5A5A5A5Aull)))
+      ++kept;
+    else if (freed < 0)
+      freed = i;
+  }
+  ASSERT_GE(freed, 0) << "the collector freed none of the logons";
+  EXPECT_EQ(Qel_OracleLiveLogons(), live + kept);
+  // A freed logon's uncommitted row is gone and its lock with it.
   cQelOracleLogon *other = cQelOracleLogon::create();
-  ASSERT_EQ(other->connect(connect.c_str(), 0), 0);
+  ASSERT_EQ(other->connect(connects[freed].c_str(), 0), 0);
   cQelOracleCursor *c = cQelOracleCursor::create();
   c->open(other);
   c->sql("insert into t values (2)");
@@ -436,8 +450,28 @@ TEST_F(OracleCursorTest, LobColumnsReadThroughTheirLocators) {
   cQelArray *piece = Qel_Array(kQelTypeChar, 1);
   EXPECT_EQ(cursor->fetchLong(piece, 2, 4, 1), 0);
   EXPECT_EQ(std::string(piece->body(), static_cast<std::size_t>(piece->nElements())), "cdef");
+  // LOB variables: their data reaches the row, without the text's NUL.
+  cursor->sql("insert into lob values (:c, :b)");
+  EXPECT_EQ(cursor->bindVariable(":c", text("xyz"), 300, 0, 1), 0);
+  cQelArray *bytes = Qel_Array(kQelTypeChar, 2);
+  bytes->getChar(1) = 9;
+  EXPECT_EQ(cursor->bindVariable(":b", Any(kQelCharArray1, bytes), 300, 0, 1), 0);
+  EXPECT_EQ(cursor->mLobVariables, 2);
+  ASSERT_EQ(cursor->exec(1), 0);
+  cursor->bindVariable(":c", text("v"), 300, 0, 1);
+  ASSERT_EQ(cursor->exec(1), 0);
+  cursor->sql("select c, length(c), hex(b) from lob where c <> 'abcdefgh' order by c");
+  cursor->setupColumns(2, -1);
+  cursor->exec(1);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_STREQ(cursor->getArray()->getAny(0).getString(), "v");
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_STREQ(cursor->getArray()->getAny(0).getString(), "xyz");
+  EXPECT_EQ(cursor->getArray()->getAny(1).getDouble(), 3.0);
+  EXPECT_STREQ(cursor->getArray()->getAny(2).getString(), "0009");
   EXPECT_EQ(cursor->close(), 0);
   EXPECT_EQ(cursor->mLobColumns, 0);
+  EXPECT_EQ(cursor->mLobVariables, 0);
 }
 
 TEST_F(OracleCursorTest, DatesNeedTheDateClasses) {
