@@ -301,6 +301,12 @@ std::int16_t cQelOracleCursor::Exec(std::int32_t iterations) {
   if (iterations != 1 && !gQel_OracleArraysOK)
     Qel_RuntimeError("Oracle exec call with nrows != 1 not implemented yet");
   requireOpen("exec");
+  // Each run of the statement reads its own row of every bound variable.
+  eachVariable([&](cQelOracleVariable *v) {
+    if (v->nrows < iterations)
+      Qel_RuntimeError("Oracle exec of %d rows with bind variable \"%s\" of %d rows", iterations, v->name, v->nrows);
+    return true;
+  });
   // Rows of an earlier run are not rows of this one.
   mRowsInBuffer = mCurrentRow = 0;
   mPreviousRowCount = 0;

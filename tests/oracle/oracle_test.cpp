@@ -18,6 +18,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
@@ -361,6 +362,10 @@ TEST_F(OracleCursorTest, BindVariablesKeepTheirBounds) {
   cursor->bindVariable("n", Qel_EnumToAnyVar(kQelTypeLong, gQel_ClassTypeID), 300, 0, 0);
   EXPECT_TRUE(cursor->getBoundVariable("n").isNil());
   ASSERT_EQ(cursor->exec(1), 0);
+  // A run of several rows needs several rows in every variable.
+  gQel_OracleArraysOK = 1;
+  EXPECT_EQ(raised([&] { cursor->exec(3); }), "Oracle exec of 3 rows with bind variable \"n\" of 1 rows");
+  gQel_OracleArraysOK = 0;
   cursor->sql("select length(r), count(n) from b");
   cursor->setupColumns(1, -1);
   cursor->exec(1);
@@ -369,6 +374,16 @@ TEST_F(OracleCursorTest, BindVariablesKeepTheirBounds) {
   EXPECT_EQ(cursor->getArray()->getAny(1).getDouble(), 1.0);
   // New text drops the bindings.
   EXPECT_EQ(raised([&] { cursor->getBoundVariable("n"); }), "Bad argument to getBoundVariable:  n");
+  // Text is UTF-8 in the database file and Windows-1252 inside.
+  cursor->sql("insert into b (s) values (:s)");
+  cursor->bindVariable("s", text("caf\xE9"), 300, 0, 0);
+  ASSERT_EQ(cursor->exec(1), 0);
+  cursor->sql("select hex(s), s from b where s like 'caf%'");
+  cursor->setupColumns(1, -1);
+  cursor->exec(1);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_STREQ(cursor->getArray()->getAny(0).getString(), "636166C3A9");
+  EXPECT_STREQ(cursor->getArray()->getAny(1).getString(), "caf\xE9");
 }
 
 TEST_F(OracleCursorTest, AProgramArrayStaysBoundWhereverItMoves) {
