@@ -269,7 +269,7 @@ std::int32_t cQelOracleColumn::FixBuffer(std::int32_t *actual) {
   std::int32_t result = 0;
   const std::int32_t rows = std::min<std::int32_t>(cursor ? cursor->mRowsInBuffer : 0, nrows);
   for (std::int32_t row = 0; row < rows; ++row) {
-    char *data = buffer + static_cast<std::ptrdiff_t>(row) * BufferLength(myFType);
+    char *data;
     std::int32_t length, capacity;
     if (Qel_OracleIsLong(myFType)) {
       data = buffer;
@@ -304,8 +304,9 @@ std::int32_t cQelOracleColumn::FixBuffer(std::int32_t *actual) {
         capacity = longLen;
       }
     } else {
-      length = returnLengths[row];
       capacity = BufferLength(myFType);
+      data = buffer + static_cast<std::ptrdiff_t>(row) * capacity;
+      length = returnLengths[row];
     }
     if (length > capacity || length < 0)
       Qel_RuntimeError("Buffer overflow in cQelOracleColumn::FixBuffer");

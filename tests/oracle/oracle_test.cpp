@@ -283,6 +283,18 @@ TEST_F(OracleCursorTest, ArrayFetchesServeEveryRowThenAnswerFour) {
   cursor->exec(1);
   ASSERT_EQ(cursor->fetch(), 0);
   EXPECT_EQ(cursor->getArray()->getAny(0).getDouble(), 1.0);
+  // A cancelled query serves no more of its rows.
+  EXPECT_EQ(cursor->cancel(), 0);
+  EXPECT_NE(cursor->fetch(), 0);
+  // New text of the same shape reuses the columns.
+  ASSERT_EQ(cursor->sql("select n * 2, s from t where n > 23 order by n"), 0);
+  ASSERT_EQ(cursor->reSetupColumns(-1), 0);
+  ASSERT_EQ(cursor->exec(1), 0);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_EQ(cursor->getArray()->getAny(0).getDouble(), 48.0);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_STREQ(cursor->getArray()->getAny(1).getString(), "row25");
+  EXPECT_EQ(cursor->fetch(), 4);
 }
 
 TEST_F(OracleCursorTest, ColumnsDescribeThemselves) {
