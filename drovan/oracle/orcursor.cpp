@@ -13,6 +13,7 @@
 #include "corelang/symbol.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
+#include "oracle/ornotify.h"
 #include "oracle/orvar.h"
 #include "rtdrovan/rtdrovan.h"
 
@@ -154,11 +155,13 @@ std::int16_t cQelOracleCursor::Open(cQelOracleLogon *logon) {
   mRowsInBuffer = 0;
   mCurrentRow = 0;
   mLogon = logon;
+  Qel_OracleAddEndOfRun(this);
   return cda.v2_rc;
 }
 
 std::int16_t cQelOracleCursor::Close() {
   trace(this, "close()");
+  Qel_OracleRemoveEndOfRun(this);
   if (!mLogon || !mLogon->mConnected) {
     mLogon = nullptr;
     if (mStmt)

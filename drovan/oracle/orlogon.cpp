@@ -8,6 +8,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "oracle/orcall.h"
+#include "oracle/ornotify.h"
 #include "rtdrovan/rtdrovan.h"
 
 #include <cstring>
@@ -159,8 +160,10 @@ std::int16_t cQelOracleLogon::Connect(const char *userPassword, std::int32_t for
   std::int32_t result = Qel_orlon(&lda, hda, s, -1);
   if (result > kOraCallLimit)
     OCICallError("Connect", result);
-  if (result == 0)
+  if (result == 0) {
     mConnected = 1;
+    Qel_OracleAddEndOfRun(this);
+  }
   mRc = lda.v2_rc ? lda.v2_rc : static_cast<std::int16_t>(result);
   return mRc;
 }
@@ -231,15 +234,18 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
   std::fill(password.begin(), password.end(), '\0');
   Qel_OraStore(lda, rc, actual);
   mRc = lda.v2_rc;
-  if (mConnected)
+  if (mConnected) {
     liveLogons().push_back({this, mSerial, envhp, errhp, svchp, srvhp, usrhp});
-  else
+    Qel_OracleAddEndOfRun(this);
+  } else {
     releaseHandles();
+  }
   return mRc;
 }
 
 std::int16_t cQelOracleLogon::Disconnect() {
   trace(this, "disconnect()");
+  Qel_OracleRemoveEndOfRun(this);
   if (!mConnected)
     return 0;
   mConnected = 0;
