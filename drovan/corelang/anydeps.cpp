@@ -18,8 +18,6 @@ QEL_WEAK Any Qel_CallMethodByName(cQelObject *, char *, cQelArray *) {
   Qel_NIY("callMethod");
 }
 
-QEL_WEAK double Qel_DateTimeValue(cQelObject *) { Qel_NIY("cDateTime"); }
-
 QEL_WEAK QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispParams *, QelVariant *,
                                         QelExcepInfo *, unsigned int *) {
   return kQelE_NOTIMPL;

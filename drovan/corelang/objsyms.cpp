@@ -25,7 +25,7 @@ const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"Object", 30, 0, sizeof(cQelObject), "Abstract root of object tree", 4, "c"},
     {"Container", 153, 30, sizeof(cQelContainer), "Internal container class", 4, "c"},
     {"Date", 33, 30, kQelInheritSize, "Calendar dates", 12, "c"},
-    {"DateTime", 56, 30, kQelInheritSize, "Calendar dates with time of day", 12, "c"},
+    {"DateTime", 56, 30, kQelInheritSize, "Date-Time", 12, "c"},
     {"DoubleList", 34, 30, sizeof(cQelDoubleList), "Doubly linked list element", 4, "ci"},
     {"AnyList", 141, 34, sizeof(cQelAnyList), "Doubly linked list element holding any value", 4, "ci"},
     {"Exception", 55, 30, sizeof(cQelException), "Exception object", 4, "c"},
@@ -478,8 +478,6 @@ QEL_OWNER_HOOK void Qel_DefineWindowEnums() {}
 QEL_OWNER_HOOK void Qel_DefineLayoutEnums() {}
 QEL_OWNER_HOOK void Qel_FinishVectorInitSyms() {}
 QEL_OWNER_HOOK void Qel_FinishObjectClassSyms() {}
-QEL_OWNER_HOOK void Qel_FinishDateSyms() {}
-QEL_OWNER_HOOK void Qel_FinishDateTimeSyms() {}
 QEL_OWNER_HOOK void Qel_FinishDoubleListSyms() {}
 QEL_OWNER_HOOK void Qel_FinishAnyListSyms() {}
 QEL_OWNER_HOOK void Qel_FinishTreeSyms() {}
@@ -537,7 +535,6 @@ QEL_OWNER_HOOK void Qel_FinishParaTextSyms() {}
 QEL_OWNER_HOOK void Qel_FinishPlotAreaSyms() {}
 QEL_OWNER_HOOK void Qel_FinishArraySyms() {}
 QEL_OWNER_HOOK void Qel_FinishSasTransportSyms() {}
-QEL_OWNER_HOOK void Qel_FinishScanStringSyms() {}
 QEL_OWNER_HOOK void Qel_FinishWindowSyms() {}
 QEL_OWNER_HOOK void Qel_FinishScreenWindowSyms() {}
 QEL_OWNER_HOOK void Qel_FinishApplicationSyms() {}

@@ -1,0 +1,171 @@
+// cQelDate and its language class cDate.
+#include "formats/date.h"
+
+#include "corelang/datatype.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/mathbi.h"
+#include "corelang/objsyms.h"
+#include "corelang/procsym.h"
+#include "corelang/qelstring.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "formats/datetime.h"
+#include "formats/langentry.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr short kFlagDeprecated = 4;
+
+cQelDate *dateOf(cQelObject *object) {
+  if (!object || !Qel_IDIsKindOfID(static_cast<uint16_t>(object->typeID()), kQelTypeDate))
+    return nullptr;
+  return static_cast<cQelDate *>(object);
+}
+
+} // namespace
+
+cQelDate::cQelDate(const char *text) : myDate(0), mySeconds(43200) {
+  if (!text || !*text)
+    return;
+  short d, m, y;
+  Qel_CharsToDMY(text, &d, &m, &y);
+  myDate = Qel_DMYToLong(d, m, y);
+  if (myDate < kQelDateTimeBaseDay)
+    Qel_RuntimeError("%s is an illegal value for cDate as it represents a day before Sept. 14, 1752", text);
+}
+
+cQelDate *cQelDate::create(const char *text) {
+  auto *date = new cQelDate(text);
+  date->SetTypeID(kQelTypeDate);
+  return date;
+}
+
+cQelDate *cQelDate::cToday() {
+  short d, m, y;
+  Qel_TodayDMY(&d, &m, &y);
+  return Qel_DateFromDMY(d, m, y);
+}
+
+cQelDate *Qel_DateFromDMY(short day, short month, short year) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", month, day, year);
+  return cQelDate::create(text);
+}
+
+cQelDate *Qel_DateFromOracleDate(unsigned char *bytes) {
+  QEL_ASSERT(bytes, "date", __LINE__);
+  return Qel_DateFromDMY(bytes[3], bytes[2], static_cast<short>(100 * bytes[0] + bytes[1] - 10100));
+}
+
+int cQelDate::CompareTo(cQelObject *other) {
+  cQelDate *date = dateOf(other);
+  if (!date)
+    return cQelObject::CompareTo(other);
+  return myDate < date->myDate ? -1 : myDate > date->myDate ? 1 : 0;
+}
+
+char *cQelDate::AsString() {
+  short d, m, y;
+  Qel_LongToDMY(myDate, &d, &m, &y);
+  int shown = y >= 1900 && y <= 1999 ? y - 1900 : y;
+  char text[48];
+  int n = std::snprintf(text, sizeof text, "%d/%d/%d", m, d, shown);
+  return Qel_NCopyString(text, n);
+}
+
+void cQelDate::CopyParts() { cQelObject::CopyParts(); }
+
+short cQelDate::Day() {
+  short d, m, y;
+  Qel_LongToDMY(myDate, &d, &m, &y);
+  return d;
+}
+
+short cQelDate::Month() {
+  short d, m, y;
+  Qel_LongToDMY(myDate, &d, &m, &y);
+  return m;
+}
+
+short cQelDate::Year() {
+  short d, m, y;
+  Qel_LongToDMY(myDate, &d, &m, &y);
+  return y;
+}
+
+short cQelDate::YearsUntil(cQelDate *other) {
+  if (!other)
+    Qel_Assert("date", __LINE__);
+  cQelDate *early = myDate <= other->myDate ? this : other;
+  cQelDate *late = early == this ? other : this;
+  short d1, m1, y1, d2, m2, y2;
+  Qel_LongToDMY(early->myDate, &d1, &m1, &y1);
+  Qel_LongToDMY(late->myDate, &d2, &m2, &y2);
+  int years = y2 - y1 - 1;
+  if (m2 > m1 || (m2 == m1 && d2 >= d1))
+    ++years;
+  return static_cast<short>(years);
+}
+
+int32_t cQelDate::day() { return Day(); }
+int32_t cQelDate::month() { return Month(); }
+int32_t cQelDate::year() { return Year(); }
+int32_t cQelDate::yearsUntil(cQelDate *other) { return YearsUntil(other); }
+int32_t cQelDate::seconds() { return mySeconds; }
+
+// ---- The language class cDate -------------------------------------------------------------
+
+namespace {
+
+using formats::entry;
+using formats::offsetOf;
+using formats::receiver;
+
+cQelDate *cDate_init(cQelObject *, char *text) { return Qel_NewForLanguage<cQelDate>(text); }
+int32_t cDate_day(cQelDate *d) {
+  return Qel_StaticallyBound() ? receiver(d, "day")->cQelDate::day() : receiver(d, "day")->day();
+}
+int32_t cDate_month(cQelDate *d) {
+  return Qel_StaticallyBound() ? receiver(d, "month")->cQelDate::month() : receiver(d, "month")->month();
+}
+int32_t cDate_year(cQelDate *d) {
+  return Qel_StaticallyBound() ? receiver(d, "year")->cQelDate::year() : receiver(d, "year")->year();
+}
+int32_t cDate_yearsUntil(cQelDate *d, cQelDate *other) {
+  return Qel_StaticallyBound() ? receiver(d, "yearsUntil")->cQelDate::yearsUntil(other) : receiver(d, "yearsUntil")->yearsUntil(other);
+}
+cQelDate *cDate_cToday() { return cQelDate::cToday(); }
+char *cDate_asString(cQelObject *d) { return d->AsString(); }
+
+} // namespace
+
+void Qel_FinishDateSyms() {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeDate);
+  if (!cls)
+    Qel_Assert("date", __LINE__);
+  // The class table declares the class before its size is known here.
+  cls->ssym_fieldbytes = static_cast<int16_t>(sizeof(cQelDate));
+  Qel_AddCppAddFlag(cls, kFlagDeprecated);
+  Qel_AddCppExternalName(Qel_AddCppField(cls, "myDate", kQelTypeLong, offsetOf(&cQelDate::myDate), 0),
+                         "da_date");
+  Qel_AddCppExternalName(Qel_AddCppField(cls, "mySeconds", kQelTypeLong, offsetOf(&cQelDate::mySeconds), 0),
+                         "da_seconds");
+  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&cDate_init));
+  Qel_AddCppParm(init, kQelTypeString, "dateString");
+  init->AddDoc("Initialize Date with dd/mm/yy string", 0);
+  Qel_AddCppMethod(cls, "day", kQelTypeLong, entry(&cDate_day))->AddDoc("Return day component of Date", 0);
+  Qel_AddCppMethod(cls, "month", kQelTypeLong, entry(&cDate_month))->AddDoc("Return month component of Date", 0);
+  Qel_AddCppMethod(cls, "year", kQelTypeLong, entry(&cDate_year))->AddDoc("Return year component of Date", 0);
+  cQelCppProcSym *until = Qel_AddCppMethod(cls, "yearsUntil", kQelTypeLong, entry(&cDate_yearsUntil));
+  Qel_AddCppParm(until, kQelTypeDate, "date2");
+  until->AddDoc("Return number of full years from Date to a second Date", 0);
+  cQelCppProcSym *today = Qel_AddCppFunction("cToday", kQelTypeDate, entry(&cDate_cToday));
+  Qel_AddCppStaticMethodSym(today, cls);
+  Qel_AddCppAddFlag(today, kFlagDeprecated);
+  today->AddDoc("Return today's date as a Date object", 0);
+  cls->SetAsStringProc(entry(&cDate_asString));
+}
