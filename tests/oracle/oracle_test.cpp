@@ -20,6 +20,8 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
+#include "formats/date.h"
+#include "formats/datetime.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
@@ -501,15 +503,56 @@ TEST_F(OracleCursorTest, LobColumnsReadThroughTheirLocators) {
   EXPECT_EQ(cursor->mLobVariables, 0);
 }
 
-TEST_F(OracleCursorTest, DatesNeedTheDateClasses) {
-  ASSERT_EQ(run("create table dt (d date)"), 0);
-  ASSERT_EQ(run("insert into dt values ('2024-02-29 13:30:59')"), 0);
-  cursor->sql("select d from dt");
-  cursor->setupColumns(1, -1);
+TEST_F(OracleCursorTest, DatesBecomeDateTimesOrDatesAndGoBack) {
+  ASSERT_EQ(run("create table dt (id number, d date)"), 0);
+  ASSERT_EQ(run("insert into dt values (1, '2024-02-29 13:30:59')"), 0);
+  ASSERT_EQ(run("insert into dt values (2, null)"), 0);
+  // Binds of both date classes send their values.
+  cursor->sql("insert into dt values (:id, :d)");
+  cQelDateTime *when = Qel_DateTime();
+  when->setFromYMDHMS(1999, 12, 31, 23, 59, 58.6);
+  cursor->bindVariable(":id", Any(3), 300, 0, 0);
+  cursor->bindVariable(":d", Any(kQelTypeDateTime, when), 300, 0, 0);
+  ASSERT_EQ(cursor->exec(1), 0);
+  auto *back = static_cast<cQelDateTime *>(cursor->getBoundVariable(":d").payloadPointer());
+  EXPECT_EQ(back->isEqual(when), 0) << "the bound value holds whole seconds";
+  EXPECT_EQ(back->secs(), 59.0);
+  cursor->bindVariable(":id", Any(4), 300, 0, 0);
+  cursor->bindVariable(":d", Any(kQelTypeDate, Qel_DateFromDMY(2, 1, 1753)), 300, 0, 0);
+  ASSERT_EQ(cursor->exec(1), 0);
+
+  cursor->sql("select d, d from dt order by id");
+  cursor->setupColumns(4, -1);
   EXPECT_EQ(cursor->getColumnTypes()->getLong(0), kQelTypeDateTime);
   cursor->exec(1);
   ASSERT_EQ(cursor->fetch(), 0);
-  EXPECT_EQ(raised([&] { cursor->getArray(); }), "Oracle DATE values need the date classes, which this build lacks");
+  auto *first = static_cast<cQelDateTime *>(cursor->getArray()->getAny(0).payloadPointer());
+  EXPECT_EQ(cursor->getArray()->getAny(0).typeCode(), kQelTypeDateTime);
+  EXPECT_EQ(first->year(), 2024);
+  EXPECT_EQ(first->day(), 29);
+  EXPECT_EQ(first->hour(), 13);
+  EXPECT_EQ(first->secs(), 59.0);
+  gQel_OracleDatesAsDateTimes = 0;
+  Any asDate = cursor->findColumnN(2)->get(0);
+  gQel_OracleDatesAsDateTimes = 1;
+  ASSERT_EQ(asDate.typeCode(), kQelTypeDate);
+  EXPECT_EQ(static_cast<cQelDate *>(asDate.payloadPointer())->year(), 2024);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_TRUE(cursor->getArray()->getAny(0).isNil());
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_EQ(static_cast<cQelDateTime *>(cursor->getArray()->getAny(0).payloadPointer())->year(), 1999);
+  ASSERT_EQ(cursor->fetch(), 0);
+  auto *fourth = static_cast<cQelDateTime *>(cursor->getArray()->getAny(0).payloadPointer());
+  EXPECT_EQ(fourth->year(), 1753);
+  EXPECT_EQ(fourth->day(), 2);
+  EXPECT_EQ(fourth->hour(), 0);
+  // A DATE the date classes cannot hold is an error, not a NIL.
+  ASSERT_EQ(run("insert into dt values (5, '1700-01-01')"), 0);
+  cursor->sql("select d from dt where id = 5");
+  cursor->setupColumns(1, -1);
+  cursor->exec(1);
+  ASSERT_EQ(cursor->fetch(), 0);
+  EXPECT_EQ(raised([&] { cursor->getArray(); }), "Oracle DATE value out of the supported range (year 1700)");
 }
 
 } // namespace
