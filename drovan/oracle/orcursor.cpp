@@ -142,7 +142,7 @@ std::int16_t cQelOracleCursor::Open(cQelOracleLogon *logon) {
     Qel_RuntimeError("NIL Oracle logon passed to cdOracleCursor::open");
   if (mLogon)
     Qel_RuntimeError("Cursor already open");
-  if (logon->mModeOra8) {
+  if (logon->mModeOra8 && Qel_ora8AvailableQuery()) {
     cda.fc = 14;
     cda.rc = 0;
     cda.v2_rc = 0;
