@@ -144,6 +144,11 @@ TEST(OracleLogon, AFailedConnectReleasesWhatItTook) {
   EXPECT_EQ(Qel_OracleLiveLogons(), live);
   EXPECT_EQ(raised([&] { logon->errorCheck(logon->rc()); }),
             "ORA-12154: TNS:could not resolve the connect identifier specified");
+  // Each part of the connect string has a bounded field.
+  const std::string longUser = std::string(300, 'u') + "/p@x.db";
+  EXPECT_EQ(raised([&] { logon->connect(longUser.c_str(), 0); }),
+            "The user name in the Oracle connect string is longer than 255 characters");
+  EXPECT_EQ(Qel_OracleLiveLogons(), live);
   // The Oracle 7 way is not offered by this database.
   EXPECT_EQ(raised([&] { logon->connect("scott/tiger@x.db", 1); }),
             "Failed to call Connect: error 10001. Probably this function is not supported.");
