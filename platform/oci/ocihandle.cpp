@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace oci {
 
@@ -12,8 +13,9 @@ namespace {
 // Every live handle, so that a stale or foreign pointer is refused without
 // being followed.
 std::unordered_set<const void *> &liveHandles() {
-  static std::unordered_set<const void *> handles;
-  return handles;
+  // Never destroyed: the shutdown below still reads it.
+  static auto *handles = new std::unordered_set<const void *>;
+  return *handles;
 }
 
 template <typename T> T *track(T *handle) { return registerHandle(handle); }
@@ -138,9 +140,42 @@ sword HandleAlloc(const void *parenth, void **hndlpp, std::uint32_t htype) {
   default:
     return kInvalidHandle;
   }
+  h->owner = static_cast<const Env *>(parenth);
   *hndlpp = track(h);
   return kSuccess;
 }
+
+namespace {
+
+// Frees the handles an environment still owns, statements first, since
+// they refer to the connection.
+void freeChildren(const Env *env) {
+  for (HandleType type : {kHtypeStmt, kDtypeLob, kHtypeSession, kHtypeSvcCtx, kHtypeServer, kHtypeError}) {
+    std::vector<Handle *> owned;
+    for (const void *p : liveHandles()) {
+      auto *h = static_cast<Handle *>(const_cast<void *>(p));
+      if (h->owner == env && h->type == type)
+        owned.push_back(h);
+    }
+    for (Handle *h : owned)
+      HandleFree(h, type);
+  }
+}
+
+// At the end of the process every environment still open is freed with
+// what it owns: connections close, and work never committed is undone.
+struct Shutdown {
+  ~Shutdown() {
+    std::vector<void *> envs;
+    for (const void *p : liveHandles())
+      if (static_cast<const Handle *>(p)->type == kHtypeEnv)
+        envs.push_back(const_cast<void *>(p));
+    for (void *env : envs)
+      HandleFree(env, kHtypeEnv);
+  }
+} gShutdown;
+
+} // namespace
 
 sword HandleFree(void *hndlp, std::uint32_t htype) {
   if (!isHandle(hndlp, static_cast<HandleType>(htype)))
@@ -156,6 +191,9 @@ sword HandleFree(void *hndlp, std::uint32_t htype) {
   case kHtypeStmt:
     freeStmt(static_cast<Stmt *>(hndlp));
     return kSuccess;
+  case kHtypeEnv:
+    freeChildren(static_cast<Env *>(hndlp));
+    break;
   default:
     break;
   }
@@ -166,7 +204,9 @@ sword HandleFree(void *hndlp, std::uint32_t htype) {
 sword DescriptorAlloc(const void *parenth, void **descpp, std::uint32_t dtype) {
   if (!descpp || !isHandle(parenth, kHtypeEnv) || dtype != kDtypeLob)
     return kInvalidHandle;
-  *descpp = track(new Lob);
+  Lob *lob = track(new Lob);
+  lob->owner = static_cast<const Env *>(parenth);
+  *descpp = lob;
   return kSuccess;
 }
 

@@ -21,6 +21,9 @@ struct Handle {
   virtual ~Handle() { magic = 0; }
   std::uint32_t magic = kMagic;
   HandleType type;
+  // The environment a handle or descriptor was allocated under; freeing the
+  // environment frees what it still owns.
+  const Env *owner = nullptr;
 };
 
 // One error record: the ORA number (0: none) and its text.

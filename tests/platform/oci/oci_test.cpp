@@ -288,6 +288,11 @@ TEST(OciLayer, StaleAndForeignHandlesAreRefused) {
   EXPECT_EQ(oci::StmtFetch(reinterpret_cast<oci::Stmt *>(c.err), c.err, 1, oci::kFetchNext, 0), oci::kInvalidHandle);
   int local = 0;
   EXPECT_EQ(oci::HandleFree(&local, oci::kHtypeStmt), oci::kInvalidHandle);
+  // Freeing the environment frees what was made under it.
+  oci::Stmt *left = c.statement();
+  ASSERT_EQ(oci::HandleFree(c.env, oci::kHtypeEnv), oci::kSuccess);
+  EXPECT_EQ(oci::StmtPrepare(left, c.err, "select 1", 0, oci::kNtvSyntax, 0), oci::kInvalidHandle);
+  EXPECT_EQ(oci::TransCommit(c.svc, c.err, 0), oci::kInvalidHandle);
 }
 
 TEST(OciLayer, AttachNeedsAnOpenableFile) {
