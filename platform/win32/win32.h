@@ -5,3 +5,5 @@
 #include "wintypes.h"
 #include "winuser.h"
 #include "gdi.h"
+#include "winmenu.h"
+#include "winmdi.h"

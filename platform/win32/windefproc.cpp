@@ -1,6 +1,7 @@
 // The default window procedure.
 #include "gdi.h"
 #include "winimpl.h"
+#include "winmenu.h"
 #include "wintext.h"
 
 #include <cstring>
@@ -212,7 +213,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION) paintFrame(w);
       return TRUE;
     case WM_NCLBUTTONDOWN:
-      if (wp == HTCLOSE) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+      if (wp == HTCLOSE && sysCommandEnabled(hwnd, SC_CLOSE))
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
       return 0;
     case WM_NCLBUTTONDBLCLK:
       if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
@@ -251,7 +253,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
       switch (wp & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_CLOSE:
+          // A close that the system menu greys out is refused.
+          if (sysCommandEnabled(hwnd, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
+          return 0;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;

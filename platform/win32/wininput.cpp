@@ -1,6 +1,7 @@
 // Keyboard and mouse input: injection into the queue, double clicks, mouse
 // activation, cursor setting, and the key state.
 #include "wininput.h"
+#include "winmdi.h"
 
 #include "winimpl.h"
 
@@ -125,6 +126,8 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
       if (!fromHandle(h)) return;
       if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
     }
+    mdiActivateOnClick(h);
+    if (!fromHandle(h)) return;
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, plain));
     if (!fromHandle(h)) return;
   }

@@ -1,5 +1,7 @@
 // Windows: creation and destruction, the tree, geometry, slots and text.
 #include "winimpl.h"
+#include "winmdi.h"
+#include "winmenu.h"
 #include "wintext.h"
 
 #include <cassert>
@@ -98,6 +100,7 @@ void markDestroying(Window* w) {
 void freeWindow(Window* w) {
   State& s = st();
   killWindowTimers(w->handle);
+  dropSystemMenu(w->handle);
   removeWindowMessages(w->handle);
   removeWindowPaint(w);
   caretWindowDestroyed(w);
@@ -230,6 +233,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     LPVOID param) {
   State& s = st();
   WndClass* cls = findClass(className);
+  if (!cls && registerSystemClass(className)) cls = findClass(className);
   if (!cls) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;

@@ -1,0 +1,422 @@
+// cQelVector and its language class cmVector with the enumeration
+// cmVectorInit.
+#include "formats/vector.h"
+
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/mathbi.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "formats/langentry.h"
+
+#include <cmath>
+
+namespace {
+
+std::int32_t gDefaultDimension = 1;
+
+// Elements of an array argument: its allocated length in its first
+// dimension (0 for none).
+std::int32_t lengthOf(cQelArray *array) {
+  if (!array)
+    return 0;
+  std::int32_t n1, n2, n3;
+  array->GetArrayAllocs(&n1, &n2, &n3);
+  return n1;
+}
+
+// The 32-bit elements of a boolean (or long) array.
+std::int32_t *words(cQelArray *array) {
+  QEL_ASSERT(array->elementSize() == 4, "vector", __LINE__);
+  return reinterpret_cast<std::int32_t *>(array->body());
+}
+
+cQelArray *booleans(std::int32_t n) { return Qel_Array(static_cast<short>(formats::booleanType()), n); }
+
+} // namespace
+
+cQelVector::cQelVector(std::int32_t init, std::int32_t dimension) : myLength(1.0) {
+  if (init < cmZeroVector || init > cmNormRandomVector)
+    Qel_RuntimeError("Unknown vector initialization mode");
+  myDimension = dimension < 1 ? gDefaultDimension : dimension;
+  myVector = Qel_Array(kQelTypeDouble, myDimension);
+  if (init == cmZeroVector)
+    return;
+  double *e = x();
+  for (std::int32_t i = 0; i < myDimension; ++i) {
+    e[i] = Qel_GetRand() - 16383;
+    if (init == cmSmallRandomVector)
+      e[i] *= 0.001;
+  }
+  if (init == cmNormRandomVector)
+    myLength = v_opNorm();
+}
+
+cQelVector *cQelVector::create(std::int32_t init, std::int32_t dimension) {
+  auto *v = new cQelVector(init, dimension);
+  v->SetTypeID(kQelTypeVector);
+  return v;
+}
+
+void cQelVector::CopyParts() {
+  myVector = static_cast<cQelArray *>(Qel_CopyObject(myVector));
+  cQelObject::CopyParts();
+}
+
+void cQelVector::cmSetVectorDimension(std::int32_t dimension) {
+  if (dimension <= 0)
+    Qel_RuntimeError("Vector dimension must be positive");
+  gDefaultDimension = dimension;
+}
+
+std::int32_t cQelVector::cmGetVectorDimension() { return gDefaultDimension; }
+
+double *cQelVector::x() { return reinterpret_cast<double *>(myVector->body()); }
+
+// ---- Unchecked operations -------------------------------------------------------------------
+
+std::int32_t cQelVector::v_dimension() { return myDimension; }
+
+cQelArray *cQelVector::v_getArray() {
+  cQelArray *copy = Qel_Array(kQelTypeDouble, myDimension);
+  auto *to = reinterpret_cast<double *>(copy->body());
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    to[i] = x()[i];
+  return copy;
+}
+
+double cQelVector::v_getEntry(std::int32_t index) { return x()[index]; }
+void cQelVector::v_setEntry(std::int32_t index, double value) { x()[index] = value; }
+
+void cQelVector::v_setVectorFromArray(const double *values) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] = values[i];
+}
+
+void cQelVector::v_setVectorFromIntArray(const std::int32_t *values) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] = values[i];
+}
+
+void cQelVector::v_setVectorFromScalar(double value) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] = value;
+}
+
+void cQelVector::v_equiv(cQelVector *other, std::int32_t set, double epsilon, std::int32_t *dest) {
+  const std::int32_t opposite = set ? 0 : 1;
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    dest[i] = std::fabs(other->x()[i] - x()[i]) <= epsilon ? set : opposite;
+}
+
+void cQelVector::v_copy(cQelVector *other, const std::int32_t *mask) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    if (!mask || mask[i])
+      x()[i] = other->x()[i];
+}
+
+std::int32_t cQelVector::v_reduce(cQelVector *other, const std::int32_t *mask) {
+  std::int32_t k = 0;
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    k += mask[i] ? 1 : 0;
+  cQelArray *kept = k == myDimension ? myVector : Qel_Array(kQelTypeDouble, k);
+  auto *to = reinterpret_cast<double *>(kept->body());
+  const double *from = other->x();
+  // Reading index i after writing index j <= i keeps a reduction of the
+  // vector itself in place correct.
+  for (std::int32_t i = 0, j = 0; i < myDimension; ++i)
+    if (mask[i])
+      to[j++] = from[i];
+  myVector = kept;
+  myDimension = k;
+  return k;
+}
+
+double cQelVector::v_opDot(cQelVector *other) {
+  double sum = 0.0;
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    sum += x()[i] * other->x()[i];
+  return sum;
+}
+
+void cQelVector::v_opSAdd(double scalar) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] += scalar;
+}
+
+void cQelVector::v_opSMul(double scalar) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] *= scalar;
+}
+
+void cQelVector::v_opSMulVAdd(double scalar, cQelVector *other) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] += scalar * other->x()[i];
+}
+
+void cQelVector::v_opVAdd(cQelVector *other) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] += other->x()[i];
+}
+
+void cQelVector::v_opVMul(cQelVector *other) {
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    x()[i] *= other->x()[i];
+}
+
+double cQelVector::v_opNorm() {
+  const double n = std::sqrt(std::fabs(v_opDot(this)));
+  if (n > 0.0)
+    v_opSMul(1.0 / n);
+  return n;
+}
+
+void cQelVector::v_opUnNorm() {
+  v_opSMul(myLength);
+  myLength = 1.0;
+}
+
+double cQelVector::v_getNorm() { return myLength; }
+void cQelVector::v_setNorm(double value) { myLength = value; }
+
+// ---- Language methods -----------------------------------------------------------------------
+
+void cQelVector::checkOperand(cQelVector *other, bool sameLength) {
+  if (!other)
+    Qel_RuntimeError("Vector argument must be non-NIL");
+  if (sameLength ? other->myDimension != myDimension : other->myDimension < myDimension)
+    Qel_RuntimeError("Operand vector lengths must be equal");
+}
+
+void cQelVector::copy(cQelVector *other, cQelArray *mask) {
+  checkOperand(other, true);
+  const std::int32_t n = lengthOf(mask);
+  if (n > 0 && n < myDimension)
+    Qel_RuntimeError("Mask cBoolean[*] not long enough for vector");
+  v_copy(other, n > 0 ? words(mask) : nullptr);
+}
+
+std::int32_t cQelVector::dimension() { return v_dimension(); }
+
+cQelArray *cQelVector::equiv(cQelVector *other, std::int32_t set, double epsilon, cQelArray *dest) {
+  checkOperand(other, true);
+  if (dest && lengthOf(dest) < myDimension)
+    Qel_RuntimeError("Optional dest cBoolean[*] not long enough for vector");
+  if (!dest)
+    dest = booleans(myDimension);
+  v_equiv(other, set, epsilon, words(dest));
+  return dest;
+}
+
+cQelArray *cQelVector::getArray() { return v_getArray(); }
+
+double cQelVector::getEntry(std::int32_t index) {
+  if (index < 0 || index >= myDimension)
+    Qel_RuntimeError("Vector index out of range");
+  return v_getEntry(index);
+}
+
+double cQelVector::getNorm() { return v_getNorm(); }
+
+double cQelVector::opDot(cQelVector *other) {
+  checkOperand(other, true);
+  return v_opDot(other);
+}
+
+void cQelVector::opSAdd(double scalar) { v_opSAdd(scalar); }
+void cQelVector::opSMul(double scalar) { v_opSMul(scalar); }
+
+void cQelVector::opSMulVAdd(double scalar, cQelVector *other) {
+  checkOperand(other, true);
+  v_opSMulVAdd(scalar, other);
+}
+
+void cQelVector::opVAdd(cQelVector *other) {
+  checkOperand(other, true);
+  v_opVAdd(other);
+}
+
+void cQelVector::opVMul(cQelVector *other) {
+  checkOperand(other, true);
+  v_opVMul(other);
+}
+
+void cQelVector::opNorm() {
+  const double n = v_opNorm();
+  if (n > 0.0)
+    myLength = n;
+  else if (n == 0.0)
+    Qel_RuntimeError("Attempt to normalize zero-length vector");
+}
+
+void cQelVector::opUnNorm() { v_opUnNorm(); }
+
+// The source is read at every index of this vector: it may be longer, but
+// never shorter.
+void cQelVector::reduce(cQelVector *other, cQelArray *mask) {
+  if (!other)
+    Qel_RuntimeError("Vector argument must be non-NIL");
+  if (!mask)
+    Qel_RuntimeError("Mask cBoolean[*] array must be non-NIL");
+  if (lengthOf(mask) < myDimension)
+    Qel_RuntimeError("Mask cBoolean[*] not long enough for vector");
+  checkOperand(other, false);
+  const std::int32_t *bits = words(mask);
+  std::int32_t k = 0;
+  for (std::int32_t i = 0; i < myDimension; ++i)
+    k += bits[i] ? 1 : 0;
+  if (k == 0)
+    Qel_RuntimeError("Vector reduce() resulted in zero-length vector");
+  v_reduce(other, bits);
+}
+
+void cQelVector::setEntry(std::int32_t index, double value) {
+  if (index < 0 || index >= myDimension)
+    Qel_RuntimeError("Vector index out of range");
+  v_setEntry(index, value);
+}
+
+void cQelVector::setNorm(double value) { v_setNorm(value); }
+
+void cQelVector::setVectorFromArray(cQelArray *values) {
+  if (!values)
+    Qel_RuntimeError("Values double[*] array must be non-NIL");
+  if (lengthOf(values) < myDimension)
+    Qel_RuntimeError("Values double[*] not long enough to set vector");
+  QEL_ASSERT(values->GetArrayType() == kQelTypeDouble, "vector", __LINE__);
+  v_setVectorFromArray(reinterpret_cast<const double *>(values->body()));
+}
+
+void cQelVector::setVectorFromIntArray(cQelArray *values) {
+  if (!values)
+    Qel_RuntimeError("Values int[*] array must be non-NIL");
+  if (lengthOf(values) < myDimension)
+    Qel_RuntimeError("Values int[*] not long enough to set vector");
+  QEL_ASSERT(values->GetArrayType() == kQelTypeLong, "vector", __LINE__);
+  v_setVectorFromIntArray(reinterpret_cast<const std::int32_t *>(values->body()));
+}
+
+void cQelVector::setVectorFromScalar(double value) { v_setVectorFromScalar(value); }
+
+// ---- The language class ---------------------------------------------------------------------
+
+namespace {
+
+using V = cQelVector;
+using formats::entry;
+using formats::offsetOf;
+using formats::receiver;
+
+std::uint16_t gVectorInitType = kQelTypeLong;
+
+#define QEL_VEC_CALL(self, name, ...)                                                                \
+  (Qel_StaticallyBound() ? receiver(self, #name)->V::name(__VA_ARGS__)                               \
+                         : receiver(self, #name)->name(__VA_ARGS__))
+
+V *init(cQelObject *, std::int32_t mode, std::int32_t dimension) { return Qel_NewForLanguage<V>(mode, dimension); }
+void copy(V *v, V *other, cQelArray *mask) { QEL_VEC_CALL(v, copy, other, mask); }
+std::int32_t dimension(V *v) { return QEL_VEC_CALL(v, dimension); }
+cQelArray *equiv(V *v, V *other, std::int32_t set, double epsilon, cQelArray *dest) {
+  return QEL_VEC_CALL(v, equiv, other, set, epsilon, dest);
+}
+cQelArray *getArray(V *v) { return QEL_VEC_CALL(v, getArray); }
+double getEntry(V *v, std::int32_t index) { return QEL_VEC_CALL(v, getEntry, index); }
+double getNorm(V *v) { return QEL_VEC_CALL(v, getNorm); }
+double opDot(V *v, V *other) { return QEL_VEC_CALL(v, opDot, other); }
+void opSAdd(V *v, double s) { QEL_VEC_CALL(v, opSAdd, s); }
+void opSMul(V *v, double s) { QEL_VEC_CALL(v, opSMul, s); }
+void opSMulVAdd(V *v, double s, V *other) { QEL_VEC_CALL(v, opSMulVAdd, s, other); }
+void opVAdd(V *v, V *other) { QEL_VEC_CALL(v, opVAdd, other); }
+void opVMul(V *v, V *other) { QEL_VEC_CALL(v, opVMul, other); }
+void opNorm(V *v) { QEL_VEC_CALL(v, opNorm); }
+void opUnNorm(V *v) { QEL_VEC_CALL(v, opUnNorm); }
+void reduce(V *v, V *other, cQelArray *mask) { QEL_VEC_CALL(v, reduce, other, mask); }
+void setEntry(V *v, std::int32_t index, double value) { QEL_VEC_CALL(v, setEntry, index, value); }
+void setNorm(V *v, double value) { QEL_VEC_CALL(v, setNorm, value); }
+void setVectorFromArray(V *v, cQelArray *values) { QEL_VEC_CALL(v, setVectorFromArray, values); }
+void setVectorFromIntArray(V *v, cQelArray *values) { QEL_VEC_CALL(v, setVectorFromIntArray, values); }
+void setVectorFromScalar(V *v, double value) { QEL_VEC_CALL(v, setVectorFromScalar, value); }
+void setDimension(std::int32_t dimension) { V::cmSetVectorDimension(dimension); }
+std::int32_t getDimension() { return V::cmGetVectorDimension(); }
+
+#undef QEL_VEC_CALL
+
+} // namespace
+
+void Qel_FinishVectorInitSyms() {
+  cQelEnumSym *e = Qel_AddCppEnum("cmVectorInit", Qel_SymAllocateEnumID());
+  e->AddDoc("Vector initialization modes", 0);
+  const char *names[] = {"cmZeroVector", "cmRandomVector", "cmSmallRandomVector", "cmNormRandomVector"};
+  for (std::int32_t i = 0; i < 4; ++i)
+    Qel_AddCppEnumerator(e, names[i], i);
+  gVectorInitType = static_cast<std::uint16_t>(e->dsym_type & kQelIDMask);
+}
+
+void Qel_FinishVectorSyms() {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeVector);
+  if (!cls)
+    Qel_Assert("vector", __LINE__);
+  // The class table declares the class before its size is known here.
+  cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(V));
+  const std::uint16_t L = kQelTypeLong, D = kQelTypeDouble, Vd = kQelTypeVoid, T = kQelTypeVector;
+  const std::uint16_t boolean = formats::booleanType();
+  const auto doubles = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1));
+  const auto longs = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1));
+  const auto mask = static_cast<std::uint16_t>(Qel_MakeArrayCode(boolean, 1));
+  Qel_AddCppField(cls, "myDimension", L, offsetOf(&V::myDimension), 1);
+  Qel_AddCppField(cls, "myLength", D, offsetOf(&V::myLength), 1);
+  Qel_AddCppField(cls, "myVector", doubles, offsetOf(&V::myVector), 1);
+
+  cQelCppProcSym *set = Qel_AddCppFunction("cmSetVectorDimension", Vd, entry(&setDimension));
+  Qel_AddCppParm(set, L, "dimension");
+  Qel_AddCppStaticMethodSym(set, cls);
+  set->AddDoc("Set default vector dimension (must be >0)", 0);
+  cQelCppProcSym *get = Qel_AddCppFunction("cmGetVectorDimension", L, entry(&getDimension));
+  Qel_AddCppStaticMethodSym(get, cls);
+  get->AddDoc("Return default vector dimension", 0);
+
+  cQelCppProcSym *initProc = Qel_AddCppInitMethod(cls, entry(&init));
+  formats::addParms(initProc, {{gVectorInitType, "init", true, Qel_EnumToAnyVar(cmZeroVector, gVectorInitType)},
+                               {L, "dimension", true, Any(0)}});
+  initProc->AddDoc("Create a Vector", 0);
+  const Any nil;
+  formats::addMethods(
+      cls,
+      {
+          {"copy", Vd, entry(&copy), "Copy elements from vector to this except where optional mask[i]==FALSE",
+           {{T, "vector"}, {mask, "mask", true, nil}}},
+          {"dimension", L, entry(&dimension), "Return dimension of vector"},
+          {"equiv",
+           mask,
+           entry(&equiv),
+           "Return boolean array[i] = (abs(this[i]-vector[i]) <= epsilon) ? set : !set",
+           {{T, "vector"},
+            {boolean, "set", true, Qel_EnumToAnyVar(1, boolean)},
+            {D, "epsilon", true, Any(0.0)},
+            {mask, "dest", true, nil}}},
+          {"getArray", doubles, entry(&getArray), "Return vector elements as double array"},
+          {"getEntry", D, entry(&getEntry), "Return one element of vector", {{L, "index"}}},
+          {"getNorm", D, entry(&getNorm), "Return length (vector normalization factor)"},
+          {"opDot", D, entry(&opDot), "Compute dot product of two vectors", {{T, "vector"}}},
+          {"opSAdd", Vd, entry(&opSAdd), "Add a scalar to a vector", {{D, "scalar"}}},
+          {"opSMul", Vd, entry(&opSMul), "Multiply vector by a scalar", {{D, "scalar"}}},
+          {"opSMulVAdd", Vd, entry(&opSMulVAdd), "Perform scalar multiply, then vector add",
+           {{D, "scalar"}, {T, "vector"}}},
+          {"opVAdd", Vd, entry(&opVAdd), "Add one vector to another", {{T, "vector"}}},
+          {"opVMul", Vd, entry(&opVMul), "Element-by-element vector multiply", {{T, "vector"}}},
+          {"opNorm", Vd, entry(&opNorm), "Normalize vector and remember length"},
+          {"opUnNorm", Vd, entry(&opUnNorm), "Compute original vector from normalized vector"},
+          {"reduce", Vd, entry(&reduce), "Copy vector with reduction of dimension", {{T, "vector"}, {mask, "mask"}}},
+          {"setEntry", Vd, entry(&setEntry), "Set one element of vector", {{L, "index"}, {D, "value"}}},
+          {"setNorm", Vd, entry(&setNorm), "Set vector normalization factor", {{D, "value"}}},
+          {"setVectorFromArray", Vd, entry(&setVectorFromArray), "Set vector elements from double array",
+           {{doubles, "values"}}},
+          {"setVectorFromIntArray", Vd, entry(&setVectorFromIntArray), "Set vector elements from integer array",
+           {{longs, "values"}}},
+          {"setVectorFromScalar", Vd, entry(&setVectorFromScalar), "Set vector elements from scalar",
+           {{D, "value"}}},
+      });
+}

@@ -1,0 +1,166 @@
+// cQelWindow: the base of every native window object of the toolkit.
+//
+// A window object lives in the collected memory and holds its Win32 window
+// in a container; the Win32 window's user-data slot holds the object's
+// address, which is how the window procedures find it. The parent/child tree
+// of window objects mirrors the Win32 tree. Geometry here is in pixels; the
+// user-unit forms (uMove and its companions) live with the language layer
+// (ui/uwindow.cpp).
+#ifndef DROVAN_WINENV_WWINDOW_H
+#define DROVAN_WINENV_WWINDOW_H
+
+#include "corelang/any.h"
+#include "corelang/object.h"
+#include "corelang/wrapper.h"
+#include "win32/win32.h"
+
+#include <cstdint>
+
+class cQelPort;
+class cQelMenuPopup;
+class cQelScreenWindow;
+class cQelPushButton;
+
+// Type identifiers of the language's window classes the toolkit tests for.
+constexpr short kQelIDWindow = 114;     // cwWindow
+constexpr short kQelIDScreenWindow = 117;  // cwScreenWindow
+constexpr short kQelIDControl = 118;    // cwControl
+constexpr short kQelIDPushButton = 119; // cwPushButton
+constexpr short kQelIDScrollBar = 122;  // cwScrollBar
+constexpr short kQelIDStatusBar = 154;  // cwStatusBar
+constexpr short kQelIDToolBar = 155;    // cwToolBar
+constexpr short kQelIDMenuItem = 126;   // cwMenuItem
+constexpr short kQelIDMenuBar = 130;    // cwMenuBar
+constexpr short kQelIDApplication = 138; // cwApplication
+constexpr short kQelIDMenuPopup = 158;  // cwMenuPopup
+
+// Container codes (myContainerCode).
+constexpr std::int32_t kQelNotContained = -1;
+constexpr std::int32_t kQelContainerScreen = 0;
+constexpr std::int32_t kQelContainerControl = 1;
+constexpr std::int32_t kQelContainerGroup = 2;
+
+// myKind of a screen window whose client area the program draws.
+constexpr std::int32_t kQelLanguageWindowKind = 200;
+
+class cQelWindow : public cQelObject {
+public:
+  cQelWindow();
+
+  virtual void refDataSet(void *data);
+  virtual void *refData();
+  virtual void userDataSet(Any data);
+  virtual Any userData();
+  virtual void destroy();
+  virtual std::int32_t xPos();
+  virtual std::int32_t yPos();
+  virtual std::int32_t wWidth();
+  virtual std::int32_t wHeight();
+  virtual std::int32_t borderWidth();
+  virtual void move(std::int32_t x, std::int32_t y);
+  virtual void sizeSet(std::int32_t width, std::int32_t height);
+  virtual void configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+  virtual void borderWidthSet(std::int32_t on);
+  virtual void show();
+  virtual void hide();
+  virtual void addChild(cQelWindow *child);
+  virtual void removeChild(cQelWindow *child);
+  virtual void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
+                                 void *data);
+  virtual void handleChar(std::int32_t code, std::int32_t modifiers, std::int32_t isDown);
+  // The modal mouse-tracking loop (wdrag.cpp). Pixels; see there.
+  virtual std::int32_t doUserDrag(cQelWindow *target, std::int32_t rubberWidth,
+                                  std::int32_t rubberHeight, std::int32_t cursor,
+                                  std::int32_t confine, std::int32_t confineX,
+                                  std::int32_t confineY, std::int32_t confineWidth,
+                                  std::int32_t confineHeight, cQelWindow **dropWindow,
+                                  std::int32_t *x, std::int32_t *y, std::int32_t returnDrawable,
+                                  std::int32_t onlyButtonDown, std::int32_t *cursorBits,
+                                  std::int32_t bitmapSize, std::int32_t corner,
+                                  std::int32_t minWidth, std::int32_t minHeight);
+  virtual HWND toWindowHandle();
+  virtual void windowHandleSet(HWND handle);
+  virtual cQelScreenWindow *toScreenWindow();
+  virtual LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam);
+  virtual HINSTANCE getWIN32Instance();
+  virtual void setDefaultButtonChild(cQelPushButton *button);
+  virtual void handleWIN32Char(std::int32_t ch, std::int32_t flags);
+  virtual std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
+                                             std::int32_t modifiers);
+  virtual void handleWIN32SysColorChange();
+  virtual std::int32_t handleQueryNewPalette(HWND window);
+  virtual void handlePaletteReinit();
+  virtual void hideCombo();
+  virtual HDC deviceContext();
+  virtual void addPopupMenu(cQelMenuPopup *menu);
+  virtual void removePopupMenu(cQelMenuPopup *menu);
+
+protected:
+  virtual void saveHandle();
+
+public:
+  // The language's forms in user units (ui/uwindow.cpp).
+  virtual void uConfigure(double x, double y, double width, double height);
+  virtual double height();
+  virtual void uMove(double x, double y);
+  virtual cQelWindow *parent();
+  virtual void uSizeSet(double width, double height);
+  virtual double width();
+  virtual double uXPos();
+  virtual double uYPos();
+  virtual void uUserDataSet(Any data);
+  virtual Any uUserData();
+  virtual void allMouseMotionSet(std::int32_t flag);
+  virtual std::int32_t allMouseMotion();
+  virtual void cursorShapeSet(std::int32_t shape);
+  virtual std::int32_t cursorShape();
+
+  // Plain text through the clipboard: line ends become CR LF; 1 on success.
+  std::int32_t copyToCB(const char *text);
+  // A copy in the non-collected heap that the caller frees, or null.
+  char *getFromCB();
+
+  // Whether the window was destroyed (by destroy or by Windows).
+  bool isDestroyed() const { return myDestroyed != 0; }
+
+  cQelContainer *myWindowHandle;
+  std::int32_t myDestroyed;
+  void *myRefData;
+  std::int32_t myVisible;
+  std::int32_t myContainerCode;
+  std::int32_t myHasBorder;
+  Any myUserData;
+  std::int32_t mySysColorNotify;
+  std::int32_t myAllMouseMotion;
+  std::int32_t myCursorShape;
+  cQelWindow *myParent;
+  cQelWindow *myFirstChild;
+  cQelWindow *myLastChild;
+  cQelMenuPopup *myFirstPopupMenu;
+  cQelMenuPopup *myLastPopupMenu;
+  cQelWindow *myNextSibling;
+  cQelWindow *myPrevSibling;
+  cQelPort *myPort;
+  std::int32_t myKind;
+};
+
+// The window object a Win32 window of the toolkit carries, or null.
+cQelWindow *Qel_wWindowObject(HWND hwnd);
+
+// What the toolkit asks of a window's drawing port; the graphics layer
+// defines these (they do nothing until it is linked in).
+void Qel_wPortDestroy(cQelPort *port);
+HDC Qel_wPortDC(cQelPort *port);
+void Qel_wPortResized(cQelPort *port, double width, double height);
+void Qel_wPortSysColorChange(cQelPort *port);
+// The background brush of the port (null without one) and its replacement.
+HBRUSH Qel_wPortBackgroundBrush(cQelPort *port);
+void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush);
+// The palette the ports share (null when the display has none).
+HPALETTE Qel_wSharedPalette();
+// Pixels per unit of cwWindowCoords units (0 to 4) on the screen.
+void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y);
+// Pixels per unit of the port's units on the screen; 0 when unknown.
+std::int32_t Qel_wPortPixelsPerUnit(cQelPort *port, double *x, double *y);
+
+#endif

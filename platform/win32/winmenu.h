@@ -1,0 +1,64 @@
+// Menus of the Win32-shaped layer: menu handles with their items, the
+// system menu of a window and its SC_ commands. Menus are data here; the
+// toolkit shows them itself.
+#pragma once
+
+#include "wintypes.h"
+
+#define MF_INSERT 0x0000
+#define MF_CHANGE 0x0080
+#define MF_APPEND 0x0100
+#define MF_DELETE 0x0200
+#define MF_REMOVE 0x1000
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED 0x0008
+#define MF_STRING 0x0000
+#define MF_BITMAP 0x0004
+#define MF_OWNERDRAW 0x0100
+#define MF_POPUP 0x0010
+#define MF_MENUBARBREAK 0x0020
+#define MF_MENUBREAK 0x0040
+#define MF_HILITE 0x0080
+#define MF_DEFAULT 0x1000
+#define MF_SYSMENU 0x2000
+#define MF_RIGHTJUSTIFY 0x4000
+#define MF_MOUSESELECT 0x8000
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
+// RemoveMenu keeps a submenu alive; DeleteMenu destroys it.
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// Answer the previous state (MF_GRAYED/MF_DISABLED, MF_CHECKED), or -1.
+int EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// The item's flags; for a submenu the count of its items in the high byte.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags);
+// The window's own copy of the standard system menu (Restore, Move, Size,
+// Minimize, Maximize, a separator, Close), made on first use; revert drops
+// the copy and answers null.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL DrawMenuBar(HWND hwnd);
+
+namespace dvwin {
+// Whether the system command is enabled in the window's system menu (every
+// command is while the window has none of its own).
+bool sysCommandEnabled(HWND hwnd, UINT command);
+// Drops the system menu of a window that is going away.
+void dropSystemMenu(HWND hwnd);
+}  // namespace dvwin
