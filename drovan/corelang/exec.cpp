@@ -35,6 +35,7 @@
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/scopenotify.h"
 #include "corelang/slotio.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
@@ -2276,6 +2277,7 @@ void Qel_ExecUserReturn() {
     gQel_Proc = nullptr;
   else if ((gQel_DebuggerFlags & 0x02) && gQel_Proc)
     Qel_ListLine("*** Returning to %.60s*** ", gQel_Proc->sym_name);
+  Qel_CheckScopeNotifiers();
 }
 
 double Qel_ExecRetvalToAny(cQelProcSym *proc) {

@@ -12,6 +12,7 @@
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/scopenotify.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
@@ -69,6 +70,8 @@ void Qel_ContextRestore(Context *c) {
   gQel->Nargs = c->nargs;
   gQel_MessageLoopLevel = c->messageLoopLevel;
   gQel_NewDataDepth = c->newDataDepth;
+  // Frames above the restored one are gone.
+  Qel_CheckScopeNotifiers();
 }
 
 int16_t Qel_ExecCodeTrappingErrors(cQelException **exception) {

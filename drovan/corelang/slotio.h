@@ -10,6 +10,7 @@
 
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/scopenotify.h"
 #include "lowmem/lowregion.h"
 
 namespace qelslot {
@@ -55,7 +56,8 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 // built it and the stack is down to its saved slots; null when the
 // general return must do it.
 inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
-  if (sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
+  // A waiting scope-exit notifier needs the general return's check.
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
     return nullptr;
   return rdP<cQelProcSym>(saved + kQelSlot);
 }

@@ -17,13 +17,13 @@ namespace {
 struct QueuedEvent {
   cQelWindow *receiver;
   cQelWindow *source;
-  cQelObject *menu;  // menu events: the menu; window events: null
+  cQelObject *menu; // menu events: the menu; window events: null
   cQelMenuItem *item;
   void *param2;
   std::int32_t code;
   std::int32_t param1;
   std::int32_t isMenu;
-  RECT update;  // merged update rectangles (106)
+  RECT update; // merged update rectangles (106)
 };
 
 constexpr int kQueueSize = 512;
@@ -160,6 +160,14 @@ void Qel_DispatchDeferredEvents() {
 }
 
 std::int32_t Qel_DeferredEventCount() { return gCount; }
+
+void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
+  if (!parent)
+    Qel_RuntimeError("%.40s requires a parent", kind);
+  if (parent->myContainerCode != kQelContainerScreen &&
+      parent->myContainerCode != kQelContainerGroup)
+    Qel_RuntimeError("Illegal parent for %.40s", kind);
+}
 
 cQelScreenWindow *Qel_DefaultUserApplication() {
   if (gQel->UserApplication)

@@ -24,6 +24,11 @@ void Qel_DispatchDeferredEvents();
 // Events waiting (for tests and the event step).
 std::int32_t Qel_DeferredEventCount();
 
+// Refuses a control without a parent ("%.40s requires a parent") or with a
+// parent that is neither a screen window nor a container ("Illegal parent
+// for %.40s"); kind names the control.
+void Qel_CheckControlParent(cQelWindow *parent, const char *kind);
+
 // The language's default application, made when a window needs one.
 cQelScreenWindow *Qel_DefaultUserApplication();
 

@@ -15,12 +15,20 @@ void checkAlive(cQelWindow *w) {
     Qel_RuntimeError("Attempt to call method of destroyed window");
 }
 
-void unitFactors(cQelWindow *w, double *fx, double *fy) {
+struct Factors {
+  double x, y;
+};
+
+// The pixels per unit of the nearest window up the chain with a port; the
+// window must not be destroyed.
+Factors unitFactors(cQelWindow *w) {
+  checkAlive(w);
+  Factors f{1, 1};
   for (cQelWindow *p = w; p; p = p->myParent)
     if (p->myPort) {
-      if (!Qel_wPortPixelsPerUnit(p->myPort, fx, fy))
+      if (!Qel_wPortPixelsPerUnit(p->myPort, &f.x, &f.y))
         break;
-      return;
+      return f;
     }
   Qel_RuntimeError("Window has no drawing port for its units");
 }
@@ -34,31 +42,23 @@ std::int32_t toPixels(double value, double factor) {
 } // namespace
 
 void cQelWindow::uConfigure(double x, double y, double width, double height) {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  configure(toPixels(x, fx), toPixels(y, fy), toPixels(width, fx), toPixels(height, fy));
+  Factors f = unitFactors(this);
+  configure(toPixels(x, f.x), toPixels(y, f.y), toPixels(width, f.x), toPixels(height, f.y));
 }
 
 double cQelWindow::height() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return wHeight() / fy;
+  Factors f = unitFactors(this);
+  return wHeight() / f.y;
 }
 
 double cQelWindow::width() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return wWidth() / fx;
+  Factors f = unitFactors(this);
+  return wWidth() / f.x;
 }
 
 void cQelWindow::uMove(double x, double y) {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  move(toPixels(x, fx), toPixels(y, fy));
+  Factors f = unitFactors(this);
+  move(toPixels(x, f.x), toPixels(y, f.y));
 }
 
 cQelWindow *cQelWindow::parent() {
@@ -70,23 +70,18 @@ void cQelWindow::uSizeSet(double width, double height) {
   checkAlive(this);
   if (width <= 0 || height <= 0)
     Qel_RuntimeError("Dimensions must be greater than zero");
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  sizeSet(toPixels(width, fx), toPixels(height, fy));
+  Factors f = unitFactors(this);
+  sizeSet(toPixels(width, f.x), toPixels(height, f.y));
 }
 
 double cQelWindow::uXPos() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return xPos() / fx;
+  Factors f = unitFactors(this);
+  return xPos() / f.x;
 }
 
 double cQelWindow::uYPos() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return yPos() / fy;
+  Factors f = unitFactors(this);
+  return yPos() / f.y;
 }
 
 void cQelWindow::uUserDataSet(Any data) {
@@ -110,15 +105,11 @@ void cQelScreenWindow::uTitleSet(const char *title) {
 }
 
 double cQelScreenWindow::uShellWidth() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return shellWidth() / fx;
+  Factors f = unitFactors(this);
+  return shellWidth() / f.x;
 }
 
 double cQelScreenWindow::uShellHeight() {
-  checkAlive(this);
-  double fx, fy;
-  unitFactors(this, &fx, &fy);
-  return shellHeight() / fy;
+  Factors f = unitFactors(this);
+  return shellHeight() / f.y;
 }

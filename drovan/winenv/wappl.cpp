@@ -33,7 +33,7 @@ cQelScreenWindow *cQelApplication::activeMDIChild() {
   HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0));
   cQelWindow *w = Qel_wWindowObject(active);
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 void cQelApplication::handleWIN32ActivateApp(WPARAM) {}
@@ -47,8 +47,8 @@ void cQelApplication::handleWIN32ActivateWindow(cQelScreenWindow *window) {
     return;
   myMenuBar = bar;
   HMENU menu = bar ? bar->menuHandle() : nullptr;
-  HMENU windowMenu = window->myWindowMenuHandleGet() ? window->myWindowMenuHandleGet()
-                                                     : myWindowMenuHandleGet();
+  HMENU windowMenu =
+      window->myWindowMenuHandleGet() ? window->myWindowMenuHandleGet() : myWindowMenuHandleGet();
   SendMessage(mdiClientHandle(), WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
               reinterpret_cast<LPARAM>(windowMenu));
   DrawMenuBar(toShellWindowHandle());

@@ -27,7 +27,9 @@ constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxImageBytes = 256LL * 1024 * 1024;
 constexpr long kMaxFileBytes = 300L * 1024 * 1024;
 
-std::uint16_t le16(const unsigned char *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char *p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const unsigned char *p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -154,8 +156,8 @@ std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFil
   std::size_t entry = core ? 3 : 4;
   std::size_t tableAt = kFileHeader + headerBytes;
   std::size_t bitsAt = tableAt + entry * colours;
-  if (bitsAt > size || static_cast<std::uint64_t>(size - bitsAt) <
-                           static_cast<std::uint64_t>(imageBytes))
+  if (bitsAt > size ||
+      static_cast<std::uint64_t>(size - bitsAt) < static_cast<std::uint64_t>(imageBytes))
     return fail(reason, "file shorter than its bitmap"), 0;
   out->table = static_cast<std::uint32_t *>(std::calloc(colours ? colours : 1, 4));
   out->bits = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(imageBytes)));

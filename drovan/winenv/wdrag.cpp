@@ -35,7 +35,7 @@ struct Tracker {
   // Plain drags: rubber size and the range of the top-left corner.
   std::int32_t rw = 0, rh = 0;
   bool confined = false;
-  RECT range{};  // screen coordinates, inclusive
+  RECT range{}; // screen coordinates, inclusive
   // Resize drags.
   std::int32_t corner = 0;
   POINT fixed{};
@@ -48,8 +48,8 @@ struct Tracker {
   RECT rectFor(POINT cursor) const {
     if (corner) {
       bool movesRight = corner == 1 || corner == 2, movesDown = corner == 1 || corner == 3;
-      std::int32_t w = std::clamp<std::int32_t>(movesRight ? cursor.x - fixed.x : fixed.x - cursor.x,
-                                                ax.min, ax.max);
+      std::int32_t w = std::clamp<std::int32_t>(
+          movesRight ? cursor.x - fixed.x : fixed.x - cursor.x, ax.min, ax.max);
       std::int32_t h = std::clamp<std::int32_t>(movesDown ? cursor.y - fixed.y : fixed.y - cursor.y,
                                                 ay.min, ay.max);
       std::int32_t mx = movesRight ? fixed.x + w : fixed.x - w;
@@ -193,16 +193,12 @@ cQelWindow *findDrop(POINT screen, cQelWindow *target, std::int32_t returnDrawab
 
 } // namespace
 
-std::int32_t cQelWindow::doUserDrag(cQelWindow *target, std::int32_t rubberWidth,
-                                    std::int32_t rubberHeight, std::int32_t cursor,
-                                    std::int32_t confine, std::int32_t confineX,
-                                    std::int32_t confineY, std::int32_t confineWidth,
-                                    std::int32_t confineHeight, cQelWindow **dropWindow,
-                                    std::int32_t *x, std::int32_t *y,
-                                    std::int32_t returnDrawable, std::int32_t onlyButtonDown,
-                                    std::int32_t *cursorBits, std::int32_t bitmapSize,
-                                    std::int32_t corner, std::int32_t minWidth,
-                                    std::int32_t minHeight) {
+std::int32_t cQelWindow::doUserDrag(
+    cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight, std::int32_t cursor,
+    std::int32_t confine, std::int32_t confineX, std::int32_t confineY, std::int32_t confineWidth,
+    std::int32_t confineHeight, cQelWindow **dropWindow, std::int32_t *x, std::int32_t *y,
+    std::int32_t returnDrawable, std::int32_t onlyButtonDown, std::int32_t *cursorBits,
+    std::int32_t bitmapSize, std::int32_t corner, std::int32_t minWidth, std::int32_t minHeight) {
   auto nothing = [&](std::int32_t code) {
     *dropWindow = nullptr;
     *x = *y = 0;
@@ -288,8 +284,8 @@ std::int32_t cQelWindow::doUserDrag(cQelWindow *target, std::int32_t rubberWidth
       for (int c = 0; c < bitmapSize; ++c)
         if (r == 0 || c == 0 || r == bitmapSize - 1 || c == bitmapSize - 1)
           xorPlane[r * rowBytes + c / 8] &= static_cast<unsigned char>(~(0x80 >> (c % 8)));
-    made = CreateCursor(nullptr, bitmapSize / 2, bitmapSize / 2, bitmapSize, bitmapSize,
-                        andPlane, xorPlane);
+    made = CreateCursor(nullptr, bitmapSize / 2, bitmapSize / 2, bitmapSize, bitmapSize, andPlane,
+                        xorPlane);
     if (!made)
       return -5;
   } else if (cursor != -1) {

@@ -44,8 +44,8 @@ std::int32_t mouseModifiers(WPARAM wParam) {
 std::int32_t translateKey(WPARAM vk) {
   if (vk == VK_TAB)
     return 9;
-  if (vk == VK_ESCAPE || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT ||
-      vk == VK_DELETE || vk == VK_HELP || (vk >= VK_F1 && vk <= VK_F24))
+  if (vk == VK_ESCAPE || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE ||
+      vk == VK_HELP || (vk >= VK_F1 && vk <= VK_F24))
     return 0xFF0000 | static_cast<std::int32_t>(vk);
   return 0;
 }
@@ -73,7 +73,7 @@ UINT realizePalette(HWND work, bool again) {
 cQelScreenWindow *screenObject(HWND hwnd) {
   cQelWindow *w = Qel_wWindowObject(hwnd);
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 } // namespace
@@ -371,8 +371,7 @@ LRESULT cQelScreenWindow::controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   return reinterpret_cast<LRESULT>(brush);
 }
 
-LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam,
-                                              LPARAM lParam) {
+LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (msg) {
   case WM_SIZE:
@@ -402,7 +401,7 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
     return 1;
   }
   case WM_SETCURSOR: {
-    void *cell = myCursorShape ? Qel_wCursorForShape(myCursorShape)
+    void *cell = myCursorShape            ? Qel_wCursorForShape(myCursorShape)
                  : gQel_WatchCursorActive ? Qel_wCursorForShape(2)
                                           : Qel_wCursorForShape(0);
     Qel_wSetCursor(cell);

@@ -4,14 +4,15 @@
 #include "winenv/wscreenw.h"
 
 #include "corelang/array.h"
-#include "corelang/datatype.h"
 #include "corelang/cmdline.h"
+#include "corelang/datatype.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
+#include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wmenu.h"
@@ -19,7 +20,6 @@
 #include "winenv/wscroll.h"
 #include "winenv/wtoolbar.h"
 #include "winenv/wutils.h"
-#include "ui/uevents.h"
 
 #include <cctype>
 #include <cmath>
@@ -52,7 +52,9 @@ HICON shellIcon(HINSTANCE instance) {
     if (icon && icon != reinterpret_cast<HICON>(1))
       return icon;
   }
-  return LoadIcon(instance, MAKEINTRESOURCE(150));
+  // The host's icon 150 is a built-in asset of the layer, whatever module
+  // the instance names.
+  return LoadIcon(instance ? instance : reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(150));
 }
 
 ATOM registerOne(const char *name, UINT style, WNDPROC proc, HICON icon, int background,
@@ -76,15 +78,15 @@ void cQelScreenWindow::registerWIN32Classes(HINSTANCE instance) {
     return;
   gClassesRegistered = false;
   if (!GetClassInfo(instance, kShellClass, &existing) &&
-      !registerOne(kShellClass, CS_DBLCLKS, Qel_wShellProc, shellIcon(instance),
-                   COLOR_APPWORKSPACE, instance))
+      !registerOne(kShellClass, CS_DBLCLKS, Qel_wShellProc, shellIcon(instance), COLOR_APPWORKSPACE,
+                   instance))
     Qel_RuntimeError("Can't register shell class");
   if (!GetClassInfo(instance, kClientClass, &existing) &&
       !registerOne(kClientClass, CS_DBLCLKS, Qel_wClientProc, nullptr, COLOR_BTNFACE, instance))
     Qel_RuntimeError("Can't register client area class");
   if (!GetClassInfo(instance, kUserClientClass, &existing) &&
-      !registerOne(kUserClientClass, CS_OWNDC | CS_DBLCLKS, Qel_wClientProc, nullptr,
-                   COLOR_BTNFACE, instance))
+      !registerOne(kUserClientClass, CS_OWNDC | CS_DBLCLKS, Qel_wClientProc, nullptr, COLOR_BTNFACE,
+                   instance))
     Qel_RuntimeError("Can't register user client area class");
   gClassesRegistered = true;
 }
@@ -98,9 +100,8 @@ cQelScreenWindow::cQelScreenWindow() {
 
 cQelScreenWindow::cQelScreenWindow(cQelApplication *application, cQelWindow *parent,
                                    const char *title, std::int32_t x, std::int32_t y,
-                                   std::int32_t width, std::int32_t height,
-                                   std::int32_t visible, std::int32_t flag,
-                                   std::int32_t style) {
+                                   std::int32_t width, std::int32_t height, std::int32_t visible,
+                                   std::int32_t flag, std::int32_t style) {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
   SetTypeID(kQelIDScreenWindow);
@@ -123,8 +124,8 @@ cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double
   auto px = [](double v, double f) {
     return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
   };
-  std::int32_t passed = kQelWinHasTitle |
-                        (style & (kQelWinCanClose | kQelWinCanResize | kQelWinCanZoom |
+  std::int32_t passed =
+      kQelWinHasTitle | (style & (kQelWinCanClose | kQelWinCanResize | kQelWinCanZoom |
                                   kQelWinHasHScroll | kQelWinHasVScroll | kQelWinIsMDIMember));
   doMainSetup(app, app, title, px(x, fx), px(y, fy), px(width, fx), px(height, fy), visible, 1,
               passed);
@@ -137,10 +138,9 @@ cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double
   }
 }
 
-void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *,
-                                   const char *title, std::int32_t x, std::int32_t y,
-                                   std::int32_t w, std::int32_t h, std::int32_t visible,
-                                   std::int32_t flag, std::int32_t style) {
+void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *, const char *title,
+                                   std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                   std::int32_t visible, std::int32_t flag, std::int32_t style) {
   HINSTANCE instance = application && application->hInstanceGet()
                            ? application->hInstanceGet()
                            : static_cast<HINSTANCE>(gQel_InstanceHandle);
@@ -167,7 +167,8 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *,
   }
   // The frame around the wanted client area, from the layer's own insets.
   RECT frame{x, y, x + w, y + h};
-  AdjustWindowRectEx(&frame, frameStyle, FALSE, myIsMDI && application != this ? WS_EX_MDICHILD : 0);
+  DWORD frameExStyle = myIsMDI && application != this ? WS_EX_MDICHILD : 0;
+  AdjustWindowRectEx(&frame, frameStyle, FALSE, frameExStyle);
   std::int32_t fx = frame.left, fy = frame.top;
   std::int32_t fw = frame.right - frame.left, fh = frame.bottom - frame.top;
   if (myScrollFlags & kQelWinHasVScroll)
@@ -228,10 +229,10 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *,
       myVScrollBar = Qel_ScrollBar(this, 1);
     if (style & kQelWinHasHScroll)
       myHScrollBar = Qel_ScrollBar(this, 0);
-    myLetterAccelerators = static_cast<cQelMenuItem **>(
-        Qel_MemCsAllocate(26 * sizeof(cQelMenuItem *), 0, 1));
-    myDigitAccelerators = static_cast<cQelMenuItem **>(
-        Qel_MemCsAllocate(10 * sizeof(cQelMenuItem *), 0, 1));
+    myLetterAccelerators =
+        static_cast<cQelMenuItem **>(Qel_MemCsAllocate(26 * sizeof(cQelMenuItem *), 0, 1));
+    myDigitAccelerators =
+        static_cast<cQelMenuItem **>(Qel_MemCsAllocate(10 * sizeof(cQelMenuItem *), 0, 1));
   }
   if (application && application != this)
     application->addChild(this);
@@ -247,12 +248,11 @@ void cQelScreenWindow::initWIN32ClientArea(std::int32_t width, std::int32_t heig
   HINSTANCE instance = getWIN32Instance();
   if (myApplication == this && myIsMDI) {
     CLIENTCREATESTRUCT ccs{nullptr, kQelMDIFirstChildID};
-    client = CreateWindowEx(0, "mdiclient", nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
-                                WS_VSCROLL | WS_HSCROLL,
-                            0, 0, width, height, shell,
-                            reinterpret_cast<HMENU>(static_cast<uintptr_t>(kQelMDIClientID)),
-                            instance, &ccs);
+    client = CreateWindowEx(
+        0, "mdiclient", nullptr,
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
+        width, height, shell, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kQelMDIClientID)),
+        instance, &ccs);
   } else {
     const char *cls = myKind == kQelLanguageWindowKind ? kUserClientClass : kClientClass;
     client = CreateWindowEx(0, cls, nullptr,
@@ -529,8 +529,8 @@ void cQelScreenWindow::layOutClient(std::int32_t width, std::int32_t height) {
                          width, sbh, f);
   if (statusHeight) {
     std::int32_t top = toolHeight + height + (myHScrollBar ? sbh : 0);
-    dwp = DeferWindowPos(dwp, myStatusBar->toWindowHandle(), nullptr, 0, top, width,
-                         statusHeight, f);
+    dwp =
+        DeferWindowPos(dwp, myStatusBar->toWindowHandle(), nullptr, 0, top, width, statusHeight, f);
   }
   EndDeferWindowPos(dwp);
 }
@@ -549,8 +549,7 @@ void cQelScreenWindow::doMakeTopmost(std::int32_t on) {
   if (!usable(this))
     return;
   HWND after = on && !noTopmostSwitch() ? HWND_TOPMOST : HWND_NOTOPMOST;
-  SetWindowPos(toShellWindowHandle(), after, 0, 0, 0, 0,
-               SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(toShellWindowHandle(), after, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 cQelArray *cQelScreenWindow::backgroundColorRGB() {
@@ -580,8 +579,7 @@ void cQelScreenWindow::handleMenuCommand(cQelScreenWindow *window, cQelObject *m
     myApplication->handleMenuCommand(window, menu, item, a, b);
 }
 
-void cQelScreenWindow::handleMenuPopup(cQelScreenWindow *window, cQelObject *menu,
-                                       std::int32_t a) {
+void cQelScreenWindow::handleMenuPopup(cQelScreenWindow *window, cQelObject *menu, std::int32_t a) {
   if (myApplication && myApplication != this)
     myApplication->handleMenuPopup(window, menu, a);
 }

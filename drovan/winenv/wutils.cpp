@@ -3,11 +3,12 @@
 
 #include "corelang/array.h"
 #include "corelang/datatype.h"
-#include "corelang/langmain.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/oscmd.h"
 #include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
@@ -15,13 +16,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 void *gQel_Cursor = nullptr;
 std::int16_t gQel_WatchCursorActive = 0;
@@ -58,8 +55,8 @@ void Qel_wLoadCursors() {
   fillCell(&gQel_ArrowsNSCursor, 5, LoadCursor(nullptr, IDC_SIZENS));
   fillCell(&gQel_ArrowsEWCursor, 6, LoadCursor(nullptr, IDC_SIZEWE));
   // The hand is the host's cursor resource 107, a built-in asset here.
-  fillCell(&gQel_HandCursor, 7, LoadCursor(host ? host : reinterpret_cast<HINSTANCE>(1),
-                                           MAKEINTRESOURCE(107)));
+  fillCell(&gQel_HandCursor, 7,
+           LoadCursor(host ? host : reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(107)));
 }
 
 void Qel_wSetCursor(void *cell) {
@@ -298,7 +295,7 @@ cQelScreenWindow *Qel_wEnvironmentMainWindow() { return nullptr; }
 cQelScreenWindow *Qel_wGetFrontWindow() {
   cQelWindow *w = Qel_wWindowObject(GetActiveWindow());
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 std::int16_t Qel_wGetFrontWindowHelpType(HMENU menu) {
@@ -367,8 +364,7 @@ std::int32_t Qel_wWindowBackgroundRGBSet(HWND hwnd, double red, double green, do
     SetBkColor(dc, c);
     ReleaseDC(hwnd, dc);
   }
-  RedrawWindow(hwnd, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_ALLCHILDREN);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_ALLCHILDREN);
   return 1;
 }
 
@@ -381,9 +377,10 @@ bool endsWithNoCase(const std::string &s, const char *tail) {
   return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
-// Opens the help file's counterpart with the desktop's opener: "x.hlp"
-// becomes "x.html", "x.htm" or "x.pdf", whichever exists. 0 when there is
-// none or the opener cannot be started.
+// Opens the help file's counterpart with the desktop's opener, through the
+// core's command runner (an argument vector, no shell): "x.hlp" becomes
+// "x.html", "x.htm" or "x.pdf", whichever exists. 0 when there is none or
+// the opener cannot be started.
 std::int32_t openHelp(const char *file) {
   std::string path = file;
   for (char &c : path)
@@ -402,13 +399,14 @@ std::int32_t openHelp(const char *file) {
   }
   if (chosen.empty())
     return 0;
-  const char *opener = std::getenv("DROVAN_HELP_OPENER");
-  std::string program = opener && *opener ? opener : "xdg-open";
-  char *argv[] = {program.data(), chosen.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return 0;
-  return 1;
+  std::string command = "\"xdg-open\" \"";
+  for (char c : chosen) {
+    if (c == '"')
+      command += '\\';
+    command += c;
+  }
+  command += "\" &";
+  return Qel_EnvRunSystem(command.c_str()) == 0;
 }
 
 } // namespace
@@ -494,10 +492,23 @@ void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, s
     if (rop == SRCCOPY)
       rop = NOTSRCCOPY;
   }
-  if (rop == SRCAND && info.bmPlanes == 1 && info.bmBitsPixel == 1) {
+  bool mono = info.bmPlanes == 1 && info.bmBitsPixel == 1;
+  if (rop == SRCAND && mono && (gQel_Win32s || gQel_Win95)) {
     COLORREF old = SetBkColor(dc, RGB(255, 255, 255));
     StretchBlt(dc, x, y, dw, dh, from, 0, 0, width, height, rop);
     SetBkColor(dc, old);
+  } else if (rop == SRCAND && mono) {
+    // The source goes through a mask of its own inverted bits: only its
+    // set (black) pixels reach the target.
+    LONG bytes = static_cast<LONG>((width + 15) / 16 * 2) * height;
+    std::string plane(static_cast<std::size_t>(bytes), '\0');
+    GetBitmapBits(bitmap, bytes, plane.data());
+    for (char &c : plane)
+      c = static_cast<char>(~c);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, plane.data());
+    POINT corners[3] = {{x, y}, {x + dw, y}, {x, y + dh}};
+    PlgBlt(dc, corners, from, 0, 0, width, height, mask, 0, 0);
+    DeleteObject(mask);
   } else {
     StretchBlt(dc, x, y, dw, dh, from, 0, 0, width, height, rop);
   }

@@ -51,11 +51,11 @@ char Qel_wChooseMnemonic(const char *label, char *used, std::int32_t upperOnly);
 
 // A menu entry taking part in mnemonic assignment.
 struct QelMnemonicItem {
-  const char *label;  // as given, may hold "&"
-  HMENU menu;         // the Win32 menu, null when it has none yet
-  UINT id;            // command identifier, or the position of a submenu entry
-  HMENU submenu;      // non-null for a submenu entry (changed by position)
-  char chosen;        // out: the letter chosen, 0 when none
+  const char *label; // as given, may hold "&"
+  HMENU menu;        // the Win32 menu, null when it has none yet
+  UINT id;           // command identifier, or the position of a submenu entry
+  HMENU submenu;     // non-null for a submenu entry (changed by position)
+  char chosen;       // out: the letter chosen, 0 when none
 };
 void Qel_wAssignMnemonics(QelMnemonicItem *items, std::int32_t count, char *used,
                           std::int32_t reset);
@@ -97,9 +97,9 @@ HPALETTE Qel_wMakeBitmapPalette(const BITMAPINFO *info, std::int32_t count);
 // cannot be used.
 struct QelDibFile {
   BITMAPINFOHEADER header;
-  std::int32_t colours;           // entries of the colour table
-  std::uint32_t *table;           // colours entries, RGBQUAD order
-  unsigned char *bits;            // header.biSizeImage bytes
+  std::int32_t colours; // entries of the colour table
+  std::uint32_t *table; // colours entries, RGBQUAD order
+  unsigned char *bits;  // header.biSizeImage bytes
 };
 std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFile *out,
                           const char **reason);

@@ -2,8 +2,8 @@
 // and the forwarding of colour and palette changes.
 #include "winenv/wwindow.h"
 
-#include "corelang/env/envutils.h"
 #include "corelang/datatype.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"

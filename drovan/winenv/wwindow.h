@@ -22,17 +22,17 @@ class cQelScreenWindow;
 class cQelPushButton;
 
 // Type identifiers of the language's window classes the toolkit tests for.
-constexpr short kQelIDWindow = 114;     // cwWindow
-constexpr short kQelIDScreenWindow = 117;  // cwScreenWindow
-constexpr short kQelIDControl = 118;    // cwControl
-constexpr short kQelIDPushButton = 119; // cwPushButton
-constexpr short kQelIDScrollBar = 122;  // cwScrollBar
-constexpr short kQelIDStatusBar = 154;  // cwStatusBar
-constexpr short kQelIDToolBar = 155;    // cwToolBar
-constexpr short kQelIDMenuItem = 126;   // cwMenuItem
-constexpr short kQelIDMenuBar = 130;    // cwMenuBar
-constexpr short kQelIDApplication = 138; // cwApplication
-constexpr short kQelIDMenuPopup = 158;  // cwMenuPopup
+constexpr short kQelIDWindow = 114;       // cwWindow
+constexpr short kQelIDScreenWindow = 117; // cwScreenWindow
+constexpr short kQelIDControl = 118;      // cwControl
+constexpr short kQelIDPushButton = 119;   // cwPushButton
+constexpr short kQelIDScrollBar = 122;    // cwScrollBar
+constexpr short kQelIDStatusBar = 154;    // cwStatusBar
+constexpr short kQelIDToolBar = 155;      // cwToolBar
+constexpr short kQelIDMenuItem = 126;     // cwMenuItem
+constexpr short kQelIDMenuBar = 130;      // cwMenuBar
+constexpr short kQelIDApplication = 138;  // cwApplication
+constexpr short kQelIDMenuPopup = 158;    // cwMenuPopup
 
 // Container codes (myContainerCode).
 constexpr std::int32_t kQelNotContained = -1;
@@ -69,15 +69,13 @@ public:
                                  void *data);
   virtual void handleChar(std::int32_t code, std::int32_t modifiers, std::int32_t isDown);
   // The modal mouse-tracking loop (wdrag.cpp). Pixels; see there.
-  virtual std::int32_t doUserDrag(cQelWindow *target, std::int32_t rubberWidth,
-                                  std::int32_t rubberHeight, std::int32_t cursor,
-                                  std::int32_t confine, std::int32_t confineX,
-                                  std::int32_t confineY, std::int32_t confineWidth,
-                                  std::int32_t confineHeight, cQelWindow **dropWindow,
-                                  std::int32_t *x, std::int32_t *y, std::int32_t returnDrawable,
-                                  std::int32_t onlyButtonDown, std::int32_t *cursorBits,
-                                  std::int32_t bitmapSize, std::int32_t corner,
-                                  std::int32_t minWidth, std::int32_t minHeight);
+  virtual std::int32_t
+  doUserDrag(cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight,
+             std::int32_t cursor, std::int32_t confine, std::int32_t confineX,
+             std::int32_t confineY, std::int32_t confineWidth, std::int32_t confineHeight,
+             cQelWindow **dropWindow, std::int32_t *x, std::int32_t *y, std::int32_t returnDrawable,
+             std::int32_t onlyButtonDown, std::int32_t *cursorBits, std::int32_t bitmapSize,
+             std::int32_t corner, std::int32_t minWidth, std::int32_t minHeight);
   virtual HWND toWindowHandle();
   virtual void windowHandleSet(HWND handle);
   virtual cQelScreenWindow *toScreenWindow();

@@ -343,7 +343,8 @@ int iconKind(HICON icon, int* width, int* height) {
     if (height) *height = it->second.height;
     return 1;
   }
-  if (icon && cursorShape(icon) == 100150) {
+  // Icons are kept under their negated resource number.
+  if (icon && cursorShape(icon) == -100150) {
     if (width) *width = 32;
     if (height) *height = 32;
     return 2;

@@ -581,7 +581,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   RECT src = scroll ? rectIntersect(*scroll, cr) : cr;
   RECT clipR = clip ? rectIntersect(*clip, cr) : cr;
   RECT area = rectIntersect(src, clipR);
-  RECT dst = rectIntersect(rectOffset(area, dx, dy), area);
+  // Bits land anywhere inside the clip rectangle when one is given (they
+  // may leave the scroll rectangle); without one they stay inside it.
+  RECT dst = rectIntersect(rectOffset(area, dx, dy), clip ? clipR : area);
   hideCaretForPaint(w);
   Window* top = topLevelOf(w);
   if (top && top->surface && reallyVisible(w) && !rectEmpty(dst)) {

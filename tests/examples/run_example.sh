@@ -1,6 +1,8 @@
 #!/bin/sh
 # run_example.sh DROVAN PROJECT.dvp: runs the project traced and without
-# windows, and compares its standard output with PROJECT.out exactly.
+# windows, and compares its standard output with PROJECT.out exactly, less
+# the lines of the libraries loaded from the home directory's libs folder
+# (they name the build's folder, and the examples use none of them).
 set -u
 drovan=$1
 project=$2
@@ -11,8 +13,9 @@ if [ ! -f "$expected" ]; then
 fi
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-"$drovan" -nw -tr "$project" </dev/null >"$work/out" 2>"$work/err"
+"$drovan" -nw -tr "$project" </dev/null >"$work/raw" 2>"$work/err"
 status=$?
+grep -v '^Loading user library ' "$work/raw" >"$work/out"
 failed=0
 if ! diff -u "$expected" "$work/out"; then
   failed=1

@@ -50,10 +50,10 @@ TEST_F(BitmapFileTest, ReadsEveryDepthAndTheCoreHeader) {
     const char *name;
     int width, height, paletteEntries;
   } cases[] = {
-      {"mono-8x4.bmp", 8, 4, 2},          {"nibble-5x3.bmp", 5, 3, 16},
-      {"byte-7x2-used0.bmp", 7, 2, 256},  {"byte-3x3-used20.bmp", 3, 3, 20},
-      {"rgb-3x2.bmp", 3, 2, 0},           {"core-mono-9x2.bmp", 9, 2, 2},
-      {"core-byte-4x4.bmp", 4, 4, 256},   {"topdown-rgb-2x3.bmp", 2, 3, 0},
+      {"mono-8x4.bmp", 8, 4, 2},         {"nibble-5x3.bmp", 5, 3, 16},
+      {"byte-7x2-used0.bmp", 7, 2, 256}, {"byte-3x3-used20.bmp", 3, 3, 20},
+      {"rgb-3x2.bmp", 3, 2, 0},          {"core-mono-9x2.bmp", 9, 2, 2},
+      {"core-byte-4x4.bmp", 4, 4, 256},  {"topdown-rgb-2x3.bmp", 2, 3, 0},
       {"v5-rgb-2x2.bmp", 2, 2, 0},
   };
   for (const Case &c : cases) {

@@ -80,9 +80,7 @@ public:
     myVisible = 1;
     parent->addChild(this);
   }
-  static void registerClass() {
-    wintest::Harness::registerClass("TESTCONTROL", DefWindowProc);
-  }
+  static void registerClass() { wintest::Harness::registerClass("TESTCONTROL", DefWindowProc); }
 };
 
 class WinenvTest : public ::testing::Test {

@@ -57,7 +57,7 @@ TEST_F(MdiTest, TheWindowMenuListsAndActivatesChildren) {
   HMENU windowMenu = CreatePopupMenu();
   AppendMenu(windowMenu, MF_STRING, kQelMDICascade, "&Cascade");
   SendMessage(client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
-  ASSERT_EQ(GetMenuItemCount(windowMenu), 4);  // Cascade, separator, two children
+  ASSERT_EQ(GetMenuItemCount(windowMenu), 4); // Cascade, separator, two children
   EXPECT_EQ(GetMenuItemID(windowMenu, 2), kQelMDIFirstChildID);
   // The frame's default processing activates the child of a Window menu item.
   SendMessage(app->toShellWindowHandle(), WM_COMMAND, kQelMDIFirstChildID, 0);
@@ -132,7 +132,7 @@ TEST_F(MdiTest, AChildMenuCommandReachesTheChildsMenuBar) {
   appBar->myOwner = app;
   childBar->myOwner = two;
   two->myMenuBar = childBar;
-  app->myMenuBar = childBar;  // the frame shows the active child's bar
+  app->myMenuBar = childBar; // the frame shows the active child's bar
   SendMessage(app->toShellWindowHandle(), WM_INITMENU, 0, 0);
   SendMessage(app->toShellWindowHandle(), WM_COMMAND, 0x3002, 0);
   ASSERT_EQ(childBar->ids.size(), 1u);
@@ -153,6 +153,55 @@ TEST_F(MdiTest, AChildThatCannotBeMadeIsARecoverableError) {
   EXPECT_EQ(errorOf([&] { new LoggingWindow(app, 0, 0, 50, 50, 15 | kQelWinIsMDIMember); }),
             "Can't create shell");
   EXPECT_TRUE(IsWindow(app->toShellWindowHandle()));
+}
+
+TEST_F(MdiTest, CloseAllAsksEveryChildUntilOneCancels) {
+  struct Closing : LoggingWindow {
+    Closing(cQelApplication *app, bool cancel)
+        : LoggingWindow(app, 0, 0, 50, 50, 15 | kQelWinIsMDIMember), cancels(cancel) {}
+    std::int32_t close() override {
+      ++closes;
+      if (cancels)
+        handleMessage(0, nullptr, 110, Any(kQelMDICancelCloseAll), Any());
+      return 1;
+    }
+    bool cancels;
+    int closes = 0;
+  };
+  auto *a = new Closing(app, false), *b = new Closing(app, true), *c = new Closing(app, false);
+  a->handleMessage(0, nullptr, 110, Any(kQelMDICloseAll), Any());
+  EXPECT_EQ(a->closes, 1);
+  EXPECT_EQ(b->closes, 1);
+  EXPECT_EQ(c->closes, 0);
+  EXPECT_TRUE(IsWindowVisible(client));
+  // The close message destroys.
+  c->handleMessage(0, nullptr, 112, Any(), Any());
+  EXPECT_TRUE(c->isDestroyed());
+}
+
+TEST_F(MdiTest, TheFrameShowsTheActiveChildsMenuBarAndItsOwnAfterTheLast) {
+  struct Bar : cQelMenuBar {
+    explicit Bar(HMENU m) { myMenu = Qel_Container(static_cast<void *>(m)); }
+    void handleWIN32Destroy() override { ++destroyed; }
+    int destroyed = 0;
+  };
+  HMENU ownMenu = CreateMenu(), childMenu = CreateMenu();
+  auto *own = new Bar(ownMenu), *childBar = new Bar(childMenu);
+  app->myOwnMenuBar = own;
+  app->myMenuBar = own;
+  SetMenu(app->toShellWindowHandle(), ownMenu);
+  one->myMenuBar = childBar;
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(one->toShellWindowHandle()), 0);
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), childMenu);
+  EXPECT_EQ(app->myMenuBar, childBar);
+  two->destroy();
+  // Another child is still active: only the closed one's bar goes.
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), childMenu);
+  one->destroy();
+  EXPECT_EQ(GetMenu(app->toShellWindowHandle()), ownMenu);
+  EXPECT_EQ(app->myMenuBar, own);
+  EXPECT_EQ(childBar->destroyed, 1);
+  EXPECT_EQ(own->destroyed, 0);
 }
 
 } // namespace

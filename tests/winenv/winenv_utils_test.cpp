@@ -7,6 +7,7 @@
 #include "winenv/wutils.h"
 
 #include <cstring>
+#include <unistd.h>
 
 using namespace winenvtest;
 
@@ -38,7 +39,7 @@ TEST_F(UtilsTest, AssignMnemonicsWritesTheLettersIntoTheMenu) {
   Qel_wAssignMnemonics(items, 4, used, 1);
   EXPECT_EQ(items[0].chosen, 'F');
   EXPECT_EQ(items[1].chosen, 'o');
-  EXPECT_EQ(items[2].chosen, 0);  // kept its own "&d"
+  EXPECT_EQ(items[2].chosen, 0); // kept its own "&d"
   EXPECT_EQ(items[3].chosen, 'C');
   EXPECT_EQ(used['D' - 'A'], 1);
   struct Want {
@@ -179,7 +180,8 @@ TEST_F(TraversalTest, AnExplicitOrderIsFollowed) {
   cQelArray *order = Qel_Array(kQelTypeAny, 3);
   int picks[3] = {2, 0, 3};
   for (int i = 0; i < 3; ++i) {
-    Any v(static_cast<short>(kQelIDControl), static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
+    Any v(static_cast<short>(kQelIDControl),
+          static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
     std::memcpy(order->GetElementAddress(i, 0, 0), &v, sizeof v);
   }
   w->traversalOrderSet(order);
@@ -200,8 +202,8 @@ TEST_F(TraversalTest, ReturnActivatesTheEnabledDefaultButton) {
   auto *ok = new Button, *other = new Button;
   TestControl::registerClass();
   for (Button *b : {ok, other}) {
-    b->windowHandleSet(CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 150, 40,
-                                      20, w->toWindowHandle(), nullptr, nullptr, nullptr));
+    b->windowHandleSet(CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 150, 40, 20,
+                                      w->toWindowHandle(), nullptr, nullptr, nullptr));
     SetWindowLongPtr(b->toWindowHandle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
     w->addChild(b);
   }
@@ -223,6 +225,68 @@ TEST_F(TraversalTest, RemovingTheFocusedControlMovesTheFocusToTheWorkingArea) {
   w->removeChild(c[1]);
   EXPECT_EQ(w->focus(), nullptr);
   EXPECT_EQ(focused(), w->toWindowHandle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UtilsTest, IconsFromIcoFilesAndTheHostsIcon) {
+  char path[] = "/tmp/winenv-icon-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  // One 16 by 16 entry.
+  unsigned char ico[22] = {0, 0, 1, 0, 1, 0, 16, 16};
+  ASSERT_EQ(write(fd, ico, sizeof ico), static_cast<ssize_t>(sizeof ico));
+  close(fd);
+  HICON icon = ExtractIcon(nullptr, path, 0);
+  int w = 0, h = 0;
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(dvwin::iconKind(icon, &w, &h), 1);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(ExtractIcon(nullptr, path, 3), reinterpret_cast<HICON>(1));
+  DestroyIcon(icon);
+  unlink(path);
+  EXPECT_EQ(ExtractIcon(nullptr, "/nonexistent.ico", 0), nullptr);
+  // The shell class carries the host's icon 150.
+  cQelApplication *app = makeApp();
+  HICON shellIcon =
+      reinterpret_cast<HICON>(GetClassLongPtr(app->toShellWindowHandle(), GCLP_HICON));
+  EXPECT_EQ(dvwin::iconKind(shellIcon, nullptr, nullptr), 2);
+}
+
+} // namespace
+
+namespace {
+
+class DrawBitmapTest : public WinenvTest {
+protected:
+  // A white 8 by 8 target with the 16 by 16 monochrome bitmap of the bits
+  // drawn on it.
+  COLORREF drawn(const std::int32_t *bits, DWORD rop, int greyed, int px, int py) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(16, 16, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all{0, 0, 16, 16};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBITMAP mono = CreateBitmap(16, 16, 1, 1, Qel_wConvertBitmapBits(bits, 16));
+    Qel_wDrawBitmap(dc, mono, nullptr, 0, 0, rop, greyed, 1.0);
+    COLORREF c = GetPixel(dc, px, py);
+    SelectObject(dc, old);
+    DeleteObject(mono);
+    DeleteObject(target);
+    DeleteDC(dc);
+    return c;
+  }
+};
+
+TEST_F(DrawBitmapTest, SetPixelsDrawBlackAndClearOnesLeaveTheTarget) {
+  // The top-left pixel set, the rest clear.
+  std::int32_t bits[8] = {static_cast<std::int32_t>(0x80000000u)};
+  EXPECT_EQ(drawn(bits, SRCCOPY, 0, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(drawn(bits, SRCCOPY, 0, 1, 0), RGB(255, 255, 255));
+  EXPECT_EQ(drawn(bits, SRCAND, 0, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(drawn(bits, SRCAND, 0, 5, 5), RGB(255, 255, 255));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "winenv_fixture.h"
 
 #include "corelang/env/envutils.h"
+#include "ui/uevents.h"
 #include "winenv/wpopup.h"
 
 #include <cstring>
@@ -156,6 +157,76 @@ TEST_F(WindowBaseTest, UserUnitFormsRefuseDestroyedWindows) {
   w->destroy();
   EXPECT_EQ(errorOf([&] { w->uUserData(); }), "Attempt to call method of destroyed window");
   EXPECT_EQ(errorOf([&] { w->parent(); }), "Attempt to call method of destroyed window");
+}
+
+} // namespace
+
+namespace {
+
+// ---- The deferred window-event queue ----
+
+struct Event {
+  cQelWindow *source;
+  int code, param;
+  RECT rect;
+};
+
+class Receiver : public LoggingWindow {
+public:
+  using LoggingWindow::LoggingWindow;
+  void handleChildNotify(cQelWindow *source, std::int32_t code, std::int32_t param,
+                         void *data) override {
+    RECT r{};
+    if (data && code == 106)
+      r = *static_cast<RECT *>(data);
+    events.push_back({source, code, param, r});
+  }
+  std::vector<Event> events;
+};
+
+class DeferredEventTest : public WinenvTest {};
+
+TEST_F(DeferredEventTest, LanguageWindowEventsWaitAndAreMergedInOrder) {
+  cQelApplication *app = makeApp();
+  auto *w = new Receiver(app, 0, 0, 100, 100);
+  auto *other = new Receiver(app, 0, 0, 100, 100);
+  RECT a{0, 0, 10, 10}, b{20, 5, 30, 40};
+  Qel_PostWindowEvent(w, nullptr, 111, 1, nullptr);
+  Qel_PostWindowEvent(w, nullptr, 106, 0, &a);
+  Qel_PostWindowEvent(w, nullptr, 111, 2, nullptr); // replaces the first resize
+  Qel_PostWindowEvent(w, nullptr, 106, 0, &b);      // merged into one rectangle
+  Qel_PostWindowEvent(other, nullptr, 103, 5, nullptr);
+  Qel_PostWindowEvent(w, nullptr, 103, 7, nullptr);
+  EXPECT_TRUE(w->events.empty());
+  EXPECT_EQ(Qel_DeferredEventCount(), 4);
+  other->destroy(); // its event is dropped
+  Qel_DispatchDeferredEvents();
+  EXPECT_EQ(Qel_DeferredEventCount(), 0);
+  ASSERT_EQ(w->events.size(), 3u);
+  EXPECT_EQ(w->events[0].code, 111);
+  EXPECT_EQ(w->events[0].param, 2);
+  EXPECT_EQ(w->events[1].code, 106);
+  EXPECT_EQ(w->events[1].rect.left, 0);
+  EXPECT_EQ(w->events[1].rect.right, 30);
+  EXPECT_EQ(w->events[1].rect.bottom, 40);
+  EXPECT_EQ(w->events[2].code, 103);
+  EXPECT_TRUE(other->events.empty());
+}
+
+TEST_F(DeferredEventTest, ControlParentsAreChecked) {
+  cQelApplication *app = makeApp();
+  auto *w = new LoggingWindow(app, 0, 0, 100, 100);
+  auto *box = new TestControl(w, kQelGroupBoxKind, 0, 0);
+  auto *check = new TestControl(w, kQelCheckBoxKind, 0, 0);
+  EXPECT_EQ(errorOf([] { Qel_CheckControlParent(nullptr, "cwPushButton"); }),
+            "cwPushButton requires a parent");
+  EXPECT_EQ(errorOf([&] { Qel_CheckControlParent(check, "cwPushButton"); }),
+            "Illegal parent for cwPushButton");
+  EXPECT_EQ(errorOf([&] {
+              Qel_CheckControlParent(w, "cwPushButton");
+              Qel_CheckControlParent(box, "cwPushButton");
+            }),
+            "");
 }
 
 } // namespace

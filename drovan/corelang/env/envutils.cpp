@@ -222,6 +222,8 @@ FILE *Qel_Core_fopen(const char *path, const char *mode) {
   return std::fopen(toSystem(path).c_str(), mode);
 }
 
+std::string Qel_EnvSystemPath(const char *path) { return toSystem(path); }
+
 int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
 
 // ---- Memory limit ----

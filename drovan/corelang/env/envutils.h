@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class cQelArray;
 class cQelObject;
@@ -51,6 +52,8 @@ void Qel_EnvFreePtr(void *block);
 // A non-collected copy of a text (null for null).
 char *Qel_EnvStrDup(const char *text);
 
+// A path of the system (Windows-1252) as the file system takes it (UTF-8).
+std::string Qel_EnvSystemPath(const char *path);
 FILE *Qel_Core_fopen(const char *path, const char *mode);
 int Qel_Core_fclose(FILE *file);
 

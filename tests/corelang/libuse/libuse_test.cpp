@@ -4,62 +4,25 @@
 // method reached from native code through a call-up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "corelang/env/envutils.h"
-#include "corelang/exception.h"
-#include "corelang/expglob.h"
-#include "corelang/langexec.h"
 #include "corelang/libload.h"
-#include "rtdrovan/rtdrovan.h"
-
-namespace fs = std::filesystem;
+#include "support/userlibs.h"
 
 namespace {
 
 class UserLibrary : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/drovan-libuse-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / "libs");
-    fs::copy_file(USELIB_PATH, home_ / "libs" / "uselib.so");
-    savedHome_ = gQel_QELHome;
-    gQel_QELHome = Qel_EnvStrDup((home_.string() + "/").c_str());
-    testing::internal::CaptureStdout();
-    Qel_EnvLoadUserLibraries();
-    loadOutput_ = testing::internal::GetCapturedStdout();
-    gQel_UseDebugger = 0;
-    gQel_CompileWithDebugger = 0;
-  }
-  static void TearDownTestSuite() {
-    Qel_EnvFreePtr(gQel_QELHome);
-    gQel_QELHome = savedHome_;
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
+  static void SetUpTestSuite() { loadOutput_ = home_.load({{USELIB_PATH, "uselib.so"}}); }
+  static void TearDownTestSuite() { home_.remove(); }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
 
-  // Runs text as cCompileString does; returns what it printed, or the error.
-  static std::string run(std::string text) {
-    testing::internal::CaptureStdout();
-    cQelException *e = Qel_CompileString(text.data());
-    rtdrovan::consoleFlush();
-    std::string out = testing::internal::GetCapturedStdout();
-    if (e)
-      out += std::string("error: ") + (e->GetText() ? e->GetText() : "");
-    return out;
-  }
-
-  static inline fs::path home_;
-  static inline char *savedHome_ = nullptr;
+  static inline TestLibraryHome home_;
   static inline std::string loadOutput_;
 };
 
 TEST_F(UserLibrary, LoadsFromTheLibsFolder) {
-  EXPECT_NE(loadOutput_.find("Loading user library " + (home_ / "libs" / "uselib.so").string() + "...succeeded."),
+  EXPECT_NE(loadOutput_.find("Loading user library " + (home_.path() / "libs" / "uselib.so").string() + "...succeeded."),
             std::string::npos)
       << loadOutput_;
   EXPECT_EQ(gQel_DLLCount, 1);

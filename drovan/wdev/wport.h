@@ -1,0 +1,135 @@
+// cQelWenvPort: the drawing port over a GDI device context. Attribute
+// setters only mark what changed; FlushAttributes turns the marked state
+// into the font, pen, brush, raster operation and clip region of the
+// context before anything is drawn. cQelWindowPort draws on a window's
+// client area through the window's own context.
+#ifndef DROVAN_WDEV_WPORT_H
+#define DROVAN_WDEV_WPORT_H
+
+#include "graphics/port.h"
+#include "win32/wintypes.h"
+
+class cQelWenvDevice;
+class cQelWindow;
+
+class cQelWenvPort : public cQelPort {
+public:
+  cQelWenvPort(double x, double y, double width, double height, cQelDevice *device, std::int32_t units);
+
+  std::int32_t SetFont(const char *family, double points, std::int32_t style) override;
+  std::int32_t QueryFont(const char *family, double points, std::int32_t style) override;
+  std::int32_t SetUsePrivateColorCell(std::int32_t on) override;
+  double FontAscent() override;
+  double FontDescent() override;
+  double FontMaxWidth() override;
+  double FontLeading() override;
+
+  void DrawLineTo(double x, double y) override;
+  void DrawLineRelative(double dx, double dy) override;
+  void DrawLine(double x1, double y1, double x2, double y2) override;
+  void DrawLines(short count, const double *vertices) override;
+  void DrawRect(double x, double y, double width, double height) override;
+  void DrawRectFilled(double x, double y, double width, double height) override;
+  void DrawCircle(double x, double y, double radius) override;
+  void DrawCircleFilled(double x, double y, double radius) override;
+  void DrawOval(double x, double y, double width, double height) override;
+  void DrawOvalFilled(double x, double y, double width, double height) override;
+  void DrawArc(double x, double y, double radius, double angle1, double angle2, std::int32_t drawPieLines) override;
+  void DrawArcFilled(double x, double y, double radius, double angle1, double angle2) override;
+  void DrawPoly(short count, const double *vertices) override;
+  void DrawPolyFilled(short count, const double *vertices) override;
+  void DrawSymByName(std::int32_t symbol, double diameter) override;
+  void DrawSym(std::int32_t count, const double *shape, double diameter) override;
+  void DrawSymByNameFilled(std::int32_t symbol, double diameter) override;
+  void DrawSymFilled(std::int32_t count, const double *shape, double diameter) override;
+  void DrawString(const char *text, std::int32_t clearBackground) override;
+  void DrawStringRotated(const char *text, double degrees, std::int32_t clearBackground) override;
+  void DrawTextString(const char *text, double x, double y, double width, double height,
+                      std::int32_t clearBackground) override;
+  void DrawImage(double x, double y, const std::int32_t *bits, short size, double expand,
+                 std::int32_t clearBackground) override;
+  void MoveToXY(double x, double y) override;
+  void MoveRelative(double dx, double dy) override;
+  double XPosition() override;
+  double YPosition() override;
+  void *DeviceContext() override { return myDC; }
+  double StringWidth(const char *text, std::int32_t firstPos, std::int32_t charCount) override;
+  void Erase() override;
+  void EraseRectangle(double x, double y, double width, double height) override;
+  void InvalidateRect(double x, double y, double width, double height) override;
+  void CopyRect(double sourceX, double sourceY, double width, double height, double destX, double destY) override;
+  void Destroy() override;
+
+  virtual void DrawSymPoints(short count, const double *shape, double diameter, short originX, short originY);
+  virtual void DrawSymPointsFilled(short count, const double *shape, double diameter, short originX,
+                                   short originY);
+  virtual void ResetBackground();
+  virtual void SetPaletteBrush(COLORREF color);
+  virtual UINT PaletteIndexForColor(HPALETTE palette, COLORREF color);
+  virtual void DrawArcOrPie(double x, double y, double radius, double start, double end, std::int32_t closed,
+                            std::int32_t filled);
+  virtual short SymbolClipTest(double x, double y, double clipSize, short *suspendClip);
+  virtual void InitContext();
+
+  void FlushAttributes() override;
+
+  HDC myDCGet() const { return myDC; }
+  void myDCSet(HDC hdc) { myDC = hdc; }
+  HPALETTE myPaletteGet() const { return myPalette; }
+  void myPaletteSet(HPALETTE palette) { myPalette = palette; }
+  HBRUSH myBkBrushGet() const { return myBkBrush; }
+  void myBkBrushSet(HBRUSH brush) { myBkBrush = brush; }
+
+  // The window whose client area a window port draws on.
+  HWND myHWND = nullptr;
+  cQelWindow *myWindow = nullptr;
+
+protected:
+  cQelWenvDevice *wdevice() const;
+  int px(double x) const { return static_cast<int>(UserXToPortX(x)); }
+  int py(double y) const { return static_cast<int>(UserYToPortY(y)); }
+  double userX(int pixel) const { return (pixel - myXPixelOffset) * myXUnitsPerPixel + myXOrigin; }
+  double userY(int pixel) const { return (pixel - myYPixelOffset) * myYUnitsPerPixel + myYOrigin; }
+  RECT box(double x, double y, double width, double height) const;
+  COLORREF currentColor() const;
+  int penPixels() const;
+  void makeBackgroundBrush(int sysColor);
+  // The kind of the window's class, read once: it decides background colours.
+  enum class WindowClass { None, Other, DrawArea, EditWindow, MDIFrame };
+  WindowClass windowClass();
+  int backgroundColorIndex();
+  void drawSymbol(std::int32_t symbol, double diameter, bool filled);
+
+  HDC myDC = nullptr;
+  HFONT myFont = nullptr;
+  HPEN myPen = nullptr;
+  HBRUSH myBrush = nullptr;
+  HBRUSH myBkBrush = nullptr;
+  HPALETTE myPalette = nullptr;
+  WindowClass myWindowClass = WindowClass::None;
+};
+
+class cQelWindowPort : public cQelWenvPort {
+public:
+  cQelWindowPort(double x, double y, double width, double height, cQelDevice *device, HWND window,
+                 std::int32_t units);
+  void Destroy() override;
+  virtual void PixelSizeSet(double width, double height);
+};
+
+// A window port on the client area of `window` in the given units (the
+// window's own device context, held for the port's life). The screen
+// window, dialog, drawing area and application constructors make their
+// ports with it.
+cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
+                                  cQelWindow *window, std::int32_t units);
+// The same on a bare window handle (no window object).
+cQelWindowPort *Qel_NewWindowPortOnHandle(double x, double y, double width, double height, cQelDevice *device,
+                                          HWND window, std::int32_t units);
+
+// The process-wide palette of the GDI ports, made on first use.
+HPALETTE Qel_wSharedPalette();
+void Qel_wReinitPalette();
+void Qel_wDeleteSharedPalette();
+
+#endif

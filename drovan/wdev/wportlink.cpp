@@ -1,0 +1,62 @@
+// The window toolkit's view of a window's drawing port: it owns no port
+// code of its own and reaches the port through these.
+#include "graphics/device.h"
+#include "graphics/point.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+#include "winenv/wwindow.h"
+
+namespace {
+cQelWenvPort *gdiPort(cQelPort *port) { return dynamic_cast<cQelWenvPort *>(port); }
+} // namespace
+
+void Qel_wPortDestroy(cQelPort *port) {
+  if (port)
+    port->Destroy();
+}
+
+HDC Qel_wPortDC(cQelPort *port) {
+  cQelWenvPort *p = gdiPort(port);
+  return p ? p->myDCGet() : nullptr;
+}
+
+void Qel_wPortResized(cQelPort *port, double width, double height) {
+  if (auto *p = dynamic_cast<cQelWindowPort *>(port))
+    p->PixelSizeSet(width, height);
+}
+
+void Qel_wPortSysColorChange(cQelPort *port) {
+  if (cQelWenvPort *p = gdiPort(port))
+    p->ResetBackground();
+}
+
+HBRUSH Qel_wPortBackgroundBrush(cQelPort *port) {
+  cQelWenvPort *p = gdiPort(port);
+  return p ? p->myBkBrushGet() : nullptr;
+}
+
+void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush) {
+  if (cQelWenvPort *p = gdiPort(port))
+    p->myBkBrushSet(brush);
+}
+
+void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y) {
+  cQelScreen *screen = Qel_CurrentScreen();
+  bool known = units >= 0 && units < kQelUnitCount;
+  *x = known ? screen->myXUnitPixels[units] : 1;
+  *y = known ? screen->myYUnitPixels[units] : 1;
+}
+
+std::int32_t Qel_wPortPixelsPerUnit(cQelPort *port, double *x, double *y) {
+  if (!port || !port->myDevice)
+    return 0;
+  *x = port->myDevice->XScale(port->myUnits);
+  *y = port->myDevice->YScale(port->myUnits);
+  return 1;
+}
+
+cQelPort *Qel_ActiveWindowPort(cQelWindow *window) {
+  if (!window || window->isDestroyed())
+    return nullptr;
+  return window->myPort;
+}

@@ -1,0 +1,148 @@
+#include "wdev/wscreen.h"
+
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/pending.h"
+#include "corelang/prefs.h"
+#include "corelang/wrapper.h"
+#include "graphics/port.h"
+#include "win32/gdi.h"
+#include "win32/winuser.h"
+
+#include <cmath>
+
+namespace {
+
+// The size of a printer's point in inches, exactly as the system has it
+// (not 1/72.27).
+constexpr double kPointInches = 0.01384;
+
+// The default control font as the controls take it from the preferences:
+// size in points, family and weight (bold above 500).
+double controlFontPoints() {
+  int size = gQel_ControlFontSize;
+  return (size < 6 || size > 18) ? 10 : size;
+}
+const char *controlFontFamily() {
+  const char *family = Qel_GetStringPreference("ControlFontFamily");
+  return family && *family ? family : "Arial";
+}
+std::int32_t controlFontStyle() {
+  auto weight = static_cast<long>(Qel_GetNumericPreference("ControlFontWeight"));
+  return weight > 500 && weight <= 900 ? cwStyleBold : cwStyleNormal;
+}
+
+} // namespace
+
+cQelScreen::cQelScreen() {
+  myIsPrinter = 0;
+  myDCSet(CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+  wndBkBrushSet(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+  SetScreenMetrics();
+}
+
+cQelScreen *cQelScreen::create() {
+  auto *s = new cQelScreen();
+  s->SetTypeID(kQelTypeScreen);
+  return s;
+}
+
+std::int32_t cQelScreen::Depth() {
+  HDC hdc = myDCGet();
+  return GetDeviceCaps(hdc, PLANES) * GetDeviceCaps(hdc, BITSPIXEL);
+}
+
+std::int32_t cQelScreen::Class() { Qel_Assert("wscreen", 240); }
+
+void cQelScreen::Destroy() {
+  if (HDC hdc = myDCGet())
+    DeleteDC(hdc);
+  myDCSet(nullptr);
+  if (HBRUSH b = wndBkBrushGet())
+    DeleteObject(b);
+  wndBkBrushSet(nullptr);
+}
+
+HBRUSH cQelScreen::wndBkBrushGet() const { return myBkBrush ? static_cast<HBRUSH>(myBkBrush->getVoid()) : nullptr; }
+
+void cQelScreen::wndBkBrushSet(HBRUSH brush) {
+  if (!brush)
+    myBkBrush = nullptr;
+  else if (myBkBrush)
+    myBkBrush->set(static_cast<void *>(brush));
+  else
+    myBkBrush = Qel_Container(static_cast<void *>(brush));
+}
+
+void cQelScreen::SetScreenMetrics() {
+  HDC hdc = myDCGet();
+  // Width and height: the preferences give the screen's size in inches when
+  // the display misreports it.
+  double prefWidth = Qel_GetNumericPreference("ScreenWidth");
+  double prefHeight = Qel_GetNumericPreference("ScreenHeight");
+  double mmX = prefWidth > 1 ? std::trunc(prefWidth * 25.4) : GetDeviceCaps(hdc, HORZSIZE);
+  double mmY = prefHeight > 1 ? std::trunc(prefHeight * 25.4) : GetDeviceCaps(hdc, VERTSIZE);
+  double resX = GetDeviceCaps(hdc, HORZRES), resY = GetDeviceCaps(hdc, VERTRES);
+  double heightInches = prefHeight > 1 ? prefHeight : GetDeviceCaps(hdc, VERTSIZE) / 25.4;
+  myWidth = resX;
+  myHeight = resY;
+  myXUnitPixels[cwCoordsPixels] = myYUnitPixels[cwCoordsPixels] = 1;
+  myXUnitPixels[cwCoordsInches] = resX * 25.4 / mmX;
+  myXUnitPixels[cwCoordsCentimeters] = resX * 10 / mmX;
+  myXUnitPixels[cwCoordsPoints] = myXUnitPixels[cwCoordsInches] * kPointInches;
+  myYUnitPixels[cwCoordsInches] = resY * 25.4 / mmY;
+  myYUnitPixels[cwCoordsCentimeters] = resY * 10 / mmY;
+  myYUnitPixels[cwCoordsPoints] = myYUnitPixels[cwCoordsInches] * kPointInches;
+
+  // Font factor: a mode (1 to 15) picks the resolution and the kind of
+  // height; any other value scales fonts by its bits 4 to 15 in percent.
+  auto m = static_cast<std::int32_t>(Qel_GetNumericPreference("AdjustFontMode"));
+  if (m >= 1 && m <= 15) {
+    double r = (m & 1) ? GetDeviceCaps(hdc, LOGPIXELSY) : GetDeviceCaps(hdc, VERTRES) / 8;
+    myFontFactor = (m & 2) ? r * kPointInches : -r * kPointInches;
+  } else {
+    std::int32_t p = (m & 0xFFF0) >> 4;
+    double sizeFactor = p ? p * 0.01 : 0.96;
+    myFontFactor = -(resY / heightInches) * kPointInches * sizeFactor;
+  }
+
+  // Characters: the text height of the default control font.
+  std::int32_t status = cFailure;
+  HFONT font = GetFont(controlFontFamily(), controlFontPoints(), myFontFactor, controlFontStyle(), &status);
+  double charHeight = 0;
+  if (font) {
+    HGDIOBJ old = SelectObject(hdc, font);
+    TEXTMETRIC tm{};
+    if (GetTextMetrics(hdc, &tm))
+      charHeight = tm.tmHeight;
+    SelectObject(hdc, old);
+    DeleteFont(font);
+  }
+  myXUnitPixels[cwCoordsCharacters] = myYUnitPixels[cwCoordsCharacters] = charHeight;
+
+  // Square pixels.
+  for (int unit = cwCoordsInches; unit <= cwCoordsCharacters; ++unit) {
+    if (myXUnitPixels[unit] != myYUnitPixels[unit])
+      myXUnitPixels[unit] = myYUnitPixels[unit] = (myXUnitPixels[unit] + myYUnitPixels[unit]) / 2;
+  }
+}
+
+cQelScreen *Qel_CurrentScreen() {
+  if (!gQel->Screen)
+    gQel->Screen = cQelScreen::create();
+  return static_cast<cQelScreen *>(gQel->Screen);
+}
+
+// ---- The language layer's screen and the exit clean-up ------------------------------------
+
+cQelObject *Qel_UserScreen() { return Qel_CurrentScreen(); }
+
+void Qel_wDeleteSharedPalette();
+
+// Weak, so that a program (the shutdown-order test) can stand in for it.
+__attribute__((weak)) void Qel_wCleanupDevices() {
+  Qel_wFreeFontCache();
+  if (gQel->Screen)
+    static_cast<cQelScreen *>(gQel->Screen)->Destroy();
+  Qel_wDeleteSharedPalette();
+}

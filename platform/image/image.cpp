@@ -1,0 +1,297 @@
+#include "image/image.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <stb_image.h>
+
+namespace image {
+
+std::size_t rgbBytes(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
+    return 0;
+  return static_cast<std::size_t>(width * height * 3);
+}
+
+void freePixels(unsigned char *pixels) { std::free(pixels); }
+
+namespace {
+
+// libjpeg reports errors through error_exit, which must not return.
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+void jpegNoMessage(j_common_ptr) {}
+
+JpegError *jpegErrors(JpegError &e) {
+  jpeg_std_error(&e.manager);
+  e.manager.error_exit = jpegFail;
+  e.manager.emit_message = jpegQuiet;
+  e.manager.output_message = jpegNoMessage;
+  return &e;
+}
+
+// Only plain data lives between setjmp and a longjmp back to it.
+unsigned char *decodeJpeg(const unsigned char *data, std::size_t size, int *width, int *height) {
+  jpeg_decompress_struct info;
+  JpegError errors;
+  info.err = &jpegErrors(errors)->manager;
+  unsigned char *volatile pixels = nullptr;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    std::free(pixels);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  const std::size_t bytes = rgbBytes(info.output_width, info.output_height);
+  if (bytes == 0 || info.output_components != 3) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  pixels = static_cast<unsigned char *>(std::malloc(bytes));
+  if (!pixels) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 3;
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + info.output_scanline * rowBytes;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  *width = static_cast<int>(info.output_width);
+  *height = static_cast<int>(info.output_height);
+  return pixels;
+}
+
+unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width, int *height) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size))
+    return nullptr;
+  png.format = PNG_FORMAT_RGB;
+  const std::size_t bytes = rgbBytes(png.width, png.height);
+  unsigned char *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
+  // Transparent pixels are laid on white, as a page shows them.
+  png_color white = {255, 255, 255};
+  if (!pixels || !png_image_finish_read(&png, &white, pixels, static_cast<png_int_32>(png.width * 3), nullptr)) {
+    png_image_free(&png);
+    std::free(pixels);
+    return nullptr;
+  }
+  *width = static_cast<int>(png.width);
+  *height = static_cast<int>(png.height);
+  return pixels;
+}
+
+unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
+  if (size > static_cast<std::size_t>(INT32_MAX))
+    return nullptr;
+  int w = 0, h = 0, components = 0;
+  const int length = static_cast<int>(size);
+  // The size the header announces is checked before anything is made.
+  if (!stbi_info_from_memory(data, length, &w, &h, &components) || rgbBytes(w, h) == 0)
+    return nullptr;
+  unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 3);
+  if (!decoded)
+    return nullptr;
+  const std::size_t bytes = rgbBytes(w, h);
+  auto *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
+  if (pixels)
+    std::memcpy(pixels, decoded, bytes);
+  stbi_image_free(decoded);
+  if (!pixels)
+    return nullptr;
+  *width = w;
+  *height = h;
+  return pixels;
+}
+
+} // namespace
+
+unsigned char *readMemory(const unsigned char *data, std::size_t size, int *width, int *height) {
+  if (!data || size < 4)
+    return nullptr;
+  if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return decodeJpeg(data, size, width, height);
+  if (std::memcmp(data, "\x89PNG", 4) == 0)
+    return decodePng(data, size, width, height);
+  return decodeOther(data, size, width, height);
+}
+
+unsigned char *read(const char *path, int *width, int *height) {
+  std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f)
+    return nullptr;
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed)
+    return nullptr;
+  return readMemory(bytes.data(), bytes.size(), width, height);
+}
+
+namespace {
+
+void nearest(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsigned char *dst, int dw, int dh,
+             std::size_t dstRow, int bpp) {
+  for (int y = 0; y < dh; ++y) {
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * sh / dh);
+    for (int x = 0; x < dw; ++x) {
+      const int sx = static_cast<int>(static_cast<int64_t>(x) * sw / dw);
+      std::memcpy(dst + y * dstRow + static_cast<std::size_t>(x) * bpp,
+                  src + sy * srcRow + static_cast<std::size_t>(sx) * bpp, static_cast<std::size_t>(bpp));
+    }
+  }
+}
+
+// One axis of a box filter: the weights of the source samples covering each
+// destination sample.
+struct Span {
+  int first;
+  std::vector<double> weights;
+};
+
+std::vector<Span> boxSpans(int from, int to) {
+  std::vector<Span> spans(static_cast<std::size_t>(to));
+  const double scale = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    const double lo = i * scale, hi = (i + 1) * scale;
+    Span &s = spans[static_cast<std::size_t>(i)];
+    s.first = static_cast<int>(lo);
+    for (int j = s.first; j < from && j < hi; ++j) {
+      const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
+      s.weights.push_back(overlap / scale);
+    }
+  }
+  return spans;
+}
+
+// Bilinear spans: two neighbours weighted by distance, for enlarging.
+std::vector<Span> linearSpans(int from, int to) {
+  std::vector<Span> spans(static_cast<std::size_t>(to));
+  for (int i = 0; i < to; ++i) {
+    double at = (i + 0.5) * from / to - 0.5;
+    if (at < 0)
+      at = 0;
+    int first = static_cast<int>(at);
+    if (first >= from - 1) {
+      spans[static_cast<std::size_t>(i)] = {from - 1, {1.0}};
+      continue;
+    }
+    const double t = at - first;
+    spans[static_cast<std::size_t>(i)] = {first, {1.0 - t, t}};
+  }
+  return spans;
+}
+
+void filtered(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsigned char *dst, int dw, int dh,
+              std::size_t dstRow, int bpp) {
+  const std::vector<Span> xs = dw < sw ? boxSpans(sw, dw) : linearSpans(sw, dw);
+  const std::vector<Span> ys = dh < sh ? boxSpans(sh, dh) : linearSpans(sh, dh);
+  std::vector<double> row(static_cast<std::size_t>(sw) * static_cast<std::size_t>(bpp));
+  for (int y = 0; y < dh; ++y) {
+    const Span &sy = ys[static_cast<std::size_t>(y)];
+    std::fill(row.begin(), row.end(), 0.0);
+    for (std::size_t k = 0; k < sy.weights.size(); ++k) {
+      const unsigned char *line = src + static_cast<std::size_t>(sy.first + static_cast<int>(k)) * srcRow;
+      for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] += sy.weights[k] * line[i];
+    }
+    unsigned char *out = dst + static_cast<std::size_t>(y) * dstRow;
+    for (int x = 0; x < dw; ++x) {
+      const Span &sx = xs[static_cast<std::size_t>(x)];
+      for (int c = 0; c < bpp; ++c) {
+        double v = 0;
+        for (std::size_t k = 0; k < sx.weights.size(); ++k)
+          v += sx.weights[k] * row[static_cast<std::size_t>(sx.first + static_cast<int>(k)) * bpp + c];
+        v += 0.5;
+        out[static_cast<std::size_t>(x) * bpp + c] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+      }
+    }
+  }
+}
+
+} // namespace
+
+bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes, unsigned char *dst,
+            int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel, int method) {
+  if (!src || !dst || bytesPerPixel < 1 || bytesPerPixel > 4 || rgbBytes(srcWidth, srcHeight) == 0 ||
+      rgbBytes(dstWidth, dstHeight) == 0)
+    return false;
+  if (srcRowBytes < static_cast<std::size_t>(srcWidth) * bytesPerPixel ||
+      dstRowBytes < static_cast<std::size_t>(dstWidth) * bytesPerPixel)
+    return false;
+  if (method == 1)
+    nearest(src, srcWidth, srcHeight, srcRowBytes, dst, dstWidth, dstHeight, dstRowBytes, bytesPerPixel);
+  else
+    filtered(src, srcWidth, srcHeight, srcRowBytes, dst, dstWidth, dstHeight, dstRowBytes, bytesPerPixel);
+  return true;
+}
+
+namespace {
+
+bool encodeJpeg(std::FILE *file, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
+                int quality) {
+  jpeg_compress_struct info;
+  JpegError errors;
+  info.err = &jpegErrors(errors)->manager;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto row = const_cast<JSAMPROW>(pixels + info.next_scanline * rowBytes);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+} // namespace
+
+bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
+               int quality) {
+  if (!path || !pixels || rgbBytes(width, height) == 0 || rowBytes < static_cast<std::size_t>(width) * 3)
+    return false;
+  std::FILE *file = std::fopen(path, "wb");
+  if (!file)
+    return false;
+  bool ok = encodeJpeg(file, pixels, width, height, rowBytes, quality < 1 ? 1 : quality > 100 ? 100 : quality);
+  // Buffered bytes are written by the close; its failure is a failed write.
+  ok = std::ferror(file) == 0 && ok;
+  if (std::fclose(file) != 0)
+    ok = false;
+  return ok;
+}
+
+} // namespace image

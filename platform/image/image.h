@@ -1,0 +1,41 @@
+// The image layer: pictures as 24-bit RGB pixel blocks (rows of width x 3
+// bytes), read from the common file formats, resized, and written as JPEG.
+// Paths are the file system's own (UTF-8). Pixel blocks from read() are the
+// caller's, released with freePixels().
+#ifndef DVIMAGE_IMAGE_H
+#define DVIMAGE_IMAGE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace image {
+
+// Largest picture the layer makes, in pixels (a guard against sizes that
+// a damaged or hostile file announces).
+inline constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
+// Bytes of a width x height RGB block; 0 when a side is not positive or the
+// picture is larger than kMaxPixels.
+std::size_t rgbBytes(int64_t width, int64_t height);
+
+// Reads JPEG (libjpeg), PNG (libpng) and, through stb_image, BMP, GIF (its
+// first frame), TGA, PSD, PNM and the other formats stb_image knows. Null
+// when the file cannot be opened or decoded or is too large.
+unsigned char *read(const char *path, int *width, int *height);
+// The same from bytes in memory.
+unsigned char *readMemory(const unsigned char *data, std::size_t size, int *width, int *height);
+void freePixels(unsigned char *pixels);
+
+// Resize methods: 1 nearest neighbour; any other shrinks by averaging the
+// source pixels under each destination pixel and enlarges bilinearly.
+bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes, unsigned char *dst,
+            int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel, int method);
+
+// Writes a baseline JPEG at a quality of 1 to 100; false when the file
+// cannot be made or a write fails.
+bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
+               int quality);
+
+} // namespace image
+
+#endif

@@ -1,0 +1,186 @@
+// File-system operations: answers, never errors; copies that report every
+// failure and never empty a file copied onto itself.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "corelang/exception.h"
+#include "corelang/error.h"
+#include "formats/datetime.h"
+#include "isource/file.h"
+#include "isource/fileinfo.h"
+#include "scratch.h"
+
+namespace {
+
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>(i * 7 + i / 251);
+  return s;
+}
+
+TEST(FileCopy, CopiesEveryChunkByteForByte) {
+  Scratch dir("copy");
+  const std::string bytes = pattern(20000);
+  writeBytes(dir / "a", bytes);
+  EXPECT_EQ(Qel_FileCopy((dir / "a").c_str(), (dir / "b").c_str(), 0), 1);
+  EXPECT_EQ(readBytes(dir / "b"), bytes);
+  writeBytes(dir / "empty", "");
+  EXPECT_EQ(Qel_FileCopy((dir / "empty").c_str(), (dir / "b").c_str(), 0), 1);
+  EXPECT_EQ(readBytes(dir / "b"), "");
+}
+
+TEST(FileCopy, OntoItselfUnderAnySpellingLeavesTheFileIntact) {
+  Scratch dir("self");
+  const std::string bytes = pattern(9000);
+  writeBytes(dir / "a", bytes);
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+  ASSERT_EQ(symlink((dir / "a").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(link((dir / "a").c_str(), (dir / "hard").c_str()), 0);
+  for (const std::string &to : {dir / "a", dir / "./a", dir / "sub/../a", dir / "link", dir / "hard"}) {
+    EXPECT_EQ(Qel_FileCopy((dir / "a").c_str(), to.c_str(), 0), 1) << to;
+    EXPECT_EQ(readBytes(dir / "a"), bytes) << to;
+  }
+}
+
+TEST(FileCopy, ReadAndWriteFailuresAreFailures) {
+  Scratch dir("fail");
+  writeBytes(dir / "a", pattern(100));
+  // Missing source: no destination is made.
+  EXPECT_EQ(Qel_FileCopy((dir / "missing").c_str(), (dir / "b").c_str(), 0), 0);
+  EXPECT_NE(access((dir / "b").c_str(), F_OK), 0);
+  // A folder opens but cannot be read.
+  EXPECT_EQ(Qel_FileCopy(dir.path().c_str(), (dir / "b").c_str(), 0), 0);
+  // A device that is always full takes the bytes into the buffer and fails
+  // when they are written.
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(Qel_FileCopy((dir / "a").c_str(), "/dev/full", 0), 0);
+  }
+  EXPECT_EQ(Qel_FileCopy((dir / "a").c_str(), (dir / "no/such/b").c_str(), 0), 0);
+  EXPECT_EQ(Qel_FileCopy("", (dir / "b").c_str(), 0), 0);
+}
+
+TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {
+  Scratch dir("move");
+  writeBytes(dir / "a", "first");
+  writeBytes(dir / "b", "second, longer");
+  EXPECT_EQ(Qel_FileMove((dir / "a").c_str(), (dir / "b").c_str(), 0), 1);
+  EXPECT_EQ(readBytes(dir / "b"), "first");
+  EXPECT_NE(access((dir / "a").c_str(), F_OK), 0);
+  EXPECT_EQ(Qel_FileMove((dir / "b").c_str(), (dir / "b").c_str(), 0), 1);
+  EXPECT_EQ(readBytes(dir / "b"), "first");
+  if (access("/dev/full", W_OK) == 0 && getuid() != 0) {
+    EXPECT_EQ(Qel_FileMove((dir / "b").c_str(), "/dev/full", 0), 0);
+    EXPECT_EQ(readBytes(dir / "b"), "first");
+  }
+  EXPECT_EQ(Qel_FileMove((dir / "missing").c_str(), (dir / "c").c_str(), 0), 0);
+}
+
+TEST(FilePaths, BackslashesAndDriveLettersFromDataAreConverted) {
+  Scratch dir("paths");
+  writeBytes(dir / "a", "bytes");
+  std::string windows = "D:" + (dir / "a");
+  for (char &c : windows)
+    if (c == '/')
+      c = '\\';
+  EXPECT_EQ(Qel_LocalPath(windows.c_str()), dir / "a");
+  EXPECT_EQ(Qel_LocalPath("sub\\x.txt"), "sub/x.txt");
+  EXPECT_EQ(Qel_FileExists(windows.c_str(), 0), 1);
+  ASSERT_NE(Qel_FileGetInfo(windows.c_str()), nullptr);
+  EXPECT_EQ(Qel_FileGetInfo(windows.c_str())->size(), 5.0);
+  EXPECT_EQ(Qel_FileCopy(windows.c_str(), (dir / "b").c_str(), 0), 1);
+  cQelFile *f = cQelFile::create();
+  ASSERT_EQ(f->Open(windows.c_str(), "r", 0), 1);
+  EXPECT_STREQ(f->GetFilename(), windows.c_str());
+  EXPECT_STREQ(f->Fgets(100, 0), "bytes");
+  f->Close();
+}
+
+TEST(FileInfo, AttributesSizeAndModificationTime) {
+  Scratch dir("info");
+  writeBytes(dir / "a", pattern(1234));
+  ASSERT_EQ(chmod((dir / "a").c_str(), 0444), 0);
+  cQelFileInfo *info = Qel_FileGetInfo((dir / "a").c_str());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->typeID(), kQelTypeFileInfo);
+  EXPECT_EQ(info->attributes(), kQelFileExists | kQelFileReadOnly);
+  EXPECT_EQ(info->size(), 1234.0);
+  // Times are local date-times to the second.
+  struct tm when = {};
+  when.tm_year = 2021 - 1900;
+  when.tm_mon = 6;
+  when.tm_mday = 4;
+  when.tm_hour = 15;
+  when.tm_min = 30;
+  when.tm_sec = 45;
+  when.tm_isdst = -1;
+  const time_t t = mktime(&when);
+  struct timeval times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimes((dir / "a").c_str(), times), 0);
+  info = Qel_FileGetInfo((dir / "a").c_str());
+  for (cQelObject *o : {info->modificationTime(), info->accessTime()}) {
+    ASSERT_NE(o, nullptr);
+    auto *dt = static_cast<cQelDateTime *>(o);
+    EXPECT_EQ(dt->typeID(), kQelTypeDateTime);
+    EXPECT_EQ(dt->year(), 2021);
+    EXPECT_EQ(dt->month(), 7);
+    EXPECT_EQ(dt->day(), 4);
+    EXPECT_EQ(dt->hour(), 15);
+    EXPECT_EQ(dt->mins(), 30);
+    EXPECT_EQ(dt->secs(), 45.0);
+  }
+  cQelFileInfo *folder = Qel_FileGetInfo(dir.path().c_str());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->attributes(), kQelFileExists | kQelFileDirectory);
+  EXPECT_EQ(Qel_FileGetInfo((dir / "missing").c_str()), nullptr);
+  EXPECT_EQ(Qel_FileGetInfo(""), nullptr);
+  EXPECT_EQ(Qel_FileExists(dir.path().c_str(), 0), 1);
+  EXPECT_EQ(Qel_FileExists("", 0), 0);
+}
+
+TEST(FileObject, PositionsAndByteSwappedValues) {
+  Scratch dir("obj");
+  const std::string path = dir / "v";
+  cQelFile *f = cQelFile::create();
+  ASSERT_EQ(f->Open(path.c_str(), "wb", 0), 1);
+  f->Fputobj(Any(258));
+  f->byteSwapSet(1);
+  f->Fputobj(Any(258));
+  f->Fputobj(Any(static_cast<short>(-2)));
+  f->Fputobj(Any(1.0));
+  EXPECT_EQ(f->Ftell(), 18);
+  f->Close();
+  EXPECT_EQ(readBytes(path), std::string("\x02\x01\x00\x00\x00\x00\x01\x02\xff\xfe\x3f\xf0\0\0\0\0\0\0", 18));
+  // Reopening an open file is refused without harm.
+  ASSERT_EQ(f->Open(path.c_str(), "r+b", 0), 1);
+  EXPECT_EQ(f->Open(path.c_str(), "r", 0), 0);
+  EXPECT_EQ(f->SizeOf(), 18);
+  EXPECT_EQ(f->Fseek(-10, 2), 1);
+  f->byteSwapSet(1);
+  EXPECT_EQ(f->Fgetobj(kQelTypeShort).payloadLong(), -2);
+  EXPECT_EQ(f->Fgetobj(kQelTypeDouble).getAny(), 1.0);
+  EXPECT_TRUE(f->Fgetobj(kQelTypeChar).isNil());
+  EXPECT_EQ(f->AtEof(), 1);
+  // A write after reading to the end lands at the end.
+  EXPECT_EQ(f->Fputs("end"), 1);
+  f->Close();
+  EXPECT_EQ(readBytes(path).substr(18), "end");
+  // A copy of an open file is closed: the stream has one owner.
+  ASSERT_EQ(f->Open(path.c_str(), "r", 0), 1);
+  auto *copy = static_cast<cQelFile *>(Qel_CopyObject(f));
+  EXPECT_EQ(copy->IsOpen(), 0);
+  EXPECT_STREQ(copy->GetFilename(), path.c_str());
+  EXPECT_NE(copy->GetFilename(), f->GetFilename());
+  f->Close();
+  cQelException *e = Qel_Protect([&] { f->Fgetobj(kQelTypeString); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "File not open for read in call to cFile::getBinary");
+}
+
+} // namespace

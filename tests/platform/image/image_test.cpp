@@ -1,0 +1,195 @@
+// The image layer: reading the common formats, resizing and writing JPEG.
+// Fixtures are made at test time by stb_image_write (PNG, BMP, JPEG) and by
+// a small GIF writer of the test's own; written JPEGs are read back by
+// stb_image, a decoder other than the layer's libjpeg.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+
+namespace {
+
+std::string scratch(const std::string &name) {
+  return (std::filesystem::temp_directory_path() / ("dvimage-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+// A picture of a red left half and a blue right half.
+std::vector<unsigned char> halves(int w, int h) {
+  std::vector<unsigned char> p(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char *px = &p[(static_cast<std::size_t>(y) * w + x) * 3];
+      px[0] = x < w / 2 ? 255 : 0;
+      px[2] = x < w / 2 ? 0 : 255;
+    }
+  return p;
+}
+
+// A GIF with a 256-colour table whose LZW stream holds only literals (a clear
+// code before the code width would grow), so no compressor is needed.
+void writeGif(const std::string &path, int w, int h) {
+  std::string out = "GIF89a";
+  auto word = [&](int v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  };
+  word(w);
+  word(h);
+  out += "\xF7";
+  out += '\0';
+  out += '\0';
+  for (int i = 0; i < 256; ++i) { // palette: index i is (i, 0, 255 - i)
+    out += static_cast<char>(i);
+    out += '\0';
+    out += static_cast<char>(255 - i);
+  }
+  out += ',';
+  word(0);
+  word(0);
+  word(w);
+  word(h);
+  out += '\0';
+  out += '\x08';
+  std::vector<unsigned char> bits;
+  uint32_t acc = 0;
+  int count = 0;
+  auto code = [&](int c) {
+    acc |= static_cast<uint32_t>(c) << count;
+    count += 9;
+    while (count >= 8) {
+      bits.push_back(static_cast<unsigned char>(acc & 0xFF));
+      acc >>= 8;
+      count -= 8;
+    }
+  };
+  code(256);
+  int run = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (run == 254) {
+        code(256);
+        run = 0;
+      }
+      code(x < w / 2 ? 200 : 10);
+      ++run;
+    }
+  code(257);
+  if (count > 0)
+    bits.push_back(static_cast<unsigned char>(acc & 0xFF));
+  for (std::size_t i = 0; i < bits.size(); i += 255) {
+    std::size_t n = std::min<std::size_t>(255, bits.size() - i);
+    out += static_cast<char>(n);
+    out.append(reinterpret_cast<const char *>(&bits[i]), n);
+  }
+  out += '\0';
+  out += ';';
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+struct Read {
+  int w = 0, h = 0;
+  unsigned char *pixels = nullptr;
+  explicit Read(const std::string &path) { pixels = image::read(path.c_str(), &w, &h); }
+  ~Read() { image::freePixels(pixels); }
+  const unsigned char *at(int x, int y) const { return pixels + (static_cast<std::size_t>(y) * w + x) * 3; }
+};
+
+TEST(ImageLayer, ReadsPngBmpGifAndJpeg) {
+  const int w = 40, h = 30;
+  std::vector<unsigned char> p = halves(w, h);
+  const std::string png = scratch("a.png"), bmp = scratch("a.bmp"), gif = scratch("a.gif"), jpg = scratch("a.jpg");
+  ASSERT_TRUE(stbi_write_png(png.c_str(), w, h, 3, p.data(), w * 3));
+  ASSERT_TRUE(stbi_write_bmp(bmp.c_str(), w, h, 3, p.data()));
+  ASSERT_TRUE(stbi_write_jpg(jpg.c_str(), w, h, 3, p.data(), 95));
+  writeGif(gif, w, h);
+  for (const std::string &path : {png, bmp, gif, jpg}) {
+    Read r(path);
+    ASSERT_NE(r.pixels, nullptr) << path;
+    EXPECT_EQ(r.w, w) << path;
+    EXPECT_EQ(r.h, h) << path;
+    // Left is reddish, right bluish in every format.
+    EXPECT_GT(r.at(2, 15)[0], 150) << path;
+    EXPECT_LT(r.at(2, 15)[2], 100) << path;
+    EXPECT_LT(r.at(37, 15)[0], 100) << path;
+    EXPECT_GT(r.at(37, 15)[2], 150) << path;
+    std::remove(path.c_str());
+  }
+}
+
+TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
+  int w = -1, h = -1;
+  EXPECT_EQ(image::read(scratch("missing.png").c_str(), &w, &h), nullptr);
+  const unsigned char text[] = "not a picture at all";
+  EXPECT_EQ(image::readMemory(text, sizeof text, &w, &h), nullptr);
+  // A PNG header that announces 100000 x 100000 pixels.
+  const std::string path = scratch("big.png");
+  std::vector<unsigned char> p = halves(4, 4);
+  ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 4, 3, p.data(), 12));
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  for (int i = 0; i < 2; ++i) { // width, height at 16 and 20, big-endian
+    bytes[16 + 4 * i] = 0;
+    bytes[17 + 4 * i] = 1;
+    bytes[18 + 4 * i] = static_cast<char>(0x86);
+    bytes[19 + 4 * i] = static_cast<char>(0xA0);
+  }
+  EXPECT_EQ(image::readMemory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &w, &h), nullptr);
+  EXPECT_EQ(w, -1);
+  // Truncated JPEG and PNG data fail without harm at every length.
+  std::vector<unsigned char> small = halves(16, 8);
+  const std::string jpg = scratch("t.jpg");
+  ASSERT_TRUE(stbi_write_jpg(jpg.c_str(), 16, 8, 3, small.data(), 90));
+  std::ifstream jin(jpg, std::ios::binary);
+  std::string jbytes((std::istreambuf_iterator<char>(jin)), std::istreambuf_iterator<char>());
+  std::remove(jpg.c_str());
+  for (std::size_t n = 0; n < jbytes.size(); n += 7) {
+    unsigned char *px = image::readMemory(reinterpret_cast<const unsigned char *>(jbytes.data()), n, &w, &h);
+    image::freePixels(px);
+  }
+  EXPECT_EQ(image::rgbBytes(0, 5), 0u);
+  EXPECT_EQ(image::rgbBytes(70000, 70000), 0u);
+  EXPECT_EQ(image::rgbBytes(400, 300), 360000u);
+}
+
+TEST(ImageLayer, ResizesAndWritesJpegThatAnotherDecoderReads) {
+  std::vector<unsigned char> p = halves(400, 300);
+  for (int method : {1, 10}) {
+    std::vector<unsigned char> small(100 * 75 * 3);
+    ASSERT_TRUE(image::resize(p.data(), 400, 300, 1200, small.data(), 100, 75, 300, 3, method));
+    EXPECT_EQ(small[(10 * 100 + 5) * 3], 255) << method;
+    EXPECT_EQ(small[(10 * 100 + 95) * 3 + 2], 255) << method;
+    std::vector<unsigned char> big(800 * 600 * 3);
+    ASSERT_TRUE(image::resize(p.data(), 400, 300, 1200, big.data(), 800, 600, 2400, 3, method));
+    EXPECT_EQ(big[(300 * 800 + 10) * 3], 255) << method;
+  }
+  std::vector<unsigned char> out(10);
+  EXPECT_FALSE(image::resize(p.data(), 400, 300, 1200, out.data(), 0, 75, 0, 3, 10));
+  const std::string jpg = scratch("w.jpg");
+  ASSERT_TRUE(image::writeJpeg(jpg.c_str(), p.data(), 400, 300, 1200, 50));
+  int w = 0, h = 0, n = 0;
+  unsigned char *back = stbi_load(jpg.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+  EXPECT_GT(back[(150 * 400 + 20) * 3], 200);
+  stbi_image_free(back);
+  std::remove(jpg.c_str());
+  EXPECT_FALSE(image::writeJpeg(scratch("no/such/dir/w.jpg").c_str(), p.data(), 400, 300, 1200, 50));
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_FALSE(image::writeJpeg("/dev/full", p.data(), 400, 300, 1200, 50));
+  }
+}
+
+} // namespace
