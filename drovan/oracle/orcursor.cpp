@@ -9,11 +9,12 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
+#include "isource/autoclose.h"
+#include "isource/file.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
-#include "oracle/ornotify.h"
 #include "oracle/orvar.h"
 #include "rtdrovan/rtdrovan.h"
 
@@ -155,13 +156,14 @@ std::int16_t cQelOracleCursor::Open(cQelOracleLogon *logon) {
   mRowsInBuffer = 0;
   mCurrentRow = 0;
   mLogon = logon;
-  Qel_OracleAddEndOfRun(this);
+  if (!Qel_AtTopLevel())
+    isource::addAutoClose(this);
   return cda.v2_rc;
 }
 
 std::int16_t cQelOracleCursor::Close() {
   trace(this, "close()");
-  Qel_OracleRemoveEndOfRun(this);
+  isource::removeAutoClose(this);
   if (!mLogon || !mLogon->mConnected) {
     mLogon = nullptr;
     if (mStmt)

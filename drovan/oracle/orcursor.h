@@ -81,6 +81,8 @@ public:
   void freeLobs();
   std::int32_t writeLobs(std::int32_t *actual, bool beforeExecute = false);
   bool ora8() const { return mLogon && mLogon->mModeOra8; }
+  // For the end-of-run close of a cursor opened inside a procedure.
+  bool IsOpen() const { return mLogon != nullptr; }
 
   QelOraDataArea cda;
   std::int16_t mRc;

@@ -7,8 +7,9 @@
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
+#include "isource/autoclose.h"
+#include "isource/file.h"
 #include "oracle/orcall.h"
-#include "oracle/ornotify.h"
 #include "rtdrovan/rtdrovan.h"
 
 #include <cstring>
@@ -162,7 +163,8 @@ std::int16_t cQelOracleLogon::Connect(const char *userPassword, std::int32_t for
     OCICallError("Connect", result);
   if (result == 0) {
     mConnected = 1;
-    Qel_OracleAddEndOfRun(this);
+    if (!Qel_AtTopLevel())
+      isource::addAutoClose(this);
   }
   mRc = lda.v2_rc ? lda.v2_rc : static_cast<std::int16_t>(result);
   return mRc;
@@ -236,7 +238,8 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
   mRc = lda.v2_rc;
   if (mConnected) {
     liveLogons().push_back({this, mSerial, envhp, errhp, svchp, srvhp, usrhp});
-    Qel_OracleAddEndOfRun(this);
+    if (!Qel_AtTopLevel())
+      isource::addAutoClose(this);
   } else {
     releaseHandles();
   }
@@ -245,7 +248,7 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
 
 std::int16_t cQelOracleLogon::Disconnect() {
   trace(this, "disconnect()");
-  Qel_OracleRemoveEndOfRun(this);
+  isource::removeAutoClose(this);
   if (!mConnected)
     return 0;
   mConnected = 0;

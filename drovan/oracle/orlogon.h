@@ -71,6 +71,9 @@ public:
   virtual std::int16_t Commit();
   virtual std::int16_t Rollback();
   std::int16_t checkConnection(std::int16_t code);
+  // For the end-of-run close of a logon connected inside a procedure.
+  bool IsOpen() const { return mConnected != 0; }
+  std::int16_t Close() { return Disconnect(); }
   std::int16_t UseOra8Ctx();
   std::int16_t UseOra7Lda();
 
