@@ -977,6 +977,10 @@ void Qel_PrefSetKeyBindings(Any value) {
     std::memset(gPrivateKeys, 0, sizeof gPrivateKeys);
     return;
   }
+  // The bindings are read into a copy that replaces the table only when the
+  // whole text is good: an error leaves the previous bindings in place.
+  KeyTable table;
+  std::memcpy(table, gPrivateKeys, sizeof table);
   std::string text = std::string(given) + "\n";
   char *spec = kstrtok(text.data(), "=:");
   while (spec) {
@@ -992,7 +996,8 @@ void Qel_PrefSetKeyBindings(Any value) {
     std::int16_t code = Qel_EWFunctionNameToCode(name);
     if (code == 1)
       Qel_RuntimeError("Unrecognized editor function \"%s\" in key binding", name);
-    gPrivateKeys[letter][prefixed] = code;
+    table[letter][prefixed] = code;
     spec = kstrtok(nullptr, "=:");
   }
+  std::memcpy(gPrivateKeys, table, sizeof table);
 }

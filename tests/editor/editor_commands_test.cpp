@@ -278,3 +278,115 @@ TEST_F(CommandTest, ReadOnlyModeRefusesChangesWithABeep) {
 
 } // namespace
 } // namespace edtest
+
+namespace edtest {
+namespace {
+
+class BindingTest : public CommandTest {
+protected:
+  std::int16_t savedStyle = 0;
+  void SetUp() override {
+    CommandTest::SetUp();
+    savedStyle = gQel_KeyboardEditingStyle;
+  }
+  void TearDown() override {
+    Qel_PrefSetKeyBindings(Qel_NilToAnyVar());
+    gQel_KeyboardEditingStyle = savedStyle;
+    CommandTest::TearDown();
+  }
+  void bind(const char *text) { Qel_PrefSetKeyBindings(Qel_StringToAnyVar(text)); }
+  // The error text a binding raises, empty when none.
+  std::string bindError(const char *text) {
+    cQelException *e = Qel_Protect([&] { bind(text); });
+    return e ? std::string(e->GetText()) : std::string();
+  }
+  std::int16_t key(char letter, bool prefixed = false) {
+    return Qel_EWKeyToCommand(letter, 1, prefixed);
+  }
+};
+
+TEST_F(BindingTest, FixedTablesTurnControlLettersIntoCommands) {
+  struct Case {
+    std::int16_t style;
+    char letter;
+    bool prefixed;
+    std::int16_t code;
+  };
+  const std::vector<Case> table = {
+      {cDefaultEditing, 'C', false, kEWCopy}, {cDefaultEditing, 'A', false, 'A'},
+      {cDefaultEditing, 'M', true, kEWReturn}, {cEmacsEditing, 'A', false, kEWBol},
+      {cEmacsEditing, 'L', true, kEWGoto},    {cEmacsEditing, 'K', false, kEWKillAppend},
+      {cEmacsEditing, 'C', false, 'C'},       {cPenEditing, 'Z', false, kEWPrefix},
+      {cPenEditing, 'U', true, kEWPaste},     {cPenEditing, 'U', false, 'U'},
+      {cPrivateEditing, 'K', false, 'K'},
+  };
+  for (const auto &c : table) {
+    SCOPED_TRACE(std::to_string(c.style) + " " + c.letter);
+    gQel_KeyboardEditingStyle = c.style;
+    EXPECT_EQ(key(c.letter, c.prefixed), c.code);
+  }
+  // Only the Control chord of an upper-case letter is looked up.
+  gQel_KeyboardEditingStyle = cEmacsEditing;
+  EXPECT_EQ(Qel_EWKeyToCommand('a', 1, false), 'a');
+  EXPECT_EQ(Qel_EWKeyToCommand('A', 0, false), 'A');
+}
+
+TEST_F(BindingTest, EmacsPrefixReachesGotoThroughKeys) {
+  gQel_KeyboardEditingStyle = cEmacsEditing;
+  open();
+  load("one\ntwo");
+  prompt.answer = "2";
+  Qel_EWDocFunctionKey(doc, 'X', 1);
+  EXPECT_EQ(gQel_EWPrefixDoc, doc);
+  Qel_EWDocFunctionKey(doc, 'L', 1);
+  EXPECT_EQ(doc->cursorRow, 1);
+  EXPECT_EQ(gQel_EWPrefixDoc, nullptr);
+  // Typing clears a pending prefix: Control+L alone is REFRESH.
+  Qel_EWDocFunctionKey(doc, 'X', 1);
+  Qel_EWDocInsertChar(doc, 'q', 0);
+  Qel_EWDocFunctionKey(doc, 'L', 1);
+  EXPECT_EQ(doc->lastCommand, kEWRefresh);
+}
+
+TEST_F(BindingTest, KeyBindingsFillThePrivateTable) {
+  gQel_KeyboardEditingStyle = cPrivateEditing;
+  bind("k=kill_append\n^y = paste");
+  EXPECT_EQ(key('K'), kEWKillAppend);
+  EXPECT_EQ(key('Y', true), kEWPaste);
+  EXPECT_EQ(key('Y'), 'Y');
+  bind("k:NONE");
+  EXPECT_EQ(key('K'), 'K');
+  EXPECT_EQ(key('Y', true), kEWPaste); // other keys keep their bindings
+  bind("");
+  EXPECT_EQ(key('Y', true), 'Y');
+}
+
+TEST_F(BindingTest, BadBindingsRaiseAndKeepThePreviousBindings) {
+  gQel_KeyboardEditingStyle = cPrivateEditing;
+  bind("k=KILL");
+  struct Case {
+    const char *text;
+    const char *error;
+  };
+  const std::vector<Case> table = {
+      {"kk=CUT", "Illegal key specification \"kk\" in key binding"},
+      {"1=CUT", "Illegal key specification \"1\" in key binding"},
+      {"k=CUT2", "Unrecognized editor function \"CUT2\" in key binding"},
+      {"k=cut_it", "Unrecognized editor function \"CUT_IT\" in key binding"},
+      {"a=COPY\nk=bogus\nb=PASTE", "Unrecognized editor function \"BOGUS\" in key binding"},
+  };
+  for (const auto &c : table) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(bindError(c.text), c.error);
+  }
+  // Nothing of a bad text is taken, not even its good lines.
+  EXPECT_EQ(key('A'), 'A');
+  EXPECT_EQ(key('B'), 'B');
+  EXPECT_EQ(key('K'), kEWKill);
+  // A key without a function name ends the reading quietly.
+  EXPECT_EQ(bindError("c=CUT\nd"), "");
+  EXPECT_EQ(key('C'), kEWCut);
+}
+
+} // namespace
+} // namespace edtest
