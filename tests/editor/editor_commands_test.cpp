@@ -263,6 +263,77 @@ TEST_F(CommandTest, ViewOnlyPerformsOnlyGotoAndCopyCodes) {
   EXPECT_EQ(prompt.clipboard, "two\n");
 }
 
+TEST_F(CommandTest, PagesMoveByTheViewsRows) {
+  // 100 pixels of 16-pixel rows: 7 rows, the last partial.
+  open(8, 640, 100);
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "row " + std::to_string(i) + "\n";
+  load(text);
+  at(0, 3);
+  cmd(kEWPgFwd);
+  EXPECT_EQ(view->topLine, 6);
+  EXPECT_EQ(cursor(), std::make_pair(7, std::int16_t{3}));
+  cmd(kEWPgBkwd);
+  EXPECT_EQ(view->topLine, 0);
+  EXPECT_EQ(cursor(), std::make_pair(1, std::int16_t{3}));
+}
+
+TEST_F(CommandTest, LineCommandsAndReadOnlyLines) {
+  open();
+  load("abc\nfixed\nxyz");
+  // OPEN breaks the line and leaves the cursor before the break.
+  at(0, 1);
+  cmd(kEWOpen);
+  EXPECT_EQ(rows(), (Rows{"a", "bc", "fixed", "xyz"}));
+  EXPECT_EQ(cursor(), std::make_pair(0, std::int16_t{1}));
+  // DELETE_UNDER takes the character under the cursor; at the end of the
+  // line it does nothing and does not beep.
+  at(1, 0);
+  cmd(kEWDeleteUnder);
+  EXPECT_EQ(rows()[1], "c");
+  at(1, 1);
+  cmd(kEWDeleteUnder);
+  EXPECT_EQ(rows()[1], "c");
+  EXPECT_EQ(prompt.beeps, 0);
+
+  Qel_EWMarkReadOnlyLines(doc, 2, 2, 0, 0);
+  const std::int16_t refused[] = {kEWDeleteLeft, kEWKill, kEWReturn, kEWShiftRight, kEWOpen,
+                                  kEWTranspose, kEWCommentToggle};
+  at(2, 2);
+  for (std::int16_t code : refused)
+    cmd(code);
+  EXPECT_EQ(prompt.beeps, 7);
+  // At column 0 of the line after a read-only one, DELETE_LEFT would join.
+  at(3, 0);
+  cmd(kEWDeleteLeft);
+  EXPECT_EQ(prompt.beeps, 8);
+  // KILL at the end of a line before a read-only line takes nothing.
+  at(1, 1);
+  cmd(kEWKill);
+  EXPECT_EQ(rows(), (Rows{"a", "c", "fixed", "xyz"}));
+  // Motions and COPY still work on a read-only line.
+  at(2, 0);
+  cmd(kEWEol);
+  EXPECT_EQ(cursor(), std::make_pair(2, std::int16_t{5}));
+}
+
+TEST_F(CommandTest, PasteOfWholeLinesAtAProtectedLine) {
+  open();
+  load("one\nlocked\nthree");
+  Qel_EWMarkReadOnlyLines(doc, 1, 1, 1, 0);
+  prompt.clipboard = "new\n";
+  prompt.hasClipboard = true;
+  at(1, 0);
+  cmd(kEWPaste);
+  EXPECT_EQ(rows(), (Rows{"one", "new", "locked", "three"}));
+  prompt.clipboard = "partial";
+  at(2, 0);
+  cmd(kEWPaste);
+  EXPECT_EQ(prompt.beeps, 1);
+  EXPECT_EQ(rows(), (Rows{"one", "new", "locked", "three"}));
+}
+
 TEST_F(CommandTest, ReadOnlyModeRefusesChangesWithABeep) {
   open();
   load("abc");

@@ -167,6 +167,28 @@ TEST_F(SelectTest, SpecialClicksCallBackWithTheirCodes) {
   EXPECT_TRUE(gCalls.empty());
 }
 
+TEST_F(SelectTest, StyledWordsWidenAndGateTheCallback) {
+  open(8);
+  load("");
+  // "ab.cd" styled Special (1) on a.cd, then " ef" plain.
+  Qel_EWSetStyle(doc, 1);
+  type("ab.cd");
+  Qel_EWSetStyle(doc, 0);
+  type(" ef");
+  // 0x200 widens the word over the Special neighbours; 0x800 calls back
+  // only for an all-Special word.
+  Qel_EWSetSpecialHandling(view, 0, 0xA01, record);
+  click(0, 1, 0, false);
+  click(0, 1);
+  EXPECT_EQ(sel(), (std::vector<int>{0, 0, 0, 5}));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].text, "ab.cd");
+  click(0, 7, 0, false);
+  click(0, 7);
+  EXPECT_EQ(sel(), (std::vector<int>{0, 6, 0, 8}));
+  EXPECT_EQ(gCalls.size(), 1u);
+}
+
 struct FindCase {
   const char *name;
   std::int16_t flags;
