@@ -432,6 +432,13 @@ TEST_F(BindingTest, KeyBindingsFillThePrivateTable) {
   EXPECT_EQ(key('Y', true), 'Y');
 }
 
+TEST_F(BindingTest, ThePreferenceStoreReachesTheHandler) {
+  Qel_SetNumericPreference("EditingStyle", cPrivateEditing);
+  EXPECT_EQ(gQel_KeyboardEditingStyle, cPrivateEditing);
+  Qel_SetStringPreference("KeyBindings", "q = goto");
+  EXPECT_EQ(key('Q'), kEWGoto);
+}
+
 TEST_F(BindingTest, BadBindingsRaiseAndKeepThePreviousBindings) {
   gQel_KeyboardEditingStyle = cPrivateEditing;
   bind("k=KILL");
