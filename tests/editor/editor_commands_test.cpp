@@ -461,6 +461,9 @@ TEST_F(BindingTest, BadBindingsRaiseAndKeepThePreviousBindings) {
   EXPECT_EQ(key('A'), 'A');
   EXPECT_EQ(key('B'), 'B');
   EXPECT_EQ(key('K'), kEWKill);
+  // A long specification is reported cut, not past the message buffer.
+  const std::string longSpec = std::string(5000, 'k') + "=CUT";
+  EXPECT_EQ(bindError(longSpec.c_str()).rfind("Illegal key specification \"kkkk", 0), 0u);
   // A key without a function name ends the reading quietly.
   EXPECT_EQ(bindError("c=CUT\nd"), "");
   EXPECT_EQ(key('C'), kEWCut);
