@@ -7,6 +7,7 @@
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
 #include "editor/ewenv.h"
+#include "editor/ewfuncs.h"
 #include "editor/ewscroll.h"
 #include "editor/ewundo.h"
 
@@ -127,6 +128,7 @@ std::int16_t Qel_EWReadOnlyProtected(_EWEditDoc *doc, std::int16_t change, std::
 // ---- Typing ------------------------------------------------------------------------
 
 void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
+  gQel_EWPrefixDoc = nullptr;
   if (doc->mode != kEWReadWrite) {
     Qel_EWEnvBeep();
     return;

@@ -81,6 +81,9 @@ void EWEnvPlatform::highlightPos(cQelEditWindow *, std::int32_t, std::int32_t, s
 void EWEnvPlatform::freeWindow(cQelEditWindow *) {}
 void EWEnvPlatform::beep() { Qel_Beep(1); }
 void EWEnvPlatform::afterMove(_EWEditDoc *) {}
+std::int16_t EWEnvPlatform::gotoAllowed(cQelWindow *) { return 1; }
+char *EWEnvPlatform::promptForText(cQelWindow *, const char *, const char *) { return nullptr; }
+void EWEnvPlatform::split(cQelWindow *, _EWEditDoc *) {}
 
 // ---- Files -------------------------------------------------------------------------
 
@@ -214,3 +217,9 @@ void Qel_EWEnvHighlightPos(cQelEditWindow *w, std::int32_t x, std::int32_t y, st
 void Qel_EWEnvFreeWindow(cQelEditWindow *w) { gPlatform->freeWindow(w); }
 void Qel_EWEnvBeep() { gPlatform->beep(); }
 void Qel_EWEnvAfterMove(_EWEditDoc *doc) { gPlatform->afterMove(doc); }
+
+std::int16_t Qel_EWEnvGotoAllowed(cQelWindow *parent) { return gPlatform->gotoAllowed(parent); }
+char *Qel_EWEnvPromptForText(cQelWindow *parent, const char *message, const char *title) {
+  return gPlatform->promptForText(parent, message, title);
+}
+void Qel_EWEnvSplit(cQelWindow *parent, _EWEditDoc *doc) { gPlatform->split(parent, doc); }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 class cQelEditWindow;
+class cQelWindow;
 struct _EWEditDoc;
 
 class EWEnvPlatform {
@@ -58,6 +59,15 @@ public:
   virtual void beep();
   // The development environment's hook after the view moved.
   virtual void afterMove(_EWEditDoc *doc);
+  // The development environment's consent to the Goto Line dialog; the base
+  // allows it.
+  virtual std::int16_t gotoAllowed(cQelWindow *parent);
+  // The prompt dialog (at 10, 10 in the parent, buttons "OK" and "Cancel",
+  // empty default text): the answer in the non-collected heap, or null for
+  // Cancel. The base answers Cancel.
+  virtual char *promptForText(cQelWindow *parent, const char *message, const char *title);
+  // The development environment's split hook; the base does nothing.
+  virtual void split(cQelWindow *parent, _EWEditDoc *doc);
 };
 
 // Installs the platform (null: the base behaviour); returns the previous one.
@@ -117,5 +127,8 @@ void Qel_EWEnvHighlightPos(cQelEditWindow *window, std::int32_t x, std::int32_t 
 void Qel_EWEnvFreeWindow(cQelEditWindow *window);
 void Qel_EWEnvBeep();
 void Qel_EWEnvAfterMove(_EWEditDoc *doc);
+std::int16_t Qel_EWEnvGotoAllowed(cQelWindow *parent);
+char *Qel_EWEnvPromptForText(cQelWindow *parent, const char *message, const char *title);
+void Qel_EWEnvSplit(cQelWindow *parent, _EWEditDoc *doc);
 
 #endif
