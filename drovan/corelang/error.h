@@ -58,6 +58,8 @@ extern _jmpbuf_block *gQel_JmpbufBlockPtr;
 extern int16_t gQel_ErrorTrapDepth;
 // Set while a user abort unwinds.
 extern int16_t gQel_Abort;
+// The exception the last raise threw.
+extern cQelException *gQel_RaisedException;
 
 // What a raise throws: the exception and the block it is delivered to.
 struct QelRaise {
