@@ -24,10 +24,6 @@
 int32_t gQel_Logo = 0;
 int16_t gQel_NoTop = 0;
 
-// No automation server is built into this core yet: starting it fails
-// with E_NOTIMPL, and the command line says so.
-__attribute__((weak)) int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
-
 namespace {
 
 // The state of one pass over the arguments.

@@ -6,21 +6,16 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/exception.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
+#include "corelang/lex.h"
 #include "corelang/pending.h"
+#include "corelang/qelsprintf.h"
 #include "corelang/sym.h"
 #include "rtdrovan/rtdrovan.h"
 
 class cQelArray;
-
-// Owned by the lexer, the debugger and the builtins; absent until those are
-// linked in, so they are referenced weakly.
-extern int16_t gQel_LexIncludeDepth __attribute__((weak));
-extern char *gQel_IncludeFileName[] __attribute__((weak));
-extern int16_t gQel_ExecutingCondition __attribute__((weak));
-extern int16_t gQel_CompilingCondition __attribute__((weak));
-void Qel_LexContextN(char *dest, std::size_t size) __attribute__((weak));
-char *Qel_sprintf(const char *format, cQelArray *args) __attribute__((weak));
 
 _jmpbuf_block *gQel_JmpbufBlockPtr = nullptr;
 int16_t gQel_ErrorTrapDepth = 0;
@@ -67,11 +62,11 @@ void consoleLine(const char *text) {
     rtdrovan::consoleOutput("\n");
 }
 
-bool executingCondition() { return &gQel_ExecutingCondition && gQel_ExecutingCondition; }
-bool compilingCondition() { return &gQel_CompilingCondition && gQel_CompilingCondition; }
-bool inIncludeFile() { return &gQel_LexIncludeDepth && gQel_LexIncludeDepth > 0; }
+bool executingCondition() { return gQel_ExecutingCondition; }
+bool compilingCondition() { return gQel_CompilingCondition; }
+bool inIncludeFile() { return gQel_LexIncludeDepth > 0; }
 const char *currentIncludeFile() {
-  if (!inIncludeFile() || !gQel_IncludeFileName)
+  if (!inIncludeFile())
     return "";
   const char *name = gQel_IncludeFileName[gQel_LexIncludeDepth];
   return name ? name : "";
@@ -79,8 +74,7 @@ const char *currentIncludeFile() {
 
 void lexerContext(char *dest, std::size_t size) {
   dest[0] = '\0';
-  if (Qel_LexContextN)
-    Qel_LexContextN(dest, size);
+  Qel_LexContextN(dest, size);
 }
 
 // A raise of the run-time kind with the given text.
@@ -248,8 +242,7 @@ void Qel_UserAssert(const char *path, int16_t line) {
 void Qel_UserError(const char *format, cQelArray *args) {
   if (!format)
     format = "";
-  // Until the builtins' formatting engine is linked in, the format is the text.
-  const char *formatted = Qel_sprintf ? Qel_sprintf(format, args) : format;
+  const char *formatted = Qel_sprintf(format, args);
   char text[kQelErrorBufferSize];
   std::snprintf(text, sizeof text, "%.500s", formatted ? formatted : "");
   std::memcpy(gErrorBuffer, text, sizeof text);

@@ -15,12 +15,6 @@
 #include "corelang/symbol.h"
 #include "rtdrovan/rtdrovan.h"
 
-// Parts of the compiler that may not be linked in yet.
-extern void Qel_CppPreDefines() __attribute__((weak));
-extern void Qel_LexInit(int16_t kind, FILE *stream, const char *text) __attribute__((weak));
-#pragma weak gQel_yylval
-#pragma weak gQel_IncludeFileName
-
 int16_t Qel_EnvProcessArgs();
 
 extern cQelException *gQel_RaisedException;
@@ -58,10 +52,8 @@ void registerCoreRoots() {
   registerRoot(&gQel_InitialWorkingDir, sizeof gQel_InitialWorkingDir);
   registerRoot(&gQel_RaisedException, sizeof gQel_RaisedException);
   registerRoot(&gQel_GenericExceptionObject, sizeof gQel_GenericExceptionObject);
-  if (&gQel_yylval)
-    registerRoot(&gQel_yylval, sizeof gQel_yylval);
-  if (&gQel_IncludeFileName)
-    registerRoot(gQel_IncludeFileName, sizeof(char *) * (QEL_LEX_MAXINCLUDE + 1));
+  registerRoot(&gQel_yylval, sizeof gQel_yylval);
+  registerRoot(gQel_IncludeFileName, sizeof(char *) * (QEL_LEX_MAXINCLUDE + 1));
   auto *low = static_cast<char *>(rtdrovan::rootBlockLow());
   auto *high = static_cast<char *>(rtdrovan::rootBlockHigh());
   if (high < low)
@@ -136,8 +128,7 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   gQel_LastBuiltInEnumID = static_cast<int16_t>(gQel_NextEnumID - 1);
 
   Qel_Init();
-  if (Qel_CppPreDefines)
-    Qel_CppPreDefines();
+  Qel_CppPreDefines();
   Qel_EnvSetHomeDirectory();
   takePreferencesDirectory(argc, argv);
   Qel_InitUserPreferences();
@@ -149,8 +140,7 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
     gQel->Screen = Qel_UserScreen();
     rtdrovan::startupArguments(argc, argv);
   }
-  if (Qel_LexInit)
-    Qel_LexInit(1, stdin, nullptr);
+  Qel_LexInit(1, stdin, nullptr);
   Qel_OutermostCollect();
   Qel_PrintBanner();
 

@@ -17,8 +17,6 @@
 #include "corelang/pending.h"
 #include "rtdrovan/rtdrovan.h"
 
-void Qel_MemCsShutdown() __attribute__((weak));
-
 void *gQel_InstanceHandle = nullptr;
 void *gQel_PrevInstanceHandle = nullptr;
 int32_t gQel_InitialConsoleShow = 0;
@@ -222,8 +220,7 @@ void Qel_Exit(int32_t code) {
 void Qel_UserExit(int32_t code) { Qel_Exit(code); }
 
 void Qel_Shutdown(int32_t code) {
-  if (Qel_MemCsShutdown)
-    Qel_MemCsShutdown();
+  Qel_MemCsShutdown();
   Qel_CloseListingFile();
   Qel_DestroyUserWindows();
   rtdrovan::shutdownHook();

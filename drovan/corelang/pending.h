@@ -1,7 +1,9 @@
 // Entry points of subsystems that start-up, shutdown and the error paths call
 // before those subsystems exist. Each is defined weakly in pending.cpp, doing
 // nothing; the subsystem's own definition replaces it when it is linked in,
-// after which its weak twin here can be deleted.
+// and its weak twin there is deleted in the same change (Build.WeakTwins
+// fails while both are in the library). pending.cpp also holds the stand-ins
+// declared in their owners' headers.
 #ifndef DROVAN_CORELANG_PENDING_H
 #define DROVAN_CORELANG_PENDING_H
 

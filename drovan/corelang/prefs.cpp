@@ -440,9 +440,6 @@ void Qel_PrefSetNoDeprecatedSymbols(Any value) {
   }
 }
 
-__attribute__((weak)) void Qel_PrefSetKeyBindings(Any) {}
-__attribute__((weak)) int32_t Qel_Oracle16Bit() { return 0; }
-
 // ---- Reading the file -------------------------------------------------------------------
 
 namespace {

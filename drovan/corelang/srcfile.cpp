@@ -660,37 +660,3 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
   file->sf_procs = static_cast<cQelSrcProc *>(list);
   return record;
 }
-
-// ---- The trapping compile entry, until the compile entries provide it ------------------------
-
-__attribute__((weak)) int16_t Qel_CompileTrappingErrors() {
-  int16_t codeSpace = gQel_CodeSpace;
-  int16_t useDebugger = gQel_UseDebugger;
-  gQel_CodeSpace = 65;
-  gQel_UseDebugger = gQel_CompileWithDebugger;
-  gQel_Compiling = 1;
-  cQelException *e = Qel_Protect([] {
-    gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode);
-    gQel_PC = 0;
-    gQel_ProcNowDefining = nullptr;
-    gQel_BlockDepth = 1;
-    gQel_StandardCompiler->yyparse();
-    --gQel_BlockDepth;
-  });
-  int16_t result = 0;
-  if (e) {
-    result = static_cast<int16_t>(e->GetMajor());
-    gQel_ProcNowDefining = nullptr;
-    gQel_StructForMethod = nullptr;
-    gQel_CurrentThis = nullptr;
-    gQel_SrcValidDepth = 0;
-    gQel_BlockDepth = 0;
-    Qel_LexFlushInput();
-  }
-  gQel_Code = nullptr;
-  gQel_PC = 0;
-  gQel_CodeSpace = codeSpace;
-  gQel_UseDebugger = useDebugger;
-  gQel_Compiling = 0;
-  return result;
-}

@@ -3,14 +3,15 @@
 #include "corelang/sym.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/langcpp.h"
 #include "corelang/symbol.h"
 
 #include <cstring>
 
 int16_t gQel_DoDoc = 1;
 int32_t gQel_CompCount = 0;
-int16_t gQel_LangNestingDepth __attribute__((weak)) = 0;
-int16_t gQel_LangNestingCounters[QEL_MAX_NESTING] __attribute__((weak));
+int16_t gQel_LangNestingDepth = 0;
+int16_t gQel_LangNestingCounters[QEL_MAX_NESTING];
 
 namespace {
 char *copyOrNull(const char *text) { return text ? Qel_CopyString(text) : nullptr; }
@@ -232,10 +233,6 @@ cQelSym *cIDToSym(int32_t typeID) {
 
 cQelStructSym *Qel_IDToStructSym(int32_t typeID) { return static_cast<cQelStructSym *>(cIDToSym(typeID)); }
 
-// Dependencies between code spaces are kept by the registration layer;
-// until it is linked in there is nothing to record them in.
-void Qel_CSDepsAdd(int16_t codeSpace, int16_t dependsOn) __attribute__((weak));
-
 void Qel_SymRecordTypeDependency(uint16_t typeCode) {
   if (gQel_CodeSpace < 1 || gQel_CodeSpace > 65 || !gQel_ObjectSymbols)
     return;
@@ -245,6 +242,5 @@ void Qel_SymRecordTypeDependency(uint16_t typeCode) {
   cQelSym *sym = gQel_ObjectSymbols[id];
   if (!sym || sym->sym_codespace < 1 || sym->sym_codespace > 64)
     return;
-  if (Qel_CSDepsAdd)
-    Qel_CSDepsAdd(gQel_CodeSpace, sym->sym_codespace);
+  Qel_CSDepsAdd(gQel_CodeSpace, sym->sym_codespace);
 }

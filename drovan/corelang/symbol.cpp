@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-char *gQel_LangGlobals __attribute__((weak)) = nullptr;
 char *gQel_GlobalAddress = nullptr;
 int16_t gQel_LocalOffset = 0;
 cQelGlobalSym *gQel_FreeGlobalSyms = nullptr;
@@ -22,8 +21,10 @@ cQelStructSym *gQel_FreeObjectSyms = nullptr;
 cQelLabelSym *gQel_LabelSyms = nullptr;
 cQelEnumSym *gQel_TypeEnum = nullptr;
 int16_t gQel_BrowserDataChanged = 0;
-int16_t gQel_BlockDepth __attribute__((weak)) = 0;
-cQelUserProcSym *gQel_ProcNowDefining __attribute__((weak)) = nullptr;
+int16_t gQel_BlockDepth = 0;
+cQelUserProcSym *gQel_ProcNowDefining = nullptr;
+// Bumped by nothing yet: the method caches of objects compare with it.
+std::int32_t gQel_SymtabVersion = 1;
 
 namespace {
 

@@ -22,13 +22,12 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/misc.h"
 #include "corelang/pending.h"
 #include "lowmem/lowheap.h"
 #include "rtdrovan/rtdrovan.h"
 
-// Owned by the builtins, the preferences and the windowing layer; absent
-// until those are linked in.
-char *Qel_Getenv(const char *name) __attribute__((weak));
+// Owned by the windowing layer; absent until it is linked in.
 int Qel_wCheckInterrupt(int poll) __attribute__((weak));
 void Qel_wClearInterrupt() __attribute__((weak));
 
@@ -410,7 +409,7 @@ void Qel_EnvExpandEnvVars(const char *text, char *buffer, std::size_t bufferSize
       name += *p++;
     if (name.empty())
       continue;
-    const char *value = Qel_Getenv ? Qel_Getenv(name.c_str()) : std::getenv(name.c_str());
+    const char *value = Qel_Getenv(const_cast<char *>(name.c_str()));
     if (value)
       out += value;
   }

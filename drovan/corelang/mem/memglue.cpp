@@ -5,6 +5,7 @@
 
 #include "corelang/array.h"
 #include "corelang/error.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
@@ -16,9 +17,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-// The interpreter's poll counter, when the interpreter is part of the build.
-extern int32_t gQel_InstCounter __attribute__((weak));
 
 using namespace qelmem;
 
@@ -92,8 +90,7 @@ bool promptLimit(const char *message, const char *defaultAnswer, char *answer, u
 
 void notifyCollected() {
   rtdrovan::collectionDone();
-  if (&gQel_InstCounter)
-    gQel_InstCounter = gQel_InstLimit;
+  gQel_InstCounter = gQel_InstLimit;
 }
 
 void beep() { rtdrovan::beep(1); }
