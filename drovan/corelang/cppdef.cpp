@@ -836,7 +836,7 @@ void Qel_CppDeleteCodeSpaceMacros(const int16_t *flags) {
   for (auto &bucket : gBuckets) {
     for (QelMacro **link = &bucket; *link;) {
       QelMacro *m = *link;
-      QEL_ASSERT(m->codespace <= 65, "cppdef", 3);
+      QEL_ASSERT(m->codespace <= kQelCoreCodeSpace, "cppdef", 3);
       if (flags[m->codespace]) {
         *link = m->next;
         freeMacro(m);

@@ -14,7 +14,7 @@ int16_t gQel_ConsoleInterruptCount = 0;
 
 int16_t Qel_SizeOfDatatype(uint16_t typeCode) {
   int id = typeCode & 0x3FFF;
-  QEL_ASSERT(id != 0 && id <= 1299, "datatype", 17);
+  QEL_ASSERT(id != 0 && id < kQelTypeTableSize, "datatype", 17);
   if (typeCode & 0xC000)
     return 4;
   if (Qel_IsEnumeration(id))
@@ -34,7 +34,7 @@ int16_t Qel_SizeOfDatatype(uint16_t typeCode) {
 
 int16_t Qel_IDIsKindOfID(uint16_t a, uint16_t b) {
   int ida = a & 0x3FFF;
-  QEL_ASSERT(ida >= 1 && ida <= 1300, "datatype", 58);
+  QEL_ASSERT(ida >= 1 && ida <= kQelTypeTableSize, "datatype", 58);
   if (a == b)
     return 1;
   int idb = b & 0x3FFF;
@@ -63,7 +63,7 @@ uint16_t Qel_DynamicType(Any value, uint16_t declared) {
   if (!object)
     return declared;
   int objectID = Qel_GetObjectID(object);
-  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID || (objectID > gQel_NextStructID && objectID <= 1299)),
+  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID || (objectID > gQel_NextStructID && objectID < kQelTypeTableSize)),
              "datatype", 128);
   if (objectID != kQelTypeArray)
     return static_cast<uint16_t>(objectID);

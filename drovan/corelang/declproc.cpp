@@ -52,7 +52,7 @@ bool validDatatype(uint16_t type, bool allowVoid) {
   if (allowVoid && type == kQelTypeVoid)
     return true;
   int id = type & kTypeIdMask;
-  return id > 9 && (id < gQel_NextObjID || (id > gQel_NextStructID && id <= 1299));
+  return id > 9 && (id < gQel_NextObjID || (id > gQel_NextStructID && id < kQelTypeTableSize));
 }
 
 uint16_t widen(uint16_t type) {
@@ -229,7 +229,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       Qel_CompileError("Attempt to redefine type of return value in procedure \"%s\"", name);
     }
     if (existing->psym_flags & kQelProcDefined) {
-      if (existing->sym_codespace != 65)
+      if (existing->sym_codespace != kQelCoreCodeSpace)
         Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name,
                          Qel_DeclCodeSpaceName(existing->sym_codespace));
       gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));

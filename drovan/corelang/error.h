@@ -41,6 +41,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "corelang/qellimits.h"
+
 class cQelException;
 class cQelObject;
 class cQelArray;
@@ -168,8 +170,6 @@ void Qel_PrepareLabelErrorContext(cQelLabelSym *label);
 // instead of the lexer's (used once); null clears it.
 void Qel_SetPendingErrorContext(const char *context, int16_t line, int16_t column);
 
-// The shared 4096-byte text buffer of the raise, warning and fatal paths.
-constexpr int kQelErrorBufferSize = 4096;
 char *Qel_ErrorBuffer();
 
 // Assertion with a message, for states that correct code never reaches.

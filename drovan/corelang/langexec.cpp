@@ -167,7 +167,7 @@ void undoFailedUnit() {
 int16_t Qel_CompileTrappingErrors() {
   int16_t codeSpace = gQel_CodeSpace;
   int16_t useDebugger = gQel_UseDebugger;
-  gQel_CodeSpace = 65;
+  gQel_CodeSpace = kQelCoreCodeSpace;
   gQel_UseDebugger = gQel_CompileWithDebugger;
   gQel_LexUnwoundIncludeStack = 0;
   gQel_Compiling = 1;

@@ -60,7 +60,7 @@ void registerCoreRoots() {
     std::swap(low, high);
   registerRoot(low, static_cast<std::size_t>(high - low) + sizeof(void *));
   registerRoot(gQel_LangGlobals, kQelLangGlobalsBytes);
-  registerRoot(gQel_ObjectSymbols, sizeof(cQelSym *) * kQelObjectSymbolCount);
+  registerRoot(gQel_ObjectSymbols, sizeof(cQelSym *) * kQelTypeTableSize);
 }
 
 // The preferences directory from the first argument beginning with "-pd".
@@ -81,13 +81,13 @@ void Qel_CreateDataStructures() {
   gQel_LangStack = fixedBlock<char>(kQelLangStackBytes);
   gQel_LangCode = fixedBlock<char>(kQelLangCodeBytes);
   gQel_LangGlobals = fixedBlock<char>(kQelLangGlobalsBytes);
-  gQel_LangBreakStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangContinueStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangTryStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangCallStack = fixedBlock<void *>(sizeof(void *) * kQelCallStackDepth);
-  gQel_LangActualCountStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelCallStackDepth);
+  gQel_LangBreakStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangContinueStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangTryStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangCallStack = fixedBlock<void *>(sizeof(void *) * kQelMaxCompileCalls);
+  gQel_LangActualCountStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxCompileCalls);
   gQel_SrcLineMap = fixedBlock<char>(kQelSrcLineMapEntries * kQelSrcLineMapEntryBytes);
-  gQel_ObjectSymbols = fixedBlock<cQelSym *>(sizeof(cQelSym *) * kQelObjectSymbolCount);
+  gQel_ObjectSymbols = fixedBlock<cQelSym *>(sizeof(cQelSym *) * kQelTypeTableSize);
   gQel_CodeSpaceMap = Qel_NewCodeSpaceMap();
 }
 

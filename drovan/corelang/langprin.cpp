@@ -38,7 +38,7 @@ void appendEnum(int32_t value, int id) {
 }
 
 cQelStructSym *classSymbol(int id) {
-  if (!gQel_ObjectSymbols || id <= 0 || id >= kQelObjectSymbolCount)
+  if (!gQel_ObjectSymbols || id <= 0 || id >= kQelTypeTableSize)
     return nullptr;
   return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
 }

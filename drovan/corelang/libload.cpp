@@ -90,7 +90,7 @@ void dropSymbols(cQelSym **head, int16_t codeSpace, bool typed) {
       // The table entry goes after the deletion, which reads it.
       uint16_t id = typed ? static_cast<cQelDataSym *>(s)->dsym_type : 0;
       Qel_SymDelete(head, s);
-      if (typed && id < kQelObjectSymbolCount && gQel_ObjectSymbols[id] == s)
+      if (typed && id < kQelTypeTableSize && gQel_ObjectSymbols[id] == s)
         gQel_ObjectSymbols[id] = nullptr;
     }
     s = next;

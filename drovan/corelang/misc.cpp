@@ -40,7 +40,7 @@ bool isTopLevel() {
 // A type code must name an identifier with a symbol.
 void checkTypeCode(std::int32_t code, const char *function) {
   int id = code & kQelIDMask;
-  if (id > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
+  if (id >= kQelTypeTableSize || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
     Qel_RuntimeError("Invalid type code (%ld) in call to %s", static_cast<long>(code), function);
 }
 
@@ -147,7 +147,7 @@ char *Qel_TypeName(std::int32_t structType) {
 cQelSym *Qel_GetMetaData(Any expression) {
   int id = Qel_TypeIdentifier(expression.typeCode());
   if (id != kQelTypeUnknown && id != kQelTypeVoid) {
-    bool known = (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id <= 1299);
+    bool known = (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id < kQelTypeTableSize);
     if (!known || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
       Qel_Assert("misc", __LINE__);
   }

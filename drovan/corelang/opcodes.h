@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "corelang/qellimits.h"
+
 // Kinds of inline operand. The width of each is fixed except for the text
 // and the two switch tables, whose first word holds a count.
 enum class QelOperand : uint8_t {
@@ -349,7 +351,6 @@ constexpr int32_t kQelCodeVersion = 101;
 
 // Code-block layout.
 constexpr int32_t kQelCodeHeaderBytes = 4;     // the version word
-constexpr int32_t kQelCodeLimitBytes = 32768;  // a block is shorter than this
 
 // The description of an opcode; opcode must be below 256.
 const QelInstructionInfo &Qel_InstructionInfo(uint16_t opcode);

@@ -9,6 +9,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/procsym.h"
+#include "corelang/sym.h"
 #include "corelang/symbol.h"
 
 #include <cstdio>
@@ -17,16 +18,13 @@
 
 QEL_PENDING int16_t gQel_runOleServer = 0;
 
-// Type identifier of a word-code procedure symbol.
-constexpr short kUserProcSymID = 50;
-
 QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   QelProcInfo info{gQel_Proc != nullptr, false, "", "?"};
   if (!gQel_Proc)
     return info;
   if (gQel_Proc->sym_name)
     info.name = gQel_Proc->sym_name;
-  if (gQel_Proc->typeID() == kUserProcSymID)
+  if (gQel_Proc->typeID() == kQelUserProcSymID)
     info.hasSource = static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_srcproc != nullptr;
   return info;
 }

@@ -225,7 +225,7 @@ cQelLabelSym *Qel_NewLabelSym(const char *name, int16_t pc) { return new cQelLab
 cQelSym *cIDToSym(int32_t typeID) {
   if (typeID & 0xC000)
     Qel_RuntimeError("array type passed to IDToSym");
-  bool valid = typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID <= 1299));
+  bool valid = typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID < kQelTypeTableSize));
   if (!valid)
     Qel_RuntimeError("Invalid type (%d) passed to IDToSym", typeID);
   return gQel_ObjectSymbols ? gQel_ObjectSymbols[typeID] : nullptr;
@@ -234,10 +234,10 @@ cQelSym *cIDToSym(int32_t typeID) {
 cQelStructSym *Qel_IDToStructSym(int32_t typeID) { return static_cast<cQelStructSym *>(cIDToSym(typeID)); }
 
 void Qel_SymRecordTypeDependency(uint16_t typeCode) {
-  if (gQel_CodeSpace < 1 || gQel_CodeSpace > 65 || !gQel_ObjectSymbols)
+  if (gQel_CodeSpace < 1 || gQel_CodeSpace > kQelCoreCodeSpace || !gQel_ObjectSymbols)
     return;
   int id = typeCode & 0x3FFF;
-  if (id >= 1300)
+  if (id >= kQelTypeTableSize)
     return;
   cQelSym *sym = gQel_ObjectSymbols[id];
   if (!sym || sym->sym_codespace < 1 || sym->sym_codespace > 64)

@@ -28,7 +28,7 @@ const char *typeName(uint16_t code) {
 }
 
 const char *objectSymName(int id) {
-  if (!gQel_ObjectSymbols || id < 0 || id > 1299 || !gQel_ObjectSymbols[id])
+  if (!gQel_ObjectSymbols || id < 0 || id >= kQelTypeTableSize || !gQel_ObjectSymbols[id])
     return "";
   return gQel_ObjectSymbols[id]->SymName();
 }

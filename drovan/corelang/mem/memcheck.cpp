@@ -440,14 +440,14 @@ void copyCensus(cQelArray *array, const int32_t *slots) {
 void printTypeInfo() {
   const int32_t *count = gHeap.censusCount, *bytes = gHeap.censusBytes;
   rtdrovan::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
-  if (count[1300])
+  if (count[kCensusNegative])
     rtdrovan::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
-                            count[1300], bytes[1300]);
-  if (count[1301])
+                            count[kCensusNegative], bytes[kCensusNegative]);
+  if (count[kCensusTooBig])
     rtdrovan::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
-                            count[1301], bytes[1301]);
+                            count[kCensusTooBig], bytes[kCensusTooBig]);
   int32_t totalCount = 0, totalBytes = 0;
-  for (int id = 0; id < 1300; ++id) {
+  for (int id = 0; id < kQelTypeTableSize; ++id) {
     if (!count[id] || !bytes[id])
       continue;
     const char *name = id == 0 ? "Non-objects" : id == 18 ? "Internal"
