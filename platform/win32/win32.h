@@ -2,6 +2,6 @@
 // messages, and drawing.
 #pragma once
 
+#include "gdi.h"
 #include "wintypes.h"
 #include "winuser.h"
-#include "gdi.h"

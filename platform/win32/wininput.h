@@ -21,4 +21,4 @@ void injectKey(UINT vk, bool down, bool extended = false, bool noChars = false);
 // A character (Windows-1252) for the focus window, as WM_CHAR.
 void injectChar(unsigned char ch);
 
-}  // namespace dvwin
+} // namespace dvwin

@@ -10,4 +10,4 @@ std::string cp1252ToUtf8(std::string_view text);
 // Characters without a Windows-1252 form become '?'.
 std::string utf8ToCp1252(std::string_view text);
 
-}  // namespace dvwin
+} // namespace dvwin
