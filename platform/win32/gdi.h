@@ -7,7 +7,8 @@
 // since cairo's operators are not bitwise. Coordinates follow Win32: the
 // right and bottom edges of rectangles are exclusive. Text is single-byte
 // Windows-1252; fonts come from fontconfig/FreeType through cairo.
-#pragma once
+#ifndef WIN32_GDI_H
+#define WIN32_GDI_H
 
 #include "wintypes.h"
 
@@ -617,3 +618,5 @@ UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
 COLORREF GetNearestColor(HDC hdc, COLORREF color);
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY *out);
 BOOL UpdateColors(HDC hdc);
+
+#endif

@@ -1,6 +1,7 @@
 // Internal records of the drawing layer: GDI objects, the handle table and
 // device contexts. Only the gdi*.cpp files include this.
-#pragma once
+#ifndef WIN32_GDIINT_H
+#define WIN32_GDIINT_H
 
 #include "gdi.h"
 
@@ -276,3 +277,5 @@ std::shared_ptr<FontInstance> currentFont(DC &d);
 cairo_region_t *regionOf(HRGN h);
 
 } // namespace gdi
+
+#endif

@@ -1,7 +1,8 @@
 // Test support for the window layer: a clean headless window system on a
 // virtual clock, input injection in client coordinates, running the message
 // loop until idle, and reading back what windows show.
-#pragma once
+#ifndef WIN32_TESTHARNESS_H
+#define WIN32_TESTHARNESS_H
 
 #include "win32.h"
 #include "winbackend.h"
@@ -72,3 +73,5 @@ private:
 };
 
 } // namespace wintest
+
+#endif

@@ -1,7 +1,10 @@
 // The Win32-shaped layer in one include: types and constants, windows and
 // messages, and drawing.
-#pragma once
+#ifndef WIN32_WIN32_H
+#define WIN32_WIN32_H
 
 #include "gdi.h"
 #include "wintypes.h"
 #include "winuser.h"
+
+#endif

@@ -4,7 +4,8 @@
 // input into the window system through the injection functions of
 // wininput.h, and carries the clipboard, the bell and the mouse cursor. The
 // clock drives timers and message times; tests replace it by a virtual one.
-#pragma once
+#ifndef WIN32_WINBACKEND_H
+#define WIN32_WINBACKEND_H
 
 #include "wintypes.h"
 
@@ -103,3 +104,5 @@ void winSetBackend(std::unique_ptr<Backend> backend);
 SDL_Window *sdlWindowOf(HWND hwnd);
 
 } // namespace dvwin
+
+#endif

@@ -1,5 +1,6 @@
 // Internal state of the window system, shared by its source files only.
-#pragma once
+#ifndef WIN32_WINIMPL_H
+#define WIN32_WINIMPL_H
 
 #include "winbackend.h"
 #include "winuser.h"
@@ -270,3 +271,5 @@ inline bool ptIn(const RECT &r, int x, int y) {
 }
 
 } // namespace dvwin
+
+#endif

@@ -3,7 +3,8 @@
 // Handles are 64-bit opaque values (pointers to incomplete types), never
 // truncated to 32 bits. Numbers of messages, styles and keys follow the
 // published Win32 values because callers store and compare them.
-#pragma once
+#ifndef WIN32_WINTYPES_H
+#define WIN32_WINTYPES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -1014,3 +1015,5 @@ struct STYLESTRUCT {
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
+
+#endif

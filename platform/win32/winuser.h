@@ -2,7 +2,8 @@
 // Win32-shaped layer. The window system runs on one thread (the one that
 // first uses it); PostMessage and PostThreadMessage may be called from any
 // thread. Text is single-byte Windows-1252.
-#pragma once
+#ifndef WIN32_WINUSER_H
+#define WIN32_WINUSER_H
 
 #include "wintypes.h"
 
@@ -223,3 +224,5 @@ size_t GlobalSize(HGLOBAL mem);
 #define ERROR_INVALID_PARAMETER 87
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+#endif
