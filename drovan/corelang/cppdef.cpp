@@ -6,7 +6,7 @@
 #include "corelang/dbcs.h"
 #include "corelang/lex.h"
 #include "corelang/spath.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cctype>
 #include <cstdio>
@@ -726,7 +726,7 @@ void Qel_CppInclude(const char *rest) {
   name[n] = '\0';
   if (n == 0)
     return;
-  rtdrovan::openIncludeFile(name, 0);
+  qelrt::openIncludeFile(name, 0);
   FILE *fp;
   if (gQel_LexIncludeDepth == 0)
     fp = Qel_Core_fopen(name, "rb");
@@ -736,7 +736,7 @@ void Qel_CppInclude(const char *rest) {
   if (!fp) {
     char full[QEL_PATH_MAX + 16];
     Qel_EnvFullPath(name, full, sizeof full, &volume);
-    rtdrovan::openIncludeFile(full, volume);
+    qelrt::openIncludeFile(full, volume);
     fp = gQel_LexIncludeDepth == 0 ? Qel_Core_fopen(full, "rb") : Qel_SearchPathOpen(full, "rb", volume);
   }
   if (!fp)

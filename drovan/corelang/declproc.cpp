@@ -19,7 +19,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cmath>
 #include <cstdio>
@@ -568,10 +568,10 @@ void Qel_SymFinishFunc(yvalue *) {
       std::snprintf(list, n, "%s%s", head, line);
       gQel_SkipList = list;
       if (cls)
-        rtdrovan::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
+        qelrt::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
                                 proc->sym_name);
       else
-        rtdrovan::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
+        qelrt::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
     }
     if (gClone) {
       proc->psym_nparams = gClone->psym_nparams;

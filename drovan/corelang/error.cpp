@@ -13,7 +13,7 @@
 #include "corelang/pending.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/sym.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 class cQelArray;
 
@@ -56,10 +56,10 @@ const char *formatSharedV(const char *format, ...) {
 
 // Writes a text to the console, ending it with a line end when it has none.
 void consoleLine(const char *text) {
-  rtdrovan::consoleOutput(text);
+  qelrt::consoleOutput(text);
   std::size_t n = std::strlen(text);
   if (n == 0 || text[n - 1] != '\n')
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput("\n");
 }
 
 bool executingCondition() { return gQel_ExecutingCondition; }
@@ -152,9 +152,9 @@ void Qel_CompileError(const char *format, ...) {
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   if (gQel_InitialLoadComplete) {
-    rtdrovan::consoleOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
-    rtdrovan::consoleOutput(text);
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
+    qelrt::consoleOutput(text);
+    qelrt::consoleOutput("\n");
   }
   exception->SetTruncatedText(text);
 
@@ -197,8 +197,8 @@ void Qel_CompileError(const char *format, ...) {
   }
   std::memcpy(gErrorBuffer, context, sizeof context);
   if (gQel_InitialLoadComplete) {
-    rtdrovan::consoleOutput(context);
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput(context);
+    qelrt::consoleOutput("\n");
   }
   exception->SetTruncatedContext(context);
   exception->SetReported(0);
@@ -218,7 +218,7 @@ void Qel_Interrupt() {
   exception->SetReported(0);
   QelProcInfo info = Qel_RunningProcInfo();
   if (gQel_UseDebugger && info.running && info.hasSource) {
-    rtdrovan::enterDebugger();
+    qelrt::enterDebugger();
     return;
   }
   Qel_Throw(exception, 0);
@@ -269,7 +269,7 @@ void Qel_Fatal(const char *format, ...) {
   char text[kQelErrorBufferSize];
   std::memcpy(text, gErrorBuffer, sizeof text);
   if (gQel_InitializationComplete) {
-    rtdrovan::consoleOutput("Fatal error: ");
+    qelrt::consoleOutput("Fatal error: ");
     consoleLine(text);
   }
   Qel_DisplayFatalError(text);
@@ -314,17 +314,17 @@ void Qel_RuntimeWarning(const char *format, ...) {
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   std::memcpy(gErrorBuffer, text, sizeof text);
-  rtdrovan::consoleOutput("Runtime Warning: ");
+  qelrt::consoleOutput("Runtime Warning: ");
   consoleLine(text);
   if (gQel_DisplayWarnings)
-    rtdrovan::showWarning(text);
+    qelrt::showWarning(text);
   Qel_MaybeEnterDebugger();
 }
 
 int32_t Qel_ThreeWayRTWarning(const char *text, const char *, const char *, const char *) {
   if (executingCondition() || !gQel_UseDebugger)
     return 0;
-  rtdrovan::consoleOutput("Runtime Warning: ");
+  qelrt::consoleOutput("Runtime Warning: ");
   consoleLine(text ? text : "");
   // The three-way alert comes with the windowing layer; until then no
   // button is chosen.
@@ -336,14 +336,14 @@ void Qel_MaybeEnterDebugger() {
     return;
   QelProcInfo info = Qel_RunningProcInfo();
   if (info.running && info.hasSource && gQel_TrapSystemErrors) {
-    rtdrovan::enterDebugger();
+    qelrt::enterDebugger();
     return;
   }
   if (info.running)
-    rtdrovan::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className,
+    qelrt::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className,
                             info.className[0] ? "::" : "", info.name, gQel_PC);
   else
-    rtdrovan::consoleOutput("Executing at top level\n");
+    qelrt::consoleOutput("Executing at top level\n");
 }
 
 void Qel_CompileWarning(const char *format, ...) {
@@ -352,12 +352,12 @@ void Qel_CompileWarning(const char *format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  rtdrovan::consoleOutput("Compile Warning: ");
-  rtdrovan::consoleOutput(text);
-  rtdrovan::consoleOutput("\n");
+  qelrt::consoleOutput("Compile Warning: ");
+  qelrt::consoleOutput(text);
+  qelrt::consoleOutput("\n");
   char defining[512];
   Qel_CompileDefiningContext(defining, sizeof defining, 1);
-  rtdrovan::consoleOutput(defining);
+  qelrt::consoleOutput(defining);
   char context[kQelErrorBufferSize];
   lexerContext(context, sizeof context);
   if (context[0])

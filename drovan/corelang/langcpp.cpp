@@ -17,7 +17,7 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 int16_t gQel_DoCppParmNames = 1;
 const char *gQel_CppReturnString = "-Return Value-";
@@ -322,7 +322,7 @@ void Qel_DeleteCodeSpaceRegistration(const char *name) {
     CodeSpace &cs = table()[n - 1];
     if (!cs.name || std::strcmp(cs.name, name) != 0)
       continue;
-    rtdrovan::codeSpaceDeleted(cs.envWord);
+    qelrt::codeSpaceDeleted(cs.envWord);
     Qel_EnvFreePtr(cs.name);
     cs = CodeSpace{};
     // Nobody depends on a code space that is gone.
@@ -531,7 +531,7 @@ int16_t Qel_AddCppTestFlag(cQelSym *sym, uint16_t mask) {
   return (sym->sym_flags & mask) ? 1 : 0;
 }
 
-void Qel_AddCppType(int16_t type, const char *header, int32_t line) { rtdrovan::addCppType(type, header, line); }
+void Qel_AddCppType(int16_t type, const char *header, int32_t line) { qelrt::addCppType(type, header, line); }
 
 // ---- Globals, fields and enumerations ------------------------------------------------
 

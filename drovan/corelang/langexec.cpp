@@ -22,7 +22,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 #include "corelang/procsym.h"
 
 extern cQelException *gQel_RaisedException;
@@ -191,7 +191,7 @@ int16_t Qel_CompileTrappingErrors() {
       Qel_LexCloseIncludes();
     Qel_LexFlushInput();
     if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
-      rtdrovan::reportCompileError(includeName, includeId, e->GetText());
+      qelrt::reportCompileError(includeName, includeId, e->GetText());
   }
   gQel_CodeSpace = codeSpace;
   gQel_UseDebugger = useDebugger;

@@ -13,7 +13,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 int16_t Qel_EnvProcessArgs();
 
@@ -54,11 +54,12 @@ void registerCoreRoots() {
   registerRoot(&gQel_GenericExceptionObject, sizeof gQel_GenericExceptionObject);
   registerRoot(&gQel_yylval, sizeof gQel_yylval);
   registerRoot(gQel_IncludeFileName, sizeof(char *) * (QEL_LEX_MAXINCLUDE + 1));
-  auto *low = static_cast<char *>(rtdrovan::rootBlockLow());
-  auto *high = static_cast<char *>(rtdrovan::rootBlockHigh());
+  auto *low = static_cast<char *>(qelrt::rootBlockLow());
+  auto *high = static_cast<char *>(qelrt::rootBlockHigh());
   if (high < low)
     std::swap(low, high);
-  registerRoot(low, static_cast<std::size_t>(high - low) + sizeof(void *));
+  if (low) // the plain run-time keeps no pointers
+    registerRoot(low, static_cast<std::size_t>(high - low) + sizeof(void *));
   registerRoot(gQel_LangGlobals, kQelLangGlobalsBytes);
   registerRoot(gQel_ObjectSymbols, sizeof(cQelSym *) * kQelTypeTableSize);
 }
@@ -138,7 +139,7 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
 
   if (gQel->WindowsEnabled) {
     gQel->Screen = Qel_UserScreen();
-    rtdrovan::startupArguments(argc, argv);
+    qelrt::startupArguments(argc, argv);
   }
   Qel_LexInit(1, stdin, nullptr);
   Qel_OutermostCollect();
@@ -151,15 +152,15 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   std::memcpy(gQel_InitialWorkingDir, cwd, std::strlen(cwd) + 1);
 
   if (gQel->WindowsEnabled) {
-    rtdrovan::startupWorkingDirectory(gQel_InitialWorkingDir);
+    qelrt::startupWorkingDirectory(gQel_InitialWorkingDir);
     Qel_wSetPath(gQel_InitialWorkingDir);
     Qel_InitUserWindowing();
-    rtdrovan::startupNotice();
+    qelrt::startupNotice();
   }
   Qel_EnvLoadUserLibraries();
   gQel->UserArguments = Qel_Array(kQelTypeString, 0);
   gQel_StandaloneApp = gQel_AppIsQEL ? Qel_EnvProcessArgs() : 0;
-  rtdrovan::startupComplete();
+  qelrt::startupComplete();
 
   if (gQel_CompletedRestore)
     return;

@@ -22,7 +22,7 @@
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -583,7 +583,7 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     e->SetReported(static_cast<int16_t>(e->WasReported() | 2));
     if (!gQel_Abort) {
       char *text = e->GetText();
-      rtdrovan::showError(text && *text && gQel_DisplayErrors ? text
+      qelrt::showError(text && *text && gQel_DisplayErrors ? text
                                                                : "Aborting to top level due to uncaught error");
     }
   }

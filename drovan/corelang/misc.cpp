@@ -13,7 +13,7 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,7 +48,7 @@ std::int32_t setTraceSwitch(std::int32_t onoff, std::int32_t old, const char *be
                             void (*store)(std::int32_t)) {
   if ((onoff != 0) != (old != 0)) {
     store(onoff);
-    rtdrovan::consolePrintf("%s", onoff ? begin : stop);
+    qelrt::consolePrintf("%s", onoff ? begin : stop);
   }
   return old;
 }
@@ -95,10 +95,10 @@ char *Qel_Getenv(const char *varname) {
   if (std::strcmp(varname, "DROVANHOME") == 0)
     return collectedCopy(gQel_QELHome);
   // The process environment is UTF-8; text inside is Windows-1252.
-  const char *value = std::getenv(rtdrovan::cp1252ToUtf8(varname).c_str());
+  const char *value = std::getenv(qelrt::cp1252ToUtf8(varname).c_str());
   if (!value)
     return gQel_NullString;
-  return collectedCopy(rtdrovan::utf8ToCp1252(value).c_str());
+  return collectedCopy(qelrt::utf8ToCp1252(value).c_str());
 }
 
 char *Qel_PrefsDir() {

@@ -20,7 +20,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 extern char **environ;
 
@@ -74,14 +74,14 @@ int32_t spawnArguments(const std::vector<std::string> &args, bool background) {
   std::vector<std::string> system;
   system.reserve(args.size());
   for (const std::string &a : args)
-    system.push_back(rtdrovan::cp1252ToUtf8(a.c_str()));
+    system.push_back(qelrt::cp1252ToUtf8(a.c_str()));
   std::vector<char *> argv;
   for (std::string &a : system)
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
   reapBackground();
-  rtdrovan::consoleFlush(); // the command's output comes after ours
+  qelrt::consoleFlush(); // the command's output comes after ours
   std::fflush(stderr);
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
@@ -221,7 +221,7 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
   std::string file = path;
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-  if (!folder.empty() && chdir(rtdrovan::cp1252ToUtf8(folder.c_str()).c_str()) != 0)
+  if (!folder.empty() && chdir(qelrt::cp1252ToUtf8(folder.c_str()).c_str()) != 0)
     return kQelCheckCwdChange;
   CwdGuard guard(cwd);
 
@@ -372,7 +372,7 @@ void dumpWith(int extra, const char *format, va_list args) {
     indent += " -";
   char text[kQelErrorBufferSize];
   std::vsnprintf(text, sizeof text, format ? format : "", args);
-  rtdrovan::consolePrintf("%s%s%s", indent.c_str(), text, "\n");
+  qelrt::consolePrintf("%s%s%s", indent.c_str(), text, "\n");
 }
 
 } // namespace
@@ -396,11 +396,11 @@ void Qel_CloseDumpFile() {}
 
 void Qel_CheckDump(int16_t typeID, int32_t checkNumber, cQelObject *object) {
   const char *name = Qel_TypeNameFromID(static_cast<uint16_t>(typeID), 0);
-  rtdrovan::dumpPrintf("%s check %d failed on object 0x%lx\n", name ? name : "?", checkNumber,
+  qelrt::dumpPrintf("%s check %d failed on object 0x%lx\n", name ? name : "?", checkNumber,
                        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
 }
 
-void Qel_RegisterHeaderFile(const char *name) { rtdrovan::registerHeaderFile(name); }
+void Qel_RegisterHeaderFile(const char *name) { qelrt::registerHeaderFile(name); }
 
 // Our addresses are 64-bit: "not negative" is taken at that width.
 int32_t Qel_PointerOK(const void *pointer) {

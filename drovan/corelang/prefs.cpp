@@ -29,7 +29,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 // ---- Variables ----------------------------------------------------------------------
 
@@ -421,7 +421,7 @@ void Qel_PrefSetOracleLongLength(Any value) {
 
 void Qel_PrefSetUnderlineInput(Any value) {
   gQel_HighlightConsoleInput = !value.isNil() && asLong(value) != 0 ? 1 : 0;
-  rtdrovan::preferencesChanged();
+  qelrt::preferencesChanged();
 }
 
 void Qel_PrefSetUseDefaultMessage(Any value) {
@@ -714,7 +714,7 @@ void Qel_SavePreferences() {
     Qel_Core_fclose(probe);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
-  std::string target = rtdrovan::cp1252ToUtf8(path);
+  std::string target = qelrt::cp1252ToUtf8(path);
   std::string temporary = target + ".XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) {

@@ -8,7 +8,7 @@
 #include "corelang/langprin.h"
 #include "corelang/numtext.h"
 #include "corelang/qelstring.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstring>
 
@@ -445,7 +445,7 @@ cQelUserProcSym *cQelSrcProc::supply_condition(int16_t line) {
   if (gQel_ConditionEditor)
     return gQel_ConditionEditor(condproc, text, this);
   // The library's own notice takes the three words; it chooses nothing.
-  rtdrovan::sourceFileNotice(static_cast<int32_t>(lowmem::toLow32(condproc)),
+  qelrt::sourceFileNotice(static_cast<int32_t>(lowmem::toLow32(condproc)),
                              static_cast<int32_t>(lowmem::toLow32(text)), static_cast<int32_t>(lowmem::toLow32(this)));
   return nullptr;
 }

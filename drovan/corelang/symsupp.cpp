@@ -4,7 +4,7 @@
 
 #include "corelang/compdeps.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace qelcomp {
 void ConsolePrintf(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
-  rtdrovan::consoleVPrintf(format, ap);
+  qelrt::consoleVPrintf(format, ap);
   va_end(ap);
 }
 } // namespace qelcomp

@@ -27,6 +27,7 @@
 #include "corelang/languser.h"
 #include "corelang/lex.h"
 #include "corelang/procsym.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "rtdrovan/rtdrovan.h"
 
@@ -214,6 +215,7 @@ int main(int argc, char **argv) {
   int stackBase = 0;
   char *coreArgs[] = {argv[0], nullptr};
   OutputCapture capture;
+  rtdrovan::install();
   Qel_StartCoreForTests(1, coreArgs, &stackBase);
   capture.take(); // the start-up notice
   // Errors are reported to the driver, not to a debugger.

@@ -5,7 +5,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstring>
 
@@ -439,12 +439,12 @@ void copyCensus(cQelArray *array, const int32_t *slots) {
 
 void printTypeInfo() {
   const int32_t *count = gHeap.censusCount, *bytes = gHeap.censusBytes;
-  rtdrovan::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
+  qelrt::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
   if (count[kCensusNegative])
-    rtdrovan::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
+    qelrt::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
                             count[kCensusNegative], bytes[kCensusNegative]);
   if (count[kCensusTooBig])
-    rtdrovan::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
+    qelrt::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
                             count[kCensusTooBig], bytes[kCensusTooBig]);
   int32_t totalCount = 0, totalBytes = 0;
   for (int id = 0; id < kQelTypeTableSize; ++id) {
@@ -452,18 +452,18 @@ void printTypeInfo() {
       continue;
     const char *name = id == 0 ? "Non-objects" : id == 18 ? "Internal"
                                                          : Qel_TypeNameFromID(static_cast<uint16_t>(id), 0);
-    rtdrovan::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
+    qelrt::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
     totalCount += count[id];
     totalBytes += bytes[id];
   }
-  rtdrovan::consolePrintf("%10s%10d%10d  Total objects\n", "Total", totalCount, totalBytes);
+  qelrt::consolePrintf("%10s%10d%10d  Total objects\n", "Total", totalCount, totalBytes);
 }
 
 } // namespace
 
 void Qel_MemTypeInfo(cQelArray *counts, cQelArray *bytes) {
   if (!gHeap.censusCount || !gQel_MemDebug) {
-    rtdrovan::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
+    qelrt::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
                             "collector before you can get type info\n");
     return;
   }

@@ -12,7 +12,7 @@
 #include "corelang/object.h"
 #include "corelang/parser.h"
 #include "corelang/prefs.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -79,7 +79,7 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
   }
 }
 
-void consoleWrite(const char *text) { rtdrovan::consolePrintf("%s", text); }
+void consoleWrite(const char *text) { qelrt::consolePrintf("%s", text); }
 
 bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
   // Without the prompt dialog of the windowing classes the answer is Cancel.
@@ -89,11 +89,11 @@ bool promptLimit(const char *message, const char *defaultAnswer, char *answer, u
 }
 
 void notifyCollected() {
-  rtdrovan::collectionDone();
+  qelrt::collectionDone();
   gQel_InstCounter = gQel_InstLimit;
 }
 
-void beep() { rtdrovan::beep(1); }
+void beep() { qelrt::beep(1); }
 
 } // namespace qelmem
 

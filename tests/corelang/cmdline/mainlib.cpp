@@ -3,11 +3,11 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "drovan_signature.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
-void LibraryMain() { rtdrovan::consolePrintf("library main ran\n"); }
+void LibraryMain() { qelrt::consolePrintf("library main ran\n"); }
 
 const cQelTypeReg kTable[] = {
     {kQelRegFunction, 0, 0, kQelTypeVoid, "main", nullptr, reinterpret_cast<const void *>(&LibraryMain),

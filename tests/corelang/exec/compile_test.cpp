@@ -10,7 +10,7 @@
 #include "corelang/langexec.h"
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string run(const std::string &text, cQelException **error = nullptr) {
   std::string copy = text;
   testing::internal::CaptureStdout();
   cQelException *e = Qel_CompileString(copy.data());
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   if (error)
     *error = e;

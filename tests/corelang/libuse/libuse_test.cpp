@@ -13,7 +13,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/libload.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,7 @@ protected:
   static std::string run(std::string text) {
     testing::internal::CaptureStdout();
     cQelException *e = Qel_CompileString(text.data());
-    rtdrovan::consoleFlush();
+    qelrt::consoleFlush();
     std::string out = testing::internal::GetCapturedStdout();
     if (e)
       out += std::string("error: ") + (e->GetText() ? e->GetText() : "");
