@@ -17,8 +17,6 @@ bool gInterrupt = false;
 // Collected pointers the console and projects keep: a root of the collector.
 void *gRoots[8];
 
-std::string vformat(const char *format, va_list args) { return qelrt::vformat(format, args); }
-
 void writeText(FILE *stream, const char *text) {
   std::string utf8 = qelrt::cp1252ToUtf8(text, std::strlen(text));
   std::fwrite(utf8.data(), 1, utf8.size(), stream);
@@ -31,18 +29,6 @@ int takeInterrupt() {
 }
 
 } // namespace
-
-int consoleVPrintf(const char *format, va_list args) {
-  return consoleOutput(vformat(format, args).c_str());
-}
-
-int consolePrintf(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int r = consoleVPrintf(format, args);
-  va_end(args);
-  return r;
-}
 
 int consoleOutput(const char *text) {
   if (!text)
@@ -76,14 +62,6 @@ void endConsoleLog() {
 void beep(int16_t) {
   if (isatty(STDERR_FILENO))
     std::fputs("\a", stderr);
-}
-
-int dumpPrintf(const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = vformat(format, args);
-  va_end(args);
-  return consoleOutput(text.c_str());
 }
 
 void requestInterrupt() { gInterrupt = true; }

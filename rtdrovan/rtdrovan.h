@@ -21,17 +21,14 @@ namespace rtdrovan {
 // program that starts the core with this library calls it first.
 void install();
 
-// ---- Console (printf-like calls return non-zero when output was interrupted) ----
-int consolePrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-int consoleVPrintf(const char *format, va_list args);
+// ---- Console (calls return non-zero when output was interrupted; the core
+// formats, through qelrt::consolePrintf) ----
 int consoleOutput(const char *text);
 void consoleFlush();
 // Starts copying console output into a file (mode 1 appends); returns 1 on success.
 int startConsoleLog(const char *fileName, int32_t mode);
 void endConsoleLog();
 void beep(int16_t kind);
-// One diagnostic dump line.
-int dumpPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Asks the console to stop what it prints (the user's interrupt); the next
 // console call reports it once.
 void requestInterrupt();

@@ -11,10 +11,10 @@ namespace qelrt {
 namespace {
 
 // Code points of 0x80-0x9F in Windows-1252; 0 where the code page has none.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string &out, unsigned code) {
   if (code < 0x80) {
@@ -232,6 +232,8 @@ void Qel_InstallRunTime(const QelRunTime &table) {
 }
 
 void Qel_ConsoleFlush() { gQel_RunTime.consoleFlush(); }
-int Qel_StartConsoleLog(const char *fileName, int32_t mode) { return gQel_RunTime.startConsoleLog(fileName, mode); }
+int Qel_StartConsoleLog(const char *fileName, int32_t mode) {
+  return gQel_RunTime.startConsoleLog(fileName, mode);
+}
 void Qel_EndConsoleLog() { gQel_RunTime.endConsoleLog(); }
 void Qel_Beep(int16_t kind) { gQel_RunTime.beep(kind); }

@@ -99,7 +99,9 @@ inline void showWarning(const char *text) { gQel_RunTime.showWarning(text); }
 void statusBox(int16_t show, int16_t kind, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 inline void startupArguments(int32_t count, char **vector) { gQel_RunTime.startupArguments(count, vector); }
-inline void startupWorkingDirectory(const char *directory) { gQel_RunTime.startupWorkingDirectory(directory); }
+inline void startupWorkingDirectory(const char *directory) {
+  gQel_RunTime.startupWorkingDirectory(directory);
+}
 inline void startupNotice() { gQel_RunTime.startupNotice(); }
 inline void startupComplete() { gQel_RunTime.startupComplete(); }
 inline int32_t runEntry() { return gQel_RunTime.runEntry(); }

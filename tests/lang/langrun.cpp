@@ -37,7 +37,7 @@ enum class ErrorKind { Any, Runtime, Compile };
 
 struct ExpectedError {
   ErrorKind kind;
-  int line;     // the line it is raised on (0 for an error of any kind)
+  int line; // the line it is raised on (0 for an error of any kind)
   std::string text;
 };
 
@@ -54,12 +54,9 @@ struct RaisedError {
 
 const char *kindName(ErrorKind kind) {
   switch (kind) {
-  case ErrorKind::Runtime:
-    return "runtime error";
-  case ErrorKind::Compile:
-    return "compile error";
-  case ErrorKind::Any:
-    break;
+  case ErrorKind::Runtime: return "runtime error";
+  case ErrorKind::Compile: return "compile error";
+  case ErrorKind::Any: break;
   }
   return "error";
 }
@@ -188,7 +185,8 @@ bool compare(const Expectations &ex, const std::string &output, const std::vecto
       std::printf(": %s\n", e.text.c_str());
     }
     if (i < raised.size())
-      std::printf("  raised %s on line %d: %s\n", kindName(raised[i].kind), raised[i].line, raised[i].text.c_str());
+      std::printf("  raised %s on line %d: %s\n", kindName(raised[i].kind), raised[i].line,
+                  raised[i].text.c_str());
     else
       std::printf("  no further error was raised\n");
   }
