@@ -10,10 +10,11 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/object.h"
+#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,9 +23,6 @@
 #include <ctime>
 #include <string>
 #include <unistd.h>
-
-// Owned by the language-level windowing classes; absent without them.
-void Qel_SetUserFileDialogPath(char *path) __attribute__((weak));
 
 namespace {
 
@@ -115,8 +113,7 @@ void Qel_SetWorkingDirectory(const char *pathname) {
   if (!Qel_EnvSetCwd(pathname))
     Qel_RuntimeError("Invalid path (%s)", pathname);
   char *current = Qel_CopyString(Qel_EnvGetCwd());
-  if (Qel_SetUserFileDialogPath)
-    Qel_SetUserFileDialogPath(current);
+  Qel_SetUserFileDialogPath(current);
   // Top-level statements return to the initial directory when they end;
   // a change made at top level moves it.
   if (isTopLevel() && (!gQel_InitialWorkingDir || std::strcmp(gQel_InitialWorkingDir, current) != 0))

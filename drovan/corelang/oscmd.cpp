@@ -18,15 +18,12 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/pending.h"
 #include "corelang/qelstring.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 extern char **environ;
-
-// The prompt dialog of the language-level windowing classes, when linked in.
-char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message,
-                        char *okLabel, char *cancelLabel, char *defaultText) __attribute__((weak));
 
 int16_t gQel_DumpFile = 0;
 int16_t gQel_DumpIndent = 0;
@@ -232,11 +229,9 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
     char *name = Qel_FileNameFromPath(path);
     char message[kQelMaxPath + 64];
     std::snprintf(message, sizeof message, "Enter check in comment for %s", name ? name : path);
-    char *answer = Qel_PromptForText
-                       ? Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"),
-                                           message, const_cast<char *>("OK"),
-                                           const_cast<char *>("Cancel"), const_cast<char *>(""))
-                       : nullptr;
+    char *answer = Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
+                                     const_cast<char *>("OK"), const_cast<char *>("Cancel"),
+                                     const_cast<char *>(""));
     if (!answer)
       return kQelCheckCancelled;
     comment = answer;

@@ -49,6 +49,15 @@ QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wCleanupDevices() {}
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
+// ---- The windowing classes ----------------------------------------------------------------
+
+QEL_PENDING char *Qel_PromptForText(cQelObject *, short, short, char *, char *, char *, char *, char *) {
+  return nullptr;
+}
+QEL_PENDING void Qel_SetUserFileDialogPath(char *) {}
+QEL_PENDING int Qel_wCheckInterrupt(int) { return 0; }
+QEL_PENDING void Qel_wClearInterrupt() {}
+
 // ---- Values: dates and automation -------------------------------------------------------
 
 QEL_PENDING double Qel_DateTimeValue(cQelObject *) { Qel_NIY("cDateTime"); }

@@ -58,4 +58,17 @@ void Qel_wFreeDefaultControlFont();
 
 extern int16_t gQel_runOleServer;
 
+// ---- The windowing classes ----------------------------------------------------------------
+
+// The prompt dialog: the text entered, or null when cancelled (always null
+// without windows).
+char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
+                        char *cancelLabel, char *defaultText);
+// The folder the file dialogs start in follows the working directory.
+void Qel_SetUserFileDialogPath(char *path);
+// Polls the window system for the user's interrupt (non-zero: interrupted);
+// clears one that is pending.
+int Qel_wCheckInterrupt(int poll);
+void Qel_wClearInterrupt();
+
 #endif

@@ -24,12 +24,8 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/misc.h"
 #include "corelang/pending.h"
-#include "lowmem/lowheap.h"
 #include "corelang/runtime.h"
-
-// Owned by the windowing layer; absent until it is linked in.
-int Qel_wCheckInterrupt(int poll) __attribute__((weak));
-void Qel_wClearInterrupt() __attribute__((weak));
+#include "lowmem/lowheap.h"
 
 int32_t gQel_ArgCount = 0;
 char **gQel_ArgVector = nullptr;
@@ -658,12 +654,9 @@ void Qel_CloseErrorWindow() {}
 void Qel_HandleConsoleGraphicsExposures() {}
 
 int16_t Qel_UserStop() {
-  if (!gQel->WindowsEnabled || !Qel_wCheckInterrupt)
+  if (!gQel->WindowsEnabled)
     return 0;
   return Qel_wCheckInterrupt(1) ? 1 : 0;
 }
 
-void Qel_ClearStopFlag() {
-  if (Qel_wClearInterrupt)
-    Qel_wClearInterrupt();
-}
+void Qel_ClearStopFlag() { Qel_wClearInterrupt(); }
