@@ -38,11 +38,11 @@
 #include "corelang/procsym.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
 #include "lowmem/lowregion.h"
-#include "corelang/runtime.h"
 
 namespace {
 

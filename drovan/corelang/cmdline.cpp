@@ -18,8 +18,8 @@
 #include "corelang/libload.h"
 #include "corelang/pending.h"
 #include "corelang/prefs.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 int32_t gQel_Logo = 0;
 int16_t gQel_NoTop = 0;

@@ -5,8 +5,8 @@
 #include "corelang/compdeps.h"
 #include "corelang/dbcs.h"
 #include "corelang/lex.h"
-#include "corelang/spath.h"
 #include "corelang/runtime.h"
+#include "corelang/spath.h"
 
 #include <cctype>
 #include <cstdio>

@@ -17,9 +17,9 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/opcodes.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
-#include "corelang/runtime.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include "corelang/lex.h"
 #include "corelang/pending.h"
 #include "corelang/qelsprintf.h"
-#include "corelang/sym.h"
 #include "corelang/runtime.h"
+#include "corelang/sym.h"
 
 class cQelArray;
 

@@ -35,10 +35,10 @@
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/slotio.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "corelang/runtime.h"
 
 _constructor_data gQel_NewDataStack[kQelNewDataStackSize];
 int32_t gQel_InstCounter = 0;

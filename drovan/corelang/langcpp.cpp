@@ -16,8 +16,8 @@
 #include "corelang/libload.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 int16_t gQel_DoCppParmNames = 1;
 const char *gQel_CppReturnString = "-Return Value-";

@@ -21,8 +21,8 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 #include "corelang/procsym.h"
 
 extern cQelException *gQel_RaisedException;

@@ -12,8 +12,8 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 int16_t Qel_EnvProcessArgs();
 

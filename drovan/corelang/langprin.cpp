@@ -11,10 +11,10 @@
 #include "corelang/expglob.h"
 #include "corelang/numtext.h"
 #include "corelang/object.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "corelang/runtime.h"
 
 int16_t gQel_ExpandAppends = 1;
 

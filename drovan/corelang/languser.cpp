@@ -20,9 +20,9 @@
 #include "corelang/nativecall.h"
 #include "corelang/pending.h"
 #include "corelang/procsym.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "corelang/runtime.h"
 
 namespace {
 

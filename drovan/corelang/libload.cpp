@@ -18,8 +18,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 int32_t gQel_Signature = 0;
 int16_t gQel_CreatingSignature = 0;

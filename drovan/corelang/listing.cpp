@@ -10,9 +10,9 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "corelang/runtime.h"
 
 namespace {
 

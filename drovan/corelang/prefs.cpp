@@ -27,9 +27,9 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
-#include "corelang/runtime.h"
 
 // ---- Variables ----------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #include "corelang/symsupp.h"
 
 #include "corelang/compdeps.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 #include <cstdarg>
 #include <cstdio>

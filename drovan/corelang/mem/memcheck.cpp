@@ -4,8 +4,8 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 #include <cstring>
 

@@ -18,9 +18,9 @@
 #include "corelang/object.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "corelang/runtime.h"
 
 namespace {
 

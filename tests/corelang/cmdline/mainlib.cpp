@@ -2,8 +2,8 @@
 // named on the command line does.
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
-#include "drovan_signature.h"
 #include "corelang/runtime.h"
+#include "drovan_signature.h"
 
 namespace {
 

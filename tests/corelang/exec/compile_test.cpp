@@ -9,8 +9,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/procsym.h"
-#include "corelang/symbol.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "execfix.h"
 #include "corelang/runtime.h"
+#include "execfix.h"
 
 using namespace execfix;
 

@@ -9,8 +9,8 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
-#include "corelang/symsupp.h"
 #include "corelang/runtime.h"
+#include "corelang/symsupp.h"
 
 namespace {
 
