@@ -43,7 +43,7 @@ done | awk 'NR == FNR { defined[$0] = 1; next } defined[$0] && !seen[$0]++' "$wo
 # The link places sections, so each name becomes its function's section:
 # where identical functions were folded, a name lives in another's section.
 cxx=${CXX:-c++}
-find "$build/drovan" "$build/platform" -name '*.o' |
+find "$build/drovan" "$build/rtdrovan" "$build/platform" -name '*.o' |
   xargs objdump -t "$($cxx -print-file-name=libsupc++.a)" "$($cxx -print-file-name=libstdc++.a)" |
   awk '$NF !~ /^\./ { for (i = 1; i < NF; i++) if ($i ~ /^\.text\./) { print $NF, substr($i, 7); break } }' > "$work/sections"
 awk 'NR == FNR { if (!($1 in section)) section[$1] = $2; next }

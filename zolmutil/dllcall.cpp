@@ -26,7 +26,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/scopenotify.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ int32_t cDllCall::loadDll(const char *dllname, int32_t useCurrent) {
       return 0;
   }
   char *name = canonName(dllname);
-  std::string system = rtdrovan::cp1252ToUtf8(name);
+  std::string system = qelrt::cp1252ToUtf8(name);
   void *handle = nullptr;
   int32_t needsFree = 0;
   // A library already in the process is taken as it is and never freed.

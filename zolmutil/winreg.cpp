@@ -11,7 +11,7 @@
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
 #include "registry/registry.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void useStoreFile() {
       path += '/';
     path += kWinRegStoreName;
   }
-  dvregistry::setStoreFile(rtdrovan::cp1252ToUtf8(path.c_str()));
+  dvregistry::setStoreFile(qelrt::cp1252ToUtf8(path.c_str()));
 }
 
 HKEY topHandle(int32_t topKey) {

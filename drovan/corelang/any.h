@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "corelang/qellimits.h"
+
 class cQelObject;
 class cQelProcSym;
 class cQelArray;
@@ -35,10 +37,6 @@ constexpr short kQelTypeProc = 23;
 constexpr short kQelTypeObject = 30; // cObject
 constexpr short kQelTypeDateTime = 56;
 constexpr short kQelTypeArray = 111; // cArray
-constexpr short kQelFirstLibraryID = 160;
-constexpr short kQelFirstSourceID = 999; // counts down
-constexpr short kQelFirstEnumID = 1000;
-constexpr short kQelTypeTableSize = 1300;
 
 constexpr int kQelIDMask = 0x3FFF;
 constexpr int kQelArrayBitsMask = 0xC000;

@@ -1,6 +1,5 @@
-// Weak stand-ins for services that values and objects call but other parts
-// own, so that the core links before those parts exist; each real definition
-// replaces its stand-in. And the two string helpers of this group.
+// The two string helpers of the services values and objects call (the
+// stand-ins of the services not built yet are in pending.cpp).
 #include "corelang/anydeps.h"
 
 #include "corelang/object.h"
@@ -8,20 +7,6 @@
 #include <cstring>
 
 #include "lowmem/lowregion.h"
-
-#define QEL_WEAK __attribute__((weak))
-
-QEL_WEAK std::int32_t gQel_SymtabVersion = 1;
-QEL_WEAK char *gQel_Locale = nullptr;
-QEL_WEAK _constructor_data gQel_NewDataStack[kQelNewDataStackSize] = {};
-QEL_WEAK Any Qel_CallMethodByName(cQelObject *, char *, cQelArray *) {
-  Qel_NIY("callMethod");
-}
-
-QEL_WEAK QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispParams *, QelVariant *,
-                                        QelExcepInfo *, unsigned int *) {
-  return kQelE_NOTIMPL;
-}
 
 char *Qel_NewString(const char *text, std::size_t length) {
   char *s = Qel_MemStringAlloc(static_cast<unsigned>(length + 1));

@@ -40,11 +40,11 @@
 #include "corelang/procsym.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -422,7 +422,7 @@ void createSystemFunctions() {
       .parm(B, "onoff");
   Builtin("cTraceCalls", B, entry(&Qel_TraceCalls), "Start/stop tracing calls", "Qel_TraceCalls")
       .parm(B, "onoff");
-  Builtin("cPrintStack", kVoid, entry(&rtdrovan::printStack), "Print stack trace to console", "Qel_PrintStack");
+  Builtin("cPrintStack", kVoid, entry(&qelrt::printStack), "Print stack trace to console", "Qel_PrintStack");
 }
 
 // ---- Native-call self-test entries ------------------------------------------------------

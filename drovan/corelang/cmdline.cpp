@@ -19,15 +19,11 @@
 #include "corelang/libload.h"
 #include "corelang/pending.h"
 #include "corelang/prefs.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 int32_t gQel_Logo = 0;
 int16_t gQel_NoTop = 0;
-
-// No automation server is built into this core yet: starting it fails
-// with E_NOTIMPL, and the command line says so.
-__attribute__((weak)) int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
 
 namespace {
 
@@ -60,7 +56,7 @@ bool isProject(const char *a) { return endsWith(a, ".dvp") || endsWith(a, ".dxp"
 
 // A file that can be read: a directory is none.
 bool readable(const char *path) {
-  std::string system = rtdrovan::cp1252ToUtf8(path);
+  std::string system = qelrt::cp1252ToUtf8(path);
   struct stat st;
   return access(system.c_str(), R_OK) == 0 && stat(system.c_str(), &st) == 0 &&
          !S_ISDIR(st.st_mode);
@@ -156,10 +152,10 @@ void startAutomation(CmdLine &c, int32_t offset) {
   int32_t result = Qel_OleStartServer();
   if (result == 0) {
     gQel_runOleServer = 1;
-    rtdrovan::consolePrintf("OLE Automation server initialized\n");
+    qelrt::consolePrintf("OLE Automation server initialized\n");
     c.environment = false;
   } else {
-    rtdrovan::consolePrintf("Can't  initialize OLE Automation server. Error = %lx\n",
+    qelrt::consolePrintf("Can't  initialize OLE Automation server. Error = %lx\n",
                             static_cast<unsigned long>(static_cast<uint32_t>(result)));
   }
 }
@@ -188,7 +184,7 @@ int32_t handleSwitch(CmdLine &c, int32_t i) {
   } else if (logoSwitch(sw, number)) {
     gQel_Logo = number;
   } else if (std::strcmp(sw, "vernum") == 0) {
-    rtdrovan::consoleFlush();
+    qelrt::consoleFlush();
     std::printf("DROVAN_VERSION = %ld\n", static_cast<long>(gQel_BaseSignature));
     Qel_EnvExit(0);
   } else if (std::strcmp(sw, "notop") == 0) {
@@ -260,7 +256,7 @@ void restoreWorkspaces(CmdLine &c) {
 
 void runProject(CmdLine &c) {
   if (gQel->WindowsEnabled && (!c.run || c.noExit))
-    rtdrovan::showEnvironment(1);
+    qelrt::showEnvironment(1);
   c.environment = false;
   std::size_t slash = c.project.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : c.project.substr(0, slash + 1);
@@ -269,12 +265,12 @@ void runProject(CmdLine &c) {
     gQel_InitialLoadComplete = 0;
   if (c.run && !c.noExit)
     gQel_StandaloneApp = 1;
-  rtdrovan::openProject(c.project.c_str(), 0);
+  qelrt::openProject(c.project.c_str(), 0);
   if (c.run || c.debug) {
-    rtdrovan::runProject(c.debug ? 1 : 0);
+    qelrt::runProject(c.debug ? 1 : 0);
   } else if (c.mode) {
     gQel_InitialLoadComplete = 1;
-    int32_t ok = rtdrovan::traceProject(c.mode);
+    int32_t ok = qelrt::traceProject(c.mode);
     Qel_EnvExit(ok ? 0 : 1);
   }
   gQel_StandaloneApp = 0;
@@ -317,7 +313,7 @@ int16_t Qel_EnvProcessArgs() {
     runProject(c);
 
   if (c.environment) {
-    rtdrovan::showEnvironment(1);
+    qelrt::showEnvironment(1);
     gQel->ShowConsole = 1;
   } else {
     gQel->ShowConsole = c.runMain ? 0 : 1;

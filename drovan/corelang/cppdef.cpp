@@ -5,8 +5,8 @@
 #include "corelang/compdeps.h"
 #include "corelang/dbcs.h"
 #include "corelang/lex.h"
+#include "corelang/runtime.h"
 #include "corelang/spath.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cctype>
 #include <cstdio>
@@ -724,7 +724,7 @@ void Qel_CppInclude(const char *rest) {
     name[n++] = *p++;
   }
   name[n] = '\0';
-  rtdrovan::openIncludeFile(name, 0);
+  qelrt::openIncludeFile(name, 0);
   FILE *fp;
   if (gQel_LexIncludeDepth == 0)
     fp = Qel_Core_fopen(name, "rb");
@@ -734,7 +734,7 @@ void Qel_CppInclude(const char *rest) {
   if (!fp) {
     char full[QEL_PATH_MAX + 16];
     Qel_EnvFullPath(name, full, sizeof full, &volume);
-    rtdrovan::openIncludeFile(full, volume);
+    qelrt::openIncludeFile(full, volume);
     fp = gQel_LexIncludeDepth == 0 ? Qel_Core_fopen(full, "rb") : Qel_SearchPathOpen(full, "rb", volume);
   }
   if (!fp)
@@ -834,7 +834,7 @@ void Qel_CppDeleteCodeSpaceMacros(const int16_t *flags) {
   for (auto &bucket : gBuckets) {
     for (QelMacro **link = &bucket; *link;) {
       QelMacro *m = *link;
-      QEL_ASSERT(m->codespace <= 65, "cppdef", 3);
+      QEL_ASSERT(m->codespace <= kQelCoreCodeSpace, "cppdef", 3);
       if (flags[m->codespace]) {
         *link = m->next;
         freeMacro(m);

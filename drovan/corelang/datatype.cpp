@@ -3,23 +3,18 @@
 
 #include "corelang/array.h"
 #include "corelang/compdeps.h"
+#include "corelang/langprin.h"
 #include "corelang/lex.h"
 #include "corelang/symbol.h"
 
 #include <cstdio>
 #include <cstring>
 
-// Owned by the text rendering of values and the console; absent until those
-// are linked in, when the printouts use a plain rendering of their own.
-void Qel_AppendString(const char *text) __attribute__((weak));
-void Qel_AppendAny(Any value) __attribute__((weak));
-extern int16_t gQel_ExpandAppends __attribute__((weak));
-
-int16_t gQel_ConsoleInterruptCount __attribute__((weak)) = 0;
+int16_t gQel_ConsoleInterruptCount = 0;
 
 int16_t Qel_SizeOfDatatype(uint16_t typeCode) {
   int id = typeCode & 0x3FFF;
-  QEL_ASSERT(id != 0 && id <= 1299, "datatype", 17);
+  QEL_ASSERT(id != 0 && id < kQelTypeTableSize, "datatype", 17);
   if (typeCode & 0xC000)
     return 4;
   if (Qel_IsEnumeration(id))
@@ -39,7 +34,7 @@ int16_t Qel_SizeOfDatatype(uint16_t typeCode) {
 
 int16_t Qel_IDIsKindOfID(uint16_t a, uint16_t b) {
   int ida = a & 0x3FFF;
-  QEL_ASSERT(ida >= 1 && ida <= 1300, "datatype", 58);
+  QEL_ASSERT(ida >= 1 && ida <= kQelTypeTableSize, "datatype", 58);
   if (a == b)
     return 1;
   int idb = b & 0x3FFF;
@@ -68,7 +63,7 @@ uint16_t Qel_DynamicType(Any value, uint16_t declared) {
   if (!object)
     return declared;
   int objectID = Qel_GetObjectID(object);
-  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID || (objectID > gQel_NextStructID && objectID <= 1299)),
+  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID || (objectID > gQel_NextStructID && objectID < kQelTypeTableSize)),
              "datatype", 128);
   if (objectID != kQelTypeArray)
     return static_cast<uint16_t>(objectID);
@@ -78,45 +73,13 @@ uint16_t Qel_DynamicType(Any value, uint16_t declared) {
 
 namespace {
 
-void appendString(const char *text) {
-  if (Qel_AppendString) {
-    Qel_AppendString(text);
-    return;
-  }
-  if (text)
-    qelcomp::ConsolePrintf("%s", text);
-}
-
-void appendAny(Any value) {
-  if (Qel_AppendAny) {
-    Qel_AppendAny(value);
-    return;
-  }
-  short type = value.typeCode();
-  int id = type & 0x3FFF;
-  if (!value.isTagged()) {
-    qelcomp::ConsolePrintf("%g", value.getAny());
-  } else if (type == kQelTypeUnknown) {
-    qelcomp::ConsolePrintf("unknown");
-  } else if (id == kQelTypeChar || id == kQelTypeShort || id == kQelTypeLong || Qel_IsEnumeration(id)) {
-    qelcomp::ConsolePrintf("%ld", static_cast<long>(value.payloadLong()));
-  } else if (type == kQelTypeString) {
-    qelcomp::ConsolePrintf("%s", value.payload() ? static_cast<const char *>(value.payloadPointer()) : "");
-  } else if (!value.payload()) {
-    qelcomp::ConsolePrintf("NIL");
-  } else {
-    char *name = Qel_SymNameString(static_cast<uint16_t>(type));
-    qelcomp::ConsolePrintf("(%s)0x%lx", name ? name : "", static_cast<unsigned long>(value.payload()));
-  }
-}
-
 void appendValue(Any value) {
   bool quoted = value.isTagged() && value.typeCode() == kQelTypeString;
   if (quoted)
-    appendString("\"");
-  appendAny(value);
+    Qel_AppendString("\"");
+  Qel_AppendAny(value);
   if (quoted)
-    appendString("\"");
+    Qel_AppendString("\"");
 }
 
 } // namespace
@@ -127,27 +90,27 @@ void Qel_Inspect(Any value, uint16_t declared, cQelSym *sym) {
     if (sym) {
       short kind = sym->typeID();
       if (kind == kQelGlobalSymID)
-        appendString("(global) ");
+        Qel_AppendString("(global) ");
       else if (kind == kQelUserProcSymID || kind == kQelCppProcSymID)
-        appendString("(procedure) ");
+        Qel_AppendString("(procedure) ");
       else
         QEL_ASSERT(kind == kQelLocalSymID, "datatype", 168);
-      appendString(sym->SymName());
+      Qel_AppendString(sym->SymName());
     } else {
-      appendString("[expression]");
+      Qel_AppendString("[expression]");
     }
-    appendString(" ");
+    Qel_AppendString(" ");
     char *declaredName = Qel_SymNameString(declared);
-    appendString(declaredName ? declaredName : "");
-    appendString(":");
+    Qel_AppendString(declaredName ? declaredName : "");
+    Qel_AppendString(":");
     char *dynamicName = Qel_SymNameString(Qel_DynamicType(value, declared));
-    appendString(dynamicName ? dynamicName : "");
-    appendString(" ");
+    Qel_AppendString(dynamicName ? dynamicName : "");
+    Qel_AppendString(" ");
     appendValue(value);
-    appendString("\n");
+    Qel_AppendString("\n");
   });
   if (interrupted)
-    appendString("\n<Interrupt>\n");
+    Qel_AppendString("\n<Interrupt>\n");
   gQel_ConsoleInterruptCount = 0;
 }
 
@@ -157,17 +120,14 @@ void Qel_PrintPoppedStackElement(const void *slot, uint16_t type) {
   gQel_ConsoleInterruptCount = 0;
   cQelException *interrupted = Qel_Protect([&] {
     Any value = Any::fromDouble(Qel_RuntimeAny(slot, static_cast<short>(type)));
-    if (&gQel_ExpandAppends)
-      gQel_ExpandAppends = 0;
+    gQel_ExpandAppends = 0;
     appendValue(value);
-    if (&gQel_ExpandAppends)
-      gQel_ExpandAppends = 1;
-    appendString("\n");
+    gQel_ExpandAppends = 1;
+    Qel_AppendString("\n");
   });
   if (interrupted) {
-    if (&gQel_ExpandAppends)
-      gQel_ExpandAppends = 1;
-    appendString("\n<Interrupt>\n");
+    gQel_ExpandAppends = 1;
+    Qel_AppendString("\n<Interrupt>\n");
   }
   gQel_ConsoleInterruptCount = 0;
 }

@@ -17,9 +17,9 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/opcodes.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +52,7 @@ bool validDatatype(uint16_t type, bool allowVoid) {
   if (allowVoid && type == kQelTypeVoid)
     return true;
   int id = type & kTypeIdMask;
-  return id > 9 && (id < gQel_NextObjID || (id > gQel_NextStructID && id <= 1299));
+  return id > 9 && (id < gQel_NextObjID || (id > gQel_NextStructID && id < kQelTypeTableSize));
 }
 
 uint16_t widen(uint16_t type) {
@@ -229,7 +229,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
       Qel_CompileError("Attempt to redefine type of return value in procedure \"%s\"", name);
     }
     if (existing->psym_flags & kQelProcDefined) {
-      if (existing->sym_codespace != 65)
+      if (existing->sym_codespace != kQelCoreCodeSpace)
         Qel_CompileError("Attempt to redefine procedure %s,\n previously defined in %s", name,
                          Qel_DeclCodeSpaceName(existing->sym_codespace));
       gQel_ProcNowRedefining = static_cast<cQelUserProcSym *>(Qel_CopyObject(existing));
@@ -568,10 +568,10 @@ void Qel_SymFinishFunc(yvalue *) {
       std::snprintf(list, n, "%s%s", head, line);
       gQel_SkipList = list;
       if (cls)
-        rtdrovan::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
+        qelrt::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
                                 proc->sym_name);
       else
-        rtdrovan::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
+        qelrt::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
     }
     if (gClone) {
       proc->psym_nparams = gClone->psym_nparams;

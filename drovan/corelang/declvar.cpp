@@ -149,7 +149,7 @@ const char *keywordName(cQelStructSym *s, bool capital) {
 } // namespace
 
 const char *Qel_DeclCodeSpaceName(int16_t cs) {
-  if (cs == 65)
+  if (cs == kQelCoreCodeSpace)
     return "current project";
   if (cs == 0)
     return "base Drovan classes";
@@ -394,7 +394,7 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
   cQelStructSym *s = Qel_FindStructSymFromStructType(existing);
   if (!s)
     Qel_CompileError("Attempt to redefine non-struct datatype as a struct");
-  if (!Qel_IsSourceClass(existing) || s->sym_codespace != 65)
+  if (!Qel_IsSourceClass(existing) || s->sym_codespace != kQelCoreCodeSpace)
     Qel_CompileError("Attempt to redefine %s datatype,\n previously defined in %s", s->sym_name,
                      Qel_DeclCodeSpaceName(s->sym_codespace));
   if (s->dsym_forward) {

@@ -6,21 +6,16 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/exception.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
+#include "corelang/lex.h"
 #include "corelang/pending.h"
+#include "corelang/qelsprintf.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
-#include "rtdrovan/rtdrovan.h"
 
 class cQelArray;
-
-// Owned by the lexer, the debugger and the builtins; absent until those are
-// linked in, so they are referenced weakly.
-extern int16_t gQel_LexIncludeDepth __attribute__((weak));
-extern char *gQel_IncludeFileName[] __attribute__((weak));
-extern int16_t gQel_ExecutingCondition __attribute__((weak));
-extern int16_t gQel_CompilingCondition __attribute__((weak));
-void Qel_LexContextN(char *dest, std::size_t size) __attribute__((weak));
-char *Qel_sprintf(const char *format, cQelArray *args) __attribute__((weak));
 
 _jmpbuf_block *gQel_JmpbufBlockPtr = nullptr;
 int16_t gQel_ErrorTrapDepth = 0;
@@ -61,17 +56,17 @@ const char *formatSharedV(const char *format, ...) {
 
 // Writes a text to the console, ending it with a line end when it has none.
 void consoleLine(const char *text) {
-  rtdrovan::consoleOutput(text);
+  qelrt::consoleOutput(text);
   std::size_t n = std::strlen(text);
   if (n == 0 || text[n - 1] != '\n')
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput("\n");
 }
 
-bool executingCondition() { return &gQel_ExecutingCondition && gQel_ExecutingCondition; }
-bool compilingCondition() { return &gQel_CompilingCondition && gQel_CompilingCondition; }
-bool inIncludeFile() { return &gQel_LexIncludeDepth && gQel_LexIncludeDepth > 0; }
+bool executingCondition() { return gQel_ExecutingCondition; }
+bool compilingCondition() { return gQel_CompilingCondition; }
+bool inIncludeFile() { return gQel_LexIncludeDepth > 0; }
 const char *currentIncludeFile() {
-  if (!inIncludeFile() || !gQel_IncludeFileName)
+  if (!inIncludeFile())
     return "";
   const char *name = gQel_IncludeFileName[gQel_LexIncludeDepth];
   return name ? name : "";
@@ -79,8 +74,7 @@ const char *currentIncludeFile() {
 
 void lexerContext(char *dest, std::size_t size) {
   dest[0] = '\0';
-  if (Qel_LexContextN)
-    Qel_LexContextN(dest, size);
+  Qel_LexContextN(dest, size);
 }
 
 // A raise of the run-time kind with the given text.
@@ -158,9 +152,9 @@ void Qel_CompileError(const char *format, ...) {
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   if (gQel_InitialLoadComplete) {
-    rtdrovan::consoleOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
-    rtdrovan::consoleOutput(text);
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
+    qelrt::consoleOutput(text);
+    qelrt::consoleOutput("\n");
   }
   exception->SetTruncatedText(text);
 
@@ -203,8 +197,8 @@ void Qel_CompileError(const char *format, ...) {
   }
   std::memcpy(gErrorBuffer, context, sizeof context);
   if (gQel_InitialLoadComplete) {
-    rtdrovan::consoleOutput(context);
-    rtdrovan::consoleOutput("\n");
+    qelrt::consoleOutput(context);
+    qelrt::consoleOutput("\n");
   }
   exception->SetTruncatedContext(context);
   exception->SetReported(0);
@@ -224,7 +218,7 @@ void Qel_Interrupt() {
   exception->SetReported(0);
   QelProcInfo info = Qel_RunningProcInfo();
   if (gQel_UseDebugger && info.running && info.hasSource) {
-    rtdrovan::enterDebugger();
+    qelrt::enterDebugger();
     return;
   }
   Qel_Throw(exception, 0);
@@ -248,8 +242,7 @@ void Qel_UserAssert(const char *path, int16_t line) {
 void Qel_UserError(const char *format, cQelArray *args) {
   if (!format)
     format = "";
-  // Until the builtins' formatting engine is linked in, the format is the text.
-  const char *formatted = Qel_sprintf ? Qel_sprintf(format, args) : format;
+  const char *formatted = Qel_sprintf(format, args);
   char text[kQelErrorBufferSize];
   std::snprintf(text, sizeof text, "%.500s", formatted ? formatted : "");
   std::memcpy(gErrorBuffer, text, sizeof text);
@@ -276,7 +269,7 @@ void Qel_Fatal(const char *format, ...) {
   char text[kQelErrorBufferSize];
   std::memcpy(text, gErrorBuffer, sizeof text);
   if (gQel_InitializationComplete) {
-    rtdrovan::consoleOutput("Fatal error: ");
+    qelrt::consoleOutput("Fatal error: ");
     consoleLine(text);
   }
   Qel_DisplayFatalError(text);
@@ -321,17 +314,17 @@ void Qel_RuntimeWarning(const char *format, ...) {
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   std::memcpy(gErrorBuffer, text, sizeof text);
-  rtdrovan::consoleOutput("Runtime Warning: ");
+  qelrt::consoleOutput("Runtime Warning: ");
   consoleLine(text);
   if (gQel_DisplayWarnings)
-    rtdrovan::showWarning(text);
+    qelrt::showWarning(text);
   Qel_MaybeEnterDebugger();
 }
 
 int32_t Qel_ThreeWayRTWarning(const char *text, const char *, const char *, const char *) {
   if (executingCondition() || !gQel_UseDebugger)
     return 0;
-  rtdrovan::consoleOutput("Runtime Warning: ");
+  qelrt::consoleOutput("Runtime Warning: ");
   consoleLine(text ? text : "");
   // The three-way alert comes with the windowing layer; until then no
   // button is chosen.
@@ -343,14 +336,14 @@ void Qel_MaybeEnterDebugger() {
     return;
   QelProcInfo info = Qel_RunningProcInfo();
   if (info.running && info.hasSource && gQel_TrapSystemErrors) {
-    rtdrovan::enterDebugger();
+    qelrt::enterDebugger();
     return;
   }
   if (info.running)
-    rtdrovan::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className,
+    qelrt::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className,
                             info.className[0] ? "::" : "", info.name, gQel_PC);
   else
-    rtdrovan::consoleOutput("Executing at top level\n");
+    qelrt::consoleOutput("Executing at top level\n");
 }
 
 void Qel_CompileWarning(const char *format, ...) {
@@ -359,12 +352,12 @@ void Qel_CompileWarning(const char *format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  rtdrovan::consoleOutput("Compile Warning: ");
-  rtdrovan::consoleOutput(text);
-  rtdrovan::consoleOutput("\n");
+  qelrt::consoleOutput("Compile Warning: ");
+  qelrt::consoleOutput(text);
+  qelrt::consoleOutput("\n");
   char defining[512];
   Qel_CompileDefiningContext(defining, sizeof defining, 1);
-  rtdrovan::consoleOutput(defining);
+  qelrt::consoleOutput(defining);
   char context[kQelErrorBufferSize];
   lexerContext(context, sizeof context);
   if (context[0])

@@ -41,6 +41,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "corelang/qellimits.h"
+
 class cQelException;
 class cQelObject;
 class cQelArray;
@@ -58,6 +60,8 @@ extern _jmpbuf_block *gQel_JmpbufBlockPtr;
 extern int16_t gQel_ErrorTrapDepth;
 // Set while a user abort unwinds.
 extern int16_t gQel_Abort;
+// The exception the last raise threw.
+extern cQelException *gQel_RaisedException;
 
 // What a raise throws: the exception and the block it is delivered to.
 struct QelRaise {
@@ -166,8 +170,6 @@ void Qel_PrepareLabelErrorContext(cQelLabelSym *label);
 // instead of the lexer's (used once); null clears it.
 void Qel_SetPendingErrorContext(const char *context, int16_t line, int16_t column);
 
-// The shared 4096-byte text buffer of the raise, warning and fatal paths.
-constexpr int kQelErrorBufferSize = 4096;
 char *Qel_ErrorBuffer();
 
 // Assertion with a message, for states that correct code never reaches.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "corelang/object.h"
+#include "corelang/qellimits.h"
 
 // Major codes for exceptions.
 enum cMajExceptCode : int32_t {
@@ -26,8 +27,6 @@ enum cMinExceptCode : int32_t {
 
 // The language's type identifier of "cException".
 constexpr short kQelTypeException = 55;
-// The truncating setters keep at most this many characters.
-constexpr int32_t kQelExceptionTextLimit = 1024;
 
 class cQelException : public cQelObject {
 public:

@@ -36,10 +36,10 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/scopenotify.h"
+#include "corelang/runtime.h"
 #include "corelang/slotio.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 _constructor_data gQel_NewDataStack[kQelNewDataStackSize];
 int32_t gQel_InstCounter = 0;
@@ -321,8 +321,8 @@ void reportCaught(cQelException *e, Context *saved) {
     if (flags == 0) {
       describeContext(e);
       if ((gQel_UseDebugger || gQel_ExecutingCondition || gQel_InDebugConsole) && reportSwitchOn(e)) {
-        rtdrovan::consolePrintf("%s%s\n", "Runtime Error: ", e->GetText() ? e->GetText() : "");
-        rtdrovan::consolePrintf("%s\n", e->GetContext() ? e->GetContext() : "");
+        qelrt::consolePrintf("%s%s\n", "Runtime Error: ", e->GetText() ? e->GetText() : "");
+        qelrt::consolePrintf("%s\n", e->GetContext() ? e->GetContext() : "");
       }
       flags |= 1;
     }
@@ -335,9 +335,9 @@ void reportCaught(cQelException *e, Context *saved) {
       flags |= 2;
       char *text = e->GetText();
       if (gQel_DisplayErrors && text && *text)
-        rtdrovan::showError(text);
+        qelrt::showError(text);
       if (gQel_UseDebugger)
-        rtdrovan::enterDebugger();
+        qelrt::enterDebugger();
     }
     e->SetReported(flags);
   }
@@ -1814,7 +1814,7 @@ op_X_CallEnd_X:
   if (gQel_StopPending)
     raisePendingStop();
   if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {
-    rtdrovan::debugStep();
+    qelrt::debugStep();
     RELOAD();
   }
   DISPATCH();
@@ -1854,9 +1854,9 @@ op_X_Breakpoint_X: {
   if (gQel_StopPending)
     raisePendingStop();
   if (gQel_UseDebugger) {
-    bool breakpoint = op == X_Breakpoint_X && (operand == -1 || rtdrovan::debugLineCheck(operand));
+    bool breakpoint = op == X_Breakpoint_X && (operand == -1 || qelrt::debugLineCheck(operand));
     if (breakpoint || (gQel_DebuggerFlags & (0x01 | 0x04))) {
-      rtdrovan::debugStep();
+      qelrt::debugStep();
       RELOAD();
     }
   }
@@ -2044,7 +2044,7 @@ int16_t Qel_ExecCall(int16_t opcode) {
 
   bool stopAtEntry = false;
   if (gQel_UseDebugger && gQel_BreakPointsEnabled && (q->psym_flags & kQelProcStopOnEntry)) {
-    rtdrovan::debugStep();
+    qelrt::debugStep();
     stopAtEntry = true;
   }
   if (gQel->TraceCalls)

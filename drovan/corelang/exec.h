@@ -13,6 +13,7 @@
 
 #include "corelang/any.h"
 #include "corelang/object.h"
+#include "corelang/qellimits.h"
 
 class cQelProcSym;
 class cQelUserProcSym;
@@ -26,8 +27,6 @@ constexpr int kQelNewDataDepth = kQelNewDataStackSize;
 // Slots and frames.
 constexpr int kQelSlot = 8;
 constexpr int kQelSavedSlots = 6;
-// A call made from a frame more than this far above the stack base fails.
-constexpr int kQelStackFrameLimit = 19000;
 
 extern int32_t gQel_InstCounter;
 extern char *gQel_DebuggerOutFP;

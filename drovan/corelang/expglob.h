@@ -87,8 +87,7 @@ inline bool Qel_StaticallyBound() {
 
 // The shared empty collected string; never modified.
 extern char *gQel_NullString;
-// Class and struct symbols by type identifier (1300 entries).
-constexpr int kQelObjectSymbolCount = 1300;
+// Class and struct symbols by type identifier (kQelTypeTableSize entries).
 extern cQelSym **gQel_ObjectSymbols;
 
 // Identifier allocation: classes up from 160, structs down from 999,

@@ -26,19 +26,17 @@ uint16_t gQel_ArrayType[kQelMaxArrayInitDepth + 1] = {};
 int16_t gQel_ArrayElementCount[kQelMaxArrayInitDepth + 1] = {};
 
 // State the generator reads that the declarations, the source-file records
-// and the interpreter share: defined weakly here so that the component that
-// owns it may define it too.
-#define QEL_SHARED __attribute__((weak))
-QEL_SHARED cQelStructSym *gQel_StructForMethod = nullptr;
-QEL_SHARED cQelLocalSym *gQel_CurrentThis = nullptr;
-QEL_SHARED cQelUserProcSym *gQel_TopLevelProc = nullptr;
-QEL_SHARED cQelUserProcSym *gQel_DebugLevelProc = nullptr;
-QEL_SHARED cQelUserProcSym *gQel_SemiGlobalProc = nullptr;
-QEL_SHARED char *gQel_SemiGlobalFP = nullptr;
-QEL_SHARED int16_t gQel_CompilingCondition = 0;
-QEL_SHARED int16_t gQel_SrcValidDepth = 0;
-QEL_SHARED int16_t gQel_SrcLastLineSeen = -1;
-QEL_SHARED int16_t gQel_SrcMapEntries = 0;
+// and the interpreter share.
+cQelStructSym *gQel_StructForMethod = nullptr;
+cQelLocalSym *gQel_CurrentThis = nullptr;
+cQelUserProcSym *gQel_TopLevelProc = nullptr;
+cQelUserProcSym *gQel_DebugLevelProc = nullptr;
+cQelUserProcSym *gQel_SemiGlobalProc = nullptr;
+char *gQel_SemiGlobalFP = nullptr;
+int16_t gQel_CompilingCondition = 0;
+int16_t gQel_SrcValidDepth = 0;
+int16_t gQel_SrcLastLineSeen = -1;
+int16_t gQel_SrcMapEntries = 0;
 
 namespace {
 
@@ -157,19 +155,6 @@ uint32_t Qel_CodeAddress(const void *address) {
 }
 
 // ---- Emission ----------------------------------------------------------------------
-
-QEL_SHARED void Qel_CodeSpaceCheck(int16_t n) {
-  int32_t base = 0;
-  if (gQel_LangCode)
-    base = static_cast<int32_t>(reinterpret_cast<char *>(gQel_Code) - gQel_LangCode);
-  if (base + gQel_PC + n < kQelCodeLimitBytes)
-    return;
-  const char *proc = gQel_ProcNowDefining && gQel_ProcNowDefining->sym_name ? gQel_ProcNowDefining->sym_name : "";
-  if (gQel_StructForMethod)
-    Qel_CompileError("Method %s::%s too long; maximum code space exceeded", gQel_StructForMethod->sym_name,
-                     proc);
-  Qel_CompileError("Procedure %s too long; maximum code space exceeded", proc);
-}
 
 static void writeWord(uint16_t word) {
   Qel_CodeSpaceCheck(2);

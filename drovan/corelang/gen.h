@@ -9,6 +9,7 @@
 #define DROVAN_CORELANG_GEN_H
 
 #include "corelang/exception.h" // kQelTypeException, the class thrown values convert to
+#include "corelang/qellimits.h"
 #include "corelang/tokens.h"
 
 #include <cstdint>
@@ -28,10 +29,6 @@ inline constexpr int16_t kQelYStateValue = 3;
 // Symbol flag bits set when a variable is read or indexed.
 inline constexpr uint16_t kQelSymFlagRead = 32;
 inline constexpr uint16_t kQelSymFlagIndexed = 64;
-
-// Limits of the compile-time stacks.
-inline constexpr int16_t kQelMaxCompileCalls = 100;
-inline constexpr int16_t kQelMaxArrayInitDepth = 9;
 
 // ---- Generator state ------------------------------------------------------------
 

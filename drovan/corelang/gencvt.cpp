@@ -94,7 +94,7 @@ void warnPointerToString(uint16_t from) {
   const char *arrayOf = dims(from) ? " array of" : "";
   const char *name = "";
   uint16_t id = element(from);
-  if (id < kQelObjectSymbolCount && gQel_ObjectSymbols && gQel_ObjectSymbols[id])
+  if (id < kQelTypeTableSize && gQel_ObjectSymbols && gQel_ObjectSymbols[id])
     name = gQel_ObjectSymbols[id]->SymName();
   if (gQel_CheckObjToString & 4) {
     const char *file = gQel_IncludeFileName[1] ? gQel_IncludeFileName[1] : "";

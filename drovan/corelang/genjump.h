@@ -6,13 +6,12 @@
 #define DROVAN_CORELANG_GENJUMP_H
 
 #include "corelang/object.h"
+#include "corelang/qellimits.h"
 #include "corelang/tokens.h"
 
 #include <cstdint>
 
 class cQelLabelSym;
-
-inline constexpr int16_t kQelMaxLabelLevels = 10; // break, continue and try stacks
 
 extern int16_t gQel_BreakTop;
 extern int16_t gQel_ContinueTop;

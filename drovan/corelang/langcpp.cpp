@@ -16,8 +16,8 @@
 #include "corelang/libload.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 int16_t gQel_DoCppParmNames = 1;
 const char *gQel_CppReturnString = "-Return Value-";
@@ -33,7 +33,7 @@ int16_t gSavedCodeSpace = 0;
 
 // Identifiers whose class symbol is only a placeholder made by a lookup by
 // name; Qel_MakeID may replace those, and only those.
-bool gPlaceholder[kQelObjectSymbolCount];
+bool gPlaceholder[kQelTypeTableSize];
 
 CodeSpace *table() { return static_cast<CodeSpace *>(gQel_CodeSpaceMap); }
 
@@ -322,7 +322,7 @@ void Qel_DeleteCodeSpaceRegistration(const char *name) {
     CodeSpace &cs = table()[n - 1];
     if (!cs.name || std::strcmp(cs.name, name) != 0)
       continue;
-    rtdrovan::codeSpaceDeleted(cs.envWord);
+    qelrt::codeSpaceDeleted(cs.envWord);
     Qel_EnvFreePtr(cs.name);
     cs = CodeSpace{};
     // Nobody depends on a code space that is gone.
@@ -396,7 +396,7 @@ cQelStructSym *Qel_AddCppObject(const char *name, int16_t id, cQelStructSym *sup
 
 cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t size,
                           const char *description, int16_t group, const char *prefix) {
-  QEL_ASSERT(name && id > 0 && id < kQelObjectSymbolCount, "objsyms", 30);
+  QEL_ASSERT(name && id > 0 && id < kQelTypeTableSize, "objsyms", 30);
   cQelSym *existing = gQel_ObjectSymbols[id];
   if (existing && size == 0 && !gPlaceholder[id] && isRegisteredClass(id))
     return static_cast<cQelStructSym *>(existing);
@@ -404,7 +404,7 @@ cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t
     Qel_Assert("objsyms", 32);
   cQelStructSym *super = nullptr;
   if (superID != 0) {
-    bool valid = superID >= 10 && (superID < gQel_NextObjID || (superID > gQel_NextStructID && superID <= 1299));
+    bool valid = superID >= 10 && (superID < gQel_NextObjID || (superID > gQel_NextStructID && superID < kQelTypeTableSize));
     cQelSym *s = valid ? gQel_ObjectSymbols[superID] : nullptr;
     if (!s || s->typeID() != kQelStructSymID)
       Qel_RuntimeError("Attempt to register class with unknown or invalid superclasss");
@@ -531,7 +531,7 @@ int16_t Qel_AddCppTestFlag(cQelSym *sym, uint16_t mask) {
   return (sym->sym_flags & mask) ? 1 : 0;
 }
 
-void Qel_AddCppType(int16_t type, const char *header, int32_t line) { rtdrovan::addCppType(type, header, line); }
+void Qel_AddCppType(int16_t type, const char *header, int32_t line) { qelrt::addCppType(type, header, line); }
 
 // ---- Globals, fields and enumerations ------------------------------------------------
 
@@ -582,7 +582,7 @@ cQelFieldSym *Qel_AddCppProtectedField(cQelStructSym *cls, const char *name, uin
 }
 
 cQelEnumSym *Qel_AddCppEnum(const char *name, int16_t id) {
-  QEL_ASSERT(id > 0 && id < kQelObjectSymbolCount, "langcpp", 2600);
+  QEL_ASSERT(id > 0 && id < kQelTypeTableSize, "langcpp", 2600);
   checkNewName(name);
   cQelEnumSym *e = Qel_NewEnumSym(name, static_cast<uint16_t>(id));
   e->esym_builtin = gQel_CreatingSignature ? 1 : 0;

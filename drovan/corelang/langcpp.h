@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "corelang/any.h"
+#include "corelang/qellimits.h"
 
 class cQelArray;
 class cQelCppProcSym;
@@ -32,11 +33,6 @@ inline constexpr int16_t kQelCodeSpaceFree = 0;
 inline constexpr int16_t kQelCodeSpaceLibrary = 1;
 inline constexpr int16_t kQelCodeSpaceWorkspace = 2;
 inline constexpr int16_t kQelCodeSpaceCore = 3;
-
-// Numbers 1 to 64 are libraries and workspaces; 65 is the core's entry (and
-// the number current while the compiler runs).
-inline constexpr int16_t kQelMaxLoadedCodeSpaces = 64;
-inline constexpr int16_t kQelCoreCodeSpace = 65;
 
 struct CodeSpace {
   char *name;        // full path, "_QEL_" for the core; null when free

@@ -22,8 +22,8 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 #include "corelang/procsym.h"
 
 extern cQelException *gQel_RaisedException;
@@ -170,7 +170,7 @@ void undoFailedUnit() {
 int16_t Qel_CompileTrappingErrors() {
   int16_t codeSpace = gQel_CodeSpace;
   int16_t useDebugger = gQel_UseDebugger;
-  gQel_CodeSpace = 65;
+  gQel_CodeSpace = kQelCoreCodeSpace;
   gQel_UseDebugger = gQel_CompileWithDebugger;
   gQel_LexUnwoundIncludeStack = 0;
   gQel_Compiling = 1;
@@ -194,7 +194,7 @@ int16_t Qel_CompileTrappingErrors() {
       Qel_LexCloseIncludes();
     Qel_LexFlushInput();
     if (gQel_InitialLoadComplete && result == cMajExCompile && (display || gQel_CompilingCondition))
-      rtdrovan::reportCompileError(includeName, includeId, e->GetText());
+      qelrt::reportCompileError(includeName, includeId, e->GetText());
   }
   gQel_CodeSpace = codeSpace;
   gQel_UseDebugger = useDebugger;

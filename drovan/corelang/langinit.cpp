@@ -12,14 +12,8 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
-
-// Parts of the compiler that may not be linked in yet.
-extern void Qel_CppPreDefines() __attribute__((weak));
-extern void Qel_LexInit(int16_t kind, FILE *stream, const char *text) __attribute__((weak));
-#pragma weak gQel_yylval
-#pragma weak gQel_IncludeFileName
 
 int16_t Qel_EnvProcessArgs();
 
@@ -58,17 +52,16 @@ void registerCoreRoots() {
   registerRoot(&gQel_InitialWorkingDir, sizeof gQel_InitialWorkingDir);
   registerRoot(&gQel_RaisedException, sizeof gQel_RaisedException);
   registerRoot(&gQel_GenericExceptionObject, sizeof gQel_GenericExceptionObject);
-  if (&gQel_yylval)
-    registerRoot(&gQel_yylval, sizeof gQel_yylval);
-  if (&gQel_IncludeFileName)
-    registerRoot(gQel_IncludeFileName, sizeof(char *) * (QEL_LEX_MAXINCLUDE + 1));
-  auto *low = static_cast<char *>(rtdrovan::rootBlockLow());
-  auto *high = static_cast<char *>(rtdrovan::rootBlockHigh());
+  registerRoot(&gQel_yylval, sizeof gQel_yylval);
+  registerRoot(gQel_IncludeFileName, sizeof(char *) * (QEL_LEX_MAXINCLUDE + 1));
+  auto *low = static_cast<char *>(qelrt::rootBlockLow());
+  auto *high = static_cast<char *>(qelrt::rootBlockHigh());
   if (high < low)
     std::swap(low, high);
-  registerRoot(low, static_cast<std::size_t>(high - low) + sizeof(void *));
+  if (low) // the plain run-time keeps no pointers
+    registerRoot(low, static_cast<std::size_t>(high - low) + sizeof(void *));
   registerRoot(gQel_LangGlobals, kQelLangGlobalsBytes);
-  registerRoot(gQel_ObjectSymbols, sizeof(cQelSym *) * kQelObjectSymbolCount);
+  registerRoot(gQel_ObjectSymbols, sizeof(cQelSym *) * kQelTypeTableSize);
 }
 
 // The preferences directory from the first argument beginning with "-pd".
@@ -89,13 +82,13 @@ void Qel_CreateDataStructures() {
   gQel_LangStack = fixedBlock<char>(kQelLangStackBytes);
   gQel_LangCode = fixedBlock<char>(kQelLangCodeBytes);
   gQel_LangGlobals = fixedBlock<char>(kQelLangGlobalsBytes);
-  gQel_LangBreakStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangContinueStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangTryStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelLabelStackDepth);
-  gQel_LangCallStack = fixedBlock<void *>(sizeof(void *) * kQelCallStackDepth);
-  gQel_LangActualCountStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelCallStackDepth);
+  gQel_LangBreakStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangContinueStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangTryStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxLabelLevels);
+  gQel_LangCallStack = fixedBlock<void *>(sizeof(void *) * kQelMaxCompileCalls);
+  gQel_LangActualCountStack = fixedBlock<int16_t>(sizeof(int16_t) * kQelMaxCompileCalls);
   gQel_SrcLineMap = fixedBlock<char>(kQelSrcLineMapEntries * kQelSrcLineMapEntryBytes);
-  gQel_ObjectSymbols = fixedBlock<cQelSym *>(sizeof(cQelSym *) * kQelObjectSymbolCount);
+  gQel_ObjectSymbols = fixedBlock<cQelSym *>(sizeof(cQelSym *) * kQelTypeTableSize);
   gQel_CodeSpaceMap = Qel_NewCodeSpaceMap();
 }
 
@@ -136,8 +129,7 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   gQel_LastBuiltInEnumID = static_cast<int16_t>(gQel_NextEnumID - 1);
 
   Qel_Init();
-  if (Qel_CppPreDefines)
-    Qel_CppPreDefines();
+  Qel_CppPreDefines();
   Qel_EnvSetHomeDirectory();
   takePreferencesDirectory(argc, argv);
   Qel_InitUserPreferences();
@@ -147,10 +139,9 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
 
   if (gQel->WindowsEnabled) {
     gQel->Screen = Qel_UserScreen();
-    rtdrovan::startupArguments(argc, argv);
+    qelrt::startupArguments(argc, argv);
   }
-  if (Qel_LexInit)
-    Qel_LexInit(1, stdin, nullptr);
+  Qel_LexInit(1, stdin, nullptr);
   Qel_OutermostCollect();
   Qel_PrintBanner();
 
@@ -161,15 +152,15 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   std::memcpy(gQel_InitialWorkingDir, cwd, std::strlen(cwd) + 1);
 
   if (gQel->WindowsEnabled) {
-    rtdrovan::startupWorkingDirectory(gQel_InitialWorkingDir);
+    qelrt::startupWorkingDirectory(gQel_InitialWorkingDir);
     Qel_wSetPath(gQel_InitialWorkingDir);
     Qel_InitUserWindowing();
-    rtdrovan::startupNotice();
+    qelrt::startupNotice();
   }
   Qel_EnvLoadUserLibraries();
   gQel->UserArguments = Qel_Array(kQelTypeString, 0);
   gQel_StandaloneApp = gQel_AppIsQEL ? Qel_EnvProcessArgs() : 0;
-  rtdrovan::startupComplete();
+  qelrt::startupComplete();
 
   if (gQel_CompletedRestore)
     return;

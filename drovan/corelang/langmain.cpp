@@ -15,9 +15,7 @@
 #include "corelang/listing.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/pending.h"
-#include "rtdrovan/rtdrovan.h"
-
-void Qel_MemCsShutdown() __attribute__((weak));
+#include "corelang/runtime.h"
 
 void *gQel_InstanceHandle = nullptr;
 void *gQel_PrevInstanceHandle = nullptr;
@@ -63,7 +61,7 @@ void Qel_ProbeIconAndSplash(const char *argument) {
   std::string base(argument, dot + 1 - argument);
   for (const char *ext : {"ico", "bmp"}) {
     std::string candidate = base + ext;
-    if (access(rtdrovan::cp1252ToUtf8(candidate.c_str()).c_str(), R_OK) != 0)
+    if (access(qelrt::cp1252ToUtf8(candidate.c_str()).c_str(), R_OK) != 0)
       continue;
     char *&slot = ext[0] == 'i' ? gQel_IconFile : gQel_SplashFile;
     Qel_EnvFreePtr(slot);
@@ -152,7 +150,7 @@ extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra) {
     failedStartUp(failure);
 
   gQel_InitializationComplete = 1;
-  rtdrovan::runEntry();
+  qelrt::runEntry();
   return 0;
 }
 
@@ -203,15 +201,15 @@ void Qel_ReleaseSuffix(const char *release, char *suffix, int suffixSize) {
 void Qel_PrintBanner() {
   char suffix[32];
   Qel_ReleaseSuffix(kReleaseText, suffix, sizeof suffix);
-  rtdrovan::consolePrintf("Drovan (R) Version %ld.%ld%s\n", kMajorVersion, kMinorVersion, suffix);
-  rtdrovan::consolePrintf("The Drovan language core, ported to 64-bit Linux.\n");
-  rtdrovan::consolePrintf("Copyright (C) the Drovan developers.\n");
-  rtdrovan::consolePrintf("\n");
+  qelrt::consolePrintf("Drovan (R) Version %ld.%ld%s\n", kMajorVersion, kMinorVersion, suffix);
+  qelrt::consolePrintf("The Drovan language core, ported to 64-bit Linux.\n");
+  qelrt::consolePrintf("Copyright (C) the Drovan developers.\n");
+  qelrt::consolePrintf("\n");
 }
 
 void Qel_Exit(int32_t code) {
   gQel_StillGoing = 0;
-  if (!rtdrovan::exitPermission())
+  if (!qelrt::exitPermission())
     return;
   Qel_NotifyWorkspaceList(2);
   if (gQel_StillGoing)
@@ -222,11 +220,10 @@ void Qel_Exit(int32_t code) {
 void Qel_UserExit(int32_t code) { Qel_Exit(code); }
 
 void Qel_Shutdown(int32_t code) {
-  if (Qel_MemCsShutdown)
-    Qel_MemCsShutdown();
+  Qel_MemCsShutdown();
   Qel_CloseListingFile();
   Qel_DestroyUserWindows();
-  rtdrovan::shutdownHook();
+  qelrt::shutdownHook();
   gQel_ReleaseMemoryAtExit = true;
   Qel_EnvExit(static_cast<int16_t>(code));
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "corelang/qellimits.h"
+
 // At most this many process arguments reach main.
 constexpr int kQelMaxWinArgs = 100;
 
@@ -34,16 +36,7 @@ extern char *gQel_InitialWorkingDir;
 extern void *gQel_Ctl3dModule;
 
 // ---- Fixed data structures (zero-filled, in the low region, never freed) --------------------
-
-constexpr int kQelLangStackBytes = 20000;
-constexpr int kQelLangCodeBytes = 32768;
-constexpr int kQelLangGlobalsBytes = 1600;
-constexpr int kQelLabelStackDepth = 10;
-constexpr int kQelCallStackDepth = 100;
-constexpr int kQelSrcLineMapEntries = 1500;
-constexpr int kQelSrcLineMapEntryBytes = 12;
-constexpr int kQelCodeSpaceCount = 65;
-
+// Their sizes are in qellimits.h.
 extern char *gQel_LangStack;
 extern char *gQel_LangCode;
 extern char *gQel_LangGlobals;

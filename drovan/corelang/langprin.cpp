@@ -11,10 +11,10 @@
 #include "corelang/expglob.h"
 #include "corelang/numtext.h"
 #include "corelang/object.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 int16_t gQel_ExpandAppends = 1;
 
@@ -38,7 +38,7 @@ void appendEnum(int32_t value, int id) {
 }
 
 cQelStructSym *classSymbol(int id) {
-  if (!gQel_ObjectSymbols || id <= 0 || id >= kQelObjectSymbolCount)
+  if (!gQel_ObjectSymbols || id <= 0 || id >= kQelTypeTableSize)
     return nullptr;
   return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
 }
@@ -122,17 +122,17 @@ private:
 
 } // namespace
 
-void Qel_AppendLong(int32_t value) { checked(rtdrovan::consolePrintf("%ld", static_cast<long>(value))); }
+void Qel_AppendLong(int32_t value) { checked(qelrt::consolePrintf("%ld", static_cast<long>(value))); }
 
 void Qel_AppendDouble(double value) {
   char text[64];
   Qel_fpcnvrt("%g", text, sizeof text, value);
-  checked(rtdrovan::consoleOutput(text));
+  checked(qelrt::consoleOutput(text));
 }
 
 void Qel_AppendString(const char *text) {
   if (text)
-    checked(rtdrovan::consoleOutput(text));
+    checked(qelrt::consoleOutput(text));
 }
 
 void Qel_AppendAny(Any value) {
@@ -158,12 +158,12 @@ void Qel_AppendAny(Any value) {
 
 void Qel_AppendPointer(cQelObject *object, int16_t expand) {
   if (!object) {
-    checked(rtdrovan::consolePrintf("NIL"));
+    checked(qelrt::consolePrintf("NIL"));
     return;
   }
   int id = Qel_GetObjectID(object);
   if (id == kQelUserProcSymID || id == kQelCppProcSymID) {
-    checked(rtdrovan::consolePrintf("(%s)%s", Qel_SymNameString(static_cast<uint16_t>(id)),
+    checked(qelrt::consolePrintf("(%s)%s", Qel_SymNameString(static_cast<uint16_t>(id)),
                                     static_cast<cQelSym *>(object)->sym_name));
     return;
   }
@@ -180,7 +180,7 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
         return;
       }
     }
-    checked(rtdrovan::consolePrintf("(%s)0x%lx", cls ? cls->sym_name : Qel_SymNameString(static_cast<uint16_t>(id)),
+    checked(qelrt::consolePrintf("(%s)0x%lx", cls ? cls->sym_name : Qel_SymNameString(static_cast<uint16_t>(id)),
                                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
     if (expand && cls) {
       Expansion expansion(object);
@@ -189,23 +189,23 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
     }
     return;
   }
-  checked(rtdrovan::consolePrintf("(%s)0x%lx", Qel_SymNameString(static_cast<uint16_t>(id)),
+  checked(qelrt::consolePrintf("(%s)0x%lx", Qel_SymNameString(static_cast<uint16_t>(id)),
                                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
 }
 
 void Qel_AppendArray(cQelArray *array) {
   short dims = array->dimensionality();
-  rtdrovan::consolePrintf("(%d-dimensional array of %s)", static_cast<int>(dims),
+  qelrt::consolePrintf("(%d-dimensional array of %s)", static_cast<int>(dims),
                           Qel_SymNameString(static_cast<uint16_t>(array->mElementType)));
   int32_t n1 = dims >= 1 ? array->extent(1) : 0;
   int32_t n2 = dims >= 2 ? array->extent(2) : 1;
   int32_t n3 = dims >= 3 ? array->extent(3) : 1;
   if (dims == 1)
-    rtdrovan::consolePrintf(" [%ld]", static_cast<long>(n1));
+    qelrt::consolePrintf(" [%ld]", static_cast<long>(n1));
   else if (dims == 2)
-    rtdrovan::consolePrintf(" [%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2));
+    qelrt::consolePrintf(" [%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2));
   else
-    rtdrovan::consolePrintf(" [%ld,%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2),
+    qelrt::consolePrintf(" [%ld,%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2),
                             static_cast<long>(n3));
   if (!gQel_ExpandAppends)
     return;

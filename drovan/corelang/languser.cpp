@@ -20,9 +20,9 @@
 #include "corelang/nativecall.h"
 #include "corelang/pending.h"
 #include "corelang/procsym.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -574,7 +574,7 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     Qel_NotifyWorkspaceList(3);
     gQel_Abort = 0;
     if (!gQel_StandaloneApp)
-      rtdrovan::debugTopLevelEnd(); // the end of the run
+      qelrt::debugTopLevelEnd(); // the end of the run
     Qel_ClearStopFlag();
     const char *cwd = Qel_EnvGetCwd();
     if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0)
@@ -585,7 +585,7 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     e->SetReported(static_cast<int16_t>(e->WasReported() | 2));
     if (!gQel_Abort) {
       char *text = e->GetText();
-      rtdrovan::showError(text && *text && gQel_DisplayErrors ? text
+      qelrt::showError(text && *text && gQel_DisplayErrors ? text
                                                                : "Aborting to top level due to uncaught error");
     }
   }
@@ -670,7 +670,7 @@ bool isIntegerAny(Any v) {
 bool isStringAny(Any v) { return v.isTagged() && v.typeCode() == kQelTypeString; }
 
 cQelStructSym *structOf(int16_t id) {
-  if (id <= 0 || id >= kQelObjectSymbolCount || !gQel_ObjectSymbols)
+  if (id <= 0 || id >= kQelTypeTableSize || !gQel_ObjectSymbols)
     return nullptr;
   cQelSym *s = gQel_ObjectSymbols[id];
   return s && s->typeID() == kQelStructSymID ? static_cast<cQelStructSym *>(s) : nullptr;
@@ -688,7 +688,7 @@ cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args) {
     id = static_cast<int16_t>(static_cast<cQelStructSym *>(s)->dsym_type);
   } else if (isIntegerAny(type)) {
     int32_t code = Qel_AnyToLong(type.getAny());
-    if (!((code >= 10 && code < gQel_NextObjID) || (code > gQel_NextStructID && code < kQelObjectSymbolCount)))
+    if (!((code >= 10 && code < gQel_NextObjID) || (code > gQel_NextStructID && code < kQelTypeTableSize)))
       Qel_RuntimeError("Invalid type code (%ld) passed to cCreateObject", static_cast<long>(code));
     id = static_cast<int16_t>(code);
   } else {
@@ -726,7 +726,7 @@ cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args) {
 Any Qel_CreateRuntimeArray(Any type, cQelArray *sizes) {
   int16_t id = 0;
   auto usable = [](int32_t t) {
-    bool inRange = (t >= 10 && t < gQel_NextObjID) || (t > gQel_NextStructID && t < kQelObjectSymbolCount);
+    bool inRange = (t >= 10 && t < gQel_NextObjID) || (t > gQel_NextStructID && t < kQelTypeTableSize);
     return inRange && t != 17 && t != 18 && t != kQelTypeArrayBody && t != kQelTypeArray;
   };
   if (isStringAny(type)) {
@@ -740,7 +740,7 @@ Any Qel_CreateRuntimeArray(Any type, cQelArray *sizes) {
     id = static_cast<int16_t>(t);
   } else if (isIntegerAny(type)) {
     int32_t t = Qel_AnyToLong(type.getAny());
-    bool hasSymbol = t < 30 || (gQel_ObjectSymbols && t < kQelObjectSymbolCount && gQel_ObjectSymbols[t]);
+    bool hasSymbol = t < 30 || (gQel_ObjectSymbols && t < kQelTypeTableSize && gQel_ObjectSymbols[t]);
     if (t > 0x3FFF || !usable(t) || !hasSymbol)
       Qel_RuntimeError("Invalid type code (%ld) passed to cCreateArray", static_cast<long>(t));
     id = static_cast<int16_t>(t);

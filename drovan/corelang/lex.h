@@ -4,6 +4,7 @@
 #define DROVAN_CORELANG_LEX_H
 
 #include "corelang/tokens.h"
+#include "corelang/qellimits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,6 @@ struct tokenentry {
   yvalue yv;
 };
 
-inline constexpr int QEL_LEX_MAXINCLUDE = 10;
 inline constexpr int QEL_LEX_LINESIZE = 512;   // line buffer size for file and console lines
 inline constexpr int QEL_LEX_TOKENTEXT = 8192; // token text buffer
 inline constexpr int QEL_LEX_RECENT = 512;     // ring of recent characters

@@ -18,8 +18,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 int32_t gQel_Signature = 0;
 int16_t gQel_CreatingSignature = 0;
@@ -71,7 +71,7 @@ void runPhase(_cppRegProcList **list, std::vector<int16_t> &failed) {
         char *text = e->GetText();
         std::string message = std::string("Failure to load library ") + codeSpaceLabel(entry->codeSpace) +
                               ":\n" + (text ? text : "");
-        rtdrovan::showError(message.c_str());
+        qelrt::showError(message.c_str());
       }
     }
     Qel_EnvFreePtr(entry);
@@ -90,7 +90,7 @@ void dropSymbols(cQelSym **head, int16_t codeSpace, bool typed) {
       // The table entry goes after the deletion, which reads it.
       uint16_t id = typed ? static_cast<cQelDataSym *>(s)->dsym_type : 0;
       Qel_SymDelete(head, s);
-      if (typed && id < kQelObjectSymbolCount && gQel_ObjectSymbols[id] == s)
+      if (typed && id < kQelTypeTableSize && gQel_ObjectSymbols[id] == s)
         gQel_ObjectSymbols[id] = nullptr;
     }
     s = next;
@@ -127,7 +127,7 @@ std::string systemLibraryName(const char *path) {
   if (n < 4 || strcasecmp(name.c_str() + n - 4, ".dll") != 0)
     return name;
   struct stat st;
-  if (stat(rtdrovan::cp1252ToUtf8(name.c_str()).c_str(), &st) == 0)
+  if (stat(qelrt::cp1252ToUtf8(name.c_str()).c_str(), &st) == 0)
     return name;
   return name.substr(0, n - 4) + ".so";
 }
@@ -165,9 +165,9 @@ int16_t Qel_DoPhaseInitialization() {
     std::string name = codeSpaceLabel(cs);
     int16_t unloaded = 0;
     if (cQelException *e = Qel_Protect([&] { unloaded = Qel_UnloadFailedLibrary(cs); }))
-      rtdrovan::showError(e->GetText());
+      qelrt::showError(e->GetText());
     if (unloaded)
-      rtdrovan::consolePrintf("Library %s unloaded due to name conflict errors\n", name.c_str());
+      qelrt::consolePrintf("Library %s unloaded due to name conflict errors\n", name.c_str());
   }
   gQel_CodeSpace = saved;
   return 0;
@@ -206,19 +206,19 @@ int16_t Qel_EnvLoadLibrary(const char *path) {
     return 0; // refused: nothing may load without a code space of its own
   _cppRegProcList *before = gQel_Phase0;
   // The system's form of the path: file names are UTF-8 outside.
-  std::string system = rtdrovan::cp1252ToUtf8(fullPath.c_str());
+  std::string system = qelrt::cp1252ToUtf8(fullPath.c_str());
   void *module = dlopen(system.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD);
   bool ok = true;
   if (module) {
-    rtdrovan::consolePrintf("CodeSpace '%s' is already loaded\n", fullPath.c_str());
+    qelrt::consolePrintf("CodeSpace '%s' is already loaded\n", fullPath.c_str());
   } else {
     module = dlopen(system.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!module) {
       int code = errno;
       const char *why = dlerror();
-      rtdrovan::consolePrintf("Unable to load %s - error %d\n", fullPath.c_str(), code);
+      qelrt::consolePrintf("Unable to load %s - error %d\n", fullPath.c_str(), code);
       if (why)
-        rtdrovan::consolePrintf("%s\n", why);
+        qelrt::consolePrintf("%s\n", why);
       ok = false;
     }
   }
@@ -254,13 +254,13 @@ void Qel_EnvLoadUserLibraries() {
     folder += '/';
   folder += "libs/";
   std::vector<std::string> names;
-  if (DIR *dir = opendir(rtdrovan::cp1252ToUtf8(folder.c_str()).c_str())) {
+  if (DIR *dir = opendir(qelrt::cp1252ToUtf8(folder.c_str()).c_str())) {
     while (dirent *entry = readdir(dir)) {
       if (entry->d_name[0] == '.' || !isLibraryName(entry->d_name))
         continue;
       struct stat st;
-      std::string path = folder + rtdrovan::utf8ToCp1252(entry->d_name);
-      if (stat(rtdrovan::cp1252ToUtf8(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      std::string path = folder + qelrt::utf8ToCp1252(entry->d_name);
+      if (stat(qelrt::cp1252ToUtf8(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
         names.push_back(path);
     }
     closedir(dir);
@@ -270,13 +270,13 @@ void Qel_EnvLoadUserLibraries() {
   // Directory order is arbitrary on Linux; name order keeps runs repeatable.
   std::sort(names.begin(), names.end());
   for (const std::string &path : names) {
-    rtdrovan::consolePrintf("Loading user library %s...", path.c_str());
-    rtdrovan::consoleFlush();
+    qelrt::consolePrintf("Loading user library %s...", path.c_str());
+    qelrt::consoleFlush();
     if (Qel_EnvLoadLibrary(path.c_str())) {
-      rtdrovan::consolePrintf("succeeded.\n");
+      qelrt::consolePrintf("succeeded.\n");
       ++gQel_DLLCount;
     } else {
-      rtdrovan::consolePrintf("failed.\n");
+      qelrt::consolePrintf("failed.\n");
     }
   }
   Qel_DoPhaseInitialization();

@@ -10,14 +10,14 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
 // Every listing line goes to the run-time library's console.
-void consoleLine(const char *line) { rtdrovan::consolePrintf("%s%s", line, "\n"); }
+void consoleLine(const char *line) { qelrt::consolePrintf("%s%s", line, "\n"); }
 
 // The symbol a code operand names, when it names one: the operand must be
 // the address of a live object of the collected memory whose type lies in

@@ -10,10 +10,11 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/object.h"
+#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,9 +23,6 @@
 #include <ctime>
 #include <string>
 #include <unistd.h>
-
-// Owned by the language-level windowing classes; absent without them.
-void Qel_SetUserFileDialogPath(char *path) __attribute__((weak));
 
 namespace {
 
@@ -40,7 +38,7 @@ bool isTopLevel() {
 // A type code must name an identifier with a symbol.
 void checkTypeCode(std::int32_t code, const char *function) {
   int id = code & kQelIDMask;
-  if (id > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
+  if (id >= kQelTypeTableSize || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
     Qel_RuntimeError("Invalid type code (%ld) in call to %s", static_cast<long>(code), function);
 }
 
@@ -48,7 +46,7 @@ std::int32_t setTraceSwitch(std::int32_t onoff, std::int32_t old, const char *be
                             void (*store)(std::int32_t)) {
   if ((onoff != 0) != (old != 0)) {
     store(onoff);
-    rtdrovan::consolePrintf("%s", onoff ? begin : stop);
+    qelrt::consolePrintf("%s", onoff ? begin : stop);
   }
   return old;
 }
@@ -95,10 +93,10 @@ char *Qel_Getenv(const char *varname) {
   if (std::strcmp(varname, "DROVANHOME") == 0)
     return collectedCopy(gQel_QELHome);
   // The process environment is UTF-8; text inside is Windows-1252.
-  const char *value = std::getenv(rtdrovan::cp1252ToUtf8(varname).c_str());
+  const char *value = std::getenv(qelrt::cp1252ToUtf8(varname).c_str());
   if (!value)
     return gQel_NullString;
-  return collectedCopy(rtdrovan::utf8ToCp1252(value).c_str());
+  return collectedCopy(qelrt::utf8ToCp1252(value).c_str());
 }
 
 char *Qel_PrefsDir() {
@@ -115,8 +113,7 @@ void Qel_SetWorkingDirectory(const char *pathname) {
   if (!Qel_EnvSetCwd(pathname))
     Qel_RuntimeError("Invalid path (%s)", pathname);
   char *current = Qel_CopyString(Qel_EnvGetCwd());
-  if (Qel_SetUserFileDialogPath)
-    Qel_SetUserFileDialogPath(current);
+  Qel_SetUserFileDialogPath(current);
   // Top-level statements return to the initial directory when they end;
   // a change made at top level moves it.
   if (isTopLevel() && (!gQel_InitialWorkingDir || std::strcmp(gQel_InitialWorkingDir, current) != 0))
@@ -147,7 +144,7 @@ char *Qel_TypeName(std::int32_t structType) {
 cQelSym *Qel_GetMetaData(Any expression) {
   int id = Qel_TypeIdentifier(expression.typeCode());
   if (id != kQelTypeUnknown && id != kQelTypeVoid) {
-    bool known = (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id <= 1299);
+    bool known = (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id < kQelTypeTableSize);
     if (!known || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
       Qel_Assert("misc", __LINE__);
   }

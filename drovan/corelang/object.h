@@ -18,6 +18,7 @@
 #define DROVAN_CORELANG_OBJECT_H
 
 #include "corelang/any.h"
+#include "corelang/qellimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +72,6 @@ struct _constructor_data {
 };
 
 // The constructor stack: what each language "new" in progress is creating.
-constexpr int kQelNewDataStackSize = 10;
 extern _constructor_data gQel_NewDataStack[kQelNewDataStackSize];
 
 // Bit of the object flags set while a language constructor runs.

@@ -166,7 +166,7 @@ bool Qel_CheckCode(const uint8_t *code, int32_t codeLength, QelCodeProblem *prob
   QelCodeProblem local;
   QelCodeProblem &p = problem ? *problem : local;
   p = QelCodeProblem{};
-  if (codeLength < kQelCodeHeaderBytes || codeLength >= kQelCodeLimitBytes) {
+  if (codeLength < kQelCodeHeaderBytes || codeLength >= kQelLangCodeBytes) {
     p.badLength = true;
     return false;
   }

@@ -18,15 +18,12 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/pending.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 extern char **environ;
-
-// The prompt dialog of the language-level windowing classes, when linked in.
-char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message,
-                        char *okLabel, char *cancelLabel, char *defaultText) __attribute__((weak));
 
 int16_t gQel_DumpFile = 0;
 int16_t gQel_DumpIndent = 0;
@@ -74,14 +71,14 @@ int32_t spawnArguments(const std::vector<std::string> &args, bool background) {
   std::vector<std::string> system;
   system.reserve(args.size());
   for (const std::string &a : args)
-    system.push_back(rtdrovan::cp1252ToUtf8(a.c_str()));
+    system.push_back(qelrt::cp1252ToUtf8(a.c_str()));
   std::vector<char *> argv;
   for (std::string &a : system)
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
   reapBackground();
-  rtdrovan::consoleFlush(); // the command's output comes after ours
+  qelrt::consoleFlush(); // the command's output comes after ours
   std::fflush(stderr);
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
@@ -221,7 +218,7 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
   std::string file = path;
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-  if (!folder.empty() && chdir(rtdrovan::cp1252ToUtf8(folder.c_str()).c_str()) != 0)
+  if (!folder.empty() && chdir(qelrt::cp1252ToUtf8(folder.c_str()).c_str()) != 0)
     return kQelCheckCwdChange;
   CwdGuard guard(cwd);
 
@@ -232,11 +229,9 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
     char *name = Qel_FileNameFromPath(path);
     char message[kQelMaxPath + 64];
     std::snprintf(message, sizeof message, "Enter check in comment for %s", name ? name : path);
-    char *answer = Qel_PromptForText
-                       ? Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"),
-                                           message, const_cast<char *>("OK"),
-                                           const_cast<char *>("Cancel"), const_cast<char *>(""))
-                       : nullptr;
+    char *answer = Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
+                                     const_cast<char *>("OK"), const_cast<char *>("Cancel"),
+                                     const_cast<char *>(""));
     if (!answer)
       return kQelCheckCancelled;
     comment = answer;
@@ -372,7 +367,7 @@ void dumpWith(int extra, const char *format, va_list args) {
     indent += " -";
   char text[kQelErrorBufferSize];
   std::vsnprintf(text, sizeof text, format ? format : "", args);
-  rtdrovan::consolePrintf("%s%s%s", indent.c_str(), text, "\n");
+  qelrt::consolePrintf("%s%s%s", indent.c_str(), text, "\n");
 }
 
 } // namespace
@@ -396,11 +391,11 @@ void Qel_CloseDumpFile() {}
 
 void Qel_CheckDump(int16_t typeID, int32_t checkNumber, cQelObject *object) {
   const char *name = Qel_TypeNameFromID(static_cast<uint16_t>(typeID), 0);
-  rtdrovan::dumpPrintf("%s check %d failed on object 0x%lx\n", name ? name : "?", checkNumber,
+  qelrt::dumpPrintf("%s check %d failed on object 0x%lx\n", name ? name : "?", checkNumber,
                        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
 }
 
-void Qel_RegisterHeaderFile(const char *name) { rtdrovan::registerHeaderFile(name); }
+void Qel_RegisterHeaderFile(const char *name) { qelrt::registerHeaderFile(name); }
 
 // Our addresses are 64-bit: "not negative" is taken at that width.
 int32_t Qel_PointerOK(const void *pointer) {

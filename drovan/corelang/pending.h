@@ -1,7 +1,9 @@
 // Entry points of subsystems that start-up, shutdown and the error paths call
 // before those subsystems exist. Each is defined weakly in pending.cpp, doing
 // nothing; the subsystem's own definition replaces it when it is linked in,
-// after which its weak twin here can be deleted.
+// and its weak twin there is deleted in the same change (Build.WeakTwins
+// fails while both are in the library). pending.cpp also holds the stand-ins
+// declared in their owners' headers.
 #ifndef DROVAN_CORELANG_PENDING_H
 #define DROVAN_CORELANG_PENDING_H
 
@@ -59,5 +61,18 @@ void Qel_wCleanupDevices();
 void Qel_wFreeDefaultControlFont();
 
 extern int16_t gQel_runOleServer;
+
+// ---- The windowing classes ----------------------------------------------------------------
+
+// The prompt dialog: the text entered, or null when cancelled (always null
+// without windows).
+char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
+                        char *cancelLabel, char *defaultText);
+// The folder the file dialogs start in follows the working directory.
+void Qel_SetUserFileDialogPath(char *path);
+// Polls the window system for the user's interrupt (non-zero: interrupted);
+// clears one that is pending.
+int Qel_wCheckInterrupt(int poll);
+void Qel_wClearInterrupt();
 
 #endif

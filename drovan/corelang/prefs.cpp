@@ -30,9 +30,9 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
-#include "rtdrovan/rtdrovan.h"
 
 // ---- Variables ----------------------------------------------------------------------
 
@@ -453,7 +453,7 @@ void Qel_PrefSetOracleLongLength(Any value) {
 
 void Qel_PrefSetUnderlineInput(Any value) {
   gQel_HighlightConsoleInput = !value.isNil() && asLong(value) != 0 ? 1 : 0;
-  rtdrovan::preferencesChanged();
+  qelrt::preferencesChanged();
 }
 
 void Qel_PrefSetUseDefaultMessage(Any value) {
@@ -471,8 +471,6 @@ void Qel_PrefSetNoDeprecatedSymbols(Any value) {
     gQel_BrowserDataChanged = 1;
   }
 }
-
-__attribute__((weak)) int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Reading the file -------------------------------------------------------------------
 
@@ -777,7 +775,7 @@ void Qel_SavePreferences() {
     Qel_Core_fclose(probe);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
-  std::string target = finalTarget(rtdrovan::cp1252ToUtf8(path));
+  std::string target = finalTarget(qelrt::cp1252ToUtf8(path));
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
   // Only a plain file is replaced: never a device, pipe or directory.

@@ -2,12 +2,11 @@
 #ifndef DROVAN_CORELANG_PROCSYM_H
 #define DROVAN_CORELANG_PROCSYM_H
 
+#include "corelang/qellimits.h"
 #include "corelang/sym.h"
 
 class cQelSrcProc;
 class cQelException;
-
-inline constexpr int QEL_MAX_PARAMS = 15;
 
 // Bits of psym_flags.
 inline constexpr uint16_t kQelProcVarArgs = 0x1;

@@ -5,17 +5,14 @@
 #include "corelang/array.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/langprin.h"
 #include "corelang/numtext.h"
 #include "corelang/qelstring.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-// Owned by the text rendering of values; until it is linked in, printf
-// writes to the console itself.
-void Qel_AppendString(const char *text) __attribute__((weak));
 
 namespace {
 
@@ -351,12 +348,5 @@ private:
 char *Qel_sprintf(const char *format, cQelArray *args) { return Formatter(format, args).run(); }
 
 void Qel_Printf(const char *format, cQelArray *args) {
-  char *text = Qel_sprintf(format, args);
-  if (Qel_AppendString) {
-    Qel_AppendString(text);
-    return;
-  }
-  // An interrupted output abandons the print.
-  if (rtdrovan::consoleOutput(text) != 0)
-    Qel_Throw(nullptr, 0);
+  Qel_AppendString(Qel_sprintf(format, args));
 }

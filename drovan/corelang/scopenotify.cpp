@@ -9,7 +9,7 @@
 #include "corelang/gen.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/procsym.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 uintptr_t gQel_ScopeWatch = 0;
 
@@ -111,6 +111,6 @@ void Qel_RunScopeNotifiers() {
   for (std::size_t d = 0; d < procs.size(); ++d) {
     cQelObject *object = objects->getPointer(static_cast<int32_t>(d));
     if (cQelException *e = Qel_Protect([&] { procs[d](object); }))
-      rtdrovan::showError(e->GetText());
+      qelrt::showError(e->GetText());
   }
 }

@@ -16,9 +16,9 @@
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cstring>
 
@@ -445,7 +445,7 @@ cQelUserProcSym *cQelSrcProc::supply_condition(int16_t line) {
   if (gQel_ConditionEditor)
     return gQel_ConditionEditor(condproc, text, this);
   // The library's own notice takes the three words; it chooses nothing.
-  rtdrovan::sourceFileNotice(static_cast<int32_t>(lowmem::toLow32(condproc)),
+  qelrt::sourceFileNotice(static_cast<int32_t>(lowmem::toLow32(condproc)),
                              static_cast<int32_t>(lowmem::toLow32(text)), static_cast<int32_t>(lowmem::toLow32(this)));
   return nullptr;
 }
@@ -659,38 +659,4 @@ cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const 
   Qel_SymAppend(&list, record);
   file->sf_procs = static_cast<cQelSrcProc *>(list);
   return record;
-}
-
-// ---- The trapping compile entry, until the compile entries provide it ------------------------
-
-__attribute__((weak)) int16_t Qel_CompileTrappingErrors() {
-  int16_t codeSpace = gQel_CodeSpace;
-  int16_t useDebugger = gQel_UseDebugger;
-  gQel_CodeSpace = 65;
-  gQel_UseDebugger = gQel_CompileWithDebugger;
-  gQel_Compiling = 1;
-  cQelException *e = Qel_Protect([] {
-    gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode);
-    gQel_PC = 0;
-    gQel_ProcNowDefining = nullptr;
-    gQel_BlockDepth = 1;
-    gQel_StandardCompiler->yyparse();
-    --gQel_BlockDepth;
-  });
-  int16_t result = 0;
-  if (e) {
-    result = static_cast<int16_t>(e->GetMajor());
-    gQel_ProcNowDefining = nullptr;
-    gQel_StructForMethod = nullptr;
-    gQel_CurrentThis = nullptr;
-    gQel_SrcValidDepth = 0;
-    gQel_BlockDepth = 0;
-    Qel_LexFlushInput();
-  }
-  gQel_Code = nullptr;
-  gQel_PC = 0;
-  gQel_CodeSpace = codeSpace;
-  gQel_UseDebugger = useDebugger;
-  gQel_Compiling = 0;
-  return result;
 }

@@ -3,14 +3,15 @@
 #include "corelang/sym.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/langcpp.h"
 #include "corelang/symbol.h"
 
 #include <cstring>
 
 int16_t gQel_DoDoc = 1;
 int32_t gQel_CompCount = 0;
-int16_t gQel_LangNestingDepth __attribute__((weak)) = 0;
-int16_t gQel_LangNestingCounters[QEL_MAX_NESTING] __attribute__((weak));
+int16_t gQel_LangNestingDepth = 0;
+int16_t gQel_LangNestingCounters[QEL_MAX_NESTING];
 
 namespace {
 char *copyOrNull(const char *text) { return text ? Qel_CopyString(text) : nullptr; }
@@ -224,7 +225,7 @@ cQelLabelSym *Qel_NewLabelSym(const char *name, int16_t pc) { return new cQelLab
 cQelSym *cIDToSym(int32_t typeID) {
   if (typeID & 0xC000)
     Qel_RuntimeError("array type passed to IDToSym");
-  bool valid = typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID <= 1299));
+  bool valid = typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID < kQelTypeTableSize));
   if (!valid)
     Qel_RuntimeError("Invalid type (%d) passed to IDToSym", typeID);
   return gQel_ObjectSymbols ? gQel_ObjectSymbols[typeID] : nullptr;
@@ -232,19 +233,14 @@ cQelSym *cIDToSym(int32_t typeID) {
 
 cQelStructSym *Qel_IDToStructSym(int32_t typeID) { return static_cast<cQelStructSym *>(cIDToSym(typeID)); }
 
-// Dependencies between code spaces are kept by the registration layer;
-// until it is linked in there is nothing to record them in.
-void Qel_CSDepsAdd(int16_t codeSpace, int16_t dependsOn) __attribute__((weak));
-
 void Qel_SymRecordTypeDependency(uint16_t typeCode) {
-  if (gQel_CodeSpace < 1 || gQel_CodeSpace > 65 || !gQel_ObjectSymbols)
+  if (gQel_CodeSpace < 1 || gQel_CodeSpace > kQelCoreCodeSpace || !gQel_ObjectSymbols)
     return;
   int id = typeCode & 0x3FFF;
-  if (id >= 1300)
+  if (id >= kQelTypeTableSize)
     return;
   cQelSym *sym = gQel_ObjectSymbols[id];
   if (!sym || sym->sym_codespace < 1 || sym->sym_codespace > 64)
     return;
-  if (Qel_CSDepsAdd)
-    Qel_CSDepsAdd(gQel_CodeSpace, sym->sym_codespace);
+  Qel_CSDepsAdd(gQel_CodeSpace, sym->sym_codespace);
 }

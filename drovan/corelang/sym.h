@@ -4,6 +4,7 @@
 #define DROVAN_CORELANG_SYM_H
 
 #include "corelang/object.h"
+#include "corelang/qellimits.h"
 
 #include <cstdint>
 
@@ -157,8 +158,6 @@ public:
   uint16_t fsym_access = 0;
   uint16_t fsym_owner = 0;
 };
-
-inline constexpr int QEL_MAX_NESTING = 20;
 
 class cQelLabelSym : public cQelSym {
 public:

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-char *gQel_LangGlobals __attribute__((weak)) = nullptr;
 char *gQel_GlobalAddress = nullptr;
 int16_t gQel_LocalOffset = 0;
 cQelGlobalSym *gQel_FreeGlobalSyms = nullptr;
@@ -22,8 +21,10 @@ cQelStructSym *gQel_FreeObjectSyms = nullptr;
 cQelLabelSym *gQel_LabelSyms = nullptr;
 cQelEnumSym *gQel_TypeEnum = nullptr;
 int16_t gQel_BrowserDataChanged = 0;
-int16_t gQel_BlockDepth __attribute__((weak)) = 0;
-cQelUserProcSym *gQel_ProcNowDefining __attribute__((weak)) = nullptr;
+int16_t gQel_BlockDepth = 0;
+cQelUserProcSym *gQel_ProcNowDefining = nullptr;
+// Bumped by nothing yet: the method caches of objects compare with it.
+std::int32_t gQel_SymtabVersion = 1;
 
 namespace {
 
@@ -182,7 +183,7 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
   if (list == Qel_GlobalSymsHead()) {
     auto *g = static_cast<cQelGlobalSym *>(sym);
     char *slot = static_cast<char *>(g->gsym_address);
-    if (gQel_LangGlobals && slot >= gQel_LangGlobals && slot < gQel_LangGlobals + QEL_GLOBALS_BYTES) {
+    if (gQel_LangGlobals && slot >= gQel_LangGlobals && slot < gQel_LangGlobals + kQelLangGlobalsBytes) {
       g->sym_name = nullptr;
       std::memset(slot, 0, 8);
       g->sym_next = gQel_FreeGlobalSyms;
@@ -288,7 +289,7 @@ cQelLocalSym *Qel_FindLocalSymFromOffset(cQelUserProcSym *proc, int16_t offset) 
 }
 
 bool Qel_IsClassSym(int32_t t) {
-  if (t < 17 || t > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
+  if (t < 17 || t >= kQelTypeTableSize || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
     return false;
   return gQel_ObjectSymbols[t]->typeID() == kQelStructSymID;
 }
@@ -298,7 +299,7 @@ bool Qel_IsSourceClass(int32_t t) { return Qel_IsClassSym(t) && t > gQel_NextStr
 bool Qel_IsLibraryClass(int32_t t) { return Qel_IsClassSym(t) && t >= kQelTypeObject && t < gQel_NextObjID; }
 
 bool Qel_IsEnumeration(int32_t t) {
-  if (t < 0 || t > 1299 || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
+  if (t < 0 || t >= kQelTypeTableSize || !gQel_ObjectSymbols || !gQel_ObjectSymbols[t])
     return false;
   return gQel_ObjectSymbols[t]->typeID() == kQelEnumSymID;
 }
@@ -407,7 +408,7 @@ int16_t Qel_EnumSymToID(const char *name, int16_t) {
 char *Qel_SymNameString(uint16_t typeCode) {
   int id = typeCode & 0x3FFF;
   int dims = typeCode >> 14;
-  if (id > 1299)
+  if (id >= kQelTypeTableSize)
     return nullptr;
   char *element;
   if (gQel_ObjectSymbols && gQel_ObjectSymbols[id])
@@ -484,8 +485,8 @@ void *Qel_SymAllocateGlobal(int32_t, int16_t) {
   if (!gQel_GlobalAddress)
     gQel_GlobalAddress = gQel_LangGlobals;
   // A full area refuses the declaration; the system itself goes on.
-  if (gQel_GlobalAddress + 8 > gQel_LangGlobals + QEL_GLOBALS_BYTES)
-    Qel_CompileError("Ran out of globals space (at most %d global variables)", QEL_GLOBALS_BYTES / 8);
+  if (gQel_GlobalAddress + 8 > gQel_LangGlobals + kQelLangGlobalsBytes)
+    Qel_CompileError("Ran out of globals space (at most %d global variables)", kQelLangGlobalsBytes / 8);
   void *slot = gQel_GlobalAddress;
   gQel_GlobalAddress += 8;
   return slot;
@@ -520,7 +521,7 @@ int16_t Qel_SymAllocateEnumID() {
   if (gQel_FreeEnumSyms)
     return static_cast<int16_t>(gQel_FreeEnumSyms->dsym_type);
   int16_t id = gQel_NextEnumID++;
-  if (id > 1299)
+  if (id >= kQelTypeTableSize)
     Qel_CompileError("Attempt to allocate too many enum ids");
   return id;
 }

@@ -5,10 +5,8 @@
 
 #include "corelang/datatype.h"
 #include "corelang/procsym.h"
+#include "corelang/qellimits.h"
 #include "corelang/sym.h"
-
-inline constexpr int QEL_HASH_BUCKETS = 500;
-inline constexpr int QEL_GLOBALS_BYTES = 1600; // 200 slots of 8 bytes
 
 extern char *gQel_LangGlobals;
 extern char *gQel_GlobalAddress;

@@ -3,8 +3,8 @@
 #include "corelang/symsupp.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace qelcomp {
 void ConsolePrintf(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
-  rtdrovan::consoleVPrintf(format, ap);
+  qelrt::consoleVPrintf(format, ap);
   va_end(ap);
 }
 } // namespace qelcomp
@@ -28,7 +28,7 @@ const char *typeName(uint16_t code) {
 }
 
 const char *objectSymName(int id) {
-  if (!gQel_ObjectSymbols || id < 0 || id > 1299 || !gQel_ObjectSymbols[id])
+  if (!gQel_ObjectSymbols || id < 0 || id >= kQelTypeTableSize || !gQel_ObjectSymbols[id])
     return "";
   return gQel_ObjectSymbols[id]->SymName();
 }

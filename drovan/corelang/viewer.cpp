@@ -7,7 +7,7 @@
 cQelViewer *Qel_NewViewer(cQelStructSym *owner, int16_t elementType, QelViewerOpen open, QelViewerClose close,
                           QelViewerExtent extent, QelViewerLabel label, QelViewerValue value,
                           QelViewerAddress address, QelViewerDynType dynType) {
-  QEL_ASSERT(elementType >= 0 && elementType < kQelObjectSymbolCount && gQel_ObjectSymbols &&
+  QEL_ASSERT(elementType >= 0 && elementType < kQelTypeTableSize && gQel_ObjectSymbols &&
                  gQel_ObjectSymbols[elementType],
              "viewer", 22);
   QEL_ASSERT(extent && label && value && address && dynType, "viewer", 23);

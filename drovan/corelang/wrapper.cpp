@@ -42,7 +42,7 @@ WrapTable &table() {
 
 // Instance size of a class for a wrapper stamped with it.
 std::size_t instanceSize(short typeID) {
-  cQelSym *symbol = (typeID > 0 && typeID < kQelObjectSymbolCount) ? gQel_ObjectSymbols[typeID] : nullptr;
+  cQelSym *symbol = (typeID > 0 && typeID < kQelTypeTableSize) ? gQel_ObjectSymbols[typeID] : nullptr;
   QEL_ASSERT(symbol != nullptr && Qel_IsClassType(typeID), "wrapper", __LINE__);
   auto bytes = static_cast<std::size_t>(static_cast<cQelStructSym *>(symbol)->ssym_fieldbytes);
   return bytes > sizeof(cQelWrapper) ? bytes : sizeof(cQelWrapper);

@@ -5,7 +5,7 @@
 #include "corelang/env/envutils.h"
 #include "editor/ewscroll.h"
 #include "editor/ewutils.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -23,7 +23,7 @@ void Qel_OracleTrace(const char *format, ...) {
     return;
   va_list args;
   va_start(args, format);
-  rtdrovan::consoleVPrintf(format, args);
+  qelrt::consoleVPrintf(format, args);
   va_end(args);
 }
 
@@ -34,21 +34,21 @@ class Call {
 public:
   explicit Call(const char *name) : mOn(Qel_OracleTracingCalls()) {
     if (mOn)
-      rtdrovan::consolePrintf("Calling Oracle %s\n", name);
+      qelrt::consolePrintf("Calling Oracle %s\n", name);
   }
   Call &ptr(const char *name, const void *p) {
     if (mOn)
-      rtdrovan::consolePrintf("  %s = 0x%lx\n", name, reinterpret_cast<unsigned long>(p));
+      qelrt::consolePrintf("  %s = 0x%lx\n", name, reinterpret_cast<unsigned long>(p));
     return *this;
   }
   Call &num(const char *name, long value) {
     if (mOn)
-      rtdrovan::consolePrintf("  %s = %ld\n", name, value);
+      qelrt::consolePrintf("  %s = %ld\n", name, value);
     return *this;
   }
   Call &text(const char *name, const char *value) {
     if (mOn)
-      rtdrovan::consolePrintf("  %s = %s\n", name, value ? value : "");
+      qelrt::consolePrintf("  %s = %s\n", name, value ? value : "");
     return *this;
   }
   // Raises when the interface is absent; call after the argument lines.
@@ -59,7 +59,7 @@ public:
   }
   std::int32_t done(std::int32_t rc) {
     if (mOn)
-      rtdrovan::consolePrintf("Return code = %d\n", rc);
+      qelrt::consolePrintf("Return code = %d\n", rc);
     return rc;
   }
 

@@ -16,7 +16,7 @@
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orvar.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cctype>
 #include <cstdio>
@@ -728,7 +728,7 @@ void cQelOracleCursor::makeHeaderFile(const char *structName, const char *fileNa
   });
   if (count != mNumColumns)
     Qel_RuntimeError("Internal error in cQelOracleCursor::MakeHeaderFile");
-  std::string path = rtdrovan::cp1252ToUtf8(file);
+  std::string path = qelrt::cp1252ToUtf8(file);
   std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::fopen(path.c_str(), "w"), &std::fclose);
   if (!out)
     Qel_RuntimeError("Cannot open Oracle header file %s for writing", file);

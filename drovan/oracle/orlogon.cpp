@@ -10,7 +10,7 @@
 #include "isource/autoclose.h"
 #include "isource/file.h"
 #include "oracle/orcall.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstring>
 #include <string>
@@ -72,9 +72,9 @@ void freeHandles(oci::Env *env, oci::Error *err, oci::SvcCtx *svc, oci::Server *
     oci::HandleFree(env, oci::kHtypeEnv);
 }
 
-std::string toDatabase(const char *text, std::size_t length) { return rtdrovan::cp1252ToUtf8(text, length); }
+std::string toDatabase(const char *text, std::size_t length) { return qelrt::cp1252ToUtf8(text, length); }
 std::string fromDatabase(const char *text, std::size_t length) {
-  return rtdrovan::utf8ToCp1252(std::string(text, length).c_str());
+  return qelrt::utf8ToCp1252(std::string(text, length).c_str());
 }
 
 void trace(const cQelOracleLogon *self, const char *what) {

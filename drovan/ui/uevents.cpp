@@ -74,7 +74,7 @@ const char *className(cQelObject *object) {
   if (!object)
     return "NIL";
   short id = object->typeID();
-  cQelSym *sym = id > 0 && id < kQelObjectSymbolCount ? gQel_ObjectSymbols[id] : nullptr;
+  cQelSym *sym = id > 0 && id < kQelTypeTableSize ? gQel_ObjectSymbols[id] : nullptr;
   return sym && sym->sym_name ? sym->sym_name : "?";
 }
 

@@ -1,17 +1,17 @@
 // The development environment's entries, over our run-time library.
 #include "ui/urtdrovan.h"
 
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 #include "winenv/wutils.h"
 
 #include <cstdarg>
 
-void Qel_RtTraceOutput(const char *text) { rtdrovan::consoleOutput(text ? text : ""); }
+void Qel_RtTraceOutput(const char *text) { qelrt::consoleOutput(text ? text : ""); }
 
 void Qel_RtPrintf(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  rtdrovan::consoleVPrintf(format, args);
+  qelrt::consoleVPrintf(format, args);
   va_end(args);
 }
 

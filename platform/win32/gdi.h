@@ -7,7 +7,8 @@
 // since cairo's operators are not bitwise. Coordinates follow Win32: the
 // right and bottom edges of rectangles are exclusive. Text is single-byte
 // Windows-1252; fonts come from fontconfig/FreeType through cairo.
-#pragma once
+#ifndef WIN32_GDI_H
+#define WIN32_GDI_H
 
 #include "wintypes.h"
 
@@ -19,13 +20,11 @@
 // logical (0,0) lies at (originX, originY) of the surface and which never
 // draws outside `clip` (in surface coordinates). GetDC and BeginPaint hand
 // these out; the surface must outlive the DC.
-HDC gdiCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT& clip,
-                       HWND owner);
+HDC gdiCreateSurfaceDC(cairo_surface_t *surface, int originX, int originY, const RECT &clip, HWND owner);
 void gdiDeleteSurfaceDC(HDC hdc);
 // Moves a surface DC to a new surface, origin or clip (its window moved or
 // was resized); the DC keeps its objects and attributes.
-void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t* surface, int originX, int originY,
-                          const RECT& clip);
+void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t *surface, int originX, int originY, const RECT &clip);
 // Narrows the system clip of a surface DC further to a region given in the
 // DC's own coordinates (BeginPaint passes the update region). Null resets it
 // to the clip rectangle given at creation.
@@ -33,9 +32,9 @@ void gdiSetSurfaceDCRegion(HDC hdc, HRGN rgn);
 // The window a surface DC was made for (WindowFromDC), or null.
 HWND gdiDCOwner(HDC hdc);
 // The cairo image surface of a bitmap (owned by the bitmap), or null.
-cairo_surface_t* gdiBitmapSurface(HBITMAP bmp);
+cairo_surface_t *gdiBitmapSurface(HBITMAP bmp);
 // The surface a DC draws into (a memory DC's selected bitmap), or null.
-cairo_surface_t* gdiDCSurface(HDC hdc);
+cairo_surface_t *gdiDCSurface(HDC hdc);
 // Size and resolution of the screen that screen DCs and GetDeviceCaps report
 // (default 1280 x 1024 at 96 dpi).
 void gdiSetScreenSize(int width, int height);
@@ -46,18 +45,18 @@ void gdiSetScreenSize(int width, int height);
 // coordinates). It answers how many there are and fills at most `max`.
 // Without it the screen DC measures but draws nowhere.
 struct GdiScreenTarget {
-  cairo_surface_t* surface;
+  cairo_surface_t *surface;
   int screenX, screenY;
   RECT visible;
   HWND window;
 };
-typedef int (*GdiScreenTargetsFn)(GdiScreenTarget* out, int max);
+typedef int (*GdiScreenTargetsFn)(GdiScreenTarget *out, int max);
 // Called after screen drawing changed a window's surface, so that a display
 // backend can show it.
 typedef void (*GdiScreenDrawnFn)(HWND window);
 void gdiSetScreenTargets(GdiScreenTargetsFn targets, GdiScreenDrawnFn drawn);
 // Writes a bitmap's pixels as PNG; true on success.
-bool gdiWriteBitmapPNG(HBITMAP bmp, const char* path);
+bool gdiWriteBitmapPNG(HBITMAP bmp, const char *path);
 
 // ---- records -------------------------------------------------------------
 #define LF_FACESIZE 32
@@ -79,7 +78,7 @@ struct LOGFONTA {
   CHAR lfFaceName[LF_FACESIZE];
 };
 typedef LOGFONTA LOGFONT;
-typedef LOGFONT* LPLOGFONT;
+typedef LOGFONT *LPLOGFONT;
 
 struct TEXTMETRICA {
   LONG tmHeight;
@@ -104,7 +103,7 @@ struct TEXTMETRICA {
   BYTE tmCharSet;
 };
 typedef TEXTMETRICA TEXTMETRIC;
-typedef TEXTMETRIC* LPTEXTMETRIC;
+typedef TEXTMETRIC *LPTEXTMETRIC;
 
 struct LOGPEN {
   UINT lopnStyle;
@@ -442,8 +441,8 @@ struct LOGPALETTE {
 HDC CreateCompatibleDC(HDC hdc);
 // Only "DISPLAY" is known: an information DC for the screen that measures
 // but draws nowhere.
-HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
-HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *initData);
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *initData);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int savedDC);
@@ -484,25 +483,24 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count);
 
 // ---- pens and brushes ----------------------------------------------------
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* lp);
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
-                  const DWORD* styles);
+HPEN CreatePenIndirect(const LOGPEN *lp);
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCount, const DWORD *styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bmp);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
+HBRUSH CreateBrushIndirect(const LOGBRUSH *lb);
 // A packed DIB (header, colour table, bits); with DIB_PAL_COLORS the table
 // holds 16-bit indices into the palette of the DC drawn on.
-HBRUSH CreateDIBPatternBrushPt(const void* packedDIB, UINT usage);
+HBRUSH CreateDIBPatternBrushPt(const void *packedDIB, UINT usage);
 
 // ---- lines and shapes ----------------------------------------------------
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old);
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos);
 BOOL LineTo(HDC hdc, int x, int y);
-BOOL Polyline(HDC hdc, const POINT* pts, int count);
-BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count);
-BOOL Polygon(HDC hdc, const POINT* pts, int count);
-BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys);
+BOOL Polyline(HDC hdc, const POINT *pts, int count);
+BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count);
+BOOL Polygon(HDC hdc, const POINT *pts, int count);
+BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, int polys);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
@@ -512,36 +510,36 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, in
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 
-int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);
-int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush);
-BOOL InvertRect(HDC hdc, const RECT* rc);
-BOOL DrawFocusRect(HDC hdc, const RECT* rc);
+int FillRect(HDC hdc, const RECT *rc, HBRUSH brush);
+int FrameRect(HDC hdc, const RECT *rc, HBRUSH brush);
+BOOL InvertRect(HDC hdc, const RECT *rc);
+BOOL DrawFocusRect(HDC hdc, const RECT *rc);
 BOOL DrawEdge(HDC hdc, LPRECT rc, UINT edge, UINT flags);
 
 // ---- rectangles ----------------------------------------------------------
 BOOL SetRect(LPRECT rc, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(LPRECT rc);
-BOOL CopyRect(LPRECT dst, const RECT* src);
-BOOL IsRectEmpty(const RECT* rc);
-BOOL EqualRect(const RECT* a, const RECT* b);
-BOOL PtInRect(const RECT* rc, POINT pt);
+BOOL CopyRect(LPRECT dst, const RECT *src);
+BOOL IsRectEmpty(const RECT *rc);
+BOOL EqualRect(const RECT *a, const RECT *b);
+BOOL PtInRect(const RECT *rc, POINT pt);
 BOOL OffsetRect(LPRECT rc, int dx, int dy);
 BOOL InflateRect(LPRECT rc, int dx, int dy);
-BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
+BOOL IntersectRect(LPRECT dst, const RECT *a, const RECT *b);
+BOOL UnionRect(LPRECT dst, const RECT *a, const RECT *b);
+BOOL SubtractRect(LPRECT dst, const RECT *a, const RECT *b);
 
 // ---- regions and clipping ------------------------------------------------
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rc);
+HRGN CreateRectRgnIndirect(const RECT *rc);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
-HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode);
+HRGN CreatePolygonRgn(const POINT *pts, int count, int fillMode);
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
 int OffsetRgn(HRGN rgn, int dx, int dy);
 int GetRgnBox(HRGN rgn, LPRECT rc);
 BOOL PtInRegion(HRGN rgn, int x, int y);
-BOOL RectInRegion(HRGN rgn, const RECT* rc);
+BOOL RectInRegion(HRGN rgn, const RECT *rc);
 BOOL EqualRgn(HRGN a, HRGN b);
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h);
@@ -556,73 +554,69 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int OffsetClipRgn(HDC hdc, int dx, int dy);
 BOOL PtVisible(HDC hdc, int x, int y);
-BOOL RectVisible(HDC hdc, const RECT* rc);
+BOOL RectVisible(HDC hdc, const RECT *rc);
 
 // The region's rectangles (for the window system's update regions): copies
 // at most `max` rectangles to `out` and answers how many the region has.
-int gdiRegionRects(HRGN rgn, RECT* out, int max);
+int gdiRegionRects(HRGN rgn, RECT *out, int max);
 
 // ---- fonts and text ------------------------------------------------------
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                 LPCSTR face);
-HFONT CreateFontIndirect(const LOGFONT* lf);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+HFONT CreateFontIndirect(const LOGFONT *lf);
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size);
-BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths);
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT* widths);
+BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT *widths);
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT *widths);
 int GetTextFace(HDC hdc, int count, LPSTR face);
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
-                const INT* dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *dx);
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT format);
 
 // ---- bitmaps -------------------------------------------------------------
 // Monochrome bitmaps (1 plane, 1 bit) take rows padded to 16 bits, most
 // significant bit first, a set bit white.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // Top-down (negative height) 32 bits per pixel only: *bits receives the
 // pixels, rows of 0x00RRGGBB, valid for the bitmap's life. After writing
 // them call GdiFlush before drawing.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *bmi, UINT usage, void **bits, HANDLE section,
                          DWORD offset);
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* bmi, UINT usage);
-int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* bmi, UINT usage);
-int GetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* bmi,
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
+                       const BITMAPINFO *bmi, UINT usage);
+int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void *bits, const BITMAPINFO *bmi,
               UINT usage);
+int GetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, void *bits, BITMAPINFO *bmi, UINT usage);
 LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits);
 BOOL GdiFlush();
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
-BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-                DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 // The parallelogram must be axis-aligned here: (pts[0], pts[1], pts[2]) are
 // the top-left, top-right and bottom-left corners. Mask bits of 0 keep the
 // destination.
-BOOL PlgBlt(HDC dst, const POINT* pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask,
-            int mx, int my);
-int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
-                  const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start,
-                      UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage);
-BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
-              LPRECT updateRect);
+BOOL PlgBlt(HDC dst, const POINT *pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my);
+int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void *bits,
+                  const BITMAPINFO *bmi, UINT usage, DWORD rop);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start, UINT lines,
+                      const void *bits, const BITMAPINFO *bmi, UINT usage);
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN update, LPRECT updateRect);
 
 // ---- palettes (the screen is a true-colour device) ------------------------
-HPALETTE CreatePalette(const LOGPALETTE* lp);
+HPALETTE CreatePalette(const LOGPALETTE *lp);
 HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL forceBackground);
 UINT RealizePalette(HDC hdc);
-UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out);
-UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* in);
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY *out);
+UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in);
 BOOL ResizePalette(HPALETTE pal, UINT count);
-BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* in);
+BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in);
 UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
 COLORREF GetNearestColor(HDC hdc, COLORREF color);
-UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* out);
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY *out);
 BOOL UpdateColors(HDC hdc);
+
+#endif

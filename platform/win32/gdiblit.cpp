@@ -18,7 +18,7 @@ constexpr long kMaxPixels = 1L << 28;
 // cairo's limit on either side of an image; it also keeps row sizes in int.
 constexpr int kMaxSide = 32767;
 
-std::vector<std::weak_ptr<Bitmap>>& dibSections() {
+std::vector<std::weak_ptr<Bitmap>> &dibSections() {
   static std::vector<std::weak_ptr<Bitmap>> v;
   return v;
 }
@@ -39,15 +39,15 @@ std::shared_ptr<Bitmap> newBitmap(int w, int h, bool mono) {
 
 // Access to a bitmap's pixels with flush and damage handled.
 struct BitmapPixels {
-  explicit BitmapPixels(Bitmap& b) : b_(b) {
+  explicit BitmapPixels(Bitmap &b) : b_(b) {
     cairo_surface_flush(b.surface);
     data = cairo_image_surface_get_data(b.surface);
     stride = cairo_image_surface_get_stride(b.surface);
   }
   ~BitmapPixels() { cairo_surface_mark_dirty(b_.surface); }
-  uint32_t& at(int x, int y) { return *(uint32_t*)(data + (size_t)y * stride + (size_t)x * 4); }
-  Bitmap& b_;
-  unsigned char* data;
+  uint32_t &at(int x, int y) { return *(uint32_t *)(data + (size_t)y * stride + (size_t)x * 4); }
+  Bitmap &b_;
+  unsigned char *data;
   int stride;
 };
 
@@ -56,7 +56,7 @@ inline bool isWhite(uint32_t p) {
   return r + g + b >= 384;
 }
 
-bool dcMono(const DC& d) { return d.type == DC::Memory && d.bitmap && d.bitmap->mono; }
+bool dcMono(const DC &d) { return d.type == DC::Memory && d.bitmap && d.bitmap->mono; }
 
 // The colour of entry i of a DIB's colour table.
 struct DibInfo {
@@ -66,18 +66,18 @@ struct DibInfo {
   std::vector<uint32_t> table;
 };
 
-bool parseDib(const BITMAPINFO* bmi, UINT usage, const DC* dc, DibInfo& out) {
+bool parseDib(const BITMAPINFO *bmi, UINT usage, const DC *dc, DibInfo &out) {
   if (!bmi)
     return false;
-  const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  const unsigned char* tableBase;
+  const BITMAPINFOHEADER &h = bmi->bmiHeader;
+  const unsigned char *tableBase;
   int entrySize = 4;
   if (h.biSize == sizeof(BITMAPCOREHEADER)) {
-    const auto* c = reinterpret_cast<const BITMAPCOREHEADER*>(bmi);
+    const auto *c = reinterpret_cast<const BITMAPCOREHEADER *>(bmi);
     out.width = c->bcWidth;
     out.height = c->bcHeight;
     out.bpp = c->bcBitCount;
-    tableBase = reinterpret_cast<const unsigned char*>(bmi) + c->bcSize;
+    tableBase = reinterpret_cast<const unsigned char *>(bmi) + c->bcSize;
     entrySize = 3;
   } else if (h.biSize >= sizeof(BITMAPINFOHEADER)) {
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32))
@@ -85,7 +85,7 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, const DC* dc, DibInfo& out) {
     out.width = h.biWidth;
     out.height = h.biHeight;
     out.bpp = h.biBitCount;
-    tableBase = reinterpret_cast<const unsigned char*>(bmi) + h.biSize;
+    tableBase = reinterpret_cast<const unsigned char *>(bmi) + h.biSize;
     if (h.biCompression == BI_BITFIELDS)
       tableBase += 12;
   } else {
@@ -113,7 +113,7 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, const DC* dc, DibInfo& out) {
         std::memcpy(&idx, tableBase + i * 2, 2);
         out.table[i] = dc ? toPixel(*dc, PALETTEINDEX(idx)) : 0xFF000000u;
       } else {
-        const unsigned char* e = tableBase + i * entrySize;
+        const unsigned char *e = tableBase + i * entrySize;
         out.table[i] = 0xFF000000u | ((uint32_t)e[2] << 16) | ((uint32_t)e[1] << 8) | e[0];
       }
     }
@@ -121,25 +121,20 @@ bool parseDib(const BITMAPINFO* bmi, UINT usage, const DC* dc, DibInfo& out) {
   return true;
 }
 
-uint32_t dibPixel(const DibInfo& di, const unsigned char* row, int x) {
+uint32_t dibPixel(const DibInfo &di, const unsigned char *row, int x) {
   switch (di.bpp) {
-    case 1:
-      return di.table[(row[x / 8] >> (7 - x % 8)) & 1];
-    case 4:
-      return di.table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
-    case 8:
-      return di.table[row[x]];
-    case 24:
-      return 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) | ((uint32_t)row[x * 3 + 1] << 8) |
-             row[x * 3];
-    default:
-      return 0xFF000000u | ((uint32_t)row[x * 4 + 2] << 16) | ((uint32_t)row[x * 4 + 1] << 8) |
-             row[x * 4];
+  case 1: return di.table[(row[x / 8] >> (7 - x % 8)) & 1];
+  case 4: return di.table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF];
+  case 8: return di.table[row[x]];
+  case 24:
+    return 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) | ((uint32_t)row[x * 3 + 1] << 8) | row[x * 3];
+  default:
+    return 0xFF000000u | ((uint32_t)row[x * 4 + 2] << 16) | ((uint32_t)row[x * 4 + 1] << 8) | row[x * 4];
   }
 }
 
 // Writes DIB scan lines [start, start+lines) into the bitmap.
-int putDib(Bitmap& b, const DibInfo& di, UINT start, UINT lines, const void* bits) {
+int putDib(Bitmap &b, const DibInfo &di, UINT start, UINT lines, const void *bits) {
   if (!bits)
     return 0;
   BitmapPixels px(b);
@@ -151,7 +146,7 @@ int putDib(Bitmap& b, const DibInfo& di, UINT start, UINT lines, const void* bit
     int y = di.topDown ? (int)scan : di.height - 1 - (int)scan;
     if (y < 0 || y >= b.height)
       continue;
-    const unsigned char* row = static_cast<const unsigned char*>(bits) + (size_t)r * di.stride;
+    const unsigned char *row = static_cast<const unsigned char *>(bits) + (size_t)r * di.stride;
     int w = std::min(di.width, b.width);
     for (int x = 0; x < w; ++x) {
       uint32_t p = dibPixel(di, row, x);
@@ -175,9 +170,9 @@ struct PatternTable {
   }
 };
 
-PatternTable patternOf(DC& d) {
+PatternTable patternOf(DC &d) {
   PatternTable t;
-  const Brush& b = currentBrush(d);
+  const Brush &b = currentBrush(d);
   t.ox = d.originX + d.st.brushOrg.x;
   t.oy = d.originY + d.st.brushOrg.y;
   if (b.style == BS_SOLID || b.style == BS_NULL) {
@@ -186,9 +181,9 @@ PatternTable patternOf(DC& d) {
   }
   // Render the brush's source into an 8x8 (or pattern-sized) tile.
   int w = b.pattern ? b.pattern->width : 8, h = b.pattern ? b.pattern->height : 8;
-  cairo_pattern_t* src = brushSource(d, b);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(s);
+  cairo_pattern_t *src = brushSource(d, b);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t *cr = cairo_create(s);
   setSource(cr, toPixel(d, d.st.bkColor));
   cairo_paint(cr);
   if (src) {
@@ -202,18 +197,18 @@ PatternTable patternOf(DC& d) {
   t.w = w;
   t.h = h;
   t.px.resize((size_t)w * h);
-  const unsigned char* data = cairo_image_surface_get_data(s);
+  const unsigned char *data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      t.px[(size_t)y * w + x] = ((const uint32_t*)(data + (size_t)y * stride))[x] | 0xFF000000u;
+      t.px[(size_t)y * w + x] = ((const uint32_t *)(data + (size_t)y * stride))[x] | 0xFF000000u;
   cairo_surface_destroy(s);
   return t;
 }
 
 // A span of a negative extent runs back from its origin: the same span
 // starts at its far end and runs forward.
-void growForward(int& origin, int& extent) {
+void growForward(int &origin, int &extent) {
   if (extent >= 0)
     return;
   origin += extent;
@@ -222,8 +217,8 @@ void growForward(int& origin, int& extent) {
 
 // The core of BitBlt, StretchBlt, PatBlt and PlgBlt. A mask pixel that is
 // black leaves the destination alone.
-BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
-          DWORD rop, Bitmap* mask, int mx, int my) {
+BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
+          Bitmap *mask, int mx, int my) {
   auto d = getDC(hdst);
   if (!d)
     return FALSE;
@@ -263,14 +258,14 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     srcW = cairo_image_surface_get_width(s->surface);
     srcH = cairo_image_surface_get_height(s->surface);
     cairo_surface_flush(s->surface);
-    const unsigned char* data = cairo_image_surface_get_data(s->surface);
+    const unsigned char *data = cairo_image_surface_get_data(s->surface);
     int stride = cairo_image_surface_get_stride(s->surface);
     snap.assign((size_t)sw * sh, 0xFF000000u);
     for (int j = 0; j < sh; ++j) {
       int yy = ssy + j;
       if (yy < 0 || yy >= srcH)
         continue;
-      const uint32_t* row = (const uint32_t*)(data + (size_t)yy * stride);
+      const uint32_t *row = (const uint32_t *)(data + (size_t)yy * stride);
       for (int i = 0; i < sw; ++i) {
         int xx = ssx + i;
         if (xx >= 0 && xx < srcW)
@@ -301,8 +296,7 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
         i = (useS ? sw : w) - 1 - i;
       if (mpx) {
         int mxx = mx + i, myy = my + j;
-        if (mxx < 0 || myy < 0 || mxx >= mask->width || myy >= mask->height ||
-            !isWhite(mpx->at(mxx, myy)))
+        if (mxx < 0 || myy < 0 || mxx >= mask->width || myy >= mask->height || !isWhite(mpx->at(mxx, myy)))
           continue;
       }
       uint32_t sp = 0xFF000000u;
@@ -314,7 +308,7 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
           sp = (sp & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
       }
       uint32_t pp = useP ? pat.at(xx, yy) : 0xFF000000u;
-      uint32_t& dp = px.at(xx, yy);
+      uint32_t &dp = px.at(xx, yy);
       uint32_t out = f == 0xCC ? sp : rop3Apply(f, pp, sp, dp);
       if (dstMono)
         out = isWhite(out) ? 0xFFFFFFFFu : 0xFF000000u;
@@ -324,22 +318,22 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   return TRUE;
 }
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
-cairo_surface_t* gdiBitmapSurface(HBITMAP bmp) {
+cairo_surface_t *gdiBitmapSurface(HBITMAP bmp) {
   auto b = get<Bitmap>(bmp, Kind::Bitmap);
   return b ? b->surface : nullptr;
 }
 
-bool gdiWriteBitmapPNG(HBITMAP bmp, const char* path) {
-  cairo_surface_t* s = gdiBitmapSurface(bmp);
+bool gdiWriteBitmapPNG(HBITMAP bmp, const char *path) {
+  cairo_surface_t *s = gdiBitmapSurface(bmp);
   return s && path && cairo_surface_write_to_png(s, path) == CAIRO_STATUS_SUCCESS;
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void *bits) {
   if (planes != 1 || (bpp != 1 && bpp != 24 && bpp != 32))
     return nullptr;
   auto b = newBitmap(width, height, bpp == 1);
@@ -347,21 +341,19 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* b
     return nullptr;
   if (bits) {
     BitmapPixels px(*b);
-    const auto* src = static_cast<const unsigned char*>(bits);
+    const auto *src = static_cast<const unsigned char *>(bits);
     // Rows are padded to 16 bits.
     int stride = ((width * (int)bpp + 15) / 16) * 2;
     for (int y = 0; y < height; ++y) {
-      const unsigned char* row = src + (size_t)y * stride;
+      const unsigned char *row = src + (size_t)y * stride;
       for (int x = 0; x < width; ++x) {
         uint32_t p;
         if (bpp == 1)
           p = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
         else if (bpp == 24)
-          p = 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) | ((uint32_t)row[x * 3 + 1] << 8) |
-              row[x * 3];
+          p = 0xFF000000u | ((uint32_t)row[x * 3 + 2] << 16) | ((uint32_t)row[x * 3 + 1] << 8) | row[x * 3];
         else
-          p = 0xFF000000u | ((uint32_t)row[x * 4 + 2] << 16) | ((uint32_t)row[x * 4 + 1] << 8) |
-              row[x * 4];
+          p = 0xFF000000u | ((uint32_t)row[x * 4 + 2] << 16) | ((uint32_t)row[x * 4 + 1] << 8) | row[x * 4];
         px.at(x, y) = p;
       }
     }
@@ -379,10 +371,9 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   return b ? (HBITMAP)addHandle(b) : nullptr;
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT, void** bits, HANDLE, DWORD) {
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO *bmi, UINT, void **bits, HANDLE, DWORD) {
   if (!bmi || bmi->bmiHeader.biBitCount != 32 || bmi->bmiHeader.biHeight >= 0 ||
-      bmi->bmiHeader.biHeight == INT32_MIN ||
-      bmi->bmiHeader.biCompression != BI_RGB)
+      bmi->bmiHeader.biHeight == INT32_MIN || bmi->bmiHeader.biCompression != BI_RGB)
     return nullptr;
   auto b = newBitmap(bmi->bmiHeader.biWidth, -bmi->bmiHeader.biHeight, false);
   if (!b)
@@ -395,9 +386,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT, void** bits, HANDLE, 
 }
 
 BOOL GdiFlush() {
-  auto& v = dibSections();
+  auto &v = dibSections();
   v.erase(std::remove_if(v.begin(), v.end(),
-                         [](const std::weak_ptr<Bitmap>& w) {
+                         [](const std::weak_ptr<Bitmap> &w) {
                            auto b = w.lock();
                            if (b)
                              cairo_surface_mark_dirty(b->surface);
@@ -407,13 +398,13 @@ BOOL GdiFlush() {
   return TRUE;
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* bmi, UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
+                       const BITMAPINFO *bmi, UINT usage) {
   if (!header)
     return nullptr;
   int w, h;
   if (header->biSize == sizeof(BITMAPCOREHEADER)) {
-    const auto* c = reinterpret_cast<const BITMAPCOREHEADER*>(header);
+    const auto *c = reinterpret_cast<const BITMAPCOREHEADER *>(header);
     w = c->bcWidth;
     h = c->bcHeight;
   } else {
@@ -435,8 +426,8 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
   return (HBITMAP)addHandle(b);
 }
 
-int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* bmi, UINT usage) {
+int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void *bits, const BITMAPINFO *bmi,
+              UINT usage) {
   auto b = get<Bitmap>(bmp, Kind::Bitmap);
   DibInfo di;
   auto d = getDC(hdc);
@@ -445,11 +436,11 @@ int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void* bits,
   return putDib(*b, di, start, lines, bits);
 }
 
-int GetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* bmi, UINT) {
+int GetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, void *bits, BITMAPINFO *bmi, UINT) {
   auto b = get<Bitmap>(bmp, Kind::Bitmap);
   if (!b || !bmi || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
     return 0;
-  BITMAPINFOHEADER& h = bmi->bmiHeader;
+  BITMAPINFOHEADER &h = bmi->bmiHeader;
   if (!bits) {
     h.biWidth = b->width;
     h.biHeight = b->height;
@@ -477,7 +468,7 @@ int GetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* 
     if (scan >= b->height)
       break;
     int y = topDown ? (int)scan : b->height - 1 - (int)scan;
-    unsigned char* row = static_cast<unsigned char*>(bits) + (size_t)r * stride;
+    unsigned char *row = static_cast<unsigned char *>(bits) + (size_t)r * stride;
     std::memset(row, 0, (size_t)stride);
     for (int x = 0; x < b->width; ++x) {
       uint32_t p = px.at(x, y);
@@ -485,7 +476,7 @@ int GetDIBits(HDC, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* 
         if (isWhite(p))
           row[x / 8] |= (unsigned char)(0x80 >> (x % 8));
       } else {
-        unsigned char* o = row + (size_t)x * (bpp / 8);
+        unsigned char *o = row + (size_t)x * (bpp / 8);
         o[0] = p & 0xFF;
         o[1] = (p >> 8) & 0xFF;
         o[2] = (p >> 16) & 0xFF;
@@ -501,7 +492,7 @@ LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits) {
   if (!b || !bits || size <= 0)
     return 0;
   int stride = b->mono ? ((b->width + 15) / 16) * 2 : b->width * 4;
-  auto* out = static_cast<unsigned char*>(bits);
+  auto *out = static_cast<unsigned char *>(bits);
   LONG total = std::min<LONG>(size, (LONG)stride * b->height);
   std::memset(out, 0, (size_t)total);
   BitmapPixels px(*b);
@@ -530,8 +521,7 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
   return blit(dst, x, y, w, h, src, sx, sy, w, h, rop, nullptr, 0, 0);
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-                DWORD rop) {
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   GDI_SCREEN_FANOUT(dst, StretchBlt(dst, x, y, w, h, src, sx, sy, sw, sh, rop));
   return blit(dst, x, y, w, h, src, sx, sy, sw, sh, rop, nullptr, 0, 0);
 }
@@ -544,8 +534,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   return blit(hdc, x, y, w, h, nullptr, 0, 0, w, h, rop, nullptr, 0, 0);
 }
 
-BOOL PlgBlt(HDC dst, const POINT* pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask,
-            int mx, int my) {
+BOOL PlgBlt(HDC dst, const POINT *pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my) {
   if (!pts)
     return FALSE;
   if (pts[1].y != pts[0].y || pts[2].x != pts[0].x)
@@ -556,12 +545,12 @@ BOOL PlgBlt(HDC dst, const POINT* pts, HDC src, int sx, int sy, int w, int h, HB
     if (!m)
       return FALSE;
   }
-  return blit(dst, pts[0].x, pts[0].y, pts[1].x - pts[0].x, pts[2].y - pts[0].y, src, sx, sy, w,
-              h, SRCCOPY, m.get(), mx, my);
+  return blit(dst, pts[0].x, pts[0].y, pts[1].x - pts[0].x, pts[2].y - pts[0].y, src, sx, sy, w, h, SRCCOPY,
+              m.get(), mx, my);
 }
 
-int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
-                  const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void *bits,
+                  const BITMAPINFO *bmi, UINT usage, DWORD rop) {
   GDI_SCREEN_FANOUT(hdc, StretchDIBits(hdc, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop));
   auto d = getDC(hdc);
   DibInfo di;
@@ -582,8 +571,8 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   return ok ? h : 0;
 }
 
-int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start,
-                      UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start, UINT lines,
+                      const void *bits, const BITMAPINFO *bmi, UINT usage) {
   GDI_SCREEN_FANOUT(hdc, SetDIBitsToDevice(hdc, x, y, w, h, sx, sy, start, lines, bits, bmi, usage));
   auto d = getDC(hdc);
   DibInfo di;
@@ -603,8 +592,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int sx, int sy, U
   return n;
 }
 
-BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
-              LPRECT updateRect) {
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN update, LPRECT updateRect) {
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -619,8 +607,8 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRG
   // Copy within the area only, so nothing outside it changes.
   int saved = SaveDC(hdc);
   IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-  BitBlt(hdc, area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, hdc,
-         area.left, area.top, SRCCOPY);
+  BitBlt(hdc, area.left + dx, area.top + dy, area.right - area.left, area.bottom - area.top, hdc, area.left,
+         area.top, SRCCOPY);
   RestoreDC(hdc, saved);
   // What the move uncovered needs painting.
   RECT moved = area;

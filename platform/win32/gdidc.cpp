@@ -12,9 +12,9 @@ namespace {
 int gScreenW = 1280, gScreenH = 1024;
 constexpr int kDpi = 96;
 
-cairo_region_t* copyRegion(const cairo_region_t* r) { return r ? cairo_region_copy(r) : nullptr; }
+cairo_region_t *copyRegion(const cairo_region_t *r) { return r ? cairo_region_copy(r) : nullptr; }
 
-void initState(DCState& s) {
+void initState(DCState &s) {
   s.penH = GetStockObject(BLACK_PEN);
   s.brushH = GetStockObject(WHITE_BRUSH);
   s.fontH = GetStockObject(SYSTEM_FONT);
@@ -46,7 +46,7 @@ std::shared_ptr<DC> newDC(DC::Type t) {
   initState(d->st);
   return d;
 }
-}  // namespace
+} // namespace
 
 DC::~DC() {
   if (cr)
@@ -57,7 +57,7 @@ DC::~DC() {
     cairo_region_destroy(eff);
   if (st.clip)
     cairo_region_destroy(st.clip);
-  for (auto& s : saved)
+  for (auto &s : saved)
     if (s.clip)
       cairo_region_destroy(s.clip);
   if (bitmap && bitmap->selectedIn == this)
@@ -69,14 +69,14 @@ std::shared_ptr<DC> getDC(HDC hdc) { return get<DC>(hdc, Kind::DC); }
 namespace {
 GdiScreenTargetsFn gScreenTargets = nullptr;
 GdiScreenDrawnFn gScreenDrawn = nullptr;
-}  // namespace
+} // namespace
 
 bool needsFanOut(HDC hdc) {
   auto d = getDC(hdc);
   return d && d->screen && !d->fanning;
 }
 
-void fanOutEach(HDC hdc, void (*call)(void*), void* ctx) {
+void fanOutEach(HDC hdc, void (*call)(void *), void *ctx) {
   auto d = getDC(hdc);
   if (!d)
     return;
@@ -96,7 +96,7 @@ void fanOutEach(HDC hdc, void (*call)(void*), void* ctx) {
   POINT cur = d->st.cur;
   d->fanning = true;
   for (int i = 0; i < n; ++i) {
-    const GdiScreenTarget& t = targets[(size_t)i];
+    const GdiScreenTarget &t = targets[(size_t)i];
     if (!t.surface)
       continue;
     d->st.cur = cur;
@@ -114,12 +114,12 @@ void fanOutEach(HDC hdc, void (*call)(void*), void* ctx) {
   d->sysClip = {0, 0, gScreenW, gScreenH};
 }
 
-void invalidateClip(DC& d) {
+void invalidateClip(DC &d) {
   d.clipDirty = true;
   d.crClipValid = false;
 }
 
-void setSurface(DC& d, cairo_surface_t* s) {
+void setSurface(DC &d, cairo_surface_t *s) {
   if (d.cr) {
     cairo_destroy(d.cr);
     d.cr = nullptr;
@@ -128,7 +128,7 @@ void setSurface(DC& d, cairo_surface_t* s) {
   invalidateClip(d);
 }
 
-cairo_region_t* effectiveClip(DC& d) {
+cairo_region_t *effectiveClip(DC &d) {
   if (!d.clipDirty && d.eff)
     return d.eff;
   if (d.eff)
@@ -145,8 +145,8 @@ cairo_region_t* effectiveClip(DC& d) {
                             cairo_image_surface_get_height(d.surface)};
     cairo_region_intersect_rectangle(d.eff, &s);
   }
-  auto narrow = [&](const cairo_region_t* devRgn) {
-    cairo_region_t* c = cairo_region_copy(devRgn);
+  auto narrow = [&](const cairo_region_t *devRgn) {
+    cairo_region_t *c = cairo_region_copy(devRgn);
     cairo_region_translate(c, d.originX, d.originY);
     cairo_region_intersect(d.eff, c);
     cairo_region_destroy(c);
@@ -159,7 +159,7 @@ cairo_region_t* effectiveClip(DC& d) {
   return d.eff;
 }
 
-cairo_t* context(DC& d) {
+cairo_t *context(DC &d) {
   if (!d.surface)
     return nullptr;
   if (!d.cr) {
@@ -169,7 +169,7 @@ cairo_t* context(DC& d) {
   }
   if (!d.crClipValid) {
     cairo_reset_clip(d.cr);
-    cairo_region_t* e = effectiveClip(d);
+    cairo_region_t *e = effectiveClip(d);
     cairo_new_path(d.cr);
     int n = cairo_region_num_rectangles(e);
     for (int i = 0; i < n; ++i) {
@@ -184,20 +184,19 @@ cairo_t* context(DC& d) {
   return d.cr;
 }
 
-uint32_t toPixel(const DC& d, COLORREF c) {
+uint32_t toPixel(const DC &d, COLORREF c) {
   if ((c & 0xFF000000) == 0x01000000) {
     WORD i = (WORD)(c & 0xFFFF);
     if (d.st.palette && i < d.st.palette->entries.size()) {
-      const PALETTEENTRY& e = d.st.palette->entries[i];
+      const PALETTEENTRY &e = d.st.palette->entries[i];
       return 0xFF000000u | ((uint32_t)e.peRed << 16) | ((uint32_t)e.peGreen << 8) | e.peBlue;
     }
     return 0xFF000000u;
   }
-  return 0xFF000000u | ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) |
-         GetBValue(c);
+  return 0xFF000000u | ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
 }
 
-Pixels::Pixels(DC& d) {
+Pixels::Pixels(DC &d) {
   if (!d.surface)
     return;
   surf_ = d.surface;
@@ -219,14 +218,13 @@ Pixels::~Pixels() {
     cairo_surface_mark_dirty_rectangle(surf_, bx0_, by0_, bx1_ - bx0_, by1_ - by0_);
 }
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
 // ---- the seam with the window system ------------------------------------
 
-HDC gdiCreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT& clip,
-                       HWND owner) {
+HDC gdiCreateSurfaceDC(cairo_surface_t *surface, int originX, int originY, const RECT &clip, HWND owner) {
   auto d = newDC(DC::Surface);
   d->surface = surface;
   d->originX = originX;
@@ -242,8 +240,7 @@ void gdiDeleteSurfaceDC(HDC hdc) {
     removeHandle(hdc);
 }
 
-void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t* surface, int originX, int originY,
-                          const RECT& clip) {
+void gdiRetargetSurfaceDC(HDC hdc, cairo_surface_t *surface, int originX, int originY, const RECT &clip) {
   auto d = getDC(hdc);
   if (!d || d->type != DC::Surface)
     return;
@@ -262,7 +259,7 @@ void gdiSetSurfaceDCRegion(HDC hdc, HRGN rgn) {
   if (d->sysRgn)
     cairo_region_destroy(d->sysRgn);
   d->sysRgn = nullptr;
-  if (cairo_region_t* r = regionOf(rgn))
+  if (cairo_region_t *r = regionOf(rgn))
     d->sysRgn = cairo_region_copy(r);
   invalidateClip(*d);
 }
@@ -274,7 +271,7 @@ HWND gdiDCOwner(HDC hdc) {
 
 HWND WindowFromDC(HDC hdc) { return gdiDCOwner(hdc); }
 
-cairo_surface_t* gdiDCSurface(HDC hdc) {
+cairo_surface_t *gdiDCSurface(HDC hdc) {
   auto d = getDC(hdc);
   return d ? d->surface : nullptr;
 }
@@ -303,7 +300,7 @@ HDC CreateCompatibleDC(HDC) {
   return (HDC)addHandle(d);
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
   if (!driver || strcasecmp(driver, "DISPLAY") != 0)
     return nullptr;
   auto d = newDC(DC::Info);
@@ -313,7 +310,7 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
 }
 
 // An information context measures only.
-HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init) {
   HDC hdc = CreateDC(driver, device, output, init);
   if (auto d = getDC(hdc))
     d->screen = false;
@@ -332,44 +329,28 @@ int GetDeviceCaps(HDC hdc, int index) {
   auto d = getDC(hdc);
   bool mem = d && d->type == DC::Memory;
   switch (index) {
-    case DRIVERVERSION:
-      return 0x400;
-    case TECHNOLOGY:
-      return DT_RASDISPLAY;
-    case HORZSIZE:
-      return (gScreenW * 254 + kDpi * 5) / (kDpi * 10);
-    case VERTSIZE:
-      return (gScreenH * 254 + kDpi * 5) / (kDpi * 10);
-    case HORZRES:
-      return gScreenW;
-    case VERTRES:
-      return gScreenH;
-    case BITSPIXEL:
-      return mem && d->bitmap && d->bitmap->mono ? 1 : 32;
-    case PLANES:
-      return 1;
-    case NUMCOLORS:
-      return -1;
-    case NUMBRUSHES:
-    case NUMPENS:
-      return -1;
-    case ASPECTX:
-    case ASPECTY:
-      return 36;
-    case ASPECTXY:
-      return 51;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-      return kDpi;
-    case SIZEPALETTE:
-    case NUMRESERVED:
-      return 0;
-    case COLORRES:
-      return 24;
-    case RASTERCAPS:
-      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    default:
-      return 0;
+  case DRIVERVERSION: return 0x400;
+  case TECHNOLOGY: return DT_RASDISPLAY;
+  case HORZSIZE: return (gScreenW * 254 + kDpi * 5) / (kDpi * 10);
+  case VERTSIZE: return (gScreenH * 254 + kDpi * 5) / (kDpi * 10);
+  case HORZRES: return gScreenW;
+  case VERTRES: return gScreenH;
+  case BITSPIXEL: return mem && d->bitmap && d->bitmap->mono ? 1 : 32;
+  case PLANES: return 1;
+  case NUMCOLORS: return -1;
+  case NUMBRUSHES:
+  case NUMPENS: return -1;
+  case ASPECTX:
+  case ASPECTY: return 36;
+  case ASPECTXY: return 51;
+  case LOGPIXELSX:
+  case LOGPIXELSY: return kDpi;
+  case SIZEPALETTE:
+  case NUMRESERVED: return 0;
+  case COLORRES: return 24;
+  case RASTERCAPS:
+    return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+  default: return 0;
   }
 }
 
@@ -382,45 +363,44 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     return nullptr;
   HGDIOBJ old = nullptr;
   switch (o->kind) {
-    case Kind::Pen:
-      old = d->st.penH;
-      d->st.penH = obj;
-      d->st.pen = std::static_pointer_cast<Pen>(o);
-      return old;
-    case Kind::Brush:
-      old = d->st.brushH;
-      d->st.brushH = obj;
-      d->st.brush = std::static_pointer_cast<Brush>(o);
-      return old;
-    case Kind::Font:
-      old = d->st.fontH;
-      d->st.fontH = obj;
-      d->st.font = std::static_pointer_cast<Font>(o);
-      return old;
-    case Kind::Region: {
-      int r = SelectClipRgn(hdc, (HRGN)obj);
-      return reinterpret_cast<HGDIOBJ>((uintptr_t)r);
-    }
-    case Kind::Bitmap: {
-      if (d->type != DC::Memory)
-        return nullptr;
-      auto b = std::static_pointer_cast<Bitmap>(o);
-      // A bitmap is drawn through one DC at a time.
-      if (!b->stock && b->selectedIn && b->selectedIn != d.get())
-        return nullptr;
-      old = d->bitmapH;
-      if (d->bitmap && d->bitmap->selectedIn == d.get())
-        d->bitmap->selectedIn = nullptr;
-      d->bitmapH = obj;
-      d->bitmap = b;
-      if (!b->stock)
-        b->selectedIn = d.get();
-      d->sysClip = {0, 0, b->width, b->height};
-      setSurface(*d, b->surface);
-      return old;
-    }
-    default:
+  case Kind::Pen:
+    old = d->st.penH;
+    d->st.penH = obj;
+    d->st.pen = std::static_pointer_cast<Pen>(o);
+    return old;
+  case Kind::Brush:
+    old = d->st.brushH;
+    d->st.brushH = obj;
+    d->st.brush = std::static_pointer_cast<Brush>(o);
+    return old;
+  case Kind::Font:
+    old = d->st.fontH;
+    d->st.fontH = obj;
+    d->st.font = std::static_pointer_cast<Font>(o);
+    return old;
+  case Kind::Region: {
+    int r = SelectClipRgn(hdc, (HRGN)obj);
+    return reinterpret_cast<HGDIOBJ>((uintptr_t)r);
+  }
+  case Kind::Bitmap: {
+    if (d->type != DC::Memory)
       return nullptr;
+    auto b = std::static_pointer_cast<Bitmap>(o);
+    // A bitmap is drawn through one DC at a time.
+    if (!b->stock && b->selectedIn && b->selectedIn != d.get())
+      return nullptr;
+    old = d->bitmapH;
+    if (d->bitmap && d->bitmap->selectedIn == d.get())
+      d->bitmap->selectedIn = nullptr;
+    d->bitmapH = obj;
+    d->bitmap = b;
+    if (!b->stock)
+      b->selectedIn = d.get();
+    d->sysClip = {0, 0, b->width, b->height};
+    setSurface(*d, b->surface);
+    return old;
+  }
+  default: return nullptr;
   }
 }
 
@@ -429,19 +409,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   if (!d)
     return nullptr;
   switch (type) {
-    case OBJ_PEN:
-    case OBJ_EXTPEN:
-      return d->st.penH;
-    case OBJ_BRUSH:
-      return d->st.brushH;
-    case OBJ_FONT:
-      return d->st.fontH;
-    case OBJ_PAL:
-      return d->st.palH;
-    case OBJ_BITMAP:
-      return d->bitmapH;
-    default:
-      return nullptr;
+  case OBJ_PEN:
+  case OBJ_EXTPEN: return d->st.penH;
+  case OBJ_BRUSH: return d->st.brushH;
+  case OBJ_FONT: return d->st.fontH;
+  case OBJ_PAL: return d->st.palH;
+  case OBJ_BITMAP: return d->bitmapH;
+  default: return nullptr;
   }
 }
 
@@ -479,13 +453,11 @@ static T setAttr(HDC hdc, T DCState::*field, T v, T bad) {
   return old;
 }
 
-#define DC_ATTR(getName, setName, type, field, bad)      \
-  type setName(HDC hdc, type v) {                        \
-    return setAttr<type>(hdc, &DCState::field, v, bad);  \
-  }                                                      \
-  type getName(HDC hdc) {                                \
-    auto d = getDC(hdc);                                 \
-    return d ? d->st.field : bad;                        \
+#define DC_ATTR(getName, setName, type, field, bad)                                                          \
+  type setName(HDC hdc, type v) { return setAttr<type>(hdc, &DCState::field, v, bad); }                      \
+  type getName(HDC hdc) {                                                                                    \
+    auto d = getDC(hdc);                                                                                     \
+    return d ? d->st.field : bad;                                                                            \
   }
 
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, textColor, CLR_INVALID)
@@ -493,18 +465,18 @@ DC_ATTR(GetBkColor, SetBkColor, COLORREF, bkColor, CLR_INVALID)
 DC_ATTR(GetTextAlign, SetTextAlign, UINT, textAlign, (UINT)-1)
 #undef DC_ATTR
 
-#define DC_MODE(getName, setName, field, lo, hi)  \
-  int setName(HDC hdc, int v) {                   \
-    auto d = getDC(hdc);                          \
-    if (!d || v < lo || v > hi)                   \
-      return 0;                                   \
-    int old = d->st.field;                        \
-    d->st.field = v;                              \
-    return old;                                   \
-  }                                               \
-  int getName(HDC hdc) {                          \
-    auto d = getDC(hdc);                          \
-    return d ? d->st.field : 0;                   \
+#define DC_MODE(getName, setName, field, lo, hi)                                                             \
+  int setName(HDC hdc, int v) {                                                                              \
+    auto d = getDC(hdc);                                                                                     \
+    if (!d || v < lo || v > hi)                                                                              \
+      return 0;                                                                                              \
+    int old = d->st.field;                                                                                   \
+    d->st.field = v;                                                                                         \
+    return old;                                                                                              \
+  }                                                                                                          \
+  int getName(HDC hdc) {                                                                                     \
+    auto d = getDC(hdc);                                                                                     \
+    return d ? d->st.field : 0;                                                                              \
   }
 
 DC_MODE(GetBkMode, SetBkMode, bkMode, TRANSPARENT, OPAQUE)
@@ -525,7 +497,7 @@ static BOOL setPoint(HDC hdc, POINT DCState::*field, int x, int y, LPPOINT old, 
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
-  POINT& p = d->st.*field;
+  POINT &p = d->st.*field;
   if (old)
     *old = p;
   p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
@@ -555,9 +527,7 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   return setPoint(hdc, &DCState::windowOrg, x, y, old, false);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) { return getPoint(hdc, &DCState::windowOrg, org); }
-BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
-  return setPoint(hdc, &DCState::cur, x, y, old, false);
-}
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) { return setPoint(hdc, &DCState::cur, x, y, old, false); }
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) { return getPoint(hdc, &DCState::cur, pos); }
 
 // Moves points from one origin of the DC to the other: device and logical
@@ -619,24 +589,24 @@ BOOL RestoreDC(HDC hdc, int level) {
 // ---- clipping ------------------------------------------------------------
 
 namespace {
-int regionType(const cairo_region_t* r) {
+int regionType(const cairo_region_t *r) {
   int n = cairo_region_num_rectangles(r);
   return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 // The whole drawable area in device coordinates, for clip operations that
 // start from "no clip".
-cairo_region_t* wholeDevice(DC& d) {
+cairo_region_t *wholeDevice(DC &d) {
   cairo_rectangle_int_t r{d.sysClip.left - d.originX, d.sysClip.top - d.originY,
                           d.sysClip.right - d.sysClip.left, d.sysClip.bottom - d.sysClip.top};
   return cairo_region_create_rectangle(&r);
 }
 
-int finishClip(DC& d) {
+int finishClip(DC &d) {
   invalidateClip(d);
   return regionType(effectiveClip(d));
 }
-}  // namespace
+} // namespace
 
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
@@ -644,7 +614,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   auto d = getDC(hdc);
   if (!d)
     return ERROR;
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (mode == RGN_COPY) {
     if (d->st.clip)
       cairo_region_destroy(d->st.clip);
@@ -656,20 +626,11 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   if (!d->st.clip)
     d->st.clip = wholeDevice(*d);
   switch (mode) {
-    case RGN_AND:
-      cairo_region_intersect(d->st.clip, r);
-      break;
-    case RGN_OR:
-      cairo_region_union(d->st.clip, r);
-      break;
-    case RGN_XOR:
-      cairo_region_xor(d->st.clip, r);
-      break;
-    case RGN_DIFF:
-      cairo_region_subtract(d->st.clip, r);
-      break;
-    default:
-      return ERROR;
+  case RGN_AND: cairo_region_intersect(d->st.clip, r); break;
+  case RGN_OR: cairo_region_union(d->st.clip, r); break;
+  case RGN_XOR: cairo_region_xor(d->st.clip, r); break;
+  case RGN_DIFF: cairo_region_subtract(d->st.clip, r); break;
+  default: return ERROR;
   }
   return finishClip(*d);
 }
@@ -678,7 +639,7 @@ int GetClipBox(HDC hdc, LPRECT rc) {
   auto d = getDC(hdc);
   if (!d || !rc)
     return ERROR;
-  cairo_region_t* e = effectiveClip(*d);
+  cairo_region_t *e = effectiveClip(*d);
   cairo_rectangle_int_t x;
   cairo_region_get_extents(e, &x);
   int ox = offX(*d), oy = offY(*d);
@@ -691,7 +652,7 @@ int GetClipBox(HDC hdc, LPRECT rc) {
 
 int GetClipRgn(HDC hdc, HRGN rgn) {
   auto d = getDC(hdc);
-  cairo_region_t* out = regionOf(rgn);
+  cairo_region_t *out = regionOf(rgn);
   if (!d || !out)
     return -1;
   if (!d->st.clip)
@@ -714,7 +675,7 @@ static int clipRect(HDC hdc, int l, int t, int r, int b, bool exclude) {
   if (!d->st.clip)
     d->st.clip = wholeDevice(*d);
   if (exclude) {
-    cairo_region_t* x = cairo_region_create_rectangle(&rr);
+    cairo_region_t *x = cairo_region_create_rectangle(&rr);
     cairo_region_subtract(d->st.clip, x);
     cairo_region_destroy(x);
   } else {
@@ -723,9 +684,7 @@ static int clipRect(HDC hdc, int l, int t, int r, int b, bool exclude) {
   return finishClip(*d);
 }
 
-int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
-  return clipRect(hdc, l, t, r, b, false);
-}
+int IntersectClipRect(HDC hdc, int l, int t, int r, int b) { return clipRect(hdc, l, t, r, b, false); }
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) { return clipRect(hdc, l, t, r, b, true); }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
@@ -744,7 +703,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
   return cairo_region_contains_point(effectiveClip(*d), x + offX(*d), y + offY(*d));
 }
 
-BOOL RectVisible(HDC hdc, const RECT* rc) {
+BOOL RectVisible(HDC hdc, const RECT *rc) {
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;

@@ -24,10 +24,10 @@ namespace gdi {
 namespace {
 
 // Code points of the Windows-1252 bytes 0x80 to 0x9F (0 where unassigned).
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 uint32_t codePoint(unsigned char c) {
   if (c >= 0x80 && c < 0xA0)
@@ -35,7 +35,7 @@ uint32_t codePoint(unsigned char c) {
   return c;
 }
 
-std::string lower(const char* s) {
+std::string lower(const char *s) {
   std::string r;
   for (; *s; ++s)
     r += (char)std::tolower((unsigned char)*s);
@@ -44,15 +44,14 @@ std::string lower(const char* s) {
 
 // The Windows faces the system names, and the metric-compatible families
 // that stand in for them.
-const char* mappedFamily(const LOGFONT& lf) {
+const char *mappedFamily(const LOGFONT &lf) {
   std::string f = lower(lf.lfFaceName);
-  if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal" ||
-      f == "lucida console")
+  if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal" || f == "lucida console")
     return "Liberation Mono";
   if (f == "times new roman" || f == "times" || f == "tms rmn" || f == "ms serif")
     return "Liberation Serif";
-  if (f == "arial" || f == "helvetica" || f == "ms sans serif" || f == "ms shell dlg" ||
-      f == "system" || f == "tahoma" || f == "helv" || f == "segoe ui")
+  if (f == "arial" || f == "helvetica" || f == "ms sans serif" || f == "ms shell dlg" || f == "system" ||
+      f == "tahoma" || f == "helv" || f == "segoe ui")
     return "Liberation Sans";
   if (!f.empty())
     return nullptr;
@@ -69,33 +68,33 @@ struct Key {
   std::string family;
   int ppem, height;
   bool bold, italic, mono;
-  bool operator<(const Key& o) const {
+  bool operator<(const Key &o) const {
     return std::tie(family, ppem, height, bold, italic, mono) <
            std::tie(o.family, o.ppem, o.height, o.bold, o.italic, o.mono);
   }
 };
 
-std::map<Key, std::shared_ptr<FontInstance>>& cache() {
+std::map<Key, std::shared_ptr<FontInstance>> &cache() {
   static std::map<Key, std::shared_ptr<FontInstance>> c;
   return c;
 }
 
-FcPattern* matchPattern(const std::string& family, bool bold, bool italic) {
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+FcPattern *matchPattern(const std::string &family, bool bold, bool italic) {
+  FcPattern *pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8 *)family.c_str());
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res;
-  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPattern *match = FcFontMatch(nullptr, pat, &res);
   FcPatternDestroy(pat);
   if (!match)
     return nullptr;
   // Rendering must not depend on the machine's font configuration: the same
   // light hinting everywhere.
-  const char* fixed[] = {FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER};
-  for (const char* key : fixed)
+  const char *fixed[] = {FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER};
+  for (const char *key : fixed)
     FcPatternDel(match, key);
   FcPatternAddBool(match, FC_HINTING, FcTrue);
   FcPatternAddInteger(match, FC_HINT_STYLE, FC_HINT_SLIGHT);
@@ -105,8 +104,8 @@ FcPattern* matchPattern(const std::string& family, bool bold, bool italic) {
   return match;
 }
 
-std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
-  const char* mapped = mappedFamily(lf);
+std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
+  const char *mapped = mappedFamily(lf);
   std::string family = mapped ? mapped : lf.lfFaceName;
   bool bold = lf.lfWeight >= 600;
   bool italic = lf.lfItalic != 0;
@@ -115,32 +114,32 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   // Bounded so that pixel arithmetic cannot overflow.
   height = std::clamp(height, -16384, 16384);
   Key key{family, 0, height, bold, italic, mono};
-  auto& c = cache();
+  auto &c = cache();
   if (auto it = c.find(key); it != c.end())
     return it->second;
 
-  FcPattern* match = matchPattern(family, bold, italic);
+  FcPattern *match = matchPattern(family, bold, italic);
   if (!match)
     return nullptr;
   auto inst = std::make_shared<FontInstance>();
-  FcChar8* fam = nullptr;
+  FcChar8 *fam = nullptr;
   std::string realFamily = family;
   if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
-    realFamily = (const char*)fam;
+    realFamily = (const char *)fam;
   inst->face = mapped && lf.lfFaceName[0] ? lf.lfFaceName : realFamily;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  cairo_font_face_t *face = cairo_ft_font_face_create_for_pattern(match);
   FcPatternDestroy(match);
 
   // Read the design metrics first, at any size, to turn the height into
   // pixels per em.
-  cairo_font_options_t* opt = cairo_font_options_create();
+  cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_antialias(opt, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_matrix_t id, fm;
   cairo_matrix_init_identity(&id);
   cairo_matrix_init_scale(&fm, 100, 100);
-  cairo_scaled_font_t* probe = cairo_scaled_font_create(face, &fm, &id, opt);
+  cairo_scaled_font_t *probe = cairo_scaled_font_create(face, &fm, &id, opt);
   FT_Face ft = cairo_ft_scaled_font_lock_face(probe);
   if (!ft) {
     cairo_scaled_font_destroy(probe);
@@ -151,11 +150,11 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   long upem = ft->units_per_EM ? ft->units_per_EM : 2048;
   long winAsc = ft->ascender, winDesc = -ft->descender, lineGap = 0;
   long hheaAsc = ft->ascender, hheaDesc = -ft->descender;
-  if (auto* os2 = (TT_OS2*)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2); os2 && os2->version != 0xFFFF) {
+  if (auto *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2); os2 && os2->version != 0xFFFF) {
     winAsc = os2->usWinAscent;
     winDesc = os2->usWinDescent;
   }
-  if (auto* hhea = (TT_HoriHeader*)FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA)) {
+  if (auto *hhea = (TT_HoriHeader *)FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA)) {
     hheaAsc = hhea->Ascender;
     hheaDesc = -hhea->Descender;
     lineGap = hhea->Line_Gap;
@@ -172,7 +171,7 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   cairo_font_options_destroy(opt);
   cairo_font_face_destroy(face);
 
-  TEXTMETRIC& tm = inst->tm;
+  TEXTMETRIC &tm = inst->tm;
   tm.tmAscent = roundDiv(winAsc * ppem, upem);
   tm.tmDescent = roundDiv(winDesc * ppem, upem);
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
@@ -192,9 +191,9 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   tm.tmCharSet = ANSI_CHARSET;
   // Win32 sets the "fixed pitch" bit for variable-pitch fonts.
   tm.tmPitchAndFamily = (BYTE)((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
-                               (fixed ? FF_MODERN : realFamily.find("Serif") != std::string::npos
-                                                        ? FF_ROMAN
-                                                        : FF_SWISS));
+                               (fixed                                           ? FF_MODERN
+                                : realFamily.find("Serif") != std::string::npos ? FF_ROMAN
+                                                                                : FF_SWISS));
   inst->underlinePos = std::max(1, roundDiv(-ulPos * ppem, upem));
   inst->underlineThick = std::max(1, roundDiv(ulThick * ppem, upem));
   inst->strikePos = std::max(1, tm.tmAscent / 3);
@@ -215,8 +214,8 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   // The average width is the classic weighted mean of the lower-case letters
   // and the space (the figure Win32 reports for Arial and its kin), not the
   // all-glyph mean newer fonts store.
-  static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                   56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+  static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                   56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
   long weighted = 0;
   for (int i = 0; i < 26; ++i)
     weighted += (long)kWeights[i] * inst->advance['a' + i];
@@ -228,14 +227,14 @@ std::shared_ptr<FontInstance> build(const LOGFONT& lf) {
   return inst;
 }
 
-}  // namespace
+} // namespace
 
 FontInstance::~FontInstance() {
   if (scaled)
     cairo_scaled_font_destroy(scaled);
 }
 
-std::shared_ptr<FontInstance> realize(Font& f) {
+std::shared_ptr<FontInstance> realize(Font &f) {
   if (!f.inst)
     f.inst = build(f.lf);
   if (!f.inst) {
@@ -247,9 +246,9 @@ std::shared_ptr<FontInstance> realize(Font& f) {
   return f.inst;
 }
 
-std::shared_ptr<FontInstance> currentFont(DC& d) { return realize(*d.st.font); }
+std::shared_ptr<FontInstance> currentFont(DC &d) { return realize(*d.st.font); }
 
-int textWidth(const FontInstance& f, const char* s, int n) {
+int textWidth(const FontInstance &f, const char *s, int n) {
   int w = 0;
   for (int i = 0; i < n; ++i)
     w += f.advance[(unsigned char)s[i]];
@@ -260,15 +259,15 @@ namespace {
 
 // Draws a run whose left end of the baseline is at (x, y) in surface
 // coordinates; `angle` in degrees counter-clockwise.
-void drawRun(DC& d, const FontInstance& f, const LOGFONT& lf, double x, double y, double angle,
-             const char* s, int n, const INT* dx, int width) {
-  cairo_t* cr = context(d);
+void drawRun(DC &d, const FontInstance &f, const LOGFONT &lf, double x, double y, double angle, const char *s,
+             int n, const INT *dx, int width) {
+  cairo_t *cr = context(d);
   if (!cr || n <= 0)
     return;
   double th = angle * M_PI / 180.0;
-  double ux = std::cos(th), uy = -std::sin(th);  // along the baseline
-  double vx = -uy, vy = ux;                      // down from the baseline
-  const TEXTMETRIC& tm = f.tm;
+  double ux = std::cos(th), uy = -std::sin(th); // along the baseline
+  double vx = -uy, vy = ux;                     // down from the baseline
+  const TEXTMETRIC &tm = f.tm;
   if (d.st.bkMode == OPAQUE) {
     setSource(cr, toPixel(d, d.st.bkColor));
     double ax = x - vx * tm.tmAscent, ay = y - vy * tm.tmAscent;
@@ -281,7 +280,7 @@ void drawRun(DC& d, const FontInstance& f, const LOGFONT& lf, double x, double y
   }
   cairo_glyph_t stackGlyphs[256];
   std::vector<cairo_glyph_t> heapGlyphs;
-  cairo_glyph_t* glyphs = stackGlyphs;
+  cairo_glyph_t *glyphs = stackGlyphs;
   if (n > 256) {
     heapGlyphs.resize((size_t)n);
     glyphs = heapGlyphs.data();
@@ -324,15 +323,14 @@ void drawRun(DC& d, const FontInstance& f, const LOGFONT& lf, double x, double y
     line(-f.strikePos, f.underlineThick);
 }
 
-BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, int n,
-             const INT* dx) {
+BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR s, int n, const INT *dx) {
   auto d = getDC(hdc);
   if (!d || n < 0 || (n > 0 && !s))
     return FALSE;
   auto f = currentFont(*d);
   if (!f)
     return FALSE;
-  const LOGFONT& lf = d->st.font->lf;
+  const LOGFONT &lf = d->st.font->lf;
   int width = 0;
   for (int i = 0; i < n; ++i)
     width += dx ? dx[i] : f->advance[(unsigned char)s[i]];
@@ -364,22 +362,20 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, int 
       d->st.cur.y = y + (int)std::lround(uy * adv);
     }
   }
-  cairo_t* cr = context(*d);
+  cairo_t *cr = context(*d);
   if (!cr)
     return TRUE;
   if (rc && (options & ETO_OPAQUE)) {
     Brush bk;
     bk.color = d->st.bkColor;
-    fillRectSurface(*d,
-                    RECT{rc->left + offX(*d), rc->top + offY(*d), rc->right + offX(*d),
-                         rc->bottom + offY(*d)},
-                    bk, R2_COPYPEN);
+    fillRectSurface(
+        *d, RECT{rc->left + offX(*d), rc->top + offY(*d), rc->right + offX(*d), rc->bottom + offY(*d)}, bk,
+        R2_COPYPEN);
   }
   bool clipped = rc && (options & ETO_CLIPPED);
   if (clipped) {
     cairo_save(cr);
-    cairo_rectangle(cr, rc->left + offX(*d), rc->top + offY(*d), rc->right - rc->left,
-                    rc->bottom - rc->top);
+    cairo_rectangle(cr, rc->left + offX(*d), rc->top + offY(*d), rc->right - rc->left, rc->bottom - rc->top);
     cairo_clip(cr);
   }
   drawRun(*d, *f, lf, sx, sy, angle, s, n, dx, width);
@@ -388,12 +384,12 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, int 
   return TRUE;
 }
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
-HFONT CreateFontIndirect(const LOGFONT* lf) {
+HFONT CreateFontIndirect(const LOGFONT *lf) {
   if (!lf)
     return nullptr;
   auto f = std::make_shared<Font>();
@@ -402,10 +398,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
   return (HFONT)addHandle(f);
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                 LPCSTR face) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
   LOGFONT lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -452,7 +447,7 @@ BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, LPSIZE size) {
   return GetTextExtentPoint32(hdc, text, count, size);
 }
 
-BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths) {
+BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT *widths) {
   auto d = getDC(hdc);
   if (!d || !widths || last < first || last > 255)
     return FALSE;
@@ -464,7 +459,7 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths) {
   return TRUE;
 }
 
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT* widths) {
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, INT *widths) {
   return GetCharWidth32(hdc, first, last, widths);
 }
 
@@ -491,8 +486,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
   return textOut(hdc, x, y, 0, nullptr, text, count, nullptr);
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
-                const INT* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *dx) {
   GDI_SCREEN_FANOUT(hdc, ExtTextOut(hdc, x, y, options, rc, text, count, dx));
   if (count > 0x7FFFFFFF)
     return FALSE;
@@ -505,15 +499,15 @@ namespace {
 
 struct Line {
   std::string text;
-  int prefixAt = -1;  // index of the character underlined by "&"
+  int prefixAt = -1; // index of the character underlined by "&"
 };
 
 // Splits text into lines by newlines and, with DT_WORDBREAK, by width.
-std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, int width) {
+std::vector<Line> layout(const FontInstance &f, const char *s, int n, UINT fmt, int width) {
   std::vector<Line> lines;
   Line cur;
   int tabW = 8 * f.tm.tmAveCharWidth;
-  auto widthOf = [&](const std::string& t) {
+  auto widthOf = [&](const std::string &t) {
     int w = 0;
     for (unsigned char c : t)
       w += c == '\t' && (fmt & DT_EXPANDTABS) ? tabW - (w % std::max(tabW, 1)) : f.advance[c];
@@ -541,11 +535,10 @@ std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, 
       continue;
     }
     cur.text += c;
-    if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && widthOf(cur.text) > width &&
-        cur.text.size() > 1) {
+    if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && widthOf(cur.text) > width && cur.text.size() > 1) {
       size_t brk = cur.text.find_last_of(' ');
       Line next;
-      int skipped = 0;  // the space the line breaks at is not drawn
+      int skipped = 0; // the space the line breaks at is not drawn
       if (brk != std::string::npos && brk > 0) {
         next.text = cur.text.substr(brk + 1);
         cur.text.erase(brk);
@@ -569,7 +562,7 @@ std::vector<Line> layout(const FontInstance& f, const char* s, int n, UINT fmt, 
   return lines;
 }
 
-}  // namespace
+} // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
   if (!(fmt & DT_CALCRECT))
@@ -586,7 +579,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
   std::vector<Line> lines = layout(*f, text, count, fmt, width);
   int lineH = f->tm.tmHeight + ((fmt & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
   int tabW = 8 * f->tm.tmAveCharWidth;
-  auto expand = [&](const std::string& t) {
+  auto expand = [&](const std::string &t) {
     if (!(fmt & DT_EXPANDTABS))
       return t;
     std::string r;
@@ -606,7 +599,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
     return r;
   };
   int maxW = 0;
-  for (auto& l : lines) {
+  for (auto &l : lines) {
     l.text = expand(l.text);
     if ((fmt & DT_END_ELLIPSIS) && textWidth(*f, l.text.data(), (int)l.text.size()) > width) {
       int ell = textWidth(*f, "...", 3);
@@ -632,23 +625,21 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
   UINT savedAlign = d->st.textAlign;
   POINT savedCur = d->st.cur;
   d->st.textAlign = TA_TOP | TA_LEFT;
-  for (const Line& l : lines) {
+  for (const Line &l : lines) {
     int w = textWidth(*f, l.text.data(), (int)l.text.size());
     int x = rc->left;
     if (fmt & DT_CENTER)
       x = rc->left + (width - w) / 2;
     else if (fmt & DT_RIGHT)
       x = rc->right - w;
-    textOut(hdc, x, y, (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, l.text.data(),
-            (int)l.text.size(), nullptr);
+    textOut(hdc, x, y, (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, l.text.data(), (int)l.text.size(), nullptr);
     if (l.prefixAt >= 0 && l.prefixAt < (int)l.text.size() && !(fmt & DT_HIDEPREFIX)) {
       int ux = x + textWidth(*f, l.text.data(), l.prefixAt);
       int uw = f->advance[(unsigned char)l.text[(size_t)l.prefixAt]];
       Brush b;
       b.color = d->st.textColor;
       int base = y + f->tm.tmAscent + 1 + offY(*d);
-      fillRectSurface(*d, RECT{ux + offX(*d), base, ux + uw + offX(*d), base + 1}, b,
-                      R2_COPYPEN);
+      fillRectSurface(*d, RECT{ux + offX(*d), base, ux + uw + offX(*d), base + 1}, b, R2_COPYPEN);
     }
     y += lineH;
   }

@@ -7,35 +7,35 @@
 namespace gdi {
 
 namespace {
-std::unordered_map<uintptr_t, ObjPtr>& table() {
+std::unordered_map<uintptr_t, ObjPtr> &table() {
   static std::unordered_map<uintptr_t, ObjPtr> t;
   return t;
 }
 // Handle values live high in the 64-bit range so that code truncating them
 // to 32 bits fails at once instead of working by luck.
 uint64_t nextHandle = 0x00006D0000000000ull;
-}  // namespace
+} // namespace
 
-void* addHandle(ObjPtr obj) {
+void *addHandle(ObjPtr obj) {
   nextHandle += 16;
   table().emplace(nextHandle, std::move(obj));
-  return reinterpret_cast<void*>(nextHandle);
+  return reinterpret_cast<void *>(nextHandle);
 }
 
-ObjPtr lookup(const void* handle) {
-  auto& t = table();
+ObjPtr lookup(const void *handle) {
+  auto &t = table();
   auto it = t.find(reinterpret_cast<uintptr_t>(handle));
   return it == t.end() ? nullptr : it->second;
 }
 
-void removeHandle(const void* handle) { table().erase(reinterpret_cast<uintptr_t>(handle)); }
+void removeHandle(const void *handle) { table().erase(reinterpret_cast<uintptr_t>(handle)); }
 
 Bitmap::~Bitmap() {
   if (surface)
     cairo_surface_destroy(surface);
 }
 
-}  // namespace gdi
+} // namespace gdi
 
 // System colours come from the window system; the table below stands in
 // when it is not linked (tests of drawing alone).
@@ -46,30 +46,21 @@ COLORREF sysColor(int index) {
   if (&GetSysColor != nullptr)
     return GetSysColor(index);
   switch (index) {
-    case COLOR_WINDOW:
-      return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-      return 0;
-    case COLOR_HIGHLIGHT:
-      return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT:
-      return RGB(255, 255, 255);
-    case COLOR_BTNSHADOW:
-      return RGB(160, 160, 160);
-    case COLOR_BTNHIGHLIGHT:
-      return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW:
-      return RGB(105, 105, 105);
-    case COLOR_APPWORKSPACE:
-      return RGB(171, 171, 171);
-    default:
-      return RGB(240, 240, 240);
+  case COLOR_WINDOW: return RGB(255, 255, 255);
+  case COLOR_WINDOWTEXT:
+  case COLOR_BTNTEXT: return 0;
+  case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+  case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+  case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+  case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+  case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+  case COLOR_APPWORKSPACE: return RGB(171, 171, 171);
+  default: return RGB(240, 240, 240);
   }
 }
 
 // DC_BRUSH and DC_PEN are placeholders: drawing uses the DC's colour.
-const Pen& currentPen(DC& d) {
+const Pen &currentPen(DC &d) {
   static Pen dcPen;
   if (!d.st.pen->isDCPen)
     return *d.st.pen;
@@ -77,7 +68,7 @@ const Pen& currentPen(DC& d) {
   return dcPen;
 }
 
-const Brush& currentBrush(DC& d) {
+const Brush &currentBrush(DC &d) {
   static Brush dcBrush;
   if (!d.st.brush->isDCBrush)
     return *d.st.brush;
@@ -86,7 +77,7 @@ const Brush& currentBrush(DC& d) {
 }
 
 // FillRect and friends accept a system colour index plus one as a brush.
-Brush* brushFromHandle(HBRUSH h, Brush& temp) {
+Brush *brushFromHandle(HBRUSH h, Brush &temp) {
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
   if (v > 0 && v <= COLOR_MENUBAR + 1) {
     temp.style = BS_SOLID;
@@ -103,26 +94,26 @@ Brush* brushFromHandle(HBRUSH h, Brush& temp) {
 namespace {
 
 template <class T>
-void* makeStock(std::shared_ptr<T> o) {
+void *makeStock(std::shared_ptr<T> o) {
   o->stock = true;
   return addHandle(std::move(o));
 }
 
-void* stockBrush(COLORREF c, UINT style = BS_SOLID) {
+void *stockBrush(COLORREF c, UINT style = BS_SOLID) {
   auto b = std::make_shared<Brush>();
   b->style = style;
   b->color = c;
   return makeStock(b);
 }
 
-void* stockPen(COLORREF c, UINT style = PS_SOLID) {
+void *stockPen(COLORREF c, UINT style = PS_SOLID) {
   auto p = std::make_shared<Pen>();
   p->style = style;
   p->color = c;
   return makeStock(p);
 }
 
-void* stockFont(int height, int weight, const char* face, BYTE pitch) {
+void *stockFont(int height, int weight, const char *face, BYTE pitch) {
   auto f = std::make_shared<Font>();
   f->lf.lfHeight = height;
   f->lf.lfWeight = weight;
@@ -133,14 +124,13 @@ void* stockFont(int height, int weight, const char* face, BYTE pitch) {
 
 // The twenty reserved colours of the default palette.
 const PALETTEENTRY kDefaultPalette[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
 
 struct Stock {
-  void* h[DC_PEN + 1] = {};
+  void *h[DC_PEN + 1] = {};
   Stock() {
     h[WHITE_BRUSH] = stockBrush(RGB(255, 255, 255));
     h[LTGRAY_BRUSH] = stockBrush(RGB(192, 192, 192));
@@ -170,8 +160,8 @@ struct Stock {
   }
 };
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
@@ -198,14 +188,13 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   return (HPEN)addHandle(p);
 }
 
-HPEN CreatePenIndirect(const LOGPEN* lp) {
+HPEN CreatePenIndirect(const LOGPEN *lp) {
   if (!lp)
     return nullptr;
   return CreatePen((int)lp->lopnStyle, lp->lopnWidth.x, lp->lopnColor);
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
-                  const DWORD* styles) {
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCount, const DWORD *styles) {
   if (!brush)
     return nullptr;
   auto p = std::make_shared<Pen>();
@@ -256,7 +245,7 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
   copy->mono = src->mono;
   copy->bitsPixel = src->bitsPixel;
   copy->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, src->width, src->height);
-  cairo_t* cr = cairo_create(copy->surface);
+  cairo_t *cr = cairo_create(copy->surface);
   cairo_set_source_surface(cr, src->surface, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
@@ -267,29 +256,23 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
   return (HBRUSH)addHandle(b);
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
+HBRUSH CreateBrushIndirect(const LOGBRUSH *lb) {
   if (!lb)
     return nullptr;
   switch (lb->lbStyle) {
-    case BS_SOLID:
-      return CreateSolidBrush(lb->lbColor);
-    case BS_NULL:
-      return (HBRUSH)GetStockObject(NULL_BRUSH);
-    case BS_HATCHED:
-      return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
-    case BS_PATTERN:
-      return CreatePatternBrush((HBITMAP)lb->lbHatch);
-    case BS_DIBPATTERNPT:
-      return CreateDIBPatternBrushPt((const void*)lb->lbHatch, lb->lbColor & 0xFFFF);
-    default:
-      return nullptr;
+  case BS_SOLID: return CreateSolidBrush(lb->lbColor);
+  case BS_NULL: return (HBRUSH)GetStockObject(NULL_BRUSH);
+  case BS_HATCHED: return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
+  case BS_PATTERN: return CreatePatternBrush((HBITMAP)lb->lbHatch);
+  case BS_DIBPATTERNPT: return CreateDIBPatternBrushPt((const void *)lb->lbHatch, lb->lbColor & 0xFFFF);
+  default: return nullptr;
   }
 }
 
-HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
+HBRUSH CreateDIBPatternBrushPt(const void *packed, UINT usage) {
   if (!packed)
     return nullptr;
-  const auto* bih = static_cast<const BITMAPINFOHEADER*>(packed);
+  const auto *bih = static_cast<const BITMAPINFOHEADER *>(packed);
   if (bih->biSize < sizeof(BITMAPINFOHEADER) || bih->biWidth <= 0 || bih->biHeight == 0 ||
       bih->biWidth > 256 || bih->biHeight > 256 || bih->biHeight < -256)
     return nullptr;
@@ -297,10 +280,10 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
     // Only the form the ports use: 1 bit per pixel, two 16-bit indices.
     if (bih->biBitCount != 1)
       return nullptr;
-    const auto* base = static_cast<const unsigned char*>(packed) + bih->biSize;
+    const auto *base = static_cast<const unsigned char *>(packed) + bih->biSize;
     WORD idx[2];
     std::memcpy(idx, base, sizeof idx);
-    const unsigned char* bits = base + 4;
+    const unsigned char *bits = base + 4;
     int w = bih->biWidth, h = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
     int stride = ((w + 31) / 32) * 4;
     auto b = std::make_shared<Brush>();
@@ -314,12 +297,11 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
       }
     return (HBRUSH)addHandle(b);
   }
-  HBITMAP bmp = CreateDIBitmap(nullptr, bih, CBM_INIT,
-                               static_cast<const unsigned char*>(packed) + bih->biSize +
-                                   (bih->biBitCount <= 8 ? 4 * (bih->biClrUsed ? bih->biClrUsed
-                                                                               : 1u << bih->biBitCount)
-                                                         : 0),
-                               static_cast<const BITMAPINFO*>(packed), DIB_RGB_COLORS);
+  HBITMAP bmp = CreateDIBitmap(
+      nullptr, bih, CBM_INIT,
+      static_cast<const unsigned char *>(packed) + bih->biSize +
+          (bih->biBitCount <= 8 ? 4 * (bih->biClrUsed ? bih->biClrUsed : 1u << bih->biBitCount) : 0),
+      static_cast<const BITMAPINFO *>(packed), DIB_RGB_COLORS);
   if (!bmp)
     return nullptr;
   HBRUSH br = CreatePatternBrush(bmp);
@@ -345,20 +327,13 @@ DWORD GetObjectType(HGDIOBJ obj) {
   if (!o)
     return 0;
   switch (o->kind) {
-    case Kind::Pen:
-      return static_cast<Pen&>(*o).geometric ? OBJ_EXTPEN : OBJ_PEN;
-    case Kind::Brush:
-      return OBJ_BRUSH;
-    case Kind::Font:
-      return OBJ_FONT;
-    case Kind::Bitmap:
-      return OBJ_BITMAP;
-    case Kind::Region:
-      return OBJ_REGION;
-    case Kind::Palette:
-      return OBJ_PAL;
-    case Kind::DC:
-      return static_cast<DC&>(*o).type == DC::Memory ? OBJ_MEMDC : OBJ_DC;
+  case Kind::Pen: return static_cast<Pen &>(*o).geometric ? OBJ_EXTPEN : OBJ_PEN;
+  case Kind::Brush: return OBJ_BRUSH;
+  case Kind::Font: return OBJ_FONT;
+  case Kind::Bitmap: return OBJ_BITMAP;
+  case Kind::Region: return OBJ_REGION;
+  case Kind::Palette: return OBJ_PAL;
+  case Kind::DC: return static_cast<DC &>(*o).type == DC::Memory ? OBJ_MEMDC : OBJ_DC;
   }
   return 0;
 }
@@ -367,7 +342,7 @@ int GetObject(HGDIOBJ obj, int size, LPVOID out) {
   ObjPtr o = lookup(obj);
   if (!o)
     return 0;
-  auto give = [&](const void* rec, int n) {
+  auto give = [&](const void *rec, int n) {
     if (!out)
       return n;
     if (size < n)
@@ -376,41 +351,39 @@ int GetObject(HGDIOBJ obj, int size, LPVOID out) {
     return n;
   };
   switch (o->kind) {
-    case Kind::Pen: {
-      const Pen& p = static_cast<Pen&>(*o);
-      LOGPEN lp{p.style, {p.width, 0}, p.color};
-      return give(&lp, sizeof lp);
-    }
-    case Kind::Brush: {
-      const Brush& b = static_cast<Brush&>(*o);
-      LOGBRUSH lb{b.style, b.color, (ULONG_PTR)b.hatch};
-      return give(&lb, sizeof lb);
-    }
-    case Kind::Font:
-      return give(&static_cast<Font&>(*o).lf, sizeof(LOGFONT));
-    case Kind::Bitmap: {
-      const Bitmap& b = static_cast<Bitmap&>(*o);
-      BITMAP bm{};
-      bm.bmWidth = b.width;
-      bm.bmHeight = b.height;
-      bm.bmPlanes = 1;
-      bm.bmBitsPixel = (WORD)(b.mono ? 1 : b.bitsPixel);
-      bm.bmWidthBytes = b.mono ? ((b.width + 15) / 16) * 2 : b.width * 4;
-      bm.bmBits = b.dibBits;
-      return give(&bm, sizeof bm);
-    }
-    case Kind::Palette: {
-      WORD n = (WORD)static_cast<Palette&>(*o).entries.size();
-      return give(&n, sizeof n);
-    }
-    default:
-      return 0;
+  case Kind::Pen: {
+    const Pen &p = static_cast<Pen &>(*o);
+    LOGPEN lp{p.style, {p.width, 0}, p.color};
+    return give(&lp, sizeof lp);
+  }
+  case Kind::Brush: {
+    const Brush &b = static_cast<Brush &>(*o);
+    LOGBRUSH lb{b.style, b.color, (ULONG_PTR)b.hatch};
+    return give(&lb, sizeof lb);
+  }
+  case Kind::Font: return give(&static_cast<Font &>(*o).lf, sizeof(LOGFONT));
+  case Kind::Bitmap: {
+    const Bitmap &b = static_cast<Bitmap &>(*o);
+    BITMAP bm{};
+    bm.bmWidth = b.width;
+    bm.bmHeight = b.height;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = (WORD)(b.mono ? 1 : b.bitsPixel);
+    bm.bmWidthBytes = b.mono ? ((b.width + 15) / 16) * 2 : b.width * 4;
+    bm.bmBits = b.dibBits;
+    return give(&bm, sizeof bm);
+  }
+  case Kind::Palette: {
+    WORD n = (WORD) static_cast<Palette &>(*o).entries.size();
+    return give(&n, sizeof n);
+  }
+  default: return 0;
   }
 }
 
 // ---- palettes ------------------------------------------------------------
 
-HPALETTE CreatePalette(const LOGPALETTE* lp) {
+HPALETTE CreatePalette(const LOGPALETTE *lp) {
   if (!lp || lp->palNumEntries == 0)
     return nullptr;
   auto p = std::make_shared<Palette>();
@@ -418,7 +391,7 @@ HPALETTE CreatePalette(const LOGPALETTE* lp) {
   return (HPALETTE)addHandle(p);
 }
 
-UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out) {
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY *out) {
   auto p = get<Palette>(pal, Kind::Palette);
   if (!p)
     return 0;
@@ -433,7 +406,7 @@ UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out) 
   return count;
 }
 
-UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* in) {
+UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in) {
   auto p = get<Palette>(pal, Kind::Palette);
   if (!p || !in || p->stock)
     return 0;
@@ -456,7 +429,7 @@ BOOL ResizePalette(HPALETTE pal, UINT count) {
 
 // On a true-colour device animation changes only the entries; pixels already
 // drawn keep their colour.
-BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* in) {
+BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY *in) {
   auto p = get<Palette>(pal, Kind::Palette);
   if (!p || !in)
     return FALSE;
@@ -473,7 +446,7 @@ UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF c) {
   UINT best = 0;
   long bestD = -1;
   for (UINT i = 0; i < p->entries.size(); ++i) {
-    const PALETTEENTRY& e = p->entries[i];
+    const PALETTEENTRY &e = p->entries[i];
     long dr = (long)e.peRed - GetRValue(c), dg = (long)e.peGreen - GetGValue(c),
          db = (long)e.peBlue - GetBValue(c);
     long dist = dr * dr + dg * dg + db * db;
@@ -485,4 +458,4 @@ UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF c) {
   return best;
 }
 
-UINT GetSystemPaletteEntries(HDC, UINT, UINT, PALETTEENTRY*) { return 0; }
+UINT GetSystemPaletteEntries(HDC, UINT, UINT, PALETTEENTRY *) { return 0; }

@@ -9,25 +9,25 @@
 
 namespace gdi {
 
-cairo_region_t* regionOf(HRGN h) {
+cairo_region_t *regionOf(HRGN h) {
   auto r = get<Region>(h, Kind::Region);
   return r ? r->rgn : nullptr;
 }
 
 namespace {
-int regionType(const cairo_region_t* r) {
+int regionType(const cairo_region_t *r) {
   int n = cairo_region_num_rectangles(r);
   return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 // Rasterises a filled path inside `box` and answers it as a region.
 template <class Build>
-HRGN rasterRegion(const RECT& box, cairo_fill_rule_t rule, Build build) {
+HRGN rasterRegion(const RECT &box, cairo_fill_rule_t rule, Build build) {
   auto reg = std::make_shared<Region>();
   int w = box.right - box.left, h = box.bottom - box.top;
   if (w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-    cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* cr = cairo_create(m);
+    cairo_surface_t *m = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t *cr = cairo_create(m);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, rule);
     cairo_translate(cr, -box.left, -box.top);
@@ -35,11 +35,11 @@ HRGN rasterRegion(const RECT& box, cairo_fill_rule_t rule, Build build) {
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m);
-    const unsigned char* data = cairo_image_surface_get_data(m);
+    const unsigned char *data = cairo_image_surface_get_data(m);
     int stride = cairo_image_surface_get_stride(m);
     std::vector<cairo_rectangle_int_t> runs;
     for (int y = 0; y < h; ++y) {
-      const unsigned char* row = data + (size_t)y * stride;
+      const unsigned char *row = data + (size_t)y * stride;
       for (int x = 0; x < w;) {
         if (!row[x]) {
           ++x;
@@ -57,9 +57,9 @@ HRGN rasterRegion(const RECT& box, cairo_fill_rule_t rule, Build build) {
   }
   return (HRGN)addHandle(reg);
 }
-}  // namespace
+} // namespace
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
@@ -74,21 +74,20 @@ BOOL SetRect(LPRECT rc, int l, int t, int r, int b) {
 
 BOOL SetRectEmpty(LPRECT rc) { return SetRect(rc, 0, 0, 0, 0); }
 
-BOOL CopyRect(LPRECT dst, const RECT* src) {
+BOOL CopyRect(LPRECT dst, const RECT *src) {
   if (!dst || !src)
     return FALSE;
   *dst = *src;
   return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* rc) { return !rc || rc->right <= rc->left || rc->bottom <= rc->top; }
+BOOL IsRectEmpty(const RECT *rc) { return !rc || rc->right <= rc->left || rc->bottom <= rc->top; }
 
-BOOL EqualRect(const RECT* a, const RECT* b) {
-  return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
-         a->bottom == b->bottom;
+BOOL EqualRect(const RECT *a, const RECT *b) {
+  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL PtInRect(const RECT* rc, POINT p) {
+BOOL PtInRect(const RECT *rc, POINT p) {
   return rc && p.x >= rc->left && p.x < rc->right && p.y >= rc->top && p.y < rc->bottom;
 }
 
@@ -112,7 +111,7 @@ BOOL InflateRect(LPRECT rc, int dx, int dy) {
   return TRUE;
 }
 
-BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
+BOOL IntersectRect(LPRECT dst, const RECT *a, const RECT *b) {
   if (!dst || !a || !b)
     return FALSE;
   RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
@@ -125,7 +124,7 @@ BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
   return TRUE;
 }
 
-BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
+BOOL UnionRect(LPRECT dst, const RECT *a, const RECT *b) {
   if (!dst || !a || !b)
     return FALSE;
   if (IsRectEmpty(a)) {
@@ -133,14 +132,14 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
   } else if (IsRectEmpty(b)) {
     *dst = *a;
   } else {
-    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-                std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
   }
   return !IsRectEmpty(dst);
 }
 
 // Subtracts b from a only when the result is still a rectangle.
-BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
+BOOL SubtractRect(LPRECT dst, const RECT *a, const RECT *b) {
   if (!dst || !a || !b)
     return FALSE;
   RECT r = *a;
@@ -181,7 +180,7 @@ HRGN CreateRectRgn(int l, int t, int r, int b) {
   return (HRGN)addHandle(reg);
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rc) {
+HRGN CreateRectRgnIndirect(const RECT *rc) {
   if (!rc)
     return nullptr;
   return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
@@ -193,7 +192,7 @@ HRGN CreateEllipticRgn(int l, int t, int r, int b) {
   if (b < t)
     std::swap(t, b);
   RECT box{l, t, r, b};
-  return rasterRegion(box, CAIRO_FILL_RULE_WINDING, [&](cairo_t* cr) {
+  return rasterRegion(box, CAIRO_FILL_RULE_WINDING, [&](cairo_t *cr) {
     double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
     if (rx <= 0 || ry <= 0)
       return;
@@ -205,7 +204,7 @@ HRGN CreateEllipticRgn(int l, int t, int r, int b) {
   });
 }
 
-HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+HRGN CreatePolygonRgn(const POINT *pts, int count, int fillMode) {
   if (!pts || count < 0)
     return nullptr;
   RECT box{0, 0, 0, 0};
@@ -220,9 +219,8 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
   }
   if (count < 3)
     box.right = box.left;
-  return rasterRegion(box,
-                      fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD,
-                      [&](cairo_t* cr) {
+  return rasterRegion(box, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD,
+                      [&](cairo_t *cr) {
                         for (int i = 0; i < count; ++i)
                           cairo_line_to(cr, pts[i].x, pts[i].y);
                         cairo_close_path(cr);
@@ -230,7 +228,7 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
 }
 
 BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
-  cairo_region_t* reg = regionOf(rgn);
+  cairo_region_t *reg = regionOf(rgn);
   if (!reg)
     return FALSE;
   cairo_region_subtract(reg, reg);
@@ -246,31 +244,20 @@ BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
-  cairo_region_t* d = regionOf(dst);
-  cairo_region_t* ra = regionOf(a);
-  cairo_region_t* rb = regionOf(b);
+  cairo_region_t *d = regionOf(dst);
+  cairo_region_t *ra = regionOf(a);
+  cairo_region_t *rb = regionOf(b);
   if (!d || !ra || (mode != RGN_COPY && !rb))
     return ERROR;
   // The operands may be the destination itself: work on a copy.
-  cairo_region_t* res = cairo_region_copy(ra);
+  cairo_region_t *res = cairo_region_copy(ra);
   switch (mode) {
-    case RGN_COPY:
-      break;
-    case RGN_AND:
-      cairo_region_intersect(res, rb);
-      break;
-    case RGN_OR:
-      cairo_region_union(res, rb);
-      break;
-    case RGN_XOR:
-      cairo_region_xor(res, rb);
-      break;
-    case RGN_DIFF:
-      cairo_region_subtract(res, rb);
-      break;
-    default:
-      cairo_region_destroy(res);
-      return ERROR;
+  case RGN_COPY: break;
+  case RGN_AND: cairo_region_intersect(res, rb); break;
+  case RGN_OR: cairo_region_union(res, rb); break;
+  case RGN_XOR: cairo_region_xor(res, rb); break;
+  case RGN_DIFF: cairo_region_subtract(res, rb); break;
+  default: cairo_region_destroy(res); return ERROR;
   }
   cairo_region_subtract(d, d);
   cairo_region_union(d, res);
@@ -279,7 +266,7 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
 }
 
 int OffsetRgn(HRGN rgn, int dx, int dy) {
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (!r)
     return ERROR;
   cairo_region_translate(r, dx, dy);
@@ -287,23 +274,22 @@ int OffsetRgn(HRGN rgn, int dx, int dy) {
 }
 
 int GetRgnBox(HRGN rgn, LPRECT rc) {
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (!r || !rc)
     return ERROR;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(r, &e);
-  *rc = cairo_region_is_empty(r) ? RECT{0, 0, 0, 0}
-                                 : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
+  *rc = cairo_region_is_empty(r) ? RECT{0, 0, 0, 0} : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
   return regionType(r);
 }
 
 BOOL PtInRegion(HRGN rgn, int x, int y) {
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   return r && cairo_region_contains_point(r, x, y);
 }
 
-BOOL RectInRegion(HRGN rgn, const RECT* rc) {
-  cairo_region_t* r = regionOf(rgn);
+BOOL RectInRegion(HRGN rgn, const RECT *rc) {
+  cairo_region_t *r = regionOf(rgn);
   if (!r || !rc || IsRectEmpty(rc))
     return FALSE;
   cairo_rectangle_int_t rr{rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top};
@@ -311,13 +297,13 @@ BOOL RectInRegion(HRGN rgn, const RECT* rc) {
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {
-  cairo_region_t* ra = regionOf(a);
-  cairo_region_t* rb = regionOf(b);
+  cairo_region_t *ra = regionOf(a);
+  cairo_region_t *rb = regionOf(b);
   return ra && rb && cairo_region_equal(ra, rb);
 }
 
-int gdiRegionRects(HRGN rgn, RECT* out, int max) {
-  cairo_region_t* r = regionOf(rgn);
+int gdiRegionRects(HRGN rgn, RECT *out, int max) {
+  cairo_region_t *r = regionOf(rgn);
   if (!r)
     return 0;
   int n = cairo_region_num_rectangles(r);
@@ -333,11 +319,11 @@ int gdiRegionRects(HRGN rgn, RECT* out, int max) {
 
 static BOOL eachRect(HDC hdc, HRGN rgn, HBRUSH brush, int rop2) {
   auto d = getDC(hdc);
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (!d || !r)
     return FALSE;
   Brush temp;
-  const Brush* b = nullptr;
+  const Brush *b = nullptr;
   if (brush) {
     b = brushFromHandle(brush, temp);
     if (!b)
@@ -350,8 +336,7 @@ static BOOL eachRect(HDC hdc, HRGN rgn, HBRUSH brush, int rop2) {
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t e;
     cairo_region_get_rectangle(r, i, &e);
-    fillRectSurface(*d, RECT{e.x + ox, e.y + oy, e.x + e.width + ox, e.y + e.height + oy}, *b,
-                    rop2);
+    fillRectSurface(*d, RECT{e.x + ox, e.y + oy, e.x + e.width + ox, e.y + e.height + oy}, *b, rop2);
   }
   return TRUE;
 }
@@ -372,7 +357,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   Brush black;
   black.color = 0;
   auto d = getDC(hdc);
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (!d || !r)
     return FALSE;
   int n = cairo_region_num_rectangles(r);
@@ -380,8 +365,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
     cairo_rectangle_int_t e;
     cairo_region_get_rectangle(r, i, &e);
     fillRectSurface(*d,
-                    RECT{e.x + offX(*d), e.y + offY(*d), e.x + e.width + offX(*d),
-                         e.y + e.height + offY(*d)},
+                    RECT{e.x + offX(*d), e.y + offY(*d), e.x + e.width + offX(*d), e.y + e.height + offY(*d)},
                     black, R2_NOT);
   }
   return TRUE;
@@ -390,19 +374,19 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
 // The frame is the region less the region shrunk by w and h on every side.
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
   GDI_SCREEN_FANOUT(hdc, FrameRgn(hdc, rgn, brush, w, h));
-  cairo_region_t* r = regionOf(rgn);
+  cairo_region_t *r = regionOf(rgn);
   if (!r || w < 0 || h < 0)
     return FALSE;
-  cairo_region_t* inner = cairo_region_copy(r);
+  cairo_region_t *inner = cairo_region_copy(r);
   for (int dx = -w; dx <= w; dx += (w ? w : 1))
     for (int dy = -h; dy <= h; dy += (h ? h : 1)) {
-      cairo_region_t* s = cairo_region_copy(r);
+      cairo_region_t *s = cairo_region_copy(r);
       cairo_region_translate(s, dx, dy);
       cairo_region_intersect(inner, s);
       cairo_region_destroy(s);
     }
   HRGN frame = CreateRectRgn(0, 0, 0, 0);
-  cairo_region_t* f = regionOf(frame);
+  cairo_region_t *f = regionOf(frame);
   cairo_region_union(f, r);
   cairo_region_subtract(f, inner);
   cairo_region_destroy(inner);

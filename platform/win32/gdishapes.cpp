@@ -15,37 +15,31 @@ namespace gdi {
 namespace {
 
 // On and off lengths of the cosmetic pen styles, in pixels.
-std::vector<int> dashesOf(const Pen& p) {
+std::vector<int> dashesOf(const Pen &p) {
   switch (p.style) {
-    case PS_DASH:
-      return {18, 6};
-    case PS_DOT:
-      return {3, 3};
-    case PS_DASHDOT:
-      return {9, 6, 3, 6};
-    case PS_DASHDOTDOT:
-      return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE:
-      return {1, 1};
-    case PS_USERSTYLE: {
-      std::vector<int> v;
-      for (DWORD u : p.user)
-        v.push_back(u < 1 ? 1 : (int)std::min<DWORD>(u, 4096));
-      if (v.size() % 2)
-        v.insert(v.end(), v.begin(), v.end());
-      return v;
-    }
-    default:
-      return {};
+  case PS_DASH: return {18, 6};
+  case PS_DOT: return {3, 3};
+  case PS_DASHDOT: return {9, 6, 3, 6};
+  case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+  case PS_ALTERNATE: return {1, 1};
+  case PS_USERSTYLE: {
+    std::vector<int> v;
+    for (DWORD u : p.user)
+      v.push_back(u < 1 ? 1 : (int)std::min<DWORD>(u, 4096));
+    if (v.size() % 2)
+      v.insert(v.end(), v.begin(), v.end());
+    return v;
+  }
+  default: return {};
   }
 }
 
-bool thinPen(const Pen& p) { return p.width <= 1 && p.style != PS_NULL; }
+bool thinPen(const Pen &p) { return p.width <= 1 && p.style != PS_NULL; }
 
 // A run of one-pixel lines sharing one dash state.
 class ThinLines {
- public:
-  ThinLines(DC& d, const Pen& pen) : d_(d), px_(d), dash_(dashesOf(pen)) {
+public:
+  ThinLines(DC &d, const Pen &pen) : d_(d), px_(d), dash_(dashesOf(pen)) {
     color_ = toPixel(d, pen.color);
     bk_ = toPixel(d, d.st.bkColor);
     opaque_ = d.st.bkMode == OPAQUE;
@@ -84,7 +78,7 @@ class ThinLines {
     }
   }
 
- private:
+private:
   void plot(int x, int y) {
     if (dash_.empty()) {
       px_.put(x, y, color_, rop_);
@@ -109,7 +103,7 @@ class ThinLines {
       px_.put(x, y, color_, rop_);
   }
 
-  DC& d_;
+  DC &d_;
   Pixels px_;
   std::vector<int> dash_;
   size_t part_ = 0;
@@ -120,7 +114,7 @@ class ThinLines {
 };
 
 // Stroke settings of a pen for cairo.
-void penSetup(cairo_t* cr, const Pen& p) {
+void penSetup(cairo_t *cr, const Pen &p) {
   cairo_set_line_width(cr, p.width < 1 ? 1 : p.width);
   cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
   if (p.cap == PS_ENDCAP_SQUARE)
@@ -139,28 +133,27 @@ void penSetup(cairo_t* cr, const Pen& p) {
   cairo_set_dash(cr, dd.data(), (int)dd.size(), 0);
 }
 
-cairo_pattern_t* penSource(DC& d, const Pen& p) {
+cairo_pattern_t *penSource(DC &d, const Pen &p) {
   if (p.style == PS_NULL)
     return nullptr;
   uint32_t c = toPixel(d, p.color);
-  return cairo_pattern_create_rgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                  (c & 0xFF) / 255.0);
+  return cairo_pattern_create_rgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
 }
 
 template <class Build>
-void strokeWith(DC& d, const Pen& pen, Build build) {
-  auto setup = [&](cairo_t* cr) { penSetup(cr, pen); };
+void strokeWith(DC &d, const Pen &pen, Build build) {
+  auto setup = [&](cairo_t *cr) { penSetup(cr, pen); };
   paintPath(d, penSource(d, pen), false, build, setup);
 }
 
 template <class Build>
-void fillWith(DC& d, const Brush& b, cairo_fill_rule_t rule, Build build) {
-  auto setup = [rule](cairo_t* cr) { cairo_set_fill_rule(cr, rule); };
+void fillWith(DC &d, const Brush &b, cairo_fill_rule_t rule, Build build) {
+  auto setup = [rule](cairo_t *cr) { cairo_set_fill_rule(cr, rule); };
   paintPath(d, brushSource(d, b), true, build, setup);
 }
 
-void polyline(DC& d, const POINT* pts, int n, bool close) {
-  const Pen& pen = currentPen(d);
+void polyline(DC &d, const POINT *pts, int n, bool close) {
+  const Pen &pen = currentPen(d);
   if (n < 2 || pen.style == PS_NULL)
     return;
   if (thinPen(pen)) {
@@ -172,7 +165,7 @@ void polyline(DC& d, const POINT* pts, int n, bool close) {
     return;
   }
   double ox = offX(d) + 0.5, oy = offY(d) + 0.5;
-  strokeWith(d, pen, [&](cairo_t* cr) {
+  strokeWith(d, pen, [&](cairo_t *cr) {
     cairo_move_to(cr, pts[0].x + ox, pts[0].y + oy);
     for (int i = 1; i < n; ++i)
       cairo_line_to(cr, pts[i].x + ox, pts[i].y + oy);
@@ -195,7 +188,7 @@ Box normalise(int l, int t, int r, int b) {
 
 // An ellipse through the centres of the outermost pixels of the box, whose
 // right and bottom edges are exclusive.
-void ellipsePath(cairo_t* cr, const Box& x, double ox, double oy) {
+void ellipsePath(cairo_t *cr, const Box &x, double ox, double oy) {
   double rx = (x.r - 1 - x.l) / 2.0, ry = (x.b - 1 - x.t) / 2.0;
   double cx = x.l + rx + ox, cy = x.t + ry + oy;
   cairo_save(cr);
@@ -209,8 +202,7 @@ void ellipsePath(cairo_t* cr, const Box& x, double ox, double oy) {
 enum class ArcKind { Arc, Pie, Chord };
 
 // Counter-clockwise from the radial through (xs,ys) to that through (xe,ye).
-void arcPath(cairo_t* cr, const Box& x, int xs, int ys, int xe, int ye, ArcKind k, double ox,
-             double oy) {
+void arcPath(cairo_t *cr, const Box &x, int xs, int ys, int xe, int ye, ArcKind k, double ox, double oy) {
   double rx = std::max((x.r - 1 - x.l) / 2.0, 0.01), ry = std::max((x.b - 1 - x.t) / 2.0, 0.01);
   double cx = x.l + rx, cy = x.t + ry;
   double a1 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
@@ -232,16 +224,16 @@ void arcPath(cairo_t* cr, const Box& x, int xs, int ys, int xe, int ye, ArcKind 
 
 // Fill, then outline, with the selected brush and pen.
 template <class Build>
-void shape(DC& d, bool filled, cairo_fill_rule_t rule, Build build) {
+void shape(DC &d, bool filled, cairo_fill_rule_t rule, Build build) {
   if (filled)
     fillWith(d, currentBrush(d), rule, build);
-  const Pen& pen = currentPen(d);
+  const Pen &pen = currentPen(d);
   if (pen.style != PS_NULL)
     strokeWith(d, pen, build);
 }
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
@@ -256,7 +248,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return TRUE;
 }
 
-BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+BOOL Polyline(HDC hdc, const POINT *pts, int count) {
   GDI_SCREEN_FANOUT(hdc, Polyline(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
@@ -265,7 +257,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
   return TRUE;
 }
 
-BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
+BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count) {
   GDI_SCREEN_FANOUT(hdc, PolylineTo(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts)
@@ -280,14 +272,14 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
   return TRUE;
 }
 
-BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+BOOL Polygon(HDC hdc, const POINT *pts, int count) {
   GDI_SCREEN_FANOUT(hdc, Polygon(hdc, pts, count));
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
     return FALSE;
   double ox = offX(*d) + 0.5, oy = offY(*d) + 0.5;
   auto rule = d->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-  fillWith(*d, currentBrush(*d), rule, [&](cairo_t* cr) {
+  fillWith(*d, currentBrush(*d), rule, [&](cairo_t *cr) {
     for (int i = 0; i < count; ++i)
       cairo_line_to(cr, pts[i].x + ox, pts[i].y + oy);
     cairo_close_path(cr);
@@ -296,15 +288,15 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
   return TRUE;
 }
 
-BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
+BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, int polys) {
   GDI_SCREEN_FANOUT(hdc, PolyPolygon(hdc, pts, counts, polys));
   auto d = getDC(hdc);
   if (!d || !pts || !counts || polys < 1)
     return FALSE;
   double ox = offX(*d) + 0.5, oy = offY(*d) + 0.5;
   auto rule = d->st.polyFill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-  fillWith(*d, currentBrush(*d), rule, [&](cairo_t* cr) {
-    const POINT* p = pts;
+  fillWith(*d, currentBrush(*d), rule, [&](cairo_t *cr) {
+    const POINT *p = pts;
     for (int k = 0; k < polys; ++k) {
       cairo_new_sub_path(cr);
       for (int i = 0; i < counts[k]; ++i)
@@ -313,7 +305,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polys) {
       p += counts[k];
     }
   });
-  const POINT* p = pts;
+  const POINT *p = pts;
   for (int k = 0; k < polys; ++k) {
     polyline(*d, p, counts[k], true);
     p += counts[k];
@@ -329,7 +321,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Box b = normalise(left, top, right, bottom);
   if (b.r == b.l || b.b == b.t)
     return TRUE;
-  const Pen& pen = currentPen(*d);
+  const Pen &pen = currentPen(*d);
   int ox = offX(*d), oy = offY(*d);
   // Without a pen the filled area is one pixel smaller, as in Win32; with a
   // thin pen the fill stays inside the frame so an XOR frame is not undone.
@@ -350,7 +342,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     polyline(*d, pts, 4, true);
     return TRUE;
   }
-  strokeWith(*d, pen, [&](cairo_t* cr) {
+  strokeWith(*d, pen, [&](cairo_t *cr) {
     cairo_rectangle(cr, b.l + ox + 0.5, b.t + oy + 0.5, b.r - b.l - 1, b.b - b.t - 1);
   });
   return TRUE;
@@ -365,7 +357,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh
   double ox = offX(*d) + 0.5, oy = offY(*d) + 0.5;
   double rx = std::min(std::abs(ew) / 2.0, (b.r - b.l - 1) / 2.0);
   double ry = std::min(std::abs(eh) / 2.0, (b.b - b.t - 1) / 2.0);
-  auto build = [&](cairo_t* cr) {
+  auto build = [&](cairo_t *cr) {
     double l = b.l + ox, t = b.t + oy, r = b.r - 1 + ox, bt = b.b - 1 + oy;
     auto corner = [&](double cx, double cy, double a0) {
       cairo_save(cr);
@@ -400,15 +392,14 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     fillBox.b -= 1;
   }
   fillWith(*d, currentBrush(*d), CAIRO_FILL_RULE_WINDING,
-           [&](cairo_t* cr) { ellipsePath(cr, fillBox, ox, oy); });
-  const Pen& pen = currentPen(*d);
+           [&](cairo_t *cr) { ellipsePath(cr, fillBox, ox, oy); });
+  const Pen &pen = currentPen(*d);
   if (pen.style != PS_NULL)
-    strokeWith(*d, pen, [&](cairo_t* cr) { ellipsePath(cr, b, ox, oy); });
+    strokeWith(*d, pen, [&](cairo_t *cr) { ellipsePath(cr, b, ox, oy); });
   return TRUE;
 }
 
-static BOOL arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye,
-                     ArcKind k) {
+static BOOL arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind k) {
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -416,7 +407,7 @@ static BOOL arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe
   if (box.r - box.l < 1 || box.b - box.t < 1)
     return TRUE;
   double ox = offX(*d) + 0.5, oy = offY(*d) + 0.5;
-  auto build = [&](cairo_t* cr) { arcPath(cr, box, xs, ys, xe, ye, k, ox, oy); };
+  auto build = [&](cairo_t *cr) { arcPath(cr, box, xs, ys, xe, ye, k, ox, oy); };
   shape(*d, k != ArcKind::Arc, CAIRO_FILL_RULE_WINDING, build);
   return TRUE;
 }
@@ -461,26 +452,26 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 // ---- rectangles with brushes -----------------------------------------------
 
-static RECT toSurface(const DC& d, const RECT& r) {
+static RECT toSurface(const DC &d, const RECT &r) {
   return RECT{r.left + offX(d), r.top + offY(d), r.right + offX(d), r.bottom + offY(d)};
 }
 
-int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+int FillRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   GDI_SCREEN_FANOUT(hdc, FillRect(hdc, rc, brush));
   auto d = getDC(hdc);
   Brush temp;
-  const Brush* b = brushFromHandle(brush, temp);
+  const Brush *b = brushFromHandle(brush, temp);
   if (!d || !rc || !b)
     return 0;
   fillRectSurface(*d, toSurface(*d, *rc), *b, R2_COPYPEN);
   return 1;
 }
 
-int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
+int FrameRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   GDI_SCREEN_FANOUT(hdc, FrameRect(hdc, rc, brush));
   auto d = getDC(hdc);
   Brush temp;
-  const Brush* b = brushFromHandle(brush, temp);
+  const Brush *b = brushFromHandle(brush, temp);
   if (!d || !rc || !b)
     return 0;
   if (rc->right <= rc->left || rc->bottom <= rc->top)
@@ -493,7 +484,7 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
   return 1;
 }
 
-BOOL InvertRect(HDC hdc, const RECT* rc) {
+BOOL InvertRect(HDC hdc, const RECT *rc) {
   GDI_SCREEN_FANOUT(hdc, InvertRect(hdc, rc));
   auto d = getDC(hdc);
   if (!d || !rc)
@@ -504,7 +495,7 @@ BOOL InvertRect(HDC hdc, const RECT* rc) {
 }
 
 // Every other pixel of the frame inverted: drawing it twice removes it.
-BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
+BOOL DrawFocusRect(HDC hdc, const RECT *rc) {
   GDI_SCREEN_FANOUT(hdc, DrawFocusRect(hdc, rc));
   auto d = getDC(hdc);
   if (!d || !rc)

@@ -7,7 +7,8 @@ namespace wintest {
 using namespace dvwin;
 
 Harness::Harness() {
-  if (!stateExists()) winSetBackend(makeHeadlessBackend());
+  if (!stateExists())
+    winSetBackend(makeHeadlessBackend());
   winSetClock(&clock_);
   resetState();
 }
@@ -24,12 +25,12 @@ void Harness::onIdle(std::function<bool()> idle) {
     winSetIdleHook(nullptr, nullptr);
     return;
   }
-  winSetIdleHook([](void* self) { return static_cast<Harness*>(self)->idle_(); }, this);
+  winSetIdleHook([](void *self) { return static_cast<Harness *>(self)->idle_(); }, this);
 }
 
-uint64_t Harness::now() const { return const_cast<VirtualClock&>(clock_).nowMs(); }
+uint64_t Harness::now() const { return const_cast<VirtualClock &>(clock_).nowMs(); }
 
-ATOM Harness::registerClass(const char* name, WNDPROC proc, UINT style, int wndExtra) {
+ATOM Harness::registerClass(const char *name, WNDPROC proc, UINT style, int wndExtra) {
   WNDCLASS wc{};
   wc.style = style;
   wc.lpfnWndProc = proc;
@@ -40,16 +41,15 @@ ATOM Harness::registerClass(const char* name, WNDPROC proc, UINT style, int wndE
   return RegisterClass(&wc);
 }
 
-HWND Harness::createTopLevel(const char* className, int cw, int ch, const char* title,
-                             DWORD style) {
+HWND Harness::createTopLevel(const char *className, int cw, int ch, const char *title, DWORD style) {
   RECT r{0, 0, cw, ch};
   AdjustWindowRect(&r, style, FALSE);
-  return CreateWindow(className, title, style | WS_VISIBLE, 100, 100, r.right - r.left,
-                      r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindow(className, title, style | WS_VISIBLE, 100, 100, r.right - r.left, r.bottom - r.top,
+                      nullptr, nullptr, nullptr, nullptr);
 }
 
-HWND Harness::createChild(const char* className, HWND parent, int x, int y, int width, int height,
-                          int id, DWORD style) {
+HWND Harness::createChild(const char *className, HWND parent, int x, int y, int width, int height, int id,
+                          DWORD style) {
   return CreateWindow(className, "", style, x, y, width, height, parent,
                       reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
 }
@@ -70,7 +70,8 @@ void Harness::advance(uint64_t ms) {
   runUntilIdle();
   for (;;) {
     uint64_t due;
-    if (!nextTimerDue(&due) || due > target) break;
+    if (!nextTimerDue(&due) || due > target)
+      break;
     clock_.advanceTo(due);
     runUntilIdle();
   }
@@ -111,26 +112,37 @@ void Harness::keyPress(UINT vk) {
   injectKey(vk, false);
 }
 
-void Harness::typeText(const std::string& text) {
+void Harness::typeText(const std::string &text) {
   for (unsigned char c : text) {
     UINT vk = 0;
     bool shift = false;
-    if (c >= 'a' && c <= 'z') vk = c - 'a' + 'A';
-    else if (c >= 'A' && c <= 'Z') vk = c, shift = true;
-    else if (c >= '0' && c <= '9') vk = c;
-    else if (c == ' ') vk = VK_SPACE;
-    else if (c == '\r' || c == '\n') vk = VK_RETURN;
-    else if (c == '\t') vk = VK_TAB;
-    else if (c == '.') vk = VK_OEM_PERIOD;
-    else if (c == ',') vk = VK_OEM_COMMA;
-    else if (c == '-') vk = VK_OEM_MINUS;
+    if (c >= 'a' && c <= 'z')
+      vk = c - 'a' + 'A';
+    else if (c >= 'A' && c <= 'Z')
+      vk = c, shift = true;
+    else if (c >= '0' && c <= '9')
+      vk = c;
+    else if (c == ' ')
+      vk = VK_SPACE;
+    else if (c == '\r' || c == '\n')
+      vk = VK_RETURN;
+    else if (c == '\t')
+      vk = VK_TAB;
+    else if (c == '.')
+      vk = VK_OEM_PERIOD;
+    else if (c == ',')
+      vk = VK_OEM_COMMA;
+    else if (c == '-')
+      vk = VK_OEM_MINUS;
     else {
       injectChar(c);
       continue;
     }
-    if (shift) injectKey(VK_SHIFT, true);
+    if (shift)
+      injectKey(VK_SHIFT, true);
     keyPress(vk);
-    if (shift) injectKey(VK_SHIFT, false);
+    if (shift)
+      injectKey(VK_SHIFT, false);
   }
 }
 
@@ -139,27 +151,28 @@ int Harness::beepCount() { return st().beeps; }
 bool Harness::hasUpdateRegion(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0; }
 
 COLORREF Harness::pixel(HWND hwnd, int x, int y) {
-  Window* w = fromHandle(hwnd);
-  Window* top = w ? topLevelOf(w) : nullptr;
-  if (!top || !top->surface) return CLR_INVALID;
+  Window *w = fromHandle(hwnd);
+  Window *top = w ? topLevelOf(w) : nullptr;
+  if (!top || !top->surface)
+    return CLR_INVALID;
   POINT o = surfaceOrigin(w, true);
   int sx = o.x + x, sy = o.y + y;
-  cairo_surface_t* s = top->surface;
+  cairo_surface_t *s = top->surface;
   cairo_surface_flush(s);
-  if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(s) ||
-      sy >= cairo_image_surface_get_height(s))
+  if (sx < 0 || sy < 0 || sx >= cairo_image_surface_get_width(s) || sy >= cairo_image_surface_get_height(s))
     return CLR_INVALID;
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  uint32_t v = *reinterpret_cast<const uint32_t*>(data + size_t(sy) * cairo_image_surface_get_stride(s) +
-                                                  size_t(sx) * 4);
+  const unsigned char *data = cairo_image_surface_get_data(s);
+  uint32_t v = *reinterpret_cast<const uint32_t *>(data + size_t(sy) * cairo_image_surface_get_stride(s) +
+                                                   size_t(sx) * 4);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-bool Harness::writePng(HWND hwnd, const std::string& path) {
-  Window* top = topLevelOf(fromHandle(hwnd));
-  if (!top || !top->surface) return false;
+bool Harness::writePng(HWND hwnd, const std::string &path) {
+  Window *top = topLevelOf(fromHandle(hwnd));
+  if (!top || !top->surface)
+    return false;
   cairo_surface_flush(top->surface);
   return cairo_surface_write_to_png(top->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace wintest
+} // namespace wintest

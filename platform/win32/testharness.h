@@ -1,7 +1,8 @@
 // Test support for the window layer: a clean headless window system on a
 // virtual clock, input injection in client coordinates, running the message
 // loop until idle, and reading back what windows show.
-#pragma once
+#ifndef WIN32_TESTHARNESS_H
+#define WIN32_TESTHARNESS_H
 
 #include "win32.h"
 #include "winbackend.h"
@@ -17,23 +18,22 @@ namespace wintest {
 // over), installs the headless backend if none was chosen yet and a
 // virtual clock starting at 1000 ms.
 class Harness {
- public:
+public:
   Harness();
   ~Harness();
-  Harness(const Harness&) = delete;
-  Harness& operator=(const Harness&) = delete;
+  Harness(const Harness &) = delete;
+  Harness &operator=(const Harness &) = delete;
 
-  dvwin::VirtualClock& clock() { return clock_; }
+  dvwin::VirtualClock &clock() { return clock_; }
   uint64_t now() const;
 
   // Registers a class (CS_DBLCLKS, white background, arrow cursor) once.
-  static ATOM registerClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS,
-                            int wndExtra = 0);
+  static ATOM registerClass(const char *name, WNDPROC proc, UINT style = CS_DBLCLKS, int wndExtra = 0);
   // A visible overlapped top-level window with the given client size.
-  static HWND createTopLevel(const char* className, int clientWidth, int clientHeight,
-                             const char* title = "test", DWORD style = WS_OVERLAPPEDWINDOW);
-  static HWND createChild(const char* className, HWND parent, int x, int y, int width,
-                          int height, int id = 1, DWORD style = WS_CHILD | WS_VISIBLE);
+  static HWND createTopLevel(const char *className, int clientWidth, int clientHeight,
+                             const char *title = "test", DWORD style = WS_OVERLAPPEDWINDOW);
+  static HWND createChild(const char *className, HWND parent, int x, int y, int width, int height, int id = 1,
+                          DWORD style = WS_CHILD | WS_VISIBLE);
 
   // Dispatches every message that is ready now (posted, input, paint, due
   // timers) with TranslateMessage; answers how many. Stops after `limit`.
@@ -56,7 +56,7 @@ class Harness {
   void keyUp(UINT vk);
   void keyPress(UINT vk);
   // Types text as key presses (letters, digits, space, punctuation).
-  void typeText(const std::string& text);
+  void typeText(const std::string &text);
 
   // Model state.
   static int beepCount();
@@ -65,11 +65,13 @@ class Harness {
   // outside the backing surface.
   static COLORREF pixel(HWND hwnd, int x, int y);
   // Writes the top-level window of `hwnd` (its client area) as PNG.
-  static bool writePng(HWND hwnd, const std::string& path);
+  static bool writePng(HWND hwnd, const std::string &path);
 
- private:
+private:
   dvwin::VirtualClock clock_{1000};
   std::function<bool()> idle_;
 };
 
-}  // namespace wintest
+} // namespace wintest
+
+#endif

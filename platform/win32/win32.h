@@ -1,9 +1,12 @@
 // The Win32-shaped layer in one include: types and constants, windows and
 // messages, and drawing.
-#pragma once
+#ifndef WIN32_WIN32_H
+#define WIN32_WIN32_H
 
+#include "gdi.h"
+#include "winmdi.h"
+#include "winmenu.h"
 #include "wintypes.h"
 #include "winuser.h"
-#include "gdi.h"
-#include "winmenu.h"
-#include "winmdi.h"
+
+#endif

@@ -4,7 +4,8 @@
 // input into the window system through the injection functions of
 // wininput.h, and carries the clipboard, the bell and the mouse cursor. The
 // clock drives timers and message times; tests replace it by a virtual one.
-#pragma once
+#ifndef WIN32_WINBACKEND_H
+#define WIN32_WINBACKEND_H
 
 #include "wintypes.h"
 
@@ -19,7 +20,7 @@ struct SDL_Window;
 namespace dvwin {
 
 class WinClock {
- public:
+public:
   virtual ~WinClock() = default;
   virtual uint64_t nowMs() = 0;
   // Virtual clocks skip ahead instead of sleeping.
@@ -28,38 +29,39 @@ class WinClock {
 };
 
 class RealClock : public WinClock {
- public:
+public:
   uint64_t nowMs() override;
 };
 
 class VirtualClock : public WinClock {
- public:
+public:
   explicit VirtualClock(uint64_t start = 0) : now_(start) {}
   uint64_t nowMs() override { return now_; }
   bool isVirtual() const override { return true; }
   void advanceTo(uint64_t ms) override {
-    if (ms > now_) now_ = ms;
+    if (ms > now_)
+      now_ = ms;
   }
   void advance(uint64_t ms) { now_ += ms; }
 
- private:
+private:
   uint64_t now_;
 };
 
 // Installs a clock (not owned; null restores the real clock).
-void winSetClock(WinClock* clock);
-WinClock* winClock();
+void winSetClock(WinClock *clock);
+WinClock *winClock();
 
 // Called when GetMessage or WaitMessage finds nothing to do, before they
 // wait; it answers whether it did something (posted, injected input, moved
 // the clock), after which they look again. Tests drive modal loops with it.
-using IdleHook = bool (*)(void* data);
-void winSetIdleHook(IdleHook hook, void* data);
+using IdleHook = bool (*)(void *data);
+void winSetIdleHook(IdleHook hook, void *data);
 
 class Backend {
- public:
+public:
   virtual ~Backend() = default;
-  virtual const char* name() const = 0;
+  virtual const char *name() const = 0;
   virtual int screenWidth() const { return 1280; }
   virtual int screenHeight() const { return 1024; }
   virtual int dpi() const { return 96; }
@@ -67,11 +69,11 @@ class Backend {
   // Top-level windows: made visible or hidden, moved or resized (client
   // rectangle on the screen), retitled (UTF-8), and destroyed.
   virtual void showWindow(HWND hwnd, bool visible) {}
-  virtual void placeWindow(HWND hwnd, const RECT& clientOnScreen) {}
-  virtual void setTitle(HWND hwnd, const std::string& utf8) {}
+  virtual void placeWindow(HWND hwnd, const RECT &clientOnScreen) {}
+  virtual void setTitle(HWND hwnd, const std::string &utf8) {}
   virtual void destroyWindow(HWND hwnd) {}
   // The window's backing surface changed: show it.
-  virtual void present(HWND hwnd, cairo_surface_t* surface) {}
+  virtual void present(HWND hwnd, cairo_surface_t *surface) {}
   virtual void activate(HWND hwnd) {}
 
   // Reads native events and injects them. Waits at most timeoutMs (0: only
@@ -84,8 +86,8 @@ class Backend {
   virtual void beep(UINT type) {}
   // cursor shape: the standard resource number (32512 arrow...), or 0.
   virtual void setCursor(int shape) {}
-  virtual bool setClipboardText(const std::string& utf8) { return false; }
-  virtual bool getClipboardText(std::string* utf8) { return false; }
+  virtual bool setClipboardText(const std::string &utf8) { return false; }
+  virtual bool getClipboardText(std::string *utf8) { return false; }
 };
 
 // Headless: a virtual screen, windows kept offscreen.
@@ -95,10 +97,12 @@ std::unique_ptr<Backend> makeSdlBackend();
 
 // The backend in use, made on first use from DROVAN_DISPLAY ("headless" or
 // "sdl"; without it SDL when DISPLAY or WAYLAND_DISPLAY is set, else headless).
-Backend& winBackend();
+Backend &winBackend();
 // Replaces the backend; only before any window exists.
 void winSetBackend(std::unique_ptr<Backend> backend);
 // The SDL window showing a top-level window, when the SDL display is in use.
-SDL_Window* sdlWindowOf(HWND hwnd);
+SDL_Window *sdlWindowOf(HWND hwnd);
 
-}  // namespace dvwin
+} // namespace dvwin
+
+#endif

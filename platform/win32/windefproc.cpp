@@ -9,64 +9,82 @@
 namespace dvwin {
 namespace {
 
-RECT ncInsets(Window* w, bool scrollBars) {
+RECT ncInsets(Window *w, bool scrollBars) {
   RECT in = nonClientInsets(w->style, w->exStyle, !w->isChild() && w->id != 0, w->isTopLevel());
   if (scrollBars) {
-    if (w->style & WS_VSCROLL) in.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (w->style & WS_HSCROLL) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    if (w->style & WS_VSCROLL)
+      in.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (w->style & WS_HSCROLL)
+      in.bottom += GetSystemMetrics(SM_CYHSCROLL);
   }
   return in;
 }
 
-RECT shrink(const RECT& r, const RECT& in) {
+RECT shrink(const RECT &r, const RECT &in) {
   RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
-  if (c.right < c.left) c.right = c.left;
-  if (c.bottom < c.top) c.bottom = c.top;
+  if (c.right < c.left)
+    c.right = c.left;
+  if (c.bottom < c.top)
+    c.bottom = c.top;
   return c;
 }
 
-LRESULT hitTest(Window* w, int sx, int sy) {
+LRESULT hitTest(Window *w, int sx, int sy) {
   RECT wr;
   GetWindowRect(w->handle, &wr);
-  if (!ptIn(wr, sx, sy)) return HTNOWHERE;
+  if (!ptIn(wr, sx, sy))
+    return HTNOWHERE;
   int x = sx - wr.left, y = sy - wr.top;
-  if (ptIn(w->client, x, y)) return HTCLIENT;
+  if (ptIn(w->client, x, y))
+    return HTCLIENT;
   int width = wr.right - wr.left, height = wr.bottom - wr.top;
   RECT in = ncInsets(w, false);
   RECT inner = shrink(RECT{0, 0, width, height}, RECT{in.left, in.left, in.left, in.left});
   if (!ptIn(inner, x, y)) {
-    if (!(w->style & WS_THICKFRAME)) return HTBORDER;
+    if (!(w->style & WS_THICKFRAME))
+      return HTBORDER;
     int corner = GetSystemMetrics(SM_CXSIZE);
     bool left = x < in.left, right = x >= width - in.left;
     bool top = y < in.left, bottom = y >= height - in.left;
-    if ((top && x < corner) || (left && y < corner)) return HTTOPLEFT;
-    if ((top && x >= width - corner) || (right && y < corner)) return HTTOPRIGHT;
-    if ((bottom && x < corner) || (left && y >= height - corner)) return HTBOTTOMLEFT;
-    if ((bottom && x >= width - corner) || (right && y >= height - corner)) return HTBOTTOMRIGHT;
-    if (left) return HTLEFT;
-    if (right) return HTRIGHT;
-    if (top) return HTTOP;
+    if ((top && x < corner) || (left && y < corner))
+      return HTTOPLEFT;
+    if ((top && x >= width - corner) || (right && y < corner))
+      return HTTOPRIGHT;
+    if ((bottom && x < corner) || (left && y >= height - corner))
+      return HTBOTTOMLEFT;
+    if ((bottom && x >= width - corner) || (right && y >= height - corner))
+      return HTBOTTOMRIGHT;
+    if (left)
+      return HTLEFT;
+    if (right)
+      return HTRIGHT;
+    if (top)
+      return HTTOP;
     return HTBOTTOM;
   }
   int captionBottom = in.left;
   if ((w->style & WS_CAPTION) == WS_CAPTION) {
-    captionBottom += GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION
-                                                                      : SM_CYCAPTION);
+    captionBottom += GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     if (y < captionBottom) {
       int button = GetSystemMetrics(SM_CXSIZE);
-      if ((w->style & WS_SYSMENU) && x >= width - in.left - button) return HTCLOSE;
-      if ((w->style & WS_SYSMENU) && x < in.left + button) return HTSYSMENU;
+      if ((w->style & WS_SYSMENU) && x >= width - in.left - button)
+        return HTCLOSE;
+      if ((w->style & WS_SYSMENU) && x < in.left + button)
+        return HTSYSMENU;
       return HTCAPTION;
     }
   }
-  if (!w->isChild() && w->id && y < captionBottom + GetSystemMetrics(SM_CYMENU)) return HTMENU;
-  if ((w->style & WS_VSCROLL) && x >= w->client.right && y < w->client.bottom) return HTVSCROLL;
-  if ((w->style & WS_HSCROLL) && y >= w->client.bottom && x < w->client.right) return HTHSCROLL;
+  if (!w->isChild() && w->id && y < captionBottom + GetSystemMetrics(SM_CYMENU))
+    return HTMENU;
+  if ((w->style & WS_VSCROLL) && x >= w->client.right && y < w->client.bottom)
+    return HTVSCROLL;
+  if ((w->style & WS_HSCROLL) && y >= w->client.bottom && x < w->client.right)
+    return HTHSCROLL;
   return HTBORDER;
 }
 
 // The caption of a child window (an MDI child): title and close box.
-void paintCaption(Window* w, HDC dc, const RECT& whole) {
+void paintCaption(Window *w, HDC dc, const RECT &whole) {
   RECT in = nonClientInsets(w->style, w->exStyle, false, false);
   int frame = in.left;
   int height = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -95,17 +113,20 @@ void paintCaption(Window* w, HDC dc, const RECT& whole) {
 
 // Borders and edges of windows inside a backing surface; the frames of
 // top-level windows are the display's business.
-void paintFrame(Window* w) {
-  if (w->isTopLevel()) return;
+void paintFrame(Window *w) {
+  if (w->isTopLevel())
+    return;
   bool border = w->style & WS_BORDER, clientEdge = w->exStyle & WS_EX_CLIENTEDGE,
        staticEdge = w->exStyle & WS_EX_STATICEDGE;
   bool bars = w->style & (WS_VSCROLL | WS_HSCROLL);
   if (!border && !clientEdge && !staticEdge && !bars && !(w->style & (WS_DLGFRAME | WS_THICKFRAME)))
     return;
   HDC dc = GetWindowDC(w->handle);
-  if (!dc) return;
+  if (!dc)
+    return;
   RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  if ((w->style & WS_CAPTION) == WS_CAPTION) paintCaption(w, dc, r);
+  if ((w->style & WS_CAPTION) == WS_CAPTION)
+    paintCaption(w, dc, r);
   if (border) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
@@ -116,8 +137,10 @@ void paintFrame(Window* w) {
       InflateRect(&r, -1, -1);
     }
   }
-  if (clientEdge) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  if (staticEdge) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  if (clientEdge)
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (staticEdge)
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (bars) {
     // Room for scroll bars that the toolkit's own controls draw over.
     RECT c = w->client;
@@ -134,20 +157,22 @@ void paintFrame(Window* w) {
   ReleaseDC(w->handle, dc);
 }
 
-HBRUSH classBrush(Window* w) {
+HBRUSH classBrush(Window *w) {
   HBRUSH b = w->cls ? w->cls->background : nullptr;
   ULONG_PTR v = reinterpret_cast<ULONG_PTR>(b);
   // A system colour index plus one stands for that colour's brush.
-  if (v > 0 && v <= COLOR_MENUBAR + 1) return GetSysColorBrush(int(v - 1));
+  if (v > 0 && v <= COLOR_MENUBAR + 1)
+    return GetSysColorBrush(int(v - 1));
   return b;
 }
 
-LRESULT setCursorDefault(Window* w, WPARAM wp, LPARAM lp) {
+LRESULT setCursorDefault(Window *w, WPARAM wp, LPARAM lp) {
   int hit = short(LOWORD(lp));
   UINT mouseMsg = HIWORD(lp);
   if (w->isChild()) {
-    Window* p = w->parent;
-    if (p && callProc(p, WM_SETCURSOR, wp, lp)) return TRUE;
+    Window *p = w->parent;
+    if (p && callProc(p, WM_SETCURSOR, wp, lp))
+      return TRUE;
   }
   if (hit == HTERROR) {
     if (mouseMsg == WM_LBUTTONDOWN || mouseMsg == WM_RBUTTONDOWN || mouseMsg == WM_MBUTTONDOWN)
@@ -156,20 +181,20 @@ LRESULT setCursorDefault(Window* w, WPARAM wp, LPARAM lp) {
   }
   LPCSTR shape = IDC_ARROW;
   switch (hit) {
-    case HTCLIENT:
-      if (w->cls && w->cls->cursor) {
-        SetCursor(w->cls->cursor);
-        return TRUE;
-      }
-      return FALSE;
-    case HTLEFT:
-    case HTRIGHT: shape = IDC_SIZEWE; break;
-    case HTTOP:
-    case HTBOTTOM: shape = IDC_SIZENS; break;
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+  case HTCLIENT:
+    if (w->cls && w->cls->cursor) {
+      SetCursor(w->cls->cursor);
+      return TRUE;
+    }
+    return FALSE;
+  case HTLEFT:
+  case HTRIGHT: shape = IDC_SIZEWE; break;
+  case HTTOP:
+  case HTBOTTOM: shape = IDC_SIZENS; break;
+  case HTTOPLEFT:
+  case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+  case HTTOPRIGHT:
+  case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
   }
   SetCursor(LoadCursor(nullptr, shape));
   return TRUE;
@@ -186,144 +211,157 @@ LRESULT ctlColor(UINT msg, WPARAM wp) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(bg));
 }
 
-}  // namespace
-}  // namespace dvwin
+} // namespace
+} // namespace dvwin
 
 using namespace dvwin;
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  Window* w = fromHandle(hwnd);
-  if (!w) return 0;
-  State& s = st();
+  Window *w = fromHandle(hwnd);
+  if (!w)
+    return 0;
+  State &s = st();
   switch (msg) {
-    case WM_NCCREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-      return TRUE;
+  case WM_NCCREATE: {
+    auto *cs = reinterpret_cast<CREATESTRUCT *>(lp);
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+      w->text = cs->lpszName;
+    return TRUE;
+  }
+  case WM_NCCALCSIZE: {
+    RECT *r = reinterpret_cast<RECT *>(lp); // also rgrc[0] of NCCALCSIZE_PARAMS
+    if (r)
+      *r = shrink(*r, ncInsets(w, true));
+    return 0;
+  }
+  case WM_NCHITTEST: return hitTest(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+  case WM_NCPAINT: paintFrame(w); return 0;
+  case WM_NCACTIVATE:
+    w->ncActive = wp != 0;
+    if (w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION)
+      paintFrame(w);
+    return TRUE;
+  case WM_NCLBUTTONDOWN:
+    if (wp == HTCLOSE && sysCommandEnabled(hwnd, SC_CLOSE))
+      SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+    return 0;
+  case WM_NCLBUTTONDBLCLK:
+    if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+      SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
+    return 0;
+  case WM_PAINT: {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  case WM_ERASEBKGND: {
+    HBRUSH b = classBrush(w);
+    HDC dc = reinterpret_cast<HDC>(wp);
+    if (!b || !dc)
+      return 0;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, b);
+    return 1;
+  }
+  case WM_SETTEXT: {
+    const char *t = reinterpret_cast<const char *>(lp);
+    w->text = t ? t : "";
+    if (w->isTopLevel())
+      s.backend->setTitle(hwnd, cp1252ToUtf8(w->text));
+    return TRUE;
+  }
+  case WM_GETTEXT: {
+    char *buf = reinterpret_cast<char *>(lp);
+    if (!buf || wp == 0)
+      return 0;
+    size_t n = std::min<size_t>(wp - 1, w->text.size());
+    memcpy(buf, w->text.data(), n);
+    buf[n] = 0;
+    return LRESULT(n);
+  }
+  case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+  case WM_CLOSE: DestroyWindow(hwnd); return 0;
+  case WM_SYSCOMMAND:
+    switch (wp & 0xFFF0) {
+    case SC_CLOSE:
+      // A close that the system menu greys out is refused.
+      if (sysCommandEnabled(hwnd, SC_CLOSE))
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
     }
-    case WM_NCCALCSIZE: {
-      RECT* r = reinterpret_cast<RECT*>(lp);  // also rgrc[0] of NCCALCSIZE_PARAMS
-      if (r) *r = shrink(*r, ncInsets(w, true));
-      return 0;
+    return 0;
+  case WM_SYSKEYDOWN:
+    if (wp == VK_F4 && (lp & (1 << 29)) && !(lp & (1 << 30))) {
+      HWND top = GetAncestor(hwnd, GA_ROOT);
+      PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
-    case WM_NCHITTEST: return hitTest(w, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-    case WM_NCPAINT: paintFrame(w); return 0;
-    case WM_NCACTIVATE:
-      w->ncActive = wp != 0;
-      if (w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION) paintFrame(w);
-      return TRUE;
-    case WM_NCLBUTTONDOWN:
-      if (wp == HTCLOSE && sysCommandEnabled(hwnd, SC_CLOSE))
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
-      return 0;
-    case WM_NCLBUTTONDBLCLK:
-      if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
-        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
+    return 0;
+  case WM_ACTIVATE:
+    if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE))
+      SetFocus(hwnd);
+    return 0;
+  case WM_MOUSEACTIVATE:
+    if (w->isChild()) {
+      LRESULT r = SendMessage(w->parent->handle, WM_MOUSEACTIVATE, wp, lp);
+      if (r)
+        return r;
     }
-    case WM_ERASEBKGND: {
-      HBRUSH b = classBrush(w);
-      HDC dc = reinterpret_cast<HDC>(wp);
-      if (!b || !dc) return 0;
-      RECT r;
-      GetClientRect(hwnd, &r);
-      FillRect(dc, &r, b);
-      return 1;
+    return MA_ACTIVATE;
+  case WM_SETCURSOR: return setCursorDefault(w, wp, lp);
+  case WM_WINDOWPOSCHANGED: {
+    auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
+    if (!pos)
+      return 0;
+    RECT c = rectOffset(w->client, w->rect.left, w->rect.top);
+    if (!(pos->flags & 0x1000))
+      SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
+    if (!fromHandle(hwnd))
+      return 0;
+    if (!(pos->flags & 0x0800)) {
+      WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                    : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                               : SIZE_RESTORED;
+      SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
     }
-    case WM_SETTEXT: {
-      const char* t = reinterpret_cast<const char*>(lp);
-      w->text = t ? t : "";
-      if (w->isTopLevel()) s.backend->setTitle(hwnd, cp1252ToUtf8(w->text));
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buf = reinterpret_cast<char*>(lp);
-      if (!buf || wp == 0) return 0;
-      size_t n = std::min<size_t>(wp - 1, w->text.size());
-      memcpy(buf, w->text.data(), n);
-      buf[n] = 0;
-      return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SYSCOMMAND:
-      switch (wp & 0xFFF0) {
-        case SC_CLOSE:
-          // A close that the system menu greys out is refused.
-          if (sysCommandEnabled(hwnd, SC_CLOSE)) SendMessage(hwnd, WM_CLOSE, 0, 0);
-          return 0;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-      }
-      return 0;
-    case WM_SYSKEYDOWN:
-      if (wp == VK_F4 && (lp & (1 << 29)) && !(lp & (1 << 30))) {
-        HWND top = GetAncestor(hwnd, GA_ROOT);
-        PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-      }
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
-      return 0;
-    case WM_MOUSEACTIVATE:
-      if (w->isChild()) {
-        LRESULT r = SendMessage(w->parent->handle, WM_MOUSEACTIVATE, wp, lp);
-        if (r) return r;
-      }
-      return MA_ACTIVATE;
-    case WM_SETCURSOR: return setCursorDefault(w, wp, lp);
-    case WM_WINDOWPOSCHANGED: {
-      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-      if (!pos) return 0;
-      RECT c = rectOffset(w->client, w->rect.left, w->rect.top);
-      if (!(pos->flags & 0x1000)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
-      if (!fromHandle(hwnd)) return 0;
-      if (!(pos->flags & 0x0800)) {
-        WPARAM kind = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
-                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                                 : SIZE_RESTORED;
-        SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
-      }
-      return 0;
-    }
-    case WM_GETMINMAXINFO: return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return ctlColor(msg, wp);
-    case WM_SETREDRAW:
-      w->noRedraw = !wp;
-      return 0;
-    case WM_CANCELMODE:
-      if (s.capture == hwnd) ReleaseCapture();
-      return 0;
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN: return TRUE;
-    case WM_SETICON: {
-      HICON old = wp == ICON_BIG ? w->iconBig : w->iconSmall;
-      (wp == ICON_BIG ? w->iconBig : w->iconSmall) = reinterpret_cast<HICON>(lp);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_GETICON: return reinterpret_cast<LRESULT>(wp == ICON_BIG ? w->iconBig : w->iconSmall);
-    case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL:
-      // Unhandled, they travel up to the parent.
-      if (w->isChild()) return SendMessage(w->parent->handle, msg, wp, lp);
-      return 0;
-    case WM_SHOWWINDOW:
-    case WM_GETDLGCODE:
-    case WM_GETFONT:
-    case WM_PARENTNOTIFY:
-    case WM_CHILDACTIVATE:
-    default: return 0;
+    return 0;
+  }
+  case WM_GETMINMAXINFO: return 0;
+  case WM_CTLCOLORMSGBOX:
+  case WM_CTLCOLOREDIT:
+  case WM_CTLCOLORLISTBOX:
+  case WM_CTLCOLORBTN:
+  case WM_CTLCOLORDLG:
+  case WM_CTLCOLORSCROLLBAR:
+  case WM_CTLCOLORSTATIC: return ctlColor(msg, wp);
+  case WM_SETREDRAW: w->noRedraw = !wp; return 0;
+  case WM_CANCELMODE:
+    if (s.capture == hwnd)
+      ReleaseCapture();
+    return 0;
+  case WM_QUERYENDSESSION:
+  case WM_QUERYOPEN: return TRUE;
+  case WM_SETICON: {
+    HICON old = wp == ICON_BIG ? w->iconBig : w->iconSmall;
+    (wp == ICON_BIG ? w->iconBig : w->iconSmall) = reinterpret_cast<HICON>(lp);
+    return reinterpret_cast<LRESULT>(old);
+  }
+  case WM_GETICON: return reinterpret_cast<LRESULT>(wp == ICON_BIG ? w->iconBig : w->iconSmall);
+  case WM_CONTEXTMENU:
+  case WM_MOUSEWHEEL:
+    // Unhandled, they travel up to the parent.
+    if (w->isChild())
+      return SendMessage(w->parent->handle, msg, wp, lp);
+    return 0;
+  case WM_SHOWWINDOW:
+  case WM_GETDLGCODE:
+  case WM_GETFONT:
+  case WM_PARENTNOTIFY:
+  case WM_CHILDACTIVATE:
+  default: return 0;
   }
 }

@@ -9,8 +9,8 @@ namespace dvwin {
 namespace {
 
 class HeadlessBackend : public Backend {
- public:
-  const char* name() const override { return "headless"; }
+public:
+  const char *name() const override { return "headless"; }
 
   bool pump(int timeoutMs) override {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -34,19 +34,20 @@ class HeadlessBackend : public Backend {
     cv_.notify_all();
   }
 
-  bool setClipboardText(const std::string& utf8) override {
+  bool setClipboardText(const std::string &utf8) override {
     clipboard_ = utf8;
     has_ = true;
     return true;
   }
 
-  bool getClipboardText(std::string* utf8) override {
-    if (!has_) return false;
+  bool getClipboardText(std::string *utf8) override {
+    if (!has_)
+      return false;
     *utf8 = clipboard_;
     return true;
   }
 
- private:
+private:
   std::mutex mutex_;
   std::condition_variable cv_;
   bool woken_ = false;
@@ -54,8 +55,8 @@ class HeadlessBackend : public Backend {
   bool has_ = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
-}  // namespace dvwin
+} // namespace dvwin

@@ -1,5 +1,6 @@
 // Internal state of the window system, shared by its source files only.
-#pragma once
+#ifndef WIN32_WINIMPL_H
+#define WIN32_WINIMPL_H
 
 #include "winbackend.h"
 #include "winuser.h"
@@ -19,8 +20,8 @@
 namespace dvwin {
 
 struct WndClass {
-  std::string name;  // as registered
-  std::string key;   // lower case, for lookup
+  std::string name; // as registered
+  std::string key;  // lower case, for lookup
   ATOM atom = 0;
   UINT style = 0;
   WNDPROC proc = nullptr;
@@ -33,31 +34,31 @@ struct WndClass {
   HBRUSH background = nullptr;
   std::string menuName;
   std::vector<uint8_t> extra;
-  int windows = 0;  // live windows of the class
+  int windows = 0; // live windows of the class
 };
 
 struct Window {
   HWND handle = nullptr;
-  WndClass* cls = nullptr;
+  WndClass *cls = nullptr;
   std::string text;
   DWORD style = 0;
   DWORD exStyle = 0;
   WNDPROC proc = nullptr;
   HINSTANCE inst = nullptr;
-  LONG_PTR id = 0;  // child id, or the menu of a top-level window
+  LONG_PTR id = 0; // child id, or the menu of a top-level window
   LONG_PTR userData = 0;
   std::vector<uint8_t> extra;
   std::map<std::string, HANDLE> props;
   HICON iconBig = nullptr;
   HICON iconSmall = nullptr;
 
-  Window* parent = nullptr;  // the desktop for top-level windows
+  Window *parent = nullptr; // the desktop for top-level windows
   HWND owner = nullptr;
-  std::vector<Window*> children;  // z-order, topmost first
+  std::vector<Window *> children; // z-order, topmost first
 
-  RECT rect{};    // window rectangle in the parent's client coordinates
-  RECT client{};  // client rectangle relative to the window's top-left
-  RECT normalRect{};  // restored rectangle while minimized or maximized
+  RECT rect{};       // window rectangle in the parent's client coordinates
+  RECT client{};     // client rectangle relative to the window's top-left
+  RECT normalRect{}; // restored rectangle while minimized or maximized
 
   // Update region in client coordinates, as a list of rectangles.
   std::vector<RECT> update;
@@ -65,18 +66,18 @@ struct Window {
   bool frameNeeded = false;
   bool internalPaint = false;
   bool inPaint = false;
-  bool noRedraw = false;  // WM_SETREDRAW FALSE
-  bool ncActive = false;  // caption drawn active
+  bool noRedraw = false; // WM_SETREDRAW FALSE
+  bool ncActive = false; // caption drawn active
 
   bool destroying = false;
-  bool created = false;  // WM_CREATE answered
+  bool created = false; // WM_CREATE answered
 
   // Top-level windows own the backing surface their tree draws into.
-  cairo_surface_t* surface = nullptr;
-  bool dirty = false;  // painted since the backend last presented it
-  void* backendData = nullptr;
+  cairo_surface_t *surface = nullptr;
+  bool dirty = false; // painted since the backend last presented it
+  void *backendData = nullptr;
 
-  std::vector<HDC> dcs;  // DCs handed out and not yet released
+  std::vector<HDC> dcs; // DCs handed out and not yet released
 
   bool isDesktop() const { return parent == nullptr; }
   bool isTopLevel() const { return parent != nullptr && parent->parent == nullptr; }
@@ -85,7 +86,7 @@ struct Window {
 
 struct QueuedMsg {
   MSG msg{};
-  bool noChars = false;  // keys whose characters arrive separately (text input)
+  bool noChars = false; // keys whose characters arrive separately (text input)
 };
 
 struct Timer {
@@ -94,36 +95,36 @@ struct Timer {
   UINT elapse = 0;
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
-  uint64_t serial = 0;  // creation order, breaks ties
+  uint64_t serial = 0; // creation order, breaks ties
 };
 
 struct CursorObj {
-  int shape = 0;  // standard resource number (32512...) or 0 for custom
+  int shape = 0; // standard resource number (32512...) or 0 for custom
   int hotX = 0, hotY = 0, width = 0, height = 0;
   std::vector<uint8_t> andMask, xorMask;
-  bool shared = true;  // loaded, never destroyed
+  bool shared = true; // loaded, never destroyed
 };
 
 struct Caret {
   HWND hwnd = nullptr;
   int width = 0, height = 0;
   POINT pos{};
-  int hideCount = 1;  // shown when 0
+  int hideCount = 1; // shown when 0
   bool drawn = false;
-  RECT drawnRect{};  // client rectangle inverted on the surface
+  RECT drawnRect{}; // client rectangle inverted on the surface
 };
 
 struct State {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<WinClock> ownClock;
-  WinClock* clock = nullptr;
+  WinClock *clock = nullptr;
 
   std::vector<std::unique_ptr<WndClass>> classes;
   ATOM nextAtom = 0xC000;
 
   std::unordered_map<uint64_t, std::unique_ptr<Window>> windows;
   uint64_t nextHandle = 0;
-  Window* desktop = nullptr;
+  Window *desktop = nullptr;
 
   // Posted and input messages. Posts may come from other threads.
   std::mutex queueLock;
@@ -131,7 +132,7 @@ struct State {
   std::deque<QueuedMsg> input;
   bool quitPosted = false;
   int quitCode = 0;
-  MSG last{};  // last message retrieved, for GetMessageTime/Pos
+  MSG last{}; // last message retrieved, for GetMessageTime/Pos
   bool lastNoChars = false;
   int sendDepth = 0;
   DWORD uiThread = 0;
@@ -143,8 +144,8 @@ struct State {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
-  BYTE keys[256] = {};       // as of the messages retrieved: bit 7 down, bit 0 toggled
-  BYTE asyncKeys[256] = {};  // as of the input injected
+  BYTE keys[256] = {};      // as of the messages retrieved: bit 7 down, bit 0 toggled
+  BYTE asyncKeys[256] = {}; // as of the input injected
   POINT cursorPos{};
   HWND lastMouseWindow = nullptr;
   UINT doubleClickTime = 500;
@@ -176,77 +177,78 @@ struct State {
   HWND clipboardOwner = nullptr;
   std::string clipboardText;
   bool clipboardHasText = false;
-  void* clipboardGiven = nullptr;  // the block SetClipboardData took over
-  HANDLE clipboardRead = nullptr;  // the block GetClipboardData handed out
+  void *clipboardGiven = nullptr; // the block SetClipboardData took over
+  HANDLE clipboardRead = nullptr; // the block GetClipboardData handed out
 };
 
 // The state, made on first use together with the backend it selects.
-State& st();
+State &st();
 // Drops every window, class, timer and message; keeps the backend and clock.
 void resetState();
 bool stateExists();
 
-Window* fromHandle(HWND h);
+Window *fromHandle(HWND h);
 HWND newWindowHandle();
 void flushGraveyard();
-WndClass* findClass(LPCSTR name);
-Window* topLevelOf(Window* w);
+WndClass *findClass(LPCSTR name);
+Window *topLevelOf(Window *w);
 // Offset of the window's client (or window) origin from its top-level
 // window's client origin: where it draws in the backing surface.
-POINT surfaceOrigin(Window* w, bool clientArea);
+POINT surfaceOrigin(Window *w, bool clientArea);
 // The part of the window's client (or whole) area that its ancestors do not
 // clip, in backing-surface coordinates. Empty when hidden.
-RECT visibleSurfaceRect(Window* w, bool clientArea);
-bool reallyVisible(Window* w);
-POINT clientOriginOnScreen(Window* w);
-LRESULT callProc(Window* w, UINT msg, WPARAM wp, LPARAM lp);
+RECT visibleSurfaceRect(Window *w, bool clientArea);
+bool reallyVisible(Window *w);
+POINT clientOriginOnScreen(Window *w);
+LRESULT callProc(Window *w, UINT msg, WPARAM wp, LPARAM lp);
 uint64_t nowMs();
 // A message stamped with the time and the cursor position, as queues post it.
 MSG makeMsg(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // Painting helpers.
-void invalidateWindow(Window* w, const RECT* rc, bool erase, bool children, bool frame);
-void ensureSurface(Window* top);
-void releaseSurface(Window* top);
-void refreshDCs(Window* w);
-void removeWindowPaint(Window* w);
-Window* findPaintWindow(HWND filter);
-void hideCaretForPaint(Window* w);
-void restoreCaretAfterPaint(Window* w);
-void caretWindowDestroyed(Window* w);
+void invalidateWindow(Window *w, const RECT *rc, bool erase, bool children, bool frame);
+void ensureSurface(Window *top);
+void releaseSurface(Window *top);
+void refreshDCs(Window *w);
+void removeWindowPaint(Window *w);
+Window *findPaintWindow(HWND filter);
+void hideCaretForPaint(Window *w);
+void restoreCaretAfterPaint(Window *w);
+void caretWindowDestroyed(Window *w);
 void presentDirty();
 // Lets drawing on the screen DC reach the top-level windows.
 void installScreenTargets();
 
 // Focus and activation helpers used while destroying or hiding windows.
-void windowGoingAway(Window* w);
-void activateWindow(Window* w, int how);
+void windowGoingAway(Window *w);
+void activateWindow(Window *w, int how);
 // Activates the next candidate top-level window (the owner first), or none.
-void activateOther(Window* except);
+void activateOther(Window *except);
 // A key table's entry of a key going down or up: the high bit is held down,
 // the low bit toggles on each press.
-void pressKey(BYTE* keys, UINT vk, bool down);
-void applyKeyState(BYTE* keys, const MSG& m);
+void pressKey(BYTE *keys, UINT vk, bool down);
+void applyKeyState(BYTE *keys, const MSG &m);
 
 // Timers.
 void killWindowTimers(HWND hwnd);
-bool nextTimerDue(uint64_t* due);
-bool takeDueTimer(HWND filter, bool remove, MSG* out);
+bool nextTimerDue(uint64_t *due);
+bool takeDueTimer(HWND filter, bool remove, MSG *out);
 
 // Messages.
 void removeWindowMessages(HWND hwnd);
-void postInput(const MSG& m, bool noChars = false);
+void postInput(const MSG &m, bool noChars = false);
 void wakeQueue();
 
 // Non-client geometry from styles.
 RECT nonClientInsets(DWORD style, DWORD exStyle, bool menu, bool topLevel);
 
 inline RECT rectAt(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
-inline bool rectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT rectIntersect(const RECT& a, const RECT& b) {
+inline bool rectEmpty(const RECT &r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT rectIntersect(const RECT &a, const RECT &b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
          std::min(a.bottom, b.bottom)};
-  if (rectEmpty(r)) r = RECT{0, 0, 0, 0};
+  if (rectEmpty(r))
+    r = RECT{0, 0, 0, 0};
   return r;
 }
 inline RECT rectOffset(RECT r, int dx, int dy) {
@@ -256,14 +258,18 @@ inline RECT rectOffset(RECT r, int dx, int dy) {
   r.bottom += dy;
   return r;
 }
-inline RECT rectUnion(const RECT& a, const RECT& b) {
-  if (rectEmpty(a)) return b;
-  if (rectEmpty(b)) return a;
+inline RECT rectUnion(const RECT &a, const RECT &b) {
+  if (rectEmpty(a))
+    return b;
+  if (rectEmpty(b))
+    return a;
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
 }
-inline bool ptIn(const RECT& r, int x, int y) {
+inline bool ptIn(const RECT &r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-}  // namespace dvwin
+} // namespace dvwin
+
+#endif

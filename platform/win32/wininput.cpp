@@ -13,28 +13,35 @@ namespace {
 void pressAsync(UINT vk, bool down) { pressKey(st().asyncKeys, vk, down); }
 
 WPARAM mouseKeys() {
-  const BYTE* k = st().asyncKeys;
+  const BYTE *k = st().asyncKeys;
   WPARAM wp = 0;
-  if (k[VK_LBUTTON] & 0x80) wp |= MK_LBUTTON;
-  if (k[VK_RBUTTON] & 0x80) wp |= MK_RBUTTON;
-  if (k[VK_MBUTTON] & 0x80) wp |= MK_MBUTTON;
-  if (k[VK_SHIFT] & 0x80) wp |= MK_SHIFT;
-  if (k[VK_CONTROL] & 0x80) wp |= MK_CONTROL;
+  if (k[VK_LBUTTON] & 0x80)
+    wp |= MK_LBUTTON;
+  if (k[VK_RBUTTON] & 0x80)
+    wp |= MK_RBUTTON;
+  if (k[VK_MBUTTON] & 0x80)
+    wp |= MK_MBUTTON;
+  if (k[VK_SHIFT] & 0x80)
+    wp |= MK_SHIFT;
+  if (k[VK_CONTROL] & 0x80)
+    wp |= MK_CONTROL;
   return wp;
 }
 
 // The window the mouse talks to and where on it: the capture takes all of
 // it as client input.
-HWND mouseTarget(int sx, int sy, int* hit) {
-  State& s = st();
+HWND mouseTarget(int sx, int sy, int *hit) {
+  State &s = st();
   if (s.capture && fromHandle(s.capture)) {
     *hit = HTCLIENT;
     return s.capture;
   }
   HWND h = WindowFromPoint(POINT{sx, sy});
-  if (!h) return nullptr;
+  if (!h)
+    return nullptr;
   *hit = int(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(sx, sy)));
-  if (!fromHandle(h)) return nullptr;
+  if (!fromHandle(h))
+    return nullptr;
   return h;
 }
 
@@ -57,30 +64,33 @@ UINT buttonMessage(MouseButton b, bool down, bool dbl, bool client) {
 
 // Whether the window's topmost disabled ancestor keeps the input away.
 bool blocked(HWND h) {
-  for (Window* w = fromHandle(h); w && !w->isDesktop(); w = w->parent)
-    if (w->style & WS_DISABLED) return true;
+  for (Window *w = fromHandle(h); w && !w->isDesktop(); w = w->parent)
+    if (w->style & WS_DISABLED)
+      return true;
   return false;
 }
 
-HWND keyboardTarget(bool* forceSys) {
-  State& s = st();
+HWND keyboardTarget(bool *forceSys) {
+  State &s = st();
   *forceSys = false;
-  if (s.focus && fromHandle(s.focus)) return s.focus;
+  if (s.focus && fromHandle(s.focus))
+    return s.focus;
   if (s.active && fromHandle(s.active)) {
-    *forceSys = true;  // no focus: the active window gets system keys
+    *forceSys = true; // no focus: the active window gets system keys
     return s.active;
   }
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void injectMouseMove(int sx, int sy) {
-  State& s = st();
+  State &s = st();
   s.cursorPos = POINT{sx, sy};
   int hit = HTNOWHERE;
   HWND h = mouseTarget(sx, sy, &hit);
-  if (!h) return;
+  if (!h)
+    return;
   s.lastMouseWindow = h;
   if (blocked(h) && !s.capture) {
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTERROR, WM_MOUSEMOVE));
@@ -88,7 +98,8 @@ void injectMouseMove(int sx, int sy) {
   }
   if (!s.capture) {
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, WM_MOUSEMOVE));
-    if (!fromHandle(h)) return;
+    if (!fromHandle(h))
+      return;
   }
   if (hit == HTCLIENT)
     postInput(makeMsg(h, WM_MOUSEMOVE, mouseKeys(), clientPoint(h, sx, sy)));
@@ -97,17 +108,16 @@ void injectMouseMove(int sx, int sy) {
 }
 
 void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
-  State& s = st();
+  State &s = st();
   s.cursorPos = POINT{sx, sy};
   if (s.swapButtons && button != MouseButton::Middle)
     button = button == MouseButton::Left ? MouseButton::Right : MouseButton::Left;
-  UINT vk = button == MouseButton::Left ? VK_LBUTTON
-            : button == MouseButton::Right ? VK_RBUTTON
-                                           : VK_MBUTTON;
+  UINT vk = button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
   pressAsync(vk, down);
   int hit = HTNOWHERE;
   HWND h = mouseTarget(sx, sy, &hit);
-  if (!h) return;
+  if (!h)
+    return;
   UINT plain = buttonMessage(button, down, false, true);
   if (!s.capture && blocked(h)) {
     // Clicks on a disabled window only reach its cursor handling (a beep).
@@ -115,34 +125,38 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
     return;
   }
   if (down && !s.capture) {
-    Window* top = topLevelOf(fromHandle(h));
+    Window *top = topLevelOf(fromHandle(h));
     if (top && top->handle != s.active) {
-      LRESULT r = SendMessage(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
-                              MAKELPARAM(hit, plain));
+      LRESULT r =
+          SendMessage(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle), MAKELPARAM(hit, plain));
       if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0) {
         if ((top = topLevelOf(fromHandle(h))) && !(top->style & WS_DISABLED))
           activateWindow(top, WA_CLICKACTIVE);
       }
-      if (!fromHandle(h)) return;
-      if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
+      if (!fromHandle(h))
+        return;
+      if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT)
+        return;
     }
     mdiActivateOnClick(h);
-    if (!fromHandle(h)) return;
+    if (!fromHandle(h))
+      return;
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, plain));
-    if (!fromHandle(h)) return;
+    if (!fromHandle(h))
+      return;
   }
   bool client = hit == HTCLIENT;
   bool dbl = false;
   uint64_t now = nowMs();
   if (down) {
-    Window* w = fromHandle(h);
+    Window *w = fromHandle(h);
     bool allowed = !client || (w && w->cls && (w->cls->style & CS_DBLCLKS));
     int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     if (allowed && s.lastClickMsg == plain && s.lastClickWindow == h &&
         now - s.lastClickTime <= s.doubleClickTime && abs(sx - s.lastClickPos.x) <= cx &&
         abs(sy - s.lastClickPos.y) <= cy) {
       dbl = true;
-      s.lastClickMsg = 0;  // a third click starts over
+      s.lastClickMsg = 0; // a third click starts over
     } else {
       s.lastClickMsg = plain;
       s.lastClickWindow = h;
@@ -158,23 +172,28 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
 }
 
 void injectMouseWheel(int delta, int sx, int sy) {
-  State& s = st();
+  State &s = st();
   s.cursorPos = POINT{sx, sy};
   bool sys;
   HWND h = keyboardTarget(&sys);
-  if (!h) h = WindowFromPoint(POINT{sx, sy});
-  if (!h || blocked(h)) return;
+  if (!h)
+    h = WindowFromPoint(POINT{sx, sy});
+  if (!h || blocked(h))
+    return;
   postInput(makeMsg(h, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), delta), MAKELPARAM(sx, sy)));
 }
 
 void injectKey(UINT vk, bool down, bool extended, bool noChars) {
-  State& s = st();
+  State &s = st();
   vk &= 0xFF;
   bool wasDown = s.asyncKeys[vk] & 0x80;
   pressAsync(vk, down);
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) pressAsync(VK_SHIFT, down);
-  if (vk == VK_LCONTROL || vk == VK_RCONTROL) pressAsync(VK_CONTROL, down);
-  if (vk == VK_LMENU || vk == VK_RMENU) pressAsync(VK_MENU, down);
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT)
+    pressAsync(VK_SHIFT, down);
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL)
+    pressAsync(VK_CONTROL, down);
+  if (vk == VK_LMENU || vk == VK_RMENU)
+    pressAsync(VK_MENU, down);
   if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
     UINT left = vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
     pressAsync(left, down);
@@ -183,26 +202,31 @@ void injectKey(UINT vk, bool down, bool extended, bool noChars) {
   bool ctrl = s.asyncKeys[VK_CONTROL] & 0x80;
   bool forceSys;
   HWND h = keyboardTarget(&forceSys);
-  if (!h || blocked(h)) return;
-  bool sys = forceSys || (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || vk == VK_LMENU ||
-             vk == VK_RMENU;
+  if (!h || blocked(h))
+    return;
+  bool sys = forceSys || (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   DWORD lp = 1;
-  if (extended) lp |= 1u << 24;
-  if (alt && !ctrl) lp |= 1u << 29;
-  if (wasDown) lp |= 1u << 30;
-  if (!down) lp |= 1u << 31;
+  if (extended)
+    lp |= 1u << 24;
+  if (alt && !ctrl)
+    lp |= 1u << 29;
+  if (wasDown)
+    lp |= 1u << 30;
+  if (!down)
+    lp |= 1u << 31;
   postInput(makeMsg(h, msg, vk, LPARAM(lp)), noChars);
 }
 
 void injectChar(unsigned char ch) {
   bool sys;
   HWND h = keyboardTarget(&sys);
-  if (!h || blocked(h)) return;
+  if (!h || blocked(h))
+    return;
   postInput(makeMsg(h, sys ? WM_SYSCHAR : WM_CHAR, ch, 1));
 }
 
-}  // namespace dvwin
+} // namespace dvwin
 
 using namespace dvwin;
 
@@ -216,9 +240,11 @@ SHORT GetAsyncKeyState(int vk) {
   return SHORT((k & 0x80) ? 0x8000 : 0);
 }
 
-BOOL GetKeyboardState(BYTE* state) {
-  if (!state) return FALSE;
-  for (int i = 0; i < 256; ++i) state[i] = st().keys[i];
+BOOL GetKeyboardState(BYTE *state) {
+  if (!state)
+    return FALSE;
+  for (int i = 0; i < 256; ++i)
+    state[i] = st().keys[i];
   return TRUE;
 }
 
@@ -230,7 +256,8 @@ BOOL SetDoubleClickTime(UINT ms) {
 }
 
 BOOL GetCursorPos(LPPOINT pt) {
-  if (!pt) return FALSE;
+  if (!pt)
+    return FALSE;
   *pt = st().cursorPos;
   return TRUE;
 }
@@ -241,7 +268,7 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 BOOL SwapMouseButton(BOOL swap) {
-  State& s = st();
+  State &s = st();
   BOOL old = s.swapButtons;
   s.swapButtons = swap != 0;
   return old;

@@ -2,7 +2,8 @@
 // the window system. Coordinates are screen pixels. The messages are queued
 // as Win32 queues input: routed to the capture, the window under the mouse
 // or the focus at the time of the injection.
-#pragma once
+#ifndef WIN32_WININPUT_H
+#define WIN32_WININPUT_H
 
 #include "wintypes.h"
 
@@ -21,4 +22,6 @@ void injectKey(UINT vk, bool down, bool extended = false, bool noChars = false);
 // A character (Windows-1252) for the focus window, as WM_CHAR.
 void injectChar(unsigned char ch);
 
-}  // namespace dvwin
+} // namespace dvwin
+
+#endif

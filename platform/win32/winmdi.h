@@ -1,20 +1,21 @@
 // The multiple-document interface of the Win32-shaped layer: the "mdiclient"
 // window class, its messages, and the default frame and child procedures.
 // Icons read from ".ico" files and the host's built-in icon also live here.
-#pragma once
+#ifndef WIN32_WINMDI_H
+#define WIN32_WINMDI_H
 
 #include "wintypes.h"
 
 struct CLIENTCREATESTRUCT {
-  HMENU hWindowMenu;  // gets one item per child (may be null)
-  UINT idFirstChild;  // command identifier of the first child's item
+  HMENU hWindowMenu; // gets one item per child (may be null)
+  UINT idFirstChild; // command identifier of the first child's item
 };
 
 struct MDICREATESTRUCT {
   LPCSTR szClass;
   LPCSTR szTitle;
   HANDLE hOwner;
-  int x, y, cx, cy;  // CW_USEDEFAULT for a place or size of the client's choice
+  int x, y, cx, cy; // CW_USEDEFAULT for a place or size of the client's choice
   DWORD style;
   LPARAM lParam;
 };
@@ -41,5 +42,7 @@ bool registerSystemClass(LPCSTR name);
 void mdiActivateOnClick(HWND hwnd);
 // The size and kind of an icon made by ExtractIcon or LoadIcon (0 when the
 // handle is not an icon): 1 from a file, 2 the host's built-in icon.
-int iconKind(HICON icon, int* width, int* height);
-}  // namespace dvwin
+int iconKind(HICON icon, int *width, int *height);
+} // namespace dvwin
+
+#endif

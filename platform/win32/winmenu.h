@@ -1,7 +1,8 @@
 // Menus of the Win32-shaped layer: menu handles with their items, the
 // system menu of a window and its SC_ commands. Menus are data here; the
 // toolkit shows them itself.
-#pragma once
+#ifndef WIN32_WINMENU_H
+#define WIN32_WINMENU_H
 
 #include "wintypes.h"
 
@@ -61,4 +62,6 @@ namespace dvwin {
 bool sysCommandEnabled(HWND hwnd, UINT command);
 // Drops the system menu of a window that is going away.
 void dropSystemMenu(HWND hwnd);
-}  // namespace dvwin
+} // namespace dvwin
+
+#endif

@@ -11,32 +11,35 @@ namespace {
 
 struct DcInfo {
   HWND owner = nullptr;
-  cairo_surface_t* surface = nullptr;  // our reference, kept while the DC lives
+  cairo_surface_t *surface = nullptr; // our reference, kept while the DC lives
   bool windowArea = false;
 };
 
-std::unordered_map<HDC, DcInfo>& dcTable() {
+std::unordered_map<HDC, DcInfo> &dcTable() {
   static std::unordered_map<HDC, DcInfo> table;
   return table;
 }
 
 constexpr size_t kMaxUpdateRects = 16;
 
-RECT clientBox(Window* w) {
+RECT clientBox(Window *w) {
   return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
-RECT updateBox(Window* w) {
+RECT updateBox(Window *w) {
   RECT box{};
-  for (const RECT& r : w->update) box = rectUnion(box, r);
+  for (const RECT &r : w->update)
+    box = rectUnion(box, r);
   return box;
 }
 
-void addUpdate(Window* w, const RECT& r) {
+void addUpdate(Window *w, const RECT &r) {
   RECT c = rectIntersect(r, clientBox(w));
-  if (rectEmpty(c)) return;
-  for (const RECT& u : w->update)
-    if (c.left >= u.left && c.top >= u.top && c.right <= u.right && c.bottom <= u.bottom) return;
+  if (rectEmpty(c))
+    return;
+  for (const RECT &u : w->update)
+    if (c.left >= u.left && c.top >= u.top && c.right <= u.right && c.bottom <= u.bottom)
+      return;
   w->update.push_back(c);
   if (w->update.size() > kMaxUpdateRects) {
     RECT box = updateBox(w);
@@ -45,43 +48,50 @@ void addUpdate(Window* w, const RECT& r) {
 }
 
 // Rectangle difference a - b as up to four rectangles.
-void subtract(const RECT& a, const RECT& b, std::vector<RECT>& out) {
+void subtract(const RECT &a, const RECT &b, std::vector<RECT> &out) {
   RECT i = rectIntersect(a, b);
   if (rectEmpty(i)) {
     out.push_back(a);
     return;
   }
-  if (a.top < i.top) out.push_back(RECT{a.left, a.top, a.right, i.top});
-  if (i.bottom < a.bottom) out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
-  if (a.left < i.left) out.push_back(RECT{a.left, i.top, i.left, i.bottom});
-  if (i.right < a.right) out.push_back(RECT{i.right, i.top, a.right, i.bottom});
+  if (a.top < i.top)
+    out.push_back(RECT{a.left, a.top, a.right, i.top});
+  if (i.bottom < a.bottom)
+    out.push_back(RECT{a.left, i.bottom, a.right, a.bottom});
+  if (a.left < i.left)
+    out.push_back(RECT{a.left, i.top, i.left, i.bottom});
+  if (i.right < a.right)
+    out.push_back(RECT{i.right, i.top, a.right, i.bottom});
 }
 
-void removeUpdate(Window* w, const RECT& r) {
+void removeUpdate(Window *w, const RECT &r) {
   std::vector<RECT> out;
-  for (const RECT& u : w->update) subtract(u, r, out);
+  for (const RECT &u : w->update)
+    subtract(u, r, out);
   w->update.swap(out);
 }
 
-Window* topOf(Window* w) { return topLevelOf(w); }
+Window *topOf(Window *w) { return topLevelOf(w); }
 
 // The clip of a DC in its own coordinates: the given rectangles less the
 // children (WS_CLIPCHILDREN) and the siblings above (WS_CLIPSIBLINGS).
-HRGN clipRegion(Window* w, const std::vector<RECT>& rects, bool windowArea) {
+HRGN clipRegion(Window *w, const std::vector<RECT> &rects, bool windowArea) {
   bool clipChildren = (w->style & WS_CLIPCHILDREN) && !w->children.empty();
   bool clipSiblings = (w->style & WS_CLIPSIBLINGS) && w->isChild();
-  if (rects.size() <= 1 && !clipChildren && !clipSiblings) return nullptr;
+  if (rects.size() <= 1 && !clipChildren && !clipSiblings)
+    return nullptr;
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   HRGN tmp = CreateRectRgn(0, 0, 0, 0);
-  for (const RECT& r : rects) {
+  for (const RECT &r : rects) {
     SetRectRgn(tmp, r.left, r.top, r.right, r.bottom);
     CombineRgn(rgn, rgn, tmp, RGN_OR);
   }
   // Child rectangles are in client coordinates; a window DC is offset.
   int dx = windowArea ? w->client.left : 0, dy = windowArea ? w->client.top : 0;
   if (clipChildren)
-    for (Window* c : w->children) {
-      if (!(c->style & WS_VISIBLE)) continue;
+    for (Window *c : w->children) {
+      if (!(c->style & WS_VISIBLE))
+        continue;
       RECT r = rectOffset(c->rect, dx, dy);
       SetRectRgn(tmp, r.left, r.top, r.right, r.bottom);
       CombineRgn(rgn, rgn, tmp, RGN_DIFF);
@@ -89,9 +99,11 @@ HRGN clipRegion(Window* w, const std::vector<RECT>& rects, bool windowArea) {
   if (clipSiblings) {
     int sx = -w->rect.left - (windowArea ? 0 : w->client.left);
     int sy = -w->rect.top - (windowArea ? 0 : w->client.top);
-    for (Window* sib : w->parent->children) {
-      if (sib == w) break;
-      if (!(sib->style & WS_VISIBLE)) continue;
+    for (Window *sib : w->parent->children) {
+      if (sib == w)
+        break;
+      if (!(sib->style & WS_VISIBLE))
+        continue;
       RECT r = rectOffset(sib->rect, sx, sy);
       SetRectRgn(tmp, r.left, r.top, r.right, r.bottom);
       CombineRgn(rgn, rgn, tmp, RGN_DIFF);
@@ -101,25 +113,28 @@ HRGN clipRegion(Window* w, const std::vector<RECT>& rects, bool windowArea) {
   return rgn;
 }
 
-HDC makeDC(Window* w, bool windowArea, const std::vector<RECT>* limit) {
-  Window* top = topOf(w);
-  if (!top) return nullptr;
+HDC makeDC(Window *w, bool windowArea, const std::vector<RECT> *limit) {
+  Window *top = topOf(w);
+  if (!top)
+    return nullptr;
   ensureSurface(top);
   POINT o = surfaceOrigin(w, !windowArea);
   RECT clip = visibleSurfaceRect(w, !windowArea);
   std::vector<RECT> rects;
   if (limit) {
     RECT box{};
-    for (const RECT& r : *limit) box = rectUnion(box, r);
+    for (const RECT &r : *limit)
+      box = rectUnion(box, r);
     clip = rectIntersect(clip, rectOffset(box, o.x, o.y));
     rects = *limit;
   } else {
-    RECT whole = windowArea ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}
-                            : clientBox(w);
+    RECT whole =
+        windowArea ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : clientBox(w);
     rects.push_back(whole);
   }
   HDC dc = gdiCreateSurfaceDC(top->surface, o.x, o.y, clip, w->handle);
-  if (!dc) return nullptr;
+  if (!dc)
+    return nullptr;
   if (HRGN rgn = clipRegion(w, rects, windowArea)) {
     gdiSetSurfaceDCRegion(dc, rgn);
     DeleteObject(rgn);
@@ -131,90 +146,101 @@ HDC makeDC(Window* w, bool windowArea, const std::vector<RECT>* limit) {
 }
 
 void releaseDC(HDC dc) {
-  auto& t = dcTable();
+  auto &t = dcTable();
   auto it = t.find(dc);
-  if (it == t.end()) return;
+  if (it == t.end())
+    return;
   DcInfo info = it->second;
   t.erase(it);
   gdiDeleteSurfaceDC(dc);
   cairo_surface_destroy(info.surface);
-  if (Window* w = fromHandle(info.owner)) {
-    auto& v = w->dcs;
+  if (Window *w = fromHandle(info.owner)) {
+    auto &v = w->dcs;
     for (auto i = v.begin(); i != v.end(); ++i)
       if (*i == dc) {
         v.erase(i);
         break;
       }
-    if (Window* top = topOf(w)) top->dirty = true;
+    if (Window *top = topOf(w))
+      top->dirty = true;
   }
 }
 
-void paintTree(Window* w, std::vector<HWND>& out, bool children) {
+void paintTree(Window *w, std::vector<HWND> &out, bool children) {
   out.push_back(w->handle);
   if (children)
-    for (Window* c : w->children) paintTree(c, out, true);
+    for (Window *c : w->children)
+      paintTree(c, out, true);
 }
 
 // Validation reaches the windows invalidation would: the part of `r` (in
 // w's client coordinates) that falls on each child.
-void validateWindow(Window* w, const RECT& r, bool children, UINT flags) {
+void validateWindow(Window *w, const RECT &r, bool children, UINT flags) {
   removeUpdate(w, r);
-  if (w->update.empty()) w->eraseNeeded = false;
-  if (flags & RDW_NOFRAME) w->frameNeeded = false;
-  if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
-  if (!children) return;
-  for (Window* c : w->children) {
+  if (w->update.empty())
+    w->eraseNeeded = false;
+  if (flags & RDW_NOFRAME)
+    w->frameNeeded = false;
+  if (flags & RDW_NOINTERNALPAINT)
+    w->internalPaint = false;
+  if (!children)
+    return;
+  for (Window *c : w->children) {
     RECT inChild = rectIntersect(r, c->rect);
-    if (rectEmpty(inChild)) continue;
-    validateWindow(c, rectOffset(inChild, -c->rect.left - c->client.left, -c->rect.top - c->client.top),
-                   true, flags);
+    if (rectEmpty(inChild))
+      continue;
+    validateWindow(c, rectOffset(inChild, -c->rect.left - c->client.left, -c->rect.top - c->client.top), true,
+                   flags);
   }
 }
 
 // Pixels of the rectangle `from` (surface coordinates) move by dx, dy.
-void movePixels(cairo_surface_t* s, RECT dst, int dx, int dy) {
+void movePixels(cairo_surface_t *s, RECT dst, int dx, int dy) {
   int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
   dst = rectIntersect(dst, RECT{0, 0, width, height});
   RECT src = rectIntersect(rectOffset(dst, -dx, -dy), RECT{0, 0, width, height});
   dst = rectOffset(src, dx, dy);
-  if (rectEmpty(dst)) return;
+  if (rectEmpty(dst))
+    return;
   cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
+  unsigned char *data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   int rowBytes = (src.right - src.left) * 4;
   int rows = src.bottom - src.top;
   std::vector<unsigned char> tmp(size_t(rowBytes) * rows);
   for (int y = 0; y < rows; ++y)
-    memcpy(&tmp[size_t(y) * rowBytes], data + size_t(src.top + y) * stride + src.left * 4,
-           rowBytes);
+    memcpy(&tmp[size_t(y) * rowBytes], data + size_t(src.top + y) * stride + src.left * 4, rowBytes);
   for (int y = 0; y < rows; ++y)
-    memcpy(data + size_t(dst.top + y) * stride + dst.left * 4, &tmp[size_t(y) * rowBytes],
-           rowBytes);
+    memcpy(data + size_t(dst.top + y) * stride + dst.left * 4, &tmp[size_t(y) * rowBytes], rowBytes);
   cairo_surface_mark_dirty(s);
 }
 
-void invertPixels(cairo_surface_t* s, RECT r) {
+void invertPixels(cairo_surface_t *s, RECT r) {
   int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
   r = rectIntersect(r, RECT{0, 0, width, height});
-  if (rectEmpty(r)) return;
+  if (rectEmpty(r))
+    return;
   cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
+  unsigned char *data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   for (int y = r.top; y < r.bottom; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-    for (int x = r.left; x < r.right; ++x) row[x] ^= 0x00FFFFFF;
+    auto *row = reinterpret_cast<uint32_t *>(data + size_t(y) * stride);
+    for (int x = r.left; x < r.right; ++x)
+      row[x] ^= 0x00FFFFFF;
   }
   cairo_surface_mark_dirty(s);
 }
 
 void drawCaret(bool on) {
-  State& s = st();
-  Caret& c = s.caret;
-  if (c.drawn == on) return;
-  Window* w = fromHandle(c.hwnd);
-  Window* top = w ? topOf(w) : nullptr;
+  State &s = st();
+  Caret &c = s.caret;
+  if (c.drawn == on)
+    return;
+  Window *w = fromHandle(c.hwnd);
+  Window *top = w ? topOf(w) : nullptr;
   if (on) {
-    if (!w || !top || !top->surface || !reallyVisible(w)) return;
+    if (!w || !top || !top->surface || !reallyVisible(w))
+      return;
     POINT o = surfaceOrigin(w, true);
     RECT r{c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height};
     r = rectIntersect(rectOffset(r, o.x, o.y), visibleSurfaceRect(w, true));
@@ -224,15 +250,17 @@ void drawCaret(bool on) {
     invertPixels(top->surface, c.drawnRect);
   }
   c.drawn = on;
-  if (top) top->dirty = true;
+  if (top)
+    top->dirty = true;
 }
 
-void eraseNow(Window* w) {
+void eraseNow(Window *w) {
   HWND h = w->handle;
   if (w->frameNeeded) {
     w->frameNeeded = false;
     callProc(w, WM_NCPAINT, 1, 0);
-    if (!(w = fromHandle(h))) return;
+    if (!(w = fromHandle(h)))
+      return;
   }
   if (w->eraseNeeded && !w->update.empty()) {
     w->eraseNeeded = false;
@@ -244,17 +272,16 @@ void eraseNow(Window* w) {
   }
 }
 
-}  // namespace
+} // namespace
 
-void ensureSurface(Window* top) {
+void ensureSurface(Window *top) {
   int width = std::max<int>(1, top->client.right - top->client.left);
   int height = std::max<int>(1, top->client.bottom - top->client.top);
-  cairo_surface_t* old = top->surface;
-  if (old && cairo_image_surface_get_width(old) == width &&
-      cairo_image_surface_get_height(old) == height)
+  cairo_surface_t *old = top->surface;
+  if (old && cairo_image_surface_get_width(old) == width && cairo_image_surface_get_height(old) == height)
     return;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(s);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t *cr = cairo_create(s);
   COLORREF bg = GetSysColor(COLOR_WINDOW);
   cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
   cairo_paint(cr);
@@ -271,25 +298,29 @@ void ensureSurface(Window* top) {
   top->dirty = true;
 }
 
-void releaseSurface(Window* top) {
-  if (st().caret.hwnd && topOf(fromHandle(st().caret.hwnd)) == top) st().caret.drawn = false;
-  if (top->surface) cairo_surface_destroy(top->surface);
+void releaseSurface(Window *top) {
+  if (st().caret.hwnd && topOf(fromHandle(st().caret.hwnd)) == top)
+    st().caret.drawn = false;
+  if (top->surface)
+    cairo_surface_destroy(top->surface);
   top->surface = nullptr;
 }
 
 // Drawing code may hold a window DC for the window's life: it follows the
 // window when it moves or is resized.
-void refreshDCs(Window* w) {
+void refreshDCs(Window *w) {
   std::vector<HWND> tree;
   paintTree(w, tree, true);
   for (HWND h : tree) {
-    Window* t = fromHandle(h);
-    Window* top = t ? topOf(t) : nullptr;
-    if (!top || !top->surface) continue;
+    Window *t = fromHandle(h);
+    Window *top = t ? topOf(t) : nullptr;
+    if (!top || !top->surface)
+      continue;
     for (HDC dc : t->dcs) {
       auto it = dcTable().find(dc);
-      if (it == dcTable().end()) continue;
-      DcInfo& info = it->second;
+      if (it == dcTable().end())
+        continue;
+      DcInfo &info = it->second;
       if (info.surface != top->surface) {
         cairo_surface_reference(top->surface);
         cairo_surface_destroy(info.surface);
@@ -301,27 +332,32 @@ void refreshDCs(Window* w) {
   }
 }
 
-void invalidateWindow(Window* w, const RECT* rc, bool erase, bool children, bool frame) {
-  if (!w || w->isDesktop() || !(w->style & WS_VISIBLE)) return;
+void invalidateWindow(Window *w, const RECT *rc, bool erase, bool children, bool frame) {
+  if (!w || w->isDesktop() || !(w->style & WS_VISIBLE))
+    return;
   RECT r = rc ? *rc : clientBox(w);
   addUpdate(w, r);
-  if (erase) w->eraseNeeded = true;
-  if (frame) w->frameNeeded = true;
-  if (!children) return;
-  for (Window* c : w->children) {
-    if (!(c->style & WS_VISIBLE)) continue;
+  if (erase)
+    w->eraseNeeded = true;
+  if (frame)
+    w->frameNeeded = true;
+  if (!children)
+    return;
+  for (Window *c : w->children) {
+    if (!(c->style & WS_VISIBLE))
+      continue;
     RECT inChild = rectIntersect(r, c->rect);
-    if (rectEmpty(inChild)) continue;
-    bool touchesFrame = !(inChild.left >= c->rect.left + c->client.left &&
-                          inChild.top >= c->rect.top + c->client.top &&
-                          inChild.right <= c->rect.left + c->client.right &&
-                          inChild.bottom <= c->rect.top + c->client.bottom);
+    if (rectEmpty(inChild))
+      continue;
+    bool touchesFrame = !(
+        inChild.left >= c->rect.left + c->client.left && inChild.top >= c->rect.top + c->client.top &&
+        inChild.right <= c->rect.left + c->client.right && inChild.bottom <= c->rect.top + c->client.bottom);
     RECT local = rectOffset(inChild, -c->rect.left - c->client.left, -c->rect.top - c->client.top);
     invalidateWindow(c, &local, erase, true, touchesFrame);
   }
 }
 
-void removeWindowPaint(Window* w) {
+void removeWindowPaint(Window *w) {
   w->update.clear();
   w->eraseNeeded = w->frameNeeded = w->internalPaint = false;
   std::vector<HDC> dcs = w->dcs;
@@ -329,56 +365,63 @@ void removeWindowPaint(Window* w) {
   // only lose their window.
   for (HDC dc : dcs) {
     auto it = dcTable().find(dc);
-    if (it != dcTable().end()) it->second.owner = nullptr;
+    if (it != dcTable().end())
+      it->second.owner = nullptr;
   }
   w->dcs.clear();
 }
 
-Window* findPaintWindow(HWND filter) {
-  State& s = st();
-  std::vector<Window*> stack(s.desktop->children.rbegin(), s.desktop->children.rend());
+Window *findPaintWindow(HWND filter) {
+  State &s = st();
+  std::vector<Window *> stack(s.desktop->children.rbegin(), s.desktop->children.rend());
   while (!stack.empty()) {
-    Window* w = stack.back();
+    Window *w = stack.back();
     stack.pop_back();
-    if (!(w->style & WS_VISIBLE)) continue;
+    if (!(w->style & WS_VISIBLE))
+      continue;
     if ((!w->update.empty() || w->internalPaint || w->frameNeeded) && !w->noRedraw &&
         (!filter || w->handle == filter || IsChild(filter, w->handle)))
       return w;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+      stack.push_back(*it);
   }
   return nullptr;
 }
 
-void hideCaretForPaint(Window* w) {
-  if (st().caret.hwnd == w->handle) drawCaret(false);
+void hideCaretForPaint(Window *w) {
+  if (st().caret.hwnd == w->handle)
+    drawCaret(false);
 }
 
-void restoreCaretAfterPaint(Window* w) {
-  Caret& c = st().caret;
-  if (c.hwnd == w->handle && c.hideCount == 0) drawCaret(true);
+void restoreCaretAfterPaint(Window *w) {
+  Caret &c = st().caret;
+  if (c.hwnd == w->handle && c.hideCount == 0)
+    drawCaret(true);
 }
 
-void caretWindowDestroyed(Window* w) {
-  if (st().caret.hwnd == w->handle) DestroyCaret();
+void caretWindowDestroyed(Window *w) {
+  if (st().caret.hwnd == w->handle)
+    DestroyCaret();
 }
 
 namespace {
 
 // Screen DC drawing lands on the visible top-level windows under it, bottom
 // to top; each shows its whole client surface (overlaps are not cut out).
-int screenTargets(GdiScreenTarget* out, int max) {
-  State& s = st();
+int screenTargets(GdiScreenTarget *out, int max) {
+  State &s = st();
   int n = 0;
-  const auto& tops = s.desktop->children;  // topmost first
+  const auto &tops = s.desktop->children; // topmost first
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window* t = *it;
-    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE)) continue;
+    Window *t = *it;
+    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE))
+      continue;
     if (out && n < max) {
       POINT o = clientOriginOnScreen(t);
-      out[n] = GdiScreenTarget{t->surface, o.x, o.y,
-                               RECT{0, 0, cairo_image_surface_get_width(t->surface),
-                                    cairo_image_surface_get_height(t->surface)},
-                               t->handle};
+      out[n] = GdiScreenTarget{
+          t->surface, o.x, o.y,
+          RECT{0, 0, cairo_image_surface_get_width(t->surface), cairo_image_surface_get_height(t->surface)},
+          t->handle};
     }
     ++n;
   }
@@ -386,63 +429,74 @@ int screenTargets(GdiScreenTarget* out, int max) {
 }
 
 void screenDrawn(HWND hwnd) {
-  if (Window* w = fromHandle(hwnd)) w->dirty = true;
+  if (Window *w = fromHandle(hwnd))
+    w->dirty = true;
 }
 
-}  // namespace
+} // namespace
 
 void installScreenTargets() { gdiSetScreenTargets(screenTargets, screenDrawn); }
 
 void presentDirty() {
-  State& s = st();
-  for (Window* t : s.desktop->children)
+  State &s = st();
+  for (Window *t : s.desktop->children)
     if (t->dirty && t->surface) {
       t->dirty = false;
-      if (t->style & WS_VISIBLE) s.backend->present(t->handle, t->surface);
+      if (t->style & WS_VISIBLE)
+        s.backend->present(t->handle, t->surface);
     }
 }
 
-}  // namespace dvwin
+} // namespace dvwin
 
 using namespace dvwin;
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
-  State& s = st();
+BOOL RedrawWindow(HWND hwnd, const RECT *rc, HRGN rgn, UINT flags) {
+  State &s = st();
   if (!hwnd) {
     std::vector<HWND> tops;
-    for (Window* t : s.desktop->children) tops.push_back(t->handle);
-    for (HWND h : tops) RedrawWindow(h, nullptr, nullptr, flags | RDW_ALLCHILDREN);
+    for (Window *t : s.desktop->children)
+      tops.push_back(t->handle);
+    for (HWND h : tops)
+      RedrawWindow(h, nullptr, nullptr, flags | RDW_ALLCHILDREN);
     return TRUE;
   }
-  Window* w = fromHandle(hwnd);
-  if (!w) return FALSE;
+  Window *w = fromHandle(hwnd);
+  if (!w)
+    return FALSE;
   std::vector<RECT> rects;
   if (rgn) {
     int n = gdiRegionRects(rgn, nullptr, 0);
     rects.resize(n);
-    if (n) gdiRegionRects(rgn, rects.data(), n);
+    if (n)
+      gdiRegionRects(rgn, rects.data(), n);
   } else {
     rects.push_back(rc ? *rc : clientBox(w));
   }
-  bool children = (flags & RDW_ALLCHILDREN) ||
-                  (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
   if (flags & RDW_INVALIDATE) {
-    for (const RECT& r : rects)
+    for (const RECT &r : rects)
       invalidateWindow(w, &r, flags & RDW_ERASE, children, false);
-    if (flags & RDW_FRAME) w->frameNeeded = (w->style & WS_VISIBLE) != 0;
-    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+    if (flags & RDW_FRAME)
+      w->frameNeeded = (w->style & WS_VISIBLE) != 0;
+    if (flags & RDW_INTERNALPAINT)
+      w->internalPaint = true;
   }
   if (flags & RDW_VALIDATE) {
-    for (const RECT& r : rects) validateWindow(w, r, children, flags);
-    if (rects.empty()) validateWindow(w, RECT{}, false, flags);
+    for (const RECT &r : rects)
+      validateWindow(w, r, children, flags);
+    if (rects.empty())
+      validateWindow(w, RECT{}, false, flags);
   }
-  if (flags & RDW_NOERASE) w->eraseNeeded = false;
+  if (flags & RDW_NOERASE)
+    w->eraseNeeded = false;
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
     std::vector<HWND> tree;
     paintTree(w, tree, !(flags & RDW_NOCHILDREN));
     for (HWND h : tree) {
-      Window* t = fromHandle(h);
-      if (!t || !reallyVisible(t) || t->noRedraw) continue;
+      Window *t = fromHandle(h);
+      if (!t || !reallyVisible(t) || t->noRedraw)
+        continue;
       if (flags & RDW_UPDATENOW) {
         if (!t->update.empty() || t->internalPaint || t->frameNeeded) {
           callProc(t, WM_PAINT, 0, 0);
@@ -455,42 +509,49 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
   return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT *rc, BOOL erase) {
   return RedrawWindow(hwnd, rc, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rc) {
-  return RedrawWindow(hwnd, rc, nullptr, RDW_VALIDATE);
-}
+BOOL ValidateRect(HWND hwnd, const RECT *rc) { return RedrawWindow(hwnd, rc, nullptr, RDW_VALIDATE); }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-  if (!rgn) return InvalidateRect(hwnd, nullptr, erase);
+  if (!rgn)
+    return InvalidateRect(hwnd, nullptr, erase);
   return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
-  if (!rgn) return ValidateRect(hwnd, nullptr);
+  if (!rgn)
+    return ValidateRect(hwnd, nullptr);
   return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE);
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL erase) {
-  Window* w = fromHandle(hwnd);
-  if (!w) return FALSE;
-  if (erase && w->eraseNeeded) eraseNow(w);
-  if (!(w = fromHandle(hwnd))) return FALSE;
+  Window *w = fromHandle(hwnd);
+  if (!w)
+    return FALSE;
+  if (erase && w->eraseNeeded)
+    eraseNow(w);
+  if (!(w = fromHandle(hwnd)))
+    return FALSE;
   RECT box = updateBox(w);
-  if (rc) *rc = box;
+  if (rc)
+    *rc = box;
   return !rectEmpty(box);
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-  Window* w = fromHandle(hwnd);
-  if (!w || !rgn) return ERROR;
-  if (erase && w->eraseNeeded) eraseNow(w);
-  if (!(w = fromHandle(hwnd))) return ERROR;
+  Window *w = fromHandle(hwnd);
+  if (!w || !rgn)
+    return ERROR;
+  if (erase && w->eraseNeeded)
+    eraseNow(w);
+  if (!(w = fromHandle(hwnd)))
+    return ERROR;
   SetRectRgn(rgn, 0, 0, 0, 0);
   HRGN tmp = CreateRectRgn(0, 0, 0, 0);
-  for (const RECT& r : w->update) {
+  for (const RECT &r : w->update) {
     SetRectRgn(tmp, r.left, r.top, r.right, r.bottom);
     CombineRgn(rgn, rgn, tmp, RGN_OR);
   }
@@ -499,19 +560,22 @@ int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-  if (!fromHandle(hwnd)) return FALSE;
+  if (!fromHandle(hwnd))
+    return FALSE;
   return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  Window* w = fromHandle(hwnd);
-  if (!w || !ps) return nullptr;
+  Window *w = fromHandle(hwnd);
+  if (!w || !ps)
+    return nullptr;
   memset(ps, 0, sizeof *ps);
   hideCaretForPaint(w);
   if (w->frameNeeded) {
     w->frameNeeded = false;
     callProc(w, WM_NCPAINT, 1, 0);
-    if (!(w = fromHandle(hwnd))) return nullptr;
+    if (!(w = fromHandle(hwnd)))
+      return nullptr;
   }
   std::vector<RECT> rects;
   rects.swap(w->update);
@@ -520,31 +584,37 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   w->internalPaint = false;
   w->inPaint = true;
   RECT box{};
-  for (const RECT& r : rects) box = rectUnion(box, r);
+  for (const RECT &r : rects)
+    box = rectUnion(box, r);
   ps->rcPaint = box;
   HDC dc = makeDC(w, false, &rects);
   ps->hdc = dc;
-  if (erase && dc) ps->fErase = !callProc(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  else ps->fErase = erase;
+  if (erase && dc)
+    ps->fErase = !callProc(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  else
+    ps->fErase = erase;
   return dc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (ps && ps->hdc) releaseDC(ps->hdc);
-  Window* w = fromHandle(hwnd);
-  if (!w) return TRUE;
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *ps) {
+  if (ps && ps->hdc)
+    releaseDC(ps->hdc);
+  Window *w = fromHandle(hwnd);
+  if (!w)
+    return TRUE;
   w->inPaint = false;
   restoreCaretAfterPaint(w);
-  if (Window* top = topLevelOf(w)) top->dirty = true;
+  if (Window *top = topLevelOf(w))
+    top->dirty = true;
   return TRUE;
 }
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
-  State& s = st();
-  Window* w = hwnd ? fromHandle(hwnd) : nullptr;
+  State &s = st();
+  Window *w = hwnd ? fromHandle(hwnd) : nullptr;
   if (!hwnd) {
     // The screen: drawing lands nowhere visible, as on a desktop we do not own.
-    Window* d = s.desktop;
+    Window *d = s.desktop;
     if (!d->surface)
       d->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, d->rect.right, d->rect.bottom);
     HDC dc = gdiCreateSurfaceDC(d->surface, 0, 0, d->rect, nullptr);
@@ -554,29 +624,34 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     }
     return dc;
   }
-  if (!w) return nullptr;
-  HDC dc = makeDC(w, (flags & 0x1) != 0, nullptr);  // DCX_WINDOW
-  if (dc && clip && (flags & 0x80)) gdiSetSurfaceDCRegion(dc, clip);  // DCX_INTERSECTRGN
+  if (!w)
+    return nullptr;
+  HDC dc = makeDC(w, (flags & 0x1) != 0, nullptr); // DCX_WINDOW
+  if (dc && clip && (flags & 0x80))
+    gdiSetSurfaceDCRegion(dc, clip); // DCX_INTERSECTRGN
   return dc;
 }
 
 HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
 
 HDC GetWindowDC(HWND hwnd) {
-  if (!hwnd) return GetDC(nullptr);
+  if (!hwnd)
+    return GetDC(nullptr);
   return GetDCEx(hwnd, nullptr, 0x1);
 }
 
 int ReleaseDC(HWND, HDC hdc) {
-  if (!dcTable().count(hdc)) return 0;
+  if (!dcTable().count(hdc))
+    return 0;
   releaseDC(hdc);
   return 1;
 }
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip,
-                   HRGN update, LPRECT updateRect, UINT flags) {
-  Window* w = fromHandle(hwnd);
-  if (!w) return ERROR;
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN update,
+                   LPRECT updateRect, UINT flags) {
+  Window *w = fromHandle(hwnd);
+  if (!w)
+    return ERROR;
   RECT cr = clientBox(w);
   RECT src = scroll ? rectIntersect(*scroll, cr) : cr;
   RECT clipR = clip ? rectIntersect(*clip, cr) : cr;
@@ -585,7 +660,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   // may leave the scroll rectangle); without one they stay inside it.
   RECT dst = rectIntersect(rectOffset(area, dx, dy), clip ? clipR : area);
   hideCaretForPaint(w);
-  Window* top = topLevelOf(w);
+  Window *top = topLevelOf(w);
   if (top && top->surface && reallyVisible(w) && !rectEmpty(dst)) {
     POINT o = surfaceOrigin(w, true);
     RECT sdst = rectIntersect(rectOffset(dst, o.x, o.y), visibleSurfaceRect(w, true));
@@ -593,7 +668,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     top->dirty = true;
   }
   // The pending update region moves with the pixels.
-  for (RECT& r : w->update) {
+  for (RECT &r : w->update) {
     RECT in = rectIntersect(r, area);
     if (!rectEmpty(in) && in.left == r.left && in.top == r.top && in.right == r.right &&
         in.bottom == r.bottom)
@@ -602,29 +677,35 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   std::vector<RECT> exposed;
   subtract(area, dst, exposed);
   RECT box{};
-  for (const RECT& r : exposed) box = rectUnion(box, r);
+  for (const RECT &r : exposed)
+    box = rectUnion(box, r);
   if (flags & SW_SCROLLCHILDREN) {
     std::vector<HWND> kids;
-    for (Window* c : w->children)
-      if (!scroll || !rectEmpty(rectIntersect(c->rect, src))) kids.push_back(c->handle);
+    for (Window *c : w->children)
+      if (!scroll || !rectEmpty(rectIntersect(c->rect, src)))
+        kids.push_back(c->handle);
     for (HWND k : kids)
-      if (Window* c = fromHandle(k))
+      if (Window *c = fromHandle(k))
         SetWindowPos(k, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   if ((w = fromHandle(hwnd)) && (flags & SW_INVALIDATE))
-    for (const RECT& r : exposed)
+    for (const RECT &r : exposed)
       RedrawWindow(hwnd, &r, nullptr,
                    RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
                        ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
-  if (update) SetRectRgn(update, box.left, box.top, box.right, box.bottom);
-  if (updateRect) *updateRect = box;
-  if ((w = fromHandle(hwnd))) restoreCaretAfterPaint(w);
-  if (rectEmpty(box)) return NULLREGION;
+  if (update)
+    SetRectRgn(update, box.left, box.top, box.right, box.bottom);
+  if (updateRect)
+    *updateRect = box;
+  if ((w = fromHandle(hwnd)))
+    restoreCaretAfterPaint(w);
+  if (rectEmpty(box))
+    return NULLREGION;
   return exposed.size() > 1 ? COMPLEXREGION : SIMPLEREGION;
 }
 
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *clip) {
   UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN);
   return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR;
 }
@@ -632,9 +713,10 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
-  if (!fromHandle(hwnd)) return FALSE;
+  if (!fromHandle(hwnd))
+    return FALSE;
   DestroyCaret();
-  Caret& c = st().caret;
+  Caret &c = st().caret;
   c.hwnd = hwnd;
   c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
@@ -644,43 +726,51 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
 }
 
 BOOL DestroyCaret() {
-  Caret& c = st().caret;
-  if (!c.hwnd) return FALSE;
+  Caret &c = st().caret;
+  if (!c.hwnd)
+    return FALSE;
   drawCaret(false);
   c = Caret{};
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
-  Caret& c = st().caret;
-  if (!c.hwnd || (hwnd && hwnd != c.hwnd)) return FALSE;
+  Caret &c = st().caret;
+  if (!c.hwnd || (hwnd && hwnd != c.hwnd))
+    return FALSE;
   if (c.hideCount > 0 && --c.hideCount == 0) {
-    Window* w = fromHandle(c.hwnd);
-    if (w && !w->inPaint) drawCaret(true);
+    Window *w = fromHandle(c.hwnd);
+    if (w && !w->inPaint)
+      drawCaret(true);
   }
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
-  Caret& c = st().caret;
-  if (!c.hwnd || (hwnd && hwnd != c.hwnd)) return FALSE;
-  if (c.hideCount++ == 0) drawCaret(false);
+  Caret &c = st().caret;
+  if (!c.hwnd || (hwnd && hwnd != c.hwnd))
+    return FALSE;
+  if (c.hideCount++ == 0)
+    drawCaret(false);
   return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
-  Caret& c = st().caret;
-  if (!c.hwnd) return FALSE;
+  Caret &c = st().caret;
+  if (!c.hwnd)
+    return FALSE;
   bool was = c.drawn;
   drawCaret(false);
   c.pos = POINT{x, y};
-  if (was) drawCaret(true);
+  if (was)
+    drawCaret(true);
   return TRUE;
 }
 
 BOOL GetCaretPos(LPPOINT pt) {
-  Caret& c = st().caret;
-  if (!c.hwnd || !pt) return FALSE;
+  Caret &c = st().caret;
+  if (!c.hwnd || !pt)
+    return FALSE;
   *pt = c.pos;
   return TRUE;
 }

@@ -11,108 +11,114 @@
 namespace dvwin {
 namespace {
 
-UINT keyToVk(const SDL_Keysym& k, bool* extended) {
+UINT keyToVk(const SDL_Keysym &k, bool *extended) {
   *extended = false;
   SDL_Keycode s = k.sym;
-  if (s >= SDLK_a && s <= SDLK_z) return UINT('A' + (s - SDLK_a));
-  if (s >= SDLK_0 && s <= SDLK_9) return UINT('0' + (s - SDLK_0));
-  if (s >= SDLK_F1 && s <= SDLK_F12) return UINT(VK_F1 + (s - SDLK_F1));
-  if (s >= SDLK_F13 && s <= SDLK_F24) return UINT(VK_F13 + (s - SDLK_F13));
-  if (s >= SDLK_KP_1 && s <= SDLK_KP_9) return UINT(VK_NUMPAD1 + (s - SDLK_KP_1));
+  if (s >= SDLK_a && s <= SDLK_z)
+    return UINT('A' + (s - SDLK_a));
+  if (s >= SDLK_0 && s <= SDLK_9)
+    return UINT('0' + (s - SDLK_0));
+  if (s >= SDLK_F1 && s <= SDLK_F12)
+    return UINT(VK_F1 + (s - SDLK_F1));
+  if (s >= SDLK_F13 && s <= SDLK_F24)
+    return UINT(VK_F13 + (s - SDLK_F13));
+  if (s >= SDLK_KP_1 && s <= SDLK_KP_9)
+    return UINT(VK_NUMPAD1 + (s - SDLK_KP_1));
   switch (s) {
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: return VK_CONTROL;
-    case SDLK_LALT: return VK_MENU;
+  case SDLK_RETURN: return VK_RETURN;
+  case SDLK_ESCAPE: return VK_ESCAPE;
+  case SDLK_BACKSPACE: return VK_BACK;
+  case SDLK_TAB: return VK_TAB;
+  case SDLK_SPACE: return VK_SPACE;
+  case SDLK_CAPSLOCK: return VK_CAPITAL;
+  case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+  case SDLK_SCROLLLOCK: return VK_SCROLL;
+  case SDLK_PAUSE: return VK_PAUSE;
+  case SDLK_KP_0: return VK_NUMPAD0;
+  case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+  case SDLK_KP_PLUS: return VK_ADD;
+  case SDLK_KP_MINUS: return VK_SUBTRACT;
+  case SDLK_KP_PERIOD: return VK_DECIMAL;
+  case SDLK_LSHIFT:
+  case SDLK_RSHIFT: return VK_SHIFT;
+  case SDLK_LCTRL: return VK_CONTROL;
+  case SDLK_LALT: return VK_MENU;
   }
   *extended = true;
   switch (s) {
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_APPLICATION: return VK_APPS;
-    case SDLK_LGUI: return VK_LWIN;
-    case SDLK_RGUI: return VK_RWIN;
+  case SDLK_UP: return VK_UP;
+  case SDLK_DOWN: return VK_DOWN;
+  case SDLK_LEFT: return VK_LEFT;
+  case SDLK_RIGHT: return VK_RIGHT;
+  case SDLK_HOME: return VK_HOME;
+  case SDLK_END: return VK_END;
+  case SDLK_PAGEUP: return VK_PRIOR;
+  case SDLK_PAGEDOWN: return VK_NEXT;
+  case SDLK_INSERT: return VK_INSERT;
+  case SDLK_DELETE: return VK_DELETE;
+  case SDLK_KP_DIVIDE: return VK_DIVIDE;
+  case SDLK_KP_ENTER: return VK_RETURN;
+  case SDLK_RCTRL: return VK_CONTROL;
+  case SDLK_RALT: return VK_MENU;
+  case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+  case SDLK_APPLICATION: return VK_APPS;
+  case SDLK_LGUI: return VK_LWIN;
+  case SDLK_RGUI: return VK_RWIN;
   }
   *extended = false;
   // Punctuation by position, as the OEM keys are.
   switch (k.scancode) {
-    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
-    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
-    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
-    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
-    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
-    case SDL_SCANCODE_SLASH: return VK_OEM_2;
-    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
-    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
-    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
-    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
-    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
-    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
-    default: return 0;
+  case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+  case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+  case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+  case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+  case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+  case SDL_SCANCODE_SLASH: return VK_OEM_2;
+  case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+  case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+  case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+  case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+  case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+  case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
+  default: return 0;
   }
 }
 
 // Keys whose characters SDL sends as text input.
-bool makesText(const SDL_Keysym& k) {
-  if (k.mod & (KMOD_CTRL | KMOD_ALT)) return false;
+bool makesText(const SDL_Keysym &k) {
+  if (k.mod & (KMOD_CTRL | KMOD_ALT))
+    return false;
   SDL_Keycode s = k.sym;
-  if (s == SDLK_RETURN || s == SDLK_TAB || s == SDLK_BACKSPACE || s == SDLK_ESCAPE ||
-      s == SDLK_KP_ENTER)
+  if (s == SDLK_RETURN || s == SDLK_TAB || s == SDLK_BACKSPACE || s == SDLK_ESCAPE || s == SDLK_KP_ENTER)
     return false;
   return (s >= 32 && s < 127) || (s >= SDLK_KP_DIVIDE && s <= SDLK_KP_PERIOD) || s >= 128;
 }
 
 SDL_SystemCursor systemCursor(int shape) {
   switch (shape) {
-    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32640:
-    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648: return SDL_SYSTEM_CURSOR_NO;
-    case 32649: return SDL_SYSTEM_CURSOR_HAND;
-    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+  case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+  case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+  case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+  case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+  case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+  case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+  case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+  case 32640:
+  case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+  case 32648: return SDL_SYSTEM_CURSOR_NO;
+  case 32649: return SDL_SYSTEM_CURSOR_HAND;
+  case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+  default: return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
 
 class SdlBackend : public Backend {
- public:
+public:
   bool open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      return false;
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -127,26 +133,31 @@ class SdlBackend : public Backend {
   }
 
   ~SdlBackend() override {
-    for (auto& [h, w] : windows_) SDL_DestroyWindow(w.window);
-    for (auto& [shape, c] : cursors_) SDL_FreeCursor(c);
+    for (auto &[h, w] : windows_)
+      SDL_DestroyWindow(w.window);
+    for (auto &[shape, c] : cursors_)
+      SDL_FreeCursor(c);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
-  const char* name() const override { return "sdl"; }
+  const char *name() const override { return "sdl"; }
   int screenWidth() const override { return width_; }
   int screenHeight() const override { return height_; }
   int dpi() const override { return dpi_; }
 
-  void placeWindow(HWND hwnd, const RECT& r) override {
-    Win* w = find(hwnd);
+  void placeWindow(HWND hwnd, const RECT &r) override {
+    Win *w = find(hwnd);
     int cw = std::max<int>(1, r.right - r.left), ch = std::max<int>(1, r.bottom - r.top);
     if (!w) {
       LONG_PTR style = GetWindowLongPtr(hwnd, GWL_STYLE);
       Uint32 flags = SDL_WINDOW_HIDDEN;
-      if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-      if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-      SDL_Window* sw = SDL_CreateWindow("", r.left, r.top, cw, ch, flags);
-      if (!sw) return;
+      if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+      if ((style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+      SDL_Window *sw = SDL_CreateWindow("", r.left, r.top, cw, ch, flags);
+      if (!sw)
+        return;
       Win nw;
       nw.window = sw;
       nw.place = r;
@@ -154,14 +165,15 @@ class SdlBackend : public Backend {
       byId_[SDL_GetWindowID(sw)] = hwnd;
       return;
     }
-    if (memcmp(&w->place, &r, sizeof r) == 0) return;
+    if (memcmp(&w->place, &r, sizeof r) == 0)
+      return;
     w->place = r;
     SDL_SetWindowPosition(w->window, r.left, r.top);
     SDL_SetWindowSize(w->window, cw, ch);
   }
 
   void showWindow(HWND hwnd, bool visible) override {
-    if (Win* w = find(hwnd)) {
+    if (Win *w = find(hwnd)) {
       if (visible)
         SDL_ShowWindow(w->window);
       else
@@ -169,38 +181,44 @@ class SdlBackend : public Backend {
     }
   }
 
-  void setTitle(HWND hwnd, const std::string& utf8) override {
-    if (Win* w = find(hwnd)) SDL_SetWindowTitle(w->window, utf8.c_str());
+  void setTitle(HWND hwnd, const std::string &utf8) override {
+    if (Win *w = find(hwnd))
+      SDL_SetWindowTitle(w->window, utf8.c_str());
   }
 
   void destroyWindow(HWND hwnd) override {
     auto it = windows_.find(hwnd);
-    if (it == windows_.end()) return;
+    if (it == windows_.end())
+      return;
     byId_.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
   }
 
-  void present(HWND hwnd, cairo_surface_t* surface) override {
-    Win* w = find(hwnd);
-    if (!w) return;
-    SDL_Surface* target = SDL_GetWindowSurface(w->window);
-    if (!target) return;
+  void present(HWND hwnd, cairo_surface_t *surface) override {
+    Win *w = find(hwnd);
+    if (!w)
+      return;
+    SDL_Surface *target = SDL_GetWindowSurface(w->window);
+    if (!target)
+      return;
     cairo_surface_flush(surface);
     int width = std::min(target->w, cairo_image_surface_get_width(surface));
     int height = std::min(target->h, cairo_image_surface_get_height(surface));
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888,
-                      cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface), target->format->format,
-                      target->pixels, target->pitch);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(target))
+      SDL_LockSurface(target);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface), target->format->format, target->pixels,
+                      target->pitch);
+    if (SDL_MUSTLOCK(target))
+      SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(w->window);
   }
 
   void activate(HWND hwnd) override {
-    if (Win* w = find(hwnd))
-      if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(w->window);
+    if (Win *w = find(hwnd))
+      if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN)
+        SDL_RaiseWindow(w->window);
   }
 
   bool pump(int timeoutMs) override {
@@ -235,39 +253,40 @@ class SdlBackend : public Backend {
     SDL_SystemCursor id = systemCursor(shape);
     auto it = cursors_.find(id);
     if (it == cursors_.end()) {
-      SDL_Cursor* c = SDL_CreateSystemCursor(id);
-      if (!c) return;
+      SDL_Cursor *c = SDL_CreateSystemCursor(id);
+      if (!c)
+        return;
       it = cursors_.emplace(id, c).first;
     }
     SDL_SetCursor(it->second);
   }
 
-  bool setClipboardText(const std::string& utf8) override {
-    return SDL_SetClipboardText(utf8.c_str()) == 0;
-  }
+  bool setClipboardText(const std::string &utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
 
-  bool getClipboardText(std::string* utf8) override {
-    if (!SDL_HasClipboardText()) return false;
-    char* t = SDL_GetClipboardText();
-    if (!t) return false;
+  bool getClipboardText(std::string *utf8) override {
+    if (!SDL_HasClipboardText())
+      return false;
+    char *t = SDL_GetClipboardText();
+    if (!t)
+      return false;
     *utf8 = t;
     SDL_free(t);
     return true;
   }
 
   // The SDL window showing a top-level window (for tests).
-  SDL_Window* sdlWindow(HWND hwnd) {
-    Win* w = find(hwnd);
+  SDL_Window *sdlWindow(HWND hwnd) {
+    Win *w = find(hwnd);
     return w ? w->window : nullptr;
   }
 
- private:
+private:
   struct Win {
-    SDL_Window* window = nullptr;
+    SDL_Window *window = nullptr;
     RECT place{};
   };
 
-  Win* find(HWND h) {
+  Win *find(HWND h) {
     auto it = windows_.find(h);
     return it == windows_.end() ? nullptr : &it->second;
   }
@@ -283,99 +302,108 @@ class SdlBackend : public Backend {
     return p;
   }
 
-  void handle(const SDL_Event& e) {
+  void handle(const SDL_Event &e) {
     switch (e.type) {
-      case SDL_MOUSEMOTION:
-        if (HWND h = byId(e.motion.windowID)) {
-          POINT p = toScreen(h, e.motion.x, e.motion.y);
-          injectMouseMove(p.x, p.y);
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (HWND h = byId(e.button.windowID)) {
-          MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
-                          : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                                 : MouseButton::Left;
-          if (e.button.button > SDL_BUTTON_RIGHT) break;
-          POINT p = toScreen(h, e.button.x, e.button.y);
-          injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
-        }
-        break;
-      case SDL_MOUSEWHEEL: {
-        POINT p;
-        GetCursorPos(&p);
-        int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        if (dy) injectMouseWheel(dy * WHEEL_DELTA, p.x, p.y);
-        break;
+    case SDL_MOUSEMOTION:
+      if (HWND h = byId(e.motion.windowID)) {
+        POINT p = toScreen(h, e.motion.x, e.motion.y);
+        injectMouseMove(p.x, p.y);
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        bool extended;
-        UINT vk = keyToVk(e.key.keysym, &extended);
-        if (vk) injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
-        break;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (HWND h = byId(e.button.windowID)) {
+        MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
+                        : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                               : MouseButton::Left;
+        if (e.button.button > SDL_BUTTON_RIGHT)
+          break;
+        POINT p = toScreen(h, e.button.x, e.button.y);
+        injectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
       }
-      case SDL_TEXTINPUT:
-        for (unsigned char c : utf8ToCp1252(e.text.text)) injectChar(c);
-        break;
-      case SDL_WINDOWEVENT: windowEvent(e.window); break;
+      break;
+    case SDL_MOUSEWHEEL: {
+      POINT p;
+      GetCursorPos(&p);
+      int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (dy)
+        injectMouseWheel(dy * WHEEL_DELTA, p.x, p.y);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool extended;
+      UINT vk = keyToVk(e.key.keysym, &extended);
+      if (vk)
+        injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (unsigned char c : utf8ToCp1252(e.text.text))
+        injectChar(c);
+      break;
+    case SDL_WINDOWEVENT: windowEvent(e.window); break;
     }
   }
 
-  void windowEvent(const SDL_WindowEvent& we) {
+  void windowEvent(const SDL_WindowEvent &we) {
     HWND h = byId(we.windowID);
-    Window* w = fromHandle(h);
-    Win* sw = find(h);
-    if (!w || !sw) return;
+    Window *w = fromHandle(h);
+    Win *sw = find(h);
+    if (!w || !sw)
+      return;
     switch (we.event) {
-      case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        RECT place = sw->place;
-        place.right = place.left + we.data1;
-        place.bottom = place.top + we.data2;
-        if (memcmp(&place, &sw->place, sizeof place) == 0) break;
-        sw->place = place;
-        RECT r{0, 0, we.data1, we.data2};
-        AdjustWindowRectEx(&r, w->style, !w->isChild() && w->id, w->exStyle);
-        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      RECT place = sw->place;
+      place.right = place.left + we.data1;
+      place.bottom = place.top + we.data2;
+      if (memcmp(&place, &sw->place, sizeof place) == 0)
         break;
-      }
-      case SDL_WINDOWEVENT_MOVED: {
-        RECT place = sw->place;
-        int dx = we.data1 - place.left, dy = we.data2 - place.top;
-        if (!dx && !dy) break;
-        sw->place = rectOffset(place, dx, dy);
-        SetWindowPos(h, nullptr, w->rect.left + dx, w->rect.top + dy, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      sw->place = place;
+      RECT r{0, 0, we.data1, we.data2};
+      AdjustWindowRectEx(&r, w->style, !w->isChild() && w->id, w->exStyle);
+      SetWindowPos(h, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case SDL_WINDOWEVENT_MOVED: {
+      RECT place = sw->place;
+      int dx = we.data1 - place.left, dy = we.data2 - place.top;
+      if (!dx && !dy)
         break;
-      }
-      case SDL_WINDOWEVENT_EXPOSED: w->dirty = true; break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (GetActiveWindow() != h && !(w->style & WS_DISABLED)) SetActiveWindow(h);
-        break;
+      sw->place = rectOffset(place, dx, dy);
+      SetWindowPos(h, nullptr, w->rect.left + dx, w->rect.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED: w->dirty = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (GetActiveWindow() != h && !(w->style & WS_DISABLED))
+        SetActiveWindow(h);
+      break;
     }
   }
 
   std::map<HWND, Win> windows_;
   std::map<Uint32, HWND> byId_;
-  std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  std::map<SDL_SystemCursor, SDL_Cursor *> cursors_;
   Uint32 wakeEvent_ = 0;
   int width_ = 1280, height_ = 1024, dpi_ = 96;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Backend> makeSdlBackend() {
   auto b = std::make_unique<SdlBackend>();
-  if (!b->open()) return nullptr;
+  if (!b->open())
+    return nullptr;
   return b;
 }
 
-SDL_Window* sdlWindowOf(HWND hwnd) {
-  auto* b = dynamic_cast<SdlBackend*>(&winBackend());
+SDL_Window *sdlWindowOf(HWND hwnd) {
+  auto *b = dynamic_cast<SdlBackend *>(&winBackend());
   return b ? b->sdlWindow(hwnd) : nullptr;
 }
 
-}  // namespace dvwin
+} // namespace dvwin

@@ -13,19 +13,17 @@
 namespace dvwin {
 namespace {
 
-State* gState = nullptr;
-WinClock* gClockOverride = nullptr;
+State *gState = nullptr;
+WinClock *gClockOverride = nullptr;
 std::unique_ptr<Backend> gPendingBackend;
 
 // Handles start above 4 GiB so that a handle cut to 32 bits is never valid.
 constexpr uint64_t kHandleBase = 0x100000000ull;
 
-LRESULT CALLBACK desktopProc(HWND, UINT msg, WPARAM, LPARAM) {
-  return msg == WM_ERASEBKGND ? 1 : 0;
-}
+LRESULT CALLBACK desktopProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_ERASEBKGND ? 1 : 0; }
 
 std::unique_ptr<Backend> chooseBackend() {
-  const char* want = getenv("DROVAN_DISPLAY");
+  const char *want = getenv("DROVAN_DISPLAY");
   bool sdl;
   if (want && *want)
     sdl = strcmp(want, "sdl") == 0;
@@ -33,13 +31,14 @@ std::unique_ptr<Backend> chooseBackend() {
     sdl = (getenv("DISPLAY") && *getenv("DISPLAY")) ||
           (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
   if (sdl) {
-    if (auto b = makeSdlBackend()) return b;
+    if (auto b = makeSdlBackend())
+      return b;
     fprintf(stderr, "drovan: cannot open the display, running headless\n");
   }
   return makeHeadlessBackend();
 }
 
-void makeDesktop(State& s) {
+void makeDesktop(State &s) {
   auto w = std::make_unique<Window>();
   w->handle = reinterpret_cast<HWND>(kHandleBase);
   w->style = WS_VISIBLE | WS_CLIPCHILDREN | WS_POPUP;
@@ -53,7 +52,7 @@ void makeDesktop(State& s) {
   s.windows[kHandleBase] = std::move(w);
 }
 
-}  // namespace
+} // namespace
 
 uint64_t RealClock::nowMs() {
   using namespace std::chrono;
@@ -62,10 +61,11 @@ uint64_t RealClock::nowMs() {
   return 1000 + duration_cast<milliseconds>(steady_clock::now() - start).count();
 }
 
-State& st() {
-  if (gState) return *gState;
+State &st() {
+  if (gState)
+    return *gState;
   gState = new State;
-  State& s = *gState;
+  State &s = *gState;
   s.backend = gPendingBackend ? std::move(gPendingBackend) : chooseBackend();
   s.ownClock = std::make_unique<RealClock>();
   s.clock = gClockOverride ? gClockOverride : s.ownClock.get();
@@ -82,14 +82,16 @@ State& st() {
 bool stateExists() { return gState != nullptr; }
 
 void resetState() {
-  if (!gState) return;
-  State& s = *gState;
+  if (!gState)
+    return;
+  State &s = *gState;
   // Destroy what is left, the usual way, so that procedures see it.
   for (int guard = 0; guard < 1000 && !s.desktop->children.empty(); ++guard)
     DestroyWindow(s.desktop->children.front()->handle);
-  for (auto& [h, w] : s.windows)
-    if (w->surface) releaseSurface(w.get());
-  Window* desk = s.desktop;
+  for (auto &[h, w] : s.windows)
+    if (w->surface)
+      releaseSurface(w.get());
+  Window *desk = s.desktop;
   for (auto it = s.windows.begin(); it != s.windows.end();) {
     if (it->second.get() != desk)
       it = s.windows.erase(it);
@@ -116,7 +118,7 @@ void resetState() {
   s.swapButtons = false;
   s.caret = Caret{};
   s.beeps = 0;
-  s.colorsSet = false;  // the default colours again
+  s.colorsSet = false; // the default colours again
   s.currentCursor = nullptr;
   s.cursorShowCount = 0;
   s.clipboardOpen = false;
@@ -128,28 +130,30 @@ void resetState() {
 }
 
 HWND newWindowHandle() {
-  State& s = st();
+  State &s = st();
   HWND h = reinterpret_cast<HWND>(s.nextHandle);
   s.nextHandle += 16;
   return h;
 }
 
-Window* fromHandle(HWND h) {
-  if (!h || !gState) return nullptr;
+Window *fromHandle(HWND h) {
+  if (!h || !gState)
+    return nullptr;
   auto it = gState->windows.find(reinterpret_cast<uint64_t>(h));
   return it == gState->windows.end() ? nullptr : it->second.get();
 }
 
 uint64_t nowMs() { return st().clock->nowMs(); }
 
-void winSetClock(WinClock* clock) {
+void winSetClock(WinClock *clock) {
   gClockOverride = clock;
-  if (gState) gState->clock = clock ? clock : gState->ownClock.get();
+  if (gState)
+    gState->clock = clock ? clock : gState->ownClock.get();
 }
 
-WinClock* winClock() { return st().clock; }
+WinClock *winClock() { return st().clock; }
 
-Backend& winBackend() { return *st().backend; }
+Backend &winBackend() { return *st().backend; }
 
 void winSetBackend(std::unique_ptr<Backend> backend) {
   if (!gState) {
@@ -167,7 +171,7 @@ void winSetBackend(std::unique_ptr<Backend> backend) {
   gdiSetScreenSize(cx, cy);
 }
 
-}  // namespace dvwin
+} // namespace dvwin
 
 using namespace dvwin;
 
@@ -183,7 +187,7 @@ DWORD GetCurrentThreadId() {
 }
 
 void Sleep(DWORD ms) {
-  WinClock* c = st().clock;
+  WinClock *c = st().clock;
   if (c->isVirtual()) {
     c->advanceTo(c->nowMs() + ms);
     return;

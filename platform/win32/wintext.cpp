@@ -11,7 +11,7 @@ const uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x20
                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void appendUtf8(std::string& out, uint32_t cp) {
+void appendUtf8(std::string &out, uint32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
   } else if (cp < 0x800) {
@@ -25,20 +25,23 @@ void appendUtf8(std::string& out, uint32_t cp) {
 }
 
 char toCp1252(uint32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+    return char(cp);
   for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == cp) return char(0x80 + i);
+    if (kHigh[i] == cp)
+      return char(0x80 + i);
   return '?';
 }
 
-}  // namespace
+} // namespace
 
 std::string cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
     uint32_t cp = c;
-    if (c >= 0x80 && c < 0xA0) cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : 0xFFFD;
+    if (c >= 0x80 && c < 0xA0)
+      cp = kHigh[c - 0x80] ? kHigh[c - 0x80] : 0xFFFD;
     appendUtf8(out, cp);
   }
   return out;
@@ -71,7 +74,8 @@ std::string utf8ToCp1252(std::string_view text) {
     bool bad = false;
     for (int k = 1; k < len; ++k) {
       unsigned char cc = text[i + k];
-      if ((cc & 0xC0) != 0x80) bad = true;
+      if ((cc & 0xC0) != 0x80)
+        bad = true;
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (bad) {
@@ -85,4 +89,4 @@ std::string utf8ToCp1252(std::string_view text) {
   return out;
 }
 
-}  // namespace dvwin
+} // namespace dvwin

@@ -1,5 +1,6 @@
 // Windows-1252 text at the edges to Linux (titles, clipboard, text input).
-#pragma once
+#ifndef WIN32_WINTEXT_H
+#define WIN32_WINTEXT_H
 
 #include <string>
 #include <string_view>
@@ -10,4 +11,6 @@ std::string cp1252ToUtf8(std::string_view text);
 // Characters without a Windows-1252 form become '?'.
 std::string utf8ToCp1252(std::string_view text);
 
-}  // namespace dvwin
+} // namespace dvwin
+
+#endif

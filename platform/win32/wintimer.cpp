@@ -9,28 +9,32 @@ namespace {
 constexpr UINT kMinElapse = 10;
 constexpr UINT kMaxElapse = 0x7FFFFFFF;
 
-Timer* find(HWND hwnd, UINT_PTR id) {
-  for (auto& t : st().timers)
-    if (t.hwnd == hwnd && t.id == id) return &t;
+Timer *find(HWND hwnd, UINT_PTR id) {
+  for (auto &t : st().timers)
+    if (t.hwnd == hwnd && t.id == id)
+      return &t;
   return nullptr;
 }
 
-bool timerMatches(const Timer& t, HWND filter) {
-  if (!filter) return true;
-  if (filter == reinterpret_cast<HWND>(-1)) return t.hwnd == nullptr;
+bool timerMatches(const Timer &t, HWND filter) {
+  if (!filter)
+    return true;
+  if (filter == reinterpret_cast<HWND>(-1))
+    return t.hwnd == nullptr;
   return t.hwnd == filter || IsChild(filter, t.hwnd);
 }
 
-}  // namespace
+} // namespace
 
 void killWindowTimers(HWND hwnd) {
-  auto& v = st().timers;
-  for (auto it = v.begin(); it != v.end();) it = it->hwnd == hwnd ? v.erase(it) : it + 1;
+  auto &v = st().timers;
+  for (auto it = v.begin(); it != v.end();)
+    it = it->hwnd == hwnd ? v.erase(it) : it + 1;
 }
 
-bool nextTimerDue(uint64_t* due) {
+bool nextTimerDue(uint64_t *due) {
   bool any = false;
-  for (auto& t : st().timers)
+  for (auto &t : st().timers)
     if (!any || t.due < *due) {
       *due = t.due;
       any = true;
@@ -38,16 +42,18 @@ bool nextTimerDue(uint64_t* due) {
   return any;
 }
 
-bool takeDueTimer(HWND filter, bool remove, MSG* out) {
-  State& s = st();
+bool takeDueTimer(HWND filter, bool remove, MSG *out) {
+  State &s = st();
   uint64_t now = nowMs();
-  Timer* best = nullptr;
-  for (auto& t : s.timers) {
-    if (t.due > now || !timerMatches(t, filter)) continue;
+  Timer *best = nullptr;
+  for (auto &t : s.timers) {
+    if (t.due > now || !timerMatches(t, filter))
+      continue;
     if (!best || t.due < best->due || (t.due == best->due && t.serial < best->serial))
       best = &t;
   }
-  if (!best) return false;
+  if (!best)
+    return false;
   *out = MSG{};
   out->hwnd = best->hwnd;
   out->message = WM_TIMER;
@@ -64,20 +70,23 @@ bool takeDueTimer(HWND filter, bool remove, MSG* out) {
   return true;
 }
 
-}  // namespace dvwin
+} // namespace dvwin
 
 using namespace dvwin;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  State& s = st();
+  State &s = st();
   if (hwnd && !fromHandle(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (elapse < kMinElapse) elapse = kMinElapse;
-  if (elapse > kMaxElapse) elapse = kMaxElapse;
-  if (!hwnd && (id == 0 || !find(nullptr, id))) id = s.nextThreadTimerId++;
-  Timer* t = find(hwnd, id);
+  if (elapse < kMinElapse)
+    elapse = kMinElapse;
+  if (elapse > kMaxElapse)
+    elapse = kMaxElapse;
+  if (!hwnd && (id == 0 || !find(nullptr, id)))
+    id = s.nextThreadTimerId++;
+  Timer *t = find(hwnd, id);
   if (!t) {
     s.timers.push_back(Timer{});
     t = &s.timers.back();
@@ -92,7 +101,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  auto& v = st().timers;
+  auto &v = st().timers;
   for (auto it = v.begin(); it != v.end(); ++it)
     if (it->hwnd == hwnd && it->id == id) {
       v.erase(it);

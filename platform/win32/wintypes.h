@@ -3,7 +3,8 @@
 // Handles are 64-bit opaque values (pointers to incomplete types), never
 // truncated to 32 bits. Numbers of messages, styles and keys follow the
 // published Win32 values because callers store and compare them.
-#pragma once
+#ifndef WIN32_WINTYPES_H
+#define WIN32_WINTYPES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,11 @@ typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
-typedef char* LPSTR;
-typedef const char* LPCSTR;
-typedef void* LPVOID;
-typedef const void* LPCVOID;
-typedef void* HANDLE;
+typedef char *LPSTR;
+typedef const char *LPCSTR;
+typedef void *LPVOID;
+typedef const void *LPCVOID;
+typedef void *HANDLE;
 
 #ifndef TRUE
 #define TRUE 1
@@ -48,9 +49,9 @@ typedef void* HANDLE;
 #define WINAPI
 
 // ---- handles -------------------------------------------------------------
-#define DV_DECLARE_HANDLE(name) \
-  struct name##_t;              \
-  typedef struct name##_t* name
+#define DV_DECLARE_HANDLE(name)                                                                              \
+  struct name##_t;                                                                                           \
+  typedef struct name##_t *name
 DV_DECLARE_HANDLE(HWND);
 DV_DECLARE_HANDLE(HINSTANCE);
 DV_DECLARE_HANDLE(HMENU);
@@ -67,7 +68,7 @@ DV_DECLARE_HANDLE(HHOOK);
 #undef DV_DECLARE_HANDLE
 typedef HICON HCURSOR;
 typedef HINSTANCE HMODULE;
-typedef void* HGDIOBJ;
+typedef void *HGDIOBJ;
 
 // ---- geometry ------------------------------------------------------------
 struct POINT {
@@ -88,10 +89,10 @@ struct POINTS {
   SHORT x;
   SHORT y;
 };
-typedef POINT* LPPOINT;
-typedef RECT* LPRECT;
-typedef const RECT* LPCRECT;
-typedef SIZE* LPSIZE;
+typedef POINT *LPPOINT;
+typedef RECT *LPRECT;
+typedef const RECT *LPCRECT;
+typedef SIZE *LPSIZE;
 
 // ---- packing macros ------------------------------------------------------
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
@@ -107,8 +108,7 @@ typedef SIZE* LPSIZE;
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 #define GET_WHEEL_DELTA_WPARAM(wp) ((short)HIWORD(wp))
 #define WHEEL_DELTA 120
-#define RGB(r, g, b) \
-  ((COLORREF)(((BYTE)(r)) | (((WORD)((BYTE)(g))) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | (((WORD)((BYTE)(g))) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(c) (LOBYTE(c))
 #define GetGValue(c) (LOBYTE(((WORD)(c)) >> 8))
 #define GetBValue(c) (LOBYTE((c) >> 16))
@@ -118,10 +118,10 @@ typedef SIZE* LPSIZE;
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 // ---- procedures and records ---------------------------------------------
-typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
-typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK *TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef BOOL(CALLBACK *WNDENUMPROC)(HWND, LPARAM);
+typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 struct MSG {
   HWND hwnd;
@@ -131,7 +131,7 @@ struct MSG {
   DWORD time;
   POINT pt;
 };
-typedef MSG* LPMSG;
+typedef MSG *LPMSG;
 
 struct WNDCLASSA {
   UINT style;
@@ -178,7 +178,7 @@ struct CREATESTRUCTA {
   DWORD dwExStyle;
 };
 typedef CREATESTRUCTA CREATESTRUCT;
-typedef CREATESTRUCT* LPCREATESTRUCT;
+typedef CREATESTRUCT *LPCREATESTRUCT;
 
 struct PAINTSTRUCT {
   HDC hdc;
@@ -188,7 +188,7 @@ struct PAINTSTRUCT {
   BOOL fIncUpdate;
   BYTE rgbReserved[32];
 };
-typedef PAINTSTRUCT* LPPAINTSTRUCT;
+typedef PAINTSTRUCT *LPPAINTSTRUCT;
 
 struct MINMAXINFO {
   POINT ptReserved;
@@ -207,11 +207,11 @@ struct WINDOWPOS {
   int cy;
   UINT flags;
 };
-typedef WINDOWPOS* LPWINDOWPOS;
+typedef WINDOWPOS *LPWINDOWPOS;
 
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3];
-  WINDOWPOS* lppos;
+  WINDOWPOS *lppos;
 };
 
 struct WINDOWPLACEMENT {
@@ -444,7 +444,7 @@ struct STYLESTRUCT {
 #define WS_ICONIC WS_MINIMIZE
 #define WS_SIZEBOX WS_THICKFRAME
 #define WS_CHILDWINDOW WS_CHILD
-#define WS_OVERLAPPEDWINDOW \
+#define WS_OVERLAPPEDWINDOW                                                                                  \
   (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_TILEDWINDOW WS_OVERLAPPEDWINDOW
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
@@ -1015,3 +1015,5 @@ struct STYLESTRUCT {
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
+
+#endif

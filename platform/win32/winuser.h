@@ -2,16 +2,17 @@
 // Win32-shaped layer. The window system runs on one thread (the one that
 // first uses it); PostMessage and PostThreadMessage may be called from any
 // thread. Text is single-byte Windows-1252.
-#pragma once
+#ifndef WIN32_WINUSER_H
+#define WIN32_WINUSER_H
 
 #include "wintypes.h"
 
 // ---- classes -------------------------------------------------------------
-ATOM RegisterClass(const WNDCLASS* wc);
-ATOM RegisterClassEx(const WNDCLASSEX* wc);
+ATOM RegisterClass(const WNDCLASS *wc);
+ATOM RegisterClassEx(const WNDCLASSEX *wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE inst);
-BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS* out);
-BOOL GetClassInfoEx(HINSTANCE inst, LPCSTR className, WNDCLASSEX* out);
+BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS *out);
+BOOL GetClassInfoEx(HINSTANCE inst, LPCSTR className, WNDCLASSEX *out);
 int GetClassName(HWND hwnd, LPSTR buf, int size);
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
@@ -21,11 +22,10 @@ ULONG_PTR GetClassLong(HWND hwnd, int index);
 ULONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value);
 
 // ---- windows -------------------------------------------------------------
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE inst,
-                    LPVOID param);
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
@@ -39,8 +39,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
 BOOL BringWindowToTop(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, LPRECT rc);
 BOOL GetClientRect(HWND hwnd, LPRECT rc);
-BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
-BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT *wp);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT *wp);
 BOOL AdjustWindowRect(LPRECT rc, DWORD style, BOOL menu);
 BOOL AdjustWindowRectEx(LPRECT rc, DWORD style, BOOL menu, DWORD exStyle);
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
@@ -52,12 +52,12 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 
 // Several moves applied together at the end (as SetWindowPos calls, in order).
 struct HDWP_t;
-typedef struct HDWP_t* HDWP;
+typedef struct HDWP_t *HDWP;
 HDWP BeginDeferWindowPos(int count);
 HDWP DeferWindowPos(HDWP dwp, HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
 BOOL EndDeferWindowPos(HDWP dwp);
 // Every window belongs to the window system's one thread.
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD *processId);
 
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND hwnd, HWND parent);
@@ -96,8 +96,8 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessage(const MSG* msg);
+BOOL TranslateMessage(const MSG *msg);
+LRESULT DispatchMessage(const MSG *msg);
 BOOL WaitMessage();
 DWORD GetQueueStatus(UINT flags);
 BOOL GetInputState();
@@ -129,23 +129,23 @@ BOOL ReleaseCapture();
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 
 // ---- painting ------------------------------------------------------------
-BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);
-BOOL ValidateRect(HWND hwnd, const RECT* rc);
+BOOL InvalidateRect(HWND hwnd, const RECT *rc, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT *rc);
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
-BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags);
+BOOL RedrawWindow(HWND hwnd, const RECT *rc, HRGN rgn, UINT flags);
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *ps);
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int ReleaseDC(HWND hwnd, HDC hdc);
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip,
-                   HRGN update, LPRECT updateRect, UINT flags);
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN update,
+                   LPRECT updateRect, UINT flags);
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *clip);
 BOOL LockWindowUpdate(HWND hwnd);
 
 // Caret (one per thread, drawn by inverting its rectangle).
@@ -161,7 +161,7 @@ BOOL SetCaretBlinkTime(UINT ms);
 // ---- keyboard and mouse state --------------------------------------------
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
-BOOL GetKeyboardState(BYTE* state);
+BOOL GetKeyboardState(BYTE *state);
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT ms);
 BOOL GetCursorPos(LPPOINT pt);
@@ -172,8 +172,8 @@ BOOL SwapMouseButton(BOOL swap);
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 // Monochrome AND and XOR masks as Win32 gives them (rows padded to 16 bits).
-HCURSOR CreateCursor(HINSTANCE inst, int hotX, int hotY, int width, int height,
-                     const void* andMask, const void* xorMask);
+HCURSOR CreateCursor(HINSTANCE inst, int hotX, int hotY, int width, int height, const void *andMask,
+                     const void *xorMask);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
@@ -184,7 +184,7 @@ int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
-BOOL SetSysColors(int count, const INT* indices, const COLORREF* colors);
+BOOL SetSysColors(int count, const INT *indices, const COLORREF *colors);
 BOOL MessageBeep(UINT type);
 BOOL Beep(DWORD frequency, DWORD duration);
 
@@ -224,3 +224,5 @@ size_t GlobalSize(HGLOBAL mem);
 #define ERROR_INVALID_PARAMETER 87
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+#endif

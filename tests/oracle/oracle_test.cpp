@@ -26,7 +26,7 @@
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
 #include "oracle/orlogon.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -47,7 +47,7 @@ template <typename F> std::string traced(std::int16_t bits, F &&body) {
   gQel->TraceOracleCalls = bits;
   std::string error = raised(body);
   gQel->TraceOracleCalls = 0;
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   return testing::internal::GetCapturedStdout() + (error == "<none>" ? "" : "error: " + error);
 }
 

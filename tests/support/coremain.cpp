@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "corelang/langmain.h"
+#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ bool onlyListing(int argc, char **argv) {
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
   int stackBase = 0;
+  // The core runs with the run-time library, as in the drovan program.
+  rtdrovan::install();
   if (!onlyListing(argc, argv))
     Qel_StartCoreForTests(argc, argv, &stackBase);
   return RUN_ALL_TESTS();

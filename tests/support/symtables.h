@@ -16,7 +16,7 @@
 class IsolatedSymbolTables {
 public:
   void Enter() {
-    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelObjectSymbolCount);
+    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelTypeTableSize);
     nextObj_ = gQel_NextObjID;
     nextStruct_ = gQel_NextStructID;
     nextEnum_ = gQel_NextEnumID;

@@ -17,7 +17,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/libload.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 class TestLibraryHome {
 public:
@@ -58,7 +58,7 @@ private:
 inline std::string Qel_TestRunText(std::string text) {
   testing::internal::CaptureStdout();
   cQelException *e = Qel_CompileString(text.data());
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   if (e)
     out += std::string("error: ") + (e->GetText() ? e->GetText() : "");

@@ -22,15 +22,10 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/misc.h"
 #include "corelang/pending.h"
+#include "corelang/runtime.h"
 #include "lowmem/lowheap.h"
-#include "rtdrovan/rtdrovan.h"
-
-// Owned by the builtins, the preferences and the windowing layer; absent
-// until those are linked in.
-char *Qel_Getenv(const char *name) __attribute__((weak));
-int Qel_wCheckInterrupt(int poll) __attribute__((weak));
-void Qel_wClearInterrupt() __attribute__((weak));
 
 int32_t gQel_ArgCount = 0;
 char **gQel_ArgVector = nullptr;
@@ -67,8 +62,8 @@ bool gInFatal = false;
 
 // ---- text at the edge: paths inside are Windows-1252, the system's UTF-8 ----
 
-std::string toSystem(const char *path) { return rtdrovan::cp1252ToUtf8(path ? path : ""); }
-std::string fromSystem(const char *path) { return rtdrovan::utf8ToCp1252(path ? path : ""); }
+std::string toSystem(const char *path) { return qelrt::cp1252ToUtf8(path ? path : ""); }
+std::string fromSystem(const char *path) { return qelrt::utf8ToCp1252(path ? path : ""); }
 
 // A collected copy of n bytes of text.
 char *collected(const char *text, std::size_t n) {
@@ -429,7 +424,7 @@ void Qel_EnvExpandEnvVars(const char *text, char *buffer, std::size_t bufferSize
       name += *p++;
     if (name.empty())
       continue;
-    const char *value = Qel_Getenv ? Qel_Getenv(name.c_str()) : std::getenv(name.c_str());
+    const char *value = Qel_Getenv(const_cast<char *>(name.c_str()));
     if (value)
       out += value;
   }
@@ -615,7 +610,7 @@ void Qel_EnvExit(int16_t code) {
   Qel_wFreeDefaultControlFont();
   if (gQel_ReleaseMemoryAtExit)
     Qel_MemCsRelease();
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);
@@ -626,15 +621,15 @@ void Qel_EnvExit(int16_t code) {
 namespace {
 
 void displayText(const char *text) {
-  rtdrovan::consoleOutput(text);
-  rtdrovan::consoleFlush();
+  qelrt::consoleOutput(text);
+  qelrt::consoleFlush();
 }
 
 } // namespace
 
 void Qel_DisplayError(int16_t, int16_t, const char *format, ...) {
   gQel_InErrorDialog = 1;
-  rtdrovan::statusBox(0, 0, nullptr);
+  qelrt::statusBox(0, 0, nullptr);
   char text[kQelErrorBufferSize];
   va_list args;
   va_start(args, format);
@@ -642,7 +637,7 @@ void Qel_DisplayError(int16_t, int16_t, const char *format, ...) {
   va_end(args);
   // The alert comes with the windowing layer; until then errors are written.
   if (gQel->WindowsEnabled)
-    rtdrovan::showError(text);
+    qelrt::showError(text);
   else
     displayText(text);
   gQel_InErrorDialog = 0;
@@ -657,7 +652,7 @@ void Qel_DisplayWindowError(cQelObject *, int16_t, int16_t, const char *format, 
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  rtdrovan::showError(text);
+  qelrt::showError(text);
   gQel_InErrorDialog = 0;
 }
 
@@ -665,10 +660,10 @@ void Qel_DisplayFatalError(const char *text) {
   if (gInFatal)
     _exit(1); // a fault while ending: nothing more can be trusted
   gInFatal = true;
-  rtdrovan::statusBox(0, 0, nullptr);
-  rtdrovan::consoleFlush();
+  qelrt::statusBox(0, 0, nullptr);
+  qelrt::consoleFlush();
   // No message box exists yet, so the text goes to standard error either way.
-  std::string utf8 = rtdrovan::cp1252ToUtf8(text ? text : "");
+  std::string utf8 = qelrt::cp1252ToUtf8(text ? text : "");
   std::fprintf(stderr, "Fatal error: %s\n", utf8.c_str());
   std::fflush(stderr);
   Qel_EnvExit(1);
@@ -678,12 +673,9 @@ void Qel_CloseErrorWindow() {}
 void Qel_HandleConsoleGraphicsExposures() {}
 
 int16_t Qel_UserStop() {
-  if (!gQel->WindowsEnabled || !Qel_wCheckInterrupt)
+  if (!gQel->WindowsEnabled)
     return 0;
   return Qel_wCheckInterrupt(1) ? 1 : 0;
 }
 
-void Qel_ClearStopFlag() {
-  if (Qel_wClearInterrupt)
-    Qel_wClearInterrupt();
-}
+void Qel_ClearStopFlag() { Qel_wClearInterrupt(); }

@@ -4,8 +4,8 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 #include <cstring>
 
@@ -440,31 +440,31 @@ void copyCensus(cQelArray *array, const int32_t *slots) {
 
 void printTypeInfo() {
   const int32_t *count = gHeap.censusCount, *bytes = gHeap.censusBytes;
-  rtdrovan::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
-  if (count[1300])
-    rtdrovan::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
-                            count[1300], bytes[1300]);
-  if (count[1301])
-    rtdrovan::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
-                            count[1301], bytes[1301]);
+  qelrt::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
+  if (count[kCensusNegative])
+    qelrt::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
+                            count[kCensusNegative], bytes[kCensusNegative]);
+  if (count[kCensusTooBig])
+    qelrt::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
+                            count[kCensusTooBig], bytes[kCensusTooBig]);
   int32_t totalCount = 0, totalBytes = 0;
-  for (int id = 0; id < 1300; ++id) {
+  for (int id = 0; id < kQelTypeTableSize; ++id) {
     if (!count[id] || !bytes[id])
       continue;
     const char *name = id == 0 ? "Non-objects" : id == 18 ? "Internal"
                                                          : Qel_TypeNameFromID(static_cast<uint16_t>(id), 0);
-    rtdrovan::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
+    qelrt::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
     totalCount += count[id];
     totalBytes += bytes[id];
   }
-  rtdrovan::consolePrintf("%10s%10d%10d  Total objects\n", "Total", totalCount, totalBytes);
+  qelrt::consolePrintf("%10s%10d%10d  Total objects\n", "Total", totalCount, totalBytes);
 }
 
 } // namespace
 
 void Qel_MemTypeInfo(cQelArray *counts, cQelArray *bytes) {
   if (!gHeap.censusCount || !gQel_MemDebug) {
-    rtdrovan::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
+    qelrt::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
                             "collector before you can get type info\n");
     return;
   }

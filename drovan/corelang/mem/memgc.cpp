@@ -97,7 +97,7 @@ void censusAdd(uintptr_t block, uint16_t flags, uint32_t payload) {
   int32_t slot = 0;
   if (flags & kObjectMark) {
     int32_t type = objectTypeId(block);
-    slot = type < 0 ? 1300 : type > 1299 ? 1301 : type;
+    slot = type < 0 ? kCensusNegative : type >= kQelTypeTableSize ? kCensusTooBig : type;
   }
   ++gHeap.censusCount[slot];
   gHeap.censusBytes[slot] += static_cast<int32_t>(payload);

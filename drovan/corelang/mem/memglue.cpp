@@ -14,14 +14,11 @@
 #include "corelang/parser.h"
 #include "corelang/prefs.h"
 #include "corelang/procsym.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-// The interpreter's poll counter, when the interpreter is part of the build.
-extern int32_t gQel_InstCounter __attribute__((weak));
 
 using namespace qelmem;
 
@@ -87,7 +84,7 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
   }
 }
 
-void consoleWrite(const char *text) { rtdrovan::consolePrintf("%s", text); }
+void consoleWrite(const char *text) { qelrt::consolePrintf("%s", text); }
 
 bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
   // Without the prompt dialog of the windowing classes the answer is Cancel.
@@ -118,12 +115,11 @@ void profileCollectEnd() {
 }
 
 void notifyCollected() {
-  rtdrovan::collectionDone();
-  if (&gQel_InstCounter)
-    gQel_InstCounter = gQel_InstLimit;
+  qelrt::collectionDone();
+  gQel_InstCounter = gQel_InstLimit;
 }
 
-void beep() { rtdrovan::beep(1); }
+void beep() { qelrt::beep(1); }
 
 } // namespace qelmem
 

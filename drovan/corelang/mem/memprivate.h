@@ -10,6 +10,7 @@
 #define DROVAN_CORELANG_MEM_MEMPRIVATE_H
 
 #include "corelang/mem/memcs.h"
+#include "corelang/qellimits.h"
 
 #include <csetjmp>
 #include <cstddef>
@@ -28,7 +29,11 @@ constexpr int kMaxRings = 3;
 constexpr unsigned kRootTableSize = 200;
 constexpr unsigned kFixedRoots = 5;
 constexpr unsigned kMarkStackWords = 9000;
-constexpr unsigned kCensusSlots = 1303;
+// The census of objects by type identifier, with two slots past the table
+// for identifiers out of range, and one more (kept by the array layout).
+constexpr int kCensusNegative = kQelTypeTableSize;
+constexpr int kCensusTooBig = kQelTypeTableSize + 1;
+constexpr unsigned kCensusSlots = kQelTypeTableSize + 3;
 constexpr unsigned kFreeFill = 0xA3A3A3A3u;
 
 // Flags word.

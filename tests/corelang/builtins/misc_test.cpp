@@ -18,9 +18,9 @@
 #include "corelang/object.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST(MiscBuiltins, TracingSwitches) {
   EXPECT_EQ(Qel_LogEvents(1), 0);
   EXPECT_EQ(Qel_LogEvents(0), 1);
   EXPECT_EQ(Qel_LogEvents(0), 0);
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Begin Tracing Calls\nStop Tracing Calls\nBegin Tracing Events\nStop Tracing Events\n");
   EXPECT_EQ(gQel->TraceCalls, 0);

@@ -10,7 +10,7 @@
 #include "corelang/object.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST(Sprintf, LongOutputGrowsTheBuffer) {
 TEST(Printf, WritesToTheConsole) {
   testing::internal::CaptureStdout();
   Qel_Printf("sum=%d avg=%g\n", argsOf({Any(55), Any(55 / 4.0)}));
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "sum=55 avg=13.75\n");
 }
 

@@ -2,12 +2,12 @@
 // named on the command line does.
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
+#include "corelang/runtime.h"
 #include "drovan_signature.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
-void LibraryMain() { rtdrovan::consolePrintf("library main ran\n"); }
+void LibraryMain() { qelrt::consolePrintf("library main ran\n"); }
 
 const cQelTypeReg kTable[] = {
     {kQelRegFunction, 0, 0, kQelTypeVoid, "main", nullptr, reinterpret_cast<const void *>(&LibraryMain),

@@ -9,8 +9,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/procsym.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string run(const std::string &text, cQelException **error = nullptr) {
   std::string copy = text;
   testing::internal::CaptureStdout();
   cQelException *e = Qel_CompileString(copy.data());
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   if (error)
     *error = e;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "corelang/runtime.h"
 #include "execfix.h"
-#include "rtdrovan/rtdrovan.h"
 
 using namespace execfix;
 
@@ -653,7 +653,7 @@ TEST(ExecTrace, CallTraceNamesCallerAndCallee) {
   gQel->TraceCalls = 1;
   testing::internal::CaptureStdout();
   Outcome o = call(top);
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   gQel->TraceCalls = 0;
   EXPECT_EQ(o.l, 2);
@@ -782,7 +782,7 @@ TEST(ExecTrace, InstructionTraceListsEachInstruction) {
   gQel_DoInstTrace = 1;
   o = binary(kLong, kLong, 2, 3, L_L_Add_L);
   gQel_DoInstTrace = 0;
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(o.l, 5);
   EXPECT_NE(out.find("  4             Lvalue_P ["), std::string::npos) << out;

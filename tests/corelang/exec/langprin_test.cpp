@@ -6,14 +6,14 @@
 
 #include "corelang/array.h"
 #include "corelang/langprin.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
 std::string printed(const std::function<void()> &print) {
   testing::internal::CaptureStdout();
   print();
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   return testing::internal::GetCapturedStdout();
 }
 

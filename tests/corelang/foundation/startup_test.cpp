@@ -11,7 +11,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
-#include "rtdrovan/rtdrovan.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -141,15 +141,38 @@ TEST(StartUpDeathTest, ExitEndsWithTheCodeThroughShutdown) {
 TEST(Console, Windows1252BecomesUtf8AndBack) {
   // Euro sign, e-acute, a byte the code page leaves undefined.
   const char inside[] = "\x80 caf\xe9 \x81";
-  EXPECT_EQ(rtdrovan::cp1252ToUtf8(inside), "\xe2\x82\xac caf\xc3\xa9 \xef\xbf\xbd");
-  EXPECT_EQ(rtdrovan::utf8ToCp1252("\xe2\x82\xac caf\xc3\xa9"), "\x80 caf\xe9");
-  EXPECT_EQ(rtdrovan::utf8ToCp1252("\xe4\xb8\xad \xff"), "? ?");
+  EXPECT_EQ(qelrt::cp1252ToUtf8(inside), "\xe2\x82\xac caf\xc3\xa9 \xef\xbf\xbd");
+  EXPECT_EQ(qelrt::utf8ToCp1252("\xe2\x82\xac caf\xc3\xa9"), "\x80 caf\xe9");
+  EXPECT_EQ(qelrt::utf8ToCp1252("\xe4\xb8\xad \xff"), "? ?");
 }
 
 TEST(Console, InterruptIsReportedOnce) {
-  rtdrovan::requestInterrupt();
-  EXPECT_NE(rtdrovan::consolePrintf("%s", ""), 0);
-  EXPECT_EQ(rtdrovan::consolePrintf("%s", ""), 0);
+  qelrt::requestInterrupt();
+  EXPECT_NE(qelrt::consolePrintf("%s", ""), 0);
+  EXPECT_EQ(qelrt::consolePrintf("%s", ""), 0);
+}
+
+// A table installed in the core replaces only the entries it fills; the
+// others keep what was in force, and the core's formatting reaches the
+// library as finished text.
+std::string gSeen;
+int recordOutput(const char *text) {
+  gSeen += text;
+  return 0;
+}
+
+TEST(RunTime, InstalledEntriesReplaceOnlyThoseGiven) {
+  QelRunTime saved = gQel_RunTime;
+  QelRunTime table{};
+  table.consoleOutput = recordOutput;
+  table.dumpOutput = recordOutput;
+  Qel_InstallRunTime(table);
+  qelrt::consolePrintf("%d-%s|", 7, "x");
+  qelrt::dumpPrintf("%s", "dump");
+  EXPECT_EQ(gSeen, "7-x|dump");
+  EXPECT_EQ(gQel_RunTime.exitPermission, saved.exitPermission);
+  EXPECT_EQ(gQel_RunTime.showError, saved.showError);
+  gQel_RunTime = saved;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class Decls : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(gQel_StandardCompiler, nullptr);
-    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelObjectSymbolCount);
+    saved_.assign(gQel_ObjectSymbols, gQel_ObjectSymbols + kQelTypeTableSize);
     nextObj_ = gQel_NextObjID;
     nextStruct_ = gQel_NextStructID;
     nextEnum_ = gQel_NextEnumID;

@@ -9,8 +9,8 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
+#include "corelang/runtime.h"
 #include "corelang/symsupp.h"
-#include "rtdrovan/rtdrovan.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string run(std::string text, std::string *error = nullptr) {
   gQel_CompileWithDebugger = 0;
   testing::internal::CaptureStdout();
   cQelException *e = Qel_CompileString(text.data());
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   if (error)
     *error = e && e->GetText() ? e->GetText() : "";
@@ -114,7 +114,7 @@ TEST(SymbolTables, StartUpListingShowsDeclarationsUnderTheirHeadings) {
       "void listedProc(long n) { gListedCount = n; }\n");
   testing::internal::CaptureStdout();
   Qel_ListSymbolTables();
-  rtdrovan::consoleFlush();
+  qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   const char *headings[] = {"\nGlobal Symbols------------------------\n", "\nStruct Symbols------------------------\n",
                             "\nEnum Symbols------------------------\n",

@@ -1,10 +1,12 @@
 // Our run-time support library: console, messages, start-up notices, the run
 // entry, projects, compiler reports and debugger notices.
 //
-// The core calls these where the design called the development
-// environment's library by number. Without windows, messages go to standard
-// error; console output goes to standard output. Text inside the system is
-// Windows-1252; both streams receive UTF-8.
+// It stands above the core: the core calls these, where the design called
+// the development environment's library by number, only through the table
+// of corelang/runtime.h, which install() fills before the core starts.
+// Without windows, messages go to standard error; console output goes to
+// standard output. Text inside the system is Windows-1252; both streams
+// receive UTF-8.
 #ifndef RTDROVAN_RTDROVAN_H
 #define RTDROVAN_RTDROVAN_H
 
@@ -15,17 +17,18 @@
 
 namespace rtdrovan {
 
-// ---- Console (printf-like calls return non-zero when output was interrupted) ----
-int consolePrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-int consoleVPrintf(const char *format, va_list args);
+// Installs this library's entries in the core (Qel_InstallRunTime); every
+// program that starts the core with this library calls it first.
+void install();
+
+// ---- Console (calls return non-zero when output was interrupted; the core
+// formats, through qelrt::consolePrintf) ----
 int consoleOutput(const char *text);
 void consoleFlush();
 // Starts copying console output into a file (mode 1 appends); returns 1 on success.
 int startConsoleLog(const char *fileName, int32_t mode);
 void endConsoleLog();
 void beep(int16_t kind);
-// One diagnostic dump line.
-int dumpPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Asks the console to stop what it prints (the user's interrupt); the next
 // console call reports it once.
 void requestInterrupt();
@@ -33,9 +36,8 @@ void requestInterrupt();
 // ---- Messages ----
 void showError(const char *text);
 void showWarning(const char *text);
-// Status box: (1, 0, null) splash, (0, 0, null) removes it, (1, 0, format,
-// argument) a message.
-void statusBox(int16_t show, int16_t kind, const char *format, ...);
+// Status box: (1, 0, null) splash, (0, 0, null) removes it, (1, 0, text) a message.
+void statusBoxText(int16_t show, int16_t kind, const char *text);
 
 // ---- Start-up and end ----
 void startupArguments(int32_t count, char **vector);
@@ -93,24 +95,10 @@ void directiveNotice(const char *text, int16_t value);
 void collectorRecord(void *record);
 void printStack();
 
-// ---- Text at the edge ----
-// Windows-1252 to UTF-8 (undefined bytes become U+FFFD).
-std::string cp1252ToUtf8(const char *text, std::size_t length);
-std::string cp1252ToUtf8(const char *text);
-// UTF-8 to Windows-1252 (characters the code page lacks, and malformed
-// bytes, become '?').
-std::string utf8ToCp1252(const char *text);
-
 // A replacement for the run entry's own behaviour (for hosts and tests).
 using RunHook = int32_t (*)();
 void setRunHook(RunHook hook);
 
 } // namespace rtdrovan
-
-// The core's names for the console calls.
-void Qel_ConsoleFlush();
-int Qel_StartConsoleLog(const char *fileName, int32_t mode);
-void Qel_EndConsoleLog();
-void Qel_Beep(int16_t kind);
 
 #endif

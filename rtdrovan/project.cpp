@@ -13,6 +13,7 @@
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "rtdrovan/rtdrovan.h"
 
@@ -108,7 +109,7 @@ bool runSource(const std::string &path) {
 
 bool readProject(const std::string &path, Project &project, std::string &error) {
   // Plain stdio: iostreams would pull the whole locale machinery into every start.
-  std::FILE *in = std::fopen(cp1252ToUtf8(path.c_str()).c_str(), "r");
+  std::FILE *in = std::fopen(qelrt::cp1252ToUtf8(path.c_str()).c_str(), "r");
   if (!in) {
     error = "Can't open project file: " + path;
     return false;
@@ -193,7 +194,7 @@ void consoleLoop() {
   if (isatty(STDIN_FILENO)) {
     char line[4096];
     while (std::fgets(line, sizeof line, stdin))
-      runConsoleText(utf8ToCp1252(line));
+      runConsoleText(qelrt::utf8ToCp1252(line));
     return;
   }
   std::string text;
@@ -202,7 +203,7 @@ void consoleLoop() {
   while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0)
     text.append(chunk, n);
   if (!text.empty())
-    runConsoleText(utf8ToCp1252(text.c_str()));
+    runConsoleText(qelrt::utf8ToCp1252(text.c_str()));
 }
 
 } // namespace rtdrovan

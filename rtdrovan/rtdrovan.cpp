@@ -1,0 +1,168 @@
+#include "rtdrovan/rtdrovan.h"
+
+#include "corelang/runtime.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace rtdrovan {
+
+namespace {
+
+FILE *gLog = nullptr;
+bool gInterrupt = false;
+// Collected pointers the console and projects keep: a root of the collector.
+void *gRoots[8];
+
+void writeText(FILE *stream, const char *text) {
+  std::string utf8 = qelrt::cp1252ToUtf8(text, std::strlen(text));
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+}
+
+int takeInterrupt() {
+  bool was = gInterrupt;
+  gInterrupt = false;
+  return was ? 1 : 0;
+}
+
+} // namespace
+
+int consoleOutput(const char *text) {
+  if (!text)
+    return takeInterrupt();
+  writeText(stdout, text);
+  if (gLog)
+    std::fputs(text, gLog); // the log keeps the system's own bytes
+  return takeInterrupt();
+}
+
+void consoleFlush() {
+  std::fflush(stdout);
+  if (gLog)
+    std::fflush(gLog);
+}
+
+int startConsoleLog(const char *fileName, int32_t mode) {
+  endConsoleLog();
+  if (!fileName || !*fileName)
+    return 0;
+  gLog = std::fopen(fileName, mode == 1 ? "a" : "w");
+  return gLog ? 1 : 0;
+}
+
+void endConsoleLog() {
+  if (gLog)
+    std::fclose(gLog);
+  gLog = nullptr;
+}
+
+void beep(int16_t) {
+  if (isatty(STDERR_FILENO))
+    std::fputs("\a", stderr);
+}
+
+void requestInterrupt() { gInterrupt = true; }
+
+void showError(const char *text) {
+  consoleFlush();
+  writeText(stderr, text ? text : "");
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void showWarning(const char *text) { showError(text); }
+
+void statusBoxText(int16_t show, int16_t, const char *text) {
+  // Without windows there is no splash; a message goes to standard error.
+  if (!show || !text)
+    return;
+  writeText(stderr, text);
+  std::fflush(stderr);
+}
+
+void startupArguments(int32_t, char **) {}
+void startupWorkingDirectory(const char *) {}
+void startupNotice() {}
+void startupComplete() {}
+
+
+int32_t exitPermission() { return 1; }
+
+void shutdownHook() {
+  consoleFlush();
+  endConsoleLog();
+}
+
+void *rootBlockLow() { return &gRoots[0]; }
+void *rootBlockHigh() { return &gRoots[7]; }
+
+void showEnvironment(int32_t) {}
+
+void openIncludeFile(const char *, int16_t) {}
+void markError(const char *, int16_t, int32_t, int32_t, int32_t, int16_t) {}
+void reportCompileError(const char *, int16_t, const char *) {}
+
+void enterDebugger() {}
+void debugStep() {}
+int16_t debugLineCheck(int16_t) { return 0; }
+void debugTopLevelBegin() {}
+void debugTopLevelEnd() {}
+
+void addCppType(int16_t, const char *, int32_t) {}
+void registerHeaderFile(const char *) {}
+void codeSpaceDeleted(int16_t) {}
+std::string libraryFileName(void *) { return std::string(); }
+
+void preferencesChanged() {}
+void collectionDone() {}
+void sourceFileNotice(int32_t, int32_t, int32_t) {}
+void directiveNotice(const char *, int16_t) {}
+void collectorRecord(void *) {}
+void printStack() {}
+
+void install() {
+  QelRunTime table = {
+      .consoleOutput = consoleOutput,
+      .consoleFlush = consoleFlush,
+      .startConsoleLog = startConsoleLog,
+      .endConsoleLog = endConsoleLog,
+      .beep = beep,
+      .dumpOutput = consoleOutput,
+      .requestInterrupt = requestInterrupt,
+      .showError = showError,
+      .showWarning = showWarning,
+      .statusBox = statusBoxText,
+      .startupArguments = startupArguments,
+      .startupWorkingDirectory = startupWorkingDirectory,
+      .startupNotice = startupNotice,
+      .startupComplete = startupComplete,
+      .runEntry = runEntry,
+      .exitPermission = exitPermission,
+      .shutdownHook = shutdownHook,
+      .rootBlockLow = rootBlockLow,
+      .rootBlockHigh = rootBlockHigh,
+      .openProject = openProject,
+      .runProject = runProject,
+      .traceProject = traceProject,
+      .showEnvironment = showEnvironment,
+      .openIncludeFile = openIncludeFile,
+      .reportCompileError = reportCompileError,
+      .enterDebugger = enterDebugger,
+      .debugStep = debugStep,
+      .debugLineCheck = debugLineCheck,
+      .debugTopLevelEnd = debugTopLevelEnd,
+      .addCppType = addCppType,
+      .registerHeaderFile = registerHeaderFile,
+      .codeSpaceDeleted = codeSpaceDeleted,
+      .preferencesChanged = preferencesChanged,
+      .collectionDone = collectionDone,
+      .sourceFileNotice = sourceFileNotice,
+      .printStack = printStack,
+  };
+  Qel_InstallRunTime(table);
+}
+
+} // namespace rtdrovan

@@ -1,0 +1,227 @@
+// langrun SCRIPT: runs one language script in a core of its own and compares
+// what it did with the expectations written in it (README.md). Prints what
+// differs and exits with 1 when anything does.
+//
+// The script runs as cCompileString runs a text: compiled and run statement
+// by statement at top level. A run-time error ends its statement and the
+// script goes on with the next one, as at the console; a compile error ends
+// the script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "corelang/compiler.h"
+#include "corelang/decl.h"
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/gen.h"
+#include "corelang/langexec.h"
+#include "corelang/langmain.h"
+#include "corelang/languser.h"
+#include "corelang/lex.h"
+#include "corelang/procsym.h"
+#include "corelang/runtime.h"
+#include "corelang/symbol.h"
+#include "rtdrovan/rtdrovan.h"
+
+namespace {
+
+enum class ErrorKind { Any, Runtime, Compile };
+
+struct ExpectedError {
+  ErrorKind kind;
+  int line; // the line it is raised on (0 for an error of any kind)
+  std::string text;
+};
+
+struct Expectations {
+  std::string output;
+  std::vector<ExpectedError> errors;
+};
+
+struct RaisedError {
+  ErrorKind kind;
+  int line;
+  std::string text;
+};
+
+const char *kindName(ErrorKind kind) {
+  switch (kind) {
+  case ErrorKind::Runtime: return "runtime error";
+  case ErrorKind::Compile: return "compile error";
+  case ErrorKind::Any: break;
+  }
+  return "error";
+}
+
+// Reads the `// expect...` comments; reports a malformed one and returns false.
+bool readExpectations(const std::string &text, Expectations &ex) {
+  std::istringstream in(text);
+  std::string line;
+  const std::string out = "// expect: ", any = "// expect error: ";
+  const std::string runtime = "// expect runtime error: ", compile = "// expect compile error line ";
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::size_t at;
+    if ((at = line.find(out)) != std::string::npos) {
+      ex.output += line.substr(at + out.size()) + "\n";
+    } else if ((at = line.find(any)) != std::string::npos) {
+      ex.errors.push_back({ErrorKind::Any, 0, line.substr(at + any.size())});
+    } else if ((at = line.find(runtime)) != std::string::npos) {
+      ex.errors.push_back({ErrorKind::Runtime, number, line.substr(at + runtime.size())});
+    } else if ((at = line.find(compile)) != std::string::npos) {
+      const char *p = line.c_str() + at + compile.size();
+      char *end = nullptr;
+      long errorLine = std::strtol(p, &end, 10);
+      if (end == p || std::strncmp(end, ": ", 2) != 0) {
+        std::fprintf(stderr, "line %d: malformed compile error expectation\n", number);
+        return false;
+      }
+      ex.errors.push_back({ErrorKind::Compile, static_cast<int>(errorLine), end + 2});
+    } else if (line.find("// expect") != std::string::npos) {
+      std::fprintf(stderr, "line %d: unknown expectation: %s\n", number, line.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Standard output of the script, kept in a file so that the output of each
+// step can be told apart (a failed compile prints its report, which is no
+// output of the script).
+class OutputCapture {
+public:
+  OutputCapture() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(fileno(file_), STDOUT_FILENO);
+  }
+  ~OutputCapture() { std::fclose(file_); }
+  // Everything the script wrote since the last call.
+  std::string take() {
+    Qel_ConsoleFlush();
+    std::fflush(stdout);
+    long end = lseek(STDOUT_FILENO, 0, SEEK_END);
+    std::string text(static_cast<std::size_t>(end - taken_), '\0');
+    if (!text.empty() && pread(STDOUT_FILENO, text.data(), text.size(), taken_) < 0)
+      text.clear();
+    taken_ = end;
+    return text;
+  }
+  void end() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+
+private:
+  FILE *file_;
+  int saved_ = -1;
+  long taken_ = 0;
+};
+
+std::string exceptionText(cQelException *e) { return e && e->GetText() ? e->GetText() : ""; }
+
+// Runs the script statement by statement, as Qel_ExecuteSource does, noting
+// each error with the line the lexer stands on when it is raised.
+void runScript(std::string text, OutputCapture &capture, std::string &output,
+               std::vector<RaisedError> &raised) {
+  Qel_LexInit(3, nullptr, text.data());
+  gQel_Code = nullptr;
+  cQelUserProcSym *level = Qel_NewUserProcSym("Compiled String", kQelTypeVoid);
+  Qel_SymAppend(Qel_UserProcSymsHead(), level);
+  gQel_CompileStringProc = level;
+  gQel_CompileStringYValue.sym = level;
+  gQel_SrcLastLineSeen = -1;
+  while (!gQel_LexEOF) {
+    level->upsym_code = nullptr;
+    level->upsym_codelen = 0;
+    if (Qel_CompileTrappingErrors()) {
+      capture.take();
+      raised.push_back({ErrorKind::Compile, gQel_LexLineNumber, exceptionText(gQel_RaisedException)});
+      break;
+    }
+    output += capture.take();
+    gQel_PC = 0;
+    if (!level->upsym_code)
+      continue;
+    cQelException *e = nullptr;
+    int16_t status = Qel_CallTopLevelStatement(level, &e);
+    output += capture.take();
+    if (status)
+      raised.push_back({ErrorKind::Runtime, gQel_LexLineNumber, exceptionText(e)});
+  }
+}
+
+bool matches(const ExpectedError &want, const RaisedError &got) {
+  if (want.text != got.text)
+    return false;
+  return want.kind == ErrorKind::Any || (want.kind == got.kind && want.line == got.line);
+}
+
+// Compares; prints each difference.
+bool compare(const Expectations &ex, const std::string &output, const std::vector<RaisedError> &raised) {
+  bool ok = true;
+  if (output != ex.output) {
+    std::printf("output differs\n--- expected\n%s--- actual\n%s---\n", ex.output.c_str(), output.c_str());
+    ok = false;
+  }
+  std::size_t n = std::max(ex.errors.size(), raised.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i < ex.errors.size() && i < raised.size() && matches(ex.errors[i], raised[i]))
+      continue;
+    ok = false;
+    if (i < ex.errors.size()) {
+      const ExpectedError &e = ex.errors[i];
+      std::printf("expected %s", kindName(e.kind));
+      if (e.kind != ErrorKind::Any)
+        std::printf(" on line %d", e.line);
+      std::printf(": %s\n", e.text.c_str());
+    }
+    if (i < raised.size())
+      std::printf("  raised %s on line %d: %s\n", kindName(raised[i].kind), raised[i].line,
+                  raised[i].text.c_str());
+    else
+      std::printf("  no further error was raised\n");
+  }
+  return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s SCRIPT.dv\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+    return 2;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Expectations ex;
+  if (!readExpectations(text, ex))
+    return 1;
+
+  int stackBase = 0;
+  char *coreArgs[] = {argv[0], nullptr};
+  OutputCapture capture;
+  rtdrovan::install();
+  Qel_StartCoreForTests(1, coreArgs, &stackBase);
+  capture.take(); // the start-up notice
+  // Errors are reported to the driver, not to a debugger.
+  gQel_UseDebugger = 0;
+  gQel_CompileWithDebugger = 0;
+  std::string output;
+  std::vector<RaisedError> raised;
+  runScript(text, capture, output, raised);
+  capture.end();
+  return compare(ex, output, raised) ? 0 : 1;
+}
