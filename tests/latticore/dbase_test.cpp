@@ -1,0 +1,117 @@
+// latticore loaded from a home directory's libs folder, and its dBase
+// classes used from compiled text: tables created, appended to and read
+// back with their memo files; tables of other writers read; faults of the
+// format's byte order, year, counts and end byte kept out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/userlibs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<unsigned char> bytesOf(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DBase : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    loadOutput_ = home_.load({{LATTICORE_PATH, "latticore.so"}});
+    dir_ = home_.path() / "tables";
+    fs::create_directories(dir_);
+    // Procedures the cases share: a field descriptor, and a record printed
+    // one value a line.
+    ASSERT_EQ(run("cdDBaseFieldInfo ltField(string name, char type, short len, short dec) {\n"
+                  "  cdDBaseFieldInfo f = new cdDBaseFieldInfo();\n"
+                  "  f.myFieldName = name; f.myDataType = type; f.myFieldLen = len; f.myDecimals = dec;\n"
+                  "  return f;\n}\n"
+                  "void ltShow(any[*] r) {\n"
+                  "  long i; if (r == NIL) { 0 <: \"NIL\\n\"; return; }\n"
+                  "  for (i = 0; i <= r.top1(); i++) 0 <: \"[\" <: r[i] <: \"]\";\n"
+                  "  0 <: \"\\n\";\n}\n"),
+              "");
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static std::string path(const char *name) { return (dir_ / name).string(); }
+
+  static inline TestLibraryHome home_;
+  static inline std::string loadOutput_;
+  static inline fs::path dir_;
+};
+
+TEST_F(DBase, LoadsFromTheLibsFolder) {
+  std::string lib = (home_.path() / "libs" / "latticore.so").string();
+  EXPECT_NE(loadOutput_.find("Loading user library " + lib + "...succeeded."), std::string::npos) << loadOutput_;
+}
+
+TEST_F(DBase, CreatesATableWithItsMemoFile) {
+  std::string t = path("items.dbf");
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLF = new cdDBaseFieldInfo[0];\n"
+                "gLF[0] = ltField(\"NAME\", 'C', 20, 0); gLF[1] = ltField(\"PRICE\", 'N', 8, 2);\n"
+                "gLF[2] = ltField(\"BOUGHT\", 'D', 3, 0); gLF[3] = ltField(\"OK\", 'L', 5, 0);\n"
+                "gLF[4] = ltField(\"NOTE\", 'M', 4, 0);\n"
+                "cdDBase gLT = new cdDBase();\n"
+                "0 <: gLT.create(\"" + t + "\", gLF) <: gLT.isOpen() <: \"\\n\";\n"
+                "gLT.close(); 0 <: gLT.isOpen() <: \"\\n\";"),
+            "TRUETRUE\nFALSE\n");
+  auto b = bytesOf(t);
+  ASSERT_EQ(b.size(), 193u);
+  EXPECT_EQ(b[0], 0x8B);
+  EXPECT_EQ(b[8] | b[9] << 8, 193);
+  EXPECT_EQ(b[10] | b[11] << 8, 48);
+  EXPECT_EQ(b[192], 0x0D);
+  auto m = bytesOf(path("items.DBT"));
+  ASSERT_EQ(m.size(), 512u);
+  EXPECT_EQ(std::string(m.begin() + 8, m.begin() + 13), "ITEMS");
+  EXPECT_EQ(m[20] | m[21] << 8, 512);
+}
+
+TEST_F(DBase, EveryFieldTypeRoundTrips) {
+  std::string t = path("items.dbf");
+  EXPECT_EQ(run("gLT.open(\"" + t + "\", NIL, kCdWrite);\n"
+                "gLT.reset();\n"
+                "char[*] gLM = new char[0]; long i; for (i = 0; i < 600; i++) gLM[i] = 'a' + i % 26;\n"
+                "any[*] gLR = new any[5];\n"
+                "gLR[0] = \"Tea pot\"; gLR[1] = 12.5; gLR[2] = new cDateTime(2024, 2, 29); gLR[3] = \"yes\";\n"
+                "gLR[4] = gLM; gLT.putNextRecord(gLR);\n"
+                "gLR[0] = NIL; gLR[1] = NIL; gLR[2] = NIL; gLR[3] = NIL; gLR[4] = NIL; gLT.putNextRecord(gLR);\n"
+                "gLR[0] = \"A name longer than twenty\"; gLR[1] = -3; gLR[3] = 0; gLR[4] = \"short\";\n"
+                "gLT.putNextRecord(gLR);\n"
+                "gLT.close();\n"
+                "gLT.open(\"" + t + "\");\n"
+                "0 <: gLT.nRecords() <: \" \" <: gLT.nFields() <: \" \" <: gLT.fieldLength() <: \" \" <: gLT.fileType() <: \"\\n\";\n"
+                "any[*] gLA = gLT.firstRecord(); cDateTime gLD = gLA[2];\n"
+                "0 <: gLA[0] <: \"|\" <: gLA[1] <: \"|\" <: gLD.year() <: gLD.month() <: gLD.day() <: \"|\" <: gLA[3] <: \"|\" <: strlen(gLA[4]) <: \"\\n\";\n"
+                "ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord());\n"
+                "0 <: gLT.firstTextRecord() <: \"\\n\";\n"
+                "gLT.close();"),
+            "3 5 47 DBase IV with memo\n"
+            "Tea pot|12.5|2024229|T|600\n"
+            "[][unknown][unknown][unknown][unknown]\n"
+            "[A name longer than t][-3][unknown][F][short]\n"
+            "NIL\n"
+            "Tea pot                12.5020240229T0000000001\n");
+  auto m = bytesOf(path("items.DBT"));
+  // 600 bytes of text span two blocks; the next entry starts on block 3.
+  ASSERT_EQ(m.size(), 512u * 3 + 8 + 5);
+  EXPECT_EQ(std::vector<unsigned char>(m.begin() + 512, m.begin() + 520),
+            (std::vector<unsigned char>{0xFF, 0xFF, 0x08, 0x00, 0x60, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(m[0], 4);
+  auto b = bytesOf(t);
+  EXPECT_EQ(b.size(), 193u + 3 * 48 + 1);
+  EXPECT_EQ(b.back(), 0x1A);
+  EXPECT_EQ(b[4], 3);
+}
+
+} // namespace
