@@ -28,6 +28,7 @@ protected:
     loadOutput_ = home_.load({{LATTICORE_PATH, "latticore.so"}});
     dir_ = home_.path() / "tables";
     fs::create_directories(dir_);
+    ASSERT_EQ(std::system((std::string(PYTHON3) + " " DBF_WRITER " " + dir_.string()).c_str()), 0);
     // Procedures the cases share: a field descriptor, and a record printed
     // one value a line.
     ASSERT_EQ(run("cdDBaseFieldInfo ltField(string name, char type, short len, short dec) {\n"
@@ -112,6 +113,53 @@ TEST_F(DBase, EveryFieldTypeRoundTrips) {
   EXPECT_EQ(b.size(), 193u + 3 * 48 + 1);
   EXPECT_EQ(b.back(), 0x1A);
   EXPECT_EQ(b[4], 3);
+}
+
+TEST_F(DBase, ReadsTablesOfOtherWriters) {
+  std::string t = path("other.dbf");
+  EXPECT_EQ(run("cdDBase gLO = new cdDBase(); gLO.open(\"" + t + "\");\n"
+                "0 <: gLO.nRecords() <: \" \" <: gLO.fieldMetaData(2).myFieldName <: gLO.fieldMetaData(2).myDecimals <: \"\\n\";\n"
+                "any[*] gLOR = gLO.firstRecord(); cDateTime gLOD = gLOR[3];\n"
+                "0 <: gLOD.year() <: \"-\" <: gLOD.month() <: \"-\" <: gLOD.day() <: \"\\n\"; gLOR[3] = NIL; ltShow(gLOR);\n"
+                "gLOR = gLO.nextRecord(); 0 <: strlen(gLOR[5]) <: \"\\n\"; gLOR[5] = NIL; ltShow(gLOR);\n"
+                "ltShow(gLO.nextRecord()); ltShow(gLO.nextRecord());\n"
+                "gLO.close();"),
+            "4 COST2\n1999-1-31\n[Lamp][42][19.95][unknown][T][first memo][unknown][unknown]\n"
+            "700\n[Chair][-7][3.5][unknown][T][unknown][unknown][unknown]\n"
+            "[][unknown][unknown][unknown][unknown][third][unknown][unknown]\nNIL\n");
+  EXPECT_EQ(run("cdDBaseReader gLQ = new cdDBaseReader(); gLQ.open(\"" + t + "\");\n"
+                "cDateTime gLQD = gLQ.updateTime(); 0 <: gLQD.year() <: \"-\" <: gLQD.month() <: \"-\" <: gLQD.day() <: \"\\n\";\n"
+                "any[*] gLQR = gLQ.firstRecord(); gLQR[3] = NIL; ltShow(gLQR);\n"
+                "gLQR = gLQ.nextRecord(); gLQR[5] = strlen(gLQR[5]); ltShow(gLQR);\n"
+                "ltShow(gLQ.nextRecord()); gLQ.close();"),
+            "2024-5-17\n[Lamp][42][19.95][unknown][1][first memo][[Picture]][[General]]\n"
+            "[Chair][-7][3.5][unknown][0][700][[Picture]][[General]]\n"
+            "[][unknown][unknown][unknown][0][third][[Picture]][[General]]\n");
+  // Without the memo file the reader shows a placeholder.
+  fs::rename(path("other.DBT"), path("other.hidden"));
+  EXPECT_EQ(run("gLQ.open(\"" + t + "\"); gLQR = gLQ.firstRecord(); 0 <: gLQR[5] <: \"\\n\"; gLQ.close();"),
+            "[Memo]\n");
+  fs::rename(path("other.hidden"), path("other.DBT"));
+}
+
+TEST_F(DBase, TheReaderTakesAnyVersionAndEitherByteOrder) {
+  EXPECT_EQ(run("cdDBaseReader gLB = new cdDBaseReader();\n"
+                "gLB.open(\"" + path("big.dbf") + "\"); 0 <: gLB.nRecords() <: gLB.fieldLength() <: \" \";\n"
+                "ltShow(gLB.firstRecord()); ltShow(gLB.nextRecord()); ltShow(gLB.nextRecord()); gLB.close();\n"
+                "gLB.open(\"" + path("v30.dbf") + "\"); 0 <: gLB.fileType() <: \"\\n\"; gLB.close();\n"
+                "gLB.open(\"" + path("twodigit.dbf") + "\"); cDateTime gLBD = gLB.updateTime();\n"
+                "0 <: gLBD.year() <: \"\\n\"; gLB.close();\n"
+                "gLB.open(\"" + path("n65536.dbf") + "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
+                "gLB.open(\"" + path("n131072.dbf") + "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
+                "gLB.open(\"" + path("n327936.dbf") + "\"); 0 <: gLB.nRecords() <: \"\\n\"; gLB.close();"),
+            "37 [abc][1]\n[de][22]\n[f][333]\nunrecognized type (0x30)\n1999\n65536 131072 327936\n");
+}
+
+TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
+  EXPECT_EQ(run("cdDBase gLV = new cdDBase(); gLV.open(\"" + path("v30.dbf") + "\");"), "error: Invalid dBASE File");
+  EXPECT_EQ(run("gLV.open(\"" + path("secret.dbf") + "\");"), "error: dBase file is encrypted.");
+  EXPECT_EQ(run("0 <: gLV.isOpen() <: gLV.open(\"" + path("missing.dbf") + "\") <: \"\\n\";"), "FALSEFALSE\n");
+  EXPECT_EQ(run("gLV.nRecords();"), "error: Attempt to use unopened cdDBase object");
 }
 
 } // namespace
