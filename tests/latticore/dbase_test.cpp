@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +162,45 @@ TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
   EXPECT_EQ(run("gLV.open(\"" + path("secret.dbf") + "\");"), "error: dBase file is encrypted.");
   EXPECT_EQ(run("0 <: gLV.isOpen() <: gLV.open(\"" + path("missing.dbf") + "\") <: \"\\n\";"), "FALSEFALSE\n");
   EXPECT_EQ(run("gLV.nRecords();"), "error: Attempt to use unopened cdDBase object");
+}
+
+// Output of a command, or "" when it cannot run.
+std::string commandOutput(const std::string &command) {
+  std::string out;
+  if (std::FILE *p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+      out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+TEST_F(DBase, AnIndependentReaderReadsOurTables) {
+  if (std::string(DBVIEW).empty() || std::string(DBVIEW).find("NOTFOUND") != std::string::npos)
+    GTEST_SKIP() << "dbview is not installed (scripts/deps)";
+  std::string t = path("plain.dbf");
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLP = new cdDBaseFieldInfo[0];\n"
+                "gLP[0] = ltField(\"TITLE\", 'C', 10, 0); gLP[1] = ltField(\"COUNT\", 'N', 6, 0);\n"
+                "gLP[2] = ltField(\"PRICE\", 'F', 9, 3); gLP[3] = ltField(\"DAY\", 'D', 0, 0);\n"
+                "gLP[4] = ltField(\"DONE\", 'L', 0, 0);\n"
+                "cdDBase gLPT = new cdDBase(); gLPT.create(\"" + t + "\", gLP); gLPT.close();\n"
+                "gLPT.open(\"" + t + "\", NIL, kCdWrite); gLPT.reset(); any[*] gLPR = new any[5];\n"
+                "gLPR[0] = \"Apple\"; gLPR[1] = 12; gLPR[2] = 2.5; gLPR[3] = new cDateTime(2001, 12, 31); gLPR[4] = 1;\n"
+                "gLPT.putNextRecord(gLPR);\n"
+                "gLPR[0] = \"Pear\"; gLPR[1] = -345; gLPR[2] = 7; gLPR[3] = NIL; gLPR[4] = \"no\";\n"
+                "gLPT.putNextRecord(gLPR); gLPT.close();"),
+            "");
+  std::string out = commandOutput(std::string(DBVIEW) + " -b -d '|' '" + t + "'");
+  // An F field keeps no decimals.
+  EXPECT_EQ(out, "Apple     |    12|        2|20011231|T|\nPear      |  -345|        7|        |F|\n");
+  // The header's year is what the independent reader shows as this year.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string info = commandOutput(std::string(DBVIEW) + " -i '" + t + "'");
+  EXPECT_NE(info.find("/" + std::to_string(local.tm_year + 1900) + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Number of recs: 2\n"), std::string::npos) << info;
 }
 
 } // namespace
