@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "corelang/array.h"
 #include "corelang/error.h"
@@ -84,7 +83,7 @@ cdDBaseMemoReader::cdDBaseMemoReader() { SetTypeID(gLatti_MemoReaderID); }
 
 void cdDBaseMemoReader::createFile(const char *name) { myFile.open(name, "rb"); }
 
-char *cdDBaseMemoReader::memoText(int32_t index) {
+std::string cdDBaseMemoReader::memoBytes(int32_t index) {
   int64_t at = static_cast<int64_t>(index) * myBlockLength;
   int64_t size = myFile.size();
   int32_t marker = 0;
@@ -98,19 +97,23 @@ char *cdDBaseMemoReader::memoText(int32_t index) {
     n = 0;
   if (n > size - (at + 8))
     n = size - (at + 8);
-  std::vector<char> text(static_cast<std::size_t>(n) + 1, '\0');
-  std::size_t got = myFile.read(text.data(), static_cast<std::size_t>(n));
-  return Qel_NCopyString(text.data(), static_cast<int32_t>(got));
+  std::string text(static_cast<std::size_t>(n), '\0');
+  text.resize(myFile.read(text.data(), text.size()));
+  return text;
+}
+
+char *cdDBaseMemoReader::memoText(int32_t index) {
+  std::string text = memoBytes(index);
+  return Qel_NCopyString(text.data(), static_cast<int32_t>(text.size()));
 }
 
 void cdDBaseMemoReader::getMemoAt(int32_t index, cQelArray *text) {
-  char *value = memoText(index);
-  int32_t n = static_cast<int32_t>(std::strlen(value));
+  std::string value = memoBytes(index);
   if (!text)
     return;
-  text->contract(0, 0, 0);
-  for (int32_t i = 0; i < n; ++i)
-    text->set(value[i], i);
+  text->contract(-1, -1, -1);
+  for (std::size_t i = 0; i < value.size(); ++i)
+    text->set(value[i], static_cast<int32_t>(i));
 }
 
 // ---- cdDBaseMemoWriter ----

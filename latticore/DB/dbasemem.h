@@ -5,6 +5,7 @@
 #define LATTICORE_DB_DBASEMEM_H
 
 #include <cstdint>
+#include <string>
 
 #include "corelang/object.h"
 #include "dbfile.h"
@@ -45,6 +46,7 @@ public:
   virtual void getMemoAt(int32_t index, cQelArray *text);
   // The same text as a string (for the table classes).
   char *memoText(int32_t index);
+  std::string memoBytes(int32_t index);
 };
 
 class cdDBaseMemoWriter : public cdDBaseMemoBase {

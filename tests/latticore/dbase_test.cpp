@@ -164,6 +164,87 @@ TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
   EXPECT_EQ(run("gLV.nRecords();"), "error: Attempt to use unopened cdDBase object");
 }
 
+TEST_F(DBase, CreationChecksAndAdjustsTheFields) {
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLC = new cdDBaseFieldInfo[0];\n"
+                "gLC[0] = ltField(\"N\", 'N', 6, 9); gLC[1] = ltField(\"F\", 'F', 5, 2); gLC[2] = ltField(\"M\", 'M', 1, 3);\n"
+                "cdDBase gLCT = new cdDBase(); gLCT.create(\"" + path("adjust.dbf") + "\", gLC); gLCT.close();\n"
+                "0 <: gLC[0].myDecimals <: gLC[1].myDecimals <: gLC[2].myFieldLen <: gLC[2].myDecimals <: \"\\n\";"),
+            "50100\n");
+  EXPECT_EQ(run("gLC[0] = ltField(\"N\", 'X', 6, 0); gLCT.create(\"" + path("bad.dbf") + "\", gLC);"),
+            "error: Invalid Data Type For Field 1");
+  EXPECT_EQ(run("gLC[0] = ltField(\"N\", 'C', 255, 0); gLCT.create(\"" + path("bad.dbf") + "\", gLC);"),
+            "error: Field length of 255 is too long for field type 'C'");
+  EXPECT_EQ(run("gLC[0] = ltField(\"A\", 'C', 254, 0); long i; for (i = 1; i < 16; i++) gLC[i] = ltField(\"B\", 'C', 254, 0);\n"
+                "gLC[16] = ltField(\"Z\", 'C', 2, 0); gLCT.create(\"" + path("wide.dbf") + "\", gLC);"),
+            "error: Total Record Length is too large for dBase Export File");
+  EXPECT_FALSE(fs::exists(path("wide.dbf")));
+  EXPECT_FALSE(fs::exists(path("bad.dbf")));
+}
+
+TEST_F(DBase, MisuseAndBadValuesAreRefused) {
+  std::string t = path("misuse.dbf");
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLU = new cdDBaseFieldInfo[0]; gLU[0] = ltField(\"P\", 'N', 6, 2);\n"
+                "gLU[1] = ltField(\"D\", 'D', 8, 0);\n"
+                "cdDBase gLUT = new cdDBase(); gLUT.create(\"" + t + "\", gLU);"),
+            "");
+  EXPECT_EQ(run("gLUT.create(\"" + t + "\", gLU);"), "error: Attempt to reopen already-open cdDBase");
+  EXPECT_EQ(run("gLUT.close(); gLUT.open(\"" + t + "\", NIL, kCdWrite); gLUT.fieldMetaData(2);"),
+            "error: Illegal index passed to cdDBase::fieldMetaData");
+  EXPECT_EQ(run("any[*] gLUR = new any[2]; gLUR[0] = 1234.5; gLUT.putNextRecord(gLUR);"),
+            "error: Numeric value is too large for dBase export field (1234.5).");
+  EXPECT_EQ(run("gLUR[0] = 1; gLUR[1] = \"soon\"; gLUT.putNextRecord(gLUR);"), "error: Invalid Date Type for Field D");
+  // The failed records left nothing behind.
+  EXPECT_EQ(run("gLUT.close(); 0 <: gLUT.open(\"" + t + "\") <: gLUT.nRecords() <: \"\\n\"; gLUT.close();"), "TRUE0\n");
+  EXPECT_EQ(fs::file_size(t), 32u * 2 + 33);
+  EXPECT_EQ(run("gLUT.open(\"" + t + "\"); gLUT.nextTextRecord(); gLUT.close(); gLUT.close();"),
+            "error: Attempt to use unopened cdDBase object");
+}
+
+TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {
+  std::string t = path("other.dbf");
+  auto before = bytesOf(t);
+  auto memoBefore = bytesOf(path("other.DBT"));
+  EXPECT_EQ(run("cdDBase gLW = new cdDBase(); gLW.open(\"" + t + "\", NIL, kCdWrite); gLW.close();"), "");
+  auto after = bytesOf(t);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin() + 4, before.end(), after.begin() + 4));
+  EXPECT_EQ(bytesOf(path("other.DBT")), memoBefore);
+}
+
+TEST_F(DBase, ATableOf65536RecordsRoundTrips) {
+  std::string t = path("many.dbf");
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLK = new cdDBaseFieldInfo[0]; gLK[0] = ltField(\"I\", 'N', 6, 0);\n"
+                "cdDBase gLKT = new cdDBase(); gLKT.create(\"" + t + "\", gLK); gLKT.close();\n"
+                "gLKT.open(\"" + t + "\", NIL, kCdWrite); gLKT.reset(); any[*] gLKR = new any[1]; long i;\n"
+                "for (i = 0; i < 65536; i++) { gLKR[0] = i; gLKT.putNextRecord(gLKR); } gLKT.close();\n"
+                "gLKT.open(\"" + t + "\"); double s = 0; long n = 0; any[*] r = gLKT.firstRecord();\n"
+                "while (r != NIL) { s = s + r[0]; n++; r = gLKT.nextRecord(); }\n"
+                "0 <: gLKT.nRecords() <: \" \" <: n <: \" \" <: (s == 2147450880) <: \"\\n\"; gLKT.close();\n"
+                "cdDBaseReader gLKQ = new cdDBaseReader(); gLKQ.open(\"" + t + "\"); 0 <: gLKQ.nRecords() <: \"\\n\";"),
+            "65536 65536 1\n65536\n");
+}
+
+TEST_F(DBase, MemoEntriesLieOnBlocks) {
+  std::string base = path("memo");
+  EXPECT_EQ(run("cdDBaseMemoWriter gLMW = new cdDBaseMemoWriter(); gLMW.createMemoFile(\"" + base + "\");\n"
+                "gLMW.open(\"" + base + "\"); char[*] gLMT = new char[0]; long i;\n"
+                "for (i = 0; i < 504; i++) gLMT[i] = 'm';\n"
+                "0 <: gLMW.appendMemo(gLMT) <: gLMW.appendMemo(gLMT) <: \"\\n\"; gLMW.close();\n"
+                "cdDBaseMemoReader gLMR = new cdDBaseMemoReader(); gLMR.open(\"" + base + "\");\n"
+                "char[*] gLMO = new char[0]; gLMR.getMemoAt(2, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";\n"
+                "gLMR.getMemoAt(3, gLMO);"),
+            "12\n504\nerror: Invalid Memo File (MEMO)");
+  auto m = bytesOf(base + ".DBT");
+  ASSERT_EQ(m.size(), 3u * 512);
+  EXPECT_EQ(m[0], 4);
+  // A stored length beyond the end of the file gives what the file holds.
+  m[512 + 4] = 0xFF;
+  m[512 + 5] = 0xFF;
+  std::ofstream(base + ".DBT", std::ios::binary).write(reinterpret_cast<char *>(m.data()), static_cast<long>(m.size()));
+  EXPECT_EQ(run("gLMR.close(); gLMR.open(\"" + base + "\"); gLMR.getMemoAt(1, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";"),
+            "1016\n");
+}
+
 // Output of a command, or "" when it cannot run.
 std::string commandOutput(const std::string &command) {
   std::string out;
