@@ -233,14 +233,9 @@ cQelArray *cdDBaseReader::oneRecord() {
     at += len;
     Any value;
     switch (f->myDataType) {
-    case 'C': {
-      std::size_t end = text.find_last_not_of(" \t");
-      text.erase(end == std::string::npos ? 0 : end + 1);
-      if (std::size_t nul = text.find('\0'); nul != std::string::npos)
-        text.erase(nul);
-      value = Any(static_cast<const char *>(Qel_CopyString(text.c_str())));
+    case 'C':
+      value = Latti_CharValue(text);
       break;
-    }
     case 'N':
     case 'F': {
       double number = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "corelang/array.h"
@@ -155,6 +156,14 @@ bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength) 
     if (flag == ' ')
       return true;
   }
+}
+
+Any Latti_CharValue(std::string text) {
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos)
+    text.erase(nul);
+  std::size_t end = text.find_last_not_of(" \t");
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return Any(static_cast<const char *>(Qel_CopyString(text.c_str())));
 }
 
 std::string Latti_Trim(const std::string &text) {
@@ -349,9 +358,12 @@ int32_t cdDBase::create(const char *fname, cQelArray *metaData) {
     }
   });
   if (failure) {
-    // No half-written table is left behind.
+    // No half-written table is left behind (but nothing that is not a
+    // plain file, such as a device named as the table, is removed).
     myFile.close();
-    Qel_FileDelete(fname, 0);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(Qel_LocalSystemPath(fname), ec))
+      Qel_FileDelete(fname, 0);
     Qel_Throw(failure, 0);
   }
   myIsSet = 1;
@@ -526,14 +538,9 @@ cQelArray *cdDBase::oneRecord() {
     at += len;
     Any value;
     switch (f->myDataType) {
-    case 'C': {
-      std::size_t end = text.find_last_not_of(" \t");
-      text.erase(end == std::string::npos ? 0 : end + 1);
-      if (std::size_t nul = text.find('\0'); nul != std::string::npos)
-        text.erase(nul);
-      value = Any(static_cast<const char *>(Qel_CopyString(text.c_str())));
+    case 'C':
+      value = Latti_CharValue(text);
       break;
-    }
     case 'N':
     case 'F': {
       double number = 0;

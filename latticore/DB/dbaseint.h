@@ -94,6 +94,8 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
 // Reads the next live record into record (the record length, flag byte
 // excluded); false at the end of the table.
 bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
+// A C field's text: up to a zero byte, without trailing blanks and tabs.
+Any Latti_CharValue(std::string text);
 // A field's bytes without leading and trailing blanks (and tabs).
 std::string Latti_Trim(const std::string &text);
 // The value of a number text: false when it is neither an integer nor a

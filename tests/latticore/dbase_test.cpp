@@ -4,6 +4,7 @@
 // format's byte order, year, counts and end byte kept out.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "support/userlibs.h"
 
@@ -198,6 +201,25 @@ TEST_F(DBase, MisuseAndBadValuesAreRefused) {
   EXPECT_EQ(fs::file_size(t), 32u * 2 + 33);
   EXPECT_EQ(run("gLUT.open(\"" + t + "\"); gLUT.nextTextRecord(); gLUT.close(); gLUT.close();"),
             "error: Attempt to use unopened cdDBase object");
+}
+
+TEST_F(DBase, AFailedWriteIsReported) {
+  // Files may not grow past 100 bytes: the header of 4 fields (161 bytes)
+  // cannot be written.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string out = run("cdDBaseFieldInfo[*] gLX = new cdDBaseFieldInfo[0]; long i;\n"
+                        "for (i = 0; i < 4; i++) gLX[i] = ltField(\"F\", 'C', 10, 0);\n"
+                        "cdDBase gLXT = new cdDBase(); gLXT.create(\"" + path("full.dbf") + "\", gLX);");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(out, "error: Write to dBase file failed");
+  EXPECT_FALSE(fs::exists(path("full.dbf")));
+  EXPECT_EQ(run("0 <: gLXT.isOpen() <: \"\\n\";"), "FALSE\n");
 }
 
 TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {
