@@ -61,7 +61,7 @@ TEST_F(DBase, LoadsFromTheLibsFolder) {
   EXPECT_NE(loadOutput_.find("Loading user library " + lib + "...succeeded."), std::string::npos) << loadOutput_;
 }
 
-TEST_F(DBase, CreatesATableWithItsMemoFile) {
+TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
   std::string t = path("items.dbf");
   EXPECT_EQ(run("cdDBaseFieldInfo[*] gLF = new cdDBaseFieldInfo[0];\n"
                 "gLF[0] = ltField(\"NAME\", 'C', 20, 0); gLF[1] = ltField(\"PRICE\", 'N', 8, 2);\n"
@@ -81,10 +81,7 @@ TEST_F(DBase, CreatesATableWithItsMemoFile) {
   ASSERT_EQ(m.size(), 512u);
   EXPECT_EQ(std::string(m.begin() + 8, m.begin() + 13), "ITEMS");
   EXPECT_EQ(m[20] | m[21] << 8, 512);
-}
 
-TEST_F(DBase, EveryFieldTypeRoundTrips) {
-  std::string t = path("items.dbf");
   EXPECT_EQ(run("gLT.open(\"" + t + "\", NIL, kCdWrite);\n"
                 "gLT.reset();\n"
                 "char[*] gLM = new char[0]; long i; for (i = 0; i < 600; i++) gLM[i] = 'a' + i % 26;\n"
@@ -108,13 +105,13 @@ TEST_F(DBase, EveryFieldTypeRoundTrips) {
             "[A name longer than t][-3][unknown][F][short]\n"
             "NIL\n"
             "Tea pot                12.5020240229T0000000001\n");
-  auto m = bytesOf(path("items.DBT"));
+  m = bytesOf(path("items.DBT"));
   // 600 bytes of text span two blocks; the next entry starts on block 3.
   ASSERT_EQ(m.size(), 512u * 3 + 8 + 5);
   EXPECT_EQ(std::vector<unsigned char>(m.begin() + 512, m.begin() + 520),
             (std::vector<unsigned char>{0xFF, 0xFF, 0x08, 0x00, 0x60, 0x02, 0x00, 0x00}));
   EXPECT_EQ(m[0], 4);
-  auto b = bytesOf(t);
+  b = bytesOf(t);
   EXPECT_EQ(b.size(), 193u + 3 * 48 + 1);
   EXPECT_EQ(b.back(), 0x1A);
   EXPECT_EQ(b[4], 3);
