@@ -30,21 +30,32 @@ void write(const std::string &name, const uint8_t *data, size_t size) {
   }
 }
 
-bool run(std::string text) { return Qel_CompileString(text.data()) == nullptr; }
+bool run(std::string text) {
+  cQelException *e = Qel_CompileString(text.data());
+  if (e && e->GetText())
+    std::fprintf(stderr, "%s\n", e->GetText());
+  return e == nullptr;
+}
+
+// Reads every record of an open table, as values and as text, with the
+// methods both classes have.
+std::string readProcedure(const char *name, const char *type) {
+  return std::string("void ") + name + "(" + type + " t) {\n"
+         "  long k = 0; any[*] r = t.firstRecord();\n"
+         "  while (r != NIL && k < 2000) { r = t.nextRecord(); k++; }\n"
+         "  string s = t.firstTextRecord(); k = 0;\n"
+         "  while (s != \"\" && k < 2000) { s = t.nextTextRecord(); k++; }\n"
+         "}\n";
+}
 
 const char kReader[] =
-    "void dbFuzzRead(any t) {\n"
-    "  long k = 0; any[*] r = t.firstRecord();\n"
-    "  while (r != NIL && k < 2000) { r = t.nextRecord(); k++; }\n"
-    "  string s = t.firstTextRecord(); k = 0;\n"
-    "  while (s != \"\" && k < 2000) { s = t.nextTextRecord(); k++; }\n"
-    "}\n"
     "void dbFuzz(string n) {\n"
+    "  cException e;\n"
     "  cdDBase t = new cdDBase();\n"
-    "  try { if (t.open(n)) dbFuzzRead(t); } catch e { }\n"
+    "  try { if (t.open(n)) dbFuzzTable(t); } catch e { }\n"
     "  if (t.isOpen()) t.close();\n"
     "  cdDBaseReader q = new cdDBaseReader();\n"
-    "  try { if (q.open(n)) { q.updateTime(); dbFuzzRead(q); } } catch e { }\n"
+    "  try { if (q.open(n)) { q.updateTime(); dbFuzzReader(q); } } catch e { }\n"
     "  if (q.isOpen()) q.close();\n"
     "}\n";
 
@@ -52,8 +63,15 @@ const char kReader[] =
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Qel_StartCoreForTests(*argc, *argv, __libc_stack_end);
-  if (Qel_EnvLoadLibrary(LATTICORE_PATH) <= 0 || !run(kReader))
+  if (Qel_EnvLoadLibrary(LATTICORE_PATH) <= 0 || !Qel_DoPhaseInitialization()) {
+    std::fprintf(stderr, "cannot load %s\n", LATTICORE_PATH);
     std::abort();
+  }
+  if (!run(readProcedure("dbFuzzTable", "cdDBase")) || !run(readProcedure("dbFuzzReader", "cdDBaseReader")) ||
+      !run(kReader)) {
+    std::fprintf(stderr, "the reading procedures do not compile\n");
+    std::abort();
+  }
   char dir[] = "/tmp/drovan-dbasefuzz-XXXXXX";
   if (!mkdtemp(dir))
     std::abort();
