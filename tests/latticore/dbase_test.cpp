@@ -157,6 +157,17 @@ TEST_F(DBase, TheReaderTakesAnyVersionAndEitherByteOrder) {
             "37 [abc][1]\n[de][22]\n[f][333]\nunrecognized type (0x30)\n1999\n65536 131072 327936\n");
 }
 
+TEST_F(DBase, EmptyTablesHaveNoRecords) {
+  std::string t = path("none.dbf");
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLE = new cdDBaseFieldInfo[0]; gLE[0] = ltField(\"A\", 'C', 4, 0);\n"
+                "cdDBase gLET = new cdDBase(); gLET.create(\"" + t + "\", gLE); gLET.close();\n"
+                "gLET.open(\"" + t + "\"); 0 <: gLET.nRecords() <: \" \"; ltShow(gLET.firstRecord());\n"
+                "0 <: \"[\" <: gLET.firstTextRecord() <: \"]\\n\"; gLET.close();\n"
+                "cdDBaseReader gLEQ = new cdDBaseReader(); gLEQ.open(\"" + path("empty.dbf") + "\");\n"
+                "0 <: gLEQ.nRecords() <: \" \"; ltShow(gLEQ.firstRecord()); gLEQ.close();"),
+            "0 NIL\n[]\n0 NIL\n");
+}
+
 TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
   EXPECT_EQ(run("cdDBase gLV = new cdDBase(); gLV.open(\"" + path("v30.dbf") + "\");"), "error: Invalid dBASE File");
   EXPECT_EQ(run("gLV.open(\"" + path("secret.dbf") + "\");"), "error: dBase file is encrypted.");
