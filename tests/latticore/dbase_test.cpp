@@ -166,6 +166,8 @@ TEST_F(DBase, EmptyTablesHaveNoRecords) {
                 "cdDBaseReader gLEQ = new cdDBaseReader(); gLEQ.open(\"" + path("empty.dbf") + "\");\n"
                 "0 <: gLEQ.nRecords() <: \" \"; ltShow(gLEQ.firstRecord()); gLEQ.close();"),
             "0 NIL\n[]\n0 NIL\n");
+  EXPECT_EQ(run("0 <: gLET.deleteFile(\"" + t + "\") <: \"\\n\";"), "TRUE\n");
+  EXPECT_FALSE(fs::exists(t));
 }
 
 TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
