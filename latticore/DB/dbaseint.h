@@ -1,0 +1,109 @@
+// The dBase table file (".dbf") and its reader-writer cdDBase: opens a
+// table for reading or for appending records, creates new tables, and keeps
+// memo texts in the memo file beside the table (dbasemem.h).
+#ifndef LATTICORE_DB_DBASEINT_H
+#define LATTICORE_DB_DBASEINT_H
+
+#include <cstdint>
+#include <string>
+
+#include "corelang/any.h"
+#include "corelang/object.h"
+#include "dbfile.h"
+
+class cQelArray;
+class cQelWindow;
+class cdDBaseMemoReader;
+class cdDBaseMemoWriter;
+
+// One field descriptor.
+class cdDBaseFieldInfo : public cQelObject {
+public:
+  cdDBaseFieldInfo();
+
+  char *myFieldName = nullptr;
+  char myDataType = 'C';
+  int16_t myDisplacement = 0;
+  int16_t myFieldLen = 0;
+  int16_t myDecimals = 0;
+};
+
+enum eCdFileMode : int32_t { kCdRead = 0, kCdWrite = 1 };
+
+class cdDBase : public cQelObject {
+public:
+  cdDBase();
+  void CopyParts() override;
+
+  virtual int32_t create(const char *fname, cQelArray *metaData);
+  virtual int32_t open(const char *fname, cQelWindow *parent, int32_t cdMode);
+  virtual void close();
+  virtual int32_t isOpen();
+  virtual char *fileName();
+  virtual char *fileType();
+  virtual int32_t nRecords();
+  virtual int32_t nFields();
+  virtual int32_t fieldLength();
+  virtual cQelArray *metaData();
+  virtual cdDBaseFieldInfo *fieldMetaData(int32_t index);
+  virtual void reset();
+  virtual cQelArray *firstRecord();
+  virtual cQelArray *nextRecord();
+  virtual cQelArray *oneRecord();
+  virtual char *firstTextRecord();
+  virtual char *nextTextRecord();
+  virtual void putNextRecord(cQelArray *data);
+  virtual int32_t deleteFile(const char *fname);
+  virtual void putFieldData(cdDBaseFieldInfo *field);
+  virtual int32_t hasMemo(cQelArray *metaData);
+  virtual void confirmMetaData(cQelArray *metaData);
+  virtual char *makeString(const char *str, int32_t length);
+  virtual int32_t swapDataBytes();
+  virtual char *baseNameGet(const char *fileName);
+  virtual void unopenedError();
+
+  cQelArray *myBuffer = nullptr;
+  char *myFileName = nullptr;
+  char *myFileType = nullptr;
+  int32_t myNRecords = 0;
+  int32_t myNFields = 0;
+  int32_t myRecOffset = 0;
+  int32_t myRecLength = 0;
+  cQelArray *myFields = nullptr;
+  int32_t myIterationInProgress = 0;
+  int32_t myMode = kCdRead;
+  int32_t myNumRecordsAdded = 0;
+  cdDBaseMemoReader *myMemoReader = nullptr;
+  cdDBaseMemoWriter *myMemoWriter = nullptr;
+  int32_t myIsSet = 0;
+  DbFile myFile;
+
+private:
+  void requireOpen();
+  void forget();
+  std::string fieldText(cdDBaseFieldInfo *field, Any value);
+};
+
+// ---- Shared with the read-only reader ----
+
+// The type text of a version byte, and whether it announces a memo file.
+std::string Latti_DBaseTypeText(int version, bool *known, bool *memo);
+// Reads descriptors from offset 32 up to the 0x0D byte (or the end of the
+// header or of the file) into a new array of cdDBaseFieldInfo.
+cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
+// Reads the next live record into record (the record length, flag byte
+// excluded); false at the end of the table.
+bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
+// A C field's text: up to a zero byte, without trailing blanks and tabs.
+Any Latti_CharValue(std::string text);
+// A field's bytes without leading and trailing blanks (and tabs).
+std::string Latti_Trim(const std::string &text);
+// The value of a number text: false when it is neither an integer nor a
+// decimal number; *integer tells which.
+bool Latti_ParseNumber(const std::string &text, double *value, bool *integer);
+// A date-time from the "YYYYMMDD" text of a D field; NIL when it is none.
+Any Latti_DateValue(const std::string &text);
+// The block number in a memo field, 0 when it holds none.
+int32_t Latti_MemoBlock(const std::string &text);
+
+#endif
