@@ -326,6 +326,8 @@ LRESULT CALLBACK buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       state(h).focus = true;
       redraw(h);
+      // A radio button reached by the keyboard is chosen as if clicked.
+      if (isRadio(kindOf(h)) && GetCapture() != h && state(h).check == BST_UNCHECKED) click(h);
       if (GetWindowLongPtr(h, GWL_STYLE) & BS_NOTIFY) notifyParent(h, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS: {
