@@ -3,6 +3,7 @@
 #include "winmdi.h"
 
 #include "winbutton.h"
+#include "winscroll.h"
 #include "winstatic.h"
 
 #include "winimpl.h"
@@ -329,6 +330,7 @@ bool registerSystemClass(LPCSTR name) {
       {"MDIClient", mdiClientProc, 0, COLOR_APPWORKSPACE},
       {"Button", buttonProc, CS_DBLCLKS, -1},
       {"Static", staticProc, CS_DBLCLKS, -1},
+      {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
   };
   if (!name || IS_INTRESOURCE(name)) return false;
   for (const System& c : classes) {

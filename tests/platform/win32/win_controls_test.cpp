@@ -4,6 +4,7 @@
 #include "win_log.h"
 
 #include "win32/winbutton.h"
+#include "win32/winscroll.h"
 #include "win32/winstatic.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,12 @@ namespace {
 
 std::vector<std::pair<int, int>> commands;  // (id, code) of WM_COMMAND
 std::vector<DRAWITEMSTRUCT> drawn;
+std::vector<std::pair<int, int>> scrolls;  // (code, position) of WM_VSCROLL
 HBRUSH staticBrush = nullptr;
 
 LRESULT CALLBACK parentProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_COMMAND) commands.push_back({LOWORD(wp), HIWORD(wp)});
+  if (m == WM_VSCROLL) scrolls.push_back({LOWORD(wp), short(HIWORD(wp))});
   if (m == WM_DRAWITEM) drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
   if (m == WM_CTLCOLORSTATIC && staticBrush) return reinterpret_cast<LRESULT>(staticBrush);
   return DefWindowProc(hw, m, wp, lp);
@@ -28,6 +31,7 @@ class Controls : public ::testing::Test {
   void SetUp() override {
     commands.clear();
     drawn.clear();
+    scrolls.clear();
     staticBrush = nullptr;
     Harness::registerClass("CtlParent", parentProc);
     top = Harness::createTopLevel("CtlParent", 300, 200);
@@ -230,6 +234,47 @@ TEST_F(Controls, IconStaticsTakeTheirIconsSize) {
   EXPECT_EQ(rc.bottom, 32);
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(s, STM_GETICON, 0, 0)), icon);
   EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
+  HWND sb = make("SCROLLBAR", SBS_VERT, 10, 10, 20, 150, 1, "");
+  SetScrollRange(sb, SB_CTL, 0, 100, TRUE);
+  SetScrollPos(sb, SB_CTL, 500, TRUE);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 100) << "clamped into the range";
+  SetScrollPos(sb, SB_CTL, 0, TRUE);
+  h.click(sb, 10, 145);  // the lower arrow
+  h.runUntilIdle();
+  std::vector<std::pair<int, int>> arrows = {{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}};
+  EXPECT_EQ(scrolls, arrows);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0) << "the owner moves the bar";
+  scrolls.clear();
+  h.click(sb, 10, 110);  // the track below the thumb
+  h.runUntilIdle();
+  ASSERT_FALSE(scrolls.empty());
+  EXPECT_EQ(scrolls[0].first, SB_PAGEDOWN);
+  // Thumb drag: tracks while moving, the position at the release.
+  scrolls.clear();
+  h.mouseDown(sb, 10, 25);
+  h.runUntilIdle();
+  for (int y : {50, 75, 100}) {
+    h.mouseMove(sb, 10, y);
+    h.runUntilIdle();
+  }
+  h.mouseUp(sb, 10, 100);
+  h.runUntilIdle();
+  ASSERT_EQ(scrolls.size(), 5u);
+  int last = -1;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(scrolls[i].first, SB_THUMBTRACK);
+    EXPECT_GT(scrolls[i].second, last);
+    last = scrolls[i].second;
+  }
+  EXPECT_EQ(scrolls[3], std::make_pair(int(SB_THUMBPOSITION), last));
+  EXPECT_EQ(scrolls[4].first, SB_ENDSCROLL);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &si));
+  EXPECT_EQ(si.nMax, 100);
+  EXPECT_EQ(GetScrollPos(top, SB_VERT), 0) << "frame bars are not kept";
 }
 
 }  // namespace
