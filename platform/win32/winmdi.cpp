@@ -5,6 +5,7 @@
 #include "winbutton.h"
 #include "winscroll.h"
 #include "winstatic.h"
+#include "wintip.h"
 
 #include "winimpl.h"
 #include "winmenu.h"
@@ -331,6 +332,7 @@ bool registerSystemClass(LPCSTR name) {
       {"Button", buttonProc, CS_DBLCLKS, -1},
       {"Static", staticProc, CS_DBLCLKS, -1},
       {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
+      {"tooltips_class32", toolTipProc, 0, -1},
   };
   if (!name || IS_INTRESOURCE(name)) return false;
   for (const System& c : classes) {

@@ -6,6 +6,7 @@
 #include "win32/winbutton.h"
 #include "win32/winscroll.h"
 #include "win32/winstatic.h"
+#include "win32/wintip.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,49 @@ TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
   ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &si));
   EXPECT_EQ(si.nMax, 100);
   EXPECT_EQ(GetScrollPos(top, SB_VERT), 0) << "frame bars are not kept";
+}
+
+TEST_F(Controls, ToolTipsShowAfterTheHoverDelay) {
+  HWND b = make("BUTTON", BS_PUSHBUTTON, 10, 10, 60, 24, 1);
+  HWND other = make("BUTTON", BS_PUSHBUTTON, 100, 10, 60, 24, 2);
+  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TOOLINFO ti{sizeof ti, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr,
+              const_cast<LPSTR>("Press me"), 0};
+  ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  auto hover = [&](HWND over) {
+    h.mouseMove(over, 5, 5);
+    h.runUntilIdle();
+    MSG m{over, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), 0, {}};
+    SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  };
+  hover(b);
+  h.advance(499);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  h.advance(1);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  char text[80] = "";
+  GetWindowText(tip, text, sizeof text);
+  EXPECT_STREQ(text, "Press me");
+  // Off the tool: hidden; a tool that is not ours never shows.
+  hover(other);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  h.advance(1000);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // New text, asked of the owner when it is a callback.
+  ti.lpszText = LPSTR_TEXTCALLBACK;
+  SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+  char got[80] = "";
+  TOOLINFO query{sizeof query, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr,
+                 got, 0};
+  SendMessage(tip, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&query));
+  EXPECT_STREQ(got, "") << "the owner answers nothing";
+  SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+  DestroyWindow(tip);
 }
 
 }  // namespace
