@@ -9,6 +9,7 @@
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
+#include "win32/wintip.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
@@ -59,14 +60,8 @@ bool isNavigationKey(WPARAM key) {
 LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, LPARAM lp) {
   bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   if (!isChar) {
-    std::int32_t state = Qel_wGetWIN32KeyModifierState();
-    if (gQel_InterruptChar && state == 8) {
-      WPARAM k = key < 128 ? static_cast<WPARAM>(tolower(static_cast<int>(key))) : key;
-      if (k == static_cast<WPARAM>(tolower(gQel_InterruptChar))) {
-        Qel_Interrupt();
-        return 0;
-      }
-    }
+    // Ctrl with the interrupt character is not routed here yet: the core
+    // has no interrupt flag that a window procedure could set.
     if (!isNavigationKey(key))
       return c->defaultWindowProc(msg, wp, lp);
     if (arrow && gKeepsArrows[c->myKind])
@@ -115,6 +110,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_MOUSEMOVE:
   case WM_LBUTTONDOWN:
   case WM_LBUTTONUP: {
+    if (HWND tip = c->hToolTipGet()) {
+      MSG m{hwnd, msg, wp, lp, 0, {}};
+      SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
     bool routed = c->myKind == kQelPushButtonKind || c->myKind == kQelCheckBoxKind;
     if (isLanguageWindow(screen) && routed)
@@ -223,7 +222,55 @@ void cQelControl::destroy() {
   cQelWindow::destroy();
 }
 
+HWND cQelControl::hToolTipGet() const {
+  return myToolTip ? static_cast<HWND>(myToolTip->getVoid()) : nullptr;
+}
+
+void cQelControl::hToolTipSet(HWND tip) {
+  if (!tip)
+    myToolTip = nullptr;
+  else if (myToolTip)
+    myToolTip->set(static_cast<void *>(tip));
+  else
+    myToolTip = Qel_Container(static_cast<void *>(tip));
+}
+
+void cQelControl::toolTipSet(const char *text) {
+  HWND h = toWindowHandle();
+  if (!text || !*text) {
+    if (HWND tip = hToolTipGet())
+      DestroyWindow(tip);
+    hToolTipSet(nullptr);
+    return;
+  }
+  TOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = h;
+  ti.uId = reinterpret_cast<UINT_PTR>(h);
+  ti.hinst = getWIN32Instance();
+  ti.lpszText = const_cast<char *>(text);
+  if (HWND tip = hToolTipGet()) {
+    SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+    return;
+  }
+  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            nullptr, getWIN32Instance(), nullptr);
+  if (!tip)
+    return;
+  hToolTipSet(tip);
+  if (!SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti))) {
+    DestroyWindow(tip);
+    hToolTipSet(nullptr);
+  }
+}
+
 void cQelControl::handleWIN32Destroy() {
+  // The tip is a top-level window of its own and does not go with ours.
+  if (HWND tip = hToolTipGet())
+    DestroyWindow(tip);
+  hToolTipSet(nullptr);
   HFONT f = fontHandleGet();
   if (f && f != GetStockObject(SYSTEM_FONT) && f != gDefaultFont)
     cQelWenvDevice::DeleteFont(f);

@@ -2,8 +2,8 @@
 // window and adds what every kind shares: the label with automatic sizing,
 // enabling, saving and restoring the enabled and shown state, the control
 // font (with the default control font built from the preferences), colours
-// and the subclassing that routes navigation keys, the interrupt key, focus
-// and, in language windows, mouse clicks to the toolkit.
+// and the subclassing that routes navigation keys, focus and, in language
+// windows, mouse clicks to the toolkit.
 #ifndef DROVAN_WINENV_WCONTROL_H
 #define DROVAN_WINENV_WCONTROL_H
 
@@ -85,6 +85,8 @@ public:
   virtual std::int32_t readOnly() { return 0; }
   virtual void colorRefSet(COLORREF color) { myColorRef = color; }
   virtual COLORREF colorRef() { return myColorRef ? myColorRef : GetSysColor(COLOR_BTNTEXT); }
+  // Adds, changes or (empty text) removes the control's tool tip.
+  virtual void toolTipSet(const char *text);
   virtual std::int32_t armMessages() { return myArmMessages; }
   virtual void armMessagesSet(std::int32_t on) { myArmMessages = on; }
 
@@ -93,6 +95,8 @@ public:
   // The control's own background brush, null for the parent's.
   virtual HBRUSH hBrushGet();
   void hBrushSet(HBRUSH brush);
+  HWND hToolTipGet() const;
+  void hToolTipSet(HWND tip);
 
   // The library-wide default control font (Part of the screen's metrics);
   // `scale` 0 takes the screen's font scale.
@@ -117,6 +121,7 @@ public:
   cQelContainer *myFont = nullptr;
   cQelContainer *myBrush = nullptr;
   COLORREF myColorRef = 0;
+  cQelContainer *myToolTip = nullptr;
 
 protected:
   // Steps 3 to 5 of the creation protocol once the kind made `handle`:

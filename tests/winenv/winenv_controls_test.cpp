@@ -219,6 +219,27 @@ TEST_F(ControlTest, StaticTextAlignmentAndWordWrap) {
   EXPECT_EQ(line->wWidth(), 100);
 }
 
+TEST_F(ControlTest, AToolTipShowsAfterTheHoverDelay) {
+  auto *b = Qel_PushButton(w, 10, 10, -1, -1, 1);
+  b->toolTipSet("Saves the file");
+  HWND tip = b->hToolTipGet();
+  ASSERT_NE(tip, nullptr);
+  harness.mouseMove(b->toWindowHandle(), 5, 5);
+  harness.runUntilIdle();
+  harness.advance(400);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  harness.advance(100);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  char text[80] = "";
+  GetWindowText(tip, text, sizeof text);
+  EXPECT_STREQ(text, "Saves the file");
+  b->toolTipSet("Changed");
+  EXPECT_EQ(b->hToolTipGet(), tip) << "the tip window is kept";
+  b->toolTipSet("");
+  EXPECT_EQ(b->hToolTipGet(), nullptr);
+  EXPECT_FALSE(IsWindow(tip));
+}
+
 TEST_F(ControlTest, AFailedCreationIsARunTimeError) {
   auto *b = Qel_PushButton(w, 10, 10, -1, -1, 1);
   SetLastError(1400);
