@@ -589,6 +589,85 @@ void cQelControl::freeDefaultFont() {
   gDefaultFont = nullptr;
 }
 
+std::int32_t cQelControl::controlColorRGBSet(double red, double green, double blue) {
+  myRed = red;
+  myGreen = green;
+  myBlue = blue;
+  myColorName = nullptr;
+  bool window = myKind == kQelTextEditKind || myKind == kQelListBoxKind ||
+                myKind == kQelComboBoxKind;
+  bool parentPort = myParent && myParent->myPort;
+  bool containerParent = myParent && myParent->myContainerCode == kQelContainerGroup;
+  HBRUSH brush = nullptr;
+  if (window) {
+    bool writable = isEnabled() && !(myKind == kQelTextEditKind && readOnly());
+    brush = CreateSolidBrush(GetSysColor(writable ? COLOR_WINDOW : COLOR_BTNFACE));
+  }
+  if (red == -1.0) {
+    if (window)
+      myColorRef = GetSysColor(COLOR_BTNTEXT);
+    else if (myKind == kQelScrollBarKind)
+      myColorRef = GetSysColor(COLOR_SCROLLBAR);
+    else if (!parentPort)
+      myColorRef = GetSysColor(COLOR_BTNTEXT);
+    if (!window && !containerParent)
+      brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  } else {
+    auto level = [](double v) { return static_cast<BYTE>(static_cast<long>(v * 255) % 256); };
+    myColorRef = RGB(level(red), level(green), level(blue));
+    if (myKind == kQelScrollBarKind)
+      brush = CreateSolidBrush(myColorRef);
+    else if (!window && !parentPort && !containerParent)
+      brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  }
+  if (HBRUSH old = hBrushGet())
+    DeleteObject(old);
+  hBrushSet(brush);
+  if (HWND h = toWindowHandle())
+    InvalidateRect(h, nullptr, FALSE);
+  return cSuccess;
+}
+
+std::int32_t cQelControl::controlColorSet(const char *name) {
+  double r, g, b;
+  if (!name || !cQelPort::LookupColor(name, &r, &g, &b))
+    return cFailure;
+  std::int32_t status = controlColorRGBSet(r, g, b);
+  if (status == cSuccess)
+    myColorName = Qel_CopyString(name);
+  return status;
+}
+
+namespace {
+void checkColorKind(std::int32_t kind) {
+  QEL_ASSERT(kind <= kQelSeparatorKind || kind == kQelListBoxKind || kind == kQelComboBoxKind,
+             "wcontrol", 407);
+}
+} // namespace
+
+const char *cQelControl::controlColor() {
+  checkColorKind(myKind);
+  return myColorName;
+}
+double cQelControl::controlRedLevel() {
+  checkColorKind(myKind);
+  return myRed;
+}
+double cQelControl::controlGreenLevel() {
+  checkColorKind(myKind);
+  return myGreen;
+}
+double cQelControl::controlBlueLevel() {
+  checkColorKind(myKind);
+  return myBlue;
+}
+
+void cQelControl::handleWIN32SysColorChange() {
+  if (hBrushGet())
+    controlColorRGBSet(myRed, myGreen, myBlue);
+  cQelWindow::handleWIN32SysColorChange();
+}
+
 void cQelControl::setWIN32SubclassProc() {
   HWND h = toWindowHandle();
   if (!h || myKind < 0 || myKind >= kQelControlKinds)

@@ -72,6 +72,15 @@ public:
   virtual const char *controlFontFamily() { return myFontFamily; }
   virtual double controlFontSize() { return myFontSize; }
   virtual std::int32_t controlFontStyle() { return myFontStyle; }
+  // Red -1 asks for the system colours; answers cSuccess.
+  virtual std::int32_t controlColorRGBSet(double red, double green, double blue);
+  // A colour of the ports' table; cFailure for an unknown name.
+  virtual std::int32_t controlColorSet(const char *name);
+  virtual const char *controlColor();
+  virtual double controlRedLevel();
+  virtual double controlGreenLevel();
+  virtual double controlBlueLevel();
+  void handleWIN32SysColorChange() override;
   // Gives the control the Win32 focus.
   virtual void focusSet();
   virtual void deferFocusSet(std::int32_t) {}
@@ -116,6 +125,7 @@ public:
   double myFontSize = 0;
   std::int32_t myFontStyle = 0;
   std::int16_t myNavigateOnReturn = 0;
+  char *myColorName = nullptr;
   double myRed = -1.0, myGreen = 0, myBlue = 0;
   std::int32_t myArmMessages = 1;
   cQelContainer *myFont = nullptr;

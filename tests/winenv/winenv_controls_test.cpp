@@ -7,7 +7,10 @@
 #include "corelang/prefs.h"
 #include "win32/winbutton.h"
 #include "win32/winstatic.h"
+#include "graphics/port.h"
 #include "winenv/wcheckb.h"
+#include "winenv/wgroupb.h"
+#include "winenv/wscroll.h"
 #include "winenv/wpushb.h"
 #include "winenv/wstatict.h"
 
@@ -238,6 +241,28 @@ TEST_F(ControlTest, AToolTipShowsAfterTheHoverDelay) {
   b->toolTipSet("");
   EXPECT_EQ(b->hToolTipGet(), nullptr);
   EXPECT_FALSE(IsWindow(tip));
+}
+
+TEST_F(ControlTest, ColoursByLevelsAndByName) {
+  auto *c = Qel_CheckBox(w, 10, 10, -1, -1, 0, 1);
+  EXPECT_EQ(c->controlRedLevel(), -1.0) << "system colours at first";
+  EXPECT_EQ(c->controlColorRGBSet(1.0, 0.5, 0.0), 1);
+  EXPECT_EQ(c->colorRef(), RGB(255, 127, 0));
+  EXPECT_EQ(c->controlColor(), nullptr);
+  EXPECT_EQ(c->controlColorSet("no such colour"), 0);
+  EXPECT_EQ(c->colorRef(), RGB(255, 127, 0)) << "an unknown name changes nothing";
+  double r, g, b;
+  ASSERT_TRUE(cQelPort::LookupColor("blue", &r, &g, &b));
+  EXPECT_EQ(c->controlColorSet("blue"), 1);
+  EXPECT_STREQ(c->controlColor(), "blue");
+  EXPECT_EQ(c->controlBlueLevel(), b);
+  c->controlColorRGBSet(-1.0, 0, 0);
+  EXPECT_EQ(c->colorRef(), GetSysColor(COLOR_BTNTEXT));
+  auto *bar = Qel_ScrollBar(w, 100, 10, 17, 100, 0, 0, 10, 1, 0);
+  bar->controlColorRGBSet(0.0, 1.0, 0.0);
+  EXPECT_NE(bar->hBrushGet(), nullptr) << "a scroll bar is filled with its colour";
+  auto *group = Qel_GroupBox(w, 200, 10, 50, 50, 0, 1);
+  EXPECT_NE(errorOf([&] { group->controlRedLevel(); }), "");
 }
 
 TEST_F(ControlTest, AFailedCreationIsARunTimeError) {
