@@ -1,5 +1,9 @@
-// cQelControl: the base of the child controls. What keyboard traversal and
-// the screen windows need of it; the control base completes it.
+// cQelControl: the base of the child controls. It wraps one Win32 child
+// window and adds what every kind shares: the label with automatic sizing,
+// enabling, saving and restoring the enabled and shown state, the control
+// font (with the default control font built from the preferences), colours
+// and the subclassing that routes navigation keys, focus and, in language
+// windows, mouse clicks to the toolkit.
 #ifndef DROVAN_WINENV_WCONTROL_H
 #define DROVAN_WINENV_WCONTROL_H
 
@@ -24,29 +28,126 @@ enum : std::int32_t {
   kQelEditWindowKind = 14,
   kQelComboBoxKind = 15,
   kQelEditorKind = 16,
+  kQelControlKinds = 17,
+};
+
+// Events a control reports to its parent (cwWindowMessage).
+enum : std::int32_t {
+  kQelValueChangedEvent = 100,
+  kQelClickEvent = 103,
+  kQelFocusEvent = 114,
+  kQelArmEvent = 119,
 };
 
 class cQelControl : public cQelWindow {
 public:
+  // Only the kind: for controls whose window is made elsewhere.
   explicit cQelControl(std::int32_t kind);
+  // The creation protocol's first step: fields and background brush; the
+  // kind then makes its window and calls finishCreation.
+  cQelControl(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+              std::int32_t height, std::int32_t visible, std::int32_t kind);
 
+  void destroy() override;
+  void configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+  void hide() override;
+  void addChild(cQelWindow *child) override;
+  void removeChild(cQelWindow *child) override;
+
+  virtual void valueSet(std::int32_t) {}
+  virtual void labelSet(const char *text);
+  virtual std::int32_t value() { return 0; }
+  // A new collected string of at most 254 characters.
+  virtual char *label();
+  virtual void enable();
+  virtual void disable();
+  virtual std::int32_t isEnabled();
+  virtual void autoResizeSet(std::int32_t flag);
+  virtual std::int32_t autoResize() { return myAutoResize; }
+  virtual void saveValue();
+  virtual void restoreValue();
+  virtual void raise();
+  virtual void lower();
+  virtual std::int32_t controlFontSet(const char *family, double size, std::int32_t style);
+  virtual const char *controlFontFamily() { return myFontFamily; }
+  virtual double controlFontSize() { return myFontSize; }
+  virtual std::int32_t controlFontStyle() { return myFontStyle; }
+  // Red -1 asks for the system colours; answers cSuccess.
+  virtual std::int32_t controlColorRGBSet(double red, double green, double blue);
+  // A colour of the ports' table; cFailure for an unknown name.
+  virtual std::int32_t controlColorSet(const char *name);
+  virtual const char *controlColor();
+  virtual double controlRedLevel();
+  virtual double controlGreenLevel();
+  virtual double controlBlueLevel();
+  void handleWIN32SysColorChange() override;
   // Gives the control the Win32 focus.
   virtual void focusSet();
-  virtual std::int32_t isEnabled();
-  virtual void saveValue() {}
-  virtual void restoreValue() {}
+  virtual void deferFocusSet(std::int32_t) {}
+  virtual void setWIN32SubclassProc();
+  // The procedure of the control's Win32 class, for messages it passes on.
+  virtual LRESULT defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  virtual void handleWIN32Destroy();
+  // 1 for a window; a failed creation is a run-time error.
+  virtual std::int32_t checkWin(HWND handle);
   // Text fields answer whether they are read-only.
   virtual std::int32_t readOnly() { return 0; }
-  // The control's own background brush (null for the parent's) and its
-  // colour.
-  virtual HBRUSH hBrushGet() { return nullptr; }
-  virtual COLORREF colorRef() { return GetSysColor(COLOR_BTNTEXT); }
-  // The procedure of the control's Win32 class, for messages it passes on.
-  virtual LRESULT defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(toWindowHandle(), msg, wParam, lParam);
-  }
+  virtual void colorRefSet(COLORREF color) { myColorRef = color; }
+  virtual COLORREF colorRef() { return myColorRef ? myColorRef : GetSysColor(COLOR_BTNTEXT); }
+  // Adds, changes or (empty text) removes the control's tool tip.
+  virtual void toolTipSet(const char *text);
+  virtual std::int32_t armMessages() { return myArmMessages; }
+  virtual void armMessagesSet(std::int32_t on) { myArmMessages = on; }
 
+  HFONT fontHandleGet() const;
+  void fontHandleSet(HFONT font);
+  // The control's own background brush, null for the parent's.
+  virtual HBRUSH hBrushGet();
+  void hBrushSet(HBRUSH brush);
+  HWND hToolTipGet() const;
+  void hToolTipSet(HWND tip);
+
+  // The library-wide default control font (Part of the screen's metrics);
+  // `scale` 0 takes the screen's font scale.
+  static HFONT getDefaultFont(double scale);
+  static void saveDefaultFont();
+  static void freeDefaultFont();
+  // The LOGFONT the default font was made from (valid after getDefaultFont).
+  static const LOGFONT &defaultFontRecord();
+
+  std::int32_t myAutoResize = 0;
   std::int16_t myTraversable = 1;
+  std::int16_t myEditFlags = 0;
+  std::int16_t myStateSaved = 0;
+  std::int16_t mySavedShown = 0;
+  std::int16_t mySavedEnabled = 0;
+  char *myFontFamily = nullptr;
+  double myFontSize = 0;
+  std::int32_t myFontStyle = 0;
+  std::int16_t myNavigateOnReturn = 0;
+  char *myColorName = nullptr;
+  double myRed = -1.0, myGreen = 0, myBlue = 0;
+  std::int32_t myArmMessages = 1;
+  cQelContainer *myFont = nullptr;
+  cQelContainer *myBrush = nullptr;
+  COLORREF myColorRef = 0;
+  cQelContainer *myToolTip = nullptr;
+
+protected:
+  // Steps 3 to 5 of the creation protocol once the kind made `handle`:
+  // record and check it, default font, join the parent, subclass.
+  void finishCreation(HWND handle, bool check = true);
+  // Creates the kind's Win32 child window in the parent.
+  HWND createChild(const char *cls, const char *title, DWORD style, std::int32_t x,
+                   std::int32_t y, std::int32_t width, std::int32_t height);
+  // Makes this control the screen window's focus control when it has none.
+  void claimFocusChild();
+  // The size that fits `text` in the control's font, by the kind's rule.
+  void labelSize(const char *text, std::int32_t *width, std::int32_t *height);
+
+  std::int32_t myX = 0, myY = 0, myWidth = 0, myHeight = 0;
 };
+
+// Qel_FontFamilyInfo lives with the device font cache (wdev/wdevice.h).
 
 #endif

@@ -2,6 +2,11 @@
 // icons from ".ico" files.
 #include "winmdi.h"
 
+#include "winbutton.h"
+#include "winscroll.h"
+#include "winstatic.h"
+#include "wintip.h"
+
 #include "winimpl.h"
 #include "winmenu.h"
 
@@ -339,14 +344,35 @@ uint16_t le16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
 } // namespace
 
 bool registerSystemClass(LPCSTR name) {
-  if (!name || IS_INTRESOURCE(name) || strcasecmp(name, "mdiclient") != 0)
+  struct System {
+    const char *name;
+    WNDPROC proc;
+    UINT style;
+    int background; // a COLOR_ index, or -1 for none
+  };
+  // The controls paint their whole client area themselves.
+  static const System classes[] = {
+      {"MDIClient", mdiClientProc, 0, COLOR_APPWORKSPACE},
+      {"Button", buttonProc, CS_DBLCLKS, -1},
+      {"Static", staticProc, CS_DBLCLKS, -1},
+      {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
+      {"tooltips_class32", toolTipProc, 0, -1},
+  };
+  if (!name || IS_INTRESOURCE(name))
     return false;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = mdiClientProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-  wc.lpszClassName = "MDIClient";
-  return RegisterClass(&wc) != 0;
+  for (const System &c : classes) {
+    if (strcasecmp(name, c.name) != 0)
+      continue;
+    WNDCLASS wc{};
+    wc.style = c.style;
+    wc.lpfnWndProc = c.proc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    if (c.background >= 0)
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(c.background + 1);
+    wc.lpszClassName = c.name;
+    return RegisterClass(&wc) != 0;
+  }
+  return false;
 }
 
 void mdiActivateOnClick(HWND hwnd) {

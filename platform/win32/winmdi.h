@@ -35,8 +35,9 @@ BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg);
 HICON ExtractIcon(HINSTANCE inst, LPCSTR path, UINT index);
 
 namespace dvwin {
-// Registers the classes the layer provides itself ("mdiclient") when
-// CreateWindow names one of them; answers whether it did.
+// Registers the classes the layer provides itself ("mdiclient", "button",
+// "static", "scrollbar", "tooltips_class32") when CreateWindow names one of
+// them; answers whether it did.
 bool registerSystemClass(LPCSTR name);
 // A button press inside an MDI child activates that child.
 void mdiActivateOnClick(HWND hwnd);

@@ -1,0 +1,90 @@
+// cQelStaticText and cQelSeparator.
+#include "winenv/wstatict.h"
+
+#include "corelang/error.h"
+#include "win32/winstatic.h"
+
+cQelStaticText::cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
+                               std::int32_t width, std::int32_t height, std::int32_t visible,
+                               std::int32_t wordWrap)
+    : cQelControl(parent, x, y, width, height, visible, kQelStaticTextKind) {
+  myTraversable = 0;
+  myWordWrap = wordWrap != 0;
+  DWORD style = SS_NOPREFIX | (myWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+  HWND h = createChild("STATIC", "static", style, x, y, width == -1 ? 60 : width,
+                       height == -1 ? 20 : height);
+  finishCreation(h);
+}
+
+cQelStaticText *Qel_StaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
+                               std::int32_t width, std::int32_t height, std::int32_t visible,
+                               std::int32_t wordWrap) {
+  return new cQelStaticText(parent, x, y, width, height, visible, wordWrap);
+}
+
+void cQelStaticText::alignmentSet(std::int32_t a) {
+  if (a == myAlignment)
+    return;
+  HWND h = toWindowHandle();
+  LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE) & ~LONG_PTR(0xF);
+  if (a == 1 || a == 2) {
+    style |= a == 1 ? SS_CENTER : SS_RIGHT;
+    myWordWrap = 1;
+  } else if (!myWordWrap) {
+    style |= SS_LEFTNOWORDWRAP;
+  }
+  myAlignment = a;
+  if (myWordWrap)
+    myAutoResize = 0;
+  SetWindowLongPtr(h, GWL_STYLE, style);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void cQelStaticText::wordWrapSet(std::int32_t wrap) {
+  wrap = wrap != 0;
+  if (wrap == myWordWrap || myAlignment != 0)
+    return;
+  HWND h = toWindowHandle();
+  LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE) & ~LONG_PTR(0xF);
+  if (wrap)
+    myAutoResize = 0;
+  else
+    style |= SS_LEFTNOWORDWRAP;
+  SetWindowLongPtr(h, GWL_STYLE, style);
+  myWordWrap = wrap;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void cQelStaticText::saveValue() {
+  mySavedLabel = label();
+  cQelControl::saveValue();
+}
+
+void cQelStaticText::restoreValue() {
+  if (myStateSaved) {
+    QEL_ASSERT(mySavedLabel, "wstatict", 200);
+    labelSet(mySavedLabel);
+  }
+  cQelControl::restoreValue();
+}
+
+cQelSeparator::cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height, std::int32_t vertical,
+                             std::int32_t visible)
+    : cQelControl(parent, x, y, width, height, visible, kQelSeparatorKind) {
+  myTraversable = 0;
+  myVertical = vertical != 0;
+  HWND h = createChild("STATIC", "separator", SS_ETCHEDHORZ + (myVertical ? 1 : 0), x, y,
+                       myVertical ? 2 : width, myVertical ? height : 2);
+  windowHandleSet(h);
+  checkWin(h);
+  myParent->addChild(this);
+  saveHandle();
+  setWIN32SubclassProc();
+}
+
+cQelSeparator *Qel_Separator(cQelWindow *parent, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height, std::int32_t vertical,
+                             std::int32_t visible) {
+  return new cQelSeparator(parent, x, y, width, height, vertical, visible);
+}
