@@ -20,18 +20,6 @@ using namespace winenvtest;
 
 namespace {
 
-// A language window that records what its controls report.
-class EventWindow : public LoggingWindow {
-public:
-  using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *) override {
-    events.push_back({message, param});
-    last = child;
-  }
-  std::vector<std::pair<int, int>> events;
-  cQelWindow *last = nullptr;
-};
 
 class ControlTest : public WinenvTest {
 protected:

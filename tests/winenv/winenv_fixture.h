@@ -113,6 +113,19 @@ protected:
   wintest::Harness harness;
 };
 
+// A language window that records what its controls report.
+class EventWindow : public LoggingWindow {
+public:
+  using LoggingWindow::LoggingWindow;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
+                         void *) override {
+    events.push_back({message, param});
+    last = child;
+  }
+  std::vector<std::pair<int, int>> events;
+  cQelWindow *last = nullptr;
+};
+
 } // namespace winenvtest
 
 #endif

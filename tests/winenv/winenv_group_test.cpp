@@ -12,17 +12,6 @@ using namespace winenvtest;
 
 namespace {
 
-class EventWindow : public LoggingWindow {
-public:
-  using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *) override {
-    events.push_back({message, param});
-    last = child;
-  }
-  std::vector<std::pair<int, int>> events;
-  cQelWindow *last = nullptr;
-};
 
 class GroupTest : public WinenvTest {
 protected:
