@@ -30,6 +30,40 @@ int takeInterrupt() {
 
 } // namespace
 
+char *askFileNameOn(FILE *in, FILE *out, const char *title, const char *prompt, const char *pattern) {
+  // The answer stays ours until the next prompt, as callers copy it.
+  static std::string answer;
+  if (title && *title) {
+    writeText(out, title);
+    std::fputc('\n', out);
+  }
+  writeText(out, prompt ? prompt : "");
+  if (pattern && *pattern && std::strcmp(pattern, "*") != 0) {
+    std::fputs(" (", out);
+    writeText(out, pattern);
+    std::fputc(')', out);
+  }
+  std::fputc(' ', out);
+  std::fflush(out);
+  char line[4096];
+  if (!std::fgets(line, sizeof line, in))
+    return nullptr;
+  std::size_t n = std::strcspn(line, "\r\n");
+  line[n] = '\0';
+  if (n == 0)
+    return nullptr; // an empty answer cancels
+  answer = qelrt::utf8ToCp1252(line);
+  return answer.data();
+}
+
+char *askFileName(int16_t, const char *title, const char *prompt, const char *pattern) {
+  // Only a person at a terminal can answer; a script's input is its program.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return nullptr;
+  consoleFlush();
+  return askFileNameOn(stdin, stdout, title, prompt, pattern);
+}
+
 int consoleOutput(const char *text) {
   if (!text)
     return takeInterrupt();
@@ -150,6 +184,7 @@ void install() {
       .showEnvironment = showEnvironment,
       .openIncludeFile = openIncludeFile,
       .reportCompileError = reportCompileError,
+      .askFileName = askFileName,
       .enterDebugger = enterDebugger,
       .debugStep = debugStep,
       .debugLineCheck = debugLineCheck,

@@ -30,8 +30,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 }
 
 QEL_PENDING void Qel_wSetPath(const char *) {}
-// Without the run-time support library's file prompts every prompt is cancelled.
-QEL_PENDING char *Qel_RtAskFileName(int16_t, const char *, const char *, const char *) { return nullptr; }
 
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}

@@ -48,10 +48,6 @@ void Qel_wSetPath(const char *folder);
 void Qel_InitUserWindowing();
 // Tells the workspace notifier list of an event (2: shutdown).
 void Qel_NotifyWorkspaceList(int16_t event);
-// The run-time support library's prompt for a file to open (create 0) or to
-// create (create 1): the chosen path as a collected string, null when the
-// user cancelled.
-char *Qel_RtAskFileName(int16_t create, const char *title, const char *prompt, const char *pattern);
 
 // ---- Shutdown ---------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // and the text conversions at the edge of the system (runtime.h).
 #include "corelang/runtime.h"
 
+#include "corelang/qelstring.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -205,6 +207,7 @@ QelRunTime gQel_RunTime = {
     .showEnvironment = ignore<int32_t>,
     .openIncludeFile = ignore<const char *, int16_t>,
     .reportCompileError = ignore<const char *, int16_t, const char *>,
+    .askFileName = zero<char *, int16_t, const char *, const char *, const char *>,
     .enterDebugger = nothing,
     .debugStep = nothing,
     .debugLineCheck = zero<int16_t, int16_t>,
@@ -238,3 +241,8 @@ int Qel_StartConsoleLog(const char *fileName, int32_t mode) {
 }
 void Qel_EndConsoleLog() { gQel_RunTime.endConsoleLog(); }
 void Qel_Beep(int16_t kind) { gQel_RunTime.beep(kind); }
+
+char *Qel_RtAskFileName(int16_t create, const char *title, const char *prompt, const char *pattern) {
+  char *path = qelrt::askFileName(create, title, prompt, pattern);
+  return path ? Qel_CopyString(path) : nullptr;
+}

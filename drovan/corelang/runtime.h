@@ -62,6 +62,11 @@ struct QelRunTime {
   void (*reportCompileError)(const char *file, int16_t fileId, const char *text);
 
   // ---- Debugger ----
+  // ---- Prompts ----
+  // A path to open (create 0) or to create (create 1), or null when the
+  // user cancelled; the text stays the library's own until the next prompt.
+  char *(*askFileName)(int16_t create, const char *title, const char *prompt, const char *pattern);
+
   void (*enterDebugger)();
   void (*debugStep)();
   int16_t (*debugLineCheck)(int16_t line);
@@ -79,6 +84,11 @@ struct QelRunTime {
 
 // Takes the library's entries; a null entry keeps the core's plain form.
 // Called before the core starts.
+// The run-time support library's prompt for a file to open (create 0) or to
+// create (create 1): the chosen path as a collected string, null when the
+// user cancelled.
+char *Qel_RtAskFileName(int16_t create, const char *title, const char *prompt, const char *pattern);
+
 void Qel_InstallRunTime(const QelRunTime &table);
 
 // The entries in force (never null).
@@ -121,6 +131,9 @@ inline void reportCompileError(const char *file, int16_t fileId, const char *tex
   gQel_RunTime.reportCompileError(file, fileId, text);
 }
 
+inline char *askFileName(int16_t create, const char *title, const char *prompt, const char *pattern) {
+  return gQel_RunTime.askFileName(create, title, prompt, pattern);
+}
 inline void enterDebugger() { gQel_RunTime.enterDebugger(); }
 inline void debugStep() { gQel_RunTime.debugStep(); }
 inline void debugTopLevelEnd() { gQel_RunTime.debugTopLevelEnd(); }

@@ -16,6 +16,7 @@
 #include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/runtime.h"
 #include "corelang/expglob.h"
 #include "corelang/decl.h"
 #include "corelang/gen.h"

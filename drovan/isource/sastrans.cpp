@@ -8,6 +8,7 @@
 #include "corelang/anydeps.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/runtime.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"

@@ -8,6 +8,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
+#include "corelang/runtime.h"
 #include "corelang/qelstring.h"
 #include "formats/datetime.h"
 #include "isource/fileinfo.h"

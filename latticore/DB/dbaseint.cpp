@@ -13,6 +13,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
+#include "corelang/runtime.h"
 #include "corelang/qelstring.h"
 #include "dbasemem.h"
 #include "formats/datetime.h"
