@@ -1,5 +1,5 @@
 // The date specs: the day of the month, the month, the week day or the year
-// of a cDate, as digits or as the element of a table of texts the spec
+// of a cDate, as digits or as the element of a table of texts it
 // holds (names, ordinal words).
 #ifndef DROVAN_FORMATS_DATESPEC_H
 #define DROVAN_FORMATS_DATESPEC_H

@@ -25,7 +25,7 @@ public:
 
   void CopyParts() override;
 
-  // Adds the spec at the end of the list.
+  // Adds a spec at the end of the list.
   virtual void Append(cQelSpec *spec);
   // Applies every spec in order into the buffer; the last position.
   virtual char *Apply(Any value, char *start, char *limit);

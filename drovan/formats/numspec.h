@@ -1,4 +1,4 @@
-// cQelNumberSpec: the spec that writes a number in one of four styles
+// cQelNumberSpec: a spec that writes a number in one of four styles
 // (general, fixed point, scientific, integer) with signs, parentheses,
 // thousands commas, forced or engineering exponents and special texts for
 // zero and tiny values. The digits come from Qel_dtoa; the point is always
