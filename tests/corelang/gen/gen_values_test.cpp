@@ -71,7 +71,7 @@ TEST_F(ValueTest, BadIntegerConstantsAreRefused) {
       {"99999999999999999999", "Integer constant overflow: 99999999999999999999"},
   };
   for (const auto &[text, message] : cases)
-    EXPECT_NE(raised([&] { Qel_GenConstant(constant(kQelTypeLong, text)); }).find(message), std::string::npos)
+    EXPECT_NE(raised([&, text = text] { Qel_GenConstant(constant(kQelTypeLong, text)); }).find(message), std::string::npos)
         << text;
 }
 
@@ -372,7 +372,7 @@ TEST_F(ValueTest, ConversionRefusals) {
       {kQelTypeString, kClass, "Cannot convert string (type 21) to cGenThing (type 902)"},
   };
   for (const auto &[from, to, message] : cases)
-    EXPECT_EQ(raised([&] { Qel_GenConvertTop(from, to, 0); }), message) << from << "->" << to;
+    EXPECT_EQ(raised([&, from = from, to = to] { Qel_GenConvertTop(from, to, 0); }), message) << from << "->" << to;
 }
 
 TEST_F(ValueTest, ArrayCasts) {
