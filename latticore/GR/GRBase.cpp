@@ -1,0 +1,31 @@
+// The grid's call-up test and the base body of subclass methods.
+#include "GRBase.h"
+
+#include "corelang/error.h"
+#include "corelang/procsym.h"
+
+int16_t gGrd_PointID = 0;
+int16_t gGrd_RectID = 0;
+int16_t gGrd_SelectionsID = 0;
+int16_t gGrd_FormatterID = 0;
+int16_t gGrd_ColorID = 0;
+int16_t gGrd_RGBID = 0;
+int16_t gGrd_HSVID = 0;
+int16_t gGrd_FontID = 0;
+int16_t gGrd_DrawingAreaID = 0;
+int16_t gGrd_VornEntryID = 0;
+int16_t gGrd_SortStructID = 0;
+
+cQelUserProcSym *Grd_Override(std::int32_t dispatch, cQelObject *self, const char *name, mVCLookup *cache) {
+  // A statically bound call (an inherited call from the override itself)
+  // always runs the compiled body.
+  if (!dispatch || !self || !self->IsStruct())
+    return nullptr;
+  if (!self->MLookup(name, cache))
+    return nullptr;
+  return static_cast<cQelUserProcSym *>(cache->found);
+}
+
+void Grd_Unimplemented(const char *cls, const char *method) {
+  Qel_RuntimeError("Call to unimplemented method %s::%s", cls, method);
+}

@@ -1,0 +1,79 @@
+// grdFont: font values and their application to a window's drawing port.
+#include "GRFont.h"
+
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/qelstring.h"
+#include "graphics/point.h"
+#include "graphics/port.h"
+#include "winenv/wwindow.h"
+
+std::int32_t Grd_WindowFontSet(cQelWindow *window, const char *family, double size, std::int32_t style) {
+  if (!window)
+    return cFailure;
+  if (window->isDestroyed())
+    Qel_RuntimeError("Attempt to call method of destroyed window");
+  // A window without a port draws in the units of its nearest ancestor
+  // with one.
+  for (cQelWindow *w = window; w; w = w->myParent)
+    if (cQelPort *port = Qel_ActiveWindowPort(w))
+      return port->SetFont(family, size, style);
+  return cFailure;
+}
+
+grdFont::grdFont(char *family, double size, std::int32_t style)
+    : myFamily(family ? family : gQel_NullString), mySize(size), myStyle(style) {}
+
+grdFont *grdFont::create(char *family, double size, std::int32_t style) {
+  auto *f = new grdFont(family, size, style);
+  f->SetTypeID(gGrd_FontID);
+  return f;
+}
+
+std::int32_t grdFont::fontSet(std::int32_t dispatch, cQelWindow *window) {
+  GRD_CALLUP_LONG("fontSet", 2, window);
+  return Grd_WindowFontSet(window, fontFamily(kGrdVirtual), fontSize(kGrdVirtual), fontStyle(kGrdVirtual));
+}
+
+char *grdFont::fontFamily(std::int32_t dispatch) {
+  GRD_CALLUP_STRING("fontFamily", 1);
+  return myFamily;
+}
+
+void grdFont::fontFamilySet(std::int32_t dispatch, char *value) {
+  GRD_CALLUP_VOID("fontFamilySet", 2, value);
+  myFamily = value ? value : gQel_NullString;
+}
+
+double grdFont::fontSize(std::int32_t dispatch) {
+  GRD_CALLUP_DOUBLE("fontSize", 1);
+  return mySize;
+}
+
+void grdFont::fontSizeSet(std::int32_t dispatch, double value) {
+  GRD_CALLUP_VOID("fontSizeSet", 2, value);
+  mySize = value;
+}
+
+std::int32_t grdFont::fontStyle(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("fontStyle", 1);
+  return myStyle;
+}
+
+void grdFont::fontStyleSet(std::int32_t dispatch, std::int32_t value) {
+  GRD_CALLUP_VOID("fontStyleSet", 2, value);
+  myStyle = value;
+}
+
+std::int32_t grdFont::isEqual(std::int32_t dispatch, grdFont *font) {
+  GRD_CALLUP_LONG("isEqual", 2, font);
+  if (!font)
+    return 0;
+  return Qel_StringCompare(fontFamily(kGrdVirtual), font->fontFamily(kGrdVirtual)) == 0 &&
+         fontSize(kGrdVirtual) == font->fontSize(kGrdVirtual) && fontStyle(kGrdVirtual) == font->fontStyle(kGrdVirtual);
+}
+
+grdFont *grdFont::copy(std::int32_t dispatch) {
+  GRD_CALLUP_OBJECT(grdFont, "copy", 1);
+  return create(fontFamily(kGrdVirtual), fontSize(kGrdVirtual), fontStyle(kGrdVirtual));
+}

@@ -1,0 +1,567 @@
+// latticore's grid classes used from compiled text: cell points and
+// rectangles with the parts two rectangles do not share, the selection
+// model, the cell formatter, colour specifications with their conversions,
+// the drawing area's colour and font cache, the base bodies of subclass
+// methods, and language subclasses whose overrides the compiled code reaches.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "GRColor.h"
+#include "GRDrawArea.h"
+#include "GRFont.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "graphics/port.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+#include "winenv/wappl.h"
+#include "winenv/wscreenw.h"
+
+namespace {
+
+class Grid : public testing::Test {
+protected:
+  // The library and the helpers are loaded once a process, whichever
+  // suite comes first; the home folder is not needed after loading.
+  static void SetUpTestSuite() {
+    if (loaded_)
+      return;
+    loaded_ = true;
+    home_.load({{LATTICORE_PATH, "latticore.so"}});
+    home_.remove();
+    // Shared helpers: a rectangle and a point printed as (c, r, w, h).
+    ASSERT_EQ(run("string gtR(grdRect r) { if (r == NIL) return \"NIL\";\n"
+                  "  return sprintf(\"(%d,%d,%d,%d)\", r.col(), r.row(), r.width(), r.height()); }\n"
+                  "string gtP(grdPoint p) { if (p == NIL) return \"NIL\";\n"
+                  "  return sprintf(\"(%d,%d)\", p.col(), p.row()); }\n"
+                  "string gtRs(grdRect[*] a) { string s = \"\"; long i;\n"
+                  "  for (i = 0; i <= a.top1(); i++) s = sprintf(\"%s%s\", s, gtR(a[i]));\n"
+                  "  return s; }\n"),
+              "");
+  }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static Any &globalAny(const char *name) {
+    cQelGlobalSym *g = Qel_GlobalSymLookup(name);
+    EXPECT_NE(g, nullptr) << name;
+    return *static_cast<Any *>(g->gsym_address);
+  }
+  // The text of the error the body raises, or "" when it raises none.
+  template <typename F> static std::string errorOf(F &&body) {
+    cQelException *e = Qel_Protect(body);
+    return e ? e->GetText() : "";
+  }
+
+  static inline TestLibraryHome home_;
+  static inline bool loaded_ = false;
+};
+
+TEST_F(Grid, RectangleCorners) {
+  EXPECT_EQ(run("grdRect r = new grdRect(3, 5, 0, 2);\n"
+                "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: \"\\n\";\n"
+                "r = new grdRect(5, 5, -2, -3);\n"
+                "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(4, 4)) <: \"\\n\";\n"
+                "r = new grdRect(2, 3, 4, 0);\n"
+                "0 <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(2, 3)) <: \"\\n\";\n"
+                "r = new grdRect(2, 3, 2, 2);\n"
+                "0 <: r.pointIn(new grdPoint(3, 4)) <: r.pointIn(new grdPoint(4, 4)) <: r.pointIn(NIL) <: \"\\n\";\n"
+                "0 <: gtR(r.copy()) <: r.isEqual(r.copy()) <: r.isEqual(new grdRect(2, 3, 2, 1)) <: \"\\n\";\n"
+                "r.configure(7, 8, 9, 10); 0 <: gtR(r) <: \"\\n\";\n"
+                "grdPoint p = new grdPoint(1, 2); p.moveTo(6, 7);\n"
+                "0 <: gtP(p.copy()) <: p.isEqual(new grdPoint(6, 7)) <: p.isEqual(NIL) <: \"\\n\";\n"),
+            "(3,5)(0,6)\n"
+            "(3,2)(4,4)FALSE\n"
+            "(5,0)FALSE\n"
+            "TRUEFALSEFALSE\n"
+            "(2,3,2,2)TRUEFALSE\n"
+            "(7,8,9,10)\n"
+            "(6,7)TRUEFALSE\n");
+}
+
+TEST_F(Grid, RectanglesOverlap) {
+  // (a, b, expected): whole rows count only rows, whole columns only columns.
+  struct Case {
+    const char *a, *b, *expect;
+  } cases[] = {
+      {"0, 4, 0, 2", "0, 5, 0, 3", "TRUE"},  {"0, 4, 0, 1", "0, 5, 0, 3", "FALSE"},
+      {"0, 5, 0, 3", "0, 4, 0, 2", "TRUE"},  {"1, 1, 2, 2", "3, 1, 2, 2", "FALSE"},
+      {"1, 1, 3, 3", "3, 3, 2, 2", "TRUE"},  {"3, 3, 2, 2", "1, 1, 3, 3", "TRUE"},
+      {"2, 0, 2, 0", "3, 0, 4, 0", "TRUE"},  {"2, 0, 1, 0", "3, 0, 4, 0", "FALSE"},
+      {"0, 0, 0, 0", "1, 0, 1, 0", "FALSE"}, {"1, 1, 2, 2", "1, 3, 2, 2", "FALSE"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a + "); 0 <: gtA.overlaps(new grdRect(" + c.b + "));"),
+              c.expect)
+        << c.a << " / " << c.b;
+  EXPECT_EQ(run("grdRect gtA = new grdRect(1, 1, 2, 2); 0 <: gtA.overlaps(NIL);"), "FALSE");
+}
+
+TEST_F(Grid, NonOverlappingRegions) {
+  struct Case {
+    const char *a, *b, *expect;
+  } cases[] = {
+      {"1, 1, 4, 4", "3, 3, 4, 4", "(1,3,2,2)(5,3,2,4)(1,1,4,2)(3,5,2,2)"},
+      {"1, 1, 9, 9", "3, 3, 2, 2", "(1,3,2,7)(5,3,5,7)(1,1,9,2)(3,5,2,5)"},
+      {"3, 1, 4, 4", "1, 3, 4, 4", "(1,3,2,4)(5,3,2,2)(3,1,4,2)(3,5,2,2)"},
+      {"1, 1, 9, 4", "3, 3, 2, 4", "(1,3,2,2)(5,3,5,2)(1,1,9,2)(3,5,2,2)"},
+      {"1, 1, 2, 2", "5, 5, 1, 1", "(1,1,2,2)(5,5,1,1)"},
+      {"0, 2, 0, 5", "0, 4, 0, 5", "(0,2,0,2)(0,7,0,2)"},
+      {"2, 0, 5, 0", "4, 0, 5, 0", "(2,0,2,0)(7,0,2,0)"},
+      {"2, 0, 6, 0", "4, 0, 2, 0", "(2,0,2,0)(6,0,2,0)"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a + "); 0 <: gtRs(gtA.nonOverlappingRegions(new grdRect(" +
+                  c.b + ")));"),
+              c.expect)
+        << c.a << " / " << c.b;
+  // Disjoint rectangles answer themselves, not copies.
+  EXPECT_EQ(run("grdRect gtA = new grdRect(1, 1, 1, 1); grdRect gtB = new grdRect(3, 3, 1, 1);\n"
+                "grdRect[*] gtN = gtA.nonOverlappingRegions(gtB);\n"
+                "0 <: (gtN[0] == gtA) <: (gtN[1] == gtB) <: gtN.top1();"),
+            "111");
+  // Whole rows never meet cells.
+  EXPECT_EQ(run("grdRect gtA = new grdRect(0, 1, 0, 3); gtA.nonOverlappingRegions(new grdRect(1, 1, 2, 2));"),
+            "error: Assert Failure: file GR/GRRect line 234");
+  EXPECT_EQ(run("grdRect gtA = new grdRect(1, 0, 3, 0); gtA.nonOverlappingRegions(new grdRect(1, 1, 2, 2));"),
+            "error: Assert Failure: file GR/GRRect line 243");
+}
+
+// The compiled code calls through the virtual slot: an override of
+// overlaps decides what nonOverlappingRegions sees.
+TEST_F(Grid, ALanguageOverrideIsReachedFromCompiledCode) {
+  EXPECT_EQ(run("class gtNever : grdRect { gtNever(long c, long r, long w, long h); cBoolean overlaps(grdRect o); };\n"
+                "gtNever::gtNever(long c, long r, long w, long h) : grdRect(c, r, w, h) { }\n"
+                "cBoolean gtNever::overlaps(grdRect o) { 0 <: \"[override]\"; return FALSE; }\n"
+                "gtNever gtV = new gtNever(1, 1, 4, 4);\n"
+                "0 <: gtRs(gtV.nonOverlappingRegions(new grdRect(2, 2, 1, 1))) <: \"\\n\";\n"),
+            "[override](1,1,4,4)(2,2,1,1)\n");
+  // The formatter reads its style through its own getter.
+  EXPECT_EQ(run("class gtCur : grdCellFormatter { gtCur(); long radioButtonGet(); };\n"
+                "gtCur::gtCur() : grdCellFormatter(kGrdNumber) { }\n"
+                "long gtCur::radioButtonGet() { return kGrdCurrency; }\n"
+                "gtCur gtCu = new gtCur(); 0 <: gtCu.format(3, 0) <: gtCu.formatNumber(4, 0);"),
+            "$3.00$4.00");
+  // A statically bound call from the override runs the compiled body.
+  EXPECT_EQ(run("class gtTwice : grdPoint { gtTwice(long c, long r); long col(); };\n"
+                "gtTwice::gtTwice(long c, long r) : grdPoint(c, r) { }\n"
+                "long gtTwice::col() { return 2 * grdPoint::col(); }\n"
+                "gtTwice gtW = new gtTwice(3, 4); 0 <: gtP(gtW.copy()) <: gtW.isEqual(new grdPoint(6, 4));"),
+            "(6,4)TRUE");
+}
+
+// The base bodies of the grid's subclass operations, reached as the grid
+// classes will reach them: by address, with the dispatch flag.
+TEST_F(Grid, HookBodiesForwardToOverridesOrNameThemselves) {
+  using Hook = Any (*)(int32_t, cQelObject *, int32_t, int32_t);
+  auto hook = [](const char *symbol) { return reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, symbol)); };
+  Hook fetch = hook("_Z25grdGrid_subClassFetchDataiP10cQelObjectii");
+  ASSERT_NE(fetch, nullptr);
+  ASSERT_EQ(run("class gtFeed : grdRect { gtFeed(); any subClassFetchData(long c, long r); void printScaleSet(double r, any w); };\n"
+                "gtFeed::gtFeed() : grdRect(1, 1, 1, 1) { }\n"
+                "any gtFeed::subClassFetchData(long c, long r) { return c * 100 + r; }\n"
+                "void gtFeed::printScaleSet(double r, any w) { 0 <: \"never\"; }\n"
+                "any gtFeedObj = new gtFeed();"),
+            "");
+  auto *feed = static_cast<cQelObject *>(globalAny("gtFeedObj").payloadPointer());
+  EXPECT_EQ(fetch(1, feed, 3, 4).payloadLong(), 304);
+  EXPECT_EQ(errorOf([&] { fetch(0, feed, 3, 4); }), "Call to unimplemented method grdGrid::subClassFetchData");
+  struct Case {
+    const char *symbol, *text;
+  } cases[] = {
+      {"_Z22grdGrid_isCellModifiediP10cQelObjectii", "grdGrid::isCellModified"},
+      {"_Z26grdGrid_lookupModifiedCelliP10cQelObjectii", "grdGrid::lookupModifiedCell"},
+      {"_Z26grdGrid_removeModifiedCelliP10cQelObjectii", "grdGrid::removeModifiedCell"},
+      {"_Z24grdGrid_nextModifiedCelliP10cQelObjectii", "grdGrid::nextModifiedCell"},
+      {"_Z16grdGrid_colColoriP10cQelObjectii", "grdGrid::colColor"},
+      {"_Z16grdGrid_cellFontiP10cQelObjectii", "grdGrid::cellFont"},
+      {"_Z30grdGrid_doHandleEditCellChangeiP10cQelObjectii", "grdGrid::doHandleEditCellChange"},
+      {"_Z26grdScrollPane_rowHeightSetiP10cQelObjectii", "grdScrollPane::rowHeightSet"},
+  };
+  for (const Case &c : cases) {
+    Hook h = hook(c.symbol);
+    ASSERT_NE(h, nullptr) << c.symbol;
+    EXPECT_EQ(errorOf([&] { h(0, feed, 1, 1); }), std::string("Call to unimplemented method ") + c.text);
+  }
+  // Never forwarded, even to a language method of that name.
+  using PrintScale = void (*)(cQelObject *, double, cQelWindow *);
+  auto printScale = reinterpret_cast<PrintScale>(dlsym(RTLD_DEFAULT, "_Z21grdGrid_printScaleSetP10cQelObjectdP10cQelWindow"));
+  ASSERT_NE(printScale, nullptr);
+  EXPECT_EQ(errorOf([&] { printScale(feed, 2.0, nullptr); }), "Call to unimplemented method grdGrid::printScaleSet");
+}
+
+TEST_F(Grid, SelectingRowsColumnsAndTheGrid) {
+  EXPECT_EQ(run("grdSelections gtS = new grdSelections();\n"
+                "0 <: gtP(gtS.curCell()) <: gtR(gtS.curRegion()) <: gtS.selectionType() <: gtS.selectedRows().top1() <: \"\\n\";\n"
+                "0 <: gtP(gtS.selectRows(3, 5)) <: gtS.isCellSelected(7, 4) <: gtS.isRowSelected(5) <: gtS.isRowSelected(6)\n"
+                "  <: gtS.selectionType() <: \"\\n\";\n"
+                "long[*] gtL = gtS.selectedRows(); 0 <: gtL[0] <: gtL[1] <: gtL[2] <: gtL.top1() <: \"\\n\";\n"
+                "0 <: gtP(gtS.selectCols(2, 3)) <: gtS.selectionType() <: gtS.isColSelected(3) <: gtS.isGridSelected() <: \"\\n\";\n"
+                "0 <: gtP(gtS.selectGrid()) <: gtS.selectionType() <: gtS.isGridSelected() <: gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
+                "gtS.selectColHeaders(1); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: \"\\n\";\n"
+                "gtS.reset(); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
+                "gtS.selectColHeaders(0); gtS.selectRowHeaders(1); 0 <: gtS.selectionType() <: \"\\n\";\n"
+                "gtS.selectRowHeaders(0); gtS.selectRegion(new grdRect(2, 2, 2, 2)); 0 <: gtS.selectionType() <: \"\\n\";\n"
+                "gtS.rowLimitSet(10); 0 <: gtRs(gtS.selectedRegions()) <: gtS.rowLimit() <: gtS.colLimit() <: \"\\n\";\n"),
+            "(1,1)NILkGrdRowsSelected-1\n"
+            "(1,3)TRUETRUEFALSEkGrdRowsSelected\n"
+            "3452\n"
+            "(2,1)kGrdCellsSelectedTRUEFALSE\n"
+            "(1,1)kGrdGridSelectedTRUE(0,3,0,3)(2,0,2,0)(0,0,0,0)\n"
+            "kGrdColHeadersSelectedTRUE\n"
+            "kGrdColHeadersSelectedTRUE\n"
+            "kGrdRowHeadersSelected\n"
+            "kGrdCellsSelected\n"
+            "10256\n");
+  // The model hands out copies: changing them changes nothing inside.
+  EXPECT_EQ(run("grdSelections gtC = new grdSelections(); gtC.selectRegion(new grdRect(1, 1, 2, 2));\n"
+                "gtC.curRegion().sizeSet(9, 9); gtC.curCell().moveTo(7, 7); gtC.selectedRegions()[0].sizeSet(8, 8);\n"
+                "0 <: gtR(gtC.curRegion()) <: gtP(gtC.curCell());"),
+            "(1,1,2,2)(1,1)");
+}
+
+TEST_F(Grid, UnselectingBands) {
+  EXPECT_EQ(run("grdSelections gtU = new grdSelections(); gtU.selectCols(2, 6); gtU.unselectCols(3, 4);\n"
+                "long[*] gtUc = gtU.selectedCols();\n"
+                "0 <: gtRs(gtU.selectedRegions()) <: gtUc[0] <: gtUc[1] <: gtUc[2] <: gtP(gtU.curCell()) <: \"\\n\";\n"
+                "gtU.reset(); gtU.selectGrid(); gtU.unselectRows(1, 2); 0 <: gtRs(gtU.selectedRegions()) <: \"\\n\";\n"
+                // Cells stay; whole rows lose the band, split in two.
+                "gtU.reset(); gtU.selectRegion(new grdRect(1, 1, 2, 2)); gtU.selectRows(2, 9); gtU.unselectRows(4, 5);\n"
+                "0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"
+                // A band beside the columns leaves them; one over them removes them.
+                "gtU.reset(); gtU.selectCols(2, 3); gtU.unselectCols(5, 6); 0 <: gtRs(gtU.selectedRegions()) <: \"|\";\n"
+                "gtU.unselectCols(1, 4); 0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"),
+            "(2,0,1,0)(5,0,2,0)256(5,0)\n"
+            "(0,0,0,0)\n"
+            "(1,1,2,2)(0,2,0,2)(0,6,0,4)(0,6)\n"
+            "(2,0,2,0)|(1,1)\n");
+}
+
+TEST_F(Grid, TraversingTheCurrentCell) {
+  EXPECT_EQ(run("grdSelections gtT = new grdSelections(); gtT.selectRegion(new grdRect(2, 2, 2, 2));\n"
+                "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
+                "  <: gtP(gtT.next(kWithinRow)) <: \"\\n\";\n"
+                "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinCol)) <: gtP(gtT.prev(kWithinCol)) <: \"\\n\";\n"
+                "0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.first()) <: gtP(gtT.last()) <: \"\\n\";\n"
+                // Two regions: the end of one leads into the next, the last back to the first.
+                "gtT.reset(); gtT.selectRegion(new grdRect(1, 1, 1, 2)); gtT.selectRows(5, 5); gtT.curCellSet(0, 5);\n"
+                "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
+                "  <: gtR(gtT.curRegion()) <: \"\\n\";\n"
+                "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinRow)) <: gtR(gtT.curRegion()) <: \"\\n\";\n"
+                // Without a region the whole grid is walked, and the walk ends.
+                "gtT = new grdSelections(3, 4); gtT.curCellSet(1, 4); 0 <: gtP(gtT.next(kWithinCol));\n"
+                "gtT.curCellSet(3, 4); 0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.curCell());\n"
+                "gtT.curCellSet(1, 1); 0 <: gtP(gtT.prev(kWithinRow)) <: \"\\n\";\n"
+                "gtT.curCellSet(2, 3); gtT.selectRegion(new grdRect(2, 3, 1, 1));\n"
+                "0 <: gtR(gtT.resizeRegion(3, 0)) <: \"\\n\";\n"),
+            "(3,2)(2,3)(3,3)(2,2)\n"
+            "(3,3)(3,2)(2,3)\n"
+            "(3,2)(3,3)(2,2)(3,3)\n"
+            "(1,1)(1,2)(1,5)(0,5,0,1)\n"
+            "(0,5)(1,2)(1,1,1,2)\n"
+            "(2,1)NIL(3,4)NIL\n"
+            "(2,0,2,0)\n");
+}
+
+TEST_F(Grid, SelectionArgumentsAreChecked) {
+  struct Case {
+    const char *call, *error;
+  } cases[] = {
+      {"new grdSelections(-1, 5);", "24"},
+      {"gtE.selectRegion(new grdRect(-1, 1, 2, 2));", "93"},
+      {"gtE.selectRegion(new grdRect(9, 1, 2, 2));", "94"},
+      {"gtE.selectRows(0, 11);", "108"},
+      {"gtE.selectCols(-1, 2);", "130"},
+      {"gtE.unselectCols(1, 11);", "155"},
+      {"gtE.unselectRows(-2, 1);", "197"},
+      {"gtE.next(7);", "332"},
+      {"gtE.prev(7);", "406"},
+      {"gtE.resizeRegion(-1, 2);", "443"},
+  };
+  ASSERT_EQ(run("grdSelections gtE = new grdSelections(9, 10); gtE.curCellSet(2, 2);"), "");
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c.call), std::string("error: Assert Failure: file GR/GRGridSelect line ") + c.error) << c.call;
+  // Nothing was added by the refused calls.
+  EXPECT_EQ(run("0 <: gtRs(gtE.selectedRegions()) <: \"|\";"), "|");
+}
+
+TEST_F(Grid, FormattingValues) {
+  // (type, settings, value, expected text)
+  struct Case {
+    const char *type, *settings, *value, *expect;
+  } cases[] = {
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal);", "-1234.5", "-1234.50"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNegativeParentheses);", "-1234.5",
+       "(1234.50)"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNoNegatives);", "-1234.5", "1234.50"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPercentage); f.decimalPlacesSet(1);", "0.125", "%12.5"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdCurrency); f.decimalPlacesSet(5);", "3", "$3.00"},
+      {"kGrdNumber", "", "1.0 / 3", "0.3333333333"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPlusOrMinus);", "0", "0"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPlusOrMinus);", "-7", "-"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPlusOrMinus);", "0.5", "+"},
+      {"kGrdNumber", "f.radioButtonSet(9);", "5", ""},
+      {"kGrdNumber", "", "\"abc\"", "#ERROR"},
+      {"kGrdNumber", "", "\"42\"", "42"},
+      {"kGrdNumber", "", "new cDateTime(2024, 2, 29)", "#ERROR"},
+      {"kGrdUnknown", "", "5", "#ERROR"},
+      {"kGrdUnknown", "", "\"x\"", "#ERROR"},
+      {"kGrdText", "f.radioButtonSet(kGrdUpperCase);", "\"mixed Case\"", "MIXED CASE"},
+      {"kGrdText", "f.radioButtonSet(kGrdLowerCase);", "\"mixed Case\"", "mixed case"},
+      {"kGrdText", "f.radioButtonSet(kGrdTitleCase);", "\"hELLO big wORLD\"", "Hello Big World"},
+      {"kGrdText", "", "12", "12"},
+      {"kGrdText", "", "new cDateTime(2024, 2, 29)", "#ERROR"},
+      {"kGrdDate", "", "new cDateTime(2024, 2, 29)", "02/29/24"},
+      {"kGrdDate", "f.parseStringSet(\"YYYY-MM-DD\");", "new cDateTime(2024, 2, 29)", "2024-02-29"},
+      {"kGrdDate", "", "\"02/29/24\"", "#ERROR"},
+      {"kGrdUndefined", "f.radioButtonSet(kGrdCurrency);", "2.5", "2.5"},
+      {"kGrdUndefined", "", "\"as is\"", "as is"},
+      {"kGrdUndefined", "", "NIL", ""},
+      {"kGrdTime", "", "5", ""},
+      // The default width is no limit; a smaller one pads.
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal);", "-2.5, 10000", "-2.50"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal);", "2.5, 6", "  2.50"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("grdCellFormatter f = new grdCellFormatter(") + c.type + "); " + c.settings +
+                  " 0 <: f.format(" + c.value + (std::string(c.value).find(", ") == std::string::npos ? ", 0" : "") + ");"),
+              c.expect)
+        << c.type << " " << c.settings << " " << c.value;
+  // Lasting changes: a date formatter keeps the default pattern, an
+  // undefined one its reset style.
+  EXPECT_EQ(run("grdCellFormatter gtD = new grdCellFormatter(kGrdDate); gtD.format(new cDateTime(2024, 2, 29));\n"
+                "0 <: gtD.parseStringGet() <: \"|\";\n"
+                "gtD = new grdCellFormatter(kGrdUndefined); gtD.radioButtonSet(kGrdCurrency); gtD.format(1);\n"
+                "0 <: gtD.radioButtonGet() <: gtD.modeGet();"),
+            "mm/dd/yy|00");
+  EXPECT_EQ(run("grdCellFormatter gtFn = new grdCellFormatter(kGrdNumber); gtFn.representNegativesSet(7); gtFn.format(-1);"),
+            "error: Assert Failure: file GR/GRGridFormatter line 161");
+}
+
+TEST_F(Grid, ReadingEditedText) {
+  struct Case {
+    const char *type, *settings, *text, *expect;
+  } cases[] = {
+      {"kGrdNumber", "f.radioButtonSet(kGrdPercentage);", "12%", "0.12"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPercentage);", "x%", "NIL"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPercentage);", "7", "7"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdCurrency);", "$5", "5"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdCurrency);", "$3.00", "3"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPlusOrMinus);", "+", "1"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdPlusOrMinus);", "-", "-1"},
+      {"kGrdNumber", "", "x", "NIL"},
+      {"kGrdNumber", "", "", "NIL"},
+      {"kGrdNumber", "", "12abc", "NIL"},
+      {"kGrdNumber", "", " -2.5e1 ", "-25"},
+      {"kGrdNumber", "", "$3.00", "NIL"},
+      {"kGrdText", "", "abc", "abc"},
+      {"kGrdUnknown", "", "abc", "abc"},
+      {"kGrdTime", "", "12:00", "NIL"},
+      // Read as the current type, then given the type the formatter was made for.
+      {"kGrdNumber", "f.dataTypeSet(kGrdText);", "42", "42"},
+      {"kGrdNumber", "f.dataTypeSet(kGrdText);", "forty", "NIL"},
+      {"kGrdText", "f.dataTypeSet(kGrdNumber); f.radioButtonSet(kGrdDecimal);", "4", "4.00"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("grdCellFormatter f = new grdCellFormatter(") + c.type + "); " + c.settings +
+                  " any v = f.unformat(\"" + c.text + "\"); if (v == NIL) 0 <: \"NIL\"; else 0 <: v;"),
+              c.expect)
+        << c.type << " " << c.settings << " " << c.text;
+  EXPECT_EQ(run("grdCellFormatter gtDF = new grdCellFormatter(kGrdDate); cDateTime gtDV = gtDF.unformat(\"02/29/2024\");\n"
+                "0 <: gtDV.year() <: gtDV.month() <: gtDV.day() <: (gtDF.unformat(\"no date\") == NIL);"),
+            "20242291");
+}
+
+TEST_F(Grid, FormattersCopyAndCompare) {
+  EXPECT_EQ(run("grdCellFormatter gtFa = new grdCellFormatter(kGrdNumber);\n"
+                "0 <: gtFa.isEqual(new grdCellFormatter(kGrdNumber)) <: gtFa.isEqual(new grdCellFormatter(kGrdText))\n"
+                "  <: gtFa.isEqual(NIL);\n"
+                "gtFa.radioButtonSet(kGrdScientific); gtFa.parseStringSet(\"DD\"); gtFa.decimalPlacesSet(4);\n"
+                "gtFa.representNegativesSet(kGrdNoNegatives); gtFa.redNegativesSet(1);\n"
+                "grdCellFormatter gtFb = gtFa.copy(); 0 <: gtFa.isEqual(gtFb);\n"
+                "gtFb.parseStringSet(\"dd\"); 0 <: gtFa.isEqual(gtFb);\n"
+                "gtFb = gtFa.copy(); gtFb.redNegativesSet(0); 0 <: gtFa.isEqual(gtFb) <: \"|\";\n"
+                "gtFa.dataTypeSet(kGrdText); gtFb = gtFa.copy(); 0 <: (gtFb.myOrigDataType == kGrdText) <: gtFb.myDecimalPlaces;\n"
+                "0 <: (gtFa.convertDataType(12) == kGrdNumber) <: (gtFa.convertDataType(21) == kGrdText)\n"
+                "  <: (gtFa.convertDataType(56) == kGrdDate) <: (gtFa.convertDataType(33) == kGrdDate)\n"
+                "  <: (gtFa.convertDataType(30) == kGrdUnknown);"),
+            "TRUEFALSEFALSETRUEFALSEFALSE|1411111");
+}
+
+TEST_F(Grid, ColoursConvertBetweenRGBAndHSV) {
+  struct Case {
+    const char *call, *expect;
+  } cases[] = {
+      {"HSVtoRGB(0, 0, 0.5)", "0.5 0.5 0.5"},   {"HSVtoRGB(360, 1, 1)", "1 0 0"},
+      {"HSVtoRGB(120, 1, 1)", "0 1 0"},         {"HSVtoRGB(300, 1, 1)", "1 0 1"},
+      {"HSVtoRGB(30, 1, 2)", "1 1 0"},          {"HSVtoRGB(-30, 1, 1)", "1 0 0"},
+      {"HSVtoRGB(240, 0.5, 1)", "0.5 0.5 1"},   {"RGBtoHSV(0.5, 0.5, 0.5)", "0 0 0.5"},
+      {"RGBtoHSV(0, 0, 0)", "0 0 0"},           {"RGBtoHSV(1, 0, 1)", "300 1 1"},
+      {"RGBtoHSV(1, 1, 0)", "60 1 1"},          {"RGBtoHSV(2, 0, 0)", "0 1 1"},
+      {"RGBtoHSV(0, 0.5, 1)", "210 1 1"},       {"RGBtoHSV(1, 0, 0.5)", "330 1 1"},
+  };
+  for (const Case &c : cases) {
+    std::string call = c.call;
+    std::string fields = call.rfind("HSV", 0) == 0 ? "x.red <: \" \" <: x.green <: \" \" <: x.blue"
+                                                   : "x.hue <: \" \" <: x.saturation <: \" \" <: x.value";
+    std::string type = call.rfind("HSV", 0) == 0 ? "dvRGB" : "dvHSV";
+    std::string var = type == "dvRGB" ? "gtRGB" : "gtHSV";
+    for (std::string::size_type at; (at = fields.find("x.")) != std::string::npos;)
+      fields.replace(at, 1, var);
+    EXPECT_EQ(run(type + " " + var + " = " + call + "; 0 <: " + fields + ";"), c.expect) << call;
+  }
+  EXPECT_EQ(run("dvRGB gtZ = new dvRGB(); dvHSV gtH = new dvHSV(); 0 <: gtZ.red <: gtZ.blue <: gtH.hue <: gtH.value;"),
+            "0000");
+}
+
+TEST_F(Grid, ColourSpecifications) {
+  EXPECT_EQ(run("cvmColor gtK = new cvmColor();\n"
+                "0 <: gtK.modeGet() <: \" \" <: gtK.colorNameGet() <: \" \" <: gtK.grayLevelGet() <: \" \" <: gtK.grayDensityGet()\n"
+                "  <: \" \" <: gtK.grayAngleGet() <: gtK.enableGrayGet() <: gtK.changedGet() <: \"\\n\";\n"
+                "0 <: gtK.colorNameCountGet() <: gtK.grayCountGet() <: gtK.defaultGrayIndexGet() <: \" \";\n"
+                "string[*] gtKN = gtK.colorNameListGet(); long[*] gtKA = gtK.angleListGet();\n"
+                "long[*] gtKD = gtK.densityListGet(); long[*] gtKL = gtK.levelCountListGet();\n"
+                "0 <: gtKN[0] <: gtKN[7] <: \" \" <: gtKA[2] <: \" \" <: gtKD[2] <: \" \" <: gtKL[7] <: \"\\n\";\n"
+                // Only the fields of the current mode count.
+                "cvmColor gtG = new cvmColor(\"black\", \"name\", 0.3);\n"
+                "0 <: gtK.isEqual(gtG) <: gtK.isEqual(NIL) <: gtK.isEqual(new cvmColor(\"red\")) <: \" \";\n"
+                "gtK.modeSet(\"gray\"); gtG.modeSet(\"gray\"); 0 <: gtK.isEqual(gtG);\n"
+                "gtG.grayLevelSet(0.85); 0 <: gtK.isEqual(gtG); gtG.enable(1, 0, 1); 0 <: gtK.isEqual(gtG) <: \" \";\n"
+                "cvmColor gtRc = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.1, 0.2, 0.3);\n"
+                "cvmColor gtRc2 = gtRc.copyTo(NIL); 0 <: gtRc.isEqual(gtRc2); gtRc2.greenLevelSet(0.25); 0 <: gtRc.isEqual(gtRc2);\n"
+                "gtRc.modeSet(\"other\"); gtRc2.modeSet(\"other\"); 0 <: gtRc.isEqual(gtRc2) <: \" \";\n"
+                // copyTo carries the settings, never the enable flags.
+                "gtRc.enable(0, 0, 0); gtRc.changedSet(1); cvmColor gtRc3 = gtRc.copyTo(NIL);\n"
+                "0 <: gtRc3.enableColorNameGet() <: gtRc3.changedGet() <: gtRc3.blueLevelGet() <: \" \" <: gtRc3.modeGet() <: \"\\n\";\n"),
+            "name black 0.85 85 35TRUEFALSE\n"
+            "882 blackyellow 35 85 2\n"
+            "TRUEFALSEFALSE FALSETRUEFALSE TRUEFALSEFALSE TRUEFALSE0.3 other\n");
+}
+
+TEST_F(Grid, UnimplementedMethodsNameThemselves) {
+  EXPECT_EQ(run("grdSelections gtS = new grdSelections(); gtS.unselectRegion(new grdRect(1, 1, 1, 1));"),
+            "error: Call to unimplemented method grdSelections::unselectRegion");
+  EXPECT_EQ(run("grdCellFormatter gtF = new grdCellFormatter(kGrdText); gtF.formatTypeSet(kGrdNumber);"),
+            "error: Call to unimplemented method grdCellFormatter::formatTypeSet");
+  // A language subclass that defines them is called instead.
+  EXPECT_EQ(run("class gtSel : grdSelections { void unselectRegion(grdRect r); };\n"
+                "void gtSel::unselectRegion(grdRect r) { 0 <: \"unselect \" <: gtR(r); }\n"
+                "gtS = new gtSel(); gtS.unselectRegion(new grdRect(1, 2, 3, 4));"),
+            "unselect (1,2,3,4)");
+}
+
+TEST_F(Grid, Records) {
+  EXPECT_EQ(run("VornEntry gtVe = new VornEntry();\n"
+                "0 <: \"[\" <: gtVe.TITLE <: \"]\" <: gtVe.VK_YEAR <: gtVe.STD_H <: gtVe.price <: gtVe.CANON_SEQ <: \"[\" <: gtVe.REFERENCE <: \"]\";\n"
+                "gtVe.TITLE = \"Map\"; gtVe.STD_W = 2.5; 0 <: gtVe.TITLE <: gtVe.STD_W;\n"
+                "SortStruct gtSS = new SortStruct(); 0 <: \"[\" <: gtSS.mySortKey <: \"]\" <: (gtSS.myDataVals == NIL);"),
+            "[]0000[]Map2.5[]1");
+}
+
+// A headless window with a drawing port, known to the scripts as gtWin.
+class GridWindow : public Grid {
+protected:
+  void SetUp() override {
+    auto *app = new cQelApplication("app", 10, 10, 400, 300, 1, 0, 0, nullptr);
+    gQel->UserApplication = app;
+    window_ = new cQelScreenWindow(app, app, "grid", 10, 10, 200, 150, 1, 1, 15);
+    window_->myPort = port_ = Qel_NewWindowPort(0, 0, 200, 150, Qel_CurrentScreen(), window_, cwCoordsPixels);
+    ASSERT_EQ(run("any gtWin;"), "");
+    globalAny("gtWin") = Any(window_->typeID(), static_cast<cQelObject *>(window_));
+  }
+  void TearDown() override { gQel->UserApplication = nullptr; }
+
+  template <typename T> static T *object(const char *global) {
+    return static_cast<T *>(globalAny(global).payloadPointer());
+  }
+
+  wintest::Harness harness_;
+  cQelScreenWindow *window_ = nullptr;
+  cQelPort *port_ = nullptr;
+};
+
+TEST_F(GridWindow, ColoursApplyToAWindow) {
+  EXPECT_EQ(run("cvmColor gtCd = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.25, 0.5, 1);\n"
+                "0 <: (gtCd.applyToWindow(gtWin) == cSuccess);"),
+            "1");
+  EXPECT_EQ(port_->RedLevel(), 0.25);
+  EXPECT_EQ(port_->GreenLevel(), 0.5);
+  EXPECT_EQ(port_->BlueLevel(), 1);
+  // With restore the window's colour state stays as it was.
+  EXPECT_EQ(run("gtCd.redLevelSet(0.75); 0 <: (gtCd.applyToWindow(gtWin, 1) == cSuccess);"), "1");
+  EXPECT_EQ(port_->RedLevel(), 0.25);
+  EXPECT_EQ(run("cvmColor gtCr = new cvmColor(\"red\"); 0 <: (gtCr.applyToWindow(gtWin) == cSuccess);"), "1");
+  EXPECT_EQ(port_->RedLevel(), 1);
+  EXPECT_EQ(port_->GreenLevel(), 0);
+  // A disabled mode applies nothing.
+  EXPECT_EQ(run("cvmColor gtGr = new cvmColor(\"black\", \"gray\", 0.5); gtGr.enable(1, 0, 1);\n"
+                "0 <: (gtGr.applyToWindow(gtWin) == cFailure);"),
+            "1");
+  EXPECT_NE(port_->GrayLevel(), 0.5);
+  EXPECT_EQ(run("gtGr.enable(1, 1, 1); 0 <: (gtGr.applyToWindow(gtWin) == cSuccess);"), "1");
+  EXPECT_EQ(port_->GrayLevel(), 0.5);
+  EXPECT_EQ(port_->HalftoneDensity(), 85);
+  EXPECT_EQ(port_->HalftoneAngle(), 35);
+  EXPECT_EQ(run("cvmColor gtCn = new cvmColor(); 0 <: (gtCn.applyToWindow(NIL) == cFailure);\n"
+                "gtCn.modeSet(\"none\"); 0 <: (gtCn.applyToWindow(gtWin) == cFailure);"),
+            "11");
+  window_->destroy();
+  EXPECT_EQ(run("gtCn.applyToWindow(gtWin);"), "error: Attempt to call method of destroyed window");
+}
+
+TEST_F(GridWindow, TheDrawingAreaAppliesAFontOrColourOnlyWhenItChanges) {
+  using Create = grdDrawingArea *(*)(cQelWindow *);
+  auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN14grdDrawingArea6createEP10cQelWindow"));
+  ASSERT_NE(create, nullptr);
+  grdDrawingArea *da = create(window_);
+  EXPECT_EQ(da->ratioValue(1), 1.0);
+  EXPECT_EQ(da->da(1), window_);
+  ASSERT_EQ(run("grdFont gtFta = new grdFont(\"Arial\", 10, cwStyleBold); grdFont gtFtb = gtFta.copy();\n"
+                "grdFont gtFtc = new grdFont(\"arial\", 10, cwStyleBold);\n"
+                "0 <: gtFta.isEqual(gtFtb) <: gtFta.isEqual(gtFtc) <: gtFta.isEqual(NIL);\n"
+                "any gtF1 = gtFta; any gtF2 = gtFtb; any gtF3 = gtFtc;\n"
+                "any gtC1 = new cvmColor(\"red\"); any gtC2 = new cvmColor(\"red\");"),
+            "TRUEFALSEFALSE");
+  std::int32_t first = da->grdDAFontSet(1, object<grdFont>("gtF1"));
+  EXPECT_EQ(first, cSuccess);
+  EXPECT_STREQ(port_->FontFamily(), "arial");
+  // Set behind its back: the drawing area does not notice, and an equal
+  // font (the same object or another) is not applied again.
+  port_->SetFont("Courier New", 12, 0);
+  EXPECT_EQ(da->grdDAFontSet(1, object<grdFont>("gtF1")), first);
+  EXPECT_EQ(da->grdDAFontSet(1, object<grdFont>("gtF2")), first);
+  EXPECT_STREQ(port_->FontFamily(), "courier new");
+  // Family names compare with their case (the port itself ignores it).
+  da->grdDAFontSet(1, object<grdFont>("gtF3"));
+  EXPECT_STREQ(port_->FontFamily(), "arial");
+  EXPECT_EQ(port_->FontStyle(), cwStyleBold);
+
+  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtC1")), cSuccess);
+  EXPECT_EQ(port_->RedLevel(), 1);
+  port_->SetRGBColor(0, 0, 1);
+  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtC2")), cSuccess);
+  EXPECT_EQ(port_->RedLevel(), 0);
+  da->ratioValueSet(1, 2.5);
+  EXPECT_EQ(da->ratioValue(1), 2.5);
+  EXPECT_EQ(errorOf([&] { da->grdDAFontSet(1, nullptr); }), "Assert Failure: file GR/GRDrawArea line 45");
+  EXPECT_EQ(errorOf([&] { da->grdDAColorSet(1, nullptr); }), "Assert Failure: file GR/GRDrawArea line 58");
+}
+
+TEST_F(GridWindow, FontsApplyToWindows) {
+  EXPECT_EQ(run("grdFont gtFo = new grdFont(\"Arial\", 14, cwStyleItalic);\n"
+                "0 <: (gtFo.fontSet(gtWin) == cSuccess) <: gtFo.fontFamily() <: gtFo.fontSize();\n"
+                "gtFo.fontFamilySet(\"Times New Roman\"); gtFo.fontSizeSet(9); gtFo.fontStyleSet(cwStyleNormal);\n"
+                "0 <: \"|\" <: gtFo.fontFamily() <: gtFo.fontSize() <: (gtFo.fontStyle() == cwStyleNormal);"),
+            "1Arial14|Times New Roman91");
+  EXPECT_STREQ(port_->FontFamily(), "arial");
+  EXPECT_EQ(port_->FontSize(), 14);
+  EXPECT_EQ(run("0 <: (gtFo.fontSet(NIL) == cFailure);"), "1");
+}
+
+} // namespace
