@@ -3,6 +3,7 @@
 // waits.
 #include <gtest/gtest.h>
 
+#include "support/dialogscript.h"
 #include "win32/testharness.h"
 #include "win32/windlg.h"
 #include "win32/winbutton.h"
@@ -14,22 +15,9 @@ namespace {
 
 class DialogTest : public ::testing::Test {
 protected:
-  HWND dialog() { return FindWindow("#32770", nullptr); }
-  // Runs `step` once when the modal loop first waits.
-  void answer(std::function<void(HWND)> step) {
-    harness.onIdle([this, step, done = false]() mutable {
-      if (done)
-        return false;
-      done = true;
-      step(dialog());
-      return true;
-    });
-  }
-  void clickItem(HWND dlg, int id) {
-    HWND b = GetDlgItem(dlg, id);
-    ASSERT_NE(b, nullptr);
-    harness.click(b, 5, 5);
-  }
+  static HWND dialog() { return wintest::topDialog(); }
+  void answer(std::function<void(HWND)> step) { wintest::answerOnce(harness, std::move(step)); }
+  void clickItem(HWND dlg, int id) { wintest::clickDialogItem(harness, dlg, id); }
 
   wintest::Harness harness;
 };

@@ -4,12 +4,12 @@
 
 #include "winenv_fixture.h"
 
+#include "support/dialogscript.h"
 #include "win32/windlg.h"
 
 #include <cairo.h>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,35 +23,9 @@ protected:
     app = makeApp();
     harness.runUntilIdle();
   }
-  // The visible dialog on top (a file dialog's run keeps a hidden one).
-  static HWND dialog() {
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND h, LPARAM out) -> BOOL {
-          char cls[16];
-          if (!IsWindowVisible(h) || !GetClassName(h, cls, sizeof cls) || std::strcmp(cls, "#32770") != 0)
-            return TRUE;
-          *reinterpret_cast<HWND *>(out) = h;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
-  // Runs `step` with the box once, when its modal loop first waits.
-  void answer(std::function<void(HWND)> step) {
-    harness.onIdle([this, step, done = false]() mutable {
-      if (done)
-        return false;
-      done = true;
-      step(dialog());
-      return true;
-    });
-  }
-  void clickItem(HWND dlg, int id) {
-    HWND b = GetDlgItem(dlg, id);
-    ASSERT_NE(b, nullptr) << id;
-    harness.click(b, 5, 5);
-  }
+  static HWND dialog() { return wintest::topDialog(); }
+  void answer(std::function<void(HWND)> step) { wintest::answerOnce(harness, std::move(step)); }
+  void clickItem(HWND dlg, int id) { wintest::clickDialogItem(harness, dlg, id); }
   static bool shows(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != 0; }
   // Compares what `hwnd`'s top-level window shows with golden/NAME.png (set
   // DROVAN_UPDATE_GOLDEN=1 to make it again, then look at it).
