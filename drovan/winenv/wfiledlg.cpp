@@ -165,13 +165,16 @@ char *runDialog(cQelFileDialog *d) {
   return Qel_EnvNormalizedPathname(d->GetName());
 }
 
+// The save dialogs compose a filter when there is a type or the caller's
+// record has a filter; otherwise they offer every file.
 const char *saveFilter(const char *type, wFileInfo *fileInfo) {
-  bool composed = fileInfo && ((fileInfo->filter && *fileInfo->filter) || (type && *type));
-  if (!composed)
+  const char *own = fileInfo ? fileInfo->filter : nullptr;
+  if ((!type || !*type) && (!own || !*own))
     return kQelAllFilesFilter;
-  const char *filter = Qel_wFilterForType(type, fileInfo->filter, gComposedFilter);
-  fileInfo->filter = filter;
-  return filter;
+  const char *filter = Qel_wFilterForType(type, own ? own : kQelAllFilesFilter, gComposedFilter);
+  if (fileInfo)
+    fileInfo->filter = filter;
+  return filter ? filter : kQelAllFilesFilter;
 }
 
 } // namespace
@@ -353,9 +356,12 @@ char *Qel_wGetFile(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, con
                    const char *prompt, const char *name, const char *type, wFileInfo *fileInfo) {
   if (!parent)
     parent = Qel_wGetValidDialogParent();
-  fileInfo->filter = Qel_wFilterForType(type, fileInfo->filter, gComposedFilter);
-  cQelFileDialog *d = sharedDialog(parent, title && *title ? title : "Open File", x, y, prompt, name,
-                                   fileInfo->filter, 0);
+  // The record is required; without one every file is offered.
+  const char *filter = Qel_wFilterForType(type, fileInfo ? fileInfo->filter : kQelAllFilesFilter, gComposedFilter);
+  if (fileInfo)
+    fileInfo->filter = filter;
+  cQelFileDialog *d =
+      sharedDialog(parent, title && *title ? title : "Open File", x, y, prompt, name, filter, 0);
   return runDialog(d);
 }
 

@@ -236,6 +236,38 @@ TEST_F(FileDialogTest, NamesTooLongAreRefusedNotCut) {
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
 }
 
+TEST_F(FileDialogTest, TheDialogsOfferTheFilterOfTheirCall) {
+  struct Case {
+    const char *type;
+    bool record;
+    std::vector<std::string> pairs;
+  };
+  const std::string all = "All Files (*.*)", any = "*.*";
+  const Case cases[] = {
+      {nullptr, false, {all, any}},
+      {"*.csv", false, {"(*.csv)", "*.csv", all, any}},
+      {"*.csv", true, {"(*.csv)", "*.csv", all, any}},
+      {"Data|*.dat", true, {"Data", "*.dat", all, any}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> offered;
+    dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+      offered = pairsOf(run.record()->lpstrFilter);
+      run.cancel();
+    });
+    wFileInfo record{kQelAllFilesFilter};
+    Qel_wPutFile(nullptr, 0, 0, nullptr, nullptr, nullptr, c.type, c.record ? &record : nullptr, 0);
+    EXPECT_EQ(offered, c.pairs) << (c.type ? c.type : "null") << c.record;
+  }
+  std::vector<std::string> offered;
+  dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+    offered = pairsOf(run.record()->lpstrFilter);
+    run.cancel();
+  });
+  Qel_wGetFile(nullptr, 0, 0, nullptr, nullptr, nullptr, "*.log", nullptr);
+  EXPECT_EQ(offered, (std::vector<std::string>{"(*.log)", "*.log", all, any})) << "no record";
+}
+
 TEST_F(FileDialogTest, WithoutAFrontEndTheDialogCountsAsCancelled) {
   EXPECT_EQ(Qel_wGetFile(nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, &info), nullptr);
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_DIALOGFAILURE));
