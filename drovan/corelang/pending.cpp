@@ -29,7 +29,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   return info;
 }
 
-QEL_PENDING void Qel_wSetPath(const char *) {}
 
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
@@ -45,7 +44,6 @@ QEL_PENDING cQelScrollBar *Qel_ScrollBar(cQelWindow *, int32_t) { return nullptr
 QEL_PENDING char *Qel_PromptForText(cQelObject *, short, short, char *, char *, char *, char *, char *) {
   return nullptr;
 }
-QEL_PENDING void Qel_SetUserFileDialogPath(char *) {}
 
 // ---- Automation ---------------------------------------------------------------------------
 

@@ -1,0 +1,238 @@
+// Alerts on template 800, the yes-or-no and three-way questions and the
+// status box, answered by scripted input.
+#include "dialog_fixture.h"
+
+#include "corelang/env/envutils.h"
+#include "corelang/langmain.h"
+#include "winenv/walert.h"
+#include "winenv/wstatict.h"
+#include "winenv/wutils.h"
+
+#include <cstring>
+
+using namespace winenvtest;
+
+namespace {
+
+class AlertTest : public DialogTest {};
+
+TEST_F(AlertTest, AnErrorAlertShowsOnlyItsFirstButton) {
+  cQelAlert *alert = Qel_Alert(app, "Trouble", 40, 50, kQelAlertError, "It broke", "OK", "Cancel", 1);
+  RECT frame{};
+  answer([&](HWND dlg) {
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(shows(dlg, IDOK));
+    EXPECT_FALSE(shows(dlg, IDCANCEL));
+    EXPECT_FALSE(shows(dlg, 803));
+    char text[64];
+    GetWindowText(dlg, text, sizeof text);
+    EXPECT_STREQ(text, "Trouble");
+    GetDlgItemText(dlg, IDOK, text, sizeof text);
+    EXPECT_STREQ(text, "OK");
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+    GetWindowRect(dlg, &frame);
+    clickItem(dlg, IDOK);
+  });
+  gQel_ModalDialogFlag = 0;
+  alert->doModal();
+  EXPECT_EQ(alert->myResult, 1);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 50);
+  EXPECT_EQ(gQel_ModalDialogFlag, 0);
+  EXPECT_EQ(alert->myMessage, nullptr) << "the texts go when the box has run";
+  alert->destroy();
+}
+
+TEST_F(AlertTest, ThreeWayAlertAnswersByButton) {
+  struct Case {
+    const char *third;
+    int click;              // the button the user presses
+    bool secondShows;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Discard", 803, false, 3}, // third text equal to the second: buttons 1 and 3
+      {"Discard", IDOK, false, 1},
+      {"Later", IDCANCEL, true, 2},
+      {"Later", 803, true, 3},
+  };
+  for (const Case &c : cases) {
+    bool secondShows = !c.secondShows;
+    answer([&](HWND dlg) {
+      ASSERT_NE(dlg, nullptr);
+      secondShows = shows(dlg, IDCANCEL);
+      EXPECT_TRUE(shows(dlg, IDOK));
+      EXPECT_TRUE(shows(dlg, 803));
+      EXPECT_FALSE(GetWindowLongPtr(dlg, GWL_STYLE) & WS_SYSMENU) << "no close box";
+      clickItem(dlg, c.click);
+    });
+    EXPECT_EQ(Qel_wThreeWayAlert(app, "Save", 10, 10, "Save the changes?", kQelAlertWarning, "Save",
+                                 "Discard", c.third, 1),
+              c.expected)
+        << c.third << " " << c.click;
+    EXPECT_EQ(secondShows, c.secondShows) << c.third;
+  }
+}
+
+TEST_F(AlertTest, ReturnPressesTheDefaultButton) {
+  struct Case {
+    int defaultButton; // Qel_wThreeWayAlert's numbering
+    const char *third;
+    int expected;
+  };
+  for (Case c : {Case{1, "Later", 1}, Case{2, "Later", 2}, Case{3, "Later", 3}, Case{3, nullptr, 1}}) {
+    answer([&](HWND) { harness.keyPress(VK_RETURN); });
+    EXPECT_EQ(Qel_wThreeWayAlert(app, "Q", 10, 10, "Which?", kQelAlertQuestion, "One", "Two", c.third,
+                                 c.defaultButton),
+              c.expected)
+        << c.defaultButton;
+  }
+}
+
+TEST_F(AlertTest, YesOrNoAnswersOneOrZero) {
+  struct Case {
+    UINT key;
+    int click;
+    int expected;
+  };
+  for (Case c : {Case{VK_RETURN, 0, 1}, Case{VK_ESCAPE, 0, 0}, Case{0, IDCANCEL, 0}, Case{0, IDOK, 1}}) {
+    std::string second;
+    answer([&](HWND dlg) {
+      char text[32];
+      GetDlgItemText(dlg, IDCANCEL, text, sizeof text);
+      second = text;
+      if (c.key)
+        harness.keyPress(c.key);
+      else
+        clickItem(dlg, c.click);
+    });
+    EXPECT_EQ(Qel_wYesOrNo(app, "Question", 20, 20, "Go on?"), c.expected);
+    EXPECT_EQ(second, "No");
+  }
+}
+
+TEST_F(AlertTest, SingleNewlinesJoinLinesAndRunsKeepABreak) {
+  struct Case {
+    const char *in, *out;
+  };
+  for (Case c : {Case{"two\nwords", "two words"}, Case{"two\n\nwords", "two \nwords"},
+                 Case{"a\n\n\nb\n", "a \n\nb "}, Case{"\nx", " x"}, Case{"plain", "plain"}}) {
+    char *copy = Qel_wAlertMessageCopy(c.in);
+    EXPECT_STREQ(copy, c.out) << c.in;
+    Qel_EnvFreePtr(copy);
+  }
+  std::string shown;
+  answer([&](HWND dlg) {
+    char text[64];
+    GetDlgItemText(dlg, 801, text, sizeof text);
+    shown = text;
+    clickItem(dlg, IDOK);
+  });
+  cQelAlert *alert = Qel_Alert(app, nullptr, 10, 10, kQelAlertInformation, "one\ntwo", nullptr, nullptr, 1);
+  alert->doModal();
+  alert->destroy();
+  EXPECT_EQ(shown, "one two");
+}
+
+TEST_F(AlertTest, ALongLineGetsTheLimitWidthAndTheEstimatedLines) {
+  std::string longLine(400, 'W');
+  std::string shortLine = "short";
+  RECT text{}, oneLine{};
+  auto measure = [&](const std::string &message, RECT *out) {
+    answer([&, out](HWND dlg) {
+      GetWindowRect(GetDlgItem(dlg, 801), out);
+      clickItem(dlg, IDOK);
+    });
+    cQelAlert *alert = Qel_Alert(app, nullptr, 10, 10, kQelAlertInformation, message.c_str(), nullptr, nullptr, 1);
+    alert->doModal();
+    alert->destroy();
+  };
+  measure(longLine, &text);
+  measure(shortLine, &oneLine);
+  long limit = static_cast<long>(Qel_wScreenWidth() * 0.6);
+  EXPECT_EQ(text.right - text.left, limit);
+  long lineHeight = oneLine.bottom - oneLine.top; // the template's 32 or one line
+  EXPECT_GT(text.bottom - text.top, 2 * 13) << "several estimated lines";
+  EXPECT_GE(text.bottom - text.top, lineHeight);
+}
+
+TEST_F(AlertTest, ADefaultThirdButtonWithoutOneIsAnError) {
+  cQelAlert *alert = Qel_Alert(app, nullptr, 10, 10, kQelAlertWarning, "x", "A", "B", 1);
+  alert->defaultSet(2);
+  EXPECT_NE(errorOf([&] { alert->doModal(); }), "");
+  EXPECT_EQ(dialog(), nullptr);
+  alert->destroy();
+  EXPECT_NE(errorOf([&] { Qel_Alert(app, nullptr, 10, 10, 7, "x", "A", "B", 1); }), "");
+}
+
+TEST_F(AlertTest, AnAlertThatCannotBeMadeIsReportedToTheCaller) {
+  // A parent whose shell window is gone leaves the box without an owner it
+  // can be made for.
+  auto *parent = new LoggingWindow(app, 10, 10, 200, 100);
+  DestroyWindow(parent->toShellWindowHandle());
+  cQelAlert *alert = Qel_Alert(parent, nullptr, 10, 10, kQelAlertError, "x", "OK", nullptr, 1);
+  alert->doModal();
+  EXPECT_EQ(alert->myResult, kQelAlertFailed);
+  alert->destroy();
+  EXPECT_EQ(Qel_wThreeWayAlert(parent, nullptr, 1, 1, "x", 0, "A", "B", "C", 1), kQelAlertFailed);
+  EXPECT_EQ(Qel_wYesOrNo(parent, nullptr, 1, 1, "Overwrite?"), 0) << "never yes";
+}
+
+TEST_F(AlertTest, LooksAsDrawn) {
+  answer([&](HWND dlg) {
+    harness.runUntilIdle();
+    matchesGolden(dlg, "alert");
+    clickItem(dlg, IDCANCEL);
+  });
+  cQelAlert *alert = Qel_Alert(app, "Save", 30, 30, kQelAlertWarning,
+                               "The document has changed.\n\nSave the changes before closing?", "Save",
+                               "Don't Save", 1);
+  alert->thirdTextSet("Cancel");
+  alert->doModal();
+  EXPECT_EQ(alert->myResult, 0);
+  alert->destroy();
+}
+
+TEST_F(AlertTest, StatusBoxShowsItsMessage) {
+  cQelStatusBox *box = Qel_StatusBox(app, 20, 20, 300, 100, "Loading", 1);
+  harness.runUntilIdle();
+  ASSERT_NE(box->myText, nullptr);
+  EXPECT_STREQ(box->myText->label(), "Loading");
+  RECT r = rectIn(box->myText->toWindowHandle(), box->toWindowHandle());
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right - r.left, 260);
+  box->messageSet("Saving");
+  EXPECT_STREQ(box->myText->label(), "Saving");
+  EXPECT_TRUE(GetWindowLongPtr(box->toShellWindowHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  box->destroy();
+}
+
+TEST_F(AlertTest, ASplashBoxIgnoresMessages) {
+  std::string splash;
+  for (const auto &entry : std::filesystem::directory_iterator(DROVAN_BMP_CORPUS))
+    if (entry.path().extension() == ".bmp" && Qel_wLoadBitmapFile(entry.path().c_str(), nullptr)) {
+      splash = entry.path().string();
+      break;
+    }
+  if (splash.empty())
+    GTEST_SKIP() << "no readable bitmap in the corpus";
+  char *saved = gQel_SplashFile;
+  gQel_SplashFile = splash.data();
+  cQelStatusBox *box = Qel_StatusBox(app, 20, 20, 300, 100, "", 1);
+  gQel_SplashFile = saved;
+  EXPECT_TRUE(box->myShowsBitmap);
+  char before[32] = "", after[32] = "";
+  GetWindowText(box->myText->toWindowHandle(), before, sizeof before);
+  box->messageSet("ignored");
+  GetWindowText(box->myText->toWindowHandle(), after, sizeof after);
+  EXPECT_STREQ(after, before);
+  BITMAP bm{};
+  GetObject(Qel_wLoadBitmapFile(splash.c_str(), nullptr), sizeof bm, &bm);
+  RECT client;
+  GetClientRect(box->toWindowHandle(), &client);
+  EXPECT_EQ(client.right, bm.bmWidth) << "the box takes the bitmap's size";
+  box->destroy();
+}
+
+} // namespace
