@@ -9,6 +9,7 @@
 
 #include "winimpl.h"
 #include "winmenu.h"
+#include "wintoolbar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -357,6 +358,8 @@ bool registerSystemClass(LPCSTR name) {
       {"Static", staticProc, CS_DBLCLKS, -1},
       {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
       {"tooltips_class32", toolTipProc, 0, -1},
+      {"ToolbarWindow32", toolBarProc, CS_DBLCLKS, -1},
+      {"msctls_statusbar32", statusBarProc, CS_DBLCLKS, -1},
   };
   if (!name || IS_INTRESOURCE(name))
     return false;
