@@ -106,10 +106,14 @@ void cQelMenuItem::appendToParent(UINT flags, UINT_PTR idOrPopup, const char *te
     HWND client = app->mdiClientHandle();
     if (!SendMessage(client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(app->myWindowMenuHandleGet())))
       Qel_RuntimeError("Couldn't set MDI Window menu item");
-    ok = AppendMenu(into, flags, idOrPopup, text);
+    ok = InsertMenu(into, static_cast<UINT>(parent->myItemCount), flags | MF_BYPOSITION, idOrPopup, text);
     if (!SendMessage(client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(into)))
       Qel_RuntimeError("Couldn't set MDI Window menu item");
     DrawMenuBar(app->toShellWindowHandle());
+  } else if (parent->isWindowMenu() && window && window->myIsMDI) {
+    // Entries go before the children's list, wherever it is now, so that
+    // positions stay in step with the item list.
+    ok = InsertMenu(into, static_cast<UINT>(parent->myItemCount), flags | MF_BYPOSITION, idOrPopup, text);
   } else {
     ok = AppendMenu(into, flags, idOrPopup, text);
   }

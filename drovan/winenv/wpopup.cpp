@@ -9,21 +9,20 @@
 
 namespace {
 
-bool gClassRegistered = false;
-
+// Registered once; asking the window system (not a flag of ours) keeps it
+// right when the window system was started again.
 void registerClass(HINSTANCE instance) {
-  if (gClassRegistered)
-    return;
   WNDCLASS wc{};
+  if (GetClassInfo(instance, "QELPOPUPMENU", &wc))
+    return;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = cQelPopupMenu::classProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
   wc.lpszClassName = "QELPOPUPMENU";
-  if (!RegisterClass(&wc) && !GetClassInfo(instance, "QELPOPUPMENU", &wc))
+  if (!RegisterClass(&wc))
     Qel_Fatal("Can't register popup menu class");
-  gClassRegistered = true;
 }
 
 void paint(HWND hwnd, cQelPopupMenu *menu) {

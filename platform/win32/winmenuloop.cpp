@@ -517,8 +517,6 @@ bool isMouse(UINT m) {
 
 // Runs the loop until a choice or a dismissal; answers the chosen command.
 UINT run(Loop &lp) {
-  Loop *outer = gLoop;
-  gLoop = &lp;
   GetCursorPos(&lp.start);
   HWND oldCapture = GetCapture();
   SetCapture(lp.owner);
@@ -550,9 +548,20 @@ UINT run(Loop &lp) {
     if (oldCapture && IsWindow(oldCapture))
       SetCapture(oldCapture);
   }
-  gLoop = outer;
   return lp.chosen;
 }
+
+// The loop in force while it lives: the bar and the open menus paint from it.
+class Current {
+public:
+  explicit Current(Loop &lp) : outer_(gLoop) { gLoop = &lp; }
+  ~Current() { gLoop = outer_; }
+  Current(const Current &) = delete;
+  Current &operator=(const Current &) = delete;
+
+private:
+  Loop *outer_;
+};
 
 void enter(Loop &lp, HMENU menu, bool popup) {
   SendMessage(lp.owner, WM_ENTERMENULOOP, popup, 0);
@@ -629,6 +638,7 @@ void trackMenuBar(HWND hwnd, int index, UINT key) {
   Loop lp;
   lp.owner = hwnd;
   lp.bar = reinterpret_cast<HMENU>(w->id);
+  Current current(lp);
   enter(lp, lp.bar, false);
   if (key) {
     // From the keyboard: Alt alone lights the first entry, Alt with a
@@ -661,6 +671,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   Loop lp;
   lp.owner = owner;
   lp.notify = !(flags & TPM_NONOTIFY);
+  Current current(lp);
   enter(lp, menu, true);
   Level probe;
   probe.menu = menu;

@@ -279,3 +279,91 @@ TEST_F(MenuTest, AContextMenuAnswersTheChosenNumberOrMinus12288) {
 }
 
 } // namespace
+
+namespace {
+
+class MdiMenuTest : public WinenvTest {
+protected:
+  void SetUp() override {
+    WinenvTest::SetUp();
+    app = makeApp(1);
+    bar = new cQelMenuBar(app);
+    file = new cQelMenu("File", 1, bar, 'F', 1);
+    new cQelMenuItem("Save", 2, file, "S", 'S', 1);
+    window = new cQelMenu("Window", 0x4000, bar, 'W', 1);
+    new cQelMenuItem("Cascade", 0x4003, window, "", 'C', 1);
+    one = new LoggingWindow(app, 10, 10, 200, 150, 15 | kQelWinIsMDIMember);
+    two = new LoggingWindow(app, 40, 40, 200, 150, 15 | kQelWinIsMDIMember);
+    harness.runUntilIdle();
+    harness.onIdle([this] {
+      if (steps.empty())
+        return false;
+      auto step = steps.front();
+      steps.pop_front();
+      step();
+      return true;
+    });
+  }
+  void TearDown() override {
+    harness.onIdle({});
+    WinenvTest::TearDown();
+  }
+  HWND active() {
+    return reinterpret_cast<HWND>(SendMessage(app->mdiClientHandle(), WM_MDIGETACTIVE, 0, 0));
+  }
+  void clickItem(HMENU menu, UINT item) {
+    HWND shell = app->toShellWindowHandle();
+    RECT r{};
+    ASSERT_TRUE(GetMenuItemRect(shell, menu, item, &r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(shell, &p);
+    harness.click(shell, p.x, p.y);
+  }
+
+  cQelApplication *app = nullptr;
+  cQelMenuBar *bar = nullptr;
+  cQelMenu *file = nullptr, *window = nullptr;
+  LoggingWindow *one = nullptr, *two = nullptr;
+  std::deque<std::function<void()>> steps;
+};
+
+TEST_F(MdiMenuTest, TheWindowMenuListsTheChildrenAndSwitchesBetweenThem) {
+  HMENU wm = window->menuHandleGet();
+  EXPECT_EQ(app->myWindowMenuHandleGet(), wm);
+  ASSERT_EQ(GetMenuItemCount(wm), 4); // Cascade, a separator, two children
+  EXPECT_EQ(active(), two->toShellWindowHandle());
+  steps.push_back([&] { clickItem(wm, 2); });
+  clickItem(bar->menuHandleGet(), 1);
+  harness.runUntilIdle();
+  EXPECT_EQ(active(), one->toShellWindowHandle());
+  // A later entry goes before the children, in step with its position.
+  auto *tile = new cQelMenuItem("Tile", 0x4001, window, "", 'T', 1);
+  EXPECT_EQ(tile->myPosition, 1);
+  char text[32];
+  GetMenuString(wm, 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Tile");
+  EXPECT_EQ(GetMenuItemCount(wm), 5);
+  EXPECT_EQ(errorOf([&] { bar->destroy(); }), "MDI application menubar can't be destroyed");
+  EXPECT_EQ(errorOf([&] { window->destroy(); }), "MDI Window submenu of active window can't be destroyed");
+}
+
+TEST_F(MdiMenuTest, AMaximisedChildsSystemMenuLeadsTheBar) {
+  HMENU menu = bar->menuHandleGet();
+  one->select();
+  one->maximize();
+  harness.runUntilIdle();
+  EXPECT_EQ(GetSubMenu(menu, 0), GetSystemMenu(one->toShellWindowHandle(), FALSE));
+  EXPECT_EQ(GetSubMenu(menu, 1), file->menuHandleGet());
+  // Opening File still finds the File menu past the system menu.
+  steps.push_back([&] {
+    EXPECT_EQ(gQel_CurrentMenu, file);
+    harness.keyPress(VK_MENU);
+  });
+  clickItem(menu, 1);
+  harness.runUntilIdle();
+  one->restore();
+  harness.runUntilIdle();
+  EXPECT_EQ(GetSubMenu(menu, 0), file->menuHandleGet());
+}
+
+} // namespace
