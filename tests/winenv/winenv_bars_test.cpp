@@ -203,6 +203,16 @@ TEST_F(BarsTest, AToolButtonReportsItsNumberWithTheToolBarFlag) {
   EXPECT_EQ(win->notes[0].message, 119);
   EXPECT_EQ(win->notes[0].param, 7);
   EXPECT_EQ(win->commands.size(), 1u);
+  // Resting on the button shows its tip, asked of the window.
+  HWND tip = reinterpret_cast<HWND>(SendMessage(bar->toWindowHandle(), TB_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  RECT r{};
+  SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  harness.mouseMove(bar->toWindowHandle(), r.left + 3, r.top + 3);
+  harness.advance(2000);
+  char shown[32] = "";
+  GetWindowText(tip, shown, sizeof shown);
+  EXPECT_STREQ(shown, "Seven");
   seven->disable();
   EXPECT_EQ(seven->isEnabled(), 0);
   EXPECT_EQ(errorOf([&] { new cQelToolButton(bar, "", 8, "missing.bmp", 0, 4); }), "ToolButton requires a bitmap");
@@ -259,6 +269,27 @@ TEST_F(BarsTest, StatusAndToolBarsTakeRoomFromTheClientArea) {
   status->hide();
   GetClientRect(win->toWindowHandle(), &after);
   EXPECT_EQ(after.bottom, before.bottom - (toolRect.bottom - toolRect.top));
+}
+
+TEST(BarsMdi, TheFrameShowsACopyOfTheActiveChildsStatusBar) {
+  wintest::Harness harness;
+  gQel->UserApplication = nullptr;
+  auto *app = new cQelApplication("app", 10, 10, 600, 400, 1, 0, 1, nullptr);
+  gQel->UserApplication = app;
+  auto *own = new cQelStatusBar(app, "Frame", 1);
+  auto *child = new LoggingWindow(app, 10, 10, 200, 150, 15 | kQelWinIsMDIMember);
+  harness.runUntilIdle();
+  auto *childBar = new cQelStatusBar(child, "Child", 1);
+  harness.runUntilIdle();
+  ASSERT_NE(app->myStatusBar, childBar);
+  EXPECT_EQ(app->myStatusBar->toWindowHandle(), childBar->toWindowHandle());
+  EXPECT_EQ(app->myOwnStatusBar, own);
+  EXPECT_FALSE(IsWindowVisible(own->toWindowHandle()));
+  EXPECT_TRUE(IsWindowVisible(childBar->toWindowHandle()));
+  EXPECT_EQ(GetParent(childBar->toWindowHandle()), app->toShellWindowHandle());
+  childBar->hide();
+  EXPECT_EQ(app->myStatusBar->myVisible, 0);
+  gQel->UserApplication = nullptr;
 }
 
 // What menus and bars look like: a window with a menu bar, a tool bar and
