@@ -4,6 +4,7 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/dbcs.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/qelstring.h"
 #include "graphics/port.h"
@@ -591,6 +592,23 @@ void cQelMenuPopup::handleWIN32Destroy() {
   myDestroyed = 1;
 }
 
+namespace {
+
+constexpr UINT kTrackingDone = 0x500;
+std::int32_t gTrackedID = 0;
+
+// Stands in for the window's procedure while its context menu is shown:
+// it keeps the chosen command and lets everything else pass by.
+LRESULT CALLBACK trackingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND && lParam == 0) {
+    gTrackedID = LOWORD(wParam);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
 std::int32_t cQelMenuPopup::trackPopupMenu(double x, double y) {
   // Without a port the position is taken as pixels.
   POINT at{static_cast<LONG>(x), static_cast<LONG>(y)};
@@ -600,8 +618,25 @@ std::int32_t cQelMenuPopup::trackPopupMenu(double x, double y) {
   }
   HWND hwnd = myWindow->toWindowHandle();
   ClientToScreen(hwnd, &at);
-  auto id = static_cast<std::int32_t>(TrackPopupMenu(
-      menuHandleGet(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  std::int32_t id;
+  if (gQel_NT4 || gQel_Win95) {
+    id = static_cast<std::int32_t>(TrackPopupMenu(
+        menuHandleGet(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  } else {
+    // The choice arrives as a posted command; the window's own procedure
+    // must not see it, nor the menu's notifications.
+    auto old = SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(trackingProc));
+    if (!old)
+      return -1;
+    gTrackedID = 0;
+    TrackPopupMenu(menuHandleGet(), TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+    PostMessage(hwnd, kTrackingDone, 0, 0);
+    MSG msg;
+    while (GetMessage(&msg, hwnd, 0, 0) && msg.message != kTrackingDone)
+      DispatchMessage(&msg);
+    SetWindowLongPtr(hwnd, GWLP_WNDPROC, old);
+    id = gTrackedID;
+  }
   if (cQelScreenWindow *screen = myWindow->toScreenWindow())
     screen->myButtonsDown = 0;
   return id - kQelMenuIDBase;

@@ -8,6 +8,7 @@
 #include "corelang/runtime.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wutils.h"
 
 #include <cstring>
 
@@ -264,7 +265,8 @@ std::int32_t cQelMenuBar::translateWIN32Accelerator(WPARAM key, std::int32_t mod
 }
 
 void cQelMenuBar::handleWIN32Destroy() {
-  bool dropAll = myOwner && myOwner->myKind == kQelLanguageWindowKind;
+  bool dropAll = myOwner && (myOwner->myKind == kQelLanguageWindowKind ||
+                             myOwner == Qel_wEnvironmentMainWindow());
   HMENU bar = menuHandleGet();
   if (dropAll) {
     for (cQelMenuItem *item = myFirst; item; item = item->myNext) {

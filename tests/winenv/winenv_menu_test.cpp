@@ -3,6 +3,7 @@
 // Window menu.
 #include "winenv_fixture.h"
 
+#include "corelang/env/envutils.h"
 #include "winenv/wmenu.h"
 #include "winenv/wutils.h"
 
@@ -273,6 +274,12 @@ TEST_F(MenuTest, AContextMenuAnswersTheChosenNumberOrMinus12288) {
   for (UINT vk : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN})
     steps.push_back([this, vk] { harness.keyPress(vk); });
   EXPECT_EQ(menu->trackPopupMenu(10, 10), 3);
+  // On Windows NT 4 and 95 the menu answers the command itself.
+  gQel_NT4 = 1;
+  for (UINT vk : {VK_DOWN, VK_RETURN})
+    steps.push_back([this, vk] { harness.keyPress(vk); });
+  EXPECT_EQ(menu->trackPopupMenu(10, 10), 1);
+  gQel_NT4 = 0;
   menu->handleWIN32Destroy();
   EXPECT_EQ(menu->myDestroyed, 1);
   EXPECT_EQ(menu->menuHandleGet(), nullptr);
