@@ -582,10 +582,9 @@ void deliver(const Loop &lp) {
   UINT id = lp.chosen;
   if (!lp.picked || !IsWindow(owner))
     return;
-  if (id >= 0xF000)
-    PostMessage(owner, WM_SYSCOMMAND, id, 0);
-  else
-    PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  // A maximized MDI child's system menu in the bar is an entry of the bar:
+  // its commands come as WM_COMMAND too, which the frame passes on.
+  PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 } // namespace

@@ -368,8 +368,12 @@ TEST_F(MdiMenuTest, AMaximisedChildsSystemMenuLeadsTheBar) {
   });
   clickItem(menu, 1);
   harness.runUntilIdle();
-  one->restore();
+  // Restore, chosen from the child's system menu in the bar.
+  HMENU system = GetSubMenu(menu, 0);
+  steps.push_back([&] { clickItem(system, 0); });
+  clickItem(menu, 0);
   harness.runUntilIdle();
+  EXPECT_FALSE(one->isMaximized());
   EXPECT_EQ(GetSubMenu(menu, 0), file->menuHandleGet());
 }
 
