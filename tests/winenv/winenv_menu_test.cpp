@@ -377,4 +377,20 @@ TEST_F(MdiMenuTest, AMaximisedChildsSystemMenuLeadsTheBar) {
   EXPECT_EQ(GetSubMenu(menu, 0), file->menuHandleGet());
 }
 
+TEST_F(MdiMenuTest, TheFrameShowsTheActiveChildsBarAndItsPicksReachTheChild) {
+  auto *child = new MenuWindow(app, 60, 60, 200, 150, 15 | kQelWinIsMDIMember);
+  harness.runUntilIdle();
+  auto *childBar = new cQelMenuBar(child);
+  auto *edit = new cQelMenu("Edit", 1, childBar, 'E', 1);
+  new cQelMenuItem("Copy", 2, edit, "C", 'C', 1);
+  HWND frame = app->toShellWindowHandle();
+  EXPECT_EQ(GetMenu(frame), childBar->menuHandleGet());
+  EXPECT_EQ(app->myMenuBar, childBar);
+  steps.push_back([&] { clickItem(edit->menuHandleGet(), 0); });
+  clickItem(childBar->menuHandleGet(), 0);
+  harness.runUntilIdle();
+  EXPECT_EQ(child->commands, (std::vector<std::pair<int, int>>{{0x3002, 0}}));
+  EXPECT_EQ(child->popups, std::vector<int>{0x3001});
+}
+
 } // namespace
