@@ -175,4 +175,29 @@ bool Harness::writePng(HWND hwnd, const std::string &path) {
   return cairo_surface_write_to_png(top->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool Harness::writeScreenPng(const RECT &area, const std::string &path) {
+  int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0)
+    return false;
+  cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t *cr = cairo_create(out);
+  COLORREF bg = GetSysColor(COLOR_BACKGROUND);
+  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
+  cairo_paint(cr);
+  const auto &tops = st().desktop->children; // topmost first
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window *t = *it;
+    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE))
+      continue;
+    POINT o = clientOriginOnScreen(t);
+    cairo_surface_flush(t->surface);
+    cairo_set_source_surface(cr, t->surface, o.x - area.left, o.y - menuBand(t) - area.top);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
+}
+
 } // namespace wintest

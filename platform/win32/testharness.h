@@ -66,6 +66,9 @@ public:
   static COLORREF pixel(HWND hwnd, int x, int y);
   // Writes the top-level window of `hwnd` (its client area) as PNG.
   static bool writePng(HWND hwnd, const std::string &path);
+  // Writes what the screen shows in the area (every visible top-level
+  // window's surface, bottom to top, on the desktop colour) as PNG.
+  static bool writeScreenPng(const RECT &area, const std::string &path);
 
 private:
   dvwin::VirtualClock clock_{1000};

@@ -114,8 +114,10 @@ void paintCaption(Window *w, HDC dc, const RECT &whole) {
 // Borders and edges of windows inside a backing surface; the frames of
 // top-level windows are the display's business.
 void paintFrame(Window *w) {
-  if (w->isTopLevel())
+  if (w->isTopLevel()) {
+    paintMenuBar(w->handle);
     return;
+  }
   bool border = w->style & WS_BORDER, clientEdge = w->exStyle & WS_EX_CLIENTEDGE,
        staticEdge = w->exStyle & WS_EX_STATICEDGE;
   bool bars = w->style & (WS_VSCROLL | WS_HSCROLL);
@@ -241,10 +243,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (w->isChild() && (w->style & WS_CAPTION) == WS_CAPTION)
       paintFrame(w);
     return TRUE;
-  case WM_NCLBUTTONDOWN:
+  case WM_NCLBUTTONDOWN: {
+    int entry = -1;
     if (wp == HTCLOSE && sysCommandEnabled(hwnd, SC_CLOSE))
       SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+    else if (wp == HTMENU && menuBarItemAt(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &entry))
+      trackMenuBar(hwnd, entry, 0);
     return 0;
+  }
   case WM_NCLBUTTONDBLCLK:
     if (wp == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
       SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
@@ -293,9 +299,28 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+    case SC_KEYMENU:
+      // The menu key reaches the menu bar of the top-level window.
+      if (w->isTopLevel())
+        trackMenuBar(hwnd, -1, lp ? UINT(lp) : UINT(-1));
+      else
+        SendMessage(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+      return 0;
+    }
+    return 0;
+  case WM_SYSCHAR:
+    s.altAlone = false;
+    if (wp != ' ' && (lp & (1 << 29)))
+      SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wp));
+    return 0;
+  case WM_SYSKEYUP:
+    if ((wp == VK_MENU || wp == VK_F10) && s.altAlone) {
+      s.altAlone = false;
+      SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
     }
     return 0;
   case WM_SYSKEYDOWN:
+    s.altAlone = (wp == VK_MENU || wp == VK_F10) && !(lp & (1 << 30));
     if (wp == VK_F4 && (lp & (1 << 29)) && !(lp & (1 << 30))) {
       HWND top = GetAncestor(hwnd, GA_ROOT);
       PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

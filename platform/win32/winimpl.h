@@ -168,6 +168,7 @@ struct State {
   COLORREF sysColors[31] = {};
   HBRUSH sysBrushes[31] = {};
   int beeps = 0;
+  bool altAlone = false; // the menu key went down with no other key since
 
   std::vector<std::string> registeredMessages;
   DWORD lastError = 0;
@@ -195,6 +196,9 @@ Window *topLevelOf(Window *w);
 // Offset of the window's client (or window) origin from its top-level
 // window's client origin: where it draws in the backing surface.
 POINT surfaceOrigin(Window *w, bool clientArea);
+// Height of the menu bar a top-level window shows above its client area in
+// its backing surface; 0 without a menu.
+int menuBand(Window *w);
 // The part of the window's client (or whole) area that its ancestors do not
 // clip, in backing-surface coordinates. Empty when hidden.
 RECT visibleSurfaceRect(Window *w, bool clientArea);

@@ -9,6 +9,7 @@
 
 #include "winimpl.h"
 #include "winmenu.h"
+#include "wintoolbar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,10 @@ struct MdiClient {
   int listed = 0; // items this client added to the Window menu
   bool separator = false;
   int cascade = 0; // next default place
+  HWND self = nullptr;
+  // The frame menu that shows a maximized child's system menu first.
+  HMENU sysShownIn = nullptr;
+  HMENU sysShown = nullptr;
 };
 
 std::map<HWND, MdiClient> &clients() {
@@ -59,7 +64,32 @@ std::vector<HWND> placeable(const MdiClient &c, bool skipDisabled) {
   return v;
 }
 
+// A maximized active child shows its system menu as the first entry of
+// the frame's menu bar; it leaves when the child is restored or another
+// becomes active.
+void syncChildSystemMenu(MdiClient &c) {
+  HWND frame = c.self ? GetParent(c.self) : nullptr;
+  HMENU bar = frame ? GetMenu(frame) : nullptr;
+  HMENU want = c.active && IsWindow(c.active) && IsZoomed(c.active) && bar ? GetSystemMenu(c.active, FALSE) : nullptr;
+  if (want && c.sysShownIn == bar && c.sysShown == want)
+    return;
+  bool changed = false;
+  if (c.sysShownIn && IsMenu(c.sysShownIn) && GetSubMenu(c.sysShownIn, 0) == c.sysShown) {
+    RemoveMenu(c.sysShownIn, 0, MF_BYPOSITION);
+    changed = true;
+  }
+  c.sysShownIn = c.sysShown = nullptr;
+  if (want && InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(want), "")) {
+    c.sysShownIn = bar;
+    c.sysShown = want;
+    changed = true;
+  }
+  if (changed && frame)
+    DrawMenuBar(frame);
+}
+
 void refreshWindowMenu(MdiClient &c) {
+  syncChildSystemMenu(c);
   HMENU m = c.windowMenu;
   if (!m || !IsMenu(m)) {
     c.listed = 0;
@@ -255,6 +285,7 @@ LRESULT CALLBACK mdiClientProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_CREATE: {
     auto *cs = reinterpret_cast<CREATESTRUCT *>(lp);
     MdiClient &n = clients()[hwnd];
+    n.self = hwnd;
     if (cs && cs->lpCreateParams) {
       auto *ccs = static_cast<CLIENTCREATESTRUCT *>(cs->lpCreateParams);
       n.windowMenu = ccs->hWindowMenu;
@@ -314,8 +345,10 @@ LRESULT CALLBACK mdiClientProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       c->windowMenu = windowMenu;
       refreshWindowMenu(*c);
     }
-    if (frameMenu)
+    if (frameMenu) {
       SetMenu(frame, frameMenu);
+      syncChildSystemMenu(*c);
+    }
     return reinterpret_cast<LRESULT>(old);
   }
   case WM_MDIREFRESHMENU: refreshWindowMenu(*c); return reinterpret_cast<LRESULT>(GetMenu(GetParent(hwnd)));
@@ -357,6 +390,8 @@ bool registerSystemClass(LPCSTR name) {
       {"Static", staticProc, CS_DBLCLKS, -1},
       {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
       {"tooltips_class32", toolTipProc, 0, -1},
+      {"ToolbarWindow32", toolBarProc, CS_DBLCLKS, -1},
+      {"msctls_statusbar32", statusBarProc, CS_DBLCLKS, -1},
   };
   if (!name || IS_INTRESOURCE(name))
     return false;
@@ -470,6 +505,11 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
       refreshWindowMenu(*c);
     return r;
   }
+  case WM_SIZE:
+    // Maximized or restored: the frame's bar follows.
+    if (c->active == child)
+      syncChildSystemMenu(*c);
+    break;
   }
   return DefWindowProc(child, msg, wp, lp);
 }

@@ -56,12 +56,38 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL DrawMenuBar(HWND hwnd);
 
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+#define TPM_TOPALIGN 0x0000
+#define TPM_VCENTERALIGN 0x0010
+#define TPM_BOTTOMALIGN 0x0020
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+
+// Shows the menu at the screen point and tracks it until a choice or a
+// dismissal: the chosen command with TPM_RETURNCMD (0 for none), else
+// TRUE, the command being posted to the owner as WM_COMMAND.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT *rect);
+// Screen rectangle of an entry of the window's menu bar, or of an item of
+// a menu that is open now.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
+
 namespace dvwin {
 // Whether the system command is enabled in the window's system menu (every
 // command is while the window has none of its own).
 bool sysCommandEnabled(HWND hwnd, UINT command);
 // Drops the system menu of a window that is going away.
 void dropSystemMenu(HWND hwnd);
+// Draws the menu bar of a top-level window in its frame.
+void paintMenuBar(HWND hwnd);
+// The entry of the window's menu bar under a screen point.
+bool menuBarItemAt(HWND hwnd, POINT screen, int *index);
+// Tracks the window's menu bar from a press on an entry (key 0), from Alt
+// alone (key -1) or from Alt with a character (the key).
+void trackMenuBar(HWND hwnd, int index, UINT key);
 } // namespace dvwin
 
 #endif

@@ -276,7 +276,7 @@ void eraseNow(Window *w) {
 
 void ensureSurface(Window *top) {
   int width = std::max<int>(1, top->client.right - top->client.left);
-  int height = std::max<int>(1, top->client.bottom - top->client.top);
+  int height = std::max<int>(1, menuBand(top) + top->client.bottom - top->client.top);
   cairo_surface_t *old = top->surface;
   if (old && cairo_image_surface_get_width(old) == width && cairo_image_surface_get_height(old) == height)
     return;
@@ -418,6 +418,7 @@ int screenTargets(GdiScreenTarget *out, int max) {
       continue;
     if (out && n < max) {
       POINT o = clientOriginOnScreen(t);
+      o.y -= menuBand(t);
       out[n] = GdiScreenTarget{
           t->surface, o.x, o.y,
           RECT{0, 0, cairo_image_surface_get_width(t->surface), cairo_image_surface_get_height(t->surface)},

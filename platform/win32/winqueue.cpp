@@ -274,6 +274,9 @@ void applyKeyState(BYTE *keys, const MSG &m) {
     bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     UINT vk = UINT(m.wParam);
     press(vk, down);
+    // Another key after the menu key: it no longer opens the menu bar.
+    if (down && vk != VK_MENU && vk != VK_LMENU && vk != VK_RMENU && keys == st().keys)
+      st().altAlone = false;
     // The generic modifier follows its sides.
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
       UINT left = vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU;

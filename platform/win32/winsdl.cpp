@@ -299,6 +299,9 @@ private:
   static POINT toScreen(HWND h, int x, int y) {
     POINT p{x, y};
     ClientToScreen(h, &p);
+    // The SDL window shows the menu bar above the client area.
+    if (Window *w = fromHandle(h))
+      p.y -= menuBand(w);
     return p;
   }
 
@@ -361,7 +364,7 @@ private:
       if (memcmp(&place, &sw->place, sizeof place) == 0)
         break;
       sw->place = place;
-      RECT r{0, 0, we.data1, we.data2};
+      RECT r{0, 0, we.data1, we.data2 - menuBand(w)};
       AdjustWindowRectEx(&r, w->style, !w->isChild() && w->id, w->exStyle);
       SetWindowPos(h, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

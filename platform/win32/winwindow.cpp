@@ -88,7 +88,7 @@ void placeOnBackend(Window *w) {
   if (!w->isTopLevel())
     return;
   POINT o = clientOriginOnScreen(w);
-  RECT r{o.x, o.y, o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
+  RECT r{o.x, o.y - menuBand(w), o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
   st().backend->placeWindow(w->handle, r);
 }
 
@@ -190,11 +190,16 @@ POINT clientOriginOnScreen(Window *w) {
   return POINT{p.x + w->rect.left + w->client.left, p.y + w->rect.top + w->client.top};
 }
 
+int menuBand(Window *w) {
+  return w->isTopLevel() && w->id ? GetSystemMetrics(SM_CYMENU) : 0;
+}
+
 POINT surfaceOrigin(Window *w, bool clientArea) {
   POINT o{0, 0};
   if (w->isTopLevel()) {
-    if (!clientArea)
-      o = POINT{-w->client.left, -w->client.top};
+    // The backing surface holds the menu bar above the client area.
+    int band = menuBand(w);
+    o = clientArea ? POINT{0, band} : POINT{-w->client.left, band - w->client.top};
     return o;
   }
   POINT p = surfaceOrigin(w->parent, true);
@@ -213,6 +218,10 @@ bool reallyVisible(Window *w) {
 RECT visibleSurfaceRect(Window *w, bool clientArea) {
   if (!w || w->isDesktop())
     return RECT{};
+  if (w->isTopLevel() && !clientArea) {
+    int band = menuBand(w);
+    return RECT{0, 0, w->client.right - w->client.left, band + w->client.bottom - w->client.top};
+  }
   POINT o = surfaceOrigin(w, clientArea);
   RECT area = clientArea ? w->client : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   int width = area.right - area.left, height = area.bottom - area.top;

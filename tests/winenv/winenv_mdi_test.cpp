@@ -181,7 +181,7 @@ TEST_F(MdiTest, CloseAllAsksEveryChildUntilOneCancels) {
 
 TEST_F(MdiTest, TheFrameShowsTheActiveChildsMenuBarAndItsOwnAfterTheLast) {
   struct Bar : cQelMenuBar {
-    explicit Bar(HMENU m) { myMenu = Qel_Container(static_cast<void *>(m)); }
+    explicit Bar(HMENU m) { menuHandleSet(m); }
     void handleWIN32Destroy() override { ++destroyed; }
     int destroyed = 0;
   };
