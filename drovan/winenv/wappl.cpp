@@ -4,6 +4,7 @@
 
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "winenv/wutils.h"
 
@@ -172,3 +173,13 @@ void cQelApplication::SetInsensitiveExcept(cQelScreenWindow *window) {
 }
 
 void cQelApplication::insensitiveSet() { SetInsensitiveExcept(nullptr); }
+
+void cQelApplication::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                    std::int32_t param1, Any param2) {
+  gQel->VirtualDispatch = 1;
+  if (message == 112 && source == this && isSensitive()) {
+    gQel_MessageLoopLevel = 0;
+    return;
+  }
+  cQelScreenWindow::handleMessage(flag, source, message, param1, param2);
+}

@@ -37,6 +37,10 @@ public:
                          std::int32_t) override {}
   void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t) override {}
   HINSTANCE getWIN32Instance() override { return myInstance; }
+  // A close of the application itself while it is sensitive ends every
+  // message loop (the level drops to 0); the rest is the screen window's.
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                     std::int32_t param1, Any param2) override;
   void destroy() override;
   // The whole application at once; the Except forms leave one window as
   // it is (for SetInsensitiveExcept of the application also the shell).
