@@ -168,6 +168,10 @@ void Qel_FinishApplicationSyms() {
   Qel_AddCppAddFlag(sub, 4); // deprecated
   Qel_WindowMethod(cls, "endMessageLoop", none, Qel_Unguarded<&UA::endMessageLoop>(),
                    "Terminate the application's event loop processing");
+  Qel_WindowMethod(cls, "showStatusBar", none, Qel_Unguarded<&cQelApplication::showStatusBar>(),
+                   "Show/hide application statusbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
+  Qel_WindowMethod(cls, "showToolBar", none, Qel_Unguarded<&cQelApplication::showToolBar>(),
+                   "Show/hide application  toolbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
   Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
                    "Handle messages in application",
                    {{kQelIDWindow, "source"},

@@ -183,3 +183,84 @@ void cQelApplication::handleMessage(std::int32_t flag, cQelObject *source, std::
   }
   cQelScreenWindow::handleMessage(flag, source, message, param1, param2);
 }
+
+std::int32_t cQelApplication::isChildMaximized() {
+  HWND client = mdiClientHandle();
+  HWND first = client ? GetWindow(client, GW_CHILD) : nullptr;
+  if (!first)
+    return 0;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  return GetWindowPlacement(first, &placement) && placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0;
+}
+
+void cQelApplication::DeferSelectWindow(cQelScreenWindow *) { Qel_Assert("wappl", 416); }
+
+namespace {
+
+bool isOwnScreenWindow(cQelApplication *app, cQelWindow *w) {
+  return w && w->myContainerCode == kQelContainerScreen && w->myParent == app;
+}
+
+} // namespace
+
+void cQelApplication::saveWIN32ZOrder(cQelScreenWindow *window) {
+  if (window)
+    Qel_Assert("wappl", 545);
+  mySavedZOrder = nullptr;
+  cQelScreenWindow *start = nullptr;
+  for (cQelWindow *c = myFirstChild; c && !start; c = c->myNextSibling)
+    if (isOwnScreenWindow(this, c) && c->myVisible &&
+        IsWindowEnabled(static_cast<cQelScreenWindow *>(c)->toShellWindowHandle()))
+      start = static_cast<cQelScreenWindow *>(c);
+  if (!start)
+    return;
+  // Top-most first in the walk; pushing makes the head the bottom-most.
+  for (HWND h = GetWindow(start->toShellWindowHandle(), GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    cQelWindow *w = Qel_wWindowObject(h);
+    if (!isOwnScreenWindow(this, w) || !w->myVisible)
+      continue;
+    auto *screen = static_cast<cQelScreenWindow *>(w);
+    screen->myZOrderNext = mySavedZOrder;
+    mySavedZOrder = screen;
+  }
+}
+
+void cQelApplication::restoreWIN32ZOrder(cQelScreenWindow *window) {
+  if (window)
+    Qel_Assert("wappl", 607);
+  cQelScreenWindow *last = nullptr;
+  for (cQelScreenWindow *w = mySavedZOrder; w;) {
+    cQelScreenWindow *next = w->myZOrderNext;
+    w->myZOrderNext = nullptr;
+    HWND shell = w->toShellWindowHandle();
+    if (w->myVisible && !w->myDestroyed && shell && IsWindowEnabled(shell)) {
+      SetWindowPos(shell, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+      last = w;
+    }
+    w = next;
+  }
+  mySavedZOrder = nullptr;
+  if (last)
+    last->select();
+}
+
+void cQelApplication::showStatusBar(std::int32_t on) {
+  myShowStatusBar = on;
+  if (!myStatusBar)
+    return;
+  if (on)
+    myStatusBar->show();
+  else
+    myStatusBar->hide();
+}
+
+void cQelApplication::showToolBar(std::int32_t on) {
+  myShowToolBar = on;
+  if (!myToolBar)
+    return;
+  if (on)
+    myToolBar->show();
+  else
+    myToolBar->hide();
+}
