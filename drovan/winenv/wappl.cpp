@@ -13,9 +13,16 @@
 #include "winenv/wtoolbar.h"
 
 namespace {
-// The default frame when no place or size is given.
-constexpr std::int32_t kDefaultWidth = 640;
-constexpr std::int32_t kDefaultHeight = 480;
+// The place and size of the application window where a coordinate is 0
+// or -1.
+constexpr std::int32_t kDefaultX = 100;
+constexpr std::int32_t kDefaultY = 100;
+constexpr std::int32_t kDefaultWidth = 600;
+constexpr std::int32_t kDefaultHeight = 200;
+
+std::int32_t orDefault(std::int32_t value, std::int32_t fallback) {
+  return value == 0 || value == -1 ? fallback : value;
+}
 } // namespace
 
 cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t y,
@@ -25,11 +32,8 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   myInstance = instance;
   myMDI = mdi;
   myApplication = this;
-  if (width <= 0)
-    width = kDefaultWidth;
-  if (height <= 0)
-    height = kDefaultHeight;
-  doMainSetup(this, nullptr, title, x, y, width, height, visible, 0, style);
+  doMainSetup(this, nullptr, title, orDefault(x, kDefaultX), orDefault(y, kDefaultY),
+              orDefault(width, kDefaultWidth), orDefault(height, kDefaultHeight), visible, 0, style);
   // Made sensitive as a whole by sensitiveSet.
   mySensitive = 0;
 }
@@ -57,8 +61,8 @@ cQelApplication::cQelApplication(const char *title, double x, double y, double w
   myApplication = this;
   myMenuBar = nullptr;
   gQel->UserApplication = this;
-  doMainSetup(this, nullptr, title, px(x, fx), px(y, fy), w > 0 ? w : kDefaultWidth,
-              h > 0 ? h : kDefaultHeight, visible, 1, style);
+  doMainSetup(this, nullptr, title, orDefault(px(x, fx), kDefaultX), orDefault(px(y, fy), kDefaultY),
+              orDefault(w, kDefaultWidth), orDefault(h, kDefaultHeight), visible, 1, style);
   mySensitive = 0;
   Qel_wWindowCreated(this);
   sensitiveSet();

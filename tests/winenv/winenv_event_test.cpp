@@ -453,3 +453,14 @@ TEST_F(EventTest, TheBarsFollowTheirShowFlagsAndTheInstanceCanBeReplaced) {
   EXPECT_EQ(app->isChildMaximized(), 0);
   EXPECT_NE(errorOf([&] { app->DeferSelectWindow(win); }), "");
 }
+
+TEST_F(WinenvTest, AnApplicationWithoutPlaceOrSizeTakesTheDefaults) {
+  auto *app = new cQelApplication("d", 0, -1, 0, -1, 1, 0, 0, nullptr);
+  RECT r;
+  GetClientRect(app->toWindowHandle(), &r);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  GetWindowRect(app->toShellWindowHandle(), &r);
+  EXPECT_GT(r.left, 50);
+  EXPECT_GT(r.top, 50);
+}
