@@ -27,12 +27,6 @@ void refuseInModal(const char *what) {
     Qel_RuntimeError("You cannot call %s() while a modal dialog is active", what);
 }
 
-[[noreturn]] void raiseAbort() {
-  cQelException *e = cQelException::create(cMajExRuntime, 0, "Abort");
-  e->SetReported(3);
-  Qel_Throw(e, 0);
-}
-
 void refuseUnits(std::int32_t units) {
   if (units < 0 || units > 4)
     Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
@@ -95,7 +89,7 @@ void cQelUserApplication::doSubMessageLoop(std::int32_t nested) {
       if (Qel_wCheckInterrupt(0))
         Qel_Interrupt();
       if (gQel_Abort)
-        raiseAbort();
+        Qel_RaiseWindowAbort();
     }
   } catch (...) {
     --gQel_MessageLoopLevel;

@@ -28,12 +28,6 @@ void makeApplicationSensitive() {
     app->sensitiveSet();
 }
 
-[[noreturn]] void raiseAbort() {
-  cQelException *e = cQelException::create(cMajExRuntime, 0, "Abort");
-  e->SetReported(3);
-  Qel_Throw(e, 0);
-}
-
 } // namespace
 
 cQelUserDialogWindow::cQelUserDialogWindow(cQelScreenWindow *parent, const char *title, double x, double y,
@@ -89,7 +83,7 @@ void cQelUserDialogWindow::doModal() {
         Qel_Interrupt();
       }
       if (gQel_Abort)
-        raiseAbort();
+        Qel_RaiseWindowAbort();
     }
   } catch (...) {
     --gQel_MessageLoopLevel;

@@ -6,6 +6,7 @@
 
 #include "corelang/cppdef.h"
 #include "corelang/datatype.h"
+#include "corelang/exception.h"
 #include "corelang/langcpp.h"
 #include "corelang/languser.h"
 #include "corelang/override.h"
@@ -137,6 +138,12 @@ cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *e
   proc->AddDoc(description, kQelWindowDocGroup);
   addParms(proc, parms);
   return proc;
+}
+
+void Qel_RaiseWindowAbort() {
+  cQelException *e = cQelException::create(cMajExRuntime, 0, "Abort");
+  e->SetReported(3);
+  Qel_Throw(e, 0);
 }
 
 bool Qel_OfferEventToLanguage(cQelWindow *receiver, std::int32_t flag, std::int16_t classID,

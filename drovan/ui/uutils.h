@@ -83,6 +83,10 @@ cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *e
 // The class record of a type identifier (asserted to exist).
 cQelStructSym *Qel_WindowClass(std::int16_t id);
 
+// The pending abort as the message loops raise it: "Abort", run time, minor
+// 0, marked as reported so that it unwinds without a second report.
+[[noreturn]] void Qel_RaiseWindowAbort();
+
 // ---- Event delivery ----
 // The language part of handleMessage: offers the event to the nearest
 // language override of handleMessage in the receiver's class (the search

@@ -416,3 +416,24 @@ TEST_F(LangWindowTest, EntriesRefuseDestroyedWindowsAndBadColoursBeforeAnythingC
   EXPECT_EQ(Qel_TestRunText("0 <: cwWindowPlatformType() <: \" \" <: cwWinSysFreeSpace() <: \"\\n\";"),
             "cwWinPlatformWin32 100\n");
 }
+
+TEST_F(LangWindowTest, TheMessageLoopsRefuseToStartOrEndOutOfTurn) {
+  auto *app = cQelUserApplication::create("loops", 0, 0, 0, 0, 0, 0, 1);
+  EXPECT_EQ(errorOf([&] { app->doSubMessageLoop(1); }),
+            "You cannot call doSubMessageLoop() without having first called doMessageLoop()");
+  gQel_MessageLoopLevel = 1;
+  EXPECT_EQ(errorOf([&] { app->doMessageLoop(); }), "You cannot call doMessageLoop() twice");
+  auto *dialog = cQelUserDialogWindow::create(app, "modal", 0, 0, 100, 50, 0, 10, 0);
+  gQel_ModalDialog = dialog;
+  EXPECT_EQ(errorOf([&] { app->endMessageLoop(); }), "You cannot call endMessageLoop() while a modal dialog is active");
+  EXPECT_EQ(gQel_MessageLoopLevel, 1);
+  gQel_ModalDialog = nullptr;
+  app->endMessageLoop();
+  EXPECT_EQ(gQel_MessageLoopLevel, 0);
+  // A close of the sensitive application ends every loop.
+  gQel_MessageLoopLevel = 3;
+  app->sensitiveSet();
+  app->close();
+  EXPECT_EQ(gQel_MessageLoopLevel, 0);
+  EXPECT_FALSE(app->isDestroyed());
+}
