@@ -20,6 +20,11 @@ struct QelBuiltinClass {
 // A class whose native implementation is not in this library yet takes its
 // superclass's size, so that nothing can be registered past it.
 inline constexpr int32_t kQelInheritSize = -1;
+// A class whose native implementation lives above the core (the windowing
+// classes that the language may subclass): its owner gives the size.
+inline constexpr int32_t kQelOwnerSize = -2;
+// The native instance size of such a class (type identifier id).
+int32_t Qel_OwnerClassSize(int16_t id);
 
 // The rows in declaration order, and their count (112).
 extern const QelBuiltinClass gQel_BuiltinClasses[];

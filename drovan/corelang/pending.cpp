@@ -97,10 +97,6 @@ QEL_PENDING void Qel_FinishTextSyms() {}
 QEL_PENDING void Qel_FinishLineTextSyms() {}
 QEL_PENDING void Qel_FinishParaTextSyms() {}
 QEL_PENDING void Qel_FinishPlotAreaSyms() {}
-QEL_PENDING void Qel_FinishWindowSyms() {}
-QEL_PENDING void Qel_FinishScreenWindowSyms() {}
-QEL_PENDING void Qel_FinishApplicationSyms() {}
-QEL_PENDING void Qel_FinishDialogWindowSyms() {}
 QEL_PENDING void Qel_FinishControlSyms() {}
 QEL_PENDING void Qel_FinishPushButtonSyms() {}
 QEL_PENDING void Qel_FinishCheckBoxSyms() {}

@@ -270,16 +270,6 @@ void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
     Qel_RuntimeError("Illegal parent for %.40s", kind);
 }
 
-cQelScreenWindow *Qel_DefaultUserApplication() {
-  if (gQel->UserApplication)
-    return static_cast<cQelScreenWindow *>(gQel->UserApplication);
-  auto *app = new cQelApplication("drovanapp", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 0, 0, 0, nullptr);
-  app->sensitiveSet();
-  gQel->UserApplication = app;
-  return app;
-}
-
 const char *Qel_EventName(std::int32_t code) {
   static const char *const names[] = {
       "cwWinValueChanged",

@@ -1,14 +1,32 @@
 // The windowing layer's entries that the core calls at start-up and at
-// shutdown, and the watch cursor.
+// shutdown, the watch cursor, and what the language classes of the
+// windows share: registration, the destroyed test, event delivery and its
+// trace.
+#include "ui/uutils.h"
+
 #include "corelang/cppdef.h"
+#include "corelang/datatype.h"
+#include "corelang/exception.h"
+#include "corelang/langcpp.h"
+#include "corelang/languser.h"
+#include "corelang/override.h"
+#include "corelang/procsym.h"
+#include "corelang/qelstring.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "graphics/point.h"
+#include "winenv/wcontrol.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
+#include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 // The default printer (the devices); absent until they are linked in.
 cQelObject *Qel_UserPrinter() __attribute__((weak));
@@ -47,3 +65,239 @@ void Qel_DestroyUserWindows() {
 }
 
 void Qel_DoWatchCursor(std::int16_t onoff) { Qel_wDoWatchCursor(onoff); }
+
+// ---- What the language classes of the windows share ------------------------------------
+
+void Qel_CheckWindowAlive(cQelWindow *window) {
+  if (window->myDestroyed)
+    Qel_RuntimeError("Attempt to call method of destroyed window");
+}
+
+std::uint16_t Qel_WindowEnumType(const char *name) {
+  auto *e = static_cast<cQelDataSym *>(Qel_EnumSymLookup(name));
+  QEL_ASSERT(e, "uutils", 3);
+  return static_cast<std::uint16_t>(e->dsym_type & kQelIDMask);
+}
+
+std::uint16_t Qel_BooleanType() { return static_cast<std::uint16_t>(gQel_BooleanID); }
+
+Any Qel_EnumValue(const char *enumeration, std::int32_t value) {
+  return Any(static_cast<short>(Qel_WindowEnumType(enumeration)), static_cast<int>(value));
+}
+
+Any Qel_StringDefault(const char *text) {
+  if (!*text)
+    return Any(static_cast<const char *>(gQel_NullString));
+  return Any(static_cast<const char *>(Qel_CopyString(text)));
+}
+
+cQelStructSym *Qel_WindowClass(std::int16_t id) {
+  auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
+  QEL_ASSERT(cls, "uutils", 4);
+  return cls;
+}
+
+namespace {
+
+void addParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
+  for (const QelWindowParm &p : parms) {
+    if (p.hasDefault)
+      Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
+    else
+      Qel_AddCppParm(proc, p.type, p.name);
+  }
+}
+
+} // namespace
+
+cQelCppProcSym *Qel_WindowMethod(cQelStructSym *cls, const char *name, std::uint16_t type, void *entry,
+                                 const char *description, std::initializer_list<QelWindowParm> parms,
+                                 const char *externalName, std::int16_t group, bool virtualEntry) {
+  cQelCppProcSym *proc = virtualEntry ? Qel_AddCppVirtualMethod(cls, name, type, entry)
+                                      : Qel_AddCppMethod(cls, name, type, entry);
+  proc->AddDoc(description, group);
+  addParms(proc, parms);
+  if (externalName)
+    Qel_AddCppExternalName(proc, externalName);
+  return proc;
+}
+
+cQelCppProcSym *Qel_WindowInit(cQelStructSym *cls, void *entry, const char *description,
+                               std::initializer_list<QelWindowParm> parms) {
+  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, entry);
+  proc->AddDoc(description, kQelWindowDocGroup);
+  addParms(proc, parms);
+  return proc;
+}
+
+cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *entry, const char *description,
+                                   std::initializer_list<QelWindowParm> parms, cQelStructSym *cls) {
+  cQelCppProcSym *proc = Qel_AddCppFunction(name, type, entry);
+  if (cls)
+    Qel_AddCppStaticMethodSym(proc, cls);
+  proc->AddDoc(description, kQelWindowDocGroup);
+  addParms(proc, parms);
+  return proc;
+}
+
+void Qel_RaiseWindowAbort() {
+  cQelException *e = cQelException::create(cMajExRuntime, 0, "Abort");
+  e->SetReported(3);
+  Qel_Throw(e, 0);
+}
+
+bool Qel_OfferEventToLanguage(cQelWindow *receiver, std::int32_t flag, std::int16_t classID,
+                              std::int32_t *key, cQelObject *source, std::int32_t message,
+                              std::int32_t param1, Any param2) {
+  if (receiver->myDestroyed || (source && source->typeID() == kQelTypeInternal))
+    return true;
+  cQelProcSym *proc = Qel_FindLanguageOverride(receiver, flag, classID, "handleMessage", key);
+  if (!proc)
+    return false;
+  if (gQel->TraceEvents)
+    Qel_TraceWindowEvent(receiver, source, message, param1, param2);
+  Qel_CallLanguageOverride(proc, 5, [&](cQelProcSym *p) {
+    Qel_PointerArg(p, 1, receiver->typeID(), receiver);
+    Qel_PointerArg(p, 2, source ? source->typeID() : static_cast<std::int16_t>(p->psym_ptypes[2]), source);
+    Qel_LongArg(p, 3, message);
+    Qel_LongArg(p, 4, param1);
+    Qel_AnyArg(p, 5, param2);
+  });
+  return true;
+}
+
+// ---- The event trace ------------------------------------------------------------------------
+
+namespace {
+
+// Control kinds the trace tells apart.
+constexpr std::int32_t kCheckBoxKind = 1, kRadioButtonKind = 2, kListBoxKind = 9, kComboBoxKind = 15,
+                       kEditorKind = 16;
+
+const char *classNameOf(cQelObject *object) {
+  cQelSym *sym = gQel_ObjectSymbols[object->typeID() & kQelIDMask];
+  return sym && sym->sym_name ? sym->sym_name : "?";
+}
+
+bool isControl(cQelObject *object) {
+  return object && Qel_IDIsKindOfID(static_cast<std::uint16_t>(object->typeID()), kQelIDControl);
+}
+
+std::int32_t kindOf(cQelObject *source) {
+  return isControl(source) ? static_cast<cQelWindow *>(source)->myKind : -1;
+}
+
+// The object an Any holds when it is of the class id, else null.
+cQelObject *objectOf(Any value, short id) {
+  if (!value.isTagged() || value.typeCode() != id || !value.payload())
+    return nullptr;
+  return static_cast<cQelObject *>(value.payloadPointer());
+}
+
+void append(char *out, std::size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+void append(char *out, std::size_t size, const char *format, ...) {
+  std::size_t used = std::strlen(out);
+  if (used + 1 >= size)
+    return;
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(out + used, size - used, format, ap);
+  va_end(ap);
+}
+
+void pointText(char *out, std::size_t size, Any param2) {
+  if (auto *pt = static_cast<cQelPoint *>(objectOf(param2, kQelTypePoint)))
+    append(out, size, " pt = [%g,%g]", pt->X(), pt->Y());
+}
+
+void paramTexts(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2, char *p1,
+                char *p2, std::size_t size) {
+  std::int32_t kind = kindOf(source);
+  bool toolBar = source && source->typeID() == kQelIDToolBar;
+  switch (message) {
+  case 100:
+    if (kind == kCheckBoxKind || kind == kRadioButtonKind)
+      append(p1, size, "%s", param1 ? "ON" : "OFF");
+    else if (kind == kListBoxKind || kind == kComboBoxKind)
+      append(p1, size, "pos = %d", static_cast<int>(param1));
+    break;
+  case 101:
+  case 102: append(p1, size, "value = %d", static_cast<int>(param1)); break;
+  case 104:
+  case 105:
+  case 115:
+    append(p1, size, "mods = %s", Qel_ModifierNames(param1));
+    pointText(p2, size, param2);
+    break;
+  case 116:
+    append(p1, size, "mods = %s", Qel_ModifierNames(param1));
+    if (kind == kEditorKind)
+      append(p2, size, "seltext = %s", param2.getString() ? param2.getString() : "");
+    else
+      pointText(p2, size, param2);
+    break;
+  case 106:
+  case 111:
+    if (auto *r = static_cast<cQelRectangle *>(objectOf(param2, kQelTypeRectangle)))
+      append(p2, size, "rect = [%gx%g] at (%g,%g)", r->Width(), r->Height(), r->X(), r->Y());
+    break;
+  case 107: append(p1, size, "%s", param1 ? "Active" : "Inactive"); break;
+  case 114: append(p1, size, "Focus = %s", param1 ? "IN" : "OUT"); break;
+  case 108:
+  case 109:
+    append(p1, size, "char = %c", static_cast<char>(param1));
+    append(p2, size, "mods = %s", Qel_ModifierNames(param2.payloadLong()));
+    break;
+  case 110:
+    append(p1, size, "menuid = %d", static_cast<int>(param1));
+    append(p2, size, "togglestate = %s", param2.payloadLong() ? "ON" : "OFF");
+    break;
+  case 113: append(p1, size, "pos = %d", static_cast<int>(param1)); break;
+  case 119:
+    if (kind == kListBoxKind)
+      append(p1, size, "pos = %d", static_cast<int>(param1));
+    else if (toolBar)
+      append(p1, size, "id = %d", static_cast<int>(param1));
+    break;
+  case 120: append(p1, size, toolBar ? "id = %d" : "pos = %d", static_cast<int>(param1)); break;
+  default: break;
+  }
+  // The point text of the mouse events starts with a separator.
+  if (p2[0] == ' ')
+    std::memmove(p2, p2 + 1, std::strlen(p2));
+  if (!p1[0])
+    std::snprintf(p1, size, "[UNUSED]");
+  if (!p2[0])
+    std::snprintf(p2, size, "[UNUSED]");
+}
+
+void sizeText(cQelWindow *w, char *out, std::size_t size) {
+  std::snprintf(out, size, "size [%dx%d] at (%d,%d)", static_cast<int>(w->wWidth()), static_cast<int>(w->wHeight()),
+                static_cast<int>(w->xPos()), static_cast<int>(w->yPos()));
+}
+
+} // namespace
+
+void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message,
+                          std::int32_t param1, Any param2) {
+  char p1[256] = "", p2[256] = "";
+  paramTexts(source, message, param1, param2, p1, p2, sizeof p1);
+  char text[1024] = "";
+  append(text, sizeof text, "EVENT  (%5d) %s: ", static_cast<int>(gQel->TraceEvents), Qel_EventName(message));
+  if (++gQel->TraceEvents == 0)
+    ++gQel->TraceEvents;
+  char size[96];
+  sizeText(receiver, size, sizeof size);
+  // Addresses in full: they are 64-bit here.
+  append(text, sizeof text, "%s (%p) %s ", classNameOf(receiver), static_cast<void *>(receiver), size);
+  if (source && source != receiver) {
+    append(text, sizeof text, "\n    Child %s (%p) ", classNameOf(source), static_cast<void *>(source));
+    if (isControl(source))
+      sizeText(static_cast<cQelWindow *>(source), size, sizeof size);
+    else
+      size[0] = '\0';
+    append(text, sizeof text, "%s ", size);
+  }
+  append(text, sizeof text, "\n    param1: %s  param2: %s\n", p1, p2);
+  Qel_RtTraceOutput(text);
+}

@@ -4,6 +4,7 @@
 
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "winenv/wutils.h"
 
@@ -12,9 +13,16 @@
 #include "winenv/wtoolbar.h"
 
 namespace {
-// The default frame when no place or size is given.
-constexpr std::int32_t kDefaultWidth = 640;
-constexpr std::int32_t kDefaultHeight = 480;
+// The place and size of the application window where a coordinate is 0
+// or -1.
+constexpr std::int32_t kDefaultX = 100;
+constexpr std::int32_t kDefaultY = 100;
+constexpr std::int32_t kDefaultWidth = 600;
+constexpr std::int32_t kDefaultHeight = 200;
+
+std::int32_t orDefault(std::int32_t value, std::int32_t fallback) {
+  return value == 0 || value == -1 ? fallback : value;
+}
 } // namespace
 
 cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t y,
@@ -24,11 +32,8 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   myInstance = instance;
   myMDI = mdi;
   myApplication = this;
-  if (width <= 0)
-    width = kDefaultWidth;
-  if (height <= 0)
-    height = kDefaultHeight;
-  doMainSetup(this, nullptr, title, x, y, width, height, visible, 0, style);
+  doMainSetup(this, nullptr, title, orDefault(x, kDefaultX), orDefault(y, kDefaultY),
+              orDefault(width, kDefaultWidth), orDefault(height, kDefaultHeight), visible, 0, style);
   // Made sensitive as a whole by sensitiveSet.
   mySensitive = 0;
 }
@@ -56,8 +61,8 @@ cQelApplication::cQelApplication(const char *title, double x, double y, double w
   myApplication = this;
   myMenuBar = nullptr;
   gQel->UserApplication = this;
-  doMainSetup(this, nullptr, title, px(x, fx), px(y, fy), w > 0 ? w : kDefaultWidth,
-              h > 0 ? h : kDefaultHeight, visible, 1, style);
+  doMainSetup(this, nullptr, title, orDefault(px(x, fx), kDefaultX), orDefault(px(y, fy), kDefaultY),
+              orDefault(w, kDefaultWidth), orDefault(h, kDefaultHeight), visible, 1, style);
   mySensitive = 0;
   Qel_wWindowCreated(this);
   sensitiveSet();
@@ -172,3 +177,94 @@ void cQelApplication::SetInsensitiveExcept(cQelScreenWindow *window) {
 }
 
 void cQelApplication::insensitiveSet() { SetInsensitiveExcept(nullptr); }
+
+void cQelApplication::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                    std::int32_t param1, Any param2) {
+  gQel->VirtualDispatch = 1;
+  if (message == 112 && source == this && isSensitive()) {
+    gQel_MessageLoopLevel = 0;
+    return;
+  }
+  cQelScreenWindow::handleMessage(flag, source, message, param1, param2);
+}
+
+std::int32_t cQelApplication::isChildMaximized() {
+  HWND client = mdiClientHandle();
+  HWND first = client ? GetWindow(client, GW_CHILD) : nullptr;
+  if (!first)
+    return 0;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  return GetWindowPlacement(first, &placement) && placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0;
+}
+
+void cQelApplication::DeferSelectWindow(cQelScreenWindow *) { Qel_Assert("wappl", 416); }
+
+namespace {
+
+bool isOwnScreenWindow(cQelApplication *app, cQelWindow *w) {
+  return w && w->myContainerCode == kQelContainerScreen && w->myParent == app;
+}
+
+} // namespace
+
+void cQelApplication::saveWIN32ZOrder(cQelScreenWindow *window) {
+  if (window)
+    Qel_Assert("wappl", 545);
+  mySavedZOrder = nullptr;
+  cQelScreenWindow *start = nullptr;
+  for (cQelWindow *c = myFirstChild; c && !start; c = c->myNextSibling)
+    if (isOwnScreenWindow(this, c) && c->myVisible &&
+        IsWindowEnabled(static_cast<cQelScreenWindow *>(c)->toShellWindowHandle()))
+      start = static_cast<cQelScreenWindow *>(c);
+  if (!start)
+    return;
+  // Top-most first in the walk; pushing makes the head the bottom-most.
+  for (HWND h = GetWindow(start->toShellWindowHandle(), GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    cQelWindow *w = Qel_wWindowObject(h);
+    if (!isOwnScreenWindow(this, w) || !w->myVisible)
+      continue;
+    auto *screen = static_cast<cQelScreenWindow *>(w);
+    screen->myZOrderNext = mySavedZOrder;
+    mySavedZOrder = screen;
+  }
+}
+
+void cQelApplication::restoreWIN32ZOrder(cQelScreenWindow *window) {
+  if (window)
+    Qel_Assert("wappl", 607);
+  cQelScreenWindow *last = nullptr;
+  for (cQelScreenWindow *w = mySavedZOrder; w;) {
+    cQelScreenWindow *next = w->myZOrderNext;
+    w->myZOrderNext = nullptr;
+    HWND shell = w->toShellWindowHandle();
+    if (w->myVisible && !w->myDestroyed && shell && IsWindowEnabled(shell)) {
+      SetWindowPos(shell, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+      last = w;
+    }
+    w = next;
+  }
+  mySavedZOrder = nullptr;
+  if (last)
+    last->select();
+}
+
+void cQelApplication::showStatusBar(std::int32_t on) {
+  myShowStatusBar = on;
+  if (!myStatusBar)
+    return;
+  if (on)
+    myStatusBar->show();
+  else
+    myStatusBar->hide();
+}
+
+void cQelApplication::showToolBar(std::int32_t on) {
+  myShowToolBar = on;
+  if (!myToolBar)
+    return;
+  if (on)
+    myToolBar->show();
+  else
+    myToolBar->hide();
+}

@@ -21,6 +21,8 @@ public:
                   std::int32_t visible, std::int32_t style, std::int32_t units);
 
   HINSTANCE hInstanceGet() { return myInstance; }
+  // Null clears the held instance.
+  void hInstanceSet(HINSTANCE instance) { myInstance = instance; }
   std::int32_t isMDIApplication() { return myMDI; }
   HWND mdiClientHandle() { return myMDI ? toWindowHandle() : nullptr; }
   // The MDI child that is active now, or null.
@@ -37,6 +39,10 @@ public:
                          std::int32_t) override {}
   void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t) override {}
   HINSTANCE getWIN32Instance() override { return myInstance; }
+  // A close of the application itself while it is sensitive ends every
+  // message loop (the level drops to 0); the rest is the screen window's.
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                     std::int32_t param1, Any param2) override;
   void destroy() override;
   // The whole application at once; the Except forms leave one window as
   // it is (for SetInsensitiveExcept of the application also the shell).
@@ -47,6 +53,18 @@ public:
   virtual void SetInsensitiveExcept(cQelScreenWindow *window);
   // Destroys every screen window of the application but itself.
   virtual void destroyChildWindows();
+  // 1 when the topmost MDI child is shown maximized.
+  virtual std::int32_t isChildMaximized();
+  // Not supported on this system (an internal assertion).
+  virtual void DeferSelectWindow(cQelScreenWindow *window);
+  // Remembers the z-order of the application's visible screen windows
+  // (bottom-most first), and raises them again in that order; the last
+  // one raised is selected. The window must be null.
+  virtual void saveWIN32ZOrder(cQelScreenWindow *window);
+  virtual void restoreWIN32ZOrder(cQelScreenWindow *window);
+  // The show flags of the bars; the current bar is shown or hidden.
+  virtual void showStatusBar(std::int32_t on);
+  virtual void showToolBar(std::int32_t on);
 
   // One turn of the message loop (wevent.cpp): held timers first, then one
   // message with the MDI and menu accelerators and the interrupt key, then

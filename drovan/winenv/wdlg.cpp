@@ -1,12 +1,14 @@
 // Dialog windows and their modal loop.
 #include "winenv/wdlg.h"
 
+#include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/prefs.h"
 #include "ui/uevents.h"
 #include "winenv/wappl.h"
+#include "winenv/wcontrol.h"
 #include "winenv/wutils.h"
 
 #include <cmath>
@@ -237,4 +239,27 @@ void cQelDialogWindow::doOneEvent() {
     dispatch(msg);
   }
   Qel_DispatchDeferredEvents();
+}
+
+void cQelDialogWindow::handleMessage(std::int32_t, cQelObject *source, std::int32_t message,
+                                     std::int32_t param1, Any param2) {
+  gQel->VirtualDispatch = 1;
+  switch (message) {
+  case 103: // cwWinButtonClick
+  case 112: // cwWinClose
+    endModal();
+    return;
+  case 110: // cwWinMenuCommand
+    if (auto *app = static_cast<cQelScreenWindow *>(gQel->UserApplication))
+      app->handleMessage(1, this, message, param1, param2);
+    return;
+  case 120: // cwWinRMouse
+    if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
+      static_cast<cQelControl *>(source)->defaultWindowProc(
+          WM_RBUTTONDOWN, static_cast<WPARAM>(param1),
+          static_cast<LPARAM>(static_cast<std::int32_t>(param2.payload())));
+    return;
+  default:
+    return;
+  }
 }

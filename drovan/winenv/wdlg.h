@@ -33,6 +33,11 @@ public:
     return 1;
   }
   void handleActivate(std::int32_t) override {}
+  // The native handling of the language's dialog events: a button click
+  // or a close ends the modal loop, a menu command goes on to the
+  // application, a right click on a control reaches the control.
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                     std::int32_t param1, Any param2) override;
 
   // Whether the dialog's modal loop is running, or one it interrupted is.
   bool inModalChain();

@@ -664,18 +664,18 @@ void cQelScreenWindow::handleHScroll(std::int32_t) { Qel_Assert("wscreenw", 723)
 std::int32_t cQelScreenWindow::winTypeForHelp(HMENU) { Qel_Assert("wscreenw", 619); }
 
 void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int32_t message,
-                                     Any param1, Any param2) {
+                                     std::int32_t param1, Any param2) {
   gQel->VirtualDispatch = 1;
   switch (message) {
   case 108: // cwWinKeyDown with Alt alone: Alt+key reaches the menu bar.
     if (param2.isTagged() && param2.payload() == 4)
-      handleWIN32Message(WM_SYSCHAR, static_cast<WPARAM>(param1.payload()), LPARAM(1) << 29);
+      handleWIN32Message(WM_SYSCHAR, static_cast<WPARAM>(param1), LPARAM(1) << 29);
     return;
   case 110: {
     if (!myIsMDI || !myApplication)
       return;
     HWND client = myApplication->mdiClientHandle();
-    switch (static_cast<std::int32_t>(param1.payload())) {
+    switch (param1) {
     case kQelMDITileHorizontal:
       SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
       break;
@@ -718,7 +718,7 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
     // A right click on a control goes to the control's own procedure.
     if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
       static_cast<cQelControl *>(source)->defaultWindowProc(
-          WM_RBUTTONDOWN, static_cast<WPARAM>(param1.payload()),
+          WM_RBUTTONDOWN, static_cast<WPARAM>(param1),
           static_cast<LPARAM>(static_cast<std::int32_t>(param2.payload())));
     return;
   default:

@@ -148,7 +148,7 @@ public:
   virtual double uShellHeight();
   // The native default of the language's message handler.
   virtual void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                             Any param1, Any param2);
+                             std::int32_t param1, Any param2);
 
   HWND toShellWindowHandle();
   void shellWindowSet(HWND shell);

@@ -415,3 +415,52 @@ TEST_F(EventTest, TheLanguageFormOfTheApplicationReplacesTheCurrentOne) {
 }
 
 } // namespace
+
+// ---- The application's window management ----
+
+TEST_F(EventTest, TheSavedZOrderIsRaisedAgainAndTheTopWindowSelected) {
+  auto *second = new TimedWindow(app, 60, 60, 200, 150);
+  auto *third = new TimedWindow(app, 90, 90, 200, 150);
+  harness.runUntilIdle();
+  // Top to bottom: third, second, win.
+  SetWindowPos(third->toShellWindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  app->saveWIN32ZOrder(nullptr);
+  ASSERT_EQ(app->mySavedZOrder, win);
+  EXPECT_EQ(win->myZOrderNext, second);
+  EXPECT_EQ(second->myZOrderNext, third);
+  SetWindowPos(win->toShellWindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  second->destroy();
+  app->restoreWIN32ZOrder(nullptr);
+  EXPECT_EQ(app->mySavedZOrder, nullptr);
+  EXPECT_EQ(win->myZOrderNext, nullptr);
+  HWND top = GetWindow(win->toShellWindowHandle(), GW_HWNDFIRST);
+  EXPECT_EQ(top, third->toShellWindowHandle());
+  EXPECT_EQ(GetWindow(top, GW_HWNDNEXT), win->toShellWindowHandle());
+}
+
+TEST_F(EventTest, TheBarsFollowTheirShowFlagsAndTheInstanceCanBeReplaced) {
+  app->showStatusBar(0);
+  app->showToolBar(0);
+  EXPECT_EQ(app->myShowStatusBar, 0);
+  EXPECT_EQ(app->myShowToolBar, 0);
+  app->showStatusBar(1);
+  EXPECT_EQ(app->myShowStatusBar, 1);
+  auto *instance = reinterpret_cast<HINSTANCE>(0x1234);
+  app->hInstanceSet(instance);
+  EXPECT_EQ(app->hInstanceGet(), instance);
+  app->hInstanceSet(nullptr);
+  EXPECT_EQ(app->hInstanceGet(), nullptr);
+  EXPECT_EQ(app->isChildMaximized(), 0);
+  EXPECT_NE(errorOf([&] { app->DeferSelectWindow(win); }), "");
+}
+
+TEST_F(WinenvTest, AnApplicationWithoutPlaceOrSizeTakesTheDefaults) {
+  auto *app = new cQelApplication("d", 0, -1, 0, -1, 1, 0, 0, nullptr);
+  RECT r;
+  GetClientRect(app->toWindowHandle(), &r);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  GetWindowRect(app->toShellWindowHandle(), &r);
+  EXPECT_GT(r.left, 50);
+  EXPECT_GT(r.top, 50);
+}

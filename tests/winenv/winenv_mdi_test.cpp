@@ -77,7 +77,7 @@ TEST_F(MdiTest, TheWindowMenuListsAndActivatesChildren) {
 TEST_F(MdiTest, TileAndCascadeGeometry) {
   RECT area;
   GetClientRect(client, &area);
-  one->handleMessage(0, nullptr, 110, Any(kQelMDITileVertical), Any());
+  one->handleMessage(0, nullptr, 110, kQelMDITileVertical, Any());
   RECT a = inClient(one), b = inClient(two);
   // Side by side, the active child first.
   EXPECT_EQ(b.left, 0);
@@ -86,14 +86,14 @@ TEST_F(MdiTest, TileAndCascadeGeometry) {
   EXPECT_EQ(a.right, area.right);
   EXPECT_EQ(a.top, 0);
   EXPECT_EQ(a.bottom, area.bottom);
-  one->handleMessage(0, nullptr, 110, Any(kQelMDITileHorizontal), Any());
+  one->handleMessage(0, nullptr, 110, kQelMDITileHorizontal, Any());
   a = inClient(one);
   b = inClient(two);
   EXPECT_EQ(b.top, 0);
   EXPECT_EQ(b.bottom, area.bottom / 2);
   EXPECT_EQ(a.top, area.bottom / 2);
   EXPECT_EQ(a.right, area.right);
-  one->handleMessage(0, nullptr, 110, Any(kQelMDICascade), Any());
+  one->handleMessage(0, nullptr, 110, kQelMDICascade, Any());
   a = inClient(one);
   b = inClient(two);
   int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
@@ -162,20 +162,20 @@ TEST_F(MdiTest, CloseAllAsksEveryChildUntilOneCancels) {
     std::int32_t close() override {
       ++closes;
       if (cancels)
-        handleMessage(0, nullptr, 110, Any(kQelMDICancelCloseAll), Any());
+        handleMessage(0, nullptr, 110, kQelMDICancelCloseAll, Any());
       return 1;
     }
     bool cancels;
     int closes = 0;
   };
   auto *a = new Closing(app, false), *b = new Closing(app, true), *c = new Closing(app, false);
-  a->handleMessage(0, nullptr, 110, Any(kQelMDICloseAll), Any());
+  a->handleMessage(0, nullptr, 110, kQelMDICloseAll, Any());
   EXPECT_EQ(a->closes, 1);
   EXPECT_EQ(b->closes, 1);
   EXPECT_EQ(c->closes, 0);
   EXPECT_TRUE(IsWindowVisible(client));
   // The close message destroys.
-  c->handleMessage(0, nullptr, 112, Any(), Any());
+  c->handleMessage(0, nullptr, 112, 0, Any());
   EXPECT_TRUE(c->isDestroyed());
 }
 

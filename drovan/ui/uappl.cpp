@@ -1,0 +1,179 @@
+// The language's application window, its message loop, the default
+// application and the language class cwApplication.
+#include "ui/uappl.h"
+
+#include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/langexec.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "ui/uevents.h"
+#include "ui/urtdrovan.h"
+#include "ui/uutils.h"
+#include "winenv/wdlg.h"
+#include "winenv/wutils.h"
+
+cQelUserApplication *gQel_CurrentAppl = nullptr;
+
+namespace {
+
+constexpr std::int32_t kDialogInit = 117;
+constexpr std::int32_t kArrowCursor = 8;
+
+void refuseInModal(const char *what) {
+  if (gQel_ModalDialog)
+    Qel_RuntimeError("You cannot call %s() while a modal dialog is active", what);
+}
+
+void refuseUnits(std::int32_t units) {
+  if (units < 0 || units > 4)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
+}
+
+} // namespace
+
+cQelUserApplication::cQelUserApplication(const char *title, double x, double y, double width, double height,
+                                         std::int32_t visible, std::int32_t style, std::int32_t units)
+    : cQelLanguageWindow((refuseUnits(units), title ? title : ""), x, y, width, height, visible, style,
+                         units) {
+  insensitiveSet();
+  double fx = 1, fy = 1;
+  Qel_wScreenPixelsPerUnit(units, &fx, &fy);
+  makePort(wWidth() / fx, wHeight() / fy, units);
+}
+
+cQelUserApplication *cQelUserApplication::create(const char *title, double x, double y, double width,
+                                                 double height, std::int32_t visible, std::int32_t style,
+                                                 std::int32_t units) {
+  auto *a = new cQelUserApplication(title, x, y, width, height, visible, style, units);
+  a->SetTypeID(kQelIDApplication);
+  return a;
+}
+
+void cQelUserApplication::show() {
+  if (!isSensitive()) {
+    Qel_RtLoopHook();
+    Qel_RtWindowHook();
+    sensitiveSet();
+  }
+  if (!myVisible && !myDestroyed)
+    send(this, kDialogInit, 0, Any());
+  cQelApplication::show();
+}
+
+void cQelUserApplication::doMessageLoop() {
+  refuseInModal("doMessageLoop");
+  if (gQel_MessageLoopLevel)
+    Qel_RuntimeError("You cannot call doMessageLoop() twice");
+  Qel_RtLoopHook();
+  Qel_RtWindowHook();
+  sensitiveSet();
+  Qel_wClearInterrupt();
+  Qel_wSetCursor(Qel_wCursorForShape(kArrowCursor));
+  doSubMessageLoop(0);
+}
+
+void cQelUserApplication::doSubMessageLoop(std::int32_t nested) {
+  refuseInModal("doMessageLoop");
+  if (nested && !gQel_MessageLoopLevel)
+    Qel_RuntimeError("You cannot call doSubMessageLoop() without having first called doMessageLoop()");
+  cQelUserApplication *outer = gQel_CurrentAppl;
+  if (!nested)
+    gQel_CurrentAppl = this;
+  std::int16_t start = gQel_MessageLoopLevel++;
+  try {
+    while (start < gQel_MessageLoopLevel) {
+      doOneEvent();
+      if (Qel_wCheckInterrupt(0))
+        Qel_Interrupt();
+      if (gQel_Abort)
+        Qel_RaiseWindowAbort();
+    }
+  } catch (...) {
+    --gQel_MessageLoopLevel;
+    if (!nested)
+      gQel_CurrentAppl = outer;
+    throw;
+  }
+  if (!nested)
+    gQel_CurrentAppl = outer;
+}
+
+void cQelUserApplication::endMessageLoop() {
+  refuseInModal("endMessageLoop");
+  if (gQel_MessageLoopLevel > 0)
+    --gQel_MessageLoopLevel;
+}
+
+cQelScreenWindow *Qel_DefaultUserApplication() {
+  if (gQel->UserApplication)
+    return static_cast<cQelScreenWindow *>(gQel->UserApplication);
+  auto *app = cQelUserApplication::create("drovanapp", 0, 0, 0, 0, 0, 0, 1);
+  app->sensitiveSet();
+  return app;
+}
+
+// ---- The language class cwApplication -------------------------------------------------------
+
+namespace {
+
+using UA = cQelUserApplication;
+
+cQelUserApplication *applicationInit(cQelObject *, const char *title, double x, double y, double width,
+                                     double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
+  return Qel_NewForLanguage<cQelUserApplication>(title, x, y, width, height, visible, style, units);
+}
+
+void doSubMessageLoopEntry(UA *self) { self->doSubMessageLoop(1); }
+
+void handleMessageEntry(std::int32_t flag, cQelApplication *self, cQelObject *source, std::int32_t message,
+                        std::int32_t param1, Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
+
+} // namespace
+
+void Qel_FinishApplicationSyms() {
+  cQelStructSym *cls = Qel_WindowClass(kQelIDApplication);
+  Qel_AddCppExternalName(cls, "cQelUserApplication");
+  const std::uint16_t boolean = Qel_BooleanType();
+  const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");
+  const auto coords = Qel_WindowEnumType("cwWindowCoords");
+  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
+  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
+  Qel_WindowInit(cls, reinterpret_cast<void *>(&applicationInit), "Create and initialize application",
+                 {{static_cast<std::uint16_t>(kQelTypeString), "title"},
+                  {dbl, "x", true, Any(0.0)},
+                  {dbl, "y", true, Any(0.0)},
+                  {dbl, "width", true, Any(1.0)},
+                  {dbl, "height", true, Any(1.0)},
+                  {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
+                  {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 15)},
+                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
+  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&cQelApplication::close>(),
+                   "Close the application window and end the message loop");
+  Qel_WindowMethod(cls, "doMessageLoop", none, Qel_Unguarded<&UA::doMessageLoop>(),
+                   "Run the application by starting its event loop processing");
+  cQelCppProcSym *sub = Qel_WindowMethod(cls, "doSubMessageLoop", none,
+                                         reinterpret_cast<void *>(&doSubMessageLoopEntry), "Start a sub-event loop");
+  Qel_AddCppAddFlag(sub, 4); // deprecated
+  Qel_WindowMethod(cls, "endMessageLoop", none, Qel_Unguarded<&UA::endMessageLoop>(),
+                   "Terminate the application's event loop processing");
+  Qel_WindowMethod(cls, "showStatusBar", none, Qel_Unguarded<&cQelApplication::showStatusBar>(),
+                   "Show/hide application statusbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
+  Qel_WindowMethod(cls, "showToolBar", none, Qel_Unguarded<&cQelApplication::showToolBar>(),
+                   "Show/hide application  toolbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
+  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
+                   "Handle messages in application",
+                   {{kQelIDWindow, "source"},
+                    {Qel_WindowEnumType("cwWindowMessage"), "message"},
+                    {static_cast<std::uint16_t>(kQelTypeLong), "param1"},
+                    {static_cast<std::uint16_t>(kQelTypeAny), "param2"}},
+                   nullptr, kQelWindowDocGroup, true);
+  cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentApplication", kQelIDApplication, &gQel->UserApplication, 0);
+  Qel_AddCppExternalName(g, "gQel->UserApplication");
+  g->gsym_procvisible = 1;
+}

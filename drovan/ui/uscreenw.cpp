@@ -1,0 +1,375 @@
+// The language's top-level windows: handler calls become handleMessage
+// events (screen window, dialog and application alike), and the language
+// class cwScreenWindow.
+#include "ui/uscreenw.h"
+
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exec.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/objsyms.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "graphics/point.h"
+#include "graphics/port.h"
+#include "ui/uevents.h"
+#include "ui/uutils.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+#include "winenv/wappl.h"
+#include "winenv/wcontrol.h"
+#include "winenv/wdlg.h"
+#include "winenv/wutils.h"
+
+namespace {
+
+// cwWindowMessage codes.
+constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kActivate = 107,
+                       kKeyDown = 108, kKeyUp = 109, kMenuCommand = 110, kResize = 111, kClose = 112,
+                       kFocus = 114, kMouseMotion = 115, kMouseDoubleClick = 116, kDialogInit = 117,
+                       kTimer = 118, kRMouse = 120, kMenuPopup = 121;
+// The toolkit's command identifiers of language menu items.
+constexpr std::int32_t kMenuIdOffset = 0x3000;
+constexpr short kMenuClassID = 129; // cwMenu
+
+short modifiersType() {
+  static short type = 0;
+  if (!type)
+    type = static_cast<short>(Qel_WindowEnumType("cwKeyboardModifiers"));
+  return type;
+}
+
+// While the debugger owns the screen, an error dialog shows or an abort is
+// pending, redraws and resizes are not reported.
+bool reportsSuspended() { return gQel_InDebugger || gQel_InErrorDialog || gQel_Abort; }
+
+} // namespace
+
+template <class Base, short ClassID> void cQelLanguageWindow<Base, ClassID>::show() {
+  if (!this->myVisible && !this->myDestroyed)
+    send(this, kDialogInit, 0, Any());
+  Base::show();
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, std::int32_t message,
+                                                          std::int32_t param1, void *data) {
+  Any param2(0);
+  switch (message) {
+  case kUpdate:
+  case kResize: {
+    auto *r = static_cast<QelUnitRect *>(data);
+    QEL_ASSERT(r, "uscreenw", 1);
+    param2 = Any(kQelTypeRectangle, cQelRectangle::create(r->x, r->y, r->width, r->height));
+    break;
+  }
+  case kKeyDown:
+  case kKeyUp:
+    param2 = Any(modifiersType(), static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+    break;
+  case kFocus:
+    if (param1)
+      this->myFocusChild = static_cast<cQelControl *>(source);
+    break;
+  case kMouseDown:
+  case kMouseUp:
+  case kMouseMotion:
+  case kMouseDoubleClick:
+  case kRMouse:
+    // The application reports no data with its children's mouse events.
+    if constexpr (ClassID != kQelIDApplication)
+      param2 = Any(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+    break;
+  default: break;
+  }
+  send(source, message, param1, param2);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleChar(std::int32_t key, std::int32_t modifiers,
+                                                   std::int32_t isDown) {
+  send(this, isDown ? kKeyDown : kKeyUp, key, Any(modifiersType(), static_cast<int>(modifiers)));
+}
+
+template <class Base, short ClassID> std::int32_t cQelLanguageWindow<Base, ClassID>::close() {
+  if (myClosing)
+    return 0;
+  myClosing = 1;
+  try {
+    send(this, kClose, 0, Any(0));
+  } catch (...) {
+    myClosing = 0;
+    throw;
+  }
+  myClosing = 0;
+  return 0;
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleActivate(std::int32_t active) {
+  // The application's own activation is sent at once.
+  if constexpr (ClassID == kQelIDApplication)
+    send(this, kActivate, active, Any(0));
+  else
+    Qel_PostWindowEvent(this, this, kActivate, active, nullptr);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMenuCommand(cQelScreenWindow *window, cQelObject *,
+                                                          cQelMenuItem *, std::int32_t identifier,
+                                                          std::int32_t state) {
+  send(window, kMenuCommand, identifier - kMenuIdOffset, Any(static_cast<int>(state)));
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMenuPopup(cQelScreenWindow *window, cQelObject *menu,
+                                                        std::int32_t identifier) {
+  send(window, kMenuPopup, identifier - kMenuIdOffset, Any(kMenuClassID, menu));
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleContentResize(std::int32_t width, std::int32_t height) {
+  if (reportsSuspended() || this->myDestroyed)
+    return;
+  cQelPort *port = this->myPort;
+  QEL_ASSERT(port && myRectangle, "uscreenw", 2);
+  Qel_wPortResized(port, width, height);
+  // The whole content area, from pixel 0,0.
+  auto *r = Qel_NewUnitRect(-port->myXPixelOffset * port->myXUnitsPerPixel + port->myXOrigin,
+                            -port->myYPixelOffset * port->myYUnitsPerPixel + port->myYOrigin,
+                            width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
+  Qel_PostWindowEvent(this, this, kResize, 0, r);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleContentRedraw(std::int32_t x, std::int32_t y,
+                                                            std::int32_t width, std::int32_t height) {
+  if (reportsSuspended() || this->myDestroyed)
+    return;
+  cQelPort *port = this->myPort;
+  QEL_ASSERT(port && myRectangle, "uscreenw", 3);
+  auto *r = Qel_NewUnitRect((x - port->myXPixelOffset) * port->myXUnitsPerPixel + port->myXOrigin,
+                            (y - port->myYPixelOffset) * port->myYUnitsPerPixel + port->myYOrigin,
+                            width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
+  Qel_PostWindowEvent(this, this, kUpdate, 0, r);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::mouseMessageHelper(std::int32_t message, std::int32_t x,
+                                                           std::int32_t y, std::int32_t modifiers) {
+  if (this->myDestroyed)
+    return;
+  cQelPort *port = this->myPort;
+  QEL_ASSERT(port && myPoint, "uscreenw", 4);
+  myPoint->MoveTo(x * port->myXUnitsPerPixel + port->myXOrigin, y * port->myYUnitsPerPixel + port->myYOrigin);
+  send(this, message, modifiers, Any(kQelTypePoint, myPoint));
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseDown, x, y, m);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseUp, x, y, m);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseMotion, x, y, m);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMouseDoubleClick(std::int32_t x, std::int32_t y,
+                                                               std::int32_t m) {
+  mouseMessageHelper(kMouseDoubleClick, x, y, m);
+}
+
+template <class Base, short ClassID> void cQelLanguageWindow<Base, ClassID>::handleTimer(Any userData) {
+  send(this, kTimer, 0, userData);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleMessage(std::int32_t flag, cQelObject *source,
+                                                      std::int32_t message, std::int32_t param1,
+                                                      Any param2) {
+  if (Qel_OfferEventToLanguage(this, flag, ClassID, &QelHandleMessageKey<Base, ClassID>::key, source,
+                               message, param1, param2))
+    return;
+  gQel->VirtualDispatch = 1;
+  Base::handleMessage(1, source, message, param1, param2);
+}
+
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::makePort(double width, double height, std::int32_t units) {
+  cQelScreen *screen = Qel_CurrentScreen();
+  this->myPort = Qel_NewWindowPort(0, 0, width, height, screen, this, units);
+  myPoint = cQelPoint::create(0, 0);
+  myRectangle = cQelRectangle::create(0, 0, 0, 0);
+}
+
+template class cQelLanguageWindow<cQelScreenWindow, kQelIDScreenWindow>;
+template class cQelLanguageWindow<cQelDialogWindow, kQelIDDialogWindow>;
+template class cQelLanguageWindow<cQelApplication, kQelIDApplication>;
+
+// ---- cQelProxyScreenWindow ----------------------------------------------------------------
+
+cQelProxyScreenWindow::cQelProxyScreenWindow(const char *title, double x, double y, double width,
+                                             double height, std::int32_t visible, std::int32_t style,
+                                             std::int32_t units)
+    : cQelLanguageWindow(title ? title : "", x, y, width, height, visible, style, units) {
+  makePort(width, height, units);
+}
+
+cQelProxyScreenWindow *cQelProxyScreenWindow::create(const char *title, double x, double y, double width,
+                                                     double height, std::int32_t visible,
+                                                     std::int32_t style, std::int32_t units) {
+  auto *w = new cQelProxyScreenWindow(title, x, y, width, height, visible, style, units);
+  w->SetTypeID(kQelIDScreenWindow);
+  return w;
+}
+
+// ---- The language class cwScreenWindow ---------------------------------------------------
+
+namespace {
+
+using SW = cQelScreenWindow;
+
+cQelProxyScreenWindow *screenWindowInit(cQelObject *, const char *title, double x, double y, double width,
+                                        double height, std::int32_t visible, std::int32_t style,
+                                        std::int32_t units) {
+  return Qel_NewForLanguage<cQelProxyScreenWindow>(title, x, y, width, height, visible, style, units);
+}
+
+bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
+
+std::int32_t backgroundColorRGBSetEntry(SW *self, double red, double green, double blue) {
+  Qel_CheckWindowAlive(self);
+  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
+    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  gQel->VirtualDispatch = 1;
+  return self->backgroundColorRGBSet(red, green, blue);
+}
+
+// Control kinds that can take the focus: push button, check box, text
+// edit, list box, combo box, editor.
+bool takesFocus(cQelControl *control) {
+  switch (control->myKind) {
+  case 0:
+  case 1:
+  case 4:
+  case 9:
+  case 15:
+  case 16: return true;
+  default: return false;
+  }
+}
+
+void focusSetEntry(SW *self, cQelControl *control) {
+  Qel_CheckWindowAlive(self);
+  if (control && !takesFocus(control))
+    Qel_RuntimeError("Focus can only be set to cwTextEdit, cwEditor, cwCheckBox, cwListBox, cwComboBox and "
+                     "cwPushButton controls");
+  gQel->VirtualDispatch = 1;
+  self->focusSet(control);
+}
+
+std::int32_t timerAddEntry(SW *self, std::int32_t milliseconds, Any userData) {
+  Qel_CheckWindowAlive(self);
+  gQel->VirtualDispatch = 1;
+  return self->addTimer(milliseconds, userData);
+}
+
+} // namespace
+
+// The overridable entry: the dispatch flag comes first and is passed on.
+void Qel_ScreenWindowHandleMessageEntry(std::int32_t flag, cQelScreenWindow *self, cQelObject *source,
+                                        std::int32_t message, std::int32_t param1, Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
+
+void Qel_FinishScreenWindowSyms() {
+  cQelStructSym *cls = Qel_WindowClass(kQelIDScreenWindow);
+  Qel_AddCppAddFlag(cls, 1); // its native class is the proxy variant
+  const std::uint16_t boolean = Qel_BooleanType();
+  const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");
+  const auto coords = Qel_WindowEnumType("cwWindowCoords");
+  const auto messageType = Qel_WindowEnumType("cwWindowMessage");
+  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
+  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
+  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
+  const auto str = static_cast<std::uint16_t>(kQelTypeString);
+  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
+  Qel_WindowInit(cls, reinterpret_cast<void *>(&screenWindowInit), "Create and initialize screen window",
+                 {{str, "title"},
+                  {dbl, "x"},
+                  {dbl, "y"},
+                  {dbl, "width"},
+                  {dbl, "height"},
+                  {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
+                  {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 15)},
+                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
+  Qel_WindowMethod(cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+                   Qel_Guarded<&SW::backgroundColorRGB>(), "Return window's background color as RGB values");
+  Qel_WindowMethod(cls, "backgroundColorRGBSet", static_cast<std::uint16_t>(gQel_ReturnStatusID),
+                   reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
+                   "Set window's background color from RGB values", {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
+  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&SW::backingStoreSet>(), "Set backing store hint",
+                   {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
+  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&SW::close>(), "Close the window");
+  Qel_WindowMethod(cls, "controlSettingsRestore", none, Qel_Guarded<&SW::controlSettingsRestore>(),
+                   "Restore the saved settings of the window's controls");
+  Qel_WindowMethod(cls, "controlSettingsSave", none, Qel_Guarded<&SW::controlSettingsSave>(),
+                   "Save the settings of the window's controls");
+  Qel_WindowMethod(cls, "defaultButtonSet", none, Qel_Guarded<&SW::defaultButtonSet>(),
+                   "Set push button to be default button", {{kQelIDPushButton, "defaultButton"}});
+  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&SW::destroy>(), "Destroy screen window and all its controls");
+  Qel_WindowMethod(cls, "focus", kQelIDControl, Qel_Guarded<&SW::focus>(), "Return control that has input focus");
+  Qel_WindowMethod(cls, "focusSet", none, reinterpret_cast<void *>(&focusSetEntry),
+                   "Set input focus of dialog to specified control", {{kQelIDControl, "control"}});
+  Qel_WindowMethod(cls, "hScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::hScrollBar>(),
+                   "Return built-in horizontal scroll bar");
+  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&Qel_ScreenWindowHandleMessageEntry),
+                   "Handle messages in screen window",
+                   {{kQelIDWindow, "source"}, {messageType, "message"}, {lng, "param1"}, {any, "param2"}}, nullptr,
+                   kQelWindowDocGroup, true);
+  Qel_WindowMethod(cls, "iconify", none, Qel_Guarded<&SW::iconify>(), "Iconify the window");
+  Qel_WindowMethod(cls, "restore", none, Qel_Guarded<&SW::restore>(), "Restore the window");
+  Qel_WindowMethod(cls, "maximize", none, Qel_Guarded<&SW::maximize>(), "Maximize the window");
+  Qel_WindowMethod(cls, "isIconified", boolean, Qel_Guarded<&SW::isIconified>(),
+                   "Return whether current window is minimized", {}, nullptr, kQelGraphicsDocGroup10);
+  Qel_WindowMethod(cls, "isMaximized", boolean, Qel_Guarded<&SW::isMaximized>(),
+                   "Return whether current window is maximized", {}, nullptr, kQelGraphicsDocGroup10);
+  Qel_WindowMethod(cls, "menuBar", kQelIDMenuBar, Qel_Guarded<&SW::menuBar>(), "Return menu bar for screen window");
+  Qel_WindowMethod(cls, "select", none, Qel_Guarded<&SW::select>(), "Make window active");
+  Qel_WindowMethod(cls, "shellHeight", dbl, Qel_Guarded<&SW::uShellHeight>(),
+                   "Return height of window including scroll bars", {}, "uShellHeight");
+  Qel_WindowMethod(cls, "shellWidth", dbl, Qel_Guarded<&SW::uShellWidth>(),
+                   "Return width of window including scroll bars", {}, "uShellWidth");
+  Qel_WindowMethod(cls, "show", none, Qel_Guarded<&SW::show>(), "Make window visible");
+  Qel_WindowMethod(cls, "raiseWindow", none, Qel_Guarded<&SW::raiseWindow>(), "Raise window on top");
+  Qel_WindowMethod(cls, "timerAdd", lng, reinterpret_cast<void *>(&timerAddEntry),
+                   "Set an interval timer for a window", {{lng, "milliseconds"}, {any, "userData", true, Any()}},
+                   "addTimer");
+  Qel_WindowMethod(cls, "timerDelete", none, Qel_Guarded<&SW::deleteTimer>(), "Cancel interval timer for a window",
+                   {{lng, "timerID", true, Any(0)}}, "deleteTimer");
+  Qel_WindowMethod(cls, "title", str, Qel_Guarded<&SW::uTitle>(), "Return text in window title bar", {}, "uTitle");
+  Qel_WindowMethod(cls, "titleSet", none, Qel_Guarded<&SW::uTitleSet>(), "Set text in window title bar",
+                   {{str, "title"}}, "uTitleSet");
+  Qel_WindowMethod(cls, "topmostSet", none, Qel_Guarded<&SW::topmostSet>(), "Make window topmost (floating) window",
+                   {{boolean, "topmost_on"}});
+  Qel_WindowMethod(cls, "traversal", boolean, Qel_Guarded<&SW::traversal>(),
+                   "Return current state of traversal handling");
+  Qel_WindowMethod(cls, "traversalOrderSet", none, Qel_Guarded<&SW::traversalOrderSet>(), "Specify traversal order",
+                   {{static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelIDControl, 1)), "traversal_array"}});
+  Qel_WindowMethod(cls, "traversalSet", none, Qel_Guarded<&SW::traversalSet>(), "Enable/disable tab/newline handling",
+                   {{boolean, "traversal_on"}});
+  Qel_WindowMethod(cls, "modelessSet", none, Qel_Guarded<&SW::modelessSet>(),
+                   "Enable/disable message handling when a modal dialog is active",
+                   {{boolean, "modeless_on", true, Any(static_cast<short>(boolean), 1)}});
+  Qel_WindowMethod(cls, "vScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::vScrollBar>(),
+                   "Return built-in vertical scroll bar");
+}
