@@ -55,6 +55,7 @@ TEST_F(PickColorTest, CancelAndTheUnchangedInitialColourAnswerZero) {
       {{0.3, 0.4, 0.5}, 1, true, IDCANCEL, 0},
       {{0.3, 0.4, 0.5}, 1, false, IDOK, 0},  // OK on the initial colour
       {{1.0, 0.0, 0.0}, 1, true, IDOK, 0},   // red picked, but red it was
+      {{1.5, -0.2, 0.0}, 1, true, IDOK, 0},  // levels outside 0 to 1 are red too
       {{0.0, 0.0, 0.0}, 0, false, IDOK, 1},  // without the flag black is a choice
       {{0.3, 0.4, 0.5}, 1, true, IDOK, 1},
   };
