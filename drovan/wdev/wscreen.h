@@ -6,6 +6,8 @@
 
 #include "wdev/wdevice.h"
 
+class cQelScreenWindow;
+
 constexpr short kQelTypeScreen = 146;
 
 class cQelScreen : public cQelWenvDevice {
@@ -19,6 +21,11 @@ public:
   virtual void Destroy();
 
   void SetScreenMetrics();
+  // The colour dialog over `window`: 0 for Cancel, and with `useInitial`
+  // also for OK on the unchanged colour; otherwise the levels (0 to 1) are
+  // set and the answer is non-zero. The two texts are not used.
+  std::int32_t PickColor(cQelScreenWindow *window, const char *, const char *, double *red, double *green,
+                         double *blue, std::int32_t useInitial);
   HBRUSH wndBkBrushGet() const;
   void wndBkBrushSet(HBRUSH brush);
 

@@ -214,6 +214,8 @@ bool FileDialogRun::confirm() {
   return true;
 }
 
+void setCommDlgError(DWORD error) { gExtendedError = error; }
+
 void setFileDialogDriver(FileDialogDriver driver) { fileDriver() = std::move(driver); }
 void setFolderDialogDriver(FolderDialogDriver driver) { folderDriver() = std::move(driver); }
 

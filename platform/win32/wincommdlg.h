@@ -75,6 +75,7 @@ struct OFNOTIFY {
 #define cmb13 0x047c
 
 #define CDERR_DIALOGFAILURE 0xFFFF
+#define CDERR_INITIALIZATION 0x0002
 #define FNERR_BUFFERTOOSMALL 0x3003
 
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
@@ -109,7 +110,32 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO *info);
 BOOL SHGetPathFromIDList(LPCITEMIDLIST list, LPSTR path);
 void CoTaskMemFree(void *block);
 
+// ---- The colour dialog ----
+typedef UINT_PTR(CALLBACK *LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct CHOOSECOLOR {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  COLORREF rgbResult;     // in with CC_RGBINIT: the initial colour; out: the chosen one
+  COLORREF *lpCustColors; // 16 custom colours, updated by the dialog
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+};
+typedef CHOOSECOLOR *LPCHOOSECOLOR;
+
+#define CC_RGBINIT 0x00000001
+
+// TRUE when the user chose a colour with OK; FALSE for Cancel (error 0) or
+// a record without its custom colours (CDERR_INITIALIZATION).
+BOOL ChooseColor(LPCHOOSECOLOR cc);
+
 namespace dvwin {
+
+// What CommDlgExtendedError answers next.
+void setCommDlgError(DWORD error);
 
 // One run of an open or save dialog.
 class FileDialogRun {
