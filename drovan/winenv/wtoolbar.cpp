@@ -279,7 +279,7 @@ void cQelToolBar::handleItemActivate(std::int32_t id) {
   if (button && button->myToggle)
     button->myToggle->valueSet(state & TBSTATE_CHECKED);
   if (myOwner)
-    myOwner->handleMessage(1, this, 110, Any(static_cast<std::int16_t>(id) - kQelMenuIDBase),
+    myOwner->handleMessage(1, this, 110, static_cast<std::int16_t>(id) - kQelMenuIDBase,
                            Any(state | kQelToolBarCommand));
 }
 

@@ -24,10 +24,10 @@ public:
   void handleChildNotify(cQelWindow *, std::int32_t message, std::int32_t param, void *data) override {
     notes.push_back({message, param, data});
   }
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, Any a,
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t a,
                      Any b) override {
     if (message == 110)
-      commands.push_back({static_cast<int>(a.payload()), static_cast<int>(b.payload())});
+      commands.push_back({a, static_cast<int>(b.payload())});
     cQelScreenWindow::handleMessage(flag, source, message, a, b);
   }
   struct Note {

@@ -30,7 +30,7 @@ public:
   }
   void handleChar(std::int32_t code, std::int32_t mods, std::int32_t down) override {
     if (mods == 4 && down)
-      handleMessage(1, this, 108, Any(code), Any(4));
+      handleMessage(1, this, 108, code, Any(4));
   }
   std::vector<std::pair<int, int>> commands;
   std::vector<int> popups;
