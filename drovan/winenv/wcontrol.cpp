@@ -219,6 +219,7 @@ void cQelControl::destroy() {
   if (HBRUSH b = hBrushGet())
     DeleteObject(b);
   hBrushSet(nullptr);
+  dropBitmapObjects();
   cQelWindow::destroy();
 }
 
@@ -278,6 +279,7 @@ void cQelControl::handleWIN32Destroy() {
   if (HBRUSH b = hBrushGet())
     DeleteObject(b);
   hBrushSet(nullptr);
+  dropBitmapObjects();
   myDestroyed = 1;
 }
 
@@ -693,4 +695,32 @@ LRESULT cQelControl::defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (myKind < 0 || myKind >= kQelControlKinds || !gClassProcs[myKind])
     return DefWindowProc(h, msg, wParam, lParam);
   return CallWindowProc(gClassProcs[myKind], h, msg, wParam, lParam);
+}
+
+void cQelControl::replaceWIN32Window(const char *cls, const char *title, DWORD style) {
+  HWND old = toWindowHandle();
+  QEL_ASSERT(old && myParent, "wcontrol", 1240);
+  RECT r;
+  GetWindowRect(old, &r);
+  HWND parentWindow = myParent->toWindowHandle();
+  MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT *>(&r), 2);
+  HWND made = CreateWindow(cls, title, style | WS_BORDER, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parentWindow, nullptr, myParent->getWIN32Instance(),
+                           nullptr);
+  checkWin(made);
+  cQelScreenWindow *screen = toScreenWindow();
+  bool hadFocus = GetFocus() == old || (screen && screen->myFocusChild == this);
+  // The old window goes without its object, through its own class again.
+  SetWindowLongPtr(old, GWLP_USERDATA, 0);
+  if (myKind >= 0 && myKind < kQelControlKinds && gClassProcs[myKind])
+    SetWindowLongPtr(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gClassProcs[myKind]));
+  DestroyWindow(old);
+  windowHandleSet(made);
+  saveHandle();
+  setWIN32SubclassProc();
+  if (hadFocus)
+    Qel_SetFocus(made);
+  if (HFONT f = fontHandleGet())
+    SendMessage(made, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+  InvalidateRect(made, nullptr, FALSE);
 }

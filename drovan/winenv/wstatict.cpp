@@ -3,6 +3,7 @@
 
 #include "corelang/error.h"
 #include "win32/winstatic.h"
+#include "winenv/wutils.h"
 
 cQelStaticText::cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
                                std::int32_t width, std::int32_t height, std::int32_t visible,
@@ -66,6 +67,15 @@ void cQelStaticText::restoreValue() {
     labelSet(mySavedLabel);
   }
   cQelControl::restoreValue();
+}
+
+void cQelStaticText::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) {
+  HWND h = toWindowHandle();
+  fillFaceBackground(dc, paint->rcPaint, WM_CTLCOLORSTATIC);
+  RECT r;
+  calcWIN32BitmapRect(&r);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
+                  !IsWindowEnabled(h), 1.0);
 }
 
 cQelSeparator::cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y,
