@@ -92,6 +92,8 @@ public:
   virtual std::int32_t checkWin(HWND handle);
   // Text fields answer whether they are read-only.
   virtual std::int32_t readOnly() { return 0; }
+  // Text fields insert pasted text through this (it expands line ends).
+  virtual void insertText(const char *) {}
   virtual void colorRefSet(COLORREF color) { myColorRef = color; }
   virtual COLORREF colorRef() { return myColorRef ? myColorRef : GetSysColor(COLOR_BTNTEXT); }
   // Adds, changes or (empty text) removes the control's tool tip.
