@@ -79,8 +79,13 @@ LRESULT CALLBACK bitmapProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     break;
   case WM_KEYDOWN:
   case WM_KEYUP:
-    if (push)
-      c->handleWIN32Message(msg, wp, lp);
+    if (!push)
+      break;
+    c->handleWIN32Message(msg, wp, lp);
+    // The button has clicked on Space already; the "BUTTON" class would
+    // click a second time on its release.
+    if (wp == VK_SPACE)
+      return 0;
     break;
   case WM_MOUSEMOVE:
   case WM_LBUTTONDOWN:

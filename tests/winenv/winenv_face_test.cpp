@@ -127,6 +127,12 @@ TEST_F(FaceTest, AButtonWithAFaceKeepsItsPressedStateAndClicksOnce) {
   ASSERT_EQ(w->events.size(), 2u);
   EXPECT_EQ(w->events[0].first, kQelArmEvent);
   EXPECT_EQ(w->events[1].first, kQelClickEvent);
+  // Space on the focused button clicks it once.
+  w->events.clear();
+  harness.keyPress(VK_SPACE);
+  harness.runUntilIdle();
+  ASSERT_EQ(w->events.size(), 1u);
+  EXPECT_EQ(w->events[0].first, kQelClickEvent);
   // Taking the face away puts the button's own procedure back.
   b->autoResizeSet(1);
   b->labelSet("Go");

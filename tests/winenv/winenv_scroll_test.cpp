@@ -6,6 +6,7 @@
 #include "corelang/env/envutils.h"
 #include "ui/uevents.h"
 #include "win32/winscroll.h"
+#include "winenv/wgroupb.h"
 #include "winenv/wscroll.h"
 
 using namespace winenvtest;
@@ -121,6 +122,22 @@ TEST_F(ScrollTest, RangesAndCalibration) {
   b->restoreValue();
   EXPECT_EQ(b->scrollMax(), 32000);
   EXPECT_EQ(b->pageIncrement(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScrollTest, ABarInsideAGroupBoxGetsTheThumbsPosition) {
+  auto *box = Qel_GroupBox(w, 10, 10, 100, 200, 1, 1);
+  auto *b = Qel_ScrollBar(box, 10, 10, 17, 150, 0, 0, 100, 1, 0);
+  HWND bar = b->toWindowHandle();
+  SendMessage(box->toWindowHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40),
+              reinterpret_cast<LPARAM>(bar));
+  SendMessage(box->toWindowHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40),
+              reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(drain(), (Events{{102, 40}, {101, 40}}));
+  EXPECT_EQ(b->value(), 40);
 }
 
 } // namespace
