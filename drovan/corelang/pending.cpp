@@ -33,12 +33,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
-// ---- What the window toolkit asks of the controls -----------------------------------
-
-#include "winenv/wscreenw.h"
-
-QEL_PENDING cQelScrollBar *Qel_ScrollBar(cQelWindow *, int32_t) { return nullptr; }
-
 // ---- The windowing classes ----------------------------------------------------------------
 
 QEL_PENDING char *Qel_PromptForText(cQelObject *, short, short, char *, char *, char *, char *, char *) {

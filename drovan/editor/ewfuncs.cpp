@@ -253,25 +253,52 @@ void deleteWord(_EWEditDoc *doc, std::int16_t code, int step) {
   killSelection(doc, code);
 }
 
+// The start of the character before column c: in double-byte mode a trail
+// byte belongs to the lead byte before it, which only a walk from the
+// line's start can tell.
+std::int16_t previousCharStart(const char *text, std::int16_t c) {
+  std::int16_t i = 0, start = 0;
+  while (i < c) {
+    start = i;
+    i = static_cast<std::int16_t>(i + (isLead(text, i) ? 2 : 1));
+  }
+  return start;
+}
+
 void transpose(_EWEditDoc *doc) {
   Qel_EWUndoSelection(doc, 1);
   EWCurrentLine *b = doc->lineBuffer;
   std::int16_t c = doc->cursorCol;
-  if (c == 0 || c >= b->length || b->text[c] == b->text[c - 1])
+  if (c == 0 || c >= b->length)
     return;
-  char under = b->text[c];
-  if (under == '\t' || b->text[c - 1] == '\t') {
+  std::int16_t p = previousCharStart(b->text, c);
+  std::int16_t underLength = isLead(b->text, c) && c + 1 < b->length ? 2 : 1;
+  std::int16_t beforeLength = static_cast<std::int16_t>(c - p);
+  std::string under(b->text + c, static_cast<std::size_t>(underLength));
+  std::string before(b->text + p, static_cast<std::size_t>(beforeLength));
+  if (under == before)
+    return;
+  if (under == "\t" || before == "\t") {
     moveRight(doc);
     Qel_EWDeleteLeft(doc);
     moveLeft(doc);
-    Qel_EWDocInsertChar(doc, under, 0);
+    for (char ch : under)
+      Qel_EWDocInsertChar(doc, ch, 0);
     return;
   }
-  std::swap(b->text[c], b->text[c - 1]);
-  std::swap(b->styles[c], b->styles[c - 1]);
+  // The two characters change places with their style bytes.
+  std::string styles(b->styles + p, static_cast<std::size_t>(beforeLength + underLength));
+  std::string text = under + before;
+  std::memcpy(b->text + p, text.data(), text.size());
+  std::memcpy(b->styles + p, styles.data() + beforeLength, static_cast<std::size_t>(underLength));
+  std::memcpy(b->styles + p + underLength, styles.data(), static_cast<std::size_t>(beforeLength));
+  // The cursor stays before the character that moved right.
+  auto col = static_cast<std::int16_t>(p + underLength);
+  if (col != c)
+    doc->cursorCol = doc->markCol = col;
   b->changed = 1;
   Qel_EWSetDirtyState(doc, 1);
-  Qel_EWViewsRowRepaint(doc, doc->cursorRow, static_cast<std::int16_t>(c - 1));
+  Qel_EWViewsRowRepaint(doc, doc->cursorRow, p);
 }
 
 // ---- SHIFT and COMMENT ---------------------------------------------------------------

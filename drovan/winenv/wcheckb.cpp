@@ -105,3 +105,31 @@ void cQelCheckBox::restoreValue() {
   }
   cQelControl::restoreValue();
 }
+
+void cQelCheckBox::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *) {
+  HWND h = toWindowHandle();
+  RECT rc;
+  GetClientRect(h, &rc);
+  fillFaceBackground(dc, rc, WM_CTLCOLORBTN);
+  // A 13 by 13 square at the left edge, crossed when checked.
+  std::int32_t top = rc.bottom / 2 - 7;
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 0, top, 13, top + 13);
+  if (value()) {
+    MoveToEx(dc, 0, top, nullptr);
+    LineTo(dc, 13, top + 13);
+    MoveToEx(dc, 12, top, nullptr);
+    LineTo(dc, -1, top + 13);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  RECT r;
+  calcWIN32BitmapRect(&r);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
+                  !IsWindowEnabled(h), 1.0);
+  if (GetFocus() == h)
+    drawWIN32Focus(dc);
+}

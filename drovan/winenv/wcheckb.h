@@ -16,6 +16,7 @@ public:
   std::int32_t value() override;
   void saveValue() override;
   void restoreValue() override;
+  void drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) override;
 
   std::int32_t mySavedValue = 0;
   char *mySavedLabel = nullptr;

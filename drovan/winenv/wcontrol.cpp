@@ -4,12 +4,14 @@
 #include "winenv/wcontrol.h"
 
 #include "corelang/error.h"
+#include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
 #include "win32/wintip.h"
+#include "winenv/wappl.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
@@ -57,16 +59,48 @@ bool isNavigationKey(WPARAM key) {
   return false;
 }
 
+// Win32's ES_MULTILINE, for text fields of the "EDIT" class.
+constexpr LONG_PTR kMultiLineStyle = 0x0004;
+// Win32's CB_SHOWDROPDOWN.
+constexpr UINT kShowDropDown = 0x014F;
+
+bool isMultiLine(cQelControl *c) {
+  return c->myKind == kQelTextEditKind &&
+         (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & kMultiLineStyle);
+}
+
+bool isArrow(WPARAM key) {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+// A read-only text field beeps at keys that would edit it.
+void beepIfReadOnly(cQelControl *c, WPARAM key) {
+  if (c->myKind != kQelTextEditKind || !c->readOnly())
+    return;
+  if (isArrow(key) || key == VK_CONTROL || key == VK_SHIFT || key == VK_TAB)
+    return;
+  if (key == VK_RETURN && !isMultiLine(c))
+    return;
+  Qel_wBeep(1);
+}
+
 LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, LPARAM lp) {
-  bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   if (!isChar) {
-    // Ctrl with the interrupt character is not routed here yet: the core
-    // has no interrupt flag that a window procedure could set.
+    beepIfReadOnly(c, key);
+    // Ctrl with the interrupt character stops the program, and the
+    // control never sees the key.
+    if (gQel_InterruptChar && Qel_wGetWIN32KeyModifierState() == 8 &&
+        Qel_wInterruptKeyChar(key) == Qel_wInterruptKeyChar(static_cast<WPARAM>(gQel_InterruptChar))) {
+      Qel_wSetInterrupt();
+      return 0;
+    }
     if (!isNavigationKey(key))
       return c->defaultWindowProc(msg, wp, lp);
-    if (arrow && gKeepsArrows[c->myKind])
+    if (isArrow(key) && gKeepsArrows[c->myKind])
       return c->defaultWindowProc(msg, wp, lp);
   }
+  if (key == VK_RETURN && isMultiLine(c))
+    return c->defaultWindowProc(msg, wp, lp);
   cQelScreenWindow *screen = c->toScreenWindow();
   if (!screen)
     return c->defaultWindowProc(msg, wp, lp);
@@ -75,6 +109,32 @@ LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, L
     return c->myParent->processWIN32Traversal(c, static_cast<std::int32_t>(key), state);
   screen->handleChar(static_cast<std::int32_t>(key), keyModifiers(state), 1);
   return 0;
+}
+
+// Clipboard text goes into a writable text field through the field's own
+// insertion, which expands its line ends; without text the field pastes.
+LRESULT pasteInto(cQelControl *c, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!OpenClipboard(c->toWindowHandle()))
+    return c->defaultWindowProc(msg, wp, lp);
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char *p = static_cast<const char *>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (text.empty())
+    return c->defaultWindowProc(msg, wp, lp);
+  SendMessage(c->toWindowHandle(), WM_CLEAR, 0, 0);
+  c->insertText(text.c_str());
+  return 0;
+}
+
+bool altInterrupt(WPARAM key, LPARAM lp) {
+  if (!gQel_Interruptible && gQel->UserApplication)
+    return false;
+  return (lp & (1 << 29)) && Qel_wInterruptKeyChar(key) == Qel_wAltInterruptChar();
 }
 
 void noteFocus(cQelControl *c) {
@@ -98,15 +158,36 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   cQelControl *c = controlOf(hwnd);
   if (!c)
     return 0;
+  std::int32_t kind = c->myKind;
   switch (msg) {
   case WM_CHAR:
     if (wp == 9)
       return routeKey(c, VK_TAB, true, msg, wp, lp);
     if (wp == 13 || wp == 10)
       return routeKey(c, c->myNavigateOnReturn ? VK_TAB : VK_RETURN, true, msg, wp, lp);
+    // A combo box without an edit field offers its characters to the control.
+    if (kind == kQelComboBoxKind && c->handleWIN32Message(msg, wp, lp))
+      return 1;
     return c->defaultWindowProc(msg, wp, lp);
   case WM_KEYDOWN:
     return routeKey(c, wp, false, msg, wp, lp);
+  case WM_KEYUP:
+    if (wp == VK_TAB && Qel_wGetWIN32KeyModifierState() == 8) {
+      cQelScreenWindow *screen = c->toScreenWindow();
+      if (!screen)
+        break;
+      if (screen->traversal() && kind != kQelTextEditKind && c->myParent)
+        return c->myParent->processWIN32Traversal(c, VK_TAB, 8);
+      screen->handleChar(VK_TAB, keyModifiers(8), 0);
+      return 0;
+    }
+    break;
+  case WM_SYSKEYDOWN:
+    if (altInterrupt(wp, lp)) {
+      Qel_wSetInterrupt();
+      return 0;
+    }
+    break;
   case WM_MOUSEMOVE:
   case WM_LBUTTONDOWN:
   case WM_LBUTTONUP: {
@@ -115,27 +196,70 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
-    bool routed = c->myKind == kQelPushButtonKind || c->myKind == kQelCheckBoxKind;
-    if (isLanguageWindow(screen) && routed)
+    if (!isLanguageWindow(screen))
+      break;
+    if (kind == kQelListBoxKind)
+      c->defaultWindowProc(msg, wp, lp);
+    if (kind == kQelPushButtonKind || kind == kQelCheckBoxKind || kind == kQelListBoxKind)
       return c->handleWIN32Message(msg, wp, lp);
-    return c->defaultWindowProc(msg, wp, lp);
+    break;
   }
   case WM_LBUTTONDBLCLK: {
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
-    if (isLanguageWindow(screen) && c->myKind == kQelCheckBoxKind)
+    if (isLanguageWindow(screen) && (kind == kQelCheckBoxKind || kind == kQelPushButtonKind))
       return c->handleWIN32Message(WM_LBUTTONDOWN, wp, lp);
-    if (isLanguageWindow(screen) && c->myKind == kQelPushButtonKind)
-      return c->handleWIN32Message(WM_LBUTTONDOWN, wp, lp);
-    return c->defaultWindowProc(msg, wp, lp);
+    break;
   }
+  case WM_RBUTTONDOWN: {
+    cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
+    bool routed = kind == kQelComboBoxKind || kind == kQelListBoxKind ||
+                  kind == kQelTextEditKind || kind == kQelEditorKind;
+    if (isLanguageWindow(screen) && routed)
+      return c->handleWIN32Message(msg, wp, lp);
+    break;
+  }
+  case WM_PASTE:
+    if (kind == kQelTextEditKind && !c->readOnly())
+      return pasteInto(c, msg, wp, lp);
+    break;
+  case WM_NOTIFY:
+    if (reinterpret_cast<NMHDR *>(lp) && reinterpret_cast<NMHDR *>(lp)->code == TTN_SHOW)
+      SetWindowPos(reinterpret_cast<NMHDR *>(lp)->hwndFrom, HWND_TOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    break;
   case WM_DESTROY:
     c->handleWIN32Destroy();
-    return c->defaultWindowProc(msg, wp, lp);
+    break;
   case WM_SETFOCUS:
     noteFocus(c);
-    return c->defaultWindowProc(msg, wp, lp);
+    if (c->hBitmapGet())
+      return 0;
+    break;
+  case WM_KILLFOCUS:
+    if (kind == kQelComboBoxKind && gQel_ComboDroppedDown)
+      SendMessage(hwnd, kShowDropDown, FALSE, 0);
+    break;
   }
   return c->defaultWindowProc(msg, wp, lp);
+}
+
+// Tool-tip windows ask which window lies under the pointer; a control
+// inside a group box is found even where the box would answer (a disabled
+// control leaves the point to its parent).
+WNDPROC gTipClassProc = nullptr;
+
+LRESULT CALLBACK tipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == TTM_WINDOWFROMPOINT && lp) {
+    POINT p = *reinterpret_cast<const POINT *>(lp);
+    HWND under = WindowFromPoint(p);
+    cQelWindow *w = under ? Qel_wWindowObject(under) : nullptr;
+    if (w && w->myContainerCode == kQelContainerGroup) {
+      ScreenToClient(under, &p);
+      return reinterpret_cast<LRESULT>(ChildWindowFromPoint(under, p));
+    }
+    return reinterpret_cast<LRESULT>(under);
+  }
+  return gTipClassProc ? CallWindowProc(gTipClassProc, hwnd, msg, wp, lp) : 0;
 }
 
 std::int32_t preferenceWeight() {
@@ -219,6 +343,7 @@ void cQelControl::destroy() {
   if (HBRUSH b = hBrushGet())
     DeleteObject(b);
   hBrushSet(nullptr);
+  dropBitmapObjects();
   cQelWindow::destroy();
 }
 
@@ -263,7 +388,11 @@ void cQelControl::toolTipSet(const char *text) {
   if (!SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti))) {
     DestroyWindow(tip);
     hToolTipSet(nullptr);
+    return;
   }
+  if (!gTipClassProc)
+    gTipClassProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(tip, GWLP_WNDPROC));
+  SetWindowLongPtr(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tipProc));
 }
 
 void cQelControl::handleWIN32Destroy() {
@@ -278,6 +407,7 @@ void cQelControl::handleWIN32Destroy() {
   if (HBRUSH b = hBrushGet())
     DeleteObject(b);
   hBrushSet(nullptr);
+  dropBitmapObjects();
   myDestroyed = 1;
 }
 
@@ -693,4 +823,32 @@ LRESULT cQelControl::defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (myKind < 0 || myKind >= kQelControlKinds || !gClassProcs[myKind])
     return DefWindowProc(h, msg, wParam, lParam);
   return CallWindowProc(gClassProcs[myKind], h, msg, wParam, lParam);
+}
+
+void cQelControl::replaceWIN32Window(const char *cls, const char *title, DWORD style) {
+  HWND old = toWindowHandle();
+  QEL_ASSERT(old && myParent, "wcontrol", 1240);
+  RECT r;
+  GetWindowRect(old, &r);
+  HWND parentWindow = myParent->toWindowHandle();
+  MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT *>(&r), 2);
+  HWND made = CreateWindow(cls, title, style | WS_BORDER, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parentWindow, nullptr, myParent->getWIN32Instance(),
+                           nullptr);
+  checkWin(made);
+  cQelScreenWindow *screen = toScreenWindow();
+  bool hadFocus = GetFocus() == old || (screen && screen->myFocusChild == this);
+  // The old window goes without its object, through its own class again.
+  SetWindowLongPtr(old, GWLP_USERDATA, 0);
+  if (myKind >= 0 && myKind < kQelControlKinds && gClassProcs[myKind])
+    SetWindowLongPtr(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gClassProcs[myKind]));
+  DestroyWindow(old);
+  windowHandleSet(made);
+  saveHandle();
+  setWIN32SubclassProc();
+  if (hadFocus)
+    Qel_SetFocus(made);
+  if (HFONT f = fontHandleGet())
+    SendMessage(made, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+  InvalidateRect(made, nullptr, FALSE);
 }

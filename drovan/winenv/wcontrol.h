@@ -92,10 +92,26 @@ public:
   virtual std::int32_t checkWin(HWND handle);
   // Text fields answer whether they are read-only.
   virtual std::int32_t readOnly() { return 0; }
+  // Text fields insert pasted text through this (it expands line ends).
+  virtual void insertText(const char *) {}
   virtual void colorRefSet(COLORREF color) { myColorRef = color; }
   virtual COLORREF colorRef() { return myColorRef ? myColorRef : GetSysColor(COLOR_BTNTEXT); }
   // Adds, changes or (empty text) removes the control's tool tip.
   virtual void toolTipSet(const char *text);
+  // Bitmap faces (push buttons, check boxes, radio buttons, static texts).
+  // A null bitmap removes the face and the text size applies again.
+  virtual void bitmapSet(HBITMAP bitmap, HPALETTE palette);
+  // From a path ("123", "name", "file.bmp" or "module;resource"), else from
+  // monochrome bits of size 16 (8 longs) or 32 (32 longs); neither removes
+  // the face.
+  virtual void bitmapSet(const std::int32_t *bits, std::int32_t size, const char *path);
+  // A new copy of the monochrome bits (null, size 0, without them).
+  virtual std::int32_t *bitmap(std::int32_t *size);
+  virtual void drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint);
+  virtual void drawWIN32Focus(HDC dc);
+  virtual void calcWIN32BitmapRect(RECT *rect);
+  // Remakes the control's window with another class, title and style.
+  virtual void replaceWIN32Window(const char *cls, const char *title, DWORD style);
   virtual std::int32_t armMessages() { return myArmMessages; }
   virtual void armMessagesSet(std::int32_t on) { myArmMessages = on; }
 
@@ -106,6 +122,12 @@ public:
   void hBrushSet(HBRUSH brush);
   HWND hToolTipGet() const;
   void hToolTipSet(HWND tip);
+  HBITMAP hBitmapGet() const;
+  void hBitmapSet(HBITMAP bitmap);
+  HPALETTE hBitmapPaletteGet() const;
+  void hBitmapPaletteSet(HPALETTE palette);
+  // Deletes the face's bitmap and palette and forgets them.
+  void dropBitmapObjects();
 
   // The library-wide default control font (Part of the screen's metrics);
   // `scale` 0 takes the screen's font scale.
@@ -132,6 +154,12 @@ public:
   cQelContainer *myBrush = nullptr;
   COLORREF myColorRef = 0;
   cQelContainer *myToolTip = nullptr;
+  std::int32_t *myBitmapBits = nullptr;
+  std::int16_t myBitmapWidth = 0, myBitmapHeight = 0;
+  // The procedure the bitmap face's procedure stands in front of.
+  WNDPROC mySavedProc = nullptr;
+  cQelContainer *myBitmap = nullptr;
+  cQelContainer *myBitmapPalette = nullptr;
 
 protected:
   // Steps 3 to 5 of the creation protocol once the kind made `handle`:
@@ -144,6 +172,12 @@ protected:
   void claimFocusChild();
   // The size that fits `text` in the control's font, by the kind's rule.
   void labelSize(const char *text, std::int32_t *width, std::int32_t *height);
+  // Puts the bitmap face's procedure in front (saving the one in place
+  // once) or takes it away again.
+  void stackBitmapProc(bool on);
+  // The background of a check box or radio button face: the parent's
+  // answer to WM_CTLCOLORBTN, else the window colour.
+  void fillFaceBackground(HDC dc, const RECT &rc, UINT ctlMsg);
 
   std::int32_t myX = 0, myY = 0, myWidth = 0, myHeight = 0;
 };

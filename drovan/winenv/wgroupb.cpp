@@ -4,6 +4,7 @@
 #include "corelang/error.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
+#include "win32/wintip.h"
 #include "winenv/wutils.h"
 
 namespace {
@@ -16,6 +17,24 @@ cQelControl *controlOf(HWND h) {
 }
 
 bool isContainer(cQelWindow *w) { return w->myContainerCode == kQelContainerGroup; }
+
+// The pointer over a child with a tool tip (even a disabled one, which
+// gets no mouse messages itself) shows that child's tip.
+void relayToChildTip(HWND box, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  HWND child = ChildWindowFromPoint(box, p);
+  if (!child || child == box || !IsWindowVisible(child))
+    return;
+  cQelControl *c = controlOf(child);
+  HWND tip = c ? c->hToolTipGet() : nullptr;
+  if (!tip)
+    return;
+  POINT q = p;
+  if (!ClientToScreen(box, &q) || !ScreenToClient(child, &q))
+    q = POINT{1, 1};
+  MSG m{child, WM_MOUSEMOVE, 0, MAKELPARAM(q.x, q.y), 0, {}};
+  SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
 
 LRESULT CALLBACK groupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto *box = static_cast<cQelGroupBox *>(controlOf(hwnd));
@@ -147,7 +166,7 @@ LRESULT cQelGroupBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
   case WM_VSCROLL:
     if (cQelControl *c = controlOf(reinterpret_cast<HWND>(lParam)))
       if (c->myKind == kQelScrollBarKind)
-        c->handleWIN32Message(msg, LOWORD(wParam), 0);
+        c->handleWIN32Message(msg, wParam, 0); // with the thumb's position
     return 0;
   case WM_CTLCOLOREDIT:
   case WM_CTLCOLORLISTBOX:
@@ -171,6 +190,9 @@ LRESULT cQelGroupBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
       return SendMessage(myParent->toWindowHandle(), WM_CTLCOLORSTATIC, wParam, lParam);
     break;
   }
+  case WM_MOUSEMOVE:
+    relayToChildTip(h, lParam);
+    break;
   case WM_DESTROY:
     myDestroyed = 1;
     return 0;

@@ -18,6 +18,8 @@ public:
   void saveValue() override;
   void restoreValue() override;
   void focusSet() override;
+  void drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) override;
+  void calcWIN32BitmapRect(RECT *rect) override;
 
   // Drawn as the default button (1) or not (0); 1 also makes it the
   // window's current default.

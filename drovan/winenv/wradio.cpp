@@ -79,12 +79,16 @@ void cQelRadioButton::labelSet(const char *text) {
   if (!text)
     text = "";
   std::int32_t w = wWidth(), h = wHeight();
-  if (*text) {
+  if (*text || hBitmapGet()) {
     HWND hw = toWindowHandle();
     HDC dc = GetDC(hw);
     HGDIOBJ old = fontHandleGet() ? SelectObject(dc, fontHandleGet()) : nullptr;
     SIZE ext{0, 0}, zero{0, 0};
-    GetTextExtentPoint(dc, text, static_cast<int>(strlen(text)), &ext);
+    // A bitmap face stands in for the text.
+    if (hBitmapGet())
+      ext = SIZE{myBitmapWidth, myBitmapHeight};
+    else
+      GetTextExtentPoint(dc, text, static_cast<int>(strlen(text)), &ext);
     GetTextExtentPoint(dc, "0", 1, &zero);
     if (old)
       SelectObject(dc, old);
@@ -202,4 +206,34 @@ void cQelRadioButtonBox::restoreValue() {
   if (myStateSaved && mySavedSelected && !mySavedSelected->myDestroyed)
     mySavedSelected->valueSet(1);
   cQelGroupBox::restoreValue();
+}
+
+void cQelRadioButton::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *) {
+  HWND h = toWindowHandle();
+  RECT rc;
+  GetClientRect(h, &rc);
+  fillFaceBackground(dc, rc, WM_CTLCOLORBTN);
+  // A 13 by 13 circle at the left edge, filled inside when on.
+  std::int32_t top = rc.bottom / 2 - 7;
+  COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  HPEN pen = CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Ellipse(dc, 0, top, 13, top + 13);
+  if (value()) {
+    HBRUSH fill = CreateSolidBrush(ink);
+    SelectObject(dc, fill);
+    Ellipse(dc, 3, top + 3, 10, top + 10);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    DeleteObject(fill);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  RECT r;
+  calcWIN32BitmapRect(&r);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
+                  !IsWindowEnabled(h), 1.0);
+  if (GetFocus() == h)
+    drawWIN32Focus(dc);
 }

@@ -22,6 +22,7 @@ public:
   void saveValue() override;
   void restoreValue() override;
   void handleWIN32Destroy() override;
+  void drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) override;
   void destroy() override;
 
   char *mySavedLabel = nullptr;

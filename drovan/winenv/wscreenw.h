@@ -223,8 +223,9 @@ extern std::int32_t gQel_ComboDroppedDown;
 // Set by the MDI "cancel close all" command.
 extern std::int32_t gQel_CancelCloseAll;
 
-// The scroll bar of a window with scroll bars; the scroll bar control
-// supplies it (null until it is linked in).
+// A bar of the window's frame (wscroll.cpp): a scroll-bar control in the
+// shell along the client area's right (vertical) or bottom edge, range
+// 0..99, that the window records as its own.
 cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t vertical);
 
 #endif

@@ -2,9 +2,11 @@
 // scroll codes into scroll and scroll-drag events.
 #include "winenv/wscroll.h"
 
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "ui/uevents.h"
 #include "win32/winscroll.h"
+#include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
 #include <algorithm>
@@ -25,7 +27,7 @@ void checkRange(const char *what, std::int32_t v) {
 cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height, std::int32_t value,
                              std::int32_t min, std::int32_t max, std::int32_t visible,
-                             std::int32_t orientation)
+                             std::int32_t orientation, std::int32_t isWindowBar)
     : cQelControl(parent, x, y, width, height, visible, kQelScrollBarKind) {
   SetTypeID(kQelIDScrollBar);
   QEL_ASSERT(orientation == 0 || orientation == 1, "wscroll", 60);
@@ -33,7 +35,25 @@ cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
   checkRange("maximum", max);
   checkRange("value", value);
   DWORD style = orientation == 0 ? SBS_VERT | SBS_LEFTALIGN : SBS_HORZ | SBS_TOPALIGN;
-  HWND h = createChild("SCROLLBAR", "scrollbar", style, x, y, width, height);
+  cQelScreenWindow *screen = isWindowBar ? parent->toScreenWindow() : nullptr;
+  QEL_ASSERT(!isWindowBar || screen, "wscroll", 75);
+  HWND h = nullptr;
+  if (screen) {
+    // Along the right or bottom edge of the client area, in the shell.
+    std::int32_t w = screen->wWidth(), hgt = screen->wHeight();
+    if (orientation == 1)
+      h = CreateWindow("SCROLLBAR", "scrollbar", style | WS_CHILD | WS_CLIPSIBLINGS |
+                                                     (visible ? WS_VISIBLE : 0),
+                       0, hgt, w, gQel_StandardScrollBarHeight, screen->toShellWindowHandle(),
+                       nullptr, screen->getWIN32Instance(), nullptr);
+    else
+      h = CreateWindow("SCROLLBAR", "scrollbar", style | WS_CHILD | WS_CLIPSIBLINGS |
+                                                     (visible ? WS_VISIBLE : 0),
+                       w, 0, gQel_StandardScrollBarWidth, hgt, screen->toShellWindowHandle(),
+                       nullptr, screen->getWIN32Instance(), nullptr);
+  } else {
+    h = createChild("SCROLLBAR", "scrollbar", style, x, y, width, height);
+  }
   windowHandleSet(h);
   checkWin(h);
   min = std::max(min, 0);
@@ -45,6 +65,8 @@ cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
   if (myPageIncrement == 0)
     myPageIncrement = 1;
   myParent->addChild(this);
+  if (screen)
+    (orientation == 1 ? screen->myHScrollBar : screen->myVScrollBar) = this;
   saveHandle();
   setWIN32SubclassProc();
   myTraversable = 0;
@@ -53,8 +75,14 @@ cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
 cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height, std::int32_t value,
                              std::int32_t min, std::int32_t max, std::int32_t visible,
-                             std::int32_t orientation) {
-  return new cQelScrollBar(parent, x, y, width, height, value, min, max, visible, orientation);
+                             std::int32_t orientation, std::int32_t isWindowBar) {
+  return new cQelScrollBar(parent, x, y, width, height, value, min, max, visible, orientation,
+                           isWindowBar);
+}
+
+cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t vertical) {
+  // The language form sets the range 0..99 again with a step of 10.
+  return Qel_ScrollBar(parent, 0, 0, 0, 0, 0, 0, 99, parent->myVisible, vertical ? 0 : 1, 1);
 }
 
 void cQelScrollBar::valueSet(std::int32_t v) {

@@ -14,6 +14,7 @@ public:
 
   void saveValue() override;
   void restoreValue() override;
+  void drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) override;
   // cwWindowAlignment: 0 left, 1 centre, 2 right.
   virtual void alignmentSet(std::int32_t alignment);
   virtual std::int32_t alignment() { return myAlignment; }

@@ -2,6 +2,7 @@
 #include "gdi.h"
 #include "winimpl.h"
 #include "winmenu.h"
+#include "winscroll.h"
 #include "wintext.h"
 
 #include <cstring>
@@ -143,19 +144,8 @@ void paintFrame(Window *w) {
     DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (staticEdge)
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  if (bars) {
-    // Room for scroll bars that the toolkit's own controls draw over.
-    RECT c = w->client;
-    HBRUSH face = GetSysColorBrush(COLOR_SCROLLBAR);
-    if (w->style & WS_VSCROLL) {
-      RECT v{c.right, c.top, r.right, c.bottom};
-      FillRect(dc, &v, face);
-    }
-    if (w->style & WS_HSCROLL) {
-      RECT h{c.left, c.bottom, r.right, r.bottom};
-      FillRect(dc, &h, face);
-    }
-  }
+  if (bars)
+    paintFrameBars(w->handle, dc);
   ReleaseDC(w->handle, dc);
 }
 
@@ -245,6 +235,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return TRUE;
   case WM_NCLBUTTONDOWN: {
     int entry = -1;
+    if (wp == HTVSCROLL || wp == HTHSCROLL)
+      trackFrameBar(hwnd, wp == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     if (wp == HTCLOSE && sysCommandEnabled(hwnd, SC_CLOSE))
       SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
     else if (wp == HTMENU && menuBarItemAt(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &entry))
@@ -356,6 +348,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   case WM_GETMINMAXINFO: return 0;
+  case WM_NCDESTROY: forgetFrameBars(hwnd); return 0;
   case WM_CTLCOLORMSGBOX:
   case WM_CTLCOLOREDIT:
   case WM_CTLCOLORLISTBOX:

@@ -54,8 +54,6 @@ HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous);
 // the buttons of `type`; answers IDOK, IDCANCEL, IDYES ... or 0 when the
 // box could not be made.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-// Draws an icon at its size (32 by 32 for the standard ones).
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 namespace dvwin {
 

@@ -1,5 +1,6 @@
-// The "SCROLLBAR" class. The bar keeps its range, page and position; it
-// moves only when its owner sets the position, as in Win32.
+// The "SCROLLBAR" class and the bars of a window's frame. A bar keeps its
+// range, page and position; it moves only when its owner sets the
+// position, as in Win32.
 #include "winscroll.h"
 
 #include "win32.h"
@@ -46,13 +47,9 @@ struct Layout {
   int length, arrow, trackStart, trackLength, thumbStart, thumbLength;
 };
 
-Layout layout(HWND h, const Bar &b) {
-  RECT rc;
-  GetClientRect(h, &rc);
-  bool v = vertical(h);
+Layout layoutIn(int length, int thick, const Bar &b) {
   Layout l{};
-  l.length = v ? rc.bottom : rc.right;
-  int thick = v ? rc.right : rc.bottom;
+  l.length = length;
   l.arrow = std::min(thick, l.length / 2);
   l.trackStart = l.arrow;
   l.trackLength = std::max(0, l.length - 2 * l.arrow);
@@ -66,6 +63,13 @@ Layout layout(HWND h, const Bar &b) {
   return l;
 }
 
+Layout layout(HWND h, const Bar &b) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  bool v = vertical(h);
+  return layoutIn(v ? rc.bottom : rc.right, v ? rc.right : rc.bottom, b);
+}
+
 int posFromThumb(const Bar &b, const Layout &l, int thumbStart) {
   int range = b.max - b.min - std::max(0, int(b.page) - 1);
   int room = l.trackLength - l.thumbLength;
@@ -75,8 +79,7 @@ int posFromThumb(const Bar &b, const Layout &l, int thumbStart) {
   return b.min + int((int64_t(off) * range + room / 2) / room);
 }
 
-Part partAt(HWND h, const Bar &b, int along) {
-  Layout l = layout(h, b);
+Part partOf(const Layout &l, int along) {
   if (along < l.arrow)
     return kLineUp;
   if (along >= l.length - l.arrow)
@@ -87,6 +90,8 @@ Part partAt(HWND h, const Bar &b, int along) {
     return kPageDown;
   return kThumb;
 }
+
+Part partAt(HWND h, const Bar &b, int along) { return partOf(layout(h, b), along); }
 
 void tell(HWND h, int code, int pos = 0) {
   HWND parent = GetParent(h);
@@ -129,18 +134,13 @@ void arrow(HDC dc, RECT r, bool v, bool up, bool enabled) {
   DeleteObject(pen);
 }
 
-void paint(HWND h) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  Bar &b = bars()[h];
-  RECT rc;
-  GetClientRect(h, &rc);
-  bool v = vertical(h);
-  bool enabled = IsWindowEnabled(h);
-  controlBackground(h, dc, WM_CTLCOLORSCROLLBAR, rc);
-  Layout l = layout(h, b);
+// Arrows and thumb of a bar over `r` (its background already painted).
+void drawBar(HDC dc, const RECT &r, bool v, const Bar &b, bool enabled) {
+  int width = r.right - r.left, height = r.bottom - r.top;
+  Layout l = layoutIn(v ? height : width, v ? width : height, b);
   auto span = [&](int a, int len) {
-    return v ? RECT{0, a, rc.right, a + len} : RECT{a, 0, a + len, rc.bottom};
+    return v ? RECT{r.left, r.top + a, r.right, r.top + a + len}
+             : RECT{r.left + a, r.top, r.left + a + len, r.bottom};
   };
   arrow(dc, span(0, l.arrow), v, true, enabled);
   arrow(dc, span(l.length - l.arrow, l.arrow), v, false, enabled);
@@ -149,6 +149,15 @@ void paint(HWND h) {
     fill(dc, t, GetSysColor(COLOR_BTNFACE));
     DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
   }
+}
+
+void paint(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT rc;
+  GetClientRect(h, &rc);
+  controlBackground(h, dc, WM_CTLCOLORSCROLLBAR, rc);
+  drawBar(dc, rc, vertical(h), bars()[h], IsWindowEnabled(h));
   EndPaint(h, &ps);
 }
 
@@ -226,14 +235,165 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
+
+// ---- The bars of a window's frame (WS_VSCROLL, WS_HSCROLL) ----
+// They live in the non-client area to the right of and below the client
+// area; a press runs its own tracking loop, as Win32's default procedure
+// does, and reports to the window itself with a null lParam.
+namespace {
+
+std::map<std::pair<HWND, int>, Bar> &frameBars() {
+  static std::map<std::pair<HWND, int>, Bar> m;
+  return m;
+}
+
+bool hasFrameBar(HWND h, int bar) {
+  LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+  return (bar == SB_VERT && (style & WS_VSCROLL)) || (bar == SB_HORZ && (style & WS_HSCROLL));
+}
+
+// The bar's rectangle in window coordinates.
+bool frameBarRect(HWND h, int bar, RECT *r) {
+  if (!hasFrameBar(h, bar))
+    return false;
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  RECT wr, c;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &c);
+  int ox = o.x - wr.left, oy = o.y - wr.top;
+  if (bar == SB_VERT)
+    *r = RECT{ox + c.right, oy, ox + c.right + GetSystemMetrics(SM_CXVSCROLL), oy + c.bottom};
+  else
+    *r = RECT{ox, oy + c.bottom, ox + c.right, oy + c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  return true;
+}
+
+Layout frameLayout(const RECT &r, bool v, const Bar &b) {
+  int width = r.right - r.left, height = r.bottom - r.top;
+  return layoutIn(v ? height : width, v ? width : height, b);
+}
+
+POINT screenPoint(const MSG &m) {
+  POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+  if (m.message < WM_NCMOUSEMOVE || m.message > WM_NCMBUTTONDBLCLK)
+    ClientToScreen(m.hwnd, &p);
+  return p;
+}
+
+void redrawFrame(HWND h) {
+  if (IsWindowVisible(h))
+    SendMessage(h, WM_NCPAINT, 1, 0);
+}
+
+} // namespace
+
+void paintFrameBars(HWND h, HDC dc) {
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    RECT r;
+    if (!frameBarRect(h, bar, &r))
+      continue;
+    fill(dc, r, GetSysColor(COLOR_SCROLLBAR));
+    drawBar(dc, r, bar == SB_VERT, frameBars()[{h, bar}], IsWindowEnabled(h));
+  }
+}
+
+void trackFrameBar(HWND h, int bar, POINT at) {
+  RECT r, wr;
+  if (!frameBarRect(h, bar, &r))
+    return;
+  GetWindowRect(h, &wr);
+  bool v = bar == SB_VERT;
+  auto alongOf = [&](POINT p) { return v ? p.y - wr.top - r.top : p.x - wr.left - r.left; };
+  UINT msg = v ? WM_VSCROLL : WM_HSCROLL;
+  auto tellSelf = [&](int code, int pos) { SendMessage(h, msg, MAKEWPARAM(code, pos), 0); };
+  Layout l = frameLayout(r, v, frameBars()[{h, bar}]);
+  Part part = partOf(l, alongOf(at));
+  int grab = alongOf(at) - l.thumbStart;
+  switch (part) {
+  case kLineUp: tellSelf(SB_LINEUP, 0); break;
+  case kLineDown: tellSelf(SB_LINEDOWN, 0); break;
+  case kPageUp: tellSelf(SB_PAGEUP, 0); break;
+  case kPageDown: tellSelf(SB_PAGEDOWN, 0); break;
+  default: break;
+  }
+  {
+    Bar &b = frameBars()[{h, bar}];
+    b.hit = part;
+    b.trackPos = b.pos;
+  }
+  SetCapture(h);
+  MSG m;
+  while (GetCapture() == h) {
+    BOOL got = GetMessage(&m, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0)
+        PostQuitMessage(int(m.wParam));
+      break;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)
+      break;
+    if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      continue;
+    }
+    if (part != kThumb || !IsWindow(h))
+      continue;
+    Bar &b = frameBars()[{h, bar}];
+    int pos = posFromThumb(b, frameLayout(r, v, b), alongOf(screenPoint(m)) - grab);
+    if (pos != b.trackPos) {
+      b.trackPos = pos;
+      tellSelf(SB_THUMBTRACK, pos);
+    }
+  }
+  if (!IsWindow(h))
+    return;
+  if (GetCapture() == h)
+    ReleaseCapture();
+  Bar &b = frameBars()[{h, bar}];
+  int track = b.trackPos;
+  b.hit = kNone;
+  if (part == kThumb)
+    tellSelf(SB_THUMBPOSITION, track);
+  tellSelf(SB_ENDSCROLL, 0);
+}
+
+void forgetFrameBars(HWND h) {
+  frameBars().erase({h, SB_VERT});
+  frameBars().erase({h, SB_HORZ});
+}
+
 } // namespace dvwin
 
 using namespace dvwin;
 
+namespace {
+
+// The state of a bar: a "SCROLLBAR" window's own (SB_CTL) or one of a
+// window's frame bars; null when the window has no such bar.
+Bar *barOf(HWND hwnd, int bar) {
+  if (bar == SB_CTL)
+    return isScrollBar(hwnd) ? &bars()[hwnd] : nullptr;
+  if ((bar == SB_VERT || bar == SB_HORZ) && IsWindow(hwnd) && hasFrameBar(hwnd, bar))
+    return &frameBars()[{hwnd, bar}];
+  return nullptr;
+}
+
+void redraw(HWND hwnd, int bar) {
+  if (bar == SB_CTL)
+    InvalidateRect(hwnd, nullptr, TRUE);
+  else
+    redrawFrame(hwnd);
+}
+
+} // namespace
+
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
-  if (bar != SB_CTL || !info || !isScrollBar(hwnd))
+  Bar *p = info ? barOf(hwnd, bar) : nullptr;
+  if (!p)
     return 0;
-  Bar &b = bars()[hwnd];
+  Bar &b = *p;
   if (info->fMask & SIF_RANGE) {
     b.min = info->nMin;
     b.max = std::max(info->nMin, info->nMax);
@@ -244,14 +404,15 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     b.pos = info->nPos;
   b.pos = clampPos(b, b.pos);
   if (redraw)
-    InvalidateRect(hwnd, nullptr, TRUE);
+    ::redraw(hwnd, bar);
   return b.pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
-  if (bar != SB_CTL || !info || !isScrollBar(hwnd))
+  Bar *p = info ? barOf(hwnd, bar) : nullptr;
+  if (!p)
     return FALSE;
-  Bar &b = bars()[hwnd];
+  Bar &b = *p;
   if (info->fMask & SIF_RANGE) {
     info->nMin = b.min;
     info->nMax = b.max;
@@ -266,25 +427,24 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-  if (bar != SB_CTL || !isScrollBar(hwnd))
+  Bar *b = barOf(hwnd, bar);
+  if (!b)
     return 0;
-  Bar &b = bars()[hwnd];
-  int old = b.pos;
-  b.pos = clampPos(b, pos);
+  int old = b->pos;
+  b->pos = clampPos(*b, pos);
   if (redraw)
-    InvalidateRect(hwnd, nullptr, TRUE);
+    ::redraw(hwnd, bar);
   return old;
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-  if (bar != SB_CTL || !isScrollBar(hwnd))
-    return 0;
-  return bars()[hwnd].pos;
+  Bar *b = barOf(hwnd, bar);
+  return b ? b->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
   SCROLLINFO si{sizeof si, SIF_RANGE, min, max, 0, 0, 0};
-  if (bar != SB_CTL || !isScrollBar(hwnd))
+  if (!barOf(hwnd, bar))
     return FALSE;
   SetScrollInfo(hwnd, bar, &si, redraw);
   return TRUE;

@@ -1,7 +1,9 @@
 // The "SCROLLBAR" window class of the Win32-shaped layer (SB_CTL bars):
 // range, position, page, arrows, page clicks and thumb tracking, reported
-// to the parent as WM_HSCROLL or WM_VSCROLL. The bars of a window's frame
-// (SB_HORZ, SB_VERT) are not kept by this layer.
+// to the parent as WM_HSCROLL or WM_VSCROLL; and the bars of a window's
+// frame (SB_HORZ, SB_VERT of a window with WS_HSCROLL, WS_VSCROLL), which
+// report to the window itself with a null lParam. The frames of top-level
+// windows are the display's, so only child windows show their frame bars.
 #ifndef WIN32_WINSCROLL_H
 #define WIN32_WINSCROLL_H
 
@@ -41,7 +43,8 @@ struct SCROLLINFO {
 typedef SCROLLINFO *LPSCROLLINFO;
 typedef const SCROLLINFO *LPCSCROLLINFO;
 
-// `bar` must be SB_CTL (the window is a "SCROLLBAR"); other bars answer 0.
+// `bar` is SB_CTL for a "SCROLLBAR" window, or SB_HORZ or SB_VERT for a
+// window with that frame bar; other bars answer 0.
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
@@ -51,6 +54,12 @@ BOOL GetScrollRange(HWND hwnd, int bar, int *min, int *max);
 
 namespace dvwin {
 LRESULT CALLBACK scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// For the default window procedure: draws the window's frame bars into its
+// window DC, tracks a press on one (`at` in screen coordinates) until the
+// button is released, and forgets them when the window goes.
+void paintFrameBars(HWND hwnd, HDC dc);
+void trackFrameBar(HWND hwnd, int bar, POINT at);
+void forgetFrameBars(HWND hwnd);
 } // namespace dvwin
 
 #endif

@@ -81,11 +81,7 @@ void paintIcon(HWND h, HDC dc, const RECT &rc) {
     x = (rc.left + rc.right - w) / 2;
     y = (rc.top + rc.bottom - hgt) / 2;
   }
-  RECT r{x, y, x + w, y + hgt};
-  fillSys(dc, r, COLOR_WINDOW, false);
-  fillSys(dc, r, COLOR_WINDOWTEXT, true);
-  RECT in{x + w / 4, y + hgt / 4, x + w - w / 4, y + hgt - hgt / 4};
-  fillSys(dc, in, COLOR_HIGHLIGHT, false);
+  DrawIcon(dc, x, y, icon);
 }
 
 void paintBitmap(HWND h, HDC dc, const RECT &rc) {

@@ -71,7 +71,10 @@ void show(HWND tip) {
   Tool *tool = find(t, t.current);
   POINT p;
   GetCursorPos(&p);
-  if (!tool || WindowFromPoint(p) != tool->window) {
+  // The tip's own answer, so that a procedure in front of it can find
+  // windows that WindowFromPoint passes over.
+  HWND under = reinterpret_cast<HWND>(SendMessage(tip, TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&p)));
+  if (!tool || under != tool->window) {
     pop(tip);
     return;
   }

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include "corelang/any.h"
+#include "corelang/dbcs.h"
 #include "corelang/prefs.h"
 #include "editor/ewfuncs.h"
 
@@ -126,6 +127,32 @@ TEST_F(CommandTest, TransposeSwapsTheCharactersAroundTheCursor) {
   at(0, 0);
   cmd(kEWTranspose);
   EXPECT_EQ(rows(), (Rows{"bac"}));
+}
+
+TEST_F(CommandTest, TransposeMovesDoubleByteCharactersWhole) {
+  std::int16_t savedMode = gQel_KanjiMode;
+  gQel_KanjiMode = 1;
+  const std::string kana = "\x82\xA0", other = "\x82\xA2";
+  struct Case {
+    std::string text;
+    std::int16_t col;
+    std::string want;
+    std::int16_t wantCol;
+  } cases[] = {
+      {"a" + kana + "b", 1, kana + "ab", 2},      // single before double
+      {"a" + kana + "b", 3, "ab" + kana, 2},      // double before single
+      {kana + other, 2, other + kana, 2},         // two doubles
+      {kana + kana + "x", 2, kana + kana + "x", 2}, // equal: nothing
+  };
+  for (const Case &k : cases) {
+    open();
+    load(k.text);
+    at(0, k.col);
+    cmd(kEWTranspose);
+    EXPECT_EQ(rows(), (Rows{k.want})) << k.col;
+    EXPECT_EQ(doc->cursorCol, k.wantCol) << k.col;
+  }
+  gQel_KanjiMode = savedMode;
 }
 
 struct LineCase {

@@ -3,6 +3,8 @@
 #include "editor_fixture.h"
 
 #include "corelang/dbcs.h"
+#include "editor/ewfuncs.h"
+#include "winenv/wscreenw.h"
 
 namespace edtest {
 namespace {
@@ -152,6 +154,45 @@ TEST_F(EditorTest, ASingleLineDocumentDropsLineBreaks) {
   rec.copyToClipboard(nullptr, "a\r\nb");
   Qel_EWDoPaste(doc);
   EXPECT_EQ(rows(), (Rows{"ab"}));
+}
+
+// A dialog as far as a single-line document's Return sees it.
+class ReturnTaker : public cQelScreenWindow {
+public:
+  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
+                                     std::int32_t modifiers) override {
+    calls.push_back({start, key, modifiers});
+    return 1;
+  }
+  struct Call {
+    cQelWindow *start;
+    std::int32_t key, modifiers;
+  };
+  std::vector<Call> calls;
+};
+
+TEST_F(EditorTest, ReturnInASingleLineDocumentGoesToTheDialog) {
+  view = new cQelEditWindow;
+  view->width = 400;
+  view->height = 16;
+  view->horizontalBar = barSentinel();
+  doc = Qel_EWNewDoc(view);
+  view->document = doc;
+  Qel_EWWinSetupGeometry(view);
+  ASSERT_EQ(doc->singleLine, 1);
+  auto *dialog = new ReturnTaker;
+  doc->parent = dialog;
+  load("ab");
+  Qel_EWSetSelection(doc, 0, 1, 0, 1, 0);
+  doc->lastCommand = 0;
+  Qel_EWDocFunctionKey(doc, kEWReturn, 0);
+  EXPECT_EQ(rows(), (Rows{"ab"})) << "no line break";
+  ASSERT_EQ(dialog->calls.size(), 1u);
+  EXPECT_EQ(dialog->calls[0].start, dialog);
+  EXPECT_EQ(dialog->calls[0].key, 13);
+  EXPECT_EQ(dialog->calls[0].modifiers, 0);
+  EXPECT_EQ(doc->lastCommand, 0) << "Return is not remembered";
+  doc->parent = nullptr;
 }
 
 TEST_F(EditorTest, SelectionTextAndClipboard) {

@@ -4,6 +4,7 @@
 #include "winenv_fixture.h"
 
 #include "winenv/wcheckb.h"
+#include "winenv/wicon.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"
 #include "winenv/wscroll.h"
@@ -40,6 +41,7 @@ protected:
     inner = Qel_CheckBox(group, 8, 8, 80, 20, 0, 1);
     inner->labelSet("Inside");
     bar = Qel_ScrollBar(w, 390, 10, 17, 120, 30, 0, 100, 1, 0);
+    icon = Qel_Icon(w, 10, 100, 34, 34, 150, nullptr, 1);
     harness.runUntilIdle();
   }
   void TearDown() override {
@@ -47,7 +49,7 @@ protected:
     WinenvTest::TearDown();
   }
   std::vector<cQelControl *> all() {
-    return {push, check, radio[0], radio[1], text, line, inner, group, box, bar};
+    return {push, check, radio[0], radio[1], text, line, inner, group, box, bar, icon};
   }
   void matchesGolden(const std::string &name) {
     harness.runUntilIdle();
@@ -66,6 +68,7 @@ protected:
   cQelSeparator *line = nullptr;
   cQelGroupBox *group = nullptr;
   cQelScrollBar *bar = nullptr;
+  cQelIcon *icon = nullptr;
 };
 
 TEST_F(ControlLook, Enabled) {

@@ -3,8 +3,10 @@
 // refusals, and values beyond the platform's 16 bits.
 #include "winenv_fixture.h"
 
+#include "corelang/env/envutils.h"
 #include "ui/uevents.h"
 #include "win32/winscroll.h"
+#include "winenv/wgroupb.h"
 #include "winenv/wscroll.h"
 
 using namespace winenvtest;
@@ -120,6 +122,80 @@ TEST_F(ScrollTest, RangesAndCalibration) {
   b->restoreValue();
   EXPECT_EQ(b->scrollMax(), 32000);
   EXPECT_EQ(b->pageIncrement(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScrollTest, ABarInsideAGroupBoxGetsTheThumbsPosition) {
+  auto *box = Qel_GroupBox(w, 10, 10, 100, 200, 1, 1);
+  auto *b = Qel_ScrollBar(box, 10, 10, 17, 150, 0, 0, 100, 1, 0);
+  HWND bar = b->toWindowHandle();
+  SendMessage(box->toWindowHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40),
+              reinterpret_cast<LPARAM>(bar));
+  SendMessage(box->toWindowHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40),
+              reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(drain(), (Events{{102, 40}, {101, 40}}));
+  EXPECT_EQ(b->value(), 40);
+}
+
+} // namespace
+
+namespace {
+
+// A language window with both bars of its frame, recording what they report.
+class BarWindow : public LoggingWindow {
+public:
+  BarWindow(cQelApplication *app) : LoggingWindow(app, 20, 20, 300, 200, 15 | 16 | 32) {}
+  void handleVScroll(std::int32_t v) override { scrolls.push_back({'v', v}); }
+  void handleHScroll(std::int32_t v) override { scrolls.push_back({'h', v}); }
+  std::vector<std::pair<int, int>> scrolls;
+};
+
+class WindowBarTest : public WinenvTest {};
+
+TEST_F(WindowBarTest, TheFrameBarsOfAWindowReportToItsScrollHandlers) {
+  cQelApplication *app = makeApp();
+  auto *w = new BarWindow(app);
+  harness.runUntilIdle();
+  cQelScrollBar *v = w->vScrollBar(), *h = w->hScrollBar();
+  ASSERT_TRUE(v && h);
+  EXPECT_EQ(v->orientation(), 0);
+  EXPECT_EQ(h->orientation(), 1);
+  EXPECT_EQ(v->myParent, w);
+  EXPECT_EQ(GetParent(v->toWindowHandle()), w->toShellWindowHandle());
+  EXPECT_EQ(v->scrollMax(), 99);
+  EXPECT_EQ(v->pageIncrement(), 10);
+  RECT r = rectIn(v->toWindowHandle(), w->toShellWindowHandle());
+  EXPECT_EQ(r.left, w->wWidth());
+  EXPECT_EQ(r.right - r.left, gQel_StandardScrollBarWidth);
+  EXPECT_EQ(r.bottom - r.top, w->wHeight());
+  r = rectIn(h->toWindowHandle(), w->toShellWindowHandle());
+  EXPECT_EQ(r.top, w->wHeight());
+  EXPECT_EQ(r.right - r.left, w->wWidth());
+
+  // A drag of the vertical thumb: scroll drags, then one scroll.
+  HWND bar = v->toWindowHandle();
+  harness.mouseDown(bar, 8, 25);
+  harness.runUntilIdle();
+  for (int y : {60, 90, 120}) {
+    harness.mouseMove(bar, 8, y);
+    harness.runUntilIdle();
+  }
+  harness.mouseUp(bar, 8, 120);
+  harness.runUntilIdle();
+  Qel_DispatchDeferredEvents();
+  ASSERT_EQ(w->scrolls.size(), 4u);
+  EXPECT_EQ(w->scrolls[3], std::make_pair(int('v'), w->scrolls[2].second));
+  EXPECT_GT(w->scrolls[0].second, 0);
+  EXPECT_EQ(v->value(), w->scrolls[2].second);
+  w->scrolls.clear();
+  // The right arrow of the horizontal bar steps by one.
+  harness.click(h->toWindowHandle(), w->wWidth() - 5, 8);
+  harness.runUntilIdle();
+  Qel_DispatchDeferredEvents();
+  EXPECT_EQ(w->scrolls, (std::vector<std::pair<int, int>>{{'h', 1}}));
 }
 
 } // namespace

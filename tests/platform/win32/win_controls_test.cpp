@@ -278,6 +278,44 @@ TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
   EXPECT_EQ(GetScrollPos(top, SB_VERT), 0) << "frame bars are not kept";
 }
 
+TEST_F(Controls, FrameBarsKeepTheirStateAndReportToTheirWindow) {
+  HWND child = CreateWindow("CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 120, 150,
+                            top, nullptr, nullptr, nullptr);
+  h.runUntilIdle();
+  RECT c;
+  GetClientRect(child, &c);
+  const int x = c.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+  SetScrollRange(child, SB_VERT, 0, 100, TRUE);
+  SetScrollPos(child, SB_VERT, 500, TRUE);
+  EXPECT_EQ(GetScrollPos(child, SB_VERT), 100) << "clamped into the range";
+  EXPECT_EQ(GetScrollPos(child, SB_HORZ), 0) << "no horizontal bar";
+  EXPECT_FALSE(SetScrollRange(child, SB_HORZ, 0, 10, TRUE));
+  SetScrollPos(child, SB_VERT, 0, TRUE);
+  h.click(child, x, c.bottom - 5);  // the lower arrow
+  h.runUntilIdle();
+  std::vector<std::pair<int, int>> arrows = {{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}};
+  EXPECT_EQ(scrolls, arrows);
+  // A thumb drag runs in the bar's own loop until the release.
+  scrolls.clear();
+  h.mouseDown(child, x, 25);
+  for (int y : {50, 75, 100})
+    h.mouseMove(child, x, y);
+  h.mouseUp(child, x, 100);
+  h.runUntilIdle();
+  ASSERT_EQ(scrolls.size(), 5u);
+  int last = -1;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(scrolls[i].first, SB_THUMBTRACK);
+    EXPECT_GT(scrolls[i].second, last);
+    last = scrolls[i].second;
+  }
+  EXPECT_EQ(scrolls[3], std::make_pair(int(SB_THUMBPOSITION), last));
+  EXPECT_EQ(scrolls[4].first, SB_ENDSCROLL);
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(child);
+  EXPECT_EQ(GetScrollPos(child, SB_VERT), 0);
+}
+
 TEST_F(Controls, ToolTipsShowAfterTheHoverDelay) {
   HWND b = make("BUTTON", BS_PUSHBUTTON, 10, 10, 60, 24, 1);
   HWND other = make("BUTTON", BS_PUSHBUTTON, 100, 10, 60, 24, 2);
