@@ -9,9 +9,11 @@
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
+#include "win32/winedit.h"
 #include "win32/wintip.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wtexted.h"
 #include "winenv/wutils.h"
 
 #include <cstdlib>
@@ -59,6 +61,10 @@ bool isNavigationKey(WPARAM key) {
 
 LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, LPARAM lp) {
   bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  // A multi-line field keeps Return for its new lines.
+  if (isChar && key == VK_RETURN && c->myKind == kQelTextEditKind &&
+      (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & ES_MULTILINE))
+    return c->defaultWindowProc(msg, wp, lp);
   if (!isChar) {
     // Ctrl with the interrupt character is not routed here yet: the core
     // has no interrupt flag that a window procedure could set.
@@ -94,6 +100,48 @@ void noteFocus(cQelControl *c) {
   }
 }
 
+// Editing keys in a read-only text field beep; moving and Tab do not, and
+// Return only in a multi-line field.
+void beepReadOnly(cQelControl *c, WPARAM key) {
+  switch (key) {
+  case VK_LEFT:
+  case VK_RIGHT:
+  case VK_UP:
+  case VK_DOWN:
+  case VK_CONTROL:
+  case VK_SHIFT:
+  case VK_TAB:
+    return;
+  case VK_RETURN:
+    if (!(GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & ES_MULTILINE))
+      return;
+  }
+  Qel_wBeep(1);
+}
+
+// Pasted text goes through the field's insertion so that its line ends
+// are expanded. False when the clipboard holds no text.
+bool pasteThroughField(cQelControl *c, HWND hwnd) {
+  if (!OpenClipboard(hwnd))
+    return false;
+  std::string text;
+  bool have = false;
+  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+    std::size_t size = GlobalSize(mem);
+    if (const char *p = static_cast<const char *>(GlobalLock(mem))) {
+      text.assign(p, size ? strnlen(p, size) : strlen(p));
+      have = !text.empty();
+      GlobalUnlock(mem);
+    }
+  }
+  CloseClipboard();
+  if (!have)
+    return false;
+  SendMessage(hwnd, WM_CLEAR, 0, 0);
+  static_cast<cQelTextEdit *>(c)->insertText(text.c_str());
+  return true;
+}
+
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   cQelControl *c = controlOf(hwnd);
   if (!c)
@@ -106,6 +154,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return routeKey(c, c->myNavigateOnReturn ? VK_TAB : VK_RETURN, true, msg, wp, lp);
     return c->defaultWindowProc(msg, wp, lp);
   case WM_KEYDOWN:
+    if (c->myKind == kQelTextEditKind && c->readOnly())
+      beepReadOnly(c, wp);
     return routeKey(c, wp, false, msg, wp, lp);
   case WM_MOUSEMOVE:
   case WM_LBUTTONDOWN:
@@ -115,11 +165,28 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
-    bool routed = c->myKind == kQelPushButtonKind || c->myKind == kQelCheckBoxKind;
+    bool routed = c->myKind == kQelPushButtonKind || c->myKind == kQelCheckBoxKind ||
+                  c->myKind == kQelListBoxKind;
+    if (!isLanguageWindow(screen) || !routed)
+      return c->defaultWindowProc(msg, wp, lp);
+    // The list handles the press itself first, so that the item under
+    // the pointer is selected when the control hears of it.
+    if (c->myKind == kQelListBoxKind)
+      c->defaultWindowProc(msg, wp, lp);
+    return c->handleWIN32Message(msg, wp, lp);
+  }
+  case WM_RBUTTONDOWN: {
+    cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
+    bool routed = c->myKind == kQelTextEditKind || c->myKind == kQelListBoxKind ||
+                  c->myKind == kQelComboBoxKind || c->myKind == kQelEditorKind;
     if (isLanguageWindow(screen) && routed)
       return c->handleWIN32Message(msg, wp, lp);
     return c->defaultWindowProc(msg, wp, lp);
   }
+  case WM_PASTE:
+    if (c->myKind == kQelTextEditKind && !c->readOnly() && pasteThroughField(c, hwnd))
+      return 0;
+    return c->defaultWindowProc(msg, wp, lp);
   case WM_LBUTTONDBLCLK: {
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
     if (isLanguageWindow(screen) && c->myKind == kQelCheckBoxKind)

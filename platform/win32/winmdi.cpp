@@ -3,6 +3,8 @@
 #include "winmdi.h"
 
 #include "winbutton.h"
+#include "winedit.h"
+#include "winlist.h"
 #include "winscroll.h"
 #include "winstatic.h"
 #include "wintip.h"
@@ -356,6 +358,9 @@ bool registerSystemClass(LPCSTR name) {
       {"Button", buttonProc, CS_DBLCLKS, -1},
       {"Static", staticProc, CS_DBLCLKS, -1},
       {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
+      {"Edit", editProc, CS_DBLCLKS, -1},
+      {"ListBox", listBoxProc, CS_DBLCLKS, -1},
+      {"ComboLBox", listBoxProc, CS_DBLCLKS, -1},
       {"tooltips_class32", toolTipProc, 0, -1},
   };
   if (!name || IS_INTRESOURCE(name))
