@@ -9,8 +9,10 @@
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
+#include "win32/wincombo.h"
 #include "win32/winedit.h"
 #include "win32/wintip.h"
+#include "winenv/wcombobx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wtexted.h"
@@ -152,6 +154,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return routeKey(c, VK_TAB, true, msg, wp, lp);
     if (wp == 13 || wp == 10)
       return routeKey(c, c->myNavigateOnReturn ? VK_TAB : VK_RETURN, true, msg, wp, lp);
+    // A combo box without an edit field offers characters to its type-ahead.
+    if (c->myKind == kQelComboBoxKind && !static_cast<cQelComboBox *>(c)->hEditWinGet() &&
+        c->handleWIN32Message(msg, wp, lp))
+      return 1;
     return c->defaultWindowProc(msg, wp, lp);
   case WM_KEYDOWN:
     if (c->myKind == kQelTextEditKind && c->readOnly())
@@ -200,6 +206,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return c->defaultWindowProc(msg, wp, lp);
   case WM_SETFOCUS:
     noteFocus(c);
+    return c->defaultWindowProc(msg, wp, lp);
+  case WM_KILLFOCUS:
+    if (c->myKind == kQelComboBoxKind && gQel_ComboDroppedDown)
+      SendMessage(c->toWindowHandle(), CB_SHOWDROPDOWN, FALSE, 0);
     return c->defaultWindowProc(msg, wp, lp);
   }
   return c->defaultWindowProc(msg, wp, lp);
@@ -735,8 +745,27 @@ void cQelControl::handleWIN32SysColorChange() {
   cQelWindow::handleWIN32SysColorChange();
 }
 
+namespace {
+
+// The procedure of the edit field of the first combo box that has one.
+WNDPROC gComboEditProc = nullptr;
+
+// A combo box with an edit field is subclassed on the field.
+HWND subclassTarget(cQelControl *c, bool *comboEdit) {
+  *comboEdit = false;
+  if (c->myKind == kQelComboBoxKind)
+    if (HWND edit = static_cast<cQelComboBox *>(c)->hEditWinGet()) {
+      *comboEdit = true;
+      return edit;
+    }
+  return c->toWindowHandle();
+}
+
+} // namespace
+
 void cQelControl::setWIN32SubclassProc() {
-  HWND h = toWindowHandle();
+  bool comboEdit;
+  HWND h = subclassTarget(this, &comboEdit);
   if (!h || myKind < 0 || myKind >= kQelControlKinds)
     return;
   switch (myKind) {
@@ -750,14 +779,17 @@ void cQelControl::setWIN32SubclassProc() {
   auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
   if (current == controlProc)
     return;
-  if (!gClassProcs[myKind])
-    gClassProcs[myKind] = current;
+  WNDPROC &saved = comboEdit ? gComboEditProc : gClassProcs[myKind];
+  if (!saved)
+    saved = current;
   SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
 }
 
 LRESULT cQelControl::defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND h = toWindowHandle();
-  if (myKind < 0 || myKind >= kQelControlKinds || !gClassProcs[myKind])
+  bool comboEdit;
+  HWND h = subclassTarget(this, &comboEdit);
+  if (myKind < 0 || myKind >= kQelControlKinds)
     return DefWindowProc(h, msg, wParam, lParam);
-  return CallWindowProc(gClassProcs[myKind], h, msg, wParam, lParam);
+  WNDPROC proc = comboEdit ? gComboEditProc : gClassProcs[myKind];
+  return proc ? CallWindowProc(proc, h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
 }

@@ -62,7 +62,7 @@ public:
   virtual void uContentsSet(const char *text);
 
   // The whole text of an item, "" for none; a new collected string.
-  char *itemText(std::int32_t position);
+  virtual char *itemText(std::int32_t position);
 
   std::int32_t mySingleSelection = 1;
   std::int32_t mySavedCount = 0;

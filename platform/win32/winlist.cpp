@@ -37,6 +37,7 @@ struct List {
   bool focus = false, tracking = false;
   bool changedByMouse = false; // told when the button is released
   bool dropList = false; // a combo box's drop-down list
+  HWND combo = nullptr;  // its combo box (the creation parameter)
   HFONT font = nullptr;
   std::string prefix;
   DWORD prefixTime = 0;
@@ -57,8 +58,8 @@ bool valid(const List &l, int i) { return i >= 0 && i < count(l); }
 void tell(HWND h, int code) {
   List &l = state(h);
   if (l.dropList) {
-    if (HWND owner = GetWindow(h, GW_OWNER))
-      SendMessage(owner, kComboListNotify, WPARAM(code), 0);
+    if (l.combo)
+      SendMessage(l.combo, kComboListNotify, WPARAM(code), 0);
     return;
   }
   bool always = code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
@@ -455,11 +456,13 @@ LRESULT setSel(HWND h, WPARAM on, LPARAM index) {
   return LB_OKAY;
 }
 
-void create(HWND h) {
+void create(HWND h, const CREATESTRUCT *cs) {
   List &l = state(h);
   char cls[16];
   GetClassName(h, cls, sizeof cls);
   l.dropList = strcasecmp(cls, "ComboLBox") == 0;
+  if (l.dropList && cs)
+    l.combo = static_cast<HWND>(cs->lpCreateParams);
   LONG_PTR s = styleOf(h);
   l.wantV = s & WS_VSCROLL;
   l.wantH = s & WS_HSCROLL;
@@ -472,11 +475,16 @@ void create(HWND h) {
 LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_NCDESTROY: lists().erase(h); break;
-  case WM_CREATE: create(h); return 0;
+  case WM_CREATE: create(h, reinterpret_cast<const CREATESTRUCT *>(lp)); return 0;
   case WM_PAINT: paint(h); return 0;
   case WM_ERASEBKGND: return 1;
   case WM_SIZE: updateBars(h, state(h)); redraw(h); return 0;
   case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+  case WM_MOUSEACTIVATE:
+    // A dropped-down list leaves the focus with its combo box.
+    if (state(h).dropList)
+      return MA_NOACTIVATE;
+    break;
   case WM_SETFONT: {
     List &l = state(h);
     l.font = reinterpret_cast<HFONT>(wp);
@@ -537,9 +545,8 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       l.changedByMouse = false;
       tell(h, LBN_SELCHANGE);
     }
-    if (l.dropList && was)
-      if (HWND owner = GetWindow(h, GW_OWNER))
-        SendMessage(owner, kComboListChosen, 0, 0);
+    if (l.dropList && was && l.combo)
+      SendMessage(l.combo, kComboListChosen, 0, 0);
     return 0;
   }
   case WM_CAPTURECHANGED: {

@@ -3,6 +3,7 @@
 #include "winmdi.h"
 
 #include "winbutton.h"
+#include "wincombo.h"
 #include "winedit.h"
 #include "winlist.h"
 #include "winscroll.h"
@@ -361,6 +362,7 @@ bool registerSystemClass(LPCSTR name) {
       {"Edit", editProc, CS_DBLCLKS, -1},
       {"ListBox", listBoxProc, CS_DBLCLKS, -1},
       {"ComboLBox", listBoxProc, CS_DBLCLKS, -1},
+      {"ComboBox", comboBoxProc, CS_DBLCLKS, -1},
       {"tooltips_class32", toolTipProc, 0, -1},
   };
   if (!name || IS_INTRESOURCE(name))
