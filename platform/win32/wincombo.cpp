@@ -235,6 +235,8 @@ void editCommand(HWND h, int code) {
 
 void create(HWND h, const CREATESTRUCT *cs) {
   Combo &c = state(h);
+  // The bars of the style are the list's; the combo shows none.
+  showFrameBar(h, SB_BOTH, false);
   c.dropHeight = cs ? cs->cy : 100;
   HINSTANCE inst = cs ? cs->hInstance : nullptr;
   if (!listOnly(h)) {

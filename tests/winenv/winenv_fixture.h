@@ -13,6 +13,9 @@
 #include "winenv/wcontrol.h"
 #include "winenv/wscreenw.h"
 
+#include <cairo.h>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,40 @@ public:
   }
   static void registerClass() { wintest::Harness::registerClass("TESTCONTROL", DefWindowProc); }
 };
+
+#ifdef DROVAN_GOLDEN_DIR
+// Compares what `hwnd`'s top-level window shows with golden/<name>.png
+// (set DROVAN_UPDATE_GOLDEN=1 to make the images again, then look at them).
+inline void expectGolden(HWND hwnd, const std::string &name) {
+  std::string golden = std::string(DROVAN_GOLDEN_DIR) + "/" + name + ".png";
+  std::string actual = ::testing::TempDir() + "winenv_" + name + ".png";
+  ASSERT_TRUE(wintest::Harness::writePng(hwnd, actual));
+  if (std::getenv("DROVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
+    std::filesystem::copy_file(actual, golden,
+                               std::filesystem::copy_options::overwrite_existing);
+    ADD_FAILURE() << "made " << golden << ": look at it, then run again";
+    return;
+  }
+  cairo_surface_t *a = cairo_image_surface_create_from_png(actual.c_str());
+  cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
+  ASSERT_EQ(cairo_surface_status(g), CAIRO_STATUS_SUCCESS);
+  int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+  ASSERT_EQ(width, cairo_image_surface_get_width(g));
+  ASSERT_EQ(height, cairo_image_surface_get_height(g));
+  int differ = 0;
+  for (int y = 0; y < height; ++y) {
+    auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
+                                                  y * cairo_image_surface_get_stride(a));
+    auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
+                                                  y * cairo_image_surface_get_stride(g));
+    for (int x = 0; x < width; ++x)
+      differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
+  }
+  EXPECT_EQ(differ, 0) << name << ": " << actual << " differs from " << golden;
+  cairo_surface_destroy(a);
+  cairo_surface_destroy(g);
+}
+#endif
 
 class WinenvTest : public ::testing::Test {
 protected:
