@@ -4,6 +4,7 @@
 #include "win_log.h"
 
 #include "win32/winedit.h"
+#include "win32/wintext.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,14 @@ TEST_F(Edit, AccentedTextCrossesTheClipboardAsUtf8) {
   SendMessage(e, EM_SETSEL, 0, -1);
   SendMessage(e, WM_PASTE, 0, 0);
   EXPECT_EQ(text(e), "na\xEFve \x80");
+}
+
+TEST(TypedText, CharactersOutsideTheCodePageAreRefusedNotReplaced) {
+  int refused = 0;
+  // e acute and the euro sign have a form; a Greek alpha and a kanji do not.
+  EXPECT_EQ(dvwin::utf8ToCp1252("\xC3\xA9\xCE\xB1?\xE2\x82\xAC\xE6\xBC\xA2", &refused), "\xE9?\x80");
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(dvwin::utf8ToCp1252("\xCE\xB1"), "?");
 }
 
 TEST_F(Edit, GetSelTellsLargePositionsThroughThePointers) {
