@@ -291,16 +291,9 @@ LRESULT cQelComboBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     break;
   }
-  case WM_RBUTTONDOWN: {
-    cQelScreenWindow *screen = toScreenWindow();
-    if (!screen || screen->myKind != kQelLanguageWindowKind || !myParent)
-      break;
-    screen->myButtonsDown |= 2;
-    myParent->handleChildNotify(this, kQelRightMouseEvent, static_cast<std::int32_t>(wParam),
-                                reinterpret_cast<void *>(lParam));
-    screen->myButtonsDown &= ~2;
+  case WM_RBUTTONDOWN:
+    Qel_wReportRightMouse(this, wParam, lParam);
     break;
-  }
   case WM_CHAR: return typeAhead(wParam);
   }
   return 1;

@@ -48,6 +48,18 @@ std::string windowText(HWND h) {
 
 } // namespace
 
+void Qel_wReportRightMouse(cQelControl *control, WPARAM keys, LPARAM where) {
+  cQelScreenWindow *screen = control->toScreenWindow();
+  cQelWindow *parent = control->myParent;
+  if (!screen || screen->myKind != kQelLanguageWindowKind || !parent)
+    return;
+  // The button counts as down while the parent hears of it.
+  screen->myButtonsDown |= 2;
+  parent->handleChildNotify(control, kQelRightMouseEvent, static_cast<std::int32_t>(keys),
+                            reinterpret_cast<void *>(where));
+  screen->myButtonsDown &= ~2;
+}
+
 cQelTextEdit::cQelTextEdit(cQelWindow *parent, std::int32_t x, std::int32_t y,
                            std::int32_t width, std::int32_t height, const char *text,
                            std::int32_t singleLine, std::int32_t visible,
@@ -316,16 +328,9 @@ LRESULT cQelTextEdit::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
   case EN_MAXTEXT:
     Qel_wBeep(1);
     break;
-  case WM_RBUTTONDOWN: {
-    cQelScreenWindow *screen = toScreenWindow();
-    if (!screen || screen->myKind != kQelLanguageWindowKind || !myParent)
-      break;
-    screen->myButtonsDown |= 2;
-    myParent->handleChildNotify(this, kQelRightMouseEvent, static_cast<std::int32_t>(wParam),
-                                reinterpret_cast<void *>(lParam));
-    screen->myButtonsDown &= ~2;
+  case WM_RBUTTONDOWN:
+    Qel_wReportRightMouse(this, wParam, lParam);
     break;
-  }
   }
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "ui/uevents.h"
 #include "win32/winlist.h"
 #include "winenv/wlistbx.h"
+#include "winenv/wtexted.h"
 
 #include <cstring>
 
@@ -140,6 +141,18 @@ TEST_F(ListBoxTest, ClicksReportSelectionAndDoubleClicks) {
   clickItem(m, 3, VK_CONTROL);
   EXPECT_TRUE(selected(m).empty());
   EXPECT_EQ(w->events.size(), 4u);
+}
+
+TEST_F(ListBoxTest, RightClicksReachTheParent) {
+  auto *l = make({"a", "b"});
+  auto *t = Qel_TextEdit(w, 200, 10, 100, 24, "x", 1, 1);
+  harness.click(l->toWindowHandle(), 20, 20, dvwin::MouseButton::Right);
+  harness.click(t->toWindowHandle(), 5, 5, dvwin::MouseButton::Right);
+  harness.runUntilIdle();
+  ASSERT_EQ(w->events.size(), 2u);
+  EXPECT_EQ(w->events[0].first, 120);
+  EXPECT_EQ(w->events[1].first, 120);
+  EXPECT_EQ(w->events[0].second & MK_RBUTTON, MK_RBUTTON);
 }
 
 TEST_F(ListBoxTest, ExtentGrowsWithItemsAndFillSetsTheWidest) {
