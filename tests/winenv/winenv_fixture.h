@@ -86,40 +86,6 @@ public:
   static void registerClass() { wintest::Harness::registerClass("TESTCONTROL", DefWindowProc); }
 };
 
-#ifdef DROVAN_GOLDEN_DIR
-// Compares what `hwnd`'s top-level window shows with golden/<name>.png
-// (set DROVAN_UPDATE_GOLDEN=1 to make the images again, then look at them).
-inline void expectGolden(HWND hwnd, const std::string &name) {
-  std::string golden = std::string(DROVAN_GOLDEN_DIR) + "/" + name + ".png";
-  std::string actual = ::testing::TempDir() + "winenv_" + name + ".png";
-  ASSERT_TRUE(wintest::Harness::writePng(hwnd, actual));
-  if (std::getenv("DROVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
-    std::filesystem::copy_file(actual, golden,
-                               std::filesystem::copy_options::overwrite_existing);
-    ADD_FAILURE() << "made " << golden << ": look at it, then run again";
-    return;
-  }
-  cairo_surface_t *a = cairo_image_surface_create_from_png(actual.c_str());
-  cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
-  ASSERT_EQ(cairo_surface_status(g), CAIRO_STATUS_SUCCESS);
-  int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
-  ASSERT_EQ(width, cairo_image_surface_get_width(g));
-  ASSERT_EQ(height, cairo_image_surface_get_height(g));
-  int differ = 0;
-  for (int y = 0; y < height; ++y) {
-    auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
-                                                  y * cairo_image_surface_get_stride(a));
-    auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
-                                                  y * cairo_image_surface_get_stride(g));
-    for (int x = 0; x < width; ++x)
-      differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
-  }
-  EXPECT_EQ(differ, 0) << name << ": " << actual << " differs from " << golden;
-  cairo_surface_destroy(a);
-  cairo_surface_destroy(g);
-}
-#endif
-
 class WinenvTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -162,6 +128,39 @@ public:
   std::vector<std::pair<int, int>> events;
   cQelWindow *last = nullptr;
 };
+
+#ifdef DROVAN_GOLDEN_DIR
+// Compares a PNG written by a test with the golden image of the name in
+// DROVAN_GOLDEN_DIR; a missing golden (or DROVAN_UPDATE_GOLDEN=1) is made
+// from it and fails the test once, to be looked at.
+inline void expectMatchesGolden(const std::string &actual, const std::string &name) {
+  std::string golden = std::string(DROVAN_GOLDEN_DIR) + "/" + name + ".png";
+  if (std::getenv("DROVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
+    std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
+    ADD_FAILURE() << "made " << golden << ": look at it, then run again";
+    return;
+  }
+  cairo_surface_t *a = cairo_image_surface_create_from_png(actual.c_str());
+  cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
+  ASSERT_EQ(cairo_surface_status(g), CAIRO_STATUS_SUCCESS);
+  int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+  EXPECT_EQ(width, cairo_image_surface_get_width(g));
+  EXPECT_EQ(height, cairo_image_surface_get_height(g));
+  int differ = 0;
+  if (width == cairo_image_surface_get_width(g) && height == cairo_image_surface_get_height(g))
+    for (int y = 0; y < height; ++y) {
+      auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
+                                                    y * cairo_image_surface_get_stride(a));
+      auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
+                                                    y * cairo_image_surface_get_stride(g));
+      for (int x = 0; x < width; ++x)
+        differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
+    }
+  EXPECT_EQ(differ, 0) << name << ": " << actual << " differs from " << golden;
+  cairo_surface_destroy(a);
+  cairo_surface_destroy(g);
+}
+#endif
 
 } // namespace winenvtest
 

@@ -9,6 +9,9 @@
 #include "winenv/wscroll.h"
 #include "winenv/wstatict.h"
 
+#include <cairo.h>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace winenvtest;
 
@@ -48,7 +51,9 @@ protected:
   }
   void matchesGolden(const std::string &name) {
     harness.runUntilIdle();
-    expectGolden(w->toWindowHandle(), name);
+    std::string actual = ::testing::TempDir() + "winenv_" + name + ".png";
+    ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
+    expectMatchesGolden(actual, name);
   }
 
   cQelApplication *app = nullptr;

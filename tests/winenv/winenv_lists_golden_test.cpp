@@ -38,9 +38,11 @@ protected:
     cQelControl::freeDefaultFont();
     WinenvTest::TearDown();
   }
-  void shows(const char *name) {
+  void shows(const std::string &name) {
     harness.runUntilIdle();
-    expectGolden(w->toWindowHandle(), name);
+    std::string actual = ::testing::TempDir() + "winenv_" + name + ".png";
+    ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
+    expectMatchesGolden(actual, name);
   }
 
   cQelApplication *app = nullptr;
