@@ -302,6 +302,14 @@ void cQelListBox::uContentsSet(const char *text) {
   fillList(texts.data(), static_cast<std::int32_t>(texts.size()));
 }
 
+void cQelListBox::uAppendItems(cQelArray *items) {
+  if (!items)
+    return;
+  std::int32_t n = items->nElements();
+  for (std::int32_t i = 0; i < n; ++i)
+    appendItem(items->getString(i));
+}
+
 LRESULT cQelListBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND h = toWindowHandle();
   std::int32_t *list = nullptr, count = 0;

@@ -60,6 +60,8 @@ public:
   virtual void handleItemArm(std::int32_t position);
   // The items of `text`, one per line (a null text removes all).
   virtual void uContentsSet(const char *text);
+  // Appends each string of a one-dimensional array in order.
+  virtual void uAppendItems(cQelArray *items);
 
   // The whole text of an item, "" for none; a new collected string.
   virtual char *itemText(std::int32_t position);

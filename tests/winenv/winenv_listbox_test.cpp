@@ -5,6 +5,7 @@
 #include "winenv_fixture.h"
 
 #include "corelang/array.h"
+#include "corelang/qelstring.h"
 #include "ui/uevents.h"
 #include "win32/winlist.h"
 #include "winenv/wlistbx.h"
@@ -195,6 +196,13 @@ TEST_F(ListBoxTest, ContentsFromTextOneItemPerLine) {
   EXPECT_STREQ(l->itemText(3), "three");
   l->uContentsSet(nullptr);
   EXPECT_EQ(l->nItems(), 0);
+  cQelArray *more = Qel_Array(kQelTypeString, 2);
+  more->set(Qel_CopyString("x"), 0);
+  more->set(Qel_CopyString("y"), 1);
+  l->uAppendItems(more);
+  l->uAppendItems(nullptr);
+  ASSERT_EQ(l->nItems(), 2);
+  EXPECT_STREQ(l->itemText(1), "y");
 }
 
 TEST_F(ListBoxTest, SaveAndRestoreTenThousandItemsWhole) {
