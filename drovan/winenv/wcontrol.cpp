@@ -10,10 +10,14 @@
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
+#include "win32/wincombo.h"
+#include "win32/winedit.h"
 #include "win32/wintip.h"
 #include "winenv/wappl.h"
+#include "winenv/wcombobx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wtexted.h"
 #include "winenv/wutils.h"
 
 #include <cstdlib>
@@ -59,14 +63,9 @@ bool isNavigationKey(WPARAM key) {
   return false;
 }
 
-// Win32's ES_MULTILINE, for text fields of the "EDIT" class.
-constexpr LONG_PTR kMultiLineStyle = 0x0004;
-// Win32's CB_SHOWDROPDOWN.
-constexpr UINT kShowDropDown = 0x014F;
-
 bool isMultiLine(cQelControl *c) {
   return c->myKind == kQelTextEditKind &&
-         (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & kMultiLineStyle);
+         (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & ES_MULTILINE);
 }
 
 bool isArrow(WPARAM key) {
@@ -111,26 +110,6 @@ LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, L
   return 0;
 }
 
-// Clipboard text goes into a writable text field through the field's own
-// insertion, which expands its line ends; without text the field pastes.
-LRESULT pasteInto(cQelControl *c, UINT msg, WPARAM wp, LPARAM lp) {
-  if (!OpenClipboard(c->toWindowHandle()))
-    return c->defaultWindowProc(msg, wp, lp);
-  std::string text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char *p = static_cast<const char *>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  if (text.empty())
-    return c->defaultWindowProc(msg, wp, lp);
-  SendMessage(c->toWindowHandle(), WM_CLEAR, 0, 0);
-  c->insertText(text.c_str());
-  return 0;
-}
-
 bool altInterrupt(WPARAM key, LPARAM lp) {
   if (!gQel_Interruptible && gQel->UserApplication)
     return false;
@@ -154,6 +133,29 @@ void noteFocus(cQelControl *c) {
   }
 }
 
+// Pasted text goes through the field's insertion so that its line ends
+// are expanded. False when the clipboard holds no text.
+bool pasteThroughField(cQelControl *c, HWND hwnd) {
+  if (!OpenClipboard(hwnd))
+    return false;
+  std::string text;
+  bool have = false;
+  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+    std::size_t size = GlobalSize(mem);
+    if (const char *p = static_cast<const char *>(GlobalLock(mem))) {
+      text.assign(p, size ? strnlen(p, size) : strlen(p));
+      have = !text.empty();
+      GlobalUnlock(mem);
+    }
+  }
+  CloseClipboard();
+  if (!have)
+    return false;
+  SendMessage(hwnd, WM_CLEAR, 0, 0);
+  c->insertText(text.c_str());
+  return true;
+}
+
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   cQelControl *c = controlOf(hwnd);
   if (!c)
@@ -165,8 +167,9 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return routeKey(c, VK_TAB, true, msg, wp, lp);
     if (wp == 13 || wp == 10)
       return routeKey(c, c->myNavigateOnReturn ? VK_TAB : VK_RETURN, true, msg, wp, lp);
-    // A combo box without an edit field offers its characters to the control.
-    if (kind == kQelComboBoxKind && c->handleWIN32Message(msg, wp, lp))
+    // A combo box without an edit field offers characters to its type-ahead.
+    if (kind == kQelComboBoxKind && !static_cast<cQelComboBox *>(c)->hEditWinGet() &&
+        c->handleWIN32Message(msg, wp, lp))
       return 1;
     return c->defaultWindowProc(msg, wp, lp);
   case WM_KEYDOWN:
@@ -204,6 +207,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return c->handleWIN32Message(msg, wp, lp);
     break;
   }
+  case WM_PASTE:
+    if (kind == kQelTextEditKind && !c->readOnly() && pasteThroughField(c, hwnd))
+      return 0;
+    break;
   case WM_LBUTTONDBLCLK: {
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
     if (isLanguageWindow(screen) && (kind == kQelCheckBoxKind || kind == kQelPushButtonKind))
@@ -218,10 +225,6 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return c->handleWIN32Message(msg, wp, lp);
     break;
   }
-  case WM_PASTE:
-    if (kind == kQelTextEditKind && !c->readOnly())
-      return pasteInto(c, msg, wp, lp);
-    break;
   case WM_NOTIFY:
     if (reinterpret_cast<NMHDR *>(lp) && reinterpret_cast<NMHDR *>(lp)->code == TTN_SHOW)
       SetWindowPos(reinterpret_cast<NMHDR *>(lp)->hwndFrom, HWND_TOPMOST, 0, 0, 0, 0,
@@ -237,7 +240,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     break;
   case WM_KILLFOCUS:
     if (kind == kQelComboBoxKind && gQel_ComboDroppedDown)
-      SendMessage(hwnd, kShowDropDown, FALSE, 0);
+      SendMessage(c->toWindowHandle(), CB_SHOWDROPDOWN, FALSE, 0);
     break;
   }
   return c->defaultWindowProc(msg, wp, lp);
@@ -798,8 +801,27 @@ void cQelControl::handleWIN32SysColorChange() {
   cQelWindow::handleWIN32SysColorChange();
 }
 
+namespace {
+
+// The procedure of the edit field of the first combo box that has one.
+WNDPROC gComboEditProc = nullptr;
+
+// A combo box with an edit field is subclassed on the field.
+HWND subclassTarget(cQelControl *c, bool *comboEdit) {
+  *comboEdit = false;
+  if (c->myKind == kQelComboBoxKind)
+    if (HWND edit = static_cast<cQelComboBox *>(c)->hEditWinGet()) {
+      *comboEdit = true;
+      return edit;
+    }
+  return c->toWindowHandle();
+}
+
+} // namespace
+
 void cQelControl::setWIN32SubclassProc() {
-  HWND h = toWindowHandle();
+  bool comboEdit;
+  HWND h = subclassTarget(this, &comboEdit);
   if (!h || myKind < 0 || myKind >= kQelControlKinds)
     return;
   switch (myKind) {
@@ -813,16 +835,19 @@ void cQelControl::setWIN32SubclassProc() {
   auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
   if (current == controlProc)
     return;
-  if (!gClassProcs[myKind])
-    gClassProcs[myKind] = current;
+  WNDPROC &saved = comboEdit ? gComboEditProc : gClassProcs[myKind];
+  if (!saved)
+    saved = current;
   SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
 }
 
 LRESULT cQelControl::defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND h = toWindowHandle();
-  if (myKind < 0 || myKind >= kQelControlKinds || !gClassProcs[myKind])
+  bool comboEdit;
+  HWND h = subclassTarget(this, &comboEdit);
+  if (myKind < 0 || myKind >= kQelControlKinds)
     return DefWindowProc(h, msg, wParam, lParam);
-  return CallWindowProc(gClassProcs[myKind], h, msg, wParam, lParam);
+  WNDPROC proc = comboEdit ? gComboEditProc : gClassProcs[myKind];
+  return proc ? CallWindowProc(proc, h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
 }
 
 void cQelControl::replaceWIN32Window(const char *cls, const char *title, DWORD style) {

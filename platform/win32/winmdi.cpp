@@ -3,6 +3,9 @@
 #include "winmdi.h"
 
 #include "winbutton.h"
+#include "wincombo.h"
+#include "winedit.h"
+#include "winlist.h"
 #include "winscroll.h"
 #include "winstatic.h"
 #include "wintip.h"
@@ -389,6 +392,10 @@ bool registerSystemClass(LPCSTR name) {
       {"Button", buttonProc, CS_DBLCLKS, -1},
       {"Static", staticProc, CS_DBLCLKS, -1},
       {"ScrollBar", scrollBarProc, CS_DBLCLKS, -1},
+      {"Edit", editProc, CS_DBLCLKS, -1},
+      {"ListBox", listBoxProc, CS_DBLCLKS, -1},
+      {"ComboLBox", listBoxProc, CS_DBLCLKS, -1},
+      {"ComboBox", comboBoxProc, CS_DBLCLKS, -1},
       {"tooltips_class32", toolTipProc, 0, -1},
       {"ToolbarWindow32", toolBarProc, CS_DBLCLKS, -1},
       {"msctls_statusbar32", statusBarProc, CS_DBLCLKS, -1},

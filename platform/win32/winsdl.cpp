@@ -341,10 +341,16 @@ private:
         injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
       break;
     }
-    case SDL_TEXTINPUT:
-      for (unsigned char c : utf8ToCp1252(e.text.text))
+    case SDL_TEXTINPUT: {
+      // Characters the code page cannot hold are refused with a beep
+      // rather than typed as something else.
+      int refused = 0;
+      for (unsigned char c : utf8ToCp1252(e.text.text, &refused))
         injectChar(c);
+      if (refused)
+        MessageBeep(0);
       break;
+    }
     case SDL_WINDOWEVENT: windowEvent(e.window); break;
     }
   }

@@ -47,7 +47,13 @@ std::string cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string utf8ToCp1252(std::string_view text) {
+std::string utf8ToCp1252(std::string_view text, int *refused) {
+  auto bad = [&](std::string &out) {
+    if (refused)
+      ++*refused;
+    else
+      out += '?';
+  };
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
@@ -63,27 +69,31 @@ std::string utf8ToCp1252(std::string_view text) {
     } else if ((c & 0xF8) == 0xF0) {
       cp = c & 0x07, len = 4;
     } else {
-      out += '?';
+      bad(out);
       ++i;
       continue;
     }
     if (i + len > text.size()) {
-      out += '?';
+      bad(out);
       break;
     }
-    bool bad = false;
+    bool broken = false;
     for (int k = 1; k < len; ++k) {
       unsigned char cc = text[i + k];
       if ((cc & 0xC0) != 0x80)
-        bad = true;
+        broken = true;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (bad) {
-      out += '?';
+    if (broken) {
+      bad(out);
       ++i;
       continue;
     }
-    out += toCp1252(cp);
+    char c1252 = toCp1252(cp);
+    if (c1252 == '?' && cp != '?')
+      bad(out);
+    else
+      out += c1252;
     i += len;
   }
   return out;

@@ -8,8 +8,9 @@
 namespace dvwin {
 
 std::string cp1252ToUtf8(std::string_view text);
-// Characters without a Windows-1252 form become '?'.
-std::string utf8ToCp1252(std::string_view text);
+// Characters without a Windows-1252 form become '?'; with `refused` they
+// are left out instead and counted there (typed text refuses them visibly).
+std::string utf8ToCp1252(std::string_view text, int *refused = nullptr);
 
 } // namespace dvwin
 
