@@ -527,6 +527,7 @@ private:
   Target resolve(int32_t pid);
   void uses(const Target &t);
   void procedure(const ProcRec &p);
+  void superclasses();
   void structures();
   void sources();
   Target findStruct(const std::string &name);
@@ -811,28 +812,13 @@ void Resolver::procedure(const ProcRec &p) {
   }
 }
 
-void Resolver::structures() {
+// Superclasses and constructors, checked in file order before any type.
+void Resolver::superclasses() {
   for (std::size_t k = 0; k < p_.structs.size(); ++k) {
     const StructRec &s = p_.structs[k];
     int16_t fieldBytes = s.r.i16(56);
     if (fieldBytes < 0)
       bad("Invalid workspace file: bad structure record");
-    for (const Rec &f : s.fields) {
-      checkType(f.type());
-      checkType(static_cast<uint16_t>(f.i16(52)));
-      uint16_t type = f.type();
-      int32_t id = type & kQelIDMask;
-      int32_t size = (type & kQelArrayBitsMask) ? 4
-                     : id == kQelTypeChar     ? 1
-                     : id == kQelTypeShort    ? 2
-                     : (id == kQelTypeDouble || id == kQelTypeAny) ? 8
-                                                                   : 4;
-      int16_t offset = f.i16(48);
-      if (offset < 0 || offset + size > fieldBytes)
-        bad("Invalid workspace file: bad field offset");
-    }
-    for (const ProcRec &m : s.methods)
-      procedure(m);
     int32_t superPid = s.r.i32(64);
     Target super = resolve(superPid);
     bool isStruct = super.kind == Target::Struct || (super.kind == Target::System && super.sym->typeID() == kQelStructSymID);
@@ -863,6 +849,29 @@ void Resolver::structures() {
     if (structSuper[k].kind == Target::Struct &&
         p_.structs[static_cast<std::size_t>(structSuper[k].a)].r.i16(56) > s.r.i16(56))
       bad("Invalid workspace file: bad structure record");
+  }
+}
+
+// Fields and methods of the structures.
+void Resolver::structures() {
+  for (const StructRec &s : p_.structs) {
+    int16_t fieldBytes = s.r.i16(56);
+    for (const Rec &f : s.fields) {
+      checkType(f.type());
+      checkType(static_cast<uint16_t>(f.i16(52)));
+      uint16_t type = f.type();
+      int32_t id = type & kQelIDMask;
+      int32_t size = (type & kQelArrayBitsMask) ? 4
+                     : id == kQelTypeChar     ? 1
+                     : id == kQelTypeShort    ? 2
+                     : (id == kQelTypeDouble || id == kQelTypeAny) ? 8
+                                                                   : 4;
+      int16_t offset = f.i16(48);
+      if (offset < 0 || offset + size > fieldBytes)
+        bad("Invalid workspace file: bad field offset");
+    }
+    for (const ProcRec &m : s.methods)
+      procedure(m);
   }
 }
 
@@ -900,6 +909,7 @@ void Resolver::sources() {
 
 void Resolver::run() {
   names();
+  superclasses();
   types();
   for (const StructRec &s : p_.structs)
     for (const ProcRec &m : s.methods)

@@ -14,7 +14,11 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
+#include "corelang/langmain.h"
 #include "corelang/messgs.h"
+#include "corelang/opcodes.h"
+#include "corelang/gen.h"
+#include "corelang/srcfile.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
@@ -305,6 +309,78 @@ TEST_F(Workspaces, AFailedSaveKeepsTheOldFile) {
   for (auto &entry : std::filesystem::directory_iterator(path_.substr(0, path_.rfind('/'))))
     files += entry.path().extension() != ".msg" ? 1 : 0;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(Workspaces, SourceRecordsComeBackWithoutBreakpoints) {
+  run("long wsSrc(long a) {\n  long b;\n  b = a;\n  return b + 1;\n}\n");
+  cQelUserProcSym *proc = Qel_UserProcSymLookup("wsSrc");
+  ASSERT_NE(proc, nullptr);
+  // The line table of its statement marks, as the compiler keeps it for the debugger.
+  auto *code = static_cast<uint8_t *>(proc->upsym_code);
+  std::vector<uint8_t> table;
+  std::vector<int16_t> marks;
+  for (int32_t at = kQelCodeHeaderBytes; at < proc->upsym_codelen;) {
+    QelInstruction ins;
+    ASSERT_EQ(Qel_DecodeInstruction(code, proc->upsym_codelen, at, &ins), QelCodeStatus::Ok);
+    if (ins.opcode == X_Statement_X) {
+      uint8_t entry[kQelSrcLineMapEntryBytes] = {};
+      Qel_CodeWriteI16(entry, static_cast<int16_t>(2 + marks.size()));
+      Qel_CodeWriteI16(entry + 2, static_cast<int16_t>(at));
+      table.insert(table.end(), entry, entry + sizeof entry);
+      marks.push_back(static_cast<int16_t>(at));
+    }
+    at += ins.length;
+  }
+  ASSERT_GE(marks.size(), 2u);
+  char *savedMap = gQel_SrcLineMap;
+  int16_t savedEntries = gQel_SrcMapEntries;
+  gQel_SrcLineMap = reinterpret_cast<char *>(table.data());
+  gQel_SrcMapEntries = static_cast<int16_t>(marks.size());
+  int16_t codeSpace = gQel_CodeSpace;
+  gQel_CodeSpace = kQelCoreCodeSpace; // as while the program is compiled
+  cQelSrcProc *record = Qel_SrcRecordProc(proc, nullptr, "/src/prog.dv", 0, 5);
+  gQel_CodeSpace = codeSpace;
+  gQel_SrcLineMap = savedMap;
+  gQel_SrcMapEntries = savedEntries;
+  ASSERT_NE(record, nullptr);
+  // A breakpoint set on the second line: saved as the plain statement.
+  record->map()[1].code = static_cast<int16_t>(-marks[1]);
+  Qel_CodeWriteI16(code + marks[1], static_cast<int16_t>(X_Breakpoint_X));
+  save();
+  Qel_UserInitWorkspace(1);
+  EXPECT_EQ(gQel_SrcFiles, nullptr);
+  run("cLoadWorkspace(\"" + path_ + "\");");
+  ASSERT_NE(gQel_SrcFiles, nullptr);
+  EXPECT_STREQ(gQel_SrcFiles->sym_name, "/src/prog.dv");
+  proc = Qel_UserProcSymLookup("wsSrc");
+  ASSERT_NE(proc, nullptr);
+  ASSERT_NE(proc->upsym_srcproc, nullptr);
+  EXPECT_EQ(proc->upsym_srcproc->sp_nentries, static_cast<int16_t>(marks.size()));
+  EXPECT_EQ(proc->upsym_srcproc->map()[1].code, marks[1]);
+  EXPECT_EQ(proc->upsym_srcproc->map()[1].line, 3);
+  EXPECT_EQ(Qel_CodeReadI16(static_cast<uint8_t *>(proc->upsym_code) + marks[1]), X_Statement_X);
+  EXPECT_EQ(run("0 <: wsSrc(41);"), "42");
+}
+
+TEST_F(Workspaces, AWorkspaceNamesTheOnesItDependsOn) {
+  run("class cWsBase { cWsBase(); long value(); };\ncWsBase::cWsBase() {}\nlong cWsBase::value() { return 5; }\n");
+  std::string base = dir_.file("base.dvw");
+  run("cSaveWorkspace(\"" + base + "\", 1);");
+  Qel_UserInitWorkspace(1);
+  run("cLoadWorkspace(\"" + base + "\");");
+  run("class cWsDerived : cWsBase { cWsDerived(); };\ncWsDerived::cWsDerived() : cWsBase() {}\n"
+      "long wsUse() { cWsBase b = new cWsDerived(); return b.value() + 1; }\n");
+  EXPECT_EQ(run("0 <: wsUse();"), "6");
+  save();
+  std::vector<uint8_t> b = readAll(path_);
+  EXPECT_EQ(Qel_WsI16(b.data(), 34), 1) << "one dependency";
+  Qel_UserInitWorkspace(1);
+  std::string full = std::filesystem::weakly_canonical(base).string();
+  EXPECT_EQ(refusal(b), "Unknown superclass (cWsBase) for cWsDerived\nPossibly missing dependent libraries or "
+                        "workspaces.\nWorkspace was built dependent upon:\n" + full);
+  run("cLoadWorkspace(\"" + base + "\");");
+  run("cLoadWorkspace(\"" + path_ + "\");");
+  EXPECT_EQ(run("0 <: wsUse();"), "6");
 }
 
 TEST_F(Workspaces, SavedNoticeUnlessSilent) {
