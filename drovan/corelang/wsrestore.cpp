@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "corelang/anydeps.h"
 #include "corelang/cellcode.h"
 #include "corelang/cppdef.h"
 #include "corelang/env/envutils.h"
@@ -1343,6 +1344,7 @@ int16_t Qel_WorkspaceReadBytes(const std::vector<uint8_t> &bytes, const char *fu
   cs->deps |= resolver->deps & ~(CSDeps{1} << (number - 1));
   gQel_UseDebugger = p.h.useDebugger;
   gQel_BrowserDataChanged = 1;
+  ++gQel_SymtabVersion; // what was looked up by name may have changed
   Qel_EndCodeSpaceRegistration();
   Qel_NotifyWorkspaceList(0);
   return 1;

@@ -266,6 +266,23 @@ TEST_F(Workspaces, DamagedFilesChangeNothing) {
   EXPECT_EQ(refusal(good), "") << "the good file still reads";
 }
 
+TEST_F(Workspaces, ReplacingDeletesTheContextOnlyForAGoodFile) {
+  run("long wsKept() { return 1; }");
+  save();
+  run("long wsOther() { return 2; }");
+  std::vector<uint8_t> good = readAll(path_);
+  std::string broken = dir_.file("broken.dvw");
+  writeAll(broken, std::vector<uint8_t>(good.begin(), good.end() - 3));
+  std::string error;
+  run("cLoadWorkspace(\"" + broken + "\", 0, 1);", &error);
+  EXPECT_EQ(error.rfind("Failed to restore from workspace file ", 0), 0u);
+  EXPECT_NE(Qel_UserProcSymLookup("wsOther"), nullptr) << "a refused file deletes nothing";
+  // wsKept is the program's own, yet the file may define it: all of it goes first.
+  run("cLoadWorkspace(\"" + path_ + "\", 0, 1);");
+  EXPECT_EQ(Qel_UserProcSymLookup("wsOther"), nullptr);
+  EXPECT_EQ(run("0 <: wsKept();"), "1");
+}
+
 TEST_F(Workspaces, NameConflictsAreRefused) {
   run("long wsClash;");
   save();
