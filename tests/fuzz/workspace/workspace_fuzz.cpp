@@ -2,6 +2,7 @@
 // with a reason, never crash, and a refused one must leave the symbol
 // tables as they were. At start a small program is compiled and saved as
 // "workspace_seed.dvw" in the current folder, a seed for the corpus.
+#include "corelang/cppdef.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
@@ -21,8 +22,7 @@ extern "C" void *__libc_stack_end;
 
 namespace {
 
-const char *const kSeedProgram = R"(#define F_TWICE(x) ((x) * 2)
-enum eFz { cFzA, cFzB = 5 };
+const char *const kSeedProgram = R"(enum eFz { cFzA, cFzB = 5 };
 class cFzBase { cFzBase(string n); string name; string describe(); };
 cFzBase::cFzBase(string n) { name = n; }
 string cFzBase::describe() { return name; }
@@ -50,6 +50,10 @@ Counts counts() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Qel_StartCoreForTests(*argc, *argv, __libc_stack_end);
+  // Compiled text has no directives; the macro is defined as a file's would be.
+  gQel_CodeSpace = 65;
+  Qel_CppDefine("define F_TWICE(x) ((x) * 2)");
+  gQel_CodeSpace = 0;
   std::string program = kSeedProgram;
   if (cQelException *e = Qel_CompileString(program.data())) {
     std::fprintf(stderr, "seed program: %s\n", e->GetText());
