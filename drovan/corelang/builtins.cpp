@@ -1061,6 +1061,18 @@ std::int32_t Qel_UnloadLibraries(cQelArray *args) {
     else
       ok = false;
   }
+  // A workspace's symbols go with it, and its registration.
+  int16_t workspaces[kQelCodeSpaceCount + 1] = {};
+  bool anyWorkspace = false;
+  for (int16_t number : numbers) {
+    CodeSpace *cs = Qel_CodeSpaceEntry(number);
+    if (ok && cs->name && cs->kind == kQelCodeSpaceWorkspace) {
+      workspaces[number] = 1;
+      anyWorkspace = true;
+    }
+  }
+  if (anyWorkspace)
+    Qel_DeleteCodeSpaceContext(workspaces, 1, 0);
   Qel_OutermostCollect();
   return ok ? kSuccess : kFailure;
 }

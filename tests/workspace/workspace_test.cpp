@@ -283,6 +283,17 @@ TEST_F(Workspaces, ReplacingDeletesTheContextOnlyForAGoodFile) {
   EXPECT_EQ(run("0 <: wsKept();"), "1");
 }
 
+TEST_F(Workspaces, UnloadingAWorkspaceDeletesWhatItDefined) {
+  run("long wsGone() { return 1; }");
+  save();
+  Qel_UserInitWorkspace(1);
+  run("cLoadWorkspace(\"" + path_ + "\");");
+  ASSERT_NE(Qel_UserProcSymLookup("wsGone"), nullptr);
+  run("cUnloadCodeSpaces(\"" + path_ + "\");");
+  EXPECT_EQ(Qel_UserProcSymLookup("wsGone"), nullptr);
+  EXPECT_EQ(Qel_LocateCodeSpace(std::filesystem::weakly_canonical(path_).c_str(), nullptr), 0);
+}
+
 TEST_F(Workspaces, NameConflictsAreRefused) {
   run("long wsClash;");
   save();
