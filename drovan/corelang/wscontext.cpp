@@ -25,7 +25,9 @@ bool inGlobalsArea(const cQelGlobalSym *g) {
   return gQel_LangGlobals && p >= gQel_LangGlobals && p < gQel_LangGlobals + kQelLangGlobalsBytes;
 }
 
-bool pseudo(const cQelSym *p) { return p == gQel_TopLevelProc || p == gQel_DebugLevelProc || p == gQel_CompileStringProc; }
+bool pseudo(const cQelSym *p) {
+  return p == gQel_TopLevelProc || p == gQel_DebugLevelProc || p == gQel_CompileStringProc;
+}
 
 // Removes the symbols of a list for which drop is true; typed ones leave
 // the type table too.

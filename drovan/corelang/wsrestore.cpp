@@ -435,7 +435,8 @@ void Parser::parse(Parsed &p) {
       break;
     std::memcpy(g.storage, in_.take(8), 8);
     uint16_t type = g.r.type();
-    Any value = Any::fromBits(Qel_WsI32(g.storage, 0) | (static_cast<uint64_t>(static_cast<uint32_t>(Qel_WsI32(g.storage, 4))) << 32));
+    Any value = Any::fromBits(static_cast<uint32_t>(Qel_WsI32(g.storage, 0)) |
+                              (static_cast<uint64_t>(static_cast<uint32_t>(Qel_WsI32(g.storage, 4))) << 32));
     if ((type == kQelTypeString && g.storage[0]) ||
         (type == kQelTypeAny && value.isTagged() && value.typeCode() == kQelTypeString)) {
       int16_t n = in_.i16();
@@ -822,7 +823,8 @@ void Resolver::superclasses() {
       bad("Invalid workspace file: bad structure record");
     int32_t superPid = s.r.i32(64);
     Target super = resolve(superPid);
-    bool isStruct = super.kind == Target::Struct || (super.kind == Target::System && super.sym->typeID() == kQelStructSymID);
+    bool isStruct =
+        super.kind == Target::Struct || (super.kind == Target::System && super.sym->typeID() == kQelStructSymID);
     if (!isStruct)
       unknownf("Unknown superclass (%s) for %s", pidName(p_, superPid).c_str(), s.r.name.c_str());
     if (super.kind == Target::System && static_cast<cQelStructSym *>(super.sym)->ssym_fieldbytes > fieldBytes)

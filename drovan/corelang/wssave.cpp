@@ -197,6 +197,11 @@ void Saver::globals() {
         text = static_cast<const char *>(value.payloadPointer());
         if (!text)
           text = "";
+        value = Any::tagged(kQelTypeString, 0); // the text follows; its address means nothing elsewhere
+        std::memcpy(storage, &value, 8);
+      } else if (value.isTagged() && !Qel_WsPlainValueType(static_cast<uint16_t>(value.typeCode()))) {
+        value = Any::tagged(value.typeCode(), 0);
+        std::memcpy(storage, &value, 8);
       }
     } else if (!Qel_WsPlainValueType(type)) {
       std::memset(storage, 0, 8);

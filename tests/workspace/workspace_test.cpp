@@ -108,15 +108,17 @@ void main() {
   0 <: cUserGetMessage(7, 1) <: "|" <: cUserGetMessage(7, 2) <: "\n";
 }
 long gWsLong; short gWsShort; char gWsChar; double gWsDouble; float gWsFloat;
-string gWsText; any gWsAnyText; any gWsAnyNumber; eWsColour gWsColour; cWsShape gWsShape; any gWsAnyObject;
+string gWsText; any gWsAnyText; any gWsAnyNumber; any gWsAnyNegative; eWsColour gWsColour;
+cWsShape gWsShape; any gWsAnyObject;
 gWsLong = 123456; gWsShort = 7; gWsChar = 'q'; gWsDouble = 2.5; gWsFloat = 1.25;
-gWsText = "saved text"; gWsAnyText = "any text"; gWsAnyNumber = 42; gWsColour = cWsBlue;
+gWsText = "saved text"; gWsAnyText = "any text"; gWsAnyNumber = 42; gWsAnyNegative = -5; gWsColour = cWsBlue;
 gWsShape = new cWsSquare(); gWsAnyObject = new cWsSquare();
 )";
 
 const char *const kShowGlobals =
     "0 <: gWsLong <: \" \" <: gWsShort <: \" \" <: gWsChar <: \" \" <: gWsDouble <: \" \" <: gWsFloat <: \"\\n\";\n"
-    "0 <: gWsText <: \" \" <: gWsAnyText <: \" \" <: gWsAnyNumber <: \" \" <: gWsColour <: \"\\n\";\n"
+    "0 <: gWsText <: \" \" <: gWsAnyText <: \" \" <: gWsAnyNumber <: \" \" <: gWsAnyNegative <: \" \"\n"
+    "   <: gWsColour <: \"\\n\";\n"
     "0 <: (gWsShape == NIL) <: \" \" <: (gWsAnyObject == NIL) <: \"\\n\";\n";
 
 class Workspaces : public testing::Test {
@@ -152,8 +154,9 @@ protected:
 
 TEST_F(Workspaces, AProgramComesBackWhole) {
   std::string output = compileProgram();
-  EXPECT_EQ(output, "a square\nhello world;hello you;hello you;\ncWsBlue cWsGreen 42\n3 4.5 pt 610\nfirst\tmessage|second\n");
-  EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 cWsBlue\n0 0\n");
+  EXPECT_EQ(output, "a square\nhello world;hello you;hello you;\ncWsBlue cWsGreen 42\n3 4.5 pt 610\n"
+                    "first\tmessage|second\n");
+  EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 -5 cWsBlue\n0 0\n");
   save();
   Qel_UserInitWorkspace(1);
   EXPECT_EQ(Qel_UserProcSymLookup("main"), nullptr);
@@ -162,7 +165,7 @@ TEST_F(Workspaces, AProgramComesBackWhole) {
   EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
   EXPECT_EQ(run("main();"), output);
   // Object values never come back: a reference of another run means nothing.
-  EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 cWsBlue\n1 1\n");
+  EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 -5 cWsBlue\n1 1\n");
   int16_t number = 0;
   EXPECT_EQ(Qel_LocateCodeSpace(path_.c_str(), &number), kQelCodeSpaceWorkspace);
 
@@ -232,7 +235,8 @@ TEST_F(Workspaces, HeaderChecksInOrder) {
   writeAll(path_, std::vector<uint8_t>(good.begin(), good.begin() + 20));
   std::string error;
   run("cLoadWorkspace(\"" + path_ + "\");", &error);
-  EXPECT_EQ(error, "Failed to restore from workspace file " + path_ + ":\nInvalid workspace file: unexpected end-of-file");
+  EXPECT_EQ(error,
+            "Failed to restore from workspace file " + path_ + ":\nInvalid workspace file: unexpected end-of-file");
 }
 
 TEST_F(Workspaces, DamagedFilesChangeNothing) {
