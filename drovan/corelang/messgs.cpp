@@ -7,6 +7,7 @@
 #include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/lex.h"
 #include "corelang/qelstring.h"
@@ -386,25 +387,31 @@ int16_t Qel_UserGenCat(const char *path, int16_t item, const void *tag) {
     gQel_MessgTable = Qel_NewMessgs(16);
   GenCat gen{tag};
   char buffer[512];
-  int32_t lineNumber = 0;
+  std::string failure;
+  bool failed = false;
   try {
-    while (Qel_Fgets(buffer, sizeof buffer, file)) {
-      ++lineNumber;
-      gen.line(buffer);
+    // A line too long for the reader raises: it ends the file like a syntax error.
+    if (cQelException *e = Qel_Protect([&] {
+          while (Qel_Fgets(buffer, sizeof buffer, file))
+            gen.line(buffer);
+        })) {
+      failure = e->GetText() ? e->GetText() : "";
+      failed = true;
     }
   } catch (const GenCatError &e) {
-    Qel_Core_fclose(file);
     char message[256];
     std::snprintf(message, sizeof message, e.text, e.value);
-    qelrt::reportCompileError(path, item, message);
-    (void)lineNumber;
-    qelrt::consolePrintf("%s\n", message);
-    if (gQel_DisplayErrors)
-      Qel_DisplayError(200, 200, "%s\n", message);
-    return 0;
+    failure = message;
+    failed = true;
   }
   Qel_Core_fclose(file);
-  return 1;
+  if (!failed)
+    return 1;
+  qelrt::reportCompileError(path, item, failure.c_str());
+  qelrt::consolePrintf("%s\n", failure.c_str());
+  if (gQel_DisplayErrors)
+    Qel_DisplayError(200, 200, "%s\n", failure.c_str());
+  return 0;
 }
 
 char *Qel_UserGetMessage(int16_t set, int16_t number, const char *defaultText) {

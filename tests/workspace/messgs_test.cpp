@@ -99,6 +99,15 @@ TEST_F(MessageCatalogue, SyntaxErrorsStopAtTheFirst) {
   EXPECT_EQ(lookup(1, 1), "in one");
 }
 
+TEST_F(MessageCatalogue, ALineTooLongEndsTheFile) {
+  int16_t ok = 1;
+  std::string out = gencat("$set 1\n1 \"kept\"\n2 \"" + std::string(600, 'x') + "\"\n3 \"after\"\n", &ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_NE(out, "");
+  EXPECT_EQ(lookup(1, 1), "kept");
+  EXPECT_EQ(lookup(1, 3), "<none>");
+}
+
 TEST_F(MessageCatalogue, ReplacingAMessageKeepsItsCount) {
   gencat("$set 3\n1 \"first\"\n1 \"second\"\n");
   EXPECT_EQ(lookup(3, 1), "second");
