@@ -31,6 +31,7 @@
 #include "corelang/listing.h"
 #include "corelang/mathbi.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/messgs.h"
 #include "corelang/misc.h"
 #include "corelang/numtext.h"
 #include "corelang/object.h"
@@ -44,6 +45,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
+#include "corelang/workspace.h"
 #include "lowmem/lowregion.h"
 
 namespace {
@@ -358,7 +360,18 @@ void createMemoryFunctions() {
 
 void createPreferenceFunctions() {
   const uint16_t B = booleanType();
-  // cLoadWorkspace, cSaveWorkspace, cInitWorkspace: workspaces are not built yet.
+  Builtin("cLoadWorkspace", kLong, entry(&Qel_UserLoadWorkspace), "Load the workspace from a file",
+          "Qel_UserLoadWorkspace")
+      .parm(kString, "infileName")
+      .parm(kLong, "silent", Any(0))
+      .parm(kLong, "do_init", Any(0));
+  Builtin("cSaveWorkspace", kLong, entry(&Qel_UserSaveWorkspace), "Save current workspace in a file",
+          "Qel_UserSaveWorkspace")
+      .parm(kString, "outfileName")
+      .parm(kLong, "silent", Any(0));
+  Builtin("cInitWorkspace", kVoid, entry(&Qel_UserInitWorkspace), "Reinitialize the workspace",
+          "Qel_UserInitWorkspace")
+      .parm(kLong, "silent", Any(0));
   Builtin("cPrefsDir", kString, entry(&Qel_PrefsDir), "Return location of preference file", "Qel_PrefsDir");
   Builtin("cSavePrefs", kVoid, entry(&Qel_SavePreferences), "Save user preferences to disk",
           "Qel_SavePreferences");
@@ -371,8 +384,12 @@ void createPreferenceFunctions() {
   Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference), "Remove an entry from the preferences dictionary",
           "Qel_DeletePreference")
       .parm(kString, "preferenceName");
-  // cProfile, cProfileClearStats, cProfilePrintStats (the profiler) and
-  // cUserGetMessage (message catalogues) are not built yet.
+  // cProfile, cProfileClearStats, cProfilePrintStats (the profiler) are not built yet.
+  Builtin("cUserGetMessage", kString, entry(&Qel_UserGetMessage), "Get string from a message file",
+          "Qel_UserGetMessage")
+      .parm(kShort, "msgset")
+      .parm(kShort, "msgno")
+      .parm(kString, "defmsg", text(""));
   Builtin("cStartLog", kVoid, entry(&Qel_StartConsoleLog), "Send console output to log file",
           "Qel_StartConsoleLog")
       .parm(kString, "filename", text("console.log"))
@@ -1044,6 +1061,18 @@ std::int32_t Qel_UnloadLibraries(cQelArray *args) {
     else
       ok = false;
   }
+  // A workspace's symbols go with it, and its registration.
+  int16_t workspaces[kQelCodeSpaceCount + 1] = {};
+  bool anyWorkspace = false;
+  for (int16_t number : numbers) {
+    CodeSpace *cs = Qel_CodeSpaceEntry(number);
+    if (ok && cs->name && cs->kind == kQelCodeSpaceWorkspace) {
+      workspaces[number] = 1;
+      anyWorkspace = true;
+    }
+  }
+  if (anyWorkspace)
+    Qel_DeleteCodeSpaceContext(workspaces, 1, 0);
   Qel_OutermostCollect();
   return ok ? kSuccess : kFailure;
 }

@@ -21,6 +21,7 @@
 #include "corelang/prefs.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/workspace.h"
 
 int32_t gQel_Logo = 0;
 int16_t gQel_NoTop = 0;
@@ -244,12 +245,16 @@ void loadLibraries(CmdLine &c) {
   }
 }
 
-// Workspaces are not read by this core yet: each is refused by name.
+// Each workspace is read in order; a refused one ends start-up.
 void restoreWorkspaces(CmdLine &c) {
-  for (char *workspace : c.workspaces) {
+  if (!c.workspaces.empty())
+    gQel_InitialLoadComplete = 0;
+  for (char *&workspace : c.workspaces) {
     if (!readable(workspace))
       Qel_Fatal("Can't open file: %s", workspace);
-    Qel_Fatal("Can't restore workspace %s: workspaces are not supported yet", workspace);
+    Qel_RestoreWorkspace(workspace, 0);
+    Qel_EnvFreePtr(workspace);
+    workspace = nullptr;
   }
   gQel_InitialLoadComplete = 1;
 }

@@ -401,6 +401,10 @@ QelMacro *Qel_CppLookupMacro(const char *name) {
   return m && m->hash == hash && std::strcmp(m->name, name) == 0 ? m : nullptr;
 }
 
+QelMacro *Qel_CppMacroBucket(int32_t bucket) {
+  return bucket >= 0 && bucket < QEL_CPP_BUCKETS ? gBuckets[bucket] : nullptr;
+}
+
 QelMacro *Qel_CppEnterMacro(const char *name, int16_t removeOnly) {
   removeMacro(name);
   if (removeOnly)

@@ -31,6 +31,8 @@ void Qel_CppDoControl(char *line);
 void Qel_CppDefine(const char *text);
 void Qel_CppExpandLine(char *line, int16_t size);
 QelMacro *Qel_CppLookupMacro(const char *name);
+// The first macro of a bucket of the table (workspaces walk them in order).
+QelMacro *Qel_CppMacroBucket(int32_t bucket);
 QelMacro *Qel_CppEnterMacro(const char *name, int16_t removeOnly);
 void Qel_CppPreDefines();
 void Qel_RegisterPreDefines(void (*proc)());

@@ -153,10 +153,11 @@ TEST_F(CmdLineDeathTest, FatalMessages) {
   }
 }
 
-TEST_F(CmdLineDeathTest, WorkspacesAreRefusedByName) {
+TEST_F(CmdLineDeathTest, UnreadableWorkspacesEndStartUp) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  std::string ws = file("saved.dvw");
-  EXPECT_EXIT(process({ws}), testing::ExitedWithCode(1), "workspaces are not supported yet");
+  std::string ws = file("saved.dvw", "plain text that is long enough to hold a header");
+  EXPECT_EXIT(process({ws}), testing::ExitedWithCode(1),
+              "Failed to restore from workspace file .*saved.dvw:.File is not a valid workspace file");
   EXPECT_EXIT(process({dir_ + "/gone.dvw"}), testing::ExitedWithCode(1), "Can't open file: .*gone.dvw");
 }
 

@@ -1,0 +1,113 @@
+#include "corelang/wsfile.h"
+
+#include <cstring>
+
+#include "corelang/any.h"
+#include "corelang/error.h"
+#include "corelang/symbol.h"
+
+namespace {
+[[noreturn]] void writeFailed() { Qel_RuntimeError("Save workspace write failed"); }
+} // namespace
+
+void cQelWsWriter::bytes(const void *data, std::size_t n) {
+  if (n && std::fwrite(data, 1, n, file_) != n)
+    writeFailed();
+}
+
+void cQelWsWriter::i16(int32_t v) {
+  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8)};
+  bytes(b, 2);
+}
+
+void cQelWsWriter::i32(int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                  static_cast<uint8_t>(u >> 24)};
+  bytes(b, 4);
+}
+
+void cQelWsWriter::zeros(std::size_t n) {
+  static const uint8_t kZeros[16] = {};
+  while (n) {
+    std::size_t k = n < sizeof kZeros ? n : sizeof kZeros;
+    bytes(kZeros, k);
+    n -= k;
+  }
+}
+
+void cQelWsWriter::padded(const char *text, std::size_t n) {
+  bytes(text, n);
+  if (n & 1)
+    zeros(1);
+}
+
+void cQelWsWriter::recordHeader(int32_t id, int32_t imageLength, int32_t nameLength, int32_t commentLength) {
+  i32(id);
+  i16(imageLength);
+  i16(nameLength);
+  i16(commentLength);
+  zeros(2);
+}
+
+long cQelWsWriter::tell() {
+  long at = std::ftell(file_);
+  if (at < 0)
+    writeFailed();
+  return at;
+}
+
+void cQelWsWriter::seek(long offset) {
+  if (std::fseek(file_, offset, SEEK_SET) != 0)
+    writeFailed();
+}
+
+void QelWsImage::i16(int32_t at, int32_t v) {
+  QEL_ASSERT(at >= 0 && at + 2 <= size(), "wsfile", 1);
+  b_[at] = static_cast<uint8_t>(v);
+  b_[at + 1] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8);
+}
+
+void QelWsImage::i32(int32_t at, int32_t v) {
+  QEL_ASSERT(at >= 0 && at + 4 <= size(), "wsfile", 2);
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k)
+    b_[at + k] = static_cast<uint8_t>(u >> (8 * k));
+}
+
+void QelWsImage::raw(int32_t at, const void *data, std::size_t n) {
+  QEL_ASSERT(at >= 0 && at + static_cast<int32_t>(n) <= size(), "wsfile", 3);
+  std::memcpy(b_.data() + at, data, n);
+}
+
+const uint8_t *cQelWsReader::take(std::size_t n) {
+  if (n > d_.size() - pos_)
+    throw QelWsBad{kQelWsEofMessage};
+  const uint8_t *p = d_.data() + pos_;
+  pos_ += n;
+  return p;
+}
+
+int16_t cQelWsReader::i16() { return Qel_WsI16(take(2), 0); }
+
+int32_t cQelWsReader::i32() { return Qel_WsI32(take(4), 0); }
+
+std::string cQelWsReader::padded(int32_t n) {
+  if (n < 0)
+    throw QelWsBad{"Invalid workspace file: negative text length"};
+  const uint8_t *p = take(static_cast<std::size_t>(n) + (n & 1));
+  return std::string(reinterpret_cast<const char *>(p), static_cast<std::size_t>(n));
+}
+
+void cQelWsReader::seek(std::size_t to) {
+  if (to > d_.size())
+    throw QelWsBad{"Invalid workspace file: seek failed"};
+  pos_ = to;
+}
+
+bool Qel_WsPlainValueType(uint16_t type) {
+  if (Qel_TypeHasArrayBits(static_cast<short>(type)))
+    return false;
+  int32_t id = type & kQelIDMask;
+  return (id >= kQelTypeChar && id <= kQelTypeDouble) || Qel_IsEnumeration(id);
+}

@@ -1,0 +1,111 @@
+// Byte-level reading and writing of workspace files: 32-bit little-endian
+// fields whatever the host, padded texts, and the record header.
+//
+// The writer checks every write; a short write raises "Save workspace write
+// failed". The reader works on the whole file in memory and never reads
+// past its end: a read beyond it throws QelWsBad, which the restore turns
+// into its refusal.
+#ifndef DROVAN_CORELANG_WSFILE_H
+#define DROVAN_CORELANG_WSFILE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t kQelWsMagic = 0x1234FEDC;
+inline constexpr uint32_t kQelWsEndMagic = 0xCDEF4321;
+inline constexpr int32_t kQelWsHeaderBytes = 36;
+inline constexpr int32_t kQelWsRecordHeaderBytes = 12;
+inline constexpr int16_t kQelWsPlatform = 3;
+inline constexpr int32_t kQelWsMaxName = 128;
+inline constexpr int32_t kQelWsMaxComment = 512;
+inline constexpr int32_t kQelWsMaxDefaultText = 128;
+
+// Image lengths of the records.
+inline constexpr int32_t kQelWsStructImage = 84;
+inline constexpr int32_t kQelWsFieldImage = 56;
+inline constexpr int32_t kQelWsEnumImage = 60;
+inline constexpr int32_t kQelWsEnumeratorImage = 56;
+inline constexpr int32_t kQelWsGlobalImage = 56;
+inline constexpr int32_t kQelWsProcImage = 256;
+inline constexpr int32_t kQelWsLocalImage = 52;
+inline constexpr int32_t kQelWsSrcFileImage = 64;
+inline constexpr int32_t kQelWsSrcProcImage = 80;
+inline constexpr int32_t kQelWsSrcMapEntry = 12;
+
+// A refusal of the reader, with its reason.
+struct QelWsBad {
+  std::string reason;
+};
+
+class cQelWsWriter {
+public:
+  explicit cQelWsWriter(FILE *file) : file_(file) {}
+  void bytes(const void *data, std::size_t n);
+  void i16(int32_t v);
+  void i32(int32_t v);
+  void u32(uint32_t v) { i32(static_cast<int32_t>(v)); }
+  void zeros(std::size_t n);
+  // The text and one zero byte when its length is odd.
+  void padded(const char *text, std::size_t n);
+  // The 12-byte record header.
+  void recordHeader(int32_t id, int32_t imageLength, int32_t nameLength, int32_t commentLength);
+  void endRecord() { zeros(kQelWsRecordHeaderBytes); }
+  long tell();
+  void seek(long offset);
+
+private:
+  FILE *file_;
+};
+
+// A symbol image under construction: fields at their fixed offsets.
+class QelWsImage {
+public:
+  explicit QelWsImage(int32_t length) : b_(static_cast<std::size_t>(length), 0) {}
+  void i16(int32_t at, int32_t v);
+  void i32(int32_t at, int32_t v);
+  void raw(int32_t at, const void *data, std::size_t n);
+  const uint8_t *data() const { return b_.data(); }
+  int32_t size() const { return static_cast<int32_t>(b_.size()); }
+
+private:
+  std::vector<uint8_t> b_;
+};
+
+class cQelWsReader {
+public:
+  explicit cQelWsReader(std::vector<uint8_t> data) : d_(std::move(data)) {}
+  int16_t i16();
+  int32_t i32();
+  uint32_t u32() { return static_cast<uint32_t>(i32()); }
+  const uint8_t *take(std::size_t n);
+  // Text of the length, then its padding byte when the length is odd.
+  std::string padded(int32_t n);
+  std::size_t pos() const { return pos_; }
+  std::size_t size() const { return d_.size(); }
+  void seek(std::size_t to);
+  const uint8_t *data() const { return d_.data(); }
+
+private:
+  std::vector<uint8_t> d_;
+  std::size_t pos_ = 0;
+};
+
+// Reading fields of an image.
+inline int16_t Qel_WsI16(const uint8_t *p, int32_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[at] | (p[at + 1] << 8)));
+}
+inline int32_t Qel_WsI32(const uint8_t *p, int32_t at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) |
+                              (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24));
+}
+
+// Types whose 8 bytes of storage are a number or an enumerator, kept as
+// they are; every other value refers to memory of the saving run.
+bool Qel_WsPlainValueType(uint16_t type);
+
+// The reader's messages for an early end.
+inline constexpr const char *kQelWsEofMessage = "Invalid workspace file: unexpected end-of-file";
+
+#endif

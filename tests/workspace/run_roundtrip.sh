@@ -1,0 +1,30 @@
+#!/bin/sh
+# run_roundtrip.sh DROVAN SCRIPT.dvc: types the script at the console (it
+# runs main and saves a workspace), then starts a fresh drovan with the
+# workspace, which runs main again. Both must print the script's
+# `// expect: ` lines, and the second run must end with status 0.
+set -u
+drovan=$1
+script=$2
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+sed -n 's|.*// expect: ||p' "$script" >"$work/expected"
+# What follows the banner, without the libraries loaded at start-up.
+body() { sed '1,/^$/d' | grep -v '^Loading user library '; }
+DROVAN_WS="$work/saved.dvw" "$drovan" -nw <"$script" >"$work/raw1" 2>&1
+body <"$work/raw1" >"$work/out1"
+failed=0
+diff -u "$work/expected" "$work/out1" || failed=1
+if [ ! -s "$work/saved.dvw" ]; then
+  echo "no workspace was saved" >&2
+  exit 1
+fi
+(cd "$work" && "$drovan" saved.dvw </dev/null >raw2 2>&1)
+status=$?
+body <"$work/raw2" >"$work/out2"
+diff -u "$work/expected" "$work/out2" || failed=1
+if [ "$status" -ne 0 ]; then
+  echo "drovan ended with status $status" >&2
+  failed=1
+fi
+exit "$failed"
