@@ -16,11 +16,16 @@
 #include "GRHooks.h"
 #include "GRFont.h"
 #include "GRDrawArea.h"
+#include "GRCellAttr.h"
+#include "GRColAttr.h"
+#include "GRBitMapCtl.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "graphics/gcontext.h"
+#include "graphics/point.h"
+#include "corelang/dictary.h"
 #include "formats/datetime.h"
 #include "drovan_signature.h"
 
@@ -485,6 +490,202 @@ const cQelTypeReg kSortStructTable[] = {
     GRD_END("GRRecords.h"),
 };
 
+// ---- grdCellAttr, grdColAttr, bitmapLibrary ----
+
+grdCellAttr *CellAttr_init(cQelObject *, grdColAttr *colAttr, grdCellAttr *) {
+  return Qel_NewForLanguage<grdCellAttr>(colAttr);
+}
+
+using CA = grdCellAttr;
+const cQelTypeReg kCellAttrTable[] = {
+    GRD_BEGIN("grdCellAttr"),
+    GRD_INIT("grdCellAttr", CellAttr_init, "Create an object to hold the attributes of a grid cell."),
+    GRD_PND("grdColAttr", "colAttr", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdCellAttr", "baseCell", kQelTypeUnknown, "NIL"),
+    GRD_FIELD(kQelRegProtectedField, CA, myEditCtlType, kArray1, "eGrdControlType"),
+    GRD_FIELD(kQelRegProtectedField, CA, myEditCtlData, kAnyArray1, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myForeColor, kArray1, "cvmColor"),
+    GRD_FIELD(kQelRegProtectedField, CA, myBackColor, kArray1, "cvmColor"),
+    GRD_FIELD(kQelRegProtectedField, CA, myFont, kArray1, "grdFont"),
+    GRD_FIELD(kQelRegProtectedField, CA, myAllowEdit, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myDefaultValue, kStringArray1, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myTextAlign, kArray1, "eGrdAlignType"),
+    GRD_FIELD(kQelRegProtectedField, CA, myGridFormatter, kArray1, "grdCellFormatter"),
+    GRD_FIELD(kQelRegProtectedField, CA, myAttrChanged, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myCellModified, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myDefaultCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegField, CA, myRecordingChanges, kArray1 | kBoolean, nullptr),
+    GRD_MN("eGrdControlType", "editType", &CA::editType, "Determine the type of edit control associated with this cell."),
+    GRD_M(kVoid, "editTypeSet", &CA::editTypeSet, "Specify the type of edit control to use for this cell."),
+    GRD_P(kLong, "editType"),
+    GRD_MN("cvmColor", "foreColor", &CA::foreColor, "Determine the cell foreground color."),
+    GRD_M(kVoid, "foreColorSet", &CA::foreColorSet, "Specify the cell foreground color."),
+    GRD_PN("cvmColor", "color"),
+    GRD_MN("cvmColor", "backColor", &CA::backColor, "Determine the cell background color."),
+    GRD_M(kVoid, "backColorSet", &CA::backColorSet, "Specify the cell background color."),
+    GRD_PN("cvmColor", "color"),
+    GRD_MN("grdCellFormatter", "gridFormatter", &CA::gridFormatter, nullptr),
+    GRD_M(kVoid, "gridFormatterSet", &CA::gridFormatterSet, nullptr),
+    GRD_PN("grdCellFormatter", "formatter"),
+    GRD_MN("grdFont", "font", &CA::font, "Determine the cell font."),
+    GRD_M(kVoid, "fontSet", &CA::fontSet, "Specify the cell font."),
+    GRD_PN("grdFont", "font"),
+    GRD_M(kBoolean, "allowEdit", &CA::allowEdit, "Determine if edits are allowed to this cell."),
+    GRD_M(kVoid, "allowEditSet", &CA::allowEditSet, "Specify whether edits are allowed to this cell."),
+    GRD_P(kBoolean, "allowEdit"),
+    GRD_M(kBoolean, "cellModified", &CA::cellModified, "Determine if Cell is modified."),
+    GRD_M(kVoid, "cellModifiedSet", &CA::cellModifiedSet, "Specify whether a cell has been modified"),
+    GRD_P(kBoolean, "isModified"),
+    GRD_M(kAny, "editControlData", &CA::editControlData, nullptr),
+    GRD_M(kVoid, "editControlDataSet", &CA::editControlDataSet, nullptr),
+    GRD_P(kAny, "data"),
+    GRD_M(kString, "defaultValue", &CA::defaultValue, "Determine the default value to use for an empty cell."),
+    GRD_M(kVoid, "defaultValueSet", &CA::defaultValueSet, "Specify the default value to use for an empty cell."),
+    GRD_P(kString, "value"),
+    GRD_MN("eGrdAlignType", "textAlign", &CA::textAlign, "Determine the alignment of text within the cell."),
+    GRD_M(kVoid, "textAlignSet", &CA::textAlignSet, "Specify the alignment of text within the cell."),
+    GRD_PN("eGrdAlignType", "alignType"),
+    GRD_M(kVoid, "drawCell", &CA::drawCell, "Draw a single cell."),
+    GRD_PN("grdDrawingArea", "displayArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_P(kAny, "cellData"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "drawCellData", &CA::drawCellData, "Draw the text in the specified region."),
+    GRD_PN("grdDrawingArea", "displayArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_P(kAny, "text"),
+    GRD_P(kLong, "type"),
+    GRD_PN("eGrdAlignType", "alignment"),
+    GRD_MN("grdCellAttr", "copy", &CA::copy, nullptr),
+    GRD_PN("grdColAttr", "colAttr"),
+    GRD_PND("grdCellAttr", "copyTo", kQelTypeUnknown, "NIL"),
+    GRD_M(kBoolean, "recordingChanges", &CA::recordingChanges, nullptr),
+    GRD_M(kVoid, "recordingChangesSet", &CA::recordingChangesSet, nullptr),
+    GRD_P(kBoolean, "recording"),
+    GRD_M(kLong, "hasAttrChanged", &CA::hasAttrChanged, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_PD(kLong, "attrChanged", kQelTypeLong, "-1"),
+    GRD_M(kLong, "attrsChanged", &CA::attrsChanged, nullptr),
+    GRD_M(kVoid, "attrChangedAdd", &CA::attrChangedAdd, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_END("GRCellAttr.h"),
+};
+
+grdColAttr *ColAttr_init(cQelObject *, grdColAttr *defColAttr, int32_t storedColIndex, char *fieldName) {
+  return Qel_NewForLanguage<grdColAttr>(defColAttr, storedColIndex, fieldName);
+}
+
+using CO = grdColAttr;
+const cQelTypeReg kColAttrTable[] = {
+    GRD_BEGIN("grdColAttr"),
+    GRD_INIT("grdColAttr", ColAttr_init, "Create a column attributes object."),
+    GRD_PND("grdColAttr", "defColAttr", kQelTypeUnknown, "NIL"),
+    GRD_PD(kLong, "storedColIndex", kQelTypeLong, "-1"),
+    GRD_PD(kString, "fieldName", kQelTypeString, ""),
+    GRD_FIELD(kQelRegProtectedField, CO, myColWidth, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myDynamicColWidth, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myVisible, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myHeadCellAttr, kArray1, "grdCellAttr"),
+    GRD_FIELD(kQelRegProtectedField, CO, myAttrChanged, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myRecordedChangedAttrs, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myDefCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegProtectedField, CO, myStoredColIndex, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myFieldName, kString, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myFieldLabel, kString, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myHasCellAttrs, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myCellAttrs, kQelIDDictionary, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myRecordingChanges, kArray1 | kBoolean, nullptr),
+    GRD_M(kDouble, "colWidth", &CO::colWidth, "Return the column width (in chars)."),
+    GRD_M(kVoid, "colWidthSet", &CO::colWidthSet, "Specify the column width (in chars)."),
+    GRD_P(kDouble, "width"),
+    GRD_M(kDouble, "dynamicColWidth", &CO::dynamicColWidth, "Return the column width (in chars)."),
+    GRD_M(kVoid, "dynamicColWidthSet", &CO::dynamicColWidthSet, "Specify the column width (in chars)."),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "dataTypeSet", &CO::dataTypeSet, "Specify the column width (in chars)."),
+    GRD_PN("eGrdDataType", "type"),
+    GRD_MN("eGrdDataType", "dataType", &CO::dataType, "Specify the column width (in chars)."),
+    GRD_M(kBoolean, "visible", &CO::visible, "Determine whether the column is visible."),
+    GRD_M(kVoid, "visibleSet", &CO::visibleSet, "Specify the column visibility."),
+    GRD_P(kBoolean, "visible"),
+    {kV, 0, 0, kByName, "headCellAttr", "grdCellAttr", entry(&grdColAttr_headCellAttr), nullptr},
+    {kV, 0, 0, kVoid, "headCellAttrSet", nullptr, entry(&grdColAttr_headCellAttrSet), nullptr},
+    GRD_PN("grdCellAttr", "cellAttr"),
+    GRD_MN("grdCellAttr", "defaultCellAttr", &CO::defaultCellAttr, "Return the default cell attributes for this column."),
+    GRD_M(kVoid, "defaultCellAttrSet", &CO::defaultCellAttrSet, "Set the Default cell attributes for this column."),
+    GRD_PN("grdCellAttr", "cellAttr"),
+    GRD_M(kLong, "storedColumnIndex", &CO::storedColumnIndex, "Return the index of the corresponding stored column."),
+    GRD_M(kVoid, "storedColumnIndexSet", &CO::storedColumnIndexSet,
+          "Specify the index of the corresponding stored column."),
+    GRD_P(kLong, "storedIndex"),
+    GRD_M(kString, "fieldName", &CO::fieldName, "Return the field name associated with this column."),
+    GRD_M(kVoid, "fieldNameSet", &CO::fieldNameSet, "Specify the field name associated with this column."),
+    GRD_P(kString, "name"),
+    GRD_M(kString, "fieldLabel", &CO::fieldLabel, "Return the field label associated with this column."),
+    GRD_M(kVoid, "fieldLabelSet", &CO::fieldLabelSet, "Specify the field label associated with this column."),
+    GRD_P(kString, "name"),
+    GRD_MN("grdCellAttr", "createCellAttr", &CO::createCellAttr,
+           "Create a cell attributes object for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_PND("grdCellAttr", "cellAttr", kQelTypeUnknown, "NIL"),
+    GRD_MN("grdCellAttr", "lookupCellAttr", &CO::lookupCellAttr, "Return the cell attributes for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_PD(kBoolean, "defaultIfNone", kQelTypeLong, "0"),
+    GRD_PD(kBoolean, "createIfNone", kQelTypeLong, "0"),
+    GRD_M(kVoid, "deleteCellAttr", &CO::deleteCellAttr, "Delete the cell attributes for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "drawColHead", &CO::drawColHead, "Draw the column heading."),
+    GRD_P(kString, "text"),
+    GRD_PN("grdDrawingArea", "drawArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "drawCell", &CO::drawCell, "Draw the row-th cell."),
+    GRD_P(kLong, "row"),
+    GRD_P(kAny, "cellData"),
+    GRD_PN("grdDrawingArea", "drawArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "resetCellAttrs", &CO::resetCellAttrs, nullptr),
+    GRD_M(kBoolean, "recordingChanges", &CO::recordingChanges, nullptr),
+    GRD_M(kVoid, "recordingChangesSet", &CO::recordingChangesSet, nullptr),
+    GRD_P(kBoolean, "recording"),
+    GRD_M(kVoid, "recordChangedAttr", &CO::recordChangedAttr, nullptr),
+    GRD_PN("eGrdColAttrType", "attr"),
+    GRD_M(kLong, "hasAttrChanged", &CO::hasAttrChanged, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_PD(kLong, "attrChanged", kQelTypeLong, "-1"),
+    GRD_END("GRColAttr.h"),
+};
+
+bitmapLibrary *BitmapLibrary_init(cQelObject *, int32_t type, cQelArray *bitmaps) {
+  bitmapLibrary *l = Qel_NewForLanguage<bitmapLibrary>(type, bitmaps);
+  l->bitmapTypeSet(kGrdVirtual, type);
+  return l;
+}
+
+using BL = bitmapLibrary;
+const cQelTypeReg kBitmapLibraryTable[] = {
+    GRD_BEGIN("bitmapLibrary"),
+    GRD_INIT("bitmapLibrary", BitmapLibrary_init, nullptr),
+    GRD_PN("eBitmapsTypes", "type"),
+    {kQelRegParameter, 0, kQelTypeUnknown, kAnyArray1, "bitmaps", nullptr, "NIL", nullptr},
+    GRD_FIELD(kQelRegProtectedField, BL, myType, kByName, "eBitmapsTypes"),
+    GRD_FIELD(kQelRegProtectedField, BL, myCachedBitmaps, kAnyArray1, nullptr),
+    GRD_M(kLongArray1, "bitmapGet", &BL::bitmapGet, nullptr),
+    GRD_P(kLong, "index"),
+    GRD_PD(kLong, "type", kQelTypeLong, "0"),
+    GRD_MN("eBitmapsTypes", "bitmapType", &BL::bitmapType, nullptr),
+    GRD_M(kVoid, "bitmapTypeSet", &BL::bitmapTypeSet, nullptr),
+    GRD_PN("eBitmapsTypes", "type"),
+    GRD_M(kLong, "top", &BL::top, nullptr),
+    GRD_END("GRBitMapCtl.h"),
+};
+
 #undef GRD_FIELD
 #pragma GCC diagnostic pop
 
@@ -503,6 +704,9 @@ void phase1() {
   gGrd_FontID = Qel_FindOrAddObjectType("grdFont", 1);
   gGrd_DrawingAreaID = Qel_FindOrAddObjectType("grdDrawingArea", 1);
   gGrd_SortStructID = Qel_FindOrAddObjectType("SortStruct", 1);
+  gGrd_CellAttrID = Qel_FindOrAddObjectType("grdCellAttr", 1);
+  gGrd_ColAttrID = Qel_FindOrAddObjectType("grdColAttr", 1);
+  gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
 }
 
 void phase2() {
@@ -522,6 +726,10 @@ void phase2() {
              0, "");
   Qel_MakeID("VornEntry", gGrd_VornEntryID, kQelTypeObject, sizeof(VornEntry), "Record of a catalogue entry", 0, "");
   Qel_MakeID("SortStruct", gGrd_SortStructID, kQelTypeObject, sizeof(SortStruct), "Sort key with its row values", 0,
+             "");
+  Qel_MakeID("grdCellAttr", gGrd_CellAttrID, kQelTypeObject, sizeof(grdCellAttr), "Grid cell attributes", 0, "");
+  Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
+  Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
              "");
 }
 
@@ -564,6 +772,43 @@ const cQelEnumTypeReg kEnumTable[] = {
     {1, 0, "eCellColorType", "Which colour of a grid cell", 0},
     {2, 0, "kCellBackColor", nullptr, kCellBackColor},
     {2, 0, "kCellForeColor", nullptr, kCellForeColor},
+    {1, 0, "eGrdControlType", "In-cell editor of a grid cell", 0},
+    {2, 0, "kGrdTextEditType", nullptr, kGrdTextEditType},
+    {2, 0, "kGrdComboBoxType", nullptr, kGrdComboBoxType},
+    {2, 0, "kGrdEditableComboBoxType", nullptr, kGrdEditableComboBoxType},
+    {2, 0, "kGrdBitmapControlType", nullptr, kGrdBitmapControlType},
+    {1, 0, "eGrdAlignType", "Alignment of text in a grid cell", 0},
+    {2, 0, "kGrdAlignLeft", nullptr, kGrdAlignLeft},
+    {2, 0, "kGrdAlignCenter", nullptr, kGrdAlignCenter},
+    {2, 0, "kGrdAlignRight", nullptr, kGrdAlignRight},
+    {1, 0, "eGrdCellAttrType", "Attributes of a grid cell", 0},
+    {2, 0, "kCellAttrEditCtl", nullptr, kCellAttrEditCtl},
+    {2, 0, "kCellAttrForeColor", nullptr, kCellAttrForeColor},
+    {2, 0, "kCellAttrBackColor", nullptr, kCellAttrBackColor},
+    {2, 0, "kCellAttrFont", nullptr, kCellAttrFont},
+    {2, 0, "kCellAttrAllowEdit", nullptr, kCellAttrAllowEdit},
+    {2, 0, "kCellAttrDefValue", nullptr, kCellAttrDefValue},
+    {2, 0, "kCellAttrFormatMask", nullptr, kCellAttrFormatMask},
+    {2, 0, "kCellAttrTextAlign", nullptr, kCellAttrTextAlign},
+    {2, 0, "kCellAttrFormatter", nullptr, kCellAttrFormatter},
+    {2, 0, "kCellAttrEditCtlData", nullptr, kCellAttrEditCtlData},
+    {2, 0, "kCellAttrCellModified", nullptr, kCellAttrCellModified},
+    {1, 0, "eGrdColAttrType", "Attributes of a grid column", 0},
+    {2, 0, "kColAttrWidth", nullptr, kColAttrWidth},
+    {2, 0, "kColAttrVisible", nullptr, kColAttrVisible},
+    {2, 0, "kColAttrStoredColIndex", nullptr, kColAttrStoredColIndex},
+    {2, 0, "kColAttrName", nullptr, kColAttrName},
+    {2, 0, "kColAttrLabel", nullptr, kColAttrLabel},
+    {2, 0, "kColAttrHasCellAttrs", nullptr, kColAttrHasCellAttrs},
+    {2, 0, "kColAttrHeadCellAttr", nullptr, kColAttrHeadCellAttr},
+    {2, 0, "kColAttrDynamicWidth", nullptr, kColAttrDynamicWidth},
+    {2, 0, "kColAttrDefCellAttr", nullptr, kColAttrDefCellAttr},
+    {1, 0, "eBitmapsTypes", "Sets of grid cell pictures", 0},
+    {2, 0, "kBitmapsNone", nullptr, kBitmapsNone},
+    {2, 0, "kBitmapsSmileyFrown", nullptr, kBitmapsSmileyFrown},
+    {2, 0, "kBitmapsCheckBox", nullptr, kBitmapsCheckBox},
+    {2, 0, "kBitmapsUpDownArrows", nullptr, kBitmapsUpDownArrows},
+    {2, 0, "kBitmapsCustom", nullptr, kBitmapsCustom},
     {0, 0, nullptr, nullptr, 0},
 };
 
@@ -581,6 +826,11 @@ void phase3() {
   Qel_TypeReg(kDrawingAreaTable);
   Qel_TypeReg(kVornEntryTable);
   Qel_TypeReg(kSortStructTable);
+  // The cell attributes name the column attributes and the reverse: both
+  // classes exist from phase 2, so either table may come first.
+  Qel_TypeReg(kBitmapLibraryTable);
+  Qel_TypeReg(kCellAttrTable);
+  Qel_TypeReg(kColAttrTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

@@ -464,6 +464,104 @@ TEST_F(Grid, Records) {
             "[]0000[]Map2.5[]1");
 }
 
+// A cell's set answers its column's values until it holds its own; a set
+// records what was given to it only while recording is on.
+TEST_F(Grid, CellAttributesInheritFromTheirColumn) {
+  EXPECT_EQ(run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
+                "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
+                "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == kGrdAlignLeft)\n"
+                "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
+                "gtDc.defaultCellAttr().defaultValueSet(\"-\"); gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
+                "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
+                "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
+                "  <: gtCa.attrsChanged() <: \"\\n\";\n"
+                "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
+                "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
+                "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
+                "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
+                "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
+                "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == kGrdEditableComboBoxType);\n"),
+            "TRUE[]110FALSE\n"
+            "-1\n"
+            "x-0\n"
+            "TRUE808\n"
+            "111");
+}
+
+TEST_F(Grid, CopyingCellAttributes) {
+  // Values that differ from the target's are copied, and recorded ones
+  // even when equal; edits allowed and modified never are.
+  EXPECT_EQ(run("grdColAttr gtDk = new grdColAttr(); grdColAttr gtK1 = new grdColAttr(gtDk);\n"
+                "grdColAttr gtK2 = new grdColAttr(gtDk);\n"
+                "grdCellAttr gtSrc = gtK1.createCellAttr(1);\n"
+                "gtSrc.defaultValueSet(\"?\"); gtSrc.textAlignSet(kGrdAlignCenter); gtSrc.allowEditSet(0);\n"
+                "gtSrc.cellModifiedSet(1); gtSrc.foreColorSet(new cvmColor(\"red\"));\n"
+                "grdCellAttr gtDst = gtSrc.copy(gtK2);\n"
+                "0 <: gtDst.defaultValue() <: (gtDst.textAlign() == kGrdAlignCenter) <: gtDst.allowEdit()\n"
+                "  <: gtDst.cellModified() <: gtDst.foreColor().colorNameGet() <: gtDst.attrsChanged() <: \"\\n\";\n"
+                "grdFont gtF9 = new grdFont(\"Arial\", 9, cwStyleNormal);\n"
+                "gtDk.defaultCellAttr().fontSet(gtF9);\n"
+                "grdCellAttr gtR1 = gtK1.createCellAttr(2); grdCellAttr gtR2 = gtK2.createCellAttr(2);\n"
+                "gtR1.copy(gtK2, gtR2); 0 <: gtR2.attrsChanged() <: (gtR2.font() == gtF9) <: \" \";\n"
+                "gtR1.recordingChangesSet(1); gtR1.fontSet(gtF9.copy()); gtR1.copy(gtK2, gtR2);\n"
+                "0 <: gtR1.attrsChanged() <: gtR2.hasAttrChanged(kCellAttrFont) <: (gtR2.font() == gtF9);\n"),
+            "?1TRUEFALSEred0\n"
+            "01 880");
+}
+
+TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
+  EXPECT_EQ(run("grdColAttr gtD = new grdColAttr(); grdColAttr gtA = new grdColAttr(gtD, 4, \"NAME\");\n"
+                "grdColAttr gtB = new grdColAttr(gtD);\n"
+                "0 <: gtD.colWidth() <: gtD.visible() <: gtA.colWidth() <: gtA.visible() <: gtA.storedColumnIndex()\n"
+                "  <: gtA.fieldLabel() <: gtB.storedColumnIndex() <: \"\\n\";\n"
+                "gtD.colWidthSet(12); 0 <: gtA.colWidth() <: \" \";\n"
+                "gtA.colWidthSet(5); gtD.colWidthSet(14); 0 <: gtA.colWidth() <: gtB.colWidth() <: gtD.colWidth() <: \" \";\n"
+                "gtB.visibleSet(0); 0 <: gtD.visible() <: gtB.visible() <: gtA.hasAttrChanged(kColAttrWidth) <: \"\\n\";\n"
+                "gtA.recordingChangesSet(1); 0 <: gtB.recordingChanges() <: \" \";\n"
+                "gtA.dataTypeSet(kGrdDate); 0 <: (gtA.dataType() == kGrdDate) <: (gtB.dataType() == kGrdUnknown);\n"),
+            "-1TRUE-1TRUE4NAME-1\n"
+            "12 51414 TRUEFALSE1\n"
+            "TRUE 11");
+  EXPECT_EQ(run("gtA.colWidthSet(0);"), "error: Assert Failure: file GR/GRColAttr line 96");
+  EXPECT_EQ(run("gtA.dynamicColWidthSet(-1);"), "error: Assert Failure: file GR/GRColAttr line 116");
+  EXPECT_EQ(run("gtA.headCellAttr();"), "error: Call to unimplemented method grdColAttr::headCellAttr");
+}
+
+TEST_F(Grid, PerRowCellAttributes) {
+  EXPECT_EQ(run("grdColAttr gtPd = new grdColAttr(); grdColAttr gtPc = new grdColAttr(gtPd);\n"
+                "0 <: (gtPc.lookupCellAttr(3) == NIL) <: (gtPc.lookupCellAttr(3, 1) == gtPc.defaultCellAttr())\n"
+                "  <: (gtPc.lookupCellAttr(0) == gtPc.defaultCellAttr()) <: \" \";\n"
+                "grdCellAttr gtR3 = gtPc.lookupCellAttr(3, 0, 1);\n"
+                "0 <: (gtPc.lookupCellAttr(3) == gtR3) <: (gtR3 != gtPc.defaultCellAttr()) <: \" \";\n"
+                "gtPc.deleteCellAttr(3); 0 <: (gtPc.lookupCellAttr(3) == NIL) <: \" \";\n"
+                "gtPc.createCellAttr(2); gtPc.createCellAttr(5); gtPc.resetCellAttrs(); 0 <: (gtPc.lookupCellAttr(5) == NIL);\n"),
+            "111 11 1 1");
+  EXPECT_EQ(run("gtPc.createCellAttr(0);"), "error: Assert Failure: file GR/GRColAttr line 313");
+}
+
+TEST_F(Grid, BitmapLibraries) {
+  EXPECT_EQ(run("string gtBits(long[*] b) { string s = \"\"; long i;\n"
+                "  for (i = 0; i <= b.top1(); i++) s = sprintf(\"%s%08X \", s, b[i]); return s; }\n"
+                "bitmapLibrary gtL = new bitmapLibrary(kBitmapsCheckBox);\n"
+                "0 <: gtL.top() <: \" \" <: gtL.bitmapGet(-1).top1() <: \" \" <: gtL.bitmapGet(-1)[31] <: \"\\n\";\n"
+                "long[*] gtBox = gtL.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", gtBox[4], gtBox[25]) <: \"\\n\";\n"
+                "0 <: gtBits(gtL.bitmapGet(0, kBitmapsSmileyFrown)) <: \"\\n\";\n"
+                "bitmapLibrary gtN = new bitmapLibrary(kBitmapsNone); 0 <: gtN.top() <: (gtN.bitmapGet(0) == NIL) <: \" \";\n"
+                "any[*] gtMine = new any[3]; gtMine[0] = gtL.bitmapGet(0); gtMine[1] = gtL.bitmapGet(-1); gtMine[2] = gtBox;\n"
+                "bitmapLibrary gtC = new bitmapLibrary(kBitmapsCustom, gtMine);\n"
+                "0 <: gtC.top() <: (gtC.bitmapGet(2) == gtBox) <: \" \";\n"
+                "gtC.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtC.top() <: sprintf(\" %08X\", gtC.bitmapGet(1)[1]);\n"),
+            "1 31 0\n"
+            "31 00000004 03FFFFC0\n"
+            "000007E0 08101008 26642664 20042004 23C42424 10080810 07E00000 00000000 \n"
+            "-11 21 1 01C001C0");
+  EXPECT_EQ(run("gtL.bitmapGet(2);"), "error: Bitmap value (2) is Invalid for type kBitmapsCheckBox");
+  EXPECT_EQ(run("gtL.bitmapGet(2, kBitmapsUpDownArrows);"),
+            "error: Bitmap value (2) is Invalid for type kBitmapsUpDownArrows");
+  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCustom);"), "error: Assert Failure: file GR/GRBitMapCtl line 111");
+  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"), "error: Assert Failure: file GR/GRBitMapCtl line 113");
+}
+
 // A headless window with a drawing port, known to the scripts as gtWin.
 class GridWindow : public Grid {
 protected:
