@@ -19,6 +19,7 @@
 #include "GRCellAttr.h"
 #include "GRColAttr.h"
 #include "GRBitMapCtl.h"
+#include "GRScrollbar.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
@@ -686,6 +687,59 @@ const cQelTypeReg kBitmapLibraryTable[] = {
     GRD_END("GRBitMapCtl.h"),
 };
 
+xScrollBar *ScrollBar_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
+                           int32_t value, int32_t min, int32_t max, int32_t pageIncrement, int32_t visible,
+                           int32_t orientation, int32_t softMaxLimit) {
+  return Qel_NewForLanguage<xScrollBar>(parent, x, y, width, height, value, min, max, pageIncrement, visible,
+                                        orientation, softMaxLimit);
+}
+
+using XS = xScrollBar;
+const cQelTypeReg kScrollBarTable[] = {
+    GRD_BEGIN("xScrollBar"),
+    GRD_INIT("xScrollBar", ScrollBar_init, "Extended scrollbar (maintains 32-bit value for scroll bar position)."),
+    GRD_P(kWindow, "parent"),
+    GRD_P(kDouble, "x"),
+    GRD_P(kDouble, "y"),
+    GRD_P(kDouble, "width"),
+    GRD_P(kDouble, "height"),
+    GRD_PD(kLong, "value", kQelTypeLong, "0"),
+    GRD_PD(kLong, "min", kQelTypeLong, "0"),
+    GRD_PD(kLong, "max", kQelTypeLong, "99"),
+    GRD_PD(kLong, "pageincrement", kQelTypeLong, "10"),
+    GRD_PD(kBoolean, "visible", kQelTypeLong, "1"),
+    GRD_PD(kLong, "orientation", kQelTypeLong, "0"),
+    GRD_PD(kBoolean, "softMaxLimit", kQelTypeLong, "0"),
+    GRD_FIELD(kQelRegProtectedField, XS, mySoftMaxLimit, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myScaling, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myOffset, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myMax, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myMin, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myPageIncr, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myStoredPageIncr, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myScaledValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myDidPageIncrOccur, kBoolean, nullptr),
+    GRD_M(kLong, "xMax", &XS::xMax, "Return maximum value."),
+    GRD_M(kVoid, "xMaxSet", &XS::xMaxSet, "Set maximum value."),
+    GRD_P(kLong, "max"),
+    GRD_M(kLong, "xMin", &XS::xMin, "Return minimum value."),
+    GRD_M(kVoid, "xMinSet", &XS::xMinSet, "Set minimum value."),
+    GRD_P(kLong, "min"),
+    GRD_M(kLong, "xPageIncrement", &XS::xPageIncrement, "Return amount to increment on page clicks."),
+    GRD_M(kVoid, "xPageIncrementSet", &XS::xPageIncrementSet, "Set amount to increment on page clicks."),
+    GRD_P(kLong, "pageincrement"),
+    GRD_M(kBoolean, "isPageIncr", &XS::isPageIncr, nullptr),
+    GRD_M(kLong, "xValue", &XS::xValue, "Return scroll bar position."),
+    GRD_M(kVoid, "xValueSet", &XS::xValueSet, "Set scroll bar position"),
+    GRD_P(kLong, "value"),
+    GRD_M(kBoolean, "softMax", &XS::softMax, "Returns whether or not the sb is at a definite maximum value."),
+    GRD_M(kVoid, "softMaxSet", &XS::softMaxSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kVoid, "xValueChanged", &XS::xValueChanged, nullptr),
+    GRD_END("GRScrollbar.h"),
+};
+
 #undef GRD_FIELD
 #pragma GCC diagnostic pop
 
@@ -707,6 +761,7 @@ void phase1() {
   gGrd_CellAttrID = Qel_FindOrAddObjectType("grdCellAttr", 1);
   gGrd_ColAttrID = Qel_FindOrAddObjectType("grdColAttr", 1);
   gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
+  gGrd_ScrollBarID = Qel_FindOrAddObjectType("xScrollBar", 1);
 }
 
 void phase2() {
@@ -731,6 +786,9 @@ void phase2() {
   Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
   Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
              "");
+  // The toolkit's scroll bar is no class of the language yet: the
+  // extended bar stands on the root class.
+  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelTypeObject, sizeof(xScrollBar), "Extended scroll bar", 0, "");
 }
 
 // ---- Enumerations ----
@@ -831,6 +889,7 @@ void phase3() {
   Qel_TypeReg(kBitmapLibraryTable);
   Qel_TypeReg(kCellAttrTable);
   Qel_TypeReg(kColAttrTable);
+  Qel_TypeReg(kScrollBarTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

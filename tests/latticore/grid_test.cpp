@@ -12,6 +12,7 @@
 #include "GRColor.h"
 #include "GRDrawArea.h"
 #include "GRFont.h"
+#include "GRScrollbar.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
@@ -660,6 +661,57 @@ TEST_F(GridWindow, FontsApplyToWindows) {
   EXPECT_STREQ(port_->FontFamily(), "arial");
   EXPECT_EQ(port_->FontSize(), 14);
   EXPECT_EQ(run("0 <: (gtFo.fontSet(NIL) == cFailure);"), "1");
+}
+
+TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
+  ASSERT_EQ(run("xScrollBar gtXs = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 100000, 10);\n"
+                "0 <: gtXs.xMin() <: \" \" <: gtXs.xMax() <: \" \" <: gtXs.xValue() <: \" \" <: gtXs.xPageIncrement();\n"
+                "any gtXa = gtXs;"),
+            "1 100000 1 10");
+  auto *bar = object<xScrollBar>("gtXa");
+  EXPECT_DOUBLE_EQ(bar->myScaling, 0.3);
+  EXPECT_EQ(bar->scrollMax(), 30000);
+  struct {
+    std::int32_t extended, scaled;
+  } points[] = {{1, 0}, {100000, 30000}, {50001, 15000}, {2, 0}, {4, 1}};
+  for (const auto &p : points)
+    EXPECT_EQ(bar->toScaled(p.extended), p.scaled) << p.extended;
+  EXPECT_EQ(bar->toExtended(15000), 50001);
+  // A line step moves the value by exactly one, though a native step is
+  // worth more than three; a page step is noted.
+  bar->xValueSet(1, 50001);
+  EXPECT_EQ(bar->value(), 15000);
+  // The native bar as the user moved it.
+  for (std::int32_t expected : {50002, 50003, 50004}) {
+    bar->valueSet(bar->value() + 1);
+    bar->xValueChanged(1);
+    EXPECT_EQ(bar->xValue(1), expected);
+    EXPECT_EQ(bar->isPageIncr(1), 0);
+  }
+  bar->valueSet(bar->value() + 10);
+  bar->xValueChanged(1);
+  EXPECT_EQ(bar->isPageIncr(1), 1);
+  EXPECT_EQ(bar->xValue(1), bar->toExtended(bar->value()));
+  // The top of the range stays within the native 16-bit positions.
+  bar->xValueSet(1, 100000);
+  EXPECT_EQ(bar->value(), 30000);
+  bar->xMaxSet(1, 2000000000);
+  bar->xValueSet(1, 2000000000);
+  EXPECT_EQ(bar->value(), 30000);
+  EXPECT_EQ(bar->xValue(1), 2000000000);
+}
+
+TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
+  EXPECT_EQ(run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
+                "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
+                "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
+                "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
+            "5 10 50 20 10FALSE");
+  // An open-ended range grows to keep the value at three quarters.
+  EXPECT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
+                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: gtXo.softMax();"),
+            "100 106TRUE");
+  EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
 }
 
 } // namespace
