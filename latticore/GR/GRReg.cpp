@@ -20,6 +20,7 @@
 #include "GRColAttr.h"
 #include "GRBitMapCtl.h"
 #include "GRScrollbar.h"
+#include "GRScrollpane.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
@@ -740,6 +741,177 @@ const cQelTypeReg kScrollBarTable[] = {
     GRD_END("GRScrollbar.h"),
 };
 
+grdScrollPane *ScrollPane_init(cQelObject *, cQelWindow *drawArea, xScrollBar *hScroll, xScrollBar *vScroll) {
+  return Qel_NewForLanguage<grdScrollPane>(drawArea, hScroll, vScroll);
+}
+
+using SP = grdScrollPane;
+const cQelTypeReg kScrollPaneTable[] = {
+    GRD_BEGIN("grdScrollPane"),
+    GRD_INIT("grdScrollPane", ScrollPane_init, "Create an object to handle the scrolling of the grid display area."),
+    GRD_P(kWindow, "drawArea"),
+    GRD_PN("xScrollBar", "hScroll"),
+    GRD_PN("xScrollBar", "vScroll"),
+    GRD_FIELD(kQelRegProtectedField, SP, myDrawArea, kWindow, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScroll, kByName, "xScrollBar"),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScroll, kByName, "xScrollBar"),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadType, kByName, "eGrdHeadType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadType, kByName, "eGrdHeadType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadVisible, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadVisible, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myCharWidthPixels, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myCharHeightPixels, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDefColWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDefRowHeight, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadHeight, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColWidths, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColLimit, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowLimit, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myTopRow, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myLeftCol, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollType, kByName, "eGrdScrollType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollType, kByName, "eGrdScrollType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollDrag, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollDrag, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDrawAreaPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myShowHScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myShowVScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myPixelWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myPixelHeight, kDouble, nullptr),
+    GRD_M(kVoid, "fontSet", &SP::fontSet, nullptr),
+    GRD_PN("grdFont", "fontInfo"),
+    GRD_M(kLong, "defaultColWidth", &SP::defaultColWidth, nullptr),
+    GRD_M(kVoid, "defaultRowHeightSet", &SP::defaultRowHeightSet, nullptr),
+    GRD_P(kLong, "height"),
+    GRD_M(kDouble, "defaultColWidthChars", &SP::defaultColWidthChars, nullptr),
+    GRD_M(kVoid, "defaultColWidthCharsSet", &SP::defaultColWidthCharsSet, nullptr),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "defaultColWidthSet", &SP::defaultColWidthSet, nullptr),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "defaultRowHeight", &SP::defaultRowHeight, nullptr),
+    GRD_M(kDouble, "defaultRowHeightChars", &SP::defaultRowHeightChars, nullptr),
+    GRD_M(kVoid, "defaultRowHeightCharsSet", &SP::defaultRowHeightCharsSet, nullptr),
+    GRD_P(kDouble, "height"),
+    GRD_M(kLong, "colHeadHeight", &SP::colHeadHeight, nullptr),
+    GRD_M(kDouble, "colHeadHeightChars", &SP::colHeadHeightChars, nullptr),
+    GRD_M(kVoid, "colHeadHeightCharsSet", &SP::colHeadHeightCharsSet, nullptr),
+    GRD_P(kDouble, "height"),
+    GRD_M(kVoid, "colHeadHeightSet", &SP::colHeadHeightSet, nullptr),
+    GRD_P(kLong, "height"),
+    GRD_M(kLong, "rowHeadWidth", &SP::rowHeadWidth, nullptr),
+    GRD_M(kDouble, "rowHeadWidthChars", &SP::rowHeadWidthChars, nullptr),
+    GRD_M(kVoid, "rowHeadWidthCharsSet", &SP::rowHeadWidthCharsSet, nullptr),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "rowHeadWidthSet", &SP::rowHeadWidthSet, nullptr),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "colWidth", &SP::colWidth, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "0"),
+    GRD_M(kDouble, "colWidthChars", &SP::colWidthChars, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kVoid, "colWidthCharsSet", &SP::colWidthCharsSet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "colWidthSet", &SP::colWidthSet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "rowHeight", &SP::rowHeight, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kDouble, "rowHeightChars", &SP::rowHeightChars, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "rowHeightCharsSet", &SP::rowHeightCharsSet, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_P(kDouble, "height"),
+    {kV, 0, 0, kVoid, "rowHeightSet", nullptr, entry(&grdScrollPane_rowHeightSet), nullptr},
+    GRD_P(kLong, "row"),
+    GRD_P(kLong, "height"),
+    GRD_MN("eGrdHeadType", "colHeadType", &SP::colHeadType, nullptr),
+    GRD_M(kVoid, "colHeadTypeSet", &SP::colHeadTypeSet, nullptr),
+    GRD_PN("eGrdHeadType", "type"),
+    GRD_MN("eGrdHeadType", "rowHeadType", &SP::rowHeadType, nullptr),
+    GRD_M(kVoid, "rowHeadTypeSet", &SP::rowHeadTypeSet, nullptr),
+    GRD_PN("eGrdHeadType", "type"),
+    GRD_M(kLong, "colLimit", &SP::colLimit, nullptr),
+    GRD_M(kVoid, "colLimitSet", &SP::colLimitSet, nullptr),
+    GRD_P(kLong, "limit"),
+    GRD_M(kLong, "rowLimit", &SP::rowLimit, nullptr),
+    GRD_M(kVoid, "rowLimitSet", &SP::rowLimitSet, nullptr),
+    GRD_P(kLong, "limit"),
+    GRD_MN("eGrdScrollType", "horzScrollType", &SP::horzScrollType, nullptr),
+    GRD_M(kVoid, "horzScrollTypeSet", &SP::horzScrollTypeSet, nullptr),
+    GRD_PN("eGrdScrollType", "type"),
+    GRD_MN("eGrdScrollType", "vertScrollType", &SP::vertScrollType, nullptr),
+    GRD_M(kVoid, "vertScrollTypeSet", &SP::vertScrollTypeSet, nullptr),
+    GRD_PN("eGrdScrollType", "type"),
+    GRD_M(kLong, "horzScrollResizeMaxAmt", &SP::horzScrollResizeMaxAmt, nullptr),
+    GRD_PD(kLong, "daWidth", kQelTypeLong, "-1"),
+    GRD_M(kLong, "vertScrollResizeMaxAmt", &SP::vertScrollResizeMaxAmt, nullptr),
+    GRD_PD(kLong, "daHeight", kQelTypeLong, "-1"),
+    GRD_M(kLong, "colLoc", &SP::colLoc, nullptr),
+    GRD_P(kLong, "dispCol"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kLong, "rowLoc", &SP::rowLoc, nullptr),
+    GRD_P(kLong, "dispRow"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kQelTypeRectangle, "cellRect", &SP::cellRect, nullptr),
+    GRD_P(kLong, "dispCol"),
+    GRD_P(kLong, "dispRow"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kLong, "colAtPoint", &SP::colAtPoint, nullptr),
+    GRD_P(kLong, "x"),
+    GRD_M(kLong, "rowAtPoint", &SP::rowAtPoint, nullptr),
+    GRD_P(kLong, "y"),
+    GRD_M(kLong, "lastColDisplayed", &SP::lastColDisplayed, nullptr),
+    GRD_M(kLong, "lastColFullyDisplayed", &SP::lastColFullyDisplayed, nullptr),
+    GRD_M(kLong, "lastRowDisplayed", &SP::lastRowDisplayed, nullptr),
+    GRD_M(kLong, "lastRowFullyDisplayed", &SP::lastRowFullyDisplayed, nullptr),
+    GRD_M(kLong, "firstRowDisplayed", &SP::firstRowDisplayed, nullptr),
+    GRD_M(kLong, "firstColDisplayed", &SP::firstColDisplayed, nullptr),
+    GRD_M(kBoolean, "isCellVisible", &SP::isCellVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isColVisible", &SP::isColVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kBoolean, "isRowVisible", &SP::isRowVisible, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isCellFullyVisible", &SP::isCellFullyVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isColFullyVisible", &SP::isColFullyVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kBoolean, "isRowFullyVisible", &SP::isRowFullyVisible, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "scrollTo", &SP::scrollTo, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "checkScrollConfig", &SP::checkScrollConfig, nullptr),
+    GRD_M(kVoid, "scrollLeftOrRight", &SP::scrollLeftOrRight, nullptr),
+    GRD_P(kLong, "numCols"),
+    GRD_M(kBoolean, "isAtHorzScrollMin", &SP::isAtHorzScrollMin, nullptr),
+    GRD_M(kBoolean, "isAtHorzScrollMax", &SP::isAtHorzScrollMax, nullptr),
+    GRD_M(kVoid, "scrollUpOrDown", &SP::scrollUpOrDown, nullptr),
+    GRD_P(kLong, "numRows"),
+    GRD_M(kBoolean, "isAtVertScrollMin", &SP::isAtVertScrollMin, nullptr),
+    GRD_M(kBoolean, "isAtVertScrollMax", &SP::isAtVertScrollMax, nullptr),
+    GRD_M(kLong, "HScrollValue", &SP::HScrollValue, nullptr),
+    GRD_M(kLong, "VScrollValue", &SP::VScrollValue, nullptr),
+    GRD_M(kLong, "maxNumViewableRows", &SP::maxNumViewableRows, nullptr),
+    GRD_M(kLong, "horzScrollMsgAmt", &SP::horzScrollMsgAmt, nullptr),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kLong, "vertScrollMsgAmt", &SP::vertScrollMsgAmt, nullptr),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_END("GRScrollpane.h"),
+};
+
 #undef GRD_FIELD
 #pragma GCC diagnostic pop
 
@@ -762,6 +934,7 @@ void phase1() {
   gGrd_ColAttrID = Qel_FindOrAddObjectType("grdColAttr", 1);
   gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
   gGrd_ScrollBarID = Qel_FindOrAddObjectType("xScrollBar", 1);
+  gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
 }
 
 void phase2() {
@@ -789,6 +962,8 @@ void phase2() {
   // The toolkit's scroll bar is no class of the language yet: the
   // extended bar stands on the root class.
   Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelTypeObject, sizeof(xScrollBar), "Extended scroll bar", 0, "");
+  Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane), "Grid scrolling geometry", 0,
+             "");
 }
 
 // ---- Enumerations ----
@@ -867,6 +1042,16 @@ const cQelEnumTypeReg kEnumTable[] = {
     {2, 0, "kBitmapsCheckBox", nullptr, kBitmapsCheckBox},
     {2, 0, "kBitmapsUpDownArrows", nullptr, kBitmapsUpDownArrows},
     {2, 0, "kBitmapsCustom", nullptr, kBitmapsCustom},
+    {1, 0, "eGrdHeadType", "What grid heads show", 0},
+    {2, 0, "kHeadNone", nullptr, kHeadNone},
+    {2, 0, "kHeadAlpha", nullptr, kHeadAlpha},
+    {2, 0, "kHeadNumeric", nullptr, kHeadNumeric},
+    {2, 0, "kHeadFetch", nullptr, kHeadFetch},
+    {2, 0, "kHeadLabel", nullptr, kHeadLabel},
+    {1, 0, "eGrdScrollType", "When a grid shows a scroll bar", 0},
+    {2, 0, "kGridScrollShow", nullptr, kGridScrollShow},
+    {2, 0, "kGridScrollHide", nullptr, kGridScrollHide},
+    {2, 0, "kGridScrollWhenNeeded", nullptr, kGridScrollWhenNeeded},
     {0, 0, nullptr, nullptr, 0},
 };
 
@@ -890,6 +1075,7 @@ void phase3() {
   Qel_TypeReg(kCellAttrTable);
   Qel_TypeReg(kColAttrTable);
   Qel_TypeReg(kScrollBarTable);
+  Qel_TypeReg(kScrollPaneTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

@@ -13,6 +13,8 @@
 #include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRScrollbar.h"
+#include "GRScrollpane.h"
+#include "graphics/point.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
@@ -712,6 +714,88 @@ TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
                 "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: gtXo.softMax();"),
             "100 106TRUE");
   EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
+}
+
+// A pane over a 1000-pixel drawing area with a cell of 8 by 16 pixels: a
+// default column 64 wide, rows and column heads 17 high, row heads 16 wide.
+class GridPane : public GridWindow {
+protected:
+  void SetUp() override {
+    GridWindow::SetUp();
+    auto *app = static_cast<cQelApplication *>(gQel->UserApplication);
+    wide_ = new cQelScreenWindow(app, app, "pane", 0, 0, 1000, 300, 1, 1, 15);
+    wide_->myPort = Qel_NewWindowPort(0, 0, 1000, 300, Qel_CurrentScreen(), wide_, cwCoordsPixels);
+    ASSERT_EQ(run("any gtWide;"), "");
+    globalAny("gtWide") = Any(wide_->typeID(), static_cast<cQelObject *>(wide_));
+    ASSERT_EQ(run("grdScrollPane gtPn = new grdScrollPane(gtWide, new xScrollBar(gtWide, 0, 0, 100, 16, 1, 1, 99, 10, 1, 1),\n"
+                  "  new xScrollBar(gtWide, 0, 0, 16, 100, 1, 1, 99, 10, 1, 0));\n"
+                  "any gtPa = gtPn;"),
+              "");
+    pane_ = object<grdScrollPane>("gtPa");
+    pane_->myCharWidthPixels = 8;
+    pane_->myCharHeightPixels = 16;
+  }
+  cQelScreenWindow *wide_ = nullptr;
+  grdScrollPane *pane_ = nullptr;
+};
+
+TEST_F(GridPane, SizesAndPositions) {
+  EXPECT_EQ(run("0 <: gtPn.defaultColWidth() <: \" \" <: gtPn.defaultRowHeight() <: \" \" <: gtPn.colHeadHeight()\n"
+                "  <: \" \" <: gtPn.rowHeadWidth() <: \" \" <: gtPn.maxNumViewableRows() <: \"\\n\";\n"
+                "gtPn.colLimitSet(10);\n"
+                "0 <: gtPn.colLoc(1) <: \" \" <: gtPn.colLoc(3) <: \" \" <: gtPn.colLoc(0) <: \" \" <: gtPn.colLoc(11) <: \"\\n\";\n"
+                "0 <: gtPn.rowAtPoint(16) <: gtPn.rowAtPoint(17) <: gtPn.rowAtPoint(34) <: gtPn.rowAtPoint(300) <: \"\\n\";\n"
+                "0 <: gtPn.colWidth(10, 1) <: \" \" <: gtPn.colWidth(10) <: \" \" <: gtPn.colWidth(11) <: \"\\n\";\n"
+                "0 <: gtPn.colAtPoint(15) <: \" \" <: gtPn.colAtPoint(16) <: \" \" <: gtPn.colAtPoint(600) <: \" \" <: gtPn.colAtPoint(999)\n"
+                "  <: \" \" <: gtPn.lastColDisplayed() <: \" \" <: gtPn.lastRowDisplayed() <: \" \" <: gtPn.lastRowFullyDisplayed() <: \"\\n\";\n"
+                "0 <: gtPn.rowLoc(gtPn.rowLimit() + 2, 0) <: \" \" <: gtPn.rowLoc(gtPn.rowLimit() + 3, 0) <: \" \" <: gtPn.rowLoc(2) <: \"\\n\";\n"),
+            "64 17 17 16 16\n"
+            "16 144 0 -1\n"
+            "012-1\n"
+            "407 64 -1\n"
+            "0 1 10 -1 10 17 16\n"
+            "278562 -1 34\n");
+  cQelRectangle *r = pane_->cellRect(1, 2, 3, 1);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->x(), 80);
+  EXPECT_EQ(r->y(), 51);
+  EXPECT_EQ(r->width(), 64);
+  EXPECT_EQ(r->height(), 17);
+  EXPECT_EQ(pane_->cellRect(1, 2, 30, 1), nullptr);
+  EXPECT_EQ(run("0 <: gtPn.isCellFullyVisible(2, 3) <: gtPn.isRowFullyVisible(17);"), "TRUEFALSE");
+}
+
+TEST_F(GridPane, WidthsAndHeads) {
+  EXPECT_EQ(run("gtPn.colWidthCharsSet(0, 3.0); 0 <: gtPn.rowHeadWidthChars() <: \" \" <: gtPn.colLoc(1) <: \" \";\n"
+                "gtPn.colWidthCharsSet(3, 2.0); 0 <: gtPn.colWidthChars(2) <: \" \" <: gtPn.colWidth(3) <: \" \" <: gtPn.colLoc(4) <: \" \";\n"
+                "gtPn.defaultColWidthSet(80); 0 <: gtPn.defaultColWidthChars() <: \" \" <: gtPn.colWidth(2) <: \" \";\n"
+                "gtPn.colHeadTypeSet(kHeadLabel); gtPn.rowHeadTypeSet(kHeadNone); 0 <: gtPn.rowHeadWidth() <: gtPn.colLoc(1);"),
+            "3 24 -1 16 168 10 80 00");
+  EXPECT_EQ(run("gtPn.rowHeadTypeSet(kHeadLabel);"), "error: Assert Failure: file GR/GRScrollpane line 444");
+  EXPECT_EQ(run("gtPn.defaultRowHeightCharsSet(-1);"), "error: Assert Failure: file GR/GRScrollpane line 162");
+  EXPECT_EQ(run("gtPn.rowHeightChars(0);"), "error: Assert Failure: file GR/GRScrollpane line 358");
+  EXPECT_EQ(run("gtPn.horzScrollTypeSet(3);"), "error: Assert Failure: file GR/GRScrollpane line 520");
+  EXPECT_EQ(run("gtPn.rowHeightSet(1, 20);"), "error: Call to unimplemented method grdScrollPane::rowHeightSet");
+}
+
+// Scrolling itself updates the display, which the headless scroll bars
+// never let settle; the amounts it works from are checked here.
+TEST_F(GridPane, ScrollAmountsAndPages) {
+  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100);\n"
+                "0 <: gtPn.horzScrollResizeMaxAmt() <: \" \" <: gtPn.vertScrollResizeMaxAmt() <: \" \" <: gtPn.horzScrollResizeMaxAmt(5000);"),
+            "27 85 1");
+  EXPECT_EQ(pane_->scrollAmount(3), 128);
+  EXPECT_EQ(pane_->pageRightCols(), 15);
+  EXPECT_EQ(pane_->pageDownRows(), 16);
+  EXPECT_EQ(pane_->pageUpRows(), -16);
+  EXPECT_EQ(pane_->pageLeftCols(), -1);
+  pane_->myLeftCol = 5;
+  EXPECT_EQ(pane_->scrollAmount(3), 128);
+  EXPECT_EQ(pane_->pageLeftCols(), -4);
+  EXPECT_EQ(run("0 <: gtPn.colLoc(5) <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.colLoc(4, 0);"),
+            "16 -1 5 208");
+  EXPECT_EQ(errorOf([&] { pane_->scrollAmount(0); }), "Assert Failure: file GR/GRScrollpane line 1985");
+  EXPECT_EQ(run("gtPn.scrollLeftOrRight(-5);"), "error: Assert Failure: file GR/GRScrollpane line 1505");
 }
 
 } // namespace
