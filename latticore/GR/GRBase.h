@@ -28,6 +28,7 @@ extern int16_t gGrd_ColAttrID;
 extern int16_t gGrd_BitmapLibraryID;
 extern int16_t gGrd_ScrollBarID;
 extern int16_t gGrd_ScrollPaneID;
+extern int16_t gGrd_MultiGridMgrID;
 
 // The language override of `name` when the call came through the virtual
 // slot (dispatch non-zero) and the object's language class overrides it;

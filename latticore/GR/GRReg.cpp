@@ -21,6 +21,7 @@
 #include "GRBitMapCtl.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
+#include "GRMultiGridMgr.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
@@ -912,6 +913,83 @@ const cQelTypeReg kScrollPaneTable[] = {
     GRD_END("GRScrollpane.h"),
 };
 
+grdMultiGridMgr *MultiGridMgr_init(cQelObject *, cQelArray *grids, int32_t isVisibleDefault, int32_t syncVertScroll,
+                                   int32_t syncHorzScroll) {
+  grdMultiGridMgr *m = Qel_NewForLanguage<grdMultiGridMgr>(syncVertScroll, syncHorzScroll);
+  m->addGrids(grids, isVisibleDefault);
+  return m;
+}
+
+// The grid class is not registered yet: grids are taken as objects and
+// reached through their methods by name.
+using MG = grdMultiGridMgr;
+const cQelTypeReg kMultiGridMgrTable[] = {
+    GRD_BEGIN("grdMultiGridMgr"),
+    GRD_INIT("grdMultiGridMgr", MultiGridMgr_init, nullptr),
+    {kQelRegParameter, 0, kQelTypeUnknown, kArray1, "grids", "cObject", "NIL", nullptr},
+    GRD_PD(kBoolean, "isVisibleDefault", kQelTypeLong, "1"),
+    GRD_PD(kBoolean, "syncVertScroll", kQelTypeLong, "1"),
+    GRD_PD(kBoolean, "syncHorzScroll", kQelTypeLong, "1"),
+    GRD_FIELD(kQelRegField, MG, myGrids, kArray1, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myIsGridVisible, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, myGridVertValue, kLongArray1, nullptr),
+    GRD_FIELD(kQelRegField, MG, myGridHorzValue, kLongArray1, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncVertValue, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncHorzValue, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncVertScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncHorzScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, myMaxHorzGrid, kByName, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myMaxWidth, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myMaxVertGrid, kByName, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myMaxHeight, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myScrollVertLock, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myScrollHorzLock, kLong, nullptr),
+    GRD_M(kVoid, "addGrid", &MG::addGrid, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_PD(kBoolean, "gridVisible", kQelTypeLong, "1"),
+    GRD_M(kVoid, "deleteGrid", &MG::deleteGrid, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_M(kVoid, "maxWidthSet", &MG::maxWidthSet, "Set the Max scrollbar Height for all grids\t"),
+    GRD_P(kLong, "value"),
+    GRD_PD(kBoolean, "updateGrids", kQelTypeLong, "1"),
+    GRD_M(kVoid, "maxHeightSet", &MG::maxHeightSet, "set the max scrollbar height for all grids."),
+    GRD_P(kLong, "value"),
+    GRD_PD(kBoolean, "updateGrids", kQelTypeLong, "1"),
+    GRD_M(kVoid, "gridVisibleSet", &MG::gridVisibleSet, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kBoolean, "isVisible"),
+    GRD_M(kBoolean, "handleMessage", &MG::handleMessage, nullptr),
+    GRD_PN("cObject", "w"),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kVoid, "syncVertScrollSet", &MG::syncVertScrollSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kVoid, "syncHorzScrollSet", &MG::syncHorzScrollSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kBoolean, "syncVertScroll", &MG::syncVertScroll, nullptr),
+    GRD_M(kBoolean, "syncHorzScroll", &MG::syncHorzScroll, nullptr),
+    GRD_M(kLong, "maxWidth", &MG::maxWidth, "Get the Max scrollbar width for all grids"),
+    GRD_M(kLong, "maxHeight", &MG::maxHeight, "Get the Max scrollbar Height for all grids"),
+    GRD_M(kVoid, "scrollVert", &MG::scrollVert, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "scrollAmt"),
+    GRD_M(kVoid, "scrollHorz", &MG::scrollHorz, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "scrollAmt"),
+    GRD_M(kVoid, "resizeVScroll", &MG::resizeVScroll, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "valuePtr"),
+    GRD_M(kVoid, "resizeHScroll", &MG::resizeHScroll, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "valuePtr"),
+    GRD_END("GRMultiGridMgr.h"),
+};
+
 #undef GRD_FIELD
 #pragma GCC diagnostic pop
 
@@ -935,6 +1013,7 @@ void phase1() {
   gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
   gGrd_ScrollBarID = Qel_FindOrAddObjectType("xScrollBar", 1);
   gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
+  gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
 }
 
 void phase2() {
@@ -962,6 +1041,8 @@ void phase2() {
   // The toolkit's scroll bar is no class of the language yet: the
   // extended bar stands on the root class.
   Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelTypeObject, sizeof(xScrollBar), "Extended scroll bar", 0, "");
+  Qel_MakeID("grdMultiGridMgr", gGrd_MultiGridMgrID, kQelTypeObject, sizeof(grdMultiGridMgr),
+             "Grids scrolling together", 0, "");
   Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane), "Grid scrolling geometry", 0,
              "");
 }
@@ -1076,6 +1157,7 @@ void phase3() {
   Qel_TypeReg(kColAttrTable);
   Qel_TypeReg(kScrollBarTable);
   Qel_TypeReg(kScrollPaneTable);
+  Qel_TypeReg(kMultiGridMgrTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

@@ -565,6 +565,49 @@ TEST_F(Grid, BitmapLibraries) {
   EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"), "error: Assert Failure: file GR/GRBitMapCtl line 113");
 }
 
+// Grids as the manager sees them: objects answering the grid's scrolling
+// methods by name. A grid scrolled by the manager reports the scroll back,
+// as a grid does, and the manager ignores it.
+TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
+  ASSERT_EQ(run("class gtGrd : grdPoint { public: string nm; grdMultiGridMgr mg; long v; long h; long vmax; long hmax;\n"
+                "  gtGrd(string n); void resizeVScroll(); void resizeHScroll();\n"
+                "  void scrollUpOrDown(long n); void scrollLeftOrRight(long n);\n"
+                "  long vertScrollValue(); long horzScrollValue(); void vertScrollMaxSet(long m); void horzScrollMaxSet(long m); };\n"
+                "gtGrd::gtGrd(string n) : grdPoint(1, 1) { nm = n; v = 1; h = 1; }\n"
+                "void gtGrd::resizeVScroll() { }\n"
+                "void gtGrd::resizeHScroll() { }\n"
+                "void gtGrd::scrollUpOrDown(long n) { long[*] a = new long[1]; a[0] = n; v += n;\n"
+                "  0 <: nm <: \"v\" <: n <: \" \"; if (mg != NIL) mg.scrollVert(this, v, a); }\n"
+                "void gtGrd::scrollLeftOrRight(long n) { long[*] a = new long[1]; a[0] = n; h += n;\n"
+                "  0 <: nm <: \"h\" <: n <: \" \"; if (mg != NIL) mg.scrollHorz(this, h, a); }\n"
+                "long gtGrd::vertScrollValue() { return v; }\n"
+                "long gtGrd::horzScrollValue() { return h; }\n"
+                "void gtGrd::vertScrollMaxSet(long m) { vmax = m; }\n"
+                "void gtGrd::horzScrollMaxSet(long m) { hmax = m; }\n"
+                "gtGrd gtGa = new gtGrd(\"A\"); gtGrd gtGb = new gtGrd(\"B\");\n"
+                "grdMultiGridMgr gtM = new grdMultiGridMgr(); gtM.addGrid(gtGa); gtM.addGrid(gtGb); gtGa.mg = gtM; gtGb.mg = gtM;\n"),
+            "");
+  // A scrolls down 3 rows and right 2 columns: B follows, A is not
+  // scrolled again.
+  EXPECT_EQ(run("gtGa.scrollUpOrDown(3); gtGa.scrollLeftOrRight(2);\n"
+                "0 <: \"| \" <: gtGa.v <: gtGb.v <: gtGa.h <: gtGb.h <: \" \" <: gtM.mySyncVertValue <: gtM.mySyncHorzValue;"),
+            "Av3 Bv3 Ah2 Bh2 | 4433 43");
+  // The largest maximum of a visible grid is everyone's.
+  EXPECT_EQ(run("long[*] gtVp = new long[1];\n"
+                "gtVp[0] = 50; gtM.resizeVScroll(gtGa, 50, gtVp); 0 <: gtVp[0] <: \" \";\n"
+                "gtVp[0] = 80; gtM.resizeVScroll(gtGb, 80, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGb) <: \" \";\n"
+                "gtVp[0] = 40; gtM.resizeVScroll(gtGb, 40, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGa) <: gtM.maxHeight();"),
+            "50 8080801 505050150");
+  // A hidden grid neither follows nor counts; shown again, it catches up.
+  EXPECT_EQ(run("gtM.gridVisibleSet(gtGb, 0); gtGa.scrollUpOrDown(2); 0 <: \"| \" <: gtGb.v <: \" \";\n"
+                "gtM.gridVisibleSet(gtGb, 1); 0 <: \"| \" <: gtGa.v <: gtGb.v;"),
+            "Av2 | 4 Bv2 | 66");
+  EXPECT_EQ(run("long[*] gtNo = new long[1]; 0 <: gtM.handleMessage(gtGa, 1012, 1, gtNo) <: gtM.handleMessage(gtGa, 5, 1, gtNo);"),
+            "FALSEFALSE");
+  EXPECT_EQ(run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
+            "Av1 | 6FALSE");
+}
+
 // A headless window with a drawing port, known to the scripts as gtWin.
 class GridWindow : public Grid {
 protected:
