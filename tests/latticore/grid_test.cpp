@@ -14,6 +14,7 @@
 #include "GRFont.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
+#include "GRCellAttr.h"
 #include "graphics/point.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -839,6 +840,51 @@ TEST_F(GridPane, ScrollAmountsAndPages) {
             "16 -1 5 208");
   EXPECT_EQ(errorOf([&] { pane_->scrollAmount(0); }), "Assert Failure: file GR/GRScrollpane line 1985");
   EXPECT_EQ(run("gtPn.scrollLeftOrRight(-5);"), "error: Assert Failure: file GR/GRScrollpane line 1505");
+}
+
+TEST_F(GridWindow, DrawingACell) {
+  using Create = grdDrawingArea *(*)(cQelWindow *);
+  auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN14grdDrawingArea6createEP10cQelWindow"));
+  ASSERT_NE(create, nullptr);
+  grdDrawingArea *da = create(window_);
+  ASSERT_EQ(run("grdColAttr gtDw = new grdColAttr(); any gtCw = gtDw.defaultCellAttr();\n"
+                "gtDw.defaultCellAttr().fontSet(new grdFont(\"Arial\", 10, cwStyleNormal)); gtDw.dataTypeSet(kGrdText);\n"
+                "any gtRed = new cvmColor(\"red\"); any gtBlack = new cvmColor(\"black\");"),
+            "");
+  auto *cell = object<grdCellAttr>("gtCw");
+  cQelRectangle *rect = cQelRectangle::create(10, 10, 60, 20);
+  // The background fills the whole cell; the text is drawn in the
+  // foreground colour inside it.
+  cell->drawCell(1, da, rect, Any("x"), object<cvmColor>("gtBlack"), object<cvmColor>("gtRed"), nullptr);
+  HWND h = window_->toWindowHandle();
+  EXPECT_EQ(wintest::Harness::pixel(h, 68, 28), RGB(255, 0, 0));
+  EXPECT_EQ(wintest::Harness::pixel(h, 75, 28), wintest::Harness::pixel(h, 150, 100));
+  // Text too wide for a cell two lines high wraps at a space.
+  auto inkRows = [&](int top, int bottom) {
+    int rows = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 70; ++x)
+        if (GetRValue(wintest::Harness::pixel(h, x, y)) < 128) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  ASSERT_EQ(run("any gtWhite = new cvmColor(\"white\");"), "");
+  cell->drawCell(1, da, cQelRectangle::create(10, 40, 60, 40), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
+                 object<cvmColor>("gtWhite"), nullptr);
+  EXPECT_GT(inkRows(40, 52), 0);
+  EXPECT_GT(inkRows(66, 80), 0);
+  cell->drawCell(1, da, cQelRectangle::create(10, 90, 60, 20), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
+                 object<cvmColor>("gtWhite"), nullptr);
+  EXPECT_GT(inkRows(90, 110), 0);
+  EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, Any("x"), kQelTypeString, 7); }),
+            "Assert Failure: file GR/GRCellAttr line 579");
+  ASSERT_EQ(run("long[*] gtB16 = new long[16]; any gtB16a = gtB16;"), "");
+  auto *bitmapID = static_cast<int16_t *>(dlsym(RTLD_DEFAULT, "gGrd_BitmapLibraryID"));
+  ASSERT_NE(bitmapID, nullptr);
+  EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, globalAny("gtB16a"), *bitmapID, 0); }),
+            "Assert Failure: file GR/GRCellAttr line 553");
 }
 
 } // namespace
