@@ -15,6 +15,12 @@ int16_t gGrd_FontID = 0;
 int16_t gGrd_DrawingAreaID = 0;
 int16_t gGrd_VornEntryID = 0;
 int16_t gGrd_SortStructID = 0;
+int16_t gGrd_CellAttrID = 0;
+int16_t gGrd_ColAttrID = 0;
+int16_t gGrd_BitmapLibraryID = 0;
+int16_t gGrd_ScrollBarID = 0;
+int16_t gGrd_ScrollPaneID = 0;
+int16_t gGrd_MultiGridMgrID = 0;
 
 cQelUserProcSym *Grd_Override(std::int32_t dispatch, cQelObject *self, const char *name, mVCLookup *cache) {
   // A statically bound call (an inherited call from the override itself)

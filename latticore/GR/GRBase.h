@@ -23,6 +23,12 @@ extern int16_t gGrd_FontID;
 extern int16_t gGrd_DrawingAreaID;
 extern int16_t gGrd_VornEntryID;
 extern int16_t gGrd_SortStructID;
+extern int16_t gGrd_CellAttrID;
+extern int16_t gGrd_ColAttrID;
+extern int16_t gGrd_BitmapLibraryID;
+extern int16_t gGrd_ScrollBarID;
+extern int16_t gGrd_ScrollPaneID;
+extern int16_t gGrd_MultiGridMgrID;
 
 // The language override of `name` when the call came through the virtual
 // slot (dispatch non-zero) and the object's language class overrides it;

@@ -8,17 +8,22 @@
 #include "graphics/port.h"
 #include "winenv/wwindow.h"
 
-std::int32_t Grd_WindowFontSet(cQelWindow *window, const char *family, double size, std::int32_t style) {
+cQelPort *Grd_WindowPort(cQelWindow *window) {
   if (!window)
-    return cFailure;
+    return nullptr;
   if (window->isDestroyed())
     Qel_RuntimeError("Attempt to call method of destroyed window");
   // A window without a port draws in the units of its nearest ancestor
   // with one.
   for (cQelWindow *w = window; w; w = w->myParent)
     if (cQelPort *port = Qel_ActiveWindowPort(w))
-      return port->SetFont(family, size, style);
-  return cFailure;
+      return port;
+  return nullptr;
+}
+
+std::int32_t Grd_WindowFontSet(cQelWindow *window, const char *family, double size, std::int32_t style) {
+  cQelPort *port = Grd_WindowPort(window);
+  return port ? port->SetFont(family, size, style) : cFailure;
 }
 
 grdFont::grdFont(char *family, double size, std::int32_t style)

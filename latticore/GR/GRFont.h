@@ -7,6 +7,7 @@
 
 #include "GRBase.h"
 
+class cQelPort;
 class cQelWindow;
 
 class grdFont : public cQelObject {
@@ -30,6 +31,10 @@ public:
   double mySize;
   std::int32_t myStyle;
 };
+
+// The drawing port of a window, or of the nearest window above it that
+// has one; null when none has. A destroyed window is a run-time error.
+cQelPort *Grd_WindowPort(cQelWindow *window);
 
 // The font of a window: the drawing port of the window, or of the nearest
 // window above it that has one, takes it; cFailure without a port.

@@ -126,10 +126,6 @@ void grdColAttr_headCellAttrSet(std::int32_t dispatch, cQelObject *self, cQelObj
   GRD_VOID_HOOK(grdColAttr, headCellAttrSet, 2, cellAttr);
 }
 
-void grdScrollPane_defaultColWidthSet(std::int32_t dispatch, cQelObject *self, std::int32_t width) {
-  GRD_VOID_HOOK(grdScrollPane, defaultColWidthSet, 2, width);
-}
-
 void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row, std::int32_t height) {
   GRD_VOID_HOOK(grdScrollPane, rowHeightSet, 3, row, height);
 }

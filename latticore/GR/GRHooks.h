@@ -57,7 +57,6 @@ cQelObject *grdColAttr_headCellAttr(std::int32_t dispatch, cQelObject *self);
 void grdColAttr_headCellAttrSet(std::int32_t dispatch, cQelObject *self, cQelObject *cellAttr);
 
 // grdScrollPane.
-void grdScrollPane_defaultColWidthSet(std::int32_t dispatch, cQelObject *self, std::int32_t width);
 void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row, std::int32_t height);
 [[noreturn]] void grdScrollPane_scrollLeftPartial(cQelObject *self, std::int32_t amount);
 [[noreturn]] void grdScrollPane_scrollRightPartial(cQelObject *self, std::int32_t amount);

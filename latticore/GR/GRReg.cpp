@@ -16,11 +16,19 @@
 #include "GRHooks.h"
 #include "GRFont.h"
 #include "GRDrawArea.h"
+#include "GRCellAttr.h"
+#include "GRColAttr.h"
+#include "GRBitMapCtl.h"
+#include "GRScrollbar.h"
+#include "GRScrollpane.h"
+#include "GRMultiGridMgr.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "graphics/gcontext.h"
+#include "graphics/point.h"
+#include "corelang/dictary.h"
 #include "formats/datetime.h"
 #include "drovan_signature.h"
 
@@ -485,6 +493,503 @@ const cQelTypeReg kSortStructTable[] = {
     GRD_END("GRRecords.h"),
 };
 
+// ---- grdCellAttr, grdColAttr, bitmapLibrary ----
+
+grdCellAttr *CellAttr_init(cQelObject *, grdColAttr *colAttr, grdCellAttr *) {
+  return Qel_NewForLanguage<grdCellAttr>(colAttr);
+}
+
+using CA = grdCellAttr;
+const cQelTypeReg kCellAttrTable[] = {
+    GRD_BEGIN("grdCellAttr"),
+    GRD_INIT("grdCellAttr", CellAttr_init, "Create an object to hold the attributes of a grid cell."),
+    GRD_PND("grdColAttr", "colAttr", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdCellAttr", "baseCell", kQelTypeUnknown, "NIL"),
+    GRD_FIELD(kQelRegProtectedField, CA, myEditCtlType, kArray1, "eGrdControlType"),
+    GRD_FIELD(kQelRegProtectedField, CA, myEditCtlData, kAnyArray1, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myForeColor, kArray1, "cvmColor"),
+    GRD_FIELD(kQelRegProtectedField, CA, myBackColor, kArray1, "cvmColor"),
+    GRD_FIELD(kQelRegProtectedField, CA, myFont, kArray1, "grdFont"),
+    GRD_FIELD(kQelRegProtectedField, CA, myAllowEdit, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myDefaultValue, kStringArray1, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myTextAlign, kArray1, "eGrdAlignType"),
+    GRD_FIELD(kQelRegProtectedField, CA, myGridFormatter, kArray1, "grdCellFormatter"),
+    GRD_FIELD(kQelRegProtectedField, CA, myAttrChanged, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myCellModified, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CA, myDefaultCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegField, CA, myRecordingChanges, kArray1 | kBoolean, nullptr),
+    GRD_MN("eGrdControlType", "editType", &CA::editType, "Determine the type of edit control associated with this cell."),
+    GRD_M(kVoid, "editTypeSet", &CA::editTypeSet, "Specify the type of edit control to use for this cell."),
+    GRD_P(kLong, "editType"),
+    GRD_MN("cvmColor", "foreColor", &CA::foreColor, "Determine the cell foreground color."),
+    GRD_M(kVoid, "foreColorSet", &CA::foreColorSet, "Specify the cell foreground color."),
+    GRD_PN("cvmColor", "color"),
+    GRD_MN("cvmColor", "backColor", &CA::backColor, "Determine the cell background color."),
+    GRD_M(kVoid, "backColorSet", &CA::backColorSet, "Specify the cell background color."),
+    GRD_PN("cvmColor", "color"),
+    GRD_MN("grdCellFormatter", "gridFormatter", &CA::gridFormatter, nullptr),
+    GRD_M(kVoid, "gridFormatterSet", &CA::gridFormatterSet, nullptr),
+    GRD_PN("grdCellFormatter", "formatter"),
+    GRD_MN("grdFont", "font", &CA::font, "Determine the cell font."),
+    GRD_M(kVoid, "fontSet", &CA::fontSet, "Specify the cell font."),
+    GRD_PN("grdFont", "font"),
+    GRD_M(kBoolean, "allowEdit", &CA::allowEdit, "Determine if edits are allowed to this cell."),
+    GRD_M(kVoid, "allowEditSet", &CA::allowEditSet, "Specify whether edits are allowed to this cell."),
+    GRD_P(kBoolean, "allowEdit"),
+    GRD_M(kBoolean, "cellModified", &CA::cellModified, "Determine if Cell is modified."),
+    GRD_M(kVoid, "cellModifiedSet", &CA::cellModifiedSet, "Specify whether a cell has been modified"),
+    GRD_P(kBoolean, "isModified"),
+    GRD_M(kAny, "editControlData", &CA::editControlData, nullptr),
+    GRD_M(kVoid, "editControlDataSet", &CA::editControlDataSet, nullptr),
+    GRD_P(kAny, "data"),
+    GRD_M(kString, "defaultValue", &CA::defaultValue, "Determine the default value to use for an empty cell."),
+    GRD_M(kVoid, "defaultValueSet", &CA::defaultValueSet, "Specify the default value to use for an empty cell."),
+    GRD_P(kString, "value"),
+    GRD_MN("eGrdAlignType", "textAlign", &CA::textAlign, "Determine the alignment of text within the cell."),
+    GRD_M(kVoid, "textAlignSet", &CA::textAlignSet, "Specify the alignment of text within the cell."),
+    GRD_PN("eGrdAlignType", "alignType"),
+    GRD_M(kVoid, "drawCell", &CA::drawCell, "Draw a single cell."),
+    GRD_PN("grdDrawingArea", "displayArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_P(kAny, "cellData"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "drawCellData", &CA::drawCellData, "Draw the text in the specified region."),
+    GRD_PN("grdDrawingArea", "displayArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_P(kAny, "text"),
+    GRD_P(kLong, "type"),
+    GRD_PN("eGrdAlignType", "alignment"),
+    GRD_MN("grdCellAttr", "copy", &CA::copy, nullptr),
+    GRD_PN("grdColAttr", "colAttr"),
+    GRD_PND("grdCellAttr", "copyTo", kQelTypeUnknown, "NIL"),
+    GRD_M(kBoolean, "recordingChanges", &CA::recordingChanges, nullptr),
+    GRD_M(kVoid, "recordingChangesSet", &CA::recordingChangesSet, nullptr),
+    GRD_P(kBoolean, "recording"),
+    GRD_M(kLong, "hasAttrChanged", &CA::hasAttrChanged, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_PD(kLong, "attrChanged", kQelTypeLong, "-1"),
+    GRD_M(kLong, "attrsChanged", &CA::attrsChanged, nullptr),
+    GRD_M(kVoid, "attrChangedAdd", &CA::attrChangedAdd, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_END("GRCellAttr.h"),
+};
+
+grdColAttr *ColAttr_init(cQelObject *, grdColAttr *defColAttr, int32_t storedColIndex, char *fieldName) {
+  return Qel_NewForLanguage<grdColAttr>(defColAttr, storedColIndex, fieldName);
+}
+
+using CO = grdColAttr;
+const cQelTypeReg kColAttrTable[] = {
+    GRD_BEGIN("grdColAttr"),
+    GRD_INIT("grdColAttr", ColAttr_init, "Create a column attributes object."),
+    GRD_PND("grdColAttr", "defColAttr", kQelTypeUnknown, "NIL"),
+    GRD_PD(kLong, "storedColIndex", kQelTypeLong, "-1"),
+    GRD_PD(kString, "fieldName", kQelTypeString, ""),
+    GRD_FIELD(kQelRegProtectedField, CO, myColWidth, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myDynamicColWidth, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myVisible, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myHeadCellAttr, kArray1, "grdCellAttr"),
+    GRD_FIELD(kQelRegProtectedField, CO, myAttrChanged, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myRecordedChangedAttrs, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myDefCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegProtectedField, CO, myStoredColIndex, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myFieldName, kString, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myFieldLabel, kString, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myHasCellAttrs, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myCellAttrs, kQelIDDictionary, nullptr),
+    GRD_FIELD(kQelRegProtectedField, CO, myRecordingChanges, kArray1 | kBoolean, nullptr),
+    GRD_M(kDouble, "colWidth", &CO::colWidth, "Return the column width (in chars)."),
+    GRD_M(kVoid, "colWidthSet", &CO::colWidthSet, "Specify the column width (in chars)."),
+    GRD_P(kDouble, "width"),
+    GRD_M(kDouble, "dynamicColWidth", &CO::dynamicColWidth, "Return the column width (in chars)."),
+    GRD_M(kVoid, "dynamicColWidthSet", &CO::dynamicColWidthSet, "Specify the column width (in chars)."),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "dataTypeSet", &CO::dataTypeSet, "Specify the column width (in chars)."),
+    GRD_PN("eGrdDataType", "type"),
+    GRD_MN("eGrdDataType", "dataType", &CO::dataType, "Specify the column width (in chars)."),
+    GRD_M(kBoolean, "visible", &CO::visible, "Determine whether the column is visible."),
+    GRD_M(kVoid, "visibleSet", &CO::visibleSet, "Specify the column visibility."),
+    GRD_P(kBoolean, "visible"),
+    {kV, 0, 0, kByName, "headCellAttr", "grdCellAttr", entry(&grdColAttr_headCellAttr), nullptr},
+    {kV, 0, 0, kVoid, "headCellAttrSet", nullptr, entry(&grdColAttr_headCellAttrSet), nullptr},
+    GRD_PN("grdCellAttr", "cellAttr"),
+    GRD_MN("grdCellAttr", "defaultCellAttr", &CO::defaultCellAttr, "Return the default cell attributes for this column."),
+    GRD_M(kVoid, "defaultCellAttrSet", &CO::defaultCellAttrSet, "Set the Default cell attributes for this column."),
+    GRD_PN("grdCellAttr", "cellAttr"),
+    GRD_M(kLong, "storedColumnIndex", &CO::storedColumnIndex, "Return the index of the corresponding stored column."),
+    GRD_M(kVoid, "storedColumnIndexSet", &CO::storedColumnIndexSet,
+          "Specify the index of the corresponding stored column."),
+    GRD_P(kLong, "storedIndex"),
+    GRD_M(kString, "fieldName", &CO::fieldName, "Return the field name associated with this column."),
+    GRD_M(kVoid, "fieldNameSet", &CO::fieldNameSet, "Specify the field name associated with this column."),
+    GRD_P(kString, "name"),
+    GRD_M(kString, "fieldLabel", &CO::fieldLabel, "Return the field label associated with this column."),
+    GRD_M(kVoid, "fieldLabelSet", &CO::fieldLabelSet, "Specify the field label associated with this column."),
+    GRD_P(kString, "name"),
+    GRD_MN("grdCellAttr", "createCellAttr", &CO::createCellAttr,
+           "Create a cell attributes object for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_PND("grdCellAttr", "cellAttr", kQelTypeUnknown, "NIL"),
+    GRD_MN("grdCellAttr", "lookupCellAttr", &CO::lookupCellAttr, "Return the cell attributes for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_PD(kBoolean, "defaultIfNone", kQelTypeLong, "0"),
+    GRD_PD(kBoolean, "createIfNone", kQelTypeLong, "0"),
+    GRD_M(kVoid, "deleteCellAttr", &CO::deleteCellAttr, "Delete the cell attributes for the row-th cell in the column."),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "drawColHead", &CO::drawColHead, "Draw the column heading."),
+    GRD_P(kString, "text"),
+    GRD_PN("grdDrawingArea", "drawArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "drawCell", &CO::drawCell, "Draw the row-th cell."),
+    GRD_P(kLong, "row"),
+    GRD_P(kAny, "cellData"),
+    GRD_PN("grdDrawingArea", "drawArea"),
+    GRD_P(kQelTypeRectangle, "cellRect"),
+    GRD_PND("cvmColor", "foreColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("cvmColor", "backColor", kQelTypeUnknown, "NIL"),
+    GRD_PND("grdFont", "font", kQelTypeUnknown, "NIL"),
+    GRD_M(kVoid, "resetCellAttrs", &CO::resetCellAttrs, nullptr),
+    GRD_M(kBoolean, "recordingChanges", &CO::recordingChanges, nullptr),
+    GRD_M(kVoid, "recordingChangesSet", &CO::recordingChangesSet, nullptr),
+    GRD_P(kBoolean, "recording"),
+    GRD_M(kVoid, "recordChangedAttr", &CO::recordChangedAttr, nullptr),
+    GRD_PN("eGrdColAttrType", "attr"),
+    GRD_M(kLong, "hasAttrChanged", &CO::hasAttrChanged, nullptr),
+    GRD_P(kLong, "attr"),
+    GRD_PD(kLong, "attrChanged", kQelTypeLong, "-1"),
+    GRD_END("GRColAttr.h"),
+};
+
+bitmapLibrary *BitmapLibrary_init(cQelObject *, int32_t type, cQelArray *bitmaps) {
+  bitmapLibrary *l = Qel_NewForLanguage<bitmapLibrary>(type, bitmaps);
+  l->bitmapTypeSet(kGrdVirtual, type);
+  return l;
+}
+
+using BL = bitmapLibrary;
+const cQelTypeReg kBitmapLibraryTable[] = {
+    GRD_BEGIN("bitmapLibrary"),
+    GRD_INIT("bitmapLibrary", BitmapLibrary_init, nullptr),
+    GRD_PN("eBitmapsTypes", "type"),
+    {kQelRegParameter, 0, kQelTypeUnknown, kAnyArray1, "bitmaps", nullptr, "NIL", nullptr},
+    GRD_FIELD(kQelRegProtectedField, BL, myType, kByName, "eBitmapsTypes"),
+    GRD_FIELD(kQelRegProtectedField, BL, myCachedBitmaps, kAnyArray1, nullptr),
+    GRD_M(kLongArray1, "bitmapGet", &BL::bitmapGet, nullptr),
+    GRD_P(kLong, "index"),
+    GRD_PD(kLong, "type", kQelTypeLong, "0"),
+    GRD_MN("eBitmapsTypes", "bitmapType", &BL::bitmapType, nullptr),
+    GRD_M(kVoid, "bitmapTypeSet", &BL::bitmapTypeSet, nullptr),
+    GRD_PN("eBitmapsTypes", "type"),
+    GRD_M(kLong, "top", &BL::top, nullptr),
+    GRD_END("GRBitMapCtl.h"),
+};
+
+xScrollBar *ScrollBar_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
+                           int32_t value, int32_t min, int32_t max, int32_t pageIncrement, int32_t visible,
+                           int32_t orientation, int32_t softMaxLimit) {
+  return Qel_NewForLanguage<xScrollBar>(parent, x, y, width, height, value, min, max, pageIncrement, visible,
+                                        orientation, softMaxLimit);
+}
+
+using XS = xScrollBar;
+const cQelTypeReg kScrollBarTable[] = {
+    GRD_BEGIN("xScrollBar"),
+    GRD_INIT("xScrollBar", ScrollBar_init, "Extended scrollbar (maintains 32-bit value for scroll bar position)."),
+    GRD_P(kWindow, "parent"),
+    GRD_P(kDouble, "x"),
+    GRD_P(kDouble, "y"),
+    GRD_P(kDouble, "width"),
+    GRD_P(kDouble, "height"),
+    GRD_PD(kLong, "value", kQelTypeLong, "0"),
+    GRD_PD(kLong, "min", kQelTypeLong, "0"),
+    GRD_PD(kLong, "max", kQelTypeLong, "99"),
+    GRD_PD(kLong, "pageincrement", kQelTypeLong, "10"),
+    GRD_PD(kBoolean, "visible", kQelTypeLong, "1"),
+    GRD_PD(kLong, "orientation", kQelTypeLong, "0"),
+    GRD_PD(kBoolean, "softMaxLimit", kQelTypeLong, "0"),
+    GRD_FIELD(kQelRegProtectedField, XS, mySoftMaxLimit, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myScaling, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myOffset, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myMax, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myMin, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myPageIncr, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myStoredPageIncr, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myScaledValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, XS, myDidPageIncrOccur, kBoolean, nullptr),
+    GRD_M(kLong, "xMax", &XS::xMax, "Return maximum value."),
+    GRD_M(kVoid, "xMaxSet", &XS::xMaxSet, "Set maximum value."),
+    GRD_P(kLong, "max"),
+    GRD_M(kLong, "xMin", &XS::xMin, "Return minimum value."),
+    GRD_M(kVoid, "xMinSet", &XS::xMinSet, "Set minimum value."),
+    GRD_P(kLong, "min"),
+    GRD_M(kLong, "xPageIncrement", &XS::xPageIncrement, "Return amount to increment on page clicks."),
+    GRD_M(kVoid, "xPageIncrementSet", &XS::xPageIncrementSet, "Set amount to increment on page clicks."),
+    GRD_P(kLong, "pageincrement"),
+    GRD_M(kBoolean, "isPageIncr", &XS::isPageIncr, nullptr),
+    GRD_M(kLong, "xValue", &XS::xValue, "Return scroll bar position."),
+    GRD_M(kVoid, "xValueSet", &XS::xValueSet, "Set scroll bar position"),
+    GRD_P(kLong, "value"),
+    GRD_M(kBoolean, "softMax", &XS::softMax, "Returns whether or not the sb is at a definite maximum value."),
+    GRD_M(kVoid, "softMaxSet", &XS::softMaxSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kVoid, "xValueChanged", &XS::xValueChanged, nullptr),
+    GRD_END("GRScrollbar.h"),
+};
+
+grdScrollPane *ScrollPane_init(cQelObject *, cQelWindow *drawArea, xScrollBar *hScroll, xScrollBar *vScroll) {
+  return Qel_NewForLanguage<grdScrollPane>(drawArea, hScroll, vScroll);
+}
+
+using SP = grdScrollPane;
+const cQelTypeReg kScrollPaneTable[] = {
+    GRD_BEGIN("grdScrollPane"),
+    GRD_INIT("grdScrollPane", ScrollPane_init, "Create an object to handle the scrolling of the grid display area."),
+    GRD_P(kWindow, "drawArea"),
+    GRD_PN("xScrollBar", "hScroll"),
+    GRD_PN("xScrollBar", "vScroll"),
+    GRD_FIELD(kQelRegProtectedField, SP, myDrawArea, kWindow, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScroll, kByName, "xScrollBar"),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScroll, kByName, "xScrollBar"),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadType, kByName, "eGrdHeadType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadType, kByName, "eGrdHeadType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadVisible, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadVisible, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myCharWidthPixels, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myCharHeightPixels, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDefColWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDefRowHeight, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColHeadHeight, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowHeadWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColWidths, kArray1 | kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myColLimit, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myRowLimit, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myTopRow, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myLeftCol, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollType, kByName, "eGrdScrollType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollType, kByName, "eGrdScrollType"),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollDrag, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollDrag, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollValue, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myHScrollPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myVScrollPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myDrawAreaPos, kQelTypeRectangle, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myShowHScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myShowVScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myPixelWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegProtectedField, SP, myPixelHeight, kDouble, nullptr),
+    GRD_M(kVoid, "fontSet", &SP::fontSet, nullptr),
+    GRD_PN("grdFont", "fontInfo"),
+    GRD_M(kLong, "defaultColWidth", &SP::defaultColWidth, nullptr),
+    GRD_M(kVoid, "defaultRowHeightSet", &SP::defaultRowHeightSet, nullptr),
+    GRD_P(kLong, "height"),
+    GRD_M(kDouble, "defaultColWidthChars", &SP::defaultColWidthChars, nullptr),
+    GRD_M(kVoid, "defaultColWidthCharsSet", &SP::defaultColWidthCharsSet, nullptr),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "defaultColWidthSet", &SP::defaultColWidthSet, nullptr),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "defaultRowHeight", &SP::defaultRowHeight, nullptr),
+    GRD_M(kDouble, "defaultRowHeightChars", &SP::defaultRowHeightChars, nullptr),
+    GRD_M(kVoid, "defaultRowHeightCharsSet", &SP::defaultRowHeightCharsSet, nullptr),
+    GRD_P(kDouble, "height"),
+    GRD_M(kLong, "colHeadHeight", &SP::colHeadHeight, nullptr),
+    GRD_M(kDouble, "colHeadHeightChars", &SP::colHeadHeightChars, nullptr),
+    GRD_M(kVoid, "colHeadHeightCharsSet", &SP::colHeadHeightCharsSet, nullptr),
+    GRD_P(kDouble, "height"),
+    GRD_M(kVoid, "colHeadHeightSet", &SP::colHeadHeightSet, nullptr),
+    GRD_P(kLong, "height"),
+    GRD_M(kLong, "rowHeadWidth", &SP::rowHeadWidth, nullptr),
+    GRD_M(kDouble, "rowHeadWidthChars", &SP::rowHeadWidthChars, nullptr),
+    GRD_M(kVoid, "rowHeadWidthCharsSet", &SP::rowHeadWidthCharsSet, nullptr),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "rowHeadWidthSet", &SP::rowHeadWidthSet, nullptr),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "colWidth", &SP::colWidth, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "0"),
+    GRD_M(kDouble, "colWidthChars", &SP::colWidthChars, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kVoid, "colWidthCharsSet", &SP::colWidthCharsSet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kDouble, "width"),
+    GRD_M(kVoid, "colWidthSet", &SP::colWidthSet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "width"),
+    GRD_M(kLong, "rowHeight", &SP::rowHeight, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kDouble, "rowHeightChars", &SP::rowHeightChars, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "rowHeightCharsSet", &SP::rowHeightCharsSet, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_P(kDouble, "height"),
+    {kV, 0, 0, kVoid, "rowHeightSet", nullptr, entry(&grdScrollPane_rowHeightSet), nullptr},
+    GRD_P(kLong, "row"),
+    GRD_P(kLong, "height"),
+    GRD_MN("eGrdHeadType", "colHeadType", &SP::colHeadType, nullptr),
+    GRD_M(kVoid, "colHeadTypeSet", &SP::colHeadTypeSet, nullptr),
+    GRD_PN("eGrdHeadType", "type"),
+    GRD_MN("eGrdHeadType", "rowHeadType", &SP::rowHeadType, nullptr),
+    GRD_M(kVoid, "rowHeadTypeSet", &SP::rowHeadTypeSet, nullptr),
+    GRD_PN("eGrdHeadType", "type"),
+    GRD_M(kLong, "colLimit", &SP::colLimit, nullptr),
+    GRD_M(kVoid, "colLimitSet", &SP::colLimitSet, nullptr),
+    GRD_P(kLong, "limit"),
+    GRD_M(kLong, "rowLimit", &SP::rowLimit, nullptr),
+    GRD_M(kVoid, "rowLimitSet", &SP::rowLimitSet, nullptr),
+    GRD_P(kLong, "limit"),
+    GRD_MN("eGrdScrollType", "horzScrollType", &SP::horzScrollType, nullptr),
+    GRD_M(kVoid, "horzScrollTypeSet", &SP::horzScrollTypeSet, nullptr),
+    GRD_PN("eGrdScrollType", "type"),
+    GRD_MN("eGrdScrollType", "vertScrollType", &SP::vertScrollType, nullptr),
+    GRD_M(kVoid, "vertScrollTypeSet", &SP::vertScrollTypeSet, nullptr),
+    GRD_PN("eGrdScrollType", "type"),
+    GRD_M(kLong, "horzScrollResizeMaxAmt", &SP::horzScrollResizeMaxAmt, nullptr),
+    GRD_PD(kLong, "daWidth", kQelTypeLong, "-1"),
+    GRD_M(kLong, "vertScrollResizeMaxAmt", &SP::vertScrollResizeMaxAmt, nullptr),
+    GRD_PD(kLong, "daHeight", kQelTypeLong, "-1"),
+    GRD_M(kLong, "colLoc", &SP::colLoc, nullptr),
+    GRD_P(kLong, "dispCol"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kLong, "rowLoc", &SP::rowLoc, nullptr),
+    GRD_P(kLong, "dispRow"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kQelTypeRectangle, "cellRect", &SP::cellRect, nullptr),
+    GRD_P(kLong, "dispCol"),
+    GRD_P(kLong, "dispRow"),
+    GRD_PD(kBoolean, "mustBeVisible", kQelTypeLong, "1"),
+    GRD_M(kLong, "colAtPoint", &SP::colAtPoint, nullptr),
+    GRD_P(kLong, "x"),
+    GRD_M(kLong, "rowAtPoint", &SP::rowAtPoint, nullptr),
+    GRD_P(kLong, "y"),
+    GRD_M(kLong, "lastColDisplayed", &SP::lastColDisplayed, nullptr),
+    GRD_M(kLong, "lastColFullyDisplayed", &SP::lastColFullyDisplayed, nullptr),
+    GRD_M(kLong, "lastRowDisplayed", &SP::lastRowDisplayed, nullptr),
+    GRD_M(kLong, "lastRowFullyDisplayed", &SP::lastRowFullyDisplayed, nullptr),
+    GRD_M(kLong, "firstRowDisplayed", &SP::firstRowDisplayed, nullptr),
+    GRD_M(kLong, "firstColDisplayed", &SP::firstColDisplayed, nullptr),
+    GRD_M(kBoolean, "isCellVisible", &SP::isCellVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isColVisible", &SP::isColVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kBoolean, "isRowVisible", &SP::isRowVisible, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isCellFullyVisible", &SP::isCellFullyVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "isColFullyVisible", &SP::isColFullyVisible, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_M(kBoolean, "isRowFullyVisible", &SP::isRowFullyVisible, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "scrollTo", &SP::scrollTo, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "checkScrollConfig", &SP::checkScrollConfig, nullptr),
+    GRD_M(kVoid, "scrollLeftOrRight", &SP::scrollLeftOrRight, nullptr),
+    GRD_P(kLong, "numCols"),
+    GRD_M(kBoolean, "isAtHorzScrollMin", &SP::isAtHorzScrollMin, nullptr),
+    GRD_M(kBoolean, "isAtHorzScrollMax", &SP::isAtHorzScrollMax, nullptr),
+    GRD_M(kVoid, "scrollUpOrDown", &SP::scrollUpOrDown, nullptr),
+    GRD_P(kLong, "numRows"),
+    GRD_M(kBoolean, "isAtVertScrollMin", &SP::isAtVertScrollMin, nullptr),
+    GRD_M(kBoolean, "isAtVertScrollMax", &SP::isAtVertScrollMax, nullptr),
+    GRD_M(kLong, "HScrollValue", &SP::HScrollValue, nullptr),
+    GRD_M(kLong, "VScrollValue", &SP::VScrollValue, nullptr),
+    GRD_M(kLong, "maxNumViewableRows", &SP::maxNumViewableRows, nullptr),
+    GRD_M(kLong, "horzScrollMsgAmt", &SP::horzScrollMsgAmt, nullptr),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kLong, "vertScrollMsgAmt", &SP::vertScrollMsgAmt, nullptr),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_END("GRScrollpane.h"),
+};
+
+grdMultiGridMgr *MultiGridMgr_init(cQelObject *, cQelArray *grids, int32_t isVisibleDefault, int32_t syncVertScroll,
+                                   int32_t syncHorzScroll) {
+  grdMultiGridMgr *m = Qel_NewForLanguage<grdMultiGridMgr>(syncVertScroll, syncHorzScroll);
+  m->addGrids(grids, isVisibleDefault);
+  return m;
+}
+
+// The grid class is not registered yet: grids are taken as objects and
+// reached through their methods by name.
+using MG = grdMultiGridMgr;
+const cQelTypeReg kMultiGridMgrTable[] = {
+    GRD_BEGIN("grdMultiGridMgr"),
+    GRD_INIT("grdMultiGridMgr", MultiGridMgr_init, nullptr),
+    {kQelRegParameter, 0, kQelTypeUnknown, kArray1, "grids", "cObject", "NIL", nullptr},
+    GRD_PD(kBoolean, "isVisibleDefault", kQelTypeLong, "1"),
+    GRD_PD(kBoolean, "syncVertScroll", kQelTypeLong, "1"),
+    GRD_PD(kBoolean, "syncHorzScroll", kQelTypeLong, "1"),
+    GRD_FIELD(kQelRegField, MG, myGrids, kArray1, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myIsGridVisible, kArray1 | kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, myGridVertValue, kLongArray1, nullptr),
+    GRD_FIELD(kQelRegField, MG, myGridHorzValue, kLongArray1, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncVertValue, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncHorzValue, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncVertScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, mySyncHorzScroll, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, MG, myMaxHorzGrid, kByName, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myMaxWidth, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myMaxVertGrid, kByName, "cObject"),
+    GRD_FIELD(kQelRegField, MG, myMaxHeight, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myScrollVertLock, kLong, nullptr),
+    GRD_FIELD(kQelRegField, MG, myScrollHorzLock, kLong, nullptr),
+    GRD_M(kVoid, "addGrid", &MG::addGrid, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_PD(kBoolean, "gridVisible", kQelTypeLong, "1"),
+    GRD_M(kVoid, "deleteGrid", &MG::deleteGrid, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_M(kVoid, "maxWidthSet", &MG::maxWidthSet, "Set the Max scrollbar Height for all grids\t"),
+    GRD_P(kLong, "value"),
+    GRD_PD(kBoolean, "updateGrids", kQelTypeLong, "1"),
+    GRD_M(kVoid, "maxHeightSet", &MG::maxHeightSet, "set the max scrollbar height for all grids."),
+    GRD_P(kLong, "value"),
+    GRD_PD(kBoolean, "updateGrids", kQelTypeLong, "1"),
+    GRD_M(kVoid, "gridVisibleSet", &MG::gridVisibleSet, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kBoolean, "isVisible"),
+    GRD_M(kBoolean, "handleMessage", &MG::handleMessage, nullptr),
+    GRD_PN("cObject", "w"),
+    GRD_P(kLong, "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kVoid, "syncVertScrollSet", &MG::syncVertScrollSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kVoid, "syncHorzScrollSet", &MG::syncHorzScrollSet, nullptr),
+    GRD_P(kBoolean, "value"),
+    GRD_M(kBoolean, "syncVertScroll", &MG::syncVertScroll, nullptr),
+    GRD_M(kBoolean, "syncHorzScroll", &MG::syncHorzScroll, nullptr),
+    GRD_M(kLong, "maxWidth", &MG::maxWidth, "Get the Max scrollbar width for all grids"),
+    GRD_M(kLong, "maxHeight", &MG::maxHeight, "Get the Max scrollbar Height for all grids"),
+    GRD_M(kVoid, "scrollVert", &MG::scrollVert, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "scrollAmt"),
+    GRD_M(kVoid, "scrollHorz", &MG::scrollHorz, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "scrollAmt"),
+    GRD_M(kVoid, "resizeVScroll", &MG::resizeVScroll, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "valuePtr"),
+    GRD_M(kVoid, "resizeHScroll", &MG::resizeHScroll, nullptr),
+    GRD_PN("cObject", "grid"),
+    GRD_P(kLong, "newValue"),
+    GRD_P(kLongArray1, "valuePtr"),
+    GRD_END("GRMultiGridMgr.h"),
+};
+
 #undef GRD_FIELD
 #pragma GCC diagnostic pop
 
@@ -503,6 +1008,12 @@ void phase1() {
   gGrd_FontID = Qel_FindOrAddObjectType("grdFont", 1);
   gGrd_DrawingAreaID = Qel_FindOrAddObjectType("grdDrawingArea", 1);
   gGrd_SortStructID = Qel_FindOrAddObjectType("SortStruct", 1);
+  gGrd_CellAttrID = Qel_FindOrAddObjectType("grdCellAttr", 1);
+  gGrd_ColAttrID = Qel_FindOrAddObjectType("grdColAttr", 1);
+  gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
+  gGrd_ScrollBarID = Qel_FindOrAddObjectType("xScrollBar", 1);
+  gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
+  gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
 }
 
 void phase2() {
@@ -522,6 +1033,17 @@ void phase2() {
              0, "");
   Qel_MakeID("VornEntry", gGrd_VornEntryID, kQelTypeObject, sizeof(VornEntry), "Record of a catalogue entry", 0, "");
   Qel_MakeID("SortStruct", gGrd_SortStructID, kQelTypeObject, sizeof(SortStruct), "Sort key with its row values", 0,
+             "");
+  Qel_MakeID("grdCellAttr", gGrd_CellAttrID, kQelTypeObject, sizeof(grdCellAttr), "Grid cell attributes", 0, "");
+  Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
+  Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
+             "");
+  // The toolkit's scroll bar is no class of the language yet: the
+  // extended bar stands on the root class.
+  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelTypeObject, sizeof(xScrollBar), "Extended scroll bar", 0, "");
+  Qel_MakeID("grdMultiGridMgr", gGrd_MultiGridMgrID, kQelTypeObject, sizeof(grdMultiGridMgr),
+             "Grids scrolling together", 0, "");
+  Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane), "Grid scrolling geometry", 0,
              "");
 }
 
@@ -564,6 +1086,53 @@ const cQelEnumTypeReg kEnumTable[] = {
     {1, 0, "eCellColorType", "Which colour of a grid cell", 0},
     {2, 0, "kCellBackColor", nullptr, kCellBackColor},
     {2, 0, "kCellForeColor", nullptr, kCellForeColor},
+    {1, 0, "eGrdControlType", "In-cell editor of a grid cell", 0},
+    {2, 0, "kGrdTextEditType", nullptr, kGrdTextEditType},
+    {2, 0, "kGrdComboBoxType", nullptr, kGrdComboBoxType},
+    {2, 0, "kGrdEditableComboBoxType", nullptr, kGrdEditableComboBoxType},
+    {2, 0, "kGrdBitmapControlType", nullptr, kGrdBitmapControlType},
+    {1, 0, "eGrdAlignType", "Alignment of text in a grid cell", 0},
+    {2, 0, "kGrdAlignLeft", nullptr, kGrdAlignLeft},
+    {2, 0, "kGrdAlignCenter", nullptr, kGrdAlignCenter},
+    {2, 0, "kGrdAlignRight", nullptr, kGrdAlignRight},
+    {1, 0, "eGrdCellAttrType", "Attributes of a grid cell", 0},
+    {2, 0, "kCellAttrEditCtl", nullptr, kCellAttrEditCtl},
+    {2, 0, "kCellAttrForeColor", nullptr, kCellAttrForeColor},
+    {2, 0, "kCellAttrBackColor", nullptr, kCellAttrBackColor},
+    {2, 0, "kCellAttrFont", nullptr, kCellAttrFont},
+    {2, 0, "kCellAttrAllowEdit", nullptr, kCellAttrAllowEdit},
+    {2, 0, "kCellAttrDefValue", nullptr, kCellAttrDefValue},
+    {2, 0, "kCellAttrFormatMask", nullptr, kCellAttrFormatMask},
+    {2, 0, "kCellAttrTextAlign", nullptr, kCellAttrTextAlign},
+    {2, 0, "kCellAttrFormatter", nullptr, kCellAttrFormatter},
+    {2, 0, "kCellAttrEditCtlData", nullptr, kCellAttrEditCtlData},
+    {2, 0, "kCellAttrCellModified", nullptr, kCellAttrCellModified},
+    {1, 0, "eGrdColAttrType", "Attributes of a grid column", 0},
+    {2, 0, "kColAttrWidth", nullptr, kColAttrWidth},
+    {2, 0, "kColAttrVisible", nullptr, kColAttrVisible},
+    {2, 0, "kColAttrStoredColIndex", nullptr, kColAttrStoredColIndex},
+    {2, 0, "kColAttrName", nullptr, kColAttrName},
+    {2, 0, "kColAttrLabel", nullptr, kColAttrLabel},
+    {2, 0, "kColAttrHasCellAttrs", nullptr, kColAttrHasCellAttrs},
+    {2, 0, "kColAttrHeadCellAttr", nullptr, kColAttrHeadCellAttr},
+    {2, 0, "kColAttrDynamicWidth", nullptr, kColAttrDynamicWidth},
+    {2, 0, "kColAttrDefCellAttr", nullptr, kColAttrDefCellAttr},
+    {1, 0, "eBitmapsTypes", "Sets of grid cell pictures", 0},
+    {2, 0, "kBitmapsNone", nullptr, kBitmapsNone},
+    {2, 0, "kBitmapsSmileyFrown", nullptr, kBitmapsSmileyFrown},
+    {2, 0, "kBitmapsCheckBox", nullptr, kBitmapsCheckBox},
+    {2, 0, "kBitmapsUpDownArrows", nullptr, kBitmapsUpDownArrows},
+    {2, 0, "kBitmapsCustom", nullptr, kBitmapsCustom},
+    {1, 0, "eGrdHeadType", "What grid heads show", 0},
+    {2, 0, "kHeadNone", nullptr, kHeadNone},
+    {2, 0, "kHeadAlpha", nullptr, kHeadAlpha},
+    {2, 0, "kHeadNumeric", nullptr, kHeadNumeric},
+    {2, 0, "kHeadFetch", nullptr, kHeadFetch},
+    {2, 0, "kHeadLabel", nullptr, kHeadLabel},
+    {1, 0, "eGrdScrollType", "When a grid shows a scroll bar", 0},
+    {2, 0, "kGridScrollShow", nullptr, kGridScrollShow},
+    {2, 0, "kGridScrollHide", nullptr, kGridScrollHide},
+    {2, 0, "kGridScrollWhenNeeded", nullptr, kGridScrollWhenNeeded},
     {0, 0, nullptr, nullptr, 0},
 };
 
@@ -581,6 +1150,14 @@ void phase3() {
   Qel_TypeReg(kDrawingAreaTable);
   Qel_TypeReg(kVornEntryTable);
   Qel_TypeReg(kSortStructTable);
+  // The cell attributes name the column attributes and the reverse: both
+  // classes exist from phase 2, so either table may come first.
+  Qel_TypeReg(kBitmapLibraryTable);
+  Qel_TypeReg(kCellAttrTable);
+  Qel_TypeReg(kColAttrTable);
+  Qel_TypeReg(kScrollBarTable);
+  Qel_TypeReg(kScrollPaneTable);
+  Qel_TypeReg(kMultiGridMgrTable);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

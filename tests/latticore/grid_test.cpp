@@ -12,6 +12,10 @@
 #include "GRColor.h"
 #include "GRDrawArea.h"
 #include "GRFont.h"
+#include "GRScrollbar.h"
+#include "GRScrollpane.h"
+#include "GRCellAttr.h"
+#include "graphics/point.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
@@ -464,6 +468,147 @@ TEST_F(Grid, Records) {
             "[]0000[]Map2.5[]1");
 }
 
+// A cell's set answers its column's values until it holds its own; a set
+// records what was given to it only while recording is on.
+TEST_F(Grid, CellAttributesInheritFromTheirColumn) {
+  EXPECT_EQ(run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
+                "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
+                "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == kGrdAlignLeft)\n"
+                "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
+                "gtDc.defaultCellAttr().defaultValueSet(\"-\"); gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
+                "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
+                "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
+                "  <: gtCa.attrsChanged() <: \"\\n\";\n"
+                "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
+                "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
+                "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
+                "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
+                "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
+                "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == kGrdEditableComboBoxType);\n"),
+            "TRUE[]110FALSE\n"
+            "-1\n"
+            "x-0\n"
+            "TRUE808\n"
+            "111");
+}
+
+TEST_F(Grid, CopyingCellAttributes) {
+  // Values that differ from the target's are copied, and recorded ones
+  // even when equal; edits allowed and modified never are.
+  EXPECT_EQ(run("grdColAttr gtDk = new grdColAttr(); grdColAttr gtK1 = new grdColAttr(gtDk);\n"
+                "grdColAttr gtK2 = new grdColAttr(gtDk);\n"
+                "grdCellAttr gtSrc = gtK1.createCellAttr(1);\n"
+                "gtSrc.defaultValueSet(\"?\"); gtSrc.textAlignSet(kGrdAlignCenter); gtSrc.allowEditSet(0);\n"
+                "gtSrc.cellModifiedSet(1); gtSrc.foreColorSet(new cvmColor(\"red\"));\n"
+                "grdCellAttr gtDst = gtSrc.copy(gtK2);\n"
+                "0 <: gtDst.defaultValue() <: (gtDst.textAlign() == kGrdAlignCenter) <: gtDst.allowEdit()\n"
+                "  <: gtDst.cellModified() <: gtDst.foreColor().colorNameGet() <: gtDst.attrsChanged() <: \"\\n\";\n"
+                "grdFont gtF9 = new grdFont(\"Arial\", 9, cwStyleNormal);\n"
+                "gtDk.defaultCellAttr().fontSet(gtF9);\n"
+                "grdCellAttr gtR1 = gtK1.createCellAttr(2); grdCellAttr gtR2 = gtK2.createCellAttr(2);\n"
+                "gtR1.copy(gtK2, gtR2); 0 <: gtR2.attrsChanged() <: (gtR2.font() == gtF9) <: \" \";\n"
+                "gtR1.recordingChangesSet(1); gtR1.fontSet(gtF9.copy()); gtR1.copy(gtK2, gtR2);\n"
+                "0 <: gtR1.attrsChanged() <: gtR2.hasAttrChanged(kCellAttrFont) <: (gtR2.font() == gtF9);\n"),
+            "?1TRUEFALSEred0\n"
+            "01 880");
+}
+
+TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
+  EXPECT_EQ(run("grdColAttr gtD = new grdColAttr(); grdColAttr gtA = new grdColAttr(gtD, 4, \"NAME\");\n"
+                "grdColAttr gtB = new grdColAttr(gtD);\n"
+                "0 <: gtD.colWidth() <: gtD.visible() <: gtA.colWidth() <: gtA.visible() <: gtA.storedColumnIndex()\n"
+                "  <: gtA.fieldLabel() <: gtB.storedColumnIndex() <: \"\\n\";\n"
+                "gtD.colWidthSet(12); 0 <: gtA.colWidth() <: \" \";\n"
+                "gtA.colWidthSet(5); gtD.colWidthSet(14); 0 <: gtA.colWidth() <: gtB.colWidth() <: gtD.colWidth() <: \" \";\n"
+                "gtB.visibleSet(0); 0 <: gtD.visible() <: gtB.visible() <: gtA.hasAttrChanged(kColAttrWidth) <: \"\\n\";\n"
+                "gtA.recordingChangesSet(1); 0 <: gtB.recordingChanges() <: \" \";\n"
+                "gtA.dataTypeSet(kGrdDate); 0 <: (gtA.dataType() == kGrdDate) <: (gtB.dataType() == kGrdUnknown);\n"),
+            "-1TRUE-1TRUE4NAME-1\n"
+            "12 51414 TRUEFALSE1\n"
+            "TRUE 11");
+  EXPECT_EQ(run("gtA.colWidthSet(0);"), "error: Assert Failure: file GR/GRColAttr line 96");
+  EXPECT_EQ(run("gtA.dynamicColWidthSet(-1);"), "error: Assert Failure: file GR/GRColAttr line 116");
+  EXPECT_EQ(run("gtA.headCellAttr();"), "error: Call to unimplemented method grdColAttr::headCellAttr");
+}
+
+TEST_F(Grid, PerRowCellAttributes) {
+  EXPECT_EQ(run("grdColAttr gtPd = new grdColAttr(); grdColAttr gtPc = new grdColAttr(gtPd);\n"
+                "0 <: (gtPc.lookupCellAttr(3) == NIL) <: (gtPc.lookupCellAttr(3, 1) == gtPc.defaultCellAttr())\n"
+                "  <: (gtPc.lookupCellAttr(0) == gtPc.defaultCellAttr()) <: \" \";\n"
+                "grdCellAttr gtR3 = gtPc.lookupCellAttr(3, 0, 1);\n"
+                "0 <: (gtPc.lookupCellAttr(3) == gtR3) <: (gtR3 != gtPc.defaultCellAttr()) <: \" \";\n"
+                "gtPc.deleteCellAttr(3); 0 <: (gtPc.lookupCellAttr(3) == NIL) <: \" \";\n"
+                "gtPc.createCellAttr(2); gtPc.createCellAttr(5); gtPc.resetCellAttrs(); 0 <: (gtPc.lookupCellAttr(5) == NIL);\n"),
+            "111 11 1 1");
+  EXPECT_EQ(run("gtPc.createCellAttr(0);"), "error: Assert Failure: file GR/GRColAttr line 313");
+}
+
+TEST_F(Grid, BitmapLibraries) {
+  EXPECT_EQ(run("string gtBits(long[*] b) { string s = \"\"; long i;\n"
+                "  for (i = 0; i <= b.top1(); i++) s = sprintf(\"%s%08X \", s, b[i]); return s; }\n"
+                "bitmapLibrary gtL = new bitmapLibrary(kBitmapsCheckBox);\n"
+                "0 <: gtL.top() <: \" \" <: gtL.bitmapGet(-1).top1() <: \" \" <: gtL.bitmapGet(-1)[31] <: \"\\n\";\n"
+                "long[*] gtBox = gtL.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", gtBox[4], gtBox[25]) <: \"\\n\";\n"
+                "0 <: gtBits(gtL.bitmapGet(0, kBitmapsSmileyFrown)) <: \"\\n\";\n"
+                "bitmapLibrary gtN = new bitmapLibrary(kBitmapsNone); 0 <: gtN.top() <: (gtN.bitmapGet(0) == NIL) <: \" \";\n"
+                "any[*] gtMine = new any[3]; gtMine[0] = gtL.bitmapGet(0); gtMine[1] = gtL.bitmapGet(-1); gtMine[2] = gtBox;\n"
+                "bitmapLibrary gtC = new bitmapLibrary(kBitmapsCustom, gtMine);\n"
+                "0 <: gtC.top() <: (gtC.bitmapGet(2) == gtBox) <: \" \";\n"
+                "gtC.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtC.top() <: sprintf(\" %08X\", gtC.bitmapGet(1)[1]);\n"),
+            "1 31 0\n"
+            "31 00000004 03FFFFC0\n"
+            "000007E0 08101008 26642664 20042004 23C42424 10080810 07E00000 00000000 \n"
+            "-11 21 1 01C001C0");
+  EXPECT_EQ(run("gtL.bitmapGet(2);"), "error: Bitmap value (2) is Invalid for type kBitmapsCheckBox");
+  EXPECT_EQ(run("gtL.bitmapGet(2, kBitmapsUpDownArrows);"),
+            "error: Bitmap value (2) is Invalid for type kBitmapsUpDownArrows");
+  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCustom);"), "error: Assert Failure: file GR/GRBitMapCtl line 111");
+  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"), "error: Assert Failure: file GR/GRBitMapCtl line 113");
+}
+
+// Grids as the manager sees them: objects answering the grid's scrolling
+// methods by name. A grid scrolled by the manager reports the scroll back,
+// as a grid does, and the manager ignores it.
+TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
+  ASSERT_EQ(run("class gtGrd : grdPoint { public: string nm; grdMultiGridMgr mg; long v; long h; long vmax; long hmax;\n"
+                "  gtGrd(string n); void resizeVScroll(); void resizeHScroll();\n"
+                "  void scrollUpOrDown(long n); void scrollLeftOrRight(long n);\n"
+                "  long vertScrollValue(); long horzScrollValue(); void vertScrollMaxSet(long m); void horzScrollMaxSet(long m); };\n"
+                "gtGrd::gtGrd(string n) : grdPoint(1, 1) { nm = n; v = 1; h = 1; }\n"
+                "void gtGrd::resizeVScroll() { }\n"
+                "void gtGrd::resizeHScroll() { }\n"
+                "void gtGrd::scrollUpOrDown(long n) { long[*] a = new long[1]; a[0] = n; v += n;\n"
+                "  0 <: nm <: \"v\" <: n <: \" \"; if (mg != NIL) mg.scrollVert(this, v, a); }\n"
+                "void gtGrd::scrollLeftOrRight(long n) { long[*] a = new long[1]; a[0] = n; h += n;\n"
+                "  0 <: nm <: \"h\" <: n <: \" \"; if (mg != NIL) mg.scrollHorz(this, h, a); }\n"
+                "long gtGrd::vertScrollValue() { return v; }\n"
+                "long gtGrd::horzScrollValue() { return h; }\n"
+                "void gtGrd::vertScrollMaxSet(long m) { vmax = m; }\n"
+                "void gtGrd::horzScrollMaxSet(long m) { hmax = m; }\n"
+                "gtGrd gtGa = new gtGrd(\"A\"); gtGrd gtGb = new gtGrd(\"B\");\n"
+                "grdMultiGridMgr gtM = new grdMultiGridMgr(); gtM.addGrid(gtGa); gtM.addGrid(gtGb); gtGa.mg = gtM; gtGb.mg = gtM;\n"),
+            "");
+  // A scrolls down 3 rows and right 2 columns: B follows, A is not
+  // scrolled again.
+  EXPECT_EQ(run("gtGa.scrollUpOrDown(3); gtGa.scrollLeftOrRight(2);\n"
+                "0 <: \"| \" <: gtGa.v <: gtGb.v <: gtGa.h <: gtGb.h <: \" \" <: gtM.mySyncVertValue <: gtM.mySyncHorzValue;"),
+            "Av3 Bv3 Ah2 Bh2 | 4433 43");
+  // The largest maximum of a visible grid is everyone's.
+  EXPECT_EQ(run("long[*] gtVp = new long[1];\n"
+                "gtVp[0] = 50; gtM.resizeVScroll(gtGa, 50, gtVp); 0 <: gtVp[0] <: \" \";\n"
+                "gtVp[0] = 80; gtM.resizeVScroll(gtGb, 80, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGb) <: \" \";\n"
+                "gtVp[0] = 40; gtM.resizeVScroll(gtGb, 40, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGa) <: gtM.maxHeight();"),
+            "50 8080801 505050150");
+  // A hidden grid neither follows nor counts; shown again, it catches up.
+  EXPECT_EQ(run("gtM.gridVisibleSet(gtGb, 0); gtGa.scrollUpOrDown(2); 0 <: \"| \" <: gtGb.v <: \" \";\n"
+                "gtM.gridVisibleSet(gtGb, 1); 0 <: \"| \" <: gtGa.v <: gtGb.v;"),
+            "Av2 | 4 Bv2 | 66");
+  EXPECT_EQ(run("long[*] gtNo = new long[1]; 0 <: gtM.handleMessage(gtGa, 1012, 1, gtNo) <: gtM.handleMessage(gtGa, 5, 1, gtNo);"),
+            "FALSEFALSE");
+  EXPECT_EQ(run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
+            "Av1 | 6FALSE");
+}
+
 // A headless window with a drawing port, known to the scripts as gtWin.
 class GridWindow : public Grid {
 protected:
@@ -562,6 +707,184 @@ TEST_F(GridWindow, FontsApplyToWindows) {
   EXPECT_STREQ(port_->FontFamily(), "arial");
   EXPECT_EQ(port_->FontSize(), 14);
   EXPECT_EQ(run("0 <: (gtFo.fontSet(NIL) == cFailure);"), "1");
+}
+
+TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
+  ASSERT_EQ(run("xScrollBar gtXs = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 100000, 10);\n"
+                "0 <: gtXs.xMin() <: \" \" <: gtXs.xMax() <: \" \" <: gtXs.xValue() <: \" \" <: gtXs.xPageIncrement();\n"
+                "any gtXa = gtXs;"),
+            "1 100000 1 10");
+  auto *bar = object<xScrollBar>("gtXa");
+  EXPECT_DOUBLE_EQ(bar->myScaling, 0.3);
+  EXPECT_EQ(bar->scrollMax(), 30000);
+  struct {
+    std::int32_t extended, scaled;
+  } points[] = {{1, 0}, {100000, 30000}, {50001, 15000}, {2, 0}, {4, 1}};
+  for (const auto &p : points)
+    EXPECT_EQ(bar->toScaled(p.extended), p.scaled) << p.extended;
+  EXPECT_EQ(bar->toExtended(15000), 50001);
+  // A line step moves the value by exactly one, though a native step is
+  // worth more than three; a page step is noted.
+  bar->xValueSet(1, 50001);
+  EXPECT_EQ(bar->value(), 15000);
+  // The native bar as the user moved it.
+  for (std::int32_t expected : {50002, 50003, 50004}) {
+    bar->valueSet(bar->value() + 1);
+    bar->xValueChanged(1);
+    EXPECT_EQ(bar->xValue(1), expected);
+    EXPECT_EQ(bar->isPageIncr(1), 0);
+  }
+  bar->valueSet(bar->value() + 10);
+  bar->xValueChanged(1);
+  EXPECT_EQ(bar->isPageIncr(1), 1);
+  EXPECT_EQ(bar->xValue(1), bar->toExtended(bar->value()));
+  // The top of the range stays within the native 16-bit positions.
+  bar->xValueSet(1, 100000);
+  EXPECT_EQ(bar->value(), 30000);
+  bar->xMaxSet(1, 2000000000);
+  bar->xValueSet(1, 2000000000);
+  EXPECT_EQ(bar->value(), 30000);
+  EXPECT_EQ(bar->xValue(1), 2000000000);
+}
+
+TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
+  EXPECT_EQ(run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
+                "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
+                "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
+                "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
+            "5 10 50 20 10FALSE");
+  // An open-ended range grows to keep the value at three quarters.
+  EXPECT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
+                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: gtXo.softMax();"),
+            "100 106TRUE");
+  EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
+}
+
+// A pane over a 1000-pixel drawing area with a cell of 8 by 16 pixels: a
+// default column 64 wide, rows and column heads 17 high, row heads 16 wide.
+class GridPane : public GridWindow {
+protected:
+  void SetUp() override {
+    GridWindow::SetUp();
+    auto *app = static_cast<cQelApplication *>(gQel->UserApplication);
+    wide_ = new cQelScreenWindow(app, app, "pane", 0, 0, 1000, 300, 1, 1, 15);
+    wide_->myPort = Qel_NewWindowPort(0, 0, 1000, 300, Qel_CurrentScreen(), wide_, cwCoordsPixels);
+    ASSERT_EQ(run("any gtWide;"), "");
+    globalAny("gtWide") = Any(wide_->typeID(), static_cast<cQelObject *>(wide_));
+    ASSERT_EQ(run("grdScrollPane gtPn = new grdScrollPane(gtWide, new xScrollBar(gtWide, 0, 0, 100, 16, 1, 1, 99, 10, 1, 1),\n"
+                  "  new xScrollBar(gtWide, 0, 0, 16, 100, 1, 1, 99, 10, 1, 0));\n"
+                  "any gtPa = gtPn;"),
+              "");
+    pane_ = object<grdScrollPane>("gtPa");
+    pane_->myCharWidthPixels = 8;
+    pane_->myCharHeightPixels = 16;
+  }
+  cQelScreenWindow *wide_ = nullptr;
+  grdScrollPane *pane_ = nullptr;
+};
+
+TEST_F(GridPane, SizesAndPositions) {
+  EXPECT_EQ(run("0 <: gtPn.defaultColWidth() <: \" \" <: gtPn.defaultRowHeight() <: \" \" <: gtPn.colHeadHeight()\n"
+                "  <: \" \" <: gtPn.rowHeadWidth() <: \" \" <: gtPn.maxNumViewableRows() <: \"\\n\";\n"
+                "gtPn.colLimitSet(10);\n"
+                "0 <: gtPn.colLoc(1) <: \" \" <: gtPn.colLoc(3) <: \" \" <: gtPn.colLoc(0) <: \" \" <: gtPn.colLoc(11) <: \"\\n\";\n"
+                "0 <: gtPn.rowAtPoint(16) <: gtPn.rowAtPoint(17) <: gtPn.rowAtPoint(34) <: gtPn.rowAtPoint(300) <: \"\\n\";\n"
+                "0 <: gtPn.colWidth(10, 1) <: \" \" <: gtPn.colWidth(10) <: \" \" <: gtPn.colWidth(11) <: \"\\n\";\n"
+                "0 <: gtPn.colAtPoint(15) <: \" \" <: gtPn.colAtPoint(16) <: \" \" <: gtPn.colAtPoint(600) <: \" \" <: gtPn.colAtPoint(999)\n"
+                "  <: \" \" <: gtPn.lastColDisplayed() <: \" \" <: gtPn.lastRowDisplayed() <: \" \" <: gtPn.lastRowFullyDisplayed() <: \"\\n\";\n"
+                "0 <: gtPn.rowLoc(gtPn.rowLimit() + 2, 0) <: \" \" <: gtPn.rowLoc(gtPn.rowLimit() + 3, 0) <: \" \" <: gtPn.rowLoc(2) <: \"\\n\";\n"),
+            "64 17 17 16 16\n"
+            "16 144 0 -1\n"
+            "012-1\n"
+            "407 64 -1\n"
+            "0 1 10 -1 10 17 16\n"
+            "278562 -1 34\n");
+  cQelRectangle *r = pane_->cellRect(1, 2, 3, 1);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->x(), 80);
+  EXPECT_EQ(r->y(), 51);
+  EXPECT_EQ(r->width(), 64);
+  EXPECT_EQ(r->height(), 17);
+  EXPECT_EQ(pane_->cellRect(1, 2, 30, 1), nullptr);
+  EXPECT_EQ(run("0 <: gtPn.isCellFullyVisible(2, 3) <: gtPn.isRowFullyVisible(17);"), "TRUEFALSE");
+}
+
+TEST_F(GridPane, WidthsAndHeads) {
+  EXPECT_EQ(run("gtPn.colWidthCharsSet(0, 3.0); 0 <: gtPn.rowHeadWidthChars() <: \" \" <: gtPn.colLoc(1) <: \" \";\n"
+                "gtPn.colWidthCharsSet(3, 2.0); 0 <: gtPn.colWidthChars(2) <: \" \" <: gtPn.colWidth(3) <: \" \" <: gtPn.colLoc(4) <: \" \";\n"
+                "gtPn.defaultColWidthSet(80); 0 <: gtPn.defaultColWidthChars() <: \" \" <: gtPn.colWidth(2) <: \" \";\n"
+                "gtPn.colHeadTypeSet(kHeadLabel); gtPn.rowHeadTypeSet(kHeadNone); 0 <: gtPn.rowHeadWidth() <: gtPn.colLoc(1);"),
+            "3 24 -1 16 168 10 80 00");
+  EXPECT_EQ(run("gtPn.rowHeadTypeSet(kHeadLabel);"), "error: Assert Failure: file GR/GRScrollpane line 444");
+  EXPECT_EQ(run("gtPn.defaultRowHeightCharsSet(-1);"), "error: Assert Failure: file GR/GRScrollpane line 162");
+  EXPECT_EQ(run("gtPn.rowHeightChars(0);"), "error: Assert Failure: file GR/GRScrollpane line 358");
+  EXPECT_EQ(run("gtPn.horzScrollTypeSet(3);"), "error: Assert Failure: file GR/GRScrollpane line 520");
+  EXPECT_EQ(run("gtPn.rowHeightSet(1, 20);"), "error: Call to unimplemented method grdScrollPane::rowHeightSet");
+}
+
+// Scrolling itself updates the display, which the headless scroll bars
+// never let settle; the amounts it works from are checked here.
+TEST_F(GridPane, ScrollAmountsAndPages) {
+  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100);\n"
+                "0 <: gtPn.horzScrollResizeMaxAmt() <: \" \" <: gtPn.vertScrollResizeMaxAmt() <: \" \" <: gtPn.horzScrollResizeMaxAmt(5000);"),
+            "27 85 1");
+  EXPECT_EQ(pane_->scrollAmount(3), 128);
+  EXPECT_EQ(pane_->pageRightCols(), 15);
+  EXPECT_EQ(pane_->pageDownRows(), 16);
+  EXPECT_EQ(pane_->pageUpRows(), -16);
+  EXPECT_EQ(pane_->pageLeftCols(), -1);
+  pane_->myLeftCol = 5;
+  EXPECT_EQ(pane_->scrollAmount(3), 128);
+  EXPECT_EQ(pane_->pageLeftCols(), -4);
+  EXPECT_EQ(run("0 <: gtPn.colLoc(5) <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.colLoc(4, 0);"),
+            "16 -1 5 208");
+  EXPECT_EQ(errorOf([&] { pane_->scrollAmount(0); }), "Assert Failure: file GR/GRScrollpane line 1985");
+  EXPECT_EQ(run("gtPn.scrollLeftOrRight(-5);"), "error: Assert Failure: file GR/GRScrollpane line 1505");
+}
+
+TEST_F(GridWindow, DrawingACell) {
+  using Create = grdDrawingArea *(*)(cQelWindow *);
+  auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN14grdDrawingArea6createEP10cQelWindow"));
+  ASSERT_NE(create, nullptr);
+  grdDrawingArea *da = create(window_);
+  ASSERT_EQ(run("grdColAttr gtDw = new grdColAttr(); any gtCw = gtDw.defaultCellAttr();\n"
+                "gtDw.defaultCellAttr().fontSet(new grdFont(\"Arial\", 10, cwStyleNormal)); gtDw.dataTypeSet(kGrdText);\n"
+                "any gtRed = new cvmColor(\"red\"); any gtBlack = new cvmColor(\"black\");"),
+            "");
+  auto *cell = object<grdCellAttr>("gtCw");
+  cQelRectangle *rect = cQelRectangle::create(10, 10, 60, 20);
+  // The background fills the whole cell; the text is drawn in the
+  // foreground colour inside it.
+  cell->drawCell(1, da, rect, Any("x"), object<cvmColor>("gtBlack"), object<cvmColor>("gtRed"), nullptr);
+  HWND h = window_->toWindowHandle();
+  EXPECT_EQ(wintest::Harness::pixel(h, 68, 28), RGB(255, 0, 0));
+  EXPECT_EQ(wintest::Harness::pixel(h, 75, 28), wintest::Harness::pixel(h, 150, 100));
+  // Text too wide for a cell two lines high wraps at a space.
+  auto inkRows = [&](int top, int bottom) {
+    int rows = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 70; ++x)
+        if (GetRValue(wintest::Harness::pixel(h, x, y)) < 128) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  ASSERT_EQ(run("any gtWhite = new cvmColor(\"white\");"), "");
+  cell->drawCell(1, da, cQelRectangle::create(10, 40, 60, 40), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
+                 object<cvmColor>("gtWhite"), nullptr);
+  EXPECT_GT(inkRows(40, 52), 0);
+  EXPECT_GT(inkRows(66, 80), 0);
+  cell->drawCell(1, da, cQelRectangle::create(10, 90, 60, 20), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
+                 object<cvmColor>("gtWhite"), nullptr);
+  EXPECT_GT(inkRows(90, 110), 0);
+  EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, Any("x"), kQelTypeString, 7); }),
+            "Assert Failure: file GR/GRCellAttr line 579");
+  ASSERT_EQ(run("long[*] gtB16 = new long[16]; any gtB16a = gtB16;"), "");
+  auto *bitmapID = static_cast<int16_t *>(dlsym(RTLD_DEFAULT, "gGrd_BitmapLibraryID"));
+  ASSERT_NE(bitmapID, nullptr);
+  EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, globalAny("gtB16a"), *bitmapID, 0); }),
+            "Assert Failure: file GR/GRCellAttr line 553");
 }
 
 } // namespace

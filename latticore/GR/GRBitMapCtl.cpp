@@ -1,0 +1,137 @@
+// bitmapLibrary: the built-in pictures and the library's cache of them.
+#include "GRBitMapCtl.h"
+
+#include <cstddef>
+
+#include "corelang/any.h"
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/symbol.h"
+#include "corelang/languser.h"
+
+namespace {
+
+constexpr const char *kSource = "GR/GRBitMapCtl";
+
+// The built-in pictures as rows from the top.
+constexpr std::uint16_t kSmiley[16] = {0x0000, 0x07E0, 0x0810, 0x1008, 0x2664, 0x2664, 0x2004, 0x2004,
+                                       0x23C4, 0x2424, 0x1008, 0x0810, 0x07E0, 0x0000, 0x0000, 0x0000};
+constexpr std::uint16_t kFrown[16] = {0x0000, 0x07E0, 0x0810, 0x1008, 0x2664, 0x2664, 0x2004, 0x2004,
+                                      0x2424, 0x2244, 0x1188, 0x0810, 0x07E0, 0x0000, 0x0000, 0x0000};
+constexpr std::uint16_t kUpArrow[16] = {0x0000, 0x0000, 0x0080, 0x01C0, 0x03E0, 0x07F0, 0x0FF8, 0x01C0,
+                                        0x01C0, 0x01C0, 0x01C0, 0x01C0, 0x01C0, 0x01C0, 0x0000, 0x0000};
+constexpr std::uint16_t kDownArrow[16] = {0x0000, 0x0000, 0x01C0, 0x01C0, 0x01C0, 0x01C0, 0x01C0, 0x01C0,
+                                          0x01C0, 0x0FF8, 0x07F0, 0x03E0, 0x01C0, 0x0080, 0x0000, 0x0000};
+// Rows 4 to 25 of the ticked box; the others are empty.
+constexpr std::uint32_t kTick[22] = {0x00000004, 0x0000000C, 0x03FFFFDC, 0x03FFFFFC, 0x03FFFFF8, 0x038001F0,
+                                     0x038001E0, 0x038003C0, 0x038007C0, 0x03900FC0, 0x03981FC0, 0x039C3DC0,
+                                     0x038C79C0, 0x038EF1C0, 0x0387E1C0, 0x0387C1C0, 0x038381C0, 0x038301C0,
+                                     0x038001C0, 0x03FFFFC0, 0x03FFFFC0, 0x03FFFFC0};
+
+cQelArray *picture16(const std::uint16_t (&rows)[16]) {
+  cQelArray *a = Qel_Array(kQelTypeLong, 8);
+  for (int i = 0; i < 8; ++i)
+    a->getLong(i) = static_cast<std::int32_t>((std::uint32_t{rows[2 * i]} << 16) | rows[2 * i + 1]);
+  return a;
+}
+
+// The frame 3 pixels thick from column and row 6 to 25.
+std::uint32_t emptyBoxRow(int row) {
+  if (row < 6 || row > 25)
+    return 0;
+  return row <= 8 || row >= 23 ? 0x03FFFFC0 : 0x038001C0;
+}
+
+cQelArray *checkBox(bool ticked) {
+  cQelArray *a = Qel_Array(kQelTypeLong, 32);
+  for (int row = 0; row < 32; ++row) {
+    std::uint32_t bits = emptyBoxRow(row);
+    if (ticked)
+      bits = row >= 4 && row <= 25 ? kTick[row - 4] : 0;
+    a->getLong(row) = static_cast<std::int32_t>(bits);
+  }
+  return a;
+}
+
+[[noreturn]] void invalidIndex(std::int32_t index, std::int32_t type) {
+  // The type is shown by its enumerator's name.
+  short typeID = Qel_EnumSymToID("eBitmapsTypes", 0);
+  Qel_UserError("Bitmap value (%d) is Invalid for type %s",
+                Qel_VarArgs(2, Any(index), typeID ? Any(typeID, type) : Any(type)));
+}
+
+} // namespace
+
+bitmapLibrary::bitmapLibrary(std::int32_t type, cQelArray *bitmaps)
+    : myType(kBitmapsNone), myCachedBitmaps(bitmaps ? bitmaps : Qel_Array(kQelTypeAny, 0)) {
+  if (type == kBitmapsCustom && !bitmaps)
+    Qel_UserAssert(kSource, 111);
+  if (type != kBitmapsCustom && bitmaps)
+    Qel_UserAssert(kSource, 113);
+}
+
+bitmapLibrary *bitmapLibrary::create(std::int32_t type, cQelArray *bitmaps) {
+  auto *l = new bitmapLibrary(type, bitmaps);
+  l->SetTypeID(gGrd_BitmapLibraryID);
+  l->bitmapTypeSet(kGrdVirtual, type);
+  return l;
+}
+
+cQelArray *bitmapLibrary::bitmapGet(std::int32_t dispatch, std::int32_t index, std::int32_t type) {
+  GRD_CALLUP_OBJECT(cQelArray, "bitmapGet", 3, index, type);
+  if (index == -1)
+    return Qel_Array(kQelTypeLong, 32);
+  if (type != 0) {
+    cQelArray *picture = uncachedBitmapGet(index, type);
+    if (!picture)
+      invalidIndex(index, type);
+    return picture;
+  }
+  if (myType == kBitmapsNone)
+    return nullptr;
+  if (index < 0 || index > top(kGrdVirtual))
+    invalidIndex(index, myType);
+  return static_cast<cQelArray *>(myCachedBitmaps->getAny(index).payloadPointer());
+}
+
+std::int32_t bitmapLibrary::bitmapType(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("bitmapType", 1);
+  return myType;
+}
+
+void bitmapLibrary::bitmapTypeSet(std::int32_t dispatch, std::int32_t type) {
+  GRD_CALLUP_VOID("bitmapTypeSet", 2, type);
+  if (type == myType)
+    return;
+  myType = type;
+  std::int32_t found = 0;
+  while (cQelArray *picture = uncachedBitmapGet(found, type)) {
+    myCachedBitmaps->set(Any(nullptr, 0x4000, picture), found);
+    ++found;
+  }
+  if (found == 0)
+    myCachedBitmaps = Qel_Array(kQelTypeAny, 0);
+  else if (found <= myCachedBitmaps->top1())
+    myCachedBitmaps->contract(found - 1, -1, -1);
+}
+
+std::int32_t bitmapLibrary::top(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("top", 1);
+  return myCachedBitmaps->top1();
+}
+
+cQelArray *bitmapLibrary::uncachedBitmapGet(std::int32_t index, std::int32_t type) {
+  if (type == kBitmapsCustom) {
+    if (index < 0 || index > myCachedBitmaps->top1())
+      return nullptr;
+    return static_cast<cQelArray *>(myCachedBitmaps->getAny(index).payloadPointer());
+  }
+  if (index != 0 && index != 1)
+    return nullptr;
+  switch (type) {
+  case kBitmapsSmileyFrown: return picture16(index == 0 ? kSmiley : kFrown);
+  case kBitmapsUpDownArrows: return picture16(index == 0 ? kUpArrow : kDownArrow);
+  case kBitmapsCheckBox: return checkBox(index == 1);
+  default: return nullptr;
+  }
+}
