@@ -1,0 +1,294 @@
+// The page-layout protocol natively: boxes' arithmetic, the mono-scene's
+// component, the world over a window, frames, margins, jackets and styles.
+#include "winenv/winenv_fixture.h"
+
+#include "boxlab/border.h"
+#include "boxlab/box.h"
+#include "boxlab/boxbase.h"
+#include "boxlab/frame.h"
+#include "boxlab/glue.h"
+#include "boxlab/jacket.h"
+#include "boxlab/monoscene.h"
+#include "boxlab/shape.h"
+#include "boxlab/world.h"
+#include "corelang/array.h"
+#include "graphics/gcontext.h"
+#include "graphics/point.h"
+#include "graphics/port.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+
+#include <initializer_list>
+
+namespace {
+
+// A leaf of a given shape.
+cQelInteractor *leaf(double w, double hShrink, double hStretch, double h = 1, double vShrink = 0,
+                     double vStretch = 0) {
+  return cQelHVGlue::create(nullptr, w, hShrink, hStretch, h, vShrink, vStretch);
+}
+
+struct Edges {
+  double left, top, right, bottom;
+};
+
+Edges edges(cQelInteractor *i) { return {i->myLeft, i->myTop, i->myRight, i->myBottom}; }
+
+void expectEdges(cQelInteractor *i, Edges e) {
+  EXPECT_DOUBLE_EQ(i->myLeft, e.left);
+  EXPECT_DOUBLE_EQ(i->myTop, e.top);
+  EXPECT_DOUBLE_EQ(i->myRight, e.right);
+  EXPECT_DOUBLE_EQ(i->myBottom, e.bottom);
+}
+
+// The children live on the stack, where the collector looks.
+cQelHBox *hbox(std::initializer_list<cQelInteractor *> children) {
+  cQelHBox *box = cQelHBox::create(nullptr);
+  for (cQelInteractor *c : children)
+    box->Insert(c);
+  return box;
+}
+
+void placeBox(cQelInteractor *box, double left, double top, double right, double bottom) {
+  box->SetEdges(left, bottom, right, top);
+  box->resize(1);
+}
+
+class Layout : public winenvtest::WinenvTest {};
+
+} // namespace
+
+TEST_F(Layout, HorizontalBoxSharesExcessAndShortfall) {
+  cQelInteractor *a = leaf(2, 0, 1), *b = leaf(2, 2, 3);
+  cQelHBox *box = hbox({a, b});
+  EXPECT_EQ(box->myNElements, 2);
+  // 10 wide: the excess 6 is capped at the stretch 4.
+  placeBox(box, 0, 0, 10, 4);
+  expectEdges(a, {0, 0, 3, 1});
+  expectEdges(b, {3, 0, 8, 1});
+  // 3 wide: all the shrink is the second's.
+  placeBox(box, 0, 0, 3, 4);
+  EXPECT_DOUBLE_EQ(a->myWidth, 2);
+  EXPECT_DOUBLE_EQ(b->myWidth, 1);
+  // 2 wide: the second is squeezed to nothing and hidden.
+  placeBox(box, 0, 0, 2, 4);
+  EXPECT_TRUE(box->myHead->myVisible);
+  EXPECT_FALSE(box->myTail->myVisible);
+}
+
+TEST_F(Layout, CrossSizesAndAlignment) {
+  cQelInteractor *full = leaf(1, 0, 0, 0), *tall = leaf(1, 0, 0, 5, 1, 0);
+  cQelHBox *box = hbox({full, tall});
+  placeBox(box, 0, 0, 2, 3);
+  expectEdges(full, {0, 0, 1, 3});
+  // Height 5 shrinks by at most 1, flush with the top.
+  expectEdges(tall, {1, 0, 2, 4});
+  cQelInteractor *small = leaf(1, 0, 0, 2);
+  cQelHBox *centred = hbox({small});
+  centred->myAlign = kQelAlignCenter;
+  placeBox(centred, 0, 1, 1, 7);
+  EXPECT_DOUBLE_EQ(small->myTop, 3);
+  EXPECT_DOUBLE_EQ(small->myBottom, 5);
+}
+
+TEST_F(Layout, BoxConfiguresFromItsComponents) {
+  cQelHBox *empty = cQelHBox::create(nullptr);
+  empty->configureSelf(1);
+  EXPECT_EQ(empty->myShape->myWidth, 0);
+  EXPECT_EQ(empty->myShape->myVShrink, 10000);
+  EXPECT_EQ(empty->myShape->myVStretch, 10000);
+  // Across, the least shrinkable and least stretchable component rule.
+  cQelHBox *box = hbox({leaf(1, 0, 0, 4, 1, 2), leaf(1, 0, 0, 2, 2, 1)});
+  EXPECT_EQ(box->myShape->myHeight, 4);
+  EXPECT_EQ(box->myShape->myVShrink, 1); // 4 - max(3, 0)
+  EXPECT_EQ(box->myShape->myVStretch, 0); // min(6, 3) - 4 < 0
+}
+
+TEST_F(Layout, GlueTakesTheExcess) {
+  cQelInteractor *a = leaf(1, 0, 0), *b = leaf(1, 0, 0);
+  cQelHGlue *glue = cQelHGlue::create(nullptr, 0, 0, 10000);
+  cQelVBox *column = cQelVBox::create(nullptr);
+  column->Insert(hbox({a, glue, b}));
+  placeBox(column, 0, 0, 10, 1);
+  EXPECT_DOUBLE_EQ(glue->myWidth, 8);
+  EXPECT_DOUBLE_EQ(b->myLeft, 9);
+  EXPECT_TRUE(glue->detectHit(1, cQelPoint::create(5, 0.5)).isNil());
+}
+
+TEST_F(Layout, ABoxFilledFromAnArrayMatchesOneByOne) {
+  // Filling from an array configures once; the result is that of
+  // inserting one by one.
+  constexpr int n = 20000;
+  cQelArray *children = Qel_Array(kQelTypeAny, n);
+  for (int i = 0; i < n; ++i)
+    children->set(Any(kQelIDHVGlue, static_cast<cQelObject *>(leaf(1 + i % 3, 0.5, 1, i % 5))), i);
+  cQelHBox *box = cQelHBox::create(nullptr, children);
+  EXPECT_EQ(box->myNElements, n);
+  EXPECT_DOUBLE_EQ(box->myShape->myWidth, 39999);
+  EXPECT_DOUBLE_EQ(box->myShape->myHStretch, n);
+  cQelArray *few = Qel_Array(kQelTypeAny, 50);
+  cQelHBox *oneByOne = cQelHBox::create(nullptr);
+  for (int i = 0; i < 50; ++i) {
+    few->set(Any(kQelIDHVGlue, static_cast<cQelObject *>(leaf(1 + i % 3, 0.5, 1, i % 5, 1, 2))), i);
+    oneByOne->Insert(leaf(1 + i % 3, 0.5, 1, i % 5, 1, 2));
+  }
+  cQelHBox *fromArray = cQelHBox::create(nullptr, few);
+  for (double v : {100.0, 60.0, 10.0}) {
+    placeBox(fromArray, 0, 0, v, 3);
+    placeBox(oneByOne, 0, 0, v, 3);
+    cQelBoxElement *x = fromArray->myHead, *y = oneByOne->myHead;
+    for (; x && y; x = x->myNext, y = y->myNext) {
+      EXPECT_DOUBLE_EQ(x->myChild->myLeft, y->myChild->myLeft);
+      EXPECT_DOUBLE_EQ(x->myChild->myBottom, y->myChild->myBottom);
+    }
+  }
+  EXPECT_DOUBLE_EQ(fromArray->myShape->myWidth, oneByOne->myShape->myWidth);
+  EXPECT_DOUBLE_EQ(fromArray->myShape->myVShrink, oneByOne->myShape->myVShrink);
+  EXPECT_DOUBLE_EQ(fromArray->myShape->myVStretch, oneByOne->myShape->myVStretch);
+}
+
+TEST_F(Layout, MonoSceneLetsAReplacedComponentGo) {
+  cQelMonoScene *scene = Qel_NewLayout<cQelMonoScene>(kQelIDMonoScene, nullptr);
+  // No component: no hit, and the shape and edges stay as they were.
+  scene->SetEdges(0, 1, 1, 0);
+  EXPECT_TRUE(scene->detectHit(1, cQelPoint::create(0.5, 0.5)).isNil());
+  scene->myShape->Rect(7, 8);
+  scene->configureSelf(1);
+  scene->resize(1);
+  EXPECT_EQ(scene->myShape->myWidth, 7);
+  cQelInteractor *first = leaf(2, 0, 0), *second = leaf(3, 0, 0);
+  scene->Insert(first);
+  EXPECT_EQ(scene->myShape->myWidth, 2);
+  scene->doInsert(1, second);
+  second->myParent = scene;
+  EXPECT_EQ(first->myParent, nullptr);
+  EXPECT_EQ(scene->myComponent, second);
+  // The first can go into another scene now.
+  cQelHBox *box = cQelHBox::create(nullptr);
+  box->Insert(first);
+  EXPECT_EQ(first->myParent, box);
+}
+
+TEST_F(Layout, InsertingAChildWithAParentChangesNothing) {
+  cQelInteractor *child = leaf(2, 0, 0);
+  cQelHBox *a = hbox({child}), *b = hbox({leaf(1, 0, 0)});
+  EXPECT_EQ(errorOf([&] { b->Insert(child); }), "Attempt to insert object with non-NIL parent");
+  EXPECT_EQ(a->myNElements, 1);
+  EXPECT_EQ(b->myNElements, 1);
+  EXPECT_EQ(child->myParent, a);
+  EXPECT_EQ(errorOf([&] { b->Insert(nullptr); }), "NIL argument to cQelScene::Insert");
+  EXPECT_EQ(errorOf([&] { b->insertFirst(1, nullptr); }), "NIL argument to cQelBox::insertFirst");
+}
+
+TEST_F(Layout, WorldTakesItsWindowsSize) {
+  cQelApplication *app = makeApp();
+  auto *w = new cQelScreenWindow(app, app, "world", 10, 10, 600, 400, 1, 1, 15);
+  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }), "Attempt to create a World without a drawing window");
+  cQelWindowPort *port = Qel_NewWindowPort(0, 0, 600, 400, Qel_CurrentScreen(), w, cwCoordsPixels);
+  port->SetXScale(100);
+  port->SetYScale(100);
+  w->myPort = port;
+  cQelInteractor *child = leaf(1, 0, 0);
+  cQelWorld *world = cQelWorld::create(w, child);
+  world->resize(1);
+  EXPECT_DOUBLE_EQ(world->myRight, w->wWidth() / port->myXPixelsPerUnit);
+  EXPECT_DOUBLE_EQ(world->myBottom, w->wHeight() / port->myYPixelsPerUnit);
+  expectEdges(child, edges(world));
+  w->destroy();
+  EXPECT_EQ(errorOf([&] { world->resize(1); }), "Attempt to use a World in a destroyed window");
+  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }), "Attempt to create a World with a destroyed window");
+}
+
+TEST_F(Layout, FrameAddsItsLines) {
+  cQelInteractor *child = leaf(10, 0, 0, 5);
+  cQelFrame *frame = cQelFrame::create(nullptr, child, 1, 2, 3, 4);
+  EXPECT_EQ(frame->myShape->myWidth, 14);
+  EXPECT_EQ(frame->myShape->myHeight, 11);
+  placeBox(frame, 0, 0, 14, 11);
+  expectEdges(child, {1, 4, 11, 9});
+  // Hits reach the component through the frame.
+  EXPECT_EQ(frame->detectHit(1, cQelPoint::create(5, 5)).payloadLong(), 1);
+  EXPECT_TRUE(frame->detectHit(1, cQelPoint::create(15, 5)).isNil());
+}
+
+TEST_F(Layout, MarginFrameSharesExcessAndShortfall) {
+  cQelInteractor *child = leaf(10, 1, 1);
+  cQelMarginFrame *margin = cQelMarginFrame::create(nullptr, child, 2, 1, 3, 0, 0, 0);
+  EXPECT_EQ(margin->myShape->myWidth, 12);
+  EXPECT_EQ(margin->myShape->myHShrink, 2);
+  EXPECT_EQ(margin->myShape->myHStretch, 4);
+  placeBox(margin, 0, 0, 16, 1);
+  EXPECT_DOUBLE_EQ(child->myLeft, 2.5);
+  EXPECT_DOUBLE_EQ(child->myWidth, 11);
+  placeBox(margin, 0, 0, 11, 1);
+  EXPECT_DOUBLE_EQ(child->myLeft, 0.75);
+  EXPECT_DOUBLE_EQ(child->myWidth, 9.5);
+  // Without a component the configure pass does not pile up margins.
+  cQelMarginFrame *empty = cQelMarginFrame::create(nullptr, nullptr, 2, 0, 0, 1, 0, 0);
+  empty->configureSelf(1);
+  empty->configureSelf(1);
+  EXPECT_EQ(empty->myShape->myWidth, 2);
+  EXPECT_EQ(empty->myShape->myHeight, 1);
+}
+
+TEST_F(Layout, BordersAndJackets) {
+  cQelHBorder *line = cQelHBorder::create(nullptr, 0.02);
+  cQelVBox *column = cQelVBox::create(nullptr);
+  column->Insert(leaf(3, 0, 0));
+  column->Insert(line);
+  placeBox(column, 0, 0, 5, 2);
+  EXPECT_DOUBLE_EQ(line->myWidth, 5);
+  EXPECT_NEAR(line->myHeight, 0.02, 1e-12);
+  // A jacket keeps its own shape and hands its rectangle on.
+  cQelInteractor *child = leaf(10, 0, 0, 10);
+  cQelJacket *jacket = cQelJacket::create(nullptr, child, 3, 0, 0, 2, 0, 0);
+  EXPECT_EQ(jacket->myShape->myWidth, 3);
+  EXPECT_EQ(jacket->myShape->myHeight, 2);
+  placeBox(jacket, 1, 1, 4, 3);
+  expectEdges(child, {1, 1, 4, 3});
+}
+
+namespace {
+cQelGraphicsContext *colour(double r, double g, double b) {
+  cQelGraphicsContext *gc = cQelGraphicsContext::create();
+  gc->SetRGBColor(r, g, b);
+  return gc;
+}
+} // namespace
+
+TEST_F(Layout, PageDrawsAsTheGoldenImage) {
+  cQelApplication *app = makeApp();
+  auto *w = new cQelScreenWindow(app, app, "page", 10, 10, 320, 240, 1, 1, 15);
+  harness.runUntilIdle();
+  cQelWindowPort *port = Qel_NewWindowPort(0, 0, 320, 240, Qel_CurrentScreen(), w, cwCoordsPixels);
+  port->SetXScale(20);
+  port->SetYScale(20);
+  w->myPort = port;
+  cQelGraphicsContext *black = colour(0, 0, 0);
+  // A title band, a rule, then three framed blocks sharing a row by their
+  // stretch, all inside a margin.
+  cQelFrame *title = cQelFrame::create(w, cQelHVGlue::create(w, 4, 0, 10000, 1, 0, 0), 0.1, 0.1, 0.1, 0.1, black,
+                                       colour(0.8, 0.85, 1));
+  cQelHBorder *rule = cQelHBorder::create(w, 0.15);
+  rule->myGC = colour(0.6, 0, 0);
+  cQelHBox *row = cQelHBox::create(w);
+  row->Insert(cQelFrame::create(w, cQelHVGlue::create(w, 2, 0, 1, 3, 1, 10000), 0.05, 0.05, 0.05, 0.05, black,
+                                colour(1, 0.9, 0.6)));
+  row->Insert(cQelHGlue::create(w, 0.5, 0, 0));
+  row->Insert(cQelFrame::create(w, cQelHVGlue::create(w, 2, 0, 3, 2, 1, 10000), 0.2, 0.05, 0.2, 0.05, black,
+                                colour(0.7, 1, 0.7)));
+  row->Insert(cQelHGlue::create(w, 0.5, 0, 0));
+  row->Insert(cQelVBorder::create(w, 0.1));
+  cQelVBox *page = cQelVBox::create(w);
+  page->Insert(title);
+  page->Insert(cQelVGlue::create(w, 0.3, 0, 0));
+  page->Insert(rule);
+  page->Insert(cQelVGlue::create(w, 0.3, 0, 0));
+  page->Insert(row);
+  cQelWorld *world = cQelWorld::create(w, cQelMarginFrame::create(w, page, 1, 0, 0, 1, 0, 0));
+  world->resize(1);
+  world->Draw();
+  std::string actual = ::testing::TempDir() + "boxlab_page.png";
+  ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
+  winenvtest::expectMatchesGolden(actual, "page");
+}
