@@ -35,6 +35,10 @@ constexpr short kQelIDBoxElement = 102;
 constexpr short kQelIDBox = 103;
 constexpr short kQelIDHBox = 104;
 constexpr short kQelIDVBox = 105;
+constexpr short kQelIDText = 106;
+constexpr short kQelIDLineText = 107;
+constexpr short kQelIDParaText = 108;
+constexpr short kQelIDPlotArea = 144;
 
 // Unlimited shrink or stretch; an ordinary value in the arithmetic.
 constexpr double kQelLayoutUnlimited = 10000.0;

@@ -7,8 +7,11 @@
 #include "boxlab/frame.h"
 #include "boxlab/glue.h"
 #include "boxlab/jacket.h"
+#include "boxlab/plotarea.h"
 #include "boxlab/monoscene.h"
 #include "boxlab/shape.h"
+#include "boxlab/styles.h"
+#include "boxlab/text.h"
 #include "boxlab/world.h"
 #include "corelang/error.h"
 #include "corelang/langcpp.h"
@@ -18,6 +21,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "graphics/gcontext.h"
+#include "graphics/gsyms.h"
 #include "graphics/point.h"
 #include "winenv/wwindow.h"
 
@@ -367,4 +371,75 @@ void Qel_FinishJacketSyms() {
         {D, "vshrink", true, Any(0.0)},
         {D, "vstretch", true, kUnlimited}},
        "Create a Jacket around an Interactor");
+}
+
+// ---- Text and plot areas ----------------------------------------------------------------------
+
+namespace {
+
+cQelLineText *lineTextInit(cQelObject *, cQelWindow *window, char *contents) {
+  return Qel_NewForLanguage<cQelLineText>(window, contents);
+}
+
+cQelPlotArea *plotAreaInit(cQelObject *, cQelWindow *window) { return Qel_NewForLanguage<cQelPlotArea>(window); }
+
+} // namespace
+
+void Qel_FinishTextSyms() {
+  using T = cQelText;
+  cQelStructSym *cls = layoutClass(kQelIDText, sizeof(T));
+  field(cls, "myParaStyle", kQelIDParaStyle, offsetOf(&T::myParaStyle));
+  field(cls, "myCharStyle", kQelIDCharStyle, offsetOf(&T::myCharStyle));
+  field(cls, "myAbsStyle", kQelIDAbsStyle, offsetOf(&T::myAbsStyle));
+  field(cls, "myAlign", boxlab::alignmentType(), offsetOf(&T::myAlign));
+  field(cls, "myTextWidth", D, offsetOf(&T::myTextWidth));
+  field(cls, "myTextHeight", D, offsetOf(&T::myTextHeight));
+  field(cls, "myHIndent", D, offsetOf(&T::myHIndent));
+  field(cls, "myVIndent", D, offsetOf(&T::myVIndent));
+  // Paragraph text is declared with cfText's size at start-up; until its
+  // own registration sizes it, it is at least as large as its base.
+  cQelStructSym *para = Qel_FindStructSymFromStructType(kQelIDParaText);
+  if (para && para->ssym_fieldbytes < cls->ssym_fieldbytes)
+    para->ssym_fieldbytes = cls->ssym_fieldbytes;
+}
+
+void Qel_FinishLineTextSyms() {
+  using L = cQelLineText;
+  cQelStructSym *cls = layoutClass(kQelIDLineText, sizeof(L));
+  field(cls, "myContents", kQelTypeString, offsetOf(&L::myContents));
+  field(cls, "myLength", kQelTypeLong, offsetOf(&L::myLength));
+  field(cls, "myAscent", D, offsetOf(&L::myAscent));
+  field(cls, "myDescent", D, offsetOf(&L::myDescent));
+  field(cls, "myLeading", D, offsetOf(&L::myLeading));
+  init(cls, entry(&lineTextInit), {{kWin, "owner"}, {kQelTypeString, "contents"}},
+       "Create and initialize a LineText with a single-line string");
+}
+
+void Qel_FinishPlotAreaSyms() {
+  using P = cQelPlotArea;
+  cQelStructSym *cls = layoutClass(kQelIDPlotArea, sizeof(P));
+  field(cls, "myXMin", D, offsetOf(&P::myXMin), false);
+  field(cls, "myXMax", D, offsetOf(&P::myXMax), false);
+  field(cls, "myYMin", D, offsetOf(&P::myYMin), false);
+  field(cls, "myYMax", D, offsetOf(&P::myYMax), false);
+  init(cls, entry(&plotAreaInit), {{kWin, "owner"}}, "Create a plot area");
+  const std::uint16_t symbol = static_cast<std::uint16_t>(gQel_NamedSymbolID ? gQel_NamedSymbolID : kQelTypeLong);
+  formats::addMethods(cls, {
+                               {"drawLine", V, plain<&P::drawLine>(), "Draw a line between two points",
+                                {{D, "pensize"}, {D, "dashlength"}, {D, "gaplength"}, {D, "startX"}, {D, "startY"},
+                                 {D, "endX"}, {D, "endY"}}},
+                               {"drawSymbol", V, plain<&P::drawSymbol>(), "Draw a graph plotting symbol",
+                                {{D, "graylevel"}, {D, "halftone_density"}, {D, "halftone_angle"}, {D, "xCenter"},
+                                 {D, "yCenter"}, {symbol, "symbolName"}, {D, "scaleFactor"}}},
+                               {"xRangeSet", V, plain<&P::xRangeSet>(), "Set range for x data",
+                                {{D, "xmin"}, {D, "xmax"}}},
+                               {"xTransform", D, plain<&P::xTransform>(),
+                                "Transform graph x coordinate to window x coordinate",
+                                {{D, "datax"}, {D, "angle", true, Any(0.0)}}},
+                               {"yRangeSet", V, plain<&P::yRangeSet>(), "Set range for y data",
+                                {{D, "ymin"}, {D, "ymax"}}},
+                               {"yTransform", D, plain<&P::yTransform>(),
+                                "Transform graph y coordinate to window y coordinate",
+                                {{D, "datay"}, {D, "angle", true, Any(0.0)}}},
+                           });
 }

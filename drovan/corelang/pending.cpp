@@ -68,10 +68,7 @@ QEL_PENDING void Qel_FinishSoLTokenSyms() {}
 QEL_PENDING void Qel_FinishTabTokenSyms() {}
 QEL_PENDING void Qel_FinishStyleTokenSyms() {}
 QEL_PENDING void Qel_FinishInteractorTokenSyms() {}
-QEL_PENDING void Qel_FinishTextSyms() {}
-QEL_PENDING void Qel_FinishLineTextSyms() {}
 QEL_PENDING void Qel_FinishParaTextSyms() {}
-QEL_PENDING void Qel_FinishPlotAreaSyms() {}
 QEL_PENDING void Qel_FinishWindowSyms() {}
 QEL_PENDING void Qel_FinishScreenWindowSyms() {}
 QEL_PENDING void Qel_FinishApplicationSyms() {}

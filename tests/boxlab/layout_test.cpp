@@ -9,7 +9,10 @@
 #include "boxlab/glue.h"
 #include "boxlab/jacket.h"
 #include "boxlab/monoscene.h"
+#include "boxlab/plotarea.h"
 #include "boxlab/shape.h"
+#include "boxlab/styles.h"
+#include "boxlab/text.h"
 #include "boxlab/world.h"
 #include "corelang/array.h"
 #include "graphics/gcontext.h"
@@ -54,7 +57,21 @@ void placeBox(cQelInteractor *box, double left, double top, double right, double
   box->resize(1);
 }
 
-class Layout : public winenvtest::WinenvTest {};
+class Layout : public winenvtest::WinenvTest {
+protected:
+  // A headless screen window drawn through a port of `scale` pixels per
+  // unit.
+  cQelScreenWindow *drawingWindow(int width, int height, double scale) {
+    cQelApplication *app = makeApp();
+    auto *w = new cQelScreenWindow(app, app, "page", 10, 10, width, height, 1, 1, 15);
+    harness.runUntilIdle();
+    cQelWindowPort *port = Qel_NewWindowPort(0, 0, width, height, Qel_CurrentScreen(), w, cwCoordsPixels);
+    port->SetXScale(scale);
+    port->SetYScale(scale);
+    w->myPort = port;
+    return w;
+  }
+};
 
 } // namespace
 
@@ -257,13 +274,7 @@ cQelGraphicsContext *colour(double r, double g, double b) {
 } // namespace
 
 TEST_F(Layout, PageDrawsAsTheGoldenImage) {
-  cQelApplication *app = makeApp();
-  auto *w = new cQelScreenWindow(app, app, "page", 10, 10, 320, 240, 1, 1, 15);
-  harness.runUntilIdle();
-  cQelWindowPort *port = Qel_NewWindowPort(0, 0, 320, 240, Qel_CurrentScreen(), w, cwCoordsPixels);
-  port->SetXScale(20);
-  port->SetYScale(20);
-  w->myPort = port;
+  cQelScreenWindow *w = drawingWindow(320, 240, 20);
   cQelGraphicsContext *black = colour(0, 0, 0);
   // A title band, a rule, then three framed blocks sharing a row by their
   // stretch, all inside a margin.
@@ -279,6 +290,15 @@ TEST_F(Layout, PageDrawsAsTheGoldenImage) {
                                 colour(0.7, 1, 0.7)));
   row->Insert(cQelHGlue::create(w, 0.5, 0, 0));
   row->Insert(cQelVBorder::create(w, 0.1));
+  // A plot of each symbol along a dashed diagonal, under a caption.
+  cQelPlotArea *plot = cQelPlotArea::create(w);
+  plot->myDefWidth = 4;
+  plot->myDefHeight = 2;
+  cQelVBox *graph = cQelVBox::create(w);
+  graph->Insert(cQelLineText::create(w, "Symbols"));
+  graph->Insert(cQelFrame::create(w, plot, 0.05, 0.05, 0.05, 0.05, black));
+  row->Insert(cQelHGlue::create(w, 0.3, 0, 0));
+  row->Insert(graph);
   cQelVBox *page = cQelVBox::create(w);
   page->Insert(title);
   page->Insert(cQelVGlue::create(w, 0.3, 0, 0));
@@ -288,7 +308,80 @@ TEST_F(Layout, PageDrawsAsTheGoldenImage) {
   cQelWorld *world = cQelWorld::create(w, cQelMarginFrame::create(w, page, 1, 0, 0, 1, 0, 0));
   world->resize(1);
   world->Draw();
+  plot->SetXRange(0, 4);
+  plot->SetYRange(0, 4);
+  plot->DrawLine(0.05, 0.2, 0.1, 0, 0, 4, 4);
+  for (int symbol = 0; symbol <= 5; ++symbol)
+    plot->DrawSymbol(symbol * 0.15, 1, 0, symbol * 0.8, symbol * 0.8, symbol == 5 ? 7 : symbol, 1);
   std::string actual = ::testing::TempDir() + "boxlab_page.png";
   ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
   winenvtest::expectMatchesGolden(actual, "page");
+}
+
+TEST_F(Layout, PlotTransformsAtEachQuarterTurn) {
+  cQelPlotArea *plot = cQelPlotArea::create(nullptr);
+  plot->SetEdges(1, 4, 5, 2);
+  plot->SetXRange(0, 10);
+  plot->SetYRange(0, 10);
+  struct Case {
+    double angle, x, y; // data 2.5 and 2.5
+  } cases[] = {{0, 2, 3.5}, {90, 3.5, 4}, {180, 4, 2.5}, {270, 2.5, 2}};
+  for (const Case &c : cases) {
+    EXPECT_DOUBLE_EQ(plot->XTransform(2.5, c.angle), c.x) << c.angle;
+    EXPECT_DOUBLE_EQ(plot->YTransform(2.5, c.angle), c.y) << c.angle;
+  }
+  EXPECT_EQ(errorOf([&] { plot->XTransform(5, 45); }), "Illegal angle in xTransform (45)");
+  EXPECT_EQ(errorOf([&] { plot->YTransform(5, -90); }), "Illegal angle in yTransform (-90)");
+}
+
+TEST_F(Layout, PlotLinesAndSymbolsLeaveThePortAsItWas) {
+  cQelScreenWindow *w = drawingWindow(200, 100, 10);
+  cQelPort *port = w->myPort;
+  cQelPlotArea *plot = cQelPlotArea::create(w);
+  plot->SetEdges(0, 10, 20, 0);
+  plot->SetXRange(0, 1);
+  plot->SetYRange(0, 1);
+  port->SetLineWidth(0.3);
+  port->SetGrayLevel(0.25);
+  plot->DrawLine(0.5, 0.1, 0, 0, 0, 1, 1);
+  plot->DrawSymbol(0.9, 1, 0, 0.5, 0.5, 7, 1);
+  EXPECT_DOUBLE_EQ(port->LineWidth(), 0.3);
+  EXPECT_DOUBLE_EQ(port->GrayLevel(), 0.25);
+  w->destroy();
+  EXPECT_EQ(errorOf([&] { plot->DrawLine(1, 0, 0, 0, 0, 1, 1); }), "Attempt to draw line in a destroyed window");
+  EXPECT_EQ(errorOf([&] { plot->DrawSymbol(0, 0, 0, 0, 0, 1, 1); }), "Attempt to draw symbol in a destroyed window");
+}
+
+TEST_F(Layout, LineTextAlignsAndIsMeasuredBeforeDrawing) {
+  cQelScreenWindow *w = drawingWindow(200, 100, 10);
+  cQelLineText *text = cQelLineText::create(w, "Never measured");
+  // Drawing before any layout measures first.
+  text->SetEdges(0, 3, 10, 0);
+  text->Draw();
+  ASSERT_NE(text->myAbsStyle, nullptr);
+  EXPECT_GT(text->myTextWidth, 0);
+  EXPECT_DOUBLE_EQ(text->myTextHeight, text->myLeading + text->myAscent + text->myDescent);
+  // Width 2 in a rectangle 5 wide: right-aligned it starts 3 in.
+  text->myTextWidth = 2;
+  text->myTextHeight = 1;
+  text->SetEdges(0, 3, 5, 0);
+  struct Case {
+    std::int32_t align;
+    double h, v;
+  } cases[] = {{0, 0, 0}, {2, 3, 0}, {4, 1.5, 1}, {7, 1.5, 2}, {8, 3, 2}};
+  for (const Case &c : cases) {
+    text->myAlign = c.align;
+    text->resize(1);
+    EXPECT_DOUBLE_EQ(text->myHIndent, c.h) << c.align;
+    EXPECT_DOUBLE_EQ(text->myVIndent, c.v) << c.align;
+  }
+  // An empty text is no width and one font height.
+  cQelLineText *empty = cQelLineText::create(w, "");
+  empty->configureSelf(1);
+  EXPECT_EQ(empty->myTextWidth, 0);
+  EXPECT_GT(empty->myTextHeight, 0);
+  // Without a port the last measurements stay.
+  cQelLineText *unported = cQelLineText::create(nullptr, "x");
+  unported->configureSelf(1);
+  EXPECT_EQ(unported->myShape->myWidth, 0);
 }
