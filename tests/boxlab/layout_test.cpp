@@ -385,3 +385,20 @@ TEST_F(Layout, LineTextAlignsAndIsMeasuredBeforeDrawing) {
   unported->configureSelf(1);
   EXPECT_EQ(unported->myShape->myWidth, 0);
 }
+
+TEST_F(Layout, CopiesOwnTheirComponentsAndShapes) {
+  cQelInteractor *a = leaf(2, 0, 1), *b = leaf(3, 0, 1);
+  cQelHBox *box = hbox({a, b});
+  auto *copy = static_cast<cQelHBox *>(box->Copy());
+  ASSERT_NE(copy->myHead, box->myHead);
+  EXPECT_NE(copy->myHead->myChild, a);
+  EXPECT_EQ(copy->myHead->myChild->myParent, copy);
+  EXPECT_EQ(copy->myTail->myChild->myParent, copy);
+  EXPECT_EQ(copy->myTail->myNext, nullptr);
+  EXPECT_NE(copy->myShape, box->myShape);
+  EXPECT_EQ(a->myParent, box);
+  cQelFrame *frame = cQelFrame::create(nullptr, leaf(1, 0, 0), 1, 1, 1, 1);
+  auto *framed = static_cast<cQelFrame *>(frame->Copy());
+  EXPECT_NE(framed->myComponent, frame->myComponent);
+  EXPECT_EQ(framed->myComponent->myParent, framed);
+}
