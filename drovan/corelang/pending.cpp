@@ -56,41 +56,13 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
-QEL_PENDING void Qel_DefineLayoutEnums() {}
-QEL_PENDING void Qel_FinishAbsStyleSyms() {}
-QEL_PENDING void Qel_FinishCharStyleSyms() {}
-QEL_PENDING void Qel_FinishParaStyleSyms() {}
-QEL_PENDING void Qel_MakeStandardStyles() {}
-QEL_PENDING void Qel_FinishTabStopSyms() {}
 QEL_PENDING void Qel_FinishTokenSyms() {}
 QEL_PENDING void Qel_FinishCharsTokenSyms() {}
 QEL_PENDING void Qel_FinishSoLTokenSyms() {}
 QEL_PENDING void Qel_FinishTabTokenSyms() {}
 QEL_PENDING void Qel_FinishStyleTokenSyms() {}
 QEL_PENDING void Qel_FinishInteractorTokenSyms() {}
-QEL_PENDING void Qel_FinishShapeSyms() {}
-QEL_PENDING void Qel_FinishInteractorSyms() {}
-QEL_PENDING void Qel_FinishGlueSyms() {}
-QEL_PENDING void Qel_FinishHGlueSyms() {}
-QEL_PENDING void Qel_FinishVGlueSyms() {}
-QEL_PENDING void Qel_FinishHVGlueSyms() {}
-QEL_PENDING void Qel_FinishBorderSyms() {}
-QEL_PENDING void Qel_FinishHBorderSyms() {}
-QEL_PENDING void Qel_FinishVBorderSyms() {}
-QEL_PENDING void Qel_FinishSceneSyms() {}
-QEL_PENDING void Qel_FinishMonoSceneSyms() {}
-QEL_PENDING void Qel_FinishJacketSyms() {}
-QEL_PENDING void Qel_FinishWorldSyms() {}
-QEL_PENDING void Qel_FinishFrameSyms() {}
-QEL_PENDING void Qel_FinishMarginFrameSyms() {}
-QEL_PENDING void Qel_FinishBoxElementSyms() {}
-QEL_PENDING void Qel_FinishBoxSyms() {}
-QEL_PENDING void Qel_FinishHBoxSyms() {}
-QEL_PENDING void Qel_FinishVBoxSyms() {}
-QEL_PENDING void Qel_FinishTextSyms() {}
-QEL_PENDING void Qel_FinishLineTextSyms() {}
 QEL_PENDING void Qel_FinishParaTextSyms() {}
-QEL_PENDING void Qel_FinishPlotAreaSyms() {}
 QEL_PENDING void Qel_FinishControlSyms() {}
 QEL_PENDING void Qel_FinishPushButtonSyms() {}
 QEL_PENDING void Qel_FinishCheckBoxSyms() {}
