@@ -164,17 +164,6 @@ bool isBmpFile(const char *path) {
   return dot && !strcasecmp(dot + 1, "bmp") && access(path, R_OK) == 0;
 }
 
-// The four rules of a face's path, in their order.
-HBITMAP loadFace(const char *path, HPALETTE *palette) {
-  *palette = nullptr;
-  if (allDigits(path))
-    return LoadBitmap(hostInstance(), MAKEINTRESOURCE(atoi(path) & 0xFFFF));
-  if (isBmpFile(path))
-    return Qel_wLoadBitmapFile(path, palette);
-  if (const char *semi = strrchr(path, ';'))
-    return loadResource(baseName(std::string(path, semi)), semi + 1, palette);
-  return LoadBitmap(hostInstance(), path);
-}
 
 bool faceKind(std::int32_t kind) {
   return kind == kQelPushButtonKind || kind == kQelCheckBoxKind ||
@@ -189,6 +178,18 @@ void bitmapSize(HBITMAP b, std::int32_t *w, std::int32_t *h) {
 }
 
 } // namespace
+
+// The four rules of a face's path, in their order.
+HBITMAP Qel_wLoadFaceBitmap(const char *path, HPALETTE *palette) {
+  *palette = nullptr;
+  if (allDigits(path))
+    return LoadBitmap(hostInstance(), MAKEINTRESOURCE(atoi(path) & 0xFFFF));
+  if (isBmpFile(path))
+    return Qel_wLoadBitmapFile(path, palette);
+  if (const char *semi = strrchr(path, ';'))
+    return loadResource(baseName(std::string(path, semi)), semi + 1, palette);
+  return LoadBitmap(hostInstance(), path);
+}
 
 HBITMAP cQelControl::hBitmapGet() const {
   return myBitmap ? static_cast<HBITMAP>(myBitmap->getVoid()) : nullptr;
@@ -284,7 +285,7 @@ void cQelControl::bitmapSet(const std::int32_t *bits, std::int32_t size, const c
   HBITMAP oldBitmap = hBitmapGet();
   HPALETTE oldPalette = hBitmapPaletteGet();
   HPALETTE palette = nullptr;
-  HBITMAP loaded = path && *path ? loadFace(path, &palette) : nullptr;
+  HBITMAP loaded = path && *path ? Qel_wLoadFaceBitmap(path, &palette) : nullptr;
   HBITMAP face = loaded;
   if (loaded) {
     myBitmapBits = nullptr;

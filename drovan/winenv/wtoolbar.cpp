@@ -68,17 +68,16 @@ void relayOut(Bar *bar, Bar *shown, std::int32_t showFlag, bool visible) {
   window->adjustClientSize();
 }
 
-bool hasExtension(const char *path, const char *extension) {
-  const char *dot = std::strrchr(path, '.');
-  return dot && strcasecmp(dot + 1, extension) == 0;
-}
-
-// A tool button's face: a ".bmp" file. Resource names reach only the
-// layer's built-in assets, of which it has no bitmaps.
+// A tool button's face, by the rules of a control's; the palette a file
+// brings is not kept (the tool bar draws in true colour).
 HBITMAP loadFace(const char *path) {
-  if (!path || !*path || !hasExtension(path, "bmp"))
+  if (!path || !*path)
     return nullptr;
-  return Qel_wLoadBitmapFile(path, nullptr);
+  HPALETTE palette = nullptr;
+  HBITMAP face = Qel_wLoadFaceBitmap(path, &palette);
+  if (palette)
+    DeleteObject(palette);
+  return face;
 }
 
 LRESULT CALLBACK toolBarClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

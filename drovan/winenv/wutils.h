@@ -89,6 +89,11 @@ void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, s
 
 // ---- Device-independent bitmap files ----
 HBITMAP Qel_wLoadBitmapFile(const char *path, HPALETTE *palette);
+// A control's or tool button's face by the path's rules: a resource
+// number, a readable ".bmp" file, "module;resource" (the host's own
+// bitmaps or a bundle of ours, never a shared object) or a resource name
+// of the host.
+HBITMAP Qel_wLoadFaceBitmap(const char *path, HPALETTE *palette);
 std::int32_t Qel_wBitmapPaletteSize(const BITMAPINFOHEADER *header);
 HPALETTE Qel_wMakeBitmapPalette(const BITMAPINFO *info, std::int32_t count);
 

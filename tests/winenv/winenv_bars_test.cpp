@@ -2,6 +2,7 @@
 // toggles, and status bars.
 #include "winenv_fixture.h"
 
+#include "corelang/langmain.h"
 #include "winenv/wmenu.h"
 #include "winenv/wpopup.h"
 #include "winenv/wtoolbar.h"
@@ -220,6 +221,24 @@ TEST_F(BarsTest, AToolButtonReportsItsNumberWithTheToolBarFlag) {
   seven->destroy();
   EXPECT_EQ(bar->buttonGet(0x3007), nullptr);
   EXPECT_EQ(bar->myFirstButton, nullptr);
+}
+
+TEST_F(BarsTest, AToolButtonTakesTheHostsOwnBitmapsButNoOtherModules) {
+  void *savedInstance = gQel_InstanceHandle;
+  if (!gQel_InstanceHandle)
+    gQel_InstanceHandle = reinterpret_cast<void *>(0x400000);
+  std::vector<DWORD> red(16 * 16, 0xFF0000);
+  dvwin::addBitmapResource(MAKEINTRESOURCE(301), 16, 16, red.data());
+  dvwin::addBitmapResource("Tool", 16, 16, red.data());
+  auto *bar = new cQelToolBar(win, 1);
+  EXPECT_NE((new cQelToolButton(bar, "", 11, "301", 0, 4))->hBitmapGet(), nullptr);
+  EXPECT_NE((new cQelToolButton(bar, "", 12, ";Tool", 0, 4))->hBitmapGet(), nullptr);
+  // Another module's name never loads a shared object; without a bundle
+  // of ours under that name there is no bitmap.
+  EXPECT_EQ(errorOf([&] { new cQelToolButton(bar, "", 13, "other.dll;Tool", 0, 4); }),
+            "ToolButton requires a bitmap");
+  dvwin::clearBitmapResources();
+  gQel_InstanceHandle = savedInstance;
 }
 
 TEST_F(BarsTest, AToggleAndItsToolButtonStayInStepBothWays) {
