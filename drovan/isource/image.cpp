@@ -10,6 +10,54 @@
 #include "corelang/qelstring.h"
 #include "image/image.h"
 #include "isource/fileinfo.h"
+#include "win32/win32.h"
+#include "winenv/wwindow.h"
+
+#include <vector>
+
+namespace {
+
+// The layer's device pixels: top-down rows of 0x00RRGGBB.
+std::vector<std::uint32_t> devicePixels(const unsigned char *rgb, int32_t w, int32_t h) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < out.size(); ++i, rgb += 3)
+    out[i] = (std::uint32_t(rgb[0]) << 16) | (std::uint32_t(rgb[1]) << 8) | rgb[2];
+  return out;
+}
+
+HBITMAP makeBitmap(const unsigned char *rgb, int32_t w, int32_t h) {
+  std::vector<std::uint32_t> pixels = devicePixels(rgb, w, h);
+  return CreateBitmap(w, h, 1, 32, pixels.data());
+}
+
+void drawBitmap(HDC dc, void *bitmap, int32_t x, int32_t y, int32_t w, int32_t h) {
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, static_cast<HBITMAP>(bitmap));
+  BitBlt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+void drawDirect(HDC dc, const unsigned char *rgb, int32_t w, int32_t h, int32_t x, int32_t y) {
+  std::vector<std::uint32_t> pixels = devicePixels(rgb, w, h);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                    pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void forgetBitmap(void *&bitmap) {
+  if (bitmap)
+    DeleteObject(static_cast<HBITMAP>(bitmap));
+  bitmap = nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -73,7 +121,7 @@ void cQelImage::Scale(int32_t maxDimen, int32_t mode, int32_t keepFull) {
     myScaledPixels = nullptr;
     myWidth = myFullWidth;
     myHeight = myFullHeight;
-    myScaledBitmap = nullptr;
+    forgetBitmap(myScaledBitmap);
     return;
   }
   int64_t newWidth, newHeight;
@@ -101,12 +149,38 @@ void cQelImage::Scale(int32_t maxDimen, int32_t mode, int32_t keepFull) {
   myScaledPixels = block;
   myWidth = static_cast<int32_t>(newWidth);
   myHeight = static_cast<int32_t>(newHeight);
-  myScaledBitmap = nullptr;
+  forgetBitmap(myScaledBitmap);
 }
 
-// Drawing into a window comes with the graphics ports; until then there is
-// no device context to draw into, and drawing does nothing.
-void cQelImage::Draw(cQelObject *, int32_t, int32_t, int32_t, int32_t) {}
+void cQelImage::Draw(cQelObject *window, int32_t x, int32_t y, int32_t customBitmap, int32_t fullBitmap) {
+  if (!myFullPixels && !myScaledPixels)
+    return;
+  if (fullBitmap && !myFullPixels && (customBitmap || !myFullBitmap))
+    return;
+  auto *w = dynamic_cast<cQelWindow *>(window);
+  HDC dc = w ? w->deviceContext() : nullptr;
+  if (!dc)
+    return;
+  const bool scaled = myScaledPixels && !fullBitmap;
+  if (customBitmap) {
+    if (scaled)
+      drawDirect(dc, myScaledPixels, myWidth, myHeight, x, y);
+    else
+      drawDirect(dc, myFullPixels, myFullWidth, myFullHeight, x, y);
+    return;
+  }
+  if (scaled) {
+    if (!myScaledBitmap)
+      myScaledBitmap = makeBitmap(myScaledPixels, myWidth, myHeight);
+    if (myScaledBitmap)
+      drawBitmap(dc, myScaledBitmap, x, y, myWidth, myHeight);
+    return;
+  }
+  if (!myFullBitmap)
+    myFullBitmap = makeBitmap(myFullPixels, myFullWidth, myFullHeight);
+  if (myFullBitmap)
+    drawBitmap(dc, myFullBitmap, x, y, myFullWidth, myFullHeight);
+}
 
 int32_t cQelImage::Write(const char *name) {
   const unsigned char *pixels = myScaledPixels ? myScaledPixels : myFullPixels;
@@ -123,8 +197,8 @@ int32_t cQelImage::Write(const char *name) {
 
 void cQelImage::Close() {
   releaseFull();
-  myScaledBitmap = nullptr;
-  myFullBitmap = nullptr;
+  forgetBitmap(myScaledBitmap);
+  forgetBitmap(myFullBitmap);
 }
 
 int32_t cQelImage::read(const char *name) { return Read(name); }

@@ -40,7 +40,7 @@ public:
   void *mySource;               // unused: the layer reads a file in one call
   unsigned char *myFullPixels;  // the layer's block (malloc), owned
   unsigned char *myScaledPixels; // collected, pointer-free
-  void *myScaledBitmap;         // device bitmaps: made when drawing exists
+  void *myScaledBitmap;         // device bitmaps, made on first draw
   void *myFullBitmap;
   char *myFilename;
   int32_t myWidth;
