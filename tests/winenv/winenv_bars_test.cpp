@@ -72,30 +72,8 @@ std::string writeFace(const std::string &name, COLORREF colour) {
   return path;
 }
 
-class BarsTest : public WinenvTest {
+class BarsTest : public SteppedWindowTest<BarWindow> {
 protected:
-  void SetUp() override {
-    WinenvTest::SetUp();
-    app = makeApp();
-    win = new BarWindow(app, 20, 20, 300, 200);
-    harness.onIdle([this] {
-      if (steps.empty())
-        return false;
-      auto step = steps.front();
-      steps.pop_front();
-      step();
-      return true;
-    });
-  }
-  void TearDown() override {
-    harness.onIdle({});
-    WinenvTest::TearDown();
-  }
-  void stepUntilIdle() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
-      app->doOneEvent();
-  }
   // Opens the control's menu with a click and clicks the item at the index.
   void choose(cQelPopupMenu *menu, UINT index) {
     steps.push_back([this, menu, index] {
@@ -116,9 +94,6 @@ protected:
     stepUntilIdle();
   }
 
-  cQelApplication *app = nullptr;
-  BarWindow *win = nullptr;
-  std::deque<std::function<void()>> steps;
   int data[4] = {};
 };
 

@@ -15,7 +15,9 @@
 
 #include <cairo.h>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,39 @@ protected:
   }
 
   wintest::Harness harness;
+};
+
+// A fixture whose window of class W runs scripted steps: each step runs when
+// the harness would otherwise idle, so that steps can act inside the modal
+// loops of menus and dialogs.
+template <typename W> class SteppedWindowTest : public WinenvTest {
+protected:
+  void SetUp() override {
+    WinenvTest::SetUp();
+    app = makeApp();
+    win = new W(app, 20, 20, 300, 200);
+    harness.onIdle([this] {
+      if (steps.empty())
+        return false;
+      auto step = steps.front();
+      steps.pop_front();
+      step();
+      return true;
+    });
+  }
+  void TearDown() override {
+    harness.onIdle({});
+    WinenvTest::TearDown();
+  }
+  void stepUntilIdle() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
+      app->doOneEvent();
+  }
+
+  cQelApplication *app = nullptr;
+  W *win = nullptr;
+  std::deque<std::function<void()>> steps;
 };
 
 // A language window that records what its controls report.

@@ -38,30 +38,8 @@ public:
   cQelMenuItem *lastItem = nullptr;
 };
 
-class MenuTest : public WinenvTest {
+class MenuTest : public SteppedWindowTest<MenuWindow> {
 protected:
-  void SetUp() override {
-    WinenvTest::SetUp();
-    app = makeApp();
-    win = new MenuWindow(app, 20, 20, 300, 200);
-    harness.onIdle([this] {
-      if (steps.empty())
-        return false;
-      auto step = steps.front();
-      steps.pop_front();
-      step();
-      return true;
-    });
-  }
-  void TearDown() override {
-    harness.onIdle({});
-    WinenvTest::TearDown();
-  }
-  void stepUntilIdle() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE))
-      app->doOneEvent();
-  }
   // Clicks the centre of a bar entry or of an item of an open menu.
   void clickItem(HMENU menu, UINT item) {
     HWND shell = win->toShellWindowHandle();
@@ -77,9 +55,6 @@ protected:
     return buf;
   }
 
-  cQelApplication *app = nullptr;
-  MenuWindow *win = nullptr;
-  std::deque<std::function<void()>> steps;
 };
 
 // File (Save, Toggle), Edit; Save is number 2 with S marked and Ctrl+S.
