@@ -446,19 +446,6 @@ const QelCell *Translator::settle(const QelCell *cell) {
   return cell;
 }
 
-// The slot a local starts with, as a call from word code sets it.
-uint64_t initialSlot(uint16_t type) {
-  uint64_t slot = 0;
-  if (type == static_cast<uint16_t>(kQelTypeAny)) {
-    double d = Any::tagged(kQelTypeUnknown, 0).getAny();
-    std::memcpy(&slot, &d, sizeof slot);
-  } else if (type == static_cast<uint16_t>(kQelTypeString)) {
-    uint32_t p = lowmem::toLow32(gQel_NullString);
-    std::memcpy(&slot, &p, sizeof p);
-  }
-  return slot;
-}
-
 // Whether a call from word code may build q's frame directly: no object to
 // check, no defaults or variable arguments.
 bool plainProc(cQelUserProcSym *q) {
@@ -492,7 +479,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc) {
   for (int i = 0; entry && i <= proc->psym_nparams; ++i)
     entry = entry->sym_next;
   for (int i = 0; i < proc->upsym_nlocals; ++i) {
-    cc->localInit.push_back(initialSlot(entry ? entry->sym_datatype : 0));
+    cc->localInit.push_back(qelslot::initialSlot(entry ? entry->sym_datatype : 0));
     if (entry)
       entry = entry->sym_next;
   }
@@ -646,7 +633,7 @@ cell_PUSHL:
   CELL_PUSH(LOCAL(c->a));
   CELL_STEP();
 cell_PUSHA:
-  CELL_PUSH(static_cast<int32_t>(reinterpret_cast<uintptr_t>(localFP + c->a)));
+  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(localFP + c->a)));
   CELL_STEP();
 cell_LOAD: {
   auto a = static_cast<uint32_t>(tos);
@@ -871,32 +858,16 @@ cell_CALL: {
   auto *callee = static_cast<cQelUserProcSym *>(q);
   if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
     CELL_BAIL();
-  int32_t nlocals = cc->nlocals;
-  if (gQel_FP - stackBase > kQelStackFrameLimit ||
-      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
+  int32_t nlocals = callee->upsym_nlocals;
+  if (!frameFits(sp, nlocals, stackTop))
     CELL_BAIL();
   cnt += 200;
-  std::memset(frame, 0, kQelSlot);
-  if (nlocals) {
-    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
-    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
-  }
-  // Low addresses all: their 32 bits are the slot's.
-  wrL(sp + kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_FP)));
-  wrL(sp + 2 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Proc)));
-  wrL(sp + 3 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Code)));
-  wrL(sp + 4 * kQelSlot, c->k);
-  wrL(sp + 5 * kQelSlot, gQel->Nargs);
-  wrL(sp + 6 * kQelSlot, 1);
-  sp += kQelSavedSlots * kQelSlot;
+  cQelProcSym *caller = gQel_Proc;
+  sp = buildPlainFrame(sp, frame, callee, n, c->k, nlocals && cc->nlocals == nlocals ? cc->localInit.data() : nullptr);
   // The return comes back to the cell after this one, while nothing freed
   // it and the frame returning is this one.
   if (nrets < kCellReturns)
-    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
-  gQel_FP = frame;
-  gQel_Proc = callee;
-  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
-  gQel->Nargs = n;
+    rets[nrets++] = {frame, caller, c + 1, gQel_CellGeneration};
   localFP = frame;
   tos = 1;
   CELL_JUMP(cc->cells.data());

@@ -5,11 +5,16 @@
 #ifndef DROVAN_CORELANG_SLOTIO_H
 #define DROVAN_CORELANG_SLOTIO_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "corelang/any.h"
+#include "corelang/datatype.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
+#include "corelang/procsym.h"
 #include "corelang/scopenotify.h"
 #include "lowmem/lowregion.h"
 
@@ -50,25 +55,109 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-// ---- Plain frames ----
+// ---- Frames ----
+// Every engine builds and removes a frame with these, so that its layout
+// (exec.h) is written down once.
+
+inline char *savedSlot(char *saved, QelSavedSlot which) { return saved + which * kQelSlot; }
+inline const char *savedSlot(const char *saved, QelSavedSlot which) { return saved + which * kQelSlot; }
+
+// Whether a frame for nlocals locals and the saved slots fits above sp,
+// below top, and the frames are not nested too deep.
+inline bool frameFits(const char *sp, int32_t nlocals, const char *top) {
+  return gQel_FP - gQel_LangStack <= kQelStackFrameLimit && nlocals >= 0 &&
+         sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot <= top;
+}
+
+// The slot a local of the type starts with: an Any holds NIL, a string the
+// empty string, anything else zero.
+inline uint64_t initialSlot(uint16_t type) {
+  uint64_t slot = 0;
+  if (type == static_cast<uint16_t>(kQelTypeAny)) {
+    double d = Any::tagged(kQelTypeUnknown, 0).getAny();
+    std::memcpy(&slot, &d, sizeof slot);
+  } else if (type == static_cast<uint16_t>(kQelTypeString)) {
+    uint32_t p = lowmem::toLow32(gQel_NullString);
+    std::memcpy(&slot, &p, sizeof p);
+  }
+  return slot;
+}
+
+// Pushes proc's locals with their first values above sp (the top slot);
+// returns the new top. The room was checked.
+inline char *pushLocals(char *sp, const cQelUserProcSym *proc) {
+  cQelSym *entry = proc->psym_argsandlocals;
+  for (int i = 0; entry && i <= proc->psym_nparams; ++i)
+    entry = entry->sym_next;
+  for (int32_t i = 0; i < proc->upsym_nlocals; ++i) {
+    sp += kQelSlot;
+    uint64_t slot = initialSlot(entry ? entry->sym_datatype : 0);
+    std::memcpy(sp, &slot, kQelSlot);
+    if (entry)
+      entry = entry->sym_next;
+  }
+  return sp;
+}
+
+// Pushes the caller's registers above sp as the saved slots, with the PC to
+// return to and the marker (1 for a call from word code, 0 from native
+// code); returns the new top. The room was checked.
+inline char *pushSaved(char *sp, int32_t returnPC, int32_t marker) {
+  char *saved = sp + kQelSlot;
+  wrP(savedSlot(saved, kQelSavedFP), gQel_FP);
+  wrP(savedSlot(saved, kQelSavedProc), gQel_Proc);
+  wrP(savedSlot(saved, kQelSavedCode), gQel_Code);
+  wrL(savedSlot(saved, kQelSavedPC), returnPC);
+  wrL(savedSlot(saved, kQelSavedNargs), gQel->Nargs);
+  wrL(savedSlot(saved, kQelSavedMarker), marker);
+  return sp + kQelSavedSlots * kQelSlot;
+}
+
+// Makes the frame at frame, with nargs arguments, proc's: the registers
+// now name it.
+inline void enterFrame(char *frame, cQelUserProcSym *proc, int32_t nargs) {
+  gQel_FP = frame;
+  gQel_Proc = proc;
+  gQel_Code = static_cast<uint16_t *>(proc->upsym_code);
+  gQel->Nargs = nargs;
+}
+
+// The frame of a plain call from word code (no defaults, no variable
+// arguments; frameFits held): the procedure's slot is cleared, the locals
+// come from localInit when the callee's cells keep them, else from its
+// symbols. Returns the new top.
+inline char *buildPlainFrame(char *sp, char *frame, cQelUserProcSym *callee, int32_t nargs, int32_t returnPC,
+                             const uint64_t *localInit) {
+  std::memset(frame, 0, kQelSlot);
+  int32_t nlocals = callee->upsym_nlocals;
+  if (localInit) {
+    std::memcpy(sp + kQelSlot, localInit, static_cast<std::size_t>(nlocals) * kQelSlot);
+    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
+  } else if (nlocals) {
+    sp = pushLocals(sp, callee);
+  }
+  sp = pushSaved(sp, returnPC, 1);
+  enterFrame(frame, callee, nargs);
+  return sp;
+}
 
 // The caller that a frame returns to when the frame is as a plain call
 // built it and the stack is down to its saved slots; null when the
 // general return must do it.
 inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
   // A waiting scope-exit notifier needs the general return's check.
-  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(saved + 5 * kQelSlot) != 1)
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(savedSlot(saved, kQelSavedMarker)) != 1)
     return nullptr;
-  return rdP<cQelProcSym>(saved + kQelSlot);
+  return rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
 }
 
 // Gives the caller its registers back from the saved slots; returns its PC.
 inline int32_t popPlainFrame(const char *saved, cQelProcSym *caller) {
-  gQel->Nargs = rdL(saved + 4 * kQelSlot);
-  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
+  gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));
+  gQel_Code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
   gQel_Proc = caller;
-  gQel_FP = rdP(saved);
-  return static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
+  gQel_FP = rdP(savedSlot(saved, kQelSavedFP));
+  return static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
 }
 
 } // namespace qelslot
