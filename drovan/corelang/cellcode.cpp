@@ -858,16 +858,14 @@ cell_CALL: {
   auto *callee = static_cast<cQelUserProcSym *>(q);
   if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
     CELL_BAIL();
-  int32_t nlocals = callee->upsym_nlocals;
-  if (!frameFits(sp, nlocals, stackTop))
+  if (!frameFits(sp, cc->nlocals, stackBase, stackTop))
     CELL_BAIL();
   cnt += 200;
-  cQelProcSym *caller = gQel_Proc;
-  sp = buildPlainFrame(sp, frame, callee, n, c->k, nlocals && cc->nlocals == nlocals ? cc->localInit.data() : nullptr);
   // The return comes back to the cell after this one, while nothing freed
   // it and the frame returning is this one.
   if (nrets < kCellReturns)
-    rets[nrets++] = {frame, caller, c + 1, gQel_CellGeneration};
+    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
+  sp = buildPlainFrame(sp, frame, callee, n, c->k, cc->localInit.data(), cc->nlocals);
   localFP = frame;
   tos = 1;
   CELL_JUMP(cc->cells.data());

@@ -992,14 +992,19 @@ fast_X_UserCall_X: {
     SLOW();
   auto *callee = userProc(q);
   int32_t nlocals = callee->upsym_nlocals;
-  if (!frameFits(sp, nlocals, stackTop))
+  if (nlocals < 0 || !frameFits(sp, nlocals, gQel_LangStack, stackTop))
     SLOW();
   cnt += 200;
   // A translated callee keeps its locals' first values; the others walk
   // their symbols.
   const QelCellCode *cc = cellsOK ? Qel_CellCodeFor(q) : nullptr;
-  const uint64_t *localInit = nlocals && cc && cc->nlocals == nlocals ? cc->localInit.data() : nullptr;
-  sp = buildPlainFrame(sp, frame, callee, n, static_cast<int16_t>(pc + 4), localInit);
+  int32_t ninit = 0;
+  if (cc && cc->nlocals == nlocals)
+    ninit = nlocals;
+  else if (nlocals)
+    sp = pushLocals(sp, callee);
+  sp = buildPlainFrame(sp, frame, callee, n, static_cast<int16_t>(pc + 4), ninit ? cc->localInit.data() : nullptr,
+                       ninit);
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;

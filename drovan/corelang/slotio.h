@@ -42,6 +42,12 @@ template <typename T = char> inline T *rdP(const char *s) {
   return lowmem::fromLow32<T>(static_cast<uint32_t>(rdL(s)));
 }
 inline void wrP(char *s, const void *p) { wrL(s, static_cast<int32_t>(lowmem::toLow32(p))); }
+// A register of the interpreter (frame, procedure, code) saved in a frame.
+// It addresses the low region by construction (the language stack, a
+// symbol, a code block, or a value read back from a slot), so it is not
+// tested again as wrP tests a new payload: on the path of every call in
+// every engine, the test cost 3% of a call-bound program.
+inline void wrReg(char *s, const void *p) { wrL(s, static_cast<int32_t>(reinterpret_cast<uintptr_t>(p))); }
 // An element reference ends in a marker of -1 to -3 (-4 kept for safety).
 inline bool isMarkerWord(uint32_t w) { return w >= 0xFFFFFFFCu; }
 inline bool isMarker(const char *s) { return isMarkerWord(static_cast<uint32_t>(rdL(s))); }
@@ -62,10 +68,10 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 inline char *savedSlot(char *saved, QelSavedSlot which) { return saved + which * kQelSlot; }
 inline const char *savedSlot(const char *saved, QelSavedSlot which) { return saved + which * kQelSlot; }
 
-// Whether a frame for nlocals locals and the saved slots fits above sp,
-// below top, and the frames are not nested too deep.
-inline bool frameFits(const char *sp, int32_t nlocals, const char *top) {
-  return gQel_FP - gQel_LangStack <= kQelStackFrameLimit && nlocals >= 0 &&
+// Whether a frame for nlocals locals and the saved slots fits above sp, on
+// the stack from base to top, and the frames are not nested too deep.
+inline bool frameFits(const char *sp, int32_t nlocals, const char *base, const char *top) {
+  return gQel_FP - base <= kQelStackFrameLimit &&
          sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot <= top;
 }
 
@@ -104,9 +110,9 @@ inline char *pushLocals(char *sp, const cQelUserProcSym *proc) {
 // code); returns the new top. The room was checked.
 inline char *pushSaved(char *sp, int32_t returnPC, int32_t marker) {
   char *saved = sp + kQelSlot;
-  wrP(savedSlot(saved, kQelSavedFP), gQel_FP);
-  wrP(savedSlot(saved, kQelSavedProc), gQel_Proc);
-  wrP(savedSlot(saved, kQelSavedCode), gQel_Code);
+  wrReg(savedSlot(saved, kQelSavedFP), gQel_FP);
+  wrReg(savedSlot(saved, kQelSavedProc), gQel_Proc);
+  wrReg(savedSlot(saved, kQelSavedCode), gQel_Code);
   wrL(savedSlot(saved, kQelSavedPC), returnPC);
   wrL(savedSlot(saved, kQelSavedNargs), gQel->Nargs);
   wrL(savedSlot(saved, kQelSavedMarker), marker);
@@ -123,18 +129,16 @@ inline void enterFrame(char *frame, cQelUserProcSym *proc, int32_t nargs) {
 }
 
 // The frame of a plain call from word code (no defaults, no variable
-// arguments; frameFits held): the procedure's slot is cleared, the locals
-// come from localInit when the callee's cells keep them, else from its
-// symbols. Returns the new top.
+// arguments; frameFits held): the procedure's slot is cleared, the ninit
+// locals' first values are copied from init above sp (a caller that has no
+// copy of them pushed them with pushLocals), the saved slots follow and the
+// registers name the frame. Returns the new top.
 inline char *buildPlainFrame(char *sp, char *frame, cQelUserProcSym *callee, int32_t nargs, int32_t returnPC,
-                             const uint64_t *localInit) {
+                             const uint64_t *init, int32_t ninit) {
   std::memset(frame, 0, kQelSlot);
-  int32_t nlocals = callee->upsym_nlocals;
-  if (localInit) {
-    std::memcpy(sp + kQelSlot, localInit, static_cast<std::size_t>(nlocals) * kQelSlot);
-    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
-  } else if (nlocals) {
-    sp = pushLocals(sp, callee);
+  if (ninit) {
+    std::memcpy(sp + kQelSlot, init, static_cast<std::size_t>(ninit) * kQelSlot);
+    sp += static_cast<std::ptrdiff_t>(ninit) * kQelSlot;
   }
   sp = pushSaved(sp, returnPC, 1);
   enterFrame(frame, callee, nargs);
