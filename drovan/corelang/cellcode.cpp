@@ -433,7 +433,7 @@ bool Translator::run(QelCellCode *cc) {
       int32_t k = cell.kind == kCell_VLK_MOD ? cell.b : cell.a;
       uint32_t divisor = k < 0 ? 0u - static_cast<uint32_t>(k) : static_cast<uint32_t>(k);
       cell.k = static_cast<int32_t>(divisor);
-      cell.reciprocal = UINT64_MAX / divisor + 1;
+      cell.reciprocal = qelslot::remainderReciprocal(divisor);
     }
   return true;
 }
@@ -513,16 +513,6 @@ QelCellCode *Qel_CellCodeLookup(cQelProcSym *q) {
 using namespace qelslot;
 
 namespace {
-
-// The remainder by a constant divisor (its magnitude ub), with the
-// reciprocal computed when the cell was made: one multiplication in place
-// of a division, exact for every 32-bit dividend (Lemire, "Faster
-// remainder by direct computation"). The sign is the dividend's, as in C.
-inline int32_t cellRemainder(int32_t a, uint32_t ub, uint64_t reciprocal) {
-  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
-  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
-}
 
 void *const *gHandlers;
 
@@ -734,8 +724,8 @@ cell_BNZ: {
 #define CELL_OP_ADD(x, y) wrapAdd(x, y)
 #define CELL_OP_SUB(x, y) wrapSub(x, y)
 #define CELL_OP_MUL(x, y) wrapMul(x, y)
-#define CELL_OP_DIV(x, y) ((y) == -1 ? wrapSub(0, x) : (x) / (y))
-#define CELL_OP_MOD(x, y) ((y) == -1 ? 0 : (x) % (y))
+#define CELL_OP_DIV(x, y) longQuotient(x, y)
+#define CELL_OP_MOD(x, y) longRemainder(x, y)
 #define CELL_OP_LT(x, y) ((x) < (y) ? 1 : 0)
 #define CELL_OP_GT(x, y) ((x) > (y) ? 1 : 0)
 #define CELL_OP_LE(x, y) ((x) <= (y) ? 1 : 0)
@@ -747,7 +737,7 @@ cell_BNZ: {
 #define CELL_OPK_SUB CELL_OP_SUB
 #define CELL_OPK_MUL CELL_OP_MUL
 #define CELL_OPK_DIV CELL_OP_DIV
-#define CELL_OPK_MOD(x, y) cellRemainder(x, static_cast<uint32_t>(c->k), c->reciprocal)
+#define CELL_OPK_MOD(x, y) remainderBy(x, static_cast<uint32_t>(c->k), c->reciprocal)
 #define CELL_OPK_LT CELL_OP_LT
 #define CELL_OPK_GT CELL_OP_GT
 #define CELL_OPK_LE CELL_OP_LE

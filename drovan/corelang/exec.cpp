@@ -59,10 +59,8 @@ using namespace qelslot;
 
 namespace {
 
-// The remainder by a constant divisor, as C's % gives it, with one
-// multiplication in place of a division: the divisor's reciprocal in 64
-// bits, kept for the last few divisors, gives the exact remainder of every
-// 32-bit dividend (Lemire, "Faster remainder by direct computation").
+// The remainder by a constant divisor, as C's % gives it: the divisor's
+// reciprocal is kept for the last few divisors.
 int32_t constRemainder(int32_t a, int32_t b) {
   struct Entry {
     uint32_t divisor;
@@ -70,16 +68,13 @@ int32_t constRemainder(int32_t a, int32_t b) {
   };
   static Entry cache[8];
   assert(b != 0 && "the caller divides by zero itself");
-  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
   uint32_t ub = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
   Entry &e = cache[(ub * 0x9E3779B1u) >> 29];
   if (e.divisor != ub) {
     e.divisor = ub;
-    e.reciprocal = UINT64_MAX / ub + 1;
+    e.reciprocal = remainderReciprocal(ub);
   }
-  uint64_t low = e.reciprocal * ua;
-  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * ub) >> 64);
-  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+  return remainderBy(a, ub, e.reciprocal);
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
@@ -941,7 +936,7 @@ fast_L_L_Mod_L: {
     SLOW();
   sp -= kQelSlot;
   int32_t a = rdL(sp);
-  wrL(sp, b == -1 ? 0 : a % b);
+  wrL(sp, longRemainder(a, b));
   NEXT();
 }
 fast_L_JumpZero: {
@@ -1515,7 +1510,7 @@ op_L_L_Div_L: {
   if (b == 0)
     Qel_RuntimeError("Division by zero");
   // The one quotient that overflows wraps, as the arithmetic does.
-  wrL(UNDER, b == -1 ? wrapSub(0, a) : a / b);
+  wrL(UNDER, longQuotient(a, b));
   POP();
   DISPATCH();
 }
@@ -1531,7 +1526,7 @@ op_L_L_Mod_L: {
   int32_t b = rdL(SP), a = rdL(UNDER);
   if (b == 0)
     Qel_RuntimeError("Attempt to take modulus of zero");
-  wrL(UNDER, b == -1 ? 0 : a % b);
+  wrL(UNDER, longRemainder(a, b));
   POP();
   DISPATCH();
 }

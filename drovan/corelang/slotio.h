@@ -60,6 +60,21 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
 inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+// The quotient and remainder of longs, for a divisor that is not zero (each
+// engine raises its own error for zero): the one quotient that overflows
+// wraps, and its remainder is 0 where C's would trap.
+inline int32_t longQuotient(int32_t a, int32_t b) { return b == -1 ? wrapSub(0, a) : a / b; }
+inline int32_t longRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+// The remainder by a constant divisor of magnitude ub, with one
+// multiplication by its reciprocal (remainderReciprocal) in place of a
+// division: exact for every 32-bit dividend (Lemire, "Faster remainder by
+// direct computation"). The sign is the dividend's, as in C.
+inline uint64_t remainderReciprocal(uint32_t ub) { return UINT64_MAX / ub + 1; }
+inline int32_t remainderBy(int32_t a, uint32_t ub, uint64_t reciprocal) {
+  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
+  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+}
 
 // ---- Frames ----
 // Every engine builds and removes a frame with these, so that its layout
