@@ -433,7 +433,7 @@ bool Translator::run(QelCellCode *cc) {
       int32_t k = cell.kind == kCell_VLK_MOD ? cell.b : cell.a;
       uint32_t divisor = k < 0 ? 0u - static_cast<uint32_t>(k) : static_cast<uint32_t>(k);
       cell.k = static_cast<int32_t>(divisor);
-      cell.reciprocal = UINT64_MAX / divisor + 1;
+      cell.reciprocal = qelslot::remainderReciprocal(divisor);
     }
   return true;
 }
@@ -444,19 +444,6 @@ const QelCell *Translator::settle(const QelCell *cell) {
   for (int i = 0; i < 8 && cell->kind == kCell_JUMP; ++i)
     cell = cell->target;
   return cell;
-}
-
-// The slot a local starts with, as a call from word code sets it.
-uint64_t initialSlot(uint16_t type) {
-  uint64_t slot = 0;
-  if (type == static_cast<uint16_t>(kQelTypeAny)) {
-    double d = Any::tagged(kQelTypeUnknown, 0).getAny();
-    std::memcpy(&slot, &d, sizeof slot);
-  } else if (type == static_cast<uint16_t>(kQelTypeString)) {
-    uint32_t p = lowmem::toLow32(gQel_NullString);
-    std::memcpy(&slot, &p, sizeof p);
-  }
-  return slot;
 }
 
 // Whether a call from word code may build q's frame directly: no object to
@@ -492,7 +479,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc) {
   for (int i = 0; entry && i <= proc->psym_nparams; ++i)
     entry = entry->sym_next;
   for (int i = 0; i < proc->upsym_nlocals; ++i) {
-    cc->localInit.push_back(initialSlot(entry ? entry->sym_datatype : 0));
+    cc->localInit.push_back(qelslot::initialSlot(entry ? entry->sym_datatype : 0));
     if (entry)
       entry = entry->sym_next;
   }
@@ -526,16 +513,6 @@ QelCellCode *Qel_CellCodeLookup(cQelProcSym *q) {
 using namespace qelslot;
 
 namespace {
-
-// The remainder by a constant divisor (its magnitude ub), with the
-// reciprocal computed when the cell was made: one multiplication in place
-// of a division, exact for every 32-bit dividend (Lemire, "Faster
-// remainder by direct computation"). The sign is the dividend's, as in C.
-inline int32_t cellRemainder(int32_t a, uint32_t ub, uint64_t reciprocal) {
-  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal * ua) * ub) >> 64);
-  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
-}
 
 void *const *gHandlers;
 
@@ -646,7 +623,7 @@ cell_PUSHL:
   CELL_PUSH(LOCAL(c->a));
   CELL_STEP();
 cell_PUSHA:
-  CELL_PUSH(static_cast<int32_t>(reinterpret_cast<uintptr_t>(localFP + c->a)));
+  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(localFP + c->a)));
   CELL_STEP();
 cell_LOAD: {
   auto a = static_cast<uint32_t>(tos);
@@ -747,8 +724,8 @@ cell_BNZ: {
 #define CELL_OP_ADD(x, y) wrapAdd(x, y)
 #define CELL_OP_SUB(x, y) wrapSub(x, y)
 #define CELL_OP_MUL(x, y) wrapMul(x, y)
-#define CELL_OP_DIV(x, y) ((y) == -1 ? wrapSub(0, x) : (x) / (y))
-#define CELL_OP_MOD(x, y) ((y) == -1 ? 0 : (x) % (y))
+#define CELL_OP_DIV(x, y) longQuotient(x, y)
+#define CELL_OP_MOD(x, y) longRemainder(x, y)
 #define CELL_OP_LT(x, y) ((x) < (y) ? 1 : 0)
 #define CELL_OP_GT(x, y) ((x) > (y) ? 1 : 0)
 #define CELL_OP_LE(x, y) ((x) <= (y) ? 1 : 0)
@@ -760,7 +737,7 @@ cell_BNZ: {
 #define CELL_OPK_SUB CELL_OP_SUB
 #define CELL_OPK_MUL CELL_OP_MUL
 #define CELL_OPK_DIV CELL_OP_DIV
-#define CELL_OPK_MOD(x, y) cellRemainder(x, static_cast<uint32_t>(c->k), c->reciprocal)
+#define CELL_OPK_MOD(x, y) remainderBy(x, static_cast<uint32_t>(c->k), c->reciprocal)
 #define CELL_OPK_LT CELL_OP_LT
 #define CELL_OPK_GT CELL_OP_GT
 #define CELL_OPK_LE CELL_OP_LE
@@ -871,32 +848,14 @@ cell_CALL: {
   auto *callee = static_cast<cQelUserProcSym *>(q);
   if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
     CELL_BAIL();
-  int32_t nlocals = cc->nlocals;
-  if (gQel_FP - stackBase > kQelStackFrameLimit ||
-      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
+  if (!frameFits(sp, cc->nlocals, stackBase, stackTop))
     CELL_BAIL();
   cnt += 200;
-  std::memset(frame, 0, kQelSlot);
-  if (nlocals) {
-    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
-    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
-  }
-  // Low addresses all: their 32 bits are the slot's.
-  wrL(sp + kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_FP)));
-  wrL(sp + 2 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Proc)));
-  wrL(sp + 3 * kQelSlot, static_cast<int32_t>(reinterpret_cast<uintptr_t>(gQel_Code)));
-  wrL(sp + 4 * kQelSlot, c->k);
-  wrL(sp + 5 * kQelSlot, gQel->Nargs);
-  wrL(sp + 6 * kQelSlot, 1);
-  sp += kQelSavedSlots * kQelSlot;
   // The return comes back to the cell after this one, while nothing freed
   // it and the frame returning is this one.
   if (nrets < kCellReturns)
     rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
-  gQel_FP = frame;
-  gQel_Proc = callee;
-  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
-  gQel->Nargs = n;
+  sp = buildPlainFrame(sp, frame, callee, n, c->k, cc->localInit.data(), cc->nlocals);
   localFP = frame;
   tos = 1;
   CELL_JUMP(cc->cells.data());

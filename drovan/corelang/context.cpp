@@ -63,9 +63,9 @@ cQelArray *Qel_GetRuntimeContext(int16_t verbose) {
     char *saved = fp + proc->psym_ralbytes;
     if (!onLanguageStack(saved + (kQelSavedSlots - 1) * kQelSlot) || frames.size() > 10000)
       break;
-    pc = rdL(saved + 3 * kQelSlot);
-    proc = rdP<cQelProcSym>(saved + kQelSlot);
-    char *outer = rdP(saved);
+    pc = rdL(saved + kQelSavedPC * kQelSlot);
+    proc = rdP<cQelProcSym>(saved + kQelSavedProc * kQelSlot);
+    char *outer = rdP(saved + kQelSavedFP * kQelSlot);
     if (outer >= fp)
       break; // frames only grow upwards: anything else is no frame
     fp = outer;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <cstdlib>
 #include <cstring>
 
 #include "corelang/array.h"
@@ -58,10 +59,8 @@ using namespace qelslot;
 
 namespace {
 
-// The remainder by a constant divisor, as C's % gives it, with one
-// multiplication in place of a division: the divisor's reciprocal in 64
-// bits, kept for the last few divisors, gives the exact remainder of every
-// 32-bit dividend (Lemire, "Faster remainder by direct computation").
+// The remainder by a constant divisor, as C's % gives it: the divisor's
+// reciprocal is kept for the last few divisors.
 int32_t constRemainder(int32_t a, int32_t b) {
   struct Entry {
     uint32_t divisor;
@@ -69,16 +68,13 @@ int32_t constRemainder(int32_t a, int32_t b) {
   };
   static Entry cache[8];
   assert(b != 0 && "the caller divides by zero itself");
-  uint32_t ua = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
   uint32_t ub = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
   Entry &e = cache[(ub * 0x9E3779B1u) >> 29];
   if (e.divisor != ub) {
     e.divisor = ub;
-    e.reciprocal = UINT64_MAX / ub + 1;
+    e.reciprocal = remainderReciprocal(ub);
   }
-  uint64_t low = e.reciprocal * ua;
-  auto r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * ub) >> 64);
-  return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
+  return remainderBy(a, ub, e.reciprocal);
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
@@ -106,6 +102,24 @@ inline int16_t fixedParams(cQelProcSym *p) {
   return static_cast<int16_t>(p->psym_nparams - ((p->psym_flags & kQelProcVarArgs) ? 1 : 0));
 }
 inline const char *procName(cQelProcSym *p) { return p && p->sym_name ? p->sym_name : "unknown"; }
+
+// The engines that may run, for comparing them: DROVAN_NO_FAST=1 leaves
+// the general forms alone (cells are entered from the fast forms, so none
+// run either), DROVAN_NO_CELLS=1 the fast and the general forms. Read once,
+// at the first run of word code.
+struct Engines {
+  bool fast;
+  bool cells;
+};
+bool switchedOff(const char *name) {
+  const char *v = std::getenv(name);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+const Engines &engines() {
+  static const Engines e{!switchedOff("DROVAN_NO_FAST"),
+                         !switchedOff("DROVAN_NO_FAST") && !switchedOff("DROVAN_NO_CELLS")};
+  return e;
+}
 
 bool tracingInstructions() {
   return (gQel_DebuggerFlags & 0x02) || gQel->TraceAll ||
@@ -550,6 +564,9 @@ char *interpret(Level &lv) {
     fastTable[X_CallEnd_X] = &&fast_X_CallEnd_X;
     fastTable[X_UserCall_X] = &&fast_X_UserCall_X;
     fastTable[X_UserReturn_X] = &&fast_X_UserReturn_X;
+    if (!engines().fast)
+      for (int i = 0; i < kQelOpcodeCount; ++i)
+        fastTable[i] = &&slow;
   }
 
   // The registers stay globals, as native code reads them; the general
@@ -572,8 +589,9 @@ char *interpret(Level &lv) {
   char *localFP;
   bool quiet;
   // Whether cells may run: a quiet run without instruction traces, outside
-  // a breakpoint's condition.
+  // a breakpoint's condition, with the cells switched on.
   bool cellsOK = false;
+  const bool cellsOn = engines().cells;
 
 #define RELOAD()                                                                                   \
   do {                                                                                             \
@@ -595,7 +613,7 @@ char *interpret(Level &lv) {
     pc = gQel_PC;                                                                                  \
     cnt = gQel_InstCounter;                                                                        \
     quiet = quietRun();                                                                            \
-    cellsOK = quiet && table == fastTable && !gQel_ExecutingCondition;                            \
+    cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                 \
     localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP   \
                                                                            : gQel_FP;            \
   } while (0)
@@ -624,7 +642,7 @@ char *interpret(Level &lv) {
       checkpoint(trace);                                                                           \
       cnt = gQel_InstCounter;                                                                      \
       quiet = quietRun();                                                                          \
-      cellsOK = quiet && table == fastTable && !gQel_ExecutingCondition;                          \
+      cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;               \
     }                                                                                              \
     if (__builtin_expect(static_cast<uint32_t>(pc) + 2 > static_cast<uint32_t>(codeLen), 0)) {    \
       SYNC();                                                                                      \
@@ -918,7 +936,7 @@ fast_L_L_Mod_L: {
     SLOW();
   sp -= kQelSlot;
   int32_t a = rdL(sp);
-  wrL(sp, b == -1 ? 0 : a % b);
+  wrL(sp, longRemainder(a, b));
   NEXT();
 }
 fast_L_JumpZero: {
@@ -969,44 +987,19 @@ fast_X_UserCall_X: {
     SLOW();
   auto *callee = userProc(q);
   int32_t nlocals = callee->upsym_nlocals;
-  if (gQel_FP - gQel_LangStack > kQelStackFrameLimit || nlocals < 0 ||
-      sp + static_cast<std::ptrdiff_t>(nlocals + kQelSavedSlots) * kQelSlot > stackTop)
+  if (nlocals < 0 || !frameFits(sp, nlocals, gQel_LangStack, stackTop))
     SLOW();
   cnt += 200;
-  std::memset(frame, 0, kQelSlot);
   // A translated callee keeps its locals' first values; the others walk
   // their symbols.
   const QelCellCode *cc = cellsOK ? Qel_CellCodeFor(q) : nullptr;
-  if (nlocals && cc && cc->nlocals == nlocals) {
-    std::memcpy(sp + kQelSlot, cc->localInit.data(), static_cast<std::size_t>(nlocals) * kQelSlot);
-    sp += static_cast<std::ptrdiff_t>(nlocals) * kQelSlot;
-  } else if (nlocals) {
-    cQelSym *entry = callee->psym_argsandlocals;
-    for (int i = 0; entry && i <= callee->psym_nparams; ++i)
-      entry = entry->sym_next;
-    for (int32_t i = 0; i < nlocals; ++i) {
-      sp += kQelSlot;
-      std::memset(sp, 0, kQelSlot);
-      uint16_t type = entry ? entry->sym_datatype : 0;
-      if (type == static_cast<uint16_t>(kQelTypeAny))
-        wrD(sp, Any::tagged(kQelTypeUnknown, 0).getAny());
-      else if (type == static_cast<uint16_t>(kQelTypeString))
-        wrP(sp, gQel_NullString);
-      if (entry)
-        entry = entry->sym_next;
-    }
-  }
-  wrP(sp + kQelSlot, gQel_FP);
-  wrP(sp + 2 * kQelSlot, gQel_Proc);
-  wrP(sp + 3 * kQelSlot, gQel_Code);
-  wrL(sp + 4 * kQelSlot, static_cast<int16_t>(pc + 4));
-  wrL(sp + 5 * kQelSlot, gQel->Nargs);
-  wrL(sp + 6 * kQelSlot, 1);
-  sp += kQelSavedSlots * kQelSlot;
-  gQel_FP = frame;
-  gQel_Proc = callee;
-  gQel_Code = static_cast<uint16_t *>(callee->upsym_code);
-  gQel->Nargs = n;
+  int32_t ninit = 0;
+  if (cc && cc->nlocals == nlocals)
+    ninit = nlocals;
+  else if (nlocals)
+    sp = pushLocals(sp, callee);
+  sp = buildPlainFrame(sp, frame, callee, n, static_cast<int16_t>(pc + 4), ninit ? cc->localInit.data() : nullptr,
+                       ninit);
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;
@@ -1517,7 +1510,7 @@ op_L_L_Div_L: {
   if (b == 0)
     Qel_RuntimeError("Division by zero");
   // The one quotient that overflows wraps, as the arithmetic does.
-  wrL(UNDER, b == -1 ? wrapSub(0, a) : a / b);
+  wrL(UNDER, longQuotient(a, b));
   POP();
   DISPATCH();
 }
@@ -1533,7 +1526,7 @@ op_L_L_Mod_L: {
   int32_t b = rdL(SP), a = rdL(UNDER);
   if (b == 0)
     Qel_RuntimeError("Attempt to take modulus of zero");
-  wrL(UNDER, b == -1 ? 0 : a % b);
+  wrL(UNDER, longRemainder(a, b));
   POP();
   DISPATCH();
 }
@@ -2088,22 +2081,14 @@ void Qel_ExecCompleteFrame(cQelUserProcSym *proc, int16_t nargs, int16_t marker,
   Qel_ExecAllocateLocals(proc, nargs);
 
   Qel_ExecCheckRoom(kQelSavedSlots);
-  wrP(push(), gQel_FP);
-  wrP(push(), gQel_Proc);
-  wrP(push(), gQel_Code);
-  wrL(push(), gQel_PC);
-  wrL(push(), gQel->Nargs);
-  wrL(push(), marker);
+  gQel_SP = pushSaved(gQel_SP, gQel_PC, marker);
 
   if (gQel->ProfilerOn) {
     chargeTicks(gQel_Proc);
     if (gQel_Proc && gQel_Proc != gQel_TopLevelProc && gQel_Proc != gQel_DebugLevelProc)
       gQel_HasStats = 1;
   }
-  gQel_FP = frame;
-  gQel_Proc = proc;
-  gQel_Code = static_cast<uint16_t *>(proc->upsym_code);
-  gQel->Nargs = nargs;
+  enterFrame(frame, proc, nargs);
   if (gQel->ProfilerOn)
     ++proc->upsym_calls;
   int32_t version = Qel_CodeReadI32(reinterpret_cast<const uint8_t *>(gQel_Code));
@@ -2120,20 +2105,7 @@ void Qel_ExecCompleteFrame(cQelUserProcSym *proc, int16_t nargs, int16_t marker,
 int16_t Qel_ExecAllocateLocals(cQelUserProcSym *proc, int16_t nargs) {
   (void)nargs;
   Qel_ExecCheckRoom(proc->upsym_nlocals);
-  cQelSym *entry = proc->psym_argsandlocals;
-  for (int i = 0; entry && i <= proc->psym_nparams; ++i)
-    entry = entry->sym_next;
-  for (int i = 0; i < proc->upsym_nlocals; ++i) {
-    char *s = push();
-    std::memset(s, 0, kQelSlot);
-    uint16_t type = entry ? entry->sym_datatype : 0;
-    if (type == static_cast<uint16_t>(kQelTypeAny))
-      wrD(s, Any::tagged(kQelTypeUnknown, 0).getAny());
-    else if (type == static_cast<uint16_t>(kQelTypeString))
-      wrP(s, gQel_NullString);
-    if (entry)
-      entry = entry->sym_next;
-  }
+  gQel_SP = pushLocals(gQel_SP, proc);
   return proc->psym_ralbytes;
 }
 
@@ -2262,12 +2234,12 @@ void Qel_ExecUserReturn() {
   if (gQel->ProfilerOn)
     chargeTicks(proc);
   char *fp = gQel_FP;
-  int32_t marker = rdL(saved + 5 * kQelSlot);
-  gQel->Nargs = rdL(saved + 4 * kQelSlot);
-  gQel_PC = static_cast<int16_t>(rdL(saved + 3 * kQelSlot));
-  gQel_Code = rdP<uint16_t>(saved + 2 * kQelSlot);
-  gQel_Proc = rdP<cQelProcSym>(saved + kQelSlot);
-  gQel_FP = rdP(saved);
+  int32_t marker = rdL(savedSlot(saved, kQelSavedMarker));
+  gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));
+  gQel_PC = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  gQel_Code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
+  gQel_Proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
+  gQel_FP = rdP(savedSlot(saved, kQelSavedFP));
   gQel_SP = fp;
   if (gQel->TraceCalls)
     Qel_ExecTraceCall(proc, gQel_Proc, 0, gQel_PC);

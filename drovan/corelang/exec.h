@@ -26,6 +26,9 @@ constexpr int kQelNewDataDepth = kQelNewDataStackSize;
 
 // Slots and frames.
 constexpr int kQelSlot = 8;
+// The saved slots of a frame, in order from the first, which lies at
+// gQel_FP + psym_ralbytes.
+enum QelSavedSlot { kQelSavedFP, kQelSavedProc, kQelSavedCode, kQelSavedPC, kQelSavedNargs, kQelSavedMarker };
 constexpr int kQelSavedSlots = 6;
 
 extern int32_t gQel_InstCounter;

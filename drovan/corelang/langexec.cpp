@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corelang/compiler.h"
+#include "corelang/compstate.h"
 #include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
@@ -87,19 +88,10 @@ int16_t Qel_ExecCodeTrappingErrors(cQelException **exception) {
 
 
 void Qel_BeginCompile() {
+  Qel_ResetCompileState();
   gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode);
   gQel_PC = 0;
-  gQel_ProcNowDefining = nullptr;
-  gQel_ProcNowRedefining = nullptr;
-  gQel_StructNowDefining = nullptr;
-  gQel_StructNowRedefining = nullptr;
-  gQel_StructRedefOffset = 0;
-  gQel_RedefiningProc = 0;
-  gQel_SkippingCurrentProc = 0;
-  gQel_ChainingInitializers = 0;
   gQel_BlockDepth = 1;
-  gQel_BreakTop = gQel_ContinueTop = gQel_TryTop = 0;
-  gQel_CallTop = 0;
   if (gQel_LexIncludeDepth == 0)
     gQel_CppFlevel = gQel_CppTlevel = 0;
 }
@@ -109,63 +101,6 @@ void Qel_EndCompile() {
   gQel_Code = nullptr;
   gQel_PC = 0;
 }
-
-namespace {
-
-// Undoes what a unit that failed to compile had begun.
-void undoFailedUnit() {
-  if (cQelUserProcSym *proc = gQel_ProcNowDefining) {
-    bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc ||
-                  proc == gQel_CompileStringProc;
-    if (gQel_RedefiningProc && gQel_ProcNowRedefining) {
-      // The previous definition comes back, so calls to it keep working.
-      cQelUserProcSym *old = gQel_ProcNowRedefining;
-      proc->sym_datatype = old->sym_datatype;
-      proc->sym_flags = old->sym_flags;
-      proc->psym_flags = old->psym_flags;
-      proc->psym_nparams = old->psym_nparams;
-      std::memcpy(proc->psym_ptypes, old->psym_ptypes, sizeof proc->psym_ptypes);
-      std::memcpy(static_cast<void *>(proc->psym_defaults), old->psym_defaults, sizeof proc->psym_defaults);
-      proc->psym_ndefaults = old->psym_ndefaults;
-      proc->psym_argsandlocals = old->psym_argsandlocals;
-      proc->psym_ralbytes = old->psym_ralbytes;
-      proc->upsym_nlocals = old->upsym_nlocals;
-      proc->upsym_code = old->upsym_code;
-      proc->upsym_codelen = old->upsym_codelen;
-      proc->upsym_srcproc = old->upsym_srcproc;
-    } else if (!gQel_RedefiningProc && !pseudo && !gQel_CompilingCondition && !gQel_CompilingAnonProc) {
-      // A new procedure goes again; a redefinition keeps its old body,
-      // which the declaration layer left in place.
-      if (gQel_StructForMethod)
-        Qel_SymDelete(reinterpret_cast<cQelSym **>(&gQel_StructForMethod->ssym_methods), proc);
-      else
-        Qel_SymDelete(Qel_UserProcSymsHead(), proc);
-    } else if (pseudo) {
-      proc->upsym_code = nullptr;
-      proc->upsym_codelen = 0;
-    }
-  }
-  gQel_ProcNowDefining = nullptr;
-  gQel_ProcNowRedefining = nullptr;
-  gQel_StructForMethod = nullptr;
-  gQel_MethodNowOverriding = nullptr;
-  gQel_CurrentThis = nullptr;
-  gQel_RedefiningProc = 0;
-  gQel_SkippingCurrentProc = 0;
-  gQel_SawCompoundStmt = 0;
-  gQel_SrcValidDepth = 0;
-  gQel_ChainingInitializers = 0;
-  if (gQel_StructNowDefining)
-    Qel_SymDelete(Qel_StructSymsHead(), gQel_StructNowDefining);
-  if (gQel_EnumNowDefining)
-    Qel_SymDelete(Qel_EnumSymsHead(), gQel_EnumNowDefining);
-  gQel_StructNowDefining = gQel_StructNowRedefining = nullptr;
-  gQel_EnumNowDefining = gQel_EnumNowRedefining = nullptr;
-  gQel_StructRedefOffset = 0;
-  gQel_BlockDepth = 0;
-}
-
-} // namespace
 
 int16_t Qel_CompileTrappingErrors() {
   int16_t codeSpace = gQel_CodeSpace;
@@ -177,14 +112,12 @@ int16_t Qel_CompileTrappingErrors() {
   int16_t result = 0;
   cQelException *e = Qel_Protect([] {
     Qel_BeginCompile();
-    gQel_StructForMethod = nullptr;
-    gQel_CurrentThis = nullptr;
     gQel_StandardCompiler->yyparse();
     Qel_EndCompile();
   });
   if (e) {
     result = static_cast<int16_t>(e->GetMajor());
-    undoFailedUnit();
+    Qel_AbandonCompile();
     gQel_Code = nullptr;
     gQel_PC = 0;
     int16_t display = gQel_LexSource == 3 ? 0 : gQel_DisplayErrors;

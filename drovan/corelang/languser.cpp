@@ -92,9 +92,9 @@ cQelUserProcSym *Qel_ProcAtLevel(int16_t level, int16_t *pc, char **fp) {
   int16_t at = gQel_PC;
   for (int16_t i = 0; proc && i < level; ++i) {
     char *saved = frame + proc->psym_ralbytes;
-    at = static_cast<int16_t>(slotLong(saved + 3 * kQelSlot));
-    proc = lowmem::fromLow32<cQelProcSym>(static_cast<uint32_t>(slotLong(saved + kQelSlot)));
-    frame = lowmem::fromLow32<char>(static_cast<uint32_t>(slotLong(saved)));
+    at = static_cast<int16_t>(slotLong(saved + kQelSavedPC * kQelSlot));
+    proc = lowmem::fromLow32<cQelProcSym>(static_cast<uint32_t>(slotLong(saved + kQelSavedProc * kQelSlot)));
+    frame = lowmem::fromLow32<char>(static_cast<uint32_t>(slotLong(saved + kQelSavedFP * kQelSlot)));
   }
   if (!proc)
     return nullptr;

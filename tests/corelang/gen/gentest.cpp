@@ -1,5 +1,6 @@
 #include "gentest.h"
 
+#include "corelang/compstate.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
@@ -56,6 +57,7 @@ void GenTest::SetUp() {
   a_ = addLocal(proc_, "a", kQelTypeAny, 56);
   o_ = addLocal(proc_, "o", kClass, 64);
   la_ = addLocal(proc_, "la", 0x4000 | kQelTypeLong, 72);
+  Qel_ResetCompileState();
   gQel_ProcNowDefining = proc_;
 
   gQel_LexIncludeDepth = 0;
@@ -66,27 +68,17 @@ void GenTest::SetUp() {
   gQel_SrcLastLineSeen = -1;
   gQel_StatementPending = 0;
   gQel_CompilingCondition = 0;
-  gQel_ChainingInitializers = 0;
-  gQel_StructForMethod = nullptr;
-  gQel_CurrentThis = nullptr;
-  gQel_CallTop = 0;
-  gQel_ArrayInitDepth = 0;
-  gQel_Switch = gQel_SwitchNowIn = nullptr;
   gQel_LangNestingDepth = 0;
   std::memset(gQel_LangNestingCounters, 0, sizeof gQel_LangNestingCounters);
   gQel_LabelSyms = nullptr;
-  Qel_GenResetJumpState();
   restart();
 }
 
 void GenTest::TearDown() {
   gQel_ObjectSymbols[kBase] = savedSyms_[0];
   gQel_ObjectSymbols[kClass] = savedSyms_[1];
-  gQel_ProcNowDefining = nullptr;
-  gQel_StructForMethod = nullptr;
-  gQel_CurrentThis = nullptr;
+  Qel_ResetCompileState();
   gQel_LabelSyms = nullptr;
-  gQel_Switch = gQel_SwitchNowIn = nullptr;
   gQel_Code = nullptr;
   gQel_PC = 0;
 }

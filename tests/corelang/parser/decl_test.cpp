@@ -2,17 +2,18 @@
 // methods, constructors, subclasses, enumerations, structs, prototypes,
 // defaults and variable arguments become symbols; the checks raise their
 // messages.
-#include "../../support/compilereset.h"
 #include "../compiler/tokdump.h"
 #include "testtypes.h"
 
 #include "corelang/compiler.h"
+#include "corelang/compstate.h"
 #include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
+#include "corelang/langexec.h"
 #include "corelang/genjump.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
@@ -42,7 +43,6 @@ protected:
     Qel_SymResetTables();
     EnsureBasicTypes();
     gQel_CodeSpace = 65;
-    gQel_BlockDepth = 1;
     // The preference TranslatorVirtual (default 1) sets this at start-up.
     virtualDefault_ = gQel_TranslatorVirtualDefault;
     gQel_TranslatorVirtualDefault = 1;
@@ -73,10 +73,14 @@ protected:
     }
     std::string error;
     for (int guard = 0; guard < 1000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++guard) {
-      cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
+      cQelException *e = Qel_Protect([] {
+      Qel_BeginCompile();
+      gQel_StandardCompiler->yyparse();
+      Qel_EndCompile();
+    });
       if (e) {
         error = e->GetText() ? e->GetText() : "?";
-        ResetCompileState();
+        Qel_AbandonCompile();
         break;
       }
     }
@@ -304,6 +308,31 @@ TEST_F(Decls, CompileErrorsGiveTheirTexts) {
   for (auto &c : cases) {
     SetUp();
     EXPECT_EQ(compile(c.text), c.message) << c.text;
+    TearDown();
+  }
+}
+
+// A unit that fails part way leaves nothing open: the next unit compiles
+// as if it were the first, and the failed one's class and procedure are gone.
+TEST_F(Decls, AFailedUnitLeavesNothingOpen) {
+  const char *const failing[] = {
+      "long f(long x) { switch (x) { case 1: return +; } return 0; }",
+      "switch (2) { case 1: 0 <: +; }",
+      "long f(long x) { long[*] a = new long[2] = { 1, +; return 0; }",
+      "long f(long x) { try { return +; } catch (cException e) { } return 0; }",
+      "class Half { long n; long get() { return n; } };",
+  };
+  for (const char *text : failing) {
+    SetUp();
+    EXPECT_NE(compile(text), "") << text;
+    EXPECT_EQ(cls("Half"), nullptr) << text;
+    EXPECT_EQ(compile("case 1: 0 <: 1;"), "Case label outside of switch statement block") << text;
+    EXPECT_EQ(compile("long g(long x) { switch (x) { case 1: return 10; } return 0; }\n"
+                      "class Whole { long n; long get(); };\n"
+                      "long Whole::get() { long[*] a = new long[2] = { 1, 2 }; return a[1]; }"),
+              "")
+        << "after " << text;
+    EXPECT_NE(cls("Whole"), nullptr) << text;
     TearDown();
   }
 }

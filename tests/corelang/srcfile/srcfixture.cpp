@@ -1,16 +1,17 @@
 #include "srcfixture.h"
 
-#include "../../support/compilereset.h"
 #include "../compiler/tokdump.h"
 #include "../parser/testtypes.h"
 
 #include "corelang/compiler.h"
+#include "corelang/compstate.h"
 #include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
+#include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/genjump.h"
 #include "corelang/lex.h"
@@ -112,11 +113,14 @@ std::string SrcTest::compileFile(const std::string &fileName, const std::string 
   Qel_LexInit(1, stdin, nullptr);
   std::string error;
   for (int guard = 0; guard < 1000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++guard) {
-    gQel_BlockDepth = 1; // as each compile of a unit begins
-    cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
+    cQelException *e = Qel_Protect([] {
+      Qel_BeginCompile();
+      gQel_StandardCompiler->yyparse();
+      Qel_EndCompile();
+    });
     if (e) {
       error = e->GetText() ? e->GetText() : "?";
-      ResetCompileState();
+      Qel_AbandonCompile();
       break;
     }
     // The unit just compiled left its line table in the compiler's map.

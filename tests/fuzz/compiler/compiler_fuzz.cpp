@@ -3,6 +3,7 @@
 // parser without stacks or a carried token.
 #include "corelang/any.h"
 #include "corelang/compiler.h"
+#include "corelang/compstate.h"
 #include "corelang/cppdef.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
@@ -10,11 +11,11 @@
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
 #include "corelang/langmain.h"
+#include "corelang/langexec.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
 #include "../../corelang/parser/testtypes.h"
-#include "../../support/compilereset.h"
 #include "../../support/lexreset.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ namespace {
 void resetState() {
   ResetLexer();
   Qel_ParserDropCarriedToken();
-  ResetCompileState();
+  Qel_ResetCompileState();
 }
 
 int16_t gNextStruct = 0, gNextEnum = 0;
@@ -63,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   resetState();
   Qel_Protect([&] { Qel_LexInit(3, nullptr, text.c_str()); });
   for (int units = 0; units < 10000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++units) {
-    cQelException *e = Qel_Protect([] { gQel_StandardCompiler->yyparse(); });
+    cQelException *e = Qel_Protect([] {
+      Qel_BeginCompile();
+      gQel_StandardCompiler->yyparse();
+      Qel_EndCompile();
+    });
     if (gQel_YYValueStack)
       std::abort(); // the stacks outlived the call
     if (e)
