@@ -64,6 +64,10 @@ cQelApplication::cQelApplication(const char *title, double x, double y, double w
   doMainSetup(this, nullptr, title, orDefault(px(x, fx), kDefaultX), orDefault(px(y, fy), kDefaultY),
               orDefault(w, kDefaultWidth), orDefault(h, kDefaultHeight), visible, 1, style);
   mySensitive = 0;
+  // An MDI application starts with a menu bar holding the Window menu,
+  // which lists its children.
+  if (myMDI)
+    new cQelMenu("Window", kQelWindowMenuID - kQelMenuIDBase, new cQelMenuBar(this), 0, 1);
   Qel_wWindowCreated(this);
   sensitiveSet();
 }

@@ -2,6 +2,7 @@
 // by the Window menu, tile and cascade, closing the active child.
 #include "winenv_fixture.h"
 
+#include "graphics/port.h"
 #include "winenv/wmenu.h"
 
 using namespace winenvtest;
@@ -202,6 +203,28 @@ TEST_F(MdiTest, TheFrameShowsTheActiveChildsMenuBarAndItsOwnAfterTheLast) {
   EXPECT_EQ(app->myMenuBar, own);
   EXPECT_EQ(childBar->destroyed, 1);
   EXPECT_EQ(own->destroyed, 0);
+}
+
+// The language's MDI application starts with its Window menu in the bar,
+// and the menu lists the children made after it.
+TEST_F(WinenvTest, ALanguageMDIApplicationStartsWithItsWindowMenu) {
+  auto *mdi = new cQelApplication("frame", 10, 10, 400, 300, 1, 15 | kQelWinIsMDIMember, cwCoordsPixels);
+  ASSERT_NE(mdi->myMenuBar, nullptr);
+  EXPECT_EQ(mdi->myMenuBar->nItems(), 1);
+  cQelMenuItem *window = mdi->myMenuBar->firstItem();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(window->label(), "Window");
+  EXPECT_EQ(window->myID, kQelWindowMenuID);
+  HMENU menu = static_cast<cQelMenu *>(window)->menuHandleGet();
+  EXPECT_EQ(mdi->myWindowMenuHandleGet(), menu);
+  new LoggingWindow(mdi, 10, 10, 200, 150, 15 | kQelWinIsMDIMember);
+  harness.runUntilIdle();
+  char text[64] = "";
+  GetMenuString(menu, GetMenuItemCount(menu) - 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_NE(std::string(text).find("logging"), std::string::npos) << text;
+  auto *plain = new cQelApplication("plain", 10, 10, 400, 300, 1, 15, cwCoordsPixels);
+  EXPECT_EQ(plain->myMenuBar, nullptr);
+  plain->destroy();
 }
 
 } // namespace
