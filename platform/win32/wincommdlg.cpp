@@ -292,6 +292,9 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO *info) {
   if (info->pszDisplayName) {
     size_t slash = chosen.find_last_of('/', chosen.size() > 1 ? chosen.size() - 2 : 0);
     std::string display = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    // The folder's own name, without the separator that ends the path.
+    if (display.size() > 1 && display.back() == '/')
+      display.pop_back();
     snprintf(info->pszDisplayName, MAX_PATH, "%s", display.c_str());
   }
   void *list = malloc(chosen.size() + 1);

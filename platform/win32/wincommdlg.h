@@ -77,6 +77,7 @@ struct OFNOTIFY {
 #define lst1 0x0460
 #define lst2 0x0461
 #define cmb1 0x0470
+#define stc1 0x0440
 
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_INITIALIZATION 0x0002
@@ -197,6 +198,9 @@ void fileDialogScreen(FileDialogRun &run);
 // or "" for cancel; `initial` is what BFFM_SETSELECTION asked for.
 using FolderDialogDriver = std::function<std::string(const BROWSEINFO &info, const std::string &initial)>;
 void setFolderDialogDriver(FolderDialogDriver driver);
+// The layer's own folder screen: the folder shown and its subfolders
+// (".." first); a double click opens one, OK chooses the folder shown.
+std::string folderDialogScreen(const BROWSEINFO &info, const std::string &initial);
 
 } // namespace dvwin
 

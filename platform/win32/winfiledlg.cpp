@@ -3,14 +3,17 @@
 #include "wincommdlg.h"
 
 #include "win32.h"
+#include "winbutton.h"
 #include "wincombo.h"
 #include "windlg.h"
 #include "winlist.h"
+#include "winstatic.h"
 #include "wintext.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -150,7 +153,82 @@ INT_PTR CALLBACK screenProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return TRUE;
 }
 
+// ---- The folder screen ----
+
+struct FolderScreen {
+  std::string folder; // system form, ends in "/"
+  std::string chosen;
+};
+
+const DialogTemplate &folderTemplate() {
+  static const DialogTemplate tpl{
+      "Browse for Folder",
+      WS_POPUP | WS_CAPTION | WS_SYSMENU,
+      300,
+      300,
+      {{"Static", "", stc1, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 10, 280, 20},
+       {"ListBox", "", lst2, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 35, 280, 215},
+       {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 110, 262, 80, 24},
+       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 210, 262, 80, 24}}};
+  return tpl;
+}
+
+void fillFolders(HWND dlg, const FolderScreen &screen) {
+  std::vector<std::string> folders, files;
+  listFolder(screen.folder, folders, files);
+  SetDlgItemText(dlg, stc1, screen.folder.c_str());
+  HWND list = GetDlgItem(dlg, lst2);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  if (screen.folder != "/")
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
+  for (const std::string &f : folders)
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+}
+
+INT_PTR CALLBACK folderScreenProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtr(dlg, DWLP_USER, lp);
+    fillFolders(dlg, *reinterpret_cast<FolderScreen *>(lp));
+    return TRUE;
+  }
+  auto *screen = reinterpret_cast<FolderScreen *>(GetWindowLongPtr(dlg, DWLP_USER));
+  if (msg != WM_COMMAND || !screen)
+    return FALSE;
+  int id = LOWORD(wp), code = HIWORD(wp);
+  if (id == IDOK) {
+    screen->chosen = screen->folder;
+    EndDialog(dlg, 1);
+  } else if (id == IDCANCEL) {
+    EndDialog(dlg, 0);
+  } else if (id == lst2 && code == LBN_DBLCLK) {
+    std::string name = selectedText(GetDlgItem(dlg, lst2));
+    if (name.empty())
+      return TRUE;
+    screen->folder = name == ".." ? parentOf(screen->folder) : screen->folder + name + "/";
+    fillFolders(dlg, *screen);
+  }
+  return TRUE;
+}
+
 } // namespace
+
+std::string folderDialogScreen(const BROWSEINFO &info, const std::string &initial) {
+  FolderScreen screen;
+  std::string start = initial;
+  if (start.empty()) {
+    char buf[4096];
+    start = getcwd(buf, sizeof buf) ? utf8ToCp1252(buf) : "/";
+  }
+  screen.folder = start.back() == '/' ? start : start + "/";
+  HWND dlg = createDialog(folderTemplate(), nullptr, info.hwndOwner, folderScreenProc,
+                          reinterpret_cast<LPARAM>(&screen));
+  if (!dlg)
+    return "";
+  if (info.lpszTitle && *info.lpszTitle)
+    SetWindowText(dlg, info.lpszTitle);
+  runModal(dlg, info.hwndOwner);
+  return screen.chosen;
+}
 
 void fileDialogScreen(FileDialogRun &run) {
   HWND dlg = run.window();

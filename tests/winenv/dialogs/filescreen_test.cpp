@@ -126,6 +126,47 @@ TEST_F(FileScreenTest, TheFilterChangesTheFilesShownAndCancelChoosesNothing) {
   EXPECT_EQ(ofn.nFilterIndex, 2u);
 }
 
+TEST_F(FileScreenTest, TheFolderScreenOpensFoldersAndAnswersTheOneShown) {
+  dvwin::setFolderDialogDriver(dvwin::folderDialogScreen);
+  std::vector<std::string> shown;
+  char display[MAX_PATH] = "";
+  BROWSEINFO bi{};
+  bi.lpszTitle = "Pick";
+  bi.pszDisplayName = display;
+  bi.lParam = reinterpret_cast<LPARAM>(folderText.c_str());
+  bi.lpfn = [](HWND dlg, UINT msg, LPARAM, LPARAM data) {
+    if (msg == BFFM_INITIALIZED)
+      SendMessage(dlg, BFFM_SETSELECTION, TRUE, data);
+    return 0;
+  };
+  int step = 0;
+  harness.onIdle([&]() {
+    HWND dlg = wintest::topDialog();
+    if (!dlg || step > 1)
+      return false;
+    if (step++ == 0) {
+      shown = itemsOf(dlg, lst2);
+      doubleClick(dlg, lst2, 1);
+    } else {
+      EXPECT_EQ(itemsOf(dlg, lst2), (std::vector<std::string>{".."}));
+      clickItem(dlg, IDOK);
+    }
+    return true;
+  });
+  LPITEMIDLIST list = SHBrowseForFolder(&bi);
+  harness.onIdle({});
+  ASSERT_NE(list, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(list, path));
+  CoTaskMemFree(list);
+  EXPECT_EQ(shown, (std::vector<std::string>{"..", "sub"})) << "folders only";
+  EXPECT_STREQ(path, (folderText + "sub/").c_str());
+  EXPECT_STREQ(display, "sub") << "the name, without the path's last slash";
+  answer([&](HWND dlg) { clickItem(dlg, IDCANCEL); });
+  EXPECT_EQ(SHBrowseForFolder(&bi), nullptr) << "cancel";
+  dvwin::setFolderDialogDriver(nullptr);
+}
+
 TEST_F(FileScreenTest, LooksAsDrawn) {
   ofn.lpstrFile = nullptr;
   answer([&](HWND dlg) {
