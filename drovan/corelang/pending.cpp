@@ -33,12 +33,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
-// ---- The windowing classes ----------------------------------------------------------------
-
-QEL_PENDING char *Qel_PromptForText(cQelObject *, short, short, char *, char *, char *, char *, char *) {
-  return nullptr;
-}
-
 // ---- Automation ---------------------------------------------------------------------------
 
 QEL_PENDING QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispParams *, QelVariant *,

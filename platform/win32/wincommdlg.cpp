@@ -6,6 +6,10 @@
 #include "windlg.h"
 #include "winstatic.h"
 #include "wintext.h"
+#include "winbutton.h"
+#include "wincombo.h"
+#include "winedit.h"
+#include "winlist.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,11 +69,20 @@ size_t fileOffset(const std::string &path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The name field: a plain text holder until the layer's edit control
-// takes its place in the full dialog.
+// The folders on the left, the files of the chosen filter on the right,
+// the name field and the filter below them.
 const DialogTemplate &fileTemplate() {
-  static const DialogTemplate tpl{
-      nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU, 420, 300, {{"Static", "", edt1, SS_LEFT | SS_NOPREFIX, 10, 250, 300, 20}}};
+  constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
+  static const DialogTemplate tpl{nullptr,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  420,
+                                  300,
+                                  {{"ListBox", "", lst2, kList, 10, 10, 190, 200},
+                                   {"ListBox", "", lst1, kList, 220, 10, 190, 200},
+                                   {"Edit", "", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 225, 300, 24},
+                                   {"ComboBox", "", cmb1, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 260, 300, 150},
+                                   {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 330, 225, 80, 24},
+                                   {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 330, 260, 80, 24}}};
   return tpl;
 }
 
@@ -279,6 +292,9 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO *info) {
   if (info->pszDisplayName) {
     size_t slash = chosen.find_last_of('/', chosen.size() > 1 ? chosen.size() - 2 : 0);
     std::string display = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    // The folder's own name, without the separator that ends the path.
+    if (display.size() > 1 && display.back() == '/')
+      display.pop_back();
     snprintf(info->pszDisplayName, MAX_PATH, "%s", display.c_str());
   }
   void *list = malloc(chosen.size() + 1);

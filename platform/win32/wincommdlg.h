@@ -70,9 +70,14 @@ struct OFNOTIFY {
 #define CDN_INITDONE (CDN_FIRST - 0)
 #define CDN_FILEOK (CDN_FIRST - 5)
 
-// The name field of the file dialogs.
+// The name field of the file dialogs, the file and folder lists and the
+// filter.
 #define edt1 0x0480
 #define cmb13 0x047c
+#define lst1 0x0460
+#define lst2 0x0461
+#define cmb1 0x0470
+#define stc1 0x0440
 
 #define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_INITIALIZATION 0x0002
@@ -183,11 +188,19 @@ private:
 // it until it is done.
 using FileDialogDriver = std::function<void(FileDialogRun &)>;
 void setFileDialogDriver(FileDialogDriver driver);
+// The layer's own front end: the run's window as a modal dialog, with the
+// folders (".." first), the files that match the filter, the name field
+// and the filter; a double click opens a folder or chooses a file, Return
+// or OK confirms the name field.
+void fileDialogScreen(FileDialogRun &run);
 
 // The folder dialog's front end: answers the chosen folder (system form),
 // or "" for cancel; `initial` is what BFFM_SETSELECTION asked for.
 using FolderDialogDriver = std::function<std::string(const BROWSEINFO &info, const std::string &initial)>;
 void setFolderDialogDriver(FolderDialogDriver driver);
+// The layer's own folder screen: the folder shown and its subfolders
+// (".." first); a double click opens one, OK chooses the folder shown.
+std::string folderDialogScreen(const BROWSEINFO &info, const std::string &initial);
 
 } // namespace dvwin
 
