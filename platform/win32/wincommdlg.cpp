@@ -22,13 +22,14 @@ namespace {
 
 DWORD gExtendedError = 0;
 
+// The layer's own screens answer unless a front end of the caller's is set.
 FileDialogDriver &fileDriver() {
-  static FileDialogDriver d;
+  static FileDialogDriver d = fileDialogScreen;
   return d;
 }
 
 FolderDialogDriver &folderDriver() {
-  static FolderDialogDriver d;
+  static FolderDialogDriver d = folderDialogScreen;
   return d;
 }
 

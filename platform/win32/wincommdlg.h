@@ -187,6 +187,8 @@ private:
 // What the user does in a run: the front end (or a test's script) acts on
 // it until it is done.
 using FileDialogDriver = std::function<void(FileDialogRun &)>;
+// Without one set, the layer's own screen (fileDialogScreen) runs; null
+// leaves no front end, and the dialog fails as cancelled.
 void setFileDialogDriver(FileDialogDriver driver);
 // The layer's own front end: the run's window as a modal dialog, with the
 // folders (".." first), the files that match the filter, the name field
@@ -197,6 +199,7 @@ void fileDialogScreen(FileDialogRun &run);
 // The folder dialog's front end: answers the chosen folder (system form),
 // or "" for cancel; `initial` is what BFFM_SETSELECTION asked for.
 using FolderDialogDriver = std::function<std::string(const BROWSEINFO &info, const std::string &initial)>;
+// Without one set, folderDialogScreen runs.
 void setFolderDialogDriver(FolderDialogDriver driver);
 // The layer's own folder screen: the folder shown and its subfolders
 // (".." first); a double click opens one, OK chooses the folder shown.

@@ -269,6 +269,7 @@ TEST_F(FileDialogTest, TheDialogsOfferTheFilterOfTheirCall) {
 }
 
 TEST_F(FileDialogTest, WithoutAFrontEndTheDialogCountsAsCancelled) {
+  dvwin::setFileDialogDriver(nullptr);
   EXPECT_EQ(Qel_wGetFile(nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, &info), nullptr);
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_DIALOGFAILURE));
 }
