@@ -51,6 +51,17 @@ cQelDoubleList *cQelDoubleList::GetNext() { return neighbour(dl_next); }
 
 cQelDoubleList *cQelDoubleList::GetPrevious() { return neighbour(dl_previous); }
 
+namespace {
+
+// Linking an element that a ring holds would tie two rings into one broken
+// ring. A copy of a held element keeps its original's links without being
+// in that ring; it counts as free.
+bool heldByAList(const cQelDoubleList *item) {
+  return item->dl_next && item->dl_next->dl_previous == item;
+}
+
+} // namespace
+
 void cQelDoubleList::InsertAfter(cQelDoubleList *item) {
   if (!item)
     Qel_RuntimeError("Attempt to insert NIL in DoubleList");
@@ -58,6 +69,8 @@ void cQelDoubleList::InsertAfter(cQelDoubleList *item) {
     Qel_RuntimeError("Attempt to insert header in already-existing DoubleList");
   if (!dl_next)
     Qel_RuntimeError("Attempt to insert after an unattached DoubleList element");
+  if (heldByAList(item))
+    Qel_RuntimeError("Attempt to insert an element that is already in a DoubleList");
   item->dl_previous = this;
   item->dl_next = dl_next;
   dl_next->dl_previous = item;
@@ -71,6 +84,8 @@ void cQelDoubleList::InsertBefore(cQelDoubleList *item) {
     Qel_RuntimeError("Attempt to insert header element in an already-existing DoubleList");
   if (!dl_next)
     Qel_RuntimeError("Attempt to insert before an unattached DoubleList element");
+  if (heldByAList(item))
+    Qel_RuntimeError("Attempt to insert an element that is already in a DoubleList");
   item->dl_next = this;
   item->dl_previous = dl_previous;
   dl_previous->dl_next = item;
