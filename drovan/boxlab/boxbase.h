@@ -47,10 +47,6 @@ constexpr double kQelLayoutUnlimited = 10000.0;
 extern std::int16_t gQel_DoPeek;
 extern std::int16_t gQel_DoVisiGlue;
 
-// The language method that replaces an overridable operation: when flag is
-// set, the object is of a language class and that class has a method of
-// the name. Null when the native body is to run.
-cQelUserProcSym *Qel_LayoutOverride(std::int32_t flag, cQelObject *self, const char *name, mVCLookup *cache);
 
 // Allocates a native layout object with its class's own size and stamps
 // the class's type identifier.

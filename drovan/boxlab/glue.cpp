@@ -3,6 +3,7 @@
 
 #include "boxlab/boxbase.h"
 #include "boxlab/shape.h"
+#include "corelang/override.h"
 #include "graphics/port.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ void cQelGlue::configureSelf(std::int32_t flag) {
   // Glue keeps the shape it was made with, unless a language method says
   // otherwise.
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "configureSelf", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "configureSelf", &cache))
     Qel_VoidCallUp(this, over, nullptr, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "boxlab/scene.h"
 #include "boxlab/shape.h"
 #include "corelang/error.h"
+#include "corelang/override.h"
 #include "graphics/gcontext.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
@@ -38,7 +39,7 @@ void cQelInteractor::Draw() { redraw(1, myLeft, myBottom, myRight, myTop); }
 
 void cQelInteractor::redraw(std::int32_t flag, double left, double bottom, double right, double top) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "redraw", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "redraw", &cache))
     Qel_VoidCallUp(this, over, nullptr, 5, left, bottom, right, top);
 }
 
@@ -58,13 +59,13 @@ void cQelInteractor::Peek() {
 
 void cQelInteractor::resize(std::int32_t flag) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "resize", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "resize", &cache))
     Qel_VoidCallUp(this, over, nullptr, 1);
 }
 
 void cQelInteractor::configureSelf(std::int32_t flag) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "configureSelf", &cache)) {
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "configureSelf", &cache)) {
     Qel_VoidCallUp(this, over, nullptr, 1);
     return;
   }
@@ -80,7 +81,7 @@ void cQelInteractor::ConfigureUpward() {
 
 Any cQelInteractor::detectHit(std::int32_t flag, cQelPoint *point) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "detectHit", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "detectHit", &cache))
     return Qel_AnyCallUp(this, over, nullptr, 2, point);
   if (!point)
     return Any();
@@ -92,7 +93,7 @@ Any cQelInteractor::detectHit(std::int32_t flag, cQelPoint *point) {
 
 void cQelInteractor::doHitAction(std::int32_t flag, Any hitData) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "doHitAction", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "doHitAction", &cache))
     Qel_VoidCallUp(this, over, nullptr, 2, hitData);
 }
 

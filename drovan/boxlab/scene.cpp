@@ -3,10 +3,11 @@
 
 #include "boxlab/boxbase.h"
 #include "corelang/error.h"
+#include "corelang/override.h"
 
 void cQelScene::insertFirst(std::int32_t flag, cQelInteractor *child) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "insertFirst", &cache)) {
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "insertFirst", &cache)) {
     Qel_VoidCallUp(this, over, nullptr, 2, child);
     return;
   }
@@ -15,7 +16,7 @@ void cQelScene::insertFirst(std::int32_t flag, cQelInteractor *child) {
 
 void cQelScene::insertLast(std::int32_t flag, cQelInteractor *child) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "insertLast", &cache)) {
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "insertLast", &cache)) {
     Qel_VoidCallUp(this, over, nullptr, 2, child);
     return;
   }
@@ -24,21 +25,21 @@ void cQelScene::insertLast(std::int32_t flag, cQelInteractor *child) {
 
 cQelInteractor *cQelScene::removeFirst(std::int32_t flag) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "removeFirst", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "removeFirst", &cache))
     return static_cast<cQelInteractor *>(Qel_ObjectCallUp(this, over, nullptr, 1));
   Qel_SubclassResponsibility("cQelScene::removeFirst");
 }
 
 cQelInteractor *cQelScene::removeLast(std::int32_t flag) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "removeLast", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "removeLast", &cache))
     return static_cast<cQelInteractor *>(Qel_ObjectCallUp(this, over, nullptr, 1));
   Qel_SubclassResponsibility("cQelScene::removeLast");
 }
 
 void cQelScene::doInsert(std::int32_t flag, cQelInteractor *child) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "doInsert", &cache)) {
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "doInsert", &cache)) {
     Qel_VoidCallUp(this, over, nullptr, 2, child);
     return;
   }
@@ -47,7 +48,7 @@ void cQelScene::doInsert(std::int32_t flag, cQelInteractor *child) {
 
 cQelInteractor *cQelScene::doRemove(std::int32_t flag, cQelInteractor *child) {
   static mVCLookup cache;
-  if (cQelUserProcSym *over = Qel_LayoutOverride(flag, this, "doRemove", &cache))
+  if (cQelUserProcSym *over = Qel_LanguageMethodOf(flag, this, "doRemove", &cache))
     return static_cast<cQelInteractor *>(Qel_ObjectCallUp(this, over, nullptr, 2, child));
   Qel_SubclassResponsibility("cQelScene::doRemove");
 }

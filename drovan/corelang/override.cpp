@@ -71,3 +71,12 @@ int Qel_CallLanguageOverride(cQelProcSym *proc, std::int16_t nargs,
     Qel_Throw(exception, 0);
   return status == 0 ? 1 : 0;
 }
+
+cQelUserProcSym *Qel_LanguageMethodOf(std::int32_t flag, cQelObject *self, const char *name,
+                                      mVCLookup *cache) {
+  if (!flag || !self || !self->IsStruct())
+    return nullptr;
+  if (!self->MLookup(name, cache))
+    return nullptr;
+  return static_cast<cQelUserProcSym *>(cache->found);
+}

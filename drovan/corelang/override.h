@@ -26,6 +26,16 @@
 
 class cQelObject;
 class cQelProcSym;
+class cQelUserProcSym;
+struct mVCLookup;
+
+// The simpler lookup, for methods whose override the caller then calls up
+// itself: the language method `name` of the object's class when the flag
+// is set and the object is of a language class; null otherwise. An
+// inherited call from the override arrives with flag 0 and so runs the
+// native body. `cache` keeps the method found.
+cQelUserProcSym *Qel_LanguageMethodOf(std::int32_t flag, cQelObject *self, const char *name,
+                                      mVCLookup *cache);
 
 // The override to call, or null: none when the flag is 0 or the object is
 // of a native class (30 up to the next free native identifier). With flag 1

@@ -22,16 +22,6 @@ int16_t gGrd_ScrollBarID = 0;
 int16_t gGrd_ScrollPaneID = 0;
 int16_t gGrd_MultiGridMgrID = 0;
 
-cQelUserProcSym *Grd_Override(std::int32_t dispatch, cQelObject *self, const char *name, mVCLookup *cache) {
-  // A statically bound call (an inherited call from the override itself)
-  // always runs the compiled body.
-  if (!dispatch || !self || !self->IsStruct())
-    return nullptr;
-  if (!self->MLookup(name, cache))
-    return nullptr;
-  return static_cast<cQelUserProcSym *>(cache->found);
-}
-
 void Grd_Unimplemented(const char *cls, const char *method) {
   Qel_RuntimeError("Call to unimplemented method %s::%s", cls, method);
 }

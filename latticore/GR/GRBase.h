@@ -8,6 +8,7 @@
 
 #include "corelang/languser.h"
 #include "corelang/object.h"
+#include "corelang/override.h"
 
 class cQelUserProcSym;
 
@@ -30,11 +31,6 @@ extern int16_t gGrd_ScrollBarID;
 extern int16_t gGrd_ScrollPaneID;
 extern int16_t gGrd_MultiGridMgrID;
 
-// The language override of `name` when the call came through the virtual
-// slot (dispatch non-zero) and the object's language class overrides it;
-// null when the compiled body is to run.
-cQelUserProcSym *Grd_Override(std::int32_t dispatch, cQelObject *self, const char *name, mVCLookup *cache);
-
 // The base body of a method a subclass must supply.
 [[noreturn]] void Grd_Unimplemented(const char *cls, const char *method);
 
@@ -52,7 +48,7 @@ template <auto M> const void *Grd_Entry() { return reinterpret_cast<const void *
 // method's flag parameter.
 #define GRD_CALLUP_(call, name, nargs, ...)                                                                  \
   static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Grd_Override(dispatch, this, name, &grdCache_))                           \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                           \
   return call(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define GRD_CALLUP_LONG(name, nargs, ...) GRD_CALLUP_(Qel_LongCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define GRD_CALLUP_DOUBLE(name, nargs, ...) GRD_CALLUP_(Qel_DoubleCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
@@ -60,11 +56,11 @@ template <auto M> const void *Grd_Entry() { return reinterpret_cast<const void *
 #define GRD_CALLUP_ANY(name, nargs, ...) GRD_CALLUP_(Qel_AnyCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define GRD_CALLUP_OBJECT(T, name, nargs, ...)                                                              \
   static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Grd_Override(dispatch, this, name, &grdCache_))                           \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                           \
   return static_cast<T *>(Qel_ObjectCallUp(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__))
 #define GRD_CALLUP_VOID(name, nargs, ...)                                                                   \
   static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Grd_Override(dispatch, this, name, &grdCache_)) {                         \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_)) {                         \
     Qel_VoidCallUp(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__);                               \
     return;                                                                                                   \
   }

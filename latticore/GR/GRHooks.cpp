@@ -7,7 +7,7 @@
 // through the virtual slot; null when the base body is to run.
 #define GRD_HOOK_OVERRIDE(name)                                                                              \
   static mVCLookup cache;                                                                                    \
-  cQelUserProcSym *over = Grd_Override(dispatch, self, name, &cache)
+  cQelUserProcSym *over = Qel_LanguageMethodOf(dispatch, self, name, &cache)
 
 // Each hook: forward when overridden, else raise.
 #define GRD_HOOK(cls, name, callup, nargs, ...)                                                              \
