@@ -136,20 +136,8 @@ void noteFocus(cQelControl *c) {
 // Pasted text goes through the field's insertion so that its line ends
 // are expanded. False when the clipboard holds no text.
 bool pasteThroughField(cQelControl *c, HWND hwnd) {
-  if (!OpenClipboard(hwnd))
-    return false;
   std::string text;
-  bool have = false;
-  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
-    std::size_t size = GlobalSize(mem);
-    if (const char *p = static_cast<const char *>(GlobalLock(mem))) {
-      text.assign(p, size ? strnlen(p, size) : strlen(p));
-      have = !text.empty();
-      GlobalUnlock(mem);
-    }
-  }
-  CloseClipboard();
-  if (!have)
+  if (!dvwin::clipboardText(hwnd, &text) || text.empty())
     return false;
   SendMessage(hwnd, WM_CLEAR, 0, 0);
   c->insertText(text.c_str());
