@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 std::int16_t gQel_DoVisiTabStops = 0;
 
@@ -111,11 +110,13 @@ void cQelParaText::RestoreUserText() {
 }
 
 void cQelParaText::ComputeAbsStyles() {
-  std::vector<cQelAbsStyle *> stack;
-  auto push = [&stack](cQelAbsStyle *style) {
-    if (static_cast<int>(stack.size()) >= kStyleStackSize)
+  // On the machine stack, where the collector sees the saved styles.
+  cQelAbsStyle *stack[kStyleStackSize];
+  int depth = 0;
+  auto push = [&](cQelAbsStyle *style) {
+    if (depth >= kStyleStackSize)
       Qel_RuntimeError("Trying to push too many char styles onto stack");
-    stack.push_back(style);
+    stack[depth++] = style;
   };
   cQelAbsStyle *base = cQelAbsStyle::create(myWindow);
   if (myCharStyle && myCharStyle->myStackCode == cfStackPop)
@@ -131,10 +132,9 @@ void cQelParaText::ComputeAbsStyles() {
     auto *token = static_cast<cQelStyleToken *>(e);
     cQelCharStyle *change = token->myCharStyle;
     if (change && change->myStackCode == cfStackPop) {
-      if (stack.empty())
+      if (depth == 0)
         Qel_RuntimeError("Trying to pop empty char style stack");
-      current = stack.back();
-      stack.pop_back();
+      current = stack[--depth];
     } else if (change && change->myStackCode == cfStackPush) {
       push(current);
     }

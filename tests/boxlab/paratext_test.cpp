@@ -14,6 +14,7 @@
 #include "boxlab/world.h"
 #include "boxlab/box.h"
 #include "boxlab/frame.h"
+#include "corelang/dbcs.h"
 #include "graphics/port.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
@@ -278,10 +279,12 @@ TEST_F(ParaText, TabsGoToTheirStops) {
     ps->AppendTabStop(cQelTabStop::create(c.kind, cfTabStopFromLeft, c.position, nullptr));
     cQelParaText *p = para(10, "ab\t", ps);
     p->AppendText(c.after);
-    p->configureSelf(1);
-    ASSERT_EQ(tabs(p).size(), 1u);
-    EXPECT_NEAR(tabWidth(tabs(p)[0]), c.width, 1e-9) << c.after;
-    EXPECT_NEAR(tabs(p)[0]->myPreWidth, c.width, 1e-9) << c.after;
+    for (int pass = 0; pass < 2; ++pass) {
+      p->configureSelf(1);
+      ASSERT_EQ(tabs(p).size(), 1u);
+      EXPECT_NEAR(tabWidth(tabs(p)[0]), c.width, 1e-9) << c.after;
+      EXPECT_NEAR(tabs(p)[0]->myPreWidth, c.width, 1e-9) << c.after;
+    }
   }
   // The n-th tab goes to the n-th stop; past the last one a tab is 0.02.
   cQelParaStyle *ps = plainStyle();
@@ -370,6 +373,14 @@ TEST_F(ParaText, LineHeightsTakeTheTallestPartAndTheSpacing) {
   // First: before spacing; last: an element 3 high half above the
   // baseline, and the after spacing.
   EXPECT_EQ(measures(p), "0.5,0,1.5;0.5,0,1;1,0,3.25;");
+  // Drawn, the element hangs half below the third baseline at 4.
+  cQelInteractor *element = static_cast<cQelInteractorToken *>(p->myHeader->GetPrevious())->myElement;
+  p->SetEdges(0, 10, 10, 0);
+  p->Draw();
+  EXPECT_DOUBLE_EQ(element->myLeft, 0);
+  EXPECT_DOUBLE_EQ(element->myTop, 2.5);
+  EXPECT_DOUBLE_EQ(element->myRight, 1);
+  EXPECT_DOUBLE_EQ(element->myBottom, 5.5);
   cQelParaText *spaced = para(10, "a\nb", cQelParaStyle::create());
   spaced->configureSelf(1);
   EXPECT_EQ(measures(spaced), "0.5,0,1.2;0.5,0,1.2;");
@@ -523,4 +534,25 @@ TEST_F(ParaText, RotatedAndTabbedParagraphsDrawAsTheGoldenImage) {
   std::string actual = ::testing::TempDir() + "boxlab_paragraphs.png";
   ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
   winenvtest::expectMatchesGolden(actual, "paragraphs");
+}
+
+TEST_F(ParaText, DoubleByteTextBreaksBetweenCharactersButNotBeforeClosingOnes) {
+  gQel_KanjiMode = 1;
+  // Four ideographs, a closing bracket after the second; each is two
+  // bytes, one unit wide.
+  const char *kanji = "\x88\x9f\x88\x9f\x81\x76\x88\x9f\x88\x9f";
+  cQelParaText *p = para(2.5, kanji);
+  std::string error = errorOf([&] { p->configureSelf(1); });
+  const std::string lines = dump(p);
+  gQel_KanjiMode = 0;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(lines, "/[\x88\x9f]|[\x88\x9f\x81\x76]|[\x88\x9f\x88\x9f]");
+}
+
+TEST_F(ParaText, ADestroyedWindowIsRefused) {
+  cQelParaText *p = para(6, "ab");
+  p->configureSelf(1);
+  window->destroy();
+  EXPECT_EQ(errorOf([&] { p->configureSelf(1); }), "Attempt to user ParaText of a destroyed window");
+  EXPECT_EQ(errorOf([&] { p->redraw(1, 0, 1, 1, 0); }), "Attempt to use ParaText of a destroyed window");
 }
