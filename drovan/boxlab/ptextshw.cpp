@@ -248,6 +248,9 @@ cQelCharsToken *cQelParaText::SplitNextToken(cQelCharsToken *token, double space
     q = linebreak::LastFittingBoundary(text, spaceLeft, widthBefore);
   }
   const auto n = static_cast<std::int32_t>(std::strlen(text));
+  // The token was too wide: a cut at its end would bring the same token
+  // back, line after line.
+  QEL_ASSERT(q < n, "ptextshw", 560);
   std::int32_t spaces = 0;
   while (q + spaces < n && text[q + spaces] == ' ')
     ++spaces;
