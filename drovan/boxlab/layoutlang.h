@@ -37,6 +37,8 @@ template <auto M> void *flagged() { return reinterpret_cast<void *>(&Flagged<M>:
 cQelStructSym *layoutClass(short id, std::size_t size);
 // The type of cfAlignment fields (long before it is registered).
 std::uint16_t alignmentType();
+// The type of cfTabStopOrigin fields (long before it is registered).
+std::uint16_t tabOriginType();
 // Raises when the language instantiates an abstract class itself.
 void refuseAbstract(short id);
 

@@ -92,6 +92,7 @@ void Qel_DefineLayoutEnums() {
 }
 
 std::uint16_t boxlab::alignmentType() { return enumType(gAlignmentID); }
+std::uint16_t boxlab::tabOriginType() { return enumType(gTabOriginID); }
 
 void Qel_FinishAbsStyleSyms() {
   using A = cQelAbsStyle;

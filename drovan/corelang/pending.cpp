@@ -50,13 +50,6 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
-QEL_PENDING void Qel_FinishTokenSyms() {}
-QEL_PENDING void Qel_FinishCharsTokenSyms() {}
-QEL_PENDING void Qel_FinishSoLTokenSyms() {}
-QEL_PENDING void Qel_FinishTabTokenSyms() {}
-QEL_PENDING void Qel_FinishStyleTokenSyms() {}
-QEL_PENDING void Qel_FinishInteractorTokenSyms() {}
-QEL_PENDING void Qel_FinishParaTextSyms() {}
 QEL_PENDING void Qel_FinishControlSyms() {}
 QEL_PENDING void Qel_FinishPushButtonSyms() {}
 QEL_PENDING void Qel_FinishCheckBoxSyms() {}
