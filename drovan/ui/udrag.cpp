@@ -195,7 +195,6 @@ W *W::doResizeDrag(cQelPoint *point, std::int32_t corner) {
 
 void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
   const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
   const auto any = static_cast<std::uint16_t>(kQelTypeAny);
   const std::uint16_t boolean = Qel_BooleanType();
   const Any yes(static_cast<short>(boolean), 1), no(static_cast<short>(boolean), 0);
@@ -207,7 +206,6 @@ void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
   using DragDrop = W *(W::*)(cQelPoint *, Any, double, double, W *, std::int32_t, std::int32_t, std::int32_t);
   using Resize = W *(W::*)(cQelPoint *, std::int32_t, Any, std::int32_t, double, double, double, double, double,
                            double, std::int32_t);
-  const std::int16_t g = kQelGraphicsDocGroup10;
   Qel_WindowMethod(cls, "doDrag", window, Qel_Unguarded<static_cast<Drag>(&W::doDrag)>(), "Perform a drag operation",
                    {{point, "dropPoint"},
                     {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorCrosshair)},
@@ -217,7 +215,7 @@ void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
                     {boolean, "returnDrawable", true, yes},
                     {boolean, "onlyButtonDown", true, yes},
                     {boolean, "warpToPoint", true, no}},
-                   nullptr, g);
+                   nullptr, kQelWindowDocGroup);
   Qel_WindowMethod(cls, "doDragDrop", window, Qel_Unguarded<static_cast<DragDrop>(&W::doDragDrop)>(),
                    "Perform a drag-and-drop operation",
                    {{point, "dropPoint"},
@@ -228,11 +226,11 @@ void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
                     {boolean, "returnDrawable", true, yes},
                     {boolean, "onlyButtonDown", true, yes},
                     {boolean, "warpToPoint", true, no}},
-                   nullptr, g);
+                   nullptr, kQelWindowDocGroup);
   Qel_WindowMethod(cls, "doResizeDrag", window, Qel_Unguarded<static_cast<Resize>(&W::doResizeDrag)>(),
                    "Perform a resizing drag operation",
                    {{point, "cornerPos"},
-                    {lng, "fixedCorner"},
+                    {Qel_WindowEnumType("cwWindowCorner"), "fixedCorner"},
                     {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorFleur)},
                     {boolean, "confineToWindow", true, yes},
                     {dbl, "fixedWidth", true, zero},
@@ -242,5 +240,5 @@ void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
                     {dbl, "maximumWidth", true, zero},
                     {dbl, "maximumHeight", true, zero},
                     {boolean, "onlyButtonDown", true, yes}},
-                   nullptr, g);
+                   nullptr, kQelWindowDocGroup);
 }

@@ -283,6 +283,7 @@ void Qel_FinishWindowSyms() {
   Qel_WindowMethod(cls, "cursorShapeSet", none, Qel_Unguarded<&W::cursorShapeSet>(), "Set cursor for window",
                    {{cursor, "curs"}});
   Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&W::destroy>(), "Destroy window and all children");
+  Qel_FinishWindowDragSyms(cls);
   Qel_WindowMethod(cls, "firstChild", kQelIDWindow, entryOf(&firstChildEntry), "Return first child of window", {},
                    nullptr, g10);
   Qel_WindowMethod(cls, "lastChild", kQelIDWindow, entryOf(&lastChildEntry), "Return last child of window", {},
@@ -327,6 +328,13 @@ void Qel_FinishWindowSyms() {
                      cls);
   Qel_WindowFunction("cwShowConsole", none, entryOf(&showConsole), "Show or hide the console",
                      {{boolean, "show", true, Any(static_cast<short>(boolean), 1)}}, cls);
+  Qel_WindowFunction("cwWinHelp", boolean, entryOf(&winHelp), "Invoke external help",
+                     {{kQelIDScreenWindow, "invokingWindow"},
+                      {str, "helpfile"},
+                      {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
+                      {str, "key", true, Qel_StringDefault("")},
+                      {lng, "contextNumber", true, Any(0)}},
+                     cls);
   Qel_WindowFunction("cwDoWatchCursor", none, entryOf(&doWatchCursor), "Turn the watch cursor on or off",
                      {{boolean, "onoff"}}, cls);
   Qel_WindowFunction("cwScreenWidth", dbl, entryOf(&screenWidth), "Return width of screen",
@@ -345,16 +353,8 @@ void Qel_FinishWindowSyms() {
                      "Return percent free space in Windows user heap", {}, cls);
   Qel_WindowFunction("cwWinGDIFreeSpace", lng, entryOf(&winGDIFreeSpace),
                      "Return percent free space in Windows GDI heap", {}, cls);
-  Qel_WindowFunction("cwWinHelp", lng, entryOf(&winHelp), "Invoke Windows help",
-                     {{kQelIDScreenWindow, "invokingWindow"},
-                      {str, "helpFile"},
-                      {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
-                      {str, "key", true, Qel_StringDefault("")},
-                      {lng, "contextNumber", true, Any(0)}},
-                     cls);
   Qel_WindowFunction("cwReinitPalette", none, entryOf(&reinitPalette), "Reinitialize global palette");
   Qel_FinishWindowDrawSyms(cls);
-  Qel_FinishWindowDragSyms(cls);
   cQelGlobalSym *g = Qel_AddCppGlobal("cwDestroyUserWindows", lng, &gQel->DestroyUserWindows, 0);
   Qel_AddCppExternalName(g, "gQel->DestroyUserWindows");
   g->gsym_procvisible = 1;

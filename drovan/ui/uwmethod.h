@@ -23,7 +23,8 @@ cQelWindow *Qel_ReferenceWindow(cQelWindow *window);
 // %s" with name. Answers the point count (rows).
 std::int32_t Qel_CheckVertexArray(cQelArray *vertices, const char *name);
 
-// Registered in the order the language lists them.
+// Registered in the order the language lists them: the drag methods after
+// destroy, the drawing methods after the last method of cwWindow.
 void Qel_FinishWindowDrawSyms(cQelStructSym *cls);
 void Qel_FinishWindowDragSyms(cQelStructSym *cls);
 

@@ -89,6 +89,8 @@ cwScreenWindow geomWin = new cwScreenWindow("geom", 0, 0, 200, 100, TRUE, cwWinD
       {"0 <: (cwScreenHeight(cwCoordsPixels) > 100) <: \"\\n\";", "1\n"},
       {"geomWin.hasBorderSet(TRUE); 0 <: geomWin.hasBorder() <: \"\\n\";", "TRUE\n"},
       {"geomWin.sizeSet(-1, 10);", "error: Dimensions must be greater than zero"},
+      {"0 <: cwWinHelp(geomWin, \"\") <: \" \" <: cwWinHelp(geomWin, \"x.hlp\", cwHelpHasHelp) <: \"\\n\";",
+       "FALSE TRUE\n"},
       {"0 <: geomWin.canDraw() <: \" \" <: cwWindowPlatformType() <: \"\\n\";", "TRUE cwWinPlatformWin32\n"},
       {"geomWin.destroy(); 0 <: geomWin.isDestroyed() <: \"\\n\";", "TRUE\n"},
       {"geomWin.isVisible();", "error: Attempt to call method of destroyed window"},
