@@ -9,6 +9,7 @@
 #include "corelang/symbol.h"
 #include "graphics/port.h"
 #include "ui/uwmethod.h"
+#include "wdev/wport.h"
 #include "win32/win32.h"
 #include "winenv/wwindow.h"
 
@@ -51,12 +52,13 @@ void drawPolyline(cQelPort *p, std::int32_t count, const double *v) {
 // it whole on its context; another port gets a fan of pieces from the first
 // point (exact for polygons that do not cross themselves).
 void fillLongPolygon(cQelPort *p, std::int32_t count, const double *v) {
-  if (HDC dc = Qel_wPortDC(p)) {
-    p->DrawPolyFilled(0, v); // brings the context up to the port's attributes
+  if (auto *gdi = dynamic_cast<cQelWenvPort *>(p); gdi && gdi->myDCGet()) {
+    gdi->FlushAttributes();
     std::vector<POINT> pts(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)
       pts[static_cast<std::size_t>(i)] = POINT{static_cast<LONG>(p->UserXToPortX(v[2 * i])),
                                                static_cast<LONG>(p->UserYToPortY(v[2 * i + 1]))};
+    HDC dc = gdi->myDCGet();
     HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_PEN));
     Polygon(dc, pts.data(), count);
     SelectObject(dc, old);

@@ -203,19 +203,19 @@ cwScreenWindow checked = new cwScreenWindow("checked", 0, 0, 200, 100, TRUE, cwW
             "TRUE 0\n");
 }
 
-TEST_F(DrawProgramTest, AFilledPolygonOfMoreThan32767PointsIsFilledWhole) {
+TEST_F(DrawProgramTest, AFilledPolygonOfMoreThan65535PointsIsFilledWhole) {
   ASSERT_EQ(Qel_TestRunText(R"(
 cwApplication polyApp = new cwApplication("app", 0, 0, 4, 3);
 cwScreenWindow round = new cwScreenWindow("round", 0, 0, 200, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels);
 )"),
             "");
   harness.runUntilIdle();
-  // A circle of 40,000 points: wrapped to a 16-bit count it would keep
-  // only 7,232 of them, an arc that leaves the left side empty.
+  // A circle of 70,000 points: wrapped to a 16-bit count it would keep
+  // only 4,464 of them, a sliver at the right.
   ASSERT_EQ(Qel_TestRunText(R"(
-double[*,*] ring = new double[40000, 2];
+double[*,*] ring = new double[70000, 2];
 long i;
-for (i = 0; i < 40000; i++) { ring[i, 0] = 100 + 80 * cos(i * 6.283185307 / 40000); ring[i, 1] = 100 + 80 * sin(i * 6.283185307 / 40000); }
+for (i = 0; i < 70000; i++) { ring[i, 0] = 100 + 80 * cos(i * 6.283185307 / 70000); ring[i, 1] = 100 + 80 * sin(i * 6.283185307 / 70000); }
 round.colorSet("red");
 round.drawPolyFilled(ring);
 )"),
