@@ -13,6 +13,7 @@
 #include "ui/udialog.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
+#include "ui/uwmethod.h"
 #include "wdev/wport.h"
 #include "winenv/wutils.h"
 #include "winenv/wappl.h"
@@ -31,30 +32,50 @@ struct Factors {
   double x, y;
 };
 
-// The pixels per unit of the nearest window up the chain with a port; the
-// window must not be destroyed.
-Factors unitFactors(cQelWindow *w) {
+// The port of the reference window (the nearest window up the chain with
+// one); the window must not be destroyed.
+cQelPort *referencePort(cQelWindow *w) {
   checkAlive(w);
-  Factors f{1, 1};
-  for (cQelWindow *p = w; p; p = p->myParent)
-    if (p->myPort) {
-      if (!Qel_wPortPixelsPerUnit(p->myPort, &f.x, &f.y))
-        break;
-      return f;
-    }
-  Qel_RuntimeError("Window has no drawing port for its units");
+  cQelWindow *ref = Qel_ReferenceWindow(w);
+  if (!ref)
+    Qel_RuntimeError("This object type does not have a viewable window; method not supported");
+  return ref->myPort;
 }
 
+// Pixels per unit of the reference window's units: the screen's when going
+// to pixels (toPixels), the port device's when coming back (unitFactors).
+Factors screenFactors(cQelWindow *w) {
+  Factors f{1, 1};
+  Qel_wScreenPixelsPerUnit(referencePort(w)->myUnits, &f.x, &f.y);
+  return f;
+}
+
+Factors unitFactors(cQelWindow *w) {
+  Factors f{1, 1};
+  Qel_wPortPixelsPerUnit(referencePort(w), &f.x, &f.y);
+  return f;
+}
+
+// The nearest pixel, halves away from zero, so that -2.7 gives -3 as 2.7
+// gives 3; exactly -1 stays -1, the toolkit's default marker.
 std::int32_t toPixels(double value, double factor) {
   if (value == -1.0)
     return -1;
-  return static_cast<std::int32_t>(std::trunc(value * factor + 0.5));
+  double v = value * factor;
+  return static_cast<std::int32_t>(std::trunc(v < 0 ? v - 0.5 : v + 0.5));
+}
+
+void checkDimensions(double width, double height) {
+  if (width <= 0 || height <= 0)
+    Qel_RuntimeError("Dimensions must be greater than zero");
 }
 
 } // namespace
 
 void cQelWindow::uConfigure(double x, double y, double width, double height) {
-  Factors f = unitFactors(this);
+  checkAlive(this);
+  checkDimensions(width, height);
+  Factors f = screenFactors(this);
   configure(toPixels(x, f.x), toPixels(y, f.y), toPixels(width, f.x), toPixels(height, f.y));
 }
 
@@ -69,7 +90,7 @@ double cQelWindow::width() {
 }
 
 void cQelWindow::uMove(double x, double y) {
-  Factors f = unitFactors(this);
+  Factors f = screenFactors(this);
   move(toPixels(x, f.x), toPixels(y, f.y));
 }
 
@@ -80,9 +101,8 @@ cQelWindow *cQelWindow::parent() {
 
 void cQelWindow::uSizeSet(double width, double height) {
   checkAlive(this);
-  if (width <= 0 || height <= 0)
-    Qel_RuntimeError("Dimensions must be greater than zero");
-  Factors f = unitFactors(this);
+  checkDimensions(width, height);
+  Factors f = screenFactors(this);
   sizeSet(toPixels(width, f.x), toPixels(height, f.y));
 }
 
@@ -96,15 +116,9 @@ double cQelWindow::uYPos() {
   return yPos() / f.y;
 }
 
-void cQelWindow::uUserDataSet(Any data) {
-  checkAlive(this);
-  userDataSet(data);
-}
+void cQelWindow::uUserDataSet(Any data) { userDataSet(data); }
 
-Any cQelWindow::uUserData() {
-  checkAlive(this);
-  return userData();
-}
+Any cQelWindow::uUserData() { return userData(); }
 
 char *cQelScreenWindow::uTitle() {
   checkAlive(this);
@@ -132,15 +146,41 @@ namespace {
 
 using W = cQelWindow;
 
-std::int32_t canDrawEntry(W *self) { return !self->myDestroyed && self->myPort ? 1 : 0; }
-W *firstChildEntry(W *self) { return self->myFirstChild; }
-W *lastChildEntry(W *self) { return self->myLastChild; }
-W *nextSiblingEntry(W *self) { return self->myNextSibling; }
-W *prevSiblingEntry(W *self) { return self->myPrevSibling; }
+std::int32_t canDrawEntry(W *self) {
+  checkAlive(self);
+  return self->myPort ? 1 : 0;
+}
+
+// A window whose parent link points to itself is a part of its parent that
+// programs do not see.
+W *visible(W *w) { return w && w->myParent != w ? w : nullptr; }
+W *firstChildEntry(W *self) {
+  W *first = self->myFirstChild;
+  return first && first->myParent == first ? visible(first->myNextSibling) : first;
+}
+W *lastChildEntry(W *self) { return visible(self->myLastChild); }
+W *nextSiblingEntry(W *self) { return visible(self->myNextSibling); }
+W *prevSiblingEntry(W *self) { return visible(self->myPrevSibling); }
 std::int32_t isDestroyedEntry(W *self) { return self->myDestroyed ? 1 : 0; }
-std::int32_t isVisibleEntry(W *self) { return self->myVisible ? 1 : 0; }
+std::int32_t isVisibleEntry(W *self) {
+  checkAlive(self);
+  return self->myVisible ? 1 : 0;
+}
+
+std::int32_t hasBorderEntry(W *self) {
+  checkAlive(self);
+  gQel->VirtualDispatch = 1;
+  return self->borderWidth() > 0 ? 1 : 0;
+}
+
+void hasBorderSetEntry(W *self, std::int32_t on) {
+  checkAlive(self);
+  gQel->VirtualDispatch = 1;
+  self->borderWidthSet(on ? 1 : 0);
+}
 
 void showHideEntry(W *self, std::int32_t doShow) {
+  checkAlive(self);
   gQel->VirtualDispatch = 1;
   if (doShow)
     self->show();
@@ -171,13 +211,20 @@ void updateDisplay() { Qel_wUpdateDisplay(); }
 void showConsole(std::int32_t show) { Qel_RtShowConsole(show); }
 void doWatchCursor(std::int32_t onoff) { Qel_DoWatchCursor(static_cast<std::int16_t>(onoff)); }
 
+void checkCoords(std::int32_t units) {
+  if (units < cwCoordsPixels || units > cwCoordsCharacters)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%d)", static_cast<int>(units));
+}
+
 double screenWidth(std::int32_t units) {
+  checkCoords(units);
   double fx = 1, fy = 1;
   Qel_wScreenPixelsPerUnit(units, &fx, &fy);
   return Qel_wScreenWidth() / fx;
 }
 
 double screenHeight(std::int32_t units) {
+  checkCoords(units);
   double fx = 1, fy = 1;
   Qel_wScreenPixelsPerUnit(units, &fx, &fy);
   return Qel_wScreenHeight() / fy;
@@ -198,6 +245,11 @@ std::int32_t winPostMessage(std::int32_t window, std::int32_t message, std::int1
 constexpr std::int32_t kAllFree = 100;
 std::int32_t winSysFreeSpace() { return kAllFree; }
 std::int32_t winGDIFreeSpace() { return kAllFree; }
+
+std::int32_t winHelp(cQelScreenWindow *window, const char *helpFile, std::int32_t helpType, const char *key,
+                     std::int32_t contextNumber) {
+  return Qel_wWinHelp(window, helpFile ? helpFile : "", helpType, key ? key : "", contextNumber);
+}
 
 void reinitPalette() {
   Qel_wReinitPalette();
@@ -231,6 +283,7 @@ void Qel_FinishWindowSyms() {
   Qel_WindowMethod(cls, "cursorShapeSet", none, Qel_Unguarded<&W::cursorShapeSet>(), "Set cursor for window",
                    {{cursor, "curs"}});
   Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&W::destroy>(), "Destroy window and all children");
+  Qel_FinishWindowDragSyms(cls);
   Qel_WindowMethod(cls, "firstChild", kQelIDWindow, entryOf(&firstChildEntry), "Return first child of window", {},
                    nullptr, g10);
   Qel_WindowMethod(cls, "lastChild", kQelIDWindow, entryOf(&lastChildEntry), "Return last child of window", {},
@@ -243,9 +296,9 @@ void Qel_FinishWindowSyms() {
                    nullptr, g10);
   Qel_WindowMethod(cls, "getFromCB", str, entryOf(&getFromCBEntry), "Retrieve contents of clipboard", {}, nullptr,
                    g10);
-  Qel_WindowMethod(cls, "hasBorder", boolean, Qel_Unguarded<&W::borderWidth>(),
+  Qel_WindowMethod(cls, "hasBorder", boolean, entryOf(&hasBorderEntry),
                    "Returns whether window has inscribed border", {}, "borderWidth");
-  Qel_WindowMethod(cls, "hasBorderSet", none, Qel_Unguarded<&W::borderWidthSet>(),
+  Qel_WindowMethod(cls, "hasBorderSet", none, entryOf(&hasBorderSetEntry),
                    "Controls whether inscribed window border is displayed", {{boolean, "newWidth"}}, "borderWidthSet");
   Qel_WindowMethod(cls, "height", dbl, Qel_Unguarded<&W::height>(), "Returns height of window");
   Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&W::hide>(), "Make window invisible");
@@ -275,6 +328,13 @@ void Qel_FinishWindowSyms() {
                      cls);
   Qel_WindowFunction("cwShowConsole", none, entryOf(&showConsole), "Show or hide the console",
                      {{boolean, "show", true, Any(static_cast<short>(boolean), 1)}}, cls);
+  Qel_WindowFunction("cwWinHelp", boolean, entryOf(&winHelp), "Invoke external help",
+                     {{kQelIDScreenWindow, "invokingWindow"},
+                      {str, "helpfile"},
+                      {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
+                      {str, "key", true, Qel_StringDefault("")},
+                      {lng, "contextNumber", true, Any(0)}},
+                     cls);
   Qel_WindowFunction("cwDoWatchCursor", none, entryOf(&doWatchCursor), "Turn the watch cursor on or off",
                      {{boolean, "onoff"}}, cls);
   Qel_WindowFunction("cwScreenWidth", dbl, entryOf(&screenWidth), "Return width of screen",
@@ -294,6 +354,7 @@ void Qel_FinishWindowSyms() {
   Qel_WindowFunction("cwWinGDIFreeSpace", lng, entryOf(&winGDIFreeSpace),
                      "Return percent free space in Windows GDI heap", {}, cls);
   Qel_WindowFunction("cwReinitPalette", none, entryOf(&reinitPalette), "Reinitialize global palette");
+  Qel_FinishWindowDrawSyms(cls);
   cQelGlobalSym *g = Qel_AddCppGlobal("cwDestroyUserWindows", lng, &gQel->DestroyUserWindows, 0);
   Qel_AddCppExternalName(g, "gQel->DestroyUserWindows");
   g->gsym_procvisible = 1;

@@ -16,7 +16,12 @@
 
 #include <cstdint>
 
+class cQelArray;
+class cQelDevice;
+class cQelGraphicsContext;
+class cQelPoint;
 class cQelPort;
+class cQelRectangle;
 class cQelMenuPopup;
 class cQelScreenWindow;
 class cQelPushButton;
@@ -112,6 +117,117 @@ public:
   virtual std::int32_t allMouseMotion();
   virtual void cursorShapeSet(std::int32_t shape);
   virtual std::int32_t cursorShape();
+
+  // Drawing attributes and drawing in user units on the window's own port
+  // (ui/udrawattr.cpp, ui/udraw.cpp); dragging (ui/udrag.cpp).
+  std::int32_t colorSet(const char *name);
+  char *color();
+  std::int32_t colorRGBSet(double red, double green, double blue);
+  double redLevel();
+  double greenLevel();
+  double blueLevel();
+  std::int32_t colorHSVSet(double hue, double saturation, double value);
+  double colorHue();
+  double colorSaturation();
+  double colorValue();
+  std::int32_t grayLevelSet(double gray);
+  double grayLevel();
+  std::int32_t halftoneAngleSet(double degrees);
+  std::int32_t halftoneDensitySet(double density);
+  double halftoneAngle();
+  double halftoneDensity();
+  std::int32_t lineWidthSet(double width);
+  double lineWidth();
+  std::int32_t symbolLineWidthSet(double width);
+  double symbolLineWidth();
+  std::int32_t lineTypeSet(short type);
+  short lineType();
+  std::int32_t dashPatternSet(cQelArray *dashes);
+  cQelArray *dashPattern();
+  std::int32_t fillTypeSet(short type);
+  short fillType();
+  std::int32_t drawingModeSet(std::int32_t mode);
+  std::int32_t drawingMode();
+  std::int32_t fontSet(const char *family, double size, std::int32_t style);
+  char *fontFamily();
+  double fontSize();
+  std::int32_t fontStyle();
+  double fontAscent();
+  double fontDescent();
+  double fontLeading();
+  double fontMaxWidth();
+  std::int32_t queryFont(const char *family, double size, std::int32_t style);
+  std::int32_t queryColor(const char *name);
+  std::int32_t clipRectSet(double x, double y, double width, double height);
+  std::int32_t clipStatusSet(std::int32_t on);
+  std::int32_t clipStatus();
+  double clipX();
+  double clipY();
+  double clipWidth();
+  double clipHeight();
+  std::int32_t xScaleSet(double scale);
+  std::int32_t yScaleSet(double scale);
+  double xScale();
+  double yScale();
+  std::int32_t viewOriginSet(double x, double y);
+  double xOrigin();
+  double yOrigin();
+  std::int32_t coordUnits();
+  double xCoordUnit(std::int32_t units);
+  double yCoordUnit(std::int32_t units);
+  void loadGC(cQelGraphicsContext *context, std::int32_t mask);
+  std::int32_t setFromGC(cQelGraphicsContext *context, std::int32_t mask);
+  cQelDevice *device();
+  std::int32_t isPrinter();
+  std::int32_t isDrawable();
+
+  void drawLine(double x1, double y1, double x2, double y2);
+  void drawLineTo(double x, double y);
+  void drawLineRelative(double dx, double dy);
+  void drawLines(cQelArray *vertices);
+  void drawRectangle(double x, double y, double width, double height);
+  void drawRectangleFilled(double x, double y, double width, double height);
+  void drawOval(double x, double y, double width, double height);
+  void drawOvalFilled(double x, double y, double width, double height);
+  void drawCircle(double x, double y, double radius);
+  void drawCircleFilled(double x, double y, double radius);
+  void drawArc(double x, double y, double radius, double angle1, double angle2, std::int32_t drawPieLines);
+  void drawArcFilled(double x, double y, double radius, double angle1, double angle2);
+  void drawPoly(cQelArray *vertices);
+  void drawPolyFilled(cQelArray *vertices);
+  void drawSym(cQelArray *shape, double diameter);
+  void drawSymFilled(cQelArray *shape, double diameter);
+  void drawSymByName(std::int32_t code, double diameter);
+  void drawSymByNameFilled(std::int32_t code, double diameter);
+  void drawString(const char *text, std::int32_t clearBackground);
+  void drawStringRotated(const char *text, double degrees, std::int32_t clearBackground);
+  void drawText(const char *text, double x, double y, double width, double height,
+                std::int32_t clearBackground);
+  void drawImage(double x, double y, cQelArray *bits, double expand, std::int32_t clearBackground);
+  void erase();
+  void eraseRectangle(double x, double y, double width, double height);
+  void invalidateRectangle(double x, double y, double width, double height);
+  void copyRectangle(double sourceX, double sourceY, double width, double height, double destX,
+                     double destY);
+  void moveTo(double x, double y);
+  void moveRelative(double dx, double dy);
+  double xDrawPos();
+  double yDrawPos();
+  double stringWidth(const char *text, std::int32_t firstPos, std::int32_t count);
+
+  cQelWindow *doDrag(cQelPoint *point, Any cursor, double width, double height,
+                     cQelRectangle *confine, std::int32_t returnDrawable,
+                     std::int32_t onlyButtonDown, std::int32_t warpToPoint);
+  cQelWindow *doDrag(cQelPoint *point);
+  cQelWindow *doDragDrop(cQelPoint *point, Any cursor, double width, double height,
+                         cQelWindow *target, std::int32_t returnDrawable,
+                         std::int32_t onlyButtonDown, std::int32_t warpToPoint);
+  cQelWindow *doDragDrop(cQelPoint *point);
+  cQelWindow *doResizeDrag(cQelPoint *point, std::int32_t corner, Any cursor,
+                           std::int32_t confineToWindow, double fixedWidth, double fixedHeight,
+                           double minimumWidth, double minimumHeight, double maximumWidth,
+                           double maximumHeight, std::int32_t onlyButtonDown);
+  cQelWindow *doResizeDrag(cQelPoint *point, std::int32_t corner);
 
   // Plain text through the clipboard: line ends become CR LF; 1 on success.
   std::int32_t copyToCB(const char *text);

@@ -155,7 +155,8 @@ TEST_F(WindowBaseTest, UserUnitFormsRefuseDestroyedWindows) {
   EXPECT_EQ(w->uUserData().payloadLong(), 17);
   EXPECT_EQ(errorOf([&] { w->uSizeSet(0, 10); }), "Dimensions must be greater than zero");
   w->destroy();
-  EXPECT_EQ(errorOf([&] { w->uUserData(); }), "Attempt to call method of destroyed window");
+  // The user data stays readable natively; the language's entry refuses.
+  EXPECT_EQ(w->uUserData().payloadLong(), 17);
   EXPECT_EQ(errorOf([&] { w->parent(); }), "Attempt to call method of destroyed window");
 }
 
