@@ -58,17 +58,7 @@ QEL_PENDING void Qel_FinishStyleTokenSyms() {}
 QEL_PENDING void Qel_FinishInteractorTokenSyms() {}
 QEL_PENDING void Qel_FinishParaTextSyms() {}
 QEL_PENDING void Qel_FinishEditorSyms() {}
-QEL_PENDING void Qel_FinishStatusBarSyms() {}
-QEL_PENDING void Qel_FinishToolBarSyms() {}
-QEL_PENDING void Qel_FinishToolButtonSyms() {}
-QEL_PENDING void Qel_FinishToolSeparatorSyms() {}
 QEL_PENDING void Qel_FinishDrawingAreaSyms() {}
-QEL_PENDING void Qel_FinishMenuItemSyms() {}
-QEL_PENDING void Qel_FinishMenuToggleSyms() {}
-QEL_PENDING void Qel_FinishMenuSeparatorSyms() {}
-QEL_PENDING void Qel_FinishMenuSyms() {}
-QEL_PENDING void Qel_FinishMenuBarSyms() {}
-QEL_PENDING void Qel_FinishMenuPopupSyms() {}
 QEL_PENDING void Qel_FinishDeviceSyms() {}
 QEL_PENDING void Qel_FinishScreenSyms() {}
 QEL_PENDING void Qel_FinishPrinterSyms() {}
