@@ -303,7 +303,7 @@ void Qel_FinishControlSyms() {
   Qel_AddCppAddFlag(defer, 4); // deprecated
   Qel_WindowMethod(cls, "enable", kVoid, Qel_Guarded<&C::enable>(), "Enable for input");
   Qel_WindowMethod(cls, "disable", kVoid, Qel_Guarded<&C::disable>(), "Disable for input");
-  Qel_WindowMethod(cls, "isEnabled", boolean, Qel_Guarded<&C::isEnabled>(), "Return whether control is enabled");
+  Qel_WindowMethod(cls, "isEnabled", boolean, Qel_GuardedBoolean<&C::isEnabled>(), "Return whether control is enabled");
   Qel_WindowMethod(cls, "label", kString, Qel_Guarded<&C::uLabel>(), "Return text label displayed in control", {},
                    "uLabel");
   Qel_WindowMethod(cls, "labelSet", kVoid, entryOf(&labelSetEntry), "Set text label displayed in control",

@@ -6,6 +6,8 @@
 #ifndef DROVAN_UI_UCONTROL_H
 #define DROVAN_UI_UCONTROL_H
 
+#include "ui/uutils.h"
+
 #include <cstdint>
 
 class cQelWindow;
@@ -29,6 +31,18 @@ struct QelPixelRect {
 };
 QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y,
                                  double width, double height);
+
+// The guarded form for a boolean answer: the toolkit may answer a flag
+// bit, the language is given TRUE (1) or FALSE (0).
+template <auto M, typename = decltype(M)> struct QelBooleanEntry;
+template <auto M, typename C> struct QelBooleanEntry<M, std::int32_t (C::*)()> {
+  static std::int32_t guarded(C *self) {
+    Qel_CheckWindowAlive(self);
+    gQel->VirtualDispatch = 1;
+    return (self->*M)() ? 1 : 0;
+  }
+};
+template <auto M> void *Qel_GuardedBoolean() { return reinterpret_cast<void *>(&QelBooleanEntry<M>::guarded); }
 
 // The native instance sizes behind the classes of controls, menus and
 // bars, 0 for another class.

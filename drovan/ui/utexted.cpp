@@ -83,12 +83,12 @@ void Qel_FinishTextEditSyms() {
                    "Return whether <CR> navigates to next control");
   Qel_WindowMethod(cls, "navigateOnReturnSet", none, Qel_Guarded<&T::navigateOnReturnSet>(),
                    "Set whether <CR> navigates to next control", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "passwordMode", boolean, Qel_Guarded<&T::passwordMode>(), "Return current password-entry mode");
+  Qel_WindowMethod(cls, "passwordMode", boolean, Qel_GuardedBoolean<&T::passwordMode>(), "Return current password-entry mode");
   Qel_WindowMethod(cls, "passwordModeSet", none, Qel_Guarded<&T::passwordModeSet>(), "Set password-entry mode",
                    {{boolean, "onoff"}});
   Qel_WindowMethod(cls, "paste", none, Qel_Guarded<&T::pasteText>(), "Paste clipboard text into current selection",
                    {}, "pasteText");
-  Qel_WindowMethod(cls, "readOnly", boolean, Qel_Guarded<&T::readOnly>(), "Return current read-only mode");
+  Qel_WindowMethod(cls, "readOnly", boolean, Qel_GuardedBoolean<&T::readOnly>(), "Return current read-only mode");
   Qel_WindowMethod(cls, "readOnlySet", none, Qel_Guarded<&T::readOnlySet>(), "Set read-only mode (no editing)",
                    {{boolean, "readonly"}});
   Qel_WindowMethod(cls, "replaceText", none, entryOf(&textEntry<&T::replaceText>),

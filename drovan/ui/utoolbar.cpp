@@ -42,6 +42,13 @@ template <auto M, typename R, typename... A> struct ButtonEntry<M, R (cQelToolBu
 };
 template <auto M> void *buttonEntry() { return entryOf(&ButtonEntry<M>::entry); }
 
+// The button's state bits answered as TRUE or FALSE.
+template <std::int32_t (cQelToolButton::*M)()> std::int32_t stateEntry(cQelToolButton *self) {
+  checkButtonAlive(self);
+  gQel->VirtualDispatch = 1;
+  return (self->*M)() ? 1 : 0;
+}
+
 std::int16_t itemIdEntry(cQelToolButton *self) {
   checkButtonAlive(self);
   return static_cast<std::int16_t>(self->itemId() - kQelMenuIDBase);
@@ -179,8 +186,8 @@ void Qel_FinishToolButtonSyms() {
   Qel_WindowMethod(cls, "disable", kVoid, buttonEntry<&B::disable>(), "Disable the toolbar button");
   Qel_WindowMethod(cls, "enable", kVoid, buttonEntry<&B::enable>(), "Enable the toolbar button");
   Qel_WindowMethod(cls, "hide", kVoid, buttonEntry<&B::hide>(), "Hide the toolbar button");
-  Qel_WindowMethod(cls, "isChecked", boolean, buttonEntry<&B::isChecked>(), "Is toolbar button checked?");
-  Qel_WindowMethod(cls, "isEnabled", boolean, buttonEntry<&B::isEnabled>(), "Is toolbar button enabled?");
+  Qel_WindowMethod(cls, "isChecked", boolean, entryOf(&stateEntry<&B::isChecked>), "Is toolbar button checked?");
+  Qel_WindowMethod(cls, "isEnabled", boolean, entryOf(&stateEntry<&B::isEnabled>), "Is toolbar button enabled?");
   Qel_WindowMethod(cls, "itemId", kShort, entryOf(&itemIdEntry), "Return button id code");
   Qel_WindowMethod(cls, "show", kVoid, buttonEntry<&B::show>(), "Make toolbar button visible");
   Qel_WindowMethod(cls, "tip", kString, entryOf(&tipEntry), "Get text for the tip control");
