@@ -120,14 +120,18 @@ void cQelScrollBar::uConfigure(double x, double y, double width, double height) 
   configureAlongLine(this, orientation() == 0, x, y, width, height);
 }
 
-void cQelScrollBar::uSizeSet(double width, double height) { sizeAlongLine(this, orientation() == 0, width, height); }
+void cQelScrollBar::uSizeSet(double width, double height) {
+  sizeAlongLine(this, orientation() == 0, width, height);
+}
 
 // A horizontal line takes the new width, a vertical one the new height.
 void cQelSeparator::uConfigure(double x, double y, double width, double height) {
   configureAlongLine(this, myVertical != 0, x, y, width, height);
 }
 
-void cQelSeparator::uSizeSet(double width, double height) { sizeAlongLine(this, myVertical != 0, width, height); }
+void cQelSeparator::uSizeSet(double width, double height) {
+  sizeAlongLine(this, myVertical != 0, width, height);
+}
 
 // ---- Text edit ----
 
@@ -180,7 +184,8 @@ void cQelListBox::uDeleteItems(std::int16_t position, std::int16_t count) {
   deleteItems(position, k);
 }
 
-void cQelListBox::uSelectItem(std::int16_t position, std::int32_t on, std::int32_t extend, std::int32_t scroll) {
+void cQelListBox::uSelectItem(std::int16_t position, std::int32_t on, std::int32_t extend,
+                              std::int32_t scroll) {
   checkPosition(this, position);
   selectItem(position, on, extend, scroll);
 }

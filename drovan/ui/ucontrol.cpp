@@ -41,12 +41,35 @@ std::int32_t Qel_UnitsToPixels(double value, double factor) {
   return static_cast<std::int32_t>(std::trunc(value * factor + 0.5));
 }
 
-QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y,
-                                 double width, double height) {
+QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y, double width,
+                                 double height) {
   Qel_CheckControlParent(parent, className);
   QelUnitFactors f = Qel_ReferenceFactors(parent);
   return {Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y), Qel_UnitsToPixels(width, f.x),
           Qel_UnitsToPixels(height, f.y)};
+}
+
+namespace {
+
+void addParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
+  for (const QelWindowParm &p : parms) {
+    if (p.hasDefault)
+      Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
+    else
+      Qel_AddCppParm(proc, p.type, p.name);
+  }
+}
+
+} // namespace
+
+cQelCppProcSym *Qel_ControlInit(cQelStructSym *cls, void *entry, const char *description,
+                                std::initializer_list<QelWindowParm> before,
+                                std::initializer_list<QelWindowParm> after) {
+  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
+  cQelCppProcSym *proc = Qel_WindowInit(cls, entry, description, before);
+  addParms(proc, {{dbl, "x"}, {dbl, "y"}, {dbl, "width"}, {dbl, "height"}});
+  addParms(proc, after);
+  return proc;
 }
 
 namespace {
@@ -99,7 +122,8 @@ void checkColour(cQelControl *c) {
 
 // The guarded form with a test of the control's kind after the destroyed
 // test and before the dispatch word is set.
-template <auto M, void (*Test)(cQelControl *), typename = decltype(M)> struct KindEntry;
+template <auto M, void (*Test)(cQelControl *), typename = decltype(M)>
+struct KindEntry;
 template <auto M, void (*Test)(cQelControl *), typename C, typename R, typename... A>
 struct KindEntry<M, Test, R (C::*)(A...)> {
   static R entry(C *self, A... args) {
@@ -109,8 +133,14 @@ struct KindEntry<M, Test, R (C::*)(A...)> {
     return (self->*M)(args...);
   }
 };
-template <auto M> void *fontEntry() { return entryOf(&KindEntry<M, &checkFont>::entry); }
-template <auto M> void *colourEntry() { return entryOf(&KindEntry<M, &checkColour>::entry); }
+template <auto M>
+void *fontEntry() {
+  return entryOf(&KindEntry<M, &checkFont>::entry);
+}
+template <auto M>
+void *colourEntry() {
+  return entryOf(&KindEntry<M, &checkColour>::entry);
+}
 
 bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
 
@@ -178,11 +208,12 @@ cQelRadioButton *radioButtonInit(cQelObject *, const char *label, cQelWindow *pa
   return b;
 }
 
-cQelScrollBar *scrollBarInit(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
-                             std::int16_t value, std::int16_t min, std::int16_t max, std::int16_t page,
-                             std::int32_t visible, std::int32_t orientation) {
+cQelScrollBar *scrollBarInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
+                             double height, std::int16_t value, std::int16_t min, std::int16_t max,
+                             std::int16_t page, std::int32_t visible, std::int32_t orientation) {
   if (orientation < 0 || orientation > 2)
-    Qel_RuntimeError("Invalid orientation value (%ld) for scrollbar constructor", static_cast<long>(orientation));
+    Qel_RuntimeError("Invalid orientation value (%ld) for scrollbar constructor",
+                     static_cast<long>(orientation));
   QelPixelRect r = Qel_ControlGeometry(parent, "ScrollBar", x, y, width, height);
   // Only a vertical bar stands upright.
   auto *b = Qel_NewForLanguage<cQelScrollBar>(parent, r.x, r.y, r.width, r.height, value, min, max, visible,
@@ -191,10 +222,11 @@ cQelScrollBar *scrollBarInit(cQelObject *, cQelWindow *parent, double x, double 
   return b;
 }
 
-cQelSeparator *separatorInit(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
-                             std::int32_t orientation, std::int32_t visible) {
+cQelSeparator *separatorInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
+                             double height, std::int32_t orientation, std::int32_t visible) {
   if (orientation < 0 || orientation > 2)
-    Qel_RuntimeError("Invalid orientation value (%ld) for separator constructor", static_cast<long>(orientation));
+    Qel_RuntimeError("Invalid orientation value (%ld) for separator constructor",
+                     static_cast<long>(orientation));
   QelPixelRect r = Qel_ControlGeometry(parent, "Separator", x, y, width, height);
   return Qel_NewForLanguage<cQelSeparator>(parent, r.x, r.y, r.width, r.height, orientation == 0 ? 1 : 0,
                                            visible);
@@ -298,28 +330,32 @@ void Qel_FinishControlSyms() {
                    "Return the control's green RGB value");
   Qel_WindowMethod(cls, "controlRedLevel", kDouble, colourEntry<&C::controlRedLevel>(),
                    "Return the control's red RGB value");
-  cQelCppProcSym *defer = Qel_WindowMethod(cls, "deferFocusSet", kVoid, Qel_Unguarded<&C::deferFocusSet>(),
-                                           "Defer focus handling for this control (Unix only)", {{boolean, "defer"}});
+  cQelCppProcSym *defer =
+      Qel_WindowMethod(cls, "deferFocusSet", kVoid, Qel_Unguarded<&C::deferFocusSet>(),
+                       "Defer focus handling for this control (Unix only)", {{boolean, "defer"}});
   Qel_AddCppAddFlag(defer, 4); // deprecated
   Qel_WindowMethod(cls, "enable", kVoid, Qel_Guarded<&C::enable>(), "Enable for input");
   Qel_WindowMethod(cls, "disable", kVoid, Qel_Guarded<&C::disable>(), "Disable for input");
-  Qel_WindowMethod(cls, "isEnabled", boolean, Qel_GuardedBoolean<&C::isEnabled>(), "Return whether control is enabled");
-  Qel_WindowMethod(cls, "label", kString, Qel_Guarded<&C::uLabel>(), "Return text label displayed in control", {},
-                   "uLabel");
+  Qel_WindowMethod(cls, "isEnabled", boolean, Qel_GuardedBoolean<&C::isEnabled>(),
+                   "Return whether control is enabled");
+  Qel_WindowMethod(cls, "label", kString, Qel_Guarded<&C::uLabel>(), "Return text label displayed in control",
+                   {}, "uLabel");
   Qel_WindowMethod(cls, "labelSet", kVoid, entryOf(&labelSetEntry), "Set text label displayed in control",
                    {{kString, "label"}});
-  Qel_WindowMethod(cls, "lower", kVoid, Qel_Guarded<&C::lower>(), "Lower control to bottom of stacking order");
+  Qel_WindowMethod(cls, "lower", kVoid, Qel_Guarded<&C::lower>(),
+                   "Lower control to bottom of stacking order");
   Qel_WindowMethod(cls, "armMessages", boolean, Qel_Guarded<&C::armMessages>(), "Return arm messages mode");
   Qel_WindowMethod(cls, "armMessagesSet", kVoid, Qel_Guarded<&C::armMessagesSet>(),
                    "Enable/disable arm messages mode", {{boolean, "onoff"}});
   Qel_WindowMethod(cls, "raise", kVoid, Qel_Guarded<&C::raise>(), "Raise control to top of stacking order");
-  Qel_WindowMethod(cls, "settingsRestore", kVoid, Qel_Guarded<&C::restoreValue>(), "Restore previous settings", {},
-                   "restoreValue");
+  Qel_WindowMethod(cls, "settingsRestore", kVoid, Qel_Guarded<&C::restoreValue>(),
+                   "Restore previous settings", {}, "restoreValue");
   Qel_WindowMethod(cls, "settingsSave", kVoid, Qel_Guarded<&C::saveValue>(), "Save current settings", {},
                    "saveValue");
-  Qel_WindowMethod(cls, "value", kLong, Qel_Guarded<&C::value>(), "Return control's numeric (or boolean) value");
-  Qel_WindowMethod(cls, "valueSet", kVoid, entryOf(&valueSetEntry), "Set control's numeric (or boolean) value",
-                   {{kLong, "value"}});
+  Qel_WindowMethod(cls, "value", kLong, Qel_Guarded<&C::value>(),
+                   "Return control's numeric (or boolean) value");
+  Qel_WindowMethod(cls, "valueSet", kVoid, entryOf(&valueSetEntry),
+                   "Set control's numeric (or boolean) value", {{kLong, "value"}});
   Qel_WindowMethod(cls, "toolTipSet", kVoid, entryOf(&toolTipSetEntry), "Associate a Tooltip control",
                    {{kString, "toolTipText", true, Qel_StringDefault("")}});
 }
@@ -327,15 +363,10 @@ void Qel_FinishControlSyms() {
 void Qel_FinishPushButtonSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDPushButton);
   const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&pushButtonInit), "Create and initialize push button",
-                 {{kString, "label"},
-                  {kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {boolean, "visible", true, boolDefault(true)},
-                  {boolean, "autoresize", true, boolDefault(true)}});
+  Qel_ControlInit(
+      cls, entryOf(&pushButtonInit), "Create and initialize push button",
+      {{kString, "label"}, {kQelIDWindow, "parent"}},
+      {{boolean, "visible", true, boolDefault(true)}, {boolean, "autoresize", true, boolDefault(true)}});
   Qel_WindowMethod(cls, "activate", kVoid, Qel_Guarded<&cQelPushButton::activate>(),
                    "Push the button, causing button click message to be sent");
   addBitmapMethods(cls, "bitmap-pushbutton");
@@ -344,31 +375,20 @@ void Qel_FinishPushButtonSyms() {
 void Qel_FinishCheckBoxSyms() {
   cQelStructSym *cls = Qel_WindowClass(kIDCheckBox);
   const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&checkBoxInit), "Initialize check box control",
-                 {{kString, "label"},
-                  {kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {kShort, "value", true, shortDefault(0)},
-                  {boolean, "visible", true, boolDefault(true)},
-                  {boolean, "autoresize", true, boolDefault(true)}});
+  Qel_ControlInit(cls, entryOf(&checkBoxInit), "Initialize check box control",
+                  {{kString, "label"}, {kQelIDWindow, "parent"}},
+                  {{kShort, "value", true, shortDefault(0)},
+                   {boolean, "visible", true, boolDefault(true)},
+                   {boolean, "autoresize", true, boolDefault(true)}});
   addBitmapMethods(cls, "bitmap-checkbox");
 }
 
 void Qel_FinishRadioButtonSyms() {
   cQelStructSym *cls = Qel_WindowClass(kIDRadioButton);
   const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&radioButtonInit), "Create and initialize radio button",
-                 {{kString, "label"},
-                  {kIDRadioButtonBox, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {kShort, "value", true, shortDefault(0)},
-                  {boolean, "visible", true, boolDefault(true)}});
+  Qel_ControlInit(cls, entryOf(&radioButtonInit), "Create and initialize radio button",
+                  {{kString, "label"}, {kIDRadioButtonBox, "parent"}},
+                  {{kShort, "value", true, shortDefault(0)}, {boolean, "visible", true, boolDefault(true)}});
   addBitmapMethods(cls, "bitmap-radiobutton");
 }
 
@@ -377,31 +397,28 @@ void Qel_FinishScrollBarSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDScrollBar);
   const std::uint16_t boolean = Qel_BooleanType();
   const auto orientation = Qel_WindowEnumType("cwWindowOrientation");
-  Qel_WindowInit(cls, entryOf(&scrollBarInit), "Create and initialize scroll bar",
-                 {{kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {kShort, "value", true, shortDefault(0)},
-                  {kShort, "min", true, shortDefault(0)},
-                  {kShort, "max", true, shortDefault(99)},
-                  {kShort, "pageincrement", true, shortDefault(10)},
-                  {boolean, "visible", true, boolDefault(true)},
-                  {orientation, "orientation", true, Any(static_cast<short>(orientation), 0)}});
-  Qel_WindowMethod(cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of scrollbar",
-                   {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}},
-                   "uConfigure");
+  Qel_ControlInit(cls, entryOf(&scrollBarInit), "Create and initialize scroll bar",
+                  {{kQelIDWindow, "parent"}},
+                  {{kShort, "value", true, shortDefault(0)},
+                   {kShort, "min", true, shortDefault(0)},
+                   {kShort, "max", true, shortDefault(99)},
+                   {kShort, "pageincrement", true, shortDefault(10)},
+                   {boolean, "visible", true, boolDefault(true)},
+                   {orientation, "orientation", true, Any(static_cast<short>(orientation), 0)}});
+  Qel_WindowMethod(
+      cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of scrollbar",
+      {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uConfigure");
   Qel_WindowMethod(cls, "max", kShort, Qel_Guarded<&S::scrollMax>(), "Return maximum value", {}, "scrollMax");
-  Qel_WindowMethod(cls, "maxSet", kVoid, Qel_Guarded<&S::scrollMaxSet>(), "Set maximum value", {{kShort, "max"}},
-                   "scrollMaxSet");
+  Qel_WindowMethod(cls, "maxSet", kVoid, Qel_Guarded<&S::scrollMaxSet>(), "Set maximum value",
+                   {{kShort, "max"}}, "scrollMaxSet");
   Qel_WindowMethod(cls, "min", kShort, Qel_Guarded<&S::scrollMin>(), "Return minimum value", {}, "scrollMin");
-  Qel_WindowMethod(cls, "minSet", kVoid, Qel_Guarded<&S::scrollMinSet>(), "Set minimum value", {{kShort, "min"}},
-                   "scrollMinSet");
+  Qel_WindowMethod(cls, "minSet", kVoid, Qel_Guarded<&S::scrollMinSet>(), "Set minimum value",
+                   {{kShort, "min"}}, "scrollMinSet");
   Qel_WindowMethod(cls, "pageIncrement", kShort, Qel_Guarded<&S::uPageIncrement>(),
                    "Return amount to increment on page clicks", {}, "uPageIncrement");
   Qel_WindowMethod(cls, "pageIncrementSet", kVoid, Qel_Guarded<&S::uPageIncrementSet>(),
-                   "Set amount to increment on page clicks", {{kShort, "pageincrement"}}, "uPageIncrementSet");
+                   "Set amount to increment on page clicks", {{kShort, "pageincrement"}},
+                   "uPageIncrementSet");
   Qel_WindowMethod(cls, "sizeSet", kVoid, Qel_Guarded<&S::uSizeSet>(), "Change size of scrollbar",
                    {{kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uSizeSet");
   Qel_WindowMethod(cls, "calibrate", kVoid, entryOf(&calibrateEntry), "Change min, max and page increment",
@@ -412,17 +429,12 @@ void Qel_FinishSeparatorSyms() {
   using S = cQelSeparator;
   cQelStructSym *cls = Qel_WindowClass(kIDSeparator);
   const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&separatorInit), "Create and initialize separator",
-                 {{kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {Qel_WindowEnumType("cwWindowOrientation"), "orientation"},
-                  {boolean, "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of separator",
-                   {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}},
-                   "uConfigure");
+  Qel_ControlInit(cls, entryOf(&separatorInit), "Create and initialize separator", {{kQelIDWindow, "parent"}},
+                  {{Qel_WindowEnumType("cwWindowOrientation"), "orientation"},
+                   {boolean, "visible", true, boolDefault(true)}});
+  Qel_WindowMethod(
+      cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of separator",
+      {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uConfigure");
   Qel_WindowMethod(cls, "sizeSet", kVoid, Qel_Guarded<&S::uSizeSet>(), "Change size of separator",
                    {{kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uSizeSet");
 }
@@ -432,18 +444,13 @@ void Qel_FinishStaticTextSyms() {
   cQelStructSym *cls = Qel_WindowClass(kIDStaticText);
   const std::uint16_t boolean = Qel_BooleanType();
   const auto alignment = Qel_WindowEnumType("cwWindowAlignment");
-  Qel_WindowInit(cls, entryOf(&staticTextInit), "Create and initialize static text label",
-                 {{kString, "label"},
-                  {kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {boolean, "visible", true, boolDefault(true)},
-                  {boolean, "wordwrap", true, boolDefault(false)},
-                  {boolean, "autoresize", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "alignment", alignment, Qel_Guarded<&S::uAlignment>(), "Return alignment for display", {},
-                   "uAlignment");
+  Qel_ControlInit(cls, entryOf(&staticTextInit), "Create and initialize static text label",
+                  {{kString, "label"}, {kQelIDWindow, "parent"}},
+                  {{boolean, "visible", true, boolDefault(true)},
+                   {boolean, "wordwrap", true, boolDefault(false)},
+                   {boolean, "autoresize", true, boolDefault(true)}});
+  Qel_WindowMethod(cls, "alignment", alignment, Qel_Guarded<&S::uAlignment>(), "Return alignment for display",
+                   {}, "uAlignment");
   Qel_WindowMethod(cls, "alignmentSet", kVoid, Qel_Guarded<&S::uAlignmentSet>(), "Set alignment for display",
                    {{alignment, "alignCode"}}, "uAlignmentSet");
   addBitmapMethods(cls, "bitmap-label");
@@ -456,15 +463,11 @@ void Qel_FinishStaticTextSyms() {
 void Qel_FinishGroupBoxSyms() {
   cQelStructSym *cls = Qel_WindowClass(kIDGroupBox);
   const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&groupBoxInit), "Create and initialize group box",
-                 {{kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {boolean, "hasBorder", true, boolDefault(false)},
-                  {boolean, "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+  Qel_ControlInit(
+      cls, entryOf(&groupBoxInit), "Create and initialize group box", {{kQelIDWindow, "parent"}},
+      {{boolean, "hasBorder", true, boolDefault(false)}, {boolean, "visible", true, boolDefault(true)}});
+  Qel_WindowMethod(cls, "backgroundColorRGB",
+                   static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
                    entryOf(&groupBackgroundEntry), "Return group box's background color as RGB values");
   Qel_WindowMethod(cls, "backgroundColorRGBSet", static_cast<std::uint16_t>(gQel_ReturnStatusID),
                    entryOf(&groupBackgroundSetEntry), "Set group box's background color from RGB values",
@@ -475,15 +478,11 @@ void Qel_FinishRadioButtonBoxSyms() {
   cQelStructSym *cls = Qel_WindowClass(kIDRadioButtonBox);
   const std::uint16_t boolean = Qel_BooleanType();
   const auto orientation = Qel_WindowEnumType("cwWindowOrientation");
-  Qel_WindowInit(cls, entryOf(&radioBoxInit), "Create and initialize radio button box",
-                 {{kQelIDWindow, "parent"},
-                  {kDouble, "x"},
-                  {kDouble, "y"},
-                  {kDouble, "width"},
-                  {kDouble, "height"},
-                  {orientation, "orientation", true, Any(static_cast<short>(orientation), 0)},
-                  {boolean, "hasBorder", true, boolDefault(false)},
-                  {boolean, "visible", true, boolDefault(true)}});
+  Qel_ControlInit(cls, entryOf(&radioBoxInit), "Create and initialize radio button box",
+                  {{kQelIDWindow, "parent"}},
+                  {{orientation, "orientation", true, Any(static_cast<short>(orientation), 0)},
+                   {boolean, "hasBorder", true, boolDefault(false)},
+                   {boolean, "visible", true, boolDefault(true)}});
 }
 
 // The native sizes of the classes of controls, menus and bars (0 for

@@ -20,7 +20,8 @@ void checkMenuAlive(cQelMenuItem *item, const char *method) {
 }
 
 // The menu-guarded form: the destroyed test names the method as given.
-template <auto M, const char *Name, typename = decltype(M)> struct MenuEntry;
+template <auto M, const char *Name, typename = decltype(M)>
+struct MenuEntry;
 template <auto M, const char *Name, typename C, typename R, typename... A>
 struct MenuEntry<M, Name, R (C::*)(A...)> {
   static R entry(C *self, A... args) {
@@ -29,13 +30,16 @@ struct MenuEntry<M, Name, R (C::*)(A...)> {
     return (self->*M)(args...);
   }
 };
-template <auto M, const char *Name> void *menuEntry() { return reinterpret_cast<void *>(&MenuEntry<M, Name>::entry); }
+template <auto M, const char *Name>
+void *menuEntry() {
+  return reinterpret_cast<void *>(&MenuEntry<M, Name>::entry);
+}
 
 // The names the destroyed error gives.
-constexpr char kDestroy[] = "destroy", kDisable[] = "disable", kEnable[] = "enable", kIsEnabled[] = "isenabled",
-               kItemId[] = "itemId", kLabel[] = "label", kLabelSet[] = "labelSet", kNextItem[] = "nextItem",
-               kPrevItem[] = "prevItem", kParentItem[] = "parentItem", kFirstItem[] = "firstItem",
-               kNItems[] = "nItems";
+constexpr char kDestroy[] = "destroy", kDisable[] = "disable", kEnable[] = "enable",
+               kIsEnabled[] = "isenabled", kItemId[] = "itemId", kLabel[] = "label", kLabelSet[] = "labelSet",
+               kNextItem[] = "nextItem", kPrevItem[] = "prevItem", kParentItem[] = "parentItem",
+               kFirstItem[] = "firstItem", kNItems[] = "nItems";
 
 // The bound form: a statically bound call (dispatch word 0) runs the
 // class's own member, never an override.
@@ -74,8 +78,8 @@ void popupDestroyEntry(cQelMenuPopup *self) {
 }
 
 std::int16_t trackPopupMenuEntry(cQelMenuPopup *self, double x, double y) {
-  std::int32_t id =
-      boundCall(self, "trackPopupMenu") ? self->cQelMenuPopup::trackPopupMenu(x, y) : self->trackPopupMenu(x, y);
+  std::int32_t id = boundCall(self, "trackPopupMenu") ? self->cQelMenuPopup::trackPopupMenu(x, y)
+                                                      : self->trackPopupMenu(x, y);
   return static_cast<std::int16_t>(id);
 }
 
@@ -98,15 +102,17 @@ char *noText(cQelObject *) { return nullptr; }
 
 const char *textOrEmpty(const char *text) { return text ? text : ""; }
 
-cQelMenuItem *menuItemInit(cQelObject *, const char *label, std::int16_t id, cQelMenu *parent, const char *accel,
-                           std::int16_t mnemonic, std::int32_t enabled) {
-  return Qel_NewForLanguage<cQelMenuItem>(textOrEmpty(label), id, parent, textOrEmpty(accel), mnemonic, enabled);
+cQelMenuItem *menuItemInit(cQelObject *, const char *label, std::int16_t id, cQelMenu *parent,
+                           const char *accel, std::int16_t mnemonic, std::int32_t enabled) {
+  return Qel_NewForLanguage<cQelMenuItem>(textOrEmpty(label), id, parent, textOrEmpty(accel), mnemonic,
+                                          enabled);
 }
 
 cQelMenuToggle *menuToggleInit(cQelObject *, const char *label, std::int16_t id, cQelMenu *parent,
-                               const char *accel, std::int16_t mnemonic, std::int32_t value, std::int32_t enabled) {
-  return Qel_NewForLanguage<cQelMenuToggle>(textOrEmpty(label), id, parent, textOrEmpty(accel), mnemonic, value,
-                                            enabled);
+                               const char *accel, std::int16_t mnemonic, std::int32_t value,
+                               std::int32_t enabled) {
+  return Qel_NewForLanguage<cQelMenuToggle>(textOrEmpty(label), id, parent, textOrEmpty(accel), mnemonic,
+                                            value, enabled);
 }
 
 cQelMenuSeparator *menuSeparatorInit(cQelObject *, std::int16_t id, cQelMenu *parent) {
@@ -122,7 +128,9 @@ cQelMenuBar *menuBarInit(cQelObject *, cQelScreenWindow *window) {
   return Qel_NewForLanguage<cQelMenuBar>(window);
 }
 
-cQelMenuPopup *menuPopupInit(cQelObject *, cQelWindow *window) { return Qel_NewForLanguage<cQelMenuPopup>(window); }
+cQelMenuPopup *menuPopupInit(cQelObject *, cQelWindow *window) {
+  return Qel_NewForLanguage<cQelMenuPopup>(window);
+}
 
 void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
 
@@ -153,8 +161,8 @@ void Qel_FinishMenuItemSyms() {
   Qel_WindowMethod(cls, "isEnabled", boolean, menuEntry<&I::isEnabled, kIsEnabled>(),
                    "Return whether item is enabled");
   Qel_WindowMethod(cls, "itemId", kShort, entryOf(&itemIdEntry), "Return item id code");
-  Qel_WindowMethod(cls, "label", kString, menuEntry<&I::uLabel, kLabel>(), "Return displayed text of item", {},
-                   "uLabel");
+  Qel_WindowMethod(cls, "label", kString, menuEntry<&I::uLabel, kLabel>(), "Return displayed text of item",
+                   {}, "uLabel");
   Qel_WindowMethod(cls, "labelSet", kVoid, entryOf(&labelSetEntry), "Set displayed text of item",
                    {{kString, "label"}});
   Qel_WindowMethod(cls, "nextItem", kQelIDMenuItem, menuEntry<&I::nextItem, kNextItem>(),
@@ -197,8 +205,8 @@ void Qel_FinishMenuSyms() {
                   {kQelIDMenu, "parent"},
                   {kShort, "mnemonic"},
                   {boolean, "enabled", true, yes()}});
-  Qel_WindowMethod(cls, "findItem", kQelIDMenuItem, entryOf(&findItemEntry), "Return item in menu having itemID",
-                   {{kShort, "itemID"}});
+  Qel_WindowMethod(cls, "findItem", kQelIDMenuItem, entryOf(&findItemEntry),
+                   "Return item in menu having itemID", {{kShort, "itemID"}});
   Qel_WindowMethod(cls, "firstItem", kQelIDMenuItem, menuEntry<&M::firstItem, kFirstItem>(),
                    "Return first child of menu");
   Qel_WindowMethod(cls, "nItems", static_cast<std::uint16_t>(kQelTypeLong), menuEntry<&M::nItems, kNItems>(),

@@ -32,18 +32,24 @@ void checkButtonAlive(cQelToolButton *b) {
     Qel_RuntimeError("Attempt to call method of destroyed window");
 }
 
-template <auto M, typename = decltype(M)> struct ButtonEntry;
-template <auto M, typename R, typename... A> struct ButtonEntry<M, R (cQelToolButton::*)(A...)> {
+template <auto M, typename = decltype(M)>
+struct ButtonEntry;
+template <auto M, typename R, typename... A>
+struct ButtonEntry<M, R (cQelToolButton::*)(A...)> {
   static R entry(cQelToolButton *self, A... args) {
     checkButtonAlive(self);
     gQel->VirtualDispatch = 1;
     return (self->*M)(args...);
   }
 };
-template <auto M> void *buttonEntry() { return entryOf(&ButtonEntry<M>::entry); }
+template <auto M>
+void *buttonEntry() {
+  return entryOf(&ButtonEntry<M>::entry);
+}
 
 // The button's state bits answered as TRUE or FALSE.
-template <std::int32_t (cQelToolButton::*M)()> std::int32_t stateEntry(cQelToolButton *self) {
+template <std::int32_t (cQelToolButton::*M)()>
+std::int32_t stateEntry(cQelToolButton *self) {
   checkButtonAlive(self);
   gQel->VirtualDispatch = 1;
   return (self->*M)() ? 1 : 0;
@@ -110,13 +116,15 @@ cQelToolSeparator *toolSeparatorInit(cQelObject *, cQelToolBar *parent) {
   return Qel_NewForLanguage<cQelToolSeparator>(parent);
 }
 
-cQelStatusBar *statusBarInit(cQelObject *, cQelScreenWindow *parent, const char *message, std::int32_t visible) {
+cQelStatusBar *statusBarInit(cQelObject *, cQelScreenWindow *parent, const char *message,
+                             std::int32_t visible) {
   if (!parent)
     Qel_RuntimeError("%.40s requires a parent", "StatusBar");
   return Qel_NewForLanguage<cQelStatusBar>(parent, textOrEmpty(message), visible);
 }
 
-void defineEnum(const char *name, const char *description, std::initializer_list<std::pair<const char *, int>> values) {
+void defineEnum(const char *name, const char *description,
+                std::initializer_list<std::pair<const char *, int>> values) {
   cQelEnumSym *sym = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
   sym->sym_doccomment = Qel_CopyString(description);
   sym->sym_docgroup = kQelWindowDocGroup;
@@ -153,10 +161,10 @@ void Qel_FinishToolBarSyms() {
   Qel_WindowMethod(cls, "armMessages", boolean, Qel_Guarded<&TB::armMessages>(), "Return arm messages mode");
   Qel_WindowMethod(cls, "armMessagesSet", kVoid, Qel_Guarded<&TB::armMessagesSet>(),
                    "Enable/disable arm messages mode", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "bmSizeSet", kVoid, Qel_Guarded<&TB::bmSizeSet>(), "Set bitmap size for toolbar button bitmap",
-                   {{kLong, "dx"}, {kLong, "dy"}});
-  Qel_WindowMethod(cls, "buttonGet", kQelIDToolButton, entryOf(&buttonGetEntry), "Get toolbar button by command id",
-                   {{kLong, "id"}});
+  Qel_WindowMethod(cls, "bmSizeSet", kVoid, Qel_Guarded<&TB::bmSizeSet>(),
+                   "Set bitmap size for toolbar button bitmap", {{kLong, "dx"}, {kLong, "dy"}});
+  Qel_WindowMethod(cls, "buttonGet", kQelIDToolButton, entryOf(&buttonGetEntry),
+                   "Get toolbar button by command id", {{kLong, "id"}});
   Qel_WindowMethod(cls, "buttonSizeSet", kVoid, Qel_Guarded<&TB::buttonSizeSet>(), "Set toolbar button size",
                    {{kLong, "dx"}, {kLong, "dy"}});
   Qel_WindowMethod(cls, "destroy", kVoid, Qel_Guarded<&TB::destroy>(), "Destroy the toolbar");
@@ -166,7 +174,9 @@ void Qel_FinishToolBarSyms() {
 
 void Qel_FinishToolButtonSyms() {
   defineEnum("cwTBStyles", "Toolbar button styles",
-             {{"cwTBStyleButton", 0}, {"cwTBStyleCheck", kQelTBStyleCheck}, {"cwTBStyleToggleMenu", kQelTBStyleToggleMenu}});
+             {{"cwTBStyleButton", 0},
+              {"cwTBStyleCheck", kQelTBStyleCheck},
+              {"cwTBStyleToggleMenu", kQelTBStyleToggleMenu}});
   defineEnum("cwTBStates", "Toolbar button states",
              {{"cwTBStateEnabled", 4}, {"cwTBStateChecked", 1}, {"cwTBStateHidden", 8}});
   defineEnum("cwTBCommand", "Toolbar command flag", {{"cwToolBarCommand", kQelToolBarCommand}});
@@ -181,17 +191,21 @@ void Qel_FinishToolButtonSyms() {
                   {kString, "bmSource"},
                   {styles, "type", true, Any(static_cast<short>(styles), 0)},
                   {states, "state", true, Any(static_cast<short>(states), 4)}});
-  Qel_WindowMethod(cls, "check", kVoid, buttonEntry<&B::check>(), "Check the toolbar button", {{boolean, "state"}});
+  Qel_WindowMethod(cls, "check", kVoid, buttonEntry<&B::check>(), "Check the toolbar button",
+                   {{boolean, "state"}});
   Qel_WindowMethod(cls, "destroy", kVoid, buttonEntry<&B::destroy>(), "Destroy the toolbar button");
   Qel_WindowMethod(cls, "disable", kVoid, buttonEntry<&B::disable>(), "Disable the toolbar button");
   Qel_WindowMethod(cls, "enable", kVoid, buttonEntry<&B::enable>(), "Enable the toolbar button");
   Qel_WindowMethod(cls, "hide", kVoid, buttonEntry<&B::hide>(), "Hide the toolbar button");
-  Qel_WindowMethod(cls, "isChecked", boolean, entryOf(&stateEntry<&B::isChecked>), "Is toolbar button checked?");
-  Qel_WindowMethod(cls, "isEnabled", boolean, entryOf(&stateEntry<&B::isEnabled>), "Is toolbar button enabled?");
+  Qel_WindowMethod(cls, "isChecked", boolean, entryOf(&stateEntry<&B::isChecked>),
+                   "Is toolbar button checked?");
+  Qel_WindowMethod(cls, "isEnabled", boolean, entryOf(&stateEntry<&B::isEnabled>),
+                   "Is toolbar button enabled?");
   Qel_WindowMethod(cls, "itemId", kShort, entryOf(&itemIdEntry), "Return button id code");
   Qel_WindowMethod(cls, "show", kVoid, buttonEntry<&B::show>(), "Make toolbar button visible");
   Qel_WindowMethod(cls, "tip", kString, entryOf(&tipEntry), "Get text for the tip control");
-  Qel_WindowMethod(cls, "tipSet", kVoid, entryOf(&tipSetEntry), "Set text for the tip control", {{kString, "tip"}});
+  Qel_WindowMethod(cls, "tipSet", kVoid, entryOf(&tipSetEntry), "Set text for the tip control",
+                   {{kString, "tip"}});
   Qel_WindowMethod(cls, "toToolBar", kQelIDToolBar, buttonEntry<&B::toToolBar>(), "Get the parent toolbar");
 }
 

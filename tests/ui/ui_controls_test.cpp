@@ -122,7 +122,8 @@ protected:
     cQelToolBar *bar = window()->myToolBar;
     ASSERT_NE(bar, nullptr);
     RECT r{};
-    ASSERT_TRUE(SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)));
+    ASSERT_TRUE(
+        SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)));
     harness.clock().advance(1000); // not a double click
     harness.click(bar->toWindowHandle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
@@ -155,14 +156,9 @@ std::string defineControlWindow() {
 
 TEST_F(UiControlsTest, MenuItemsToolButtonsAndControlsReachTheOverride) {
   ASSERT_EQ(defineControlWindow(), "");
-  script({[&] { ctrlKey('O'); },
-          [&] { clickToolButton(0); },
-          [&] { ctrlKey('B'); },
-          [&] { clickToolButton(0); },
-          [&] { clickToolButton(2); },
-          [&] { clickControl(kQelPushButtonKind); },
-          [&] { clickControl(kQelPushButtonKind); },
-          [&] { clickControl(kQelCheckBoxKind); },
+  script({[&] { ctrlKey('O'); }, [&] { clickToolButton(0); }, [&] { ctrlKey('B'); },
+          [&] { clickToolButton(0); }, [&] { clickToolButton(2); }, [&] { clickControl(kQelPushButtonKind); },
+          [&] { clickControl(kQelPushButtonKind); }, [&] { clickControl(kQelCheckBoxKind); },
           [&] { typeKey('q'); }});
   std::string out = Qel_TestRunText(R"(
 cwApplication app = new cwApplication("app", 0, 0, 4, 3);
@@ -203,10 +199,8 @@ plain.check(TRUE);
 }
 
 TEST_F(UiControlsTest, APopupMenuAnswersTheChosenIdentifierOrMinus12288) {
-  script({[&] { harness.keyPress(VK_ESCAPE); },
-          [&] { harness.keyPress(VK_DOWN); },
-          [&] { harness.keyPress(VK_DOWN); },
-          [&] { harness.keyPress(VK_RETURN); }});
+  script({[&] { harness.keyPress(VK_ESCAPE); }, [&] { harness.keyPress(VK_DOWN); },
+          [&] { harness.keyPress(VK_DOWN); }, [&] { harness.keyPress(VK_RETURN); }});
   std::string out = Qel_TestRunText(R"(
 cwApplication app = new cwApplication("app", 0, 0, 4, 3);
 cwScreenWindow popWin = new cwScreenWindow("pop", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels);
@@ -258,11 +252,16 @@ TEST_F(UiControlsTest, TheClassTableLeavesRoomForASubclasssFields) {
   struct Row {
     short id;
     std::size_t size;
-  } rows[] = {{kQelIDControl, sizeof(cQelControl)},         {kQelIDPushButton, sizeof(cQelPushButton)},
-              {135, sizeof(cQelRadioButtonBox)},           {kQelIDScrollBar, sizeof(cQelScrollBar)},
-              {131, sizeof(cQelStaticText)},               {kQelIDTextEdit, sizeof(cQelTextEdit)},
-              {kQelIDComboBox, sizeof(cQelComboBox)},      {kQelIDToolBar, sizeof(cQelToolBar)},
-              {kQelIDToolButton, sizeof(cQelToolButton)},  {kQelIDMenuToggle, sizeof(cQelMenuToggle)},
+  } rows[] = {{kQelIDControl, sizeof(cQelControl)},
+              {kQelIDPushButton, sizeof(cQelPushButton)},
+              {135, sizeof(cQelRadioButtonBox)},
+              {kQelIDScrollBar, sizeof(cQelScrollBar)},
+              {131, sizeof(cQelStaticText)},
+              {kQelIDTextEdit, sizeof(cQelTextEdit)},
+              {kQelIDComboBox, sizeof(cQelComboBox)},
+              {kQelIDToolBar, sizeof(cQelToolBar)},
+              {kQelIDToolButton, sizeof(cQelToolButton)},
+              {kQelIDMenuToggle, sizeof(cQelMenuToggle)},
               {kQelIDMenuPopup, sizeof(cQelMenuPopup)}};
   for (const Row &r : rows) {
     auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[r.id]);
