@@ -49,26 +49,13 @@ QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, doub
           Qel_UnitsToPixels(height, f.y)};
 }
 
-namespace {
-
-void addParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
-  for (const QelWindowParm &p : parms) {
-    if (p.hasDefault)
-      Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
-    else
-      Qel_AddCppParm(proc, p.type, p.name);
-  }
-}
-
-} // namespace
-
 cQelCppProcSym *Qel_ControlInit(cQelStructSym *cls, void *entry, const char *description,
                                 std::initializer_list<QelWindowParm> before,
                                 std::initializer_list<QelWindowParm> after) {
   const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
   cQelCppProcSym *proc = Qel_WindowInit(cls, entry, description, before);
-  addParms(proc, {{dbl, "x"}, {dbl, "y"}, {dbl, "width"}, {dbl, "height"}});
-  addParms(proc, after);
+  Qel_AddWindowParms(proc, {{dbl, "x"}, {dbl, "y"}, {dbl, "width"}, {dbl, "height"}});
+  Qel_AddWindowParms(proc, after);
   return proc;
 }
 
