@@ -50,30 +50,8 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
-QEL_PENDING void Qel_FinishControlSyms() {}
-QEL_PENDING void Qel_FinishPushButtonSyms() {}
-QEL_PENDING void Qel_FinishCheckBoxSyms() {}
-QEL_PENDING void Qel_FinishRadioButtonSyms() {}
-QEL_PENDING void Qel_FinishScrollBarSyms() {}
-QEL_PENDING void Qel_FinishSeparatorSyms() {}
-QEL_PENDING void Qel_FinishStaticTextSyms() {}
-QEL_PENDING void Qel_FinishTextEditSyms() {}
-QEL_PENDING void Qel_FinishGroupBoxSyms() {}
-QEL_PENDING void Qel_FinishRadioButtonBoxSyms() {}
-QEL_PENDING void Qel_FinishListBoxSyms() {}
-QEL_PENDING void Qel_FinishComboBoxSyms() {}
 QEL_PENDING void Qel_FinishEditorSyms() {}
-QEL_PENDING void Qel_FinishStatusBarSyms() {}
-QEL_PENDING void Qel_FinishToolBarSyms() {}
-QEL_PENDING void Qel_FinishToolButtonSyms() {}
-QEL_PENDING void Qel_FinishToolSeparatorSyms() {}
 QEL_PENDING void Qel_FinishDrawingAreaSyms() {}
-QEL_PENDING void Qel_FinishMenuItemSyms() {}
-QEL_PENDING void Qel_FinishMenuToggleSyms() {}
-QEL_PENDING void Qel_FinishMenuSeparatorSyms() {}
-QEL_PENDING void Qel_FinishMenuSyms() {}
-QEL_PENDING void Qel_FinishMenuBarSyms() {}
-QEL_PENDING void Qel_FinishMenuPopupSyms() {}
 QEL_PENDING void Qel_FinishDeviceSyms() {}
 QEL_PENDING void Qel_FinishScreenSyms() {}
 QEL_PENDING void Qel_FinishPrinterSyms() {}

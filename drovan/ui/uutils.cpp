@@ -97,9 +97,7 @@ cQelStructSym *Qel_WindowClass(std::int16_t id) {
   return cls;
 }
 
-namespace {
-
-void addParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
+void Qel_AddWindowParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
   for (const QelWindowParm &p : parms) {
     if (p.hasDefault)
       Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
@@ -108,15 +106,13 @@ void addParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) 
   }
 }
 
-} // namespace
-
 cQelCppProcSym *Qel_WindowMethod(cQelStructSym *cls, const char *name, std::uint16_t type, void *entry,
                                  const char *description, std::initializer_list<QelWindowParm> parms,
                                  const char *externalName, std::int16_t group, bool virtualEntry) {
   cQelCppProcSym *proc = virtualEntry ? Qel_AddCppVirtualMethod(cls, name, type, entry)
                                       : Qel_AddCppMethod(cls, name, type, entry);
   proc->AddDoc(description, group);
-  addParms(proc, parms);
+  Qel_AddWindowParms(proc, parms);
   if (externalName)
     Qel_AddCppExternalName(proc, externalName);
   return proc;
@@ -126,7 +122,7 @@ cQelCppProcSym *Qel_WindowInit(cQelStructSym *cls, void *entry, const char *desc
                                std::initializer_list<QelWindowParm> parms) {
   cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, entry);
   proc->AddDoc(description, kQelWindowDocGroup);
-  addParms(proc, parms);
+  Qel_AddWindowParms(proc, parms);
   return proc;
 }
 
@@ -136,7 +132,7 @@ cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *e
   if (cls)
     Qel_AddCppStaticMethodSym(proc, cls);
   proc->AddDoc(description, kQelWindowDocGroup);
-  addParms(proc, parms);
+  Qel_AddWindowParms(proc, parms);
   return proc;
 }
 

@@ -73,6 +73,8 @@ cQelCppProcSym *Qel_WindowMethod(cQelStructSym *cls, const char *name, std::uint
                                  const char *description, std::initializer_list<QelWindowParm> parms = {},
                                  const char *externalName = nullptr, std::int16_t group = kQelWindowDocGroup,
                                  bool virtualEntry = false);
+// Adds parameters to a method, in order, with their defaults.
+void Qel_AddWindowParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms);
 // The init method (allocator) with its description and parameters.
 cQelCppProcSym *Qel_WindowInit(cQelStructSym *cls, void *entry, const char *description,
                                std::initializer_list<QelWindowParm> parms);

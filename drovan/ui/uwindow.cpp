@@ -10,6 +10,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "ui/uappl.h"
+#include "ui/ucontrol.h"
 #include "ui/udialog.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
@@ -370,5 +371,7 @@ std::int32_t Qel_OwnerClassSize(std::int16_t id) {
   case kQelIDApplication: return static_cast<std::int32_t>(sizeof(cQelUserApplication));
   default: break;
   }
+  if (std::int32_t size = Qel_ControlClassSize(id))
+    return size;
   Qel_Assert("uwindow", 1);
 }

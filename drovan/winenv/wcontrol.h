@@ -9,6 +9,8 @@
 
 #include "winenv/wwindow.h"
 
+class cQelArray;
+
 // Control kinds (myKind).
 enum : std::int32_t {
   kQelPushButtonKind = 0,
@@ -114,6 +116,14 @@ public:
   virtual void replaceWIN32Window(const char *cls, const char *title, DWORD style);
   virtual std::int32_t armMessages() { return myArmMessages; }
   virtual void armMessagesSet(std::int32_t on) { myArmMessages = on; }
+
+  // The language's forms (ui/ucmethod.cpp): texts as new strings (the
+  // shared empty one for none), bitmaps as arrays of 8 or 32 longs.
+  virtual char *uLabel();
+  virtual char *uControlFontFamily();
+  virtual char *uControlColor();
+  virtual cQelArray *uBitmap();
+  virtual void uBitmapSet(cQelArray *bits, const char *source);
 
   HFONT fontHandleGet() const;
   void fontHandleSet(HFONT font);

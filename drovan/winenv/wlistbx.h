@@ -62,6 +62,24 @@ public:
   virtual void uContentsSet(const char *text);
   // Appends each string of a one-dimensional array in order.
   virtual void uAppendItems(cQelArray *items);
+  // The language's forms (ui/ucmethod.cpp): positions are checked with
+  // the language's messages; items are read whole.
+  virtual void uChangeItem(std::int16_t position, const char *text);
+  virtual char *uContents();
+  virtual void uDeleteItems(std::int16_t position, std::int16_t count);
+  virtual void uSelectItem(std::int16_t position, std::int32_t on, std::int32_t extend,
+                           std::int32_t scrollTo);
+  virtual void uInsertItem(std::int16_t position, const char *text);
+  virtual void uInsertItems(std::int16_t position, cQelArray *items);
+  virtual std::int16_t uLocateItem(double y, std::int32_t after);
+  virtual char *uItem(std::int16_t position);
+  virtual cQelArray *uItems();
+  virtual void uItemsSet(cQelArray *items);
+  virtual std::int32_t uPosVisible(std::int16_t position);
+  virtual void uScrollTo(std::int16_t position);
+  virtual std::int16_t uSearch(const char *text, std::int16_t start);
+  virtual cQelArray *uSelectedItems();
+  virtual cQelArray *uSelectedPositions();
 
   // The whole text of an item, "" for none; a new collected string.
   virtual char *itemText(std::int32_t position);

@@ -65,6 +65,8 @@ public:
   cQelMenuItem *prevItem() { return myPrev; }
   cQelMenuItem *nextItem() { return myNext; }
   cQelMenu *parentMenu() { return myParent; }
+  // The program's identifier: the command identifier less 0x3000.
+  std::int16_t itemId() { return static_cast<std::int16_t>(myID - kQelMenuIDBase); }
   bool isNumbered() const { return static_cast<std::int16_t>(myID) >= kQelMenuIDBase; }
 
   // Shared steps of adding an entry: the fields, the Win32 entry, the

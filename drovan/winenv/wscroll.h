@@ -42,6 +42,13 @@ public:
   // run-time error and changes nothing.
   virtual void calibrate(std::int32_t min, std::int32_t max, std::int32_t step, std::int32_t);
 
+  // The language's forms (ui/ucmethod.cpp): the sizes change only the
+  // length along the bar.
+  virtual std::int16_t uPageIncrement();
+  virtual void uPageIncrementSet(std::int16_t step);
+  void uConfigure(double x, double y, double width, double height) override;
+  void uSizeSet(double width, double height) override;
+
   std::int32_t myOrientation = 0;
   std::int32_t myPageIncrement = 1;
   std::int32_t mySavedValue = 0, mySavedMin = 0, mySavedMax = 0, mySavedPageIncrement = 0;

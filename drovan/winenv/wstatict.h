@@ -18,6 +18,9 @@ public:
   // cwWindowAlignment: 0 left, 1 centre, 2 right.
   virtual void alignmentSet(std::int32_t alignment);
   virtual std::int32_t alignment() { return myAlignment; }
+  // The language's forms (ui/ucmethod.cpp): the code checked for 0 to 2.
+  virtual void uAlignmentSet(std::int32_t code);
+  virtual std::int32_t uAlignment();
   virtual void wordWrapSet(std::int32_t wrap);
   virtual std::int32_t wordWrap() { return myWordWrap; }
 
@@ -38,6 +41,11 @@ public:
 
   LRESULT handleWIN32Message(UINT, WPARAM, LPARAM) override { return 1; }
   void labelSet(const char *) override {}
+
+  // The language's sizes (ui/ucmethod.cpp): only the length along the line
+  // changes.
+  void uConfigure(double x, double y, double width, double height) override;
+  void uSizeSet(double width, double height) override;
   char *label() override { return nullptr; }
 
   std::int16_t myVertical = 0;

@@ -62,6 +62,12 @@ public:
   virtual void enableScrollBar(std::int32_t flag);
   virtual void setMaxLength(std::int32_t n);
 
+  // The language's forms (ui/ucmethod.cpp).
+  virtual char *uText();
+  virtual std::int16_t uSelectStart();
+  virtual std::int16_t uSelectEnd();
+  virtual char *uSelectedText();
+
   std::int32_t myReportValueChanged = 0;
   std::int32_t myPasswordMode = 0;
   char *mySavedText = nullptr;

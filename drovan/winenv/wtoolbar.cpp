@@ -420,6 +420,9 @@ void cQelToolButton::bitmapSet(const char *path) {
 }
 
 void cQelToolButton::destroy() {
+  if (myDestroyed)
+    return;
+  myDestroyed = 1;
   HWND h = myToolBar->toWindowHandle();
   auto index = SendMessage(h, TB_COMMANDTOINDEX, static_cast<WPARAM>(myID & 0xFFFF), 0);
   if (index >= 0)

@@ -97,6 +97,8 @@ public:
   cQelToolButton *myPrev = nullptr;
   cQelMenuToggle *myToggle = nullptr;
   cQelContainer *myBitmap = nullptr;
+  // Set by destroy: the button has left its bar.
+  std::int16_t myDestroyed = 0;
 };
 
 class cQelToolSeparator : public cQelObject {
