@@ -14,6 +14,7 @@
 #include "corelang/expglob.h"
 #include "corelang/listing.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/olesrv.h"
 #include "corelang/pending.h"
 #include "corelang/runtime.h"
 
@@ -151,6 +152,10 @@ extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra) {
 
   gQel_InitializationComplete = 1;
   qelrt::runEntry();
+  // The console's input has ended; clients of the automation server are
+  // served until one of them says QUIT.
+  if (gQel_runOleServer)
+    Qel_OleServe();
   return 0;
 }
 
