@@ -51,10 +51,22 @@ public:
 };
 
 cQelObjList *gObjList = nullptr; // header; a collector root
+Any gStoredValue;                // the request's result value; a root too
+
+cQelObjList *objectList() {
+  if (!gObjList) {
+    gObjList = new cQelObjList(1, nullptr);
+    // The core's own roots: no unloaded code space takes them along.
+    Qel_MemRegisterCoreRoot(&gObjList, sizeof gObjList);
+    Qel_MemRegisterCoreRoot(&gStoredValue, sizeof gStoredValue);
+  }
+  return gObjList;
+}
 
 cQelObjList *findListed(cQelObject *object) {
-  if (!gObjList || !object)
+  if (!object)
     return nullptr;
+  objectList();
   for (cQelDoubleList *e = gObjList->GetNext(); e && e != gObjList; e = e->GetNext())
     if (static_cast<cQelObjList *>(e)->ol_object == object)
       return static_cast<cQelObjList *>(e);
@@ -63,7 +75,7 @@ cQelObjList *findListed(cQelObject *object) {
 
 std::uint32_t handOut(cQelObject *object) {
   if (!findListed(object))
-    gObjList->InsertAfter(new cQelObjList(0, object));
+    objectList()->InsertAfter(new cQelObjList(0, object));
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(object));
 }
 
@@ -81,7 +93,7 @@ struct Request {
   int16_t state = kIdle;
   QelHRESULT result = kQelS_OK;
   QelDISPID dispid = 0;
-  Any value;
+  Any &value = gStoredValue;
 } gRequest;
 
 enum : QelDISPID {
@@ -411,7 +423,9 @@ dvauto::Reply record(QelDISPID dispid) {
   return {};
 }
 
-dvauto::Reply invoke(const std::string &method, std::vector<Value> &args) {
+} // namespace
+
+dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args) {
   QelDISPID dispid = dispidOf(method);
   if (dispid < 0)
     return failure(kQelDISP_E_UNKNOWNNAME, "no method " + method);
@@ -458,6 +472,8 @@ dvauto::Reply invoke(const std::string &method, std::vector<Value> &args) {
     return failure(kQelDISP_E_MEMBERNOTFOUND);
   }
 }
+
+namespace {
 
 // ---- RUN ----
 
@@ -610,12 +626,8 @@ QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispPara
 QelHRESULT Qel_OleStartServer() {
   QelGUID id = kQelAutomationCLSID;
   id.data1 += static_cast<std::uint32_t>(gQel->UserCLSIDOffset);
-  if (!gObjList) {
-    gObjList = new cQelObjList(1, nullptr);
-    Qel_MemCsRegisterRoot(&gObjList, sizeof gObjList);
-    Qel_MemCsRegisterRoot(&gRequest.value, sizeof gRequest.value);
-  }
-  int r = gServer.start(dvauto::busName(id.data1, id.data2, id.data3, id.data4), invoke);
+  objectList();
+  int r = gServer.start(dvauto::busName(id.data1, id.data2, id.data3, id.data4), Qel_OleInvoke);
   if (r < 0) {
     // As a Win32 error code in an HRESULT.
     auto hr = static_cast<QelHRESULT>(0x80070000u | static_cast<std::uint32_t>(-r & 0xFFFF));

@@ -41,6 +41,10 @@ QelHRESULT Qel_OleStartServer();
 QelHRESULT Qel_OleRevokeServer();
 std::int32_t Qel_OleStopServer();
 
+// The automation object's Invoke, by method name (without regard to case),
+// as a client's call arrives.
+dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<dvauto::Value> &args);
+
 // The event step's part.
 int Qel_OleRequestPending();
 void Qel_OleRunPendingRequest();
