@@ -151,11 +151,15 @@ extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra) {
     failedStartUp(failure);
 
   gQel_InitializationComplete = 1;
-  qelrt::runEntry();
-  // The console's input has ended; clients of the automation server are
-  // served until one of them says QUIT.
-  if (gQel_runOleServer)
+  // The automation server takes the console's place (the switch cleared
+  // the development environment): its clients drive the system until one
+  // of them says QUIT. Reading the console instead would keep them
+  // waiting, or stop a server started in the background of a terminal.
+  if (gQel_runOleServer && !gQel_StandaloneApp) {
     Qel_OleServe();
+    return 0;
+  }
+  qelrt::runEntry();
   return 0;
 }
 

@@ -28,8 +28,11 @@ expect_error() {
   case "$3" in *"$2"*) ;; *) fail "expected an error with [$2], got [$3]" ;; esac
 }
 
-"$drovan" -nw -Automation </dev/null >server.log 2>&1 &
+# The server does not read the console: its input stays open and silent.
+mkfifo console
+"$drovan" -nw -Automation <console >server.log 2>&1 &
 server=$!
+exec 3>console
 gdbus wait --session --timeout 20 "$name" || { fail "the server never took its name"; cat server.log; exit 1; }
 
 expect_error ErrorInApplication "0x80004015" "$(call LOADWORKSPACE av 1 s "$work/bad.dvw")"
@@ -72,6 +75,7 @@ case "$(call DROVANHOME av 0)" in 'v s "/'*) ;; *) fail "DROVANHOME" ;; esac
 expect 'v o "/"' "$(call QUIT av 0)"
 wait "$server"
 status=$?
+exec 3>&-
 [ "$status" -eq 0 ] || fail "the server ended with status $status"
 grep -q '^main ran$' server.log || fail "main did not run"
 
