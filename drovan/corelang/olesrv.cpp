@@ -301,6 +301,7 @@ dvauto::Reply loadWorkspace(std::vector<Value> &args) {
   std::string why;
   // A failing restore must not end the process as it would during
   // start-up: the client is told and the server goes on.
+  gQel_InitialLoadComplete = 1;
   if (endsWith(path, ".dll", ".so")) {
     int16_t status = 0;
     if (cQelException *e = Qel_Protect([&] { status = Qel_LoadLibrary(path.c_str()); })) {

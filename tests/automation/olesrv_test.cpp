@@ -160,6 +160,31 @@ TEST_F(Automation, ObjectsLiveWhileListedAndOnlyTheyAreAccepted) {
   EXPECT_EQ(call("REMOVEOBJ", {objectValue(handle)}).hresult, kQelDISP_E_TYPEMISMATCH);
 }
 
+TEST_F(Automation, AnObjectsOwnDispatchCallsItsMethods) {
+  dvauto::Reply made = call("CREATEOBJ", {text("cTally"), val(Value::Long, 5)});
+  ASSERT_EQ(made.hresult, kQelS_OK);
+  auto *object = reinterpret_cast<cQelObject *>(static_cast<uintptr_t>(made.value.object));
+  char16_t addName[] = u"ADD";
+  QelOleChar *names[] = {addName};
+  QelDISPID id = -1;
+  ASSERT_EQ(object->GetIDsOfNames(kQelIID_NULL, names, 1, 0, &id), kQelS_OK);
+  std::vector<Value> args = {val(Value::Long, 3)};
+  QelDispParams params{&args};
+  QelVariant result;
+  QelExcepInfo info{};
+  unsigned int argErr = 0;
+  EXPECT_EQ(object->Invoke(id, kQelIID_NULL, 0, 1, &params, &result, &info, &argErr), kQelS_OK);
+  EXPECT_EQ(result.kind, Value::Long);
+  EXPECT_EQ(result.number, 8);
+  char16_t boomName[] = u"boom";
+  names[0] = boomName;
+  ASSERT_EQ(object->GetIDsOfNames(kQelIID_NULL, names, 1, 0, &id), kQelS_OK);
+  args.clear();
+  EXPECT_EQ(object->Invoke(id, kQelIID_NULL, 0, 1, &params, &result, &info, &argErr), kQelDISP_E_EXCEPTION);
+  EXPECT_FALSE(info.description.empty());
+  call("REMOVEOBJ", {made.value});
+}
+
 TEST_F(Automation, ARecordedRunShutsOtherCallsOutUntilTheEventStepTakesIt) {
   ASSERT_EQ(call("RUN").hresult, kQelS_OK);
   EXPECT_EQ(Qel_OleRequestPending(), 1);
