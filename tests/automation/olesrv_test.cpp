@@ -7,10 +7,12 @@
 
 #include "corelang/array.h"
 #include "corelang/exception.h"
+#include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/olesrv.h"
 #include "corelang/runtime.h"
+#include "win32/testharness.h"
 
 namespace {
 
@@ -207,6 +209,30 @@ TEST_F(Automation, MethodNamesIgnoreCaseAndUnknownOnesAreRefused) {
   EXPECT_EQ(call("LOADWORKSPACE", {text("/nonexistent/x.dvw")}).hresult, kQelCO_E_ERRORINAPP)
       << "refused to the client; the process goes on";
   EXPECT_EQ(call("NOSUCHMETHOD").hresult, kQelDISP_E_UNKNOWNNAME);
+}
+
+int gServed = 0;
+bool countServe() {
+  ++gServed;
+  return true;
+}
+
+TEST(AutomationWithWindows, TheMessageLoopServesTheBusEveryFiftyMilliseconds) {
+  wintest::Harness h;
+  int16_t windows = gQel->WindowsEnabled;
+  gQel->WindowsEnabled = 1;
+  Qel_wPollAutomation(countServe);
+  h.advance(120);
+  EXPECT_EQ(gServed, 2);
+  Qel_wPollAutomation(nullptr);
+  h.advance(200);
+  EXPECT_EQ(gServed, 2);
+  gQel->WindowsEnabled = windows;
+}
+
+TEST(AutomationStop, StoppingAServerThatNeverStartedDoesNothing) {
+  EXPECT_EQ(Qel_OleStopServer(), 0);
+  EXPECT_EQ(Qel_OleRevokeServer(), kQelS_OK);
 }
 
 } // namespace
