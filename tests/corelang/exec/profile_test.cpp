@@ -92,3 +92,40 @@ TEST_F(WatchPoints, ALengthOutsideOneToEightIsRefused) {
 }
 
 } // namespace
+
+#include "corelang/exception.h"
+#include "corelang/langexec.h"
+#include "corelang/runtime.h"
+
+namespace {
+
+int gStops = 0;
+void countStop() { ++gStops; }
+
+// Runs text through cCompileString with the debugger on or off, counting
+// the debugger's stops.
+int stopsWhileRunning(const char *source, int16_t debugger) {
+  std::string text = source;
+  auto savedStep = gQel_RunTime.debugStep;
+  int16_t savedUse = gQel_UseDebugger;
+  gQel_RunTime.debugStep = countStop;
+  gQel_UseDebugger = debugger;
+  gStops = 0;
+  cQelException *e = Qel_CompileString(text.data());
+  gQel_UseDebugger = savedUse;
+  gQel_RunTime.debugStep = savedStep;
+  EXPECT_EQ(e, nullptr) << (e && e->GetText() ? e->GetText() : "");
+  return gStops;
+}
+
+TEST_F(WatchPoints, TheInterpreterStopsAfterAWatchedChange) {
+  Qel_AddWatchPoint(&frames[0], 1, 0, &gQel->ProfilerOn, sizeof gQel->ProfilerOn);
+  stopsWhileRunning("void wpToggle() { cProfile(TRUE); cProfile(FALSE); }\n", 0);
+  const char *source = "wpToggle();\n";
+  EXPECT_EQ(stopsWhileRunning(source, 0), 0) << "only with the debugger on";
+  EXPECT_EQ(Qel_CheckOneWatchPoint(&frames[0], 1, 0), 0);
+  EXPECT_GE(stopsWhileRunning(source, 1), 1);
+  EXPECT_EQ(Qel_CheckOneWatchPoint(&frames[0], 1, 0), 1);
+}
+
+} // namespace
