@@ -39,6 +39,7 @@
 #include "corelang/oscmd.h"
 #include "corelang/prefs.h"
 #include "corelang/procsym.h"
+#include "corelang/profile.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
@@ -384,7 +385,13 @@ void createPreferenceFunctions() {
   Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference), "Remove an entry from the preferences dictionary",
           "Qel_DeletePreference")
       .parm(kString, "preferenceName");
-  // cProfile, cProfileClearStats, cProfilePrintStats (the profiler) are not built yet.
+  Builtin("cProfile", kVoid, entry(&Qel_Profile), "Start or stop profiling", "Qel_Profile")
+      .parm(B, "start_profiling");
+  Builtin("cProfileClearStats", kVoid, entry(&Qel_ProfileClearStats), "Clear the previous stats",
+          "Qel_ProfileClearStats");
+  Builtin("cProfilePrintStats", kVoid, entry(&Qel_ProfilePrintStats), "Print the stats collected so far",
+          "Qel_ProfilePrintStats")
+      .parm(B, "do_sorted", boolean(1));
   Builtin("cUserGetMessage", kString, entry(&Qel_UserGetMessage), "Get string from a message file",
           "Qel_UserGetMessage")
       .parm(kShort, "msgset")

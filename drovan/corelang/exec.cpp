@@ -12,7 +12,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +34,7 @@
 #include "corelang/object.h"
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
+#include "corelang/profile.h"
 #include "corelang/qelstring.h"
 #include "corelang/scopenotify.h"
 #include "corelang/runtime.h"
@@ -79,13 +79,6 @@ int32_t constRemainder(int32_t a, int32_t b) {
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
 
-// Profiling: the time since the last charge goes to proc.
-void chargeTicks(cQelProcSym *proc) {
-  auto now = static_cast<int32_t>(std::clock());
-  if (proc && proc->typeID() == kQelUserProcSymID)
-    static_cast<cQelUserProcSym *>(proc)->upsym_ticks += now - gQel_CurrentTickCount;
-  gQel_CurrentTickCount = now;
-}
 [[noreturn]] char *outOfStackAt() { outOfStack(); }
 
 inline char *stackLimit() { return gQel_LangStack + kQelLangStackBytes - kQelSlot; }
@@ -481,7 +474,8 @@ bool afterReturn() {
 // Whether calls and returns may skip the debugger, the profiler and the
 // traces, which then have nothing to do.
 inline bool plainFrames() {
-  return !(gQel_DebuggerFlags | gQel->ProfilerOn) && !gQel->TraceCalls && !tracingFrames();
+  return !(gQel_DebuggerFlags | gQel->ProfilerOn) && !gQel->TraceCalls && !tracingFrames() &&
+         !(gQel_UseDebugger && gQel_WatchpointList);
 }
 
 // Whether statements, call ends, calls and returns have nothing to do
@@ -1847,8 +1841,9 @@ op_X_Breakpoint_X: {
   if (gQel_StopPending)
     raisePendingStop();
   if (gQel_UseDebugger) {
+    bool watched = gQel_WatchpointList && Qel_CheckWatchPoints();
     bool breakpoint = op == X_Breakpoint_X && (operand == -1 || qelrt::debugLineCheck(operand));
-    if (breakpoint || (gQel_DebuggerFlags & (0x01 | 0x04))) {
+    if (watched || breakpoint || (gQel_DebuggerFlags & (0x01 | 0x04))) {
       qelrt::debugStep();
       RELOAD();
     }
@@ -2084,7 +2079,7 @@ void Qel_ExecCompleteFrame(cQelUserProcSym *proc, int16_t nargs, int16_t marker,
   gQel_SP = pushSaved(gQel_SP, gQel_PC, marker);
 
   if (gQel->ProfilerOn) {
-    chargeTicks(gQel_Proc);
+    Qel_ProfileCharge(gQel_Proc);
     if (gQel_Proc && gQel_Proc != gQel_TopLevelProc && gQel_Proc != gQel_DebugLevelProc)
       gQel_HasStats = 1;
   }
@@ -2232,7 +2227,7 @@ void Qel_ExecUserReturn() {
     Qel_PrintFrame(proc, gQel_FP, gQel_SP);
   }
   if (gQel->ProfilerOn)
-    chargeTicks(proc);
+    Qel_ProfileCharge(proc);
   char *fp = gQel_FP;
   int32_t marker = rdL(savedSlot(saved, kQelSavedMarker));
   gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "corelang/compiler.h"
@@ -26,6 +25,7 @@
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "corelang/procsym.h"
+#include "corelang/profile.h"
 
 extern cQelException *gQel_RaisedException;
 
@@ -51,11 +51,8 @@ void Qel_ContextSave(Context *c) {
 }
 
 void Qel_ContextRestore(Context *c) {
-  if (gQel->ProfilerOn && gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID) {
-    auto now = static_cast<int32_t>(std::clock());
-    static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_ticks += now - gQel_CurrentTickCount;
-    gQel_CurrentTickCount = now;
-  }
+  if (gQel->ProfilerOn && gQel_Proc)
+    Qel_ProfileCharge(gQel_Proc);
   gQel_LexSource = c->lexSource;
   gQel_LexLineNumber = c->lineNumber;
   gQel_LexCharNumber = c->column;

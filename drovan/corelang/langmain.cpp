@@ -14,6 +14,7 @@
 #include "corelang/expglob.h"
 #include "corelang/listing.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/olesrv.h"
 #include "corelang/pending.h"
 #include "corelang/runtime.h"
 
@@ -150,6 +151,14 @@ extern "C" int32_t qelmain(int32_t argc, char **argv, const char *extra) {
     failedStartUp(failure);
 
   gQel_InitializationComplete = 1;
+  // The automation server takes the console's place (the switch cleared
+  // the development environment): its clients drive the system until one
+  // of them says QUIT. Reading the console instead would keep them
+  // waiting, or stop a server started in the background of a terminal.
+  if (gQel_runOleServer && !gQel_StandaloneApp) {
+    Qel_OleServe();
+    return 0;
+  }
   qelrt::runEntry();
   return 0;
 }

@@ -16,8 +16,6 @@
 
 #define QEL_PENDING __attribute__((weak))
 
-QEL_PENDING int16_t gQel_runOleServer = 0;
-
 QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   QelProcInfo info{gQel_Proc != nullptr, false, "", "?"};
   if (!gQel_Proc)
@@ -30,19 +28,7 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 }
 
 
-QEL_PENDING int32_t Qel_OleStopServer() { return 0; }
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
-
-// ---- Automation ---------------------------------------------------------------------------
-
-QEL_PENDING QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispParams *, QelVariant *,
-                                           QelExcepInfo *, unsigned int *) {
-  return kQelE_NOTIMPL;
-}
-
-// No automation server is built into this core yet: starting it fails
-// with E_NOTIMPL, and the command line says so.
-QEL_PENDING int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
 
 // ---- Preferences of the database layer ----------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
+#include "corelang/olesrv.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "ui/uevents.h"
@@ -16,6 +17,8 @@
 #include "winenv/wutils.h"
 
 cQelUserApplication *gQel_CurrentAppl = nullptr;
+
+cQelObject *Qel_CurrentApplObject() { return gQel_CurrentAppl; }
 
 namespace {
 

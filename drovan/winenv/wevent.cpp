@@ -3,6 +3,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
+#include "corelang/olesrv.h"
 #include "corelang/prefs.h"
 #include "ui/uevents.h"
 #include "winenv/wappl.h"
@@ -14,10 +15,6 @@
 
 #include <cctype>
 
-// Automation requests of the interpreter; absent until it serves them.
-int Qel_OleRequestPending() __attribute__((weak));
-void Qel_OleRunPendingRequest() __attribute__((weak));
-void Qel_OleCompleteRunningRequest() __attribute__((weak));
 
 namespace {
 
@@ -39,15 +36,46 @@ bool isAltInterrupt(const MSG &msg) {
 }
 
 void runAutomation() {
-  if (Qel_OleRequestPending && Qel_OleRequestPending()) {
-    if (Qel_OleRunPendingRequest)
-      Qel_OleRunPendingRequest();
-  } else if (Qel_OleCompleteRunningRequest) {
+  if (Qel_OleRequestPending())
+    Qel_OleRunPendingRequest();
+  else
     Qel_OleCompleteRunningRequest();
-  }
+}
+
+bool (*gServeAutomation)() = nullptr;
+UINT_PTR gAutomationTimer = 0;
+
+void CALLBACK automationTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (gServeAutomation)
+    gServeAutomation();
 }
 
 } // namespace
+
+void Qel_wPollAutomation(bool (*serve)()) {
+  if (gAutomationTimer)
+    KillTimer(nullptr, gAutomationTimer);
+  gAutomationTimer = 0;
+  gServeAutomation = serve;
+  if (serve && gQel->WindowsEnabled)
+    gAutomationTimer = SetTimer(nullptr, 0, 50, automationTimer);
+}
+
+bool Qel_wApplicationEventStep() {
+  auto *app = static_cast<cQelApplication *>(gQel->UserApplication);
+  if (!app)
+    return false;
+  app->doOneEvent();
+  return true;
+}
+
+void Qel_wRaiseApplicationWindows() {
+  auto *app = static_cast<cQelApplication *>(gQel->UserApplication);
+  if (!app)
+    return;
+  app->saveWIN32ZOrder(nullptr);
+  app->restoreWIN32ZOrder(nullptr);
+}
 
 void Qel_wSetInterrupt() { gInterrupt = 1; }
 void Qel_wClearInterrupt() { gInterrupt = 0; }

@@ -18,6 +18,7 @@
 
 #include "corelang/compiler.h"
 #include "corelang/decl.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
@@ -215,6 +216,8 @@ int main(int argc, char **argv) {
   OutputCapture capture;
   rtdrovan::install();
   Qel_StartCoreForTests(1, coreArgs, &stackBase);
+  // Delays take no time and the profiler's times follow them exactly.
+  Qel_EnvUseVirtualClock(1);
   capture.take(); // the start-up notice
   // Errors are reported to the driver, not to a debugger.
   gQel_UseDebugger = 0;

@@ -544,7 +544,20 @@ int32_t Qel_DirectoryDelete(const char *path) {
 
 // ---- Time ----
 
+namespace {
+// The test clock: stands still except while the program delays.
+bool gVirtualClock = false;
+int64_t gVirtualMs = 0;
+} // namespace
+
+void Qel_EnvUseVirtualClock(int32_t on) {
+  gVirtualClock = on != 0;
+  gVirtualMs = 0;
+}
+
 int32_t Qel_EnvGetTickCount() {
+  if (gVirtualClock)
+    return static_cast<int32_t>(static_cast<uint32_t>(gVirtualMs * 10));
   static const auto start = std::chrono::steady_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start)
@@ -555,6 +568,10 @@ int32_t Qel_EnvGetTickCount() {
 void Qel_EnvDelay(int32_t ticks) {
   if (ticks <= 0)
     return;
+  if (gVirtualClock) {
+    gVirtualMs += static_cast<int64_t>(ticks) * 1000 / 60;
+    return;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(ticks) * 1000 / 60));
 }
 

@@ -122,6 +122,9 @@ int32_t Qel_DirectoryDelete(const char *path);
 // ---- Time ------------------------------------------------------------------------------
 
 int32_t Qel_EnvGetTickCount();
+// For tests: the tick count stands still except that delays (and waits)
+// move it on at once instead of sleeping.
+void Qel_EnvUseVirtualClock(int32_t on);
 // Waits ticks / 60 seconds; nothing for ticks <= 0.
 void Qel_EnvDelay(int32_t ticks);
 // Waits while running the application's event step.

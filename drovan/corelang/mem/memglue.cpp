@@ -14,6 +14,7 @@
 #include "corelang/parser.h"
 #include "corelang/prefs.h"
 #include "corelang/procsym.h"
+#include "corelang/profile.h"
 #include "corelang/runtime.h"
 
 #include <cstdarg>
@@ -97,12 +98,9 @@ void profileCollectStart() {
   if (!gQel->ProfilerOn)
     return;
   ++gQel_GcTimesInvoked;
-  int32_t now = Qel_EnvGetTickCount();
   // The time so far is the running procedure's; the collection's own goes
   // to the collector.
-  if (gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID)
-    static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_ticks += now - gQel_CurrentTickCount;
-  gQel_CurrentTickCount = now;
+  Qel_ProfileCharge(gQel_Proc);
 }
 
 void profileCollectEnd() {

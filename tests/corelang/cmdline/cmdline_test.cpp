@@ -14,6 +14,7 @@
 
 #include "corelang/any.h"
 #include "corelang/array.h"
+#include "corelang/olesrv.h"
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
@@ -108,11 +109,20 @@ TEST_F(CmdLine, LogoAndAutomationSwitches) {
   process({"-nl"});
   EXPECT_EQ(gQel_Logo, 1);
 
+  // With no session bus to reach, the server cannot start (ENOENT).
+  const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string savedBus = bus ? bus : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/drovan-test-bus", 1);
   testing::internal::CaptureStdout();
   process({"-Automation:3"});
   std::string out = testing::internal::GetCapturedStdout();
+  if (bus)
+    setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
   EXPECT_EQ(gQel->UserCLSIDOffset, 3);
-  EXPECT_NE(out.find("Can't  initialize OLE Automation server. Error = 80004001"), std::string::npos) << out;
+  EXPECT_EQ(gQel_runOleServer, 0);
+  EXPECT_NE(out.find("Can't  initialize OLE Automation server. Error = 80070002"), std::string::npos) << out;
   gQel->UserCLSIDOffset = 0;
 }
 
