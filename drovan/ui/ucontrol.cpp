@@ -38,7 +38,8 @@ QelUnitFactors Qel_ReferenceFactors(cQelWindow *w) {
 std::int32_t Qel_UnitsToPixels(double value, double factor) {
   if (value == -1.0)
     return -1;
-  return static_cast<std::int32_t>(std::trunc(value * factor + 0.5));
+  double v = value * factor;
+  return static_cast<std::int32_t>(std::trunc(v < 0 ? v - 0.5 : v + 0.5));
 }
 
 QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y, double width,

@@ -20,8 +20,9 @@ struct QelUnitFactors {
 };
 QelUnitFactors Qel_ReferenceFactors(cQelWindow *w);
 
-// A position or size in user units as pixels: times the factor plus one
-// half, cut toward zero; -1 (CW_USE_DEFAULT) stays -1.
+// A position or size in user units as the nearest pixel, halves away from
+// zero, so that -2.7 gives -3 as 2.7 gives 3; exactly -1 stays -1, the
+// toolkit's default marker (CW_USE_DEFAULT).
 std::int32_t Qel_UnitsToPixels(double value, double factor);
 
 // The pixel rectangle of a new control in its parent, after the parent

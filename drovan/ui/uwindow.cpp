@@ -29,10 +29,6 @@ namespace {
 
 void checkAlive(cQelWindow *w) { Qel_CheckWindowAlive(w); }
 
-struct Factors {
-  double x, y;
-};
-
 // The port of the reference window (the nearest window up the chain with
 // one); the window must not be destroyed.
 cQelPort *referencePort(cQelWindow *w) {
@@ -44,26 +40,17 @@ cQelPort *referencePort(cQelWindow *w) {
 }
 
 // Pixels per unit of the reference window's units: the screen's when going
-// to pixels (toPixels), the port device's when coming back (unitFactors).
-Factors screenFactors(cQelWindow *w) {
-  Factors f{1, 1};
+// to pixels (Qel_UnitsToPixels), the port device's when coming back (unitFactors).
+QelUnitFactors screenFactors(cQelWindow *w) {
+  QelUnitFactors f{1, 1};
   Qel_wScreenPixelsPerUnit(referencePort(w)->myUnits, &f.x, &f.y);
   return f;
 }
 
-Factors unitFactors(cQelWindow *w) {
-  Factors f{1, 1};
+QelUnitFactors unitFactors(cQelWindow *w) {
+  QelUnitFactors f{1, 1};
   Qel_wPortPixelsPerUnit(referencePort(w), &f.x, &f.y);
   return f;
-}
-
-// The nearest pixel, halves away from zero, so that -2.7 gives -3 as 2.7
-// gives 3; exactly -1 stays -1, the toolkit's default marker.
-std::int32_t toPixels(double value, double factor) {
-  if (value == -1.0)
-    return -1;
-  double v = value * factor;
-  return static_cast<std::int32_t>(std::trunc(v < 0 ? v - 0.5 : v + 0.5));
 }
 
 void checkDimensions(double width, double height) {
@@ -76,23 +63,23 @@ void checkDimensions(double width, double height) {
 void cQelWindow::uConfigure(double x, double y, double width, double height) {
   checkAlive(this);
   checkDimensions(width, height);
-  Factors f = screenFactors(this);
-  configure(toPixels(x, f.x), toPixels(y, f.y), toPixels(width, f.x), toPixels(height, f.y));
+  QelUnitFactors f = screenFactors(this);
+  configure(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y), Qel_UnitsToPixels(width, f.x), Qel_UnitsToPixels(height, f.y));
 }
 
 double cQelWindow::height() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return wHeight() / f.y;
 }
 
 double cQelWindow::width() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return wWidth() / f.x;
 }
 
 void cQelWindow::uMove(double x, double y) {
-  Factors f = screenFactors(this);
-  move(toPixels(x, f.x), toPixels(y, f.y));
+  QelUnitFactors f = screenFactors(this);
+  move(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y));
 }
 
 cQelWindow *cQelWindow::parent() {
@@ -103,17 +90,17 @@ cQelWindow *cQelWindow::parent() {
 void cQelWindow::uSizeSet(double width, double height) {
   checkAlive(this);
   checkDimensions(width, height);
-  Factors f = screenFactors(this);
-  sizeSet(toPixels(width, f.x), toPixels(height, f.y));
+  QelUnitFactors f = screenFactors(this);
+  sizeSet(Qel_UnitsToPixels(width, f.x), Qel_UnitsToPixels(height, f.y));
 }
 
 double cQelWindow::uXPos() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return xPos() / f.x;
 }
 
 double cQelWindow::uYPos() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return yPos() / f.y;
 }
 
@@ -132,12 +119,12 @@ void cQelScreenWindow::uTitleSet(const char *title) {
 }
 
 double cQelScreenWindow::uShellWidth() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return shellWidth() / f.x;
 }
 
 double cQelScreenWindow::uShellHeight() {
-  Factors f = unitFactors(this);
+  QelUnitFactors f = unitFactors(this);
   return shellHeight() / f.y;
 }
 
