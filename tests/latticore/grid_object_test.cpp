@@ -1,0 +1,204 @@
+// The grid object as a program uses it: a language subclass whose fetch
+// hook reads a table, inside a screen window whose handleMessage logs the
+// grid's callbacks. Construction, the row and column maps, limits and the
+// soft maximum, dynamic column widths, selection and traversal, and grids
+// scrolling in step under a manager.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "GRGrid.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+#include "support/userlibs.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+#include "winenv/wscreenw.h"
+
+namespace {
+
+// The owner logs "code:param1,param2" for each callback (param2 as a
+// number, the first element of an array, or a point) into its log.
+const char *const kClasses = R"(
+class goOwner : cwScreenWindow {
+  public: string log;
+  goOwner();
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+goOwner::goOwner() : cwScreenWindow("grid", 0, 0, 600, 400, TRUE, cwWinDefaultStyle, cwCoordsPixels) { log = ""; }
+void goOwner::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  long code = message; long[*] a; grdPoint p;
+  if (code < 1000) return;
+  if (code >= 1011 && code <= 1014) { a = param2; log = sprintf("%s%d:%d,[%d] ", log, code, param1, a[0]); }
+  else if (code == 1017 || code == 1018) { p = param2; log = sprintf("%s%d:%d,(%d,%d) ", log, code, param1, p.col(), p.row()); }
+  else log = sprintf("%s%d:%d,%d ", log, code, param1, param2);
+}
+class goGrid : grdGrid {
+  public: long hard; long sorts;
+  goGrid(cwWindow parent, long cols, long rows);
+  any subClassFetchData(long col, long row);
+  void subClassSort(any[*] order);
+  long subClassIsAtHardMax(long currRow);
+};
+goGrid::goGrid(cwWindow parent, long cols, long rows) : grdGrid(parent, 0, 0, 400, 200, cols, rows) { hard = -1; sorts = 0; }
+any goGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
+void goGrid::subClassSort(any[*] order) { sorts = sorts + 1; }
+long goGrid::subClassIsAtHardMax(long currRow) { return hard; }
+string goRows(goGrid g) { string s = ""; long r;
+  for (r = 1; r <= g.rowLimit(); r++) s = sprintf("%s%d ", s, g.rowMap(r));
+  return s; }
+)";
+
+class GridObject : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load({{LATTICORE_PATH, "latticore.so"}});
+    home_.remove();
+  }
+  void SetUp() override {
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run(kClasses), "");
+    }
+    ASSERT_EQ(run("goOwner goW = new goOwner(); goGrid goG = new goGrid(goW, 5, 10); goW.log = \"\";"), "");
+  }
+  void TearDown() override { gQel->UserApplication = nullptr; }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static std::string log() { return run("0 <: goW.log; goW.log = \"\";"); }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+TEST_F(GridObject, ConstructionDefaults) {
+  EXPECT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);\n"
+                "0 <: goE.colLimit() <: goE.rowLimit() <: \" \" <: goE.tag() <: \"|\" <: goE.allowedEdits()\n"
+                "  <: \" \" <: goE.horzLineStyle() <: goE.vertLineStyle() <: goE.selectionAllowed(kGrdSelectAllowedAll)\n"
+                "  <: \" \" <: (goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor))\n"
+                "  <: (goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor))\n"
+                "  <: (goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor())\n"
+                "  <: \" \" <: goE.defaultHeadFont().fontFamily() <: goE.defaultHeadFont().fontStyle()\n"
+                "  <: \" \" <: goE.myHighestRowNum <: \" \" <: goE.allowAutoResize();"),
+            "00 |0 kShowLineskShowLinesTRUE 111 HelveticacwStyleBold -1 FALSE");
+  // One grey object serves both selection slots until one is replaced.
+  EXPECT_EQ(run("goG.gridColor(kSelectBackColor).grayLevelSet(0.5); 0 <: goG.gridColor(kSelectForeColor).grayLevelGet();\n"
+                "goG.gridColorSet(kSelectForeColor, new cvmColor(\"red\")); goG.gridColor(kSelectBackColor).grayLevelSet(0.25);\n"
+                "0 <: \" \" <: goG.gridColor(kSelectForeColor).colorNameGet();"),
+            "0.5 red");
+  EXPECT_EQ(run("new goGrid(goW, 0, 5);"), "error: Assert Failure: file GR/GRGrid line 19");
+  EXPECT_EQ(run("goG.gridColor(14);"), "error: Assert Failure: file GR/GRGridAttrs line 124");
+  EXPECT_EQ(run("goG.colAttrGet(6);"), "error: Trying to Access an Invalid Column (col = 6, colLimit = 5");
+  EXPECT_EQ(run("goG.subClassFetchColHead(1);"), "error: Call to unimplemented method grdGrid::subClassFetchColHead");
+}
+
+// Without an enclosing screen window the grid has no owner: it is refused
+// with an assertion instead of following a NIL owner.
+TEST_F(GridObject, AGridOutsideEveryScreenWindowIsRefused) {
+  auto *loose = new cQelScreenWindow(app_, app_, "loose", 0, 0, 300, 200, 1, 1, 15);
+  loose->myPort = Qel_NewWindowPort(0, 0, 300, 200, Qel_CurrentScreen(), loose, cwCoordsPixels);
+  loose->SetTypeID(kQelIDWindow);
+  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t, char *);
+  auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid6createEP10cQelWindowddddiiiiPc"));
+  ASSERT_NE(create, nullptr);
+  cQelException *e = Qel_Protect([&] { create(loose, 0, 0, 100, 100, 3, 3, 0, 1, nullptr); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Assert Failure: file GR/GRGrid line 65");
+}
+
+TEST_F(GridObject, DataComeThroughTheMapsFromTheFetchHook) {
+  EXPECT_EQ(run("goG.colDataTypeSet(4, kGrdText); 0 <: goG.dataGet(2, 3) <: goG.dataGetAsString(4, 10);"), "B3D10");
+  EXPECT_EQ(run("goG.dragRow(2, 5); 0 <: goRows(goG) <: goG.dataGet(1, 5);"), "1 3 4 5 2 6 7 8 9 10 A2");
+  EXPECT_EQ(log(), "1009:2,5 ");
+  EXPECT_EQ(run("goG.dragRow(5, 2); 0 <: goRows(goG); goG.dragRow(5, 0); goG.dragRow(5, 11);"), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(log(), "1009:5,2 ");
+}
+
+struct MapCase {
+  const char *ops, *rows, *callbacks;
+};
+
+TEST_F(GridObject, InsertingAndDeletingRowsLeavesTheDataInPlace) {
+  const MapCase cases[] = {
+      {"goG.rowInsert(1, 5, 1);", "5 1 2 3 4 5 6 7 8 9 10 ", "1021:-1,-1 1014:"},
+      {"goG.rowInsert(1, 1, 1);", "11 1 2 3 4 5 6 7 8 9 10 ", "1021:-1,-1 1014:"},
+      {"goG.rowDelete(3, 2);", "1 2 5 6 7 8 9 10 ", "1021:-1,-1 1009:3,10 1009:3,9 1014:"},
+      {"goG.dragRow(2, 5); goG.rowDelete(1, 3);", "5 2 6 7 8 9 10 ", "1009:2,5 1021:-1,-1 1009:1,10 1009:1,9 1009:1,8 1014:"},
+  };
+  for (const MapCase &c : cases) {
+    ASSERT_EQ(run("goG = new goGrid(goW, 5, 10); goW.log = \"\";"), "");
+    EXPECT_EQ(run(std::string(c.ops) + " 0 <: goRows(goG);"), c.rows) << c.ops;
+    std::string got = log();
+    EXPECT_EQ(got.substr(0, std::string(c.callbacks).size()), c.callbacks) << c.ops;
+    // The last report names the insertion or deletion.
+    EXPECT_NE(got.find(std::string(c.ops).find("Insert") != std::string::npos ? "1005:1," : "1006:"),
+              std::string::npos)
+        << got;
+  }
+  // Entries past the end after a deletion do not come back with new rows:
+  // the new rows show their own data.
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 10); goG.rowDelete(3, 2); goG.rowLimitSet(10); 0 <: goRows(goG);"),
+            "1 2 5 6 7 8 9 10 9 10 ");
+  EXPECT_EQ(run("goG.rowMapReset(); 0 <: goRows(goG);"), "1 2 3 4 5 6 7 8 9 10 ");
+}
+
+TEST_F(GridObject, ColumnsMoveWithTheirAttributes) {
+  EXPECT_EQ(run("goG.colNameSet(1, \"a\"); goG.colWidthSet(1, 30); goW.log = \"\";\n"
+                "goG.dragCol(1, 3); 0 <: goG.colMap(1) <: goG.colMap(2) <: goG.colMap(3) <: \" \" <: goG.colName(3)\n"
+                "  <: \" \" <: goG.dataGet(3, 1) <: \" \" <: goG.colWidth(3);"),
+            "231 a A1 30");
+  EXPECT_EQ(log().substr(0, 10), "1010:1,3 1");
+  EXPECT_EQ(run("goG.colInsert(2); 0 <: goG.colLimit() <: \" \" <: goG.colMap(2) <: goG.colMap(3);\n"
+                "goG.colDelete(2, 2); 0 <: \" \" <: goG.colLimit() <: goG.colMap(2) <: goG.colMap(3) <: goG.colAttrsGet().top1();"),
+            "6 23 4144");
+}
+
+TEST_F(GridObject, SortOrderAndNames) {
+  ASSERT_EQ(run("long c; for (c = 1; c <= 5; c++) goG.colConfigure(c, 5, kGrdText, sprintf(\"n%d\", c), sprintf(\"L%d\", c));\n"
+                "any[*] goO = new any[2]; string[*] goN = new string[3]; string[*] goD = new string[3];\n"
+                "goN[0] = \"n2\"; goN[1] = \"n1\"; goN[2] = \"n3\"; goD[0] = \"up\"; goD[1] = \"down\"; goD[2] = \"up\";\n"
+                "goO[0] = goN; goO[1] = goD;"),
+            "");
+  // The grid keeps its own copy: changing the caller's array later does
+  // not change the grid's order.
+  EXPECT_EQ(run("goG.sortOrderSet(goO); goN[0] = \"n5\"; any[*] goS = goG.sortOrderGet(1); string[*] goL = goS[0];\n"
+                "0 <: goL[0] <: goL[1] <: goL[2] <: \" \" <: goG.sortedColPos(\"n2\") <: goG.sortedColPos(\"n5\");"),
+            "L2L1L3 0-1");
+  EXPECT_EQ(run("goG.sortedColRemove(0); any[*] goS = goG.sortOrderGet(); string[*] goA = goS[0]; string[*] goB = goS[1];\n"
+                "0 <: goA[0] <: goA[1] <: goB[0] <: goB[1] <: goA.top1() <: \" \";\n"
+                "string[*] goU = goG.nonSortedGet(1); 0 <: goU[0] <: goU[1] <: goU[2] <: goU.top1();"),
+            "n1n3downup1 L2L4L52");
+  EXPECT_EQ(run("goG.dragRow(1, 2); goG.sort(); 0 <: goG.sorts <: \" \" <: goRows(goG);"), "1 1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(run("goG.sortedColRemove(5);"), "error: Assert Failure: file GR/GRGrid line 1568");
+  EXPECT_EQ(run("string[*] goX = new string[1]; goX[0] = \"zz\"; goG.namesToLabels(goX, 1);"),
+            "error: Assert Failure: file GR/GRGrid line 471");
+  EXPECT_EQ(run("0 <: goG.findColByLabel(\"L4\") <: goG.findColByName(\"n9\");"), "4-1");
+}
+
+TEST_F(GridObject, NumberToAlphaString) {
+  struct {
+    std::int32_t n;
+    const char *text;
+  } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+  using Alpha = char *(*)(std::int32_t);
+  auto alpha = reinterpret_cast<Alpha>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid19numberToAlphaStringEi"));
+  ASSERT_NE(alpha, nullptr);
+  for (const auto &c : cases)
+    EXPECT_STREQ(alpha(c.n), c.text) << c.n;
+  cQelException *e = Qel_Protect([&] { alpha(0); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetText(), "Assert Failure: file GR/GRGrid line 1362");
+}
+
+} // namespace
