@@ -271,7 +271,8 @@ void grdGrid::colWidthSet(std::int32_t dispatch, std::int32_t col, std::int32_t 
     return;
   grdColAttr *attr = colAttrGet(kGrdVirtual, col);
   myScrollPane->colWidthSet(kGrdVirtual, col, attr->visible(kGrdVirtual) ? width : 0);
-  attr->colWidthSet(kGrdVirtual, width);
+  if (width > 0)
+    attr->colWidthSet(kGrdVirtual, width);
   if (computeScrolling)
     updateColRowResizes(kGrdVirtual, 1, 0);
 }
@@ -328,7 +329,9 @@ void grdGrid::colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_
   GRD_CALLUP_VOID("colVisibleSet", 4, col, visible, draw);
   grdColAttr *attr = colAttrGet(kGrdVirtual, col);
   attr->visibleSet(kGrdVirtual, visible);
-  colWidthSet(kGrdVirtual, col, static_cast<std::int32_t>(attr->colWidth(kGrdVirtual)), 1);
+  // A column that never had a width of its own goes back to the default.
+  double width = attr->colWidth(kGrdVirtual);
+  colWidthSet(kGrdVirtual, col, width > 0 ? static_cast<std::int32_t>(width) : defaultColWidth(kGrdVirtual), 1);
   if (draw)
     this->draw();
 }

@@ -27,7 +27,7 @@ namespace {
 // number, the first element of an array, or a point) into its log.
 const char *const kClasses = R"(
 class goOwner : cwScreenWindow {
-  public: string log;
+  public: string log; long vmax;
   goOwner();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
@@ -35,7 +35,8 @@ goOwner::goOwner() : cwScreenWindow("grid", 0, 0, 600, 400, TRUE, cwWinDefaultSt
 void goOwner::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
   long code = message; long[*] a; grdPoint p;
   if (code < 1000) return;
-  if (code >= 1011 && code <= 1014) { a = param2; log = sprintf("%s%d:%d,[%d] ", log, code, param1, a[0]); }
+  if (code >= 1011 && code <= 1014) { a = param2; log = sprintf("%s%d:%d,[%d] ", log, code, param1, a[0]);
+    if (code == 1014 && vmax > 0) a[0] = vmax; }
   else if (code == 1017 || code == 1018) { p = param2; log = sprintf("%s%d:%d,(%d,%d) ", log, code, param1, p.col(), p.row()); }
   else log = sprintf("%s%d:%d,%d ", log, code, param1, param2);
 }
@@ -199,6 +200,116 @@ TEST_F(GridObject, NumberToAlphaString) {
   cQelException *e = Qel_Protect([&] { alpha(0); });
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(e->GetText(), "Assert Failure: file GR/GRGrid line 1362");
+}
+
+} // namespace
+
+namespace {
+
+// The soft maximum: a scroll toward the end widens the row limit while the
+// subclass's data go on, and caps it where they end.
+TEST_F(GridObject, SoftMaximumFollowsTheData) {
+  struct {
+    const char *hard, *expect;
+  } cases[] = {
+      {"-1", "50 | 50 TRUE 10"},
+      {"42", "42 | 42 FALSE 3"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run("goG = new goGrid(goW, 5, 100); goG.scrollUpOrDown(40 - goG.lastRowDisplayed());\n"
+                  "0 <: goG.lastRowDisplayed(); goG.vertScrollSoftMaxSet(1, 45); goW.log = \"\";"),
+              "40");
+    EXPECT_EQ(run(std::string("goG.hard = ") + c.hard +
+                  "; long goF = goG.firstRowDisplayed(); goG.scrollUpOrDown(10);\n"
+                  "0 <: goG.lastRowDisplayed() <: \" | \" <: goG.rowLimit() <: \" \" <: goG.vertScrollSoftMax()\n"
+                  "  <: \" \" <: goG.firstRowDisplayed() - goF;"),
+              c.expect)
+        << c.hard;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Shares 30 and 70 of a free width of 400 pixels (the grid less the row
+// heads, the fixed columns and one pixel).
+TEST_F(GridObject, DynamicColumnsShareTheFreeWidth) {
+  EXPECT_EQ(run("goG = new goGrid(goW, 3, 5); goG.resizeTo(new cwRectangle(0, 0, 580, 200));\n"
+                "goG.colWidthSet(3, goG.gridWidth() - goG.rowHeadWidth() - 401);\n"
+                "goG.colDynamicWidthSet(1, 30); goG.colDynamicWidthSet(2, 70);\n"
+                "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2) <: \" \" <: goG.hasDynamicCols() <: goG.colHasDynamicWidth(3);"),
+            "120 280 TRUEFALSE");
+  // Shares that do not divide evenly: the last dynamic column takes the rest.
+  EXPECT_EQ(run("goG.colDynamicWidthSet(1, 1); goG.colDynamicWidthSet(2, 2);\n"
+                "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2);"),
+            "133 267");
+}
+
+TEST_F(GridObject, SelectingReportsTheCurrentCell) {
+  EXPECT_EQ(run("goG.selectRows(3, 5); 0 <: goG.isRowSelected(4) <: goG.isCellSelected(5, 4) <: goG.isRowSelected(6);"),
+            "TRUETRUEFALSE");
+  EXPECT_EQ(log(), "1021:1,3 ");
+  EXPECT_EQ(run("goG.selectCols(2, 3); goG.unselectRows(3, 5); goG.unselectAll(); goG.unselectAll();"
+                "0 <: goG.selectedRegions().top1();"),
+            "-1");
+  EXPECT_EQ(log(), "1021:2,1 1021:2,0 1021:-1,-1 1021:-1,-1 ");
+  // A region drawn as unselected stays in the model.
+  EXPECT_EQ(run("grdRect goR = new grdRect(2, 2, 2, 2); goG.selectRegion(goR); goG.unselectRegion(goR);\n"
+                "0 <: goG.isCellSelected(3, 3) <: \" \" <: goG.curCell().col() <: goG.curCell().row();"),
+            "TRUE 22");
+  EXPECT_EQ(run("goG.selectRows(5, 3);"), "error: Assert Failure: file GR/GRGrid line 1147");
+  EXPECT_EQ(run("goG.selectCols(1, 6);"), "error: Assert Failure: file GR/GRGrid line 1163");
+  EXPECT_EQ(run("goG.unselectRows(0, 1);"), "error: Assert Failure: file GR/GRGrid line 1189");
+  EXPECT_EQ(run("goG.unselectCols(2, 1);"), "error: Assert Failure: file GR/GRGrid line 1211");
+}
+
+TEST_F(GridObject, TraversalStepsThroughEditableCells) {
+  struct {
+    const char *setup, *from, *expect;
+  } cases[] = {
+      {"", "3, 2", "(4,2) 1021:-1,-1 1021:3,2 1018:0,(4,2)"},
+      {"", "5, 2", "(1,3) 1021:-1,-1 1021:5,2 1018:0,(1,3)"},
+      {"goG.tabEditableCellsOnlySet(1); goG.colCellAttrGet(4).allowEditSet(0);", "3, 2",
+       "(5,2) 1021:-1,-1 1021:3,2 1018:0,(5,2)"},
+      {"goG.colVisibleSet(4, 0);", "3, 2", "(5,2) 1021:-1,-1 1021:3,2 1018:0,(5,2)"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run(std::string("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(1); ") + c.setup +
+                  " goG.selectRegion(new grdRect(" + c.from + ", 1, 1)); goW.log = \"\";"),
+              "");
+    EXPECT_EQ(run("grdPoint goP = goG.nextEditableCell(); 0 <: sprintf(\"(%d,%d) \", goP.col(), goP.row()) <: goW.log;"),
+              std::string(c.expect) + " ")
+        << c.setup << c.from;
+  }
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(1); goG.curCellSet(2, 1);\n"
+                "grdPoint goP = goG.prevEditableCell(); 0 <: goP.col() <: goP.row();"),
+            "11");
+  // No cell qualifies: the walk ends and answers NIL, with a region
+  // selected (around which the model wraps) and without.
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(0); goG.tabEditableCellsOnlySet(1);\n"
+                "goG.selectRegion(new grdRect(2, 2, 2, 2));\n"
+                "0 <: (goG.nextEditableCell() == NIL) <: (goG.prevEditableCell() == NIL);\n"
+                "goG.unselectAll(); 0 <: (goG.nextEditableCell() == NIL);"),
+            "111");
+}
+
+} // namespace
+
+namespace {
+
+// The scroll callbacks carry the amount or maximum in an array that the
+// owner may change.
+TEST_F(GridObject, ScrollCallbacksLetTheOwnerDecide) {
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 100); goW.log = \"\"; goG.scrollToRow(2); 0 <: goW.log;"), "1012:1,[0] ");
+  EXPECT_EQ(run("goW.log = \"\"; goG.scrollUpOrDown(3); 0 <: goW.log <: goG.firstRowDisplayed();"), "1012:4,[3] 4");
+  EXPECT_EQ(run("goW.vmax = 50; goG.rowLimitSet(200); goW.vmax = 0; 0 <: goG.myVScroll.xMax();"), "50");
+  EXPECT_EQ(run("goG.vertScrollMaxSet(0); 0 <: goG.myVScroll.xMax(); goG.vertScrollMaxSet(7); 0 <: goG.myVScroll.xMax();"),
+            "17");
+  EXPECT_EQ(run("goG.horzScrollTypeSet(3);"), "error: Assert Failure: file GR/GRGrid line 815");
+  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0.5, 0, 0.6, 1));"), "error: Assert Failure: file GR/GRGrid line 255");
+  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0, 0, 0.5, 0.5)); 0 <: goG.width() <: \" \" <: goG.frameRatio().width();"),
+            "300 0.5");
 }
 
 } // namespace
