@@ -1522,9 +1522,9 @@ void phase2() {
   Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
   Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
              "");
-  // The toolkit's scroll bar is no class of the language yet: the
-  // extended bar stands on the root class.
-  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelTypeObject, sizeof(xScrollBar), "Extended scroll bar", 0, "");
+  // A kind of cwScrollBar, as its native class is: the toolkit finds the
+  // window object of a bar only when its class is a kind of window.
+  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelIDScrollBar, sizeof(xScrollBar), "Extended scroll bar", 0, "");
   Qel_MakeID("grdMultiGridMgr", gGrd_MultiGridMgrID, kQelTypeObject, sizeof(grdMultiGridMgr),
              "Grids scrolling together", 0, "");
   Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane), "Grid scrolling geometry", 0,

@@ -27,7 +27,7 @@ namespace {
 // number, the first element of an array, or a point) into its log.
 const char *const kClasses = R"(
 class goOwner : cwScreenWindow {
-  public: string log; long vmax;
+  public: string log; long vmax; grdMultiGridMgr mgr;
   goOwner();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
@@ -35,6 +35,7 @@ goOwner::goOwner() : cwScreenWindow("grid", 0, 0, 600, 400, TRUE, cwWinDefaultSt
 void goOwner::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
   long code = message; long[*] a; grdPoint p;
   if (code < 1000) return;
+  if (mgr != NIL) mgr.handleMessage(source, code, param1, param2);
   if (code >= 1011 && code <= 1014) { a = param2; log = sprintf("%s%d:%d,[%d] ", log, code, param1, a[0]);
     if (code == 1014 && vmax > 0) a[0] = vmax; }
   else if (code == 1017 || code == 1018) { p = param2; log = sprintf("%s%d:%d,(%d,%d) ", log, code, param1, p.col(), p.row()); }
@@ -310,6 +311,25 @@ TEST_F(GridObject, ScrollCallbacksLetTheOwnerDecide) {
   EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0.5, 0, 0.6, 1));"), "error: Assert Failure: file GR/GRGrid line 255");
   EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0, 0, 0.5, 0.5)); 0 <: goG.width() <: \" \" <: goG.frameRatio().width();"),
             "300 0.5");
+}
+
+} // namespace
+
+namespace {
+
+// The owner passes the grids' scroll callbacks to a manager: the other
+// grid follows every scroll, and both get the larger scroll maximum.
+TEST_F(GridObject, TwoGridsUnderOneManagerScrollTogether) {
+  ASSERT_EQ(run("goGrid goA = new goGrid(goW, 5, 100); goGrid goB = new goGrid(goW, 5, 300);\n"
+                "goW.mgr = new grdMultiGridMgr(); goW.mgr.addGrid(goA); goW.mgr.addGrid(goB);"),
+            "");
+  EXPECT_EQ(run("goA.scrollUpOrDown(3); goA.scrollLeftOrRight(1);\n"
+                "0 <: goB.firstRowDisplayed() <: goB.firstColDisplayed() <: \" \";\n"
+                "goB.scrollUpOrDown(-2); 0 <: goA.firstRowDisplayed() <: goB.firstRowDisplayed() <: \" \";\n"
+                "0 <: (goA.myVScroll.xMax() == goB.myVScroll.xMax()) <: (goW.mgr.maxHeight() == goB.myVScroll.xMax());"),
+            "42 22 11");
+  // Without the manager the grids scroll alone.
+  EXPECT_EQ(run("goW.mgr = NIL; goA.scrollUpOrDown(5); 0 <: goA.firstRowDisplayed() <: goB.firstRowDisplayed();"), "72");
 }
 
 } // namespace
