@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GRCellAttr.h"
 #include "GRColAttr.h"
@@ -51,8 +52,6 @@ cQelArray *oneLong(std::int32_t value) {
 }
 
 Any anyOf(cQelObject *o) { return o ? Any(o->typeID(), o) : Any(); }
-
-char *rowKey(std::int32_t row) { return Qel_LongToString(row); }
 
 // The nearest window up from w (w included) that is a kind of screen
 // window, or null when none encloses it.
@@ -299,20 +298,23 @@ void grdGrid::handleCallBack(std::int32_t dispatch, std::int32_t message, std::i
 
 // ---- Row and column maps ----
 
+// Keys are written into a buffer of the caller's: the dictionary copies
+// the name of a new entry, and a lookup needs no string of its own.
+struct RowKey {
+  explicit RowKey(std::int32_t row) { std::snprintf(text, sizeof text, "%d", row); }
+  char text[16];
+};
+
 std::int32_t grdGrid::mappedRow(std::int32_t row) {
-  char *key = rowKey(row);
-  if (!myRowIndex->EntryExists(key))
-    return row;
-  return myRowIndex->Lookup(key).toLong();
+  Any value = myRowIndex->Lookup(RowKey(row).text);
+  return value.isNil() ? row : value.toLong();
 }
 
-void grdGrid::rowEntrySet(std::int32_t row, std::int32_t dataRow) { myRowIndex->Insert(rowKey(row), Any(dataRow)); }
-
-void grdGrid::rowEntryRemove(std::int32_t row) {
-  char *key = rowKey(row);
-  if (myRowIndex->EntryExists(key))
-    myRowIndex->Remove(key);
+void grdGrid::rowEntrySet(std::int32_t row, std::int32_t dataRow) {
+  myRowIndex->Insert(RowKey(row).text, Any(dataRow));
 }
+
+void grdGrid::rowEntryRemove(std::int32_t row) { myRowIndex->Remove(RowKey(row).text); }
 
 void grdGrid::dropRowEntriesAbove(std::int32_t limit) {
   if (myRowIndex->GetSize() == 0)
