@@ -333,3 +333,58 @@ TEST_F(GridObject, TwoGridsUnderOneManagerScrollTogether) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridObject, SettingsAndTheirChecks) {
+  struct {
+    const char *text, *expect;
+  } cases[] = {
+      {"goG.allowedEditsSet(kCfgColInsert); 0 <: goG.isEditTypeAllowed(kCfgColInsert + kCfgColDelete)\n"
+       "  <: goG.isEditTypeAllowed(kCfgNoEdits);",
+       "FALSETRUE"},
+      {"goG.allowedEditsSet(kCfgAllEdits); goG.allowedEditTypeSet(kCfgEditData, 0); 0 <: goG.allowedEdits();", "1048543"},
+      {"goG.rowHeightSet(5, 20); 0 <: goG.rowHeight(1) <: goG.defaultRowHeight();", "2020"},
+      {"long w = goG.colWidth(2); goG.colVisibleSet(2, 0); 0 <: goG.colWidth(2) <: \" \";\n"
+       "goG.colVisibleSet(2, 1); 0 <: (goG.colWidth(2) == w);",
+       "0 1"},
+      {"goG.colConfigure(3, 4, kGrdText, \"qty\"); 0 <: goG.colLabel(3) <: goG.colName(3);", "qtyqty"},
+      {"goG.recordingChangesSet(1); goG.horzLineStyleSet(kHideLines); goG.recordingChangesSet(0);\n"
+       "0 <: goG.hasUserChangedAttr(kGrdAttrHorzLineStyle) <: goG.hasUserChangedAttr(kGrdAttrVertLineStyle);",
+       "80"},
+      {"grdCellAttr a = goG.cellAttrGet(2, 3, 0, 1); 0 <: (goG.cellAttrGet(2, 3) == a) <: (goG.cellAttrGet(2, 4) == a)\n"
+       "  <: (goG.cellAttrGet(2, 4) == goG.colCellAttrGet(2)) <: (goG.cellAttrGet(2, 4, 0, 0) == NIL);",
+       "1011"},
+      {"cvmColor b = new cvmColor(\"blue\"); goG.cellColorSet(kCellBackColor, 3, 2, new cvmColor(\"red\"));\n"
+       "goG.gridColorSet(kGridBackColor, b);\n"
+       "0 <: goG.cellAttrGet(2, 3).backColor().colorNameGet() <: goG.cellAttrGet(2, 4).backColor().colorNameGet();",
+       "redblue"},
+      {"goG.allowedEditsSet(1048576);", "error: Assert Failure: file GR/GRGridAttrs line 87"},
+      {"goG.gridColorSet(kGridBackColor, NIL);", "error: Assert Failure: file GR/GRGridAttrs line 132"},
+      {"goG.vertLineStyleSet(2);", "error: Assert Failure: file GR/GRGridAttrs line 185"},
+      {"goG.colCellAttrGet(6);", "error: Assert Failure: file GR/GRGridAttrs line 569"},
+      {"goG.cellAttrGet(2, 3, 1, 1);", "error: Assert Failure: file GR/GRGridAttrs line 629"},
+      {"goG.cellAttrDelete(-1, 3);", "error: Assert Failure: file GR/GRGridAttrs line 642"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run("goG = new goGrid(goW, 5, 10);"), "");
+    EXPECT_EQ(run(c.text), c.expect) << c.text;
+  }
+}
+
+// Text parsed by the cell's formatter; text that a number column cannot
+// read leaves an empty cell empty.
+TEST_F(GridObject, StoringTextThroughTheFormatter) {
+  ASSERT_EQ(run("class goEd : goGrid { public: string got; goEd(cwWindow p); any subClassFetchData(long c, long r);\n"
+                "  void subClassCellEdit(long c, long r, any d); };\n"
+                "goEd::goEd(cwWindow p) : goGrid(p, 3, 3) { got = \"\"; }\n"
+                "any goEd::subClassFetchData(long c, long r) { if (c == 1) return NIL; return 7; }\n"
+                "void goEd::subClassCellEdit(long c, long r, any d) { got = sprintf(\"%s(%d,%d)%s \", got, c, r, d); }\n"
+                "goEd goT = new goEd(goW); goT.colDataTypeSet(1, kGrdNumber); goT.colDataTypeSet(3, kGrdText);"),
+            "");
+  EXPECT_EQ(run("goT.dragRow(1, 3); goT.dataSetFromString(1, 1, \"abc\"); goT.dataSetFromString(3, 1, \"xyz\");\n"
+                "goT.dataSetFromString(1, 2, \"42\"); 0 <: goT.got;"),
+            "(1,2)(NIL) (3,2)xyz (1,3)42 ");
+}
+
+} // namespace
