@@ -29,6 +29,8 @@
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
 #include "winenv/walert.h"
+#include "winenv/wcombobx.h"
+#include "winenv/wtexted.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
@@ -154,8 +156,13 @@ void grdGrid::init(std::int32_t maxCols, std::int32_t maxRows, char *tag) {
   resizeVScroll(kGrdVirtual);
   initGridObject(maxCols, maxRows, tag);
   initGridColors();
-  // The in-place editors are the in-place editing code's; the text edit
-  // slot stays empty until then.
+  // The in-place editors, hidden until an edit starts; the text edit is
+  // also the grid's channel to the clipboard. (The bitmap editor control
+  // is not built yet: its slot stays NIL.)
+  myEditComboBox = Qel_ComboBox(this, 0, 0, 1, 1, 0, 0);
+  auto *text = Qel_TextEdit(this, 0, 0, 1, 1, "", 1, 0, 0);
+  text->myNavigateOnReturn = 0;
+  myEditTextEdit = text;
   myEditController = myEditTextEdit;
   myColHeadCellAttr = grdCellAttr::create(nullptr);
   myRowHeadCellAttr = grdCellAttr::create(nullptr);
@@ -419,11 +426,11 @@ void grdGrid::rowDelete(std::int32_t dispatch, std::int32_t startRow, std::int32
   finishCellEdit(1);
   std::int32_t oldDigits = digits(lastRowDisplayed(kGrdVirtual));
   std::int32_t limit = rowLimit(kGrdVirtual);
-  numRows = std::min(numRows, limit - startRow + 1);
-  if (numRows > 0 && startRow >= 1) {
-    std::int32_t newLimit = limit - numRows;
+  std::int32_t count = std::min(numRows, limit - startRow + 1);
+  if (count > 0 && startRow >= 1) {
+    std::int32_t newLimit = limit - count;
     for (std::int32_t r = startRow; r <= newLimit; ++r) {
-      std::int32_t d = mappedRow(r + numRows);
+      std::int32_t d = mappedRow(r + count);
       if (d == r)
         rowEntryRemove(r);
       else
@@ -432,7 +439,7 @@ void grdGrid::rowDelete(std::int32_t dispatch, std::int32_t startRow, std::int32
     // Entries of rows past the new end would otherwise come back when the
     // limit grows again, showing deleted data in new rows.
     dropRowEntriesAbove(newLimit);
-    for (std::int32_t i = 0; i < numRows; ++i)
+    for (std::int32_t i = 0; i < count; ++i)
       handleCallBack(kGrdVirtual, kGrdCBDragRow, startRow, Any(limit - i));
     rowLimitSet(kGrdVirtual, newLimit);
   }

@@ -98,6 +98,7 @@ TEST_F(GridObject, ConstructionDefaults) {
                 "goG.gridColorSet(kSelectForeColor, new cvmColor(\"red\")); goG.gridColor(kSelectBackColor).grayLevelSet(0.25);\n"
                 "0 <: \" \" <: goG.gridColor(kSelectForeColor).colorNameGet();"),
             "0.5 red");
+  EXPECT_EQ(run("0 <: (goG.myEditController == goG.myEditTextEdit) <: (goG.myEditComboBox != NIL);"), "11");
   EXPECT_EQ(run("new goGrid(goW, 0, 5);"), "error: Assert Failure: file GR/GRGrid line 19");
   EXPECT_EQ(run("goG.gridColor(14);"), "error: Assert Failure: file GR/GRGridAttrs line 124");
   EXPECT_EQ(run("goG.colAttrGet(6);"), "error: Trying to Access an Invalid Column (col = 6, colLimit = 5");
