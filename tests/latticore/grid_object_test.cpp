@@ -19,6 +19,7 @@
 #include "wdev/wscreen.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
+#include "winenv/wgroupb.h"
 #include "winenv/wscreenw.h"
 
 namespace {
@@ -386,6 +387,38 @@ TEST_F(GridObject, StoringTextThroughTheFormatter) {
   EXPECT_EQ(run("goT.dragRow(1, 3); goT.dataSetFromString(1, 1, \"abc\"); goT.dataSetFromString(3, 1, \"xyz\");\n"
                 "goT.dataSetFromString(1, 2, \"42\"); 0 <: goT.got;"),
             "(1,2)(NIL) (3,2)xyz (1,3)42 ");
+}
+
+} // namespace
+
+namespace {
+
+// The owner is the nearest screen window above the grid, past the group
+// boxes between them.
+TEST_F(GridObject, AGridInAGroupBoxReportsToTheScreenWindow) {
+  ASSERT_EQ(run("any goWa = goW;"), "");
+  cQelGlobalSym *g = Qel_GlobalSymLookup("goWa");
+  ASSERT_NE(g, nullptr);
+  auto *owner = static_cast<cQelWindow *>(static_cast<Any *>(g->gsym_address)->payloadPointer());
+  auto *box = new cQelGroupBox(owner, 10, 10, 300, 200, 1, 1);
+  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t, char *);
+  auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid6createEP10cQelWindowddddiiiiPc"));
+  ASSERT_NE(create, nullptr);
+  grdGrid *grid = create(box, 5, 5, 250, 150, 3, 20, 0, 1, nullptr);
+  EXPECT_EQ(grid->myCallBackWindow, owner);
+  EXPECT_EQ(grid->myScreenWindowParent, owner);
+  grid->dragRow(1, 1, 2);
+  EXPECT_EQ(log(), "1009:1,2 ");
+}
+
+// The row heads widen as the last row shown gains a digit, and narrow
+// again when it loses it.
+TEST_F(GridObject, RowHeadsFollowTheDigitsOfTheLastRow) {
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 200); goG.scrollUpOrDown(99 - goG.lastRowDisplayed()); goG.rowHeadWidthCharsSet(3);\n"
+                "0 <: goG.lastRowDisplayed() <: \" \"; goG.scrollUpOrDown(1); 0 <: goG.rowHeadWidthChars() <: \" \";\n"
+                "goG.scrollUpOrDown(-1); 0 <: goG.rowHeadWidthChars();"),
+            "99 4 3");
 }
 
 } // namespace
