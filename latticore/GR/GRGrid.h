@@ -290,6 +290,7 @@ public:
   virtual void defaultRowHeightSet(std::int32_t dispatch, std::int32_t height);
   virtual double defaultRowHeightChars(std::int32_t dispatch);
   virtual void defaultRowHeightCharsSet(std::int32_t dispatch, double height);
+  virtual void resizeRowHeightsToComboBoxHeight(std::int32_t dispatch);
   virtual std::int32_t rowHeight(std::int32_t dispatch, std::int32_t row);
   virtual void rowHeightSet(std::int32_t dispatch, std::int32_t row, std::int32_t height);
   virtual std::int32_t colHeadHeight(std::int32_t dispatch);

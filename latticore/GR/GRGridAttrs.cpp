@@ -202,6 +202,18 @@ void grdGrid::defaultRowHeightCharsSet(std::int32_t dispatch, double height) {
     recordChangedAttr(kGrdVirtual, kGrdAttrDefRowHeight);
   updateColRowResizes(kGrdVirtual, 0, 1);
 }
+// The combo box's closed height, in pixels (the Part measures it in the
+// screen window's units times the horizontal pixel factor, the same on a
+// screen with square pixels).
+void grdGrid::resizeRowHeightsToComboBoxHeight(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("resizeRowHeightsToComboBoxHeight", 1);
+  if (!myEditComboBox)
+    return;
+  std::int32_t needed = myEditComboBox->wHeight();
+  if (defaultRowHeight(kGrdVirtual) < needed)
+    defaultRowHeightSet(kGrdVirtual, needed);
+}
+
 std::int32_t grdGrid::rowHeight(std::int32_t dispatch, std::int32_t row) {
   GRD_CALLUP_LONG("rowHeight", 2, row);
   return defaultRowHeight(kGrdVirtual);

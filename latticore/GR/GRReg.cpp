@@ -1398,6 +1398,7 @@ const cQelTypeReg kGridTable[] = {
     GRD_PN("eGrdDataType", "type"),
     GRD_P(kString, "name"),
     GRD_PD(kString, "label", kQelTypeString, ""),
+    GRD_M(kVoid, "resizeRowHeightsToComboBoxHeight", &G::resizeRowHeightsToComboBoxHeight, nullptr),
     GRD_M(kLong, "rowHeight", &G::rowHeight, nullptr),
     GRD_P(kLong, "row"),
     GRD_M(kVoid, "rowHeightSet", &G::rowHeightSet, nullptr),

@@ -347,6 +347,9 @@ TEST_F(GridObject, SettingsAndTheirChecks) {
        "FALSETRUE"},
       {"goG.allowedEditsSet(kCfgAllEdits); goG.allowedEditTypeSet(kCfgEditData, 0); 0 <: goG.allowedEdits();", "1048543"},
       {"goG.rowHeightSet(5, 20); 0 <: goG.rowHeight(1) <: goG.defaultRowHeight();", "2020"},
+      {"goG.rowHeightSet(1, 5); goG.resizeRowHeightsToComboBoxHeight(); 0 <: (goG.rowHeight(1) == goG.myEditComboBox.height());\n"
+       "goG.rowHeightSet(1, 90); goG.resizeRowHeightsToComboBoxHeight(); 0 <: goG.rowHeight(1);",
+       "190"},
       {"long w = goG.colWidth(2); goG.colVisibleSet(2, 0); 0 <: goG.colWidth(2) <: \" \";\n"
        "goG.colVisibleSet(2, 1); 0 <: (goG.colWidth(2) == w);",
        "0 1"},
