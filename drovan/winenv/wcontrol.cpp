@@ -146,8 +146,10 @@ bool pasteThroughField(cQelControl *c, HWND hwnd) {
 
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   cQelControl *c = controlOf(hwnd);
+  // Without its object the window still gets the default handling, so
+  // that a paint validates it rather than coming back for ever.
   if (!c)
-    return 0;
+    return DefWindowProc(hwnd, msg, wp, lp);
   std::int32_t kind = c->myKind;
   switch (msg) {
   case WM_CHAR:

@@ -10,18 +10,11 @@
 #include <cstdint>
 
 #include "GRBase.h"
+#include "GRGrid.h"
 #include "corelang/any.h"
 
 class cQelArray;
 class cQelWindow;
-
-// The grid callbacks the manager handles.
-enum : std::int32_t {
-  kGrdCBScrollHorz = 1011,
-  kGrdCBScrollVert = 1012,
-  kGrdCBResizeHScroll = 1013,
-  kGrdCBResizeVScroll = 1014,
-};
 
 class grdMultiGridMgr : public cQelObject {
 public:

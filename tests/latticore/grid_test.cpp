@@ -27,6 +27,7 @@
 #include "wdev/wscreen.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wutils.h"
 
 namespace {
 
@@ -822,8 +823,7 @@ TEST_F(GridPane, WidthsAndHeads) {
   EXPECT_EQ(run("gtPn.rowHeightSet(1, 20);"), "error: Call to unimplemented method grdScrollPane::rowHeightSet");
 }
 
-// Scrolling itself updates the display, which the headless scroll bars
-// never let settle; the amounts it works from are checked here.
+// The amounts scrolling works from.
 TEST_F(GridPane, ScrollAmountsAndPages) {
   EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100);\n"
                 "0 <: gtPn.horzScrollResizeMaxAmt() <: \" \" <: gtPn.vertScrollResizeMaxAmt() <: \" \" <: gtPn.horzScrollResizeMaxAmt(5000);"),
@@ -885,6 +885,26 @@ TEST_F(GridWindow, DrawingACell) {
   ASSERT_NE(bitmapID, nullptr);
   EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, globalAny("gtB16a"), *bitmapID, 0); }),
             "Assert Failure: file GR/GRCellAttr line 553");
+}
+
+} // namespace
+namespace {
+
+// The bars are windows of the toolkit: their paints validate them, so the
+// display settles after the layout and after each scroll.
+TEST_F(GridPane, ScrollingMovesTheFirstRowAndColumnAndSettles) {
+  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100); 0 <: gtPn.checkScrollConfig() <: gtPn.checkScrollConfig();"),
+            "TRUEFALSE");
+  EXPECT_LT(harness_.runUntilIdle(), 100);
+  EXPECT_EQ(run("gtPn.scrollUpOrDown(2); gtPn.scrollLeftOrRight(3);\n"
+                "0 <: gtPn.firstRowDisplayed() <: gtPn.firstColDisplayed() <: \" \" <: gtPn.VScrollValue() <: gtPn.HScrollValue()\n"
+                "  <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.rowAtPoint(17);"),
+            "34 34 16 4 3");
+  EXPECT_LT(harness_.runUntilIdle(), 100);
+  EXPECT_EQ(run("gtPn.scrollUpOrDown(-2); 0 <: gtPn.firstRowDisplayed() <: gtPn.isAtVertScrollMin();"), "1TRUE");
+  EXPECT_LT(harness_.runUntilIdle(), 100);
+  // The bar is the toolkit's window object of its handle.
+  EXPECT_EQ(Qel_wWindowObject(pane_->myVScroll->toWindowHandle()), pane_->myVScroll);
 }
 
 } // namespace
