@@ -44,6 +44,11 @@ QEL_PENDING QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispPa
 // with E_NOTIMPL, and the command line says so.
 QEL_PENDING int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
 
+// ---- The bitmap editor ----------------------------------------------------------------------
+
+// Until the editor is built every edit is cancelled.
+QEL_PENDING std::int32_t *Qel_EditBitmap(cQelScreenWindow *, std::int32_t *, std::int32_t *) { return nullptr; }
+
 // ---- Preferences of the database layer ----------------------------------------------------
 
 QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }

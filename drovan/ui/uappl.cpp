@@ -8,7 +8,9 @@
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
 #include "corelang/procsym.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/sym.h"
+#include "corelang/wsnotify.h"
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
@@ -32,6 +34,26 @@ void refuseUnits(std::int32_t units) {
     Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
 }
 
+constexpr short kTopLevel = 3;
+
+// Back at top level every loop has ended.
+cQelNotifier *loopEnded(short code, std::int32_t) {
+  if (code != kTopLevel)
+    return nullptr;
+  QEL_ASSERT(gQel_MessageLoopLevel == 0, "uappl", 1);
+  gQel_WatchCursorActive = 0;
+  Qel_RtEndHook(code);
+  return nullptr;
+}
+
+void addLoopNotifier() {
+  static bool added = false;
+  if (added)
+    return;
+  Qel_SrAddNotifier(&loopEnded, 0);
+  added = true;
+}
+
 } // namespace
 
 cQelUserApplication::cQelUserApplication(const char *title, double x, double y, double width, double height,
@@ -53,6 +75,7 @@ cQelUserApplication *cQelUserApplication::create(const char *title, double x, do
 }
 
 void cQelUserApplication::show() {
+  addLoopNotifier();
   if (!isSensitive()) {
     Qel_RtLoopHook();
     Qel_RtWindowHook();
@@ -67,6 +90,7 @@ void cQelUserApplication::doMessageLoop() {
   refuseInModal("doMessageLoop");
   if (gQel_MessageLoopLevel)
     Qel_RuntimeError("You cannot call doMessageLoop() twice");
+  addLoopNotifier();
   Qel_RtLoopHook();
   Qel_RtWindowHook();
   sensitiveSet();
@@ -85,6 +109,7 @@ void cQelUserApplication::doSubMessageLoop(std::int32_t nested) {
   std::int16_t start = gQel_MessageLoopLevel++;
   try {
     while (start < gQel_MessageLoopLevel) {
+      gQel_OutOfMemCounter = 0;
       doOneEvent();
       if (Qel_wCheckInterrupt(0))
         Qel_Interrupt();
