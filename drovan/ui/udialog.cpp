@@ -21,6 +21,7 @@
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
 #include "winenv/wappl.h"
+#include "win32/windlg.h"
 #include "winenv/walert.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wfiledlg.h"
@@ -235,6 +236,42 @@ std::int32_t Qel_ThreeWayDialog(cQelScreenWindow *parent, std::int16_t x, std::i
   parent = Qel_DialogParent(parent);
   return Qel_wThreeWayAlert(parent, caption("Message Dialog"), x, y, text(message), alertKind, yesstr, nostr,
                             cancelstr, defaultButton);
+}
+
+// ---- The error display's alerts ----
+
+namespace {
+
+// Only a program with its windows up has someone to answer an alert.
+bool alertsShown() {
+  auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+  return gQel->WindowsEnabled && app && !app->myDestroyed && !batchMode();
+}
+
+const char *productCaption() { return gQel_Pellorwyn ? "Pellorwyn" : "Drovan"; }
+
+} // namespace
+
+std::int32_t Qel_ShowErrorAlert(std::int16_t x, std::int16_t y, const char *message) {
+  if (!alertsShown())
+    return 0;
+  cQelScreenWindow *parent = Qel_wGetValidDialogParent();
+  runAlert(Qel_Alert(parent, productCaption(), x, y, kQelAlertError, text(message), "OK", nullptr, 0));
+  return 1;
+}
+
+std::int32_t Qel_ShowFatalAlert(const char *message) {
+  if (!alertsShown())
+    return 0;
+  return MessageBox(nullptr, text(message), productCaption(), MB_ICONERROR | MB_OK) != 0 ? 1 : 0;
+}
+
+std::int32_t Qel_ShowWarningAlert(const char *message, const char *first, const char *second, const char *third) {
+  if (!alertsShown())
+    return 0;
+  std::int32_t chosen = Qel_wThreeWayAlert(Qel_wGetValidDialogParent(), "Runtime Warning", 10, 10, text(message),
+                                           kQelAlertWarning, first, second, third, 1);
+  return chosen < 0 ? 0 : chosen;
 }
 
 char *Qel_GetUserFileDialogPath() { return Qel_CopyString(text(gQel_UserFileDialogPath)); }

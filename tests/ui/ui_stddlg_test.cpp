@@ -5,7 +5,11 @@
 
 #include "win32/wincommdlg.h"
 #include "winenv/wfiledlg.h"
+#include "corelang/env/envutils.h"
+#include "corelang/runtime.h"
 #include "ui/udialog.h"
+#include "ui/uevents.h"
+#include "win32/windlg.h"
 #include "winenv/wprogress.h"
 
 #include <filesystem>
@@ -208,6 +212,52 @@ TEST_F(StdDialogTest, ADestroyedProgressBoxIsNotActive) {
   ASSERT_EQ(Qel_TestRunText("0 <: cwProgressDialogActive() <: \"\\n\";\n"), "TRUE\n");
   EXPECT_EQ(progressBox(), nullptr);
   EXPECT_EQ(UD::cwProgressDialogActive(), 0);
+}
+
+TEST_F(StdDialogTest, TheErrorDisplayUsesAnAlertWhileTheProgramHasWindowsUp) {
+  std::int32_t windows = gQel->WindowsEnabled;
+  gQel->WindowsEnabled = 1;
+  Qel_DefaultUserApplication();
+  std::string caption, message;
+  script({[&] {
+    HWND dlg = wintest::topDialog();
+    ASSERT_NE(dlg, nullptr);
+    char text[128];
+    GetWindowText(dlg, text, sizeof text);
+    caption = text;
+    GetDlgItemText(dlg, 801, text, sizeof text);
+    message = text;
+    wintest::clickDialogItem(harness, dlg, IDOK);
+  }});
+  testing::internal::CaptureStdout();
+  Qel_DisplayError(30, 40, "Could not open file %s", "x.txt");
+  qelrt::consoleFlush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(caption, "Drovan");
+  EXPECT_EQ(message, "Could not open file x.txt");
+
+  std::int16_t debugger = gQel_UseDebugger, warnings = gQel_DisplayWarnings;
+  gQel_UseDebugger = 1;
+  gQel_DisplayWarnings = 1;
+  script({[&] {
+    HWND dlg = wintest::topDialog();
+    ASSERT_NE(dlg, nullptr);
+    wintest::clickDialogItem(harness, dlg, 803);
+  }});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Qel_ThreeWayRTWarning("Go on?", "Yes", "No", "Stop"), 3);
+  qelrt::consoleFlush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Runtime Warning: Go on?\n");
+
+  // In batch mode nobody answers: the text goes to the error display.
+  Qel_SetBooleanPreference(".BatchMode", 1);
+  script({});
+  Qel_DisplayError(30, 40, "quiet");
+  EXPECT_EQ(Qel_ThreeWayRTWarning("again", "Yes", "No", "Stop"), 0);
+  EXPECT_EQ(step_, 0u) << "an alert was shown";
+  gQel_UseDebugger = debugger;
+  gQel_DisplayWarnings = warnings;
+  gQel->WindowsEnabled = windows;
 }
 
 } // namespace
