@@ -44,12 +44,6 @@ QEL_PENDING QelHRESULT Qel_OleInvokeMethod(cQelObject *, const char *, QelDispPa
 // with E_NOTIMPL, and the command line says so.
 QEL_PENDING int32_t Qel_OleStartServer() { return static_cast<int32_t>(0x80004001u); }
 
-// ---- The error display's alerts ------------------------------------------------------------
-
-QEL_PENDING int32_t Qel_ShowErrorAlert(int16_t, int16_t, const char *) { return 0; }
-QEL_PENDING int32_t Qel_ShowFatalAlert(const char *) { return 0; }
-QEL_PENDING int32_t Qel_ShowWarningAlert(const char *, const char *, const char *, const char *) { return 0; }
-
 // ---- The bitmap editor ----------------------------------------------------------------------
 
 // Until the editor is built every edit is cancelled.

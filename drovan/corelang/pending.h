@@ -65,10 +65,10 @@ extern int16_t gQel_runOleServer;
 // without windows).
 char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
                         char *cancelLabel, char *defaultText);
-// The error display's alerts, shown while the program has windows up and
-// the run is not in batch mode: each answers 0 when it showed nothing (and
-// the text goes to the console instead). The warning answers the button
-// chosen, 1 to 3.
+// The error display's alerts (the windowing layer's), shown while the
+// program has windows up and the run is not in batch mode: each answers 0
+// when it showed nothing (and the text goes to the console instead). The
+// warning answers the button chosen, 1 to 3.
 int32_t Qel_ShowErrorAlert(int16_t x, int16_t y, const char *text);
 int32_t Qel_ShowFatalAlert(const char *text);
 int32_t Qel_ShowWarningAlert(const char *text, const char *first, const char *second, const char *third);
