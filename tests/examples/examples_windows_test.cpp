@@ -13,6 +13,7 @@
 #include "winenv/wtexted.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace winenvtest;
@@ -56,10 +57,22 @@ protected:
     });
   }
   // The example's main procedure, as the project runs it; its output.
+  // Each example's main is defined once per process, under a name of its
+  // own, so that several examples can run in one.
   static std::string runExample(const std::string &name) {
-    std::string source = readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".dva");
-    EXPECT_FALSE(source.empty()) << name;
-    return Qel_TestRunText(source + "\nmain();\n");
+    static std::set<std::string> defined;
+    std::string entry = name + "_main";
+    if (defined.insert(name).second) {
+      std::string source = readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".dva");
+      std::size_t at = source.find("void main()");
+      EXPECT_NE(at, std::string::npos) << name;
+      if (at == std::string::npos)
+        return "";
+      source.replace(at, 11, "void " + entry + "()");
+      std::string out = Qel_TestRunText(source);
+      EXPECT_EQ(out, "") << name;
+    }
+    return Qel_TestRunText(entry + "();\n");
   }
   static std::string expectedOutput(const std::string &name) {
     return readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".out");
@@ -83,6 +96,48 @@ TEST_F(ExampleTest, GreetAsksForANameAndGreetsIt) {
             clickItem(alert, IDOK);
           }});
   EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
+}
+
+TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
+  if (!xvfbtest::onPath("Xvfb"))
+    GTEST_SKIP() << "Xvfb is not installed";
+  xvfbtest::Xvfb server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  // The display is replaced only while no window exists.
+  app->destroy();
+  gQel->UserApplication = nullptr;
+  auto backend = dvwin::makeSdlBackend();
+  ASSERT_TRUE(backend) << SDL_GetError();
+  dvwin::winSetBackend(std::move(backend));
+  // The alert's icon and its face, as the X server shows them.
+  long iconPixel = -1, facePixel = -1;
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  long faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  script({[&] { answerPrompt("Ada"); },
+          [&] {
+            HWND alert = dialog();
+            ASSERT_NE(alert, nullptr);
+            SDL_Window *sw = dvwin::sdlWindowOf(alert);
+            ASSERT_TRUE(sw);
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline) {
+              dvwin::winBackend().pump(20);
+              RedrawWindow(alert, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+              harness.runUntilIdle();
+              iconPixel = xvfbtest::serverPixel(sw, 27, 34);
+              facePixel = xvfbtest::serverPixel(sw, 200, 10);
+              if (facePixel == faceRgb && iconPixel != faceRgb && iconPixel >= 0)
+                break;
+            }
+            clickItem(alert, IDOK);
+          }});
+  EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
+  EXPECT_EQ(facePixel, faceRgb);
+  EXPECT_NE(iconPixel, faceRgb);
+  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
 }
 
 } // namespace
