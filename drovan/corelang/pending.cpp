@@ -82,7 +82,6 @@ QEL_PENDING void Qel_FinishStatusBarSyms() {}
 QEL_PENDING void Qel_FinishToolBarSyms() {}
 QEL_PENDING void Qel_FinishToolButtonSyms() {}
 QEL_PENDING void Qel_FinishToolSeparatorSyms() {}
-QEL_PENDING void Qel_FinishDrawingAreaSyms() {}
 QEL_PENDING void Qel_FinishMenuItemSyms() {}
 QEL_PENDING void Qel_FinishMenuToggleSyms() {}
 QEL_PENDING void Qel_FinishMenuSeparatorSyms() {}

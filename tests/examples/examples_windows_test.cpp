@@ -98,6 +98,35 @@ TEST_F(ExampleTest, GreetAsksForANameAndGreetsIt) {
   EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
 }
 
+// The example's window (the last top-level window of the application).
+cQelScreenWindow *lastWindow() {
+  cQelScreenWindow *last = nullptr;
+  auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+  for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
+    if (c->myContainerCode == kQelContainerScreen)
+      last = static_cast<cQelScreenWindow *>(c);
+  return last;
+}
+
+TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
+  auto move = [&](int x, int y) {
+    return [this, x, y] {
+      cQelScreenWindow *w = lastWindow();
+      ASSERT_NE(w, nullptr);
+      harness.mouseMove(w->toWindowHandle(), x, y);
+    };
+  };
+  script({move(96, 48), move(192, 96), move(240, 150),
+          [&] {
+            cQelScreenWindow *w = lastWindow();
+            ASSERT_NE(w, nullptr);
+            harness.runUntilIdle();
+            matchesGolden(w->toWindowHandle(), "follow");
+            harness.click(w->toWindowHandle(), 20, 20);
+          }});
+  EXPECT_EQ(runExample("follow"), expectedOutput("follow"));
+}
+
 TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
   if (!xvfbtest::onPath("Xvfb"))
     GTEST_SKIP() << "Xvfb is not installed";

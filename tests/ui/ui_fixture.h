@@ -54,6 +54,11 @@ protected:
       return true;
     });
   }
+  // Ends the message loop that waits.
+  static void closeLoop() {
+    gQel_MessageLoopLevel = 0;
+    PostMessage(nullptr, WM_NULL, 0, 0);
+  }
   // The top-level windows of the application, oldest first.
   static std::vector<cQelScreenWindow *> topWindows() {
     std::vector<cQelScreenWindow *> out;
