@@ -17,6 +17,18 @@
 
 using namespace uitest;
 
+// The bitmap editor as a user who inverts every cell and keeps the size;
+// it stands in for the library's (not built yet) in this program.
+std::int32_t *Qel_EditBitmap(cQelScreenWindow *, std::int32_t *bits, std::int32_t *size) {
+  static std::int32_t edited[32];
+  std::int32_t count = *size == 16 ? 8 : 32;
+  if (*size == 0)
+    *size = 32;
+  for (std::int32_t i = 0; i < count; ++i)
+    edited[i] = bits ? ~bits[i] : 0;
+  return edited;
+}
+
 namespace {
 
 class StdDialogTest : public UiTest {
@@ -212,6 +224,21 @@ TEST_F(StdDialogTest, ADestroyedProgressBoxIsNotActive) {
   ASSERT_EQ(Qel_TestRunText("0 <: cwProgressDialogActive() <: \"\\n\";\n"), "TRUE\n");
   EXPECT_EQ(progressBox(), nullptr);
   EXPECT_EQ(UD::cwProgressDialogActive(), 0);
+}
+
+TEST_F(StdDialogTest, AnEditedIconComesBackAsLongsAndAsSourceText) {
+  std::string out = Qel_TestRunText(R"(
+long[*] icon = new long[8];
+icon[0] = 255;
+long[*] edited = cwEditIcon(NIL, icon, TRUE);
+0 <: edited.nElements() <: " " <: edited[0] <: " " <: edited[7] <: "\n";
+)");
+  EXPECT_EQ(out, "bitmap = new long[*] =\n"
+                 "    {\n"
+                 "    0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,\n"
+                 "    0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF\n"
+                 "    };\n"
+                 "8 -256 -1\n");
 }
 
 TEST_F(StdDialogTest, TheErrorDisplayUsesAnAlertWhileTheProgramHasWindowsUp) {
