@@ -413,15 +413,11 @@ Any cQelUserDialogWindow::cwSelectPath(cQelScreenWindow *parent, const char *tit
     return stringOrNil(Qel_wGetPath());
   checkUnits(units);
   Position p = pixelPosition(x, y, units);
+  // The window layer always has the folder browser that only the newer
+  // systems had; the older systems' way through the open-file dialog is
+  // not needed.
   parent = Qel_DialogParent(parent);
-  if (gQel_Win95 || gQel_NT4)
-    return stringOrNil(Qel_wSelectPath(parent, p.x, p.y, text(title)));
-  char *kept = Qel_wGetPath();
-  wFileInfo info{kQelAllFilesFilter};
-  char *chosen = Qel_wGetFile(parent, p.x, p.y, text(title), text(title), "", "", &info);
-  char *folder = chosen ? Qel_wGetPath() : nullptr;
-  Qel_wSetPath(kept);
-  return stringOrNil(folder);
+  return stringOrNil(Qel_wSelectPath(parent, p.x, p.y, text(title)));
 }
 
 void cQelUserDialogWindow::cwSetFileDialogPath(const char *pathname) {

@@ -159,6 +159,17 @@ TEST_F(StdDialogTest, AChosenFileMovesTheStartingFolderAndACancelLeavesIt) {
   EXPECT_EQ(value("isNil(cwGetFile(NIL))"), "TRUE\n");
   EXPECT_EQ(value("cwGetFileDialogPath()"), (dir / "sub").string() + "/\n");
   dvwin::setFileDialogDriver(nullptr);
+
+  // The folder chooser answers the folder and leaves the user's folder.
+  std::string title;
+  dvwin::setFolderDialogDriver([&](const BROWSEINFO &bi, const std::string &) {
+    title = bi.lpszTitle ? bi.lpszTitle : "";
+    return start;
+  });
+  EXPECT_EQ(value("cwSelectPath(NIL, \"Pick\")"), start + "\n");
+  EXPECT_EQ(title, "Pick");
+  EXPECT_EQ(value("cwGetFileDialogPath()"), (dir / "sub").string() + "/\n");
+  dvwin::setFolderDialogDriver(nullptr);
   fs::remove_all(dir);
 }
 
