@@ -321,14 +321,14 @@ void Qel_RuntimeWarning(const char *format, ...) {
   Qel_MaybeEnterDebugger();
 }
 
-int32_t Qel_ThreeWayRTWarning(const char *text, const char *, const char *, const char *) {
+int32_t Qel_ThreeWayRTWarning(const char *text, const char *first, const char *second, const char *third) {
   if (executingCondition() || !gQel_UseDebugger)
     return 0;
   qelrt::consoleOutput("Runtime Warning: ");
   consoleLine(text ? text : "");
-  // The three-way alert comes with the windowing layer; until then no
-  // button is chosen.
-  return 0;
+  if (!gQel_DisplayWarnings)
+    return 0;
+  return Qel_ShowWarningAlert(text ? text : "", first, second, third);
 }
 
 void Qel_MaybeEnterDebugger() {

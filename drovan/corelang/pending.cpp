@@ -11,6 +11,9 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/error.h"
+#include "wdev/wport.h"
+#include "win32/win32.h"
 
 #include <cstdio>
 
@@ -30,6 +33,11 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
+// ---- The bitmap editor ----------------------------------------------------------------------
+
+// Until the editor is built every edit is cancelled.
+QEL_PENDING std::int32_t *Qel_EditBitmap(cQelScreenWindow *, std::int32_t *, std::int32_t *) { return nullptr; }
+
 // ---- Preferences of the database layer ----------------------------------------------------
 
 QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
@@ -37,9 +45,26 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
 QEL_PENDING void Qel_FinishEditorSyms() {}
-QEL_PENDING void Qel_FinishDrawingAreaSyms() {}
 QEL_PENDING void Qel_FinishDeviceSyms() {}
 QEL_PENDING void Qel_FinishScreenSyms() {}
 QEL_PENDING void Qel_FinishPrinterSyms() {}
 QEL_PENDING void Qel_FinishPrinterWindowSyms() {}
 QEL_PENDING void Qel_FinishUserObjectSyms() {}
+
+// ---- Metafile copy port (wdev/wmfport) ----------------------------------------------------
+
+// A GDI port of the source's pixel size, device and units drawing straight
+// into a memory metafile (which the metafile DC keeps the state of).
+QEL_PENDING cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source) {
+  auto *port = new cQelWenvPort(0, 0, source->myPixelWidth, source->myPixelHeight, source->myDevice,
+                                source->myUnits);
+  port->myPixelWidth = source->myPixelWidth;
+  port->myPixelHeight = source->myPixelHeight;
+  HDC dc = CreateMetaFile(nullptr);
+  QEL_ASSERT(dc, "wmfport", 48);
+  port->myDCSet(dc);
+  port->InitContext();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, static_cast<int>(source->myPixelWidth), static_cast<int>(source->myPixelHeight), nullptr);
+  return port;
+}

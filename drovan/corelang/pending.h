@@ -23,6 +23,7 @@
 #include "corelang/symsupp.h"
 
 class cQelObject;
+class cQelScreenWindow;
 
 // ---- Hooks the error paths use to describe where the system is -------------------
 
@@ -64,6 +65,17 @@ extern int16_t gQel_runOleServer;
 // without windows).
 char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
                         char *cancelLabel, char *defaultText);
+// The error display's alerts (the windowing layer's), shown while the
+// program has windows up and the run is not in batch mode: each answers 0
+// when it showed nothing (and the text goes to the console instead). The
+// warning answers the button chosen, 1 to 3.
+int32_t Qel_ShowErrorAlert(int16_t x, int16_t y, const char *text);
+int32_t Qel_ShowFatalAlert(const char *text);
+int32_t Qel_ShowWarningAlert(const char *text, const char *first, const char *second, const char *third);
+// The bitmap editor: edits 16 by 16 or 32 by 32 cells (*size 16 or 32; 0
+// for a new icon) from the packed words (or none) and answers the edited
+// words, or null when cancelled.
+std::int32_t *Qel_EditBitmap(cQelScreenWindow *owner, std::int32_t *bits, std::int32_t *size);
 // The folder the file dialogs start in follows the working directory.
 void Qel_SetUserFileDialogPath(char *path);
 // Polls the window system for the user's interrupt (non-zero: interrupted);

@@ -9,7 +9,9 @@
 #include "corelang/langexec.h"
 #include "corelang/olesrv.h"
 #include "corelang/procsym.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/sym.h"
+#include "corelang/wsnotify.h"
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
@@ -35,6 +37,26 @@ void refuseUnits(std::int32_t units) {
     Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
 }
 
+constexpr short kTopLevel = 3;
+
+// Back at top level every loop has ended.
+cQelNotifier *loopEnded(short code, std::int32_t) {
+  if (code != kTopLevel)
+    return nullptr;
+  QEL_ASSERT(gQel_MessageLoopLevel == 0, "uappl", 1);
+  gQel_WatchCursorActive = 0;
+  Qel_RtEndHook(code);
+  return nullptr;
+}
+
+void addLoopNotifier() {
+  static bool added = false;
+  if (added)
+    return;
+  Qel_SrAddNotifier(&loopEnded, 0);
+  added = true;
+}
+
 } // namespace
 
 cQelUserApplication::cQelUserApplication(const char *title, double x, double y, double width, double height,
@@ -56,6 +78,7 @@ cQelUserApplication *cQelUserApplication::create(const char *title, double x, do
 }
 
 void cQelUserApplication::show() {
+  addLoopNotifier();
   if (!isSensitive()) {
     Qel_RtLoopHook();
     Qel_RtWindowHook();
@@ -70,6 +93,7 @@ void cQelUserApplication::doMessageLoop() {
   refuseInModal("doMessageLoop");
   if (gQel_MessageLoopLevel)
     Qel_RuntimeError("You cannot call doMessageLoop() twice");
+  addLoopNotifier();
   Qel_RtLoopHook();
   Qel_RtWindowHook();
   sensitiveSet();
@@ -88,6 +112,7 @@ void cQelUserApplication::doSubMessageLoop(std::int32_t nested) {
   std::int16_t start = gQel_MessageLoopLevel++;
   try {
     while (start < gQel_MessageLoopLevel) {
+      gQel_OutOfMemCounter = 0;
       doOneEvent();
       if (Qel_wCheckInterrupt(0))
         Qel_Interrupt();

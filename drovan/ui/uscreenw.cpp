@@ -11,6 +11,7 @@
 #include "corelang/objsyms.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
+#include "corelang/wsnotify.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
 #include "ui/uevents.h"
@@ -282,6 +283,25 @@ std::int32_t timerAddEntry(SW *self, std::int32_t milliseconds, Any userData) {
   return self->addTimer(milliseconds, userData);
 }
 
+// Workspace notifications: the language context deleted, execution back at
+// top level, a code space deleted.
+constexpr short kContextDeleted = 1, kTopLevel = 3, kCodeSpaceDeleted = 4;
+
+// At the end of a top-level run the program's windows go, unless the
+// program asked to keep them (cwDestroyUserWindows = 0).
+cQelNotifier *cleanUpWindows(short code, std::int32_t) {
+  if (code != kContextDeleted && code != kTopLevel && code != kCodeSpaceDeleted)
+    return nullptr;
+  auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+  if (gQel->DestroyUserWindows && app) {
+    app->destroy();
+    gQel->UserApplication = nullptr;
+  }
+  Qel_wReleaseCapture();
+  gQel_WatchCursorActive = 0;
+  return nullptr;
+}
+
 } // namespace
 
 // The overridable entry: the dispatch flag comes first and is passed on.
@@ -293,6 +313,11 @@ void Qel_ScreenWindowHandleMessageEntry(std::int32_t flag, cQelScreenWindow *sel
 
 void Qel_FinishScreenWindowSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDScreenWindow);
+  static bool notifierAdded = false;
+  if (!notifierAdded) {
+    Qel_SrAddNotifier(&cleanUpWindows, 0);
+    notifierAdded = true;
+  }
   Qel_AddCppAddFlag(cls, 1); // its native class is the proxy variant
   const std::uint16_t boolean = Qel_BooleanType();
   const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");

@@ -124,6 +124,12 @@ void setTexts(HWND dlg, const cQelAlert *alert) {
 
 // Which buttons show, and the default among them.
 void chooseButtons(HWND dlg, cQelAlert *alert) {
+  if (alert->myThreeWay) {
+    if (!alert->myFirstText)
+      ShowWindow(GetDlgItem(dlg, IDOK), SW_HIDE);
+    if (!alert->mySecondText)
+      ShowWindow(GetDlgItem(dlg, IDCANCEL), SW_HIDE);
+  }
   if (alert->myThirdText) {
     SetWindowLongPtr(dlg, GWL_STYLE, GetWindowLongPtr(dlg, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
     if (alert->mySecondText && std::strcmp(alert->myThirdText, alert->mySecondText) == 0) {
@@ -364,6 +370,7 @@ std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std
   parent = dialogParent(parent);
   cQelAlert *alert = Qel_Alert(parent, title, x, y, type, message, firstText, secondText, 0);
   alert->thirdTextSet(thirdText);
+  alert->myThreeWay = 1;
   if (!alert->myThirdText && defaultButton == 3)
     defaultButton = 1;
   alert->defaultSet(defaultButton == 2 ? 0 : defaultButton == 3 ? 2 : 1);

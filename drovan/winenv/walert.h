@@ -43,6 +43,8 @@ public:
   std::int32_t myAlertType = 0;
   std::int32_t myResult = 0;
   std::int32_t myDefaultButton = 1;
+  // Set by the three-way alert: a button without a text is left out.
+  std::int32_t myThreeWay = 0;
   char *myMessage = nullptr;
   char *myFirstText = nullptr;
   char *mySecondText = nullptr;

@@ -4,6 +4,7 @@
 
 #include "corelang/error.h"
 #include "win32/winbutton.h"
+#include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
@@ -27,6 +28,11 @@ bool cQelPushButton::showsPressed() {
 }
 
 void cQelPushButton::notifyUpwards() {
+  // A language dialog learns which button ended its modal loop.
+  cQelScreenWindow *top = toScreenWindow();
+  if (top && top->myKind == kQelLanguageWindowKind)
+    if (auto *dialog = dynamic_cast<cQelDialogWindow *>(top))
+      dialog->myLastControl = this;
   if (myParent)
     myParent->handleChildNotify(this, kQelClickEvent, 0, nullptr);
 }

@@ -614,6 +614,8 @@ TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
 class GridWindow : public Grid {
 protected:
   void SetUp() override {
+    // The window outlives the top-level statements that use it.
+    gQel->DestroyUserWindows = 0;
     auto *app = new cQelApplication("app", 10, 10, 400, 300, 1, 0, 0, nullptr);
     gQel->UserApplication = app;
     window_ = new cQelScreenWindow(app, app, "grid", 10, 10, 200, 150, 1, 1, 15);
@@ -621,7 +623,10 @@ protected:
     ASSERT_EQ(run("any gtWin;"), "");
     globalAny("gtWin") = Any(window_->typeID(), static_cast<cQelObject *>(window_));
   }
-  void TearDown() override { gQel->UserApplication = nullptr; }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
 
   template <typename T> static T *object(const char *global) {
     return static_cast<T *>(globalAny(global).payloadPointer());

@@ -644,7 +644,7 @@ void displayText(const char *text) {
 
 } // namespace
 
-void Qel_DisplayError(int16_t, int16_t, const char *format, ...) {
+void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) {
   gQel_InErrorDialog = 1;
   qelrt::statusBox(0, 0, nullptr);
   char text[kQelErrorBufferSize];
@@ -652,11 +652,10 @@ void Qel_DisplayError(int16_t, int16_t, const char *format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  // The alert comes with the windowing layer; until then errors are written.
-  if (gQel->WindowsEnabled)
-    qelrt::showError(text);
-  else
+  if (!gQel->WindowsEnabled)
     displayText(text);
+  else if (!Qel_ShowErrorAlert(x, y, text))
+    qelrt::showError(text);
   gQel_InErrorDialog = 0;
 }
 
@@ -679,7 +678,9 @@ void Qel_DisplayFatalError(const char *text) {
   gInFatal = true;
   qelrt::statusBox(0, 0, nullptr);
   qelrt::consoleFlush();
-  // No message box exists yet, so the text goes to standard error either way.
+  // Standard error only when no box could be shown.
+  if (gQel->WindowsEnabled && Qel_ShowFatalAlert(text ? text : ""))
+    Qel_EnvExit(1);
   std::string utf8 = qelrt::cp1252ToUtf8(text ? text : "");
   std::fprintf(stderr, "Fatal error: %s\n", utf8.c_str());
   std::fflush(stderr);

@@ -1,0 +1,184 @@
+// The language's drawing area and the language class cwDrawingArea.
+#include "ui/udrarea.h"
+
+#include "corelang/env/envutils.h"
+#include "corelang/error.h"
+#include "corelang/exec.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/objsyms.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "graphics/point.h"
+#include "graphics/port.h"
+#include "ui/uevents.h"
+#include "ui/uutils.h"
+#include "wdev/wport.h"
+#include "wdev/wscreen.h"
+#include "winenv/wscreenw.h"
+
+namespace {
+
+// cwWindowMessage codes.
+constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kMouseMotion = 115,
+                       kMouseDoubleClick = 116;
+constexpr std::int32_t kSuccess = 1, kFailure = 0;
+
+std::int32_t gHandleMessageKey = -1;
+
+} // namespace
+
+cQelUserDrawingArea::cQelUserDrawingArea(cQelWindow *parent, double x, double y, double width, double height,
+                                         std::int32_t visible, std::int32_t units)
+    : cQelDrawingArea(parent, x, y, width, height, visible, units) {
+  if (units == -1) {
+    cQelScreenWindow *top = parent->toScreenWindow();
+    QEL_ASSERT(top && top->myPort, "udrarea", 1);
+    units = top->myPort->myUnits;
+  }
+  cQelScreen *screen = Qel_CurrentScreen();
+  cQelWindowPort *port = Qel_NewWindowPort(x, y, width, height, screen, this, units);
+  myPort = port;
+  myPoint = cQelPoint::create(0, 0);
+  myUpdateRect = cQelRectangle::create(0, 0, 0, 0);
+  if (screen->hasPalette())
+    port->myPaletteSet(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)));
+  borderWidthSet(1);
+}
+
+cQelUserDrawingArea *cQelUserDrawingArea::create(cQelWindow *parent, double x, double y, double width,
+                                                 double height, std::int32_t visible, std::int32_t units) {
+  auto *area = new cQelUserDrawingArea(parent, x, y, width, height, visible, units);
+  area->SetTypeID(kQelIDDrawingArea);
+  return area;
+}
+
+void cQelUserDrawingArea::handleRedraw(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  if (gQel_InDebugger || gQel_InErrorDialog || gQel_Abort || myDestroyed)
+    return;
+  cQelPort *port = myPort;
+  QEL_ASSERT(port && myUpdateRect, "udrarea", 2);
+  auto *r = Qel_NewUnitRect(x * port->myXUnitsPerPixel + port->myXOrigin, y * port->myYUnitsPerPixel + port->myYOrigin,
+                            width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
+  Qel_PostWindowEvent(this, this, kUpdate, 0, r);
+}
+
+void cQelUserDrawingArea::mouseMessageHelper(std::int32_t message, std::int32_t x, std::int32_t y,
+                                             std::int32_t modifiers) {
+  if (myDestroyed)
+    return;
+  cQelPort *port = myPort;
+  QEL_ASSERT(port && myPoint, "udrarea", 3);
+  myPoint->MoveTo(x * port->myXUnitsPerPixel + port->myXOrigin, y * port->myYUnitsPerPixel + port->myYOrigin);
+  handleMessage(1, this, message, modifiers, Any(kQelTypePoint, myPoint));
+}
+
+void cQelUserDrawingArea::handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseDown, x, y, m);
+}
+void cQelUserDrawingArea::handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseUp, x, y, m);
+}
+void cQelUserDrawingArea::handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseMotion, x, y, m);
+}
+void cQelUserDrawingArea::handleMouseDoubleClick(std::int32_t x, std::int32_t y, std::int32_t m) {
+  mouseMessageHelper(kMouseDoubleClick, x, y, m);
+}
+
+void cQelUserDrawingArea::handleChildNotify(cQelWindow *source, std::int32_t message, std::int32_t param1,
+                                            void *data) {
+  QEL_ASSERT(message == kUpdate && data, "udrarea", 4);
+  auto *r = static_cast<QelUnitRect *>(data);
+  handleMessage(1, source, message, param1,
+                Any(kQelTypeRectangle, cQelRectangle::create(r->x, r->y, r->width, r->height)));
+}
+
+void cQelUserDrawingArea::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                        std::int32_t param1, Any param2) {
+  if (Qel_OfferEventToLanguage(this, flag, kQelIDDrawingArea, &gHandleMessageKey, source, message, param1, param2))
+    return;
+  gQel->VirtualDispatch = 1;
+  // The native handling: the area's top-level window handles its events.
+  cQelScreenWindow *top = toScreenWindow();
+  QEL_ASSERT(top && top->myKind == kQelLanguageWindowKind, "udrarea", 5);
+  top->handleMessage(1, source, message, param1, param2);
+}
+
+std::int32_t cQelUserDrawingArea::singleColorCellSet(std::int32_t onoff) {
+  if (myDestroyed || !myPort)
+    return kFailure;
+  return myPort->SetUsePrivateColorCell(onoff) ? kSuccess : kFailure;
+}
+
+// ---- The language class cwDrawingArea -------------------------------------------------------
+
+namespace {
+
+using DA = cQelUserDrawingArea;
+
+cQelUserDrawingArea *drawingAreaInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
+                                     double height, std::int32_t visible, std::int32_t units) {
+  return Qel_NewForLanguage<cQelUserDrawingArea>(parent, x, y, width, height, visible, units);
+}
+
+bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
+
+std::int32_t backgroundColorRGBSetEntry(DA *self, double red, double green, double blue) {
+  Qel_CheckWindowAlive(self);
+  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
+    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  gQel->VirtualDispatch = 1;
+  return self->backgroundColorRGBSet(red, green, blue);
+}
+
+void handleMessageEntry(std::int32_t flag, DA *self, cQelObject *source, std::int32_t message, std::int32_t param1,
+                        Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
+
+} // namespace
+
+void Qel_FinishDrawingAreaSyms() {
+  cQelStructSym *cls = Qel_WindowClass(kQelIDDrawingArea);
+  // A language subclass's fields follow the native part.
+  cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelUserDrawingArea));
+  Qel_AddCppExternalName(cls, "cQelUserDrawingArea");
+  const std::uint16_t boolean = Qel_BooleanType();
+  const auto coords = Qel_WindowEnumType("cwWindowCoords");
+  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
+  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
+  const auto status = static_cast<std::uint16_t>(gQel_ReturnStatusID);
+  Qel_WindowInit(cls, reinterpret_cast<void *>(&drawingAreaInit), "Create and initialize drawing area",
+                 {{kQelIDWindow, "parent"},
+                  {dbl, "x"},
+                  {dbl, "y"},
+                  {dbl, "width"},
+                  {dbl, "height"},
+                  {boolean, "visible", true, Any(static_cast<short>(boolean), 1)},
+                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), -1)}});
+  Qel_WindowMethod(cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+                   Qel_Guarded<&DA::backgroundColorRGB>(), "Return drawing area's background color as RGB values");
+  Qel_WindowMethod(cls, "backgroundColorRGBSet", status, reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
+                   "Set drawing area's background color from RGB values",
+                   {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
+  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&DA::backingStoreSet>(), "Set backing store hint",
+                   {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
+  Qel_WindowMethod(cls, "copyToClipboard", none, Qel_Guarded<&DA::handleCopyToClipboard>(),
+                   "Copy drawing area contents to the clipboard", {}, "handleCopyToClipboard");
+  Qel_WindowMethod(cls, "copyToMetafile", none, Qel_Guarded<&DA::handleCopyToMetafile>(),
+                   "Copy drawing area contents to the metafile", {{static_cast<std::uint16_t>(kQelTypeString), "fileName"}},
+                   "handleCopyToMetafile");
+  Qel_WindowMethod(cls, "isMetafile", boolean, Qel_Guarded<&DA::isMetafile>(),
+                   "Return whether drawing is directed to a metafile");
+  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
+                   "Handle messages in drawing area",
+                   {{kQelIDWindow, "source"},
+                    {Qel_WindowEnumType("cwWindowMessage"), "message"},
+                    {static_cast<std::uint16_t>(kQelTypeLong), "param1"},
+                    {static_cast<std::uint16_t>(kQelTypeAny), "param2"}},
+                   nullptr, kQelWindowDocGroup, true);
+  Qel_WindowMethod(cls, "singleColorCellSet", status, Qel_Guarded<&DA::singleColorCellSet>(),
+                   "Set whether only one colormap cell is used", {{boolean, "onoff"}});
+}

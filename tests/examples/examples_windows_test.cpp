@@ -1,0 +1,172 @@
+// The examples that open windows, run as `drovan -tr` runs them (their main
+// procedure) on the headless display with a scripted user: their output
+// must equal the .out file beside them and what they show the golden
+// picture. One of them also runs on the SDL display under a private Xvfb.
+#include "dialogs/dialog_fixture.h"
+
+#include "support/userlibs.h"
+#include "support/xvfb.h"
+
+#include "corelang/expglob.h"
+#include "winenv/wprompt.h"
+#include "winenv/wpushb.h"
+#include "winenv/wtexted.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace winenvtest;
+
+namespace {
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ExampleTest : public DialogTest {
+protected:
+  // As `drovan -tr` runs on a display.
+  void SetUp() override {
+    DialogTest::SetUp();
+    windows_ = gQel->WindowsEnabled;
+    gQel->WindowsEnabled = 1;
+  }
+  void TearDown() override {
+    harness.onIdle({});
+    gQel->WindowsEnabled = windows_;
+    DialogTest::TearDown();
+  }
+  std::int32_t windows_ = 0;
+  // Runs the steps one per idle turn of whatever loop waits.
+  void script(std::vector<std::function<void()>> steps) {
+    harness.onIdle([this, steps = std::move(steps), next = std::size_t{0}]() mutable {
+      if (next >= steps.size()) {
+        ADD_FAILURE() << "the example still waits after the script";
+        if (auto *d = static_cast<cQelDialogWindow *>(gQel_ModalDialog))
+          d->endModal();
+        if (HWND dlg = dialog())
+          PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        return next++ < steps.size() + 3;
+      }
+      steps[next++]();
+      return true;
+    });
+  }
+  // The example's main procedure, as the project runs it; its output.
+  // Each example's main is defined once per process, under a name of its
+  // own, so that several examples can run in one.
+  static std::string runExample(const std::string &name) {
+    static std::set<std::string> defined;
+    std::string entry = name + "_main";
+    if (defined.insert(name).second) {
+      std::string source = readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".dva");
+      std::size_t at = source.find("void main()");
+      EXPECT_NE(at, std::string::npos) << name;
+      if (at == std::string::npos)
+        return "";
+      source.replace(at, 11, "void " + entry + "()");
+      std::string out = Qel_TestRunText(source);
+      EXPECT_EQ(out, "") << name;
+    }
+    return Qel_TestRunText(entry + "();\n");
+  }
+  static std::string expectedOutput(const std::string &name) {
+    return readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".out");
+  }
+  // The user answers the prompt with a name.
+  void answerPrompt(const char *name) {
+    auto *prompt = dynamic_cast<cQelPromptDialogWindow *>(static_cast<cQelDialogWindow *>(gQel_ModalDialog));
+    ASSERT_NE(prompt, nullptr);
+    SetFocus(prompt->myEntry->toWindowHandle());
+    harness.typeText(name);
+    harness.click(prompt->myOkButton->toWindowHandle(), 5, 5);
+  }
+};
+
+TEST_F(ExampleTest, GreetAsksForANameAndGreetsIt) {
+  script({[&] { answerPrompt("Ada"); },
+          [&] {
+            HWND alert = dialog();
+            ASSERT_NE(alert, nullptr);
+            matchesGolden(alert, "greet");
+            clickItem(alert, IDOK);
+          }});
+  EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
+}
+
+// The example's window (the last top-level window of the application).
+cQelScreenWindow *lastWindow() {
+  cQelScreenWindow *last = nullptr;
+  auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+  for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
+    if (c->myContainerCode == kQelContainerScreen)
+      last = static_cast<cQelScreenWindow *>(c);
+  return last;
+}
+
+TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
+  auto move = [&](int x, int y) {
+    return [this, x, y] {
+      cQelScreenWindow *w = lastWindow();
+      ASSERT_NE(w, nullptr);
+      harness.mouseMove(w->toWindowHandle(), x, y);
+    };
+  };
+  script({move(96, 48), move(192, 96), move(240, 150),
+          [&] {
+            cQelScreenWindow *w = lastWindow();
+            ASSERT_NE(w, nullptr);
+            harness.runUntilIdle();
+            matchesGolden(w->toWindowHandle(), "follow");
+            harness.click(w->toWindowHandle(), 20, 20);
+          }});
+  EXPECT_EQ(runExample("follow"), expectedOutput("follow"));
+}
+
+TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
+  if (!xvfbtest::onPath("Xvfb"))
+    GTEST_SKIP() << "Xvfb is not installed";
+  xvfbtest::Xvfb server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  // The display is replaced only while no window exists.
+  app->destroy();
+  gQel->UserApplication = nullptr;
+  auto backend = dvwin::makeSdlBackend();
+  ASSERT_TRUE(backend) << SDL_GetError();
+  dvwin::winSetBackend(std::move(backend));
+  // The alert's icon and its face, as the X server shows them.
+  long iconPixel = -1, facePixel = -1;
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  long faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  script({[&] { answerPrompt("Ada"); },
+          [&] {
+            HWND alert = dialog();
+            ASSERT_NE(alert, nullptr);
+            SDL_Window *sw = dvwin::sdlWindowOf(alert);
+            ASSERT_TRUE(sw);
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < deadline) {
+              dvwin::winBackend().pump(20);
+              RedrawWindow(alert, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+              harness.runUntilIdle();
+              iconPixel = xvfbtest::serverPixel(sw, 27, 34);
+              facePixel = xvfbtest::serverPixel(sw, 200, 10);
+              if (facePixel == faceRgb && iconPixel != faceRgb && iconPixel >= 0)
+                break;
+            }
+            clickItem(alert, IDOK);
+          }});
+  EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
+  EXPECT_EQ(facePixel, faceRgb);
+  EXPECT_NE(iconPixel, faceRgb);
+  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The language's drawing area: its events reach the window's handleMessage
+// with the area as source and the point in the area's units, a language
+// subclass keeps its own fields beside the native part, and a copy to a
+// metafile runs the program's update handler with isMetafile TRUE and
+// reads back with libwmf's wmf2svg.
+#include "ui_fixture.h"
+
+#include "ui/udrarea.h"
+#include "wdev/wport.h"
+#include "winenv/wwindow.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace uitest;
+
+namespace {
+
+const char *const kClasses = R"(
+class cAreaWin : cwScreenWindow {
+  cAreaWin(cwWindowCoords units, double width, double height);
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+cAreaWin::cAreaWin(cwWindowCoords units, double width, double height)
+    : cwScreenWindow("areas", 0.0, 0.0, width, height, TRUE, cwWinDefaultStyle, units) {}
+void cAreaWin::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  cwPoint pt;
+  if (message == cwWinMouseDown) {
+    pt = param2;
+    printf("down from %s at %.4f,%.4f\n", source.userData(), pt.x(), pt.y());
+  }
+}
+class cSketch : cwDrawingArea {
+  long updates; string name;
+  cSketch(cwWindow parent);
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+cSketch::cSketch(cwWindow parent) : cwDrawingArea(parent, 0.0, 0.0, 2.0, 1.0) { updates = 0; name = "sketch"; }
+void cSketch::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  cfPlotArea plot;
+  if (message == cwWinUpdate) {
+    updates = updates + 1;
+    if (isMetafile()) 0 <: "update for the metafile\n";
+    // Something to record: a plot area draws on its owner's port.
+    plot = new cfPlotArea(this);
+    plot.drawSymbol(0.0, 1.0, 0.0, 0.5, 0.5, 1, 2.0);
+    plot.drawLine(2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0);
+  }
+}
+)";
+
+class DrawingAreaTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    static std::string defined = Qel_TestRunText(kClasses);
+    ASSERT_EQ(defined, "");
+  }
+  static cQelUserDrawingArea *area(cQelScreenWindow *w) {
+    for (cQelWindow *c = w->myFirstChild; c; c = c->myNextSibling)
+      if (auto *a = dynamic_cast<cQelUserDrawingArea *>(c))
+        return a;
+    return nullptr;
+  }
+};
+
+TEST_F(DrawingAreaTest, AClickReachesTheWindowWithTheAreaAsSourceInItsUnits) {
+  struct Case {
+    const char *window, *area; // the constructors' arguments
+  } cases[] = {{"cwCoordsPixels, 400.0, 300.0", "10.0, 10.0, 200.0, 100.0"},
+               {"cwCoordsCentimeters, 10.0, 8.0", "1.0, 1.0, 5.0, 3.0"}};
+  ASSERT_EQ(Qel_TestRunText("cwApplication app;\ncAreaWin w;\ncwDrawingArea a;\n"), "");
+  for (const Case &c : cases) {
+    ASSERT_EQ(Qel_TestRunText(std::string("app = new cwApplication(\"app\");\nw = new cAreaWin(") + c.window +
+                              ");\na = new cwDrawingArea(w, " + c.area + ");\na.userDataSet(\"area\");\n"),
+              "");
+    cQelScreenWindow *w = topWindows().back();
+    cQelUserDrawingArea *a = area(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->myPort->myUnits, w->myPort->myUnits) << "the area inherits its window's units";
+    EXPECT_EQ(a->borderWidth(), 1);
+    double fx = 1, fy = 1;
+    Qel_wScreenPixelsPerUnit(a->myPort->myUnits, &fx, &fy);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "down from area at %.4f,%.4f\n", 12 / fx, 8 / fy);
+    script({[&] { harness.click(a->toWindowHandle(), 12, 8); }, [&] { closeLoop(); }});
+    EXPECT_EQ(Qel_TestRunText("app.doMessageLoop();\n"), expected) << c.window;
+  }
+}
+
+TEST_F(DrawingAreaTest, ASubclassKeepsItsFieldsBesideTheNativePart) {
+  std::string out = Qel_TestRunText(R"(
+cwApplication app = new cwApplication("app");
+cAreaWin w = new cAreaWin(cwCoordsInches, 4.0, 3.0);
+cSketch sketchA = new cSketch(w);
+sketchA.backgroundColorRGBSet(0.0, 1.0, 0.5);
+sketchA.move(0.5, 0.5);
+printf("%s %.2f %.2f %d\n", sketchA.name, sketchA.width(), sketchA.xPos(), sketchA.screenWindow() == w);
+sketchA.backgroundColorRGBSet(0.0, 1.0, 1.01);
+)");
+  EXPECT_TRUE(out.rfind("sketch 2.00 0.50 1\n", 0) == 0) << out;
+  EXPECT_TRUE(endsWith(out, "error: Color values must be between 0.0 and 1.0")) << out;
+  cQelUserDrawingArea *a = area(topWindows().back());
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a->typeID(), kQelIDDrawingArea) << "the subclass's type";
+}
+
+TEST_F(DrawingAreaTest, ACopyToAMetafileRunsTheUpdateHandlerForTheMetafile) {
+  std::string path = ::testing::TempDir() + "ui_drarea_copy.wmf";
+  std::string svg = ::testing::TempDir() + "ui_drarea_copy.svg";
+  std::remove(path.c_str());
+  std::string out = Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\n"
+                                    "cAreaWin w = new cAreaWin(cwCoordsInches, 4.0, 3.0);\n"
+                                    "cSketch sketchB = new cSketch(w);\n"
+                                    "sketchB.copyToMetafile(\"" + path + "\");\n"
+                                    "0 <: sketchB.isMetafile() <: \" \" <: (sketchB.updates > 0) <: \"\\n\";\n");
+  EXPECT_EQ(out, "update for the metafile\nFALSE 1\n");
+  std::ifstream in(path, std::ios::binary);
+  char key[4] = {};
+  in.read(key, 4);
+  EXPECT_EQ(std::string(key, 4), std::string("\xD7\xCD\xC6\x9A", 4)) << "a placeable metafile";
+  if (system("command -v wmf2svg >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(system(("wmf2svg -o '" + svg + "' '" + path + "' 2>/dev/null").c_str()), 0);
+    std::stringstream text;
+    text << std::ifstream(svg).rdbuf();
+    // The plot symbol the handler drew, a triangle.
+    EXPECT_NE(text.str().find("<polygon"), std::string::npos) << text.str();
+    std::remove(svg.c_str());
+  }
+  std::remove(path.c_str());
+}
+
+} // namespace
