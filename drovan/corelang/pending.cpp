@@ -30,7 +30,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   return info;
 }
 
-
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
 // ---- The bitmap editor ----------------------------------------------------------------------
