@@ -1,6 +1,9 @@
 #include "rtdrovan/rtdrovan.h"
 
+#include "corelang/expglob.h"
+#include "corelang/prefs.h"
 #include "corelang/runtime.h"
+#include "winenv/wfiledlg.h"
 
 #include <unistd.h>
 
@@ -56,7 +59,30 @@ char *askFileNameOn(FILE *in, FILE *out, const char *title, const char *prompt, 
   return answer.data();
 }
 
-char *askFileName(int16_t, const char *title, const char *prompt, const char *pattern) {
+namespace {
+
+// The toolkit's open or save dialog over the development environment;
+// creating asks before it overwrites a file that exists.
+char *askWithDialog(int16_t create, const char *title, const char *prompt, const char *pattern) {
+  static std::string answer;
+  wFileInfo info{kQelAllFilesFilter};
+  char *path = create ? Qel_wPutFile(nullptr, 0, 0, title, prompt, nullptr, pattern, &info, 1)
+                      : Qel_wGetFile(nullptr, 0, 0, title, prompt, nullptr, pattern, &info);
+  if (!path)
+    return nullptr;
+  answer = path;
+  return answer.data();
+}
+
+} // namespace
+
+char *askFileName(int16_t create, const char *title, const char *prompt, const char *pattern) {
+  if (gQel->WindowsEnabled) {
+    // In batch mode no one answers a dialog: its default answer is a cancel.
+    if (Qel_GetBooleanPreference(".BatchMode"))
+      return nullptr;
+    return askWithDialog(create, title, prompt, pattern);
+  }
   // Only a person at a terminal can answer; a script's input is its program.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return nullptr;

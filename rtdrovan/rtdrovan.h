@@ -74,8 +74,9 @@ void markError(const char *file, int16_t fileId, int32_t line, int32_t column, i
 void reportCompileError(const char *file, int16_t fileId, const char *text);
 
 // ---- Prompts ----
-// A path to open or create, asked on the console when it is a terminal;
-// null when the user cancelled or nobody can answer.
+// A path to open or create: with windows, through the toolkit's open or
+// save dialog (none in batch mode); without, asked on the console when it
+// is a terminal. Null when the user cancelled or nobody can answer.
 char *askFileName(int16_t create, const char *title, const char *prompt, const char *pattern);
 // The same, on given streams (for tests).
 char *askFileNameOn(FILE *in, FILE *out, const char *title, const char *prompt, const char *pattern);

@@ -1,6 +1,7 @@
 // The dynamic value Any: construction, conversions, arithmetic steps and
 // comparison.
 #include "corelang/any.h"
+#include "corelang/anyvarg.h"
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
@@ -161,7 +162,7 @@ Any Any::execute(short argCount, ...) const {
   va_list ap;
   va_start(ap, argCount);
   for (Any &a : args)
-    a = va_arg(ap, Any);
+    a = QEL_VA_ARG_ANY(ap);
   va_end(ap);
   return proc->executeCall(argCount, args.data());
 }

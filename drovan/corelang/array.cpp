@@ -1,6 +1,7 @@
 // cQelArray: creation, element access with automatic expansion, resizing,
 // sorting, conversion, string copies and the interpreter's element steps.
 #include "corelang/array.h"
+#include "corelang/anyvarg.h"
 
 #include "corelang/anydeps.h"
 #include "corelang/dbcs.h"
@@ -156,7 +157,7 @@ cQelArray *Qel_InitArray(short type, std::int32_t n, std::int32_t count, ...) {
       break;
     }
     case kQelTypeAny: {
-      Any a = va_arg(ap, Any);
+      Any a = QEL_VA_ARG_ANY(ap);
       std::memcpy(e, &a, sizeof a);
       break;
     }

@@ -20,6 +20,7 @@
 #include "corelang/langmain.h"
 #include "corelang/languser.h"
 #include "corelang/lex.h"
+#include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
@@ -172,20 +173,25 @@ int16_t Qel_ExecuteSource(cQelException **exception) {
 
 namespace {
 
-// Clears what a compile-string or compile-proc entry set up.
+// Undoes what a compile-string or compile-proc entry set up. The entry may
+// run inside another compiled string (whose procedure and lexer state go
+// on after it), so what it replaced is put back rather than cleared.
 struct CompileEntryScope {
   Context saved;
+  QelLexSaved lexer;
   cQelUserProcSym *proc = nullptr;
   bool removeProc = false;
+  cQelUserProcSym *outerProc = gQel_CompileStringProc;
+  cQelSym *outerSym = gQel_CompileStringYValue.sym;
+  int16_t outerAnon = gQel_CompilingAnonProc;
   CompileEntryScope() { Qel_ContextSave(&saved); }
   void end() {
     if (proc && removeProc)
       Qel_SymDelete(Qel_UserProcSymsHead(), proc);
-    gQel_CompileStringProc = nullptr;
-    gQel_CompilingAnonProc = 0;
-    gQel_CompileStringYValue.sym = nullptr;
+    gQel_CompileStringProc = outerProc;
+    gQel_CompilingAnonProc = outerAnon;
+    gQel_CompileStringYValue.sym = outerSym;
     Qel_ContextRestore(&saved);
-    gQel_LexEOF = 0;
   }
 };
 

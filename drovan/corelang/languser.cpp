@@ -2,6 +2,7 @@
 // level of the interpreter above the native caller's slots; the caller's
 // saved context restores the registers when the call fails.
 #include "corelang/languser.h"
+#include "corelang/anyvarg.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -348,7 +349,7 @@ void callUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs
     case kQelTypeLong: Qel_LongArg(p, i, va_arg(ap, int)); break;
     case kQelTypeFloat:
     case kQelTypeDouble: Qel_DoubleArg(p, i, va_arg(ap, double)); break;
-    case kQelTypeAny: Qel_AnyArg(p, i, va_arg(ap, Any)); break;
+    case kQelTypeAny: Qel_AnyArg(p, i, QEL_VA_ARG_ANY(ap)); break;
     case kQelTypeString: Qel_StringArg(p, i, va_arg(ap, char *)); break;
     default: {
       void *v = va_arg(ap, void *);
@@ -451,7 +452,7 @@ cQelArray *Qel_VarArgs(int16_t count, ...) {
   va_list ap;
   va_start(ap, count);
   for (int16_t i = 0; i < count; ++i)
-    array->getAny(i) = va_arg(ap, Any);
+    array->getAny(i) = QEL_VA_ARG_ANY(ap);
   va_end(ap);
   return array;
 }

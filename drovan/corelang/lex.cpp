@@ -1,6 +1,7 @@
 // The lexer.  One lexer exists in the process; its state is global so that
 // the compile entries can save and restore it around nested compiles.
 #include "corelang/lex.h"
+#include "corelang/lexsaved.h"
 
 #include "corelang/compdeps.h"
 #include "corelang/cppdef.h"
@@ -702,6 +703,51 @@ void Qel_LexCloseIncludes() {
     gQel_IncludeFileName[depth] = nullptr;
     gQel_LexIncludeDepth = static_cast<int16_t>(depth - 1);
   }
+}
+
+QelLexSaved::QelLexSaved()
+    : raw_(gQel_RawLexInput), rawLength_(gQel_RawLexInputLength), rawcp_(gQel_Rawcp),
+      next_(gQel_RecentNextcp - gQel_RecentStartcp), read_(gQel_RecentReadcp - gQel_RecentStartcp),
+      ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
+      parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
+      parensClosed_(gParensClosed), stringLineStart_(gStringLineStart), prevToken_(gPrevToken),
+      inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
+      unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
+      stringChar_(gQel_LexStringChar) {
+  std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
+  std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
+  // The nested compile gets a line buffer of its own and no include files.
+  gQel_RawLexInput = nullptr;
+  gQel_RawLexInputLength = 0;
+  gQel_Rawcp = nullptr;
+  gQel_LexIncludeDepth = 0;
+}
+
+QelLexSaved::~QelLexSaved() {
+  std::free(gQel_RawLexInput);
+  gQel_RawLexInput = raw_;
+  gQel_RawLexInputLength = rawLength_;
+  gQel_Rawcp = rawcp_;
+  std::memcpy(gQel_RecentChars, ring_, sizeof ring_);
+  gQel_RecentNextcp = gQel_RecentStartcp + next_;
+  gQel_RecentReadcp = gQel_RecentStartcp + read_;
+  gRingFilled = ringFilled_;
+  std::memcpy(gTokenBuffer, tokens_, sizeof tokens_);
+  gQel_TokenStack = tokenStack_;
+  gFill = fill_;
+  gDeliver = deliver_;
+  gParenCount = parenCount_;
+  gCastState = castState_;
+  gPassThrough = passThrough_;
+  gParensClosed = parensClosed_;
+  gStringLineStart = stringLineStart_;
+  gPrevToken = prevToken_;
+  gQel_LexInComment = inComment_;
+  gQel_LexStringChar = stringChar_;
+  gQel_LexIncludeDepth = includeDepth_;
+  gQel_LexUnwoundIncludeStack = unwoundIncludes_;
+  gQel_CppFlevel = cppF_;
+  gQel_CppTlevel = cppT_;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/opcodes.h"
 #include "corelang/procsym.h"
@@ -384,6 +385,7 @@ public:
 
 private:
   Context context_;
+  QelLexSaved lexer_;
   cQelUserProcSym *proc_;
   cQelSym *yvalueSym_;
   cQelUserProcSym *semiGlobal_;
