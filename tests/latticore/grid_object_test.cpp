@@ -65,6 +65,8 @@ protected:
     home_.remove();
   }
   void SetUp() override {
+    // The windows outlive the top-level statements that use them.
+    gQel->DestroyUserWindows = 0;
     app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
     gQel->UserApplication = app_;
     static bool defined = false;
@@ -74,7 +76,10 @@ protected:
     }
     ASSERT_EQ(run("goOwner goW = new goOwner(); goGrid goG = new goGrid(goW, 5, 10); goW.log = \"\";"), "");
   }
-  void TearDown() override { gQel->UserApplication = nullptr; }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string log() { return run("0 <: goW.log; goW.log = \"\";"); }
