@@ -34,6 +34,7 @@ protected:
     DialogTest::SetUp();
     windows_ = gQel->WindowsEnabled;
     gQel->WindowsEnabled = 1;
+    gQel->DestroyUserWindows = 1;
   }
   void TearDown() override {
     harness.onIdle({});

@@ -24,13 +24,10 @@ protected:
   void SetUp() override {
     WinenvTest::SetUp();
     gQel_MessageLoopLevel = 0;
-    // The programs here span several top-level statements.
-    gQel->DestroyUserWindows = 0;
   }
   void TearDown() override {
     harness.onIdle({});
     gQel_MessageLoopLevel = 0;
-    gQel->DestroyUserWindows = 1;
     Qel_SetBooleanPreference(".BatchMode", 0);
     WinenvTest::TearDown();
   }

@@ -65,14 +65,11 @@ protected:
   void SetUp() override {
     WinenvTest::SetUp();
     gQel_MessageLoopLevel = 0;
-    // The programs here span several top-level statements.
-    gQel->DestroyUserWindows = 0;
   }
   void TearDown() override {
     harness.onIdle({});
     gQel_MessageLoopLevel = 0;
     Qel_DestroyUserWindows();
-    gQel->DestroyUserWindows = 1;
     WinenvTest::TearDown();
   }
   static cQelWindow *window() {

@@ -54,13 +54,10 @@ protected:
   void SetUp() override {
     WinenvTest::SetUp();
     gQel_MessageLoopLevel = 0;
-    // The programs here span several top-level statements.
-    gQel->DestroyUserWindows = 0;
   }
   void TearDown() override {
     harness.onIdle({});
     gQel_MessageLoopLevel = 0;
-    gQel->DestroyUserWindows = 1;
     WinenvTest::TearDown();
   }
   // The language window of the application (the first top-level child).

@@ -93,10 +93,14 @@ protected:
   void SetUp() override {
     gQel->UserApplication = nullptr;
     gQel_ModalDialog = nullptr;
+    // The programs of these tests span several top-level statements; the
+    // clean-up would take their windows after the first.
+    gQel->DestroyUserWindows = 0;
   }
   void TearDown() override {
     gQel->UserApplication = nullptr;
     gQel_ModalDialog = nullptr;
+    gQel->DestroyUserWindows = 1;
   }
   cQelApplication *makeApp(int mdi = 0) {
     auto *app = new cQelApplication("app", 10, 10, 800, 600, 1, 0, mdi, nullptr);
