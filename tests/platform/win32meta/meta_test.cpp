@@ -90,7 +90,30 @@ void drawScene(HDC dc) {
   SelectObject(dc, stripes);
   Rectangle(dc, 0, 85, 119, 99);
   SelectClipRgn(dc, nullptr);
+
+  // A halftone of two palette colours, as the ports fill with.
+  struct {
+    LOGPALETTE lp;
+    PALETTEENTRY more[1];
+  } pal{{0x300, 2, {{200, 0, 0, 0}}}, {{0, 0, 200, 0}}};
+  HPALETTE palette = CreatePalette(&pal.lp);
+  HGDIOBJ oldPal = SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  struct {
+    BITMAPINFOHEADER h;
+    WORD index[2];
+    DWORD rows[8];
+  } halftone{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {0, 1},
+             {0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F, 0xF0, 0x0F}};
+  HBRUSH dither = CreateDIBPatternBrushPt(&halftone, DIB_PAL_COLORS);
+  SelectObject(dc, dither);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  Rectangle(dc, 2, 60, 40, 75);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectPalette(dc, (HPALETTE)oldPal, FALSE);
   SelectObject(dc, oldBrush);
+  DeleteObject(dither);
+  DeleteObject(palette);
   DeleteObject(stripes);
   DeleteObject(blue);
 }
@@ -262,6 +285,15 @@ TEST(Metafile, BitsFromOutsideAreChecked) {
   EXPECT_EQ(SetMetaFileBitsEx((UINT)bad.size() * 2, bytes(bad)), nullptr);
   EXPECT_EQ(SetMetaFileBitsEx(6, bytes(w)), nullptr);
   DeleteMetaFile(hmf);
+}
+
+TEST(Metafile, ADeletedMetafileDCLeavesNothingBehind) {
+  HDC mdc = CreateMetaFile(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  SelectObject(mdc, pen);
+  EXPECT_TRUE(DeleteDC(mdc));
+  EXPECT_TRUE(DeleteObject(pen));  // no recorder is told any more
+  EXPECT_EQ(CloseMetaFile(mdc), nullptr);
 }
 
 TEST(Metafile, ClipboardKeepsAPicture) {
