@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -284,6 +285,37 @@ TEST(Metafile, BitsFromOutsideAreChecked) {
   bad[10] = 0;
   EXPECT_EQ(SetMetaFileBitsEx((UINT)bad.size() * 2, bytes(bad)), nullptr);
   EXPECT_EQ(SetMetaFileBitsEx(6, bytes(w)), nullptr);
+  DeleteMetaFile(hmf);
+}
+
+// A bitmap record whose source rectangle is far larger than its 2 by 2
+// bitmap is passed over instead of taking in gigabytes.
+TEST_F(Canvas, APictureSourceOutsideItsBitmapIsPassedOver) {
+  std::vector<uint16_t> w = {1, 9, 0x300, 0, 0, 0, 0, 0, 0};
+  size_t at = w.size();
+  for (uint16_t v : std::initializer_list<uint16_t>{0, 0, META_DIBSTRETCHBLT, 0x0020, 0x00CC, 30000, 30000, 0, 0,
+                                                   10, 10, 5, 5})
+    w.push_back(v);
+  BITMAPINFOHEADER bih{sizeof bih, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint16_t> dib(sizeof bih / 2 + 8, 0);
+  std::memcpy(dib.data(), &bih, sizeof bih);
+  w.insert(w.end(), dib.begin(), dib.end());
+  w[at] = (uint16_t)(w.size() - at);
+  for (uint16_t v : std::initializer_list<uint16_t>{3, 0, 0})
+    w.push_back(v);
+  w[3] = (uint16_t)w.size();
+  w[6] = w[at];
+  HMETAFILE hmf = SetMetaFileBitsEx((UINT)w.size() * 2, reinterpret_cast<const BYTE *>(w.data()));
+  ASSERT_NE(hmf, nullptr);
+  EXPECT_TRUE(PlayMetaFile(dc, hmf));
+  EXPECT_EQ(px(7, 7), kWhite);
+  // The same record with the whole bitmap as its source draws.
+  w[at + 5] = 2;
+  w[at + 6] = 2;
+  DeleteMetaFile(hmf);
+  hmf = SetMetaFileBitsEx((UINT)w.size() * 2, reinterpret_cast<const BYTE *>(w.data()));
+  EXPECT_TRUE(PlayMetaFile(dc, hmf));
+  EXPECT_EQ(px(7, 7), kBlack);
   DeleteMetaFile(hmf);
 }
 
