@@ -2,7 +2,6 @@
 // language's bitmap editing function.
 #include "ui/ubmedit.h"
 
-#include "corelang/array.h"
 #include "corelang/error.h"
 #include "graphics/point.h"
 #include "winenv/wbmedit.h"
@@ -176,24 +175,22 @@ void cQelBitmapEditor::handleChildNotify(cQelWindow *child, std::int32_t message
   }
 }
 
-cQelArray *Qel_EditBitmap(cQelScreenWindow *parent, const std::int32_t *bits, std::int32_t *size) {
-  cQelBitmapEditor *editor = Qel_NewBitmapEditor(parent, "Bitmap Editor", 0, 0, 0, 0);
+std::int32_t *Qel_EditBitmap(cQelScreenWindow *owner, std::int32_t *bits, std::int32_t *size) {
+  if (*size == 0)
+    *size = 32;
   QEL_ASSERT(*size == 16 || *size == 32, "ubmedit", 40);
+  cQelBitmapEditor *editor = Qel_NewBitmapEditor(owner, "Bitmap Editor", 0, 0, 0, 0);
   editor->myBitmapSize = *size;
   (*size == 16 ? editor->mySize16Button : editor->mySize32Button)->valueSet(1);
   if (bits)
     editor->bitsSet(bits, *size);
   editor->doModal();
-  cQelArray *result = nullptr;
-  if (editor->myStatus) {
+  static std::int32_t edited[32];
+  bool ok = editor->myStatus != 0;
+  if (ok) {
     *size = editor->myBitmapSize;
-    std::int32_t n = *size * *size / 32;
-    std::int32_t packed[32];
-    editor->bits(packed);
-    result = Qel_Array(kQelTypeLong, n);
-    for (std::int32_t i = 0; i < n; ++i)
-      std::memcpy(result->GetElementAddress(i, 0, 0), &packed[i], sizeof(std::int32_t));
+    editor->bits(edited);
   }
   editor->destroy();
-  return result;
+  return ok ? edited : nullptr;
 }

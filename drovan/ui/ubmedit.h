@@ -72,10 +72,11 @@ private:
   std::int32_t myDragModifiers = 0;
 };
 
-// The bitmap editing of the language: edits `bits` (as bitsSet takes them)
-// of `*size` (16 or 32) in a modal editor titled "Bitmap Editor". After OK
-// a new array of longs with the bits and `*size` the size chosen; after
-// Cancel null.
-cQelArray *Qel_EditBitmap(cQelScreenWindow *parent, const std::int32_t *bits, std::int32_t *size);
+// The bitmap editing of the language: edits `bits` (packed as bitsSet
+// takes them; null for none) of `*size` cells a side (16 or 32, 0 for a new
+// 32 by 32 icon) in a modal editor titled "Bitmap Editor". After OK it
+// answers the edited words (valid until the next call) and sets `*size` to
+// the size chosen; after Cancel null.
+std::int32_t *Qel_EditBitmap(cQelScreenWindow *owner, std::int32_t *bits, std::int32_t *size);
 
 #endif

@@ -4,7 +4,6 @@
 // editing events, the language's editing function and a golden picture.
 #include "dialog_fixture.h"
 
-#include "corelang/array.h"
 #include "graphics/point.h"
 #include "ui/ubmedit.h"
 #include "winenv/wbmedit.h"
@@ -196,18 +195,30 @@ TEST_F(BitmapEditorTest, EditBitmapRoundTrip) {
     e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
     PostMessage(e->toWindowHandle(), WM_NULL, 0, 0); // the loop wakes and ends
   });
-  cQelArray *out = Qel_EditBitmap(owner, bits, &size);
+  std::int32_t *out = Qel_EditBitmap(owner, bits, &size);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(size, 16);
-  std::int32_t first;
-  std::memcpy(&first, out->GetElementAddress(0, 0, 0), sizeof first);
-  EXPECT_EQ(static_cast<std::uint32_t>(first), 0xC0000001u);
+  EXPECT_EQ(static_cast<std::uint32_t>(out[0]), 0xC0000001u);
+  EXPECT_EQ(out[7], 1);
   answer([](HWND) {
     auto *e = static_cast<cQelBitmapEditor *>(gQel_ModalDialog);
     e->handleChildNotify(e->myCancelButton, kQelClickEvent, 0, nullptr);
     PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
   });
   EXPECT_EQ(Qel_EditBitmap(owner, bits, &size), nullptr);
+  // No bits and size 0: a new icon of 32 by 32, kept as it was.
+  size = 0;
+  answer([](HWND) {
+    auto *e = static_cast<cQelBitmapEditor *>(gQel_ModalDialog);
+    EXPECT_EQ(e->myBitmapSize, 32);
+    EXPECT_EQ(e->mySize32Button->value(), 1);
+    e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
+    PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
+  });
+  out = Qel_EditBitmap(owner, nullptr, &size);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(size, 32);
+  EXPECT_EQ(out[31], 0);
 }
 
 TEST_F(BitmapEditorTest, LooksAsDrawn) {
