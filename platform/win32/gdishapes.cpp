@@ -499,12 +499,10 @@ int FrameRect(HDC hdc, const RECT *rc, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT *rc) {
   GDI_SCREEN_FANOUT(hdc, InvertRect(hdc, rc));
-  if (rc) {
-    GDI_META(hdc, patBlt, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
-  }
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;
+  GDI_META(hdc, patBlt, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
   Brush black;
   fillRectSurface(*d, toSurface(*d, *rc), black, R2_NOT);
   return TRUE;

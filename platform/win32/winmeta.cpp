@@ -15,7 +15,21 @@ namespace gdi {
 
 int gLiveRecorders = 0;
 
+std::set<MetaRecorder *> &recorders();
+
 struct MetaRecorder {
+  MetaRecorder() {
+    recorders().insert(this);
+    gLiveRecorders = (int)recorders().size();
+  }
+  // A metafile DC deleted without CloseMetaFile takes its recorder along.
+  ~MetaRecorder() {
+    recorders().erase(this);
+    gLiveRecorders = (int)recorders().size();
+  }
+  MetaRecorder(const MetaRecorder &) = delete;
+  MetaRecorder &operator=(const MetaRecorder &) = delete;
+
   HDC hdc = nullptr;
   std::string file; // empty: a memory metafile
   std::vector<uint16_t> words;
@@ -71,12 +85,12 @@ struct MetaRecorder {
   }
 };
 
-namespace {
-
 std::set<MetaRecorder *> &recorders() {
   static std::set<MetaRecorder *> r;
   return r;
 }
+
+namespace {
 
 // Metafile handles point at these; the set tells ours from stray values.
 std::set<MetaBits *> &metafiles() {
@@ -186,8 +200,31 @@ void create(MetaRecorder &m, HGDIOBJ h, const Object &o) {
       m.end();
       break;
     }
-    if (b.style == BS_DIBPATTERNPT && !b.palIndex.empty())
-      c = PALETTEINDEX(b.palIndex[0]); // an 8x8 two-index pattern: its first colour
+    if (b.style == BS_DIBPATTERNPT && b.palIndex.size() == 64) {
+      // The 8x8 pattern of two palette indices it was made from.
+      WORD idx[2] = {b.palIndex[0], b.palIndex[0]};
+      for (WORD i : b.palIndex)
+        if (i != idx[0])
+          idx[1] = i;
+      BITMAPINFOHEADER bih{};
+      bih.biSize = sizeof bih;
+      bih.biWidth = bih.biHeight = 8;
+      bih.biPlanes = 1;
+      bih.biBitCount = 1;
+      std::vector<unsigned char> dib(sizeof bih + 4 + 32, 0);
+      std::memcpy(dib.data(), &bih, sizeof bih);
+      std::memcpy(dib.data() + sizeof bih, idx, 4);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (b.palIndex[(size_t)(y * 8 + x)] == idx[1] && idx[1] != idx[0])
+            dib[sizeof bih + 4 + (size_t)(7 - y) * 4] |= (unsigned char)(0x80 >> x);
+      m.begin(META_DIBCREATEPATTERNBRUSH);
+      m.w(BS_DIBPATTERN);
+      m.w(DIB_PAL_COLORS);
+      m.bytes(dib.data(), dib.size());
+      m.end();
+      break;
+    }
     m.begin(META_CREATEBRUSHINDIRECT);
     m.w(b.style == BS_NULL ? BS_NULL : b.style == BS_HATCHED ? BS_HATCHED : BS_SOLID);
     m.dw(c);
@@ -644,8 +681,6 @@ HDC CreateMetaFile(LPCSTR file) {
   if (file)
     m->file = file;
   base->meta = m;
-  recorders().insert(m.get());
-  gLiveRecorders = (int)recorders().size();
   return hdc;
 }
 
@@ -654,8 +689,6 @@ HMETAFILE CloseMetaFile(HDC hdc) {
   if (!d || !d->meta)
     return nullptr;
   std::shared_ptr<MetaRecorder> m = d->meta;
-  recorders().erase(m.get());
-  gLiveRecorders = (int)recorders().size();
   d->meta.reset();
   DeleteDC(hdc);
   m->record(META_EOF, {});

@@ -5,6 +5,7 @@
 #include "winmetaint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace gdi {
@@ -298,8 +299,15 @@ void Player::play(WORD fn, const Params &a) {
       sh = h;
     }
     const void *bits;
-    if (const BITMAPINFO *bmi = dibAt(a, i, usage, &bits))
-      StretchDIBits(hdc_, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop);
+    if (const BITMAPINFO *bmi = dibAt(a, i, usage, &bits)) {
+      // Only a source inside the bitmap: a blit takes in all of its source
+      // rectangle, and a file may name one far larger than its bitmap.
+      long bw = bmi->bmiHeader.biWidth, bh = std::labs(bmi->bmiHeader.biHeight);
+      long x0 = std::min(sx, sx + sw), x1 = std::max(sx, sx + sw);
+      long y0 = std::min(sy, sy + sh), y1 = std::max(sy, sy + sh);
+      if (sw && sh && x0 >= 0 && y0 >= 0 && x1 <= bw && y1 <= bh)
+        StretchDIBits(hdc_, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop);
+    }
     else if (a.n <= i + 1)
       PatBlt(hdc_, x, y, w, h, rop); // the form without a bitmap
     break;

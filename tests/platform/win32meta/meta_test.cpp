@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -90,7 +91,30 @@ void drawScene(HDC dc) {
   SelectObject(dc, stripes);
   Rectangle(dc, 0, 85, 119, 99);
   SelectClipRgn(dc, nullptr);
+
+  // A halftone of two palette colours, as the ports fill with.
+  struct {
+    LOGPALETTE lp;
+    PALETTEENTRY more[1];
+  } pal{{0x300, 2, {{200, 0, 0, 0}}}, {{0, 0, 200, 0}}};
+  HPALETTE palette = CreatePalette(&pal.lp);
+  HGDIOBJ oldPal = SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  struct {
+    BITMAPINFOHEADER h;
+    WORD index[2];
+    DWORD rows[8];
+  } halftone{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {0, 1},
+             {0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F, 0xF0, 0x0F}};
+  HBRUSH dither = CreateDIBPatternBrushPt(&halftone, DIB_PAL_COLORS);
+  SelectObject(dc, dither);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  Rectangle(dc, 2, 60, 40, 75);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectPalette(dc, (HPALETTE)oldPal, FALSE);
   SelectObject(dc, oldBrush);
+  DeleteObject(dither);
+  DeleteObject(palette);
   DeleteObject(stripes);
   DeleteObject(blue);
 }
@@ -262,6 +286,46 @@ TEST(Metafile, BitsFromOutsideAreChecked) {
   EXPECT_EQ(SetMetaFileBitsEx((UINT)bad.size() * 2, bytes(bad)), nullptr);
   EXPECT_EQ(SetMetaFileBitsEx(6, bytes(w)), nullptr);
   DeleteMetaFile(hmf);
+}
+
+// A bitmap record whose source rectangle is far larger than its 2 by 2
+// bitmap is passed over instead of taking in gigabytes.
+TEST_F(Canvas, APictureSourceOutsideItsBitmapIsPassedOver) {
+  std::vector<uint16_t> w = {1, 9, 0x300, 0, 0, 0, 0, 0, 0};
+  size_t at = w.size();
+  for (uint16_t v : std::initializer_list<uint16_t>{0, 0, META_DIBSTRETCHBLT, 0x0020, 0x00CC, 30000, 30000, 0, 0,
+                                                   10, 10, 5, 5})
+    w.push_back(v);
+  BITMAPINFOHEADER bih{sizeof bih, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint16_t> dib(sizeof bih / 2 + 8, 0);
+  std::memcpy(dib.data(), &bih, sizeof bih);
+  w.insert(w.end(), dib.begin(), dib.end());
+  w[at] = (uint16_t)(w.size() - at);
+  for (uint16_t v : std::initializer_list<uint16_t>{3, 0, 0})
+    w.push_back(v);
+  w[3] = (uint16_t)w.size();
+  w[6] = w[at];
+  HMETAFILE hmf = SetMetaFileBitsEx((UINT)w.size() * 2, reinterpret_cast<const BYTE *>(w.data()));
+  ASSERT_NE(hmf, nullptr);
+  EXPECT_TRUE(PlayMetaFile(dc, hmf));
+  EXPECT_EQ(px(7, 7), kWhite);
+  // The same record with the whole bitmap as its source draws.
+  w[at + 5] = 2;
+  w[at + 6] = 2;
+  DeleteMetaFile(hmf);
+  hmf = SetMetaFileBitsEx((UINT)w.size() * 2, reinterpret_cast<const BYTE *>(w.data()));
+  EXPECT_TRUE(PlayMetaFile(dc, hmf));
+  EXPECT_EQ(px(7, 7), kBlack);
+  DeleteMetaFile(hmf);
+}
+
+TEST(Metafile, ADeletedMetafileDCLeavesNothingBehind) {
+  HDC mdc = CreateMetaFile(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  SelectObject(mdc, pen);
+  EXPECT_TRUE(DeleteDC(mdc));
+  EXPECT_TRUE(DeleteObject(pen));  // no recorder is told any more
+  EXPECT_EQ(CloseMetaFile(mdc), nullptr);
 }
 
 TEST(Metafile, ClipboardKeepsAPicture) {
