@@ -32,11 +32,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
-// ---- The bitmap editor ----------------------------------------------------------------------
-
-// Until the editor is built every edit is cancelled.
-QEL_PENDING std::int32_t *Qel_EditBitmap(cQelScreenWindow *, std::int32_t *, std::int32_t *) { return nullptr; }
-
 // ---- Preferences of the database layer ----------------------------------------------------
 
 QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }

@@ -7,6 +7,8 @@
 #include "winenv/wfiledlg.h"
 #include "corelang/env/envutils.h"
 #include "corelang/runtime.h"
+#include "ui/ubmedit.h"
+#include "winenv/wpushb.h"
 #include "ui/udialog.h"
 #include "ui/uevents.h"
 #include "win32/windlg.h"
@@ -16,18 +18,6 @@
 #include <fstream>
 
 using namespace uitest;
-
-// The bitmap editor as a user who inverts every cell and keeps the size;
-// it stands in for the library's (not built yet) in this program.
-std::int32_t *Qel_EditBitmap(cQelScreenWindow *, std::int32_t *bits, std::int32_t *size) {
-  static std::int32_t edited[32];
-  std::int32_t count = *size == 16 ? 8 : 32;
-  if (*size == 0)
-    *size = 32;
-  for (std::int32_t i = 0; i < count; ++i)
-    edited[i] = bits ? ~bits[i] : 0;
-  return edited;
-}
 
 namespace {
 
@@ -238,7 +228,16 @@ TEST_F(StdDialogTest, ADestroyedProgressBoxIsNotActive) {
 }
 
 TEST_F(StdDialogTest, AnEditedIconComesBackAsLongsAndAsSourceText) {
+  // The user sets every cell and keeps the size.
+  script({[] {
+    auto *e = static_cast<cQelBitmapEditor *>(gQel_ModalDialog);
+    ASSERT_NE(e, nullptr);
+    e->handleChildNotify(e->mySetAllButton, kQelClickEvent, 0, nullptr);
+    e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
+    PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
+  }});
   std::string out = Qel_TestRunText(R"(
+cwApplication iconApp = new cwApplication("app", 0, 0, 4, 3);
 long[*] icon = new long[8];
 icon[0] = 255;
 long[*] edited = cwEditIcon(NIL, icon, TRUE);
@@ -246,10 +245,10 @@ long[*] edited = cwEditIcon(NIL, icon, TRUE);
 )");
   EXPECT_EQ(out, "bitmap = new long[*] =\n"
                  "    {\n"
-                 "    0xFFFFFF00, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,\n"
+                 "    0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,\n"
                  "    0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF\n"
                  "    };\n"
-                 "8 -256 -1\n");
+                 "8 -1 -1\n");
 }
 
 TEST_F(StdDialogTest, TheErrorDisplayUsesAnAlertWhileTheProgramHasWindowsUp) {
