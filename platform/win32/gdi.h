@@ -481,6 +481,23 @@ BOOL GetWindowOrgEx(HDC hdc, LPPOINT org);
 BOOL DPtoLP(HDC hdc, LPPOINT pts, int count);
 BOOL LPtoDP(HDC hdc, LPPOINT pts, int count);
 
+// Mapping modes: a device DC keeps the mode and extents (metafiles record
+// them) but draws one logical unit to a pixel whatever they are.
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old);
+BOOL GetWindowExtEx(HDC hdc, LPSIZE ext);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old);
+BOOL GetViewportExtEx(HDC hdc, LPSIZE ext);
+
 // ---- pens and brushes ----------------------------------------------------
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN *lp);

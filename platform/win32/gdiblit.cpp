@@ -518,16 +518,19 @@ LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits) {
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   GDI_SCREEN_FANOUT(dst, BitBlt(dst, x, y, w, h, src, sx, sy, rop));
+  GDI_META(dst, blt, x, y, w, h, src, sx, sy, w, h, rop);
   return blit(dst, x, y, w, h, src, sx, sy, w, h, rop, nullptr, 0, 0);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   GDI_SCREEN_FANOUT(dst, StretchBlt(dst, x, y, w, h, src, sx, sy, sw, sh, rop));
+  GDI_META(dst, blt, x, y, w, h, src, sx, sy, sw, sh, rop);
   return blit(dst, x, y, w, h, src, sx, sy, sw, sh, rop, nullptr, 0, 0);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   GDI_SCREEN_FANOUT(hdc, PatBlt(hdc, x, y, w, h, rop));
+  GDI_META(hdc, patBlt, x, y, w, h, rop);
   unsigned f = (rop >> 16) & 0xFF;
   if (((f >> 2) & 0x33) != (f & 0x33))
     return FALSE;
@@ -552,6 +555,7 @@ BOOL PlgBlt(HDC dst, const POINT *pts, HDC src, int sx, int sy, int w, int h, HB
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void *bits,
                   const BITMAPINFO *bmi, UINT usage, DWORD rop) {
   GDI_SCREEN_FANOUT(hdc, StretchDIBits(hdc, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop));
+  GDI_META(hdc, dib, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop);
   auto d = getDC(hdc);
   DibInfo di;
   if (!d || !bits || !parseDib(bmi, usage, d.get(), di))

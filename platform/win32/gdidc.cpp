@@ -366,6 +366,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 // ---- selection -----------------------------------------------------------
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+  GDI_META(hdc, selectObject, obj);
   auto d = getDC(hdc);
   ObjPtr o = lookup(obj);
   if (!d || !o)
@@ -429,6 +430,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
+  GDI_META(hdc, selectPalette, pal);
   auto d = getDC(hdc);
   auto p = get<Palette>(pal, Kind::Palette);
   if (!d || !p)
@@ -439,7 +441,10 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
   return old;
 }
 
-UINT RealizePalette(HDC hdc) { return getDC(hdc) ? 0 : (UINT)-1; }
+UINT RealizePalette(HDC hdc) {
+  GDI_META(hdc, realizePalette, 0);
+  return getDC(hdc) ? 0 : (UINT)-1;
+}
 BOOL UpdateColors(HDC hdc) { return getDC(hdc) ? TRUE : FALSE; }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF c) {
@@ -463,15 +468,25 @@ static T setAttr(HDC hdc, T DCState::*field, T v, T bad) {
 }
 
 #define DC_ATTR(getName, setName, type, field, bad)                                                          \
-  type setName(HDC hdc, type v) { return setAttr<type>(hdc, &DCState::field, v, bad); }                      \
+  type setName(HDC hdc, type v) {                                                                            \
+    GDI_META(hdc, RECORD, META_##setName, v);                                                                \
+    return setAttr<type>(hdc, &DCState::field, v, bad);                                                      \
+  }                                                                                                          \
   type getName(HDC hdc) {                                                                                    \
     auto d = getDC(hdc);                                                                                     \
     return d ? d->st.field : bad;                                                                            \
   }
 
+#define META_SetTextColor META_SETTEXTCOLOR
+#define META_SetBkColor META_SETBKCOLOR
+#define META_SetTextAlign META_SETTEXTALIGN
+#define RECORD color
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, textColor, CLR_INVALID)
 DC_ATTR(GetBkColor, SetBkColor, COLORREF, bkColor, CLR_INVALID)
+#undef RECORD
+#define RECORD attr
 DC_ATTR(GetTextAlign, SetTextAlign, UINT, textAlign, (UINT)-1)
+#undef RECORD
 #undef DC_ATTR
 
 #define DC_MODE(getName, setName, field, lo, hi)                                                             \
@@ -479,6 +494,7 @@ DC_ATTR(GetTextAlign, SetTextAlign, UINT, textAlign, (UINT)-1)
     auto d = getDC(hdc);                                                                                     \
     if (!d || v < lo || v > hi)                                                                              \
       return 0;                                                                                              \
+    GDI_META(hdc, attr, META_##setName, v);                                                                  \
     int old = d->st.field;                                                                                   \
     d->st.field = v;                                                                                         \
     return old;                                                                                              \
@@ -488,10 +504,16 @@ DC_ATTR(GetTextAlign, SetTextAlign, UINT, textAlign, (UINT)-1)
     return d ? d->st.field : 0;                                                                              \
   }
 
+#define META_SetBkMode META_SETBKMODE
+#define META_SetROP2 META_SETROP2
+#define META_SetPolyFillMode META_SETPOLYFILLMODE
+#define META_SetStretchBltMode META_SETSTRETCHBLTMODE
+#define META_SetMapMode META_SETMAPMODE
 DC_MODE(GetBkMode, SetBkMode, bkMode, TRANSPARENT, OPAQUE)
 DC_MODE(GetROP2, SetROP2, rop2, R2_BLACK, R2_WHITE)
 DC_MODE(GetPolyFillMode, SetPolyFillMode, polyFill, ALTERNATE, WINDING)
 DC_MODE(GetStretchBltMode, SetStretchBltMode, stretchMode, BLACKONWHITE, HALFTONE)
+DC_MODE(GetMapMode, SetMapMode, mapMode, MM_TEXT, MM_ANISOTROPIC)
 #undef DC_MODE
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
@@ -526,6 +548,7 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 BOOL GetBrushOrgEx(HDC hdc, LPPOINT org) { return getPoint(hdc, &DCState::brushOrg, org); }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  GDI_META(hdc, point, META_SETVIEWPORTORG, x, y);
   return setPoint(hdc, &DCState::viewportOrg, x, y, old, false);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
@@ -533,10 +556,43 @@ BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) { return getPoint(hdc, &DCState::viewportOrg, org); }
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  GDI_META(hdc, point, META_SETWINDOWORG, x, y);
   return setPoint(hdc, &DCState::windowOrg, x, y, old, false);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) { return getPoint(hdc, &DCState::windowOrg, org); }
-BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) { return setPoint(hdc, &DCState::cur, x, y, old, false); }
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+  GDI_META(hdc, point, META_MOVETO, x, y);
+  return setPoint(hdc, &DCState::cur, x, y, old, false);
+}
+
+static BOOL setSize(HDC hdc, SIZE DCState::*field, int x, int y, LPSIZE old) {
+  auto d = getDC(hdc);
+  if (!d || x == 0 || y == 0)
+    return FALSE;
+  if (old)
+    *old = d->st.*field;
+  d->st.*field = SIZE{x, y};
+  return TRUE;
+}
+
+static BOOL getSize(HDC hdc, SIZE DCState::*field, LPSIZE out) {
+  auto d = getDC(hdc);
+  if (!d || !out)
+    return FALSE;
+  *out = d->st.*field;
+  return TRUE;
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
+  GDI_META(hdc, point, META_SETWINDOWEXT, x, y);
+  return setSize(hdc, &DCState::windowExt, x, y, old);
+}
+BOOL GetWindowExtEx(HDC hdc, LPSIZE ext) { return getSize(hdc, &DCState::windowExt, ext); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
+  GDI_META(hdc, point, META_SETVIEWPORTEXT, x, y);
+  return setSize(hdc, &DCState::viewportExt, x, y, old);
+}
+BOOL GetViewportExtEx(HDC hdc, LPSIZE ext) { return getSize(hdc, &DCState::viewportExt, ext); }
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) { return getPoint(hdc, &DCState::cur, pos); }
 
 // Moves points from one origin of the DC to the other: device and logical
@@ -564,6 +620,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
 // ---- SaveDC and RestoreDC --------------------------------------------------
 
 int SaveDC(HDC hdc) {
+  GDI_META(hdc, saveDC, 0);
   auto d = getDC(hdc);
   if (!d)
     return 0;
@@ -574,6 +631,7 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int level) {
+  GDI_META(hdc, restoreDC, level);
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -620,6 +678,7 @@ int finishClip(DC &d) {
 int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
+  GDI_META(hdc, clipRegion, rgn, mode);
   auto d = getDC(hdc);
   if (!d)
     return ERROR;
@@ -693,10 +752,17 @@ static int clipRect(HDC hdc, int l, int t, int r, int b, bool exclude) {
   return finishClip(*d);
 }
 
-int IntersectClipRect(HDC hdc, int l, int t, int r, int b) { return clipRect(hdc, l, t, r, b, false); }
-int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) { return clipRect(hdc, l, t, r, b, true); }
+int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+  GDI_META(hdc, box, META_INTERSECTCLIPRECT, l, t, r, b);
+  return clipRect(hdc, l, t, r, b, false);
+}
+int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
+  GDI_META(hdc, box, META_EXCLUDECLIPRECT, l, t, r, b);
+  return clipRect(hdc, l, t, r, b, true);
+}
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
+  GDI_META(hdc, point, META_OFFSETCLIPRGN, dx, dy);
   auto d = getDC(hdc);
   if (!d)
     return ERROR;

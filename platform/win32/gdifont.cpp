@@ -324,6 +324,7 @@ void drawRun(DC &d, const FontInstance &f, const LOGFONT &lf, double x, double y
 }
 
 BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT *rc, LPCSTR s, int n, const INT *dx) {
+  GDI_META(hdc, text, x, y, options, rc, s, n, dx);
   auto d = getDC(hdc);
   if (!d || n < 0 || (n > 0 && !s))
     return FALSE;

@@ -4,6 +4,7 @@
 #define WIN32_GDIINT_H
 
 #include "gdi.h"
+#include "winmeta.h"
 
 #include <cairo.h>
 
@@ -122,6 +123,10 @@ struct DCState {
   COLORREF dcBrushColor = 0xFFFFFF;
   COLORREF dcPenColor = 0;
   cairo_region_t *clip = nullptr; // application clip, device coordinates; owned
+  // Mapping kept for metafiles; drawing on a device stays a pixel per unit.
+  int mapMode = MM_TEXT;
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
 };
 
 struct DC : Object {
@@ -148,6 +153,7 @@ struct DC : Object {
   // A printer DC's printer and document (gdiprint.cpp); its pages are drawn
   // into `surface` between StartPage and EndPage.
   std::shared_ptr<PrintJob> job;
+  std::shared_ptr<struct MetaRecorder> meta; // set on a metafile DC
 };
 
 std::shared_ptr<DC> getDC(HDC hdc);
@@ -286,6 +292,61 @@ std::shared_ptr<FontInstance> currentFont(DC &d);
 
 // Region helpers.
 cairo_region_t *regionOf(HRGN h);
+
+// ---- metafile recording ----------------------------------------------------
+// A DC made by CreateMetaFile is an information DC (it keeps its state and
+// draws nowhere) that also has a recorder: each drawing and attribute call
+// records itself before it runs. Calls made from inside a recorded call are
+// not recorded again.
+struct MetaRecorder;
+extern int gLiveRecorders;
+class MetaScope {
+public:
+  explicit MetaScope(HDC hdc) {
+    if (gLiveRecorders)
+      enter(hdc);
+  }
+  ~MetaScope();
+  MetaScope(const MetaScope &) = delete;
+  MetaScope &operator=(const MetaScope &) = delete;
+  MetaRecorder *rec = nullptr; // null: no metafile DC, or nested
+
+private:
+  void enter(HDC hdc);
+  MetaRecorder *entered_ = nullptr;
+};
+#define GDI_META(hdc, fn, ...)                                                                               \
+  gdi::MetaScope metaScope_(hdc);                                                                            \
+  if (metaScope_.rec)                                                                                        \
+  gdi::meta::fn(*metaScope_.rec, __VA_ARGS__)
+
+namespace meta {
+void selectObject(MetaRecorder &m, HGDIOBJ obj);
+void selectPalette(MetaRecorder &m, HPALETTE pal);
+void realizePalette(MetaRecorder &m, int);
+void attr(MetaRecorder &m, WORD fn, int value);
+void color(MetaRecorder &m, WORD fn, COLORREF c);
+void point(MetaRecorder &m, WORD fn, int x, int y);
+void lineTo(MetaRecorder &m, int x, int y);
+void poly(MetaRecorder &m, WORD fn, const POINT *pts, int count);
+void polylineTo(MetaRecorder &m, const POINT *pts, int count);
+void polyPolygon(MetaRecorder &m, const POINT *pts, const INT *counts, int polys);
+void box(MetaRecorder &m, WORD fn, int l, int t, int r, int b);
+void roundRect(MetaRecorder &m, int l, int t, int r, int b, int ew, int eh);
+void arc(MetaRecorder &m, WORD fn, int l, int t, int r, int b, int xs, int ys, int xe, int ye);
+void setPixel(MetaRecorder &m, int x, int y, COLORREF c);
+void fillRect(MetaRecorder &m, const RECT *rc, HBRUSH brush);
+void text(MetaRecorder &m, int x, int y, UINT options, const RECT *rc, const char *s, int n, const INT *dx);
+void clipRegion(MetaRecorder &m, HRGN rgn, int mode);
+void saveDC(MetaRecorder &m, int);
+void restoreDC(MetaRecorder &m, int level);
+void patBlt(MetaRecorder &m, int x, int y, int w, int h, DWORD rop);
+void blt(MetaRecorder &m, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+void dib(MetaRecorder &m, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void *bits,
+         const BITMAPINFO *bmi, UINT usage, DWORD rop);
+// An object deleted: every metafile that made it records its deletion.
+void forget(HGDIOBJ obj);
+} // namespace meta
 
 } // namespace gdi
 

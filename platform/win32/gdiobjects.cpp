@@ -315,6 +315,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
   ObjPtr o = lookup(obj);
   if (!o || o->kind == Kind::DC)
     return FALSE;
+  if (gLiveRecorders)
+    meta::forget(obj);
   if (o->stock)
     return TRUE;
   // A bitmap selected into a DC stays usable by it until deselected.

@@ -239,6 +239,7 @@ using namespace gdi;
 
 BOOL LineTo(HDC hdc, int x, int y) {
   GDI_SCREEN_FANOUT(hdc, LineTo(hdc, x, y));
+  GDI_META(hdc, lineTo, x, y);
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -250,6 +251,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT *pts, int count) {
   GDI_SCREEN_FANOUT(hdc, Polyline(hdc, pts, count));
+  GDI_META(hdc, poly, META_POLYLINE, pts, count);
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
     return FALSE;
@@ -259,6 +261,7 @@ BOOL Polyline(HDC hdc, const POINT *pts, int count) {
 
 BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count) {
   GDI_SCREEN_FANOUT(hdc, PolylineTo(hdc, pts, count));
+  GDI_META(hdc, polylineTo, pts, (int)count);
   auto d = getDC(hdc);
   if (!d || !pts)
     return FALSE;
@@ -274,6 +277,7 @@ BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count) {
 
 BOOL Polygon(HDC hdc, const POINT *pts, int count) {
   GDI_SCREEN_FANOUT(hdc, Polygon(hdc, pts, count));
+  GDI_META(hdc, poly, META_POLYGON, pts, count);
   auto d = getDC(hdc);
   if (!d || !pts || count < 2)
     return FALSE;
@@ -290,6 +294,7 @@ BOOL Polygon(HDC hdc, const POINT *pts, int count) {
 
 BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, int polys) {
   GDI_SCREEN_FANOUT(hdc, PolyPolygon(hdc, pts, counts, polys));
+  GDI_META(hdc, polyPolygon, pts, counts, polys);
   auto d = getDC(hdc);
   if (!d || !pts || !counts || polys < 1)
     return FALSE;
@@ -315,6 +320,7 @@ BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, int polys) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   GDI_SCREEN_FANOUT(hdc, Rectangle(hdc, left, top, right, bottom));
+  GDI_META(hdc, box, META_RECTANGLE, left, top, right, bottom);
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -350,6 +356,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   GDI_SCREEN_FANOUT(hdc, RoundRect(hdc, left, top, right, bottom, ew, eh));
+  GDI_META(hdc, roundRect, left, top, right, bottom, ew, eh);
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -379,6 +386,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   GDI_SCREEN_FANOUT(hdc, Ellipse(hdc, left, top, right, bottom));
+  GDI_META(hdc, box, META_ELLIPSE, left, top, right, bottom);
   auto d = getDC(hdc);
   if (!d)
     return FALSE;
@@ -414,19 +422,23 @@ static BOOL arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   GDI_SCREEN_FANOUT(hdc, Arc(hdc, l, t, r, b, xs, ys, xe, ye));
+  GDI_META(hdc, arc, META_ARC, l, t, r, b, xs, ys, xe, ye);
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
 }
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   GDI_SCREEN_FANOUT(hdc, Pie(hdc, l, t, r, b, xs, ys, xe, ye));
+  GDI_META(hdc, arc, META_PIE, l, t, r, b, xs, ys, xe, ye);
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
 }
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   GDI_SCREEN_FANOUT(hdc, Chord(hdc, l, t, r, b, xs, ys, xe, ye));
+  GDI_META(hdc, arc, META_CHORD, l, t, r, b, xs, ys, xe, ye);
   return arcShape(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   GDI_SCREEN_FANOUT(hdc, SetPixel(hdc, x, y, color));
+  GDI_META(hdc, setPixel, x, y, color);
   auto d = getDC(hdc);
   if (!d)
     return CLR_INVALID;
@@ -458,6 +470,7 @@ static RECT toSurface(const DC &d, const RECT &r) {
 
 int FillRect(HDC hdc, const RECT *rc, HBRUSH brush) {
   GDI_SCREEN_FANOUT(hdc, FillRect(hdc, rc, brush));
+  GDI_META(hdc, fillRect, rc, brush);
   auto d = getDC(hdc);
   Brush temp;
   const Brush *b = brushFromHandle(brush, temp);
@@ -486,6 +499,9 @@ int FrameRect(HDC hdc, const RECT *rc, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT *rc) {
   GDI_SCREEN_FANOUT(hdc, InvertRect(hdc, rc));
+  if (rc) {
+    GDI_META(hdc, patBlt, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
+  }
   auto d = getDC(hdc);
   if (!d || !rc)
     return FALSE;

@@ -6,6 +6,7 @@
 #include "gdi.h"
 #include "winmdi.h"
 #include "winmenu.h"
+#include "winmeta.h"
 #include "winresource.h"
 #include "wintypes.h"
 #include "winuser.h"

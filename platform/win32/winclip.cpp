@@ -1,5 +1,6 @@
 // The clipboard (text) and the moveable memory that carries it.
 #include "winimpl.h"
+#include "winmeta.h"
 #include "wintext.h"
 
 #include <cstdlib>
@@ -99,6 +100,18 @@ void dropReadBlock(State &s) {
   s.clipboardRead = nullptr;
 }
 
+// A metafile picture on the clipboard is the clipboard's, metafile and all.
+void dropPicture(State &s) {
+  if (!s.clipboardPict)
+    return;
+  if (auto *p = static_cast<METAFILEPICT *>(GlobalLock(s.clipboardPict))) {
+    DeleteMetaFile(p->hMF);
+    GlobalUnlock(s.clipboardPict);
+  }
+  GlobalFree(s.clipboardPict);
+  s.clipboardPict = nullptr;
+}
+
 } // namespace
 
 BOOL EmptyClipboard() {
@@ -109,10 +122,13 @@ BOOL EmptyClipboard() {
   s.clipboardHasText = false;
   dropGivenBlock(s);
   dropReadBlock(s);
+  dropPicture(s);
   return TRUE;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format == CF_METAFILEPICT)
+    return st().clipboardPict != nullptr;
   if (format != CF_TEXT && format != CF_OEMTEXT)
     return FALSE;
   State &s = st();
@@ -124,6 +140,14 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   State &s = st();
+  if (format == CF_METAFILEPICT) {
+    // Only a block holding a metafile picture is taken.
+    if (!s.clipboardOpen || !data || GlobalSize(data) < sizeof(METAFILEPICT))
+      return nullptr;
+    dropPicture(s);
+    s.clipboardPict = data;
+    return data;
+  }
   if (!s.clipboardOpen || (format != CF_TEXT && format != CF_OEMTEXT) || !data)
     return nullptr;
   const char *text = static_cast<const char *>(GlobalLock(data));
@@ -142,6 +166,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
   State &s = st();
+  if (format == CF_METAFILEPICT)
+    return s.clipboardOpen ? s.clipboardPict : nullptr;
   if (!s.clipboardOpen || (format != CF_TEXT && format != CF_OEMTEXT))
     return nullptr;
   std::string utf8, text;

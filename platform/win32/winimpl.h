@@ -180,6 +180,7 @@ struct State {
   bool clipboardHasText = false;
   void *clipboardGiven = nullptr; // the block SetClipboardData took over
   HANDLE clipboardRead = nullptr; // the block GetClipboardData handed out
+  HANDLE clipboardPict = nullptr; // a METAFILEPICT block, with its metafile, the clipboard's own
 };
 
 // The state, made on first use together with the backend it selects.

@@ -188,7 +188,7 @@ BOOL SetSysColors(int count, const INT *indices, const COLORREF *colors);
 BOOL MessageBeep(UINT type);
 BOOL Beep(DWORD frequency, DWORD duration);
 
-// ---- clipboard (text) ----------------------------------------------------
+// ---- clipboard (text, and metafile pictures: winmeta.h) ----------------
 #define CF_TEXT 1
 #define CF_OEMTEXT 7
 BOOL OpenClipboard(HWND owner);

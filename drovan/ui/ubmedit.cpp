@@ -1,0 +1,199 @@
+// cQelBitmapEditor: the bits and the events of the bitmap editor, and the
+// language's bitmap editing function.
+#include "ui/ubmedit.h"
+
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "graphics/point.h"
+#include "winenv/wbmedit.h"
+#include "winenv/wdrarea.h"
+#include "winenv/wpushb.h"
+#include "winenv/wradio.h"
+
+#include <cstdlib>
+#include <cstring>
+
+cQelBitmapEditor::cQelBitmapEditor(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
+                                   std::int32_t width, std::int32_t height, std::int32_t flag)
+    : cQelDialogWindow(parent, title, x, y, width, height, 0, flag, 0) {
+  myStatus = 0;
+}
+
+std::int32_t cQelBitmapEditor::cellPitch() {
+  std::int32_t w = myEditArea ? myEditArea->wWidth() : 289;
+  std::int32_t p = (w - 33) / 32 + 1;
+  return myBitmapSize == 16 ? 2 * p : p;
+}
+
+bool cQelBitmapEditor::cellAt(std::int32_t x, std::int32_t y, int *row, int *column) {
+  std::int32_t p = cellPitch();
+  if (x < 0 || y < 0 || p <= 0)
+    return false;
+  *row = y / p;
+  *column = x / p;
+  return *row < myBitmapSize && *column < myBitmapSize;
+}
+
+void cQelBitmapEditor::changeBit(int row, int column, bool on) {
+  if ((myBits[row][column] != 0) == on)
+    return;
+  myBits[row][column] = on ? 1 : 0;
+  drawBit(row, column);
+}
+
+void cQelBitmapEditor::bitsSet(const std::int32_t *bits, std::int32_t size) {
+  std::memset(myBits, 0, sizeof myBits);
+  for (int r = 0; r < size; ++r)
+    for (int c = 0; c < size; ++c) {
+      int i = r * size + c;
+      myBits[r][c] = (static_cast<std::uint32_t>(bits[i / 32]) >> (31 - i % 32)) & 1;
+    }
+}
+
+void cQelBitmapEditor::bits(std::int32_t *out) {
+  int n = myBitmapSize * myBitmapSize / 32;
+  std::memset(out, 0, sizeof(std::int32_t) * n);
+  for (int r = 0; r < myBitmapSize; ++r)
+    for (int c = 0; c < myBitmapSize; ++c) {
+      int i = r * myBitmapSize + c;
+      if (myBits[r][c])
+        out[i / 32] = static_cast<std::int32_t>(static_cast<std::uint32_t>(out[i / 32]) | 1u << (31 - i % 32));
+    }
+}
+
+// The bits of a straight line between two cells, each drawn.
+void cQelBitmapEditor::drawLineBits(int r0, int c0, int r1, int c1) {
+  int dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
+  int sr = r0 < r1 ? 1 : -1, sc = c0 < c1 ? 1 : -1;
+  int err = dc - dr;
+  for (;;) {
+    changeBit(r0, c0, true);
+    if (r0 == r1 && c0 == c1)
+      break;
+    int e2 = 2 * err;
+    if (e2 > -dr) {
+      err -= dr;
+      c0 += sc;
+    }
+    if (e2 < dc) {
+      err += dc;
+      r0 += sr;
+    }
+  }
+}
+
+// The rubber line of Draw Line, drawn in XOR so that drawing it again
+// takes it away.
+void cQelBitmapEditor::rubberLine(bool show) {
+  if (myRubberShown == show || !myEditArea)
+    return;
+  HWND h = myEditArea->toWindowHandle();
+  HDC dc = GetDC(h);
+  int old = SetROP2(dc, R2_NOT);
+  HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, myRubberX0, myRubberY0, nullptr);
+  LineTo(dc, myRubberX1, myRubberY1);
+  SelectObject(dc, pen);
+  SetROP2(dc, old);
+  ReleaseDC(h, dc);
+  myRubberShown = show;
+}
+
+void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std::int32_t y,
+                                       std::int32_t modifiers) {
+  int row = 0, column = 0;
+  bool inside = cellAt(x, y, &row, &column);
+  if (myLineMode) {
+    std::int32_t p = cellPitch();
+    if (message == kQelAreaMouseDownEvent && inside) {
+      myLineMode = 2;
+      myLineRow = row;
+      myLineColumn = column;
+      myRubberX0 = myRubberX1 = column * p + p / 2;
+      myRubberY0 = myRubberY1 = row * p + p / 2;
+    } else if (message == kQelAreaMouseMotionEvent && myLineMode == 2) {
+      rubberLine(false);
+      myRubberX1 = x;
+      myRubberY1 = y;
+      rubberLine(true);
+    } else if (message == kQelAreaMouseUpEvent && myLineMode == 2) {
+      rubberLine(false);
+      myLineMode = 0;
+      if (inside)
+        drawLineBits(myLineRow, myLineColumn, row, column);
+    }
+    return;
+  }
+  if (message == kQelAreaMouseUpEvent) {
+    myLastRow = myLastColumn = -1;
+    return;
+  }
+  if (message == kQelAreaMouseDownEvent)
+    myDragModifiers = modifiers;
+  if (!inside || (row == myLastRow && column == myLastColumn))
+    return;
+  // A drag changes each cell once, as it enters it.
+  myLastRow = row;
+  myLastColumn = column;
+  if (myDragModifiers & 1)
+    changeBit(row, column, true);
+  else if (myDragModifiers & 2)
+    changeBit(row, column, false);
+  else
+    changeBit(row, column, !myBits[row][column]);
+}
+
+void cQelBitmapEditor::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
+                                         void *data) {
+  if (child == myEditArea || child == myPreviewArea || child == myInversePreviewArea) {
+    if (message == kQelAreaUpdateEvent) {
+      redrawBitmaps(static_cast<cQelDrawingArea *>(child));
+    } else if (child == myEditArea && data) {
+      auto *point = static_cast<cQelPoint *>(data);
+      handleEditMouse(message, static_cast<std::int32_t>(point->X()), static_cast<std::int32_t>(point->Y()),
+                      param);
+    }
+    return;
+  }
+  if (child == mySize16Button || child == mySize32Button) {
+    if (message == kQelValueChangedEvent) {
+      myBitmapSize = child == mySize16Button ? 16 : 32;
+      if (myReady)
+        redrawBitmaps(nullptr);
+    }
+    return;
+  }
+  if (message != kQelClickEvent)
+    return;
+  if (child == myClearAllButton || child == mySetAllButton) {
+    std::memset(myBits, child == mySetAllButton ? 1 : 0, sizeof myBits);
+    redrawBitmaps(nullptr);
+  } else if (child == myDrawLineButton) {
+    myLineMode = 1;
+  } else if (child == myOKButton || child == myCancelButton) {
+    myStatus = child == myOKButton ? 1 : 0;
+    endModal();
+  }
+}
+
+cQelArray *Qel_EditBitmap(cQelScreenWindow *parent, const std::int32_t *bits, std::int32_t *size) {
+  cQelBitmapEditor *editor = Qel_NewBitmapEditor(parent, "Bitmap Editor", 0, 0, 0, 0);
+  QEL_ASSERT(*size == 16 || *size == 32, "ubmedit", 40);
+  editor->myBitmapSize = *size;
+  (*size == 16 ? editor->mySize16Button : editor->mySize32Button)->valueSet(1);
+  if (bits)
+    editor->bitsSet(bits, *size);
+  editor->doModal();
+  cQelArray *result = nullptr;
+  if (editor->myStatus) {
+    *size = editor->myBitmapSize;
+    std::int32_t n = *size * *size / 32;
+    std::int32_t packed[32];
+    editor->bits(packed);
+    result = Qel_Array(kQelTypeLong, n);
+    for (std::int32_t i = 0; i < n; ++i)
+      std::memcpy(result->GetElementAddress(i, 0, 0), &packed[i], sizeof(std::int32_t));
+  }
+  editor->destroy();
+  return result;
+}
