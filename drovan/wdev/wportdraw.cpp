@@ -617,10 +617,7 @@ double cQelWenvPort::StringWidth(const char *text, std::int32_t firstPos, std::i
 
 // ---- Images ---------------------------------------------------------------------------------
 
-void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short size, double expand,
-                             std::int32_t clearBackground) {
-  int cx = px(x), cy = py(y);
-  FlushAttributes();
+HBITMAP cQelWenvPort::imageBitmap(const std::int32_t *bits, short size) {
   QEL_ASSERT(size == 16 || size == 32, "wutils", 410);
   // Rows of 16 bits, most significant bit first; a set bit is ink, which a
   // monochrome bitmap holds as 0 (drawn in the text colour).
@@ -638,7 +635,14 @@ void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short
       bytes[1] = static_cast<BYTE>(inverted & 0xFF);
     }
   }
-  HBITMAP bmp = CreateBitmap(size, size, 1, 1, rows.data());
+  return CreateBitmap(size, size, 1, 1, rows.data());
+}
+
+void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short size, double expand,
+                             std::int32_t clearBackground) {
+  int cx = px(x), cy = py(y);
+  FlushAttributes();
+  HBITMAP bmp = imageBitmap(bits, size);
   HDC mem = CreateCompatibleDC(myDC);
   HGDIOBJ old = SelectObject(mem, bmp);
   int span = static_cast<int>(size * expand);
