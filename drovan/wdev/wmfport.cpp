@@ -22,8 +22,6 @@
 
 namespace {
 
-double pageUnits(double pixels, double pixelsPerUnit) { return pixelsPerUnit > 0 ? pixels / pixelsPerUnit : pixels; }
-
 // Runs a base operation with the reference context as the port's context:
 // the question is answered there. Attributes are realised first, so the
 // base operation realises nothing on it.
@@ -55,8 +53,8 @@ std::int32_t firstPageOfRange() {
 // ---- Construction ---------------------------------------------------------------------------
 
 cQelMetafilePort::cQelMetafilePort(cQelPrinter *printer, std::int32_t units)
-    : cQelPagedPort(0, 0, pageUnits(printer->myWidth, printer->myXUnitPixels[units]),
-                    pageUnits(printer->myHeight, printer->myYUnitPixels[units]), printer, units) {
+    : cQelPagedPort(0, 0, Qel_wPageUnits(printer->myWidth, printer->myXUnitPixels[units]),
+                    Qel_wPageUnits(printer->myHeight, printer->myYUnitPixels[units]), printer, units) {
   myPrinter = printer;
   myPixelWidth = printer->myWidth;
   myPixelHeight = printer->myHeight;

@@ -26,13 +26,11 @@ char *takeStringPreference(const char *name) {
   return copy;
 }
 
-double pageUnits(double pixels, double pixelsPerUnit) { return pixelsPerUnit > 0 ? pixels / pixelsPerUnit : pixels; }
-
 } // namespace
 
 cQelPrinterPort::cQelPrinterPort(cQelPrinter *printer, std::int32_t units)
-    : cQelPagedPort(0, 0, pageUnits(printer->myWidth, printer->myXUnitPixels[units]),
-                    pageUnits(printer->myHeight, printer->myYUnitPixels[units]), printer, units) {
+    : cQelPagedPort(0, 0, Qel_wPageUnits(printer->myWidth, printer->myXUnitPixels[units]),
+                    Qel_wPageUnits(printer->myHeight, printer->myYUnitPixels[units]), printer, units) {
   myPixelWidth = printer->myWidth;
   myPixelHeight = printer->myHeight;
   HDC hdc = printer->myDCGet();

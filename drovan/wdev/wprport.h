@@ -11,6 +11,11 @@
 
 class cQelPrinter;
 
+// The size in user units of `pixels` of a page at `pixelsPerUnit`.
+inline double Qel_wPageUnits(double pixels, double pixelsPerUnit) {
+  return pixelsPerUnit > 0 ? pixels / pixelsPerUnit : pixels;
+}
+
 class cQelPagedPort : public cQelWenvPort {
 public:
   using cQelWenvPort::cQelWenvPort;
