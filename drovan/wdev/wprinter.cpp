@@ -36,10 +36,13 @@ char *nonEmpty(char *text) { return text && *text ? text : nullptr; }
 // gQel_ModalDialogFlag is set while a system dialog runs, however it ends.
 class SystemDialogRunning {
 public:
-  SystemDialogRunning() { gQel_ModalDialogFlag = 1; }
-  ~SystemDialogRunning() { gQel_ModalDialogFlag = 0; }
+  SystemDialogRunning() : saved_(gQel_ModalDialogFlag) { gQel_ModalDialogFlag = 1; }
+  ~SystemDialogRunning() { gQel_ModalDialogFlag = saved_; }
   SystemDialogRunning(const SystemDialogRunning &) = delete;
   SystemDialogRunning &operator=(const SystemDialogRunning &) = delete;
+
+private:
+  std::int32_t saved_;
 };
 
 char *collectedCopy(const char *text) {
@@ -165,6 +168,7 @@ HDC cQelPrinter::createPrinterDC() {
     if (!ok) {
       DWORD error = CommDlgExtendedError();
       myError = error ? static_cast<std::int32_t>(error) : kQelPrinterCancelled;
+      myOpened = 0;
       return nullptr;
     }
     if (pd.hDevMode && pd.hDevNames) {
@@ -185,10 +189,12 @@ HDC cQelPrinter::createPrinterDC() {
         DeleteDC(pd.hDC);
     }
   }
-  if (!hdc)
+  if (!hdc) {
     myError = kQelPrinterNoDC;
-  else
+    myOpened = 0;
+  } else {
     myDCSet(hdc);
+  }
   initFromWIN32DC();
   return hdc;
 }
@@ -219,6 +225,7 @@ void cQelPrinter::initFromWIN32DC() {
   }
   if (hdc != own)
     DeleteDC(hdc);
+  myOpened = 1;
 }
 
 // ---- The job dialog -------------------------------------------------------------------------

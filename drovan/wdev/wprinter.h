@@ -43,7 +43,9 @@ public:
   // `setupOnly` the print-setup dialog: 1 when a printer context is ready.
   short JobDialog(int setupOnly);
   short StyleDialog() { return JobDialog(1); }
-  short PrinterOpened() { return 1; }
+  // Whether the printer was found and measured (the last attempt to get
+  // its context, at creation or in a dialog, that did not fail).
+  short PrinterOpened() { return static_cast<short>(myOpened); }
   short PrinterError() { return static_cast<short>(myError); }
 
   bool isMetafile() const { return myIsMetafile != 0; }
@@ -59,6 +61,7 @@ public:
   std::int32_t myIsMetafile = 0;
   cQelContainer *myDevMode = nullptr;
   cQelContainer *myDevNames = nullptr;
+  std::int32_t myOpened = 0;
 
 private:
   void initFromWIN32DC();

@@ -3,6 +3,7 @@
 #include "printing.h"
 
 #include "corelang/env/envutils.h"
+#include "corelang/qelstring.h"
 #include "graphics/port.h"
 #include "wdev/wprinter.h"
 
@@ -52,6 +53,20 @@ TEST_F(PrinterDevice, MeasuresTheDefaultPrinterInTrueUnits) {
   EXPECT_NEAR(p->myFontFactor, 600 * 0.01384, 1e-9);
   EXPECT_EQ(p->Depth(), 8) << "a colour printer";
   EXPECT_EQ(p->PrinterOpened(), 1);
+}
+
+TEST_F(PrinterDevice, PrinterOpenedTellsWhetherThePrinterWasFound) {
+  cQelPrinter *p = make(nullptr);
+  EXPECT_EQ(p->PrinterOpened(), 1);
+  // Pointed at a printer that does not exist, it is no longer open.
+  EXPECT_EQ(raised([&] { p->myPrinterName = Qel_CopyString("No Such Printer"); p->createPrinterDC(); }),
+            "Printer not available");
+  EXPECT_EQ(p->PrinterOpened(), 0);
+  EXPECT_EQ(p->PrinterError(), 2);
+  p->myPrinterName = Qel_CopyString("print to file");
+  ASSERT_NE(p->createPrinterDC(), nullptr);
+  EXPECT_EQ(p->PrinterOpened(), 1);
+  EXPECT_EQ(p->PrinterError(), 0);
 }
 
 TEST_F(PrinterDevice, AnUnknownPrinterRecordsError2AndRaises) {
