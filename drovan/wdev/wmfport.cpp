@@ -56,6 +56,7 @@ cQelMetafilePort::cQelMetafilePort(cQelPrinter *printer, std::int32_t units)
     : cQelPagedPort(0, 0, Qel_wPageUnits(printer->myWidth, printer->myXUnitPixels[units]),
                     Qel_wPageUnits(printer->myHeight, printer->myYUnitPixels[units]), printer, units) {
   myPrinter = printer;
+  myOutlinesFilledArcs = true;
   myPixelWidth = printer->myWidth;
   myPixelHeight = printer->myHeight;
   HDC mf = printer->myDCGet();
@@ -69,6 +70,7 @@ cQelMetafilePort::cQelMetafilePort(cQelPrinter *printer, std::int32_t units)
 
 cQelMetafilePort::cQelMetafilePort(cQelWenvPort *source)
     : cQelPagedPort(0, 0, source->myPixelWidth, source->myPixelHeight, source->myDevice, source->myUnits) {
+  myOutlinesFilledArcs = true;
   myPixelWidth = source->myPixelWidth;
   myPixelHeight = source->myPixelHeight;
   HDC mf = CreateMetaFile(nullptr);
@@ -211,7 +213,13 @@ void cQelMetafilePort::DrawSymFilled(std::int32_t count, const double *shape, do
 
 void cQelMetafilePort::DrawArcOrPie(double x, double y, double radius, double start, double end,
                                     std::int32_t closed, std::int32_t filled) {
+  // A filled shape is recorded with an outline of the default width.
+  double width = myLineWidth;
+  if (filled)
+    SetLineWidth(0);
   cQelWenvPort::DrawArcOrPie(x, y, radius, start, end, closed, filled);
+  if (filled)
+    SetLineWidth(width);
   syncPosition();
 }
 

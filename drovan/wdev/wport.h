@@ -109,6 +109,9 @@ protected:
   HBRUSH myBkBrush = nullptr;
   HPALETTE myPalette = nullptr;
   WindowClass myWindowClass = WindowClass::None;
+  // Filled arcs keep the pen (a metafile records the outline) instead of
+  // the null pen.
+  bool myOutlinesFilledArcs = false;
 };
 
 class cQelWindowPort : public cQelWenvPort {

@@ -232,7 +232,7 @@ void cQelWenvPort::DrawArcOrPie(double x, double y, double radius, double start,
   };
   POINT p1 = endPoint(a1), p2 = endPoint(a2);
   FlushAttributes();
-  HGDIOBJ oldPen = filled ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
+  HGDIOBJ oldPen = filled && !myOutlinesFilledArcs ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
   if (sweep == 0 || (p1.x == p2.x && p1.y == p2.y)) {
     MoveToEx(myDC, cx, cy, nullptr);
     LineTo(myDC, p1.x, p1.y);
@@ -295,7 +295,7 @@ void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled)
     myClipStatus = 0;
     myChangedAttrs |= cwClip;
   }
-  HGDIOBJ oldPen = filled ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
+  HGDIOBJ oldPen = filled && !myOutlinesFilledArcs ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
   double k = diameter / myXScale, l = diameter / myYScale;
   switch (symbol) {
   case cwSymbolSquare: {

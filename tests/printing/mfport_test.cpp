@@ -103,13 +103,40 @@ TEST_F(MetafilePort, PrintRangeNumbersThePagesOfPlaceableMetafilesThatLibwmfRead
   }
 }
 
-TEST_F(MetafilePort, WithoutPrintRangeTheFirstPageIsOne) {
+TEST_F(MetafilePort, WithoutPrintRangeTheFirstPageIsOneAndAFilledPieHasAnOutline) {
   std::string base = dir + "doc";
   cQelMetafilePort *port = portOn(metafilePrinter(base));
   port->StartDoc();
-  page(port);
+  port->StartPage();
+  port->SetRGBColor(0, 0.5, 0);
+  port->SetLineWidth(0.1);
+  port->DrawArcFilled(2, 2, 1, 0, 90);
+  port->EndPage();
   port->EndDoc();
-  EXPECT_TRUE(std::filesystem::exists(base + "1.wmf"));
+  EXPECT_EQ(port->LineWidth(), 0.1) << "restored";
+  ASSERT_TRUE(std::filesystem::exists(base + "1.wmf"));
+  std::string svg = dir + "pie.svg";
+  ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + base + "1.wmf' 2>/dev/null").c_str()), 0);
+  std::string out = readFile(svg);
+  EXPECT_NE(out.find("fill:green"), std::string::npos) << out;
+  EXPECT_NE(out.find("stroke:green"), std::string::npos) << out;
+  // The default width (one pixel), not the port's tenth of an inch.
+  std::size_t at = out.find("stroke-width:");
+  ASSERT_NE(at, std::string::npos);
+  double width = std::atof(out.c_str() + at + 13);
+  port = portOn(metafilePrinter(base));
+  port->StartDoc();
+  port->StartPage();
+  port->SetLineWidth(0.1);
+  port->DrawArc(2, 2, 1, 0, 90, 1);
+  port->EndPage();
+  port->EndDoc();
+  ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + base + "1.wmf' 2>/dev/null").c_str()), 0);
+  out = readFile(svg);
+  at = out.find("stroke-width:");
+  ASSERT_NE(at, std::string::npos);
+  double heavy = std::atof(out.c_str() + at + 13);
+  EXPECT_LT(width * 5, heavy) << out;
 }
 
 TEST_F(MetafilePort, NamesTooLongOrFilesThatCannotBeWrittenAreErrors) {
