@@ -11,9 +11,6 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "corelang/error.h"
-#include "wdev/wport.h"
-#include "win32/win32.h"
 
 #include <cstdio>
 
@@ -44,21 +41,3 @@ QEL_PENDING void Qel_FinishScreenSyms() {}
 QEL_PENDING void Qel_FinishPrinterSyms() {}
 QEL_PENDING void Qel_FinishPrinterWindowSyms() {}
 QEL_PENDING void Qel_FinishUserObjectSyms() {}
-
-// ---- Metafile copy port (wdev/wmfport) ----------------------------------------------------
-
-// A GDI port of the source's pixel size, device and units drawing straight
-// into a memory metafile (which the metafile DC keeps the state of).
-QEL_PENDING cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source) {
-  auto *port = new cQelWenvPort(0, 0, source->myPixelWidth, source->myPixelHeight, source->myDevice,
-                                source->myUnits);
-  port->myPixelWidth = source->myPixelWidth;
-  port->myPixelHeight = source->myPixelHeight;
-  HDC dc = CreateMetaFile(nullptr);
-  QEL_ASSERT(dc, "wmfport", 48);
-  port->myDCSet(dc);
-  port->InitContext();
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, static_cast<int>(source->myPixelWidth), static_cast<int>(source->myPixelHeight), nullptr);
-  return port;
-}

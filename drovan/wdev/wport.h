@@ -99,6 +99,8 @@ protected:
   WindowClass windowClass();
   int backgroundColorIndex();
   void drawSymbol(std::int32_t symbol, double diameter, bool filled);
+  // The monochrome bitmap of an image (rows of `size` bits, set bits ink).
+  static HBITMAP imageBitmap(const std::int32_t *bits, short size);
 
   HDC myDC = nullptr;
   HFONT myFont = nullptr;
@@ -107,6 +109,9 @@ protected:
   HBRUSH myBkBrush = nullptr;
   HPALETTE myPalette = nullptr;
   WindowClass myWindowClass = WindowClass::None;
+  // Filled arcs keep the pen (a metafile records the outline) instead of
+  // the null pen.
+  bool myOutlinesFilledArcs = false;
 };
 
 class cQelWindowPort : public cQelWenvPort {

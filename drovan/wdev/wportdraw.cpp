@@ -232,7 +232,7 @@ void cQelWenvPort::DrawArcOrPie(double x, double y, double radius, double start,
   };
   POINT p1 = endPoint(a1), p2 = endPoint(a2);
   FlushAttributes();
-  HGDIOBJ oldPen = filled ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
+  HGDIOBJ oldPen = filled && !myOutlinesFilledArcs ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
   if (sweep == 0 || (p1.x == p2.x && p1.y == p2.y)) {
     MoveToEx(myDC, cx, cy, nullptr);
     LineTo(myDC, p1.x, p1.y);
@@ -295,7 +295,7 @@ void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled)
     myClipStatus = 0;
     myChangedAttrs |= cwClip;
   }
-  HGDIOBJ oldPen = filled ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
+  HGDIOBJ oldPen = filled && !myOutlinesFilledArcs ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
   double k = diameter / myXScale, l = diameter / myYScale;
   switch (symbol) {
   case cwSymbolSquare: {
@@ -617,10 +617,7 @@ double cQelWenvPort::StringWidth(const char *text, std::int32_t firstPos, std::i
 
 // ---- Images ---------------------------------------------------------------------------------
 
-void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short size, double expand,
-                             std::int32_t clearBackground) {
-  int cx = px(x), cy = py(y);
-  FlushAttributes();
+HBITMAP cQelWenvPort::imageBitmap(const std::int32_t *bits, short size) {
   QEL_ASSERT(size == 16 || size == 32, "wutils", 410);
   // Rows of 16 bits, most significant bit first; a set bit is ink, which a
   // monochrome bitmap holds as 0 (drawn in the text colour).
@@ -638,7 +635,14 @@ void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short
       bytes[1] = static_cast<BYTE>(inverted & 0xFF);
     }
   }
-  HBITMAP bmp = CreateBitmap(size, size, 1, 1, rows.data());
+  return CreateBitmap(size, size, 1, 1, rows.data());
+}
+
+void cQelWenvPort::DrawImage(double x, double y, const std::int32_t *bits, short size, double expand,
+                             std::int32_t clearBackground) {
+  int cx = px(x), cy = py(y);
+  FlushAttributes();
+  HBITMAP bmp = imageBitmap(bits, size);
   HDC mem = CreateCompatibleDC(myDC);
   HGDIOBJ old = SelectObject(mem, bmp);
   int span = static_cast<int>(size * expand);

@@ -6,6 +6,7 @@
 #include "corelang/prefs.h"
 #include "corelang/wrapper.h"
 #include "graphics/port.h"
+#include "wdev/wprinter.h"
 #include "win32/gdi.h"
 #include "win32/wincommdlg.h"
 #include "win32/winuser.h"
@@ -198,6 +199,8 @@ void Qel_wDeleteSharedPalette();
 
 // Weak, so that a program (the shutdown-order test) can stand in for it.
 __attribute__((weak)) void Qel_wCleanupDevices() {
+  if (gQel->Printer)
+    static_cast<cQelPrinter *>(gQel->Printer)->Destroy();
   Qel_wFreeFontCache();
   if (gQel->Screen)
     static_cast<cQelScreen *>(gQel->Screen)->Destroy();

@@ -439,8 +439,8 @@ struct LOGPALETTE {
 
 // ---- device contexts -----------------------------------------------------
 HDC CreateCompatibleDC(HDC hdc);
-// Only "DISPLAY" is known: an information DC for the screen that measures
-// but draws nowhere.
+// "DISPLAY": an information DC for the screen that measures but draws
+// nowhere. Any other driver: the printer named `device` (winprint.h).
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *initData);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *initData);
 BOOL DeleteDC(HDC hdc);

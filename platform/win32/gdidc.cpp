@@ -300,9 +300,16 @@ HDC CreateCompatibleDC(HDC) {
   return (HDC)addHandle(d);
 }
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
-  if (!driver || strcasecmp(driver, "DISPLAY") != 0)
-    return nullptr;
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init) {
+  if (!driver || strcasecmp(driver, "DISPLAY") != 0) {
+    auto job = openPrinter(device, output, init);
+    if (!job)
+      return nullptr;
+    auto d = newDC(DC::Info);
+    d->job = job;
+    d->sysClip = printerPage(*job);
+    return (HDC)addHandle(d);
+  }
   auto d = newDC(DC::Info);
   d->screen = true;
   d->sysClip = {0, 0, gScreenW, gScreenH};
@@ -327,6 +334,8 @@ BOOL DeleteDC(HDC hdc) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   auto d = getDC(hdc);
+  if (d && d->job)
+    return printerCaps(*d, index);
   bool mem = d && d->type == DC::Memory;
   switch (index) {
   case DRIVERVERSION: return 0x400;

@@ -16,6 +16,7 @@
 namespace gdi {
 
 enum class Kind { Pen, Brush, Font, Bitmap, Region, Palette, DC };
+struct PrintJob;
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -149,10 +150,20 @@ struct DC : Object {
   bool crClipValid = false;
   bool screen = false;  // CreateDC("DISPLAY"): draws on the windows under it
   bool fanning = false; // a screen operation is running on one window
+  // A printer DC's printer and document (gdiprint.cpp); its pages are drawn
+  // into `surface` between StartPage and EndPage.
+  std::shared_ptr<PrintJob> job;
   std::shared_ptr<struct MetaRecorder> meta; // set on a metafile DC
 };
 
 std::shared_ptr<DC> getDC(HDC hdc);
+
+// Printer DCs (gdiprint.cpp): the printer of that name with the settings
+// of a DEVMODE (or none), null for a name no printer has; its page in
+// pixels; GetDeviceCaps of a DC that has one.
+std::shared_ptr<PrintJob> openPrinter(LPCSTR device, LPCSTR output, const void *devMode);
+RECT printerPage(const PrintJob &job);
+int printerCaps(const DC &d, int index);
 
 // Runs a drawing call of the screen DC once per window under it, the DC
 // aimed at that window's surface each time. `needsFanOut` is false for

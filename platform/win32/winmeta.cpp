@@ -86,8 +86,10 @@ struct MetaRecorder {
 };
 
 std::set<MetaRecorder *> &recorders() {
-  static std::set<MetaRecorder *> r;
-  return r;
+  // Never destroyed: metafile DCs still open at exit go with the handle
+  // table, which may be destroyed after this.
+  static auto *r = new std::set<MetaRecorder *>;
+  return *r;
 }
 
 namespace {
