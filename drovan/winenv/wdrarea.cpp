@@ -9,6 +9,7 @@
 #include "graphics/device.h"
 #include "graphics/point.h"
 #include "ui/uevents.h"
+#include "wdev/wmfport.h"
 #include "wdev/wport.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
@@ -18,12 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-
-
-// The metafile copy port of the graphics layer (wdev/wmfport): a port of
-// the source's pixel size, device and units recording into a memory
-// metafile that its DeviceContext answers.
-cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source);
 
 namespace {
 
