@@ -1,0 +1,95 @@
+// The grid drawing itself and handling the events of its children: a
+// language subclass in a screen window whose handleMessage offers every
+// event to the grid first and logs the grid's callbacks. Pictures are
+// compared with golden images on the headless display.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corelang/expglob.h"
+#include "support/userlibs.h"
+#include "../winenv/winenv_fixture.h"
+
+namespace {
+
+const char *const kClasses = R"(
+class gdGrid : grdGrid {
+  public: long draws; long counting;
+  gdGrid(cwWindow parent, long cols, long rows);
+  any subClassFetchData(long col, long row);
+  void draw(cwRectangle region = NIL);
+};
+class gdOwner : cwScreenWindow {
+  public: string log; gdGrid grid; long answer;
+  gdOwner();
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+gdOwner::gdOwner() : cwScreenWindow("grid", 0, 0, 400, 220, TRUE, cwWinDefaultStyle, cwCoordsPixels) { log = ""; }
+void gdOwner::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  long code = message; grdPoint p;
+  if (grid != NIL && code < 1000) { answer = grid.handleMessage(source, message, param1, param2); return; }
+  if (code == 1007) { p = param2; log = sprintf("%s%d:%d,(%d,%d) ", log, code, param1, p.col(), p.row()); }
+  else if (code >= 1000) log = sprintf("%s%d:%d ", log, code, param1);
+}
+gdGrid::gdGrid(cwWindow parent, long cols, long rows) : grdGrid(parent, 0, 0, 380, 200, cols, rows, FALSE, TRUE) { draws = 0; counting = 0; }
+any gdGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
+void gdGrid::draw(cwRectangle region = NIL) { draws = draws + 1; if (counting == 0) grdGrid::draw(region); }
+)";
+
+class GridDraw : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load({{LATTICORE_PATH, "latticore.so"}});
+    home_.remove();
+  }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run(kClasses), "");
+    }
+    ASSERT_EQ(run("gdOwner gdW = new gdOwner(); gdGrid gdG = new gdGrid(gdW, 5, 10); gdW.grid = gdG;\n"
+                  "long c; for (c = 1; c <= 5; c++) gdG.colDataTypeSet(c, kGrdText);"),
+              "");
+    harness_.runUntilIdle();
+  }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static std::string log() { return run("0 <: gdW.log; gdW.log = \"\";"); }
+  static cQelWindow *owner() {
+    auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+    for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen)
+        return c;
+    return nullptr;
+  }
+  void expectPicture(const std::string &name) {
+    harness_.runUntilIdle();
+    std::string png = ::testing::TempDir() + "latticore_" + name + ".png";
+    ASSERT_TRUE(wintest::Harness::writePng(owner()->toWindowHandle(), png));
+    winenvtest::expectMatchesGolden(png, name);
+  }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+TEST_F(GridDraw, HeadsLinesSelectionAndAModifiedCell) {
+  ASSERT_EQ(run("gdG.selectRegion(new grdRect(2, 2, 2, 3)); gdG.cellAttrGet(4, 5, FALSE, TRUE).cellModifiedSet(TRUE);\n"
+                "gdG.draw();"),
+            "");
+  expectPicture("grid_lines_selection");
+  // Hidden lines make the head strips one pixel shorter and narrower.
+  ASSERT_EQ(run("gdG.horzLineStyleSet(kHideLines); gdG.vertLineStyleSet(kHideLines); gdG.draw();"), "");
+  expectPicture("grid_no_lines");
+}
+
+} // namespace
