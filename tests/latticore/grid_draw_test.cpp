@@ -93,3 +93,73 @@ TEST_F(GridDraw, HeadsLinesSelectionAndAModifiedCell) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridDraw, DrawingChecksItsArguments) {
+  struct Case {
+    const char *call, *error;
+  } cases[] = {
+      {"gdG.drawRows(0);", "error: Assert Failure: file GR/GRGridDraw line 637"},
+      {"gdG.drawCols(1, 0);", "error: Assert Failure: file GR/GRGridDraw line 643"},
+      {"gdG.drawCellBlock(1, 1, 1, 0);", "error: Assert Failure: file GR/GRGridDraw line 649"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c.call), c.error) << c.call;
+}
+
+// Update events of the drawing area are drawn only while the grid updates
+// itself; either way the grid consumes them.
+TEST_F(GridDraw, UpdatesOfTheDrawingArea) {
+  EXPECT_EQ(run("gdG.counting = 1; gdG.draws = 0; cwRectangle r = new cwRectangle(0, 0, 50, 50);\n"
+                "0 <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinUpdate, 0, r) <: gdG.draws;\n"
+                "gdG.autoUpdateSet(FALSE);\n"
+                "0 <: \" \" <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinUpdate, 0, r) <: gdG.draws;\n"
+                "0 <: \" \" <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinKeyUp, 0, NIL);"),
+            "11 11 0");
+}
+
+TEST_F(GridDraw, ADoubleClickReportsTheCellUnderThePointer) {
+  // The row head of row 3 and the cell (2, 1): heads count as 0.
+  EXPECT_EQ(run("long rh = gdG.defaultRowHeight(); long ch = gdG.colHeadHeight(); long rw = gdG.rowHeadWidth();\n"
+                "0 <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 2, new cwPoint(2, ch + 2 * rh + 3));\n"
+                "gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 0,\n"
+                "  new cwPoint(rw + gdG.colWidth(1) + 3, ch + 3));"),
+            "1");
+  EXPECT_EQ(log(), "1007:2,(0,3) 1007:0,(2,1) ");
+}
+
+TEST_F(GridDraw, KeysAreTheGridsOnlyWithTraversalAndFocus) {
+  // Tab and Return are left to the window while traversal is off, or
+  // while the focus is outside the grid; other keys always are.
+  EXPECT_EQ(run("0 <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 0);\n"
+                "gdG.tabTraverseSet(TRUE);\n"
+                "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0);\n"
+                "gdW.focusSet(gdG.myEditTextEdit);\n"
+                "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 1)\n"
+                "  <: gdG.handleMessage(gdW, cwWinKeyDown, 27, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 65, 0);"),
+            "001100");
+}
+
+TEST_F(GridDraw, ScrollBarsTimersAndEditors) {
+  EXPECT_EQ(run("0 <: gdG.handleMessage(gdG.myVScroll, cwWinScroll, 0, NIL)\n"
+                "  <: gdG.handleMessage(gdG.myHScroll, cwWinScrollDrag, 0, NIL);"),
+            "11");
+  EXPECT_EQ(run("gdG.handleScrollMessage(gdW, cwWinScroll, 0, NIL);"),
+            "error: Assert Failure: file GR/GRGridMessage line 106");
+  // A timer is the grid's only with a cell and a pending timer.
+  EXPECT_EQ(run("0 <: gdG.handleMessage(gdW, cwWinTimer, 0, new grdPoint(1, 1))\n"
+                "  <: gdG.handleMessage(gdW, cwWinTimer, 0, 5);\n"
+                "gdG.myTimerID = 7;\n"
+                "0 <: gdG.handleMessage(gdW, cwWinTimer, 0, 5) <: gdG.handleMessage(gdW, cwWinTimer, 0, new grdPoint(1, 1))\n"
+                "  <: gdG.myTimerID;"),
+            "0001-1");
+  // The editor losing the focus finishes the edit; a list pick finishes
+  // it only from the editor in use.
+  EXPECT_EQ(run("0 <: gdG.handleMessage(gdG.myEditTextEdit, cwWinFocus, 0, NIL)\n"
+                "  <: gdG.handleMessage(gdG.myEditTextEdit, cwWinFocus, 1, NIL);\n"
+                "gdG.handleEditControllerMessage(gdG.myEditComboBox, cwWinValueChanged, 0, NIL);"),
+            "10error: Assert Failure: file GR/GRGridMessage line 119");
+}
+
+} // namespace
