@@ -34,6 +34,15 @@ void gdOwner::handleMessage(cwWindow source, cwWindowMessage message, long param
 gdGrid::gdGrid(cwWindow parent, long cols, long rows) : grdGrid(parent, 0, 0, 380, 200, cols, rows, FALSE, TRUE) { draws = 0; counting = 0; }
 any gdGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
 void gdGrid::draw(cwRectangle region = NIL) { draws = draws + 1; if (counting == 0) grdGrid::draw(region); }
+class gdCells : gdGrid {
+  public: string cells;
+  gdCells(cwWindow parent);
+  void drawOneCell(grdDrawingArea drawArea, cwRectangle cellRect, any cellData, long col, long row);
+};
+gdCells::gdCells(cwWindow parent) : gdGrid(parent, 5, 10) { cells = ""; }
+void gdCells::drawOneCell(grdDrawingArea drawArea, cwRectangle cellRect, any cellData, long col, long row) {
+  cells = sprintf("%s%d,%d ", cells, col, row);
+}
 )";
 
 class GridDraw : public testing::Test {
@@ -95,6 +104,23 @@ TEST_F(GridDraw, HeadsLinesSelectionAndAModifiedCell) {
 } // namespace
 
 namespace {
+
+// Blocks of cells are drawn column by column, cut to the grid; an override
+// of drawOneCell takes part in every caller.
+TEST_F(GridDraw, BlocksOfCells) {
+  struct Case {
+    const char *call, *cells;
+  } cases[] = {
+      {"gdC.drawCellRegion(2, 3, 4, 1);", "2,3 3,3 4,3 5,3 "},
+      {"gdC.drawCellRegion(4, 3, 9, 1);", "4,3 5,3 "},
+      {"gdC.drawCellBlock(2, 3, 2, 2);", "2,3 2,4 3,3 3,4 "},
+      {"gdC.drawGrdRect(new grdRect(3, 9, 1, 5));", "3,9 3,10 "},
+      {"gdC.selectRegion(new grdRect(1, 1, 1, 1)); gdC.cells = \"\"; gdC.drawSelected();", "1,1 "},
+  };
+  ASSERT_EQ(run("gdCells gdC = new gdCells(gdW);"), "");
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("gdC.cells = \"\"; ") + c.call + " 0 <: gdC.cells;"), c.cells) << c.call;
+}
 
 TEST_F(GridDraw, DrawingChecksItsArguments) {
   struct Case {
