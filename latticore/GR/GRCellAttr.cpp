@@ -279,20 +279,16 @@ void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, c
                            cvmColor *fore, cvmColor *back, grdFont *cellFont) {
   GRD_CALLUP_VOID("drawCell", 7, displayArea, cellRect, cellData, fore, back, cellFont);
   cQelWindow *window = displayArea->da(kGrdVirtual);
-  cvmColor *backC = backColor(kGrdVirtual);
-  if (!backC)
-    backC = back;
+  // The colours and font given win; the attribute's own stand in for NIL
+  // (the selection and the modified colour come in this way).
+  cvmColor *backC = back ? back : backColor(kGrdVirtual);
   if (backC) {
     displayArea->grdDAColorSet(kGrdVirtual, backC);
     if (cQelPort *port = Grd_WindowPort(window))
       port->DrawRectFilled(cellRect->x(), cellRect->y(), cellRect->width(), cellRect->height());
   }
-  cvmColor *foreC = foreColor(kGrdVirtual);
-  if (!foreC)
-    foreC = fore;
-  grdFont *f = font(kGrdVirtual);
-  if (!f)
-    f = cellFont;
+  cvmColor *foreC = fore ? fore : foreColor(kGrdVirtual);
+  grdFont *f = cellFont ? cellFont : font(kGrdVirtual);
   // On paper the cell fonts grow with the print scale.
   cQelPort *port = Grd_WindowPort(window);
   double ratio = displayArea->ratioValue(kGrdVirtual);

@@ -574,7 +574,7 @@ void grdGrid::sort(std::int32_t dispatch) {
   if (sortNames(order)->top1() < 0)
     return;
   subClassSort(kGrdVirtual, order);
-  draw();
+  draw(kGrdVirtual);
 }
 
 cQelArray *grdGrid::namesToLabels(std::int32_t dispatch, cQelArray *names, std::int32_t forwardOrReverse) {
@@ -876,7 +876,7 @@ void grdGrid::rowHeadWidthAutoAdjust(std::int32_t dispatch, std::int32_t bottomR
   rowHeadWidthCharsSet(kGrdVirtual, bottomRowHeadSize + 1);
   std::int32_t newWidth = rowHeadWidth(kGrdVirtual);
   if (myHasDynamicWidths || newWidth == oldWidth || x0 < 0) {
-    draw();
+    draw(kGrdVirtual);
     return;
   }
   // The block of cells moves sideways by the change; the heads are
@@ -887,7 +887,7 @@ void grdGrid::rowHeadWidthAutoAdjust(std::int32_t dispatch, std::int32_t bottomR
     if (w > 0 && h > 0)
       port->CopyRect(x0 * px, 0, w * px, h * py, (x0 + newWidth - oldWidth) * px, 0);
   }
-  draw();
+  draw(kGrdVirtual);
 }
 
 std::int32_t grdGrid::firstRowDisplayed(std::int32_t dispatch) {
@@ -1108,7 +1108,7 @@ void grdGrid::selectRows(std::int32_t dispatch, std::int32_t beginRow, std::int3
   GRD_CALLUP_VOID("selectRows", 3, beginRow, endRow);
   check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), 1147);
   mySelected->selectRows(kGrdVirtual, beginRow, endRow);
-  drawCellRegion(0, beginRow, 0, endRow - beginRow + 1);
+  drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
   reportSelection();
 }
 
@@ -1116,14 +1116,14 @@ void grdGrid::selectCols(std::int32_t dispatch, std::int32_t beginCol, std::int3
   GRD_CALLUP_VOID("selectCols", 3, beginCol, endCol);
   check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), 1163);
   mySelected->selectCols(kGrdVirtual, beginCol, endCol);
-  drawCellRegion(beginCol, 0, endCol - beginCol + 1, 0);
+  drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
   reportSelection();
 }
 
 void grdGrid::selectRegion(std::int32_t dispatch, grdRect *region) {
   GRD_CALLUP_VOID("selectRegion", 2, region);
   mySelected->selectRegion(kGrdVirtual, region);
-  drawGrdRect(region);
+  drawGrdRect(kGrdVirtual, region);
   reportSelection();
 }
 
@@ -1131,7 +1131,7 @@ void grdGrid::unselectRows(std::int32_t dispatch, std::int32_t beginRow, std::in
   GRD_CALLUP_VOID("unselectRows", 3, beginRow, endRow);
   check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), 1189);
   mySelected->unselectRows(kGrdVirtual, beginRow, endRow);
-  drawCellRegion(0, beginRow, 0, endRow - beginRow + 1);
+  drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
   reportSelection();
 }
 
@@ -1139,13 +1139,13 @@ void grdGrid::unselectCols(std::int32_t dispatch, std::int32_t beginCol, std::in
   GRD_CALLUP_VOID("unselectCols", 3, beginCol, endCol);
   check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), 1211);
   mySelected->unselectCols(kGrdVirtual, beginCol, endCol);
-  drawCellRegion(beginCol, 0, endCol - beginCol + 1, 0);
+  drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
   reportSelection();
 }
 
 void grdGrid::unselectRegion(std::int32_t dispatch, grdRect *region) {
   GRD_CALLUP_VOID("unselectRegion", 2, region);
-  drawGrdRect(region);
+  drawGrdRect(kGrdVirtual, region);
   reportSelection();
 }
 
@@ -1154,7 +1154,7 @@ void grdGrid::unselectAll(std::int32_t dispatch) {
   cQelArray *old = mySelected->selectedRegions(kGrdVirtual);
   mySelected->reset(kGrdVirtual);
   for (std::int32_t i = 0; old && i <= old->top1(); ++i)
-    drawGrdRect(static_cast<grdRect *>(old->getPointer(i)));
+    drawGrdRect(kGrdVirtual, static_cast<grdRect *>(old->getPointer(i)));
   handleCallBack(kGrdVirtual, kGrdCBSelectedChanged, -1, Any(-1));
 }
 
@@ -1226,7 +1226,4 @@ grdPoint *grdGrid::prevEditableCell(std::int32_t dispatch) {
 
 // ---- Drawing and editing stand-ins ----
 
-void grdGrid::drawCellRegion(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void grdGrid::drawGrdRect(grdRect *) {}
-void grdGrid::draw() {}
 void grdGrid::finishCellEdit(std::int32_t) {}

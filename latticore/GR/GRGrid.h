@@ -342,13 +342,59 @@ public:
   static char *numberToAlphaString(std::int32_t n);
   static cQelRectangle *rectTruncate(cQelRectangle *rect1, cQelRectangle *rect2);
   virtual cQelRectangle *grdRectToCWRect(grdRect *rect);
-  // Drawing belongs to the drawing code of the grid; until it is there
-  // these only note what would be redrawn.
-  virtual void drawCellRegion(std::int32_t col, std::int32_t row, std::int32_t width, std::int32_t height);
-  virtual void drawGrdRect(grdRect *rect);
-  virtual void draw();
   // Hides the in-place editor (and, with finish, ends its edit).
   virtual void finishCellEdit(std::int32_t hide);
+
+  // ---- Drawing (GRGridDraw.cpp) ----
+  // region NIL: the whole drawing area, erased first.
+  virtual void draw(std::int32_t dispatch, cQelRectangle *region = nullptr);
+  virtual void drawLeftOverWidth(std::int32_t dispatch, double lastX);
+  virtual void drawLeftOverHeight(std::int32_t dispatch, double lastY);
+  virtual void drawRowColHead(std::int32_t dispatch, cQelRectangle *drawRect, grdDrawingArea *drawArea);
+  virtual void drawColHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::int32_t firstDrawCol,
+                            std::int32_t lastDrawCol, grdDrawingArea *drawArea, double widthOffset,
+                            double heightOffset, std::int32_t mustBeVisible);
+  virtual void drawRowHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::int32_t firstDrawRow,
+                            std::int32_t lastDrawRow, grdDrawingArea *drawArea, double widthOffset,
+                            double heightOffset, std::int32_t mustBeVisible);
+  virtual void drawCells(std::int32_t dispatch, cQelRectangle *drawRect);
+  virtual void drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelRectangle *cellRect, Any cellData,
+                           std::int32_t col, std::int32_t row);
+  // numCols columns and numRows rows from (col, row); registered with the
+  // names height and width, in that order.
+  virtual void drawCellRegion(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t numCols,
+                              std::int32_t numRows, grdDrawingArea *drawArea = nullptr,
+                              std::int32_t mustBeVisible = 1, double widthOffset = 0, double heightOffset = 0);
+  virtual void drawRows(std::int32_t dispatch, std::int32_t startRow, std::int32_t numRows);
+  virtual void drawCols(std::int32_t dispatch, std::int32_t startCol, std::int32_t numCols);
+  virtual void drawCellBlock(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t width,
+                             std::int32_t height);
+  virtual void drawGrdRect(std::int32_t dispatch, grdRect *rect);
+  virtual void drawSelected(std::int32_t dispatch);
+  virtual void drawMarkedCells(std::int32_t dispatch);
+
+  // ---- Messages of the grid's children (GRGridMessage.cpp) ----
+  // Non-zero when the grid consumed the event.
+  virtual std::int32_t handleMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                     std::int32_t param1, Any param2);
+  virtual std::int32_t handleScrollMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                           std::int32_t param1, Any param2);
+  virtual std::int32_t handleKeyDownMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                            std::int32_t param1, Any param2);
+  virtual std::int32_t handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                             std::int32_t param1, Any param2);
+  virtual std::int32_t handleEditControllerMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                                   std::int32_t param1, Any param2);
+  virtual void handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev);
+  // Mouse selection and in-place editing are not built yet: these
+  // native entries do nothing so that the dispatch above is complete.
+  virtual void doMouseDown(cQelPoint *point, std::int32_t modifiers);
+  virtual void doMouseUp(cQelPoint *point, std::int32_t modifiers);
+  virtual void doMouseMotion(cQelPoint *point, std::int32_t modifiers);
+  virtual void doDoubleClick(cQelPoint *point, std::int32_t modifiers);
+  virtual void startEditCell(std::int32_t col, std::int32_t row);
+  virtual void editSelectedCell(std::int32_t col, std::int32_t row);
+  virtual void handleEditCellChangeMessage(std::int32_t key, Any modifiers);
 
   // ---- Fields, in the order of the class ----
   grdDrawingArea *myDrawArea = nullptr;

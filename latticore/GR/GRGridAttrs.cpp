@@ -345,7 +345,7 @@ void grdGrid::colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_
   double width = attr->colWidth(kGrdVirtual);
   colWidthSet(kGrdVirtual, col, width > 0 ? static_cast<std::int32_t>(width) : defaultColWidth(kGrdVirtual), 1);
   if (draw)
-    this->draw();
+    this->draw(kGrdVirtual);
 }
 void grdGrid::colConfigure(std::int32_t dispatch, std::int32_t col, double width, std::int32_t type, char *name,
                            char *label) {

@@ -1,0 +1,185 @@
+// grdGrid message handling: the owner window offers every event of the
+// grid's children (the drawing area, the scroll bars and the in-place
+// editors) to handleMessage first; a non-zero answer means the grid
+// consumed it.
+#include "GRGrid.h"
+
+#include <cmath>
+
+#include "GRDrawArea.h"
+#include "GRPoint.h"
+#include "GRScrollbar.h"
+#include "GRScrollpane.h"
+#include "corelang/error.h"
+#include "graphics/point.h"
+#include "winenv/wcombobx.h"
+#include "winenv/wscreenw.h"
+#include "winenv/wutils.h"
+
+namespace {
+
+constexpr const char *kSource = "GR/GRGridMessage";
+
+// cwWindowMessage codes the grid looks at.
+enum : std::int32_t {
+  kMsgValueChanged = 100,
+  kMsgMouseDown = 104,
+  kMsgMouseUp = 105,
+  kMsgUpdate = 106,
+  kMsgKeyDown = 108,
+  kMsgResize = 111,
+  kMsgFocus = 114,
+  kMsgMouseMotion = 115,
+  kMsgDoubleClick = 116,
+  kMsgTimer = 118,
+};
+
+constexpr std::int32_t kKeyTab = 9, kKeyReturn = 13;
+
+template <typename T> T *objectOf(Any value) {
+  return value.isNil() ? nullptr : static_cast<T *>(value.payloadPointer());
+}
+
+} // namespace
+
+std::int32_t grdGrid::handleMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                    std::int32_t param1, Any param2) {
+  GRD_CALLUP_LONG("handleMessage", 5, w, message, param1, param2);
+  if (w && (w == myHScroll || w == myVScroll))
+    return handleScrollMessage(kGrdVirtual, w, message, param1, param2);
+  if (w && myDrawArea && w == myDrawArea->da(kGrdVirtual))
+    return handleDrawAreaMessage(kGrdVirtual, w, message, param1, param2);
+  if (w && w == myEditController)
+    return handleEditControllerMessage(kGrdVirtual, w, message, param1, param2);
+  if (message == kMsgKeyDown)
+    return handleKeyDownMessage(kGrdVirtual, w, message, param1, param2);
+  if (message == kMsgResize && myFrameRatio) {
+    resize(kGrdVirtual);
+    return 0;
+  }
+  if (message == kMsgTimer && !param2.isNil() && Qel_AnyDynType(param2) == gGrd_PointID && myTimerID > 0) {
+    auto *point = objectOf<grdPoint>(param2);
+    startEditCell(point->col(kGrdVirtual), point->row(kGrdVirtual));
+    if (myScreenWindowParent)
+      static_cast<cQelScreenWindow *>(myScreenWindowParent)->deleteTimer(myTimerID);
+    myTimerID = -1;
+    return 1;
+  }
+  return 0;
+}
+
+std::int32_t grdGrid::handleScrollMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                          std::int32_t param1, Any param2) {
+  GRD_CALLUP_LONG("handleScrollMessage", 5, w, message, param1, param2);
+  if (w != myHScroll && w != myVScroll)
+    Qel_UserAssert(kSource, 106);
+  bool editing = myEditController && myEditController->myVisible;
+  if (editing)
+    finishCellEdit(1);
+  if (w == myHScroll) {
+    std::int32_t n = myScrollPane->horzScrollMsgAmt(kGrdVirtual, message, param1, param2);
+    if (n)
+      scrollLeftOrRight(kGrdVirtual, n);
+  } else {
+    std::int32_t n = myScrollPane->vertScrollMsgAmt(kGrdVirtual, message, param1, param2);
+    if (n)
+      scrollUpOrDown(kGrdVirtual, n);
+  }
+  // The editor comes back at the current cell's new place.
+  if (editing)
+    if (grdPoint *cur = curCell(kGrdVirtual))
+      editSelectedCell(cur->col(kGrdVirtual), cur->row(kGrdVirtual));
+  return 1;
+}
+
+std::int32_t grdGrid::handleKeyDownMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                           std::int32_t param1, Any param2) {
+  GRD_CALLUP_LONG("handleKeyDownMessage", 5, w, message, param1, param2);
+  if (param1 != kKeyTab && param1 != kKeyReturn)
+    return 0;
+  if (!tabTraverse(kGrdVirtual) || !myVisible || !myScreenWindowParent)
+    return 0;
+  cQelWindow *focus = static_cast<cQelScreenWindow *>(myScreenWindowParent)->focus();
+  if (!focus || (focus != this && focus != myEditController))
+    return 0;
+  if (param1 == kKeyReturn)
+    finishCellEdit(1);
+  else
+    handleEditCellChangeMessage(kKeyTab, param2);
+  return 1;
+}
+
+std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                            std::int32_t param1, Any param2) {
+  GRD_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
+  switch (message) {
+  case kMsgMouseDown:
+    doMouseDown(objectOf<cQelPoint>(param2), param1);
+    return 1;
+  case kMsgMouseUp:
+    doMouseUp(objectOf<cQelPoint>(param2), param1);
+    return 1;
+  case kMsgUpdate:
+    if (myAutoUpdate)
+      draw(kGrdVirtual, objectOf<cQelRectangle>(param2));
+    return 1;
+  case kMsgMouseMotion:
+    doMouseMotion(objectOf<cQelPoint>(param2), param1);
+    return 1;
+  case kMsgDoubleClick: {
+    auto *point = objectOf<cQelPoint>(param2);
+    doDoubleClick(point, param1);
+    if (!point)
+      return 1;
+    std::int32_t col = myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->x())));
+    std::int32_t row = myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->y())));
+    if (col >= 0 && row >= 0) {
+      grdPoint *cell = grdPoint::create(col, row);
+      handleCallBack(kGrdVirtual, kGrdCBDoubleClick, param1, Any(cell->typeID(), cell));
+    }
+    return 1;
+  }
+  default:
+    return 0;
+  }
+}
+
+std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
+                                                  std::int32_t param1, Any param2) {
+  GRD_CALLUP_LONG("handleEditControllerMessage", 5, w, message, param1, param2);
+  bool lostFocus = message == kMsgFocus && param1 == 0 && !myFinishedCellEdit;
+  bool listPick = w && w == myEditComboBox && message == kMsgValueChanged &&
+                  static_cast<cQelComboBox *>(w)->readOnly();
+  if (lostFocus || listPick) {
+    if (w != myEditController)
+      Qel_UserAssert(kSource, 119);
+    // Losing the focus stores and hides; a pick from a read-only list
+    // stores and leaves the list in place.
+    finishCellEdit(lostFocus ? 1 : 0);
+    Qel_wUpdateDisplay();
+    return 1;
+  }
+  if (w && w == myEditBitmapControl && (message == kMsgMouseDown || message == kMsgDoubleClick)) {
+    handleBitmapControlChange(kGrdVirtual, param1 == 0 ? 1 : 0);
+    return 1;
+  }
+  myFinishedCellEdit = 0;
+  return 0;
+}
+
+void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev) {
+  GRD_CALLUP_VOID("handleBitmapControlChange", 2, nextOrPrev);
+  // The bitmap control steps its picture itself once it exists; the new
+  // index is stored without moving the control.
+  finishCellEdit(0);
+}
+
+// ---- Mouse selection and in-place editing, not built yet ----
+
+void grdGrid::doMouseDown(cQelPoint *, std::int32_t) {}
+void grdGrid::doMouseUp(cQelPoint *, std::int32_t) {}
+void grdGrid::doMouseMotion(cQelPoint *, std::int32_t) {}
+void grdGrid::doDoubleClick(cQelPoint *, std::int32_t) {}
+void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
+void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
+void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}
