@@ -185,10 +185,13 @@ void bitmapControl::drawBitmap(std::int32_t dispatch) {
   double w = width(), h = height();
   erase();
   lineWidthSet(0);
-  myBackgroundColor->applyToWindow(kGrdVirtual, this, 0);
-  drawRectangleFilled(0, 0, w, h);
+  // A program may have set NIL colours: those are left out.
+  if (myBackgroundColor) {
+    myBackgroundColor->applyToWindow(kGrdVirtual, this, 0);
+    drawRectangleFilled(0, 0, w, h);
+  }
   namedColor("black")->applyToWindow(kGrdVirtual, this, 0);
-  if (!myForegroundColor->isEqual(kGrdVirtual, myBackgroundColor))
+  if (myForegroundColor && !myForegroundColor->isEqual(kGrdVirtual, myBackgroundColor))
     myForegroundColor->applyToWindow(kGrdVirtual, this, 0);
   if (cQelArray *picture = myBitmapLibrary->bitmapGet(kGrdVirtual, myCurrBitmap, 0)) {
     double x = (w - 1) / 2, y = (h - 1) / 2;

@@ -108,6 +108,7 @@ TEST_F(GridBitmap, BothDrawingPathsShowTheSamePicture) {
   EXPECT_EQ(onWhite, onRed);
   EXPECT_EQ(std::count(onWhite.begin(), onWhite.end(), '#'), 10) << onWhite;
   EXPECT_EQ(wintest::Harness::pixel(area->toWindowHandle(), 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(run("gbC.foregroundColorSet(NIL); gbC.backgroundColorSet(NIL); gbC.drawBitmap();"), "");
   EXPECT_EQ(run("long[*] gbOdd = new long[9]; gbM[0] = gbOdd; gbC.drawBitmap();"), "error: Attempt to draw a non-bitmap.");
 }
 
