@@ -18,6 +18,7 @@ int16_t gGrd_SortStructID = 0;
 int16_t gGrd_CellAttrID = 0;
 int16_t gGrd_ColAttrID = 0;
 int16_t gGrd_BitmapLibraryID = 0;
+int16_t gGrd_BitmapControlID = 0;
 int16_t gGrd_ScrollBarID = 0;
 int16_t gGrd_ScrollPaneID = 0;
 int16_t gGrd_MultiGridMgrID = 0;

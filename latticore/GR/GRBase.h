@@ -27,6 +27,7 @@ extern int16_t gGrd_SortStructID;
 extern int16_t gGrd_CellAttrID;
 extern int16_t gGrd_ColAttrID;
 extern int16_t gGrd_BitmapLibraryID;
+extern int16_t gGrd_BitmapControlID;
 extern int16_t gGrd_ScrollBarID;
 extern int16_t gGrd_ScrollPaneID;
 extern int16_t gGrd_MultiGridMgrID;

@@ -2,12 +2,17 @@
 #include "GRBitMapCtl.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "GRColor.h"
+#include "GRFont.h"
 #include "corelang/any.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/symbol.h"
 #include "corelang/languser.h"
+#include "corelang/qelstring.h"
+#include "graphics/port.h"
 
 namespace {
 
@@ -133,5 +138,130 @@ cQelArray *bitmapLibrary::uncachedBitmapGet(std::int32_t index, std::int32_t typ
   case kBitmapsUpDownArrows: return picture16(index == 0 ? kUpArrow : kDownArrow);
   case kBitmapsCheckBox: return checkBox(index == 1);
   default: return nullptr;
+  }
+}
+
+// ---- bitmapControl ----
+
+namespace {
+
+cvmColor *namedColor(const char *name) {
+  cvmColor *c = cvmColor::create();
+  c->colorNameSet(kGrdVirtual, Qel_CopyString(name));
+  return c;
+}
+
+bool isNamedWhite(cvmColor *c) {
+  auto is = [](const char *s, const char *what) { return s && std::strcmp(s, what) == 0; };
+  return c && is(c->modeGet(kGrdVirtual), "name") && is(c->colorNameGet(kGrdVirtual), "white");
+}
+
+} // namespace
+
+bitmapControl::bitmapControl(cQelWindow *parent)
+    : cQelUserDrawingArea(parent, 0, 0, 10, 10, 0, cwCoordsPixels) {}
+
+bitmapControl *bitmapControl::create(bitmapLibrary *library, cQelWindow *parent) {
+  auto *c = new bitmapControl(parent);
+  c->SetTypeID(gGrd_BitmapControlID);
+  c->setUp(library);
+  return c;
+}
+
+void bitmapControl::setUp(bitmapLibrary *library) {
+  librarySet(kGrdVirtual, library);
+  indexSet(kGrdVirtual, 0);
+  foregroundColorSet(kGrdVirtual, namedColor("black"));
+  backgroundColorSet(kGrdVirtual, namedColor("white"));
+  lineWidthSet(10);
+}
+
+std::int32_t bitmapControl::libraryTop() { return myBitmapLibrary ? myBitmapLibrary->top(kGrdVirtual) : -1; }
+
+void bitmapControl::drawBitmap(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("drawBitmap", 1);
+  if (!myBitmapLibrary)
+    Qel_UserAssert(kSource, 31);
+  double w = width(), h = height();
+  erase();
+  lineWidthSet(0);
+  // A program may have set NIL colours: those are left out.
+  if (myBackgroundColor) {
+    myBackgroundColor->applyToWindow(kGrdVirtual, this, 0);
+    drawRectangleFilled(0, 0, w, h);
+  }
+  namedColor("black")->applyToWindow(kGrdVirtual, this, 0);
+  if (myForegroundColor && !myForegroundColor->isEqual(kGrdVirtual, myBackgroundColor))
+    myForegroundColor->applyToWindow(kGrdVirtual, this, 0);
+  if (cQelArray *picture = myBitmapLibrary->bitmapGet(kGrdVirtual, myCurrBitmap, 0)) {
+    double x = (w - 1) / 2, y = (h - 1) / 2;
+    if (isNamedWhite(myBackgroundColor))
+      drawImage(x, y, picture, 1.0, 0);
+    else
+      Grd_BitmapDraw(this, picture, x, y);
+  }
+  drawRectangle(-1, -1, w - 1, h - 1);
+}
+
+void bitmapControl::nextBitmapDisplay(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("nextBitmapDisplay", 1);
+  indexSet(kGrdVirtual, (index(kGrdVirtual) + 1) % (libraryTop() + 1));
+  drawBitmap(kGrdVirtual);
+}
+
+void bitmapControl::prevBitmapDisplay(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("prevBitmapDisplay", 1);
+  std::int32_t i = index(kGrdVirtual);
+  indexSet(kGrdVirtual, i == 0 ? libraryTop() : i - 1);
+  drawBitmap(kGrdVirtual);
+}
+
+void bitmapControl::librarySet(std::int32_t dispatch, bitmapLibrary *library) {
+  GRD_CALLUP_VOID("librarySet", 2, library);
+  myBitmapLibrary = library;
+}
+
+std::int32_t bitmapControl::index(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("index", 1);
+  return myCurrBitmap;
+}
+
+void bitmapControl::indexSet(std::int32_t dispatch, std::int32_t index) {
+  GRD_CALLUP_VOID("indexSet", 2, index);
+  // 0 is always accepted: a control starts there before it has pictures.
+  if (index != 0 && (index < -1 || index > libraryTop()))
+    Qel_UserAssert(kSource, 73);
+  myCurrBitmap = index;
+}
+
+void bitmapControl::foregroundColorSet(std::int32_t dispatch, cvmColor *color) {
+  GRD_CALLUP_VOID("foregroundColorSet", 2, color);
+  if (!color || !color->isEqual(kGrdVirtual, myForegroundColor))
+    myForegroundColor = color;
+}
+
+void bitmapControl::backgroundColorSet(std::int32_t dispatch, cvmColor *color) {
+  GRD_CALLUP_VOID("backgroundColorSet", 2, color);
+  if (!color || !color->isEqual(kGrdVirtual, myBackgroundColor))
+    myBackgroundColor = color;
+}
+
+void Grd_BitmapDraw(cQelWindow *window, cQelArray *bitmap, double x, double y) {
+  std::int32_t n = bitmap && bitmap->mElementType == kQelTypeLong ? bitmap->extent(1) : 0;
+  if (n != 8 && n != 32)
+    Qel_RuntimeError("Attempt to draw a non-bitmap.");
+  cQelPort *port = Grd_WindowPort(window);
+  if (!port)
+    return;
+  const int side = n == 8 ? 16 : 32;
+  const double px = port->myXSizeUnitsPerPixel, py = port->myYSizeUnitsPerPixel;
+  const double left = x - side / 2 * px, top = y - side / 2 * py;
+  for (int row = 0; row < side; ++row) {
+    auto bits = static_cast<std::uint32_t>(bitmap->getLong(n == 8 ? row / 2 : row));
+    if (n == 8)
+      bits = row % 2 == 0 ? bits >> 16 : bits & 0xFFFF;
+    for (int col = 0; col < side; ++col)
+      if (bits & (1u << (side - 1 - col)))
+        window->drawRectangleFilled(left + col * px, top + row * py, px, py);
   }
 }

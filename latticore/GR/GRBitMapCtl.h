@@ -10,8 +10,10 @@
 #include <cstdint>
 
 #include "GRBase.h"
+#include "ui/udrarea.h"
 
 class cQelArray;
+class cvmColor;
 
 // eBitmapsTypes.
 enum : std::int32_t { kBitmapsNone = 0, kBitmapsSmileyFrown, kBitmapsCheckBox, kBitmapsUpDownArrows, kBitmapsCustom };
@@ -33,5 +35,39 @@ public:
   std::int32_t myType;
   cQelArray *myCachedBitmaps;
 };
+
+// bitmapControl: the in-cell editor of picture cells, a small drawing area
+// in pixels that shows one picture of its library and steps to the next or
+// previous one. Made hidden.
+class bitmapControl : public cQelUserDrawingArea {
+public:
+  bitmapControl(cQelWindow *parent);
+  // `library` may be null (the grid's editor before a cell sets one).
+  static bitmapControl *create(bitmapLibrary *library, cQelWindow *parent);
+  // The rest of construction, once the object has its class.
+  void setUp(bitmapLibrary *library);
+
+  virtual void drawBitmap(std::int32_t dispatch);
+  virtual void nextBitmapDisplay(std::int32_t dispatch);
+  virtual void prevBitmapDisplay(std::int32_t dispatch);
+  virtual void librarySet(std::int32_t dispatch, bitmapLibrary *library);
+  virtual std::int32_t index(std::int32_t dispatch);
+  virtual void indexSet(std::int32_t dispatch, std::int32_t index);
+  virtual void foregroundColorSet(std::int32_t dispatch, cvmColor *color);
+  virtual void backgroundColorSet(std::int32_t dispatch, cvmColor *color);
+
+  std::int32_t myCurrBitmap = 0; // -1: a blank picture
+  bitmapLibrary *myBitmapLibrary = nullptr;
+  cvmColor *myBackgroundColor = nullptr;
+  cvmColor *myForegroundColor = nullptr;
+
+private:
+  std::int32_t libraryTop();
+};
+
+// Draws a picture centred on (x, y) in the window's units, each set bit a
+// filled pixel in the window's current colour. Any array but one of 8 or
+// 32 longs raises "Attempt to draw a non-bitmap.".
+void Grd_BitmapDraw(cQelWindow *window, cQelArray *bitmap, double x, double y);
 
 #endif

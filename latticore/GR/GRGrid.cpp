@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
 #include "GRColAttr.h"
 #include "GRColor.h"
@@ -157,12 +158,12 @@ void grdGrid::init(std::int32_t maxCols, std::int32_t maxRows, char *tag) {
   initGridObject(maxCols, maxRows, tag);
   initGridColors();
   // The in-place editors, hidden until an edit starts; the text edit is
-  // also the grid's channel to the clipboard. (The bitmap editor control
-  // is not built yet: its slot stays NIL.)
+  // also the grid's channel to the clipboard.
   myEditComboBox = Qel_ComboBox(this, 0, 0, 1, 1, 0, 0);
   auto *text = Qel_TextEdit(this, 0, 0, 1, 1, "", 1, 0, 0);
   text->myNavigateOnReturn = 0;
   myEditTextEdit = text;
+  myEditBitmapControl = bitmapControl::create(nullptr, this);
   myEditController = myEditTextEdit;
   myColHeadCellAttr = grdCellAttr::create(nullptr);
   myRowHeadCellAttr = grdCellAttr::create(nullptr);

@@ -30,6 +30,7 @@
 #include "graphics/gcontext.h"
 #include "graphics/point.h"
 #include "corelang/dictary.h"
+#include "corelang/error.h"
 #include "formats/datetime.h"
 #include "drovan_signature.h"
 
@@ -436,12 +437,27 @@ const cQelTypeReg kFontTable[] = {
     GRD_END("GRFont.h"),
 };
 
-// The language's drawing area and printer window are not classes of the
-// core yet, so the constructor of the language is not registered: the
-// grid makes its drawing area natively over a window it created.
+// The printer surface waits for the language's printer window.
+grdDrawingArea *DrawingArea_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
+                                 int32_t visible, int32_t coordinateUnits, int32_t isPrinter) {
+  if (isPrinter)
+    Qel_RuntimeError("grdDrawingArea: printing a grid is not available");
+  cQelWindow *surface = cQelUserDrawingArea::create(parent, x, y, width, height, visible, coordinateUnits);
+  return Qel_NewForLanguage<grdDrawingArea>(surface);
+}
+
 using DA = grdDrawingArea;
 const cQelTypeReg kDrawingAreaTable[] = {
     GRD_BEGIN("grdDrawingArea"),
+    GRD_INIT("grdDrawingArea", DrawingArea_init, "Create a drawing area for the grid."),
+    GRD_P(kWindow, "parent"),
+    GRD_P(kDouble, "x"),
+    GRD_P(kDouble, "y"),
+    GRD_P(kDouble, "width"),
+    GRD_P(kDouble, "height"),
+    GRD_PD(kBoolean, "visible", kQelTypeLong, "1"),
+    GRD_PND("cwWindowCoords", "coordinateUnits", kQelTypeLong, "-1"),
+    GRD_PD(kBoolean, "isPrinter", kQelTypeLong, "0"),
     GRD_FIELD(kQelRegProtectedField, DA, myColor, kByName, "cvmColor"),
     GRD_FIELD(kQelRegProtectedField, DA, myColorStatus, kQelRegTypeReturnStatus, nullptr),
     GRD_FIELD(kQelRegProtectedField, DA, myFont, kByName, "grdFont"),
@@ -687,6 +703,39 @@ const cQelTypeReg kBitmapLibraryTable[] = {
     GRD_M(kVoid, "bitmapTypeSet", &BL::bitmapTypeSet, nullptr),
     GRD_PN("eBitmapsTypes", "type"),
     GRD_M(kLong, "top", &BL::top, nullptr),
+    GRD_END("GRBitMapCtl.h"),
+};
+
+bitmapControl *BitmapControl_init(cQelObject *, bitmapLibrary *library, cQelWindow *parent) {
+  bitmapControl *c = Qel_NewForLanguage<bitmapControl>(parent);
+  c->setUp(library);
+  return c;
+}
+
+using BC = bitmapControl;
+const cQelTypeReg kBitmapControlTable[] = {
+    GRD_BEGIN("bitmapControl"),
+    GRD_INIT("bitmapControl", BitmapControl_init, nullptr),
+    GRD_PN("bitmapLibrary", "library"),
+    GRD_P(kWindow, "parent"),
+    GRD_FIELD(kQelRegProtectedField, BC, myCurrBitmap, kLong, nullptr),
+    GRD_FIELD(kQelRegProtectedField, BC, myBitmapLibrary, kByName, "bitmapLibrary"),
+    GRD_FIELD(kQelRegProtectedField, BC, myBackgroundColor, kByName, "cvmColor"),
+    GRD_FIELD(kQelRegProtectedField, BC, myForegroundColor, kByName, "cvmColor"),
+    GRD_M(kVoid, "drawBitmap", &BC::drawBitmap, nullptr),
+    GRD_M(kVoid, "nextBitmapDisplay", &BC::nextBitmapDisplay, nullptr),
+    GRD_M(kVoid, "prevBitmapDisplay", &BC::prevBitmapDisplay, nullptr),
+    // No native body: a language subclass supplies it.
+    {kV, 0, 0, kByName, "library", "bitmapLibrary", entry(&bitmapControl_library), nullptr},
+    GRD_M(kVoid, "librarySet", &BC::librarySet, nullptr),
+    GRD_PN("bitmapLibrary", "library"),
+    GRD_M(kLong, "index", &BC::index, nullptr),
+    GRD_M(kVoid, "indexSet", &BC::indexSet, nullptr),
+    GRD_P(kLong, "index"),
+    GRD_M(kVoid, "foregroundColorSet", &BC::foregroundColorSet, nullptr),
+    GRD_PN("cvmColor", "color"),
+    GRD_M(kVoid, "backgroundColorSet", &BC::backgroundColorSet, nullptr),
+    GRD_PN("cvmColor", "color"),
     GRD_END("GRBitMapCtl.h"),
 };
 
@@ -1053,6 +1102,7 @@ const cQelTypeReg kGridTable[] = {
     GRD_FIELD(kQelRegField, G, myEditController, kWindow, nullptr),
     GRD_FIELD(kQelRegField, G, myEditComboBox, kWindow, nullptr),
     GRD_FIELD(kQelRegField, G, myEditTextEdit, kWindow, nullptr),
+    GRD_FIELD(kQelRegField, G, myEditBitmapControl, kByName, "bitmapControl"),
     GRD_FIELD(kQelRegField, G, myAutoUpdate, kBoolean, nullptr),
     GRD_FIELD(kQelRegField, G, myTimerID, kLong, nullptr),
     GRD_FIELD(kQelRegField, G, myLastEditString, kString, nullptr),
@@ -1583,6 +1633,7 @@ void phase1() {
   gGrd_CellAttrID = Qel_FindOrAddObjectType("grdCellAttr", 1);
   gGrd_ColAttrID = Qel_FindOrAddObjectType("grdColAttr", 1);
   gGrd_BitmapLibraryID = Qel_FindOrAddObjectType("bitmapLibrary", 1);
+  gGrd_BitmapControlID = Qel_FindOrAddObjectType("bitmapControl", 1);
   gGrd_ScrollBarID = Qel_FindOrAddObjectType("xScrollBar", 1);
   gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
   gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
@@ -1611,6 +1662,8 @@ void phase2() {
   Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
   Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
              "");
+  Qel_MakeID("bitmapControl", gGrd_BitmapControlID, kQelIDDrawingArea, sizeof(bitmapControl),
+             "In-cell editor of picture cells", 0, "");
   // A kind of cwScrollBar, as its native class is: the toolkit finds the
   // window object of a bar only when its class is a kind of window.
   Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelIDScrollBar, sizeof(xScrollBar), "Extended scroll bar", 0, "");
@@ -1825,6 +1878,7 @@ void phase3() {
   // The cell attributes name the column attributes and the reverse: both
   // classes exist from phase 2, so either table may come first.
   Qel_TypeReg(kBitmapLibraryTable);
+  Qel_TypeReg(kBitmapControlTable);
   Qel_TypeReg(kCellAttrTable);
   Qel_TypeReg(kColAttrTable);
   Qel_TypeReg(kScrollBarTable);
