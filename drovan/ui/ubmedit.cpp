@@ -60,25 +60,22 @@ void cQelBitmapEditor::bits(std::int32_t *out) {
     }
 }
 
-// The bits of a straight line between two cells, each drawn.
+// The bits of a straight line between two cells, each drawn: both ends,
+// then one cell per step along the longer axis, the other coordinate
+// rounded half up (so the line from (0,0) to (2,8) takes row 1 at column 2).
 void cQelBitmapEditor::drawLineBits(int r0, int c0, int r1, int c1) {
-  int dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
-  int sr = r0 < r1 ? 1 : -1, sc = c0 < c1 ? 1 : -1;
-  int err = dc - dr;
-  for (;;) {
-    changeBit(r0, c0, true);
-    if (r0 == r1 && c0 == c1)
-      break;
-    int e2 = 2 * err;
-    if (e2 > -dr) {
-      err -= dr;
-      c0 += sc;
-    }
-    if (e2 < dc) {
-      err += dc;
-      r0 += sr;
-    }
+  changeBit(r0, c0, true);
+  changeBit(r1, c1, true);
+  int drow = r1 - r0, dcol = c1 - c0;
+  if (std::abs(drow) < std::abs(dcol)) {
+    int step = dcol > 0 ? 1 : -1;
+    for (int c = c0 + step; c != c1; c += step)
+      changeBit(static_cast<int>(r0 + static_cast<double>(c - c0) * drow / dcol + 0.5), c, true);
+    return;
   }
+  int step = drow > 0 ? 1 : -1;
+  for (int r = r0 + step; r != r1 && drow != 0; r += step)
+    changeBit(r, static_cast<int>(c0 + static_cast<double>(r - r0) * dcol / drow + 0.5), true);
 }
 
 // The rubber line of Draw Line, drawn in XOR so that drawing it again
@@ -176,8 +173,9 @@ void cQelBitmapEditor::handleChildNotify(cQelWindow *child, std::int32_t message
 }
 
 std::int32_t *Qel_EditBitmap(cQelScreenWindow *owner, std::int32_t *bits, std::int32_t *size) {
-  if (*size == 0)
-    *size = 32;
+  // A new icon starts at 16 by 16 whatever size the caller holds.
+  if (!bits)
+    *size = 16;
   QEL_ASSERT(*size == 16 || *size == 32, "ubmedit", 40);
   cQelBitmapEditor *editor = Qel_NewBitmapEditor(owner, "Bitmap Editor", 0, 0, 0, 0);
   editor->myBitmapSize = *size;

@@ -1,4 +1,5 @@
 // The language's dialog window and the language class cwDialogWindow.
+#include "ui/uinspect.h"
 #include "ui/udialog.h"
 
 #include "corelang/array.h"
@@ -757,4 +758,5 @@ void Qel_FinishDialogWindowSyms() {
   Qel_WindowMethod(cls, "select", none, Qel_Guarded<&DW::select>(), "Make window active");
   registerStandardDialogs(cls);
   Qel_SrAddNotifier(&endProgressAtTopLevel, 0);
+  Qel_AttachDialogWindowViewer(cls);
 }

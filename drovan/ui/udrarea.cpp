@@ -1,4 +1,5 @@
 // The language's drawing area and the language class cwDrawingArea.
+#include "ui/uinspect.h"
 #include "ui/udrarea.h"
 
 #include "corelang/env/envutils.h"
@@ -181,4 +182,5 @@ void Qel_FinishDrawingAreaSyms() {
                    nullptr, kQelWindowDocGroup, true);
   Qel_WindowMethod(cls, "singleColorCellSet", status, Qel_Guarded<&DA::singleColorCellSet>(),
                    "Set whether only one colormap cell is used", {{boolean, "onoff"}});
+  Qel_AttachDrawingAreaViewer(cls);
 }

@@ -5,6 +5,7 @@
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 #include "ui/urtdrovan.h"
 #include "winenv/wappl.h"
@@ -300,8 +301,10 @@ const char *Qel_EventName(std::int32_t code) {
   return names[code - 100];
 }
 
+// A new collected string per call, so that two names held together
+// (a trace line's param1 and param2) never share a buffer.
 const char *Qel_ModifierNames(std::int32_t modifiers) {
-  static char buffer[64];
+  char buffer[64];
   static const struct {
     std::int32_t bit;
     const char *name;
@@ -315,5 +318,5 @@ const char *Qel_ModifierNames(std::int32_t modifiers) {
       std::strcat(buffer, ",");
     std::strcat(buffer, b.name);
   }
-  return buffer[0] ? buffer : "[None]";
+  return buffer[0] ? Qel_CopyString(buffer) : "[None]";
 }

@@ -1,6 +1,7 @@
 // The language's top-level windows: handler calls become handleMessage
 // events (screen window, dialog and application alike), and the language
 // class cwScreenWindow.
+#include "ui/uinspect.h"
 #include "ui/uscreenw.h"
 
 #include "corelang/env/envutils.h"
@@ -397,4 +398,5 @@ void Qel_FinishScreenWindowSyms() {
                    {{boolean, "modeless_on", true, Any(static_cast<short>(boolean), 1)}});
   Qel_WindowMethod(cls, "vScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::vScrollBar>(),
                    "Return built-in vertical scroll bar");
+  Qel_AttachScreenWindowViewer(cls);
 }

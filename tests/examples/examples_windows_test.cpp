@@ -8,8 +8,14 @@
 #include "support/xvfb.h"
 
 #include "corelang/expglob.h"
+#include "corelang/langmain.h"
 #include "winenv/wprompt.h"
 #include "winenv/wpushb.h"
+#include "win32/winresource.h"
+#include "win32/wintoolbar.h"
+#include "winenv/wcontrol.h"
+#include "winenv/wtoolbar.h"
+#include "winenv/wutils.h"
 #include "winenv/wtexted.h"
 
 #include <fstream>
@@ -126,6 +132,61 @@ TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
             harness.click(w->toWindowHandle(), 20, 20);
           }});
   EXPECT_EQ(runExample("follow"), expectedOutput("follow"));
+}
+
+// The whole application window: the About menu command opens an alert, the
+// push button draws, the tool button clears and Ctrl+Q ends the program.
+TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
+  void *instance = gQel_InstanceHandle;
+  if (!gQel_InstanceHandle)
+    gQel_InstanceHandle = reinterpret_cast<void *>(0x400000);
+  std::vector<DWORD> face(16 * 16, 0x0080FF);
+  dvwin::addBitmapResource("Tool", 16, 16, face.data());
+  auto window = [] {
+    cQelScreenWindow *w = lastWindow();
+    EXPECT_NE(w, nullptr);
+    return w;
+  };
+  auto ctrlKey = [&](UINT vk) {
+    return [&, vk] {
+      Qel_SetFocus(window()->toWindowHandle());
+      harness.keyDown(VK_CONTROL);
+      harness.keyPress(vk);
+      harness.keyUp(VK_CONTROL);
+    };
+  };
+  auto child = [&](std::int32_t kind) -> cQelWindow * {
+    for (cQelWindow *c = window()->myFirstChild; c; c = c->myNextSibling)
+      if (c->myKind == kind && c->myContainerCode == kQelContainerControl)
+        return c;
+    return nullptr;
+  };
+  script({ctrlKey('A'),
+          [&] {
+            HWND alert = dialog();
+            ASSERT_NE(alert, nullptr);
+            clickItem(alert, IDOK);
+          },
+          [&] {
+            cQelWindow *button = child(kQelPushButtonKind);
+            ASSERT_NE(button, nullptr);
+            harness.clock().advance(1000);
+            harness.click(button->toWindowHandle(), 5, 5);
+          },
+          [&] {
+            harness.runUntilIdle();
+            matchesGolden(window()->toWindowHandle(), "workbench");
+            cQelToolBar *bar = window()->myToolBar;
+            ASSERT_NE(bar, nullptr);
+            RECT r{};
+            ASSERT_TRUE(SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+            harness.clock().advance(1000);
+            harness.click(bar->toWindowHandle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+          },
+          ctrlKey('Q')});
+  EXPECT_EQ(runExample("workbench"), expectedOutput("workbench"));
+  dvwin::clearBitmapResources();
+  gQel_InstanceHandle = instance;
 }
 
 TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {

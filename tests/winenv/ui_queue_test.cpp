@@ -182,7 +182,9 @@ TEST(EventNamesTest, NamesOfCodesAndModifiers) {
   EXPECT_STREQ(Qel_EventName(107), "cwWinActivate");
   EXPECT_STREQ(Qel_EventName(121), "cwWinMenuPopup");
   EXPECT_STREQ(Qel_EventName(122), "unknown");
-  EXPECT_STREQ(Qel_ModifierNames(0x83), "Shift,Ctrl,MB1");
+  const char *first = Qel_ModifierNames(0x83);
+  EXPECT_STREQ(Qel_ModifierNames(0x1), "Shift");
+  EXPECT_STREQ(first, "Shift,Ctrl,MB1") << "a later call leaves an earlier name alone";
   EXPECT_STREQ(Qel_ModifierNames(0), "[None]");
   EXPECT_STREQ(Qel_ModifierNames(0x100), "[None]");
 }

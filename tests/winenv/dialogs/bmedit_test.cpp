@@ -13,6 +13,7 @@
 #include "winenv/wstatict.h"
 
 #include <cstring>
+#include <string>
 
 using namespace winenvtest;
 
@@ -206,12 +207,25 @@ TEST_F(BitmapEditorTest, EditBitmapRoundTrip) {
     PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
   });
   EXPECT_EQ(Qel_EditBitmap(owner, bits, &size), nullptr);
-  // No bits and size 0: a new icon of 32 by 32, kept as it was.
+  // No bits (the language passes size 0): a new, clear icon of 16 by 16;
+  // switched to 32 by 32 in the dialog it comes back as 32 words.
   size = 0;
   answer([](HWND) {
     auto *e = static_cast<cQelBitmapEditor *>(gQel_ModalDialog);
-    EXPECT_EQ(e->myBitmapSize, 32);
-    EXPECT_EQ(e->mySize32Button->value(), 1);
+    EXPECT_EQ(e->myBitmapSize, 16);
+    EXPECT_EQ(e->mySize16Button->value(), 1);
+    e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
+    PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
+  });
+  out = Qel_EditBitmap(owner, nullptr, &size);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(size, 16);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(out[i], 0) << i;
+  answer([](HWND) {
+    auto *e = static_cast<cQelBitmapEditor *>(gQel_ModalDialog);
+    e->mySize32Button->valueSet(1);
+    e->handleChildNotify(e->mySize32Button, kQelValueChangedEvent, 1, nullptr);
     e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
     PostMessage(e->toWindowHandle(), WM_NULL, 0, 0);
   });
@@ -219,6 +233,35 @@ TEST_F(BitmapEditorTest, EditBitmapRoundTrip) {
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(size, 32);
   EXPECT_EQ(out[31], 0);
+}
+
+// Draw Line sets both ends and, along the longer axis, one cell per step
+// with the other coordinate rounded half up; either direction gives the
+// same cells here.
+TEST_F(BitmapEditorTest, DrawLineRoundsHalfUp) {
+  cQelBitmapEditor *e = open(16);
+  cQelPoint *p = e->myEditArea->myPoint;
+  auto line = [&](int r0, int c0, int r1, int c1) {
+    std::memset(e->myBits, 0, sizeof e->myBits);
+    e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
+    p->MoveTo(c0 * 18 + 3, r0 * 18 + 3);
+    e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, 0, p);
+    p->MoveTo(c1 * 18 + 3, r1 * 18 + 3);
+    e->handleChildNotify(e->myEditArea, kQelAreaMouseMotionEvent, 128, p);
+    e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, 0, p);
+    std::string cells;
+    for (int r = 0; r < 16; ++r)
+      for (int c = 0; c < 16; ++c)
+        if (e->myBits[r][c])
+          cells += "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+    return cells;
+  };
+  const char *expected = "(0,0)(0,1)(1,2)(1,3)(1,4)(1,5)(2,6)(2,7)(2,8)";
+  EXPECT_EQ(line(0, 0, 2, 8), expected);
+  EXPECT_EQ(line(2, 8, 0, 0), expected);
+  EXPECT_EQ(line(0, 3, 4, 5), "(0,3)(1,4)(2,4)(3,5)(4,5)");
+  EXPECT_EQ(line(5, 5, 5, 5), "(5,5)");
+  e->destroy();
 }
 
 TEST_F(BitmapEditorTest, LooksAsDrawn) {
