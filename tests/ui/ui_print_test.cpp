@@ -201,4 +201,18 @@ TEST_F(PrintTest, AnUnfinishedDocumentEndsWhenTheRunReturnsToTopLevel) {
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
 }
 
+TEST_F(PrintTest, ACancelledJobPrintsNothingAndTheWindowIsStillDestroyed) {
+  std::string pdf = dir + "cancelled.pdf";
+  Qel_SetStringPreference(".PrintFileName", pdf.c_str());
+  EXPECT_EQ(runText("void stop() {\n"
+                    "  cwPrinterWindow cw = new cwPrinterWindow();\n"
+                    "  cw.openPage(); cw.drawRectangle(1.0, 1.0, 1.0, 1.0);\n"
+                    "  cw.cancel(); cw.destroy();\n"
+                    "}\n"
+                    "stop();\n"),
+            "");
+  std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  EXPECT_EQ(info.find("Pages:"), std::string::npos) << info;
+}
+
 } // namespace
