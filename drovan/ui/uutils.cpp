@@ -22,14 +22,13 @@
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "winenv/wscreenw.h"
+#include "ui/udevice.h"
 #include "winenv/wutils.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-// The default printer (the devices); absent until they are linked in.
-cQelObject *Qel_UserPrinter() __attribute__((weak));
 void Qel_DoWatchCursor(std::int16_t onoff);
 
 namespace {
@@ -47,13 +46,11 @@ void defineUseDefault() {
 
 void Qel_InitUserWindowing() {
   gQel->Printer = nullptr;
-  if (Qel_UserPrinter) {
-    cQelObject *printer = nullptr;
-    cQelException *error = Qel_Protect([&] { printer = Qel_UserPrinter(); });
-    if (error)
-      Qel_RtPrintf("Warning: Printer not accessible; cwCurrentPrinter not set.\n");
-    gQel->Printer = error ? nullptr : printer;
-  }
+  cQelObject *printer = nullptr;
+  cQelException *error = Qel_Protect([&] { printer = Qel_UserPrinter(); });
+  if (error)
+    Qel_RtPrintf("Warning: Printer not accessible; cwCurrentPrinter not set.\n");
+  gQel->Printer = error ? nullptr : printer;
   defineUseDefault();
   // Defined again whenever the standard macros are re-established.
   Qel_RegisterPreDefines(defineUseDefault);

@@ -1,0 +1,210 @@
+// The printer window and the language class cwPrinterWindow.
+#include "ui/uprwin.h"
+
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/notify.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "corelang/wsnotify.h"
+#include "lowmem/lowregion.h"
+#include "ui/ucontrol.h"
+#include "ui/udevice.h"
+#include "ui/uutils.h"
+#include "wdev/wprinter.h"
+#include "wdev/wprport.h"
+
+namespace {
+
+// The notification that execution returned to top level.
+constexpr short kTopLevel = 3;
+
+// A printer window never outlives the top-level run that made it: an
+// unfinished document is ended then.
+cQelNotifier *printerWindowNotifier(short code, std::int32_t data) {
+  if (code != kTopLevel)
+    return reinterpret_cast<cQelNotifier *>(static_cast<std::intptr_t>(code));
+  auto *window = lowmem::fromLow32<cQelPrinterWindow>(static_cast<std::uint32_t>(data));
+  QEL_ASSERT(window, "uprwin", 1);
+  QEL_ASSERT(window->myPort, "uprwin", 2);
+  window->destroy();
+  return nullptr;
+}
+
+std::int32_t notifierData(cQelPrinterWindow *w) { return static_cast<std::int32_t>(lowmem::toLow32(w)); }
+
+void checkDimensions(double width, double height) {
+  if (width <= 0 || height <= 0)
+    Qel_RuntimeError("Dimensions must be greater than zero");
+}
+
+} // namespace
+
+cQelPrinterWindow::cQelPrinterWindow(std::int32_t coordinateUnits, std::int32_t openDocument) {
+  if (coordinateUnits < 0 || coordinateUnits >= kQelUnitCount)
+    Qel_RuntimeError("Illegal cwWindowCoords value (%d)", static_cast<int>(coordinateUnits));
+  if (!gQel->Printer)
+    gQel->Printer = Qel_UserPrinter();
+  cQelPrinter *printer = Qel_CurrentPrinter();
+  if (!printer->PrinterOpened())
+    Qel_RuntimeError("%s:  Failed to open printer", "cwPrinterWindow");
+  myPort = Qel_NewPortForPrinter(printer, coordinateUnits);
+  if (openDocument) {
+    if (!myPort)
+      Qel_RuntimeError("Unable to open printer window");
+    pagedPort()->StartDoc();
+    myDocumentOpen = 1;
+  }
+  Qel_SrAddNotifier(&printerWindowNotifier, notifierData(this));
+}
+
+cQelPrinterWindow *cQelPrinterWindow::create(std::int32_t coordinateUnits, std::int32_t openDocument) {
+  auto *w = new cQelPrinterWindow(coordinateUnits, openDocument);
+  w->SetTypeID(kQelIDPrinterWindow);
+  return w;
+}
+
+cQelPagedPort *cQelPrinterWindow::pagedPort() const { return static_cast<cQelPagedPort *>(myPort); }
+
+void cQelPrinterWindow::destroy() {
+  if (myDocumentOpen && myPort)
+    pagedPort()->EndDoc();
+  myDocumentOpen = 0;
+  myDestroyed = 1;
+  if (myPort) {
+    myPort->Destroy();
+    myPort = nullptr;
+  }
+  Qel_SrRemoveNotifier(&printerWindowNotifier, notifierData(this));
+}
+
+void cQelPrinterWindow::openPage() { pagedPort()->StartPage(); }
+void cQelPrinterWindow::closePage() { pagedPort()->EndPage(); }
+void cQelPrinterWindow::cancel() { pagedPort()->AbortDoc(); }
+
+std::int32_t cQelPrinterWindow::wWidth() { return myPort ? static_cast<std::int32_t>(myPort->myPixelWidth) : 0; }
+std::int32_t cQelPrinterWindow::wHeight() {
+  return myPort ? static_cast<std::int32_t>(myPort->myPixelHeight) : 0;
+}
+
+// Pixels per unit of the port's device in the port's units (1 without a
+// port, so that the sizes stay 0).
+void cQelPrinterWindow::pixelsPerUnit(double *x, double *y) const {
+  *x = *y = 1;
+  if (!myPort || !myPort->myDevice)
+    return;
+  *x = myPort->myDevice->XScale(myPort->myUnits);
+  *y = myPort->myDevice->YScale(myPort->myUnits);
+}
+
+double cQelPrinterWindow::width() {
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  return wWidth() / x;
+}
+double cQelPrinterWindow::height() {
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  return wHeight() / y;
+}
+double cQelPrinterWindow::uXPos() {
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  return xPos() / x;
+}
+double cQelPrinterWindow::uYPos() {
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  return yPos() / y;
+}
+
+void cQelPrinterWindow::uSizeSet(double width, double height) {
+  checkDimensions(width, height);
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  sizeSet(Qel_UnitsToPixels(width, x), Qel_UnitsToPixels(height, y));
+}
+
+void cQelPrinterWindow::uConfigure(double newX, double newY, double width, double height) {
+  checkDimensions(width, height);
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  configure(Qel_UnitsToPixels(newX, x), Qel_UnitsToPixels(newY, y), Qel_UnitsToPixels(width, x),
+            Qel_UnitsToPixels(height, y));
+}
+
+void cQelPrinterWindow::uMove(double newX, double newY) {
+  double x, y;
+  pixelsPerUnit(&x, &y);
+  move(Qel_UnitsToPixels(newX, x), Qel_UnitsToPixels(newY, y));
+}
+
+// ---- The language class cwPrinterWindow ------------------------------------------------------
+
+namespace {
+
+using PW = cQelPrinterWindow;
+
+cQelPrinterWindow *printerWindowInit(cQelObject *, std::int32_t units, std::int32_t openDocument) {
+  return Qel_NewForLanguage<cQelPrinterWindow>(units, openDocument);
+}
+
+// The language passes a double; the printer window has no border to set.
+void borderWidthSetEntry(PW *self, double) {
+  Qel_CheckWindowAlive(self);
+  gQel->VirtualDispatch = 1;
+  self->borderWidthSet(0);
+}
+
+std::int16_t borderWidthEntry(PW *self) {
+  Qel_CheckWindowAlive(self);
+  gQel->VirtualDispatch = 1;
+  return static_cast<std::int16_t>(self->borderWidth());
+}
+
+} // namespace
+
+void Qel_FinishPrinterWindowSyms() {
+  cQelStructSym *cls = Qel_WindowClass(kQelIDPrinterWindow);
+  // A language subclass's fields follow the native part.
+  cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelPrinterWindow));
+  const std::uint16_t boolean = Qel_BooleanType();
+  const auto coords = Qel_WindowEnumType("cwWindowCoords");
+  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
+  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
+  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
+  constexpr std::int16_t g10 = 10, g11 = 11;
+  cQelCppProcSym *init = Qel_WindowInit(cls, reinterpret_cast<void *>(&printerWindowInit),
+                                        "Create and initialize printer window",
+                                        {{coords, "coordinateUnits", true, Qel_EnumValue("cwWindowCoords", 1)},
+                                         {boolean, "openDocument", true, Any(static_cast<short>(boolean), 1)}});
+  init->AddDoc("Create and initialize printer window", g10);
+  Qel_WindowMethod(cls, "borderWidth", shrt, reinterpret_cast<void *>(&borderWidthEntry),
+                   "Returns border width of printer window", {}, nullptr, g11);
+  Qel_WindowMethod(cls, "borderWidthSet", none, reinterpret_cast<void *>(&borderWidthSetEntry),
+                   "Change width of window border", {{dbl, "newWidth"}}, nullptr, g10);
+  Qel_WindowMethod(cls, "cancel", none, Qel_Guarded<&PW::cancel>(), "Cancel current print job", {}, nullptr, g10);
+  Qel_WindowMethod(cls, "closePage", none, Qel_Guarded<&PW::closePage>(), "Print contents of current page", {},
+                   nullptr, g10);
+  Qel_WindowMethod(cls, "configure", none, Qel_Guarded<&PW::uConfigure>(), "Change position and size of window",
+                   {{dbl, "newX"}, {dbl, "newY"}, {dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g11);
+  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&PW::destroy>(), "Destroy window and all children", {},
+                   nullptr, g10);
+  Qel_WindowMethod(cls, "height", dbl, Qel_Guarded<&PW::height>(), "Returns height of printer window", {}, nullptr,
+                   g11);
+  Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&PW::hide>(), "Make window invisible", {}, nullptr, g10);
+  Qel_WindowMethod(cls, "move", none, Qel_Guarded<&PW::uMove>(), "Move window to new x,y position",
+                   {{dbl, "newX"}, {dbl, "newY"}}, nullptr, g10);
+  Qel_WindowMethod(cls, "openPage", none, Qel_Guarded<&PW::openPage>(), "Clear contents of current page", {},
+                   nullptr, g10);
+  Qel_WindowMethod(cls, "show", none, Qel_Guarded<&PW::show>(), "Make window visible", {}, nullptr, g10);
+  Qel_WindowMethod(cls, "sizeSet", none, Qel_Guarded<&PW::uSizeSet>(), "Change size of window",
+                   {{dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g10);
+  Qel_WindowMethod(cls, "width", dbl, Qel_Guarded<&PW::width>(), "Returns width of printer window", {}, nullptr,
+                   g11);
+  Qel_WindowMethod(cls, "xPos", dbl, Qel_Guarded<&PW::uXPos>(), "Returns x position of printer window", {}, nullptr,
+                   g11);
+  Qel_WindowMethod(cls, "yPos", dbl, Qel_Guarded<&PW::uYPos>(), "Returns y position of printer window", {}, nullptr,
+                   g11);
+}
