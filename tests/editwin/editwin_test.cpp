@@ -11,6 +11,7 @@
 #include "editor/ewfuncs.h"
 #include "editor/ewmgmt.h"
 #include "editor/ewwin.h"
+#include "winenv/wscroll.h"
 #include "winenv/wtexted.h"
 
 #include <string>
@@ -151,8 +152,17 @@ TEST_F(EditWindowTest, ClicksPlaceTheCaretAndRepeatedClicksSelect) {
   char *word = Qel_EWGetNormalizedSelection(e->document, 1);
   EXPECT_STREQ(word, "beta");
   Qel_EnvFreePtr(word);
+  // A third click within the double-click time: the line.
+  harness.clock().advance(50);
+  harness.click(e->toWindowHandle(), p.x, p.y);
+  harness.runUntilIdle();
+  char *line = Qel_EWGetNormalizedSelection(e->document, 1);
+  EXPECT_STREQ(line, "alpha beta\n");
+  Qel_EnvFreePtr(line);
   // Shift plus a click extends from the mark.
-  POINT start = cell(e, 0, 0);
+  harness.clock().advance(2000);
+  harness.click(e->toWindowHandle(), p.x, p.y);
+  POINT start = cell(e, 0, 2);
   harness.keyDown(VK_SHIFT);
   harness.click(e->toWindowHandle(), start.x, start.y);
   harness.keyUp(VK_SHIFT);
@@ -186,6 +196,50 @@ TEST_F(EditWindowTest, DraggingBelowTheViewScrollsEveryHundredMilliseconds) {
   harness.runUntilIdle();
   EXPECT_EQ(e->mouseState, 0);
   EXPECT_TRUE(Qel_EWHasSelection(e->document));
+}
+
+TEST_F(EditWindowTest, TheVerticalBarFollowsTheView) {
+  auto *bar = Qel_ScrollBar(w, 320, 10, 16, 80, 0, 0, 1, 1, 0);
+  auto *e = Qel_EditWindow(w, 10, 10, 300, 80, 8, kEWReadWrite, bar, nullptr, 1, 10, 1);
+  SetFocus(e->toWindowHandle());
+  harness.runUntilIdle();
+  fill(e, 20);
+  EXPECT_GT(e->topLine, 0);
+  EXPECT_EQ(bar->value(), e->topLine);
+  EXPECT_GE(bar->scrollMax(), e->topLine);
+  key(VK_HOME, VK_CONTROL);
+  EXPECT_EQ(e->topLine, 0);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(EditWindowTest, GotoAsksThroughThePromptDialog) {
+  auto *e = make();
+  fill(e, 5);
+  std::int16_t windows = gQel->WindowsEnabled;
+  gQel->WindowsEnabled = 1;
+  bool typed = false;
+  harness.onIdle([&] {
+    if (typed)
+      return false;
+    typed = true;
+    harness.typeText("3\r");
+    return true;
+  });
+  Qel_EWDocFunctionKey(e->document, kEWGoto, 0);
+  harness.onIdle({});
+  gQel->WindowsEnabled = windows;
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(e->document->cursorRow, 2);
+}
+
+TEST_F(EditWindowTest, ALanguageWindowTakesItsEditorAlong) {
+  auto *e = make();
+  type("kept until the window goes");
+  w->destroy();
+  harness.runUntilIdle();
+  EXPECT_EQ(e->document, nullptr);
+  EXPECT_TRUE(e->isDestroyed());
+  EXPECT_EQ(e->normalFont, nullptr);
 }
 
 TEST_F(EditWindowTest, ViewOnlyTakesOnlyCopy) {
