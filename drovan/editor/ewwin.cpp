@@ -555,7 +555,13 @@ LRESULT charTyped(cQelWin32EditWindow *w, WPARAM wp) {
   if (ch == '\t' && !control && inLanguageWindow(w) && w->myParent) {
     // Tab moves the focus out; Control+I inserts the tab.
     if (state == 0 || state == 4) {
-      w->myParent->processWIN32Traversal(w, VK_TAB, state);
+      // Inside an editor control the control is the one that traverses.
+      cQelWindow *start = w->myParent->myKind == kQelEditorKind &&
+                                  w->myParent->myContainerCode == kQelContainerControl
+                              ? w->myParent
+                              : w;
+      if (start->myParent)
+        start->myParent->processWIN32Traversal(start, VK_TAB, state);
       return 0;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/prefs.h"
+#include "editor/ewctl.h"
 #include "editor/ewedit.h"
 #include "editor/ewenv.h"
 #include "editor/ewfuncs.h"
@@ -260,6 +261,86 @@ TEST_F(EditWindowTest, PaintsTextWithTheSelectionInverted) {
   std::string actual = ::testing::TempDir() + "editwin_selection.png";
   ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
   expectMatchesGolden(actual, "editwin_selection");
+}
+
+} // namespace
+
+// ---- The editor control ---------------------------------------------------------------
+
+namespace {
+
+class EditorControlTest : public EditWindowTest {
+protected:
+  static std::string take(char *text) {
+    std::string s = text ? text : "<null>";
+    Qel_EnvFreePtr(text);
+    return s;
+  }
+};
+
+TEST_F(EditorControlTest, TextAndPositionsAreOneBased) {
+  auto *ed = Qel_Editor(w, 10, 10, 300, 150);
+  ed->insertText("abcdefgh\nxy\n");
+  EXPECT_EQ(ed->nLines(), 3);
+  EXPECT_EQ(take(ed->text()), "abcdefgh\nxy\n");
+  EXPECT_EQ(ed->lineLength(1), 8);
+  EXPECT_EQ(ed->lineLength(4), 0);
+  ed->cursorSet(2, 100, 1);
+  std::int32_t pos[4];
+  ed->selectionPos(pos);
+  EXPECT_EQ(pos[0], 2);
+  EXPECT_EQ(pos[1], 3);
+  ed->selectionSet(2, 2, 1, 3, 1);
+  ed->selectionPos(pos);
+  EXPECT_EQ((std::vector<int>{pos[0], pos[1], pos[2], pos[3]}), (std::vector<int>{1, 3, 2, 2}));
+  EXPECT_EQ(take(Qel_EWGetNormalizedSelection(ed->editWindow->document, 1)), "cdefgh\nx");
+
+  struct Case { int index, line, col; };
+  for (Case c : {Case{0, 1, 1}, Case{-3, 1, 1}, Case{8, 1, 9}, Case{9, 2, 1}, Case{11, 2, 3},
+                 Case{12, 3, 1}, Case{99, 3, 1}}) {
+    std::int32_t line, col;
+    ed->charIndexToPos(c.index, &line, &col);
+    EXPECT_EQ(line, c.line) << c.index;
+    EXPECT_EQ(col, c.col) << c.index;
+  }
+  EXPECT_EQ(ed->posToCharIndex(2, 1), 9);
+  EXPECT_EQ(ed->posToCharIndex(0, 5), 0);
+  EXPECT_EQ(ed->posToCharIndex(2, 50), 11);
+  EXPECT_EQ(ed->posToCharIndex(9, 1), 12);
+}
+
+TEST_F(EditorControlTest, ASingleLineEditorIs24PixelsAndDropsLineBreaks) {
+  auto *ed = Qel_Editor(w, 10, 10, 300, 0);
+  EXPECT_EQ(ed->wHeight(), 24);
+  EXPECT_EQ(ed->verticalBar, nullptr);
+  ed->insertText("one\ntwo");
+  EXPECT_EQ(ed->nLines(), 1);
+  EXPECT_EQ(take(ed->text()), "onetwo\n");
+}
+
+TEST_F(EditorControlTest, TypingGoesInAndTabLeaves) {
+  auto *ed = Qel_Editor(w, 10, 10, 300, 150);
+  auto *field = Qel_TextEdit(w, 10, 200, 100, 24, "", 1, 1);
+  ed->focusSet();
+  harness.runUntilIdle();
+  type("typed");
+  EXPECT_EQ(take(ed->text()), "typed\n");
+  key(VK_TAB);
+  EXPECT_EQ(GetFocus(), field->toWindowHandle());
+}
+
+TEST_F(EditorControlTest, TheDocumentIsFreedOnceInEitherOrder) {
+  auto *first = Qel_Editor(w, 10, 10, 300, 150);
+  first->destroyCleanup();
+  EXPECT_EQ(first->editWindow, nullptr);
+  first->destroyCleanup();
+  auto *second = Qel_Editor(w, 10, 10, 300, 150);
+  cQelEditWindow *inner = second->editWindow;
+  second->destroy();
+  harness.runUntilIdle();
+  EXPECT_EQ(inner->document, nullptr);
+  second->destroyCleanup();
+  EXPECT_EQ(second->editWindow, nullptr);
 }
 
 } // namespace
