@@ -35,7 +35,6 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
-QEL_PENDING void Qel_FinishEditorSyms() {}
 QEL_PENDING void Qel_FinishDeviceSyms() {}
 QEL_PENDING void Qel_FinishScreenSyms() {}
 QEL_PENDING void Qel_FinishPrinterSyms() {}

@@ -99,6 +99,7 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
                        std::int16_t embold, std::int16_t tabWidth, std::int16_t mode,
                        std::int16_t specialStyle, const char *specialColor)
     : cQelControl(parent, x, y, width, height, visible, kQelEditorKind) {
+  SetTypeID(kQelIDEditor);
   registerClass(parent->getWIN32Instance());
   bool single = height == 0;
   if (single)

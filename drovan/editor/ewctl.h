@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class cQelEditWindow;
+
+constexpr short kQelIDEditor = 133; // cwEditor
 class cQelScrollBar;
 
 class cQelEditor : public cQelControl {
