@@ -35,5 +35,4 @@ QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
 
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
-QEL_PENDING void Qel_FinishEditorSyms() {}
 QEL_PENDING void Qel_FinishUserObjectSyms() {}

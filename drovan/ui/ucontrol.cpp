@@ -12,6 +12,7 @@
 #include "corelang/object.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
+#include "editor/ewctl.h"
 #include "ui/uevents.h"
 #include "ui/uutils.h"
 #include "winenv/wcheckb.h"
@@ -483,6 +484,7 @@ std::int32_t Qel_ControlClassSize(std::int16_t id) {
   case kIDRadioButton: return static_cast<std::int32_t>(sizeof(cQelRadioButton));
   case kQelIDScrollBar: return static_cast<std::int32_t>(sizeof(cQelScrollBar));
   case kQelIDTextEdit: return static_cast<std::int32_t>(sizeof(cQelTextEdit));
+  case kQelIDEditor: return static_cast<std::int32_t>(sizeof(cQelEditor));
   case kIDSeparator: return static_cast<std::int32_t>(sizeof(cQelSeparator));
   case kIDStaticText: return static_cast<std::int32_t>(sizeof(cQelStaticText));
   case kIDGroupBox: return static_cast<std::int32_t>(sizeof(cQelGroupBox));
