@@ -11,6 +11,7 @@
 #include "lowmem/lowregion.h"
 #include "ui/ucontrol.h"
 #include "ui/udevice.h"
+#include "ui/uinspect.h"
 #include "ui/uutils.h"
 #include "wdev/wprinter.h"
 #include "wdev/wprport.h"
@@ -207,4 +208,5 @@ void Qel_FinishPrinterWindowSyms() {
                    g11);
   Qel_WindowMethod(cls, "yPos", dbl, Qel_Guarded<&PW::uYPos>(), "Returns y position of printer window", {}, nullptr,
                    g11);
+  Qel_AttachPrinterWindowViewer(cls);
 }

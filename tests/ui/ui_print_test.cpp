@@ -215,4 +215,19 @@ TEST_F(PrintTest, ACancelledJobPrintsNothingAndTheWindowIsStillDestroyed) {
   EXPECT_EQ(info.find("Pages:"), std::string::npos) << info;
 }
 
+// The inspector of a printer window: its page in the window's units.
+TEST_F(PrintTest, TheInspectorShowsThePageInTheWindowsUnits) {
+  Qel_SetStringPreference(".PrintFileName", (dir + "unused.pdf").c_str());
+  cQelPrinterWindow *w = cQelPrinterWindow::create(1 /* inches */, 0);
+  ASSERT_NE(w, nullptr);
+  cQelViewer *v = Qel_WindowClass(kQelIDPrinterWindow)->Viewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(std::string(v->GetLabel(w, nullptr, 0)), "myWidth");
+  EXPECT_EQ(std::string(v->GetLabel(w, nullptr, 1)), "myHeight");
+  EXPECT_NEAR(std::atof(v->GetValue(w, nullptr, 0)), w->width(), 0.01);
+  EXPECT_NEAR(std::atof(v->GetValue(w, nullptr, 1)), w->height(), 0.01);
+  EXPECT_GT(w->height(), w->width()) << "a portrait page";
+  w->destroy();
+}
+
 } // namespace
