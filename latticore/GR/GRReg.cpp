@@ -23,6 +23,7 @@
 #include "GRScrollpane.h"
 #include "GRMultiGridMgr.h"
 #include "GRGrid.h"
+#include "ui/uprwin.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
@@ -437,12 +438,13 @@ const cQelTypeReg kFontTable[] = {
     GRD_END("GRFont.h"),
 };
 
-// The printer surface waits for the language's printer window.
+// A printer surface is a new printer window in pixels with its document
+// open; the position and size are the printer's.
 grdDrawingArea *DrawingArea_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
                                  int32_t visible, int32_t coordinateUnits, int32_t isPrinter) {
-  if (isPrinter)
-    Qel_RuntimeError("grdDrawingArea: printing a grid is not available");
-  cQelWindow *surface = cQelUserDrawingArea::create(parent, x, y, width, height, visible, coordinateUnits);
+  cQelWindow *surface = isPrinter
+                            ? static_cast<cQelWindow *>(cQelPrinterWindow::create(0, 1))
+                            : cQelUserDrawingArea::create(parent, x, y, width, height, visible, coordinateUnits);
   return Qel_NewForLanguage<grdDrawingArea>(surface);
 }
 

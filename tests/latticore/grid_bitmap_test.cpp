@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
+#include "corelang/prefs.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
 #include "support/userlibs.h"
@@ -127,8 +130,24 @@ TEST_F(GridBitmap, ADrawingAreaMadeByAProgram) {
                 "gbA.fontSet(\"Courier\", 12, cwStyleNormal); 0 <: gbD.grdDAFontSet(gbF.copy()) <: \" \" <: gbA.fontFamily();\n"
                 "gbF = new grdFont(\"helvetica\", 12, cwStyleNormal); gbD.grdDAFontSet(gbF); 0 <: \" \" <: gbA.fontFamily();"),
             "1 50 TRUE cSuccesscSuccess courier new arial");
-  EXPECT_EQ(run("new grdDrawingArea(gbW, 0, 0, 10, 10, 0, cwCoordsPixels, 1);"),
-            "error: grdDrawingArea: printing a grid is not available");
+}
+
+// With the printer flag the surface is a printer window in pixels with its
+// document open: a page of the default printer, destroyed at top level.
+TEST_F(GridBitmap, APrinterSurfaceIsAPrinterWindow) {
+  std::string pdf = ::testing::TempDir() + "grid_printer_surface_" + std::to_string(getpid()) + ".pdf";
+  Qel_SetStringPreference(".PrintFileName", pdf.c_str());
+  EXPECT_EQ(run("void gbPrint() {\n"
+                "  grdDrawingArea gbP = new grdDrawingArea(NIL, 0, 0, 10, 10, 0, cwCoordsPixels, 1);\n"
+                "  cwWindow gbS = gbP.da();\n"
+                "  0 <: gbS.isPrinter() <: \" \" <: (gbS.width() > 1000) <: \"\\n\";\n"
+                "  cwPrinterWindow gbPW = gbS; gbPW.openPage(); gbPW.drawRectangle(100, 100, 200, 200); gbPW.closePage();\n"
+                "}\n"
+                "gbPrint();"),
+            "TRUE 1\n");
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << "the document ended when the run returned to top level";
+  std::filesystem::remove(pdf);
+  Qel_DeletePreference(".PrintFileName");
 }
 
 } // namespace
