@@ -12,6 +12,7 @@
 #include "corelang/prefs.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
+#include "grid_lang_fixture.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "ui/udrarea.h"
@@ -34,29 +35,12 @@ class gbGrid : grdGrid { public: gbGrid(cwWindow parent); };
 gbGrid::gbGrid(cwWindow parent) : grdGrid(parent, 0, 0, 200, 100, 3, 3) {}
 )";
 
-class GridBitmap : public testing::Test {
+class GridBitmap : public GridLangTest {
 protected:
-  static void SetUpTestSuite() {
-    home_.load({{LATTICORE_PATH, "latticore.so"}});
-    home_.remove();
-  }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
-    ASSERT_EQ(run("gbOwner gbW = new gbOwner();"), "");
-  }
-  void TearDown() override {
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    start(kClasses, "gbOwner gbW = new gbOwner();");
   }
 
-  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   // The last drawing area made in the last screen window.
   cQelWindow *lastArea() {
     cQelWindow *screen = nullptr, *area = nullptr;
@@ -69,9 +53,6 @@ protected:
     return area;
   }
 
-  static inline TestLibraryHome home_;
-  wintest::Harness harness_;
-  cQelApplication *app_ = nullptr;
 };
 
 TEST_F(GridBitmap, StepsRoundTheLibrary) {

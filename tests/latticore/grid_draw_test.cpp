@@ -7,6 +7,7 @@
 #include <string>
 
 #include "corelang/expglob.h"
+#include "grid_lang_fixture.h"
 #include "support/userlibs.h"
 #include "../winenv/winenv_fixture.h"
 
@@ -45,32 +46,14 @@ void gdCells::drawOneCell(grdDrawingArea drawArea, cwRectangle cellRect, any cel
 }
 )";
 
-class GridDraw : public testing::Test {
+class GridDraw : public GridLangTest {
 protected:
-  static void SetUpTestSuite() {
-    home_.load({{LATTICORE_PATH, "latticore.so"}});
-    home_.remove();
-  }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
-    ASSERT_EQ(run("gdOwner gdW = new gdOwner(); gdGrid gdG = new gdGrid(gdW, 5, 10); gdW.grid = gdG;\n"
-                  "long c; for (c = 1; c <= 5; c++) gdG.colDataTypeSet(c, kGrdText);"),
-              "");
+    start(kClasses, "gdOwner gdW = new gdOwner(); gdGrid gdG = new gdGrid(gdW, 5, 10); gdW.grid = gdG;\n"
+                   "long c; for (c = 1; c <= 5; c++) gdG.colDataTypeSet(c, kGrdText);");
     harness_.runUntilIdle();
   }
-  void TearDown() override {
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
-  }
 
-  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string log() { return run("0 <: gdW.log; gdW.log = \"\";"); }
   static cQelWindow *owner() {
     auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
@@ -86,9 +69,6 @@ protected:
     winenvtest::expectMatchesGolden(png, name);
   }
 
-  static inline TestLibraryHome home_;
-  wintest::Harness harness_;
-  cQelApplication *app_ = nullptr;
 };
 
 TEST_F(GridDraw, HeadsLinesSelectionAndAModifiedCell) {

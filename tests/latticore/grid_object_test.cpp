@@ -14,6 +14,7 @@
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "grid_lang_fixture.h"
 #include "support/userlibs.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
@@ -58,35 +59,13 @@ string goRows(goGrid g) { string s = ""; long r;
   return s; }
 )";
 
-class GridObject : public testing::Test {
+class GridObject : public GridLangTest {
 protected:
-  static void SetUpTestSuite() {
-    home_.load({{LATTICORE_PATH, "latticore.so"}});
-    home_.remove();
-  }
   void SetUp() override {
-    // The windows outlive the top-level statements that use them.
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
-    ASSERT_EQ(run("goOwner goW = new goOwner(); goGrid goG = new goGrid(goW, 5, 10); goW.log = \"\";"), "");
-  }
-  void TearDown() override {
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    start(kClasses, "goOwner goW = new goOwner(); goGrid goG = new goGrid(goW, 5, 10); goW.log = \"\";");
   }
 
-  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string log() { return run("0 <: goW.log; goW.log = \"\";"); }
-
-  static inline TestLibraryHome home_;
-  wintest::Harness harness_;
-  cQelApplication *app_ = nullptr;
 };
 
 TEST_F(GridObject, ConstructionDefaults) {
