@@ -48,6 +48,8 @@ double timed(const char *label, const std::string &text) {
 
 TEST(GridBench, HundredThousandRows) {
   // The core loads latticore from its home's libs folder at start-up.
+  // The windows must outlive the statements that make and use them.
+  gQel->DestroyUserWindows = 0;
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;
   ASSERT_EQ(Qel_TestRunText(kClasses), "");

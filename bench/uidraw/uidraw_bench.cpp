@@ -208,6 +208,8 @@ int main(int argc, char **argv) {
   char name[] = "uidraw_bench";
   char *args[] = {name, nullptr};
   Qel_StartCoreForTests(1, args, &stackBase);
+  // The window must outlive the statements that make and draw it.
+  gQel->DestroyUserWindows = 0;
   wintest::Harness harness;
   cQelScreen *screen = Qel_CurrentScreen();
   double ppi = screen->myXUnitPixels[cwCoordsInches];
