@@ -205,15 +205,25 @@ void bitmapControl::drawBitmap(std::int32_t dispatch) {
 
 void bitmapControl::nextBitmapDisplay(std::int32_t dispatch) {
   GRD_CALLUP_VOID("nextBitmapDisplay", 1);
-  indexSet(kGrdVirtual, (index(kGrdVirtual) + 1) % (libraryTop() + 1));
+  indexSet(kGrdVirtual, (index(kGrdVirtual) + 1) % (steppableTop() + 1));
   drawBitmap(kGrdVirtual);
 }
 
 void bitmapControl::prevBitmapDisplay(std::int32_t dispatch) {
   GRD_CALLUP_VOID("prevBitmapDisplay", 1);
+  std::int32_t top = steppableTop();
   std::int32_t i = index(kGrdVirtual);
-  indexSet(kGrdVirtual, i == 0 ? libraryTop() : i - 1);
+  indexSet(kGrdVirtual, i == 0 ? top : i - 1);
   drawBitmap(kGrdVirtual);
+}
+
+// Without pictures there is nothing to step to (and the step's modulo would
+// divide by zero): the same assertion as drawing without a library.
+std::int32_t bitmapControl::steppableTop() {
+  std::int32_t top = libraryTop();
+  if (top < 0)
+    Qel_UserAssert(kSource, 31);
+  return top;
 }
 
 void bitmapControl::librarySet(std::int32_t dispatch, bitmapLibrary *library) {

@@ -63,6 +63,8 @@ public:
 
 private:
   std::int32_t libraryTop();
+  // libraryTop, raising when there is no picture to step to.
+  std::int32_t steppableTop();
 };
 
 // Draws a picture centred on (x, y) in the window's units, each set bit a

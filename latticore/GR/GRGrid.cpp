@@ -1225,6 +1225,6 @@ grdPoint *grdGrid::prevEditableCell(std::int32_t dispatch) {
   return traverse(false);
 }
 
-// ---- Drawing and editing stand-ins ----
+// ---- In-place editing, not built yet ----
 
 void grdGrid::finishCellEdit(std::int32_t) {}

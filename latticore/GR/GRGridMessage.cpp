@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "GRBitMapCtl.h"
 #include "GRDrawArea.h"
 #include "GRPoint.h"
 #include "GRScrollbar.h"
@@ -169,8 +170,14 @@ std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWin
 
 void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev) {
   GRD_CALLUP_VOID("handleBitmapControlChange", 2, nextOrPrev);
-  // The bitmap control steps its picture itself once it exists; the new
-  // index is stored without moving the control.
+  // A plain click steps forward, one with a modifier back; the edit then
+  // ends (storing the new index in the cell comes with in-place editing).
+  if (auto *control = dynamic_cast<bitmapControl *>(myEditBitmapControl)) {
+    if (nextOrPrev)
+      control->nextBitmapDisplay(kGrdVirtual);
+    else
+      control->prevBitmapDisplay(kGrdVirtual);
+  }
   finishCellEdit(0);
 }
 

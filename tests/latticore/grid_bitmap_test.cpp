@@ -101,6 +101,10 @@ TEST_F(GridBitmap, EveryGridHasAHiddenPictureEditor) {
                 "0 <: (gbE != NIL) <: gbE.isVisible() <: gbE.index() <: (gbE.myBitmapLibrary == NIL);\n"
                 "grdCellAttr gbA = new grdCellAttr(); gbA.editTypeSet(bitmapControlType); 0 <: \" \" <: gbA.editType();"),
             "1FALSE01 kGrdBitmapControlType");
+  // A click on the editor steps its picture; without a library there is none
+  // to step to (the step divided by zero).
+  EXPECT_EQ(run("gbG.handleBitmapControlChange(TRUE);"), "error: Assert Failure: file GR/GRBitMapCtl line 31");
+  EXPECT_EQ(run("gbG.handleBitmapControlChange(FALSE);"), "error: Assert Failure: file GR/GRBitMapCtl line 31");
 }
 
 TEST_F(GridBitmap, ADrawingAreaMadeByAProgram) {
