@@ -12,6 +12,7 @@
 #include "editor/ewutils.h"
 #include "editor/ewwin.h"
 #include "winenv/wscroll.h"
+#include "winenv/wutils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,10 +30,9 @@ LRESULT CALLBACK editorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void registerClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  if (GetClassInfo(static_cast<HINSTANCE>(gQel_PrevInstanceHandle), kClassName, &wc) ||
-      GetClassInfo(instance, kClassName, &wc))
+  if (Qel_wClassRegistered(instance, kClassName))
     return;
+  WNDCLASS wc{};
   wc.lpfnWndProc = editorProc;
   wc.hInstance = instance;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

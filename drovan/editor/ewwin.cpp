@@ -723,10 +723,9 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void registerClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  if (GetClassInfo(static_cast<HINSTANCE>(gQel_PrevInstanceHandle), kClassName, &wc) ||
-      GetClassInfo(instance, kClassName, &wc))
+  if (Qel_wClassRegistered(instance, kClassName))
     return;
+  WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = editProc;
   wc.hInstance = instance;

@@ -325,19 +325,8 @@ void cQelMetafilePort::StartPage() {
 
 void cQelMetafilePort::EndPage() {
   QEL_ASSERT(myDC, "wmfport", 98);
-  HGDIOBJ stockBrush = GetStockObject(BLACK_BRUSH), stockPen = GetStockObject(BLACK_PEN);
-  HGDIOBJ brush = SelectObject(myDC, stockBrush);
-  HGDIOBJ pen = SelectObject(myDC, stockPen);
-  SelectObject(myRefDCGet(), stockPen);
-  if (brush && brush != stockBrush)
-    DeleteObject(brush);
-  if (pen && pen != stockPen)
-    DeleteObject(pen);
-  if (myBrush == brush)
-    myBrush = nullptr;
-  if (myPen == pen)
-    myPen = nullptr;
-  myChangedAttrs |= cwRGBColor | cwLineWidth;
+  SelectObject(myRefDCGet(), GetStockObject(BLACK_PEN));
+  releaseDrawingTools();
 
   // The page's context is done with, written or not; drawing between
   // pages goes to the printer's own.

@@ -68,19 +68,7 @@ void cQelPrinterPort::StartPage() {
 
 void cQelPrinterPort::EndPage() {
   QEL_ASSERT(myDC, "wprport", 72);
-  HGDIOBJ stockBrush = GetStockObject(BLACK_BRUSH), stockPen = GetStockObject(BLACK_PEN);
-  HGDIOBJ brush = SelectObject(myDC, stockBrush);
-  HGDIOBJ pen = SelectObject(myDC, stockPen);
-  if (brush && brush != stockBrush && brush != GetStockObject(WHITE_BRUSH))
-    DeleteObject(brush);
-  if (pen && pen != stockPen)
-    DeleteObject(pen);
-  // The port must not use them again: the next drawing makes new ones.
-  if (myBrush == brush)
-    myBrush = nullptr;
-  if (myPen == pen)
-    myPen = nullptr;
-  myChangedAttrs |= cwRGBColor | cwLineWidth;
+  releaseDrawingTools();
   ::EndPage(myDC);
 }
 
@@ -133,4 +121,19 @@ cQelPagedPort *Qel_NewPortForPrinter(cQelPrinter *printer, std::int32_t units) {
   if (printer->IsPostScript())
     return Qel_NewPostScriptPort(printer, units);
   return Qel_NewPrinterPort(printer, units);
+}
+
+void cQelPagedPort::releaseDrawingTools() {
+  HGDIOBJ stockBrush = GetStockObject(BLACK_BRUSH), stockPen = GetStockObject(BLACK_PEN);
+  HGDIOBJ brush = SelectObject(myDC, stockBrush);
+  HGDIOBJ pen = SelectObject(myDC, stockPen);
+  if (brush && brush != stockBrush && brush != GetStockObject(WHITE_BRUSH))
+    DeleteObject(brush);
+  if (pen && pen != stockPen)
+    DeleteObject(pen);
+  if (myBrush == brush)
+    myBrush = nullptr;
+  if (myPen == pen)
+    myPen = nullptr;
+  myChangedAttrs |= cwRGBColor | cwLineWidth;
 }

@@ -27,6 +27,12 @@ public:
   virtual std::int32_t StartDoc() = 0;
   virtual void EndDoc() = 0;
   virtual void AbortDoc() = 0;
+
+protected:
+  // At a page's end: puts the stock pen and brush back into the page's
+  // context, deletes the port's own and forgets them, so that the next
+  // drawing makes new ones.
+  void releaseDrawingTools();
 };
 
 class cQelPrinterPort : public cQelPagedPort {

@@ -199,10 +199,9 @@ LRESULT CALLBACK areaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void registerClass(HINSTANCE instance) {
-  WNDCLASS wc{};
-  if (GetClassInfo(static_cast<HINSTANCE>(gQel_PrevInstanceHandle), kClassName, &wc) ||
-      GetClassInfo(instance, kClassName, &wc))
+  if (Qel_wClassRegistered(instance, kClassName))
     return;
+  WNDCLASS wc{};
   wc.style = CS_OWNDC | CS_DBLCLKS;
   wc.lpfnWndProc = areaProc;
   wc.hInstance = instance;

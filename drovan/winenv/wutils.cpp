@@ -532,3 +532,9 @@ std::int32_t Qel_wRunCommand(const char *) {
 }
 
 std::int32_t Qel_FindCmd(const char *, std::int32_t, std::int32_t) { return -1; }
+
+bool Qel_wClassRegistered(HINSTANCE instance, const char *className) {
+  WNDCLASS wc{};
+  return GetClassInfo(static_cast<HINSTANCE>(gQel_PrevInstanceHandle), className, &wc) ||
+         GetClassInfo(instance, className, &wc);
+}

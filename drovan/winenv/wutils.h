@@ -68,6 +68,9 @@ void Qel_wEndDragDrawing();
 cQelScreenWindow *Qel_wGetFrontWindow();
 std::int16_t Qel_wGetFrontWindowHelpType(HMENU menu);
 cQelScreenWindow *Qel_wGetValidDialogParent();
+// Whether a window class of that name is registered already, by the
+// previous instance or by instance (classes are registered on first use).
+bool Qel_wClassRegistered(HINSTANCE instance, const char *className);
 std::int32_t isQelWindow(HWND hwnd);
 std::int32_t Qel_wIsDescendant(HWND ancestor, HWND window);
 HWND Qel_SetFocus(HWND hwnd);

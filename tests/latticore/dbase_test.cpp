@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "support/userlibs.h"
+#include "support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -275,18 +276,6 @@ TEST_F(DBase, MemoEntriesLieOnBlocks) {
   std::ofstream(base + ".DBT", std::ios::binary).write(reinterpret_cast<char *>(m.data()), static_cast<long>(m.size()));
   EXPECT_EQ(run("gLMR.close(); gLMR.open(\"" + base + "\"); gLMR.getMemoAt(1, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";"),
             "1016\n");
-}
-
-// Output of a command, or "" when it cannot run.
-std::string commandOutput(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-      out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
 }
 
 TEST_F(DBase, AnIndependentReaderReadsOurTables) {

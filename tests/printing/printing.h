@@ -15,6 +15,7 @@
 #include "win32/wincombo.h"
 #include "win32/windlg.h"
 #include "win32/winprint.h"
+#include "support/command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,17 +26,6 @@ namespace printing {
 template <typename F> std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e ? std::string(e->GetText()) : std::string("<none>");
-}
-
-inline std::string run(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
 }
 
 inline std::string pref(const char *name) {

@@ -120,7 +120,7 @@ TEST_F(PrinterPort, AThreePageDocumentPrintsAsTheScreenShowsIt) {
   EXPECT_EQ(port->myDCGet(), nullptr) << "the context stays with the printer";
   EXPECT_NE(printer->myDCGet(), nullptr);
 
-  std::string info = run("pdfinfo -f 1 -l 3 '" + pdf + "' 2>&1");
+  std::string info = commandOutput("pdfinfo -f 1 -l 3 '" + pdf + "' 2>&1");
   EXPECT_NE(info.find("Title:           Scene\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   for (int page = 1; page <= 3; ++page)
@@ -130,7 +130,7 @@ TEST_F(PrinterPort, AThreePageDocumentPrintsAsTheScreenShowsIt) {
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%.4f", screenDpi);
   std::string rendered = dir + "page";
-  run("pdftoppm -png -singlefile -f 2 -l 2 -r " + std::string(resolution) + " -x 0 -y 0 -W " + std::to_string(W) +
+  commandOutput("pdftoppm -png -singlefile -f 2 -l 2 -r " + std::string(resolution) + " -x 0 -y 0 -W " + std::to_string(W) +
       " -H " + std::to_string(H) + " '" + pdf + "' '" + rendered + "'");
   cairo_surface_t *a = cairo_image_surface_create_from_png((rendered + ".png").c_str());
   cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
@@ -168,7 +168,7 @@ TEST_F(PrinterPort, TheDocumentNameIsTakenOnceAndCancellingLeavesNoDocument) {
   again->StartPage();
   again->EndPage();
   again->EndDoc();
-  EXPECT_NE(run("pdfinfo '" + second + "'").find("Title:           Drovan Document\n"), std::string::npos);
+  EXPECT_NE(commandOutput("pdfinfo '" + second + "'").find("Title:           Drovan Document\n"), std::string::npos);
 }
 
 // Records what a PostScript port sends and answers as a printer that takes

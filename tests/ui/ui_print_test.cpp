@@ -12,6 +12,7 @@
 #include "wdev/wprinter.h"
 #include "wdev/wscreen.h"
 #include "win32/winprint.h"
+#include "support/command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +21,6 @@
 using namespace uitest;
 
 namespace {
-
-std::string run(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 // What a run printed, with the report of an error that ended it cut down to
 // "error: " and its text.
@@ -140,7 +130,7 @@ TEST_F(PrintTest, TheDefaultPrinterIsMadeOnFirstUseAndPrintsThreePagesToPdf) {
   ASSERT_EQ(printThree(), "");
   EXPECT_NE(gQel->Printer, nullptr) << "cwCurrentPrinter is the default printer now";
   EXPECT_EQ(Qel_PrinterNotifierCount(), notifiers == 0 ? 1 : notifiers);
-  std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
 }
 
@@ -151,7 +141,7 @@ TEST_F(PrintTest, TheMetafilePrinterWritesOneMetafilePerPage) {
   for (int page = 1; page <= 3; ++page) {
     std::string wmf = base + std::to_string(page) + ".wmf", svg = dir + std::to_string(page) + ".svg";
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' 2>/dev/null").c_str()), 0) << wmf;
-    std::string text = run("grep -c '<rect\\|<path\\|<polygon' '" + svg + "'");
+    std::string text = commandOutput("grep -c '<rect\\|<path\\|<polygon' '" + svg + "'");
     EXPECT_GE(std::atoi(text.c_str()), page) << svg;
   }
   EXPECT_FALSE(std::filesystem::exists(base + "4.wmf"));
@@ -197,7 +187,7 @@ TEST_F(PrintTest, AnUnfinishedDocumentEndsWhenTheRunReturnsToTopLevel) {
                     "}\n"
                     "leave();\n"),
             "");
-  std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
 }
 
@@ -211,7 +201,7 @@ TEST_F(PrintTest, ACancelledJobPrintsNothingAndTheWindowIsStillDestroyed) {
                     "}\n"
                     "stop();\n"),
             "");
-  std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  std::string info = commandOutput("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_EQ(info.find("Pages:"), std::string::npos) << info;
 }
 

@@ -4,23 +4,13 @@
 
 #include "win32/gdi.h"
 #include "win32/winprint.h"
+#include "support/command.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-std::string run(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 DEVMODE devMode(short paper, short orientation) {
   DEVMODE dm{};
@@ -95,7 +85,7 @@ TEST_F(PrinterDC, ThreePagesMakeAPdfOfThreePagesOfThePaperChosen) {
   }
   DeleteObject(red);
   ASSERT_GT(EndDoc(dc), 0);
-  std::string info = run("pdfinfo -f 1 -l 3 '" + path + "' 2>&1");
+  std::string info = commandOutput("pdfinfo -f 1 -l 3 '" + path + "' 2>&1");
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   for (int page = 1; page <= 3; ++page) {
     std::string size = "Page    " + std::to_string(page) + " size:  595.276 x 419.528 pts\n";
@@ -104,7 +94,7 @@ TEST_F(PrinterDC, ThreePagesMakeAPdfOfThreePagesOfThePaperChosen) {
   // Page 2 at 100 dpi: a red bar from 1 to 3 inches across, 1 to 2 down.
   auto pixel = [&](int x, int y) {
     std::string crop = " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W 1 -H 1 '";
-    std::string rgb = run("pdftoppm -f 2 -l 2 -r 100" + crop + path + "' | tail -c 3 | od -An -tu1");
+    std::string rgb = commandOutput("pdftoppm -f 2 -l 2 -r 100" + crop + path + "' | tail -c 3 | od -An -tu1");
     int r = -1, g = -1, b = -1;
     std::sscanf(rgb.c_str(), "%d %d %d", &r, &g, &b);
     return (r / 16) << 8 | (g / 16) << 4 | b / 16;
