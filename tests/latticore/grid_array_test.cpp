@@ -17,6 +17,15 @@ string agCol(string[*] c) { string s = ""; long i;
 string agTab(any[*] t) { string s = ""; long i; string[*] c;
   for (i = 0; i <= t.top1(); i++) { c = t[i]; if (i > 0) s = sprintf("%s|", s); s = sprintf("%s%s", s, agCol(c)); }
   return s; }
+class agSub : arrayGrid {
+  public: long noCell;
+  agSub(cwWindow parent);
+  grdPoint curCell();
+  cBoolean isRowNull(long row);
+};
+agSub::agSub(cwWindow parent) : arrayGrid(parent, 0, 0, 300, 100) { noCell = 0; }
+grdPoint agSub::curCell() { if (noCell) return NIL; return arrayGrid::curCell(); }
+cBoolean agSub::isRowNull(long row) { return row > 1; }
 string agShow(grdGrid g) { string s = ""; string v; long r; long c;
   for (r = 1; r <= g.rowLimit(); r++) { if (r > 1) s = sprintf("%s/", s);
     for (c = 1; c <= g.colLimit(); c++) { v = g.dataGet(c, r); if (c > 1) s = sprintf("%s,", s); s = sprintf("%s%s", s, v); } }
@@ -161,6 +170,27 @@ long rh = agG.defaultRowHeight(); long ch = agG.colHeadHeight(); long rw = agG.r
   EXPECT_EQ(run("agG.unselectAll(); agG.selectRowIfPossibleSet(FALSE);\n"
                 "agG.doMouseDown(new cwPoint(rw + 3, ch + rh + 3)); 0 <: agG.isRowSelected(2);"),
             "FALSE");
+}
+
+// A language subclass is built as an arrayGrid and its overrides are
+// reached from the grid's own steps.
+TEST_F(ArrayGrid, LanguageSubclass) {
+  EXPECT_EQ(run(R"(agSub agS = new agSub(agW); agS.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x"}});
+0 <: agShow(agS) <: " " <: agS.allowedEdits() <: " " <: agTab(agS.dataArrayGet(1));)"),
+            "a,x/b, 164 a|x");
+  EXPECT_EQ(run(R"(agS.noCell = 1; agS.pasteString("1:2\n"); 0 <: agShow(agS);
+agS.noCell = 0; agS.pasteString("1:2\n"); 0 <: " " <: agShow(agS);)"),
+            "a,x/b, 1,2/b,");
+}
+
+TEST_F(ArrayGrid, DataOfAnotherKindIsRefused) {
+  EXPECT_EQ(run("agG.dataArraySet(new any[*] = {new long[*] = {1, 2}});"),
+            "error: Cannot convert Any variable of type long[*] to type string[*]");
+  // Redrawing after deletes and adds works on the shown grid.
+  EXPECT_EQ(run(R"(agG.dataArraySet(new any[*] = {new string[*] = {"a", "b", "c"}, new string[*] = {"x"}});
+agG.deleteRow(1, TRUE); agG.deleteCol(1, TRUE); agG.appendCol(new string[*] = {"p", "q"}, "", TRUE);
+agG.addRow(1, new string[*] = {"m", "n"}, TRUE); 0 <: agShow(agG);)"),
+            "m,n/,p/,q");
 }
 
 } // namespace
