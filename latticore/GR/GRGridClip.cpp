@@ -232,22 +232,27 @@ void grdGrid::pasteString(std::int32_t dispatch, char *str, std::int32_t rowSepa
 // The hidden text edit carries the text to and from the clipboard; its
 // whole text is selected before copying and emptied before pasting, so
 // that exactly the grid's text goes each way.
-void grdGrid::copy(std::int32_t dispatch) {
-  GRD_CALLUP_VOID("copy", 1);
-  finishCellEdit(1);
-  auto *edit = static_cast<cQelTextEdit *>(myEditTextEdit);
-  edit->textSet(copyToString(kGrdVirtual, 0, kColon, kLineFeed));
+namespace {
+
+void toClipboard(grdGrid *grid, std::int32_t eraseCells) {
+  grid->finishCellEdit(1);
+  auto *edit = static_cast<cQelTextEdit *>(grid->myEditTextEdit);
+  edit->textSet(grid->copyToString(kGrdVirtual, eraseCells, kColon, kLineFeed));
   edit->selectAll();
   edit->copyText();
+  edit->textSet("");
+}
+
+} // namespace
+
+void grdGrid::copy(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("copy", 1);
+  toClipboard(this, 0);
 }
 
 void grdGrid::cut(std::int32_t dispatch) {
   GRD_CALLUP_VOID("cut", 1);
-  finishCellEdit(1);
-  auto *edit = static_cast<cQelTextEdit *>(myEditTextEdit);
-  edit->textSet(copyToString(kGrdVirtual, 1, kColon, kLineFeed));
-  edit->selectAll();
-  edit->copyText();
+  toClipboard(this, 1);
 }
 
 void grdGrid::paste(std::int32_t dispatch) {
@@ -256,5 +261,7 @@ void grdGrid::paste(std::int32_t dispatch) {
   auto *edit = static_cast<cQelTextEdit *>(myEditTextEdit);
   edit->textSet("");
   edit->pasteText();
-  pasteString(kGrdVirtual, edit->uText(), kColon, kLineFeed);
+  char *text = edit->uText();
+  edit->textSet("");
+  pasteString(kGrdVirtual, text, kColon, kLineFeed);
 }
