@@ -18,7 +18,9 @@
 #include "GRGridSelect.h"
 #include "GRRect.h"
 #include "corelang/array.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/libload.h"
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
@@ -204,9 +206,17 @@ void grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std:
         {dataType, &grdCellFmtDlg::dataType_ValueChanged},
         {fontSize, &grdCellFmtDlg::fontSize_ValueChanged},
     };
-    for (const auto &c : controls)
-      if (source == c.control)
+    for (const auto &c : controls) {
+      if (source != c.control)
+        continue;
+      if (source != fontSize && source != decimalPlaces)
         return (this->*c.handler)(v, param1);
+      // A size or a number of places that does not read raises the
+      // conversion error; the user is told and the dialog stays open.
+      if (cQelException *e = Qel_Protect([&] { (this->*c.handler)(v, param1); }))
+        Qel_DisplayError(-1, -1, "%s\n", e->GetText());
+      return;
+    }
   }
   *handled = false;
 }

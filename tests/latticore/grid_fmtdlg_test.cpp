@@ -136,30 +136,22 @@ TEST_F(FormatDialog, WholeRowsFormatEveryCellOfTheRowsOnly) {
             "2222 ---- 1111 1111 ---- 0 1");
 }
 
-TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionError) {
-  std::string errors;
+TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStaysOpen) {
+  std::string state;
   script({[&] {
     grdCellFmtDlg *d = dialog();
     chooseNumber();
     d->decimalPlaces->uTextSet("x");
-    try {
-      notify(d->decimalPlaces, kValueChanged);
-    } catch (...) {
-      errors += "places ";
-    }
+    d->decimalPlaces->handleValueChanged();
     d->fontSize->uTextSet("big");
-    try {
-      notify(d->fontSize, kValueChanged);
-    } catch (...) {
-      errors += "size ";
-    }
-    errors += std::to_string(d->myModalDone) + " " + std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
-    notify(d->okButton, kClick);
-  }});
+    d->fontSize->handleValueChanged();
+    state = std::to_string(d->myModalDone) + " " + std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
+  }, [] { notify(dialog()->okButton, kClick); }});
   EXPECT_EQ(runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
                       " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
+            "Attempt to convert invalid text \"x\" to a long\nAttempt to convert invalid text \"big\" to a double\n"
             "1222 ---- ---- ---- ---- 0 3");
-  EXPECT_EQ(errors, "places size 0 3");
+  EXPECT_EQ(state, "0 3");
 }
 
 } // namespace
