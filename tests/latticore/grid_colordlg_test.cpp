@@ -7,7 +7,9 @@
 
 #include "GRColorDlg.h"
 #include "grid_dialog_fixture.h"
+#include "support/dialogscript.h"
 #include "win32/winbutton.h"
+#include "win32/windlg.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"
 #include "winenv/wscroll.h"
@@ -18,9 +20,20 @@ namespace {
 // cwWindowMessage codes.
 constexpr std::int32_t kScroll = 101, kClick = 103;
 
+// A language subclass overriding a handler and calling the compiled one.
+const char *const kClasses = R"(
+class cdMine : cvmColorDialog {
+  string log;
+  cdMine();
+  void pb_help_Click();
+};
+cdMine::cdMine() : cvmColorDialog(NIL, "Mine") { log = ""; }
+void cdMine::pb_help_Click() { log = sprintf("%shelp ", log); this.cvmColorDialog::pb_help_Click(); }
+)";
+
 class ColorDialog : public GridDialogTest {
 protected:
-  void SetUp() override { start("", ""); }
+  void SetUp() override { start(kClasses, ""); }
   // Opens the dialog on a copy of `color` (language text) and runs it;
   // answers what `after` prints.
   static std::string runDialog(const std::string &color, const std::string &after, const std::string &prepare = "") {
@@ -121,6 +134,34 @@ TEST_F(ColorDialog, ChoosingAWayShowsItsGroup) {
                       "0 <: cdCopy.modeGet() <: \" \" <: cdCopy.redLevelGet();"),
             "designer 1");
   EXPECT_EQ(shown, "1000 0100 0010 0001");
+}
+
+TEST_F(ColorDialog, HelpIsALanguageOverridableHandlerAndLeavesTheDialogOpen) {
+  std::string note, open;
+  script({[] { click(dialog()->pb_help); },
+          [&] {
+            HWND alert = wintest::topDialog();
+            ASSERT_NE(alert, nullptr);
+            char text[128];
+            GetDlgItemText(alert, 801, text, sizeof text);
+            note = text;
+            PostMessage(alert, WM_COMMAND, IDOK, 0);
+          },
+          [&] {
+            open = std::to_string(dialog() != nullptr && !dialog()->myModalDone);
+            click(dialog()->pb_cancel);
+          }});
+  EXPECT_EQ(run("cdMine cdM = new cdMine(); cdM.userDataSet(new cvmColor()); cdM.doModal(); cdM.destroy();\n"
+                "0 <: cdM.log;"),
+            "help ");
+  EXPECT_EQ(note, "Help is Currently Not Installed. Please try again later. ");
+  EXPECT_EQ(open, "1");
+}
+
+TEST_F(ColorDialog, WithoutAColourAsItsUserDataTheDialogSaysSo) {
+  script({});
+  EXPECT_EQ(run("cvmColorDialog cdBad = new cvmColorDialog(NIL); cdBad.userDataSet(5); cdBad.doModal();"),
+            "error: The color dialog needs a cvmColor as its user data");
 }
 
 } // namespace
