@@ -7,12 +7,14 @@
 #include <string>
 
 #include "GRCellFmtDlg.h"
+#include "GRColorDlg.h"
 #include "GRGridFormatter.h"
 #include "grid_dialog_fixture.h"
 #include "win32/winbutton.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"
+#include "winenv/wscroll.h"
 #include "winenv/wstatict.h"
 #include "winenv/wtexted.h"
 
@@ -152,6 +154,39 @@ TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStay
             "Attempt to convert invalid text \"x\" to a long\nAttempt to convert invalid text \"big\" to a double\n"
             "1222 ---- ---- ---- ---- 0 3");
   EXPECT_EQ(state, "0 3");
+}
+
+// The text colour set through the colour dialog reaches the grid only with
+// OK.
+TEST_F(FormatDialog, AColourSetInTheColourDialogIsWrittenOnlyOnOK) {
+  for (bool ok : {false, true}) {
+    script({[] { notify(dialog()->button8, kClick); },
+            [] {
+              auto *c = modal<cvmColorDialog>();
+              c->rb_designerColor->handleWIN32Message(BN_CLICKED, 0, 0);
+              c->sb_redLevel->valueSet(2);
+              c->handleChildNotify(c->sb_redLevel, 101, 2, nullptr);
+              c->handleChildNotify(c->pb_ok, kClick, 0, nullptr);
+            },
+            [ok] { notify(ok ? dialog()->okButton : dialog()->cancelButton, kClick); }});
+    EXPECT_EQ(runDialog("fdG.selectCols(1, 1);", " cvmColor fdFore = fdG.colCellAttrGet(1).foreColor();\n"
+                                                 "0 <: \" \" <: fdFore.modeGet() <: \" \" <: fdFore.redLevelGet();"),
+              ok ? "2222 ---- ---- ---- ---- 0 designer 1" : "2222 ---- ---- ---- ---- 0 name 0")
+        << ok;
+  }
+}
+
+TEST_F(FormatDialog, ColumnHeadsTakeTheEditedAttributeOnOK) {
+  std::string label;
+  script({[&] {
+    label = std::string(dialog()->dataTypeLabel->label()) + " " + std::to_string(dialog()->dataType->isEnabled() != 0);
+    clickRadio(dialog()->rightJustify);
+    notify(dialog()->okButton, kClick);
+  }});
+  EXPECT_EQ(runDialog("fdG.selectionsGet().selectColHeaders(TRUE);",
+                      " 0 <: \" \" <: fdG.colHeadCellAttr().textAlign(); fdG.selectionsGet().selectColHeaders(FALSE);"),
+            "2222 ---- ---- ---- ---- 0 kGrdAlignRight");
+  EXPECT_EQ(label, "Column Headers: 0");
 }
 
 } // namespace
