@@ -26,7 +26,6 @@
 #include "corelang/qelstring.h"
 #include "graphics/point.h"
 #include "ui/udrarea.h"
-#include "ui/uutils.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wgroupb.h"
 #include "winenv/wpushb.h"
@@ -66,7 +65,7 @@ void turnOn(cQelRadioButton *b) { b->valueSet(1); }
 grdCellFmtDlg::grdCellFmtDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                              double height, std::int32_t visible, std::int32_t windowstyles,
                              std::int32_t coordinates)
-    : cQelUserDialogWindow(parent, title, x, y, width, height, 0, windowstyles, coordinates) {
+    : grdCompiledDialog(parent, title, x, y, width, height, 0, windowstyles, coordinates) {
   mySampleData = Any();
   build();
   Grd_ShowIf(this, visible != 0);
@@ -136,42 +135,29 @@ void grdCellFmtDlg::build() {
 
 // ---- Events ----
 
-void grdCellFmtDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                                  std::int32_t param1, Any param2) {
-  using Key = QelHandleMessageKey<cQelDialogWindow, kQelIDDialogWindow>;
-  if (Qel_OfferEventToLanguage(this, flag, kQelIDDialogWindow, &Key::key, source, message, param1, param2))
-    return;
-  bool handled = false;
-  dispatchEvent(source, message, param1, param2, &handled);
-  if (!handled)
-    cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
-}
-
-void grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2,
-                                  bool *handled) {
+bool grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   constexpr std::int32_t v = kGrdVirtual;
   using Handler = void (grdCellFmtDlg::*)(std::int32_t, std::int32_t);
-  *handled = true;
   if (source == this && message == kDialogInit)
-    return grdCellFmtDlg_Initialize(v);
+    return grdCellFmtDlg_Initialize(v), true;
   if (message == kClick) {
     if (source == okButton)
-      return okButton_Click(v);
+      return okButton_Click(v), true;
     if (source == button8)
-      return button8_Click(v);
+      return button8_Click(v), true;
     if (source == button10)
-      return button10_Click(v);
+      return button10_Click(v), true;
   }
   if (message == kUpdate) {
     if (source == sampleText)
-      return sampleText_Update(v, rectangleOf(param2));
+      return sampleText_Update(v, rectangleOf(param2)), true;
     if (source == foreColorSample)
-      return foreColorSample_Update(v, rectangleOf(param2));
+      return foreColorSample_Update(v, rectangleOf(param2)), true;
     if (source == backColorSample)
-      return backColorSample_Update(v, rectangleOf(param2));
+      return backColorSample_Update(v, rectangleOf(param2)), true;
   }
   if (message == kFocus && source == parseString)
-    return parseString_Focus(v, param1);
+    return parseString_Focus(v, param1), true;
   if (message == kValueChanged) {
     const struct {
       cQelWindow *control;
@@ -210,15 +196,15 @@ void grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std:
       if (source != c.control)
         continue;
       if (source != fontSize && source != decimalPlaces)
-        return (this->*c.handler)(v, param1);
+        return (this->*c.handler)(v, param1), true;
       // A size or a number of places that does not read raises the
       // conversion error; the user is told and the dialog stays open.
       if (cQelException *e = Qel_Protect([&] { (this->*c.handler)(v, param1); }))
         Qel_DisplayError(-1, -1, "%s\n", e->GetText());
-      return;
+      return true;
     }
   }
-  *handled = false;
+  return false;
 }
 
 // ---- Opening ----
@@ -663,11 +649,8 @@ grdCellFmtDlg *CellFmtDlg_init(cQelObject *, cQelScreenWindow *parent, char *tit
   return Qel_NewForLanguage<grdCellFmtDlg>(parent, title, x, y, width, height, visible, windowstyles, coordinates);
 }
 
-#define GRDLG_PND(typeName, name, defaultType, text)                                                          \
-  {kQelRegParameter, 0, defaultType, kQelRegTypeByName, name, typeName, text, nullptr}
 
-constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong, kDouble = kQelTypeDouble, kString = kQelTypeString;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
+constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -680,15 +663,7 @@ using FD = grdCellFmtDlg;
 const cQelTypeReg kCellFmtDlgTable[] = {
     GRDLG_BEGIN("grdCellFmtDlg"),
     GRDLG_INIT("grdCellFmtDlg", CellFmtDlg_init, "Create a cell format dialog."),
-    GRDLG_PN("cwScreenWindow", "parent"),
-    GRDLG_PD(kString, "title", kQelTypeString, "Format Cells"),
-    GRDLG_PD(kDouble, "x", kQelTypeDouble, "0"),
-    GRDLG_PD(kDouble, "y", kQelTypeDouble, "0"),
-    GRDLG_PD(kDouble, "width", kQelTypeDouble, "29.25"),
-    GRDLG_PD(kDouble, "height", kQelTypeDouble, "36.19"),
-    GRDLG_PD(kBoolean, "visible", kQelTypeLong, "0"),
-    GRDLG_PND("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),
-    GRDLG_PND("cwWindowCoords", "coordinates", kQelTypeLong, "4"),
+    GRDLG_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19"),
     FD_TEXT(dataTypeLabel),
     FD_F(columnData, "cwTextEdit"),
     FD_F(alignmentRadioBox, "cwRadioButtonBox"),
@@ -749,7 +724,7 @@ const cQelTypeReg kCellFmtDlgTable[] = {
     FD_F(myGrid, "grdGrid"),
     FD_F(myFormatter, "grdCellFormatter"),
     GRDLG_FIELDT(FD, mySampleData, kQelTypeAny),
-    GRDLG_FIELDT(FD, myNewWidth, kDouble),
+    GRDLG_FIELDT(FD, myNewWidth, kQelTypeDouble),
     GRDLG_FIELDT(FD, myDataType, kLong),
     FD_F(mySelections, "grdSelections"),
     GRDLG_FIELDT(FD, mySelectionType, kLong),

@@ -10,7 +10,7 @@
 
 #include "GRBase.h"
 #include "corelang/any.h"
-#include "ui/udialog.h"
+#include "GRDlgCtl.h"
 
 class cQelArray;
 class cQelComboBox;
@@ -32,13 +32,11 @@ class grdSelections;
 
 extern int16_t gGrd_CellFmtDlgID;
 
-class grdCellFmtDlg : public cQelUserDialogWindow {
+class grdCellFmtDlg : public grdCompiledDialog {
 public:
   grdCellFmtDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
                 std::int32_t visible, std::int32_t windowstyles, std::int32_t coordinates);
 
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
-                     Any param2) override;
 
   virtual void showFormat(std::int32_t dispatch, std::int32_t type);
   virtual void init(std::int32_t dispatch, grdGrid *newGrid);
@@ -163,9 +161,11 @@ public:
   cvmColor *myBackColor = nullptr;
   cQelArray *dateParseStrDefs = nullptr;
 
+protected:
+  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+
 private:
   void build();
-  void dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2, bool *handled);
   void formatCode(std::int32_t value, std::int32_t code);
   void negativesCode(std::int32_t value, std::int32_t code);
   void alignment(std::int32_t value, std::int32_t code);

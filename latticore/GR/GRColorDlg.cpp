@@ -15,7 +15,6 @@
 #include "corelang/qelstring.h"
 #include "graphics/point.h"
 #include "ui/udrarea.h"
-#include "ui/uutils.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wgroupb.h"
 #include "winenv/wpushb.h"
@@ -46,7 +45,7 @@ std::int32_t position(double level, double scale) { return static_cast<std::int3
 cvmColorDialog::cvmColorDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                                double height, std::int32_t visible, std::int32_t windowstyles,
                                std::int32_t coordinates)
-    : cQelUserDialogWindow(parent, title, x, y, width, height, 0, windowstyles, coordinates) {
+    : grdCompiledDialog(parent, title, x, y, width, height, 0, windowstyles, coordinates) {
   build();
   Grd_ShowIf(this, visible != 0);
 }
@@ -113,48 +112,35 @@ cvmColor *cvmColorDialog::spec() {
 
 // ---- Events ----
 
-void cvmColorDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                                   std::int32_t param1, Any param2) {
-  using Key = QelHandleMessageKey<cQelDialogWindow, kQelIDDialogWindow>;
-  if (Qel_OfferEventToLanguage(this, flag, kQelIDDialogWindow, &Key::key, source, message, param1, param2))
-    return;
-  bool handled = false;
-  dispatchEvent(source, message, param1, param2, &handled);
-  if (!handled)
-    cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
-}
-
-void cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2,
-                                   bool *handled) {
+bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   constexpr std::int32_t v = kGrdVirtual;
-  *handled = true;
   if (source == this && message == kDialogInit)
-    return cvmColorDialog_Initialize(v);
+    return cvmColorDialog_Initialize(v), true;
   if (source == this && message == kUpdate)
-    return cvmColorDialog_Update(v, rectangleOf(param2));
+    return cvmColorDialog_Update(v, rectangleOf(param2)), true;
   if (message == kClick) {
     if (source == pb_ok)
-      return pb_ok_Click(v);
+      return pb_ok_Click(v), true;
     if (source == pb_cancel)
-      return pb_cancel_Click(v);
+      return pb_cancel_Click(v), true;
     if (source == pb_help)
-      return pb_help_Click(v);
+      return pb_help_Click(v), true;
   }
   if (message == kUpdate && source == da_test)
-    return da_test_Update(v, rectangleOf(param2));
+    return da_test_Update(v, rectangleOf(param2)), true;
   if (message == kValueChanged) {
     if (source == cb_colorName)
-      return cb_colorName_ValueChanged(v, param1);
+      return cb_colorName_ValueChanged(v, param1), true;
     if (source == rb_colorName)
-      return rb_colorName_ValueChanged(v, param1);
+      return rb_colorName_ValueChanged(v, param1), true;
     if (source == rb_gray)
-      return rb_gray_ValueChanged(v, param1);
+      return rb_gray_ValueChanged(v, param1), true;
     if (source == rb_designerColor)
-      return rb_designerColor_ValueChanged(v, param1);
+      return rb_designerColor_ValueChanged(v, param1), true;
     if (source == rb_rgb)
-      return rb_rgb_ValueChanged(v, param1);
+      return rb_rgb_ValueChanged(v, param1), true;
     if (source == rb_hsv)
-      return rb_hsv_ValueChanged(v, param1);
+      return rb_hsv_ValueChanged(v, param1), true;
   }
   if (message == kScroll || message == kScrollDrag) {
     bool drag = message == kScrollDrag;
@@ -174,9 +160,9 @@ void cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std
     };
     for (const Bar &b : bars)
       if (source == b.bar)
-        return (this->*(drag ? b.scrollDrag : b.scroll))(v, param1);
+        return (this->*(drag ? b.scrollDrag : b.scroll))(v, param1), true;
   }
-  *handled = false;
+  return false;
 }
 
 // ---- Own methods ----
@@ -461,11 +447,8 @@ cvmColorDialog *ColorDialog_init(cQelObject *, cQelScreenWindow *parent, char *t
                                             coordinates);
 }
 
-#define GRDLG_PND(typeName, name, defaultType, text)                                                          \
-  {kQelRegParameter, 0, defaultType, kQelRegTypeByName, name, typeName, text, nullptr}
 
-constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong, kDouble = kQelTypeDouble, kString = kQelTypeString;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
+constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -480,15 +463,7 @@ using CD = cvmColorDialog;
 const cQelTypeReg kColorDialogTable[] = {
     GRDLG_BEGIN("cvmColorDialog"),
     GRDLG_INIT("cvmColorDialog", ColorDialog_init, "Create a colour dialog."),
-    GRDLG_PN("cwScreenWindow", "parent"),
-    GRDLG_PD(kString, "title", kQelTypeString, "Specify Color"),
-    GRDLG_PD(kDouble, "x", kQelTypeDouble, "11.5"),
-    GRDLG_PD(kDouble, "y", kQelTypeDouble, "17.81"),
-    GRDLG_PD(kDouble, "width", kQelTypeDouble, "30.5"),
-    GRDLG_PD(kDouble, "height", kQelTypeDouble, "22.94"),
-    GRDLG_PD(kBoolean, "visible", kQelTypeLong, "0"),
-    GRDLG_PND("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),
-    GRDLG_PND("cwWindowCoords", "coordinates", kQelTypeLong, "4"),
+    GRDLG_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94"),
     CD_BUTTON(pb_ok),
     CD_BUTTON(pb_cancel),
     CD_BUTTON(pb_help),
@@ -531,7 +506,7 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_RADIO(rb_rgb),
     CD_RADIO(rb_hsv),
     GRDLG_FIELD(CD, sep1, "cwSeparator"),
-    {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kString, "myShownName", nullptr,
+    {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kQelTypeString, "myShownName", nullptr,
      nullptr, nullptr},
     GRDLG_M(kVoid, "updateEnabled", &CD::updateEnabled),
     GRDLG_M(kVoid, "loadSpec", &CD::loadSpec),

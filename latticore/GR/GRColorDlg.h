@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "ui/udialog.h"
+#include "GRDlgCtl.h"
 
 class cQelComboBox;
 class cQelGroupBox;
@@ -25,15 +25,13 @@ class cvmColor;
 
 extern int16_t gGrd_ColorDialogID;
 
-class cvmColorDialog : public cQelUserDialogWindow {
+class cvmColorDialog : public grdCompiledDialog {
 public:
   cvmColorDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
                  std::int32_t visible, std::int32_t windowstyles, std::int32_t coordinates);
   // With the defaults of the language's constructor.
   static cvmColorDialog *create(cQelScreenWindow *parent);
 
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
-                     Any param2) override;
 
   virtual void updateEnabled(std::int32_t dispatch);
   virtual void loadSpec(std::int32_t dispatch);
@@ -114,10 +112,12 @@ public:
   std::int32_t myShownGray = -1;
   cQelRadioButton *myShownMode = nullptr;
 
+protected:
+  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+
 private:
   cvmColor *spec();
   void build();
-  void dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2, bool *handled);
   void showGroup(cQelGroupBox *group);
   void showRGB();
   void showHSV();

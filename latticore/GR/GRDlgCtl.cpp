@@ -6,6 +6,7 @@
 #include "corelang/qelstring.h"
 #include "ui/ucontrol.h"
 #include "ui/udrarea.h"
+#include "ui/uutils.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wgroupb.h"
 #include "winenv/wpushb.h"
@@ -117,3 +118,12 @@ void Grd_ShowIf(cQelWindow *w, bool shown) {
 }
 
 std::int32_t Grd_Value(cQelWindow *w) { return w ? static_cast<cQelControl *>(w)->value() : 0; }
+
+void grdCompiledDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                      std::int32_t param1, Any param2) {
+  using Key = QelHandleMessageKey<cQelDialogWindow, kQelIDDialogWindow>;
+  if (Qel_OfferEventToLanguage(this, flag, kQelIDDialogWindow, &Key::key, source, message, param1, param2))
+    return;
+  if (!dispatchEvent(source, message, param1, param2))
+    cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
+}

@@ -11,6 +11,7 @@
 #include "GRBase.h"
 #include "corelang/any.h"
 #include "corelang/langcpp.h"
+#include "ui/udialog.h"
 
 class cQelComboBox;
 class cQelGroupBox;
@@ -21,9 +22,21 @@ class cQelScrollBar;
 class cQelSeparator;
 class cQelStaticText;
 class cQelTextEdit;
-class cQelUserDialogWindow;
 class cQelUserDrawingArea;
 class cQelWindow;
+
+// A compiled dialog whose events go to a language override of
+// handleMessage first, then to its own handlers (dispatchEvent answers
+// whether one took the event), then to the dialog window's handling.
+class grdCompiledDialog : public cQelUserDialogWindow {
+public:
+  using cQelUserDialogWindow::cQelUserDialogWindow;
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
+
+protected:
+  virtual bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) = 0;
+};
 
 // Geometry in the user units of the nearest window with a port.
 struct GrdBox {
@@ -68,6 +81,19 @@ template <typename F> const void *Grd_RegEntry(F *f) { return reinterpret_cast<c
 #define GRDLG_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
 #define GRDLG_PN(typeName, name) {kQelRegParameter, 0, 0, kQelRegTypeByName, name, typeName, nullptr, nullptr}
 #define GRDLG_PD(type, name, defaultType, text) {kQelRegParameter, 0, defaultType, type, name, nullptr, text, nullptr}
+#define GRDLG_PND(typeName, name, defaultType, text)                                                          \
+  {kQelRegParameter, 0, defaultType, kQelRegTypeByName, name, typeName, text, nullptr}
+// The parameters of a dialog's constructor after the parent, with the
+// dialog's own title, place and size as defaults (invisible, style 10, in
+// characters).
+#define GRDLG_DIALOG_PARMS(title, x, y, width, height)                                                        \
+  GRDLG_PN("cwScreenWindow", "parent"), GRDLG_PD(kQelTypeString, "title", kQelTypeString, title),             \
+      GRDLG_PD(kQelTypeDouble, "x", kQelTypeDouble, x), GRDLG_PD(kQelTypeDouble, "y", kQelTypeDouble, y),     \
+      GRDLG_PD(kQelTypeDouble, "width", kQelTypeDouble, width),                                               \
+      GRDLG_PD(kQelTypeDouble, "height", kQelTypeDouble, height),                                             \
+      GRDLG_PD(kQelRegTypeBoolean, "visible", kQelTypeLong, "0"),                                             \
+      GRDLG_PND("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),                                         \
+      GRDLG_PND("cwWindowCoords", "coordinates", kQelTypeLong, "4")
 #define GRDLG_M(type, name, member) {kQelRegVirtualMethod, 0, 0, type, name, nullptr, Grd_Entry<member>(), nullptr}
 #define GRDLG_MN(typeName, name, member)                                                                       \
   {kQelRegVirtualMethod, 0, 0, kQelRegTypeByName, name, typeName, Grd_Entry<member>(), nullptr}
