@@ -178,21 +178,29 @@ void cvmColorDialog::updateEnabled(std::int32_t dispatch) {
 void cvmColorDialog::loadSpec(std::int32_t dispatch) {
   GRD_CALLUP_VOID("loadSpec", 1);
   cvmColor *c = spec();
-  // Only what differs from what the dialog showed at its start is stored:
-  // the bars are coarser than the levels and the name list may not hold
-  // the name, so storing what is shown would change an untouched colour.
+  // A setting is stored from the first time it differs from what the
+  // dialog showed at its start: the bars are coarser than the levels and
+  // the name list may not hold the name, so storing what an untouched
+  // dialog shows would change the colour.
   cQelRadioButton *mode = Grd_Value(rb_colorName) ? rb_colorName
                           : Grd_Value(rb_gray)    ? rb_gray
                           : Grd_Value(rb_designerColor) ? rb_designerColor
                                                         : nullptr;
-  if (mode && mode != myShownMode)
-    c->modeSet(kGrdVirtual, const_cast<char *>(mode == rb_colorName ? "name" : mode == rb_gray ? "gray" : "designer"));
+  if (mode != myShownMode) {
+    myShownMode = nullptr;
+    if (mode)
+      c->modeSet(kGrdVirtual, const_cast<char *>(mode == rb_colorName ? "name" : mode == rb_gray ? "gray" : "designer"));
+  }
   char *name = cb_colorName->uText();
-  if (!same(name, myShownName))
+  if (!same(name, myShownName)) {
+    myShownName = nullptr;
     c->colorNameSet(kGrdVirtual, name);
+  }
   std::int32_t gray = Grd_Value(sb_grayLevel);
-  if (gray != myShownGray)
+  if (gray != myShownGray) {
+    myShownGray = -1;
     c->grayLevelSet(kGrdVirtual, gray / 3.0);
+  }
 }
 
 void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
@@ -333,7 +341,7 @@ void cvmColorDialog::sb_grayLevel_ScrollDrag(std::int32_t dispatch, std::int32_t
   sb_grayLevel_Scroll(kGrdVirtual, value);
 }
 
-void cvmColorDialog::levelScrolled(cQelScrollBar *, cQelStaticText *label, std::int32_t value,
+void cvmColorDialog::levelScrolled(cQelStaticText *label, std::int32_t value,
                                    void (cvmColor::*set)(std::int32_t, double)) {
   double level = value / 2.0;
   Grd_LabelSet(label, Grd_LevelText(level));
@@ -344,11 +352,11 @@ void cvmColorDialog::levelScrolled(cQelScrollBar *, cQelStaticText *label, std::
 #define GRD_LEVEL_HANDLERS(bar, label, setter)                                                                \
   void cvmColorDialog::bar##_Scroll(std::int32_t dispatch, std::int32_t value) {                               \
     GRD_CALLUP_VOID(#bar "_Scroll", 2, value);                                                                 \
-    levelScrolled(bar, label, value, &cvmColor::setter);                                                       \
+    levelScrolled(label, value, &cvmColor::setter);                                                       \
   }                                                                                                            \
   void cvmColorDialog::bar##_ScrollDrag(std::int32_t dispatch, std::int32_t value) {                           \
     GRD_CALLUP_VOID(#bar "_ScrollDrag", 2, value);                                                             \
-    levelScrolled(bar, label, value, &cvmColor::setter);                                                       \
+    levelScrolled(label, value, &cvmColor::setter);                                                       \
   }
 GRD_LEVEL_HANDLERS(sb_redLevel, ll_redLevelVal, redLevelSet)
 GRD_LEVEL_HANDLERS(sb_greenLevel, ll_greenLevelVal, greenLevelSet)

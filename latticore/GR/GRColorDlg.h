@@ -121,8 +121,7 @@ private:
   void showGroup(cQelGroupBox *group);
   void showRGB();
   void showHSV();
-  void levelScrolled(cQelScrollBar *bar, cQelStaticText *label, std::int32_t value,
-                     void (cvmColor::*set)(std::int32_t, double));
+  void levelScrolled(cQelStaticText *label, std::int32_t value, void (cvmColor::*set)(std::int32_t, double));
   void hsvScrolled();
 };
 

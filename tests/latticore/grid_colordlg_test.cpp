@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "GRColor.h"
 #include "GRColorDlg.h"
 #include "grid_dialog_fixture.h"
 #include "support/dialogscript.h"
@@ -43,6 +44,7 @@ protected:
                "cdDlg.destroy();\n" + after);
   }
   static cvmColorDialog *dialog() { return modal<cvmColorDialog>(); }
+  static cvmColor *spec() { return static_cast<cvmColor *>(dialog()->uUserData().payloadPointer()); }
   static void scroll(cQelScrollBar *bar, std::int32_t position) {
     bar->valueSet(position);
     dialog()->handleChildNotify(bar, kScroll, position, nullptr);
@@ -71,7 +73,7 @@ TEST_F(ColorDialog, AnUntouchedDialogKeepsItsColourOnOK) {
 }
 
 TEST_F(ColorDialog, TheGrayBarHasFourPositions) {
-  std::string opened, one, three;
+  std::string opened, one, three, stored;
   script({[&] {
     cvmColorDialog *d = dialog();
     opened = std::to_string(d->sb_grayLevel->value()) + " " + text(d->ll_grayLevelVal);
@@ -79,11 +81,15 @@ TEST_F(ColorDialog, TheGrayBarHasFourPositions) {
     one = text(d->ll_grayLevelVal);
     scroll(d->sb_grayLevel, 3);
     three = text(d->ll_grayLevelVal);
+    stored = std::to_string(spec()->myGrayLevel);
+    // Back where it started, the bar still says what is stored.
+    scroll(d->sb_grayLevel, 2);
     click(d->pb_ok);
   }});
   EXPECT_EQ(runDialog("new cvmColor(\"Red\", \"gray\", 0.85)",
                       "0 <: cdCopy.changedGet() <: \" \" <: cdCopy.grayLevelGet() <: \" \" <: cdOrig.grayLevelGet();"),
-            "TRUE 1 0.85");
+            "TRUE 0.666667 0.85");
+  EXPECT_EQ(stored, "1.000000");
   EXPECT_EQ(opened, "2 0.85");
   EXPECT_EQ(one, "0.333333");
   EXPECT_EQ(three, "1");
