@@ -53,6 +53,13 @@ protected:
   static std::string text(cQelStaticText *label) { return label->label(); }
 };
 
+TEST_F(ColorDialog, TheControlsAreFieldsOfTheLanguageClass) {
+  EXPECT_EQ(run("cvmColorDialog cdV = new cvmColorDialog(NIL);\n"
+                "0 <: cdV.pb_ok.label() <: \"|\" <: cdV.ll_grayLevel.label() <: \"|\" <: cdV.sb_grayLevel.value()\n"
+                "  <: \"|\" <: cdV.rb_colorName.value() <: \"|\" <: cdV.rbx_doHSV.isEnabled(); cdV.destroy();"),
+            "OK|Gray level:|0|1|FALSE");
+}
+
 TEST_F(ColorDialog, AnUntouchedDialogKeepsItsColourOnOK) {
   struct Case {
     const char *color, *expected;
