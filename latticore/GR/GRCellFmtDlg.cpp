@@ -247,6 +247,12 @@ void grdCellFmtDlg::init(std::int32_t dispatch, grdGrid *newGrid) {
   }
 }
 
+// The selection steps need the grid that init takes.
+void grdCellFmtDlg::requireGrid() {
+  if (!myGrid || !mySelections)
+    Qel_RuntimeError("The cell format dialog has no grid: init gives it one");
+}
+
 void grdCellFmtDlg::gridSelectInit(std::int32_t dispatch) {
   GRD_CALLUP_VOID("gridSelectInit", 1);
   makeFormatter(kGrdVirtual, kGrdGridSelected);
@@ -269,6 +275,7 @@ void grdCellFmtDlg::rowsSelectInit(std::int32_t dispatch) {
 
 void grdCellFmtDlg::colsSelectInit(std::int32_t dispatch) {
   GRD_CALLUP_VOID("colsSelectInit", 1);
+  requireGrid();
   cQelArray *cols = mySelections->selectedCols(kGrdVirtual);
   std::int32_t n = cols ? cols->nElements() : 0;
   if (n == 0)
@@ -309,6 +316,10 @@ void grdCellFmtDlg::cellsSelectInit(std::int32_t dispatch) {
 
 void grdCellFmtDlg::makeFormatter(std::int32_t dispatch, std::int32_t type) {
   GRD_CALLUP_VOID("makeFormatter", 2, type);
+  if (type != kGrdGridSelected && type != kGrdCellsSelected && type != kGrdColsSelected &&
+      type != kGrdRowHeadersSelected && type != kGrdColHeadersSelected)
+    Qel_UserAssert(kSource, 462);
+  requireGrid();
   grdRect *region = mySelections->curRegion(kGrdVirtual);
   // A whole-row region starts at column 0 and a whole-column one at row 0:
   // the first cell of the region stands for it.
@@ -331,8 +342,7 @@ void grdCellFmtDlg::makeFormatter(std::int32_t dispatch, std::int32_t type) {
     source = bound->defaultCellAttr(kGrdVirtual);
     break;
   case kGrdRowHeadersSelected: source = myGrid->rowHeadCellAttr(kGrdVirtual); break;
-  case kGrdColHeadersSelected: source = myGrid->colHeadCellAttr(kGrdVirtual); break;
-  default: Qel_UserAssert(kSource, 462);
+  default: source = myGrid->colHeadCellAttr(kGrdVirtual); break;
   }
   myCellAttr = source->copy(kGrdVirtual, bound, nullptr);
   grdCellFormatter *formatter = myCellAttr->gridFormatter(kGrdVirtual);

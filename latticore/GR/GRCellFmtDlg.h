@@ -166,6 +166,7 @@ protected:
 
 private:
   void build();
+  void requireGrid();
   void formatCode(std::int32_t value, std::int32_t code);
   void negativesCode(std::int32_t value, std::int32_t code);
   void alignment(std::int32_t value, std::int32_t code);

@@ -156,6 +156,20 @@ TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStay
   EXPECT_EQ(state, "0 3");
 }
 
+TEST_F(FormatDialog, TheSelectionStepsCheckTheirKindAndTheirGrid) {
+  struct Case {
+    const char *call, *error;
+  } cases[] = {
+      {"fdX.makeFormatter(1);", "error: The cell format dialog has no grid: init gives it one"},
+      {"fdX.init(fdG); fdX.makeFormatter(3);", "error: Assert Failure: file GR/GRCellFmtDlg line 462"},
+      {"fdX.makeFormatter(6);", "error: Assert Failure: file GR/GRCellFmtDlg line 462"},
+  };
+  ASSERT_EQ(run("grdCellFmtDlg fdX = new grdCellFmtDlg(fdW);"), "");
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c.call), c.error) << c.call;
+  EXPECT_EQ(run("fdX.destroy();"), "");
+}
+
 // The text colour set through the colour dialog reaches the grid only with
 // OK.
 TEST_F(FormatDialog, AColourSetInTheColourDialogIsWrittenOnlyOnOK) {
