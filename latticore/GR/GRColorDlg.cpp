@@ -103,11 +103,15 @@ void cvmColorDialog::build() {
   defaultButtonSet(pb_ok);
 }
 
-cvmColor *cvmColorDialog::spec() {
+bool cvmColorDialog::hasSpec() {
   Any data = uUserData();
-  if (!data.isTagged() || !data.payload() || !Qel_IsKindOf(data.typeCode(), gGrd_ColorID))
+  return data.isTagged() && data.payload() && Qel_IsKindOf(data.typeCode(), gGrd_ColorID);
+}
+
+cvmColor *cvmColorDialog::spec() {
+  if (!hasSpec())
     Qel_RuntimeError("The color dialog needs a cvmColor as its user data");
-  return static_cast<cvmColor *>(data.payloadPointer());
+  return static_cast<cvmColor *>(uUserData().payloadPointer());
 }
 
 // ---- Events ----
@@ -296,6 +300,9 @@ void cvmColorDialog::cvmColorDialog_Update(std::int32_t dispatch, cQelRectangle 
 
 void cvmColorDialog::da_test_Update(std::int32_t dispatch, cQelRectangle *rect) {
   GRD_CALLUP_VOID("da_test_Update", 2, rect);
+  // A dialog shown before it has its colour paints no sample.
+  if (!hasSpec())
+    return;
   loadSpec(kGrdVirtual);
   spec()->applyToWindow(kGrdVirtual, da_test, 0);
   double h = da_test->height(), w = da_test->width();

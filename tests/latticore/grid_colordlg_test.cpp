@@ -175,6 +175,10 @@ TEST_F(ColorDialog, WithoutAColourAsItsUserDataTheDialogSaysSo) {
   script({});
   EXPECT_EQ(run("cvmColorDialog cdBad = new cvmColorDialog(NIL); cdBad.userDataSet(5); cdBad.doModal();"),
             "error: The color dialog needs a cvmColor as its user data");
+  // Shown before it has one, it paints without a sample.
+  EXPECT_EQ(run("cvmColorDialog cdShown = new cvmColorDialog(NIL, \"Shown\", 1, 1, 30.5, 22.94, TRUE);"), "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("cdShown.da_test_Update(NIL); cdShown.destroy();"), "");
 }
 
 } // namespace
