@@ -223,6 +223,8 @@ void grdCellFmtDlg::grdCellFmtDlg_Initialize(std::int32_t dispatch) {
 
 void grdCellFmtDlg::init(std::int32_t dispatch, grdGrid *newGrid) {
   GRD_CALLUP_VOID("init", 2, newGrid);
+  if (!newGrid)
+    Qel_RuntimeError("The cell format dialog needs a grdGrid as its user data");
   myGrid = newGrid;
   mySelections = myGrid->selectionsGet(kGrdVirtual);
   mySelectionType = mySelections->selectionType(kGrdVirtual);

@@ -161,6 +161,7 @@ TEST_F(FormatDialog, TheSelectionStepsCheckTheirKindAndTheirGrid) {
     const char *call, *error;
   } cases[] = {
       {"fdX.makeFormatter(1);", "error: The cell format dialog has no grid: init gives it one"},
+      {"fdX.init(NIL);", "error: The cell format dialog needs a grdGrid as its user data"},
       {"fdX.init(fdG); fdX.makeFormatter(3);", "error: Assert Failure: file GR/GRCellFmtDlg line 462"},
       {"fdX.makeFormatter(6);", "error: Assert Failure: file GR/GRCellFmtDlg line 462"},
   };
