@@ -1,0 +1,129 @@
+// The controls of the grid's compiled dialogs, made as the language's
+// control classes make theirs: geometry from user units, then the
+// language class stamped on the native object.
+#include "GRDlgCtl.h"
+
+#include "corelang/qelstring.h"
+#include "ui/ucontrol.h"
+#include "ui/udrarea.h"
+#include "ui/uutils.h"
+#include "winenv/wcombobx.h"
+#include "winenv/wgroupb.h"
+#include "winenv/wpushb.h"
+#include "winenv/wradio.h"
+#include "winenv/wscroll.h"
+#include "winenv/wstatict.h"
+#include "winenv/wtexted.h"
+
+namespace {
+
+// The language classes of the controls.
+constexpr short kRadioButtonID = 121, kSeparatorID = 124, kStaticTextID = 131, kGroupBoxID = 134,
+                kRadioButtonBoxID = 135;
+
+QelPixelRect pixels(cQelWindow *parent, const char *kind, GrdBox b) {
+  return Qel_ControlGeometry(parent, kind, b.x, b.y, b.width, b.height);
+}
+
+} // namespace
+
+cQelPushButton *Grd_PushButton(cQelWindow *parent, const char *label, GrdBox b) {
+  QelPixelRect r = pixels(parent, "PushButton", b);
+  auto *w = new cQelPushButton(parent, r.x, r.y, r.width, r.height, 1);
+  w->SetTypeID(kQelIDPushButton);
+  w->labelSet(label);
+  return w;
+}
+
+cQelGroupBox *Grd_GroupBox(cQelWindow *parent, GrdBox b, std::int32_t visible) {
+  QelPixelRect r = pixels(parent, "GroupBox", b);
+  auto *w = new cQelGroupBox(parent, r.x, r.y, r.width, r.height, 1, visible, kQelGroupBoxKind);
+  w->SetTypeID(kGroupBoxID);
+  return w;
+}
+
+cQelStaticText *Grd_StaticText(cQelWindow *parent, const char *label, GrdBox b, std::int32_t visible,
+                               std::int32_t alignment, std::int32_t autoResize) {
+  QelPixelRect r = pixels(parent, "StaticText", b);
+  auto *w = new cQelStaticText(parent, r.x, r.y, r.width, r.height, visible, 0);
+  w->SetTypeID(kStaticTextID);
+  w->autoResizeSet(autoResize);
+  w->labelSet(label);
+  if (alignment)
+    w->uAlignmentSet(alignment);
+  return w;
+}
+
+cQelComboBox *Grd_ComboBox(cQelWindow *parent, GrdBox b, std::int32_t editable, std::int32_t visible,
+                           const char *contents) {
+  QelPixelRect r = pixels(parent, "ComboBox", b);
+  auto *w = new cQelComboBox(parent, r.x, r.y, r.width, r.height, visible, editable);
+  w->SetTypeID(kQelIDComboBox);
+  if (contents)
+    w->uContentsSet(contents);
+  return w;
+}
+
+cQelScrollBar *Grd_ScrollBar(cQelWindow *parent, GrdBox b, std::int32_t value, std::int32_t min,
+                             std::int32_t max, std::int32_t page) {
+  QelPixelRect r = pixels(parent, "ScrollBar", b);
+  auto *w = new cQelScrollBar(parent, r.x, r.y, r.width, r.height, value, min, max, 1, 1);
+  w->SetTypeID(kQelIDScrollBar);
+  w->pageIncrementSet(page);
+  return w;
+}
+
+cQelRadioButtonBox *Grd_RadioBox(cQelWindow *parent, GrdBox b, std::int32_t vertical, std::int32_t visible) {
+  QelPixelRect r = pixels(parent, "GroupBox", b);
+  auto *w = new cQelRadioButtonBox(parent, r.x, r.y, r.width, r.height, vertical ? 1 : 0, 1, visible);
+  w->SetTypeID(kRadioButtonBoxID);
+  return w;
+}
+
+cQelRadioButton *Grd_RadioButton(cQelRadioButtonBox *box, const char *label, GrdBox b, std::int32_t on) {
+  QelPixelRect r = pixels(box, "RadioButton", b);
+  auto *w = new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1);
+  w->SetTypeID(kRadioButtonID);
+  w->labelSet(label);
+  return w;
+}
+
+cQelSeparator *Grd_Separator(cQelWindow *parent, GrdBox b) {
+  QelPixelRect r = pixels(parent, "Separator", b);
+  auto *w = new cQelSeparator(parent, r.x, r.y, r.width, r.height, 0, 1);
+  w->SetTypeID(kSeparatorID);
+  return w;
+}
+
+cQelTextEdit *Grd_TextEdit(cQelWindow *parent, GrdBox b, std::int32_t visible) {
+  QelPixelRect r = pixels(parent, "TextEdit", b);
+  cQelTextEdit *w = Qel_TextEdit(parent, r.x, r.y, r.width, r.height, "", 1, visible);
+  w->SetTypeID(kQelIDTextEdit);
+  return w;
+}
+
+cQelUserDrawingArea *Grd_DrawingArea(cQelWindow *parent, GrdBox b) {
+  return cQelUserDrawingArea::create(parent, b.x, b.y, b.width, b.height, 1, -1);
+}
+
+char *Grd_LevelText(double level) { return Qel_DoubleToString(level); }
+
+void Grd_LabelSet(cQelWindow *label, const char *text) { static_cast<cQelControl *>(label)->labelSet(text); }
+
+void Grd_ShowIf(cQelWindow *w, bool shown) {
+  if (shown)
+    w->show();
+  else
+    w->hide();
+}
+
+std::int32_t Grd_Value(cQelWindow *w) { return w ? static_cast<cQelControl *>(w)->value() : 0; }
+
+void grdCompiledDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                      std::int32_t param1, Any param2) {
+  using Key = QelHandleMessageKey<cQelDialogWindow, kQelIDDialogWindow>;
+  if (Qel_OfferEventToLanguage(this, flag, kQelIDDialogWindow, &Key::key, source, message, param1, param2))
+    return;
+  if (!dispatchEvent(source, message, param1, param2))
+    cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
+}
