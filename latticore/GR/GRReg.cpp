@@ -1608,6 +1608,17 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kAny, "param2"),
     GRD_M(kVoid, "handleBitmapControlChange", &G::handleBitmapControlChange, nullptr),
     GRD_P(kBoolean, "nextOrPrev"),
+    // Resizing columns and rows by mouse
+    GRD_M(kLong, "handleColumnResize", &G::handleColumnResize, nullptr),
+    GRD_PN("cwPoint", "point"),
+    GRD_PD(kLong, "currCol", kQelTypeLong, "-1"),
+    GRD_PD(kLong, "leeway", kQelTypeLong, "-1"),
+    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
+    GRD_M(kLong, "handleRowResize", &G::handleRowResize, nullptr),
+    GRD_PN("cwPoint", "point"),
+    GRD_PD(kLong, "currRow", kQelTypeLong, "-1"),
+    GRD_PD(kLong, "leeway", kQelTypeLong, "-1"),
+    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
     GRD_END("GRGrid.h"),
 };
 
