@@ -49,6 +49,14 @@ void rzOwner::handleMessage(cwWindow source, cwWindowMessage message, long param
   else if (code == 1008) log = sprintf("%s%d:%d ", log, code, param1);
   else if (code == 1009 || code == 1010) log = sprintf("%s%d:%d,%d ", log, code, param1, param2);
 }
+class rzOver : rzGrid {
+  public: long seen;
+  rzOver(cwWindow parent);
+  long handleColumnResize(cwPoint point, long currCol = -1, long leeway = -1, cwKeyboardModifiers keyMods = 0);
+};
+rzOver::rzOver(cwWindow parent) : rzGrid(parent) { seen = 0; }
+long rzOver::handleColumnResize(cwPoint point, long currCol = -1, long leeway = -1, cwKeyboardModifiers keyMods = 0) {
+  seen = currCol; return 7; }
 string rzCols(rzGrid g) { string s = ""; long c;
   for (c = 1; c <= g.colLimit(); c++) s = sprintf("%s%d ", s, g.colMap(c));
   return s; }
@@ -190,6 +198,15 @@ TEST_F(GridResize, TheBoundaryHitTestResizesTheColumnLeftOfABoundary) {
   for (const RowCase &c : rows)
     EXPECT_EQ(resizeAt("handleRowResize", left, c.y), c.answer) << c.y;
   EXPECT_EQ(run("0 <: rzG.handleColumnResize(NIL) <: rzG.handleRowResize(NIL);"), "00");
+}
+
+// The press handler's call reaches a program's own hit test.
+TEST_F(GridResize, AProgramMayOverrideTheHitTest) {
+  ASSERT_EQ(run("rzOver rzO = new rzOver(rzW); any rzOa = rzO;"), "");
+  auto *over = global<grdGrid>("rzOa");
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->handleColumnResize(kGrdVirtual, at(3, 3), 4, -1, 0), 7);
+  EXPECT_EQ(run("0 <: rzO.seen;"), "4");
 }
 
 TEST_F(GridResize, DraggingAColumnBoundarySetsTheWidthOfAtLeastFive) {
