@@ -230,7 +230,9 @@ void grdGrid::dragColumnShow(cQelPoint *point) {
   scrollIfNecessary(kGrdDragColumn, point);
   if (myCurrPoint)
     mySelectBoxXCoord += point->X() - myCurrPoint->X();
-  myCurrPoint = cQelPoint::create(point->X(), point->Y());
+  else
+    myCurrPoint = cQelPoint::create(0, 0);
+  myCurrPoint->MoveTo(point->X(), point->Y());
   // The line moves at most one column per motion.
   if (point->X() > myColumnLineRightBoundary)
     columnLineSet(static_cast<std::int32_t>(mySelectedLineColumn) + 1);
@@ -293,7 +295,9 @@ void grdGrid::dragRowShow(cQelPoint *point) {
   scrollIfNecessary(kGrdDragRow, point);
   if (myCurrPoint)
     mySelectBoxYCoord += point->Y() - myCurrPoint->Y();
-  myCurrPoint = cQelPoint::create(point->X(), point->Y());
+  else
+    myCurrPoint = cQelPoint::create(0, 0);
+  myCurrPoint->MoveTo(point->X(), point->Y());
   // Far below the window counts as above it (a position above the top
   // that came through as a large unsigned value).
   double far = 10.0 * (w ? w->wHeight() : 0);
