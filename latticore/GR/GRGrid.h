@@ -406,6 +406,34 @@ public:
   virtual void startEditCell(std::int32_t col, std::int32_t row);
   virtual void editSelectedCell(std::int32_t col, std::int32_t row);
   virtual void handleEditCellChangeMessage(std::int32_t key, Any modifiers);
+  // Auto-scroll while dragging; 1 when it scrolled.
+  virtual std::int32_t scrollIfNecessary(std::int32_t mode, cQelPoint *point);
+
+  // ---- Resizing and moving columns and rows by mouse (GRGridResize.cpp) ----
+  // A press within the sensitive zone of a head boundary runs the resize
+  // drag; 1 when it did. currCol (currRow) -1: the one under the point.
+  virtual std::int32_t handleColumnResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currCol,
+                                          std::int32_t leeway, std::int32_t keyMods);
+  virtual std::int32_t handleRowResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currRow,
+                                       std::int32_t leeway, std::int32_t keyMods);
+  // Native only, no flag. The drag loops of a resize.
+  virtual void columnResizeDrag(std::int32_t col);
+  virtual void rowResizeDrag(std::int32_t row);
+  // A move: begin at the press, show at each motion, end at the release.
+  virtual void dragColumnBegin(cQelPoint *point, std::int32_t col);
+  virtual void dragColumnShow(cQelPoint *point);
+  virtual void dragColumnEnd(cQelPoint *point);
+  virtual void dragRowBegin(cQelPoint *point, std::int32_t row);
+  virtual void dragRowShow(cQelPoint *point);
+  virtual void dragRowEnd(cQelPoint *point);
+  // The drop line lies after col (row); 0 is before the first.
+  virtual void columnLineSet(std::int32_t col);
+  virtual void rowLineSet(std::int32_t row);
+  virtual grdRect *selectedLine();
+  // col or row -1 (both -1: no line).
+  virtual void selectedLineSet(std::int32_t col, std::int32_t row);
+  // width -1: the window's current line width.
+  virtual void drawSelectedLine(std::int32_t col, std::int32_t row, std::int32_t width);
 
   // ---- Fields, in the order of the class ----
   grdDrawingArea *myDrawArea = nullptr;

@@ -190,3 +190,4 @@ void grdGrid::doDoubleClick(cQelPoint *, std::int32_t) {}
 void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
 void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
 void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}
+std::int32_t grdGrid::scrollIfNecessary(std::int32_t, cQelPoint *) { return 0; }

@@ -1624,6 +1624,17 @@ const cQelTypeReg kGridTable[] = {
     GRD_PD(kLong, "colSeparator", kQelTypeLong, "10"),
     GRD_MN("grdRect", "convertGrdRectToCells", &G::convertGrdRectToCells, nullptr),
     GRD_PN("grdRect", "rect"),
+    // Resizing columns and rows by mouse
+    GRD_M(kLong, "handleColumnResize", &G::handleColumnResize, nullptr),
+    GRD_PN("cwPoint", "point"),
+    GRD_PD(kLong, "currCol", kQelTypeLong, "-1"),
+    GRD_PD(kLong, "leeway", kQelTypeLong, "-1"),
+    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
+    GRD_M(kLong, "handleRowResize", &G::handleRowResize, nullptr),
+    GRD_PN("cwPoint", "point"),
+    GRD_PD(kLong, "currRow", kQelTypeLong, "-1"),
+    GRD_PD(kLong, "leeway", kQelTypeLong, "-1"),
+    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
     GRD_END("GRGrid.h"),
 };
 
