@@ -23,6 +23,7 @@
 #include "GRScrollpane.h"
 #include "GRMultiGridMgr.h"
 #include "GRGrid.h"
+#include "GRDlgUtil.h"
 #include "ui/uprwin.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
@@ -1210,6 +1211,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_M(kVoid, "vertScrollTypeSet", &G::vertScrollTypeSet,
           "Set the vertical scroll bar type (show, hide, or only_when_needed)."),
     GRD_PN("eGrdScrollType", "scrollType"),
+    // Go-to dialog
+    GRD_M(kVoid, "scrollToDlg", &G::scrollToDlg, "Ask for a cell with the go-to dialog and scroll to it."),
+    GRD_PD(kString, "defaultCol", kQelTypeString, ""),
+    GRD_PD(kLong, "defaultRow", kQelTypeLong, "-1"),
     GRD_M(kVoid, "scrollTo", &G::scrollTo, nullptr),
     GRD_P(kLong, "col"),
     GRD_P(kLong, "row"),
@@ -1640,6 +1645,7 @@ void phase1() {
   gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
   gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
   gGrd_GridID = Qel_FindOrAddObjectType("grdGrid", 1);
+  Grd_DialogsPhase1(); // The grid's dialogs
 }
 
 void phase2() {
@@ -1675,6 +1681,7 @@ void phase2() {
              "");
   // The grid is a group box of the toolkit (cwGroupBox, 134).
   Qel_MakeID("grdGrid", gGrd_GridID, 134, sizeof(grdGrid), "Create a new grid.", 0, "");
+  Grd_DialogsPhase2(); // The grid's dialogs
 }
 
 // ---- Enumerations ----
@@ -1887,6 +1894,7 @@ void phase3() {
   Qel_TypeReg(kScrollPaneTable);
   Qel_TypeReg(kMultiGridMgrTable);
   Qel_TypeReg(kGridTable);
+  Grd_DialogsPhase3(); // The grid's dialogs
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
