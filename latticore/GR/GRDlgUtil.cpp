@@ -2,6 +2,7 @@
 #include "GRDlgUtil.h"
 
 #include "GRGoToDlg.h"
+#include "GRSortDlg.h"
 #include "GRVisColsDlg.h"
 #include "corelang/array.h"
 #include "corelang/langcpp.h"
@@ -103,6 +104,7 @@ cQelArray *Grd_StringArray(const std::vector<std::string> &strings) {
 void Grd_DialogsPhase1() {
   gGrd_ColsVisibleDlgID = Qel_FindOrAddObjectType("grdColsVisibleDlg", 1);
   gGrd_GoToDlgID = Qel_FindOrAddObjectType("GoToRowColDlg", 1);
+  gGrd_SortDlgID = Qel_FindOrAddObjectType("grdSortDlg", 1);
 }
 
 void Grd_DialogsPhase2() {
@@ -110,9 +112,12 @@ void Grd_DialogsPhase2() {
              "Dialog choosing the visible columns of a grid", 0, "");
   Qel_MakeID("GoToRowColDlg", gGrd_GoToDlgID, kQelIDDialogWindow, sizeof(GoToRowColDlg),
              "Dialog asking for a grid cell to scroll to", 0, "");
+  Qel_MakeID("grdSortDlg", gGrd_SortDlgID, kQelIDDialogWindow, sizeof(grdSortDlg),
+             "Dialog composing the sort order of a grid", 0, "");
 }
 
 void Grd_DialogsPhase3() {
   Grd_RegisterColsVisibleDlg();
   Grd_RegisterGoToDlg();
+  Grd_RegisterSortDlg();
 }
