@@ -65,6 +65,14 @@ grdColsVisibleDlg dgOpen(grdGrid g) {
   d.handleMessage(d, cwWinDialogInit, 0, NIL);
   return d;
 }
+// A subclass whose handler runs before the compiled one.
+class dgVisDlg : grdColsVisibleDlg {
+  public: string log;
+  dgVisDlg();
+  void hideAll_Click();
+};
+dgVisDlg::dgVisDlg() : grdColsVisibleDlg() { log = ""; }
+void dgVisDlg::hideAll_Click() { log = sprintf("%shideAll ", log); grdColsVisibleDlg::hideAll_Click(); }
 void dgSelect(cwListBox l, long pos) { l.selectItem(pos, TRUE, TRUE); }
 string dgCells(grdGrid g) {
   string s = ""; long r; long c;
@@ -336,6 +344,13 @@ TEST_F(GridDialog, CancelAfterMovesLeavesTheGridAsItWas) {
   EXPECT_EQ(run("dgD.doModal(); 0 <: dgState(dgD);"), "C2* C5 C1 C4 C6 | C3 ");
   EXPECT_EQ(during, "C2* C5 C1 C4 C6 | C3 ");
   EXPECT_EQ(shownInGrid(), "C1 C3 C4 C6 ");
+}
+
+TEST_F(GridDialog, ALanguageSubclassTakesPartInTheDispatch) {
+  hide({2});
+  EXPECT_EQ(run("dgVisDlg dgV = new dgVisDlg(); dgV.userDataSet(dgG); dgV.handleMessage(dgV, cwWinDialogInit, 0, NIL);\n"
+                "dgV.handleMessage(dgV.hideAll, cwWinButtonClick, 0, NIL); 0 <: dgV.log <: dgState(dgV);"),
+            "hideAll | C2* C1 C3 C4 C5 C6 ");
 }
 
 // ---- Go to ----
