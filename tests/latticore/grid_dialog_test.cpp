@@ -266,6 +266,9 @@ TEST_F(GridDialog, TheListsStartFromTheGrid) {
   // label is selected.
   hide({1, 2, 3, 4, 5, 6});
   EXPECT_EQ(run("0 <: dgState(dgOpen(dgG));"), "| C1* C2 C3 C4 C5 C6 ");
+  // Without a grid as user data there is nothing to show.
+  EXPECT_EQ(run("grdColsVisibleDlg d = new grdColsVisibleDlg(); d.handleMessage(d, cwWinDialogInit, 0, NIL);"),
+            "error: The user data of grdColsVisibleDlg must be a grid");
 }
 
 TEST_F(GridDialog, MovingLabelsKeepsGridOrder) {
@@ -359,7 +362,8 @@ TEST_F(GridDialog, GoToRefusesRowsThatAreNoNumberAboveZero) {
   ASSERT_EQ(run("dgG.colHeadTypeSet(kHeadLabel);"), "");
   std::vector<std::string> alerts;
   std::vector<std::function<void()>> steps;
-  for (const char *row : {"0", "-3", "abc", ""}) {
+  // A row past 32 bits is refused too, not wrapped into another row.
+  for (const char *row : {"0", "-3", "abc", "", "4294967297"}) {
     steps.push_back([this, row] {
       auto *d = modal<GoToRowColDlg>();
       ASSERT_NE(d, nullptr);
@@ -385,7 +389,7 @@ TEST_F(GridDialog, GoToRefusesRowsThatAreNoNumberAboveZero) {
   });
   script(steps);
   EXPECT_EQ(run("dgG.scrollToDlg(); 0 <: dgG.lastRowFullyDisplayed() <: \" \" <: dgG.isColDisplayed(5);"), "40 TRUE");
-  ASSERT_EQ(alerts.size(), 4u);
+  ASSERT_EQ(alerts.size(), 5u);
   for (const std::string &a : alerts)
     EXPECT_EQ(a, "Row must be a number greater than 0");
 }
