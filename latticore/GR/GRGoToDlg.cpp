@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
+constexpr std::int32_t kButtonClick = 103, kDialogInit = 117;
 constexpr std::int32_t kCoordsInches = 1;
 
 // The row a text names, or 0 when it is no integer above 0. Qel_IsInteger
