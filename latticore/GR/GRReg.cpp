@@ -23,6 +23,8 @@
 #include "GRScrollpane.h"
 #include "GRMultiGridMgr.h"
 #include "GRGrid.h"
+// Array-backed grid
+#include "GRArrayGrid.h"
 #include "GRDlgUtil.h"
 #include "ui/uprwin.h"
 #include "winenv/wwindow.h"
@@ -1613,6 +1615,20 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kAny, "param2"),
     GRD_M(kVoid, "handleBitmapControlChange", &G::handleBitmapControlChange, nullptr),
     GRD_P(kBoolean, "nextOrPrev"),
+    // Clipboard.
+    GRD_M(kVoid, "paste", &G::paste, nullptr),
+    GRD_M(kVoid, "copy", &G::copy, nullptr),
+    GRD_M(kVoid, "cut", &G::cut, nullptr),
+    GRD_M(kVoid, "pasteString", &G::pasteString, nullptr),
+    GRD_P(kString, "str"),
+    GRD_PD(kLong, "rowSeparator", kQelTypeLong, "58"),
+    GRD_PD(kLong, "colSeparator", kQelTypeLong, "10"),
+    GRD_M(kString, "copyToString", &G::copyToString, nullptr),
+    GRD_PD(kBoolean, "eraseCells", kQelTypeLong, "0"),
+    GRD_PD(kLong, "rowSeparator", kQelTypeLong, "58"),
+    GRD_PD(kLong, "colSeparator", kQelTypeLong, "10"),
+    GRD_MN("grdRect", "convertGrdRectToCells", &G::convertGrdRectToCells, nullptr),
+    GRD_PN("grdRect", "rect"),
     GRD_END("GRGrid.h"),
 };
 
@@ -1645,6 +1661,8 @@ void phase1() {
   gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
   gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
   gGrd_GridID = Qel_FindOrAddObjectType("grdGrid", 1);
+  // Array-backed grid
+  Grd_ArrayGridRegister(1);
   Grd_DialogsPhase1(); // The grid's dialogs
 }
 
@@ -1681,6 +1699,8 @@ void phase2() {
              "");
   // The grid is a group box of the toolkit (cwGroupBox, 134).
   Qel_MakeID("grdGrid", gGrd_GridID, 134, sizeof(grdGrid), "Create a new grid.", 0, "");
+  // Array-backed grid
+  Grd_ArrayGridRegister(2);
   Grd_DialogsPhase2(); // The grid's dialogs
 }
 
@@ -1894,6 +1914,8 @@ void phase3() {
   Qel_TypeReg(kScrollPaneTable);
   Qel_TypeReg(kMultiGridMgrTable);
   Qel_TypeReg(kGridTable);
+  // Array-backed grid
+  Grd_ArrayGridRegister(3);
   Grd_DialogsPhase3(); // The grid's dialogs
 }
 

@@ -53,6 +53,21 @@ Any rowOf(std::initializer_list<const char *> texts) {
   return arrayAny(Grd_StringArray(strings));
 }
 
+// A copy of a sort order, column by column: the grid keeps the array it
+// is given and edits it, and the caller's order must stay as it was until
+// OK.
+cQelArray *copyOfOrder(cQelArray *order) {
+  std::int32_t n = order ? order->top1() + 1 : 0;
+  cQelArray *copy = Qel_Array(kQelTypeAny, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    Any column = order->mElementType == kQelTypeAny ? order->getAny(i) : Any();
+    bool isArray = column.isTagged() && column.payload() && Qel_TypeHasArrayBits(column.typeCode());
+    cQelArray *strings = isArray ? static_cast<cQelArray *>(column.payloadPointer()) : nullptr;
+    copy->set(arrayAny(Grd_StringArray(Grd_Strings(strings))), i);
+  }
+  return copy;
+}
+
 bool isGrid(cQelObject *w) {
   return w && Qel_IDIsKindOfID(static_cast<std::uint16_t>(w->typeID()), static_cast<std::uint16_t>(gGrd_GridID));
 }
@@ -136,7 +151,7 @@ void grdSortDlg::init(std::int32_t dispatch, cQelArray *sortOrder, cQelArray *no
   colGridBase->hide();
   // Names cannot be edited; the direction shows its arrow and steps to the
   // other when edited; rows are dragged to reorder the keys.
-  grdGrid *s = mySortOrderGrid = gridOver(sortGridBase, sortOrder);
+  grdGrid *s = mySortOrderGrid = gridOver(sortGridBase, copyOfOrder(sortOrder));
   s->allowedEditTypeSet(kGrdVirtual, kCfgEditData, 1);
   s->allowedEditTypeSet(kGrdVirtual, kCfgRowMove, 1);
   s->colCellAttrGet(kGrdVirtual, 1)->allowEditSet(kGrdVirtual, 0);

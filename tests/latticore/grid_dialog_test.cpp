@@ -13,7 +13,6 @@
 #include "GRSortDlg.h"
 #include "GRVisColsDlg.h"
 #include "corelang/expglob.h"
-#include "corelang/symbol.h"
 #include "grid_lang_fixture.h"
 #include "support/dialogscript.h"
 #include "winenv/wcombobx.h"
@@ -97,97 +96,9 @@ any[*] dgNoOrder() { any[*] so = new any[2]; so[0] = new string[0]; so[1] = new 
 string[*] dgRest() { string[*] rest = new string[3]; rest[0] = "Size"; rest[1] = "Kind"; rest[2] = "Owner"; return rest; }
 )";
 
-// Until the library has its array grid, the tests bring a small one of the
-// same interface: columns of strings, rows appended and deleted.
-const char *const kArrayGrid = R"(
-class arrayGrid : grdGrid {
-  public: any[*] myCols;
-  arrayGrid(cwWindow parent, double x, double y, double width, double height, long visible = 0, string tag = "");
-  any subClassFetchData(long col, long row);
-  void appendRow(string[*] row, long redraw = 0);
-  string[*] columnGet(long col, long includeNullRows = 0);
-  any[*] dataArrayGet(long omitNullRowsAtEnd);
-  void dataArraySet(any[*] data);
-  void deleteSelectedRows();
-  void rowDelete(long startRow, long numRows = 1);
-};
-arrayGrid::arrayGrid(cwWindow parent, double x, double y, double width, double height, long visible = 0, string tag = "")
-  : grdGrid(parent, x, y, width, height, -1, -1, FALSE, visible, tag) { myCols = new any[0]; }
-any arrayGrid::subClassFetchData(long col, long row) {
-  string[*] c = myCols[col - 1];
-  if (row <= c.nElements()) return c[row - 1];
-  return "";
-}
-void arrayGrid::appendRow(string[*] row, long redraw = 0) {
-  long i; long n = rowLimit(); string[*] c; string[*] old; long j;
-  for (i = 0; i < colLimit(); i++) {
-    old = myCols[i]; c = new string[n + 1];
-    for (j = 0; j < n; j++) c[j] = old[j];
-    c[n] = "";
-    if (row != NIL && i < row.nElements()) c[n] = row[i];
-    myCols[i] = c;
-  }
-  rowLimitSet(n + 1);
-}
-string[*] arrayGrid::columnGet(long col, long includeNullRows = 0) {
-  string[*] c = myCols[col - 1]; long n = rowLimit(); long i; string[*] out;
-  if (includeNullRows == 0) while (n > 0 && c[n - 1] == "") n--;
-  out = new string[n];
-  for (i = 0; i < n; i++) out[i] = c[i];
-  return out;
-}
-any[*] arrayGrid::dataArrayGet(long omitNullRowsAtEnd) {
-  long n = rowLimit(); long i; long r; long empty = 1; any[*] out = new any[colLimit()]; string[*] c; string[*] col;
-  while (omitNullRowsAtEnd != 0 && n > 0 && empty == 1) {
-    for (i = 0; i < colLimit(); i++) { col = myCols[i]; if (col[n - 1] != "") empty = 0; }
-    if (empty == 1) n--;
-  }
-  for (i = 0; i < colLimit(); i++) {
-    col = myCols[i]; c = new string[n];
-    for (r = 0; r < n; r++) c[r] = col[r];
-    out[i] = c;
-  }
-  return out;
-}
-void arrayGrid::dataArraySet(any[*] data) {
-  long i; long rows = 0; string[*] c; long n = 0;
-  if (data != NIL) n = data.nElements();
-  myCols = new any[n];
-  for (i = 0; i < n; i++) { c = data[i]; myCols[i] = c; if (c.nElements() > rows) rows = c.nElements(); }
-  colLimitSet(n);
-  for (i = 0; i < n; i++) colDataTypeSet(i + 1, kGrdText);
-  rowLimitSet(rows);
-  draw();
-}
-void arrayGrid::deleteSelectedRows() {
-  long r; long n = rowLimit(); long[*] selected = new long[n + 1];
-  for (r = 1; r <= n; r++) selected[r] = isRowSelected(r);
-  for (r = n; r >= 1; r--) if (selected[r] != 0) rowDelete(r, 1);
-}
-void arrayGrid::rowDelete(long startRow, long numRows = 1) {
-  long i; long r; long k; long n = rowLimit(); string[*] c; string[*] old;
-  if (startRow + numRows - 1 < n) k = numRows; else k = n - startRow + 1;
-  unselectAll();
-  for (i = 0; i < colLimit(); i++) {
-    old = myCols[i]; c = new string[n - k];
-    for (r = 0; r < n - k; r++) { if (r < startRow - 1) c[r] = old[r]; else c[r] = old[r + k]; }
-    myCols[i] = c;
-  }
-  rowLimitSet(n - k);
-}
-)";
-
 class GridDialog : public GridLangTest {
 protected:
   void SetUp() override {
-    static bool standIn = [] {
-      if (Qel_StructSymLookup("arrayGrid"))
-        return true;
-      std::string out = run(kArrayGrid);
-      EXPECT_EQ(out, "");
-      return out.empty();
-    }();
-    ASSERT_TRUE(standIn);
     start(kClasses, "dgOwner dgW = new dgOwner(); dgGrid dgG = new dgGrid(dgW, 6); dgW.grid = dgG; long c;\n"
                     "for (c = 1; c <= 6; c++) dgG.colLabelSet(c, sprintf(\"C%d\", c));");
     harness_.runUntilIdle();
@@ -456,7 +367,8 @@ TEST_F(GridDialog, SortKeysMoveBetweenTheLists) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(run(std::string(c.step) + " 0 <: dgSort(dgS);"), c.state) << c.step;
-  // OK with no keys left yields two empty columns; the array given stays.
+  // OK with no keys left yields two empty columns; the array given is
+  // untouched by the moves.
   EXPECT_EQ(run("dgS.handleMessage(dgS.okButton, cwWinButtonClick, 0, NIL);\n"
                 "0 <: dgOrder(dgS.sortOrder()) <: \"/\" <: dgOrder(dgSo);"),
             "2:/2:Name/0 Date/1 ");
@@ -476,6 +388,7 @@ TEST_F(GridDialog, SortCancelKeepsTheOrderGivenAndOkTakesTheEdited) {
             expectPicture(modal<grdSortDlg>(), "grid_sort_dlg");
             click(modal<grdSortDlg>()->cancelButton);
           }});
+  // Cancel answers the very array given, as it was given.
   EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder()) <: (dgS.sortOrder() == dgSo);"), "2:Name/0 Date/1 1");
   script({[&] { click(modal<grdSortDlg>()->okButton); }});
   EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder());"), "2:Name/0 Date/1 Kind/0 ");
