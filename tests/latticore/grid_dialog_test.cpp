@@ -1,5 +1,6 @@
 // The grid library's dialogs: the visible-columns dialog moving labels and
-// applying them, the go-to dialog refusing rows and scrolling its grid.
+// applying them, the go-to dialog refusing rows and scrolling its grid,
+// the sort dialog moving keys between its two array grids.
 // Each runs headless, either driven through its handlers or modally with
 // a scripted user; the pictures are compared with golden images.
 #include <gtest/gtest.h>
