@@ -204,6 +204,9 @@ public:
   virtual void vertScrollMaxSet(std::int32_t dispatch, std::int32_t newValue);
   virtual void scrollLeftOrRight(std::int32_t dispatch, std::int32_t value);
   virtual void scrollUpOrDown(std::int32_t dispatch, std::int32_t value);
+  // Go-to dialog (GRGoToDlg.cpp): asks for a column label and a row, then
+  // scrolls there; an empty column or row -1 starts from the first shown.
+  virtual void scrollToDlg(std::int32_t dispatch, char *defaultCol, std::int32_t defaultRow);
   virtual void scrollTo(std::int32_t dispatch, std::int32_t col, std::int32_t row);
   virtual void scrollToRow(std::int32_t dispatch, std::int32_t row);
   virtual void scrollToCol(std::int32_t dispatch, std::int32_t col);

@@ -25,6 +25,7 @@
 #include "GRGrid.h"
 // Array-backed grid
 #include "GRArrayGrid.h"
+#include "GRDlgUtil.h"
 #include "ui/uprwin.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
@@ -1212,6 +1213,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_M(kVoid, "vertScrollTypeSet", &G::vertScrollTypeSet,
           "Set the vertical scroll bar type (show, hide, or only_when_needed)."),
     GRD_PN("eGrdScrollType", "scrollType"),
+    // Go-to dialog
+    GRD_M(kVoid, "scrollToDlg", &G::scrollToDlg, "Ask for a cell with the go-to dialog and scroll to it."),
+    GRD_PD(kString, "defaultCol", kQelTypeString, ""),
+    GRD_PD(kLong, "defaultRow", kQelTypeLong, "-1"),
     GRD_M(kVoid, "scrollTo", &G::scrollTo, nullptr),
     GRD_P(kLong, "col"),
     GRD_P(kLong, "row"),
@@ -1669,6 +1674,7 @@ void phase1() {
   gGrd_GridID = Qel_FindOrAddObjectType("grdGrid", 1);
   // Array-backed grid
   Grd_ArrayGridRegister(1);
+  Grd_DialogsPhase1(); // The grid's dialogs
 }
 
 void phase2() {
@@ -1706,6 +1712,7 @@ void phase2() {
   Qel_MakeID("grdGrid", gGrd_GridID, 134, sizeof(grdGrid), "Create a new grid.", 0, "");
   // Array-backed grid
   Grd_ArrayGridRegister(2);
+  Grd_DialogsPhase2(); // The grid's dialogs
 }
 
 // ---- Enumerations ----
@@ -1920,6 +1927,7 @@ void phase3() {
   Qel_TypeReg(kGridTable);
   // Array-backed grid
   Grd_ArrayGridRegister(3);
+  Grd_DialogsPhase3(); // The grid's dialogs
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

@@ -1,0 +1,261 @@
+// grdColsVisibleDlg: shown and hidden column labels of a grid.
+#include "GRVisColsDlg.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "GRDlgReg.h"
+#include "GRDlgUtil.h"
+#include "GRGrid.h"
+#include "ui/uutils.h"
+#include "corelang/array.h"
+#include "corelang/datatype.h"
+#include "corelang/dictary.h"
+#include "corelang/error.h"
+#include "corelang/qelstring.h"
+#include "winenv/wlistbx.h"
+#include "winenv/wpushb.h"
+#include "winenv/wstatict.h"
+
+namespace {
+
+constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
+
+} // namespace
+
+grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                                     double height, std::int32_t visible, std::int32_t style, std::int32_t units)
+    : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
+  // The shown list left, the four buttons between, the hidden list right,
+  // OK and Cancel at the bottom; in inches.
+  label3 = Grd_DlgLabel(this, "Columns Shown:", 0.12, 0.08, 1.7, 0.2);
+  colsShown = Grd_DlgList(this, true, 0.12, 0.3, 1.75, 1.62);
+  hideAll = Grd_DlgButton(this, ">>", 2.03, 0.38, 0.7, 0.27);
+  hideOne = Grd_DlgButton(this, ">", 2.03, 0.73, 0.7, 0.27);
+  showAll = Grd_DlgButton(this, "<<", 2.03, 1.08, 0.7, 0.27);
+  showOne = Grd_DlgButton(this, "<", 2.03, 1.43, 0.7, 0.27);
+  label3_1 = Grd_DlgLabel(this, "Columns Hidden:", 2.89, 0.08, 1.7, 0.2);
+  colsHidden = Grd_DlgList(this, true, 2.89, 0.3, 1.75, 1.62);
+  okButton = Grd_DlgButton(this, "OK", 1.3, 2.07, 0.9, 0.3);
+  cancelButton = Grd_DlgButton(this, "Cancel", 2.56, 2.07, 0.9, 0.3);
+  if (visible)
+    show();
+}
+
+grdColsVisibleDlg *grdColsVisibleDlg::create(cQelScreenWindow *parent, const char *title, double x, double y,
+                                             double width, double height, std::int32_t visible, std::int32_t style,
+                                             std::int32_t units) {
+  auto *d = new grdColsVisibleDlg(parent, title, x, y, width, height, visible, style, units);
+  d->SetTypeID(gGrd_ColsVisibleDlgID);
+  return d;
+}
+
+void grdColsVisibleDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                      std::int32_t param1, Any param2) {
+  static std::int32_t key = -1;
+  if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
+    return;
+  if (message == kValueChanged && source == colsShown)
+    return colsShown_ValueChanged(kGrdVirtual, param1);
+  if (message == kValueChanged && source == colsHidden)
+    return colsHidden_ValueChanged(kGrdVirtual, param1);
+  if (message == kButtonClick) {
+    if (source == hideAll)
+      return hideAll_Click(kGrdVirtual);
+    if (source == hideOne)
+      return hideOne_Click(kGrdVirtual);
+    if (source == showAll)
+      return showAll_Click(kGrdVirtual);
+    if (source == showOne)
+      return showOne_Click(kGrdVirtual);
+    if (source == okButton)
+      return okButton_Click(kGrdVirtual);
+  }
+  if (message == kDialogInit && source == this)
+    return grdColsVisibleDlg_Initialize(kGrdVirtual);
+  cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
+}
+
+void grdColsVisibleDlg::grdColsVisibleDlg_Initialize(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("grdColsVisibleDlg_Initialize", 1);
+  Any data = userData();
+  // Without a grid there is nothing to show or to change.
+  if (!data.isTagged() || !data.payload() ||
+      !Qel_IDIsKindOfID(static_cast<std::uint16_t>(data.typeCode()), static_cast<std::uint16_t>(gGrd_GridID)))
+    Qel_RuntimeError("The user data of grdColsVisibleDlg must be a grid");
+  myGrid = static_cast<grdGrid *>(data.payloadPointer());
+  myLabels = Qel_Dictionary(1);
+  colsShown->deleteItems(0, colsShown->nItems());
+  colsHidden->deleteItems(0, colsHidden->nItems());
+  for (const std::string &label : Grd_Strings(myGrid->visibleColsByLabel(kGrdVirtual, 1)))
+    colsShown->appendItem(label.c_str());
+  for (const std::string &label : Grd_Strings(myGrid->visibleColsByLabel(kGrdVirtual, 0)))
+    colsHidden->appendItem(label.c_str());
+  if (colsShown->nItems() > 0)
+    colsShown->selectItem(0, 1, 0, 1);
+  else if (colsHidden->nItems() > 0)
+    colsHidden->selectItem(0, 1, 0, 1);
+  // A label that two columns carry keeps the later position.
+  std::vector<std::string> labels = Grd_Strings(myGrid->labelsGet(kGrdVirtual));
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    myLabels->Insert(labels[i].c_str(), Any(static_cast<std::int32_t>(i)));
+}
+
+void grdColsVisibleDlg::colsShown_ValueChanged(std::int32_t dispatch, std::int32_t position) {
+  GRD_CALLUP_VOID("colsShown_ValueChanged", 2, position);
+  colsHidden->deselectAllItems();
+}
+
+void grdColsVisibleDlg::colsHidden_ValueChanged(std::int32_t dispatch, std::int32_t position) {
+  GRD_CALLUP_VOID("colsHidden_ValueChanged", 2, position);
+  colsShown->deselectAllItems();
+}
+
+void grdColsVisibleDlg::moveAll(cQelListBox *source, cQelListBox *target) {
+  std::vector<std::string> items = Grd_ListItems(source);
+  for (const std::string &item : items)
+    target->appendItem(item.c_str());
+  source->deleteItems(0, static_cast<std::int32_t>(items.size()));
+}
+
+void grdColsVisibleDlg::hideAll_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("hideAll_Click", 1);
+  if (colsShown->nItems() == 0)
+    return;
+  moveAll(colsShown, colsHidden);
+  colsHidden->selectItem(0, 1, 0, 1);
+  colsShown->deselectAllItems();
+}
+
+void grdColsVisibleDlg::showAll_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("showAll_Click", 1);
+  if (colsHidden->nItems() == 0)
+    return;
+  moveAll(colsHidden, colsShown);
+  colsHidden->deselectAllItems();
+  colsShown->selectItem(0, 1, 0, 1);
+}
+
+std::int32_t grdColsVisibleDlg::gridPosition(const std::string &label) {
+  if (!myLabels || !myLabels->EntryExists(label.c_str()))
+    return -1;
+  return myLabels->Lookup(label.c_str()).toLong();
+}
+
+void grdColsVisibleDlg::moveSelected(cQelListBox *source, cQelListBox *target) {
+  if (source->nItems() == 0)
+    return;
+  std::vector<std::int32_t> selected = Grd_ListSelection(source);
+  std::vector<std::string> moved;
+  for (std::int32_t p : selected)
+    moved.emplace_back(source->itemText(p));
+  for (std::size_t i = selected.size(); i-- > 0;)
+    source->deleteItems(selected[i], 1);
+  if (selected.empty())
+    return;
+  // The block goes in front of the first label standing further right in
+  // the grid than the last one moved.
+  std::int32_t key = gridPosition(moved.back());
+  std::vector<std::string> targets = Grd_ListItems(target);
+  std::int32_t at = static_cast<std::int32_t>(targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (gridPosition(targets[i]) > key) {
+      at = static_cast<std::int32_t>(i);
+      break;
+    }
+  for (std::size_t i = 0; i < moved.size(); ++i)
+    target->insertItem(moved[i].c_str(), at + static_cast<std::int32_t>(i));
+  std::int32_t n = source->nItems();
+  if (n == 0)
+    return;
+  std::int32_t p = std::min(selected.back(), n - 1);
+  source->selectItem(p, 1, 0, 1);
+  if (source == colsShown)
+    colsShown_ValueChanged(kGrdVirtual, p);
+  else
+    colsHidden_ValueChanged(kGrdVirtual, p);
+  target->deselectAllItems();
+}
+
+void grdColsVisibleDlg::hideOne_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("hideOne_Click", 1);
+  moveSelected(colsShown, colsHidden);
+}
+
+void grdColsVisibleDlg::showOne_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("showOne_Click", 1);
+  moveSelected(colsHidden, colsShown);
+}
+
+void grdColsVisibleDlg::okButton_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("okButton_Click", 1);
+  if (myGrid) {
+    myGrid->recordingChangesSet(kGrdVirtual, 1);
+    myGrid->visibleColsByLabelSet(kGrdVirtual, Grd_StringArray(Grd_ListItems(colsShown)), 1);
+    myGrid->visibleColsByLabelSet(kGrdVirtual, Grd_StringArray(Grd_ListItems(colsHidden)), 0);
+    myGrid->recordingChangesSet(kGrdVirtual, 0);
+    myGrid->resizeHScroll(kGrdVirtual);
+  }
+  endModal();
+}
+
+// ---- Registration ----
+
+namespace {
+
+using namespace grddlg;
+using D = grdColsVisibleDlg;
+
+grdColsVisibleDlg *ColsVisible_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y,
+                                    double width, double height, std::int32_t visible, std::int32_t style,
+                                    std::int32_t units) {
+  auto *d = Qel_NewForLanguage<grdColsVisibleDlg>(parent, title, x, y, width, height, 0, style, units);
+  if (visible)
+    d->show();
+  return d;
+}
+
+void ColsVisible_handleMessage(std::int32_t flag, grdColsVisibleDlg *self, cQelObject *source, std::int32_t message,
+                               std::int32_t param1, Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const cQelTypeReg kColsVisibleDlgTable[] = {
+    GRDLG_BEGIN("grdColsVisibleDlg"),
+    GRDLG_INIT("grdColsVisibleDlg", ColsVisible_init, "Create the dialog that shows and hides the columns of a grid."),
+    GRDLG_WINDOW_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
+    GRDLG_FIELD(kQelRegField, D, label3, 131, nullptr),
+    GRDLG_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
+    GRDLG_FIELD(kQelRegField, D, hideAll, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, hideOne, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, showAll, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, showOne, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, label3_1, 131, nullptr),
+    GRDLG_FIELD(kQelRegField, D, colsHidden, kQelIDListBox, nullptr),
+    GRDLG_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
+    GRDLG_FIELD(kQelRegField, D, myGrid, kByName, "grdGrid"),
+    GRDLG_FIELD(kQelRegField, D, myLabels, kByName, "cDictionary"),
+    GRDLG_HANDLE_MESSAGE(ColsVisible_handleMessage),
+    GRDLG_M(kVoid, "grdColsVisibleDlg_Initialize", &D::grdColsVisibleDlg_Initialize, nullptr),
+    GRDLG_M(kVoid, "colsShown_ValueChanged", &D::colsShown_ValueChanged, nullptr),
+    GRDLG_P(kLong, "position"),
+    GRDLG_M(kVoid, "hideAll_Click", &D::hideAll_Click, nullptr),
+    GRDLG_M(kVoid, "hideOne_Click", &D::hideOne_Click, nullptr),
+    GRDLG_M(kVoid, "showAll_Click", &D::showAll_Click, nullptr),
+    GRDLG_M(kVoid, "showOne_Click", &D::showOne_Click, nullptr),
+    GRDLG_M(kVoid, "colsHidden_ValueChanged", &D::colsHidden_ValueChanged, nullptr),
+    GRDLG_P(kLong, "position"),
+    GRDLG_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
+    GRDLG_END("GRVisColsDlg.h"),
+};
+#pragma GCC diagnostic pop
+
+} // namespace
+
+void Grd_RegisterColsVisibleDlg() { Qel_TypeReg(kColsVisibleDlgTable); }
