@@ -1608,6 +1608,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kAny, "param2"),
     GRD_M(kVoid, "handleBitmapControlChange", &G::handleBitmapControlChange, nullptr),
     GRD_P(kBoolean, "nextOrPrev"),
+    // Printing
+    GRD_M(kVoid, "printGrid", &G::printGrid, "Print the grid on the current printer."),
+    GRD_P(kWindow, "parent"),
+    GRD_PN("grdPrintAttr", "attr"),
     GRD_END("GRGrid.h"),
 };
 
