@@ -203,6 +203,15 @@ TEST_F(GridPrintMetafile, StackedColumnBlocksShareTheirRows) {
   EXPECT_TRUE(has(last, "A15") && has(last, "C15") && has(last, "E15")) << last;
 }
 
+// Cancel pressed while page 4 is drawn (row 12 is first fetched there):
+// pages 1 to 4 stay printed, 5 and 6 are not.
+TEST_F(GridPrintMetafile, CancelInTheMiddle) {
+  ASSERT_EQ(run("gpG.stopAt = 12; gpG.printGrid(gpW, gpA);"), "");
+  EXPECT_TRUE(has(page(4), "A12")) << page(4);
+  EXPECT_EQ(page(5), "missing");
+  EXPECT_EQ(run("0 <: cwProgressDialogActive();"), "FALSE");
+}
+
 // A block that cannot hold one row even alone prints nothing, and the
 // print ends.
 TEST_F(GridPrintMetafile, StackedBlocksThatCannotHoldARowPrintNothing) {
@@ -223,9 +232,9 @@ TEST_F(GridPrintMetafile, SoftRowMaximumBecomesTheRealRowCount) {
   EXPECT_EQ(run("0 <: (gpG.rowLimit() == gpRows) <: \" \" <: gpG.vertScrollSoftMax();"), "1 FALSE");
 }
 
-// Cancel pressed while page 2 is drawn: pages 1 and 2 stay printed, the
-// rest are not, and the document is ended at once.
-TEST_F(GridPrint, CancelInTheMiddleEndsTheDocument) {
+// Cancel pressed while page 1 is drawn: that page stays printed, the rest
+// are not, and the document is ended at once, without the delay.
+TEST_F(GridPrint, CancelEndsTheDocument) {
   std::string pdf = dir + "cancel.pdf";
   Qel_SetStringPreference(".PrintFileName", pdf.c_str());
   ASSERT_EQ(run("gpA.myRowEnd = 1; gpG.stopAt = 1; gpG.printGrid(gpW, gpA);"), "");
