@@ -395,9 +395,12 @@ bool grdGrid::printMultColRows(grdPrintAttr *attr, grdDrawingArea *area, std::ve
     fitIntoXPages(attr, printer);
     setUpPrintEndCols(attr, cols);
     std::int32_t n = pagesOf(cols);
-    if (n >= before)
+    if (n >= before || n < 1)
       break;
-    attr->myPageHeight = attr->myPageHeight * n / (n - 1 > 0 ? n - 1 : 1) + attr->myColHeaderSize / (n - 1 > 0 ? n - 1 : 1);
+    // The room of `before` blocks shared by n: for one block fewer this is
+    // height × before ÷ (before − 1) + head ÷ (before − 1), and it stays
+    // defined when one block is left.
+    attr->myPageHeight = (attr->myPageHeight + attr->myColHeaderSize) * before / n - attr->myColHeaderSize;
     setUpPrintEndRows(attr, rows);
   }
   if (rh > attr->myPageHeight || rows.empty() || cols.empty()) {

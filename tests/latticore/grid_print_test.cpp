@@ -60,6 +60,14 @@ const cQelTypeReg kTestFunctions[] = {
 
 class GridPrint : public GridLangTest {
 protected:
+  // Both suites of this program share one load of the library.
+  static void SetUpTestSuite() {
+    static bool loaded = false;
+    if (!loaded) {
+      loaded = true;
+      GridLangTest::SetUpTestSuite();
+    }
+  }
   void SetUp() override {
     dvwin::setSystemPrintersEnabled(false);
     gQel->Printer = nullptr;
@@ -116,8 +124,6 @@ TEST_F(GridPrint, ThreePagesAcrossToPdf) {
 // and footer with the page number.
 class GridPrintMetafile : public GridPrint {
 protected:
-  // The library is loaded once, by the first suite.
-  static void SetUpTestSuite() {}
   void SetUp() override {
     GridPrint::SetUp();
     base = dir + "page";
