@@ -194,6 +194,15 @@ TEST_F(GridPrintMetafile, FitIntoOnePageAcross) {
   EXPECT_EQ(page(2), "missing");
 }
 
+// Fitting down shrinks until the rows fit one page; the columns shrink
+// with them.
+TEST_F(GridPrintMetafile, FitIntoOnePageDown) {
+  ASSERT_EQ(run("gpA.myFitIntoY = 1; gpG.printGrid(gpW, gpA);"), "");
+  EXPECT_TRUE(has(page(1), "A1") && has(page(1), "A15")) << page(1);
+  EXPECT_EQ(run("0 <: gpA.myPageEnd;"), "2") << "two column pages of one row page";
+  EXPECT_EQ(page(3), "missing");
+}
+
 TEST_F(GridPrintMetafile, StackedColumnBlocksShareTheirRows) {
   ASSERT_EQ(run("gpA.myMultColRows = TRUE; gpG.printGrid(gpW, gpA);"), "");
   std::string first = page(1);
