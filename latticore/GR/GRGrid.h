@@ -438,6 +438,24 @@ public:
   // width -1: the window's current line width.
   virtual void drawSelectedLine(std::int32_t col, std::int32_t row, std::int32_t width);
 
+  // ---- Printing (GRGridPrint.cpp) ----
+  // Prints rows myRowBegin to myRowEnd of attr, all columns, with a
+  // progress box on parent when given. Lengths are in the grid's pixels;
+  // the page tables hold the last column (row) of each page.
+  // (The tables come from <vector>, which the window headers bring.)
+  virtual void printGrid(std::int32_t dispatch, cQelWindow *parent, class grdPrintAttr *attr);
+  virtual void printingSetup(cQelWindow *printer, class grdPrintAttr *attr);
+  virtual void printerRescale(double ratio, cQelWindow *printer, class grdPrintAttr *attr);
+  virtual double setUpPrintEndCols(class grdPrintAttr *attr, std::vector<std::int32_t> &table);
+  virtual double setUpPrintEndRows(class grdPrintAttr *attr, std::vector<std::int32_t> &table);
+  virtual void fitIntoXPages(class grdPrintAttr *attr, cQelWindow *printer);
+  virtual void fitIntoYPages(class grdPrintAttr *attr, cQelWindow *printer);
+  // False when the user cancelled or nothing could be printed.
+  virtual bool print(class grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::int32_t> &cols,
+                     std::vector<std::int32_t> &rows, cQelWindow *parent);
+  virtual bool printMultColRows(class grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::int32_t> &cols,
+                                std::vector<std::int32_t> &rows, cQelWindow *parent);
+
   // ---- Fields, in the order of the class ----
   grdDrawingArea *myDrawArea = nullptr;
   xScrollBar *myHScroll = nullptr;

@@ -1640,6 +1640,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_PD(kLong, "currRow", kQelTypeLong, "-1"),
     GRD_PD(kLong, "leeway", kQelTypeLong, "-1"),
     GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
+    // Printing
+    GRD_M(kVoid, "printGrid", &G::printGrid, "Print the grid on the current printer."),
+    GRD_P(kWindow, "parent"),
+    GRD_PN("grdPrintAttr", "attr"),
     GRD_END("GRGrid.h"),
 };
 
