@@ -32,7 +32,7 @@ using UD = cQelUserDialogWindow;
 
 // A length cut to a whole number, held within 32 bits: a printout shrunk
 // very far must not wrap to a negative page.
-std::int32_t cut(double v) {
+std::int32_t clampToLong(double v) {
   if (!(v > INT32_MIN))
     return INT32_MIN;
   if (v >= INT32_MAX)
@@ -104,7 +104,7 @@ bool progressCancelled(cQelWindow *parent, grdPrintAttr *attr, std::int32_t page
   std::snprintf(message, sizeof message, "Printing Page %d of %d", static_cast<int>(done), static_cast<int>(total));
   if (UD::cwUpdateProgressMessage(message))
     return true;
-  return UD::cwUpdateProgressPercent(cut(100.0 * done / total - 1)) != 0;
+  return UD::cwUpdateProgressPercent(clampToLong(100.0 * done / total - 1)) != 0;
 }
 
 void endProgress(cQelWindow *parent, bool finished) {
@@ -258,7 +258,7 @@ double grdGrid::setUpPrintEndCols(grdPrintAttr *attr, std::vector<std::int32_t> 
 double grdGrid::setUpPrintEndRows(grdPrintAttr *attr, std::vector<std::int32_t> &table) {
   table.clear();
   std::int32_t rh = std::max(defaultRowHeight(kGrdVirtual), 1);
-  std::int32_t height = cut(attr->myPageHeight);
+  std::int32_t height = clampToLong(attr->myPageHeight);
   std::int32_t per = height / rh;
   if (per < 1)
     return rh;
