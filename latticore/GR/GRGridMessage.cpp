@@ -41,6 +41,15 @@ template <typename T> T *objectOf(Any value) {
   return value.isNil() ? nullptr : static_cast<T *>(value.payloadPointer());
 }
 
+// The point of a mouse event and the rectangle of an update, or null when
+// param2 holds something else: a program may offer the grid any event.
+cQelPoint *pointOf(Any value) {
+  return !value.isNil() && Qel_AnyDynType(value) == kQelTypePoint ? objectOf<cQelPoint>(value) : nullptr;
+}
+cQelRectangle *rectangleOf(Any value) {
+  return !value.isNil() && Qel_AnyDynType(value) == kQelTypeRectangle ? objectOf<cQelRectangle>(value) : nullptr;
+}
+
 } // namespace
 
 std::int32_t grdGrid::handleMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
@@ -115,20 +124,20 @@ std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w
   GRD_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
   switch (message) {
   case kMsgMouseDown:
-    doMouseDown(kGrdVirtual, objectOf<cQelPoint>(param2), param1);
+    doMouseDown(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgMouseUp:
-    doMouseUp(kGrdVirtual, objectOf<cQelPoint>(param2), param1);
+    doMouseUp(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgUpdate:
     if (myAutoUpdate)
-      draw(kGrdVirtual, objectOf<cQelRectangle>(param2));
+      draw(kGrdVirtual, rectangleOf(param2));
     return 1;
   case kMsgMouseMotion:
-    doMouseMotion(kGrdVirtual, objectOf<cQelPoint>(param2), param1);
+    doMouseMotion(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgDoubleClick: {
-    auto *point = objectOf<cQelPoint>(param2);
+    cQelPoint *point = pointOf(param2);
     doDoubleClick(kGrdVirtual, point, param1);
     if (!point)
       return 1;

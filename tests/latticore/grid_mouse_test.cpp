@@ -192,6 +192,21 @@ TEST_F(GridMouse, ModifiersAreComparedExactly) {
   }
 }
 
+// A cell region does not grow into whole rows or columns; events whose
+// param2 is not a point are taken without effect.
+TEST_F(GridMouse, RefusedResizesAndEventsWithoutAPoint) {
+  ASSERT_EQ(run("gmG.selectRegion(new grdRect(2, 2, 1, 1)); gmG.doResizeSelection(0, 5);\n"
+                "gmG.doResizeSelection(3, 0);"),
+            "");
+  EXPECT_EQ(run("grdRect r = gmG.selectionsGet().curRegion(); 0 <: r.col() <: r.row() <: r.width() <: r.height();"),
+            "2211");
+  EXPECT_EQ(run("any[*] odd = new any[3] = {5, \"text\", NIL}; long i;\n"
+                "for (i = 0; i < 3; i++) 0 <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseDown, 0, odd[i])\n"
+                "  <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseMotion, 0, odd[i]);"),
+            "111111");
+  EXPECT_EQ(selected("2,2"), "1");
+}
+
 // Sweeping cells down into the bottom zone scrolls one row per motion and
 // grows the selection; motion over a head neither scrolls nor selects.
 TEST_F(GridMouse, ASweepScrollsAtTheBottom) {
