@@ -255,6 +255,17 @@ public:
   virtual grdPoint *nextEditableCell(std::int32_t dispatch);
   virtual grdPoint *prevEditableCell(std::int32_t dispatch);
 
+  // ---- Clipboard (GRGridClip.cpp) ----
+  // Cells joined by rowSeparator, lines ended by colSeparator; a field
+  // holding a separator, a line end, a tab or the quote is quoted.
+  virtual char *copyToString(std::int32_t dispatch, std::int32_t eraseCells, std::int32_t rowSeparator,
+                             std::int32_t colSeparator);
+  virtual void pasteString(std::int32_t dispatch, char *str, std::int32_t rowSeparator, std::int32_t colSeparator);
+  virtual void copy(std::int32_t dispatch);
+  virtual void cut(std::int32_t dispatch);
+  virtual void paste(std::int32_t dispatch);
+  virtual grdRect *convertGrdRectToCells(std::int32_t dispatch, grdRect *rect);
+
   // ---- Attributes (GRGridAttrs.cpp) ----
   virtual char *tag(std::int32_t dispatch);
   virtual void tagSet(std::int32_t dispatch, char *tag);

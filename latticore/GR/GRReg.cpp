@@ -23,6 +23,8 @@
 #include "GRScrollpane.h"
 #include "GRMultiGridMgr.h"
 #include "GRGrid.h"
+// Array-backed grid
+#include "GRArrayGrid.h"
 #include "ui/uprwin.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
@@ -1636,6 +1638,20 @@ const cQelTypeReg kGridTable[] = {
     GRD_M(kVoid, "doResizeSelection", &G::doResizeSelection, nullptr),
     GRD_P(kLong, "newCol"),
     GRD_P(kLong, "newRow"),
+    // Clipboard.
+    GRD_M(kVoid, "paste", &G::paste, nullptr),
+    GRD_M(kVoid, "copy", &G::copy, nullptr),
+    GRD_M(kVoid, "cut", &G::cut, nullptr),
+    GRD_M(kVoid, "pasteString", &G::pasteString, nullptr),
+    GRD_P(kString, "str"),
+    GRD_PD(kLong, "rowSeparator", kQelTypeLong, "58"),
+    GRD_PD(kLong, "colSeparator", kQelTypeLong, "10"),
+    GRD_M(kString, "copyToString", &G::copyToString, nullptr),
+    GRD_PD(kBoolean, "eraseCells", kQelTypeLong, "0"),
+    GRD_PD(kLong, "rowSeparator", kQelTypeLong, "58"),
+    GRD_PD(kLong, "colSeparator", kQelTypeLong, "10"),
+    GRD_MN("grdRect", "convertGrdRectToCells", &G::convertGrdRectToCells, nullptr),
+    GRD_PN("grdRect", "rect"),
     GRD_END("GRGrid.h"),
 };
 
@@ -1668,6 +1684,8 @@ void phase1() {
   gGrd_ScrollPaneID = Qel_FindOrAddObjectType("grdScrollPane", 1);
   gGrd_MultiGridMgrID = Qel_FindOrAddObjectType("grdMultiGridMgr", 1);
   gGrd_GridID = Qel_FindOrAddObjectType("grdGrid", 1);
+  // Array-backed grid
+  Grd_ArrayGridRegister(1);
 }
 
 void phase2() {
@@ -1703,6 +1721,8 @@ void phase2() {
              "");
   // The grid is a group box of the toolkit (cwGroupBox, 134).
   Qel_MakeID("grdGrid", gGrd_GridID, 134, sizeof(grdGrid), "Create a new grid.", 0, "");
+  // Array-backed grid
+  Grd_ArrayGridRegister(2);
 }
 
 // ---- Enumerations ----
@@ -1915,6 +1935,8 @@ void phase3() {
   Qel_TypeReg(kScrollPaneTable);
   Qel_TypeReg(kMultiGridMgrTable);
   Qel_TypeReg(kGridTable);
+  // Array-backed grid
+  Grd_ArrayGridRegister(3);
 }
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);

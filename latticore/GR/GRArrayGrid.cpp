@@ -1,0 +1,589 @@
+// arrayGrid: the grid over an array of string columns (see GRArrayGrid.h).
+#include "GRArrayGrid.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "GRGridSelect.h"
+#include "GRPoint.h"
+#include "GRRect.h"
+#include "GRScrollpane.h"
+#include "GRGridFormatter.h"
+#include "corelang/array.h"
+#include "corelang/error.h"
+#include "corelang/expglob.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/qelstring.h"
+#include "graphics/point.h"
+
+int16_t gGrd_ArrayGridID = 0;
+
+namespace {
+
+constexpr const char *kSource = "GR/GRArrayGrid";
+constexpr short kStringArray = 0x4000 | kQelTypeString;
+
+void check(bool ok, std::int16_t line) {
+  if (!ok)
+    Qel_UserAssert(kSource, line);
+}
+
+std::int32_t count(cQelArray *a) { return a ? a->top1() + 1 : 0; }
+
+const char *stringAt(cQelArray *a, std::int32_t i) {
+  const char *s = a && i >= 0 && i < count(a) ? a->getString(i) : nullptr;
+  return s ? s : "";
+}
+
+std::int32_t length(const char *s) { return s ? Qel_StringLength(s) : 0; }
+
+Any anyOfStrings(cQelArray *a) { return Any(nullptr, 0x4000, a); }
+
+cQelArray *asStrings(Any value) { return reinterpret_cast<cQelArray *>(value.getPointer(kStringArray)); }
+
+} // namespace
+
+// ---- Construction ----
+
+arrayGrid::arrayGrid(cQelWindow *parent, double x, double y, double width, double height)
+    : grdGrid(parent, x, y, width, height, -1, -1, 0, 0, gQel_NullString) {}
+
+void arrayGrid::construct(std::int32_t visible, char *tag) {
+  dataArraySet(kGrdVirtual, Qel_Array(kQelTypeAny, 0));
+  colHeadTypeSet(kGrdVirtual, kHeadNone);
+  autoExpandColWidthsSet(kGrdVirtual, 1);
+  allowedEditsSet(kGrdVirtual, kCfgNoEdits);
+  for (std::int32_t edit : {kCfgRowMove, kCfgEditData, kCfgColResize})
+    allowedEditTypeSet(kGrdVirtual, edit, 1);
+  selectRowIfPossibleSet(kGrdVirtual, 1);
+  tagSet(kGrdVirtual, tag ? tag : gQel_NullString);
+  resizeRowHeightsToComboBoxHeight(kGrdVirtual);
+  if (visible)
+    show();
+}
+
+arrayGrid *arrayGrid::create(cQelWindow *parent, double x, double y, double width, double height,
+                             std::int32_t visible, char *tag) {
+  auto *g = new arrayGrid(parent, x, y, width, height);
+  g->SetTypeID(gGrd_ArrayGridID);
+  g->construct(visible, tag);
+  return g;
+}
+
+cQelArray *arrayGrid::dataColumn(std::int32_t d) {
+  if (!myDataArray || d < 1 || d > count(myDataArray))
+    return nullptr;
+  Any value = myDataArray->getAny(d - 1);
+  return value.isNil() ? nullptr : asStrings(value);
+}
+
+cQelArray *arrayGrid::emptyRow() {
+  std::int32_t n = colLimit(kGrdVirtual);
+  cQelArray *row = Qel_Array(kQelTypeString, n);
+  for (std::int32_t i = 0; i < n; ++i)
+    row->set(gQel_NullString, i);
+  return row;
+}
+
+// ---- Data hooks ----
+
+Any arrayGrid::subClassFetchData(std::int32_t dispatch, std::int32_t col, std::int32_t row) {
+  GRD_CALLUP_ANY("subClassFetchData", 3, col, row);
+  check(col >= 1 && col <= myNumCols, 194);
+  check(row >= 1 && row <= myNumRows, 195);
+  return Any(stringAt(dataColumn(col), row - 1));
+}
+
+void arrayGrid::subClassCellEdit(std::int32_t dispatch, std::int32_t col, std::int32_t row, Any data) {
+  GRD_CALLUP_VOID("subClassCellEdit", 4, col, row, data);
+  check(col >= 1 && col <= myNumCols, 194);
+  check(row >= 1, 195);
+  cQelArray *column = dataColumn(col);
+  if (!column) {
+    column = Qel_Array(kQelTypeString, 0);
+    myDataArray->set(anyOfStrings(column), col - 1);
+  }
+  column->set(Qel_AnyToString(data, 0), row - 1);
+}
+
+// ---- Columns ----
+
+void arrayGrid::colArraySet(std::int32_t col, cQelArray *values, char *header) {
+  check(col >= 1 && col <= colLimit(kGrdVirtual), 494);
+  if (header && *header)
+    colHeadSet(kGrdVirtual, col, header);
+  std::int32_t n = count(values);
+  if (n > rowLimit(kGrdVirtual))
+    rowLimitSet(kGrdVirtual, n);
+  myNumRows = std::max(myNumRows, n);
+  double remembered = std::max(colWidthChars(kGrdVirtual, col), 1.0);
+  std::int32_t longest = 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const char *value = stringAt(values, i);
+    longest = std::max(longest, length(value));
+    dataSet(kGrdVirtual, col, i + 1, Any(value));
+  }
+  longest = std::max(longest, length(colLabel(kGrdVirtual, col)));
+  if (!myAutoExpandColWidths)
+    longest = static_cast<std::int32_t>(remembered);
+  colWidthCharsSet(kGrdVirtual, col, longest, 1);
+  colDataTypeSet(kGrdVirtual, col, kGrdText);
+}
+
+void arrayGrid::colHeadSet(std::int32_t dispatch, std::int32_t col, char *value) {
+  GRD_CALLUP_VOID("colHeadSet", 3, col, value);
+  allowAutoResizeSet(kGrdVirtual, 0);
+  std::int32_t n = length(value);
+  if (n > 0 && colHeadType(kGrdVirtual) == kHeadNone)
+    colHeadTypeSet(kGrdVirtual, kHeadLabel);
+  colLabelSet(kGrdVirtual, col, value);
+  colNameSet(kGrdVirtual, col, value);
+  if (n > colWidthChars(kGrdVirtual, col) && myAutoExpandColWidths)
+    colWidthCharsSet(kGrdVirtual, col, n, 1);
+  allowAutoResizeSet(kGrdVirtual, 1);
+  updateColRowResizes(kGrdVirtual, 1, 0);
+}
+
+void arrayGrid::colHeadsSet(std::int32_t dispatch, cQelArray *values) {
+  GRD_CALLUP_VOID("colHeadsSet", 2, values);
+  allowAutoResizeSet(kGrdVirtual, 0);
+  if (!values)
+    colHeadTypeSet(kGrdVirtual, kHeadNone);
+  else if (colHeadType(kGrdVirtual) == kHeadNone)
+    colHeadTypeSet(kGrdVirtual, kHeadLabel);
+  std::int32_t n = count(values);
+  if (n > colLimit(kGrdVirtual))
+    colLimitSet(kGrdVirtual, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    char *value = const_cast<char *>(stringAt(values, i));
+    colHeadSet(kGrdVirtual, i + 1, value);
+    if (*value && length(value) > colWidthChars(kGrdVirtual, i + 1) && myAutoExpandColWidths)
+      colWidthCharsSet(kGrdVirtual, i + 1, length(value), 1);
+  }
+  allowAutoResizeSet(kGrdVirtual, 1);
+  updateColRowResizes(kGrdVirtual, 1, 0);
+}
+
+// includeNullRows keeps the trailing rows whose every cell is empty; without
+// it they are left out. The input row is never part of a column.
+cQelArray *arrayGrid::columnGet(std::int32_t dispatch, std::int32_t col, std::int32_t includeNullRows) {
+  GRD_CALLUP_OBJECT(cQelArray, "columnGet", 3, col, includeNullRows);
+  check(col >= 1 && col <= myNumCols && col <= colLimit(kGrdVirtual), 245);
+  std::int32_t n = rowLimit(kGrdVirtual) - (myIsInInputMode ? 1 : 0);
+  if (!includeNullRows)
+    while (n > 0 && isRowNull(kGrdVirtual, n))
+      --n;
+  n = std::max(n, 0);
+  cQelArray *result = Qel_Array(kQelTypeString, n);
+  for (std::int32_t r = 1; r <= n; ++r)
+    result->set(Qel_AnyToString(dataGet(kGrdVirtual, col, r), 0), r - 1);
+  return result;
+}
+
+cQelArray *arrayGrid::rowGet(std::int32_t dispatch, std::int32_t row) {
+  GRD_CALLUP_OBJECT(cQelArray, "rowGet", 2, row);
+  check(row >= 1 && row <= myNumRows, 270);
+  std::int32_t n = colLimit(kGrdVirtual);
+  cQelArray *result = Qel_Array(kQelTypeString, n);
+  for (std::int32_t c = 1; c <= n; ++c)
+    result->set(Qel_AnyToString(dataGet(kGrdVirtual, c, row), 0), c - 1);
+  return result;
+}
+
+std::int32_t arrayGrid::isRowNull(std::int32_t dispatch, std::int32_t row) {
+  GRD_CALLUP_LONG("isRowNull", 2, row);
+  check(row >= 1 && row <= rowLimit(kGrdVirtual), 154);
+  cQelArray *values = rowGet(kGrdVirtual, row);
+  for (std::int32_t i = 0; i < count(values); ++i)
+    if (Qel_StringCompare(stringAt(values, i), "") != 0)
+      return 0;
+  return 1;
+}
+
+// ---- Rows ----
+
+// Every check runs before anything changes, so a refused row leaves the
+// grid and its counts as they were.
+void arrayGrid::addRow(std::int32_t dispatch, std::int32_t rowPos, cQelArray *row, std::int32_t redraw) {
+  GRD_CALLUP_VOID("addRow", 4, rowPos, row, redraw);
+  check(rowPos >= 1 && rowPos <= rowLimit(kGrdVirtual) + 1, 286);
+  std::int32_t cols = colLimit(kGrdVirtual);
+  check(count(row) == cols, 290);
+  std::vector<cQelArray *> columns;
+  for (std::int32_t i = 1; i <= cols; ++i) {
+    columns.push_back(dataColumn(colMap(kGrdVirtual, i)));
+    check(columns.back() != nullptr, 300);
+  }
+  std::int32_t n = ++myNumRows;
+  for (std::int32_t i = 1; i <= cols; ++i) {
+    const char *value = stringAt(row, i - 1);
+    columns[i - 1]->set(value, n - 1);
+    if (myAutoExpandColWidths && length(value) > colWidthChars(kGrdVirtual, i))
+      colWidthCharsSet(kGrdVirtual, i, length(value), 1);
+  }
+  rowInsert(kGrdVirtual, rowPos, n, 1);
+  if (redraw) {
+    std::int32_t last = lastRowDisplayed(kGrdVirtual);
+    if (last >= rowPos)
+      drawRows(kGrdVirtual, rowPos, last - rowPos + 1);
+  }
+}
+
+void arrayGrid::appendRow(std::int32_t dispatch, cQelArray *row, std::int32_t redraw) {
+  GRD_CALLUP_VOID("appendRow", 3, row, redraw);
+  std::int32_t limit = rowLimit(kGrdVirtual);
+  addRow(kGrdVirtual, myIsInInputMode ? limit : limit + 1, row, redraw);
+}
+
+// The deleted row's strings are released; its data row is never shown
+// again, since a new row always takes a new data row.
+void arrayGrid::deleteRow(std::int32_t dispatch, std::int32_t row, std::int32_t redraw) {
+  GRD_CALLUP_VOID("deleteRow", 3, row, redraw);
+  std::int32_t limit = rowLimit(kGrdVirtual);
+  if (row == limit && myIsInInputMode)
+    return;
+  std::int32_t d = row >= 1 && row <= limit ? rowMap(kGrdVirtual, row) : 0;
+  rowDelete(kGrdVirtual, row, 1);
+  for (std::int32_t c = 1; d >= 1 && c <= count(myDataArray); ++c)
+    if (cQelArray *column = dataColumn(c); column && d <= count(column))
+      column->set(gQel_NullString, d - 1);
+  if (!redraw)
+    return;
+  limit = rowLimit(kGrdVirtual);
+  std::int32_t last = lastRowDisplayed(kGrdVirtual);
+  if (last == limit)
+    drawLeftOverHeight(kGrdVirtual, -1);
+  if (limit > 0 && limit >= row && last >= row)
+    drawRows(kGrdVirtual, row, last - row + 1);
+}
+
+void arrayGrid::deleteSelectedRows(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("deleteSelectedRows", 1);
+  cQelArray *rows = selectedRows(kGrdVirtual);
+  std::vector<std::int32_t> list;
+  for (std::int32_t i = 0; i < count(rows); ++i)
+    list.push_back(rows->getLong(i));
+  if (list.empty())
+    return;
+  std::sort(list.begin(), list.end());
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    deleteRow(kGrdVirtual, *it, 0);
+  std::int32_t first = list.front();
+  drawRows(kGrdVirtual, first, std::max(1, lastRowDisplayed(kGrdVirtual) - first + 1));
+}
+
+// ---- Adding and deleting columns ----
+
+void arrayGrid::addCol(std::int32_t dispatch, std::int32_t colPos, cQelArray *col, char *colHeader,
+                       std::int32_t redraw) {
+  GRD_CALLUP_VOID("addCol", 5, colPos, col, colHeader, redraw);
+  check(colPos >= 1 && colPos <= colLimit(kGrdVirtual) + 1, 494);
+  if (!col)
+    col = Qel_Array(kQelTypeString, 0);
+  std::int32_t m = ++myNumCols;
+  colInsert(kGrdVirtual, colPos, m, 1);
+  myDataArray->set(anyOfStrings(Qel_Array(kQelTypeString, 0)), m - 1);
+  colArraySet(colPos, col, colHeader);
+  if (redraw) {
+    std::int32_t last = lastColDisplayed(kGrdVirtual);
+    if (last >= colPos)
+      drawCols(kGrdVirtual, colPos, last - colPos + 1);
+  }
+}
+
+void arrayGrid::appendCol(std::int32_t dispatch, cQelArray *col, char *colHeader, std::int32_t redraw) {
+  GRD_CALLUP_VOID("appendCol", 4, col, colHeader, redraw);
+  addCol(kGrdVirtual, colLimit(kGrdVirtual) + 1, col, colHeader, redraw);
+}
+
+void arrayGrid::deleteCol(std::int32_t dispatch, std::int32_t col, std::int32_t redraw) {
+  GRD_CALLUP_VOID("deleteCol", 3, col, redraw);
+  std::int32_t d = colMap(kGrdVirtual, col);
+  if (d >= 1 && d <= count(myDataArray))
+    myDataArray->set(Any(), d - 1);
+  colDelete(kGrdVirtual, col, 1);
+  if (!redraw)
+    return;
+  std::int32_t limit = colLimit(kGrdVirtual);
+  std::int32_t last = lastColDisplayed(kGrdVirtual);
+  if (last == limit)
+    drawLeftOverWidth(kGrdVirtual, -1);
+  if (limit > 0 && limit >= col && last >= col)
+    drawCols(kGrdVirtual, col, last - col + 1);
+}
+
+void arrayGrid::deleteSelectedCols(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("deleteSelectedCols", 1);
+  cQelArray *cols = selectionsGet(kGrdVirtual)->selectedCols(kGrdVirtual);
+  std::vector<std::int32_t> list;
+  for (std::int32_t i = 0; i < count(cols); ++i)
+    list.push_back(cols->getLong(i));
+  std::sort(list.begin(), list.end());
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    deleteCol(kGrdVirtual, *it, 0);
+  std::int32_t first = firstColDisplayed(kGrdVirtual);
+  std::int32_t last = lastColDisplayed(kGrdVirtual);
+  if (first >= 1 && last >= first)
+    drawCols(kGrdVirtual, first, last - first + 1);
+}
+
+// ---- The whole table ----
+
+void arrayGrid::dataArraySet(std::int32_t dispatch, cQelArray *array) {
+  GRD_CALLUP_VOID("dataArraySet", 2, array);
+  allowAutoResizeSet(kGrdVirtual, 0);
+  if (!array)
+    array = Qel_Array(kQelTypeAny, 0);
+  bool inputMode = myIsInInputMode != 0;
+  if (inputMode)
+    inInputModeSet(kGrdVirtual, 0);
+  myDataArray = array;
+  myNumCols = count(array);
+  colLimitSet(kGrdVirtual, myNumCols);
+  rowLimitSet(kGrdVirtual, 0);
+  rowMapReset(kGrdVirtual);
+  colMapReset(kGrdVirtual);
+  for (std::int32_t i = 0; i < myNumCols; ++i) {
+    // A NIL column is an empty one, so that edits of it have a home.
+    Any element = array->getAny(i);
+    cQelArray *column = element.isNil() ? nullptr : asStrings(element);
+    if (!column) {
+      column = Qel_Array(kQelTypeString, 0);
+      array->set(anyOfStrings(column), i);
+    }
+    colArraySet(i + 1, column, gQel_NullString);
+  }
+  if (inputMode)
+    inInputModeSet(kGrdVirtual, 1);
+  allowAutoResizeSet(kGrdVirtual, 1);
+  updateColRowResizes(kGrdVirtual, 1, 1);
+  draw(kGrdVirtual, nullptr);
+}
+
+cQelArray *arrayGrid::dataArrayGet(std::int32_t dispatch, std::int32_t omitNullRowsAtEnd) {
+  GRD_CALLUP_OBJECT(cQelArray, "dataArrayGet", 2, omitNullRowsAtEnd);
+  std::int32_t last = rowLimit(kGrdVirtual);
+  if (omitNullRowsAtEnd || myIsInInputMode)
+    for (std::int32_t r = last; r >= 1 && isRowNull(kGrdVirtual, r); --r)
+      last = r - 1;
+  std::int32_t cols = colLimit(kGrdVirtual);
+  cQelArray *result = Qel_Array(kQelTypeAny, cols);
+  for (std::int32_t c = 1; c <= cols; ++c) {
+    cQelArray *column = columnGet(kGrdVirtual, c, 1);
+    if (count(column) > last)
+      column->contract(last - 1, -1, -1);
+    result->set(anyOfStrings(column), c - 1);
+  }
+  return result;
+}
+
+// ---- Switches ----
+
+std::int32_t arrayGrid::selectRowIfPossible(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("selectRowIfPossible", 1);
+  return mySelectRowIfPossible;
+}
+void arrayGrid::selectRowIfPossibleSet(std::int32_t dispatch, std::int32_t select) {
+  GRD_CALLUP_VOID("selectRowIfPossibleSet", 2, select);
+  mySelectRowIfPossible = select != 0;
+}
+std::int32_t arrayGrid::autoExpandColWidths(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("autoExpandColWidths", 1);
+  return myAutoExpandColWidths;
+}
+void arrayGrid::autoExpandColWidthsSet(std::int32_t dispatch, std::int32_t expand) {
+  GRD_CALLUP_VOID("autoExpandColWidthsSet", 2, expand);
+  myAutoExpandColWidths = expand != 0;
+}
+std::int32_t arrayGrid::inInputMode(std::int32_t dispatch) {
+  GRD_CALLUP_LONG("inInputMode", 1);
+  return myIsInInputMode;
+}
+
+void arrayGrid::inInputModeSet(std::int32_t dispatch, std::int32_t on) {
+  GRD_CALLUP_VOID("inInputModeSet", 2, on);
+  if (on && !myIsInInputMode) {
+    appendRow(kGrdVirtual, emptyRow(), 0);
+    myIsInInputMode = 1;
+  } else if (!on && myIsInInputMode) {
+    myIsInInputMode = 0;
+    deleteRow(kGrdVirtual, rowLimit(kGrdVirtual), 0);
+  }
+}
+
+// ---- Editing and the mouse ----
+
+void arrayGrid::finishCellEdit(std::int32_t hide) {
+  std::int32_t col = myEditCell ? myEditCell->col(kGrdVirtual) : 0;
+  std::int32_t row = myEditCell ? myEditCell->row(kGrdVirtual) : 0;
+  grdGrid::finishCellEdit(hide);
+  if (!myIsInInputMode || !myEditCell || row != rowLimit(kGrdVirtual) || col < 1 || col > colLimit(kGrdVirtual))
+    return;
+  if (Qel_StringCompare(Qel_AnyToString(dataGet(kGrdVirtual, col, row), 0), "") == 0)
+    return;
+  cQelArray *regions = selectedRegions(kGrdVirtual);
+  grdPoint *cur = curCell(kGrdVirtual);
+  addRow(kGrdVirtual, rowLimit(kGrdVirtual) + 1, emptyRow(), 1);
+  for (std::int32_t i = 0; i < count(regions); ++i)
+    selectRegion(kGrdVirtual, static_cast<grdRect *>(regions->getPointer(i)));
+  if (cur)
+    curCellSet(kGrdVirtual, cur->col(kGrdVirtual), cur->row(kGrdVirtual));
+}
+
+void arrayGrid::finishCellEditEntry(std::int32_t dispatch, std::int32_t hideControl, std::int32_t keyMods) {
+  GRD_CALLUP_VOID("finishCellEdit", 3, hideControl, keyMods);
+  finishCellEdit(hideControl);
+}
+
+// A click on a cell or a row head selects the whole row.
+void arrayGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) {
+  GRD_CALLUP_VOID("doMouseDown", 3, point, keyMods);
+  std::int32_t row = point ? myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->Y())) : -1;
+  std::int32_t col = point ? myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->X())) : -1;
+  if (row > 0 && col >= 0 && mySelectRowIfPossible) {
+    grdGrid::unselectAll(kGrdVirtual);
+    grdGrid::selectRows(kGrdVirtual, row, row);
+    return;
+  }
+  // The override, if any, was offered the press above.
+  grdGrid::doMouseDown(0, point, keyMods);
+}
+
+// ---- Registration ----
+
+namespace {
+
+template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
+
+arrayGrid *ArrayGrid_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
+                          std::int32_t visible, char *tag) {
+  arrayGrid *g = Qel_NewForLanguage<arrayGrid>(parent, x, y, width, height);
+  g->construct(visible, tag);
+  return g;
+}
+
+constexpr uint16_t kLong = kQelTypeLong;
+constexpr uint16_t kDouble = kQelTypeDouble;
+constexpr uint16_t kString = kQelTypeString;
+constexpr uint16_t kVoid = kQelTypeVoid;
+constexpr uint16_t kAny = kQelTypeAny;
+constexpr uint16_t kBoolean = kQelRegTypeBoolean;
+constexpr uint16_t kByName = kQelRegTypeByName;
+constexpr uint16_t kStrings = 0x4000 | kQelTypeString;
+constexpr uint16_t kAnys = 0x4000 | kQelTypeAny;
+constexpr int16_t kV = kQelRegVirtualMethod;
+
+#define AG_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
+#define AG_PD(type, name, text) {kQelRegParameter, 0, kQelTypeLong, type, name, nullptr, text, nullptr}
+#define AG_PND(typeName, name, text) {kQelRegParameter, 0, kQelTypeLong, kByName, name, typeName, text, nullptr}
+#define AG_PSD(name, text) {kQelRegParameter, 0, kQelTypeString, kString, name, nullptr, text, nullptr}
+#define AG_M(type, name, member, text) {kV, 0, 0, type, name, nullptr, Grd_Entry<member>(), text}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define AG_FIELD(field, type)                                                                                \
+  {kQelRegField, 0, static_cast<int16_t>(offsetof(arrayGrid, field)), type, #field, nullptr, nullptr, nullptr}
+
+using A = arrayGrid;
+const cQelTypeReg kArrayGridTable[] = {
+    {kQelRegBeginClass, 0, 0, 0, "arrayGrid", nullptr, nullptr, nullptr},
+    {kQelRegConstructor, 0, 0, 0, "arrayGrid", "arrayGrid", entry(&ArrayGrid_init),
+     "Grid viewer for data stored as an array of string arrays."},
+    AG_P(kQelIDWindow, "parent"),
+    AG_P(kDouble, "x"),
+    AG_P(kDouble, "y"),
+    AG_P(kDouble, "width"),
+    AG_P(kDouble, "height"),
+    AG_PD(kBoolean, "visible", "0"),
+    AG_PSD("tag", ""),
+    AG_FIELD(myDataArray, kAnys),
+    AG_FIELD(myNumCols, kLong),
+    AG_FIELD(myNumRows, kLong),
+    AG_FIELD(mySelectRowIfPossible, kBoolean),
+    AG_FIELD(myAutoExpandColWidths, kBoolean),
+    AG_FIELD(myIsInInputMode, kBoolean),
+    AG_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
+    AG_P(static_cast<uint16_t>(kQelTypePoint), "point"),
+    AG_PND("cwKeyboardModifiers", "keyMods", "0"),
+    AG_M(kVoid, "finishCellEdit", &A::finishCellEditEntry, nullptr),
+    AG_P(kBoolean, "hideControl"),
+    AG_PND("cwKeyboardModifiers", "keyMods", "0"),
+    AG_M(kAny, "subClassFetchData", &A::subClassFetchData, "Return the data for a grid cell"),
+    AG_P(kLong, "col"),
+    AG_P(kLong, "row"),
+    AG_M(kVoid, "subClassCellEdit", &A::subClassCellEdit, nullptr),
+    AG_P(kLong, "col"),
+    AG_P(kLong, "row"),
+    AG_P(kAny, "data"),
+    AG_M(kVoid, "colHeadSet", &A::colHeadSet, nullptr),
+    AG_P(kLong, "col"),
+    AG_P(kString, "value"),
+    AG_M(kVoid, "colHeadsSet", &A::colHeadsSet, nullptr),
+    AG_P(kStrings, "value"),
+    AG_M(kStrings, "columnGet", &A::columnGet, nullptr),
+    AG_P(kLong, "col"),
+    AG_PD(kBoolean, "includeNullRows", "0"),
+    AG_M(kStrings, "rowGet", &A::rowGet, nullptr),
+    AG_P(kLong, "row"),
+    AG_M(kVoid, "addRow", &A::addRow, nullptr),
+    AG_P(kLong, "rowPos"),
+    AG_P(kStrings, "row"),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "appendRow", &A::appendRow, nullptr),
+    AG_P(kStrings, "row"),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "addCol", &A::addCol, nullptr),
+    AG_P(kLong, "colPos"),
+    AG_P(kStrings, "col"),
+    AG_PSD("colHeader", ""),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "appendCol", &A::appendCol, nullptr),
+    AG_P(kStrings, "col"),
+    AG_PSD("colHeader", ""),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "deleteRow", &A::deleteRow, nullptr),
+    AG_P(kLong, "row"),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "deleteCol", &A::deleteCol, nullptr),
+    AG_P(kLong, "col"),
+    AG_PD(kBoolean, "redraw", "0"),
+    AG_M(kVoid, "deleteSelectedRows", &A::deleteSelectedRows, nullptr),
+    AG_M(kVoid, "deleteSelectedCols", &A::deleteSelectedCols, nullptr),
+    AG_M(kVoid, "dataArraySet", &A::dataArraySet, "Set all the data of the grid."),
+    AG_P(kAnys, "array"),
+    AG_M(kAnys, "dataArrayGet", &A::dataArrayGet, "Gets the dataArray for the Grid as it appears in the grid viewer"),
+    AG_P(kBoolean, "omitNullRowsAtEnd"),
+    AG_M(kBoolean, "isRowNull", &A::isRowNull, nullptr),
+    AG_P(kLong, "row"),
+    AG_M(kBoolean, "selectRowIfPossible", &A::selectRowIfPossible, nullptr),
+    AG_M(kVoid, "selectRowIfPossibleSet", &A::selectRowIfPossibleSet, nullptr),
+    AG_P(kBoolean, "select"),
+    AG_M(kBoolean, "autoExpandColWidths", &A::autoExpandColWidths, nullptr),
+    AG_M(kVoid, "autoExpandColWidthsSet", &A::autoExpandColWidthsSet, nullptr),
+    AG_P(kBoolean, "expand"),
+    AG_M(kBoolean, "inInputMode", &A::inInputMode, nullptr),
+    AG_M(kVoid, "inInputModeSet", &A::inInputModeSet, nullptr),
+    AG_P(kBoolean, "inInputMode"),
+    {kQelRegEndClass, 0, 0, 0, "GRArrayGrid.h", nullptr, nullptr, nullptr},
+    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+};
+
+#undef AG_FIELD
+#pragma GCC diagnostic pop
+
+} // namespace
+
+void Grd_ArrayGridRegister(int phase) {
+  switch (phase) {
+  case 1:
+    gGrd_ArrayGridID = Qel_FindOrAddObjectType("arrayGrid", 1);
+    break;
+  case 2:
+    Qel_MakeID("arrayGrid", gGrd_ArrayGridID, gGrd_GridID, sizeof(arrayGrid),
+               "Grid viewer for data stored as an array of string arrays.", 0, "");
+    break;
+  default:
+    Qel_TypeReg(kArrayGridTable);
+    break;
+  }
+}
