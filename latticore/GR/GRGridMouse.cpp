@@ -71,6 +71,10 @@ void grdGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t 
 void grdGrid::mouseDownAnySelect(std::int32_t col, std::int32_t row) {
   myCurrGrdPoint = grdPoint::create(col, row);
   myFinishedCellEdit = 1;
+  // What was typed is stored before the editor goes: a Shift-click reaches
+  // here with the edit still open.
+  if (myEditController && myEditController->myVisible)
+    finishCellEdit(1);
   if (myEditController)
     myEditController->hide();
   Qel_wUpdateDisplay();

@@ -21,11 +21,18 @@ namespace {
 
 const char *const kClasses = R"(
 class gmGrid : grdGrid {
-  public:
+  public: long cellPresses;
   gmGrid(cwWindow parent, long height);
   any subClassFetchData(long col, long row);
+  void mouseDownCellSelect(long col, long row, cwKeyboardModifiers keyMods);
 };
-gmGrid::gmGrid(cwWindow parent, long height) : grdGrid(parent, 0, 0, 380, height, 5, 10, FALSE, TRUE) { }
+gmGrid::gmGrid(cwWindow parent, long height) : grdGrid(parent, 0, 0, 380, height, 5, 10, FALSE, TRUE) {
+  cellPresses = 0;
+}
+void gmGrid::mouseDownCellSelect(long col, long row, cwKeyboardModifiers keyMods) {
+  cellPresses = cellPresses + 1;
+  grdGrid::mouseDownCellSelect(col, row, keyMods);
+}
 any gmGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
 string gmLogged(string text, cwWindowMessage message, long param1, any param2) {
   long code = message;
@@ -144,6 +151,7 @@ TEST_F(GridMouse, AClickSelectsTheCellAndIsReported) {
   click(2, 3);
   EXPECT_EQ(log(), "1019:2,3 1020:2,3 ");
   EXPECT_EQ(selected("2,3 2,2 3,3"), "100");
+  EXPECT_EQ(number("gmG.cellPresses"), 1) << "a language override takes part";
   // The corner unselects everything and reports nothing.
   click(0, 0);
   EXPECT_EQ(log(), "1020:0,0 ");
