@@ -21,6 +21,7 @@
 #include "wdev/wscreen.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wdrarea.h"
 #include "winenv/wdlg.h"
 #include "winenv/wutils.h"
 
@@ -61,6 +62,14 @@ void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, st
   switch (message) {
   case kUpdate:
   case kResize: {
+    // A toolkit drawing area among the children reports its own rectangle
+    // (pixels of the area); every other update or resize is a unit rectangle.
+    auto *area = dynamic_cast<cQelDrawingArea *>(source);
+    if (message == kUpdate && area && area->myUpdateRect && data == area->myUpdateRect) {
+      cQelRectangle *own = area->myUpdateRect;
+      param2 = Any(kQelTypeRectangle, cQelRectangle::create(own->x(), own->y(), own->width(), own->height()));
+      break;
+    }
     auto *r = static_cast<QelUnitRect *>(data);
     QEL_ASSERT(r, "uscreenw", 1);
     param2 = Any(kQelTypeRectangle, cQelRectangle::create(r->x, r->y, r->width, r->height));

@@ -437,7 +437,8 @@ void arrayGrid::finishCellEditEntry(std::int32_t dispatch, std::int32_t hideCont
 }
 
 // A click on a cell or a row head selects the whole row.
-void arrayGrid::doMouseDown(cQelPoint *point, std::int32_t modifiers) {
+void arrayGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) {
+  GRD_CALLUP_VOID("doMouseDown", 3, point, keyMods);
   std::int32_t row = point ? myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->Y())) : -1;
   std::int32_t col = point ? myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->X())) : -1;
   if (row > 0 && col >= 0 && mySelectRowIfPossible) {
@@ -445,12 +446,8 @@ void arrayGrid::doMouseDown(cQelPoint *point, std::int32_t modifiers) {
     grdGrid::selectRows(kGrdVirtual, row, row);
     return;
   }
-  grdGrid::doMouseDown(point, modifiers);
-}
-
-void arrayGrid::doMouseDownEntry(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) {
-  GRD_CALLUP_VOID("doMouseDown", 3, point, keyMods);
-  doMouseDown(point, keyMods);
+  // The override, if any, was offered the press above.
+  grdGrid::doMouseDown(0, point, keyMods);
 }
 
 // ---- Registration ----
@@ -505,7 +502,7 @@ const cQelTypeReg kArrayGridTable[] = {
     AG_FIELD(mySelectRowIfPossible, kBoolean),
     AG_FIELD(myAutoExpandColWidths, kBoolean),
     AG_FIELD(myIsInInputMode, kBoolean),
-    AG_M(kVoid, "doMouseDown", &A::doMouseDownEntry, nullptr),
+    AG_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
     AG_P(static_cast<uint16_t>(kQelTypePoint), "point"),
     AG_PND("cwKeyboardModifiers", "keyMods", "0"),
     AG_M(kVoid, "finishCellEdit", &A::finishCellEditEntry, nullptr),

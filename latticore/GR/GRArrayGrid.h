@@ -23,10 +23,9 @@ public:
 
   Any subClassFetchData(std::int32_t dispatch, std::int32_t col, std::int32_t row) override;
   void subClassCellEdit(std::int32_t dispatch, std::int32_t col, std::int32_t row, Any data) override;
-  void doMouseDown(cQelPoint *point, std::int32_t modifiers) override;
+  void doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) override;
   void finishCellEdit(std::int32_t hide) override;
-  // The language's forms of the two above.
-  virtual void doMouseDownEntry(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
+  // The language's form of the one above.
   virtual void finishCellEditEntry(std::int32_t dispatch, std::int32_t hideControl, std::int32_t keyMods);
 
   virtual void colHeadSet(std::int32_t dispatch, std::int32_t col, char *value);

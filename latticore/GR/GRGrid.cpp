@@ -27,6 +27,7 @@
 #include "corelang/qelstring.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
+#include "ui/udrarea.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
 #include "winenv/walert.h"
@@ -143,10 +144,13 @@ void grdGrid::init(std::int32_t maxCols, std::int32_t maxRows, char *tag) {
   double w = width(), h = height();
   myHScroll = xScrollBar::create(this, 0, 0, w, 0, 1, 1, 100, 2, 0, 1, 0);
   myVScroll = xScrollBar::create(this, 0, 0, 0, h, 1, 1, 100, 2, 0, 0, 0);
-  // The drawing surface: a borderless child with its own port in pixels.
+  // The drawing surface: a borderless user drawing area in pixels, whose
+  // update and mouse events reach the enclosing language window's
+  // handleMessage with the area as source, points and rectangles in
+  // pixels of the area.
   std::int32_t pw = std::max(wWidth(), 1), ph = std::max(wHeight(), 1);
-  auto *surface = new cQelGroupBox(this, 0, 0, pw, ph, 0, 1, kQelGroupBoxKind);
-  surface->myPort = Qel_NewWindowPort(0, 0, pw, ph, Qel_CurrentScreen(), surface, cwCoordsPixels);
+  auto *surface = cQelUserDrawingArea::create(this, 0, 0, pw, ph, 1, cwCoordsPixels);
+  surface->borderWidthSet(0);
   myDrawArea = grdDrawingArea::create(surface);
   myScrollPane = grdScrollPane::create(surface, myHScroll, myVScroll);
   myScrollPane->checkScrollConfig(kGrdVirtual);

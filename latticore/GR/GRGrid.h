@@ -400,12 +400,8 @@ public:
   virtual std::int32_t handleEditControllerMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
                                                    std::int32_t param1, Any param2);
   virtual void handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev);
-  // Mouse selection and in-place editing are not built yet: these
-  // native entries do nothing so that the dispatch above is complete.
-  virtual void doMouseDown(cQelPoint *point, std::int32_t modifiers);
-  virtual void doMouseUp(cQelPoint *point, std::int32_t modifiers);
-  virtual void doMouseMotion(cQelPoint *point, std::int32_t modifiers);
-  virtual void doDoubleClick(cQelPoint *point, std::int32_t modifiers);
+  // In-place editing is not built yet: these native entries do nothing
+  // so that the dispatch above is complete.
   virtual void startEditCell(std::int32_t col, std::int32_t row);
   virtual void editSelectedCell(std::int32_t col, std::int32_t row);
   virtual void handleEditCellChangeMessage(std::int32_t key, Any modifiers);
@@ -455,6 +451,40 @@ public:
                      std::vector<std::int32_t> &rows, cQelWindow *parent);
   virtual bool printMultColRows(class grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::int32_t> &cols,
                                 std::vector<std::int32_t> &rows, cQelWindow *parent);
+
+  // Mouse selection (GRGridMouse.cpp): points in pixels of the drawing
+  // area, keyMods the cwKeyboardModifiers compared exactly (Shift 1, Ctrl 2).
+  virtual void doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
+  virtual void doMouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
+  virtual void doMouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
+  virtual void doDoubleClick(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
+  virtual void mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPoint *point, std::int32_t keyMods);
+  virtual void mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPoint *point, std::int32_t keyMods);
+  virtual void mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t keyMods);
+  virtual void doResizeSelection(std::int32_t dispatch, std::int32_t newCol, std::int32_t newRow);
+  // Native only: the bookkeeping of every press, the auto-scroll zones,
+  // and one step of auto-scroll (1 when it scrolled).
+  virtual void mouseDownAnySelect(std::int32_t col, std::int32_t row);
+  virtual void boundaryPixelsSet();
+  virtual std::int32_t scrollIfNecessary(std::int32_t mode, cQelPoint *point);
+  // Set by a double click: the release that ends it primes no edit.
+  std::int32_t myDoubleClickRelease = 0;
+  // Resizing and moving by mouse, called by mouse selection; their bodies
+  // come with the resizing and moving of rows and columns.
+  virtual std::int32_t handleColumnResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currCol,
+                                          std::int32_t leeway, std::int32_t keyMods);
+  virtual std::int32_t handleRowResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currRow,
+                                       std::int32_t leeway, std::int32_t keyMods);
+  virtual void dragColumnBegin(std::int32_t dispatch, cQelPoint *point, std::int32_t col);
+  virtual void dragRowBegin(std::int32_t dispatch, cQelPoint *point, std::int32_t row);
+  virtual void dragColumnShow(std::int32_t dispatch, cQelPoint *point);
+  virtual void dragRowShow(std::int32_t dispatch, cQelPoint *point);
+  virtual void dragColumnEnd(std::int32_t dispatch, cQelPoint *point);
+  virtual void dragRowEnd(std::int32_t dispatch, cQelPoint *point);
+  virtual void columnLineSet(std::int32_t dispatch, std::int32_t col);
+  virtual void rowLineSet(std::int32_t dispatch, std::int32_t row);
+  virtual void selectedLineSet(std::int32_t dispatch, std::int32_t col, std::int32_t row);
+  virtual grdRect *selectedLine(std::int32_t dispatch);
 
   // ---- Fields, in the order of the class ----
   grdDrawingArea *myDrawArea = nullptr;

@@ -41,6 +41,15 @@ template <typename T> T *objectOf(Any value) {
   return value.isNil() ? nullptr : static_cast<T *>(value.payloadPointer());
 }
 
+// The point of a mouse event and the rectangle of an update, or null when
+// param2 holds something else: a program may offer the grid any event.
+cQelPoint *pointOf(Any value) {
+  return !value.isNil() && Qel_AnyDynType(value) == kQelTypePoint ? objectOf<cQelPoint>(value) : nullptr;
+}
+cQelRectangle *rectangleOf(Any value) {
+  return !value.isNil() && Qel_AnyDynType(value) == kQelTypeRectangle ? objectOf<cQelRectangle>(value) : nullptr;
+}
+
 } // namespace
 
 std::int32_t grdGrid::handleMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
@@ -115,21 +124,21 @@ std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w
   GRD_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
   switch (message) {
   case kMsgMouseDown:
-    doMouseDown(objectOf<cQelPoint>(param2), param1);
+    doMouseDown(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgMouseUp:
-    doMouseUp(objectOf<cQelPoint>(param2), param1);
+    doMouseUp(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgUpdate:
     if (myAutoUpdate)
-      draw(kGrdVirtual, objectOf<cQelRectangle>(param2));
+      draw(kGrdVirtual, rectangleOf(param2));
     return 1;
   case kMsgMouseMotion:
-    doMouseMotion(objectOf<cQelPoint>(param2), param1);
+    doMouseMotion(kGrdVirtual, pointOf(param2), param1);
     return 1;
   case kMsgDoubleClick: {
-    auto *point = objectOf<cQelPoint>(param2);
-    doDoubleClick(point, param1);
+    cQelPoint *point = pointOf(param2);
+    doDoubleClick(kGrdVirtual, point, param1);
     if (!point)
       return 1;
     std::int32_t col = myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->x())));
@@ -181,12 +190,8 @@ void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t next
   finishCellEdit(0);
 }
 
-// ---- Mouse selection and in-place editing, not built yet ----
+// ---- In-place editing, not built yet ----
 
-void grdGrid::doMouseDown(cQelPoint *, std::int32_t) {}
-void grdGrid::doMouseUp(cQelPoint *, std::int32_t) {}
-void grdGrid::doMouseMotion(cQelPoint *, std::int32_t) {}
-void grdGrid::doDoubleClick(cQelPoint *, std::int32_t) {}
 void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
 void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
 void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}

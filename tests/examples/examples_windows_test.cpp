@@ -9,6 +9,7 @@
 
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "ui/udrarea.h"
 #include "winenv/wprompt.h"
 #include "winenv/wpushb.h"
 #include "win32/winresource.h"
@@ -105,6 +106,10 @@ TEST_F(ExampleTest, GreetAsksForANameAndGreetsIt) {
   EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
 }
 
+// Pixels of the grid example's drawing area inside the head of its third
+// column.
+constexpr int kMoonsHeadX = 250;
+
 // The example's window (the last top-level window of the application).
 cQelScreenWindow *lastWindow() {
   cQelScreenWindow *last = nullptr;
@@ -187,6 +192,42 @@ TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
   EXPECT_EQ(runExample("workbench"), expectedOutput("workbench"));
   dvwin::clearBitmapResources();
   gQel_InstanceHandle = instance;
+}
+
+// The grid example's drawing area: a user drawing area of the language's own
+// class inside the grid (the grid's picture editor has a class of its own).
+cQelWindow *gridArea(cQelWindow *w) {
+  for (cQelWindow *c = w ? w->myFirstChild : nullptr; c; c = c->myNextSibling) {
+    if (c->typeID() == kQelIDDrawingArea)
+      return c;
+    if (cQelWindow *found = gridArea(c))
+      return found;
+  }
+  return nullptr;
+}
+
+// Two clicks on the head of the third column sort the records up, then
+// down; "Done" ends the dialog.
+TEST_F(ExampleTest, GridEditSortsItsRecordsByAClickOnAColumnHead) {
+  TestLibraryHome home;
+  home.load({{LATTICORE_PATH, "latticore.so"}});
+  home.remove();
+  auto dlg = [] { return static_cast<cQelWindow *>(static_cast<cQelDialogWindow *>(gQel_ModalDialog)); };
+  auto clickHead = [&] {
+    cQelWindow *area = gridArea(dlg());
+    ASSERT_NE(area, nullptr);
+    harness.clock().advance(1000);
+    harness.click(area->toWindowHandle(), kMoonsHeadX, 8);
+  };
+  script({clickHead, clickHead,
+          [&] {
+            harness.runUntilIdle();
+            matchesGolden(dlg()->toWindowHandle(), "gridedit");
+            for (cQelWindow *c = dlg()->myFirstChild; c; c = c->myNextSibling)
+              if (c->myKind == kQelPushButtonKind)
+                harness.click(c->toWindowHandle(), 5, 5);
+          }});
+  EXPECT_EQ(runExample("gridedit"), expectedOutput("gridedit"));
 }
 
 TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {

@@ -5,6 +5,7 @@
 // reads back with libwmf's wmf2svg.
 #include "ui_fixture.h"
 
+#include "graphics/point.h"
 #include "ui/udrarea.h"
 #include "wdev/wport.h"
 #include "winenv/wwindow.h"
@@ -30,6 +31,18 @@ void cAreaWin::handleMessage(cwWindow source, cwWindowMessage message, long para
   if (message == cwWinMouseDown) {
     pt = param2;
     printf("down from %s at %.4f,%.4f\n", source.userData(), pt.x(), pt.y());
+  }
+}
+class cRectWin : cwScreenWindow {
+  cRectWin();
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+cRectWin::cRectWin() : cwScreenWindow("rects", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels) {}
+void cRectWin::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  cwRectangle r;
+  if (message == cwWinUpdate && source != this) {
+    r = param2;
+    printf("update from a child: %g,%g %gx%g\n", r.x(), r.y(), r.width(), r.height());
   }
 }
 class cSketch : cwDrawingArea {
@@ -88,6 +101,21 @@ TEST_F(DrawingAreaTest, AClickReachesTheWindowWithTheAreaAsSourceInItsUnits) {
     script({[&] { harness.click(a->toWindowHandle(), 12, 8); }, [&] { closeLoop(); }});
     EXPECT_EQ(Qel_TestRunText("app.doMessageLoop();\n"), expected) << c.window;
   }
+}
+
+// A toolkit drawing area made by compiled code in a language window reports
+// its own rectangle with its updates; the window reads that rectangle, not
+// the unit rectangle the language's own windows post.
+TEST_F(DrawingAreaTest, AToolkitAreasUpdateReachesTheWindowWithItsRectangle) {
+  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw = new cRectWin();\n"), "");
+  harness.runUntilIdle();
+  cQelScreenWindow *w = topWindows().back();
+  cQelDrawingArea *native = Qel_DrawingArea(w, 10, 20, 60, 40, 1);
+  native->myUpdateRect = cQelRectangle::create(0, 0, 0, 0);
+  testing::internal::CaptureStdout();
+  InvalidateRect(native->toWindowHandle(), nullptr, FALSE);
+  harness.runUntilIdle();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "update from a child: 0,0 60x40\n");
 }
 
 TEST_F(DrawingAreaTest, ASubclassKeepsItsFieldsBesideTheNativePart) {
