@@ -405,8 +405,6 @@ public:
   virtual void startEditCell(std::int32_t col, std::int32_t row);
   virtual void editSelectedCell(std::int32_t col, std::int32_t row);
   virtual void handleEditCellChangeMessage(std::int32_t key, Any modifiers);
-  // Auto-scroll while dragging; 1 when it scrolled.
-  virtual std::int32_t scrollIfNecessary(std::int32_t mode, cQelPoint *point);
 
   // ---- Resizing and moving columns and rows by mouse (GRGridResize.cpp) ----
   // A press within the sensitive zone of a head boundary runs the resize
@@ -469,22 +467,6 @@ public:
   virtual std::int32_t scrollIfNecessary(std::int32_t mode, cQelPoint *point);
   // Set by a double click: the release that ends it primes no edit.
   std::int32_t myDoubleClickRelease = 0;
-  // Resizing and moving by mouse, called by mouse selection; their bodies
-  // come with the resizing and moving of rows and columns.
-  virtual std::int32_t handleColumnResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currCol,
-                                          std::int32_t leeway, std::int32_t keyMods);
-  virtual std::int32_t handleRowResize(std::int32_t dispatch, cQelPoint *point, std::int32_t currRow,
-                                       std::int32_t leeway, std::int32_t keyMods);
-  virtual void dragColumnBegin(std::int32_t dispatch, cQelPoint *point, std::int32_t col);
-  virtual void dragRowBegin(std::int32_t dispatch, cQelPoint *point, std::int32_t row);
-  virtual void dragColumnShow(std::int32_t dispatch, cQelPoint *point);
-  virtual void dragRowShow(std::int32_t dispatch, cQelPoint *point);
-  virtual void dragColumnEnd(std::int32_t dispatch, cQelPoint *point);
-  virtual void dragRowEnd(std::int32_t dispatch, cQelPoint *point);
-  virtual void columnLineSet(std::int32_t dispatch, std::int32_t col);
-  virtual void rowLineSet(std::int32_t dispatch, std::int32_t row);
-  virtual void selectedLineSet(std::int32_t dispatch, std::int32_t col, std::int32_t row);
-  virtual grdRect *selectedLine(std::int32_t dispatch);
 
   // ---- Fields, in the order of the class ----
   grdDrawingArea *myDrawArea = nullptr;

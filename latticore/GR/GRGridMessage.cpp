@@ -195,4 +195,3 @@ void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t next
 void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
 void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
 void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}
-std::int32_t grdGrid::scrollIfNecessary(std::int32_t, cQelPoint *) { return 0; }

@@ -114,7 +114,7 @@ void grdGrid::mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPo
   // A movable column is dragged, not swept.
   if (isEditTypeAllowed(kGrdVirtual, kCfgColMove) && rowLimit(kGrdVirtual) > 0) {
     myCurrentMode = kGrdDragColumn;
-    dragColumnBegin(kGrdVirtual, point, col);
+    dragColumnBegin(point, col);
   }
 }
 
@@ -149,7 +149,7 @@ void grdGrid::mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPo
   mouseDownAnySelect(0, row);
   if (isEditTypeAllowed(kGrdVirtual, kCfgRowMove)) {
     myCurrentMode = kGrdDragRow;
-    dragRowBegin(kGrdVirtual, point, row);
+    dragRowBegin(point, row);
   }
 }
 
@@ -188,10 +188,10 @@ void grdGrid::doMouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_
   // The sweeps scroll in both directions whatever they select.
   switch (myCurrentMode) {
   case kGrdDragRow:
-    dragRowShow(kGrdVirtual, point);
+    dragRowShow(point);
     break;
   case kGrdDragColumn:
-    dragColumnShow(kGrdVirtual, point);
+    dragColumnShow(point);
     break;
   case kGrdSelectCells:
     if (col > 0 && row > 0) {
@@ -239,12 +239,12 @@ void grdGrid::doMouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t ke
     col = myScrollPane->colAtPoint(kGrdVirtual, whole(point->x()));
     row = myScrollPane->rowAtPoint(kGrdVirtual, whole(point->y()));
   }
-  if (selectedLine(kGrdVirtual))
-    selectedLineSet(kGrdVirtual, -1, -1);
+  if (selectedLine())
+    selectedLineSet(-1, -1);
   if (myCurrentMode == kGrdDragColumn)
-    dragColumnEnd(kGrdVirtual, point);
+    dragColumnEnd(point);
   else if (myCurrentMode == kGrdDragRow)
-    dragRowEnd(kGrdVirtual, point);
+    dragRowEnd(point);
   else
     handleCallBack(kGrdVirtual, kGrdCBMouseUp, col, Any(row));
   if (isEditTypeAllowed(kGrdVirtual, kCfgEditData) && col > 0 && row > 0) {
@@ -308,7 +308,7 @@ std::int32_t grdGrid::scrollIfNecessary(std::int32_t mode, cQelPoint *point) {
   // put back after it, drawn in exclusive-or.
   auto step = [&](bool vertical, std::int32_t n) {
     if (mode == kGrdDragRow || mode == kGrdDragColumn)
-      selectedLineSet(kGrdVirtual, -1, -1);
+      selectedLineSet(-1, -1);
     if (area)
       area->drawingModeSet(0);
     if (vertical)
@@ -324,7 +324,7 @@ std::int32_t grdGrid::scrollIfNecessary(std::int32_t mode, cQelPoint *point) {
       if (mode == kGrdDragRow) {
         if (area)
           area->drawingModeSet(1);
-        rowLineSet(kGrdVirtual, firstRowDisplayed(kGrdVirtual));
+        rowLineSet(firstRowDisplayed(kGrdVirtual));
       }
     } else if (y > myBottomMostPixel && !myScrollPane->isAtVertScrollMax(kGrdVirtual) &&
                myScrollPane->VScrollValue(kGrdVirtual) <= rowLimit(kGrdVirtual)) {
@@ -332,7 +332,7 @@ std::int32_t grdGrid::scrollIfNecessary(std::int32_t mode, cQelPoint *point) {
       if (mode == kGrdDragRow) {
         if (area)
           area->drawingModeSet(1);
-        rowLineSet(kGrdVirtual, static_cast<std::int32_t>(mySelectedLineRow));
+        rowLineSet(static_cast<std::int32_t>(mySelectedLineRow));
       }
     }
   }
@@ -342,7 +342,7 @@ std::int32_t grdGrid::scrollIfNecessary(std::int32_t mode, cQelPoint *point) {
       if (mode == kGrdDragColumn) {
         if (area)
           area->drawingModeSet(1);
-        columnLineSet(kGrdVirtual, firstColDisplayed(kGrdVirtual));
+        columnLineSet(firstColDisplayed(kGrdVirtual));
       }
     } else if (x > myRightMostPixel && !myScrollPane->isAtHorzScrollMax(kGrdVirtual) &&
                myScrollPane->HScrollValue(kGrdVirtual) <= colLimit(kGrdVirtual)) {
@@ -350,29 +350,9 @@ std::int32_t grdGrid::scrollIfNecessary(std::int32_t mode, cQelPoint *point) {
       if (mode == kGrdDragColumn) {
         if (area)
           area->drawingModeSet(1);
-        columnLineSet(kGrdVirtual, static_cast<std::int32_t>(mySelectedLineColumn));
+        columnLineSet(static_cast<std::int32_t>(mySelectedLineColumn));
       }
     }
   }
   return scrolled ? 1 : 0;
 }
-
-// ---- Resizing and moving rows and columns: minimal bodies until that
-// part of the grid is built (its own file replaces this block) ----
-
-std::int32_t grdGrid::handleColumnResize(std::int32_t, cQelPoint *, std::int32_t, std::int32_t, std::int32_t) {
-  return 0;
-}
-std::int32_t grdGrid::handleRowResize(std::int32_t, cQelPoint *, std::int32_t, std::int32_t, std::int32_t) {
-  return 0;
-}
-void grdGrid::dragColumnBegin(std::int32_t, cQelPoint *, std::int32_t) {}
-void grdGrid::dragRowBegin(std::int32_t, cQelPoint *, std::int32_t) {}
-void grdGrid::dragColumnShow(std::int32_t, cQelPoint *) {}
-void grdGrid::dragRowShow(std::int32_t, cQelPoint *) {}
-void grdGrid::dragColumnEnd(std::int32_t, cQelPoint *) {}
-void grdGrid::dragRowEnd(std::int32_t, cQelPoint *) {}
-void grdGrid::columnLineSet(std::int32_t, std::int32_t) {}
-void grdGrid::rowLineSet(std::int32_t, std::int32_t) {}
-void grdGrid::selectedLineSet(std::int32_t, std::int32_t, std::int32_t) { mySelectedLine = nullptr; }
-grdRect *grdGrid::selectedLine(std::int32_t) { return mySelectedLine; }

@@ -284,6 +284,7 @@ TEST_F(GridResize, MovingAColumnDropsItAfterTheLineAndSelectsIt) {
   std::int32_t y = pane->colHeadHeight(1) / 2;
   auto mid = [&](std::int32_t c) { return pane->colLoc(1, c, 1) + pane->colWidth(1, c, 0) / 2; };
   ASSERT_EQ(run("rzG.myCurrGrdPoint = new grdPoint(2, 0);"), "");
+  grid->boundaryPixelsSet(); // as a press does
   grid->dragColumnBegin(at(mid(2), y), 2);
   EXPECT_EQ(grid->myCurrentMode, kGrdDragColumn);
   ASSERT_NE(grid->selectedLine(), nullptr);
@@ -326,6 +327,7 @@ TEST_F(GridResize, WhereTheDropLineLiesDecidesTheNewPlace) {
     ASSERT_EQ(run("rzG.colMapReset(); rzG.unselectAll(); rzG.selectCols(2, 2);"), "");
     ASSERT_EQ(run("rzG.myCurrGrdPoint = new grdPoint(" + std::to_string(c.from) + ", 0);"), "");
     std::vector<COLORREF> before = picture();
+    grid->boundaryPixelsSet(); // as a press does
     grid->dragColumnBegin(at(pane->colLoc(1, c.from, 1) + 3, 5), c.from);
     grid->columnLineSet(c.line);
     grid->dragColumnEnd(at(0, 0));
@@ -346,6 +348,7 @@ TEST_F(GridResize, MovingARowDropsItAfterTheLine) {
   auto mid = [&](std::int32_t r) { return pane->rowLoc(1, r, 1) + pane->rowHeight(1, r) / 2; };
   ASSERT_EQ(run("rzG.myCurrGrdPoint = new grdPoint(0, 3);"), "");
   std::vector<COLORREF> before = picture();
+  grid->boundaryPixelsSet(); // as a press does
   grid->dragRowBegin(at(x, mid(3)), 3);
   EXPECT_EQ(grid->myCurrentMode, kGrdDragRow);
   for (std::int32_t r = 4; r <= 6; ++r)
@@ -360,6 +363,7 @@ TEST_F(GridResize, MovingARowDropsItAfterTheLine) {
   // Back where it was: the order and the picture are as before.
   ASSERT_EQ(run("rzG.rowMapReset(); rzG.unselectAll(); rzG.myCurrGrdPoint = new grdPoint(0, 3); rzG.draw();"), "");
   before = picture();
+  grid->boundaryPixelsSet(); // as a press does
   grid->dragRowBegin(at(x, mid(3)), 3);
   grid->dragRowShow(at(x, mid(2) - 1));
   EXPECT_EQ(grid->mySelectedLineRow, 2);
