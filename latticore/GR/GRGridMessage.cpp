@@ -181,12 +181,9 @@ void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t next
   finishCellEdit(0);
 }
 
-// ---- Mouse selection and in-place editing, not built yet ----
+// ---- Mouse selection, not built yet ----
 
 void grdGrid::doMouseDown(cQelPoint *, std::int32_t) {}
 void grdGrid::doMouseUp(cQelPoint *, std::int32_t) {}
 void grdGrid::doMouseMotion(cQelPoint *, std::int32_t) {}
 void grdGrid::doDoubleClick(cQelPoint *, std::int32_t) {}
-void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
-void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
-void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}

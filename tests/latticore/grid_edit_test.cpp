@@ -1,0 +1,243 @@
+// In-place editing of a grid from the language: a 5 by 10 grid in a
+// language dialog whose handleMessage offers every event to the grid first
+// and logs the callbacks; the subclass keeps the cells and logs each store
+// that reaches subClassCellEdit. Text is typed through the headless
+// display into the editor that has the focus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corelang/expglob.h"
+#include "grid_lang_fixture.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wscreenw.h"
+#include "../winenv/winenv_fixture.h"
+
+namespace {
+
+const char *const kClasses = R"(
+class geGrid : grdGrid {
+  public: any[*] cells; string log;
+  geGrid(cwWindow parent);
+  any subClassFetchData(long col, long row);
+  void subClassCellEdit(long col, long row, any data);
+};
+geGrid::geGrid(cwWindow parent) : grdGrid(parent, 0, 0, 380, 200, 5, 10, FALSE, TRUE) {
+  cells = new any[66]; log = "";
+}
+any geGrid::subClassFetchData(long col, long row) {
+  if (cells[row * 6 + col] == NIL) return sprintf("%c%d", 64 + col, row);
+  return cells[row * 6 + col];
+}
+void geGrid::subClassCellEdit(long col, long row, any data) {
+  cells[row * 6 + col] = data; log = sprintf("%sstore %d,%d=%s ", log, col, row, data);
+}
+class geDlg : cwDialogWindow {
+  public: string log; geGrid grid; cwPushButton other;
+  geDlg();
+  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
+};
+geDlg::geDlg() : cwDialogWindow(NIL, "edit", 0, 0, 400, 260, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) {
+  log = "";
+}
+void geDlg::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
+  long code = message;
+  if (grid != NIL && code < 1000) { grid.handleMessage(source, message, param1, param2); return; }
+  if (code == 1001 || code == 1002) log = sprintf("%s%d:%d,%d ", log, code, param1, param2);
+  else if (code == 1021) log = sprintf("%s%d ", log, code);
+}
+)";
+
+class GridEdit : public GridLangTest {
+protected:
+  void SetUp() override {
+    start(kClasses, "geDlg geW = new geDlg(); geGrid geG = new geGrid(geW); geW.grid = geG;\n"
+                    "geW.other = new cwPushButton(\"Other\", geW, 300, 220, 60, 24);\n"
+                    "long c; for (c = 1; c <= 5; c++) geG.colDataTypeSet(c, kGrdText);");
+    harness_.runUntilIdle();
+  }
+
+  // The callbacks and the stores since the last call.
+  static std::string log() { return run("0 <: geW.log <: \"| \" <: geG.log; geW.log = \"\"; geG.log = \"\";"); }
+  void type(const std::string &text) {
+    harness_.typeText(text);
+    harness_.runUntilIdle();
+  }
+};
+
+TEST_F(GridEdit, StartShowsTheTextEditorOverTheCell) {
+  ASSERT_EQ(run("geG.startEditCell(2, 3);"), "");
+  harness_.runUntilIdle();
+  // The editor sits over the cell's rectangle (3 pixels in, 1 wider and
+  // higher), shows the cell's text and has the focus.
+  EXPECT_EQ(run("cwRectangle r = geG.myScrollPane.cellRect(2, 3, TRUE); cwTextEdit t = geG.myEditTextEdit;\n"
+                "0 <: t.isVisible() <: \" \" <: t.xPos() - r.x() <: \",\" <: t.yPos() - r.y() <: \" \"\n"
+                "  <: t.width() - r.width() <: \",\" <: t.height() - r.height() <: \" \" <: t.text() <: \" \"\n"
+                "  <: (geW.focus() == t) <: \" \" <: geG.myCurrentMode <: \" \" <: geG.curCell().col() <: geG.curCell().row();"),
+            "TRUE 3,3 1,1 B3 1 kGrdEditCell 23");
+  EXPECT_EQ(log(), "1021 1001:2,3 | ");
+}
+
+TEST_F(GridEdit, TypingAndReturnStoreOnceThroughTheSubclass) {
+  ASSERT_EQ(run("geG.tabTraverseSet(TRUE); geG.startEditCell(2, 3);"), "");
+  harness_.runUntilIdle();
+  type("42");
+  EXPECT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 13, 0) <: geG.myEditTextEdit.isVisible();"), "1FALSE");
+  harness_.runUntilIdle();
+  EXPECT_EQ(log(), "1021 1001:2,3 1002:2,3 | store 2,3=42 ");
+  // Nothing is pending any more: finishing again stores nothing.
+  EXPECT_EQ(run("geG.finishCellEdit(TRUE); geG.finishCellEdit(FALSE);"), "");
+  EXPECT_EQ(log(), "| ");
+  EXPECT_EQ(run("0 <: geG.dataGetAsString(2, 3);"), "42");
+}
+
+TEST_F(GridEdit, AnUnchangedValueStoresNothing) {
+  ASSERT_EQ(run("geG.startEditCell(4, 1);"), "");
+  harness_.runUntilIdle();
+  type("D1");
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  EXPECT_EQ(log(), "1021 1001:4,1 | ");
+}
+
+// Each edit starts afresh: the same text typed into two cells is stored in
+// both.
+TEST_F(GridEdit, TheSameTextStoresInTwoCells) {
+  ASSERT_EQ(run("geG.startEditCell(1, 1);"), "");
+  harness_.runUntilIdle();
+  type("x");
+  ASSERT_EQ(run("geG.startEditCell(1, 2);"), "");
+  harness_.runUntilIdle();
+  type("x");
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  EXPECT_EQ(log(), "1021 1001:1,1 1002:1,1 1021 1001:1,2 1002:1,2 | store 1,1=x store 1,2=x ");
+}
+
+TEST_F(GridEdit, TabMovesForwardAndShiftTabBack) {
+  ASSERT_EQ(run("geG.tabTraverseSet(TRUE); geG.startEditCell(2, 1); cwTextEdit t = geG.myEditTextEdit;"), "");
+  harness_.runUntilIdle();
+  type("t");
+  ASSERT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 9, cwModifiersNone);"), "1");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: geG.myEditTextEdit.isVisible();"),
+            "31 TRUE");
+  type("u");
+  ASSERT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 9, cwModifiersShift);"), "1");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: t.text();"), "21 t");
+  EXPECT_EQ(log(), "1021 1001:2,1 1002:2,1 1021 1001:3,1 1002:3,1 1021 1001:2,1 | store 2,1=t store 3,1=u ");
+}
+
+// With tabEditableCellsOnly, Tab passes over cells that refuse editing;
+// from the last editable cell it reports 1021 and leaves no editor open.
+TEST_F(GridEdit, TabSkipsRefusingCellsAndStopsAtTheEnd) {
+  ASSERT_EQ(run("geG.tabTraverseSet(TRUE); geG.tabEditableCellsOnlySet(TRUE);\n"
+                "geG.cellAttrGet(3, 1, FALSE, TRUE).allowEditSet(FALSE);\n"
+                "geG.startEditCell(2, 1);"),
+            "");
+  harness_.runUntilIdle();
+  ASSERT_EQ(run("geG.handleEditCellChangeMessage(9, 0);"), "");
+  EXPECT_EQ(run("0 <: geG.curCell().col() <: geG.curCell().row();"), "41");
+  ASSERT_EQ(run("geG.handleEditCellChangeMessage(9, 1);"), "");
+  EXPECT_EQ(run("0 <: geG.curCell().col() <: geG.curCell().row();"), "21");
+  EXPECT_EQ(log(), "1021 1001:2,1 1021 1001:4,1 1021 1001:2,1 | ");
+  ASSERT_EQ(run("geG.startEditCell(5, 10); geW.log = \"\";"), "");
+  harness_.runUntilIdle();
+  type("z");
+  EXPECT_EQ(run("0 <: geG.handleEditCellChangeMessage(9, 0) <: geG.myEditTextEdit.isVisible();"), "1FALSE");
+  EXPECT_EQ(log(), "1002:5,10 1021 | store 5,10=z ");
+}
+
+// A read-only list stores a pick at once and stays open and bound for the
+// next pick; it opens on the item equal to the cell's text.
+TEST_F(GridEdit, AReadOnlyComboStoresEachPick) {
+  ASSERT_EQ(run("grdCellAttr a = geG.cellAttrGet(2, 2, FALSE, TRUE); a.editTypeSet(kGrdComboBoxType);\n"
+                "string[*] items = new string[3]; items[0] = \"A1\"; items[1] = \"B2\"; items[2] = \"C3\";\n"
+                "a.editControlDataSet(items); geG.startEditCell(2, 2);"),
+            "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("cwComboBox b = geG.myEditComboBox; 0 <: (geG.myEditController == b) <: \" \" <: b.text();"),
+            "1 B2");
+  ASSERT_EQ(run("b.selectItem(2, TRUE); geG.handleMessage(b, cwWinValueChanged, 0, NIL);"), "");
+  EXPECT_EQ(run("0 <: b.isVisible();"), "TRUE");
+  ASSERT_EQ(run("b.selectItem(0, TRUE); geG.handleMessage(b, cwWinValueChanged, 0, NIL);"), "");
+  EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1002:2,2 | store 2,2=C3 store 2,2=A1 ");
+}
+
+// An editable combo without list data offers the lines of the cell's text
+// and shows the text in its field.
+TEST_F(GridEdit, AnEditableComboWithoutDataListsTheCellsText) {
+  ASSERT_EQ(run("geG.cellAttrGet(1, 4, FALSE, TRUE).editTypeSet(kGrdEditableComboBoxType); geG.startEditCell(1, 4);"),
+            "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("cwComboBox b = geG.myEditComboBox; 0 <: b.readOnly() <: b.nItems() <: \" \" <: b.text();"),
+            "FALSE1 A4");
+}
+
+// Opening a picture cell's editor changes nothing; each click steps the
+// picture and stores it (a click with a modifier steps back).
+TEST_F(GridEdit, APictureCellChangesOnlyOnClicks) {
+  ASSERT_EQ(run("grdCellAttr a = geG.cellAttrGet(3, 2, FALSE, TRUE); a.editTypeSet(kGrdBitmapControlType);\n"
+                "a.editControlDataSet(new bitmapLibrary(kBitmapsSmileyFrown)); geG.cells[2 * 6 + 3] = \"0\";\n"
+                "geG.startEditCell(3, 2);"),
+            "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("bitmapControl k = geG.myEditBitmapControl; 0 <: k.isVisible() <: k.index();"), "TRUE0");
+  EXPECT_EQ(log(), "1021 1001:3,2 | ");
+  ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, 0, NIL);"), "");
+  ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, 0, NIL);"), "");
+  ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, cwModifiersShift, NIL);"), "");
+  EXPECT_EQ(log(), "1002:3,2 1002:3,2 1002:3,2 | store 3,2=1 store 3,2=0 store 3,2=1 ");
+  // A cell whose text is not a number opens on the blank picture.
+  ASSERT_EQ(run("geG.cellAttrGet(3, 4, FALSE, TRUE).editTypeSet(kGrdBitmapControlType); geG.startEditCell(3, 4);"), "");
+  EXPECT_EQ(run("0 <: k.index();"), "-1");
+  EXPECT_EQ(log(), "1021 1001:3,4 | ");
+}
+
+// Losing the focus to another control stores the typed text and hides the
+// editor.
+TEST_F(GridEdit, LosingTheFocusStoresAndHides) {
+  ASSERT_EQ(run("geG.startEditCell(5, 5);"), "");
+  harness_.runUntilIdle();
+  type("lost");
+  ASSERT_EQ(run("geW.focusSet(geW.other);"), "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("0 <: geG.myEditTextEdit.isVisible();"), "FALSE");
+  EXPECT_EQ(log(), "1021 1001:5,5 1002:5,5 | store 5,5=lost ");
+}
+
+// Scrolling with the editor open stores the edit, reopens the editor at
+// the cell's new place, and what is typed there is stored too.
+TEST_F(GridEdit, ScrollingKeepsTheEdit) {
+  ASSERT_EQ(run("geG.startEditCell(1, 5);"), "");
+  harness_.runUntilIdle();
+  type("s1");
+  ASSERT_EQ(run("0 <: geG.handleMessage(geG.myVScroll, cwWinScroll, 0, NIL) <: geG.myEditTextEdit.isVisible();"),
+            "1TRUE");
+  harness_.runUntilIdle();
+  type("s2");
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  EXPECT_EQ(log(), "1021 1001:1,5 1002:1,5 1001:1,5 1002:1,5 | store 1,5=s1 store 1,5=s2 ");
+}
+
+// A hidden editor whose text was not stored (a path that only hid it) is
+// stored before the editor is used again: no typed text is lost.
+TEST_F(GridEdit, AHiddenEditIsStoredBeforeTheNext) {
+  ASSERT_EQ(run("geG.startEditCell(2, 5);"), "");
+  harness_.runUntilIdle();
+  type("kept");
+  ASSERT_EQ(run("geG.myEditTextEdit.hide(); geG.startEditCell(3, 5);"), "");
+  EXPECT_EQ(log(), "1021 1001:2,5 1002:2,5 1021 1001:3,5 | store 2,5=kept ");
+}
+
+// Cells beyond the limits, and cells that refuse editing, open nothing.
+TEST_F(GridEdit, OnlyEditableCellsInsideTheGridOpen) {
+  ASSERT_EQ(run("geG.cellAttrGet(1, 1, FALSE, TRUE).allowEditSet(FALSE);\n"
+                "geG.editSelectedCell(0, 1); geG.editSelectedCell(6, 1); geG.editSelectedCell(1, 11);\n"
+                "geG.editSelectedCell(1, 1); geG.startEditCell(-1, -1);"),
+            "");
+  EXPECT_EQ(run("0 <: geG.myEditTextEdit.isVisible() <: (geG.myOldCurrPoint == NIL);"), "FALSE1");
+  EXPECT_EQ(log(), "| ");
+}
+
+} // namespace
