@@ -34,15 +34,16 @@ void geGrid::subClassCellEdit(long col, long row, any data) {
   cells[row * 6 + col] = data; log = sprintf("%sstore %d,%d=%s ", log, col, row, data);
 }
 class geDlg : cwDialogWindow {
-  public: string log; geGrid grid; cwPushButton other;
+  public: string log; geGrid grid; cwPushButton other; long dropFocus;
   geDlg();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
 geDlg::geDlg() : cwDialogWindow(NIL, "edit", 0, 0, 400, 260, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) {
-  log = "";
+  log = ""; dropFocus = 0;
 }
 void geDlg::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
   long code = message;
+  if (dropFocus && code == 114) return;
   if (grid != NIL && code < 1000) { grid.handleMessage(source, message, param1, param2); return; }
   if (code == 1001 || code == 1002) log = sprintf("%s%d:%d,%d ", log, code, param1, param2);
   else if (code == 1021) log = sprintf("%s%d ", log, code);
@@ -59,6 +60,13 @@ protected:
   }
 
   // The callbacks and the stores since the last call.
+  static cQelWindow *owner() {
+    auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+    for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen)
+        return c;
+    return nullptr;
+  }
   static std::string log() { return run("0 <: geW.log <: \"| \" <: geG.log; geW.log = \"\"; geG.log = \"\";"); }
   void type(const std::string &text) {
     harness_.typeText(text);
@@ -228,6 +236,31 @@ TEST_F(GridEdit, AHiddenEditIsStoredBeforeTheNext) {
   type("kept");
   ASSERT_EQ(run("geG.myEditTextEdit.hide(); geG.startEditCell(3, 5);"), "");
   EXPECT_EQ(log(), "1021 1001:2,5 1002:2,5 1021 1001:3,5 | store 2,5=kept ");
+}
+
+// A mouse press in the grid hides the editor while its focus-lost event
+// is ignored (myFinishedCellEdit); the typed text is still stored when the
+// next edit starts, not dropped.
+TEST_F(GridEdit, TextLeftByAPressIsStoredBeforeTheNextEdit) {
+  ASSERT_EQ(run("geG.startEditCell(4, 6);"), "");
+  harness_.runUntilIdle();
+  type("pressed");
+  ASSERT_EQ(run("geW.dropFocus = 1; geG.myEditTextEdit.hide(); geW.focusSet(geW.other);"), "");
+  harness_.runUntilIdle();
+  ASSERT_EQ(run("geW.dropFocus = 0;"), "");
+  EXPECT_EQ(log(), "1021 1001:4,6 | ");
+  ASSERT_EQ(run("geG.startEditCell(1, 1);"), "");
+  EXPECT_EQ(log(), "1002:4,6 1021 1001:1,1 | store 4,6=pressed ");
+}
+
+// The text editor open over a cell, with typed text, on the grid.
+TEST_F(GridEdit, PictureOfAnOpenEditor) {
+  ASSERT_EQ(run("geG.draw(); geG.startEditCell(3, 4);"), "");
+  harness_.runUntilIdle();
+  type("typed");
+  std::string png = ::testing::TempDir() + "latticore_grid_edit_open.png";
+  ASSERT_TRUE(wintest::Harness::writePng(owner()->toWindowHandle(), png));
+  winenvtest::expectMatchesGolden(png, "grid_edit_open");
 }
 
 // Cells beyond the limits, and cells that refuse editing, open nothing.
