@@ -33,6 +33,19 @@ any geGrid::subClassFetchData(long col, long row) {
 void geGrid::subClassCellEdit(long col, long row, any data) {
   cells[row * 6 + col] = data; log = sprintf("%sstore %d,%d=%s ", log, col, row, data);
 }
+class geLogGrid : geGrid {
+  public: string calls;
+  geLogGrid(cwWindow parent);
+  void editSelectedCell(long col, long row);
+  void finishCellEdit(cBoolean hideControl, cwKeyboardModifiers param1 = 0);
+};
+geLogGrid::geLogGrid(cwWindow parent) : geGrid(parent) { calls = ""; }
+void geLogGrid::editSelectedCell(long col, long row) {
+  calls = sprintf("%sedit %d,%d ", calls, col, row); grdGrid::editSelectedCell(col, row);
+}
+void geLogGrid::finishCellEdit(cBoolean hideControl, cwKeyboardModifiers param1 = 0) {
+  calls = sprintf("%sfinish %d ", calls, hideControl); grdGrid::finishCellEdit(hideControl, param1);
+}
 class geDlg : cwDialogWindow {
   public: string log; geGrid grid; cwPushButton other; long dropFocus;
   geDlg();
@@ -261,6 +274,25 @@ TEST_F(GridEdit, PictureOfAnOpenEditor) {
   std::string png = ::testing::TempDir() + "latticore_grid_edit_open.png";
   ASSERT_TRUE(wintest::Harness::writePng(owner()->toWindowHandle(), png));
   winenvtest::expectMatchesGolden(png, "grid_edit_open");
+}
+
+// The grid's own paths go through language overrides of the editing
+// methods; Return typed into the editor reaches the grid through its
+// window (whose own traversal is off, so that the key is reported).
+TEST_F(GridEdit, OverridesTakePartAndReturnIsTyped) {
+  ASSERT_EQ(run("geW.grid = NIL; geG.hide(); geG = new geLogGrid(geW); geW.grid = geG; geG.tabTraverseSet(TRUE);\n"
+                "geW.traversalSet(FALSE);\n"
+                "geG.startEditCell(2, 2);"),
+            "");
+  harness_.runUntilIdle();
+  type("r");
+  harness_.keyPress(VK_RETURN);
+  harness_.runUntilIdle();
+  // The second finish is the editor losing the focus as it hides: it
+  // finds nothing pending and stores nothing.
+  EXPECT_EQ(run("geLogGrid g = geG; 0 <: g.calls <: g.myEditTextEdit.isVisible();"),
+            "edit 2,2 finish 1 finish 1 FALSE");
+  EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 | store 2,2=r ");
 }
 
 // Cells beyond the limits, and cells that refuse editing, open nothing.
