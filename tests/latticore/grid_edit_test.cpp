@@ -73,13 +73,6 @@ protected:
   }
 
   // The callbacks and the stores since the last call.
-  static cQelWindow *owner() {
-    auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
-    for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
-      if (c->myContainerCode == kQelContainerScreen)
-        return c;
-    return nullptr;
-  }
   static std::string log() { return run("0 <: geW.log <: \"| \" <: geG.log; geW.log = \"\"; geG.log = \"\";"); }
   void type(const std::string &text) {
     harness_.typeText(text);
@@ -272,7 +265,7 @@ TEST_F(GridEdit, PictureOfAnOpenEditor) {
   harness_.runUntilIdle();
   type("typed");
   std::string png = ::testing::TempDir() + "latticore_grid_edit_open.png";
-  ASSERT_TRUE(wintest::Harness::writePng(owner()->toWindowHandle(), png));
+  ASSERT_TRUE(wintest::Harness::writePng(firstScreenWindow()->toWindowHandle(), png));
   winenvtest::expectMatchesGolden(png, "grid_edit_open");
 }
 
@@ -293,6 +286,23 @@ TEST_F(GridEdit, OverridesTakePartAndReturnIsTyped) {
   EXPECT_EQ(run("geLogGrid g = geG; 0 <: g.calls <: g.myEditTextEdit.isVisible();"),
             "edit 2,2 finish 1 finish 1 FALSE");
   EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 | store 2,2=r ");
+}
+
+// Tab typed into the editor moves the edit on: the editor's focus lost as
+// it leaves one cell does not close it over the next.
+TEST_F(GridEdit, TabIsTyped) {
+  ASSERT_EQ(run("geW.traversalSet(FALSE); geG.tabTraverseSet(TRUE); geG.startEditCell(2, 2);"), "");
+  harness_.runUntilIdle();
+  type("a");
+  harness_.keyPress(VK_TAB);
+  harness_.runUntilIdle();
+  type("b");
+  EXPECT_EQ(run("cwTextEdit t = geG.myEditTextEdit;\n"
+                "0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: t.isVisible() <: \" \" <: t.text();"),
+            "32 TRUE b");
+  harness_.keyPress(VK_RETURN);
+  harness_.runUntilIdle();
+  EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1021 1001:3,2 1002:3,2 | store 2,2=a store 3,2=b ");
 }
 
 // Cells beyond the limits, and cells that refuse editing, open nothing.
