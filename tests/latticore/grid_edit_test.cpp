@@ -305,6 +305,27 @@ TEST_F(GridEdit, TabIsTyped) {
   EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1021 1001:3,2 1002:3,2 | store 2,2=a store 3,2=b ");
 }
 
+// Text a number cell cannot read leaves its value, shows the stop alert,
+// and still ends the edit.
+TEST_F(GridEdit, UnreadableTextIsReportedAndTheEditEnds) {
+  ASSERT_EQ(run("geG.cellAttrGet(1, 7, FALSE, TRUE).gridFormatterSet(new grdCellFormatter(kGrdNumber));\n"
+                "geG.cells[7 * 6 + 1] = 5; geG.startEditCell(1, 7);"), "");
+  harness_.runUntilIdle();
+  type("abc");
+  int waits = 0;
+  harness_.onIdle([&] {
+    if (waits++ > 0)
+      return false;
+    harness_.keyPress(VK_RETURN);
+    return true;
+  });
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  harness_.onIdle({});
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(log(), "1021 1001:1,7 1002:1,7 | ");
+  EXPECT_EQ(run("0 <: geG.dataGetAsString(1, 7) <: \" \" <: geG.myLastEditString;"), "5 abc");
+}
+
 // Cells beyond the limits, and cells that refuse editing, open nothing.
 TEST_F(GridEdit, OnlyEditableCellsInsideTheGridOpen) {
   ASSERT_EQ(run("geG.cellAttrGet(1, 1, FALSE, TRUE).allowEditSet(FALSE);\n"
