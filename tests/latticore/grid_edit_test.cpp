@@ -142,6 +142,17 @@ TEST_F(GridEdit, TabMovesForwardAndShiftTabBack) {
   EXPECT_EQ(log(), "1021 1001:2,1 1002:2,1 1021 1001:3,1 1002:3,1 1021 1001:2,1 | store 2,1=t store 3,1=u ");
 }
 
+// Tab into a column cut off at the right edge scrolls it into view, and
+// the editor opens at its new place.
+TEST_F(GridEdit, TabScrollsTheNextCellIntoView) {
+  ASSERT_EQ(run("geG.startEditCell(4, 1);"), "");
+  EXPECT_EQ(run("0 <: geG.firstColDisplayed() <: geG.lastColFullyDisplayed();"), "14");
+  ASSERT_EQ(run("geG.handleEditCellChangeMessage(9, 0);"), "");
+  EXPECT_EQ(run("cwRectangle r = geG.myScrollPane.cellRect(5, 1, TRUE); cwTextEdit t = geG.myEditTextEdit;\n"
+                "0 <: geG.firstColDisplayed() <: \" \" <: t.isVisible() <: \" \" <: t.xPos() - r.x();"),
+            "2 TRUE 3");
+}
+
 // With tabEditableCellsOnly, Tab passes over cells that refuse editing;
 // from the last editable cell it reports 1021 and leaves no editor open.
 TEST_F(GridEdit, TabSkipsRefusingCellsAndStopsAtTheEnd) {
