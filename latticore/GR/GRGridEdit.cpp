@@ -208,11 +208,10 @@ void grdGrid::finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, An
   if (!attr || !attr->allowEdit(kGrdVirtual))
     return;
   char *text = editorText();
-  // A shown list or picture stays bound to its cell for the next pick or
-  // click; a hidden editor's edit is over.
-  bool readOnlyList = myEditController == myEditComboBox && !myEditControlIsEditable;
-  bool stepsInPlace = readOnlyList || myEditController == myEditBitmapControl;
-  if (hideControl || !stepsInPlace)
+  // An editor left shown stays bound to its cell: a list for the next
+  // pick, a picture for the next click, a text edit for what is typed
+  // after a scroll stored it. A hidden editor's edit is over.
+  if (hideControl || !myEditController->myVisible)
     myOldCurrPoint = nullptr;
   if (sameText(text, dataGetAsString(kGrdVirtual, col, row)) || sameText(text, myLastEditString))
     return;

@@ -245,6 +245,19 @@ TEST_F(GridEdit, ScrollingKeepsTheEdit) {
   EXPECT_EQ(log(), "1021 1001:1,5 1002:1,5 1001:1,5 1002:1,5 | store 1,5=s1 store 1,5=s2 ");
 }
 
+// A program scrolling while the editor is open stores what was typed and
+// leaves the editor open and bound: what is typed next is stored too.
+TEST_F(GridEdit, AProgramScrollStoresAndKeepsTheEdit) {
+  ASSERT_EQ(run("geG.startEditCell(2, 2);"), "");
+  harness_.runUntilIdle();
+  type("p");
+  ASSERT_EQ(run("geG.scrollUpOrDown(1);"), "");
+  harness_.runUntilIdle();
+  type("q");
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1002:2,2 | store 2,2=p store 2,2=pq ");
+}
+
 // A hidden editor whose text was not stored (a path that only hid it) is
 // stored before the editor is used again: no typed text is lost.
 TEST_F(GridEdit, AHiddenEditIsStoredBeforeTheNext) {
