@@ -19,6 +19,7 @@
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
 #include "graphics/point.h"
+#include "win32/wincombo.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wtexted.h"
@@ -95,18 +96,22 @@ void grdGrid::fillComboBox(grdCellAttr *attr, char *text) {
   auto *box = static_cast<cQelComboBox *>(myEditComboBox);
   myEditController = box;
   cQelArray *items = stringList(attr->editControlData(kGrdVirtual));
-  if (!items) {
-    box->uContentsSet(text);
-  } else {
+  if (items)
     box->uItemsSet(items);
-    if (!editable && box->nItems() > 0) {
-      std::int16_t at = box->uSearch(text, 0);
-      if (at >= 0)
-        box->uSelectItem(at, 1, 0, 0);
-    }
-  }
-  if (editable)
+  else
+    box->uContentsSet(text);
+  if (editable) {
     box->uTextSet(text);
+    return;
+  }
+  // Filling picks the first item: a read-only list starts with no pick, so
+  // that leaving it without one stores nothing, then picks the cell's value.
+  SendMessage(box->toWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  if (!items || box->nItems() == 0)
+    return;
+  std::int16_t at = box->uSearch(text, 0);
+  if (at >= 0)
+    box->uSelectItem(at, 1, 0, 0);
 }
 
 // The control shows the cell's picture; opening it changes nothing, the
@@ -181,11 +186,20 @@ void grdGrid::editSelectedCell(std::int32_t dispatch, std::int32_t col, std::int
   Qel_wUpdateDisplay();
 }
 
+// Null when the editor holds no value to store.
 char *grdGrid::editorText() {
   if (myEditController == myEditTextEdit)
     return static_cast<cQelTextEdit *>(myEditTextEdit)->uText();
-  if (myEditController == myEditComboBox)
-    return static_cast<cQelComboBox *>(myEditComboBox)->uText();
+  if (myEditController == myEditComboBox) {
+    auto *box = static_cast<cQelComboBox *>(myEditComboBox);
+    // A read-only list on which nothing is picked (the cell's value is not
+    // among its items) has no text to give; storing its empty text would
+    // wipe the cell.
+    std::int32_t *picked = nullptr, count = 0;
+    if (!myEditControlIsEditable && (!box->selectedPositions(&picked, &count) || count == 0))
+      return nullptr;
+    return box->uText();
+  }
   return Qel_LongToString(static_cast<bitmapControl *>(myEditBitmapControl)->index(kGrdVirtual));
 }
 
@@ -213,7 +227,7 @@ void grdGrid::finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, An
   // after a scroll stored it. A hidden editor's edit is over.
   if (hideControl || !myEditController->myVisible)
     myOldCurrPoint = nullptr;
-  if (sameText(text, dataGetAsString(kGrdVirtual, col, row)) || sameText(text, myLastEditString))
+  if (!text || sameText(text, dataGetAsString(kGrdVirtual, col, row)) || sameText(text, myLastEditString))
     return;
   // Recorded before the store: a store that ends up back here (an alert
   // taking the focus, an override finishing the edit) stores nothing twice.

@@ -189,6 +189,25 @@ TEST_F(GridEdit, AReadOnlyComboStoresEachPick) {
   EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1002:2,2 | store 2,2=C3 store 2,2=A1 ");
 }
 
+// A read-only list whose items do not hold the cell's value opens with
+// nothing picked; leaving it without a pick keeps the cell (its empty text
+// is not stored), also after the list served another cell.
+TEST_F(GridEdit, AListWithoutAPickKeepsTheCell) {
+  ASSERT_EQ(run("grdCellAttr a = geG.cellAttrGet(2, 2, FALSE, TRUE); a.editTypeSet(kGrdComboBoxType);\n"
+                "grdCellAttr a2 = geG.cellAttrGet(2, 3, FALSE, TRUE); a2.editTypeSet(kGrdComboBoxType);\n"
+                "string[*] items = new string[2]; items[0] = \"B2\"; items[1] = \"x\";\n"
+                "a.editControlDataSet(items); a2.editControlDataSet(items); geG.tabTraverseSet(TRUE);\n"
+                "geG.startEditCell(2, 2); cwComboBox b = geG.myEditComboBox;"),
+            "");
+  harness_.runUntilIdle();
+  EXPECT_EQ(run("0 <: b.text();"), "B2");
+  ASSERT_EQ(run("geG.handleEditCellChangeMessage(9, cwModifiersNone); geG.startEditCell(2, 3);"), "");
+  EXPECT_EQ(run("0 <: b.text() <: \"|\";"), "|");
+  ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
+  EXPECT_EQ(log(), "1021 1001:2,2 1021 1001:3,2 1021 1001:2,3 | ");
+  EXPECT_EQ(run("0 <: geG.dataGetAsString(2, 3);"), "B3");
+}
+
 // An editable combo without list data offers the lines of the cell's text
 // and shows the text in its field.
 TEST_F(GridEdit, AnEditableComboWithoutDataListsTheCellsText) {
