@@ -414,10 +414,11 @@ void arrayGrid::inInputModeSet(std::int32_t dispatch, std::int32_t on) {
 
 // ---- Editing and the mouse ----
 
-void arrayGrid::finishCellEdit(std::int32_t hide) {
+void arrayGrid::finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, Any param1) {
+  GRD_CALLUP_VOID("finishCellEdit", 3, hideControl, param1);
   std::int32_t col = myEditCell ? myEditCell->col(kGrdVirtual) : 0;
   std::int32_t row = myEditCell ? myEditCell->row(kGrdVirtual) : 0;
-  grdGrid::finishCellEdit(hide);
+  grdGrid::finishCellEdit(0, hideControl, param1);
   if (!myIsInInputMode || !myEditCell || row != rowLimit(kGrdVirtual) || col < 1 || col > colLimit(kGrdVirtual))
     return;
   if (Qel_StringCompare(Qel_AnyToString(dataGet(kGrdVirtual, col, row), 0), "") == 0)
@@ -429,11 +430,6 @@ void arrayGrid::finishCellEdit(std::int32_t hide) {
     selectRegion(kGrdVirtual, static_cast<grdRect *>(regions->getPointer(i)));
   if (cur)
     curCellSet(kGrdVirtual, cur->col(kGrdVirtual), cur->row(kGrdVirtual));
-}
-
-void arrayGrid::finishCellEditEntry(std::int32_t dispatch, std::int32_t hideControl, std::int32_t keyMods) {
-  GRD_CALLUP_VOID("finishCellEdit", 3, hideControl, keyMods);
-  finishCellEdit(hideControl);
 }
 
 // A click on a cell or a row head selects the whole row.
@@ -504,9 +500,6 @@ const cQelTypeReg kArrayGridTable[] = {
     AG_FIELD(myIsInInputMode, kBoolean),
     AG_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
     AG_P(static_cast<uint16_t>(kQelTypePoint), "point"),
-    AG_PND("cwKeyboardModifiers", "keyMods", "0"),
-    AG_M(kVoid, "finishCellEdit", &A::finishCellEditEntry, nullptr),
-    AG_P(kBoolean, "hideControl"),
     AG_PND("cwKeyboardModifiers", "keyMods", "0"),
     AG_M(kAny, "subClassFetchData", &A::subClassFetchData, "Return the data for a grid cell"),
     AG_P(kLong, "col"),

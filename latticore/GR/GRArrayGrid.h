@@ -24,9 +24,9 @@ public:
   Any subClassFetchData(std::int32_t dispatch, std::int32_t col, std::int32_t row) override;
   void subClassCellEdit(std::int32_t dispatch, std::int32_t col, std::int32_t row, Any data) override;
   void doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) override;
-  void finishCellEdit(std::int32_t hide) override;
-  // The language's form of the one above.
-  virtual void finishCellEditEntry(std::int32_t dispatch, std::int32_t hideControl, std::int32_t keyMods);
+  using grdGrid::finishCellEdit;
+  // A value stored in the input row adds a new input row.
+  void finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, Any param1) override;
 
   virtual void colHeadSet(std::int32_t dispatch, std::int32_t col, char *value);
   virtual void colHeadsSet(std::int32_t dispatch, cQelArray *values);

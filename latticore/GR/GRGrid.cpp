@@ -1228,7 +1228,3 @@ grdPoint *grdGrid::prevEditableCell(std::int32_t dispatch) {
   GRD_CALLUP_OBJECT(grdPoint, "prevEditableCell", 1);
   return traverse(false);
 }
-
-// ---- In-place editing, not built yet ----
-
-void grdGrid::finishCellEdit(std::int32_t) {}

@@ -356,8 +356,8 @@ public:
   static char *numberToAlphaString(std::int32_t n);
   static cQelRectangle *rectTruncate(cQelRectangle *rect1, cQelRectangle *rect2);
   virtual cQelRectangle *grdRectToCWRect(grdRect *rect);
-  // Hides the in-place editor (and, with finish, ends its edit).
-  virtual void finishCellEdit(std::int32_t hide);
+  // finishCellEdit through the virtual slot, with no modifiers.
+  void finishCellEdit(std::int32_t hide) { finishCellEdit(kGrdVirtual, hide, Any(0)); }
 
   // ---- Drawing (GRGridDraw.cpp) ----
   // region NIL: the whole drawing area, erased first.
@@ -400,11 +400,19 @@ public:
   virtual std::int32_t handleEditControllerMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
                                                    std::int32_t param1, Any param2);
   virtual void handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev);
-  // In-place editing is not built yet: these native entries do nothing
-  // so that the dispatch above is complete.
-  virtual void startEditCell(std::int32_t col, std::int32_t row);
-  virtual void editSelectedCell(std::int32_t col, std::int32_t row);
-  virtual void handleEditCellChangeMessage(std::int32_t key, Any modifiers);
+  // ---- In-place editing (GRGridEdit.cpp) ----
+  virtual void startEditCell(std::int32_t dispatch, std::int32_t col, std::int32_t row);
+  virtual void editSelectedCell(std::int32_t dispatch, std::int32_t col, std::int32_t row);
+  // Stores the editor's text in the edited cell; safe on every path that
+  // leaves the editor, and a no-op when no edit is pending.
+  virtual void finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, Any param1);
+  virtual std::int32_t handleEditCellChangeMessage(std::int32_t dispatch, std::int32_t param1, Any param2);
+  // The grid's own calls, through the virtual slot.
+  void startEditCell(std::int32_t col, std::int32_t row) { startEditCell(kGrdVirtual, col, row); }
+  void editSelectedCell(std::int32_t col, std::int32_t row) { editSelectedCell(kGrdVirtual, col, row); }
+  void handleEditCellChangeMessage(std::int32_t key, Any modifiers) {
+    handleEditCellChangeMessage(kGrdVirtual, key, modifiers);
+  }
 
   // ---- Resizing and moving columns and rows by mouse (GRGridResize.cpp) ----
   // A press within the sensitive zone of a head boundary runs the resize
@@ -539,6 +547,14 @@ private:
   grdPoint *traverse(bool forward);
   // The window holding the grid's pixels.
   cQelWindow *drawWindow();
+  // In-place editing: the editor in use as a control; ends a pending
+  // edit before another starts; fills and places the editor.
+  cQelControl *editControl();
+  void finishPendingEdit();
+  void fillComboBox(grdCellAttr *attr, char *text);
+  void fillBitmapControl(grdCellAttr *attr, std::int32_t col, std::int32_t row);
+  void placeEditor(cQelRectangle *cell);
+  char *editorText();
 };
 
 #endif

@@ -179,8 +179,8 @@ std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWin
 
 void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t nextOrPrev) {
   GRD_CALLUP_VOID("handleBitmapControlChange", 2, nextOrPrev);
-  // A plain click steps forward, one with a modifier back; the edit then
-  // ends (storing the new index in the cell comes with in-place editing).
+  // A plain click steps forward, one with a modifier back; the new index
+  // is stored in the edited cell and the control stays in place.
   if (auto *control = dynamic_cast<bitmapControl *>(myEditBitmapControl)) {
     if (nextOrPrev)
       control->nextBitmapDisplay(kGrdVirtual);
@@ -190,8 +190,3 @@ void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t next
   finishCellEdit(0);
 }
 
-// ---- In-place editing, not built yet ----
-
-void grdGrid::startEditCell(std::int32_t, std::int32_t) {}
-void grdGrid::editSelectedCell(std::int32_t, std::int32_t) {}
-void grdGrid::handleEditCellChangeMessage(std::int32_t, Any) {}

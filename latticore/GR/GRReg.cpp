@@ -1058,6 +1058,11 @@ grdGrid *Grid_init(cQelObject *, cQelWindow *parent, double x, double y, double 
 #define GRD_HOOK_ENTRYN(typeName, name, fn) {kV, 0, 0, kByName, name, typeName, entry(&fn), nullptr}
 
 using G = grdGrid;
+// In-place editing: the registered forms of the overloaded entries.
+constexpr void (G::*kStartEditCell)(int32_t, int32_t, int32_t) = &G::startEditCell;
+constexpr void (G::*kEditSelectedCell)(int32_t, int32_t, int32_t) = &G::editSelectedCell;
+constexpr void (G::*kFinishCellEdit)(int32_t, int32_t, Any) = &G::finishCellEdit;
+constexpr int32_t (G::*kHandleEditCellChange)(int32_t, int32_t, Any) = &G::handleEditCellChangeMessage;
 const cQelTypeReg kGridTable[] = {
     GRD_BEGIN("grdGrid"),
     GRD_INIT("grdGrid", Grid_init, "Create a new grid."),
@@ -1588,6 +1593,20 @@ const cQelTypeReg kGridTable[] = {
     GRD_PN("grdRect", "rect"),
     GRD_M(kVoid, "drawSelected", &G::drawSelected, nullptr),
     GRD_M(kVoid, "drawMarkedCells", &G::drawMarkedCells, nullptr),
+    // In-place editing
+    GRD_M(kVoid, "startEditCell", kStartEditCell, "Make a cell current and open its editor."),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "editSelectedCell", kEditSelectedCell, "Open the editor on a cell."),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "finishCellEdit", kFinishCellEdit, "Store the editor's text in the edited cell."),
+    GRD_P(kBoolean, "hideControl"),
+    GRD_PND("cwKeyboardModifiers", "param1", kQelTypeLong, "0"),
+    GRD_M(kLong, "handleEditCellChangeMessage", kHandleEditCellChange,
+          "Store the edit, then edit the next or previous editable cell."),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
     GRD_M(kLong, "handleMessage", &G::handleMessage, "Offer an event of the grid's children to the grid."),
     GRD_P(kWindow, "w"),
     GRD_PN("cwWindowMessage", "message"),

@@ -37,6 +37,14 @@ protected:
   }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  // The application's first screen window (the test's owner window).
+  static cQelWindow *firstScreenWindow() {
+    auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
+    for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen)
+        return c;
+    return nullptr;
+  }
 
   static inline TestLibraryHome home_;
   wintest::Harness harness_;
