@@ -8,6 +8,7 @@
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "editor/ewedit.h"
+#include "editor/ewenv.h"
 #include "editor/ewmgmt.h"
 #include "editor/ewselect.h"
 #include "editor/ewundo.h"
@@ -134,8 +135,12 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
   if (single)
     height = kSingleLineHeight;
   myHeight = height;
+  // Clipping its children keeps the editor's own background from painting
+  // over rows the edit window has drawn before the editor's first paint.
   HWND h = CreateWindow(kClassName, "editor",
-                        WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | (visible ? WS_VISIBLE : 0), x, y,
+                        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER |
+                            (visible ? WS_VISIBLE : 0),
+                        x, y,
                         width, height, parent->toWindowHandle(), nullptr,
                         parent->getWIN32Instance(), nullptr);
   windowHandleSet(h);
@@ -229,10 +234,19 @@ void cQelEditor::focusSet() {
 void cQelEditor::destroyCleanup() {
   if (!editWindow)
     return;
-  if (!editWindow->isDestroyed())
+  if (!editWindow->isDestroyed()) {
     Qel_EWFreeWindow(editWindow, 1);
+  } else if (_EWEditDoc *doc = editWindow->document) {
+    // Outside a language window the destroyed view left its document to us.
+    if (doc->window == editWindow)
+      Qel_EWFreeDoc(doc);
+    editWindow->document = nullptr;
+    Qel_EWEnvFreeWindow(editWindow);
+  }
   editWindow = nullptr;
 }
+
+bool cQelEditor::hasDocument() const { return editWindow && editWindow->document; }
 
 // ---- Methods -------------------------------------------------------------------------
 

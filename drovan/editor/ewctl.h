@@ -32,6 +32,9 @@ public:
 
   // Frees the edit window and its document unless its window already did.
   virtual void destroyCleanup();
+  // The edit window and its document are still there (not yet freed by
+  // destroyCleanup or by the window's destruction).
+  bool hasDocument() const;
   // First visible line and column, 1-based, of the active view.
   virtual void upperLeftPosition(std::int32_t *line, std::int32_t *col);
   // cwEditorUndoState, 0 to 6.

@@ -1,5 +1,6 @@
 // The language class cwEditor: the editor control with 1-based positions.
 #include "corelang/array.h"
+#include "corelang/error.h"
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/objsyms.h"
@@ -47,6 +48,9 @@ cQelArray *longs(std::initializer_list<std::int32_t> values) {
 
 T *alive(T *self) {
   Qel_CheckWindowAlive(self);
+  // After destroyCleanup the editor has no text left to work on.
+  if (!self->hasDocument())
+    Qel_RuntimeError("Attempt to call method of destroyed window");
   gQel->VirtualDispatch = 1;
   return self;
 }
