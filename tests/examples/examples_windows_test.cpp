@@ -254,20 +254,35 @@ TEST_F(ExampleTest, EditpadSavesAndOpensThroughTheFileDialogs) {
   fs::remove_all(dir);
 }
 
-TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
-  if (!xvfbtest::onPath("Xvfb"))
-    GTEST_SKIP() << "Xvfb is not installed";
-  xvfbtest::Xvfb server;
-  ASSERT_TRUE(server.start()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  // The display is replaced only while no window exists.
-  app->destroy();
-  gQel->UserApplication = nullptr;
-  auto backend = dvwin::makeSdlBackend();
-  ASSERT_TRUE(backend) << SDL_GetError();
-  dvwin::winSetBackend(std::move(backend));
+// The examples on the SDL display of a private Xvfb.
+class RealDisplayTest : public ExampleTest {
+protected:
+  void SetUp() override {
+    ExampleTest::SetUp();
+    if (!xvfbtest::onPath("Xvfb"))
+      GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    // The display is replaced only while no window exists.
+    app->destroy();
+    gQel->UserApplication = nullptr;
+    auto backend = dvwin::makeSdlBackend();
+    ASSERT_TRUE(backend) << SDL_GetError();
+    dvwin::winSetBackend(std::move(backend));
+    sdl_ = true;
+  }
+  void TearDown() override {
+    if (sdl_)
+      dvwin::winSetBackend(dvwin::makeHeadlessBackend());
+    ExampleTest::TearDown();
+  }
+  xvfbtest::Xvfb server_;
+  bool sdl_ = false;
+};
+
+TEST_F(RealDisplayTest, GreetShowsItsDialogsOnARealDisplay) {
   // The alert's icon and its face, as the X server shows them.
   long iconPixel = -1, facePixel = -1;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -293,22 +308,9 @@ TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
   EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
   EXPECT_EQ(facePixel, faceRgb);
   EXPECT_NE(iconPixel, faceRgb);
-  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
 }
 
-TEST_F(ExampleTest, EditpadTakesTypingOnARealDisplay) {
-  if (!xvfbtest::onPath("Xvfb"))
-    GTEST_SKIP() << "Xvfb is not installed";
-  xvfbtest::Xvfb server;
-  ASSERT_TRUE(server.start()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  app->destroy();
-  gQel->UserApplication = nullptr;
-  auto backend = dvwin::makeSdlBackend();
-  ASSERT_TRUE(backend) << SDL_GetError();
-  dvwin::winSetBackend(std::move(backend));
+TEST_F(RealDisplayTest, EditpadTakesTypingOnARealDisplay) {
   std::string typed;
   std::vector<long> before, after;
   script({[&] {
@@ -365,7 +367,6 @@ TEST_F(ExampleTest, EditpadTakesTypingOnARealDisplay) {
   ASSERT_FALSE(before.empty());
   EXPECT_GE(before[0], 0);
   EXPECT_NE(after, before) << "the typed letters did not reach the X server";
-  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
 }
 
 } // namespace
