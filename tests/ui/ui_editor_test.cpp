@@ -11,6 +11,7 @@
 #include "editor/ewwin.h"
 #include "ui/ueditdlg.h"
 #include "winenv/wpushb.h"
+#include "winenv/wscroll.h"
 #include "winenv/wtexted.h"
 
 #include <filesystem>
@@ -123,6 +124,31 @@ TEST_F(EditorUiTest, AnEditorInALanguageDialogTakesKeysAndTabLeavesIt) {
   EXPECT_EQ(take(ed->text()), ">one! two\n");
   type("x");
   EXPECT_EQ(run("0 <: field.text() <: \"|\\n\";\n"), "x|\n");
+  // Shift+Tab comes back.
+  key(VK_TAB, VK_SHIFT);
+  EXPECT_EQ(GetFocus(), ed->editWindow->toWindowHandle());
+}
+
+TEST_F(EditorUiTest, AScrollBarWithItsOwnBrushIsColouredByTheEditor) {
+  auto *app = makeApp();
+  auto *w = new RecordingWindow(app, 20, 20, 400, 300);
+  auto *ed = Qel_Editor(w, 10, 10, 300, 150);
+  HDC dc = GetDC(ed->toWindowHandle());
+  auto colour = [&](cQelWindow *bar) {
+    return SendMessage(ed->toWindowHandle(), WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
+                       reinterpret_cast<LPARAM>(bar->toWindowHandle()));
+  };
+  // Without a brush of its own the bar is left to the default handling.
+  HBRUSH own = CreateSolidBrush(RGB(0, 128, 0));
+  LRESULT plain = colour(ed->verticalBar);
+  EXPECT_NE(plain, reinterpret_cast<LRESULT>(own));
+  ed->verticalBar->hBrushSet(own);
+  ed->verticalBar->colorRefSet(RGB(0, 128, 0));
+  EXPECT_EQ(colour(ed->verticalBar), reinterpret_cast<LRESULT>(own));
+  EXPECT_EQ(GetBkColor(dc), RGB(0, 128, 0));
+  ed->verticalBar->hBrushSet(nullptr);
+  ReleaseDC(ed->toWindowHandle(), dc);
+  DeleteObject(own);
 }
 
 TEST_F(EditorUiTest, ADragBelowTheViewScrollsOnTheClockAndTheCaretAnswers) {
