@@ -6,11 +6,15 @@
 #include "corelang/error.h"
 #include "corelang/langmain.h"
 #include "corelang/prefs.h"
+#include "corelang/qelstring.h"
 #include "editor/ewedit.h"
+#include "editor/ewenv.h"
 #include "editor/ewmgmt.h"
+#include "editor/ewselect.h"
 #include "editor/ewundo.h"
 #include "editor/ewutils.h"
 #include "editor/ewwin.h"
+#include "winenv/wscreenw.h"
 #include "winenv/wscroll.h"
 #include "winenv/wutils.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 constexpr const char *kClassName = "QELEDITOR";
 constexpr std::int32_t kSingleLineHeight = 24;
+constexpr std::int32_t kMouseDoubleClick = 116; // cwWindowMessage
 
 LRESULT CALLBACK editorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (cQelWindow *w = Qel_wWindowObject(h))
@@ -86,6 +91,30 @@ void hold(_EWEditDoc *doc, std::int32_t line, std::int32_t col, std::int32_t *ro
       std::clamp<std::int32_t>(col, 1, storedLength(doc, *row) + 1) - 1);
 }
 
+// The special-click flags of the double-click and callback choices.
+std::int16_t specialFlags(std::int16_t dblClick, std::int16_t callbacks) {
+  static const std::int16_t byClick[] = {0x49, 0x92, 0x249, 0x449, 0x649};
+  static const std::int16_t byCallback[] = {0, 0, 0x800, 0x1000, 0x1800};
+  std::int16_t flags = dblClick >= 0 && dblClick <= 4 ? byClick[dblClick] : byClick[0];
+  if (callbacks >= 0 && callbacks <= 4)
+    flags = static_cast<std::int16_t>(flags | byCallback[callbacks]);
+  return static_cast<std::int16_t>(flags | 0x2000);
+}
+
+// A double click on a word or line: the text goes to the editor's screen
+// window as a mouse double click with the click's modifiers.
+void specialClick(std::int32_t, cQelEditWindow *window, char *text, std::int16_t length,
+                  std::int16_t modifiers) {
+  if (length <= 0)
+    return;
+  auto *editor = static_cast<cQelEditor *>(window->parentWindow);
+  cQelScreenWindow *screen = editor->toScreenWindow();
+  QEL_ASSERT(screen != nullptr, "ewctl", 2);
+  char *s = Qel_CopyString(std::string(text, static_cast<std::size_t>(length)).c_str());
+  screen->handleMessage(1, editor, kMouseDoubleClick, modifiers,
+                        Any(static_cast<const char *>(s)));
+}
+
 char *heapString(const std::string &s) {
   auto *copy = static_cast<char *>(Qel_EnvAllocPtr(s.size() + 1, 0));
   std::memcpy(copy, s.c_str(), s.size() + 1);
@@ -97,7 +126,8 @@ char *heapString(const std::string &s) {
 cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
                        std::int32_t height, std::int32_t visible, std::int16_t pointSize,
                        std::int16_t embold, std::int16_t tabWidth, std::int16_t mode,
-                       std::int16_t specialStyle, const char *specialColor)
+                       std::int16_t specialStyle, const char *specialColor,
+                       std::int16_t dblClick, std::int16_t callbacks)
     : cQelControl(parent, x, y, width, height, visible, kQelEditorKind) {
   SetTypeID(kQelIDEditor);
   registerClass(parent->getWIN32Instance());
@@ -105,8 +135,12 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
   if (single)
     height = kSingleLineHeight;
   myHeight = height;
+  // Clipping its children keeps the editor's own background from painting
+  // over rows the edit window has drawn before the editor's first paint.
   HWND h = CreateWindow(kClassName, "editor",
-                        WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | (visible ? WS_VISIBLE : 0), x, y,
+                        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER |
+                            (visible ? WS_VISIBLE : 0),
+                        x, y,
                         width, height, parent->toWindowHandle(), nullptr,
                         parent->getWIN32Instance(), nullptr);
   windowHandleSet(h);
@@ -129,6 +163,7 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
     editWindow = Qel_EditWindow(this, 0, 0, textW, textH, tabWidth, keptMode, verticalBar,
                                 horizontalBar, 1, pointSize, 1);
   }
+  Qel_EWSetSpecialHandling(editWindow, 0, specialFlags(dblClick, callbacks), &specialClick);
   setWIN32SubclassProc();
   parent->addChild(this);
 }
@@ -172,6 +207,13 @@ LRESULT cQelEditor::handleWIN32Message(UINT msg, WPARAM wp, LPARAM lp) {
   case WM_SETFOCUS:
     focusSet();
     return 0;
+  case WM_CTLCOLORSCROLLBAR:
+    if (cQelWindow *child = Qel_wWindowObject(reinterpret_cast<HWND>(lp)))
+      if (auto *bar = dynamic_cast<cQelControl *>(child); bar && bar->hBrushGet()) {
+        SetBkColor(reinterpret_cast<HDC>(wp), bar->colorRef());
+        return reinterpret_cast<LRESULT>(bar->hBrushGet());
+      }
+    break;
   case WM_COMMAND:
   case WM_HSCROLL:
   case WM_VSCROLL:
@@ -192,10 +234,19 @@ void cQelEditor::focusSet() {
 void cQelEditor::destroyCleanup() {
   if (!editWindow)
     return;
-  if (!editWindow->isDestroyed())
+  if (!editWindow->isDestroyed()) {
     Qel_EWFreeWindow(editWindow, 1);
+  } else if (_EWEditDoc *doc = editWindow->document) {
+    // Outside a language window the destroyed view left its document to us.
+    if (doc->window == editWindow)
+      Qel_EWFreeDoc(doc);
+    editWindow->document = nullptr;
+    Qel_EWEnvFreeWindow(editWindow);
+  }
   editWindow = nullptr;
 }
+
+bool cQelEditor::hasDocument() const { return editWindow && editWindow->document; }
 
 // ---- Methods -------------------------------------------------------------------------
 
@@ -226,7 +277,7 @@ void cQelEditor::insertText(const char *text) {
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [](char c) { return c == '\n' || c == '\r'; }),
                kept.end());
-  Qel_EWInsertText(doc, kept.c_str());
+  Qel_EWPasteText(doc, kept.c_str());
 }
 
 std::int32_t cQelEditor::nLines() { return editWindow->document->lineCount; }
@@ -312,4 +363,334 @@ std::int32_t cQelEditor::posToCharIndex(std::int32_t line, std::int32_t col) {
   if (pastEnd || col < 0 || col > length)
     return index + length;
   return index + col - 1;
+}
+
+namespace {
+
+// The stored text and style bytes of a row (the current-line buffer must
+// have been written back).
+const char *rowStyles(_EWEditDoc *doc, std::int32_t row) {
+  EWLine *line = doc->lines[row];
+  return line ? line->styles : nullptr;
+}
+
+// Every view of the document repaints the rows [first, last].
+void repaintRows(_EWEditDoc *doc, std::int32_t first, std::int32_t last) {
+  for (int i = 0; i < 2; ++i)
+    if (cQelEditWindow *view = Qel_EWView(doc, i))
+      Qel_EWWinLinesRepaint(view, first, last - first + 1);
+}
+
+// Opening and closing marks of a style, empty for Normal and mixed bytes.
+const char *markOf(char style) {
+  switch (static_cast<unsigned char>(style)) {
+  case 1: return "^";
+  case 2: return "`";
+  case 3: return "~";
+  case 4: return "@@";
+  case 8: return "||";
+  case 16: return "++";
+  case 32: return "!!";
+  default: return "";
+  }
+}
+
+} // namespace
+
+bool Qel_EditorStyleValid(std::int32_t style) {
+  switch (style) {
+  case 0: case 1: case 2: case 3: case 4: case 8: case 16: case 32: return true;
+  default: return false;
+  }
+}
+
+// The user's own "`", "^" and "~" stay as they are: a reader takes them
+// as marks as it takes a typed "++", and nothing is lost on the way.
+std::string Qel_EWFormattedText(const std::string &text, const std::string &styles) {
+  const std::size_t n = text.size();
+  std::string kinds = styles;
+  char last = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] != '\n') {
+      last = styles[i];
+      continue;
+    }
+    // A run goes on across a line break only into a line that starts with it.
+    bool continues = last != 0 && i + 1 < n && text[i + 1] != '\n' && styles[i + 1] == last;
+    kinds[i] = continues ? last : 0;
+  }
+  if (kinds.find_first_not_of('\0') == std::string::npos)
+    return text;
+  std::string out;
+  char open = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kinds[i] != open) {
+      out += markOf(open);
+      out += markOf(kinds[i]);
+      open = kinds[i];
+    }
+    out += text[i];
+  }
+  out += markOf(open);
+  return out;
+}
+
+void cQelEditor::upperLeftPosition(std::int32_t *line, std::int32_t *col) {
+  _EWEditDoc *doc = editWindow->document;
+  cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
+  *line = view->topLine + 1;
+  *col = view->leftColumn + 1;
+}
+
+std::int16_t cQelEditor::undoState() {
+  std::int16_t state = Qel_EWUndoState(editWindow->document);
+  QEL_ASSERT(state >= kEWUndoNone && state <= kEWRedoPaste, "ewctl", 3);
+  return state;
+}
+
+char *cQelEditor::boundedText(std::int32_t line1, std::int32_t col1, std::int32_t line2,
+                              std::int32_t col2) {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  line1 = clampLine(doc, line1);
+  line2 = clampLine(doc, line2);
+  col1 = std::max(col1, 1);
+  col2 = std::max(col2, 1);
+  if (line2 < line1 || (line2 == line1 && col2 < col1)) {
+    std::swap(line1, line2);
+    std::swap(col1, col2);
+  }
+  std::string out;
+  for (std::int32_t r = line1 - 1; r < line2; ++r) {
+    std::int16_t length = 0;
+    const char *t = Qel_EWGetLineTextPtr(doc, r, &length);
+    bool first = r == line1 - 1, last = r == line2 - 1;
+    std::int32_t start = first ? col1 - 1 : 0;
+    std::int32_t end = last ? std::min<std::int32_t>(col2, length) : length;
+    if (start < end)
+      Qel_EWNormalizeAppend(t, nullptr, length, start, end - start, doc->tabWidth, out, nullptr);
+    if (!last || col2 > length)
+      out += '\n';
+  }
+  return heapString(out);
+}
+
+char *cQelEditor::formattedText() {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  std::string text, styles;
+  for (std::int32_t r = 0; r < doc->lineCount; ++r) {
+    std::int16_t length = 0;
+    const char *t = Qel_EWGetLineTextPtr(doc, r, &length);
+    Qel_EWNormalizeAppend(t, rowStyles(doc, r), length, 0, -1, doc->tabWidth, text, &styles);
+    text += '\n';
+    styles += '\0';
+  }
+  return heapString(Qel_EWFormattedText(text, styles));
+}
+
+char *cQelEditor::selection() {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  return Qel_EWGetNormalizedSelection(doc, 1);
+}
+
+bool cQelEditor::canCut() { return Qel_EWCanCut(editWindow->document) != 0; }
+bool cQelEditor::canCopy() { return Qel_EWCanCopy(editWindow->document) != 0; }
+bool cQelEditor::canPaste() { return Qel_EWCanPaste(editWindow->document) != 0; }
+
+void cQelEditor::doCut() {
+  if (canCut())
+    Qel_EWDoCut(editWindow->document);
+}
+
+void cQelEditor::doCopy() {
+  if (canCopy())
+    Qel_EWDoCopy(editWindow->document);
+}
+
+void cQelEditor::doPaste() {
+  if (canPaste())
+    Qel_EWDoPaste(editWindow->document);
+}
+
+void cQelEditor::doUndo() {
+  undoState();
+  Qel_EWDoUndo(editWindow->document);
+}
+
+void cQelEditor::resetUndoState() { Qel_EWResetUndoState(editWindow->document); }
+
+void cQelEditor::selectAll() {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  std::int32_t last = doc->lineCount - 1;
+  Qel_EWSetSelection(doc, 0, 0, last, storedLength(doc, last), 0);
+  Qel_EWCopyInCurrentLine(doc);
+  repaintRows(doc, 0, last);
+}
+
+void cQelEditor::deleteSelection() {
+  _EWEditDoc *doc = editWindow->document;
+  if (Qel_EWHasSelection(doc))
+    Qel_EWDeleteSelection(doc, 1);
+}
+
+void cQelEditor::deleteAll() {
+  Qel_EWUndoCancelState(editWindow->document, 0);
+  selectAll();
+  deleteSelection();
+}
+
+void cQelEditor::readTextFromFile(const char *filename, std::int16_t refnum) {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWDocAssignFilename(doc, filename ? filename : "", refnum);
+  Qel_EWDocReadFile(doc);
+}
+
+bool cQelEditor::save(const char *filename, std::int16_t refnum) {
+  _EWEditDoc *doc = editWindow->document;
+  bool own = !filename || !*filename;
+  // Without a name of its own the document has nowhere to go.
+  if (own && !doc->fileName)
+    return false;
+  return Qel_EWDocSaveFile(doc, own ? nullptr : filename, refnum, 0) != 0;
+}
+
+void cQelEditor::styleSet(std::int32_t style) {
+  if (Qel_EditorStyleValid(style))
+    Qel_EWSetStyle(editWindow->document, static_cast<std::int16_t>(style));
+}
+
+std::int32_t cQelEditor::style() { return editWindow->document->insertStyle; }
+
+std::int32_t cQelEditor::selectionStyle() {
+  _EWEditDoc *doc = editWindow->document;
+  if (!Qel_EWHasSelection(doc))
+    return 0;
+  Qel_EWUpdateCurrentLine(doc);
+  int common = -1;
+  for (std::int32_t r = doc->cursorRow; r <= doc->markRow && r < doc->lineCount; ++r) {
+    std::int16_t length = 0;
+    const char *t = Qel_EWGetLineTextPtr(doc, r, &length);
+    std::int32_t start = r == doc->cursorRow ? doc->cursorCol : 0;
+    std::int32_t end = r == doc->markRow ? std::min<std::int32_t>(doc->markCol, length) : length;
+    if (start >= end)
+      continue;
+    std::string plain, styles;
+    Qel_EWNormalizeAppend(t, rowStyles(doc, r), length, start, end - start, doc->tabWidth, plain,
+                          &styles);
+    for (char s : styles) {
+      if (common == -1)
+        common = static_cast<unsigned char>(s);
+      else if (common != static_cast<unsigned char>(s))
+        return 0;
+    }
+  }
+  return common < 0 ? 0 : common;
+}
+
+void cQelEditor::styleApply(std::int32_t style, std::int32_t line1, std::int32_t col1,
+                            std::int32_t line2, std::int32_t col2) {
+  if (!Qel_EditorStyleValid(style))
+    return;
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  if (line2 < line1 || (line2 == line1 && col2 < col1)) {
+    std::swap(line1, line2);
+    std::swap(col1, col2);
+  }
+  line1 = clampLine(doc, line1);
+  line2 = clampLine(doc, line2);
+  for (std::int32_t r = line1 - 1; r < line2; ++r) {
+    EWLine *line = doc->lines[r];
+    if (!line || !line->text)
+      continue;
+    bool first = r == line1 - 1, last = r == line2 - 1;
+    std::int32_t length = line->length;
+    std::int32_t start = first ? std::max(col1 - 1, 0) : 0;
+    std::int32_t end = last ? std::min(col2 - 1, length) : length;
+    bool whole = (!first || col1 <= 1) && (!last || col2 >= length + 1);
+    if (style == 0 && (!line->styles || whole)) {
+      if (line->styles)
+        Qel_EWSetLineText(doc, line, line->text, nullptr, line->length);
+      continue;
+    }
+    if (start >= end)
+      continue;
+    std::string bytes = line->styles ? std::string(line->styles, static_cast<std::size_t>(length))
+                                     : std::string(static_cast<std::size_t>(length), '\0');
+    std::fill(bytes.begin() + start, bytes.begin() + end, static_cast<char>(style));
+    Qel_EWSetLineText(doc, line, line->text, bytes.data(), line->length);
+  }
+  Qel_EWCopyInCurrentLine(doc);
+  repaintRows(doc, line1 - 1, line2 - 1);
+}
+
+bool cQelEditor::find(const char *str, bool caseSensitive, bool fullWordOnly, bool wrap,
+                      bool backwards, std::int32_t out[4]) {
+  _EWEditDoc *doc = editWindow->document;
+  Qel_EWUpdateCurrentLine(doc);
+  std::int16_t flags = static_cast<std::int16_t>(
+      (caseSensitive ? kEWFindCase : 0) | (fullWordOnly ? kEWFindWholeWord : 0) |
+      (wrap ? kEWFindWrap : 0) | (backwards ? kEWFindBackwards : 0));
+  std::int32_t row = 0;
+  std::int16_t col = 0, length = 0;
+  cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
+  if (!Qel_EWFindNext(view, flags, str, &row, &col, &length))
+    return false;
+  out[0] = out[2] = row + 1;
+  out[1] = col + 1;
+  out[3] = col + length + 1;
+  return true;
+}
+
+void cQelEditor::setUpperLeftPosition(std::int32_t line, std::int32_t col) {
+  _EWEditDoc *doc = editWindow->document;
+  cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
+  line = std::max(std::min(line, doc->lineCount), 1);
+  col = std::min(col, kEWPastEnd + 1 - view->cols);
+  if (col <= 0)
+    col = 1;
+  Qel_EWAdjustVerticalScrollBar(view, line - 1);
+  Qel_EWAdjustHorizontalScrollBar(view, col - 1);
+  cQelEditWindow *other = view == doc->window ? doc->secondWindow : doc->window;
+  if (other)
+    Qel_EWSetVerticalScrollBarValues(other);
+}
+
+std::int32_t cQelEditor::visibleLines() {
+  _EWEditDoc *doc = editWindow->document;
+  cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
+  return view->rows - view->partialRow;
+}
+
+std::int32_t cQelEditor::visibleCols() {
+  _EWEditDoc *doc = editWindow->document;
+  cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
+  return view->cols - view->partialCol;
+}
+
+char *cQelEditor::filename() {
+  const char *name = Qel_EWDocGetFilename(editWindow->document, nullptr);
+  return heapString(name ? name : "");
+}
+
+bool cQelEditor::isDirty() { return Qel_EWDocIsDirty(editWindow->document) != 0; }
+
+void cQelEditor::dirtySet(bool dirty) {
+  Qel_EWSetDirtyState(editWindow->document, dirty ? 1 : 0);
+}
+
+std::int16_t cQelEditor::editorMode() {
+  std::int16_t mode = editWindow->document->mode;
+  QEL_ASSERT(mode >= kEWReadWrite && mode <= kEWViewOnly, "ewctl", 4);
+  return mode;
+}
+
+void cQelEditor::refresh() {
+  _EWEditDoc *doc = editWindow->document;
+  for (int i = 0; i < 2; ++i)
+    if (cQelEditWindow *view = Qel_EWView(doc, i))
+      Qel_EWWinRepaintAll(view);
 }

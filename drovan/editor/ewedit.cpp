@@ -716,15 +716,19 @@ void Qel_EWDoPaste(_EWEditDoc *doc) {
   // A read-only document takes no text.
   if (doc->mode != kEWReadWrite)
     return;
-  Qel_EWUndoSavePaste(doc);
   char *text = Qel_EWEnvGetClipboardText(doc->window);
+  Qel_EWPasteText(doc, text);
+  Qel_EnvFreePtr(text);
+}
+
+void Qel_EWPasteText(_EWEditDoc *doc, const char *text) {
+  Qel_EWUndoSavePaste(doc);
   Qel_EWUpdateCurrentLine(doc);
   Qel_EWDeleteSelection(doc, 1);
   if (text && *text) {
     poolsForPaste(doc, std::strlen(text));
     Qel_EWInsertText(doc, text);
   }
-  Qel_EnvFreePtr(text);
   Qel_EWUndoSavePastePhase2(doc);
 }
 

@@ -33,6 +33,9 @@ std::int16_t Qel_EWCanPaste(_EWEditDoc *doc);
 void Qel_EWDoCut(_EWEditDoc *doc);
 void Qel_EWDoCopy(_EWEditDoc *doc);
 void Qel_EWDoPaste(_EWEditDoc *doc);
+// Pastes the text as DoPaste pastes the clipboard (undo record, selection
+// replaced), in any mode: programs fill read-only views this way.
+void Qel_EWPasteText(_EWEditDoc *doc, const char *text);
 void Qel_EWDoFullLinePaste(_EWEditDoc *doc, const char *text);
 // Plain text of the selection in a new heap block (Qel_EnvFreePtr).
 char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline);

@@ -10,15 +10,21 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "ui/udrarea.h"
+#include "corelang/env/envutils.h"
+#include "editor/ewctl.h"
+#include "editor/ewscroll.h"
+#include "win32/wincommdlg.h"
 #include "winenv/wprompt.h"
 #include "winenv/wpushb.h"
 #include "win32/winresource.h"
 #include "win32/wintoolbar.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wtoolbar.h"
+#include "winenv/wfiledlg.h"
 #include "winenv/wutils.h"
 #include "winenv/wtexted.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -230,20 +236,94 @@ TEST_F(ExampleTest, GridEditSortsItsRecordsByAClickOnAColumnHead) {
   EXPECT_EQ(runExample("gridedit"), expectedOutput("gridedit"));
 }
 
-TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
-  if (!xvfbtest::onPath("Xvfb"))
-    GTEST_SKIP() << "Xvfb is not installed";
-  xvfbtest::Xvfb server;
-  ASSERT_TRUE(server.start()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  // The display is replaced only while no window exists.
-  app->destroy();
-  gQel->UserApplication = nullptr;
-  auto backend = dvwin::makeSdlBackend();
-  ASSERT_TRUE(backend) << SDL_GetError();
-  dvwin::winSetBackend(std::move(backend));
+// The editor of the example's window.
+cQelEditor *padEditor() {
+  cQelScreenWindow *w = lastWindow();
+  for (cQelWindow *c = w ? w->myFirstChild : nullptr; c; c = c->myNextSibling)
+    if (auto *e = dynamic_cast<cQelEditor *>(c))
+      return e;
+  return nullptr;
+}
+
+// A new text saved through the save dialog, a file opened through the
+// open dialog, shown, and Quit.
+TEST_F(ExampleTest, EditpadSavesAndOpensThroughTheFileDialogs) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "editpad";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "in.txt") << "A file to read\nwith two lines\n";
+  std::string saved = (dir / "out.txt").string();
+  Qel_SetUserFileDialogPath(const_cast<char *>((dir.string() + "/").c_str()));
+  auto ctrlKey = [&](UINT vk) {
+    return [&, vk] {
+      Qel_SetFocus(lastWindow()->toWindowHandle());
+      harness.keyDown(VK_CONTROL);
+      harness.keyPress(vk);
+      harness.keyUp(VK_CONTROL);
+    };
+  };
+  script({[&] {
+            cQelEditor *ed = padEditor();
+            ASSERT_NE(ed, nullptr);
+            ed->focusSet();
+            harness.typeText("typed by hand");
+            harness.keyPress(VK_RETURN);
+            harness.typeText("and saved");
+            harness.keyPress(VK_RETURN);
+            dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+              run.setNameField(saved);
+              EXPECT_TRUE(run.confirm());
+            });
+          },
+          ctrlKey('S'),
+          [&] {
+            dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+              run.setNameField((dir / "in.txt").string());
+              EXPECT_TRUE(run.confirm());
+            });
+          },
+          ctrlKey('O'),
+          [&] {
+            dvwin::setFileDialogDriver(nullptr);
+            harness.runUntilIdle();
+            matchesGolden(lastWindow()->toWindowHandle(), "editpad");
+          },
+          ctrlKey('Q')});
+  EXPECT_EQ(runExample("editpad"), expectedOutput("editpad"));
+  EXPECT_EQ(readFile(saved), "typed by hand\nand saved\n");
+  fs::remove_all(dir);
+}
+
+// The examples on the SDL display of a private Xvfb.
+class RealDisplayTest : public ExampleTest {
+protected:
+  void SetUp() override {
+    ExampleTest::SetUp();
+    if (!xvfbtest::onPath("Xvfb"))
+      GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    // The display is replaced only while no window exists.
+    app->destroy();
+    gQel->UserApplication = nullptr;
+    auto backend = dvwin::makeSdlBackend();
+    ASSERT_TRUE(backend) << SDL_GetError();
+    dvwin::winSetBackend(std::move(backend));
+    sdl_ = true;
+  }
+  void TearDown() override {
+    if (sdl_)
+      dvwin::winSetBackend(dvwin::makeHeadlessBackend());
+    ExampleTest::TearDown();
+  }
+  xvfbtest::Xvfb server_;
+  bool sdl_ = false;
+};
+
+TEST_F(RealDisplayTest, GreetShowsItsDialogsOnARealDisplay) {
   // The alert's icon and its face, as the X server shows them.
   long iconPixel = -1, facePixel = -1;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -269,7 +349,65 @@ TEST_F(ExampleTest, GreetShowsItsDialogsOnARealDisplay) {
   EXPECT_EQ(runExample("greet"), expectedOutput("greet"));
   EXPECT_EQ(facePixel, faceRgb);
   EXPECT_NE(iconPixel, faceRgb);
-  dvwin::winSetBackend(dvwin::makeHeadlessBackend());
+}
+
+TEST_F(RealDisplayTest, EditpadTakesTypingOnARealDisplay) {
+  std::string typed;
+  std::vector<long> before, after;
+  script({[&] {
+            cQelEditor *ed = padEditor();
+            ASSERT_NE(ed, nullptr);
+            ed->focusSet();
+            harness.runUntilIdle();
+            SDL_Window *sw = dvwin::sdlWindowOf(lastWindow()->toShellWindowHandle());
+            ASSERT_TRUE(sw);
+            // The top left corner of the window as the X server has it,
+            // where the first letters go (below the menu bar).
+            auto corner = [&] {
+              std::vector<long> pixels;
+              for (int y = 0; y < 64; y += 2)
+                for (int x = 0; x < 96; x += 2)
+                  pixels.push_back(xvfbtest::serverPixel(sw, x, y));
+              return pixels;
+            };
+            auto settle = [&](const std::vector<long> &from) {
+              std::vector<long> now;
+              auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              do {
+                dvwin::winBackend().pump(20);
+                harness.runUntilIdle();
+                now = corner();
+              } while (now == from && std::chrono::steady_clock::now() < deadline);
+              return now;
+            };
+            // Settled: the same twice running.
+            std::vector<long> last;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+              last = before;
+              dvwin::winBackend().pump(20);
+              harness.runUntilIdle();
+              before = corner();
+            } while ((before != last || before[0] < 0) &&
+                     std::chrono::steady_clock::now() < deadline);
+            harness.typeText("MMMM");
+            harness.runUntilIdle();
+            after = settle(before);
+            char *text = ed->text();
+            typed = text;
+            Qel_EnvFreePtr(text);
+          },
+          [&] {
+            Qel_SetFocus(lastWindow()->toWindowHandle());
+            harness.keyDown(VK_CONTROL);
+            harness.keyPress('Q');
+            harness.keyUp(VK_CONTROL);
+          }});
+  EXPECT_EQ(runExample("editpad"), "unsaved changes: TRUE\n");
+  EXPECT_EQ(typed, "MMMM\n");
+  ASSERT_FALSE(before.empty());
+  EXPECT_GE(before[0], 0);
+  EXPECT_NE(after, before) << "the typed letters did not reach the X server";
 }
 
 } // namespace
