@@ -11,7 +11,9 @@
 
 #include "GRBase.h"
 #include "corelang/any.h"
+#include "corelang/object.h"
 #include "ui/udialog.h"
+#include "ui/uutils.h"
 
 class cQelArray;
 class cQelComboBox;
@@ -20,6 +22,7 @@ class cQelListBox;
 class cQelPushButton;
 class cQelRadioButton;
 class cQelRadioButtonBox;
+class cQelScreenWindow;
 class cQelScrollBar;
 class cQelSeparator;
 class cQelStaticText;
@@ -44,6 +47,26 @@ public:
 protected:
   virtual bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) = 0;
 };
+
+// The constructor entry of a dialog class whose language class is known
+// only once the native object is stamped: it is made hidden and shown
+// after the stamp.
+template <typename D>
+D *Grd_DialogInit(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
+                  double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
+  auto *d = Qel_NewForLanguage<D>(parent, title, x, y, width, height, 0, style, units);
+  if (visible)
+    d->show();
+  return d;
+}
+
+// The registered handleMessage of a dialog class: (w, message, param1, param2).
+template <typename D>
+void Grd_DialogHandleMessage(std::int32_t flag, D *self, cQelObject *source, std::int32_t message,
+                             std::int32_t param1, Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
 
 // Geometry in the user units of the nearest window with a port.
 struct GrdBox {

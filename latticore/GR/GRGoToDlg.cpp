@@ -188,26 +188,11 @@ namespace {
 using namespace grdreg;
 using D = GoToRowColDlg;
 
-GoToRowColDlg *GoTo_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
-                         double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *d = Qel_NewForLanguage<GoToRowColDlg>(parent, title, x, y, width, height, 0, style, units);
-  // The language class is known only now: show it after the stamp.
-  if (visible)
-    d->show();
-  return d;
-}
-
-void GoTo_handleMessage(std::int32_t flag, GoToRowColDlg *self, cQelObject *source, std::int32_t message,
-                        std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kGoToDlgTable[] = {
     GRD_BEGIN("GoToRowColDlg"),
-    GRD_INIT("GoToRowColDlg", GoTo_init, "Create the go-to dialog of a grid."),
+    GRD_INIT("GoToRowColDlg", Grd_DialogInit<GoToRowColDlg>, "Create the go-to dialog of a grid."),
     GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
     GRD_FIELD(kQelRegField, D, group1, 134, nullptr),
     GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
@@ -219,7 +204,7 @@ const cQelTypeReg kGoToDlgTable[] = {
     GRD_FIELD(kQelRegField, D, colGoto, kQelIDComboBox, nullptr),
     GRD_FIELD(kQelRegField, D, myCol, kString, nullptr),
     GRD_FIELD(kQelRegField, D, myRow, kLong, nullptr),
-    GRD_HANDLE_MESSAGE(GoTo_handleMessage),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<GoToRowColDlg>),
     GRD_M(kVoid, "colsSet", &D::colsSet, "Set the column labels to choose from."),
     GRD_P(kStringArray1, "cols"),
     GRD_M(kVoid, "defColSet", &D::defColSet, "Set the column shown first."),

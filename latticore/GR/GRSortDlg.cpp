@@ -259,27 +259,11 @@ namespace {
 using namespace grdreg;
 using D = grdSortDlg;
 
-grdSortDlg *Sort_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
-                      double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *d = Qel_NewForLanguage<grdSortDlg>(parent, title, x, y, width, height, 0, style, units);
-  if (visible)
-    d->show();
-  return d;
-}
-
-void Sort_handleMessage(std::int32_t flag, grdSortDlg *self, cQelObject *source, std::int32_t message,
-                        std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
-
-constexpr uint16_t kAnyArray1 = 0x4000 | kQelTypeAny;
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kSortDlgTable[] = {
     GRD_BEGIN("grdSortDlg"),
-    GRD_INIT("grdSortDlg", Sort_init, "Create the dialog that composes the sort order of a grid."),
+    GRD_INIT("grdSortDlg", Grd_DialogInit<grdSortDlg>, "Create the dialog that composes the sort order of a grid."),
     GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
     GRD_FIELD(kQelRegField, D, colGridBase, kQelIDDrawingArea, nullptr),
     GRD_FIELD(kQelRegField, D, sortGridBase, kQelIDDrawingArea, nullptr),
@@ -293,7 +277,7 @@ const cQelTypeReg kSortDlgTable[] = {
     GRD_FIELD(kQelRegField, D, myNonSortedGrid, kByName, "grdGrid"),
     GRD_FIELD(kQelRegField, D, mySortOrderGrid, kByName, "grdGrid"),
     GRD_FIELD(kQelRegField, D, mySortOrderArray, kAnyArray1, nullptr),
-    GRD_HANDLE_MESSAGE(Sort_handleMessage),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdSortDlg>),
     GRD_M(kAnyArray1, "sortOrder", &D::sortOrder, "Return the sort order: key names and their directions."),
     GRD_M(kVoid, "init", &D::init, "Fill the dialog with a sort order and the columns not sorted on."),
     GRD_P(kAnyArray1, "sortOrder"),

@@ -208,26 +208,11 @@ namespace {
 using namespace grdreg;
 using D = grdColsVisibleDlg;
 
-grdColsVisibleDlg *ColsVisible_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y,
-                                    double width, double height, std::int32_t visible, std::int32_t style,
-                                    std::int32_t units) {
-  auto *d = Qel_NewForLanguage<grdColsVisibleDlg>(parent, title, x, y, width, height, 0, style, units);
-  if (visible)
-    d->show();
-  return d;
-}
-
-void ColsVisible_handleMessage(std::int32_t flag, grdColsVisibleDlg *self, cQelObject *source, std::int32_t message,
-                               std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kColsVisibleDlgTable[] = {
     GRD_BEGIN("grdColsVisibleDlg"),
-    GRD_INIT("grdColsVisibleDlg", ColsVisible_init, "Create the dialog that shows and hides the columns of a grid."),
+    GRD_INIT("grdColsVisibleDlg", Grd_DialogInit<grdColsVisibleDlg>, "Create the dialog that shows and hides the columns of a grid."),
     GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
     GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
     GRD_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
@@ -241,7 +226,7 @@ const cQelTypeReg kColsVisibleDlgTable[] = {
     GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
     GRD_FIELD(kQelRegField, D, myGrid, kByName, "grdGrid"),
     GRD_FIELD(kQelRegField, D, myLabels, kByName, "cDictionary"),
-    GRD_HANDLE_MESSAGE(ColsVisible_handleMessage),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdColsVisibleDlg>),
     GRD_M(kVoid, "grdColsVisibleDlg_Initialize", &D::grdColsVisibleDlg_Initialize, nullptr),
     GRD_M(kVoid, "colsShown_ValueChanged", &D::colsShown_ValueChanged, nullptr),
     GRD_P(kLong, "position"),
