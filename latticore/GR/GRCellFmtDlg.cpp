@@ -652,6 +652,64 @@ void grdCellFmtDlg::okButton_Click(std::int32_t dispatch) {
   endModal();
 }
 
+// ---- The grid's entries ----
+
+void grdGrid::formatSelectedCells(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatSelectedCells", 1);
+  recordingChangesSet(kGrdVirtual, 1);
+  auto *d = new grdCellFmtDlg(static_cast<cQelScreenWindow *>(myScreenWindowParent), "Format Cells", 0, 0, 29.25,
+                              36.19, 0, 10, 4);
+  d->SetTypeID(gGrd_CellFmtDlgID);
+  d->uUserDataSet(Any(typeID(), this));
+  // An error in the dialog must not leave recording on: later changes by
+  // the program would count as the user's.
+  try {
+    d->doModal();
+  } catch (...) {
+    d->destroy();
+    recordingChangesSet(kGrdVirtual, 0);
+    throw;
+  }
+  d->destroy();
+  recordingChangesSet(kGrdVirtual, 0);
+  drawSelected(kGrdVirtual);
+}
+
+namespace {
+
+// Formats the column (or row) heads: marked as selected for the dialog,
+// the mark taken away again afterwards.
+void formatHeads(grdGrid *g, bool columns) {
+  grdSelections *s = g->selectionsGet(kGrdVirtual);
+  auto mark = [&](std::int32_t on) {
+    if (columns)
+      s->selectColHeaders(kGrdVirtual, on);
+    else
+      s->selectRowHeaders(kGrdVirtual, on);
+  };
+  mark(1);
+  try {
+    g->formatSelectedCells(kGrdVirtual);
+  } catch (...) {
+    mark(0);
+    throw;
+  }
+  mark(0);
+  g->draw(kGrdVirtual, nullptr);
+}
+
+} // namespace
+
+void grdGrid::formatColHeaders(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatColHeaders", 1);
+  formatHeads(this, true);
+}
+
+void grdGrid::formatRowHeaders(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatRowHeaders", 1);
+  formatHeads(this, false);
+}
+
 // ---- Registration ----
 
 namespace {

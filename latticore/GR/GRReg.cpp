@@ -1480,6 +1480,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kLong, "col"),
     GRD_MN("grdCellAttr", "defCellAttrGet", &G::defCellAttrGet, nullptr),
     GRD_MN("grdColAttr", "defaultColAttr", &G::defaultColAttr, nullptr),
+    // Format dialog
+    GRD_M(kVoid, "formatSelectedCells", &G::formatSelectedCells, "Format the selected cells with the format dialog."),
+    GRD_M(kVoid, "formatColHeaders", &G::formatColHeaders, "Format the column headers with the format dialog."),
+    GRD_M(kVoid, "formatRowHeaders", &G::formatRowHeaders, "Format the row headers with the format dialog."),
     GRD_M(kBoolean, "tabEditableCellsOnly", &G::tabEditableCellsOnly, nullptr),
     GRD_M(kVoid, "tabEditableCellsOnlySet", &G::tabEditableCellsOnlySet, nullptr),
     GRD_P(kBoolean, "editableOnly"),
