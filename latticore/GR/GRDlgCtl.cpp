@@ -1,6 +1,6 @@
-// The controls of the grid's compiled dialogs, made as the language's
-// control classes make theirs: geometry from user units, then the
-// language class stamped on the native object.
+// What the grid's compiled dialogs share. The controls are made as the
+// language's control classes make theirs: geometry from user units, then
+// the language class stamped on the native object.
 #include "GRDlgCtl.h"
 
 #include "GRGoToDlg.h"
@@ -8,7 +8,6 @@
 #include "GRVisColsDlg.h"
 #include "corelang/array.h"
 #include "corelang/langcpp.h"
-
 #include "corelang/qelstring.h"
 #include "ui/ucontrol.h"
 #include "ui/udrarea.h"

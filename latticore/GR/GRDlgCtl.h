@@ -1,7 +1,8 @@
 // What the grid's compiled dialogs share: their controls made in the
 // dialog's user units and stamped with the language classes, so that the
-// language sees them as fields of the dialog, and the entries of their
-// registration tables.
+// language sees them as fields of the dialog; the hand-over of an event
+// to a language override of handleMessage; the list and array texts they
+// move about. (Their registration-table entries are in GRRegTable.h.)
 #ifndef LATTICORE_GR_GRDLGCTL_H
 #define LATTICORE_GR_GRDLGCTL_H
 

@@ -1624,7 +1624,6 @@ const cQelTypeReg kGridTable[] = {
 #undef GRD_HOOK_ENTRY
 #undef GRD_HOOK_ENTRYN
 
-#undef GRD_FIELD
 #pragma GCC diagnostic pop
 
 // ---- Phases ----
