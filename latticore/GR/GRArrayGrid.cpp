@@ -9,6 +9,7 @@
 #include "GRRect.h"
 #include "GRScrollpane.h"
 #include "GRGridFormatter.h"
+#include "GRRegTable.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -450,7 +451,7 @@ void arrayGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_
 
 namespace {
 
-template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
+using namespace grdreg;
 
 arrayGrid *ArrayGrid_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
                           std::int32_t visible, char *tag) {
@@ -459,109 +460,88 @@ arrayGrid *ArrayGrid_init(cQelObject *, cQelWindow *parent, double x, double y, 
   return g;
 }
 
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kAny = kQelTypeAny;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
-constexpr uint16_t kByName = kQelRegTypeByName;
-constexpr uint16_t kStrings = 0x4000 | kQelTypeString;
-constexpr uint16_t kAnys = 0x4000 | kQelTypeAny;
-constexpr int16_t kV = kQelRegVirtualMethod;
-
-#define AG_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
-#define AG_PD(type, name, text) {kQelRegParameter, 0, kQelTypeLong, type, name, nullptr, text, nullptr}
-#define AG_PND(typeName, name, text) {kQelRegParameter, 0, kQelTypeLong, kByName, name, typeName, text, nullptr}
-#define AG_PSD(name, text) {kQelRegParameter, 0, kQelTypeString, kString, name, nullptr, text, nullptr}
-#define AG_M(type, name, member, text) {kV, 0, 0, type, name, nullptr, Grd_Entry<member>(), text}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define AG_FIELD(field, type)                                                                                \
-  {kQelRegField, 0, static_cast<int16_t>(offsetof(arrayGrid, field)), type, #field, nullptr, nullptr, nullptr}
 
 using A = arrayGrid;
 const cQelTypeReg kArrayGridTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "arrayGrid", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "arrayGrid", "arrayGrid", entry(&ArrayGrid_init),
-     "Grid viewer for data stored as an array of string arrays."},
-    AG_P(kQelIDWindow, "parent"),
-    AG_P(kDouble, "x"),
-    AG_P(kDouble, "y"),
-    AG_P(kDouble, "width"),
-    AG_P(kDouble, "height"),
-    AG_PD(kBoolean, "visible", "0"),
-    AG_PSD("tag", ""),
-    AG_FIELD(myDataArray, kAnys),
-    AG_FIELD(myNumCols, kLong),
-    AG_FIELD(myNumRows, kLong),
-    AG_FIELD(mySelectRowIfPossible, kBoolean),
-    AG_FIELD(myAutoExpandColWidths, kBoolean),
-    AG_FIELD(myIsInInputMode, kBoolean),
-    AG_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
-    AG_P(static_cast<uint16_t>(kQelTypePoint), "point"),
-    AG_PND("cwKeyboardModifiers", "keyMods", "0"),
-    AG_M(kAny, "subClassFetchData", &A::subClassFetchData, "Return the data for a grid cell"),
-    AG_P(kLong, "col"),
-    AG_P(kLong, "row"),
-    AG_M(kVoid, "subClassCellEdit", &A::subClassCellEdit, nullptr),
-    AG_P(kLong, "col"),
-    AG_P(kLong, "row"),
-    AG_P(kAny, "data"),
-    AG_M(kVoid, "colHeadSet", &A::colHeadSet, nullptr),
-    AG_P(kLong, "col"),
-    AG_P(kString, "value"),
-    AG_M(kVoid, "colHeadsSet", &A::colHeadsSet, nullptr),
-    AG_P(kStrings, "value"),
-    AG_M(kStrings, "columnGet", &A::columnGet, nullptr),
-    AG_P(kLong, "col"),
-    AG_PD(kBoolean, "includeNullRows", "0"),
-    AG_M(kStrings, "rowGet", &A::rowGet, nullptr),
-    AG_P(kLong, "row"),
-    AG_M(kVoid, "addRow", &A::addRow, nullptr),
-    AG_P(kLong, "rowPos"),
-    AG_P(kStrings, "row"),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "appendRow", &A::appendRow, nullptr),
-    AG_P(kStrings, "row"),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "addCol", &A::addCol, nullptr),
-    AG_P(kLong, "colPos"),
-    AG_P(kStrings, "col"),
-    AG_PSD("colHeader", ""),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "appendCol", &A::appendCol, nullptr),
-    AG_P(kStrings, "col"),
-    AG_PSD("colHeader", ""),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "deleteRow", &A::deleteRow, nullptr),
-    AG_P(kLong, "row"),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "deleteCol", &A::deleteCol, nullptr),
-    AG_P(kLong, "col"),
-    AG_PD(kBoolean, "redraw", "0"),
-    AG_M(kVoid, "deleteSelectedRows", &A::deleteSelectedRows, nullptr),
-    AG_M(kVoid, "deleteSelectedCols", &A::deleteSelectedCols, nullptr),
-    AG_M(kVoid, "dataArraySet", &A::dataArraySet, "Set all the data of the grid."),
-    AG_P(kAnys, "array"),
-    AG_M(kAnys, "dataArrayGet", &A::dataArrayGet, "Gets the dataArray for the Grid as it appears in the grid viewer"),
-    AG_P(kBoolean, "omitNullRowsAtEnd"),
-    AG_M(kBoolean, "isRowNull", &A::isRowNull, nullptr),
-    AG_P(kLong, "row"),
-    AG_M(kBoolean, "selectRowIfPossible", &A::selectRowIfPossible, nullptr),
-    AG_M(kVoid, "selectRowIfPossibleSet", &A::selectRowIfPossibleSet, nullptr),
-    AG_P(kBoolean, "select"),
-    AG_M(kBoolean, "autoExpandColWidths", &A::autoExpandColWidths, nullptr),
-    AG_M(kVoid, "autoExpandColWidthsSet", &A::autoExpandColWidthsSet, nullptr),
-    AG_P(kBoolean, "expand"),
-    AG_M(kBoolean, "inInputMode", &A::inInputMode, nullptr),
-    AG_M(kVoid, "inInputModeSet", &A::inInputModeSet, nullptr),
-    AG_P(kBoolean, "inInputMode"),
-    {kQelRegEndClass, 0, 0, 0, "GRArrayGrid.h", nullptr, nullptr, nullptr},
-    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    GRD_BEGIN("arrayGrid"),
+    GRD_INIT("arrayGrid", ArrayGrid_init, "Grid viewer for data stored as an array of string arrays."),
+    GRD_P(kQelIDWindow, "parent"),
+    GRD_P(kDouble, "x"),
+    GRD_P(kDouble, "y"),
+    GRD_P(kDouble, "width"),
+    GRD_P(kDouble, "height"),
+    GRD_PD(kBoolean, "visible", kQelTypeLong, "0"),
+    GRD_PD(kString, "tag", kQelTypeString, ""),
+    GRD_FIELD(kQelRegField, arrayGrid, myDataArray, kAnyArray1, nullptr),
+    GRD_FIELD(kQelRegField, arrayGrid, myNumCols, kLong, nullptr),
+    GRD_FIELD(kQelRegField, arrayGrid, myNumRows, kLong, nullptr),
+    GRD_FIELD(kQelRegField, arrayGrid, mySelectRowIfPossible, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, arrayGrid, myAutoExpandColWidths, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, arrayGrid, myIsInInputMode, kBoolean, nullptr),
+    GRD_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
+    GRD_P(static_cast<uint16_t>(kQelTypePoint), "point"),
+    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
+    GRD_M(kAny, "subClassFetchData", &A::subClassFetchData, "Return the data for a grid cell"),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "subClassCellEdit", &A::subClassCellEdit, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kLong, "row"),
+    GRD_P(kAny, "data"),
+    GRD_M(kVoid, "colHeadSet", &A::colHeadSet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_P(kString, "value"),
+    GRD_M(kVoid, "colHeadsSet", &A::colHeadsSet, nullptr),
+    GRD_P(kStringArray1, "value"),
+    GRD_M(kStringArray1, "columnGet", &A::columnGet, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_PD(kBoolean, "includeNullRows", kQelTypeLong, "0"),
+    GRD_M(kStringArray1, "rowGet", &A::rowGet, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kVoid, "addRow", &A::addRow, nullptr),
+    GRD_P(kLong, "rowPos"),
+    GRD_P(kStringArray1, "row"),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "appendRow", &A::appendRow, nullptr),
+    GRD_P(kStringArray1, "row"),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "addCol", &A::addCol, nullptr),
+    GRD_P(kLong, "colPos"),
+    GRD_P(kStringArray1, "col"),
+    GRD_PD(kString, "colHeader", kQelTypeString, ""),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "appendCol", &A::appendCol, nullptr),
+    GRD_P(kStringArray1, "col"),
+    GRD_PD(kString, "colHeader", kQelTypeString, ""),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "deleteRow", &A::deleteRow, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "deleteCol", &A::deleteCol, nullptr),
+    GRD_P(kLong, "col"),
+    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
+    GRD_M(kVoid, "deleteSelectedRows", &A::deleteSelectedRows, nullptr),
+    GRD_M(kVoid, "deleteSelectedCols", &A::deleteSelectedCols, nullptr),
+    GRD_M(kVoid, "dataArraySet", &A::dataArraySet, "Set all the data of the grid."),
+    GRD_P(kAnyArray1, "array"),
+    GRD_M(kAnyArray1, "dataArrayGet", &A::dataArrayGet, "Gets the dataArray for the Grid as it appears in the grid viewer"),
+    GRD_P(kBoolean, "omitNullRowsAtEnd"),
+    GRD_M(kBoolean, "isRowNull", &A::isRowNull, nullptr),
+    GRD_P(kLong, "row"),
+    GRD_M(kBoolean, "selectRowIfPossible", &A::selectRowIfPossible, nullptr),
+    GRD_M(kVoid, "selectRowIfPossibleSet", &A::selectRowIfPossibleSet, nullptr),
+    GRD_P(kBoolean, "select"),
+    GRD_M(kBoolean, "autoExpandColWidths", &A::autoExpandColWidths, nullptr),
+    GRD_M(kVoid, "autoExpandColWidthsSet", &A::autoExpandColWidthsSet, nullptr),
+    GRD_P(kBoolean, "expand"),
+    GRD_M(kBoolean, "inInputMode", &A::inInputMode, nullptr),
+    GRD_M(kVoid, "inInputModeSet", &A::inInputModeSet, nullptr),
+    GRD_P(kBoolean, "inInputMode"),
+    GRD_END("GRArrayGrid.h"),
 };
 
-#undef AG_FIELD
 #pragma GCC diagnostic pop
 
 } // namespace

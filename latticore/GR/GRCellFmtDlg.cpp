@@ -11,6 +11,7 @@
 #include "GRColor.h"
 #include "GRColorDlg.h"
 #include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRGrid.h"
@@ -651,6 +652,64 @@ void grdCellFmtDlg::okButton_Click(std::int32_t dispatch) {
   endModal();
 }
 
+// ---- The grid's entries ----
+
+void grdGrid::formatSelectedCells(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatSelectedCells", 1);
+  recordingChangesSet(kGrdVirtual, 1);
+  auto *d = new grdCellFmtDlg(static_cast<cQelScreenWindow *>(myScreenWindowParent), "Format Cells", 0, 0, 29.25,
+                              36.19, 0, 10, 4);
+  d->SetTypeID(gGrd_CellFmtDlgID);
+  d->uUserDataSet(Any(typeID(), this));
+  // An error in the dialog must not leave recording on: later changes by
+  // the program would count as the user's.
+  try {
+    d->doModal();
+  } catch (...) {
+    d->destroy();
+    recordingChangesSet(kGrdVirtual, 0);
+    throw;
+  }
+  d->destroy();
+  recordingChangesSet(kGrdVirtual, 0);
+  drawSelected(kGrdVirtual);
+}
+
+namespace {
+
+// Formats the column (or row) heads: marked as selected for the dialog,
+// the mark taken away again afterwards.
+void formatHeads(grdGrid *g, bool columns) {
+  grdSelections *s = g->selectionsGet(kGrdVirtual);
+  auto mark = [&](std::int32_t on) {
+    if (columns)
+      s->selectColHeaders(kGrdVirtual, on);
+    else
+      s->selectRowHeaders(kGrdVirtual, on);
+  };
+  mark(1);
+  try {
+    g->formatSelectedCells(kGrdVirtual);
+  } catch (...) {
+    mark(0);
+    throw;
+  }
+  mark(0);
+  g->draw(kGrdVirtual, nullptr);
+}
+
+} // namespace
+
+void grdGrid::formatColHeaders(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatColHeaders", 1);
+  formatHeads(this, true);
+}
+
+void grdGrid::formatRowHeaders(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("formatRowHeaders", 1);
+  formatHeads(this, false);
+}
+
 // ---- Registration ----
 
 namespace {
@@ -661,21 +720,20 @@ grdCellFmtDlg *CellFmtDlg_init(cQelObject *, cQelScreenWindow *parent, char *tit
   return Qel_NewForLanguage<grdCellFmtDlg>(parent, title, x, y, width, height, visible, windowstyles, coordinates);
 }
 
-
-constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong;
+using namespace grdreg;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 using FD = grdCellFmtDlg;
-#define FD_F(f, typeName) GRDLG_FIELD(FD, f, typeName)
-#define FD_RADIO(f) GRDLG_FIELD(FD, f, "cwRadioButton")
-#define FD_TEXT(f) GRDLG_FIELD(FD, f, "cwStaticText")
-#define FD_VALUE(name) GRDLG_M(kVoid, #name, &FD::name), GRDLG_P(kLong, "value")
-#define FD_RECT(name) GRDLG_M(kVoid, #name, &FD::name), GRDLG_PN("cwRectangle", "rect")
+#define FD_F(f, typeName) GRD_OBJECT_FIELD(FD, f, typeName)
+#define FD_RADIO(f) GRD_OBJECT_FIELD(FD, f, "cwRadioButton")
+#define FD_TEXT(f) GRD_OBJECT_FIELD(FD, f, "cwStaticText")
+#define FD_VALUE(name) GRD_M(kVoid, #name, &FD::name, nullptr), GRD_P(kLong, "value")
+#define FD_RECT(name) GRD_M(kVoid, #name, &FD::name, nullptr), GRD_PN("cwRectangle", "rect")
 const cQelTypeReg kCellFmtDlgTable[] = {
-    GRDLG_BEGIN("grdCellFmtDlg"),
-    GRDLG_INIT("grdCellFmtDlg", CellFmtDlg_init, "Create a cell format dialog."),
-    GRDLG_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19"),
+    GRD_BEGIN("grdCellFmtDlg"),
+    GRD_INIT("grdCellFmtDlg", CellFmtDlg_init, "Create a cell format dialog."),
+    GRD_PN("cwScreenWindow", "parent"), GRD_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19", "4"),
     FD_TEXT(dataTypeLabel),
     FD_F(columnData, "cwTextEdit"),
     FD_F(alignmentRadioBox, "cwRadioButtonBox"),
@@ -735,41 +793,41 @@ const cQelTypeReg kCellFmtDlgTable[] = {
     FD_TEXT(label5_1_1_1),
     FD_F(myGrid, "grdGrid"),
     FD_F(myFormatter, "grdCellFormatter"),
-    GRDLG_FIELDT(FD, mySampleData, kQelTypeAny),
-    GRDLG_FIELDT(FD, myNewWidth, kQelTypeDouble),
-    GRDLG_FIELDT(FD, myDataType, kLong),
+    GRD_FIELD(kQelRegField, FD, mySampleData, kQelTypeAny, nullptr),
+    GRD_FIELD(kQelRegField, FD, myNewWidth, kQelTypeDouble, nullptr),
+    GRD_FIELD(kQelRegField, FD, myDataType, kLong, nullptr),
     FD_F(mySelections, "grdSelections"),
-    GRDLG_FIELDT(FD, mySelectionType, kLong),
+    GRD_FIELD(kQelRegField, FD, mySelectionType, kLong, nullptr),
     FD_F(myCellAttr, "grdCellAttr"),
     FD_F(myDrawArea, "grdDrawingArea"),
-    GRDLG_FIELDT(FD, myLineWidth, kLong),
+    GRD_FIELD(kQelRegField, FD, myLineWidth, kLong, nullptr),
     FD_F(myFont, "grdFont"),
     FD_F(myForeColor, "cvmColor"),
     FD_F(myBackColor, "cvmColor"),
-    GRDLG_FIELDT(FD, dateParseStrDefs, static_cast<uint16_t>(0x4000 | kQelTypeString)),
-    GRDLG_M(kVoid, "showFormat", &FD::showFormat),
-    GRDLG_P(kLong, "type"),
-    GRDLG_M(kVoid, "init", &FD::init),
-    GRDLG_PN("grdGrid", "newGrid"),
-    GRDLG_M(kVoid, "cellsSelectInit", &FD::cellsSelectInit),
-    GRDLG_M(kVoid, "colsSelectInit", &FD::colsSelectInit),
-    GRDLG_M(kVoid, "rowsSelectInit", &FD::rowsSelectInit),
-    GRDLG_M(kVoid, "gridSelectInit", &FD::gridSelectInit),
-    GRDLG_M(kVoid, "headersSelectInit", &FD::headersSelectInit),
-    GRDLG_M(kVoid, "makeFormatter", &FD::makeFormatter),
-    GRDLG_P(kLong, "type"),
-    GRDLG_M(kVoid, "colorMenu", &FD::colorMenu),
-    GRDLG_PN("cvmColor", "color"),
-    GRDLG_M(kVoid, "updateColorSample", &FD::updateColorSample),
-    GRDLG_PN("cwDrawingArea", "box"),
-    GRDLG_PN("cvmColor", "color"),
-    GRDLG_M(kVoid, "updateSampleText", &FD::updateSampleText),
-    GRDLG_M(kVoid, "grdCellFmtDlg_Initialize", &FD::grdCellFmtDlg_Initialize),
+    GRD_FIELD(kQelRegField, FD, dateParseStrDefs, kStringArray1, nullptr),
+    GRD_M(kVoid, "showFormat", &FD::showFormat, nullptr),
+    GRD_P(kLong, "type"),
+    GRD_M(kVoid, "init", &FD::init, nullptr),
+    GRD_PN("grdGrid", "newGrid"),
+    GRD_M(kVoid, "cellsSelectInit", &FD::cellsSelectInit, nullptr),
+    GRD_M(kVoid, "colsSelectInit", &FD::colsSelectInit, nullptr),
+    GRD_M(kVoid, "rowsSelectInit", &FD::rowsSelectInit, nullptr),
+    GRD_M(kVoid, "gridSelectInit", &FD::gridSelectInit, nullptr),
+    GRD_M(kVoid, "headersSelectInit", &FD::headersSelectInit, nullptr),
+    GRD_M(kVoid, "makeFormatter", &FD::makeFormatter, nullptr),
+    GRD_P(kLong, "type"),
+    GRD_M(kVoid, "colorMenu", &FD::colorMenu, nullptr),
+    GRD_PN("cvmColor", "color"),
+    GRD_M(kVoid, "updateColorSample", &FD::updateColorSample, nullptr),
+    GRD_PN("cwDrawingArea", "box"),
+    GRD_PN("cvmColor", "color"),
+    GRD_M(kVoid, "updateSampleText", &FD::updateSampleText, nullptr),
+    GRD_M(kVoid, "grdCellFmtDlg_Initialize", &FD::grdCellFmtDlg_Initialize, nullptr),
     FD_VALUE(leftJustify_ValueChanged),
     FD_VALUE(centerJustify_ValueChanged),
     FD_VALUE(rightJustify_ValueChanged),
     FD_VALUE(fontFamily_ValueChanged),
-    GRDLG_M(kVoid, "okButton_Click", &FD::okButton_Click),
+    GRD_M(kVoid, "okButton_Click", &FD::okButton_Click, nullptr),
     FD_VALUE(generalFormat_ValueChanged),
     FD_VALUE(decimal_ValueChanged),
     FD_VALUE(percent_ValueChanged),
@@ -798,9 +856,9 @@ const cQelTypeReg kCellFmtDlgTable[] = {
     FD_VALUE(fontSize_ValueChanged),
     FD_RECT(foreColorSample_Update),
     FD_RECT(backColorSample_Update),
-    GRDLG_M(kVoid, "button8_Click", &FD::button8_Click),
-    GRDLG_M(kVoid, "button10_Click", &FD::button10_Click),
-    GRDLG_END("GRCellFmtDlg.h"),
+    GRD_M(kVoid, "button8_Click", &FD::button8_Click, nullptr),
+    GRD_M(kVoid, "button10_Click", &FD::button10_Click, nullptr),
+    GRD_END("GRCellFmtDlg.h"),
 };
 #pragma GCC diagnostic pop
 

@@ -7,6 +7,7 @@
 
 #include "GRColor.h"
 #include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "corelang/any.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
@@ -462,37 +463,36 @@ cvmColorDialog *ColorDialog_init(cQelObject *, cQelScreenWindow *parent, char *t
                                             coordinates);
 }
 
-
-constexpr uint16_t kVoid = kQelTypeVoid, kLong = kQelTypeLong;
+using namespace grdreg;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 using CD = cvmColorDialog;
-#define CD_BUTTON(f) GRDLG_FIELD(CD, f, "cwPushButton")
-#define CD_GROUP(f) GRDLG_FIELD(CD, f, "cwGroupBox")
-#define CD_TEXT(f) GRDLG_FIELD(CD, f, "cwStaticText")
-#define CD_BAR(f) GRDLG_FIELD(CD, f, "cwScrollBar")
-#define CD_RADIO(f) GRDLG_FIELD(CD, f, "cwRadioButton")
-#define CD_VALUE_HANDLER(name) GRDLG_M(kVoid, #name, &CD::name), GRDLG_P(kLong, "value")
-#define CD_RECT_HANDLER(name) GRDLG_M(kVoid, #name, &CD::name), GRDLG_PN("cwRectangle", "rect")
+#define CD_BUTTON(f) GRD_OBJECT_FIELD(CD, f, "cwPushButton")
+#define CD_GROUP(f) GRD_OBJECT_FIELD(CD, f, "cwGroupBox")
+#define CD_TEXT(f) GRD_OBJECT_FIELD(CD, f, "cwStaticText")
+#define CD_BAR(f) GRD_OBJECT_FIELD(CD, f, "cwScrollBar")
+#define CD_RADIO(f) GRD_OBJECT_FIELD(CD, f, "cwRadioButton")
+#define CD_VALUE_HANDLER(name) GRD_M(kVoid, #name, &CD::name, nullptr), GRD_P(kLong, "value")
+#define CD_RECT_HANDLER(name) GRD_M(kVoid, #name, &CD::name, nullptr), GRD_PN("cwRectangle", "rect")
 const cQelTypeReg kColorDialogTable[] = {
-    GRDLG_BEGIN("cvmColorDialog"),
-    GRDLG_INIT("cvmColorDialog", ColorDialog_init, "Create a colour dialog."),
-    GRDLG_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94"),
+    GRD_BEGIN("cvmColorDialog"),
+    GRD_INIT("cvmColorDialog", ColorDialog_init, "Create a colour dialog."),
+    GRD_PN("cwScreenWindow", "parent"), GRD_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94", "4"),
     CD_BUTTON(pb_ok),
     CD_BUTTON(pb_cancel),
     CD_BUTTON(pb_help),
     CD_GROUP(gb_colorName),
-    GRDLG_FIELD(CD, cb_colorName, "cwComboBox"),
+    GRD_OBJECT_FIELD(CD, cb_colorName, "cwComboBox"),
     CD_GROUP(gb_gray),
     CD_TEXT(ll_grayLevel),
     CD_TEXT(ll_grayDensity),
     CD_TEXT(ll_grayAngle),
     CD_BAR(sb_grayLevel),
     CD_TEXT(ll_availableLevels),
-    GRDLG_FIELD(CD, cb_gray, "cwComboBox"),
+    GRD_OBJECT_FIELD(CD, cb_gray, "cwComboBox"),
     CD_TEXT(ll_grayLevelVal),
-    GRDLG_FIELD(CD, da_test, "cwDrawingArea"),
+    GRD_OBJECT_FIELD(CD, da_test, "cwDrawingArea"),
     CD_GROUP(gb_rgbDesignerColor),
     CD_BAR(sb_redLevel),
     CD_TEXT(ll_redLevel),
@@ -503,7 +503,7 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_TEXT(ll_redLevelVal),
     CD_TEXT(ll_greenLevelVal),
     CD_TEXT(ll_blueLevelVal),
-    GRDLG_FIELD(CD, rbx_mode, "cwRadioButtonBox"),
+    GRD_OBJECT_FIELD(CD, rbx_mode, "cwRadioButtonBox"),
     CD_RADIO(rb_colorName),
     CD_RADIO(rb_gray),
     CD_RADIO(rb_designerColor),
@@ -517,19 +517,19 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_TEXT(ll_hsvHueVal),
     CD_TEXT(ll_hsvSaturationVal),
     CD_TEXT(ll_hsvValVal),
-    GRDLG_FIELD(CD, rbx_doHSV, "cwRadioButtonBox"),
+    GRD_OBJECT_FIELD(CD, rbx_doHSV, "cwRadioButtonBox"),
     CD_RADIO(rb_rgb),
     CD_RADIO(rb_hsv),
-    GRDLG_FIELD(CD, sep1, "cwSeparator"),
+    GRD_OBJECT_FIELD(CD, sep1, "cwSeparator"),
     {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kQelTypeString, "myShownName", nullptr,
      nullptr, nullptr},
-    GRDLG_M(kVoid, "updateEnabled", &CD::updateEnabled),
-    GRDLG_M(kVoid, "loadSpec", &CD::loadSpec),
-    GRDLG_M(kVoid, "cvmColorDialog_Initialize", &CD::cvmColorDialog_Initialize),
+    GRD_M(kVoid, "updateEnabled", &CD::updateEnabled, nullptr),
+    GRD_M(kVoid, "loadSpec", &CD::loadSpec, nullptr),
+    GRD_M(kVoid, "cvmColorDialog_Initialize", &CD::cvmColorDialog_Initialize, nullptr),
     CD_RECT_HANDLER(cvmColorDialog_Update),
-    GRDLG_M(kVoid, "pb_ok_Click", &CD::pb_ok_Click),
-    GRDLG_M(kVoid, "pb_cancel_Click", &CD::pb_cancel_Click),
-    GRDLG_M(kVoid, "pb_help_Click", &CD::pb_help_Click),
+    GRD_M(kVoid, "pb_ok_Click", &CD::pb_ok_Click, nullptr),
+    GRD_M(kVoid, "pb_cancel_Click", &CD::pb_cancel_Click, nullptr),
+    GRD_M(kVoid, "pb_help_Click", &CD::pb_help_Click, nullptr),
     CD_VALUE_HANDLER(cb_colorName_ValueChanged),
     CD_VALUE_HANDLER(sb_grayLevel_Scroll),
     CD_VALUE_HANDLER(sb_grayLevel_ScrollDrag),
@@ -551,7 +551,7 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_VALUE_HANDLER(sb_hsvVal_ScrollDrag),
     CD_VALUE_HANDLER(rb_rgb_ValueChanged),
     CD_VALUE_HANDLER(rb_hsv_ValueChanged),
-    GRDLG_END("GRColorDlg.h"),
+    GRD_END("GRColorDlg.h"),
 };
 #pragma GCC diagnostic pop
 

@@ -1,19 +1,29 @@
-// The controls of the grid's compiled dialogs, made as the language's
-// control classes make theirs: geometry from user units, then the
-// language class stamped on the native object.
+// What the grid's compiled dialogs share. The controls are made as the
+// language's control classes make theirs: geometry from user units, then
+// the language class stamped on the native object.
 #include "GRDlgCtl.h"
 
+#include "GRGoToDlg.h"
+#include "GRSortDlg.h"
+#include "GRVisColsDlg.h"
+#include "corelang/array.h"
+#include "corelang/langcpp.h"
 #include "corelang/qelstring.h"
 #include "ui/ucontrol.h"
 #include "ui/udrarea.h"
 #include "ui/uutils.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wgroupb.h"
+#include "winenv/wlistbx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"
 #include "winenv/wscroll.h"
 #include "winenv/wstatict.h"
 #include "winenv/wtexted.h"
+
+int16_t gGrd_ColsVisibleDlgID = 0;
+int16_t gGrd_SortDlgID = 0;
+int16_t gGrd_GoToDlgID = 0;
 
 namespace {
 
@@ -95,11 +105,16 @@ cQelSeparator *Grd_Separator(cQelWindow *parent, GrdBox b) {
   return w;
 }
 
-cQelTextEdit *Grd_TextEdit(cQelWindow *parent, GrdBox b, std::int32_t visible) {
+cQelTextEdit *Grd_TextEdit(cQelWindow *parent, GrdBox b, std::int32_t visible, const char *text) {
   QelPixelRect r = pixels(parent, "TextEdit", b);
-  cQelTextEdit *w = Qel_TextEdit(parent, r.x, r.y, r.width, r.height, "", 1, visible);
+  cQelTextEdit *w = Qel_TextEdit(parent, r.x, r.y, r.width, r.height, text, 1, visible);
   w->SetTypeID(kQelIDTextEdit);
   return w;
+}
+
+cQelListBox *Grd_ListBox(cQelWindow *parent, GrdBox b, bool multiple) {
+  QelPixelRect r = pixels(parent, "ListBox", b);
+  return Qel_ListBox(parent, r.x, r.y, r.width, r.height, multiple ? 0 : 1, 1);
 }
 
 cQelUserDrawingArea *Grd_DrawingArea(cQelWindow *parent, GrdBox b) {
@@ -119,11 +134,70 @@ void Grd_ShowIf(cQelWindow *w, bool shown) {
 
 std::int32_t Grd_Value(cQelWindow *w) { return w ? static_cast<cQelControl *>(w)->value() : 0; }
 
+bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key, cQelObject *source,
+                            std::int32_t message, std::int32_t param1, Any param2) {
+  return Qel_OfferEventToLanguage(dlg, flag, kQelIDDialogWindow, key, source, message, param1, param2);
+}
+
 void grdCompiledDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
                                       std::int32_t param1, Any param2) {
   using Key = QelHandleMessageKey<cQelDialogWindow, kQelIDDialogWindow>;
-  if (Qel_OfferEventToLanguage(this, flag, kQelIDDialogWindow, &Key::key, source, message, param1, param2))
+  if (Grd_DlgOfferToLanguage(this, flag, &Key::key, source, message, param1, param2))
     return;
   if (!dispatchEvent(source, message, param1, param2))
     cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
+}
+
+std::vector<std::string> Grd_ListItems(cQelListBox *list) {
+  std::vector<std::string> items;
+  for (std::int32_t i = 0, n = list->nItems(); i < n; ++i)
+    items.emplace_back(list->itemText(i));
+  return items;
+}
+
+std::vector<std::int32_t> Grd_ListSelection(cQelListBox *list) {
+  std::int32_t *positions = nullptr;
+  std::int32_t count = 0;
+  if (!list->selectedPositions(&positions, &count))
+    return {};
+  std::vector<std::int32_t> out(positions, positions + count);
+  list->freeSelectedPositionsList(positions, count);
+  return out;
+}
+
+std::vector<std::string> Grd_Strings(cQelArray *array) {
+  std::vector<std::string> out;
+  for (std::int32_t i = 0; array && i <= array->top1(); ++i) {
+    const char *s = array->getString(i);
+    out.emplace_back(s ? s : "");
+  }
+  return out;
+}
+
+cQelArray *Grd_StringArray(const std::vector<std::string> &strings) {
+  cQelArray *a = Qel_Array(kQelTypeString, static_cast<std::int32_t>(strings.size()));
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    a->set(strings[i].c_str(), static_cast<std::int32_t>(i));
+  return a;
+}
+
+void Grd_DialogsPhase1() {
+  gGrd_ColsVisibleDlgID = Qel_FindOrAddObjectType("grdColsVisibleDlg", 1);
+  gGrd_GoToDlgID = Qel_FindOrAddObjectType("GoToRowColDlg", 1);
+  gGrd_SortDlgID = Qel_FindOrAddObjectType("grdSortDlg", 1);
+}
+
+void Grd_DialogsPhase2() {
+  Qel_MakeID("grdColsVisibleDlg", gGrd_ColsVisibleDlgID, kQelIDDialogWindow, sizeof(grdColsVisibleDlg),
+             "Dialog choosing the visible columns of a grid", 0, "");
+  Qel_MakeID("GoToRowColDlg", gGrd_GoToDlgID, kQelIDDialogWindow, sizeof(GoToRowColDlg),
+             "Dialog asking for a grid cell to scroll to", 0, "");
+  Qel_MakeID("grdSortDlg", gGrd_SortDlgID, kQelIDDialogWindow, sizeof(grdSortDlg),
+             "Dialog composing the sort order of a grid", 0, "");
+}
+
+void Grd_DialogsPhase3() {
+  Grd_RegisterColsVisibleDlg();
+  Grd_RegisterGoToDlg();
+  Grd_RegisterSortDlg();
 }

@@ -1,29 +1,40 @@
 // What the grid's compiled dialogs share: their controls made in the
 // dialog's user units and stamped with the language classes, so that the
-// language sees them as fields of the dialog, and the entries of their
-// registration tables.
+// language sees them as fields of the dialog; the hand-over of an event
+// to a language override of handleMessage; the list and array texts they
+// move about. (Their registration-table entries are in GRRegTable.h.)
 #ifndef LATTICORE_GR_GRDLGCTL_H
 #define LATTICORE_GR_GRDLGCTL_H
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "GRBase.h"
 #include "corelang/any.h"
-#include "corelang/langcpp.h"
+#include "corelang/object.h"
 #include "ui/udialog.h"
+#include "ui/uutils.h"
 
+class cQelArray;
 class cQelComboBox;
 class cQelGroupBox;
+class cQelListBox;
 class cQelPushButton;
 class cQelRadioButton;
 class cQelRadioButtonBox;
+class cQelScreenWindow;
 class cQelScrollBar;
 class cQelSeparator;
 class cQelStaticText;
 class cQelTextEdit;
 class cQelUserDrawingArea;
 class cQelWindow;
+
+// The language part of a dialog's handleMessage (see
+// Qel_OfferEventToLanguage); true when the event is done with.
+bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key, cQelObject *source,
+                            std::int32_t message, std::int32_t param1, Any param2);
 
 // A compiled dialog whose events go to a language override of
 // handleMessage first, then to its own handlers (dispatchEvent answers
@@ -37,6 +48,26 @@ public:
 protected:
   virtual bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) = 0;
 };
+
+// The constructor entry of a dialog class whose language class is known
+// only once the native object is stamped: it is made hidden and shown
+// after the stamp.
+template <typename D>
+D *Grd_DialogInit(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
+                  double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
+  auto *d = Qel_NewForLanguage<D>(parent, title, x, y, width, height, 0, style, units);
+  if (visible)
+    d->show();
+  return d;
+}
+
+// The registered handleMessage of a dialog class: (w, message, param1, param2).
+template <typename D>
+void Grd_DialogHandleMessage(std::int32_t flag, D *self, cQelObject *source, std::int32_t message,
+                             std::int32_t param1, Any param2) {
+  Qel_CheckWindowAlive(self);
+  self->handleMessage(flag, source, message, param1, param2);
+}
 
 // Geometry in the user units of the nearest window with a port.
 struct GrdBox {
@@ -57,7 +88,9 @@ cQelScrollBar *Grd_ScrollBar(cQelWindow *parent, GrdBox b, std::int32_t value, s
 cQelRadioButtonBox *Grd_RadioBox(cQelWindow *parent, GrdBox b, std::int32_t vertical, std::int32_t visible);
 cQelRadioButton *Grd_RadioButton(cQelRadioButtonBox *box, const char *label, GrdBox b, std::int32_t on);
 cQelSeparator *Grd_Separator(cQelWindow *parent, GrdBox b);
-cQelTextEdit *Grd_TextEdit(cQelWindow *parent, GrdBox b, std::int32_t visible);
+cQelTextEdit *Grd_TextEdit(cQelWindow *parent, GrdBox b, std::int32_t visible, const char *text = "");
+// Single or multiple selection, visible.
+cQelListBox *Grd_ListBox(cQelWindow *parent, GrdBox b, bool multiple);
 // In the units of the parent's top-level window.
 cQelUserDrawingArea *Grd_DrawingArea(cQelWindow *parent, GrdBox b);
 
@@ -70,38 +103,22 @@ void Grd_ShowIf(cQelWindow *w, bool shown);
 // The value of a control, 0 for none.
 std::int32_t Grd_Value(cQelWindow *w);
 
-// ---- Registration table entries ----
+// Items of a list; positions selected in a list, ascending.
+std::vector<std::string> Grd_ListItems(cQelListBox *list);
+std::vector<std::int32_t> Grd_ListSelection(cQelListBox *list);
+// The strings of an array (none for NIL), and the reverse.
+std::vector<std::string> Grd_Strings(cQelArray *array);
+cQelArray *Grd_StringArray(const std::vector<std::string> &strings);
 
-template <typename F> const void *Grd_RegEntry(F *f) { return reinterpret_cast<const void *>(f); }
+// Type identifiers of the dialog classes the grid's module registers
+// (0 before registration).
+extern int16_t gGrd_ColsVisibleDlgID;
+extern int16_t gGrd_SortDlgID;
+extern int16_t gGrd_GoToDlgID;
 
-#define GRDLG_BEGIN(cls) {kQelRegBeginClass, 0, 0, 0, cls, nullptr, nullptr, nullptr}
-#define GRDLG_END(header)                                                                                     \
-  {kQelRegEndClass, 0, 0, 0, header, nullptr, nullptr, nullptr}, {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}
-#define GRDLG_INIT(cls, fn, text) {kQelRegConstructor, 0, 0, 0, cls, cls, Grd_RegEntry(&fn), text}
-#define GRDLG_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
-#define GRDLG_PN(typeName, name) {kQelRegParameter, 0, 0, kQelRegTypeByName, name, typeName, nullptr, nullptr}
-#define GRDLG_PD(type, name, defaultType, text) {kQelRegParameter, 0, defaultType, type, name, nullptr, text, nullptr}
-#define GRDLG_PND(typeName, name, defaultType, text)                                                          \
-  {kQelRegParameter, 0, defaultType, kQelRegTypeByName, name, typeName, text, nullptr}
-// The parameters of a dialog's constructor after the parent, with the
-// dialog's own title, place and size as defaults (invisible, style 10, in
-// characters).
-#define GRDLG_DIALOG_PARMS(title, x, y, width, height)                                                        \
-  GRDLG_PN("cwScreenWindow", "parent"), GRDLG_PD(kQelTypeString, "title", kQelTypeString, title),             \
-      GRDLG_PD(kQelTypeDouble, "x", kQelTypeDouble, x), GRDLG_PD(kQelTypeDouble, "y", kQelTypeDouble, y),     \
-      GRDLG_PD(kQelTypeDouble, "width", kQelTypeDouble, width),                                               \
-      GRDLG_PD(kQelTypeDouble, "height", kQelTypeDouble, height),                                             \
-      GRDLG_PD(kQelRegTypeBoolean, "visible", kQelTypeLong, "0"),                                             \
-      GRDLG_PND("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),                                         \
-      GRDLG_PND("cwWindowCoords", "coordinates", kQelTypeLong, "4")
-#define GRDLG_M(type, name, member) {kQelRegVirtualMethod, 0, 0, type, name, nullptr, Grd_Entry<member>(), nullptr}
-#define GRDLG_MN(typeName, name, member)                                                                       \
-  {kQelRegVirtualMethod, 0, 0, kQelRegTypeByName, name, typeName, Grd_Entry<member>(), nullptr}
-// A field holding an object of the named class; fields holding windows
-// are read-only to the language.
-#define GRDLG_FIELD(cls, field, typeName)                                                                      \
-  {kQelRegField, 0, static_cast<int16_t>(offsetof(cls, field)), kQelRegTypeByName, #field, typeName, nullptr, nullptr}
-#define GRDLG_FIELDT(cls, field, type)                                                                         \
-  {kQelRegField, 0, static_cast<int16_t>(offsetof(cls, field)), type, #field, nullptr, nullptr, nullptr}
+// Registration of those dialog classes, by phase of the module.
+void Grd_DialogsPhase1();
+void Grd_DialogsPhase2();
+void Grd_DialogsPhase3();
 
 #endif

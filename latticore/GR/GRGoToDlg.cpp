@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "GRDlgReg.h"
-#include "GRDlgUtil.h"
+#include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "GRGrid.h"
 #include "GRScrollpane.h"
 #include "ui/uutils.h"
@@ -49,14 +49,14 @@ GoToRowColDlg::GoToRowColDlg(cQelScreenWindow *parent, const char *title, double
   myRow = 0;
   // One line: "Column:", the combo box, "Row:", the row field; below it
   // OK and Cancel in a frame of their own.
-  group1 = Grd_DlgGroup(this, 0.6, 0.2, 31.5, 2.7);
-  label2 = Grd_DlgLabel(this, "Row:", 19.6, 1.05, 4.5, 1.1);
-  label3 = Grd_DlgLabel(this, "Column:", 1.4, 1.05, 7, 1.1);
-  rowNumber = Grd_DlgTextEdit(this, "1", 24.2, 0.85, 7, 1.5);
-  group2 = Grd_DlgGroup(this, 7.1, 3.05, 18.5, 2.6);
-  okButton = Grd_DlgButton(this, "OK", 8, 3.45, 8, 1.8);
-  cancelButton = Grd_DlgButton(this, "Cancel", 16.8, 3.45, 8, 1.8);
-  colGoto = Grd_DlgComboBox(this, 8.4, 0.85, 10.6, 1.5);
+  group1 = Grd_GroupBox(this, {0.6, 0.2, 31.5, 2.7}, 1);
+  label2 = Grd_StaticText(this, "Row:", {19.6, 1.05, 4.5, 1.1}, 1, 0);
+  label3 = Grd_StaticText(this, "Column:", {1.4, 1.05, 7, 1.1}, 1, 0);
+  rowNumber = Grd_TextEdit(this, {24.2, 0.85, 7, 1.5}, 1, "1");
+  group2 = Grd_GroupBox(this, {7.1, 3.05, 18.5, 2.6}, 1);
+  okButton = Grd_PushButton(this, "OK", {8, 3.45, 8, 1.8});
+  cancelButton = Grd_PushButton(this, "Cancel", {16.8, 3.45, 8, 1.8});
+  colGoto = Grd_ComboBox(this, {8.4, 0.85, 10.6, 1.5}, 0, 1);
   colGoto->appendItem("");
   okButton->defaultSet(1);
   if (visible)
@@ -185,53 +185,38 @@ void grdGrid::scrollToDlg(std::int32_t dispatch, char *defaultCol, std::int32_t 
 
 namespace {
 
-using namespace grddlg;
+using namespace grdreg;
 using D = GoToRowColDlg;
-
-GoToRowColDlg *GoTo_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
-                         double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *d = Qel_NewForLanguage<GoToRowColDlg>(parent, title, x, y, width, height, 0, style, units);
-  // The language class is known only now: show it after the stamp.
-  if (visible)
-    d->show();
-  return d;
-}
-
-void GoTo_handleMessage(std::int32_t flag, GoToRowColDlg *self, cQelObject *source, std::int32_t message,
-                        std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kGoToDlgTable[] = {
-    GRDLG_BEGIN("GoToRowColDlg"),
-    GRDLG_INIT("GoToRowColDlg", GoTo_init, "Create the go-to dialog of a grid."),
-    GRDLG_WINDOW_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
-    GRDLG_FIELD(kQelRegField, D, group1, 134, nullptr),
-    GRDLG_FIELD(kQelRegField, D, label2, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, label3, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, rowNumber, kQelIDTextEdit, nullptr),
-    GRDLG_FIELD(kQelRegField, D, group2, 134, nullptr),
-    GRDLG_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, colGoto, kQelIDComboBox, nullptr),
-    GRDLG_FIELD(kQelRegField, D, myCol, kString, nullptr),
-    GRDLG_FIELD(kQelRegField, D, myRow, kLong, nullptr),
-    GRDLG_HANDLE_MESSAGE(GoTo_handleMessage),
-    GRDLG_M(kVoid, "colsSet", &D::colsSet, "Set the column labels to choose from."),
-    GRDLG_P(kStringArray1, "cols"),
-    GRDLG_M(kVoid, "defColSet", &D::defColSet, "Set the column shown first."),
-    GRDLG_P(kString, "col"),
-    GRDLG_M(kVoid, "defRowSet", &D::defRowSet, "Set the row shown first."),
-    GRDLG_P(kLong, "row"),
-    GRDLG_M(kString, "colGet", &D::colGet, "Return the chosen column label, empty when cancelled."),
-    GRDLG_M(kLong, "rowGet", &D::rowGet, "Return the chosen row, -1 when cancelled."),
-    GRDLG_M(kVoid, "GoToRowColDlg_Initialize", &D::GoToRowColDlg_Initialize, nullptr),
-    GRDLG_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRDLG_M(kVoid, "cancelButton_Click", &D::cancelButton_Click, nullptr),
-    GRDLG_END("GRGoToDlg.h"),
+    GRD_BEGIN("GoToRowColDlg"),
+    GRD_INIT("GoToRowColDlg", Grd_DialogInit<GoToRowColDlg>, "Create the go-to dialog of a grid."),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
+    GRD_FIELD(kQelRegField, D, group1, 134, nullptr),
+    GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, rowNumber, kQelIDTextEdit, nullptr),
+    GRD_FIELD(kQelRegField, D, group2, 134, nullptr),
+    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, colGoto, kQelIDComboBox, nullptr),
+    GRD_FIELD(kQelRegField, D, myCol, kString, nullptr),
+    GRD_FIELD(kQelRegField, D, myRow, kLong, nullptr),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<GoToRowColDlg>),
+    GRD_M(kVoid, "colsSet", &D::colsSet, "Set the column labels to choose from."),
+    GRD_P(kStringArray1, "cols"),
+    GRD_M(kVoid, "defColSet", &D::defColSet, "Set the column shown first."),
+    GRD_P(kString, "col"),
+    GRD_M(kVoid, "defRowSet", &D::defRowSet, "Set the row shown first."),
+    GRD_P(kLong, "row"),
+    GRD_M(kString, "colGet", &D::colGet, "Return the chosen column label, empty when cancelled."),
+    GRD_M(kLong, "rowGet", &D::rowGet, "Return the chosen row, -1 when cancelled."),
+    GRD_M(kVoid, "GoToRowColDlg_Initialize", &D::GoToRowColDlg_Initialize, nullptr),
+    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
+    GRD_M(kVoid, "cancelButton_Click", &D::cancelButton_Click, nullptr),
+    GRD_END("GRGoToDlg.h"),
 };
 #pragma GCC diagnostic pop
 

@@ -340,6 +340,11 @@ public:
   virtual grdColAttr *colAttrGet(std::int32_t dispatch, std::int32_t col);
   virtual grdColAttr *defaultColAttr(std::int32_t dispatch);
   virtual grdCellAttr *defCellAttrGet(std::int32_t dispatch);
+  // Format dialog (GRCellFmtDlg.cpp): the cell format dialog, run modally
+  // on the selection, or on the column or row heads.
+  virtual void formatSelectedCells(std::int32_t dispatch);
+  virtual void formatColHeaders(std::int32_t dispatch);
+  virtual void formatRowHeaders(std::int32_t dispatch);
   virtual grdCellAttr *colCellAttrGet(std::int32_t dispatch, std::int32_t col);
   virtual void colCellAttrDelete(std::int32_t dispatch, std::int32_t col);
   virtual grdCellAttr *cellAttrGet(std::int32_t dispatch, std::int32_t col, std::int32_t row,

@@ -269,15 +269,16 @@ void grdGrid::doMouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t ke
 
 void grdGrid::doDoubleClick(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) {
   GRD_CALLUP_VOID("doDoubleClick", 3, point, keyMods);
-  // The cell format dialog is not part of this library yet: formatting
-  // ends an open edit only.
-  if (isEditTypeAllowed(kGrdVirtual, kCfgCellFmt))
-    finishCellEdit(1);
-  // A double click never starts an edit.
+  // A double click never starts an edit; the pending timer goes before the
+  // format dialog's modal loop could let it fire.
   if (myTimerID > 0 && myScreenWindowParent)
     static_cast<cQelScreenWindow *>(myScreenWindowParent)->deleteTimer(myTimerID);
   myTimerID = -1;
   myDoubleClickRelease = 1;
+  if (!isEditTypeAllowed(kGrdVirtual, kCfgCellFmt))
+    return;
+  finishCellEdit(1);
+  formatSelectedCells(kGrdVirtual);
 }
 
 void grdGrid::boundaryPixelsSet() {

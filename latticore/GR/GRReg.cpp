@@ -25,7 +25,8 @@
 #include "GRGrid.h"
 // Array-backed grid
 #include "GRArrayGrid.h"
-#include "GRDlgUtil.h"
+#include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "ui/uprwin.h"
 #include "winenv/wwindow.h"
 #include "corelang/any.h"
@@ -40,37 +41,10 @@
 
 namespace {
 
-template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
-
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kAny = kQelTypeAny;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
-constexpr uint16_t kByName = kQelRegTypeByName;
-constexpr uint16_t kArray1 = 0x4000;
-constexpr uint16_t kLongArray1 = 0x4000 | kQelTypeLong;
-constexpr uint16_t kAnyArray1 = 0x4000 | kQelTypeAny;
-constexpr uint16_t kStringArray1 = 0x4000 | kQelTypeString;
-constexpr int16_t kV = kQelRegVirtualMethod;
-
-#define GRD_BEGIN(cls) {kQelRegBeginClass, 0, 0, 0, cls, nullptr, nullptr, nullptr}
-#define GRD_END(header)                                                                                      \
-  {kQelRegEndClass, 0, 0, 0, header, nullptr, nullptr, nullptr}, {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}
-#define GRD_INIT(cls, fn, text) {kQelRegConstructor, 0, 0, 0, cls, cls, entry(&fn), text}
-#define GRD_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
-#define GRD_PN(typeName, name) {kQelRegParameter, 0, 0, kByName, name, typeName, nullptr, nullptr}
-#define GRD_PD(type, name, defaultType, text) {kQelRegParameter, 0, defaultType, type, name, nullptr, text, nullptr}
-#define GRD_PND(typeName, name, defaultType, text) {kQelRegParameter, 0, defaultType, kByName, name, typeName, text, nullptr}
-#define GRD_M(type, name, member, text) {kV, 0, 0, type, name, nullptr, Grd_Entry<member>(), text}
-#define GRD_MN(typeName, name, member, text) {kV, 0, 0, kByName, name, typeName, Grd_Entry<member>(), text}
-#define GRD_MA(typeName, name, member, text) {kV, 0, 0, kArray1, name, typeName, Grd_Entry<member>(), text}
+using namespace grdreg;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define GRD_FIELD(kind, cls, field, type, typeName)                                                         \
-  {kind, 0, static_cast<int16_t>(offsetof(cls, field)), type, #field, typeName, nullptr, nullptr}
 
 // ---- grdPoint, grdRect ----
 
@@ -1511,6 +1485,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kLong, "col"),
     GRD_MN("grdCellAttr", "defCellAttrGet", &G::defCellAttrGet, nullptr),
     GRD_MN("grdColAttr", "defaultColAttr", &G::defaultColAttr, nullptr),
+    // Format dialog
+    GRD_M(kVoid, "formatSelectedCells", &G::formatSelectedCells, "Format the selected cells with the format dialog."),
+    GRD_M(kVoid, "formatColHeaders", &G::formatColHeaders, "Format the column headers with the format dialog."),
+    GRD_M(kVoid, "formatRowHeaders", &G::formatRowHeaders, "Format the row headers with the format dialog."),
     GRD_M(kBoolean, "tabEditableCellsOnly", &G::tabEditableCellsOnly, nullptr),
     GRD_M(kVoid, "tabEditableCellsOnlySet", &G::tabEditableCellsOnlySet, nullptr),
     GRD_P(kBoolean, "editableOnly"),
@@ -1697,7 +1675,6 @@ const cQelTypeReg kGridTable[] = {
 #undef GRD_HOOK_ENTRY
 #undef GRD_HOOK_ENTRYN
 
-#undef GRD_FIELD
 #pragma GCC diagnostic pop
 
 // ---- Phases ----

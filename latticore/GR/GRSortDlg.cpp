@@ -7,8 +7,8 @@
 
 #include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
-#include "GRDlgReg.h"
-#include "GRDlgUtil.h"
+#include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "GRGrid.h"
 #include "GRPoint.h"
 #include "GRScrollpane.h"
@@ -81,13 +81,13 @@ grdSortDlg::grdSortDlg(cQelScreenWindow *parent, const char *title, double x, do
   // right, OK and Cancel at the bottom; in characters.
   colGridBase = cQelUserDrawingArea::create(this, 1, 1.6, 13, 8.6, 1, -1);
   sortGridBase = cQelUserDrawingArea::create(this, 20.4, 1.6, 13.2, 8.6, 1, -1);
-  okButton = Grd_DlgButton(this, "OK", 8.2, 11.3, 8, 1.8);
-  cancelButton = Grd_DlgButton(this, "Cancel", 18.4, 11.3, 8, 1.8);
-  label1 = Grd_DlgLabel(this, "Columns:", 1, 0.4, 12, 1.1);
-  label2 = Grd_DlgLabel(this, "Sort Order:", 20.4, 0.4, 12, 1.1);
-  addOneSortOrder = Grd_DlgButton(this, ">", 14.8, 2.6, 4.8, 1.7);
-  addOneColumns = Grd_DlgButton(this, "<", 14.8, 4.9, 4.8, 1.7);
-  addAllColumns = Grd_DlgButton(this, "<<", 14.8, 7.2, 4.8, 1.7);
+  okButton = Grd_PushButton(this, "OK", {8.2, 11.3, 8, 1.8});
+  cancelButton = Grd_PushButton(this, "Cancel", {18.4, 11.3, 8, 1.8});
+  label1 = Grd_StaticText(this, "Columns:", {1, 0.4, 12, 1.1}, 1, 0);
+  label2 = Grd_StaticText(this, "Sort Order:", {20.4, 0.4, 12, 1.1}, 1, 0);
+  addOneSortOrder = Grd_PushButton(this, ">", {14.8, 2.6, 4.8, 1.7});
+  addOneColumns = Grd_PushButton(this, "<", {14.8, 4.9, 4.8, 1.7});
+  addAllColumns = Grd_PushButton(this, "<<", {14.8, 7.2, 4.8, 1.7});
   if (visible)
     show();
 }
@@ -256,67 +256,51 @@ void grdSortDlg::doubleClick(std::int32_t dispatch, grdGrid *grid, grdPoint *cel
 
 namespace {
 
-using namespace grddlg;
+using namespace grdreg;
 using D = grdSortDlg;
-
-grdSortDlg *Sort_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y, double width,
-                      double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *d = Qel_NewForLanguage<grdSortDlg>(parent, title, x, y, width, height, 0, style, units);
-  if (visible)
-    d->show();
-  return d;
-}
-
-void Sort_handleMessage(std::int32_t flag, grdSortDlg *self, cQelObject *source, std::int32_t message,
-                        std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
-
-constexpr uint16_t kAnyArray1 = 0x4000 | kQelTypeAny;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kSortDlgTable[] = {
-    GRDLG_BEGIN("grdSortDlg"),
-    GRDLG_INIT("grdSortDlg", Sort_init, "Create the dialog that composes the sort order of a grid."),
-    GRDLG_WINDOW_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
-    GRDLG_FIELD(kQelRegField, D, colGridBase, kQelIDDrawingArea, nullptr),
-    GRDLG_FIELD(kQelRegField, D, sortGridBase, kQelIDDrawingArea, nullptr),
-    GRDLG_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, label1, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, label2, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, addOneSortOrder, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, addOneColumns, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, addAllColumns, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, myNonSortedGrid, kByName, "grdGrid"),
-    GRDLG_FIELD(kQelRegField, D, mySortOrderGrid, kByName, "grdGrid"),
-    GRDLG_FIELD(kQelRegField, D, mySortOrderArray, kAnyArray1, nullptr),
-    GRDLG_HANDLE_MESSAGE(Sort_handleMessage),
-    GRDLG_M(kAnyArray1, "sortOrder", &D::sortOrder, "Return the sort order: key names and their directions."),
-    GRDLG_M(kVoid, "init", &D::init, "Fill the dialog with a sort order and the columns not sorted on."),
-    GRDLG_P(kAnyArray1, "sortOrder"),
-    GRDLG_P(kStringArray1, "nonSorted"),
-    GRDLG_M(kVoid, "doubleClick", &D::doubleClick, nullptr),
-    GRDLG_PN("grdGrid", "grid"),
-    GRDLG_PN("grdPoint", "cell"),
-    GRDLG_PN("cwKeyboardModifiers", "keyMods"),
-    GRDLG_M(kLong, "handleGrdMessage", &D::handleGrdMessage, nullptr),
-    GRDLG_PN("grdGrid", "grid"),
-    GRDLG_PN("cwWindowMessage", "message"),
-    GRDLG_P(kLong, "param1"),
-    GRDLG_P(kAny, "param2"),
-    GRDLG_M(kLong, "grdSortDlg_Default", &D::grdSortDlg_Default, nullptr),
-    GRDLG_P(kQelIDWindow, "w"),
-    GRDLG_PN("cwWindowMessage", "message"),
-    GRDLG_P(kLong, "param1"),
-    GRDLG_P(kAny, "param2"),
-    GRDLG_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRDLG_M(kVoid, "addOneSortOrder_Click", &D::addOneSortOrder_Click, nullptr),
-    GRDLG_M(kVoid, "addOneColumns_Click", &D::addOneColumns_Click, nullptr),
-    GRDLG_M(kVoid, "addAllColumns_Click", &D::addAllColumns_Click, nullptr),
-    GRDLG_END("GRSortDlg.h"),
+    GRD_BEGIN("grdSortDlg"),
+    GRD_INIT("grdSortDlg", Grd_DialogInit<grdSortDlg>, "Create the dialog that composes the sort order of a grid."),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
+    GRD_FIELD(kQelRegField, D, colGridBase, kQelIDDrawingArea, nullptr),
+    GRD_FIELD(kQelRegField, D, sortGridBase, kQelIDDrawingArea, nullptr),
+    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, label1, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, addOneSortOrder, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, addOneColumns, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, addAllColumns, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, myNonSortedGrid, kByName, "grdGrid"),
+    GRD_FIELD(kQelRegField, D, mySortOrderGrid, kByName, "grdGrid"),
+    GRD_FIELD(kQelRegField, D, mySortOrderArray, kAnyArray1, nullptr),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdSortDlg>),
+    GRD_M(kAnyArray1, "sortOrder", &D::sortOrder, "Return the sort order: key names and their directions."),
+    GRD_M(kVoid, "init", &D::init, "Fill the dialog with a sort order and the columns not sorted on."),
+    GRD_P(kAnyArray1, "sortOrder"),
+    GRD_P(kStringArray1, "nonSorted"),
+    GRD_M(kVoid, "doubleClick", &D::doubleClick, nullptr),
+    GRD_PN("grdGrid", "grid"),
+    GRD_PN("grdPoint", "cell"),
+    GRD_PN("cwKeyboardModifiers", "keyMods"),
+    GRD_M(kLong, "handleGrdMessage", &D::handleGrdMessage, nullptr),
+    GRD_PN("grdGrid", "grid"),
+    GRD_PN("cwWindowMessage", "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kLong, "grdSortDlg_Default", &D::grdSortDlg_Default, nullptr),
+    GRD_P(kQelIDWindow, "w"),
+    GRD_PN("cwWindowMessage", "message"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
+    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
+    GRD_M(kVoid, "addOneSortOrder_Click", &D::addOneSortOrder_Click, nullptr),
+    GRD_M(kVoid, "addOneColumns_Click", &D::addOneColumns_Click, nullptr),
+    GRD_M(kVoid, "addAllColumns_Click", &D::addAllColumns_Click, nullptr),
+    GRD_END("GRSortDlg.h"),
 };
 #pragma GCC diagnostic pop
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "GRDlgReg.h"
-#include "GRDlgUtil.h"
+#include "GRDlgCtl.h"
+#include "GRRegTable.h"
 #include "GRGrid.h"
 #include "ui/uutils.h"
 #include "corelang/array.h"
@@ -30,16 +30,16 @@ grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   // The shown list left, the four buttons between, the hidden list right,
   // OK and Cancel at the bottom; in inches.
-  label3 = Grd_DlgLabel(this, "Columns Shown:", 0.12, 0.08, 1.7, 0.2);
-  colsShown = Grd_DlgList(this, true, 0.12, 0.3, 1.75, 1.62);
-  hideAll = Grd_DlgButton(this, ">>", 2.03, 0.38, 0.7, 0.27);
-  hideOne = Grd_DlgButton(this, ">", 2.03, 0.73, 0.7, 0.27);
-  showAll = Grd_DlgButton(this, "<<", 2.03, 1.08, 0.7, 0.27);
-  showOne = Grd_DlgButton(this, "<", 2.03, 1.43, 0.7, 0.27);
-  label3_1 = Grd_DlgLabel(this, "Columns Hidden:", 2.89, 0.08, 1.7, 0.2);
-  colsHidden = Grd_DlgList(this, true, 2.89, 0.3, 1.75, 1.62);
-  okButton = Grd_DlgButton(this, "OK", 1.3, 2.07, 0.9, 0.3);
-  cancelButton = Grd_DlgButton(this, "Cancel", 2.56, 2.07, 0.9, 0.3);
+  label3 = Grd_StaticText(this, "Columns Shown:", {0.12, 0.08, 1.7, 0.2}, 1, 0);
+  colsShown = Grd_ListBox(this, {0.12, 0.3, 1.75, 1.62}, true);
+  hideAll = Grd_PushButton(this, ">>", {2.03, 0.38, 0.7, 0.27});
+  hideOne = Grd_PushButton(this, ">", {2.03, 0.73, 0.7, 0.27});
+  showAll = Grd_PushButton(this, "<<", {2.03, 1.08, 0.7, 0.27});
+  showOne = Grd_PushButton(this, "<", {2.03, 1.43, 0.7, 0.27});
+  label3_1 = Grd_StaticText(this, "Columns Hidden:", {2.89, 0.08, 1.7, 0.2}, 1, 0);
+  colsHidden = Grd_ListBox(this, {2.89, 0.3, 1.75, 1.62}, true);
+  okButton = Grd_PushButton(this, "OK", {1.3, 2.07, 0.9, 0.3});
+  cancelButton = Grd_PushButton(this, "Cancel", {2.56, 2.07, 0.9, 0.3});
   if (visible)
     show();
 }
@@ -205,54 +205,39 @@ void grdColsVisibleDlg::okButton_Click(std::int32_t dispatch) {
 
 namespace {
 
-using namespace grddlg;
+using namespace grdreg;
 using D = grdColsVisibleDlg;
-
-grdColsVisibleDlg *ColsVisible_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y,
-                                    double width, double height, std::int32_t visible, std::int32_t style,
-                                    std::int32_t units) {
-  auto *d = Qel_NewForLanguage<grdColsVisibleDlg>(parent, title, x, y, width, height, 0, style, units);
-  if (visible)
-    d->show();
-  return d;
-}
-
-void ColsVisible_handleMessage(std::int32_t flag, grdColsVisibleDlg *self, cQelObject *source, std::int32_t message,
-                               std::int32_t param1, Any param2) {
-  Qel_CheckWindowAlive(self);
-  self->handleMessage(flag, source, message, param1, param2);
-}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kColsVisibleDlgTable[] = {
-    GRDLG_BEGIN("grdColsVisibleDlg"),
-    GRDLG_INIT("grdColsVisibleDlg", ColsVisible_init, "Create the dialog that shows and hides the columns of a grid."),
-    GRDLG_WINDOW_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
-    GRDLG_FIELD(kQelRegField, D, label3, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
-    GRDLG_FIELD(kQelRegField, D, hideAll, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, hideOne, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, showAll, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, showOne, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, label3_1, 131, nullptr),
-    GRDLG_FIELD(kQelRegField, D, colsHidden, kQelIDListBox, nullptr),
-    GRDLG_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRDLG_FIELD(kQelRegField, D, myGrid, kByName, "grdGrid"),
-    GRDLG_FIELD(kQelRegField, D, myLabels, kByName, "cDictionary"),
-    GRDLG_HANDLE_MESSAGE(ColsVisible_handleMessage),
-    GRDLG_M(kVoid, "grdColsVisibleDlg_Initialize", &D::grdColsVisibleDlg_Initialize, nullptr),
-    GRDLG_M(kVoid, "colsShown_ValueChanged", &D::colsShown_ValueChanged, nullptr),
-    GRDLG_P(kLong, "position"),
-    GRDLG_M(kVoid, "hideAll_Click", &D::hideAll_Click, nullptr),
-    GRDLG_M(kVoid, "hideOne_Click", &D::hideOne_Click, nullptr),
-    GRDLG_M(kVoid, "showAll_Click", &D::showAll_Click, nullptr),
-    GRDLG_M(kVoid, "showOne_Click", &D::showOne_Click, nullptr),
-    GRDLG_M(kVoid, "colsHidden_ValueChanged", &D::colsHidden_ValueChanged, nullptr),
-    GRDLG_P(kLong, "position"),
-    GRDLG_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRDLG_END("GRVisColsDlg.h"),
+    GRD_BEGIN("grdColsVisibleDlg"),
+    GRD_INIT("grdColsVisibleDlg", Grd_DialogInit<grdColsVisibleDlg>, "Create the dialog that shows and hides the columns of a grid."),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
+    GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
+    GRD_FIELD(kQelRegField, D, hideAll, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, hideOne, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, showAll, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, showOne, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, label3_1, 131, nullptr),
+    GRD_FIELD(kQelRegField, D, colsHidden, kQelIDListBox, nullptr),
+    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
+    GRD_FIELD(kQelRegField, D, myGrid, kByName, "grdGrid"),
+    GRD_FIELD(kQelRegField, D, myLabels, kByName, "cDictionary"),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdColsVisibleDlg>),
+    GRD_M(kVoid, "grdColsVisibleDlg_Initialize", &D::grdColsVisibleDlg_Initialize, nullptr),
+    GRD_M(kVoid, "colsShown_ValueChanged", &D::colsShown_ValueChanged, nullptr),
+    GRD_P(kLong, "position"),
+    GRD_M(kVoid, "hideAll_Click", &D::hideAll_Click, nullptr),
+    GRD_M(kVoid, "hideOne_Click", &D::hideOne_Click, nullptr),
+    GRD_M(kVoid, "showAll_Click", &D::showAll_Click, nullptr),
+    GRD_M(kVoid, "showOne_Click", &D::showOne_Click, nullptr),
+    GRD_M(kVoid, "colsHidden_ValueChanged", &D::colsHidden_ValueChanged, nullptr),
+    GRD_P(kLong, "position"),
+    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
+    GRD_END("GRVisColsDlg.h"),
 };
 #pragma GCC diagnostic pop
 

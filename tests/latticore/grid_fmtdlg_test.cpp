@@ -8,6 +8,7 @@
 
 #include "GRCellFmtDlg.h"
 #include "GRColorDlg.h"
+#include "GRGrid.h"
 #include "GRGridFormatter.h"
 #include "grid_dialog_fixture.h"
 #include "win32/winbutton.h"
@@ -202,6 +203,67 @@ TEST_F(FormatDialog, ColumnHeadsTakeTheEditedAttributeOnOK) {
                       " 0 <: \" \" <: fdG.colHeadCellAttr().textAlign(); fdG.selectionsGet().selectColHeaders(FALSE);"),
             "2222 ---- ---- ---- ---- 0 kGrdAlignRight");
   EXPECT_EQ(label, "Column Headers: 0");
+}
+
+// The grid's own entries open the dialog: on the selection, with change
+// recording on while it runs, and on the heads, marked only meanwhile.
+TEST_F(FormatDialog, TheGridsFormatSelectedCellsRunsTheDialogOnTheSelection) {
+  std::string seen;
+  script({[&] {
+    grdCellFmtDlg *d = dialog();
+    char title[64] = "";
+    GetWindowText(d->toShellWindowHandle(), title, sizeof title);
+    seen = std::string(title) + " " + d->dataTypeLabel->label() + " " +
+           std::to_string(d->myGrid->recordingChanges(kGrdVirtual)) + " " +
+           std::to_string(d->myOwnerWindow == d->myGrid->myScreenWindowParent);
+    chooseNumber();
+    notify(d->okButton, kClick);
+  }});
+  EXPECT_EQ(run("fdG.unselectAll(); fdG.selectCols(2, 3); fdG.formatSelectedCells();\n"
+                "0 <: fdTypes(fdG) <: \" \" <: fdG.recordingChanges();"),
+            "2112 ---- ---- ---- ---- 0 FALSE");
+  EXPECT_EQ(seen, "Format Cells Selected Columns: 1 1");
+}
+
+TEST_F(FormatDialog, TheGridsFormatHeadersEntriesChangeTheHeadsOnly) {
+  struct Case {
+    const char *call, *attr, *label;
+  } cases[] = {
+      {"fdG.formatColHeaders();", "colHeadCellAttr", "Column Headers: 0"},
+      {"fdG.formatRowHeaders();", "rowHeadCellAttr", "Row Headers: 0"},
+  };
+  for (const Case &c : cases) {
+    std::string label;
+    script({[&] {
+      label = std::string(dialog()->dataTypeLabel->label()) + " " + std::to_string(dialog()->dataType->isEnabled() != 0);
+      clickRadio(dialog()->rightJustify);
+      notify(dialog()->okButton, kClick);
+    }});
+    EXPECT_EQ(run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call + "\n0 <: fdG." + c.attr +
+                  "().textAlign() <: \" \" <: fdG.colCellAttrGet(1).textAlign() <: \" \" <: "
+                  "fdG.selectionsGet().isColHeadersSelected() <: fdG.selectionsGet().isRowHeadersSelected() <: "
+                  "\" \" <: fdG.isColSelected(1);"),
+              "kGrdAlignRight kGrdAlignLeft FALSEFALSE TRUE")
+        << c.call;
+    EXPECT_EQ(label, c.label) << c.call;
+  }
+}
+
+// A double click opens the dialog only where the program allows cell
+// formatting; either way it leaves no edit to start.
+TEST_F(FormatDialog, ADoubleClickOpensTheDialogWhenFormattingIsAllowed) {
+  for (int allowed : {0, 1}) {
+    int opened = 0;
+    script({[&] {
+      ++opened;
+      notify(dialog()->cancelButton, kClick);
+    }});
+    EXPECT_EQ(run(std::string("fdG.allowedEditTypeSet(kCfgCellFmt, ") + (allowed ? "TRUE" : "FALSE") +
+                  "); fdG.unselectAll(); fdG.selectCols(2, 2);\n"
+                  "fdG.doDoubleClick(new cwPoint(5, 5)); 0 <: fdG.recordingChanges();"),
+              "FALSE");
+    EXPECT_EQ(opened, allowed) << allowed;
+  }
 }
 
 } // namespace
