@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
+#include "GRRegTable.h"
 #include "GRPrintAttrs.h"
 #include "GRPrintDlg.h"
 #include "GRUtil.h"
@@ -15,50 +16,38 @@
 
 namespace {
 
-template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
+using namespace grdreg;
 
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kAny = kQelTypeAny;
-constexpr uint16_t kByName = kQelRegTypeByName;
 constexpr uint16_t kDateTime = kQelTypeDateTime;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
 constexpr uint16_t kWindow = kQelIDWindow;
-constexpr uint16_t kLongArray1 = 0x4000 | kQelTypeLong;
-constexpr uint16_t kStringArray1 = 0x4000 | kQelTypeString;
 
-#define PR_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
 #define PR_END {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}
 #define PR_FN(type, aux, name, fn, text) {kQelRegFunction, 0, 0, type, name, aux, entry(&fn), text}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define PR_FIELD(cls, field, type, typeName)                                                                 \
-  {kQelRegField, 0, static_cast<int16_t>(offsetof(cls, field)), type, #field, typeName, nullptr, nullptr}
 
 const cQelTypeReg kFunctionTable[] = {
     PR_FN(kDateTime, nullptr, "createCDateTime", createCDateTime,
           "A new date-time read from text, NIL when it cannot be read"),
-    PR_P(kString, "text"),
-    PR_P(kString, "format"),
+    GRD_P(kString, "text"),
+    GRD_P(kString, "format"),
     PR_FN(kDateTime, nullptr, "ds_interpretAsDate", ds_interpretAsDate,
           "A new date-time read from text with a rule for two-digit years, NIL when it cannot be read"),
-    PR_P(kString, "text"),
-    PR_P(kString, "format"),
-    PR_P(kString, "yySpec"),
+    GRD_P(kString, "text"),
+    GRD_P(kString, "format"),
+    GRD_P(kString, "yySpec"),
     PR_FN(kString, nullptr, "ds_setYYPrefs", ds_setYYPrefs,
           "Set the rule for two-digit years; answers the rule in force before"),
-    PR_P(kString, "yySpec"),
+    GRD_P(kString, "yySpec"),
     PR_FN(kString, nullptr, "toTitleCase", toTitleCase, "The text in lower case with every word capitalised"),
-    PR_P(kString, "text"),
+    GRD_P(kString, "text"),
     PR_FN(kStringArray1, nullptr, "strArrayCopy", strArrayCopy, "A copy of a string array"),
-    PR_P(kStringArray1, "array"),
+    GRD_P(kStringArray1, "array"),
     PR_FN(kVoid, nullptr, "bitmapDraw", bitmapDraw, "Draw a one-bit bitmap centred on (x, y)"),
-    PR_P(kWindow, "window"),
-    PR_P(kLongArray1, "bitmap"),
-    PR_P(kDouble, "x"),
-    PR_P(kDouble, "y"),
+    GRD_P(kWindow, "window"),
+    GRD_P(kLongArray1, "bitmap"),
+    GRD_P(kDouble, "x"),
+    GRD_P(kDouble, "y"),
     PR_END,
 };
 
@@ -68,16 +57,16 @@ grdPrintAttr *PrintAttr_init(cQelObject *) { return Qel_NewForLanguage<grdPrintA
 const cQelTypeReg kVPrintAttrTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "vPrintAttr", nullptr, nullptr, nullptr},
     {kQelRegConstructor, 0, 0, 0, "vPrintAttr", "vPrintAttr", entry(&VPrintAttr_init), "Page attributes of a print job"},
-    PR_FIELD(vPrintAttr, myLeftMargin, kDouble, nullptr),
-    PR_FIELD(vPrintAttr, myRightMargin, kDouble, nullptr),
-    PR_FIELD(vPrintAttr, myTopMargin, kDouble, nullptr),
-    PR_FIELD(vPrintAttr, myBottomMargin, kDouble, nullptr),
-    PR_FIELD(vPrintAttr, myPageBegin, kLong, nullptr),
-    PR_FIELD(vPrintAttr, myPageEnd, kLong, nullptr),
-    PR_FIELD(vPrintAttr, myFitIntoX, kLong, nullptr),
-    PR_FIELD(vPrintAttr, myFitIntoY, kLong, nullptr),
-    PR_FIELD(vPrintAttr, myHeader, kString, nullptr),
-    PR_FIELD(vPrintAttr, myFooter, kString, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myLeftMargin, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myRightMargin, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myTopMargin, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myBottomMargin, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myPageBegin, kLong, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myPageEnd, kLong, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myFitIntoX, kLong, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myFitIntoY, kLong, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myHeader, kString, nullptr),
+    GRD_FIELD(kQelRegField, vPrintAttr, myFooter, kString, nullptr),
     {kQelRegEndClass, 0, 0, 0, "GRPrintAttrs.h", nullptr, nullptr, nullptr},
     PR_END,
 };
@@ -86,19 +75,19 @@ const cQelTypeReg kPrintAttrTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "grdPrintAttr", nullptr, nullptr, nullptr},
     {kQelRegConstructor, 0, 0, 0, "grdPrintAttr", "grdPrintAttr", entry(&PrintAttr_init),
      "Print attributes of a grid"},
-    PR_FIELD(grdPrintAttr, myRowBegin, kLong, nullptr),
-    PR_FIELD(grdPrintAttr, myRowEnd, kLong, nullptr),
-    PR_FIELD(grdPrintAttr, myColBegin, kLong, nullptr),
-    PR_FIELD(grdPrintAttr, myColEnd, kLong, nullptr),
-    PR_FIELD(grdPrintAttr, myPageWidth, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myPageHeight, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myMultColRows, kBoolean, nullptr),
-    PR_FIELD(grdPrintAttr, myRowHeaderSize, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myColHeaderSize, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myHeaderSize, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myFooterSize, kDouble, nullptr),
-    PR_FIELD(grdPrintAttr, myHeaderCellAttr, kByName, "grdCellAttr"),
-    PR_FIELD(grdPrintAttr, myFooterCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myRowBegin, kLong, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myRowEnd, kLong, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myColBegin, kLong, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myColEnd, kLong, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myPageWidth, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myPageHeight, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myMultColRows, kBoolean, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myRowHeaderSize, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myColHeaderSize, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myHeaderSize, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myFooterSize, kDouble, nullptr),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myHeaderCellAttr, kByName, "grdCellAttr"),
+    GRD_FIELD(kQelRegField, grdPrintAttr, myFooterCellAttr, kByName, "grdCellAttr"),
     {kQelRegEndClass, 0, 0, 0, "GRPrintAttrs.h", nullptr, nullptr, nullptr},
     PR_END,
 };
@@ -116,25 +105,23 @@ grdPrintAttr *PW_printerAttr(int32_t flag, PW *self) { return self->printerAttr(
 template <void (PW::*M)()> void PW_handler(PW *self) { (self->*M)(); }
 template <void (PW::*M)(int32_t)> void PW_changed(PW *self, int32_t state) { (self->*M)(state); }
 
-#define PR_D(type, name, defType, text) {kQelRegParameter, 0, defType, type, name, nullptr, text, nullptr}
-#define PR_DN(typeName, name, defType, text) {kQelRegParameter, 0, defType, kByName, name, typeName, text, nullptr}
-#define PR_CTL(field, cls) PR_FIELD(grdPrinterWindow, field, kByName, cls)
+#define PR_CTL(field, cls) GRD_FIELD(kQelRegField, grdPrinterWindow, field, kByName, cls)
 #define PR_CHANGED(name)                                                                                     \
-  {kQelRegMethod, 0, 0, kVoid, #name, nullptr, entry(&PW_changed<&PW::name>), nullptr}, PR_P(kLong, "state")
+  {kQelRegMethod, 0, 0, kVoid, #name, nullptr, entry(&PW_changed<&PW::name>), nullptr}, GRD_P(kLong, "state")
 
 const cQelTypeReg kPrinterWindowTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "grdPrinterWindow", nullptr, nullptr, nullptr},
     {kQelRegConstructor, 0, 0, 0, "grdPrinterWindow", "grdPrinterWindow", entry(&PrinterWindow_init),
      "The grid print dialog"},
-    PR_DN("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
-    PR_D(kString, "title", kQelTypeString, "Grid Printing Options"),
-    PR_D(kDouble, "x", kQelTypeDouble, "0"),
-    PR_D(kDouble, "y", kQelTypeDouble, "0"),
-    PR_D(kDouble, "width", kQelTypeDouble, "45.75"),
-    PR_D(kDouble, "height", kQelTypeDouble, "21.88"),
-    PR_D(kBoolean, "visible", kQelTypeLong, "0"),
-    PR_DN("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),
-    PR_DN("cwWindowCoords", "coordinates", kQelTypeLong, "4"),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    GRD_PD(kString, "title", kQelTypeString, "Grid Printing Options"),
+    GRD_PD(kDouble, "x", kQelTypeDouble, "0"),
+    GRD_PD(kDouble, "y", kQelTypeDouble, "0"),
+    GRD_PD(kDouble, "width", kQelTypeDouble, "45.75"),
+    GRD_PD(kDouble, "height", kQelTypeDouble, "21.88"),
+    GRD_PD(kBoolean, "visible", kQelTypeLong, "0"),
+    GRD_PND("cwWindowStyle", "windowstyles", kQelTypeLong, "10"),
+    GRD_PND("cwWindowCoords", "coordinates", kQelTypeLong, "4"),
     PR_CTL(group1, "cwGroupBox"),
     PR_CTL(rowSelecter, "cwRadioButtonBox"),
     PR_CTL(allRows, "cwRadioButton"),
@@ -180,10 +167,10 @@ const cQelTypeReg kPrinterWindowTable[] = {
     PR_CTL(myPrinterAttr, "grdPrintAttr"),
     {kQelRegVirtualMethod, 0, 0, kVoid, "handleMessage", nullptr, entry(&PW_handleMessage),
      "Handle the events of the grid print dialog"},
-    PR_P(kWindow, "w"),
+    GRD_P(kWindow, "w"),
     {kQelRegParameter, 0, 0, kByName, "message", "cwWindowMessage", nullptr, nullptr},
-    PR_P(kLong, "param1"),
-    PR_P(kAny, "param2"),
+    GRD_P(kLong, "param1"),
+    GRD_P(kAny, "param2"),
     {kQelRegVirtualMethod, 0, 0, kByName, "printerAttr", "grdPrintAttr", entry(&PW_printerAttr),
      "The print attributes set up by OK, NIL otherwise"},
     {kQelRegMethod, 0, 0, kVoid, "grdPrinterWindow_Initialize", nullptr,
