@@ -13,6 +13,7 @@ struct DcInfo {
   HWND owner = nullptr;
   cairo_surface_t *surface = nullptr; // our reference, kept while the DC lives
   bool windowArea = false;
+  bool whole = false; // clipped to the whole window, its children and siblings only
 };
 
 std::unordered_map<HDC, DcInfo> &dcTable() {
@@ -140,7 +141,7 @@ HDC makeDC(Window *w, bool windowArea, const std::vector<RECT> *limit) {
     DeleteObject(rgn);
   }
   cairo_surface_reference(top->surface);
-  dcTable()[dc] = DcInfo{w->handle, top->surface, windowArea};
+  dcTable()[dc] = DcInfo{w->handle, top->surface, windowArea, limit == nullptr};
   w->dcs.push_back(dc);
   return dc;
 }
@@ -307,7 +308,7 @@ void releaseSurface(Window *top) {
 }
 
 // Drawing code may hold a window DC for the window's life: it follows the
-// window when it moves or is resized.
+// window when it moves or is resized, and the windows that hide part of it.
 void refreshDCs(Window *w) {
   std::vector<HWND> tree;
   paintTree(w, tree, true);
@@ -328,6 +329,16 @@ void refreshDCs(Window *w) {
       }
       POINT o = surfaceOrigin(t, !info.windowArea);
       gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, visibleSurfaceRect(t, !info.windowArea));
+      if (!info.whole)
+        continue;
+      // What children and siblings above hide changes with them; a held DC
+      // must not draw over a sibling shown or raised after it was made.
+      RECT area = info.windowArea ? RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}
+                                  : clientBox(t);
+      HRGN rgn = clipRegion(t, {area}, info.windowArea);
+      gdiSetSurfaceDCRegion(dc, rgn);
+      if (rgn)
+        DeleteObject(rgn);
     }
   }
 }
@@ -628,8 +639,10 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   if (!w)
     return nullptr;
   HDC dc = makeDC(w, (flags & 0x1) != 0, nullptr); // DCX_WINDOW
-  if (dc && clip && (flags & 0x80))
+  if (dc && clip && (flags & 0x80)) {
     gdiSetSurfaceDCRegion(dc, clip); // DCX_INTERSECTRGN
+    dcTable()[dc].whole = false;
+  }
   return dc;
 }
 

@@ -115,6 +115,8 @@ TEST_F(ExampleTest, GreetAsksForANameAndGreetsIt) {
 // Pixels of the grid example's drawing area inside the head of its third
 // column.
 constexpr int kMoonsHeadX = 250;
+// The middle of the third row, Mars's once sorted.
+constexpr int kMarsRowY = 52;
 
 // The example's window (the last top-level window of the application).
 cQelScreenWindow *lastWindow() {
@@ -212,8 +214,20 @@ cQelWindow *gridArea(cQelWindow *w) {
   return nullptr;
 }
 
+// Whether a text edit inside `w` shows: the grid's cell editor.
+bool shownEditor(cQelWindow *w) {
+  for (cQelWindow *c = w ? w->myFirstChild : nullptr; c; c = c->myNextSibling) {
+    if (c->myKind == kQelTextEditKind && IsWindowVisible(c->toWindowHandle()))
+      return true;
+    if (shownEditor(c))
+      return true;
+  }
+  return false;
+}
+
 // Two clicks on the head of the third column sort the records up, then
-// down; "Done" ends the dialog.
+// down; a click on Mars's moons, the editing timer, "3" typed and Return
+// change the record; "Done" ends the dialog.
 TEST_F(ExampleTest, GridEditSortsItsRecordsByAClickOnAColumnHead) {
   TestLibraryHome home;
   home.load({{LATTICORE_PATH, "latticore.so"}});
@@ -229,6 +243,20 @@ TEST_F(ExampleTest, GridEditSortsItsRecordsByAClickOnAColumnHead) {
           [&] {
             harness.runUntilIdle();
             matchesGolden(dlg()->toWindowHandle(), "gridedit");
+            // Mars's moons: the click selects the cell and primes the
+            // editing timer.
+            harness.clock().advance(1000);
+            harness.click(gridArea(dlg())->toWindowHandle(), kMoonsHeadX, kMarsRowY);
+          },
+          [&] { harness.clock().advance(75); },
+          [&] {
+            ASSERT_TRUE(shownEditor(dlg()));
+            harness.typeText("3");
+            harness.keyPress(VK_RETURN);
+          },
+          [&] {
+            // Return stored the edit and hid the editor.
+            EXPECT_FALSE(shownEditor(dlg()));
             for (cQelWindow *c = dlg()->myFirstChild; c; c = c->myNextSibling)
               if (c->myKind == kQelPushButtonKind)
                 harness.click(c->toWindowHandle(), 5, 5);

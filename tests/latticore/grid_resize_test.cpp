@@ -283,28 +283,40 @@ TEST_F(GridResize, MovingAColumnDropsItAfterTheLineAndSelectsIt) {
   std::vector<COLORREF> before = picture();
   std::int32_t y = pane->colHeadHeight(1) / 2;
   auto mid = [&](std::int32_t c) { return pane->colLoc(1, c, 1) + pane->colWidth(1, c, 0) / 2; };
+  std::int32_t m2 = mid(2), m3 = mid(3), m4 = mid(4), m5 = mid(5), left2 = pane->colLoc(1, 2, 1);
   ASSERT_EQ(run("rzG.myCurrGrdPoint = new grdPoint(2, 0);"), "");
   grid->boundaryPixelsSet(); // as a press does
-  grid->dragColumnBegin(at(mid(2), y), 2);
+  grid->dragColumnBegin(at(m2, y), 2);
   EXPECT_EQ(grid->myCurrentMode, kGrdDragColumn);
   ASSERT_NE(grid->selectedLine(), nullptr);
   EXPECT_EQ(grid->selectedLine()->col(1), 2);
   EXPECT_NE(picture(), before);
-  // One column per motion, however far the pointer went.
-  grid->dragColumnShow(at(mid(5) + 1, y));
+  // One column per motion, however far the pointer went; the places are
+  // taken before the drag, as a scroll moves the columns under them.
+  grid->dragColumnShow(at(m4 + 1, y));
   EXPECT_EQ(grid->mySelectedLineColumn, 3);
-  grid->dragColumnShow(at(mid(4) + 1, y));
-  grid->dragColumnShow(at(mid(5) + 1, y));
+  grid->dragColumnShow(at(m3 + 1, y));
+  grid->dragColumnShow(at(m4 + 1, y));
+  EXPECT_EQ(grid->mySelectedLineColumn, 4);
+  EXPECT_EQ(grid->firstColDisplayed(1), 1);
+  // Past the left edge of the last column shown the grid scrolls one column
+  // and the line goes on to after the fifth.
+  grid->dragColumnShow(at(m5 + 1, y));
+  picture(); // the updates waiting reach the grid, as between motions
+  EXPECT_EQ(grid->firstColDisplayed(1), 2);
   EXPECT_EQ(grid->mySelectedLineColumn, 5);
-  EXPECT_DOUBLE_EQ(grid->mySelectBoxXCoord, pane->colLoc(1, 2, 1) + mid(5) + 1 - mid(2));
-  grid->dragColumnEnd(at(mid(5) + 1, y));
+  // The frame follows the pointer, not the columns.
+  EXPECT_DOUBLE_EQ(grid->mySelectBoxXCoord, left2 + m5 + 1 - m2);
+  // The release, as the mouse's: the line goes first, then the drop.
+  grid->doMouseUp(kGrdVirtual, at(m5 + 1, y), 0);
   EXPECT_EQ(run("0 <: rzCols(rzG) <: \"| \" <: rzG.dataGet(5, 1);"), "1 3 4 5 2 | B1");
   EXPECT_EQ(selectedCols(), "5 ");
   EXPECT_EQ(log(), "1010:2,5 ");
   EXPECT_EQ(grid->selectedLine(), nullptr);
   EXPECT_EQ(grid->myCurrPoint, nullptr);
   EXPECT_EQ(surface->drawingMode(), 0);
-  // Neither the frame nor the line is left behind.
+  // Neither the frame nor the line is left behind, in the part scrolled in
+  // as elsewhere.
   std::vector<COLORREF> after = picture();
   ASSERT_EQ(run("rzG.unselectAll(); rzG.draw();"), "");
   ASSERT_EQ(run("rzG.selectCols(5, 5); rzG.draw();"), "");

@@ -257,6 +257,31 @@ TEST_F(Paint, AHeldDCFollowsItsWindow) {
   EXPECT_EQ(ReleaseDC(child, held), 0);
 }
 
+// A DC held by a window that clips its siblings stays off a sibling shown
+// or raised above it after the DC was made, and draws there again once the
+// sibling is hidden.
+TEST_F(Paint, AHeldDCFollowsTheSiblingsAboveIt) {
+  HWND top = Harness::createTopLevel("Plain", 100, 100);
+  HWND under = CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, 100, top, nullptr,
+                            nullptr, nullptr);
+  HWND over = CreateWindow("Plain", "", WS_CHILD | WS_CLIPSIBLINGS, 20, 20, 30, 30, top, nullptr, nullptr, nullptr);
+  h.runUntilIdle();
+  HDC held = GetDC(under);
+  SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  h.runUntilIdle();
+  RECT r{0, 0, 100, 100};
+  HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(held, &r, b);
+  EXPECT_EQ(Harness::pixel(top, 5, 5), RGB(0, 0, 255));
+  EXPECT_NE(Harness::pixel(top, 30, 30), RGB(0, 0, 255));
+  ShowWindow(over, SW_HIDE);
+  h.runUntilIdle();
+  FillRect(held, &r, b);
+  EXPECT_EQ(Harness::pixel(top, 30, 30), RGB(0, 0, 255));
+  DeleteObject(b);
+  ReleaseDC(under, held);
+}
+
 }  // namespace
 
 namespace {
