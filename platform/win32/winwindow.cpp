@@ -570,7 +570,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (wasVisible != nowVisible)
       s.backend->showWindow(hwnd, nowVisible);
   }
-  if (geometry)
+  if (geometry || wasVisible != nowVisible)
     refreshDCs(w);
 
   if (!(flags & SWP_NOREDRAW)) {
