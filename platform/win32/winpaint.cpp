@@ -120,6 +120,16 @@ HRGN clipRegion(Window *w, const std::vector<RECT> &rects, bool windowArea) {
 
 bool ownsDC(const Window *w) { return w->cls && (w->cls->style & CS_OWNDC); }
 
+// The DC keeps the surface it draws into alive.
+void keepSurface(DcInfo &info, cairo_surface_t *surface) {
+  if (info.surface == surface)
+    return;
+  cairo_surface_reference(surface);
+  if (info.surface)
+    cairo_surface_destroy(info.surface);
+  info.surface = surface;
+}
+
 // Aims `dc` at w's part of the surface and limits it to `limit` (client
 // coordinates; the whole area without one), less what clipRegion removes.
 void placeDC(HDC dc, Window *w, Window *top, bool windowArea, const std::vector<RECT> *limit) {
@@ -141,12 +151,7 @@ void placeDC(HDC dc, Window *w, Window *top, bool windowArea, const std::vector<
   info.limited = limit != nullptr;
   info.limit = rects;
   info.ownRegion = false;
-  if (info.surface != top->surface) {
-    cairo_surface_reference(top->surface);
-    if (info.surface)
-      cairo_surface_destroy(info.surface);
-    info.surface = top->surface;
-  }
+  keepSurface(info, top->surface);
   gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, clip);
   HRGN rgn = clipRegion(w, rects, windowArea);
   gdiSetSurfaceDCRegion(dc, rgn);
@@ -383,11 +388,7 @@ void refreshWindowDCs(Window *t) {
       placeDC(dc, t, top, info.windowArea, info.limited ? &limit : nullptr);
       continue;
     }
-    if (info.surface != top->surface) {
-      cairo_surface_reference(top->surface);
-      cairo_surface_destroy(info.surface);
-      info.surface = top->surface;
-    }
+    keepSurface(info, top->surface);
     POINT o = surfaceOrigin(t, !info.windowArea);
     gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, visibleSurfaceRect(t, !info.windowArea));
   }
