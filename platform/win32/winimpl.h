@@ -78,6 +78,7 @@ struct Window {
   void *backendData = nullptr;
 
   std::vector<HDC> dcs; // DCs handed out and not yet released
+  HDC ownDC = nullptr;  // CS_OWNDC: the client DC, one for the window's life
 
   bool isDesktop() const { return parent == nullptr; }
   bool isTopLevel() const { return parent != nullptr && parent->parent == nullptr; }

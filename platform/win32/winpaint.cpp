@@ -13,7 +13,11 @@ struct DcInfo {
   HWND owner = nullptr;
   cairo_surface_t *surface = nullptr; // our reference, kept while the DC lives
   bool windowArea = false;
-  bool whole = false; // clipped to the whole window, its children and siblings only
+  bool own = false; // the client DC of a CS_OWNDC window, kept for its life
+  int holds = 0;    // own DC: handed out and not yet released
+  bool limited = false;     // reaches only `limit` (a paint's update region)
+  std::vector<RECT> limit;  // client coordinates
+  bool ownRegion = false;   // the caller gave the region (DCX_INTERSECTRGN)
 };
 
 std::unordered_map<HDC, DcInfo> &dcTable() {
@@ -114,11 +118,21 @@ HRGN clipRegion(Window *w, const std::vector<RECT> &rects, bool windowArea) {
   return rgn;
 }
 
-HDC makeDC(Window *w, bool windowArea, const std::vector<RECT> *limit) {
-  Window *top = topOf(w);
-  if (!top)
-    return nullptr;
-  ensureSurface(top);
+bool ownsDC(const Window *w) { return w->cls && (w->cls->style & CS_OWNDC); }
+
+// The DC keeps the surface it draws into alive.
+void keepSurface(DcInfo &info, cairo_surface_t *surface) {
+  if (info.surface == surface)
+    return;
+  cairo_surface_reference(surface);
+  if (info.surface)
+    cairo_surface_destroy(info.surface);
+  info.surface = surface;
+}
+
+// Aims `dc` at w's part of the surface and limits it to `limit` (client
+// coordinates; the whole area without one), less what clipRegion removes.
+void placeDC(HDC dc, Window *w, Window *top, bool windowArea, const std::vector<RECT> *limit) {
   POINT o = surfaceOrigin(w, !windowArea);
   RECT clip = visibleSurfaceRect(w, !windowArea);
   std::vector<RECT> rects;
@@ -133,20 +147,47 @@ HDC makeDC(Window *w, bool windowArea, const std::vector<RECT> *limit) {
         windowArea ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : clientBox(w);
     rects.push_back(whole);
   }
-  HDC dc = gdiCreateSurfaceDC(top->surface, o.x, o.y, clip, w->handle);
-  if (!dc)
-    return nullptr;
-  if (HRGN rgn = clipRegion(w, rects, windowArea)) {
-    gdiSetSurfaceDCRegion(dc, rgn);
+  auto &info = dcTable()[dc];
+  info.limited = limit != nullptr;
+  info.limit = rects;
+  info.ownRegion = false;
+  keepSurface(info, top->surface);
+  gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, clip);
+  HRGN rgn = clipRegion(w, rects, windowArea);
+  gdiSetSurfaceDCRegion(dc, rgn);
+  if (rgn)
     DeleteObject(rgn);
+}
+
+// A CS_OWNDC window has one client DC for its life: what a program sets in
+// it (colours, modes, selections, mapping) stays from one GetDC or
+// BeginPaint to the next; only where it may draw is set anew each time.
+HDC makeDC(Window *w, bool windowArea, const std::vector<RECT> *limit) {
+  Window *top = topOf(w);
+  if (!top)
+    return nullptr;
+  ensureSurface(top);
+  bool own = !windowArea && ownsDC(w);
+  HDC dc = own ? w->ownDC : nullptr;
+  if (!dc) {
+    dc = gdiCreateSurfaceDC(top->surface, 0, 0, RECT{}, w->handle);
+    if (!dc)
+      return nullptr;
+    DcInfo &info = dcTable()[dc];
+    info.owner = w->handle;
+    info.windowArea = windowArea;
+    info.own = own;
+    w->dcs.push_back(dc);
+    if (own)
+      w->ownDC = dc;
   }
-  cairo_surface_reference(top->surface);
-  dcTable()[dc] = DcInfo{w->handle, top->surface, windowArea, limit == nullptr};
-  w->dcs.push_back(dc);
+  placeDC(dc, w, top, windowArea, limit);
+  if (own)
+    ++dcTable()[dc].holds;
   return dc;
 }
 
-void releaseDC(HDC dc) {
+void forgetDC(HDC dc) {
   auto &t = dcTable();
   auto it = t.find(dc);
   if (it == t.end())
@@ -162,9 +203,32 @@ void releaseDC(HDC dc) {
         v.erase(i);
         break;
       }
+    if (w->ownDC == dc)
+      w->ownDC = nullptr;
     if (Window *top = topOf(w))
       top->dirty = true;
   }
+}
+
+// An own DC stays; it again reaches the whole client area, as a later
+// GetDC would give it.
+void releaseDC(HDC dc) {
+  auto it = dcTable().find(dc);
+  if (it == dcTable().end())
+    return;
+  DcInfo &info = it->second;
+  Window *w = info.own ? fromHandle(info.owner) : nullptr;
+  if (!w) {
+    forgetDC(dc);
+    return;
+  }
+  if (info.holds > 0)
+    --info.holds;
+  Window *top = topOf(w);
+  if (!top || !top->surface)
+    return;
+  placeDC(dc, w, top, false, nullptr);
+  top->dirty = true;
 }
 
 void paintTree(Window *w, std::vector<HWND> &out, bool children) {
@@ -307,40 +371,45 @@ void releaseSurface(Window *top) {
   top->surface = nullptr;
 }
 
+namespace {
+
+void refreshWindowDCs(Window *t) {
+  Window *top = t ? topOf(t) : nullptr;
+  if (!top || !top->surface)
+    return;
+  std::vector<HDC> dcs = t->dcs;
+  for (HDC dc : dcs) {
+    auto it = dcTable().find(dc);
+    if (it == dcTable().end())
+      continue;
+    DcInfo &info = it->second;
+    if (!info.ownRegion) {
+      std::vector<RECT> limit = info.limit;
+      placeDC(dc, t, top, info.windowArea, info.limited ? &limit : nullptr);
+      continue;
+    }
+    keepSurface(info, top->surface);
+    POINT o = surfaceOrigin(t, !info.windowArea);
+    gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, visibleSurfaceRect(t, !info.windowArea));
+  }
+}
+
+} // namespace
+
 // Drawing code may hold a window DC for the window's life: it follows the
-// window when it moves or is resized, and the windows that hide part of it.
+// window when it moves, is resized, shown or hidden, and so do the DCs of
+// its parent and siblings, which leave out what it covers.
 void refreshDCs(Window *w) {
   std::vector<HWND> tree;
   paintTree(w, tree, true);
-  for (HWND h : tree) {
-    Window *t = fromHandle(h);
-    Window *top = t ? topOf(t) : nullptr;
-    if (!top || !top->surface)
-      continue;
-    for (HDC dc : t->dcs) {
-      auto it = dcTable().find(dc);
-      if (it == dcTable().end())
-        continue;
-      DcInfo &info = it->second;
-      if (info.surface != top->surface) {
-        cairo_surface_reference(top->surface);
-        cairo_surface_destroy(info.surface);
-        info.surface = top->surface;
-      }
-      POINT o = surfaceOrigin(t, !info.windowArea);
-      gdiRetargetSurfaceDC(dc, top->surface, o.x, o.y, visibleSurfaceRect(t, !info.windowArea));
-      if (!info.whole)
-        continue;
-      // What children and siblings above hide changes with them; a held DC
-      // must not draw over a sibling shown or raised after it was made.
-      RECT area = info.windowArea ? RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}
-                                  : clientBox(t);
-      HRGN rgn = clipRegion(t, {area}, info.windowArea);
-      gdiSetSurfaceDCRegion(dc, rgn);
-      if (rgn)
-        DeleteObject(rgn);
-    }
-  }
+  if (w->isChild())
+    for (Window *sib : w->parent->children)
+      if (sib != w)
+        tree.push_back(sib->handle);
+  if (w->isChild())
+    tree.push_back(w->parent->handle);
+  for (HWND h : tree)
+    refreshWindowDCs(fromHandle(h));
 }
 
 void invalidateWindow(Window *w, const RECT *rc, bool erase, bool children, bool frame) {
@@ -373,13 +442,20 @@ void removeWindowPaint(Window *w) {
   w->eraseNeeded = w->frameNeeded = w->internalPaint = false;
   std::vector<HDC> dcs = w->dcs;
   // DCs still held keep drawing into their surface, which stays alive; they
-  // only lose their window.
+  // only lose their window. An own DC nobody holds goes with the window.
   for (HDC dc : dcs) {
     auto it = dcTable().find(dc);
-    if (it != dcTable().end())
-      it->second.owner = nullptr;
+    if (it == dcTable().end())
+      continue;
+    if (it->second.own && it->second.holds == 0) {
+      forgetDC(dc);
+      continue;
+    }
+    it->second.owner = nullptr;
+    it->second.own = false;
   }
   w->dcs.clear();
+  w->ownDC = nullptr;
 }
 
 Window *findPaintWindow(HWND filter) {
@@ -632,7 +708,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     HDC dc = gdiCreateSurfaceDC(d->surface, 0, 0, d->rect, nullptr);
     if (dc) {
       cairo_surface_reference(d->surface);
-      dcTable()[dc] = DcInfo{nullptr, d->surface, false};
+      dcTable()[dc].surface = d->surface;
     }
     return dc;
   }
@@ -641,7 +717,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   HDC dc = makeDC(w, (flags & 0x1) != 0, nullptr); // DCX_WINDOW
   if (dc && clip && (flags & 0x80)) {
     gdiSetSurfaceDCRegion(dc, clip); // DCX_INTERSECTRGN
-    dcTable()[dc].whole = false;
+    dcTable()[dc].ownRegion = true;
   }
   return dc;
 }

@@ -570,11 +570,11 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (wasVisible != nowVisible)
       s.backend->showWindow(hwnd, nowVisible);
   }
-  // A child shown, hidden, moved or restacked changes what its siblings'
-  // held DCs may draw on.
+  // A child shown, hidden, moved or restacked changes what its parent's and
+  // siblings' held DCs may draw on.
   bool restacked = !(flags & SWP_NOZORDER) && w->parent;
   if (geometry || wasVisible != nowVisible || restacked)
-    refreshDCs(w->isChild() ? w->parent : w);
+    refreshDCs(w);
 
   if (!(flags & SWP_NOREDRAW)) {
     // What the window uncovered in its parent, then the window itself.

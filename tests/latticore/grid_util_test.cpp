@@ -114,17 +114,18 @@ TEST_F(GridUtil, BitmapsOfSixteenAndThirtyTwoPixels) {
     if (c->myContainerCode == kQelContainerScreen)
       w = c->toWindowHandle();
   ASSERT_NE(w, nullptr);
+  const COLORREF background = GetSysColor(COLOR_BTNFACE); // a screen window's
   // 16 by 16 centred on (20, 20): top-left (12, 12); the element's high
   // half is row 0, its low half row 1.
   EXPECT_EQ(wintest::Harness::pixel(w, 12, 12), RGB(0, 0, 0));
   EXPECT_EQ(wintest::Harness::pixel(w, 27, 13), RGB(0, 0, 0));
-  EXPECT_EQ(wintest::Harness::pixel(w, 27, 12), RGB(255, 255, 255));
-  EXPECT_EQ(wintest::Harness::pixel(w, 12, 13), RGB(255, 255, 255));
+  EXPECT_EQ(wintest::Harness::pixel(w, 27, 12), background);
+  EXPECT_EQ(wintest::Harness::pixel(w, 12, 13), background);
   // 32 by 32 centred on (80, 40): top-left (64, 24); row 31 at y 55.
   EXPECT_EQ(wintest::Harness::pixel(w, 64, 55), RGB(0, 0, 0));
   EXPECT_EQ(wintest::Harness::pixel(w, 95, 55), RGB(0, 0, 0));
-  EXPECT_EQ(wintest::Harness::pixel(w, 65, 55), RGB(255, 255, 255));
-  EXPECT_EQ(wintest::Harness::pixel(w, 64, 54), RGB(255, 255, 255));
+  EXPECT_EQ(wintest::Harness::pixel(w, 65, 55), background);
+  EXPECT_EQ(wintest::Harness::pixel(w, 64, 54), background);
   EXPECT_EQ(run("long[*] b10 = new long[10]; bitmapDraw(guW, b10, 1.0, 1.0);"),
             "error: Attempt to draw a non-bitmap.");
   EXPECT_EQ(run("void guCodes(cwWindow w) { try { bitmapDraw(w, new long[10], 1.0, 1.0); } catch e {"

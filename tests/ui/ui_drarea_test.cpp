@@ -161,3 +161,50 @@ TEST_F(DrawingAreaTest, ACopyToAMetafileRunsTheUpdateHandlerForTheMetafile) {
 }
 
 } // namespace
+
+// An area resized by the program draws over all of its new size, not only
+// over the part it first had.
+TEST_F(DrawingAreaTest, AResizedAreaDrawsOverItsWholeSize) {
+  const char *resizes[] = {"da.sizeSet(100.0, 80.0);", "da.configure(10.0, 10.0, 100.0, 80.0);"};
+  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw;\ncwDrawingArea da;\n"), "");
+  for (const char *resize : resizes) {
+    ASSERT_EQ(Qel_TestRunText(std::string("rw = new cRectWin();\n"
+                                          "da = new cwDrawingArea(rw, 10.0, 10.0, 10.0, 10.0, TRUE, cwCoordsPixels);\n") +
+                              resize + "\nda.colorSet(\"blue\");\nda.drawRectangleFilled(0.0, 0.0, 100.0, 80.0);\n"),
+              "");
+    HWND h = area(topWindows().back())->toWindowHandle();
+    RECT r;
+    GetClientRect(h, &r);
+    std::string missed;
+    for (int y = 0; y < r.bottom; y += 7)
+      for (int x = 0; x < r.right; x += 7)
+        if (wintest::Harness::pixel(h, x, y) != RGB(0, 0, 255))
+          missed += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(missed, "") << resize;
+    EXPECT_EQ(wintest::Harness::pixel(h, r.right - 1, r.bottom - 1), RGB(0, 0, 255)) << resize;
+    ASSERT_EQ(Qel_TestRunText("rw.destroy();\n"), "");
+  }
+}
+
+// The background a program gives a window or an area shows at the next
+// repaint, and reads back.
+TEST_F(DrawingAreaTest, ABackgroundColourShowsAndReadsBack) {
+  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin bw = new cRectWin();\n"
+                            "cwDrawingArea bd = new cwDrawingArea(bw, 150.0, 20.0, 60.0, 40.0, TRUE, cwCoordsPixels);\n"
+                            "bw.backgroundColorRGBSet(1.0, 0.5, 0.0);\nbd.backgroundColorRGBSet(0.0, 0.25, 1.0);\n"),
+            "");
+  harness.runUntilIdle();
+  cQelScreenWindow *w = topWindows().back();
+  HWND h = area(w)->toWindowHandle();
+  EXPECT_EQ(wintest::Harness::pixel(h, 30, 20), RGB(0, 63, 255));
+  EXPECT_EQ(wintest::Harness::pixel(w->toWindowHandle(), 20, 100), RGB(255, 127, 0));
+  // A repaint keeps them.
+  InvalidateRect(w->toWindowHandle(), nullptr, TRUE);
+  InvalidateRect(h, nullptr, TRUE);
+  harness.runUntilIdle();
+  EXPECT_EQ(wintest::Harness::pixel(h, 30, 20), RGB(0, 63, 255));
+  EXPECT_EQ(wintest::Harness::pixel(w->toWindowHandle(), 20, 100), RGB(255, 127, 0));
+  EXPECT_EQ(Qel_TestRunText("double[*] c = bw.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"
+                            "c = bd.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"),
+            "1.000 0.498 0.000\n0.000 0.247 1.000\n");
+}

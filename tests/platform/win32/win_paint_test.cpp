@@ -400,3 +400,122 @@ TEST_F(Paint, RedrawWindowInvalidatesValidatesAndPaintsAtOnce) {
   h.runUntilIdle();
   EXPECT_EQ(painted.size(), 2u);
 }
+
+namespace {
+
+// Erases with the background colour its paint DC carries, as windows that
+// keep their colours in their own DC do.
+LRESULT CALLBACK bkEraseProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ERASEBKGND) {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    RECT clip;
+    GetClipBox(dc, &clip);
+    HBRUSH b = CreateSolidBrush(GetBkColor(dc));
+    FillRect(dc, &clip, b);
+    DeleteObject(b);
+    return 1;
+  }
+  return DefWindowProc(hw, m, wp, lp);
+}
+
+// What a program sets in the DC of a CS_OWNDC window is there at the next
+// GetDC and in the next paint; a window of another class starts afresh.
+TEST_F(Paint, AnOwnDCKeepsItsAttributesFromOneUseToTheNext) {
+  struct Case {
+    const char *cls;
+    UINT style;
+    bool keeps;
+  } cases[] = {{"OwnBk", CS_OWNDC | CS_DBLCLKS, true}, {"SharedBk", CS_DBLCLKS, false}};
+  const COLORREF green = RGB(0, 160, 0);
+  for (const Case &c : cases) {
+    Harness::registerClass(c.cls, bkEraseProc, c.style);
+    HWND top = Harness::createTopLevel("Plain", 200, 150);
+    HWND w = Harness::createChild(c.cls, top, 20, 20, 100, 80);
+    h.runUntilIdle();
+    HDC dc = GetDC(w);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    SetBkColor(dc, green);
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, R2_XORPEN);
+    SetTextAlign(dc, TA_BASELINE);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    ReleaseDC(w, dc);
+
+    HDC again = GetDC(w);
+    EXPECT_EQ(again == dc, c.keeps) << c.cls;
+    EXPECT_EQ(GetBkColor(again) == green, c.keeps) << c.cls;
+    EXPECT_EQ(GetTextColor(again) == RGB(0, 0, 255), c.keeps) << c.cls;
+    EXPECT_EQ(GetBkMode(again) == TRANSPARENT, c.keeps) << c.cls;
+    EXPECT_EQ(GetROP2(again) == R2_XORPEN, c.keeps) << c.cls;
+    EXPECT_EQ(GetTextAlign(again) == TA_BASELINE, c.keeps) << c.cls;
+    EXPECT_EQ(GetCurrentObject(again, OBJ_PEN) == pen, c.keeps) << c.cls;
+    ReleaseDC(w, again);
+
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+    h.runUntilIdle();
+    EXPECT_EQ(Harness::pixel(w, 50, 40), c.keeps ? green : RGB(255, 255, 255)) << c.cls;
+    if (c.keeps) {
+      HDC own = GetDC(w);
+      SelectObject(own, oldPen);
+      ReleaseDC(w, own);
+    }
+    DeleteObject(pen);
+    DestroyWindow(top);
+  }
+}
+
+// Where an own DC may draw is set anew each time: a paint reaches only what
+// was invalid, and afterwards the DC a program holds reaches the whole area
+// again; the DC goes with its window.
+TEST_F(Paint, AnOwnDCIsClippedPerPaintOnly) {
+  Harness::registerClass("OwnPainter", painterProc, CS_OWNDC);
+  HWND top = Harness::createTopLevel("Plain", 200, 150);
+  HWND w = Harness::createChild("OwnPainter", top, 0, 0, 100, 80);
+  h.runUntilIdle();
+  HDC held = GetDC(w);
+  paintColor = RGB(0, 0, 255);
+  RECT part{10, 10, 20, 20};
+  InvalidateRect(w, &part, FALSE);
+  h.runUntilIdle();
+  EXPECT_EQ(Harness::pixel(w, 15, 15), RGB(0, 0, 255));
+  EXPECT_EQ(Harness::pixel(w, 50, 50), RGB(255, 0, 0)) << "the paint stays in its update region";
+  RECT all{0, 0, 100, 80};
+  HBRUSH b = CreateSolidBrush(RGB(0, 200, 0));
+  FillRect(held, &all, b);
+  DeleteObject(b);
+  EXPECT_EQ(Harness::pixel(w, 90, 70), RGB(0, 200, 0)) << "after the paint the held DC reaches everything";
+  EXPECT_EQ(Harness::pixel(top, 150, 100), GetSysColor(COLOR_WINDOW)) << "and no more";
+  DestroyWindow(top);
+  EXPECT_EQ(ReleaseDC(nullptr, held), 1) << "a DC still held outlives its window until released";
+  EXPECT_EQ(ReleaseDC(nullptr, held), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A held DC that leaves out siblings or children keeps that cut in step:
+// a sibling-clipped child grown after GetDC reaches its new size, and a
+// parent that clips its children reaches where a child was once it moves.
+TEST_F(Paint, AHeldDCsCutFollowsMovesAndResizes) {
+  HWND top = Harness::createTopLevel("Plain", 200, 150, "test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+  HWND child = Harness::createChild("Plain", top, 10, 10, 10, 10, 1, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  h.runUntilIdle();
+  HDC childDC = GetDC(child), topDC = GetDC(top);
+  MoveWindow(child, 100, 50, 80, 60, FALSE);
+  RECT all{0, 0, 200, 150};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), green = CreateSolidBrush(RGB(0, 160, 0));
+  FillRect(topDC, &all, blue);
+  FillRect(childDC, &all, green);
+  DeleteObject(blue);
+  DeleteObject(green);
+  EXPECT_EQ(Harness::pixel(child, 70, 50), RGB(0, 160, 0));
+  EXPECT_EQ(Harness::pixel(top, 15, 15), RGB(0, 0, 255)) << "where the child was";
+  EXPECT_EQ(Harness::pixel(top, 60, 40), RGB(0, 0, 255));
+  ReleaseDC(child, childDC);
+  ReleaseDC(top, topDC);
+  DestroyWindow(top);
+}
+
+}  // namespace
