@@ -429,7 +429,7 @@ void createLibraryFunctions() {
 
 void createSystemFunctions() {
   const uint16_t B = booleanType();
-  // cFindCmd (the windowing toolkit's process query) is not built yet.
+  // cFindCmd, the windowing toolkit's process query, is registered with it.
   Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
           "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
   Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent), "Return whether Ipc interface is available",
