@@ -29,10 +29,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
 
 QEL_PENDING void Qel_wFreeDefaultControlFont() {}
 
-// ---- Preferences of the database layer ----------------------------------------------------
-
-QEL_PENDING int32_t Qel_Oracle16Bit() { return 0; }
-
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
 QEL_PENDING void Qel_FinishUserObjectSyms() {}

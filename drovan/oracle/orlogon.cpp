@@ -6,6 +6,7 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "isource/autoclose.h"
 #include "isource/file.h"
@@ -463,6 +464,9 @@ char *Qel_OracleErrorMsg(std::int16_t errcode) {
 
 std::int32_t Qel_OracleInterfacePresent() { return gQel_OraclePresent ? Qel_oraInterfaceQuery() : 0; }
 std::int32_t Qel_Oracle16BitFn() { return Qel_ora16BitQuery(); }
+
+// The preferences ask it too (the long-column length limit).
+int32_t Qel_Oracle16Bit() { return Qel_ora16BitQuery(); }
 std::int32_t Qel_ora8Present() { return Qel_ora8AvailableQuery(); }
 std::int32_t Qel_Oracle8Present() { return Qel_OracleInterfacePresent() ? Qel_ora8AvailableQuery() : 0; }
 
