@@ -27,8 +27,6 @@ QEL_PENDING QelProcInfo Qel_RunningProcInfo() {
   return info;
 }
 
-QEL_PENDING void Qel_wFreeDefaultControlFont() {}
-
 // ---- Members of the classes whose owners are not built (objsyms.cpp's order) -------------
 
 QEL_PENDING void Qel_FinishUserObjectSyms() {}

@@ -5,6 +5,7 @@
 
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/pending.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "graphics/port.h"
@@ -711,6 +712,9 @@ void cQelControl::freeDefaultFont() {
     DeleteObject(gDefaultFont);
   gDefaultFont = nullptr;
 }
+
+// At exit, after the devices have let their fonts go.
+void Qel_wFreeDefaultControlFont() { cQelControl::freeDefaultFont(); }
 
 std::int32_t cQelControl::controlColorRGBSet(double red, double green, double blue) {
   myRed = red;
