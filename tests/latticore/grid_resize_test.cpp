@@ -86,15 +86,7 @@ protected:
     ASSERT_TRUE(grid && owner);
     pane = grid->myScrollPane;
     surface = grid->myDrawArea->myDrawArea;
-    // The drag loops run on drawing areas only: the grid draws here on a
-    // drawing area of the toolkit of the same place and size, in pixels.
-    if (surface->myKind != kQelDrawingAreaKind) {
-      std::int32_t w = surface->wWidth(), h = surface->wHeight();
-      surface->hide();
-      auto *area = new cQelDrawingArea(grid, 0, 0, w, h, 1);
-      area->myPort = Qel_NewWindowPort(0, 0, w, h, Qel_CurrentScreen(), area, cwCoordsPixels);
-      grid->myDrawArea->myDrawArea = pane->myDrawArea = surface = area;
-    }
+    ASSERT_EQ(surface->myKind, kQelDrawingAreaKind) << "the drag loops run on drawing areas only";
     harness_.runUntilIdle();
     ASSERT_EQ(run("rzG.draw();"), "");
     harness_.runUntilIdle();
