@@ -51,8 +51,9 @@ struct GdiScreenTarget {
   HWND window;
 };
 typedef int (*GdiScreenTargetsFn)(GdiScreenTarget *out, int max);
-// Called after screen drawing changed a window's surface, so that a display
-// backend can show it.
+// Called when drawing changes a window's surface (screen drawing, or a DC
+// of the window drawing outside a paint), so that a display backend can
+// show it.
 typedef void (*GdiScreenDrawnFn)(HWND window);
 void gdiSetScreenTargets(GdiScreenTargetsFn targets, GdiScreenDrawnFn drawn);
 // Writes a bitmap's pixels as PNG; true on success.

@@ -159,9 +159,17 @@ cairo_region_t *effectiveClip(DC &d) {
   return d.eff;
 }
 
+// A window's surface is about to change: its display must show it, also
+// when a held DC draws outside any paint.
+void noteDrawn(const DC &d) {
+  if (d.owner && gScreenDrawn)
+    gScreenDrawn(d.owner);
+}
+
 cairo_t *context(DC &d) {
   if (!d.surface)
     return nullptr;
+  noteDrawn(d);
   if (!d.cr) {
     d.cr = cairo_create(d.surface);
     cairo_set_antialias(d.cr, CAIRO_ANTIALIAS_NONE);
@@ -199,6 +207,7 @@ uint32_t toPixel(const DC &d, COLORREF c) {
 Pixels::Pixels(DC &d) {
   if (!d.surface)
     return;
+  noteDrawn(d);
   surf_ = d.surface;
   cairo_surface_flush(surf_);
   data_ = cairo_image_surface_get_data(surf_);

@@ -517,8 +517,9 @@ int screenTargets(GdiScreenTarget *out, int max) {
 }
 
 void screenDrawn(HWND hwnd) {
-  if (Window *w = fromHandle(hwnd))
-    w->dirty = true;
+  Window *w = fromHandle(hwnd);
+  if (Window *top = w ? topOf(w) : nullptr)
+    top->dirty = true;
 }
 
 } // namespace

@@ -379,6 +379,44 @@ TEST_F(RealDisplayTest, GreetShowsItsDialogsOnARealDisplay) {
   EXPECT_NE(iconPixel, faceRgb);
 }
 
+// The grid example's grid reaches the X server: its cells (white) and its
+// lines and text (dark) show over the dialog's face.
+TEST_F(RealDisplayTest, GridEditShowsItsGridOnARealDisplay) {
+  TestLibraryHome home;
+  home.load({{LATTICORE_PATH, "latticore.so"}});
+  home.remove();
+  bool light = false, dark = false;
+  script({[&] {
+    auto *dlg = static_cast<cQelDialogWindow *>(gQel_ModalDialog);
+    ASSERT_NE(dlg, nullptr);
+    HWND shell = dlg->toShellWindowHandle();
+    SDL_Window *sw = dvwin::sdlWindowOf(shell);
+    ASSERT_TRUE(sw);
+    cQelWindow *area = gridArea(dlg);
+    ASSERT_NE(area, nullptr);
+    POINT origin{0, 0};
+    MapWindowPoints(area->toWindowHandle(), shell, &origin, 1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(light && dark) && std::chrono::steady_clock::now() < deadline) {
+      dvwin::winBackend().pump(20);
+      harness.runUntilIdle();
+      Qel_wUpdateDisplay(); // the grid draws from the deferred update events
+      for (int y = 4; y < area->wHeight() && !(light && dark); y += 6)
+        for (int x = 4; x < area->wWidth(); x += 6) {
+          long p = xvfbtest::serverPixel(sw, origin.x + x, origin.y + y);
+          light = light || p == 0xFFFFFF;
+          dark = dark || (p >= 0 && (p & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p >> 16) < 0x40);
+        }
+    }
+    for (cQelWindow *c = dlg->myFirstChild; c; c = c->myNextSibling)
+      if (c->myKind == kQelPushButtonKind)
+        harness.click(c->toWindowHandle(), 5, 5);
+  }});
+  runExample("gridedit");
+  EXPECT_TRUE(light) << "no cell reached the X server";
+  EXPECT_TRUE(dark) << "no line or text reached the X server";
+}
+
 TEST_F(RealDisplayTest, EditpadTakesTypingOnARealDisplay) {
   std::string typed;
   std::vector<long> before, after;
