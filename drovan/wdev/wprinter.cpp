@@ -60,9 +60,9 @@ void setRange(int first, int last) {
 
 } // namespace
 
-cQelPrinter::cQelPrinter(const char *spec) {
-  if (spec && *spec) {
-    char *copy = Qel_CopyString(spec);
+cQelPrinter::cQelPrinter(const char *device) {
+  if (device && *device) {
+    char *copy = Qel_CopyString(device);
     char *port = kstrchr(copy, ';');
     char *driver = nullptr;
     if (port) {
@@ -89,8 +89,8 @@ cQelPrinter::cQelPrinter(const char *spec) {
   Close();
 }
 
-cQelPrinter *cQelPrinter::create(const char *spec) {
-  auto *p = new cQelPrinter(spec);
+cQelPrinter *cQelPrinter::create(const char *device) {
+  auto *p = new cQelPrinter(device);
   p->SetTypeID(kQelTypePrinter);
   return p;
 }

@@ -20,11 +20,11 @@ enum : std::int32_t { kQelPrinterOK = 0, kQelPrinterCancelled = 1, kQelPrinterNo
 
 class cQelPrinter : public cQelWenvDevice {
 public:
-  // `spec` is "name;port;driver", each part possibly absent; null or empty
+  // `device` is "name;port;driver", each part possibly absent; null or empty
   // makes the default printer. The printer is measured, then its context
   // closed.
-  explicit cQelPrinter(const char *spec);
-  static cQelPrinter *create(const char *spec);
+  explicit cQelPrinter(const char *device);
+  static cQelPrinter *create(const char *device);
   // The default printer (the language's cwCurrentPrinter).
   static cQelPrinter *createDefault();
 

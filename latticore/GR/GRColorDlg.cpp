@@ -1,4 +1,4 @@
-// The colour dialog. Every handler works on the specification held as the
+// The colour dialog. Every handler works on the colour held as the
 // dialog's user data and stores into it as the user moves the controls;
 // the sample repaints from it on every change.
 #include "GRColorDlg.h"
@@ -109,7 +109,7 @@ bool cvmColorDialog::hasSpec() {
   return data.isTagged() && data.payload() && Qel_IsKindOf(data.typeCode(), gGrd_ColorID);
 }
 
-cvmColor *cvmColorDialog::spec() {
+cvmColor *cvmColorDialog::edited() {
   if (!hasSpec())
     Qel_RuntimeError("The color dialog needs a cvmColor as its user data");
   return static_cast<cvmColor *>(uUserData().payloadPointer());
@@ -182,7 +182,7 @@ void cvmColorDialog::updateEnabled(std::int32_t dispatch) {
 
 void cvmColorDialog::loadSpec(std::int32_t dispatch) {
   GRD_CALLUP_VOID("loadSpec", 1);
-  cvmColor *c = spec();
+  cvmColor *c = edited();
   // A setting is stored from the first time it differs from what the
   // dialog showed at its start: the bars are coarser than the levels and
   // the name list may not hold the name, so storing what an untouched
@@ -210,7 +210,7 @@ void cvmColorDialog::loadSpec(std::int32_t dispatch) {
 
 void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
   GRD_CALLUP_VOID("cvmColorDialog_Initialize", 1);
-  cvmColor *c = spec();
+  cvmColor *c = edited();
   cb_colorName->uItemsSet(c->colorNameListGet(kGrdVirtual));
   da_test->singleColorCellSet(1);
   struct Way {
@@ -230,7 +230,7 @@ void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
       w.button->valueSet(1);
   }
   // A name outside the list is not shown (the list box refuses it) and
-  // stays the specification's until the user picks one.
+  // stays the colour's until the user picks one.
   char *name = Qel_ToLower(c->colorNameGet(kGrdVirtual));
   if (cb_colorName->search(name, 0) >= 0)
     cb_colorName->uTextSet(name);
@@ -254,9 +254,9 @@ void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
                                               : nullptr;
 }
 
-// The red, green and blue bars and labels from the specification's levels.
+// The red, green and blue bars and labels from the colour's levels.
 void cvmColorDialog::showRGB() {
-  cvmColor *c = spec();
+  cvmColor *c = edited();
   double levels[] = {c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual), c->blueLevelGet(kGrdVirtual)};
   cQelScrollBar *bars[] = {sb_redLevel, sb_greenLevel, sb_blueLevel};
   cQelStaticText *labels[] = {ll_redLevelVal, ll_greenLevelVal, ll_blueLevelVal};
@@ -268,7 +268,7 @@ void cvmColorDialog::showRGB() {
 
 // The hue, saturation and value bars and labels from the same levels.
 void cvmColorDialog::showHSV() {
-  cvmColor *c = spec();
+  cvmColor *c = edited();
   dvHSV *hsv = RGBtoHSV(c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual), c->blueLevelGet(kGrdVirtual));
   sb_hsvHue->valueSet(static_cast<std::int32_t>(hsv->hue));
   sb_hsvSaturation->valueSet(position(hsv->saturation, 100));
@@ -305,7 +305,7 @@ void cvmColorDialog::da_test_Update(std::int32_t dispatch, cQelRectangle *rect) 
   if (!hasSpec())
     return;
   loadSpec(kGrdVirtual);
-  spec()->applyToWindow(kGrdVirtual, da_test, 0);
+  edited()->applyToWindow(kGrdVirtual, da_test, 0);
   double h = da_test->height(), w = da_test->width();
   da_test->lineWidthSet(h);
   da_test->drawLine(0, h / 2, w, h / 2);
@@ -316,13 +316,13 @@ void cvmColorDialog::da_test_Update(std::int32_t dispatch, cQelRectangle *rect) 
 void cvmColorDialog::pb_ok_Click(std::int32_t dispatch) {
   GRD_CALLUP_VOID("pb_ok_Click", 1);
   loadSpec(kGrdVirtual);
-  spec()->changedSet(kGrdVirtual, 1);
+  edited()->changedSet(kGrdVirtual, 1);
   endModal();
 }
 
 void cvmColorDialog::pb_cancel_Click(std::int32_t dispatch) {
   GRD_CALLUP_VOID("pb_cancel_Click", 1);
-  spec()->changedSet(kGrdVirtual, 0);
+  edited()->changedSet(kGrdVirtual, 0);
   endModal();
 }
 
@@ -353,7 +353,7 @@ void cvmColorDialog::levelScrolled(cQelStaticText *label, std::int32_t value,
                                    void (cvmColor::*set)(std::int32_t, double)) {
   double level = value / 2.0;
   Grd_LabelSet(label, Grd_LevelText(level));
-  (spec()->*set)(kGrdVirtual, level);
+  (edited()->*set)(kGrdVirtual, level);
   da_test_Update(kGrdVirtual, nullptr);
 }
 
@@ -374,7 +374,7 @@ GRD_LEVEL_HANDLERS(sb_blueLevel, ll_blueLevelVal, blueLevelSet)
 // The red, green and blue levels from the three HSV bars.
 void cvmColorDialog::hsvScrolled() {
   dvRGB *rgb = HSVtoRGB(Grd_Value(sb_hsvHue), Grd_Value(sb_hsvSaturation) / 100.0, Grd_Value(sb_hsvVal) / 100.0);
-  cvmColor *c = spec();
+  cvmColor *c = edited();
   c->redLevelSet(kGrdVirtual, rgb->red);
   c->greenLevelSet(kGrdVirtual, rgb->green);
   c->blueLevelSet(kGrdVirtual, rgb->blue);

@@ -1,7 +1,7 @@
-// cvmColorDialog: the modal chooser of one colour specification (cvmColor)
+// cvmColorDialog: the modal chooser of one colour (cvmColor)
 // by name, gray level or designer levels (red, green and blue, or hue,
 // saturation and value), with a sample that repaints on every change. The
-// caller stores the specification to edit (a copy) as the dialog's user
+// caller stores the colour to edit (a copy) as the dialog's user
 // data; OK marks it changed, Cancel unchanged.
 #ifndef LATTICORE_GR_GRCOLORDLG_H
 #define LATTICORE_GR_GRCOLORDLG_H
@@ -117,7 +117,7 @@ protected:
 
 private:
   bool hasSpec();
-  cvmColor *spec();
+  cvmColor *edited();
   void build();
   void showGroup(cQelGroupBox *group);
   void showRGB();

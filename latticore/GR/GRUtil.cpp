@@ -38,8 +38,8 @@ bool readInteger(const std::string &text, long *value) {
   return true;
 }
 
-// The specification in force, built from the preferences.
-std::string specInForce() {
+// The rule in force, built from the preferences.
+std::string ruleInForce() {
   Any origin = Qel_GetUserPreference("CenturyOrigin");
   std::string suffix = "/0";
   short type = origin.typeCode();
@@ -81,15 +81,15 @@ cQelDateTime *createCDateTime(char *text, char *format) {
 }
 
 cQelDateTime *ds_interpretAsDate(char *text, char *format, char *yySpec) {
-  std::string spec = yySpec ? yySpec : "";
-  if (spec.empty()) {
+  std::string rule = yySpec ? yySpec : "";
+  if (rule.empty()) {
     char *pref = Qel_GetStringPreference("DV_YYHANDLING");
-    spec = pref ? pref : "";
+    rule = pref ? pref : "";
   }
   std::string old;
   cQelDateTime *result = quietly([&] {
-    if (!spec.empty())
-      old = ds_setYYPrefs(Qel_CopyString(spec.c_str()));
+    if (!rule.empty())
+      old = ds_setYYPrefs(Qel_CopyString(rule.c_str()));
     return construct(text, format);
   });
   if (!old.empty())
@@ -98,13 +98,13 @@ cQelDateTime *ds_interpretAsDate(char *text, char *format, char *yySpec) {
 }
 
 char *ds_setYYPrefs(char *yySpec) {
-  std::string spec = yySpec ? yySpec : "";
-  std::string method = spec;
+  std::string rule = yySpec ? yySpec : "";
+  std::string method = rule;
   long number = 0;
-  std::size_t slash = spec.find('/');
+  std::size_t slash = rule.find('/');
   if (slash != std::string::npos && slash > 0) {
-    method = spec.substr(0, slash);
-    if (!readInteger(spec.substr(slash + 1), &number))
+    method = rule.substr(0, slash);
+    if (!readInteger(rule.substr(slash + 1), &number))
       return Qel_CopyString("ERROR");
   }
   std::string word = trimmed(method);
@@ -122,7 +122,7 @@ char *ds_setYYPrefs(char *yySpec) {
   } else {
     return Qel_CopyString("ERROR");
   }
-  std::string previous = specInForce();
+  std::string previous = ruleInForce();
   if (!*value) {
     Qel_DeletePreference("CenturyMethod");
   } else {

@@ -16,7 +16,7 @@ cQelDateTime *createCDateTime(char *text, char *format);
 // The same, with two-digit years read by yySpec (or "DV_YYHANDLING" when
 // yySpec is empty) for this call only.
 cQelDateTime *ds_interpretAsDate(char *text, char *format, char *yySpec);
-// Applies a two-digit-year specification ("SLIDING/n", "FIXED/n",
+// Applies a two-digit-year rule ("SLIDING/n", "FIXED/n",
 // "TWENTIETH/n") to CenturyMethod and CenturyOrigin; answers the one in
 // force before, or "ERROR" with nothing changed.
 char *ds_setYYPrefs(char *yySpec);

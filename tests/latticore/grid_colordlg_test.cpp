@@ -44,7 +44,7 @@ protected:
                "cdDlg.destroy();\n" + after);
   }
   static cvmColorDialog *dialog() { return modal<cvmColorDialog>(); }
-  static cvmColor *spec() { return static_cast<cvmColor *>(dialog()->uUserData().payloadPointer()); }
+  static cvmColor *edited() { return static_cast<cvmColor *>(dialog()->uUserData().payloadPointer()); }
   static void scroll(cQelScrollBar *bar, std::int32_t position) {
     bar->valueSet(position);
     dialog()->handleChildNotify(bar, kScroll, position, nullptr);
@@ -88,7 +88,7 @@ TEST_F(ColorDialog, TheGrayBarHasFourPositions) {
     one = text(d->ll_grayLevelVal);
     scroll(d->sb_grayLevel, 3);
     three = text(d->ll_grayLevelVal);
-    stored = std::to_string(spec()->myGrayLevel);
+    stored = std::to_string(edited()->myGrayLevel);
     // Back where it started, the bar still says what is stored.
     scroll(d->sb_grayLevel, 2);
     click(d->pb_ok);
