@@ -104,13 +104,13 @@ void cvmColorDialog::build() {
   defaultButtonSet(pb_ok);
 }
 
-bool cvmColorDialog::hasSpec() {
+bool cvmColorDialog::hasColor() {
   Any data = uUserData();
   return data.isTagged() && data.payload() && Qel_IsKindOf(data.typeCode(), gGrd_ColorID);
 }
 
 cvmColor *cvmColorDialog::edited() {
-  if (!hasSpec())
+  if (!hasColor())
     Qel_RuntimeError("The color dialog needs a cvmColor as its user data");
   return static_cast<cvmColor *>(uUserData().payloadPointer());
 }
@@ -302,7 +302,7 @@ void cvmColorDialog::cvmColorDialog_Update(std::int32_t dispatch, cQelRectangle 
 void cvmColorDialog::da_test_Update(std::int32_t dispatch, cQelRectangle *rect) {
   GRD_CALLUP_VOID("da_test_Update", 2, rect);
   // A dialog shown before it has its colour paints no sample.
-  if (!hasSpec())
+  if (!hasColor())
     return;
   loadSpec(kGrdVirtual);
   edited()->applyToWindow(kGrdVirtual, da_test, 0);

@@ -116,7 +116,7 @@ protected:
   bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
 
 private:
-  bool hasSpec();
+  bool hasColor();
   cvmColor *edited();
   void build();
   void showGroup(cQelGroupBox *group);
