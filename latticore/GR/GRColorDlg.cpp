@@ -419,35 +419,32 @@ void cvmColorDialog::rb_gray_ValueChanged(std::int32_t dispatch, std::int32_t va
 
 void cvmColorDialog::rb_designerColor_ValueChanged(std::int32_t dispatch, std::int32_t value) {
   GRD_CALLUP_VOID("rb_designerColor_ValueChanged", 2, value);
-  if (!value)
-    return;
-  if (Grd_Value(rb_rgb)) {
+  if (value)
+    showDesigner(Grd_Value(rb_rgb) != 0);
+}
+
+void cvmColorDialog::rb_rgb_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  GRD_CALLUP_VOID("rb_rgb_ValueChanged", 2, value);
+  if (value)
+    showDesigner(true);
+}
+
+void cvmColorDialog::rb_hsv_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  GRD_CALLUP_VOID("rb_hsv_ValueChanged", 2, value);
+  if (value)
+    showDesigner(false);
+}
+
+// The designer levels as red, green and blue or as hue, saturation and
+// value, with the sample.
+void cvmColorDialog::showDesigner(bool rgb) {
+  if (rgb) {
     showRGB();
     showGroup(gb_rgbDesignerColor);
   } else {
     showHSV();
     showGroup(gb_hsvDesignerColor);
   }
-  updateEnabled(kGrdVirtual);
-  da_test_Update(kGrdVirtual, nullptr);
-}
-
-void cvmColorDialog::rb_rgb_ValueChanged(std::int32_t dispatch, std::int32_t value) {
-  GRD_CALLUP_VOID("rb_rgb_ValueChanged", 2, value);
-  if (!value)
-    return;
-  showRGB();
-  showGroup(gb_rgbDesignerColor);
-  updateEnabled(kGrdVirtual);
-  da_test_Update(kGrdVirtual, nullptr);
-}
-
-void cvmColorDialog::rb_hsv_ValueChanged(std::int32_t dispatch, std::int32_t value) {
-  GRD_CALLUP_VOID("rb_hsv_ValueChanged", 2, value);
-  if (!value)
-    return;
-  showHSV();
-  showGroup(gb_hsvDesignerColor);
   updateEnabled(kGrdVirtual);
   da_test_Update(kGrdVirtual, nullptr);
 }

@@ -118,6 +118,7 @@ protected:
 private:
   bool hasColor();
   cvmColor *edited();
+  void showDesigner(bool rgb);
   void build();
   void showGroup(cQelGroupBox *group);
   void showRGB();
