@@ -1,8 +1,8 @@
 // The language's top-level windows: handler calls become handleMessage
 // events (screen window, dialog and application alike), and the language
 // class cwScreenWindow.
-#include "ui/uinspect.h"
 #include "ui/uscreenw.h"
+
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
@@ -16,6 +16,7 @@
 #include "graphics/point.h"
 #include "graphics/port.h"
 #include "ui/uevents.h"
+#include "ui/uinspect.h"
 #include "ui/uutils.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
