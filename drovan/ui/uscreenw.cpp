@@ -3,7 +3,6 @@
 // class cwScreenWindow.
 #include "ui/uscreenw.h"
 
-
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exec.h"
