@@ -39,9 +39,9 @@ protected:
 
 // Each line sets a rule and shows what was in force before and what the
 // preferences hold after.
-TEST_F(GridUtil, TwoDigitYearSpecifications) {
+TEST_F(GridUtil, TwoDigitYearRules) {
   struct Case {
-    const char *spec, *answer, *prefs;
+    const char *rule, *answer, *prefs;
   } cases[] = {
       {" sliding / 50 ", "TWENTIETH", "SlidingWindow -50"},
       {"TWENTIETH", "SLIDING/-50", "- 0"},
@@ -55,9 +55,9 @@ TEST_F(GridUtil, TwoDigitYearSpecifications) {
       {"TWENTIETH/0", "TWENTIETH", "- 0"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(run(std::string("0 <: ds_setYYPrefs(\"") + c.spec + "\") <: \" \" <: guPrefs();"),
+    EXPECT_EQ(run(std::string("0 <: ds_setYYPrefs(\"") + c.rule + "\") <: \" \" <: guPrefs();"),
               std::string(c.answer) + " " + c.prefs)
-        << c.spec;
+        << c.rule;
 }
 
 // The rule of one reading applies to it alone; a bad date answers NIL.

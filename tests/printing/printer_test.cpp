@@ -1,4 +1,4 @@
-// The printer device: specifications, measures, the job dialog and the
+// The printer device: its "name;port;driver" texts, measures, the job dialog and the
 // preferences it reads and writes.
 #include "printing.h"
 
@@ -15,14 +15,14 @@ namespace {
 
 class PrinterDevice : public Printing {
 protected:
-  cQelPrinter *make(const char *spec) {
-    cQelPrinter *p = cQelPrinter::create(spec);
+  cQelPrinter *make(const char *device) {
+    cQelPrinter *p = cQelPrinter::create(device);
     keepAlive(p);
     return p;
   }
 };
 
-TEST_F(PrinterDevice, ASpecificationKeepsNameAndDriverAndDropsThePort) {
+TEST_F(PrinterDevice, ADeviceTextKeepsNameAndDriverAndDropsThePort) {
   cQelPrinter *p = make("print to file;LPT1:;");
   EXPECT_STREQ(p->myPrinterName, "print to file");
   EXPECT_EQ(p->myPortName, nullptr);
