@@ -36,7 +36,9 @@ cdDBaseFieldInfo *FieldInfo_init(cQelObject *) { return Qel_NewForLanguage<cdDBa
 
 D *DBase_init(cQelObject *) { return Qel_NewForLanguage<D>(); }
 int32_t DBase_create(int32_t, D *s, char *fname, cQelArray *meta) { return s->create(fname, meta); }
-int32_t DBase_open(int32_t, D *s, char *fname, cQelWindow *parent, int32_t mode) { return s->open(fname, parent, mode); }
+int32_t DBase_open(int32_t, D *s, char *fname, cQelWindow *parent, int32_t mode) {
+  return s->open(fname, parent, mode);
+}
 void DBase_close(int32_t, D *s) { s->close(); }
 int32_t DBase_isOpen(int32_t, D *s) { return s->isOpen(); }
 char *DBase_fileName(int32_t, D *s) { return s->fileName(); }
@@ -92,7 +94,10 @@ int32_t MemoWriter_appendMemo(int32_t, MW *s, cQelArray *text) { return s->appen
 
 // ---- Tables ----
 
-template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
+template <typename F>
+const void *entry(F *f) {
+  return reinterpret_cast<const void *>(f);
+}
 
 constexpr uint16_t kChar = kQelTypeChar;
 constexpr uint16_t kShort = kQelTypeShort;
@@ -112,23 +117,33 @@ constexpr int16_t kV = kQelRegVirtualMethod;
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define LATTI_OFFSET(cls, field) static_cast<int16_t>(offsetof(cls, field))
 
-#define LATTI_END(header)                                                                                     \
-  {kQelRegEndClass, 0, 0, 0, header, nullptr, nullptr, nullptr}, {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}
-#define LATTI_P(type, name) {kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr}
-#define LATTI_PN(typeName, name) {kQelRegParameter, 0, 0, kByName, name, typeName, nullptr, nullptr}
-#define LATTI_M(type, name, fn, text) {kV, 0, 0, type, name, nullptr, entry(&fn), text}
-#define LATTI_MN(typeName, name, fn, text) {kV, 0, 0, kByName, name, typeName, entry(&fn), text}
+#define LATTI_END(header)                                                                                    \
+  {kQelRegEndClass, 0, 0, 0, header, nullptr, nullptr, nullptr}, {                                           \
+    kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr                                                  \
+  }
+#define LATTI_P(type, name)                                                                                  \
+  { kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr }
+#define LATTI_PN(typeName, name)                                                                             \
+  { kQelRegParameter, 0, 0, kByName, name, typeName, nullptr, nullptr }
+#define LATTI_M(type, name, fn, text)                                                                        \
+  { kV, 0, 0, type, name, nullptr, entry(&fn), text }
+#define LATTI_MN(typeName, name, fn, text)                                                                   \
+  { kV, 0, 0, kByName, name, typeName, entry(&fn), text }
 
 const cQelTypeReg kFieldInfoTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cdDBaseFieldInfo", nullptr, nullptr, nullptr},
     {kQelRegConstructor, 0, 0, 0, "cdDBaseFieldInfo", "cdDBaseFieldInfo", entry(&FieldInfo_init),
      "Create a dBase field descriptor"},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldName), kString, "myFieldName", nullptr, nullptr, nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDataType), kChar, "myDataType", nullptr, nullptr, nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDisplacement), kShort, "myDisplacement", nullptr, nullptr,
+    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldName), kString, "myFieldName", nullptr, nullptr,
      nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldLen), kShort, "myFieldLen", nullptr, nullptr, nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDecimals), kShort, "myDecimals", nullptr, nullptr, nullptr},
+    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDataType), kChar, "myDataType", nullptr, nullptr,
+     nullptr},
+    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDisplacement), kShort, "myDisplacement", nullptr,
+     nullptr, nullptr},
+    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldLen), kShort, "myFieldLen", nullptr, nullptr,
+     nullptr},
+    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDecimals), kShort, "myDecimals", nullptr, nullptr,
+     nullptr},
     LATTI_END("dbaseint.h"),
 };
 
@@ -143,8 +158,8 @@ const cQelTypeReg kDBaseTable[] = {
     {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myIterationInProgress), kLong, "myIterationInProgress", nullptr,
      nullptr, nullptr},
     {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myMode), kLong, "myMode", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myNumRecordsAdded), kLong, "myNumRecordsAdded", nullptr, nullptr,
-     nullptr},
+    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myNumRecordsAdded), kLong, "myNumRecordsAdded", nullptr,
+     nullptr, nullptr},
     LATTI_M(kBoolean, "create", DBase_create, "Create a dBase table with the given fields"),
     LATTI_P(kString, "fname"),
     {kQelRegParameter, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", nullptr, nullptr},
@@ -159,7 +174,8 @@ const cQelTypeReg kDBaseTable[] = {
     LATTI_M(kLong, "nRecords", DBase_nRecords, "Return the number of records in the header"),
     LATTI_M(kLong, "nFields", DBase_nFields, "Return the number of fields"),
     LATTI_M(kLong, "fieldLength", DBase_fieldLength, "Return the length of a record's fields"),
-    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&DBase_metaData), "Return the field descriptors"},
+    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&DBase_metaData),
+     "Return the field descriptors"},
     LATTI_MN("cdDBaseFieldInfo", "fieldMetaData", DBase_fieldMetaData, "Return one field descriptor"),
     LATTI_P(kLong, "index"),
     LATTI_M(kVoid, "reset", DBase_reset, "Start reading or appending records"),
@@ -202,7 +218,8 @@ const cQelTypeReg kReaderTable[] = {
     LATTI_M(kLong, "nFields", Reader_nFields, "Return the number of fields"),
     LATTI_M(kLong, "fieldLength", Reader_fieldLength, "Return the length of a record's fields"),
     LATTI_M(kDate, "updateTime", Reader_updateTime, "Return the date of the last update"),
-    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&Reader_metaData), "Return the field descriptors"},
+    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&Reader_metaData),
+     "Return the field descriptors"},
     LATTI_MN("cdDBaseFieldInfo", "fieldMetaData", Reader_fieldMetaData, "Return one field descriptor"),
     LATTI_P(kLong, "index"),
     LATTI_M(kAnyArray1, "firstRecord", Reader_firstRecord, "Return the first record"),
@@ -218,8 +235,10 @@ const cQelTypeReg kMemoBaseTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cdDBaseMemoBase", nullptr, nullptr, nullptr},
     {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myFirstFreeBlock), kLong, "myFirstFreeBlock", nullptr, nullptr,
      nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myDBFFileName), kString, "myDBFFileName", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myBlockLength), kLong, "myBlockLength", nullptr, nullptr, nullptr},
+    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myDBFFileName), kString, "myDBFFileName", nullptr, nullptr,
+     nullptr},
+    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myBlockLength), kLong, "myBlockLength", nullptr, nullptr,
+     nullptr},
     {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myDBASEIII), kLong, "myDBASEIII", nullptr, nullptr, nullptr},
     LATTI_M(kVoid, "open", Memo_open, "Open the memo file of a table's base name"),
     LATTI_P(kString, "baseName"),
@@ -278,12 +297,13 @@ void phase2() {
   Qel_MakeID("DBaseFieldInfo", gLatti_FieldInfoID, kQelTypeObject, sizeof(cdDBaseFieldInfo),
              "One field of a dBase table", 0, "cd");
   Qel_MakeID("DBase", gLatti_DBaseID, kQelTypeObject, sizeof(D), "dBase table reader-writer", 0, "cd");
-  Qel_MakeID("DBaseReader", gLatti_ReaderID, kQelTypeObject, sizeof(R), "Read-only dBase table reader", 0, "cd");
+  Qel_MakeID("DBaseReader", gLatti_ReaderID, kQelTypeObject, sizeof(R), "Read-only dBase table reader", 0,
+             "cd");
   Qel_MakeID("DBaseMemoBase", gLatti_MemoBaseID, kQelTypeObject, sizeof(MB), "dBase memo file", 0, "cd");
-  Qel_MakeID("DBaseMemoReader", gLatti_MemoReaderID, gLatti_MemoBaseID, sizeof(MR), "dBase memo file reader", 0,
-             "cd");
-  Qel_MakeID("DBaseMemoWriter", gLatti_MemoWriterID, gLatti_MemoBaseID, sizeof(MW), "dBase memo file writer", 0,
-             "cd");
+  Qel_MakeID("DBaseMemoReader", gLatti_MemoReaderID, gLatti_MemoBaseID, sizeof(MR), "dBase memo file reader",
+             0, "cd");
+  Qel_MakeID("DBaseMemoWriter", gLatti_MemoWriterID, gLatti_MemoBaseID, sizeof(MW), "dBase memo file writer",
+             0, "cd");
 }
 
 void phase3() {

@@ -148,7 +148,6 @@ void startupWorkingDirectory(const char *) {}
 void startupNotice() {}
 void startupComplete() {}
 
-
 int32_t exitPermission() { return 1; }
 
 void shutdownHook() {

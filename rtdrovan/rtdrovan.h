@@ -69,8 +69,7 @@ void showEnvironment(int32_t show);
 
 // ---- Compiler reports ----
 void openIncludeFile(const char *file, int16_t fileId);
-void markError(const char *file, int16_t fileId, int32_t line, int32_t column, int32_t flag,
-               int16_t display);
+void markError(const char *file, int16_t fileId, int32_t line, int32_t column, int32_t flag, int16_t display);
 void reportCompileError(const char *file, int16_t fileId, const char *text);
 
 // ---- Prompts ----

@@ -17,7 +17,9 @@
 namespace {
 
 regex_t *compiled(const cRegex *r) { return lowmem::fromLow32<regex_t>(static_cast<uint32_t>(r->mCompExp)); }
-regmatch_t *matches(const cRegex *r) { return lowmem::fromLow32<regmatch_t>(static_cast<uint32_t>(r->mMatchArr)); }
+regmatch_t *matches(const cRegex *r) {
+  return lowmem::fromLow32<regmatch_t>(static_cast<uint32_t>(r->mMatchArr));
+}
 
 // Expressions compiled and not yet freed. Objects are collected without a
 // word to their owner, so whatever programs still hold is released when the

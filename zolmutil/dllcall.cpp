@@ -14,19 +14,19 @@
 
 #include <cstring>
 #include <map>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "corelang/array.h"
 #include "corelang/datatype.h"
 #include "corelang/dictary.h"
-#include "corelang/misc.h"
 #include "corelang/error.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/misc.h"
 #include "corelang/qelstring.h"
-#include "corelang/scopenotify.h"
 #include "corelang/runtime.h"
+#include "corelang/scopenotify.h"
 
 namespace {
 
@@ -123,19 +123,14 @@ ffi_type *argument(Any a, ArgValue &v) {
     return &ffi_type_pointer;
   }
   switch (id) {
-  case kQelTypeFloat:
-    v.f = static_cast<float>(Qel_AnyToDouble(a.getAny()));
-    return &ffi_type_float;
-  case kQelTypeDouble:
-    v.d = Qel_AnyToDouble(a.getAny());
-    return &ffi_type_double;
+  case kQelTypeFloat: v.f = static_cast<float>(Qel_AnyToDouble(a.getAny())); return &ffi_type_float;
+  case kQelTypeDouble: v.d = Qel_AnyToDouble(a.getAny()); return &ffi_type_double;
   case kQelTypeString:
   case kQelTypeUnknown:
     // NIL is a null pointer, which also serves a callee expecting a number.
     v.p = a.payloadPointer();
     return &ffi_type_pointer;
-  default:
-    break;
+  default: break;
   }
   if (Qel_IsClassType(id)) {
     v.p = a.payloadPointer();
@@ -181,7 +176,8 @@ bool isObjectOf(void *p, int32_t type) {
       Qel_MemCsBlockSize(p) < sizeof(cQelObject))
     return false;
   short id = static_cast<cQelObject *>(p)->typeID();
-  return id >= kQelTypeObject && id < kQelTypeTableSize && Qel_IDIsKindOfID(static_cast<uint16_t>(id), static_cast<uint16_t>(type));
+  return id >= kQelTypeObject && id < kQelTypeTableSize &&
+         Qel_IDIsKindOfID(static_cast<uint16_t>(id), static_cast<uint16_t>(type));
 }
 
 // An object result must be an object of the declared class.
@@ -189,7 +185,8 @@ Any objectResult(void *p, int32_t rettype) {
   if (!p)
     return Any::tagged(static_cast<short>(rettype), 0);
   if (!isObjectOf(p, rettype))
-    Qel_RuntimeError("DLL function returned a pointer that is not an object of class %s", Qel_TypeName(rettype));
+    Qel_RuntimeError("DLL function returned a pointer that is not an object of class %s",
+                     Qel_TypeName(rettype));
   return Any(static_cast<short>(rettype), static_cast<cQelObject *>(p));
 }
 
@@ -291,7 +288,8 @@ Any cDllCall::dllCallByAddr(int32_t faddr, int32_t rettype, cQelArray *args) {
   }
   Result kind = resultKind(rettype);
   ffi_cif cif;
-  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count), resultType(kind), types.data()) != FFI_OK)
+  if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count), resultType(kind), types.data()) !=
+      FFI_OK)
     Qel_RuntimeError("Cannot prepare a call with %d arguments", static_cast<int>(count));
   // Large enough for every result kind; integers come back widened.
   union {
@@ -307,7 +305,8 @@ Any cDllCall::dllCallByAddr(int32_t faddr, int32_t rettype, cQelArray *args) {
   case Result::Short: return Any(static_cast<short>(result.integer & 0xFFFF));
   case Result::Float: return Any(result.f);
   case Result::Double: return Any(result.d);
-  case Result::String: return Any(static_cast<const char *>(Qel_ExternalStringCopy(static_cast<char *>(result.p))));
+  case Result::String:
+    return Any(static_cast<const char *>(Qel_ExternalStringCopy(static_cast<char *>(result.p))));
   case Result::Object: return objectResult(result.p, rettype);
   case Result::Long: break;
   }

@@ -26,10 +26,10 @@ public:
   // A copy holds no library of its own.
   void CopyParts() override;
 
-  char *mDllName = nullptr;             // the canonical name it was loaded by
-  int32_t mHlib = 0;                    // the module's number; 0: none
-  cQelDictionary *mResFuncs = nullptr;  // function name -> entry number
-  int32_t mNeedsFree = 0;               // this object loaded it and frees it
+  char *mDllName = nullptr;            // the canonical name it was loaded by
+  int32_t mHlib = 0;                   // the module's number; 0: none
+  cQelDictionary *mResFuncs = nullptr; // function name -> entry number
+  int32_t mNeedsFree = 0;              // this object loaded it and frees it
 };
 
 #endif

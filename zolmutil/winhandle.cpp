@@ -60,8 +60,9 @@ int32_t cwWindowToHandle(cQelWindow *w, int32_t handleType) {
   if (!w)
     return 0;
   if (handleType == 1)
-    return isKindOf(w, kQelIDScreenWindow) ? Zolm_HandleNumber(static_cast<cQelScreenWindow *>(w)->toShellWindowHandle())
-                                           : 0;
+    return isKindOf(w, kQelIDScreenWindow)
+               ? Zolm_HandleNumber(static_cast<cQelScreenWindow *>(w)->toShellWindowHandle())
+               : 0;
   return Zolm_HandleNumber(w->toWindowHandle());
 }
 

@@ -10,8 +10,8 @@
 #include "corelang/error.h"
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
-#include "registry/registry.h"
 #include "corelang/runtime.h"
+#include "registry/registry.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ Any cWinReg::regToAny(const unsigned char *data, uint32_t length, uint32_t type)
   switch (type) {
   case REG_SZ:
   case REG_EXPAND_SZ:
-    return Any(static_cast<const char *>(Qel_NCopyString(chars, static_cast<int32_t>(strnlen(chars, length)))));
+    return Any(
+        static_cast<const char *>(Qel_NCopyString(chars, static_cast<int32_t>(strnlen(chars, length)))));
   case REG_BINARY: {
     cQelArray *bytes = Qel_Array(kQelTypeChar, static_cast<int32_t>(length));
     if (length)
@@ -110,8 +111,7 @@ Any cWinReg::regToAny(const unsigned char *data, uint32_t length, uint32_t type)
                    static_cast<int32_t>(i));
     return Any(Qel_MakeArrayCode(kQelTypeString, 1), strings);
   }
-  default:
-    return Any(0);
+  default: return Any(0);
   }
 }
 
@@ -154,7 +154,9 @@ cQelArray *cWinReg::enumKey(const char *keyname) {
     if (rc == ERROR_NO_MORE_ITEMS)
       break;
     if (rc != ERROR_SUCCESS)
-      rptError(rc, ("RegEnumKeyEx for " + text(keyname) + " failed on iteration " + std::to_string(index)).c_str());
+      rptError(
+          rc,
+          ("RegEnumKeyEx for " + text(keyname) + " failed on iteration " + std::to_string(index)).c_str());
     names.emplace_back(name.data(), size);
     ++index;
   }
@@ -162,7 +164,8 @@ cQelArray *cWinReg::enumKey(const char *keyname) {
     return nullptr;
   cQelArray *result = Qel_Array(kQelTypeAny, static_cast<int32_t>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i)
-    result->set(Any(static_cast<const char *>(Qel_NCopyString(names[i].data(), static_cast<int32_t>(names[i].size())))),
+    result->set(Any(static_cast<const char *>(
+                    Qel_NCopyString(names[i].data(), static_cast<int32_t>(names[i].size())))),
                 static_cast<int32_t>(i));
   return result;
 }
@@ -179,7 +182,8 @@ cQelArray *cWinReg::enumValue(const char *keyname) {
     auto nameSize = static_cast<uint32_t>(name.size());
     auto dataSize = static_cast<uint32_t>(data.size());
     uint32_t type = 0;
-    LSTATUS rc = RegEnumValue(key.get(), index, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+    LSTATUS rc =
+        RegEnumValue(key.get(), index, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
     if (rc == ERROR_MORE_DATA) {
       // Either may be short; the store has told the size of both.
       name.resize(std::max<std::size_t>(name.size(), nameSize + 1));
@@ -189,7 +193,9 @@ cQelArray *cWinReg::enumValue(const char *keyname) {
     if (rc == ERROR_NO_MORE_ITEMS)
       break;
     if (rc != ERROR_SUCCESS)
-      rptError(rc, ("RegEnumValue for " + text(keyname) + " failed on iteration " + std::to_string(index)).c_str());
+      rptError(
+          rc,
+          ("RegEnumValue for " + text(keyname) + " failed on iteration " + std::to_string(index)).c_str());
     read.push_back(RawValue{std::string(name.data(), nameSize), type,
                             std::vector<unsigned char>(data.begin(), data.begin() + dataSize)});
     ++index;
@@ -200,7 +206,9 @@ cQelArray *cWinReg::enumValue(const char *keyname) {
   cQelArray *table = Qel_Array(kQelTypeAny, 2, count);
   for (int32_t i = 0; i < count; ++i) {
     const RawValue &v = read[static_cast<std::size_t>(i)];
-    table->set(Any(static_cast<const char *>(Qel_NCopyString(v.name.data(), static_cast<int32_t>(v.name.size())))), 0, i);
+    table->set(
+        Any(static_cast<const char *>(Qel_NCopyString(v.name.data(), static_cast<int32_t>(v.name.size())))),
+        0, i);
     table->set(regToAny(v.data.data(), static_cast<uint32_t>(v.data.size()), v.type), 1, i);
   }
   return table;

@@ -22,7 +22,9 @@ namespace {
 // ---- Entries the language calls ----
 
 cWinReg *WinReg_init(cQelObject *, int32_t topKey) { return Qel_NewForLanguage<cWinReg>(topKey); }
-Any WinReg_queryValue(cWinReg *self, char *keyname, char *valname) { return self->queryValue(keyname, valname); }
+Any WinReg_queryValue(cWinReg *self, char *keyname, char *valname) {
+  return self->queryValue(keyname, valname);
+}
 cQelArray *WinReg_enumKey(cWinReg *self, char *keyname) { return self->enumKey(keyname); }
 cQelArray *WinReg_enumValue(cWinReg *self, char *keyname) { return self->enumValue(keyname); }
 
@@ -38,13 +40,17 @@ Any DllCall_dllCall(cDllCall *self, char *fname, int32_t rettype, cQelArray *arg
 Any DllCall_dllCallByAddr(cDllCall *self, int32_t faddr, int32_t rettype, cQelArray *args) {
   return self->dllCallByAddr(faddr, rettype, args);
 }
-int32_t DllCall_loadDll(cDllCall *self, char *dllname, int32_t useCurrent) { return self->loadDll(dllname, useCurrent); }
+int32_t DllCall_loadDll(cDllCall *self, char *dllname, int32_t useCurrent) {
+  return self->loadDll(dllname, useCurrent);
+}
 int32_t DllCall_unloadDll(cDllCall *self) { return self->unloadDll(); }
 char *DllCall_canonName(cDllCall *self, char *dllname) { return self->canonName(dllname); }
 int32_t DllCall_funcLookup(cDllCall *self, char *fname) { return self->funcLookup(fname); }
 
 cRegex *Regex_init(cQelObject *) { return Qel_NewForLanguage<cRegex>(); }
-int32_t Regex_compileRE(cRegex *self, char *expr, int32_t matchCase) { return self->compileRE(expr, matchCase); }
+int32_t Regex_compileRE(cRegex *self, char *expr, int32_t matchCase) {
+  return self->compileRE(expr, matchCase);
+}
 cQelArray *Regex_matchRE(cRegex *self, char *pat) { return self->matchRE(pat); }
 void Regex_freeRE(cRegex *self) { self->freeRE(); }
 char *Regex_errorMsgRE(cRegex *self) { return self->errorMsgRE(); }
@@ -55,7 +61,10 @@ int32_t Regex_errorCodeRE(cRegex *self) { return self->errorCodeRE(); }
 constexpr uint16_t kWindow = kQelIDWindow;
 constexpr uint16_t kScreenWindow = kQelIDScreenWindow;
 
-template <typename F> const void *entry(F *f) { return reinterpret_cast<const void *>(f); }
+template <typename F>
+const void *entry(F *f) {
+  return reinterpret_cast<const void *>(f);
+}
 
 constexpr uint16_t kLong = kQelTypeLong;
 constexpr uint16_t kString = kQelTypeString;
@@ -74,14 +83,16 @@ constexpr int16_t kVarargs = kQelRegVarargsOffset;
 
 const cQelTypeReg kWinRegTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cWinReg", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cWinReg", "cWinReg", entry(&WinReg_init), ":Create a Windows registry lookup object"},
+    {kQelRegConstructor, 0, 0, 0, "cWinReg", "cWinReg", entry(&WinReg_init),
+     ":Create a Windows registry lookup object"},
     {kQelRegParameter, 0, 0, 0, "topKey", "cWinHKeys", nullptr, nullptr},
     {kQelRegField, 0, ZOLM_OFFSET(cWinReg, myTopKey), kLong, "myTopKey", nullptr, nullptr, nullptr},
     {kQelRegMethod, 0, 0, kAnyType, "queryValue", nullptr, entry(&WinReg_queryValue),
      ":Return the data for key/value pair"},
     {kQelRegParameter, 0, 0, kString, "keyname", nullptr, nullptr, nullptr},
     {kQelRegParameter, 0, 0, kString, "valname", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kAnyArray1, "enumKey", nullptr, entry(&WinReg_enumKey), ":Return the subkeys of a key"},
+    {kQelRegMethod, 0, 0, kAnyArray1, "enumKey", nullptr, entry(&WinReg_enumKey),
+     ":Return the subkeys of a key"},
     {kQelRegParameter, 0, 0, kString, "keyname", nullptr, nullptr, nullptr},
     {kQelRegMethod, 0, 0, kAnyArray2, "enumValue", nullptr, entry(&WinReg_enumValue),
      ":Return the values and data for a key"},
@@ -96,11 +107,13 @@ const cQelTypeReg kDllCallTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cDllCall", nullptr, nullptr, nullptr},
     {kQelRegConstructor, 0, 0, 0, "cDllCall", "cDllCall", entry(&DllCall_init), nullptr},
     {kQelRegParameter, 0, kQelTypeString, kString, "dllname", nullptr, "", nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mDllName), kString, "mDllName", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mHlib), kLong, "mHlib", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mResFuncs), kQelIDDictionary, "mResFuncs", nullptr, nullptr,
+    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mDllName), kString, "mDllName", nullptr, nullptr,
      nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mNeedsFree), kBoolean, "mNeedsFree", nullptr, nullptr, nullptr},
+    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mHlib), kLong, "mHlib", nullptr, nullptr, nullptr},
+    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mResFuncs), kQelIDDictionary, "mResFuncs", nullptr,
+     nullptr, nullptr},
+    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mNeedsFree), kBoolean, "mNeedsFree", nullptr, nullptr,
+     nullptr},
     {kQelRegMethod + kVarargs, 0, 0, kAnyType, "dllCall", nullptr, entry(&DllCall_dllCall),
      "Call a function of the library by name"},
     {kQelRegParameter, 0, 0, kString, "fname", nullptr, nullptr, nullptr},
@@ -186,9 +199,10 @@ void phase1() {
 
 void phase2() {
   Qel_MakeID("WinReg", gZolm_WinRegID, kQelTypeObject, sizeof(cWinReg), "Windows registry lookup", 0, "c");
-  Qel_MakeID("DllCall", gZolm_DllCallID, kQelTypeObject, sizeof(cDllCall), "Calls of shared library functions", 0,
+  Qel_MakeID("DllCall", gZolm_DllCallID, kQelTypeObject, sizeof(cDllCall),
+             "Calls of shared library functions", 0, "c");
+  Qel_MakeID("Regex", gZolm_RegexID, kQelTypeObject, sizeof(cRegex), "POSIX extended regular expression", 0,
              "c");
-  Qel_MakeID("Regex", gZolm_RegexID, kQelTypeObject, sizeof(cRegex), "POSIX extended regular expression", 0, "c");
 }
 
 void phase3() {

@@ -20,9 +20,9 @@
 
 namespace {
 
-const char *kWords[] = {"layout", "of",    "a",      "paragraph", "in",   "Times", "the",     "column",
+const char *kWords[] = {"layout", "of",    "a",      "paragraph", "in",   "Times", "the",      "column",
                         "breaks", "lines", "where",  "words",     "end,", "and",   "measures", "every",
-                        "token",  "once",  "(more)", "well-kept", "text", "42.50", "is",      "set"};
+                        "token",  "once",  "(more)", "well-kept", "text", "42.50", "is",       "set"};
 
 std::string paragraph(int words) {
   std::string text;
@@ -58,8 +58,9 @@ int main(int argc, char **argv) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("paragraph of 2000 words in a 6-inch column: %d lines, %.2f x %.2f inches; layout best %.2f ms, "
-              "median %.2f ms (%d runs)\n",
-              p->CountLines(), p->myTextWidth, p->myTextHeight, ms.front(), ms[ms.size() / 2], runs);
+  std::printf(
+      "paragraph of 2000 words in a 6-inch column: %d lines, %.2f x %.2f inches; layout best %.2f ms, "
+      "median %.2f ms (%d runs)\n",
+      p->CountLines(), p->myTextWidth, p->myTextHeight, ms.front(), ms[ms.size() / 2], runs);
   return 0;
 }

@@ -16,16 +16,14 @@ namespace {
 class Counting : public EWEnvPlatform {
 public:
   long painted = 0;
-  void paintText(cQelEditWindow *, std::int32_t, std::int32_t, const char *, const char *,
-                 std::int16_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                 std::int16_t) override {
+  void paintText(cQelEditWindow *, std::int32_t, std::int32_t, const char *, const char *, std::int16_t,
+                 std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int16_t) override {
     ++painted;
   }
 };
 
 double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -83,10 +81,9 @@ int main() {
   Qel_EWDocSaveFile(doc, "/tmp/editor_bench_saved.txt", 0, 1);
   double saveMs = msSince(start);
 
-  std::printf("read %d lines: %.2f ms (again: %.2f ms)\n", doc->lineCount - 100, readMs,
-              rereadMs);
-  std::printf("paged to the end in %d pages: %.2f ms (%.3f ms a page, %ld rows painted)\n", pages,
-              scrollMs, scrollMs / pages, platform.painted);
+  std::printf("read %d lines: %.2f ms (again: %.2f ms)\n", doc->lineCount - 100, readMs, rereadMs);
+  std::printf("paged to the end in %d pages: %.2f ms (%.3f ms a page, %ld rows painted)\n", pages, scrollMs,
+              scrollMs / pages, platform.painted);
   std::printf("Return in the middle: %.4f ms\n", returnMs);
   std::printf("save: %.2f ms\n", saveMs);
   Qel_EWFreeWindow(view, 1);

@@ -20,7 +20,9 @@ struct Node {
 };
 
 struct Ours {
-  static Node *alloc() { return static_cast<Node *>(static_cast<void *>(Qel_MemObjectAlloc(sizeof(Node), 0, 0))); }
+  static Node *alloc() {
+    return static_cast<Node *>(static_cast<void *>(Qel_MemObjectAlloc(sizeof(Node), 0, 0)));
+  }
   static size_t heapBytes() { return static_cast<size_t>(qelmem::gHeap.rawBytes); }
 };
 
@@ -29,7 +31,8 @@ struct Boehm {
   static size_t heapBytes() { return GC_get_heap_size(); }
 };
 
-template <typename H> Node *build(int depth) {
+template <typename H>
+Node *build(int depth) {
   Node *node = H::alloc();
   if (depth > 0) {
     node->left = build<H>(depth - 1);
@@ -38,9 +41,7 @@ template <typename H> Node *build(int depth) {
   return node;
 }
 
-long count(const Node *node) {
-  return node->left ? 1 + count(node->left) + count(node->right) : 1;
-}
+long count(const Node *node) { return node->left ? 1 + count(node->left) + count(node->right) : 1; }
 
 struct Result {
   double seconds;
@@ -48,7 +49,8 @@ struct Result {
   long checksum;
 };
 
-template <typename H> __attribute__((noinline)) Result run() {
+template <typename H>
+__attribute__((noinline)) Result run() {
   auto start = std::chrono::steady_clock::now();
   size_t peak = 0;
   long checksum = 0;
@@ -64,8 +66,7 @@ template <typename H> __attribute__((noinline)) Result run() {
     }
   }
   checksum += count(longLived);
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return {seconds, peak, checksum};
 }
 
@@ -89,10 +90,9 @@ int main() {
   }
   std::printf("binary trees 16-18 + long-lived 16 (%ld nodes visited)\n", ours.checksum);
   std::printf("ours : %7.3f s, peak heap %7.1f MB, %d collections (%.3f s marking and sweeping)\n",
-              ours.seconds, ours.peak / 1048576.0, Qel_MemCsNumCollect(),
-              qelmem::gHeap.gcCpuSeconds);
-  std::printf("boehm: %7.3f s, peak heap %7.1f MB, %zu collections\n", boehm.seconds,
-              boehm.peak / 1048576.0, static_cast<size_t>(GC_get_gc_no()));
+              ours.seconds, ours.peak / 1048576.0, Qel_MemCsNumCollect(), qelmem::gHeap.gcCpuSeconds);
+  std::printf("boehm: %7.3f s, peak heap %7.1f MB, %zu collections\n", boehm.seconds, boehm.peak / 1048576.0,
+              static_cast<size_t>(GC_get_gc_no()));
   std::printf("ratio ours/boehm: time %.2f, peak heap %.2f\n", ours.seconds / boehm.seconds,
               static_cast<double>(ours.peak) / static_cast<double>(boehm.peak));
   return 0;

@@ -33,8 +33,8 @@ struct Lcg {
   }
 };
 
-const char *kWords[] = {"Collection", "record", "Image", "42.50", "Total:", "thumbnail", "Windows", "\xE9t\xE9",
-                        "field", "Summary"};
+const char *kWords[] = {"Collection", "record",  "Image",     "42.50", "Total:",
+                        "thumbnail",  "Windows", "\xE9t\xE9", "field", "Summary"};
 const char *kFaces[] = {"helvetica", "times", "courier"};
 const char *kColors[] = {"black", "red", "blue", "green"};
 
@@ -73,15 +73,9 @@ void repaint(cQelPort *p, double w, double h, bool wide) {
     p->SetRGBColor(rnd.next(1), rnd.next(1), rnd.next(1));
     double x = rnd.next(w), y = rnd.next(h), s = 0.1 + rnd.next(0.5);
     switch (i % 4) {
-    case 0:
-      p->DrawRectFilled(x, y, s, s * 0.7);
-      break;
-    case 1:
-      p->DrawOvalFilled(x, y, s, s * 0.6);
-      break;
-    case 2:
-      p->DrawCircleFilled(x, y, s / 2);
-      break;
+    case 0: p->DrawRectFilled(x, y, s, s * 0.7); break;
+    case 1: p->DrawOvalFilled(x, y, s, s * 0.6); break;
+    case 2: p->DrawCircleFilled(x, y, s / 2); break;
     default: {
       const double tri[] = {x, y, x + s, y, x + s / 2, y - s};
       p->DrawPolyFilled(3, tri);
@@ -120,10 +114,11 @@ int main(int argc, char **argv) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("window port, full repaint 1280x1024 in inches, 10000 lines (%s) + 2000 text runs + 500 filled "
-                "shapes: best %.2f ms, median %.2f ms; processor time best %.2f ms, median %.2f ms (%d frames)\n",
-                wide ? "a third 2 pixels wide" : "all 1 pixel", ms.front(), ms[ms.size() / 2], cpu.front(),
-                cpu[cpu.size() / 2], frames);
+    std::printf(
+        "window port, full repaint 1280x1024 in inches, 10000 lines (%s) + 2000 text runs + 500 filled "
+        "shapes: best %.2f ms, median %.2f ms; processor time best %.2f ms, median %.2f ms (%d frames)\n",
+        wide ? "a third 2 pixels wide" : "all 1 pixel", ms.front(), ms[ms.size() / 2], cpu.front(),
+        cpu[cpu.size() / 2], frames);
   }
   if (argc > 2)
     wintest::Harness::writePng(hwnd, argv[2]);

@@ -61,7 +61,8 @@ TEST(GridBench, HundredThousandRows) {
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;
   ASSERT_EQ(Qel_TestRunText(kClasses), "");
-  timed("build 100,000 x 20 (keys made by the subclass)", "bnW = new bnOwner(); bnG = new bnGrid(bnW, 100000);");
+  timed("build 100,000 x 20 (keys made by the subclass)",
+        "bnW = new bnOwner(); bnG = new bnGrid(bnW, 100000);");
   timed("fetch one page", "0 <: bnPage(bnG);");
   timed("scroll a page down and fetch it", "bnG.scrollUpOrDown(bnG.maxNumViewableRows()); 0 <: bnPage(bnG);");
   timed("scroll to row 90,000 and fetch the page", "bnG.scrollToRow(90000); 0 <: bnPage(bnG);");
@@ -70,7 +71,8 @@ TEST(GridBench, HundredThousandRows) {
         "bnG.colNameSet(1, \"key\"); n[0] = \"key\"; d[0] = \"up\"; o[0] = n; o[1] = d;\n"
         "bnG.sortOrderSet(o); bnG.sort(); 0 <: bnG.dataGet(1, 1) <= bnG.dataGet(1, 2);");
   timed("delete 1,000 selected rows (empty row map)",
-        "bnG.selectRows(5001, 6000); bnG.rowDelete(5001, 1000); 0 <: bnG.rowLimit() <: \" \" <: bnG.rowMap(5001);");
+        "bnG.selectRows(5001, 6000); bnG.rowDelete(5001, 1000); 0 <: bnG.rowLimit() <: \" \" <: "
+        "bnG.rowMap(5001);");
   timed("delete 1,000 selected rows (full row map)",
         "bnG.selectRows(1, 1000); bnG.rowDelete(1, 1000); 0 <: bnG.rowLimit() <: \" \" <: bnG.rowMap(1);");
   timed("drag row 2 to row 98,000", "bnG.dragRow(2, 98000); 0 <: bnG.rowMap(98000);");
@@ -123,10 +125,11 @@ TEST(GridBench, RepaintAFullWindowOfCells) {
   gQel->UserApplication = app;
   ASSERT_EQ(Qel_TestRunText(kPaintClasses), "");
   // About 40 rows of 12 columns fill the window.
-  ASSERT_EQ(Qel_TestRunText("bnP = new bnPaintOwner(); bnPG = new bnPaintGrid(bnP, 1280, 1024); bnP.grid = bnPG;\n"
-                            "bnPG.defaultRowHeightSet(25);\n"
-                            "bnPG.defaultColWidthSet((1280 - bnPG.rowHeadWidth() - 20) / 12, TRUE);"),
-            "");
+  ASSERT_EQ(
+      Qel_TestRunText("bnP = new bnPaintOwner(); bnPG = new bnPaintGrid(bnP, 1280, 1024); bnP.grid = bnPG;\n"
+                      "bnPG.defaultRowHeightSet(25);\n"
+                      "bnPG.defaultColWidthSet((1280 - bnPG.rowHeadWidth() - 20) / 12, TRUE);"),
+      "");
   harness.runUntilIdle();
   Qel_wUpdateDisplay();
   cQelWindow *area = userArea(static_cast<cQelWindow *>(app));

@@ -90,8 +90,8 @@ struct Lcg {
   }
 };
 
-const char *kWords[] = {"Collection", "record", "Image", "42.50", "Total:", "thumbnail", "Windows", "summary",
-                        "field", "Summary"};
+const char *kWords[] = {"Collection", "record",  "Image",   "42.50", "Total:",
+                        "thumbnail",  "Windows", "summary", "field", "Summary"};
 const char *kFaces[] = {"helvetica", "times", "courier"};
 const char *kColors[] = {"black", "red", "blue", "green"};
 
@@ -185,8 +185,8 @@ Times timeOf(int frames, const std::function<void()> &frame) {
 }
 
 void report(const char *what, const Times &t) {
-  std::printf("  %s median %.2f ms, best %.2f ms; processor time median %.2f ms, best %.2f ms\n", what, t.median,
-              t.best, t.cpuMedian, t.cpuBest);
+  std::printf("  %s median %.2f ms, best %.2f ms; processor time median %.2f ms, best %.2f ms\n", what,
+              t.median, t.best, t.cpuMedian, t.cpuBest);
 }
 
 cQelWindow *benchWindow() {
@@ -236,14 +236,18 @@ int main(int argc, char **argv) {
   if (!port)
     return 2;
   char call[256];
-  std::snprintf(call, sizeof call, "benchRepaint(benchWin, %.17g, %.17g, benchLines, benchTexts, benchShapes, benchWords, benchFaces, "
-                "benchColors);", wi, hi);
+  std::snprintf(
+      call, sizeof call,
+      "benchRepaint(benchWin, %.17g, %.17g, benchLines, benchTexts, benchShapes, benchWords, benchFaces, "
+      "benchColors);",
+      wi, hi);
   Values values = fill(wi, hi);
   for (int i = 0; i < 3; ++i)
     nativeRepaint(port, wi, hi, values); // warm the glyph caches
   Times language = timeOf(frames, [&] { run(call); });
   Times native = timeOf(frames, [&] { nativeRepaint(port, wi, hi, values); });
-  std::printf("one repaint (10,000 lines, 2,000 texts, 500 filled shapes) in user units, %d frames\n", frames);
+  std::printf("one repaint (10,000 lines, 2,000 texts, 500 filled shapes) in user units, %d frames\n",
+              frames);
   report("language program:", language);
   report("port directly:   ", native);
   std::printf("  the language's share: %.2f ms of processor time\n", language.cpuMedian - native.cpuMedian);

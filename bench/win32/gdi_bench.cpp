@@ -19,10 +19,10 @@ struct Lcg {
   }
 };
 
-const char* kWords[] = {"Collection", "record",  "Image",  "42.50",  "Total:",
+const char *kWords[] = {"Collection", "record",  "Image",     "42.50", "Total:",
                         "thumbnail",  "Windows", "\xE9t\xE9", "field", "Summary"};
 
-void repaint(HDC dc, HFONT* fonts, HPEN* pens, int runs, int lines) {
+void repaint(HDC dc, HFONT *fonts, HPEN *pens, int runs, int lines) {
   RECT all{0, 0, 1280, 1024};
   FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
   Lcg rnd;
@@ -32,7 +32,7 @@ void repaint(HDC dc, HFONT* fonts, HPEN* pens, int runs, int lines) {
     SelectObject(dc, fonts[i % 3]);
     int n = 0;
     for (int w = 0; w < 3; ++w) {
-      const char* word = kWords[rnd.next(10)];
+      const char *word = kWords[rnd.next(10)];
       while (*word && n < 60)
         text[n++] = *word++;
       text[n++] = ' ';
@@ -48,21 +48,20 @@ void repaint(HDC dc, HFONT* fonts, HPEN* pens, int runs, int lines) {
   }
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 30;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 1024);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 1024);
   RECT clip{0, 0, 1280, 1024};
   HDC dc = gdiCreateSurfaceDC(s, 0, 0, clip, nullptr);
-  HFONT fonts[3] = {
-      CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"),
-      CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman"),
-      CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New")};
+  HFONT fonts[3] = {CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"),
+                    CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman"),
+                    CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New")};
   HPEN pens[3] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(200, 0, 0)),
                   CreatePen(PS_DOT, 1, RGB(0, 0, 200))};
   for (int i = 0; i < 3; ++i)
-    repaint(dc, fonts, pens, 2000, 2000);  // warm the glyph caches
+    repaint(dc, fonts, pens, 2000, 2000); // warm the glyph caches
   std::vector<double> ms;
   for (int i = 0; i < frames; ++i) {
     auto t0 = std::chrono::steady_clock::now();

@@ -16,8 +16,7 @@
 namespace {
 
 double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 constexpr int kItems = 100000;
@@ -59,8 +58,8 @@ int main() {
   UpdateWindow(second->toWindowHandle());
   double viaFill = msSince(again);
 
-  std::printf("appendItem x %d: %.1f ms; with scrolling to the end and painting: %.1f ms\n",
-              kItems, filled, total);
+  std::printf("appendItem x %d: %.1f ms; with scrolling to the end and painting: %.1f ms\n", kItems, filled,
+              total);
   std::printf("fillList of %d, scrolled and painted: %.1f ms\n", kItems, viaFill);
   std::printf("top %d of %d, extent %ld\n", list->topPos(), list->nItems(),
               static_cast<long>(SendMessage(list->toWindowHandle(), LB_GETHORIZONTALEXTENT, 0, 0)));

@@ -8,7 +8,8 @@
 #include "graphics/port.h"
 
 cQelBorder::cQelBorder(cQelWindow *window, cQelGraphicsContext *gc)
-    : cQelInteractor(window), myGC(gc ? gc : cQelGraphicsContext::create()), savedGC(cQelGraphicsContext::create()) {}
+    : cQelInteractor(window), myGC(gc ? gc : cQelGraphicsContext::create()),
+      savedGC(cQelGraphicsContext::create()) {}
 
 void cQelBorder::configureSelf(std::int32_t) {}
 

@@ -150,8 +150,8 @@ void cQelBox::InsertAll(cQelArray *children, const char *message) {
   const std::int32_t n = children->nElements();
   for (std::int32_t i = 0; i < n; ++i) {
     Any element = *reinterpret_cast<Any *>(children->GetElementAddress(i, 0, 0));
-    auto *child = Qel_IsClassType(element.typeCode()) ? static_cast<cQelObject *>(element.payloadPointer())
-                                                      : nullptr;
+    auto *child =
+        Qel_IsClassType(element.typeCode()) ? static_cast<cQelObject *>(element.payloadPointer()) : nullptr;
     if (!child || !Qel_IDIsKindOfID(static_cast<std::uint16_t>(child->typeID()), kQelIDInteractor)) {
       // What was inserted stays, configured.
       ConfigureUpward();

@@ -5,4 +5,3 @@
 
 std::int16_t gQel_DoPeek = 0;
 std::int16_t gQel_DoVisiGlue = 0;
-

@@ -47,10 +47,10 @@ constexpr double kQelLayoutUnlimited = 10000.0;
 extern std::int16_t gQel_DoPeek;
 extern std::int16_t gQel_DoVisiGlue;
 
-
 // Allocates a native layout object with its class's own size and stamps
 // the class's type identifier.
-template <typename T, typename... Args> T *Qel_NewLayout(short id, Args &&...args) {
+template <typename T, typename... Args>
+T *Qel_NewLayout(short id, Args &&...args) {
   T *object = new T(static_cast<Args &&>(args)...);
   object->SetTypeID(id);
   return object;

@@ -9,7 +9,8 @@
 #include "winenv/wwindow.h"
 
 cQelFrame::cQelFrame(cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth,
-                     double rightWidth, double topWidth, cQelGraphicsContext *frame, cQelGraphicsContext *interior)
+                     double rightWidth, double topWidth, cQelGraphicsContext *frame,
+                     cQelGraphicsContext *interior)
     : cQelMonoScene(window), myLeftWidth(leftWidth), myBottomWidth(bottomWidth), myRightWidth(rightWidth),
       myTopWidth(topWidth), frameGC(frame ? frame : cQelGraphicsContext::create()), interiorGC(interior),
       savedGC(cQelGraphicsContext::create()) {
@@ -20,8 +21,8 @@ cQelFrame::cQelFrame(cQelWindow *window, cQelInteractor *child, double leftWidth
 cQelFrame *cQelFrame::create(cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth,
                              double rightWidth, double topWidth, cQelGraphicsContext *frame,
                              cQelGraphicsContext *interior) {
-  return Qel_NewLayout<cQelFrame>(kQelIDFrame, window, child, leftWidth, bottomWidth, rightWidth, topWidth, frame,
-                                  interior);
+  return Qel_NewLayout<cQelFrame>(kQelIDFrame, window, child, leftWidth, bottomWidth, rightWidth, topWidth,
+                                  frame, interior);
 }
 
 void cQelFrame::configureSelf(std::int32_t flag) {
@@ -35,7 +36,8 @@ void cQelFrame::configureSelf(std::int32_t flag) {
 
 void cQelFrame::resize(std::int32_t) {
   if (myComponent)
-    Place(myComponent, myLeft + myLeftWidth, myBottom - myBottomWidth, myRight - myRightWidth, myTop + myTopWidth);
+    Place(myComponent, myLeft + myLeftWidth, myBottom - myBottomWidth, myRight - myRightWidth,
+          myTop + myTopWidth);
 }
 
 void cQelFrame::redraw(std::int32_t, double, double, double, double) {
@@ -75,8 +77,9 @@ cQelMarginFrame::cQelMarginFrame(cQelWindow *window, cQelInteractor *child, doub
     Insert(child);
 }
 
-cQelMarginFrame *cQelMarginFrame::create(cQelWindow *window, cQelInteractor *child, double hMargin, double hShrink,
-                                         double hStretch, double vMargin, double vShrink, double vStretch) {
+cQelMarginFrame *cQelMarginFrame::create(cQelWindow *window, cQelInteractor *child, double hMargin,
+                                         double hShrink, double hStretch, double vMargin, double vShrink,
+                                         double vStretch) {
   return Qel_NewLayout<cQelMarginFrame>(kQelIDMarginFrame, window, child, hMargin, hShrink, hStretch, vMargin,
                                         vShrink, vStretch);
 }
@@ -109,10 +112,10 @@ void cQelMarginFrame::resize(std::int32_t) {
   if (!myComponent)
     return;
   const cQelShape *s = myShape;
-  const double m = usedMargin(myHMargin, myWidth - s->myWidth, myHMarginShrink, myHMarginStretch, s->myHShrink,
-                              s->myHStretch);
-  const double n = usedMargin(myVMargin, myHeight - s->myHeight, myVMarginShrink, myVMarginStretch, s->myVShrink,
-                              s->myVStretch);
+  const double m = usedMargin(myHMargin, myWidth - s->myWidth, myHMarginShrink, myHMarginStretch,
+                              s->myHShrink, s->myHStretch);
+  const double n = usedMargin(myVMargin, myHeight - s->myHeight, myVMarginShrink, myVMarginStretch,
+                              s->myVShrink, s->myVStretch);
   Place(myComponent, myLeft + m / 2, myBottom - n / 2, myRight - m / 2, myTop + n / 2);
 }
 

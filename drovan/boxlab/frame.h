@@ -14,8 +14,9 @@ constexpr std::int32_t kQelLayoutGCMask = 14712;
 
 class cQelFrame : public cQelMonoScene {
 public:
-  cQelFrame(cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth, double rightWidth,
-            double topWidth, cQelGraphicsContext *frameGC, cQelGraphicsContext *interiorGC);
+  cQelFrame(cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth,
+            double rightWidth, double topWidth, cQelGraphicsContext *frameGC,
+            cQelGraphicsContext *interiorGC);
   static cQelFrame *create(cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth,
                            double rightWidth, double topWidth, cQelGraphicsContext *frameGC = nullptr,
                            cQelGraphicsContext *interiorGC = nullptr);

@@ -4,8 +4,8 @@
 #include "boxlab/boxbase.h"
 #include "boxlab/shape.h"
 
-cQelJacket::cQelJacket(cQelWindow *window, cQelInteractor *child, double width, double hShrink, double hStretch,
-                       double height, double vShrink, double vStretch)
+cQelJacket::cQelJacket(cQelWindow *window, cQelInteractor *child, double width, double hShrink,
+                       double hStretch, double height, double vShrink, double vStretch)
     : cQelMonoScene(window) {
   myShape->SetShape(width, hShrink, hStretch, height, vShrink, vStretch);
   if (child)

@@ -7,8 +7,8 @@
 
 class cQelJacket : public cQelMonoScene {
 public:
-  cQelJacket(cQelWindow *window, cQelInteractor *child, double width, double hShrink, double hStretch, double height,
-             double vShrink, double vStretch);
+  cQelJacket(cQelWindow *window, cQelInteractor *child, double width, double hShrink, double hStretch,
+             double height, double vShrink, double vStretch);
   static cQelJacket *create(cQelWindow *window, cQelInteractor *child, double width, double hShrink,
                             double hStretch, double height, double vShrink, double vStretch);
 

@@ -1,14 +1,14 @@
 // The language classes of the core layout protocol, boxes and glue.
 #include "boxlab/layoutlang.h"
 
-#include "boxlab/box.h"
 #include "boxlab/border.h"
+#include "boxlab/box.h"
 #include "boxlab/boxbase.h"
 #include "boxlab/frame.h"
 #include "boxlab/glue.h"
 #include "boxlab/jacket.h"
-#include "boxlab/plotarea.h"
 #include "boxlab/monoscene.h"
+#include "boxlab/plotarea.h"
 #include "boxlab/shape.h"
 #include "boxlab/styles.h"
 #include "boxlab/text.h"
@@ -104,16 +104,18 @@ cQelVBorder *vborderInit(cQelObject *, cQelWindow *window, double thickness) {
   return Qel_NewForLanguage<cQelVBorder>(window, thickness);
 }
 
-cQelFrame *frameInit(cQelObject *, cQelWindow *window, cQelInteractor *child, double leftWidth, double bottomWidth,
-                     double rightWidth, double topWidth, cQelGraphicsContext *frameGC,
+cQelFrame *frameInit(cQelObject *, cQelWindow *window, cQelInteractor *child, double leftWidth,
+                     double bottomWidth, double rightWidth, double topWidth, cQelGraphicsContext *frameGC,
                      cQelGraphicsContext *interiorGC) {
   return Qel_NewForLanguage<cQelFrame>(window, child, leftWidth, bottomWidth, rightWidth, topWidth, frameGC,
                                        interiorGC);
 }
 
 cQelMarginFrame *marginFrameInit(cQelObject *, cQelWindow *window, cQelInteractor *child, double hMargin,
-                                 double hShrink, double hStretch, double vMargin, double vShrink, double vStretch) {
-  return Qel_NewForLanguage<cQelMarginFrame>(window, child, hMargin, hShrink, hStretch, vMargin, vShrink, vStretch);
+                                 double hShrink, double hStretch, double vMargin, double vShrink,
+                                 double vStretch) {
+  return Qel_NewForLanguage<cQelMarginFrame>(window, child, hMargin, hShrink, hStretch, vMargin, vShrink,
+                                             vStretch);
 }
 
 cQelJacket *jacketInit(cQelObject *, cQelWindow *window, cQelInteractor *child, double width, double hShrink,
@@ -139,7 +141,8 @@ void overridable(cQelStructSym *cls, const char *name, std::uint16_t type, void 
   proc->AddDoc(doc, 0);
 }
 
-void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_t offset, bool readOnly = true) {
+void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_t offset,
+           bool readOnly = true) {
   Qel_AddCppField(cls, name, type, offset, readOnly ? 1 : 0);
 }
 
@@ -187,14 +190,17 @@ void Qel_FinishInteractorSyms() {
               "Define desired height and width by changing i_shape");
   overridable(cls, "detectHit", A, flagged<&I::detectHit>(),
               "Determine if point lies within interactor or contained object", {{kQelTypePoint, "hitPoint"}});
-  overridable(cls, "doHitAction", V, flagged<&I::doHitAction>(), "Do action in response to hit within boundaries",
-              {{A, "hitData"}});
+  overridable(cls, "doHitAction", V, flagged<&I::doHitAction>(),
+              "Do action in response to hit within boundaries", {{A, "hitData"}});
   formats::addMethods(cls, {
                                {"draw", V, plain<&I::draw>(), "Draw graphical image of Interactor"},
                                {"height", D, plain<&I::height>(), "Return height"},
                                {"left", D, plain<&I::left>(), "Return left edge position"},
                                {"parent", kScene, plain<&I::parent>(), "Return parent of Interactor"},
-                               {"parentSet", V, plain<&I::parentSet>(), "Set parent of this Interactor",
+                               {"parentSet",
+                                V,
+                                plain<&I::parentSet>(),
+                                "Set parent of this Interactor",
                                 {{kScene, "parentScene"}}},
                            });
   overridable(cls, "redraw", V, flagged<&I::redraw>(), "Redraw graphical image of Interactor",
@@ -210,11 +216,17 @@ void Qel_FinishInteractorSyms() {
                                {"right", D, plain<&I::right>(), "Return right edge position"},
                                {"shape", kQelIDShape, plain<&I::shape>(), "Return desired shape"},
                                {"top", D, plain<&I::top>(), "Return top edge position"},
-                               {"tryToSplit", kInt, plain<&I::tryToSplit>(), "Fit part of interactor into reduced space",
+                               {"tryToSplit",
+                                kInt,
+                                plain<&I::tryToSplit>(),
+                                "Fit part of interactor into reduced space",
                                 {{D, "spaceLeft"}}},
                                {"width", D, plain<&I::width>(), "Return width"},
                                {"window", kWin, plain<&I::window>(), "Return window of this Interactor"},
-                               {"windowSet", V, plain<&I::windowSet>(), "Set window for this Interactor",
+                               {"windowSet",
+                                V,
+                                plain<&I::windowSet>(),
+                                "Set window for this Interactor",
                                 {{kWin, "associatedWindow"}}},
                            });
 }
@@ -227,13 +239,19 @@ void Qel_FinishSceneSyms() {
   overridable(cls, "doInsert", V, flagged<&S::doInsert>(), "Insert Interactor in Scene", {child});
   overridable(cls, "doRemove", kInt, flagged<&S::doRemove>(), "Remove Interactor from Scene", {child});
   formats::addMethods(cls, {{"insert", V, plain<&S::insert>(), "Insert an Interactor into Scene", {child}}});
-  overridable(cls, "insertFirst", V, flagged<&S::insertFirst>(), "Insert an Interactor at start of Scene", {child});
-  overridable(cls, "insertLast", V, flagged<&S::insertLast>(), "Insert an Interactor at end of Scene", {child});
-  formats::addMethods(cls, {
-                               {"place", V, plain<&S::place>(), "Place Interactor at specific screen position",
-                                {child, {D, "left"}, {D, "bottom"}, {D, "right"}, {D, "top"}}},
-                               {"remove", kInt, plain<&S::remove>(), "Remove an Interactor from Scene", {child}},
-                           });
+  overridable(cls, "insertFirst", V, flagged<&S::insertFirst>(), "Insert an Interactor at start of Scene",
+              {child});
+  overridable(cls, "insertLast", V, flagged<&S::insertLast>(), "Insert an Interactor at end of Scene",
+              {child});
+  formats::addMethods(cls,
+                      {
+                          {"place",
+                           V,
+                           plain<&S::place>(),
+                           "Place Interactor at specific screen position",
+                           {child, {D, "left"}, {D, "bottom"}, {D, "right"}, {D, "top"}}},
+                          {"remove", kInt, plain<&S::remove>(), "Remove an Interactor from Scene", {child}},
+                      });
   overridable(cls, "removeFirst", kInt, flagged<&S::removeFirst>(), "Remove first Interactor from Scene");
   overridable(cls, "removeLast", kInt, flagged<&S::removeLast>(), "Remove last Interactor from Scene");
 }
@@ -254,7 +272,9 @@ void Qel_FinishGlueSyms() { layoutClass(kQelIDGlue, sizeof(cQelGlue)); }
 void Qel_FinishHGlueSyms() {
   cQelStructSym *cls = layoutClass(kQelIDHGlue, sizeof(cQelHGlue));
   init(cls, entry(&hglueInit),
-       {{kWin, "owner"}, {D, "natural", true, Any(0.0)}, {D, "shrink", true, Any(0.0)},
+       {{kWin, "owner"},
+        {D, "natural", true, Any(0.0)},
+        {D, "shrink", true, Any(0.0)},
         {D, "stretch", true, kUnlimited}},
        "Create horizontal glue");
 }
@@ -262,7 +282,9 @@ void Qel_FinishHGlueSyms() {
 void Qel_FinishVGlueSyms() {
   cQelStructSym *cls = layoutClass(kQelIDVGlue, sizeof(cQelVGlue));
   init(cls, entry(&vglueInit),
-       {{kWin, "owner"}, {D, "natural", true, Any(0.0)}, {D, "shrink", true, Any(0.0)},
+       {{kWin, "owner"},
+        {D, "natural", true, Any(0.0)},
+        {D, "shrink", true, Any(0.0)},
         {D, "stretch", true, kUnlimited}},
        "Create vertical glue");
 }
@@ -299,7 +321,8 @@ void Qel_FinishBoxSyms() {
 
 void Qel_FinishHBoxSyms() {
   cQelStructSym *cls = layoutClass(kQelIDHBox, sizeof(cQelHBox));
-  init(cls, entry(&hboxInit), {{kWin, "owner"}}, "Create horizontal box and add arguments as components", true);
+  init(cls, entry(&hboxInit), {{kWin, "owner"}}, "Create horizontal box and add arguments as components",
+       true);
 }
 
 void Qel_FinishVBoxSyms() {
@@ -314,12 +337,14 @@ void Qel_FinishBorderSyms() {
 
 void Qel_FinishHBorderSyms() {
   cQelStructSym *cls = layoutClass(kQelIDHBorder, sizeof(cQelHBorder));
-  init(cls, entry(&hborderInit), {{kWin, "owner"}, {D, "thickness"}}, "Create horizontal border with desired thickness");
+  init(cls, entry(&hborderInit), {{kWin, "owner"}, {D, "thickness"}},
+       "Create horizontal border with desired thickness");
 }
 
 void Qel_FinishVBorderSyms() {
   cQelStructSym *cls = layoutClass(kQelIDVBorder, sizeof(cQelVBorder));
-  init(cls, entry(&vborderInit), {{kWin, "owner"}, {D, "thickness"}}, "Create vertical border with desired thickness");
+  init(cls, entry(&vborderInit), {{kWin, "owner"}, {D, "thickness"}},
+       "Create vertical border with desired thickness");
 }
 
 void Qel_FinishFrameSyms() {
@@ -381,7 +406,9 @@ cQelLineText *lineTextInit(cQelObject *, cQelWindow *window, char *contents) {
   return Qel_NewForLanguage<cQelLineText>(window, contents);
 }
 
-cQelPlotArea *plotAreaInit(cQelObject *, cQelWindow *window) { return Qel_NewForLanguage<cQelPlotArea>(window); }
+cQelPlotArea *plotAreaInit(cQelObject *, cQelWindow *window) {
+  return Qel_NewForLanguage<cQelPlotArea>(window);
+}
 
 } // namespace
 
@@ -423,23 +450,43 @@ void Qel_FinishPlotAreaSyms() {
   field(cls, "myYMin", D, offsetOf(&P::myYMin), false);
   field(cls, "myYMax", D, offsetOf(&P::myYMax), false);
   init(cls, entry(&plotAreaInit), {{kWin, "owner"}}, "Create a plot area");
-  const std::uint16_t symbol = static_cast<std::uint16_t>(gQel_NamedSymbolID ? gQel_NamedSymbolID : kQelTypeLong);
-  formats::addMethods(cls, {
-                               {"drawLine", V, plain<&P::drawLine>(), "Draw a line between two points",
-                                {{D, "pensize"}, {D, "dashlength"}, {D, "gaplength"}, {D, "startX"}, {D, "startY"},
-                                 {D, "endX"}, {D, "endY"}}},
-                               {"drawSymbol", V, plain<&P::drawSymbol>(), "Draw a graph plotting symbol",
-                                {{D, "graylevel"}, {D, "halftone_density"}, {D, "halftone_angle"}, {D, "xCenter"},
-                                 {D, "yCenter"}, {symbol, "symbolName"}, {D, "scaleFactor"}}},
-                               {"xRangeSet", V, plain<&P::xRangeSet>(), "Set range for x data",
-                                {{D, "xmin"}, {D, "xmax"}}},
-                               {"xTransform", D, plain<&P::xTransform>(),
-                                "Transform graph x coordinate to window x coordinate",
-                                {{D, "datax"}, {D, "angle", true, Any(0.0)}}},
-                               {"yRangeSet", V, plain<&P::yRangeSet>(), "Set range for y data",
-                                {{D, "ymin"}, {D, "ymax"}}},
-                               {"yTransform", D, plain<&P::yTransform>(),
-                                "Transform graph y coordinate to window y coordinate",
-                                {{D, "datay"}, {D, "angle", true, Any(0.0)}}},
-                           });
+  const std::uint16_t symbol =
+      static_cast<std::uint16_t>(gQel_NamedSymbolID ? gQel_NamedSymbolID : kQelTypeLong);
+  formats::addMethods(
+      cls, {
+               {"drawLine",
+                V,
+                plain<&P::drawLine>(),
+                "Draw a line between two points",
+                {{D, "pensize"},
+                 {D, "dashlength"},
+                 {D, "gaplength"},
+                 {D, "startX"},
+                 {D, "startY"},
+                 {D, "endX"},
+                 {D, "endY"}}},
+               {"drawSymbol",
+                V,
+                plain<&P::drawSymbol>(),
+                "Draw a graph plotting symbol",
+                {{D, "graylevel"},
+                 {D, "halftone_density"},
+                 {D, "halftone_angle"},
+                 {D, "xCenter"},
+                 {D, "yCenter"},
+                 {symbol, "symbolName"},
+                 {D, "scaleFactor"}}},
+               {"xRangeSet", V, plain<&P::xRangeSet>(), "Set range for x data", {{D, "xmin"}, {D, "xmax"}}},
+               {"xTransform",
+                D,
+                plain<&P::xTransform>(),
+                "Transform graph x coordinate to window x coordinate",
+                {{D, "datax"}, {D, "angle", true, Any(0.0)}}},
+               {"yRangeSet", V, plain<&P::yRangeSet>(), "Set range for y data", {{D, "ymin"}, {D, "ymax"}}},
+               {"yTransform",
+                D,
+                plain<&P::yTransform>(),
+                "Transform graph y coordinate to window y coordinate",
+                {{D, "datay"}, {D, "angle", true, Any(0.0)}}},
+           });
 }

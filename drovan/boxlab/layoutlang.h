@@ -13,24 +13,34 @@ namespace boxlab {
 
 // A plain method's entry: the operation through the virtual table (the
 // dispatch word is consumed either way; no native subclass replaces these).
-template <auto M> struct Plain;
-template <typename C, typename R, typename... A, R (C::*M)(A...)> struct Plain<M> {
+template <auto M>
+struct Plain;
+template <typename C, typename R, typename... A, R (C::*M)(A...)>
+struct Plain<M> {
   static R call(C *self, A... args) {
     Qel_StaticallyBound();
     return (formats::receiver(self, "method")->*M)(args...);
   }
 };
-template <auto M> void *plain() { return reinterpret_cast<void *>(&Plain<M>::call); }
+template <auto M>
+void *plain() {
+  return reinterpret_cast<void *>(&Plain<M>::call);
+}
 
 // An overridable method's entry: the dispatch word comes first and is
 // handed on as the flag.
-template <auto M> struct Flagged;
-template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)> struct Flagged<M> {
+template <auto M>
+struct Flagged;
+template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)>
+struct Flagged<M> {
   static R call(std::int32_t dispatch, C *self, A... args) {
     return (formats::receiver(self, "method")->*M)(dispatch ? 1 : 0, args...);
   }
 };
-template <auto M> void *flagged() { return reinterpret_cast<void *>(&Flagged<M>::call); }
+template <auto M>
+void *flagged() {
+  return reinterpret_cast<void *>(&Flagged<M>::call);
+}
 
 // The class as the class table declared it, sized for its native class
 // and flagged as a layout class.

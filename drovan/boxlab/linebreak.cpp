@@ -27,7 +27,8 @@ constexpr std::uint16_t kNotAtStart[] = {
     0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396};
 constexpr std::uint16_t kHanging[] = {0x002C, 0x002E, 0x00A1, 0x00A4, 0x8141, 0x8142, 0x8143, 0x8144};
 
-template <std::size_t N> bool holds(const std::uint16_t (&table)[N], std::uint16_t code) {
+template <std::size_t N>
+bool holds(const std::uint16_t (&table)[N], std::uint16_t code) {
   return std::find(std::begin(table), std::end(table), code) != std::end(table);
 }
 
@@ -99,7 +100,8 @@ private:
 
 // The index of the first point whose text before it is wider than
 // spaceLeft, or the number of points: gallops, then halves.
-std::size_t firstTooWide(Points &points, double spaceLeft, const std::function<double(std::int32_t)> &widthBefore) {
+std::size_t firstTooWide(Points &points, double spaceLeft,
+                         const std::function<double(std::int32_t)> &widthBefore) {
   auto tooWide = [&](std::size_t i) { return widthBefore(points[i].offset) > spaceLeft; };
   std::size_t fits = 0, probe = 0; // points below fits all fit
   std::size_t wide = SIZE_MAX;

@@ -63,7 +63,9 @@ public:
   void appendAny(Any value) { AppendAny(value); }
   void appendCRLF() { AppendCRLF(); }
   void appendStyle(cQelCharStyle *style) { AppendStyle(style); }
-  void appendInteractor(cQelInteractor *interactor, double ascentPct) { AppendInteractor(interactor, ascentPct); }
+  void appendInteractor(cQelInteractor *interactor, double ascentPct) {
+    AppendInteractor(interactor, ascentPct);
+  }
   void appendTOT(char *pre, Any value, char *post) { AppendTOT(pre, value, post); }
   void appendTab() { AppendTab(); }
   void appendText(char *text) { AppendText(text); }
@@ -99,7 +101,8 @@ public:
   double angleCos;
 
 private:
-  cQelDoubleList *InsertLineBreak(cQelSoLToken *line, cQelCharsToken *token, double spaceLeft, bool atLineStart);
+  cQelDoubleList *InsertLineBreak(cQelSoLToken *line, cQelCharsToken *token, double spaceLeft,
+                                  bool atLineStart);
   cQelCharsToken *SplitNextToken(cQelCharsToken *token, double spaceLeft, bool atLineStart);
   void MeasureTab(cQelSoLToken *line, cQelTabToken *tab, std::int32_t n);
   double WidthToNextTab(cQelTabToken *tab);

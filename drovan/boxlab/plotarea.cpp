@@ -35,9 +35,12 @@ double fraction(double v, double min, double max) { return min == max ? 0.5 : (v
 } // namespace
 
 cQelPlotArea::cQelPlotArea(cQelWindow *window)
-    : cQelInteractor(window), savedGC(cQelGraphicsContext::create()), myXMin(0), myXMax(0), myYMin(0), myYMax(0) {}
+    : cQelInteractor(window), savedGC(cQelGraphicsContext::create()), myXMin(0), myXMax(0), myYMin(0),
+      myYMax(0) {}
 
-cQelPlotArea *cQelPlotArea::create(cQelWindow *window) { return Qel_NewLayout<cQelPlotArea>(kQelIDPlotArea, window); }
+cQelPlotArea *cQelPlotArea::create(cQelWindow *window) {
+  return Qel_NewLayout<cQelPlotArea>(kQelIDPlotArea, window);
+}
 
 void cQelPlotArea::SetXRange(double min, double max) {
   myXMin = min;
@@ -52,16 +55,11 @@ void cQelPlotArea::SetYRange(double min, double max) {
 double cQelPlotArea::XTransform(double x, double angle) {
   const double c = fraction(x, myXMin, myXMax);
   switch (quarter(angle)) {
-  case 0:
-    return myLeft + c * myWidth;
-  case 1:
-    return myBottom - c * myHeight;
-  case 2:
-    return myRight - c * myWidth;
-  case 3:
-    return myTop + c * myHeight;
-  default:
-    Qel_RuntimeError("Illegal angle in xTransform (%g)", angle);
+  case 0: return myLeft + c * myWidth;
+  case 1: return myBottom - c * myHeight;
+  case 2: return myRight - c * myWidth;
+  case 3: return myTop + c * myHeight;
+  default: Qel_RuntimeError("Illegal angle in xTransform (%g)", angle);
   }
 }
 
@@ -69,16 +67,11 @@ double cQelPlotArea::YTransform(double y, double angle) {
   // Data y grows upward, port y downward.
   const double f = 1 - fraction(y, myYMin, myYMax);
   switch (quarter(angle)) {
-  case 0:
-    return myTop + f * myHeight;
-  case 1:
-    return myLeft + f * myWidth;
-  case 2:
-    return myBottom - f * myHeight;
-  case 3:
-    return myRight - f * myWidth;
-  default:
-    Qel_RuntimeError("Illegal angle in yTransform (%g)", angle);
+  case 0: return myTop + f * myHeight;
+  case 1: return myLeft + f * myWidth;
+  case 2: return myBottom - f * myHeight;
+  case 3: return myRight - f * myWidth;
+  default: Qel_RuntimeError("Illegal angle in yTransform (%g)", angle);
   }
 }
 

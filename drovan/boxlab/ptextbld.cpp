@@ -34,7 +34,8 @@ cQelDictionary *styleDictionary() {
   if (g && g->gsym_address) {
     Any v = Any::fromDouble(Qel_RuntimeAny(g->gsym_address, static_cast<short>(g->sym_datatype)));
     short type = Qel_AnyDynType(v);
-    if (v.payload() && type >= kQelTypeObject && Qel_IsClassSym(type) && Qel_IDIsKindOfID(type, kQelIDDictionary))
+    if (v.payload() && type >= kQelTypeObject && Qel_IsClassSym(type) &&
+        Qel_IDIsKindOfID(type, kQelIDDictionary))
       return static_cast<cQelDictionary *>(v.payloadPointer());
   }
   Qel_RuntimeError("Cannot find global style dictionary (cfCharStyles)");

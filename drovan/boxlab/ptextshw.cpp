@@ -148,9 +148,7 @@ void cQelParaText::MeasureCharsWidths() {
   myAbsStyle->EnterStyle();
   for (cQelToken *t = live(myHeader->GetNext()); t; t = live(after(t))) {
     switch (t->typeID()) {
-    case kQelIDStyleToken:
-      static_cast<cQelStyleToken *>(t)->myAbsStyle->EnterStyle();
-      break;
+    case kQelIDStyleToken: static_cast<cQelStyleToken *>(t)->myAbsStyle->EnterStyle(); break;
     case kQelIDCharsToken:
       if (!myWindow || !myWindow->myPort || myWindow->isDestroyed())
         Qel_RuntimeError("Attempt to user ParaText of a destroyed window");
@@ -163,8 +161,7 @@ void cQelParaText::MeasureCharsWidths() {
       it->myHeight = it->myElement->myShape->myHeight;
       break;
     }
-    default:
-      break;
+    default: break;
     }
   }
 }
@@ -212,14 +209,9 @@ void cQelParaText::DetermineLineBreaks() {
       MeasureTab(line, static_cast<cQelTabToken *>(t), ++tabs);
       atLineStart = false;
       break;
-    case kQelIDStyleToken:
-      static_cast<cQelStyleToken *>(t)->myAbsStyle->EnterStyle();
-      break;
-    case kQelIDInteractorToken:
-      line->myWidth += static_cast<cQelInteractorToken *>(t)->myWidth;
-      break;
-    default:
-      Qel_RuntimeError("Bad token type %d found in ParaText::DetermineLineBreaks", type);
+    case kQelIDStyleToken: static_cast<cQelStyleToken *>(t)->myAbsStyle->EnterStyle(); break;
+    case kQelIDInteractorToken: line->myWidth += static_cast<cQelInteractorToken *>(t)->myWidth; break;
+    default: Qel_RuntimeError("Bad token type %d found in ParaText::DetermineLineBreaks", type);
     }
   }
   if (line)
@@ -268,20 +260,11 @@ void cQelParaText::MeasureTab(cQelSoLToken *line, cQelTabToken *tab, std::int32_
   if (stop) {
     const double p = stop->GetPosition(myLineWidth);
     switch (stop->myTabStopType) {
-    case cfTabStopLeft:
-      width = p - x;
-      break;
-    case cfTabStopRight:
-      width = p - WidthToNextTab(tab) - x;
-      break;
-    case cfTabStopCenter:
-      width = p - WidthToNextTab(tab) / 2 - x;
-      break;
-    case cfTabStopDecimal:
-      width = p - WidthToDecimalPoint(tab) - x;
-      break;
-    default:
-      Qel_Assert("ptextshw", 651);
+    case cfTabStopLeft: width = p - x; break;
+    case cfTabStopRight: width = p - WidthToNextTab(tab) - x; break;
+    case cfTabStopCenter: width = p - WidthToNextTab(tab) / 2 - x; break;
+    case cfTabStopDecimal: width = p - WidthToDecimalPoint(tab) - x; break;
+    default: Qel_Assert("ptextshw", 651);
     }
     if (width < kQelMinTabWidth)
       width = kQelMinTabWidth;
@@ -390,10 +373,8 @@ void cQelParaText::ComputeLineHeights() {
       break;
     }
     case kQelIDCharsToken:
-    case kQelIDTabToken:
-      break;
-    default:
-      Qel_RuntimeError("Bad token type %d found in ParaText::ComputeLineHeights", type);
+    case kQelIDTabToken: break;
+    default: Qel_RuntimeError("Bad token type %d found in ParaText::ComputeLineHeights", type);
     }
   }
   if (line) {
@@ -461,8 +442,7 @@ void cQelParaText::ComputeAngleOffsets(double dx, double dy, double *x, double *
     *x = dx * c - dy * s;
     *y = dx * s + dy * c;
     return;
-  default:
-    Qel_Assert("ptextshw", 1165);
+  default: Qel_Assert("ptextshw", 1165);
   }
 }
 
@@ -478,9 +458,7 @@ void cQelParaText::redraw(std::int32_t, double left, double bottom, double right
   double ox = left, oy = top;
   if (myAngle != 0) {
     switch (quadrant) {
-    case 1:
-      oy = bottom - h * c;
-      break;
+    case 1: oy = bottom - h * c; break;
     case 2:
       ox = right - h * s;
       oy = bottom;
@@ -489,11 +467,8 @@ void cQelParaText::redraw(std::int32_t, double left, double bottom, double right
       ox = right;
       oy = top + h * c;
       break;
-    case 4:
-      ox = left + h * s;
-      break;
-    default:
-      Qel_Assert("ptextshw", 1165);
+    case 4: ox = left + h * s; break;
+    default: Qel_Assert("ptextshw", 1165);
     }
   }
   double ux, uy;
@@ -558,8 +533,7 @@ void cQelParaText::redraw(std::int32_t, double left, double bottom, double right
       port->MoveToXY(x0 + dx, y0 + dy);
       break;
     }
-    default:
-      Qel_RuntimeError("Bad token type %d found in ParaText::redraw", type);
+    default: Qel_RuntimeError("Bad token type %d found in ParaText::redraw", type);
     }
   }
 }

@@ -18,7 +18,8 @@ public:
   virtual double width();
 
   // Note the argument order: each axis with its own amounts.
-  void SetShape(double width, double hShrink, double hStretch, double height, double vShrink, double vStretch);
+  void SetShape(double width, double hShrink, double hStretch, double height, double vShrink,
+                double vStretch);
   // Natural size, and no shrink or stretch at all.
   void Rect(double width, double height);
   void Rigid(double hShrink, double hStretch, double vShrink, double vStretch);

@@ -85,8 +85,9 @@ void Qel_DefineLayoutEnums() {
                               {"cfAlignJustified", 15}});
   gTabOriginID = enumeration("cfTabStopOrigin", "cfTabStop Origin codes",
                              {{"cfTabStopUserOK", 1}, {"cfTabStopUserDrop", 2}, {"cfTabStopSystemOK", 3}});
-  gTabKindID = enumeration("cfTabStopKind", "cfTabStop Type codes",
-                           {{"cfTabStopLeft", 1}, {"cfTabStopRight", 2}, {"cfTabStopCenter", 3}, {"cfTabStopDecimal", 4}});
+  gTabKindID = enumeration(
+      "cfTabStopKind", "cfTabStop Type codes",
+      {{"cfTabStopLeft", 1}, {"cfTabStopRight", 2}, {"cfTabStopCenter", 3}, {"cfTabStopDecimal", 4}});
   gTabFromID = enumeration("cfTabStopFrom", "cfTabStop From codes",
                            {{"cfTabStopFromLeft", 1}, {"cfTabStopFromRight", 2}, {"cfTabStopFromCenter", 3}});
 }
@@ -101,10 +102,13 @@ void Qel_FinishAbsStyleSyms() {
   field(cls, "mySize", D, offsetOf(&A::mySize), true);
   field(cls, "myStyle", enumType(gQel_TextStyleID), offsetOf(&A::myStyle), true);
   field(cls, "myVOffset", D, offsetOf(&A::myVOffset), true);
-  init(cls, entry(&absStyleInit), {{kQelIDWindow, "associatedWindow"}, {kQelIDAbsStyle, "sourceAbsStyle", true, Any()}},
+  init(cls, entry(&absStyleInit),
+       {{kQelIDWindow, "associatedWindow"}, {kQelIDAbsStyle, "sourceAbsStyle", true, Any()}},
        "Create absolute character style with default values");
   formats::addMethods(cls, {
-                               {"applyCharStyle", kQelTypeVoid, plain<&A::applyCharStyle>(),
+                               {"applyCharStyle",
+                                kQelTypeVoid,
+                                plain<&A::applyCharStyle>(),
                                 "Adjust absolute character style by applying character style",
                                 {{kQelIDCharStyle, "styleToApply"}}},
                                {"enterStyle", kQelTypeVoid, plain<&A::enterStyle>(),
@@ -146,9 +150,15 @@ void Qel_FinishParaStyleSyms() {
   field(cls, "myHeader", kQelIDDoubleList, offsetOf(&P::myHeader), true);
   init(cls, entry(&paraStyleInit), {}, "Create and initialize a ParaStyle");
   formats::addMethods(cls, {
-                               {"appendTabStop", kQelTypeVoid, plain<&P::appendTabStop>(),
-                                "Add a new TabStop to a ParaStyle", {{kQelIDTabStop, "tabStop"}}},
-                               {"getTabStop", kQelIDTabStop, plain<&P::getTabStop>(), "Return the Nth TabStop",
+                               {"appendTabStop",
+                                kQelTypeVoid,
+                                plain<&P::appendTabStop>(),
+                                "Add a new TabStop to a ParaStyle",
+                                {{kQelIDTabStop, "tabStop"}}},
+                               {"getTabStop",
+                                kQelIDTabStop,
+                                plain<&P::getTabStop>(),
+                                "Return the Nth TabStop",
                                 {{kQelTypeShort, "index"}}},
                            });
 }
@@ -167,11 +177,15 @@ void Qel_FinishTabStopSyms() {
         {D, "position"},
         {S, "leader", true, Any(gQel_NullString)}},
        "Initialize a TabStop with a type and position");
-  formats::addMethods(cls, {
-                               {"compareDouble", D, plain<&T::compareDouble>(), "Return TabStop position as a double"},
-                               {"systemAdded", formats::booleanType(), plain<&T::systemAdded>(),
-                                "Test if a TabStop was added by system"},
-                               {"position", D, plain<&T::position>(),
-                                "Return absolute position of a TabStop, given line width", {{D, "linewidth"}}},
-                           });
+  formats::addMethods(
+      cls, {
+               {"compareDouble", D, plain<&T::compareDouble>(), "Return TabStop position as a double"},
+               {"systemAdded", formats::booleanType(), plain<&T::systemAdded>(),
+                "Test if a TabStop was added by system"},
+               {"position",
+                D,
+                plain<&T::position>(),
+                "Return absolute position of a TabStop, given line width",
+                {{D, "linewidth"}}},
+           });
 }

@@ -93,14 +93,10 @@ bool cQelTabStop::SystemAdded() { return myOrigin == cfTabStopSystemOK; }
 
 double cQelTabStop::GetPosition(double lineWidth) {
   switch (myFrom) {
-  case cfTabStopFromLeft:
-    return myPosition;
-  case cfTabStopFromRight:
-    return lineWidth + myPosition;
-  case cfTabStopFromCenter:
-    return lineWidth / 2 + myPosition;
-  default:
-    Qel_Assert("tabstop", 237);
+  case cfTabStopFromLeft: return myPosition;
+  case cfTabStopFromRight: return lineWidth + myPosition;
+  case cfTabStopFromCenter: return lineWidth / 2 + myPosition;
+  default: Qel_Assert("tabstop", 237);
   }
 }
 
@@ -111,8 +107,8 @@ double cQelTabStop::position(double lineWidth) { return GetPosition(lineWidth); 
 // ---- cQelParaStyle ----------------------------------------------------------------------------
 
 cQelParaStyle::cQelParaStyle()
-    : myLeftIndent(0), myRightIndent(0), myFirstIndent(0), myLineSpacing(0), myBeforeSpacing(0), myAfterSpacing(0),
-      myAlignment(cfAlignLeft), myAutoSpacing(1), myAutoPercent(0.2), myKeepTogether(1),
+    : myLeftIndent(0), myRightIndent(0), myFirstIndent(0), myLineSpacing(0), myBeforeSpacing(0),
+      myAfterSpacing(0), myAlignment(cfAlignLeft), myAutoSpacing(1), myAutoPercent(0.2), myKeepTogether(1),
       myHeader(Qel_DoubleListHeader()) {}
 
 cQelParaStyle *cQelParaStyle::create() { return Qel_NewLayout<cQelParaStyle>(kQelIDParaStyle); }

@@ -26,8 +26,8 @@ void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_
   Qel_AddCppField(cls, name, type, offset, 1);
 }
 
-cQelParaText *paraTextInit(cQelObject *, cQelWindow *window, cQelParaStyle *paraStyle, cQelCharStyle *charStyle,
-                           double lineWidth, Any anyData) {
+cQelParaText *paraTextInit(cQelObject *, cQelWindow *window, cQelParaStyle *paraStyle,
+                           cQelCharStyle *charStyle, double lineWidth, Any anyData) {
   return Qel_NewForLanguage<cQelParaText>(window, paraStyle, charStyle, lineWidth, anyData);
 }
 
@@ -105,19 +105,38 @@ void Qel_FinishParaTextSyms() {
   formats::addMethods(
       cls, {
                {"angleSet", V, plain<&P::angleSet>(), "Set the angle of a ParaText", {{D, "angle"}}},
-               {"appendAny", V, plain<&P::appendAny>(), "Convert an any to a string and append it", {{A, "anyData"}}},
+               {"appendAny",
+                V,
+                plain<&P::appendAny>(),
+                "Convert an any to a string and append it",
+                {{A, "anyData"}}},
                {"appendCRLF", V, plain<&P::appendCRLF>(), "Append an end-of-line"},
-               {"appendStyle", V, plain<&P::appendStyle>(), "Transition to a new character style",
+               {"appendStyle",
+                V,
+                plain<&P::appendStyle>(),
+                "Transition to a new character style",
                 {{kQelIDCharStyle, "charStyle"}}},
-               {"appendInteractor", V, plain<&P::appendInteractor>(), "Append an interactor",
+               {"appendInteractor",
+                V,
+                plain<&P::appendInteractor>(),
+                "Append an interactor",
                 {{kQelIDInteractor, "interactor"}, {D, "ascentPct", true, Any(0.5)}}},
-               {"appendTOT", V, plain<&P::appendTOT>(), "Append a string, an any, and a second string",
+               {"appendTOT",
+                V,
+                plain<&P::appendTOT>(),
+                "Append a string, an any, and a second string",
                 {{S, "pre"}, {A, "anyData"}, {S, "post"}}},
                {"appendTab", V, plain<&P::appendTab>(), "Append a tab"},
                {"appendText", V, plain<&P::appendText>(), "Append a character string", {{S, "theText"}}},
-               {"foldableSet", V, plain<&P::foldableSet>(),
-                "Set whether a ParaText should fold to fit the line width", {{boolean, "foldable"}}},
-               {"formatAndAppend", V, plain<&P::formatAndAppend>(), "Apply a format to a value and append it",
+               {"foldableSet",
+                V,
+                plain<&P::foldableSet>(),
+                "Set whether a ParaText should fold to fit the line width",
+                {{boolean, "foldable"}}},
+               {"formatAndAppend",
+                V,
+                plain<&P::formatAndAppend>(),
+                "Apply a format to a value and append it",
                 {{kFormat, "theFormat"}, {A, "theData"}}},
                {"isEmpty", boolean, plain<&P::isEmpty>(), "Test whether a ParaText is empty"},
                {"lineWidthSet", V, plain<&P::lineWidthSet>(), "Set the line width", {{D, "linewidth"}}},

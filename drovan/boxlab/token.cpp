@@ -47,7 +47,8 @@ double Qel_MeasureText(cQelPort *port, const char *text, std::int32_t first, std
 
 // ---- cQelToken ---------------------------------------------------------------------------------
 
-cQelToken::cQelToken(cQelWindow *owner, std::int32_t origin) : cQelDoubleList(0), myOwner(owner), myOrigin(origin) {}
+cQelToken::cQelToken(cQelWindow *owner, std::int32_t origin)
+    : cQelDoubleList(0), myOwner(owner), myOrigin(origin) {}
 
 // ---- cQelCharsToken ----------------------------------------------------------------------------
 
@@ -138,7 +139,8 @@ cQelCharsToken *cQelCharsToken::SplitAndMeasureCharsToken(std::int32_t origin1, 
 // ---- cQelSoLToken ------------------------------------------------------------------------------
 
 cQelSoLToken::cQelSoLToken(cQelWindow *owner, std::int32_t origin)
-    : cQelToken(owner, origin), myWidth(0), myIndent(0), myHeight(0), myAscent(0), myDescent(0), myLeading(0) {}
+    : cQelToken(owner, origin), myWidth(0), myIndent(0), myHeight(0), myAscent(0), myDescent(0),
+      myLeading(0) {}
 
 cQelSoLToken *cQelSoLToken::create(cQelWindow *owner, std::int32_t origin) {
   auto *t = new cQelSoLToken(owner, origin);
@@ -148,8 +150,8 @@ cQelSoLToken *cQelSoLToken::create(cQelWindow *owner, std::int32_t origin) {
 
 void cQelSoLToken::ClearHeights() { myAscent = myDescent = myLeading = 0; }
 
-void cQelSoLToken::UpdateHeights(std::int32_t line, double vOffset, std::int32_t autoSpacing, double autoPercent,
-                                 double beforeSpacing, double lineSpacing) {
+void cQelSoLToken::UpdateHeights(std::int32_t line, double vOffset, std::int32_t autoSpacing,
+                                 double autoPercent, double beforeSpacing, double lineSpacing) {
   cQelPort *port = tokenPort(myOwner, "cfSoLToken");
   const double a = port->FontAscent() - vOffset;
   const double d = vOffset + port->FontDescent();
@@ -266,8 +268,8 @@ cQelInteractorToken::cQelInteractorToken(cQelWindow *owner, std::int32_t origin,
     : cQelToken(owner, origin), myWidth(0), myHeight(0), myAscentPct(std::fmin(std::fmax(ascentPct, 0), 1)),
       myElement(element) {}
 
-cQelInteractorToken *cQelInteractorToken::create(cQelWindow *owner, std::int32_t origin, cQelInteractor *element,
-                                                 double ascentPct) {
+cQelInteractorToken *cQelInteractorToken::create(cQelWindow *owner, std::int32_t origin,
+                                                 cQelInteractor *element, double ascentPct) {
   auto *t = new cQelInteractorToken(owner, origin, element, ascentPct);
   t->SetTypeID(kQelIDInteractorToken);
   return t;

@@ -41,7 +41,8 @@ public:
 class cQelCharsToken : public cQelToken {
 public:
   cQelCharsToken(cQelWindow *owner, std::int32_t origin, const char *text, std::int32_t length);
-  static cQelCharsToken *create(cQelWindow *owner, std::int32_t origin, const char *text, std::int32_t length);
+  static cQelCharsToken *create(cQelWindow *owner, std::int32_t origin, const char *text,
+                                std::int32_t length);
 
   void CopyParts() override;
 

@@ -127,9 +127,7 @@ bool Qel_IsValidTypeCode(short code) {
 
 // ---- Constructors and members ------------------------------------------
 
-Any::Any(const char *text) {
-  setTagged(kQelTypeString, text ? lowPayload(Qel_LowString(text)) : 0);
-}
+Any::Any(const char *text) { setTagged(kQelTypeString, text ? lowPayload(Qel_LowString(text)) : 0); }
 
 Any::Any(cQelProcSym *proc) { setTagged(kQelTypeProc, lowPayload(proc)); }
 
@@ -181,18 +179,14 @@ std::int32_t Qel_AnyToLogical(double value) {
 std::int32_t Qel_AnyToBoolean(double value) {
   Any a(value);
   switch (a.typeCode()) {
-  case kQelTypeDouble:
-    return value != 0.0 && !std::isnan(value);
-  case kQelTypeUnknown:
-    return 0;
+  case kQelTypeDouble: return value != 0.0 && !std::isnan(value);
+  case kQelTypeUnknown: return 0;
   case kQelTypeFloat: {
     float f = floatOf(a.payload());
     return f != 0.0f && !std::isnan(f);
   }
-  case kQelTypeString:
-    return Qel_StringToLong(static_cast<const char *>(a.payloadPointer())) != 0;
-  default:
-    return a.payload() != 0;
+  case kQelTypeString: return Qel_StringToLong(static_cast<const char *>(a.payloadPointer())) != 0;
+  default: return a.payload() != 0;
   }
 }
 
@@ -200,18 +194,13 @@ std::int32_t Qel_AnyToLong(double value) {
   Any a(value);
   short code = numericKind(a.typeCode());
   switch (code) {
-  case kQelTypeDouble:
-    return truncToLong(value);
-  case kQelTypeFloat:
-    return truncToLong(floatOf(a.payload()));
+  case kQelTypeDouble: return truncToLong(value);
+  case kQelTypeFloat: return truncToLong(floatOf(a.payload()));
   case kQelTypeChar:
   case kQelTypeShort:
-  case kQelTypeLong:
-    return a.payloadLong();
-  case kQelTypeString:
-    return Qel_StringToLong(static_cast<const char *>(a.payloadPointer()));
-  default:
-    Qel_RuntimeError("Cannot convert Any variable of type %s to long", typeName(a.typeCode()));
+  case kQelTypeLong: return a.payloadLong();
+  case kQelTypeString: return Qel_StringToLong(static_cast<const char *>(a.payloadPointer()));
+  default: Qel_RuntimeError("Cannot convert Any variable of type %s to long", typeName(a.typeCode()));
   }
 }
 
@@ -225,18 +214,13 @@ std::int32_t Qel_AnyPromoteToLong(double value) {
 double Qel_AnyToDouble(double value) {
   Any a(value);
   switch (numericKind(a.typeCode())) {
-  case kQelTypeDouble:
-    return value;
-  case kQelTypeFloat:
-    return floatOf(a.payload());
+  case kQelTypeDouble: return value;
+  case kQelTypeFloat: return floatOf(a.payload());
   case kQelTypeChar:
   case kQelTypeShort:
-  case kQelTypeLong:
-    return a.payloadLong();
-  case kQelTypeString:
-    return Qel_StringToDouble(static_cast<const char *>(a.payloadPointer()));
-  default:
-    Qel_RuntimeError("Cannot convert Any variable of type %s to double", typeName(a.typeCode()));
+  case kQelTypeLong: return a.payloadLong();
+  case kQelTypeString: return Qel_StringToDouble(static_cast<const char *>(a.payloadPointer()));
+  default: Qel_RuntimeError("Cannot convert Any variable of type %s to double", typeName(a.typeCode()));
   }
 }
 
@@ -247,8 +231,7 @@ char *Qel_AnyToPointer(double value, short wanted) {
   if (c != kQelTypeUnknown && (!Qel_IsValidTypeCode(c) || c == kQelTypeArrayBody))
     Qel_Assert("any", __LINE__);
   if (isNumber(c))
-    Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c),
-                     typeName(wanted));
+    Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c), typeName(wanted));
   if (c == wanted)
     return p;
   if (Qel_TypeHasArrayBits(c) && wanted == kQelTypeArray)
@@ -267,8 +250,7 @@ char *Qel_AnyToPointer(double value, short wanted) {
   }
   // An enumerator is a number, not an address: never read through it.
   if (Qel_IsEnumType(c))
-    Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c),
-                     typeName(wanted));
+    Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c), typeName(wanted));
   short actual = kQelTypeString;
   if (c != kQelTypeString) {
     actual = Qel_GetObjectID(p);
@@ -279,8 +261,7 @@ char *Qel_AnyToPointer(double value, short wanted) {
     wanted = static_cast<short>((wanted & kQelArrayBitsMask) | kQelTypeLong);
   if (actual == wanted || Qel_IDIsKindOfID(actual, wanted))
     return p;
-  Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c),
-                   typeName(wanted));
+  Qel_RuntimeError("Cannot convert Any variable of type %s to type %s", typeName(c), typeName(wanted));
 }
 
 // ---- Conversions into an Any ---------------------------------------------
@@ -289,9 +270,7 @@ double Qel_LongToAny(std::int32_t value) { return Any(value).getAny(); }
 double Qel_CharToAny(char value) { return Any(value).getAny(); }
 double Qel_ShortToAny(short value) { return Any(value).getAny(); }
 double Qel_FloatToAny(float value) { return Any(value).getAny(); }
-double Qel_PointerToAny(char *pointer, short type) {
-  return Any::tagged(type, lowPayload(pointer)).getAny();
-}
+double Qel_PointerToAny(char *pointer, short type) { return Any::tagged(type, lowPayload(pointer)).getAny(); }
 double Qel_EnumToAny(std::int32_t value, short type) {
   return Any::tagged(type, static_cast<std::uint32_t>(value)).getAny();
 }
@@ -306,9 +285,7 @@ Any Qel_DoubleToAnyVar(double value) { return Any(value); }
 Any Qel_EnumToAnyVar(std::int32_t value, std::int32_t type) {
   return Any::tagged(static_cast<short>(type & 0xFFFF), static_cast<std::uint32_t>(value));
 }
-Any Qel_PointerToAnyVar(void *pointer) {
-  return Any::tagged(kQelTypeUnknown, lowPayload(pointer));
-}
+Any Qel_PointerToAnyVar(void *pointer) { return Any::tagged(kQelTypeUnknown, lowPayload(pointer)); }
 
 // ---- Increment and decrement ---------------------------------------------
 
@@ -316,25 +293,18 @@ static void stepAny(void *slot, int delta, const char *message) {
   Any a = fromSlot(slot);
   short code = a.typeCode();
   switch (numericKind(code)) {
-  case kQelTypeDouble:
-    toSlot(slot, Any(a.getAny() + delta));
-    return;
-  case kQelTypeLong:
-    a.setPayload(a.payload() + static_cast<std::uint32_t>(delta));
-    break;
+  case kQelTypeDouble: toSlot(slot, Any(a.getAny() + delta)); return;
+  case kQelTypeLong: a.setPayload(a.payload() + static_cast<std::uint32_t>(delta)); break;
   case kQelTypeChar:
-    a.setPayload(static_cast<std::uint32_t>(
-        static_cast<std::int32_t>(static_cast<std::int8_t>(a.payload() + delta))));
+    a.setPayload(
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(a.payload() + delta))));
     break;
   case kQelTypeShort:
     a.setPayload(static_cast<std::uint32_t>(
         static_cast<std::int32_t>(static_cast<std::int16_t>(a.payload() + delta))));
     break;
-  case kQelTypeFloat:
-    a.setPayload(bitsOf(floatOf(a.payload()) + static_cast<float>(delta)));
-    break;
-  default:
-    Qel_RuntimeError(message, typeName(code));
+  case kQelTypeFloat: a.setPayload(bitsOf(floatOf(a.payload()) + static_cast<float>(delta))); break;
+  default: Qel_RuntimeError(message, typeName(code));
   }
   toSlot(slot, a);
 }
@@ -368,8 +338,7 @@ short Qel_CompareAnys(double av, double bv, short equalityOnly) {
   if (isReferenceLike(ca) && isReferenceLike(cb)) {
     std::int32_t pa = a.payloadLong(), pb = b.payloadLong();
     auto emptyString = [](short code, const Any &v) {
-      return code == kQelTypeString && v.payload() &&
-             *static_cast<const char *>(v.payloadPointer()) == 0;
+      return code == kQelTypeString && v.payload() && *static_cast<const char *>(v.payloadPointer()) == 0;
     };
     if (emptyString(ca, a))
       pa = 0;
@@ -392,27 +361,21 @@ double Qel_RuntimeAny(const void *address, short declared) {
   if (Qel_IsEnumType(declared))
     return Qel_EnumToAny(static_cast<std::int32_t>(read32()), declared);
   // Pointer slots of language data are 32-bit low addresses.
-  if (Qel_TypeHasArrayBits(declared) || declared == kQelTypeInternal ||
-      declared == kQelTypeUnknown || declared == kQelTypeString || declared == kQelTypeProc ||
-      Qel_IsClassType(id))
+  if (Qel_TypeHasArrayBits(declared) || declared == kQelTypeInternal || declared == kQelTypeUnknown ||
+      declared == kQelTypeString || declared == kQelTypeProc || Qel_IsClassType(id))
     return Any::tagged(declared, read32()).getAny();
   switch (id) {
-  case kQelTypeChar:
-    return Any(*static_cast<const char *>(address)).getAny();
+  case kQelTypeChar: return Any(*static_cast<const char *>(address)).getAny();
   case kQelTypeShort: {
     short s;
     std::memcpy(&s, address, sizeof s);
     return Any(s).getAny();
   }
-  case kQelTypeLong:
-    return Any(static_cast<std::int32_t>(read32())).getAny();
-  case kQelTypeFloat:
-    return Any::tagged(kQelTypeFloat, read32()).getAny();
+  case kQelTypeLong: return Any(static_cast<std::int32_t>(read32())).getAny();
+  case kQelTypeFloat: return Any::tagged(kQelTypeFloat, read32()).getAny();
   case kQelTypeDouble:
-  case kQelTypeAny:
-    return fromSlot(address).getAny();
-  default:
-    Qel_Assert("any", __LINE__);
+  case kQelTypeAny: return fromSlot(address).getAny();
+  default: Qel_Assert("any", __LINE__);
   }
 }
 

@@ -60,7 +60,10 @@ public:
   static constexpr std::uint16_t kTagMarker = 0xFFFF;
 
   Any() { setTagged(kQelTypeUnknown, 0); }
-  Any(char c) { setTagged(kQelTypeChar, static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)))); }
+  Any(char c) {
+    setTagged(kQelTypeChar,
+              static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))));
+  }
   Any(signed char c) : Any(static_cast<char>(c)) {}
   Any(short s) { setTagged(kQelTypeShort, static_cast<std::uint32_t>(static_cast<std::int32_t>(s))); }
   Any(int l) { setTagged(kQelTypeLong, static_cast<std::uint32_t>(l)); }

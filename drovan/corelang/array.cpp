@@ -24,7 +24,10 @@ constexpr char kIllegalResize[] = "Illegal array dimensions specified for re-siz
 
 std::uint32_t low(const void *pointer) { return lowmem::toLow32(pointer); }
 
-template <typename T> T *fromLow(std::uint32_t value) { return lowmem::fromLow32<T>(value); }
+template <typename T>
+T *fromLow(std::uint32_t value) {
+  return lowmem::fromLow32<T>(value);
+}
 
 std::uint32_t readWord(const char *address) {
   std::uint32_t v;
@@ -34,9 +37,7 @@ std::uint32_t readWord(const char *address) {
 
 void writeWord(char *address, std::uint32_t v) { std::memcpy(address, &v, sizeof v); }
 
-bool isObjectClass(short type, short minimum) {
-  return type >= minimum && Qel_IsClassType(type);
-}
+bool isObjectClass(short type, short minimum) { return type >= minimum && Qel_IsClassType(type); }
 
 const char *typeName(short code) {
   const char *name = Qel_SymNameString(code);
@@ -50,14 +51,13 @@ std::int32_t factor(const cQelArray *a, int dimension) {
 
 [[noreturn]] void outOfBounds(const cQelArray *a, std::int32_t i, std::int32_t j, std::int32_t k) {
   switch (a->mDimensionality) {
-  case 1:
-    Qel_RuntimeError("Array-reference [%d] out of bounds; array dimensions [%d]", i, a->mNext[0]);
+  case 1: Qel_RuntimeError("Array-reference [%d] out of bounds; array dimensions [%d]", i, a->mNext[0]);
   case 2:
-    Qel_RuntimeError("Array-reference [%d,%d] out of bounds; array dimensions [%d,%d]", i, j,
-                     a->mNext[0], a->mNext[1]);
+    Qel_RuntimeError("Array-reference [%d,%d] out of bounds; array dimensions [%d,%d]", i, j, a->mNext[0],
+                     a->mNext[1]);
   default:
-    Qel_RuntimeError("Array-reference [%d,%d,%d] out of bounds; array dimensions [%d,%d,%d]", i,
-                     j, k, a->mNext[0], a->mNext[1], a->mNext[2]);
+    Qel_RuntimeError("Array-reference [%d,%d,%d] out of bounds; array dimensions [%d,%d,%d]", i, j, k,
+                     a->mNext[0], a->mNext[1], a->mNext[2]);
   }
 }
 
@@ -72,18 +72,13 @@ void requireCharArray(const cQelArray *a, const char *message) {
 
 short Qel_ArrayElementSize(short type) {
   switch (type) {
-  case kQelTypeChar:
-    return 1;
-  case kQelTypeShort:
-    return 2;
+  case kQelTypeChar: return 1;
+  case kQelTypeShort: return 2;
   case kQelTypeLong:
-  case kQelTypeFloat:
-    return 4;
+  case kQelTypeFloat: return 4;
   case kQelTypeDouble:
-  case kQelTypeAny:
-    return 8;
-  default:
-    break;
+  case kQelTypeAny: return 8;
+  default: break;
   }
   if (type >= 17 && Qel_IsValidTypeCode(type))
     return 4; // strings, internal objects, enumerations, classes
@@ -92,15 +87,14 @@ short Qel_ArrayElementSize(short type) {
 
 cQelArray::cQelArray(short elementType, short dimensionality, std::int32_t n1, std::int32_t n2,
                      std::int32_t n3, short elementSize)
-    : mElementType(elementType), mElementSize(elementSize), mDimensionality(dimensionality),
-      mOverExpand(0), mFlags(0), mNext{0, 0, 0}, mBody(nullptr) {
+    : mElementType(elementType), mElementSize(elementSize), mDimensionality(dimensionality), mOverExpand(0),
+      mFlags(0), mNext{0, 0, 0}, mBody(nullptr) {
   cQelArray::Array_Realize(n1, n2, n3);
 }
 
-cQelArray *Qel_Array(short type, short dimensionality, std::int32_t n1, std::int32_t n2,
-                     std::int32_t n3) {
-  if (type < kQelTypeChar || !Qel_IsValidTypeCode(type) || Qel_TypeHasArrayBits(type) ||
-      dimensionality < 1 || dimensionality > 3)
+cQelArray *Qel_Array(short type, short dimensionality, std::int32_t n1, std::int32_t n2, std::int32_t n3) {
+  if (type < kQelTypeChar || !Qel_IsValidTypeCode(type) || Qel_TypeHasArrayBits(type) || dimensionality < 1 ||
+      dimensionality > 3)
     Qel_Assert("array", __LINE__);
   if (n1 < 0)
     Qel_RuntimeError("Illegal first dimension [%d] for array creation", n1);
@@ -119,9 +113,7 @@ cQelArray *Qel_Array(short type, short dimensionality, std::int32_t n1, std::int
 }
 
 cQelArray *Qel_Array(short type, std::int32_t n1) { return Qel_Array(type, 1, n1, 0, 0); }
-cQelArray *Qel_Array(short type, std::int32_t n1, std::int32_t n2) {
-  return Qel_Array(type, 2, n1, n2, 0);
-}
+cQelArray *Qel_Array(short type, std::int32_t n1, std::int32_t n2) { return Qel_Array(type, 2, n1, n2, 0); }
 cQelArray *Qel_Array(short type, std::int32_t n1, std::int32_t n2, std::int32_t n3) {
   return Qel_Array(type, 3, n1, n2, n3);
 }
@@ -135,17 +127,13 @@ cQelArray *Qel_InitArray(short type, std::int32_t n, std::int32_t count, ...) {
   for (std::int32_t i = 0; i < count; ++i) {
     char *e = array->mBody + static_cast<std::ptrdiff_t>(i) * array->mElementSize;
     switch (valueType) {
-    case kQelTypeChar:
-      *e = static_cast<char>(va_arg(ap, int));
-      break;
+    case kQelTypeChar: *e = static_cast<char>(va_arg(ap, int)); break;
     case kQelTypeShort: {
       short s = static_cast<short>(va_arg(ap, int));
       std::memcpy(e, &s, sizeof s);
       break;
     }
-    case kQelTypeLong:
-      writeWord(e, static_cast<std::uint32_t>(va_arg(ap, int)));
-      break;
+    case kQelTypeLong: writeWord(e, static_cast<std::uint32_t>(va_arg(ap, int))); break;
     case kQelTypeFloat: {
       float f = static_cast<float>(va_arg(ap, double));
       std::memcpy(e, &f, sizeof f);
@@ -405,8 +393,7 @@ void cQelArray::resize(std::int32_t a, std::int32_t b, std::int32_t c) {
   mNext[2] = mDimensionality == 3 ? c : 0;
 }
 
-void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int32_t k,
-                     short automatic) {
+void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int32_t k, short automatic) {
   std::int32_t *n = array->mNext;
   if (i < n[0] && j < n[1] && k < n[2])
     return;
@@ -481,9 +468,7 @@ void cQelArray::contract(std::int32_t a, std::int32_t b, std::int32_t c) {
   resize(to[0], to[1], to[2]);
 }
 
-void cQelArray::expand(std::int32_t a, std::int32_t b, std::int32_t c) {
-  Qel_ExpandArray(this, a, b, c, 0);
-}
+void cQelArray::expand(std::int32_t a, std::int32_t b, std::int32_t c) { Qel_ExpandArray(this, a, b, c, 0); }
 
 cQelArray *Qel_ArrayChangeDimensionality(cQelArray *array, int d) {
   if (array->mDimensionality == d)
@@ -556,13 +541,13 @@ int subscriptCount(std::int32_t j, std::int32_t k) { return k != -1 ? 3 : j != -
 
 } // namespace
 
-#define QEL_ARRAY_GETTERS(Name, Type)                                                              \
-  Type &cQelArray::Name(std::int32_t i) { return *reinterpret_cast<Type *>(element(i, 0, 0, 1)); } \
-  Type &cQelArray::Name(std::int32_t i, std::int32_t j) {                                          \
-    return *reinterpret_cast<Type *>(element(i, j, 0, 2));                                         \
-  }                                                                                                \
-  Type &cQelArray::Name(std::int32_t i, std::int32_t j, std::int32_t k) {                          \
-    return *reinterpret_cast<Type *>(element(i, j, k, 3));                                         \
+#define QEL_ARRAY_GETTERS(Name, Type)                                                                        \
+  Type &cQelArray::Name(std::int32_t i) { return *reinterpret_cast<Type *>(element(i, 0, 0, 1)); }           \
+  Type &cQelArray::Name(std::int32_t i, std::int32_t j) {                                                    \
+    return *reinterpret_cast<Type *>(element(i, j, 0, 2));                                                   \
+  }                                                                                                          \
+  Type &cQelArray::Name(std::int32_t i, std::int32_t j, std::int32_t k) {                                    \
+    return *reinterpret_cast<Type *>(element(i, j, k, 3));                                                   \
   }
 
 QEL_ARRAY_GETTERS(getChar, char)
@@ -590,11 +575,11 @@ cQelObject *cQelArray::getPointer(std::int32_t i, std::int32_t j, std::int32_t k
   return fromLow<cQelObject>(readWord(element(i, j, k, 3)));
 }
 
-#define QEL_ARRAY_SETTER(Type, Stored)                                                             \
-  Stored &cQelArray::set(Type value, std::int32_t i, std::int32_t j, std::int32_t k) {             \
-    auto *e = reinterpret_cast<Stored *>(elementForSet(i, j, k, subscriptCount(j, k)));            \
-    *e = static_cast<Stored>(value);                                                               \
-    return *e;                                                                                     \
+#define QEL_ARRAY_SETTER(Type, Stored)                                                                       \
+  Stored &cQelArray::set(Type value, std::int32_t i, std::int32_t j, std::int32_t k) {                       \
+    auto *e = reinterpret_cast<Stored *>(elementForSet(i, j, k, subscriptCount(j, k)));                      \
+    *e = static_cast<Stored>(value);                                                                         \
+    return *e;                                                                                               \
   }
 
 QEL_ARRAY_SETTER(char, char)
@@ -650,8 +635,7 @@ struct KeyReader {
 [[noreturn]] void nilElements() { Qel_RuntimeError("Attempt to sort array with NIL array elements"); }
 
 // Address of the key value of unit `u`'s first element.
-const char *keyAddress(const cQelArray *a, const KeyReader &r, std::int32_t u,
-                       std::size_t unitBytes) {
+const char *keyAddress(const cQelArray *a, const KeyReader &r, std::int32_t u, std::size_t unitBytes) {
   const char *e = a->mBody + u * unitBytes;
   if (!r.viaField)
     return e;
@@ -690,12 +674,8 @@ SortKey readKey(const char *p, const KeyReader &r) {
       std::memcpy(&k.d, p, sizeof k.d);
     }
     break;
-  case KeyKind::String:
-    k.s = fromLow<char>(readWord(p));
-    break;
-  case KeyKind::DateTime:
-    k.d = dateTimeOf(readWord(p));
-    break;
+  case KeyKind::String: k.s = fromLow<char>(readWord(p)); break;
+  case KeyKind::DateTime: k.d = dateTimeOf(readWord(p)); break;
   case KeyKind::AnyValues: {
     Any v;
     std::memcpy(&v, p, sizeof v);
@@ -714,10 +694,8 @@ SortKey readKey(const char *p, const KeyReader &r) {
 }
 
 int compareKeys(const SortKey &a, const SortKey &b, const KeyReader &r, bool ignoreCase) {
-  bool longs = r.kind == KeyKind::Long ||
-               (r.kind == KeyKind::AnyValues && r.anyCommon == kQelTypeLong);
-  bool strings = r.kind == KeyKind::String ||
-                 (r.kind == KeyKind::AnyValues && r.anyCommon == kQelTypeString);
+  bool longs = r.kind == KeyKind::Long || (r.kind == KeyKind::AnyValues && r.anyCommon == kQelTypeLong);
+  bool strings = r.kind == KeyKind::String || (r.kind == KeyKind::AnyValues && r.anyCommon == kQelTypeString);
   if (longs)
     return a.l < b.l ? -1 : a.l > b.l ? 1 : 0;
   if (strings) {
@@ -811,9 +789,8 @@ void stableSortValues(char *body, std::int32_t units, bool ascending) {
     if (ascending)
       std::stable_sort(first, first + units, less);
     else
-      std::stable_sort(first, first + units, [](T a, T b) {
-        return static_cast<double>(a) - static_cast<double>(b) > 0;
-      });
+      std::stable_sort(first, first + units,
+                       [](T a, T b) { return static_cast<double>(a) - static_cast<double>(b) > 0; });
   }
 }
 
@@ -862,8 +839,7 @@ void cQelArray::sort(std::int32_t ascending, char *field, std::int32_t ignoreCas
     reader = keyReaderFor(mElementType, false);
   }
   const std::int32_t units = mNext[0];
-  const std::size_t unitBytes =
-      static_cast<std::size_t>(factor(this, 2)) * factor(this, 3) * mElementSize;
+  const std::size_t unitBytes = static_cast<std::size_t>(factor(this, 2)) * factor(this, 3) * mElementSize;
   if (reader.kind == KeyKind::AnyValues)
     reader.anyCommon = commonAnyKind(this, reader, unitBytes, reader.viaField);
 
@@ -892,15 +868,13 @@ namespace {
 
 [[noreturn]] void convertError(const cQelArray *a, short wanted) {
   Qel_RuntimeError("Attempt to convert type %s to %s",
-                   typeName(Qel_MakeArrayCode(a->mElementType, a->mDimensionality)),
-                   typeName(wanted));
+                   typeName(Qel_MakeArrayCode(a->mElementType, a->mDimensionality)), typeName(wanted));
 }
 
 bool longLike(short type) { return type == kQelTypeLong || Qel_IsEnumType(type); }
 
 char *cloneBody(const cQelArray *a) {
-  std::int64_t bytes = static_cast<std::int64_t>(const_cast<cQelArray *>(a)->nElements()) *
-                       a->mElementSize;
+  std::int64_t bytes = static_cast<std::int64_t>(const_cast<cQelArray *>(a)->nElements()) * a->mElementSize;
   if (!a->mBody || bytes <= 0)
     return nullptr;
   auto *body = static_cast<char *>(Qel_MemArrayAlloc(static_cast<unsigned>(bytes), a->mElementType));
@@ -910,9 +884,7 @@ char *cloneBody(const cQelArray *a) {
 
 void storeConverted(char *e, short t, Any v) {
   switch (t) {
-  case kQelTypeChar:
-    *e = static_cast<char>(Qel_AnyToLong(v.getAny()));
-    return;
+  case kQelTypeChar: *e = static_cast<char>(Qel_AnyToLong(v.getAny())); return;
   case kQelTypeShort: {
     short s = static_cast<short>(Qel_AnyToLong(v.getAny()));
     std::memcpy(e, &s, sizeof s);
@@ -928,14 +900,9 @@ void storeConverted(char *e, short t, Any v) {
     std::memcpy(e, &d, sizeof d);
     return;
   }
-  case kQelTypeAny:
-    std::memcpy(e, &v, sizeof v);
-    return;
-  case kQelTypeString:
-    writeWord(e, low(Qel_AnyToString(v, 1)));
-    return;
-  default:
-    break;
+  case kQelTypeAny: std::memcpy(e, &v, sizeof v); return;
+  case kQelTypeString: writeWord(e, low(Qel_AnyToString(v, 1))); return;
+  default: break;
   }
   if (longLike(t)) {
     writeWord(e, static_cast<std::uint32_t>(Qel_AnyToLong(v.getAny())));
@@ -946,8 +913,7 @@ void storeConverted(char *e, short t, Any v) {
   if (p) {
     short own = Qel_GetObjectID(v.payloadPointer());
     if (!Qel_IDIsKindOfID(own, t))
-      Qel_RuntimeError("Attempt to convert incompatible array element %s to %s", typeName(own),
-                       typeName(t));
+      Qel_RuntimeError("Attempt to convert incompatible array element %s to %s", typeName(own), typeName(t));
   }
   writeWord(e, p);
 }
@@ -984,14 +950,13 @@ cQelArray *Qel_ArrayConvert(cQelArray *array, short wanted) {
   } else if (!(!classF && !classT) && f != kQelTypeAny && t != kQelTypeAny) {
     convertError(array, wanted);
   }
-  bool storable = t == kQelTypeChar || t == kQelTypeShort || t == kQelTypeFloat ||
-                  t == kQelTypeDouble || t == kQelTypeAny || t == kQelTypeString || longLike(t) ||
-                  Qel_IsClassType(t);
+  bool storable = t == kQelTypeChar || t == kQelTypeShort || t == kQelTypeFloat || t == kQelTypeDouble ||
+                  t == kQelTypeAny || t == kQelTypeString || longLike(t) || Qel_IsClassType(t);
   if (!storable)
     convertError(array, wanted);
-  cQelArray *result = Qel_Array(t, array->mDimensionality, array->mNext[0],
-                                array->mDimensionality >= 2 ? array->mNext[1] : 0,
-                                array->mDimensionality == 3 ? array->mNext[2] : 0);
+  cQelArray *result =
+      Qel_Array(t, array->mDimensionality, array->mNext[0], array->mDimensionality >= 2 ? array->mNext[1] : 0,
+                array->mDimensionality == 3 ? array->mNext[2] : 0);
   std::int32_t n = array->nElements();
   for (std::int32_t e = 0; e < n; ++e) {
     Any v(Qel_RuntimeAny(array->mBody + e * array->mElementSize, f));
@@ -1002,22 +967,20 @@ cQelArray *Qel_ArrayConvert(cQelArray *array, short wanted) {
 
 // ---- String copies ------------------------------------------------------------------------
 
-std::int32_t cQelArray::copyFromString(char *text, std::int32_t arrayOffset,
-                                       std::int32_t stringOffset, std::int32_t characterCount) {
+std::int32_t cQelArray::copyFromString(char *text, std::int32_t arrayOffset, std::int32_t stringOffset,
+                                       std::int32_t characterCount) {
   requireCharArray(this, "Array must be of type char[*]");
   const char *source = text ? text : "";
   if (stringOffset < 0 || stringOffset > Qel_KanjiCharLen(source))
-    Qel_RuntimeError("copyFromString error:  stringOffset %d is off the end of the string",
-                     stringOffset);
+    Qel_RuntimeError("copyFromString error:  stringOffset %d is off the end of the string", stringOffset);
   const char *from = source + Qel_KanjiByteLen(source, stringOffset);
   std::int32_t length;
   if (characterCount < 0) {
     length = static_cast<std::int32_t>(std::strlen(from));
   } else {
     if (Qel_KanjiCharLen(from) < characterCount)
-      Qel_RuntimeError(
-          "copyFromString error:  more characters requested %d than there are in the string",
-          characterCount);
+      Qel_RuntimeError("copyFromString error:  more characters requested %d than there are in the string",
+                       characterCount);
     length = Qel_KanjiByteLen(from, characterCount);
   }
   // The terminating zero lands at arrayOffset + length: never before the body.
@@ -1037,8 +1000,8 @@ std::int32_t cQelArray::copyFromString(char *text, std::int32_t arrayOffset,
 char *cQelArray::copyToString(std::int32_t arrayOffset, std::int32_t characterCount) {
   requireCharArray(this, "Array must be of type char[*]");
   if (arrayOffset < 0 || arrayOffset >= mNext[0])
-    Qel_RuntimeError("copyToString error: array is of size %d but array offset specified is %d",
-                     mNext[0], arrayOffset);
+    Qel_RuntimeError("copyToString error: array is of size %d but array offset specified is %d", mNext[0],
+                     arrayOffset);
   if (characterCount < -1)
     Qel_RuntimeError("copyToString error: bad character count %d", characterCount);
   if (characterCount == 0)
@@ -1062,8 +1025,8 @@ char *cQelArray::copyToString(std::int32_t arrayOffset, std::int32_t characterCo
   return Qel_NewString(from, length);
 }
 
-std::int32_t cQelArray::copyFromArray(cQelArray *source, std::int32_t srcOffset,
-                                      std::int32_t dstOffset, std::int32_t count) {
+std::int32_t cQelArray::copyFromArray(cQelArray *source, std::int32_t srcOffset, std::int32_t dstOffset,
+                                      std::int32_t count) {
   requireCharArray(this, "Array must be of type char[*] in copyFromArray");
   const char *tooMany = "More bytes requested than exist in the source array in copyFromArray";
   if (!source || !source->mBody || srcOffset < 0 || srcOffset > source->mNext[0])
@@ -1262,7 +1225,10 @@ struct ArrayMethod {
   std::vector<ArrayParm> parms;
 };
 
-template <typename F> void *entryOf(F *f) { return reinterpret_cast<void *>(f); }
+template <typename F>
+void *entryOf(F *f) {
+  return reinterpret_cast<void *>(f);
+}
 
 } // namespace
 
@@ -1285,58 +1251,104 @@ void Qel_FinishArraySyms() {
 
   const std::uint16_t L = kQelTypeLong, S = kQelTypeString, V = kQelTypeVoid;
   const ArrayMethod methods[] = {
-      {"adjustSize", V, entryOf(&cArray_adjustSize), "Adjust array dimensions by relative delta amounts",
+      {"adjustSize",
+       V,
+       entryOf(&cArray_adjustSize),
+       "Adjust array dimensions by relative delta amounts",
        {{L, "delta1", false, Any()}, {L, "delta2", true, Any(0)}, {L, "delta3", true, Any(0)}}},
-      {"contract", V, entryOf(&cArray_contract),
+      {"contract",
+       V,
+       entryOf(&cArray_contract),
        "Contract an array, if possible, to contain arguments as largest subscripts",
        {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
-      {"dimensionality", kQelTypeShort, entryOf(&cArray_dimensionality),
-       "Return the number of dimensions in an array", {}},
-      {"dimensions", longArray, entryOf(&cArray_dimensions),
-       "Return a three-entry array (0,1,2) containing the dimensions of an array", {}},
+      {"dimensionality",
+       kQelTypeShort,
+       entryOf(&cArray_dimensionality),
+       "Return the number of dimensions in an array",
+       {}},
+      {"dimensions",
+       longArray,
+       entryOf(&cArray_dimensions),
+       "Return a three-entry array (0,1,2) containing the dimensions of an array",
+       {}},
       {"copy", kQelTypeAny, entryOf(&cArray_makeCopy), "Return copy of array", {}},
-      {"copyFromArray", boolean, entryOf(&cArray_copyFromArray),
+      {"copyFromArray",
+       boolean,
+       entryOf(&cArray_copyFromArray),
        "Copy data from a char [*] into an existing char [*]",
        {{charArray, "src", false, Any()},
         {L, "srcOffset", true, Any(0)},
         {L, "dstOffset", true, Any(0)},
         {L, "count", true, Any(-1)}}},
-      {"copyFromString", boolean, entryOf(&cArray_copyFromString),
+      {"copyFromString",
+       boolean,
+       entryOf(&cArray_copyFromString),
        "Copy data from a string into an existing char [*]",
        {{S, "str", false, Any()},
         {L, "arrayOffset", true, Any(0)},
         {L, "stringOffset", true, Any(0)},
         {L, "characterCount", true, Any(-1)}}},
-      {"copyToString", S, entryOf(&cArray_copyToString), "Copy data from an array to a new string",
+      {"copyToString",
+       S,
+       entryOf(&cArray_copyToString),
+       "Copy data from an array to a new string",
        {{L, "arrayOffset", true, Any(0)}, {L, "characterCount", true, Any(-1)}}},
-      {"expand", V, entryOf(&cArray_expand),
+      {"expand",
+       V,
+       entryOf(&cArray_expand),
        "Expand an array, if necessary, to accommodate arguments as subscripts",
        {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
       {"expandFlags", booleanArray, entryOf(&cArray_expandFlags), "Return array over-expansion flags", {}},
-      {"expandFlagsSet", V, entryOf(&cArray_expandFlagsSet), "Set array over-expansion flags",
+      {"expandFlagsSet",
+       V,
+       entryOf(&cArray_expandFlagsSet),
+       "Set array over-expansion flags",
        {{boolean, "expandFlag1", false, Any()},
         {boolean, "expandFlag2", true, no},
         {boolean, "expandFlag3", true, no}}},
-      {"isEmpty", boolean, entryOf(&cArray_isEmpty),
-       "Test whether an array has zero space allocated for elements", {}},
-      {"nElements", L, entryOf(&cArray_nElements),
-       "Return the total number of elements allocated in an array", {}},
+      {"isEmpty",
+       boolean,
+       entryOf(&cArray_isEmpty),
+       "Test whether an array has zero space allocated for elements",
+       {}},
+      {"nElements",
+       L,
+       entryOf(&cArray_nElements),
+       "Return the total number of elements allocated in an array",
+       {}},
       {"overExpand", L, entryOf(&cArray_overExpand), "Return the array's over-expansion percentage", {}},
-      {"overExpandSet", V, entryOf(&cArray_overExpandSet), "Set the array's over-expansion percentage",
+      {"overExpandSet",
+       V,
+       entryOf(&cArray_overExpandSet),
+       "Set the array's over-expansion percentage",
        {{L, "percentage", false, Any()}}},
-      {"sort", V, entryOf(&cArray_sort), "Sort an array of structs by the indicated field",
+      {"sort",
+       V,
+       entryOf(&cArray_sort),
+       "Sort an array of structs by the indicated field",
        {{boolean, "ascending", true, yes},
         {S, "field", true, Any(gQel_NullString)},
         {boolean, "ignoreCase", true, no}}},
-      {"top", L, entryOf(&cArray_top),
+      {"top",
+       L,
+       entryOf(&cArray_top),
        "Return the largest subscript allowed in the specified dimension of an array",
        {{kQelTypeShort, "dimension", true, Any(static_cast<short>(1))}}},
-      {"top1", L, entryOf(&cArray_top1),
-       "Return the largest subscript allowed in the first dimension of an array", {}},
-      {"top2", L, entryOf(&cArray_top2),
-       "Return the largest subscript allowed in the second dimension of an array", {}},
-      {"top3", L, entryOf(&cArray_top3),
-       "Return the largest subscript allowed in the third dimension of an array", {}},
+      {"top1",
+       L,
+       entryOf(&cArray_top1),
+       "Return the largest subscript allowed in the first dimension of an array",
+       {}},
+      {"top2",
+       L,
+       entryOf(&cArray_top2),
+       "Return the largest subscript allowed in the second dimension of an array",
+       {}},
+      {"top3",
+       L,
+       entryOf(&cArray_top3),
+       "Return the largest subscript allowed in the third dimension of an array",
+       {}},
   };
   for (const ArrayMethod &m : methods) {
     cQelCppProcSym *proc = Qel_AddCppMethod(cls, m.name, m.type, m.entry);

@@ -21,8 +21,8 @@ constexpr std::int32_t kQelArrayVarArgs = 8;
 
 class cQelArray : public cQelObject {
 public:
-  cQelArray(short elementType, short dimensionality, std::int32_t n1, std::int32_t n2,
-            std::int32_t n3, short elementSize);
+  cQelArray(short elementType, short dimensionality, std::int32_t n1, std::int32_t n2, std::int32_t n3,
+            short elementSize);
 
   virtual void Array_Realize(std::int32_t n1, std::int32_t n2, std::int32_t n3);
   virtual short GetArrayType();
@@ -50,11 +50,11 @@ public:
   virtual std::int32_t top1();
   virtual std::int32_t top2();
   virtual std::int32_t top3();
-  virtual std::int32_t copyFromString(char *text, std::int32_t arrayOffset,
-                                      std::int32_t stringOffset, std::int32_t characterCount);
+  virtual std::int32_t copyFromString(char *text, std::int32_t arrayOffset, std::int32_t stringOffset,
+                                      std::int32_t characterCount);
   virtual char *copyToString(std::int32_t arrayOffset, std::int32_t characterCount);
-  virtual std::int32_t copyFromArray(cQelArray *source, std::int32_t srcOffset,
-                                     std::int32_t dstOffset, std::int32_t count);
+  virtual std::int32_t copyFromArray(cQelArray *source, std::int32_t srcOffset, std::int32_t dstOffset,
+                                     std::int32_t count);
   virtual Any makeCopy();
 
   void CopyParts() override;
@@ -130,8 +130,7 @@ cQelArray *Qel_Array(short elementType, std::int32_t n1, std::int32_t n2, std::i
 cQelArray *Qel_InitArray(short elementType, std::int32_t n, std::int32_t count, ...);
 cQelArray *Qel_StringsToArray(char **strings);
 
-void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int32_t k,
-                     short automatic);
+void Qel_ExpandArray(cQelArray *array, std::int32_t i, std::int32_t j, std::int32_t k, short automatic);
 cQelArray *Qel_ArrayConvert(cQelArray *array, short wantedType);
 cQelArray *Qel_ArrayChangeDimensionality(cQelArray *array, int dimensionality);
 void Qel_ArrayAccessError(cQelArray *array, std::int32_t i, std::int32_t j, std::int32_t k);

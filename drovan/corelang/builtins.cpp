@@ -13,8 +13,8 @@
 
 #include "corelang/any.h"
 #include "corelang/array.h"
-#include "corelang/context.h"
 #include "corelang/cmdline.h"
+#include "corelang/context.h"
 #include "corelang/dbllist.h"
 #include "corelang/dictary.h"
 #include "corelang/env/envutils.h"
@@ -79,13 +79,16 @@ Any boolean(int32_t value) { return Qel_EnumToAnyVar(value, booleanType()); }
 Any text(const char *s) { return Any(static_cast<const char *>(Qel_CopyString(s))); }
 Any nilOf(uint16_t type) { return Any::tagged(static_cast<short>(type), 0); }
 
-template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
+template <typename F>
+void *entry(F *f) {
+  return reinterpret_cast<void *>(f);
+}
 
 // One builtin function under construction: parameters go on in order.
 class Builtin {
 public:
-  Builtin(const char *name, uint16_t type, void *address, const char *description,
-          const char *externalName, int16_t group = kDocBuiltins)
+  Builtin(const char *name, uint16_t type, void *address, const char *description, const char *externalName,
+          int16_t group = kDocBuiltins)
       : mProc(Qel_AddCppFunction(name, type, address)) {
     mProc->AddDoc(description, group);
     if (externalName)
@@ -236,8 +239,8 @@ void createStringFunctions() {
       .parm(kString, "str")
       .parm(B, "firstOnly", boolean(1))
       .parm(kString, "whitespace", text(" \t"));
-  Builtin("cReplaceString", kString, entry(&Qel_ReplaceString), "Replace all occurences of matched sub-string",
-          "Qel_ReplaceString")
+  Builtin("cReplaceString", kString, entry(&Qel_ReplaceString),
+          "Replace all occurences of matched sub-string", "Qel_ReplaceString")
       .parm(kString, "str")
       .parm(kString, "match")
       .parm(kString, "replace")
@@ -338,7 +341,8 @@ void createLanguageFunctions() {
 }
 
 void createMemoryFunctions() {
-  Builtin("cCollect", kVoid, entry(&Qel_DoCollect), "Perform an immediate garbage collection", "Qel_DoCollect");
+  Builtin("cCollect", kVoid, entry(&Qel_DoCollect), "Perform an immediate garbage collection",
+          "Qel_DoCollect");
   Builtin("cMemTypeInfo", kVoid, entry(&Qel_cMemTypeInfo), "Print garbage collector type info",
           "Qel_cMemTypeInfo")
       .parm(kLongArray, "countArr", nilOf(kLongArray))
@@ -349,8 +353,8 @@ void createMemoryFunctions() {
           "Qel_cMemPrintStats");
   Builtin("cMemSelfCheck", kVoid, entry(&Qel_cMemSelfCheck), "Perform an internal check of the memory system",
           "Qel_cMemSelfCheck");
-  Builtin("cMemNumCollect", kLong, entry(&Qel_cMemNumCollect), "Return the total number of garbage-collections",
-          "Qel_cMemNumCollect");
+  Builtin("cMemNumCollect", kLong, entry(&Qel_cMemNumCollect),
+          "Return the total number of garbage-collections", "Qel_cMemNumCollect");
   Builtin("cMemProtected", kLong, entry(&Qel_cMemProtected),
           "Return whether the argument is protected from garbage collection", "Qel_cMemProtected")
       .parm(kLong, "ptr");
@@ -376,14 +380,15 @@ void createPreferenceFunctions() {
   Builtin("cPrefsDir", kString, entry(&Qel_PrefsDir), "Return location of preference file", "Qel_PrefsDir");
   Builtin("cSavePrefs", kVoid, entry(&Qel_SavePreferences), "Save user preferences to disk",
           "Qel_SavePreferences");
-  Builtin("cSetPref", kVoid, entry(&Qel_SetPreference), "Specify a user preference setting", "Qel_SetPreference")
+  Builtin("cSetPref", kVoid, entry(&Qel_SetPreference), "Specify a user preference setting",
+          "Qel_SetPreference")
       .parm(kString, "preferenceName")
       .parm(kAnyT, "preferenceValue");
   Builtin("cGetPref", kAnyT, entry(&Qel_GetUserPreference), "Retrieve a user preference setting",
           "Qel_GetUserPreference")
       .parm(kString, "preferenceName");
-  Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference), "Remove an entry from the preferences dictionary",
-          "Qel_DeletePreference")
+  Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference),
+          "Remove an entry from the preferences dictionary", "Qel_DeletePreference")
       .parm(kString, "preferenceName");
   Builtin("cProfile", kVoid, entry(&Qel_Profile), "Start or stop profiling", "Qel_Profile")
       .parm(B, "start_profiling");
@@ -432,8 +437,8 @@ void createSystemFunctions() {
   // cFindCmd, the windowing toolkit's process query, is registered with it.
   Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
           "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
-  Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent), "Return whether Ipc interface is available",
-          "Qel_IpcInterfacePresent", 18);
+  Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent),
+          "Return whether Ipc interface is available", "Qel_IpcInterfacePresent", 18);
   Builtin("cVersion", kString, entry(&Qel_Version), "Return Drovan version information", "Qel_Version");
   Builtin("cDrovandoubleToIBMdouble", kCharArray, entry(&Qel_ToIBMdouble),
           "Return an 8-byte array representing the given double in IBM370 format", "Qel_ToIBMdouble")
@@ -457,7 +462,8 @@ void createSystemFunctions() {
 
 double gTestRetval = 0;
 
-template <typename R> R testResult(int digit) {
+template <typename R>
+R testResult(int digit) {
   if constexpr (std::is_same_v<R, char>)
     return 'A';
   else if constexpr (std::is_integral_v<R>)
@@ -466,7 +472,10 @@ template <typename R> R testResult(int digit) {
     return static_cast<R>(digit == 4 ? 65.0 : 53.2);
 }
 
-template <typename R, int Digit, typename... P> R testFunction(P...) { return testResult<R>(Digit); }
+template <typename R, int Digit, typename... P>
+R testFunction(P...) {
+  return testResult<R>(Digit);
+}
 
 void testVoid0() { gTestRetval = 123.0; }
 void testVoid1(int16_t s) { gTestRetval = 2.0 * s; }
@@ -492,11 +501,16 @@ const std::vector<TestParm> kTestParms[8] = {
     {{kDouble, "doublearg"}},
     {{kQelTypeChar, "chararg"}},
     {{kQelTypeFloat, "floatarg"}},
-    {{kShort, "shortarg"}, {kLong, "longarg"}, {kQelTypeChar, "chararg"}, {kDouble, "doublearg"}, {kQelTypeFloat, "floatarg"}},
+    {{kShort, "shortarg"},
+     {kLong, "longarg"},
+     {kQelTypeChar, "chararg"},
+     {kDouble, "doublearg"},
+     {kQelTypeFloat, "floatarg"}},
     {{kShort, "shortarg"}, {kLong, "longarg"}, {kDouble, "doublearg"}},
 };
 
-template <typename R> std::vector<void *> testFamily() {
+template <typename R>
+std::vector<void *> testFamily() {
   return {entry(&testFunction<R, 0>),
           entry(&testFunction<R, 1, int16_t>),
           entry(&testFunction<R, 2, int32_t>),
@@ -517,7 +531,8 @@ void Qel_CreateTestEntries() {
     std::vector<void *> functions;
   };
   const Family families[] = {
-      {"void", kVoid,
+      {"void",
+       kVoid,
        {entry(&testVoid0), entry(&testVoid1), entry(&testVoid2), entry(&testVoid3), entry(&testVoid4),
         entry(&testVoid5), entry(&testVoid6), entry(&testVoid7)}},
       {"char", kQelTypeChar, testFamily<char>()},
@@ -529,7 +544,8 @@ void Qel_CreateTestEntries() {
   for (const Family &f : families) {
     for (int digit = 0; digit < 8; ++digit) {
       std::string name = std::string("z_cpp_") + f.name + "f" + std::to_string(digit);
-      cQelCppProcSym *proc = Qel_AddCppFunction(name.c_str(), f.type, f.functions[static_cast<std::size_t>(digit)]);
+      cQelCppProcSym *proc =
+          Qel_AddCppFunction(name.c_str(), f.type, f.functions[static_cast<std::size_t>(digit)]);
       for (const TestParm &p : kTestParms[digit])
         Qel_AddCppParm(proc, p.type, p.name);
       Qel_AddCppAddFlag(proc, 4);
@@ -566,7 +582,8 @@ void Qel_CreateGlobalEnums() {
 }
 
 void Qel_DefineCoreEnums() {
-  gQel_BooleanID = idOf(enumeration("cBoolean", "Boolean enumeration", kDocBuiltins, {{"FALSE", 0}, {"TRUE", 1}}));
+  gQel_BooleanID =
+      idOf(enumeration("cBoolean", "Boolean enumeration", kDocBuiltins, {{"FALSE", 0}, {"TRUE", 1}}));
   gQel_ReturnStatusID = idOf(enumeration("cReturnStatus", "Return status code", kDocBuiltins,
                                          {{"cSuccess", 1}, {"cFailure", 0}, {"cAlmostSuccess", 2}}));
   gQel_MajorExceptID = idOf(enumeration("cMajExceptCode", "Major codes for exceptions", kDocBuiltins,
@@ -588,8 +605,8 @@ void Qel_DefineCoreEnums() {
 void Qel_CreateCppMathEntries() {
   for (int i = 0; i < gQel_MathEntryCount; ++i) {
     const QelMathEntry &m = gQel_MathEntries[i];
-    Builtin b(m.name, static_cast<uint16_t>(m.resultType), reinterpret_cast<void *>(m.function), m.description,
-              m.externalName);
+    Builtin b(m.name, static_cast<uint16_t>(m.resultType), reinterpret_cast<void *>(m.function),
+              m.description, m.externalName);
     for (int p = 0; p < m.parameterCount; ++p)
       b.parm(static_cast<uint16_t>(m.parameterTypes[p]), m.parameterNames[p]);
   }
@@ -633,7 +650,8 @@ namespace {
 
 // A dynamically bound call reaches the entry with whatever receiver the
 // program had; NIL is refused before it is dereferenced.
-template <typename T> T *receiver(T *self, const char *method) {
+template <typename T>
+T *receiver(T *self, const char *method) {
   if (!self)
     Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
   return self;
@@ -647,7 +665,8 @@ cQelStructSym *classOf(int16_t id, const char *source) {
 }
 
 // Byte offset of a field in its native class, for field registration.
-template <typename C, typename M> int16_t offsetOf(M C::*member) {
+template <typename C, typename M>
+int16_t offsetOf(M C::*member) {
   alignas(C) static unsigned char probe[sizeof(C)];
   const C *object = reinterpret_cast<const C *>(probe);
   return static_cast<int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
@@ -718,7 +737,7 @@ cQelObjectTree *objectTreeDelete(cQelObjectTree *t, const char *name) {
 cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value, int32_t overwrite) {
   receiver(t, "insertEntry");
   return Qel_StaticallyBound() ? t->cQelObjectTree::insertEntry(name, value, overwrite)
-                           : t->insertEntry(name, value, overwrite);
+                               : t->insertEntry(name, value, overwrite);
 }
 Any objectTreeLookup(cQelObjectTree *t, const char *name) {
   receiver(t, "lookup");
@@ -802,7 +821,8 @@ Any elementValue(cQelDictionaryElement *e) {
 
 void Qel_FinishExceptionSyms() {
   cQelStructSym *cls = classOf(kQelTypeException, "builtins");
-  const auto major = static_cast<uint16_t>(gQel_MajorExceptID), minor = static_cast<uint16_t>(gQel_MinorExceptID);
+  const auto major = static_cast<uint16_t>(gQel_MajorExceptID),
+             minor = static_cast<uint16_t>(gQel_MinorExceptID);
   Qel_AddCppField(cls, "myMajorCode", major, offsetOf(&cQelException::myMajorCode), 1);
   Qel_AddCppField(cls, "myMinorCode", minor, offsetOf(&cQelException::myMinorCode), 1);
   Qel_AddCppField(cls, "myText", kString, offsetOf(&cQelException::myText), 1);
@@ -814,14 +834,14 @@ void Qel_FinishExceptionSyms() {
   Qel_AddCppParmWithDefault(init, kString, Any(static_cast<const char *>(gQel_NullString)), "text");
 
   method(cls, "context", kString, entry(&exceptionContext), "Get exception context");
-  Qel_AddCppParm(method(cls, "contextSet", kVoid, entry(&exceptionContextSet), "Set exception context"), kString,
-                 "contextDescription");
+  Qel_AddCppParm(method(cls, "contextSet", kVoid, entry(&exceptionContextSet), "Set exception context"),
+                 kString, "contextDescription");
   method(cls, "majorCode", major, entry(&exceptionMajor), "Get exception major code");
-  Qel_AddCppParm(method(cls, "majorCodeSet", kVoid, entry(&exceptionMajorSet), "Set major exception code"), major,
-                 "majorCode");
+  Qel_AddCppParm(method(cls, "majorCodeSet", kVoid, entry(&exceptionMajorSet), "Set major exception code"),
+                 major, "majorCode");
   method(cls, "minorCode", minor, entry(&exceptionMinor), "Get exception minor code");
-  Qel_AddCppParm(method(cls, "minorCodeSet", kVoid, entry(&exceptionMinorSet), "Set minor exception code"), minor,
-                 "minorCode");
+  Qel_AddCppParm(method(cls, "minorCodeSet", kVoid, entry(&exceptionMinorSet), "Set minor exception code"),
+                 minor, "minorCode");
   method(cls, "text", kString, entry(&exceptionText), "Get exception text");
   Qel_AddCppParm(method(cls, "textSet", kVoid, entry(&exceptionTextSet), "Set exception text"), kString,
                  "textDescription");
@@ -843,11 +863,14 @@ void Qel_FinishDoubleListSyms() {
   Qel_AddCppParm(method(cls, "insertBefore", kVoid, entry(&Qel_DoubleList_insertBefore),
                         "Insert argument before current (this) member of doubly-linked-list"),
                  kQelIDDoubleList, "beforeItem");
-  method(cls, "isHeader", booleanType(), entry(&Qel_DoubleList_isHeader), "Return whether entry is head of list");
-  method(cls, "next", kQelIDDoubleList, entry(&Qel_DoubleList_next), "Return next member of doubly-linked-list");
+  method(cls, "isHeader", booleanType(), entry(&Qel_DoubleList_isHeader),
+         "Return whether entry is head of list");
+  method(cls, "next", kQelIDDoubleList, entry(&Qel_DoubleList_next),
+         "Return next member of doubly-linked-list");
   method(cls, "previous", kQelIDDoubleList, entry(&Qel_DoubleList_previous),
          "Return previous member of doubly-linked-list");
-  method(cls, "unlink", kQelIDDoubleList, entry(&Qel_DoubleList_unlink), "Remove current member of doubly-linked-list");
+  method(cls, "unlink", kQelIDDoubleList, entry(&Qel_DoubleList_unlink),
+         "Remove current member of doubly-linked-list");
 }
 
 void Qel_FinishAnyListSyms() {
@@ -893,8 +916,8 @@ void Qel_FinishTreeIteratorSyms() {
   cQelStructSym *cls = classOf(kQelIDTreeIterator, "builtins");
   Qel_AddCppField(cls, "myDirection", kShort, offsetOf(&cQelTreeIterator::ti_state), 1);
   Qel_AddCppField(cls, "myTree", kQelIDObjectTree, offsetOf(&cQelTreeIterator::ti_current), 1);
-  Qel_AddCppParm(initialiser(cls, entry(&treeIteratorInit), "Create and initialize a Tree Iterator"), kQelIDTree,
-                 "tree");
+  Qel_AddCppParm(initialiser(cls, entry(&treeIteratorInit), "Create and initialize a Tree Iterator"),
+                 kQelIDTree, "tree");
   method(cls, "next", kQelIDTree, entry(&treeIteratorNext), "Get next tree node");
 }
 
@@ -903,29 +926,33 @@ void Qel_FinishDictionarySyms() {
   const uint16_t B = booleanType(), E = kQelIDDictionaryElement, I = kQelIDTreeIterator;
   Qel_AddCppParmWithDefault(initialiser(cls, entry(&dictionaryInit), "Create an empty Dictionary"), B,
                             boolean(1), "caseSensitive");
-  method(cls, "caseSensitive", B, entry(&dictCaseSensitive), "Return whether dictionary lookup is case-sensitive");
-  Qel_AddCppParm(method(cls, "entryExists", B, entry(&dictEntryExists), "Return whether a named entry exists"),
-                 kString, "name");
-  Qel_AddCppParmWithDefault(method(cls, "first", E, entry(&dictFirst),
-                                   "Return first name and corresponding value (as ObjectTree)"),
-                            I, nilOf(I), "opt_iter");
-  cQelCppProcSym *insert =
-      method(cls, "insert", kVoid, entry(&dictInsert), "Insert or replace name and corresponding value in Dictionary");
+  method(cls, "caseSensitive", B, entry(&dictCaseSensitive),
+         "Return whether dictionary lookup is case-sensitive");
+  Qel_AddCppParm(
+      method(cls, "entryExists", B, entry(&dictEntryExists), "Return whether a named entry exists"), kString,
+      "name");
+  Qel_AddCppParmWithDefault(
+      method(cls, "first", E, entry(&dictFirst), "Return first name and corresponding value (as ObjectTree)"),
+      I, nilOf(I), "opt_iter");
+  cQelCppProcSym *insert = method(cls, "insert", kVoid, entry(&dictInsert),
+                                  "Insert or replace name and corresponding value in Dictionary");
   Qel_AddCppParm(insert, kString, "name");
   Qel_AddCppParm(insert, kAnyT, "value");
-  cQelCppProcSym *insertNew = method(cls, "insertNew", kVoid, entry(&dictInsertNew),
-                                     "If name not already in dictionary, insert name and corresponding value");
+  cQelCppProcSym *insertNew =
+      method(cls, "insertNew", kVoid, entry(&dictInsertNew),
+             "If name not already in dictionary, insert name and corresponding value");
   Qel_AddCppParm(insertNew, kString, "name");
   Qel_AddCppParm(insertNew, kAnyT, "value");
   method(cls, "iter", I, entry(&dictIter), "Return a new iterator for this dictionary");
   Qel_AddCppParm(method(cls, "lookup", kAnyT, entry(&dictLookup),
                         "Return value in Dictionary corresponding to name, or unknown-type any if not found"),
                  kString, "name");
-  Qel_AddCppParmWithDefault(method(cls, "next", E, entry(&dictNext),
-                                   "Return next name and corresponding value (as ObjectTree)"),
-                            I, nilOf(I), "opt_iter");
-  Qel_AddCppParm(method(cls, "remove", kVoid, entry(&dictRemove), "Remove name and corresponding value from Dictionary"),
-                 kString, "name");
+  Qel_AddCppParmWithDefault(
+      method(cls, "next", E, entry(&dictNext), "Return next name and corresponding value (as ObjectTree)"), I,
+      nilOf(I), "opt_iter");
+  Qel_AddCppParm(
+      method(cls, "remove", kVoid, entry(&dictRemove), "Remove name and corresponding value from Dictionary"),
+      kString, "name");
   method(cls, "size", kLong, entry(&dictSize), "Return number of entries in Dictionary");
 }
 

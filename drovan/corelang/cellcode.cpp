@@ -6,8 +6,8 @@
 
 #include "corelang/any.h"
 #include "corelang/datatype.h"
-#include "corelang/expglob.h"
 #include "corelang/exec.h"
+#include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/opcodes.h"
 #include "corelang/slotio.h"
@@ -113,12 +113,8 @@ bool Translator::decode() {
     case QelOperand::Long:
     case QelOperand::TypeWord:
     case QelOperand::ArgCount:
-    case QelOperand::GlobalAddress:
-      d.x = Qel_CodeReadI32(code_ + o);
-      break;
-    case QelOperand::FrameOffset:
-      d.x = Qel_CodeReadI16(code_ + o);
-      break;
+    case QelOperand::GlobalAddress: d.x = Qel_CodeReadI32(code_ + o); break;
+    case QelOperand::FrameOffset: d.x = Qel_CodeReadI16(code_ + o); break;
     case QelOperand::Target:
       d.x = Qel_CodeReadI16(code_ + o);
       targets.push_back(d.x);
@@ -140,8 +136,7 @@ bool Translator::decode() {
         targets.push_back(Qel_CodeReadI16(code_ + o + 8 + 2 * k));
       break;
     }
-    default:
-      break;
+    default: break;
     }
     indexAt[static_cast<size_t>(at) / 2] = static_cast<int32_t>(insts_.size());
     insts_.push_back(d);
@@ -190,8 +185,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     int32_t a = insts_[i].x;
     uint16_t second = op(i + 1);
     if (free(i + 1) && free(i + 2) && drops(i + 2) &&
-        (second == P_PostInc_L || second == P_PreInc_L || second == P_PostDec_L ||
-         second == P_PreDec_L)) {
+        (second == P_PostInc_L || second == P_PreInc_L || second == P_PostDec_L || second == P_PreDec_L)) {
       int32_t delta = (second == P_PostInc_L || second == P_PreInc_L) ? 1 : -1;
       set(kCell_INC, a, delta);
       return 3;
@@ -213,10 +207,9 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
       if (x.source == Operand::Local && y.source != Operand::None) {
         size_t m = j + static_cast<size_t>(y.length);
         int bin = binopIndex(op(m));
-        if (bin >= 0 && bin < kSafeOps && free(m) && free(m + 1) && free(m + 2) &&
-            isStore(op(m + 1)) && drops(m + 2)) {
-          set((y.source == Operand::Local ? kCell_SETLL_ADD : kCell_SETLK_ADD) + bin, a, x.value,
-              y.value);
+        if (bin >= 0 && bin < kSafeOps && free(m) && free(m + 1) && free(m + 2) && isStore(op(m + 1)) &&
+            drops(m + 2)) {
+          set((y.source == Operand::Local ? kCell_SETLL_ADD : kCell_SETLK_ADD) + bin, a, x.value, y.value);
           return m + 3 - i;
         }
       }
@@ -231,8 +224,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
       size_t m = j + static_cast<size_t>(y.length);
       int bin = free(m) ? binopIndex(op(m)) : -1;
       bool constRight = y.source == Operand::Const;
-      if (bin >= kFirstCompare && free(m + 1) &&
-          (op(m + 1) == L_JumpZero || op(m + 1) == L_JumpNonZero)) {
+      if (bin >= kFirstCompare && free(m + 1) && (op(m + 1) == L_JumpZero || op(m + 1) == L_JumpNonZero)) {
         int cmp = bin - kFirstCompare;
         if (op(m + 1) == L_JumpZero)
           cmp = negated(cmp);
@@ -265,8 +257,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     // The operand is the right one of the value on top.
     int bin = free(j) ? binopIndex(op(j)) : -1;
     bool constant = x.source == Operand::Const;
-    if (bin >= kFirstCompare && free(j + 1) &&
-        (op(j + 1) == L_JumpZero || op(j + 1) == L_JumpNonZero)) {
+    if (bin >= kFirstCompare && free(j + 1) && (op(j + 1) == L_JumpZero || op(j + 1) == L_JumpNonZero)) {
       int cmp = bin - kFirstCompare;
       if (op(j + 1) == L_JumpZero)
         cmp = negated(cmp);
@@ -283,8 +274,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
   }
 
   int bin = binopIndex(first);
-  if (bin >= kFirstCompare && free(i + 1) &&
-      (op(i + 1) == L_JumpZero || op(i + 1) == L_JumpNonZero)) {
+  if (bin >= kFirstCompare && free(i + 1) && (op(i + 1) == L_JumpZero || op(i + 1) == L_JumpNonZero)) {
     int cmp = bin - kFirstCompare;
     if (op(i + 1) == L_JumpZero)
       cmp = negated(cmp);
@@ -298,9 +288,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
   }
 
   switch (first) {
-  case Lvalue_P:
-    set(kCell_PUSHA, insts_[i].x);
-    return 1;
+  case Lvalue_P: set(kCell_PUSHA, insts_[i].x); return 1;
   case GlobalLvalue_P:
     if (insts_[i].x == 0)
       break; // the word code reports it
@@ -311,9 +299,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(first == L_JumpZero ? kCell_BZ : kCell_BNZ);
     *jumpTo = insts_[i].x;
     return 1;
-  case L_P_Field_P:
-    set(kCell_FIELD);
-    return 1;
+  case L_P_Field_P: set(kCell_FIELD); return 1;
   case X_Jump_X:
     set(kCell_JUMP);
     *jumpTo = insts_[i].x;
@@ -331,24 +317,19 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(kCell_STORE);
     return 1;
   case P_Rvalue_L:
-  case P_Rvalue_P:
-    set(kCell_LOAD);
-    return 1;
+  case P_Rvalue_P: set(kCell_LOAD); return 1;
   case X_UserCall_X:
     if (insts_[i].x < 0)
       break;
     set(kCell_CALL, insts_[i].x, 0, insts_[i].pc + 6);
     return 1;
-  case X_UserReturn_X:
-    set(kCell_RET);
-    return 1;
+  case X_UserReturn_X: set(kCell_RET); return 1;
   case X_Pop:
     if (!drops(i))
       break; // the cells keep the top in a register, not in the popped slot
     set(kCell_POP);
     return 1;
-  default:
-    break;
+  default: break;
   }
   set(kCell_EXIT);
   return 0;
@@ -553,52 +534,52 @@ void Qel_CellRun(QelCellRegs *r) {
 // the poll is due, the word code goes on from the cell instead. A cell that
 // meets an unusual case leaves before changing anything, and the word code
 // does the same instructions in its general way.
-#define CELL_NEXT()                                                                                \
-  do {                                                                                             \
-    cnt += c->n;                                                                                   \
-    if (__builtin_expect(cnt > limit, 0)) {                                                        \
-      cnt -= c->n;                                                                                 \
-      goto cell_exit;                                                                              \
-    }                                                                                              \
-    goto *c->handler;                                                                              \
+#define CELL_NEXT()                                                                                          \
+  do {                                                                                                       \
+    cnt += c->n;                                                                                             \
+    if (__builtin_expect(cnt > limit, 0)) {                                                                  \
+      cnt -= c->n;                                                                                           \
+      goto cell_exit;                                                                                        \
+    }                                                                                                        \
+    goto * c->handler;                                                                                       \
   } while (0)
-#define CELL_BAIL()                                                                                \
-  do {                                                                                             \
-    cnt -= c->n;                                                                                   \
-    goto cell_exit;                                                                                \
+#define CELL_BAIL()                                                                                          \
+  do {                                                                                                       \
+    cnt -= c->n;                                                                                             \
+    goto cell_exit;                                                                                          \
   } while (0)
 // Stores the top value through the address under it; a NIL address or an
 // element reference is left to the word code.
-#define CELL_STORE_TOP()                                                                           \
-  do {                                                                                             \
-    auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));                                          \
-    if (isMarkerWord(a) || !a)                                                                     \
-      CELL_BAIL();                                                                                 \
-    wrL(lowmem::fromLow32<char>(a), tos);                                                          \
+#define CELL_STORE_TOP()                                                                                     \
+  do {                                                                                                       \
+    auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));                                                      \
+    if (isMarkerWord(a) || !a)                                                                               \
+      CELL_BAIL();                                                                                           \
+    wrL(lowmem::fromLow32<char>(a), tos);                                                                    \
   } while (0)
-#define CELL_STEP()                                                                                \
-  do {                                                                                             \
-    ++c;                                                                                           \
-    CELL_NEXT();                                                                                   \
+#define CELL_STEP()                                                                                          \
+  do {                                                                                                       \
+    ++c;                                                                                                     \
+    CELL_NEXT();                                                                                             \
   } while (0)
-#define CELL_JUMP(to)                                                                              \
-  do {                                                                                             \
-    c = (to);                                                                                      \
-    CELL_NEXT();                                                                                   \
+#define CELL_JUMP(to)                                                                                        \
+  do {                                                                                                       \
+    c = (to);                                                                                                \
+    CELL_NEXT();                                                                                             \
   } while (0)
-#define CELL_PUSH(v)                                                                               \
-  do {                                                                                             \
-    if (__builtin_expect(sp >= stackTop, 0))                                                       \
-      CELL_BAIL();                                                                                 \
-    wrL(sp, tos);                                                                                  \
-    sp += kQelSlot;                                                                                \
-    tos = (v);                                                                                     \
+#define CELL_PUSH(v)                                                                                         \
+  do {                                                                                                       \
+    if (__builtin_expect(sp >= stackTop, 0))                                                                 \
+      CELL_BAIL();                                                                                           \
+    wrL(sp, tos);                                                                                            \
+    sp += kQelSlot;                                                                                          \
+    tos = (v);                                                                                               \
   } while (0)
-#define CELL_BRANCH(test)                                                                          \
-  do {                                                                                             \
-    if (test)                                                                                      \
-      CELL_JUMP(c->target);                                                                        \
-    CELL_JUMP(c->next);                                                                            \
+#define CELL_BRANCH(test)                                                                                    \
+  do {                                                                                                       \
+    if (test)                                                                                                \
+      CELL_JUMP(c->target);                                                                                  \
+    CELL_JUMP(c->next);                                                                                      \
   } while (0)
 #define LOCAL(off) rdL(localFP + (off))
 
@@ -625,14 +606,14 @@ cell_PUSHL:
 cell_PUSHA:
   CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(localFP + c->a)));
   CELL_STEP();
-cell_LOAD: {
+cell_LOAD : {
   auto a = static_cast<uint32_t>(tos);
   if (isMarkerWord(a) || !a)
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
 }
-cell_FIELD: {
+cell_FIELD : {
   // The object under the offset: NIL is the word code's error.
   auto base = static_cast<uint32_t>(rdL(sp - kQelSlot));
   if (!base)
@@ -646,14 +627,14 @@ cell_TFIELD:
     CELL_BAIL();
   tos = static_cast<int32_t>(static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a));
   CELL_STEP();
-cell_TFIELDLOAD: {
+cell_TFIELDLOAD : {
   auto a = static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a);
   if (!tos || isMarkerWord(a) || !a)
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
 }
-cell_PUSHLF: {
+cell_PUSHLF : {
   auto base = static_cast<uint32_t>(LOCAL(c->a));
   auto a = base + static_cast<uint32_t>(c->b);
   if (!base || isMarkerWord(a) || !a)
@@ -661,24 +642,24 @@ cell_PUSHLF: {
   CELL_PUSH(rdL(lowmem::fromLow32<char>(a)));
   CELL_STEP();
 }
-cell_STORE: {
+cell_STORE : {
   CELL_STORE_TOP();
   sp -= kQelSlot;
   CELL_STEP();
 }
-cell_STOREPOP: {
+cell_STOREPOP : {
   CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
   CELL_STEP();
 }
-cell_STOREPOPRET: {
+cell_STOREPOPRET : {
   CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
   goto cell_return;
 }
-cell_STOREPOPJUMP: {
+cell_STOREPOPJUMP : {
   CELL_STORE_TOP();
   sp -= 2 * kQelSlot;
   tos = rdL(sp);
@@ -708,13 +689,13 @@ cell_SETKRET:
   goto cell_return;
 cell_JUMP:
   CELL_JUMP(c->target);
-cell_BZ: {
+cell_BZ : {
   bool t = tos != 0;
   sp -= kQelSlot;
   tos = rdL(sp);
   CELL_BRANCH(!t);
 }
-cell_BNZ: {
+cell_BNZ : {
   bool t = tos != 0;
   sp -= kQelSlot;
   tos = rdL(sp);
@@ -757,75 +738,72 @@ cell_BNZ: {
 #define CELL_Z_EQ 0
 #define CELL_Z_NE 0
 
-#define X(op)                                                                                      \
-  cell_VLL_##op : {                                                                                \
-    int32_t x = LOCAL(c->a), y = LOCAL(c->b);                                                      \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    CELL_PUSH(CELL_OP_##op(x, y));                                                                 \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VLK_##op : {                                                                                \
-    int32_t x = LOCAL(c->a);                                                                       \
-    CELL_PUSH(CELL_OPK_##op(x, c->b));                                                             \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VTL_##op : {                                                                                \
-    int32_t y = LOCAL(c->a);                                                                       \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    tos = CELL_OP_##op(tos, y);                                                                    \
-    CELL_STEP();                                                                                   \
-  }                                                                                                \
-  cell_VTK_##op:                                                                                   \
-    tos = CELL_OPK_##op(tos, c->a);                                                                \
-    CELL_STEP();                                                                                   \
-  cell_VS_##op : {                                                                                 \
-    int32_t x = rdL(sp - kQelSlot), y = tos;                                                       \
-    if (CELL_Z_##op && y == 0)                                                                     \
-      CELL_BAIL();                                                                                 \
-    sp -= kQelSlot;                                                                                \
-    tos = CELL_OP_##op(x, y);                                                                      \
-    CELL_STEP();                                                                                   \
+#define X(op)                                                                                                \
+  cell_VLL_##op : {                                                                                          \
+    int32_t x = LOCAL(c->a), y = LOCAL(c->b);                                                                \
+    if (CELL_Z_##op && y == 0)                                                                               \
+      CELL_BAIL();                                                                                           \
+    CELL_PUSH(CELL_OP_##op(x, y));                                                                           \
+    CELL_STEP();                                                                                             \
+  }                                                                                                          \
+  cell_VLK_##op : {                                                                                          \
+    int32_t x = LOCAL(c->a);                                                                                 \
+    CELL_PUSH(CELL_OPK_##op(x, c->b));                                                                       \
+    CELL_STEP();                                                                                             \
+  }                                                                                                          \
+  cell_VTL_##op : {                                                                                          \
+    int32_t y = LOCAL(c->a);                                                                                 \
+    if (CELL_Z_##op && y == 0)                                                                               \
+      CELL_BAIL();                                                                                           \
+    tos = CELL_OP_##op(tos, y);                                                                              \
+    CELL_STEP();                                                                                             \
+  }                                                                                                          \
+  cell_VTK_##op : tos = CELL_OPK_##op(tos, c->a);                                                            \
+  CELL_STEP();                                                                                               \
+  cell_VS_##op : {                                                                                           \
+    int32_t x = rdL(sp - kQelSlot), y = tos;                                                                 \
+    if (CELL_Z_##op && y == 0)                                                                               \
+      CELL_BAIL();                                                                                           \
+    sp -= kQelSlot;                                                                                          \
+    tos = CELL_OP_##op(x, y);                                                                                \
+    CELL_STEP();                                                                                             \
   }
   QEL_CELL_BINOPS(X)
 #undef X
-#define X(op)                                                                                      \
-  cell_BLL_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), LOCAL(c->b)));                             \
-  cell_BLK_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), c->b));                                    \
-  cell_BTL_##op : {                                                                                \
-    bool t = CELL_OP_##op(tos, LOCAL(c->a));                                                       \
-    sp -= kQelSlot;                                                                                \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
-  }                                                                                                \
-  cell_BTK_##op : {                                                                                \
-    bool t = CELL_OP_##op(tos, c->a);                                                              \
-    sp -= kQelSlot;                                                                                \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
-  }                                                                                                \
-  cell_BS_##op : {                                                                                 \
-    bool t = CELL_OP_##op(rdL(sp - kQelSlot), tos);                                                \
-    sp -= 2 * kQelSlot;                                                                            \
-    tos = rdL(sp);                                                                                 \
-    CELL_BRANCH(t);                                                                                \
+#define X(op)                                                                                                \
+  cell_BLL_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), LOCAL(c->b)));                                       \
+  cell_BLK_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), c->b));                                              \
+  cell_BTL_##op : {                                                                                          \
+    bool t = CELL_OP_##op(tos, LOCAL(c->a));                                                                 \
+    sp -= kQelSlot;                                                                                          \
+    tos = rdL(sp);                                                                                           \
+    CELL_BRANCH(t);                                                                                          \
+  }                                                                                                          \
+  cell_BTK_##op : {                                                                                          \
+    bool t = CELL_OP_##op(tos, c->a);                                                                        \
+    sp -= kQelSlot;                                                                                          \
+    tos = rdL(sp);                                                                                           \
+    CELL_BRANCH(t);                                                                                          \
+  }                                                                                                          \
+  cell_BS_##op : {                                                                                           \
+    bool t = CELL_OP_##op(rdL(sp - kQelSlot), tos);                                                          \
+    sp -= 2 * kQelSlot;                                                                                      \
+    tos = rdL(sp);                                                                                           \
+    CELL_BRANCH(t);                                                                                          \
   }
   QEL_CELL_COMPARES(X)
 #undef X
-#define X(op)                                                                                      \
-  cell_SETLL_##op:                                                                                 \
-    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                   \
-    CELL_STEP();                                                                                   \
-  cell_SETLK_##op:                                                                                 \
-    wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                          \
-    CELL_STEP();
+#define X(op)                                                                                                \
+  cell_SETLL_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                             \
+  CELL_STEP();                                                                                               \
+  cell_SETLK_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                    \
+  CELL_STEP();
   QEL_CELL_SAFEOPS(X)
 #undef X
 
   // A call of a plain word-code procedure that has cells: its frame is
   // built as the word code builds it, from what the translation keeps.
-cell_CALL: {
+cell_CALL : {
   int32_t n = c->a;
   wrL(sp, tos);
   char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
@@ -862,7 +840,7 @@ cell_CALL: {
 }
   // The return to a word-code caller; its cells go on when it has them.
 cell_RET:
-cell_return: {
+cell_return : {
   char *fp = gQel_FP;
   char *saved = fp + gQel_Proc->psym_ralbytes;
   cQelProcSym *caller = plainReturnCaller(saved, sp);
@@ -894,7 +872,6 @@ cell_return: {
       CELL_JUMP(to);
   goto cell_word;
 }
-
 
 #undef CELL_NEXT
 #undef CELL_BAIL

@@ -28,8 +28,7 @@
 
 // The binary operations on longs that cells do (a division or remainder
 // by zero, or by a local or stacked zero, is left to the word code).
-#define QEL_CELL_BINOPS(X)                                                                         \
-  X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(LT) X(GT) X(LE) X(GE) X(EQ) X(NE)
+#define QEL_CELL_BINOPS(X) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(LT) X(GT) X(LE) X(GE) X(EQ) X(NE)
 #define QEL_CELL_COMPARES(X) X(LT) X(GT) X(LE) X(GE) X(EQ) X(NE)
 #define QEL_CELL_SAFEOPS(X) X(ADD) X(SUB) X(MUL)
 
@@ -38,22 +37,20 @@
 // replaced), B: a test and jump, SET: a store into a local, RET: and the
 // return that follows, FIELD: an offset into an object. The macro's
 // argument must be named X, as the kinds made from operations name it.
-#define QEL_CELL_KINDS(X)                                                                          \
-  X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP) X(STOREPOPRET) X(POP)     \
-  X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET) X(SETKRET) X(JUMP) X(BZ) X(BNZ)     \
-  X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD) X(PUSHLF)                                       \
-  QEL_CELL_BINOPS(QEL_CELL_KIND_VLL)                                                              \
-  QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                                                              \
-  QEL_CELL_BINOPS(QEL_CELL_KIND_VTL)                                                              \
-  QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                                                              \
-  QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                               \
-  QEL_CELL_COMPARES(QEL_CELL_KIND_BLL)                                                            \
-  QEL_CELL_COMPARES(QEL_CELL_KIND_BLK)                                                            \
-  QEL_CELL_COMPARES(QEL_CELL_KIND_BTL)                                                            \
-  QEL_CELL_COMPARES(QEL_CELL_KIND_BTK)                                                            \
-  QEL_CELL_COMPARES(QEL_CELL_KIND_BS)                                                             \
-  QEL_CELL_SAFEOPS(QEL_CELL_KIND_SETLL)                                                           \
-  QEL_CELL_SAFEOPS(QEL_CELL_KIND_SETLK)
+// clang-format off
+#define QEL_CELL_KINDS(X)                                                                \
+  X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP)                 \
+  X(STOREPOPRET) X(POP) X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET)     \
+  X(SETKRET) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD)        \
+  X(PUSHLF)                                                                              \
+  QEL_CELL_BINOPS(QEL_CELL_KIND_VLL) QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                  \
+  QEL_CELL_BINOPS(QEL_CELL_KIND_VTL) QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                  \
+  QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                      \
+  QEL_CELL_COMPARES(QEL_CELL_KIND_BLL) QEL_CELL_COMPARES(QEL_CELL_KIND_BLK)              \
+  QEL_CELL_COMPARES(QEL_CELL_KIND_BTL) QEL_CELL_COMPARES(QEL_CELL_KIND_BTK)              \
+  QEL_CELL_COMPARES(QEL_CELL_KIND_BS)                                                    \
+  QEL_CELL_SAFEOPS(QEL_CELL_KIND_SETLL) QEL_CELL_SAFEOPS(QEL_CELL_KIND_SETLK)
+// clang-format on
 #define QEL_CELL_KIND_VLL(op) X(VLL_##op)
 #define QEL_CELL_KIND_VLK(op) X(VLK_##op)
 #define QEL_CELL_KIND_VTL(op) X(VTL_##op)
@@ -85,7 +82,7 @@ struct QelCell {
   int32_t pc;            // word-code offset of the first instruction
   int32_t n;             // word-code instructions it stands for (0 for an exit)
   uint16_t kind;
-  uint64_t reciprocal;   // of a constant divisor, for its remainder
+  uint64_t reciprocal; // of a constant divisor, for its remainder
   // A call's last callee and its translation, while gQel_CellGeneration
   // stays what it was.
   mutable const cQelProcSym *callee;
@@ -95,15 +92,15 @@ struct QelCell {
 
 struct QelCellCode {
   cQelUserProcSym *proc = nullptr;
-  const void *code = nullptr;    // the block translated
+  const void *code = nullptr; // the block translated
   int32_t codeLen = 0;
   uint32_t epoch = 0;
-  bool ok = false;               // false: the code is run as word code only
-  uint16_t flags = 0;            // the symbol's flags, nparams and nlocals when
-  int16_t nparams = 0;           // translated: a call needs nothing more
+  bool ok = false;     // false: the code is run as word code only
+  uint16_t flags = 0;  // the symbol's flags, nparams and nlocals when
+  int16_t nparams = 0; // translated: a call needs nothing more
   int16_t nlocals = 0;
   std::vector<QelCell> cells;
-  std::vector<int32_t> cellAt;   // by offset / 2: the cell starting there, or -1
+  std::vector<int32_t> cellAt;     // by offset / 2: the cell starting there, or -1
   std::vector<uint64_t> localInit; // the initial slot of each local
 
   [[gnu::always_inline]] const QelCell *at(int32_t pc) const {
@@ -152,11 +149,11 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc);
 // cells run in a quiet run only (see the interpreter) and never in the
 // frame of a try level, where the word code keeps track of the region.
 struct QelCellRegs {
-  char *sp;             // the top slot
-  int32_t cnt, limit;   // the instruction counter and where it polls
-  int32_t pc;           // out: where the word code goes on
-  const QelCell *cell;  // in: where the cells start, in gQel_Proc's cells
-  char *tryFrame;       // the frame of the try level running, or null
+  char *sp;            // the top slot
+  int32_t cnt, limit;  // the instruction counter and where it polls
+  int32_t pc;          // out: where the word code goes on
+  const QelCell *cell; // in: where the cells start, in gQel_Proc's cells
+  char *tryFrame;      // the frame of the try level running, or null
 };
 
 // Runs cells until the word code must go on, in the frame and procedure

@@ -59,8 +59,7 @@ bool isProject(const char *a) { return endsWith(a, ".dvp") || endsWith(a, ".dxp"
 bool readable(const char *path) {
   std::string system = qelrt::cp1252ToUtf8(path);
   struct stat st;
-  return access(system.c_str(), R_OK) == 0 && stat(system.c_str(), &st) == 0 &&
-         !S_ISDIR(st.st_mode);
+  return access(system.c_str(), R_OK) == 0 && stat(system.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::string fullPath(const char *path) {
@@ -157,7 +156,7 @@ void startAutomation(CmdLine &c, int32_t offset) {
     c.environment = false;
   } else {
     qelrt::consolePrintf("Can't  initialize OLE Automation server. Error = %lx\n",
-                            static_cast<unsigned long>(static_cast<uint32_t>(result)));
+                         static_cast<unsigned long>(static_cast<uint32_t>(result)));
   }
 }
 
@@ -293,8 +292,7 @@ int16_t Qel_EnvProcessArgs() {
   gQel_LogoWnd = nullptr; // no logo window is shown on this platform
   CmdLine c;
   readArguments(c);
-  if (!c.mode && !gQel->WindowsEnabled && c.project.empty() && c.libraries.empty() &&
-      c.workspaces.empty()) {
+  if (!c.mode && !gQel->WindowsEnabled && c.project.empty() && c.libraries.empty() && c.workspaces.empty()) {
     // Without windows and with nothing to run, the core only starts up and
     // ends (the main job's "drovan -nw").
   } else if (!c.mode && !gQel->WindowsEnabled) {

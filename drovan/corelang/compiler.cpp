@@ -5,11 +5,11 @@
 
 #include "corelang/error.h"
 #include "corelang/gen.h"
+#include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/parser.h"
 #include "corelang/pending.h"
 #include "corelang/procsym.h"
-#include "corelang/lex.h"
-#include "corelang/parser.h"
 
 #include <cstdlib>
 #include <cstring>

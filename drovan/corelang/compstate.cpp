@@ -33,8 +33,7 @@ void Qel_ResetCompileState() {
 
 void Qel_AbandonCompile() {
   if (cQelUserProcSym *proc = gQel_ProcNowDefining) {
-    bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc ||
-                  proc == gQel_CompileStringProc;
+    bool pseudo = proc == gQel_TopLevelProc || proc == gQel_DebugLevelProc || proc == gQel_CompileStringProc;
     if (gQel_RedefiningProc && gQel_ProcNowRedefining) {
       // The previous definition comes back, so calls to it keep working.
       cQelUserProcSym *old = gQel_ProcNowRedefining;

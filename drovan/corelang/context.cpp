@@ -20,9 +20,7 @@ using namespace qelslot;
 
 namespace {
 
-bool onLanguageStack(const char *p) {
-  return p >= gQel_LangStack && p < gQel_LangStack + kQelLangStackBytes;
-}
+bool onLanguageStack(const char *p) { return p >= gQel_LangStack && p < gQel_LangStack + kQelLangStackBytes; }
 
 std::string frameText(cQelUserProcSym *proc, int32_t pc, bool verbose) {
   std::string text;

@@ -31,7 +31,7 @@ constexpr int kMaxReplacements = 20;
 constexpr unsigned char kParamMark = 255;
 
 QelMacro *gBuckets[QEL_CPP_BUCKETS];
-char *gTextBuf;         // parameter names, or argument texts
+char *gTextBuf; // parameter names, or argument texts
 char *gParams[QEL_CPP_MAXPARAMS + 1];
 char *gBodyBuf;
 char *gSecondBuf;
@@ -294,8 +294,8 @@ int expandOne(const char *src, char *target, int prefix) {
         s = collectArgs(after + 1, m->kind);
         if (!s)
           Qel_CompileError("bad #macro expansion");
-        for (const unsigned char *b = reinterpret_cast<const unsigned char *>(m->body ? m->body : "");
-             *b; ++b) {
+        for (const unsigned char *b = reinterpret_cast<const unsigned char *>(m->body ? m->body : ""); *b;
+             ++b) {
           // Only the macro's own parameters: a 255 byte written in the body
           // itself stays text.
           if (*b == kParamMark && b[1] >= 1 && b[1] <= m->kind) {
@@ -616,8 +616,7 @@ void Qel_CppDoControl(char *line) {
       return;
     }
     break;
-  default:
-    break;
+  default: break;
   }
   Qel_CompileError("Invalid or unrecognized preprocessor control line");
 }
@@ -764,9 +763,7 @@ void Qel_RegisterPreDefines(void (*proc)()) {
 }
 
 namespace {
-void defineBuiltin(const char *text) {
-  Qel_CppDefine(text);
-}
+void defineBuiltin(const char *text) { Qel_CppDefine(text); }
 } // namespace
 
 void Qel_CppPreDefines() {

@@ -8,19 +8,19 @@
 // -2 the line-number macro, -3 the file-name macro.
 struct QelMacro {
   QelMacro *next;
-  char *body;        // heap text; parameter k is stored as the bytes 255, k
-  uint16_t hash;     // byte sum of the name plus its length
+  char *body;    // heap text; parameter k is stored as the bytes 255, k
+  uint16_t hash; // byte sum of the name plus its length
   int16_t kind;
   uint16_t codespace;
-  char name[1];      // NUL-terminated, at most 63 characters
+  char name[1]; // NUL-terminated, at most 63 characters
 };
 
 inline constexpr int QEL_CPP_MAXNAME = 63;
 inline constexpr int QEL_CPP_MAXPARAMS = 10;
 inline constexpr int QEL_CPP_BUCKETS = 64;
 
-extern int16_t gQel_CppFlevel;  // open conditionals inside a skipped branch
-extern int16_t gQel_CppTlevel;  // open conditionals whose branch is read
+extern int16_t gQel_CppFlevel; // open conditionals inside a skipped branch
+extern int16_t gQel_CppTlevel; // open conditionals whose branch is read
 extern int16_t gQel_TranslatorVirtual;
 extern int16_t gQel_TranslatorVirtualDefault;
 extern void (**gQel_RegProcs)();

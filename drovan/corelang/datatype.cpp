@@ -20,15 +20,11 @@ int16_t Qel_SizeOfDatatype(uint16_t typeCode) {
   if (Qel_IsEnumeration(id))
     return 4;
   switch (id) {
-  case kQelTypeChar:
-    return 1;
-  case kQelTypeShort:
-    return 2;
+  case kQelTypeChar: return 1;
+  case kQelTypeShort: return 2;
   case kQelTypeDouble:
-  case kQelTypeAny:
-    return 8;
-  default:
-    return 4;
+  case kQelTypeAny: return 8;
+  default: return 4;
   }
 }
 
@@ -63,7 +59,8 @@ uint16_t Qel_DynamicType(Any value, uint16_t declared) {
   if (!object)
     return declared;
   int objectID = Qel_GetObjectID(object);
-  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID || (objectID > gQel_NextStructID && objectID < kQelTypeTableSize)),
+  QEL_ASSERT(objectID >= 10 && (objectID < gQel_NextObjID ||
+                                (objectID > gQel_NextStructID && objectID < kQelTypeTableSize)),
              "datatype", 128);
   if (objectID != kQelTypeArray)
     return static_cast<uint16_t>(objectID);

@@ -56,9 +56,7 @@ namespace {
 // Linking an element that a ring holds would tie two rings into one broken
 // ring. A copy of a held element keeps its original's links without being
 // in that ring; it counts as free.
-bool heldByAList(const cQelDoubleList *item) {
-  return item->dl_next && item->dl_next->dl_previous == item;
-}
+bool heldByAList(const cQelDoubleList *item) { return item->dl_next && item->dl_next->dl_previous == item; }
 
 } // namespace
 

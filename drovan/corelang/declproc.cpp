@@ -357,8 +357,8 @@ void Qel_SymMakeParm(uint16_t type, yvalue *y, yvalue *def, int16_t negate) {
         std::memcpy(&w, code + gQel_PC - 2, 2);
       return w;
     };
-    bool typeIsPointer = (type & 0xC000) || Qel_IsClassSym(type & kTypeIdMask) ||
-                         type == kQelTypeString || type == kQelTypeAny || type == kQelTypeProc;
+    bool typeIsPointer = (type & 0xC000) || Qel_IsClassSym(type & kTypeIdMask) || type == kQelTypeString ||
+                         type == kQelTypeAny || type == kQelTypeProc;
     if (ctype == kQelTypeUnknown) {
       if (!typeIsPointer)
         Qel_CompileError("Invalid argument type for NIL initializer");
@@ -403,7 +403,8 @@ void Qel_SymMakeParm(uint16_t type, yvalue *y, yvalue *def, int16_t negate) {
     } else if (ctype == kQelTypeString) {
       uint16_t base = type & kTypeIdMask;
       bool ok = type == kQelTypeString || type == kQelTypeAny ||
-                ((type & 0xC000) == 0x4000 && (base == kQelTypeChar || base == kQelTypeShort || base == kQelTypeLong));
+                ((type & 0xC000) == 0x4000 &&
+                 (base == kQelTypeChar || base == kQelTypeShort || base == kQelTypeLong));
       if (!ok)
         Qel_CompileError("Invalid argument type for string initializer");
       const char *text = def->text ? def->text : "";
@@ -561,15 +562,15 @@ void Qel_SymFinishFunc(yvalue *) {
         std::snprintf(line, sizeof line, "\n %s::%s", cls->sym_name, proc->sym_name);
       else
         std::snprintf(line, sizeof line, "\n %s", proc->sym_name);
-      const char *head = gQel_SkipList ? gQel_SkipList
-                                       : "Warning: Compilation skipped for these active procedure(s):";
+      const char *head =
+          gQel_SkipList ? gQel_SkipList : "Warning: Compilation skipped for these active procedure(s):";
       std::size_t n = std::strlen(head) + std::strlen(line) + 1;
       char *list = Qel_MemStringAlloc(static_cast<unsigned>(n));
       std::snprintf(list, n, "%s%s", head, line);
       gQel_SkipList = list;
       if (cls)
         qelrt::consolePrintf("Skipping redefinition of %s::%s - currently active method\n", cls->sym_name,
-                                proc->sym_name);
+                             proc->sym_name);
       else
         qelrt::consolePrintf("Skipping redefinition of %s - currently active procedure\n", proc->sym_name);
     }
@@ -580,7 +581,8 @@ void Qel_SymFinishFunc(yvalue *) {
       proc->psym_ndefaults = gClone->psym_ndefaults;
       proc->psym_methodcode = gClone->psym_methodcode;
       std::memcpy(proc->psym_ptypes, gClone->psym_ptypes, sizeof proc->psym_ptypes);
-      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults, sizeof proc->psym_defaults);
+      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults,
+                  sizeof proc->psym_defaults);
       proc->psym_argsandlocals = gClone->psym_argsandlocals;
       proc->upsym_nlocals = gClone->upsym_nlocals;
       proc->upsym_codelen = gClone->upsym_codelen;
@@ -603,8 +605,8 @@ void Qel_SymFinishFunc(yvalue *) {
   proc->psym_ralbytes = static_cast<int16_t>(8 * (proc->psym_nparams + proc->upsym_nlocals + 1));
   if (proc->psym_methodcode == -1)
     proc->psym_methodcode = Qel_MethodNumber(proc->sym_name);
-  bool storeCode = !(gQel_ExtruderCompiler && gQel_ExtrusionType) &&
-                   (hasBody || gQel_CompilingCondition || pseudo);
+  bool storeCode =
+      !(gQel_ExtruderCompiler && gQel_ExtrusionType) && (hasBody || gQel_CompilingCondition || pseudo);
   if (storeCode && gQel_Code) {
     proc->upsym_codelen = gQel_PC;
     void *block = Qel_MemQELCodeAlloc(static_cast<unsigned>(gQel_PC));
@@ -627,7 +629,8 @@ void Qel_SymFinishFunc(yvalue *) {
     // from a file at the depth its line table was collected for.
     int16_t depth = gQel_LexIncludeDepth;
     if (gQel_UseDebugger && depth > 0 && gQel_SrcValidDepth == depth && gQel_SrcMapEntries > 0)
-      Qel_SrcRecordProc(proc, cls, gQel_IncludeFileName[depth], gQel_IncludeVolNum[depth], gQel_LexLineNumber);
+      Qel_SrcRecordProc(proc, cls, gQel_IncludeFileName[depth], gQel_IncludeVolNum[depth],
+                        gQel_LexLineNumber);
   }
   if (!hasBody && !pseudo) {
     if (gQel_CompilingAnonProc)
@@ -639,7 +642,8 @@ void Qel_SymFinishFunc(yvalue *) {
       proc->upsym_nlocals = gClone->upsym_nlocals;
       proc->psym_argsandlocals = gClone->psym_argsandlocals;
       proc->psym_ralbytes = gClone->psym_ralbytes;
-      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults, sizeof proc->psym_defaults);
+      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults,
+                  sizeof proc->psym_defaults);
     }
     if (cls && gQel_StructNowDefining) {
       if (proc->psym_flags & kQelProcInit) {
@@ -692,7 +696,8 @@ int16_t Qel_SymCheckFunc(yvalue *y, int16_t methodCall, int32_t qualifier) {
       if (qualifier >= 1) {
         cQelStructSym *q = Qel_FindStructSymFromStructType(static_cast<uint16_t>(qualifier));
         if (!q)
-          Qel_CompileError("\"%s\" is not a structure datatype", Qel_TypeNameFromID(static_cast<uint16_t>(qualifier), 0));
+          Qel_CompileError("\"%s\" is not a structure datatype",
+                           Qel_TypeNameFromID(static_cast<uint16_t>(qualifier), 0));
         bool ancestor = false;
         for (cQelStructSym *c = cls; c; c = c->ssym_super)
           ancestor |= c == q;
@@ -817,7 +822,8 @@ int16_t Qel_SymCheckInitMethod(uint16_t classType, yvalue *proc, int16_t inherit
 void Qel_SymCheckInitializer(yvalue *proc, int32_t count, uint16_t classType) {
   auto *init = static_cast<cQelProcSym *>(proc->sym);
   if (init && init->sym_datatype != classType && count > 1)
-    Qel_CompileError("Initializers not allowed for constructor to class %s", Qel_TypeNameFromID(classType, 0));
+    Qel_CompileError("Initializers not allowed for constructor to class %s",
+                     Qel_TypeNameFromID(classType, 0));
 }
 
 void Qel_SymMakeLabel(yvalue *name, int16_t pc) {

@@ -39,8 +39,7 @@ void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning) 
   auto add = [&](const char *format, const char *name) {
     if (used >= size || (!forWarning && used > 0))
       return;
-    int n = std::snprintf(buffer + used, size - used, format, forWarning ? "" : "\n",
-                          name ? name : "");
+    int n = std::snprintf(buffer + used, size - used, format, forWarning ? "" : "\n", name ? name : "");
     if (n > 0)
       used += static_cast<std::size_t>(n);
   };
@@ -57,8 +56,7 @@ namespace {
 constexpr uint16_t kTypeIdMask = 0x3FFF;
 
 void checkName(yvalue *y) {
-  QEL_ASSERT(y && y->kind == kQelYKindName && y->state == kQelYStateNone && y->text && !y->sym,
-             "declvar", 1);
+  QEL_ASSERT(y && y->kind == kQelYKindName && y->state == kQelYStateNone && y->text && !y->sym, "declvar", 1);
 }
 
 bool inConsoleOrCondition() { return gQel_InDebugConsole || gQel_CompilingCondition; }
@@ -168,8 +166,7 @@ int16_t Qel_SymCheckMakeVar(yvalue *y) {
   const char *name = y->text;
   if (gQel_StructForMethod && (gQel_BlockDepth == 2 || inConsoleOrCondition())) {
     if (cQelFieldSym *f = findField(gQel_StructForMethod, name)) {
-      if (f->fsym_access == 1 && f->fsym_owner != gQel_StructForMethod->dsym_type &&
-          !inConsoleOrCondition())
+      if (f->fsym_access == 1 && f->fsym_owner != gQel_StructForMethod->dsym_type && !inConsoleOrCondition())
         Qel_CompileError("Reference to private field \"%s\" in sub-class method not allowed", name);
       y->sym = f;
       y->type = f->sym_datatype;
@@ -325,8 +322,7 @@ void Qel_SymInferVar(yvalue *y, uint16_t type) {
 void Qel_SymCheckPrivateField(yvalue *y) {
   if (!y->sym) {
     if (Qel_IsEnumeration(y->type & kTypeIdMask) && y->type != 0)
-      Qel_CompileError("Assignment to an enumeration constant (\"%s\") not allowed",
-                       y->text ? y->text : "");
+      Qel_CompileError("Assignment to an enumeration constant (\"%s\") not allowed", y->text ? y->text : "");
     Qel_CompileError("Illegal left hand side of assignment");
   }
   if (y->sym->typeID() != kQelFieldSymID)
@@ -336,8 +332,7 @@ void Qel_SymCheckPrivateField(yvalue *y) {
     return;
   if (gQel_StructForMethod && gQel_StructForMethod->dsym_type == f->fsym_owner)
     return;
-  if (gQel_DebugLevelProc && gQel_ProcNowDefining == gQel_DebugLevelProc &&
-      Qel_IsSourceClass(f->fsym_owner))
+  if (gQel_DebugLevelProc && gQel_ProcNowDefining == gQel_DebugLevelProc && Qel_IsSourceClass(f->fsym_owner))
     return;
   Qel_CompileError("Assignment not allowed to private field \"%s\"", f->sym_name);
 }
@@ -356,9 +351,10 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
   auto checkSuper = [&](const char *name, bool testBit16) -> cQelStructSym * {
     cQelStructSym *super = Qel_FindStructSymFromStructType(superType);
     if (!super)
-      Qel_CompileError("%s \"%s\" based on non-struct/object superclass datatype", isClass ? "Class" : "Struct",
-                       name);
-    if (Qel_IsLibraryClass(superType) && (!super->ssym_constructor || (testBit16 && (super->sym_flags & 0x8000))))
+      Qel_CompileError("%s \"%s\" based on non-struct/object superclass datatype",
+                       isClass ? "Class" : "Struct", name);
+    if (Qel_IsLibraryClass(superType) &&
+        (!super->ssym_constructor || (testBit16 && (super->sym_flags & 0x8000))))
       Qel_CompileError("Cannot define a %s as a subclass of type \"%s\"", kw, super->sym_name);
     if (super->dsym_forward && !gQel_SuperclassForwardOK)
       Qel_CompileError("Cannot use forward-declared %s \"%s\" as a superclass", keywordName(super, false),
@@ -375,7 +371,8 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
     char typeName[300];
     std::snprintf(typeName, sizeof typeName, "%sType", name);
     if (Qel_KnownNameLookup(typeName))
-      Qel_CompileError("cClassType enumeration (%s) for %s %s\nis already in use as a name", typeName, kw, name);
+      Qel_CompileError("cClassType enumeration (%s) for %s %s\nis already in use as a name", typeName, kw,
+                       name);
     int16_t id = Qel_SymAllocateStructID();
     cQelStructSym *s = Qel_NewStructSym(name, id, super);
     s->ssym_fieldbytes = super->ssym_fieldbytes;

@@ -179,9 +179,7 @@ void Qel_CompileError(const char *format, ...) {
     else
       put("Reading input from file");
     break;
-  default:
-    put("Reading input from string");
-    break;
+  default: put("Reading input from string"); break;
   }
   char defining[512];
   Qel_CompileDefiningContext(defining, sizeof defining, 0);
@@ -249,17 +247,13 @@ void Qel_UserError(const char *format, cQelArray *args) {
   raiseRuntime(text, gQel_Proc == nullptr);
 }
 
-void Qel_NIY(const char *text) {
-  Qel_RuntimeError("Not implemented yet: %s", text ? text : "");
-}
+void Qel_NIY(const char *text) { Qel_RuntimeError("Not implemented yet: %s", text ? text : ""); }
 
 void Qel_SubclassResponsibility(const char *methodName) {
   Qel_RuntimeError("Abstract method %s called", methodName ? methodName : "");
 }
 
-void Qel_AbstractMethod(cQelObject *, const char *methodName) {
-  Qel_SubclassResponsibility(methodName);
-}
+void Qel_AbstractMethod(cQelObject *, const char *methodName) { Qel_SubclassResponsibility(methodName); }
 
 void Qel_Fatal(const char *format, ...) {
   va_list args;
@@ -297,8 +291,7 @@ void Qel_MemAssert(const char *source, int16_t line) {
 }
 
 void Qel_PointerAssert(const char *source, int16_t line) {
-  const char *text =
-      formatSharedV("PointerAssert failed in %s line %hd", source ? source : "", line);
+  const char *text = formatSharedV("PointerAssert failed in %s line %hd", source ? source : "", line);
   if (gQel_Standalone)
     Qel_DisplayFatalError(text);
   if (gQel_InitializationComplete)
@@ -340,8 +333,8 @@ void Qel_MaybeEnterDebugger() {
     return;
   }
   if (info.running)
-    qelrt::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className,
-                            info.className[0] ? "::" : "", info.name, gQel_PC);
+    qelrt::consolePrintf("Running procedure %s%s%s, pc=%d\n", info.className, info.className[0] ? "::" : "",
+                         info.name, gQel_PC);
   else
     qelrt::consoleOutput("Executing at top level\n");
 }
@@ -402,6 +395,5 @@ void Qel_PrepareLabelErrorContext(cQelLabelSym *label) {
   if (!label)
     return;
   Qel_SetPendingErrorContext(label->lbl_context ? label->lbl_context : "",
-                             static_cast<int16_t>(label->lbl_line),
-                             static_cast<int16_t>(label->lbl_char));
+                             static_cast<int16_t>(label->lbl_line), static_cast<int16_t>(label->lbl_char));
 }

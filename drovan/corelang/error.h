@@ -114,7 +114,8 @@ private:
 // Runs body under a new trap. Null when the body finished; the exception
 // when a raise reached this trap (the chain head is then already restored).
 // Raises aimed at outer traps pass through.
-template <typename F> cQelException *Qel_Protect(F &&body, int32_t tryFlag = 0) {
+template <typename F>
+cQelException *Qel_Protect(F &&body, int32_t tryFlag = 0) {
   QelTrap trap(tryFlag);
   try {
     std::forward<F>(body)();
@@ -156,8 +157,7 @@ void Qel_PointerAssert(const char *source, int16_t line);
 
 // Warnings: nothing is raised.
 void Qel_RuntimeWarning(const char *format, ...) __attribute__((format(printf, 1, 2)));
-int32_t Qel_ThreeWayRTWarning(const char *text, const char *first, const char *second,
-                              const char *third);
+int32_t Qel_ThreeWayRTWarning(const char *text, const char *first, const char *second, const char *third);
 void Qel_MaybeEnterDebugger();
 void Qel_CompileWarning(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -173,10 +173,10 @@ void Qel_SetPendingErrorContext(const char *context, int16_t line, int16_t colum
 char *Qel_ErrorBuffer();
 
 // Assertion with a message, for states that correct code never reaches.
-#define QEL_ASSERT(cond, source, line)                                                             \
-  do {                                                                                             \
-    if (!(cond))                                                                                   \
-      Qel_Assert(source, line);                                                                    \
+#define QEL_ASSERT(cond, source, line)                                                                       \
+  do {                                                                                                       \
+    if (!(cond))                                                                                             \
+      Qel_Assert(source, line);                                                                              \
   } while (0)
 
 #endif

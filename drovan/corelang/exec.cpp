@@ -19,11 +19,11 @@
 #include "corelang/cellcode.h"
 #include "corelang/datatype.h"
 #include "corelang/decl.h"
-#include "corelang/gen.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/langprin.h"
@@ -36,8 +36,8 @@
 #include "corelang/procsym.h"
 #include "corelang/profile.h"
 #include "corelang/qelstring.h"
-#include "corelang/scopenotify.h"
 #include "corelang/runtime.h"
+#include "corelang/scopenotify.h"
 #include "corelang/slotio.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
@@ -115,8 +115,7 @@ const Engines &engines() {
 }
 
 bool tracingInstructions() {
-  return (gQel_DebuggerFlags & 0x02) || gQel->TraceAll ||
-         (!gQel->TraceNone && gQel_DoInstTrace);
+  return (gQel_DebuggerFlags & 0x02) || gQel->TraceAll || (!gQel->TraceNone && gQel_DoInstTrace);
 }
 bool tracingFrames() { return gQel->TraceAll || (!gQel->TraceNone && gQel_DoFrameTrace); }
 
@@ -192,13 +191,13 @@ void convertSlot(uint16_t op, char *s, int16_t type) {
 struct TwinTable {
   uint8_t twin[kQelOpcodeCount] = {};
   constexpr TwinTable() {
-    const uint8_t pairs[][2] = {
-        {12, 10},  {13, 11},  {160, 157}, {161, 158}, {162, 159}, {194, 187}, {196, 189},
-        {198, 191}, {199, 192}, {112, 110}, {195, 188}, {197, 190}, {200, 193}, {113, 111},
-        {118, 117}, {208, 207}, {121, 119}, {122, 120}, {218, 217}, {220, 219}, {132, 131},
-        {137, 133}, {138, 134}, {139, 135}, {255, 254}, {140, 136}, {149, 147}, {150, 148},
-        {214, 213}, {216, 215}, {247, 246}, {245, 244}, {251, 250}, {249, 248}, {231, 230},
-        {201, 187}, {202, 189}, {203, 191}, {172, 11},  {173, 147}, {174, 111}};
+    const uint8_t pairs[][2] = {{12, 10},   {13, 11},   {160, 157}, {161, 158}, {162, 159}, {194, 187},
+                                {196, 189}, {198, 191}, {199, 192}, {112, 110}, {195, 188}, {197, 190},
+                                {200, 193}, {113, 111}, {118, 117}, {208, 207}, {121, 119}, {122, 120},
+                                {218, 217}, {220, 219}, {132, 131}, {137, 133}, {138, 134}, {139, 135},
+                                {255, 254}, {140, 136}, {149, 147}, {150, 148}, {214, 213}, {216, 215},
+                                {247, 246}, {245, 244}, {251, 250}, {249, 248}, {231, 230}, {201, 187},
+                                {202, 189}, {203, 191}, {172, 11},  {173, 147}, {174, 111}};
     for (auto &p : pairs)
       twin[p[0]] = p[1];
   }
@@ -284,12 +283,11 @@ struct Level {
 };
 
 void traceInstruction(int16_t pc, uint16_t op) {
-  char *frameTop = gQel_Proc ? gQel_FP + gQel_Proc->psym_ralbytes + (kQelSavedSlots - 1) * kQelSlot
-                             : gQel_FP;
+  char *frameTop = gQel_Proc ? gQel_FP + gQel_Proc->psym_ralbytes + (kQelSavedSlots - 1) * kQelSlot : gQel_FP;
   long temps = static_cast<long>((gQel_SP - frameTop) / kQelSlot);
   Qel_ListLine("%3d %20s [%2ld] %9ld(%9.3g) / %9ld(%9.3g)", pc, gQel_InstructionNames[op], temps,
-               static_cast<long>(rdL(gQel_SP)), rdD(gQel_SP),
-               static_cast<long>(rdL(gQel_SP - kQelSlot)), rdD(gQel_SP - kQelSlot));
+               static_cast<long>(rdL(gQel_SP)), rdD(gQel_SP), static_cast<long>(rdL(gQel_SP - kQelSlot)),
+               rdD(gQel_SP - kQelSlot));
 }
 
 // The context line of an error nobody has described yet.
@@ -305,8 +303,8 @@ void describeContext(cQelException *e) {
     int32_t line = 0;
     if (gQel_Proc->typeID() == kQelUserProcSymID && userProc(gQel_Proc)->upsym_srcproc &&
         gQel_Proc->fileAndLine(&file, &line, gQel_PC))
-      std::snprintf(text, sizeof text, "Running procedure %s (file: %s, line: %d)",
-                    procName(gQel_Proc), file ? file : "", static_cast<int>(line));
+      std::snprintf(text, sizeof text, "Running procedure %s (file: %s, line: %d)", procName(gQel_Proc),
+                    file ? file : "", static_cast<int>(line));
     else
       std::snprintf(text, sizeof text, "Running procedure %s, pc=%d", procName(gQel_Proc),
                     static_cast<int>(gQel_PC));
@@ -333,10 +331,10 @@ void reportCaught(cQelException *e, Context *saved) {
       }
       flags |= 1;
     }
-    bool hasSource = gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID &&
-                     userProc(gQel_Proc)->upsym_srcproc;
-    if (!(flags & 2) && (gQel_UseDebugger || gQel_InDebugConsole || !Qel_UserTryActive()) &&
-        hasSource && !gQel_ExecutingCondition && reportSwitchOn(e)) {
+    bool hasSource =
+        gQel_Proc && gQel_Proc->typeID() == kQelUserProcSymID && userProc(gQel_Proc)->upsym_srcproc;
+    if (!(flags & 2) && (gQel_UseDebugger || gQel_InDebugConsole || !Qel_UserTryActive()) && hasSource &&
+        !gQel_ExecutingCondition && reportSwitchOn(e)) {
       // Marked only once shown, so that the top level still shows an
       // error no procedure could.
       flags |= 2;
@@ -587,101 +585,99 @@ char *interpret(Level &lv) {
   bool cellsOK = false;
   const bool cellsOn = engines().cells;
 
-#define RELOAD()                                                                                   \
-  do {                                                                                             \
-    code = reinterpret_cast<const uint8_t *>(gQel_Code);                                          \
-    codeLen = gQel_Proc ? userProc(gQel_Proc)->upsym_codelen : 0;                                 \
-    trace = tracingInstructions();                                                                 \
-    table = trace ? slowTable : fastTable;                                                         \
-    limit = trace ? -1 : gQel_InstLimit;                                                           \
+#define RELOAD()                                                                                             \
+  do {                                                                                                       \
+    code = reinterpret_cast<const uint8_t *>(gQel_Code);                                                     \
+    codeLen = gQel_Proc ? userProc(gQel_Proc)->upsym_codelen : 0;                                            \
+    trace = tracingInstructions();                                                                           \
+    table = trace ? slowTable : fastTable;                                                                   \
+    limit = trace ? -1 : gQel_InstLimit;                                                                     \
   } while (0)
-#define SYNC()                                                                                     \
-  do {                                                                                             \
-    gQel_SP = sp;                                                                                  \
-    gQel_PC = static_cast<int16_t>(pc);                                                            \
-    gQel_InstCounter = cnt;                                                                        \
+#define SYNC()                                                                                               \
+  do {                                                                                                       \
+    gQel_SP = sp;                                                                                            \
+    gQel_PC = static_cast<int16_t>(pc);                                                                      \
+    gQel_InstCounter = cnt;                                                                                  \
   } while (0)
-#define LOADREGS()                                                                                 \
-  do {                                                                                             \
-    sp = gQel_SP;                                                                                  \
-    pc = gQel_PC;                                                                                  \
-    cnt = gQel_InstCounter;                                                                        \
-    quiet = quietRun();                                                                            \
-    cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                 \
-    localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP   \
-                                                                           : gQel_FP;            \
+#define LOADREGS()                                                                                           \
+  do {                                                                                                       \
+    sp = gQel_SP;                                                                                            \
+    pc = gQel_PC;                                                                                            \
+    cnt = gQel_InstCounter;                                                                                  \
+    quiet = quietRun();                                                                                      \
+    cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
+    localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;    \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
 #define PUSH() (SP >= stackTop ? outOfStackAt() : (SP += kQelSlot))
-#define FPUSH()                                                                                    \
-  do {                                                                                             \
-    if (sp >= stackTop) {                                                                          \
-      SYNC();                                                                                      \
-      outOfStack();                                                                                \
-    }                                                                                              \
-    sp += kQelSlot;                                                                                \
+#define FPUSH()                                                                                              \
+  do {                                                                                                       \
+    if (sp >= stackTop) {                                                                                    \
+      SYNC();                                                                                                \
+      outOfStack();                                                                                          \
+    }                                                                                                        \
+    sp += kQelSlot;                                                                                          \
   } while (0)
 #define RD16(at) Qel_CodeReadI16(code + (at))
 #define RD32(at) Qel_CodeReadI32(code + (at))
 // A pop at `at` whose value is gone for good (the console's echo reads the
 // popped slot, so a store or increment before it must fill that slot).
-#define DROPS(at)                                                                                  \
-  (RD16(at) == X_Pop && !((at) + 4 <= codeLen && RD16((at) + 2) == X_PrintPoppedData_X))
+#define DROPS(at) (RD16(at) == X_Pop && !((at) + 4 <= codeLen && RD16((at) + 2) == X_PrintPoppedData_X))
 // The next instruction, from the local registers.
-#define NEXT()                                                                                     \
-  do {                                                                                             \
-    if (__builtin_expect(++cnt > limit, 0)) {                                                      \
-      SYNC();                                                                                      \
-      checkpoint(trace);                                                                           \
-      cnt = gQel_InstCounter;                                                                      \
-      quiet = quietRun();                                                                          \
-      cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;               \
-    }                                                                                              \
-    if (__builtin_expect(static_cast<uint32_t>(pc) + 2 > static_cast<uint32_t>(codeLen), 0)) {    \
-      SYNC();                                                                                      \
-      Qel_Assert("exec", __LINE__);                                                                \
-    }                                                                                              \
-    op = static_cast<uint16_t>(RD16(pc));                                                          \
-    if (__builtin_expect(op >= kQelOpcodeCount, 0)) {                                              \
-      SYNC();                                                                                      \
-      Qel_Fatal("Illegal instruction code %d at pc=%d", static_cast<int>(op), static_cast<int>(pc)); \
-    }                                                                                              \
-    pc += 2;                                                                                       \
-    goto *table[op];                                                                               \
+#define NEXT()                                                                                               \
+  do {                                                                                                       \
+    if (__builtin_expect(++cnt > limit, 0)) {                                                                \
+      SYNC();                                                                                                \
+      checkpoint(trace);                                                                                     \
+      cnt = gQel_InstCounter;                                                                                \
+      quiet = quietRun();                                                                                    \
+      cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                          \
+    }                                                                                                        \
+    if (__builtin_expect(static_cast<uint32_t>(pc) + 2 > static_cast<uint32_t>(codeLen), 0)) {               \
+      SYNC();                                                                                                \
+      Qel_Assert("exec", __LINE__);                                                                          \
+    }                                                                                                        \
+    op = static_cast<uint16_t>(RD16(pc));                                                                    \
+    if (__builtin_expect(op >= kQelOpcodeCount, 0)) {                                                        \
+      SYNC();                                                                                                \
+      Qel_Fatal("Illegal instruction code %d at pc=%d", static_cast<int>(op), static_cast<int>(pc));         \
+    }                                                                                                        \
+    pc += 2;                                                                                                 \
+    goto *table[op];                                                                                         \
   } while (0)
 // Runs cells from cell until the word code must go on, then goes on there.
-#define CELL_ENTER(cell)                                                                           \
-  do {                                                                                             \
-    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr};                       \
-    Qel_CellRun(&r);                                                                               \
-    sp = r.sp;                                                                                     \
-    cnt = r.cnt;                                                                                   \
-    pc = r.pc;                                                                                     \
-    localFP = gQel_FP;                                                                             \
-    code = reinterpret_cast<const uint8_t *>(gQel_Code);                                          \
-    codeLen = userProc(gQel_Proc)->upsym_codelen;                                                  \
-    NEXT();                                                                                        \
+#define CELL_ENTER(cell)                                                                                     \
+  do {                                                                                                       \
+    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr};                                 \
+    Qel_CellRun(&r);                                                                                         \
+    sp = r.sp;                                                                                               \
+    cnt = r.cnt;                                                                                             \
+    pc = r.pc;                                                                                               \
+    localFP = gQel_FP;                                                                                       \
+    code = reinterpret_cast<const uint8_t *>(gQel_Code);                                                     \
+    codeLen = userProc(gQel_Proc)->upsym_codelen;                                                            \
+    NEXT();                                                                                                  \
   } while (0)
 // The end of a general form: its registers are in the globals.
-#define DISPATCH()                                                                                 \
-  do {                                                                                             \
-    LOADREGS();                                                                                    \
-    NEXT();                                                                                        \
+#define DISPATCH()                                                                                           \
+  do {                                                                                                       \
+    LOADREGS();                                                                                              \
+    NEXT();                                                                                                  \
   } while (0)
 // Hands the instruction in op to its general form.
-#define SLOW()                                                                                     \
-  do {                                                                                             \
-    SYNC();                                                                                        \
-    goto *labels[op];                                                                              \
+#define SLOW()                                                                                               \
+  do {                                                                                                       \
+    SYNC();                                                                                                  \
+    goto *labels[op];                                                                                        \
   } while (0)
 #define POP() (SP -= kQelSlot)
 #define UNDER (SP - kQelSlot)
-#define JUMP_TO(target)                                                                            \
-  do {                                                                                             \
-    PC = (target);                                                                                 \
-    if (lv.isTry && leftRegion(lv, &result))                                                       \
-      return result;                                                                               \
+#define JUMP_TO(target)                                                                                      \
+  do {                                                                                                       \
+    PC = (target);                                                                                           \
+    if (lv.isTry && leftRegion(lv, &result))                                                                 \
+      return result;                                                                                         \
   } while (0)
 
   if (!gQel_Proc)
@@ -696,44 +692,44 @@ slow:
   // ---- Fast forms ----
   // A comparison whose result is tested at once jumps at once; its result
   // slot is the top one. The test is counted.
-#define TESTED(test)                                                                               \
-  do {                                                                                             \
-    bool t = (test);                                                                               \
-    if (pc + 4 <= codeLen) {                                                                       \
-      uint16_t next = static_cast<uint16_t>(RD16(pc));                                            \
-      if (next == L_JumpZero) {                                                                    \
-        sp -= kQelSlot;                                                                            \
-        pc = t ? pc + 4 : RD16(pc + 2);                                                            \
-        ++cnt;                                                                                     \
-        NEXT();                                                                                    \
-      }                                                                                            \
-      if (next == L_JumpNonZero) {                                                                 \
-        sp -= kQelSlot;                                                                            \
-        pc = t ? RD16(pc + 2) : pc + 4;                                                            \
-        ++cnt;                                                                                     \
-        NEXT();                                                                                    \
-      }                                                                                            \
-    }                                                                                              \
-    wrL(sp, t ? 1 : 0);                                                                            \
-    NEXT();                                                                                        \
+#define TESTED(test)                                                                                         \
+  do {                                                                                                       \
+    bool t = (test);                                                                                         \
+    if (pc + 4 <= codeLen) {                                                                                 \
+      uint16_t next = static_cast<uint16_t>(RD16(pc));                                                       \
+      if (next == L_JumpZero) {                                                                              \
+        sp -= kQelSlot;                                                                                      \
+        pc = t ? pc + 4 : RD16(pc + 2);                                                                      \
+        ++cnt;                                                                                               \
+        NEXT();                                                                                              \
+      }                                                                                                      \
+      if (next == L_JumpNonZero) {                                                                           \
+        sp -= kQelSlot;                                                                                      \
+        pc = t ? RD16(pc + 2) : pc + 4;                                                                      \
+        ++cnt;                                                                                               \
+        NEXT();                                                                                              \
+      }                                                                                                      \
+    }                                                                                                        \
+    wrL(sp, t ? 1 : 0);                                                                                      \
+    NEXT();                                                                                                  \
   } while (0)
   // A small constant is mostly the right operand of the next instruction:
   // that is done here on the top slot, and counted.
-#define CONST_OPERAND(k)                                                                           \
-  if (pc + 2 <= codeLen) {                                                                         \
-    uint16_t next = static_cast<uint16_t>(RD16(pc));                                              \
-    if (next == L_L_Sub_L) {                                                                       \
-      wrL(sp, wrapSub(rdL(sp), (k)));                                                              \
-      pc += 2;                                                                                     \
-      ++cnt;                                                                                       \
-      NEXT();                                                                                      \
-    }                                                                                              \
-    if (next == L_L_Add_L) {                                                                       \
-      wrL(sp, wrapAdd(rdL(sp), (k)));                                                              \
-      pc += 2;                                                                                     \
-      ++cnt;                                                                                       \
-      NEXT();                                                                                      \
-    }                                                                                              \
+#define CONST_OPERAND(k)                                                                                     \
+  if (pc + 2 <= codeLen) {                                                                                   \
+    uint16_t next = static_cast<uint16_t>(RD16(pc));                                                         \
+    if (next == L_L_Sub_L) {                                                                                 \
+      wrL(sp, wrapSub(rdL(sp), (k)));                                                                        \
+      pc += 2;                                                                                               \
+      ++cnt;                                                                                                 \
+      NEXT();                                                                                                \
+    }                                                                                                        \
+    if (next == L_L_Add_L) {                                                                                 \
+      wrL(sp, wrapAdd(rdL(sp), (k)));                                                                        \
+      pc += 2;                                                                                               \
+      ++cnt;                                                                                                 \
+      NEXT();                                                                                                \
+    }                                                                                                        \
   }
 fast_Zero_L:
   FPUSH();
@@ -744,7 +740,7 @@ fast_One_L:
   FPUSH();
   wrL(sp, 1);
   NEXT();
-fast_Constant_L: {
+fast_Constant_L : {
   int32_t k = RD32(pc);
   pc += 4;
   if (pc + 2 <= codeLen) {
@@ -769,7 +765,7 @@ fast_Constant_L: {
 fast_X_Pop:
   sp -= kQelSlot;
   NEXT();
-fast_Lvalue_P: {
+fast_Lvalue_P : {
   if (!localFP)
     SLOW();
   char *p = localFP + RD16(pc);
@@ -846,7 +842,7 @@ fast_Lvalue_P: {
   wrP(sp, p);
   NEXT();
 }
-fast_GlobalLvalue_P: {
+fast_GlobalLvalue_P : {
   uint32_t a = static_cast<uint32_t>(RD32(pc));
   if (!a)
     SLOW();
@@ -855,7 +851,7 @@ fast_GlobalLvalue_P: {
   wrL(sp, static_cast<int32_t>(a));
   NEXT();
 }
-fast_P_Rvalue_L: {
+fast_P_Rvalue_L : {
   if (isMarker(sp))
     SLOW();
   char *p = rdP(sp);
@@ -864,7 +860,7 @@ fast_P_Rvalue_L: {
   wrL(sp, rdL(p));
   NEXT();
 }
-fast_L_P_Store_L: {
+fast_L_P_Store_L : {
   char *under = sp - kQelSlot;
   if (isMarker(under))
     SLOW();
@@ -887,7 +883,7 @@ fast_L_P_Store_L: {
   sp = under;
   NEXT();
 }
-fast_P_PostInc_L: {
+fast_P_PostInc_L : {
   if (isMarker(sp))
     SLOW();
   char *p = rdP(sp);
@@ -898,24 +894,24 @@ fast_P_PostInc_L: {
   wrL(sp, old);
   NEXT();
 }
-#define FAST_BINARY(name, expr)                                                                    \
-  fast_##name : {                                                                                  \
-    int32_t b = rdL(sp);                                                                           \
-    sp -= kQelSlot;                                                                                \
-    int32_t a = rdL(sp);                                                                           \
-    wrL(sp, (expr));                                                                               \
-    NEXT();                                                                                        \
+#define FAST_BINARY(name, expr)                                                                              \
+  fast_##name : {                                                                                            \
+    int32_t b = rdL(sp);                                                                                     \
+    sp -= kQelSlot;                                                                                          \
+    int32_t a = rdL(sp);                                                                                     \
+    wrL(sp, (expr));                                                                                         \
+    NEXT();                                                                                                  \
   }
   FAST_BINARY(L_L_Add_L, wrapAdd(a, b))
   FAST_BINARY(L_L_Sub_L, wrapSub(a, b))
   FAST_BINARY(L_L_Mul_L, wrapMul(a, b))
 #undef FAST_BINARY
-#define FAST_COMPARE(name, expr)                                                                   \
-  fast_##name : {                                                                                  \
-    int32_t b = rdL(sp);                                                                           \
-    sp -= kQelSlot;                                                                                \
-    int32_t a = rdL(sp);                                                                           \
-    TESTED(expr);                                                                                  \
+#define FAST_COMPARE(name, expr)                                                                             \
+  fast_##name : {                                                                                            \
+    int32_t b = rdL(sp);                                                                                     \
+    sp -= kQelSlot;                                                                                          \
+    int32_t a = rdL(sp);                                                                                     \
+    TESTED(expr);                                                                                            \
   }
   FAST_COMPARE(L_L_LT_L, a < b)
   FAST_COMPARE(L_L_GT_L, a > b)
@@ -924,7 +920,7 @@ fast_P_PostInc_L: {
   FAST_COMPARE(L_L_EQ_L, a == b)
   FAST_COMPARE(L_L_NE_L, a != b)
 #undef FAST_COMPARE
-fast_L_L_Mod_L: {
+fast_L_L_Mod_L : {
   int32_t b = rdL(sp);
   if (b == 0)
     SLOW();
@@ -933,13 +929,13 @@ fast_L_L_Mod_L: {
   wrL(sp, longRemainder(a, b));
   NEXT();
 }
-fast_L_JumpZero: {
+fast_L_JumpZero : {
   bool t = rdL(sp) != 0;
   sp -= kQelSlot;
   pc = t ? pc + 2 : RD16(pc);
   NEXT();
 }
-fast_L_JumpNonZero: {
+fast_L_JumpNonZero : {
   bool t = rdL(sp) != 0;
   sp -= kQelSlot;
   pc = t ? RD16(pc) : pc + 2;
@@ -969,7 +965,7 @@ fast_X_CallEnd_X:
 
   // A call of a word-code procedure that needs no checks beyond the
   // room for its whole frame, tested once.
-fast_X_UserCall_X: {
+fast_X_UserCall_X : {
   if (!quiet)
     SLOW();
   int32_t n = RD32(pc);
@@ -992,8 +988,8 @@ fast_X_UserCall_X: {
     ninit = nlocals;
   else if (nlocals)
     sp = pushLocals(sp, callee);
-  sp = buildPlainFrame(sp, frame, callee, n, static_cast<int16_t>(pc + 4), ninit ? cc->localInit.data() : nullptr,
-                       ninit);
+  sp = buildPlainFrame(sp, frame, callee, n, static_cast<int16_t>(pc + 4),
+                       ninit ? cc->localInit.data() : nullptr, ninit);
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;
@@ -1003,7 +999,7 @@ fast_X_UserCall_X: {
   NEXT();
 }
   // The return to a word-code caller outside any try region of this frame.
-fast_X_UserReturn_X: {
+fast_X_UserReturn_X : {
   if (!quiet || (lv.isTry && gQel_FP == lv.frame))
     SLOW();
   char *fp = gQel_FP;
@@ -1060,7 +1056,7 @@ op_Constant_D:
   wrD(s, Qel_CodeReadF64(code + PC));
   PC = static_cast<int16_t>(PC + 8);
   DISPATCH();
-op_Constant_S: {
+op_Constant_S : {
   int16_t n = RD16(PC);
   char *copy = Qel_CopyString(reinterpret_cast<const char *>(code + PC + 2));
   s = PUSH();
@@ -1120,7 +1116,7 @@ op_LA_Convert_S:
 op_X_ArrayConvert_X:
 op_S_NilString_S:
 op_P_Convert_A:
-op_A_Convert_P: {
+op_A_Convert_P : {
   int16_t type = 0;
   if (convertHasType(op)) {
     type = RD16(PC);
@@ -1163,7 +1159,7 @@ op_X_S_Convert_X_HA:
 op_X_HA_Convert_X_S:
 op_X_S_Convert_X_LA:
 op_X_LA_Convert_X_S:
-op_X_S_NilString_X_S: {
+op_X_S_NilString_X_S : {
   uint16_t twin = kTwins.twin[op];
   int16_t type = 0;
   if (convertHasType(twin)) {
@@ -1183,7 +1179,7 @@ op_X_X_A_Convert_X_X_L:
   DISPATCH();
 
   // ---- Lvalues ----
-op_Lvalue_P: {
+op_Lvalue_P : {
   int16_t off = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   char *fp = gQel_FP;
@@ -1195,7 +1191,7 @@ op_Lvalue_P: {
   wrP(s, fp + off);
   DISPATCH();
 }
-op_GlobalLvalue_P: {
+op_GlobalLvalue_P : {
   uint32_t a = static_cast<uint32_t>(RD32(PC));
   PC = static_cast<int16_t>(PC + 4);
   if (!a)
@@ -1204,7 +1200,7 @@ op_GlobalLvalue_P: {
   wrL(s, static_cast<int32_t>(a));
   DISPATCH();
 }
-op_L_P_Field_P: {
+op_L_P_Field_P : {
   char *base = rdP(UNDER);
   if (!base)
     Qel_RuntimeError("Attempt to get field of an empty object");
@@ -1213,7 +1209,7 @@ op_L_P_Field_P: {
   wrP(SP, base + off);
   DISPATCH();
 }
-op_L_P_StringElem_L: {
+op_L_P_StringElem_L : {
   char *str = rdP(UNDER);
   if (!str)
     Qel_RuntimeError("Attempt to get field of an empty object");
@@ -1236,7 +1232,7 @@ op_R_R_R_P_ELement_P:
   DISPATCH();
 op_X_P_Rvalue_X_P:
 op_X_X_P_Rvalue_X_X_P:
-op_X_X_X_P_Rvalue_X_X_X_P: {
+op_X_X_X_P_Rvalue_X_X_X_P : {
   int depth = op == X_P_Rvalue_X_P ? 1 : op == X_X_P_Rvalue_X_X_P ? 2 : 3;
   s = SP - depth * kQelSlot;
   char *p = rdP(s);
@@ -1245,7 +1241,7 @@ op_X_X_X_P_Rvalue_X_X_X_P: {
   wrL(s, rdL(p));
   DISPATCH();
 }
-op_X_X_ProcUnder_X_P: {
+op_X_X_ProcUnder_X_P : {
   uint32_t q = static_cast<uint32_t>(RD32(PC));
   PC = static_cast<int16_t>(PC + 4);
   if (isMarker(UNDER))
@@ -1254,7 +1250,7 @@ op_X_X_ProcUnder_X_P: {
   DISPATCH();
 }
 op_P_CheckStruct_P:
-op_X_P_CheckStruct_X_P: {
+op_X_P_CheckStruct_X_P : {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   s = op == P_CheckStruct_P ? SP : UNDER;
@@ -1269,49 +1265,49 @@ op_X_P_CheckStruct_X_P: {
 }
 
   // ---- Loads ----
-op_P_Rvalue_L: {
+op_P_Rvalue_L : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
   wrL(SP, rdL(p));
   DISPATCH();
 }
-op_P_Rvalue_C: {
+op_P_Rvalue_C : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
   SP[0] = *p;
   DISPATCH();
 }
-op_P_Rvalue_H: {
+op_P_Rvalue_H : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
   std::memcpy(SP, p, 2);
   DISPATCH();
 }
-op_P_Rvalue_D: {
+op_P_Rvalue_D : {
   char *p = topAddress();
   if (!p)
     nilRvalue("double");
   std::memcpy(SP, p, 8);
   DISPATCH();
 }
-op_P_Rvalue_F: {
+op_P_Rvalue_F : {
   char *p = topAddress();
   if (!p)
     nilRvalue("double");
   std::memcpy(SP, p, 4);
   DISPATCH();
 }
-op_P_Rvalue_P: {
+op_P_Rvalue_P : {
   char *p = topAddress();
   if (!p)
     nilRvalue("pointer");
   std::memcpy(SP, p, 4);
   DISPATCH();
 }
-op_P_Rvalue_A: {
+op_P_Rvalue_A : {
   char *p = topAddress();
   if (!p)
     nilRvalue("Any");
@@ -1324,7 +1320,7 @@ op_P_PushRvalue_C_P:
 op_P_PushRvalue_H_P:
 op_P_PushRvalue_F_P:
 op_P_PushRvalue_P_P:
-op_P_PushRvalue_A_P: {
+op_P_PushRvalue_A_P : {
   char *p;
   if (isMarker(SP)) {
     PUSH();
@@ -1336,12 +1332,18 @@ op_P_PushRvalue_A_P: {
   int width = 4;
   const char *kind = "integer";
   switch (op) {
-  case P_PushRvalue_D_P: width = 8; kind = "double"; break;
+  case P_PushRvalue_D_P:
+    width = 8;
+    kind = "double";
+    break;
   case P_PushRvalue_C_P: width = 1; break;
   case P_PushRvalue_H_P: width = 2; break;
   case P_PushRvalue_F_P: kind = "double"; break;
   case P_PushRvalue_P_P: kind = "pointer"; break;
-  case P_PushRvalue_A_P: width = 8; kind = "Any"; break;
+  case P_PushRvalue_A_P:
+    width = 8;
+    kind = "Any";
+    break;
   default: break;
   }
   if (!p)
@@ -1353,28 +1355,28 @@ op_P_PushRvalue_A_P: {
   // ---- Stores ----
 op_L_P_Store_L:
 op_F_P_Store_F:
-op_P_P_Store_P: {
+op_P_P_Store_P : {
   char *p = storeAddress();
   std::memcpy(p, SP, 4);
   std::memcpy(UNDER, SP, kQelSlot);
   POP();
   DISPATCH();
 }
-op_D_P_Store_D: {
+op_D_P_Store_D : {
   char *p = storeAddress();
   std::memcpy(p, SP, 8);
   std::memcpy(UNDER, SP, kQelSlot);
   POP();
   DISPATCH();
 }
-op_C_P_Store_C: {
+op_C_P_Store_C : {
   char *p = storeAddress();
   *p = SP[0];
   std::memcpy(UNDER, SP, kQelSlot);
   POP();
   DISPATCH();
 }
-op_H_P_Store_H: {
+op_H_P_Store_H : {
   char *p = storeAddress();
   std::memcpy(p, SP, 2);
   std::memcpy(UNDER, SP, kQelSlot);
@@ -1386,7 +1388,7 @@ op_H_P_Store_H: {
 op_P_PreInc_L:
 op_P_PreDec_L:
 op_P_PostInc_L:
-op_P_PostDec_L: {
+op_P_PostDec_L : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
@@ -1399,7 +1401,7 @@ op_P_PostDec_L: {
 op_P_PreInc_D:
 op_P_PreDec_D:
 op_P_PostInc_D:
-op_P_PostDec_D: {
+op_P_PostDec_D : {
   char *p = topAddress();
   if (!p)
     nilRvalue("double");
@@ -1412,7 +1414,7 @@ op_P_PostDec_D: {
 op_P_PreInc_C:
 op_P_PreDec_C:
 op_P_PostInc_C:
-op_P_PostDec_C: {
+op_P_PostDec_C : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
@@ -1425,7 +1427,7 @@ op_P_PostDec_C: {
 op_P_PreInc_H:
 op_P_PreDec_H:
 op_P_PostInc_H:
-op_P_PostDec_H: {
+op_P_PostDec_H : {
   char *p = topAddress();
   if (!p)
     nilRvalue("integer");
@@ -1439,7 +1441,7 @@ op_P_PostDec_H: {
 op_P_PreInc_F:
 op_P_PreDec_F:
 op_P_PostInc_F:
-op_P_PostDec_F: {
+op_P_PostDec_F : {
   char *p = topAddress();
   if (!p)
     nilRvalue("double");
@@ -1452,7 +1454,7 @@ op_P_PostDec_F: {
 op_P_PreInc_A:
 op_P_PreDec_A:
 op_P_PostInc_A:
-op_P_PostDec_A: {
+op_P_PostDec_A : {
   char *p = topAddress();
   if (!p)
     nilRvalue("Any");
@@ -1499,7 +1501,7 @@ op_D_D_Mul_D:
   wrD(UNDER, rdD(UNDER) * rdD(SP));
   POP();
   DISPATCH();
-op_L_L_Div_L: {
+op_L_L_Div_L : {
   int32_t b = rdL(SP), a = rdL(UNDER);
   if (b == 0)
     Qel_RuntimeError("Division by zero");
@@ -1508,7 +1510,7 @@ op_L_L_Div_L: {
   POP();
   DISPATCH();
 }
-op_D_D_Div_D: {
+op_D_D_Div_D : {
   double b = rdD(SP);
   if (b == 0.0)
     Qel_RuntimeError("Division by zero");
@@ -1516,7 +1518,7 @@ op_D_D_Div_D: {
   POP();
   DISPATCH();
 }
-op_L_L_Mod_L: {
+op_L_L_Mod_L : {
   int32_t b = rdL(SP), a = rdL(UNDER);
   if (b == 0)
     Qel_RuntimeError("Attempt to take modulus of zero");
@@ -1524,7 +1526,7 @@ op_L_L_Mod_L: {
   POP();
   DISPATCH();
 }
-op_D_D_Mod_D: {
+op_D_D_Mod_D : {
   // Whole parts, as the long remainder gives them, but without passing
   // through 32 bits: large operands keep their value.
   double b = std::trunc(rdD(SP)), a = std::trunc(rdD(UNDER));
@@ -1555,7 +1557,7 @@ op_L_L_RShift_L:
   wrL(UNDER, rdL(UNDER) >> (rdL(SP) & 31));
   POP();
   DISPATCH();
-op_D_D_POW_D: {
+op_D_D_POW_D : {
   double b = rdD(SP), a = rdD(UNDER);
   if (a == 0.0 && b == 0.0)
     Qel_RuntimeError("Can't calculate 0**0");
@@ -1566,14 +1568,14 @@ op_D_D_POW_D: {
   DISPATCH();
 }
 
-  // ---- Comparisons ----
-#define CMP(label, get, expr)                                                                      \
-  label: {                                                                                         \
-    auto b = get(SP);                                                                              \
-    auto a = get(UNDER);                                                                           \
-    wrL(UNDER, (expr) ? 1 : 0);                                                                    \
-    POP();                                                                                         \
-    DISPATCH();                                                                                    \
+// ---- Comparisons ----
+#define CMP(label, get, expr)                                                                                \
+  label : {                                                                                                  \
+    auto b = get(SP);                                                                                        \
+    auto a = get(UNDER);                                                                                     \
+    wrL(UNDER, (expr) ? 1 : 0);                                                                              \
+    POP();                                                                                                   \
+    DISPATCH();                                                                                              \
   }
   CMP(op_L_L_LT_L, rdL, a < b)
   CMP(op_L_L_GT_L, rdL, a > b)
@@ -1603,10 +1605,10 @@ op_D_D_POW_D: {
 #undef CMP
 
   // ---- Truth values ----
-#define TRUTH(label, test, negate)                                                                 \
-  label:                                                                                           \
-    wrL(SP, (test(SP) != (negate)) ? 1 : 0);                                                       \
-    DISPATCH();
+#define TRUTH(label, test, negate)                                                                           \
+  label:                                                                                                     \
+  wrL(SP, (test(SP) != (negate)) ? 1 : 0);                                                                   \
+  DISPATCH();
   TRUTH(op_L_Boolean_L, truthL, false)
   TRUTH(op_D_Boolean_L, truthD, false)
   TRUTH(op_S_Boolean_L, truthS, false)
@@ -1620,15 +1622,15 @@ op_D_D_POW_D: {
 #undef TRUTH
 
   // ---- Jumps ----
-#define BRANCH(label, test, onTrue)                                                                \
-  label: {                                                                                         \
-    bool t = test(SP);                                                                             \
-    POP();                                                                                         \
-    if (t == (onTrue))                                                                             \
-      PC = RD16(PC);                                                                               \
-    else                                                                                           \
-      PC = static_cast<int16_t>(PC + 2);                                                           \
-    DISPATCH();                                                                                    \
+#define BRANCH(label, test, onTrue)                                                                          \
+  label : {                                                                                                  \
+    bool t = test(SP);                                                                                       \
+    POP();                                                                                                   \
+    if (t == (onTrue))                                                                                       \
+      PC = RD16(PC);                                                                                         \
+    else                                                                                                     \
+      PC = static_cast<int16_t>(PC + 2);                                                                     \
+    DISPATCH();                                                                                              \
   }
   BRANCH(op_L_JumpZero, truthL, false)
   BRANCH(op_D_JumpZero, truthD, false)
@@ -1641,17 +1643,17 @@ op_D_D_POW_D: {
   BRANCH(op_P_JumpNonZero, truthP, true)
   BRANCH(op_A_JumpNonZero, truthA, true)
 #undef BRANCH
-#define SHORTCUT(label, test, onTrue)                                                              \
-  label: {                                                                                         \
-    if (test(SP) == (onTrue)) {                                                                    \
-      std::memset(SP, 0, kQelSlot);                                                                \
-      wrL(SP, (onTrue) ? 1 : 0);                                                                   \
-      PC = RD16(PC);                                                                               \
-    } else {                                                                                       \
-      POP();                                                                                       \
-      PC = static_cast<int16_t>(PC + 2);                                                           \
-    }                                                                                              \
-    DISPATCH();                                                                                    \
+#define SHORTCUT(label, test, onTrue)                                                                        \
+  label : {                                                                                                  \
+    if (test(SP) == (onTrue)) {                                                                              \
+      std::memset(SP, 0, kQelSlot);                                                                          \
+      wrL(SP, (onTrue) ? 1 : 0);                                                                             \
+      PC = RD16(PC);                                                                                         \
+    } else {                                                                                                 \
+      POP();                                                                                                 \
+      PC = static_cast<int16_t>(PC + 2);                                                                     \
+    }                                                                                                        \
+    DISPATCH();                                                                                              \
   }
   SHORTCUT(op_L_OrJump_1Q, truthL, true)
   SHORTCUT(op_D_OrJump_1Q, truthD, true)
@@ -1668,7 +1670,7 @@ op_D_D_POW_D: {
 op_X_Jump_X:
   JUMP_TO(RD16(PC));
   DISPATCH();
-op_L_SparseSwitch: {
+op_L_SparseSwitch : {
   int32_t v = rdL(SP);
   POP();
   int16_t n = RD16(PC);
@@ -1683,7 +1685,7 @@ op_L_SparseSwitch: {
   PC = target;
   DISPATCH();
 }
-op_L_JumpSwitch: {
+op_L_JumpSwitch : {
   int64_t v = rdL(SP);
   POP();
   int16_t n = RD16(PC);
@@ -1698,7 +1700,7 @@ op_L_JumpSwitch: {
   // ---- Arrays, objects and strings ----
 op_R_Array_P:
 op_R_R_Array_P:
-op_R_R_R_Array_P: {
+op_R_R_R_Array_P : {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   int dims = op == R_Array_P ? 1 : op == R_R_Array_P ? 2 : 3;
@@ -1710,7 +1712,7 @@ op_R_R_R_Array_P: {
   wrP(SP, a);
   DISPATCH();
 }
-op_X_InitArray_P: {
+op_X_InitArray_P : {
   int16_t type = RD16(PC);
   int16_t k = RD16(PC + 2);
   PC = static_cast<int16_t>(PC + 4);
@@ -1723,7 +1725,7 @@ op_X_InitArray_P: {
   wrP(SP, a);
   DISPATCH();
 }
-op_Alloc_P: {
+op_Alloc_P : {
   int16_t type = RD16(PC);
   int16_t size = RD16(PC + 2);
   PC = static_cast<int16_t>(PC + 4);
@@ -1736,13 +1738,13 @@ op_Alloc_P: {
   gQel_InstCounter += 1000;
   DISPATCH();
 }
-op_X_ConstEnd_X: {
+op_X_ConstEnd_X : {
   auto *o = rdP<cQelObject>(SP);
   if (o)
     o->objectFlagsSet(1, 0);
   goto op_X_CallEnd_X;
 }
-op_S_S_Cat_S: {
+op_S_S_Cat_S : {
   const char *a = rdP(UNDER);
   const char *b = rdP(SP);
   std::size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
@@ -1756,31 +1758,31 @@ op_S_S_Cat_S: {
   wrP(SP, c);
   DISPATCH();
 }
-op_L_X_Append_X: {
+op_L_X_Append_X : {
   int32_t v = rdL(SP);
   POP();
   Qel_AppendLong(v);
   DISPATCH();
 }
-op_D_X_Append_X: {
+op_D_X_Append_X : {
   double v = rdD(SP);
   POP();
   Qel_AppendDouble(v);
   DISPATCH();
 }
-op_S_X_Append_X: {
+op_S_X_Append_X : {
   const char *v = rdP(SP);
   POP();
   Qel_AppendString(v);
   DISPATCH();
 }
-op_A_X_Append_X: {
+op_A_X_Append_X : {
   double v = rdD(SP);
   POP();
   Qel_AppendAny(Any(v));
   DISPATCH();
 }
-op_P_X_Append_X: {
+op_P_X_Append_X : {
   auto *v = rdP<cQelObject>(SP);
   POP();
   Qel_AppendPointer(v, 1);
@@ -1825,7 +1827,7 @@ op_X_UserReturn_X:
 op_X_BadReturn_X:
   Qel_RuntimeError("Fell off the end of a procedure which returns %s",
                    Qel_SymNameString(gQel_Proc->sym_datatype));
-op_X_X_RetvalToAny_A: {
+op_X_X_RetvalToAny_A : {
   auto *q = rdP<cQelProcSym>(UNDER);
   double a = Qel_ExecRetvalToAny(q);
   POP();
@@ -1835,7 +1837,7 @@ op_X_X_RetvalToAny_A: {
 
   // ---- Debugging and inspection ----
 op_X_Statement_X:
-op_X_Breakpoint_X: {
+op_X_Breakpoint_X : {
   int16_t operand = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   if (gQel_StopPending)
@@ -1850,13 +1852,13 @@ op_X_Breakpoint_X: {
   }
   DISPATCH();
 }
-op_X_Dynamictype_L: {
+op_X_Dynamictype_L : {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   wrL(SP, Qel_DynamicType(Any(rdD(SP)), static_cast<uint16_t>(type)));
   DISPATCH();
 }
-op_X_Inspectexpr: {
+op_X_Inspectexpr : {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   double v = rdD(SP);
@@ -1864,7 +1866,7 @@ op_X_Inspectexpr: {
   Qel_Inspect(Any(v), static_cast<uint16_t>(type), nullptr);
   DISPATCH();
 }
-op_X_Inspectvar: {
+op_X_Inspectvar : {
   int16_t type = RD16(PC);
   auto *sym = lowmem::fromLow32<cQelSym>(static_cast<uint32_t>(RD32(PC + 2)));
   PC = static_cast<int16_t>(PC + 6);
@@ -1873,7 +1875,7 @@ op_X_Inspectvar: {
   Qel_Inspect(Any(v), static_cast<uint16_t>(type), sym);
   DISPATCH();
 }
-op_X_PrintPoppedData_X: {
+op_X_PrintPoppedData_X : {
   int16_t type = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
   Qel_PrintPoppedStackElement(SP + kQelSlot, static_cast<uint16_t>(type));
@@ -1881,7 +1883,7 @@ op_X_PrintPoppedData_X: {
 }
 
   // ---- Exceptions ----
-op_X_Try_X: {
+op_X_Try_X : {
   bool jumped = false;
   char *r = runTry(&jumped);
   if (r) {
@@ -1921,7 +1923,7 @@ op_X_MaybeThrowCurrent_X:
   if (lv.finally && lv.resumption >= 0)
     PC = static_cast<int16_t>(lv.resumption);
   return nullptr;
-op_X_P_StoreError_X: {
+op_X_P_StoreError_X : {
   char *p = rdP(SP);
   POP();
   if (!p)
@@ -1929,7 +1931,7 @@ op_X_P_StoreError_X: {
   wrP(p, lv.held);
   DISPATCH();
 }
-op_X_Throw_X: {
+op_X_Throw_X : {
   auto *e = rdP<cQelException>(SP);
   POP();
   bool inHandler = lv.isTry && lv.inHandler;
@@ -1981,9 +1983,8 @@ void checkObject(cQelProcSym *q, char *objectSlot) {
     Qel_Assert("exec", __LINE__);
   if (!raw) {
     int16_t code = q->psym_methodcode;
-    const char *name = (code >= 0 && code < gQel_MethodNameCount && gQel_MethodNames)
-                           ? gQel_MethodNames[code]
-                           : q->sym_name;
+    const char *name =
+        (code >= 0 && code < gQel_MethodNameCount && gQel_MethodNames) ? gQel_MethodNames[code] : q->sym_name;
     Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", name ? name : "");
   }
 }
@@ -2048,8 +2049,7 @@ int16_t Qel_ExecCall(int16_t opcode) {
     return static_cast<int16_t>(stopSet ? 1 : 0);
   }
   if (!(q->psym_flags & kQelProcDefined))
-    Qel_RuntimeError("Function prototype only - not real definition - given for \"%.40s\"",
-                     q->sym_name);
+    Qel_RuntimeError("Function prototype only - not real definition - given for \"%.40s\"", q->sym_name);
   std::memset(qslot, 0, kQelSlot);
   Qel_ExecCompleteFrame(userProc(q), static_cast<int16_t>(n), 1, 0);
   if (gQel_DebuggerFlags & 0x02)
@@ -2120,8 +2120,7 @@ void Qel_ExecAddDefaultParams(cQelProcSym *proc, int16_t nargs) {
   int16_t missing = static_cast<int16_t>(fixed - nargs);
   if (missing > proc->psym_ndefaults)
     Qel_RuntimeError("Number of arguments in call (%d) fewer than required by \"%.40s\" (%d)",
-                     static_cast<int>(nargs), proc->sym_name,
-                     static_cast<int>(fixed - proc->psym_ndefaults));
+                     static_cast<int>(nargs), proc->sym_name, static_cast<int>(fixed - proc->psym_ndefaults));
   Qel_ExecCheckRoom(missing);
   for (int16_t i = static_cast<int16_t>(nargs + 1); i <= fixed; ++i) {
     uint16_t type = proc->psym_ptypes[i];
@@ -2178,9 +2177,8 @@ void Qel_ExecCoerceToType(cQelProcSym *proc, int16_t nargs, int16_t convertArray
     Qel_RuntimeError("Procedure \"%.40s\" takes %d arguments; called with %d", proc->sym_name,
                      static_cast<int>(fixed), static_cast<int>(nargs));
   if (fixed - nargs > proc->psym_ndefaults)
-    Qel_RuntimeError("Procedure \"%.40s\" requires %d arguments; called with only %d",
-                     proc->sym_name, static_cast<int>(fixed - proc->psym_ndefaults),
-                     static_cast<int>(nargs));
+    Qel_RuntimeError("Procedure \"%.40s\" requires %d arguments; called with only %d", proc->sym_name,
+                     static_cast<int>(fixed - proc->psym_ndefaults), static_cast<int>(nargs));
   char *first = gQel_SP - static_cast<std::ptrdiff_t>(nargs - 1) * kQelSlot;
   int16_t last = nargs < fixed ? nargs : fixed;
   for (int16_t i = 1; i <= last; ++i) {
@@ -2274,8 +2272,7 @@ double Qel_ExecRetvalToAny(cQelProcSym *proc) {
   }
   if (!array && Qel_IsEnumType(id))
     return Qel_EnumToAny(rdL(s), static_cast<short>(type));
-  if (type == static_cast<uint16_t>(kQelTypeString) || isPointerParam(type) ||
-      id == kQelTypeInternal)
+  if (type == static_cast<uint16_t>(kQelTypeString) || isPointerParam(type) || id == kQelTypeInternal)
     return Qel_PointerToAny(rdP(s), static_cast<short>(type));
   Qel_Assert("exec", __LINE__);
 }
@@ -2314,7 +2311,8 @@ void Qel_ExecTraceCall(cQelProcSym *from, cQelProcSym *to, int calling, int16_t 
   char a[200], b[200], line[600];
   traceName(a, sizeof a, from);
   traceName(b, sizeof b, to);
-  int n = std::snprintf(line, sizeof line, calling ? "CALL   (%5d) %s calling %s" : "RETURN (%5d) %s returning to %s",
+  int n = std::snprintf(line, sizeof line,
+                        calling ? "CALL   (%5d) %s calling %s" : "RETURN (%5d) %s returning to %s",
                         static_cast<int>(gQel->TraceCalls), a, b);
   char *file = nullptr;
   int32_t at = 0;

@@ -965,21 +965,31 @@ struct IncForm {
   bool post;
 };
 
-const IncForm kPreInc = {"Can only preincrement an lvalue", "Pre-increment operator in breakpoint condition",
-                         "Attempt to preincrement an undeclared variable", "Attempt to preincrement a void",
+const IncForm kPreInc = {"Can only preincrement an lvalue",
+                         "Pre-increment operator in breakpoint condition",
+                         "Attempt to preincrement an undeclared variable",
+                         "Attempt to preincrement a void",
                          "Can only preincrement numeric values",
-                         {P_PreInc_C, P_PreInc_H, P_PreInc_L, P_PreInc_F, P_PreInc_D, P_PreInc_A}, false};
-const IncForm kPreDec = {"Can only predecrement an lvalue", "Pre-decrement operator in breakpoint condition",
-                         "Attempt to predecrement an undeclared variable", "Attempt to predeccrement a void",
+                         {P_PreInc_C, P_PreInc_H, P_PreInc_L, P_PreInc_F, P_PreInc_D, P_PreInc_A},
+                         false};
+const IncForm kPreDec = {"Can only predecrement an lvalue",
+                         "Pre-decrement operator in breakpoint condition",
+                         "Attempt to predecrement an undeclared variable",
+                         "Attempt to predeccrement a void",
                          "Can only predecrement numeric values",
-                         {P_PreDec_C, P_PreDec_H, P_PreDec_L, P_PreDec_F, P_PreDec_D, P_PreDec_A}, false};
-const IncForm kPostInc = {"Can only postincrement an lvalue", "Post-increment operator in breakpoint condition",
-                          "Attempt to postincrement an undeclared variable", "Attempt to postincrement a void",
+                         {P_PreDec_C, P_PreDec_H, P_PreDec_L, P_PreDec_F, P_PreDec_D, P_PreDec_A},
+                         false};
+const IncForm kPostInc = {"Can only postincrement an lvalue",
+                          "Post-increment operator in breakpoint condition",
+                          "Attempt to postincrement an undeclared variable",
+                          "Attempt to postincrement a void",
                           "Can only postincrement numeric values",
                           {P_PostInc_C, P_PostInc_H, P_PostInc_L, P_PostInc_F, P_PostInc_D, P_PostInc_A},
                           true};
-const IncForm kPostDec = {"Can only postdecrement an lvalue", "Post-decrement operator in breakpoint condition",
-                          "Attempt to postdecrement an undeclared variable", "Attempt to postdeccrement a void",
+const IncForm kPostDec = {"Can only postdecrement an lvalue",
+                          "Post-decrement operator in breakpoint condition",
+                          "Attempt to postdecrement an undeclared variable",
+                          "Attempt to postdeccrement a void",
                           "Can only postdecrement numeric values",
                           {P_PostDec_C, P_PostDec_H, P_PostDec_L, P_PostDec_F, P_PostDec_D, P_PostDec_A},
                           true};

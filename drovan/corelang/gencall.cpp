@@ -2,8 +2,8 @@
 // returns and procedure ends, type queries, inspect and the console echo.
 #include "corelang/any.h"
 #include "corelang/error.h"
-#include "corelang/expglob.h"
 #include "corelang/exec.h"
+#include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/gencvt.h"
 #include "corelang/langmain.h"
@@ -17,9 +17,7 @@ bool isProcSym(const cQelSym *sym) {
   return sym && (sym->typeID() == kQelUserProcSymID || sym->typeID() == kQelCppProcSymID);
 }
 
-cQelProcSym *currentCallProc() {
-  return static_cast<cQelProcSym *>(gQel_LangCallStack[gQel_CallTop - 1]);
-}
+cQelProcSym *currentCallProc() { return static_cast<cQelProcSym *>(gQel_LangCallStack[gQel_CallTop - 1]); }
 
 bool takesVarArgs(const cQelProcSym *proc) { return proc->psym_flags & kQelProcVarArgs; }
 
@@ -169,7 +167,7 @@ uint16_t Qel_GenCall(yvalue callee, int32_t n, int16_t isVirtual, int16_t isCons
   if (isProcSym(callee.sym) && callee.state != kQelYStateLvalue) {
     auto *proc = static_cast<cQelProcSym *>(callee.sym);
     checkArgumentCount(proc, n);
-    uint16_t op = isVirtual ? X_VirtualCall_X
+    uint16_t op = isVirtual                            ? X_VirtualCall_X
                   : proc->typeID() == kQelCppProcSymID ? X_CppCall_X
                                                        : X_UserCall_X;
     Qel_GenInst(op, "call");
@@ -228,7 +226,8 @@ void Qel_GenStructFieldProc(yvalue field) {
 uint16_t Qel_GenNew(uint16_t type) {
   if (type & 0xC000)
     return Qel_GenArray(type, kQelTypeVoid, kQelTypeVoid, kQelTypeVoid);
-  cQelStructSym *cls = Qel_GenIsStruct(type) ? static_cast<cQelStructSym *>(gQel_ObjectSymbols[type]) : nullptr;
+  cQelStructSym *cls =
+      Qel_GenIsStruct(type) ? static_cast<cQelStructSym *>(gQel_ObjectSymbols[type]) : nullptr;
   if (!cls)
     Qel_CompileError("Attempt to create a new instance of an non-structure datatype");
   bool native = isNativeClass(type);
@@ -318,8 +317,7 @@ void Qel_GenArrayInitializer(uint16_t type) {
   for (int d = 1; d <= gQel_ArrayInitDepth; ++d)
     pending += gQel_ArrayElementCount[d];
   if (pending > kMaxInitializerElements)
-    Qel_CompileError("Too many elements (more than %d) in array initialization",
-                     kMaxInitializerElements);
+    Qel_CompileError("Too many elements (more than %d) in array initialization", kMaxInitializerElements);
 }
 
 uint16_t Qel_GenInitializedArray(uint16_t elementType) {

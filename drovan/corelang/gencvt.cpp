@@ -42,8 +42,7 @@ struct Emitter {
 }
 
 [[noreturn]] void cannotPair(uint16_t from, uint16_t to) {
-  Qel_CompileError("Cannot convert %s (type %d) to %s (type %d)", typeName(from), from,
-                   typeName(to), to);
+  Qel_CompileError("Cannot convert %s (type %d) to %s (type %d)", typeName(from), from, typeName(to), to);
 }
 
 // char and short become long.
@@ -102,8 +101,8 @@ void warnPointerToString(uint16_t from) {
                            gQel_LexLineNumber, arrayOf, name, from);
     return;
   }
-  Qel_CompileWarning("Converting%s type %s (%d) to string at line %d without explicit cast", arrayOf,
-                     name, from, gQel_LexLineNumber);
+  Qel_CompileWarning("Converting%s type %s (%d) to string at line %d without explicit cast", arrayOf, name,
+                     from, gQel_LexLineNumber);
 }
 
 void toString(const Emitter &e, uint16_t from, int16_t cast) {
@@ -127,8 +126,8 @@ void toString(const Emitter &e, uint16_t from, int16_t cast) {
     e.typed(E_Convert_S, X_E_Convert_X_S, from);
     return;
   }
-  bool pointer = dims(from) || from == kQelTypeProc || from == kQelTypeUnknown ||
-                 from == kQelTypeInternal || isStructID(from);
+  bool pointer = dims(from) || from == kQelTypeProc || from == kQelTypeUnknown || from == kQelTypeInternal ||
+                 isStructID(from);
   QEL_ASSERT(pointer, "gencvt", 1);
   if (!cast && from != kQelTypeUnknown)
     warnPointerToString(from);
@@ -230,9 +229,7 @@ void convert(const Emitter &e, uint16_t from, uint16_t to, int16_t cast) {
 
 void Qel_GenConvertTop(uint16_t from, uint16_t to, int16_t cast) { convert(Emitter{false}, from, to, cast); }
 
-void Qel_GenConvertUnder(uint16_t from, uint16_t to, int16_t cast) {
-  convert(Emitter{true}, from, to, cast);
-}
+void Qel_GenConvertUnder(uint16_t from, uint16_t to, int16_t cast) { convert(Emitter{true}, from, to, cast); }
 
 void Qel_GenConvertThird(uint16_t from, uint16_t to) {
   QEL_ASSERT(to == kQelTypeLong, "gencvt", 3);

@@ -96,10 +96,8 @@ void checkNegativeDefault(const YYSTYPE &constant) {
   case kQelTypeShort:
   case kQelTypeLong:
   case kQelTypeFloat:
-  case kQelTypeDouble:
-    return;
-  default:
-    Qel_CompileError("A negative constant must be of numeric type");
+  case kQelTypeDouble: return;
+  default: Qel_CompileError("A negative constant must be of numeric type");
   }
 }
 
@@ -424,7 +422,9 @@ ACTION(statement_body_18) { Qel_GenThrow(num(rhs[1])); }
 
 // for ( init ; (1) test ; (2a-c) inc ) (3a-b) statement (4)
 ACTION(for_statement_01_1) { setNum(rhs[0], Qel_GenLabel(Qel_LabelNew())); }
-ACTION(for_statement_01_2a) { setNum(rhs[1], Qel_GenJumpZero(num(rhs[5]), Qel_LabelNew(), "maybe to for_exit")); }
+ACTION(for_statement_01_2a) {
+  setNum(rhs[1], Qel_GenJumpZero(num(rhs[5]), Qel_LabelNew(), "maybe to for_exit"));
+}
 ACTION(for_statement_01_2b) { setNum(rhs[3], Qel_GenJumpAlways(Qel_LabelNew(), "to for statement")); }
 ACTION(for_statement_01_2c) { setNum(rhs[4], Qel_GenLabel(Qel_LabelNew())); }
 ACTION(for_statement_01_3a) {
@@ -475,7 +475,7 @@ ACTION(catch_block_01) {
   int16_t start = Qel_GenCatchBlock(1);
   Qel_SymCheckMakeCatchVar(&rhs[1]);
   YYSTYPE var = rhs[1].sym && rhs[1].sym->typeID() == kQelFieldSymID ? Qel_GenMethodFieldReference(rhs[1])
-                                                                    : Qel_GenLvalue(rhs[1]);
+                                                                     : Qel_GenLvalue(rhs[1]);
   Qel_GenGetExcept(var);
   setNum(lhs, start);
 }
@@ -484,7 +484,7 @@ ACTION(catch_block_02) {
   int16_t start = Qel_GenCatchBlock(2);
   Qel_SymCheckMakeCatchVar(&rhs[1]);
   YYSTYPE var = rhs[1].sym && rhs[1].sym->typeID() == kQelFieldSymID ? Qel_GenMethodFieldReference(rhs[1])
-                                                                    : Qel_GenLvalue(rhs[1]);
+                                                                     : Qel_GenLvalue(rhs[1]);
   Qel_GenGetExcept(var);
   setNum(lhs, start);
 }
@@ -542,7 +542,7 @@ ACTION(assignment_expression_02) {
   Qel_SymInferVar(&rhs[0], num(rhs[2]));
   setNum(lhs, Qel_GenAssignment(rhs[0], '=', num(rhs[2])));
 }
-#define COMPOUND_ASSIGN(name, op)                                                                  \
+#define COMPOUND_ASSIGN(name, op)                                                                            \
   ACTION(name) { setNum(lhs, Qel_GenAssignment(rhs[0], op, num(rhs[2]))); }
 COMPOUND_ASSIGN(assignment_expression_03, PLUS_EQUAL)
 COMPOUND_ASSIGN(assignment_expression_04, MINUS_EQUAL)
@@ -577,7 +577,9 @@ ACTION(conditional_expression_02_3) {
 }
 ACTION(logical_or_expression_01) { setNum(lhs, num(rhs[0])); }
 ACTION(logical_or_expression_02_1a) { setNum(rhs[0], Qel_GenBoolean(num(rhs[0]))); }
-ACTION(logical_or_expression_02_1b) { setNum(rhs[1], Qel_GenOrJump(num(rhs[0]), Qel_LabelNew(), "true branch")); }
+ACTION(logical_or_expression_02_1b) {
+  setNum(rhs[1], Qel_GenOrJump(num(rhs[0]), Qel_LabelNew(), "true branch"));
+}
 ACTION(logical_or_expression_02_2) {
   Qel_GenBoolean(num(rhs[3]));
   Qel_GenLabel(rhs[1].kind);
@@ -585,15 +587,19 @@ ACTION(logical_or_expression_02_2) {
 }
 ACTION(logical_and_expression_01) { setNum(lhs, num(rhs[0])); }
 ACTION(logical_and_expression_02_1a) { setNum(rhs[0], Qel_GenBoolean(num(rhs[0]))); }
-ACTION(logical_and_expression_02_1b) { setNum(rhs[1], Qel_GenAndJump(num(rhs[0]), Qel_LabelNew(), "false branch")); }
+ACTION(logical_and_expression_02_1b) {
+  setNum(rhs[1], Qel_GenAndJump(num(rhs[0]), Qel_LabelNew(), "false branch"));
+}
 ACTION(logical_and_expression_02_2) {
   Qel_GenBoolean(num(rhs[3]));
   Qel_GenLabel(rhs[1].kind);
   setNum(lhs, kQelTypeLong);
 }
 
-#define PASS(name) ACTION(name) { setNum(lhs, num(rhs[0])); }
-#define BINARY(name, call) ACTION(name) { setNum(lhs, call); }
+#define PASS(name)                                                                                           \
+  ACTION(name) { setNum(lhs, num(rhs[0])); }
+#define BINARY(name, call)                                                                                   \
+  ACTION(name) { setNum(lhs, call); }
 PASS(bitwise_or_expression_01)
 BINARY(bitwise_or_expression_02, Qel_GenLogical(num(rhs[0]), '|', num(rhs[2])))
 PASS(bitwise_xor_expression_01)
@@ -754,11 +760,12 @@ ACTION(allocation_expression_01) {
 ACTION(allocation_expression_02_1) {
   T bounds = num(rhs[2]);
   // No size written: the array takes its size from the initializers.
-  Qel_GenBeginInitializedArray(bounds == 0x4000 ? num(rhs[1]) : static_cast<T>(kQelTypeVoid),
-                               kQelTypeVoid);
+  Qel_GenBeginInitializedArray(bounds == 0x4000 ? num(rhs[1]) : static_cast<T>(kQelTypeVoid), kQelTypeVoid);
 }
 ACTION(allocation_expression_02_2) { setNum(lhs, Qel_GenInitializedArray(num(rhs[1]))); }
-ACTION(allocation_expression_07) { setNum(lhs, Qel_GenArray(static_cast<T>(num(rhs[1]) | 0x4000), num(rhs[3]), 0, 0)); }
+ACTION(allocation_expression_07) {
+  setNum(lhs, Qel_GenArray(static_cast<T>(num(rhs[1]) | 0x4000), num(rhs[3]), 0, 0));
+}
 ACTION(allocation_expression_08_1) { Qel_GenBeginInitializedArray(num(rhs[1]), num(rhs[3])); }
 ACTION(allocation_expression_08_2) { setNum(lhs, Qel_GenInitializedArray(num(rhs[1]))); }
 ACTION(allocation_expression_09) {

@@ -2,10 +2,10 @@
 #include "corelang/langchk.h"
 
 #include "corelang/error.h"
+#include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/langmain.h"
-#include "corelang/exec.h"
 #include "corelang/listing.h"
 #include "corelang/opcodes.h"
 #include "corelang/symbol.h"

@@ -46,7 +46,8 @@ void sigName(const char *name) {
 
 void sigNumber(int32_t value) {
   if (gQel_CreatingSignature)
-    gQel_Signature = static_cast<int32_t>(static_cast<uint32_t>(gQel_Signature) ^ static_cast<uint32_t>(value));
+    gQel_Signature =
+        static_cast<int32_t>(static_cast<uint32_t>(gQel_Signature) ^ static_cast<uint32_t>(value));
 }
 
 // 16-bit values enter sign-extended.
@@ -77,7 +78,9 @@ void checkNewName(const char *name) {
   Qel_Fatal("%s already in use as a name (%s)", name, kindName);
 }
 
-bool isRegisteredClass(int32_t id) { return id >= kQelTypeObject && id < gQel_NextObjID && Qel_IsClassSym(id); }
+bool isRegisteredClass(int32_t id) {
+  return id >= kQelTypeObject && id < gQel_NextObjID && Qel_IsClassSym(id);
+}
 
 // The local symbol of a parameter, when names are kept.
 cQelLocalSym *parameterSym(cQelProcSym *proc, const char *name, uint16_t type) {
@@ -111,23 +114,12 @@ uint16_t resolveType(const cQelTypeReg &e) {
     id = static_cast<uint16_t>(found);
     break;
   }
-  case kQelRegTypeBoolean:
-    id = static_cast<uint16_t>(gQel_BooleanID);
-    break;
-  case kQelRegTypeClassType:
-    id = static_cast<uint16_t>(gQel_ClassTypeID);
-    break;
-  case kQelRegTypeReturnStatus:
-    id = static_cast<uint16_t>(gQel_ReturnStatusID);
-    break;
-  case kQelRegTypeMajorExcept:
-    id = static_cast<uint16_t>(gQel_MajorExceptID);
-    break;
-  case kQelRegTypeMinorExcept:
-    id = static_cast<uint16_t>(gQel_MinorExceptID);
-    break;
-  default:
-    break;
+  case kQelRegTypeBoolean: id = static_cast<uint16_t>(gQel_BooleanID); break;
+  case kQelRegTypeClassType: id = static_cast<uint16_t>(gQel_ClassTypeID); break;
+  case kQelRegTypeReturnStatus: id = static_cast<uint16_t>(gQel_ReturnStatusID); break;
+  case kQelRegTypeMajorExcept: id = static_cast<uint16_t>(gQel_MajorExceptID); break;
+  case kQelRegTypeMinorExcept: id = static_cast<uint16_t>(gQel_MinorExceptID); break;
+  default: break;
   }
   return static_cast<uint16_t>((id & 0x3FFF) | dims);
 }
@@ -135,10 +127,8 @@ uint16_t resolveType(const cQelTypeReg &e) {
 // A parameter's default from its text, read as its type code says.
 Any defaultFromText(int16_t code, const char *text) {
   switch (code) {
-  case kQelTypeChar:
-    return Any(text[0]);
-  case kQelTypeShort:
-    return Any(static_cast<short>(std::atoi(text)));
+  case kQelTypeChar: return Any(text[0]);
+  case kQelTypeShort: return Any(static_cast<short>(std::atoi(text)));
   case kQelTypeLong: {
     long v = 0;
     std::sscanf(text, "%ld", &v);
@@ -154,10 +144,8 @@ Any defaultFromText(int16_t code, const char *text) {
     std::sscanf(text, "%lg", &v);
     return Any(v);
   }
-  case kQelTypeString:
-    return Any(static_cast<const char *>(Qel_CopyString(text)));
-  default:
-    return Any::tagged(code, 0);
+  case kQelTypeString: return Any(static_cast<const char *>(Qel_CopyString(text)));
+  default: return Any::tagged(code, 0);
   }
 }
 
@@ -174,18 +162,10 @@ void addProcedure(TableState &st, const cQelTypeReg &e, uint16_t type) {
   if (kind != kQelRegFunction && !st.cls)
     Qel_RuntimeError("No class for method %s", e.name);
   switch (kind) {
-  case kQelRegFunction:
-    proc = Qel_AddCppFunction(e.name, type, address);
-    break;
-  case kQelRegMethod:
-    proc = Qel_AddCppMethod(st.cls, e.name, type, address);
-    break;
-  case kQelRegVirtualMethod:
-    proc = Qel_AddCppVirtualMethod(st.cls, e.name, type, address);
-    break;
-  default:
-    proc = Qel_AddCppInitMethod(st.cls, address);
-    break;
+  case kQelRegFunction: proc = Qel_AddCppFunction(e.name, type, address); break;
+  case kQelRegMethod: proc = Qel_AddCppMethod(st.cls, e.name, type, address); break;
+  case kQelRegVirtualMethod: proc = Qel_AddCppVirtualMethod(st.cls, e.name, type, address); break;
+  default: proc = Qel_AddCppInitMethod(st.cls, address); break;
   }
   if (e.text && *e.text)
     proc->AddDoc(e.text, e.group);
@@ -198,7 +178,8 @@ void addParameter(TableState &st, const cQelTypeReg &e, uint16_t type) {
   if (!st.proc)
     Qel_RuntimeError("No function for parameter %s", e.name);
   if (e.entry)
-    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e.low, static_cast<const char *>(e.entry)), e.name);
+    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e.low, static_cast<const char *>(e.entry)),
+                              e.name);
   else
     Qel_AddCppParm(st.proc, type, e.name);
 }
@@ -226,8 +207,7 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
     st.cls = nullptr;
     return;
   }
-  default:
-    break;
+  default: break;
   }
   uint16_t type = resolveType(e);
   switch (e.kind) {
@@ -238,9 +218,7 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
   case kQelRegFunction + kQelRegVarargsOffset:
   case kQelRegMethod + kQelRegVarargsOffset:
   case kQelRegVirtualMethod + kQelRegVarargsOffset:
-  case kQelRegConstructor + kQelRegVarargsOffset:
-    addProcedure(st, e, type);
-    return;
+  case kQelRegConstructor + kQelRegVarargsOffset: addProcedure(st, e, type); return;
   case kQelRegField:
   case kQelRegReadOnlyField:
   case kQelRegProtectedField:
@@ -257,11 +235,8 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
       Qel_AddCppExternalName(g, e.text);
     return;
   }
-  case kQelRegParameter:
-    addParameter(st, e, type);
-    return;
-  default:
-    Qel_Assert("langcpp", 3153);
+  case kQelRegParameter: addParameter(st, e, type); return;
+  default: Qel_Assert("langcpp", 3153);
   }
 }
 
@@ -304,7 +279,8 @@ int16_t Qel_BeginCodeSpaceRegistration(const char *name, int16_t kind) {
     gQel_CodeSpace = n;
     return n;
   }
-  Qel_RuntimeWarning("Maximum number of codespaces (%ld) already loaded", static_cast<long>(kQelMaxLoadedCodeSpaces));
+  Qel_RuntimeWarning("Maximum number of codespaces (%ld) already loaded",
+                     static_cast<long>(kQelMaxLoadedCodeSpaces));
   return 0;
 }
 
@@ -404,7 +380,8 @@ cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t
     Qel_Assert("objsyms", 32);
   cQelStructSym *super = nullptr;
   if (superID != 0) {
-    bool valid = superID >= 10 && (superID < gQel_NextObjID || (superID > gQel_NextStructID && superID < kQelTypeTableSize));
+    bool valid = superID >= 10 &&
+                 (superID < gQel_NextObjID || (superID > gQel_NextStructID && superID < kQelTypeTableSize));
     cQelSym *s = valid ? gQel_ObjectSymbols[superID] : nullptr;
     if (!s || s->typeID() != kQelStructSymID)
       Qel_RuntimeError("Attempt to register class with unknown or invalid superclasss");
@@ -472,8 +449,7 @@ cQelCppProcSym *Qel_AddCppMethod(cQelStructSym *cls, const char *name, uint16_t 
   return proc;
 }
 
-cQelCppProcSym *Qel_AddCppVirtualMethod(cQelStructSym *cls, const char *name, uint16_t type,
-                                        void *address) {
+cQelCppProcSym *Qel_AddCppVirtualMethod(cQelStructSym *cls, const char *name, uint16_t type, void *address) {
   cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, address);
   proc->psym_flags |= kQelProcVirtual;
   return proc;
@@ -519,7 +495,9 @@ void Qel_AddCppVarargs(cQelProcSym *proc) {
 
 void Qel_AddCppStaticMethodSym(cQelCppProcSym *proc, cQelStructSym *cls) { proc->cpsym_staticclass = cls; }
 
-void Qel_AddCppExternalName(cQelSym *sym, const char *text) { sym->sym_extname = text ? Qel_CopyString(text) : nullptr; }
+void Qel_AddCppExternalName(cQelSym *sym, const char *text) {
+  sym->sym_extname = text ? Qel_CopyString(text) : nullptr;
+}
 
 void Qel_AddCppAddFlag(cQelSym *sym, uint16_t mask) { sym->sym_flags |= mask; }
 

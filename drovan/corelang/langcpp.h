@@ -72,8 +72,7 @@ cQelStructSym *Qel_AddCppObject(const char *name, int16_t id, cQelStructSym *sup
 
 cQelCppProcSym *Qel_AddCppFunction(const char *name, uint16_t type, void *address);
 cQelCppProcSym *Qel_AddCppMethod(cQelStructSym *cls, const char *name, uint16_t type, void *address);
-cQelCppProcSym *Qel_AddCppVirtualMethod(cQelStructSym *cls, const char *name, uint16_t type,
-                                        void *address);
+cQelCppProcSym *Qel_AddCppVirtualMethod(cQelStructSym *cls, const char *name, uint16_t type, void *address);
 cQelCppProcSym *Qel_AddCppInitMethod(cQelStructSym *cls, void *address);
 void Qel_AddCppParm(cQelProcSym *proc, uint16_t type, const char *name);
 void Qel_AddCppParmWithDefault(cQelProcSym *proc, uint16_t type, Any defaultValue, const char *name);
@@ -91,8 +90,7 @@ void Qel_AddCppType(int16_t type, const char *header, int32_t line);
 cQelGlobalSym *Qel_AddCppGlobal(const char *name, uint16_t type, void *address, int16_t readOnly);
 cQelFieldSym *Qel_AddCppField(cQelStructSym *cls, const char *name, uint16_t type, int16_t offset,
                               int16_t readOnly);
-cQelFieldSym *Qel_AddCppProtectedField(cQelStructSym *cls, const char *name, uint16_t type,
-                                       int16_t offset);
+cQelFieldSym *Qel_AddCppProtectedField(cQelStructSym *cls, const char *name, uint16_t type, int16_t offset);
 cQelEnumSym *Qel_AddCppEnum(const char *name, int16_t id);
 cQelEnumeratorSym *Qel_AddCppEnumerator(cQelEnumSym *enumeration, const char *name, int32_t value);
 

@@ -12,7 +12,6 @@
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
-#include "corelang/scopenotify.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
@@ -22,11 +21,12 @@
 #include "corelang/lex.h"
 #include "corelang/lexsaved.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/qelstring.h"
-#include "corelang/runtime.h"
-#include "corelang/symbol.h"
 #include "corelang/procsym.h"
 #include "corelang/profile.h"
+#include "corelang/qelstring.h"
+#include "corelang/runtime.h"
+#include "corelang/scopenotify.h"
+#include "corelang/symbol.h"
 
 extern cQelException *gQel_RaisedException;
 
@@ -83,7 +83,6 @@ int16_t Qel_ExecCodeTrappingErrors(cQelException **exception) {
 }
 
 // ---- Compiling -------------------------------------------------------------------------
-
 
 void Qel_BeginCompile() {
   Qel_ResetCompileState();

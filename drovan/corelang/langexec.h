@@ -38,7 +38,6 @@ void Qel_ContextRestore(Context *context);
 // its end, else the exception's major code with the exception stored.
 int16_t Qel_ExecCodeTrappingErrors(cQelException **exception);
 
-
 // Compile and execute entries.
 void Qel_BeginCompile();
 void Qel_EndCompile();

@@ -34,7 +34,8 @@ void *gQel_CodeSpaceMap = nullptr;
 namespace {
 
 // A zero-filled block of the low region that lives as long as the process.
-template <typename T> T *fixedBlock(std::size_t bytes) {
+template <typename T>
+T *fixedBlock(std::size_t bytes) {
   void *block = Qel_EnvAllocPtr(bytes, 1);
   if (!block)
     Qel_DisplayFatalError("Not enough memory to start");

@@ -72,8 +72,8 @@ void Qel_ProbeIconAndSplash(const char *argument) {
 
 char **Qel_InsertExtraArgument(int32_t argc, char **argv, const char *extra, int32_t *newArgc) {
   int32_t count = argc > 0 ? argc : 1;
-  auto **vector = static_cast<char **>(
-      Qel_EnvAllocPtr(sizeof(char *) * (static_cast<std::size_t>(count) + 2), 1));
+  auto **vector =
+      static_cast<char **>(Qel_EnvAllocPtr(sizeof(char *) * (static_cast<std::size_t>(count) + 2), 1));
   if (!vector)
     Qel_DisplayFatalError("Out of memory");
   vector[0] = argc > 0 ? argv[0] : Qel_EnvStrDup("");

@@ -53,8 +53,8 @@ extern void *gQel_CodeSpaceMap;
 
 // The host passes its process arguments as well: the command-line text is
 // not read, and Linux has no run-time library that parsed it for us.
-extern "C" int32_t EnvWinMain(void *instance, void *prevInstance, const char *commandLine,
-                              int32_t showState, void *logoWindow, int argc, char **argv);
+extern "C" int32_t EnvWinMain(void *instance, void *prevInstance, const char *commandLine, int32_t showState,
+                              void *logoWindow, int argc, char **argv);
 // What qelmain returns for the same arguments and no extra argument. Named
 // so that it does not clash with a C++ program's own main.
 extern "C" int32_t Qel_main(int32_t argc, char **argv);

@@ -43,7 +43,8 @@ cQelStructSym *classSymbol(int id) {
   return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
 }
 
-template <typename T> T readAt(const char *address) {
+template <typename T>
+T readAt(const char *address) {
   T v;
   std::memcpy(&v, address, sizeof v);
   return v;
@@ -164,7 +165,7 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
   int id = Qel_GetObjectID(object);
   if (id == kQelUserProcSymID || id == kQelCppProcSymID) {
     checked(qelrt::consolePrintf("(%s)%s", Qel_SymNameString(static_cast<uint16_t>(id)),
-                                    static_cast<cQelSym *>(object)->sym_name));
+                                 static_cast<cQelSym *>(object)->sym_name));
     return;
   }
   if (id == kQelTypeArray) {
@@ -180,8 +181,9 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
         return;
       }
     }
-    checked(qelrt::consolePrintf("(%s)0x%lx", cls ? cls->sym_name : Qel_SymNameString(static_cast<uint16_t>(id)),
-                                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
+    checked(qelrt::consolePrintf("(%s)0x%lx",
+                                 cls ? cls->sym_name : Qel_SymNameString(static_cast<uint16_t>(id)),
+                                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
     if (expand && cls) {
       Expansion expansion(object);
       if (expansion.allowed())
@@ -190,13 +192,13 @@ void Qel_AppendPointer(cQelObject *object, int16_t expand) {
     return;
   }
   checked(qelrt::consolePrintf("(%s)0x%lx", Qel_SymNameString(static_cast<uint16_t>(id)),
-                                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
+                               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object))));
 }
 
 void Qel_AppendArray(cQelArray *array) {
   short dims = array->dimensionality();
   qelrt::consolePrintf("(%d-dimensional array of %s)", static_cast<int>(dims),
-                          Qel_SymNameString(static_cast<uint16_t>(array->mElementType)));
+                       Qel_SymNameString(static_cast<uint16_t>(array->mElementType)));
   int32_t n1 = dims >= 1 ? array->extent(1) : 0;
   int32_t n2 = dims >= 2 ? array->extent(2) : 1;
   int32_t n3 = dims >= 3 ? array->extent(3) : 1;
@@ -206,7 +208,7 @@ void Qel_AppendArray(cQelArray *array) {
     qelrt::consolePrintf(" [%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2));
   else
     qelrt::consolePrintf(" [%ld,%ld,%ld]", static_cast<long>(n1), static_cast<long>(n2),
-                            static_cast<long>(n3));
+                         static_cast<long>(n3));
   if (!gQel_ExpandAppends)
     return;
   Expansion expansion(array);
@@ -221,8 +223,8 @@ void Qel_AppendArray(cQelArray *array) {
         else if (dims == 2)
           std::snprintf(head, sizeof head, "\n [%ld,%ld] = ", static_cast<long>(i), static_cast<long>(j));
         else
-          std::snprintf(head, sizeof head, "\n [%ld,%ld,%ld] = ", static_cast<long>(i),
-                        static_cast<long>(j), static_cast<long>(k));
+          std::snprintf(head, sizeof head, "\n [%ld,%ld,%ld] = ", static_cast<long>(i), static_cast<long>(j),
+                        static_cast<long>(k));
         Qel_AppendString(head);
         Qel_AppendArrayElement(array, array->mElementType, i, j, k);
       }

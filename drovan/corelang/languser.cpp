@@ -9,13 +9,13 @@
 
 #include "corelang/array.h"
 #include "corelang/datatype.h"
+#include "corelang/decl.h"
+#include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
-#include "corelang/decl.h"
-#include "corelang/env/envutils.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/nativecall.h"
@@ -321,8 +321,8 @@ void callUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs
       auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[Qel_GetObjectID(object)]);
       p = cls ? Qel_MethodLookup(cls, name) : nullptr;
       if (!p || p->typeID() != kQelUserProcSymID)
-        Qel_RuntimeError("Call to undefined user-language method %s::%s",
-                         cls ? cls->sym_name : "", name ? name : "");
+        Qel_RuntimeError("Call to undefined user-language method %s::%s", cls ? cls->sym_name : "",
+                         name ? name : "");
     } else {
       p = Qel_UserProcSymLookup(name);
       if (!p)
@@ -587,7 +587,7 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     if (!gQel_Abort) {
       char *text = e->GetText();
       qelrt::showError(text && *text && gQel_DisplayErrors ? text
-                                                               : "Aborting to top level due to uncaught error");
+                                                           : "Aborting to top level due to uncaught error");
     }
   }
   return status;
@@ -697,7 +697,8 @@ cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args) {
   }
   cQelStructSym *cls = structOf(id);
   if (!cls || !Qel_IsClassSym(id))
-    Qel_RuntimeError("Non-object type (%.40s) passed to cCreateObject", Qel_SymNameString(static_cast<uint16_t>(id)));
+    Qel_RuntimeError("Non-object type (%.40s) passed to cCreateObject",
+                     Qel_SymNameString(static_cast<uint16_t>(id)));
   bool builtIn = !Qel_IsSourceClass(id);
   if (builtIn && !cls->ssym_constructor)
     Qel_RuntimeError("Objects of class '%s' cannot be made with cCreateObject", cls->sym_name);

@@ -28,8 +28,8 @@ void Qel_StringArg(cQelProcSym *proc, int16_t i, char *value);
 void Qel_PointerArg(cQelProcSym *proc, int16_t i, int16_t type, void *value);
 // 0 on success; 2 when refused (nothing ran: *exception stays null) or
 // for a run-time error; else the major code of the error that ended it.
-int16_t Qel_ExecuteCall(cQelProcSym *proc, int16_t nargs, int32_t *active,
-                        cQelException **exception, int16_t packedArgs);
+int16_t Qel_ExecuteCall(cQelProcSym *proc, int16_t nargs, int32_t *active, cQelException **exception,
+                        int16_t packedArgs);
 void Qel_CheckResult(cQelProcSym *proc, int16_t type);
 void Qel_PopResult(cQelProcSym *proc);
 int32_t Qel_LongResult(cQelProcSym *proc);
@@ -44,8 +44,7 @@ int32_t Qel_LongCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, in
 double Qel_DoubleCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs, ...);
 char *Qel_StringCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs, ...);
 Any Qel_AnyCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs, ...);
-cQelObject *Qel_ObjectCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs,
-                             ...);
+cQelObject *Qel_ObjectCallUp(cQelObject *object, cQelUserProcSym *proc, char *name, int16_t nargs, ...);
 int32_t Qel_MLookup(cQelObject *object, char *, char *name, int16_t, mVCLookup *cache);
 cQelArray *Qel_VarArgs(int16_t count, ...);
 
@@ -54,8 +53,7 @@ cQelObject *Qel_CreateRuntimeObject(Any type, cQelArray *args);
 Any Qel_CreateRuntimeArray(Any type, cQelArray *sizes);
 Any Qel_CallProcByName(char *name, cQelArray *args);
 Any Qel_CallMethodByName(cQelObject *object, char *name, cQelArray *args);
-void Qel_PerformRuntimeMethodCall(cQelProcSym *proc, int16_t classType, cQelArray *args,
-                                  int16_t count);
+void Qel_PerformRuntimeMethodCall(cQelProcSym *proc, int16_t classType, cQelArray *args, int16_t count);
 int16_t Qel_InitTypeForNew();
 unsigned long Qel_InitSizeForNew();
 

@@ -62,21 +62,21 @@ constexpr uint32_t kInitialLineBuffer = 2560;
 constexpr int kFgetsBuffer = 514;
 
 const kw_table kKeywords[] = {
-    {"NIL", 353, 1},       {"NULL", 353, 1},      {"any", 284, 1},        {"asm", 285, 0},
-    {"auto", 286, 0},      {"break", 287, 1},     {"case", 288, 1},       {"cat", 289, 1},
-    {"catch", 290, 1},     {"char", 291, 1},      {"class", 292, 1},      {"const", 293, 0},
-    {"continue", 294, 1},  {"default", 295, 1},   {"delete", 296, 0},     {"do", 297, 1},
-    {"double", 298, 1},    {"else", 299, 1},      {"enum", 301, 1},       {"extern", 302, 0},
-    {"finally", 303, 1},   {"float", 304, 1},     {"for", 305, 1},        {"friend", 306, 0},
-    {"global", 307, 0},    {"goto", 308, 1},      {"if", 309, 1},         {"inline", 310, 1},
-    {"inspect", 311, 1},   {"int", 312, 1},       {"long", 313, 1},       {"new", 315, 1},
-    {"operator", 317, 0},  {"private", 319, 1},   {"proc", 320, 1},       {"procedure", 321, 1},
-    {"protected", 322, 1}, {"public", 323, 1},    {"register", 324, 0},   {"retry", 325, 0},
-    {"return", 326, 1},    {"short", 327, 1},     {"signed", 328, 0},     {"sizeof", 329, 0},
-    {"static", 330, 0},    {"statictype", 331, 1}, {"string", 332, 1},    {"struct", 333, 1},
-    {"switch", 334, 1},    {"template", 335, 0},  {"throw", 337, 1},      {"try", 338, 1},
-    {"typedef", 340, 0},   {"typeid", 339, 1},    {"typename", 341, 0},   {"union", 342, 0},
-    {"unsigned", 343, 0},  {"virtual", 344, 0},   {"void", 345, 1},       {"volatile", 346, 0},
+    {"NIL", 353, 1},       {"NULL", 353, 1},       {"any", 284, 1},      {"asm", 285, 0},
+    {"auto", 286, 0},      {"break", 287, 1},      {"case", 288, 1},     {"cat", 289, 1},
+    {"catch", 290, 1},     {"char", 291, 1},       {"class", 292, 1},    {"const", 293, 0},
+    {"continue", 294, 1},  {"default", 295, 1},    {"delete", 296, 0},   {"do", 297, 1},
+    {"double", 298, 1},    {"else", 299, 1},       {"enum", 301, 1},     {"extern", 302, 0},
+    {"finally", 303, 1},   {"float", 304, 1},      {"for", 305, 1},      {"friend", 306, 0},
+    {"global", 307, 0},    {"goto", 308, 1},       {"if", 309, 1},       {"inline", 310, 1},
+    {"inspect", 311, 1},   {"int", 312, 1},        {"long", 313, 1},     {"new", 315, 1},
+    {"operator", 317, 0},  {"private", 319, 1},    {"proc", 320, 1},     {"procedure", 321, 1},
+    {"protected", 322, 1}, {"public", 323, 1},     {"register", 324, 0}, {"retry", 325, 0},
+    {"return", 326, 1},    {"short", 327, 1},      {"signed", 328, 0},   {"sizeof", 329, 0},
+    {"static", 330, 0},    {"statictype", 331, 1}, {"string", 332, 1},   {"struct", 333, 1},
+    {"switch", 334, 1},    {"template", 335, 0},   {"throw", 337, 1},    {"try", 338, 1},
+    {"typedef", 340, 0},   {"typeid", 339, 1},     {"typename", 341, 0}, {"union", 342, 0},
+    {"unsigned", 343, 0},  {"virtual", 344, 0},    {"void", 345, 1},     {"volatile", 346, 0},
     {"while", 347, 1},
 };
 
@@ -756,29 +756,19 @@ QelLexSaved::~QelLexSaved() {
 int32_t Qel_LexBackslashChar(int16_t inString) {
   int16_t c = Qel_LexGetc();
   switch (c) {
-  case '\n':
-    return -1;
+  case '\n': return -1;
   case '"':
   case '\'':
   case '?':
-  case '\\':
-    return c;
-  case 'a':
-    return 7;
-  case 'b':
-    return 8;
-  case 'f':
-    return 12;
-  case 'n':
-    return 10;
-  case 'r':
-    return 13;
-  case 't':
-    return 9;
-  case 'v':
-    return 11;
-  default:
-    break;
+  case '\\': return c;
+  case 'a': return 7;
+  case 'b': return 8;
+  case 'f': return 12;
+  case 'n': return 10;
+  case 'r': return 13;
+  case 't': return 9;
+  case 'v': return 11;
+  default: break;
   }
   if (c == 'x') {
     int max = inString ? 2 : (gQel_KanjiMode ? 4 : 2);
@@ -921,8 +911,7 @@ void Qel_LexTokenCreate(int16_t token, uint32_t value) {
     gQel_yylval.kind = 4;
     gQel_yylval.type = static_cast<uint16_t>(value);
     break;
-  default:
-    Qel_Bug("Qel_LexTokenCreate");
+  default: Qel_Bug("Qel_LexTokenCreate");
   }
   gQel_yylval.text = Qel_CopyString(gQel_TokenText);
 }
@@ -972,8 +961,7 @@ const char *Qel_LexTokenname(int16_t token) {
   case 355: return "IDENTIFIER";
   case 356: return "CLASSNAME";
   case 357: return "HANDLEMSG";
-  default:
-    break;
+  default: break;
   }
   return "Unknown";
 }
@@ -1005,12 +993,9 @@ int16_t Qel_LexBody() {
     break;
   }
   switch (c) {
-  case 0:
-    return 0;
-  case '!':
-    return next('=') ? NOT_EQUAL : '!';
-  case '%':
-    return next('=') ? PERCENT_EQUAL : '%';
+  case 0: return 0;
+  case '!': return next('=') ? NOT_EQUAL : '!';
+  case '%': return next('=') ? PERCENT_EQUAL : '%';
   case '&':
     if (next('&'))
       return AND_AND;
@@ -1044,10 +1029,8 @@ int16_t Qel_LexBody() {
     Qel_LexUnGetc(d);
     return ARROW;
   }
-  case '/':
-    return next('=') ? DIVIDE_EQUAL : '/';
-  case ':':
-    return next(':') ? COLON_COLON : ':';
+  case '/': return next('=') ? DIVIDE_EQUAL : '/';
+  case ':': return next(':') ? COLON_COLON : ':';
   case '<':
     if (gAngleStrings)
       return lexString('>');
@@ -1058,16 +1041,14 @@ int16_t Qel_LexBody() {
     if (next('<'))
       return next('=') ? LEFT_LEFT_EQUAL : LEFT_LEFT;
     return '<';
-  case '=':
-    return next('=') ? EQUAL_EQUAL : '=';
+  case '=': return next('=') ? EQUAL_EQUAL : '=';
   case '>':
     if (next('='))
       return GREATER_EQUAL;
     if (next('>'))
       return next('=') ? RIGHT_RIGHT_EQUAL : RIGHT_RIGHT;
     return '>';
-  case '^':
-    return next('=') ? EXOR_EQUAL : '^';
+  case '^': return next('=') ? EXOR_EQUAL : '^';
   case '|':
     if (next('|'))
       return OR_OR;
@@ -1078,12 +1059,9 @@ int16_t Qel_LexBody() {
       Qel_CompileError("Unexpected backslash character");
     return -1;
   }
-  case '"':
-    return lexString('"');
-  case '\'':
-    return lexChar();
-  default:
-    break;
+  case '"': return lexString('"');
+  case '\'': return lexChar();
+  default: break;
   }
   if (c < 128 && std::isdigit(c))
     return lexNumber(c);
@@ -1135,8 +1113,8 @@ enum Role : int16_t { kOther = 0, kUnary = 1, kBinary = 2, kOperand = 3, kOpen =
 constexpr uint16_t kBitRunStart = 8, kBitUnary = 16;
 
 void setClass(int token, int cls, bool runStart, bool unary, int strength) {
-  gFoldClass[token] = static_cast<uint16_t>(cls | (runStart ? kBitRunStart : 0) | (unary ? kBitUnary : 0) |
-                                            (strength << 5));
+  gFoldClass[token] =
+      static_cast<uint16_t>(cls | (runStart ? kBitRunStart : 0) | (unary ? kBitUnary : 0) | (strength << 5));
 }
 
 void buildFoldClasses() {
@@ -1165,8 +1143,9 @@ void buildFoldClasses() {
   setClass('|', 6, false, true, 2);
   setClass('?', 7, false, true, 1);
   setClass(':', 7, false, true, 0);
-  for (int t : std::initializer_list<int>{'[', ',', '=', ';', AND_AND, OR_OR, LEFT_COLON, CASE, PLUS_EQUAL, MINUS_EQUAL, TIMES_EQUAL,
-                DIVIDE_EQUAL, PERCENT_EQUAL, AND_EQUAL, OR_EQUAL, EXOR_EQUAL})
+  for (int t : std::initializer_list<int>{'[', ',', '=', ';', AND_AND, OR_OR, LEFT_COLON, CASE, PLUS_EQUAL,
+                                          MINUS_EQUAL, TIMES_EQUAL, DIVIDE_EQUAL, PERCENT_EQUAL, AND_EQUAL,
+                                          OR_EQUAL, EXOR_EQUAL})
     setClass(t, 0, true, true, 0);
   gFoldClassReady = true;
 }
@@ -1215,8 +1194,7 @@ int32_t applyBinary(int op, int32_t a, int32_t b) {
   case GREATER_EQUAL: return a >= b;
   case LEFT_LEFT: return static_cast<int32_t>(ua << (ub & 31));
   case RIGHT_RIGHT: return a >> (ub & 31);
-  default:
-    Qel_Assert("lex", 6);
+  default: Qel_Assert("lex", 6);
   }
 }
 
@@ -1273,10 +1251,8 @@ bool reduce(int16_t incoming) {
       collapse(gFill - 5, v);
       continue;
     }
-    case kOpen:
-      return true;
-    default:
-      return false;
+    case kOpen: return true;
+    default: return false;
     }
   }
   return true;
@@ -1323,7 +1299,8 @@ void classify(int16_t token) {
   }
   switch (cls) {
   case 1: {
-    if (token == E_CONSTANT && gQel_TypeEnum && gQel_yylval.type == static_cast<uint16_t>(gQel_TypeEnum->dsym_type)) {
+    if (token == E_CONSTANT && gQel_TypeEnum &&
+        gQel_yylval.type == static_cast<uint16_t>(gQel_TypeEnum->dsym_type)) {
       int32_t v = Qel_LexConstantValue(token, gQel_yylval.text);
       if (v >= 160) {
         endRun();
@@ -1381,12 +1358,8 @@ void classify(int16_t token) {
       gPassThrough = false;
     appendEntry(token, kUnary, 0);
     return;
-  case 6:
-    appendEntry(token, kBinary, 0);
-    return;
-  case 7:
-    appendEntry(token, kCond, 0);
-    return;
+  case 6: appendEntry(token, kBinary, 0); return;
+  case 7: appendEntry(token, kCond, 0); return;
   default:
     if (!gPassThrough)
       endRun();

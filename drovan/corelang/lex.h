@@ -3,8 +3,8 @@
 #ifndef DROVAN_CORELANG_LEX_H
 #define DROVAN_CORELANG_LEX_H
 
-#include "corelang/tokens.h"
 #include "corelang/qellimits.h"
+#include "corelang/tokens.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -191,9 +191,10 @@ void Qel_AddStringToSignature(const char *name) {
 void Qel_CheckVersion(int32_t signature) {
   if (gQel_LibErrorsOK || signature == gQel_BaseSignature)
     return;
-  Qel_RuntimeError("Drovan has version %d but the shared library has version %d.\nRebuild the shared library or "
-                   "set preference LibErrorsOK to ignore this error.\n",
-                   static_cast<int>(gQel_BaseSignature), static_cast<int>(signature));
+  Qel_RuntimeError(
+      "Drovan has version %d but the shared library has version %d.\nRebuild the shared library or "
+      "set preference LibErrorsOK to ignore this error.\n",
+      static_cast<int>(gQel_BaseSignature), static_cast<int>(signature));
 }
 
 // ---- Loading ------------------------------------------------------------------------------

@@ -55,9 +55,7 @@ public:
   const char *symbolName(uint32_t address) const override {
     return nameOf(symbolAt(address, kQelSymID, kQelFieldSymID));
   }
-  const char *typeName(int16_t type) const override {
-    return Qel_SymNameString(static_cast<uint16_t>(type));
-  }
+  const char *typeName(int16_t type) const override { return Qel_SymNameString(static_cast<uint16_t>(type)); }
 };
 
 const SymbolTableNames kSymbolTables;
@@ -99,23 +97,15 @@ void listOperands(const uint8_t *code, const QelInstruction &inst, const cQelUse
   const uint8_t *op = code + inst.operandAt[0];
   const uint8_t *op2 = inst.operandAt[1] >= 0 ? code + inst.operandAt[1] : nullptr;
   switch (Qel_InstructionInfo(inst.opcode).operands[0]) {
-  case QelOperand::None:
-    return;
+  case QelOperand::None: return;
   case QelOperand::Long:
-  case QelOperand::TypeWord:
-    line("\t%ld\t\t\t;long", static_cast<long>(Qel_CodeReadI32(op)));
-    return;
-  case QelOperand::ArgCount:
-    line("\t%ld\t\t\t;arg count", static_cast<long>(Qel_CodeReadI32(op)));
-    return;
-  case QelOperand::Double:
-    line("\t%g\t\t\t;double", Qel_CodeReadF64(op));
-    return;
+  case QelOperand::TypeWord: line("\t%ld\t\t\t;long", static_cast<long>(Qel_CodeReadI32(op))); return;
+  case QelOperand::ArgCount: line("\t%ld\t\t\t;arg count", static_cast<long>(Qel_CodeReadI32(op))); return;
+  case QelOperand::Double: line("\t%g\t\t\t;double", Qel_CodeReadF64(op)); return;
   case QelOperand::Text: {
     int16_t count = Qel_CodeReadI16(op);
     int shown = textLength(op + 2, count);
-    line("\t%d %.*s\t\t\t;string", count, shown < 80 ? shown : 80,
-         reinterpret_cast<const char *>(op + 2));
+    line("\t%d %.*s\t\t\t;string", count, shown < 80 ? shown : 80, reinterpret_cast<const char *>(op + 2));
     return;
   }
   case QelOperand::FrameOffset: {
@@ -125,28 +115,23 @@ void listOperands(const uint8_t *code, const QelInstruction &inst, const cQelUse
   }
   case QelOperand::GlobalAddress: {
     uint32_t address = Qel_CodeReadU32(op);
-    line("\t%ld\t\t\t;address (%.80s)", static_cast<long>(address),
-         orUnknown(symbols.globalName(address)));
+    line("\t%ld\t\t\t;address (%.80s)", static_cast<long>(address), orUnknown(symbols.globalName(address)));
     return;
   }
   case QelOperand::Procedure: {
     uint32_t address = Qel_CodeReadU32(op);
-    line("\t%ld\t\t\t;address (%.80s)", static_cast<long>(address),
-         orUnknown(symbols.procName(address)));
+    line("\t%ld\t\t\t;address (%.80s)", static_cast<long>(address), orUnknown(symbols.procName(address)));
     return;
   }
   case QelOperand::Target:
-  case QelOperand::Line:
-    line("\t%d\t\t\t;offset", Qel_CodeReadI16(op));
-    return;
+  case QelOperand::Line: line("\t%d\t\t\t;offset", Qel_CodeReadI16(op)); return;
   case QelOperand::Type:
     listTypeLine(line, symbols, op);
     if (!op2)
       return;
     if (Qel_InstructionInfo(inst.opcode).operands[1] == QelOperand::Symbol) {
       uint32_t address = Qel_CodeReadU32(op2);
-      line("\t%ld\t\t\t;symbol (%.80s)", static_cast<long>(address),
-           orUnknown(symbols.symbolName(address)));
+      line("\t%ld\t\t\t;symbol (%.80s)", static_cast<long>(address), orUnknown(symbols.symbolName(address)));
     } else {
       line("\t%d\t\t\t;length", Qel_CodeReadI16(op2));
     }
@@ -156,8 +141,7 @@ void listOperands(const uint8_t *code, const QelInstruction &inst, const cQelUse
     line("\t%d\t\t\t;# of entries", count);
     for (int k = 0; k < count; ++k) {
       const uint8_t *entry = op + 2 + 6 * k;
-      line("\tcase %ld\toffset %d", static_cast<long>(Qel_CodeReadI32(entry)),
-           Qel_CodeReadI16(entry + 4));
+      line("\tcase %ld\toffset %d", static_cast<long>(Qel_CodeReadI32(entry)), Qel_CodeReadI16(entry + 4));
     }
     return;
   }
@@ -218,9 +202,7 @@ void Qel_CloseListingFile() {}
 // ---- Symbols --------------------------------------------------------------------
 
 int32_t QelListingSymbols::codeLength(const cQelUserProcSym *) const { return -1; }
-const char *QelListingSymbols::localName(const cQelUserProcSym *, int16_t) const {
-  return nullptr;
-}
+const char *QelListingSymbols::localName(const cQelUserProcSym *, int16_t) const { return nullptr; }
 const char *QelListingSymbols::globalName(uint32_t) const { return nullptr; }
 const char *QelListingSymbols::procName(uint32_t) const { return nullptr; }
 const char *QelListingSymbols::symbolName(uint32_t) const { return nullptr; }
@@ -250,8 +232,7 @@ int32_t Qel_ListInstruction(const uint8_t *code, int32_t codeLength, int32_t off
 }
 
 bool Qel_ListCode(const uint8_t *code, int32_t codeLength, const cQelUserProcSym *proc,
-                  const QelListingSymbols &symbols, const QelListingOut &out,
-                  QelCodeProblem *problem) {
+                  const QelListingSymbols &symbols, const QelListingOut &out, QelCodeProblem *problem) {
   QelCodeProblem local;
   QelCodeProblem &p = problem ? *problem : local;
   p = QelCodeProblem{};
@@ -278,8 +259,8 @@ int16_t Qel_PrintInstruction(cQelUserProcSym *proc, char *code, int16_t offset) 
   int32_t codeLength = symbols.codeLength(proc);
   QEL_ASSERT(code && offset >= 0 && offset < codeLength, "listing", __LINE__);
   QelCodeStatus status;
-  int32_t length = Qel_ListInstruction(reinterpret_cast<const uint8_t *>(code), codeLength,
-                                       offset, proc, symbols, consoleOut, &status);
+  int32_t length = Qel_ListInstruction(reinterpret_cast<const uint8_t *>(code), codeLength, offset, proc,
+                                       symbols, consoleOut, &status);
   QEL_ASSERT(status == QelCodeStatus::Ok, "listing", __LINE__);
   return static_cast<int16_t>(length);
 }
@@ -290,8 +271,8 @@ void Qel_PrintCode(cQelUserProcSym *proc, char *code, int32_t codeLength) {
     return;
   }
   QelCodeProblem problem;
-  bool ok = Qel_ListCode(reinterpret_cast<const uint8_t *>(code), codeLength, proc,
-                         Qel_ListingSymbols(), consoleOut, &problem);
+  bool ok = Qel_ListCode(reinterpret_cast<const uint8_t *>(code), codeLength, proc, Qel_ListingSymbols(),
+                         consoleOut, &problem);
   QEL_ASSERT(ok, "listing", __LINE__);
 }
 
@@ -350,10 +331,9 @@ constexpr int kSlot = 8;
 constexpr int kSavedSlots = 6;
 
 // The saved slots after the arguments and locals, as they print.
-const char *const kSavedTypes[kSavedSlots] = {"char*", "cQelProc*", "char*",
-                                              "long",  "long",      "long"};
-const char *const kSavedLabels[kSavedSlots] = {"saved fp",   "saved proc",  "saved code",
-                                               "saved pc",   "saved nargs", "saved CppMarker"};
+const char *const kSavedTypes[kSavedSlots] = {"char*", "cQelProc*", "char*", "long", "long", "long"};
+const char *const kSavedLabels[kSavedSlots] = {"saved fp", "saved proc",  "saved code",
+                                               "saved pc", "saved nargs", "saved CppMarker"};
 
 bool inLangStack(const char *p) {
   return gQel_LangStack && p >= gQel_LangStack && p < gQel_LangStack + kQelLangStackBytes;
@@ -365,7 +345,8 @@ int32_t slotLong(const char *slot) {
   return value;
 }
 
-template <typename T> T *slotPointer(const char *slot) {
+template <typename T>
+T *slotPointer(const char *slot) {
   return lowmem::fromLow32<T>(static_cast<uint32_t>(slotLong(slot)));
 }
 
@@ -378,8 +359,7 @@ void Qel_PrintFrame(cQelUserProcSym *proc, char *fp, char *sp) {
   for (cQelSym *entry = proc->psym_argsandlocals; entry; entry = entry->sym_next)
     ++entries;
   // Nothing outside the language stack is read as a slot.
-  QEL_ASSERT(inLangStack(fp) && inLangStack(fp + kSlot * (entries + kSavedSlots) - 1), "listing",
-             __LINE__);
+  QEL_ASSERT(inLangStack(fp) && inLangStack(fp + kSlot * (entries + kSavedSlots) - 1), "listing", __LINE__);
   int16_t index = 0;
   for (cQelSym *entry = proc->psym_argsandlocals; entry; entry = entry->sym_next, ++index) {
     auto *local = static_cast<cQelLocalSym *>(entry);
@@ -402,8 +382,8 @@ void Qel_PrintAllFrames() {
   int32_t nargs = gQel ? gQel->Nargs : 0;
   int32_t marker = 1;
   while (proc) {
-    Qel_ListLine("Frame: proc=%.60s fp=%ld sp=%ld code=%ld pc=%d", proc->sym_name, asLong(fp),
-                 asLong(sp), asLong(code), pc);
+    Qel_ListLine("Frame: proc=%.60s fp=%ld sp=%ld code=%ld pc=%d", proc->sym_name, asLong(fp), asLong(sp),
+                 asLong(code), pc);
     Qel_ListLine("Frame:  nargs=%d fromul=%d", nargs, marker);
     QEL_ASSERT(proc->typeID() == kQelUserProcSymID, "listing", __LINE__);
     auto *user = static_cast<cQelUserProcSym *>(proc);

@@ -68,8 +68,7 @@ int32_t Qel_ListInstruction(const uint8_t *code, int32_t codeLength, int32_t off
 // Version Number = %ld", then each instruction from offset 4 to codeLength. Stops at the first malformed
 // instruction and returns false with *problem saying why and where.
 bool Qel_ListCode(const uint8_t *code, int32_t codeLength, const cQelUserProcSym *proc,
-                  const QelListingSymbols &symbols, const QelListingOut &out,
-                  QelCodeProblem *problem);
+                  const QelListingSymbols &symbols, const QelListingOut &out, QelCodeProblem *problem);
 
 // Prints the instruction at offset of proc's code to the console and
 // returns its length. Malformed code, or an offset outside the code, fails

@@ -12,10 +12,10 @@
 
 // ---- Random numbers (15-bit draws from the C library's generator) ------------
 
-std::int16_t Qel_GetRand();   // 0 to 32767
-double Qel_GetRandom();       // draw / 32767.0: 0.0 and 1.0 both occur
+std::int16_t Qel_GetRand();          // 0 to 32767
+double Qel_GetRandom();              // draw / 32767.0: 0.0 and 1.0 both occur
 void Qel_SetRand(std::int16_t seed); // the seed taken as unsigned 16-bit
-double Qel_RandGauss();       // mean 0, standard deviation 1
+double Qel_RandGauss();              // mean 0, standard deviation 1
 
 // ---- Mathematics with domain checks (run-time errors outside the domain) -----
 
@@ -43,8 +43,7 @@ void Qel_CharsToDMY(const char *text, std::int16_t *day, std::int16_t *month, st
 // ---- Day numbers (Julian day numbers; full years) ----------------------------
 
 std::int32_t Qel_DMYToLong(std::int16_t day, std::int16_t month, std::int16_t year);
-void Qel_LongToDMY(std::int32_t dayNumber, std::int16_t *day, std::int16_t *month,
-                   std::int16_t *year);
+void Qel_LongToDMY(std::int32_t dayNumber, std::int16_t *day, std::int16_t *month, std::int16_t *year);
 void Qel_TodayDMY(std::int16_t *day, std::int16_t *month, std::int16_t *year);
 std::int32_t Qel_TodayLong();
 

@@ -22,7 +22,8 @@ constexpr int32_t kMaxNumber = 32767;
 constexpr int32_t kMaxText = 510;
 } // namespace
 
-cQelMessgs::cQelMessgs(int16_t capacity) : tables_(static_cast<std::size_t>(capacity > 0 ? capacity : 1), nullptr) {}
+cQelMessgs::cQelMessgs(int16_t capacity)
+    : tables_(static_cast<std::size_t>(capacity > 0 ? capacity : 1), nullptr) {}
 
 cQelMessgs::~cQelMessgs() { TblInvalidate(); }
 
@@ -208,7 +209,8 @@ void cQelMessgs::SaveMessages(cQelWsWriter &out, const int16_t *selection) const
   out.i16(-1);
 }
 
-const char *cQelMessgs::RestoreCheck(const std::vector<QelSavedMessageSet> &sets, const int16_t *ignored) const {
+const char *cQelMessgs::RestoreCheck(const std::vector<QelSavedMessageSet> &sets,
+                                     const int16_t *ignored) const {
   for (const QelSavedMessageSet &s : sets) {
     int32_t slot = tblLookupIndex(s.setNumber);
     if (slot >= 0 && !(ignored && ignored[tables_[slot]->codeSpace]))
@@ -251,7 +253,9 @@ struct GenCatError {
   int32_t value = 0;
 };
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // At most 5 digits; tooLarge for a value above 32767 or a sixth digit;
 // *other set when any other character follows the digits.

@@ -144,7 +144,8 @@ char *Qel_TypeName(std::int32_t structType) {
 cQelSym *Qel_GetMetaData(Any expression) {
   int id = Qel_TypeIdentifier(expression.typeCode());
   if (id != kQelTypeUnknown && id != kQelTypeVoid) {
-    bool known = (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id < kQelTypeTableSize);
+    bool known =
+        (id >= kQelTypeChar && id < gQel_NextObjID) || (id > gQel_NextStructID && id < kQelTypeTableSize);
     if (!known || !gQel_ObjectSymbols || !gQel_ObjectSymbols[id])
       Qel_Assert("misc", __LINE__);
   }

@@ -102,7 +102,8 @@ Kind kindOfResult(uint16_t type) {
   case kQelTypeAny: return Kind::Any;
   default: break;
   }
-  if (!Qel_TypeHasArrayBits(static_cast<short>(type)) && Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
+  if (!Qel_TypeHasArrayBits(static_cast<short>(type)) &&
+      Qel_IsEnumType(Qel_TypeIdentifier(static_cast<short>(type))))
     return Kind::Int32;
   return Kind::Pointer;
 }
@@ -211,7 +212,8 @@ Word callDirect(void *fn, const Word *a, int n) {
   case 4: return reinterpret_cast<Word (*)(Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3]);
   case 5: return reinterpret_cast<Word (*)(Word, Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3], a[4]);
   case 6:
-    return reinterpret_cast<Word (*)(Word, Word, Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3], a[4], a[5]);
+    return reinterpret_cast<Word (*)(Word, Word, Word, Word, Word, Word)>(fn)(a[0], a[1], a[2], a[3], a[4],
+                                                                              a[5]);
   default: break;
   }
   Qel_Assert("nativecall", __LINE__);
@@ -307,9 +309,7 @@ void ffiCall(cQelCppProcSym *proc, const CallShape &shape, char *base) {
     case Kind::Float: std::memcpy(&values[m].f, slot, 4); break;
     case Kind::Double: std::memcpy(&values[m].d, slot, 8); break;
     case Kind::Any: std::memcpy(&values[m].any, slot, 8); break;
-    case Kind::Pointer:
-      values[m].p = lowmem::fromLow32<void>(static_cast<uint32_t>(slotLong(slot)));
-      break;
+    case Kind::Pointer: values[m].p = lowmem::fromLow32<void>(static_cast<uint32_t>(slotLong(slot))); break;
     default: Qel_Assert("nativecall", __LINE__);
     }
     pointers[m] = &values[m];
@@ -322,8 +322,8 @@ void ffiCall(cQelCppProcSym *proc, const CallShape &shape, char *base) {
     void *p;
   } result;
   result.any = 0;
-  ffi_call(const_cast<ffi_cif *>(&shape.cif), reinterpret_cast<void (*)()>(proc->cpsym_function),
-           &result, pointers);
+  ffi_call(const_cast<ffi_cif *>(&shape.cif), reinterpret_cast<void (*)()>(proc->cpsym_function), &result,
+           pointers);
   switch (shape.result) {
   case Kind::Void: break;
   case Kind::Int8: base[0] = static_cast<char>(result.word); break;

@@ -161,10 +161,10 @@ bool parseSpec(const char *s, Spec &spec) {
 // The digits of one conversion and how to lay them out.
 struct Layout {
   const char *digits;
-  int n;          // number of digits
-  int k;          // digits before the point
-  bool pad;       // add zeros up to the precision
-  bool alt;       // '#': always a point
+  int n;    // number of digits
+  int k;    // digits before the point
+  bool pad; // add zeros up to the precision
+  bool alt; // '#': always a point
   char point;
   std::size_t precision; // digits wanted after the point
 };
@@ -258,8 +258,8 @@ void prepare(Prepared &out, const Spec &spec, double x) {
     exponent = k - 1;
   }
   if (!isG || exponent < -4 || exponent >= static_cast<long>(p)) {
-    l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k,
-                   &sign, out.digits);
+    l.n = Qel_dtoa(x, 2, static_cast<int>(sig < kMaxSignificant ? sig : kMaxSignificant), &k, &sign,
+                   out.digits);
     l.k = k;
     l.precision = isG ? p - 1 : p;
     l.point = localePoint(gExpPoint);
@@ -277,15 +277,9 @@ void prepare(Prepared &out, const Spec &spec, double x) {
 // Writes the body (everything but the sign) of a prepared conversion.
 void writeBody(Sink &out, const Prepared &p) {
   switch (p.kind) {
-  case Prepared::Special:
-    out.text(p.digits, static_cast<std::size_t>(p.layout.n));
-    break;
-  case Prepared::Exponential:
-    writeExponential(out, p.layout, p.letter);
-    break;
-  case Prepared::Fixed:
-    writeFixed(out, p.layout);
-    break;
+  case Prepared::Special: out.text(p.digits, static_cast<std::size_t>(p.layout.n)); break;
+  case Prepared::Exponential: writeExponential(out, p.layout, p.letter); break;
+  case Prepared::Fixed: writeFixed(out, p.layout); break;
   }
 }
 
@@ -449,8 +443,8 @@ std::size_t Qel_fpcnvrt(const char *specification, char *dest, std::size_t destS
 
 char *Qel_Version() {
   char buf[96];
-  int len = std::snprintf(buf, sizeof buf, "Version %ld.%ld.%s built %s %s", 2L, 1L, "1r1", __DATE__,
-                          __TIME__);
+  int len =
+      std::snprintf(buf, sizeof buf, "Version %ld.%ld.%s built %s %s", 2L, 1L, "1r1", __DATE__, __TIME__);
   char *s = Qel_MemStringAlloc(static_cast<unsigned>(len + 1));
   std::memcpy(s, buf, static_cast<std::size_t>(len) + 1);
   return s;

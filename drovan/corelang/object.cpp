@@ -26,9 +26,7 @@ bool sameGuid(const QelGUID &a, const QelGUID &b) {
 }
 
 // Identifiers a copy accepts: registered classes and source classes.
-bool copyableID(short id) {
-  return id >= 1 && id <= 999 && (id < gQel_NextObjID || id > gQel_NextStructID);
-}
+bool copyableID(short id) { return id >= 1 && id <= 999 && (id < gQel_NextObjID || id > gQel_NextStructID); }
 
 } // namespace
 
@@ -156,8 +154,8 @@ char *narrowName(const QelOleChar *wide) {
 
 } // namespace
 
-QelHRESULT cQelObject::GetIDsOfNames(const QelGUID &iid, QelOleChar **names, unsigned int count,
-                                     QelLCID, QelDISPID *ids) {
+QelHRESULT cQelObject::GetIDsOfNames(const QelGUID &iid, QelOleChar **names, unsigned int count, QelLCID,
+                                     QelDISPID *ids) {
   if (!sameGuid(iid, kQelIID_NULL))
     return kQelDISP_E_UNKNOWNINTERFACE;
   if (count == 0)
@@ -239,9 +237,7 @@ void cQelObject::SetTypeID(short id) { mTypeID = id; }
 
 // ---- Dynamic calls -------------------------------------------------------------
 
-Any cQelObject::callMethod(char *name, cQelArray *args) {
-  return Qel_CallMethodByName(this, name, args);
-}
+Any cQelObject::callMethod(char *name, cQelArray *args) { return Qel_CallMethodByName(this, name, args); }
 
 int cQelObject::MLookup(const char *name, mVCLookup *cache) {
   if (cache->version != gQel_SymtabVersion) {
@@ -332,7 +328,8 @@ std::int32_t cObject_objectFlags(cQelObject *self) {
   return self->objectFlags();
 }
 
-template <typename Member> std::int16_t offsetIn(const cQelObject &probe, const Member &member) {
+template <typename Member>
+std::int16_t offsetIn(const cQelObject &probe, const Member &member) {
   return static_cast<std::int16_t>(reinterpret_cast<const char *>(&member) -
                                    reinterpret_cast<const char *>(&probe));
 }

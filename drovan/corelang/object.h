@@ -59,10 +59,10 @@ extern const QelGUID kQelIID_IDispatch;
 
 // The per-call-site cache of a compiled method's override lookup.
 struct mVCLookup {
-  cQelProcSym *found;    // procedure to call up, null when none
-  short methodCode;      // method number in the shared name table
-  short classID;         // type identifier the entry was resolved for
-  std::int32_t version;  // symbol-table version it is valid for
+  cQelProcSym *found;   // procedure to call up, null when none
+  short methodCode;     // method number in the shared name table
+  short classID;        // type identifier the entry was resolved for
+  std::int32_t version; // symbol-table version it is valid for
 };
 
 // One entry of the constructor stack: what a language "new" is creating.
@@ -103,8 +103,8 @@ public:
   virtual std::uint32_t Release();
   virtual QelHRESULT GetTypeInfoCount(unsigned int *count);
   virtual QelHRESULT GetTypeInfo(unsigned int index, QelLCID lcid, void **typeInfo);
-  virtual QelHRESULT GetIDsOfNames(const QelGUID &iid, QelOleChar **names, unsigned int count,
-                                   QelLCID lcid, QelDISPID *ids);
+  virtual QelHRESULT GetIDsOfNames(const QelGUID &iid, QelOleChar **names, unsigned int count, QelLCID lcid,
+                                   QelDISPID *ids);
   virtual QelHRESULT Invoke(QelDISPID id, const QelGUID &iid, QelLCID lcid, std::uint16_t flags,
                             QelDispParams *params, QelVariant *result, QelExcepInfo *excepInfo,
                             unsigned int *argErr);
@@ -131,7 +131,8 @@ public:
 // The initialiser idiom of native classes reached from a language "new":
 // allocate the native size plus what the language class adds (the top entry
 // of the constructor stack), construct, then stamp the language class.
-template <typename T, typename... Args> T *Qel_NewForLanguage(Args &&...args);
+template <typename T, typename... Args>
+T *Qel_NewForLanguage(Args &&...args);
 
 // Initialiser of cObject.
 cQelObject *Qel_cObjectInit();
@@ -144,7 +145,8 @@ void Qel_InitStructFields(cQelObject *object, short id);
 extern std::int16_t gQel_NewDataDepth;
 [[noreturn]] void Qel_Assert(const char *source, std::int16_t line);
 
-template <typename T, typename... Args> T *Qel_NewForLanguage(Args &&...args) {
+template <typename T, typename... Args>
+T *Qel_NewForLanguage(Args &&...args) {
   if (gQel_NewDataDepth < 0 || gQel_NewDataDepth >= kQelNewDataStackSize)
     Qel_Assert("object", __LINE__);
   const _constructor_data &entry = gQel_NewDataStack[gQel_NewDataDepth];

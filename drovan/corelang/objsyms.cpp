@@ -50,7 +50,8 @@ const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"StringSpec", 61, 58, kQelInheritSize, "Format specification for character strings", 6, "cf"},
     {"DaySpec", 62, 58, kQelInheritSize, "Format specification for day component of dates", 6, "cf"},
     {"MonthSpec", 63, 58, kQelInheritSize, "Format specification for month component of dates", 6, "cf"},
-    {"WeekDaySpec", 64, 58, kQelInheritSize, "Format specification for day-of-week component of dates", 6, "cf"},
+    {"WeekDaySpec", 64, 58, kQelInheritSize, "Format specification for day-of-week component of dates", 6,
+     "cf"},
     {"YearSpec", 65, 58, kQelInheritSize, "Format specification for year component of dates", 6, "cf"},
     {"NumberSpec", 66, 58, kQelInheritSize, "Format specification for numbers", 6, "cf"},
     {"FileInfo", 152, 30, kQelInheritSize, "File information", 4, "c"},
@@ -97,7 +98,8 @@ const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"ScanString", 38, 30, kQelInheritSize, "String scanner", 4, "c"},
     {"Window", 114, 30, kQelOwnerSize, "Abstract base class for windows", 11, "cw"},
     {"ScreenWindow", 117, 114, kQelOwnerSize, "Top-level window", 11, "cw"},
-    {"Application", 138, 117, kQelOwnerSize, "Application main window and event-processing controller", 11, "cw"},
+    {"Application", 138, 117, kQelOwnerSize, "Application main window and event-processing controller", 11,
+     "cw"},
     {"DialogWindow", 137, 117, kQelOwnerSize, "Dialog window", 11, "cw"},
     {"Control", 118, 114, kQelOwnerSize, "Abstract base class for controls", 11, "cw"},
     {"PushButton", 119, 118, kQelOwnerSize, "Pushbutton control", 11, "cw"},
@@ -181,7 +183,10 @@ constexpr uint16_t kVoidType = kQelTypeVoid;
 
 cQelStructSym *classOf(int16_t id) { return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]); }
 
-template <typename F> void *entry(F *fn) { return reinterpret_cast<void *>(fn); }
+template <typename F>
+void *entry(F *fn) {
+  return reinterpret_cast<void *>(fn);
+}
 
 cQelCppProcSym *method(int16_t id, const char *name, uint16_t type, void *fn, const char *doc) {
   cQelCppProcSym *p = Qel_AddCppMethod(classOf(id), name, type, fn);
@@ -218,8 +223,8 @@ void finishSym() {
   field(kQelSymID, "myDocComment", kString, QEL_OFFSET(cQelSym, sym_doccomment), false);
   field(kQelSymID, "myDocGroup", kShort, QEL_OFFSET(cQelSym, sym_docgroup), false);
   field(kQelSymID, "myDatatype", kShort, QEL_OFFSET(cQelSym, sym_datatype), true);
-  cQelCppProcSym *p =
-      staticFunction(kQelSymID, "cIDToSym", kQelSymID, entry(ciSym_cIDToSym), "Return the symbol identified by an ID");
+  cQelCppProcSym *p = staticFunction(kQelSymID, "cIDToSym", kQelSymID, entry(ciSym_cIDToSym),
+                                     "Return the symbol identified by an ID");
   Qel_AddCppParm(p, kLong, "typeID");
   p = method(kQelSymID, "addDoc", kVoidType, entry(ciSym_addDoc),
              "Fill in the documentation text and group id of a symbol");
@@ -248,7 +253,8 @@ void finishDataSyms() {
   cQelCppProcSym *p = method(kQelEnumSymID, "enumerator", kAnyType, entry(ciEnumSym_enumerator),
                              "Return an any containing an enumerator of this type with the given value");
   Qel_AddCppParm(p, kLong, "val");
-  method(kQelEnumSymID, "values", kQelEnumeratorSymID, entry(ciEnumSym_values), "Get list of enumerator symbols");
+  method(kQelEnumSymID, "values", kQelEnumeratorSymID, entry(ciEnumSym_values),
+         "Get list of enumerator symbols");
 
   listGlobal("ciStructSyms", kQelStructSymID, &gQel->StructSyms, "gQel->StructSyms");
   field(kQelStructSymID, "myFields", kQelFieldSymID, QEL_OFFSET(cQelStructSym, ssym_fields), true);
@@ -297,7 +303,8 @@ void finishProcSyms() {
   method(kQelProcSymID, "isMethod", static_cast<uint16_t>(gQel_BooleanID), entry(ciProcSym_isMethod),
          "Test whether a ProcSym is a method");
   method(kQelProcSymID, "methodCode", kLong, entry(ciProcSym_methodCode), "Method code-value");
-  method(kQelProcSymID, "nDefaultParams", kLong, entry(ciProcSym_nDefaultParams), "Number of default parameters");
+  method(kQelProcSymID, "nDefaultParams", kLong, entry(ciProcSym_nDefaultParams),
+         "Number of default parameters");
   method(kQelProcSymID, "nParams", kLong, entry(ciProcSym_nParams), "Number of parameters");
   listGlobal("ciUserProcSyms", kQelUserProcSymID, &gQel->UserProcSyms, "gQel->UserProcSyms");
   listGlobal("ciCppProcSyms", kQelCppProcSymID, &gQel->CppProcSyms, "gQel->CppProcSyms");

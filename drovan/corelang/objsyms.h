@@ -10,10 +10,10 @@
 struct QelBuiltinClass {
   const char *name; // without the family prefix
   int16_t id;
-  int16_t superID;  // 0 for the root
-  int32_t size;     // instance size of the native class; kQelInheritSize: the superclass's
+  int16_t superID; // 0 for the root
+  int32_t size;    // instance size of the native class; kQelInheritSize: the superclass's
   const char *description;
-  int16_t group;    // documentation group
+  int16_t group; // documentation group
   const char *prefix;
 };
 

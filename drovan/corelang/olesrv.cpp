@@ -32,7 +32,8 @@
 void *Qel_wGetCursor();
 void Qel_wSetCursor(void *cursor);
 
-const QelGUID kQelAutomationCLSID = {0x32260300, 0x502B, 0x11CF, {0xA0, 0x09, 0x02, 0x60, 0x8C, 0xD9, 0xD1, 0x6A}};
+const QelGUID kQelAutomationCLSID = {
+    0x32260300, 0x502B, 0x11CF, {0xA0, 0x09, 0x02, 0x60, 0x8C, 0xD9, 0xD1, 0x6A}};
 int16_t gQel_runOleServer = 0;
 
 namespace {
@@ -117,10 +118,18 @@ struct OleMethod {
 };
 
 constexpr OleMethod gQel_OleMethodTable[] = {
-    {"LOADWORKSPACE", kLoadWorkspace}, {"ISLOADED", kIsLoaded},   {"RUN", kRun},
-    {"DROVANHOME", kDrovanHome},       {"DROVANRAISE", kDrovanRaise}, {"CREATEOBJ", kCreateObj},
-    {"REMOVEOBJ", kRemoveObj},         {"OBJMETHOD", kObjMethod}, {"RUNMETHOD", kRunMethod},
-    {"ISREADY", kIsReady},             {"GETRETURN", kGetReturn}, {"QUIT", kQuit},
+    {"LOADWORKSPACE", kLoadWorkspace},
+    {"ISLOADED", kIsLoaded},
+    {"RUN", kRun},
+    {"DROVANHOME", kDrovanHome},
+    {"DROVANRAISE", kDrovanRaise},
+    {"CREATEOBJ", kCreateObj},
+    {"REMOVEOBJ", kRemoveObj},
+    {"OBJMETHOD", kObjMethod},
+    {"RUNMETHOD", kRunMethod},
+    {"ISREADY", kIsReady},
+    {"GETRETURN", kGetReturn},
+    {"QUIT", kQuit},
 };
 
 QelDISPID dispidOf(const std::string &name) {
@@ -140,25 +149,13 @@ std::string toUtf8(const char *text) { return text ? qelrt::cp1252ToUtf8(text) :
 // A value from a client as an Any; false when it has no Any.
 bool toAny(const Value &v, Any &out) {
   switch (v.kind) {
-  case Value::Empty:
-    out = Any();
-    return true;
-  case Value::Short:
-    out = Any(static_cast<short>(v.number));
-    return true;
+  case Value::Empty: out = Any(); return true;
+  case Value::Short: out = Any(static_cast<short>(v.number)); return true;
   case Value::Long:
-  case Value::Bool:
-    out = Any(static_cast<std::int32_t>(v.number));
-    return true;
-  case Value::Byte:
-    out = Any(static_cast<char>(v.number));
-    return true;
-  case Value::Double:
-    out = Any(v.real);
-    return true;
-  case Value::Text:
-    out = Any(qelrt::utf8ToCp1252(v.text.c_str()).c_str());
-    return true;
+  case Value::Bool: out = Any(static_cast<std::int32_t>(v.number)); return true;
+  case Value::Byte: out = Any(static_cast<char>(v.number)); return true;
+  case Value::Double: out = Any(v.real); return true;
+  case Value::Text: out = Any(qelrt::utf8ToCp1252(v.text.c_str()).c_str()); return true;
   case Value::Object:
     if (cQelObject *object = objectOfHandle(v.object)) {
       out = Any(kQelTypeObject, object);
@@ -171,8 +168,7 @@ bool toAny(const Value &v, Any &out) {
       return true;
     }
     return false;
-  case Value::Unsupported:
-    break;
+  case Value::Unsupported: break;
   }
   return false;
 }
@@ -199,8 +195,7 @@ bool toValue(Any a, Value &out, bool arraysAllowed) {
   switch (id) {
   case 0:
   case kQelTypeUnknown:
-  case kQelTypeVoid:
-    return true;
+  case kQelTypeVoid: return true;
   case kQelTypeChar:
   case kQelTypeShort:
     out.kind = Value::Short;
@@ -220,8 +215,7 @@ bool toValue(Any a, Value &out, bool arraysAllowed) {
     out.kind = Value::Text;
     out.text = toUtf8(static_cast<char *>(a.payloadPointer()));
     return true;
-  default:
-    break;
+  default: break;
   }
   if (!isObjectType(id))
     return false;
@@ -354,7 +348,8 @@ dvauto::Reply isLoaded(std::vector<Value> &args) {
 
 // CREATEOBJ, OBJMETHOD and RUNMETHOD: body runs under a trap and gives the
 // stored result.
-template <typename F> dvauto::Reply trapped(F body) {
+template <typename F>
+dvauto::Reply trapped(F body) {
   Any value;
   if (cQelException *e = Qel_Protect([&] { value = body(); })) {
     gRequest.result = kQelCO_E_ERRORINAPP;
@@ -439,38 +434,28 @@ dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args)
   if (gRequest.state != kIdle)
     return failure(kQelE_ACCESSDENIED, "a request is still running");
   switch (dispid) {
-  case kLoadWorkspace:
-    return loadWorkspace(args);
-  case kIsLoaded:
-    return isLoaded(args);
+  case kLoadWorkspace: return loadWorkspace(args);
+  case kIsLoaded: return isLoaded(args);
   case kRun:
-  case kQuit:
-    return record(dispid);
+  case kQuit: return record(dispid);
   case kDrovanHome: {
     dvauto::Reply r;
     r.value.kind = Value::Text;
     r.value.text = toUtf8(gQel_QELHome);
     return r;
   }
-  case kDrovanRaise:
-    Qel_wRaiseApplicationWindows();
-    return {};
-  case kCreateObj:
-    return createObj(args);
-  case kRemoveObj:
-    return removeObj(args);
+  case kDrovanRaise: Qel_wRaiseApplicationWindows(); return {};
+  case kCreateObj: return createObj(args);
+  case kRemoveObj: return removeObj(args);
   case kObjMethod: {
     cQelObject *object = nullptr;
     if (QelHRESULT hr = objectArg(args, 0, object); hr < 0)
       return failure(hr, "not an object of this server");
     return callMethod(object, args, 1);
   }
-  case kRunMethod:
-    return callMethod(Qel_CurrentApplObject(), args, 0);
-  case kGetReturn:
-    return storedResult();
-  default:
-    return failure(kQelDISP_E_MEMBERNOTFOUND);
+  case kRunMethod: return callMethod(Qel_CurrentApplObject(), args, 0);
+  case kGetReturn: return storedResult();
+  default: return failure(kQelDISP_E_MEMBERNOTFOUND);
   }
 }
 
@@ -604,8 +589,8 @@ void Qel_OleFillExcepInfo(QelExcepInfo *info, cQelException *e) {
   info->description = toUtf8(e->GetText());
 }
 
-QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispParams *params, QelVariant *result,
-                               QelExcepInfo *excepInfo, unsigned int *argErr) {
+QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispParams *params,
+                               QelVariant *result, QelExcepInfo *excepInfo, unsigned int *argErr) {
   QelVariant local;
   if (!result)
     result = &local;
@@ -632,7 +617,8 @@ QelHRESULT Qel_OleStartServer() {
   if (r < 0) {
     // As a Win32 error code in an HRESULT.
     auto hr = static_cast<QelHRESULT>(0x80070000u | static_cast<std::uint32_t>(-r & 0xFFFF));
-    qelrt::consolePrintf("OLE not initialized. Error = %lx\n", static_cast<unsigned long>(static_cast<uint32_t>(hr)));
+    qelrt::consolePrintf("OLE not initialized. Error = %lx\n",
+                         static_cast<unsigned long>(static_cast<uint32_t>(hr)));
     return hr;
   }
   gRevoked = false;
@@ -665,15 +651,9 @@ void Qel_OleRunPendingRequest() {
   gRequest.state = kRunning;
   QelHRESULT result = kQelS_OK;
   switch (gRequest.dispid) {
-  case kRun:
-    runMain();
-    break;
-  case kQuit:
-    Qel_Exit(0);
-    break;
-  default:
-    result = kQelDISP_E_MEMBERNOTFOUND;
-    break;
+  case kRun: runMain(); break;
+  case kQuit: Qel_Exit(0); break;
+  default: result = kQelDISP_E_MEMBERNOTFOUND; break;
   }
   gRequest.result = result;
   gRequest.state = kIdle;

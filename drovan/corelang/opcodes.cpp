@@ -15,7 +15,7 @@ const int32_t gQel_CodeVersionNumber = kQelCodeVersion;
 namespace {
 
 const QelInstructionInfo kInstructions[kQelOpcodeCount] = {
-#define QEL_OPCODE_INFO(code, name, pops, pushes, op1, op2, flags)                                 \
+#define QEL_OPCODE_INFO(code, name, pops, pushes, op1, op2, flags)                                           \
   {#name, {QelOperand::op1, QelOperand::op2}, pops, pushes, static_cast<uint8_t>(flags)},
     QEL_INSTRUCTION_TABLE(QEL_OPCODE_INFO)
 #undef QEL_OPCODE_INFO
@@ -26,8 +26,7 @@ const QelInstructionInfo kInstructions[kQelOpcodeCount] = {
 constexpr bool tableInOrder() {
   int expected = 0;
   bool ok = true;
-#define QEL_OPCODE_CHECK(code, name, pops, pushes, op1, op2, flags)                                \
-  ok = ok && (code) == expected++;
+#define QEL_OPCODE_CHECK(code, name, pops, pushes, op1, op2, flags) ok = ok && (code) == expected++;
   QEL_INSTRUCTION_TABLE(QEL_OPCODE_CHECK)
 #undef QEL_OPCODE_CHECK
   return ok && expected == kQelOpcodeCount;
@@ -40,20 +39,15 @@ int32_t countedWidth(QelOperand kind, int16_t count) {
   if (count < 0)
     return -1;
   switch (kind) {
-  case QelOperand::Text:
-    return (count & 1) ? -1 : 2 + count;
-  case QelOperand::SparseTable:
-    return 2 + 6 * count;
-  case QelOperand::JumpTable:
-    return 8 + 2 * count;
-  default:
-    return Qel_OperandWidth(kind);
+  case QelOperand::Text: return (count & 1) ? -1 : 2 + count;
+  case QelOperand::SparseTable: return 2 + 6 * count;
+  case QelOperand::JumpTable: return 8 + 2 * count;
+  default: return Qel_OperandWidth(kind);
   }
 }
 
 bool isCounted(QelOperand kind) {
-  return kind == QelOperand::Text || kind == QelOperand::SparseTable ||
-         kind == QelOperand::JumpTable;
+  return kind == QelOperand::Text || kind == QelOperand::SparseTable || kind == QelOperand::JumpTable;
 }
 
 } // namespace
@@ -65,29 +59,23 @@ const QelInstructionInfo &Qel_InstructionInfo(uint16_t opcode) {
 
 int32_t Qel_OperandWidth(QelOperand kind) {
   switch (kind) {
-  case QelOperand::None:
-    return 0;
+  case QelOperand::None: return 0;
   case QelOperand::Long:
   case QelOperand::TypeWord:
   case QelOperand::ArgCount:
   case QelOperand::GlobalAddress:
   case QelOperand::Procedure:
-  case QelOperand::Symbol:
-    return 4;
-  case QelOperand::Double:
-    return 8;
+  case QelOperand::Symbol: return 4;
+  case QelOperand::Double: return 8;
   case QelOperand::Text:
   case QelOperand::SparseTable:
   case QelOperand::FrameOffset:
   case QelOperand::Target:
   case QelOperand::Type:
   case QelOperand::Length:
-  case QelOperand::Line:
-    return 2;
-  case QelOperand::JumpTable:
-    return 8;
-  case QelOperand::TryRecord:
-    return 6;
+  case QelOperand::Line: return 2;
+  case QelOperand::JumpTable: return 8;
+  case QelOperand::TryRecord: return 6;
   }
   return 0;
 }
@@ -129,14 +117,13 @@ namespace {
 
 // Calls f with the code offset of every jump, switch and handler target of
 // the instruction.
-template <typename F> void forEachTarget(const uint8_t *code, const QelInstruction &inst, F f) {
+template <typename F>
+void forEachTarget(const uint8_t *code, const QelInstruction &inst, F f) {
   const QelInstructionInfo &info = kInstructions[inst.opcode];
   for (int i = 0; i < 2; ++i) {
     int32_t at = inst.operandAt[i];
     switch (info.operands[i]) {
-    case QelOperand::Target:
-      f(Qel_CodeReadI16(code + at));
-      break;
+    case QelOperand::Target: f(Qel_CodeReadI16(code + at)); break;
     case QelOperand::TryRecord:
       f(Qel_CodeReadI16(code + at));
       f(Qel_CodeReadI16(code + at + 2));
@@ -154,8 +141,7 @@ template <typename F> void forEachTarget(const uint8_t *code, const QelInstructi
         f(Qel_CodeReadI16(code + at + 8 + 2 * k));
       break;
     }
-    default:
-      break;
+    default: break;
     }
   }
 }
@@ -193,8 +179,7 @@ bool Qel_CheckCode(const uint8_t *code, int32_t codeLength, QelCodeProblem *prob
     Qel_DecodeInstruction(code, codeLength, at, &inst);
     bool ok = true;
     forEachTarget(code, inst, [&](int16_t target) {
-      if (target < kQelCodeHeaderBytes || target >= codeLength ||
-          !starts[static_cast<size_t>(target)])
+      if (target < kQelCodeHeaderBytes || target >= codeLength || !starts[static_cast<size_t>(target)])
         ok = false;
     });
     if (!ok) {

@@ -51,14 +51,14 @@ enum class QelOperand : uint8_t {
 
 // Flags of an instruction.
 enum : uint8_t {
-  kQelOpLvalue = 0x01,       // its lvalue slot may be an element reference
-  kQelOpBranch = 0x02,       // conditional jump on the popped value
-  kQelOpKeepsOnJump = 0x04,  // short-circuit: a jump leaves long 0 or 1 in the slot
-  kQelOpNoFall = 0x08,       // control never reaches the next instruction
-  kQelOpCall = 0x10,         // also pops its argument count of slots
-  kQelOpArrayInit = 0x20,    // also pops its length operand of slots
-  kQelOpSwitch = 0x40,       // dispatches through a switch table
-  kQelOpReturn = 0x80,       // removes the current frame, leaving its return slot
+  kQelOpLvalue = 0x01,      // its lvalue slot may be an element reference
+  kQelOpBranch = 0x02,      // conditional jump on the popped value
+  kQelOpKeepsOnJump = 0x04, // short-circuit: a jump leaves long 0 or 1 in the slot
+  kQelOpNoFall = 0x08,      // control never reaches the next instruction
+  kQelOpCall = 0x10,        // also pops its argument count of slots
+  kQelOpArrayInit = 0x20,   // also pops its length operand of slots
+  kQelOpSwitch = 0x40,      // dispatches through a switch table
+  kQelOpReturn = 0x80,      // removes the current frame, leaving its return slot
 };
 
 // The 256 instructions: X(opcode, name, pops, pushes, operand 1, operand 2, flags),
@@ -326,7 +326,7 @@ enum : uint8_t {
   X(252, X_CallEnd_X,             0, 0, None,          None,   0)                               /* end of a call: polls for a stop and the debugger */ \
   X(253, X_ConstEnd_X,            1, 1, None,          None,   0)                               /* end of a constructor call: marks the object built, then as X_CallEnd_X */ \
   X(254, A_Convert_S_X,           1, 1, None,          None,   0)                               /* any a as string, without quotes */ \
-  X(255, X_A_Convert_X_S_X,       2, 2, None,          None,   0)                               /* any under the top as string, without quotes */ \
+  X(255, X_A_Convert_X_S_X,       2, 2, None,          None,   0)                               /* any under the top as string, without quotes */
 
 // clang-format on
 
@@ -357,7 +357,7 @@ extern const int32_t gQel_CodeVersionNumber;
 constexpr int32_t kQelCodeVersion = 101;
 
 // Code-block layout.
-constexpr int32_t kQelCodeHeaderBytes = 4;     // the version word
+constexpr int32_t kQelCodeHeaderBytes = 4; // the version word
 
 // The description of an opcode; opcode must be below 256.
 const QelInstructionInfo &Qel_InstructionInfo(uint16_t opcode);
@@ -376,9 +376,7 @@ inline uint32_t Qel_CodeReadU32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-inline int32_t Qel_CodeReadI32(const uint8_t *p) {
-  return static_cast<int32_t>(Qel_CodeReadU32(p));
-}
+inline int32_t Qel_CodeReadI32(const uint8_t *p) { return static_cast<int32_t>(Qel_CodeReadU32(p)); }
 inline double Qel_CodeReadF64(const uint8_t *p) {
   uint64_t bits = Qel_CodeReadU32(p) | (static_cast<uint64_t>(Qel_CodeReadU32(p + 4)) << 32);
   double value;
@@ -396,9 +394,7 @@ inline void Qel_CodeWriteU32(uint8_t *p, uint32_t v) {
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
 }
-inline void Qel_CodeWriteI32(uint8_t *p, int32_t value) {
-  Qel_CodeWriteU32(p, static_cast<uint32_t>(value));
-}
+inline void Qel_CodeWriteI32(uint8_t *p, int32_t value) { Qel_CodeWriteU32(p, static_cast<uint32_t>(value)); }
 inline void Qel_CodeWriteF64(uint8_t *p, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -434,10 +430,10 @@ QelCodeStatus Qel_DecodeInstruction(const uint8_t *code, int32_t codeLength, int
 // The problem Qel_CheckCode found, and where.
 struct QelCodeProblem {
   QelCodeStatus status = QelCodeStatus::Ok;
-  int32_t offset = 0;        // the instruction at fault
-  bool badLength = false;    // shorter than the version word, or too long for the PC
-  bool badVersion = false;   // the version word is not gQel_CodeVersionNumber
-  bool badTarget = false;    // a target that is no instruction of the block
+  int32_t offset = 0;      // the instruction at fault
+  bool badLength = false;  // shorter than the version word, or too long for the PC
+  bool badVersion = false; // the version word is not gQel_CodeVersionNumber
+  bool badTarget = false;  // a target that is no instruction of the block
 };
 
 // Checks a whole block before it is trusted: the version word, every

@@ -229,9 +229,9 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
     char *name = Qel_FileNameFromPath(path);
     char message[kQelMaxPath + 64];
     std::snprintf(message, sizeof message, "Enter check in comment for %s", name ? name : path);
-    char *answer = Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
-                                     const_cast<char *>("OK"), const_cast<char *>("Cancel"),
-                                     const_cast<char *>(""));
+    char *answer =
+        Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
+                          const_cast<char *>("OK"), const_cast<char *>("Cancel"), const_cast<char *>(""));
     if (!answer)
       return kQelCheckCancelled;
     comment = answer;
@@ -392,7 +392,7 @@ void Qel_CloseDumpFile() {}
 void Qel_CheckDump(int16_t typeID, int32_t checkNumber, cQelObject *object) {
   const char *name = Qel_TypeNameFromID(static_cast<uint16_t>(typeID), 0);
   qelrt::dumpPrintf("%s check %d failed on object 0x%lx\n", name ? name : "?", checkNumber,
-                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
+                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
 }
 
 void Qel_RegisterHeaderFile(const char *name) { qelrt::registerHeaderFile(name); }

@@ -24,8 +24,14 @@ bool inGlobalsArea(const cQelGlobalSym *g) {
 
 bool isUserStruct(const cQelStructSym *s) { return s->dsym_type > gQel_NextStructID && s->dsym_type < 1000; }
 
-template <typename T> T *first(cQelSym *list) { return static_cast<T *>(list); }
-template <typename T> T *nextOf(T *sym) { return static_cast<T *>(sym->sym_next); }
+template <typename T>
+T *first(cQelSym *list) {
+  return static_cast<T *>(list);
+}
+template <typename T>
+T *nextOf(T *sym) {
+  return static_cast<T *>(sym->sym_next);
+}
 
 // An identifier whose indices must fit their bits.
 int32_t pid(int32_t kind, uint32_t rest) {
@@ -173,9 +179,7 @@ cQelSym *Qel_SymFromPersistentID(int32_t id) {
   QEL_ASSERT(kind < kQelPidLocal, "persist", 14);
   const char *name = nameAt(Qel_PidLow(id)).c_str();
   switch (kind) {
-  case kQelPidEnum:
-    QEL_ASSERT(Qel_PidHigh(id) == 0, "persist", 15);
-    return Qel_EnumSymLookup(name);
+  case kQelPidEnum: QEL_ASSERT(Qel_PidHigh(id) == 0, "persist", 15); return Qel_EnumSymLookup(name);
   case kQelPidUserStruct:
   case kQelPidStruct: return Qel_StructSymLookup(name);
   case kQelPidUserProc: return Qel_UserProcSymLookup(name);
@@ -187,7 +191,8 @@ cQelSym *Qel_SymFromPersistentID(int32_t id) {
   cQelSym *owner = Qel_StructSymLookup(nameAt(Qel_PidHigh(id)).c_str());
   if (!owner || owner->typeID() != kQelStructSymID)
     return nullptr;
-  return Qel_SymLookup(reinterpret_cast<cQelSym **>(&static_cast<cQelStructSym *>(owner)->ssym_methods), name);
+  return Qel_SymLookup(reinterpret_cast<cQelSym **>(&static_cast<cQelStructSym *>(owner)->ssym_methods),
+                       name);
 }
 
 std::string Qel_PersistentIDName(int32_t id) {

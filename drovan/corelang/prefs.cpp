@@ -1,12 +1,12 @@
 // The preferences store.
 #include "corelang/prefs.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,17 +79,13 @@ namespace {
 constexpr std::size_t kindSize(int16_t kind) {
   switch (kind) {
   case kQelPrefInt8:
-  case kQelPrefBool8:
-    return 1;
+  case kQelPrefBool8: return 1;
   case kQelPrefInt16:
-  case kQelPrefBool16:
-    return 2;
+  case kQelPrefBool16: return 2;
   case kQelPrefInt32:
   case kQelPrefBool32:
-  case kQelPrefFloat:
-    return 4;
-  default:
-    return 8;
+  case kQelPrefFloat: return 4;
+  default: return 8;
   }
 }
 
@@ -103,7 +99,7 @@ PrefEntry prefEntry(const char *name, T &var, const char *type, int32_t def) {
 } // namespace
 
 #define QEL_PREF(name, var, kind, type, def) prefEntry<kind>(name, var, type, def)
-#define QEL_PREF_HANDLER(name, handler, type, def)                                                 \
+#define QEL_PREF_HANDLER(name, handler, type, def)                                                           \
   PrefEntry { name, reinterpret_cast<void *>(&handler), kQelPrefHandler, type, def }
 
 const PrefEntry gQel_PrefTable[kQelPrefCount + 1] = {
@@ -191,8 +187,8 @@ void registerTextRoots() {
   if (registered || !Qel_MemCsIsInitialized())
     return;
   registered = true;
-  for (char **root : {&gQel_SrcWinSpecialColor, &gQel_CheckInCmd, &gQel_CheckOutCmd, &gQel_CenturyMethod,
-                      &gQel_Locale})
+  for (char **root :
+       {&gQel_SrcWinSpecialColor, &gQel_CheckInCmd, &gQel_CheckOutCmd, &gQel_CenturyMethod, &gQel_Locale})
     Qel_MemRegisterCoreRoot(root, sizeof *root);
 }
 
@@ -241,7 +237,10 @@ char *keptText(Any value) {
   return Qel_CopyString(text ? text : "");
 }
 
-template <typename T> void store(void *target, T v) { *static_cast<T *>(target) = v; }
+template <typename T>
+void store(void *target, T v) {
+  *static_cast<T *>(target) = v;
+}
 
 void storeByKind(const PrefEntry &e, Any value) {
   switch (e.kind) {
@@ -251,63 +250,31 @@ void storeByKind(const PrefEntry &e, Any value) {
   case kQelPrefInt16:
     store<int16_t>(e.target, static_cast<int16_t>(clampedLong(value, INT16_MIN, INT16_MAX)));
     break;
-  case kQelPrefInt32:
-    store<int32_t>(e.target, clampedLong(value, INT32_MIN, INT32_MAX));
-    break;
-  case kQelPrefBool8:
-    store<int8_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
-    break;
-  case kQelPrefBool16:
-    store<int16_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
-    break;
-  case kQelPrefBool32:
-    store<int32_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0);
-    break;
-  case kQelPrefFloat:
-    store<float>(e.target, static_cast<float>(Qel_AnyToDouble(value.getAny())));
-    break;
-  case kQelPrefDouble:
-    store<double>(e.target, Qel_AnyToDouble(value.getAny()));
-    break;
-  case kQelPrefString:
-    store<char *>(e.target, keptText(value));
-    break;
-  case kQelPrefHandler:
-    reinterpret_cast<QelPrefHandler>(e.target)(value);
-    break;
-  default:
-    QEL_ASSERT(false, "prefs", __LINE__);
+  case kQelPrefInt32: store<int32_t>(e.target, clampedLong(value, INT32_MIN, INT32_MAX)); break;
+  case kQelPrefBool8: store<int8_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0); break;
+  case kQelPrefBool16: store<int16_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0); break;
+  case kQelPrefBool32: store<int32_t>(e.target, Qel_AnyToBoolean(value.getAny()) ? 1 : 0); break;
+  case kQelPrefFloat: store<float>(e.target, static_cast<float>(Qel_AnyToDouble(value.getAny()))); break;
+  case kQelPrefDouble: store<double>(e.target, Qel_AnyToDouble(value.getAny())); break;
+  case kQelPrefString: store<char *>(e.target, keptText(value)); break;
+  case kQelPrefHandler: reinterpret_cast<QelPrefHandler>(e.target)(value); break;
+  default: QEL_ASSERT(false, "prefs", __LINE__);
   }
 }
 
 void restoreDefault(const PrefEntry &e) {
   switch (e.kind) {
   case kQelPrefInt8:
-  case kQelPrefBool8:
-    store<int8_t>(e.target, static_cast<int8_t>(e.defaultValue));
-    break;
+  case kQelPrefBool8: store<int8_t>(e.target, static_cast<int8_t>(e.defaultValue)); break;
   case kQelPrefInt16:
-  case kQelPrefBool16:
-    store<int16_t>(e.target, static_cast<int16_t>(e.defaultValue));
-    break;
+  case kQelPrefBool16: store<int16_t>(e.target, static_cast<int16_t>(e.defaultValue)); break;
   case kQelPrefInt32:
-  case kQelPrefBool32:
-    store<int32_t>(e.target, e.defaultValue);
-    break;
-  case kQelPrefFloat:
-    store<float>(e.target, static_cast<float>(e.defaultValue));
-    break;
-  case kQelPrefDouble:
-    store<double>(e.target, static_cast<double>(e.defaultValue));
-    break;
-  case kQelPrefString:
-    store<char *>(e.target, Qel_CopyString(""));
-    break;
-  case kQelPrefHandler:
-    reinterpret_cast<QelPrefHandler>(e.target)(Any());
-    break;
-  default:
-    QEL_ASSERT(false, "prefs", __LINE__);
+  case kQelPrefBool32: store<int32_t>(e.target, e.defaultValue); break;
+  case kQelPrefFloat: store<float>(e.target, static_cast<float>(e.defaultValue)); break;
+  case kQelPrefDouble: store<double>(e.target, static_cast<double>(e.defaultValue)); break;
+  case kQelPrefString: store<char *>(e.target, Qel_CopyString("")); break;
+  case kQelPrefHandler: reinterpret_cast<QelPrefHandler>(e.target)(Any()); break;
+  default: QEL_ASSERT(false, "prefs", __LINE__);
   }
 }
 
@@ -337,12 +304,12 @@ void Qel_SetPreference(const char *name, Any value) {
 }
 
 void Qel_SetBooleanPreference(const char *name, int32_t value) {
-  Qel_SetPreference(Qel_CopyString(name ? name : ""), Any::tagged(gQel_BooleanID, static_cast<uint32_t>(value)));
+  Qel_SetPreference(Qel_CopyString(name ? name : ""),
+                    Any::tagged(gQel_BooleanID, static_cast<uint32_t>(value)));
 }
 
 void Qel_SetStringPreference(const char *name, const char *text) {
-  Qel_SetPreference(Qel_CopyString(name ? name : ""),
-                    Qel_StringToAnyVar(Qel_CopyString(text ? text : "")));
+  Qel_SetPreference(Qel_CopyString(name ? name : ""), Qel_StringToAnyVar(Qel_CopyString(text ? text : "")));
 }
 
 void Qel_SetNumericPreference(const char *name, double value) {
@@ -365,8 +332,7 @@ Any Qel_GetUserPreference(const char *name) {
       return Any(Qel_AnyToDouble(value.getAny()));
     if (type == kQelTypeFloat)
       return Any::fromDouble(Qel_FloatToAny(static_cast<float>(Qel_AnyToDouble(value.getAny()))));
-    if (Qel_IsEnumeration(type) || type == kQelTypeChar || type == kQelTypeShort ||
-        type == kQelTypeLong) {
+    if (Qel_IsEnumeration(type) || type == kQelTypeChar || type == kQelTypeShort || type == kQelTypeLong) {
       int32_t lo, hi;
       rangeOf(type, &lo, &hi);
       return Any::tagged(type, static_cast<uint32_t>(clampedLong(value, lo, hi)));

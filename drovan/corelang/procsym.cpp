@@ -253,7 +253,8 @@ char *cFnProto(const char *fnName, const char *className) {
       out += " = \"";
       out += d.payload() ? static_cast<const char *>(d.payloadPointer()) : "";
       out += '"';
-    } else if (Qel_IsClassSym(d.typeCode() & 0x3FFF) || (d.typeCode() & 0xC000) || d.typeCode() == kQelTypeUnknown) {
+    } else if (Qel_IsClassSym(d.typeCode() & 0x3FFF) || (d.typeCode() & 0xC000) ||
+               d.typeCode() == kQelTypeUnknown) {
       QEL_ASSERT(d.payload() == 0, "procsym", 900);
       out += " = NIL";
     } else if (Qel_IsEnumeration(d.typeCode())) {

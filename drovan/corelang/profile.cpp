@@ -49,7 +49,8 @@ bool isSourceClassSym(cQelSym *s) {
 
 // Every word-code procedure and method the profiler counts: fn(class, proc),
 // class null for a procedure.
-template <typename F> void forEachProfiled(F fn) {
+template <typename F>
+void forEachProfiled(F fn) {
   for (cQelSym *p = *Qel_UserProcSymsHead(); p; p = p->sym_next)
     if (cQelUserProcSym *u = asUserProc(p); u && !isLevelProc(u))
       fn(static_cast<cQelStructSym *>(nullptr), u);

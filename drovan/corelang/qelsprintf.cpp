@@ -73,7 +73,8 @@ private:
 };
 
 // Writes one snprintf conversion of a single argument into the output.
-template <typename T> void formatInto(Output &out, const std::string &spec, T value) {
+template <typename T>
+void formatInto(Output &out, const std::string &spec, T value) {
   int need = std::snprintf(nullptr, 0, spec.c_str(), value);
   if (need < 0)
     return;
@@ -117,8 +118,7 @@ Sizes measureSpec(const std::string &spec) {
 }
 
 bool isNilText(Any value) {
-  return value.typeCode() == kQelTypeUnknown ||
-         (value.typeCode() == kQelTypeString && value.payload() == 0);
+  return value.typeCode() == kQelTypeUnknown || (value.typeCode() == kQelTypeString && value.payload() == 0);
 }
 
 // A long from a conversion argument: numbers in text or floating point are
@@ -133,8 +133,8 @@ std::int32_t integerArgument(Any value) {
 class Formatter {
 public:
   Formatter(const char *format, cQelArray *args)
-      : format_(format ? format : ""), args_(args),
-        count_(args ? args->nElements() : 0), out_(std::strlen(format_)) {}
+      : format_(format ? format : ""), args_(args), count_(args ? args->nElements() : 0),
+        out_(std::strlen(format_)) {}
 
   char *run() {
     const char *p = format_;
@@ -173,17 +173,14 @@ private:
       }
       ++p;
       switch (c) {
-      case '$':
-        position(spec);
-        break;
+      case '$': position(spec); break;
       case '*':
         if (!star(spec, p))
           return nullptr;
         break;
       case 'L':
       case 'h':
-      case 'l':
-        break;
+      case 'l': break;
       case 'd':
       case 'u':
       case 'x':
@@ -201,9 +198,7 @@ private:
         convert(spec, c, value);
         return p;
       }
-      default:
-        spec += c;
-        break;
+      default: spec += c; break;
       }
     }
   }
@@ -213,8 +208,7 @@ private:
     if (sequential_ && consumed_ > 0)
       Qel_RuntimeError(kMixMessage);
     std::string digits = spec.substr(1);
-    if (digits.empty() || digits.size() > 2 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
       Qel_RuntimeError("Improper string format");
     int n = std::stoi(digits);
     if (n < 1 || n > count_)
@@ -273,9 +267,7 @@ private:
     case 'E':
     case 'f':
     case 'g':
-    case 'G':
-      floating(spec + letter, Qel_AnyToDouble(value.getAny()));
-      return;
+    case 'G': floating(spec + letter, Qel_AnyToDouble(value.getAny())); return;
     case 's': {
       const char *text = isNilText(value) ? nullptr : Qel_AnyToString(value, 1);
       if (!text)
@@ -347,6 +339,4 @@ private:
 
 char *Qel_sprintf(const char *format, cQelArray *args) { return Formatter(format, args).run(); }
 
-void Qel_Printf(const char *format, cQelArray *args) {
-  Qel_AppendString(Qel_sprintf(format, args));
-}
+void Qel_Printf(const char *format, cQelArray *args) { Qel_AppendString(Qel_sprintf(format, args)); }

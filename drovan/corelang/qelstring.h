@@ -36,13 +36,11 @@ char *Qel_RepeatChar(std::int16_t charToRepeat, std::int32_t nTimes);
 std::int32_t Qel_StringFind(const char *s1, const char *s2);
 std::int32_t Qel_StringFindRight(const char *s1, const char *s2);
 std::int32_t Qel_CompareStrings(const char *s1, const char *s2, std::int32_t ignoreCase);
-std::int32_t Qel_StringNCompare(const char *s1, const char *s2, std::int32_t nchars,
-                                std::int32_t ignoreCase);
+std::int32_t Qel_StringNCompare(const char *s1, const char *s2, std::int32_t nchars, std::int32_t ignoreCase);
 char *Qel_ExternalStringCopy(const char *str);
 char *Qel_ExternalStringNCopy(const char *str, std::int32_t nchars);
 char *Qel_StringExt(const char *str, std::int32_t pos, std::int32_t nchars);
-std::int32_t Qel_StringLoc(const char *str, const char *searchstr, std::int32_t pos,
-                           std::int32_t ignoreCase);
+std::int32_t Qel_StringLoc(const char *str, const char *searchstr, std::int32_t pos, std::int32_t ignoreCase);
 std::int32_t Qel_StringLocRight(const char *str, const char *searchstr, std::int32_t ignoreCase);
 // The variable arguments arrive as a one-dimensional array of Any (or null).
 char *Qel_ArrayCat(cQelArray *args);
@@ -50,14 +48,12 @@ char *Qel_ArrayCatSep(const char *separator, cQelArray *args);
 char *Qel_ToUpper(const char *str);
 char *Qel_ToLower(const char *str);
 // Returns str itself when nothing was trimmed.
-char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimStart,
-                     std::int32_t trimEnd);
+char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimStart, std::int32_t trimEnd);
 char *Qel_cInitCap(const char *str, std::int32_t firstOnly, const char *whitespace);
-char *Qel_ReplaceString(const char *str, const char *match, const char *replace,
-                        std::int32_t ignoreCase);
-char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos,
-                      const char *errorString, std::int32_t removeNewLines,
-                      std::int32_t removeLeadingWhiteSpace, const char *separators);
+char *Qel_ReplaceString(const char *str, const char *match, const char *replace, std::int32_t ignoreCase);
+char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos, const char *errorString,
+                      std::int32_t removeNewLines, std::int32_t removeLeadingWhiteSpace,
+                      const char *separators);
 char *Qel_C2S(std::int16_t character);
 char *Qel_EscapeChars(const char *s1, const char *specialChars, std::int16_t escapeChar);
 
@@ -75,8 +71,7 @@ char *Qel_FindNthChar(const char *text, std::int32_t n);
 std::int32_t Qel_CharsToBytes(const char *text, std::int32_t n);
 // Code of character n: the language's indexing of a string.
 std::int32_t Qel_AddStringOffset(const char *text, std::int32_t n);
-std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension,
-                                       const char *secondExtension);
+std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension, const char *secondExtension);
 // Checks a trail byte: 0 is an error unless gQel_ShortStringsOK.
 std::int32_t Qel_ShortString(std::int32_t byte);
 

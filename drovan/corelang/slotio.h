@@ -38,7 +38,8 @@ inline float rdF(const char *s) {
   return v;
 }
 inline void wrF(char *s, float v) { std::memcpy(s, &v, 4); }
-template <typename T = char> inline T *rdP(const char *s) {
+template <typename T = char>
+inline T *rdP(const char *s) {
   return lowmem::fromLow32<T>(static_cast<uint32_t>(rdL(s)));
 }
 inline void wrP(char *s, const void *p) { wrL(s, static_cast<int32_t>(lowmem::toLow32(p))); }
@@ -165,7 +166,8 @@ inline char *buildPlainFrame(char *sp, char *frame, cQelUserProcSym *callee, int
 // general return must do it.
 inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
   // A waiting scope-exit notifier needs the general return's check.
-  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot || rdL(savedSlot(saved, kQelSavedMarker)) != 1)
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
+      rdL(savedSlot(saved, kQelSavedMarker)) != 1)
     return nullptr;
   return rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
 }

@@ -48,8 +48,7 @@ int16_t Qel_PathIsAbsolute(const char *name, int16_t kind) {
     const char *bs = std::strchr(name, '\\');
     return bs && bs == name;
   }
-  default:
-    Qel_Assert("spath", 1);
+  default: Qel_Assert("spath", 1);
   }
 }
 

@@ -320,8 +320,7 @@ int16_t cQelSrcProc::setbreakatoffset(int16_t index, int16_t kind, cQelUserProcS
       e.code = static_cast<int16_t>(w + 1);
     }
     break;
-  default:
-    Qel_Assert("srcfile", 1);
+  default: Qel_Assert("srcfile", 1);
   }
   int32_t stamp = 0;
   if (uint8_t *words = code()) {
@@ -448,7 +447,8 @@ cQelUserProcSym *cQelSrcProc::supply_condition(int16_t line) {
     return gQel_ConditionEditor(condproc, text, this);
   // The library's own notice takes the three words; it chooses nothing.
   qelrt::sourceFileNotice(static_cast<int32_t>(lowmem::toLow32(condproc)),
-                             static_cast<int32_t>(lowmem::toLow32(text)), static_cast<int32_t>(lowmem::toLow32(this)));
+                          static_cast<int32_t>(lowmem::toLow32(text)),
+                          static_cast<int32_t>(lowmem::toLow32(this)));
   return nullptr;
 }
 
@@ -528,8 +528,8 @@ cQelBreakPt *Qel_BPListHeader() {
   return gQel_BPList;
 }
 
-cQelBreakPt *cQelBreakPt::modbreak(cQelSrcProc *srcProc, int16_t index, int16_t kind, cQelUserProcSym *condProc,
-                                   int32_t stamp, const char *text) {
+cQelBreakPt *cQelBreakPt::modbreak(cQelSrcProc *srcProc, int16_t index, int16_t kind,
+                                   cQelUserProcSym *condProc, int32_t stamp, const char *text) {
   const char *proc = procName(srcProc);
   const char *cls = className(srcProc);
   cQelBreakPt *header = Qel_BPListHeader();
@@ -619,8 +619,8 @@ cQelSrcProc *Qel_NewSrcProc(const char *name, int16_t entries) {
   return record;
 }
 
-cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const char *fileName, int16_t volume,
-                               int16_t lastLine) {
+cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const char *fileName,
+                               int16_t volume, int16_t lastLine) {
   int16_t n = gQel_SrcMapEntries;
   if (!proc || !fileName || !gQel_SrcLineMap || n <= 0)
     return nullptr;

@@ -92,7 +92,8 @@ public:
   // 3 disabled; -1 when there is no such entry.
   virtual int16_t tstbreak(int16_t line);
   virtual int16_t setbreak(int16_t line, int16_t kind, cQelUserProcSym *condproc);
-  virtual int16_t setbreakatoffset(int16_t index, int16_t kind, cQelUserProcSym *condproc, const char *condtext);
+  virtual int16_t setbreakatoffset(int16_t index, int16_t kind, cQelUserProcSym *condproc,
+                                   const char *condtext);
   // Lets the user edit the condition of a line; returns the chosen procedure.
   virtual cQelUserProcSym *supply_condition(int16_t line);
   // Compiles a condition that sees this procedure's locals; 1 on success.
@@ -162,14 +163,15 @@ cQelBreakPt *Qel_BPListHeader();
 // made; an old record of the procedure is replaced by one that copies the
 // compiler's line table (gQel_SrcLineMap, gQel_SrcMapEntries) with the
 // lines up to lastLine; the procedure takes the file's time stamp.
-cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const char *fileName, int16_t volume,
-                               int16_t lastLine);
+cQelSrcProc *Qel_SrcRecordProc(cQelUserProcSym *proc, cQelStructSym *cls, const char *fileName,
+                               int16_t volume, int16_t lastLine);
 
 // The debugger's condition editor: given the condition procedure, its text
 // and the record, it returns the procedure to use (null: none). The
 // development environment installs it; without one, supply_condition
 // answers null.
-using QelConditionEditor = cQelUserProcSym *(*)(cQelUserProcSym *condProc, const char *text, cQelSrcProc *record);
+using QelConditionEditor = cQelUserProcSym *(*)(cQelUserProcSym *condProc, const char *text,
+                                                cQelSrcProc *record);
 extern QelConditionEditor gQel_ConditionEditor;
 
 // The trapping compile entry, which the compile entries own: compiles one

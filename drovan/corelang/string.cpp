@@ -15,9 +15,9 @@
 
 #include <cctype>
 #include <cinttypes>
-#include <cstdarg>
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,7 +26,6 @@ std::int16_t gQel_ShortStringsOK = 1;
 std::int16_t gQel_7BitAscii = 0;
 std::int16_t gQel_FastStrings = 0;
 std::int16_t gQel_CheckObjToString = 0;
-
 
 namespace {
 
@@ -82,11 +81,10 @@ struct Tables {
       int first, last;
       char to;
     };
-    const Run runs[] = {{138, 138, 'S'}, {142, 142, 'Z'}, {154, 154, 's'}, {158, 158, 'z'},
-                        {159, 159, 'Y'}, {192, 197, 'A'}, {199, 199, 'C'}, {200, 203, 'E'},
-                        {204, 207, 'I'}, {209, 209, 'N'}, {210, 214, 'O'}, {216, 216, 'O'},
-                        {217, 220, 'U'}, {221, 221, 'Y'}, {224, 229, 'a'}, {231, 231, 'c'},
-                        {232, 235, 'e'}, {236, 239, 'i'}, {241, 241, 'n'}, {242, 246, 'o'},
+    const Run runs[] = {{138, 138, 'S'}, {142, 142, 'Z'}, {154, 154, 's'}, {158, 158, 'z'}, {159, 159, 'Y'},
+                        {192, 197, 'A'}, {199, 199, 'C'}, {200, 203, 'E'}, {204, 207, 'I'}, {209, 209, 'N'},
+                        {210, 214, 'O'}, {216, 216, 'O'}, {217, 220, 'U'}, {221, 221, 'Y'}, {224, 229, 'a'},
+                        {231, 231, 'c'}, {232, 235, 'e'}, {236, 239, 'i'}, {241, 241, 'n'}, {242, 246, 'o'},
                         {248, 248, 'o'}, {249, 252, 'u'}, {253, 253, 'y'}, {255, 255, 'y'}};
     for (const Run &r : runs)
       for (int c = r.first; c <= r.last; ++c)
@@ -135,7 +133,8 @@ struct Out {
   }
 };
 
-template <typename Body> char *build(Body body) {
+template <typename Body>
+char *build(Body body) {
   Out count;
   body(count);
   if (count.n == 0)
@@ -327,17 +326,14 @@ Any elementAt(cQelArray *array, std::int32_t i) {
   short type = array->mElementType;
   const char *p = array->body() + static_cast<std::size_t>(i) * array->elementSize();
   switch (type) {
-  case kQelTypeChar:
-    return Any(*p);
+  case kQelTypeChar: return Any(*p);
   case kQelTypeShort: {
     short s;
     std::memcpy(&s, p, sizeof s);
     return Any(s);
   }
-  case kQelTypeLong:
-    return Any(static_cast<std::int32_t>(read32(p)));
-  case kQelTypeFloat:
-    return Any::tagged(kQelTypeFloat, read32(p));
+  case kQelTypeLong: return Any(static_cast<std::int32_t>(read32(p)));
+  case kQelTypeFloat: return Any::tagged(kQelTypeFloat, read32(p));
   case kQelTypeDouble:
   case kQelTypeAny: {
     std::uint64_t bits;
@@ -438,13 +434,11 @@ char *codesToString(cQelArray *array, bool isLong) {
         out.put(static_cast<char>(low));
       } else if (kanji() && validLead(high)) {
         if (!validTrail(low))
-          Qel_RuntimeError("Illegal trail byte (0x%02x) when converting %s array to string", low,
-                           kind);
+          Qel_RuntimeError("Illegal trail byte (0x%02x) when converting %s array to string", low, kind);
         out.put(static_cast<char>(high));
         out.put(static_cast<char>(low));
       } else {
-        Qel_RuntimeError("Illegal lead byte (0x%02x) when converting %s array to string", high,
-                         kind);
+        Qel_RuntimeError("Illegal lead byte (0x%02x) when converting %s array to string", high, kind);
       }
     }
   });
@@ -578,8 +572,7 @@ std::int32_t Qel_AddStringOffset(const char *text, std::int32_t n) {
   return p[0];
 }
 
-std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension,
-                                       const char *secondExtension) {
+std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension, const char *secondExtension) {
   if (!name)
     return 0;
   std::int32_t length = charLength(name);
@@ -627,25 +620,17 @@ char *Qel_EnumNameToString(std::int32_t value, const char *enumName) {
 char *Qel_AnyToString(Any value, std::int32_t warn) {
   short type = value.typeCode();
   switch (type) {
-  case kQelTypeUnknown:
-    return gQel_NullString;
+  case kQelTypeUnknown: return gQel_NullString;
   case kQelTypeChar:
   case kQelTypeShort:
-  case kQelTypeLong:
-    return Qel_LongToString(value.payloadLong());
+  case kQelTypeLong: return Qel_LongToString(value.payloadLong());
   case kQelTypeFloat:
-  case kQelTypeDouble:
-    return Qel_DoubleToString(Qel_AnyToDouble(value.getAny()));
-  case kQelTypeString:
-    return value.payload() ? static_cast<char *>(value.payloadPointer()) : gQel_NullString;
-  case kQelCharArray1:
-    return Qel_CharArrayToString(arrayOf(value));
-  case kQelShortArray1:
-    return Qel_ShortArrayToString(arrayOf(value));
-  case kQelLongArray1:
-    return Qel_LongArrayToString(arrayOf(value));
-  default:
-    break;
+  case kQelTypeDouble: return Qel_DoubleToString(Qel_AnyToDouble(value.getAny()));
+  case kQelTypeString: return value.payload() ? static_cast<char *>(value.payloadPointer()) : gQel_NullString;
+  case kQelCharArray1: return Qel_CharArrayToString(arrayOf(value));
+  case kQelShortArray1: return Qel_ShortArrayToString(arrayOf(value));
+  case kQelLongArray1: return Qel_LongArrayToString(arrayOf(value));
+  default: break;
   }
   if (!Qel_TypeHasArrayBits(type) && Qel_IsEnumType(Qel_TypeIdentifier(type)))
     return Qel_EnumToString(value.payloadLong(), type);
@@ -661,16 +646,15 @@ std::int32_t Qel_StringToLong(const char *text) {
   const char *p = t;
   while (isSpace(static_cast<uchar>(*p)))
     ++p;
-  auto invalid = [t] {
-    Qel_RuntimeError("Attempt to convert invalid text \"%.40s\" to a long", t);
-  };
+  auto invalid = [t] { Qel_RuntimeError("Attempt to convert invalid text \"%.40s\" to a long", t); };
   char point = std::localeconv()->decimal_point[0];
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     const char *h = p + 2;
     std::uint64_t v = 0;
     const char *q = h;
     for (; std::isxdigit(static_cast<uchar>(*q)); ++q) {
-      int d = std::isdigit(static_cast<uchar>(*q)) ? *q - '0' : (asciiLower(static_cast<uchar>(*q)) - 'a' + 10);
+      int d =
+          std::isdigit(static_cast<uchar>(*q)) ? *q - '0' : (asciiLower(static_cast<uchar>(*q)) - 'a' + 10);
       v = v * 16 + static_cast<std::uint64_t>(d);
       if (v > 0xFFFFFFFFu)
         v = 0xFFFFFFFFu; // saturates like a 32-bit strtoul
@@ -715,7 +699,8 @@ double Qel_StringToDouble(const char *text) {
     std::uint64_t v = 0;
     const char *q = p + 2;
     for (; std::isxdigit(static_cast<uchar>(*q)); ++q) {
-      int d = std::isdigit(static_cast<uchar>(*q)) ? *q - '0' : (asciiLower(static_cast<uchar>(*q)) - 'a' + 10);
+      int d =
+          std::isdigit(static_cast<uchar>(*q)) ? *q - '0' : (asciiLower(static_cast<uchar>(*q)) - 'a' + 10);
       v = (v * 16 + static_cast<std::uint64_t>(d)) & 0xFFFFFFFFu;
     }
     if (q == p + 2 || *q)
@@ -993,8 +978,7 @@ char *Qel_ToUpper(const char *str) { return caseMapped(str, kTables.upper); }
 
 char *Qel_ToLower(const char *str) { return caseMapped(str, kTables.lower); }
 
-char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimStart,
-                     std::int32_t trimEnd) {
+char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimStart, std::int32_t trimEnd) {
   if (!str || !*str)
     return gQel_NullString;
   // No set to trim with gives the empty string, as an empty text does.
@@ -1054,8 +1038,7 @@ char *Qel_cInitCap(const char *str, std::int32_t firstOnly, const char *whitespa
   return result;
 }
 
-char *Qel_ReplaceString(const char *str, const char *match, const char *replace,
-                        std::int32_t ignoreCase) {
+char *Qel_ReplaceString(const char *str, const char *match, const char *replace, std::int32_t ignoreCase) {
   if (!match || !*match)
     Qel_RuntimeError("ReplaceString must not have empty match argument");
   const uchar *s = bytes(str);
@@ -1093,9 +1076,9 @@ char *Qel_ReplaceString(const char *str, const char *match, const char *replace,
   });
 }
 
-char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos,
-                      const char *errorString, std::int32_t removeNewLines,
-                      std::int32_t removeLeadingWhiteSpace, const char *separators) {
+char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos, const char *errorString,
+                      std::int32_t removeNewLines, std::int32_t removeLeadingWhiteSpace,
+                      const char *separators) {
   const char *text = str ? str : "";
   const char *seps = separators ? separators : "";
   char newlineBy = ' ';

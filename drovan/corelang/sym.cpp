@@ -56,8 +56,8 @@ void cQelSym::CompInfoSet() { sym_compinfo = gQel_CompCount; }
 void cQelSym::CopyParts() {
   cQelObject::CopyParts();
   sym_name = copyOrNull(sym_name);
-  sym_doccomment = sym_doccomment && sym_doccomment != gQel_NullString ? Qel_CopyString(sym_doccomment)
-                                                                        : sym_doccomment;
+  sym_doccomment =
+      sym_doccomment && sym_doccomment != gQel_NullString ? Qel_CopyString(sym_doccomment) : sym_doccomment;
   sym_extname = copyOrNull(sym_extname);
   if (sym_next)
     sym_next = static_cast<cQelSym *>(Qel_CopyObject(sym_next));
@@ -82,7 +82,8 @@ cQelLocalSym::cQelLocalSym(const char *name, uint16_t datatype, int16_t offset)
   Qel_SymRecordTypeDependency(datatype);
 }
 
-cQelDataSym::cQelDataSym(const char *name, uint16_t kind, uint16_t type) : cQelSym(name, kind), dsym_type(type) {}
+cQelDataSym::cQelDataSym(const char *name, uint16_t kind, uint16_t type)
+    : cQelSym(name, kind), dsym_type(type) {}
 
 void cQelDataSym::ReInit(const char *name, uint16_t type) {
   uint16_t kind = sym_datatype;
@@ -164,7 +165,8 @@ cQelLabelSym::cQelLabelSym(const char *name, int16_t pc) : cQelSym(name, kQelTyp
 // ---- Factories ----------------------------------------------------------------------
 
 namespace {
-template <typename T> T *stamp(T *sym, short id) {
+template <typename T>
+T *stamp(T *sym, short id) {
   sym->SetTypeID(id);
   return sym;
 }
@@ -225,7 +227,8 @@ cQelLabelSym *Qel_NewLabelSym(const char *name, int16_t pc) { return new cQelLab
 cQelSym *cIDToSym(int32_t typeID) {
   if (typeID & 0xC000)
     Qel_RuntimeError("array type passed to IDToSym");
-  bool valid = typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID < kQelTypeTableSize));
+  bool valid =
+      typeID >= 10 && (typeID < gQel_NextObjID || (typeID > gQel_NextStructID && typeID < kQelTypeTableSize));
   if (!valid)
     Qel_RuntimeError("Invalid type (%d) passed to IDToSym", typeID);
   return gQel_ObjectSymbols ? gQel_ObjectSymbols[typeID] : nullptr;

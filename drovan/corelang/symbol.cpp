@@ -365,10 +365,10 @@ struct BasicName {
   const char *name;
 };
 const BasicName kBasicNames[] = {
-    {kQelTypeUnknown, "unknown"}, {kQelTypeVoid, "void"},         {kQelTypeChar, "char"},
-    {kQelTypeShort, "short"},     {kQelTypeLong, "long"},         {kQelTypeFloat, "float"},
-    {kQelTypeDouble, "double"},   {kQelTypeAny, "any"},           {kQelTypeString, "string"},
-    {kQelTypeArrayBody, "arraybody"}, {kQelTypeProc, "proc"},     {kQelTypeObject, "cObject"},
+    {kQelTypeUnknown, "unknown"},     {kQelTypeVoid, "void"}, {kQelTypeChar, "char"},
+    {kQelTypeShort, "short"},         {kQelTypeLong, "long"}, {kQelTypeFloat, "float"},
+    {kQelTypeDouble, "double"},       {kQelTypeAny, "any"},   {kQelTypeString, "string"},
+    {kQelTypeArrayBody, "arraybody"}, {kQelTypeProc, "proc"}, {kQelTypeObject, "cObject"},
     {kQelTypeArray, "cArray"},
 };
 

@@ -89,12 +89,8 @@ void cQelGlobalSym::PrintOut() {
   case kQelTypeFloat:
     Qel_ListLine("\tvalue=%g", static_cast<double>(*reinterpret_cast<const float *>(p)));
     break;
-  case kQelTypeDouble:
-    Qel_ListLine("\tvalue=%g", *reinterpret_cast<const double *>(p));
-    break;
-  default:
-    Qel_ListLine("\t(not simple type, address=0x%lx)", addr(p));
-    break;
+  case kQelTypeDouble: Qel_ListLine("\tvalue=%g", *reinterpret_cast<const double *>(p)); break;
+  default: Qel_ListLine("\t(not simple type, address=0x%lx)", addr(p)); break;
   }
 }
 
@@ -177,7 +173,7 @@ void cQelCppProcSym::PrintOut() {
 
 // ---- Method entries ------------------------------------------------------------------
 
-#define QEL_SYM_ENTRY(ret, entry, cls, method)                                                      \
+#define QEL_SYM_ENTRY(ret, entry, cls, method)                                                               \
   ret entry(cls *self) { return Qel_StaticallyBound() ? self->cls::method() : self->method(); }
 
 void ciSym_addDoc(cQelSym *self, const char *doccomment, int16_t docgroup) {

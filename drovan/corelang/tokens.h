@@ -108,11 +108,11 @@ inline constexpr int16_t FOLDED_CONSTANT = 401;
 
 // The semantic value of a grammar symbol, as the lexer fills it for a token.
 struct yvalue {
-  int16_t kind;   // 3 name, 4 constant, 5 computed; or a plain 16-bit number
-  int16_t state;  // 1 nothing on the stack, 2 lvalue, 3 value
-  uint16_t type;  // type code
+  int16_t kind;  // 3 name, 4 constant, 5 computed; or a plain 16-bit number
+  int16_t state; // 1 nothing on the stack, 2 lvalue, 3 value
+  uint16_t type; // type code
   cQelSym *sym;
-  char *text;     // collected string
+  char *text; // collected string
 };
 typedef yvalue YYSTYPE;
 

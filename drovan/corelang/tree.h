@@ -30,7 +30,8 @@ constexpr short kQelTreeBlack = 0;
 constexpr short kQelTreeRed = 1;
 
 // A pointer stored in 32 bits; the target lives in the low region.
-template <typename T> class QelLowPtr {
+template <typename T>
+class QelLowPtr {
 public:
   QelLowPtr() = default;
   QelLowPtr(T *pointer) : mBits(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer))) {
@@ -71,9 +72,7 @@ public:
 extern cQelTree *gQel_TreeSentinel;
 cQelObjectTree *Qel_TreeSentinel();
 // True when a link names a real node.
-inline bool Qel_TreePresent(const cQelTree *node) {
-  return node != nullptr && node != gQel_TreeSentinel;
-}
+inline bool Qel_TreePresent(const cQelTree *node) { return node != nullptr && node != gQel_TreeSentinel; }
 
 class cQelObjectTree : public cQelTree {
 public:

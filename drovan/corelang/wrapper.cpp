@@ -68,8 +68,8 @@ cQelWrapper *Qel_WrapObject(void *pointer, short typeID, int forceNew) {
   if (!forceNew) {
     for (WrapEntry *e = t.buckets[bucket]; e; e = e->next)
       if (e->pointer == pointer &&
-          (e->typeID == typeID || Qel_IDIsKindOfID(static_cast<std::uint16_t>(e->typeID),
-                                                   static_cast<std::uint16_t>(typeID))))
+          (e->typeID == typeID ||
+           Qel_IDIsKindOfID(static_cast<std::uint16_t>(e->typeID), static_cast<std::uint16_t>(typeID))))
         return e->wrapper;
   }
   std::size_t size = instanceSize(typeID);
@@ -106,4 +106,6 @@ cQelContainer *newContainer(std::uintptr_t bits) {
 
 cQelContainer *Qel_Container(std::int32_t value) { return newContainer(static_cast<std::uint32_t>(value)); }
 
-cQelContainer *Qel_Container(void *pointer) { return newContainer(reinterpret_cast<std::uintptr_t>(pointer)); }
+cQelContainer *Qel_Container(void *pointer) {
+  return newContainer(reinterpret_cast<std::uintptr_t>(pointer));
+}

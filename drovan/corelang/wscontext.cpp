@@ -11,11 +11,11 @@
 #include "corelang/gen.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/messgs.h"
+#include "corelang/pending.h"
 #include "corelang/runtime.h"
 #include "corelang/srcfile.h"
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
-#include "corelang/pending.h"
 #include "corelang/wsnotify.h"
 
 namespace {
@@ -31,7 +31,8 @@ bool pseudo(const cQelSym *p) {
 
 // Removes the symbols of a list for which drop is true; typed ones leave
 // the type table too.
-template <typename F> void dropWhere(cQelSym **head, bool typed, F drop) {
+template <typename F>
+void dropWhere(cQelSym **head, bool typed, F drop) {
   for (cQelSym *s = *head; s;) {
     cQelSym *next = s->sym_next;
     if (drop(s)) {
@@ -45,7 +46,8 @@ template <typename F> void dropWhere(cQelSym **head, bool typed, F drop) {
 }
 
 // Enumerations go with their enumerators, which are hashed by name.
-template <typename F> void dropEnums(F drop) {
+template <typename F>
+void dropEnums(F drop) {
   for (cQelSym *s = *Qel_EnumSymsHead(); s; s = s->sym_next) {
     if (!drop(s))
       continue;
@@ -85,14 +87,14 @@ void afterDeletion() {
 
 void Qel_DeleteQelContext() {
   ++gQel_SymtabVersion;
-  dropWhere(Qel_GlobalSymsHead(), false, [](cQelSym *g) { return inGlobalsArea(static_cast<cQelGlobalSym *>(g)); });
+  dropWhere(Qel_GlobalSymsHead(), false,
+            [](cQelSym *g) { return inGlobalsArea(static_cast<cQelGlobalSym *>(g)); });
   gQel_GlobalAddress = gQel_LangGlobals;
   gQel_FreeGlobalSyms = nullptr; // the whole area is free again
   Qel_NotifyWorkspaceList(1);
   dropWhere(Qel_UserProcSymsHead(), false, [](cQelSym *p) { return !pseudo(p); });
-  dropWhere(Qel_StructSymsHead(), true, [](cQelSym *s) {
-    return Qel_IsSourceClass(static_cast<cQelStructSym *>(s)->dsym_type);
-  });
+  dropWhere(Qel_StructSymsHead(), true,
+            [](cQelSym *s) { return Qel_IsSourceClass(static_cast<cQelStructSym *>(s)->dsym_type); });
   dropEnums([](cQelSym *e) { return !static_cast<cQelEnumSym *>(e)->esym_builtin && e != gQel_TypeEnum; });
   for (cQelSym *f = gQel_SrcFiles; f; f = f->sym_next)
     unlinkSourceFile(static_cast<cQelSrcFile *>(f));
@@ -115,7 +117,8 @@ void Qel_DeleteQelContext() {
 void Qel_DeleteCodeSpaceContext(const int16_t *selection, int16_t full, int16_t collect) {
   ++gQel_SymtabVersion;
   auto selected = [selection](cQelSym *s) {
-    return s->sym_codespace >= 0 && s->sym_codespace <= kQelCodeSpaceCount && selection[s->sym_codespace] != 0;
+    return s->sym_codespace >= 0 && s->sym_codespace <= kQelCodeSpaceCount &&
+           selection[s->sym_codespace] != 0;
   };
   dropWhere(Qel_GlobalSymsHead(), false, [&](cQelSym *g) {
     if (!selected(g))

@@ -98,7 +98,8 @@ inline int16_t Qel_WsI16(const uint8_t *p, int32_t at) {
 }
 inline int32_t Qel_WsI32(const uint8_t *p, int32_t at) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) |
-                              (static_cast<uint32_t>(p[at + 2]) << 16) | (static_cast<uint32_t>(p[at + 3]) << 24));
+                              (static_cast<uint32_t>(p[at + 2]) << 16) |
+                              (static_cast<uint32_t>(p[at + 3]) << 24));
 }
 
 // Types whose 8 bytes of storage are a number or an enumerator, kept as

@@ -26,6 +26,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/messgs.h"
 #include "corelang/opcodes.h"
+#include "corelang/pending.h"
 #include "corelang/persist.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
@@ -33,7 +34,6 @@
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
 #include "corelang/wsfile.h"
-#include "corelang/pending.h"
 #include "corelang/wsnotify.h"
 
 char *gQel_RestoreError = nullptr;
@@ -45,7 +45,8 @@ constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 
 [[noreturn]] void bad(const char *reason) { throw QelWsBad{reason}; }
 
-template <typename... A> [[noreturn]] void badf(const char *format, A... args) {
+template <typename... A>
+[[noreturn]] void badf(const char *format, A... args) {
   char text[1024];
   std::snprintf(text, sizeof text, format, args...);
   throw QelWsBad{text};
@@ -56,7 +57,8 @@ struct QelWsUnknown {
   std::string reason;
 };
 
-template <typename... A> [[noreturn]] void unknownf(const char *format, A... args) {
+template <typename... A>
+[[noreturn]] void unknownf(const char *format, A... args) {
   char text[1024];
   std::snprintf(text, sizeof text, format, args...);
   throw QelWsUnknown{text};
@@ -312,8 +314,8 @@ void Parser::macros(Parsed &p) {
         break;
       }
       int32_t nameLength = imageLength - 15;
-      if (Qel_PidKind(id) != kQelPidMacro || nameLength < 1 || nameLength > QEL_CPP_MAXNAME || bodyLength < 0 ||
-          zero != 0)
+      if (Qel_PidKind(id) != kQelPidMacro || nameLength < 1 || nameLength > QEL_CPP_MAXNAME ||
+          bodyLength < 0 || zero != 0)
         bad("Invalid workspace file: bad macro record");
       const uint8_t *im = in_.take(static_cast<std::size_t>(imageLength + (imageLength & 1)));
       MacroRec m;
@@ -326,8 +328,8 @@ void Parser::macros(Parsed &p) {
       for (unsigned char ch : m.name)
         sum += ch;
       if (im[14 + nameLength] != 0 || m.name.find('\0') != std::string::npos || m.kind < -3 ||
-          m.kind > QEL_CPP_MAXPARAMS || m.hash != static_cast<uint16_t>(sum) || m.hash % QEL_CPP_BUCKETS != b ||
-          (!m.hasBody && bodyLength))
+          m.kind > QEL_CPP_MAXPARAMS || m.hash != static_cast<uint16_t>(sum) ||
+          m.hash % QEL_CPP_BUCKETS != b || (!m.hasBody && bodyLength))
         bad("Invalid workspace file: bad macro record");
       if (m.hasBody) {
         m.body = in_.padded(bodyLength);
@@ -377,7 +379,8 @@ void Parser::messages(Parsed &p) {
       int16_t n = set.slots[k].number;
       if (n == -1)
         continue;
-      for (std::size_t j = static_cast<std::size_t>(n) % set.slots.size(); j != k; j = (j + 1) % set.slots.size())
+      for (std::size_t j = static_cast<std::size_t>(n) % set.slots.size(); j != k;
+           j = (j + 1) % set.slots.size())
         if (set.slots[j].number == -1 || set.slots[j].number == n)
           bad("Invalid workspace file: bad message set");
     }
@@ -616,8 +619,9 @@ void Resolver::types() {
           id = -1;
       }
       if (id < 0)
-        unknownf(kind == 0 ? "Unknown object type referenced: %s"
-                           : kind == 1 ? "Unknown struct type referenced: %s" : "Unknown enum type referenced: %s",
+        unknownf(kind == 0   ? "Unknown object type referenced: %s"
+                 : kind == 1 ? "Unknown struct type referenced: %s"
+                             : "Unknown enum type referenced: %s",
                  n.c_str());
       translation[saved] = static_cast<int16_t>(id);
       deps |= s->sym_codespace >= 1 && s->sym_codespace <= kQelMaxLoadedCodeSpaces
@@ -721,7 +725,8 @@ std::string pidName(const Parsed &p, int32_t pid) {
 }
 
 void Resolver::uses(const Target &t) {
-  if (t.kind == Target::System && t.sym->sym_codespace >= 1 && t.sym->sym_codespace <= kQelMaxLoadedCodeSpaces)
+  if (t.kind == Target::System && t.sym->sym_codespace >= 1 &&
+      t.sym->sym_codespace <= kQelMaxLoadedCodeSpaces)
     deps |= CSDeps{1} << (t.sym->sym_codespace - 1);
 }
 
@@ -801,7 +806,8 @@ void Resolver::procedure(const ProcRec &p) {
           t = resolve(pid);
           bool ok = isProcTarget(t) || (info.operands[k] == QelOperand::Symbol && isGlobalTarget(t));
           if (!ok)
-            unknownf("Unknown procedure (%s) referenced in proc %s", pidName(p_, pid).c_str(), r.name.c_str());
+            unknownf("Unknown procedure (%s) referenced in proc %s", pidName(p_, pid).c_str(),
+                     r.name.c_str());
         }
         uses(t);
         found[ins.operandAt[k]] = t;
@@ -823,8 +829,8 @@ void Resolver::superclasses() {
       bad("Invalid workspace file: bad structure record");
     int32_t superPid = s.r.i32(64);
     Target super = resolve(superPid);
-    bool isStruct =
-        super.kind == Target::Struct || (super.kind == Target::System && super.sym->typeID() == kQelStructSymID);
+    bool isStruct = super.kind == Target::Struct ||
+                    (super.kind == Target::System && super.sym->typeID() == kQelStructSymID);
     if (!isStruct)
       unknownf("Unknown superclass (%s) for %s", pidName(p_, superPid).c_str(), s.r.name.c_str());
     if (super.kind == Target::System && static_cast<cQelStructSym *>(super.sym)->ssym_fieldbytes > fieldBytes)
@@ -864,9 +870,9 @@ void Resolver::structures() {
       checkType(static_cast<uint16_t>(f.i16(52)));
       uint16_t type = f.type();
       int32_t id = type & kQelIDMask;
-      int32_t size = (type & kQelArrayBitsMask) ? 4
-                     : id == kQelTypeChar     ? 1
-                     : id == kQelTypeShort    ? 2
+      int32_t size = (type & kQelArrayBitsMask)                    ? 4
+                     : id == kQelTypeChar                          ? 1
+                     : id == kQelTypeShort                         ? 2
                      : (id == kQelTypeDouble || id == kQelTypeAny) ? 8
                                                                    : 4;
       int16_t offset = f.i16(48);
@@ -884,18 +890,21 @@ void Resolver::sources() {
       int32_t procPid = sp.r.i32(52);
       Target proc = resolve(procPid);
       if (proc.kind != Target::Proc && proc.kind != Target::Method)
-        unknownf("Unknown procedure (%s) for procedure-source %s", pidName(p_, procPid).c_str(), sp.r.name.c_str());
+        unknownf("Unknown procedure (%s) for procedure-source %s", pidName(p_, procPid).c_str(),
+                 sp.r.name.c_str());
       Target cls;
       if (int32_t clsPid = sp.r.i32(56)) {
         cls = resolve(clsPid);
-        if (cls.kind != Target::Struct && !(cls.kind == Target::System && cls.sym->typeID() == kQelStructSymID))
+        if (cls.kind != Target::Struct &&
+            !(cls.kind == Target::System && cls.sym->typeID() == kQelStructSymID))
           unknownf("Unknown class (%s) for method-source %s", pidName(p_, clsPid).c_str(), sp.r.name.c_str());
         uses(cls);
       }
       // Every line entry must name a statement of that procedure's code.
-      const ProcRec &pr = proc.kind == Target::Proc
-                              ? p_.procs[static_cast<std::size_t>(proc.a)]
-                              : p_.structs[static_cast<std::size_t>(proc.a)].methods[static_cast<std::size_t>(proc.b)];
+      const ProcRec &pr =
+          proc.kind == Target::Proc
+              ? p_.procs[static_cast<std::size_t>(proc.a)]
+              : p_.structs[static_cast<std::size_t>(proc.a)].methods[static_cast<std::size_t>(proc.b)];
       for (std::size_t k = 0; k + 1 < sp.map.size(); ++k) {
         int16_t offset = Qel_SrcpOffset(sp.map[k].second);
         QelInstruction ins;
@@ -1121,8 +1130,9 @@ void Builder::run() {
       *static_cast<Any *>(slot) = Any(Qel_CopyString(g.text.c_str()));
     } else if (type == kQelTypeAny) {
       // Numbers and enumerators come back; a reference of the saving run never does.
-      Any value = Any::fromBits(static_cast<uint32_t>(Qel_WsI32(g.storage, 0)) |
-                                (static_cast<uint64_t>(static_cast<uint32_t>(Qel_WsI32(g.storage, 4))) << 32));
+      Any value =
+          Any::fromBits(static_cast<uint32_t>(Qel_WsI32(g.storage, 0)) |
+                        (static_cast<uint64_t>(static_cast<uint32_t>(Qel_WsI32(g.storage, 4))) << 32));
       int32_t id = value.isTagged() ? value.typeCode() & kQelIDMask : kQelTypeDouble;
       bool arrays = value.isTagged() && (value.typeCode() & kQelArrayBitsMask);
       if (arrays || id == kQelTypeUnknown) {
@@ -1219,7 +1229,8 @@ void Builder::run() {
 // The free slots a restore may take: with everything of the ignored code
 // spaces gone.
 bool roomFor(const Parsed &p, const int16_t *ignored) {
-  int32_t freeGlobals = static_cast<int32_t>((gQel_LangGlobals + kQelLangGlobalsBytes - gQel_GlobalAddress) / 8);
+  int32_t freeGlobals =
+      static_cast<int32_t>((gQel_LangGlobals + kQelLangGlobalsBytes - gQel_GlobalAddress) / 8);
   int32_t freeStructs = gQel_NextStructID - gQel_NextObjID + 1;
   int32_t freeEnums = kQelTypeTableSize - gQel_NextEnumID;
   for (cQelSym *g = gQel_FreeGlobalSyms; g; g = g->sym_next)
@@ -1236,7 +1247,8 @@ bool roomFor(const Parsed &p, const int16_t *ignored) {
   for (cQelSym *e = *Qel_EnumSymsHead(); e; e = e->sym_next)
     freeEnums += gone(e) && !static_cast<cQelEnumSym *>(e)->esym_builtin ? 1 : 0;
   return static_cast<int32_t>(p.globals.size()) <= freeGlobals &&
-         static_cast<int32_t>(p.structs.size()) <= freeStructs && static_cast<int32_t>(p.enums.size()) <= freeEnums;
+         static_cast<int32_t>(p.structs.size()) <= freeStructs &&
+         static_cast<int32_t>(p.enums.size()) <= freeEnums;
 }
 
 void setRestoreError(const std::string &reason) {

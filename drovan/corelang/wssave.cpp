@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "corelang/cppdef.h"
+#include "corelang/decl.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
-#include "corelang/decl.h"
 #include "corelang/libload.h"
 #include "corelang/messgs.h"
 #include "corelang/opcodes.h"
@@ -28,9 +28,14 @@
 
 namespace {
 
-template <typename T> T *first(cQelSym *list) { return static_cast<T *>(list); }
-template <typename T> T *nextOf(T *sym) { return static_cast<T *>(sym->sym_next); }
-
+template <typename T>
+T *first(cQelSym *list) {
+  return static_cast<T *>(list);
+}
+template <typename T>
+T *nextOf(T *sym) {
+  return static_cast<T *>(sym->sym_next);
+}
 
 class Saver {
 public:
@@ -473,7 +478,9 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
 
 void Qel_SaveWorkspace(const char *path) { Qel_WorkspaceSave(path, false, nullptr); }
 
-void Qel_SaveApplication(const char *path, const int16_t *selection) { Qel_WorkspaceSave(path, false, selection); }
+void Qel_SaveApplication(const char *path, const int16_t *selection) {
+  Qel_WorkspaceSave(path, false, selection);
+}
 
 int32_t Qel_UserSaveWorkspace(const char *path, int32_t silent) {
   Qel_WorkspaceSave(path ? path : "", true, nullptr);

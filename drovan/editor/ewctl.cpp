@@ -49,20 +49,18 @@ void registerClass(HINSTANCE instance) {
 // Sets the source-window preferences for the edit window's creation and
 // puts them back afterwards.
 struct FontOptions {
-  std::int16_t useBold = gQel_SrcWinUseBold, bold = gQel_SrcWinSpecialBold,
-               italic = gQel_SrcWinSpecialItalic, points = gQel_SrcWinPointSize;
+  std::int16_t useBold = gQel_SrcWinUseBold, bold = gQel_SrcWinSpecialBold, italic = gQel_SrcWinSpecialItalic,
+               points = gQel_SrcWinPointSize;
   char *colour = gQel_SrcWinSpecialColor;
 
-  FontOptions(std::int16_t embold, std::int16_t pointSize, std::int16_t style,
-              const char *specialColor) {
+  FontOptions(std::int16_t embold, std::int16_t pointSize, std::int16_t style, const char *specialColor) {
     gQel_SrcWinUseBold = embold ? 1 : 0;
     if (pointSize > 0)
       gQel_SrcWinPointSize = pointSize;
     bool withColour = style >= 3 && style <= 6;
     gQel_SrcWinSpecialBold = style == 0 || style == 2 || style == 4 || style == 6;
     gQel_SrcWinSpecialItalic = !(style == 0 || style == 3 || style == 4);
-    gQel_SrcWinSpecialColor =
-        const_cast<char *>(withColour && specialColor ? specialColor : "");
+    gQel_SrcWinSpecialColor = const_cast<char *>(withColour && specialColor ? specialColor : "");
   }
   ~FontOptions() {
     gQel_SrcWinUseBold = useBold;
@@ -84,11 +82,9 @@ std::int16_t storedLength(_EWEditDoc *doc, std::int32_t row) {
 }
 
 // A 1-based position held within the text, as 0-based row and column.
-void hold(_EWEditDoc *doc, std::int32_t line, std::int32_t col, std::int32_t *row,
-          std::int16_t *column) {
+void hold(_EWEditDoc *doc, std::int32_t line, std::int32_t col, std::int32_t *row, std::int16_t *column) {
   *row = clampLine(doc, line) - 1;
-  *column = static_cast<std::int16_t>(
-      std::clamp<std::int32_t>(col, 1, storedLength(doc, *row) + 1) - 1);
+  *column = static_cast<std::int16_t>(std::clamp<std::int32_t>(col, 1, storedLength(doc, *row) + 1) - 1);
 }
 
 // The special-click flags of the double-click and callback choices.
@@ -111,8 +107,7 @@ void specialClick(std::int32_t, cQelEditWindow *window, char *text, std::int16_t
   cQelScreenWindow *screen = editor->toScreenWindow();
   QEL_ASSERT(screen != nullptr, "ewctl", 2);
   char *s = Qel_CopyString(std::string(text, static_cast<std::size_t>(length)).c_str());
-  screen->handleMessage(1, editor, kMouseDoubleClick, modifiers,
-                        Any(static_cast<const char *>(s)));
+  screen->handleMessage(1, editor, kMouseDoubleClick, modifiers, Any(static_cast<const char *>(s)));
 }
 
 char *heapString(const std::string &s) {
@@ -124,10 +119,9 @@ char *heapString(const std::string &s) {
 } // namespace
 
 cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                       std::int32_t height, std::int32_t visible, std::int16_t pointSize,
-                       std::int16_t embold, std::int16_t tabWidth, std::int16_t mode,
-                       std::int16_t specialStyle, const char *specialColor,
-                       std::int16_t dblClick, std::int16_t callbacks)
+                       std::int32_t height, std::int32_t visible, std::int16_t pointSize, std::int16_t embold,
+                       std::int16_t tabWidth, std::int16_t mode, std::int16_t specialStyle,
+                       const char *specialColor, std::int16_t dblClick, std::int16_t callbacks)
     : cQelControl(parent, x, y, width, height, visible, kQelEditorKind) {
   SetTypeID(kQelIDEditor);
   registerClass(parent->getWIN32Instance());
@@ -137,12 +131,10 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
   myHeight = height;
   // Clipping its children keeps the editor's own background from painting
   // over rows the edit window has drawn before the editor's first paint.
-  HWND h = CreateWindow(kClassName, "editor",
-                        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER |
-                            (visible ? WS_VISIBLE : 0),
-                        x, y,
-                        width, height, parent->toWindowHandle(), nullptr,
-                        parent->getWIN32Instance(), nullptr);
+  HWND h =
+      CreateWindow(kClassName, "editor",
+                   WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | (visible ? WS_VISIBLE : 0), x,
+                   y, width, height, parent->toWindowHandle(), nullptr, parent->getWIN32Instance(), nullptr);
   windowHandleSet(h);
   checkWin(h);
   saveHandle();
@@ -160,8 +152,8 @@ cQelEditor::cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
   std::int16_t keptMode = mode == 1 || mode == 2 ? mode : 0;
   {
     FontOptions options(embold, pointSize, specialStyle, specialColor);
-    editWindow = Qel_EditWindow(this, 0, 0, textW, textH, tabWidth, keptMode, verticalBar,
-                                horizontalBar, 1, pointSize, 1);
+    editWindow = Qel_EditWindow(this, 0, 0, textW, textH, tabWidth, keptMode, verticalBar, horizontalBar, 1,
+                                pointSize, 1);
   }
   Qel_EWSetSpecialHandling(editWindow, 0, specialFlags(dblClick, callbacks), &specialClick);
   setWIN32SubclassProc();
@@ -173,8 +165,7 @@ cQelEditor *Qel_Editor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::
   return new cQelEditor(parent, x, y, width, height, 1, 12, 0, 4, 0, 1, "red");
 }
 
-void cQelEditor::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                                   void *data) {
+void cQelEditor::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) {
   if ((message == kQelScrollEvent || message == kQelScrollDragEvent) && editWindow) {
     QEL_ASSERT(child == verticalBar || child == horizontalBar, "ewctl", 1);
     bool vertical = child == verticalBar;
@@ -204,9 +195,7 @@ LRESULT cQelEditor::handleWIN32Message(UINT msg, WPARAM wp, LPARAM lp) {
     horizontalBar->configure(0, hh, w, barH);
     return 0;
   }
-  case WM_SETFOCUS:
-    focusSet();
-    return 0;
+  case WM_SETFOCUS: focusSet(); return 0;
   case WM_CTLCOLORSCROLLBAR:
     if (cQelWindow *child = Qel_wWindowObject(reinterpret_cast<HWND>(lp)))
       if (auto *bar = dynamic_cast<cQelControl *>(child); bar && bar->hBrushGet()) {
@@ -274,8 +263,7 @@ void cQelEditor::insertText(const char *text) {
   // A single-line editor keeps its one line.
   std::string kept = text;
   if (!verticalBar)
-    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                              [](char c) { return c == '\n' || c == '\r'; }),
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](char c) { return c == '\n' || c == '\r'; }),
                kept.end());
   Qel_EWPasteText(doc, kept.c_str());
 }
@@ -302,8 +290,8 @@ void cQelEditor::cursorSet(std::int32_t line, std::int32_t col, std::int16_t ens
   Qel_EWCursorOn(editWindow);
 }
 
-void cQelEditor::selectionSet(std::int32_t line1, std::int32_t col1, std::int32_t line2,
-                              std::int32_t col2, std::int16_t ensureVisible) {
+void cQelEditor::selectionSet(std::int32_t line1, std::int32_t col1, std::int32_t line2, std::int32_t col2,
+                              std::int16_t ensureVisible) {
   _EWEditDoc *doc = editWindow->document;
   Qel_EWUpdateCurrentLine(doc);
   std::int32_t r1, r2;
@@ -399,7 +387,14 @@ const char *markOf(char style) {
 
 bool Qel_EditorStyleValid(std::int32_t style) {
   switch (style) {
-  case 0: case 1: case 2: case 3: case 4: case 8: case 16: case 32: return true;
+  case 0:
+  case 1:
+  case 2:
+  case 3:
+  case 4:
+  case 8:
+  case 16:
+  case 32: return true;
   default: return false;
   }
 }
@@ -448,8 +443,7 @@ std::int16_t cQelEditor::undoState() {
   return state;
 }
 
-char *cQelEditor::boundedText(std::int32_t line1, std::int32_t col1, std::int32_t line2,
-                              std::int32_t col2) {
+char *cQelEditor::boundedText(std::int32_t line1, std::int32_t col1, std::int32_t line2, std::int32_t col2) {
   _EWEditDoc *doc = editWindow->document;
   Qel_EWUpdateCurrentLine(doc);
   line1 = clampLine(doc, line1);
@@ -578,8 +572,7 @@ std::int32_t cQelEditor::selectionStyle() {
     if (start >= end)
       continue;
     std::string plain, styles;
-    Qel_EWNormalizeAppend(t, rowStyles(doc, r), length, start, end - start, doc->tabWidth, plain,
-                          &styles);
+    Qel_EWNormalizeAppend(t, rowStyles(doc, r), length, start, end - start, doc->tabWidth, plain, &styles);
     for (char s : styles) {
       if (common == -1)
         common = static_cast<unsigned char>(s);
@@ -590,8 +583,8 @@ std::int32_t cQelEditor::selectionStyle() {
   return common < 0 ? 0 : common;
 }
 
-void cQelEditor::styleApply(std::int32_t style, std::int32_t line1, std::int32_t col1,
-                            std::int32_t line2, std::int32_t col2) {
+void cQelEditor::styleApply(std::int32_t style, std::int32_t line1, std::int32_t col1, std::int32_t line2,
+                            std::int32_t col2) {
   if (!Qel_EditorStyleValid(style))
     return;
   _EWEditDoc *doc = editWindow->document;
@@ -627,13 +620,13 @@ void cQelEditor::styleApply(std::int32_t style, std::int32_t line1, std::int32_t
   repaintRows(doc, line1 - 1, line2 - 1);
 }
 
-bool cQelEditor::find(const char *str, bool caseSensitive, bool fullWordOnly, bool wrap,
-                      bool backwards, std::int32_t out[4]) {
+bool cQelEditor::find(const char *str, bool caseSensitive, bool fullWordOnly, bool wrap, bool backwards,
+                      std::int32_t out[4]) {
   _EWEditDoc *doc = editWindow->document;
   Qel_EWUpdateCurrentLine(doc);
-  std::int16_t flags = static_cast<std::int16_t>(
-      (caseSensitive ? kEWFindCase : 0) | (fullWordOnly ? kEWFindWholeWord : 0) |
-      (wrap ? kEWFindWrap : 0) | (backwards ? kEWFindBackwards : 0));
+  std::int16_t flags =
+      static_cast<std::int16_t>((caseSensitive ? kEWFindCase : 0) | (fullWordOnly ? kEWFindWholeWord : 0) |
+                                (wrap ? kEWFindWrap : 0) | (backwards ? kEWFindBackwards : 0));
   std::int32_t row = 0;
   std::int16_t col = 0, length = 0;
   cQelEditWindow *view = doc->activeWindow ? doc->activeWindow : editWindow;
@@ -678,9 +671,7 @@ char *cQelEditor::filename() {
 
 bool cQelEditor::isDirty() { return Qel_EWDocIsDirty(editWindow->document) != 0; }
 
-void cQelEditor::dirtySet(bool dirty) {
-  Qel_EWSetDirtyState(editWindow->document, dirty ? 1 : 0);
-}
+void cQelEditor::dirtySet(bool dirty) { Qel_EWSetDirtyState(editWindow->document, dirty ? 1 : 0); }
 
 std::int16_t cQelEditor::editorMode() {
   std::int16_t mode = editWindow->document->mode;

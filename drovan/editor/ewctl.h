@@ -17,16 +17,14 @@ class cQelScrollBar;
 class cQelEditor : public cQelControl {
 public:
   // Pixels in the parent; a height of 0 makes a single-line editor.
-  cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-             std::int32_t height, std::int32_t visible, std::int16_t pointSize,
-             std::int16_t embold, std::int16_t tabWidth, std::int16_t mode,
-             std::int16_t specialStyle, const char *specialColor, std::int16_t dblClick = 0,
-             std::int16_t callbacks = 1);
+  cQelEditor(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+             std::int32_t visible, std::int16_t pointSize, std::int16_t embold, std::int16_t tabWidth,
+             std::int16_t mode, std::int16_t specialStyle, const char *specialColor,
+             std::int16_t dblClick = 0, std::int16_t callbacks = 1);
 
   void addChild(cQelWindow *child) override { cQelWindow::addChild(child); }
   void removeChild(cQelWindow *child) override { cQelWindow::removeChild(child); }
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void focusSet() override;
 

@@ -39,8 +39,8 @@ void stepLeft(_EWEditDoc *doc) {
   if (doc->cursorCol > 0) {
     --doc->cursorCol;
     const char *text = doc->lineBuffer->text;
-    while (doc->cursorCol > 0 && text[doc->cursorCol] == '\t' &&
-           text[doc->cursorCol - 1] == '\t' && doc->cursorCol % doc->tabWidth != 0)
+    while (doc->cursorCol > 0 && text[doc->cursorCol] == '\t' && text[doc->cursorCol - 1] == '\t' &&
+           doc->cursorCol % doc->tabWidth != 0)
       --doc->cursorCol;
   } else if (doc->cursorRow > 0) {
     --doc->cursorRow;
@@ -332,8 +332,8 @@ std::int32_t Qel_EWSpliceOut(_EWEditDoc *doc, std::int32_t startRow, std::int16_
   EWLine *a = lineAt(doc, startRow);
   EWLine *b = lineAt(doc, endRow);
   QEL_ASSERT(a && a->text && b && b->text, "ewedit", __LINE__);
-  QEL_ASSERT(startCol >= 0 && startCol <= a->length && endCol >= 0 && endCol <= b->length,
-             "ewedit", __LINE__);
+  QEL_ASSERT(startCol >= 0 && startCol <= a->length && endCol >= 0 && endCol <= b->length, "ewedit",
+             __LINE__);
   std::uint16_t flags = 0;
   if (startCol == 0 && endCol == 0)
     flags = b->flags;
@@ -361,14 +361,11 @@ std::int32_t Qel_EWSpliceOut(_EWEditDoc *doc, std::int32_t startRow, std::int16_
     // Too long for one row: the joined text is laid out again over rows, so
     // that none of it is lost.
     std::string plain, plainStyles;
-    Qel_EWNormalizeAppend(a->text, a->styles, a->length, 0, startCol, doc->tabWidth, plain,
-                          &plainStyles);
-    Qel_EWNormalizeAppend(b->text, b->styles, b->length, endCol, -1, doc->tabWidth, plain,
-                          &plainStyles);
+    Qel_EWNormalizeAppend(a->text, a->styles, a->length, 0, startCol, doc->tabWidth, plain, &plainStyles);
+    Qel_EWNormalizeAppend(b->text, b->styles, b->length, endCol, -1, doc->tabWidth, plain, &plainStyles);
     char lineText[kEWMaxLine + 1], lineStyles[kEWMaxLine + 1];
     Qel_EWLayOut(
-        plain.data(), plainStyles.data(), static_cast<std::int32_t>(plain.size()), doc->tabWidth,
-        0, 0,
+        plain.data(), plainStyles.data(), static_cast<std::int32_t>(plain.size()), doc->tabWidth, 0, 0,
         [&](const char *t, const char *s, std::int32_t length, bool continued) {
           BuiltLine l;
           l.text.assign(t, static_cast<std::size_t>(length));
@@ -406,8 +403,8 @@ std::int32_t Qel_EWSpliceOut(_EWEditDoc *doc, std::int32_t startRow, std::int16_
       b->flags = flags;
       doc->lines[startRow + i] = b;
     } else {
-      doc->lines[startRow + i] = Qel_EWNewLine(doc, l.text.data(), styles, length,
-                                               l.continued ? kEWContinued : 0);
+      doc->lines[startRow + i] =
+          Qel_EWNewLine(doc, l.text.data(), styles, length, l.continued ? kEWContinued : 0);
     }
   }
   // A row laid out first keeps the start row's flags but its continuation.
@@ -610,8 +607,7 @@ char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline) {
       std::int32_t start = r == sr ? sc : 0;
       std::int32_t limit = r == er && ec != kEWPastEnd ? ec - start : -1;
       if (line && line->text)
-        Qel_EWNormalizeAppend(line->text, nullptr, line->length, start, limit, doc->tabWidth,
-                              out, nullptr);
+        Qel_EWNormalizeAppend(line->text, nullptr, line->length, start, limit, doc->tabWidth, out, nullptr);
       bool continued = line && (line->flags & kEWContinued);
       if ((r != er || ec == kEWPastEnd) && !continued)
         out += separator;
@@ -622,16 +618,14 @@ char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline) {
   return block;
 }
 
-void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol,
-                        std::int32_t markRow, std::int16_t markCol, std::int16_t repaint) {
-  QEL_ASSERT(cursorRow >= 0 && cursorRow < doc->lineCount && markRow >= 0 &&
-                 markRow < doc->lineCount,
+void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol, std::int32_t markRow,
+                        std::int16_t markCol, std::int16_t repaint) {
+  QEL_ASSERT(cursorRow >= 0 && cursorRow < doc->lineCount && markRow >= 0 && markRow < doc->lineCount,
              "ewedit", __LINE__);
   if (gQel_KanjiMode && cursorCol > 0 && cursorRow >= 0 && cursorRow < doc->lineCount) {
     // A column on a trail byte moves back onto its lead byte.
     EWLine *line = doc->lines[cursorRow];
-    const char *text = cursorRow == doc->cursorRow ? doc->lineBuffer->text
-                                                   : (line ? line->text : nullptr);
+    const char *text = cursorRow == doc->cursorRow ? doc->lineBuffer->text : (line ? line->text : nullptr);
     if (text && Qel_KanjiTrailByte(text, cursorCol)) {
       // An empty selection stays empty.
       if (markRow == cursorRow && markCol == cursorCol)
@@ -738,8 +732,8 @@ void Qel_EWDoFullLinePaste(_EWEditDoc *doc, const char *text) {
   std::size_t length = text ? std::strlen(text) : 0;
   QEL_ASSERT(length > 0 && isBreak(text[length - 1]), "ewedit", __LINE__);
   bool selection = Qel_EWHasSelection(doc);
-  QEL_ASSERT(selection ? (doc->markCol == 0 || doc->markCol == kEWPastEnd) : doc->cursorCol == 0,
-             "ewedit", __LINE__);
+  QEL_ASSERT(selection ? (doc->markCol == 0 || doc->markCol == kEWPastEnd) : doc->cursorCol == 0, "ewedit",
+             __LINE__);
   if (doc->markCol == kEWPastEnd) {
     ++doc->markRow;
     doc->markCol = 0;
@@ -757,8 +751,7 @@ void Qel_EWDoFullLinePaste(_EWEditDoc *doc, const char *text) {
     Qel_EWUndoSavePaste(doc);
     std::int32_t row = doc->cursorRow;
     if (row > 0) {
-      Qel_EWSetSelection(doc, row - 1, doc->lines[row - 1]->length, row - 1,
-                         doc->lines[row - 1]->length, 0);
+      Qel_EWSetSelection(doc, row - 1, doc->lines[row - 1]->length, row - 1, doc->lines[row - 1]->length, 0);
       Qel_EWInsertText(doc, ("\n" + lines).c_str());
     } else {
       Qel_EWInsertText(doc, (lines + "\n").c_str());

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-
 void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t modifiers);
 void Qel_EWInsertText(_EWEditDoc *doc, const char *text);
 // Puts text into the store at the cursor. Returns the number of rows added
@@ -39,8 +38,8 @@ void Qel_EWPasteText(_EWEditDoc *doc, const char *text);
 void Qel_EWDoFullLinePaste(_EWEditDoc *doc, const char *text);
 // Plain text of the selection in a new heap block (Qel_EnvFreePtr).
 char *Qel_EWGetNormalizedSelection(_EWEditDoc *doc, std::int16_t newline);
-void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol,
-                        std::int32_t markRow, std::int16_t markCol, std::int16_t repaint);
+void Qel_EWSetSelection(_EWEditDoc *doc, std::int32_t cursorRow, std::int16_t cursorCol, std::int32_t markRow,
+                        std::int16_t markCol, std::int16_t repaint);
 void Qel_EWUndoSelection(_EWEditDoc *doc, std::int16_t repaint);
 char *Qel_EWGetInitialIndentString(_EWEditDoc *doc, std::int16_t *flag);
 

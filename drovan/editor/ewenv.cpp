@@ -3,9 +3,9 @@
 #include "editor/ewenv.h"
 
 #include "corelang/env/envutils.h"
+#include "corelang/runtime.h"
 #include "editor/ewscroll.h"
 #include "editor/ewutils.h"
-#include "corelang/runtime.h"
 
 #include <string>
 
@@ -27,27 +27,27 @@ EWEnvPlatform *Qel_EWSetEnvPlatform(EWEnvPlatform *platform) {
 
 // ---- The base platform ------------------------------------------------------------
 
-void EWEnvPlatform::getWindowSize(cQelEditWindow *window, std::int32_t *width,
-                                  std::int32_t *height, std::int16_t *top, std::int16_t *bottom,
-                                  std::int16_t *left, std::int16_t *right) {
+void EWEnvPlatform::getWindowSize(cQelEditWindow *window, std::int32_t *width, std::int32_t *height,
+                                  std::int16_t *top, std::int16_t *bottom, std::int16_t *left,
+                                  std::int16_t *right) {
   *width = window ? window->width : 0;
   *height = window ? window->height : 0;
   *top = *bottom = *left = *right = 0;
 }
 
-void EWEnvPlatform::getFontMetrics(cQelEditWindow *, std::int16_t *lineHeight,
-                                   std::int16_t *charWidth, std::int16_t *ascent) {
+void EWEnvPlatform::getFontMetrics(cQelEditWindow *, std::int16_t *lineHeight, std::int16_t *charWidth,
+                                   std::int16_t *ascent) {
   *lineHeight = 16;
   *charWidth = 8;
   *ascent = 12;
 }
 
-void EWEnvPlatform::paintText(cQelEditWindow *, std::int32_t, std::int32_t, const char *,
-                              const char *, std::int16_t, std::int32_t, std::int32_t,
-                              std::int32_t, std::int32_t, std::int16_t) {}
+void EWEnvPlatform::paintText(cQelEditWindow *, std::int32_t, std::int32_t, const char *, const char *,
+                              std::int16_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                              std::int16_t) {}
 
-std::int32_t EWEnvPlatform::scroll(cQelEditWindow *, std::int32_t, std::int32_t, std::int32_t,
-                                   std::int32_t, std::int32_t, std::int32_t) {
+std::int32_t EWEnvPlatform::scroll(cQelEditWindow *, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t, std::int32_t) {
   return 1;
 }
 
@@ -58,8 +58,8 @@ void EWEnvPlatform::drawCursor(cQelEditWindow *, std::int16_t) {}
 void EWEnvPlatform::move(cQelEditWindow *, std::int32_t, std::int32_t) {}
 void EWEnvPlatform::setSize(cQelEditWindow *, std::int32_t, std::int32_t) {}
 
-void EWEnvPlatform::setScrollParams(cQelEditWindow *window, char which, std::int32_t,
-                                    std::int32_t, std::int32_t value, double, std::int16_t notify) {
+void EWEnvPlatform::setScrollParams(cQelEditWindow *window, char which, std::int32_t, std::int32_t,
+                                    std::int32_t value, double, std::int16_t notify) {
   std::int32_t &stored = which == 'V' ? window->vValue : window->hValue;
   std::int32_t old = stored;
   stored = value;
@@ -76,8 +76,8 @@ void EWEnvPlatform::setDirtyState(cQelEditWindow *window, std::int16_t state) {
     window->dirtyCallback(window->dirtyData, window, state);
 }
 
-void EWEnvPlatform::highlightPos(cQelEditWindow *, std::int32_t, std::int32_t, std::int32_t,
-                                 std::int32_t, std::int16_t) {}
+void EWEnvPlatform::highlightPos(cQelEditWindow *, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                 std::int16_t) {}
 void EWEnvPlatform::freeWindow(cQelEditWindow *) {}
 void EWEnvPlatform::beep() { Qel_Beep(1); }
 void EWEnvPlatform::afterMove(_EWEditDoc *) {}
@@ -116,8 +116,7 @@ std::int32_t Qel_EWEnvFileSize(std::FILE *file) {
   return static_cast<std::int32_t>(size);
 }
 
-std::int32_t Qel_EWEnvReadLine(std::FILE *file, char *buffer, std::int32_t maximum,
-                               std::int16_t) {
+std::int32_t Qel_EWEnvReadLine(std::FILE *file, char *buffer, std::int32_t maximum, std::int16_t) {
   if (!file || gReadAtEnd)
     return -1;
   std::int32_t n = 0;
@@ -152,19 +151,16 @@ std::int32_t Qel_EWEnvWriteLine(std::FILE *file, const char *text, std::int32_t 
     text = converted.data();
     length = static_cast<std::int32_t>(converted.size());
   }
-  return std::fwrite(text, 1, static_cast<std::size_t>(length), file) ==
-                 static_cast<std::size_t>(length)
-             ? 1
-             : 0;
+  return std::fwrite(text, 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length) ? 1
+                                                                                                          : 0;
 }
 
 const char *Qel_EWEnvGetSepStr(std::int16_t) { return "\n"; }
 
 // ---- Forwarding --------------------------------------------------------------------
 
-void Qel_EWEnvGetWindowSize(cQelEditWindow *w, std::int32_t *width, std::int32_t *height,
-                            std::int16_t *top, std::int16_t *bottom, std::int16_t *left,
-                            std::int16_t *right) {
+void Qel_EWEnvGetWindowSize(cQelEditWindow *w, std::int32_t *width, std::int32_t *height, std::int16_t *top,
+                            std::int16_t *bottom, std::int16_t *left, std::int16_t *right) {
   gPlatform->getWindowSize(w, width, height, top, bottom, left, right);
 }
 void Qel_EWEnvGetFontMetrics(cQelEditWindow *w, std::int16_t *lineHeight, std::int16_t *charWidth,
@@ -172,19 +168,16 @@ void Qel_EWEnvGetFontMetrics(cQelEditWindow *w, std::int16_t *lineHeight, std::i
   gPlatform->getFontMetrics(w, lineHeight, charWidth, ascent);
 }
 void Qel_EWEnvPaintText(cQelEditWindow *w, std::int32_t x, std::int32_t y, const char *text,
-                        const char *styles, std::int16_t length, std::int32_t width,
-                        std::int32_t height, std::int32_t invertOffset, std::int32_t invertWidth,
-                        std::int16_t ascent) {
-  gPlatform->paintText(w, x, y, text, styles, length, width, height, invertOffset, invertWidth,
-                       ascent);
+                        const char *styles, std::int16_t length, std::int32_t width, std::int32_t height,
+                        std::int32_t invertOffset, std::int32_t invertWidth, std::int16_t ascent) {
+  gPlatform->paintText(w, x, y, text, styles, length, width, height, invertOffset, invertWidth, ascent);
 }
-std::int32_t Qel_EWEnvScroll(cQelEditWindow *w, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t dx,
-                             std::int32_t dy) {
+std::int32_t Qel_EWEnvScroll(cQelEditWindow *w, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t dx, std::int32_t dy) {
   return gPlatform->scroll(w, x, y, width, height, dx, dy);
 }
-void Qel_EWEnvSyncCursorState(cQelEditWindow *w, std::int32_t x, std::int32_t y,
-                              std::int32_t width, std::int32_t height) {
+void Qel_EWEnvSyncCursorState(cQelEditWindow *w, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height) {
   gPlatform->syncCursorState(w, x, y, width, height);
 }
 void Qel_EWEnvMoveCursor(cQelEditWindow *w, std::int32_t x, std::int32_t y) {
@@ -195,21 +188,16 @@ void Qel_EWEnvMove(cQelEditWindow *w, std::int32_t x, std::int32_t y) { gPlatfor
 void Qel_EWEnvSetSize(cQelEditWindow *w, std::int32_t width, std::int32_t height) {
   gPlatform->setSize(w, width, height);
 }
-void Qel_EWEnvSetScrollParams(cQelEditWindow *w, char which, std::int32_t minimum,
-                              std::int32_t maximum, std::int32_t value, double proportion,
-                              std::int16_t notify) {
+void Qel_EWEnvSetScrollParams(cQelEditWindow *w, char which, std::int32_t minimum, std::int32_t maximum,
+                              std::int32_t value, double proportion, std::int16_t notify) {
   gPlatform->setScrollParams(w, which, minimum, maximum, value, proportion, notify);
 }
 void Qel_EWEnvSetPageIncrement(cQelEditWindow *w, char which, std::int32_t amount) {
   gPlatform->setPageIncrement(w, which, amount);
 }
 char *Qel_EWEnvGetClipboardText(cQelEditWindow *w) { return gPlatform->getClipboardText(w); }
-void Qel_EWEnvCopyToClipboard(cQelEditWindow *w, const char *text) {
-  gPlatform->copyToClipboard(w, text);
-}
-void Qel_EWEnvSetDirtyState(cQelEditWindow *w, std::int16_t state) {
-  gPlatform->setDirtyState(w, state);
-}
+void Qel_EWEnvCopyToClipboard(cQelEditWindow *w, const char *text) { gPlatform->copyToClipboard(w, text); }
+void Qel_EWEnvSetDirtyState(cQelEditWindow *w, std::int16_t state) { gPlatform->setDirtyState(w, state); }
 void Qel_EWEnvHighlightPos(cQelEditWindow *w, std::int32_t x, std::int32_t y, std::int32_t width,
                            std::int32_t height, std::int16_t state) {
   gPlatform->highlightPos(w, x, y, width, height, state);

@@ -21,16 +21,47 @@
 #include <cstring>
 #include <string>
 
-const char *const gQel_EWCommandNames[] = {
-    "NONE",          "UP",           "DOWN",           "LEFT",        "RIGHT",
-    "HOME",          "END",          "PGFWD",          "PGBKWD",      "DELETE_LEFT",
-    "DELETE_UNDER",  "RETURN",       "ENTER",          "TAB",         "CLEAR",
-    "SHIFT_LEFT",    "SHIFT_RIGHT",  "SELECT_PAIR",    "BOL",         "EOL",
-    "WORD_RIGHT",    "WORD_LEFT",    "DELWORD_RIGHT",  "DELWORD_LEFT", "KILL",
-    "OPEN",          "TRANSPOSE",    "REFRESH",        "CUT",         "COPY",
-    "PASTE",         "GOTO",         "SPLIT",          "COMMENT_INSERT", "COMMENT_REMOVE",
-    "COMMENT_TOGGLE", "KILL_APPEND", "DELWORD_RIGHT_APPEND", "DELWORD_LEFT_APPEND", "PREFIX",
-    nullptr};
+const char *const gQel_EWCommandNames[] = {"NONE",
+                                           "UP",
+                                           "DOWN",
+                                           "LEFT",
+                                           "RIGHT",
+                                           "HOME",
+                                           "END",
+                                           "PGFWD",
+                                           "PGBKWD",
+                                           "DELETE_LEFT",
+                                           "DELETE_UNDER",
+                                           "RETURN",
+                                           "ENTER",
+                                           "TAB",
+                                           "CLEAR",
+                                           "SHIFT_LEFT",
+                                           "SHIFT_RIGHT",
+                                           "SELECT_PAIR",
+                                           "BOL",
+                                           "EOL",
+                                           "WORD_RIGHT",
+                                           "WORD_LEFT",
+                                           "DELWORD_RIGHT",
+                                           "DELWORD_LEFT",
+                                           "KILL",
+                                           "OPEN",
+                                           "TRANSPOSE",
+                                           "REFRESH",
+                                           "CUT",
+                                           "COPY",
+                                           "PASTE",
+                                           "GOTO",
+                                           "SPLIT",
+                                           "COMMENT_INSERT",
+                                           "COMMENT_REMOVE",
+                                           "COMMENT_TOGGLE",
+                                           "KILL_APPEND",
+                                           "DELWORD_RIGHT_APPEND",
+                                           "DELWORD_LEFT_APPEND",
+                                           "PREFIX",
+                                           nullptr};
 
 _EWEditDoc *gQel_EWPrefixDoc = nullptr;
 
@@ -40,8 +71,7 @@ enum class Outcome { Done, Refused, Untracked };
 
 bool isWordChar(char c) {
   auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) || c == '_' || c == '$' ||
-         (gQel_KanjiMode && Qel_KanjiValidLeadByte(u));
+  return std::isalnum(u) || c == '_' || c == '$' || (gQel_KanjiMode && Qel_KanjiValidLeadByte(u));
 }
 bool isLead(const char *text, std::int16_t i) {
   return gQel_KanjiMode && Qel_KanjiValidLeadByte(static_cast<unsigned char>(text[i]));
@@ -69,8 +99,7 @@ std::uint16_t rowFlags(_EWEditDoc *doc, std::int32_t row) {
 }
 
 // Collapses the selection and puts cursor and mark at (row, col).
-void moveTo(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int16_t homeLeft,
-            std::int16_t centre) {
+void moveTo(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int16_t homeLeft, std::int16_t centre) {
   cQelEditWindow *active = doc->activeWindow;
   if (active)
     Qel_EWCursorOff(active);
@@ -350,8 +379,7 @@ bool changeLine(Line &l, LineOp op, std::int16_t w) {
     l.styles.insert(0, static_cast<std::size_t>(w), '\0');
     return true;
   case LineOp::ShiftLeft:
-    if (n < static_cast<std::size_t>(w) ||
-        !std::all_of(l.text.begin(), l.text.begin() + w, isBlank))
+    if (n < static_cast<std::size_t>(w) || !std::all_of(l.text.begin(), l.text.begin() + w, isBlank))
       return false;
     l.text.erase(0, static_cast<std::size_t>(w));
     l.styles.erase(0, static_cast<std::size_t>(w));
@@ -554,8 +582,8 @@ bool refuseDeleteLeft(_EWEditDoc *doc) {
   std::int32_t r = doc->cursorRow;
   bool atStart = doc->cursorCol == 0;
   if (lineProtected(doc)) {
-    bool prevOpen = atStart && r > 0 && !readOnlyRow(doc, r - 1) &&
-                    doc->lines[r - 1] && doc->lines[r - 1]->length == 0;
+    bool prevOpen =
+        atStart && r > 0 && !readOnlyRow(doc, r - 1) && doc->lines[r - 1] && doc->lines[r - 1]->length == 0;
     return !prevOpen;
   }
   return atStart && doc->lineBuffer->length > 0 && readOnlyRow(doc, r - 1);
@@ -595,8 +623,7 @@ bool refuseOpen(_EWEditDoc *doc) {
     return false;
   if (Qel_EWHasSelection(doc))
     return Qel_EWReadOnlyProtected(doc, 1, 1) != 0;
-  return lineProtected(doc) &&
-         !(doc->cursorCol == 0 && (rowFlags(doc, doc->cursorRow) & kEWOpensBlock));
+  return lineProtected(doc) && !(doc->cursorCol == 0 && (rowFlags(doc, doc->cursorRow) & kEWOpensBlock));
 }
 
 bool refuseLineCommand(_EWEditDoc *doc) {
@@ -612,8 +639,7 @@ Outcome paste(_EWEditDoc *doc) {
   }
   char *text = Qel_EWEnvGetClipboardText(doc->window);
   std::size_t n = text ? std::strlen(text) : 0;
-  bool lines = n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r') &&
-               !Qel_EWReadOnlyProtected(doc, 1, 0);
+  bool lines = n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r') && !Qel_EWReadOnlyProtected(doc, 1, 0);
   if (lines)
     Qel_EWDoFullLinePaste(doc, text);
   Qel_EnvFreePtr(text);
@@ -638,67 +664,41 @@ Outcome motion(_EWEditDoc *doc, std::int16_t code) {
   Qel_EWUndoCancelState(doc, 1);
   std::int16_t length = doc->lineBuffer->length;
   switch (code) {
-  case kEWUp:
-    moveVertically(doc, doc->cursorRow - 1);
-    break;
-  case kEWDown:
-    moveVertically(doc, doc->cursorRow + 1);
-    break;
-  case kEWLeft:
-    moveLeft(doc);
-    break;
-  case kEWRight:
-    moveRight(doc);
-    break;
-  case kEWHome:
-    moveTo(doc, 0, 0, 0, 0);
-    break;
+  case kEWUp: moveVertically(doc, doc->cursorRow - 1); break;
+  case kEWDown: moveVertically(doc, doc->cursorRow + 1); break;
+  case kEWLeft: moveLeft(doc); break;
+  case kEWRight: moveRight(doc); break;
+  case kEWHome: moveTo(doc, 0, 0, 0, 0); break;
   case kEWEnd: {
     std::int16_t n;
     rowText(doc, doc->lineCount - 1, &n);
     moveTo(doc, doc->lineCount - 1, n, 0, 0);
     break;
   }
-  case kEWBol:
-    moveTo(doc, doc->cursorRow, 0, 0, 0);
-    break;
-  case kEWEol:
-    moveTo(doc, doc->cursorRow, length, 0, 0);
-    break;
+  case kEWBol: moveTo(doc, doc->cursorRow, 0, 0, 0); break;
+  case kEWEol: moveTo(doc, doc->cursorRow, length, 0, 0); break;
   case kEWPgFwd:
-  case kEWPgBkwd:
-    movePage(doc, code == kEWPgFwd);
-    break;
-  case kEWWordRight:
-    moveWordRight(doc);
-    break;
-  case kEWWordLeft:
-    moveWordLeft(doc);
-    break;
-  default:
-    break;
+  case kEWPgBkwd: movePage(doc, code == kEWPgFwd); break;
+  case kEWWordRight: moveWordRight(doc); break;
+  case kEWWordLeft: moveWordLeft(doc); break;
+  default: break;
   }
   return Outcome::Done;
 }
 
 LineOp lineOpOf(_EWEditDoc *doc, std::int16_t code) {
   switch (code) {
-  case kEWShiftLeft:
-    return LineOp::ShiftLeft;
-  case kEWShiftRight:
-    return LineOp::ShiftRight;
-  case kEWCommentInsert:
-    return LineOp::CommentInsert;
-  case kEWCommentRemove:
-    return LineOp::CommentRemove;
+  case kEWShiftLeft: return LineOp::ShiftLeft;
+  case kEWShiftRight: return LineOp::ShiftRight;
+  case kEWCommentInsert: return LineOp::CommentInsert;
+  case kEWCommentRemove: return LineOp::CommentRemove;
   default: {
     // COMMENT_TOGGLE removes only when every line of the range is commented.
     std::int32_t last = doc->markRow;
     if (doc->markCol == 0 && last > doc->cursorRow)
       --last;
     Qel_EWUpdateCurrentLine(doc);
-    return allCommented(doc, doc->cursorRow, last) ? LineOp::CommentRemove
-                                                   : LineOp::CommentInsert;
+    return allCommented(doc, doc->cursorRow, last) ? LineOp::CommentRemove : LineOp::CommentInsert;
   }
   }
 }
@@ -706,10 +706,18 @@ LineOp lineOpOf(_EWEditDoc *doc, std::int16_t code) {
 Outcome perform(_EWEditDoc *doc, std::int16_t code) {
   bool selection = Qel_EWHasSelection(doc);
   switch (code) {
-  case kEWUp: case kEWDown: case kEWLeft: case kEWRight: case kEWHome: case kEWEnd:
-  case kEWBol: case kEWEol: case kEWPgFwd: case kEWPgBkwd: case kEWWordRight:
-  case kEWWordLeft:
-    return motion(doc, code);
+  case kEWUp:
+  case kEWDown:
+  case kEWLeft:
+  case kEWRight:
+  case kEWHome:
+  case kEWEnd:
+  case kEWBol:
+  case kEWEol:
+  case kEWPgFwd:
+  case kEWPgBkwd:
+  case kEWWordRight:
+  case kEWWordLeft: return motion(doc, code);
   case kEWDeleteLeft:
     if (refuseDeleteLeft(doc))
       return Outcome::Refused;
@@ -733,8 +741,7 @@ Outcome perform(_EWEditDoc *doc, std::int16_t code) {
     }
     return Outcome::Done;
   case kEWReturn:
-  case kEWEnter:
-    return returnKey(doc);
+  case kEWEnter: return returnKey(doc);
   case kEWTab:
     if (Qel_EWReadOnlyProtected(doc, 1, 0))
       return Outcome::Refused;
@@ -758,13 +765,15 @@ Outcome perform(_EWEditDoc *doc, std::int16_t code) {
       return Outcome::Refused;
     Qel_EWDoCut(doc);
     return Outcome::Done;
-  case kEWCopy:
-    Qel_EWDoCopy(doc);
-    return Outcome::Done;
-  case kEWPaste:
-    return paste(doc);
-  case kEWKill: case kEWKillAppend: case kEWDelWordRight: case kEWDelWordRightAppend:
-  case kEWDelWordLeft: case kEWDelWordLeftAppend: case kEWTranspose:
+  case kEWCopy: Qel_EWDoCopy(doc); return Outcome::Done;
+  case kEWPaste: return paste(doc);
+  case kEWKill:
+  case kEWKillAppend:
+  case kEWDelWordRight:
+  case kEWDelWordRightAppend:
+  case kEWDelWordLeft:
+  case kEWDelWordLeftAppend:
+  case kEWTranspose:
     if (doc->mode != kEWReadWrite || lineProtected(doc))
       return Outcome::Refused;
     Qel_EWUndoCancelState(doc, 0);
@@ -775,7 +784,10 @@ Outcome perform(_EWEditDoc *doc, std::int16_t code) {
     else
       deleteWord(doc, code, code == kEWDelWordLeft || code == kEWDelWordLeftAppend ? -1 : 1);
     return Outcome::Done;
-  case kEWShiftLeft: case kEWShiftRight: case kEWCommentInsert: case kEWCommentRemove:
+  case kEWShiftLeft:
+  case kEWShiftRight:
+  case kEWCommentInsert:
+  case kEWCommentRemove:
   case kEWCommentToggle:
     if (refuseLineCommand(doc))
       return Outcome::Refused;
@@ -797,13 +809,11 @@ Outcome perform(_EWEditDoc *doc, std::int16_t code) {
     gotoLine(doc);
     return Outcome::Done;
   case kEWSplit:
-    if (!parentIsTopLevel(doc) || !doc->parent ||
-        (doc->parent->myKind != 104 && doc->parent->myKind != 110))
+    if (!parentIsTopLevel(doc) || !doc->parent || (doc->parent->myKind != 104 && doc->parent->myKind != 110))
       return Outcome::Refused;
     Qel_EWEnvSplit(doc->parent, doc);
     return Outcome::Done;
-  default:
-    return Outcome::Done;
+  default: return Outcome::Done;
   }
 }
 
@@ -811,8 +821,8 @@ Outcome perform(_EWEditDoc *doc, std::int16_t code) {
 
 // ---- Dispatch ----------------------------------------------------------------------
 
-std::int16_t Qel_EWSnapColumn(_EWEditDoc *doc, const char *text, std::int16_t length,
-                              std::int16_t column, std::int16_t direction) {
+std::int16_t Qel_EWSnapColumn(_EWEditDoc *doc, const char *text, std::int16_t length, std::int16_t column,
+                              std::int16_t direction) {
   if (column >= length)
     return length;
   std::int16_t w = doc->tabWidth;
@@ -846,14 +856,9 @@ void Qel_EWDocFunctionKey(_EWEditDoc *doc, std::int16_t value, std::int16_t flag
     return;
   }
   switch (perform(doc, code)) {
-  case Outcome::Done:
-    doc->lastCommand = code;
-    break;
-  case Outcome::Refused:
-    Qel_EWEnvBeep();
-    break;
-  case Outcome::Untracked:
-    break;
+  case Outcome::Done: doc->lastCommand = code; break;
+  case Outcome::Refused: Qel_EWEnvBeep(); break;
+  case Outcome::Untracked: break;
   }
 }
 
@@ -927,21 +932,14 @@ KeyTable gPrivateKeys = {};
 
 std::int16_t defaultKey(std::int16_t key) {
   switch (key) {
-  case 'C':
-    return kEWCopy;
-  case 'H':
-    return kEWDeleteLeft;
-  case 'I':
-    return kEWTab;
+  case 'C': return kEWCopy;
+  case 'H': return kEWDeleteLeft;
+  case 'I': return kEWTab;
   case 'J':
-  case 'M':
-    return kEWReturn;
-  case 'V':
-    return kEWPaste;
-  case 'X':
-    return kEWCut;
-  default:
-    return key;
+  case 'M': return kEWReturn;
+  case 'V': return kEWPaste;
+  case 'X': return kEWCut;
+  default: return key;
   }
 }
 
@@ -967,17 +965,10 @@ int keyIndex(const char *spec, int *prefixed) {
 std::int16_t Qel_EWKeyToCommand(std::int16_t key, std::int16_t flags, bool prefixed) {
   const KeyTable *table = nullptr;
   switch (gQel_KeyboardEditingStyle) {
-  case cEmacsEditing:
-    table = &kEmacsKeys;
-    break;
-  case cPenEditing:
-    table = &kPenKeys;
-    break;
-  case cPrivateEditing:
-    table = &gPrivateKeys;
-    break;
-  default:
-    return flags == 1 ? defaultKey(key) : key;
+  case cEmacsEditing: table = &kEmacsKeys; break;
+  case cPenEditing: table = &kPenKeys; break;
+  case cPrivateEditing: table = &gPrivateKeys; break;
+  default: return flags == 1 ? defaultKey(key) : key;
   }
   if (flags != 1 || key < 'A' || key > 'Z')
     return key;

@@ -52,12 +52,7 @@ enum : std::int16_t {
 };
 
 // cEditingStyle.
-enum : std::int16_t {
-  cDefaultEditing = 0,
-  cEmacsEditing = 1,
-  cPenEditing = 2,
-  cPrivateEditing = 3
-};
+enum : std::int16_t { cDefaultEditing = 0, cEmacsEditing = 1, cPenEditing = 2, cPrivateEditing = 3 };
 
 // The command names in code order (index i is code -i), ended by null.
 extern const char *const gQel_EWCommandNames[];
@@ -71,8 +66,8 @@ extern _EWEditDoc *gQel_EWPrefixDoc;
 void Qel_EWDocFunctionKey(_EWEditDoc *doc, std::int16_t value, std::int16_t flags);
 
 // A column outside tab runs: direction -1 back, 0 nearest, 1 forward.
-std::int16_t Qel_EWSnapColumn(_EWEditDoc *doc, const char *text, std::int16_t length,
-                              std::int16_t column, std::int16_t direction);
+std::int16_t Qel_EWSnapColumn(_EWEditDoc *doc, const char *text, std::int16_t length, std::int16_t column,
+                              std::int16_t direction);
 
 // A key to a command with the bindings of gQel_KeyboardEditingStyle, or the
 // key itself when it is not bound.

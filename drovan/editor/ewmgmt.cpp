@@ -124,8 +124,7 @@ void Qel_EWEnsureCapacity(_EWEditDoc *doc, std::int32_t n) {
   Qel_EWGrowDocLength(doc, step);
 }
 
-void Qel_EWSlideLines(_EWEditDoc *doc, std::int32_t row, std::int32_t count,
-                      std::int32_t distance) {
+void Qel_EWSlideLines(_EWEditDoc *doc, std::int32_t row, std::int32_t count, std::int32_t distance) {
   EWLine **lines = doc->lines;
   if (count > 0) {
     // Opens a gap: the count slots ending at row move up by distance.
@@ -231,8 +230,8 @@ std::int16_t Qel_EWDocIsDirty(_EWEditDoc *doc) {
   return doc->dirty;
 }
 
-void Qel_EWMarkReadOnlyLines(_EWEditDoc *doc, std::int32_t first, std::int32_t last,
-                             std::int16_t openBefore, std::int16_t openAfter) {
+void Qel_EWMarkReadOnlyLines(_EWEditDoc *doc, std::int32_t first, std::int32_t last, std::int16_t openBefore,
+                             std::int16_t openAfter) {
   QEL_ASSERT(first <= last && first >= 0, "ewmgmt", __LINE__);
   QEL_ASSERT(last < doc->lineCount, "ewmgmt", __LINE__);
   Qel_EWUpdateCurrentLine(doc);
@@ -314,8 +313,7 @@ void Qel_EWUpdateCurrentLine(_EWEditDoc *doc) {
   if (doc->mode == kEWReadWrite) {
     EWLine *line = doc->lines[doc->cursorRow];
     if (!line)
-      doc->lines[doc->cursorRow] =
-          Qel_EWNewLine(doc, buffer->text, buffer->styles, buffer->length, 0);
+      doc->lines[doc->cursorRow] = Qel_EWNewLine(doc, buffer->text, buffer->styles, buffer->length, 0);
     else if (buffer->changed)
       Qel_EWSetLineText(doc, line, buffer->text, buffer->styles, buffer->length);
   }
@@ -342,8 +340,8 @@ std::int32_t addFileLine(_EWEditDoc *doc, const std::string &fileLine, std::int3
   std::string converted;
   const std::string *text = &fileLine;
   if (doc->tabWidth != 8) {
-    Qel_RetabifyAppend(fileLine.data(), static_cast<std::int32_t>(fileLine.size()), 8,
-                       doc->tabWidth, converted);
+    Qel_RetabifyAppend(fileLine.data(), static_cast<std::int32_t>(fileLine.size()), 8, doc->tabWidth,
+                       converted);
     text = &converted;
   }
   char lineText[kEWMaxLine + 1];
@@ -353,8 +351,8 @@ std::int32_t addFileLine(_EWEditDoc *doc, const std::string &fileLine, std::int3
       [&](const char *t, const char *, std::int32_t length, bool continued) {
         if (row >= doc->lineCapacity)
           Qel_EWGrowDocLength(doc, kTableStep);
-        doc->lines[row] = Qel_EWNewLine(doc, t, nullptr, static_cast<std::int16_t>(length),
-                                        continued ? kEWContinued : 0);
+        doc->lines[row] =
+            Qel_EWNewLine(doc, t, nullptr, static_cast<std::int16_t>(length), continued ? kEWContinued : 0);
         doc->lineCount = ++row;
       },
       lineText, lineStyles);
@@ -430,8 +428,7 @@ void Qel_EWDocReadFile(_EWEditDoc *doc) {
   if (doc->cursorCol == kEWPastEnd)
     doc->cursorCol = doc->lines[doc->cursorRow]->length;
   clampPosition(doc, &doc->markRow, &doc->markCol);
-  if (doc->markRow < doc->cursorRow ||
-      (doc->markRow == doc->cursorRow && doc->markCol < doc->cursorCol)) {
+  if (doc->markRow < doc->cursorRow || (doc->markRow == doc->cursorRow && doc->markCol < doc->cursorCol)) {
     doc->markRow = doc->cursorRow;
     doc->markCol = doc->cursorCol;
   }
@@ -463,8 +460,7 @@ std::int16_t Qel_EWDocSaveFile(_EWEditDoc *doc, const char *name, std::int16_t q
     EWLine *line = doc->lines[r];
     bool last = r == doc->lineCount - 1;
     if (line && line->text)
-      Qel_EWNormalizeAppend(line->text, nullptr, line->length, 0, -1, doc->tabWidth, out,
-                            nullptr);
+      Qel_EWNormalizeAppend(line->text, nullptr, line->length, 0, -1, doc->tabWidth, out, nullptr);
     // A continued row and the next are one line of the file.
     if (line && (line->flags & kEWContinued) && !last)
       continue;
@@ -472,8 +468,7 @@ std::int16_t Qel_EWDocSaveFile(_EWEditDoc *doc, const char *name, std::int16_t q
       out += separator;
     if (out.empty())
       continue;
-    if (!Qel_EWEnvWriteLine(file, out.data(), static_cast<std::int32_t>(out.size()),
-                            doc->tabWidth)) {
+    if (!Qel_EWEnvWriteLine(file, out.data(), static_cast<std::int32_t>(out.size()), doc->tabWidth)) {
       Qel_DisplayError(200, 200, "Write error (disk full?) on \"%s\"", name);
       Qel_EWEnvClose(doc->window, 1, file);
       return 0;

@@ -17,8 +17,8 @@ class cQelWindow;
 
 // EWLine flags.
 enum : std::uint16_t {
-  kEWReadOnly = 1,   // read-only line
-  kEWOpensBlock = 2, // text may be entered at the start of this read-only line
+  kEWReadOnly = 1,    // read-only line
+  kEWOpensBlock = 2,  // text may be entered at the start of this read-only line
   kEWClosesBlock = 4, // a line break may be entered at its end
   // The file's line goes on in the next row: no line end is saved after this
   // row. Set where a line longer than 256 columns was laid out in pieces.
@@ -40,8 +40,8 @@ struct EWCurrentLine {
   std::int16_t changed;
 };
 
-using EWSpecialCallback = void (*)(std::int32_t data, cQelEditWindow *window, char *text,
-                                   std::int16_t length, std::int16_t code);
+using EWSpecialCallback = void (*)(std::int32_t data, cQelEditWindow *window, char *text, std::int16_t length,
+                                   std::int16_t code);
 using EWVirtualCallback = void (*)(void *data, _EWEditDoc *doc);
 
 struct _EWEditDoc {
@@ -110,23 +110,21 @@ _EWEditDoc *Qel_EWNewDoc(cQelEditWindow *window);
 void Qel_EWFreeDoc(_EWEditDoc *doc);
 
 void Qel_EWDocReadFile(_EWEditDoc *doc);
-std::int16_t Qel_EWDocSaveFile(_EWEditDoc *doc, const char *name, std::int16_t qualifier,
-                               std::int16_t force);
+std::int16_t Qel_EWDocSaveFile(_EWEditDoc *doc, const char *name, std::int16_t qualifier, std::int16_t force);
 void Qel_EWDocAssignFilename(_EWEditDoc *doc, const char *name, std::int16_t qualifier);
 const char *Qel_EWDocGetFilename(_EWEditDoc *doc, std::int16_t *qualifier);
 std::int16_t Qel_EWDocIsDirty(_EWEditDoc *doc);
 void Qel_EWSetDirtyState(_EWEditDoc *doc, std::int16_t state);
 EWLine *Qel_EWDocAddLine(_EWEditDoc *doc, std::int32_t row);
-void Qel_EWMarkReadOnlyLines(_EWEditDoc *doc, std::int32_t first, std::int32_t last,
-                             std::int16_t openBefore, std::int16_t openAfter);
+void Qel_EWMarkReadOnlyLines(_EWEditDoc *doc, std::int32_t first, std::int32_t last, std::int16_t openBefore,
+                             std::int16_t openAfter);
 void Qel_EWDocFreeLineData(_EWEditDoc *doc);
 void Qel_EWAllocCache(_EWEditDoc *doc, std::int32_t records, std::int32_t bytes);
 void Qel_EWReallocCache(_EWEditDoc *doc, std::int32_t records, std::int32_t bytes);
 std::int16_t Qel_EWCopyInCurrentLine(_EWEditDoc *doc);
 void Qel_EWUpdateCurrentLine(_EWEditDoc *doc);
 void Qel_EWGrowDocLength(_EWEditDoc *doc, std::int32_t slots);
-void Qel_EWSlideLines(_EWEditDoc *doc, std::int32_t row, std::int32_t count,
-                      std::int32_t distance);
+void Qel_EWSlideLines(_EWEditDoc *doc, std::int32_t row, std::int32_t count, std::int32_t distance);
 const char *Qel_EWGetLineTextPtr(_EWEditDoc *doc, std::int32_t row, std::int16_t *length);
 void Qel_EWSetStyle(_EWEditDoc *doc, std::int16_t style);
 

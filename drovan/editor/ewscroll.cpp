@@ -53,8 +53,7 @@ void setVertical(cQelEditWindow *w, std::int32_t first, std::int32_t visible, st
     value = static_cast<std::int32_t>(value * scale);
     total = kEWScrollScale;
   }
-  Qel_EWEnvSetScrollParams(w, 'V', 0, total - visible, value,
-                           static_cast<double>(visible) / total, notify);
+  Qel_EWEnvSetScrollParams(w, 'V', 0, total - visible, value, static_cast<double>(visible) / total, notify);
 }
 
 void setHorizontal(cQelEditWindow *w, std::int32_t value, std::int16_t notify) {
@@ -70,8 +69,8 @@ bool isActive(cQelEditWindow *w) { return w->document && w->document->activeWind
 } // namespace
 
 void Qel_EWWinSetupGeometry(cQelEditWindow *w) {
-  Qel_EWEnvGetWindowSize(w, &w->width, &w->height, &w->topMargin, &w->bottomMargin,
-                         &w->leftMargin, &w->rightMargin);
+  Qel_EWEnvGetWindowSize(w, &w->width, &w->height, &w->topMargin, &w->bottomMargin, &w->leftMargin,
+                         &w->rightMargin);
   Qel_EWEnvGetFontMetrics(w, &w->lineHeight, &w->charWidth, &w->ascent);
   computeGeometry(w);
   if (w->verticalBar)
@@ -87,8 +86,8 @@ void Qel_EWWinResize(cQelEditWindow *w, std::int32_t width, std::int32_t height)
   w->width = width;
   w->height = height;
   std::int32_t ignoredWidth, ignoredHeight;
-  Qel_EWEnvGetWindowSize(w, &ignoredWidth, &ignoredHeight, &w->topMargin, &w->bottomMargin,
-                         &w->leftMargin, &w->rightMargin);
+  Qel_EWEnvGetWindowSize(w, &ignoredWidth, &ignoredHeight, &w->topMargin, &w->bottomMargin, &w->leftMargin,
+                         &w->rightMargin);
   computeGeometry(w);
   if (w->document && w->document->scrollBars) {
     Qel_EWAdjustHorizontalScrollBar(w, w->leftColumn);
@@ -105,9 +104,8 @@ void Qel_EWWinMove(cQelEditWindow *w, std::int32_t x, std::int32_t y) {
 
 // ---- Painting ----------------------------------------------------------------------
 
-std::int16_t Qel_EWLineRepaint(cQelEditWindow *w, std::int32_t row, std::int16_t column,
-                               const char *text, const char *styles, std::int16_t length,
-                               std::int16_t partial) {
+std::int16_t Qel_EWLineRepaint(cQelEditWindow *w, std::int32_t row, std::int16_t column, const char *text,
+                               const char *styles, std::int16_t length, std::int16_t partial) {
   // A start on a trail byte paints its lead byte too (text runs from the
   // start of its line).
   if (gQel_KanjiMode && column > 0 && length > 0 && Qel_KanjiTrailByte(text - column, column)) {
@@ -157,8 +155,8 @@ std::int16_t Qel_EWLineRepaint(cQelEditWindow *w, std::int32_t row, std::int16_t
   }
   if (widthPx > 0)
     Qel_EWEnvPaintText(w, colX(w, column), rowY(w, row), text, styles,
-                       static_cast<std::int16_t>(std::min<std::int32_t>(length, columns)),
-                       widthPx, w->lineHeight, invertOffset, invertWidth, w->ascent);
+                       static_cast<std::int16_t>(std::min<std::int32_t>(length, columns)), widthPx,
+                       w->lineHeight, invertOffset, invertWidth, w->ascent);
   return 1;
 }
 
@@ -184,9 +182,9 @@ void Qel_EWWinRepaint(cQelEditWindow *w, std::int32_t x, std::int32_t y, std::in
     EWLine *line = r < doc->lineCount ? doc->lines[r] : nullptr;
     std::int16_t painted;
     if (line && line->text && column < line->length)
-      painted = Qel_EWLineRepaint(w, r, column, line->text + column,
-                                  line->styles ? line->styles + column : nullptr,
-                                  static_cast<std::int16_t>(line->length - column), 0);
+      painted =
+          Qel_EWLineRepaint(w, r, column, line->text + column, line->styles ? line->styles + column : nullptr,
+                            static_cast<std::int16_t>(line->length - column), 0);
     else
       painted = Qel_EWLineRepaint(w, r, column, "", nullptr, 0, 0);
     if (!painted)
@@ -197,8 +195,7 @@ void Qel_EWWinRepaint(cQelEditWindow *w, std::int32_t x, std::int32_t y, std::in
 }
 
 void Qel_EWWinRepaintAll(cQelEditWindow *w) {
-  Qel_EWWinRepaint(w, w->leftMargin, w->topMargin, w->cols * w->charWidth,
-                   w->rows * w->lineHeight);
+  Qel_EWWinRepaint(w, w->leftMargin, w->topMargin, w->cols * w->charWidth, w->rows * w->lineHeight);
 }
 
 void Qel_EWWinLinesRepaint(cQelEditWindow *w, std::int32_t firstRow, std::int32_t count) {
@@ -238,8 +235,8 @@ void Qel_EWCursorOff(cQelEditWindow *w) {
 
 void Qel_EWHighlightPosition(cQelEditWindow *w, std::int16_t state) {
   _EWEditDoc *doc = w->document;
-  Qel_EWEnvHighlightPos(w, colX(w, doc->cursorCol), rowY(w, doc->cursorRow + 1), w->charWidth,
-                        w->lineHeight, state);
+  Qel_EWEnvHighlightPos(w, colX(w, doc->cursorCol), rowY(w, doc->cursorRow + 1), w->charWidth, w->lineHeight,
+                        state);
   doc->highlighted = state;
 }
 
@@ -262,14 +259,13 @@ void Qel_EWWinScroll(cQelEditWindow *w, char direction, std::int32_t amount) {
       std::int32_t height = areaHeight;
       if (amount > 0 && w->partialRow)
         height -= w->lineHeight;
-      scrolled = Qel_EWEnvScroll(w, w->leftMargin, w->topMargin, areaWidth, height, 0,
-                                 -amount * w->lineHeight) != 0;
+      scrolled =
+          Qel_EWEnvScroll(w, w->leftMargin, w->topMargin, areaWidth, height, 0, -amount * w->lineHeight) != 0;
     }
     if (!scrolled)
       Qel_EWWinRepaintAll(w);
     else if (amount > 0)
-      Qel_EWWinLinesRepaint(w, w->topLine + w->rows - magnitude - w->partialRow,
-                            magnitude + w->partialRow);
+      Qel_EWWinLinesRepaint(w, w->topLine + w->rows - magnitude - w->partialRow, magnitude + w->partialRow);
     else
       Qel_EWWinLinesRepaint(w, w->topLine, magnitude);
     if (w->document)
@@ -281,16 +277,16 @@ void Qel_EWWinScroll(cQelEditWindow *w, char direction, std::int32_t amount) {
       std::int32_t width = areaWidth;
       if (amount > 0 && w->partialCol)
         width -= w->charWidth;
-      scrolled = Qel_EWEnvScroll(w, w->leftMargin, w->topMargin, width, areaHeight,
-                                 -amount * w->charWidth, 0) != 0;
+      scrolled =
+          Qel_EWEnvScroll(w, w->leftMargin, w->topMargin, width, areaHeight, -amount * w->charWidth, 0) != 0;
     }
     if (!scrolled) {
       Qel_EWWinRepaintAll(w);
     } else {
       std::int32_t strip = amount > 0 ? magnitude + w->partialCol : magnitude;
       std::int32_t firstCol = amount > 0 ? w->cols - strip : 0;
-      Qel_EWWinRepaint(w, w->leftMargin + firstCol * w->charWidth, w->topMargin,
-                       strip * w->charWidth, areaHeight);
+      Qel_EWWinRepaint(w, w->leftMargin + firstCol * w->charWidth, w->topMargin, strip * w->charWidth,
+                       areaHeight);
     }
   }
   if (active)
@@ -361,8 +357,7 @@ void Qel_EWFreeWindow(cQelEditWindow *w, std::int16_t ownsDocument) {
   Qel_EWEnvFreeWindow(w);
 }
 
-void Qel_EWSetVirtualSupport(cQelEditWindow *w, void *data, EWVirtualCallback callback,
-                             std::int16_t chunk) {
+void Qel_EWSetVirtualSupport(cQelEditWindow *w, void *data, EWVirtualCallback callback, std::int16_t chunk) {
   _EWEditDoc *doc = w->document;
   doc->virtualCallback = callback;
   doc->virtualData = data;
@@ -401,7 +396,7 @@ void Qel_EWViewsLinesShifted(_EWEditDoc *doc, std::int32_t row, std::int32_t n) 
     if (!w || w->paintHold)
       continue;
     std::int32_t bottom = w->topLine + w->rows; // first row below the view
-    std::int32_t below = row + 1;                // first row that moves
+    std::int32_t below = row + 1;               // first row that moves
     std::int32_t magnitude = std::abs(n);
     bool scrolled = false;
     if (n != 0 && below >= w->topLine && below + magnitude < bottom) {

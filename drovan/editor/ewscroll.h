@@ -62,8 +62,7 @@ void Qel_EWWinScroll(cQelEditWindow *window, char direction, std::int32_t amount
 void Qel_EWAdjustVerticalScrollBar(cQelEditWindow *window, std::int32_t value);
 void Qel_EWAdjustHorizontalScrollBar(cQelEditWindow *window, std::int32_t value);
 void Qel_EWSetVerticalScrollBarValues(cQelEditWindow *window);
-void Qel_EWEnsureCursorPosVisible(cQelEditWindow *window, std::int16_t homeLeft,
-                                  std::int16_t centre);
+void Qel_EWEnsureCursorPosVisible(cQelEditWindow *window, std::int16_t homeLeft, std::int16_t centre);
 void Qel_EWFreeWindow(cQelEditWindow *window, std::int16_t ownsDocument);
 void Qel_EWSetVirtualSupport(cQelEditWindow *window, void *data, EWVirtualCallback callback,
                              std::int16_t chunk);
@@ -71,9 +70,7 @@ void Qel_EWSetVirtualSupport(cQelEditWindow *window, void *data, EWVirtualCallba
 // ---- What the editing operations ask of the views --------------------------------
 
 // Both views of the document, the second null when there is none.
-inline cQelEditWindow *Qel_EWView(_EWEditDoc *doc, int i) {
-  return i == 0 ? doc->window : doc->secondWindow;
-}
+inline cQelEditWindow *Qel_EWView(_EWEditDoc *doc, int i) { return i == 0 ? doc->window : doc->secondWindow; }
 // Repaints a row from a column (the current-line buffer for the cursor's row).
 void Qel_EWViewsRowRepaint(_EWEditDoc *doc, std::int32_t row, std::int16_t column);
 // n rows were inserted after `row` (n < 0: removed): each view moves the rows

@@ -15,9 +15,7 @@
 
 namespace {
 
-bool isIdentChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentOrDollar(char c) { return isIdentChar(c) || c == '$'; }
 bool leadAt(const char *text, std::int32_t i) {
   return gQel_KanjiMode && Qel_KanjiValidLeadByte(static_cast<unsigned char>(text[i]));
@@ -27,8 +25,7 @@ bool trailAt(const char *text, std::int32_t i) {
 }
 
 // A row's text: the current-line buffer for the cursor's row.
-const char *textOf(_EWEditDoc *doc, std::int32_t row, std::int16_t *length,
-                   const char **styles = nullptr) {
+const char *textOf(_EWEditDoc *doc, std::int32_t row, std::int16_t *length, const char **styles = nullptr) {
   if (row == doc->cursorRow) {
     *length = doc->lineBuffer->length;
     if (styles)
@@ -42,14 +39,11 @@ const char *textOf(_EWEditDoc *doc, std::int32_t row, std::int16_t *length,
   return line && line->text ? line->text : "";
 }
 
-std::int32_t floorDiv(std::int32_t a, std::int32_t b) {
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+std::int32_t floorDiv(std::int32_t a, std::int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The word around a column: a double-byte character alone, or a run of
 // letters, digits and "_", widened over styled neighbours on request.
-void wordAround(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int16_t *start,
-                std::int16_t *end) {
+void wordAround(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int16_t *start, std::int16_t *end) {
   std::int16_t length;
   const char *styles;
   const char *text = textOf(doc, row, &length, &styles);
@@ -105,8 +99,8 @@ bool allStyled(const char *styles, std::int16_t s, std::int16_t e, int bit) {
 
 } // namespace
 
-void Qel_EWXYtoRowCol(_EWEditDoc *doc, std::int32_t x, std::int32_t y, std::int32_t *row,
-                      std::int16_t *col, std::int32_t *rawRow, std::int32_t *rawCol) {
+void Qel_EWXYtoRowCol(_EWEditDoc *doc, std::int32_t x, std::int32_t y, std::int32_t *row, std::int16_t *col,
+                      std::int32_t *rawRow, std::int32_t *rawCol) {
   cQelEditWindow *w = doc->activeWindow;
   QEL_ASSERT(w && w->lineHeight > 0 && w->charWidth > 0, "ewselect", __LINE__);
   std::int32_t rr = floorDiv(y - w->topMargin, w->lineHeight);
@@ -129,8 +123,8 @@ void Qel_EWXYtoRowCol(_EWEditDoc *doc, std::int32_t x, std::int32_t y, std::int3
   *col = Qel_EWSnapColumn(doc, text, length, std::min(c, length), 0);
 }
 
-void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y,
-                       std::int16_t countClick, std::int16_t modifiers, void *callback) {
+void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y, std::int16_t countClick,
+                       std::int16_t modifiers, void *callback) {
   _EWEditDoc *doc = window->document;
   std::int16_t f = doc->specialFlags;
   if (f & kEWSpecialMouseOff)
@@ -169,17 +163,14 @@ void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y,
   }
   bool wordCb = cb && ((plain && (f & 0x1)) || (ctrl && (f & 0x8)) || (second && (f & 0x40)));
   doc->clickUnit = unit;
-  auto code = [&](std::int16_t fixed) {
-    return f & 0x2000 ? mappedModifiers(modifiers) : fixed;
-  };
+  auto code = [&](std::int16_t fixed) { return f & 0x2000 ? mappedModifiers(modifiers) : fixed; };
   std::int16_t pick = ctrl ? 1 : second ? 2 : 0;
 
   Qel_EWSetSelection(doc, r, c, r, c, 0);
   EWCurrentLine *b = doc->lineBuffer;
   if (unit == 1) {
     if (onText && singleCb)
-      doc->specialCallback(doc->specialData, window, b->text, b->length,
-                           code(ctrl ? 4 : 32));
+      doc->specialCallback(doc->specialData, window, b->text, b->length, code(ctrl ? 4 : 32));
   } else if (unit == 2) {
     std::int16_t s, e;
     wordAround(doc, r, c, &s, &e);
@@ -196,8 +187,8 @@ void Qel_EWBeginSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y,
       }
       const std::int16_t fixed[] = {1, 8, 64};
       if (ok)
-        doc->specialCallback(doc->specialData, window, b->text + s,
-                             static_cast<std::int16_t>(e - s), code(fixed[pick]));
+        doc->specialCallback(doc->specialData, window, b->text + s, static_cast<std::int16_t>(e - s),
+                             code(fixed[pick]));
     }
   } else {
     doc->anchorRow = r;
@@ -250,8 +241,7 @@ void Qel_EWAdjustSelect(cQelEditWindow *window, std::int32_t x, std::int32_t y) 
     else if (before(doc->anchorRow, doc->anchorEndCol, r, c))
       Qel_EWSetSelection(doc, doc->anchorRow, doc->anchorStartCol, r, e, 0);
     else
-      Qel_EWSetSelection(doc, doc->anchorRow, doc->anchorStartCol, doc->anchorRow,
-                         doc->anchorEndCol, 0);
+      Qel_EWSetSelection(doc, doc->anchorRow, doc->anchorStartCol, doc->anchorRow, doc->anchorEndCol, 0);
   } else {
     doc->markRow = r;
     doc->markCol = c;
@@ -296,8 +286,8 @@ void Qel_EWEndSelect(cQelEditWindow *window) {
 
 // ---- Search ------------------------------------------------------------------------
 
-std::int16_t Qel_EWMatchWord(std::int16_t flags, const char *text, const char *line,
-                             std::int16_t position, std::int16_t lineLength) {
+std::int16_t Qel_EWMatchWord(std::int16_t flags, const char *text, const char *line, std::int16_t position,
+                             std::int16_t lineLength) {
   auto n = static_cast<std::int32_t>(std::strlen(text));
   if (position + n > lineLength)
     return 0;
@@ -317,8 +307,7 @@ std::int16_t Qel_EWMatchWord(std::int16_t flags, const char *text, const char *l
 
 namespace {
 
-bool matchesAt(std::int16_t flags, const char *text, const char *line, std::int16_t p,
-               std::int16_t length) {
+bool matchesAt(std::int16_t flags, const char *text, const char *line, std::int16_t p, std::int16_t length) {
   if (trailAt(line, p))
     return false;
   auto a = static_cast<unsigned char>(line[p]), b = static_cast<unsigned char>(text[0]);
@@ -330,8 +319,8 @@ bool matchesAt(std::int16_t flags, const char *text, const char *line, std::int1
 
 } // namespace
 
-std::int16_t Qel_EWFindNext(cQelEditWindow *window, std::int16_t flags, const char *text,
-                            std::int32_t *row, std::int16_t *col, std::int16_t *length) {
+std::int16_t Qel_EWFindNext(cQelEditWindow *window, std::int16_t flags, const char *text, std::int32_t *row,
+                            std::int16_t *col, std::int16_t *length) {
   _EWEditDoc *doc = window->document;
   auto n = static_cast<std::int32_t>(text ? std::strlen(text) : 0);
   if (n == 0)

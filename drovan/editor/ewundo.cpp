@@ -60,8 +60,7 @@ void reinsert(_EWEditDoc *doc, const char *text) {
     Qel_EWViewsRowRepaint(doc, row, 0);
 }
 
-void select(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int32_t markRow,
-            std::int16_t markCol) {
+void select(_EWEditDoc *doc, std::int32_t row, std::int16_t col, std::int32_t markRow, std::int16_t markCol) {
   Qel_EWSetSelection(doc, row, col, markRow, markCol, 1);
 }
 
@@ -137,8 +136,7 @@ void Qel_EWUndoSaveCut(_EWEditDoc *doc) {
 void Qel_EWUndoSavePaste(_EWEditDoc *doc) {
   Qel_EWUpdateCurrentLine(doc);
   saveSelection(doc);
-  replaceText(&doc->replacedText,
-              Qel_EWHasSelection(doc) ? Qel_EWGetNormalizedSelection(doc, 0) : nullptr);
+  replaceText(&doc->replacedText, Qel_EWHasSelection(doc) ? Qel_EWGetNormalizedSelection(doc, 0) : nullptr);
   replaceText(&doc->savedText, nullptr);
   doc->undoState = kEWUndoPaste;
 }
@@ -161,8 +159,8 @@ void Qel_EWUndoTyping(_EWEditDoc *doc) {
   QEL_ASSERT(doc->undoState == kEWUndoTyping, "ewundo", __LINE__);
   Qel_EWUpdateCurrentLine(doc);
   if (doc->typedLength > 0) {
-    bool ordered = doc->undoRow < doc->markRow ||
-                   (doc->undoRow == doc->markRow && doc->undoCol <= doc->markCol);
+    bool ordered =
+        doc->undoRow < doc->markRow || (doc->undoRow == doc->markRow && doc->undoCol <= doc->markCol);
     QEL_ASSERT(ordered, "ewundo", __LINE__);
     select(doc, doc->undoRow, doc->undoCol, doc->markRow, doc->markCol);
     Qel_EWDeleteSelection(doc, 1);
@@ -239,8 +237,7 @@ void Qel_EWRedoPaste(_EWEditDoc *doc) {
     Qel_EWDeleteSelection(doc, 1);
   if (doc->savedText) {
     reinsert(doc, doc->savedText);
-    Qel_EWSetSelection(doc, doc->pasteEndRow, doc->pasteEndCol, doc->pasteEndRow,
-                       doc->pasteEndCol, 1);
+    Qel_EWSetSelection(doc, doc->pasteEndRow, doc->pasteEndCol, doc->pasteEndRow, doc->pasteEndCol, 1);
   }
   doc->undoState = kEWUndoPaste;
   finish(doc);

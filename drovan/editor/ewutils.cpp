@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t length,
-                           std::int32_t start, std::int32_t limit, std::int16_t tabWidth,
-                           std::string &out, std::string *outStyles) {
+void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t length, std::int32_t start,
+                           std::int32_t limit, std::int16_t tabWidth, std::string &out,
+                           std::string *outStyles) {
   std::int32_t end = limit < 0 ? length : std::min(length, start + limit);
   std::int32_t i = start;
   while (i < end) {
@@ -24,9 +24,8 @@ void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t le
   }
 }
 
-std::int16_t Qel_EWNormalizeText(_EWEditDoc *doc, const char *text, const char *styles,
-                                 std::int16_t length, std::int16_t start, std::int16_t limit,
-                                 char *out, char *outStyles) {
+std::int16_t Qel_EWNormalizeText(_EWEditDoc *doc, const char *text, const char *styles, std::int16_t length,
+                                 std::int16_t start, std::int16_t limit, char *out, char *outStyles) {
   std::string plain, plainStyles;
   Qel_EWNormalizeAppend(text, styles, length, start, limit, doc->tabWidth, plain,
                         outStyles ? &plainStyles : nullptr);
@@ -39,8 +38,8 @@ std::int16_t Qel_EWNormalizeText(_EWEditDoc *doc, const char *text, const char *
   return static_cast<std::int16_t>(plain.size());
 }
 
-void Qel_RetabifyAppend(const char *text, std::int32_t length, std::int16_t from,
-                        std::int16_t to, std::string &out) {
+void Qel_RetabifyAppend(const char *text, std::int32_t length, std::int16_t from, std::int16_t to,
+                        std::string &out) {
   if (from == to) {
     out.append(text, static_cast<std::size_t>(length));
     return;

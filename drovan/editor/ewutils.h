@@ -21,13 +21,12 @@ constexpr std::int16_t kEWPastEnd = 257;
 // limit is not negative. out needs length - start + 1 bytes, outStyles the
 // same when given. Both are NUL-terminated; returns the characters written.
 // The length is explicit: a NUL byte is an ordinary character of a line.
-std::int16_t Qel_EWNormalizeText(_EWEditDoc *doc, const char *text, const char *styles,
-                                 std::int16_t length, std::int16_t start, std::int16_t limit,
-                                 char *out, char *outStyles);
+std::int16_t Qel_EWNormalizeText(_EWEditDoc *doc, const char *text, const char *styles, std::int16_t length,
+                                 std::int16_t start, std::int16_t limit, char *out, char *outStyles);
 // The same, with the tab width given and the result appended to strings.
-void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t length,
-                           std::int32_t start, std::int32_t limit, std::int16_t tabWidth,
-                           std::string &out, std::string *outStyles);
+void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t length, std::int32_t start,
+                           std::int32_t limit, std::int16_t tabWidth, std::string &out,
+                           std::string *outStyles);
 
 // Converts the tab layout of text[0, length) from tabs of width `from` to
 // width `to`; the output stops at 256 characters and is NUL-terminated (out
@@ -35,8 +34,8 @@ void Qel_EWNormalizeAppend(const char *text, const char *styles, std::int32_t le
 std::int16_t Qel_Retabify(const char *text, std::int16_t length, char *out, std::int16_t from,
                           std::int16_t to);
 // The same without a length limit.
-void Qel_RetabifyAppend(const char *text, std::int32_t length, std::int16_t from,
-                        std::int16_t to, std::string &out);
+void Qel_RetabifyAppend(const char *text, std::int32_t length, std::int16_t from, std::int16_t to,
+                        std::string &out);
 
 void Qel_EWMoveOverlapped(const char *source, char *destination, std::int32_t count);
 

@@ -43,9 +43,7 @@ cQelWin32EditWindow *editOf(HWND h) {
 // The window's own, or null for the engine's windows without one.
 cQelWin32EditWindow *win32Of(cQelEditWindow *w) { return dynamic_cast<cQelWin32EditWindow *>(w); }
 
-HWND handleOf(cQelWin32EditWindow *w) {
-  return w && !w->windowGone ? w->toWindowHandle() : nullptr;
-}
+HWND handleOf(cQelWin32EditWindow *w) { return w && !w->windowGone ? w->toWindowHandle() : nullptr; }
 
 bool hasFocus(cQelWin32EditWindow *w) {
   HWND h = handleOf(w);
@@ -68,8 +66,8 @@ bool cursorOn(cQelWin32EditWindow *w) { return w->document && w->document->curso
 HFONT defaultFixedFont() {
   if (gDefaultFixedFont)
     return gDefaultFixedFont;
-  gDefaultFixedFont = gQel_KanjiMode ? cQelControl::getDefaultFont(0.0)
-                                     : static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+  gDefaultFixedFont =
+      gQel_KanjiMode ? cQelControl::getDefaultFont(0.0) : static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
   if (!gDefaultFixedFont)
     Qel_Fatal("Couldn't load fixed pitch font");
   return gDefaultFixedFont;
@@ -99,8 +97,7 @@ HFONT firstFont(const char *family, double points, std::initializer_list<std::in
   return nullptr;
 }
 
-void metricsOf(HWND h, HFONT font, std::int32_t *height, std::int32_t *width,
-               std::int32_t *ascent) {
+void metricsOf(HWND h, HFONT font, std::int32_t *height, std::int32_t *width, std::int32_t *ascent) {
   HDC dc = GetDC(h);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRIC tm{};
@@ -116,8 +113,8 @@ void makeFonts(cQelWin32EditWindow *w, std::int16_t pointSize) {
   if (w->specialColorName) {
     double r, g, b;
     if (cQelPort::LookupColor(w->specialColorName, &r, &g, &b)) {
-      w->specialColorSet(RGB(static_cast<int>(r * 255), static_cast<int>(g * 255),
-                             static_cast<int>(b * 255)));
+      w->specialColorSet(
+          RGB(static_cast<int>(r * 255), static_cast<int>(g * 255), static_cast<int>(b * 255)));
       w->hasSpecialColor = 1;
     }
   }
@@ -134,8 +131,7 @@ void makeFonts(cQelWin32EditWindow *w, std::int16_t pointSize) {
   HWND h = w->toWindowHandle();
   if (!normal) {
     HFONT d = defaultFixedFont();
-    w->normalFont = w->specialFont = w->superFont = w->fatFont = w->boldFont =
-        w->boldItalicFont = d;
+    w->normalFont = w->specialFont = w->superFont = w->fatFont = w->boldFont = w->boldItalicFont = d;
   } else {
     w->normalFont = normal;
     w->superFont = firstFont(family, pointSize - 3, {bold});
@@ -206,8 +202,15 @@ void showCaretAgain(cQelWin32EditWindow *w, bool hidden) {
 
 // ---- Painting ------------------------------------------------------------------------
 
-enum : char { kSpecial = 1, kUline = 2, kSpecialUline = 3, kSuper = 4, kFat = 8, kBold = 16,
-              kBoldItalic = 32 };
+enum : char {
+  kSpecial = 1,
+  kUline = 2,
+  kSpecialUline = 3,
+  kSuper = 4,
+  kFat = 8,
+  kBold = 16,
+  kBoldItalic = 32
+};
 
 HFONT runFont(cQelWin32EditWindow *w, char style, bool language) {
   if (style & kSuper)
@@ -295,9 +298,8 @@ namespace {
 
 class Win32Platform : public EWEnvPlatform {
 public:
-  void getWindowSize(cQelEditWindow *window, std::int32_t *width, std::int32_t *height,
-                     std::int16_t *top, std::int16_t *bottom, std::int16_t *left,
-                     std::int16_t *right) override {
+  void getWindowSize(cQelEditWindow *window, std::int32_t *width, std::int32_t *height, std::int16_t *top,
+                     std::int16_t *bottom, std::int16_t *left, std::int16_t *right) override {
     cQelWin32EditWindow *w = win32Of(window);
     if (!w)
       return EWEnvPlatform::getWindowSize(window, width, height, top, bottom, left, right);
@@ -322,9 +324,9 @@ public:
     *ascent = w->fontAscent;
   }
 
-  void paintText(cQelEditWindow *window, std::int32_t x, std::int32_t y, const char *text,
-                 const char *styles, std::int16_t length, std::int32_t width, std::int32_t height,
-                 std::int32_t invertOffset, std::int32_t invertWidth, std::int16_t ascent) override {
+  void paintText(cQelEditWindow *window, std::int32_t x, std::int32_t y, const char *text, const char *styles,
+                 std::int16_t length, std::int32_t width, std::int32_t height, std::int32_t invertOffset,
+                 std::int32_t invertWidth, std::int16_t ascent) override {
     cQelWin32EditWindow *w = win32Of(window);
     HWND h = handleOf(w);
     if (!h)
@@ -333,7 +335,13 @@ public:
     std::string chars(text, static_cast<std::size_t>(std::max<std::int16_t>(length, 0)));
     std::replace(chars.begin(), chars.end(), '\t', ' ');
     HDC dc = GetDC(h);
-    RowPainter p{w, dc, y, height, ascent, inLanguageWindow(w), GetSysColor(COLOR_WINDOW),
+    RowPainter p{w,
+                 dc,
+                 y,
+                 height,
+                 ascent,
+                 inLanguageWindow(w),
+                 GetSysColor(COLOR_WINDOW),
                  GetSysColor(COLOR_WINDOWTEXT)};
     bool atMargin = x == w->leftMargin && w->leftMargin > 0;
     fillRect(dc, atMargin ? x - 1 : x, y, atMargin ? width + 2 : width, height, p.back);
@@ -343,9 +351,8 @@ public:
     std::int32_t cw = std::max<std::int16_t>(w->charWidth, 1);
     std::int32_t n = static_cast<std::int32_t>(chars.size());
     std::int32_t invFrom = std::clamp<std::int32_t>(invertWidth > 0 ? invertOffset / cw : n, 0, n);
-    std::int32_t invTo =
-        std::clamp<std::int32_t>(invertWidth > 0 ? (invertOffset + invertWidth + cw - 1) / cw : n,
-                                 invFrom, n);
+    std::int32_t invTo = std::clamp<std::int32_t>(
+        invertWidth > 0 ? (invertOffset + invertWidth + cw - 1) / cw : n, invFrom, n);
     p.segment(chars, styles, 0, invFrom, x, false);
     p.segment(chars, styles, invFrom, invTo, x, true);
     p.segment(chars, styles, invTo, n, x, false);
@@ -362,8 +369,8 @@ public:
     bool hidden = hideCaretFor(w);
     RECT client{};
     GetClientRect(h, &client);
-    RECT area{client.left + w->leftMargin, client.top + w->topMargin,
-              client.right - w->rightMargin, client.bottom - w->bottomMargin};
+    RECT area{client.left + w->leftMargin, client.top + w->topMargin, client.right - w->rightMargin,
+              client.bottom - w->bottomMargin};
     RECT r{x, y, x + width, y + height};
     ScrollWindow(h, dx, dy, &r, &area);
     if (x == w->leftMargin && w->leftMargin > 0 && dx < 0) {
@@ -409,13 +416,11 @@ public:
     }
   }
 
-  void setScrollParams(cQelEditWindow *window, char which, std::int32_t minimum,
-                       std::int32_t maximum, std::int32_t value, double proportion,
-                       std::int16_t notify) override {
+  void setScrollParams(cQelEditWindow *window, char which, std::int32_t minimum, std::int32_t maximum,
+                       std::int32_t value, double proportion, std::int16_t notify) override {
     cQelWin32EditWindow *w = win32Of(window);
     if (!w)
-      return EWEnvPlatform::setScrollParams(window, which, minimum, maximum, value, proportion,
-                                            notify);
+      return EWEnvPlatform::setScrollParams(window, which, minimum, maximum, value, proportion, notify);
     QEL_ASSERT(which == 'V' || which == 'H', "ewwin", 1);
     cQelScrollBar *bar = which == 'V' ? w->verticalBar : w->horizontalBar;
     if (which == 'V') {
@@ -465,9 +470,9 @@ public:
   }
 
   char *promptForText(cQelWindow *parent, const char *message, const char *title) override {
-    char *answer = Qel_PromptForText(parent, 10, 10, const_cast<char *>(title),
-                                     const_cast<char *>(message), const_cast<char *>("OK"),
-                                     const_cast<char *>("Cancel"), const_cast<char *>(""));
+    char *answer =
+        Qel_PromptForText(parent, 10, 10, const_cast<char *>(title), const_cast<char *>(message),
+                          const_cast<char *>("OK"), const_cast<char *>("Cancel"), const_cast<char *>(""));
     if (!answer)
       return nullptr;
     return heapCopy(answer);
@@ -556,10 +561,10 @@ LRESULT charTyped(cQelWin32EditWindow *w, WPARAM wp) {
     // Tab moves the focus out; Control+I inserts the tab.
     if (state == 0 || state == 4) {
       // Inside an editor control the control is the one that traverses.
-      cQelWindow *start = w->myParent->myKind == kQelEditorKind &&
-                                  w->myParent->myContainerCode == kQelContainerControl
-                              ? w->myParent
-                              : w;
+      cQelWindow *start =
+          w->myParent->myKind == kQelEditorKind && w->myParent->myContainerCode == kQelContainerControl
+              ? w->myParent
+              : w;
       if (start->myParent)
         start->myParent->processWIN32Traversal(start, VK_TAB, state);
       return 0;
@@ -584,8 +589,8 @@ void buttonDown(cQelWin32EditWindow *w, HWND h, WPARAM wp, LPARAM lp) {
     Qel_EWExtendSelect(w, xOf(lp), yOf(lp));
   } else {
     LONG now = GetMessageTime();
-    bool repeated = w->lastDoubleClickTime &&
-                    static_cast<UINT>(now - w->lastDoubleClickTime) <= GetDoubleClickTime();
+    bool repeated =
+        w->lastDoubleClickTime && static_cast<UINT>(now - w->lastDoubleClickTime) <= GetDoubleClickTime();
     Qel_EWBeginSelect(w, xOf(lp), yOf(lp), repeated ? 1 : 0, mods, nullptr);
   }
   w->mouseState = 1;
@@ -736,11 +741,10 @@ void registerClass(HINSTANCE instance) {
     Qel_Fatal("Can't register edit window class");
 }
 
-cQelWin32EditWindow *create(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                            std::int32_t width, std::int32_t height, std::int16_t tabWidth,
-                            std::int16_t mode, cQelScrollBar *vbar, cQelScrollBar *hbar,
-                            std::int16_t scrollFlag, std::int16_t pointSize, std::int32_t visible,
-                            _EWEditDoc *doc) {
+cQelWin32EditWindow *create(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::int32_t height, std::int16_t tabWidth, std::int16_t mode,
+                            cQelScrollBar *vbar, cQelScrollBar *hbar, std::int16_t scrollFlag,
+                            std::int16_t pointSize, std::int32_t visible, _EWEditDoc *doc) {
   QEL_ASSERT(parent, "ewwin", 3);
   installPlatform();
   auto *w = new cQelWin32EditWindow;
@@ -798,8 +802,7 @@ void cQelWin32EditWindow::sizeSet(std::int32_t width, std::int32_t height) {
     Qel_EWWinResize(this, width, height);
 }
 
-void cQelWin32EditWindow::configure(std::int32_t x, std::int32_t y, std::int32_t width,
-                                    std::int32_t height) {
+void cQelWin32EditWindow::configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   move(x, y);
   sizeSet(width, height);
 }
@@ -862,25 +865,22 @@ void cQelWin32EditWindow::handleWIN32Char(std::int32_t ch, std::int32_t flags) {
     Qel_EWDocFunctionKey(doc, static_cast<std::int16_t>(ch), 1);
 }
 
-cQelWin32EditWindow *Qel_EditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                    std::int32_t width, std::int32_t height, std::int16_t tabWidth,
-                                    std::int16_t mode, cQelScrollBar *verticalBar,
-                                    cQelScrollBar *horizontalBar, std::int16_t scrollFlag,
-                                    std::int16_t pointSize, std::int32_t visible) {
-  return create(parent, x, y, width, height, tabWidth, mode, verticalBar, horizontalBar,
-                scrollFlag, pointSize, visible, nullptr);
+cQelWin32EditWindow *Qel_EditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                    std::int32_t height, std::int16_t tabWidth, std::int16_t mode,
+                                    cQelScrollBar *verticalBar, cQelScrollBar *horizontalBar,
+                                    std::int16_t scrollFlag, std::int16_t pointSize, std::int32_t visible) {
+  return create(parent, x, y, width, height, tabWidth, mode, verticalBar, horizontalBar, scrollFlag,
+                pointSize, visible, nullptr);
 }
 
 cQelWin32EditWindow *Qel_SecondaryEditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                             std::int32_t width, std::int32_t height,
-                                             std::int16_t tabWidth, std::int16_t mode,
-                                             cQelScrollBar *verticalBar,
-                                             cQelScrollBar *horizontalBar,
-                                             std::int16_t scrollFlag, std::int16_t pointSize,
-                                             std::int32_t visible, _EWEditDoc *doc) {
+                                             std::int32_t width, std::int32_t height, std::int16_t tabWidth,
+                                             std::int16_t mode, cQelScrollBar *verticalBar,
+                                             cQelScrollBar *horizontalBar, std::int16_t scrollFlag,
+                                             std::int16_t pointSize, std::int32_t visible, _EWEditDoc *doc) {
   QEL_ASSERT(doc, "ewwin", 4);
-  return create(parent, x, y, width, height, tabWidth, mode, verticalBar, horizontalBar,
-                scrollFlag, pointSize, visible, doc);
+  return create(parent, x, y, width, height, tabWidth, mode, verticalBar, horizontalBar, scrollFlag,
+                pointSize, visible, doc);
 }
 
 void Qel_EWGetCursorPos(cQelEditWindow *w, std::int32_t *x, std::int32_t *y) {
@@ -891,8 +891,7 @@ void Qel_EWGetCursorPos(cQelEditWindow *w, std::int32_t *x, std::int32_t *y) {
   POINT p{};
   p.x = doc->cursorCol < w->leftColumn
             ? 0
-            : std::min<std::int32_t>(doc->cursorCol - w->leftColumn, w->cols) * w->charWidth +
-                  w->leftMargin;
+            : std::min<std::int32_t>(doc->cursorCol - w->leftColumn, w->cols) * w->charWidth + w->leftMargin;
   p.y = (doc->cursorRow - w->topLine) * w->lineHeight + w->topMargin;
   if (HWND h = w->toWindowHandle())
     ClientToScreen(h, &p);

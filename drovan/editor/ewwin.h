@@ -56,19 +56,16 @@ public:
 
 // A new edit window with a new document, at a pixel position in the
 // parent's client area; the bars are existing scroll bars or null.
-cQelWin32EditWindow *Qel_EditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                    std::int32_t width, std::int32_t height, std::int16_t tabWidth,
-                                    std::int16_t mode, cQelScrollBar *verticalBar,
-                                    cQelScrollBar *horizontalBar, std::int16_t scrollFlag,
-                                    std::int16_t pointSize, std::int32_t visible);
+cQelWin32EditWindow *Qel_EditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                    std::int32_t height, std::int16_t tabWidth, std::int16_t mode,
+                                    cQelScrollBar *verticalBar, cQelScrollBar *horizontalBar,
+                                    std::int16_t scrollFlag, std::int16_t pointSize, std::int32_t visible);
 // A second view of an existing document.
 cQelWin32EditWindow *Qel_SecondaryEditWindow(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                             std::int32_t width, std::int32_t height,
-                                             std::int16_t tabWidth, std::int16_t mode,
-                                             cQelScrollBar *verticalBar,
-                                             cQelScrollBar *horizontalBar,
-                                             std::int16_t scrollFlag, std::int16_t pointSize,
-                                             std::int32_t visible, _EWEditDoc *doc);
+                                             std::int32_t width, std::int32_t height, std::int16_t tabWidth,
+                                             std::int16_t mode, cQelScrollBar *verticalBar,
+                                             cQelScrollBar *horizontalBar, std::int16_t scrollFlag,
+                                             std::int16_t pointSize, std::int32_t visible, _EWEditDoc *doc);
 // The cursor cell's top-left corner in screen coordinates, or (-1, -1)
 // when its row is outside the view.
 void Qel_EWGetCursorPos(cQelEditWindow *window, std::int32_t *x, std::int32_t *y);

@@ -136,7 +136,8 @@ int32_t cDate_year(cQelDate *d) {
   return Qel_StaticallyBound() ? receiver(d, "year")->cQelDate::year() : receiver(d, "year")->year();
 }
 int32_t cDate_yearsUntil(cQelDate *d, cQelDate *other) {
-  return Qel_StaticallyBound() ? receiver(d, "yearsUntil")->cQelDate::yearsUntil(other) : receiver(d, "yearsUntil")->yearsUntil(other);
+  return Qel_StaticallyBound() ? receiver(d, "yearsUntil")->cQelDate::yearsUntil(other)
+                               : receiver(d, "yearsUntil")->yearsUntil(other);
 }
 cQelDate *cDate_cToday() { return cQelDate::cToday(); }
 char *cDate_asString(cQelObject *d) { return d->AsString(); }
@@ -158,7 +159,8 @@ void Qel_FinishDateSyms() {
   Qel_AddCppParm(init, kQelTypeString, "dateString");
   init->AddDoc("Initialize Date with dd/mm/yy string", 0);
   Qel_AddCppMethod(cls, "day", kQelTypeLong, entry(&cDate_day))->AddDoc("Return day component of Date", 0);
-  Qel_AddCppMethod(cls, "month", kQelTypeLong, entry(&cDate_month))->AddDoc("Return month component of Date", 0);
+  Qel_AddCppMethod(cls, "month", kQelTypeLong, entry(&cDate_month))
+      ->AddDoc("Return month component of Date", 0);
   Qel_AddCppMethod(cls, "year", kQelTypeLong, entry(&cDate_year))->AddDoc("Return year component of Date", 0);
   cQelCppProcSym *until = Qel_AddCppMethod(cls, "yearsUntil", kQelTypeLong, entry(&cDate_yearsUntil));
   Qel_AddCppParm(until, kQelTypeDate, "date2");

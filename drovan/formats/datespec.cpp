@@ -69,7 +69,8 @@ char *cQelDateTextSpec::Write(std::int32_t component, char *start, char *limit) 
 // ---- Day, month, week day -------------------------------------------------------------------
 
 cQelDaySpec::cQelDaySpec(cQelArray *texts)
-    : cQelDateTextSpec(texts, 32, false, "DaySpec texts must be a 1-dimensional array of at least 32 strings") {}
+    : cQelDateTextSpec(texts, 32, false,
+                       "DaySpec texts must be a 1-dimensional array of at least 32 strings") {}
 
 cQelDaySpec *cQelDaySpec::create(cQelArray *texts) {
   auto *spec = new cQelDaySpec(texts);

@@ -109,7 +109,8 @@ cQelArray *cQelDateTime::gatherTokens(const char *picture) {
   std::size_t length = std::strlen(picture);
   for (std::size_t pos = 0; pos < length;) {
     std::size_t taken = 1;
-    if (gQel_KanjiMode && Qel_KanjiValidLeadByte(static_cast<unsigned char>(picture[pos])) && picture[pos + 1]) {
+    if (gQel_KanjiMode && Qel_KanjiValidLeadByte(static_cast<unsigned char>(picture[pos])) &&
+        picture[pos + 1]) {
       taken = 2;
     } else {
       for (const char *t : kTokens) {
@@ -208,8 +209,8 @@ char *cQelDateTime::AsStringProc(cQelObject *object) {
 
 // ---- Reading ----------------------------------------------------------------------------
 
-std::int32_t cQelDateTime::getShortFromTwoCharString(const char *token, const char *rest, std::int32_t *consumed,
-                                                     std::int32_t strict) {
+std::int32_t cQelDateTime::getShortFromTwoCharString(const char *token, const char *rest,
+                                                     std::int32_t *consumed, std::int32_t strict) {
   if (!isDigit(rest[0]))
     Qel_RuntimeError("%s: Cannot convert '%-2.10s' to a valid number.", token, rest);
   std::int32_t digits = isDigit(rest[1]) ? 2 : 1;
@@ -292,7 +293,9 @@ std::int32_t cQelDateTime::getMonthFromStr(const char *token, const char *rest, 
   std::string head = upper(std::string(rest, strnlen(rest, 9)).c_str());
   for (int i = 0; i < 12; ++i) {
     std::size_t full = std::strlen(kMonths[i]);
-    std::size_t n = head.compare(0, full, kMonths[i]) == 0 ? full : head.compare(0, 3, kMonths[i], 3) == 0 ? 3 : 0;
+    std::size_t n = head.compare(0, full, kMonths[i]) == 0   ? full
+                    : head.compare(0, 3, kMonths[i], 3) == 0 ? 3
+                                                             : 0;
     if (n == 0)
       continue;
     *consumed += static_cast<std::int32_t>(n);
@@ -449,8 +452,9 @@ char *cQelDateTime::parseAsLikelyFormat(const char *text) {
   if (colon && blank && colon < blank)
     return nullptr;
   std::size_t length = std::strlen(text);
-  std::size_t dateEnd = blank ? static_cast<std::size_t>(blank - text)
-                              : colon ? static_cast<std::size_t>(colon - text) : length;
+  std::size_t dateEnd = blank   ? static_cast<std::size_t>(blank - text)
+                        : colon ? static_cast<std::size_t>(colon - text)
+                                : length;
   // The longest row of the table has eleven characters.
   if (dateEnd > 11)
     return nullptr;

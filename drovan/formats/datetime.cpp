@@ -59,7 +59,8 @@ cQelObject *objectOfKind(const Any &a, short id) {
   if (!a.isTagged() || a.payload() == 0)
     return nullptr;
   short t = a.typeCode();
-  if (Qel_TypeHasArrayBits(t) || !Qel_IsClassType(t) || !Qel_IDIsKindOfID(static_cast<uint16_t>(t), static_cast<uint16_t>(id)))
+  if (Qel_TypeHasArrayBits(t) || !Qel_IsClassType(t) ||
+      !Qel_IDIsKindOfID(static_cast<uint16_t>(t), static_cast<uint16_t>(id)))
     return nullptr;
   return static_cast<cQelObject *>(a.payloadPointer());
 }
@@ -190,8 +191,10 @@ int32_t cQelDateTime::julianDay(int32_t year, int32_t month, int32_t day) {
     y = year - 1;
     m = month + 13;
   }
-  double jd = std::floor(365.25 * static_cast<double>(y)) + std::floor(30.6001 * static_cast<double>(m)) + day + 1720995.0;
-  if (static_cast<int64_t>(day) + 31 * (static_cast<int64_t>(month) + 12 * static_cast<int64_t>(year)) >= 652037) {
+  double jd = std::floor(365.25 * static_cast<double>(y)) + std::floor(30.6001 * static_cast<double>(m)) +
+              day + 1720995.0;
+  if (static_cast<int64_t>(day) + 31 * (static_cast<int64_t>(month) + 12 * static_cast<int64_t>(year)) >=
+      652037) {
     double a = std::trunc(0.01 * static_cast<double>(y));
     jd += 2 - a + std::trunc(0.25 * a);
   }

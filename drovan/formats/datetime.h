@@ -36,8 +36,8 @@ enum cDateTimePrecision : std::int32_t {
 };
 
 constexpr short kQelTypeDate = 33;
-constexpr std::int32_t kQelDateTimeBaseDay = 2361222;    // 14 September 1752
-constexpr double kQelDateTimeEnd = 260259523200.0;       // 1 January 10000
+constexpr std::int32_t kQelDateTimeBaseDay = 2361222; // 14 September 1752
+constexpr double kQelDateTimeEnd = 260259523200.0;    // 1 January 10000
 constexpr const char *kQelDefaultDateTimePicture = "Dy FmMM/DD/YYYY FmHH:MI:SS.Spm";
 
 class cQelDateTime : public cQelObject {
@@ -48,10 +48,10 @@ public:
   // A new date-time of type 56 set from args (null: the current time).
   static cQelDateTime *create(cQelArray *args);
 
-  virtual void setFromYMDHMS(std::int32_t year, std::int32_t month, std::int32_t day,
-                             std::int32_t hour, std::int32_t min, double sec);
-  virtual void getYMDHMS(short *year, short *month, short *day, short *hour, short *min,
-                         double *sec, int roundToSecond);
+  virtual void setFromYMDHMS(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+                             std::int32_t min, double sec);
+  virtual void getYMDHMS(short *year, short *month, short *day, short *hour, short *min, double *sec,
+                         int roundToSecond);
   virtual double diffInMonthsFrom(cQelDateTime *other);
   virtual std::int32_t getLastDayInMonth(std::int32_t year, std::int32_t month);
   virtual std::int32_t getDayOfTheWeek();
@@ -69,16 +69,15 @@ public:
   virtual void addHours(std::int32_t hours);
   virtual void addMins(std::int32_t minutes);
   virtual void addSecs(double seconds);
-  virtual void addTime(std::int32_t years, std::int32_t months, std::int32_t days,
-                       std::int32_t hours, std::int32_t minutes, double seconds);
+  virtual void addTime(std::int32_t years, std::int32_t months, std::int32_t days, std::int32_t hours,
+                       std::int32_t minutes, double seconds);
   virtual std::int32_t lastDay();
   virtual void round(std::int32_t precision);
   virtual void truncate(std::int32_t precision);
   virtual std::int32_t isBefore(cQelDateTime *other);
   virtual std::int32_t isAfter(cQelDateTime *other);
   virtual std::int32_t isEqual(cQelDateTime *other);
-  virtual double timeDifferenceFrom(cQelDateTime *other, std::int32_t precision,
-                                    std::int32_t roundAnswer);
+  virtual double timeDifferenceFrom(cQelDateTime *other, std::int32_t precision, std::int32_t roundAnswer);
   virtual std::int32_t year();
   virtual std::int32_t month();
   virtual std::int32_t day();
@@ -109,8 +108,8 @@ protected:
 
   // Field readers of setFromStrings. Each reads from rest, the input after
   // the consumed count, and advances *consumed.
-  static std::int32_t getShortFromTwoCharString(const char *token, const char *rest,
-                                                std::int32_t *consumed, std::int32_t strict);
+  static std::int32_t getShortFromTwoCharString(const char *token, const char *rest, std::int32_t *consumed,
+                                                std::int32_t strict);
   static std::int32_t getYearFromStr(const char *token, const char *rest, std::int32_t *consumed,
                                      std::int32_t strict);
   static std::int32_t getMonthFromStr(const char *token, const char *rest, std::int32_t *consumed,

@@ -23,8 +23,8 @@ using DT = cQelDateTime;
 
 // The operation through the virtual table, or the class's own when the call
 // is statically bound (an inherited call from a language subclass).
-#define QEL_DT_CALL(self, name, ...)                                                                 \
-  (Qel_StaticallyBound() ? receiver(self, #name)->DT::name(__VA_ARGS__)                              \
+#define QEL_DT_CALL(self, name, ...)                                                                         \
+  (Qel_StaticallyBound() ? receiver(self, #name)->DT::name(__VA_ARGS__)                                      \
                          : receiver(self, #name)->name(__VA_ARGS__))
 
 DT *init(cQelObject *, cQelArray *args) { return Qel_NewForLanguage<DT>(args); }
@@ -34,7 +34,8 @@ void addHours(DT *d, int32_t n) { QEL_DT_CALL(d, addHours, n); }
 void addMins(DT *d, int32_t n) { QEL_DT_CALL(d, addMins, n); }
 void addMonths(DT *d, int32_t n) { QEL_DT_CALL(d, addMonths, n); }
 void addSecs(DT *d, double n) { QEL_DT_CALL(d, addSecs, n); }
-void addTime(DT *d, int32_t years, int32_t months, int32_t days, int32_t hours, int32_t minutes, double secs) {
+void addTime(DT *d, int32_t years, int32_t months, int32_t days, int32_t hours, int32_t minutes,
+             double secs) {
   QEL_DT_CALL(d, addTime, years, months, days, hours, minutes, secs);
 }
 void addYears(DT *d, int32_t n) { QEL_DT_CALL(d, addYears, n); }
@@ -96,8 +97,16 @@ void Qel_FinishDateTimeSyms() {
       {
           {"addDays", V, entry(&addDays), "Add specified number of days to current value", {{L, "days"}}},
           {"addHours", V, entry(&addHours), "Add specified number of hours to current value", {{L, "hours"}}},
-          {"addMins", V, entry(&addMins), "Add specified number of minutes to current value", {{L, "minutes"}}},
-          {"addMonths", V, entry(&addMonths), "Add specified number of months to current value", {{L, "months"}}},
+          {"addMins",
+           V,
+           entry(&addMins),
+           "Add specified number of minutes to current value",
+           {{L, "minutes"}}},
+          {"addMonths",
+           V,
+           entry(&addMonths),
+           "Add specified number of months to current value",
+           {{L, "months"}}},
           {"addSecs", V, entry(&addSecs), "Add specified number of seconds to current value", {{D, "secs"}}},
           {"addTime",
            V,
@@ -112,23 +121,43 @@ void Qel_FinishDateTimeSyms() {
           {"addYears", V, entry(&addYears), "Add specified number of years to current value", {{L, "years"}}},
           {"day", L, entry(&day), "Return day component of datetime"},
           {"hour", L, entry(&hour), "Return hour component of datetime"},
-          {"isAfter", boolean, entry(&isAfter), "Return whether this datetime is after argument's datetime",
+          {"isAfter",
+           boolean,
+           entry(&isAfter),
+           "Return whether this datetime is after argument's datetime",
            {{T, "dt2"}}},
-          {"isBefore", boolean, entry(&isBefore), "Return whether this datetime is before argument's datetime",
+          {"isBefore",
+           boolean,
+           entry(&isBefore),
+           "Return whether this datetime is before argument's datetime",
            {{T, "dt2"}}},
-          {"isEqual", boolean, entry(&isEqual), "Return whether this datetime is the same as argument's datetime",
+          {"isEqual",
+           boolean,
+           entry(&isEqual),
+           "Return whether this datetime is the same as argument's datetime",
            {{T, "dt2"}}},
           {"lastDay", L, entry(&lastDay), "Return last day in month of current datetime"},
           {"mins", L, entry(&mins), "Return minutes component of datetime"},
           {"month", L, entry(&month), "Return month component of datetime"},
-          {"round", V, entry(&round), "Round datetime to specified precision",
+          {"round",
+           V,
+           entry(&round),
+           "Round datetime to specified precision",
            {{precision, "precision", true, hours}}},
           {"secs", D, entry(&secs), "Return seconds component of datetime"},
-          {"secsFromBase", D, entry(&secsFromBaseGet), "Return number of seconds from base-time (14Sep1752)", {},
-           false, "secsFromBaseGet"},
+          {"secsFromBase",
+           D,
+           entry(&secsFromBaseGet),
+           "Return number of seconds from base-time (14Sep1752)",
+           {},
+           false,
+           "secsFromBaseGet"},
           {"set", V, entry(&set), "Set datetime's value", {}, true},
           {"setNow", V, entry(&setNow), "Set datetime's value to current time"},
-          {"setFromOracleDate", V, entry(&setFromOracleDate), "Set datetime's value from Oracle date",
+          {"setFromOracleDate",
+           V,
+           entry(&setFromOracleDate),
+           "Set datetime's value from Oracle date",
            {{S, "oracleDate"}}},
           {"timeBetween",
            D,
@@ -140,8 +169,15 @@ void Qel_FinishDateTimeSyms() {
            false,
            "timeDifferenceFrom"},
           {"toOracleDate", S, entry(&toOracleDate), "Return Oracle date equivalent"},
-          {"toString", S, entry(&toString), "Format datetime as a string", {{S, "format", true, Any(gQel_NullString)}}},
-          {"truncate", V, entry(&truncate), "Truncate datetime to specified precision",
+          {"toString",
+           S,
+           entry(&toString),
+           "Format datetime as a string",
+           {{S, "format", true, Any(gQel_NullString)}}},
+          {"truncate",
+           V,
+           entry(&truncate),
+           "Truncate datetime to specified precision",
            {{precision, "precision", true, hours}}},
           {"weekday", L, entry(&weekday), "Return day of week (1-7)"},
           {"year", L, entry(&year), "Return year component of datetime"},

@@ -27,23 +27,36 @@
 namespace {
 
 const char *const kOrdinalWords[] = {
-    "Zeroth",        "First",          "Second",        "Third",          "Fourth",       "Fifth",
-    "Sixth",         "Seventh",        "Eighth",        "Ninth",          "Tenth",        "Eleventh",
-    "Twelfth",       "Thirteenth",     "Fourteenth",    "Fifteenth",      "Sixteenth",    "Seventeenth",
-    "Eighteenth",    "Nineteenth",     "Twentieth",     "Twenty-First",   "Twenty-Second", "Twenty-Third",
-    "Twenty-Fourth", "Twenty-Fifth",   "Twenty-Sixth",  "Twenty-Seventh", "Twenty-Eighth", "Twenty-Ninth",
-    "Thirtieth",     "Thirty-First",   nullptr};
+    "Zeroth",        "First",        "Second",       "Third",          "Fourth",        "Fifth",
+    "Sixth",         "Seventh",      "Eighth",       "Ninth",          "Tenth",         "Eleventh",
+    "Twelfth",       "Thirteenth",   "Fourteenth",   "Fifteenth",      "Sixteenth",     "Seventeenth",
+    "Eighteenth",    "Nineteenth",   "Twentieth",    "Twenty-First",   "Twenty-Second", "Twenty-Third",
+    "Twenty-Fourth", "Twenty-Fifth", "Twenty-Sixth", "Twenty-Seventh", "Twenty-Eighth", "Twenty-Ninth",
+    "Thirtieth",     "Thirty-First", nullptr};
 
-const char *const kMonthNames[] = {"MonthZero?", "January", "February", "March",     "April",   "May",
-                                   "June",       "July",    "August",   "September", "October", "November",
-                                   "December",   nullptr};
+const char *const kMonthNames[] = {"MonthZero?", "January",  "February", "March",  "April",
+                                   "May",        "June",     "July",     "August", "September",
+                                   "October",    "November", "December", nullptr};
 const char *const kMonthShortNames[] = {"MonthZero?", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul",        "Aug", "Sep", "Oct", "Nov", "Dec", nullptr};
 const char *const kMonthCapsShortNames[] = {"MonthZero?", "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL",        "AUG", "SEP", "OCT", "NOV", "DEC", nullptr};
-const char *const kFrenchMonthNames[] = {"MonthZero?", "Janvier", "F\xE9" "vrier", "Mars", "Avril",
-                                         "Mai",        "Juin",    "Juillet",        "Ao\xFB" "t",
-                                         "Septembre",  "Octobre", "Novembre",       "D\xE9" "cembre",
+const char *const kFrenchMonthNames[] = {"MonthZero?",
+                                         "Janvier",
+                                         "F\xE9"
+                                         "vrier",
+                                         "Mars",
+                                         "Avril",
+                                         "Mai",
+                                         "Juin",
+                                         "Juillet",
+                                         "Ao\xFB"
+                                         "t",
+                                         "Septembre",
+                                         "Octobre",
+                                         "Novembre",
+                                         "D\xE9"
+                                         "cembre",
                                          nullptr};
 const char *const kWeekDayNames[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                      "Thursday", "Friday", "Saturday", nullptr};
@@ -226,8 +239,8 @@ using formats::entry;
 using formats::offsetOf;
 using formats::receiver;
 
-#define QEL_FMT_CALL(self, name, ...)                                                                \
-  (Qel_StaticallyBound() ? receiver(self, #name)->cQelFormat::name(__VA_ARGS__)                      \
+#define QEL_FMT_CALL(self, name, ...)                                                                        \
+  (Qel_StaticallyBound() ? receiver(self, #name)->cQelFormat::name(__VA_ARGS__)                              \
                          : receiver(self, #name)->name(__VA_ARGS__))
 
 cQelFormat *formatInit(cQelObject *) { return Qel_NewForLanguage<cQelFormat>(); }
@@ -249,10 +262,16 @@ void Qel_FinishFormatSyms() {
   cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&formatInit));
   init->AddDoc("Create and initialize an empty Format", 0);
   formats::addMethods(cls, {
-                               {"append", kQelTypeVoid, entry(&formatAppend), "Append a specification to a Format",
+                               {"append",
+                                kQelTypeVoid,
+                                entry(&formatAppend),
+                                "Append a specification to a Format",
                                 {{kQelTypeSpec, "specToAppend"}}},
-                               {"apply", kQelTypeString, entry(&formatApply),
-                                "Apply a Format to data, returning a string", {{kQelTypeAny, "inputData"}}},
+                               {"apply",
+                                kQelTypeString,
+                                entry(&formatApply),
+                                "Apply a Format to data, returning a string",
+                                {{kQelTypeAny, "inputData"}}},
                            });
   cQelCppProcSym *make = Qel_AddCppFunction("cfMakeFormat", kQelTypeFormat, entry(&makeFormat));
   Qel_AddCppParm(make, kQelTypeString, "formatName");

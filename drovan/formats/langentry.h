@@ -16,16 +16,21 @@ namespace formats {
 
 // A dynamically bound call reaches an entry with whatever receiver the
 // program had; NIL is refused before it is dereferenced.
-template <typename T> T *receiver(T *self, const char *method) {
+template <typename T>
+T *receiver(T *self, const char *method) {
   if (!self)
     Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
   return self;
 }
 
-template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
+template <typename F>
+void *entry(F *f) {
+  return reinterpret_cast<void *>(f);
+}
 
 // Byte offset of a field in its native class, for field registration.
-template <typename C, typename M> std::int16_t offsetOf(M C::*member) {
+template <typename C, typename M>
+std::int16_t offsetOf(M C::*member) {
   alignas(C) static unsigned char probe[sizeof(C)];
   const C *object = reinterpret_cast<const C *>(probe);
   return static_cast<std::int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);

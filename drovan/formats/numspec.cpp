@@ -166,7 +166,8 @@ char *cQelNumberSpec::FixedPointLong(std::int32_t value, char *out, char *limit)
   const bool negative = value < 0;
   // The magnitude in unsigned arithmetic, so that the most negative long
   // has one too.
-  std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   char digits[32];
   std::int32_t n = 0;
   char reversed[32];

@@ -29,18 +29,18 @@ constexpr std::size_t kQelNumberWorkArea = 512;
 // The digits of a double and their layout around the point.
 struct DoubleBreakdown {
   double value;
-  std::int16_t fixed;     // request: digits after the point (1) or significant digits (0)
-  std::int16_t count;     // digits requested
-  const char *special;    // "INF", "NAN00" or null
-  std::int16_t sign;      // -1 or 1
-  std::int32_t e;         // value = D x 10^e
+  std::int16_t fixed;              // request: digits after the point (1) or significant digits (0)
+  std::int16_t count;              // digits requested
+  const char *special;             // "INF", "NAN00" or null
+  std::int16_t sign;               // -1 or 1
+  std::int32_t e;                  // value = D x 10^e
   char digits[kQelDtoaBufferSize]; // D, without trailing zeros
-  std::int32_t n;         // digits in D
-  std::int32_t exponent;  // X, the exponent written
-  std::int32_t intFromD;  // integer-part digits taken from D
-  std::int32_t intZeros;  // zeros after them in the integer part
-  std::int32_t fracZeros; // zeros after the point before the digits of D
-  std::int32_t fracFromD; // fraction digits taken from D
+  std::int32_t n;                  // digits in D
+  std::int32_t exponent;           // X, the exponent written
+  std::int32_t intFromD;           // integer-part digits taken from D
+  std::int32_t intZeros;           // zeros after them in the integer part
+  std::int32_t fracZeros;          // zeros after the point before the digits of D
+  std::int32_t fracFromD;          // fraction digits taken from D
   std::int32_t intPositions;
   std::int32_t fracPositions;
 };

@@ -40,8 +40,8 @@ cQelArray *piecesArray(const char *text, const std::vector<std::pair<std::int32_
                        std::int32_t n) {
   cQelArray *result = Qel_Array(kQelTypeString, 1, n, 0, 0);
   for (std::int32_t i = 0; i < n; ++i) {
-    bool have = static_cast<std::size_t>(i) < pieces.size() && pieces[static_cast<std::size_t>(i)].second >
-                                                                    pieces[static_cast<std::size_t>(i)].first;
+    bool have = static_cast<std::size_t>(i) < pieces.size() &&
+                pieces[static_cast<std::size_t>(i)].second > pieces[static_cast<std::size_t>(i)].first;
     if (!have) {
       result->set(gQel_NullString, i);
       continue;
@@ -232,7 +232,8 @@ cQelArray *cQelScanString::FindWords(char *punctuation, std::int32_t maxPieces) 
   for (std::int32_t p = 0; set[p];) {
     auto lead = static_cast<unsigned char>(set[p]);
     if (isLead(set[p]) && set[p + 1]) {
-      marks.push_back(static_cast<short>(static_cast<std::uint16_t>(lead * 256 + static_cast<unsigned char>(set[p + 1]))));
+      marks.push_back(static_cast<short>(
+          static_cast<std::uint16_t>(lead * 256 + static_cast<unsigned char>(set[p + 1]))));
       p += 2;
     } else {
       marks.push_back(lead);
@@ -295,7 +296,9 @@ void cQelScanString::posSet(std::int32_t position) { Setpos(position); }
 void cQelScanString::reset() { Reset(); }
 void cQelScanString::skipChars(std::int32_t count) { Skipbytes(count); }
 void cQelScanString::skipWhiteSpace() { Skipws(); }
-cQelArray *cQelScanString::split(short separator, std::int32_t maxPieces) { return Split(separator, maxPieces); }
+cQelArray *cQelScanString::split(short separator, std::int32_t maxPieces) {
+  return Split(separator, maxPieces);
+}
 char *cQelScanString::srcString() { return mySrcString; }
 
 namespace {
@@ -304,8 +307,8 @@ using SS = cQelScanString;
 using formats::entry;
 using formats::receiver;
 
-#define QEL_SS_CALL(self, name, ...)                                                                 \
-  (Qel_StaticallyBound() ? receiver(self, #name)->SS::name(__VA_ARGS__)                              \
+#define QEL_SS_CALL(self, name, ...)                                                                         \
+  (Qel_StaticallyBound() ? receiver(self, #name)->SS::name(__VA_ARGS__)                                      \
                          : receiver(self, #name)->name(__VA_ARGS__))
 
 SS *init(cQelObject *, char *text, std::int32_t skipAfter) { return Qel_NewForLanguage<SS>(text, skipAfter); }
@@ -324,7 +327,9 @@ void posSet(SS *s, std::int32_t position) { QEL_SS_CALL(s, posSet, position); }
 void reset(SS *s) { QEL_SS_CALL(s, reset); }
 void skipChars(SS *s, std::int32_t count) { QEL_SS_CALL(s, skipChars, count); }
 void skipWhiteSpace(SS *s) { QEL_SS_CALL(s, skipWhiteSpace); }
-cQelArray *split(SS *s, short separator, std::int32_t maxPieces) { return QEL_SS_CALL(s, split, separator, maxPieces); }
+cQelArray *split(SS *s, short separator, std::int32_t maxPieces) {
+  return QEL_SS_CALL(s, split, separator, maxPieces);
+}
 char *srcString(SS *s) { return QEL_SS_CALL(s, srcString); }
 
 #undef QEL_SS_CALL
@@ -350,7 +355,9 @@ void Qel_FinishScanStringSyms() {
       cls,
       {
           {"atEof", boolean, entry(&atEof), "Test if at end of string"},
-          {"findWords", strings, entry(&findWords),
+          {"findWords",
+           strings,
+           entry(&findWords),
            "Find words determined by punctuation characters and return them in an array",
            {{S, "punctuation_chars"}, {L, "maxPieces", true, Any(0)}}},
           {"getChar", L, entry(&getChar), "Return next character from string and move ahead"},
@@ -364,7 +371,9 @@ void Qel_FinishScanStringSyms() {
           {"reset", V, entry(&reset), "Reset to start of string"},
           {"skipChars", V, entry(&skipChars), "Move ahead N characters", {{L, "count"}}},
           {"skipWhiteSpace", V, entry(&skipWhiteSpace), "Skip ahead through white space"},
-          {"split", strings, entry(&split),
+          {"split",
+           strings,
+           entry(&split),
            "Split a string at a separator character and return components in an array",
            {{kQelTypeShort, "sepChar"}, {L, "maxPieces", true, Any(0)}}},
           {"srcString", S, entry(&srcString), "Get source string"},

@@ -87,7 +87,9 @@ cQelCharsSpec *cQelCharsSpec::create(const char *text, std::int32_t length) {
   return spec;
 }
 
-char *cQelCharsSpec::Apply(std::int32_t, Any, char *start, char *limit) { return Pad(myString, start, limit); }
+char *cQelCharsSpec::Apply(std::int32_t, Any, char *start, char *limit) {
+  return Pad(myString, start, limit);
+}
 
 void cQelCharsSpec::CopyParts() {
   myString = copyIfSet(myString);

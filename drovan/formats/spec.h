@@ -37,9 +37,9 @@ public:
   // A new spec of the standard name (format.cpp), or null.
   static cQelSpec *cfMakeSpec(const char *name);
 
-  std::int16_t myWidth;    // 0: the text as it is
-  char myPadChar;          // ' '
-  char myOverChar;         // '*'
+  std::int16_t myWidth; // 0: the text as it is
+  char myPadChar;       // ' '
+  char myOverChar;      // '*'
   std::int16_t myPadOnLeft;
   std::int16_t myTruncate; // cut a long text instead of showing overflow
 };

@@ -312,11 +312,13 @@ using formats::receiver;
 
 std::uint16_t gVectorInitType = kQelTypeLong;
 
-#define QEL_VEC_CALL(self, name, ...)                                                                \
-  (Qel_StaticallyBound() ? receiver(self, #name)->V::name(__VA_ARGS__)                               \
+#define QEL_VEC_CALL(self, name, ...)                                                                        \
+  (Qel_StaticallyBound() ? receiver(self, #name)->V::name(__VA_ARGS__)                                       \
                          : receiver(self, #name)->name(__VA_ARGS__))
 
-V *init(cQelObject *, std::int32_t mode, std::int32_t dimension) { return Qel_NewForLanguage<V>(mode, dimension); }
+V *init(cQelObject *, std::int32_t mode, std::int32_t dimension) {
+  return Qel_NewForLanguage<V>(mode, dimension);
+}
 void copy(V *v, V *other, cQelArray *mask) { QEL_VEC_CALL(v, copy, other, mask); }
 std::int32_t dimension(V *v) { return QEL_VEC_CALL(v, dimension); }
 cQelArray *equiv(V *v, V *other, std::int32_t set, double epsilon, cQelArray *dest) {
@@ -379,44 +381,63 @@ void Qel_FinishVectorSyms() {
   get->AddDoc("Return default vector dimension", 0);
 
   cQelCppProcSym *initProc = Qel_AddCppInitMethod(cls, entry(&init));
-  formats::addParms(initProc, {{gVectorInitType, "init", true, Qel_EnumToAnyVar(cmZeroVector, gVectorInitType)},
-                               {L, "dimension", true, Any(0)}});
+  formats::addParms(initProc,
+                    {{gVectorInitType, "init", true, Qel_EnumToAnyVar(cmZeroVector, gVectorInitType)},
+                     {L, "dimension", true, Any(0)}});
   initProc->AddDoc("Create a Vector", 0);
   const Any nil;
   formats::addMethods(
-      cls,
-      {
-          {"copy", Vd, entry(&copy), "Copy elements from vector to this except where optional mask[i]==FALSE",
-           {{T, "vector"}, {mask, "mask", true, nil}}},
-          {"dimension", L, entry(&dimension), "Return dimension of vector"},
-          {"equiv",
-           mask,
-           entry(&equiv),
-           "Return boolean array[i] = (abs(this[i]-vector[i]) <= epsilon) ? set : !set",
-           {{T, "vector"},
-            {boolean, "set", true, Qel_EnumToAnyVar(1, boolean)},
-            {D, "epsilon", true, Any(0.0)},
-            {mask, "dest", true, nil}}},
-          {"getArray", doubles, entry(&getArray), "Return vector elements as double array"},
-          {"getEntry", D, entry(&getEntry), "Return one element of vector", {{L, "index"}}},
-          {"getNorm", D, entry(&getNorm), "Return length (vector normalization factor)"},
-          {"opDot", D, entry(&opDot), "Compute dot product of two vectors", {{T, "vector"}}},
-          {"opSAdd", Vd, entry(&opSAdd), "Add a scalar to a vector", {{D, "scalar"}}},
-          {"opSMul", Vd, entry(&opSMul), "Multiply vector by a scalar", {{D, "scalar"}}},
-          {"opSMulVAdd", Vd, entry(&opSMulVAdd), "Perform scalar multiply, then vector add",
-           {{D, "scalar"}, {T, "vector"}}},
-          {"opVAdd", Vd, entry(&opVAdd), "Add one vector to another", {{T, "vector"}}},
-          {"opVMul", Vd, entry(&opVMul), "Element-by-element vector multiply", {{T, "vector"}}},
-          {"opNorm", Vd, entry(&opNorm), "Normalize vector and remember length"},
-          {"opUnNorm", Vd, entry(&opUnNorm), "Compute original vector from normalized vector"},
-          {"reduce", Vd, entry(&reduce), "Copy vector with reduction of dimension", {{T, "vector"}, {mask, "mask"}}},
-          {"setEntry", Vd, entry(&setEntry), "Set one element of vector", {{L, "index"}, {D, "value"}}},
-          {"setNorm", Vd, entry(&setNorm), "Set vector normalization factor", {{D, "value"}}},
-          {"setVectorFromArray", Vd, entry(&setVectorFromArray), "Set vector elements from double array",
-           {{doubles, "values"}}},
-          {"setVectorFromIntArray", Vd, entry(&setVectorFromIntArray), "Set vector elements from integer array",
-           {{longs, "values"}}},
-          {"setVectorFromScalar", Vd, entry(&setVectorFromScalar), "Set vector elements from scalar",
-           {{D, "value"}}},
-      });
+      cls, {
+               {"copy",
+                Vd,
+                entry(&copy),
+                "Copy elements from vector to this except where optional mask[i]==FALSE",
+                {{T, "vector"}, {mask, "mask", true, nil}}},
+               {"dimension", L, entry(&dimension), "Return dimension of vector"},
+               {"equiv",
+                mask,
+                entry(&equiv),
+                "Return boolean array[i] = (abs(this[i]-vector[i]) <= epsilon) ? set : !set",
+                {{T, "vector"},
+                 {boolean, "set", true, Qel_EnumToAnyVar(1, boolean)},
+                 {D, "epsilon", true, Any(0.0)},
+                 {mask, "dest", true, nil}}},
+               {"getArray", doubles, entry(&getArray), "Return vector elements as double array"},
+               {"getEntry", D, entry(&getEntry), "Return one element of vector", {{L, "index"}}},
+               {"getNorm", D, entry(&getNorm), "Return length (vector normalization factor)"},
+               {"opDot", D, entry(&opDot), "Compute dot product of two vectors", {{T, "vector"}}},
+               {"opSAdd", Vd, entry(&opSAdd), "Add a scalar to a vector", {{D, "scalar"}}},
+               {"opSMul", Vd, entry(&opSMul), "Multiply vector by a scalar", {{D, "scalar"}}},
+               {"opSMulVAdd",
+                Vd,
+                entry(&opSMulVAdd),
+                "Perform scalar multiply, then vector add",
+                {{D, "scalar"}, {T, "vector"}}},
+               {"opVAdd", Vd, entry(&opVAdd), "Add one vector to another", {{T, "vector"}}},
+               {"opVMul", Vd, entry(&opVMul), "Element-by-element vector multiply", {{T, "vector"}}},
+               {"opNorm", Vd, entry(&opNorm), "Normalize vector and remember length"},
+               {"opUnNorm", Vd, entry(&opUnNorm), "Compute original vector from normalized vector"},
+               {"reduce",
+                Vd,
+                entry(&reduce),
+                "Copy vector with reduction of dimension",
+                {{T, "vector"}, {mask, "mask"}}},
+               {"setEntry", Vd, entry(&setEntry), "Set one element of vector", {{L, "index"}, {D, "value"}}},
+               {"setNorm", Vd, entry(&setNorm), "Set vector normalization factor", {{D, "value"}}},
+               {"setVectorFromArray",
+                Vd,
+                entry(&setVectorFromArray),
+                "Set vector elements from double array",
+                {{doubles, "values"}}},
+               {"setVectorFromIntArray",
+                Vd,
+                entry(&setVectorFromIntArray),
+                "Set vector elements from integer array",
+                {{longs, "values"}}},
+               {"setVectorFromScalar",
+                Vd,
+                entry(&setVectorFromScalar),
+                "Set vector elements from scalar",
+                {{D, "value"}}},
+           });
 }

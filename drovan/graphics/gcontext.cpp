@@ -5,8 +5,8 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
-#include "corelang/procsym.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 #include "graphics/gsyms.h"
@@ -135,15 +135,15 @@ GC *gcInit(cQelObject *) { return Qel_NewForLanguage<GC>(); }
 
 // One entry per method: the class's own operation when statically bound,
 // the virtual one otherwise.
-#define QEL_GC_GETTER(name, type)                                                                  \
-  type gc_##name(GC *g) {                                                                          \
-    receiver(g, #name);                                                                            \
-    return Qel_StaticallyBound() ? g->GC::name() : g->name();                                      \
+#define QEL_GC_GETTER(name, type)                                                                            \
+  type gc_##name(GC *g) {                                                                                    \
+    receiver(g, #name);                                                                                      \
+    return Qel_StaticallyBound() ? g->GC::name() : g->name();                                                \
   }
-#define QEL_GC_SETTER1(name, type)                                                                 \
-  void gc_##name(GC *g, type v) {                                                                  \
-    receiver(g, #name);                                                                            \
-    Qel_StaticallyBound() ? g->GC::name(v) : g->name(v);                                           \
+#define QEL_GC_SETTER1(name, type)                                                                           \
+  void gc_##name(GC *g, type v) {                                                                            \
+    receiver(g, #name);                                                                                      \
+    Qel_StaticallyBound() ? g->GC::name(v) : g->name(v);                                                     \
   }
 
 QEL_GC_GETTER(blueLevel, double)
@@ -211,12 +211,18 @@ void Qel_FinishGraphicsContextSyms() {
   const struct {
     const char *name;
     double GC::*member;
-  } doubles[] = {{"myPointSize", &GC::myPointSize},       {"myRedLevel", &GC::myRedLevel},
-                 {"myGreenLevel", &GC::myGreenLevel},     {"myBlueLevel", &GC::myBlueLevel},
-                 {"myGrayLevel", &GC::myGrayLevel},       {"myHalftoneAngle", &GC::myHalftoneAngle},
-                 {"myHalftoneDensity", &GC::myHalftoneDensity}, {"myPenSize", &GC::myPenSize},
-                 {"mySymbolPenSize", &GC::mySymbolPenSize}, {"myClipX", &GC::myClipX},
-                 {"myClipY", &GC::myClipY},               {"myClipWidth", &GC::myClipWidth},
+  } doubles[] = {{"myPointSize", &GC::myPointSize},
+                 {"myRedLevel", &GC::myRedLevel},
+                 {"myGreenLevel", &GC::myGreenLevel},
+                 {"myBlueLevel", &GC::myBlueLevel},
+                 {"myGrayLevel", &GC::myGrayLevel},
+                 {"myHalftoneAngle", &GC::myHalftoneAngle},
+                 {"myHalftoneDensity", &GC::myHalftoneDensity},
+                 {"myPenSize", &GC::myPenSize},
+                 {"mySymbolPenSize", &GC::mySymbolPenSize},
+                 {"myClipX", &GC::myClipX},
+                 {"myClipY", &GC::myClipY},
+                 {"myClipWidth", &GC::myClipWidth},
                  {"myClipHeight", &GC::myClipHeight}};
   for (const auto &d : doubles)
     Qel_AddCppField(cls, d.name, kDouble, Qel_FieldOffset(d.member), 1);
@@ -236,12 +242,13 @@ void Qel_FinishGraphicsContextSyms() {
   };
   m("blueLevel", kDouble, Qel_Entry(&gc_blueLevel), "Return blue level");
   m("clipHeight", kDouble, Qel_Entry(&gc_clipHeight), "Return height of clip rectangle");
-  cQelCppProcSym *p = m("clipRectSet", kVoid, Qel_Entry(&gc_clipRectSet), "Set clipping rectangle for user drawing");
+  cQelCppProcSym *p =
+      m("clipRectSet", kVoid, Qel_Entry(&gc_clipRectSet), "Set clipping rectangle for user drawing");
   for (const char *name : {"x", "y", "width", "height"})
     Qel_AddCppParm(p, kDouble, name);
   m("clipStatus", boolean, Qel_Entry(&gc_clipStatus), "Return whether clipping is on or off");
-  Qel_AddCppParm(m("clipStatusSet", kVoid, Qel_Entry(&gc_clipStatusSet), "Turn user clipping on or off"), boolean,
-                 "onoff");
+  Qel_AddCppParm(m("clipStatusSet", kVoid, Qel_Entry(&gc_clipStatusSet), "Turn user clipping on or off"),
+                 boolean, "onoff");
   m("clipWidth", kDouble, Qel_Entry(&gc_clipWidth), "Return width of clip rectangle");
   m("clipX", kDouble, Qel_Entry(&gc_clipX), "Return X position of clip rectangle");
   m("clipY", kDouble, Qel_Entry(&gc_clipY), "Return Y position of clip rectangle");
@@ -249,19 +256,21 @@ void Qel_FinishGraphicsContextSyms() {
   p = m("colorRGBSet", kVoid, Qel_Entry(&gc_colorRGBSet), "Set drawing color using RGB specification");
   for (const char *name : {"red", "green", "blue"})
     Qel_AddCppParm(p, kDouble, name);
-  Qel_AddCppParm(m("colorSet", kVoid, Qel_Entry(&gc_colorSet), "Set drawing color using standard name"), kString,
-                 "colorName");
-  m("dashPattern", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)), Qel_Entry(&gc_dashPattern),
-    "Return array representing dash pattern for line drawing");
+  Qel_AddCppParm(m("colorSet", kVoid, Qel_Entry(&gc_colorSet), "Set drawing color using standard name"),
+                 kString, "colorName");
+  m("dashPattern", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+    Qel_Entry(&gc_dashPattern), "Return array representing dash pattern for line drawing");
   // Any array is accepted here, so that the entry can name what it wants.
-  Qel_AddCppParm(m("dashPatternSet", kVoid, Qel_Entry(&gc_dashPatternSet), "Set dash pattern for dashed line drawing"),
-                 kQelTypeArray, "dashes");
+  Qel_AddCppParm(
+      m("dashPatternSet", kVoid, Qel_Entry(&gc_dashPatternSet), "Set dash pattern for dashed line drawing"),
+      kQelTypeArray, "dashes");
   m("drawingMode", penMode, Qel_Entry(&gc_drawingMode), "Return drawing mode");
   Qel_AddCppParm(m("drawingModeSet", kVoid, Qel_Entry(&gc_drawingModeSet),
                    "Set drawing mode for most drawing operations"),
                  penMode, "drawingMode");
   m("fillType", kShort, Qel_Entry(&gc_fillType), "Return area fill type");
-  Qel_AddCppParm(m("fillTypeSet", kVoid, Qel_Entry(&gc_fillTypeSet), "Set type for area fills"), kLong, "fillType");
+  Qel_AddCppParm(m("fillTypeSet", kVoid, Qel_Entry(&gc_fillTypeSet), "Set type for area fills"), kLong,
+                 "fillType");
   m("fontFamily", kString, Qel_Entry(&gc_fontFamily), "Return font family");
   p = m("fontSet", kVoid, Qel_Entry(&gc_fontSet), "Set font attributes for text drawing");
   Qel_AddCppParm(p, kString, "fontFamily");
@@ -274,8 +283,9 @@ void Qel_FinishGraphicsContextSyms() {
                  "grayLevel");
   m("greenLevel", kDouble, Qel_Entry(&gc_greenLevel), "Return green level");
   m("halftoneAngle", kDouble, Qel_Entry(&gc_halftoneAngle), "Return halftone angle for gray fills");
-  Qel_AddCppParm(m("halftoneAngleSet", kVoid, Qel_Entry(&gc_halftoneAngleSet), "Set halftone angle for gray area fills"),
-                 kDouble, "degrees");
+  Qel_AddCppParm(
+      m("halftoneAngleSet", kVoid, Qel_Entry(&gc_halftoneAngleSet), "Set halftone angle for gray area fills"),
+      kDouble, "degrees");
   m("halftoneDensity", kDouble, Qel_Entry(&gc_halftoneDensity), "Return halftone density for gray fills");
   Qel_AddCppParm(m("halftoneDensitySet", kVoid, Qel_Entry(&gc_halftoneDensitySet),
                    "Set halftone density for gray area fills"),
@@ -288,6 +298,7 @@ void Qel_FinishGraphicsContextSyms() {
                  "lineWidth");
   m("redLevel", kDouble, Qel_Entry(&gc_redLevel), "Return red level");
   m("symbolLineWidth", kDouble, Qel_Entry(&gc_symbolLineWidth), "Return symbol line width for drawing");
-  Qel_AddCppParm(m("symbolLineWidthSet", kVoid, Qel_Entry(&gc_symbolLineWidthSet), "Set width of drawn symbol lines"),
-                 kDouble, "lineWidth");
+  Qel_AddCppParm(
+      m("symbolLineWidthSet", kVoid, Qel_Entry(&gc_symbolLineWidthSet), "Set width of drawn symbol lines"),
+      kDouble, "lineWidth");
 }

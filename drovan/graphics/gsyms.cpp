@@ -44,7 +44,8 @@ struct Enumerator {
   std::int32_t value;
 };
 
-std::int16_t enumeration(const char *name, const char *description, std::initializer_list<Enumerator> values) {
+std::int16_t enumeration(const char *name, const char *description,
+                         std::initializer_list<Enumerator> values) {
   cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
   e->AddDoc(description, kQelGraphicsDocGroup);
   for (const Enumerator &v : values)
@@ -57,26 +58,56 @@ std::int16_t enumeration(const char *name, const char *description, std::initial
 void Qel_DefineGraphicsEnums() {
   if (gQel_GCAttrsID)
     return;
-  gQel_GCAttrsID = enumeration(
-      "cwGCAttrs", "Attributes for cwGraphicsContexts",
-      {{"cwAllAttributes", -1}, {"cwFontFamily", 1}, {"cwFontSize", 2}, {"cwFontStyle", 4}, {"cwRGBColor", 8},
-       {"cwGrayLevel", 16}, {"cwHalftoneAngle", 32}, {"cwHalftoneDensity", 64}, {"cwLineWidth", 128},
-       {"cwDrawingMode", 256}, {"cwLineType", 512}, {"cwDashPattern", 1024}, {"cwClip", 2048},
-       {"cwFillType", 4096}, {"cwFillPattern", 8192}, {"cwSymbolLineWidth", 16384}});
+  gQel_GCAttrsID = enumeration("cwGCAttrs", "Attributes for cwGraphicsContexts",
+                               {{"cwAllAttributes", -1},
+                                {"cwFontFamily", 1},
+                                {"cwFontSize", 2},
+                                {"cwFontStyle", 4},
+                                {"cwRGBColor", 8},
+                                {"cwGrayLevel", 16},
+                                {"cwHalftoneAngle", 32},
+                                {"cwHalftoneDensity", 64},
+                                {"cwLineWidth", 128},
+                                {"cwDrawingMode", 256},
+                                {"cwLineType", 512},
+                                {"cwDashPattern", 1024},
+                                {"cwClip", 2048},
+                                {"cwFillType", 4096},
+                                {"cwFillPattern", 8192},
+                                {"cwSymbolLineWidth", 16384}});
   gQel_TextStyleID = enumeration("cwTextStyle", "Styles for text drawing",
-                                 {{"cwStyleNormal", 0}, {"cwStyleBold", 1}, {"cwStyleItalic", 2},
-                                  {"cwStyleBoldItalic", 3}, {"cwStyleUnderline", 4}, {"cwStyleOutline", 8},
-                                  {"cwStyleShadow", 16}, {"cwStyleCondense", 32}, {"cwStyleExtend", 64},
+                                 {{"cwStyleNormal", 0},
+                                  {"cwStyleBold", 1},
+                                  {"cwStyleItalic", 2},
+                                  {"cwStyleBoldItalic", 3},
+                                  {"cwStyleUnderline", 4},
+                                  {"cwStyleOutline", 8},
+                                  {"cwStyleShadow", 16},
+                                  {"cwStyleCondense", 32},
+                                  {"cwStyleExtend", 64},
                                   {"cwStyleVertical", 128}});
   gQel_PenModeID = enumeration("cwPenMode", "Logical mode for graphics drawing",
-                               {{"cwPenModeCopy", 0}, {"cwPenModeXor", 1}, {"cwPenModeOr", 2},
-                                {"cwPenModeAnd", 3}, {"cwPenModeCopyInverted", 4}, {"cwPenModeXorInverted", 5},
-                                {"cwPenModeOrInverted", 6}, {"cwPenModeAndInverted", 7}, {"cwPenModeInvert", 8}});
+                               {{"cwPenModeCopy", 0},
+                                {"cwPenModeXor", 1},
+                                {"cwPenModeOr", 2},
+                                {"cwPenModeAnd", 3},
+                                {"cwPenModeCopyInverted", 4},
+                                {"cwPenModeXorInverted", 5},
+                                {"cwPenModeOrInverted", 6},
+                                {"cwPenModeAndInverted", 7},
+                                {"cwPenModeInvert", 8}});
   gQel_NamedSymbolID = enumeration("cwNamedSymbol", "Named symbol types",
-                                   {{"cwSymbolSquare", 0}, {"cwSymbolUpTriangle", 1}, {"cwSymbolDownTriangle", 2},
-                                    {"cwSymbolCircle", 3}, {"cwSymbolDefault", 3}, {"cwSymbolPoint", 4}});
+                                   {{"cwSymbolSquare", 0},
+                                    {"cwSymbolUpTriangle", 1},
+                                    {"cwSymbolDownTriangle", 2},
+                                    {"cwSymbolCircle", 3},
+                                    {"cwSymbolDefault", 3},
+                                    {"cwSymbolPoint", 4}});
   gQel_WindowCoordsID = enumeration("cwWindowCoords", "Coordinate units",
-                                    {{"cwCoordsInherited", -1}, {"cwCoordsPixels", 0}, {"cwCoordsInches", 1},
-                                     {"cwCoordsCentimeters", 2}, {"cwCoordsPoints", 3},
+                                    {{"cwCoordsInherited", -1},
+                                     {"cwCoordsPixels", 0},
+                                     {"cwCoordsInches", 1},
+                                     {"cwCoordsCentimeters", 2},
+                                     {"cwCoordsPoints", 3},
                                      {"cwCoordsCharacters", 4}});
 }

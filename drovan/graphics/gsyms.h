@@ -20,12 +20,16 @@ cQelCppProcSym *Qel_GraphicsMethod(cQelStructSym *cls, const char *name, std::ui
                                    const char *description);
 cQelCppProcSym *Qel_GraphicsInit(cQelStructSym *cls, void *entry, const char *description);
 // Byte offset of a field in its native class.
-template <typename C, typename M> std::int16_t Qel_FieldOffset(M C::*member) {
+template <typename C, typename M>
+std::int16_t Qel_FieldOffset(M C::*member) {
   alignas(C) static unsigned char probe[sizeof(C)];
   const C *object = reinterpret_cast<const C *>(probe);
   return static_cast<std::int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
 }
-template <typename F> void *Qel_Entry(F *fn) { return reinterpret_cast<void *>(fn); }
+template <typename F>
+void *Qel_Entry(F *fn) {
+  return reinterpret_cast<void *>(fn);
+}
 
 // Defines the drawing enumerations once; later calls do nothing.
 void Qel_DefineGraphicsEnums();

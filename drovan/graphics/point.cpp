@@ -46,9 +46,13 @@ void cQelRectangle::sizeSet(double width, double height) { SetSize(width, height
 namespace {
 
 // Half-open intervals: [start, start + length).
-template <typename T> bool inside(T v, T start, T length) { return v >= start && v < start + length; }
+template <typename T>
+bool inside(T v, T start, T length) {
+  return v >= start && v < start + length;
+}
 // An empty interval (length 0 or less) meets nothing.
-template <typename T> bool intervalsMeet(T a, T aLength, T b, T bLength) {
+template <typename T>
+bool intervalsMeet(T a, T aLength, T b, T bLength) {
   if (aLength <= 0 || bLength <= 0)
     return false;
   return inside(a, b, bLength) || inside(b, a, aLength);
@@ -103,7 +107,8 @@ std::int32_t cQelRectangle::overlaps(cQelRectangle *other, cQelWindow *window) {
 
 namespace {
 
-template <typename T> T *receiver(T *self, const char *method) {
+template <typename T>
+T *receiver(T *self, const char *method) {
   if (!self)
     Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
   return self;
@@ -128,7 +133,9 @@ double pointY(cQelPoint *p) {
 }
 
 using Rect = cQelRectangle;
-Rect *rectInit(cQelObject *, double x, double y, double w, double h) { return Qel_NewForLanguage<Rect>(x, y, w, h); }
+Rect *rectInit(cQelObject *, double x, double y, double w, double h) {
+  return Qel_NewForLanguage<Rect>(x, y, w, h);
+}
 double rectHeight(Rect *r) {
   receiver(r, "height");
   return Qel_StaticallyBound() ? r->Rect::height() : r->height();
@@ -203,7 +210,8 @@ void Qel_FinishRectangleSyms() {
   Qel_AddCppParm(p, kDouble, "x");
   Qel_AddCppParm(p, kDouble, "y");
   auto boolean = static_cast<std::uint16_t>(gQel_BooleanID);
-  p = Qel_GraphicsMethod(cls, "overlaps", boolean, Qel_Entry(&rectOverlaps), "Determine if two rectangles overlap");
+  p = Qel_GraphicsMethod(cls, "overlaps", boolean, Qel_Entry(&rectOverlaps),
+                         "Determine if two rectangles overlap");
   Qel_AddCppParm(p, kQelTypeRectangle, "otherRect");
   Qel_AddCppParmWithDefault(p, kWindowType, Any(kWindowType, nullptr), "scaleWindow");
   p = Qel_GraphicsMethod(cls, "pointIn", boolean, Qel_Entry(&rectPointIn),

@@ -35,9 +35,9 @@ void cQelPort::InitColorNameTable() {
   static const struct {
     const char *name;
     double r, g, b;
-  } kColors[kColorCount] = {{"black", 0, 0, 0}, {"yellow", 1, 1, 0}, {"magenta", 1, 0, 1},
-                            {"red", 1, 0, 0},   {"cyan", 0, 1, 1},   {"green", 0, 0.5, 0},
-                            {"blue", 0, 0, 1},  {"white", 1, 1, 1},  {"", 0, 0, 0},
+  } kColors[kColorCount] = {{"black", 0, 0, 0},    {"yellow", 1, 1, 0}, {"magenta", 1, 0, 1},
+                            {"red", 1, 0, 0},      {"cyan", 0, 1, 1},   {"green", 0, 0.5, 0},
+                            {"blue", 0, 0, 1},     {"white", 1, 1, 1},  {"", 0, 0, 0},
                             {"not found", 0, 0, 0}};
   auto *table = static_cast<ColorEntry *>(Qel_EnvAllocPtr(sizeof(ColorEntry) * kColorCount, 1));
   for (int i = 0; i < kColorCount; ++i) {
@@ -73,8 +73,7 @@ std::int32_t cQelPort::LookupColor(const char *name, double *red, double *green,
 
 // ---- Construction ----------------------------------------------------------------------
 
-cQelPort::cQelPort(double x, double y, double width, double height, cQelDevice *device,
-                   std::int32_t units)
+cQelPort::cQelPort(double x, double y, double width, double height, cQelDevice *device, std::int32_t units)
     : myDevice(device), myUnits(units) {
   QEL_ASSERT(device, "port", 120);
   QEL_ASSERT(units >= 0 && units < 5, "port", 121);
@@ -249,7 +248,9 @@ std::int32_t cQelPort::SetUsePrivateColorCell(std::int32_t on) {
 
 // ---- Queries ----------------------------------------------------------------------------
 
-std::int32_t cQelPort::QueryColor(const char *name) { return GetColorHandle(name) >= 0 ? cSuccess : cFailure; }
+std::int32_t cQelPort::QueryColor(const char *name) {
+  return GetColorHandle(name) >= 0 ? cSuccess : cFailure;
+}
 
 char *cQelPort::Color() {
   InitColorNameTable();
@@ -366,8 +367,12 @@ double cQelPort::UserXToPortX(double x) const {
 double cQelPort::UserYToPortY(double y) const {
   return roundForTruncation((y - myYOrigin) * myYPixelsPerUnit + myYPixelOffset);
 }
-double cQelPort::UserXToObjectX(double x) const { return roundForTruncation((x - myXOrigin) * myXPixelsPerUnit); }
-double cQelPort::UserYToObjectY(double y) const { return roundForTruncation((y - myYOrigin) * myYPixelsPerUnit); }
+double cQelPort::UserXToObjectX(double x) const {
+  return roundForTruncation((x - myXOrigin) * myXPixelsPerUnit);
+}
+double cQelPort::UserYToObjectY(double y) const {
+  return roundForTruncation((y - myYOrigin) * myYPixelsPerUnit);
+}
 
 // ---- Graphics contexts ------------------------------------------------------------------
 

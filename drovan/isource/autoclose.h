@@ -11,7 +11,8 @@
 
 namespace isource {
 
-template <typename T> cQelNotifier *closeAtTopLevel(short code, int32_t data) {
+template <typename T>
+cQelNotifier *closeAtTopLevel(short code, int32_t data) {
   if (code != 3)
     return nullptr;
   T *holder = lowmem::fromLow32<T>(static_cast<uint32_t>(data));
@@ -22,11 +23,13 @@ template <typename T> cQelNotifier *closeAtTopLevel(short code, int32_t data) {
 
 // The object's address is the notifier's data; collected objects live below
 // 4 GiB, and the notifier's word keeps the object alive while it is open.
-template <typename T> void addAutoClose(T *holder) {
+template <typename T>
+void addAutoClose(T *holder) {
   Qel_SrAddNotifier(&closeAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
 }
 
-template <typename T> void removeAutoClose(T *holder) {
+template <typename T>
+void removeAutoClose(T *holder) {
   Qel_SrRemoveNotifier(&closeAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
 }
 

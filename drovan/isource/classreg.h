@@ -42,7 +42,8 @@ inline Any stringValue(const char *s) { return Any(static_cast<const char *>(s))
 
 // The class symbol of a built-in class, sized for its native instances: the
 // class table declares the library's classes before their code is known.
-template <typename C> cQelStructSym *nativeClass(int16_t id) {
+template <typename C>
+cQelStructSym *nativeClass(int16_t id) {
   auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
   QEL_ASSERT(cls, "classreg", __LINE__);
   if (cls->ssym_fieldbytes < static_cast<int32_t>(sizeof(C)))
@@ -76,7 +77,8 @@ inline cQelCppProcSym *staticFunction(cQelStructSym *cls, const char *name, uint
 
 // A method entry: through the virtual table when the call is dynamically
 // bound, else the native class's own operation.
-#define ISOURCE_DISPATCH(Class, self, name, ...)                                                            \
-  (isource::receiver(self, #name), Qel_StaticallyBound() ? (self)->Class::name(__VA_ARGS__) : (self)->name(__VA_ARGS__))
+#define ISOURCE_DISPATCH(Class, self, name, ...)                                                             \
+  (isource::receiver(self, #name),                                                                           \
+   Qel_StaticallyBound() ? (self)->Class::name(__VA_ARGS__) : (self)->name(__VA_ARGS__))
 
 #endif

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "corelang/anydeps.h"
 #include "corelang/array.h"
 #include "corelang/datatype.h"
 #include "corelang/dbcs.h"
+#include "corelang/decl.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
-#include "corelang/runtime.h"
 #include "corelang/expglob.h"
-#include "corelang/decl.h"
 #include "corelang/gen.h"
 #include "corelang/pending.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "corelang/spath.h"
-#include "corelang/anydeps.h"
 #include "isource/autoclose.h"
 #include "isource/fileinfo.h"
 
@@ -46,9 +46,7 @@ std::string shortName(const char *name) {
 
 void swapBytes(unsigned char *bytes, int n) { std::reverse(bytes, bytes + n); }
 
-char *newString(const char *text, std::size_t n) {
-  return n == 0 ? gQel_NullString : Qel_NewString(text, n);
-}
+char *newString(const char *text, std::size_t n) { return n == 0 ? gQel_NullString : Qel_NewString(text, n); }
 
 // Pieces of a line (start, length) as a new string array.
 using Pieces = std::vector<std::pair<int, int>>;
@@ -149,8 +147,9 @@ int16_t cQelFile::Open(const char *name, const char *mode, int16_t volume) {
     int16_t bit;
     std::FILE *stream;
   };
-  const Standard standards[] = {
-      {"STDIN", kQelFileStdin, stdin}, {"STDOUT", kQelFileStdout, stdout}, {"STDERR", kQelFileStderr, stderr}};
+  const Standard standards[] = {{"STDIN", kQelFileStdin, stdin},
+                                {"STDOUT", kQelFileStdout, stdout},
+                                {"STDERR", kQelFileStderr, stderr}};
   std::FILE *opened = nullptr;
   for (const Standard &s : standards) {
     if (std::strcmp(name, s.name) != 0)
@@ -414,8 +413,7 @@ Any cQelFile::Fgetobj(int32_t type) {
   if ((myStatus & kQelFileSwap) && size > 1)
     swapBytes(bytes, size);
   switch (isEnum ? kQelTypeLong : type) {
-  case kQelTypeChar:
-    return Any(static_cast<char>(bytes[0]));
+  case kQelTypeChar: return Any(static_cast<char>(bytes[0]));
   case kQelTypeShort: {
     int16_t v;
     std::memcpy(&v, bytes, 2);
@@ -604,7 +602,9 @@ int32_t cQelFile::getpos() { return Fgetpos(); }
 char *cQelFile::gets(int16_t nbytes, int32_t stripEol) { return Fgets(nbytes, stripEol); }
 int32_t cQelFile::isOpen() { return IsOpen(); }
 int32_t cQelFile::open(const char *name, const char *mode) { return Open(name, mode, gQel_CurrentVolnum); }
-int32_t cQelFile::printf(const char *format, cQelArray *args) { return Fprintf(format ? format : "", args) >= 0; }
+int32_t cQelFile::printf(const char *format, cQelArray *args) {
+  return Fprintf(format ? format : "", args) >= 0;
+}
 int32_t cQelFile::putBinary(Any value) { return Fputobj(value) == 1; }
 int32_t cQelFile::putC(int16_t c) { return Fputc(c) == 1; }
 int32_t cQelFile::puts(const char *text) { return Fputs(text ? text : "") == 1; }

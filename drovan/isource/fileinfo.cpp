@@ -12,10 +12,10 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/env/envutils.h"
-#include "corelang/expglob.h"
 #include "corelang/error.h"
-#include "formats/datetime.h"
+#include "corelang/expglob.h"
 #include "corelang/qelstring.h"
+#include "formats/datetime.h"
 
 namespace {
 

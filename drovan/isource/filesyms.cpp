@@ -43,9 +43,15 @@ int32_t fileSetTypeCreator(const char *name, const char *type, const char *creat
 }
 char *fileGetType(const char *name) { return Qel_FileGetType(orEmpty(name)); }
 char *fileGetCreator(const char *name) { return Qel_FileGetCreator(orEmpty(name)); }
-int32_t fileGetAttributes(const char *name) { return name ? Qel_FileGetAttributes(Qel_LocalPath(name).c_str()) : 0; }
-int32_t directoryCreate(const char *name) { return name ? Qel_DirectoryCreate(Qel_LocalPath(name).c_str()) : 0; }
-int32_t directoryDelete(const char *name) { return name ? Qel_DirectoryDelete(Qel_LocalPath(name).c_str()) : 0; }
+int32_t fileGetAttributes(const char *name) {
+  return name ? Qel_FileGetAttributes(Qel_LocalPath(name).c_str()) : 0;
+}
+int32_t directoryCreate(const char *name) {
+  return name ? Qel_DirectoryCreate(Qel_LocalPath(name).c_str()) : 0;
+}
+int32_t directoryDelete(const char *name) {
+  return name ? Qel_DirectoryDelete(Qel_LocalPath(name).c_str()) : 0;
+}
 cQelFileInfo *fileGetInfo(const char *name) { return name ? Qel_FileGetInfo(name) : nullptr; }
 
 // ---- cFile ----
@@ -63,13 +69,17 @@ char *fFilename(F *f) { return ISOURCE_DISPATCH(F, f, filename); }
 int32_t fFlush(F *f) { return ISOURCE_DISPATCH(F, f, flush); }
 cQelArray *fGetArray(F *f, int16_t sep, int16_t n) { return ISOURCE_DISPATCH(F, f, getArray, sep, n); }
 Any fGetBinary(F *f, int32_t type) { return ISOURCE_DISPATCH(F, f, getBinary, type); }
-cQelArray *fGetFields(F *f, const char *seps, int16_t n) { return ISOURCE_DISPATCH(F, f, getFields, seps, n); }
+cQelArray *fGetFields(F *f, const char *seps, int16_t n) {
+  return ISOURCE_DISPATCH(F, f, getFields, seps, n);
+}
 int32_t fGetC(F *f) { return ISOURCE_DISPATCH(F, f, getC); }
 int32_t fGetpos(F *f) { return ISOURCE_DISPATCH(F, f, getpos); }
 char *fGets(F *f, int16_t n, int32_t strip) { return ISOURCE_DISPATCH(F, f, gets, n, strip); }
 int32_t fIsOpen(F *f) { return ISOURCE_DISPATCH(F, f, isOpen); }
 int32_t fOpen(F *f, const char *name, const char *mode) { return ISOURCE_DISPATCH(F, f, open, name, mode); }
-int32_t fPrintf(F *f, const char *format, cQelArray *args) { return ISOURCE_DISPATCH(F, f, printf, format, args); }
+int32_t fPrintf(F *f, const char *format, cQelArray *args) {
+  return ISOURCE_DISPATCH(F, f, printf, format, args);
+}
 int32_t fPutBinary(F *f, Any value) { return ISOURCE_DISPATCH(F, f, putBinary, value); }
 int32_t fPutC(F *f, int16_t c) { return ISOURCE_DISPATCH(F, f, putC, c); }
 int32_t fReadBinary(F *f, cQelArray *dst, int32_t count, int32_t offset) {
@@ -110,8 +120,8 @@ void registerFileInfo() {
 
 void registerFunctions(cQelStructSym *cls) {
   const uint16_t B = booleanType();
-  Qel_AddCppParm(staticFunction(cls, "cFileExists", B, entry(&fileExists), "Test if a file already exists"), kString,
-                 "filename");
+  Qel_AddCppParm(staticFunction(cls, "cFileExists", B, entry(&fileExists), "Test if a file already exists"),
+                 kString, "filename");
   cQelCppProcSym *p = staticFunction(cls, "cFileCopy", B, entry(&fileCopy), "Copy a file to another file");
   Qel_AddCppParm(p, kString, "filenameFrom");
   Qel_AddCppParm(p, kString, "filenameTo");
@@ -134,8 +144,8 @@ void registerFunctions(cQelStructSym *cls) {
   Qel_AddCppParm(staticFunction(cls, "cFileGetAttributes", gAttributesType, entry(&fileGetAttributes),
                                 "Return whether a file is a directory, plain file, etc."),
                  kString, "filename");
-  Qel_AddCppParm(staticFunction(cls, "cDirectoryCreate", B, entry(&directoryCreate), "Create a directory"), kString,
-                 "dirname");
+  Qel_AddCppParm(staticFunction(cls, "cDirectoryCreate", B, entry(&directoryCreate), "Create a directory"),
+                 kString, "dirname");
   Qel_AddCppParm(staticFunction(cls, "cDirectoryDelete", B, entry(&directoryDelete),
                                 "Delete a directory, which must be empty"),
                  kString, "dirname");
@@ -147,23 +157,25 @@ void registerFunctions(cQelStructSym *cls) {
 void registerFileMethods(cQelStructSym *cls) {
   const uint16_t B = booleanType();
   const Any empty(static_cast<const char *>(gQel_NullString));
-  cQelCppProcSym *p = method(cls, "askOpen", B, entry(&fAskOpen),
-                             "Open a file specified through the standard file dialog");
+  cQelCppProcSym *p =
+      method(cls, "askOpen", B, entry(&fAskOpen), "Open a file specified through the standard file dialog");
   Qel_AddCppParm(p, kString, "mode");
   Qel_AddCppParmWithDefault(p, kString, empty, "prompt");
   Qel_AddCppParmWithDefault(p, kString, stringValue("*"), "pattern");
   method(cls, "atEof", B, entry(&fAtEof), "Test whether a File is presently at the end-of-file");
   method(cls, "byteSwap", B, entry(&fByteSwap), "Test whether cFile is in byte-swapping mode");
-  Qel_AddCppParm(method(cls, "byteSwapSet", kVoid, entry(&fByteSwapSet), "Set byte-swapping mode on or off"), B,
-                 "doSwap");
+  Qel_AddCppParm(method(cls, "byteSwapSet", kVoid, entry(&fByteSwapSet), "Set byte-swapping mode on or off"),
+                 B, "doSwap");
   method(cls, "close", B, entry(&fClose), "Close a file");
   method(cls, "filename", kString, entry(&fFilename), "Return the file name from a File");
   method(cls, "flush", B, entry(&fFlush), "Write out any in-memory buffers for an output file");
-  p = method(cls, "getArray", kStringArray, entry(&fGetArray), "Return fields from the next line of an open file");
+  p = method(cls, "getArray", kStringArray, entry(&fGetArray),
+             "Return fields from the next line of an open file");
   Qel_AddCppParm(p, kShort, "sepChar");
   Qel_AddCppParmWithDefault(p, kShort, Any(static_cast<short>(1024)), "nbytes");
-  Qel_AddCppParm(method(cls, "getBinary", kAnyT, entry(&fGetBinary), "Return the next binary object from an open file"),
-                 static_cast<uint16_t>(gQel_ClassTypeID), "objType");
+  Qel_AddCppParm(
+      method(cls, "getBinary", kAnyT, entry(&fGetBinary), "Return the next binary object from an open file"),
+      static_cast<uint16_t>(gQel_ClassTypeID), "objType");
   p = method(cls, "getFields", kStringArray, entry(&fGetFields),
              "Return fields from the next line of an open file, ignoring empty fields");
   Qel_AddCppParm(p, kString, "sepChars");
@@ -171,7 +183,8 @@ void registerFileMethods(cQelStructSym *cls) {
   p = method(cls, "getc", kLong, entry(&fGetC),
              "Return the next character from an open file (or -1 at end-of-file)");
   Qel_AddCppExternalName(p, "getC");
-  method(cls, "getpos", kLong, entry(&fGetpos), "Return the current character position within an output file");
+  method(cls, "getpos", kLong, entry(&fGetpos),
+         "Return the current character position within an output file");
   p = method(cls, "gets", kString, entry(&fGets), "Return the next line from an open file");
   Qel_AddCppParmWithDefault(p, kShort, Any(static_cast<short>(1024)), "nbytes");
   Qel_AddCppParmWithDefault(p, B, booleanValue(0), "stripEol");
@@ -183,8 +196,9 @@ void registerFileMethods(cQelStructSym *cls) {
              "Write a template string filled in with variable data into output file");
   Qel_AddCppParm(p, kString, "formatStr");
   Qel_AddCppVarargs(p);
-  Qel_AddCppParm(method(cls, "putBinary", B, entry(&fPutBinary), "Write a binary object into an open output file"),
-                 kAnyT, "theObject");
+  Qel_AddCppParm(
+      method(cls, "putBinary", B, entry(&fPutBinary), "Write a binary object into an open output file"),
+      kAnyT, "theObject");
   p = method(cls, "putc", B, entry(&fPutC), "Write a character into an open output file");
   Qel_AddCppExternalName(p, "putC");
   Qel_AddCppParm(p, kShort, "outChar");
@@ -192,15 +206,16 @@ void registerFileMethods(cQelStructSym *cls) {
   Qel_AddCppParm(p, kCharArray, "dst");
   Qel_AddCppParmWithDefault(p, kLong, Any(1024), "count");
   Qel_AddCppParmWithDefault(p, kLong, Any(0), "offset");
-  Qel_AddCppParm(method(cls, "puts", B, entry(&fPuts), "Write a character string into an open output file"), kString,
-                 "outStr");
-  Qel_AddCppParm(method(cls, "read", kString, entry(&fRead), "Read a specified number of bytes from an open file"),
-                 kLong, "nbytes");
+  Qel_AddCppParm(method(cls, "puts", B, entry(&fPuts), "Write a character string into an open output file"),
+                 kString, "outStr");
+  Qel_AddCppParm(
+      method(cls, "read", kString, entry(&fRead), "Read a specified number of bytes from an open file"),
+      kLong, "nbytes");
   p = method(cls, "seek", B, entry(&fSeek), "Adjust the current position within an output file");
   Qel_AddCppParm(p, kLong, "offset");
   Qel_AddCppParm(p, kShort, "whence");
-  Qel_AddCppParm(method(cls, "setpos", B, entry(&fSetpos), "Set the current position within an output file"), kLong,
-                 "newPosition");
+  Qel_AddCppParm(method(cls, "setpos", B, entry(&fSetpos), "Set the current position within an output file"),
+                 kLong, "newPosition");
   method(cls, "sizeOf", kLong, entry(&fSizeOf), "Return the number of bytes in the whole file");
   method(cls, "tell", kLong, entry(&fTell), "Return the current position within an output file");
   p = method(cls, "writeBinary", kLong, entry(&fWriteBinary), "Write binary data from a char array");

@@ -140,9 +140,9 @@ void cQelImage::Scale(int32_t maxDimen, int32_t mode, int32_t keepFull) {
     return;
   auto *block = static_cast<unsigned char *>(Qel_MemCsAllocate(static_cast<unsigned>(bytes), 1, 1));
   const int method = mode < 0 ? -mode : mode;
-  if (!image::resize(myFullPixels, myFullWidth, myFullHeight, static_cast<std::size_t>(myFullWidth) * 3, block,
-                     static_cast<int>(newWidth), static_cast<int>(newHeight), static_cast<std::size_t>(newWidth) * 3,
-                     3, method))
+  if (!image::resize(myFullPixels, myFullWidth, myFullHeight, static_cast<std::size_t>(myFullWidth) * 3,
+                     block, static_cast<int>(newWidth), static_cast<int>(newHeight),
+                     static_cast<std::size_t>(newWidth) * 3, 3, method))
     return;
   if (!keepFull)
     releaseFull();

@@ -37,10 +37,10 @@ public:
   virtual void write(const char *name);
   virtual void close();
 
-  void *mySource;               // unused: the layer reads a file in one call
-  unsigned char *myFullPixels;  // the layer's block (malloc), owned
+  void *mySource;                // unused: the layer reads a file in one call
+  unsigned char *myFullPixels;   // the layer's block (malloc), owned
   unsigned char *myScaledPixels; // collected, pointer-free
-  void *myScaledBitmap;         // device bitmaps, made on first draw
+  void *myScaledBitmap;          // device bitmaps, made on first draw
   void *myFullBitmap;
   char *myFilename;
   int32_t myWidth;

@@ -19,7 +19,9 @@ void iDraw(I *i, cQelObject *win, int32_t x, int32_t y, int32_t custom, int32_t 
 }
 int32_t iHeight(I *i) { return ISOURCE_DISPATCH(I, i, height); }
 int32_t iRead(I *i, const char *name) { return ISOURCE_DISPATCH(I, i, read, name); }
-void iScale(I *i, int32_t maxDimen, int32_t mode, int32_t keep) { ISOURCE_DISPATCH(I, i, scale, maxDimen, mode, keep); }
+void iScale(I *i, int32_t maxDimen, int32_t mode, int32_t keep) {
+  ISOURCE_DISPATCH(I, i, scale, maxDimen, mode, keep);
+}
 int32_t iWidth(I *i) { return ISOURCE_DISPATCH(I, i, width); }
 void iWrite(I *i, const char *name) { ISOURCE_DISPATCH(I, i, write, name); }
 

@@ -14,7 +14,9 @@ constexpr uint16_t kFieldInfoArray = 0x4000 | kQelTypeSasFieldInfo;
 
 using T = cQelSasTransport;
 T *transportInit(cQelObject *) { return Qel_NewForLanguage<T>(); }
-int32_t tAskOpen(T *t, const char *prompt, const char *pattern) { return ISOURCE_DISPATCH(T, t, askOpen, prompt, pattern); }
+int32_t tAskOpen(T *t, const char *prompt, const char *pattern) {
+  return ISOURCE_DISPATCH(T, t, askOpen, prompt, pattern);
+}
 int32_t tAtEof(T *t) { return ISOURCE_DISPATCH(T, t, atEof); }
 int32_t tClose(T *t) { return ISOURCE_DISPATCH(T, t, close); }
 char *tFilename(T *t) { return ISOURCE_DISPATCH(T, t, filename); }
@@ -38,8 +40,8 @@ void Qel_FinishSasTransportSyms() {
   cQelStructSym *cls = nativeClass<T>(kQelTypeSasTransport);
   Qel_AddCppField(cls, "myFilename", kString, offsetOf(&T::myFilename), 1);
   initialiser(cls, entry(&transportInit), "Create and initialize a SasTransport object");
-  cQelCppProcSym *p =
-      method(cls, "askOpen", B, entry(&tAskOpen), "Open a SAS transport specified through the standard file dialog");
+  cQelCppProcSym *p = method(cls, "askOpen", B, entry(&tAskOpen),
+                             "Open a SAS transport specified through the standard file dialog");
   Qel_AddCppParmWithDefault(p, kString, empty, "prompt");
   Qel_AddCppParmWithDefault(p, kString, stringValue("*"), "pattern");
   method(cls, "atEof", B, entry(&tAtEof), "Test whether active dataset has reached the end");

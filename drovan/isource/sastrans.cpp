@@ -4,25 +4,28 @@
 #include <cstring>
 #include <string>
 
-#include "corelang/array.h"
 #include "corelang/anydeps.h"
+#include "corelang/array.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
-#include "corelang/runtime.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
 #include "corelang/pending.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "isource/autoclose.h"
 #include "isource/file.h"
 #include "isource/fileinfo.h"
 
 namespace {
 
-const char kLibraryHeader[] = "HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000000000000000000000000000  ";
-const char kMemberHeader[] = "HEADER RECORD*******MEMBER  HEADER RECORD!!!!!!!000000000000000001600000000140  ";
-const char kDescriptorHeader[] = "HEADER RECORD*******DSCRPTR HEADER RECORD!!!!!!!000000000000000000000000000000  ";
+const char kLibraryHeader[] =
+    "HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000000000000000000000000000  ";
+const char kMemberHeader[] =
+    "HEADER RECORD*******MEMBER  HEADER RECORD!!!!!!!000000000000000001600000000140  ";
+const char kDescriptorHeader[] =
+    "HEADER RECORD*******DSCRPTR HEADER RECORD!!!!!!!000000000000000000000000000000  ";
 const char kNamestrHeader[] = "HEADER RECORD*******NAMESTR HEADER RECORD!!!!!!!000000";
 const char kObsHeader[] = "HEADER RECORD*******OBS     HEADER RECORD!!!!!!!000000000000000000000000000000  ";
 // The header texts fill a record with two trailing blanks.
@@ -37,7 +40,9 @@ const char kNoDataset[] = "Dataset not open within cdSasTransport";
 // allocated from the descriptors before any observation is read.
 constexpr uint32_t kMaxRowLength = 1u << 24;
 
-bool startsWith(const char *record, const char *text) { return std::memcmp(record, text, std::strlen(text)) == 0; }
+bool startsWith(const char *record, const char *text) {
+  return std::memcmp(record, text, std::strlen(text)) == 0;
+}
 
 int32_t big16(const unsigned char *p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
 int32_t big32(const unsigned char *p) {
@@ -307,8 +312,9 @@ void cQelSasTransport::ReadPrefix(int32_t fromStart) {
   char record[kRecord];
   if (fromStart) {
     seekTo(0, "I/O error in cdSasTransport processing");
-    const char *expected[] = {kLibraryHeader, "SAS     SAS     SASLIB  ", nullptr, kMemberHeader, kDescriptorHeader,
-                              "SAS     ", nullptr};
+    const char *expected[] = {kLibraryHeader, "SAS     SAS     SASLIB  ", nullptr,
+                              kMemberHeader,  kDescriptorHeader,          "SAS     ",
+                              nullptr};
     for (int i = 0; i < 7; ++i)
       ReadOnePrefix(record, expected[i], i + 1);
   }
@@ -355,8 +361,8 @@ void cQelSasTransport::ReadPrefix(int32_t fromStart) {
       Qel_RuntimeError("%s", kFieldError);
   }
   const int padding = kRecord - static_cast<int>((static_cast<int64_t>(count) * kDescriptor) % kRecord);
-  if (padding != kRecord && std::fread(record, 1, static_cast<std::size_t>(padding), myStream) !=
-                                static_cast<std::size_t>(padding))
+  if (padding != kRecord &&
+      std::fread(record, 1, static_cast<std::size_t>(padding), myStream) != static_cast<std::size_t>(padding))
     Qel_RuntimeError("%s", kFieldError);
   ReadOnePrefix(record, kObsHeader, 9);
   const long start = std::ftell(myStream);
@@ -415,8 +421,7 @@ void cQelSasTransport::decodeRow() {
     Any value;
     // The descriptors are writable by programs: a value is never read past
     // the row, whatever its length says now.
-    if (field && field->myPosition >= 0 &&
-        static_cast<uint32_t>(field->myPosition) < myRowLength) {
+    if (field && field->myPosition >= 0 && static_cast<uint32_t>(field->myPosition) < myRowLength) {
       int length = field->myLength;
       const uint32_t room = myRowLength - static_cast<uint32_t>(field->myPosition);
       if (length > 0 && static_cast<uint32_t>(length) > room)
@@ -459,7 +464,9 @@ cQelArray *cQelSasTransport::GetNthRecord(int32_t n) {
 
 // ---- Language methods ----
 
-int32_t cQelSasTransport::askOpen(const char *prompt, const char *pattern) { return AskOpen(prompt, pattern); }
+int32_t cQelSasTransport::askOpen(const char *prompt, const char *pattern) {
+  return AskOpen(prompt, pattern);
+}
 int32_t cQelSasTransport::atEof() { return AtEof(); }
 int32_t cQelSasTransport::close() { return Close(); }
 char *cQelSasTransport::filename() { return GetFilename(); }

@@ -208,16 +208,21 @@ std::int32_t Qel_orlon(void *lda, void *hda, const char *uid, std::int32_t uidl)
   char copy[256];
   Qel_OracleMaskPassword(uid, copy, sizeof copy);
   Call call("orlon");
-  call.ptr("lda", lda).ptr("hda", hda).text("uid", copy).num("uidl", uidl).ptr("psw", nullptr).num("pswl", -1).num(
-      "audit", 0);
+  call.ptr("lda", lda)
+      .ptr("hda", hda)
+      .text("uid", copy)
+      .num("uidl", uidl)
+      .ptr("psw", nullptr)
+      .num("pswl", -1)
+      .num("audit", 0);
   return notSupported(call);
 }
 
-#define QEL_ORA7_LDA(fn)                                                                                             \
-  std::int32_t Qel_##fn(void *lda) {                                                                                 \
-    Call call(#fn);                                                                                                  \
-    call.ptr("lda", lda);                                                                                            \
-    return notSupported(call);                                                                                       \
+#define QEL_ORA7_LDA(fn)                                                                                     \
+  std::int32_t Qel_##fn(void *lda) {                                                                         \
+    Call call(#fn);                                                                                          \
+    call.ptr("lda", lda);                                                                                    \
+    return notSupported(call);                                                                               \
   }
 QEL_ORA7_LDA(ologof)
 QEL_ORA7_LDA(ocom)
@@ -228,11 +233,11 @@ QEL_ORA7_LDA(onbclr)
 QEL_ORA7_LDA(onbtst)
 #undef QEL_ORA7_LDA
 
-#define QEL_ORA7_CURSOR(fn)                                                                                          \
-  std::int32_t Qel_##fn(void *cursor) {                                                                              \
-    Call call(#fn);                                                                                                  \
-    call.ptr("cursor", cursor);                                                                                      \
-    return notSupported(call);                                                                                       \
+#define QEL_ORA7_CURSOR(fn)                                                                                  \
+  std::int32_t Qel_##fn(void *cursor) {                                                                      \
+    Call call(#fn);                                                                                          \
+    call.ptr("cursor", cursor);                                                                              \
+    return notSupported(call);                                                                               \
   }
 QEL_ORA7_CURSOR(oclose)
 QEL_ORA7_CURSOR(oexec)
@@ -241,8 +246,12 @@ QEL_ORA7_CURSOR(ocan)
 
 std::int32_t Qel_oopen(void *cursor, void *lda) {
   Call call("oopen");
-  call.ptr("cursor", cursor).ptr("lda", lda).ptr("dbn", nullptr).num("dbnl", -1).num("areasize", -1).ptr("uid",
-                                                                                                         nullptr);
+  call.ptr("cursor", cursor)
+      .ptr("lda", lda)
+      .ptr("dbn", nullptr)
+      .num("dbnl", -1)
+      .num("areasize", -1)
+      .ptr("uid", nullptr);
   call.num("uidl", -1);
   return notSupported(call);
 }
@@ -279,14 +288,23 @@ std::int32_t Qel_odefin(void *cursor, std::int32_t pos, void *buf, std::int32_t 
 
 std::int32_t Qel_oflng(void *cursor, std::int32_t pos, void *buf, std::int32_t dtype, std::int32_t offset) {
   Call call("oflng");
-  call.ptr("cursor", cursor).num("pos", pos).ptr("buf", buf).num("lbufl", -1).num("dtype", dtype).num("offset",
-                                                                                                      offset);
+  call.ptr("cursor", cursor)
+      .num("pos", pos)
+      .ptr("buf", buf)
+      .num("lbufl", -1)
+      .num("dtype", dtype)
+      .num("offset", offset);
   return notSupported(call);
 }
 
-std::int32_t Qel_obndrv(void *cursor, const char *sqlvar, void *progv, std::int32_t progvl, std::int32_t ftype) {
+std::int32_t Qel_obndrv(void *cursor, const char *sqlvar, void *progv, std::int32_t progvl,
+                        std::int32_t ftype) {
   Call call("obndrv");
-  call.ptr("cursor", cursor).text("sqlvar", sqlvar).num("sqlvl", -1).ptr("progv", progv).num("progvl", progvl);
+  call.ptr("cursor", cursor)
+      .text("sqlvar", sqlvar)
+      .num("sqlvl", -1)
+      .ptr("progv", progv)
+      .num("progvl", progvl);
   call.num("ftype", ftype);
   return notSupported(call);
 }
@@ -315,14 +333,20 @@ std::int32_t Qel_oerhms(void *lda, std::uint16_t rcode, char *buffer, std::int32
   call.ptr("lda", lda).num("rcode", rcode).ptr("buffer", buffer).num("bufl", bufl).present();
   if (bufl <= 0)
     return call.done(0);
-  return call.done(oci::messageText(static_cast<std::int16_t>(rcode), buffer, static_cast<std::uint32_t>(bufl)));
+  return call.done(
+      oci::messageText(static_cast<std::int16_t>(rcode), buffer, static_cast<std::uint32_t>(bufl)));
 }
 
 // ---- OCI 8 calls ----
 
 std::int32_t Qel_OCIInitialize(std::uint32_t mode) {
   Call call("OCIInitialize");
-  call.num("thread_mode", mode).num("unused1", 0).num("unused2", 0).num("unused3", 0).num("unused4", 0).present();
+  call.num("thread_mode", mode)
+      .num("unused1", 0)
+      .num("unused2", 0)
+      .num("unused3", 0)
+      .num("unused4", 0)
+      .present();
   return call.done(oci::Initialize(mode));
 }
 
@@ -399,12 +423,18 @@ std::int32_t Qel_OCIServerDetach(oci::Server *srvhp, oci::Error *errhp, std::int
 std::int32_t Qel_OCISessionBegin(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp,
                                  std::int32_t *actual) {
   Call call("OCISessionBegin");
-  call.ptr("svchp", svchp).ptr("errhp", errhp).ptr("usrhp", usrhp).num("credt", oci::kCredRdbms).num("mode", 0);
+  call.ptr("svchp", svchp)
+      .ptr("errhp", errhp)
+      .ptr("usrhp", usrhp)
+      .num("credt", oci::kCredRdbms)
+      .num("mode", 0);
   call.present();
-  return call.done(mapped(oci::SessionBegin(svchp, errhp, usrhp, oci::kCredRdbms, oci::kDefault), errhp, actual));
+  return call.done(
+      mapped(oci::SessionBegin(svchp, errhp, usrhp, oci::kCredRdbms, oci::kDefault), errhp, actual));
 }
 
-std::int32_t Qel_OCISessionEnd(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp, std::int32_t *actual) {
+std::int32_t Qel_OCISessionEnd(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp,
+                               std::int32_t *actual) {
   Call call("OCISessionEnd");
   call.ptr("svchp", svchp).ptr("errhp", errhp).ptr("usrhp", usrhp).num("mode", 0).present();
   return call.done(mapped(oci::SessionEnd(svchp, errhp, usrhp, oci::kDefault), errhp, actual));
@@ -438,7 +468,8 @@ std::int32_t Qel_OCIStmtPrepare(oci::Stmt *stmtp, oci::Error *errhp, const char 
   Call call("OCIStmtPrepare");
   call.ptr("stmtp", stmtp).ptr("errhp", errhp).text("sql_statement", text).num("stmt_len", len);
   call.num("syntax_flag", oci::kNtvSyntax).num("mode", 0).present();
-  return call.done(mapped(oci::StmtPrepare(stmtp, errhp, text, len, oci::kNtvSyntax, oci::kDefault), errhp, nullptr));
+  return call.done(
+      mapped(oci::StmtPrepare(stmtp, errhp, text, len, oci::kNtvSyntax, oci::kDefault), errhp, nullptr));
 }
 
 std::int32_t Qel_OCIStmtExecute(oci::SvcCtx *svchp, oci::Stmt *stmtp, oci::Error *errhp, std::uint32_t iters,
@@ -449,11 +480,13 @@ std::int32_t Qel_OCIStmtExecute(oci::SvcCtx *svchp, oci::Stmt *stmtp, oci::Error
   return call.done(mapped(oci::StmtExecute(svchp, stmtp, errhp, iters, rowoff, mode), errhp, actual));
 }
 
-std::int32_t Qel_OCIStmtFetch(oci::Stmt *stmtp, oci::Error *errhp, std::uint32_t nrows, std::int32_t *actual) {
+std::int32_t Qel_OCIStmtFetch(oci::Stmt *stmtp, oci::Error *errhp, std::uint32_t nrows,
+                              std::int32_t *actual) {
   Call call("OCIStmtFetch");
   call.ptr("stmtp", stmtp).ptr("errhp", errhp).num("nrows", nrows).num("orientation", oci::kFetchNext);
   call.num("mode", 0).present();
-  return call.done(mapped(oci::StmtFetch(stmtp, errhp, nrows, oci::kFetchNext, oci::kDefault), errhp, actual));
+  return call.done(
+      mapped(oci::StmtFetch(stmtp, errhp, nrows, oci::kFetchNext, oci::kDefault), errhp, actual));
 }
 
 std::int32_t Qel_OCIParamGet(const void *hndlp, std::uint32_t htype, oci::Error *errhp, void **parmdpp,
@@ -464,28 +497,34 @@ std::int32_t Qel_OCIParamGet(const void *hndlp, std::uint32_t htype, oci::Error 
   return call.done(mapped(oci::ParamGet(hndlp, htype, errhp, parmdpp, pos), errhp, actual));
 }
 
-std::int32_t Qel_OCIDefineByPos(oci::Stmt *stmtp, oci::Define **defnpp, oci::Error *errhp, std::uint32_t position,
-                                void *valuep, std::int32_t valueSize, std::uint16_t dty, void *indp,
-                                std::uint16_t *rlenp, std::uint16_t *rcodep, std::int32_t *actual) {
+std::int32_t Qel_OCIDefineByPos(oci::Stmt *stmtp, oci::Define **defnpp, oci::Error *errhp,
+                                std::uint32_t position, void *valuep, std::int32_t valueSize,
+                                std::uint16_t dty, void *indp, std::uint16_t *rlenp, std::uint16_t *rcodep,
+                                std::int32_t *actual) {
   Call call("OCIDefineByPos");
   call.ptr("stmtp", stmtp).ptr("defnpp", defnpp).ptr("errhp", errhp).num("position", position);
   call.ptr("valuep", valuep).num("value_sz", valueSize).num("dty", dty).ptr("indp", indp).ptr("rlenp", rlenp);
   call.ptr("rcodep", rcodep).num("mode", 0).present();
-  return call.done(mapped(
-      oci::DefineByPos(stmtp, defnpp, errhp, position, valuep, valueSize, dty, indp, rlenp, rcodep, oci::kDefault),
-      errhp, actual));
+  return call.done(mapped(oci::DefineByPos(stmtp, defnpp, errhp, position, valuep, valueSize, dty, indp,
+                                           rlenp, rcodep, oci::kDefault),
+                          errhp, actual));
 }
 
-std::int32_t Qel_OCIBindByName(oci::Stmt *stmtp, oci::Bind **bindpp, oci::Error *errhp, const char *placeholder,
-                               std::int32_t placehLen, void *valuep, std::int32_t valueSize, std::uint16_t dty,
-                               void *indp, std::uint16_t *alenp, std::uint32_t mode, std::int32_t *actual) {
+std::int32_t Qel_OCIBindByName(oci::Stmt *stmtp, oci::Bind **bindpp, oci::Error *errhp,
+                               const char *placeholder, std::int32_t placehLen, void *valuep,
+                               std::int32_t valueSize, std::uint16_t dty, void *indp, std::uint16_t *alenp,
+                               std::uint32_t mode, std::int32_t *actual) {
   Call call("OCIBindByName");
   call.ptr("stmtp", stmtp).ptr("bindpp", bindpp).ptr("errhp", errhp).text("placeholder", placeholder);
   call.num("placeh_len", placehLen).ptr("valuep", valuep).num("value_sz", valueSize).num("dty", dty);
-  call.ptr("indp", indp).ptr("alenp", alenp).ptr("rcodep", nullptr).num("maxarr_len", 0).ptr("curelep", nullptr);
+  call.ptr("indp", indp)
+      .ptr("alenp", alenp)
+      .ptr("rcodep", nullptr)
+      .num("maxarr_len", 0)
+      .ptr("curelep", nullptr);
   call.num("mode", mode).present();
-  return call.done(mapped(oci::BindByName(stmtp, bindpp, errhp, placeholder, placehLen, valuep, valueSize, dty,
-                                          indp, alenp, nullptr, 0, nullptr, mode),
+  return call.done(mapped(oci::BindByName(stmtp, bindpp, errhp, placeholder, placehLen, valuep, valueSize,
+                                          dty, indp, alenp, nullptr, 0, nullptr, mode),
                           errhp, actual));
 }
 
@@ -513,7 +552,8 @@ std::int32_t Qel_OCILobRead(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob *loc
 }
 
 std::int32_t Qel_OCILobWrite(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob *locp, std::uint32_t *amtp,
-                             std::uint32_t offset, const void *bufp, std::uint32_t buflen, std::int32_t *actual) {
+                             std::uint32_t offset, const void *bufp, std::uint32_t buflen,
+                             std::int32_t *actual) {
   Call call("OCILobWrite");
   call.ptr("svchp", svchp).ptr("errhp", errhp).ptr("locp", locp).ptr("amtp", amtp).num("offset", offset);
   call.ptr("bufp", bufp).num("buflen", buflen).num("piece", oci::kOnePiece).ptr("ctxp", nullptr);

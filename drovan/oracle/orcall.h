@@ -75,7 +75,8 @@ std::int32_t Qel_ocan(void *cursor);
 std::int32_t Qel_odescr(void *cursor, std::int32_t pos);
 std::int32_t Qel_odefin(void *cursor, std::int32_t pos, void *buf, std::int32_t bufl, std::int32_t ftype);
 std::int32_t Qel_oflng(void *cursor, std::int32_t pos, void *buf, std::int32_t dtype, std::int32_t offset);
-std::int32_t Qel_obndrv(void *cursor, const char *sqlvar, void *progv, std::int32_t progvl, std::int32_t ftype);
+std::int32_t Qel_obndrv(void *cursor, const char *sqlvar, void *progv, std::int32_t progvl,
+                        std::int32_t ftype);
 std::int32_t Qel_OCISvcCtxToLda(oci::SvcCtx *svchp, oci::Error *errhp, void *lda);
 std::int32_t Qel_OCILdaToSvcCtx(oci::SvcCtx **svchpp, oci::Error *errhp, void *lda);
 // Message texts: these two work without a connection.
@@ -100,7 +101,8 @@ std::int32_t Qel_OCIServerAttach(oci::Server *srvhp, oci::Error *errhp, const ch
 std::int32_t Qel_OCIServerDetach(oci::Server *srvhp, oci::Error *errhp, std::int32_t *actual);
 std::int32_t Qel_OCISessionBegin(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp,
                                  std::int32_t *actual);
-std::int32_t Qel_OCISessionEnd(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp, std::int32_t *actual);
+std::int32_t Qel_OCISessionEnd(oci::SvcCtx *svchp, oci::Error *errhp, oci::Session *usrhp,
+                               std::int32_t *actual);
 std::int32_t Qel_OCITransCommit(oci::SvcCtx *svchp, oci::Error *errhp, std::int32_t *actual);
 std::int32_t Qel_OCITransRollback(oci::SvcCtx *svchp, oci::Error *errhp, std::int32_t *actual);
 std::int32_t Qel_OCIBreak(void *hndlp, oci::Error *errhp, std::int32_t *actual);
@@ -111,12 +113,14 @@ std::int32_t Qel_OCIStmtExecute(oci::SvcCtx *svchp, oci::Stmt *stmtp, oci::Error
 std::int32_t Qel_OCIStmtFetch(oci::Stmt *stmtp, oci::Error *errhp, std::uint32_t nrows, std::int32_t *actual);
 std::int32_t Qel_OCIParamGet(const void *hndlp, std::uint32_t htype, oci::Error *errhp, void **parmdpp,
                              std::uint32_t pos, std::int32_t *actual);
-std::int32_t Qel_OCIDefineByPos(oci::Stmt *stmtp, oci::Define **defnpp, oci::Error *errhp, std::uint32_t position,
-                                void *valuep, std::int32_t valueSize, std::uint16_t dty, void *indp,
-                                std::uint16_t *rlenp, std::uint16_t *rcodep, std::int32_t *actual);
-std::int32_t Qel_OCIBindByName(oci::Stmt *stmtp, oci::Bind **bindpp, oci::Error *errhp, const char *placeholder,
-                               std::int32_t placehLen, void *valuep, std::int32_t valueSize, std::uint16_t dty,
-                               void *indp, std::uint16_t *alenp, std::uint32_t mode, std::int32_t *actual);
+std::int32_t Qel_OCIDefineByPos(oci::Stmt *stmtp, oci::Define **defnpp, oci::Error *errhp,
+                                std::uint32_t position, void *valuep, std::int32_t valueSize,
+                                std::uint16_t dty, void *indp, std::uint16_t *rlenp, std::uint16_t *rcodep,
+                                std::int32_t *actual);
+std::int32_t Qel_OCIBindByName(oci::Stmt *stmtp, oci::Bind **bindpp, oci::Error *errhp,
+                               const char *placeholder, std::int32_t placehLen, void *valuep,
+                               std::int32_t valueSize, std::uint16_t dty, void *indp, std::uint16_t *alenp,
+                               std::uint32_t mode, std::int32_t *actual);
 std::int32_t Qel_OCIBindDynamic(oci::Bind *bindp, oci::Error *errhp, void *ctx, oci::InBindCallback in,
                                 oci::OutBindCallback out, std::int32_t *actual);
 std::int32_t Qel_OCILobGetLength(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob *locp, std::uint32_t *lenp,
@@ -124,7 +128,8 @@ std::int32_t Qel_OCILobGetLength(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob
 std::int32_t Qel_OCILobRead(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob *locp, std::uint32_t *amtp,
                             std::uint32_t offset, void *bufp, std::uint32_t bufl, std::int32_t *actual);
 std::int32_t Qel_OCILobWrite(oci::SvcCtx *svchp, oci::Error *errhp, oci::Lob *locp, std::uint32_t *amtp,
-                             std::uint32_t offset, const void *bufp, std::uint32_t buflen, std::int32_t *actual);
+                             std::uint32_t offset, const void *bufp, std::uint32_t buflen,
+                             std::int32_t *actual);
 
 // The connect string with its password masked, for traces.
 void Qel_OracleMaskPassword(const char *connect, char *out, std::size_t size);

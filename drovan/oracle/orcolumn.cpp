@@ -24,7 +24,8 @@ constexpr std::int16_t kEndOfSelectList = -303;
 constexpr int kNameBuffer = 256;
 
 // A block of the collected memory that holds no pointers, zero-filled.
-template <typename T = char> T *block(std::size_t bytes) {
+template <typename T = char>
+T *block(std::size_t bytes) {
   return static_cast<T *>(Qel_MemCsAllocate(static_cast<unsigned>(std::max<std::size_t>(bytes, 1)), 1, 1));
 }
 
@@ -91,8 +92,8 @@ std::int16_t cQelOracleColumn::GetDescription(QelOraDataArea *cda) {
   oci::Error *errhp = cursor->mLogon->errhp;
   void *param = nullptr;
   std::int32_t actual = 0;
-  std::int32_t result =
-      Qel_OCIParamGet(cursor->mStmt, oci::kHtypeStmt, errhp, &param, static_cast<std::uint32_t>(position), &actual);
+  std::int32_t result = Qel_OCIParamGet(cursor->mStmt, oci::kHtypeStmt, errhp, &param,
+                                        static_cast<std::uint32_t>(position), &actual);
   if (result > kOraCallLimit)
     OCICallError("GetDescription", result);
   Qel_OraStore(*cda, result, actual);
@@ -137,43 +138,31 @@ std::int16_t cQelOracleColumn::GetDescription(QelOraDataArea *cda) {
 
 std::int16_t cQelOracleColumn::SuggestExternalType() const {
   switch (myDbType) {
-  case oci::kDbNumber:
-    return oci::kExtFloat;
-  case oci::kDbLong:
-    return oci::kExtLongVarchar;
-  case oci::kDbDate:
-    return oci::kExtDate;
-  case oci::kDbRaw:
-    return oci::kExtRaw;
-  case oci::kDbLongRaw:
-    return oci::kExtLongVarraw;
-  case oci::kDbClob:
-    return oci::kExtClob;
-  case oci::kDbBlob:
-    return oci::kExtBlob;
-  default:
-    return oci::kExtString;
+  case oci::kDbNumber: return oci::kExtFloat;
+  case oci::kDbLong: return oci::kExtLongVarchar;
+  case oci::kDbDate: return oci::kExtDate;
+  case oci::kDbRaw: return oci::kExtRaw;
+  case oci::kDbLongRaw: return oci::kExtLongVarraw;
+  case oci::kDbClob: return oci::kExtClob;
+  case oci::kDbBlob: return oci::kExtBlob;
+  default: return oci::kExtString;
   }
 }
 
 std::int32_t cQelOracleColumn::BufferLength(std::int16_t externalType) const {
   switch (externalType) {
   case oci::kExtFloat:
-  case oci::kExtDate:
-    return 8;
+  case oci::kExtDate: return 8;
   case oci::kExtString:
     if (myDbSize < 0)
       Qel_Assert("orcolumn", 366);
     return myDbSize > 1 ? myDbSize + 1 : 2;
-  case oci::kExtRaw:
-    return std::max(myDbSize, 0);
+  case oci::kExtRaw: return std::max(myDbSize, 0);
   case oci::kExtLongVarchar:
   case oci::kExtLongVarraw:
   case oci::kExtClob:
-  case oci::kExtBlob:
-    return gQel_OracleLongBufferDefaultSize;
-  default:
-    Qel_Assert("orcolumn", 385);
+  case oci::kExtBlob: return gQel_OracleLongBufferDefaultSize;
+  default: Qel_Assert("orcolumn", 385);
   }
 }
 
@@ -189,9 +178,9 @@ std::int16_t cQelOracleColumn::define(QelOraDataArea *cda, std::int32_t size, co
   std::int32_t result;
   if (ora8()) {
     std::int32_t actual = 0;
-    result = Qel_OCIDefineByPos(cursor->mStmt, &defineHandle, cursor->mLogon->errhp,
-                                static_cast<std::uint32_t>(position), buffer, size,
-                                static_cast<std::uint16_t>(myFType), indicators, returnLengths, returnCodes, &actual);
+    result = Qel_OCIDefineByPos(
+        cursor->mStmt, &defineHandle, cursor->mLogon->errhp, static_cast<std::uint32_t>(position), buffer,
+        size, static_cast<std::uint16_t>(myFType), indicators, returnLengths, returnCodes, &actual);
     if (result <= kOraCallLimit) {
       // A failed define is reported, not passed over.
       Qel_OraStore(*cda, result, actual);
@@ -223,7 +212,8 @@ std::int16_t cQelOracleColumn::SetDestination(QelOraDataArea *cda, std::int16_t 
       Qel_RuntimeError("OracleColumn::SetDestination: attempt to read LOB data with Oracle 7 interface");
     locators = block<oci::Lob *>(sizeof(oci::Lob *) * static_cast<std::size_t>(nrows));
     for (int row = 0; row < nrows; ++row)
-      Qel_OCIDescriptorAlloc(cursor->mLogon->envhp, reinterpret_cast<void **>(&locators[row]), oci::kDtypeLob);
+      Qel_OCIDescriptorAlloc(cursor->mLogon->envhp, reinterpret_cast<void **>(&locators[row]),
+                             oci::kDtypeLob);
     buffer = reinterpret_cast<char *>(locators);
     bufferBytes = static_cast<std::int32_t>(sizeof(oci::Lob *)) * nrows;
     ++cursor->mLobColumns;
@@ -284,8 +274,8 @@ std::int32_t cQelOracleColumn::FixBuffer(std::int32_t *actual) {
         std::uint32_t amount = static_cast<std::uint32_t>(longLen);
         do {
           amount = static_cast<std::uint32_t>(longLen);
-          result = Qel_OCILobRead(svc, err, locators[row], &amount, 1, data, static_cast<std::uint32_t>(longLen),
-                                  actual);
+          result = Qel_OCILobRead(svc, err, locators[row], &amount, 1, data,
+                                  static_cast<std::uint32_t>(longLen), actual);
         } while (result == -3123);
         if (result != 0)
           return result;
@@ -372,22 +362,17 @@ Any cQelOracleColumn::Get(std::int16_t row) {
     std::memcpy(&d, p, sizeof d);
     return Any(d);
   }
-  case oci::kExtString:
-    return Any(static_cast<const char *>(Qel_NCopyString(p, BufferLength(myFType) - 1)));
-  case oci::kExtClob:
-    return Any(static_cast<const char *>(Qel_NCopyString(p, lobLengths[row])));
+  case oci::kExtString: return Any(static_cast<const char *>(Qel_NCopyString(p, BufferLength(myFType) - 1)));
+  case oci::kExtClob: return Any(static_cast<const char *>(Qel_NCopyString(p, lobLengths[row])));
   case oci::kExtLongVarchar:
     return Any(static_cast<const char *>(Qel_NCopyString(p + 4, std::clamp(prefix(p), 0, longLen))));
   case oci::kExtDate:
     return Qel_OracleDateToAny(reinterpret_cast<const unsigned char *>(p), gQel_OracleDatesAsDateTimes != 0);
   case oci::kExtRaw:
     return Any(kQelCharArray1, charArray(myDbSize > 0 ? p : nullptr, myDbSize > 0 ? returnLengths[row] : 0));
-  case oci::kExtLongVarraw:
-    return Any(kQelCharArray1, charArray(p + 4, std::clamp(prefix(p), 0, longLen)));
-  case oci::kExtBlob:
-    return Any(kQelCharArray1, charArray(p, std::clamp(lobLengths[row], 0, longLen)));
-  default:
-    Qel_RuntimeError("Unknown Oracle type (%d) in cQelOracleColumn::Get", myFType);
+  case oci::kExtLongVarraw: return Any(kQelCharArray1, charArray(p + 4, std::clamp(prefix(p), 0, longLen)));
+  case oci::kExtBlob: return Any(kQelCharArray1, charArray(p, std::clamp(lobLengths[row], 0, longLen)));
+  default: Qel_RuntimeError("Unknown Oracle type (%d) in cQelOracleColumn::Get", myFType);
   }
 }
 

@@ -9,14 +9,14 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
-#include "isource/autoclose.h"
-#include "isource/file.h"
+#include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "isource/autoclose.h"
+#include "isource/file.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orvar.h"
-#include "corelang/runtime.h"
 
 #include <cctype>
 #include <cstdio>
@@ -37,22 +37,14 @@ void trace(const cQelOracleCursor *c, const char *what) {
 // The SQL function code of a statement type.
 std::uint16_t functionCodeOf(std::uint16_t stmtType) {
   switch (stmtType) {
-  case oci::kStmtSelect:
-    return 4;
-  case oci::kStmtUpdate:
-    return 5;
-  case oci::kStmtDelete:
-    return 9;
-  case oci::kStmtInsert:
-    return 3;
-  case oci::kStmtCreate:
-    return 1;
-  case oci::kStmtDrop:
-    return 8;
-  case oci::kStmtAlter:
-    return 26;
-  default:
-    return 0;
+  case oci::kStmtSelect: return 4;
+  case oci::kStmtUpdate: return 5;
+  case oci::kStmtDelete: return 9;
+  case oci::kStmtInsert: return 3;
+  case oci::kStmtCreate: return 1;
+  case oci::kStmtDrop: return 8;
+  case oci::kStmtAlter: return 26;
+  default: return 0;
   }
 }
 
@@ -90,12 +82,14 @@ void cQelOracleCursor::CopyParts() {
   cQelObject::CopyParts();
 }
 
-template <typename F> void cQelOracleCursor::eachColumn(F &&f) {
+template <typename F>
+void cQelOracleCursor::eachColumn(F &&f) {
   for (cQelDoubleList *e = mColumns->GetNext(); e; e = e->GetNext())
     f(static_cast<cQelOracleColumn *>(e));
 }
 
-template <typename F> void cQelOracleCursor::eachVariable(F &&f) {
+template <typename F>
+void cQelOracleCursor::eachVariable(F &&f) {
   cQelTreeIterator *iterator = mVariables->iter();
   for (cQelObjectTree *node = iterator ? mVariables->GetFirstEntry(iterator) : nullptr; node;
        node = mVariables->GetNextEntry(iterator))
@@ -273,7 +267,8 @@ std::int16_t cQelOracleCursor::SetupColumns(std::int16_t nrows, std::int32_t lon
       Qel_OracleError(result);
     const std::int16_t externalType = column->SuggestExternalType();
     if (Qel_OracleIsLong(externalType) && nrows > 1)
-      Qel_RuntimeError("Number of rows in SetupColumns must be 1 when there is a column of type LONG or LONG RAW");
+      Qel_RuntimeError(
+          "Number of rows in SetupColumns must be 1 when there is a column of type LONG or LONG RAW");
     ++mNumColumns;
     mColumns->InsertBefore(column);
     Qel_OracleCheck(column->SetDestination(&cda, externalType, longMaxLength));
@@ -309,7 +304,8 @@ std::int16_t cQelOracleCursor::Exec(std::int32_t iterations) {
   // Each run of the statement reads its own row of every bound variable.
   eachVariable([&](cQelOracleVariable *v) {
     if (v->nrows < iterations)
-      Qel_RuntimeError("Oracle exec of %d rows with bind variable \"%s\" of %d rows", iterations, v->name, v->nrows);
+      Qel_RuntimeError("Oracle exec of %d rows with bind variable \"%s\" of %d rows", iterations, v->name,
+                       v->nrows);
     return true;
   });
   // Rows of an earlier run are not rows of this one.
@@ -398,8 +394,8 @@ std::int16_t cQelOracleCursor::Fetch() {
       mRc = static_cast<std::int16_t>(result);
     } else {
       if (cda.rpc > 0 && cda.rpc > mPreviousRowCount) {
-        mRowsInBuffer = static_cast<std::int16_t>(std::min<std::uint32_t>(cda.rpc - mPreviousRowCount,
-                                                                           static_cast<std::uint32_t>(mRowsPerFetch)));
+        mRowsInBuffer = static_cast<std::int16_t>(
+            std::min<std::uint32_t>(cda.rpc - mPreviousRowCount, static_cast<std::uint32_t>(mRowsPerFetch)));
         mCurrentRow = 0;
         mRc = 0;
       } else {
@@ -512,7 +508,9 @@ cQelOracleColumn *cQelOracleCursor::findColumnN(std::int16_t number) {
 }
 
 cQelOracleColumn *cQelOracleCursor::FindLongOrLobColumn(std::int16_t position) {
-  auto longOrLob = [](cQelOracleColumn *c) { return Qel_OracleIsLong(c->myFType) || Qel_OracleIsLob(c->myFType); };
+  auto longOrLob = [](cQelOracleColumn *c) {
+    return Qel_OracleIsLong(c->myFType) || Qel_OracleIsLob(c->myFType);
+  };
   std::int16_t at = 0;
   cQelOracleColumn *found = nullptr;
   eachColumn([&](cQelOracleColumn *c) {
@@ -564,10 +562,12 @@ cQelArray *cQelOracleCursor::fillArray(cQelArray *res) {
 
 void cQelOracleCursor::setStructID(std::int16_t id) {
   Qel_OracleTrace("cdOracleCursor this = 0x%lx setStructID(%d)\n", self(this), id);
-  cQelStructSym *sym = id > 16 && id < kQelTypeTableSize ? Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id))
-                                                         : nullptr;
+  cQelStructSym *sym = id > 16 && id < kQelTypeTableSize
+                           ? Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id))
+                           : nullptr;
   if (!sym || sym->typeID() != kQelStructSymID)
-    Qel_RuntimeError("Attempt to set the struct of an Oracle cursor to something other than an object or a struct");
+    Qel_RuntimeError(
+        "Attempt to set the struct of an Oracle cursor to something other than an object or a struct");
   mStructID = id;
   eachColumn([&](cQelOracleColumn *c) { c->FindStructField(sym); });
 }
@@ -594,43 +594,27 @@ cQelArray *cQelOracleCursor::columnList(int kind, const char *internalError) {
     if (i >= mNumColumns)
       Qel_RuntimeError("%s", internalError);
     switch (kind) {
-    case 0:
-      a->set(static_cast<const char *>(Qel_CopyString(c->myCBuf)), i);
-      break;
+    case 0: a->set(static_cast<const char *>(Qel_CopyString(c->myCBuf)), i); break;
     case 1: {
       std::int32_t code;
       switch (c->myFType) {
-      case oci::kExtFloat:
-        code = kQelTypeDouble;
-        break;
+      case oci::kExtFloat: code = kQelTypeDouble; break;
       case oci::kExtString:
       case oci::kExtLongVarchar:
-      case oci::kExtClob:
-        code = kQelTypeString;
-        break;
-      case oci::kExtDate:
-        code = gQel_OracleDatesAsDateTimes ? kQelTypeDateTime : 33;
-        break;
+      case oci::kExtClob: code = kQelTypeString; break;
+      case oci::kExtDate: code = gQel_OracleDatesAsDateTimes ? kQelTypeDateTime : 33; break;
       case oci::kExtRaw:
       case oci::kExtLongVarraw:
-      case oci::kExtBlob:
-        code = kQelCharArray1;
-        break;
+      case oci::kExtBlob: code = kQelCharArray1; break;
       default:
         Qel_RuntimeError("Unexpected column type (%d) in cQelOracleCursor::GetColumnTypes", c->myFType);
       }
       a->set(static_cast<int>(code), i);
       break;
     }
-    case 2:
-      a->set(static_cast<int>(c->myDSize), i);
-      break;
-    case 3:
-      a->set(static_cast<int>(c->GetReturnCode(mCurrentRow)), i);
-      break;
-    default:
-      a->set(static_cast<int>(c->GetReturnLength(mCurrentRow)), i);
-      break;
+    case 2: a->set(static_cast<int>(c->myDSize), i); break;
+    case 3: a->set(static_cast<int>(c->GetReturnCode(mCurrentRow)), i); break;
+    default: a->set(static_cast<int>(c->GetReturnLength(mCurrentRow)), i); break;
     }
     ++i;
   });
@@ -661,7 +645,8 @@ cQelArray *cQelOracleCursor::getColumnReturnLengths() {
 }
 
 cQelArray *cQelOracleCursor::getIndicators(std::int32_t shortOutput, std::int32_t excludeNulls) {
-  Qel_OracleTrace("cdOracleCursor this = 0x%lx getIndicators(%d, %d)\n", self(this), shortOutput, excludeNulls);
+  Qel_OracleTrace("cdOracleCursor this = 0x%lx getIndicators(%d, %d)\n", self(this), shortOutput,
+                  excludeNulls);
   cQelArray *a = longArray(mNumColumns);
   std::int32_t i = 0;
   bool any = false;
@@ -687,7 +672,8 @@ cQelArray *cQelOracleCursor::getOracleTypes(std::int32_t longsAndLobs) {
     if (i >= mNumColumns)
       Qel_RuntimeError("Internal error in cQelOracleCursor::GetSomething");
     const std::int16_t t = c->myDbType;
-    longOrLob = longOrLob || t == oci::kDbLong || t == oci::kDbLongRaw || t == oci::kDbClob || t == oci::kDbBlob;
+    longOrLob =
+        longOrLob || t == oci::kDbLong || t == oci::kDbLongRaw || t == oci::kDbClob || t == oci::kDbBlob;
     a->getLong(i++) = t;
   });
   if (longsAndLobs && !longOrLob)
@@ -697,8 +683,8 @@ cQelArray *cQelOracleCursor::getOracleTypes(std::int32_t longsAndLobs) {
 
 std::int16_t cQelOracleCursor::fetchLong(cQelArray *res, std::int32_t spos, std::int32_t numchars,
                                          std::int16_t colIndex) {
-  Qel_OracleTrace("cdOracleCursor this = 0x%lx fetchLong(0x%lx, %d, %d, %d)\n", self(this), Qel_OracleAddress(res),
-                  spos, numchars, colIndex);
+  Qel_OracleTrace("cdOracleCursor this = 0x%lx fetchLong(0x%lx, %d, %d, %d)\n", self(this),
+                  Qel_OracleAddress(res), spos, numchars, colIndex);
   if (!res)
     Qel_RuntimeError("Array passed to Oracle fetchLong cannot be NIL");
   if (res->GetArrayType() != kQelTypeChar)
@@ -768,7 +754,8 @@ std::int16_t cQelOracleCursor::bindVariable(const char *name, Any value, std::in
     mVariables->Insert(key, Any(static_cast<short>(kQelTypeInternal), v));
   } else if (type == v->langType) {
     const bool wasLong = Qel_OracleIsLong(v->extType), wasLob = Qel_OracleIsLob(v->extType);
-    const char *form = "Cannot rebind variable \"%s\" to different variable type - old type was %s, new type = %d";
+    const char *form =
+        "Cannot rebind variable \"%s\" to different variable type - old type was %s, new type = %d";
     if (isLong && !wasLong)
       Qel_RuntimeError(form, key, "not LONG or LONG RAW", type);
     if (!isLong && wasLong)
@@ -781,13 +768,14 @@ std::int16_t cQelOracleCursor::bindVariable(const char *name, Any value, std::in
       result = v->Bind(&cda, type, maxlength, isLong, isLob);
   } else {
     auto group = [](std::int16_t t) {
-      return t == kQelTypeChar || t == kQelTypeShort || t == kQelTypeLong   ? 1
-             : t == kQelTypeFloat || t == kQelTypeDouble                     ? 2
-                                                                               : 0;
+      return t == kQelTypeChar || t == kQelTypeShort || t == kQelTypeLong ? 1
+             : t == kQelTypeFloat || t == kQelTypeDouble                  ? 2
+                                                                          : 0;
     };
     if (group(type) != group(v->langType))
-      Qel_RuntimeError("Cannot rebind variable \"%s\" to different variable type - old type = %d, new type = %d", key,
-                       v->langType, type);
+      Qel_RuntimeError(
+          "Cannot rebind variable \"%s\" to different variable type - old type = %d, new type = %d", key,
+          v->langType, type);
   }
   v->Set(0, value, isNull);
   mRc = result;
@@ -797,8 +785,9 @@ std::int16_t cQelOracleCursor::bindVariable(const char *name, Any value, std::in
 std::int16_t cQelOracleCursor::bindVariable2(const char *name, cQelArray *value, std::int32_t curlen,
                                              std::int32_t isLong, std::int32_t isRaw, std::int32_t isNull,
                                              std::int32_t nrows, std::int32_t isLob) {
-  Qel_OracleTrace("cdOracleCursor this = 0x%lx bindVariable2(%s, 0x%lx, %d, %d, %d, %d, %d, %d)\n", self(this),
-                  name ? name : "", Qel_OracleAddress(value), curlen, isLong, isRaw, isNull, nrows, isLob);
+  Qel_OracleTrace("cdOracleCursor this = 0x%lx bindVariable2(%s, 0x%lx, %d, %d, %d, %d, %d, %d)\n",
+                  self(this), name ? name : "", Qel_OracleAddress(value), curlen, isLong, isRaw, isNull,
+                  nrows, isLob);
   if (isLong && isLob)
     Qel_RuntimeError("bindVariable2: variable cannot be both a LONG and a LOB");
   requireOpen("bindVariable2");
@@ -836,7 +825,9 @@ std::int16_t cQelOracleCursor::close() { return Close(); }
 std::int16_t cQelOracleCursor::exec(std::int32_t nrows) { return Exec(nrows); }
 std::int16_t cQelOracleCursor::fetch() { return Fetch(); }
 std::int16_t cQelOracleCursor::open(cQelOracleLogon *logon) { return Open(logon); }
-std::int16_t cQelOracleCursor::reSetupColumns(std::int32_t longMaxLength) { return ReSetupColumns(longMaxLength); }
+std::int16_t cQelOracleCursor::reSetupColumns(std::int32_t longMaxLength) {
+  return ReSetupColumns(longMaxLength);
+}
 std::int16_t cQelOracleCursor::setupColumns(std::int16_t nrows, std::int32_t longMaxLength) {
   return SetupColumns(nrows, longMaxLength);
 }
@@ -844,7 +835,8 @@ std::int16_t cQelOracleCursor::sql(const char *text) { return SQL(text); }
 std::int16_t cQelOracleCursor::csrpeo() { return static_cast<std::int16_t>(cda.peo); }
 
 namespace {
-template <typename T> T traced(const cQelOracleCursor *c, const char *name, T value) {
+template <typename T>
+T traced(const cQelOracleCursor *c, const char *name, T value) {
   Qel_OracleTrace("cdOracleCursor this = 0x%lx %s(), returns %d\n", self(c), name, static_cast<int>(value));
   return value;
 }

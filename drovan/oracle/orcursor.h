@@ -27,9 +27,9 @@ public:
   virtual std::int16_t actualFields();
   virtual std::int16_t bindVariable(const char *name, Any value, std::int32_t maxlength, std::int32_t isLong,
                                     std::int32_t isLob);
-  virtual std::int16_t bindVariable2(const char *name, cQelArray *value, std::int32_t curlen, std::int32_t isLong,
-                                     std::int32_t isRaw, std::int32_t isNull, std::int32_t nrows,
-                                     std::int32_t isLob);
+  virtual std::int16_t bindVariable2(const char *name, cQelArray *value, std::int32_t curlen,
+                                     std::int32_t isLong, std::int32_t isRaw, std::int32_t isNull,
+                                     std::int32_t nrows, std::int32_t isLob);
   virtual std::int16_t cancel();
   virtual std::int16_t close();
   virtual std::int16_t csrarc();
@@ -44,7 +44,8 @@ public:
   virtual char csrwrn();
   virtual std::int16_t exec(std::int32_t nrows);
   virtual std::int16_t fetch();
-  virtual std::int16_t fetchLong(cQelArray *res, std::int32_t spos, std::int32_t numchars, std::int16_t colIndex);
+  virtual std::int16_t fetchLong(cQelArray *res, std::int32_t spos, std::int32_t numchars,
+                                 std::int16_t colIndex);
   virtual cQelArray *fillArray(cQelArray *res);
   virtual Any fillStruct(Any anyStruct);
   virtual cQelOracleColumn *findColumn(const char *name);
@@ -105,9 +106,11 @@ private:
   void dropColumns();
   cQelOracleVariable *variable(const char *name);
   std::int16_t bindArrays();
-  template <typename F> void eachColumn(F &&f);
+  template <typename F>
+  void eachColumn(F &&f);
   // Calls f for each bound variable while it answers true.
-  template <typename F> void eachVariable(F &&f);
+  template <typename F>
+  void eachVariable(F &&f);
   cQelArray *columnList(int kind, const char *internalError);
 };
 

@@ -8,10 +8,10 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "isource/autoclose.h"
 #include "isource/file.h"
 #include "oracle/orcall.h"
-#include "corelang/runtime.h"
 
 #include <cstring>
 #include <string>
@@ -56,8 +56,8 @@ bool stillThere(const LiveLogon &e) {
   if (!Qel_IsMemoryBlock(e.logon))
     return false;
   const cQelOracleLogon *l = e.logon;
-  return Qel_IDIsKindOfID(static_cast<std::uint16_t>(l->typeID()), kQelIDOracleLogon) && l->mSerial == e.serial &&
-         l->envhp == e.envhp && l->mConnected;
+  return Qel_IDIsKindOfID(static_cast<std::uint16_t>(l->typeID()), kQelIDOracleLogon) &&
+         l->mSerial == e.serial && l->envhp == e.envhp && l->mConnected;
 }
 
 void freeHandles(oci::Env *env, oci::Error *err, oci::SvcCtx *svc, oci::Server *srv, oci::Session *usr) {
@@ -216,16 +216,18 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
     OCICallError("Qel_OCIServerAttach", rc);
   }
   if (rc == 0) {
-    auto set = [&](void *h, std::uint32_t type, const void *value, std::uint32_t size, std::uint32_t attr, int n) {
+    auto set = [&](void *h, std::uint32_t type, const void *value, std::uint32_t size, std::uint32_t attr,
+                   int n) {
       if (std::int32_t r = Qel_OCIAttrSet(h, type, value, size, attr, errhp)) {
         releaseHandles();
         Qel_RuntimeError("Connect:OCIAttrSet:%d error: %d\n", n, r);
       }
     };
     set(svchp, oci::kHtypeSvcCtx, srvhp, 0, oci::kAttrServer, 1);
-    set(usrhp, oci::kHtypeSession, userName, static_cast<std::uint32_t>(std::strlen(userName)), oci::kAttrUserName, 2);
-    set(usrhp, oci::kHtypeSession, password.c_str(), static_cast<std::uint32_t>(password.size()), oci::kAttrPassword,
-        3);
+    set(usrhp, oci::kHtypeSession, userName, static_cast<std::uint32_t>(std::strlen(userName)),
+        oci::kAttrUserName, 2);
+    set(usrhp, oci::kHtypeSession, password.c_str(), static_cast<std::uint32_t>(password.size()),
+        oci::kAttrPassword, 3);
     rc = Qel_OCISessionBegin(svchp, errhp, usrhp, &actual);
     if (rc == 0) {
       mModeOra8 = 1;
@@ -408,7 +410,8 @@ std::int32_t cQelOracleLogon::nonBlockingMode() {
   std::int32_t answer = 0;
   if (mModeOra8) {
     std::uint8_t value = 0;
-    std::int32_t result = Qel_OCIAttrGet(srvhp, oci::kHtypeServer, &value, nullptr, oci::kAttrNonBlockingMode, errhp);
+    std::int32_t result =
+        Qel_OCIAttrGet(srvhp, oci::kHtypeServer, &value, nullptr, oci::kAttrNonBlockingMode, errhp);
     if (result != 0) {
       lda.rc = static_cast<std::uint16_t>(-result);
       lda.v2_rc = static_cast<std::int16_t>(result);
@@ -478,7 +481,8 @@ std::int32_t Qel_OracleLongFromString(cQelArray *bindArray, char *str, std::int3
   std::int32_t result = bindArray->copyFromString(str, arrayOffset + 4, stringOffset, characterCount);
   const std::int32_t size = bindArray->nElements();
   if (size >= 4 && bindArray->body()) {
-    auto length = static_cast<std::int32_t>(strnlen(bindArray->body() + 4, static_cast<std::size_t>(size - 4)));
+    auto length =
+        static_cast<std::int32_t>(strnlen(bindArray->body() + 4, static_cast<std::size_t>(size - 4)));
     std::memcpy(bindArray->body(), &length, sizeof length);
   }
   return result;

@@ -23,18 +23,18 @@ constexpr short kQelIDOracleColumn = 71;
 // The Oracle 7 data area of a logon or cursor (64 bytes); the parts the
 // classes and programs read.
 struct QelOraDataArea {
-  std::int16_t v2_rc;  // 0: the returned code
-  std::uint16_t ft;    // 2: SQL function code
-  std::uint32_t rpc;   // 4: rows processed
-  std::uint16_t peo;   // 8: parse error offset
-  std::uint8_t fc;     // 10: OCI function code
-  std::uint8_t spare1; // 11
-  std::uint16_t rc;    // 12: the actual (V7) return code
-  std::uint8_t wrn;    // 14: warning flags
-  std::uint8_t flg;    // 15: error flags
-  std::int32_t cn;     // 16: cursor number
+  std::int16_t v2_rc;   // 0: the returned code
+  std::uint16_t ft;     // 2: SQL function code
+  std::uint32_t rpc;    // 4: rows processed
+  std::uint16_t peo;    // 8: parse error offset
+  std::uint8_t fc;      // 10: OCI function code
+  std::uint8_t spare1;  // 11
+  std::uint16_t rc;     // 12: the actual (V7) return code
+  std::uint8_t wrn;     // 14: warning flags
+  std::uint8_t flg;     // 15: error flags
+  std::int32_t cn;      // 16: cursor number
   std::uint8_t rid[12]; // 20
-  std::int32_t ose;    // 32: operating-system error code
+  std::int32_t ose;     // 32: operating-system error code
   std::uint8_t spare2[28];
 };
 static_assert(sizeof(QelOraDataArea) == 64, "the data area keeps its 64 bytes");

@@ -37,9 +37,13 @@ Any boolean(std::int32_t value) { return Qel_EnumToAnyVar(value, booleanType());
 Any shortValue(short value) { return Any(value); }
 Any longValue(int value) { return Any(value); }
 
-template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
+template <typename F>
+void *entry(F *f) {
+  return reinterpret_cast<void *>(f);
+}
 
-template <typename T> T *receiver(T *self, const char *method) {
+template <typename T>
+T *receiver(T *self, const char *method) {
   if (!self)
     Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
   return self;
@@ -72,7 +76,8 @@ private:
   cQelCppProcSym *mProc;
 };
 
-Member method(cQelStructSym *cls, const char *name, std::uint16_t type, void *address, const char *description) {
+Member method(cQelStructSym *cls, const char *name, std::uint16_t type, void *address,
+              const char *description) {
   cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, address);
   proc->AddDoc(description, 0);
   return Member(proc);
@@ -97,7 +102,8 @@ void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::size_t
 }
 
 // Byte offset of a member in its native class.
-template <typename C, typename M> std::size_t offsetOf(M C::*member) {
+template <typename C, typename M>
+std::size_t offsetOf(M C::*member) {
   alignas(C) static unsigned char probe[sizeof(C)];
   const C *object = reinterpret_cast<const C *>(probe);
   return static_cast<std::size_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
@@ -106,10 +112,10 @@ template <typename C, typename M> std::size_t offsetOf(M C::*member) {
 #define QEL_COMMA ,
 
 // A method entry: receiver check, then the dispatch rule.
-#define QEL_ORA_STUB(C, R, NAME, PARAMS, ARGS)                                                                       \
-  R C##_##NAME(C *self PARAMS) {                                                                                     \
-    receiver(self, #NAME);                                                                                           \
-    return Qel_StaticallyBound() ? self->C::NAME ARGS : self->NAME ARGS;                                             \
+#define QEL_ORA_STUB(C, R, NAME, PARAMS, ARGS)                                                               \
+  R C##_##NAME(C *self PARAMS) {                                                                             \
+    receiver(self, #NAME);                                                                                   \
+    return Qel_StaticallyBound() ? self->C::NAME ARGS : self->NAME ARGS;                                     \
   }
 
 using Logon = cQelOracleLogon;
@@ -172,7 +178,8 @@ QEL_ORA_STUB(Cursor, I16, bindVariable2,
                  QEL_COMMA I32 isRaw QEL_COMMA I32 isNull QEL_COMMA I32 nrows QEL_COMMA I32 isLob,
              (name, value, curlen, isLong, isRaw, isNull, nrows, isLob))
 QEL_ORA_STUB(Cursor, Any, getBoundVariable, QEL_COMMA const char *name, (name))
-QEL_ORA_STUB(Cursor, I16, setupColumns, QEL_COMMA I16 nrows QEL_COMMA I32 longMaxLength, (nrows, longMaxLength))
+QEL_ORA_STUB(Cursor, I16, setupColumns, QEL_COMMA I16 nrows QEL_COMMA I32 longMaxLength,
+             (nrows, longMaxLength))
 QEL_ORA_STUB(Cursor, I16, reSetupColumns, QEL_COMMA I32 longMaxLength, (longMaxLength))
 QEL_ORA_STUB(Cursor, I16, exec, QEL_COMMA I32 nrows, (nrows))
 QEL_ORA_STUB(Cursor, I16, fetch, , ())
@@ -223,9 +230,10 @@ void Qel_FinishOracleColumnSyms() {
   static const struct {
     const char *name;
     std::int32_t value;
-  } kTypes[] = {{"cdOracleVarchar2", 1}, {"cdOracleNumber", 2},  {"cdOracleInt", 3},       {"cdOracleFloat", 4},
-                {"cdOracleNTS", 5},      {"cdOracleLong", 8},    {"cdOracleRowID", 11},    {"cdOracleDate", 12},
-                {"cdOracleRaw", 23},     {"cdOracleLongRaw", 24}, {"cdOracleChar", 96},    {"cdOracleMLSLabel", 106},
+  } kTypes[] = {{"cdOracleVarchar2", 1}, {"cdOracleNumber", 2}, {"cdOracleInt", 3},
+                {"cdOracleFloat", 4},    {"cdOracleNTS", 5},    {"cdOracleLong", 8},
+                {"cdOracleRowID", 11},   {"cdOracleDate", 12},  {"cdOracleRaw", 23},
+                {"cdOracleLongRaw", 24}, {"cdOracleChar", 96},  {"cdOracleMLSLabel", 106},
                 {"cdOracleCLOB", 112},   {"cdOracleBLOB", 113}};
   for (const auto &t : kTypes)
     Qel_AddCppEnumerator(types, t.name, t.value);
@@ -286,7 +294,8 @@ void Qel_FinishOracleCursorSyms() {
   initialiser(cls, entry(&cursorInit), "Create OracleCursor object, without opening cursor");
   method(cls, "open", kShort, entry(&Cursor_open), "Open Oracle's cursor").parm(kQelIDOracleLogon, "logonID");
   method(cls, "close", kShort, entry(&Cursor_close), "Close Oracle's cursor");
-  method(cls, "sql", kShort, entry(&Cursor_sql), "Set SQL statement into cursor").parm(kString, "sequel_statement");
+  method(cls, "sql", kShort, entry(&Cursor_sql), "Set SQL statement into cursor")
+      .parm(kString, "sequel_statement");
   method(cls, "bindVariable", kShort, entry(&Cursor_bindVariable), "Bind named variable in SQL query")
       .parm(kString, "variable")
       .parm(kAnyT, "value")
@@ -306,10 +315,12 @@ void Qel_FinishOracleCursorSyms() {
   method(cls, "getBoundVariable", kAnyT, entry(&Cursor_getBoundVariable),
          "Return value of bound variable in SQL query")
       .parm(kString, "variable");
-  method(cls, "setupColumns", kShort, entry(&Cursor_setupColumns), "Prepare OracleColumns for retrieving data")
+  method(cls, "setupColumns", kShort, entry(&Cursor_setupColumns),
+         "Prepare OracleColumns for retrieving data")
       .parm(kShort, "nrows", shortValue(1))
       .parm(kLong, "longMaxLength", longValue(-1));
-  method(cls, "reSetupColumns", kShort, entry(&Cursor_reSetupColumns), "Re-establish Oracle buffers after resetting SQl")
+  method(cls, "reSetupColumns", kShort, entry(&Cursor_reSetupColumns),
+         "Re-establish Oracle buffers after resetting SQl")
       .parm(kLong, "longMaxLength", longValue(-1));
   method(cls, "exec", kShort, entry(&Cursor_exec), "Execute the cursor's SQL statement")
       .parm(kLong, "nrows", longValue(1));
@@ -320,11 +331,13 @@ void Qel_FinishOracleCursorSyms() {
       .parm(kLong, "spos", longValue(0))
       .parm(kLong, "numchars", longValue(10000))
       .parm(kShort, "col_index", shortValue(-1));
-  method(cls, "getArray", kArray1 | kAnyT, entry(&Cursor_getArray), "Return an any array containing the data from a row");
+  method(cls, "getArray", kArray1 | kAnyT, entry(&Cursor_getArray),
+         "Return an any array containing the data from a row");
   method(cls, "fillArray", kArray1 | kAnyT, entry(&Cursor_fillArray),
          "Fill in an existing any array with the data from a row")
       .parm(kArray1 | kAnyT, "res");
-  method(cls, "setStructID", kVoid, entry(&Cursor_setStructID), "Store the identifier of a struct for use in GetStruct")
+  method(cls, "setStructID", kVoid, entry(&Cursor_setStructID),
+         "Store the identifier of a struct for use in GetStruct")
       .parm(kShort, "structid");
   method(cls, "fillStruct", kAnyT, entry(&Cursor_fillStruct), "Fill in a struct with the data from a row")
       .parm(kAnyT, "anyStruct");
@@ -347,7 +360,8 @@ void Qel_FinishOracleCursorSyms() {
          "Return an any array containing the column return codes for the current row");
   method(cls, "getColumnReturnLengths", kLongArray, entry(&Cursor_getColumnReturnLengths),
          "Return an any array containing the column return lengths for the current row");
-  method(cls, "getOracleTypes", typesArray, entry(&Cursor_getOracleTypes), "Return Oracle's idea of column types")
+  method(cls, "getOracleTypes", typesArray, entry(&Cursor_getOracleTypes),
+         "Return Oracle's idea of column types")
       .parm(B, "longsAndLobs", boolean(0));
   method(cls, "makeHeaderFile", kVoid, entry(&Cursor_makeHeaderFile),
          "Create a model header file for a struct based on an Oracle table")
@@ -387,16 +401,21 @@ void Qel_FinishOracleLogonSyms() {
          "Check Oracle return code and generate a runtime error if an error occurred")
       .parm(kShort, "errcode");
   method(cls, "asyncBreak", kShort, entry(&Logon_asyncBreak), "Interrupt currently executing function");
-  method(cls, "nonBlockingMode", B, entry(&Logon_nonBlockingMode), "Return current setting of non-blocking mode");
-  method(cls, "nonBlockingModeSet", kShort, entry(&Logon_nonBlockingModeSet), "Set or clear non-blocking mode")
+  method(cls, "nonBlockingMode", B, entry(&Logon_nonBlockingMode),
+         "Return current setting of non-blocking mode");
+  method(cls, "nonBlockingModeSet", kShort, entry(&Logon_nonBlockingModeSet),
+         "Set or clear non-blocking mode")
       .parm(B, "onoff");
-  classFunction(cls, "cdOracleCheck", kVoid, entry(&Qel_OracleCheckFn), "Call a checking procedure on the return errorcode")
+  classFunction(cls, "cdOracleCheck", kVoid, entry(&Qel_OracleCheckFn),
+                "Call a checking procedure on the return errorcode")
       .parm(kShort, "errcode");
-  classFunction(cls, "cdOracleErrorMsg", kString, entry(&Qel_OracleErrorMsg), "Translate Oracle return code into a string")
+  classFunction(cls, "cdOracleErrorMsg", kString, entry(&Qel_OracleErrorMsg),
+                "Translate Oracle return code into a string")
       .parm(kShort, "errcode");
   classFunction(cls, "cdOracleInterfacePresent", B, entry(&Qel_OracleInterfacePresent),
                 "Return whether Oracle interface is available");
-  classFunction(cls, "cdOracle16Bit", B, entry(&Qel_Oracle16BitFn), "Return whether 16 bit Oracle is being used");
+  classFunction(cls, "cdOracle16Bit", B, entry(&Qel_Oracle16BitFn),
+                "Return whether 16 bit Oracle is being used");
   classFunction(cls, "cdOracle8Present", B, entry(&Qel_Oracle8Present),
                 "Return whether Oracle 8 functionality is available on client");
   classFunction(cls, "cdOracleLongFromString", B, entry(&Qel_OracleLongFromString),

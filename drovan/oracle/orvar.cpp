@@ -55,7 +55,8 @@ std::int16_t externalTypeFor(std::int16_t type, bool isLong, bool isLob) {
     return isLong ? oci::kExtLongVarchar : isLob ? oci::kExtClob : oci::kExtString;
   if (type == kCharArray)
     return isLong ? oci::kExtLongVarraw : isLob ? oci::kExtBlob : oci::kExtRaw;
-  Qel_RuntimeError("Cannot bind Any variable of type %s", Qel_SymNameString(static_cast<std::uint16_t>(type)));
+  Qel_RuntimeError("Cannot bind Any variable of type %s",
+                   Qel_SymNameString(static_cast<std::uint16_t>(type)));
 }
 
 void setPrefix(char *p, std::int32_t n) { std::memcpy(p, &n, sizeof n); }
@@ -75,7 +76,8 @@ cQelOracleVariable::cQelOracleVariable(const char *variableName, std::int16_t ro
   nrows = std::max<std::int16_t>(rows, 1);
   cursor = owner;
   langType = kQelTypeUnknown;
-  indicators = reinterpret_cast<std::int16_t *>(block(sizeof(std::int16_t) * static_cast<std::size_t>(nrows)));
+  indicators =
+      reinterpret_cast<std::int16_t *>(block(sizeof(std::int16_t) * static_cast<std::size_t>(nrows)));
   lengths = reinterpret_cast<std::uint16_t *>(block(sizeof(std::uint16_t) * static_cast<std::size_t>(nrows)));
   SetTypeID(kVariableID);
 }
@@ -147,10 +149,9 @@ std::int16_t cQelOracleVariable::bindLOB(QelOraDataArea *cda) {
     Qel_OCIAttrSet(locator, oci::kDtypeLob, &empty, sizeof empty, oci::kAttrLobEmpty, errhp);
   }
   std::int32_t actual = 0;
-  std::int32_t result = Qel_OCIBindByName(cursor->mStmt, &bindHandle, errhp, name,
-                                          static_cast<std::int32_t>(std::strlen(name)), nullptr, 0,
-                                          static_cast<std::uint16_t>(extType), indicators, nullptr, oci::kDataAtExec,
-                                          &actual);
+  std::int32_t result = Qel_OCIBindByName(
+      cursor->mStmt, &bindHandle, errhp, name, static_cast<std::int32_t>(std::strlen(name)), nullptr, 0,
+      static_cast<std::uint16_t>(extType), indicators, nullptr, oci::kDataAtExec, &actual);
   if (result > kOraCallLimit)
     OCICallError("Bind", result);
   Qel_OraStore(*cda, result, actual);
@@ -221,15 +222,16 @@ void cQelOracleVariable::Set(std::int16_t row, Any value, bool isNull) {
     return;
   }
   // The value must suit the buffer the bind gave the database.
-  const bool fits = (integerType(type) && extType == oci::kExtInt) ||
-                    (floatingType(type) && extType == oci::kExtFloat) ||
-                    (type == kQelTypeString && (extType == oci::kExtString || extType == oci::kExtLongVarchar)) ||
-                    (dateType(type) && extType == oci::kExtDate) ||
-                    (type == kCharArray && (extType == oci::kExtRaw || extType == oci::kExtLongVarraw));
+  const bool fits =
+      (integerType(type) && extType == oci::kExtInt) || (floatingType(type) && extType == oci::kExtFloat) ||
+      (type == kQelTypeString && (extType == oci::kExtString || extType == oci::kExtLongVarchar)) ||
+      (dateType(type) && extType == oci::kExtDate) ||
+      (type == kCharArray && (extType == oci::kExtRaw || extType == oci::kExtLongVarraw));
   if (type == kQelTypeString && !fits)
     Qel_RuntimeError("Illegal variable type (%d) in cQelOracleVariable::Set", extType);
   if (!fits)
-    Qel_RuntimeError("Cannot convert Any variable of type %s", Qel_SymNameString(static_cast<std::uint16_t>(type)));
+    Qel_RuntimeError("Cannot convert Any variable of type %s",
+                     Qel_SymNameString(static_cast<std::uint16_t>(type)));
   char *p = GetVariablePointer(row);
   if (integerType(type)) {
     std::int32_t v = Qel_AnyToLong(value.getAny());
@@ -256,7 +258,8 @@ void cQelOracleVariable::Set(std::int16_t row, Any value, bool isNull) {
     auto *a = static_cast<cQelArray *>(value.payloadPointer());
     const std::int32_t n = a ? a->nElements() : 0;
     if (n > len)
-      Qel_RuntimeError("Oracle raw or long raw bind variable buffer size mismatch - you must rebind and reparse");
+      Qel_RuntimeError(
+          "Oracle raw or long raw bind variable buffer size mismatch - you must rebind and reparse");
     if (extType == oci::kExtRaw) {
       if (n)
         std::memcpy(p, a->body(), static_cast<std::size_t>(n));
@@ -269,17 +272,20 @@ void cQelOracleVariable::Set(std::int16_t row, Any value, bool isNull) {
   }
 }
 
-std::int16_t cQelOracleVariable::Bind2(QelOraDataArea *cda, cQelArray *a, std::int32_t curlen, std::int32_t isLong,
-                                       std::int32_t isRaw, std::int32_t isNull, std::int32_t isLob) {
+std::int16_t cQelOracleVariable::Bind2(QelOraDataArea *cda, cQelArray *a, std::int32_t curlen,
+                                       std::int32_t isLong, std::int32_t isRaw, std::int32_t isNull,
+                                       std::int32_t isLob) {
   const std::int32_t size = a && a->body() ? a->nElements() : 0;
   if (size == 0)
     Qel_RuntimeError("bindVariable2 -  array not allocated");
   if (isRaw && size < curlen)
-    Qel_RuntimeError("bindVariable2 - array for raw data is %d bytes, needs to be at least %d bytes", size, curlen);
+    Qel_RuntimeError("bindVariable2 - array for raw data is %d bytes, needs to be at least %d bytes", size,
+                     curlen);
   const char *body = a->body();
   if (!isRaw && curlen == 0) {
     if (isLong)
-      curlen = size > 4 ? static_cast<std::int32_t>(strnlen(body + 4, static_cast<std::size_t>(size - 4))) : 0;
+      curlen =
+          size > 4 ? static_cast<std::int32_t>(strnlen(body + 4, static_cast<std::size_t>(size - 4))) : 0;
     else
       curlen = std::min(static_cast<std::int32_t>(strnlen(body, static_cast<std::size_t>(size))) + 1, size);
   }
@@ -287,13 +293,18 @@ std::int16_t cQelOracleVariable::Bind2(QelOraDataArea *cda, cQelArray *a, std::i
     Qel_RuntimeError("bindVariable2 - array for long data is %d bytes, needs to be at least %d bytes", size,
                      curlen + 4);
   if (!isLong && curlen > size)
-    Qel_RuntimeError("bindVariable2 - array for text data is %d bytes, needs to be at least %d bytes", size, curlen);
+    Qel_RuntimeError("bindVariable2 - array for text data is %d bytes, needs to be at least %d bytes", size,
+                     curlen);
   if (curlen == 0)
     curlen = size;
   if (isLong)
     setPrefix(a->body(), curlen);
-  extType = isRaw ? (isLong ? oci::kExtLongVarraw : isLob ? oci::kExtBlob : oci::kExtRaw)
-                  : (isLong ? oci::kExtLongVarchar : isLob ? oci::kExtClob : oci::kExtString);
+  extType = isRaw ? (isLong  ? oci::kExtLongVarraw
+                     : isLob ? oci::kExtBlob
+                             : oci::kExtRaw)
+                  : (isLong  ? oci::kExtLongVarchar
+                     : isLob ? oci::kExtClob
+                             : oci::kExtString);
   // The array stays alive while it is bound; its storage is followed at
   // each execute (Refresh).
   array = a;
@@ -339,8 +350,7 @@ Any cQelOracleVariable::boundValue() {
   if (!p)
     Qel_RuntimeError("Drovan/Oracle internal error in cQelOracleVariable::GetVariablePointer");
   switch (langType) {
-  case kQelTypeChar:
-    return Any(p[0]);
+  case kQelTypeChar: return Any(p[0]);
   case kQelTypeShort: {
     std::int16_t v;
     std::memcpy(&v, p, sizeof v);
@@ -370,7 +380,8 @@ Any cQelOracleVariable::boundValue() {
   }
   default:
     if (dateType(langType))
-      return Qel_OracleDateToAny(reinterpret_cast<const unsigned char *>(p), gQel_OracleDatesAsDateTimes != 0);
+      return Qel_OracleDateToAny(reinterpret_cast<const unsigned char *>(p),
+                                 gQel_OracleDatesAsDateTimes != 0);
     Qel_RuntimeError("Unexpected type %d for bound variable", langType);
   }
 }

@@ -7,9 +7,9 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/olesrv.h"
 #include "corelang/procsym.h"
-#include "corelang/mem/memcs.h"
 #include "corelang/sym.h"
 #include "corelang/wsnotify.h"
 #include "ui/uevents.h"
@@ -150,7 +150,8 @@ namespace {
 using UA = cQelUserApplication;
 
 cQelUserApplication *applicationInit(cQelObject *, const char *title, double x, double y, double width,
-                                     double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
+                                     double height, std::int32_t visible, std::int32_t style,
+                                     std::int32_t units) {
   return Qel_NewForLanguage<cQelUserApplication>(title, x, y, width, height, visible, style, units);
 }
 
@@ -185,15 +186,18 @@ void Qel_FinishApplicationSyms() {
                    "Close the application window and end the message loop");
   Qel_WindowMethod(cls, "doMessageLoop", none, Qel_Unguarded<&UA::doMessageLoop>(),
                    "Run the application by starting its event loop processing");
-  cQelCppProcSym *sub = Qel_WindowMethod(cls, "doSubMessageLoop", none,
-                                         reinterpret_cast<void *>(&doSubMessageLoopEntry), "Start a sub-event loop");
+  cQelCppProcSym *sub =
+      Qel_WindowMethod(cls, "doSubMessageLoop", none, reinterpret_cast<void *>(&doSubMessageLoopEntry),
+                       "Start a sub-event loop");
   Qel_AddCppAddFlag(sub, 4); // deprecated
   Qel_WindowMethod(cls, "endMessageLoop", none, Qel_Unguarded<&UA::endMessageLoop>(),
                    "Terminate the application's event loop processing");
   Qel_WindowMethod(cls, "showStatusBar", none, Qel_Unguarded<&cQelApplication::showStatusBar>(),
-                   "Show/hide application statusbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
+                   "Show/hide application statusbar",
+                   {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
   Qel_WindowMethod(cls, "showToolBar", none, Qel_Unguarded<&cQelApplication::showToolBar>(),
-                   "Show/hide application  toolbar", {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
+                   "Show/hide application  toolbar",
+                   {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
   Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
                    "Handle messages in application",
                    {{kQelIDWindow, "source"},

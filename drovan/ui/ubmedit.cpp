@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-cQelBitmapEditor::cQelBitmapEditor(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                                   std::int32_t width, std::int32_t height, std::int32_t flag)
+cQelBitmapEditor::cQelBitmapEditor(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                   std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t flag)
     : cQelDialogWindow(parent, title, x, y, width, height, 0, flag, 0) {
   myStatus = 0;
 }
@@ -56,7 +56,8 @@ void cQelBitmapEditor::bits(std::int32_t *out) {
     for (int c = 0; c < myBitmapSize; ++c) {
       int i = r * myBitmapSize + c;
       if (myBits[r][c])
-        out[i / 32] = static_cast<std::int32_t>(static_cast<std::uint32_t>(out[i / 32]) | 1u << (31 - i % 32));
+        out[i / 32] =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(out[i / 32]) | 1u << (31 - i % 32));
     }
 }
 

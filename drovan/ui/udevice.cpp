@@ -89,9 +89,7 @@ void setScreenMetrics(cQelScreen *s) {
   s->SetScreenMetrics();
 }
 
-cQelPrinter *printerInit(cQelObject *, const char *name) {
-  return Qel_NewForLanguage<cQelPrinter>(name);
-}
+cQelPrinter *printerInit(cQelObject *, const char *name) { return Qel_NewForLanguage<cQelPrinter>(name); }
 std::int32_t jobDialog(cQelPrinter *p) {
   gQel->VirtualDispatch = 1;
   return p->JobDialog(0) ? 1 : 0;
@@ -115,12 +113,16 @@ void setAsCurrent(cQelPrinter *p) {
   p->setAsCurrent();
 }
 
-template <typename F> void *entry(F *f) { return reinterpret_cast<void *>(f); }
+template <typename F>
+void *entry(F *f) {
+  return reinterpret_cast<void *>(f);
+}
 
 // ---- The viewer -------------------------------------------------------------------------
 
-const char *const kRowNames[kViewerRows] = {"myPointWidth",   "myPointHeight",  "myPixelWidth", "myPixelHeight",
-                                            "myXScaleFactor", "myYScaleFactor", "myIsPrinter"};
+const char *const kRowNames[kViewerRows] = {"myPointWidth",  "myPointHeight",  "myPixelWidth",
+                                            "myPixelHeight", "myXScaleFactor", "myYScaleFactor",
+                                            "myIsPrinter"};
 
 std::int32_t viewerExtent(cQelObject *) { return kViewerRows; }
 
@@ -175,20 +177,22 @@ void Qel_FinishDeviceSyms() {
                    "Determine whether device supports postscript", {}, "uIsPostScript");
   Qel_WindowMethod(cls, "isPrinter", boolean, entry(&uIsPrinter), "Determine whether device is a printer", {},
                    "uIsPrinter");
-  Qel_WindowMethod(cls, "width", dbl, entry(&uWidth), "Return device width in specified units", {units}, "uWidth");
+  Qel_WindowMethod(cls, "width", dbl, entry(&uWidth), "Return device width in specified units", {units},
+                   "uWidth");
   Qel_WindowMethod(cls, "xUnitsToPixels", dbl, entry(&xUnitsToPixels),
                    "Return width of one coordinate unit in device pixels", {units});
   Qel_WindowMethod(cls, "yUnitsToPixels", dbl, entry(&yUnitsToPixels),
                    "Return height of one coordinate unit in device pixels", {units});
-  cls->SetViewer(Qel_NewViewer(cls, 2, nullptr, nullptr, &viewerExtent, &viewerLabel, &viewerValue, &viewerAddress,
-                               &viewerDynType));
+  cls->SetViewer(Qel_NewViewer(cls, 2, nullptr, nullptr, &viewerExtent, &viewerLabel, &viewerValue,
+                               &viewerAddress, &viewerDynType));
 }
 
 void Qel_FinishScreenSyms() {
   cQelStructSym *cls = Qel_WindowClass(kTypeScreen);
   Qel_AddCppExternalName(cls, "cQelScreen");
   const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  Qel_WindowMethod(cls, "updateDisplay", none, entry(&updateDisplay), "Process update events for the display");
+  Qel_WindowMethod(cls, "updateDisplay", none, entry(&updateDisplay),
+                   "Process update events for the display");
   Qel_WindowMethod(cls, "setScreenMetrics", none, entry(&setScreenMetrics),
                    "Recalculate screen size dependencies and reset default font", {}, "SetScreenMetrics");
   cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentScreen", kTypeScreen, &gQel->Screen, 1);
@@ -209,11 +213,13 @@ void Qel_FinishPrinterSyms() {
   Qel_WindowInit(cls, entry(&printerInit), "Create and initialize printer",
                  {{str, "Printer name", true, Any()}});
   Qel_WindowMethod(cls, "jobDialog", boolean, entry(&jobDialog), "Put up dialog to get printer job options");
-  Qel_WindowMethod(cls, "printerError", shrt, entry(&printerError), "Return error code from last printer operation");
+  Qel_WindowMethod(cls, "printerError", shrt, entry(&printerError),
+                   "Return error code from last printer operation");
   Qel_WindowMethod(cls, "printerOpened", boolean, entry(&printerOpened),
                    "Return whether printer successfully opened");
   Qel_WindowMethod(cls, "setAsCurrent", none, entry(&setAsCurrent), "Set the printer as current");
-  Qel_WindowMethod(cls, "styleDialog", boolean, entry(&styleDialog), "Put up dialog to get printer style choices");
+  Qel_WindowMethod(cls, "styleDialog", boolean, entry(&styleDialog),
+                   "Put up dialog to get printer style choices");
   cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentPrinter", kQelTypePrinter, &gQel->Printer, 1);
   Qel_AddCppExternalName(g, "gQel->Printer");
   g->gsym_procvisible = 1;

@@ -1,6 +1,6 @@
 // The language's dialog window and the language class cwDialogWindow.
-#include "ui/uinspect.h"
 #include "ui/udialog.h"
+#include "ui/uinspect.h"
 
 #include "corelang/array.h"
 #include "corelang/env/envutils.h"
@@ -9,21 +9,21 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
+#include "corelang/mem/memcs.h"
 #include "corelang/objsyms.h"
 #include "corelang/pending.h"
 #include "corelang/prefs.h"
-#include "corelang/qelstring.h"
 #include "corelang/procsym.h"
-#include "corelang/mem/memcs.h"
+#include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/wsnotify.h"
 #include "graphics/port.h"
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
-#include "winenv/wappl.h"
 #include "win32/windlg.h"
 #include "winenv/walert.h"
+#include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wfiledlg.h"
 #include "winenv/wprogress.h"
@@ -202,13 +202,15 @@ cQelScreenWindow *Qel_DialogParent(cQelScreenWindow *parent) {
 std::int32_t Qel_StopAlert(cQelScreenWindow *parent, std::int16_t x, std::int16_t y, const char *message,
                            const char *okstr, const char *, std::int16_t) {
   parent = Qel_DialogParent(parent);
-  return runAlert(Qel_Alert(parent, caption("Error"), x, y, kQelAlertError, text(message), okstr, nullptr, 0));
+  return runAlert(
+      Qel_Alert(parent, caption("Error"), x, y, kQelAlertError, text(message), okstr, nullptr, 0));
 }
 
 std::int32_t Qel_NoteAlert(cQelScreenWindow *parent, std::int16_t x, std::int16_t y, const char *message,
                            const char *okstr, const char *, std::int16_t) {
   parent = Qel_DialogParent(parent);
-  cQelAlert *alert = Qel_Alert(parent, caption("Note"), x, y, kQelAlertInformation, text(message), okstr, nullptr, 0);
+  cQelAlert *alert =
+      Qel_Alert(parent, caption("Note"), x, y, kQelAlertInformation, text(message), okstr, nullptr, 0);
   // Its events pass through the deferred queue like a language window's.
   alert->myKind = kQelLanguageWindowKind;
   return runAlert(alert);
@@ -226,7 +228,8 @@ std::int32_t Qel_CautionAlert(cQelScreenWindow *parent, std::int16_t x, std::int
 std::int32_t Qel_YesOrNoAlert(cQelScreenWindow *parent, std::int16_t x, std::int16_t y, const char *message,
                               const char *yesstr, const char *nostr, std::int32_t okIsDefault) {
   parent = Qel_DialogParent(parent);
-  cQelAlert *alert = Qel_Alert(parent, caption("YesNo"), x, y, kQelAlertQuestion, text(message), yesstr, nostr, 0);
+  cQelAlert *alert =
+      Qel_Alert(parent, caption("YesNo"), x, y, kQelAlertQuestion, text(message), yesstr, nostr, 0);
   alert->defaultSet(okIsDefault ? 1 : 0);
   return firstButtonOnly(runAlert(alert));
 }
@@ -267,18 +270,19 @@ std::int32_t Qel_ShowFatalAlert(const char *message) {
   return MessageBox(nullptr, text(message), productCaption(), MB_ICONERROR | MB_OK) != 0 ? 1 : 0;
 }
 
-std::int32_t Qel_ShowWarningAlert(const char *message, const char *first, const char *second, const char *third) {
+std::int32_t Qel_ShowWarningAlert(const char *message, const char *first, const char *second,
+                                  const char *third) {
   if (!alertsShown())
     return 0;
-  std::int32_t chosen = Qel_wThreeWayAlert(Qel_wGetValidDialogParent(), "Runtime Warning", 10, 10, text(message),
-                                           kQelAlertWarning, first, second, third, 1);
+  std::int32_t chosen = Qel_wThreeWayAlert(Qel_wGetValidDialogParent(), "Runtime Warning", 10, 10,
+                                           text(message), kQelAlertWarning, first, second, third, 1);
   return chosen < 0 ? 0 : chosen;
 }
 
 char *Qel_GetUserFileDialogPath() { return Qel_CopyString(text(gQel_UserFileDialogPath)); }
 
-std::int32_t cQelUserDialogWindow::cwStopAlert(cQelScreenWindow *parent, const char *message, const char *okstr,
-                                               double x, double y, std::int32_t units) {
+std::int32_t cQelUserDialogWindow::cwStopAlert(cQelScreenWindow *parent, const char *message,
+                                               const char *okstr, double x, double y, std::int32_t units) {
   if (batchMode())
     return 1;
   checkUnits(units);
@@ -286,8 +290,8 @@ std::int32_t cQelUserDialogWindow::cwStopAlert(cQelScreenWindow *parent, const c
   return Qel_StopAlert(parent, p.x, p.y, message, okstr, nullptr, 0) == 1 ? 1 : 0;
 }
 
-std::int32_t cQelUserDialogWindow::cwNoteAlert(cQelScreenWindow *parent, const char *message, const char *okstr,
-                                               double x, double y, std::int32_t units) {
+std::int32_t cQelUserDialogWindow::cwNoteAlert(cQelScreenWindow *parent, const char *message,
+                                               const char *okstr, double x, double y, std::int32_t units) {
   if (batchMode())
     return 1;
   // Inherited units: those of the parent's top-level window.
@@ -302,8 +306,9 @@ std::int32_t cQelUserDialogWindow::cwNoteAlert(cQelScreenWindow *parent, const c
 }
 
 std::int32_t cQelUserDialogWindow::cwCautionAlert(cQelScreenWindow *parent, const char *message,
-                                                  const char *okstr, const char *cancelstr, std::int32_t okIsDefault,
-                                                  double x, double y, std::int32_t units) {
+                                                  const char *okstr, const char *cancelstr,
+                                                  std::int32_t okIsDefault, double x, double y,
+                                                  std::int32_t units) {
   if (batchMode())
     return okIsDefault ? 1 : 0;
   checkUnits(units);
@@ -311,9 +316,9 @@ std::int32_t cQelUserDialogWindow::cwCautionAlert(cQelScreenWindow *parent, cons
   return Qel_CautionAlert(parent, p.x, p.y, message, okstr, cancelstr, okIsDefault);
 }
 
-std::int32_t cQelUserDialogWindow::cwYesOrNo(cQelScreenWindow *parent, const char *message, const char *yesstr,
-                                             const char *nostr, std::int32_t okIsDefault, double x, double y,
-                                             std::int32_t units) {
+std::int32_t cQelUserDialogWindow::cwYesOrNo(cQelScreenWindow *parent, const char *message,
+                                             const char *yesstr, const char *nostr, std::int32_t okIsDefault,
+                                             double x, double y, std::int32_t units) {
   if (batchMode())
     return okIsDefault ? 1 : 0;
   checkUnits(units);
@@ -322,22 +327,24 @@ std::int32_t cQelUserDialogWindow::cwYesOrNo(cQelScreenWindow *parent, const cha
 }
 
 Any cQelUserDialogWindow::cwPromptDialog(cQelScreenWindow *parent, const char *prompt, const char *title,
-                                         const char *okstr, const char *cancelstr, const char *defaultText, double x,
-                                         double y, std::int32_t units) {
+                                         const char *okstr, const char *cancelstr, const char *defaultText,
+                                         double x, double y, std::int32_t units) {
   if (batchMode())
     return stringOrNil(text(defaultText));
   checkUnits(units);
   Position p = pixelPosition(x, y, units);
-  char *answer = Qel_PromptForText(Qel_DialogParent(parent), p.x, p.y, const_cast<char *>(text(title)),
-                                   const_cast<char *>(text(prompt)), const_cast<char *>(text(okstr)),
-                                   const_cast<char *>(text(cancelstr)), const_cast<char *>(text(defaultText)));
+  char *answer =
+      Qel_PromptForText(Qel_DialogParent(parent), p.x, p.y, const_cast<char *>(text(title)),
+                        const_cast<char *>(text(prompt)), const_cast<char *>(text(okstr)),
+                        const_cast<char *>(text(cancelstr)), const_cast<char *>(text(defaultText)));
   return stringOrNil(answer);
 }
 
 std::int32_t cQelUserDialogWindow::cwThreeWayDialog(cQelScreenWindow *parent, const char *message,
-                                                    const char *yesstr, const char *nostr, const char *cancelstr,
-                                                    std::int32_t defButton, std::int32_t alertType, double x,
-                                                    double y, std::int32_t units) {
+                                                    const char *yesstr, const char *nostr,
+                                                    const char *cancelstr, std::int32_t defButton,
+                                                    std::int32_t alertType, double x, double y,
+                                                    std::int32_t units) {
   if (batchMode())
     return defButton >= 1 && defButton <= 3 ? defButton : 1;
   const char *texts[] = {yesstr, nostr, cancelstr};
@@ -386,13 +393,15 @@ Any cQelUserDialogWindow::cwGetFile(cQelScreenWindow *parent, const char *prompt
   parent = Qel_DialogParent(parent);
   return runFileChooser([&] {
     wFileInfo info{kQelAllFilesFilter};
-    return Qel_wGetFile(parent, p.x, p.y, text(title), text(prompt), text(defaultName), text(filterString), &info);
+    return Qel_wGetFile(parent, p.x, p.y, text(title), text(prompt), text(defaultName), text(filterString),
+                        &info);
   });
 }
 
 Any cQelUserDialogWindow::cwPutFile(cQelScreenWindow *parent, const char *prompt, const char *title,
                                     const char *defaultName, const char *filterString, double x, double y,
-                                    std::int32_t units, std::int32_t overwritePrompt, const char *defaultExtension) {
+                                    std::int32_t units, std::int32_t overwritePrompt,
+                                    const char *defaultExtension) {
   if (batchMode())
     return batchAnswer(defaultName);
   checkUnits(units);
@@ -403,8 +412,8 @@ Any cQelUserDialogWindow::cwPutFile(cQelScreenWindow *parent, const char *prompt
     if (!isEmpty(defaultExtension))
       return Qel_wPutFileWithExtension(parent, p.x, p.y, text(title), text(prompt), text(defaultName), &info,
                                        defaultExtension, "", "", overwritePrompt, text(filterString));
-    return Qel_wPutFile(parent, p.x, p.y, text(title), text(prompt), text(defaultName), text(filterString), &info,
-                        overwritePrompt);
+    return Qel_wPutFile(parent, p.x, p.y, text(title), text(prompt), text(defaultName), text(filterString),
+                        &info, overwritePrompt);
   });
 }
 
@@ -449,7 +458,8 @@ void printIconSource(const std::int32_t *bits, std::int32_t count) {
 
 } // namespace
 
-cQelArray *cQelUserDialogWindow::cwEditIcon(cQelScreenWindow *parent, cQelArray *bits, std::int32_t consolePrint) {
+cQelArray *cQelUserDialogWindow::cwEditIcon(cQelScreenWindow *parent, cQelArray *bits,
+                                            std::int32_t consolePrint) {
   std::int32_t words[32] = {};
   std::int32_t size = 0;
   if (bits) {
@@ -534,9 +544,9 @@ cQelNotifier *endProgressAtTopLevel(short code, std::int32_t) {
 
 } // namespace
 
-void cQelUserDialogWindow::cwProgressDialog(cQelScreenWindow *parent, const char *message, std::int32_t hasBar,
-                                            std::int32_t hasButton, const char *abortText, double x, double y,
-                                            std::int32_t units) {
+void cQelUserDialogWindow::cwProgressDialog(cQelScreenWindow *parent, const char *message,
+                                            std::int32_t hasBar, std::int32_t hasButton,
+                                            const char *abortText, double x, double y, std::int32_t units) {
   registerProgressRoots();
   checkUnits(units);
   cQelScreenWindow *owner = Qel_DialogParent(parent);
@@ -654,7 +664,9 @@ void registerStandardDialogs(cQelStructSym *cls) {
   const QelWindowParm parent{kQelIDScreenWindow, "parent"};
   const QelWindowParm x{dbl, "x", true, Any(1.0)}, y{dbl, "y", true, Any(1.0)};
   const QelWindowParm units{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)};
-  auto s = [&](const char *name, const char *value) { return QelWindowParm{str, name, true, Qel_StringDefault(value)}; };
+  auto s = [&](const char *name, const char *value) {
+    return QelWindowParm{str, name, true, Qel_StringDefault(value)};
+  };
   auto b = [&](const char *name, int value) {
     return QelWindowParm{boolean, name, true, Any(static_cast<short>(boolean), value)};
   };
@@ -662,16 +674,31 @@ void registerStandardDialogs(cQelStructSym *cls) {
                      {parent, {str, "message"}, s("okstr", "OK"), x, y, units}, cls);
   Qel_WindowFunction("cwNoteAlert", boolean, fn(&UD::cwNoteAlert), "Display alert box with a comment icon",
                      {parent, {str, "message"}, s("okstr", "OK"), x, y, units}, cls);
-  Qel_WindowFunction("cwCautionAlert", boolean, fn(&UD::cwCautionAlert), "Display alert box with a warning icon",
-                     {parent, {str, "message"}, s("okstr", "OK"), s("cancelstr", "Cancel"), b("okisdefault", 1), x, y,
+  Qel_WindowFunction("cwCautionAlert", boolean, fn(&UD::cwCautionAlert),
+                     "Display alert box with a warning icon",
+                     {parent,
+                      {str, "message"},
+                      s("okstr", "OK"),
+                      s("cancelstr", "Cancel"),
+                      b("okisdefault", 1),
+                      x,
+                      y,
                       units},
                      cls);
-  Qel_WindowFunction("cwYesOrNo", boolean, fn(&UD::cwYesOrNo), "Display Yes or No query box",
-                     {parent, {str, "message"}, s("yesstr", "Yes"), s("nostr", "No"), b("okisdefault", 1), x, y, units},
-                     cls);
+  Qel_WindowFunction(
+      "cwYesOrNo", boolean, fn(&UD::cwYesOrNo), "Display Yes or No query box",
+      {parent, {str, "message"}, s("yesstr", "Yes"), s("nostr", "No"), b("okisdefault", 1), x, y, units},
+      cls);
   Qel_WindowFunction("cwPromptDialog", any, fn(&UD::cwPromptDialog), "Prompt for a text string",
-                     {parent, {str, "prompt"}, s("title", "Prompt Dialog"), s("okstr", "OK"), s("cancelstr", "Cancel"),
-                      s("defaultText", ""), x, y, units},
+                     {parent,
+                      {str, "prompt"},
+                      s("title", "Prompt Dialog"),
+                      s("okstr", "OK"),
+                      s("cancelstr", "Cancel"),
+                      s("defaultText", ""),
+                      x,
+                      y,
+                      units},
                      cls);
   Qel_WindowFunction("cwThreeWayDialog", lng, fn(&UD::cwThreeWayDialog), "Dialog with up to three choices",
                      {parent,
@@ -695,9 +722,9 @@ void registerStandardDialogs(cQelStructSym *cls) {
                      cls);
   Qel_WindowFunction("cwSelectPath", any, fn(&UD::cwSelectPath), "Prompt for path name",
                      {parent, s("title", "Get Path"), x, y, units}, cls);
-  Qel_WindowFunction("cwEditIcon", longs, fn(&UD::cwEditIcon), "Edit a bitmap icon",
-                     {parent, {longs, "bits", true, Any::tagged(static_cast<short>(longs), 0)}, b("console_print", 0)},
-                     cls);
+  Qel_WindowFunction(
+      "cwEditIcon", longs, fn(&UD::cwEditIcon), "Edit a bitmap icon",
+      {parent, {longs, "bits", true, Any::tagged(static_cast<short>(longs), 0)}, b("console_print", 0)}, cls);
   Qel_WindowFunction("cwProgressDialog", none, fn(&UD::cwProgressDialog), "Create a progress box",
                      {parent, s("message", "Processing..."), b("has_bar", 1), b("has_button", 1),
                       s("abort_text", "Abort"), x, y, units},
@@ -743,7 +770,8 @@ void Qel_FinishDialogWindowSyms() {
   Qel_AddCppProtectedField(cls, "myLastControl", kQelIDControl,
                            static_cast<std::int16_t>(offsetof(cQelUserDialogWindow, myLastControl)));
 #pragma GCC diagnostic pop
-  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&DW::close>(), "Close the dialog and end modal dialog message loop");
+  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&DW::close>(),
+                   "Close the dialog and end modal dialog message loop");
   Qel_WindowMethod(cls, "doModal", none, Qel_Guarded<&DW::doModal>(), "Enter modal dialog message loop");
   Qel_WindowMethod(cls, "endModal", none, Qel_Guarded<&DW::endModal>(), "End modal dialog message loop");
   Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),

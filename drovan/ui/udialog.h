@@ -37,22 +37,26 @@ public:
                                      const char *cancelstr, std::int32_t okIsDefault, double x, double y,
                                      std::int32_t units);
   static std::int32_t cwYesOrNo(cQelScreenWindow *parent, const char *message, const char *yesstr,
-                                const char *nostr, std::int32_t okIsDefault, double x, double y, std::int32_t units);
+                                const char *nostr, std::int32_t okIsDefault, double x, double y,
+                                std::int32_t units);
   // The text, or NIL when cancelled.
-  static Any cwPromptDialog(cQelScreenWindow *parent, const char *prompt, const char *title, const char *okstr,
-                            const char *cancelstr, const char *defaultText, double x, double y, std::int32_t units);
+  static Any cwPromptDialog(cQelScreenWindow *parent, const char *prompt, const char *title,
+                            const char *okstr, const char *cancelstr, const char *defaultText, double x,
+                            double y, std::int32_t units);
   // 1, 2 or 3 for the yes, no and cancel texts; an empty text leaves its
   // button out.
   static std::int32_t cwThreeWayDialog(cQelScreenWindow *parent, const char *message, const char *yesstr,
                                        const char *nostr, const char *cancelstr, std::int32_t defButton,
                                        std::int32_t alertType, double x, double y, std::int32_t units);
   // The chosen path, or NIL.
-  static Any cwGetFile(cQelScreenWindow *parent, const char *prompt, const char *title, const char *defaultName,
-                       const char *filterString, double x, double y, std::int32_t units);
-  static Any cwPutFile(cQelScreenWindow *parent, const char *prompt, const char *title, const char *defaultName,
-                       const char *filterString, double x, double y, std::int32_t units,
-                       std::int32_t overwritePrompt, const char *defaultExtension);
-  static Any cwSelectPath(cQelScreenWindow *parent, const char *title, double x, double y, std::int32_t units);
+  static Any cwGetFile(cQelScreenWindow *parent, const char *prompt, const char *title,
+                       const char *defaultName, const char *filterString, double x, double y,
+                       std::int32_t units);
+  static Any cwPutFile(cQelScreenWindow *parent, const char *prompt, const char *title,
+                       const char *defaultName, const char *filterString, double x, double y,
+                       std::int32_t units, std::int32_t overwritePrompt, const char *defaultExtension);
+  static Any cwSelectPath(cQelScreenWindow *parent, const char *title, double x, double y,
+                          std::int32_t units);
   // The edited bits (8 or 32 longs), or null when cancelled.
   static cQelArray *cwEditIcon(cQelScreenWindow *parent, cQelArray *bits, std::int32_t consolePrint);
   // One progress box for the process; a new one replaces the current one

@@ -175,12 +175,13 @@ W *W::doResizeDrag(cQelPoint *point, std::int32_t corner, Any cursor, std::int32
   std::int32_t cornerX = x, cornerY = y;
   x = y = -1;
   W *found = nullptr;
-  std::int32_t r = doUserDrag(nullptr, sizePixels(fixedWidth, p->myXSizePixelsPerUnit),
-                              sizePixels(fixedHeight, p->myYSizePixelsPerUnit), c.code, confineToWindow, cornerX,
-                              cornerY, sizePixels(maximumWidth, p->myXSizePixelsPerUnit),
-                              sizePixels(maximumHeight, p->myYSizePixelsPerUnit), &found, &x, &y, 1, onlyButtonDown,
-                              c.bits, c.size, corner, minimumPixels(minimumWidth, p->myXSizePixelsPerUnit),
-                              minimumPixels(minimumHeight, p->myYSizePixelsPerUnit));
+  std::int32_t r =
+      doUserDrag(nullptr, sizePixels(fixedWidth, p->myXSizePixelsPerUnit),
+                 sizePixels(fixedHeight, p->myYSizePixelsPerUnit), c.code, confineToWindow, cornerX, cornerY,
+                 sizePixels(maximumWidth, p->myXSizePixelsPerUnit),
+                 sizePixels(maximumHeight, p->myYSizePixelsPerUnit), &found, &x, &y, 1, onlyButtonDown,
+                 c.bits, c.size, corner, minimumPixels(minimumWidth, p->myXSizePixelsPerUnit),
+                 minimumPixels(minimumHeight, p->myYSizePixelsPerUnit));
   if (r < 0)
     raiseDragError(r);
   answerPoint(point, found, x, y);
@@ -201,12 +202,13 @@ void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
   const auto window = static_cast<std::uint16_t>(kQelIDWindow);
   const auto point = static_cast<std::uint16_t>(kQelTypePoint);
   const Any zero(0.0);
-  using Drag = W *(W::*)(cQelPoint *, Any, double, double, cQelRectangle *, std::int32_t, std::int32_t,
-                         std::int32_t);
+  using Drag =
+      W *(W::*)(cQelPoint *, Any, double, double, cQelRectangle *, std::int32_t, std::int32_t, std::int32_t);
   using DragDrop = W *(W::*)(cQelPoint *, Any, double, double, W *, std::int32_t, std::int32_t, std::int32_t);
-  using Resize = W *(W::*)(cQelPoint *, std::int32_t, Any, std::int32_t, double, double, double, double, double,
-                           double, std::int32_t);
-  Qel_WindowMethod(cls, "doDrag", window, Qel_Unguarded<static_cast<Drag>(&W::doDrag)>(), "Perform a drag operation",
+  using Resize = W *(W::*)(cQelPoint *, std::int32_t, Any, std::int32_t, double, double, double, double,
+                           double, double, std::int32_t);
+  Qel_WindowMethod(cls, "doDrag", window, Qel_Unguarded<static_cast<Drag>(&W::doDrag)>(),
+                   "Perform a drag operation",
                    {{point, "dropPoint"},
                     {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorCrosshair)},
                     {dbl, "rubber_width", true, zero},

@@ -1,6 +1,6 @@
 // The language's drawing area and the language class cwDrawingArea.
-#include "ui/uinspect.h"
 #include "ui/udrarea.h"
+#include "ui/uinspect.h"
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
@@ -54,13 +54,15 @@ cQelUserDrawingArea *cQelUserDrawingArea::create(cQelWindow *parent, double x, d
   return area;
 }
 
-void cQelUserDrawingArea::handleRedraw(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void cQelUserDrawingArea::handleRedraw(std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height) {
   if (gQel_InDebugger || gQel_InErrorDialog || gQel_Abort || myDestroyed)
     return;
   cQelPort *port = myPort;
   QEL_ASSERT(port && myUpdateRect, "udrarea", 2);
-  auto *r = Qel_NewUnitRect(x * port->myXUnitsPerPixel + port->myXOrigin, y * port->myYUnitsPerPixel + port->myYOrigin,
-                            width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
+  auto *r = Qel_NewUnitRect(x * port->myXUnitsPerPixel + port->myXOrigin,
+                            y * port->myYUnitsPerPixel + port->myYOrigin, width * port->myXSizeUnitsPerPixel,
+                            height * port->myYSizeUnitsPerPixel);
   Qel_PostWindowEvent(this, this, kUpdate, 0, r);
 }
 
@@ -97,7 +99,8 @@ void cQelUserDrawingArea::handleChildNotify(cQelWindow *source, std::int32_t mes
 
 void cQelUserDrawingArea::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
                                         std::int32_t param1, Any param2) {
-  if (Qel_OfferEventToLanguage(this, flag, kQelIDDrawingArea, &gHandleMessageKey, source, message, param1, param2))
+  if (Qel_OfferEventToLanguage(this, flag, kQelIDDrawingArea, &gHandleMessageKey, source, message, param1,
+                               param2))
     return;
   gQel->VirtualDispatch = 1;
   // The native handling: the area's top-level window handles its events.
@@ -133,8 +136,8 @@ std::int32_t backgroundColorRGBSetEntry(DA *self, double red, double green, doub
   return self->backgroundColorRGBSet(red, green, blue);
 }
 
-void handleMessageEntry(std::int32_t flag, DA *self, cQelObject *source, std::int32_t message, std::int32_t param1,
-                        Any param2) {
+void handleMessageEntry(std::int32_t flag, DA *self, cQelObject *source, std::int32_t message,
+                        std::int32_t param1, Any param2) {
   Qel_CheckWindowAlive(self);
   self->handleMessage(flag, source, message, param1, param2);
 }
@@ -159,18 +162,19 @@ void Qel_FinishDrawingAreaSyms() {
                   {dbl, "height"},
                   {boolean, "visible", true, Any(static_cast<short>(boolean), 1)},
                   {coords, "coordinateUnits", true, Any(static_cast<short>(coords), -1)}});
-  Qel_WindowMethod(cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
-                   Qel_Guarded<&DA::backgroundColorRGB>(), "Return drawing area's background color as RGB values");
-  Qel_WindowMethod(cls, "backgroundColorRGBSet", status, reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
-                   "Set drawing area's background color from RGB values",
-                   {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
-  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&DA::backingStoreSet>(), "Set backing store hint",
-                   {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
+  Qel_WindowMethod(
+      cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+      Qel_Guarded<&DA::backgroundColorRGB>(), "Return drawing area's background color as RGB values");
+  Qel_WindowMethod(
+      cls, "backgroundColorRGBSet", status, reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
+      "Set drawing area's background color from RGB values", {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
+  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&DA::backingStoreSet>(),
+                   "Set backing store hint", {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
   Qel_WindowMethod(cls, "copyToClipboard", none, Qel_Guarded<&DA::handleCopyToClipboard>(),
                    "Copy drawing area contents to the clipboard", {}, "handleCopyToClipboard");
   Qel_WindowMethod(cls, "copyToMetafile", none, Qel_Guarded<&DA::handleCopyToMetafile>(),
-                   "Copy drawing area contents to the metafile", {{static_cast<std::uint16_t>(kQelTypeString), "fileName"}},
-                   "handleCopyToMetafile");
+                   "Copy drawing area contents to the metafile",
+                   {{static_cast<std::uint16_t>(kQelTypeString), "fileName"}}, "handleCopyToMetafile");
   Qel_WindowMethod(cls, "isMetafile", boolean, Qel_Guarded<&DA::isMetafile>(),
                    "Return whether drawing is directed to a metafile");
   Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),

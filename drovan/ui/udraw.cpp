@@ -78,11 +78,14 @@ void fillLongPolygon(cQelPort *p, std::int32_t count, const double *v) {
 
 std::int32_t Qel_CheckVertexArray(cQelArray *a, const char *name) {
   if (!a || a->mDimensionality != 2 || a->mElementType != kQelTypeDouble || a->extent(2) != 2)
-    Qel_RuntimeError("%s requires a two-dimensional array of %s", name, Qel_TypeNameFromID(kQelTypeDouble, 0));
+    Qel_RuntimeError("%s requires a two-dimensional array of %s", name,
+                     Qel_TypeNameFromID(kQelTypeDouble, 0));
   return a->extent(1);
 }
 
-void W::drawLine(double x1, double y1, double x2, double y2) { Qel_DrawingPort(this)->DrawLine(x1, y1, x2, y2); }
+void W::drawLine(double x1, double y1, double x2, double y2) {
+  Qel_DrawingPort(this)->DrawLine(x1, y1, x2, y2);
+}
 void W::drawLineTo(double x, double y) { Qel_DrawingPort(this)->DrawLineTo(x, y); }
 void W::drawLineRelative(double dx, double dy) { Qel_DrawingPort(this)->DrawLineRelative(dx, dy); }
 
@@ -215,7 +218,8 @@ void W::drawStringRotated(const char *s, double degrees, std::int32_t clearBackg
 }
 
 // The language's entry checks the sizes; native callers draw whatever they give.
-void W::drawText(const char *s, double x, double y, double width, double height, std::int32_t clearBackground) {
+void W::drawText(const char *s, double x, double y, double width, double height,
+                 std::int32_t clearBackground) {
   Qel_DrawingPort(this)->DrawTextString(text(s), x, y, width, height, clearBackground);
 }
 
@@ -224,8 +228,8 @@ void W::drawImage(double x, double y, cQelArray *bits, double expand, std::int32
   std::int32_t n = bits && bits->mElementType == kQelTypeLong ? bits->extent(1) : 0;
   if (n != 8 && n != 32)
     Qel_RuntimeError("drawImage requires an array of 8 or 32 longs");
-  p->DrawImage(x, y, reinterpret_cast<const std::int32_t *>(bits->body()), static_cast<short>(n == 8 ? 16 : 32),
-               expand, clearBackground);
+  p->DrawImage(x, y, reinterpret_cast<const std::int32_t *>(bits->body()),
+               static_cast<short>(n == 8 ? 16 : 32), expand, clearBackground);
 }
 
 void W::erase() { Qel_DrawingPort(this)->Erase(); }
@@ -242,7 +246,8 @@ void W::invalidateRectangle(double x, double y, double width, double height) {
   p->InvalidateRect(x, y, width, height);
 }
 
-void W::copyRectangle(double sourceX, double sourceY, double width, double height, double destX, double destY) {
+void W::copyRectangle(double sourceX, double sourceY, double width, double height, double destX,
+                      double destY) {
   cQelPort *p = Qel_DrawingPort(this);
   checkSize(width, height);
   p->CopyRect(sourceX, sourceY, width, height, destX, destY);

@@ -76,7 +76,9 @@ std::int32_t W::grayLevelSet(double gray) {
 
 double W::grayLevel() { return Qel_DrawingPort(this)->GrayLevel(); }
 std::int32_t W::halftoneAngleSet(double degrees) { return Qel_DrawingPort(this)->SetHalftoneAngle(degrees); }
-std::int32_t W::halftoneDensitySet(double density) { return Qel_DrawingPort(this)->SetHalftoneDensity(density); }
+std::int32_t W::halftoneDensitySet(double density) {
+  return Qel_DrawingPort(this)->SetHalftoneDensity(density);
+}
 double W::halftoneAngle() { return Qel_DrawingPort(this)->HalftoneAngle(); }
 double W::halftoneDensity() { return Qel_DrawingPort(this)->HalftoneDensity(); }
 

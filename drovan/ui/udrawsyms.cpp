@@ -60,8 +60,10 @@ void Qel_FinishWindowDrawSyms(cQelStructSym *cls) {
   m("clipHeight", dbl, Qel_Unguarded<&W::clipHeight>(), "Return height of current clip rectangle");
   m("clipRectSet", status, Qel_Unguarded<&W::clipRectSet>(), "Set clipping rectangle for user drawing",
     {x, y, width, height});
-  m("clipStatus", boolean, Qel_Unguarded<&W::clipStatus>(), "Return whether user clipping is currently on or off");
-  m("clipStatusSet", status, Qel_Unguarded<&W::clipStatusSet>(), "Turn user clipping on or off", {{boolean, "onoff"}});
+  m("clipStatus", boolean, Qel_Unguarded<&W::clipStatus>(),
+    "Return whether user clipping is currently on or off");
+  m("clipStatusSet", status, Qel_Unguarded<&W::clipStatusSet>(), "Turn user clipping on or off",
+    {{boolean, "onoff"}});
   m("clipWidth", dbl, Qel_Unguarded<&W::clipWidth>(), "Return width of current clip rectangle");
   m("clipX", dbl, Qel_Unguarded<&W::clipX>(), "Return X position of current clip rectangle");
   m("clipY", dbl, Qel_Unguarded<&W::clipY>(), "Return Y position of current clip rectangle");
@@ -89,23 +91,24 @@ void Qel_FinishWindowDrawSyms(cQelStructSym *cls) {
   const QelWindowParm radius{dbl, "radius"}, angle1{dbl, "angle1"}, angle2{dbl, "angle2"};
   m("drawArc", none, Qel_Unguarded<&W::drawArc>(), "Draw arc with center (x,y)",
     {x, y, radius, angle1, angle2, {boolean, "drawPieLines", true, yes}});
-  m("drawArcFilled", none, Qel_Unguarded<&W::drawArcFilled>(), "Draw a filled-in pie-slice with center at (x,y)",
-    {x, y, radius, angle1, angle2});
+  m("drawArcFilled", none, Qel_Unguarded<&W::drawArcFilled>(),
+    "Draw a filled-in pie-slice with center at (x,y)", {x, y, radius, angle1, angle2});
   m("drawCircle", none, Qel_Unguarded<&W::drawCircle>(), "Draw circle with center (x,y)", {x, y, radius});
-  m("drawCircleFilled", none, Qel_Unguarded<&W::drawCircleFilled>(), "Draw a filled-in circle with center at (x,y)",
-    {x, y, radius});
+  m("drawCircleFilled", none, Qel_Unguarded<&W::drawCircleFilled>(),
+    "Draw a filled-in circle with center at (x,y)", {x, y, radius});
   m("drawImage", none, Qel_Unguarded<&W::drawImage>(), "Draw image centered at (x,y)",
     {x, y, {anyArray, "bits"}, {dbl, "expand", true, Any(1.0)}, clear});
   m("drawLine", none, Qel_Unguarded<&W::drawLine>(), "Draw line from (x1,y1) to (x2,y2)",
     {{dbl, "x1"}, {dbl, "y1"}, {dbl, "x2"}, {dbl, "y2"}});
-  m("drawLineRelative", none, Qel_Unguarded<&W::drawLineRelative>(), "Draw line relative to current pen position",
-    {{dbl, "deltax"}, {dbl, "deltay"}});
-  m("drawLineTo", none, Qel_Unguarded<&W::drawLineTo>(), "Draw line from current position to new absolute position",
-    {x, y});
+  m("drawLineRelative", none, Qel_Unguarded<&W::drawLineRelative>(),
+    "Draw line relative to current pen position", {{dbl, "deltax"}, {dbl, "deltay"}});
+  m("drawLineTo", none, Qel_Unguarded<&W::drawLineTo>(),
+    "Draw line from current position to new absolute position", {x, y});
   m("drawLines", none, Qel_Unguarded<&W::drawLines>(), "Draw multiple connected lines", {vertices});
-  m("drawOval", none, Qel_Unguarded<&W::drawOval>(), "Draw oval with (x,y) at upper left", {x, y, width, height});
-  m("drawOvalFilled", none, Qel_Unguarded<&W::drawOvalFilled>(), "Draw a filled-in oval with (x,y) at upper left",
+  m("drawOval", none, Qel_Unguarded<&W::drawOval>(), "Draw oval with (x,y) at upper left",
     {x, y, width, height});
+  m("drawOvalFilled", none, Qel_Unguarded<&W::drawOvalFilled>(),
+    "Draw a filled-in oval with (x,y) at upper left", {x, y, width, height});
   m("drawPoly", none, Qel_Unguarded<&W::drawPoly>(), "Draw polygon through vertices", {vertices});
   m("drawPolyFilled", none, Qel_Unguarded<&W::drawPolyFilled>(), "Draw filled polygon through vertices",
     {vertices});
@@ -121,12 +124,12 @@ void Qel_FinishWindowDrawSyms(cQelStructSym *cls) {
   m("drawSym", none, Qel_Unguarded<&W::drawSym>(), "Draw graph plotting symbol", {shape, diameter});
   m("drawSymByName", none, Qel_Unguarded<&W::drawSymByName>(), "Draw named graph plotting symbol",
     {{symbol, "symbolName"}, diameter});
-  m("drawSymByNameFilled", none, Qel_Unguarded<&W::drawSymByNameFilled>(), "Draw a filled-in named graph plotting symbol",
-    {{symbol, "symbolName"}, diameter});
+  m("drawSymByNameFilled", none, Qel_Unguarded<&W::drawSymByNameFilled>(),
+    "Draw a filled-in named graph plotting symbol", {{symbol, "symbolName"}, diameter});
   m("drawSymFilled", none, Qel_Unguarded<&W::drawSymFilled>(), "Draw a filled-in graph plotting symbol",
     {shape, diameter});
-  cQelCppProcSym *drawText = m("drawText", none, reinterpret_cast<void *>(&drawTextEntry), "Draw string in rectangle",
-                               {textString, x, y, {dbl, "w"}, {dbl, "h"}, clear});
+  cQelCppProcSym *drawText = m("drawText", none, reinterpret_cast<void *>(&drawTextEntry),
+                               "Draw string in rectangle", {textString, x, y, {dbl, "w"}, {dbl, "h"}, clear});
   Qel_AddCppAddFlag(drawText, kDeprecatedFlag);
   m("drawingMode", penMode, Qel_Unguarded<&W::drawingMode>(), "Return current drawing mode");
   m("drawingModeSet", status, Qel_Unguarded<&W::drawingModeSet>(), "Set drawing mode for drawing operations",
@@ -145,42 +148,50 @@ void Qel_FinishWindowDrawSyms(cQelStructSym *cls) {
   m("fontSize", dbl, Qel_Unguarded<&W::fontSize>(), "Return current font point size");
   m("fontStyle", textStyle, Qel_Unguarded<&W::fontStyle>(), "Return current font style");
   m("grayLevel", dbl, Qel_Unguarded<&W::grayLevel>(), "Return gray level as RGB value");
-  m("grayLevelSet", status, Qel_Unguarded<&W::grayLevelSet>(), "Set gray level for drawing", {{dbl, "grayLevel"}});
+  m("grayLevelSet", status, Qel_Unguarded<&W::grayLevelSet>(), "Set gray level for drawing",
+    {{dbl, "grayLevel"}});
   m("greenLevel", dbl, Qel_Unguarded<&W::greenLevel>(), "Return current green level");
   m("halftoneAngle", dbl, Qel_Unguarded<&W::halftoneAngle>(), "Return current halftone angle for gray fills");
-  m("halftoneAngleSet", status, Qel_Unguarded<&W::halftoneAngleSet>(), "Set halftone angle for gray area fills",
-    {{dbl, "degrees"}});
-  m("halftoneDensity", dbl, Qel_Unguarded<&W::halftoneDensity>(), "Return current halftone density for gray fills");
+  m("halftoneAngleSet", status, Qel_Unguarded<&W::halftoneAngleSet>(),
+    "Set halftone angle for gray area fills", {{dbl, "degrees"}});
+  m("halftoneDensity", dbl, Qel_Unguarded<&W::halftoneDensity>(),
+    "Return current halftone density for gray fills");
   m("halftoneDensitySet", status, Qel_Unguarded<&W::halftoneDensitySet>(),
     "Set halftone density for gray area fills", {{dbl, "density"}});
   m("invalidateRectangle", none, Qel_Unguarded<&W::invalidateRectangle>(),
     "Invalidate rectangle with (x,y) at upper left", {x, y, width, height});
-  m("isDrawable", boolean, Qel_Unguarded<&W::isDrawable>(), "Returns whether window can be used for graphics");
+  m("isDrawable", boolean, Qel_Unguarded<&W::isDrawable>(),
+    "Returns whether window can be used for graphics");
   m("isPrinter", boolean, Qel_Unguarded<&W::isPrinter>(), "Return whether current window is on a printer");
   m("lineType", shrt, Qel_Unguarded<&W::lineType>(), "Return current type for line drawing");
-  m("lineTypeSet", status, Qel_Unguarded<&W::lineTypeSet>(), "Set line type for line drawing", {{shrt, "lineType"}});
+  m("lineTypeSet", status, Qel_Unguarded<&W::lineTypeSet>(), "Set line type for line drawing",
+    {{shrt, "lineType"}});
   m("lineWidth", dbl, Qel_Unguarded<&W::lineWidth>(), "Return current line width for drawing");
-  m("lineWidthSet", status, Qel_Unguarded<&W::lineWidthSet>(), "Set width of drawn lines", {{dbl, "lineWidth"}});
+  m("lineWidthSet", status, Qel_Unguarded<&W::lineWidthSet>(), "Set width of drawn lines",
+    {{dbl, "lineWidth"}});
   const QelWindowParm context{gc, "graphicsContext"};
   const QelWindowParm mask{lng, "attrMask", true, Any(static_cast<int>(cwAllAttributes))};
   m("loadGC", none, Qel_Unguarded<&W::loadGC>(), "Load cwGraphicsContext from current drawing attributes",
     {context, mask});
   m("moveRelative", none, Qel_Unguarded<&W::moveRelative>(),
-    "Move pen by horizontal and vertical increment from current position", {{dbl, "deltax"}, {dbl, "deltay"}});
+    "Move pen by horizontal and vertical increment from current position",
+    {{dbl, "deltax"}, {dbl, "deltay"}});
   m("moveTo", none, Qel_Unguarded<&W::moveTo>(), "Move pen to (x,y) position", {x, y});
   m("queryColor", status, Qel_Unguarded<&W::queryColor>(), "Query owning device for color capabilities",
     {{str, "colorName"}});
   m("queryFont", status, Qel_Unguarded<&W::queryFont>(), "Query owning device for font capabilities",
     {family, pointSize, style});
   m("redLevel", dbl, Qel_Unguarded<&W::redLevel>(), "Return current red level");
-  m("setFromGC", status, Qel_Unguarded<&W::setFromGC>(), "Set current drawing attributes from cwGraphicsContext",
-    {context, mask});
+  m("setFromGC", status, Qel_Unguarded<&W::setFromGC>(),
+    "Set current drawing attributes from cwGraphicsContext", {context, mask});
   m("stringWidth", dbl, Qel_Unguarded<&W::stringWidth>(), "Return width of text string",
     {textString, {lng, "firstPos"}, {lng, "charCount"}});
-  m("symbolLineWidth", dbl, Qel_Unguarded<&W::symbolLineWidth>(), "Return current symbol line width for drawing");
+  m("symbolLineWidth", dbl, Qel_Unguarded<&W::symbolLineWidth>(),
+    "Return current symbol line width for drawing");
   m("symbolLineWidthSet", status, Qel_Unguarded<&W::symbolLineWidthSet>(), "Set width of drawn symbol lines",
     {{dbl, "lineWidth"}});
-  m("viewOriginSet", status, Qel_Unguarded<&W::viewOriginSet>(), "Set viewport origin for user drawing", {x, y});
+  m("viewOriginSet", status, Qel_Unguarded<&W::viewOriginSet>(), "Set viewport origin for user drawing",
+    {x, y});
   const QelWindowParm units{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)};
   m("xCoordUnit", dbl, Qel_Unguarded<&W::xCoordUnit>(),
     "Return width of one unit of the given type in the user coordinate system", {units});

@@ -33,15 +33,14 @@ cQelPushButton *button(cQelWindow *parent, const char *label, const char *fallba
 
 } // namespace
 
-cQelUserEditorDialog::cQelUserEditorDialog(cQelScreenWindow *parent, const char *title,
-                                           std::int32_t x, std::int32_t y, std::int32_t width,
-                                           std::int32_t height)
+cQelUserEditorDialog::cQelUserEditorDialog(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                           std::int32_t y, std::int32_t width, std::int32_t height)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, kResizeCloseTitle, 0) {
   SetTypeID(kQelIDDialogWindow);
 }
 
-void cQelUserEditorDialog::handleMessage(std::int32_t flag, cQelObject *source,
-                                         std::int32_t message, std::int32_t param1, Any param2) {
+void cQelUserEditorDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                         std::int32_t param1, Any param2) {
   bool ok = message == kClick && source == okButton;
   if (ok || (message == kClick && source == cancelButton) || message == kClose) {
     accepted = ok;
@@ -56,9 +55,9 @@ void cQelUserEditorDialog::handleMessage(std::int32_t flag, cQelObject *source,
   cQelUserDialogWindow::handleMessage(flag, source, message, param1, param2);
 }
 
-Any Qel_EditorDialog(cQelScreenWindow *parent, const char *prompt, const char *initialText,
-                     std::int32_t rows, std::int32_t columns, const char *title, const char *okstr,
-                     const char *cancelstr, double x, double y, std::int32_t units) {
+Any Qel_EditorDialog(cQelScreenWindow *parent, const char *prompt, const char *initialText, std::int32_t rows,
+                     std::int32_t columns, const char *title, const char *okstr, const char *cancelstr,
+                     double x, double y, std::int32_t units) {
   if (rows < 1 || columns < 1)
     Qel_RuntimeError("Illegal negative or zero row/column size value");
   if (units < 0 || units > 4)
@@ -66,8 +65,8 @@ Any Qel_EditorDialog(cQelScreenWindow *parent, const char *prompt, const char *i
   double fx = 1, fy = 1;
   Qel_wScreenPixelsPerUnit(units, &fx, &fy);
   const char *caption = title ? title : "";
-  auto *d = new cQelUserEditorDialog(Qel_DialogParent(parent), caption, toPixels(x, fx),
-                                     toPixels(y, fy), 500, 250);
+  auto *d =
+      new cQelUserEditorDialog(Qel_DialogParent(parent), caption, toPixels(x, fx), toPixels(y, fy), 500, 250);
   if (*caption)
     d->wTitleSet(caption);
   std::int32_t promptHeight = 0, promptWidth = 0;

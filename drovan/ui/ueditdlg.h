@@ -20,8 +20,8 @@ public:
 
   // OK keeps the editor's text and Cancel or a close keeps none; either
   // ends the modal loop.
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                     std::int32_t param1, Any param2) override;
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
 
   cQelStaticText *prompt = nullptr;
   cQelEditor *editor = nullptr;
@@ -34,8 +34,8 @@ public:
 
 // The text after OK, NIL after Cancel or a close. Rows and columns size the
 // editor; x and y are in the units (0 to 4).
-Any Qel_EditorDialog(cQelScreenWindow *parent, const char *prompt, const char *initialText,
-                     std::int32_t rows, std::int32_t columns, const char *title, const char *okstr,
-                     const char *cancelstr, double x, double y, std::int32_t units);
+Any Qel_EditorDialog(cQelScreenWindow *parent, const char *prompt, const char *initialText, std::int32_t rows,
+                     std::int32_t columns, const char *title, const char *okstr, const char *cancelstr,
+                     double x, double y, std::int32_t units);
 
 #endif

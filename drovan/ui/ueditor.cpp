@@ -1,34 +1,31 @@
 // The language class cwEditor: the editor control with 1-based positions.
 #include "corelang/array.h"
-#include "corelang/error.h"
 #include "corelang/env/envutils.h"
+#include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/objsyms.h"
 #include "corelang/object.h"
+#include "corelang/objsyms.h"
 #include "corelang/qelstring.h"
 #include "editor/ewctl.h"
 #include "ui/ucontrol.h"
 #include "ui/ueditdlg.h"
-#include "winenv/wscreenw.h"
 #include "ui/uutils.h"
+#include "winenv/wscreenw.h"
 
 namespace {
 
 using T = cQelEditor;
 
-cQelEditor *editorInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
-                       double height, std::int32_t visible, std::int16_t pointSize,
-                       std::int32_t embold, std::int16_t tabWidth, std::int32_t mode,
-                       std::int32_t specialStyle, const char *specialColor,
-                       std::int32_t dblClick, std::int32_t callbacks) {
+cQelEditor *editorInit(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
+                       std::int32_t visible, std::int16_t pointSize, std::int32_t embold,
+                       std::int16_t tabWidth, std::int32_t mode, std::int32_t specialStyle,
+                       const char *specialColor, std::int32_t dblClick, std::int32_t callbacks) {
   QelPixelRect r = Qel_ControlGeometry(parent, "Editor", x, y, width, height);
-  return Qel_NewForLanguage<cQelEditor>(parent, r.x, r.y, r.width, r.height, visible, pointSize,
-                                        static_cast<std::int16_t>(embold), tabWidth,
-                                        static_cast<std::int16_t>(mode),
-                                        static_cast<std::int16_t>(specialStyle),
-                                        specialColor ? specialColor : "",
-                                        static_cast<std::int16_t>(dblClick),
-                                        static_cast<std::int16_t>(callbacks));
+  return Qel_NewForLanguage<cQelEditor>(
+      parent, r.x, r.y, r.width, r.height, visible, pointSize, static_cast<std::int16_t>(embold), tabWidth,
+      static_cast<std::int16_t>(mode), static_cast<std::int16_t>(specialStyle),
+      specialColor ? specialColor : "", static_cast<std::int16_t>(dblClick),
+      static_cast<std::int16_t>(callbacks));
 }
 
 // A heap text as a language string.
@@ -80,8 +77,7 @@ std::int32_t posToCharIndexEntry(T *self, std::int32_t line, std::int32_t col) {
   return alive(self)->posToCharIndex(line, col);
 }
 
-char *boundedTextEntry(T *self, std::int32_t l1, std::int32_t c1, std::int32_t l2,
-                       std::int32_t c2) {
+char *boundedTextEntry(T *self, std::int32_t l1, std::int32_t c1, std::int32_t l2, std::int32_t c2) {
   return languageString(alive(self)->boundedText(l1, c1, l2, c2));
 }
 std::int32_t canCopyEntry(T *self) { return alive(self)->canCopy() ? 1 : 0; }
@@ -96,8 +92,8 @@ void doPasteEntry(T *self) { alive(self)->doPaste(); }
 void doUndoEntry(T *self) { alive(self)->doUndo(); }
 std::int32_t editorModeEntry(T *self) { return alive(self)->editorMode(); }
 char *filenameEntry(T *self) { return languageString(alive(self)->filename()); }
-cQelArray *findEntry(T *self, const char *str, std::int32_t caseSensitive,
-                     std::int32_t fullWordOnly, std::int32_t wrap, std::int32_t backwards) {
+cQelArray *findEntry(T *self, const char *str, std::int32_t caseSensitive, std::int32_t fullWordOnly,
+                     std::int32_t wrap, std::int32_t backwards) {
   std::int32_t p[4];
   if (!alive(self)->find(str, caseSensitive, fullWordOnly, wrap, backwards, p))
     return nullptr;
@@ -120,8 +116,8 @@ void setUpperLeftPositionEntry(T *self, std::int32_t line, std::int32_t col) {
   alive(self)->setUpperLeftPosition(line, col);
 }
 std::int32_t styleEntry(T *self) { return alive(self)->style(); }
-void styleApplyEntry(T *self, std::int32_t style, std::int32_t l1, std::int32_t c1,
-                     std::int32_t l2, std::int32_t c2) {
+void styleApplyEntry(T *self, std::int32_t style, std::int32_t l1, std::int32_t c1, std::int32_t l2,
+                     std::int32_t c2) {
   alive(self)->styleApply(style, l1, c1, l2, c2);
 }
 void styleSetEntry(T *self, std::int32_t style) { alive(self)->styleSet(style); }
@@ -135,11 +131,9 @@ std::int32_t visibleColsEntry(T *self) { return alive(self)->visibleCols(); }
 std::int32_t visibleLinesEntry(T *self) { return alive(self)->visibleLines(); }
 
 Any editorDialogEntry(cQelScreenWindow *parent, const char *prompt, const char *initialText,
-                      std::int32_t rows, std::int32_t columns, const char *title,
-                      const char *okstr, const char *cancelstr, double x, double y,
-                      std::int32_t units) {
-  return Qel_EditorDialog(parent, prompt, initialText, rows, columns, title, okstr, cancelstr, x,
-                          y, units);
+                      std::int32_t rows, std::int32_t columns, const char *title, const char *okstr,
+                      const char *cancelstr, double x, double y, std::int32_t units) {
+  return Qel_EditorDialog(parent, prompt, initialText, rows, columns, title, okstr, cancelstr, x, y, units);
 }
 
 void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
@@ -161,8 +155,7 @@ void Qel_FinishEditorSyms() {
   auto yes = Any(static_cast<short>(boolean), 1);
   // The double-click choice is registered under the special style's name,
   // as the language has always listed it.
-  Qel_ControlInit(cls, entryOf(&editorInit), "Create and initialize editor",
-                  {{kQelIDWindow, "parent"}},
+  Qel_ControlInit(cls, entryOf(&editorInit), "Create and initialize editor", {{kQelIDWindow, "parent"}},
                   {{boolean, "visible", true, yes},
                    {shrt, "point_size", true, Any(static_cast<short>(12))},
                    {boolean, "embold", true, Any(static_cast<short>(boolean), 0)},
@@ -201,32 +194,30 @@ void Qel_FinishEditorSyms() {
   method("editorMode", mode, entryOf(&editorModeEntry), "Return the read/write mode of the editor");
   method("filename", str, entryOf(&filenameEntry), "Return name of file on which editor is open");
   method("find", lngs, entryOf(&findEntry), "Search for specified string",
-         {{str, "str"}, flag("caseSensitive", 1), flag("fullWordOnly", 0), flag("wrap", 0),
+         {{str, "str"},
+          flag("caseSensitive", 1),
+          flag("fullWordOnly", 0),
+          flag("wrap", 0),
           flag("backwards", 0)});
   method("formattedText", str, entryOf(&formattedTextEntry),
          "Return entire document as a string with formatting marks");
-  method("insertText", none, entryOf(&insertTextEntry), "Insert text at current position",
-         {{str, "txt"}});
+  method("insertText", none, entryOf(&insertTextEntry), "Insert text at current position", {{str, "txt"}});
   method("isDirty", boolean, entryOf(&isDirtyEntry), "Return whether text changed since last save");
-  method("lineLength", lng, entryOf(&lineLengthEntry), "Return length of specified line",
-         {{lng, "lnum"}});
+  method("lineLength", lng, entryOf(&lineLengthEntry), "Return length of specified line", {{lng, "lnum"}});
   method("nLines", lng, entryOf(&nLinesEntry), "Return number of lines in text");
   method("posToCharIndex", lng, entryOf(&posToCharIndexEntry),
          "Return the character index (0-based) of given line/col", {{lng, "line"}, {lng, "col"}});
-  method("readTextFromFile", none, entryOf(&readTextFromFileEntry),
-         "Read into the editor window from a file",
+  method("readTextFromFile", none, entryOf(&readTextFromFileEntry), "Read into the editor window from a file",
          {{str, "filename"}, {shrt, "refnum", true, Any(static_cast<short>(0))}});
   method("refresh", none, entryOf(&refreshEntry), "Redraw entire window contents");
-  method("resetUndoState", none, entryOf(&resetUndoStateEntry),
-         "Reset undo state to cwEditorUndoNone");
+  method("resetUndoState", none, entryOf(&resetUndoStateEntry), "Reset undo state to cwEditorUndoNone");
   // A Boolean answer, so that a failed save is not taken for success.
-  method("save", boolean, entryOf(&saveEntry), "Save text to specied (or current) file",
-         {{str, "filename", true, Qel_StringDefault("")},
-          {shrt, "refnum", true, Any(static_cast<short>(0))}});
+  method(
+      "save", boolean, entryOf(&saveEntry), "Save text to specied (or current) file",
+      {{str, "filename", true, Qel_StringDefault("")}, {shrt, "refnum", true, Any(static_cast<short>(0))}});
   method("selectAll", none, entryOf(&selectAllEntry), "Select entire text");
   method("selection", str, entryOf(&selectionEntry), "Return the currently selected text");
-  method("selectionPos", lngs, entryOf(&selectionPosEntry),
-         "Return the position of the current selection");
+  method("selectionPos", lngs, entryOf(&selectionPosEntry), "Return the position of the current selection");
   method("selectionSet", none, entryOf(&selectionSetEntry), "Select the specied region",
          {l1, c1, l2, c2, flag("ensureVisible", 1)});
   method("selectionStyle", style, entryOf(&selectionStyleEntry),
@@ -234,17 +225,15 @@ void Qel_FinishEditorSyms() {
   method("setUpperLeftPosition", none, entryOf(&setUpperLeftPositionEntry),
          "Position upper-left corner of displayed text", {{lng, "line"}, {lng, "col"}});
   method("style", style, entryOf(&styleEntry), "Return current style for inserted text");
-  method("styleApply", none, entryOf(&styleApplyEntry),
-         "Apply a text style to the specified range of text", {{style, "style"}, l1, c1, l2, c2});
+  method("styleApply", none, entryOf(&styleApplyEntry), "Apply a text style to the specified range of text",
+         {{style, "style"}, l1, c1, l2, c2});
   method("styleSet", none, entryOf(&styleSetEntry), "Set style for subsequently inserted text",
          {{style, "style"}});
   method("text", str, entryOf(&textEntry), "Return entire document as a string");
-  method("undoState", undo, entryOf(&undoStateEntry),
-         "Return what kind of undo/redo can be performed");
+  method("undoState", undo, entryOf(&undoStateEntry), "Return what kind of undo/redo can be performed");
   method("upperLeftPosition", lngs, entryOf(&upperLeftPositionEntry),
          "Return upper-left corner (row/col) of displayed text");
-  method("visibleCols", lng, entryOf(&visibleColsEntry),
-         "Return width of editor window in character cells");
+  method("visibleCols", lng, entryOf(&visibleColsEntry), "Return width of editor window in character cells");
   method("visibleLines", lng, entryOf(&visibleLinesEntry),
          "Return height of editor window in character cells");
   const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
@@ -252,8 +241,8 @@ void Qel_FinishEditorSyms() {
   auto text = [&](const char *name, const char *value) {
     return QelWindowParm{str, name, true, Qel_StringDefault(value)};
   };
-  Qel_WindowFunction("cwEditorDialog", static_cast<std::uint16_t>(kQelTypeAny),
-                     entryOf(&editorDialogEntry), "Edit multiline text in modal dialog",
+  Qel_WindowFunction("cwEditorDialog", static_cast<std::uint16_t>(kQelTypeAny), entryOf(&editorDialogEntry),
+                     "Edit multiline text in modal dialog",
                      {{kQelIDScreenWindow, "parent"},
                       {str, "prompt"},
                       text("initialText", ""),

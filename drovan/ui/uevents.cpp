@@ -103,9 +103,9 @@ void tagNode(Node *n) {
   gLastLetter = gLetter;
   gLetter = gLetter == 'z' ? 'A' : static_cast<char>(gLetter + 1);
   char line[256];
-  std::snprintf(line, sizeof line, "DEFERRING EVENT [%c]  %s: %s (%p)  param1: %d  param2: %p\n",
-                n->tag, Qel_EventName(n->message), className(n->source),
-                static_cast<void *>(n->source), static_cast<int>(n->param1), n->data);
+  std::snprintf(line, sizeof line, "DEFERRING EVENT [%c]  %s: %s (%p)  param1: %d  param2: %p\n", n->tag,
+                Qel_EventName(n->message), className(n->source), static_cast<void *>(n->source),
+                static_cast<int>(n->param1), n->data);
   Qel_RtTraceOutput(line);
 }
 
@@ -118,13 +118,11 @@ QelUnitRect *unionOf(const QelUnitRect *a, const QelUnitRect *b) {
 }
 
 // Merges into the first queued event of the same kind for the pair.
-bool merge(cQelWindow *receiver, cQelWindow *source, std::int32_t message, std::int32_t param1,
-           void *data) {
+bool merge(cQelWindow *receiver, cQelWindow *source, std::int32_t message, std::int32_t param1, void *data) {
   if (message != kQelWinResize && message != kQelWinUpdate)
     return false;
   for (Node *n = gQueue.head; n; n = n->next) {
-    if (n->kind != kWindowEvent || n->message != message || n->receiver != receiver ||
-        n->source != source)
+    if (n->kind != kWindowEvent || n->message != message || n->receiver != receiver || n->source != source)
       continue;
     if (message == kQelWinResize) {
       n->data = data;
@@ -199,8 +197,8 @@ QelUnitRect *Qel_NewUnitRect(double x, double y, double width, double height) {
   return r;
 }
 
-void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t message,
-                         std::int32_t param1, void *data) {
+void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t message, std::int32_t param1,
+                         void *data) {
   if (!receiver)
     return;
   if (deliverNow() && !inLanguageWindow(receiver)) {
@@ -219,8 +217,8 @@ void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t 
   tagNode(n);
 }
 
-void Qel_PostMenuEvent(cQelObject *parent, cQelScreenWindow *window, cQelObject *menu,
-                       cQelMenuItem *item, std::int32_t identifier, std::int32_t state) {
+void Qel_PostMenuEvent(cQelObject *parent, cQelScreenWindow *window, cQelObject *menu, cQelMenuItem *item,
+                       std::int32_t identifier, std::int32_t state) {
   if (!window)
     return;
   if (deliverNow()) {
@@ -266,35 +264,17 @@ std::int32_t Qel_DeferredEventDepth() { return gDepth; }
 void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
   if (!parent)
     Qel_RuntimeError("%.40s requires a parent", kind);
-  if (parent->myContainerCode != kQelContainerScreen &&
-      parent->myContainerCode != kQelContainerGroup)
+  if (parent->myContainerCode != kQelContainerScreen && parent->myContainerCode != kQelContainerGroup)
     Qel_RuntimeError("Illegal parent for %.40s", kind);
 }
 
 const char *Qel_EventName(std::int32_t code) {
   static const char *const names[] = {
-      "cwWinValueChanged",
-      "cwWinScroll",
-      "cwWinScrollDrag",
-      "cwWinButtonClick",
-      "cwWinMouseDown",
-      "cwWinMouseUp",
-      "cwWinUpdate",
-      "cwWinActivate",
-      "cwWinKeyDown",
-      "cwWinKeyUp",
-      "cwWinMenuCommand",
-      "cwWinResize",
-      "cwWinClose",
-      "cwWinDoubleClick",
-      "cwWinFocus",
-      "cwWinMouseMotion",
-      "cwWinMouseDoubleClick",
-      "cwWinDialogInit",
-      "cwWinTimer",
-      "cwWinArm",
-      "cwWinRMouse",
-      "cwWinMenuPopup",
+      "cwWinValueChanged", "cwWinScroll",           "cwWinScrollDrag", "cwWinButtonClick", "cwWinMouseDown",
+      "cwWinMouseUp",      "cwWinUpdate",           "cwWinActivate",   "cwWinKeyDown",     "cwWinKeyUp",
+      "cwWinMenuCommand",  "cwWinResize",           "cwWinClose",      "cwWinDoubleClick", "cwWinFocus",
+      "cwWinMouseMotion",  "cwWinMouseDoubleClick", "cwWinDialogInit", "cwWinTimer",       "cwWinArm",
+      "cwWinRMouse",       "cwWinMenuPopup",
   };
   if (code < 100 || code > 121)
     return "unknown";
@@ -308,7 +288,7 @@ const char *Qel_ModifierNames(std::int32_t modifiers) {
   static const struct {
     std::int32_t bit;
     const char *name;
-  } bits[] = {{1, "Shift"}, {2, "Ctrl"}, {4, "Meta"}, {8, "Cmd"},
+  } bits[] = {{1, "Shift"},   {2, "Ctrl"},  {4, "Meta"}, {8, "Cmd"},
               {16, "Option"}, {128, "MB1"}, {32, "MB2"}, {64, "MB3"}};
   buffer[0] = '\0';
   for (const auto &b : bits) {

@@ -26,11 +26,11 @@ QelUnitRect *Qel_NewUnitRect(double x, double y, double width, double height);
 // running, and the receiver's screen window is not a language window), or
 // queues it: a queued resize for the same receiver and source takes the new
 // rectangle, a queued update the union of both; either keeps its place.
-void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t code,
-                         std::int32_t param1, void *data);
+void Qel_PostWindowEvent(cQelWindow *receiver, cQelWindow *source, std::int32_t code, std::int32_t param1,
+                         void *data);
 // A menu command for the window's handleMenuCommand, at once or queued.
-void Qel_PostMenuEvent(cQelObject *parent, cQelScreenWindow *window, cQelObject *menu,
-                       cQelMenuItem *item, std::int32_t identifier, std::int32_t state);
+void Qel_PostMenuEvent(cQelObject *parent, cQelScreenWindow *window, cQelObject *menu, cQelMenuItem *item,
+                       std::int32_t identifier, std::int32_t state);
 // Drains the queue in order; a drain nested 10 deep returns at once. An
 // error of a handler ends the drain and propagates; the events behind the
 // one being handled stay queued.

@@ -71,7 +71,8 @@ struct Row {
   cQelObject **(*field)(cQelWindow *); // object rows: the field holding the reference
 };
 
-template <typename W, typename F, F W::*M> cQelObject **fieldOf(cQelWindow *w) {
+template <typename W, typename F, F W::*M>
+cQelObject **fieldOf(cQelWindow *w) {
   return reinterpret_cast<cQelObject **>(&(static_cast<W *>(w)->*M));
 }
 #define QEL_FIELD(W, M) (&fieldOf<W, decltype(W::M), &W::M>)
@@ -91,7 +92,11 @@ const Row kScreenRows[] = {
 };
 
 const Row kDialogRows[] = {
-    kScreenRows[0], kScreenRows[1], kScreenRows[2], kScreenRows[3], kScreenRows[4],
+    kScreenRows[0],
+    kScreenRows[1],
+    kScreenRows[2],
+    kScreenRows[3],
+    kScreenRows[4],
     {"myLastControl", RowKind::Object, kQelIDControlClass, QEL_FIELD(cQelDialogWindow, myLastControl)},
     {"myFocusChild", RowKind::Object, kQelIDControlClass, QEL_FIELD(cQelScreenWindow, myFocusChild)},
     kScreenRows[8],
@@ -99,7 +104,10 @@ const Row kDialogRows[] = {
 
 const Row kDrawingAreaRows[] = {
     {"myParent", RowKind::ObjectAlways, kQelIDWindow, QEL_FIELD(cQelWindow, myParent)},
-    kScreenRows[1], kScreenRows[2], kScreenRows[3], kScreenRows[4],
+    kScreenRows[1],
+    kScreenRows[2],
+    kScreenRows[3],
+    kScreenRows[4],
     {"mySibling", RowKind::ObjectAlways, kQelIDWindow, QEL_FIELD(cQelWindow, myNextSibling)},
 };
 
@@ -114,7 +122,8 @@ struct RowTable {
   bool printer; // the printer window shows two decimals only for inches and centimetres
 };
 
-template <std::size_t N> constexpr RowTable table(const Row (&rows)[N], bool printer = false) {
+template <std::size_t N>
+constexpr RowTable table(const Row (&rows)[N], bool printer = false) {
   return {rows, static_cast<std::int32_t>(N), printer};
 }
 
@@ -130,22 +139,14 @@ char *fixedValue(const RowTable &t, cQelWindow *w, const Row &row) {
   Qel_wPortPixelsPerUnit(port, &fx, &fy);
   const char *fmt = sizeFormat(port, t.printer);
   switch (row.kind) {
-  case RowKind::Title:
-    return format("%s", static_cast<cQelScreenWindow *>(w)->wTitle());
-  case RowKind::X:
-    return format(fmt, w->xPos() / fx);
-  case RowKind::Y:
-    return format(fmt, w->yPos() / fy);
-  case RowKind::Width:
-    return format(fmt, w->wWidth() / fx);
-  case RowKind::Height:
-    return format(fmt, w->wHeight() / fy);
-  case RowKind::PageWidth:
-    return format(fmt, port->myPixelWidth / fx);
-  case RowKind::PageHeight:
-    return format(fmt, port->myPixelHeight / fy);
-  case RowKind::UserData:
-    return Qel_CopyString(Qel_AnyToString(w->myUserData, 0));
+  case RowKind::Title: return format("%s", static_cast<cQelScreenWindow *>(w)->wTitle());
+  case RowKind::X: return format(fmt, w->xPos() / fx);
+  case RowKind::Y: return format(fmt, w->yPos() / fy);
+  case RowKind::Width: return format(fmt, w->wWidth() / fx);
+  case RowKind::Height: return format(fmt, w->wHeight() / fy);
+  case RowKind::PageWidth: return format(fmt, port->myPixelWidth / fx);
+  case RowKind::PageHeight: return format(fmt, port->myPixelHeight / fy);
+  case RowKind::UserData: return Qel_CopyString(Qel_AnyToString(w->myUserData, 0));
   case RowKind::Object:
   case RowKind::ObjectAlways: {
     cQelObject *target = *row.field(w);
@@ -158,7 +159,8 @@ char *fixedValue(const RowTable &t, cQelWindow *w, const Row &row) {
 }
 
 // The viewer callbacks of one class, its table as a template argument.
-template <const RowTable &T> struct Inspector {
+template <const RowTable &T>
+struct Inspector {
   static std::int32_t extent(cQelObject *object) { return active(object) ? T.count + kGraphicsRows : 1; }
 
   static char *label(cQelObject *object, void *, std::int32_t index) {
@@ -197,8 +199,8 @@ template <const RowTable &T> struct Inspector {
   }
 
   static void attach(cQelStructSym *cls) {
-    cls->SetViewer(Qel_NewViewer(cls, kQelTypeVoid, nullptr, nullptr, &extent, &label, &value, &address,
-                                 &dynType));
+    cls->SetViewer(
+        Qel_NewViewer(cls, kQelTypeVoid, nullptr, nullptr, &extent, &label, &value, &address, &dynType));
   }
 };
 
@@ -209,10 +211,27 @@ constexpr RowTable kPrinter = table(kPrinterRows, true);
 
 const char *const kGraphicsLabels[kGraphicsRows] = {
     "---Current Graphics Attributes---",
-    "X Position", "Y Position", "X Origin", "Y Origin", "X Scale", "Y Scale",
-    "Clip Rectangle", "Clip Rectangle (pixels)", "Font Name", "Point Size", "Font Style",
-    "Red Level", "Green Level", "Blue Level", "Gray Level", "Line Width", "Dash Pattern",
-    "Halftone Density", "Halftone Angle", "Drawing Mode", "Fill Mode",
+    "X Position",
+    "Y Position",
+    "X Origin",
+    "Y Origin",
+    "X Scale",
+    "Y Scale",
+    "Clip Rectangle",
+    "Clip Rectangle (pixels)",
+    "Font Name",
+    "Point Size",
+    "Font Style",
+    "Red Level",
+    "Green Level",
+    "Blue Level",
+    "Gray Level",
+    "Line Width",
+    "Dash Pattern",
+    "Halftone Density",
+    "Halftone Angle",
+    "Drawing Mode",
+    "Fill Mode",
 };
 
 char *dashText(cQelPort *port) {
@@ -231,9 +250,7 @@ char *dashText(cQelPort *port) {
   return Qel_CopyString(text.c_str());
 }
 
-void checkGraphicsRow(std::int32_t row) {
-  QEL_ASSERT(row >= 0 && row < kGraphicsRows, "uutils", 0);
-}
+void checkGraphicsRow(std::int32_t row) { QEL_ASSERT(row >= 0 && row < kGraphicsRows, "uutils", 0); }
 
 } // namespace
 
@@ -256,7 +273,8 @@ char *Qel_GraphicsRowValue(cQelPort *port, std::int32_t row) {
   case 7:
     if (!clipping)
       return format("Clipping Off");
-    return format("(%.2f,%.2f)[%.2fx%.2f]", port->ClipX(), port->ClipY(), port->ClipWidth(), port->ClipHeight());
+    return format("(%.2f,%.2f)[%.2fx%.2f]", port->ClipX(), port->ClipY(), port->ClipWidth(),
+                  port->ClipHeight());
   case 8:
     if (!clipping)
       return format("Clipping Off");

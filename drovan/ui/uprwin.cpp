@@ -84,7 +84,9 @@ void cQelPrinterWindow::openPage() { pagedPort()->StartPage(); }
 void cQelPrinterWindow::closePage() { pagedPort()->EndPage(); }
 void cQelPrinterWindow::cancel() { pagedPort()->AbortDoc(); }
 
-std::int32_t cQelPrinterWindow::wWidth() { return myPort ? static_cast<std::int32_t>(myPort->myPixelWidth) : 0; }
+std::int32_t cQelPrinterWindow::wWidth() {
+  return myPort ? static_cast<std::int32_t>(myPort->myPixelWidth) : 0;
+}
 std::int32_t cQelPrinterWindow::wHeight() {
   return myPort ? static_cast<std::int32_t>(myPort->myPixelHeight) : 0;
 }
@@ -176,24 +178,26 @@ void Qel_FinishPrinterWindowSyms() {
   const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
   const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
   constexpr std::int16_t g10 = 10, g11 = 11;
-  cQelCppProcSym *init = Qel_WindowInit(cls, reinterpret_cast<void *>(&printerWindowInit),
-                                        "Create and initialize printer window",
-                                        {{coords, "coordinateUnits", true, Qel_EnumValue("cwWindowCoords", 1)},
-                                         {boolean, "openDocument", true, Any(static_cast<short>(boolean), 1)}});
+  cQelCppProcSym *init = Qel_WindowInit(
+      cls, reinterpret_cast<void *>(&printerWindowInit), "Create and initialize printer window",
+      {{coords, "coordinateUnits", true, Qel_EnumValue("cwWindowCoords", 1)},
+       {boolean, "openDocument", true, Any(static_cast<short>(boolean), 1)}});
   init->AddDoc("Create and initialize printer window", g10);
   Qel_WindowMethod(cls, "borderWidth", shrt, reinterpret_cast<void *>(&borderWidthEntry),
                    "Returns border width of printer window", {}, nullptr, g11);
   Qel_WindowMethod(cls, "borderWidthSet", none, reinterpret_cast<void *>(&borderWidthSetEntry),
                    "Change width of window border", {{dbl, "newWidth"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "cancel", none, Qel_Guarded<&PW::cancel>(), "Cancel current print job", {}, nullptr, g10);
-  Qel_WindowMethod(cls, "closePage", none, Qel_Guarded<&PW::closePage>(), "Print contents of current page", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "configure", none, Qel_Guarded<&PW::uConfigure>(), "Change position and size of window",
+  Qel_WindowMethod(cls, "cancel", none, Qel_Guarded<&PW::cancel>(), "Cancel current print job", {}, nullptr,
+                   g10);
+  Qel_WindowMethod(cls, "closePage", none, Qel_Guarded<&PW::closePage>(), "Print contents of current page",
+                   {}, nullptr, g10);
+  Qel_WindowMethod(cls, "configure", none, Qel_Guarded<&PW::uConfigure>(),
+                   "Change position and size of window",
                    {{dbl, "newX"}, {dbl, "newY"}, {dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g11);
   Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&PW::destroy>(), "Destroy window and all children", {},
                    nullptr, g10);
-  Qel_WindowMethod(cls, "height", dbl, Qel_Guarded<&PW::height>(), "Returns height of printer window", {}, nullptr,
-                   g11);
+  Qel_WindowMethod(cls, "height", dbl, Qel_Guarded<&PW::height>(), "Returns height of printer window", {},
+                   nullptr, g11);
   Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&PW::hide>(), "Make window invisible", {}, nullptr, g10);
   Qel_WindowMethod(cls, "move", none, Qel_Guarded<&PW::uMove>(), "Move window to new x,y position",
                    {{dbl, "newX"}, {dbl, "newY"}}, nullptr, g10);
@@ -202,11 +206,11 @@ void Qel_FinishPrinterWindowSyms() {
   Qel_WindowMethod(cls, "show", none, Qel_Guarded<&PW::show>(), "Make window visible", {}, nullptr, g10);
   Qel_WindowMethod(cls, "sizeSet", none, Qel_Guarded<&PW::uSizeSet>(), "Change size of window",
                    {{dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "width", dbl, Qel_Guarded<&PW::width>(), "Returns width of printer window", {}, nullptr,
-                   g11);
-  Qel_WindowMethod(cls, "xPos", dbl, Qel_Guarded<&PW::uXPos>(), "Returns x position of printer window", {}, nullptr,
-                   g11);
-  Qel_WindowMethod(cls, "yPos", dbl, Qel_Guarded<&PW::uYPos>(), "Returns y position of printer window", {}, nullptr,
-                   g11);
+  Qel_WindowMethod(cls, "width", dbl, Qel_Guarded<&PW::width>(), "Returns width of printer window", {},
+                   nullptr, g11);
+  Qel_WindowMethod(cls, "xPos", dbl, Qel_Guarded<&PW::uXPos>(), "Returns x position of printer window", {},
+                   nullptr, g11);
+  Qel_WindowMethod(cls, "yPos", dbl, Qel_Guarded<&PW::uYPos>(), "Returns y position of printer window", {},
+                   nullptr, g11);
   Qel_AttachPrinterWindowViewer(cls);
 }

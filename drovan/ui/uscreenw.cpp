@@ -21,17 +21,17 @@
 #include "wdev/wscreen.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
-#include "winenv/wdrarea.h"
 #include "winenv/wdlg.h"
+#include "winenv/wdrarea.h"
 #include "winenv/wutils.h"
 
 namespace {
 
 // cwWindowMessage codes.
-constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kActivate = 107,
-                       kKeyDown = 108, kKeyUp = 109, kMenuCommand = 110, kResize = 111, kClose = 112,
-                       kFocus = 114, kMouseMotion = 115, kMouseDoubleClick = 116, kDialogInit = 117,
-                       kTimer = 118, kRMouse = 120, kMenuPopup = 121;
+constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kActivate = 107, kKeyDown = 108,
+                       kKeyUp = 109, kMenuCommand = 110, kResize = 111, kClose = 112, kFocus = 114,
+                       kMouseMotion = 115, kMouseDoubleClick = 116, kDialogInit = 117, kTimer = 118,
+                       kRMouse = 120, kMenuPopup = 121;
 // The toolkit's command identifiers of language menu items.
 constexpr std::int32_t kMenuIdOffset = 0x3000;
 constexpr short kMenuClassID = 129; // cwMenu
@@ -49,7 +49,8 @@ bool reportsSuspended() { return gQel_InDebugger || gQel_InErrorDialog || gQel_A
 
 } // namespace
 
-template <class Base, short ClassID> void cQelLanguageWindow<Base, ClassID>::show() {
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::show() {
   if (!this->myVisible && !this->myDestroyed)
     send(this, kDialogInit, 0, Any());
   Base::show();
@@ -76,9 +77,7 @@ void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, st
     break;
   }
   case kKeyDown:
-  case kKeyUp:
-    param2 = Any(modifiersType(), static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
-    break;
+  case kKeyUp: param2 = Any(modifiersType(), static_cast<int>(reinterpret_cast<std::intptr_t>(data))); break;
   case kFocus:
     if (param1)
       this->myFocusChild = static_cast<cQelControl *>(source);
@@ -103,7 +102,8 @@ void cQelLanguageWindow<Base, ClassID>::handleChar(std::int32_t key, std::int32_
   send(this, isDown ? kKeyDown : kKeyUp, key, Any(modifiersType(), static_cast<int>(modifiers)));
 }
 
-template <class Base, short ClassID> std::int32_t cQelLanguageWindow<Base, ClassID>::close() {
+template <class Base, short ClassID>
+std::int32_t cQelLanguageWindow<Base, ClassID>::close() {
   if (myClosing)
     return 0;
   myClosing = 1;
@@ -198,16 +198,16 @@ void cQelLanguageWindow<Base, ClassID>::handleMouseDoubleClick(std::int32_t x, s
   mouseMessageHelper(kMouseDoubleClick, x, y, m);
 }
 
-template <class Base, short ClassID> void cQelLanguageWindow<Base, ClassID>::handleTimer(Any userData) {
+template <class Base, short ClassID>
+void cQelLanguageWindow<Base, ClassID>::handleTimer(Any userData) {
   send(this, kTimer, 0, userData);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMessage(std::int32_t flag, cQelObject *source,
-                                                      std::int32_t message, std::int32_t param1,
-                                                      Any param2) {
-  if (Qel_OfferEventToLanguage(this, flag, ClassID, &QelHandleMessageKey<Base, ClassID>::key, source,
-                               message, param1, param2))
+                                                      std::int32_t message, std::int32_t param1, Any param2) {
+  if (Qel_OfferEventToLanguage(this, flag, ClassID, &QelHandleMessageKey<Base, ClassID>::key, source, message,
+                               param1, param2))
     return;
   gQel->VirtualDispatch = 1;
   Base::handleMessage(1, source, message, param1, param2);
@@ -235,8 +235,8 @@ cQelProxyScreenWindow::cQelProxyScreenWindow(const char *title, double x, double
 }
 
 cQelProxyScreenWindow *cQelProxyScreenWindow::create(const char *title, double x, double y, double width,
-                                                     double height, std::int32_t visible,
-                                                     std::int32_t style, std::int32_t units) {
+                                                     double height, std::int32_t visible, std::int32_t style,
+                                                     std::int32_t units) {
   auto *w = new cQelProxyScreenWindow(title, x, y, width, height, visible, style, units);
   w->SetTypeID(kQelIDScreenWindow);
   return w;
@@ -347,13 +347,15 @@ void Qel_FinishScreenWindowSyms() {
                   {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
                   {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 15)},
                   {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
-  Qel_WindowMethod(cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
+  Qel_WindowMethod(cls, "backgroundColorRGB",
+                   static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
                    Qel_Guarded<&SW::backgroundColorRGB>(), "Return window's background color as RGB values");
   Qel_WindowMethod(cls, "backgroundColorRGBSet", static_cast<std::uint16_t>(gQel_ReturnStatusID),
                    reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
-                   "Set window's background color from RGB values", {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
-  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&SW::backingStoreSet>(), "Set backing store hint",
-                   {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
+                   "Set window's background color from RGB values",
+                   {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
+  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&SW::backingStoreSet>(),
+                   "Set backing store hint", {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
   Qel_WindowMethod(cls, "close", none, Qel_Guarded<&SW::close>(), "Close the window");
   Qel_WindowMethod(cls, "controlSettingsRestore", none, Qel_Guarded<&SW::controlSettingsRestore>(),
                    "Restore the saved settings of the window's controls");
@@ -361,16 +363,18 @@ void Qel_FinishScreenWindowSyms() {
                    "Save the settings of the window's controls");
   Qel_WindowMethod(cls, "defaultButtonSet", none, Qel_Guarded<&SW::defaultButtonSet>(),
                    "Set push button to be default button", {{kQelIDPushButton, "defaultButton"}});
-  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&SW::destroy>(), "Destroy screen window and all its controls");
-  Qel_WindowMethod(cls, "focus", kQelIDControl, Qel_Guarded<&SW::focus>(), "Return control that has input focus");
+  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&SW::destroy>(),
+                   "Destroy screen window and all its controls");
+  Qel_WindowMethod(cls, "focus", kQelIDControl, Qel_Guarded<&SW::focus>(),
+                   "Return control that has input focus");
   Qel_WindowMethod(cls, "focusSet", none, reinterpret_cast<void *>(&focusSetEntry),
                    "Set input focus of dialog to specified control", {{kQelIDControl, "control"}});
   Qel_WindowMethod(cls, "hScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::hScrollBar>(),
                    "Return built-in horizontal scroll bar");
   Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&Qel_ScreenWindowHandleMessageEntry),
                    "Handle messages in screen window",
-                   {{kQelIDWindow, "source"}, {messageType, "message"}, {lng, "param1"}, {any, "param2"}}, nullptr,
-                   kQelWindowDocGroup, true);
+                   {{kQelIDWindow, "source"}, {messageType, "message"}, {lng, "param1"}, {any, "param2"}},
+                   nullptr, kQelWindowDocGroup, true);
   Qel_WindowMethod(cls, "iconify", none, Qel_Guarded<&SW::iconify>(), "Iconify the window");
   Qel_WindowMethod(cls, "restore", none, Qel_Guarded<&SW::restore>(), "Restore the window");
   Qel_WindowMethod(cls, "maximize", none, Qel_Guarded<&SW::maximize>(), "Maximize the window");
@@ -378,7 +382,8 @@ void Qel_FinishScreenWindowSyms() {
                    "Return whether current window is minimized", {}, nullptr, kQelGraphicsDocGroup10);
   Qel_WindowMethod(cls, "isMaximized", boolean, Qel_Guarded<&SW::isMaximized>(),
                    "Return whether current window is maximized", {}, nullptr, kQelGraphicsDocGroup10);
-  Qel_WindowMethod(cls, "menuBar", kQelIDMenuBar, Qel_Guarded<&SW::menuBar>(), "Return menu bar for screen window");
+  Qel_WindowMethod(cls, "menuBar", kQelIDMenuBar, Qel_Guarded<&SW::menuBar>(),
+                   "Return menu bar for screen window");
   Qel_WindowMethod(cls, "select", none, Qel_Guarded<&SW::select>(), "Make window active");
   Qel_WindowMethod(cls, "shellHeight", dbl, Qel_Guarded<&SW::uShellHeight>(),
                    "Return height of window including scroll bars", {}, "uShellHeight");
@@ -387,21 +392,23 @@ void Qel_FinishScreenWindowSyms() {
   Qel_WindowMethod(cls, "show", none, Qel_Guarded<&SW::show>(), "Make window visible");
   Qel_WindowMethod(cls, "raiseWindow", none, Qel_Guarded<&SW::raiseWindow>(), "Raise window on top");
   Qel_WindowMethod(cls, "timerAdd", lng, reinterpret_cast<void *>(&timerAddEntry),
-                   "Set an interval timer for a window", {{lng, "milliseconds"}, {any, "userData", true, Any()}},
-                   "addTimer");
-  Qel_WindowMethod(cls, "timerDelete", none, Qel_Guarded<&SW::deleteTimer>(), "Cancel interval timer for a window",
-                   {{lng, "timerID", true, Any(0)}}, "deleteTimer");
-  Qel_WindowMethod(cls, "title", str, Qel_Guarded<&SW::uTitle>(), "Return text in window title bar", {}, "uTitle");
+                   "Set an interval timer for a window",
+                   {{lng, "milliseconds"}, {any, "userData", true, Any()}}, "addTimer");
+  Qel_WindowMethod(cls, "timerDelete", none, Qel_Guarded<&SW::deleteTimer>(),
+                   "Cancel interval timer for a window", {{lng, "timerID", true, Any(0)}}, "deleteTimer");
+  Qel_WindowMethod(cls, "title", str, Qel_Guarded<&SW::uTitle>(), "Return text in window title bar", {},
+                   "uTitle");
   Qel_WindowMethod(cls, "titleSet", none, Qel_Guarded<&SW::uTitleSet>(), "Set text in window title bar",
                    {{str, "title"}}, "uTitleSet");
-  Qel_WindowMethod(cls, "topmostSet", none, Qel_Guarded<&SW::topmostSet>(), "Make window topmost (floating) window",
-                   {{boolean, "topmost_on"}});
+  Qel_WindowMethod(cls, "topmostSet", none, Qel_Guarded<&SW::topmostSet>(),
+                   "Make window topmost (floating) window", {{boolean, "topmost_on"}});
   Qel_WindowMethod(cls, "traversal", boolean, Qel_Guarded<&SW::traversal>(),
                    "Return current state of traversal handling");
-  Qel_WindowMethod(cls, "traversalOrderSet", none, Qel_Guarded<&SW::traversalOrderSet>(), "Specify traversal order",
+  Qel_WindowMethod(cls, "traversalOrderSet", none, Qel_Guarded<&SW::traversalOrderSet>(),
+                   "Specify traversal order",
                    {{static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelIDControl, 1)), "traversal_array"}});
-  Qel_WindowMethod(cls, "traversalSet", none, Qel_Guarded<&SW::traversalSet>(), "Enable/disable tab/newline handling",
-                   {{boolean, "traversal_on"}});
+  Qel_WindowMethod(cls, "traversalSet", none, Qel_Guarded<&SW::traversalSet>(),
+                   "Enable/disable tab/newline handling", {{boolean, "traversal_on"}});
   Qel_WindowMethod(cls, "modelessSet", none, Qel_Guarded<&SW::modelessSet>(),
                    "Enable/disable message handling when a modal dialog is active",
                    {{boolean, "modeless_on", true, Any(static_cast<short>(boolean), 1)}});

@@ -15,13 +15,14 @@ class cQelRectangle;
 
 // Base is cQelScreenWindow, cQelDialogWindow or cQelApplication; ClassID
 // is the language class whose handleMessage an override replaces.
-template <class Base, short ClassID> class cQelLanguageWindow : public Base {
+template <class Base, short ClassID>
+class cQelLanguageWindow : public Base {
 public:
-  template <typename... A> explicit cQelLanguageWindow(A &&...args) : Base(std::forward<A>(args)...) {}
+  template <typename... A>
+  explicit cQelLanguageWindow(A &&...args) : Base(std::forward<A>(args)...) {}
 
   void show() override;
-  void handleChildNotify(cQelWindow *source, std::int32_t message, std::int32_t param1,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *source, std::int32_t message, std::int32_t param1, void *data) override;
   void handleChar(std::int32_t key, std::int32_t modifiers, std::int32_t isDown) override;
   std::int32_t close() override;
   void handleActivate(std::int32_t active) override;
@@ -29,8 +30,7 @@ public:
                          std::int32_t identifier, std::int32_t state) override;
   void handleMenuPopup(cQelScreenWindow *window, cQelObject *menu, std::int32_t identifier) override;
   void handleContentResize(std::int32_t width, std::int32_t height) override;
-  void handleContentRedraw(std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height) override;
+  void handleContentRedraw(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
   void handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers) override;
   void handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t modifiers) override;
   void handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t modifiers) override;
@@ -38,8 +38,8 @@ public:
   void handleTimer(Any userData) override;
   // Flag non-zero: a language override, when the object's class has one,
   // gets the event; otherwise (and with flag 0) the native handling runs.
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                     std::int32_t param1, Any param2) override;
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
 
   // The window's point (moved by every mouse event) and rectangle.
   cQelPoint *myPoint = nullptr;
@@ -60,7 +60,8 @@ protected:
 
 // The method-name number of handleMessage in each of the classes, found on
 // the first event.
-template <class Base, short ClassID> struct QelHandleMessageKey {
+template <class Base, short ClassID>
+struct QelHandleMessageKey {
   static inline std::int32_t key = -1;
 };
 
@@ -70,9 +71,8 @@ public:
   cQelProxyScreenWindow(const char *title, double x, double y, double width, double height,
                         std::int32_t visible, std::int32_t style, std::int32_t units);
   // For native callers: the exact native size, stamped 117.
-  static cQelProxyScreenWindow *create(const char *title, double x, double y, double width,
-                                       double height, std::int32_t visible, std::int32_t style,
-                                       std::int32_t units);
+  static cQelProxyScreenWindow *create(const char *title, double x, double y, double width, double height,
+                                       std::int32_t visible, std::int32_t style, std::int32_t units);
 };
 
 #endif

@@ -6,23 +6,23 @@
 
 #include "corelang/cppdef.h"
 #include "corelang/datatype.h"
+#include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/languser.h"
 #include "corelang/override.h"
+#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "graphics/point.h"
-#include "winenv/wcontrol.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "ui/udevice.h"
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
+#include "winenv/wcontrol.h"
 #include "winenv/wscreenw.h"
-#include "ui/udevice.h"
 #include "winenv/wutils.h"
 
 #include <cstdarg>
@@ -203,8 +203,8 @@ void pointText(char *out, std::size_t size, Any param2) {
     append(out, size, " pt = [%g,%g]", pt->X(), pt->Y());
 }
 
-void paramTexts(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2, char *p1,
-                char *p2, std::size_t size) {
+void paramTexts(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2, char *p1, char *p2,
+                std::size_t size) {
   std::int32_t kind = kindOf(source);
   bool toolBar = source && source->typeID() == kQelIDToolBar;
   switch (message) {
@@ -265,14 +265,14 @@ void paramTexts(cQelObject *source, std::int32_t message, std::int32_t param1, A
 }
 
 void sizeText(cQelWindow *w, char *out, std::size_t size) {
-  std::snprintf(out, size, "size [%dx%d] at (%d,%d)", static_cast<int>(w->wWidth()), static_cast<int>(w->wHeight()),
-                static_cast<int>(w->xPos()), static_cast<int>(w->yPos()));
+  std::snprintf(out, size, "size [%dx%d] at (%d,%d)", static_cast<int>(w->wWidth()),
+                static_cast<int>(w->wHeight()), static_cast<int>(w->xPos()), static_cast<int>(w->yPos()));
 }
 
 } // namespace
 
-void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message,
-                          std::int32_t param1, Any param2) {
+void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message, std::int32_t param1,
+                          Any param2) {
   char p1[256] = "", p2[256] = "";
   paramTexts(source, message, param1, param2, p1, p2, sizeof p1);
   char text[1024] = "";

@@ -30,9 +30,11 @@ void Qel_CheckWindowAlive(cQelWindow *window);
 //   unguarded:  the same without the destroyed test.
 // (The overridable form of handleMessage and the functions are written out
 // where they are registered.)
-template <auto M, typename = decltype(M)> struct QelWindowEntry;
+template <auto M, typename = decltype(M)>
+struct QelWindowEntry;
 
-template <auto M, typename C, typename R, typename... A> struct QelWindowEntry<M, R (C::*)(A...)> {
+template <auto M, typename C, typename R, typename... A>
+struct QelWindowEntry<M, R (C::*)(A...)> {
   static R guarded(C *self, A... args) {
     Qel_CheckWindowAlive(self);
     gQel->VirtualDispatch = 1;
@@ -44,8 +46,14 @@ template <auto M, typename C, typename R, typename... A> struct QelWindowEntry<M
   }
 };
 
-template <auto M> void *Qel_Guarded() { return reinterpret_cast<void *>(&QelWindowEntry<M>::guarded); }
-template <auto M> void *Qel_Unguarded() { return reinterpret_cast<void *>(&QelWindowEntry<M>::unguarded); }
+template <auto M>
+void *Qel_Guarded() {
+  return reinterpret_cast<void *>(&QelWindowEntry<M>::guarded);
+}
+template <auto M>
+void *Qel_Unguarded() {
+  return reinterpret_cast<void *>(&QelWindowEntry<M>::unguarded);
+}
 
 // ---- Registration ----
 // A parameter: type code, name and, when hasDefault, its default value.
@@ -103,7 +111,7 @@ bool Qel_OfferEventToLanguage(cQelWindow *receiver, std::int32_t flag, std::int1
 
 // The event trace of cTracingEvents: one record of an event that reaches a
 // language override; advances the counter (skipping 0).
-void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message,
-                          std::int32_t param1, Any param2);
+void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message, std::int32_t param1,
+                          Any param2);
 
 #endif

@@ -6,8 +6,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/objsyms.h"
-#include "corelang/qelstring.h"
 #include "corelang/procsym.h"
+#include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "ui/uappl.h"
 #include "ui/ucontrol.h"
@@ -16,9 +16,9 @@
 #include "ui/uutils.h"
 #include "ui/uwmethod.h"
 #include "wdev/wport.h"
-#include "winenv/wutils.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wutils.h"
 #include "winenv/wwindow.h"
 
 #include <cmath>
@@ -64,7 +64,8 @@ void cQelWindow::uConfigure(double x, double y, double width, double height) {
   checkAlive(this);
   checkDimensions(width, height);
   QelUnitFactors f = screenFactors(this);
-  configure(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y), Qel_UnitsToPixels(width, f.x), Qel_UnitsToPixels(height, f.y));
+  configure(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y), Qel_UnitsToPixels(width, f.x),
+            Qel_UnitsToPixels(height, f.y));
 }
 
 double cQelWindow::height() {
@@ -221,9 +222,11 @@ double screenHeight(std::int32_t units) {
 constexpr std::int32_t kPlatformWin32 = 2;
 std::int32_t windowPlatformType() { return kPlatformWin32; }
 
-std::int32_t winPostMessage(std::int32_t window, std::int32_t message, std::int16_t wparam, std::int32_t lparam) {
+std::int32_t winPostMessage(std::int32_t window, std::int32_t message, std::int16_t wparam,
+                            std::int32_t lparam) {
   HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
-  return Qel_wPostMessage(hwnd, static_cast<UINT>(message), static_cast<WPARAM>(static_cast<std::intptr_t>(wparam)),
+  return Qel_wPostMessage(hwnd, static_cast<UINT>(message),
+                          static_cast<WPARAM>(static_cast<std::intptr_t>(wparam)),
                           static_cast<LPARAM>(lparam))
              ? 1
              : 0;
@@ -263,34 +266,39 @@ void Qel_FinishWindowSyms() {
   Qel_WindowMethod(cls, "allMouseMotion", boolean, Qel_Unguarded<&W::allMouseMotion>(),
                    "Returns whether all mouse motion events are being handled or just modified ones");
   Qel_WindowMethod(cls, "allMouseMotionSet", none, Qel_Unguarded<&W::allMouseMotionSet>(),
-                   "Set whether unmodified mouse motion events will be dispatched to the window", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "canDraw", boolean, entryOf(&canDrawEntry), "Returns whether drawing methods can be used on window");
-  Qel_WindowMethod(cls, "configure", none, Qel_Unguarded<&W::uConfigure>(), "Change position and size of window",
+                   "Set whether unmodified mouse motion events will be dispatched to the window",
+                   {{boolean, "onoff"}});
+  Qel_WindowMethod(cls, "canDraw", boolean, entryOf(&canDrawEntry),
+                   "Returns whether drawing methods can be used on window");
+  Qel_WindowMethod(cls, "configure", none, Qel_Unguarded<&W::uConfigure>(),
+                   "Change position and size of window",
                    {{dbl, "newX"}, {dbl, "newY"}, {dbl, "newWidth"}, {dbl, "newHeight"}}, "uConfigure");
   Qel_WindowMethod(cls, "cursorShape", cursor, Qel_Unguarded<&W::cursorShape>(), "Returns current cursor");
   Qel_WindowMethod(cls, "cursorShapeSet", none, Qel_Unguarded<&W::cursorShapeSet>(), "Set cursor for window",
                    {{cursor, "curs"}});
   Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&W::destroy>(), "Destroy window and all children");
   Qel_FinishWindowDragSyms(cls);
-  Qel_WindowMethod(cls, "firstChild", kQelIDWindow, entryOf(&firstChildEntry), "Return first child of window", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "lastChild", kQelIDWindow, entryOf(&lastChildEntry), "Return last child of window", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "nextSibling", kQelIDWindow, entryOf(&nextSiblingEntry), "Return next sibling of window", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "prevSibling", kQelIDWindow, entryOf(&prevSiblingEntry), "Return previous sibling of window",
+  Qel_WindowMethod(cls, "firstChild", kQelIDWindow, entryOf(&firstChildEntry), "Return first child of window",
                    {}, nullptr, g10);
-  Qel_WindowMethod(cls, "copyToCB", boolean, entryOf(&copyToCBEntry), "Copy string to clipboard", {{str, "str"}},
+  Qel_WindowMethod(cls, "lastChild", kQelIDWindow, entryOf(&lastChildEntry), "Return last child of window",
+                   {}, nullptr, g10);
+  Qel_WindowMethod(cls, "nextSibling", kQelIDWindow, entryOf(&nextSiblingEntry),
+                   "Return next sibling of window", {}, nullptr, g10);
+  Qel_WindowMethod(cls, "prevSibling", kQelIDWindow, entryOf(&prevSiblingEntry),
+                   "Return previous sibling of window", {}, nullptr, g10);
+  Qel_WindowMethod(cls, "copyToCB", boolean, entryOf(&copyToCBEntry), "Copy string to clipboard",
+                   {{str, "str"}}, nullptr, g10);
+  Qel_WindowMethod(cls, "getFromCB", str, entryOf(&getFromCBEntry), "Retrieve contents of clipboard", {},
                    nullptr, g10);
-  Qel_WindowMethod(cls, "getFromCB", str, entryOf(&getFromCBEntry), "Retrieve contents of clipboard", {}, nullptr,
-                   g10);
   Qel_WindowMethod(cls, "hasBorder", boolean, entryOf(&hasBorderEntry),
                    "Returns whether window has inscribed border", {}, "borderWidth");
   Qel_WindowMethod(cls, "hasBorderSet", none, entryOf(&hasBorderSetEntry),
-                   "Controls whether inscribed window border is displayed", {{boolean, "newWidth"}}, "borderWidthSet");
+                   "Controls whether inscribed window border is displayed", {{boolean, "newWidth"}},
+                   "borderWidthSet");
   Qel_WindowMethod(cls, "height", dbl, Qel_Unguarded<&W::height>(), "Returns height of window");
   Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&W::hide>(), "Make window invisible");
-  Qel_WindowMethod(cls, "isDestroyed", boolean, entryOf(&isDestroyedEntry), "Returns whether window has been destroyed");
+  Qel_WindowMethod(cls, "isDestroyed", boolean, entryOf(&isDestroyedEntry),
+                   "Returns whether window has been destroyed");
   Qel_WindowMethod(cls, "isVisible", boolean, entryOf(&isVisibleEntry), "Returns visible state of window");
   Qel_WindowMethod(cls, "move", none, Qel_Unguarded<&W::uMove>(), "Move window to new x,y position",
                    {{dbl, "newX"}, {dbl, "newY"}}, "uMove");
@@ -302,27 +310,28 @@ void Qel_FinishWindowSyms() {
                    {{boolean, "doShow"}});
   Qel_WindowMethod(cls, "sizeSet", none, Qel_Unguarded<&W::uSizeSet>(), "Change size of window",
                    {{dbl, "newWidth"}, {dbl, "newHeight"}}, "uSizeSet");
-  Qel_WindowMethod(cls, "userData", any, Qel_Guarded<&W::uUserData>(), "Returns user data stored with window", {},
-                   "uUserData");
-  Qel_WindowMethod(cls, "userDataSet", none, Qel_Guarded<&W::uUserDataSet>(), "Store arbitrary data with a window",
-                   {{any, "userData"}}, "uUserDataSet");
+  Qel_WindowMethod(cls, "userData", any, Qel_Guarded<&W::uUserData>(), "Returns user data stored with window",
+                   {}, "uUserData");
+  Qel_WindowMethod(cls, "userDataSet", none, Qel_Guarded<&W::uUserDataSet>(),
+                   "Store arbitrary data with a window", {{any, "userData"}}, "uUserDataSet");
   Qel_WindowMethod(cls, "width", dbl, Qel_Unguarded<&W::width>(), "Returns width of window");
   Qel_WindowMethod(cls, "xPos", dbl, Qel_Unguarded<&W::uXPos>(), "Returns x position of window", {}, "uXPos");
   Qel_WindowMethod(cls, "yPos", dbl, Qel_Unguarded<&W::uYPos>(), "Returns y position of window", {}, "uYPos");
 
-  Qel_WindowFunction("cwWaitForClick", none, entryOf(&waitForClick), "Pause until the user clicks the mouse button",
-                     {}, cls);
-  Qel_WindowFunction("cwUpdateDisplay", none, entryOf(&updateDisplay), "Process update events for the display", {},
-                     cls);
+  Qel_WindowFunction("cwWaitForClick", none, entryOf(&waitForClick),
+                     "Pause until the user clicks the mouse button", {}, cls);
+  Qel_WindowFunction("cwUpdateDisplay", none, entryOf(&updateDisplay),
+                     "Process update events for the display", {}, cls);
   Qel_WindowFunction("cwShowConsole", none, entryOf(&showConsole), "Show or hide the console",
                      {{boolean, "show", true, Any(static_cast<short>(boolean), 1)}}, cls);
-  Qel_WindowFunction("cwWinHelp", boolean, entryOf(&winHelp), "Invoke external help",
-                     {{kQelIDScreenWindow, "invokingWindow"},
-                      {str, "helpfile"},
-                      {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
-                      {str, "key", true, Qel_StringDefault("")},
-                      {lng, "contextNumber", true, Any(0)}},
-                     cls);
+  Qel_WindowFunction(
+      "cwWinHelp", boolean, entryOf(&winHelp), "Invoke external help",
+      {{kQelIDScreenWindow, "invokingWindow"},
+       {str, "helpfile"},
+       {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
+       {str, "key", true, Qel_StringDefault("")},
+       {lng, "contextNumber", true, Any(0)}},
+      cls);
   // Only Win32s could ask whether a program runs; everywhere else the
   // answer is -1 without looking.
   Qel_WindowFunction("cFindCmd", lng, entryOf(&Qel_FindCmd), "Check whether the command is running",
@@ -335,8 +344,8 @@ void Qel_FinishWindowSyms() {
                      {{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}}, cls);
   Qel_WindowFunction("cwScreenHeight", dbl, entryOf(&screenHeight), "Return height of screen",
                      {{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}}, cls);
-  Qel_WindowFunction("cwWindowPlatformType", Qel_WindowEnumType("cwWindowPlatform"), entryOf(&windowPlatformType),
-                     "Return window platform type", {}, cls);
+  Qel_WindowFunction("cwWindowPlatformType", Qel_WindowEnumType("cwWindowPlatform"),
+                     entryOf(&windowPlatformType), "Return window platform type", {}, cls);
   Qel_WindowFunction("cwWinPostMessage", boolean, entryOf(&winPostMessage), "Post a Windows message",
                      {{lng, "windowHandle"},
                       {lng, "message"},

@@ -172,8 +172,9 @@ HFONT Qel_wCreateFont(std::int32_t height, std::int32_t style, const char *famil
   int orientation = name[0] == '@' ? 2700 : 0;
   int escapement = static_cast<int>(std::trunc(angle)) * 10 + orientation;
   auto make = [&](const char *faceName) {
-    return CreateFont(height, 0, escapement, orientation, weight, italic, underline, 0, charSet, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, static_cast<DWORD>(code | 4), faceName);
+    return CreateFont(height, 0, escapement, orientation, weight, italic, underline, 0, charSet,
+                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, static_cast<DWORD>(code | 4),
+                      faceName);
   };
   HFONT font = haveFace ? make(face) : nullptr;
   if (!font)

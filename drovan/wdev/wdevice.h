@@ -36,7 +36,8 @@ public:
   static HFONT GetFont(const char *family, double points, double factor, std::int32_t style,
                        std::int32_t *status);
   static void DeleteFont(HFONT font);
-  static fontCacheEntry *addFontEntry(std::int32_t height, std::int32_t style, const char *family, HFONT font);
+  static fontCacheEntry *addFontEntry(std::int32_t height, std::int32_t style, const char *family,
+                                      HFONT font);
 
   double myFontFactor = 0;
   std::int32_t myPaletteSize = 0;

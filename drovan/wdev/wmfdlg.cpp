@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-cQelMetafileDialog::cQelMetafileDialog(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y)
+cQelMetafileDialog::cQelMetafileDialog(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                       std::int32_t y)
     : cQelDialogWindow(parent, title, x, y, kWidth, kHeight, 0, 0, kQelWinHasTitle) {
   myBaseLabel = Qel_StaticText(this, 10, 40, 150, 20, 1, 0);
   myPagesLabel = Qel_StaticText(this, 10, 110, 60, 20, 1, 0);

@@ -349,7 +349,8 @@ void cQelMetafilePort::EndPage() {
   if (name.size() >= kQelMetafileNameMax) {
     DeleteMetaFile(hmf);
     Qel_RuntimeError("Metafile name too long (%u characters, at most %u): %.40s...",
-                     static_cast<unsigned>(name.size()), static_cast<unsigned>(kQelMetafileNameMax - 1), name.c_str());
+                     static_cast<unsigned>(name.size()), static_cast<unsigned>(kQelMetafileNameMax - 1),
+                     name.c_str());
   }
   writePage(name.c_str(), hmf);
 }

@@ -30,7 +30,7 @@ void fetchStockObjects() {
 }
 
 int ropFor(std::int32_t mode) {
-  static const int kRops[] = {R2_COPYPEN,   R2_XORPEN,      R2_MERGEPEN,    R2_MASKPEN, R2_NOTCOPYPEN,
+  static const int kRops[] = {R2_COPYPEN,   R2_XORPEN,      R2_MERGEPEN,   R2_MASKPEN, R2_NOTCOPYPEN,
                               R2_NOTXORPEN, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_NOT};
   return (mode >= 0 && mode <= cwPenModeInvert) ? kRops[mode] : R2_COPYPEN;
 }
@@ -76,12 +76,9 @@ cQelWenvPort::WindowClass cQelWenvPort::windowClass() {
 int cQelWenvPort::backgroundColorIndex() {
   switch (windowClass()) {
   case WindowClass::DrawArea:
-  case WindowClass::EditWindow:
-    return COLOR_WINDOW;
-  case WindowClass::MDIFrame:
-    return COLOR_APPWORKSPACE;
-  default:
-    return COLOR_BTNFACE;
+  case WindowClass::EditWindow: return COLOR_WINDOW;
+  case WindowClass::MDIFrame: return COLOR_APPWORKSPACE;
+  default: return COLOR_BTNFACE;
   }
 }
 
@@ -186,7 +183,8 @@ void cQelWenvPort::FlushAttributes() {
   const auto mask = static_cast<std::uint16_t>(myChangedAttrs);
   if (mask & (cwFontFamily | cwFontSize | cwFontStyle)) {
     std::int32_t status = cFailure;
-    HFONT font = cQelWenvDevice::GetFont(myFontFamily, myFontSize, wdevice()->myFontFactor, myFontStyle, &status);
+    HFONT font =
+        cQelWenvDevice::GetFont(myFontFamily, myFontSize, wdevice()->myFontFactor, myFontStyle, &status);
     if (!font)
       font = gStockFont;
     SelectObject(myDC, font);
@@ -244,8 +242,9 @@ void cQelWenvPort::FlushAttributes() {
     SetROP2(myDC, ropFor(myPenMode));
   if (mask & cwClip) {
     if (myClipStatus) {
-      HRGN rgn = CreateRectRgn(static_cast<int>(myClipX), static_cast<int>(myClipY),
-                               static_cast<int>(myClipX + myClipWidth), static_cast<int>(myClipY + myClipHeight));
+      HRGN rgn =
+          CreateRectRgn(static_cast<int>(myClipX), static_cast<int>(myClipY),
+                        static_cast<int>(myClipX + myClipWidth), static_cast<int>(myClipY + myClipHeight));
       SelectClipRgn(myDC, rgn);
       DeleteObject(rgn);
     } else {

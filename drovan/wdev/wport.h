@@ -34,7 +34,8 @@ public:
   void DrawCircleFilled(double x, double y, double radius) override;
   void DrawOval(double x, double y, double width, double height) override;
   void DrawOvalFilled(double x, double y, double width, double height) override;
-  void DrawArc(double x, double y, double radius, double angle1, double angle2, std::int32_t drawPieLines) override;
+  void DrawArc(double x, double y, double radius, double angle1, double angle2,
+               std::int32_t drawPieLines) override;
   void DrawArcFilled(double x, double y, double radius, double angle1, double angle2) override;
   void DrawPoly(short count, const double *vertices) override;
   void DrawPolyFilled(short count, const double *vertices) override;
@@ -57,7 +58,8 @@ public:
   void Erase() override;
   void EraseRectangle(double x, double y, double width, double height) override;
   void InvalidateRect(double x, double y, double width, double height) override;
-  void CopyRect(double sourceX, double sourceY, double width, double height, double destX, double destY) override;
+  void CopyRect(double sourceX, double sourceY, double width, double height, double destX,
+                double destY) override;
   void Destroy() override;
 
   virtual void DrawSymPoints(short count, const double *shape, double diameter, short originX, short originY);

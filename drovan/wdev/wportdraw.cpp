@@ -212,8 +212,8 @@ void cQelWenvPort::DrawArcFilled(double x, double y, double radius, double angle
   DrawArcOrPie(x, y, radius, angle1, angle2, 1, 1);
 }
 
-void cQelWenvPort::DrawArcOrPie(double x, double y, double radius, double start, double end, std::int32_t closed,
-                                std::int32_t filled) {
+void cQelWenvPort::DrawArcOrPie(double x, double y, double radius, double start, double end,
+                                std::int32_t closed, std::int32_t filled) {
   int cx = px(x), cy = py(y);
   int r = static_cast<int>(radius * myXSizePixelsPerUnit + 0.5);
   if (r < 1)
@@ -301,24 +301,23 @@ void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled)
   case cwSymbolSquare: {
     double w = std::fabs((x + 0.443 * k + myXUnitsPerPixel) - (x - 0.443 * k));
     double h = std::fabs((y + 0.443 * l + myYUnitsPerPixel) - (y - 0.443 * l));
-    filled ? DrawRectFilled(x - 0.443 * k, y - 0.443 * l, w, h) : DrawRect(x - 0.443 * k, y - 0.443 * l, w, h);
+    filled ? DrawRectFilled(x - 0.443 * k, y - 0.443 * l, w, h)
+           : DrawRect(x - 0.443 * k, y - 0.443 * l, w, h);
     break;
   }
   case cwSymbolUpTriangle:
   case cwSymbolDownTriangle: {
     double s = symbol == cwSymbolUpTriangle ? 1 : -1;
-    const double v[6] = {x - 0.65 * k, y + s * 0.388 * l, x + 0.65 * k, y + s * 0.388 * l, x, y - s * 0.737 * l};
+    const double v[6] = {x - 0.65 * k,     y + s * 0.388 * l, x + 0.65 * k, y + s * 0.388 * l, x,
+                         y - s * 0.737 * l};
     filled ? DrawPolyFilled(3, v) : DrawPoly(3, v);
     break;
   }
   case cwSymbolCircle:
     filled ? DrawCircleFilled(x, y, std::fabs(k / 2)) : DrawCircle(x, y, std::fabs(k / 2));
     break;
-  case cwSymbolPoint:
-    DrawRectFilled(x, y, myXSizeUnitsPerPixel, myYSizeUnitsPerPixel);
-    break;
-  default:
-    break;
+  case cwSymbolPoint: DrawRectFilled(x, y, myXSizeUnitsPerPixel, myYSizeUnitsPerPixel); break;
+  default: break;
   }
   if (oldPen)
     SelectObject(myDC, oldPen);
@@ -345,7 +344,8 @@ void cQelWenvPort::DrawSymByName(std::int32_t symbol, double diameter) {
   if (mySymbolLineWidth > 0)
     width = mySymbolLineWidth;
   else if (gQel_DefaultLineWidth > 0)
-    width = gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
+    width =
+        gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
   SetLineWidth(width);
   // The dash array is kept aside whole: clearing the pattern forgets it.
   myDash = nullptr;
@@ -381,7 +381,8 @@ void cQelWenvPort::DrawSym(std::int32_t count, const double *shape, double diame
   if (mySymbolLineWidth > 0)
     width = mySymbolLineWidth;
   else if (gQel_DefaultLineWidth > 0)
-    width = gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
+    width =
+        gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
   SetLineWidth(width);
   myDash = nullptr;
   myDashCount = 0;
@@ -396,7 +397,8 @@ void cQelWenvPort::DrawSym(std::int32_t count, const double *shape, double diame
       myClipStatus = 0;
       myChangedAttrs |= cwClip;
     }
-    DrawSymPoints(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x), static_cast<short>(cp.y));
+    DrawSymPoints(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x),
+                  static_cast<short>(cp.y));
     if (suspend) {
       myClipStatus = 1;
       myChangedAttrs |= cwClip;
@@ -420,7 +422,8 @@ void cQelWenvPort::DrawSymFilled(std::int32_t count, const double *shape, double
     myClipStatus = 0;
     myChangedAttrs |= cwClip;
   }
-  DrawSymPointsFilled(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x), static_cast<short>(cp.y));
+  DrawSymPointsFilled(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x),
+                      static_cast<short>(cp.y));
   if (suspend) {
     myClipStatus = 1;
     myChangedAttrs |= cwClip;
@@ -428,8 +431,8 @@ void cQelWenvPort::DrawSymFilled(std::int32_t count, const double *shape, double
 }
 
 namespace {
-std::vector<POINT> symbolPoints(const cQelDevice *device, std::int32_t units, short count, const double *shape,
-                                double diameter, short ox, short oy) {
+std::vector<POINT> symbolPoints(const cQelDevice *device, std::int32_t units, short count,
+                                const double *shape, double diameter, short ox, short oy) {
   std::vector<POINT> pts(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     pts[static_cast<std::size_t>(i)] =
@@ -448,7 +451,8 @@ void cQelWenvPort::DrawSymPoints(short count, const double *shape, double diamet
   Polygon(myDC, pts.data(), count);
 }
 
-void cQelWenvPort::DrawSymPointsFilled(short count, const double *shape, double diameter, short ox, short oy) {
+void cQelWenvPort::DrawSymPointsFilled(short count, const double *shape, double diameter, short ox,
+                                       short oy) {
   if (count < 2)
     return;
   FlushAttributes();
@@ -531,7 +535,8 @@ void cQelWenvPort::DrawTextString(const char *text, double x, double y, double w
   int left = px(x), top = py(y), right = px(x + width), bottom = py(y + height);
   FlushAttributes();
   {
-    HGDIOBJ old = SelectObject(myDC, clearBackground ? static_cast<HGDIOBJ>(myBkBrush) : GetStockObject(NULL_BRUSH));
+    HGDIOBJ old =
+        SelectObject(myDC, clearBackground ? static_cast<HGDIOBJ>(myBkBrush) : GetStockObject(NULL_BRUSH));
     Rectangle(myDC, left, top, right, bottom);
     SelectObject(myDC, old);
   }

@@ -11,11 +11,13 @@ namespace {
 constexpr std::size_t kEscapeBuffer = 1024;
 } // namespace
 
-template <class Draw> void cQelPostScriptPort::screened(Draw draw) {
+template <class Draw>
+void cQelPostScriptPort::screened(Draw draw) {
   draw();
   char command[512];
   std::snprintf(command, sizeof command, "gsave %d %d {dup mul exch dup mul add 1.0 exch sub} setscreen ",
-                static_cast<int>(std::trunc(myHalftoneDensity)), static_cast<int>(std::trunc(myHalftoneAngle)));
+                static_cast<int>(std::trunc(myHalftoneDensity)),
+                static_cast<int>(std::trunc(myHalftoneAngle)));
   if (!SendPostScript(command))
     return;
   draw();

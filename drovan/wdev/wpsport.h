@@ -23,7 +23,8 @@ public:
   virtual std::int32_t SendPostScript(const char *text);
 
 private:
-  template <class Draw> void screened(Draw draw);
+  template <class Draw>
+  void screened(Draw draw);
 };
 
 cQelPostScriptPort *Qel_NewPostScriptPort(cQelPrinter *printer, std::int32_t units);

@@ -95,7 +95,9 @@ void cQelScreen::Destroy() {
   wndBkBrushSet(nullptr);
 }
 
-HBRUSH cQelScreen::wndBkBrushGet() const { return myBkBrush ? static_cast<HBRUSH>(myBkBrush->getVoid()) : nullptr; }
+HBRUSH cQelScreen::wndBkBrushGet() const {
+  return myBkBrush ? static_cast<HBRUSH>(myBkBrush->getVoid()) : nullptr;
+}
 
 void cQelScreen::wndBkBrushSet(HBRUSH brush) {
   if (!brush)
@@ -159,12 +161,13 @@ void cQelScreen::SetScreenMetrics() {
   }
 }
 
-std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const char *, double *red, double *green,
-                                   double *blue, std::int32_t useInitial) {
+std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const char *, double *red,
+                                   double *green, double *blue, std::int32_t useInitial) {
   // Without a window the dialog belongs to the current application.
   if (!window)
     window = static_cast<cQelApplication *>(gQel->UserApplication);
-  COLORREF initial = useInitial ? RGB(colourLevel(*red), colourLevel(*green), colourLevel(*blue)) : RGB(0, 0, 0);
+  COLORREF initial =
+      useInitial ? RGB(colourLevel(*red), colourLevel(*green), colourLevel(*blue)) : RGB(0, 0, 0);
   CHOOSECOLOR cc{};
   cc.lStructSize = sizeof cc;
   cc.hwndOwner = window ? window->toShellWindowHandle() : nullptr;

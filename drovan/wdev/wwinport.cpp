@@ -5,8 +5,8 @@
 #include "win32/winuser.h"
 #include "winenv/wwindow.h"
 
-cQelWindowPort::cQelWindowPort(double x, double y, double width, double height, cQelDevice *device, HWND window,
-                               std::int32_t units)
+cQelWindowPort::cQelWindowPort(double x, double y, double width, double height, cQelDevice *device,
+                               HWND window, std::int32_t units)
     : cQelWenvPort(x, y, width, height, device, units) {
   myHWND = window;
   myPixelWidth = width * myXPixelsPerUnit;

@@ -268,8 +268,8 @@ char *Qel_wAlertMessageCopy(const char *message) {
 }
 
 cQelAlert::cQelAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                     std::int32_t type, const char *message, const char *firstText,
-                     const char *secondText, std::int32_t shown) {
+                     std::int32_t type, const char *message, const char *firstText, const char *secondText,
+                     std::int32_t shown) {
   parent = dialogParent(parent);
   myX = x < 0 ? parent->xPos() + 20 : x;
   myY = y < 0 ? parent->yPos() + 20 : y;
@@ -335,8 +335,8 @@ void cQelAlert::doModal() {
   Qel_wReleaseCapture();
   gQel_ModalDialogFlag = 1;
   HINSTANCE instance = app ? app->hInstanceGet() : nullptr;
-  INT_PTR result = DialogBoxParam(instance, MAKEINTRESOURCE(kTemplate), parent->toShellWindowHandle(), alertProc,
-                                  reinterpret_cast<LPARAM>(this));
+  INT_PTR result = DialogBoxParam(instance, MAKEINTRESOURCE(kTemplate), parent->toShellWindowHandle(),
+                                  alertProc, reinterpret_cast<LPARAM>(this));
   gQel_ModalDialogFlag = 0;
   if (wasSensitive)
     app->SetSensitiveExcept(nullptr);
@@ -347,13 +347,13 @@ void cQelAlert::doModal() {
 }
 
 cQelAlert *Qel_Alert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                     std::int32_t type, const char *message, const char *firstText,
-                     const char *secondText, std::int32_t shown) {
+                     std::int32_t type, const char *message, const char *firstText, const char *secondText,
+                     std::int32_t shown) {
   return new cQelAlert(parent, title, x, y, type, message, firstText, secondText, shown);
 }
 
-std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx,
-                          std::int32_t dy, const char *message) {
+std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx, std::int32_t dy,
+                          const char *message) {
   parent = dialogParent(parent);
   cQelAlert *alert = Qel_Alert(parent, title, parent->xPos() + dx, parent->yPos() + dy, kQelAlertQuestion,
                                message, nullptr, "No", 1);
@@ -363,10 +363,9 @@ std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int3
   return result;
 }
 
-std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std::int32_t x,
-                                std::int32_t y, const char *message, std::int32_t type,
-                                const char *firstText, const char *secondText,
-                                const char *thirdText, std::int32_t defaultButton) {
+std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
+                                const char *message, std::int32_t type, const char *firstText,
+                                const char *secondText, const char *thirdText, std::int32_t defaultButton) {
   parent = dialogParent(parent);
   cQelAlert *alert = Qel_Alert(parent, title, x, y, type, message, firstText, secondText, 0);
   alert->thirdTextSet(thirdText);
@@ -419,8 +418,7 @@ void cQelStatusBox::messageSet(const char *text) {
     myText->labelSet(text ? text : "");
 }
 
-cQelStatusBox *Qel_StatusBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, const char *message,
-                             std::int32_t shown) {
+cQelStatusBox *Qel_StatusBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, const char *message, std::int32_t shown) {
   return new cQelStatusBox(parent, x, y, width, height, message, shown);
 }

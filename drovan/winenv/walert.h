@@ -22,9 +22,8 @@ constexpr std::int32_t kQelAlertFailed = -1;
 
 class cQelAlert : public cQelDialogWindow {
 public:
-  cQelAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-            std::int32_t type, const char *message, const char *firstText, const char *secondText,
-            std::int32_t shown);
+  cQelAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y, std::int32_t type,
+            const char *message, const char *firstText, const char *secondText, std::int32_t shown);
 
   void destroy() override;
   std::int32_t close() override;
@@ -57,18 +56,17 @@ private:
 };
 
 cQelAlert *Qel_Alert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                     std::int32_t type, const char *message, const char *firstText,
-                     const char *secondText, std::int32_t shown);
+                     std::int32_t type, const char *message, const char *firstText, const char *secondText,
+                     std::int32_t shown);
 // 1 for the first button, 0 for the second (and when the box could not be
 // made: a failed question never answers yes).
-std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx,
-                          std::int32_t dy, const char *message);
+std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx, std::int32_t dy,
+                          const char *message);
 // 1, 2 or 3 for the first, second or third button (default in the same
 // numbering); kQelAlertFailed when the box could not be made.
-std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std::int32_t x,
-                                std::int32_t y, const char *message, std::int32_t type,
-                                const char *firstText, const char *secondText,
-                                const char *thirdText, std::int32_t defaultButton);
+std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
+                                const char *message, std::int32_t type, const char *firstText,
+                                const char *secondText, const char *thirdText, std::int32_t defaultButton);
 
 // The message of an alert: each newline that does not follow another
 // becomes a blank, so single line breaks join lines and runs keep one break
@@ -86,8 +84,7 @@ public:
   std::int32_t myShowsBitmap = 0;
 };
 
-cQelStatusBox *Qel_StatusBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, const char *message,
-                             std::int32_t shown);
+cQelStatusBox *Qel_StatusBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, const char *message, std::int32_t shown);
 
 #endif

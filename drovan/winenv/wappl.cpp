@@ -8,9 +8,9 @@
 #include "corelang/langmain.h"
 #include "winenv/wutils.h"
 
-#include <cmath>
 #include "winenv/wmenu.h"
 #include "winenv/wtoolbar.h"
+#include <cmath>
 
 namespace {
 // The place and size of the application window where a coordinate is 0
@@ -25,9 +25,9 @@ std::int32_t orDefault(std::int32_t value, std::int32_t fallback) {
 }
 } // namespace
 
-cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t visible,
-                                 std::int32_t style, std::int32_t mdi, HINSTANCE instance) {
+cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t visible, std::int32_t style,
+                                 std::int32_t mdi, HINSTANCE instance) {
   SetTypeID(kQelIDApplication);
   myInstance = instance;
   myMDI = mdi;
@@ -38,9 +38,8 @@ cQelApplication::cQelApplication(const char *title, std::int32_t x, std::int32_t
   mySensitive = 0;
 }
 
-cQelApplication::cQelApplication(const char *title, double x, double y, double width,
-                                 double height, std::int32_t visible, std::int32_t style,
-                                 std::int32_t units) {
+cQelApplication::cQelApplication(const char *title, double x, double y, double width, double height,
+                                 std::int32_t visible, std::int32_t style, std::int32_t units) {
   SetTypeID(kQelIDApplication);
   if (auto *current = static_cast<cQelWindow *>(gQel->UserApplication)) {
     current->destroy();
@@ -78,8 +77,7 @@ cQelScreenWindow *cQelApplication::activeMDIChild() {
     return nullptr;
   HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0));
   cQelWindow *w = Qel_wWindowObject(active);
-  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                        : nullptr;
+  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w) : nullptr;
 }
 
 // Topmost windows float above other programs only while the application is
@@ -142,7 +140,8 @@ void cQelApplication::destroy() {
 namespace {
 
 // Each screen window of the application but itself and `except`.
-template <typename F> void forEachScreenChild(cQelApplication *app, cQelWindow *except, F &&f) {
+template <typename F>
+void forEachScreenChild(cQelApplication *app, cQelWindow *except, F &&f) {
   cQelWindow *next = nullptr;
   for (cQelWindow *child = app->myFirstChild; child; child = next) {
     next = child->myNextSibling;

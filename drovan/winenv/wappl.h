@@ -10,15 +10,14 @@
 class cQelApplication : public cQelScreenWindow {
 public:
   // mdi non-zero makes an MDI frame whose working area is an MDI client.
-  cQelApplication(const char *title, std::int32_t x, std::int32_t y, std::int32_t width,
-                  std::int32_t height, std::int32_t visible, std::int32_t style, std::int32_t mdi,
-                  HINSTANCE instance);
+  cQelApplication(const char *title, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::int32_t visible, std::int32_t style, std::int32_t mdi, HINSTANCE instance);
 
   // The language form: the current application is destroyed first; units
   // are cwWindowCoords 0 to 4; a size of 0 takes the default; style 256
   // makes an MDI frame. Ends sensitive.
-  cQelApplication(const char *title, double x, double y, double width, double height,
-                  std::int32_t visible, std::int32_t style, std::int32_t units);
+  cQelApplication(const char *title, double x, double y, double width, double height, std::int32_t visible,
+                  std::int32_t style, std::int32_t units);
 
   HINSTANCE hInstanceGet() { return myInstance; }
   // Null clears the held instance.
@@ -41,8 +40,8 @@ public:
   HINSTANCE getWIN32Instance() override { return myInstance; }
   // A close of the application itself while it is sensitive ends every
   // message loop (the level drops to 0); the rest is the screen window's.
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                     std::int32_t param1, Any param2) override;
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
   void destroy() override;
   // The whole application at once; the Except forms leave one window as
   // it is (for SetInsensitiveExcept of the application also the shell).

@@ -27,9 +27,7 @@ constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxImageBytes = 256LL * 1024 * 1024;
 constexpr long kMaxFileBytes = 300L * 1024 * 1024;
 
-std::uint16_t le16(const unsigned char *p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t le16(const unsigned char *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t le32(const unsigned char *p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -87,10 +85,8 @@ bool checkGeometry(const BITMAPINFOHEADER &h, std::int64_t *imageBytes, const ch
   case 8:
   case 16:
   case 24:
-  case 32:
-    break;
-  default:
-    return fail(reason, "unsupported bits per pixel");
+  case 32: break;
+  default: return fail(reason, "unsupported bits per pixel");
   }
   if (h.biCompression != 0)
     return fail(reason, "compressed bitmaps are not supported");
@@ -115,19 +111,14 @@ std::int32_t Qel_wBitmapPaletteSize(const BITMAPINFOHEADER *header) {
   if (header->biClrUsed && !core)
     return static_cast<std::int32_t>(4 * header->biClrUsed);
   switch (header->biBitCount) {
-  case 1:
-    return 2 * 4;
-  case 4:
-    return 16 * 4;
-  case 8:
-    return 256 * 4;
-  default:
-    return 0;
+  case 1: return 2 * 4;
+  case 4: return 16 * 4;
+  case 8: return 256 * 4;
+  default: return 0;
   }
 }
 
-std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFile *out,
-                          const char **reason) {
+std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFile *out, const char **reason) {
   std::memset(out, 0, sizeof *out);
   bool core = false;
   std::size_t headerBytes = 0;
@@ -156,8 +147,7 @@ std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFil
   std::size_t entry = core ? 3 : 4;
   std::size_t tableAt = kFileHeader + headerBytes;
   std::size_t bitsAt = tableAt + entry * colours;
-  if (bitsAt > size ||
-      static_cast<std::uint64_t>(size - bitsAt) < static_cast<std::uint64_t>(imageBytes))
+  if (bitsAt > size || static_cast<std::uint64_t>(size - bitsAt) < static_cast<std::uint64_t>(imageBytes))
     return fail(reason, "file shorter than its bitmap"), 0;
   out->table = static_cast<std::uint32_t *>(std::calloc(colours ? colours : 1, 4));
   out->bits = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(imageBytes)));
@@ -233,8 +223,7 @@ HBITMAP Qel_wLoadBitmapFile(const char *path, HPALETTE *palette) {
   }
   if (palette)
     *palette = made;
-  HBITMAP bitmap =
-      CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib.bits, info, DIB_RGB_COLORS);
+  HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib.bits, info, DIB_RGB_COLORS);
   if (screen)
     ReleaseDC(nullptr, screen);
   Qel_wFreeDib(&dib);

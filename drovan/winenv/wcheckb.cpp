@@ -6,9 +6,8 @@
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
-cQelCheckBox::cQelCheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t value,
-                           std::int32_t visible)
+cQelCheckBox::cQelCheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t value, std::int32_t visible)
     : cQelControl(parent, x, y, width, height, visible, kQelCheckBoxKind) {
   HWND h = createChild("BUTTON", "checkbox", BS_CHECKBOX, x, y, width == -1 ? 60 : width,
                        height == -1 ? 20 : height);
@@ -20,9 +19,8 @@ cQelCheckBox::cQelCheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
   claimFocusChild();
 }
 
-cQelCheckBox *Qel_CheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t value,
-                           std::int32_t visible) {
+cQelCheckBox *Qel_CheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t value, std::int32_t visible) {
   return new cQelCheckBox(parent, x, y, width, height, value, visible);
 }
 
@@ -128,8 +126,7 @@ void cQelCheckBox::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *) {
   DeleteObject(pen);
   RECT r;
   calcWIN32BitmapRect(&r);
-  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
-                  !IsWindowEnabled(h), 1.0);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY, !IsWindowEnabled(h), 1.0);
   if (GetFocus() == h)
     drawWIN32Focus(dc);
 }

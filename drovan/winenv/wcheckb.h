@@ -8,8 +8,8 @@
 class cQelCheckBox : public cQelControl {
 public:
   // Pixel geometry; -1 for a width or height asks for 60 or 20.
-  cQelCheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-               std::int32_t height, std::int32_t value, std::int32_t visible);
+  cQelCheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               std::int32_t value, std::int32_t visible);
 
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void valueSet(std::int32_t value) override;
@@ -26,8 +26,7 @@ private:
   void report(std::int32_t value);
 };
 
-cQelCheckBox *Qel_CheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t value,
-                           std::int32_t visible);
+cQelCheckBox *Qel_CheckBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t value, std::int32_t visible);
 
 #endif

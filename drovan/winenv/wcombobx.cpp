@@ -31,9 +31,8 @@ HWND findEditChild(HWND combo) {
 
 } // namespace
 
-cQelComboBox::cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t visible,
-                           std::int32_t editable)
+cQelComboBox::cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t visible, std::int32_t editable)
     : cQelListBox(kQelComboBoxKind, parent, x, y, width, height, visible) {
   SetTypeID(kQelIDComboBox);
   QEL_ASSERT(myParent && myParent->toWindowHandle(), "wcombobx", 60);
@@ -41,9 +40,9 @@ cQelComboBox::cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
                 (editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
   if (visible)
     style |= WS_VISIBLE;
-  HWND h = CreateWindowEx(WS_EX_CLIENTEDGE, "COMBOBOX", "combobox", style, x, y,
-                          width == -1 ? 60 : width, kDroppedHeight, myParent->toWindowHandle(),
-                          nullptr, myParent->getWIN32Instance(), nullptr);
+  HWND h = CreateWindowEx(WS_EX_CLIENTEDGE, "COMBOBOX", "combobox", style, x, y, width == -1 ? 60 : width,
+                          kDroppedHeight, myParent->toWindowHandle(), nullptr, myParent->getWIN32Instance(),
+                          nullptr);
   windowHandleSet(h);
   controlFontSet(nullptr, 0, 0);
   myEditable = editable != 0;
@@ -59,15 +58,12 @@ cQelComboBox::cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
   claimFocusChild();
 }
 
-cQelComboBox *Qel_ComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t visible,
-                           std::int32_t editable) {
+cQelComboBox *Qel_ComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t visible, std::int32_t editable) {
   return new cQelComboBox(parent, x, y, width, height, visible, editable);
 }
 
-HWND cQelComboBox::hEditWinGet() const {
-  return hEditWin ? static_cast<HWND>(hEditWin->getVoid()) : nullptr;
-}
+HWND cQelComboBox::hEditWinGet() const { return hEditWin ? static_cast<HWND>(hEditWin->getVoid()) : nullptr; }
 
 void cQelComboBox::hEditWinSet(HWND edit) {
   if (!edit)
@@ -78,9 +74,7 @@ void cQelComboBox::hEditWinSet(HWND edit) {
     hEditWin = Qel_Container(static_cast<void *>(edit));
 }
 
-void cQelComboBox::sizeSet(std::int32_t width, std::int32_t) {
-  cQelControl::sizeSet(width, kDroppedHeight);
-}
+void cQelComboBox::sizeSet(std::int32_t width, std::int32_t) { cQelControl::sizeSet(width, kDroppedHeight); }
 
 std::string cQelComboBox::itemString(std::int32_t position) {
   HWND h = toWindowHandle();
@@ -130,9 +124,7 @@ void cQelComboBox::reportValueChangedSet(std::int32_t flag) {
     myReportValueChanged = flag != 0;
 }
 
-void cQelComboBox::navigateOnReturnSet(std::int32_t flag) {
-  myNavigateOnReturn = flag && myEditable;
-}
+void cQelComboBox::navigateOnReturnSet(std::int32_t flag) { myNavigateOnReturn = flag && myEditable; }
 
 void cQelComboBox::handleValueChanged() {
   if (myParent)
@@ -144,8 +136,7 @@ void cQelComboBox::handleItemSelect(std::int32_t position) {
     Qel_PostWindowEvent(myParent, this, kQelValueChangedEvent, position, nullptr);
 }
 
-void cQelComboBox::selectItem(std::int32_t position, std::int32_t select, std::int32_t,
-                              std::int32_t) {
+void cQelComboBox::selectItem(std::int32_t position, std::int32_t select, std::int32_t, std::int32_t) {
   if (!select)
     return;
   SendMessage(toWindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(std::max(position, 0)), 0);
@@ -204,9 +195,8 @@ std::int32_t cQelComboBox::search(const char *text, std::int32_t start) {
   HWND h = toWindowHandle();
   start = std::max(start, 0);
   if (text && *text)
-    return static_cast<std::int32_t>(SendMessage(h, CB_FINDSTRINGEXACT,
-                                                 static_cast<WPARAM>(start),
-                                                 reinterpret_cast<LPARAM>(text)));
+    return static_cast<std::int32_t>(
+        SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
   std::int32_t n = nItems();
   for (std::int32_t i = start; i < n; ++i)
     if (SendMessage(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) == 0)
@@ -257,8 +247,7 @@ LRESULT cQelComboBox::typeAhead(WPARAM ch) {
     myTypeAhead[myTypeAheadLast + 1] = '\0';
     myTypeAheadTime = t;
     HWND h = toWindowHandle();
-    LRESULT i = SendMessage(h, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(myTypeAhead));
+    LRESULT i = SendMessage(h, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(myTypeAhead));
     if (i >= 0)
       SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     return 1;
@@ -291,9 +280,7 @@ LRESULT cQelComboBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     break;
   }
-  case WM_RBUTTONDOWN:
-    Qel_wReportRightMouse(this, wParam, lParam);
-    break;
+  case WM_RBUTTONDOWN: Qel_wReportRightMouse(this, wParam, lParam); break;
   case WM_CHAR: return typeAhead(wParam);
   }
   return 1;

@@ -17,8 +17,8 @@ class cQelComboBox : public cQelListBox {
 public:
   // Pixel geometry; -1 as width asks for 60. The height is always that of
   // the dropped-down list, 250.
-  cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-               std::int32_t height, std::int32_t visible, std::int32_t editable);
+  cQelComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               std::int32_t visible, std::int32_t editable);
 
   void sizeSet(std::int32_t width, std::int32_t height) override;
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -77,8 +77,7 @@ private:
   std::string itemString(std::int32_t position);
 };
 
-cQelComboBox *Qel_ComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t visible,
-                           std::int32_t editable);
+cQelComboBox *Qel_ComboBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t visible, std::int32_t editable);
 
 #endif

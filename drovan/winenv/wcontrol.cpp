@@ -23,8 +23,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -58,20 +58,16 @@ bool isNavigationKey(WPARAM key) {
   case VK_DOWN:
   case VK_PRIOR:
   case VK_NEXT:
-  case VK_ESCAPE:
-    return true;
+  case VK_ESCAPE: return true;
   }
   return false;
 }
 
 bool isMultiLine(cQelControl *c) {
-  return c->myKind == kQelTextEditKind &&
-         (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & ES_MULTILINE);
+  return c->myKind == kQelTextEditKind && (GetWindowLongPtr(c->toWindowHandle(), GWL_STYLE) & ES_MULTILINE);
 }
 
-bool isArrow(WPARAM key) {
-  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
-}
+bool isArrow(WPARAM key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
 
 // A read-only text field beeps at keys that would edit it.
 void beepIfReadOnly(cQelControl *c, WPARAM key) {
@@ -163,8 +159,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         c->handleWIN32Message(msg, wp, lp))
       return 1;
     return c->defaultWindowProc(msg, wp, lp);
-  case WM_KEYDOWN:
-    return routeKey(c, wp, false, msg, wp, lp);
+  case WM_KEYDOWN: return routeKey(c, wp, false, msg, wp, lp);
   case WM_KEYUP:
     if (wp == VK_TAB && Qel_wGetWIN32KeyModifierState() == 8) {
       cQelScreenWindow *screen = c->toScreenWindow();
@@ -210,8 +205,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case WM_RBUTTONDOWN: {
     cQelScreenWindow *screen = c->myParent ? c->myParent->toScreenWindow() : nullptr;
-    bool routed = kind == kQelComboBoxKind || kind == kQelListBoxKind ||
-                  kind == kQelTextEditKind || kind == kQelEditorKind;
+    bool routed = kind == kQelComboBoxKind || kind == kQelListBoxKind || kind == kQelTextEditKind ||
+                  kind == kQelEditorKind;
     if (isLanguageWindow(screen) && routed)
       return c->handleWIN32Message(msg, wp, lp);
     break;
@@ -221,9 +216,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowPos(reinterpret_cast<NMHDR *>(lp)->hwndFrom, HWND_TOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     break;
-  case WM_DESTROY:
-    c->handleWIN32Destroy();
-    break;
+  case WM_DESTROY: c->handleWIN32Destroy(); break;
   case WM_SETFOCUS:
     noteFocus(c);
     if (c->hBitmapGet())
@@ -272,8 +265,8 @@ double screenScale() {
 
 cQelControl::cQelControl(std::int32_t kind) {
   myKind = kind;
-  myContainerCode = kind == kQelGroupBoxKind || kind == kQelRadioBoxKind ? kQelContainerGroup
-                                                                         : kQelContainerControl;
+  myContainerCode =
+      kind == kQelGroupBoxKind || kind == kQelRadioBoxKind ? kQelContainerGroup : kQelContainerControl;
   mySysColorNotify = 1;
   SetTypeID(kQelIDControl);
 }
@@ -296,8 +289,8 @@ cQelControl::cQelControl(cQelWindow *parent, std::int32_t x, std::int32_t y, std
   }
 }
 
-HWND cQelControl::createChild(const char *cls, const char *title, DWORD style, std::int32_t x,
-                              std::int32_t y, std::int32_t width, std::int32_t height) {
+HWND cQelControl::createChild(const char *cls, const char *title, DWORD style, std::int32_t x, std::int32_t y,
+                              std::int32_t width, std::int32_t height) {
   QEL_ASSERT(myParent && myParent->toWindowHandle(), "wcontrol", 60);
   style |= WS_CHILD | WS_CLIPSIBLINGS;
   if (myVisible)
@@ -373,9 +366,9 @@ void cQelControl::toolTipSet(const char *text) {
     SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
     return;
   }
-  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                            nullptr, getWIN32Instance(), nullptr);
+  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, getWIN32Instance(),
+                            nullptr);
   if (!tip)
     return;
   hToolTipSet(tip);
@@ -405,8 +398,7 @@ void cQelControl::handleWIN32Destroy() {
   myDestroyed = 1;
 }
 
-void cQelControl::configure(std::int32_t x, std::int32_t y, std::int32_t width,
-                            std::int32_t height) {
+void cQelControl::configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (HWND h = toWindowHandle())
     InvalidateRect(h, nullptr, TRUE);
   cQelWindow::configure(x, y, width, height);
@@ -469,9 +461,7 @@ void cQelControl::labelSize(const char *text, std::int32_t *width, std::int32_t 
     w = ext.cx + 26;
     hgt = std::max<std::int32_t>(ext.cy, 13) + GetSystemMetrics(SM_CYFRAME);
     break;
-  default:
-    w = ext.cx + 22;
-    hgt = std::max<std::int32_t>(ext.cy, 16);
+  default: w = ext.cx + 22; hgt = std::max<std::int32_t>(ext.cy, 16);
   }
   if (old)
     SelectObject(dc, old);
@@ -507,8 +497,8 @@ void cQelControl::enable() {
   QEL_ASSERT(h, "wcontrol", 262);
   if (myKind == kQelStaticTextKind)
     return;
-  bool window = (myKind == kQelTextEditKind && !readOnly()) || myKind == kQelListBoxKind ||
-                myKind == kQelComboBoxKind;
+  bool window =
+      (myKind == kQelTextEditKind && !readOnly()) || myKind == kQelListBoxKind || myKind == kQelComboBoxKind;
   if (window) {
     if (HBRUSH old = hBrushGet())
       DeleteObject(old);
@@ -574,8 +564,7 @@ void cQelControl::raise() {
 
 void cQelControl::lower() {
   if (!myDestroyed)
-    SetWindowPos(toWindowHandle(), HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(toWindowHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void cQelControl::focusSet() {
@@ -583,9 +572,7 @@ void cQelControl::focusSet() {
     Qel_SetFocus(h);
 }
 
-HFONT cQelControl::fontHandleGet() const {
-  return myFont ? static_cast<HFONT>(myFont->getVoid()) : nullptr;
-}
+HFONT cQelControl::fontHandleGet() const { return myFont ? static_cast<HFONT>(myFont->getVoid()) : nullptr; }
 
 void cQelControl::fontHandleSet(HFONT font) {
   if (!font)
@@ -596,9 +583,7 @@ void cQelControl::fontHandleSet(HFONT font) {
     myFont = Qel_Container(static_cast<void *>(font));
 }
 
-HBRUSH cQelControl::hBrushGet() {
-  return myBrush ? static_cast<HBRUSH>(myBrush->getVoid()) : nullptr;
-}
+HBRUSH cQelControl::hBrushGet() { return myBrush ? static_cast<HBRUSH>(myBrush->getVoid()) : nullptr; }
 
 void cQelControl::hBrushSet(HBRUSH brush) {
   if (!brush)
@@ -617,10 +602,8 @@ std::int32_t cQelControl::controlFontSet(const char *family, double size, std::i
   case kQelTextEditKind:
   case kQelStaticTextKind:
   case kQelListBoxKind:
-  case kQelComboBoxKind:
-    break;
-  default:
-    Qel_Assert("wcontrol", 437);
+  case kQelComboBoxKind: break;
+  default: Qel_Assert("wcontrol", 437);
   }
   myFontFamily = family && *family ? Qel_CopyString(family) : nullptr;
   myFontSize = size;
@@ -698,11 +681,11 @@ HFONT cQelControl::getDefaultFont(double scale) {
 void cQelControl::saveDefaultFont() {
   if (!gDefaultFont)
     return;
-  std::int32_t style = gDefaultRecord.lfWeight > 500      ? cwStyleBold
+  std::int32_t style = gDefaultRecord.lfWeight > 500       ? cwStyleBold
                        : gDefaultRecord.lfOrientation != 0 ? cwStyleVertical
                                                            : cwStyleNormal;
   if (fontCacheEntry *e = cQelWenvDevice::addFontEntry(gDefaultRecord.lfHeight, style,
-                                                        gDefaultRecord.lfFaceName, gDefaultFont))
+                                                       gDefaultRecord.lfFaceName, gDefaultFont))
     e->count = 0x7FFFFFFF;
   gDefaultFont = nullptr;
 }
@@ -721,8 +704,7 @@ std::int32_t cQelControl::controlColorRGBSet(double red, double green, double bl
   myGreen = green;
   myBlue = blue;
   myColorName = nullptr;
-  bool window = myKind == kQelTextEditKind || myKind == kQelListBoxKind ||
-                myKind == kQelComboBoxKind;
+  bool window = myKind == kQelTextEditKind || myKind == kQelListBoxKind || myKind == kQelComboBoxKind;
   bool parentPort = myParent && myParent->myPort;
   bool containerParent = myParent && myParent->myContainerCode == kQelContainerGroup;
   HBRUSH brush = nullptr;
@@ -767,8 +749,8 @@ std::int32_t cQelControl::controlColorSet(const char *name) {
 
 namespace {
 void checkColorKind(std::int32_t kind) {
-  QEL_ASSERT(kind <= kQelSeparatorKind || kind == kQelListBoxKind || kind == kQelComboBoxKind,
-             "wcontrol", 407);
+  QEL_ASSERT(kind <= kQelSeparatorKind || kind == kQelListBoxKind || kind == kQelComboBoxKind, "wcontrol",
+             407);
 }
 } // namespace
 
@@ -823,8 +805,7 @@ void cQelControl::setWIN32SubclassProc() {
   case kQelTextEditKind:
   case kQelListBoxKind:
   case kQelComboBoxKind:
-  case kQelEditorKind:
-    gKeepsArrows[myKind] = true;
+  case kQelEditorKind: gKeepsArrows[myKind] = true;
   }
   auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
   if (current == controlProc)
@@ -851,9 +832,8 @@ void cQelControl::replaceWIN32Window(const char *cls, const char *title, DWORD s
   GetWindowRect(old, &r);
   HWND parentWindow = myParent->toWindowHandle();
   MapWindowPoints(nullptr, parentWindow, reinterpret_cast<POINT *>(&r), 2);
-  HWND made = CreateWindow(cls, title, style | WS_BORDER, r.left, r.top, r.right - r.left,
-                           r.bottom - r.top, parentWindow, nullptr, myParent->getWIN32Instance(),
-                           nullptr);
+  HWND made = CreateWindow(cls, title, style | WS_BORDER, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           parentWindow, nullptr, myParent->getWIN32Instance(), nullptr);
   checkWin(made);
   cQelScreenWindow *screen = toScreenWindow();
   bool hadFocus = GetFocus() == old || (screen && screen->myFocusChild == this);

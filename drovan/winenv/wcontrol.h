@@ -47,8 +47,8 @@ public:
   explicit cQelControl(std::int32_t kind);
   // The creation protocol's first step: fields and background brush; the
   // kind then makes its window and calls finishCreation.
-  cQelControl(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-              std::int32_t height, std::int32_t visible, std::int32_t kind);
+  cQelControl(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+              std::int32_t visible, std::int32_t kind);
 
   void destroy() override;
   void configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
@@ -176,8 +176,8 @@ protected:
   // record and check it, default font, join the parent, subclass.
   void finishCreation(HWND handle, bool check = true);
   // Creates the kind's Win32 child window in the parent.
-  HWND createChild(const char *cls, const char *title, DWORD style, std::int32_t x,
-                   std::int32_t y, std::int32_t width, std::int32_t height);
+  HWND createChild(const char *cls, const char *title, DWORD style, std::int32_t x, std::int32_t y,
+                   std::int32_t width, std::int32_t height);
   // Makes this control the screen window's focus control when it has none.
   void claimFocusChild();
   // The size that fits `text` in the control's font, by the kind's rule.

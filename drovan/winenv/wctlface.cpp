@@ -164,10 +164,9 @@ bool isBmpFile(const char *path) {
   return dot && !strcasecmp(dot + 1, "bmp") && access(path, R_OK) == 0;
 }
 
-
 bool faceKind(std::int32_t kind) {
-  return kind == kQelPushButtonKind || kind == kQelCheckBoxKind ||
-         kind == kQelRadioButtonKind || kind == kQelStaticTextKind;
+  return kind == kQelPushButtonKind || kind == kQelCheckBoxKind || kind == kQelRadioButtonKind ||
+         kind == kQelStaticTextKind;
 }
 
 void bitmapSize(HBITMAP b, std::int32_t *w, std::int32_t *h) {
@@ -360,8 +359,7 @@ std::int32_t *cQelControl::bitmap(std::int32_t *size) {
 void cQelControl::drawWIN32BitmapControl(HDC, PAINTSTRUCT *) { Qel_Assert("wcontrol", 1182); }
 
 void cQelControl::calcWIN32BitmapRect(RECT *rect) {
-  QEL_ASSERT(myKind == kQelCheckBoxKind || myKind == kQelRadioButtonKind ||
-                 myKind == kQelStaticTextKind,
+  QEL_ASSERT(myKind == kQelCheckBoxKind || myKind == kQelRadioButtonKind || myKind == kQelStaticTextKind,
              "wcontrol", 1188);
   RECT rc;
   GetClientRect(toWindowHandle(), &rc);
@@ -385,9 +383,7 @@ void cQelControl::fillFaceBackground(HDC dc, const RECT &rc, UINT ctlMsg) {
   HWND h = toWindowHandle();
   HWND parent = GetParent(h);
   auto brush = reinterpret_cast<HBRUSH>(
-      parent ? SendMessage(parent, ctlMsg, reinterpret_cast<WPARAM>(dc),
-                           reinterpret_cast<LPARAM>(h))
-             : 0);
+      parent ? SendMessage(parent, ctlMsg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0);
   if (brush) {
     FillRect(dc, &rc, brush);
     return;

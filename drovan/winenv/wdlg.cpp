@@ -26,10 +26,8 @@ bool isButtonDown(UINT message) {
   case WM_MBUTTONDOWN:
   case WM_NCLBUTTONDOWN:
   case WM_NCRBUTTONDOWN:
-  case WM_NCMBUTTONDOWN:
-    return true;
-  default:
-    return false;
+  case WM_NCMBUTTONDOWN: return true;
+  default: return false;
   }
 }
 
@@ -52,8 +50,8 @@ cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, 
 }
 
 cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, double x, double y,
-                                   double width, double height, std::int32_t visible,
-                                   std::int32_t style, std::int32_t units) {
+                                   double width, double height, std::int32_t visible, std::int32_t style,
+                                   std::int32_t units) {
   SetTypeID(kQelIDDialogWindow);
   cQelScreenWindow *app = Qel_DefaultUserApplication();
   if (!parent)
@@ -73,8 +71,8 @@ cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, 
 }
 
 void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, std::int32_t x,
-                                   std::int32_t y, std::int32_t w, std::int32_t h,
-                                   std::int32_t visible, std::int32_t flag, std::int32_t style) {
+                                   std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t visible,
+                                   std::int32_t flag, std::int32_t style) {
   if (!parent)
     parent = Qel_wGetValidDialogParent();
   cQelApplication *application = parent->myApplication;
@@ -104,17 +102,16 @@ void cQelDialogWindow::doMainSetup(cQelScreenWindow *parent, const char *title, 
   AdjustWindowRectEx(&frame, shellStyle, FALSE, exStyle);
   if (visible)
     shellStyle |= WS_VISIBLE;
-  HWND shell = CreateWindowEx(exStyle, "RORAREVEVAD", title, shellStyle, x, y,
-                              frame.right - frame.left, frame.bottom - frame.top,
-                              parent->toShellWindowHandle(), nullptr, instance, nullptr);
+  HWND shell =
+      CreateWindowEx(exStyle, "RORAREVEVAD", title, shellStyle, x, y, frame.right - frame.left,
+                     frame.bottom - frame.top, parent->toShellWindowHandle(), nullptr, instance, nullptr);
   if (!shell)
     Qel_Fatal("Can't create shell");
   shellWindowSet(shell);
   myClosable = (style & kQelWinCanClose) != 0;
   if (HMENU system = GetSystemMenu(shell, FALSE)) {
     EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | (myClosable ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(system, SC_SIZE,
-                   MF_BYCOMMAND | ((style & kQelWinCanResize) ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(system, SC_SIZE, MF_BYCOMMAND | ((style & kQelWinCanResize) ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(system, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
     EnableMenuItem(system, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
   }
@@ -164,8 +161,7 @@ void cQelDialogWindow::doPreModal() {
 }
 
 void cQelDialogWindow::doPostModal() {
-  gQel_ModalDialog =
-      myPreviousModal && !myPreviousModal->myDestroyed ? myPreviousModal : nullptr;
+  gQel_ModalDialog = myPreviousModal && !myPreviousModal->myDestroyed ? myPreviousModal : nullptr;
   if (myPreviousFocus && IsWindow(myPreviousFocus))
     Qel_SetFocus(myPreviousFocus);
   myPreviousFocus = nullptr;
@@ -232,8 +228,7 @@ void cQelDialogWindow::doOneEvent() {
     }
   } else if (!gQel_Interruptible && gQel->UserApplication) {
     dispatch(msg);
-  } else if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1L << 29)) &&
-             ch == Qel_wAltInterruptChar()) {
+  } else if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1L << 29)) && ch == Qel_wAltInterruptChar()) {
     Qel_wSetInterrupt();
   } else {
     dispatch(msg);
@@ -259,7 +254,6 @@ void cQelDialogWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
           WM_RBUTTONDOWN, static_cast<WPARAM>(param1),
           static_cast<LPARAM>(static_cast<std::int32_t>(param2.payload())));
     return;
-  default:
-    return;
+  default: return;
   }
 }

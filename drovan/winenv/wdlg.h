@@ -15,8 +15,8 @@ public:
   // In pixels: the client size; flag 1 for a dialog whose client area the
   // program draws. A null parent is chosen by Qel_wGetValidDialogParent.
   cQelDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                   std::int32_t width, std::int32_t height, std::int32_t visible,
-                   std::int32_t flag, std::int32_t style);
+                   std::int32_t width, std::int32_t height, std::int32_t visible, std::int32_t flag,
+                   std::int32_t style);
 
   // The language form: user units (cwWindowCoords 0 to 4); a null parent
   // is the application, made when there is none.
@@ -36,8 +36,8 @@ public:
   // The native handling of the language's dialog events: a button click
   // or a close ends the modal loop, a menu command goes on to the
   // application, a right click on a control reaches the control.
-  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                     std::int32_t param1, Any param2) override;
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
 
   // Whether the dialog's modal loop is running, or one it interrupted is.
   bool inModalChain();
@@ -51,8 +51,8 @@ protected:
 
 private:
   void doMainSetup(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
-                   std::int32_t width, std::int32_t height, std::int32_t visible,
-                   std::int32_t flag, std::int32_t style);
+                   std::int32_t width, std::int32_t height, std::int32_t visible, std::int32_t flag,
+                   std::int32_t style);
   // A message the modal loop keeps from the window it is for.
   bool isOutside(const MSG &msg);
 

@@ -48,14 +48,13 @@ struct Tracker {
   RECT rectFor(POINT cursor) const {
     if (corner) {
       bool movesRight = corner == 1 || corner == 2, movesDown = corner == 1 || corner == 3;
-      std::int32_t w = std::clamp<std::int32_t>(
-          movesRight ? cursor.x - fixed.x : fixed.x - cursor.x, ax.min, ax.max);
-      std::int32_t h = std::clamp<std::int32_t>(movesDown ? cursor.y - fixed.y : fixed.y - cursor.y,
-                                                ay.min, ay.max);
+      std::int32_t w =
+          std::clamp<std::int32_t>(movesRight ? cursor.x - fixed.x : fixed.x - cursor.x, ax.min, ax.max);
+      std::int32_t h =
+          std::clamp<std::int32_t>(movesDown ? cursor.y - fixed.y : fixed.y - cursor.y, ay.min, ay.max);
       std::int32_t mx = movesRight ? fixed.x + w : fixed.x - w;
       std::int32_t my = movesDown ? fixed.y + h : fixed.y - h;
-      return RECT{std::min(fixed.x, mx), std::min(fixed.y, my), std::max(fixed.x, mx),
-                  std::max(fixed.y, my)};
+      return RECT{std::min(fixed.x, mx), std::min(fixed.y, my), std::max(fixed.x, mx), std::max(fixed.y, my)};
     }
     std::int32_t hx = rw == 1 ? 1 : rw / 2, hy = rh == 1 ? 1 : rh / 2;
     std::int32_t left = cursor.x - hx, top = cursor.y - hy;
@@ -123,22 +122,16 @@ POINT screenPoint(HWND work, LPARAM lParam) {
 std::int32_t buttonBit(UINT msg) {
   switch (msg) {
   case WM_LBUTTONDOWN:
-  case WM_LBUTTONUP:
-    return 1;
+  case WM_LBUTTONUP: return 1;
   case WM_RBUTTONDOWN:
-  case WM_RBUTTONUP:
-    return 2;
+  case WM_RBUTTONUP: return 2;
   case WM_MBUTTONDOWN:
-  case WM_MBUTTONUP:
-    return 16;
-  default:
-    return 0;
+  case WM_MBUTTONUP: return 16;
+  default: return 0;
   }
 }
 
-UINT upMessage(std::int32_t bit) {
-  return bit == 1 ? WM_LBUTTONUP : bit == 2 ? WM_RBUTTONUP : WM_MBUTTONUP;
-}
+UINT upMessage(std::int32_t bit) { return bit == 1 ? WM_LBUTTONUP : bit == 2 ? WM_RBUTTONUP : WM_MBUTTONUP; }
 
 // The toolkit window object of a Win32 window, or of its nearest ancestor
 // that carries one.
@@ -178,8 +171,7 @@ cQelWindow *findDrop(POINT screen, cQelWindow *target, std::int32_t returnDrawab
   while (found && !found->myVisible && found->myParent)
     found = found->myParent;
   if (returnDrawable)
-    while (found && found->myKind != kQelDrawingAreaKind &&
-           found->myContainerCode != kQelContainerScreen)
+    while (found && found->myKind != kQelDrawingAreaKind && found->myContainerCode != kQelContainerScreen)
       found = found->myParent;
   if (target) {
     cQelWindow *w = found;
@@ -193,12 +185,13 @@ cQelWindow *findDrop(POINT screen, cQelWindow *target, std::int32_t returnDrawab
 
 } // namespace
 
-std::int32_t cQelWindow::doUserDrag(
-    cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight, std::int32_t cursor,
-    std::int32_t confine, std::int32_t confineX, std::int32_t confineY, std::int32_t confineWidth,
-    std::int32_t confineHeight, cQelWindow **dropWindow, std::int32_t *x, std::int32_t *y,
-    std::int32_t returnDrawable, std::int32_t onlyButtonDown, std::int32_t *cursorBits,
-    std::int32_t bitmapSize, std::int32_t corner, std::int32_t minWidth, std::int32_t minHeight) {
+std::int32_t cQelWindow::doUserDrag(cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight,
+                                    std::int32_t cursor, std::int32_t confine, std::int32_t confineX,
+                                    std::int32_t confineY, std::int32_t confineWidth,
+                                    std::int32_t confineHeight, cQelWindow **dropWindow, std::int32_t *x,
+                                    std::int32_t *y, std::int32_t returnDrawable, std::int32_t onlyButtonDown,
+                                    std::int32_t *cursorBits, std::int32_t bitmapSize, std::int32_t corner,
+                                    std::int32_t minWidth, std::int32_t minHeight) {
   auto nothing = [&](std::int32_t code) {
     *dropWindow = nullptr;
     *x = *y = 0;
@@ -226,9 +219,8 @@ std::int32_t cQelWindow::doUserDrag(
     if (confineWidth > 0 && confineHeight > 0) {
       if (!confine || rubberWidth < 1 || rubberHeight < 1)
         return -3;
-      if (rubberWidth > confineWidth || rubberHeight > confineHeight || confineX < 0 ||
-          confineY < 0 || confineX + confineWidth > wWidth() ||
-          confineY + confineHeight > wHeight())
+      if (rubberWidth > confineWidth || rubberHeight > confineHeight || confineX < 0 || confineY < 0 ||
+          confineX + confineWidth > wWidth() || confineY + confineHeight > wHeight())
         return -4;
       area = RECT{confineX, confineY, confineX + confineWidth, confineY + confineHeight};
       haveArea = true;
@@ -243,8 +235,8 @@ std::int32_t cQelWindow::doUserDrag(
       ClientToScreen(work, &o);
       std::int32_t w = area.right - area.left, h = area.bottom - area.top;
       t.confined = true;
-      t.range = RECT{o.x, o.y, o.x + std::max(0, w - rubberWidth - 1),
-                     o.y + std::max(0, h - rubberHeight - 1)};
+      t.range =
+          RECT{o.x, o.y, o.x + std::max(0, w - rubberWidth - 1), o.y + std::max(0, h - rubberHeight - 1)};
     }
   } else {
     t.corner = corner;
@@ -284,8 +276,7 @@ std::int32_t cQelWindow::doUserDrag(
       for (int c = 0; c < bitmapSize; ++c)
         if (r == 0 || c == 0 || r == bitmapSize - 1 || c == bitmapSize - 1)
           xorPlane[r * rowBytes + c / 8] &= static_cast<unsigned char>(~(0x80 >> (c % 8)));
-    made = CreateCursor(nullptr, bitmapSize / 2, bitmapSize / 2, bitmapSize, bitmapSize, andPlane,
-                        xorPlane);
+    made = CreateCursor(nullptr, bitmapSize / 2, bitmapSize / 2, bitmapSize, bitmapSize, andPlane, xorPlane);
     if (!made)
       return -5;
   } else if (cursor != -1) {

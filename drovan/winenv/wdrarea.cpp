@@ -36,9 +36,7 @@ cQelScreenWindow *topOf(cQelDrawingArea *area) {
 }
 
 // cwKeyboardModifiers of the wParam flags: Shift 1, Ctrl 2.
-std::int32_t modifiersOf(WPARAM wp) {
-  return ((wp & MK_SHIFT) ? 1 : 0) | ((wp & MK_CONTROL) ? 2 : 0);
-}
+std::int32_t modifiersOf(WPARAM wp) { return ((wp & MK_SHIFT) ? 1 : 0) | ((wp & MK_CONTROL) ? 2 : 0); }
 
 enum Button { Left, Right, Middle };
 
@@ -146,8 +144,8 @@ LRESULT CALLBACK areaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     cQelScreenWindow *top = topOf(area);
     std::int32_t topShape = top ? top->myCursorShape : 0;
-    void *cell = area->myCursorShape    ? Qel_wCursorForShape(area->myCursorShape)
-                 : topShape             ? Qel_wCursorForShape(topShape)
+    void *cell = area->myCursorShape      ? Qel_wCursorForShape(area->myCursorShape)
+                 : topShape               ? Qel_wCursorForShape(topShape)
                  : gQel_WatchCursorActive ? Qel_wCursorForShape(2)
                                           : Qel_wCursorForShape(0);
     Qel_wSetCursor(cell);
@@ -311,9 +309,9 @@ std::int32_t cQelDrawingArea::backgroundColorRGBSet(double red, double green, do
   if (auto *port = dynamic_cast<cQelWenvPort *>(myPort)) {
     if (HBRUSH old = port->myBkBrushGet())
       DeleteObject(old);
-    port->myBkBrushSet(CreateSolidBrush(RGB(static_cast<int>(red * 255) & 0xFF,
-                                            static_cast<int>(green * 255) & 0xFF,
-                                            static_cast<int>(blue * 255) & 0xFF)));
+    port->myBkBrushSet(
+        CreateSolidBrush(RGB(static_cast<int>(red * 255) & 0xFF, static_cast<int>(green * 255) & 0xFF,
+                             static_cast<int>(blue * 255) & 0xFF)));
   }
   Qel_wWindowBackgroundRGBSet(toWindowHandle(), red, green, blue);
   return 1;
@@ -355,7 +353,8 @@ void cQelDrawingArea::handleMouseDoubleClick(std::int32_t x, std::int32_t y, std
 std::int32_t cQelDrawingArea::handleQueryNewPalette(HWND window) {
   auto *port = dynamic_cast<cQelWenvPort *>(myPort);
   HWND own = toWindowHandle();
-  if (window == own || !port || !port->myPaletteGet() || port->myPaletteGet() == GetStockObject(DEFAULT_PALETTE))
+  if (window == own || !port || !port->myPaletteGet() ||
+      port->myPaletteGet() == GetStockObject(DEFAULT_PALETTE))
     return 0;
   if (window == reinterpret_cast<HWND>(1)) {
     UpdateColors(port->myDCGet());

@@ -27,12 +27,12 @@ enum : std::int32_t {
 class cQelDrawingArea : public cQelControl {
 public:
   // Pixels.
-  cQelDrawingArea(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                  std::int32_t height, std::int32_t visible);
+  cQelDrawingArea(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::int32_t visible);
   // User units of the parent's screen window (cwWindowCoords, -1 inherits
   // them); -1.0 for x or y is the window system's default position.
-  cQelDrawingArea(cQelWindow *parent, double x, double y, double width, double height,
-                  std::int32_t visible, std::int32_t units);
+  cQelDrawingArea(cQelWindow *parent, double x, double y, double width, double height, std::int32_t visible,
+                  std::int32_t units);
 
   void destroy() override;
   void sizeSet(std::int32_t width, std::int32_t height) override;

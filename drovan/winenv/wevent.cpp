@@ -15,7 +15,6 @@
 
 #include <cctype>
 
-
 namespace {
 
 std::int32_t gInterrupt = 0;
@@ -23,9 +22,7 @@ std::int32_t gInterrupt = 0;
 // Bit 29 of lParam: the Alt key was down.
 bool altContext(LPARAM lParam) { return (lParam & (1L << 29)) != 0; }
 
-std::int32_t lowered(std::int32_t ch) {
-  return ch < 128 ? std::tolower(static_cast<unsigned char>(ch)) : ch;
-}
+std::int32_t lowered(std::int32_t ch) { return ch < 128 ? std::tolower(static_cast<unsigned char>(ch)) : ch; }
 
 // The editor control's language type: its keys are its own.
 constexpr short kEditorControlID = 133;
@@ -80,13 +77,9 @@ void Qel_wRaiseApplicationWindows() {
 void Qel_wSetInterrupt() { gInterrupt = 1; }
 void Qel_wClearInterrupt() { gInterrupt = 0; }
 
-std::int32_t Qel_wInterruptKeyChar(WPARAM key) {
-  return lowered(static_cast<std::int32_t>(key & 0xFF));
-}
+std::int32_t Qel_wInterruptKeyChar(WPARAM key) { return lowered(static_cast<std::int32_t>(key & 0xFF)); }
 
-std::int32_t Qel_wAltInterruptChar() {
-  return gQel_InterruptChar ? lowered(gQel_InterruptChar & 0xFF) : 'c';
-}
+std::int32_t Qel_wAltInterruptChar() { return gQel_InterruptChar ? lowered(gQel_InterruptChar & 0xFF) : 'c'; }
 
 int Qel_wCheckInterrupt(int poll) {
   if (!gQel_Interruptible && gQel->UserApplication) {
@@ -144,8 +137,7 @@ void cQelApplication::doOneEvent() {
   bool consumed = false;
   if (myMDI && TranslateMDISysAccel(mdiClientHandle(), &msg))
     consumed = true;
-  bool key = msg.message == WM_KEYDOWN ||
-             (msg.message == WM_SYSKEYDOWN && !altContext(msg.lParam));
+  bool key = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !altContext(msg.lParam));
   if (!consumed && msg.hwnd && key) {
     cQelWindow *object = Qel_wWindowObject(msg.hwnd);
     if (object && isQelWindow(msg.hwnd)) {
@@ -161,8 +153,7 @@ void cQelApplication::doOneEvent() {
         consumed = true;
       }
     }
-  } else if (!consumed && (gQel_Interruptible || !gQel->UserApplication) &&
-             isAltInterrupt(msg)) {
+  } else if (!consumed && (gQel_Interruptible || !gQel->UserApplication) && isAltInterrupt(msg)) {
     Qel_wSetInterrupt();
     consumed = true;
   }

@@ -122,8 +122,8 @@ UINT_PTR CALLBACK extensionHook(HWND hook, UINT msg, WPARAM, LPARAM lp) {
     SetDlgItemText(GetParent(hook), edt1, name.substr(start).c_str());
     return refuse(hook);
   }
-  std::string message = Qel_wWrongExtensionMessage(gHook.format.c_str(), gHook.extension.c_str(),
-                                                   gHook.alternative.c_str());
+  std::string message =
+      Qel_wWrongExtensionMessage(gHook.format.c_str(), gHook.extension.c_str(), gHook.alternative.c_str());
   MessageBox(GetParent(hook), message.c_str(), ofn->lpstrTitle, MB_OK | MB_ICONERROR);
   return refuse(hook);
 }
@@ -230,8 +230,8 @@ std::string Qel_wWrongExtensionMessage(const char *format, const char *extension
 // ---- cQelFileDialog -------------------------------------------------------------
 
 cQelFileDialog::cQelFileDialog(cQelScreenWindow *parent, const char *title, std::int32_t, std::int32_t,
-                               const char *prompt, const char *directory, const char *name, const char *filter,
-                               std::int32_t mode) {
+                               const char *prompt, const char *directory, const char *name,
+                               const char *filter, std::int32_t mode) {
   myNameBuffer = static_cast<char *>(Qel_EnvAllocPtr(kQelFileNameBuffer, 1));
   myTitleBuffer = static_cast<char *>(Qel_EnvAllocPtr(kQelFileNameBuffer, 1));
   myOfn.lStructSize = sizeof myOfn;
@@ -357,7 +357,8 @@ char *Qel_wGetFile(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, con
   if (!parent)
     parent = Qel_wGetValidDialogParent();
   // The record is required; without one every file is offered.
-  const char *filter = Qel_wFilterForType(type, fileInfo ? fileInfo->filter : kQelAllFilesFilter, gComposedFilter);
+  const char *filter =
+      Qel_wFilterForType(type, fileInfo ? fileInfo->filter : kQelAllFilesFilter, gComposedFilter);
   if (fileInfo)
     fileInfo->filter = filter;
   cQelFileDialog *d =
@@ -376,10 +377,9 @@ char *Qel_wPutFile(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, con
   return runDialog(d);
 }
 
-char *Qel_wPutFileWithExtension(cQelScreenWindow *parent, std::int32_t x, std::int32_t y,
-                                const char *title, const char *prompt, const char *name,
-                                wFileInfo *fileInfo, const char *extension,
-                                const char *alternativeExtension,
+char *Qel_wPutFileWithExtension(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, const char *title,
+                                const char *prompt, const char *name, wFileInfo *fileInfo,
+                                const char *extension, const char *alternativeExtension,
                                 const char *wrongExtensionFormat, std::int32_t overwritePrompt,
                                 const char *type) {
   if (!parent)

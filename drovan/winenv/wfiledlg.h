@@ -74,10 +74,9 @@ char *Qel_wPutFile(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, con
                    std::int32_t overwritePrompt);
 // The wrong-extension message is a format with up to two "%s": the
 // extension and the alternative one, inserted as text.
-char *Qel_wPutFileWithExtension(cQelScreenWindow *parent, std::int32_t x, std::int32_t y,
-                                const char *title, const char *prompt, const char *name,
-                                wFileInfo *fileInfo, const char *extension,
-                                const char *alternativeExtension,
+char *Qel_wPutFileWithExtension(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, const char *title,
+                                const char *prompt, const char *name, wFileInfo *fileInfo,
+                                const char *extension, const char *alternativeExtension,
                                 const char *wrongExtensionFormat, std::int32_t overwritePrompt,
                                 const char *type);
 char *Qel_wSelectPath(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, const char *title);

@@ -2,9 +2,9 @@
 #include "winenv/wgroupb.h"
 
 #include "corelang/error.h"
+#include "win32/wintip.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
-#include "win32/wintip.h"
 #include "winenv/wutils.h"
 
 namespace {
@@ -68,9 +68,9 @@ void registerClass(HINSTANCE inst) {
 
 } // namespace
 
-cQelGroupBox::cQelGroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t hasBorder,
-                           std::int32_t visible, std::int32_t kind)
+cQelGroupBox::cQelGroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t hasBorder, std::int32_t visible,
+                           std::int32_t kind)
     : cQelControl(parent, x, y, width, height, visible, kind) {
   registerClass(parent->getWIN32Instance());
   myContainerCode = kQelContainerGroup;
@@ -88,14 +88,12 @@ cQelGroupBox::cQelGroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
   myRed = -1.0;
 }
 
-cQelGroupBox *Qel_GroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t hasBorder,
-                           std::int32_t visible) {
+cQelGroupBox *Qel_GroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t hasBorder, std::int32_t visible) {
   return new cQelGroupBox(parent, x, y, width, height, hasBorder, visible);
 }
 
-void cQelGroupBox::configure(std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height) {
+void cQelGroupBox::configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   cQelWindow::configure(x, y, width, height);
 }
 
@@ -123,8 +121,7 @@ cQelScreenWindow *cQelGroupBox::toScreenWindow() {
 }
 
 COLORREF cQelGroupBox::bgCrefGet() {
-  return myBgCref ? static_cast<COLORREF>(reinterpret_cast<std::uintptr_t>(myBgCref->getVoid()))
-                  : 0;
+  return myBgCref ? static_cast<COLORREF>(reinterpret_cast<std::uintptr_t>(myBgCref->getVoid())) : 0;
 }
 
 void cQelGroupBox::bgCrefSet(COLORREF color) {
@@ -190,12 +187,8 @@ LRESULT cQelGroupBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
       return SendMessage(myParent->toWindowHandle(), WM_CTLCOLORSTATIC, wParam, lParam);
     break;
   }
-  case WM_MOUSEMOVE:
-    relayToChildTip(h, lParam);
-    break;
-  case WM_DESTROY:
-    myDestroyed = 1;
-    return 0;
+  case WM_MOUSEMOVE: relayToChildTip(h, lParam); break;
+  case WM_DESTROY: myDestroyed = 1; return 0;
   }
   return DefWindowProc(h, msg, wParam, lParam);
 }
@@ -267,9 +260,7 @@ std::int32_t cQelGroupBox::processWIN32Traversal(cQelWindow *start, std::int32_t
       case kQelListBoxKind:
       case kQelEditWindowKind:
       case kQelComboBoxKind:
-      case kQelEditorKind:
-        accepts = true;
-        break;
+      case kQelEditorKind: accepts = true; break;
       case kQelGroupBoxKind:
       case kQelRadioBoxKind:
         if (c->processWIN32Traversal(nullptr, forward ? VK_RIGHT : VK_LEFT, 0))

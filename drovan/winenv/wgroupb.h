@@ -10,19 +10,16 @@
 class cQelGroupBox : public cQelControl {
 public:
   // `kind` 7, or 8 for a radio button box.
-  cQelGroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-               std::int32_t height, std::int32_t hasBorder, std::int32_t visible,
-               std::int32_t kind = kQelGroupBoxKind);
+  cQelGroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               std::int32_t hasBorder, std::int32_t visible, std::int32_t kind = kQelGroupBoxKind);
 
   void configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
   void addChild(cQelWindow *child) override;
   void removeChild(cQelWindow *child) override;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   cQelScreenWindow *toScreenWindow() override;
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
-                                     std::int32_t modifiers) override;
+  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key, std::int32_t modifiers) override;
   void labelSet(const char *) override {}
   char *label() override { return nullptr; }
   void disable() override;
@@ -42,8 +39,7 @@ protected:
   virtual cQelWindow *traversalStart() { return nullptr; }
 };
 
-cQelGroupBox *Qel_GroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, std::int32_t hasBorder,
-                           std::int32_t visible);
+cQelGroupBox *Qel_GroupBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, std::int32_t hasBorder, std::int32_t visible);
 
 #endif

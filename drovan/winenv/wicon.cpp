@@ -79,8 +79,7 @@ void cQelIcon::registerWIN32Class(HINSTANCE instance) {
 }
 
 cQelIcon::cQelIcon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                   std::int32_t height, std::int32_t iconId, const char *iconName,
-                   std::int32_t visible)
+                   std::int32_t height, std::int32_t iconId, const char *iconName, std::int32_t visible)
     : cQelControl(parent, x, y, width, height, visible, kQelIconKind) {
   HINSTANCE instance = parent->getWIN32Instance();
   registerWIN32Class(instance);
@@ -98,8 +97,7 @@ cQelIcon::cQelIcon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int3
 }
 
 cQelIcon *Qel_Icon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                   std::int32_t height, std::int32_t iconId, const char *iconName,
-                   std::int32_t visible) {
+                   std::int32_t height, std::int32_t iconId, const char *iconName, std::int32_t visible) {
   return new cQelIcon(parent, x, y, width, height, iconId, iconName, visible);
 }
 

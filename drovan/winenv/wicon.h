@@ -17,8 +17,8 @@ enum : std::int32_t {
 class cQelIcon : public cQelControl {
 public:
   // Pixel geometry (no defaults). Without a name, iconId names the icon.
-  cQelIcon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-           std::int32_t height, std::int32_t iconId, const char *iconName, std::int32_t visible);
+  cQelIcon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+           std::int32_t iconId, const char *iconName, std::int32_t visible);
 
   void labelSet(const char *) override {}
   char *label() override { return nullptr; }
@@ -38,7 +38,6 @@ private:
 };
 
 cQelIcon *Qel_Icon(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                   std::int32_t height, std::int32_t iconId, const char *iconName,
-                   std::int32_t visible);
+                   std::int32_t height, std::int32_t iconId, const char *iconName, std::int32_t visible);
 
 #endif

@@ -41,16 +41,14 @@ cQelListBox::cQelListBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std
                          std::int32_t height, std::int32_t singleSelection, std::int32_t visible)
     : cQelControl(parent, x, y, width, height, visible, kQelListBoxKind) {
   SetTypeID(kQelIDListBox);
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT |
-                LBS_NOTIFY;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
   if (visible)
     style |= WS_VISIBLE;
   if (!singleSelection)
     style |= LBS_MULTIPLESEL | LBS_EXTENDEDSEL;
   QEL_ASSERT(myParent && myParent->toWindowHandle(), "wlistbx", 60);
   HWND h = CreateWindowEx(WS_EX_CLIENTEDGE, "LISTBOX", "listbox", style, x, y, width, height,
-                          myParent->toWindowHandle(), nullptr, myParent->getWIN32Instance(),
-                          nullptr);
+                          myParent->toWindowHandle(), nullptr, myParent->getWIN32Instance(), nullptr);
   mySingleSelection = singleSelection != 0;
   finishCreation(h);
   myHasBorder = GetSystemMetrics(SM_CXBORDER);
@@ -67,8 +65,7 @@ char *cQelListBox::itemText(std::int32_t position) {
   return Qel_NCopyString(s.c_str(), static_cast<std::int32_t>(s.size()));
 }
 
-void cQelListBox::selectItem(std::int32_t position, std::int32_t select, std::int32_t extend,
-                             std::int32_t) {
+void cQelListBox::selectItem(std::int32_t position, std::int32_t select, std::int32_t extend, std::int32_t) {
   HWND h = toWindowHandle();
   position = std::max(position, 0);
   if (mySingleSelection) {
@@ -131,8 +128,7 @@ void cQelListBox::itemTextSet(const char *text, std::int32_t position) {
   if (!text)
     text = "";
   SendMessage(h, WM_SETREDRAW, FALSE, 0);
-  LRESULT r = SendMessage(h, LB_INSERTSTRING, static_cast<WPARAM>(position),
-                          reinterpret_cast<LPARAM>(text));
+  LRESULT r = SendMessage(h, LB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
   if (r == LB_ERR || r == LB_ERRSPACE) {
     SendMessage(h, WM_SETREDRAW, TRUE, 0);
     Qel_RuntimeError("Unable to set item text in list box");
@@ -165,8 +161,7 @@ void cQelListBox::fillList(const char *const *texts, std::int32_t count) {
     widest = std::max(widest, textWidth(t));
   }
   SendMessage(h, WM_SETREDRAW, TRUE, 0);
-  SendMessage(h, LB_SETHORIZONTALEXTENT,
-              static_cast<WPARAM>(widest + GetSystemMetrics(SM_CXVSCROLL)), 0);
+  SendMessage(h, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + GetSystemMetrics(SM_CXVSCROLL)), 0);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -189,9 +184,8 @@ std::int32_t cQelListBox::search(const char *text, std::int32_t start) {
   HWND h = toWindowHandle();
   start = std::max(start, 0);
   if (text && *text)
-    return static_cast<std::int32_t>(SendMessage(h, LB_FINDSTRINGEXACT,
-                                                 static_cast<WPARAM>(start),
-                                                 reinterpret_cast<LPARAM>(text)));
+    return static_cast<std::int32_t>(
+        SendMessage(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
   std::int32_t n = nItems();
   for (std::int32_t i = start; i < n; ++i)
     if (SendMessage(h, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) == 0)
@@ -227,8 +221,8 @@ std::int32_t cQelListBox::selectedPositions(std::int32_t **list, std::int32_t *c
   auto n = static_cast<std::int32_t>(SendMessage(h, LB_GETSELCOUNT, 0, 0));
   if (n > 0) {
     std::vector<int> got(static_cast<std::size_t>(n));
-    n = static_cast<std::int32_t>(SendMessage(h, LB_GETSELITEMS, static_cast<WPARAM>(n),
-                                              reinterpret_cast<LPARAM>(got.data())));
+    n = static_cast<std::int32_t>(
+        SendMessage(h, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(got.data())));
     *list = static_cast<std::int32_t *>(malloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
     std::copy(got.begin(), got.begin() + n, *list);
   }
@@ -346,9 +340,7 @@ LRESULT cQelListBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) 
       handleItemActivate(list[0]);
     freeSelectedPositionsList(list, count);
     break;
-  case WM_RBUTTONDOWN:
-    Qel_wReportRightMouse(this, wParam, lParam);
-    break;
+  case WM_RBUTTONDOWN: Qel_wReportRightMouse(this, wParam, lParam); break;
   }
   return 1;
 }

@@ -19,10 +19,10 @@ class cQelListBox : public cQelControl {
 public:
   // Only the control base and the list's operations, no window: for the
   // combo box (kind 15).
-  cQelListBox(std::int32_t kind, cQelWindow *parent, std::int32_t x, std::int32_t y,
-              std::int32_t width, std::int32_t height, std::int32_t visible);
-  cQelListBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-              std::int32_t height, std::int32_t singleSelection, std::int32_t visible);
+  cQelListBox(std::int32_t kind, cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+              std::int32_t height, std::int32_t visible);
+  cQelListBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+              std::int32_t singleSelection, std::int32_t visible);
 
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void saveValue() override;

@@ -21,8 +21,7 @@ constexpr std::size_t kMaxLabelText = 511;
 
 // The Win32 text of an entry: the label with "&" before the first byte
 // equal to the mnemonic, then the accelerator text after a tab.
-std::string entryText(const char *label, std::int16_t mnemonic, const char *accel,
-                      bool numbered) {
+std::string entryText(const char *label, std::int16_t mnemonic, const char *accel, bool numbered) {
   std::string out;
   bool marked = mnemonic == 0;
   for (const char *p = label ? label : ""; *p && out.size() < kMaxLabelText; ++p) {
@@ -52,9 +51,7 @@ std::string entryText(const char *label, std::int16_t mnemonic, const char *acce
   return out;
 }
 
-char *collectedCopy(const char *text) {
-  return text ? Qel_NewString(text, std::strlen(text)) : nullptr;
-}
+char *collectedCopy(const char *text) { return text ? Qel_NewString(text, std::strlen(text)) : nullptr; }
 
 void requireParent(const void *parent, const char *kind) {
   if (!parent)
@@ -74,9 +71,7 @@ void redrawBarOf(cQelMenu *menu) {
   }
 }
 
-std::int32_t numberedID(std::int16_t number) {
-  return static_cast<std::int16_t>(kQelMenuIDBase + number);
-}
+std::int32_t numberedID(std::int16_t number) { return static_cast<std::int16_t>(kQelMenuIDBase + number); }
 
 } // namespace
 
@@ -143,9 +138,8 @@ void cQelMenuItem::enterAccelerator(const char *keyText, const char *accel) {
 
 // ---- Items ----
 
-cQelMenuItem *Qel_MenuItem(cQelMenu *parent, const char *label, std::int32_t id,
-                           const char *keyText, const char *accel, std::int16_t mnemonic,
-                           std::int32_t enabled) {
+cQelMenuItem *Qel_MenuItem(cQelMenu *parent, const char *label, std::int32_t id, const char *keyText,
+                           const char *accel, std::int16_t mnemonic, std::int32_t enabled) {
   requireMenu(parent, "MenuItem");
   auto *item = new cQelMenuItem();
   item->initEntry(id, kQelEntryItem, parent);
@@ -158,8 +152,8 @@ cQelMenuItem *Qel_MenuItem(cQelMenu *parent, const char *label, std::int32_t id,
   return item;
 }
 
-cQelMenuItem::cQelMenuItem(const char *label, std::int16_t number, cQelMenu *parent,
-                           const char *accel, std::int16_t mnemonic, std::int32_t enabled) {
+cQelMenuItem::cQelMenuItem(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
+                           std::int16_t mnemonic, std::int32_t enabled) {
   SetTypeID(kQelIDMenuItem);
   requireParent(parent, "MenuItem");
   requireMenu(parent, "MenuItem");
@@ -167,14 +161,12 @@ cQelMenuItem::cQelMenuItem(const char *label, std::int16_t number, cQelMenu *par
   myPosition = -1;
   myCreationLabel = label ? collectedCopy(label) : nullptr;
   std::string text = entryText(label, mnemonic, accel, isNumbered());
-  appendToParent(MF_STRING | (enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(myID & 0xFFFF),
-                 text.c_str());
+  appendToParent(MF_STRING | (enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(myID & 0xFFFF), text.c_str());
   enterAccelerator("", accel);
 }
 
 cQelMenuItem *cQelMenuItem::create(const char *label, std::int16_t number, cQelMenu *parent,
-                                   const char *accel, std::int16_t mnemonic,
-                                   std::int32_t enabled) {
+                                   const char *accel, std::int16_t mnemonic, std::int32_t enabled) {
   return new cQelMenuItem(label, number, parent, accel, mnemonic, enabled);
 }
 
@@ -287,9 +279,9 @@ void cQelMenuItem::destroy() {
 
 // ---- Toggles and marked items ----
 
-cQelMenuToggle *Qel_MenuToggle(cQelMenu *parent, const char *label, std::int32_t id,
-                               const char *keyText, const char *accel, std::int16_t mnemonic,
-                               std::int32_t enabled, std::int32_t checked) {
+cQelMenuToggle *Qel_MenuToggle(cQelMenu *parent, const char *label, std::int32_t id, const char *keyText,
+                               const char *accel, std::int16_t mnemonic, std::int32_t enabled,
+                               std::int32_t checked) {
   requireMenu(parent, "MenuToggle");
   auto *toggle = new cQelMenuToggle();
   toggle->initEntry(id, kQelEntryToggle, parent);
@@ -300,9 +292,8 @@ cQelMenuToggle *Qel_MenuToggle(cQelMenu *parent, const char *label, std::int32_t
   return toggle;
 }
 
-cQelMenuToggle::cQelMenuToggle(const char *label, std::int16_t number, cQelMenu *parent,
-                               const char *accel, std::int16_t mnemonic, std::int32_t checked,
-                               std::int32_t enabled) {
+cQelMenuToggle::cQelMenuToggle(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
+                               std::int16_t mnemonic, std::int32_t checked, std::int32_t enabled) {
   SetTypeID(kQelIDMenuToggle);
   requireParent(parent, "MenuToggle");
   requireMenu(parent, "MenuToggle");
@@ -314,8 +305,8 @@ cQelMenuToggle::cQelMenuToggle(const char *label, std::int16_t number, cQelMenu 
 }
 
 cQelMenuToggle *cQelMenuToggle::create(const char *label, std::int16_t number, cQelMenu *parent,
-                                       const char *accel, std::int16_t mnemonic,
-                                       std::int32_t checked, std::int32_t enabled) {
+                                       const char *accel, std::int16_t mnemonic, std::int32_t checked,
+                                       std::int32_t enabled) {
   return new cQelMenuToggle(label, number, parent, accel, mnemonic, checked, enabled);
 }
 
@@ -333,8 +324,8 @@ void cQelMenuToggle::labelSet(const char *text) {
 }
 
 std::int32_t cQelMenuToggle::value() {
-  UINT state = GetMenuState(myParent ? myParent->entriesHandle() : nullptr,
-                            static_cast<UINT>(myID & 0xFFFF), MF_BYCOMMAND);
+  UINT state = GetMenuState(myParent ? myParent->entriesHandle() : nullptr, static_cast<UINT>(myID & 0xFFFF),
+                            MF_BYCOMMAND);
   if (state == UINT(-1))
     Qel_Assert("wmenu", 453);
   return (state & MF_CHECKED) ? 1 : 0;
@@ -355,9 +346,8 @@ std::int32_t cQelMenuToggle::handleWIN32Pick() {
 }
 
 cQelMenuMarkedItem *Qel_MenuMarkedItem(cQelMenu *parent, const char *label, std::int32_t id,
-                                       const char *keyText, const char *accel,
-                                       std::int16_t mnemonic, std::int32_t enabled,
-                                       std::int32_t) {
+                                       const char *keyText, const char *accel, std::int16_t mnemonic,
+                                       std::int32_t enabled, std::int32_t) {
   requireMenu(parent, "MenuMarkedItem");
   auto *item = new cQelMenuMarkedItem();
   item->SetTypeID(kQelIDMenuItem);
@@ -376,14 +366,12 @@ cQelMenuMarkedItem::cQelMenuMarkedItem(const char *label, std::int16_t number, c
   requireMenu(parent, "MenuMarkedItem");
   initEntry(numberedID(number), kQelEntryMarked, parent);
   std::string text = entryText(label, mnemonic, accel, isNumbered());
-  appendToParent(MF_STRING | (enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(myID & 0xFFFF),
-                 text.c_str());
+  appendToParent(MF_STRING | (enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(myID & 0xFFFF), text.c_str());
   enterAccelerator("", accel);
 }
 
-cQelMenuMarkedItem *cQelMenuMarkedItem::create(const char *, std::int16_t, cQelMenu *,
-                                               const char *, std::int16_t, std::int32_t,
-                                               std::int32_t) {
+cQelMenuMarkedItem *cQelMenuMarkedItem::create(const char *, std::int16_t, cQelMenu *, const char *,
+                                               std::int16_t, std::int32_t, std::int32_t) {
   Qel_Assert("wmenu", 581);
 }
 
@@ -426,8 +414,8 @@ void setUpSubmenu(cQelMenu *menu, const char *label, std::int16_t mnemonic, std:
     menu->menuHandleSet(handle);
   menu->myType = parent->myParent ? kQelEntrySubmenu : kQelEntryMenu;
   std::string text = entryText(label, menu->isNumbered() ? mnemonic : 0, nullptr, false);
-  menu->appendToParent(MF_POPUP | MF_STRING | (enabled ? 0 : MF_GRAYED),
-                       reinterpret_cast<UINT_PTR>(handle), text.c_str());
+  menu->appendToParent(MF_POPUP | MF_STRING | (enabled ? 0 : MF_GRAYED), reinterpret_cast<UINT_PTR>(handle),
+                       text.c_str());
   cQelMenuBar *bar = menu->toMenuBar();
   cQelScreenWindow *window = bar ? bar->myOwner : nullptr;
   if (!window || !window->myIsMDI)
@@ -463,8 +451,8 @@ cQelMenu::cQelMenu(const char *label, std::int16_t number, cQelMenu *parent, std
   setUpSubmenu(this, label, mnemonic, enabled, nullptr);
 }
 
-cQelMenu *cQelMenu::create(const char *label, std::int16_t number, cQelMenu *parent,
-                           std::int16_t mnemonic, std::int32_t enabled) {
+cQelMenu *cQelMenu::create(const char *label, std::int16_t number, cQelMenu *parent, std::int16_t mnemonic,
+                           std::int32_t enabled) {
   return new cQelMenu(label, number, parent, mnemonic, enabled);
 }
 

@@ -41,8 +41,8 @@ public:
   // The language form: the identifier is 0x3000 plus the number.
   cQelMenuItem(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
                std::int16_t mnemonic, std::int32_t enabled);
-  static cQelMenuItem *create(const char *label, std::int16_t number, cQelMenu *parent,
-                              const char *accel, std::int16_t mnemonic, std::int32_t enabled);
+  static cQelMenuItem *create(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
+                              std::int16_t mnemonic, std::int32_t enabled);
 
   virtual void labelSet(const char *text);
   // A new string of the Win32 entry's text (at most 255 characters).
@@ -92,9 +92,8 @@ public:
   cQelMenuToggle() { SetTypeID(kQelIDMenuToggle); }
   cQelMenuToggle(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
                  std::int16_t mnemonic, std::int32_t checked, std::int32_t enabled);
-  static cQelMenuToggle *create(const char *label, std::int16_t number, cQelMenu *parent,
-                                const char *accel, std::int16_t mnemonic, std::int32_t checked,
-                                std::int32_t enabled);
+  static cQelMenuToggle *create(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
+                                std::int16_t mnemonic, std::int32_t checked, std::int32_t enabled);
   void labelSet(const char *text) override;
   std::int32_t handleWIN32Pick() override;
   virtual void valueSet(std::int32_t flag);
@@ -109,8 +108,8 @@ public:
   cQelMenuMarkedItem() = default;
   cQelMenuMarkedItem(const char *label, std::int16_t number, cQelMenu *parent, const char *accel,
                      std::int16_t mnemonic, std::int32_t marked, std::int32_t enabled);
-  static cQelMenuMarkedItem *create(const char *, std::int16_t, cQelMenu *, const char *,
-                                    std::int16_t, std::int32_t, std::int32_t);
+  static cQelMenuMarkedItem *create(const char *, std::int16_t, cQelMenu *, const char *, std::int16_t,
+                                    std::int32_t, std::int32_t);
   virtual void SetMarked(std::int32_t) {}
   virtual std::int32_t GetMarked() { return 0; }
 };
@@ -128,8 +127,8 @@ public:
   // The language form of a submenu (no shared menu).
   cQelMenu(const char *label, std::int16_t number, cQelMenu *parent, std::int16_t mnemonic,
            std::int32_t enabled);
-  static cQelMenu *create(const char *label, std::int16_t number, cQelMenu *parent,
-                          std::int16_t mnemonic, std::int32_t enabled);
+  static cQelMenu *create(const char *label, std::int16_t number, cQelMenu *parent, std::int16_t mnemonic,
+                          std::int32_t enabled);
 
   virtual void handleItemActivate(cQelMenuItem *item, std::int32_t value);
   virtual void HandlePopup();
@@ -214,16 +213,14 @@ public:
 };
 
 // The native factories take the identifier itself.
-cQelMenuItem *Qel_MenuItem(cQelMenu *parent, const char *label, std::int32_t id,
-                           const char *keyText, const char *accel, std::int16_t mnemonic,
-                           std::int32_t enabled);
-cQelMenuToggle *Qel_MenuToggle(cQelMenu *parent, const char *label, std::int32_t id,
-                               const char *keyText, const char *accel, std::int16_t mnemonic,
-                               std::int32_t enabled, std::int32_t checked);
+cQelMenuItem *Qel_MenuItem(cQelMenu *parent, const char *label, std::int32_t id, const char *keyText,
+                           const char *accel, std::int16_t mnemonic, std::int32_t enabled);
+cQelMenuToggle *Qel_MenuToggle(cQelMenu *parent, const char *label, std::int32_t id, const char *keyText,
+                               const char *accel, std::int16_t mnemonic, std::int32_t enabled,
+                               std::int32_t checked);
 cQelMenuMarkedItem *Qel_MenuMarkedItem(cQelMenu *parent, const char *label, std::int32_t id,
-                                       const char *keyText, const char *accel,
-                                       std::int16_t mnemonic, std::int32_t enabled,
-                                       std::int32_t marked);
+                                       const char *keyText, const char *accel, std::int16_t mnemonic,
+                                       std::int32_t enabled, std::int32_t marked);
 cQelMenuSeparator *Qel_MenuSeparator(cQelMenu *parent, std::int32_t id);
 cQelMenu *Qel_Menu(cQelMenu *parent, const char *label, std::int32_t id, std::int16_t mnemonic,
                    std::int32_t enabled, cQelMenu *shared);

@@ -75,8 +75,8 @@ void cQelMenuBar::setUp(cQelScreenWindow *window, bool full) {
     cQelScreenWindow *active = app->activeMDIChild();
     if ((frame && !active) || (active == window)) {
       HWND frameShell = app->toShellWindowHandle();
-      LRESULT answer = SendMessage(app->mdiClientHandle(), WM_MDISETMENU,
-                                   reinterpret_cast<WPARAM>(handle), 0);
+      LRESULT answer =
+          SendMessage(app->mdiClientHandle(), WM_MDISETMENU, reinterpret_cast<WPARAM>(handle), 0);
       // The answer is the frame's previous menu, null when it had none.
       if (!answer && GetMenu(frameShell) != handle)
         Qel_RuntimeError("Couldn't set MDI menu");
@@ -134,9 +134,7 @@ void cQelMenuBar::handleItemActivate(cQelMenuItem *item, std::int32_t value) {
   myOwner->handleMenuCommand(myOwner, item->myParent, item, item->myID, value);
 }
 
-void cQelMenuBar::HandleSubmenuPopup(cQelMenu *menu) {
-  myOwner->handleMenuPopup(myOwner, menu, menu->myID);
-}
+void cQelMenuBar::HandleSubmenuPopup(cQelMenu *menu) { myOwner->handleMenuPopup(myOwner, menu, menu->myID); }
 
 namespace {
 
@@ -265,8 +263,8 @@ std::int32_t cQelMenuBar::translateWIN32Accelerator(WPARAM key, std::int32_t mod
 }
 
 void cQelMenuBar::handleWIN32Destroy() {
-  bool dropAll = myOwner && (myOwner->myKind == kQelLanguageWindowKind ||
-                             myOwner == Qel_wEnvironmentMainWindow());
+  bool dropAll =
+      myOwner && (myOwner->myKind == kQelLanguageWindowKind || myOwner == Qel_wEnvironmentMainWindow());
   HMENU bar = menuHandleGet();
   if (dropAll) {
     for (cQelMenuItem *item = myFirst; item; item = item->myNext) {

@@ -3,20 +3,18 @@
 
 #include "corelang/error.h"
 
-cQelOptionsMenu::cQelOptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t visible)
+cQelOptionsMenu::cQelOptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t visible)
     : cQelPopupMenu(parent, x, y, width, height, visible, kQelOptionMenuKind) {}
 
-cQelOptionsMenu *Qel_OptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t visible) {
+cQelOptionsMenu *Qel_OptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t visible) {
   return new cQelOptionsMenu(parent, x, y, width, height, visible);
 }
 
 void cQelOptionsMenu::labelSet(const char *) { Qel_Assert("woption", 88); }
 
-void cQelOptionsMenu::changeLabel(cQelMenuItem *item) {
-  showLabel(item ? item->label() : "");
-}
+void cQelOptionsMenu::changeLabel(cQelMenuItem *item) { showLabel(item ? item->label() : ""); }
 
 void cQelOptionsMenu::clearItems(std::int32_t flag) {
   cQelPopupMenu::clearItems(flag);

@@ -88,15 +88,14 @@ cQelMenuItem *cQelPopupMenuPopup::getWIN32MenuItem(std::int32_t id) {
 
 // ---- The control ----
 
-cQelPopupMenu::cQelPopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t visible,
-                             std::int32_t kind)
+cQelPopupMenu::cQelPopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t visible, std::int32_t kind)
     : cQelControl(parent, x, y, width, height, visible, kind) {
   registerClass(parent->getWIN32Instance());
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | 0x8C | (visible ? WS_VISIBLE : 0);
-  HWND h = CreateWindow("QELPOPUPMENU", "popup", style, x, y, width == -1 ? 60 : width,
-                        height == -1 ? 20 : height, parent->toWindowHandle(), nullptr,
-                        parent->getWIN32Instance(), nullptr);
+  HWND h =
+      CreateWindow("QELPOPUPMENU", "popup", style, x, y, width == -1 ? 60 : width, height == -1 ? 20 : height,
+                   parent->toWindowHandle(), nullptr, parent->getWIN32Instance(), nullptr);
   windowHandleSet(h);
   checkWin(h);
   myItemMenu = new cQelPopupMenuPopup();
@@ -107,8 +106,8 @@ cQelPopupMenu::cQelPopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
   myTraversable = 0;
 }
 
-cQelPopupMenu *Qel_PopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t visible) {
+cQelPopupMenu *Qel_PopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t visible) {
   return new cQelPopupMenu(parent, x, y, width, height, visible, kQelPopupMenuKind);
 }
 

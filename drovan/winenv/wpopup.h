@@ -25,8 +25,8 @@ public:
 class cQelPopupMenu : public cQelControl {
 public:
   // kind 12 for a popup menu, 13 for an option menu.
-  cQelPopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                std::int32_t height, std::int32_t visible, std::int32_t kind);
+  cQelPopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                std::int32_t visible, std::int32_t kind);
 
   void destroy() override;
   void labelSet(const char *text) override;
@@ -60,8 +60,8 @@ protected:
 
 class cQelOptionsMenu : public cQelPopupMenu {
 public:
-  cQelOptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                  std::int32_t height, std::int32_t visible);
+  cQelOptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::int32_t visible);
 
   void labelSet(const char *text) override;
   void clearItems(std::int32_t flag) override;
@@ -79,9 +79,9 @@ public:
   cQelMenuItem *myCurrentItem = nullptr;
 };
 
-cQelPopupMenu *Qel_PopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t visible);
-cQelOptionsMenu *Qel_OptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t visible);
+cQelPopupMenu *Qel_PopupMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t visible);
+cQelOptionsMenu *Qel_OptionsMenu(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t visible);
 
 #endif

@@ -15,13 +15,11 @@ class cQelProgressBox : public cQelDialogWindow {
 public:
   // The message is kept, not copied.
   cQelProgressBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y, const char *message,
-                  std::int32_t bar, std::int32_t abortButton, const char *abortLabel,
-                  std::int32_t showNow);
+                  std::int32_t bar, std::int32_t abortButton, const char *abortLabel, std::int32_t showNow);
 
   void destroy() override;
   void show() override;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   std::int32_t close() override;
 
   // Each answers the aborted flag after draining the queue.

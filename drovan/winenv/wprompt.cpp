@@ -22,9 +22,7 @@ cQelScreenWindow *placedUnder(cQelScreenWindow *parent) {
   return parent ? parent : Qel_wGetValidDialogParent();
 }
 
-const char *orDefault(const char *label, const char *fallback) {
-  return label && *label ? label : fallback;
-}
+const char *orDefault(const char *label, const char *fallback) { return label && *label ? label : fallback; }
 
 } // namespace
 
@@ -62,8 +60,8 @@ void cQelPromptDialogWindow::growForMessage() {
   myCancelButton->move(myCancelButton->xPos() + dx, myCancelButton->yPos() + dy);
 }
 
-void cQelPromptDialogWindow::handleChildNotify(cQelWindow *child, std::int32_t message,
-                                               std::int32_t, void *) {
+void cQelPromptDialogWindow::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t,
+                                               void *) {
   if (message == kQelFocusEvent)
     return;
   QEL_ASSERT(child == myOkButton || child == myCancelButton, "wprompt", 1);
@@ -73,15 +71,14 @@ void cQelPromptDialogWindow::handleChildNotify(cQelWindow *child, std::int32_t m
 
 char *cQelPromptDialogWindow::answer() { return myAnsweredOk ? myEntry->text() : nullptr; }
 
-cQelPromptDialogWindow *Qel_PromptDialogWindow(cQelScreenWindow *parent, const char *title,
-                                               std::int32_t, std::int32_t, const char *message,
-                                               const char *okLabel, const char *cancelLabel,
-                                               const char *defaultText) {
+cQelPromptDialogWindow *Qel_PromptDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t,
+                                               std::int32_t, const char *message, const char *okLabel,
+                                               const char *cancelLabel, const char *defaultText) {
   return new cQelPromptDialogWindow(parent, title, message, okLabel, cancelLabel, defaultText);
 }
 
-char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message,
-                        char *okLabel, char *cancelLabel, char *defaultText) {
+char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
+                        char *cancelLabel, char *defaultText) {
   // A parent that is not a live screen window gives way to the default one.
   cQelScreenWindow *owner = nullptr;
   if (parent && Qel_IDIsKindOfID(static_cast<std::uint16_t>(parent->typeID()), kQelIDScreenWindow) &&

@@ -19,8 +19,7 @@ public:
   cQelPromptDialogWindow(cQelScreenWindow *parent, const char *title, const char *message,
                          const char *okLabel, const char *cancelLabel, const char *defaultText);
 
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   void endModal() override { cQelDialogWindow::endModal(); }
   // The entry's text as a new string when OK ended the dialog, else null.
   virtual char *answer();
@@ -38,9 +37,8 @@ private:
 };
 
 // x and y are not used: the dialog is placed relative to its parent.
-cQelPromptDialogWindow *Qel_PromptDialogWindow(cQelScreenWindow *parent, const char *title,
-                                               std::int32_t x, std::int32_t y, const char *message,
-                                               const char *okLabel, const char *cancelLabel,
-                                               const char *defaultText);
+cQelPromptDialogWindow *Qel_PromptDialogWindow(cQelScreenWindow *parent, const char *title, std::int32_t x,
+                                               std::int32_t y, const char *message, const char *okLabel,
+                                               const char *cancelLabel, const char *defaultText);
 
 #endif

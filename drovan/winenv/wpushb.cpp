@@ -8,8 +8,8 @@
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
-cQelPushButton::cQelPushButton(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible)
+cQelPushButton::cQelPushButton(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible)
     : cQelControl(parent, x, y, width, height, visible, kQelPushButtonKind) {
   SetTypeID(kQelIDPushButton);
   HWND h = createChild("BUTTON", "pushbutton", BS_PUSHBUTTON, x, y, width == -1 ? 60 : width,
@@ -18,14 +18,12 @@ cQelPushButton::cQelPushButton(cQelWindow *parent, std::int32_t x, std::int32_t 
   claimFocusChild();
 }
 
-cQelPushButton *Qel_PushButton(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible) {
+cQelPushButton *Qel_PushButton(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible) {
   return new cQelPushButton(parent, x, y, width, height, visible);
 }
 
-bool cQelPushButton::showsPressed() {
-  return SendMessage(toWindowHandle(), BM_GETSTATE, 0, 0) & BST_PUSHED;
-}
+bool cQelPushButton::showsPressed() { return SendMessage(toWindowHandle(), BM_GETSTATE, 0, 0) & BST_PUSHED; }
 
 void cQelPushButton::notifyUpwards() {
   // A language dialog learns which button ended its modal loop.
@@ -168,8 +166,7 @@ void line(HDC dc, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_
 void cQelPushButton::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) {
   HWND h = toWindowHandle();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  band(dc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right, paint->rcPaint.bottom,
-       face);
+  band(dc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right, paint->rcPaint.bottom, face);
   RECT rc;
   GetClientRect(h, &rc);
   bool isDefault = (GetWindowLongPtr(h, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
@@ -201,8 +198,7 @@ void cQelPushButton::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) {
   }
   RECT r;
   calcWIN32BitmapRect(&r);
-  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
-                  !IsWindowEnabled(h), 1.0);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY, !IsWindowEnabled(h), 1.0);
   if (GetFocus() == h)
     drawWIN32Focus(dc);
 }

@@ -11,8 +11,8 @@ public:
   // A button whose window is made by the caller.
   cQelPushButton() : cQelControl(kQelPushButtonKind) { SetTypeID(kQelIDPushButton); }
   // Pixel geometry; -1 for a width or height asks for 60 or 24.
-  cQelPushButton(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height, std::int32_t visible);
+  cQelPushButton(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 std::int32_t visible);
 
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void saveValue() override;
@@ -36,7 +36,7 @@ private:
   bool showsPressed();
 };
 
-cQelPushButton *Qel_PushButton(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible);
+cQelPushButton *Qel_PushButton(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible);
 
 #endif

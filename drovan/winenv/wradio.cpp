@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-cQelRadioButton::cQelRadioButton(cQelRadioButtonBox *parent, std::int32_t, std::int32_t,
-                                 std::int32_t width, std::int32_t height, std::int32_t value,
-                                 std::int32_t visible)
+cQelRadioButton::cQelRadioButton(cQelRadioButtonBox *parent, std::int32_t, std::int32_t, std::int32_t width,
+                                 std::int32_t height, std::int32_t value, std::int32_t visible)
     : cQelControl(parent, 0, 0, width, height, visible, kQelRadioButtonKind) {
   QEL_ASSERT(parent && parent->myKind == kQelRadioBoxKind, "wradio", 40);
   std::int32_t x = parent->myHorizontalMargin, y = parent->myVerticalMargin;
@@ -29,15 +28,12 @@ cQelRadioButton::cQelRadioButton(cQelRadioButtonBox *parent, std::int32_t, std::
   claimFocusChild();
 }
 
-cQelRadioButton *Qel_RadioButton(cQelRadioButtonBox *box, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t value,
-                                 std::int32_t visible) {
+cQelRadioButton *Qel_RadioButton(cQelRadioButtonBox *box, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t value, std::int32_t visible) {
   return new cQelRadioButton(box, x, y, width, height, value, visible);
 }
 
-cQelRadioButtonBox *cQelRadioButton::box() {
-  return static_cast<cQelRadioButtonBox *>(myParent);
-}
+cQelRadioButtonBox *cQelRadioButton::box() { return static_cast<cQelRadioButtonBox *>(myParent); }
 
 std::int32_t cQelRadioButton::value() { return box() && box()->mySelected == this; }
 
@@ -157,17 +153,15 @@ void cQelRadioButton::restoreValue() {
   cQelControl::restoreValue();
 }
 
-cQelRadioButtonBox::cQelRadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height,
-                                       std::int32_t orientation, std::int32_t hasBorder,
+cQelRadioButtonBox::cQelRadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, std::int32_t orientation, std::int32_t hasBorder,
                                        std::int32_t visible)
     : cQelGroupBox(parent, x, y, width, height, hasBorder, visible, kQelRadioBoxKind) {
   myOrientation = static_cast<std::int16_t>(orientation);
 }
 
-cQelRadioButtonBox *Qel_RadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height,
-                                       std::int32_t orientation, std::int32_t hasBorder,
+cQelRadioButtonBox *Qel_RadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, std::int32_t orientation, std::int32_t hasBorder,
                                        std::int32_t visible) {
   return new cQelRadioButtonBox(parent, x, y, width, height, orientation, hasBorder, visible);
 }
@@ -232,8 +226,7 @@ void cQelRadioButton::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *) {
   DeleteObject(pen);
   RECT r;
   calcWIN32BitmapRect(&r);
-  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
-                  !IsWindowEnabled(h), 1.0);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY, !IsWindowEnabled(h), 1.0);
   if (GetFocus() == h)
     drawWIN32Focus(dc);
 }

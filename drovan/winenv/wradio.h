@@ -62,12 +62,10 @@ protected:
   cQelWindow *traversalStart() override { return mySelected; }
 };
 
-cQelRadioButton *Qel_RadioButton(cQelRadioButtonBox *box, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t value,
-                                 std::int32_t visible);
-cQelRadioButtonBox *Qel_RadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                                       std::int32_t width, std::int32_t height,
-                                       std::int32_t orientation, std::int32_t hasBorder,
+cQelRadioButton *Qel_RadioButton(cQelRadioButtonBox *box, std::int32_t x, std::int32_t y, std::int32_t width,
+                                 std::int32_t height, std::int32_t value, std::int32_t visible);
+cQelRadioButtonBox *Qel_RadioButtonBox(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       std::int32_t height, std::int32_t orientation, std::int32_t hasBorder,
                                        std::int32_t visible);
 
 #endif

@@ -6,8 +6,8 @@
 #include "winenv/wcontrol.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
-#include "winenv/wtimer.h"
 #include "winenv/wscroll.h"
+#include "winenv/wtimer.h"
 #include "winenv/wtoolbar.h"
 #include "winenv/wutils.h"
 
@@ -73,8 +73,7 @@ UINT realizePalette(HWND work, bool again) {
 
 cQelScreenWindow *screenObject(HWND hwnd) {
   cQelWindow *w = Qel_wWindowObject(hwnd);
-  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                        : nullptr;
+  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w) : nullptr;
 }
 
 } // namespace
@@ -102,9 +101,7 @@ LRESULT CALLBACK Qel_wClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return w->handleClientMessage(hwnd, msg, wParam, lParam);
 }
 
-UINT cQelScreenWindow::realizeSharedPalette(bool again) {
-  return realizePalette(toWindowHandle(), again);
-}
+UINT cQelScreenWindow::realizeSharedPalette(bool again) { return realizePalette(toWindowHandle(), again); }
 
 bool cQelScreenWindow::blockedByModalDialog() {
   cQelScreenWindow *dialog = gQel_ModalDialog;
@@ -202,8 +199,8 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
       SendMessage(shell, WM_NCACTIVATE, FALSE, 0);
       return 0;
     }
-    bool active = msg == WM_ACTIVATE ? LOWORD(wParam) != WA_INACTIVE
-                                     : reinterpret_cast<HWND>(lParam) == shell;
+    bool active =
+        msg == WM_ACTIVATE ? LOWORD(wParam) != WA_INACTIVE : reinterpret_cast<HWND>(lParam) == shell;
     handleActivate(active);
     if (active) {
       Qel_SetFocus(shell);
@@ -222,9 +219,7 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
     else
       Qel_SetFocus(toWindowHandle());
     return 0;
-  case WM_CLOSE:
-    close();
-    return 0;
+  case WM_CLOSE: close(); return 0;
   case WM_TIMER:
     if (cQelTimer *timer = timerFromWIN32ID(static_cast<std::int32_t>(wParam)))
       if (timer->IsPrimed() && !timer->HasExpired())
@@ -236,9 +231,7 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
       return 0;
     }
     return defaultProcessing(msg, wParam, lParam);
-  case WM_SYSCOLORCHANGE:
-    handleWIN32SysColorChange();
-    return DefWindowProc(shell, msg, wParam, lParam);
+  case WM_SYSCOLORCHANGE: handleWIN32SysColorChange(); return DefWindowProc(shell, msg, wParam, lParam);
   case WM_SHOWWINDOW:
     if (lParam == SW_PARENTOPENING)
       myVisible = 1;
@@ -295,8 +288,7 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
     if (!myMenuInUse)
       return defaultProcessing(msg, wParam, lParam);
     if (myMenuBar)
-      myMenuBar->handleWIN32MenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam),
-                                      HIWORD(lParam));
+      myMenuBar->handleWIN32MenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
     return 0;
   case WM_MENUSELECT:
     if (myMenuInUse && myMenuBar)
@@ -311,8 +303,7 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
       return handleQueryNewPalette(reinterpret_cast<HWND>(wParam));
     realizeSharedPalette(true);
     return myApplication ? myApplication->handleQueryNewPalette(reinterpret_cast<HWND>(1)) : 0;
-  default:
-    return defaultProcessing(msg, wParam, lParam);
+  default: return defaultProcessing(msg, wParam, lParam);
   }
 }
 
@@ -327,9 +318,7 @@ LRESULT cQelScreenWindow::controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   std::int32_t kind = control->myKind;
   if (HBRUSH own = control->hBrushGet()) {
     switch (kind) {
-    case kQelScrollBarKind:
-      SetBkColor(dc, control->colorRef());
-      return reinterpret_cast<LRESULT>(own);
+    case kQelScrollBarKind: SetBkColor(dc, control->colorRef()); return reinterpret_cast<LRESULT>(own);
     case kQelTextEditKind:
     case kQelListBoxKind:
     case kQelComboBoxKind: {
@@ -340,12 +329,9 @@ LRESULT cQelScreenWindow::controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     case kQelPushButtonKind:
     case kQelCheckBoxKind:
     case kQelRadioButtonKind:
-    case kQelStaticTextKind:
-      break;
-    case kQelSeparatorKind:
-      Qel_Assert("wscreenw", 2098);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case kQelStaticTextKind: break;
+    case kQelSeparatorKind: Qel_Assert("wscreenw", 2098);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     SetBkColor(dc, background);
     SetTextColor(dc, control->colorRef());
@@ -358,10 +344,8 @@ LRESULT cQelScreenWindow::controlColors(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   case kQelTextEditKind:
   case kQelStaticTextKind:
   case kQelListBoxKind:
-  case kQelComboBoxKind:
-    break;
-  default:
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+  case kQelComboBoxKind: break;
+  default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   SetTextColor(dc, control->colorRef());
   SetBkColor(dc, background);
@@ -428,9 +412,7 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
     return 0;
   }
   case WM_CHAR:
-  case WM_SYSCHAR:
-    handleChar(static_cast<std::int32_t>(wParam), keyModifiers(), 1);
-    return 0;
+  case WM_SYSCHAR: handleChar(static_cast<std::int32_t>(wParam), keyModifiers(), 1); return 0;
   case WM_COMMAND:
     if (HIWORD(wParam) == 7)
       gQel_ComboDroppedDown = 1;
@@ -439,15 +421,12 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
     handleWIN32Message(msg, wParam, lParam);
     return 0;
   case WM_HSCROLL:
-  case WM_VSCROLL:
-    handleWIN32Message(msg, wParam, lParam);
-    return 0;
+  case WM_VSCROLL: handleWIN32Message(msg, wParam, lParam); return 0;
   case WM_CTLCOLOREDIT:
   case WM_CTLCOLORLISTBOX:
   case WM_CTLCOLORBTN:
   case WM_CTLCOLORSCROLLBAR:
-  case WM_CTLCOLORSTATIC:
-    return controlColors(hwnd, msg, wParam, lParam);
+  case WM_CTLCOLORSTATIC: return controlColors(hwnd, msg, wParam, lParam);
   case WM_MOUSEMOVE: {
     bool any = wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
     if (!myAllMouseMotion && !any)
@@ -489,7 +468,6 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
     }
     return 0;
   }
-  default:
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+  default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

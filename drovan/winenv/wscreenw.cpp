@@ -57,8 +57,7 @@ HICON shellIcon(HINSTANCE instance) {
   return LoadIcon(instance ? instance : reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(150));
 }
 
-ATOM registerOne(const char *name, UINT style, WNDPROC proc, HICON icon, int background,
-                 HINSTANCE instance) {
+ATOM registerOne(const char *name, UINT style, WNDPROC proc, HICON icon, int background, HINSTANCE instance) {
   WNDCLASS wc{};
   wc.style = style;
   wc.lpfnWndProc = proc;
@@ -98,19 +97,17 @@ cQelScreenWindow::cQelScreenWindow() {
   registerWIN32Classes(static_cast<HINSTANCE>(gQel_InstanceHandle));
 }
 
-cQelScreenWindow::cQelScreenWindow(cQelApplication *application, cQelWindow *parent,
-                                   const char *title, std::int32_t x, std::int32_t y,
-                                   std::int32_t width, std::int32_t height, std::int32_t visible,
-                                   std::int32_t flag, std::int32_t style) {
+cQelScreenWindow::cQelScreenWindow(cQelApplication *application, cQelWindow *parent, const char *title,
+                                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                   std::int32_t visible, std::int32_t flag, std::int32_t style) {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
   SetTypeID(kQelIDScreenWindow);
   doMainSetup(application, parent, title, x, y, width, height, visible, flag, style);
 }
 
-cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double width,
-                                   double height, std::int32_t visible, std::int32_t style,
-                                   std::int32_t units) {
+cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double width, double height,
+                                   std::int32_t visible, std::int32_t style, std::int32_t units) {
   myContainerCode = kQelContainerScreen;
   myKind = -1;
   SetTypeID(kQelIDScreenWindow);
@@ -125,10 +122,9 @@ cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double
     return v == -1.0 ? -1 : static_cast<std::int32_t>(std::trunc(v * f + 0.5));
   };
   std::int32_t passed =
-      kQelWinHasTitle | (style & (kQelWinCanClose | kQelWinCanResize | kQelWinCanZoom |
-                                  kQelWinHasHScroll | kQelWinHasVScroll | kQelWinIsMDIMember));
-  doMainSetup(app, app, title, px(x, fx), px(y, fy), px(width, fx), px(height, fy), visible, 1,
-              passed);
+      kQelWinHasTitle | (style & (kQelWinCanClose | kQelWinCanResize | kQelWinCanZoom | kQelWinHasHScroll |
+                                  kQelWinHasVScroll | kQelWinIsMDIMember));
+  doMainSetup(app, app, title, px(x, fx), px(y, fy), px(width, fx), px(height, fy), visible, 1, passed);
   Qel_wWindowCreated(this);
   for (cQelScrollBar *bar : {myVScrollBar, myHScrollBar}) {
     if (!bar)
@@ -146,8 +142,8 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *, c
                            : static_cast<HINSTANCE>(gQel_InstanceHandle);
   registerWIN32Classes(instance);
   myStyle = style;
-  myIsMDI = (style & kQelWinIsMDIMember) && application && application != this &&
-            application->isMDIApplication();
+  myIsMDI =
+      (style & kQelWinIsMDIMember) && application && application != this && application->isMDIApplication();
   if (application == this)
     myIsMDI = static_cast<cQelApplication *>(this)->myMDI;
 
@@ -192,13 +188,13 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *, c
     mcs.cy = h < 0 ? CW_USEDEFAULT : fh;
     mcs.style = frameStyle;
     // The object must be found by the first messages of the new child.
-    shell = reinterpret_cast<HWND>(SendMessage(application->mdiClientHandle(), WM_MDICREATE, 0,
-                                               reinterpret_cast<LPARAM>(&mcs)));
+    shell = reinterpret_cast<HWND>(
+        SendMessage(application->mdiClientHandle(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     if (shell && !visible)
       ShowWindow(shell, SW_HIDE);
   } else {
-    shell = CreateWindowEx(0, kShellClass, title, frameStyle, fx, fy, fw, fh, nullptr, nullptr,
-                           instance, nullptr);
+    shell = CreateWindowEx(0, kShellClass, title, frameStyle, fx, fy, fw, fh, nullptr, nullptr, instance,
+                           nullptr);
   }
   if (!shell)
     Qel_RuntimeError("Can't create shell");
@@ -209,10 +205,8 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *, c
     Qel_Assert("wscreenw", 2440);
   EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | (myClosable ? MF_ENABLED : MF_GRAYED));
   if (flag == 1) {
-    EnableMenuItem(system, SC_SIZE,
-                   MF_BYCOMMAND | ((style & kQelWinCanResize) ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(system, SC_MAXIMIZE,
-                   MF_BYCOMMAND | ((style & kQelWinCanZoom) ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(system, SC_SIZE, MF_BYCOMMAND | ((style & kQelWinCanResize) ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(system, SC_MAXIMIZE, MF_BYCOMMAND | ((style & kQelWinCanZoom) ? MF_ENABLED : MF_GRAYED));
   }
 
   myVisible = visible;
@@ -229,10 +223,8 @@ void cQelScreenWindow::doMainSetup(cQelApplication *application, cQelWindow *, c
       myVScrollBar = Qel_ScrollBar(this, 1);
     if (style & kQelWinHasHScroll)
       myHScrollBar = Qel_ScrollBar(this, 0);
-    myLetterAccelerators =
-        static_cast<cQelMenuItem **>(Qel_MemCsAllocate(26 * sizeof(cQelMenuItem *), 0, 1));
-    myDigitAccelerators =
-        static_cast<cQelMenuItem **>(Qel_MemCsAllocate(10 * sizeof(cQelMenuItem *), 0, 1));
+    myLetterAccelerators = static_cast<cQelMenuItem **>(Qel_MemCsAllocate(26 * sizeof(cQelMenuItem *), 0, 1));
+    myDigitAccelerators = static_cast<cQelMenuItem **>(Qel_MemCsAllocate(10 * sizeof(cQelMenuItem *), 0, 1));
   }
   if (application && application != this)
     application->addChild(this);
@@ -250,14 +242,12 @@ void cQelScreenWindow::initWIN32ClientArea(std::int32_t width, std::int32_t heig
     CLIENTCREATESTRUCT ccs{nullptr, kQelMDIFirstChildID};
     client = CreateWindowEx(
         0, "mdiclient", nullptr,
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
-        width, height, shell, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kQelMDIClientID)),
-        instance, &ccs);
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, width,
+        height, shell, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kQelMDIClientID)), instance, &ccs);
   } else {
     const char *cls = myKind == kQelLanguageWindowKind ? kUserClientClass : kClientClass;
     client = CreateWindowEx(0, cls, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS |
-                                (clipChildren() ? WS_CLIPCHILDREN : 0),
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (clipChildren() ? WS_CLIPCHILDREN : 0),
                             0, 0, width, height, shell, nullptr, instance, nullptr);
   }
   if (!client) {
@@ -352,21 +342,18 @@ void cQelScreenWindow::maximize() {
 std::int32_t cQelScreenWindow::isMaximized() {
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
-  return usable(this) && GetWindowPlacement(toShellWindowHandle(), &wp) &&
-         wp.showCmd == SW_SHOWMAXIMIZED;
+  return usable(this) && GetWindowPlacement(toShellWindowHandle(), &wp) && wp.showCmd == SW_SHOWMAXIMIZED;
 }
 
 std::int32_t cQelScreenWindow::isIconified() {
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
-  return usable(this) && GetWindowPlacement(toShellWindowHandle(), &wp) &&
-         wp.showCmd == SW_SHOWMINIMIZED;
+  return usable(this) && GetWindowPlacement(toShellWindowHandle(), &wp) && wp.showCmd == SW_SHOWMINIMIZED;
 }
 
 void cQelScreenWindow::raiseWindow() {
   if (usable(this) && myVisible)
-    SetWindowPos(toShellWindowHandle(), HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(toShellWindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void cQelScreenWindow::select() {
@@ -481,8 +468,7 @@ void cQelScreenWindow::sizeSet(std::int32_t width, std::int32_t height) {
     h += barHeight(myStatusBar);
   if (bars && barShown(myToolBar))
     h += barHeight(myToolBar);
-  SetWindowPos(shell, nullptr, 0, 0, w, h,
-               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(shell, nullptr, 0, 0, w, h, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void cQelScreenWindow::adjustClientSize() {
@@ -522,15 +508,12 @@ void cQelScreenWindow::layOutClient(std::int32_t width, std::int32_t height) {
   if (HWND work = toWindowHandle())
     dwp = DeferWindowPos(dwp, work, nullptr, 0, toolHeight, width, height, f);
   if (myVScrollBar && myVScrollBar->toWindowHandle())
-    dwp = DeferWindowPos(dwp, myVScrollBar->toWindowHandle(), nullptr, width, toolHeight, sbw,
-                         height, f);
+    dwp = DeferWindowPos(dwp, myVScrollBar->toWindowHandle(), nullptr, width, toolHeight, sbw, height, f);
   if (myHScrollBar && myHScrollBar->toWindowHandle())
-    dwp = DeferWindowPos(dwp, myHScrollBar->toWindowHandle(), nullptr, 0, toolHeight + height,
-                         width, sbh, f);
+    dwp = DeferWindowPos(dwp, myHScrollBar->toWindowHandle(), nullptr, 0, toolHeight + height, width, sbh, f);
   if (statusHeight) {
     std::int32_t top = toolHeight + height + (myHScrollBar ? sbh : 0);
-    dwp =
-        DeferWindowPos(dwp, myStatusBar->toWindowHandle(), nullptr, 0, top, width, statusHeight, f);
+    dwp = DeferWindowPos(dwp, myStatusBar->toWindowHandle(), nullptr, 0, top, width, statusHeight, f);
   }
   EndDeferWindowPos(dwp);
 }
@@ -552,9 +535,7 @@ void cQelScreenWindow::doMakeTopmost(std::int32_t on) {
   SetWindowPos(toShellWindowHandle(), after, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
-cQelArray *cQelScreenWindow::backgroundColorRGB() {
-  return Qel_wWindowBackgroundRGB(toWindowHandle());
-}
+cQelArray *cQelScreenWindow::backgroundColorRGB() { return Qel_wWindowBackgroundRGB(toWindowHandle()); }
 
 std::int32_t cQelScreenWindow::backgroundColorRGBSet(double red, double green, double blue) {
   COLORREF c = RGB(static_cast<int>(red * 255) & 0xFF, static_cast<int>(green * 255) & 0xFF,
@@ -573,8 +554,8 @@ std::int32_t cQelScreenWindow::testMenuCommand(std::int32_t id) {
   return myApplication && myApplication != this ? myApplication->testMenuCommand(id) : 0;
 }
 
-void cQelScreenWindow::handleMenuCommand(cQelScreenWindow *window, cQelObject *menu,
-                                         cQelMenuItem *item, std::int32_t a, std::int32_t b) {
+void cQelScreenWindow::handleMenuCommand(cQelScreenWindow *window, cQelObject *menu, cQelMenuItem *item,
+                                         std::int32_t a, std::int32_t b) {
   if (myApplication && myApplication != this)
     myApplication->handleMenuCommand(window, menu, item, a, b);
 }
@@ -613,9 +594,8 @@ void cQelScreenWindow::removeWIN32Accelerator(cQelMenuItem *item) {
 
 cQelMenuItem *cQelScreenWindow::getWIN32AcceleratorItem(char ch, std::int32_t modifiers) {
   if (myKind != kQelLanguageWindowKind)
-    return myApplication && myApplication != this
-               ? myApplication->getWIN32AcceleratorItem(ch, modifiers)
-               : nullptr;
+    return myApplication && myApplication != this ? myApplication->getWIN32AcceleratorItem(ch, modifiers)
+                                                  : nullptr;
   if (modifiers != 8 || !myLetterAccelerators || !myDigitAccelerators)
     return nullptr;
   if (ch >= '0' && ch <= '9')
@@ -645,8 +625,8 @@ void cQelScreenWindow::controlSettingsRestore() {
       static_cast<cQelControl *>(c)->restoreValue();
 }
 
-void cQelScreenWindow::handleChildNotify(cQelWindow *child, std::int32_t message,
-                                         std::int32_t param, void *) {
+void cQelScreenWindow::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
+                                         void *) {
   if (message == 101 || message == 102) {
     if (child && child == myVScrollBar)
       handleVScroll(param);
@@ -676,44 +656,30 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
       return;
     HWND client = myApplication->mdiClientHandle();
     switch (param1) {
-    case kQelMDITileHorizontal:
-      SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
-      break;
-    case kQelMDITileVertical:
-      SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
-      break;
-    case kQelMDICascade:
-      SendMessage(client, WM_MDICASCADE, 0, 0);
-      break;
-    case kQelMDIArrangeIcons:
-      SendMessage(client, WM_MDIICONARRANGE, 0, 0);
-      break;
+    case kQelMDITileHorizontal: SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0); break;
+    case kQelMDITileVertical: SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0); break;
+    case kQelMDICascade: SendMessage(client, WM_MDICASCADE, 0, 0); break;
+    case kQelMDIArrangeIcons: SendMessage(client, WM_MDIICONARRANGE, 0, 0); break;
     case kQelMDICloseAll: {
       gQel_CancelCloseAll = 0;
       ShowWindow(client, SW_HIDE);
       cQelScreenWindow *app = myApplication;
       for (cQelWindow *c = app->myFirstChild; c && !gQel_CancelCloseAll;) {
         cQelWindow *next = c->myNextSibling;
-        if (c->myContainerCode == kQelContainerScreen &&
-            static_cast<cQelScreenWindow *>(c)->isMDIChild())
+        if (c->myContainerCode == kQelContainerScreen && static_cast<cQelScreenWindow *>(c)->isMDIChild())
           static_cast<cQelScreenWindow *>(c)->close();
         c = next;
       }
       ShowWindow(client, SW_RESTORE);
       return;
     }
-    case kQelMDICancelCloseAll:
-      gQel_CancelCloseAll = 1;
-      return;
-    default:
-      return;
+    case kQelMDICancelCloseAll: gQel_CancelCloseAll = 1; return;
+    default: return;
     }
     myMenuInUse = 0;
     return;
   }
-  case 112:
-    destroy();
-    return;
+  case 112: destroy(); return;
   case 120:
     // A right click on a control goes to the control's own procedure.
     if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
@@ -721,8 +687,7 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
           WM_RBUTTONDOWN, static_cast<WPARAM>(param1),
           static_cast<LPARAM>(static_cast<std::int32_t>(param2.payload())));
     return;
-  default:
-    return;
+  default: return;
   }
 }
 

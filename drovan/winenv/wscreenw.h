@@ -46,12 +46,12 @@ public:
   cQelScreenWindow();
   // In pixels: the wanted client area; flag 1 for a window whose client
   // area the program draws.
-  cQelScreenWindow(cQelApplication *application, cQelWindow *parent, const char *title,
-                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                   std::int32_t visible, std::int32_t flag, std::int32_t style);
+  cQelScreenWindow(cQelApplication *application, cQelWindow *parent, const char *title, std::int32_t x,
+                   std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t visible,
+                   std::int32_t flag, std::int32_t style);
   // The language form: user units (cwWindowCoords 0 to 4), -1.0 for defaults.
-  cQelScreenWindow(const char *title, double x, double y, double width, double height,
-                   std::int32_t visible, std::int32_t style, std::int32_t units);
+  cQelScreenWindow(const char *title, double x, double y, double width, double height, std::int32_t visible,
+                   std::int32_t style, std::int32_t units);
 
   // ---- operations of cQelWindow ----
   void destroy() override;
@@ -60,15 +60,13 @@ public:
   void show() override;
   void hide() override;
   void removeChild(cQelWindow *child) override;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *data) override;
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   cQelScreenWindow *toScreenWindow() override { return this; }
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   HINSTANCE getWIN32Instance() override;
   void setDefaultButtonChild(cQelPushButton *button) override;
   void handleWIN32Char(std::int32_t, std::int32_t) override {}
-  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
-                                     std::int32_t modifiers) override;
+  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key, std::int32_t modifiers) override;
   void allMouseMotionSet(std::int32_t flag) override { myAllMouseMotion = flag; }
   void cursorShapeSet(std::int32_t shape) override { myCursorShape = shape; }
 
@@ -147,8 +145,8 @@ public:
   virtual double uShellWidth();
   virtual double uShellHeight();
   // The native default of the language's message handler.
-  virtual void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
-                             std::int32_t param1, Any param2);
+  virtual void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                             Any param2);
 
   HWND toShellWindowHandle();
   void shellWindowSet(HWND shell);
@@ -173,9 +171,9 @@ public:
   bool isMDIChild();
 
 protected:
-  void doMainSetup(cQelApplication *application, cQelWindow *parent, const char *title,
-                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                   std::int32_t visible, std::int32_t flag, std::int32_t style);
+  void doMainSetup(cQelApplication *application, cQelWindow *parent, const char *title, std::int32_t x,
+                   std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t visible,
+                   std::int32_t flag, std::int32_t style);
   static void registerWIN32Classes(HINSTANCE instance);
 
 private:

@@ -24,10 +24,9 @@ void checkRange(const char *what, std::int32_t v) {
 
 } // namespace
 
-cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t value,
-                             std::int32_t min, std::int32_t max, std::int32_t visible,
-                             std::int32_t orientation, std::int32_t isWindowBar)
+cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t value, std::int32_t min, std::int32_t max,
+                             std::int32_t visible, std::int32_t orientation, std::int32_t isWindowBar)
     : cQelControl(parent, x, y, width, height, visible, kQelScrollBarKind) {
   SetTypeID(kQelIDScrollBar);
   QEL_ASSERT(orientation == 0 || orientation == 1, "wscroll", 60);
@@ -42,15 +41,15 @@ cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
     // Along the right or bottom edge of the client area, in the shell.
     std::int32_t w = screen->wWidth(), hgt = screen->wHeight();
     if (orientation == 1)
-      h = CreateWindow("SCROLLBAR", "scrollbar", style | WS_CHILD | WS_CLIPSIBLINGS |
-                                                     (visible ? WS_VISIBLE : 0),
-                       0, hgt, w, gQel_StandardScrollBarHeight, screen->toShellWindowHandle(),
-                       nullptr, screen->getWIN32Instance(), nullptr);
+      h = CreateWindow("SCROLLBAR", "scrollbar",
+                       style | WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), 0, hgt, w,
+                       gQel_StandardScrollBarHeight, screen->toShellWindowHandle(), nullptr,
+                       screen->getWIN32Instance(), nullptr);
     else
-      h = CreateWindow("SCROLLBAR", "scrollbar", style | WS_CHILD | WS_CLIPSIBLINGS |
-                                                     (visible ? WS_VISIBLE : 0),
-                       w, 0, gQel_StandardScrollBarWidth, hgt, screen->toShellWindowHandle(),
-                       nullptr, screen->getWIN32Instance(), nullptr);
+      h = CreateWindow("SCROLLBAR", "scrollbar",
+                       style | WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), w, 0,
+                       gQel_StandardScrollBarWidth, hgt, screen->toShellWindowHandle(), nullptr,
+                       screen->getWIN32Instance(), nullptr);
   } else {
     h = createChild("SCROLLBAR", "scrollbar", style, x, y, width, height);
   }
@@ -72,12 +71,10 @@ cQelScrollBar::cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
   myTraversable = 0;
 }
 
-cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t value,
-                             std::int32_t min, std::int32_t max, std::int32_t visible,
-                             std::int32_t orientation, std::int32_t isWindowBar) {
-  return new cQelScrollBar(parent, x, y, width, height, value, min, max, visible, orientation,
-                           isWindowBar);
+cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t value, std::int32_t min, std::int32_t max,
+                             std::int32_t visible, std::int32_t orientation, std::int32_t isWindowBar) {
+  return new cQelScrollBar(parent, x, y, width, height, value, min, max, visible, orientation, isWindowBar);
 }
 
 cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t vertical) {
@@ -116,11 +113,10 @@ void cQelScrollBar::scrollMaxSet(std::int32_t max) {
   SetScrollRange(toWindowHandle(), SB_CTL, min, max, TRUE);
 }
 
-void cQelScrollBar::calibrate(std::int32_t min, std::int32_t max, std::int32_t step,
-                              std::int32_t) {
+void cQelScrollBar::calibrate(std::int32_t min, std::int32_t max, std::int32_t step, std::int32_t) {
   if (max < min || min < 0 || step < 1 || max > 32000 || max - min + 1 < step)
-    Qel_RuntimeError("Illegal scrollbar combination - min = %d, max = %d, page increment = %d",
-                     min, max, step);
+    Qel_RuntimeError("Illegal scrollbar combination - min = %d, max = %d, page increment = %d", min, max,
+                     step);
   SetScrollRange(toWindowHandle(), SB_CTL, min, max, TRUE);
   myPageIncrement = step;
 }
@@ -155,8 +151,7 @@ LRESULT cQelScrollBar::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM) {
     now = value();
   }
   if (now != old || released)
-    Qel_PostWindowEvent(myParent, this,
-                        code == SB_THUMBTRACK ? kQelScrollDragEvent : kQelScrollEvent, now,
+    Qel_PostWindowEvent(myParent, this, code == SB_THUMBTRACK ? kQelScrollDragEvent : kQelScrollEvent, now,
                         nullptr);
   Qel_wUpdateDisplay();
   return 1;

@@ -19,9 +19,9 @@ public:
   }
   // Pixel geometry; orientation 0 vertical, 1 horizontal. A window bar
   // belongs to the frame of its parent screen window, which places it.
-  cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                std::int32_t height, std::int32_t value, std::int32_t min, std::int32_t max,
-                std::int32_t visible, std::int32_t orientation, std::int32_t isWindowBar = 0);
+  cQelScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t visible,
+                std::int32_t orientation, std::int32_t isWindowBar = 0);
 
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void valueSet(std::int32_t value) override;
@@ -55,9 +55,8 @@ public:
   std::int32_t myThumbDragged = 0;
 };
 
-cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t value,
-                             std::int32_t min, std::int32_t max, std::int32_t visible,
-                             std::int32_t orientation, std::int32_t isWindowBar = 0);
+cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t value, std::int32_t min, std::int32_t max,
+                             std::int32_t visible, std::int32_t orientation, std::int32_t isWindowBar = 0);
 
 #endif

@@ -5,21 +5,18 @@
 #include "win32/winstatic.h"
 #include "winenv/wutils.h"
 
-cQelStaticText::cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible,
-                               std::int32_t wordWrap)
+cQelStaticText::cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible, std::int32_t wordWrap)
     : cQelControl(parent, x, y, width, height, visible, kQelStaticTextKind) {
   myTraversable = 0;
   myWordWrap = wordWrap != 0;
   DWORD style = SS_NOPREFIX | (myWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
-  HWND h = createChild("STATIC", "static", style, x, y, width == -1 ? 60 : width,
-                       height == -1 ? 20 : height);
+  HWND h = createChild("STATIC", "static", style, x, y, width == -1 ? 60 : width, height == -1 ? 20 : height);
   finishCreation(h);
 }
 
-cQelStaticText *Qel_StaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible,
-                               std::int32_t wordWrap) {
+cQelStaticText *Qel_StaticText(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible, std::int32_t wordWrap) {
   return new cQelStaticText(parent, x, y, width, height, visible, wordWrap);
 }
 
@@ -74,8 +71,7 @@ void cQelStaticText::drawWIN32BitmapControl(HDC dc, PAINTSTRUCT *paint) {
   fillFaceBackground(dc, paint->rcPaint, WM_CTLCOLORSTATIC);
   RECT r;
   calcWIN32BitmapRect(&r);
-  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY,
-                  !IsWindowEnabled(h), 1.0);
+  Qel_wDrawBitmap(dc, hBitmapGet(), hBitmapPaletteGet(), r.left, r.top, SRCCOPY, !IsWindowEnabled(h), 1.0);
 }
 
 namespace {
@@ -115,14 +111,13 @@ LRESULT CALLBACK separatorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 } // namespace
 
-cQelSeparator::cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t vertical,
-                             std::int32_t visible)
+cQelSeparator::cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t vertical, std::int32_t visible)
     : cQelControl(parent, x, y, width, height, visible, kQelSeparatorKind) {
   myTraversable = 0;
   myVertical = vertical != 0;
-  HWND h = createChild("STATIC", "separator", SS_GRAYRECT, x, y, myVertical ? 2 : width,
-                       myVertical ? height : 2);
+  HWND h =
+      createChild("STATIC", "separator", SS_GRAYRECT, x, y, myVertical ? 2 : width, myVertical ? height : 2);
   windowHandleSet(h);
   checkWin(h);
   if (!gStaticProc)
@@ -134,8 +129,7 @@ cQelSeparator::cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y,
   myTraversable = 0;
 }
 
-cQelSeparator *Qel_Separator(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t vertical,
-                             std::int32_t visible) {
+cQelSeparator *Qel_Separator(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t vertical, std::int32_t visible) {
   return new cQelSeparator(parent, x, y, width, height, vertical, visible);
 }

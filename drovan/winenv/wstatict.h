@@ -9,8 +9,8 @@
 class cQelStaticText : public cQelControl {
 public:
   // Pixel geometry; -1 for a width or height asks for 60 or 20.
-  cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height, std::int32_t visible, std::int32_t wordWrap);
+  cQelStaticText(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 std::int32_t visible, std::int32_t wordWrap);
 
   void saveValue() override;
   void restoreValue() override;
@@ -29,15 +29,14 @@ public:
   char *mySavedLabel = nullptr;
 };
 
-cQelStaticText *Qel_StaticText(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                               std::int32_t width, std::int32_t height, std::int32_t visible,
-                               std::int32_t wordWrap);
+cQelStaticText *Qel_StaticText(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, std::int32_t visible, std::int32_t wordWrap);
 
 class cQelSeparator : public cQelControl {
 public:
   // A vertical line is 2 pixels wide, a horizontal one 2 pixels high.
-  cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                std::int32_t height, std::int32_t vertical, std::int32_t visible);
+  cQelSeparator(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                std::int32_t vertical, std::int32_t visible);
 
   LRESULT handleWIN32Message(UINT, WPARAM, LPARAM) override { return 1; }
   void labelSet(const char *) override {}
@@ -51,8 +50,7 @@ public:
   std::int16_t myVertical = 0;
 };
 
-cQelSeparator *Qel_Separator(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                             std::int32_t width, std::int32_t height, std::int32_t vertical,
-                             std::int32_t visible);
+cQelSeparator *Qel_Separator(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height, std::int32_t vertical, std::int32_t visible);
 
 #endif

@@ -3,8 +3,8 @@
 // clipboard operations and the notifications of the "EDIT" window.
 #include "winenv/wtexted.h"
 
-#include "corelang/error.h"
 #include "corelang/env/envutils.h"
+#include "corelang/error.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "win32/winedit.h"
@@ -60,10 +60,9 @@ void Qel_wReportRightMouse(cQelControl *control, WPARAM keys, LPARAM where) {
   screen->myButtonsDown &= ~2;
 }
 
-cQelTextEdit::cQelTextEdit(cQelWindow *parent, std::int32_t x, std::int32_t y,
-                           std::int32_t width, std::int32_t height, const char *text,
-                           std::int32_t singleLine, std::int32_t visible,
-                           std::int32_t readOnly)
+cQelTextEdit::cQelTextEdit(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, const char *text, std::int32_t singleLine,
+                           std::int32_t visible, std::int32_t readOnly)
     : cQelControl(parent, x, y, width, height, visible, kQelTextEditKind) {
   SetTypeID(kQelIDTextEdit);
   QEL_ASSERT(myParent && myParent->toWindowHandle(), "wtexted", 60);
@@ -114,8 +113,7 @@ std::int32_t cQelTextEdit::controlFontSet(const char *family, double size, std::
   std::int32_t line = fontHeight(h, fontHandleGet());
   std::int32_t wanted = line + 8;
   if (h0 < wanted || (mySingleLine && h0 != wanted)) {
-    SetWindowPos(h, nullptr, 0, 0, wWidth(), wanted,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(h, nullptr, 0, 0, wWidth(), wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     myVisibleLines = 1;
   } else {
     myVisibleLines = line > 0 ? (h0 - 8) / line : 0;
@@ -191,8 +189,7 @@ char *cQelTextEdit::text() {
 
 void cQelTextEdit::selectionPos(std::int32_t *start, std::int32_t *end) {
   DWORD a = 0, b = 0;
-  SendMessage(toWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&a),
-              reinterpret_cast<LPARAM>(&b));
+  SendMessage(toWindowHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
   if (start)
     *start = static_cast<std::int32_t>(a);
   if (end)
@@ -325,12 +322,8 @@ LRESULT cQelTextEdit::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
       myParent->handleChildNotify(this, kQelValueChangedEvent, 0, nullptr);
     showHideSB();
     break;
-  case EN_MAXTEXT:
-    Qel_wBeep(1);
-    break;
-  case WM_RBUTTONDOWN:
-    Qel_wReportRightMouse(this, wParam, lParam);
-    break;
+  case EN_MAXTEXT: Qel_wBeep(1); break;
+  case WM_RBUTTONDOWN: Qel_wReportRightMouse(this, wParam, lParam); break;
   }
   return 1;
 }

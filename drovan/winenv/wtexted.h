@@ -21,9 +21,8 @@ void Qel_wReportRightMouse(cQelControl *control, WPARAM keys, LPARAM where);
 class cQelTextEdit : public cQelControl {
 public:
   // Pixel geometry; -1 for a width or height asks for 60 or 24.
-  cQelTextEdit(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width,
-               std::int32_t height, const char *text, std::int32_t singleLine,
-               std::int32_t visible, std::int32_t readOnly);
+  cQelTextEdit(cQelWindow *parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               const char *text, std::int32_t singleLine, std::int32_t visible, std::int32_t readOnly);
 
   void sizeSet(std::int32_t width, std::int32_t height) override;
   LRESULT handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) override;

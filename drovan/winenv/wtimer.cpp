@@ -25,9 +25,7 @@ bool deliveryHeld() { return gQel_InDebugger || gQel_InErrorDialog; }
 
 } // namespace
 
-cQelTimer *Qel_wTimerSlot(int slot) {
-  return slot >= 0 && slot < kQelMaxTimers ? gTimers[slot] : nullptr;
-}
+cQelTimer *Qel_wTimerSlot(int slot) { return slot >= 0 && slot < kQelMaxTimers ? gTimers[slot] : nullptr; }
 
 void Qel_wTimerSlotClear(int slot) {
   if (slot >= 0 && slot < kQelMaxTimers)

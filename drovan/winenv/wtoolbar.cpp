@@ -21,9 +21,7 @@ constexpr UINT kToolBarID = 0xBAB;
 
 WNDPROC gToolBarClassProc = nullptr;
 
-char *collectedCopy(const char *text) {
-  return text ? Qel_NewString(text, std::strlen(text)) : nullptr;
-}
+char *collectedCopy(const char *text) { return text ? Qel_NewString(text, std::strlen(text)) : nullptr; }
 
 // The bars of an MDI member live in the frame's shell.
 HWND barParentShell(cQelScreenWindow *window) {
@@ -119,8 +117,7 @@ cQelStatusBar::cQelStatusBar(cQelScreenWindow *window, const char *text, std::in
     showCopyInFrame<cQelStatusBar>(this, app->myStatusBar, app->myShowStatusBar);
 }
 
-cQelStatusBar *cQelStatusBar::create(cQelScreenWindow *window, const char *text,
-                                     std::int32_t shown) {
+cQelStatusBar *cQelStatusBar::create(cQelScreenWindow *window, const char *text, std::int32_t shown) {
   return new cQelStatusBar(window, text, shown);
 }
 
@@ -156,8 +153,8 @@ cQelToolBar::cQelToolBar(cQelScreenWindow *window, std::int32_t shown) {
   myOwner = window;
   cQelApplication *app = window->myApplication;
   HINSTANCE instance = app ? app->hInstanceGet() : nullptr;
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS |
-                (shown ? WS_VISIBLE : 0);
+  DWORD style =
+      WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS | (shown ? WS_VISIBLE : 0);
   HWND shell = barParentShell(window);
   HWND h = CreateWindowEx(0, TOOLBARCLASSNAME, "", style, 0, 0, 100, 30, shell,
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kToolBarID)), instance, nullptr);
@@ -292,8 +289,8 @@ LRESULT cQelToolBar::handleWIN32Message(UINT msg, WPARAM, LPARAM lParam) {
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     auto index = SendMessage(h, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p));
     TBBUTTON b{};
-    if (index < 0 || !SendMessage(h, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b)) ||
-        !b.dwData)
+    if (index < 0 ||
+        !SendMessage(h, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b)) || !b.dwData)
       return 1;
     Qel_SetFocus(h);
     if (GetFocus() != h)
@@ -305,7 +302,8 @@ LRESULT cQelToolBar::handleWIN32Message(UINT msg, WPARAM, LPARAM lParam) {
       screen->myButtonsDown |= 1;
     gQel_DragState = 0;
     if (myParent)
-      myParent->handleChildNotify(this, 119, static_cast<std::int16_t>(myPressedID) - kQelMenuIDBase, nullptr);
+      myParent->handleChildNotify(this, 119, static_cast<std::int16_t>(myPressedID) - kQelMenuIDBase,
+                                  nullptr);
     if (gQel_DragState) {
       // The notification dragged: the press ends here.
       gQel_DragState = 0;
@@ -324,7 +322,8 @@ LRESULT cQelToolBar::handleWIN32Message(UINT msg, WPARAM, LPARAM lParam) {
         screen->myButtonsDown &= ~1;
       gQel_DragState = 0;
     }
-    if (myPressedID >= 0 && (SendMessage(h, TB_GETSTATE, static_cast<WPARAM>(myPressedID), 0) & TBSTATE_PRESSED)) {
+    if (myPressedID >= 0 &&
+        (SendMessage(h, TB_GETSTATE, static_cast<WPARAM>(myPressedID), 0) & TBSTATE_PRESSED)) {
       SendMessage(h, TB_PRESSBUTTON, static_cast<WPARAM>(myPressedID), FALSE);
       handleItemActivate(myPressedID);
     }
@@ -336,8 +335,8 @@ LRESULT cQelToolBar::handleWIN32Message(UINT msg, WPARAM, LPARAM lParam) {
 
 // ---- Tool buttons ----
 
-cQelToolButton::cQelToolButton(cQelToolBar *bar, const char *tip, std::int16_t number,
-                               const char *path, std::int32_t style, std::int32_t state) {
+cQelToolButton::cQelToolButton(cQelToolBar *bar, const char *tip, std::int16_t number, const char *path,
+                               std::int32_t style, std::int32_t state) {
   SetTypeID(kQelIDToolButton);
   if (!bar)
     Qel_RuntimeError("ToolButton requires a parent");

@@ -68,10 +68,10 @@ public:
 
 class cQelToolButton : public cQelObject {
 public:
-  cQelToolButton(cQelToolBar *bar, const char *tip, std::int16_t number, const char *path,
-                 std::int32_t style, std::int32_t state);
-  static cQelToolButton *create(cQelToolBar *bar, const char *tip, std::int16_t number,
-                                const char *path, std::int32_t style, std::int32_t state);
+  cQelToolButton(cQelToolBar *bar, const char *tip, std::int16_t number, const char *path, std::int32_t style,
+                 std::int32_t state);
+  static cQelToolButton *create(cQelToolBar *bar, const char *tip, std::int16_t number, const char *path,
+                                std::int32_t style, std::int32_t state);
   virtual void tipSet(const char *text);
   virtual char *tip() { return myTip; }
   virtual void enable();
@@ -86,7 +86,9 @@ public:
   virtual void bitmapSet(const char *path);
 
   HBITMAP hBitmapGet() { return myBitmap ? static_cast<HBITMAP>(myBitmap->getVoid()) : nullptr; }
-  void hBitmapSet(HBITMAP bitmap) { myBitmap = bitmap ? Qel_Container(static_cast<void *>(bitmap)) : nullptr; }
+  void hBitmapSet(HBITMAP bitmap) {
+    myBitmap = bitmap ? Qel_Container(static_cast<void *>(bitmap)) : nullptr;
+  }
   std::int16_t itemId() { return static_cast<std::int16_t>(myID); }
 
   std::int32_t myID = 0;

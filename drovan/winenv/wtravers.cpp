@@ -48,8 +48,7 @@ void cQelScreenWindow::focusSet(cQelControl *control) {
     myFocusChild = nullptr;
     return;
   }
-  if (control->myDestroyed || control->myContainerCode != kQelContainerControl ||
-      !control->isEnabled())
+  if (control->myDestroyed || control->myContainerCode != kQelContainerControl || !control->isEnabled())
     return;
   switch (control->myKind) {
   case kQelPushButtonKind:
@@ -62,8 +61,7 @@ void cQelScreenWindow::focusSet(cQelControl *control) {
     control->focusSet();
     myFocusChild = control;
     return;
-  default:
-    return;
+  default: return;
   }
 }
 
@@ -74,8 +72,8 @@ void cQelScreenWindow::traversalOrderSet(cQelArray *controls) {
     myTraversalLength = 0;
     return;
   }
-  auto **list = static_cast<cQelControl **>(
-      Qel_MemCsAllocate(static_cast<unsigned>(n) * sizeof(cQelControl *), 0, 1));
+  auto **list =
+      static_cast<cQelControl **>(Qel_MemCsAllocate(static_cast<unsigned>(n) * sizeof(cQelControl *), 0, 1));
   // Elements are Any values or 32-bit object addresses, by the array's type.
   for (std::int32_t i = 0; i < n; ++i) {
     const char *at = controls->GetElementAddress(i, 0, 0);
@@ -170,8 +168,7 @@ std::int32_t cQelScreenWindow::doUserTraversal(cQelWindow *start, std::int32_t f
   for (std::int32_t k = 1; k < n; ++k) {
     std::int32_t i = forward ? (at + k) % n : (at - k + n) % n;
     cQelControl *c = myTraversalList[i];
-    if (!c || !c->myTraversable || c->myKind == kQelGroupBoxKind ||
-        c->myKind == kQelRadioButtonKind)
+    if (!c || !c->myTraversable || c->myKind == kQelGroupBoxKind || c->myKind == kQelRadioButtonKind)
       continue;
     if (c->myKind == kQelTextEditKind && c->readOnly())
       continue;

@@ -77,24 +77,15 @@ void *Qel_wCursorForShape(std::int32_t shape) {
   Qel_wLoadCursors();
   switch (shape) {
   case 0:
-  case 8:
-    return gQel_ArrowCursor;
-  case 1:
-    return gQel_IBeamCursor;
-  case 2:
-    return gQel_WatchCursor;
-  case 3:
-    return gQel_CrosshairCursor;
-  case 4:
-    return gQel_FleurCursor;
-  case 5:
-    return gQel_ArrowsNSCursor;
-  case 6:
-    return gQel_ArrowsEWCursor;
-  case 7:
-    return gQel_HandCursor;
-  default:
-    return nullptr;
+  case 8: return gQel_ArrowCursor;
+  case 1: return gQel_IBeamCursor;
+  case 2: return gQel_WatchCursor;
+  case 3: return gQel_CrosshairCursor;
+  case 4: return gQel_FleurCursor;
+  case 5: return gQel_ArrowsNSCursor;
+  case 6: return gQel_ArrowsEWCursor;
+  case 7: return gQel_HandCursor;
+  default: return nullptr;
   }
 }
 
@@ -128,10 +119,8 @@ std::int32_t Qel_wWaitForButton() {
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-      return 1;
-    default:
-      break;
+    case WM_MBUTTONDBLCLK: return 1;
+    default: break;
     }
   }
 }
@@ -219,8 +208,7 @@ int letterIndex(char c, bool *upper) {
 
 } // namespace
 
-void Qel_wAssignMnemonics(QelMnemonicItem *items, std::int32_t count, char *used,
-                          std::int32_t reset) {
+void Qel_wAssignMnemonics(QelMnemonicItem *items, std::int32_t count, char *used, std::int32_t reset) {
   if (reset)
     std::memset(used, 0, 26);
   std::int32_t pending[256];
@@ -294,8 +282,7 @@ cQelScreenWindow *Qel_wEnvironmentMainWindow() { return nullptr; }
 
 cQelScreenWindow *Qel_wGetFrontWindow() {
   cQelWindow *w = Qel_wWindowObject(GetActiveWindow());
-  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w)
-                                                        : nullptr;
+  return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w) : nullptr;
 }
 
 std::int16_t Qel_wGetFrontWindowHelpType(HMENU menu) {
@@ -411,8 +398,8 @@ std::int32_t openHelp(const char *file) {
 
 } // namespace
 
-std::int32_t Qel_wWinHelp(cQelScreenWindow *window, const char *helpFile, std::int32_t command,
-                          const char *, std::int32_t) {
+std::int32_t Qel_wWinHelp(cQelScreenWindow *window, const char *helpFile, std::int32_t command, const char *,
+                          std::int32_t) {
   if (command == 7)
     return 1;
   if (!window) {
@@ -433,8 +420,7 @@ std::int32_t Qel_wWinHelp(cQelScreenWindow *window, const char *helpFile, std::i
   case 3: // help on help
   case 6: // quit
     return 1;
-  default:
-    return 0;
+  default: return 0;
   }
 }
 
@@ -460,8 +446,8 @@ std::int32_t *Qel_wConvertBitmapBits(const std::int32_t *bits, std::int32_t size
   return gBitmapBuffer;
 }
 
-void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, std::int32_t y,
-                     DWORD rop, std::int32_t greyed, double scale) {
+void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, std::int32_t y, DWORD rop,
+                     std::int32_t greyed, double scale) {
   HDC source = CreateCompatibleDC(dc);
   if (!source)
     return;

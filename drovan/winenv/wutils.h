@@ -57,8 +57,7 @@ struct QelMnemonicItem {
   HMENU submenu;     // non-null for a submenu entry (changed by position)
   char chosen;       // out: the letter chosen, 0 when none
 };
-void Qel_wAssignMnemonics(QelMnemonicItem *items, std::int32_t count, char *used,
-                          std::int32_t reset);
+void Qel_wAssignMnemonics(QelMnemonicItem *items, std::int32_t count, char *used, std::int32_t reset);
 
 // ---- Drag drawing (rubber rectangles in XOR) ----
 HDC Qel_wBeginDragDrawing();
@@ -87,8 +86,8 @@ std::int32_t Qel_wWinHelp(cQelScreenWindow *window, const char *helpFile, std::i
 // ---- Monochrome bitmaps ----
 // size 16 (8 longs) or 32 (32 longs); answers the library's 32-long buffer.
 std::int32_t *Qel_wConvertBitmapBits(const std::int32_t *bits, std::int32_t size);
-void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, std::int32_t y,
-                     DWORD rop, std::int32_t greyed, double scale);
+void Qel_wDrawBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette, std::int32_t x, std::int32_t y, DWORD rop,
+                     std::int32_t greyed, double scale);
 
 // ---- Device-independent bitmap files ----
 HBITMAP Qel_wLoadBitmapFile(const char *path, HPALETTE *palette);
@@ -109,8 +108,7 @@ struct QelDibFile {
   std::uint32_t *table; // colours entries, RGBQUAD order
   unsigned char *bits;  // header.biSizeImage bytes
 };
-std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFile *out,
-                          const char **reason);
+std::int32_t Qel_wReadDib(const unsigned char *data, std::size_t size, QelDibFile *out, const char **reason);
 void Qel_wFreeDib(QelDibFile *dib);
 
 // ---- Win32s services (none here) ----

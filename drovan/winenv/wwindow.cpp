@@ -25,11 +25,10 @@ HBRUSH gWindowBackgroundBrush = nullptr;
 
 cQelWindow::cQelWindow()
     : myWindowHandle(nullptr), myDestroyed(0), myRefData(nullptr), myVisible(0),
-      myContainerCode(kQelNotContained), myHasBorder(0), myUserData(kQelTypeUnknown, 0),
-      mySysColorNotify(0), myAllMouseMotion(0), myCursorShape(0), myParent(nullptr),
-      myFirstChild(nullptr), myLastChild(nullptr), myFirstPopupMenu(nullptr),
-      myLastPopupMenu(nullptr), myNextSibling(nullptr), myPrevSibling(nullptr), myPort(nullptr),
-      myKind(0) {
+      myContainerCode(kQelNotContained), myHasBorder(0), myUserData(kQelTypeUnknown, 0), mySysColorNotify(0),
+      myAllMouseMotion(0), myCursorShape(0), myParent(nullptr), myFirstChild(nullptr), myLastChild(nullptr),
+      myFirstPopupMenu(nullptr), myLastPopupMenu(nullptr), myNextSibling(nullptr), myPrevSibling(nullptr),
+      myPort(nullptr), myKind(0) {
   SetTypeID(kQelIDWindow);
 }
 
@@ -129,8 +128,7 @@ void cQelWindow::sizeSet(std::int32_t width, std::int32_t height) {
   MoveWindow(toWindowHandle(), xPos(), yPos(), width, height, TRUE);
 }
 
-void cQelWindow::configure(std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height) {
+void cQelWindow::configure(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   move(x, y);
   sizeSet(width, height);
 }
@@ -238,9 +236,7 @@ cQelScreenWindow *cQelWindow::toScreenWindow() {
 
 LRESULT cQelWindow::handleWIN32Message(UINT, WPARAM, LPARAM) { return 0; }
 
-HINSTANCE cQelWindow::getWIN32Instance() {
-  return myParent ? myParent->getWIN32Instance() : nullptr;
-}
+HINSTANCE cQelWindow::getWIN32Instance() { return myParent ? myParent->getWIN32Instance() : nullptr; }
 
 void cQelWindow::setDefaultButtonChild(cQelPushButton *button) {
   if (myParent)
@@ -249,9 +245,7 @@ void cQelWindow::setDefaultButtonChild(cQelPushButton *button) {
 
 void cQelWindow::handleWIN32Char(std::int32_t, std::int32_t) {}
 
-std::int32_t cQelWindow::processWIN32Traversal(cQelWindow *, std::int32_t, std::int32_t) {
-  return 0;
-}
+std::int32_t cQelWindow::processWIN32Traversal(cQelWindow *, std::int32_t, std::int32_t) { return 0; }
 
 void cQelWindow::handleWIN32SysColorChange() {
   if (gWindowBackgroundBrush)

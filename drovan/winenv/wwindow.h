@@ -70,17 +70,16 @@ public:
   virtual void hide();
   virtual void addChild(cQelWindow *child);
   virtual void removeChild(cQelWindow *child);
-  virtual void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                                 void *data);
+  virtual void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data);
   virtual void handleChar(std::int32_t code, std::int32_t modifiers, std::int32_t isDown);
   // The modal mouse-tracking loop (wdrag.cpp). Pixels; see there.
-  virtual std::int32_t
-  doUserDrag(cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight,
-             std::int32_t cursor, std::int32_t confine, std::int32_t confineX,
-             std::int32_t confineY, std::int32_t confineWidth, std::int32_t confineHeight,
-             cQelWindow **dropWindow, std::int32_t *x, std::int32_t *y, std::int32_t returnDrawable,
-             std::int32_t onlyButtonDown, std::int32_t *cursorBits, std::int32_t bitmapSize,
-             std::int32_t corner, std::int32_t minWidth, std::int32_t minHeight);
+  virtual std::int32_t doUserDrag(cQelWindow *target, std::int32_t rubberWidth, std::int32_t rubberHeight,
+                                  std::int32_t cursor, std::int32_t confine, std::int32_t confineX,
+                                  std::int32_t confineY, std::int32_t confineWidth,
+                                  std::int32_t confineHeight, cQelWindow **dropWindow, std::int32_t *x,
+                                  std::int32_t *y, std::int32_t returnDrawable, std::int32_t onlyButtonDown,
+                                  std::int32_t *cursorBits, std::int32_t bitmapSize, std::int32_t corner,
+                                  std::int32_t minWidth, std::int32_t minHeight);
   virtual HWND toWindowHandle();
   virtual void windowHandleSet(HWND handle);
   virtual cQelScreenWindow *toScreenWindow();
@@ -88,8 +87,7 @@ public:
   virtual HINSTANCE getWIN32Instance();
   virtual void setDefaultButtonChild(cQelPushButton *button);
   virtual void handleWIN32Char(std::int32_t ch, std::int32_t flags);
-  virtual std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
-                                             std::int32_t modifiers);
+  virtual std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key, std::int32_t modifiers);
   virtual void handleWIN32SysColorChange();
   virtual std::int32_t handleQueryNewPalette(HWND window);
   virtual void handlePaletteReinit();
@@ -207,26 +205,22 @@ public:
   void erase();
   void eraseRectangle(double x, double y, double width, double height);
   void invalidateRectangle(double x, double y, double width, double height);
-  void copyRectangle(double sourceX, double sourceY, double width, double height, double destX,
-                     double destY);
+  void copyRectangle(double sourceX, double sourceY, double width, double height, double destX, double destY);
   void moveTo(double x, double y);
   void moveRelative(double dx, double dy);
   double xDrawPos();
   double yDrawPos();
   double stringWidth(const char *text, std::int32_t firstPos, std::int32_t count);
 
-  cQelWindow *doDrag(cQelPoint *point, Any cursor, double width, double height,
-                     cQelRectangle *confine, std::int32_t returnDrawable,
-                     std::int32_t onlyButtonDown, std::int32_t warpToPoint);
+  cQelWindow *doDrag(cQelPoint *point, Any cursor, double width, double height, cQelRectangle *confine,
+                     std::int32_t returnDrawable, std::int32_t onlyButtonDown, std::int32_t warpToPoint);
   cQelWindow *doDrag(cQelPoint *point);
-  cQelWindow *doDragDrop(cQelPoint *point, Any cursor, double width, double height,
-                         cQelWindow *target, std::int32_t returnDrawable,
-                         std::int32_t onlyButtonDown, std::int32_t warpToPoint);
+  cQelWindow *doDragDrop(cQelPoint *point, Any cursor, double width, double height, cQelWindow *target,
+                         std::int32_t returnDrawable, std::int32_t onlyButtonDown, std::int32_t warpToPoint);
   cQelWindow *doDragDrop(cQelPoint *point);
-  cQelWindow *doResizeDrag(cQelPoint *point, std::int32_t corner, Any cursor,
-                           std::int32_t confineToWindow, double fixedWidth, double fixedHeight,
-                           double minimumWidth, double minimumHeight, double maximumWidth,
-                           double maximumHeight, std::int32_t onlyButtonDown);
+  cQelWindow *doResizeDrag(cQelPoint *point, std::int32_t corner, Any cursor, std::int32_t confineToWindow,
+                           double fixedWidth, double fixedHeight, double minimumWidth, double minimumHeight,
+                           double maximumWidth, double maximumHeight, std::int32_t onlyButtonDown);
   cQelWindow *doResizeDrag(cQelPoint *point, std::int32_t corner);
 
   // Plain text through the clipboard: line ends become CR LF; 1 on success.

@@ -8,8 +8,8 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
-#include "corelang/runtime.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "formats/datetime.h"
 #include "isource/fileinfo.h"
 #include "latticore.h"
@@ -206,7 +206,8 @@ Any cdDBaseReader::memoValue(const std::string &text) {
   int64_t at = static_cast<int64_t>(block) * kMemoBlock + 2;
   int16_t head = 0;
   int32_t length = 0;
-  if (block < 0 || at + 6 > size || !myMemoFile.seek(at) || !myMemoFile.read16(&head) || !myMemoFile.read32(&length))
+  if (block < 0 || at + 6 > size || !myMemoFile.seek(at) || !myMemoFile.read16(&head) ||
+      !myMemoFile.read32(&length))
     return Any(static_cast<const char *>(Qel_CopyString("[Memo]")));
   int64_t n = static_cast<int64_t>(length) - head;
   if (n < 0)
@@ -234,9 +235,7 @@ cQelArray *cdDBaseReader::oneRecord() {
     at += len;
     Any value;
     switch (f->myDataType) {
-    case 'C':
-      value = Latti_CharValue(text);
-      break;
+    case 'C': value = Latti_CharValue(text); break;
     case 'N':
     case 'F': {
       double number = 0;
@@ -245,24 +244,15 @@ cQelArray *cdDBaseReader::oneRecord() {
         value = integer && f->myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
       break;
     }
-    case 'D':
-      value = Latti_DateValue(text);
-      break;
+    case 'D': value = Latti_DateValue(text); break;
     case 'L':
       if (!Latti_Trim(text).empty() && text[0] != '\0')
         value = Any(static_cast<int32_t>(text[0] == 'T' ? 1 : 0));
       break;
-    case 'M':
-      value = memoValue(text);
-      break;
-    case 'G':
-      value = Any(static_cast<const char *>(Qel_CopyString("[General]")));
-      break;
-    case 'P':
-      value = Any(static_cast<const char *>(Qel_CopyString("[Picture]")));
-      break;
-    default:
-      break;
+    case 'M': value = memoValue(text); break;
+    case 'G': value = Any(static_cast<const char *>(Qel_CopyString("[General]"))); break;
+    case 'P': value = Any(static_cast<const char *>(Qel_CopyString("[Picture]"))); break;
+    default: break;
     }
     values->set(value, i);
   }

@@ -13,8 +13,8 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/pending.h"
-#include "corelang/runtime.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "dbasemem.h"
 #include "formats/datetime.h"
 #include "isource/fileinfo.h"
@@ -95,17 +95,11 @@ std::string Latti_DBaseTypeText(int version, bool *known, bool *memo) {
   *known = true;
   *memo = true;
   switch (version) {
-  case 0x03:
-    *memo = false;
-    return "DBase III PLUS/DBase IV, no memo";
-  case 0x83:
-    return "DBase III PLUS, with memo";
-  case 0x8B:
-    return "DBase IV with memo";
-  case 0xF5:
-    return "FoxPro with memo";
-  default:
-    break;
+  case 0x03: *memo = false; return "DBase III PLUS/DBase IV, no memo";
+  case 0x83: return "DBase III PLUS, with memo";
+  case 0x8B: return "DBase IV with memo";
+  case 0xF5: return "FoxPro with memo";
+  default: break;
   }
   *known = false;
   *memo = false;
@@ -539,9 +533,7 @@ cQelArray *cdDBase::oneRecord() {
     at += len;
     Any value;
     switch (f->myDataType) {
-    case 'C':
-      value = Latti_CharValue(text);
-      break;
+    case 'C': value = Latti_CharValue(text); break;
     case 'N':
     case 'F': {
       double number = 0;
@@ -550,9 +542,7 @@ cQelArray *cdDBase::oneRecord() {
         value = Any(number);
       break;
     }
-    case 'D':
-      value = Latti_DateValue(text);
-      break;
+    case 'D': value = Latti_DateValue(text); break;
     case 'L': {
       char c = text.empty() ? ' ' : text[0];
       if (c == ' ' || c == '\0' || c == '?')
@@ -568,8 +558,7 @@ cQelArray *cdDBase::oneRecord() {
         value = Any(static_cast<const char *>(myMemoReader->memoText(block)));
       break;
     }
-    default:
-      break;
+    default: break;
     }
     values->set(value, i);
   }
@@ -596,8 +585,7 @@ char *cdDBase::nextTextRecord() {
 std::string cdDBase::fieldText(cdDBaseFieldInfo *field, Any value) {
   int len = static_cast<uint8_t>(field->myFieldLen);
   switch (field->myDataType) {
-  case 'C':
-    return makeString(value.isNil() ? "" : value.toString(), len);
+  case 'C': return makeString(value.isNil() ? "" : value.toString(), len);
   case 'N':
   case 'F': {
     if (value.isNil())
@@ -606,9 +594,9 @@ std::string cdDBase::fieldText(cdDBaseFieldInfo *field, Any value) {
     std::snprintf(text, sizeof text, "%*.*f", len, field->myDataType == 'N' ? field->myDecimals : 0,
                   value.toDouble());
     if (static_cast<int>(std::strlen(text)) > len)
-      Latti_DBaseError(("Numeric value is too large for dBase export field (" + std::string(value.toString()) +
-                        ").")
-                           .c_str());
+      Latti_DBaseError(
+          ("Numeric value is too large for dBase export field (" + std::string(value.toString()) + ").")
+              .c_str());
     return text;
   }
   case 'D': {
@@ -640,8 +628,7 @@ std::string cdDBase::fieldText(cdDBaseFieldInfo *field, Any value) {
     std::snprintf(block, sizeof block, "%010d", myMemoWriter->appendText(text.data(), text.size()));
     return block;
   }
-  default:
-    Qel_Assert("DB/dbaseint", 727);
+  default: Qel_Assert("DB/dbaseint", 727);
   }
 }
 

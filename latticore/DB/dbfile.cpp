@@ -59,7 +59,8 @@ bool DbFile::read32(int32_t *value) {
     return false;
   if (swap_)
     std::swap(b[0], b[3]), std::swap(b[1], b[2]);
-  *value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  *value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                uint32_t(b[3]) << 24);
   return true;
 }
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "GRGridFormatter.h"
 #include "GRGridSelect.h"
 #include "GRPoint.h"
 #include "GRRect.h"
-#include "GRScrollpane.h"
-#include "GRGridFormatter.h"
 #include "GRRegTable.h"
+#include "GRScrollpane.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -420,7 +420,8 @@ void arrayGrid::finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, 
   std::int32_t col = myEditCell ? myEditCell->col(kGrdVirtual) : 0;
   std::int32_t row = myEditCell ? myEditCell->row(kGrdVirtual) : 0;
   grdGrid::finishCellEdit(0, hideControl, param1);
-  if (!myIsInInputMode || !myEditCell || row != rowLimit(kGrdVirtual) || col < 1 || col > colLimit(kGrdVirtual))
+  if (!myIsInInputMode || !myEditCell || row != rowLimit(kGrdVirtual) || col < 1 ||
+      col > colLimit(kGrdVirtual))
     return;
   if (Qel_StringCompare(Qel_AnyToString(dataGet(kGrdVirtual, col, row), 0), "") == 0)
     return;
@@ -436,8 +437,10 @@ void arrayGrid::finishCellEdit(std::int32_t dispatch, std::int32_t hideControl, 
 // A click on a cell or a row head selects the whole row.
 void arrayGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods) {
   GRD_CALLUP_VOID("doMouseDown", 3, point, keyMods);
-  std::int32_t row = point ? myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->Y())) : -1;
-  std::int32_t col = point ? myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->X())) : -1;
+  std::int32_t row =
+      point ? myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->Y())) : -1;
+  std::int32_t col =
+      point ? myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(point->X())) : -1;
   if (row > 0 && col >= 0 && mySelectRowIfPossible) {
     grdGrid::unselectAll(kGrdVirtual);
     grdGrid::selectRows(kGrdVirtual, row, row);
@@ -526,7 +529,8 @@ const cQelTypeReg kArrayGridTable[] = {
     GRD_M(kVoid, "deleteSelectedCols", &A::deleteSelectedCols, nullptr),
     GRD_M(kVoid, "dataArraySet", &A::dataArraySet, "Set all the data of the grid."),
     GRD_P(kAnyArray1, "array"),
-    GRD_M(kAnyArray1, "dataArrayGet", &A::dataArrayGet, "Gets the dataArray for the Grid as it appears in the grid viewer"),
+    GRD_M(kAnyArray1, "dataArrayGet", &A::dataArrayGet,
+          "Gets the dataArray for the Grid as it appears in the grid viewer"),
     GRD_P(kBoolean, "omitNullRowsAtEnd"),
     GRD_M(kBoolean, "isRowNull", &A::isRowNull, nullptr),
     GRD_P(kLong, "row"),
@@ -548,15 +552,11 @@ const cQelTypeReg kArrayGridTable[] = {
 
 void Grd_ArrayGridRegister(int phase) {
   switch (phase) {
-  case 1:
-    gGrd_ArrayGridID = Qel_FindOrAddObjectType("arrayGrid", 1);
-    break;
+  case 1: gGrd_ArrayGridID = Qel_FindOrAddObjectType("arrayGrid", 1); break;
   case 2:
     Qel_MakeID("arrayGrid", gGrd_ArrayGridID, gGrd_GridID, sizeof(arrayGrid),
                "Grid viewer for data stored as an array of string arrays.", 0, "");
     break;
-  default:
-    Qel_TypeReg(kArrayGridTable);
-    break;
+  default: Qel_TypeReg(kArrayGridTable); break;
   }
 }

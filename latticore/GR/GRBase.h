@@ -37,33 +37,40 @@ extern int16_t gGrd_MultiGridMgrID;
 
 // Registration entry of a member function whose first parameter is the
 // dispatch flag: a free function taking the flag, then the object.
-template <auto M> struct Grd_Thunk;
-template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)> struct Grd_Thunk<M> {
+template <auto M>
+struct Grd_Thunk;
+template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)>
+struct Grd_Thunk<M> {
   static R call(std::int32_t dispatch, C *self, A... args) { return (self->*M)(dispatch, args...); }
 };
-template <auto M> const void *Grd_Entry() { return reinterpret_cast<const void *>(&Grd_Thunk<M>::call); }
+template <auto M>
+const void *Grd_Entry() {
+  return reinterpret_cast<const void *>(&Grd_Thunk<M>::call);
+}
 
 // The first statement of a compiled method that a language subclass may
 // override: forwards to the override and answers its result. `nargs`
 // counts the object, as the call-up family does; `dispatch` is the
 // method's flag parameter.
 #define GRD_CALLUP_(call, name, nargs, ...)                                                                  \
-  static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                           \
+  static mVCLookup grdCache_;                                                                                \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                    \
   return call(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define GRD_CALLUP_LONG(name, nargs, ...) GRD_CALLUP_(Qel_LongCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
-#define GRD_CALLUP_DOUBLE(name, nargs, ...) GRD_CALLUP_(Qel_DoubleCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
-#define GRD_CALLUP_STRING(name, nargs, ...) GRD_CALLUP_(Qel_StringCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
+#define GRD_CALLUP_DOUBLE(name, nargs, ...)                                                                  \
+  GRD_CALLUP_(Qel_DoubleCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
+#define GRD_CALLUP_STRING(name, nargs, ...)                                                                  \
+  GRD_CALLUP_(Qel_StringCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define GRD_CALLUP_ANY(name, nargs, ...) GRD_CALLUP_(Qel_AnyCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
-#define GRD_CALLUP_OBJECT(T, name, nargs, ...)                                                              \
-  static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                           \
+#define GRD_CALLUP_OBJECT(T, name, nargs, ...)                                                               \
+  static mVCLookup grdCache_;                                                                                \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_))                    \
   return static_cast<T *>(Qel_ObjectCallUp(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__))
-#define GRD_CALLUP_VOID(name, nargs, ...)                                                                   \
-  static mVCLookup grdCache_;                                                                                 \
-  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_)) {                         \
+#define GRD_CALLUP_VOID(name, nargs, ...)                                                                    \
+  static mVCLookup grdCache_;                                                                                \
+  if (cQelUserProcSym *grdOver_ = Qel_LanguageMethodOf(dispatch, this, name, &grdCache_)) {                  \
     Qel_VoidCallUp(this, grdOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__);                               \
-    return;                                                                                                   \
+    return;                                                                                                  \
   }
 
 // The calls through the virtual slot that the grid's own code makes, with

@@ -9,9 +9,9 @@
 #include "corelang/any.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
-#include "corelang/symbol.h"
 #include "corelang/languser.h"
 #include "corelang/qelstring.h"
+#include "corelang/symbol.h"
 #include "graphics/port.h"
 
 namespace {

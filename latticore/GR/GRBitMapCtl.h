@@ -16,7 +16,13 @@ class cQelArray;
 class cvmColor;
 
 // eBitmapsTypes.
-enum : std::int32_t { kBitmapsNone = 0, kBitmapsSmileyFrown, kBitmapsCheckBox, kBitmapsUpDownArrows, kBitmapsCustom };
+enum : std::int32_t {
+  kBitmapsNone = 0,
+  kBitmapsSmileyFrown,
+  kBitmapsCheckBox,
+  kBitmapsUpDownArrows,
+  kBitmapsCustom
+};
 
 class bitmapLibrary : public cQelObject {
 public:

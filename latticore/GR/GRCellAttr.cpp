@@ -31,7 +31,10 @@ constexpr const char *kSource = "GR/GRCellAttr";
 constexpr std::int32_t kTextEditClassID = 123;
 constexpr std::int32_t kComboBoxClassID = 149;
 
-template <typename T> T *heldObject(cQelArray *a) { return static_cast<T *>(a->getPointer(0)); }
+template <typename T>
+T *heldObject(cQelArray *a) {
+  return static_cast<T *>(a->getPointer(0));
+}
 
 // The type identifier of the in-cell bitmap editor's class, 0 while no
 // such class is registered.
@@ -45,9 +48,10 @@ bool sameColor(cvmColor *a, cvmColor *b) { return a ? a->isEqual(kGrdVirtual, b)
 } // namespace
 
 grdCellAttr::grdCellAttr(grdColAttr *colAttr)
-    : myEditCtlType(nullptr), myEditCtlData(nullptr), myForeColor(nullptr), myBackColor(nullptr), myFont(nullptr),
-      myAllowEdit(nullptr), myDefaultValue(nullptr), myTextAlign(nullptr), myGridFormatter(nullptr), myAttrChanged(0),
-      myCellModified(nullptr), myDefaultCellAttr(nullptr), myRecordingChanges(nullptr) {
+    : myEditCtlType(nullptr), myEditCtlData(nullptr), myForeColor(nullptr), myBackColor(nullptr),
+      myFont(nullptr), myAllowEdit(nullptr), myDefaultValue(nullptr), myTextAlign(nullptr),
+      myGridFormatter(nullptr), myAttrChanged(0), myCellModified(nullptr), myDefaultCellAttr(nullptr),
+      myRecordingChanges(nullptr) {
   if (colAttr) {
     myDefaultCellAttr = colAttr->defaultCellAttr(kGrdVirtual);
     return;
@@ -244,7 +248,9 @@ grdCellAttr *grdCellAttr::copy(std::int32_t dispatch, grdColAttr *colAttr, grdCe
   GRD_CALLUP_OBJECT(grdCellAttr, "copy", 3, colAttr, copyTo);
   grdCellAttr *to = copyTo ? copyTo : create(colAttr);
   to->myRecordingChanges = myRecordingChanges;
-  auto wanted = [&](std::int32_t bit, bool differs) { return hasAttrChanged(kGrdVirtual, bit, -1) || differs; };
+  auto wanted = [&](std::int32_t bit, bool differs) {
+    return hasAttrChanged(kGrdVirtual, bit, -1) || differs;
+  };
 
   std::int32_t kind = editType(kGrdVirtual);
   if (wanted(kCellAttrEditCtl, kind != to->editType(kGrdVirtual)))
@@ -270,13 +276,14 @@ grdCellAttr *grdCellAttr::copy(std::int32_t dispatch, grdColAttr *colAttr, grdCe
   if (wanted(kCellAttrTextAlign, align != to->textAlign(kGrdVirtual)))
     to->textAlignSet(kGrdVirtual, align);
   grdCellFormatter *formatter = gridFormatter(kGrdVirtual);
-  if (formatter && wanted(kCellAttrFormatter, !formatter->isEqual(kGrdVirtual, to->gridFormatter(kGrdVirtual))))
+  if (formatter &&
+      wanted(kCellAttrFormatter, !formatter->isEqual(kGrdVirtual, to->gridFormatter(kGrdVirtual))))
     to->gridFormatterSet(kGrdVirtual, formatter);
   return to;
 }
 
-void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect, Any cellData,
-                           cvmColor *fore, cvmColor *back, grdFont *cellFont) {
+void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect,
+                           Any cellData, cvmColor *fore, cvmColor *back, grdFont *cellFont) {
   GRD_CALLUP_VOID("drawCell", 7, displayArea, cellRect, cellData, fore, back, cellFont);
   cQelWindow *window = displayArea->da(kGrdVirtual);
   // The colours and font given win; the attribute's own stand in for NIL
@@ -293,7 +300,8 @@ void grdCellAttr::drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, c
   cQelPort *port = Grd_WindowPort(window);
   double ratio = displayArea->ratioValue(kGrdVirtual);
   if (f && port && port->myDevice && port->myDevice->myIsPrinter && ratio != 1.0)
-    f = grdFont::create(f->fontFamily(kGrdVirtual), f->fontSize(kGrdVirtual) * ratio, f->fontStyle(kGrdVirtual));
+    f = grdFont::create(f->fontFamily(kGrdVirtual), f->fontSize(kGrdVirtual) * ratio,
+                        f->fontStyle(kGrdVirtual));
   if (cellData.isNil())
     cellData = Any(defaultValue(kGrdVirtual));
   if (!foreC)
@@ -351,8 +359,8 @@ std::vector<std::string> wrapLines(cQelPort *port, std::string rest, double w, i
 
 } // namespace
 
-void grdCellAttr::drawCellData(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect, Any text,
-                               std::int32_t type, std::int32_t alignment) {
+void grdCellAttr::drawCellData(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect,
+                               Any text, std::int32_t type, std::int32_t alignment) {
   GRD_CALLUP_VOID("drawCellData", 6, displayArea, cellRect, text, type, alignment);
   if (text.isNil())
     return;

@@ -20,7 +20,12 @@ class grdFont;
 class cQelRectangle;
 
 // eGrdControlType.
-enum : std::int32_t { kGrdTextEditType = 0, kGrdComboBoxType, kGrdEditableComboBoxType, kGrdBitmapControlType };
+enum : std::int32_t {
+  kGrdTextEditType = 0,
+  kGrdComboBoxType,
+  kGrdEditableComboBoxType,
+  kGrdBitmapControlType
+};
 // eGrdAlignType.
 enum : std::int32_t { kGrdAlignLeft = 0, kGrdAlignCenter, kGrdAlignRight };
 // eGrdCellAttrType.
@@ -65,10 +70,10 @@ public:
   virtual void defaultValueSet(std::int32_t dispatch, char *value);
   virtual std::int32_t textAlign(std::int32_t dispatch);
   virtual void textAlignSet(std::int32_t dispatch, std::int32_t alignType);
-  virtual void drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect, Any cellData,
-                        cvmColor *foreColor, cvmColor *backColor, grdFont *font);
-  virtual void drawCellData(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect, Any text,
-                            std::int32_t type, std::int32_t alignment);
+  virtual void drawCell(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect,
+                        Any cellData, cvmColor *foreColor, cvmColor *backColor, grdFont *font);
+  virtual void drawCellData(std::int32_t dispatch, grdDrawingArea *displayArea, cQelRectangle *cellRect,
+                            Any text, std::int32_t type, std::int32_t alignment);
   virtual grdCellAttr *copy(std::int32_t dispatch, grdColAttr *colAttr, grdCellAttr *copyTo);
   virtual std::int32_t recordingChanges(std::int32_t dispatch);
   virtual void recordingChangesSet(std::int32_t dispatch, std::int32_t recording);

@@ -11,13 +11,13 @@
 #include "GRColor.h"
 #include "GRColorDlg.h"
 #include "GRDlgCtl.h"
-#include "GRRegTable.h"
 #include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRGrid.h"
 #include "GRGridFormatter.h"
 #include "GRGridSelect.h"
 #include "GRRect.h"
+#include "GRRegTable.h"
 #include "corelang/array.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
@@ -43,8 +43,8 @@ const char *const kSource = "GR/GRCellFmtDlg";
 // cwWindowMessage codes the dialog handles.
 constexpr std::int32_t kValueChanged = 100, kClick = 103, kUpdate = 106, kFocus = 114, kDialogInit = 117;
 
-const char *const kDateParseStrings[] = {"mm/dd/yy",           "Day, Mon dd, yyyy", "dd-Mon-yy",
-                                         "Month, yyyy",        "MON-dd, hh:mi p.m.", "hh:mi:ss"};
+const char *const kDateParseStrings[] = {"mm/dd/yy",    "Day, Mon dd, yyyy",  "dd-Mon-yy",
+                                         "Month, yyyy", "MON-dd, hh:mi p.m.", "hh:mi:ss"};
 
 cQelRectangle *rectangleOf(Any a) {
   return a.isTagged() && a.typeCode() == kQelTypeRectangle ? static_cast<cQelRectangle *>(a.payloadPointer())
@@ -57,7 +57,9 @@ grdGrid *gridOf(Any a) {
   return static_cast<grdGrid *>(a.payloadPointer());
 }
 
-grdRect *regionAt(cQelArray *regions, std::int32_t i) { return static_cast<grdRect *>(regions->getPointer(i)); }
+grdRect *regionAt(cQelArray *regions, std::int32_t i) {
+  return static_cast<grdRect *>(regions->getPointer(i));
+}
 
 void turnOn(cQelRadioButton *b) { b->valueSet(1); }
 
@@ -123,7 +125,8 @@ void grdCellFmtDlg::build() {
   label12 = Grd_StaticText(dateGroup, "Parse String:", {14.81, 1.69, 6, 1.25}, 1, 0, 1);
   sampleText = Grd_DrawingArea(this, {0.12, 29.88, 28.75, 2.88});
   dataType = Grd_ComboBox(this, {20.94, 0.5, 7.69, 2.19}, 0, 1, "Text\nNumber\n");
-  fontSize = Grd_ComboBox(this, {17.62, 5.62, 9.19, 2.19}, 1, 1, "4\n6\n8\n9\n10\n11\n12\n13\n14\n16\n18\n20\n");
+  fontSize =
+      Grd_ComboBox(this, {17.62, 5.62, 9.19, 2.19}, 1, 1, "4\n6\n8\n9\n10\n11\n12\n13\n14\n16\n18\n20\n");
   foreColorSample = Grd_DrawingArea(this, {21.12, 8.44, 1.62, 1.62});
   backColorSample = Grd_DrawingArea(this, {21.12, 10.44, 1.62, 1.62});
   button8 = Grd_PushButton(this, "Set", {23.69, 8.5, 4.19, 1.75});
@@ -503,10 +506,10 @@ grdFont *grdCellFmtDlg::workingFont() {
   return myFont;
 }
 
-#define GRD_FMT_HANDLER(name, call)                                                                            \
-  void grdCellFmtDlg::name(std::int32_t dispatch, std::int32_t value) {                                        \
-    GRD_CALLUP_VOID(#name, 2, value);                                                                           \
-    call;                                                                                                       \
+#define GRD_FMT_HANDLER(name, call)                                                                          \
+  void grdCellFmtDlg::name(std::int32_t dispatch, std::int32_t value) {                                      \
+    GRD_CALLUP_VOID(#name, 2, value);                                                                        \
+    call;                                                                                                    \
   }
 GRD_FMT_HANDLER(leftJustify_ValueChanged, alignment(value, 0))
 GRD_FMT_HANDLER(centerJustify_ValueChanged, alignment(value, 1))
@@ -531,17 +534,13 @@ GRD_FMT_HANDLER(dateRadio_3_ValueChanged, dateChosen(value, 3))
 GRD_FMT_HANDLER(dateRadio_4_ValueChanged, dateChosen(value, 4))
 GRD_FMT_HANDLER(dateRadio_5_ValueChanged, dateChosen(value, 5))
 GRD_FMT_HANDLER(customDate_ValueChanged, if (value) updateSampleText(kGrdVirtual))
-GRD_FMT_HANDLER(fontFamily_ValueChanged,
-                workingFont()->fontFamilySet(kGrdVirtual, fontFamily->uText());
+GRD_FMT_HANDLER(fontFamily_ValueChanged, workingFont()->fontFamilySet(kGrdVirtual, fontFamily->uText());
                 updateSampleText(kGrdVirtual))
 // A size or a number of places that is not a number raises the conversion
 // error before anything changes; the dialog stays open.
-GRD_FMT_HANDLER(fontSize_ValueChanged,
-                double size = Qel_StringToDouble(fontSize->uText());
-                workingFont()->fontSizeSet(kGrdVirtual, size);
-                updateSampleText(kGrdVirtual))
-GRD_FMT_HANDLER(decimalPlaces_ValueChanged,
-                std::int32_t places = Qel_StringToLong(decimalPlaces->uText());
+GRD_FMT_HANDLER(fontSize_ValueChanged, double size = Qel_StringToDouble(fontSize->uText());
+                workingFont()->fontSizeSet(kGrdVirtual, size); updateSampleText(kGrdVirtual))
+GRD_FMT_HANDLER(decimalPlaces_ValueChanged, std::int32_t places = Qel_StringToLong(decimalPlaces->uText());
                 if (myFormatter) myFormatter->decimalPlacesSet(kGrdVirtual, places);
                 updateSampleText(kGrdVirtual))
 GRD_FMT_HANDLER(parseString_ValueChanged,
@@ -657,8 +656,8 @@ void grdCellFmtDlg::okButton_Click(std::int32_t dispatch) {
 void grdGrid::formatSelectedCells(std::int32_t dispatch) {
   GRD_CALLUP_VOID("formatSelectedCells", 1);
   recordingChangesSet(kGrdVirtual, 1);
-  auto *d = new grdCellFmtDlg(static_cast<cQelScreenWindow *>(myScreenWindowParent), "Format Cells", 0, 0, 29.25,
-                              36.19, 0, 10, 4);
+  auto *d = new grdCellFmtDlg(static_cast<cQelScreenWindow *>(myScreenWindowParent), "Format Cells", 0, 0,
+                              29.25, 36.19, 0, 10, 4);
   d->SetTypeID(gGrd_CellFmtDlgID);
   d->uUserDataSet(Any(typeID(), this));
   // An error in the dialog must not leave recording on: later changes by
@@ -717,7 +716,8 @@ namespace {
 grdCellFmtDlg *CellFmtDlg_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y,
                                double width, double height, std::int32_t visible, std::int32_t windowstyles,
                                std::int32_t coordinates) {
-  return Qel_NewForLanguage<grdCellFmtDlg>(parent, title, x, y, width, height, visible, windowstyles, coordinates);
+  return Qel_NewForLanguage<grdCellFmtDlg>(parent, title, x, y, width, height, visible, windowstyles,
+                                           coordinates);
 }
 
 using namespace grdreg;
@@ -733,7 +733,8 @@ using FD = grdCellFmtDlg;
 const cQelTypeReg kCellFmtDlgTable[] = {
     GRD_BEGIN("grdCellFmtDlg"),
     GRD_INIT("grdCellFmtDlg", CellFmtDlg_init, "Create a cell format dialog."),
-    GRD_PN("cwScreenWindow", "parent"), GRD_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19", "4"),
+    GRD_PN("cwScreenWindow", "parent"),
+    GRD_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19", "4"),
     FD_TEXT(dataTypeLabel),
     FD_F(columnData, "cwTextEdit"),
     FD_F(alignmentRadioBox, "cwRadioButtonBox"),

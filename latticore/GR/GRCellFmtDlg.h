@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "corelang/any.h"
 #include "GRDlgCtl.h"
+#include "corelang/any.h"
 
 class cQelArray;
 class cQelComboBox;
@@ -36,7 +36,6 @@ class grdCellFmtDlg : public grdCompiledDialog {
 public:
   grdCellFmtDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
                 std::int32_t visible, std::int32_t windowstyles, std::int32_t coordinates);
-
 
   virtual void showFormat(std::int32_t dispatch, std::int32_t type);
   virtual void init(std::int32_t dispatch, grdGrid *newGrid);

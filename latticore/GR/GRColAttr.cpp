@@ -19,8 +19,8 @@ char *rowKey(std::int32_t row) { return Qel_LongToString(row); }
 } // namespace
 
 grdColAttr::grdColAttr(grdColAttr *defColAttr, std::int32_t storedColIndex, char *fieldName)
-    : myColWidth(nullptr), myDynamicColWidth(nullptr), myVisible(nullptr), myHeadCellAttr(nullptr), myAttrChanged(0),
-      myRecordedChangedAttrs(0), myDefCellAttr(nullptr), myStoredColIndex(storedColIndex),
+    : myColWidth(nullptr), myDynamicColWidth(nullptr), myVisible(nullptr), myHeadCellAttr(nullptr),
+      myAttrChanged(0), myRecordedChangedAttrs(0), myDefCellAttr(nullptr), myStoredColIndex(storedColIndex),
       myFieldName(fieldName ? fieldName : gQel_NullString), myFieldLabel(myFieldName), myHasCellAttrs(0),
       myCellAttrs(Qel_Dictionary(0)), myRecordingChanges(nullptr) {
   if (defColAttr) {
@@ -184,8 +184,9 @@ void grdColAttr::deleteCellAttr(std::int32_t dispatch, std::int32_t row) {
   recordChangedAttr(kGrdVirtual, kColAttrHasCellAttrs);
 }
 
-void grdColAttr::drawColHead(std::int32_t dispatch, char *text, grdDrawingArea *drawArea, cQelRectangle *cellRect,
-                             cvmColor *foreColor, cvmColor *backColor, grdFont *font) {
+void grdColAttr::drawColHead(std::int32_t dispatch, char *text, grdDrawingArea *drawArea,
+                             cQelRectangle *cellRect, cvmColor *foreColor, cvmColor *backColor,
+                             grdFont *font) {
   // Heads are drawn by the grid; a subclass may draw its own.
   GRD_CALLUP_VOID("drawColHead", 7, text, drawArea, cellRect, foreColor, backColor, font);
 }

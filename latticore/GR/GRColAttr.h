@@ -57,8 +57,8 @@ public:
   virtual grdCellAttr *lookupCellAttr(std::int32_t dispatch, std::int32_t row, std::int32_t defaultIfNone,
                                       std::int32_t createIfNone);
   virtual void deleteCellAttr(std::int32_t dispatch, std::int32_t row);
-  virtual void drawColHead(std::int32_t dispatch, char *text, grdDrawingArea *drawArea, cQelRectangle *cellRect,
-                           cvmColor *foreColor, cvmColor *backColor, grdFont *font);
+  virtual void drawColHead(std::int32_t dispatch, char *text, grdDrawingArea *drawArea,
+                           cQelRectangle *cellRect, cvmColor *foreColor, cvmColor *backColor, grdFont *font);
   virtual void drawCell(std::int32_t dispatch, std::int32_t row, Any cellData, grdDrawingArea *drawArea,
                         cQelRectangle *cellRect, cvmColor *foreColor, cvmColor *backColor, grdFont *font);
   virtual void resetCellAttrs(std::int32_t dispatch);

@@ -21,8 +21,8 @@ struct Screen {
   std::int32_t angle, density, levels;
 };
 constexpr Screen kScreens[] = {
-    {"black", 40, 40, 42}, {"blue", 45, 55, 33},   {"cyan", 35, 85, 14},   {"green", 45, 106, 9},
-    {"magenta", 25, 135, 6}, {"red", 5, 145, 5}, {"white", 40, 210, 3}, {"yellow", 10, 300, 2},
+    {"black", 40, 40, 42},   {"blue", 45, 55, 33}, {"cyan", 35, 85, 14},  {"green", 45, 106, 9},
+    {"magenta", 25, 135, 6}, {"red", 5, 145, 5},   {"white", 40, 210, 3}, {"yellow", 10, 300, 2},
 };
 constexpr std::int32_t kScreenCount = 8;
 constexpr std::int32_t kDefaultGrayIndex = 2;
@@ -234,7 +234,8 @@ void cvmColor::colorNameSet(std::int32_t dispatch, char *name) {
   myColorName = name ? name : gQel_NullString;
 }
 
-void cvmColor::enable(std::int32_t dispatch, std::int32_t colorName, std::int32_t gray, std::int32_t designerColor) {
+void cvmColor::enable(std::int32_t dispatch, std::int32_t colorName, std::int32_t gray,
+                      std::int32_t designerColor) {
   GRD_CALLUP_VOID("enable", 4, colorName, gray, designerColor);
   myEnableColorName = colorName;
   myEnableGray = gray;
@@ -275,7 +276,8 @@ std::int32_t cvmColor::applyToWindow(std::int32_t dispatch, cQelWindow *win, std
     }
   } else if (enableDesignerColorGet(kGrdVirtual) && same(mode, "designer")) {
     if (port)
-      result = port->SetRGBColor(redLevelGet(kGrdVirtual), greenLevelGet(kGrdVirtual), blueLevelGet(kGrdVirtual));
+      result =
+          port->SetRGBColor(redLevelGet(kGrdVirtual), greenLevelGet(kGrdVirtual), blueLevelGet(kGrdVirtual));
   }
   if (restore && win)
     restoreFromContext(kGrdVirtual, win);

@@ -34,8 +34,8 @@ public:
   cvmColor();
   // Sets everything through the setters, as the constructor of the
   // language does.
-  void init(char *colorName, char *mode, double grayLevel, double grayDensity, double grayAngle, double redLevel,
-            double greenLevel, double blueLevel);
+  void init(char *colorName, char *mode, double grayLevel, double grayDensity, double grayAngle,
+            double redLevel, double greenLevel, double blueLevel);
   // A new colour with the defaults ("black" by name).
   static cvmColor *create();
 
@@ -59,7 +59,8 @@ public:
   virtual void redLevelSet(std::int32_t dispatch, double val);
   virtual void greenLevelSet(std::int32_t dispatch, double val);
   virtual void blueLevelSet(std::int32_t dispatch, double val);
-  virtual void enable(std::int32_t dispatch, std::int32_t colorName, std::int32_t gray, std::int32_t designerColor);
+  virtual void enable(std::int32_t dispatch, std::int32_t colorName, std::int32_t gray,
+                      std::int32_t designerColor);
   virtual std::int32_t enableColorNameGet(std::int32_t dispatch);
   virtual std::int32_t enableGrayGet(std::int32_t dispatch);
   virtual std::int32_t enableDesignerColorGet(std::int32_t dispatch);

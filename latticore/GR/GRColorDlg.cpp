@@ -117,7 +117,8 @@ cvmColor *cvmColorDialog::edited() {
 
 // ---- Events ----
 
-bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
+bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
+                                   Any param2) {
   constexpr std::int32_t v = kGrdVirtual;
   if (source == this && message == kDialogInit)
     return cvmColorDialog_Initialize(v), true;
@@ -187,14 +188,16 @@ void cvmColorDialog::loadSpec(std::int32_t dispatch) {
   // dialog showed at its start: the bars are coarser than the levels and
   // the name list may not hold the name, so storing what an untouched
   // dialog shows would change the colour.
-  cQelRadioButton *mode = Grd_Value(rb_colorName) ? rb_colorName
-                          : Grd_Value(rb_gray)    ? rb_gray
+  cQelRadioButton *mode = Grd_Value(rb_colorName)       ? rb_colorName
+                          : Grd_Value(rb_gray)          ? rb_gray
                           : Grd_Value(rb_designerColor) ? rb_designerColor
                                                         : nullptr;
   if (mode != myShownMode) {
     myShownMode = nullptr;
     if (mode)
-      c->modeSet(kGrdVirtual, const_cast<char *>(mode == rb_colorName ? "name" : mode == rb_gray ? "gray" : "designer"));
+      c->modeSet(kGrdVirtual, const_cast<char *>(mode == rb_colorName ? "name"
+                                                 : mode == rb_gray    ? "gray"
+                                                                      : "designer"));
   }
   char *name = cb_colorName->uText();
   if (!same(name, myShownName)) {
@@ -248,8 +251,8 @@ void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
   updateEnabled(kGrdVirtual);
   myShownName = cb_colorName->uText();
   myShownGray = Grd_Value(sb_grayLevel);
-  myShownMode = Grd_Value(rb_colorName) ? rb_colorName
-                : Grd_Value(rb_gray)    ? rb_gray
+  myShownMode = Grd_Value(rb_colorName)       ? rb_colorName
+                : Grd_Value(rb_gray)          ? rb_gray
                 : Grd_Value(rb_designerColor) ? rb_designerColor
                                               : nullptr;
 }
@@ -257,7 +260,8 @@ void cvmColorDialog::cvmColorDialog_Initialize(std::int32_t dispatch) {
 // The red, green and blue bars and labels from the colour's levels.
 void cvmColorDialog::showRGB() {
   cvmColor *c = edited();
-  double levels[] = {c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual), c->blueLevelGet(kGrdVirtual)};
+  double levels[] = {c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual),
+                     c->blueLevelGet(kGrdVirtual)};
   cQelScrollBar *bars[] = {sb_redLevel, sb_greenLevel, sb_blueLevel};
   cQelStaticText *labels[] = {ll_redLevelVal, ll_greenLevelVal, ll_blueLevelVal};
   for (int i = 0; i < 3; ++i) {
@@ -269,7 +273,8 @@ void cvmColorDialog::showRGB() {
 // The hue, saturation and value bars and labels from the same levels.
 void cvmColorDialog::showHSV() {
   cvmColor *c = edited();
-  dvHSV *hsv = RGBtoHSV(c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual), c->blueLevelGet(kGrdVirtual));
+  dvHSV *hsv =
+      RGBtoHSV(c->redLevelGet(kGrdVirtual), c->greenLevelGet(kGrdVirtual), c->blueLevelGet(kGrdVirtual));
   sb_hsvHue->valueSet(static_cast<std::int32_t>(hsv->hue));
   sb_hsvSaturation->valueSet(position(hsv->saturation, 100));
   sb_hsvVal->valueSet(position(hsv->value, 100));
@@ -357,14 +362,14 @@ void cvmColorDialog::levelScrolled(cQelStaticText *label, std::int32_t value,
   da_test_Update(kGrdVirtual, nullptr);
 }
 
-#define GRD_LEVEL_HANDLERS(bar, label, setter)                                                                \
-  void cvmColorDialog::bar##_Scroll(std::int32_t dispatch, std::int32_t value) {                               \
-    GRD_CALLUP_VOID(#bar "_Scroll", 2, value);                                                                 \
-    levelScrolled(label, value, &cvmColor::setter);                                                       \
-  }                                                                                                            \
-  void cvmColorDialog::bar##_ScrollDrag(std::int32_t dispatch, std::int32_t value) {                           \
-    GRD_CALLUP_VOID(#bar "_ScrollDrag", 2, value);                                                             \
-    levelScrolled(label, value, &cvmColor::setter);                                                       \
+#define GRD_LEVEL_HANDLERS(bar, label, setter)                                                               \
+  void cvmColorDialog::bar##_Scroll(std::int32_t dispatch, std::int32_t value) {                             \
+    GRD_CALLUP_VOID(#bar "_Scroll", 2, value);                                                               \
+    levelScrolled(label, value, &cvmColor::setter);                                                          \
+  }                                                                                                          \
+  void cvmColorDialog::bar##_ScrollDrag(std::int32_t dispatch, std::int32_t value) {                         \
+    GRD_CALLUP_VOID(#bar "_ScrollDrag", 2, value);                                                           \
+    levelScrolled(label, value, &cvmColor::setter);                                                          \
   }
 GRD_LEVEL_HANDLERS(sb_redLevel, ll_redLevelVal, redLevelSet)
 GRD_LEVEL_HANDLERS(sb_greenLevel, ll_greenLevelVal, greenLevelSet)
@@ -373,7 +378,8 @@ GRD_LEVEL_HANDLERS(sb_blueLevel, ll_blueLevelVal, blueLevelSet)
 
 // The red, green and blue levels from the three HSV bars.
 void cvmColorDialog::hsvScrolled() {
-  dvRGB *rgb = HSVtoRGB(Grd_Value(sb_hsvHue), Grd_Value(sb_hsvSaturation) / 100.0, Grd_Value(sb_hsvVal) / 100.0);
+  dvRGB *rgb =
+      HSVtoRGB(Grd_Value(sb_hsvHue), Grd_Value(sb_hsvSaturation) / 100.0, Grd_Value(sb_hsvVal) / 100.0);
   cvmColor *c = edited();
   c->redLevelSet(kGrdVirtual, rgb->red);
   c->greenLevelSet(kGrdVirtual, rgb->green);
@@ -381,16 +387,16 @@ void cvmColorDialog::hsvScrolled() {
   da_test_Update(kGrdVirtual, nullptr);
 }
 
-#define GRD_HSV_HANDLERS(bar, show)                                                                           \
-  void cvmColorDialog::bar##_Scroll(std::int32_t dispatch, std::int32_t value) {                               \
-    GRD_CALLUP_VOID(#bar "_Scroll", 2, value);                                                                 \
-    show;                                                                                                      \
-    hsvScrolled();                                                                                             \
-  }                                                                                                            \
-  void cvmColorDialog::bar##_ScrollDrag(std::int32_t dispatch, std::int32_t value) {                           \
-    GRD_CALLUP_VOID(#bar "_ScrollDrag", 2, value);                                                             \
-    show;                                                                                                      \
-    hsvScrolled();                                                                                             \
+#define GRD_HSV_HANDLERS(bar, show)                                                                          \
+  void cvmColorDialog::bar##_Scroll(std::int32_t dispatch, std::int32_t value) {                             \
+    GRD_CALLUP_VOID(#bar "_Scroll", 2, value);                                                               \
+    show;                                                                                                    \
+    hsvScrolled();                                                                                           \
+  }                                                                                                          \
+  void cvmColorDialog::bar##_ScrollDrag(std::int32_t dispatch, std::int32_t value) {                         \
+    GRD_CALLUP_VOID(#bar "_ScrollDrag", 2, value);                                                           \
+    show;                                                                                                    \
+    hsvScrolled();                                                                                           \
   }
 GRD_HSV_HANDLERS(sb_hsvHue, Grd_LabelSet(ll_hsvHueVal, Qel_LongToString(value)))
 GRD_HSV_HANDLERS(sb_hsvSaturation, Grd_LabelSet(ll_hsvSaturationVal, Grd_LevelText(value / 100.0)))
@@ -475,7 +481,8 @@ using CD = cvmColorDialog;
 const cQelTypeReg kColorDialogTable[] = {
     GRD_BEGIN("cvmColorDialog"),
     GRD_INIT("cvmColorDialog", ColorDialog_init, "Create a colour dialog."),
-    GRD_PN("cwScreenWindow", "parent"), GRD_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94", "4"),
+    GRD_PN("cwScreenWindow", "parent"),
+    GRD_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94", "4"),
     CD_BUTTON(pb_ok),
     CD_BUTTON(pb_cancel),
     CD_BUTTON(pb_help),
@@ -518,8 +525,8 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_RADIO(rb_rgb),
     CD_RADIO(rb_hsv),
     GRD_OBJECT_FIELD(CD, sep1, "cwSeparator"),
-    {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kQelTypeString, "myShownName", nullptr,
-     nullptr, nullptr},
+    {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kQelTypeString, "myShownName",
+     nullptr, nullptr, nullptr},
     GRD_M(kVoid, "updateEnabled", &CD::updateEnabled, nullptr),
     GRD_M(kVoid, "loadSpec", &CD::loadSpec, nullptr),
     GRD_M(kVoid, "cvmColorDialog_Initialize", &CD::cvmColorDialog_Initialize, nullptr),

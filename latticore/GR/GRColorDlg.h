@@ -32,7 +32,6 @@ public:
   // With the defaults of the language's constructor.
   static cvmColorDialog *create(cQelScreenWindow *parent);
 
-
   virtual void updateEnabled(std::int32_t dispatch);
   virtual void loadSpec(std::int32_t dispatch);
   virtual void cvmColorDialog_Initialize(std::int32_t dispatch);
@@ -126,6 +125,5 @@ private:
   void levelScrolled(cQelStaticText *label, std::int32_t value, void (cvmColor::*set)(std::int32_t, double));
   void hsvScrolled();
 };
-
 
 #endif

@@ -134,8 +134,8 @@ void Grd_ShowIf(cQelWindow *w, bool shown) {
 
 std::int32_t Grd_Value(cQelWindow *w) { return w ? static_cast<cQelControl *>(w)->value() : 0; }
 
-bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key, cQelObject *source,
-                            std::int32_t message, std::int32_t param1, Any param2) {
+bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key,
+                            cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   return Qel_OfferEventToLanguage(dlg, flag, kQelIDDialogWindow, key, source, message, param1, param2);
 }
 

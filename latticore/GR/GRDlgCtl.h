@@ -33,8 +33,8 @@ class cQelWindow;
 
 // The language part of a dialog's handleMessage (see
 // Qel_OfferEventToLanguage); true when the event is done with.
-bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key, cQelObject *source,
-                            std::int32_t message, std::int32_t param1, Any param2);
+bool Grd_DlgOfferToLanguage(cQelUserDialogWindow *dlg, std::int32_t flag, std::int32_t *key,
+                            cQelObject *source, std::int32_t message, std::int32_t param1, Any param2);
 
 // A compiled dialog whose events go to a language override of
 // handleMessage first, then to its own handlers (dispatchEvent answers

@@ -13,7 +13,8 @@ constexpr const char *kSource = "GR/GRDrawArea";
 } // namespace
 
 grdDrawingArea::grdDrawingArea(cQelWindow *surface)
-    : myColor(nullptr), myColorStatus(0), myFont(nullptr), myFontStatus(0), myDrawArea(surface), myRatio(1.0) {}
+    : myColor(nullptr), myColorStatus(0), myFont(nullptr), myFontStatus(0), myDrawArea(surface),
+      myRatio(1.0) {}
 
 grdDrawingArea *grdDrawingArea::create(cQelWindow *surface) {
   auto *d = new grdDrawingArea(surface);

@@ -75,7 +75,8 @@ std::int32_t grdFont::isEqual(std::int32_t dispatch, grdFont *font) {
   if (!font)
     return 0;
   return Qel_StringCompare(fontFamily(kGrdVirtual), font->fontFamily(kGrdVirtual)) == 0 &&
-         fontSize(kGrdVirtual) == font->fontSize(kGrdVirtual) && fontStyle(kGrdVirtual) == font->fontStyle(kGrdVirtual);
+         fontSize(kGrdVirtual) == font->fontSize(kGrdVirtual) &&
+         fontStyle(kGrdVirtual) == font->fontStyle(kGrdVirtual);
 }
 
 grdFont *grdFont::copy(std::int32_t dispatch) {

@@ -7,15 +7,15 @@
 #include <cstdlib>
 
 #include "GRDlgCtl.h"
-#include "GRRegTable.h"
 #include "GRGrid.h"
+#include "GRRegTable.h"
 #include "GRScrollpane.h"
-#include "ui/uutils.h"
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"
+#include "ui/uutils.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wgroupb.h"
 #include "winenv/wpushb.h"
@@ -63,15 +63,16 @@ GoToRowColDlg::GoToRowColDlg(cQelScreenWindow *parent, const char *title, double
     show();
 }
 
-GoToRowColDlg *GoToRowColDlg::create(cQelScreenWindow *parent, const char *title, double x, double y, double width,
-                                     double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
+GoToRowColDlg *GoToRowColDlg::create(cQelScreenWindow *parent, const char *title, double x, double y,
+                                     double width, double height, std::int32_t visible, std::int32_t style,
+                                     std::int32_t units) {
   auto *d = new GoToRowColDlg(parent, title, x, y, width, height, visible, style, units);
   d->SetTypeID(gGrd_GoToDlgID);
   return d;
 }
 
-void GoToRowColDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
-                                  Any param2) {
+void GoToRowColDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                  std::int32_t param1, Any param2) {
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
@@ -193,7 +194,8 @@ using D = GoToRowColDlg;
 const cQelTypeReg kGoToDlgTable[] = {
     GRD_BEGIN("GoToRowColDlg"),
     GRD_INIT("GoToRowColDlg", Grd_DialogInit<GoToRowColDlg>, "Create the go-to dialog of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
     GRD_FIELD(kQelRegField, D, group1, 134, nullptr),
     GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
     GRD_FIELD(kQelRegField, D, label3, 131, nullptr),

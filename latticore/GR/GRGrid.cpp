@@ -32,8 +32,8 @@
 #include "wdev/wscreen.h"
 #include "winenv/walert.h"
 #include "winenv/wcombobx.h"
-#include "winenv/wtexted.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wtexted.h"
 #include "winenv/wutils.h"
 
 void Qel_DoWatchCursor(std::int16_t onoff);
@@ -120,8 +120,8 @@ grdGrid::grdGrid(cQelWindow *parent, double x, double y, double width, double he
 }
 
 grdGrid *grdGrid::create(cQelWindow *parent, double x, double y, double width, double height,
-                         std::int32_t maxCols, std::int32_t maxRows, std::int32_t hasBorder, std::int32_t visible,
-                         char *tag) {
+                         std::int32_t maxCols, std::int32_t maxRows, std::int32_t hasBorder,
+                         std::int32_t visible, char *tag) {
   auto *g = new grdGrid(parent, x, y, width, height, maxCols, maxRows, hasBorder, visible, tag);
   g->SetTypeID(gGrd_GridID);
   return g;
@@ -503,7 +503,9 @@ void grdGrid::colDelete(std::int32_t dispatch, std::int32_t startCol, std::int32
 
 // ---- Sort order, names and labels ----
 
-static cQelArray *sortNames(cQelArray *order) { return static_cast<cQelArray *>(order->getAny(0).payloadPointer()); }
+static cQelArray *sortNames(cQelArray *order) {
+  return static_cast<cQelArray *>(order->getAny(0).payloadPointer());
+}
 static cQelArray *sortDirections(cQelArray *order) {
   return static_cast<cQelArray *>(order->getAny(1).payloadPointer());
 }
@@ -977,7 +979,8 @@ void grdGrid::updateDynamicColumns(std::int32_t dispatch, std::int32_t resizeTo)
     return;
   std::int32_t free = gridWidth(kGrdVirtual) - fixed - 1;
   if (free <= 0)
-    Qel_UserError("You cannot have dynamic column widths for grids larger than one screen size long", nullptr);
+    Qel_UserError("You cannot have dynamic column widths for grids larger than one screen size long",
+                  nullptr);
   double per = free / total;
   double sum = 0;
   std::int32_t lastDynamic = -1;
@@ -1032,7 +1035,8 @@ cQelRectangle *grdGrid::frameRatio(std::int32_t dispatch) {
   GRD_CALLUP_OBJECT(cQelRectangle, "frameRatio", 1);
   if (!myFrameRatio)
     return nullptr;
-  return cQelRectangle::create(myFrameRatio->x(), myFrameRatio->y(), myFrameRatio->width(), myFrameRatio->height());
+  return cQelRectangle::create(myFrameRatio->x(), myFrameRatio->y(), myFrameRatio->width(),
+                               myFrameRatio->height());
 }
 
 void grdGrid::frameRatioSet(std::int32_t dispatch, cQelRectangle *ratio) {
@@ -1062,8 +1066,9 @@ void grdGrid::resize(std::int32_t dispatch) {
 void grdGrid::resizeTo(std::int32_t dispatch, cQelRectangle *rect) {
   GRD_CALLUP_VOID("resizeTo", 2, rect);
   finishCellEdit(1);
-  if (!rect || (uXPos() == rect->x() && uYPos() == rect->y() && width() == rect->width() &&
-                height() == rect->height()) ||
+  if (!rect ||
+      (uXPos() == rect->x() && uYPos() == rect->y() && width() == rect->width() &&
+       height() == rect->height()) ||
       rect->width() < 0 || rect->height() < 0)
     return;
   uConfigure(rect->x(), rect->y(), rect->width(), rect->height());

@@ -138,8 +138,8 @@ public:
   grdGrid(cQelWindow *parent, double x, double y, double width, double height, std::int32_t maxCols,
           std::int32_t maxRows, std::int32_t hasBorder, std::int32_t visible, char *tag);
   static grdGrid *create(cQelWindow *parent, double x, double y, double width, double height,
-                         std::int32_t maxCols, std::int32_t maxRows, std::int32_t hasBorder, std::int32_t visible,
-                         char *tag);
+                         std::int32_t maxCols, std::int32_t maxRows, std::int32_t hasBorder,
+                         std::int32_t visible, char *tag);
 
   // ---- Subclass hooks (base bodies report "unimplemented") ----
   virtual Any subClassFetchData(std::int32_t dispatch, std::int32_t col, std::int32_t row);
@@ -263,7 +263,8 @@ public:
   // holding a separator, a line end, a tab or the quote is quoted.
   virtual char *copyToString(std::int32_t dispatch, std::int32_t eraseCells, std::int32_t rowSeparator,
                              std::int32_t colSeparator);
-  virtual void pasteString(std::int32_t dispatch, char *str, std::int32_t rowSeparator, std::int32_t colSeparator);
+  virtual void pasteString(std::int32_t dispatch, char *str, std::int32_t rowSeparator,
+                           std::int32_t colSeparator);
   virtual void copy(std::int32_t dispatch);
   virtual void cut(std::int32_t dispatch);
   virtual void paste(std::int32_t dispatch);
@@ -318,7 +319,8 @@ public:
   virtual std::int32_t rowHeadType(std::int32_t dispatch);
   virtual void rowHeadTypeSet(std::int32_t dispatch, std::int32_t headType);
   virtual std::int32_t colWidth(std::int32_t dispatch, std::int32_t col);
-  virtual void colWidthSet(std::int32_t dispatch, std::int32_t col, std::int32_t width, std::int32_t computeScrolling);
+  virtual void colWidthSet(std::int32_t dispatch, std::int32_t col, std::int32_t width,
+                           std::int32_t computeScrolling);
   virtual double colWidthChars(std::int32_t dispatch, std::int32_t col);
   virtual void colWidthCharsSet(std::int32_t dispatch, std::int32_t col, double width,
                                 std::int32_t computeScrolling);
@@ -328,9 +330,10 @@ public:
   virtual std::int32_t colHasDynamicWidth(std::int32_t dispatch, std::int32_t col);
   virtual std::int32_t hasDynamicCols(std::int32_t dispatch);
   virtual std::int32_t colVisible(std::int32_t dispatch, std::int32_t col);
-  virtual void colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_t visible, std::int32_t draw);
-  virtual void colConfigure(std::int32_t dispatch, std::int32_t col, double width, std::int32_t type, char *name,
-                            char *label);
+  virtual void colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_t visible,
+                             std::int32_t draw);
+  virtual void colConfigure(std::int32_t dispatch, std::int32_t col, double width, std::int32_t type,
+                            char *name, char *label);
   virtual char *colName(std::int32_t dispatch, std::int32_t col);
   virtual void colNameSet(std::int32_t dispatch, std::int32_t col, char *name);
   virtual char *colLabel(std::int32_t dispatch, std::int32_t col);
@@ -377,13 +380,14 @@ public:
                             std::int32_t lastDrawRow, grdDrawingArea *drawArea, double widthOffset,
                             double heightOffset, std::int32_t mustBeVisible);
   virtual void drawCells(std::int32_t dispatch, cQelRectangle *drawRect);
-  virtual void drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelRectangle *cellRect, Any cellData,
-                           std::int32_t col, std::int32_t row);
+  virtual void drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelRectangle *cellRect,
+                           Any cellData, std::int32_t col, std::int32_t row);
   // numCols columns and numRows rows from (col, row); registered with the
   // names height and width, in that order.
   virtual void drawCellRegion(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t numCols,
                               std::int32_t numRows, grdDrawingArea *drawArea = nullptr,
-                              std::int32_t mustBeVisible = 1, double widthOffset = 0, double heightOffset = 0);
+                              std::int32_t mustBeVisible = 1, double widthOffset = 0,
+                              double heightOffset = 0);
   virtual void drawRows(std::int32_t dispatch, std::int32_t startRow, std::int32_t numRows);
   virtual void drawCols(std::int32_t dispatch, std::int32_t startCol, std::int32_t numCols);
   virtual void drawCellBlock(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t width,
@@ -460,8 +464,9 @@ public:
   // False when the user cancelled or nothing could be printed.
   virtual bool print(class grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::int32_t> &cols,
                      std::vector<std::int32_t> &rows, cQelWindow *parent);
-  virtual bool printMultColRows(class grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::int32_t> &cols,
-                                std::vector<std::int32_t> &rows, cQelWindow *parent);
+  virtual bool printMultColRows(class grdPrintAttr *attr, grdDrawingArea *area,
+                                std::vector<std::int32_t> &cols, std::vector<std::int32_t> &rows,
+                                cQelWindow *parent);
 
   // Mouse selection (GRGridMouse.cpp): points in pixels of the drawing
   // area, keyMods the cwKeyboardModifiers compared exactly (Shift 1, Ctrl 2).
@@ -469,9 +474,12 @@ public:
   virtual void doMouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
   virtual void doMouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
   virtual void doDoubleClick(std::int32_t dispatch, cQelPoint *point, std::int32_t keyMods);
-  virtual void mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPoint *point, std::int32_t keyMods);
-  virtual void mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPoint *point, std::int32_t keyMods);
-  virtual void mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t keyMods);
+  virtual void mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPoint *point,
+                                  std::int32_t keyMods);
+  virtual void mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPoint *point,
+                                  std::int32_t keyMods);
+  virtual void mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::int32_t row,
+                                   std::int32_t keyMods);
   virtual void doResizeSelection(std::int32_t dispatch, std::int32_t newCol, std::int32_t newRow);
   // Native only: the bookkeeping of every press, the auto-scroll zones,
   // and one step of auto-scroll (1 when it scrolled).

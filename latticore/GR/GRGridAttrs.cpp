@@ -337,18 +337,20 @@ std::int32_t grdGrid::colVisible(std::int32_t dispatch, std::int32_t col) {
   GRD_CALLUP_LONG("colVisible", 2, col);
   return colAttrGet(kGrdVirtual, col)->visible(kGrdVirtual);
 }
-void grdGrid::colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_t visible, std::int32_t draw) {
+void grdGrid::colVisibleSet(std::int32_t dispatch, std::int32_t col, std::int32_t visible,
+                            std::int32_t draw) {
   GRD_CALLUP_VOID("colVisibleSet", 4, col, visible, draw);
   grdColAttr *attr = colAttrGet(kGrdVirtual, col);
   attr->visibleSet(kGrdVirtual, visible);
   // A column that never had a width of its own goes back to the default.
   double width = attr->colWidth(kGrdVirtual);
-  colWidthSet(kGrdVirtual, col, width > 0 ? static_cast<std::int32_t>(width) : defaultColWidth(kGrdVirtual), 1);
+  colWidthSet(kGrdVirtual, col, width > 0 ? static_cast<std::int32_t>(width) : defaultColWidth(kGrdVirtual),
+              1);
   if (draw)
     this->draw(kGrdVirtual);
 }
-void grdGrid::colConfigure(std::int32_t dispatch, std::int32_t col, double width, std::int32_t type, char *name,
-                           char *label) {
+void grdGrid::colConfigure(std::int32_t dispatch, std::int32_t col, double width, std::int32_t type,
+                           char *name, char *label) {
   GRD_CALLUP_VOID("colConfigure", 6, col, width, type, name, label);
   colWidthCharsSet(kGrdVirtual, col, width, 1);
   colDataTypeSet(kGrdVirtual, col, type);

@@ -197,12 +197,14 @@ char *grdGrid::copyToString(std::int32_t dispatch, std::int32_t eraseCells, std:
 
 // Nothing is stored unless the whole text fits: a paste that would run past
 // the row or column limit is refused as a whole.
-void grdGrid::pasteString(std::int32_t dispatch, char *str, std::int32_t rowSeparator, std::int32_t colSeparator) {
+void grdGrid::pasteString(std::int32_t dispatch, char *str, std::int32_t rowSeparator,
+                          std::int32_t colSeparator) {
   GRD_CALLUP_VOID("pasteString", 4, str, rowSeparator, colSeparator);
   grdPoint *cur = curCell(kGrdVirtual);
   if (!cur)
     return;
-  std::vector<Line> lines = parse(str ? str : "", static_cast<char>(rowSeparator), static_cast<char>(colSeparator));
+  std::vector<Line> lines =
+      parse(str ? str : "", static_cast<char>(rowSeparator), static_cast<char>(colSeparator));
   std::int32_t used = 0;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(lines.size()); ++i) {
     std::int32_t w = fieldsUsed(lines[i]);

@@ -173,22 +173,14 @@ void grdGrid::drawColHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::
     std::int32_t d = colMap(kGrdVirtual, col);
     char *text = nullptr;
     switch (type) {
-    case kHeadAlpha:
-      text = numberToAlphaString(d);
-      break;
-    case kHeadNumeric:
-      text = Qel_LongToString(d);
-      break;
-    case kHeadFetch:
-      text = subClassFetchColHead(kGrdVirtual, d);
-      break;
-    case kHeadLabel:
-      text = colAttrGet(kGrdVirtual, col)->fieldLabel(kGrdVirtual);
-      break;
-    default:
-      check(false, 295);
+    case kHeadAlpha: text = numberToAlphaString(d); break;
+    case kHeadNumeric: text = Qel_LongToString(d); break;
+    case kHeadFetch: text = subClassFetchColHead(kGrdVirtual, d); break;
+    case kHeadLabel: text = colAttrGet(kGrdVirtual, col)->fieldLabel(kGrdVirtual); break;
+    default: check(false, 295);
     }
-    myColHeadCellAttr->drawCell(kGrdVirtual, da, cQelRectangle::create(xl + widthOffset, heightOffset, cwid, headHeight),
+    myColHeadCellAttr->drawCell(kGrdVirtual, da,
+                                cQelRectangle::create(xl + widthOffset, heightOffset, cwid, headHeight),
                                 Any(text), fore, nullptr, nullptr);
     if (fore)
       da->grdDAColorSet(kGrdVirtual, fore);
@@ -244,20 +236,14 @@ void grdGrid::drawRowHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::
                                                    : myRowHeadCellAttr->foreColor(kGrdVirtual);
     char *text = nullptr;
     switch (type) {
-    case kHeadAlpha:
-      text = numberToAlphaString(r);
-      break;
-    case kHeadNumeric:
-      text = Qel_LongToString(r);
-      break;
-    case kHeadFetch:
-      text = subClassFetchRowHead(kGrdVirtual, r);
-      break;
-    default:
-      check(false, 411);
+    case kHeadAlpha: text = numberToAlphaString(r); break;
+    case kHeadNumeric: text = Qel_LongToString(r); break;
+    case kHeadFetch: text = subClassFetchRowHead(kGrdVirtual, r); break;
+    default: check(false, 411);
     }
     std::int32_t yr = pane->rowLoc(kGrdVirtual, r, mustBeVisible), rh = pane->rowHeight(kGrdVirtual, r);
-    myRowHeadCellAttr->drawCell(kGrdVirtual, da, cQelRectangle::create(widthOffset, yr + heightOffset, headWidth, rh),
+    myRowHeadCellAttr->drawCell(kGrdVirtual, da,
+                                cQelRectangle::create(widthOffset, yr + heightOffset, headWidth, rh),
                                 Any(text), fore, nullptr, nullptr);
     colorOrAssert(da, fore, 421);
     if (rh != -1)
@@ -278,8 +264,8 @@ void grdGrid::drawCells(std::int32_t dispatch, cQelRectangle *drawRect) {
         drawOneCell(kGrdVirtual, myDrawArea, rect, dataGet(kGrdVirtual, k, r), k, r);
 }
 
-void grdGrid::drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelRectangle *cellRect, Any cellData,
-                          std::int32_t col, std::int32_t row) {
+void grdGrid::drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelRectangle *cellRect,
+                          Any cellData, std::int32_t col, std::int32_t row) {
   GRD_CALLUP_VOID("drawOneCell", 6, drawArea, cellRect, cellData, col, row);
   grdCellAttr *attr = cellAttrGet(kGrdVirtual, col, row, 1, 0);
   cvmColor *back = nullptr, *fore = nullptr;
@@ -296,8 +282,7 @@ void grdGrid::drawOneCell(std::int32_t dispatch, grdDrawingArea *drawArea, cQelR
     back = nullptr;
   }
   std::int32_t last = myColAttrs ? myColAttrs->top1() : -1;
-  grdColAttr *colAttr =
-      col > last ? myDefColAttr : static_cast<grdColAttr *>(myColAttrs->getPointer(col));
+  grdColAttr *colAttr = col > last ? myDefColAttr : static_cast<grdColAttr *>(myColAttrs->getPointer(col));
   if (colAttr)
     colAttr->drawCell(kGrdVirtual, row, cellData, drawArea, cellRect, fore, back, nullptr);
   cQelPort *port = portOf(drawArea);

@@ -151,13 +151,9 @@ void grdGrid::editSelectedCell(std::int32_t dispatch, std::int32_t col, std::int
     return;
   }
   switch (attr->editType(kGrdVirtual)) {
-  case kGrdBitmapControlType:
-    fillBitmapControl(attr, col, row);
-    break;
+  case kGrdBitmapControlType: fillBitmapControl(attr, col, row); break;
   case kGrdComboBoxType:
-  case kGrdEditableComboBoxType:
-    fillComboBox(attr, dataGetAsString(kGrdVirtual, col, row));
-    break;
+  case kGrdEditableComboBoxType: fillComboBox(attr, dataGetAsString(kGrdVirtual, col, row)); break;
   default: {
     auto *text = static_cast<cQelTextEdit *>(myEditTextEdit);
     myEditController = text;

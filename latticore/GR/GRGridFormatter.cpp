@@ -107,8 +107,8 @@ cQelDateTime *Grd_CreateCDateTime(const char *text, const char *pattern) {
 }
 
 grdCellFormatter::grdCellFormatter(std::int32_t type)
-    : myRadioButton(0), myParseString(gQel_NullString), myDataType(type), myOrigDataType(type), myDecimalPlaces(2),
-      myRepresentNegatives(kGrdNegativeSign), myRedNegatives(0) {}
+    : myRadioButton(0), myParseString(gQel_NullString), myDataType(type), myOrigDataType(type),
+      myDecimalPlaces(2), myRepresentNegatives(kGrdNegativeSign), myRedNegatives(0) {}
 
 grdCellFormatter *grdCellFormatter::create(std::int32_t type) {
   auto *f = new grdCellFormatter(type);

@@ -15,7 +15,14 @@ class cQelDateTime;
 // eGrdDataType.
 enum : std::int32_t { kGrdUnknown = 0, kGrdNumber, kGrdText, kGrdDate, kGrdUndefined, kGrdTime };
 // eGrdNumberStyles.
-enum : std::int32_t { kGrdGeneral = 0, kGrdDecimal, kGrdScientific, kGrdPercentage, kGrdCurrency, kGrdPlusOrMinus };
+enum : std::int32_t {
+  kGrdGeneral = 0,
+  kGrdDecimal,
+  kGrdScientific,
+  kGrdPercentage,
+  kGrdCurrency,
+  kGrdPlusOrMinus
+};
 // eGrdTextStyles.
 enum : std::int32_t { kGrdNormal = 0, kGrdUpperCase, kGrdLowerCase, kGrdTitleCase };
 // eGrdRepresentNegatives.

@@ -37,7 +37,8 @@ enum : std::int32_t {
 
 constexpr std::int32_t kKeyTab = 9, kKeyReturn = 13;
 
-template <typename T> T *objectOf(Any value) {
+template <typename T>
+T *objectOf(Any value) {
   return value.isNil() ? nullptr : static_cast<T *>(value.payloadPointer());
 }
 
@@ -47,7 +48,8 @@ cQelPoint *pointOf(Any value) {
   return !value.isNil() && Qel_AnyDynType(value) == kQelTypePoint ? objectOf<cQelPoint>(value) : nullptr;
 }
 cQelRectangle *rectangleOf(Any value) {
-  return !value.isNil() && Qel_AnyDynType(value) == kQelTypeRectangle ? objectOf<cQelRectangle>(value) : nullptr;
+  return !value.isNil() && Qel_AnyDynType(value) == kQelTypeRectangle ? objectOf<cQelRectangle>(value)
+                                                                      : nullptr;
 }
 
 } // namespace
@@ -123,34 +125,29 @@ std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w
                                             std::int32_t param1, Any param2) {
   GRD_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
   switch (message) {
-  case kMsgMouseDown:
-    doMouseDown(kGrdVirtual, pointOf(param2), param1);
-    return 1;
-  case kMsgMouseUp:
-    doMouseUp(kGrdVirtual, pointOf(param2), param1);
-    return 1;
+  case kMsgMouseDown: doMouseDown(kGrdVirtual, pointOf(param2), param1); return 1;
+  case kMsgMouseUp: doMouseUp(kGrdVirtual, pointOf(param2), param1); return 1;
   case kMsgUpdate:
     if (myAutoUpdate)
       draw(kGrdVirtual, rectangleOf(param2));
     return 1;
-  case kMsgMouseMotion:
-    doMouseMotion(kGrdVirtual, pointOf(param2), param1);
-    return 1;
+  case kMsgMouseMotion: doMouseMotion(kGrdVirtual, pointOf(param2), param1); return 1;
   case kMsgDoubleClick: {
     cQelPoint *point = pointOf(param2);
     doDoubleClick(kGrdVirtual, point, param1);
     if (!point)
       return 1;
-    std::int32_t col = myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->x())));
-    std::int32_t row = myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->y())));
+    std::int32_t col =
+        myScrollPane->colAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->x())));
+    std::int32_t row =
+        myScrollPane->rowAtPoint(kGrdVirtual, static_cast<std::int32_t>(std::trunc(point->y())));
     if (col >= 0 && row >= 0) {
       grdPoint *cell = grdPoint::create(col, row);
       handleCallBack(kGrdVirtual, kGrdCBDoubleClick, param1, Any(cell->typeID(), cell));
     }
     return 1;
   }
-  default:
-    return 0;
+  default: return 0;
   }
 }
 
@@ -158,8 +155,8 @@ std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWin
                                                   std::int32_t param1, Any param2) {
   GRD_CALLUP_LONG("handleEditControllerMessage", 5, w, message, param1, param2);
   bool lostFocus = message == kMsgFocus && param1 == 0 && !myFinishedCellEdit;
-  bool listPick = w && w == myEditComboBox && message == kMsgValueChanged &&
-                  static_cast<cQelComboBox *>(w)->readOnly();
+  bool listPick =
+      w && w == myEditComboBox && message == kMsgValueChanged && static_cast<cQelComboBox *>(w)->readOnly();
   if (lostFocus || listPick) {
     if (w != myEditController)
       Qel_UserAssert(kSource, 119);
@@ -189,4 +186,3 @@ void grdGrid::handleBitmapControlChange(std::int32_t dispatch, std::int32_t next
   }
   finishCellEdit(0);
 }
-

@@ -82,7 +82,8 @@ void grdGrid::mouseDownAnySelect(std::int32_t col, std::int32_t row) {
   boundaryPixelsSet();
 }
 
-void grdGrid::mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPoint *point, std::int32_t keyMods) {
+void grdGrid::mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPoint *point,
+                                 std::int32_t keyMods) {
   GRD_CALLUP_VOID("mouseDownColSelect", 4, col, point, keyMods);
   if (colLimit(kGrdVirtual) < 1) {
     unselectAll(kGrdVirtual);
@@ -118,7 +119,8 @@ void grdGrid::mouseDownColSelect(std::int32_t dispatch, std::int32_t col, cQelPo
   }
 }
 
-void grdGrid::mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPoint *point, std::int32_t keyMods) {
+void grdGrid::mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPoint *point,
+                                 std::int32_t keyMods) {
   GRD_CALLUP_VOID("mouseDownRowSelect", 4, row, point, keyMods);
   if (rowLimit(kGrdVirtual) < 1) {
     unselectAll(kGrdVirtual);
@@ -153,7 +155,8 @@ void grdGrid::mouseDownRowSelect(std::int32_t dispatch, std::int32_t row, cQelPo
   }
 }
 
-void grdGrid::mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t keyMods) {
+void grdGrid::mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::int32_t row,
+                                  std::int32_t keyMods) {
   GRD_CALLUP_VOID("mouseDownCellSelect", 4, col, row, keyMods);
   if (rowLimit(kGrdVirtual) < 1 || colLimit(kGrdVirtual) < 1 ||
       !selectionAllowed(kGrdVirtual, kGrdSelectAllowedCell)) {
@@ -162,7 +165,8 @@ void grdGrid::mouseDownCellSelect(std::int32_t dispatch, std::int32_t col, std::
   }
   finishCellEdit(1);
   // A click inside the selection keeps it; the release may start editing.
-  if (isColSelected(kGrdVirtual, col) || isRowSelected(kGrdVirtual, row) || isCellSelected(kGrdVirtual, col, row))
+  if (isColSelected(kGrdVirtual, col) || isRowSelected(kGrdVirtual, row) ||
+      isCellSelected(kGrdVirtual, col, row))
     return;
   unselectAll(kGrdVirtual);
   selectRegion(kGrdVirtual, grdRect::create(col, row, 1, 1));
@@ -187,12 +191,8 @@ void grdGrid::doMouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_
   std::int32_t row = myScrollPane->rowAtPoint(kGrdVirtual, whole(y));
   // The sweeps scroll in both directions whatever they select.
   switch (myCurrentMode) {
-  case kGrdDragRow:
-    dragRowShow(point);
-    break;
-  case kGrdDragColumn:
-    dragColumnShow(point);
-    break;
+  case kGrdDragRow: dragRowShow(point); break;
+  case kGrdDragColumn: dragColumnShow(point); break;
   case kGrdSelectCells:
     if (col > 0 && row > 0) {
       scrollIfNecessary(kGrdSelectCells, point);

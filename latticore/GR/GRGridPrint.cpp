@@ -40,7 +40,9 @@ std::int32_t clampToLong(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-std::int32_t pagesOf(const std::vector<std::int32_t> &table) { return static_cast<std::int32_t>(table.size()); }
+std::int32_t pagesOf(const std::vector<std::int32_t> &table) {
+  return static_cast<std::int32_t>(table.size());
+}
 
 void destroyPrinter(cQelPrinterWindow *printer) {
   if (printer && !printer->myDestroyed)
@@ -101,7 +103,8 @@ bool progressCancelled(cQelWindow *parent, grdPrintAttr *attr, std::int32_t page
     return false;
   std::int32_t done = page - attr->myPageBegin + 1, total = attr->myPageEnd - attr->myPageBegin + 1;
   char message[64];
-  std::snprintf(message, sizeof message, "Printing Page %d of %d", static_cast<int>(done), static_cast<int>(total));
+  std::snprintf(message, sizeof message, "Printing Page %d of %d", static_cast<int>(done),
+                static_cast<int>(total));
   if (UD::cwUpdateProgressMessage(message))
     return true;
   return UD::cwUpdateProgressPercent(clampToLong(100.0 * done / total - 1)) != 0;
@@ -271,7 +274,8 @@ void grdGrid::fitIntoXPages(grdPrintAttr *attr, cQelWindow *printer) {
   std::int32_t n = attr->myFitIntoX;
   if (n < 1)
     return;
-  double total = myScrollPane->colLoc(kGrdVirtual, attr->myColEnd, 0) + colWidth(kGrdVirtual, attr->myColEnd) -
+  double total = myScrollPane->colLoc(kGrdVirtual, attr->myColEnd, 0) +
+                 colWidth(kGrdVirtual, attr->myColEnd) -
                  myScrollPane->colLoc(kGrdVirtual, attr->myColBegin, 0);
   if (total > 0) {
     double e = attr->myPageWidth * n / total;
@@ -291,7 +295,8 @@ void grdGrid::fitIntoYPages(grdPrintAttr *attr, cQelWindow *printer) {
   std::int32_t n = attr->myFitIntoY;
   if (n < 1)
     return;
-  double total = myScrollPane->rowLoc(kGrdVirtual, attr->myRowEnd, 0) + rowHeight(kGrdVirtual, attr->myRowEnd) -
+  double total = myScrollPane->rowLoc(kGrdVirtual, attr->myRowEnd, 0) +
+                 rowHeight(kGrdVirtual, attr->myRowEnd) -
                  myScrollPane->rowLoc(kGrdVirtual, attr->myRowBegin, 0);
   if (!(total > 0))
     return;
@@ -309,7 +314,8 @@ void grdGrid::fitIntoYPages(grdPrintAttr *attr, cQelWindow *printer) {
     std::int32_t before = table.empty() ? INT32_MAX : pagesOf(table);
     printerRescale(attr->myPageHeight / (over + attr->myPageHeight), printer, attr);
     over = setUpPrintEndRows(attr, table);
-    if (!table.empty() && pagesOf(table) >= before && attr->myPageHeight >= double(rows) * defaultRowHeight(kGrdVirtual))
+    if (!table.empty() && pagesOf(table) >= before &&
+        attr->myPageHeight >= double(rows) * defaultRowHeight(kGrdVirtual))
       break;
   }
 }
@@ -351,8 +357,9 @@ bool grdGrid::print(grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::i
       if (attr->myHeader && *attr->myHeader)
         attr->myHeaderCellAttr->drawCell(
             kGrdVirtual, area,
-            cQelRectangle::create(xOrigin + attr->myLeftMargin, yOrigin + attr->myTopMargin - attr->myHeaderSize,
-                                  attr->myPageWidth, attr->myHeaderSize),
+            cQelRectangle::create(xOrigin + attr->myLeftMargin,
+                                  yOrigin + attr->myTopMargin - attr->myHeaderSize, attr->myPageWidth,
+                                  attr->myHeaderSize),
             Any(pageText(attr->myHeader, page)), nullptr, nullptr, nullptr);
       if (attr->myFooter && *attr->myFooter)
         attr->myFooterCellAttr->drawCell(
@@ -363,7 +370,8 @@ bool grdGrid::print(grdPrintAttr *attr, grdDrawingArea *area, std::vector<std::i
             Any(pageText(attr->myFooter, page)), nullptr, nullptr, nullptr);
       drawColHeads(kGrdVirtual, nullptr, colStart, colEnd, area, 0, yOrigin + attr->myTopMargin, 0);
       drawRowHeads(kGrdVirtual, nullptr, rowStart, rowEnd, area, xOrigin + attr->myLeftMargin, 0, 0);
-      drawCellRegion(kGrdVirtual, colStart, rowStart, colEnd - colStart + 1, rowEnd - rowStart + 1, area, 0, 0, 0);
+      drawCellRegion(kGrdVirtual, colStart, rowStart, colEnd - colStart + 1, rowEnd - rowStart + 1, area, 0,
+                     0, 0);
       paged->closePage();
       colStart = colEnd + 1;
     }
@@ -432,13 +440,15 @@ bool grdGrid::printMultColRows(grdPrintAttr *attr, grdDrawingArea *area, std::ve
     paged->openPage();
     if (attr->myHeader && *attr->myHeader)
       attr->myHeaderCellAttr->drawCell(kGrdVirtual, area,
-                                       cQelRectangle::create(attr->myLeftMargin, attr->myTopMargin - attr->myHeaderSize,
+                                       cQelRectangle::create(attr->myLeftMargin,
+                                                             attr->myTopMargin - attr->myHeaderSize,
                                                              attr->myPageWidth, attr->myHeaderSize),
                                        Any(pageText(attr->myHeader, p)), nullptr, nullptr, nullptr);
     if (attr->myFooter && *attr->myFooter)
       attr->myFooterCellAttr->drawCell(
           kGrdVirtual, area,
-          cQelRectangle::create(attr->myLeftMargin, blocks * block + attr->myTopMargin + attr->myFooterSize / 3,
+          cQelRectangle::create(attr->myLeftMargin,
+                                blocks * block + attr->myTopMargin + attr->myFooterSize / 3,
                                 attr->myPageWidth, attr->myFooterSize),
           Any(pageText(attr->myFooter, p)), nullptr, nullptr, nullptr);
     double dy = myScrollPane->rowLoc(kGrdVirtual, rowStart, 0) - myScrollPane->rowLoc(kGrdVirtual, 1, 0);
@@ -447,8 +457,10 @@ bool grdGrid::printMultColRows(grdPrintAttr *attr, grdDrawingArea *area, std::ve
       std::int32_t colEnd = cols[k - 1];
       double off = (k - 1) * block;
       double dx = myScrollPane->colLoc(kGrdVirtual, colStart, 0) - myScrollPane->colLoc(kGrdVirtual, 1, 0);
-      drawColHeads(kGrdVirtual, nullptr, colStart, colEnd, area, -dx + attr->myLeftMargin, off + attr->myTopMargin, 0);
-      drawRowHeads(kGrdVirtual, nullptr, rowStart, rowEnd, area, attr->myLeftMargin, off - dy + attr->myTopMargin, 0);
+      drawColHeads(kGrdVirtual, nullptr, colStart, colEnd, area, -dx + attr->myLeftMargin,
+                   off + attr->myTopMargin, 0);
+      drawRowHeads(kGrdVirtual, nullptr, rowStart, rowEnd, area, attr->myLeftMargin,
+                   off - dy + attr->myTopMargin, 0);
       drawCellRegion(kGrdVirtual, colStart, rowStart, colEnd - colStart + 1, rowEnd - rowStart + 1, area, 0,
                      -dx + attr->myLeftMargin, -dy + off + attr->myTopMargin);
       colStart = colEnd + 1;

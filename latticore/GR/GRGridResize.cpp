@@ -131,7 +131,8 @@ std::int32_t grdGrid::handleRowResize(std::int32_t dispatch, cQelPoint *point, s
 
 void grdGrid::columnResizeDrag(std::int32_t col) {
   cQelWindow *w = drawWindow();
-  cQelRectangle *rect = myScrollPane->cellRect(kGrdVirtual, col, myScrollPane->lastRowDisplayed(kGrdVirtual), 1);
+  cQelRectangle *rect =
+      myScrollPane->cellRect(kGrdVirtual, col, myScrollPane->lastRowDisplayed(kGrdVirtual), 1);
   if (!w || !rect)
     return;
   cQelPoint *pt = cQelPoint::create(rect->X() + rect->Width(), 0);
@@ -180,7 +181,8 @@ void grdGrid::columnResizeDrag(std::int32_t col) {
 
 void grdGrid::rowResizeDrag(std::int32_t row) {
   cQelWindow *w = drawWindow();
-  cQelRectangle *rect = myScrollPane->cellRect(kGrdVirtual, myScrollPane->lastColDisplayed(kGrdVirtual), row, 1);
+  cQelRectangle *rect =
+      myScrollPane->cellRect(kGrdVirtual, myScrollPane->lastColDisplayed(kGrdVirtual), row, 1);
   if (!w || !rect)
     return;
   cQelPoint *pt = cQelPoint::create(0, rect->Y() + rect->Height());
@@ -349,7 +351,8 @@ void grdGrid::rowLineSet(std::int32_t row) {
     return;
   grdScrollPane *pane = myScrollPane;
   selectedLineSet(-1, row);
-  myRowLineBottomBoundary = pane->rowLoc(kGrdVirtual, row + 1, 1) + pane->rowHeight(kGrdVirtual, row + 1) / 2.0;
+  myRowLineBottomBoundary =
+      pane->rowLoc(kGrdVirtual, row + 1, 1) + pane->rowHeight(kGrdVirtual, row + 1) / 2.0;
   myRowLineTopBoundary =
       row == 0 ? -1 : pane->rowLoc(kGrdVirtual, row, 1) + pane->rowHeight(kGrdVirtual, row) / 2.0;
   mySelectedLineRow = row;

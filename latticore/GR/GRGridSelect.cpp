@@ -37,7 +37,9 @@ grdSelections::grdSelections(std::int32_t colLimit, std::int32_t rowLimit)
 
 std::int32_t grdSelections::regionCount() const { return myRegions->top1() + 1; }
 
-grdRect *grdSelections::regionAt(std::int32_t i) const { return static_cast<grdRect *>(myRegions->getPointer(i)); }
+grdRect *grdSelections::regionAt(std::int32_t i) const {
+  return static_cast<grdRect *>(myRegions->getPointer(i));
+}
 
 void grdSelections::append(grdRect *region) {
   myRegions->set(static_cast<cQelObject *>(region), regionCount());
@@ -314,8 +316,8 @@ grdRect *grdSelections::resizeRegion(std::int32_t dispatch, std::int32_t col, st
   if (!myCurRegion)
     return nullptr;
   std::int32_t cc = myCurCell->col(kGrdVirtual), cr = myCurCell->row(kGrdVirtual);
-  myCurRegion->configure(kGrdVirtual, std::min(cc, col), std::min(cr, row), col == 0 ? 0 : std::abs(col - cc) + 1,
-                         row == 0 ? 0 : std::abs(row - cr) + 1);
+  myCurRegion->configure(kGrdVirtual, std::min(cc, col), std::min(cr, row),
+                         col == 0 ? 0 : std::abs(col - cc) + 1, row == 0 ? 0 : std::abs(row - cr) + 1);
   return myCurRegion->copy(kGrdVirtual);
 }
 

@@ -23,7 +23,8 @@
   }                                                                                                          \
   Grd_Unimplemented(#cls, #name)
 
-std::int32_t grdGrid_isCellModified(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row) {
+std::int32_t grdGrid_isCellModified(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                    std::int32_t row) {
   GRD_HOOK(grdGrid, isCellModified, Qel_LongCallUp, 3, col, row);
 }
 
@@ -32,11 +33,13 @@ void grdGrid_insertModifiedCell(std::int32_t dispatch, cQelObject *self, std::in
   GRD_VOID_HOOK(grdGrid, insertModifiedCell, 4, col, row, value);
 }
 
-char *grdGrid_lookupModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row) {
+char *grdGrid_lookupModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                 std::int32_t row) {
   GRD_HOOK(grdGrid, lookupModifiedCell, Qel_StringCallUp, 3, col, row);
 }
 
-char *grdGrid_removeModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row) {
+char *grdGrid_removeModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                 std::int32_t row) {
   GRD_HOOK(grdGrid, removeModifiedCell, Qel_StringCallUp, 3, col, row);
 }
 
@@ -44,11 +47,13 @@ cQelObject *grdGrid_firstModifiedCell(std::int32_t dispatch, cQelObject *self) {
   GRD_HOOK(grdGrid, firstModifiedCell, Qel_ObjectCallUp, 1);
 }
 
-cQelObject *grdGrid_nextModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row) {
+cQelObject *grdGrid_nextModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                     std::int32_t row) {
   GRD_HOOK(grdGrid, nextModifiedCell, Qel_ObjectCallUp, 3, col, row);
 }
 
-cQelObject *grdGrid_colColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType, std::int32_t col) {
+cQelObject *grdGrid_colColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType,
+                             std::int32_t col) {
   GRD_HOOK(grdGrid, colColor, Qel_ObjectCallUp, 3, colorType, col);
 }
 
@@ -57,8 +62,8 @@ void grdGrid_colColorSet(std::int32_t dispatch, cQelObject *self, std::int32_t c
   GRD_VOID_HOOK(grdGrid, colColorSet, 4, colorType, col, color);
 }
 
-cQelObject *grdGrid_cellColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType, std::int32_t row,
-                              std::int32_t col) {
+cQelObject *grdGrid_cellColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType,
+                              std::int32_t row, std::int32_t col) {
   GRD_HOOK(grdGrid, cellColor, Qel_ObjectCallUp, 4, colorType, row, col);
 }
 
@@ -108,7 +113,8 @@ void grdGrid_subClassSort(std::int32_t dispatch, cQelObject *self, cQelArray *so
   GRD_VOID_HOOK(grdGrid, subClassSort, 2, sortOrder);
 }
 
-void grdGrid_subClassCellEdit(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row, Any data) {
+void grdGrid_subClassCellEdit(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row,
+                              Any data) {
   GRD_VOID_HOOK(grdGrid, subClassCellEdit, 4, col, row, data);
 }
 
@@ -116,7 +122,9 @@ std::int32_t grdGrid_subClassIsAtHardMax(std::int32_t dispatch, cQelObject *self
   GRD_HOOK(grdGrid, subClassIsAtHardMax, Qel_LongCallUp, 2, currRow);
 }
 
-void grdGrid_printScaleSet(cQelObject *, double, cQelWindow *) { Grd_Unimplemented("grdGrid", "printScaleSet"); }
+void grdGrid_printScaleSet(cQelObject *, double, cQelWindow *) {
+  Grd_Unimplemented("grdGrid", "printScaleSet");
+}
 
 cQelObject *grdColAttr_headCellAttr(std::int32_t dispatch, cQelObject *self) {
   GRD_HOOK(grdColAttr, headCellAttr, Qel_ObjectCallUp, 1);
@@ -126,7 +134,8 @@ void grdColAttr_headCellAttrSet(std::int32_t dispatch, cQelObject *self, cQelObj
   GRD_VOID_HOOK(grdColAttr, headCellAttrSet, 2, cellAttr);
 }
 
-void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row, std::int32_t height) {
+void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row,
+                                std::int32_t height) {
   GRD_VOID_HOOK(grdScrollPane, rowHeightSet, 3, row, height);
 }
 

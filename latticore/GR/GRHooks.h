@@ -23,18 +23,21 @@ class cQelWindow;
 enum : std::int32_t { kCellBackColor = 0, kCellForeColor = 1 };
 
 // grdGrid.
-std::int32_t grdGrid_isCellModified(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row);
+std::int32_t grdGrid_isCellModified(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                    std::int32_t row);
 void grdGrid_insertModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row,
                                 char *value);
 char *grdGrid_lookupModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row);
 char *grdGrid_removeModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row);
 cQelObject *grdGrid_firstModifiedCell(std::int32_t dispatch, cQelObject *self);
-cQelObject *grdGrid_nextModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row);
-cQelObject *grdGrid_colColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType, std::int32_t col);
+cQelObject *grdGrid_nextModifiedCell(std::int32_t dispatch, cQelObject *self, std::int32_t col,
+                                     std::int32_t row);
+cQelObject *grdGrid_colColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType,
+                             std::int32_t col);
 void grdGrid_colColorSet(std::int32_t dispatch, cQelObject *self, std::int32_t colorType, std::int32_t col,
                          cQelObject *color);
-cQelObject *grdGrid_cellColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType, std::int32_t row,
-                              std::int32_t col);
+cQelObject *grdGrid_cellColor(std::int32_t dispatch, cQelObject *self, std::int32_t colorType,
+                              std::int32_t row, std::int32_t col);
 cQelObject *grdGrid_colCellFont(std::int32_t dispatch, cQelObject *self, std::int32_t col);
 void grdGrid_colCellFontSet(std::int32_t dispatch, cQelObject *self, std::int32_t col, cQelObject *cellFont);
 cQelObject *grdGrid_cellFont(std::int32_t dispatch, cQelObject *self, std::int32_t row, std::int32_t col);
@@ -48,7 +51,8 @@ Any grdGrid_subClassFetchData(std::int32_t dispatch, cQelObject *self, std::int3
 char *grdGrid_subClassFetchColHead(std::int32_t dispatch, cQelObject *self, std::int32_t col);
 char *grdGrid_subClassFetchRowHead(std::int32_t dispatch, cQelObject *self, std::int32_t row);
 void grdGrid_subClassSort(std::int32_t dispatch, cQelObject *self, cQelArray *sortOrder);
-void grdGrid_subClassCellEdit(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row, Any data);
+void grdGrid_subClassCellEdit(std::int32_t dispatch, cQelObject *self, std::int32_t col, std::int32_t row,
+                              Any data);
 std::int32_t grdGrid_subClassIsAtHardMax(std::int32_t dispatch, cQelObject *self, std::int32_t currRow);
 [[noreturn]] void grdGrid_printScaleSet(cQelObject *self, double ratio, cQelWindow *printer);
 
@@ -57,7 +61,8 @@ cQelObject *grdColAttr_headCellAttr(std::int32_t dispatch, cQelObject *self);
 void grdColAttr_headCellAttrSet(std::int32_t dispatch, cQelObject *self, cQelObject *cellAttr);
 
 // grdScrollPane.
-void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row, std::int32_t height);
+void grdScrollPane_rowHeightSet(std::int32_t dispatch, cQelObject *self, std::int32_t row,
+                                std::int32_t height);
 [[noreturn]] void grdScrollPane_scrollLeftPartial(cQelObject *self, std::int32_t amount);
 [[noreturn]] void grdScrollPane_scrollRightPartial(cQelObject *self, std::int32_t amount);
 [[noreturn]] void grdScrollPane_scrollUpPartial(cQelObject *self, std::int32_t amount);

@@ -14,7 +14,8 @@ namespace {
 
 // A grid's method, called by name so that every grid class (and language
 // subclass) answers with its own.
-Any callGrid(cQelObject *grid, const char *name, std::int32_t count, Any a = Any(), Any b = Any(), Any c = Any()) {
+Any callGrid(cQelObject *grid, const char *name, std::int32_t count, Any a = Any(), Any b = Any(),
+             Any c = Any()) {
   cQelArray *args = Qel_Array(kQelTypeAny, 0);
   Any all[3] = {a, b, c};
   for (std::int32_t i = 0; i < count; ++i)
@@ -34,10 +35,10 @@ std::int32_t gridClassID() {
 
 grdMultiGridMgr::grdMultiGridMgr(std::int32_t syncVertScroll, std::int32_t syncHorzScroll)
     : myGrids(Qel_Array(kQelTypeObject, 0)), myIsGridVisible(Qel_Array(kQelTypeLong, 0)),
-      myGridVertValue(Qel_Array(kQelTypeLong, 0)), myGridHorzValue(Qel_Array(kQelTypeLong, 0)), mySyncVertValue(1),
-      mySyncHorzValue(1), mySyncVertScroll(syncVertScroll), mySyncHorzScroll(syncHorzScroll),
-      myMaxHorzGrid(nullptr), myMaxWidth(0), myMaxVertGrid(nullptr), myMaxHeight(0), myScrollVertLock(0),
-      myScrollHorzLock(0) {}
+      myGridVertValue(Qel_Array(kQelTypeLong, 0)), myGridHorzValue(Qel_Array(kQelTypeLong, 0)),
+      mySyncVertValue(1), mySyncHorzValue(1), mySyncVertScroll(syncVertScroll),
+      mySyncHorzScroll(syncHorzScroll), myMaxHorzGrid(nullptr), myMaxWidth(0), myMaxVertGrid(nullptr),
+      myMaxHeight(0), myScrollVertLock(0), myScrollHorzLock(0) {}
 
 grdMultiGridMgr *grdMultiGridMgr::create(cQelArray *grids, std::int32_t isVisibleDefault,
                                          std::int32_t syncVertScroll, std::int32_t syncHorzScroll) {
@@ -211,7 +212,8 @@ std::int32_t grdMultiGridMgr::maxHeight(std::int32_t dispatch) {
   return myMaxHeight;
 }
 
-void grdMultiGridMgr::scrollOthers(bool vertical, cQelObject *grid, std::int32_t newValue, cQelArray *scrollAmt) {
+void grdMultiGridMgr::scrollOthers(bool vertical, cQelObject *grid, std::int32_t newValue,
+                                   cQelArray *scrollAmt) {
   std::int32_t &lock = vertical ? myScrollVertLock : myScrollHorzLock;
   if (!(vertical ? mySyncVertScroll : mySyncHorzScroll) || lock || gridIndex(grid) < 0 || !scrollAmt)
     return;

@@ -29,18 +29,22 @@ public:
   virtual void maxWidthSet(std::int32_t dispatch, std::int32_t value, std::int32_t updateGrids);
   virtual void maxHeightSet(std::int32_t dispatch, std::int32_t value, std::int32_t updateGrids);
   virtual void gridVisibleSet(std::int32_t dispatch, cQelObject *grid, std::int32_t isVisible);
-  virtual std::int32_t handleMessage(std::int32_t dispatch, cQelObject *w, std::int32_t message, std::int32_t param1,
-                                     Any param2);
+  virtual std::int32_t handleMessage(std::int32_t dispatch, cQelObject *w, std::int32_t message,
+                                     std::int32_t param1, Any param2);
   virtual void syncVertScrollSet(std::int32_t dispatch, std::int32_t value);
   virtual void syncHorzScrollSet(std::int32_t dispatch, std::int32_t value);
   virtual std::int32_t syncVertScroll(std::int32_t dispatch);
   virtual std::int32_t syncHorzScroll(std::int32_t dispatch);
   virtual std::int32_t maxWidth(std::int32_t dispatch);
   virtual std::int32_t maxHeight(std::int32_t dispatch);
-  virtual void scrollVert(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue, cQelArray *scrollAmt);
-  virtual void scrollHorz(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue, cQelArray *scrollAmt);
-  virtual void resizeVScroll(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue, cQelArray *valuePtr);
-  virtual void resizeHScroll(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue, cQelArray *valuePtr);
+  virtual void scrollVert(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue,
+                          cQelArray *scrollAmt);
+  virtual void scrollHorz(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue,
+                          cQelArray *scrollAmt);
+  virtual void resizeVScroll(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue,
+                             cQelArray *valuePtr);
+  virtual void resizeHScroll(std::int32_t dispatch, cQelObject *grid, std::int32_t newValue,
+                             cQelArray *valuePtr);
   virtual std::int32_t gridIndex(cQelObject *grid);
 
   cQelArray *myGrids;

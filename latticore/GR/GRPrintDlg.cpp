@@ -27,7 +27,8 @@ constexpr short kCheckBoxID = 120, kRadioButtonID = 121, kTextEditID = 123, kSep
                 kStaticTextID = 131, kGroupBoxID = 134, kRadioBoxID = 135;
 constexpr std::int32_t kDialogInit = 117;
 
-template <typename T> T *stamped(T *control, short id) {
+template <typename T>
+T *stamped(T *control, short id) {
   control->SetTypeID(id);
   return control;
 }
@@ -110,8 +111,9 @@ bool integer(cQelTextEdit *e, std::int32_t *value) {
 
 } // namespace
 
-grdPrinterWindow::grdPrinterWindow(cQelScreenWindow *parent, const char *title, double x, double y, double width,
-                                   double height, std::int32_t visible, std::int32_t style, std::int32_t units)
+grdPrinterWindow::grdPrinterWindow(cQelScreenWindow *parent, const char *title, double x, double y,
+                                   double width, double height, std::int32_t visible, std::int32_t style,
+                                   std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   addControls();
   if (visible)

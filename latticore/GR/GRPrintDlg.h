@@ -25,8 +25,8 @@ extern int16_t gGrd_PrinterWindowID;
 class grdPrinterWindow : public cQelUserDialogWindow {
 public:
   // Always made invisible; the controls are added, then shown as asked.
-  grdPrinterWindow(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
-                   std::int32_t visible, std::int32_t style, std::int32_t units);
+  grdPrinterWindow(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                   double height, std::int32_t visible, std::int32_t style, std::int32_t units);
 
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;

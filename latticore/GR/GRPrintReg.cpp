@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "GRRegTable.h"
 #include "GRPrintAttrs.h"
 #include "GRPrintDlg.h"
+#include "GRRegTable.h"
 #include "GRUtil.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
@@ -21,8 +21,10 @@ using namespace grdreg;
 constexpr uint16_t kDateTime = kQelTypeDateTime;
 constexpr uint16_t kWindow = kQelIDWindow;
 
-#define PR_END {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}
-#define PR_FN(type, aux, name, fn, text) {kQelRegFunction, 0, 0, type, name, aux, entry(&fn), text}
+#define PR_END                                                                                               \
+  { kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr }
+#define PR_FN(type, aux, name, fn, text)                                                                     \
+  { kQelRegFunction, 0, 0, type, name, aux, entry(&fn), text }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -56,7 +58,8 @@ grdPrintAttr *PrintAttr_init(cQelObject *) { return Qel_NewForLanguage<grdPrintA
 
 const cQelTypeReg kVPrintAttrTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "vPrintAttr", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "vPrintAttr", "vPrintAttr", entry(&VPrintAttr_init), "Page attributes of a print job"},
+    {kQelRegConstructor, 0, 0, 0, "vPrintAttr", "vPrintAttr", entry(&VPrintAttr_init),
+     "Page attributes of a print job"},
     GRD_FIELD(kQelRegField, vPrintAttr, myLeftMargin, kDouble, nullptr),
     GRD_FIELD(kQelRegField, vPrintAttr, myRightMargin, kDouble, nullptr),
     GRD_FIELD(kQelRegField, vPrintAttr, myTopMargin, kDouble, nullptr),
@@ -92,22 +95,31 @@ const cQelTypeReg kPrintAttrTable[] = {
     PR_END,
 };
 grdPrinterWindow *PrinterWindow_init(cQelObject *, cQelScreenWindow *parent, char *title, double x, double y,
-                                     double width, double height, int32_t visible, int32_t style, int32_t units) {
+                                     double width, double height, int32_t visible, int32_t style,
+                                     int32_t units) {
   return Qel_NewForLanguage<grdPrinterWindow>(parent, title, x, y, width, height, visible, style, units);
 }
 
 using PW = grdPrinterWindow;
-void PW_handleMessage(int32_t flag, PW *self, cQelObject *source, int32_t message, int32_t param1, Any param2) {
+void PW_handleMessage(int32_t flag, PW *self, cQelObject *source, int32_t message, int32_t param1,
+                      Any param2) {
   self->handleMessage(flag, source, message, param1, param2);
 }
 grdPrintAttr *PW_printerAttr(int32_t flag, PW *self) { return self->printerAttr(flag); }
 // The event handlers take no flag: they always run their own body.
-template <void (PW::*M)()> void PW_handler(PW *self) { (self->*M)(); }
-template <void (PW::*M)(int32_t)> void PW_changed(PW *self, int32_t state) { (self->*M)(state); }
+template <void (PW::*M)()>
+void PW_handler(PW *self) {
+  (self->*M)();
+}
+template <void (PW::*M)(int32_t)>
+void PW_changed(PW *self, int32_t state) {
+  (self->*M)(state);
+}
 
 #define PR_CTL(field, cls) GRD_FIELD(kQelRegField, grdPrinterWindow, field, kByName, cls)
 #define PR_CHANGED(name)                                                                                     \
-  {kQelRegMethod, 0, 0, kVoid, #name, nullptr, entry(&PW_changed<&PW::name>), nullptr}, GRD_P(kLong, "state")
+  {kQelRegMethod, 0, 0, kVoid, #name, nullptr, entry(&PW_changed<&PW::name>), nullptr}, GRD_P(kLong, "stat"  \
+                                                                                                     "e")
 
 const cQelTypeReg kPrinterWindowTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "grdPrinterWindow", nullptr, nullptr, nullptr},
@@ -182,7 +194,8 @@ const cQelTypeReg kPrinterWindowTable[] = {
     PR_CHANGED(fitIntoPages_ValueChanged),
     PR_CHANGED(multColRows_ValueChanged),
     {kQelRegMethod, 0, 0, kVoid, "okButton_Click", nullptr, entry(&PW_handler<&PW::okButton_Click>), nullptr},
-    {kQelRegMethod, 0, 0, kVoid, "cancelButton_Click", nullptr, entry(&PW_handler<&PW::cancelButton_Click>), nullptr},
+    {kQelRegMethod, 0, 0, kVoid, "cancelButton_Click", nullptr, entry(&PW_handler<&PW::cancelButton_Click>),
+     nullptr},
     {kQelRegEndClass, 0, 0, 0, "GRPrintDlg.h", nullptr, nullptr, nullptr},
     PR_END,
 };
@@ -196,10 +209,10 @@ void phase1() {
 }
 
 void phase2() {
-  Qel_MakeID("vPrintAttr", gGrd_VPrintAttrID, kQelTypeObject, sizeof(vPrintAttr), "Page attributes of a print job",
-             0, "");
-  Qel_MakeID("grdPrintAttr", gGrd_PrintAttrID, gGrd_VPrintAttrID, sizeof(grdPrintAttr), "Print attributes of a grid",
-             0, "");
+  Qel_MakeID("vPrintAttr", gGrd_VPrintAttrID, kQelTypeObject, sizeof(vPrintAttr),
+             "Page attributes of a print job", 0, "");
+  Qel_MakeID("grdPrintAttr", gGrd_PrintAttrID, gGrd_VPrintAttrID, sizeof(grdPrintAttr),
+             "Print attributes of a grid", 0, "");
   Qel_MakeID("grdPrinterWindow", gGrd_PrinterWindowID, kQelIDDialogWindow, sizeof(grdPrinterWindow),
              "The grid print dialog", 0, "");
 }

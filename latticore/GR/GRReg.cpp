@@ -7,37 +7,37 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "GRPoint.h"
-#include "GRRect.h"
-#include "GRGridSelect.h"
-#include "GRGridFormatter.h"
-#include "GRColor.h"
-#include "GRRecords.h"
-#include "GRHooks.h"
-#include "GRFont.h"
-#include "GRDrawArea.h"
+#include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
 #include "GRColAttr.h"
-#include "GRBitMapCtl.h"
+#include "GRColor.h"
+#include "GRDrawArea.h"
+#include "GRFont.h"
+#include "GRGrid.h"
+#include "GRGridFormatter.h"
+#include "GRGridSelect.h"
+#include "GRHooks.h"
+#include "GRMultiGridMgr.h"
+#include "GRPoint.h"
+#include "GRRecords.h"
+#include "GRRect.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
-#include "GRMultiGridMgr.h"
-#include "GRGrid.h"
 // Array-backed grid
 #include "GRArrayGrid.h"
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "ui/uprwin.h"
-#include "winenv/wwindow.h"
 #include "corelang/any.h"
-#include "corelang/langcpp.h"
-#include "corelang/libload.h"
-#include "graphics/gcontext.h"
-#include "graphics/point.h"
 #include "corelang/dictary.h"
 #include "corelang/error.h"
-#include "formats/datetime.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
 #include "drovan_signature.h"
+#include "formats/datetime.h"
+#include "graphics/gcontext.h"
+#include "graphics/point.h"
+#include "ui/uprwin.h"
+#include "winenv/wwindow.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ using namespace grdreg;
 
 // ---- grdPoint, grdRect ----
 
-grdPoint *Point_init(cQelObject *, int32_t col, int32_t row) { return Qel_NewForLanguage<grdPoint>(col, row); }
+grdPoint *Point_init(cQelObject *, int32_t col, int32_t row) {
+  return Qel_NewForLanguage<grdPoint>(col, row);
+}
 
 const cQelTypeReg kPointTable[] = {
     GRD_BEGIN("grdPoint"),
@@ -90,8 +92,10 @@ const cQelTypeReg kRectTable[] = {
     GRD_P(kLong, "row"),
     GRD_P(kLong, "width"),
     GRD_P(kLong, "height"),
-    GRD_MN("grdPoint", "upperLeft", &grdRect::upperLeft, "Return the upper-left grid point of the rectangle."),
-    GRD_MN("grdPoint", "lowerRight", &grdRect::lowerRight, "Return the lower-right grid point of the rectangle."),
+    GRD_MN("grdPoint", "upperLeft", &grdRect::upperLeft,
+           "Return the upper-left grid point of the rectangle."),
+    GRD_MN("grdPoint", "lowerRight", &grdRect::lowerRight,
+           "Return the lower-right grid point of the rectangle."),
     GRD_M(kVoid, "sizeSet", &grdRect::sizeSet, "Change the size of the grdRect."),
     GRD_P(kLong, "width"),
     GRD_P(kLong, "height"),
@@ -128,13 +132,16 @@ const cQelTypeReg kSelectionsTable[] = {
     GRD_FIELD(kQelRegProtectedField, S, myColHeadersSelected, kBoolean, nullptr),
     GRD_FIELD(kQelRegProtectedField, S, myRowHeadersSelected, kBoolean, nullptr),
     GRD_M(kLong, "colLimit", &S::colLimit, "Return the maximum number of grid columns."),
-    GRD_M(kVoid, "colLimitSet", &S::colLimitSet, "Deselect all regions and set the maximum number of grid columns."),
+    GRD_M(kVoid, "colLimitSet", &S::colLimitSet,
+          "Deselect all regions and set the maximum number of grid columns."),
     GRD_P(kLong, "colLimit"),
     GRD_M(kLong, "rowLimit", &S::rowLimit, "Return the maximum number of grid rows."),
-    GRD_M(kVoid, "rowLimitSet", &S::rowLimitSet, "Deselect all regions and set the maximum number of grid rows."),
+    GRD_M(kVoid, "rowLimitSet", &S::rowLimitSet,
+          "Deselect all regions and set the maximum number of grid rows."),
     GRD_P(kLong, "rowLimit"),
     GRD_MA("grdRect", "selectedRegions", &S::selectedRegions, "Return the array of selected regions."),
-    GRD_MN("grdPoint", "reset", &S::reset, "Deselect all regions and rehome the current cell to location (1,1)."),
+    GRD_MN("grdPoint", "reset", &S::reset,
+           "Deselect all regions and rehome the current cell to location (1,1)."),
     GRD_MN("grdPoint", "selectRegion", &S::selectRegion,
            "Add a new select region, move the current cell to the new region origin."),
     GRD_PN("grdRect", "region"),
@@ -158,8 +165,10 @@ const cQelTypeReg kSelectionsTable[] = {
     GRD_P(kLong, "lastCol"),
     GRD_MN("grdPoint", "selectGrid", &S::selectGrid,
            "Select the entire grid, and move the current cell to location (1,1)."),
-    GRD_MN("grdPoint", "first", &S::first, "Change the current cell to the upper left of the currently selected region."),
-    GRD_MN("grdPoint", "last", &S::last, "Change the current cell to the lower right in the currently selected region."),
+    GRD_MN("grdPoint", "first", &S::first,
+           "Change the current cell to the upper left of the currently selected region."),
+    GRD_MN("grdPoint", "last", &S::last,
+           "Change the current cell to the lower right in the currently selected region."),
     GRD_MN("grdPoint", "next", &S::next, "Set the current cell to the \"next\" cell."),
     GRD_PN("eGrdTraverseOrder", "order"),
     GRD_MN("grdPoint", "prev", &S::prev, "Set the current cell to the \"previous\" cell."),
@@ -173,14 +182,17 @@ const cQelTypeReg kSelectionsTable[] = {
            "Resize region to the rectangle bounded by the current cell and (row, col)."),
     GRD_P(kLong, "col"),
     GRD_P(kLong, "row"),
-    GRD_M(kBoolean, "isCellSelected", &S::isCellSelected, "Determine whether the cell at (col, row) is selected."),
+    GRD_M(kBoolean, "isCellSelected", &S::isCellSelected,
+          "Determine whether the cell at (col, row) is selected."),
     GRD_P(kLong, "col"),
     GRD_P(kLong, "row"),
     GRD_M(kBoolean, "isGridSelected", &S::isGridSelected, "Determine whether the entire grid is selected."),
-    GRD_M(kBoolean, "isRowHeadersSelected", &S::isRowHeadersSelected, "return whether rowHeaders are selected"),
+    GRD_M(kBoolean, "isRowHeadersSelected", &S::isRowHeadersSelected,
+          "return whether rowHeaders are selected"),
     GRD_M(kVoid, "selectRowHeaders", &S::selectRowHeaders, "set whether rowHeaders are selected"),
     GRD_P(kBoolean, "value"),
-    GRD_M(kBoolean, "isColHeadersSelected", &S::isColHeadersSelected, "return whether colHeaders are selected"),
+    GRD_M(kBoolean, "isColHeadersSelected", &S::isColHeadersSelected,
+          "return whether colHeaders are selected"),
     GRD_M(kVoid, "selectColHeaders", &S::selectColHeaders, "set whether colHeaders are selected"),
     GRD_P(kBoolean, "value"),
     GRD_M(kBoolean, "isColSelected", &S::isColSelected, "Determine whether the column is selected."),
@@ -195,7 +207,9 @@ const cQelTypeReg kSelectionsTable[] = {
 
 // ---- grdCellFormatter ----
 
-grdCellFormatter *Formatter_init(cQelObject *, int32_t type) { return Qel_NewForLanguage<grdCellFormatter>(type); }
+grdCellFormatter *Formatter_init(cQelObject *, int32_t type) {
+  return Qel_NewForLanguage<grdCellFormatter>(type);
+}
 
 using F = grdCellFormatter;
 const cQelTypeReg kFormatterTable[] = {
@@ -290,7 +304,8 @@ const cQelTypeReg kColorTable[] = {
     GRD_FIELD(kQelRegProtectedField, C, myEnableGray, kBoolean, nullptr),
     GRD_FIELD(kQelRegProtectedField, C, myEnableDesignerColor, kBoolean, nullptr),
     GRD_FIELD(kQelRegProtectedField, C, myChange, kBoolean, nullptr),
-    GRD_FIELD(kQelRegProtectedField, C, myGraphicsContext, static_cast<uint16_t>(kQelTypeGraphicsContext), nullptr),
+    GRD_FIELD(kQelRegProtectedField, C, myGraphicsContext, static_cast<uint16_t>(kQelTypeGraphicsContext),
+              nullptr),
     GRD_M(kBoolean, "isEqual", &C::isEqual, nullptr),
     GRD_PN("cvmColor", "color"),
     GRD_M(kVoid, "changedSet", &C::changedSet, nullptr),
@@ -301,8 +316,10 @@ const cQelTypeReg kColorTable[] = {
     GRD_M(kString, "modeGet", &C::modeGet, "get the current color mode"),
     GRD_M(kString, "colorNameGet", &C::colorNameGet, "get the current color name"),
     GRD_M(kDouble, "grayLevelGet", &C::grayLevelGet, "get the current gray level setting"),
-    GRD_M(kDouble, "grayDensityGet", &C::grayDensityGet, "get the current gray-mode halftone screen density setting"),
-    GRD_M(kDouble, "grayAngleGet", &C::grayAngleGet, "get the current gray-mode halftone screen angle setting"),
+    GRD_M(kDouble, "grayDensityGet", &C::grayDensityGet,
+          "get the current gray-mode halftone screen density setting"),
+    GRD_M(kDouble, "grayAngleGet", &C::grayAngleGet,
+          "get the current gray-mode halftone screen angle setting"),
     GRD_M(kDouble, "redLevelGet", &C::redLevelGet, "get the current red-level"),
     GRD_M(kDouble, "greenLevelGet", &C::greenLevelGet, "get the current green-level"),
     GRD_M(kDouble, "blueLevelGet", &C::blueLevelGet, "get the current blue-level"),
@@ -312,7 +329,8 @@ const cQelTypeReg kColorTable[] = {
     GRD_P(kString, "name"),
     GRD_M(kVoid, "grayLevelSet", &C::grayLevelSet, "set the current gray level setting"),
     GRD_P(kDouble, "val"),
-    GRD_M(kVoid, "grayDensitySet", &C::grayDensitySet, "set the current gray-mode halftone screen density setting"),
+    GRD_M(kVoid, "grayDensitySet", &C::grayDensitySet,
+          "set the current gray-mode halftone screen density setting"),
     GRD_P(kDouble, "val"),
     GRD_M(kVoid, "grayAngleSet", &C::grayAngleSet, "set the current gray-mode halftone screen angle setting"),
     GRD_P(kDouble, "val"),
@@ -326,7 +344,8 @@ const cQelTypeReg kColorTable[] = {
     GRD_P(kBoolean, "colorName"),
     GRD_P(kBoolean, "gray"),
     GRD_P(kBoolean, "designerColor"),
-    GRD_M(kBoolean, "enableColorNameGet", &C::enableColorNameGet, "return whether color-by-name mode is valid"),
+    GRD_M(kBoolean, "enableColorNameGet", &C::enableColorNameGet,
+          "return whether color-by-name mode is valid"),
     GRD_M(kBoolean, "enableGrayGet", &C::enableGrayGet, "return whether color-by-gray-level mode is valid"),
     GRD_M(kBoolean, "enableDesignerColorGet", &C::enableDesignerColorGet,
           "return whether color-by-designer-color mode is valid"),
@@ -336,14 +355,17 @@ const cQelTypeReg kColorTable[] = {
           "apply the color specification to the window graphic's context"),
     GRD_P(kWindow, "win"),
     GRD_PD(kBoolean, "restore", kQelTypeLong, "0"),
-    GRD_M(kVoid, "restoreFromContext", &C::restoreFromContext, "restore the window's color-drawing characteristics"),
+    GRD_M(kVoid, "restoreFromContext", &C::restoreFromContext,
+          "restore the window's color-drawing characteristics"),
     GRD_P(kWindow, "win"),
-    GRD_M(kLong, "colorNameCountGet", &C::colorNameCountGet, "return the number of internally supported color names"),
+    GRD_M(kLong, "colorNameCountGet", &C::colorNameCountGet,
+          "return the number of internally supported color names"),
     GRD_M(kStringArray1, "colorNameListGet", &C::colorNameListGet,
           "return the list of internally supported color names"),
     GRD_M(kLong, "grayCountGet", &C::grayCountGet, "return the number of internally supported gray settings"),
     GRD_M(kLong, "defaultGrayIndexGet", &C::defaultGrayIndexGet, "return the default gray setting index"),
-    GRD_M(kLongArray1, "angleListGet", &C::angleListGet, "return the list of internally supported halftone screen angles"),
+    GRD_M(kLongArray1, "angleListGet", &C::angleListGet,
+          "return the list of internally supported halftone screen angles"),
     GRD_M(kLongArray1, "densityListGet", &C::densityListGet,
           "return the list of internally supported halftone screen densities"),
     GRD_M(kLongArray1, "levelCountListGet", &C::levelCountListGet,
@@ -417,11 +439,11 @@ const cQelTypeReg kFontTable[] = {
 
 // A printer surface is a new printer window in pixels with its document
 // open; the position and size are the printer's.
-grdDrawingArea *DrawingArea_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
-                                 int32_t visible, int32_t coordinateUnits, int32_t isPrinter) {
-  cQelWindow *surface = isPrinter
-                            ? static_cast<cQelWindow *>(cQelPrinterWindow::create(0, 1))
-                            : cQelUserDrawingArea::create(parent, x, y, width, height, visible, coordinateUnits);
+grdDrawingArea *DrawingArea_init(cQelObject *, cQelWindow *parent, double x, double y, double width,
+                                 double height, int32_t visible, int32_t coordinateUnits, int32_t isPrinter) {
+  cQelWindow *surface =
+      isPrinter ? static_cast<cQelWindow *>(cQelPrinterWindow::create(0, 1))
+                : cQelUserDrawingArea::create(parent, x, y, width, height, visible, coordinateUnits);
   return Qel_NewForLanguage<grdDrawingArea>(surface);
 }
 
@@ -514,7 +536,8 @@ const cQelTypeReg kCellAttrTable[] = {
     GRD_FIELD(kQelRegProtectedField, CA, myCellModified, kArray1 | kBoolean, nullptr),
     GRD_FIELD(kQelRegProtectedField, CA, myDefaultCellAttr, kByName, "grdCellAttr"),
     GRD_FIELD(kQelRegField, CA, myRecordingChanges, kArray1 | kBoolean, nullptr),
-    GRD_MN("eGrdControlType", "editType", &CA::editType, "Determine the type of edit control associated with this cell."),
+    GRD_MN("eGrdControlType", "editType", &CA::editType,
+           "Determine the type of edit control associated with this cell."),
     GRD_M(kVoid, "editTypeSet", &CA::editTypeSet, "Specify the type of edit control to use for this cell."),
     GRD_P(kLong, "editType"),
     GRD_MN("cvmColor", "foreColor", &CA::foreColor, "Determine the cell foreground color."),
@@ -538,8 +561,10 @@ const cQelTypeReg kCellAttrTable[] = {
     GRD_M(kAny, "editControlData", &CA::editControlData, nullptr),
     GRD_M(kVoid, "editControlDataSet", &CA::editControlDataSet, nullptr),
     GRD_P(kAny, "data"),
-    GRD_M(kString, "defaultValue", &CA::defaultValue, "Determine the default value to use for an empty cell."),
-    GRD_M(kVoid, "defaultValueSet", &CA::defaultValueSet, "Specify the default value to use for an empty cell."),
+    GRD_M(kString, "defaultValue", &CA::defaultValue,
+          "Determine the default value to use for an empty cell."),
+    GRD_M(kVoid, "defaultValueSet", &CA::defaultValueSet,
+          "Specify the default value to use for an empty cell."),
     GRD_P(kString, "value"),
     GRD_MN("eGrdAlignType", "textAlign", &CA::textAlign, "Determine the alignment of text within the cell."),
     GRD_M(kVoid, "textAlignSet", &CA::textAlignSet, "Specify the alignment of text within the cell."),
@@ -611,10 +636,13 @@ const cQelTypeReg kColAttrTable[] = {
     {kV, 0, 0, kByName, "headCellAttr", "grdCellAttr", entry(&grdColAttr_headCellAttr), nullptr},
     {kV, 0, 0, kVoid, "headCellAttrSet", nullptr, entry(&grdColAttr_headCellAttrSet), nullptr},
     GRD_PN("grdCellAttr", "cellAttr"),
-    GRD_MN("grdCellAttr", "defaultCellAttr", &CO::defaultCellAttr, "Return the default cell attributes for this column."),
-    GRD_M(kVoid, "defaultCellAttrSet", &CO::defaultCellAttrSet, "Set the Default cell attributes for this column."),
+    GRD_MN("grdCellAttr", "defaultCellAttr", &CO::defaultCellAttr,
+           "Return the default cell attributes for this column."),
+    GRD_M(kVoid, "defaultCellAttrSet", &CO::defaultCellAttrSet,
+          "Set the Default cell attributes for this column."),
     GRD_PN("grdCellAttr", "cellAttr"),
-    GRD_M(kLong, "storedColumnIndex", &CO::storedColumnIndex, "Return the index of the corresponding stored column."),
+    GRD_M(kLong, "storedColumnIndex", &CO::storedColumnIndex,
+          "Return the index of the corresponding stored column."),
     GRD_M(kVoid, "storedColumnIndexSet", &CO::storedColumnIndexSet,
           "Specify the index of the corresponding stored column."),
     GRD_P(kLong, "storedIndex"),
@@ -628,11 +656,13 @@ const cQelTypeReg kColAttrTable[] = {
            "Create a cell attributes object for the row-th cell in the column."),
     GRD_P(kLong, "row"),
     GRD_PND("grdCellAttr", "cellAttr", kQelTypeUnknown, "NIL"),
-    GRD_MN("grdCellAttr", "lookupCellAttr", &CO::lookupCellAttr, "Return the cell attributes for the row-th cell in the column."),
+    GRD_MN("grdCellAttr", "lookupCellAttr", &CO::lookupCellAttr,
+           "Return the cell attributes for the row-th cell in the column."),
     GRD_P(kLong, "row"),
     GRD_PD(kBoolean, "defaultIfNone", kQelTypeLong, "0"),
     GRD_PD(kBoolean, "createIfNone", kQelTypeLong, "0"),
-    GRD_M(kVoid, "deleteCellAttr", &CO::deleteCellAttr, "Delete the cell attributes for the row-th cell in the column."),
+    GRD_M(kVoid, "deleteCellAttr", &CO::deleteCellAttr,
+          "Delete the cell attributes for the row-th cell in the column."),
     GRD_P(kLong, "row"),
     GRD_M(kVoid, "drawColHead", &CO::drawColHead, "Draw the column heading."),
     GRD_P(kString, "text"),
@@ -728,7 +758,8 @@ xScrollBar *ScrollBar_init(cQelObject *, cQelWindow *parent, double x, double y,
 using XS = xScrollBar;
 const cQelTypeReg kScrollBarTable[] = {
     GRD_BEGIN("xScrollBar"),
-    GRD_INIT("xScrollBar", ScrollBar_init, "Extended scrollbar (maintains 32-bit value for scroll bar position)."),
+    GRD_INIT("xScrollBar", ScrollBar_init,
+             "Extended scrollbar (maintains 32-bit value for scroll bar position)."),
     GRD_P(kWindow, "parent"),
     GRD_P(kDouble, "x"),
     GRD_P(kDouble, "y"),
@@ -778,7 +809,8 @@ grdScrollPane *ScrollPane_init(cQelObject *, cQelWindow *drawArea, xScrollBar *h
 using SP = grdScrollPane;
 const cQelTypeReg kScrollPaneTable[] = {
     GRD_BEGIN("grdScrollPane"),
-    GRD_INIT("grdScrollPane", ScrollPane_init, "Create an object to handle the scrolling of the grid display area."),
+    GRD_INIT("grdScrollPane", ScrollPane_init,
+             "Create an object to handle the scrolling of the grid display area."),
     GRD_P(kWindow, "drawArea"),
     GRD_PN("xScrollBar", "hScroll"),
     GRD_PN("xScrollBar", "vScroll"),
@@ -942,8 +974,8 @@ const cQelTypeReg kScrollPaneTable[] = {
     GRD_END("GRScrollpane.h"),
 };
 
-grdMultiGridMgr *MultiGridMgr_init(cQelObject *, cQelArray *grids, int32_t isVisibleDefault, int32_t syncVertScroll,
-                                   int32_t syncHorzScroll) {
+grdMultiGridMgr *MultiGridMgr_init(cQelObject *, cQelArray *grids, int32_t isVisibleDefault,
+                                   int32_t syncVertScroll, int32_t syncHorzScroll) {
   grdMultiGridMgr *m = Qel_NewForLanguage<grdMultiGridMgr>(syncVertScroll, syncHorzScroll);
   m->addGrids(grids, isVisibleDefault);
   return m;
@@ -1019,7 +1051,6 @@ const cQelTypeReg kMultiGridMgrTable[] = {
     GRD_END("GRMultiGridMgr.h"),
 };
 
-
 // ---- grdGrid ----
 
 grdGrid *Grid_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
@@ -1028,8 +1059,10 @@ grdGrid *Grid_init(cQelObject *, cQelWindow *parent, double x, double y, double 
 }
 
 // The hooks and modified-cell operations without a body of their own.
-#define GRD_HOOK_ENTRY(type, name, fn) {kV, 0, 0, type, name, nullptr, entry(&fn), nullptr}
-#define GRD_HOOK_ENTRYN(typeName, name, fn) {kV, 0, 0, kByName, name, typeName, entry(&fn), nullptr}
+#define GRD_HOOK_ENTRY(type, name, fn)                                                                       \
+  { kV, 0, 0, type, name, nullptr, entry(&fn), nullptr }
+#define GRD_HOOK_ENTRYN(typeName, name, fn)                                                                  \
+  { kV, 0, 0, kByName, name, typeName, entry(&fn), nullptr }
 
 using G = grdGrid;
 // In-place editing: the registered forms of the overloaded entries.
@@ -1097,7 +1130,8 @@ const cQelTypeReg kGridTable[] = {
     // Limits, scrolling and displayed ranges.
     GRD_MN("cwRectangle", "frameRatio", &G::frameRatio,
            "Return the frame ratio of the grid relative to the parent window."),
-    GRD_M(kVoid, "frameRatioSet", &G::frameRatioSet, "Set the position of the grid relative to the parent window."),
+    GRD_M(kVoid, "frameRatioSet", &G::frameRatioSet,
+          "Set the position of the grid relative to the parent window."),
     GRD_PN("cwRectangle", "ratio"),
     GRD_M(kVoid, "resize", &G::resize,
           "Resize the grid preserving the frame ratio with respect to the parent window."),
@@ -1115,13 +1149,15 @@ const cQelTypeReg kGridTable[] = {
     GRD_P(kLong, "pos"),
     GRD_M(kLong, "sortedColPos", &G::sortedColPos, nullptr),
     GRD_P(kString, "name"),
-    GRD_M(kStringArray1, "namesToLabels", &G::namesToLabels, "converts columnNames to Labels or columnLabels to Names"),
+    GRD_M(kStringArray1, "namesToLabels", &G::namesToLabels,
+          "converts columnNames to Labels or columnLabels to Names"),
     GRD_P(kStringArray1, "names"),
     GRD_PD(kLong, "forwardOrReverse", kQelTypeLong, "1"),
     GRD_M(kStringArray1, "nonSortedGet", &G::nonSortedGet, nullptr),
     GRD_PD(kBoolean, "useLabels", kQelTypeLong, "0"),
     GRD_M(kVoid, "sort", &G::sort, "sorts the data using sorting list."),
-    GRD_M(kLong, "findColByName", &G::findColByName, "return column numb whose field name matches argument or -1"),
+    GRD_M(kLong, "findColByName", &G::findColByName,
+          "return column numb whose field name matches argument or -1"),
     GRD_P(kString, "name"),
     GRD_M(kLong, "findColByLabel", &G::findColByLabel, "return column whose field label matches label or -1"),
     GRD_P(kString, "label"),
@@ -1168,11 +1204,13 @@ const cQelTypeReg kGridTable[] = {
     GRD_M(kVoid, "vertScrollSoftMaxSet", &G::vertScrollSoftMaxSet, "Set whether scrollbar has a soft max"),
     GRD_P(kBoolean, "softMax"),
     GRD_P(kLong, "rowLimit"),
-    GRD_M(kBoolean, "vertScrollSoftMax", &G::vertScrollSoftMax, "return whether scrollbar has a soft maximum"),
+    GRD_M(kBoolean, "vertScrollSoftMax", &G::vertScrollSoftMax,
+          "return whether scrollbar has a soft maximum"),
     GRD_M(kVoid, "horzScrollSoftMaxSet", &G::horzScrollSoftMaxSet, "Set whether scrollbar has a soft max"),
     GRD_P(kBoolean, "softMax"),
     GRD_P(kLong, "colLimit"),
-    GRD_M(kBoolean, "horzScrollSoftMax", &G::horzScrollSoftMax, "return whether scrollbar has a soft maximum"),
+    GRD_M(kBoolean, "horzScrollSoftMax", &G::horzScrollSoftMax,
+          "return whether scrollbar has a soft maximum"),
     GRD_M(kVoid, "updateDynamicColumns", &G::updateDynamicColumns, nullptr),
     GRD_PD(kLong, "resizeTo", kQelTypeLong, "-1"),
     GRD_M(kVoid, "checkScrollConfig", &G::checkScrollConfig, nullptr),
@@ -1486,8 +1524,10 @@ const cQelTypeReg kGridTable[] = {
     GRD_MN("grdCellAttr", "defCellAttrGet", &G::defCellAttrGet, nullptr),
     GRD_MN("grdColAttr", "defaultColAttr", &G::defaultColAttr, nullptr),
     // Format dialog
-    GRD_M(kVoid, "formatSelectedCells", &G::formatSelectedCells, "Format the selected cells with the format dialog."),
-    GRD_M(kVoid, "formatColHeaders", &G::formatColHeaders, "Format the column headers with the format dialog."),
+    GRD_M(kVoid, "formatSelectedCells", &G::formatSelectedCells,
+          "Format the selected cells with the format dialog."),
+    GRD_M(kVoid, "formatColHeaders", &G::formatColHeaders,
+          "Format the column headers with the format dialog."),
     GRD_M(kVoid, "formatRowHeaders", &G::formatRowHeaders, "Format the row headers with the format dialog."),
     GRD_M(kBoolean, "tabEditableCellsOnly", &G::tabEditableCellsOnly, nullptr),
     GRD_M(kVoid, "tabEditableCellsOnlySet", &G::tabEditableCellsOnlySet, nullptr),
@@ -1710,32 +1750,37 @@ void phase2() {
   // their plain names.
   Qel_MakeID("grdPoint", gGrd_PointID, kQelTypeObject, sizeof(grdPoint), "Grid cell location", 0, "");
   Qel_MakeID("grdRect", gGrd_RectID, kQelTypeObject, sizeof(grdRect), "Grid cell rectangle", 0, "");
-  Qel_MakeID("grdSelections", gGrd_SelectionsID, kQelTypeObject, sizeof(grdSelections), "Grid selection model", 0,
+  Qel_MakeID("grdSelections", gGrd_SelectionsID, kQelTypeObject, sizeof(grdSelections),
+             "Grid selection model", 0, "");
+  Qel_MakeID("grdCellFormatter", gGrd_FormatterID, kQelTypeObject, sizeof(grdCellFormatter),
+             "Grid cell formatter", 0, "");
+  Qel_MakeID("cvmColor", gGrd_ColorID, kQelTypeObject, sizeof(cvmColor), "Class for color specification", 0,
              "");
-  Qel_MakeID("grdCellFormatter", gGrd_FormatterID, kQelTypeObject, sizeof(grdCellFormatter), "Grid cell formatter",
-             0, "");
-  Qel_MakeID("cvmColor", gGrd_ColorID, kQelTypeObject, sizeof(cvmColor), "Class for color specification", 0, "");
   Qel_MakeID("dvRGB", gGrd_RGBID, kQelTypeObject, sizeof(dvRGB), "Red, green and blue levels", 0, "");
   Qel_MakeID("dvHSV", gGrd_HSVID, kQelTypeObject, sizeof(dvHSV), "Hue, saturation and value", 0, "");
   Qel_MakeID("grdFont", gGrd_FontID, kQelTypeObject, sizeof(grdFont), "Grid font", 0, "");
-  Qel_MakeID("grdDrawingArea", gGrd_DrawingAreaID, kQelTypeObject, sizeof(grdDrawingArea), "Grid drawing surface",
+  Qel_MakeID("grdDrawingArea", gGrd_DrawingAreaID, kQelTypeObject, sizeof(grdDrawingArea),
+             "Grid drawing surface", 0, "");
+  Qel_MakeID("VornEntry", gGrd_VornEntryID, kQelTypeObject, sizeof(VornEntry), "Record of a catalogue entry",
              0, "");
-  Qel_MakeID("VornEntry", gGrd_VornEntryID, kQelTypeObject, sizeof(VornEntry), "Record of a catalogue entry", 0, "");
-  Qel_MakeID("SortStruct", gGrd_SortStructID, kQelTypeObject, sizeof(SortStruct), "Sort key with its row values", 0,
+  Qel_MakeID("SortStruct", gGrd_SortStructID, kQelTypeObject, sizeof(SortStruct),
+             "Sort key with its row values", 0, "");
+  Qel_MakeID("grdCellAttr", gGrd_CellAttrID, kQelTypeObject, sizeof(grdCellAttr), "Grid cell attributes", 0,
              "");
-  Qel_MakeID("grdCellAttr", gGrd_CellAttrID, kQelTypeObject, sizeof(grdCellAttr), "Grid cell attributes", 0, "");
-  Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0, "");
-  Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary), "Grid cell pictures", 0,
+  Qel_MakeID("grdColAttr", gGrd_ColAttrID, kQelTypeObject, sizeof(grdColAttr), "Grid column attributes", 0,
              "");
+  Qel_MakeID("bitmapLibrary", gGrd_BitmapLibraryID, kQelTypeObject, sizeof(bitmapLibrary),
+             "Grid cell pictures", 0, "");
   Qel_MakeID("bitmapControl", gGrd_BitmapControlID, kQelIDDrawingArea, sizeof(bitmapControl),
              "In-cell editor of picture cells", 0, "");
   // A kind of cwScrollBar, as its native class is: the toolkit finds the
   // window object of a bar only when its class is a kind of window.
-  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelIDScrollBar, sizeof(xScrollBar), "Extended scroll bar", 0, "");
+  Qel_MakeID("xScrollBar", gGrd_ScrollBarID, kQelIDScrollBar, sizeof(xScrollBar), "Extended scroll bar", 0,
+             "");
   Qel_MakeID("grdMultiGridMgr", gGrd_MultiGridMgrID, kQelTypeObject, sizeof(grdMultiGridMgr),
              "Grids scrolling together", 0, "");
-  Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane), "Grid scrolling geometry", 0,
-             "");
+  Qel_MakeID("grdScrollPane", gGrd_ScrollPaneID, kQelTypeObject, sizeof(grdScrollPane),
+             "Grid scrolling geometry", 0, "");
   // The grid is a group box of the toolkit (cwGroupBox, 134).
   Qel_MakeID("grdGrid", gGrd_GridID, 134, sizeof(grdGrid), "Create a new grid.", 0, "");
   // Array-backed grid

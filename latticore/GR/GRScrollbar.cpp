@@ -14,12 +14,12 @@ constexpr double kNativeSteps = 30000.0;
 
 } // namespace
 
-xScrollBar::xScrollBar(cQelWindow *parent, double x, double y, double width, double height, std::int32_t value,
-                       std::int32_t min, std::int32_t max, std::int32_t pageIncrement, std::int32_t visible,
-                       std::int32_t orientation, std::int32_t softMaxLimit)
-    : cQelScrollBar(parent, 0, 0, 1, 1, 0, 0, 99, 0, orientation), mySoftMaxLimit(softMaxLimit), myScaling(1.0),
-      myOffset(0), myMax(0), myMin(0), myPageIncr(10), myStoredPageIncr(0), myValue(0), myScaledValue(0),
-      myDidPageIncrOccur(0) {
+xScrollBar::xScrollBar(cQelWindow *parent, double x, double y, double width, double height,
+                       std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t pageIncrement,
+                       std::int32_t visible, std::int32_t orientation, std::int32_t softMaxLimit)
+    : cQelScrollBar(parent, 0, 0, 1, 1, 0, 0, 99, 0, orientation), mySoftMaxLimit(softMaxLimit),
+      myScaling(1.0), myOffset(0), myMax(0), myMin(0), myPageIncr(10), myStoredPageIncr(0), myValue(0),
+      myScaledValue(0), myDidPageIncrOccur(0) {
   // The native bar starts hidden with the range 0 to 99 and page 10.
   myPageIncrement = 10;
   uConfigure(x, y, width, height);
@@ -31,8 +31,9 @@ xScrollBar::xScrollBar(cQelWindow *parent, double x, double y, double width, dou
 }
 
 xScrollBar *xScrollBar::create(cQelWindow *parent, double x, double y, double width, double height,
-                               std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t pageIncrement,
-                               std::int32_t visible, std::int32_t orientation, std::int32_t softMaxLimit) {
+                               std::int32_t value, std::int32_t min, std::int32_t max,
+                               std::int32_t pageIncrement, std::int32_t visible, std::int32_t orientation,
+                               std::int32_t softMaxLimit) {
   auto *b = new xScrollBar(parent, x, y, width, height, value, min, max, pageIncrement, visible, orientation,
                            softMaxLimit);
   b->SetTypeID(gGrd_ScrollBarID);
@@ -125,7 +126,8 @@ void xScrollBar::xValueSet(std::int32_t dispatch, std::int32_t value) {
   myScaledValue = scaled;
   // Keep the value at three quarters of an open-ended range.
   if (mySoftMaxLimit && myMax > 0 && myValue >= 0.75 * myMax)
-    xCalibrate(myMin, static_cast<std::int32_t>(std::trunc(myValue / static_cast<double>(myMax) / 0.75 * myMax)),
+    xCalibrate(myMin,
+               static_cast<std::int32_t>(std::trunc(myValue / static_cast<double>(myMax) / 0.75 * myMax)),
                myPageIncr);
 }
 

@@ -18,8 +18,9 @@ public:
              std::int32_t min, std::int32_t max, std::int32_t pageIncrement, std::int32_t visible,
              std::int32_t orientation, std::int32_t softMaxLimit);
   static xScrollBar *create(cQelWindow *parent, double x, double y, double width, double height,
-                            std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t pageIncrement,
-                            std::int32_t visible, std::int32_t orientation, std::int32_t softMaxLimit);
+                            std::int32_t value, std::int32_t min, std::int32_t max,
+                            std::int32_t pageIncrement, std::int32_t visible, std::int32_t orientation,
+                            std::int32_t softMaxLimit);
 
   virtual std::int32_t xMax(std::int32_t dispatch);
   virtual void xMaxSet(std::int32_t dispatch, std::int32_t max);

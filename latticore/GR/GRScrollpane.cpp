@@ -38,12 +38,13 @@ bool sameRect(cQelRectangle *r, std::int32_t x, std::int32_t y, std::int32_t w, 
 grdScrollPane::grdScrollPane(cQelWindow *drawArea, xScrollBar *hScroll, xScrollBar *vScroll)
     : myDrawArea(drawArea), myHScroll(hScroll), myVScroll(vScroll), myColHeadType(kHeadAlpha),
       myRowHeadType(kHeadNumeric), myColHeadVisible(0), myRowHeadVisible(0), myCharWidthPixels(0),
-      myCharHeightPixels(0), myDefColWidth(8.0), myDefRowHeight(1.1), myColHeadHeight(1.1), myRowHeadWidth(2.1),
-      myColWidths(Qel_Array(kQelTypeDouble, 0)), myColLimit(256), myRowLimit(16384), myTopRow(1), myLeftCol(1),
-      myHScrollType(kGridScrollWhenNeeded), myVScrollType(kGridScrollWhenNeeded), myHScrollDrag(0), myVScrollDrag(0),
-      myHScrollValue(1), myVScrollValue(1), myHScrollPos(cQelRectangle::create(0, 0, 0, 0)),
-      myVScrollPos(cQelRectangle::create(0, 0, 0, 0)), myDrawAreaPos(cQelRectangle::create(0, 0, 0, 0)),
-      myShowHScroll(0), myShowVScroll(0), myPixelWidth(1.0), myPixelHeight(1.0) {
+      myCharHeightPixels(0), myDefColWidth(8.0), myDefRowHeight(1.1), myColHeadHeight(1.1),
+      myRowHeadWidth(2.1), myColWidths(Qel_Array(kQelTypeDouble, 0)), myColLimit(256), myRowLimit(16384),
+      myTopRow(1), myLeftCol(1), myHScrollType(kGridScrollWhenNeeded), myVScrollType(kGridScrollWhenNeeded),
+      myHScrollDrag(0), myVScrollDrag(0), myHScrollValue(1), myVScrollValue(1),
+      myHScrollPos(cQelRectangle::create(0, 0, 0, 0)), myVScrollPos(cQelRectangle::create(0, 0, 0, 0)),
+      myDrawAreaPos(cQelRectangle::create(0, 0, 0, 0)), myShowHScroll(0), myShowVScroll(0), myPixelWidth(1.0),
+      myPixelHeight(1.0) {
   check(drawArea && hScroll && vScroll, 18);
   if (cQelPort *port = Grd_WindowPort(drawArea)) {
     myCharWidthPixels = static_cast<std::int32_t>(port->CharWidth() / port->PixelWidth());
@@ -82,7 +83,8 @@ void grdScrollPane::fontSet(std::int32_t dispatch, grdFont *fontInfo) {
   grdFont *kept = grdFont::create(port->FontFamily(), port->FontSize(), port->FontStyle());
   fontInfo->fontSet(kGrdVirtual, myDrawArea);
   myCharWidthPixels = static_cast<std::int32_t>(port->StringWidth("m", 0, 1) / port->PixelWidth());
-  myCharHeightPixels = static_cast<std::int32_t>((port->FontAscent() + port->FontDescent()) / port->PixelHeight());
+  myCharHeightPixels =
+      static_cast<std::int32_t>((port->FontAscent() + port->FontDescent()) / port->PixelHeight());
   kept->fontSet(kGrdVirtual, myDrawArea);
 }
 
@@ -699,8 +701,12 @@ void grdScrollPane::vertScrollSet(std::int32_t value) {
   myVScrollValue = value;
 }
 
-void grdScrollPane::horzScrollMaxSet(std::int32_t value) { myHScroll->xMaxSet(kGrdVirtual, std::max(value, 1)); }
-void grdScrollPane::vertScrollMaxSet(std::int32_t value) { myVScroll->xMaxSet(kGrdVirtual, std::max(value, 1)); }
+void grdScrollPane::horzScrollMaxSet(std::int32_t value) {
+  myHScroll->xMaxSet(kGrdVirtual, std::max(value, 1));
+}
+void grdScrollPane::vertScrollMaxSet(std::int32_t value) {
+  myVScroll->xMaxSet(kGrdVirtual, std::max(value, 1));
+}
 std::int32_t grdScrollPane::horzScrollMax() { return myHScroll->xMax(kGrdVirtual); }
 std::int32_t grdScrollPane::vertScrollMax() { return myVScroll->xMax(kGrdVirtual); }
 
@@ -734,8 +740,12 @@ std::int32_t grdScrollPane::VScrollValue(std::int32_t dispatch) {
   return myVScrollValue;
 }
 
-std::int32_t grdScrollPane::isHorzPageScroll() { return myHScroll->isPageIncr(kGrdVirtual) && !myHScrollDrag; }
-std::int32_t grdScrollPane::isVertPageScroll() { return myVScroll->isPageIncr(kGrdVirtual) && !myVScrollDrag; }
+std::int32_t grdScrollPane::isHorzPageScroll() {
+  return myHScroll->isPageIncr(kGrdVirtual) && !myHScrollDrag;
+}
+std::int32_t grdScrollPane::isVertPageScroll() {
+  return myVScroll->isPageIncr(kGrdVirtual) && !myVScrollDrag;
+}
 
 std::int32_t grdScrollPane::pageLeftCols() {
   std::int32_t room = static_cast<std::int32_t>(horzScrollRect()->width());

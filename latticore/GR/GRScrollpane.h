@@ -97,8 +97,10 @@ public:
   virtual std::int32_t HScrollValue(std::int32_t dispatch);
   virtual std::int32_t VScrollValue(std::int32_t dispatch);
   virtual std::int32_t maxNumViewableRows(std::int32_t dispatch);
-  virtual std::int32_t horzScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1, Any param2);
-  virtual std::int32_t vertScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1, Any param2);
+  virtual std::int32_t horzScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
+                                        Any param2);
+  virtual std::int32_t vertScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
+                                        Any param2);
 
   // Native only. Directions of `scroll`: 0 content down, 1 up, 2 left,
   // 3 right.

@@ -8,9 +8,9 @@
 #include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
 #include "GRDlgCtl.h"
-#include "GRRegTable.h"
 #include "GRGrid.h"
 #include "GRPoint.h"
+#include "GRRegTable.h"
 #include "GRScrollpane.h"
 #include "corelang/array.h"
 #include "corelang/datatype.h"
@@ -69,13 +69,14 @@ cQelArray *copyOfOrder(cQelArray *order) {
 }
 
 bool isGrid(cQelObject *w) {
-  return w && Qel_IDIsKindOfID(static_cast<std::uint16_t>(w->typeID()), static_cast<std::uint16_t>(gGrd_GridID));
+  return w &&
+         Qel_IDIsKindOfID(static_cast<std::uint16_t>(w->typeID()), static_cast<std::uint16_t>(gGrd_GridID));
 }
 
 } // namespace
 
-grdSortDlg::grdSortDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
-                       std::int32_t visible, std::int32_t style, std::int32_t units)
+grdSortDlg::grdSortDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                       double height, std::int32_t visible, std::int32_t style, std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   // The column list left, the three buttons between, the sort order
   // right, OK and Cancel at the bottom; in characters.
@@ -99,8 +100,8 @@ grdSortDlg *grdSortDlg::create(cQelScreenWindow *parent, const char *title, doub
   return d;
 }
 
-void grdSortDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
-                               Any param2) {
+void grdSortDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                               std::int32_t param1, Any param2) {
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
@@ -235,7 +236,8 @@ std::int32_t grdSortDlg::handleGrdMessage(std::int32_t dispatch, grdGrid *grid, 
   if (message == kGrdCBDoubleClick) {
     grdPoint *cell = nullptr;
     if (param2.isTagged() && param2.payload() &&
-        Qel_IDIsKindOfID(static_cast<std::uint16_t>(param2.typeCode()), static_cast<std::uint16_t>(gGrd_PointID)))
+        Qel_IDIsKindOfID(static_cast<std::uint16_t>(param2.typeCode()),
+                         static_cast<std::uint16_t>(gGrd_PointID)))
       cell = static_cast<grdPoint *>(param2.payloadPointer());
     doubleClick(kGrdVirtual, grid, cell, param1);
   }
@@ -263,8 +265,10 @@ using D = grdSortDlg;
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kSortDlgTable[] = {
     GRD_BEGIN("grdSortDlg"),
-    GRD_INIT("grdSortDlg", Grd_DialogInit<grdSortDlg>, "Create the dialog that composes the sort order of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
+    GRD_INIT("grdSortDlg", Grd_DialogInit<grdSortDlg>,
+             "Create the dialog that composes the sort order of a grid."),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
     GRD_FIELD(kQelRegField, D, colGridBase, kQelIDDrawingArea, nullptr),
     GRD_FIELD(kQelRegField, D, sortGridBase, kQelIDDrawingArea, nullptr),
     GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),

@@ -23,8 +23,8 @@ public:
   grdSortDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
              std::int32_t visible, std::int32_t style, std::int32_t units);
   static grdSortDlg *create(cQelScreenWindow *parent, const char *title = "Sort Order", double x = 9.75,
-                            double y = 19.19, double width = 34.62, double height = 13.75, std::int32_t visible = 0,
-                            std::int32_t style = 10, std::int32_t units = 4);
+                            double y = 19.19, double width = 34.62, double height = 13.75,
+                            std::int32_t visible = 0, std::int32_t style = 10, std::int32_t units = 4);
 
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;

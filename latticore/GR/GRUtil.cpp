@@ -55,7 +55,8 @@ std::string ruleInForce() {
 }
 
 // Runs make with "TrapSystemErrors" off; null when it raised.
-template <typename F> cQelDateTime *quietly(F &&make) {
+template <typename F>
+cQelDateTime *quietly(F &&make) {
   bool trapping = Qel_GetBooleanPreference("TrapSystemErrors") != 0;
   if (trapping)
     Qel_SetBooleanPreference("TrapSystemErrors", 0);

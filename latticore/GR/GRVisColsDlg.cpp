@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "GRDlgCtl.h"
-#include "GRRegTable.h"
 #include "GRGrid.h"
-#include "ui/uutils.h"
+#include "GRRegTable.h"
 #include "corelang/array.h"
 #include "corelang/datatype.h"
 #include "corelang/dictary.h"
 #include "corelang/error.h"
 #include "corelang/qelstring.h"
+#include "ui/uutils.h"
 #include "winenv/wlistbx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wstatict.h"
@@ -25,8 +25,9 @@ constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 11
 
 } // namespace
 
-grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width,
-                                     double height, std::int32_t visible, std::int32_t style, std::int32_t units)
+grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y,
+                                     double width, double height, std::int32_t visible, std::int32_t style,
+                                     std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   // The shown list left, the four buttons between, the hidden list right,
   // OK and Cancel at the bottom; in inches.
@@ -45,8 +46,8 @@ grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title
 }
 
 grdColsVisibleDlg *grdColsVisibleDlg::create(cQelScreenWindow *parent, const char *title, double x, double y,
-                                             double width, double height, std::int32_t visible, std::int32_t style,
-                                             std::int32_t units) {
+                                             double width, double height, std::int32_t visible,
+                                             std::int32_t style, std::int32_t units) {
   auto *d = new grdColsVisibleDlg(parent, title, x, y, width, height, visible, style, units);
   d->SetTypeID(gGrd_ColsVisibleDlgID);
   return d;
@@ -212,8 +213,10 @@ using D = grdColsVisibleDlg;
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kColsVisibleDlgTable[] = {
     GRD_BEGIN("grdColsVisibleDlg"),
-    GRD_INIT("grdColsVisibleDlg", Grd_DialogInit<grdColsVisibleDlg>, "Create the dialog that shows and hides the columns of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"), GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
+    GRD_INIT("grdColsVisibleDlg", Grd_DialogInit<grdColsVisibleDlg>,
+             "Create the dialog that shows and hides the columns of a grid."),
+    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
     GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
     GRD_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
     GRD_FIELD(kQelRegField, D, hideAll, kQelIDPushButton, nullptr),

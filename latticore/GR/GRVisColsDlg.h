@@ -18,11 +18,12 @@ class grdGrid;
 
 class grdColsVisibleDlg : public cQelUserDialogWindow {
 public:
-  grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
-                    std::int32_t visible, std::int32_t style, std::int32_t units);
+  grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                    double height, std::int32_t visible, std::int32_t style, std::int32_t units);
   static grdColsVisibleDlg *create(cQelScreenWindow *parent, const char *title = "Show/Hide Columns",
-                                   double x = 3.84, double y = 2.13, double width = 4.76, double height = 2.51,
-                                   std::int32_t visible = 0, std::int32_t style = 10, std::int32_t units = 1);
+                                   double x = 3.84, double y = 2.13, double width = 4.76,
+                                   double height = 2.51, std::int32_t visible = 0, std::int32_t style = 10,
+                                   std::int32_t units = 1);
 
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;

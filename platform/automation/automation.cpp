@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace dvauto {
 
@@ -56,7 +56,8 @@ bool readArray(sd_bus_message *m, const char *elementSig, Value &out) {
         return false;
       char inner;
       const char *innerContents;
-      if (sd_bus_message_peek_type(m, &inner, &innerContents) <= 0 || !readValue(m, inner, innerContents, item))
+      if (sd_bus_message_peek_type(m, &inner, &innerContents) <= 0 ||
+          !readValue(m, inner, innerContents, item))
         return false;
       if (sd_bus_message_exit_container(m) < 0)
         return false;
@@ -79,7 +80,9 @@ bool isVariantArraySig(const char *sig) {
   return n >= 1 && sig[n - 1] == 'v' && std::strspn(sig, "a") == n - 1;
 }
 
-bool readBasic(sd_bus_message *m, char type, void *into) { return sd_bus_message_read_basic(m, type, into) >= 0; }
+bool readBasic(sd_bus_message *m, char type, void *into) {
+  return sd_bus_message_read_basic(m, type, into) >= 0;
+}
 
 bool readValue(sd_bus_message *m, char type, const char *contents, Value &out) {
   switch (type) {
@@ -88,9 +91,7 @@ bool readValue(sd_bus_message *m, char type, const char *contents, Value &out) {
     out.kind = Value::Short;
     return readBasic(m, type, &v) && ((out.number = v), true);
   }
-  case 'i':
-    out.kind = Value::Long;
-    return readBasic(m, type, &out.number);
+  case 'i': out.kind = Value::Long; return readBasic(m, type, &out.number);
   case 'b': {
     int v;
     out.kind = Value::Bool;
@@ -101,9 +102,7 @@ bool readValue(sd_bus_message *m, char type, const char *contents, Value &out) {
     out.kind = Value::Byte;
     return readBasic(m, type, &v) && ((out.number = v), true);
   }
-  case 'd':
-    out.kind = Value::Double;
-    return readBasic(m, type, &out.real);
+  case 'd': out.kind = Value::Double; return readBasic(m, type, &out.real);
   case 's': {
     const char *s;
     out.kind = Value::Text;
@@ -131,8 +130,7 @@ bool readValue(sd_bus_message *m, char type, const char *contents, Value &out) {
     if (contents && isVariantArraySig(contents))
       return readArray(m, contents, out);
     break;
-  default:
-    break;
+  default: break;
   }
   out.kind = Value::Unsupported;
   return sd_bus_message_skip(m, nullptr) >= 0;
@@ -175,20 +173,15 @@ int writeValue(sd_bus_message *m, const Value &v) {
     auto n = static_cast<int16_t>(v.number);
     return sd_bus_message_append(m, "v", "n", n);
   }
-  case Value::Long:
-    return sd_bus_message_append(m, "v", "i", v.number);
-  case Value::Bool:
-    return sd_bus_message_append(m, "v", "b", v.number ? 1 : 0);
+  case Value::Long: return sd_bus_message_append(m, "v", "i", v.number);
+  case Value::Bool: return sd_bus_message_append(m, "v", "b", v.number ? 1 : 0);
   case Value::Byte: {
     auto b = static_cast<uint8_t>(v.number);
     return sd_bus_message_append(m, "v", "y", b);
   }
-  case Value::Double:
-    return sd_bus_message_append(m, "v", "d", v.real);
-  case Value::Text:
-    return sd_bus_message_append(m, "v", "s", v.text.c_str());
-  case Value::Object:
-    return sd_bus_message_append(m, "v", "o", objectPath(v.object).c_str());
+  case Value::Double: return sd_bus_message_append(m, "v", "d", v.real);
+  case Value::Text: return sd_bus_message_append(m, "v", "s", v.text.c_str());
+  case Value::Object: return sd_bus_message_append(m, "v", "o", objectPath(v.object).c_str());
   case Value::Array: {
     std::size_t count = 1;
     for (std::int32_t d : v.dims)
@@ -203,8 +196,7 @@ int writeValue(sd_bus_message *m, const Value &v) {
     return r < 0 ? r : sd_bus_message_close_container(m);
   }
   case Value::Empty:
-  case Value::Unsupported:
-    break;
+  case Value::Unsupported: break;
   }
   return sd_bus_message_append(m, "v", "o", "/");
 }
@@ -250,11 +242,12 @@ std::string errorMessage(const Reply &reply) {
 
 } // namespace
 
-std::string busName(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3, const std::uint8_t data4[8]) {
+std::string busName(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,
+                    const std::uint8_t data4[8]) {
   char name[96];
   std::snprintf(name, sizeof name,
-                "org.drovan.Automation.CLSID_%08X_%04X_%04X_%02X%02X_%02X%02X%02X%02X%02X%02X", data1, data2, data3,
-                data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+                "org.drovan.Automation.CLSID_%08X_%04X_%04X_%02X%02X_%02X%02X%02X%02X%02X%02X", data1, data2,
+                data3, data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
   return name;
 }
 
@@ -287,7 +280,8 @@ struct Server::Impl {
       reply = self->handler(member ? member : "", args);
     }
     if (reply.hresult < 0)
-      return sd_bus_reply_method_errorf(m, errorName(reply.hresult).c_str(), "%s", errorMessage(reply).c_str());
+      return sd_bus_reply_method_errorf(m, errorName(reply.hresult).c_str(), "%s",
+                                        errorMessage(reply).c_str());
     sd_bus_message *out = nullptr;
     int r = sd_bus_message_new_method_return(m, &out);
     if (r >= 0)

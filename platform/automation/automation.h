@@ -36,12 +36,12 @@ inline constexpr const char *kErrorPrefix = "org.drovan.Automation.Error.";
 struct Value {
   enum Kind : std::uint8_t { Empty, Short, Long, Bool, Byte, Double, Text, Object, Array, Unsupported };
   Kind kind = Empty;
-  std::int32_t number = 0;         // Short, Long, Bool, Byte
-  double real = 0;                 // Double
-  std::string text;                // Text, UTF-8
-  std::uint32_t object = 0;        // Object: the handle the server gave out
-  std::vector<std::int32_t> dims;  // Array: 1 to 3 sizes
-  std::vector<Value> items;        // Array: elements, first index outermost
+  std::int32_t number = 0;        // Short, Long, Bool, Byte
+  double real = 0;                // Double
+  std::string text;               // Text, UTF-8
+  std::uint32_t object = 0;       // Object: the handle the server gave out
+  std::vector<std::int32_t> dims; // Array: 1 to 3 sizes
+  std::vector<Value> items;       // Array: elements, first index outermost
 };
 
 // What a method answers: a value, or a failure (hresult < 0).
@@ -58,7 +58,8 @@ using Handler = std::function<Reply(const std::string &method, std::vector<Value
 
 // The bus name of a class identifier:
 // "org.drovan.Automation.CLSID_" + its five groups in hex, joined by "_".
-std::string busName(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3, const std::uint8_t data4[8]);
+std::string busName(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,
+                    const std::uint8_t data4[8]);
 // The object path of an object handle.
 std::string objectPath(std::uint32_t handle);
 

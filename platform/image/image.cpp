@@ -89,7 +89,8 @@ unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width
   unsigned char *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
   // Transparent pixels are laid on white, as a page shows them.
   png_color white = {255, 255, 255};
-  if (!pixels || !png_image_finish_read(&png, &white, pixels, static_cast<png_int_32>(png.width * 3), nullptr)) {
+  if (!pixels ||
+      !png_image_finish_read(&png, &white, pixels, static_cast<png_int_32>(png.width * 3), nullptr)) {
     png_image_free(&png);
     std::free(pixels);
     return nullptr;
@@ -204,8 +205,8 @@ std::vector<Span> linearSpans(int from, int to) {
   return spans;
 }
 
-void filtered(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsigned char *dst, int dw, int dh,
-              std::size_t dstRow, int bpp) {
+void filtered(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsigned char *dst, int dw,
+              int dh, std::size_t dstRow, int bpp) {
   const std::vector<Span> xs = dw < sw ? boxSpans(sw, dw) : linearSpans(sw, dw);
   const std::vector<Span> ys = dh < sh ? boxSpans(sh, dh) : linearSpans(sh, dh);
   std::vector<double> row(static_cast<std::size_t>(sw) * static_cast<std::size_t>(bpp));
@@ -225,7 +226,9 @@ void filtered(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsi
         for (std::size_t k = 0; k < sx.weights.size(); ++k)
           v += sx.weights[k] * row[static_cast<std::size_t>(sx.first + static_cast<int>(k)) * bpp + c];
         v += 0.5;
-        out[static_cast<std::size_t>(x) * bpp + c] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+        out[static_cast<std::size_t>(x) * bpp + c] = static_cast<unsigned char>(v < 0     ? 0
+                                                                                : v > 255 ? 255
+                                                                                          : v);
       }
     }
   }
@@ -233,8 +236,9 @@ void filtered(const unsigned char *src, int sw, int sh, std::size_t srcRow, unsi
 
 } // namespace
 
-bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes, unsigned char *dst,
-            int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel, int method) {
+bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes,
+            unsigned char *dst, int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel,
+            int method) {
   if (!src || !dst || bytesPerPixel < 1 || bytesPerPixel > 4 || rgbBytes(srcWidth, srcHeight) == 0 ||
       rgbBytes(dstWidth, dstHeight) == 0)
     return false;
@@ -286,7 +290,10 @@ bool writeJpeg(const char *path, const unsigned char *pixels, int width, int hei
   std::FILE *file = std::fopen(path, "wb");
   if (!file)
     return false;
-  bool ok = encodeJpeg(file, pixels, width, height, rowBytes, quality < 1 ? 1 : quality > 100 ? 100 : quality);
+  bool ok = encodeJpeg(file, pixels, width, height, rowBytes,
+                       quality < 1     ? 1
+                       : quality > 100 ? 100
+                                       : quality);
   // Buffered bytes are written by the close; its failure is a failed write.
   ok = std::ferror(file) == 0 && ok;
   if (std::fclose(file) != 0)

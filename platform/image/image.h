@@ -28,8 +28,9 @@ void freePixels(unsigned char *pixels);
 
 // Resize methods: 1 nearest neighbour; any other shrinks by averaging the
 // source pixels under each destination pixel and enlarges bilinearly.
-bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes, unsigned char *dst,
-            int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel, int method);
+bool resize(const unsigned char *src, int srcWidth, int srcHeight, std::size_t srcRowBytes,
+            unsigned char *dst, int dstWidth, int dstHeight, std::size_t dstRowBytes, int bytesPerPixel,
+            int method);
 
 // Writes a baseline JPEG at a quality of 1 to 100; false when the file
 // cannot be made or a write fails.

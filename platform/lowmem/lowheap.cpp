@@ -16,7 +16,7 @@ namespace {
 struct Header {
   std::uint32_t klass; // size-class index, or kLarge
   std::uint32_t magic;
-  std::uint64_t size;  // total block bytes (header included)
+  std::uint64_t size; // total block bytes (header included)
 };
 static_assert(sizeof(Header) == 16, "header keeps payloads aligned");
 
@@ -163,9 +163,7 @@ void *realloc(void *block, std::size_t size) {
   return fresh;
 }
 
-std::size_t usableSize(const void *block) {
-  return headerOf(block)->size - sizeof(Header);
-}
+std::size_t usableSize(const void *block) { return headerOf(block)->size - sizeof(Header); }
 
 std::size_t heapInUse() { return heap().inUse; }
 

@@ -73,9 +73,7 @@ Region &ready() {
   return r;
 }
 
-std::size_t roundPages(std::size_t bytes) {
-  return (bytes + kPageSize - 1) & ~(kPageSize - 1);
-}
+std::size_t roundPages(std::size_t bytes) { return (bytes + kPageSize - 1) & ~(kPageSize - 1); }
 
 bool commitTo(Region &r, std::uintptr_t want) {
   if (want <= r.committed)
@@ -83,8 +81,7 @@ bool commitTo(Region &r, std::uintptr_t want) {
   std::uintptr_t to = (want + kCommitStep - 1) & ~(kCommitStep - 1);
   if (to > r.end)
     to = r.end;
-  if (mprotect(reinterpret_cast<void *>(r.committed), to - r.committed,
-               PROT_READ | PROT_WRITE) != 0)
+  if (mprotect(reinterpret_cast<void *>(r.committed), to - r.committed, PROT_READ | PROT_WRITE) != 0)
     return false;
   r.committed = to;
   return true;

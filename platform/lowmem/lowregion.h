@@ -42,7 +42,8 @@ inline std::uint32_t toLow32(const void *address) {
   return static_cast<std::uint32_t>(value);
 }
 
-template <typename T> inline T *fromLow32(std::uint32_t value) {
+template <typename T>
+inline T *fromLow32(std::uint32_t value) {
   return reinterpret_cast<T *>(static_cast<std::uintptr_t>(value));
 }
 

@@ -55,22 +55,22 @@ enum HandleType : std::uint32_t {
 
 // Attributes.
 enum Attribute : std::uint32_t {
-  kAttrServer = 1,      // svcctx <- server handle
-  kAttrSession,         // svcctx <- session handle
-  kAttrUserName,        // session <- text
-  kAttrPassword,        // session <- text (never kept, never logged)
-  kAttrNonBlockingMode, // server: one byte; setting it toggles
-  kAttrRowCount,        // stmt: uint32, rows processed so far
-  kAttrStmtType,        // stmt: uint16, kStmt*
-  kAttrSqlFnCode,       // stmt: uint16, the SQL function code
+  kAttrServer = 1,       // svcctx <- server handle
+  kAttrSession,          // svcctx <- session handle
+  kAttrUserName,         // session <- text
+  kAttrPassword,         // session <- text (never kept, never logged)
+  kAttrNonBlockingMode,  // server: one byte; setting it toggles
+  kAttrRowCount,         // stmt: uint32, rows processed so far
+  kAttrStmtType,         // stmt: uint16, kStmt*
+  kAttrSqlFnCode,        // stmt: uint16, the SQL function code
   kAttrParseErrorOffset, // stmt: uint16
-  kAttrDataType,        // param: uint16, internal type
-  kAttrName,            // param: char * and its length through sizep
-  kAttrPrecision,       // param: int16
-  kAttrScale,           // param: int16
-  kAttrIsNull,          // param: uint8
-  kAttrDataSize,        // param: uint16
-  kAttrLobEmpty,        // lob <- uint32 zero
+  kAttrDataType,         // param: uint16, internal type
+  kAttrName,             // param: char * and its length through sizep
+  kAttrPrecision,        // param: int16
+  kAttrScale,            // param: int16
+  kAttrIsNull,           // param: uint8
+  kAttrDataSize,         // param: uint16
+  kAttrLobEmpty,         // lob <- uint32 zero
 };
 
 // Statement types (kAttrStmtType).
@@ -135,10 +135,10 @@ struct Param;
 struct Lob;
 
 // Callbacks of a dynamic bind.
-using InBindCallback = sword (*)(void *ctx, Bind *bind, std::uint32_t iter, std::uint32_t index,
-                                 void **bufp, std::uint32_t *alenp, std::uint8_t *piecep, void **indp);
-using OutBindCallback = sword (*)(void *ctx, Bind *bind, std::uint32_t iter, std::uint32_t index,
-                                  void **bufp, std::uint32_t **alenpp, std::uint8_t *piecep, void **indpp,
+using InBindCallback = sword (*)(void *ctx, Bind *bind, std::uint32_t iter, std::uint32_t index, void **bufp,
+                                 std::uint32_t *alenp, std::uint8_t *piecep, void **indp);
+using OutBindCallback = sword (*)(void *ctx, Bind *bind, std::uint32_t iter, std::uint32_t index, void **bufp,
+                                  std::uint32_t **alenpp, std::uint8_t *piecep, void **indpp,
                                   std::uint16_t **rcodepp);
 
 // ---- Queries ----
@@ -159,8 +159,8 @@ sword AttrGet(const void *hndlp, std::uint32_t htype, void *attributep, std::uin
               std::uint32_t attrtype, Error *errhp);
 // The first error record of an error or environment handle: its ORA number
 // and text. kNoData when there is none.
-sword ErrorGet(const void *hndlp, std::uint32_t recordno, char *sqlstate, std::int32_t *errcodep,
-               char *bufp, std::uint32_t bufsiz, std::uint32_t htype);
+sword ErrorGet(const void *hndlp, std::uint32_t recordno, char *sqlstate, std::int32_t *errcodep, char *bufp,
+               std::uint32_t bufsiz, std::uint32_t htype);
 
 // ---- Connection ----
 sword ServerAttach(Server *srvhp, Error *errhp, const char *dblink, std::int32_t dblinkLen,
@@ -178,7 +178,8 @@ sword StmtPrepare(Stmt *stmtp, Error *errhp, const char *text, std::uint32_t tex
                   std::uint32_t mode);
 sword StmtExecute(SvcCtx *svchp, Stmt *stmtp, Error *errhp, std::uint32_t iters, std::uint32_t rowoff,
                   std::uint32_t mode);
-sword StmtFetch(Stmt *stmtp, Error *errhp, std::uint32_t nrows, std::uint16_t orientation, std::uint32_t mode);
+sword StmtFetch(Stmt *stmtp, Error *errhp, std::uint32_t nrows, std::uint16_t orientation,
+                std::uint32_t mode);
 // Forget every bind or define of the statement (their buffers are about
 // to go).
 void StmtDropBinds(Stmt *stmtp);

@@ -99,34 +99,23 @@ std::int32_t oraCodeFor(int sqliteCode, const char *message) {
   switch (sqliteCode & 0xFF) {
   case SQLITE_CONSTRAINT:
     switch (sqliteCode) {
-    case SQLITE_CONSTRAINT_NOTNULL:
-      return 1400;
-    case SQLITE_CONSTRAINT_CHECK:
-      return 2290;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-      return 2291;
-    default:
-      return 1;
+    case SQLITE_CONSTRAINT_NOTNULL: return 1400;
+    case SQLITE_CONSTRAINT_CHECK: return 2290;
+    case SQLITE_CONSTRAINT_FOREIGNKEY: return 2291;
+    default: return 1;
     }
   case SQLITE_BUSY:
-  case SQLITE_LOCKED:
-    return 54;
-  case SQLITE_INTERRUPT:
-    return 1013;
-  case SQLITE_MISMATCH:
-    return 932;
-  case SQLITE_RANGE:
-    return 1036;
+  case SQLITE_LOCKED: return 54;
+  case SQLITE_INTERRUPT: return 1013;
+  case SQLITE_MISMATCH: return 932;
+  case SQLITE_RANGE: return 1036;
   case SQLITE_CANTOPEN:
-  case SQLITE_NOTADB:
-    return 12154;
+  case SQLITE_NOTADB: return 12154;
   case SQLITE_IOERR:
   case SQLITE_CORRUPT:
   case SQLITE_FULL:
-  case SQLITE_READONLY:
-    return 1115;
-  default:
-    break;
+  case SQLITE_READONLY: return 1115;
+  default: break;
   }
   if (contains(message, "no such table"))
     return 942;

@@ -18,7 +18,10 @@ std::unordered_set<const void *> &liveHandles() {
   return *handles;
 }
 
-template <typename T> T *track(T *handle) { return registerHandle(handle); }
+template <typename T>
+T *track(T *handle) {
+  return registerHandle(handle);
+}
 
 void destroy(Handle *h) {
   liveHandles().erase(h);
@@ -115,9 +118,7 @@ sword HandleAlloc(const void *parenth, void **hndlpp, std::uint32_t htype) {
     return kInvalidHandle;
   Handle *h = nullptr;
   switch (htype) {
-  case kHtypeError:
-    h = new Error;
-    break;
+  case kHtypeError: h = new Error; break;
   case kHtypeServer: {
     auto *s = new Server;
     s->env = static_cast<Env *>(const_cast<void *>(parenth));
@@ -125,20 +126,15 @@ sword HandleAlloc(const void *parenth, void **hndlpp, std::uint32_t htype) {
     h = s;
     break;
   }
-  case kHtypeSvcCtx:
-    h = new SvcCtx;
-    break;
-  case kHtypeSession:
-    h = new Session;
-    break;
+  case kHtypeSvcCtx: h = new SvcCtx; break;
+  case kHtypeSession: h = new Session; break;
   case kHtypeStmt: {
     auto *s = new Stmt;
     s->env = static_cast<Env *>(const_cast<void *>(parenth));
     h = s;
     break;
   }
-  default:
-    return kInvalidHandle;
+  default: return kInvalidHandle;
   }
   h->owner = static_cast<const Env *>(parenth);
   *hndlpp = track(h);
@@ -188,14 +184,9 @@ sword HandleFree(void *hndlp, std::uint32_t htype) {
       s->env->server = nullptr;
     break;
   }
-  case kHtypeStmt:
-    freeStmt(static_cast<Stmt *>(hndlp));
-    return kSuccess;
-  case kHtypeEnv:
-    freeChildren(static_cast<Env *>(hndlp));
-    break;
-  default:
-    break;
+  case kHtypeStmt: freeStmt(static_cast<Stmt *>(hndlp)); return kSuccess;
+  case kHtypeEnv: freeChildren(static_cast<Env *>(hndlp)); break;
+  default: break;
   }
   destroy(static_cast<Handle *>(hndlp));
   return kSuccess;
@@ -247,17 +238,15 @@ sword AttrSet(void *hndlp, std::uint32_t htype, const void *attributep, std::uin
     s->nonBlocking = !s->nonBlocking;
     return kSuccess;
   }
-  case kDtypeLob * 100 + kAttrLobEmpty:
-    static_cast<Lob *>(hndlp)->data.clear();
-    return kSuccess;
-  default:
-    return fail(errhp, 24315, "attribute not settable here");
+  case kDtypeLob * 100 + kAttrLobEmpty: static_cast<Lob *>(hndlp)->data.clear(); return kSuccess;
+  default: return fail(errhp, 24315, "attribute not settable here");
   }
 }
 
 namespace {
 
-template <typename T> sword put(void *attributep, T value) {
+template <typename T>
+sword put(void *attributep, T value) {
   if (!attributep)
     return kInvalidHandle;
   std::memcpy(attributep, &value, sizeof value);
@@ -266,39 +255,30 @@ template <typename T> sword put(void *attributep, T value) {
 
 sword stmtAttr(const Stmt *s, void *attributep, std::uint32_t attrtype, Error *errhp) {
   switch (attrtype) {
-  case kAttrRowCount:
-    return put<std::uint32_t>(attributep, s->rowCount);
-  case kAttrStmtType:
-    return put<std::uint16_t>(attributep, s->stmtType);
-  case kAttrParseErrorOffset:
-    return put<std::uint16_t>(attributep, s->parseErrorOffset);
+  case kAttrRowCount: return put<std::uint32_t>(attributep, s->rowCount);
+  case kAttrStmtType: return put<std::uint16_t>(attributep, s->stmtType);
+  case kAttrParseErrorOffset: return put<std::uint16_t>(attributep, s->parseErrorOffset);
   case kAttrSqlFnCode: {
     static const std::uint16_t codes[] = {0, 4, 5, 9, 3, 1, 8, 26, 0, 0};
     return put<std::uint16_t>(attributep, codes[s->stmtType]);
   }
-  default:
-    return fail(errhp, 24315, "attribute not readable here");
+  default: return fail(errhp, 24315, "attribute not readable here");
   }
 }
 
-sword paramAttr(const Param *p, void *attributep, std::uint32_t *sizep, std::uint32_t attrtype, Error *errhp) {
+sword paramAttr(const Param *p, void *attributep, std::uint32_t *sizep, std::uint32_t attrtype,
+                Error *errhp) {
   switch (attrtype) {
-  case kAttrDataType:
-    return put<std::uint16_t>(attributep, p->dbType);
+  case kAttrDataType: return put<std::uint16_t>(attributep, p->dbType);
   case kAttrName:
     if (sizep)
       *sizep = static_cast<std::uint32_t>(p->name.size());
     return put<const char *>(attributep, p->name.c_str());
-  case kAttrPrecision:
-    return put<std::int16_t>(attributep, p->precision);
-  case kAttrScale:
-    return put<std::int16_t>(attributep, p->scale);
-  case kAttrIsNull:
-    return put<std::uint8_t>(attributep, p->nullable);
-  case kAttrDataSize:
-    return put<std::uint16_t>(attributep, p->dataSize);
-  default:
-    return fail(errhp, 24315, "attribute not readable here");
+  case kAttrPrecision: return put<std::int16_t>(attributep, p->precision);
+  case kAttrScale: return put<std::int16_t>(attributep, p->scale);
+  case kAttrIsNull: return put<std::uint8_t>(attributep, p->nullable);
+  case kAttrDataSize: return put<std::uint16_t>(attributep, p->dataSize);
+  default: return fail(errhp, 24315, "attribute not readable here");
   }
 }
 
@@ -311,16 +291,13 @@ sword AttrGet(const void *hndlp, std::uint32_t htype, void *attributep, std::uin
   if (errhp)
     clearError(errhp->error);
   switch (htype) {
-  case kHtypeStmt:
-    return stmtAttr(static_cast<const Stmt *>(hndlp), attributep, attrtype, errhp);
-  case kDtypeParam:
-    return paramAttr(static_cast<const Param *>(hndlp), attributep, sizep, attrtype, errhp);
+  case kHtypeStmt: return stmtAttr(static_cast<const Stmt *>(hndlp), attributep, attrtype, errhp);
+  case kDtypeParam: return paramAttr(static_cast<const Param *>(hndlp), attributep, sizep, attrtype, errhp);
   case kHtypeServer:
     if (attrtype == kAttrNonBlockingMode)
       return put<std::uint8_t>(attributep, static_cast<const Server *>(hndlp)->nonBlocking ? 1 : 0);
     break;
-  default:
-    break;
+  default: break;
   }
   return fail(errhp, 24315, "attribute not readable here");
 }

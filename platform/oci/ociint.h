@@ -129,7 +129,8 @@ struct Stmt : Handle {
 bool isHandle(const void *p, HandleType type);
 // Makes a new handle known (and so valid) to isHandle.
 Handle *registerAny(Handle *h);
-template <typename T> T *registerHandle(T *h) {
+template <typename T>
+T *registerHandle(T *h) {
   registerAny(h);
   return h;
 }

@@ -226,8 +226,8 @@ std::int32_t bindLob(Stmt *s, int index, const Bind *b, std::uint32_t row) {
   std::uint8_t piece = kOnePiece;
   void *indicator = nullptr;
   std::uint16_t *code = nullptr;
-  if (!b->out || b->out(b->outContext, const_cast<Bind *>(b), row, 0, &buffer, &length, &piece, &indicator, &code) !=
-                     kContinue)
+  if (!b->out || b->out(b->outContext, const_cast<Bind *>(b), row, 0, &buffer, &length, &piece, &indicator,
+                        &code) != kContinue)
     return 1008;
   if (!isHandle(buffer, kDtypeLob))
     return 22275;
@@ -275,7 +275,8 @@ std::int32_t bindValue(Stmt *s, int index, const Bind *b, std::uint32_t row) {
   }
   case kExtString: {
     const char *text = reinterpret_cast<const char *>(p);
-    rc = bindText(s, index, text, b->valueSize > 0 ? strnlen(text, static_cast<std::size_t>(b->valueSize)) : 0);
+    rc = bindText(s, index, text,
+                  b->valueSize > 0 ? strnlen(text, static_cast<std::size_t>(b->valueSize)) : 0);
     break;
   }
   case kExtDate: {
@@ -303,8 +304,7 @@ std::int32_t bindValue(Stmt *s, int index, const Bind *b, std::uint32_t row) {
       rc = sqlite3_bind_blob(s->st, index, p + 4, n, SQLITE_TRANSIENT);
     break;
   }
-  default:
-    return 1024;
+  default: return 1024;
   }
   return rc == SQLITE_OK ? 0 : 1036;
 }
@@ -346,7 +346,8 @@ void putDone(Define *d, std::uint32_t row, std::size_t length, bool truncated) {
 
 // The column's bytes as the caller sees them: text converted, blobs as they are.
 std::string bytesOf(sqlite3_stmt *st, int column, bool asText) {
-  const void *data = asText ? static_cast<const void *>(sqlite3_column_text(st, column)) : sqlite3_column_blob(st, column);
+  const void *data =
+      asText ? static_cast<const void *>(sqlite3_column_text(st, column)) : sqlite3_column_blob(st, column);
   const int n = sqlite3_column_bytes(st, column);
   if (!data || n <= 0)
     return std::string();
@@ -358,9 +359,7 @@ std::string bytesOf(sqlite3_stmt *st, int column, bool asText) {
 bool numberOf(sqlite3_stmt *st, int column, double *out) {
   switch (sqlite3_column_type(st, column)) {
   case SQLITE_INTEGER:
-  case SQLITE_FLOAT:
-    *out = sqlite3_column_double(st, column);
-    return true;
+  case SQLITE_FLOAT: *out = sqlite3_column_double(st, column); return true;
   case SQLITE_TEXT: {
     const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
     char *end = nullptr;
@@ -369,8 +368,7 @@ bool numberOf(sqlite3_stmt *st, int column, double *out) {
       ++end;
     return end != text && end && *end == '\0';
   }
-  default:
-    return false;
+  default: return false;
   }
 }
 
@@ -441,8 +439,7 @@ std::int32_t fetchValue(sqlite3_stmt *st, int column, Define *d, std::uint32_t r
     putDone(d, row, n, n < bytes.size());
     return 0;
   }
-  default:
-    return 1024;
+  default: return 1024;
   }
 }
 
@@ -487,10 +484,10 @@ StmtType stmtTypeOf(const char *text) {
   static const struct {
     const char *word;
     StmtType type;
-  } kWords[] = {{"SELECT", kStmtSelect}, {"WITH", kStmtSelect},   {"VALUES", kStmtSelect},
-                {"UPDATE", kStmtUpdate}, {"DELETE", kStmtDelete}, {"INSERT", kStmtInsert},
+  } kWords[] = {{"SELECT", kStmtSelect},  {"WITH", kStmtSelect},   {"VALUES", kStmtSelect},
+                {"UPDATE", kStmtUpdate},  {"DELETE", kStmtDelete}, {"INSERT", kStmtInsert},
                 {"REPLACE", kStmtInsert}, {"CREATE", kStmtCreate}, {"DROP", kStmtDrop},
-                {"ALTER", kStmtAlter},   {"BEGIN", kStmtBegin},   {"DECLARE", kStmtDeclare}};
+                {"ALTER", kStmtAlter},    {"BEGIN", kStmtBegin},   {"DECLARE", kStmtDeclare}};
   for (const auto &w : kWords)
     if (word == w.word)
       return w.type;
@@ -499,7 +496,8 @@ StmtType stmtTypeOf(const char *text) {
 
 // ---- Statements ----
 
-sword StmtPrepare(Stmt *stmtp, Error *errhp, const char *text, std::uint32_t textLen, std::uint32_t, std::uint32_t) {
+sword StmtPrepare(Stmt *stmtp, Error *errhp, const char *text, std::uint32_t textLen, std::uint32_t,
+                  std::uint32_t) {
   if (!validStmt(stmtp) || !isHandle(errhp, kHtypeError))
     return kInvalidHandle;
   clearError(errhp->error);
@@ -678,9 +676,10 @@ sword BindByName(Stmt *stmtp, Bind **bindpp, Error *errhp, const char *placehold
     return kInvalidHandle;
   if (errhp)
     clearError(errhp->error);
-  std::string name = placeholder ? std::string(placeholder, placehLen >= 0 ? static_cast<std::size_t>(placehLen)
-                                                                           : std::strlen(placeholder))
-                                 : std::string();
+  std::string name = placeholder
+                         ? std::string(placeholder, placehLen >= 0 ? static_cast<std::size_t>(placehLen)
+                                                                   : std::strlen(placeholder))
+                         : std::string();
   if (name.empty())
     return fail(errhp, 1036);
   if (name[0] != ':')

@@ -14,7 +14,9 @@
 namespace {
 
 struct CaseLess {
-  bool operator()(const std::string &a, const std::string &b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string &a, const std::string &b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
 };
 
 struct Value {
@@ -46,9 +48,9 @@ struct Node {
 };
 
 constexpr int kRootCount = 7;
-const char *const kRootNames[kRootCount] = {"HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                            "HKEY_USERS",            "HKEY_PERFORMANCE_DATA",
-                                            "HKEY_CURRENT_CONFIG",   "HKEY_DYN_DATA"};
+const char *const kRootNames[kRootCount] = {
+    "HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+    "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
 
 struct Store {
   Node roots[kRootCount];
@@ -75,8 +77,8 @@ struct FileStamp {
   off_t size = 0;
   struct timespec mtime = {0, 0};
   bool operator==(const FileStamp &o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec;
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
   }
 };
 
@@ -163,7 +165,8 @@ public:
     uint64_t v = 0;
     while (p_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[p_])) && p_ - start < maxDigits) {
       char c = s_[p_++];
-      v = v * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+      v = v * 16 + static_cast<uint64_t>(
+                       std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
     }
     if (p_ == start)
       throw ParseError{"expected a hexadecimal number"};

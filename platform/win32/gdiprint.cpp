@@ -353,7 +353,8 @@ int printerCaps(const DC &d, int index) {
   case SIZEPALETTE:
   case NUMRESERVED: return 0;
   case COLORRES: return 24;
-  case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+  case RASTERCAPS:
+    return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
   default: return 0;
   }
 }

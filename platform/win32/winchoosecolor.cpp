@@ -86,9 +86,9 @@ const COLORREF *basicColours() {
 struct Chooser {
   LPCHOOSECOLOR cc;
   COLORREF colour;
-  int cursor = -1;     // cell of the 8 by 8 grid (basic, then custom), or -1
-  int nextCustom = 0;  // the custom slot "Add" fills
-  int dragBar = -1;    // 0 red, 1 green, 2 blue while the button drags on a bar
+  int cursor = -1;    // cell of the 8 by 8 grid (basic, then custom), or -1
+  int nextCustom = 0; // the custom slot "Add" fills
+  int dragBar = -1;   // 0 red, 1 green, 2 blue while the button drags on a bar
 };
 
 Chooser *chooserOf(HWND pane) {
@@ -338,12 +338,12 @@ const DialogTemplate &chooserTemplate() {
       kClientWidth,
       kClientHeight,
       {{kPaneClass, "", kPaneId, WS_VISIBLE | WS_TABSTOP, 0, 0, kPaneWidth, kPaneHeight},
-       {"Button", "&Add to custom colours", kAddId, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kMargin, buttonTop,
-        kColumns * kCellWidth, kButtonHeight},
+       {"Button", "&Add to custom colours", kAddId, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kMargin,
+        buttonTop, kColumns * kCellWidth, kButtonHeight},
        {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kRightX, buttonTop, buttonWidth,
         kButtonHeight},
-       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kRightX + buttonWidth + 8, buttonTop,
-        buttonWidth, kButtonHeight}}};
+       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kRightX + buttonWidth + 8,
+        buttonTop, buttonWidth, kButtonHeight}}};
   return tpl;
 }
 
@@ -360,7 +360,8 @@ BOOL ChooseColor(LPCHOOSECOLOR cc) {
   }
   registerPaneClass();
   Chooser ch{cc, (cc->Flags & CC_RGBINIT) ? cc->rgbResult & 0xFFFFFF : RGB(0, 0, 0)};
-  HWND dlg = createDialog(chooserTemplate(), cc->hInstance, cc->hwndOwner, chooserProc, reinterpret_cast<LPARAM>(&ch));
+  HWND dlg = createDialog(chooserTemplate(), cc->hInstance, cc->hwndOwner, chooserProc,
+                          reinterpret_cast<LPARAM>(&ch));
   if (!dlg) {
     setCommDlgError(CDERR_DIALOGFAILURE);
     return FALSE;

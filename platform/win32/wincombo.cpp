@@ -147,9 +147,7 @@ void keyDown(HWND h, WPARAM vk, LPARAM lp) {
   Combo &c = state(h);
   bool alt = lp & (1 << 29);
   switch (vk) {
-  case VK_F4:
-    c.dropped ? closeUp(h, true) : drop(h);
-    return;
+  case VK_F4: c.dropped ? closeUp(h, true) : drop(h); return;
   case VK_DOWN:
     if (alt || (GetKeyState(VK_MENU) < 0)) {
       c.dropped ? closeUp(h, true) : drop(h);
@@ -240,7 +238,8 @@ void create(HWND h, const CREATESTRUCT *cs) {
   c.dropHeight = cs ? cs->cy : 100;
   HINSTANCE inst = cs ? cs->hInstance : nullptr;
   if (!listOnly(h)) {
-    DWORD es = WS_CHILD | WS_VISIBLE | (GetWindowLongPtr(h, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0);
+    DWORD es =
+        WS_CHILD | WS_VISIBLE | (GetWindowLongPtr(h, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0);
     c.edit = CreateWindowEx(0, "Edit", "", es, 0, 0, 10, 10, h, reinterpret_cast<HMENU>(intptr_t(kEditId)),
                             inst, nullptr);
   }
@@ -347,9 +346,7 @@ LRESULT CALLBACK comboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   case WM_KEYDOWN:
-  case WM_SYSKEYDOWN:
-    keyDown(h, wp, lp);
-    return msg == WM_KEYDOWN ? 0 : DefWindowProc(h, msg, wp, lp);
+  case WM_SYSKEYDOWN: keyDown(h, wp, lp); return msg == WM_KEYDOWN ? 0 : DefWindowProc(h, msg, wp, lp);
   case WM_CHAR:
     // A letter makes the next item that begins with it current.
     if (listOnly(h) && wp > ' ') {
@@ -414,9 +411,7 @@ LRESULT CALLBACK comboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return i;
   }
   case CB_GETITEMHEIGHT: return toList(h, LB_GETITEMHEIGHT, 0, 0);
-  case CB_SHOWDROPDOWN:
-    wp ? drop(h) : closeUp(h, false);
-    return TRUE;
+  case CB_SHOWDROPDOWN: wp ? drop(h) : closeUp(h, false); return TRUE;
   case CB_GETDROPPEDSTATE: return state(h).dropped;
   case CB_GETDROPPEDCONTROLRECT: {
     RECT *r = reinterpret_cast<RECT *>(lp);

@@ -3,13 +3,13 @@
 #include "wincommdlg.h"
 
 #include "win32.h"
-#include "windlg.h"
-#include "winstatic.h"
-#include "wintext.h"
 #include "winbutton.h"
 #include "wincombo.h"
+#include "windlg.h"
 #include "winedit.h"
 #include "winlist.h"
+#include "winstatic.h"
+#include "wintext.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,9 +46,7 @@ std::string withTrailingSlash(std::string folder) {
   return folder;
 }
 
-bool statOf(const std::string &path, struct stat *st) {
-  return ::stat(cp1252ToUtf8(path).c_str(), st) == 0;
-}
+bool statOf(const std::string &path, struct stat *st) { return ::stat(cp1252ToUtf8(path).c_str(), st) == 0; }
 
 bool isFolder(const std::string &path) {
   struct stat st;
@@ -74,16 +72,17 @@ size_t fileOffset(const std::string &path) {
 // the name field and the filter below them.
 const DialogTemplate &fileTemplate() {
   constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
-  static const DialogTemplate tpl{nullptr,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                  420,
-                                  300,
-                                  {{"ListBox", "", lst2, kList, 10, 10, 190, 200},
-                                   {"ListBox", "", lst1, kList, 220, 10, 190, 200},
-                                   {"Edit", "", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 225, 300, 24},
-                                   {"ComboBox", "", cmb1, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 260, 300, 150},
-                                   {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 330, 225, 80, 24},
-                                   {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 330, 260, 80, 24}}};
+  static const DialogTemplate tpl{
+      nullptr,
+      WS_POPUP | WS_CAPTION | WS_SYSMENU,
+      420,
+      300,
+      {{"ListBox", "", lst2, kList, 10, 10, 190, 200},
+       {"ListBox", "", lst1, kList, 220, 10, 190, 200},
+       {"Edit", "", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 225, 300, 24},
+       {"ComboBox", "", cmb1, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 260, 300, 150},
+       {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 330, 225, 80, 24},
+       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 330, 260, 80, 24}}};
   return tpl;
 }
 
@@ -108,8 +107,8 @@ FileDialogRun::FileDialogRun(LPOPENFILENAME ofn, bool save) : ofn_(ofn), save_(s
     SetWindowText(window_, ofn->lpstrTitle);
   setNameField(proposed.substr(offset));
   if (window_ && (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook)
-    hookDialog_ = createDialog(hookTemplate(), ofn->hInstance, window_, reinterpret_cast<DLGPROC>(ofn->lpfnHook),
-                               reinterpret_cast<LPARAM>(ofn));
+    hookDialog_ = createDialog(hookTemplate(), ofn->hInstance, window_,
+                               reinterpret_cast<DLGPROC>(ofn->lpfnHook), reinterpret_cast<LPARAM>(ofn));
 }
 
 FileDialogRun::~FileDialogRun() {

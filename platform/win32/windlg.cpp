@@ -45,10 +45,8 @@ bool answersDirectly(UINT msg) {
   case WM_CTLCOLOREDIT:
   case WM_CTLCOLORLISTBOX:
   case WM_CTLCOLORSCROLLBAR:
-  case WM_QUERYDRAGICON:
-    return true;
-  default:
-    return false;
+  case WM_QUERYDRAGICON: return true;
+  default: return false;
   }
 }
 
@@ -105,8 +103,7 @@ HWND defaultButton(HWND dlg) {
   if (focus && IsChild(dlg, focus) && isPushButton(focus))
     return focus;
   for (HWND c : controlsOf(dlg))
-    if (isPushButton(c) && usable(c) &&
-        (GetWindowLongPtr(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    if (isPushButton(c) && usable(c) && (GetWindowLongPtr(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       return c;
   return GetDlgItem(dlg, IDOK);
 }
@@ -139,16 +136,16 @@ HWND createDialog(const DialogTemplate &tpl, HINSTANCE inst, HWND owner, DLGPROC
     x = std::max(0, (area.left + area.right - w) / 2);
     y = std::max(0, (area.top + area.bottom - h) / 2);
   }
-  HWND dlg = CreateWindowEx(child ? 0 : WS_EX_DLGMODALFRAME, kDialogClass, tpl.caption ? tpl.caption : "", style, x, y, w,
-                            h, owner, nullptr, inst, nullptr);
+  HWND dlg = CreateWindowEx(child ? 0 : WS_EX_DLGMODALFRAME, kDialogClass, tpl.caption ? tpl.caption : "",
+                            style, x, y, w, h, owner, nullptr, inst, nullptr);
   if (!dlg)
     return nullptr;
   dialogs()[dlg] = DialogState{};
   HFONT font = dialogFont();
   for (const DialogItem &item : tpl.items) {
-    HWND c = CreateWindowEx(0, item.className, item.text ? item.text : "", item.style | WS_CHILD, item.x, item.y,
-                            item.width, item.height, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                            inst, nullptr);
+    HWND c = CreateWindowEx(0, item.className, item.text ? item.text : "", item.style | WS_CHILD, item.x,
+                            item.y, item.width, item.height, dlg,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), inst, nullptr);
     if (!c) {
       DestroyWindow(dlg);
       return nullptr;
@@ -282,8 +279,7 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     HWND b = defaultButton(dlg);
     return b ? MAKELONG(GetDlgCtrlID(b), DC_HASDEFID) : 0;
   }
-  default:
-    return DefWindowProc(dlg, msg, wp, lp);
+  default: return DefWindowProc(dlg, msg, wp, lp);
   }
 }
 

@@ -170,8 +170,13 @@ size_t posAt(HWND h, const Edit &e, int x, int y) {
 void setBar(HWND h, Edit &e) {
   if (!multiLine(h))
     return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(e.lines.size()) - 1,
-                UINT(visibleLines(h, e)), e.firstLine, 0};
+  SCROLLINFO si{sizeof si,
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                int(e.lines.size()) - 1,
+                UINT(visibleLines(h, e)),
+                e.firstLine,
+                0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
@@ -763,7 +768,10 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case EM_GETLINECOUNT: return LRESULT(state(h).lines.size());
   case EM_GETFIRSTVISIBLELINE: return state(h).firstLine;
   case EM_LINESCROLL: scrollLines(h, int(lp)); return TRUE;
-  case EM_SCROLLCARET: scrollToCaret(h, state(h)); redraw(h); return TRUE;
+  case EM_SCROLLCARET:
+    scrollToCaret(h, state(h));
+    redraw(h);
+    return TRUE;
   case EM_LINEFROMCHAR: {
     Edit &e = state(h);
     return lineOf(e, int(wp) < 0 ? e.caret : size_t(wp));

@@ -41,7 +41,8 @@ bool matchesAny(const std::string &name, const std::string &patterns) {
 }
 
 // The entries of `folder`, sorted, split into folders and files.
-void listFolder(const std::string &folder, std::vector<std::string> &folders, std::vector<std::string> &files) {
+void listFolder(const std::string &folder, std::vector<std::string> &folders,
+                std::vector<std::string> &files) {
   std::string system = cp1252ToUtf8(folder);
   DIR *dir = opendir(system.c_str());
   if (!dir)

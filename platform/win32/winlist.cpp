@@ -36,8 +36,8 @@ struct List {
   bool wantV = false, wantH = false;
   bool focus = false, tracking = false;
   bool changedByMouse = false; // told when the button is released
-  bool dropList = false; // a combo box's drop-down list
-  HWND combo = nullptr;  // its combo box (the creation parameter)
+  bool dropList = false;       // a combo box's drop-down list
+  HWND combo = nullptr;        // its combo box (the creation parameter)
   HFONT font = nullptr;
   std::string prefix;
   DWORD prefixTime = 0;
@@ -338,8 +338,9 @@ void typeAhead(HWND h, unsigned char ch) {
   l.prefixTime = now ? now : 1;
   // A longer prefix may still match the current item; with nothing
   // selected the search starts at the top.
-  bool none = multi(h) ? std::none_of(l.items.begin(), l.items.end(), [](const Item &i) { return i.selected; })
-                       : l.cursel < 0;
+  bool none = multi(h)
+                  ? std::none_of(l.items.begin(), l.items.end(), [](const Item &i) { return i.selected; })
+                  : l.cursel < 0;
   int from = l.prefix.size() > 1 || none ? l.caret - 1 : l.caret;
   int i = find(l, from, l.prefix.c_str(), false);
   if (i != LB_ERR)
@@ -478,7 +479,10 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_CREATE: create(h, reinterpret_cast<const CREATESTRUCT *>(lp)); return 0;
   case WM_PAINT: paint(h); return 0;
   case WM_ERASEBKGND: return 1;
-  case WM_SIZE: updateBars(h, state(h)); redraw(h); return 0;
+  case WM_SIZE:
+    updateBars(h, state(h));
+    redraw(h);
+    return 0;
   case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   case WM_MOUSEACTIVATE:
     // A dropped-down list leaves the focus with its combo box.

@@ -73,7 +73,8 @@ std::vector<HWND> placeable(const MdiClient &c, bool skipDisabled) {
 void syncChildSystemMenu(MdiClient &c) {
   HWND frame = c.self ? GetParent(c.self) : nullptr;
   HMENU bar = frame ? GetMenu(frame) : nullptr;
-  HMENU want = c.active && IsWindow(c.active) && IsZoomed(c.active) && bar ? GetSystemMenu(c.active, FALSE) : nullptr;
+  HMENU want =
+      c.active && IsWindow(c.active) && IsZoomed(c.active) && bar ? GetSystemMenu(c.active, FALSE) : nullptr;
   if (want && c.sysShownIn == bar && c.sysShown == want)
     return;
   bool changed = false;

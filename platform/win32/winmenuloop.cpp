@@ -14,10 +14,10 @@ namespace {
 
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 8;
-constexpr int kBarPad = 7;       // on each side of a bar entry's text
-constexpr int kPopupLeft = 22;   // room for the check mark
-constexpr int kPopupRight = 22;  // room for the submenu arrow
-constexpr int kAccelGap = 24;    // between a label and its accelerator text
+constexpr int kBarPad = 7;      // on each side of a bar entry's text
+constexpr int kPopupLeft = 22;  // room for the check mark
+constexpr int kPopupRight = 22; // room for the submenu arrow
+constexpr int kAccelGap = 24;   // between a label and its accelerator text
 constexpr const char *kPopupClass = "#32768";
 
 struct Item {
@@ -72,7 +72,9 @@ std::string withoutPrefix(const std::string &label) {
 // A memory DC with the menu font, for measuring.
 class MeasureDC {
 public:
-  MeasureDC() : dc_(CreateCompatibleDC(nullptr)) { old_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT)); }
+  MeasureDC() : dc_(CreateCompatibleDC(nullptr)) {
+    old_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+  }
   ~MeasureDC() {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
@@ -399,7 +401,8 @@ int barItemAtPoint(Loop &lp, POINT screen) {
 }
 
 void onMouse(Loop &lp, UINT msg, POINT pt) {
-  bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN;
+  bool down =
+      msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN;
   bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
   if (down)
     lp.buttonSeen = true;
@@ -612,7 +615,9 @@ void paintMenuBar(HWND hwnd) {
       FrameRect(dc, &box, GetSysColorBrush(COLOR_MENUTEXT));
       continue;
     }
-    SetTextColor(dc, GetSysColor(isGrayed(it) ? COLOR_GRAYTEXT : int(i) == hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    SetTextColor(dc, GetSysColor(isGrayed(it)    ? COLOR_GRAYTEXT
+                                 : int(i) == hot ? COLOR_HIGHLIGHTTEXT
+                                                 : COLOR_MENUTEXT));
     DrawText(dc, it.label.c_str(), int(it.label.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
   SelectObject(dc, oldFont);

@@ -123,7 +123,8 @@ std::vector<unsigned char> packDib(cairo_surface_t *s, int x, int y, int w, int 
   bih.biSizeImage = (DWORD)(rowBytes * h);
   std::memcpy(out.data(), &bih, sizeof bih);
   if (mono) {
-    RGBQUAD q[2] = {{GetBValue(c0), GetGValue(c0), GetRValue(c0), 0}, {GetBValue(c1), GetGValue(c1), GetRValue(c1), 0}};
+    RGBQUAD q[2] = {{GetBValue(c0), GetGValue(c0), GetRValue(c0), 0},
+                    {GetBValue(c1), GetGValue(c1), GetRValue(c1), 0}};
     std::memcpy(out.data() + sizeof bih, q, sizeof q);
   }
   unsigned char *bits = out.data() + sizeof bih + tableBytes;

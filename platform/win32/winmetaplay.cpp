@@ -134,8 +134,8 @@ void Player::text(const Params &a, bool ext) {
   if (at + pad + n <= a.n)
     for (size_t i = 0; i < n; ++i)
       dx.push_back(a.s(at + pad + i));
-  ExtTextOut(hdc_, x, y, options, hasRect ? &rc : nullptr, reinterpret_cast<const char *>(a.bytes(at)), (UINT)n,
-             dx.empty() ? nullptr : dx.data());
+  ExtTextOut(hdc_, x, y, options, hasRect ? &rc : nullptr, reinterpret_cast<const char *>(a.bytes(at)),
+             (UINT)n, dx.empty() ? nullptr : dx.data());
 }
 
 void Player::play(WORD fn, const Params &a) {
@@ -223,7 +223,8 @@ void Player::play(WORD fn, const Params &a) {
     // Geometric styles carry their caps and joins.
     if (lp.lopnStyle & (PS_ENDCAP_MASK | PS_JOIN_MASK)) {
       LOGBRUSH lb{BS_SOLID, lp.lopnColor, 0};
-      put(ExtCreatePen(PS_GEOMETRIC | lp.lopnStyle, (DWORD)std::max<LONG>(lp.lopnWidth.x, 1), &lb, 0, nullptr));
+      put(ExtCreatePen(PS_GEOMETRIC | lp.lopnStyle, (DWORD)std::max<LONG>(lp.lopnWidth.x, 1), &lb, 0,
+                       nullptr));
     } else {
       put(CreatePenIndirect(&lp));
     }
@@ -307,8 +308,7 @@ void Player::play(WORD fn, const Params &a) {
       long y0 = std::min(sy, sy + sh), y1 = std::max(sy, sy + sh);
       if (sw && sh && x0 >= 0 && y0 >= 0 && x1 <= bw && y1 <= bh)
         StretchDIBits(hdc_, x, y, w, h, sx, sy, sw, sh, bits, bmi, usage, rop);
-    }
-    else if (a.n <= i + 1)
+    } else if (a.n <= i + 1)
       PatBlt(hdc_, x, y, w, h, rop); // the form without a bitmap
     break;
   }

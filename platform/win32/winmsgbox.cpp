@@ -21,7 +21,8 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 10;
 constexpr int kTextId = 0xFFFF;
 
-void fillShape(HDC dc, COLORREF fill, COLORREF edge, bool circle, const POINT *pts, int count, const RECT &r) {
+void fillShape(HDC dc, COLORREF fill, COLORREF edge, bool circle, const POINT *pts, int count,
+               const RECT &r) {
   HBRUSH brush = CreateSolidBrush(fill);
   HPEN pen = CreatePen(PS_SOLID, 1, edge);
   HGDIOBJ oldBrush = SelectObject(dc, brush);
@@ -99,8 +100,7 @@ bool drawStandard(HDC dc, int x, int y, int id) {
     fillShape(dc, blue, RGB(16, 40, 96), true, nullptr, 0, cell);
     drawGlyph(dc, x + 16, y + 4, "i", white);
     return true;
-  default:
-    return false;
+  default: return false;
   }
 }
 
@@ -142,8 +142,7 @@ INT_PTR CALLBACK messageBoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     EndPaint(dlg, &ps);
     return TRUE;
   }
-  default:
-    return FALSE;
+  default: return FALSE;
   }
 }
 
@@ -219,8 +218,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int width = std::max<int>(textX + size.cx + kMargin, rowWidth + 2 * kMargin);
   int textHeight = std::max<int>(size.cy, box.icon ? kIconSize : 0);
   int buttonY = kMargin + textHeight + kMargin;
-  DialogTemplate tpl{caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, width,
-                     buttonY + kButtonHeight + 12, {}};
+  DialogTemplate tpl{caption ? caption : "Error",
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                     width,
+                     buttonY + kButtonHeight + 12,
+                     {}};
   int textY = kMargin + (textHeight - size.cy) / 2;
   tpl.items.push_back({"Static", text ? text : "", kTextId, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textX, textY,
                        size.cx, size.cy});

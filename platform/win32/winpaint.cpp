@@ -13,11 +13,11 @@ struct DcInfo {
   HWND owner = nullptr;
   cairo_surface_t *surface = nullptr; // our reference, kept while the DC lives
   bool windowArea = false;
-  bool own = false; // the client DC of a CS_OWNDC window, kept for its life
-  int holds = 0;    // own DC: handed out and not yet released
-  bool limited = false;     // reaches only `limit` (a paint's update region)
-  std::vector<RECT> limit;  // client coordinates
-  bool ownRegion = false;   // the caller gave the region (DCX_INTERSECTRGN)
+  bool own = false;        // the client DC of a CS_OWNDC window, kept for its life
+  int holds = 0;           // own DC: handed out and not yet released
+  bool limited = false;    // reaches only `limit` (a paint's update region)
+  std::vector<RECT> limit; // client coordinates
+  bool ownRegion = false;  // the caller gave the region (DCX_INTERSECTRGN)
 };
 
 std::unordered_map<HDC, DcInfo> &dcTable() {

@@ -151,14 +151,14 @@ typedef PRINTDLG *LPPRINTDLG;
 #define PDERR_CREATEICFAILURE 0x100A
 
 // Controls of the print dialog.
-#define IDC_PRINTER 0x0473    // combo box: the printers
-#define IDC_PRINTFILE 0x0480  // edit: the output file of "print to file"
-#define IDC_PAPER 0x0471      // combo box: the paper sizes
-#define IDC_PORTRAIT 0x0420   // radio buttons: the orientation
+#define IDC_PRINTER 0x0473   // combo box: the printers
+#define IDC_PRINTFILE 0x0480 // edit: the output file of "print to file"
+#define IDC_PAPER 0x0471     // combo box: the paper sizes
+#define IDC_PORTRAIT 0x0420  // radio buttons: the orientation
 #define IDC_LANDSCAPE 0x0421
-#define IDC_ALLPAGES 0x0422   // radio buttons: all pages or a range
+#define IDC_ALLPAGES 0x0422 // radio buttons: all pages or a range
 #define IDC_PAGERANGE 0x0423
-#define IDC_FROMPAGE 0x0481   // edits: the range
+#define IDC_FROMPAGE 0x0481 // edits: the range
 #define IDC_TOPAGE 0x0482
 
 // Runs the print dialog (or, with PD_PRINTSETUP, the print-setup dialog),

@@ -110,8 +110,11 @@ constexpr int kLabelW = 80, kFieldX = 100, kFieldW = 250;
 
 const DialogTemplate &dialogTemplate(bool setup) {
   static const auto make = [](bool forSetup) {
-    DialogTemplate t{forSetup ? "Print Setup" : "Print", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                     kWidth, forSetup ? 170 : 240, {}};
+    DialogTemplate t{forSetup ? "Print Setup" : "Print",
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                     kWidth,
+                     forSetup ? 170 : 240,
+                     {}};
     constexpr DWORD label = WS_VISIBLE | SS_LEFT;
     constexpr DWORD radio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
     constexpr DWORD edit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
@@ -133,8 +136,8 @@ const DialogTemplate &dialogTemplate(bool setup) {
       t.items.push_back({"Edit", "", IDC_TOPAGE, edit, kFieldX + 155, 158, 50, 24});
       buttonsTop = 200;
     }
-    t.items.push_back({"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth - 180, buttonsTop,
-                       80, 26});
+    t.items.push_back(
+        {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth - 180, buttonsTop, 80, 26});
     t.items.push_back({"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kWidth - 90,
                        buttonsTop, 80, 26});
     return t;

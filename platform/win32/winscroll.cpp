@@ -235,7 +235,6 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
-
 // ---- The bars of a window's frame (WS_VSCROLL, WS_HSCROLL) ----
 // They live in the non-client area to the right of and below the client
 // area; a press runs its own tracking loop, as Win32's default procedure

@@ -22,7 +22,9 @@ std::map<HWND, StatusBar> &statusBars() {
   return s;
 }
 
-std::string &partText(StatusBar &s, WPARAM part) { return (part & 0xFF) == SB_SIMPLEID ? s.parts[1] : s.parts[0]; }
+std::string &partText(StatusBar &s, WPARAM part) {
+  return (part & 0xFF) == SB_SIMPLEID ? s.parts[1] : s.parts[0];
+}
 
 void paint(HWND hwnd, StatusBar &s) {
   PAINTSTRUCT ps;
@@ -37,7 +39,8 @@ void paint(HWND hwnd, StatusBar &s) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   RECT tr{r.left + 4, r.top + 1, r.right - 4, r.bottom};
-  DrawText(dc, text.c_str(), int(text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawText(dc, text.c_str(), int(text.size()), &tr,
+           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
 }
@@ -75,7 +78,10 @@ LRESULT CALLBACK statusBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_NCDESTROY: statusBars().erase(found); return DefWindowProc(hwnd, msg, wp, lp);
   case WM_PAINT: paint(hwnd, s); return 0;
   case WM_ERASEBKGND: return 1;
-  case WM_SETTEXT: partText(s, 0) = lp ? reinterpret_cast<const char *>(lp) : ""; InvalidateRect(hwnd, nullptr, TRUE); return TRUE;
+  case WM_SETTEXT:
+    partText(s, 0) = lp ? reinterpret_cast<const char *>(lp) : "";
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
   case SB_SETTEXT:
     partText(s, wp) = lp ? reinterpret_cast<const char *>(lp) : "";
     InvalidateRect(hwnd, nullptr, TRUE);

@@ -214,7 +214,8 @@ void mouse(HWND hwnd, ToolBar &t, UINT msg, LPARAM lp) {
     TBBUTTON &b = t.buttons[size_t(was)];
     if (b.fsStyle & TBSTYLE_CHECK)
       setState(hwnd, t, was, TBSTATE_CHECKED, !(b.fsState & TBSTATE_CHECKED));
-    SendMessage(notifyTarget(hwnd, t), WM_COMMAND, MAKEWPARAM(b.idCommand, 0), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(notifyTarget(hwnd, t), WM_COMMAND, MAKEWPARAM(b.idCommand, 0),
+                reinterpret_cast<LPARAM>(hwnd));
     return;
   }
   }
@@ -253,9 +254,7 @@ LRESULT CALLBACK toolBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       makeTip(hwnd, t);
     layOut(hwnd, t);
     return 0;
-  case WM_NCDESTROY:
-    bars().erase(found);
-    return DefWindowProc(hwnd, msg, wp, lp);
+  case WM_NCDESTROY: bars().erase(found); return DefWindowProc(hwnd, msg, wp, lp);
   case WM_DESTROY:
     if (t.tip)
       DestroyWindow(t.tip);
@@ -285,7 +284,8 @@ LRESULT CALLBACK toolBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case TB_SETBITMAPSIZE:
     t.bitmap = SIZE{LOWORD(lp), HIWORD(lp)};
-    t.button = SIZE{std::max<LONG>(t.button.cx, t.bitmap.cx + 7), std::max<LONG>(t.button.cy, t.bitmap.cy + 7)};
+    t.button =
+        SIZE{std::max<LONG>(t.button.cx, t.bitmap.cx + 7), std::max<LONG>(t.button.cy, t.bitmap.cy + 7)};
     layOut(hwnd, t);
     return TRUE;
   case TB_SETBUTTONSIZE:
@@ -384,7 +384,9 @@ LRESULT CALLBACK toolBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     int i = indexOfCommand(t, int(wp));
     if (i < 0)
       return 0;
-    BYTE bit = msg == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED : TBSTATE_PRESSED;
+    BYTE bit = msg == TB_ISBUTTONENABLED   ? TBSTATE_ENABLED
+               : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
+                                           : TBSTATE_PRESSED;
     return t.buttons[size_t(i)].fsState & bit;
   }
   }

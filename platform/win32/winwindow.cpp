@@ -88,7 +88,8 @@ void placeOnBackend(Window *w) {
   if (!w->isTopLevel())
     return;
   POINT o = clientOriginOnScreen(w);
-  RECT r{o.x, o.y - menuBand(w), o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
+  RECT r{o.x, o.y - menuBand(w), o.x + (w->client.right - w->client.left),
+         o.y + (w->client.bottom - w->client.top)};
   st().backend->placeWindow(w->handle, r);
 }
 
@@ -190,9 +191,7 @@ POINT clientOriginOnScreen(Window *w) {
   return POINT{p.x + w->rect.left + w->client.left, p.y + w->rect.top + w->client.top};
 }
 
-int menuBand(Window *w) {
-  return w->isTopLevel() && w->id ? GetSystemMetrics(SM_CYMENU) : 0;
-}
+int menuBand(Window *w) { return w->isTopLevel() && w->id ? GetSystemMetrics(SM_CYMENU) : 0; }
 
 POINT surfaceOrigin(Window *w, bool clientArea) {
   POINT o{0, 0};

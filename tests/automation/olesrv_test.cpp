@@ -46,11 +46,12 @@ dvauto::Reply call(const std::string &method, std::vector<Value> args = {}) {
 class Automation : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    std::string source = "class cTally { long n; cTally(long start); long add(long k); string name(); long boom(); };\n"
-                         "cTally::cTally(long start) { n = start; }\n"
-                         "long cTally::add(long k) { n += k; return n; }\n"
-                         "string cTally::name() { return \"tally\"; }\n"
-                         "long cTally::boom() { long z = 0; return n / z; }\n";
+    std::string source =
+        "class cTally { long n; cTally(long start); long add(long k); string name(); long boom(); };\n"
+        "cTally::cTally(long start) { n = start; }\n"
+        "long cTally::add(long k) { n += k; return n; }\n"
+        "string cTally::name() { return \"tally\"; }\n"
+        "long cTally::boom() { long z = 0; return n / z; }\n";
     testing::internal::CaptureStdout();
     cQelException *e = Qel_CompileString(source.data());
     testing::internal::GetCapturedStdout();
@@ -61,8 +62,14 @@ protected:
 TEST_F(Automation, ArgumentsBecomeAnysByTheirType) {
   Value real = val(Value::Double);
   real.real = 2.5;
-  std::vector<Value> args = {text("skipped"), val(Value::Empty), val(Value::Short, -3), val(Value::Long, 70000),
-                             val(Value::Bool, 1), val(Value::Byte, 65), real, text("caf\xC3\xA9")};
+  std::vector<Value> args = {text("skipped"),
+                             val(Value::Empty),
+                             val(Value::Short, -3),
+                             val(Value::Long, 70000),
+                             val(Value::Bool, 1),
+                             val(Value::Byte, 65),
+                             real,
+                             text("caf\xC3\xA9")};
   QelDispParams params{&args};
   unsigned int argErr = 99;
   cQelArray *a = argsSet(&params, 1, &argErr);
@@ -91,12 +98,9 @@ TEST_F(Automation, ReturnValuesByType) {
     Any value;
     Value::Kind kind;
   };
-  const Case cases[] = {{Any(), Value::Empty},
-                        {Any('x'), Value::Short},
-                        {Any(short(-2)), Value::Short},
-                        {Any(int32_t(123456)), Value::Long},
-                        {Any(1.5f), Value::Double},
-                        {Any(0.25), Value::Double},
+  const Case cases[] = {{Any(), Value::Empty},          {Any('x'), Value::Short},
+                        {Any(short(-2)), Value::Short}, {Any(int32_t(123456)), Value::Long},
+                        {Any(1.5f), Value::Double},     {Any(0.25), Value::Double},
                         {Any("caf\xE9"), Value::Text}};
   for (const Case &c : cases) {
     QelVariant v;

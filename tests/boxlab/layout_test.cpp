@@ -117,7 +117,7 @@ TEST_F(Layout, BoxConfiguresFromItsComponents) {
   // Across, the least shrinkable and least stretchable component rule.
   cQelHBox *box = hbox({leaf(1, 0, 0, 4, 1, 2), leaf(1, 0, 0, 2, 2, 1)});
   EXPECT_EQ(box->myShape->myHeight, 4);
-  EXPECT_EQ(box->myShape->myVShrink, 1); // 4 - max(3, 0)
+  EXPECT_EQ(box->myShape->myVShrink, 1);  // 4 - max(3, 0)
   EXPECT_EQ(box->myShape->myVStretch, 0); // min(6, 3) - 4 < 0
 }
 
@@ -200,7 +200,8 @@ TEST_F(Layout, InsertingAChildWithAParentChangesNothing) {
 TEST_F(Layout, WorldTakesItsWindowsSize) {
   cQelApplication *app = makeApp();
   auto *w = new cQelScreenWindow(app, app, "world", 10, 10, 600, 400, 1, 1, 15);
-  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }), "Attempt to create a World without a drawing window");
+  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }),
+            "Attempt to create a World without a drawing window");
   cQelWindowPort *port = Qel_NewWindowPort(0, 0, 600, 400, Qel_CurrentScreen(), w, cwCoordsPixels);
   port->SetXScale(100);
   port->SetYScale(100);
@@ -213,7 +214,8 @@ TEST_F(Layout, WorldTakesItsWindowsSize) {
   expectEdges(child, edges(world));
   w->destroy();
   EXPECT_EQ(errorOf([&] { world->resize(1); }), "Attempt to use a World in a destroyed window");
-  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }), "Attempt to create a World with a destroyed window");
+  EXPECT_EQ(errorOf([&] { cQelWorld::create(w, nullptr); }),
+            "Attempt to create a World with a destroyed window");
 }
 
 TEST_F(Layout, FrameAddsItsLines) {
@@ -278,8 +280,8 @@ TEST_F(Layout, PageDrawsAsTheGoldenImage) {
   cQelGraphicsContext *black = colour(0, 0, 0);
   // A title band, a rule, then three framed blocks sharing a row by their
   // stretch, all inside a margin.
-  cQelFrame *title = cQelFrame::create(w, cQelHVGlue::create(w, 4, 0, 10000, 1, 0, 0), 0.1, 0.1, 0.1, 0.1, black,
-                                       colour(0.8, 0.85, 1));
+  cQelFrame *title = cQelFrame::create(w, cQelHVGlue::create(w, 4, 0, 10000, 1, 0, 0), 0.1, 0.1, 0.1, 0.1,
+                                       black, colour(0.8, 0.85, 1));
   cQelHBorder *rule = cQelHBorder::create(w, 0.15);
   rule->myGC = colour(0.6, 0, 0);
   cQelHBox *row = cQelHBox::create(w);
@@ -348,8 +350,10 @@ TEST_F(Layout, PlotLinesAndSymbolsLeaveThePortAsItWas) {
   EXPECT_DOUBLE_EQ(port->LineWidth(), 0.3);
   EXPECT_DOUBLE_EQ(port->GrayLevel(), 0.25);
   w->destroy();
-  EXPECT_EQ(errorOf([&] { plot->DrawLine(1, 0, 0, 0, 0, 1, 1); }), "Attempt to draw line in a destroyed window");
-  EXPECT_EQ(errorOf([&] { plot->DrawSymbol(0, 0, 0, 0, 0, 1, 1); }), "Attempt to draw symbol in a destroyed window");
+  EXPECT_EQ(errorOf([&] { plot->DrawLine(1, 0, 0, 0, 0, 1, 1); }),
+            "Attempt to draw line in a destroyed window");
+  EXPECT_EQ(errorOf([&] { plot->DrawSymbol(0, 0, 0, 0, 0, 1, 1); }),
+            "Attempt to draw symbol in a destroyed window");
 }
 
 TEST_F(Layout, LineTextAlignsAndIsMeasuredBeforeDrawing) {

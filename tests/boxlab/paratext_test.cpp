@@ -5,15 +5,15 @@
 // on a real window.
 #include "winenv/winenv_fixture.h"
 
+#include "boxlab/box.h"
 #include "boxlab/boxbase.h"
+#include "boxlab/frame.h"
 #include "boxlab/glue.h"
 #include "boxlab/paratext.h"
 #include "boxlab/shape.h"
 #include "boxlab/styles.h"
 #include "boxlab/token.h"
 #include "boxlab/world.h"
-#include "boxlab/box.h"
-#include "boxlab/frame.h"
 #include "corelang/dbcs.h"
 #include "graphics/port.h"
 #include "wdev/wport.h"
@@ -90,20 +90,13 @@ std::string dump(cQelParaText *p) {
   for (cQelDoubleList *e = p->myHeader->GetNext(); e; e = e->GetNext()) {
     auto *t = static_cast<cQelToken *>(e);
     switch (t->typeID()) {
-    case kQelIDSoLToken:
-      out += t->SystemAdded() ? "|" : "/";
-      break;
+    case kQelIDSoLToken: out += t->SystemAdded() ? "|" : "/"; break;
     case kQelIDCharsToken:
       out += std::string(t->Dropped() ? "~[" : "[") + static_cast<cQelCharsToken *>(t)->myString + "]";
       break;
-    case kQelIDTabToken:
-      out += ">";
-      break;
-    case kQelIDStyleToken:
-      out += "*";
-      break;
-    default:
-      out += "@";
+    case kQelIDTabToken: out += ">"; break;
+    case kQelIDStyleToken: out += "*"; break;
+    default: out += "@";
     }
   }
   return out;
@@ -242,7 +235,7 @@ TEST_F(ParaText, IndentsAndAlignment) {
     const char *lines;
   } cases[] = {
       {cfAlignLeft, "5,1,1;4.5,0.5,1;"},
-      {10, "6,2,1;6,2,1;"},           // right
+      {10, "6,2,1;6,2,1;"},          // right
       {4, "5.5,1.5,1;5.25,1.25,1;"}, // centre
   };
   for (const Case &c : cases) {
@@ -265,14 +258,11 @@ TEST_F(ParaText, TabsGoToTheirStops) {
     const char *after;
     double width;
   } cases[] = {
-      {cfTabStopLeft, 2, "cd", 1},
-      {cfTabStopRight, 4, "cd", 2},
-      {cfTabStopCenter, 4, "cd", 2.5},
-      {cfTabStopDecimal, 3, "12.5", 1},     // the point at 3
-      {cfTabStopDecimal, 3, "abc", 0.5},    // the end of the letters at 3
-      {cfTabStopDecimal, 4, "1,234.5", 0.5},
-      {cfTabStopDecimal, 3, "12 kg", 1},    // the end of the number at 3
-      {cfTabStopLeft, 0.5, "cd", 0.02},     // behind the pen
+      {cfTabStopLeft, 2, "cd", 1},           {cfTabStopRight, 4, "cd", 2},
+      {cfTabStopCenter, 4, "cd", 2.5},       {cfTabStopDecimal, 3, "12.5", 1},  // the point at 3
+      {cfTabStopDecimal, 3, "abc", 0.5},                                        // the end of the letters at 3
+      {cfTabStopDecimal, 4, "1,234.5", 0.5}, {cfTabStopDecimal, 3, "12 kg", 1}, // the end of the number at 3
+      {cfTabStopLeft, 0.5, "cd", 0.02},                                         // behind the pen
   };
   for (const Case &c : cases) {
     cQelParaStyle *ps = plainStyle();

@@ -68,15 +68,15 @@ TEST_F(CommandTest, HorizontalMotionsStepOverTabRunsAndLineEnds) {
     std::int16_t toCol;
   };
   const std::vector<Case> table = {
-      {kEWRight, 0, 0, 0, 8},      {kEWLeft, 0, 8, 0, 0},       {kEWRight, 0, 9, 1, 0},
-      {kEWLeft, 1, 0, 0, 9},       {kEWWordRight, 0, 9, 1, 2},  {kEWWordRight, 1, 2, 1, 9}, 
-      {kEWWordLeft, 1, 9, 1, 3},   {kEWWordLeft, 1, 3, 1, 0},   {kEWWordLeft, 1, 0, 0, 8},
-      {kEWEol, 1, 0, 1, 12},       {kEWBol, 1, 5, 1, 0},        {kEWEnd, 0, 0, 1, 12},
-      {kEWHome, 1, 4, 0, 0},       {kEWRight, 1, 12, 1, 12},
+      {kEWRight, 0, 0, 0, 8},    {kEWLeft, 0, 8, 0, 0},      {kEWRight, 0, 9, 1, 0},
+      {kEWLeft, 1, 0, 0, 9},     {kEWWordRight, 0, 9, 1, 2}, {kEWWordRight, 1, 2, 1, 9},
+      {kEWWordLeft, 1, 9, 1, 3}, {kEWWordLeft, 1, 3, 1, 0},  {kEWWordLeft, 1, 0, 0, 8},
+      {kEWEol, 1, 0, 1, 12},     {kEWBol, 1, 5, 1, 0},       {kEWEnd, 0, 0, 1, 12},
+      {kEWHome, 1, 4, 0, 0},     {kEWRight, 1, 12, 1, 12},
   };
   for (const auto &c : table) {
-    SCOPED_TRACE(std::string(gQel_EWCommandNames[-c.code]) + " from " + std::to_string(c.row) +
-                 "," + std::to_string(c.col));
+    SCOPED_TRACE(std::string(gQel_EWCommandNames[-c.code]) + " from " + std::to_string(c.row) + "," +
+                 std::to_string(c.col));
     at(c.row, c.col);
     cmd(c.code);
     EXPECT_EQ(cursor(), std::make_pair(c.toRow, c.toCol));
@@ -139,9 +139,9 @@ TEST_F(CommandTest, TransposeMovesDoubleByteCharactersWhole) {
     std::string want;
     std::int16_t wantCol;
   } cases[] = {
-      {"a" + kana + "b", 1, kana + "ab", 2},      // single before double
-      {"a" + kana + "b", 3, "ab" + kana, 2},      // double before single
-      {kana + other, 2, other + kana, 2},         // two doubles
+      {"a" + kana + "b", 1, kana + "ab", 2},        // single before double
+      {"a" + kana + "b", 3, "ab" + kana, 2},        // double before single
+      {kana + other, 2, other + kana, 2},           // two doubles
       {kana + kana + "x", 2, kana + kana + "x", 2}, // equal: nothing
   };
   for (const Case &k : cases) {
@@ -167,22 +167,70 @@ struct LineCase {
 TEST_F(CommandTest, ShiftAndCommentWorkOnTheSelectedLines) {
   const std::string t8 = tabs(8);
   const std::vector<LineCase> table = {
-      {"shift right, mark at column 0 excludes its row", kEWShiftRight, "a\nb\nc", 0, 1, 2, 0,
-       {t8 + "a", t8 + "b", "c"}, {2, 0}},
-      {"shift right skips empty lines; last line", kEWShiftRight, "a\n\nc", 0, 0, 2, 1,
-       {t8 + "a", "", t8 + "c"}, {2, 9}},
-      {"shift left takes only blank prefixes", kEWShiftLeft, "\ta\n  b\n    c", 0, 0, 2, 1,
-       {"a", "  b", "    c"}, {2, 1}},
-      {"toggle with one commented line inserts", kEWCommentToggle, "//a\nb", 0, 0, 1, 1,
-       {"////a", "//b"}, {1, 3}},
-      {"toggle with all commented removes", kEWCommentToggle, "//a\n//b", 0, 0, 1, 1,
-       {"a", "b"}, {1, 1}},
-      {"insert over a leading tab keeps alignment", kEWCommentInsert, "\tx", 0, 0, 0, 0,
-       {"//" + tabs(6) + "x"}, {0, 9}},
-      {"insert re-aligns the first run", kEWCommentInsert, "a\tx", 0, 0, 0, 0,
-       {"//a" + tabs(5) + "x"}, {0, 9}},
-      {"remove before a tab restores it", kEWCommentRemove, "//\tx\nplain", 0, 0, 1, 0,
-       {t8 + "x", "plain"}, {1, 0}},
+      {"shift right, mark at column 0 excludes its row",
+       kEWShiftRight,
+       "a\nb\nc",
+       0,
+       1,
+       2,
+       0,
+       {t8 + "a", t8 + "b", "c"},
+       {2, 0}},
+      {"shift right skips empty lines; last line",
+       kEWShiftRight,
+       "a\n\nc",
+       0,
+       0,
+       2,
+       1,
+       {t8 + "a", "", t8 + "c"},
+       {2, 9}},
+      {"shift left takes only blank prefixes",
+       kEWShiftLeft,
+       "\ta\n  b\n    c",
+       0,
+       0,
+       2,
+       1,
+       {"a", "  b", "    c"},
+       {2, 1}},
+      {"toggle with one commented line inserts",
+       kEWCommentToggle,
+       "//a\nb",
+       0,
+       0,
+       1,
+       1,
+       {"////a", "//b"},
+       {1, 3}},
+      {"toggle with all commented removes", kEWCommentToggle, "//a\n//b", 0, 0, 1, 1, {"a", "b"}, {1, 1}},
+      {"insert over a leading tab keeps alignment",
+       kEWCommentInsert,
+       "\tx",
+       0,
+       0,
+       0,
+       0,
+       {"//" + tabs(6) + "x"},
+       {0, 9}},
+      {"insert re-aligns the first run",
+       kEWCommentInsert,
+       "a\tx",
+       0,
+       0,
+       0,
+       0,
+       {"//a" + tabs(5) + "x"},
+       {0, 9}},
+      {"remove before a tab restores it",
+       kEWCommentRemove,
+       "//\tx\nplain",
+       0,
+       0,
+       1,
+       0,
+       {t8 + "x", "plain"},
+       {1, 0}},
   };
   for (const auto &c : table) {
     SCOPED_TRACE(c.name);
@@ -325,8 +373,8 @@ TEST_F(CommandTest, LineCommandsAndReadOnlyLines) {
   EXPECT_EQ(prompt.beeps, 0);
 
   Qel_EWMarkReadOnlyLines(doc, 2, 2, 0, 0);
-  const std::int16_t refused[] = {kEWDeleteLeft, kEWKill, kEWReturn, kEWShiftRight, kEWOpen,
-                                  kEWTranspose, kEWCommentToggle};
+  const std::int16_t refused[] = {kEWDeleteLeft, kEWKill,      kEWReturn,       kEWShiftRight,
+                                  kEWOpen,       kEWTranspose, kEWCommentToggle};
   at(2, 2);
   for (std::int16_t code : refused)
     cmd(code);
@@ -398,9 +446,7 @@ protected:
     cQelException *e = Qel_Protect([&] { bind(text); });
     return e ? std::string(e->GetText()) : std::string();
   }
-  std::int16_t key(char letter, bool prefixed = false) {
-    return Qel_EWKeyToCommand(letter, 1, prefixed);
-  }
+  std::int16_t key(char letter, bool prefixed = false) { return Qel_EWKeyToCommand(letter, 1, prefixed); }
 };
 
 TEST_F(BindingTest, FixedTablesTurnControlLettersIntoCommands) {
@@ -411,11 +457,11 @@ TEST_F(BindingTest, FixedTablesTurnControlLettersIntoCommands) {
     std::int16_t code;
   };
   const std::vector<Case> table = {
-      {cDefaultEditing, 'C', false, kEWCopy}, {cDefaultEditing, 'A', false, 'A'},
+      {cDefaultEditing, 'C', false, kEWCopy},  {cDefaultEditing, 'A', false, 'A'},
       {cDefaultEditing, 'M', true, kEWReturn}, {cEmacsEditing, 'A', false, kEWBol},
-      {cEmacsEditing, 'L', true, kEWGoto},    {cEmacsEditing, 'K', false, kEWKillAppend},
-      {cEmacsEditing, 'C', false, 'C'},       {cPenEditing, 'Z', false, kEWPrefix},
-      {cPenEditing, 'U', true, kEWPaste},     {cPenEditing, 'U', false, 'U'},
+      {cEmacsEditing, 'L', true, kEWGoto},     {cEmacsEditing, 'K', false, kEWKillAppend},
+      {cEmacsEditing, 'C', false, 'C'},        {cPenEditing, 'Z', false, kEWPrefix},
+      {cPenEditing, 'U', true, kEWPaste},      {cPenEditing, 'U', false, 'U'},
       {cPrivateEditing, 'K', false, 'K'},
   };
   for (const auto &c : table) {

@@ -159,8 +159,7 @@ TEST_F(EditorTest, ASingleLineDocumentDropsLineBreaks) {
 // A dialog as far as a single-line document's Return sees it.
 class ReturnTaker : public cQelScreenWindow {
 public:
-  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key,
-                                     std::int32_t modifiers) override {
+  std::int32_t processWIN32Traversal(cQelWindow *start, std::int32_t key, std::int32_t modifiers) override {
     calls.push_back({start, key, modifiers});
     return 1;
   }

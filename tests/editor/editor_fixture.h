@@ -54,15 +54,14 @@ public:
     return out;
   }
 
-  void getFontMetrics(cQelEditWindow *, std::int16_t *lh, std::int16_t *cw,
-                      std::int16_t *as) override {
+  void getFontMetrics(cQelEditWindow *, std::int16_t *lh, std::int16_t *cw, std::int16_t *as) override {
     *lh = lineHeight;
     *cw = charWidth;
     *as = ascent;
   }
   void paintText(cQelEditWindow *, std::int32_t x, std::int32_t y, const char *text, const char *,
-                 std::int16_t length, std::int32_t width, std::int32_t height,
-                 std::int32_t invertOffset, std::int32_t invertWidth, std::int16_t) override {
+                 std::int16_t length, std::int32_t width, std::int32_t height, std::int32_t invertOffset,
+                 std::int32_t invertWidth, std::int16_t) override {
     log("paint %d,%d w%d h%d inv%d+%d \"%s\"", x, y, width, height, invertOffset, invertWidth,
         std::string(text, static_cast<std::size_t>(length)).c_str());
   }
@@ -71,9 +70,7 @@ public:
     log("scroll %d,%d %dx%d by %d,%d", x, y, width, height, dx, dy);
     return scrollResult;
   }
-  void moveCursor(cQelEditWindow *, std::int32_t x, std::int32_t y) override {
-    log("cursor at %d,%d", x, y);
-  }
+  void moveCursor(cQelEditWindow *, std::int32_t x, std::int32_t y) override { log("cursor at %d,%d", x, y); }
   void drawCursor(cQelEditWindow *, std::int16_t state) override { log("cursor %d", state); }
   void setScrollParams(cQelEditWindow *w, char which, std::int32_t minimum, std::int32_t maximum,
                        std::int32_t value, double proportion, std::int16_t notify) override {
@@ -205,7 +202,10 @@ protected:
 };
 
 // Whether the call raised (an assertion of the engine).
-template <typename F> bool raises(F &&call) { return Qel_Protect([&] { call(); }) != nullptr; }
+template <typename F>
+bool raises(F &&call) {
+  return Qel_Protect([&] { call(); }) != nullptr;
+}
 
 inline std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), '\t'); }
 

@@ -32,9 +32,7 @@ protected:
   }
   void drag(int row, int col) { Qel_EWAdjustSelect(view, px(col), py(row)); }
   void release() { Qel_EWEndSelect(view); }
-  std::vector<int> sel() const {
-    return {doc->cursorRow, doc->cursorCol, doc->markRow, doc->markCol};
-  }
+  std::vector<int> sel() const { return {doc->cursorRow, doc->cursorCol, doc->markRow, doc->markCol}; }
 };
 
 TEST_F(SelectTest, PointsSnapToCharacterBoundariesAndTabStops) {
@@ -45,8 +43,8 @@ TEST_F(SelectTest, PointsSnapToCharacterBoundariesAndTabStops) {
     int row, col;
   };
   const std::vector<Case> table = {
-      {3 * 8, 3, 0, 2},    {6 * 8, 3, 0, 8},   {3 * 8 - 5, 3, 0, 2}, {3, 3, 0, 0},
-      {5, 3, 0, 1},        {400, 19, 1, 5},    {10, 150, 1, 5},      {-20, -20, 0, 0},
+      {3 * 8, 3, 0, 2}, {6 * 8, 3, 0, 8}, {3 * 8 - 5, 3, 0, 2}, {3, 3, 0, 0},
+      {5, 3, 0, 1},     {400, 19, 1, 5},  {10, 150, 1, 5},      {-20, -20, 0, 0},
   };
   for (const auto &c : table) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -210,8 +208,7 @@ TEST_F(SelectTest, SearchHonoursWordsWrapAndDirection) {
       {"wrap", kEWFindWrap, "pan", 1, 0, 0, 1, 0, 0},
       {"backwards", kEWFindBackwards, "ab", 1, 5, 0, 1, 1, 3},
       {"backwards with selection", kEWFindBackwards, "ab", 1, 6, 8, 1, 1, 3},
-      {"backwards wrap", kEWFindBackwards | kEWFindWrap | kEWFindWholeWord, "an", 0, 1, 0, 1,
-       2, 5},
+      {"backwards wrap", kEWFindBackwards | kEWFindWrap | kEWFindWholeWord, "an", 0, 1, 0, 1, 2, 5},
       {"empty", 0, "", 0, 0, 0, 0, 0, 0},
   };
   for (const auto &c : table) {
@@ -241,8 +238,7 @@ TEST_F(SelectTest, IdentifierTest) {
   };
   for (const auto &c : table) {
     SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end));
-    Qel_EWSetSelection(doc, 0, static_cast<std::int16_t>(c.start), 0,
-                       static_cast<std::int16_t>(c.end), 0);
+    Qel_EWSetSelection(doc, 0, static_cast<std::int16_t>(c.start), 0, static_cast<std::int16_t>(c.end), 0);
     EXPECT_EQ(Qel_EWIdentifierIsSelected(doc), c.result);
   }
 }

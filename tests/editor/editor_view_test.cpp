@@ -25,17 +25,16 @@ TEST_F(EditorTest, GeometryCountsAPartlyVisibleRow) {
   EXPECT_EQ(view->partialRow, 1);
   EXPECT_EQ(view->cols, 81);
   EXPECT_EQ(view->partialCol, 1);
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"bar V 0..0 = 0 p1.0000 n0",
-                                                 "bar H 0..177 = 0 p0.3164 n0", "page V 5",
-                                                 "page H 20"}));
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"bar V 0..0 = 0 p1.0000 n0", "bar H 0..177 = 0 p0.3164 n0",
+                                                 "page V 5", "page H 20"}));
   // Resizing recomputes and sets both bars again.
   rec.calls.clear();
   Qel_EWWinResize(view, 640, 160);
   EXPECT_EQ(view->rows, 10);
   EXPECT_EQ(view->partialRow, 0);
   EXPECT_EQ(view->cols, 80);
-  EXPECT_EQ(rec.only("bar"), (std::vector<std::string>{"bar H 0..178 = 0 p0.3086 n1",
-                                                       "bar V 0..0 = 0 p1.0000 n1"}));
+  EXPECT_EQ(rec.only("bar"),
+            (std::vector<std::string>{"bar H 0..178 = 0 p0.3086 n1", "bar V 0..0 = 0 p1.0000 n1"}));
 }
 
 TEST_F(EditorTest, ScrollBarValueSpace) {
@@ -83,7 +82,7 @@ TEST_F(EditorTest, RepaintingARectanglePaintsTheRowsUnderIt) {
   rec.calls.clear();
   Qel_EWWinRepaint(view, 16, 20, 8, 20);
   EXPECT_EQ(rec.only("paint"), (std::vector<std::string>{"paint 16,16 w624 h16 inv0+0 \"ne1\"",
-                                                        "paint 16,32 w624 h16 inv0+0 \"ne2\""}));
+                                                         "paint 16,32 w624 h16 inv0+0 \"ne2\""}));
   // Rows past the text are painted empty; the cursor goes off and on.
   Qel_EWSetSelection(doc, 0, 2, 0, 2, 0);
   load("a\n");
@@ -101,8 +100,8 @@ TEST_F(EditorTest, TheSelectionIsPaintedInverted) {
   rec.calls.clear();
   Qel_EWWinLinesRepaint(view, 0, 3);
   EXPECT_EQ(rec.only("paint"), (std::vector<std::string>{"paint 0,0 w640 h16 inv0+0 \"line0\"",
-                                                        "paint 0,16 w640 h16 inv16+624 \"line1\"",
-                                                        "paint 0,32 w640 h16 inv0+24 \"line2\""}));
+                                                         "paint 0,16 w640 h16 inv16+624 \"line1\"",
+                                                         "paint 0,32 w640 h16 inv0+24 \"line2\""}));
   // A mark at column 257 inverts its row to the right edge.
   select(3, 0, 3, kEWPastEnd);
   rec.calls.clear();
@@ -133,7 +132,7 @@ TEST_F(EditorTest, ScrollingMovesTheTextAndRepaintsTheStrip) {
   EXPECT_EQ(view->topLine, 1);
   EXPECT_EQ(rec.only("scroll"), std::vector<std::string>{"scroll 0,0 640x96 by 0,-16"});
   EXPECT_EQ(rec.only("paint"), (std::vector<std::string>{"paint 0,80 w640 h16 inv0+0 \"line6\"",
-                                                        "paint 0,96 w640 h16 inv0+0 \"line7\""}));
+                                                         "paint 0,96 w640 h16 inv0+0 \"line7\""}));
   // Backward: the strip at the top.
   rec.calls.clear();
   Qel_EWWinScroll(view, 'V', -1);
@@ -193,7 +192,7 @@ TEST_F(EditorTest, AReturnScrollsTheRowsBelowDown) {
   Qel_EWEndLine(doc, 0);
   EXPECT_EQ(rec.only("scroll"), std::vector<std::string>{"scroll 0,48 640x64 by 0,16"});
   EXPECT_EQ(rec.only("paint"), (std::vector<std::string>{"paint 0,32 w640 h16 inv0+0 \"line2\"",
-                                                        "paint 0,48 w640 h16 inv0+0 \"\""}));
+                                                         "paint 0,48 w640 h16 inv0+0 \"\""}));
   EXPECT_EQ(rec.dirtyReports, 1);
 }
 
@@ -223,7 +222,7 @@ TEST_F(EditorTest, ASecondViewIsRepaintedToo) {
   rec.calls.clear();
   type("z");
   EXPECT_EQ(rec.only("paint"), (std::vector<std::string>{"paint 0,16 w640 h16 inv0+0 \"zline1\"",
-                                                        "paint 0,16 w320 h16 inv0+0 \"zline1\""}));
+                                                         "paint 0,16 w320 h16 inv0+0 \"zline1\""}));
   doc->secondWindow = nullptr;
   Qel_EWFreeWindow(second, 0);
 }

@@ -64,8 +64,7 @@ protected:
   }
   // A client point in the left part of a character cell.
   static POINT cell(cQelEditWindow *e, int row, int col) {
-    return {e->leftMargin + col * e->charWidth + 1,
-            e->topMargin + row * e->lineHeight + e->lineHeight / 2};
+    return {e->leftMargin + col * e->charWidth + 1, e->topMargin + row * e->lineHeight + e->lineHeight / 2};
   }
   void fill(cQelEditWindow *e, int lines) {
     for (int i = 0; i < lines; ++i) {
@@ -295,9 +294,11 @@ TEST_F(EditorControlTest, TextAndPositionsAreOneBased) {
   EXPECT_EQ((std::vector<int>{pos[0], pos[1], pos[2], pos[3]}), (std::vector<int>{1, 3, 2, 2}));
   EXPECT_EQ(take(Qel_EWGetNormalizedSelection(ed->editWindow->document, 1)), "cdefgh\nx");
 
-  struct Case { int index, line, col; };
-  for (Case c : {Case{0, 1, 1}, Case{-3, 1, 1}, Case{8, 1, 9}, Case{9, 2, 1}, Case{11, 2, 3},
-                 Case{12, 3, 1}, Case{99, 3, 1}}) {
+  struct Case {
+    int index, line, col;
+  };
+  for (Case c : {Case{0, 1, 1}, Case{-3, 1, 1}, Case{8, 1, 9}, Case{9, 2, 1}, Case{11, 2, 3}, Case{12, 3, 1},
+                 Case{99, 3, 1}}) {
     std::int32_t line, col;
     ed->charIndexToPos(c.index, &line, &col);
     EXPECT_EQ(line, c.line) << c.index;

@@ -7,22 +7,22 @@
 #include "support/userlibs.h"
 #include "support/xvfb.h"
 
+#include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
-#include "ui/udrarea.h"
-#include "corelang/env/envutils.h"
 #include "editor/ewctl.h"
 #include "editor/ewscroll.h"
+#include "ui/udrarea.h"
 #include "win32/wincommdlg.h"
-#include "winenv/wprompt.h"
-#include "winenv/wpushb.h"
 #include "win32/winresource.h"
 #include "win32/wintoolbar.h"
 #include "winenv/wcontrol.h"
-#include "winenv/wtoolbar.h"
 #include "winenv/wfiledlg.h"
-#include "winenv/wutils.h"
+#include "winenv/wprompt.h"
+#include "winenv/wpushb.h"
 #include "winenv/wtexted.h"
+#include "winenv/wtoolbar.h"
+#include "winenv/wutils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -136,8 +136,7 @@ TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
       harness.mouseMove(w->toWindowHandle(), x, y);
     };
   };
-  script({move(96, 48), move(192, 96), move(240, 150),
-          [&] {
+  script({move(96, 48), move(192, 96), move(240, 150), [&] {
             cQelScreenWindow *w = lastWindow();
             ASSERT_NE(w, nullptr);
             harness.runUntilIdle();
@@ -454,8 +453,7 @@ TEST_F(RealDisplayTest, EditpadTakesTypingOnARealDisplay) {
               dvwin::winBackend().pump(20);
               harness.runUntilIdle();
               before = corner();
-            } while ((before != last || before[0] < 0) &&
-                     std::chrono::steady_clock::now() < deadline);
+            } while ((before != last || before[0] < 0) && std::chrono::steady_clock::now() < deadline);
             harness.typeText("MMMM");
             harness.runUntilIdle();
             after = settle(before);

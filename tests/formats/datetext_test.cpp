@@ -20,8 +20,8 @@ std::vector<std::string> tokensOf(const char *picture) {
 
 TEST(DateTimeText, PicturesSplitIntoTokensOnce) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(tokensOf(kQelDefaultDateTimePicture),
-            (V{"Dy", " ", "Fm", "MM", "/", "DD", "/", "YYYY", " ", "Fm", "HH", ":", "MI", ":", "SS.S", "pm"}));
+  EXPECT_EQ(tokensOf(kQelDefaultDateTimePicture), (V{"Dy", " ", "Fm", "MM", "/", "DD", "/", "YYYY", " ", "Fm",
+                                                     "HH", ":", "MI", ":", "SS.S", "pm"}));
   EXPECT_EQ(tokensOf("Month mon hh24:min"), (V{"Month", " ", "mon", " ", "hh24", ":", "min"}));
   EXPECT_EQ(tokensOf("Quarter"), (V{"Q", "u", "a", "r", "t", "e", "r"}));
   EXPECT_EQ(tokensOf(""), V{});
@@ -79,7 +79,8 @@ TEST(DateTimeText, ReadsLenientlyAndStrictly) {
       {"05-Mar-2001 10:30 PM", "DD-MON-YYYY HH:MI AM", 0, "2001-03-05 22:30:0"},
       {"05-Mar-2001 10:30 PM", "DD-MON-YYYY HH:MI AM", 1, "2001-03-05 22:30:0"},
       {"05-march-2001 12:30 a.m.", "DD-MONTH-YYYY HH:MI AM", 1, "2001-03-05 00:30:0"},
-      {"05-Mar-2001 13:30 PM", "DD-MON-YYYY HH:MI AM", 0, "Illegal hour value (13) specified with AM/PM modifier"},
+      {"05-Mar-2001 13:30 PM", "DD-MON-YYYY HH:MI AM", 0,
+       "Illegal hour value (13) specified with AM/PM modifier"},
       {"05-Mar-2001 10:30 XM", "DD-MON-YYYY HH:MI AM", 0, "No valid 'AM or PM' specification"},
       {"03/05/2001abc", "MM/DD/YYYY", 1,
        "Input string contains extra characters (abc) that did not match the format string."},
@@ -98,13 +99,15 @@ TEST(DateTimeText, ReadsLenientlyAndStrictly) {
       {"101", "CYY", 1, "2001-01-01 00:00:0"},
       {"10:30:07.125", "HH:MI:SS", 1, "2000-01-01 10:30:7.125"},
       {"10:30:07 pm", "HH:MI:SSPM", 1, "2000-01-01 22:30:7"},
-      {"10:30:07.1234567890123456789012345678901234567890123456789", "HH:MI:SS.S", 1, "2000-01-01 10:30:7.12346"},
+      {"10:30:07.1234567890123456789012345678901234567890123456789", "HH:MI:SS.S", 1,
+       "2000-01-01 10:30:7.12346"},
       {"XX10", "FMHH", 1, "2000-01-01 10:00:0"},
   };
   for (const Case &c : cases) {
     std::string result = parsed(c.input, c.picture, c.strict);
     // A missing year is the current one.
-    if (std::string(c.picture).find('Y') == std::string::npos && std::string(c.picture).find('X') == std::string::npos &&
+    if (std::string(c.picture).find('Y') == std::string::npos &&
+        std::string(c.picture).find('X') == std::string::npos &&
         std::string(c.picture).find('Z') == std::string::npos && result.rfind("20", 0) == 0)
       result.replace(0, 4, "2000");
     EXPECT_EQ(result, c.expected) << c.input << " with " << c.picture << (c.strict ? " (strict)" : "");

@@ -50,7 +50,8 @@ TEST(DateTimeCalendar, ValueZeroIsThursday14September1752) {
       {10000, 1, 1, 0, 0, 0, "Attempt to set cDateTime to an invalid date: 01/01/10000  0:0:0"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(errorOf([&] { at(c.y, c.m, c.d, c.h, c.mi, c.s); }), c.error) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(errorOf([&] { at(c.y, c.m, c.d, c.h, c.mi, c.s); }), c.error)
+        << c.y << "-" << c.m << "-" << c.d;
 }
 
 TEST(DateTimeCalendar, LastMomentOfYear9999CannotMoveOn) {
@@ -60,8 +61,10 @@ TEST(DateTimeCalendar, LastMomentOfYear9999CannotMoveOn) {
   EXPECT_EQ(errorOf([&] { dt->addDays(1); }), "Adding 1 days results in an invalid cDateTime object.");
   EXPECT_EQ(dt->mySecsFromBase, before);
   cQelDateTime *first = at(1752, 9, 14);
-  EXPECT_EQ(errorOf([&] { first->addMins(-1); }), "Adding -1 minutes results in an invalid cDateTime object.");
-  EXPECT_EQ(errorOf([&] { first->addSecs(NAN); }), "Adding nan seconds results in an invalid cDateTime object.");
+  EXPECT_EQ(errorOf([&] { first->addMins(-1); }),
+            "Adding -1 minutes results in an invalid cDateTime object.");
+  EXPECT_EQ(errorOf([&] { first->addSecs(NAN); }),
+            "Adding nan seconds results in an invalid cDateTime object.");
 }
 
 TEST(DateTimeCalendar, TwoDigitYearsFollowTheCenturyRule) {
@@ -70,9 +73,15 @@ TEST(DateTimeCalendar, TwoDigitYearsFollowTheCenturyRule) {
     int16_t origin;
     int year, expected;
   } cases[] = {
-      {nullptr, 0, 5, 1905},          {"FixedWindow", 30, 0, 2000},   {"FixedWindow", 30, 29, 2029},
-      {"FixedWindow", 30, 30, 1930},  {"FixedWindow", 30, 99, 1999},  {"SlidingWindow", -50, 75, 2075},
-      {"SlidingWindow", -50, 76, 1976}, {"SlidingWindow", -50, 0, 2000}, {"Other", 30, 5, 1905},
+      {nullptr, 0, 5, 1905},
+      {"FixedWindow", 30, 0, 2000},
+      {"FixedWindow", 30, 29, 2029},
+      {"FixedWindow", 30, 30, 1930},
+      {"FixedWindow", 30, 99, 1999},
+      {"SlidingWindow", -50, 75, 2075},
+      {"SlidingWindow", -50, 76, 1976},
+      {"SlidingWindow", -50, 0, 2000},
+      {"Other", 30, 5, 1905},
   };
   for (const Case &c : cases) {
     CenturyRule rule(c.method, c.origin);
@@ -224,22 +233,29 @@ TEST(DateTimeCompare, MonthDifferencesNeverCountNegativeDays) {
 TEST(DateTimeSet, ArgumentForms) {
   cQelDateTime *base = at(2001, 3, 5, 10, 30, 15);
   EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any(2001)}))), "2001-01-01 00:00:0");
-  EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any(2001), Any(static_cast<short>(3))}))), "2001-03-01 00:00:0");
+  EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any(2001), Any(static_cast<short>(3))}))),
+            "2001-03-01 00:00:0");
   EXPECT_EQ(cQelDateTime::create(anyArgs({Any(-5.0)}))->mySecsFromBase, -5.0); // kept as given
-  EXPECT_EQ(cQelDateTime::create(anyArgs({Any(kQelTypeDateTime, base)}))->mySecsFromBase, base->mySecsFromBase);
+  EXPECT_EQ(cQelDateTime::create(anyArgs({Any(kQelTypeDateTime, base)}))->mySecsFromBase,
+            base->mySecsFromBase);
   cQelDate *date = cQelDate::create("3/5/2001");
   EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any(kQelTypeDate, date)}))), "2001-03-05 00:00:0");
   cQelDate *none = cQelDate::create("");
   EXPECT_NE(errorOf([&] { cQelDateTime::create(anyArgs({Any(kQelTypeDate, none)})); }), "");
   EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any("25-Dec-2001")}))), "2001-12-25 00:00:0");
-  EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any("2001 12 25"), Any("YYYY MM DD")}))), "2001-12-25 00:00:0");
+  EXPECT_EQ(show(cQelDateTime::create(anyArgs({Any("2001 12 25"), Any("YYYY MM DD")}))),
+            "2001-12-25 00:00:0");
   const char *illegal = "Illegal argument passed to cDateTime::set";
   EXPECT_EQ(errorOf([] { cQelDateTime::create(anyArgs({Any("2001-12-25")})); }), illegal);
   EXPECT_EQ(errorOf([] { cQelDateTime::create(anyArgs({Any(1.5f)})); }), illegal);
   EXPECT_EQ(errorOf([] { cQelDateTime::create(anyArgs({Any()})); }), illegal);
-  EXPECT_EQ(errorOf([] { cQelDateTime::create(anyArgs({Any(1), Any(2), Any(3), Any(4), Any(5), Any(6), Any(7)})); }),
+  EXPECT_EQ(errorOf([] {
+              cQelDateTime::create(anyArgs({Any(1), Any(2), Any(3), Any(4), Any(5), Any(6), Any(7)}));
+            }),
             "Illegal args passed to set.");
-  EXPECT_EQ(errorOf([] { cQelDateTime::create(anyArgs({Any(1), Any(2), Any(3), Any("x")})); }),
+  EXPECT_EQ(errorOf([] {
+              cQelDateTime::create(anyArgs({Any(1), Any(2), Any(3), Any("x")}));
+            }),
             "Illegal args passed to set.");
   // No arguments: now, in whole seconds.
   cQelDateTime *now = cQelDateTime::create(nullptr);

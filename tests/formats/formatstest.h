@@ -16,7 +16,6 @@
 #include "corelang/qelstring.h"
 #include "formats/datetime.h"
 
-
 // A collected copy, for the operations that take char *.
 inline char *text(const char *s) { return s ? Qel_CopyString(s) : nullptr; }
 

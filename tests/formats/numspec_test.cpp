@@ -156,9 +156,24 @@ TEST(NumberSpec, NoOverflowAtAnyMagnitude) {
 // Every style and every flag over values from the smallest to the largest,
 // with a deterministic spread of settings, stays inside the work area.
 TEST(NumberSpec, SweepStaysInsideWorkArea) {
-  const double values[] = {0.0,     -0.0,   5e-324, 1e-300, 1e-7,   0.5,     0.9999999, 1.0,
-                           999999.5, 1e6,   12345.678, 1e21, 1e100, 1.7e308, -1e-5,   -123.456,
-                           std::numeric_limits<double>::infinity(), std::nan("")};
+  const double values[] = {0.0,
+                           -0.0,
+                           5e-324,
+                           1e-300,
+                           1e-7,
+                           0.5,
+                           0.9999999,
+                           1.0,
+                           999999.5,
+                           1e6,
+                           12345.678,
+                           1e21,
+                           1e100,
+                           1.7e308,
+                           -1e-5,
+                           -123.456,
+                           std::numeric_limits<double>::infinity(),
+                           std::nan("")};
   unsigned seed = 1;
   for (std::int16_t s = 1; s <= 4; ++s) {
     for (int flags = 0; flags < 256; ++flags) {

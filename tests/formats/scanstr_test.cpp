@@ -10,7 +10,9 @@
 
 namespace {
 
-cQelScanString *scanner(const char *s, int32_t skipAfter = 1) { return cQelScanString::create(text(s), skipAfter); }
+cQelScanString *scanner(const char *s, int32_t skipAfter = 1) {
+  return cQelScanString::create(text(s), skipAfter);
+}
 
 std::vector<std::string> strings(cQelArray *a) {
   std::vector<std::string> out;
@@ -45,11 +47,13 @@ TEST(ScanString, TokensAndPositions) {
   open->getString();
   EXPECT_EQ(errorOf([&] { open->getString(); }), "Unterminated quoted string in scanstring");
   EXPECT_TRUE(open->atEof());
-  EXPECT_EQ(errorOf([] { scanner("12abc")->getInt(); }), "Attempt to convert invalid text \"12abc\" to a long");
+  EXPECT_EQ(errorOf([] { scanner("12abc")->getInt(); }),
+            "Attempt to convert invalid text \"12abc\" to a long");
   EXPECT_EQ(scanner("010")->getInt(), 8);
   EXPECT_EQ(scanner("2.9")->getInt(), 2);
   EXPECT_EQ(errorOf([] { scanner("")->getInt(); }), "Attempt to convert invalid text \"\" to a long");
-  EXPECT_EQ(errorOf([] { scanner("zz")->getDouble(); }), "Attempt to convert invalid text \"zz\" to a double");
+  EXPECT_EQ(errorOf([] { scanner("zz")->getDouble(); }),
+            "Attempt to convert invalid text \"zz\" to a double");
 
   cQelScanString *s = scanner("abc");
   EXPECT_EQ(errorOf([&] { s->posSet(-1); }), "Attempt set position outside range of string");

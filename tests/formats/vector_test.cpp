@@ -132,7 +132,9 @@ TEST_F(VectorTest, EquivCopyAndReduce) {
   cQelArray *dest = mask({9, 9, 9, 9});
   EXPECT_EQ(a->equiv(b, 1, 0.0, dest), dest);
   EXPECT_EQ(bitsOf(dest), (std::vector<int>{1, 0, 0, 9}));
-  EXPECT_EQ(errorOf([&] { a->equiv(b, 1, 0, mask({1, 1})); }),
+  EXPECT_EQ(errorOf([&] {
+              a->equiv(b, 1, 0, mask({1, 1}));
+            }),
             "Optional dest cBoolean[*] not long enough for vector");
 
   cQelVector *c = vec({0, 0, 0});
@@ -148,13 +150,18 @@ TEST_F(VectorTest, EquivCopyAndReduce) {
   EXPECT_EQ(r->myVector->extent(1), 2);
   r->reduce(vec({8, 9, 10, 11}), mask({1, 1})); // a longer source is fine
   EXPECT_EQ(elements(r), (std::vector<double>{8, 9}));
-  EXPECT_EQ(errorOf([&] { r->reduce(vec({1, 2}), mask({0, 0})); }),
+  EXPECT_EQ(errorOf([&] {
+              r->reduce(vec({1, 2}), mask({0, 0}));
+            }),
             "Vector reduce() resulted in zero-length vector");
   EXPECT_EQ(elements(r), (std::vector<double>{8, 9}));
   EXPECT_EQ(errorOf([&] { r->reduce(vec({1}), mask({1, 1})); }), "Operand vector lengths must be equal");
   EXPECT_EQ(errorOf([&] { r->reduce(nullptr, mask({1, 1})); }), "Vector argument must be non-NIL");
   EXPECT_EQ(errorOf([&] { r->reduce(vec({1, 2}), nullptr); }), "Mask cBoolean[*] array must be non-NIL");
-  EXPECT_EQ(errorOf([&] { r->reduce(vec({1, 2}), mask({1})); }), "Mask cBoolean[*] not long enough for vector");
+  EXPECT_EQ(errorOf([&] {
+              r->reduce(vec({1, 2}), mask({1}));
+            }),
+            "Mask cBoolean[*] not long enough for vector");
   r->reduce(r, mask({0, 1}));
   EXPECT_EQ(elements(r), (std::vector<double>{9}));
 }
@@ -176,7 +183,8 @@ TEST_F(VectorTest, RefusedArguments) {
   EXPECT_EQ(errorOf([&] { v->setVectorFromArray(Qel_Array(kQelTypeDouble, 2)); }),
             "Values double[*] not long enough to set vector");
   EXPECT_EQ(errorOf([&] { v->setVectorFromIntArray(nullptr); }), "Values int[*] array must be non-NIL");
-  EXPECT_EQ(errorOf([&] { v->setVectorFromIntArray(mask({1})); }), "Values int[*] not long enough to set vector");
+  EXPECT_EQ(errorOf([&] { v->setVectorFromIntArray(mask({1})); }),
+            "Values int[*] not long enough to set vector");
   EXPECT_EQ(elements(v), (std::vector<double>{1, 2, 3}));
 }
 

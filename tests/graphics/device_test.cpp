@@ -40,12 +40,12 @@ TEST_F(ScreenPrefs, AdjustFontModeTable) {
   const struct {
     double mode, factor;
   } cases[] = {
-      {1, -96 * 0.01384},                                   // LOGPIXELSY, character heights
-      {3, 96 * 0.01384},                                    // LOGPIXELSY, cell heights
-      {2, 128 * 0.01384},                                   // VERTRES / 8, cell heights
-      {0x640, -(1024 / heightInches) * 0.01384},            // true size
-      {0x500, -(1024 / heightInches) * 0.01384 * 0.8},      // 80 percent
-      {0, -(1024 / heightInches) * 0.01384 * 0.96},         // unset: 96 percent
+      {1, -96 * 0.01384},                              // LOGPIXELSY, character heights
+      {3, 96 * 0.01384},                               // LOGPIXELSY, cell heights
+      {2, 128 * 0.01384},                              // VERTRES / 8, cell heights
+      {0x640, -(1024 / heightInches) * 0.01384},       // true size
+      {0x500, -(1024 / heightInches) * 0.01384 * 0.8}, // 80 percent
+      {0, -(1024 / heightInches) * 0.01384 * 0.96},    // unset: 96 percent
   };
   for (const auto &c : cases)
     EXPECT_NEAR(factorFor(c.mode), c.factor, 1e-12) << c.mode;
@@ -62,7 +62,8 @@ TEST_F(ScreenPrefs, ScreenWidthPreferenceAndSquarePixels) {
   EXPECT_NEAR(s->myXUnitPixels[cwCoordsInches], (1280 * 25.4 / 337 + ownY) / 2, 1e-9);
   Qel_SetNumericPreference("ScreenWidth", 1);
   s->SetScreenMetrics();
-  EXPECT_NEAR(s->myXUnitPixels[cwCoordsInches], (ownX + ownY) / 2, 1e-9) << "1 or less: the display's own size";
+  EXPECT_NEAR(s->myXUnitPixels[cwCoordsInches], (ownX + ownY) / 2, 1e-9)
+      << "1 or less: the display's own size";
   EXPECT_EQ(s->myXUnitPixels[cwCoordsPixels], 1);
   EXPECT_EQ(s->myYUnitPixels[cwCoordsPixels], 1);
   for (int unit = 1; unit < 5; ++unit)
@@ -100,8 +101,10 @@ TEST(FontCache, FamiliesMapToTheWindowsFaces) {
   const struct {
     const char *family, *face;
     int code;
-  } cases[] = {{"courier", "Courier New", FF_MODERN},   {"TIMES NEW ROMAN", "Times New Roman", FF_ROMAN},
-               {"Helvetica", "Arial", FF_SWISS},        {"@times", "@Times New Roman", FF_ROMAN},
+  } cases[] = {{"courier", "Courier New", FF_MODERN},
+               {"TIMES NEW ROMAN", "Times New Roman", FF_ROMAN},
+               {"Helvetica", "Arial", FF_SWISS},
+               {"@times", "@Times New Roman", FF_ROMAN},
                {"Garamond", "", 0}};
   for (const auto &c : cases) {
     char face[32];

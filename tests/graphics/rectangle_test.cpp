@@ -60,9 +60,11 @@ TEST_F(RectanglePixels, WindowMustBeAliveWithAPort) {
   EXPECT_EQ(r->pointIn(p, w), 1);
   cQelPort *port = w->myPort;
   w->myPort = nullptr;
-  EXPECT_EQ(errorOf([&] { r->pointIn(p, w); }), "cwRectangle::pointIn window must be an active drawing window");
+  EXPECT_EQ(errorOf([&] { r->pointIn(p, w); }),
+            "cwRectangle::pointIn window must be an active drawing window");
   w->myPort = port;
   w->destroy();
-  EXPECT_EQ(errorOf([&] { r->overlaps(r, w); }), "cwRectangle::overlaps window must be an active drawing window");
+  EXPECT_EQ(errorOf([&] { r->overlaps(r, w); }),
+            "cwRectangle::overlaps window must be an active drawing window");
   EXPECT_EQ(r->pointIn(nullptr, w), 0) << "no point: no answer needed";
 }

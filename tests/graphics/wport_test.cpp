@@ -77,9 +77,9 @@ protected:
     int differ = 0, w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
     for (int y = 0; y < h; ++y) {
       auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
-                                                   y * cairo_image_surface_get_stride(a));
+                                                    y * cairo_image_surface_get_stride(a));
       auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
-                                                   y * cairo_image_surface_get_stride(g));
+                                                    y * cairo_image_surface_get_stride(g));
       for (int x = 0; x < w; ++x)
         differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
     }
@@ -347,7 +347,9 @@ TEST_F(WindowPort, GoldenText) {
   port->MoveToXY(200, 200);
   port->DrawStringRotated("At 30 degrees", 30, 1);
   port->SetFont("helvetica", 9, cwStyleNormal);
-  port->DrawTextString("Boxed text wraps at spaces: na\xefve fa\xe7" "ade, \xc5ngstr\xf6m and cr\xe8me br\xfbl\xe9" "e.",
+  port->DrawTextString("Boxed text wraps at spaces: na\xefve fa\xe7"
+                       "ade, \xc5ngstr\xf6m and cr\xe8me br\xfbl\xe9"
+                       "e.",
                        10, 110, 150, 80, 1);
   static const std::uint32_t rows[8] = {0x0FF01008, 0x24244002, 0x42428001, 0x80018811,
                                         0x8811700E, 0x40022004, 0x10080FF0, 0x00000000};

@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "corelang/exception.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "formats/datetime.h"
 #include "isource/file.h"
 #include "isource/fileinfo.h"

@@ -22,7 +22,8 @@
 namespace {
 
 // The text of the error a call raised, "" when it raised none.
-template <typename F> std::string raised(F &&body) {
+template <typename F>
+std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e && e->GetText() ? e->GetText() : "";
 }
@@ -85,7 +86,9 @@ void writeWithReadstat(const std::string &path) {
     const char *make;
     double shortn;
     bool missing;
-  } rows[] = {{1.0, "AB", -2.0, false}, {0.0, "", 0.5, true}, {12345.25, "Bristol Cars", 1e6, false},
+  } rows[] = {{1.0, "AB", -2.0, false},
+              {0.0, "", 0.5, true},
+              {12345.25, "Bristol Cars", 1e6, false},
               {-0.1, "x", 0.0, false}};
   for (const Row &r : rows) {
     readstat_begin_row(w);
@@ -127,8 +130,8 @@ TEST(SasTransport, ReadsWhatReadstatWrites) {
   EXPECT_EQ(field(t, 1)->myIsNumeric, 0);
   EXPECT_EQ(field(t, 1)->myLength, 12);
   EXPECT_EQ(field(t, 2)->myLength, 4);
-  EXPECT_EQ(readAll(t), (std::vector<std::string>{"1,'AB',-2", ".,.,0.5", "12345.2,'Bristol Cars',1e+06",
-                                                  "-0.1,'x',0"}));
+  EXPECT_EQ(readAll(t),
+            (std::vector<std::string>{"1,'AB',-2", ".,.,0.5", "12345.2,'Bristol Cars',1e+06", "-0.1,'x',0"}));
   EXPECT_EQ(t->AtEof(), 1);
   EXPECT_EQ(show(t->GetNthRecord(3)), "12345.2,'Bristol Cars',1e+06");
   EXPECT_EQ(t->GetNthRecord(1)->getAny(0).getAny(), 1.0);
@@ -146,9 +149,9 @@ TEST(SasTransport, DecodesNumbersAndMissingValues) {
   const std::string path = dir / "n.xpt";
   xpt::Member m{"NUMS", {{"N", true, 8, 0}, {"C", false, 4, 8}}, ""};
   const char *cases[][2] = {
-      {"\x41\x10\0\0\0\0\0\0", "1"},     {"\xC1\x20\0\0\0\0\0\0", "-2"}, {"\0\0\0\0\0\0\0\0", "0"},
-      {"\x40\0\0\0\0\0\0\0", "0"},       {".\0\0\0\0\0\0\0", "."},       {"A\0\0\0\0\0\0\0", "."},
-      {"_\0\0\0\0\0\0\0", "."},          {"Z\0\0\0\0\0\0\0", "."},       {".\0\0\0\0\0\0\x01", "-1.79769e+308"},
+      {"\x41\x10\0\0\0\0\0\0", "1"}, {"\xC1\x20\0\0\0\0\0\0", "-2"}, {"\0\0\0\0\0\0\0\0", "0"},
+      {"\x40\0\0\0\0\0\0\0", "0"},   {".\0\0\0\0\0\0\0", "."},       {"A\0\0\0\0\0\0\0", "."},
+      {"_\0\0\0\0\0\0\0", "."},      {"Z\0\0\0\0\0\0\0", "."},       {".\0\0\0\0\0\0\x01", "-1.79769e+308"},
   };
   // ". ...1" is not missing: it is the IBM number with exponent byte 0x2E.
   const char *texts[] = {"AB  ", ".   ", "    ", " AB ", "A\0\0\0", ". x "};
@@ -279,13 +282,15 @@ TEST(SasTransport, DamagedFilesGiveClearErrors) {
   std::string noNamestr = bytes;
   noNamestr.replace(7 * 80 + 20, 3, "BAD");
   EXPECT_EQ(resetError(noNamestr), "Header record 8 mismatch in cdSasTransport processing");
-  EXPECT_EQ(resetError("plain text, not a transport file\n"), "I/O error or file is not a SAS transport dataset");
+  EXPECT_EQ(resetError("plain text, not a transport file\n"),
+            "I/O error or file is not a SAS transport dataset");
   EXPECT_EQ(resetError(std::string(80, 'x')), "Unexpected header record; maybe not a SAS transport dataset");
 
   // Not a transport file: the reader stays open until it is closed.
   writeBytes(path, std::string(200, 'x'));
   cQelSasTransport *t = cQelSasTransport::create();
-  EXPECT_EQ(raised([&] { t->Open(path.c_str()); }), "Unexpected header record; maybe not a SAS transport dataset");
+  EXPECT_EQ(raised([&] { t->Open(path.c_str()); }),
+            "Unexpected header record; maybe not a SAS transport dataset");
   EXPECT_EQ(t->IsOpen(), 1);
   EXPECT_EQ(t->Close(), 1);
   EXPECT_EQ(cQelSasTransport::cdIsSasDataset(path.c_str()), 0);
@@ -297,8 +302,7 @@ TEST(SasTransport, DamagedFilesGiveClearErrors) {
 TEST(SasTransport, TruncationAtEveryLengthIsAnErrorOrFewerRows) {
   Scratch dir("xpttrunc");
   const std::string bytes = xpt::file({twoColumns("T", {{1, "a"}, {2, "b"}, {3, "c"}})});
-  const std::vector<std::string> known = {"",
-                                          "I/O error or file is not a SAS transport dataset",
+  const std::vector<std::string> known = {"", "I/O error or file is not a SAS transport dataset",
                                           "Unexpected header record; maybe not a SAS transport dataset",
                                           "I/O error in SAS field headers in cdSasTransport processing"};
   for (std::size_t n = 0; n < bytes.size(); ++n) {

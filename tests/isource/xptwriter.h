@@ -24,7 +24,7 @@ struct Var {
 struct Member {
   std::string name;
   std::vector<Var> vars;
-  std::string data; // the observations, packed
+  std::string data;           // the observations, packed
   std::string countText = ""; // the NAMESTR count as written; default: the count
 };
 
@@ -43,7 +43,8 @@ inline void big16(std::string &out, std::size_t at, int v) {
 
 inline void big32(std::string &out, std::size_t at, int32_t v) {
   for (int i = 0; i < 4; ++i)
-    out[at + static_cast<std::size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (24 - 8 * i)) & 0xFF);
+    out[at + static_cast<std::size_t>(i)] =
+        static_cast<char>((static_cast<uint32_t>(v) >> (24 - 8 * i)) & 0xFF);
 }
 
 // IBM/370 hexadecimal floating point, 8 bytes, for values the tests use.
@@ -70,9 +71,11 @@ inline std::string ibm(double v) {
   return out;
 }
 
-inline const char *kLibrary = "HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000000000000000000000000000";
+inline const char *kLibrary =
+    "HEADER RECORD*******LIBRARY HEADER RECORD!!!!!!!000000000000000000000000000000";
 inline const char *kMember = "HEADER RECORD*******MEMBER  HEADER RECORD!!!!!!!000000000000000001600000000140";
-inline const char *kDescriptor = "HEADER RECORD*******DSCRPTR HEADER RECORD!!!!!!!000000000000000000000000000000";
+inline const char *kDescriptor =
+    "HEADER RECORD*******DSCRPTR HEADER RECORD!!!!!!!000000000000000000000000000000";
 inline const char *kObs = "HEADER RECORD*******OBS     HEADER RECORD!!!!!!!000000000000000000000000000000";
 
 inline std::string descriptor(const Var &v, int number) {
@@ -99,7 +102,8 @@ inline std::string member(const Member &m) {
     count = std::to_string(m.vars.size());
     count = std::string(count.size() < 4 ? 4 - count.size() : 0, '0') + count;
   }
-  out += record(std::string("HEADER RECORD*******NAMESTR HEADER RECORD!!!!!!!000000") + count + "00000000000000000000");
+  out += record(std::string("HEADER RECORD*******NAMESTR HEADER RECORD!!!!!!!000000") + count +
+                "00000000000000000000");
   std::string names;
   for (std::size_t i = 0; i < m.vars.size(); ++i)
     names += descriptor(m.vars[i], static_cast<int>(i + 1));

@@ -16,8 +16,8 @@
 
 #include <sys/resource.h>
 
-#include "support/userlibs.h"
 #include "support/command.h"
+#include "support/userlibs.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +59,8 @@ protected:
 
 TEST_F(DBase, LoadsFromTheLibsFolder) {
   std::string lib = (home_.path() / "libs" / "latticore.so").string();
-  EXPECT_NE(loadOutput_.find("Loading user library " + lib + "...succeeded."), std::string::npos) << loadOutput_;
+  EXPECT_NE(loadOutput_.find("Loading user library " + lib + "...succeeded."), std::string::npos)
+      << loadOutput_;
 }
 
 TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
@@ -69,7 +70,9 @@ TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
                 "gLF[2] = ltField(\"BOUGHT\", 'D', 3, 0); gLF[3] = ltField(\"OK\", 'L', 5, 0);\n"
                 "gLF[4] = ltField(\"NOTE\", 'M', 4, 0);\n"
                 "cdDBase gLT = new cdDBase();\n"
-                "0 <: gLT.create(\"" + t + "\", gLF) <: gLT.isOpen() <: \"\\n\";\n"
+                "0 <: gLT.create(\"" +
+                t +
+                "\", gLF) <: gLT.isOpen() <: \"\\n\";\n"
                 "gLT.close(); 0 <: gLT.isOpen() <: \"\\n\";"),
             "TRUETRUE\nFALSE\n");
   auto b = bytesOf(t);
@@ -83,29 +86,35 @@ TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
   EXPECT_EQ(std::string(m.begin() + 8, m.begin() + 13), "ITEMS");
   EXPECT_EQ(m[20] | m[21] << 8, 512);
 
-  EXPECT_EQ(run("gLT.open(\"" + t + "\", NIL, kCdWrite);\n"
-                "gLT.reset();\n"
-                "char[*] gLM = new char[0]; long i; for (i = 0; i < 600; i++) gLM[i] = 'a' + i % 26;\n"
-                "any[*] gLR = new any[5];\n"
-                "gLR[0] = \"Tea pot\"; gLR[1] = 12.5; gLR[2] = new cDateTime(2024, 2, 29); gLR[3] = \"yes\";\n"
-                "gLR[4] = gLM; gLT.putNextRecord(gLR);\n"
-                "gLR[0] = NIL; gLR[1] = NIL; gLR[2] = NIL; gLR[3] = NIL; gLR[4] = NIL; gLT.putNextRecord(gLR);\n"
-                "gLR[0] = \"A name longer than twenty\"; gLR[1] = -3; gLR[3] = 0; gLR[4] = \"short\";\n"
-                "gLT.putNextRecord(gLR);\n"
-                "gLT.close();\n"
-                "gLT.open(\"" + t + "\");\n"
-                "0 <: gLT.nRecords() <: \" \" <: gLT.nFields() <: \" \" <: gLT.fieldLength() <: \" \" <: gLT.fileType() <: \"\\n\";\n"
-                "any[*] gLA = gLT.firstRecord(); cDateTime gLD = gLA[2];\n"
-                "0 <: gLA[0] <: \"|\" <: gLA[1] <: \"|\" <: gLD.year() <: gLD.month() <: gLD.day() <: \"|\" <: gLA[3] <: \"|\" <: strlen(gLA[4]) <: \"\\n\";\n"
-                "ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord());\n"
-                "0 <: gLT.firstTextRecord() <: \"\\n\";\n"
-                "gLT.close();"),
-            "3 5 47 DBase IV with memo\n"
-            "Tea pot|12.5|2024229|T|600\n"
-            "[][unknown][unknown][unknown][unknown]\n"
-            "[A name longer than t][-3][unknown][F][short]\n"
-            "NIL\n"
-            "Tea pot                12.5020240229T0000000001\n");
+  EXPECT_EQ(
+      run("gLT.open(\"" + t +
+          "\", NIL, kCdWrite);\n"
+          "gLT.reset();\n"
+          "char[*] gLM = new char[0]; long i; for (i = 0; i < 600; i++) gLM[i] = 'a' + i % 26;\n"
+          "any[*] gLR = new any[5];\n"
+          "gLR[0] = \"Tea pot\"; gLR[1] = 12.5; gLR[2] = new cDateTime(2024, 2, 29); gLR[3] = \"yes\";\n"
+          "gLR[4] = gLM; gLT.putNextRecord(gLR);\n"
+          "gLR[0] = NIL; gLR[1] = NIL; gLR[2] = NIL; gLR[3] = NIL; gLR[4] = NIL; gLT.putNextRecord(gLR);\n"
+          "gLR[0] = \"A name longer than twenty\"; gLR[1] = -3; gLR[3] = 0; gLR[4] = \"short\";\n"
+          "gLT.putNextRecord(gLR);\n"
+          "gLT.close();\n"
+          "gLT.open(\"" +
+          t +
+          "\");\n"
+          "0 <: gLT.nRecords() <: \" \" <: gLT.nFields() <: \" \" <: gLT.fieldLength() <: \" \" <: "
+          "gLT.fileType() <: \"\\n\";\n"
+          "any[*] gLA = gLT.firstRecord(); cDateTime gLD = gLA[2];\n"
+          "0 <: gLA[0] <: \"|\" <: gLA[1] <: \"|\" <: gLD.year() <: gLD.month() <: gLD.day() <: \"|\" <: "
+          "gLA[3] <: \"|\" <: strlen(gLA[4]) <: \"\\n\";\n"
+          "ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord()); ltShow(gLT.nextRecord());\n"
+          "0 <: gLT.firstTextRecord() <: \"\\n\";\n"
+          "gLT.close();"),
+      "3 5 47 DBase IV with memo\n"
+      "Tea pot|12.5|2024229|T|600\n"
+      "[][unknown][unknown][unknown][unknown]\n"
+      "[A name longer than t][-3][unknown][F][short]\n"
+      "NIL\n"
+      "Tea pot                12.5020240229T0000000001\n");
   m = bytesOf(path("items.DBT"));
   // 600 bytes of text span two blocks; the next entry starts on block 3.
   ASSERT_EQ(m.size(), 512u * 3 + 8 + 5);
@@ -120,18 +129,23 @@ TEST_F(DBase, EveryFieldTypeRoundTripsWithItsMemoFile) {
 
 TEST_F(DBase, ReadsTablesOfOtherWriters) {
   std::string t = path("other.dbf");
-  EXPECT_EQ(run("cdDBase gLO = new cdDBase(); gLO.open(\"" + t + "\");\n"
-                "0 <: gLO.nRecords() <: \" \" <: gLO.fieldMetaData(2).myFieldName <: gLO.fieldMetaData(2).myDecimals <: \"\\n\";\n"
+  EXPECT_EQ(run("cdDBase gLO = new cdDBase(); gLO.open(\"" + t +
+                "\");\n"
+                "0 <: gLO.nRecords() <: \" \" <: gLO.fieldMetaData(2).myFieldName <: "
+                "gLO.fieldMetaData(2).myDecimals <: \"\\n\";\n"
                 "any[*] gLOR = gLO.firstRecord(); cDateTime gLOD = gLOR[3];\n"
-                "0 <: gLOD.year() <: \"-\" <: gLOD.month() <: \"-\" <: gLOD.day() <: \"\\n\"; gLOR[3] = NIL; ltShow(gLOR);\n"
+                "0 <: gLOD.year() <: \"-\" <: gLOD.month() <: \"-\" <: gLOD.day() <: \"\\n\"; gLOR[3] = NIL; "
+                "ltShow(gLOR);\n"
                 "gLOR = gLO.nextRecord(); 0 <: strlen(gLOR[5]) <: \"\\n\"; gLOR[5] = NIL; ltShow(gLOR);\n"
                 "ltShow(gLO.nextRecord()); ltShow(gLO.nextRecord());\n"
                 "gLO.close();"),
             "4 COST2\n1999-1-31\n[Lamp][42][19.95][unknown][T][first memo][unknown][unknown]\n"
             "700\n[Chair][-7][3.5][unknown][T][unknown][unknown][unknown]\n"
             "[][unknown][unknown][unknown][unknown][third][unknown][unknown]\nNIL\n");
-  EXPECT_EQ(run("cdDBaseReader gLQ = new cdDBaseReader(); gLQ.open(\"" + t + "\");\n"
-                "cDateTime gLQD = gLQ.updateTime(); 0 <: gLQD.year() <: \"-\" <: gLQD.month() <: \"-\" <: gLQD.day() <: \"\\n\";\n"
+  EXPECT_EQ(run("cdDBaseReader gLQ = new cdDBaseReader(); gLQ.open(\"" + t +
+                "\");\n"
+                "cDateTime gLQD = gLQ.updateTime(); 0 <: gLQD.year() <: \"-\" <: gLQD.month() <: \"-\" <: "
+                "gLQD.day() <: \"\\n\";\n"
                 "any[*] gLQR = gLQ.firstRecord(); gLQR[3] = NIL; ltShow(gLQR);\n"
                 "gLQR = gLQ.nextRecord(); gLQR[5] = strlen(gLQR[5]); ltShow(gLQR);\n"
                 "ltShow(gLQ.nextRecord()); gLQ.close();"),
@@ -146,25 +160,43 @@ TEST_F(DBase, ReadsTablesOfOtherWriters) {
 }
 
 TEST_F(DBase, TheReaderTakesAnyVersionAndEitherByteOrder) {
-  EXPECT_EQ(run("cdDBaseReader gLB = new cdDBaseReader();\n"
-                "gLB.open(\"" + path("big.dbf") + "\"); 0 <: gLB.nRecords() <: gLB.fieldLength() <: \" \";\n"
-                "ltShow(gLB.firstRecord()); ltShow(gLB.nextRecord()); ltShow(gLB.nextRecord()); gLB.close();\n"
-                "gLB.open(\"" + path("v30.dbf") + "\"); 0 <: gLB.fileType() <: \"\\n\"; gLB.close();\n"
-                "gLB.open(\"" + path("twodigit.dbf") + "\"); cDateTime gLBD = gLB.updateTime();\n"
-                "0 <: gLBD.year() <: \"\\n\"; gLB.close();\n"
-                "gLB.open(\"" + path("n65536.dbf") + "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
-                "gLB.open(\"" + path("n131072.dbf") + "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
-                "gLB.open(\"" + path("n327936.dbf") + "\"); 0 <: gLB.nRecords() <: \"\\n\"; gLB.close();"),
-            "37 [abc][1]\n[de][22]\n[f][333]\nunrecognized type (0x30)\n1999\n65536 131072 327936\n");
+  EXPECT_EQ(
+      run("cdDBaseReader gLB = new cdDBaseReader();\n"
+          "gLB.open(\"" +
+          path("big.dbf") +
+          "\"); 0 <: gLB.nRecords() <: gLB.fieldLength() <: \" \";\n"
+          "ltShow(gLB.firstRecord()); ltShow(gLB.nextRecord()); ltShow(gLB.nextRecord()); gLB.close();\n"
+          "gLB.open(\"" +
+          path("v30.dbf") +
+          "\"); 0 <: gLB.fileType() <: \"\\n\"; gLB.close();\n"
+          "gLB.open(\"" +
+          path("twodigit.dbf") +
+          "\"); cDateTime gLBD = gLB.updateTime();\n"
+          "0 <: gLBD.year() <: \"\\n\"; gLB.close();\n"
+          "gLB.open(\"" +
+          path("n65536.dbf") +
+          "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
+          "gLB.open(\"" +
+          path("n131072.dbf") +
+          "\"); 0 <: gLB.nRecords() <: \" \"; gLB.close();\n"
+          "gLB.open(\"" +
+          path("n327936.dbf") + "\"); 0 <: gLB.nRecords() <: \"\\n\"; gLB.close();"),
+      "37 [abc][1]\n[de][22]\n[f][333]\nunrecognized type (0x30)\n1999\n65536 131072 327936\n");
 }
 
 TEST_F(DBase, EmptyTablesHaveNoRecords) {
   std::string t = path("none.dbf");
   EXPECT_EQ(run("cdDBaseFieldInfo[*] gLE = new cdDBaseFieldInfo[0]; gLE[0] = ltField(\"A\", 'C', 4, 0);\n"
-                "cdDBase gLET = new cdDBase(); gLET.create(\"" + t + "\", gLE); gLET.close();\n"
-                "gLET.open(\"" + t + "\"); 0 <: gLET.nRecords() <: \" \"; ltShow(gLET.firstRecord());\n"
+                "cdDBase gLET = new cdDBase(); gLET.create(\"" +
+                t +
+                "\", gLE); gLET.close();\n"
+                "gLET.open(\"" +
+                t +
+                "\"); 0 <: gLET.nRecords() <: \" \"; ltShow(gLET.firstRecord());\n"
                 "0 <: \"[\" <: gLET.firstTextRecord() <: \"]\\n\"; gLET.close();\n"
-                "cdDBaseReader gLEQ = new cdDBaseReader(); gLEQ.open(\"" + path("empty.dbf") + "\");\n"
+                "cdDBaseReader gLEQ = new cdDBaseReader(); gLEQ.open(\"" +
+                path("empty.dbf") +
+                "\");\n"
                 "0 <: gLEQ.nRecords() <: \" \"; ltShow(gLEQ.firstRecord()); gLEQ.close();"),
             "0 NIL\n[]\n0 NIL\n");
   EXPECT_EQ(run("0 <: gLET.deleteFile(\"" + t + "\") <: \"\\n\";"), "TRUE\n");
@@ -172,24 +204,32 @@ TEST_F(DBase, EmptyTablesHaveNoRecords) {
 }
 
 TEST_F(DBase, TheTableClassRefusesWhatItCannotRead) {
-  EXPECT_EQ(run("cdDBase gLV = new cdDBase(); gLV.open(\"" + path("v30.dbf") + "\");"), "error: Invalid dBASE File");
+  EXPECT_EQ(run("cdDBase gLV = new cdDBase(); gLV.open(\"" + path("v30.dbf") + "\");"),
+            "error: Invalid dBASE File");
   EXPECT_EQ(run("gLV.open(\"" + path("secret.dbf") + "\");"), "error: dBase file is encrypted.");
-  EXPECT_EQ(run("0 <: gLV.isOpen() <: gLV.open(\"" + path("missing.dbf") + "\") <: \"\\n\";"), "FALSEFALSE\n");
+  EXPECT_EQ(run("0 <: gLV.isOpen() <: gLV.open(\"" + path("missing.dbf") + "\") <: \"\\n\";"),
+            "FALSEFALSE\n");
   EXPECT_EQ(run("gLV.nRecords();"), "error: Attempt to use unopened cdDBase object");
 }
 
 TEST_F(DBase, CreationChecksAndAdjustsTheFields) {
   EXPECT_EQ(run("cdDBaseFieldInfo[*] gLC = new cdDBaseFieldInfo[0];\n"
-                "gLC[0] = ltField(\"N\", 'N', 6, 9); gLC[1] = ltField(\"F\", 'F', 5, 2); gLC[2] = ltField(\"M\", 'M', 1, 3);\n"
-                "cdDBase gLCT = new cdDBase(); gLCT.create(\"" + path("adjust.dbf") + "\", gLC); gLCT.close();\n"
-                "0 <: gLC[0].myDecimals <: gLC[1].myDecimals <: gLC[2].myFieldLen <: gLC[2].myDecimals <: \"\\n\";"),
+                "gLC[0] = ltField(\"N\", 'N', 6, 9); gLC[1] = ltField(\"F\", 'F', 5, 2); gLC[2] = "
+                "ltField(\"M\", 'M', 1, 3);\n"
+                "cdDBase gLCT = new cdDBase(); gLCT.create(\"" +
+                path("adjust.dbf") +
+                "\", gLC); gLCT.close();\n"
+                "0 <: gLC[0].myDecimals <: gLC[1].myDecimals <: gLC[2].myFieldLen <: gLC[2].myDecimals <: "
+                "\"\\n\";"),
             "50100\n");
   EXPECT_EQ(run("gLC[0] = ltField(\"N\", 'X', 6, 0); gLCT.create(\"" + path("bad.dbf") + "\", gLC);"),
             "error: Invalid Data Type For Field 1");
   EXPECT_EQ(run("gLC[0] = ltField(\"N\", 'C', 255, 0); gLCT.create(\"" + path("bad.dbf") + "\", gLC);"),
             "error: Field length of 255 is too long for field type 'C'");
-  EXPECT_EQ(run("gLC[0] = ltField(\"A\", 'C', 254, 0); long i; for (i = 1; i < 16; i++) gLC[i] = ltField(\"B\", 'C', 254, 0);\n"
-                "gLC[16] = ltField(\"Z\", 'C', 2, 0); gLCT.create(\"" + path("wide.dbf") + "\", gLC);"),
+  EXPECT_EQ(run("gLC[0] = ltField(\"A\", 'C', 254, 0); long i; for (i = 1; i < 16; i++) gLC[i] = "
+                "ltField(\"B\", 'C', 254, 0);\n"
+                "gLC[16] = ltField(\"Z\", 'C', 2, 0); gLCT.create(\"" +
+                path("wide.dbf") + "\", gLC);"),
             "error: Total Record Length is too large for dBase Export File");
   EXPECT_FALSE(fs::exists(path("wide.dbf")));
   EXPECT_FALSE(fs::exists(path("bad.dbf")));
@@ -199,16 +239,19 @@ TEST_F(DBase, MisuseAndBadValuesAreRefused) {
   std::string t = path("misuse.dbf");
   EXPECT_EQ(run("cdDBaseFieldInfo[*] gLU = new cdDBaseFieldInfo[0]; gLU[0] = ltField(\"P\", 'N', 6, 2);\n"
                 "gLU[1] = ltField(\"D\", 'D', 8, 0);\n"
-                "cdDBase gLUT = new cdDBase(); gLUT.create(\"" + t + "\", gLU);"),
+                "cdDBase gLUT = new cdDBase(); gLUT.create(\"" +
+                t + "\", gLU);"),
             "");
   EXPECT_EQ(run("gLUT.create(\"" + t + "\", gLU);"), "error: Attempt to reopen already-open cdDBase");
   EXPECT_EQ(run("gLUT.close(); gLUT.open(\"" + t + "\", NIL, kCdWrite); gLUT.fieldMetaData(2);"),
             "error: Illegal index passed to cdDBase::fieldMetaData");
   EXPECT_EQ(run("any[*] gLUR = new any[2]; gLUR[0] = 1234.5; gLUT.putNextRecord(gLUR);"),
             "error: Numeric value is too large for dBase export field (1234.5).");
-  EXPECT_EQ(run("gLUR[0] = 1; gLUR[1] = \"soon\"; gLUT.putNextRecord(gLUR);"), "error: Invalid Date Type for Field D");
+  EXPECT_EQ(run("gLUR[0] = 1; gLUR[1] = \"soon\"; gLUT.putNextRecord(gLUR);"),
+            "error: Invalid Date Type for Field D");
   // The failed records left nothing behind.
-  EXPECT_EQ(run("gLUT.close(); 0 <: gLUT.open(\"" + t + "\") <: gLUT.nRecords() <: \"\\n\"; gLUT.close();"), "TRUE0\n");
+  EXPECT_EQ(run("gLUT.close(); 0 <: gLUT.open(\"" + t + "\") <: gLUT.nRecords() <: \"\\n\"; gLUT.close();"),
+            "TRUE0\n");
   EXPECT_EQ(fs::file_size(t), 32u * 2 + 33);
   EXPECT_EQ(run("gLUT.open(\"" + t + "\"); gLUT.nextTextRecord(); gLUT.close(); gLUT.close();"),
             "error: Attempt to use unopened cdDBase object");
@@ -225,7 +268,8 @@ TEST_F(DBase, AFailedWriteIsReported) {
   setrlimit(RLIMIT_FSIZE, &small);
   std::string out = run("cdDBaseFieldInfo[*] gLX = new cdDBaseFieldInfo[0]; long i;\n"
                         "for (i = 0; i < 4; i++) gLX[i] = ltField(\"F\", 'C', 10, 0);\n"
-                        "cdDBase gLXT = new cdDBase(); gLXT.create(\"" + path("full.dbf") + "\", gLX);");
+                        "cdDBase gLXT = new cdDBase(); gLXT.create(\"" +
+                        path("full.dbf") + "\", gLX);");
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(out, "error: Write to dBase file failed");
@@ -247,23 +291,35 @@ TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {
 TEST_F(DBase, ATableOf65536RecordsRoundTrips) {
   std::string t = path("many.dbf");
   EXPECT_EQ(run("cdDBaseFieldInfo[*] gLK = new cdDBaseFieldInfo[0]; gLK[0] = ltField(\"I\", 'N', 6, 0);\n"
-                "cdDBase gLKT = new cdDBase(); gLKT.create(\"" + t + "\", gLK); gLKT.close();\n"
-                "gLKT.open(\"" + t + "\", NIL, kCdWrite); gLKT.reset(); any[*] gLKR = new any[1]; long i;\n"
+                "cdDBase gLKT = new cdDBase(); gLKT.create(\"" +
+                t +
+                "\", gLK); gLKT.close();\n"
+                "gLKT.open(\"" +
+                t +
+                "\", NIL, kCdWrite); gLKT.reset(); any[*] gLKR = new any[1]; long i;\n"
                 "for (i = 0; i < 65536; i++) { gLKR[0] = i; gLKT.putNextRecord(gLKR); } gLKT.close();\n"
-                "gLKT.open(\"" + t + "\"); double s = 0; long n = 0; any[*] r = gLKT.firstRecord();\n"
+                "gLKT.open(\"" +
+                t +
+                "\"); double s = 0; long n = 0; any[*] r = gLKT.firstRecord();\n"
                 "while (r != NIL) { s = s + r[0]; n++; r = gLKT.nextRecord(); }\n"
                 "0 <: gLKT.nRecords() <: \" \" <: n <: \" \" <: (s == 2147450880) <: \"\\n\"; gLKT.close();\n"
-                "cdDBaseReader gLKQ = new cdDBaseReader(); gLKQ.open(\"" + t + "\"); 0 <: gLKQ.nRecords() <: \"\\n\";"),
+                "cdDBaseReader gLKQ = new cdDBaseReader(); gLKQ.open(\"" +
+                t + "\"); 0 <: gLKQ.nRecords() <: \"\\n\";"),
             "65536 65536 1\n65536\n");
 }
 
 TEST_F(DBase, MemoEntriesLieOnBlocks) {
   std::string base = path("memo");
-  EXPECT_EQ(run("cdDBaseMemoWriter gLMW = new cdDBaseMemoWriter(); gLMW.createMemoFile(\"" + base + "\");\n"
-                "gLMW.open(\"" + base + "\"); char[*] gLMT = new char[0]; long i;\n"
+  EXPECT_EQ(run("cdDBaseMemoWriter gLMW = new cdDBaseMemoWriter(); gLMW.createMemoFile(\"" + base +
+                "\");\n"
+                "gLMW.open(\"" +
+                base +
+                "\"); char[*] gLMT = new char[0]; long i;\n"
                 "for (i = 0; i < 504; i++) gLMT[i] = 'm';\n"
                 "0 <: gLMW.appendMemo(gLMT) <: gLMW.appendMemo(gLMT) <: \"\\n\"; gLMW.close();\n"
-                "cdDBaseMemoReader gLMR = new cdDBaseMemoReader(); gLMR.open(\"" + base + "\");\n"
+                "cdDBaseMemoReader gLMR = new cdDBaseMemoReader(); gLMR.open(\"" +
+                base +
+                "\");\n"
                 "char[*] gLMO = new char[0]; gLMR.getMemoAt(2, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";\n"
                 "gLMR.getMemoAt(3, gLMO);"),
             "12\n504\nerror: Invalid Memo File (MEMO)");
@@ -273,8 +329,10 @@ TEST_F(DBase, MemoEntriesLieOnBlocks) {
   // A stored length beyond the end of the file gives what the file holds.
   m[512 + 4] = 0xFF;
   m[512 + 5] = 0xFF;
-  std::ofstream(base + ".DBT", std::ios::binary).write(reinterpret_cast<char *>(m.data()), static_cast<long>(m.size()));
-  EXPECT_EQ(run("gLMR.close(); gLMR.open(\"" + base + "\"); gLMR.getMemoAt(1, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";"),
+  std::ofstream(base + ".DBT", std::ios::binary)
+      .write(reinterpret_cast<char *>(m.data()), static_cast<long>(m.size()));
+  EXPECT_EQ(run("gLMR.close(); gLMR.open(\"" + base +
+                "\"); gLMR.getMemoAt(1, gLMO); 0 <: gLMO.top1() + 1 <: \"\\n\";"),
             "1016\n");
 }
 
@@ -286,9 +344,14 @@ TEST_F(DBase, AnIndependentReaderReadsOurTables) {
                 "gLP[0] = ltField(\"TITLE\", 'C', 10, 0); gLP[1] = ltField(\"COUNT\", 'N', 6, 0);\n"
                 "gLP[2] = ltField(\"PRICE\", 'F', 9, 3); gLP[3] = ltField(\"DAY\", 'D', 0, 0);\n"
                 "gLP[4] = ltField(\"DONE\", 'L', 0, 0);\n"
-                "cdDBase gLPT = new cdDBase(); gLPT.create(\"" + t + "\", gLP); gLPT.close();\n"
-                "gLPT.open(\"" + t + "\", NIL, kCdWrite); gLPT.reset(); any[*] gLPR = new any[5];\n"
-                "gLPR[0] = \"Apple\"; gLPR[1] = 12; gLPR[2] = 2.5; gLPR[3] = new cDateTime(2001, 12, 31); gLPR[4] = 1;\n"
+                "cdDBase gLPT = new cdDBase(); gLPT.create(\"" +
+                t +
+                "\", gLP); gLPT.close();\n"
+                "gLPT.open(\"" +
+                t +
+                "\", NIL, kCdWrite); gLPT.reset(); any[*] gLPR = new any[5];\n"
+                "gLPR[0] = \"Apple\"; gLPR[1] = 12; gLPR[2] = 2.5; gLPR[3] = new cDateTime(2001, 12, 31); "
+                "gLPR[4] = 1;\n"
                 "gLPT.putNextRecord(gLPR);\n"
                 "gLPR[0] = \"Pear\"; gLPR[1] = -345; gLPR[2] = 7; gLPR[3] = NIL; gLPR[4] = \"no\";\n"
                 "gLPT.putNextRecord(gLPR); gLPT.close();"),

@@ -35,17 +35,21 @@ string agShow(grdGrid g) { string s = ""; string v; long r; long c;
 class ArrayGrid : public GridLangTest {
 protected:
   void SetUp() override {
-    start(kClasses, "cwScreenWindow agW = new cwScreenWindow(\"grid\", 0, 0, 600, 400, TRUE, cwWinDefaultStyle, "
-                    "cwCoordsPixels);\narrayGrid agG = new arrayGrid(agW, 0, 0, 400, 200, TRUE);");
+    start(kClasses,
+          "cwScreenWindow agW = new cwScreenWindow(\"grid\", 0, 0, 600, 400, TRUE, cwWinDefaultStyle, "
+          "cwCoordsPixels);\narrayGrid agG = new arrayGrid(agW, 0, 0, 400, 200, TRUE);");
   }
 };
 
 TEST_F(ArrayGrid, ConstructionAndEmptyData) {
-  EXPECT_EQ(run("0 <: agG.colLimit() <: agG.rowLimit() <: agG.myNumCols <: agG.myNumRows <: \" \" <: agG.allowedEdits()\n"
+  EXPECT_EQ(run("0 <: agG.colLimit() <: agG.rowLimit() <: agG.myNumCols <: agG.myNumRows <: \" \" <: "
+                "agG.allowedEdits()\n"
                 "  <: \" \" <: agG.selectRowIfPossible() <: agG.autoExpandColWidths() <: agG.inInputMode()\n"
                 "  <: \" \" <: agG.colHeadType() <: \" \" <: agG.dataArrayGet(0).top1();"),
             "0000 164 TRUETRUEFALSE kHeadNone -1");
-  EXPECT_EQ(run("agG.dataArraySet(NIL); 0 <: agG.colLimit() <: agG.rowLimit() <: agTab(agG.dataArrayGet(0));"), "00");
+  EXPECT_EQ(
+      run("agG.dataArraySet(NIL); 0 <: agG.colLimit() <: agG.rowLimit() <: agTab(agG.dataArrayGet(0));"),
+      "00");
 }
 
 // Each case: the columns given, then the grid as shown, the table read
@@ -57,8 +61,8 @@ TEST_F(ArrayGrid, ReadingBackTables) {
   } cases[] = {
       {R"({new string[*] = {"a", "b", "c"}, new string[*] = {"x"}})", "a,x/b,/c,", "a,b,c|x,,", "a,b,c|x,,",
        "a,b,c", "a,b,c"},
-      {R"({new string[*] = {"a", "b", ""}, new string[*] = {"", "", ""}})", "a,/b,/,", "a,b,|,,", "a,b|,", "a,b,",
-       "a,b"},
+      {R"({new string[*] = {"a", "b", ""}, new string[*] = {"", "", ""}})", "a,/b,/,", "a,b,|,,", "a,b|,",
+       "a,b,", "a,b"},
       {R"({new string[*] = {"", ""}, new string[*] = {""}})", ",/,", ",|,", "|", ",", ""},
   };
   for (const Case &c : cases) {
@@ -79,28 +83,33 @@ TEST_F(ArrayGrid, ReadingBackTables) {
 
 TEST_F(ArrayGrid, AddingRowsAndColumns) {
   ASSERT_EQ(run(R"(any[*] agD = new any[*] = {new string[*] = {"a", "b", "c"}, new string[*] = {"x"}};
-agG.dataArraySet(agD); agG.dragRow(3, 1);)"), "");
+agG.dataArraySet(agD); agG.dragRow(3, 1);)"),
+            "");
   EXPECT_EQ(run("0 <: agShow(agG);"), "c,/a,x/b,");
   // The new row shows its values in every column, also in the short one;
   // the grid holds the caller's array and adds to it.
   EXPECT_EQ(run(R"(agG.addRow(2, new string[*] = {"m", "n"}); 0 <: agShow(agG) <: " " <: agG.myNumRows;
 string[*] agC = agD[1]; 0 <: " " <: agCol(agC);)"),
             "c,/m,n/a,x/b, 4 x,,,n");
-  EXPECT_EQ(run(R"(agG.appendRow(new string[*] = {"y", "z"}); agG.appendCol(new string[*] = {"1", "2"}, "Qty");
+  EXPECT_EQ(
+      run(R"(agG.appendRow(new string[*] = {"y", "z"}); agG.appendCol(new string[*] = {"1", "2"}, "Qty");
 0 <: agShow(agG) <: " " <: agG.colLabel(3) <: " " <: agG.colHeadType();)"),
-            "c,,1/m,n,2/a,x,/b,,/y,z, Qty kHeadLabel");
+      "c,,1/m,n,2/a,x,/b,,/y,z, Qty kHeadLabel");
   EXPECT_EQ(run(R"(agG.addCol(1, new string[*] = {"p"}); 0 <: agShow(agG) <: " " <: agCol(agG.rowGet(1));)"),
             "p,c,,1/,m,n,2/,a,x,/,b,,/,y,z, p,c,,1");
 }
 
 // A refused row leaves the counts, the limits and the data as they were.
 TEST_F(ArrayGrid, FailingAddRowChangesNothing) {
-  ASSERT_EQ(run(R"(agG.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x", "y"}});)"), "");
+  ASSERT_EQ(
+      run(R"(agG.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x", "y"}});)"), "");
   struct Case {
     const char *call, *error;
   } cases[] = {
-      {R"(agG.addRow(4, new string[*] = {"m", "n"});)", "error: Assert Failure: file GR/GRArrayGrid line 286"},
-      {R"(agG.addRow(0, new string[*] = {"m", "n"});)", "error: Assert Failure: file GR/GRArrayGrid line 286"},
+      {R"(agG.addRow(4, new string[*] = {"m", "n"});)",
+       "error: Assert Failure: file GR/GRArrayGrid line 286"},
+      {R"(agG.addRow(0, new string[*] = {"m", "n"});)",
+       "error: Assert Failure: file GR/GRArrayGrid line 286"},
       {R"(agG.addRow(1, new string[*] = {"m"});)", "error: Assert Failure: file GR/GRArrayGrid line 290"},
   };
   for (const Case &c : cases) {
@@ -109,8 +118,9 @@ TEST_F(ArrayGrid, FailingAddRowChangesNothing) {
     EXPECT_EQ(run("0 <: agShow(agG) <: \" \" <: agG.myNumRows <: agG.rowLimit();"), "a,x/b,y 22");
   }
   // Heads beyond the data make a display column without a data column.
-  EXPECT_EQ(run(R"(agG.colHeadsSet(new string[*] = {"A", "B", "C"}); agG.addRow(1, new string[*] = {"m", "n", "o"});)"),
-            "error: Assert Failure: file GR/GRArrayGrid line 300");
+  EXPECT_EQ(
+      run(R"(agG.colHeadsSet(new string[*] = {"A", "B", "C"}); agG.addRow(1, new string[*] = {"m", "n", "o"});)"),
+      "error: Assert Failure: file GR/GRArrayGrid line 300");
   EXPECT_EQ(run("0 <: agG.myNumRows <: agG.rowLimit() <: agG.colLimit();"), "223");
 }
 
@@ -131,7 +141,8 @@ agG.dataArraySet(agD); agG.selectCols(2, 2); agG.selectRegion(new grdRect(4, 0, 
 
 TEST_F(ArrayGrid, InputRow) {
   ASSERT_EQ(run(R"(agG.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x", "y"}});
-agG.inInputModeSet(TRUE);)"), "");
+agG.inInputModeSet(TRUE);)"),
+            "");
   EXPECT_EQ(run("0 <: agShow(agG) <: \" \" <: agG.inInputMode();"), "a,x/b,y/, TRUE");
   // A row goes in above the input row, which is never read back nor deleted.
   EXPECT_EQ(run(R"(agG.appendRow(new string[*] = {"c", "z"}); agG.deleteRow(4);
@@ -161,12 +172,15 @@ agG.autoExpandColWidthsSet(FALSE); agG.dataArraySet(new any[*] = {new string[*] 
 
 TEST_F(ArrayGrid, AClickSelectsTheRow) {
   ASSERT_EQ(run(R"(agG.dataArraySet(new any[*] = {new string[*] = {"a", "b", "c"}, new string[*] = {"x"}});
-long rh = agG.defaultRowHeight(); long ch = agG.colHeadHeight(); long rw = agG.rowHeadWidth();)"), "");
+long rh = agG.defaultRowHeight(); long ch = agG.colHeadHeight(); long rw = agG.rowHeadWidth();)"),
+            "");
   // A cell of row 2, then the row head of row 3.
-  EXPECT_EQ(run("agG.handleMessage(agG.myDrawArea.da(), cwWinMouseDown, 0, new cwPoint(rw + 3, ch + rh + 3));\n"
-                "0 <: agG.isRowSelected(2) <: agG.isRowSelected(3) <: \" \";\n"
-                "agG.doMouseDown(new cwPoint(2, ch + 2 * rh + 3)); 0 <: agG.isRowSelected(2) <: agG.isRowSelected(3);"),
-            "TRUEFALSE FALSETRUE");
+  EXPECT_EQ(
+      run("agG.handleMessage(agG.myDrawArea.da(), cwWinMouseDown, 0, new cwPoint(rw + 3, ch + rh + 3));\n"
+          "0 <: agG.isRowSelected(2) <: agG.isRowSelected(3) <: \" \";\n"
+          "agG.doMouseDown(new cwPoint(2, ch + 2 * rh + 3)); 0 <: agG.isRowSelected(2) <: "
+          "agG.isRowSelected(3);"),
+      "TRUEFALSE FALSETRUE");
   EXPECT_EQ(run("agG.unselectAll(); agG.selectRowIfPossibleSet(FALSE);\n"
                 "agG.doMouseDown(new cwPoint(rw + 3, ch + rh + 3)); 0 <: agG.isRowSelected(2);"),
             "FALSE");
@@ -175,9 +189,10 @@ long rh = agG.defaultRowHeight(); long ch = agG.colHeadHeight(); long rw = agG.r
 // A language subclass is built as an arrayGrid and its overrides are
 // reached from the grid's own steps.
 TEST_F(ArrayGrid, LanguageSubclass) {
-  EXPECT_EQ(run(R"(agSub agS = new agSub(agW); agS.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x"}});
+  EXPECT_EQ(
+      run(R"(agSub agS = new agSub(agW); agS.dataArraySet(new any[*] = {new string[*] = {"a", "b"}, new string[*] = {"x"}});
 0 <: agShow(agS) <: " " <: agS.allowedEdits() <: " " <: agTab(agS.dataArrayGet(1));)"),
-            "a,x/b, 164 a|x");
+      "a,x/b, 164 a|x");
   EXPECT_EQ(run(R"(agS.noCell = 1; agS.pasteString("1:2\n"); 0 <: agShow(agS);
 agS.noCell = 0; agS.pasteString("1:2\n"); 0 <: " " <: agShow(agS);)"),
             "a,x/b, 1,2/b,");

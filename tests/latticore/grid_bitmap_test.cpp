@@ -6,16 +6,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
-#include "corelang/prefs.h"
 #include "corelang/expglob.h"
+#include "corelang/prefs.h"
 #include "corelang/sym.h"
 #include "grid_lang_fixture.h"
 #include "support/userlibs.h"
-#include "win32/testharness.h"
 #include "ui/udrarea.h"
+#include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
 
@@ -37,9 +37,7 @@ gbGrid::gbGrid(cwWindow parent) : grdGrid(parent, 0, 0, 200, 100, 3, 3) {}
 
 class GridBitmap : public GridLangTest {
 protected:
-  void SetUp() override {
-    start(kClasses, "gbOwner gbW = new gbOwner();");
-  }
+  void SetUp() override { start(kClasses, "gbOwner gbW = new gbOwner();"); }
 
   // The last drawing area made in the last screen window.
   cQelWindow *lastArea() {
@@ -52,19 +50,20 @@ protected:
         area = c;
     return area;
   }
-
 };
 
 TEST_F(GridBitmap, StepsRoundTheLibrary) {
   EXPECT_EQ(run("gbSteps gbS = new gbSteps(new bitmapLibrary(kBitmapsCheckBox), gbW);\n"
                 "0 <: gbS.index() <: gbS.isVisible() <: \" \";\n"
-                "gbS.nextBitmapDisplay(); gbS.nextBitmapDisplay(); gbS.prevBitmapDisplay(); gbS.prevBitmapDisplay();\n"
+                "gbS.nextBitmapDisplay(); gbS.nextBitmapDisplay(); gbS.prevBitmapDisplay(); "
+                "gbS.prevBitmapDisplay();\n"
                 "0 <: gbS.log; gbS.indexSet(-1); 0 <: gbS.index();"),
             "0FALSE 1 0 1 0 -1");
   EXPECT_EQ(run("gbS.indexSet(-2);"), "error: Assert Failure: file GR/GRBitMapCtl line 73");
   EXPECT_EQ(run("gbS.indexSet(2);"), "error: Assert Failure: file GR/GRBitMapCtl line 73");
   EXPECT_EQ(run("gbS.library();"), "error: Call to unimplemented method bitmapControl::library");
-  EXPECT_EQ(run("bitmapControl gbN = new bitmapControl(NIL, gbW); gbN.drawBitmap();"), "error: Assert Failure: file GR/GRBitMapCtl line 31");
+  EXPECT_EQ(run("bitmapControl gbN = new bitmapControl(NIL, gbW); gbN.drawBitmap();"),
+            "error: Assert Failure: file GR/GRBitMapCtl line 31");
 }
 
 // On white the picture goes through the port's image drawing, on any other
@@ -72,16 +71,19 @@ TEST_F(GridBitmap, StepsRoundTheLibrary) {
 // its 10 by 10 pixels, so the picture is a small lopsided mark near the
 // middle of a 16 by 16 one: a 3 by 3 block with one pixel above its right.
 TEST_F(GridBitmap, BothDrawingPathsShowTheSamePicture) {
-  ASSERT_EQ(run("long[*] gbP = new long[8]; gbP[2] = 0x40; gbP[3] = 0x03800380; gbP[4] = 0x03800000;\n"
-                "any[*] gbM = new any[1]; gbM[0] = gbP;\n"
-                "bitmapControl gbC = new bitmapControl(new bitmapLibrary(kBitmapsCustom, gbM), gbW); gbC.show();"),
-            "");
+  ASSERT_EQ(
+      run("long[*] gbP = new long[8]; gbP[2] = 0x40; gbP[3] = 0x03800380; gbP[4] = 0x03800000;\n"
+          "any[*] gbM = new any[1]; gbM[0] = gbP;\n"
+          "bitmapControl gbC = new bitmapControl(new bitmapLibrary(kBitmapsCustom, gbM), gbW); gbC.show();"),
+      "");
   harness_.runUntilIdle();
   cQelWindow *area = lastArea();
   ASSERT_NE(area, nullptr);
   // Inside the frame, which takes the last column and row.
   const auto picture = [&](const char *background) {
-    EXPECT_EQ(run(std::string("gbC.backgroundColorSet(new cvmColor(\"") + background + "\")); gbC.drawBitmap();"), "");
+    EXPECT_EQ(
+        run(std::string("gbC.backgroundColorSet(new cvmColor(\"") + background + "\")); gbC.drawBitmap();"),
+        "");
     std::string bits;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x)
@@ -93,18 +95,22 @@ TEST_F(GridBitmap, BothDrawingPathsShowTheSamePicture) {
   EXPECT_EQ(std::count(onWhite.begin(), onWhite.end(), '#'), 10) << onWhite;
   EXPECT_EQ(wintest::Harness::pixel(area->toWindowHandle(), 1, 1), RGB(255, 0, 0));
   EXPECT_EQ(run("gbC.foregroundColorSet(NIL); gbC.backgroundColorSet(NIL); gbC.drawBitmap();"), "");
-  EXPECT_EQ(run("long[*] gbOdd = new long[9]; gbM[0] = gbOdd; gbC.drawBitmap();"), "error: Attempt to draw a non-bitmap.");
+  EXPECT_EQ(run("long[*] gbOdd = new long[9]; gbM[0] = gbOdd; gbC.drawBitmap();"),
+            "error: Attempt to draw a non-bitmap.");
 }
 
 TEST_F(GridBitmap, EveryGridHasAHiddenPictureEditor) {
   EXPECT_EQ(run("gbGrid gbG = new gbGrid(gbW); bitmapControl gbE = gbG.myEditBitmapControl;\n"
                 "0 <: (gbE != NIL) <: gbE.isVisible() <: gbE.index() <: (gbE.myBitmapLibrary == NIL);\n"
-                "grdCellAttr gbA = new grdCellAttr(); gbA.editTypeSet(bitmapControlType); 0 <: \" \" <: gbA.editType();"),
+                "grdCellAttr gbA = new grdCellAttr(); gbA.editTypeSet(bitmapControlType); 0 <: \" \" <: "
+                "gbA.editType();"),
             "1FALSE01 kGrdBitmapControlType");
   // A click on the editor steps its picture; without a library there is none
   // to step to (the step divided by zero).
-  EXPECT_EQ(run("gbG.handleBitmapControlChange(TRUE);"), "error: Assert Failure: file GR/GRBitMapCtl line 31");
-  EXPECT_EQ(run("gbG.handleBitmapControlChange(FALSE);"), "error: Assert Failure: file GR/GRBitMapCtl line 31");
+  EXPECT_EQ(run("gbG.handleBitmapControlChange(TRUE);"),
+            "error: Assert Failure: file GR/GRBitMapCtl line 31");
+  EXPECT_EQ(run("gbG.handleBitmapControlChange(FALSE);"),
+            "error: Assert Failure: file GR/GRBitMapCtl line 31");
 }
 
 TEST_F(GridBitmap, ADrawingAreaMadeByAProgram) {
@@ -112,8 +118,10 @@ TEST_F(GridBitmap, ADrawingAreaMadeByAProgram) {
                 "0 <: gbD.ratioValue() <: \" \" <: gbA.width() <: \" \" <: gbA.isVisible() <: \" \";\n"
                 "grdFont gbF = new grdFont(\"Helvetica\", 12, cwStyleNormal); 0 <: gbD.grdDAFontSet(gbF);\n"
                 // An equal font is not applied again, even after other code changed the window's.
-                "gbA.fontSet(\"Courier\", 12, cwStyleNormal); 0 <: gbD.grdDAFontSet(gbF.copy()) <: \" \" <: gbA.fontFamily();\n"
-                "gbF = new grdFont(\"helvetica\", 12, cwStyleNormal); gbD.grdDAFontSet(gbF); 0 <: \" \" <: gbA.fontFamily();"),
+                "gbA.fontSet(\"Courier\", 12, cwStyleNormal); 0 <: gbD.grdDAFontSet(gbF.copy()) <: \" \" <: "
+                "gbA.fontFamily();\n"
+                "gbF = new grdFont(\"helvetica\", 12, cwStyleNormal); gbD.grdDAFontSet(gbF); 0 <: \" \" <: "
+                "gbA.fontFamily();"),
             "1 50 TRUE cSuccesscSuccess courier new arial");
 }
 
@@ -126,7 +134,8 @@ TEST_F(GridBitmap, APrinterSurfaceIsAPrinterWindow) {
                 "  grdDrawingArea gbP = new grdDrawingArea(NIL, 0, 0, 10, 10, 0, cwCoordsPixels, 1);\n"
                 "  cwWindow gbS = gbP.da();\n"
                 "  0 <: gbS.isPrinter() <: \" \" <: (gbS.width() > 1000) <: \"\\n\";\n"
-                "  cwPrinterWindow gbPW = gbS; gbPW.openPage(); gbPW.drawRectangle(100, 100, 200, 200); gbPW.closePage();\n"
+                "  cwPrinterWindow gbPW = gbS; gbPW.openPage(); gbPW.drawRectangle(100, 100, 200, 200); "
+                "gbPW.closePage();\n"
                 "}\n"
                 "gbPrint();"),
             "TRUE 1\n");

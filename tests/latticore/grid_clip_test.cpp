@@ -23,10 +23,11 @@ void gcFill(grdGrid g) { long r; long c;
 class GridClip : public GridLangTest {
 protected:
   void SetUp() override {
-    start(kClasses, "cwScreenWindow gcW = new cwScreenWindow(\"grid\", 0, 0, 600, 400, TRUE, cwWinDefaultStyle, "
-                    "cwCoordsPixels);\narrayGrid gcG = new arrayGrid(gcW, 0, 0, 400, 200, TRUE);\n"
-                    "any[*] gcD = new any[3]; long i; for (i = 0; i < 3; i++) gcD[i] = new string[10];\n"
-                    "gcG.dataArraySet(gcD); gcFill(gcG);");
+    start(kClasses,
+          "cwScreenWindow gcW = new cwScreenWindow(\"grid\", 0, 0, 600, 400, TRUE, cwWinDefaultStyle, "
+          "cwCoordsPixels);\narrayGrid gcG = new arrayGrid(gcW, 0, 0, 400, 200, TRUE);\n"
+          "any[*] gcD = new any[3]; long i; for (i = 0; i < 3; i++) gcD[i] = new string[10];\n"
+          "gcG.dataArraySet(gcD); gcFill(gcG);");
   }
   static std::string escaped(std::string s) {
     std::string out;
@@ -56,9 +57,10 @@ TEST_F(GridClip, CopyToString) {
 }
 
 TEST_F(GridClip, CutEmptiesOnlyTheCopiedCells) {
-  EXPECT_EQ(run("gcG.selectRegion(new grdRect(1, 1, 1, 1)); gcG.selectRegion(new grdRect(3, 1, 1, 1));\n"
-                "0 <: gcG.copyToString(TRUE) <: gcShow(gcG);"),
-            "a1::c1\n,b1,/a2,b2,c2/a3,b3,c3/a4,b4,c4/a5,b5,c5/a6,b6,c6/a7,b7,c7/a8,b8,c8/a9,b9,c9/a10,b10,c10");
+  EXPECT_EQ(
+      run("gcG.selectRegion(new grdRect(1, 1, 1, 1)); gcG.selectRegion(new grdRect(3, 1, 1, 1));\n"
+          "0 <: gcG.copyToString(TRUE) <: gcShow(gcG);"),
+      "a1::c1\n,b1,/a2,b2,c2/a3,b3,c3/a4,b4,c4/a5,b5,c5/a6,b6,c6/a7,b7,c7/a8,b8,c8/a9,b9,c9/a10,b10,c10");
 }
 
 // Each case: the current cell, the text pasted, then the first three rows.
@@ -70,7 +72,8 @@ TEST_F(GridClip, PasteString) {
       {"1, 1", "1::2\n", "1,b1,2/a2,b2,c2/a3,b3,c3"},
       {"1, 1", ":x\n\ny\n", "a1,x,c1/a2,b2,c2/y,b3,c3"},
       {"1, 2", "p\tq\t12:30\r\nr\t\ts", "a1,b1,c1/p,q,12:30/r,b3,s"},
-      {"1, 1", "\"12:30\":\"two\nlines\":\"say \"\"hi\"\"\"\n", "12:30,two\nlines,say \"hi\"/a2,b2,c2/a3,b3,c3"},
+      {"1, 1", "\"12:30\":\"two\nlines\":\"say \"\"hi\"\"\"\n",
+       "12:30,two\nlines,say \"hi\"/a2,b2,c2/a3,b3,c3"},
       {"1, 1", "\"\":\"a\"b:\"open\n", ",\"a\"b,\"open/a2,b2,c2/a3,b3,c3"},
       {"3, 3", "last\n\n\n", "a1,b1,c1/a2,b2,c2/a3,b3,last"},
   };
@@ -79,8 +82,11 @@ TEST_F(GridClip, PasteString) {
     ASSERT_EQ(run("gcFill(gcG);"), "");
     std::string text;
     for (char ch : std::string(c.text))
-      text += ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t") : ch == '\r' ? std::string("\\r")
-              : ch == '"' ? std::string("\\\"") : std::string(1, ch);
+      text += ch == '\n'   ? std::string("\\n")
+              : ch == '\t' ? std::string("\\t")
+              : ch == '\r' ? std::string("\\r")
+              : ch == '"'  ? std::string("\\\"")
+                           : std::string(1, ch);
     ASSERT_EQ(run(std::string("gcG.curCellSet(") + c.at + "); gcG.pasteString(\"" + text + "\");"), "");
     std::string shown = run("0 <: gcShow(gcG);");
     EXPECT_EQ(shown.substr(0, shown.find("/a4")), c.rows);
@@ -90,15 +96,19 @@ TEST_F(GridClip, PasteString) {
 // Values holding the separators, line ends, tabs and quotes come back
 // whole; plain ones are written as they are.
 TEST_F(GridClip, RoundTrip) {
-  ASSERT_EQ(run("gcG.dataSet(1, 1, \"12:30\"); gcG.dataSet(2, 1, \"two\\nlines\"); gcG.dataSet(3, 1, \"say \\\"hi\\\"\");\n"
-                "gcG.dataSet(1, 2, \"tab\\there\"); gcG.dataSet(2, 2, \"\"); gcG.dataSet(3, 2, \"plain text\");\n"
-                "gcG.selectRegion(new grdRect(1, 1, 3, 2)); string gcT = gcG.copyToString();"),
-            "");
-  EXPECT_EQ(escaped(run("0 <: gcT;")), "\"12:30\":\"two\\nlines\":\"say \"\"hi\"\"\"\\n\"tab\\there\"::plain text\\n");
-  EXPECT_EQ(run("gcG.curCellSet(1, 5); gcG.pasteString(gcT); 0 <: (gcG.dataGet(1, 5) == \"12:30\")\n"
-                " <: (gcG.dataGet(2, 5) == \"two\\nlines\") <: (gcG.dataGet(3, 5) == \"say \\\"hi\\\"\")\n"
-                " <: (gcG.dataGet(1, 6) == \"tab\\there\") <: gcG.dataGet(2, 6) <: \"|\" <: gcG.dataGet(3, 6);"),
-            "1111b6|plain text");
+  ASSERT_EQ(
+      run("gcG.dataSet(1, 1, \"12:30\"); gcG.dataSet(2, 1, \"two\\nlines\"); gcG.dataSet(3, 1, \"say "
+          "\\\"hi\\\"\");\n"
+          "gcG.dataSet(1, 2, \"tab\\there\"); gcG.dataSet(2, 2, \"\"); gcG.dataSet(3, 2, \"plain text\");\n"
+          "gcG.selectRegion(new grdRect(1, 1, 3, 2)); string gcT = gcG.copyToString();"),
+      "");
+  EXPECT_EQ(escaped(run("0 <: gcT;")),
+            "\"12:30\":\"two\\nlines\":\"say \"\"hi\"\"\"\\n\"tab\\there\"::plain text\\n");
+  EXPECT_EQ(
+      run("gcG.curCellSet(1, 5); gcG.pasteString(gcT); 0 <: (gcG.dataGet(1, 5) == \"12:30\")\n"
+          " <: (gcG.dataGet(2, 5) == \"two\\nlines\") <: (gcG.dataGet(3, 5) == \"say \\\"hi\\\"\")\n"
+          " <: (gcG.dataGet(1, 6) == \"tab\\there\") <: gcG.dataGet(2, 6) <: \"|\" <: gcG.dataGet(3, 6);"),
+      "1111b6|plain text");
 }
 
 // A paste that does not fit is refused as a whole and says so.
@@ -112,7 +122,8 @@ TEST_F(GridClip, PasteThatDoesNotFit) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(run(std::string("gcG.curCellSet(") + c.at + "); gcG.pasteString(\"" + c.text + "\");"), c.error);
+    EXPECT_EQ(run(std::string("gcG.curCellSet(") + c.at + "); gcG.pasteString(\"" + c.text + "\");"),
+              c.error);
     EXPECT_EQ(run("0 <: gcShow(gcG);"), unchanged);
   }
   // Trailing empty fields and lines take no room.

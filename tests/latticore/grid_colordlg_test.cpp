@@ -37,11 +37,13 @@ protected:
   void SetUp() override { start(kClasses, ""); }
   // Opens the dialog on a copy of `color` (language text) and runs it;
   // answers what `after` prints.
-  static std::string runDialog(const std::string &color, const std::string &after, const std::string &prepare = "") {
+  static std::string runDialog(const std::string &color, const std::string &after,
+                               const std::string &prepare = "") {
     return run("cvmColor cdOrig = " + color + "; cvmColor cdCopy = cdOrig.copyTo(NIL);\n" + prepare +
 
                "cvmColorDialog cdDlg = new cvmColorDialog(NIL); cdDlg.userDataSet(cdCopy); cdDlg.doModal();\n"
-               "cdDlg.destroy();\n" + after);
+               "cdDlg.destroy();\n" +
+               after);
   }
   static cvmColorDialog *dialog() { return modal<cvmColorDialog>(); }
   static cvmColor *edited() { return static_cast<cvmColor *>(dialog()->uUserData().payloadPointer()); }
@@ -54,10 +56,11 @@ protected:
 };
 
 TEST_F(ColorDialog, TheControlsAreFieldsOfTheLanguageClass) {
-  EXPECT_EQ(run("cvmColorDialog cdV = new cvmColorDialog(NIL);\n"
-                "0 <: cdV.pb_ok.label() <: \"|\" <: cdV.ll_grayLevel.label() <: \"|\" <: cdV.sb_grayLevel.value()\n"
-                "  <: \"|\" <: cdV.rb_colorName.value() <: \"|\" <: cdV.rbx_doHSV.isEnabled(); cdV.destroy();"),
-            "OK|Gray level:|0|1|FALSE");
+  EXPECT_EQ(
+      run("cvmColorDialog cdV = new cvmColorDialog(NIL);\n"
+          "0 <: cdV.pb_ok.label() <: \"|\" <: cdV.ll_grayLevel.label() <: \"|\" <: cdV.sb_grayLevel.value()\n"
+          "  <: \"|\" <: cdV.rb_colorName.value() <: \"|\" <: cdV.rbx_doHSV.isEnabled(); cdV.destroy();"),
+      "OK|Gray level:|0|1|FALSE");
 }
 
 TEST_F(ColorDialog, AnUntouchedDialogKeepsItsColourOnOK) {
@@ -75,8 +78,9 @@ TEST_F(ColorDialog, AnUntouchedDialogKeepsItsColourOnOK) {
               c.expected)
         << c.color;
   }
-  EXPECT_EQ(run("0 <: cdCopy.redLevelGet() <: \" \" <: cdCopy.greenLevelGet() <: \" \" <: cdCopy.blueLevelGet();"),
-            "0.3 0.6 0.9");
+  EXPECT_EQ(
+      run("0 <: cdCopy.redLevelGet() <: \" \" <: cdCopy.greenLevelGet() <: \" \" <: cdCopy.blueLevelGet();"),
+      "0.3 0.6 0.9");
 }
 
 TEST_F(ColorDialog, TheGrayBarHasFourPositions) {
@@ -93,9 +97,11 @@ TEST_F(ColorDialog, TheGrayBarHasFourPositions) {
     scroll(d->sb_grayLevel, 2);
     click(d->pb_ok);
   }});
-  EXPECT_EQ(runDialog("new cvmColor(\"Red\", \"gray\", 0.85)",
-                      "0 <: cdCopy.changedGet() <: \" \" <: cdCopy.grayLevelGet() <: \" \" <: cdOrig.grayLevelGet();"),
-            "TRUE 0.666667 0.85");
+  EXPECT_EQ(
+      runDialog(
+          "new cvmColor(\"Red\", \"gray\", 0.85)",
+          "0 <: cdCopy.changedGet() <: \" \" <: cdCopy.grayLevelGet() <: \" \" <: cdOrig.grayLevelGet();"),
+      "TRUE 0.666667 0.85");
   EXPECT_EQ(stored, "1.000000");
   EXPECT_EQ(opened, "2 0.85");
   EXPECT_EQ(one, "0.333333");
@@ -113,10 +119,11 @@ TEST_F(ColorDialog, DesignerBarsStoreLiveAndCancelOnlyMarksUnchanged) {
     scroll(d->sb_redLevel, 2);
     click(d->pb_cancel);
   }});
-  EXPECT_EQ(runDialog("new cvmColor(\"black\", \"designer\", 0.85, 85, 35, 0.5, 0.5, 0.5)",
-                      "0 <: cdCopy.changedGet() <: \" \" <: cdCopy.redLevelGet() <: \" \" <: cdOrig.redLevelGet();",
-                      "cdCopy.enable(TRUE, FALSE, TRUE);"),
-            "FALSE 1 0.5");
+  EXPECT_EQ(
+      runDialog("new cvmColor(\"black\", \"designer\", 0.85, 85, 35, 0.5, 0.5, 0.5)",
+                "0 <: cdCopy.changedGet() <: \" \" <: cdCopy.redLevelGet() <: \" \" <: cdOrig.redLevelGet();",
+                "cdCopy.enable(TRUE, FALSE, TRUE);"),
+      "FALSE 1 0.5");
   EXPECT_EQ(red, "1");
   EXPECT_EQ(hsv, "0 0 50");
   EXPECT_EQ(enabled, "01");
@@ -125,24 +132,25 @@ TEST_F(ColorDialog, DesignerBarsStoreLiveAndCancelOnlyMarksUnchanged) {
 TEST_F(ColorDialog, ChoosingAWayShowsItsGroup) {
   std::string shown;
   script({[&] {
-    cvmColorDialog *d = dialog();
-    auto visible = [](cQelWindow *w) { return IsWindowVisible(w->toWindowHandle()) ? "1" : "0"; };
-    auto groups = [&] {
-      return std::string(visible(d->gb_colorName)) + visible(d->gb_gray) + visible(d->gb_rgbDesignerColor) +
-             visible(d->gb_hsvDesignerColor);
-    };
-    shown = groups();
-    d->rb_gray->handleWIN32Message(BN_CLICKED, 0, 0);
-    shown += " " + groups();
-    d->rb_designerColor->handleWIN32Message(BN_CLICKED, 0, 0);
-    shown += " " + groups();
-    d->rb_hsv->handleWIN32Message(BN_CLICKED, 0, 0);
-    shown += " " + groups();
-  }, [] {
-    // A turn later, once the dialog has painted.
-    expectPicture(dialog(), "color_dialog_hsv");
-    click(dialog()->pb_ok);
-  }});
+            cvmColorDialog *d = dialog();
+            auto visible = [](cQelWindow *w) { return IsWindowVisible(w->toWindowHandle()) ? "1" : "0"; };
+            auto groups = [&] {
+              return std::string(visible(d->gb_colorName)) + visible(d->gb_gray) +
+                     visible(d->gb_rgbDesignerColor) + visible(d->gb_hsvDesignerColor);
+            };
+            shown = groups();
+            d->rb_gray->handleWIN32Message(BN_CLICKED, 0, 0);
+            shown += " " + groups();
+            d->rb_designerColor->handleWIN32Message(BN_CLICKED, 0, 0);
+            shown += " " + groups();
+            d->rb_hsv->handleWIN32Message(BN_CLICKED, 0, 0);
+            shown += " " + groups();
+          },
+          [] {
+            // A turn later, once the dialog has painted.
+            expectPicture(dialog(), "color_dialog_hsv");
+            click(dialog()->pb_ok);
+          }});
   EXPECT_EQ(runDialog("new cvmColor(\"red\", \"name\", 0.5, 85, 35, 1, 0.5, 0)",
                       "0 <: cdCopy.modeGet() <: \" \" <: cdCopy.redLevelGet();"),
             "designer 1");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../winenv/winenv_fixture.h"
 #include "grid_lang_fixture.h"
 #include "winenv/wdlg.h"
-#include "../winenv/winenv_fixture.h"
 
 class GridDialogTest : public GridLangTest {
 protected:
@@ -36,7 +36,10 @@ protected:
       return true;
     });
   }
-  template <typename T> static T *modal() { return static_cast<T *>(gQel_ModalDialog); }
+  template <typename T>
+  static T *modal() {
+    return static_cast<T *>(gQel_ModalDialog);
+  }
   static void expectPicture(cQelWindow *w, const std::string &name) {
     std::string png = ::testing::TempDir() + "latticore_" + name + ".png";
     ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), png));

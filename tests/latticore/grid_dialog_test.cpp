@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../winenv/winenv_fixture.h"
 #include "GRGoToDlg.h"
 #include "GRGrid.h"
 #include "GRSortDlg.h"
@@ -21,7 +22,6 @@
 #include "winenv/wlistbx.h"
 #include "winenv/wpushb.h"
 #include "winenv/wtexted.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 
@@ -157,7 +157,10 @@ protected:
     return out;
   }
   void click(cQelWindow *control) { harness_.click(control->toWindowHandle(), 4, 4); }
-  template <class D> static D *modal() { return static_cast<D *>(static_cast<cQelDialogWindow *>(gQel_ModalDialog)); }
+  template <class D>
+  static D *modal() {
+    return static_cast<D *>(static_cast<cQelDialogWindow *>(gQel_ModalDialog));
+  }
   void expectPicture(cQelWindow *dlg, const std::string &name) {
     harness_.runUntilIdle();
     std::string png = ::testing::TempDir() + "latticore_" + name + ".png";
@@ -179,8 +182,9 @@ TEST_F(GridDialog, TheListsStartFromTheGrid) {
   hide({1, 2, 3, 4, 5, 6});
   EXPECT_EQ(run("0 <: dgState(dgOpen(dgG));"), "| C1* C2 C3 C4 C5 C6 ");
   // Without a grid as user data there is nothing to show.
-  EXPECT_EQ(run("grdColsVisibleDlg d = new grdColsVisibleDlg(); d.handleMessage(d, cwWinDialogInit, 0, NIL);"),
-            "error: The user data of grdColsVisibleDlg must be a grid");
+  EXPECT_EQ(
+      run("grdColsVisibleDlg d = new grdColsVisibleDlg(); d.handleMessage(d, cwWinDialogInit, 0, NIL);"),
+      "error: The user data of grdColsVisibleDlg must be a grid");
 }
 
 TEST_F(GridDialog, MovingLabelsKeepsGridOrder) {
@@ -190,27 +194,33 @@ TEST_F(GridDialog, MovingLabelsKeepsGridOrder) {
   } cases[] = {
       // One hidden label back goes in front of the first hidden one further
       // right; the next hidden label is selected and the shown list not.
-      {{2, 4, 6}, "dgSelect(d.colsHidden, 1); d.handleMessage(d.colsHidden, cwWinValueChanged, 1, NIL);"
-                  "d.handleMessage(d.showOne, cwWinButtonClick, 0, NIL);",
+      {{2, 4, 6},
+       "dgSelect(d.colsHidden, 1); d.handleMessage(d.colsHidden, cwWinValueChanged, 1, NIL);"
+       "d.handleMessage(d.showOne, cwWinButtonClick, 0, NIL);",
        "C1 C3 C4 C5 | C2 C6* "},
       // The first and the fifth column, not neighbours: one block in front
       // of the sixth column's label, after those of the second to fourth.
-      {{2, 3, 4, 6}, "dgSelect(d.colsShown, 1); d.handleMessage(d.hideOne, cwWinButtonClick, 0, NIL);",
+      {{2, 3, 4, 6},
+       "dgSelect(d.colsShown, 1); d.handleMessage(d.hideOne, cwWinButtonClick, 0, NIL);",
        "| C2 C3 C4 C1 C5 C6 "},
       // The only shown label moved leaves the shown list empty.
       {{1, 2, 4, 5, 6}, "d.handleMessage(d.hideOne, cwWinButtonClick, 0, NIL);", "| C1 C2 C3 C4 C5 C6 "},
       // Selecting in one list clears the other; ">" then finds nothing.
       {{2, 5}, "d.handleMessage(d.hideAll, cwWinButtonClick, 0, NIL);", "| C2* C5 C1 C3 C4 C6 "},
       {{2, 5}, "d.handleMessage(d.showAll, cwWinButtonClick, 0, NIL);", "C1* C3 C4 C6 C2 C5 | "},
-      {{}, "d.handleMessage(d.showAll, cwWinButtonClick, 0, NIL); d.handleMessage(d.showOne, cwWinButtonClick, 0, NIL);",
+      {{},
+       "d.handleMessage(d.showAll, cwWinButtonClick, 0, NIL); d.handleMessage(d.showOne, cwWinButtonClick, "
+       "0, NIL);",
        "C1* C2 C3 C4 C5 C6 | "},
-      {{2}, "dgSelect(d.colsHidden, 0); d.handleMessage(d.colsHidden, cwWinValueChanged, 0, NIL);"
-            "d.handleMessage(d.hideOne, cwWinButtonClick, 0, NIL);",
+      {{2},
+       "dgSelect(d.colsHidden, 0); d.handleMessage(d.colsHidden, cwWinValueChanged, 0, NIL);"
+       "d.handleMessage(d.hideOne, cwWinButtonClick, 0, NIL);",
        "C1 C3 C4 C5 C6 | C2* "},
   };
   for (const Case &c : cases) {
     hide(c.hidden);
-    EXPECT_EQ(run(std::string("grdColsVisibleDlg d = dgOpen(dgG); ") + c.moves + " 0 <: dgState(d);"), c.state)
+    EXPECT_EQ(run(std::string("grdColsVisibleDlg d = dgOpen(dgG); ") + c.moves + " 0 <: dgState(d);"),
+              c.state)
         << c.moves;
   }
   // The lists alone changed: the grid shows what it showed.
@@ -263,7 +273,8 @@ TEST_F(GridDialog, CancelAfterMovesLeavesTheGridAsItWas) {
 
 TEST_F(GridDialog, ALanguageSubclassTakesPartInTheDispatch) {
   hide({2});
-  EXPECT_EQ(run("dgVisDlg dgV = new dgVisDlg(); dgV.userDataSet(dgG); dgV.handleMessage(dgV, cwWinDialogInit, 0, NIL);\n"
+  EXPECT_EQ(run("dgVisDlg dgV = new dgVisDlg(); dgV.userDataSet(dgG); dgV.handleMessage(dgV, "
+                "cwWinDialogInit, 0, NIL);\n"
                 "dgV.handleMessage(dgV.hideAll, cwWinButtonClick, 0, NIL); 0 <: dgV.log <: dgState(dgV);"),
             "hideAll | C2* C1 C3 C4 C5 C6 ");
 }
@@ -300,7 +311,8 @@ TEST_F(GridDialog, GoToRefusesRowsThatAreNoNumberAboveZero) {
     click(d->okButton);
   });
   script(steps);
-  EXPECT_EQ(run("dgG.scrollToDlg(); 0 <: dgG.lastRowFullyDisplayed() <: \" \" <: dgG.isColDisplayed(5);"), "40 TRUE");
+  EXPECT_EQ(run("dgG.scrollToDlg(); 0 <: dgG.lastRowFullyDisplayed() <: \" \" <: dgG.isColDisplayed(5);"),
+            "40 TRUE");
   ASSERT_EQ(alerts.size(), 5u);
   for (const std::string &a : alerts)
     EXPECT_EQ(a, "Row must be a number greater than 0");
@@ -312,12 +324,14 @@ TEST_F(GridDialog, GoToWithoutAColumnScrollsTheRowsAndCancelNothing) {
   script({[&] {
     auto *d = modal<GoToRowColDlg>();
     ASSERT_NE(d, nullptr);
-    shown = std::string(d->colGoto->text()) + "/" + d->rowNumber->text() + "/" + std::to_string(d->colGoto->nItems());
+    shown = std::string(d->colGoto->text()) + "/" + d->rowNumber->text() + "/" +
+            std::to_string(d->colGoto->nItems());
     d->colGoto->textSet("");
     d->rowNumber->textSet("12");
     click(d->okButton);
   }});
-  EXPECT_EQ(run("dgG.colVisibleSet(2, FALSE, FALSE); dgG.scrollToDlg(); 0 <: dgG.lastRowFullyDisplayed();"), "12");
+  EXPECT_EQ(run("dgG.colVisibleSet(2, FALSE, FALSE); dgG.scrollToDlg(); 0 <: dgG.lastRowFullyDisplayed();"),
+            "12");
   // The first shown column and row are offered; hidden columns are not.
   EXPECT_EQ(shown, "C1/1/5");
   script({[&] { click(modal<GoToRowColDlg>()->cancelButton); }});
@@ -353,7 +367,8 @@ TEST_F(GridDialog, SortKeysMoveBetweenTheLists) {
        "dgS.handleMessage(dgS.addOneSortOrder, cwWinButtonClick, 0, NIL);",
        "Kind | Name:0 Date:1 Size:0 Owner:0 "},
       // "<" drops the direction of a key moved back.
-      {"dgS.mySortOrderGrid.selectRows(2, 2); dgS.handleMessage(dgS.addOneColumns, cwWinButtonClick, 0, NIL);",
+      {"dgS.mySortOrderGrid.selectRows(2, 2); dgS.handleMessage(dgS.addOneColumns, cwWinButtonClick, 0, "
+       "NIL);",
        "Kind Date | Name:0 Size:0 Owner:0 "},
       // A double click in a list moves its selected rows to the other; one
       // on a head (row -1 is none) does nothing.
@@ -363,7 +378,8 @@ TEST_F(GridDialog, SortKeysMoveBetweenTheLists) {
       {"dgS.handleMessage(dgS.myNonSortedGrid, kGrdCBDoubleClick, 0, new grdPoint(1, 1));",
        "Date | Name:0 Size:0 Owner:0 Kind:0 "},
       // "<<" returns every key in sort order, whatever is selected.
-      {"dgS.mySortOrderGrid.selectRows(3, 3); dgS.handleMessage(dgS.addAllColumns, cwWinButtonClick, 0, NIL);",
+      {"dgS.mySortOrderGrid.selectRows(3, 3); dgS.handleMessage(dgS.addAllColumns, cwWinButtonClick, 0, "
+       "NIL);",
        "Date Name Size Owner Kind | "},
   };
   for (const Case &c : cases)
@@ -390,11 +406,13 @@ TEST_F(GridDialog, SortCancelKeepsTheOrderGivenAndOkTakesTheEdited) {
             click(modal<grdSortDlg>()->cancelButton);
           }});
   // Cancel answers the very array given, as it was given.
-  EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder()) <: (dgS.sortOrder() == dgSo);"), "2:Name/0 Date/1 1");
+  EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder()) <: (dgS.sortOrder() == dgSo);"),
+            "2:Name/0 Date/1 1");
   script({[&] { click(modal<grdSortDlg>()->okButton); }});
   EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder());"), "2:Name/0 Date/1 Kind/0 ");
   // An empty order shows an empty list and gives two empty columns back.
-  EXPECT_EQ(run("dgS = new grdSortDlg(dgW); dgS.init(dgNoOrder(), dgRest()); 0 <: dgSort(dgS);"), "Size Kind Owner | ");
+  EXPECT_EQ(run("dgS = new grdSortDlg(dgW); dgS.init(dgNoOrder(), dgRest()); 0 <: dgSort(dgS);"),
+            "Size Kind Owner | ");
   script({[&] { click(modal<grdSortDlg>()->okButton); }});
   EXPECT_EQ(run("dgS.doModal(); 0 <: dgOrder(dgS.sortOrder());"), "2:");
 }

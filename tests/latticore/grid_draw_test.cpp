@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "../winenv/winenv_fixture.h"
 #include "corelang/expglob.h"
 #include "grid_lang_fixture.h"
 #include "support/userlibs.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class GridDraw : public GridLangTest {
 protected:
   void SetUp() override {
     start(kClasses, "gdOwner gdW = new gdOwner(); gdGrid gdG = new gdGrid(gdW, 5, 10); gdW.grid = gdG;\n"
-                   "long c; for (c = 1; c <= 5; c++) gdG.colDataTypeSet(c, kGrdText);");
+                    "long c; for (c = 1; c <= 5; c++) gdG.colDataTypeSet(c, kGrdText);");
     harness_.runUntilIdle();
   }
 
@@ -68,11 +68,11 @@ protected:
     ASSERT_TRUE(wintest::Harness::writePng(owner()->toWindowHandle(), png));
     winenvtest::expectMatchesGolden(png, name);
   }
-
 };
 
 TEST_F(GridDraw, HeadsLinesSelectionAndAModifiedCell) {
-  ASSERT_EQ(run("gdG.selectRegion(new grdRect(2, 2, 2, 3)); gdG.cellAttrGet(4, 5, FALSE, TRUE).cellModifiedSet(TRUE);\n"
+  ASSERT_EQ(run("gdG.selectRegion(new grdRect(2, 2, 2, 3)); gdG.cellAttrGet(4, 5, FALSE, "
+                "TRUE).cellModifiedSet(TRUE);\n"
                 "gdG.draw();"),
             "");
   expectPicture("grid_lines_selection");
@@ -127,24 +127,27 @@ TEST_F(GridDraw, UpdatesOfTheDrawingArea) {
 
 TEST_F(GridDraw, ADoubleClickReportsTheCellUnderThePointer) {
   // The row head of row 3 and the cell (2, 1): heads count as 0.
-  EXPECT_EQ(run("long rh = gdG.defaultRowHeight(); long ch = gdG.colHeadHeight(); long rw = gdG.rowHeadWidth();\n"
-                "0 <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 2, new cwPoint(2, ch + 2 * rh + 3));\n"
-                "gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 0,\n"
-                "  new cwPoint(rw + gdG.colWidth(1) + 3, ch + 3));"),
-            "1");
+  EXPECT_EQ(
+      run("long rh = gdG.defaultRowHeight(); long ch = gdG.colHeadHeight(); long rw = gdG.rowHeadWidth();\n"
+          "0 <: gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 2, new cwPoint(2, ch + 2 * rh "
+          "+ 3));\n"
+          "gdG.handleMessage(gdG.myDrawArea.da(), cwWinMouseDoubleClick, 0,\n"
+          "  new cwPoint(rw + gdG.colWidth(1) + 3, ch + 3));"),
+      "1");
   EXPECT_EQ(log(), "1007:2,(0,3) 1007:0,(2,1) ");
 }
 
 TEST_F(GridDraw, KeysAreTheGridsOnlyWithTraversalAndFocus) {
   // Tab and Return are left to the window while traversal is off, or
   // while the focus is outside the grid; other keys always are.
-  EXPECT_EQ(run("0 <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 0);\n"
-                "gdG.tabTraverseSet(TRUE);\n"
-                "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0);\n"
-                "gdW.focusSet(gdG.myEditTextEdit);\n"
-                "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 1)\n"
-                "  <: gdG.handleMessage(gdW, cwWinKeyDown, 27, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 65, 0);"),
-            "001100");
+  EXPECT_EQ(
+      run("0 <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 0);\n"
+          "gdG.tabTraverseSet(TRUE);\n"
+          "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0);\n"
+          "gdW.focusSet(gdG.myEditTextEdit);\n"
+          "0 <: gdG.handleMessage(gdW, cwWinKeyDown, 13, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 9, 1)\n"
+          "  <: gdG.handleMessage(gdW, cwWinKeyDown, 27, 0) <: gdG.handleMessage(gdW, cwWinKeyDown, 65, 0);"),
+      "001100");
 }
 
 TEST_F(GridDraw, ScrollBarsTimersAndEditors) {
@@ -157,7 +160,8 @@ TEST_F(GridDraw, ScrollBarsTimersAndEditors) {
   EXPECT_EQ(run("0 <: gdG.handleMessage(gdW, cwWinTimer, 0, new grdPoint(1, 1))\n"
                 "  <: gdG.handleMessage(gdW, cwWinTimer, 0, 5);\n"
                 "gdG.myTimerID = 7;\n"
-                "0 <: gdG.handleMessage(gdW, cwWinTimer, 0, 5) <: gdG.handleMessage(gdW, cwWinTimer, 0, new grdPoint(1, 1))\n"
+                "0 <: gdG.handleMessage(gdW, cwWinTimer, 0, 5) <: gdG.handleMessage(gdW, cwWinTimer, 0, new "
+                "grdPoint(1, 1))\n"
                 "  <: gdG.myTimerID;"),
             "0001-1");
   // The editor losing the focus finishes the edit; a list pick finishes

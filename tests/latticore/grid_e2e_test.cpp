@@ -81,11 +81,15 @@ protected:
   }
   static int number(const std::string &expr) { return std::stoi(run("0 <: " + expr + ";")); }
   // The owner's reports and the subclass's stores since the last call.
-  static std::string log() { return run("0 <: eeW.log <: \"| \" <: eeG.log; eeW.log = \"\"; eeG.log = \"\";"); }
+  static std::string log() {
+    return run("0 <: eeW.log <: \"| \" <: eeG.log; eeW.log = \"\"; eeG.log = \"\";");
+  }
   // The middle of a cell, and the right edge of a column, in pixels of the
   // drawing area; 0 is a head.
   int x(int col) const { return col == 0 ? rowHead_ / 2 : rowHead_ + (col - 1) * colWidth_ + colWidth_ / 2; }
-  int y(int row) const { return row == 0 ? colHead_ / 2 : colHead_ + (row - 1) * rowHeight_ + rowHeight_ / 2; }
+  int y(int row) const {
+    return row == 0 ? colHead_ / 2 : colHead_ + (row - 1) * rowHeight_ + rowHeight_ / 2;
+  }
   int edge(int col) const { return rowHead_ + col * colWidth_; }
   // Apart from the last press by more than the double-click time.
   void click(int col, int row, UINT key = 0) {
@@ -176,7 +180,8 @@ TEST_F(GridEndToEnd, AClickOnASelectedCellOpensTheEditorAfterTheTimerAndReturnSt
   ASSERT_TRUE(editorShown());
   // Over the cell, with its text and the focus.
   EXPECT_EQ(run("cwRectangle r = eeG.myScrollPane.cellRect(2, 3, TRUE); cwTextEdit t = eeG.myEditTextEdit;\n"
-                "0 <: t.xPos() - r.x() <: \",\" <: t.yPos() - r.y() <: \" \" <: t.text() <: \" \" <: (eeW.focus() == t);"),
+                "0 <: t.xPos() - r.x() <: \",\" <: t.yPos() - r.y() <: \" \" <: t.text() <: \" \" <: "
+                "(eeW.focus() == t);"),
             "3,3 B3 1");
   type("42");
   harness_.keyPress(VK_RETURN);
@@ -194,8 +199,9 @@ TEST_F(GridEndToEnd, AShiftClickWhileEditingStoresTheTypedTextFirst) {
   click(3, 4, VK_SHIFT);
   EXPECT_FALSE(editorShown());
   EXPECT_EQ(log(), "1002:1,2 | store 1,2=kept ");
-  EXPECT_EQ(run("0 <: eeG.dataGetAsString(1, 2) <: \" \" <: eeG.isCellSelected(2, 3) <: eeG.isCellSelected(3, 4);"),
-            "kept TRUETRUE");
+  EXPECT_EQ(
+      run("0 <: eeG.dataGetAsString(1, 2) <: \" \" <: eeG.isCellSelected(2, 3) <: eeG.isCellSelected(3, 4);"),
+      "kept TRUETRUE");
 }
 
 // A head boundary dragged sets the column's width, never below 5 pixels.

@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include "../winenv/winenv_fixture.h"
 #include "corelang/expglob.h"
 #include "grid_lang_fixture.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wscreenw.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 
@@ -73,7 +73,9 @@ protected:
   }
 
   // The callbacks and the stores since the last call.
-  static std::string log() { return run("0 <: geW.log <: \"| \" <: geG.log; geW.log = \"\"; geG.log = \"\";"); }
+  static std::string log() {
+    return run("0 <: geW.log <: \"| \" <: geG.log; geW.log = \"\"; geG.log = \"\";");
+  }
   void type(const std::string &text) {
     harness_.typeText(text);
     harness_.runUntilIdle();
@@ -85,11 +87,13 @@ TEST_F(GridEdit, StartShowsTheTextEditorOverTheCell) {
   harness_.runUntilIdle();
   // The editor sits over the cell's rectangle (3 pixels in, 1 wider and
   // higher), shows the cell's text and has the focus.
-  EXPECT_EQ(run("cwRectangle r = geG.myScrollPane.cellRect(2, 3, TRUE); cwTextEdit t = geG.myEditTextEdit;\n"
-                "0 <: t.isVisible() <: \" \" <: t.xPos() - r.x() <: \",\" <: t.yPos() - r.y() <: \" \"\n"
-                "  <: t.width() - r.width() <: \",\" <: t.height() - r.height() <: \" \" <: t.text() <: \" \"\n"
-                "  <: (geW.focus() == t) <: \" \" <: geG.myCurrentMode <: \" \" <: geG.curCell().col() <: geG.curCell().row();"),
-            "TRUE 3,3 1,1 B3 1 kGrdEditCell 23");
+  EXPECT_EQ(
+      run("cwRectangle r = geG.myScrollPane.cellRect(2, 3, TRUE); cwTextEdit t = geG.myEditTextEdit;\n"
+          "0 <: t.isVisible() <: \" \" <: t.xPos() - r.x() <: \",\" <: t.yPos() - r.y() <: \" \"\n"
+          "  <: t.width() - r.width() <: \",\" <: t.height() - r.height() <: \" \" <: t.text() <: \" \"\n"
+          "  <: (geW.focus() == t) <: \" \" <: geG.myCurrentMode <: \" \" <: geG.curCell().col() <: "
+          "geG.curCell().row();"),
+      "TRUE 3,3 1,1 B3 1 kGrdEditCell 23");
   EXPECT_EQ(log(), "1021 1001:2,3 | ");
 }
 
@@ -97,7 +101,8 @@ TEST_F(GridEdit, TypingAndReturnStoreOnceThroughTheSubclass) {
   ASSERT_EQ(run("geG.tabTraverseSet(TRUE); geG.startEditCell(2, 3);"), "");
   harness_.runUntilIdle();
   type("42");
-  EXPECT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 13, 0) <: geG.myEditTextEdit.isVisible();"), "1FALSE");
+  EXPECT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 13, 0) <: geG.myEditTextEdit.isVisible();"),
+            "1FALSE");
   harness_.runUntilIdle();
   EXPECT_EQ(log(), "1021 1001:2,3 1002:2,3 | store 2,3=42 ");
   // Nothing is pending any more: finishing again stores nothing.
@@ -133,8 +138,9 @@ TEST_F(GridEdit, TabMovesForwardAndShiftTabBack) {
   type("t");
   ASSERT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 9, cwModifiersNone);"), "1");
   harness_.runUntilIdle();
-  EXPECT_EQ(run("0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: geG.myEditTextEdit.isVisible();"),
-            "31 TRUE");
+  EXPECT_EQ(
+      run("0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: geG.myEditTextEdit.isVisible();"),
+      "31 TRUE");
   type("u");
   ASSERT_EQ(run("0 <: geG.handleMessage(geW, cwWinKeyDown, 9, cwModifiersShift);"), "1");
   harness_.runUntilIdle();
@@ -211,7 +217,8 @@ TEST_F(GridEdit, AListWithoutAPickKeepsTheCell) {
 // An editable combo without list data offers the lines of the cell's text
 // and shows the text in its field.
 TEST_F(GridEdit, AnEditableComboWithoutDataListsTheCellsText) {
-  ASSERT_EQ(run("geG.cellAttrGet(1, 4, FALSE, TRUE).editTypeSet(kGrdEditableComboBoxType); geG.startEditCell(1, 4);"),
+  ASSERT_EQ(run("geG.cellAttrGet(1, 4, FALSE, TRUE).editTypeSet(kGrdEditableComboBoxType); "
+                "geG.startEditCell(1, 4);"),
             "");
   harness_.runUntilIdle();
   EXPECT_EQ(run("cwComboBox b = geG.myEditComboBox; 0 <: b.readOnly() <: b.nItems() <: \" \" <: b.text();"),
@@ -221,10 +228,11 @@ TEST_F(GridEdit, AnEditableComboWithoutDataListsTheCellsText) {
 // Opening a picture cell's editor changes nothing; each click steps the
 // picture and stores it (a click with a modifier steps back).
 TEST_F(GridEdit, APictureCellChangesOnlyOnClicks) {
-  ASSERT_EQ(run("grdCellAttr a = geG.cellAttrGet(3, 2, FALSE, TRUE); a.editTypeSet(kGrdBitmapControlType);\n"
-                "a.editControlDataSet(new bitmapLibrary(kBitmapsSmileyFrown)); geG.cells[2 * 6 + 3] = \"0\";\n"
-                "geG.startEditCell(3, 2);"),
-            "");
+  ASSERT_EQ(
+      run("grdCellAttr a = geG.cellAttrGet(3, 2, FALSE, TRUE); a.editTypeSet(kGrdBitmapControlType);\n"
+          "a.editControlDataSet(new bitmapLibrary(kBitmapsSmileyFrown)); geG.cells[2 * 6 + 3] = \"0\";\n"
+          "geG.startEditCell(3, 2);"),
+      "");
   harness_.runUntilIdle();
   EXPECT_EQ(run("bitmapControl k = geG.myEditBitmapControl; 0 <: k.isVisible() <: k.index();"), "TRUE0");
   EXPECT_EQ(log(), "1021 1001:3,2 | ");
@@ -233,7 +241,9 @@ TEST_F(GridEdit, APictureCellChangesOnlyOnClicks) {
   ASSERT_EQ(run("geG.handleMessage(k, cwWinMouseDown, cwModifiersShift, NIL);"), "");
   EXPECT_EQ(log(), "1002:3,2 1002:3,2 1002:3,2 | store 3,2=1 store 3,2=0 store 3,2=1 ");
   // A cell whose text is not a number opens on the blank picture.
-  ASSERT_EQ(run("geG.cellAttrGet(3, 4, FALSE, TRUE).editTypeSet(kGrdBitmapControlType); geG.startEditCell(3, 4);"), "");
+  ASSERT_EQ(
+      run("geG.cellAttrGet(3, 4, FALSE, TRUE).editTypeSet(kGrdBitmapControlType); geG.startEditCell(3, 4);"),
+      "");
   EXPECT_EQ(run("0 <: k.index();"), "-1");
   EXPECT_EQ(log(), "1021 1001:3,4 | ");
 }
@@ -256,8 +266,9 @@ TEST_F(GridEdit, ScrollingKeepsTheEdit) {
   ASSERT_EQ(run("geG.startEditCell(1, 5);"), "");
   harness_.runUntilIdle();
   type("s1");
-  ASSERT_EQ(run("0 <: geG.handleMessage(geG.myVScroll, cwWinScroll, 0, NIL) <: geG.myEditTextEdit.isVisible();"),
-            "1TRUE");
+  ASSERT_EQ(
+      run("0 <: geG.handleMessage(geG.myVScroll, cwWinScroll, 0, NIL) <: geG.myEditTextEdit.isVisible();"),
+      "1TRUE");
   harness_.runUntilIdle();
   type("s2");
   ASSERT_EQ(run("geG.finishCellEdit(TRUE);"), "");
@@ -316,10 +327,11 @@ TEST_F(GridEdit, PictureOfAnOpenEditor) {
 // methods; Return typed into the editor reaches the grid through its
 // window (whose own traversal is off, so that the key is reported).
 TEST_F(GridEdit, OverridesTakePartAndReturnIsTyped) {
-  ASSERT_EQ(run("geW.grid = NIL; geG.hide(); geG = new geLogGrid(geW); geW.grid = geG; geG.tabTraverseSet(TRUE);\n"
-                "geW.traversalSet(FALSE);\n"
-                "geG.startEditCell(2, 2);"),
-            "");
+  ASSERT_EQ(
+      run("geW.grid = NIL; geG.hide(); geG = new geLogGrid(geW); geW.grid = geG; geG.tabTraverseSet(TRUE);\n"
+          "geW.traversalSet(FALSE);\n"
+          "geG.startEditCell(2, 2);"),
+      "");
   harness_.runUntilIdle();
   type("r");
   harness_.keyPress(VK_RETURN);
@@ -340,9 +352,10 @@ TEST_F(GridEdit, TabIsTyped) {
   harness_.keyPress(VK_TAB);
   harness_.runUntilIdle();
   type("b");
-  EXPECT_EQ(run("cwTextEdit t = geG.myEditTextEdit;\n"
-                "0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: t.isVisible() <: \" \" <: t.text();"),
-            "32 TRUE b");
+  EXPECT_EQ(
+      run("cwTextEdit t = geG.myEditTextEdit;\n"
+          "0 <: geG.curCell().col() <: geG.curCell().row() <: \" \" <: t.isVisible() <: \" \" <: t.text();"),
+      "32 TRUE b");
   harness_.keyPress(VK_RETURN);
   harness_.runUntilIdle();
   EXPECT_EQ(log(), "1021 1001:2,2 1002:2,2 1021 1001:3,2 1002:3,2 | store 2,2=a store 3,2=b ");
@@ -352,7 +365,8 @@ TEST_F(GridEdit, TabIsTyped) {
 // and still ends the edit.
 TEST_F(GridEdit, UnreadableTextIsReportedAndTheEditEnds) {
   ASSERT_EQ(run("geG.cellAttrGet(1, 7, FALSE, TRUE).gridFormatterSet(new grdCellFormatter(kGrdNumber));\n"
-                "geG.cells[7 * 6 + 1] = 5; geG.startEditCell(1, 7);"), "");
+                "geG.cells[7 * 6 + 1] = 5; geG.startEditCell(1, 7);"),
+            "");
   harness_.runUntilIdle();
   type("abc");
   int waits = 0;

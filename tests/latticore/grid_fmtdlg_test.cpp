@@ -51,16 +51,19 @@ string fdTypes(fdGrid g) {
 class FormatDialog : public GridDialogTest {
 protected:
   void SetUp() override {
-    start(kClasses, "cwScreenWindow fdW = new cwScreenWindow(\"fmt\", 0, 0, 400, 220, TRUE, cwWinDefaultStyle,\n"
-                    "  cwCoordsPixels);\n"
-                    "fdGrid fdG = new fdGrid(fdW); fdG.colLabelSet(2, \"Price\");\n"
-                    "long fdC; for (fdC = 1; fdC <= 4; fdC++) fdG.colDataTypeSet(fdC, kGrdText);");
+    start(kClasses,
+          "cwScreenWindow fdW = new cwScreenWindow(\"fmt\", 0, 0, 400, 220, TRUE, cwWinDefaultStyle,\n"
+          "  cwCoordsPixels);\n"
+          "fdGrid fdG = new fdGrid(fdW); fdG.colLabelSet(2, \"Price\");\n"
+          "long fdC; for (fdC = 1; fdC <= 4; fdC++) fdG.colDataTypeSet(fdC, kGrdText);");
   }
   // Selects (language text on fdG), runs the dialog and answers fdTypes
   // and what `after` prints.
   static std::string runDialog(const std::string &select, const std::string &after = "") {
-    return run("fdG.unselectAll(); " + select + "\ngrdCellFmtDlg fdD = new grdCellFmtDlg(fdW); fdD.userDataSet(fdG); fdD.doModal();\n"
-                        "fdD.destroy(); 0 <: fdTypes(fdG);" + after);
+    return run("fdG.unselectAll(); " + select +
+               "\ngrdCellFmtDlg fdD = new grdCellFmtDlg(fdW); fdD.userDataSet(fdG); fdD.doModal();\n"
+               "fdD.destroy(); 0 <: fdTypes(fdG);" +
+               after);
   }
   static grdCellFmtDlg *dialog() { return modal<grdCellFmtDlg>(); }
   static void notify(cQelWindow *control, std::int32_t message) {
@@ -78,18 +81,20 @@ protected:
 TEST_F(FormatDialog, NumberOnSelectedColumnsWritesANumberFormatter) {
   std::string opened, chosen;
   script({[&] {
-    grdCellFmtDlg *d = dialog();
-    opened = std::string(d->dataType->uText()) + " " + std::to_string(shown(d->textGroup)) +
-             std::to_string(shown(d->numberGroup)) + " " + d->dataTypeLabel->label();
-    chooseNumber();
-    clickRadio(d->decimal);
-    chosen = std::to_string(shown(d->textGroup)) + std::to_string(shown(d->numberGroup)) + " " +
-             d->groupFormatLabel->label();
-  }, [] {
-    expectPicture(dialog(), "cell_format_number");
-    notify(dialog()->okButton, kClick);
-  }});
-  EXPECT_EQ(runDialog("fdG.selectCols(2, 3);", " 0 <: \" \" <: fdG.colCellAttrGet(3).gridFormatter().radioButtonGet();"),
+            grdCellFmtDlg *d = dialog();
+            opened = std::string(d->dataType->uText()) + " " + std::to_string(shown(d->textGroup)) +
+                     std::to_string(shown(d->numberGroup)) + " " + d->dataTypeLabel->label();
+            chooseNumber();
+            clickRadio(d->decimal);
+            chosen = std::to_string(shown(d->textGroup)) + std::to_string(shown(d->numberGroup)) + " " +
+                     d->groupFormatLabel->label();
+          },
+          [] {
+            expectPicture(dialog(), "cell_format_number");
+            notify(dialog()->okButton, kClick);
+          }});
+  EXPECT_EQ(runDialog("fdG.selectCols(2, 3);",
+                      " 0 <: \" \" <: fdG.colCellAttrGet(3).gridFormatter().radioButtonGet();"),
             "2112 ---- ---- ---- ---- 0 1");
   EXPECT_EQ(opened, "Text 10 Selected Columns:");
   EXPECT_EQ(chosen, "01 Number Formatting:");
@@ -104,7 +109,8 @@ TEST_F(FormatDialog, OneColumnShowsItsLabelForRenaming) {
     chooseNumber();
     notify(d->okButton, kClick);
   }});
-  EXPECT_EQ(runDialog("fdG.selectCols(2, 2);", " 0 <: \" \" <: fdG.colLabel(2);"), "2122 ---- ---- ---- ---- 0 Cost");
+  EXPECT_EQ(runDialog("fdG.selectCols(2, 2);", " 0 <: \" \" <: fdG.colLabel(2);"),
+            "2122 ---- ---- ---- ---- 0 Cost");
   EXPECT_EQ(label, "Column: Price");
 }
 
@@ -142,18 +148,21 @@ TEST_F(FormatDialog, WholeRowsFormatEveryCellOfTheRowsOnly) {
 TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStaysOpen) {
   std::string state;
   script({[&] {
-    grdCellFmtDlg *d = dialog();
-    chooseNumber();
-    d->decimalPlaces->uTextSet("x");
-    d->decimalPlaces->handleValueChanged();
-    d->fontSize->uTextSet("big");
-    d->fontSize->handleValueChanged();
-    state = std::to_string(d->myModalDone) + " " + std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
-  }, [] { notify(dialog()->okButton, kClick); }});
-  EXPECT_EQ(runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
-                      " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
-            "Attempt to convert invalid text \"x\" to a long\nAttempt to convert invalid text \"big\" to a double\n"
-            "1222 ---- ---- ---- ---- 0 3");
+            grdCellFmtDlg *d = dialog();
+            chooseNumber();
+            d->decimalPlaces->uTextSet("x");
+            d->decimalPlaces->handleValueChanged();
+            d->fontSize->uTextSet("big");
+            d->fontSize->handleValueChanged();
+            state = std::to_string(d->myModalDone) + " " +
+                    std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
+          },
+          [] { notify(dialog()->okButton, kClick); }});
+  EXPECT_EQ(
+      runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
+                " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
+      "Attempt to convert invalid text \"x\" to a long\nAttempt to convert invalid text \"big\" to a double\n"
+      "1222 ---- ---- ---- ---- 0 3");
   EXPECT_EQ(state, "0 3");
 }
 
@@ -185,8 +194,9 @@ TEST_F(FormatDialog, AColourSetInTheColourDialogIsWrittenOnlyOnOK) {
               c->handleChildNotify(c->pb_ok, kClick, 0, nullptr);
             },
             [ok] { notify(ok ? dialog()->okButton : dialog()->cancelButton, kClick); }});
-    EXPECT_EQ(runDialog("fdG.selectCols(1, 1);", " cvmColor fdFore = fdG.colCellAttrGet(1).foreColor();\n"
-                                                 "0 <: \" \" <: fdFore.modeGet() <: \" \" <: fdFore.redLevelGet();"),
+    EXPECT_EQ(runDialog("fdG.selectCols(1, 1);",
+                        " cvmColor fdFore = fdG.colCellAttrGet(1).foreColor();\n"
+                        "0 <: \" \" <: fdFore.modeGet() <: \" \" <: fdFore.redLevelGet();"),
               ok ? "2222 ---- ---- ---- ---- 0 designer 1" : "2222 ---- ---- ---- ---- 0 name 0")
         << ok;
   }
@@ -195,13 +205,16 @@ TEST_F(FormatDialog, AColourSetInTheColourDialogIsWrittenOnlyOnOK) {
 TEST_F(FormatDialog, ColumnHeadsTakeTheEditedAttributeOnOK) {
   std::string label;
   script({[&] {
-    label = std::string(dialog()->dataTypeLabel->label()) + " " + std::to_string(dialog()->dataType->isEnabled() != 0);
+    label = std::string(dialog()->dataTypeLabel->label()) + " " +
+            std::to_string(dialog()->dataType->isEnabled() != 0);
     clickRadio(dialog()->rightJustify);
     notify(dialog()->okButton, kClick);
   }});
-  EXPECT_EQ(runDialog("fdG.selectionsGet().selectColHeaders(TRUE);",
-                      " 0 <: \" \" <: fdG.colHeadCellAttr().textAlign(); fdG.selectionsGet().selectColHeaders(FALSE);"),
-            "2222 ---- ---- ---- ---- 0 kGrdAlignRight");
+  EXPECT_EQ(
+      runDialog(
+          "fdG.selectionsGet().selectColHeaders(TRUE);",
+          " 0 <: \" \" <: fdG.colHeadCellAttr().textAlign(); fdG.selectionsGet().selectColHeaders(FALSE);"),
+      "2222 ---- ---- ---- ---- 0 kGrdAlignRight");
   EXPECT_EQ(label, "Column Headers: 0");
 }
 
@@ -235,15 +248,17 @@ TEST_F(FormatDialog, TheGridsFormatHeadersEntriesChangeTheHeadsOnly) {
   for (const Case &c : cases) {
     std::string label;
     script({[&] {
-      label = std::string(dialog()->dataTypeLabel->label()) + " " + std::to_string(dialog()->dataType->isEnabled() != 0);
+      label = std::string(dialog()->dataTypeLabel->label()) + " " +
+              std::to_string(dialog()->dataType->isEnabled() != 0);
       clickRadio(dialog()->rightJustify);
       notify(dialog()->okButton, kClick);
     }});
-    EXPECT_EQ(run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call + "\n0 <: fdG." + c.attr +
-                  "().textAlign() <: \" \" <: fdG.colCellAttrGet(1).textAlign() <: \" \" <: "
-                  "fdG.selectionsGet().isColHeadersSelected() <: fdG.selectionsGet().isRowHeadersSelected() <: "
-                  "\" \" <: fdG.isColSelected(1);"),
-              "kGrdAlignRight kGrdAlignLeft FALSEFALSE TRUE")
+    EXPECT_EQ(
+        run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call + "\n0 <: fdG." + c.attr +
+            "().textAlign() <: \" \" <: fdG.colCellAttrGet(1).textAlign() <: \" \" <: "
+            "fdG.selectionsGet().isColHeadersSelected() <: fdG.selectionsGet().isRowHeadersSelected() <: "
+            "\" \" <: fdG.isColSelected(1);"),
+        "kGrdAlignRight kGrdAlignLeft FALSEFALSE TRUE")
         << c.call;
     EXPECT_EQ(label, c.label) << c.call;
   }

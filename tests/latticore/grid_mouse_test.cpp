@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "../winenv/winenv_fixture.h"
 #include "grid_lang_fixture.h"
-#include "ui/uevents.h"
 #include "ui/udrarea.h"
+#include "ui/uevents.h"
 #include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ cQelWindow *gridArea(cQelWindow *w) {
 cQelWindow *topWindow(bool dialog) {
   auto *app = static_cast<cQelWindow *>(gQel->UserApplication);
   for (cQelWindow *c = app ? app->myFirstChild : nullptr; c; c = c->myNextSibling)
-    if (c->myContainerCode == kQelContainerScreen && (dynamic_cast<cQelDialogWindow *>(c) != nullptr) == dialog)
+    if (c->myContainerCode == kQelContainerScreen &&
+        (dynamic_cast<cQelDialogWindow *>(c) != nullptr) == dialog)
       return c;
   return nullptr;
 }
@@ -113,7 +114,9 @@ protected:
   static std::string log() { return run("0 <: gmW.log; gmW.log = \"\";"); }
   // The middle of a cell in pixels of the drawing area; 0 is a head.
   int x(int col) const { return col == 0 ? rowHead_ / 2 : rowHead_ + (col - 1) * colWidth_ + colWidth_ / 2; }
-  int y(int row) const { return row == 0 ? colHead_ / 2 : colHead_ + (row - 1) * rowHeight_ + rowHeight_ / 2; }
+  int y(int row) const {
+    return row == 0 ? colHead_ / 2 : colHead_ + (row - 1) * rowHeight_ + rowHeight_ / 2;
+  }
   HWND hwnd() const { return area_->toWindowHandle(); }
   // Apart from the last press by more than the double-click time.
   void click(int col, int row, UINT key = 0) {
@@ -130,9 +133,10 @@ protected:
     std::string out;
     int col = 0, row = 0;
     for (const char *p = cells.c_str(); std::sscanf(p, "%d,%d", &col, &row) == 2;) {
-      out += run("0 <: gmG.isCellSelected(" + std::to_string(col) + ", " + std::to_string(row) + ");") == "TRUE"
-                 ? '1'
-                 : '0';
+      out +=
+          run("0 <: gmG.isCellSelected(" + std::to_string(col) + ", " + std::to_string(row) + ");") == "TRUE"
+              ? '1'
+              : '0';
       p = std::strchr(p, ' ');
       if (!p)
         break;
@@ -206,12 +210,14 @@ TEST_F(GridMouse, RefusedResizesAndEventsWithoutAPoint) {
   ASSERT_EQ(run("gmG.selectRegion(new grdRect(2, 2, 1, 1)); gmG.doResizeSelection(0, 5);\n"
                 "gmG.doResizeSelection(3, 0);"),
             "");
-  EXPECT_EQ(run("grdRect r = gmG.selectionsGet().curRegion(); 0 <: r.col() <: r.row() <: r.width() <: r.height();"),
-            "2211");
-  EXPECT_EQ(run("any[*] odd = new any[3] = {5, \"text\", NIL}; long i;\n"
-                "for (i = 0; i < 3; i++) 0 <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseDown, 0, odd[i])\n"
-                "  <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseMotion, 0, odd[i]);"),
-            "111111");
+  EXPECT_EQ(
+      run("grdRect r = gmG.selectionsGet().curRegion(); 0 <: r.col() <: r.row() <: r.width() <: r.height();"),
+      "2211");
+  EXPECT_EQ(
+      run("any[*] odd = new any[3] = {5, \"text\", NIL}; long i;\n"
+          "for (i = 0; i < 3; i++) 0 <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseDown, 0, odd[i])\n"
+          "  <: gmG.handleMessage(gmG.myDrawArea.da(), cwWinMouseMotion, 0, odd[i]);"),
+      "111111");
   EXPECT_EQ(selected("2,2"), "1");
 }
 
@@ -284,7 +290,8 @@ TEST_F(GridMouse, AClickStartsTheEditTimerAndADoubleClickDeletesIt) {
 TEST_F(GridMouse, AnExposeRepaintsThroughTheUpdateEvent) {
   ASSERT_EQ(run("gmScreen gmS = new gmScreen(); gmGrid gmH = new gmGrid(gmS, 200); gmS.grid = gmH;\n"
                 "long c; for (c = 1; c <= 5; c++) gmH.colDataTypeSet(c, kGrdText);\n"
-                "gmH.selectRegion(new grdRect(2, 2, 2, 3)); gmH.cellAttrGet(4, 5, FALSE, TRUE).cellModifiedSet(TRUE);\n"
+                "gmH.selectRegion(new grdRect(2, 2, 2, 3)); gmH.cellAttrGet(4, 5, FALSE, "
+                "TRUE).cellModifiedSet(TRUE);\n"
                 "gmH.myDrawArea.da().erase();"),
             "");
   cQelWindow *screen = topWindow(false);

@@ -71,7 +71,8 @@ protected:
 TEST_F(GridObject, ConstructionDefaults) {
   EXPECT_EQ(run("goGrid goE = new goGrid(goW, -1, -1);\n"
                 "0 <: goE.colLimit() <: goE.rowLimit() <: \" \" <: goE.tag() <: \"|\" <: goE.allowedEdits()\n"
-                "  <: \" \" <: goE.horzLineStyle() <: goE.vertLineStyle() <: goE.selectionAllowed(kGrdSelectAllowedAll)\n"
+                "  <: \" \" <: goE.horzLineStyle() <: goE.vertLineStyle() <: "
+                "goE.selectionAllowed(kGrdSelectAllowedAll)\n"
                 "  <: \" \" <: (goE.gridColor(kSelectBackColor) == goE.gridColor(kSelectForeColor))\n"
                 "  <: (goE.gridColor(kGridBackColor) == goE.gridColor(kColHeadBackColor))\n"
                 "  <: (goE.gridColor(kGridBackColor) == goE.defCellAttrGet().backColor())\n"
@@ -79,15 +80,18 @@ TEST_F(GridObject, ConstructionDefaults) {
                 "  <: \" \" <: goE.myHighestRowNum <: \" \" <: goE.allowAutoResize();"),
             "00 |0 kShowLineskShowLinesTRUE 111 HelveticacwStyleBold -1 FALSE");
   // One grey object serves both selection slots until one is replaced.
-  EXPECT_EQ(run("goG.gridColor(kSelectBackColor).grayLevelSet(0.5); 0 <: goG.gridColor(kSelectForeColor).grayLevelGet();\n"
-                "goG.gridColorSet(kSelectForeColor, new cvmColor(\"red\")); goG.gridColor(kSelectBackColor).grayLevelSet(0.25);\n"
+  EXPECT_EQ(run("goG.gridColor(kSelectBackColor).grayLevelSet(0.5); 0 <: "
+                "goG.gridColor(kSelectForeColor).grayLevelGet();\n"
+                "goG.gridColorSet(kSelectForeColor, new cvmColor(\"red\")); "
+                "goG.gridColor(kSelectBackColor).grayLevelSet(0.25);\n"
                 "0 <: \" \" <: goG.gridColor(kSelectForeColor).colorNameGet();"),
             "0.5 red");
   EXPECT_EQ(run("0 <: (goG.myEditController == goG.myEditTextEdit) <: (goG.myEditComboBox != NIL);"), "11");
   EXPECT_EQ(run("new goGrid(goW, 0, 5);"), "error: Assert Failure: file GR/GRGrid line 19");
   EXPECT_EQ(run("goG.gridColor(14);"), "error: Assert Failure: file GR/GRGridAttrs line 124");
   EXPECT_EQ(run("goG.colAttrGet(6);"), "error: Trying to Access an Invalid Column (col = 6, colLimit = 5");
-  EXPECT_EQ(run("goG.subClassFetchColHead(1);"), "error: Call to unimplemented method grdGrid::subClassFetchColHead");
+  EXPECT_EQ(run("goG.subClassFetchColHead(1);"),
+            "error: Call to unimplemented method grdGrid::subClassFetchColHead");
 }
 
 // Without an enclosing screen window the grid has no owner: it is refused
@@ -96,8 +100,8 @@ TEST_F(GridObject, AGridOutsideEveryScreenWindowIsRefused) {
   auto *loose = new cQelScreenWindow(app_, app_, "loose", 0, 0, 300, 200, 1, 1, 15);
   loose->myPort = Qel_NewWindowPort(0, 0, 300, 200, Qel_CurrentScreen(), loose, cwCoordsPixels);
   loose->SetTypeID(kQelIDWindow);
-  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t, std::int32_t,
-                             std::int32_t, char *);
+  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t,
+                              std::int32_t, std::int32_t, char *);
   auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid6createEP10cQelWindowddddiiiiPc"));
   ASSERT_NE(create, nullptr);
   cQelException *e = Qel_Protect([&] { create(loose, 0, 0, 100, 100, 3, 3, 0, 1, nullptr); });
@@ -106,10 +110,12 @@ TEST_F(GridObject, AGridOutsideEveryScreenWindowIsRefused) {
 }
 
 TEST_F(GridObject, DataComeThroughTheMapsFromTheFetchHook) {
-  EXPECT_EQ(run("goG.colDataTypeSet(4, kGrdText); 0 <: goG.dataGet(2, 3) <: goG.dataGetAsString(4, 10);"), "B3D10");
+  EXPECT_EQ(run("goG.colDataTypeSet(4, kGrdText); 0 <: goG.dataGet(2, 3) <: goG.dataGetAsString(4, 10);"),
+            "B3D10");
   EXPECT_EQ(run("goG.dragRow(2, 5); 0 <: goRows(goG) <: goG.dataGet(1, 5);"), "1 3 4 5 2 6 7 8 9 10 A2");
   EXPECT_EQ(log(), "1009:2,5 ");
-  EXPECT_EQ(run("goG.dragRow(5, 2); 0 <: goRows(goG); goG.dragRow(5, 0); goG.dragRow(5, 11);"), "1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(run("goG.dragRow(5, 2); 0 <: goRows(goG); goG.dragRow(5, 0); goG.dragRow(5, 11);"),
+            "1 2 3 4 5 6 7 8 9 10 ");
   EXPECT_EQ(log(), "1009:5,2 ");
 }
 
@@ -122,7 +128,8 @@ TEST_F(GridObject, InsertingAndDeletingRowsLeavesTheDataInPlace) {
       {"goG.rowInsert(1, 5, 1);", "5 1 2 3 4 5 6 7 8 9 10 ", "1021:-1,-1 1014:"},
       {"goG.rowInsert(1, 1, 1);", "11 1 2 3 4 5 6 7 8 9 10 ", "1021:-1,-1 1014:"},
       {"goG.rowDelete(3, 2);", "1 2 5 6 7 8 9 10 ", "1021:-1,-1 1009:3,10 1009:3,9 1014:"},
-      {"goG.dragRow(2, 5); goG.rowDelete(1, 3);", "5 2 6 7 8 9 10 ", "1009:2,5 1021:-1,-1 1009:1,10 1009:1,9 1009:1,8 1014:"},
+      {"goG.dragRow(2, 5); goG.rowDelete(1, 3);", "5 2 6 7 8 9 10 ",
+       "1009:2,5 1021:-1,-1 1009:1,10 1009:1,9 1009:1,8 1014:"},
   };
   for (const MapCase &c : cases) {
     ASSERT_EQ(run("goG = new goGrid(goW, 5, 10); goW.log = \"\";"), "");
@@ -143,31 +150,39 @@ TEST_F(GridObject, InsertingAndDeletingRowsLeavesTheDataInPlace) {
 
 TEST_F(GridObject, ColumnsMoveWithTheirAttributes) {
   EXPECT_EQ(run("goG.colNameSet(1, \"a\"); goG.colWidthSet(1, 30); goW.log = \"\";\n"
-                "goG.dragCol(1, 3); 0 <: goG.colMap(1) <: goG.colMap(2) <: goG.colMap(3) <: \" \" <: goG.colName(3)\n"
+                "goG.dragCol(1, 3); 0 <: goG.colMap(1) <: goG.colMap(2) <: goG.colMap(3) <: \" \" <: "
+                "goG.colName(3)\n"
                 "  <: \" \" <: goG.dataGet(3, 1) <: \" \" <: goG.colWidth(3);"),
             "231 a A1 30");
   EXPECT_EQ(log().substr(0, 10), "1010:1,3 1");
   EXPECT_EQ(run("goG.colInsert(2); 0 <: goG.colLimit() <: \" \" <: goG.colMap(2) <: goG.colMap(3);\n"
-                "goG.colDelete(2, 2); 0 <: \" \" <: goG.colLimit() <: goG.colMap(2) <: goG.colMap(3) <: goG.colAttrsGet().top1();"),
+                "goG.colDelete(2, 2); 0 <: \" \" <: goG.colLimit() <: goG.colMap(2) <: goG.colMap(3) <: "
+                "goG.colAttrsGet().top1();"),
             "6 23 4144");
 }
 
 TEST_F(GridObject, SortOrderAndNames) {
-  ASSERT_EQ(run("long c; for (c = 1; c <= 5; c++) goG.colConfigure(c, 5, kGrdText, sprintf(\"n%d\", c), sprintf(\"L%d\", c));\n"
+  ASSERT_EQ(run("long c; for (c = 1; c <= 5; c++) goG.colConfigure(c, 5, kGrdText, sprintf(\"n%d\", c), "
+                "sprintf(\"L%d\", c));\n"
                 "any[*] goO = new any[2]; string[*] goN = new string[3]; string[*] goD = new string[3];\n"
-                "goN[0] = \"n2\"; goN[1] = \"n1\"; goN[2] = \"n3\"; goD[0] = \"up\"; goD[1] = \"down\"; goD[2] = \"up\";\n"
+                "goN[0] = \"n2\"; goN[1] = \"n1\"; goN[2] = \"n3\"; goD[0] = \"up\"; goD[1] = \"down\"; "
+                "goD[2] = \"up\";\n"
                 "goO[0] = goN; goO[1] = goD;"),
             "");
   // The grid keeps its own copy: changing the caller's array later does
   // not change the grid's order.
-  EXPECT_EQ(run("goG.sortOrderSet(goO); goN[0] = \"n5\"; any[*] goS = goG.sortOrderGet(1); string[*] goL = goS[0];\n"
-                "0 <: goL[0] <: goL[1] <: goL[2] <: \" \" <: goG.sortedColPos(\"n2\") <: goG.sortedColPos(\"n5\");"),
+  EXPECT_EQ(run("goG.sortOrderSet(goO); goN[0] = \"n5\"; any[*] goS = goG.sortOrderGet(1); string[*] goL = "
+                "goS[0];\n"
+                "0 <: goL[0] <: goL[1] <: goL[2] <: \" \" <: goG.sortedColPos(\"n2\") <: "
+                "goG.sortedColPos(\"n5\");"),
             "L2L1L3 0-1");
-  EXPECT_EQ(run("goG.sortedColRemove(0); any[*] goS = goG.sortOrderGet(); string[*] goA = goS[0]; string[*] goB = goS[1];\n"
+  EXPECT_EQ(run("goG.sortedColRemove(0); any[*] goS = goG.sortOrderGet(); string[*] goA = goS[0]; string[*] "
+                "goB = goS[1];\n"
                 "0 <: goA[0] <: goA[1] <: goB[0] <: goB[1] <: goA.top1() <: \" \";\n"
                 "string[*] goU = goG.nonSortedGet(1); 0 <: goU[0] <: goU[1] <: goU[2] <: goU.top1();"),
             "n1n3downup1 L2L4L52");
-  EXPECT_EQ(run("goG.dragRow(1, 2); goG.sort(); 0 <: goG.sorts <: \" \" <: goRows(goG);"), "1 1 2 3 4 5 6 7 8 9 10 ");
+  EXPECT_EQ(run("goG.dragRow(1, 2); goG.sort(); 0 <: goG.sorts <: \" \" <: goRows(goG);"),
+            "1 1 2 3 4 5 6 7 8 9 10 ");
   EXPECT_EQ(run("goG.sortedColRemove(5);"), "error: Assert Failure: file GR/GRGrid line 1568");
   EXPECT_EQ(run("string[*] goX = new string[1]; goX[0] = \"zz\"; goG.namesToLabels(goX, 1);"),
             "error: Assert Failure: file GR/GRGrid line 471");
@@ -178,7 +193,8 @@ TEST_F(GridObject, NumberToAlphaString) {
   struct {
     std::int32_t n;
     const char *text;
-  } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+  } cases[] = {{1, "A"},   {26, "Z"},  {27, "AA"},  {28, "AB"},
+               {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
   using Alpha = char *(*)(std::int32_t);
   auto alpha = reinterpret_cast<Alpha>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid19numberToAlphaStringEi"));
   ASSERT_NE(alpha, nullptr);
@@ -206,11 +222,12 @@ TEST_F(GridObject, SoftMaximumFollowsTheData) {
     ASSERT_EQ(run("goG = new goGrid(goW, 5, 100); goG.scrollUpOrDown(40 - goG.lastRowDisplayed());\n"
                   "0 <: goG.lastRowDisplayed(); goG.vertScrollSoftMaxSet(1, 45); goW.log = \"\";"),
               "40");
-    EXPECT_EQ(run(std::string("goG.hard = ") + c.hard +
-                  "; long goF = goG.firstRowDisplayed(); goG.scrollUpOrDown(10);\n"
-                  "0 <: goG.lastRowDisplayed() <: \" | \" <: goG.rowLimit() <: \" \" <: goG.vertScrollSoftMax()\n"
-                  "  <: \" \" <: goG.firstRowDisplayed() - goF;"),
-              c.expect)
+    EXPECT_EQ(
+        run(std::string("goG.hard = ") + c.hard +
+            "; long goF = goG.firstRowDisplayed(); goG.scrollUpOrDown(10);\n"
+            "0 <: goG.lastRowDisplayed() <: \" | \" <: goG.rowLimit() <: \" \" <: goG.vertScrollSoftMax()\n"
+            "  <: \" \" <: goG.firstRowDisplayed() - goF;"),
+        c.expect)
         << c.hard;
   }
 }
@@ -225,7 +242,8 @@ TEST_F(GridObject, DynamicColumnsShareTheFreeWidth) {
   EXPECT_EQ(run("goG = new goGrid(goW, 3, 5); goG.resizeTo(new cwRectangle(0, 0, 580, 200));\n"
                 "goG.colWidthSet(3, goG.gridWidth() - goG.rowHeadWidth() - 401);\n"
                 "goG.colDynamicWidthSet(1, 30); goG.colDynamicWidthSet(2, 70);\n"
-                "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2) <: \" \" <: goG.hasDynamicCols() <: goG.colHasDynamicWidth(3);"),
+                "0 <: goG.colWidth(1) <: \" \" <: goG.colWidth(2) <: \" \" <: goG.hasDynamicCols() <: "
+                "goG.colHasDynamicWidth(3);"),
             "120 280 TRUEFALSE");
   // Shares that do not divide evenly: the last dynamic column takes the rest.
   EXPECT_EQ(run("goG.colDynamicWidthSet(1, 1); goG.colDynamicWidthSet(2, 2);\n"
@@ -234,7 +252,8 @@ TEST_F(GridObject, DynamicColumnsShareTheFreeWidth) {
 }
 
 TEST_F(GridObject, SelectingReportsTheCurrentCell) {
-  EXPECT_EQ(run("goG.selectRows(3, 5); 0 <: goG.isRowSelected(4) <: goG.isCellSelected(5, 4) <: goG.isRowSelected(6);"),
+  EXPECT_EQ(run("goG.selectRows(3, 5); 0 <: goG.isRowSelected(4) <: goG.isCellSelected(5, 4) <: "
+                "goG.isRowSelected(6);"),
             "TRUETRUEFALSE");
   EXPECT_EQ(log(), "1021:1,3 ");
   EXPECT_EQ(run("goG.selectCols(2, 3); goG.unselectRows(3, 5); goG.unselectAll(); goG.unselectAll();"
@@ -262,10 +281,11 @@ TEST_F(GridObject, TraversalStepsThroughEditableCells) {
       {"goG.colVisibleSet(4, 0);", "3, 2", "(5,2) 1021:-1,-1 1021:3,2 1018:0,(5,2)"},
   };
   for (const auto &c : cases) {
-    ASSERT_EQ(run(std::string("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(1); ") + c.setup +
-                  " goG.selectRegion(new grdRect(" + c.from + ", 1, 1)); goW.log = \"\";"),
+    ASSERT_EQ(run(std::string("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(1); ") +
+                  c.setup + " goG.selectRegion(new grdRect(" + c.from + ", 1, 1)); goW.log = \"\";"),
               "");
-    EXPECT_EQ(run("grdPoint goP = goG.nextEditableCell(); 0 <: sprintf(\"(%d,%d) \", goP.col(), goP.row()) <: goW.log;"),
+    EXPECT_EQ(run("grdPoint goP = goG.nextEditableCell(); 0 <: sprintf(\"(%d,%d) \", goP.col(), goP.row()) "
+                  "<: goW.log;"),
               std::string(c.expect) + " ")
         << c.setup << c.from;
   }
@@ -274,7 +294,8 @@ TEST_F(GridObject, TraversalStepsThroughEditableCells) {
             "11");
   // No cell qualifies: the walk ends and answers NIL, with a region
   // selected (around which the model wraps) and without.
-  EXPECT_EQ(run("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(0); goG.tabEditableCellsOnlySet(1);\n"
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 10); goG.defCellAttrGet().allowEditSet(0); "
+                "goG.tabEditableCellsOnlySet(1);\n"
                 "goG.selectRegion(new grdRect(2, 2, 2, 2));\n"
                 "0 <: (goG.nextEditableCell() == NIL) <: (goG.prevEditableCell() == NIL);\n"
                 "goG.unselectAll(); 0 <: (goG.nextEditableCell() == NIL);"),
@@ -288,14 +309,19 @@ namespace {
 // The scroll callbacks carry the amount or maximum in an array that the
 // owner may change.
 TEST_F(GridObject, ScrollCallbacksLetTheOwnerDecide) {
-  EXPECT_EQ(run("goG = new goGrid(goW, 5, 100); goW.log = \"\"; goG.scrollToRow(2); 0 <: goW.log;"), "1012:1,[0] ");
-  EXPECT_EQ(run("goW.log = \"\"; goG.scrollUpOrDown(3); 0 <: goW.log <: goG.firstRowDisplayed();"), "1012:4,[3] 4");
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 100); goW.log = \"\"; goG.scrollToRow(2); 0 <: goW.log;"),
+            "1012:1,[0] ");
+  EXPECT_EQ(run("goW.log = \"\"; goG.scrollUpOrDown(3); 0 <: goW.log <: goG.firstRowDisplayed();"),
+            "1012:4,[3] 4");
   EXPECT_EQ(run("goW.vmax = 50; goG.rowLimitSet(200); goW.vmax = 0; 0 <: goG.myVScroll.xMax();"), "50");
-  EXPECT_EQ(run("goG.vertScrollMaxSet(0); 0 <: goG.myVScroll.xMax(); goG.vertScrollMaxSet(7); 0 <: goG.myVScroll.xMax();"),
+  EXPECT_EQ(run("goG.vertScrollMaxSet(0); 0 <: goG.myVScroll.xMax(); goG.vertScrollMaxSet(7); 0 <: "
+                "goG.myVScroll.xMax();"),
             "17");
   EXPECT_EQ(run("goG.horzScrollTypeSet(3);"), "error: Assert Failure: file GR/GRGrid line 815");
-  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0.5, 0, 0.6, 1));"), "error: Assert Failure: file GR/GRGrid line 255");
-  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0, 0, 0.5, 0.5)); 0 <: goG.width() <: \" \" <: goG.frameRatio().width();"),
+  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0.5, 0, 0.6, 1));"),
+            "error: Assert Failure: file GR/GRGrid line 255");
+  EXPECT_EQ(run("goG.frameRatioSet(new cwRectangle(0, 0, 0.5, 0.5)); 0 <: goG.width() <: \" \" <: "
+                "goG.frameRatio().width();"),
             "300 0.5");
 }
 
@@ -312,10 +338,13 @@ TEST_F(GridObject, TwoGridsUnderOneManagerScrollTogether) {
   EXPECT_EQ(run("goA.scrollUpOrDown(3); goA.scrollLeftOrRight(1);\n"
                 "0 <: goB.firstRowDisplayed() <: goB.firstColDisplayed() <: \" \";\n"
                 "goB.scrollUpOrDown(-2); 0 <: goA.firstRowDisplayed() <: goB.firstRowDisplayed() <: \" \";\n"
-                "0 <: (goA.myVScroll.xMax() == goB.myVScroll.xMax()) <: (goW.mgr.maxHeight() == goB.myVScroll.xMax());"),
+                "0 <: (goA.myVScroll.xMax() == goB.myVScroll.xMax()) <: (goW.mgr.maxHeight() == "
+                "goB.myVScroll.xMax());"),
             "42 22 11");
   // Without the manager the grids scroll alone.
-  EXPECT_EQ(run("goW.mgr = NIL; goA.scrollUpOrDown(5); 0 <: goA.firstRowDisplayed() <: goB.firstRowDisplayed();"), "72");
+  EXPECT_EQ(
+      run("goW.mgr = NIL; goA.scrollUpOrDown(5); 0 <: goA.firstRowDisplayed() <: goB.firstRowDisplayed();"),
+      "72");
 }
 
 } // namespace
@@ -329,9 +358,11 @@ TEST_F(GridObject, SettingsAndTheirChecks) {
       {"goG.allowedEditsSet(kCfgColInsert); 0 <: goG.isEditTypeAllowed(kCfgColInsert + kCfgColDelete)\n"
        "  <: goG.isEditTypeAllowed(kCfgNoEdits);",
        "FALSETRUE"},
-      {"goG.allowedEditsSet(kCfgAllEdits); goG.allowedEditTypeSet(kCfgEditData, 0); 0 <: goG.allowedEdits();", "1048543"},
+      {"goG.allowedEditsSet(kCfgAllEdits); goG.allowedEditTypeSet(kCfgEditData, 0); 0 <: goG.allowedEdits();",
+       "1048543"},
       {"goG.rowHeightSet(5, 20); 0 <: goG.rowHeight(1) <: goG.defaultRowHeight();", "2020"},
-      {"goG.rowHeightSet(1, 5); goG.resizeRowHeightsToComboBoxHeight(); 0 <: (goG.rowHeight(1) == goG.myEditComboBox.height());\n"
+      {"goG.rowHeightSet(1, 5); goG.resizeRowHeightsToComboBoxHeight(); 0 <: (goG.rowHeight(1) == "
+       "goG.myEditComboBox.height());\n"
        "goG.rowHeightSet(1, 90); goG.resizeRowHeightsToComboBoxHeight(); 0 <: goG.rowHeight(1);",
        "190"},
       {"long w = goG.colWidth(2); goG.colVisibleSet(2, 0); 0 <: goG.colWidth(2) <: \" \";\n"
@@ -341,12 +372,14 @@ TEST_F(GridObject, SettingsAndTheirChecks) {
       {"goG.recordingChangesSet(1); goG.horzLineStyleSet(kHideLines); goG.recordingChangesSet(0);\n"
        "0 <: goG.hasUserChangedAttr(kGrdAttrHorzLineStyle) <: goG.hasUserChangedAttr(kGrdAttrVertLineStyle);",
        "80"},
-      {"grdCellAttr a = goG.cellAttrGet(2, 3, 0, 1); 0 <: (goG.cellAttrGet(2, 3) == a) <: (goG.cellAttrGet(2, 4) == a)\n"
+      {"grdCellAttr a = goG.cellAttrGet(2, 3, 0, 1); 0 <: (goG.cellAttrGet(2, 3) == a) <: "
+       "(goG.cellAttrGet(2, 4) == a)\n"
        "  <: (goG.cellAttrGet(2, 4) == goG.colCellAttrGet(2)) <: (goG.cellAttrGet(2, 4, 0, 0) == NIL);",
        "1011"},
       {"cvmColor b = new cvmColor(\"blue\"); goG.cellColorSet(kCellBackColor, 3, 2, new cvmColor(\"red\"));\n"
        "goG.gridColorSet(kGridBackColor, b);\n"
-       "0 <: goG.cellAttrGet(2, 3).backColor().colorNameGet() <: goG.cellAttrGet(2, 4).backColor().colorNameGet();",
+       "0 <: goG.cellAttrGet(2, 3).backColor().colorNameGet() <: goG.cellAttrGet(2, "
+       "4).backColor().colorNameGet();",
        "redblue"},
       {"goG.allowedEditsSet(1048576);", "error: Assert Failure: file GR/GRGridAttrs line 87"},
       {"goG.gridColorSet(kGridBackColor, NIL);", "error: Assert Failure: file GR/GRGridAttrs line 132"},
@@ -364,16 +397,20 @@ TEST_F(GridObject, SettingsAndTheirChecks) {
 // Text parsed by the cell's formatter; text that a number column cannot
 // read leaves an empty cell empty.
 TEST_F(GridObject, StoringTextThroughTheFormatter) {
-  ASSERT_EQ(run("class goEd : goGrid { public: string got; goEd(cwWindow p); any subClassFetchData(long c, long r);\n"
-                "  void subClassCellEdit(long c, long r, any d); };\n"
-                "goEd::goEd(cwWindow p) : goGrid(p, 3, 3) { got = \"\"; }\n"
-                "any goEd::subClassFetchData(long c, long r) { if (c == 1) return NIL; return 7; }\n"
-                "void goEd::subClassCellEdit(long c, long r, any d) { got = sprintf(\"%s(%d,%d)%s \", got, c, r, d); }\n"
-                "goEd goT = new goEd(goW); goT.colDataTypeSet(1, kGrdNumber); goT.colDataTypeSet(3, kGrdText);"),
-            "");
-  EXPECT_EQ(run("goT.dragRow(1, 3); goT.dataSetFromString(1, 1, \"abc\"); goT.dataSetFromString(3, 1, \"xyz\");\n"
-                "goT.dataSetFromString(1, 2, \"42\"); 0 <: goT.got;"),
-            "(1,2)(NIL) (3,2)xyz (1,3)42 ");
+  ASSERT_EQ(
+      run("class goEd : goGrid { public: string got; goEd(cwWindow p); any subClassFetchData(long c, long "
+          "r);\n"
+          "  void subClassCellEdit(long c, long r, any d); };\n"
+          "goEd::goEd(cwWindow p) : goGrid(p, 3, 3) { got = \"\"; }\n"
+          "any goEd::subClassFetchData(long c, long r) { if (c == 1) return NIL; return 7; }\n"
+          "void goEd::subClassCellEdit(long c, long r, any d) { got = sprintf(\"%s(%d,%d)%s \", got, c, r, "
+          "d); }\n"
+          "goEd goT = new goEd(goW); goT.colDataTypeSet(1, kGrdNumber); goT.colDataTypeSet(3, kGrdText);"),
+      "");
+  EXPECT_EQ(
+      run("goT.dragRow(1, 3); goT.dataSetFromString(1, 1, \"abc\"); goT.dataSetFromString(3, 1, \"xyz\");\n"
+          "goT.dataSetFromString(1, 2, \"42\"); 0 <: goT.got;"),
+      "(1,2)(NIL) (3,2)xyz (1,3)42 ");
 }
 
 } // namespace
@@ -388,8 +425,8 @@ TEST_F(GridObject, AGridInAGroupBoxReportsToTheScreenWindow) {
   ASSERT_NE(g, nullptr);
   auto *owner = static_cast<cQelWindow *>(static_cast<Any *>(g->gsym_address)->payloadPointer());
   auto *box = new cQelGroupBox(owner, 10, 10, 300, 200, 1, 1);
-  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t, std::int32_t,
-                             std::int32_t, char *);
+  using Create = grdGrid *(*)(cQelWindow *, double, double, double, double, std::int32_t, std::int32_t,
+                              std::int32_t, std::int32_t, char *);
   auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "_ZN7grdGrid6createEP10cQelWindowddddiiiiPc"));
   ASSERT_NE(create, nullptr);
   grdGrid *grid = create(box, 5, 5, 250, 150, 3, 20, 0, 1, nullptr);
@@ -402,8 +439,10 @@ TEST_F(GridObject, AGridInAGroupBoxReportsToTheScreenWindow) {
 // The row heads widen as the last row shown gains a digit, and narrow
 // again when it loses it.
 TEST_F(GridObject, RowHeadsFollowTheDigitsOfTheLastRow) {
-  EXPECT_EQ(run("goG = new goGrid(goW, 5, 200); goG.scrollUpOrDown(99 - goG.lastRowDisplayed()); goG.rowHeadWidthCharsSet(3);\n"
-                "0 <: goG.lastRowDisplayed() <: \" \"; goG.scrollUpOrDown(1); 0 <: goG.rowHeadWidthChars() <: \" \";\n"
+  EXPECT_EQ(run("goG = new goGrid(goW, 5, 200); goG.scrollUpOrDown(99 - goG.lastRowDisplayed()); "
+                "goG.rowHeadWidthCharsSet(3);\n"
+                "0 <: goG.lastRowDisplayed() <: \" \"; goG.scrollUpOrDown(1); 0 <: goG.rowHeadWidthChars() "
+                "<: \" \";\n"
                 "goG.scrollUpOrDown(-1); 0 <: goG.rowHeadWidthChars();"),
             "99 4 3");
 }

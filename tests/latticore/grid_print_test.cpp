@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../winenv/winenv_fixture.h"
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/prefs.h"
@@ -19,7 +20,6 @@
 #include "win32/winprint.h"
 #include "winenv/wprogress.h"
 #include "winenv/wpushb.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ void pressCancel() {
 }
 
 const cQelTypeReg kTestFunctions[] = {
-    {kQelRegFunction, 0, 0, kQelTypeVoid, "gpPressCancel", nullptr, reinterpret_cast<const void *>(&pressCancel),
-     "Press Cancel in the progress box"},
+    {kQelRegFunction, 0, 0, kQelTypeVoid, "gpPressCancel", nullptr,
+     reinterpret_cast<const void *>(&pressCancel), "Press Cancel in the progress box"},
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -78,7 +78,8 @@ protected:
       registered = true;
       Qel_TypeReg(kTestFunctions);
     }
-    dir = ::testing::TempDir() + "gridprint_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    dir = ::testing::TempDir() + "gridprint_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // Six columns of 300 pixels: two to a page across, three pages wide;
@@ -116,7 +117,8 @@ TEST_F(GridPrint, ThreePagesAcrossToPdf) {
   EXPECT_EQ(pages(pdf), 3);
   EXPECT_EQ(run("0 <: gpAttrs(gpA);"), "rows 1-3 cols 1-6 pages 1-3");
   std::string png = dir + "page2";
-  ASSERT_EQ(std::system(("pdftoppm -r 30 -f 2 -l 2 -singlefile -png '" + pdf + "' '" + png + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("pdftoppm -r 30 -f 2 -l 2 -singlefile -png '" + pdf + "' '" + png + "'").c_str()),
+            0);
   winenvtest::expectMatchesGolden(png + ".png", "grid_print_page2");
 }
 
@@ -143,7 +145,8 @@ protected:
       return "missing";
     if (std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' 2>/dev/null").c_str()) != 0)
       return "unreadable";
-    return "|" + commandOutput("grep -o '>[^<]*</text>' '" + svg + "' | sed 's/^>//; s/<\\/text>$//' | tr '\\n' '|'");
+    return "|" + commandOutput("grep -o '>[^<]*</text>' '" + svg +
+                               "' | sed 's/^>//; s/<\\/text>$//' | tr '\\n' '|'");
   }
   static bool has(const std::string &texts, const std::string &word) {
     return texts.find("|" + word + "|") != std::string::npos;
@@ -152,7 +155,8 @@ protected:
 };
 
 TEST_F(GridPrintMetafile, PagesRunAcrossFirstWithTheirCellsHeaderAndFooter) {
-  ASSERT_EQ(run("gpA.myHeader = \"Page %PAGE\"; gpA.myFooter = \"end of %page\"; gpG.printGrid(gpW, gpA);"), "");
+  ASSERT_EQ(run("gpA.myHeader = \"Page %PAGE\"; gpA.myFooter = \"end of %page\"; gpG.printGrid(gpW, gpA);"),
+            "");
   EXPECT_EQ(run("0 <: gpAttrs(gpA);"), "rows 1-15 cols 1-6 pages 1-6");
   struct Expect {
     int page;
@@ -238,8 +242,9 @@ TEST_F(GridPrintMetafile, StackedBlocksThatCannotHoldARowPrintNothing) {
 // The data tell their size once asked past their end; data that never
 // do leave the row limit as it was, and no probe wraps past 32 bits.
 TEST_F(GridPrintMetafile, SoftRowMaximumBecomesTheRealRowCount) {
-  ASSERT_EQ(run("gpG.vertScrollSoftMaxSet(1, 15); gpG.hardMax = 40; gpA.myPageEnd = 1; gpG.printGrid(gpW, gpA);"),
-            "");
+  ASSERT_EQ(
+      run("gpG.vertScrollSoftMaxSet(1, 15); gpG.hardMax = 40; gpA.myPageEnd = 1; gpG.printGrid(gpW, gpA);"),
+      "");
   EXPECT_EQ(run("0 <: gpG.rowLimit() <: \" \" <: gpG.vertScrollSoftMax();"), "40 FALSE");
   ASSERT_EQ(run("gpG.hardMax = -1; gpG.vertScrollSoftMaxSet(1, 15); long gpRows = gpG.rowLimit();\n"
                 "grdPrintAttr gpB = new grdPrintAttr(); gpB.myPageEnd = 1; gpG.printGrid(gpW, gpB);"),
@@ -286,7 +291,8 @@ TEST_F(GridPrint, ThePrinterWindowGoesAfterTheDelay) {
     gTicks = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 400, &tick);
     HWND owner = nullptr;
-    for (cQelWindow *w = static_cast<cQelWindow *>(gQel->UserApplication)->myFirstChild; w; w = w->myNextSibling)
+    for (cQelWindow *w = static_cast<cQelWindow *>(gQel->UserApplication)->myFirstChild; w;
+         w = w->myNextSibling)
       if (w->myContainerCode == kQelContainerScreen)
         owner = w->toWindowHandle();
     ASSERT_NE(owner, nullptr);

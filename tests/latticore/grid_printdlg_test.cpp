@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../winenv/winenv_fixture.h"
 #include "GRPrintDlg.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
@@ -20,7 +21,6 @@
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"
 #include "winenv/wtexted.h"
-#include "../winenv/winenv_fixture.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "GRDrawArea.h"
 #include "GRGrid.h"
-#include "corelang/array.h"
 #include "GRPoint.h"
 #include "GRRect.h"
 #include "GRScrollpane.h"
+#include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
@@ -65,7 +65,8 @@ string rzRows(rzGrid g) { string s = ""; long r;
   return s; }
 )";
 
-template <typename T> T *global(const char *name) {
+template <typename T>
+T *global(const char *name) {
   cQelGlobalSym *g = Qel_GlobalSymLookup(name);
   return g ? static_cast<T *>(static_cast<Any *>(g->gsym_address)->payloadPointer()) : nullptr;
 }
@@ -78,9 +79,10 @@ std::string errorOf(const std::function<void()> &body) {
 class GridResize : public GridLangTest {
 protected:
   void SetUp() override {
-    start(kClasses, "rzOwner rzW = new rzOwner(); rzGrid rzG = new rzGrid(rzW); rzW.grid = rzG; rzW.log = \"\";\n"
-                    "long c; for (c = 1; c <= 5; c++) rzG.colDataTypeSet(c, kGrdText);\n"
-                    "any rzWa = rzW; any rzGa = rzG;");
+    start(kClasses,
+          "rzOwner rzW = new rzOwner(); rzGrid rzG = new rzGrid(rzW); rzW.grid = rzG; rzW.log = \"\";\n"
+          "long c; for (c = 1; c <= 5; c++) rzG.colDataTypeSet(c, kGrdText);\n"
+          "any rzWa = rzW; any rzGa = rzG;");
     grid = global<grdGrid>("rzGa");
     owner = global<cQelScreenWindow>("rzWa");
     ASSERT_TRUE(grid && owner);
@@ -165,13 +167,20 @@ TEST_F(GridResize, TheBoundaryHitTestResizesTheColumnLeftOfABoundary) {
     std::int32_t x, y;
     const char *answer, *log;
   } cases[] = {
-      {b1, head, "1", "1008:1 "},        {b1 - 2, head, "1", "1008:1 "},
-      {b1 + 1, head, "1", "1008:1 "},    {b1 - 3, head, "0", ""},
-      {b1 + 2, head, "0", ""},           {b1 + 20, head, "0", ""},
-      {b0, head, "1", "1008:0 "},        {b0 - 2, head, "1", "1008:0 "},
-      {b0 + 2, head, "0", ""},           {1, head, "0", ""},
-      {b5 - 2, head, "1", "1008:5 "},    {b5 + 1, head, "1", "1008:5 "},
-      {b5 - 3, head, "0", ""},           {b5 + 2, head, "0", ""},
+      {b1, head, "1", "1008:1 "},
+      {b1 - 2, head, "1", "1008:1 "},
+      {b1 + 1, head, "1", "1008:1 "},
+      {b1 - 3, head, "0", ""},
+      {b1 + 2, head, "0", ""},
+      {b1 + 20, head, "0", ""},
+      {b0, head, "1", "1008:0 "},
+      {b0 - 2, head, "1", "1008:0 "},
+      {b0 + 2, head, "0", ""},
+      {1, head, "0", ""},
+      {b5 - 2, head, "1", "1008:5 "},
+      {b5 + 1, head, "1", "1008:5 "},
+      {b5 - 3, head, "0", ""},
+      {b5 + 2, head, "0", ""},
       // The zone is the same in the cells below the heads.
       {b1, rowEdge(3) - 5, "1", "1008:1 "},
   };
@@ -365,7 +374,8 @@ TEST_F(GridResize, MovingARowDropsItAfterTheLine) {
   EXPECT_EQ(selectedRows(), "5 ");
   EXPECT_EQ(log(), "1009:3,5 ");
   // Back where it was: the order and the picture are as before.
-  ASSERT_EQ(run("rzG.rowMapReset(); rzG.unselectAll(); rzG.myCurrGrdPoint = new grdPoint(0, 3); rzG.draw();"), "");
+  ASSERT_EQ(run("rzG.rowMapReset(); rzG.unselectAll(); rzG.myCurrGrdPoint = new grdPoint(0, 3); rzG.draw();"),
+            "");
   before = picture();
   grid->boundaryPixelsSet(); // as a press does
   grid->dragRowBegin(at(x, mid(3)), 3);
@@ -377,10 +387,14 @@ TEST_F(GridResize, MovingARowDropsItAfterTheLine) {
 }
 
 TEST_F(GridResize, ShowingAMoveOfTheOtherKindAndAnUnplacedLineAreAssertions) {
-  EXPECT_EQ(errorOf([&] { grid->dragColumnShow(at(50, 5)); }), "Assert Failure: file GR/GRGridMessage line 1247");
-  EXPECT_EQ(errorOf([&] { grid->dragRowShow(at(5, 50)); }), "Assert Failure: file GR/GRGridMessage line 1121");
-  EXPECT_EQ(errorOf([&] { grid->drawSelectedLine(-1, -1, -1); }), "Assert Failure: file GR/GRGridMessage line 1537");
-  EXPECT_EQ(errorOf([&] { grid->drawSelectedLine(1, 1, -1); }), "Assert Failure: file GR/GRGridMessage line 1538");
+  EXPECT_EQ(errorOf([&] { grid->dragColumnShow(at(50, 5)); }),
+            "Assert Failure: file GR/GRGridMessage line 1247");
+  EXPECT_EQ(errorOf([&] { grid->dragRowShow(at(5, 50)); }),
+            "Assert Failure: file GR/GRGridMessage line 1121");
+  EXPECT_EQ(errorOf([&] { grid->drawSelectedLine(-1, -1, -1); }),
+            "Assert Failure: file GR/GRGridMessage line 1537");
+  EXPECT_EQ(errorOf([&] { grid->drawSelectedLine(1, 1, -1); }),
+            "Assert Failure: file GR/GRGridMessage line 1538");
 }
 
 } // namespace

@@ -9,22 +9,22 @@
 
 #include <string>
 
+#include "GRCellAttr.h"
 #include "GRColor.h"
 #include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
-#include "GRCellAttr.h"
-#include "graphics/point.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "graphics/point.h"
 #include "graphics/port.h"
 #include "support/userlibs.h"
-#include "win32/testharness.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
+#include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
@@ -59,7 +59,8 @@ protected:
     return *static_cast<Any *>(g->gsym_address);
   }
   // The text of the error the body raises, or "" when it raises none.
-  template <typename F> static std::string errorOf(F &&body) {
+  template <typename F>
+  static std::string errorOf(F &&body) {
     cQelException *e = Qel_Protect(body);
     return e ? e->GetText() : "";
   }
@@ -69,25 +70,27 @@ protected:
 };
 
 TEST_F(Grid, RectangleCorners) {
-  EXPECT_EQ(run("grdRect r = new grdRect(3, 5, 0, 2);\n"
-                "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: \"\\n\";\n"
-                "r = new grdRect(5, 5, -2, -3);\n"
-                "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(4, 4)) <: \"\\n\";\n"
-                "r = new grdRect(2, 3, 4, 0);\n"
-                "0 <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(2, 3)) <: \"\\n\";\n"
-                "r = new grdRect(2, 3, 2, 2);\n"
-                "0 <: r.pointIn(new grdPoint(3, 4)) <: r.pointIn(new grdPoint(4, 4)) <: r.pointIn(NIL) <: \"\\n\";\n"
-                "0 <: gtR(r.copy()) <: r.isEqual(r.copy()) <: r.isEqual(new grdRect(2, 3, 2, 1)) <: \"\\n\";\n"
-                "r.configure(7, 8, 9, 10); 0 <: gtR(r) <: \"\\n\";\n"
-                "grdPoint p = new grdPoint(1, 2); p.moveTo(6, 7);\n"
-                "0 <: gtP(p.copy()) <: p.isEqual(new grdPoint(6, 7)) <: p.isEqual(NIL) <: \"\\n\";\n"),
-            "(3,5)(0,6)\n"
-            "(3,2)(4,4)FALSE\n"
-            "(5,0)FALSE\n"
-            "TRUEFALSEFALSE\n"
-            "(2,3,2,2)TRUEFALSE\n"
-            "(7,8,9,10)\n"
-            "(6,7)TRUEFALSE\n");
+  EXPECT_EQ(
+      run("grdRect r = new grdRect(3, 5, 0, 2);\n"
+          "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: \"\\n\";\n"
+          "r = new grdRect(5, 5, -2, -3);\n"
+          "0 <: gtP(r.upperLeft()) <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(4, 4)) <: \"\\n\";\n"
+          "r = new grdRect(2, 3, 4, 0);\n"
+          "0 <: gtP(r.lowerRight()) <: r.pointIn(new grdPoint(2, 3)) <: \"\\n\";\n"
+          "r = new grdRect(2, 3, 2, 2);\n"
+          "0 <: r.pointIn(new grdPoint(3, 4)) <: r.pointIn(new grdPoint(4, 4)) <: r.pointIn(NIL) <: "
+          "\"\\n\";\n"
+          "0 <: gtR(r.copy()) <: r.isEqual(r.copy()) <: r.isEqual(new grdRect(2, 3, 2, 1)) <: \"\\n\";\n"
+          "r.configure(7, 8, 9, 10); 0 <: gtR(r) <: \"\\n\";\n"
+          "grdPoint p = new grdPoint(1, 2); p.moveTo(6, 7);\n"
+          "0 <: gtP(p.copy()) <: p.isEqual(new grdPoint(6, 7)) <: p.isEqual(NIL) <: \"\\n\";\n"),
+      "(3,5)(0,6)\n"
+      "(3,2)(4,4)FALSE\n"
+      "(5,0)FALSE\n"
+      "TRUEFALSEFALSE\n"
+      "(2,3,2,2)TRUEFALSE\n"
+      "(7,8,9,10)\n"
+      "(6,7)TRUEFALSE\n");
 }
 
 TEST_F(Grid, RectanglesOverlap) {
@@ -102,7 +105,8 @@ TEST_F(Grid, RectanglesOverlap) {
       {"0, 0, 0, 0", "1, 0, 1, 0", "FALSE"}, {"1, 1, 2, 2", "1, 3, 2, 2", "FALSE"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a + "); 0 <: gtA.overlaps(new grdRect(" + c.b + "));"),
+    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a + "); 0 <: gtA.overlaps(new grdRect(" +
+                  c.b + "));"),
               c.expect)
         << c.a << " / " << c.b;
   EXPECT_EQ(run("grdRect gtA = new grdRect(1, 1, 2, 2); 0 <: gtA.overlaps(NIL);"), "FALSE");
@@ -122,8 +126,8 @@ TEST_F(Grid, NonOverlappingRegions) {
       {"2, 0, 6, 0", "4, 0, 2, 0", "(2,0,2,0)(6,0,2,0)"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a + "); 0 <: gtRs(gtA.nonOverlappingRegions(new grdRect(" +
-                  c.b + ")));"),
+    EXPECT_EQ(run(std::string("grdRect gtA = new grdRect(") + c.a +
+                  "); 0 <: gtRs(gtA.nonOverlappingRegions(new grdRect(" + c.b + ")));"),
               c.expect)
         << c.a << " / " << c.b;
   // Disjoint rectangles answer themselves, not copies.
@@ -141,7 +145,8 @@ TEST_F(Grid, NonOverlappingRegions) {
 // The compiled code calls through the virtual slot: an override of
 // overlaps decides what nonOverlappingRegions sees.
 TEST_F(Grid, ALanguageOverrideIsReachedFromCompiledCode) {
-  EXPECT_EQ(run("class gtNever : grdRect { gtNever(long c, long r, long w, long h); cBoolean overlaps(grdRect o); };\n"
+  EXPECT_EQ(run("class gtNever : grdRect { gtNever(long c, long r, long w, long h); cBoolean "
+                "overlaps(grdRect o); };\n"
                 "gtNever::gtNever(long c, long r, long w, long h) : grdRect(c, r, w, h) { }\n"
                 "cBoolean gtNever::overlaps(grdRect o) { 0 <: \"[override]\"; return FALSE; }\n"
                 "gtNever gtV = new gtNever(1, 1, 4, 4);\n"
@@ -168,7 +173,8 @@ TEST_F(Grid, HookBodiesForwardToOverridesOrNameThemselves) {
   auto hook = [](const char *symbol) { return reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, symbol)); };
   Hook fetch = hook("_Z25grdGrid_subClassFetchDataiP10cQelObjectii");
   ASSERT_NE(fetch, nullptr);
-  ASSERT_EQ(run("class gtFeed : grdRect { gtFeed(); any subClassFetchData(long c, long r); void printScaleSet(double r, any w); };\n"
+  ASSERT_EQ(run("class gtFeed : grdRect { gtFeed(); any subClassFetchData(long c, long r); void "
+                "printScaleSet(double r, any w); };\n"
                 "gtFeed::gtFeed() : grdRect(1, 1, 1, 1) { }\n"
                 "any gtFeed::subClassFetchData(long c, long r) { return c * 100 + r; }\n"
                 "void gtFeed::printScaleSet(double r, any w) { 0 <: \"never\"; }\n"
@@ -176,7 +182,8 @@ TEST_F(Grid, HookBodiesForwardToOverridesOrNameThemselves) {
             "");
   auto *feed = static_cast<cQelObject *>(globalAny("gtFeedObj").payloadPointer());
   EXPECT_EQ(fetch(1, feed, 3, 4).payloadLong(), 304);
-  EXPECT_EQ(errorOf([&] { fetch(0, feed, 3, 4); }), "Call to unimplemented method grdGrid::subClassFetchData");
+  EXPECT_EQ(errorOf([&] { fetch(0, feed, 3, 4); }),
+            "Call to unimplemented method grdGrid::subClassFetchData");
   struct Case {
     const char *symbol, *text;
   } cases[] = {
@@ -196,82 +203,102 @@ TEST_F(Grid, HookBodiesForwardToOverridesOrNameThemselves) {
   }
   // Never forwarded, even to a language method of that name.
   using PrintScale = void (*)(cQelObject *, double, cQelWindow *);
-  auto printScale = reinterpret_cast<PrintScale>(dlsym(RTLD_DEFAULT, "_Z21grdGrid_printScaleSetP10cQelObjectdP10cQelWindow"));
+  auto printScale = reinterpret_cast<PrintScale>(
+      dlsym(RTLD_DEFAULT, "_Z21grdGrid_printScaleSetP10cQelObjectdP10cQelWindow"));
   ASSERT_NE(printScale, nullptr);
-  EXPECT_EQ(errorOf([&] { printScale(feed, 2.0, nullptr); }), "Call to unimplemented method grdGrid::printScaleSet");
+  EXPECT_EQ(errorOf([&] { printScale(feed, 2.0, nullptr); }),
+            "Call to unimplemented method grdGrid::printScaleSet");
 }
 
 TEST_F(Grid, SelectingRowsColumnsAndTheGrid) {
-  EXPECT_EQ(run("grdSelections gtS = new grdSelections();\n"
-                "0 <: gtP(gtS.curCell()) <: gtR(gtS.curRegion()) <: gtS.selectionType() <: gtS.selectedRows().top1() <: \"\\n\";\n"
-                "0 <: gtP(gtS.selectRows(3, 5)) <: gtS.isCellSelected(7, 4) <: gtS.isRowSelected(5) <: gtS.isRowSelected(6)\n"
-                "  <: gtS.selectionType() <: \"\\n\";\n"
-                "long[*] gtL = gtS.selectedRows(); 0 <: gtL[0] <: gtL[1] <: gtL[2] <: gtL.top1() <: \"\\n\";\n"
-                "0 <: gtP(gtS.selectCols(2, 3)) <: gtS.selectionType() <: gtS.isColSelected(3) <: gtS.isGridSelected() <: \"\\n\";\n"
-                "0 <: gtP(gtS.selectGrid()) <: gtS.selectionType() <: gtS.isGridSelected() <: gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
-                "gtS.selectColHeaders(1); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: \"\\n\";\n"
-                "gtS.reset(); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
-                "gtS.selectColHeaders(0); gtS.selectRowHeaders(1); 0 <: gtS.selectionType() <: \"\\n\";\n"
-                "gtS.selectRowHeaders(0); gtS.selectRegion(new grdRect(2, 2, 2, 2)); 0 <: gtS.selectionType() <: \"\\n\";\n"
-                "gtS.rowLimitSet(10); 0 <: gtRs(gtS.selectedRegions()) <: gtS.rowLimit() <: gtS.colLimit() <: \"\\n\";\n"),
-            "(1,1)NILkGrdRowsSelected-1\n"
-            "(1,3)TRUETRUEFALSEkGrdRowsSelected\n"
-            "3452\n"
-            "(2,1)kGrdCellsSelectedTRUEFALSE\n"
-            "(1,1)kGrdGridSelectedTRUE(0,3,0,3)(2,0,2,0)(0,0,0,0)\n"
-            "kGrdColHeadersSelectedTRUE\n"
-            "kGrdColHeadersSelectedTRUE\n"
-            "kGrdRowHeadersSelected\n"
-            "kGrdCellsSelected\n"
-            "10256\n");
+  EXPECT_EQ(
+      run("grdSelections gtS = new grdSelections();\n"
+          "0 <: gtP(gtS.curCell()) <: gtR(gtS.curRegion()) <: gtS.selectionType() <: "
+          "gtS.selectedRows().top1() <: \"\\n\";\n"
+          "0 <: gtP(gtS.selectRows(3, 5)) <: gtS.isCellSelected(7, 4) <: gtS.isRowSelected(5) <: "
+          "gtS.isRowSelected(6)\n"
+          "  <: gtS.selectionType() <: \"\\n\";\n"
+          "long[*] gtL = gtS.selectedRows(); 0 <: gtL[0] <: gtL[1] <: gtL[2] <: gtL.top1() <: \"\\n\";\n"
+          "0 <: gtP(gtS.selectCols(2, 3)) <: gtS.selectionType() <: gtS.isColSelected(3) <: "
+          "gtS.isGridSelected() <: \"\\n\";\n"
+          "0 <: gtP(gtS.selectGrid()) <: gtS.selectionType() <: gtS.isGridSelected() <: "
+          "gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
+          "gtS.selectColHeaders(1); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: \"\\n\";\n"
+          "gtS.reset(); 0 <: gtS.selectionType() <: gtS.isColHeadersSelected() <: "
+          "gtRs(gtS.selectedRegions()) <: \"\\n\";\n"
+          "gtS.selectColHeaders(0); gtS.selectRowHeaders(1); 0 <: gtS.selectionType() <: \"\\n\";\n"
+          "gtS.selectRowHeaders(0); gtS.selectRegion(new grdRect(2, 2, 2, 2)); 0 <: gtS.selectionType() <: "
+          "\"\\n\";\n"
+          "gtS.rowLimitSet(10); 0 <: gtRs(gtS.selectedRegions()) <: gtS.rowLimit() <: gtS.colLimit() <: "
+          "\"\\n\";\n"),
+      "(1,1)NILkGrdRowsSelected-1\n"
+      "(1,3)TRUETRUEFALSEkGrdRowsSelected\n"
+      "3452\n"
+      "(2,1)kGrdCellsSelectedTRUEFALSE\n"
+      "(1,1)kGrdGridSelectedTRUE(0,3,0,3)(2,0,2,0)(0,0,0,0)\n"
+      "kGrdColHeadersSelectedTRUE\n"
+      "kGrdColHeadersSelectedTRUE\n"
+      "kGrdRowHeadersSelected\n"
+      "kGrdCellsSelected\n"
+      "10256\n");
   // The model hands out copies: changing them changes nothing inside.
   EXPECT_EQ(run("grdSelections gtC = new grdSelections(); gtC.selectRegion(new grdRect(1, 1, 2, 2));\n"
-                "gtC.curRegion().sizeSet(9, 9); gtC.curCell().moveTo(7, 7); gtC.selectedRegions()[0].sizeSet(8, 8);\n"
+                "gtC.curRegion().sizeSet(9, 9); gtC.curCell().moveTo(7, 7); "
+                "gtC.selectedRegions()[0].sizeSet(8, 8);\n"
                 "0 <: gtR(gtC.curRegion()) <: gtP(gtC.curCell());"),
             "(1,1,2,2)(1,1)");
 }
 
 TEST_F(Grid, UnselectingBands) {
-  EXPECT_EQ(run("grdSelections gtU = new grdSelections(); gtU.selectCols(2, 6); gtU.unselectCols(3, 4);\n"
-                "long[*] gtUc = gtU.selectedCols();\n"
-                "0 <: gtRs(gtU.selectedRegions()) <: gtUc[0] <: gtUc[1] <: gtUc[2] <: gtP(gtU.curCell()) <: \"\\n\";\n"
-                "gtU.reset(); gtU.selectGrid(); gtU.unselectRows(1, 2); 0 <: gtRs(gtU.selectedRegions()) <: \"\\n\";\n"
-                // Cells stay; whole rows lose the band, split in two.
-                "gtU.reset(); gtU.selectRegion(new grdRect(1, 1, 2, 2)); gtU.selectRows(2, 9); gtU.unselectRows(4, 5);\n"
-                "0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"
-                // A band beside the columns leaves them; one over them removes them.
-                "gtU.reset(); gtU.selectCols(2, 3); gtU.unselectCols(5, 6); 0 <: gtRs(gtU.selectedRegions()) <: \"|\";\n"
-                "gtU.unselectCols(1, 4); 0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"),
-            "(2,0,1,0)(5,0,2,0)256(5,0)\n"
-            "(0,0,0,0)\n"
-            "(1,1,2,2)(0,2,0,2)(0,6,0,4)(0,6)\n"
-            "(2,0,2,0)|(1,1)\n");
+  EXPECT_EQ(
+      run("grdSelections gtU = new grdSelections(); gtU.selectCols(2, 6); gtU.unselectCols(3, 4);\n"
+          "long[*] gtUc = gtU.selectedCols();\n"
+          "0 <: gtRs(gtU.selectedRegions()) <: gtUc[0] <: gtUc[1] <: gtUc[2] <: gtP(gtU.curCell()) <: "
+          "\"\\n\";\n"
+          "gtU.reset(); gtU.selectGrid(); gtU.unselectRows(1, 2); 0 <: gtRs(gtU.selectedRegions()) <: "
+          "\"\\n\";\n"
+          // Cells stay; whole rows lose the band, split in two.
+          "gtU.reset(); gtU.selectRegion(new grdRect(1, 1, 2, 2)); gtU.selectRows(2, 9); gtU.unselectRows(4, "
+          "5);\n"
+          "0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"
+          // A band beside the columns leaves them; one over them removes them.
+          "gtU.reset(); gtU.selectCols(2, 3); gtU.unselectCols(5, 6); 0 <: gtRs(gtU.selectedRegions()) <: "
+          "\"|\";\n"
+          "gtU.unselectCols(1, 4); 0 <: gtRs(gtU.selectedRegions()) <: gtP(gtU.curCell()) <: \"\\n\";\n"),
+      "(2,0,1,0)(5,0,2,0)256(5,0)\n"
+      "(0,0,0,0)\n"
+      "(1,1,2,2)(0,2,0,2)(0,6,0,4)(0,6)\n"
+      "(2,0,2,0)|(1,1)\n");
 }
 
 TEST_F(Grid, TraversingTheCurrentCell) {
-  EXPECT_EQ(run("grdSelections gtT = new grdSelections(); gtT.selectRegion(new grdRect(2, 2, 2, 2));\n"
-                "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
-                "  <: gtP(gtT.next(kWithinRow)) <: \"\\n\";\n"
-                "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinCol)) <: gtP(gtT.prev(kWithinCol)) <: \"\\n\";\n"
-                "0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.first()) <: gtP(gtT.last()) <: \"\\n\";\n"
-                // Two regions: the end of one leads into the next, the last back to the first.
-                "gtT.reset(); gtT.selectRegion(new grdRect(1, 1, 1, 2)); gtT.selectRows(5, 5); gtT.curCellSet(0, 5);\n"
-                "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
-                "  <: gtR(gtT.curRegion()) <: \"\\n\";\n"
-                "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinRow)) <: gtR(gtT.curRegion()) <: \"\\n\";\n"
-                // Without a region the whole grid is walked, and the walk ends.
-                "gtT = new grdSelections(3, 4); gtT.curCellSet(1, 4); 0 <: gtP(gtT.next(kWithinCol));\n"
-                "gtT.curCellSet(3, 4); 0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.curCell());\n"
-                "gtT.curCellSet(1, 1); 0 <: gtP(gtT.prev(kWithinRow)) <: \"\\n\";\n"
-                "gtT.curCellSet(2, 3); gtT.selectRegion(new grdRect(2, 3, 1, 1));\n"
-                "0 <: gtR(gtT.resizeRegion(3, 0)) <: \"\\n\";\n"),
-            "(3,2)(2,3)(3,3)(2,2)\n"
-            "(3,3)(3,2)(2,3)\n"
-            "(3,2)(3,3)(2,2)(3,3)\n"
-            "(1,1)(1,2)(1,5)(0,5,0,1)\n"
-            "(0,5)(1,2)(1,1,1,2)\n"
-            "(2,1)NIL(3,4)NIL\n"
-            "(2,0,2,0)\n");
+  EXPECT_EQ(
+      run("grdSelections gtT = new grdSelections(); gtT.selectRegion(new grdRect(2, 2, 2, 2));\n"
+          "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
+          "  <: gtP(gtT.next(kWithinRow)) <: \"\\n\";\n"
+          "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinCol)) <: gtP(gtT.prev(kWithinCol)) <: "
+          "\"\\n\";\n"
+          "0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.first()) <: "
+          "gtP(gtT.last()) <: \"\\n\";\n"
+          // Two regions: the end of one leads into the next, the last back to the first.
+          "gtT.reset(); gtT.selectRegion(new grdRect(1, 1, 1, 2)); gtT.selectRows(5, 5); gtT.curCellSet(0, "
+          "5);\n"
+          "0 <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow)) <: gtP(gtT.next(kWithinRow))\n"
+          "  <: gtR(gtT.curRegion()) <: \"\\n\";\n"
+          "0 <: gtP(gtT.prev(kWithinRow)) <: gtP(gtT.prev(kWithinRow)) <: gtR(gtT.curRegion()) <: \"\\n\";\n"
+          // Without a region the whole grid is walked, and the walk ends.
+          "gtT = new grdSelections(3, 4); gtT.curCellSet(1, 4); 0 <: gtP(gtT.next(kWithinCol));\n"
+          "gtT.curCellSet(3, 4); 0 <: gtP(gtT.next(kWithinCol)) <: gtP(gtT.curCell());\n"
+          "gtT.curCellSet(1, 1); 0 <: gtP(gtT.prev(kWithinRow)) <: \"\\n\";\n"
+          "gtT.curCellSet(2, 3); gtT.selectRegion(new grdRect(2, 3, 1, 1));\n"
+          "0 <: gtR(gtT.resizeRegion(3, 0)) <: \"\\n\";\n"),
+      "(3,2)(2,3)(3,3)(2,2)\n"
+      "(3,3)(3,2)(2,3)\n"
+      "(3,2)(3,3)(2,2)(3,3)\n"
+      "(1,1)(1,2)(1,5)(0,5,0,1)\n"
+      "(0,5)(1,2)(1,1,1,2)\n"
+      "(2,1)NIL(3,4)NIL\n"
+      "(2,0,2,0)\n");
 }
 
 TEST_F(Grid, SelectionArgumentsAreChecked) {
@@ -291,7 +318,8 @@ TEST_F(Grid, SelectionArgumentsAreChecked) {
   };
   ASSERT_EQ(run("grdSelections gtE = new grdSelections(9, 10); gtE.curCellSet(2, 2);"), "");
   for (const Case &c : cases)
-    EXPECT_EQ(run(c.call), std::string("error: Assert Failure: file GR/GRGridSelect line ") + c.error) << c.call;
+    EXPECT_EQ(run(c.call), std::string("error: Assert Failure: file GR/GRGridSelect line ") + c.error)
+        << c.call;
   // Nothing was added by the refused calls.
   EXPECT_EQ(run("0 <: gtRs(gtE.selectedRegions()) <: \"|\";"), "|");
 }
@@ -302,9 +330,10 @@ TEST_F(Grid, FormattingValues) {
     const char *type, *settings, *value, *expect;
   } cases[] = {
       {"kGrdNumber", "f.radioButtonSet(kGrdDecimal);", "-1234.5", "-1234.50"},
-      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNegativeParentheses);", "-1234.5",
-       "(1234.50)"},
-      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNoNegatives);", "-1234.5", "1234.50"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNegativeParentheses);",
+       "-1234.5", "(1234.50)"},
+      {"kGrdNumber", "f.radioButtonSet(kGrdDecimal); f.representNegativesSet(kGrdNoNegatives);", "-1234.5",
+       "1234.50"},
       {"kGrdNumber", "f.radioButtonSet(kGrdPercentage); f.decimalPlacesSet(1);", "0.125", "%12.5"},
       {"kGrdNumber", "f.radioButtonSet(kGrdCurrency); f.decimalPlacesSet(5);", "3", "$3.00"},
       {"kGrdNumber", "", "1.0 / 3", "0.3333333333"},
@@ -335,17 +364,20 @@ TEST_F(Grid, FormattingValues) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(run(std::string("grdCellFormatter f = new grdCellFormatter(") + c.type + "); " + c.settings +
-                  " 0 <: f.format(" + c.value + (std::string(c.value).find(", ") == std::string::npos ? ", 0" : "") + ");"),
+                  " 0 <: f.format(" + c.value +
+                  (std::string(c.value).find(", ") == std::string::npos ? ", 0" : "") + ");"),
               c.expect)
         << c.type << " " << c.settings << " " << c.value;
   // Lasting changes: a date formatter keeps the default pattern, an
   // undefined one its reset style.
-  EXPECT_EQ(run("grdCellFormatter gtD = new grdCellFormatter(kGrdDate); gtD.format(new cDateTime(2024, 2, 29));\n"
-                "0 <: gtD.parseStringGet() <: \"|\";\n"
-                "gtD = new grdCellFormatter(kGrdUndefined); gtD.radioButtonSet(kGrdCurrency); gtD.format(1);\n"
-                "0 <: gtD.radioButtonGet() <: gtD.modeGet();"),
-            "mm/dd/yy|00");
-  EXPECT_EQ(run("grdCellFormatter gtFn = new grdCellFormatter(kGrdNumber); gtFn.representNegativesSet(7); gtFn.format(-1);"),
+  EXPECT_EQ(
+      run("grdCellFormatter gtD = new grdCellFormatter(kGrdDate); gtD.format(new cDateTime(2024, 2, 29));\n"
+          "0 <: gtD.parseStringGet() <: \"|\";\n"
+          "gtD = new grdCellFormatter(kGrdUndefined); gtD.radioButtonSet(kGrdCurrency); gtD.format(1);\n"
+          "0 <: gtD.radioButtonGet() <: gtD.modeGet();"),
+      "mm/dd/yy|00");
+  EXPECT_EQ(run("grdCellFormatter gtFn = new grdCellFormatter(kGrdNumber); gtFn.representNegativesSet(7); "
+                "gtFn.format(-1);"),
             "error: Assert Failure: file GR/GRGridFormatter line 161");
 }
 
@@ -378,38 +410,42 @@ TEST_F(Grid, ReadingEditedText) {
                   " any v = f.unformat(\"" + c.text + "\"); if (v == NIL) 0 <: \"NIL\"; else 0 <: v;"),
               c.expect)
         << c.type << " " << c.settings << " " << c.text;
-  EXPECT_EQ(run("grdCellFormatter gtDF = new grdCellFormatter(kGrdDate); cDateTime gtDV = gtDF.unformat(\"02/29/2024\");\n"
+  EXPECT_EQ(run("grdCellFormatter gtDF = new grdCellFormatter(kGrdDate); cDateTime gtDV = "
+                "gtDF.unformat(\"02/29/2024\");\n"
                 "0 <: gtDV.year() <: gtDV.month() <: gtDV.day() <: (gtDF.unformat(\"no date\") == NIL);"),
             "20242291");
 }
 
 TEST_F(Grid, FormattersCopyAndCompare) {
-  EXPECT_EQ(run("grdCellFormatter gtFa = new grdCellFormatter(kGrdNumber);\n"
-                "0 <: gtFa.isEqual(new grdCellFormatter(kGrdNumber)) <: gtFa.isEqual(new grdCellFormatter(kGrdText))\n"
-                "  <: gtFa.isEqual(NIL);\n"
-                "gtFa.radioButtonSet(kGrdScientific); gtFa.parseStringSet(\"DD\"); gtFa.decimalPlacesSet(4);\n"
-                "gtFa.representNegativesSet(kGrdNoNegatives); gtFa.redNegativesSet(1);\n"
-                "grdCellFormatter gtFb = gtFa.copy(); 0 <: gtFa.isEqual(gtFb);\n"
-                "gtFb.parseStringSet(\"dd\"); 0 <: gtFa.isEqual(gtFb);\n"
-                "gtFb = gtFa.copy(); gtFb.redNegativesSet(0); 0 <: gtFa.isEqual(gtFb) <: \"|\";\n"
-                "gtFa.dataTypeSet(kGrdText); gtFb = gtFa.copy(); 0 <: (gtFb.myOrigDataType == kGrdText) <: gtFb.myDecimalPlaces;\n"
-                "0 <: (gtFa.convertDataType(12) == kGrdNumber) <: (gtFa.convertDataType(21) == kGrdText)\n"
-                "  <: (gtFa.convertDataType(56) == kGrdDate) <: (gtFa.convertDataType(33) == kGrdDate)\n"
-                "  <: (gtFa.convertDataType(30) == kGrdUnknown);"),
-            "TRUEFALSEFALSETRUEFALSEFALSE|1411111");
+  EXPECT_EQ(
+      run("grdCellFormatter gtFa = new grdCellFormatter(kGrdNumber);\n"
+          "0 <: gtFa.isEqual(new grdCellFormatter(kGrdNumber)) <: gtFa.isEqual(new "
+          "grdCellFormatter(kGrdText))\n"
+          "  <: gtFa.isEqual(NIL);\n"
+          "gtFa.radioButtonSet(kGrdScientific); gtFa.parseStringSet(\"DD\"); gtFa.decimalPlacesSet(4);\n"
+          "gtFa.representNegativesSet(kGrdNoNegatives); gtFa.redNegativesSet(1);\n"
+          "grdCellFormatter gtFb = gtFa.copy(); 0 <: gtFa.isEqual(gtFb);\n"
+          "gtFb.parseStringSet(\"dd\"); 0 <: gtFa.isEqual(gtFb);\n"
+          "gtFb = gtFa.copy(); gtFb.redNegativesSet(0); 0 <: gtFa.isEqual(gtFb) <: \"|\";\n"
+          "gtFa.dataTypeSet(kGrdText); gtFb = gtFa.copy(); 0 <: (gtFb.myOrigDataType == kGrdText) <: "
+          "gtFb.myDecimalPlaces;\n"
+          "0 <: (gtFa.convertDataType(12) == kGrdNumber) <: (gtFa.convertDataType(21) == kGrdText)\n"
+          "  <: (gtFa.convertDataType(56) == kGrdDate) <: (gtFa.convertDataType(33) == kGrdDate)\n"
+          "  <: (gtFa.convertDataType(30) == kGrdUnknown);"),
+      "TRUEFALSEFALSETRUEFALSEFALSE|1411111");
 }
 
 TEST_F(Grid, ColoursConvertBetweenRGBAndHSV) {
   struct Case {
     const char *call, *expect;
   } cases[] = {
-      {"HSVtoRGB(0, 0, 0.5)", "0.5 0.5 0.5"},   {"HSVtoRGB(360, 1, 1)", "1 0 0"},
-      {"HSVtoRGB(120, 1, 1)", "0 1 0"},         {"HSVtoRGB(300, 1, 1)", "1 0 1"},
-      {"HSVtoRGB(30, 1, 2)", "1 1 0"},          {"HSVtoRGB(-30, 1, 1)", "1 0 0"},
-      {"HSVtoRGB(240, 0.5, 1)", "0.5 0.5 1"},   {"RGBtoHSV(0.5, 0.5, 0.5)", "0 0 0.5"},
-      {"RGBtoHSV(0, 0, 0)", "0 0 0"},           {"RGBtoHSV(1, 0, 1)", "300 1 1"},
-      {"RGBtoHSV(1, 1, 0)", "60 1 1"},          {"RGBtoHSV(2, 0, 0)", "0 1 1"},
-      {"RGBtoHSV(0, 0.5, 1)", "210 1 1"},       {"RGBtoHSV(1, 0, 0.5)", "330 1 1"},
+      {"HSVtoRGB(0, 0, 0.5)", "0.5 0.5 0.5"}, {"HSVtoRGB(360, 1, 1)", "1 0 0"},
+      {"HSVtoRGB(120, 1, 1)", "0 1 0"},       {"HSVtoRGB(300, 1, 1)", "1 0 1"},
+      {"HSVtoRGB(30, 1, 2)", "1 1 0"},        {"HSVtoRGB(-30, 1, 1)", "1 0 0"},
+      {"HSVtoRGB(240, 0.5, 1)", "0.5 0.5 1"}, {"RGBtoHSV(0.5, 0.5, 0.5)", "0 0 0.5"},
+      {"RGBtoHSV(0, 0, 0)", "0 0 0"},         {"RGBtoHSV(1, 0, 1)", "300 1 1"},
+      {"RGBtoHSV(1, 1, 0)", "60 1 1"},        {"RGBtoHSV(2, 0, 0)", "0 1 1"},
+      {"RGBtoHSV(0, 0.5, 1)", "210 1 1"},     {"RGBtoHSV(1, 0, 0.5)", "330 1 1"},
   };
   for (const Case &c : cases) {
     std::string call = c.call;
@@ -421,32 +457,38 @@ TEST_F(Grid, ColoursConvertBetweenRGBAndHSV) {
       fields.replace(at, 1, var);
     EXPECT_EQ(run(type + " " + var + " = " + call + "; 0 <: " + fields + ";"), c.expect) << call;
   }
-  EXPECT_EQ(run("dvRGB gtZ = new dvRGB(); dvHSV gtH = new dvHSV(); 0 <: gtZ.red <: gtZ.blue <: gtH.hue <: gtH.value;"),
+  EXPECT_EQ(run("dvRGB gtZ = new dvRGB(); dvHSV gtH = new dvHSV(); 0 <: gtZ.red <: gtZ.blue <: gtH.hue <: "
+                "gtH.value;"),
             "0000");
 }
 
 TEST_F(Grid, ColourSpecifications) {
-  EXPECT_EQ(run("cvmColor gtK = new cvmColor();\n"
-                "0 <: gtK.modeGet() <: \" \" <: gtK.colorNameGet() <: \" \" <: gtK.grayLevelGet() <: \" \" <: gtK.grayDensityGet()\n"
-                "  <: \" \" <: gtK.grayAngleGet() <: gtK.enableGrayGet() <: gtK.changedGet() <: \"\\n\";\n"
-                "0 <: gtK.colorNameCountGet() <: gtK.grayCountGet() <: gtK.defaultGrayIndexGet() <: \" \";\n"
-                "string[*] gtKN = gtK.colorNameListGet(); long[*] gtKA = gtK.angleListGet();\n"
-                "long[*] gtKD = gtK.densityListGet(); long[*] gtKL = gtK.levelCountListGet();\n"
-                "0 <: gtKN[0] <: gtKN[7] <: \" \" <: gtKA[2] <: \" \" <: gtKD[2] <: \" \" <: gtKL[7] <: \"\\n\";\n"
-                // Only the fields of the current mode count.
-                "cvmColor gtG = new cvmColor(\"black\", \"name\", 0.3);\n"
-                "0 <: gtK.isEqual(gtG) <: gtK.isEqual(NIL) <: gtK.isEqual(new cvmColor(\"red\")) <: \" \";\n"
-                "gtK.modeSet(\"gray\"); gtG.modeSet(\"gray\"); 0 <: gtK.isEqual(gtG);\n"
-                "gtG.grayLevelSet(0.85); 0 <: gtK.isEqual(gtG); gtG.enable(1, 0, 1); 0 <: gtK.isEqual(gtG) <: \" \";\n"
-                "cvmColor gtRc = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.1, 0.2, 0.3);\n"
-                "cvmColor gtRc2 = gtRc.copyTo(NIL); 0 <: gtRc.isEqual(gtRc2); gtRc2.greenLevelSet(0.25); 0 <: gtRc.isEqual(gtRc2);\n"
-                "gtRc.modeSet(\"other\"); gtRc2.modeSet(\"other\"); 0 <: gtRc.isEqual(gtRc2) <: \" \";\n"
-                // copyTo carries the settings, never the enable flags.
-                "gtRc.enable(0, 0, 0); gtRc.changedSet(1); cvmColor gtRc3 = gtRc.copyTo(NIL);\n"
-                "0 <: gtRc3.enableColorNameGet() <: gtRc3.changedGet() <: gtRc3.blueLevelGet() <: \" \" <: gtRc3.modeGet() <: \"\\n\";\n"),
-            "name black 0.85 85 35TRUEFALSE\n"
-            "882 blackyellow 35 85 2\n"
-            "TRUEFALSEFALSE FALSETRUEFALSE TRUEFALSEFALSE TRUEFALSE0.3 other\n");
+  EXPECT_EQ(
+      run("cvmColor gtK = new cvmColor();\n"
+          "0 <: gtK.modeGet() <: \" \" <: gtK.colorNameGet() <: \" \" <: gtK.grayLevelGet() <: \" \" <: "
+          "gtK.grayDensityGet()\n"
+          "  <: \" \" <: gtK.grayAngleGet() <: gtK.enableGrayGet() <: gtK.changedGet() <: \"\\n\";\n"
+          "0 <: gtK.colorNameCountGet() <: gtK.grayCountGet() <: gtK.defaultGrayIndexGet() <: \" \";\n"
+          "string[*] gtKN = gtK.colorNameListGet(); long[*] gtKA = gtK.angleListGet();\n"
+          "long[*] gtKD = gtK.densityListGet(); long[*] gtKL = gtK.levelCountListGet();\n"
+          "0 <: gtKN[0] <: gtKN[7] <: \" \" <: gtKA[2] <: \" \" <: gtKD[2] <: \" \" <: gtKL[7] <: \"\\n\";\n"
+          // Only the fields of the current mode count.
+          "cvmColor gtG = new cvmColor(\"black\", \"name\", 0.3);\n"
+          "0 <: gtK.isEqual(gtG) <: gtK.isEqual(NIL) <: gtK.isEqual(new cvmColor(\"red\")) <: \" \";\n"
+          "gtK.modeSet(\"gray\"); gtG.modeSet(\"gray\"); 0 <: gtK.isEqual(gtG);\n"
+          "gtG.grayLevelSet(0.85); 0 <: gtK.isEqual(gtG); gtG.enable(1, 0, 1); 0 <: gtK.isEqual(gtG) <: \" "
+          "\";\n"
+          "cvmColor gtRc = new cvmColor(\"x\", \"designer\", 0, 0, 0, 0.1, 0.2, 0.3);\n"
+          "cvmColor gtRc2 = gtRc.copyTo(NIL); 0 <: gtRc.isEqual(gtRc2); gtRc2.greenLevelSet(0.25); 0 <: "
+          "gtRc.isEqual(gtRc2);\n"
+          "gtRc.modeSet(\"other\"); gtRc2.modeSet(\"other\"); 0 <: gtRc.isEqual(gtRc2) <: \" \";\n"
+          // copyTo carries the settings, never the enable flags.
+          "gtRc.enable(0, 0, 0); gtRc.changedSet(1); cvmColor gtRc3 = gtRc.copyTo(NIL);\n"
+          "0 <: gtRc3.enableColorNameGet() <: gtRc3.changedGet() <: gtRc3.blueLevelGet() <: \" \" <: "
+          "gtRc3.modeGet() <: \"\\n\";\n"),
+      "name black 0.85 85 35TRUEFALSE\n"
+      "882 blackyellow 35 85 2\n"
+      "TRUEFALSEFALSE FALSETRUEFALSE TRUEFALSEFALSE TRUEFALSE0.3 other\n");
 }
 
 TEST_F(Grid, UnimplementedMethodsNameThemselves) {
@@ -463,34 +505,40 @@ TEST_F(Grid, UnimplementedMethodsNameThemselves) {
 
 TEST_F(Grid, Records) {
   EXPECT_EQ(run("VornEntry gtVe = new VornEntry();\n"
-                "0 <: \"[\" <: gtVe.TITLE <: \"]\" <: gtVe.VK_YEAR <: gtVe.STD_H <: gtVe.price <: gtVe.CANON_SEQ <: \"[\" <: gtVe.REFERENCE <: \"]\";\n"
+                "0 <: \"[\" <: gtVe.TITLE <: \"]\" <: gtVe.VK_YEAR <: gtVe.STD_H <: gtVe.price <: "
+                "gtVe.CANON_SEQ <: \"[\" <: gtVe.REFERENCE <: \"]\";\n"
                 "gtVe.TITLE = \"Map\"; gtVe.STD_W = 2.5; 0 <: gtVe.TITLE <: gtVe.STD_W;\n"
-                "SortStruct gtSS = new SortStruct(); 0 <: \"[\" <: gtSS.mySortKey <: \"]\" <: (gtSS.myDataVals == NIL);"),
+                "SortStruct gtSS = new SortStruct(); 0 <: \"[\" <: gtSS.mySortKey <: \"]\" <: "
+                "(gtSS.myDataVals == NIL);"),
             "[]0000[]Map2.5[]1");
 }
 
 // A cell's set answers its column's values until it holds its own; a set
 // records what was given to it only while recording is on.
 TEST_F(Grid, CellAttributesInheritFromTheirColumn) {
-  EXPECT_EQ(run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
-                "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
-                "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == kGrdAlignLeft)\n"
-                "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
-                "gtDc.defaultCellAttr().defaultValueSet(\"-\"); gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
-                "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
-                "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
-                "  <: gtCa.attrsChanged() <: \"\\n\";\n"
-                "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
-                "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
-                "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
-                "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
-                "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
-                "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == kGrdEditableComboBoxType);\n"),
-            "TRUE[]110FALSE\n"
-            "-1\n"
-            "x-0\n"
-            "TRUE808\n"
-            "111");
+  EXPECT_EQ(
+      run("grdColAttr gtDc = new grdColAttr(); grdColAttr gtC1 = new grdColAttr(gtDc, 1, \"A\");\n"
+          "grdCellAttr gtCa = gtC1.createCellAttr(3);\n"
+          "0 <: gtCa.allowEdit() <: \"[\" <: gtCa.defaultValue() <: \"]\" <: (gtCa.textAlign() == "
+          "kGrdAlignLeft)\n"
+          "  <: (gtCa.foreColor() == NIL) <: gtCa.attrsChanged() <: gtCa.cellModified() <: \"\\n\";\n"
+          "gtDc.defaultCellAttr().defaultValueSet(\"-\"); "
+          "gtC1.defaultCellAttr().textAlignSet(kGrdAlignRight);\n"
+          "0 <: gtCa.defaultValue() <: (gtCa.textAlign() == kGrdAlignRight) <: \"\\n\";\n"
+          "gtCa.defaultValueSet(\"x\"); 0 <: gtCa.defaultValue() <: gtC1.defaultCellAttr().defaultValue()\n"
+          "  <: gtCa.attrsChanged() <: \"\\n\";\n"
+          "gtCa.recordingChangesSet(1); 0 <: gtDc.defaultCellAttr().recordingChanges();\n"
+          "gtCa.fontSet(new grdFont(\"Arial\", 9, cwStyleNormal)); 0 <: gtCa.hasAttrChanged(kCellAttrFont)\n"
+          "  <: gtCa.hasAttrChanged(kCellAttrFont, 0) <: gtCa.attrsChanged() <: \"\\n\";\n"
+          "gtCa.editTypeSet(149); 0 <: (gtCa.editType() == kGrdComboBoxType);\n"
+          "gtCa.editTypeSet(123); 0 <: (gtCa.editType() == kGrdTextEditType);\n"
+          "gtCa.editTypeSet(kGrdEditableComboBoxType); 0 <: (gtCa.editType() == "
+          "kGrdEditableComboBoxType);\n"),
+      "TRUE[]110FALSE\n"
+      "-1\n"
+      "x-0\n"
+      "TRUE808\n"
+      "111");
 }
 
 TEST_F(Grid, CopyingCellAttributes) {
@@ -503,7 +551,8 @@ TEST_F(Grid, CopyingCellAttributes) {
                 "gtSrc.cellModifiedSet(1); gtSrc.foreColorSet(new cvmColor(\"red\"));\n"
                 "grdCellAttr gtDst = gtSrc.copy(gtK2);\n"
                 "0 <: gtDst.defaultValue() <: (gtDst.textAlign() == kGrdAlignCenter) <: gtDst.allowEdit()\n"
-                "  <: gtDst.cellModified() <: gtDst.foreColor().colorNameGet() <: gtDst.attrsChanged() <: \"\\n\";\n"
+                "  <: gtDst.cellModified() <: gtDst.foreColor().colorNameGet() <: gtDst.attrsChanged() <: "
+                "\"\\n\";\n"
                 "grdFont gtF9 = new grdFont(\"Arial\", 9, cwStyleNormal);\n"
                 "gtDk.defaultCellAttr().fontSet(gtF9);\n"
                 "grdCellAttr gtR1 = gtK1.createCellAttr(2); grdCellAttr gtR2 = gtK2.createCellAttr(2);\n"
@@ -517,13 +566,17 @@ TEST_F(Grid, CopyingCellAttributes) {
 TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
   EXPECT_EQ(run("grdColAttr gtD = new grdColAttr(); grdColAttr gtA = new grdColAttr(gtD, 4, \"NAME\");\n"
                 "grdColAttr gtB = new grdColAttr(gtD);\n"
-                "0 <: gtD.colWidth() <: gtD.visible() <: gtA.colWidth() <: gtA.visible() <: gtA.storedColumnIndex()\n"
+                "0 <: gtD.colWidth() <: gtD.visible() <: gtA.colWidth() <: gtA.visible() <: "
+                "gtA.storedColumnIndex()\n"
                 "  <: gtA.fieldLabel() <: gtB.storedColumnIndex() <: \"\\n\";\n"
                 "gtD.colWidthSet(12); 0 <: gtA.colWidth() <: \" \";\n"
-                "gtA.colWidthSet(5); gtD.colWidthSet(14); 0 <: gtA.colWidth() <: gtB.colWidth() <: gtD.colWidth() <: \" \";\n"
-                "gtB.visibleSet(0); 0 <: gtD.visible() <: gtB.visible() <: gtA.hasAttrChanged(kColAttrWidth) <: \"\\n\";\n"
+                "gtA.colWidthSet(5); gtD.colWidthSet(14); 0 <: gtA.colWidth() <: gtB.colWidth() <: "
+                "gtD.colWidth() <: \" \";\n"
+                "gtB.visibleSet(0); 0 <: gtD.visible() <: gtB.visible() <: gtA.hasAttrChanged(kColAttrWidth) "
+                "<: \"\\n\";\n"
                 "gtA.recordingChangesSet(1); 0 <: gtB.recordingChanges() <: \" \";\n"
-                "gtA.dataTypeSet(kGrdDate); 0 <: (gtA.dataType() == kGrdDate) <: (gtB.dataType() == kGrdUnknown);\n"),
+                "gtA.dataTypeSet(kGrdDate); 0 <: (gtA.dataType() == kGrdDate) <: (gtB.dataType() == "
+                "kGrdUnknown);\n"),
             "-1TRUE-1TRUE4NAME-1\n"
             "12 51414 TRUEFALSE1\n"
             "TRUE 11");
@@ -533,14 +586,16 @@ TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
 }
 
 TEST_F(Grid, PerRowCellAttributes) {
-  EXPECT_EQ(run("grdColAttr gtPd = new grdColAttr(); grdColAttr gtPc = new grdColAttr(gtPd);\n"
-                "0 <: (gtPc.lookupCellAttr(3) == NIL) <: (gtPc.lookupCellAttr(3, 1) == gtPc.defaultCellAttr())\n"
-                "  <: (gtPc.lookupCellAttr(0) == gtPc.defaultCellAttr()) <: \" \";\n"
-                "grdCellAttr gtR3 = gtPc.lookupCellAttr(3, 0, 1);\n"
-                "0 <: (gtPc.lookupCellAttr(3) == gtR3) <: (gtR3 != gtPc.defaultCellAttr()) <: \" \";\n"
-                "gtPc.deleteCellAttr(3); 0 <: (gtPc.lookupCellAttr(3) == NIL) <: \" \";\n"
-                "gtPc.createCellAttr(2); gtPc.createCellAttr(5); gtPc.resetCellAttrs(); 0 <: (gtPc.lookupCellAttr(5) == NIL);\n"),
-            "111 11 1 1");
+  EXPECT_EQ(
+      run("grdColAttr gtPd = new grdColAttr(); grdColAttr gtPc = new grdColAttr(gtPd);\n"
+          "0 <: (gtPc.lookupCellAttr(3) == NIL) <: (gtPc.lookupCellAttr(3, 1) == gtPc.defaultCellAttr())\n"
+          "  <: (gtPc.lookupCellAttr(0) == gtPc.defaultCellAttr()) <: \" \";\n"
+          "grdCellAttr gtR3 = gtPc.lookupCellAttr(3, 0, 1);\n"
+          "0 <: (gtPc.lookupCellAttr(3) == gtR3) <: (gtR3 != gtPc.defaultCellAttr()) <: \" \";\n"
+          "gtPc.deleteCellAttr(3); 0 <: (gtPc.lookupCellAttr(3) == NIL) <: \" \";\n"
+          "gtPc.createCellAttr(2); gtPc.createCellAttr(5); gtPc.resetCellAttrs(); 0 <: "
+          "(gtPc.lookupCellAttr(5) == NIL);\n"),
+      "111 11 1 1");
   EXPECT_EQ(run("gtPc.createCellAttr(0);"), "error: Assert Failure: file GR/GRColAttr line 313");
 }
 
@@ -548,14 +603,19 @@ TEST_F(Grid, BitmapLibraries) {
   EXPECT_EQ(run("string gtBits(long[*] b) { string s = \"\"; long i;\n"
                 "  for (i = 0; i <= b.top1(); i++) s = sprintf(\"%s%08X \", s, b[i]); return s; }\n"
                 "bitmapLibrary gtL = new bitmapLibrary(kBitmapsCheckBox);\n"
-                "0 <: gtL.top() <: \" \" <: gtL.bitmapGet(-1).top1() <: \" \" <: gtL.bitmapGet(-1)[31] <: \"\\n\";\n"
-                "long[*] gtBox = gtL.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", gtBox[4], gtBox[25]) <: \"\\n\";\n"
+                "0 <: gtL.top() <: \" \" <: gtL.bitmapGet(-1).top1() <: \" \" <: gtL.bitmapGet(-1)[31] <: "
+                "\"\\n\";\n"
+                "long[*] gtBox = gtL.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", "
+                "gtBox[4], gtBox[25]) <: \"\\n\";\n"
                 "0 <: gtBits(gtL.bitmapGet(0, kBitmapsSmileyFrown)) <: \"\\n\";\n"
-                "bitmapLibrary gtN = new bitmapLibrary(kBitmapsNone); 0 <: gtN.top() <: (gtN.bitmapGet(0) == NIL) <: \" \";\n"
-                "any[*] gtMine = new any[3]; gtMine[0] = gtL.bitmapGet(0); gtMine[1] = gtL.bitmapGet(-1); gtMine[2] = gtBox;\n"
+                "bitmapLibrary gtN = new bitmapLibrary(kBitmapsNone); 0 <: gtN.top() <: (gtN.bitmapGet(0) == "
+                "NIL) <: \" \";\n"
+                "any[*] gtMine = new any[3]; gtMine[0] = gtL.bitmapGet(0); gtMine[1] = gtL.bitmapGet(-1); "
+                "gtMine[2] = gtBox;\n"
                 "bitmapLibrary gtC = new bitmapLibrary(kBitmapsCustom, gtMine);\n"
                 "0 <: gtC.top() <: (gtC.bitmapGet(2) == gtBox) <: \" \";\n"
-                "gtC.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtC.top() <: sprintf(\" %08X\", gtC.bitmapGet(1)[1]);\n"),
+                "gtC.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtC.top() <: sprintf(\" %08X\", "
+                "gtC.bitmapGet(1)[1]);\n"),
             "1 31 0\n"
             "31 00000004 03FFFFC0\n"
             "000007E0 08101008 26642664 20042004 23C42424 10080810 07E00000 00000000 \n"
@@ -564,17 +624,20 @@ TEST_F(Grid, BitmapLibraries) {
   EXPECT_EQ(run("gtL.bitmapGet(2, kBitmapsUpDownArrows);"),
             "error: Bitmap value (2) is Invalid for type kBitmapsUpDownArrows");
   EXPECT_EQ(run("new bitmapLibrary(kBitmapsCustom);"), "error: Assert Failure: file GR/GRBitMapCtl line 111");
-  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"), "error: Assert Failure: file GR/GRBitMapCtl line 113");
+  EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"),
+            "error: Assert Failure: file GR/GRBitMapCtl line 113");
 }
 
 // Grids as the manager sees them: objects answering the grid's scrolling
 // methods by name. A grid scrolled by the manager reports the scroll back,
 // as a grid does, and the manager ignores it.
 TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
-  ASSERT_EQ(run("class gtGrd : grdPoint { public: string nm; grdMultiGridMgr mg; long v; long h; long vmax; long hmax;\n"
+  ASSERT_EQ(run("class gtGrd : grdPoint { public: string nm; grdMultiGridMgr mg; long v; long h; long vmax; "
+                "long hmax;\n"
                 "  gtGrd(string n); void resizeVScroll(); void resizeHScroll();\n"
                 "  void scrollUpOrDown(long n); void scrollLeftOrRight(long n);\n"
-                "  long vertScrollValue(); long horzScrollValue(); void vertScrollMaxSet(long m); void horzScrollMaxSet(long m); };\n"
+                "  long vertScrollValue(); long horzScrollValue(); void vertScrollMaxSet(long m); void "
+                "horzScrollMaxSet(long m); };\n"
                 "gtGrd::gtGrd(string n) : grdPoint(1, 1) { nm = n; v = 1; h = 1; }\n"
                 "void gtGrd::resizeVScroll() { }\n"
                 "void gtGrd::resizeHScroll() { }\n"
@@ -587,27 +650,33 @@ TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
                 "void gtGrd::vertScrollMaxSet(long m) { vmax = m; }\n"
                 "void gtGrd::horzScrollMaxSet(long m) { hmax = m; }\n"
                 "gtGrd gtGa = new gtGrd(\"A\"); gtGrd gtGb = new gtGrd(\"B\");\n"
-                "grdMultiGridMgr gtM = new grdMultiGridMgr(); gtM.addGrid(gtGa); gtM.addGrid(gtGb); gtGa.mg = gtM; gtGb.mg = gtM;\n"),
+                "grdMultiGridMgr gtM = new grdMultiGridMgr(); gtM.addGrid(gtGa); gtM.addGrid(gtGb); gtGa.mg "
+                "= gtM; gtGb.mg = gtM;\n"),
             "");
   // A scrolls down 3 rows and right 2 columns: B follows, A is not
   // scrolled again.
   EXPECT_EQ(run("gtGa.scrollUpOrDown(3); gtGa.scrollLeftOrRight(2);\n"
-                "0 <: \"| \" <: gtGa.v <: gtGb.v <: gtGa.h <: gtGb.h <: \" \" <: gtM.mySyncVertValue <: gtM.mySyncHorzValue;"),
+                "0 <: \"| \" <: gtGa.v <: gtGb.v <: gtGa.h <: gtGb.h <: \" \" <: gtM.mySyncVertValue <: "
+                "gtM.mySyncHorzValue;"),
             "Av3 Bv3 Ah2 Bh2 | 4433 43");
   // The largest maximum of a visible grid is everyone's.
   EXPECT_EQ(run("long[*] gtVp = new long[1];\n"
                 "gtVp[0] = 50; gtM.resizeVScroll(gtGa, 50, gtVp); 0 <: gtVp[0] <: \" \";\n"
-                "gtVp[0] = 80; gtM.resizeVScroll(gtGb, 80, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGb) <: \" \";\n"
-                "gtVp[0] = 40; gtM.resizeVScroll(gtGb, 40, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: (gtM.myMaxVertGrid == gtGa) <: gtM.maxHeight();"),
+                "gtVp[0] = 80; gtM.resizeVScroll(gtGb, 80, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: "
+                "(gtM.myMaxVertGrid == gtGb) <: \" \";\n"
+                "gtVp[0] = 40; gtM.resizeVScroll(gtGb, 40, gtVp); 0 <: gtVp[0] <: gtGa.vmax <: gtGb.vmax <: "
+                "(gtM.myMaxVertGrid == gtGa) <: gtM.maxHeight();"),
             "50 8080801 505050150");
   // A hidden grid neither follows nor counts; shown again, it catches up.
   EXPECT_EQ(run("gtM.gridVisibleSet(gtGb, 0); gtGa.scrollUpOrDown(2); 0 <: \"| \" <: gtGb.v <: \" \";\n"
                 "gtM.gridVisibleSet(gtGb, 1); 0 <: \"| \" <: gtGa.v <: gtGb.v;"),
             "Av2 | 4 Bv2 | 66");
-  EXPECT_EQ(run("long[*] gtNo = new long[1]; 0 <: gtM.handleMessage(gtGa, 1012, 1, gtNo) <: gtM.handleMessage(gtGa, 5, 1, gtNo);"),
+  EXPECT_EQ(run("long[*] gtNo = new long[1]; 0 <: gtM.handleMessage(gtGa, 1012, 1, gtNo) <: "
+                "gtM.handleMessage(gtGa, 5, 1, gtNo);"),
             "FALSEFALSE");
-  EXPECT_EQ(run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
-            "Av1 | 6FALSE");
+  EXPECT_EQ(
+      run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
+      "Av1 | 6FALSE");
 }
 
 // A headless window with a drawing port, known to the scripts as gtWin.
@@ -628,7 +697,8 @@ protected:
     gQel->DestroyUserWindows = 1;
   }
 
-  template <typename T> static T *object(const char *global) {
+  template <typename T>
+  static T *object(const char *global) {
     return static_cast<T *>(globalAny(global).payloadPointer());
   }
 
@@ -705,11 +775,12 @@ TEST_F(GridWindow, TheDrawingAreaAppliesAFontOrColourOnlyWhenItChanges) {
 }
 
 TEST_F(GridWindow, FontsApplyToWindows) {
-  EXPECT_EQ(run("grdFont gtFo = new grdFont(\"Arial\", 14, cwStyleItalic);\n"
-                "0 <: (gtFo.fontSet(gtWin) == cSuccess) <: gtFo.fontFamily() <: gtFo.fontSize();\n"
-                "gtFo.fontFamilySet(\"Times New Roman\"); gtFo.fontSizeSet(9); gtFo.fontStyleSet(cwStyleNormal);\n"
-                "0 <: \"|\" <: gtFo.fontFamily() <: gtFo.fontSize() <: (gtFo.fontStyle() == cwStyleNormal);"),
-            "1Arial14|Times New Roman91");
+  EXPECT_EQ(
+      run("grdFont gtFo = new grdFont(\"Arial\", 14, cwStyleItalic);\n"
+          "0 <: (gtFo.fontSet(gtWin) == cSuccess) <: gtFo.fontFamily() <: gtFo.fontSize();\n"
+          "gtFo.fontFamilySet(\"Times New Roman\"); gtFo.fontSizeSet(9); gtFo.fontStyleSet(cwStyleNormal);\n"
+          "0 <: \"|\" <: gtFo.fontFamily() <: gtFo.fontSize() <: (gtFo.fontStyle() == cwStyleNormal);"),
+      "1Arial14|Times New Roman91");
   EXPECT_STREQ(port_->FontFamily(), "arial");
   EXPECT_EQ(port_->FontSize(), 14);
   EXPECT_EQ(run("0 <: (gtFo.fontSet(NIL) == cFailure);"), "1");
@@ -717,7 +788,8 @@ TEST_F(GridWindow, FontsApplyToWindows) {
 
 TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
   ASSERT_EQ(run("xScrollBar gtXs = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 100000, 10);\n"
-                "0 <: gtXs.xMin() <: \" \" <: gtXs.xMax() <: \" \" <: gtXs.xValue() <: \" \" <: gtXs.xPageIncrement();\n"
+                "0 <: gtXs.xMin() <: \" \" <: gtXs.xMax() <: \" \" <: gtXs.xValue() <: \" \" <: "
+                "gtXs.xPageIncrement();\n"
                 "any gtXa = gtXs;"),
             "1 100000 1 10");
   auto *bar = object<xScrollBar>("gtXa");
@@ -754,14 +826,16 @@ TEST_F(GridWindow, ExtendedScrollBarsScaleWideRanges) {
 }
 
 TEST_F(GridWindow, ExtendedScrollBarRangesAndPages) {
-  EXPECT_EQ(run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
-                "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
-                "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
-                "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
-            "5 10 50 20 10FALSE");
+  EXPECT_EQ(
+      run("xScrollBar gtXp = new xScrollBar(gtWin, 0, 0, 16, 100, 1, 1, 5, 10);\n"
+          "0 <: gtXp.xPageIncrement() <: \" \"; gtXp.xMaxSet(50); 0 <: gtXp.xPageIncrement() <: \" \";\n"
+          "gtXp.xValueSet(500); 0 <: gtXp.xValue() <: \" \"; gtXp.xMaxSet(20); 0 <: gtXp.xValue() <: \" \";\n"
+          "gtXp.xValueSet(3); gtXp.xMinSet(10); 0 <: gtXp.xValue() <: gtXp.softMax();\n"),
+      "5 10 50 20 10FALSE");
   // An open-ended range grows to keep the value at three quarters.
   EXPECT_EQ(run("xScrollBar gtXo = new xScrollBar(gtWin, 0, 0, 16, 100, 0, 0, 100, 10, 1, 0, 1);\n"
-                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: gtXo.softMax();"),
+                "gtXo.xValueSet(70); 0 <: gtXo.xMax() <: \" \"; gtXo.xValueSet(80); 0 <: gtXo.xMax() <: "
+                "gtXo.softMax();"),
             "100 106TRUE");
   EXPECT_EQ(run("gtXo.xMinSet(200);"), "error: Assert Failure: file GR/GRScrollbar line 202");
 }
@@ -777,7 +851,8 @@ protected:
     wide_->myPort = Qel_NewWindowPort(0, 0, 1000, 300, Qel_CurrentScreen(), wide_, cwCoordsPixels);
     ASSERT_EQ(run("any gtWide;"), "");
     globalAny("gtWide") = Any(wide_->typeID(), static_cast<cQelObject *>(wide_));
-    ASSERT_EQ(run("grdScrollPane gtPn = new grdScrollPane(gtWide, new xScrollBar(gtWide, 0, 0, 100, 16, 1, 1, 99, 10, 1, 1),\n"
+    ASSERT_EQ(run("grdScrollPane gtPn = new grdScrollPane(gtWide, new xScrollBar(gtWide, 0, 0, 100, 16, 1, "
+                  "1, 99, 10, 1, 1),\n"
                   "  new xScrollBar(gtWide, 0, 0, 16, 100, 1, 1, 99, 10, 1, 0));\n"
                   "any gtPa = gtPn;"),
               "");
@@ -790,21 +865,28 @@ protected:
 };
 
 TEST_F(GridPane, SizesAndPositions) {
-  EXPECT_EQ(run("0 <: gtPn.defaultColWidth() <: \" \" <: gtPn.defaultRowHeight() <: \" \" <: gtPn.colHeadHeight()\n"
-                "  <: \" \" <: gtPn.rowHeadWidth() <: \" \" <: gtPn.maxNumViewableRows() <: \"\\n\";\n"
-                "gtPn.colLimitSet(10);\n"
-                "0 <: gtPn.colLoc(1) <: \" \" <: gtPn.colLoc(3) <: \" \" <: gtPn.colLoc(0) <: \" \" <: gtPn.colLoc(11) <: \"\\n\";\n"
-                "0 <: gtPn.rowAtPoint(16) <: gtPn.rowAtPoint(17) <: gtPn.rowAtPoint(34) <: gtPn.rowAtPoint(300) <: \"\\n\";\n"
-                "0 <: gtPn.colWidth(10, 1) <: \" \" <: gtPn.colWidth(10) <: \" \" <: gtPn.colWidth(11) <: \"\\n\";\n"
-                "0 <: gtPn.colAtPoint(15) <: \" \" <: gtPn.colAtPoint(16) <: \" \" <: gtPn.colAtPoint(600) <: \" \" <: gtPn.colAtPoint(999)\n"
-                "  <: \" \" <: gtPn.lastColDisplayed() <: \" \" <: gtPn.lastRowDisplayed() <: \" \" <: gtPn.lastRowFullyDisplayed() <: \"\\n\";\n"
-                "0 <: gtPn.rowLoc(gtPn.rowLimit() + 2, 0) <: \" \" <: gtPn.rowLoc(gtPn.rowLimit() + 3, 0) <: \" \" <: gtPn.rowLoc(2) <: \"\\n\";\n"),
-            "64 17 17 16 16\n"
-            "16 144 0 -1\n"
-            "012-1\n"
-            "407 64 -1\n"
-            "0 1 10 -1 10 17 16\n"
-            "278562 -1 34\n");
+  EXPECT_EQ(
+      run("0 <: gtPn.defaultColWidth() <: \" \" <: gtPn.defaultRowHeight() <: \" \" <: gtPn.colHeadHeight()\n"
+          "  <: \" \" <: gtPn.rowHeadWidth() <: \" \" <: gtPn.maxNumViewableRows() <: \"\\n\";\n"
+          "gtPn.colLimitSet(10);\n"
+          "0 <: gtPn.colLoc(1) <: \" \" <: gtPn.colLoc(3) <: \" \" <: gtPn.colLoc(0) <: \" \" <: "
+          "gtPn.colLoc(11) <: \"\\n\";\n"
+          "0 <: gtPn.rowAtPoint(16) <: gtPn.rowAtPoint(17) <: gtPn.rowAtPoint(34) <: gtPn.rowAtPoint(300) <: "
+          "\"\\n\";\n"
+          "0 <: gtPn.colWidth(10, 1) <: \" \" <: gtPn.colWidth(10) <: \" \" <: gtPn.colWidth(11) <: "
+          "\"\\n\";\n"
+          "0 <: gtPn.colAtPoint(15) <: \" \" <: gtPn.colAtPoint(16) <: \" \" <: gtPn.colAtPoint(600) <: \" "
+          "\" <: gtPn.colAtPoint(999)\n"
+          "  <: \" \" <: gtPn.lastColDisplayed() <: \" \" <: gtPn.lastRowDisplayed() <: \" \" <: "
+          "gtPn.lastRowFullyDisplayed() <: \"\\n\";\n"
+          "0 <: gtPn.rowLoc(gtPn.rowLimit() + 2, 0) <: \" \" <: gtPn.rowLoc(gtPn.rowLimit() + 3, 0) <: \" \" "
+          "<: gtPn.rowLoc(2) <: \"\\n\";\n"),
+      "64 17 17 16 16\n"
+      "16 144 0 -1\n"
+      "012-1\n"
+      "407 64 -1\n"
+      "0 1 10 -1 10 17 16\n"
+      "278562 -1 34\n");
   cQelRectangle *r = pane_->cellRect(1, 2, 3, 1);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->x(), 80);
@@ -816,22 +898,29 @@ TEST_F(GridPane, SizesAndPositions) {
 }
 
 TEST_F(GridPane, WidthsAndHeads) {
-  EXPECT_EQ(run("gtPn.colWidthCharsSet(0, 3.0); 0 <: gtPn.rowHeadWidthChars() <: \" \" <: gtPn.colLoc(1) <: \" \";\n"
-                "gtPn.colWidthCharsSet(3, 2.0); 0 <: gtPn.colWidthChars(2) <: \" \" <: gtPn.colWidth(3) <: \" \" <: gtPn.colLoc(4) <: \" \";\n"
-                "gtPn.defaultColWidthSet(80); 0 <: gtPn.defaultColWidthChars() <: \" \" <: gtPn.colWidth(2) <: \" \";\n"
-                "gtPn.colHeadTypeSet(kHeadLabel); gtPn.rowHeadTypeSet(kHeadNone); 0 <: gtPn.rowHeadWidth() <: gtPn.colLoc(1);"),
+  EXPECT_EQ(run("gtPn.colWidthCharsSet(0, 3.0); 0 <: gtPn.rowHeadWidthChars() <: \" \" <: gtPn.colLoc(1) <: "
+                "\" \";\n"
+                "gtPn.colWidthCharsSet(3, 2.0); 0 <: gtPn.colWidthChars(2) <: \" \" <: gtPn.colWidth(3) <: "
+                "\" \" <: gtPn.colLoc(4) <: \" \";\n"
+                "gtPn.defaultColWidthSet(80); 0 <: gtPn.defaultColWidthChars() <: \" \" <: gtPn.colWidth(2) "
+                "<: \" \";\n"
+                "gtPn.colHeadTypeSet(kHeadLabel); gtPn.rowHeadTypeSet(kHeadNone); 0 <: gtPn.rowHeadWidth() "
+                "<: gtPn.colLoc(1);"),
             "3 24 -1 16 168 10 80 00");
   EXPECT_EQ(run("gtPn.rowHeadTypeSet(kHeadLabel);"), "error: Assert Failure: file GR/GRScrollpane line 444");
-  EXPECT_EQ(run("gtPn.defaultRowHeightCharsSet(-1);"), "error: Assert Failure: file GR/GRScrollpane line 162");
+  EXPECT_EQ(run("gtPn.defaultRowHeightCharsSet(-1);"),
+            "error: Assert Failure: file GR/GRScrollpane line 162");
   EXPECT_EQ(run("gtPn.rowHeightChars(0);"), "error: Assert Failure: file GR/GRScrollpane line 358");
   EXPECT_EQ(run("gtPn.horzScrollTypeSet(3);"), "error: Assert Failure: file GR/GRScrollpane line 520");
-  EXPECT_EQ(run("gtPn.rowHeightSet(1, 20);"), "error: Call to unimplemented method grdScrollPane::rowHeightSet");
+  EXPECT_EQ(run("gtPn.rowHeightSet(1, 20);"),
+            "error: Call to unimplemented method grdScrollPane::rowHeightSet");
 }
 
 // The amounts scrolling works from.
 TEST_F(GridPane, ScrollAmountsAndPages) {
   EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100);\n"
-                "0 <: gtPn.horzScrollResizeMaxAmt() <: \" \" <: gtPn.vertScrollResizeMaxAmt() <: \" \" <: gtPn.horzScrollResizeMaxAmt(5000);"),
+                "0 <: gtPn.horzScrollResizeMaxAmt() <: \" \" <: gtPn.vertScrollResizeMaxAmt() <: \" \" <: "
+                "gtPn.horzScrollResizeMaxAmt(5000);"),
             "27 85 1");
   EXPECT_EQ(pane_->scrollAmount(3), 128);
   EXPECT_EQ(pane_->pageRightCols(), 15);
@@ -841,7 +930,8 @@ TEST_F(GridPane, ScrollAmountsAndPages) {
   pane_->myLeftCol = 5;
   EXPECT_EQ(pane_->scrollAmount(3), 128);
   EXPECT_EQ(pane_->pageLeftCols(), -4);
-  EXPECT_EQ(run("0 <: gtPn.colLoc(5) <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.colLoc(4, 0);"),
+  EXPECT_EQ(run("0 <: gtPn.colLoc(5) <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: "
+                "gtPn.colLoc(4, 0);"),
             "16 -1 5 208");
   EXPECT_EQ(errorOf([&] { pane_->scrollAmount(0); }), "Assert Failure: file GR/GRScrollpane line 1985");
   EXPECT_EQ(run("gtPn.scrollLeftOrRight(-5);"), "error: Assert Failure: file GR/GRScrollpane line 1505");
@@ -853,7 +943,8 @@ TEST_F(GridWindow, DrawingACell) {
   ASSERT_NE(create, nullptr);
   grdDrawingArea *da = create(window_);
   ASSERT_EQ(run("grdColAttr gtDw = new grdColAttr(); any gtCw = gtDw.defaultCellAttr();\n"
-                "gtDw.defaultCellAttr().fontSet(new grdFont(\"Arial\", 10, cwStyleNormal)); gtDw.dataTypeSet(kGrdText);\n"
+                "gtDw.defaultCellAttr().fontSet(new grdFont(\"Arial\", 10, cwStyleNormal)); "
+                "gtDw.dataTypeSet(kGrdText);\n"
                 "any gtRed = new cvmColor(\"red\"); any gtBlack = new cvmColor(\"black\");"),
             "");
   auto *cell = object<grdCellAttr>("gtCw");
@@ -876,12 +967,12 @@ TEST_F(GridWindow, DrawingACell) {
     return rows;
   };
   ASSERT_EQ(run("any gtWhite = new cvmColor(\"white\");"), "");
-  cell->drawCell(1, da, cQelRectangle::create(10, 40, 60, 40), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
-                 object<cvmColor>("gtWhite"), nullptr);
+  cell->drawCell(1, da, cQelRectangle::create(10, 40, 60, 40), Any("wide wide wide wide"),
+                 object<cvmColor>("gtBlack"), object<cvmColor>("gtWhite"), nullptr);
   EXPECT_GT(inkRows(40, 52), 0);
   EXPECT_GT(inkRows(66, 80), 0);
-  cell->drawCell(1, da, cQelRectangle::create(10, 90, 60, 20), Any("wide wide wide wide"), object<cvmColor>("gtBlack"),
-                 object<cvmColor>("gtWhite"), nullptr);
+  cell->drawCell(1, da, cQelRectangle::create(10, 90, 60, 20), Any("wide wide wide wide"),
+                 object<cvmColor>("gtBlack"), object<cvmColor>("gtWhite"), nullptr);
   EXPECT_GT(inkRows(90, 110), 0);
   EXPECT_EQ(errorOf([&] { cell->drawCellData(1, da, rect, Any("x"), kQelTypeString, 7); }),
             "Assert Failure: file GR/GRCellAttr line 579");
@@ -898,15 +989,19 @@ namespace {
 // The bars are windows of the toolkit: their paints validate them, so the
 // display settles after the layout and after each scroll.
 TEST_F(GridPane, ScrollingMovesTheFirstRowAndColumnAndSettles) {
-  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100); 0 <: gtPn.checkScrollConfig() <: gtPn.checkScrollConfig();"),
+  EXPECT_EQ(run("gtPn.colLimitSet(40); gtPn.rowLimitSet(100); 0 <: gtPn.checkScrollConfig() <: "
+                "gtPn.checkScrollConfig();"),
             "TRUEFALSE");
   EXPECT_LT(harness_.runUntilIdle(), 100);
-  EXPECT_EQ(run("gtPn.scrollUpOrDown(2); gtPn.scrollLeftOrRight(3);\n"
-                "0 <: gtPn.firstRowDisplayed() <: gtPn.firstColDisplayed() <: \" \" <: gtPn.VScrollValue() <: gtPn.HScrollValue()\n"
-                "  <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.rowAtPoint(17);"),
-            "34 34 16 4 3");
+  EXPECT_EQ(
+      run("gtPn.scrollUpOrDown(2); gtPn.scrollLeftOrRight(3);\n"
+          "0 <: gtPn.firstRowDisplayed() <: gtPn.firstColDisplayed() <: \" \" <: gtPn.VScrollValue() <: "
+          "gtPn.HScrollValue()\n"
+          "  <: \" \" <: gtPn.colLoc(4) <: \" \" <: gtPn.colAtPoint(20) <: \" \" <: gtPn.rowAtPoint(17);"),
+      "34 34 16 4 3");
   EXPECT_LT(harness_.runUntilIdle(), 100);
-  EXPECT_EQ(run("gtPn.scrollUpOrDown(-2); 0 <: gtPn.firstRowDisplayed() <: gtPn.isAtVertScrollMin();"), "1TRUE");
+  EXPECT_EQ(run("gtPn.scrollUpOrDown(-2); 0 <: gtPn.firstRowDisplayed() <: gtPn.isAtVertScrollMin();"),
+            "1TRUE");
   EXPECT_LT(harness_.runUntilIdle(), 100);
   // The bar is the toolkit's window object of its handle.
   EXPECT_EQ(Qel_wWindowObject(pane_->myVScroll->toWindowHandle()), pane_->myVScroll);

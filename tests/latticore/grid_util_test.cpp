@@ -84,7 +84,8 @@ TEST_F(GridUtil, ReadingADateWithARuleForItsYears) {
 
 TEST_F(GridUtil, ABadDateRaisesNothingAndKeepsTrappingOn) {
   Qel_SetBooleanPreference("TrapSystemErrors", 1);
-  EXPECT_EQ(run("0 <: (createCDateTime(\"13/45/2001\", \"MM/DD/YYYY\") == NIL) <: \" \" <: cGetPref(\"TrapSystemErrors\");"),
+  EXPECT_EQ(run("0 <: (createCDateTime(\"13/45/2001\", \"MM/DD/YYYY\") == NIL) <: \" \" <: "
+                "cGetPref(\"TrapSystemErrors\");"),
             "1 TRUE");
 }
 
@@ -136,11 +137,14 @@ TEST_F(GridUtil, BitmapsOfSixteenAndThirtyTwoPixels) {
 // The attributes a print starts from; the footer is drawn as the header.
 TEST_F(GridUtil, PrintAttributesAndTheirDefaults) {
   EXPECT_EQ(run("vPrintAttr v = new vPrintAttr();\n"
-                "0 <: sprintf(\"%g %g %g %g %d %d %d %d [%s] [%s]\", v.myLeftMargin, v.myRightMargin, v.myTopMargin,"
-                " v.myBottomMargin, v.myPageBegin, v.myPageEnd, v.myFitIntoX, v.myFitIntoY, v.myHeader, v.myFooter);"),
+                "0 <: sprintf(\"%g %g %g %g %d %d %d %d [%s] [%s]\", v.myLeftMargin, v.myRightMargin, "
+                "v.myTopMargin,"
+                " v.myBottomMargin, v.myPageBegin, v.myPageEnd, v.myFitIntoX, v.myFitIntoY, v.myHeader, "
+                "v.myFooter);"),
             "0 0 0 0 1 0 0 0 [] []");
   EXPECT_EQ(run("grdPrintAttr g = new grdPrintAttr();\n"
-                "0 <: sprintf(\"%d %d %d %d %d \", g.myRowBegin, g.myRowEnd, g.myColBegin, g.myColEnd, g.myPageBegin)"
+                "0 <: sprintf(\"%d %d %d %d %d \", g.myRowBegin, g.myRowEnd, g.myColBegin, g.myColEnd, "
+                "g.myPageBegin)"
                 " <: g.myHeaderCellAttr.font().fontFamily() <: \" \" <: g.myHeaderCellAttr.font().fontSize()"
                 " <: \" \" <: g.myHeaderCellAttr.textAlign();\n"
                 "g.myHeaderCellAttr.fontSet(new grdFont(\"Arial\", 12.0, cwStyleNormal));\n"

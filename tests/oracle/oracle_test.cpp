@@ -20,29 +20,30 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
+#include "corelang/runtime.h"
 #include "formats/date.h"
 #include "formats/datetime.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
 #include "oracle/orlogon.h"
-#include "corelang/runtime.h"
 #include "support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <typename F> std::string raised(F &&body) {
+template <typename F>
+std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e ? std::string(e->GetText()) : std::string("<none>");
 }
 
 Any text(const std::string &s) { return Any(static_cast<const char *>(Qel_CopyString(s.c_str()))); }
 
-
 // Console output of the body, with the given trace bits on.
-template <typename F> std::string traced(std::int16_t bits, F &&body) {
+template <typename F>
+std::string traced(std::int16_t bits, F &&body) {
   testing::internal::CaptureStdout();
   gQel->TraceOracleCalls = bits;
   std::string error = raised(body);
@@ -74,7 +75,8 @@ TEST(OracleCalls, StatusMapping) {
   };
   for (const auto &k : kCases) {
     std::int32_t actual = 12345;
-    EXPECT_EQ(Qel_OracleMapStatus(k.status, k.record, &actual), k.returned) << k.status << " " << k.record.text;
+    EXPECT_EQ(Qel_OracleMapStatus(k.status, k.record, &actual), k.returned)
+        << k.status << " " << k.record.text;
     EXPECT_EQ(actual, k.actual) << k.status << " " << k.record.text;
   }
 }
@@ -94,7 +96,8 @@ TEST(OracleCalls, ChecksRaiseOracleTexts) {
 TEST(OracleCalls, AnAbsentInterfaceRefusesEveryCallAfterTracingIt) {
   OracleNotPresent();
   std::string out = traced(1, [] { Qel_OCITransCommit(nullptr, nullptr, nullptr); });
-  EXPECT_NE(out.find("Calling Oracle OCITransCommit\n  svchp = 0x0\n  errhp = 0x0\n  flags = 0\n"), std::string::npos)
+  EXPECT_NE(out.find("Calling Oracle OCITransCommit\n  svchp = 0x0\n  errhp = 0x0\n  flags = 0\n"),
+            std::string::npos)
       << out;
   EXPECT_EQ(out.find("Return code"), std::string::npos) << out;
   EXPECT_NE(out.find("error: Oracle not configured"), std::string::npos) << out;
@@ -172,7 +175,8 @@ TEST(OracleLogon, ModesAndLongBuffers) {
   EXPECT_EQ(length, 3);
   EXPECT_EQ(std::string(a->body() + 4, 3), "abc");
   EXPECT_STREQ(Qel_OracleLongToString(a, 0, 3), "abc");
-  EXPECT_EQ(raised([] { Qel_OracleLongToString(nullptr, 0, -1); }), "NIL bindArray argument in cdOracleLongToString");
+  EXPECT_EQ(raised([] { Qel_OracleLongToString(nullptr, 0, -1); }),
+            "NIL bindArray argument in cdOracleLongToString");
 }
 
 struct HiddenLogon {
@@ -271,7 +275,8 @@ protected:
 TEST_F(OracleCursorTest, ArrayFetchesServeEveryRowThenAnswerFour) {
   fillNumbers(25);
   for (int total : {25, 20}) {
-    cursor->sql(total == 25 ? "select n, s from t order by n" : "select n, s from t where n <= 20 order by n");
+    cursor->sql(total == 25 ? "select n, s from t order by n"
+                            : "select n, s from t where n <= 20 order by n");
     ASSERT_EQ(cursor->setupColumns(10, -1), 0);
     ASSERT_EQ(cursor->exec(1), 0);
     std::vector<double> seen;
@@ -371,7 +376,9 @@ TEST_F(OracleCursorTest, BindVariablesKeepTheirBounds) {
             "Cannot rebind variable \"n\" to different variable type - old type = 12, new type = 14");
   cursor->bindVariable("n", Any(static_cast<short>(9)), 300, 0, 0);
   EXPECT_EQ(cursor->getBoundVariable("n").getLong(), 9);
-  EXPECT_EQ(raised([&] { cursor->bindVariable("r", Any(kQelCharArray1, Qel_Array(kQelTypeChar, 3)), 40000, 0, 0); }),
+  EXPECT_EQ(raised([&] {
+              cursor->bindVariable("r", Any(kQelCharArray1, Qel_Array(kQelTypeChar, 3)), 40000, 0, 0);
+            }),
             "Maximum length specified for RAW column (40000) exceeds the max");
   cQelArray *raw = Qel_Array(kQelTypeChar, 3);
   raw->getChar(0) = 1;

@@ -3,13 +3,13 @@
 // fail, cancelling, the reference context, and the dialog itself.
 #include "printing.h"
 
+#include "corelang/expglob.h"
 #include "graphics/port.h"
 #include "wdev/wmfdlg.h"
 #include "wdev/wmfport.h"
 #include "wdev/wport.h"
 #include "wdev/wprinter.h"
 #include "wdev/wscreen.h"
-#include "corelang/expglob.h"
 #include "winenv/wappl.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"

@@ -59,7 +59,10 @@ TEST_F(PrinterDevice, PrinterOpenedTellsWhetherThePrinterWasFound) {
   cQelPrinter *p = make(nullptr);
   EXPECT_EQ(p->PrinterOpened(), 1);
   // Pointed at a printer that does not exist, it is no longer open.
-  EXPECT_EQ(raised([&] { p->myPrinterName = Qel_CopyString("No Such Printer"); p->createPrinterDC(); }),
+  EXPECT_EQ(raised([&] {
+              p->myPrinterName = Qel_CopyString("No Such Printer");
+              p->createPrinterDC();
+            }),
             "Printer not available");
   EXPECT_EQ(p->PrinterOpened(), 0);
   EXPECT_EQ(p->PrinterError(), 2);

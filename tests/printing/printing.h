@@ -9,13 +9,13 @@
 #include "corelang/exception.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
+#include "support/command.h"
 #include "support/dialogscript.h"
 #include "win32/testharness.h"
 #include "win32/winbutton.h"
 #include "win32/wincombo.h"
 #include "win32/windlg.h"
 #include "win32/winprint.h"
-#include "support/command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +23,8 @@
 
 namespace printing {
 
-template <typename F> std::string raised(F &&body) {
+template <typename F>
+std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e ? std::string(e->GetText()) : std::string("<none>");
 }
@@ -49,9 +50,11 @@ class Printing : public ::testing::Test {
 protected:
   void SetUp() override {
     dvwin::setSystemPrintersEnabled(false);
-    for (const char *name : {"PrintRange", "PrintOrientation", "PageOrientation", ".DocumentName", ".PrintFileName"})
+    for (const char *name :
+         {"PrintRange", "PrintOrientation", "PageOrientation", ".DocumentName", ".PrintFileName"})
       Qel_DeletePreference(name);
-    dir = ::testing::TempDir() + "printing_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    dir = ::testing::TempDir() + "printing_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -42,7 +42,8 @@ protected:
     keepAlive(p);
     answer([&](HWND dlg) {
       SetDlgItemText(dlg, IDC_PRINTFILE, (dir + "unused.pdf").c_str());
-      SendDlgItemMessage(dlg, IDC_PAPER, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("A5"));
+      SendDlgItemMessage(dlg, IDC_PAPER, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>("A5"));
       click(dlg, IDC_LANDSCAPE);
       click(dlg, IDOK);
     });
@@ -60,7 +61,8 @@ protected:
 // pixel of `b` within one pixel comes near (edges may fall a pixel apart).
 double farPixels(cairo_surface_t *a, cairo_surface_t *b, int w, int h) {
   auto at = [](cairo_surface_t *s, int x, int y) {
-    return reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    return reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s) +
+                                              y * cairo_image_surface_get_stride(s))[x];
   };
   auto near = [](uint32_t p, uint32_t q) {
     for (int shift = 0; shift < 24; shift += 8)
@@ -74,7 +76,8 @@ double farPixels(cairo_surface_t *a, cairo_surface_t *b, int w, int h) {
       bool found = false;
       for (int dy = -1; dy <= 1 && !found; ++dy)
         for (int dx = -1; dx <= 1 && !found; ++dx)
-          found = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h && near(at(a, x, y), at(b, x + dx, y + dy));
+          found = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h &&
+                  near(at(a, x, y), at(b, x + dx, y + dy));
       far += !found;
     }
   }
@@ -124,14 +127,15 @@ TEST_F(PrinterPort, AThreePageDocumentPrintsAsTheScreenShowsIt) {
   EXPECT_NE(info.find("Title:           Scene\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   for (int page = 1; page <= 3; ++page)
-    EXPECT_NE(info.find("Page    " + std::to_string(page) + " size:  595.276 x 419.528 pts\n"), std::string::npos)
+    EXPECT_NE(info.find("Page    " + std::to_string(page) + " size:  595.276 x 419.528 pts\n"),
+              std::string::npos)
         << info;
 
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%.4f", screenDpi);
   std::string rendered = dir + "page";
-  commandOutput("pdftoppm -png -singlefile -f 2 -l 2 -r " + std::string(resolution) + " -x 0 -y 0 -W " + std::to_string(W) +
-      " -H " + std::to_string(H) + " '" + pdf + "' '" + rendered + "'");
+  commandOutput("pdftoppm -png -singlefile -f 2 -l 2 -r " + std::string(resolution) + " -x 0 -y 0 -W " +
+                std::to_string(W) + " -H " + std::to_string(H) + " '" + pdf + "' '" + rendered + "'");
   cairo_surface_t *a = cairo_image_surface_create_from_png((rendered + ".png").c_str());
   cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
   ASSERT_EQ(cairo_surface_status(a), CAIRO_STATUS_SUCCESS);
@@ -168,7 +172,8 @@ TEST_F(PrinterPort, TheDocumentNameIsTakenOnceAndCancellingLeavesNoDocument) {
   again->StartPage();
   again->EndPage();
   again->EndDoc();
-  EXPECT_NE(commandOutput("pdfinfo '" + second + "'").find("Title:           Drovan Document\n"), std::string::npos);
+  EXPECT_NE(commandOutput("pdfinfo '" + second + "'").find("Title:           Drovan Document\n"),
+            std::string::npos);
 }
 
 // Records what a PostScript port sends and answers as a printer that takes

@@ -75,10 +75,11 @@ protected:
 TEST_F(AskFileDialogTest, ReadingOpensTheChosenFileThroughTheOpenDialog) {
   std::ofstream(folder / "in.txt") << "first line\n";
   typeName("in.txt");
-  EXPECT_EQ(run("cFile f = new cFile();\n"
-                "if (f.askOpen(\"r\")) { 0 <: f.gets(100, TRUE) <: \"|\" <: f.filename() <: \"\\n\"; f.close(); }\n"
-                "else 0 <: \"none\\n\";\n"),
-            "first line|" + folderText + "in.txt\n");
+  EXPECT_EQ(
+      run("cFile f = new cFile();\n"
+          "if (f.askOpen(\"r\")) { 0 <: f.gets(100, TRUE) <: \"|\" <: f.filename() <: \"\\n\"; f.close(); }\n"
+          "else 0 <: \"none\\n\";\n"),
+      "first line|" + folderText + "in.txt\n");
   EXPECT_EQ(title, "Open File");
 }
 

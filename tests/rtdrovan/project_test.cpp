@@ -32,14 +32,11 @@ protected:
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  void write(const std::string &name, const std::string &text) {
-    std::ofstream(dir_ + "/" + name) << text;
-  }
+  void write(const std::string &name, const std::string &text) { std::ofstream(dir_ + "/" + name) << text; }
   // Runs drovan with the arguments and standard input, in the temporary folder.
   Outcome run(const std::string &args, const std::string &input = "") {
     write("stdin.txt", input);
-    std::string command = "cd '" + dir_ + "' && '" + drovan_ + "' " + args +
-                          " < stdin.txt > out.txt 2>&1";
+    std::string command = "cd '" + dir_ + "' && '" + drovan_ + "' " + args + " < stdin.txt > out.txt 2>&1";
     int raw = std::system(command.c_str());
     std::ifstream in(dir_ + "/out.txt");
     std::stringstream s;

@@ -60,8 +60,9 @@ void append(std::string &text, const char *more, int times) {
 
 const void *entry(int which) { return boundEntry(which); }
 
-const RtModApi kApi = {raiseThrough, caughtCount, uncaughtDuringUnwind, catchInside, raiseType,
-                       throwOutOfRange, newInts, deleteInts, newString, deleteString, append, entry};
+const RtModApi kApi = {raiseThrough,    caughtCount, uncaughtDuringUnwind, catchInside, raiseType,
+                       throwOutOfRange, newInts,     deleteInts,           newString,   deleteString,
+                       append,          entry};
 
 } // namespace
 

@@ -46,12 +46,9 @@ enum RtEntry { kEntryBeginCatch, kEntryThrow, kEntryNew, kEntryDelete, kEntryUnc
 // so that each module keeps its own copy and reports its own binding.
 static inline const void *boundEntry(int which) {
   switch (which) {
-  case kEntryBeginCatch:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_begin_catch);
-  case kEntryThrow:
-    return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_throw);
-  case kEntryNew:
-    return reinterpret_cast<const void *>(static_cast<void *(*)(std::size_t)>(&::operator new));
+  case kEntryBeginCatch: return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_begin_catch);
+  case kEntryThrow: return reinterpret_cast<const void *>(&__cxxabiv1::__cxa_throw);
+  case kEntryNew: return reinterpret_cast<const void *>(static_cast<void *(*)(std::size_t)>(&::operator new));
   case kEntryDelete:
     return reinterpret_cast<const void *>(static_cast<void (*)(void *) noexcept>(&::operator delete));
   case kEntryUncaught:

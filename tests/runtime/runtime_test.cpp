@@ -107,7 +107,8 @@ TEST_F(CxxRuntime, OneCopyOfEachEntryPoint) {
 #ifdef DROVAN_STATIC_CXX_RUNTIME
     Dl_info where{};
     ASSERT_NE(dladdr(mine, &where), 0) << kEntryNames[which];
-    EXPECT_NE(std::strstr(where.dli_fname, "libdrovan.so"), nullptr) << kEntryNames[which] << " in " << where.dli_fname;
+    EXPECT_NE(std::strstr(where.dli_fname, "libdrovan.so"), nullptr)
+        << kEntryNames[which] << " in " << where.dli_fname;
 #endif
   }
 #ifdef DROVAN_STATIC_CXX_RUNTIME

@@ -13,7 +13,8 @@
 #include "corelang/exception.h"
 
 // The message of the run-time error the call raises, or "" when none.
-template <typename F> std::string errorOf(F &&call) {
+template <typename F>
+std::string errorOf(F &&call) {
   cQelException *e = Qel_Protect([&] { call(); });
   return e ? std::string(e->GetText()) : std::string();
 }

@@ -107,7 +107,9 @@ TEST_F(DrawingAreaTest, AClickReachesTheWindowWithTheAreaAsSourceInItsUnits) {
 // its own rectangle with its updates; the window reads that rectangle, not
 // the unit rectangle the language's own windows post.
 TEST_F(DrawingAreaTest, AToolkitAreasUpdateReachesTheWindowWithItsRectangle) {
-  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw = new cRectWin();\n"), "");
+  ASSERT_EQ(
+      Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw = new cRectWin();\n"),
+      "");
   harness.runUntilIdle();
   cQelScreenWindow *w = topWindows().back();
   cQelDrawingArea *native = Qel_DrawingArea(w, 10, 20, 60, 40, 1);
@@ -139,11 +141,14 @@ TEST_F(DrawingAreaTest, ACopyToAMetafileRunsTheUpdateHandlerForTheMetafile) {
   std::string path = ::testing::TempDir() + "ui_drarea_copy.wmf";
   std::string svg = ::testing::TempDir() + "ui_drarea_copy.svg";
   std::remove(path.c_str());
-  std::string out = Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\n"
-                                    "cAreaWin w = new cAreaWin(cwCoordsInches, 4.0, 3.0);\n"
-                                    "cSketch sketchB = new cSketch(w);\n"
-                                    "sketchB.copyToMetafile(\"" + path + "\");\n"
-                                    "0 <: sketchB.isMetafile() <: \" \" <: (sketchB.updates > 0) <: \"\\n\";\n");
+  std::string out =
+      Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\n"
+                      "cAreaWin w = new cAreaWin(cwCoordsInches, 4.0, 3.0);\n"
+                      "cSketch sketchB = new cSketch(w);\n"
+                      "sketchB.copyToMetafile(\"" +
+                      path +
+                      "\");\n"
+                      "0 <: sketchB.isMetafile() <: \" \" <: (sketchB.updates > 0) <: \"\\n\";\n");
   EXPECT_EQ(out, "update for the metafile\nFALSE 1\n");
   std::ifstream in(path, std::ios::binary);
   char key[4] = {};
@@ -166,11 +171,14 @@ TEST_F(DrawingAreaTest, ACopyToAMetafileRunsTheUpdateHandlerForTheMetafile) {
 // over the part it first had.
 TEST_F(DrawingAreaTest, AResizedAreaDrawsOverItsWholeSize) {
   const char *resizes[] = {"da.sizeSet(100.0, 80.0);", "da.configure(10.0, 10.0, 100.0, 80.0);"};
-  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw;\ncwDrawingArea da;\n"), "");
+  ASSERT_EQ(
+      Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin rw;\ncwDrawingArea da;\n"),
+      "");
   for (const char *resize : resizes) {
-    ASSERT_EQ(Qel_TestRunText(std::string("rw = new cRectWin();\n"
-                                          "da = new cwDrawingArea(rw, 10.0, 10.0, 10.0, 10.0, TRUE, cwCoordsPixels);\n") +
-                              resize + "\nda.colorSet(\"blue\");\nda.drawRectangleFilled(0.0, 0.0, 100.0, 80.0);\n"),
+    ASSERT_EQ(Qel_TestRunText(
+                  std::string("rw = new cRectWin();\n"
+                              "da = new cwDrawingArea(rw, 10.0, 10.0, 10.0, 10.0, TRUE, cwCoordsPixels);\n") +
+                  resize + "\nda.colorSet(\"blue\");\nda.drawRectangleFilled(0.0, 0.0, 100.0, 80.0);\n"),
               "");
     HWND h = area(topWindows().back())->toWindowHandle();
     RECT r;
@@ -189,9 +197,10 @@ TEST_F(DrawingAreaTest, AResizedAreaDrawsOverItsWholeSize) {
 // The background a program gives a window or an area shows at the next
 // repaint, and reads back.
 TEST_F(DrawingAreaTest, ABackgroundColourShowsAndReadsBack) {
-  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncRectWin bw = new cRectWin();\n"
-                            "cwDrawingArea bd = new cwDrawingArea(bw, 150.0, 20.0, 60.0, 40.0, TRUE, cwCoordsPixels);\n"
-                            "bw.backgroundColorRGBSet(1.0, 0.5, 0.0);\nbd.backgroundColorRGBSet(0.0, 0.25, 1.0);\n"),
+  ASSERT_EQ(Qel_TestRunText(
+                "cwApplication app = new cwApplication(\"app\");\ncRectWin bw = new cRectWin();\n"
+                "cwDrawingArea bd = new cwDrawingArea(bw, 150.0, 20.0, 60.0, 40.0, TRUE, cwCoordsPixels);\n"
+                "bw.backgroundColorRGBSet(1.0, 0.5, 0.0);\nbd.backgroundColorRGBSet(0.0, 0.25, 1.0);\n"),
             "");
   harness.runUntilIdle();
   cQelScreenWindow *w = topWindows().back();
@@ -204,7 +213,8 @@ TEST_F(DrawingAreaTest, ABackgroundColourShowsAndReadsBack) {
   harness.runUntilIdle();
   EXPECT_EQ(wintest::Harness::pixel(h, 30, 20), RGB(0, 63, 255));
   EXPECT_EQ(wintest::Harness::pixel(w->toWindowHandle(), 20, 100), RGB(255, 127, 0));
-  EXPECT_EQ(Qel_TestRunText("double[*] c = bw.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"
-                            "c = bd.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"),
+  EXPECT_EQ(Qel_TestRunText(
+                "double[*] c = bw.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"
+                "c = bd.backgroundColorRGB(); printf(\"%.3f %.3f %.3f\\n\", c[0], c[1], c[2]);\n"),
             "1.000 0.498 0.000\n0.000 0.247 1.000\n");
 }

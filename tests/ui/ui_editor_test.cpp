@@ -27,8 +27,8 @@ class RecordingWindow : public cQelScreenWindow {
 public:
   RecordingWindow(cQelApplication *app, int x, int y, int w, int h)
       : cQelScreenWindow(app, app, "recording", x, y, w, h, 1, 1, 15) {}
-  void handleMessage(std::int32_t, cQelObject *source, std::int32_t message,
-                     std::int32_t param1, Any param2) override {
+  void handleMessage(std::int32_t, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override {
     if (message != kMouseDoubleClick)
       return;
     char *text = param2.typeCode() == kQelTypeString ? param2.getString() : nullptr;
@@ -85,13 +85,11 @@ protected:
   }
   // A client point of the edit window in the left part of a cell.
   static POINT cell(cQelEditWindow *e, int row, int col) {
-    return {e->leftMargin + col * e->charWidth + 1,
-            e->topMargin + row * e->lineHeight + e->lineHeight / 2};
+    return {e->leftMargin + col * e->charWidth + 1, e->topMargin + row * e->lineHeight + e->lineHeight / 2};
   }
   static std::string run(const std::string &program) { return Qel_TestRunText(program); }
-  static constexpr const char *kWindow =
-      "cwDestroyUserWindows = 0;\n"
-      "cwApplication edApp = new cwApplication(\"app\", 0, 0, 4, 3);\n";
+  static constexpr const char *kWindow = "cwDestroyUserWindows = 0;\n"
+                                         "cwApplication edApp = new cwApplication(\"app\", 0, 0, 4, 3);\n";
 };
 
 TEST_F(EditorUiTest, AnEditorInALanguageDialogTakesKeysAndTabLeavesIt) {
@@ -168,8 +166,7 @@ TEST_F(EditorUiTest, ADragBelowTheViewScrollsOnTheClockAndTheCaretAnswers) {
   POINT p = cell(view, 1, 3);
   harness.click(h, p.x, p.y);
   harness.runUntilIdle();
-  EXPECT_EQ(run("long[*] at = ed.selectionPos(); 0 <: at[0] <: \",\" <: at[1] <: \"\\n\";\n"),
-            "2,4\n");
+  EXPECT_EQ(run("long[*] at = ed.selectionPos(); 0 <: at[0] <: \",\" <: at[1] <: \"\\n\";\n"), "2,4\n");
   POINT caret{};
   GetCaretPos(&caret);
   EXPECT_EQ(caret.x, view->leftMargin + 3 * view->charWidth - 1);
@@ -260,8 +257,8 @@ TEST_F(EditorUiTest, TheTwoSpecialStyleParametersAreToldApartByPosition) {
     std::int16_t dblClick, callbacks, flags;
   } cases[] = {{0, 1, 0x2049}, {2, 0, 0x2249}, {3, 3, 0x3449}, {4, 4, 0x3E49}, {9, 9, 0x2049}};
   for (const Case &c : cases) {
-    auto *e = new cQelEditor(ed->myParent, 0, 0, 200, 100, 1, 10, 0, 4, 0, 5, "blue", c.dblClick,
-                             c.callbacks);
+    auto *e =
+        new cQelEditor(ed->myParent, 0, 0, 200, 100, 1, 10, 0, 4, 0, 5, "blue", c.dblClick, c.callbacks);
     EXPECT_EQ(e->editWindow->document->specialFlags, c.flags) << c.dblClick << " " << c.callbacks;
   }
 }
@@ -280,7 +277,8 @@ TEST_F(EditorUiTest, SavedTextReadsBackAndTheOwnFileSaves) {
             "");
   std::string q = "\"" + file + "\"";
   EXPECT_EQ(run("0 <: ed.save(" + q + ") <: \"\\n\";\n"), "TRUE\n");
-  EXPECT_EQ(run("back.readTextFromFile(" + q + ");\n"
+  EXPECT_EQ(run("back.readTextFromFile(" + q +
+                ");\n"
                 "0 <: back.text() <: \"|\" <: back.filename() <: \"|\" <: back.isDirty() <: \"\\n\";\n"),
             "first\nsecond\n|" + file + "|FALSE\n");
   EXPECT_EQ(run("back.cursorSet(1, 1); back.insertText(\"new \");\n"
@@ -344,9 +342,7 @@ protected:
   static cQelUserEditorDialog *dialog() {
     return dynamic_cast<cQelUserEditorDialog *>(static_cast<cQelWindow *>(gQel_ModalDialog));
   }
-  void press(cQelPushButton *b) {
-    harness.click(b->toWindowHandle(), 5, 5);
-  }
+  void press(cQelPushButton *b) { harness.click(b->toWindowHandle(), 5, 5); }
 };
 
 TEST_F(EditorDialogTest, OkAnswersTheTextAndCancelOrCloseNil) {

@@ -40,12 +40,13 @@ protected:
   }
   static std::string address(const void *p) {
     char text[40];
-    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
+    std::snprintf(text, sizeof text, "0x%lx",
+                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
     return text;
   }
   cQelScreenWindow *openWindow(const char *args) {
-    EXPECT_EQ(Qel_TestRunText(std::string("app = new cwApplication(\"app\");\nw = new cwScreenWindow(") + args +
-                              ");\n"),
+    EXPECT_EQ(Qel_TestRunText(std::string("app = new cwApplication(\"app\");\nw = new cwScreenWindow(") +
+                              args + ");\n"),
               "");
     return topWindows().back();
   }
@@ -53,9 +54,10 @@ protected:
 
 TEST_F(InspectorTest, AScreenWindowShowsItsRowsInItsUnits) {
   cQelViewer *v = viewer(kQelIDScreenWindow);
-  cQelScreenWindow *w = openWindow("\"Shown\", 0.0, 0.0, 288.0, 192.0, TRUE, cwWinDefaultStyle, cwCoordsPixels");
+  cQelScreenWindow *w =
+      openWindow("\"Shown\", 0.0, 0.0, 288.0, 192.0, TRUE, cwWinDefaultStyle, cwCoordsPixels");
   ASSERT_EQ(v->GetExtent(w), 11 + 22);
-  const char *labels[] = {"myTitle", "myX", "myY", "myWidth", "myHeight", "myMenuBar",
+  const char *labels[] = {"myTitle",   "myX",       "myY",        "myWidth",      "myHeight", "myMenuBar",
                           "myHScroll", "myVScroll", "myUserData", "myFirstChild", "mySibling"};
   for (int i = 0; i < 11; ++i)
     EXPECT_EQ(label(v, w, i), labels[i]) << i;
@@ -68,7 +70,8 @@ TEST_F(InspectorTest, AScreenWindowShowsItsRowsInItsUnits) {
   EXPECT_EQ(value(v, w, 5), "<null>");
   EXPECT_EQ(v->GetDynamicType(w, nullptr, 5), kQelIDMenuBar);
   EXPECT_EQ(v->GetElementAddress(w, nullptr, 5), static_cast<void *>(&w->myMenuBar));
-  ASSERT_EQ(Qel_TestRunText("w.userDataSet(\"tag\");\na = new cwDrawingArea(w, 1.0, 2.0, 30.0, 20.0);\n"), "");
+  ASSERT_EQ(Qel_TestRunText("w.userDataSet(\"tag\");\na = new cwDrawingArea(w, 1.0, 2.0, 30.0, 20.0);\n"),
+            "");
   EXPECT_EQ(value(v, w, 8), "tag");
   EXPECT_EQ(v->GetElementAddress(w, nullptr, 8), static_cast<void *>(&w->myUserData));
   // The area as first child, its address in full.
@@ -85,7 +88,8 @@ TEST_F(InspectorTest, AScreenWindowShowsItsRowsInItsUnits) {
   EXPECT_EQ(label(v, w, 32), "Fill Mode");
   EXPECT_EQ(v->GetDynamicType(w, nullptr, 32), kQelTypeVoid);
 
-  cQelScreenWindow *inches = openWindow("\"In inches\", 0.0, 0.0, 3.0, 2.0, TRUE, cwWinDefaultStyle, cwCoordsInches");
+  cQelScreenWindow *inches =
+      openWindow("\"In inches\", 0.0, 0.0, 3.0, 2.0, TRUE, cwWinDefaultStyle, cwCoordsInches");
   EXPECT_EQ(value(v, inches, 3), "3.00");
   EXPECT_EQ(value(v, inches, 4), "2.00");
 }
@@ -118,7 +122,8 @@ TEST_F(InspectorTest, TheGraphicsRowsFollowThePort) {
 }
 
 TEST_F(InspectorTest, DialogAndDrawingAreaRows) {
-  cQelScreenWindow *w = openWindow("\"owner\", 0.0, 0.0, 300.0, 200.0, TRUE, cwWinDefaultStyle, cwCoordsPixels");
+  cQelScreenWindow *w =
+      openWindow("\"owner\", 0.0, 0.0, 300.0, 200.0, TRUE, cwWinDefaultStyle, cwCoordsPixels");
   ASSERT_EQ(Qel_TestRunText("a = new cwDrawingArea(w, 10.0, 20.0, 30.0, 40.0);\n"), "");
   cQelWindow *area = w->myFirstChild;
   cQelViewer *va = viewer(kQelIDDrawingArea);

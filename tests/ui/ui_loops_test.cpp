@@ -99,11 +99,13 @@ TEST_F(LoopTest, NestedLoopsEndInOrderAndRefuseOutOfTurn) {
   script({[&] { typeInto(w, "d"); }, [&] { typeInto(w, "n"); }, [&] { typeInto(w, "x"); },
           [&] { typeInto(w, "x"); }});
   std::string out = Qel_TestRunText("app.doSubMessageLoop();\n");
-  EXPECT_TRUE(endsWith(out, "error: You cannot call doSubMessageLoop() without having first called doMessageLoop()"))
+  EXPECT_TRUE(
+      endsWith(out, "error: You cannot call doSubMessageLoop() without having first called doMessageLoop()"))
       << out;
   out = Qel_TestRunText("app.doMessageLoop();\n0 <: \"outer end\\n\";\n");
   // The refusal inside the handler is reported where it is raised, then caught.
-  EXPECT_TRUE(endsWith(out, "You cannot call doMessageLoop() twice\ninner start\ninner end\nouter end\n")) << out;
+  EXPECT_TRUE(endsWith(out, "You cannot call doMessageLoop() twice\ninner start\ninner end\nouter end\n"))
+      << out;
   EXPECT_EQ(gQel_MessageLoopLevel, 0);
 }
 
@@ -145,7 +147,9 @@ TEST_F(LoopTest, AClickElsewhereBeepsDuringAModalLoopUntilThatWindowIsModeless) 
 }
 
 TEST_F(LoopTest, AnErrorOfAHandlerHidesTheDialogAndReachesTheCallerOfDoModal) {
-  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncFailDlg fd = new cFailDlg();\n"), "");
+  ASSERT_EQ(
+      Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\ncFailDlg fd = new cFailDlg();\n"),
+      "");
   script({[&] { closeModal(); }});
   std::string out = Qel_TestRunText(R"(
 void runModal(cFailDlg f) { try { f.doModal(); } catch e { 0 <: "caught " <: e.text() <: "\n"; } }

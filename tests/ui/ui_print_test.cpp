@@ -6,13 +6,13 @@
 
 #include "corelang/sym.h"
 #include "corelang/viewer.h"
+#include "support/command.h"
 #include "ui/udevice.h"
 #include "ui/uprwin.h"
 #include "ui/uutils.h"
 #include "wdev/wprinter.h"
 #include "wdev/wscreen.h"
 #include "win32/winprint.h"
-#include "support/command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,8 @@ protected:
     gQel->Printer = nullptr;
     for (const char *name : {"PrintRange", ".DocumentName", ".PrintFileName"})
       Qel_DeletePreference(name);
-    dir = ::testing::TempDir() + "uiprint_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    dir = ::testing::TempDir() + "uiprint_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -74,16 +75,15 @@ protected:
   std::string dir;
 };
 
-
 TEST_F(PrintTest, DeviceUnitsAndRefusedUnits) {
   cQelScreen *s = Qel_CurrentScreen();
   char expected[256];
   std::snprintf(expected, sizeof expected, "%g %g %g 1 FALSE FALSE\n", s->Width(), s->Width() / s->XScale(1),
                 s->YScale(1));
   EXPECT_EQ(runText("0 <: cwCurrentScreen.width(cwCoordsPixels) <: \" \" <: cwCurrentScreen.width() <: \" \""
-                            " <: cwCurrentScreen.yUnitsToPixels() <: \" \" <: (cwCurrentScreen.depth() > 0) <: \" \""
-                            " <: cwCurrentScreen.isPrinter() <: \" \" <: cwCurrentScreen.isPostScript() <: \"\\n\";\n"
-                            "cwCurrentScreen.updateDisplay();\n"),
+                    " <: cwCurrentScreen.yUnitsToPixels() <: \" \" <: (cwCurrentScreen.depth() > 0) <: \" \""
+                    " <: cwCurrentScreen.isPrinter() <: \" \" <: cwCurrentScreen.isPostScript() <: \"\\n\";\n"
+                    "cwCurrentScreen.updateDisplay();\n"),
             expected);
   for (const char *call : {"cwCurrentScreen.width(5);", "cwCurrentScreen.xUnitsToPixels(-1);"})
     EXPECT_EQ(runText(call).rfind("error: Illegal cwWindowCoords value (", 0), 0u) << call;
@@ -92,18 +92,20 @@ TEST_F(PrintTest, DeviceUnitsAndRefusedUnits) {
 
 TEST_F(PrintTest, PrinterOpenedTellsAWorkingPrinterFromAMissingOne) {
   EXPECT_EQ(runText("0 <: (cwCurrentPrinter == NIL) <: \"\\n\";"), "1\n");
-  EXPECT_EQ(runText("cwPrinter mp = new cwPrinter(\"Metafile;" + dir + "m\");\n"
-                            "0 <: mp.printerOpened() <: \" \" <: mp.isPrinter() <: \" \" <: mp.printerError() <: \"\\n\";\n"
-                            "mp.setAsCurrent();\n"
-                            "0 <: (cwCurrentPrinter == mp) <: \"\\n\";\n"),
-            "TRUE TRUE 0\n1\n");
+  EXPECT_EQ(
+      runText("cwPrinter mp = new cwPrinter(\"Metafile;" + dir +
+              "m\");\n"
+              "0 <: mp.printerOpened() <: \" \" <: mp.isPrinter() <: \" \" <: mp.printerError() <: \"\\n\";\n"
+              "mp.setAsCurrent();\n"
+              "0 <: (cwCurrentPrinter == mp) <: \"\\n\";\n"),
+      "TRUE TRUE 0\n1\n");
   // A printer that could not be set up answers FALSE, so a printer window
   // on it refuses to start.
   cQelPrinter *missing = cQelPrinter::create(nullptr);
   missing->myOpened = 0;
   gQel->Printer = missing;
   EXPECT_EQ(runText("0 <: cwCurrentPrinter.printerOpened() <: \"\\n\";\n"
-                            "cwPrinterWindow bad = new cwPrinterWindow();\n"),
+                    "cwPrinterWindow bad = new cwPrinterWindow();\n"),
             "FALSE\nerror: cwPrinterWindow:  Failed to open printer");
 }
 
@@ -161,7 +163,8 @@ TEST_F(PrintTest, APrinterWindowIsAPageThatDoesNotMove) {
   ASSERT_EQ(runText("void still() {\n"
                     "  pp = new cwPrinterWindow(cwCoordsInches, FALSE);\n"
                     "  pp.move(2.0, 3.0); pp.show(); pp.hide(); pp.borderWidthSet(3.0);\n"
-                    "  0 <: pp.xPos() <: \" \" <: pp.yPos() <: \" \" <: pp.borderWidth() <: \" \" <: pp.width() <: \"\\n\";\n"
+                    "  0 <: pp.xPos() <: \" \" <: pp.yPos() <: \" \" <: pp.borderWidth() <: \" \" <: "
+                    "pp.width() <: \"\\n\";\n"
                     "  pp.sizeSet(1.0, 0.0);\n"
                     "}\n"
                     "still();\n"),

@@ -3,16 +3,16 @@
 // folder of the file choosers and the progress box's replace and restore.
 #include "ui_fixture.h"
 
-#include "win32/wincommdlg.h"
-#include "winenv/wfiledlg.h"
 #include "corelang/env/envutils.h"
 #include "corelang/runtime.h"
 #include "ui/ubmedit.h"
-#include "winenv/wpushb.h"
 #include "ui/udialog.h"
 #include "ui/uevents.h"
+#include "win32/wincommdlg.h"
 #include "win32/windlg.h"
+#include "winenv/wfiledlg.h"
 #include "winenv/wprogress.h"
+#include "winenv/wpushb.h"
 
 #include <filesystem>
 #include <fstream>
@@ -80,12 +80,16 @@ TEST_F(StdDialogTest, RefusalsComeBeforeAnyWindow) {
     const char *statement, *error;
   } cases[] = {
       {"cwStopAlert(NIL, \"m\", \"OK\", 1.0, 1.0, 9);", "Illegal cwWindowCoords value (9)"},
-      {"cwYesOrNo(NIL, \"m\", \"Y\", \"N\", TRUE, 1.0, 1.0, cwCoordsInherited);", "Illegal cwWindowCoords value (-1)"},
-      {"cwThreeWayDialog(NIL, \"m\", \"Save\", \"\", \"Cancel\", 2);", "Default button number 2 does not exist"},
-      {"cwThreeWayDialog(NIL, \"m\", \"Save\", \"No\", \"Cancel\", 0);", "Default button number 0 does not exist"},
+      {"cwYesOrNo(NIL, \"m\", \"Y\", \"N\", TRUE, 1.0, 1.0, cwCoordsInherited);",
+       "Illegal cwWindowCoords value (-1)"},
+      {"cwThreeWayDialog(NIL, \"m\", \"Save\", \"\", \"Cancel\", 2);",
+       "Default button number 2 does not exist"},
+      {"cwThreeWayDialog(NIL, \"m\", \"Save\", \"No\", \"Cancel\", 0);",
+       "Default button number 0 does not exist"},
       {"cwEditIcon(NIL, new long[5]);", "Bitmap must be an array of 8 or 32 longs"},
       {"cwSetFileDialogPath(\"\");", "Pathname must not be NIL"},
-      {"cwProgressDialog(NIL, \"m\", TRUE, TRUE, \"Abort\", 1.0, 1.0, 5);", "Illegal cwWindowCoords value (5)"},
+      {"cwProgressDialog(NIL, \"m\", TRUE, TRUE, \"Abort\", 1.0, 1.0, 5);",
+       "Illegal cwWindowCoords value (5)"},
   };
   for (const Case &c : cases) {
     std::string out = Qel_TestRunText(c.statement);
@@ -105,7 +109,8 @@ TEST_F(StdDialogTest, AlertsAnswerByTheButtonPressed) {
       {"cwCautionAlert(NIL, \"Careful\")", IDOK, "Warning", "TRUE", true},
       {"cwNoteAlert(NIL, \"Noted\")", IDOK, "Note", "TRUE", false},
       {"cwThreeWayDialog(NIL, \"Save?\", \"Save\", \"\", \"Cancel\", 3)", 803, "Message Dialog", "3", false},
-      {"cwThreeWayDialog(NIL, \"Save?\", \"Save\", \"Discard\", \"Cancel\", 1)", IDCANCEL, "Message Dialog", "2", true},
+      {"cwThreeWayDialog(NIL, \"Save?\", \"Save\", \"Discard\", \"Cancel\", 1)", IDCANCEL, "Message Dialog",
+       "2", true},
   };
   for (const Case &c : cases) {
     std::string caption;

@@ -17,9 +17,10 @@ TEST(ColourModel, HSVGivesTheLevelsOfItsSector) {
   struct Row {
     double h, s, v, r, g, b;
   } rows[] = {
-      {0, 1, 1, 1, 0, 0},         {360, 1, 1, 1, 0, 0},      {120, 1, 1, 0, 1, 0},
-      {240, 1, 1, 0, 0, 1},       {60, 1, 1, 1, 1, 0},       {300, 1, 1, 1, 0, 1},
-      {30, 1, 1, 1, 0.5, 0},      {210, 0.5, 0.8, 0.4, 0.6, 0.8},
+      {0, 1, 1, 1, 0, 0},           {360, 1, 1, 1, 0, 0},
+      {120, 1, 1, 0, 1, 0},         {240, 1, 1, 0, 0, 1},
+      {60, 1, 1, 1, 1, 0},          {300, 1, 1, 1, 0, 1},
+      {30, 1, 1, 1, 0.5, 0},        {210, 0.5, 0.8, 0.4, 0.6, 0.8},
       {400, 0, 0.5, 0.5, 0.5, 0.5}, // no saturation: a gray, the hue ignored
   };
   for (const Row &r : rows) {
@@ -34,9 +35,9 @@ TEST(ColourModel, RGBGivesHueSaturationAndValue) {
   struct Row {
     double r, g, b, h, s, v;
   } rows[] = {
-      {1, 0, 0, 0, 1, 1},     {0, 1, 0, 120, 1, 1},     {0, 0, 1, 240, 1, 1},
+      {1, 0, 0, 0, 1, 1},          {0, 1, 0, 120, 1, 1}, {0, 0, 1, 240, 1, 1},
       {1, 0, 0.5, 330, 1, 1}, // the negative intermediate hue gains 6
-      {0.5, 0.5, 0.5, -1, 0, 0.5}, {0, 0, 0, -1, 0, 0}, {0.4, 0.6, 0.8, 210, 0.5, 0.8},
+      {0.5, 0.5, 0.5, -1, 0, 0.5}, {0, 0, 0, -1, 0, 0},  {0.4, 0.6, 0.8, 210, 0.5, 0.8},
   };
   for (const Row &r : rows) {
     QelHSV hsv = Qel_RGBToHSV(r.r, r.g, r.b);
@@ -61,13 +62,20 @@ TEST_F(AttrTest, TheFirstFailingCheckIsReported) {
     std::function<void(cQelWindow *)> call;
     const char *error;
   } cases[] = {
-      {[](cQelWindow *w) { w->colorRGBSet(2, 2, -1); }, "red level out of range (must be between zero and 1)"},
-      {[](cQelWindow *w) { w->colorRGBSet(0.5, 2, -1); }, "blue level out of range (must be between zero and 1)"},
-      {[](cQelWindow *w) { w->colorRGBSet(0.5, 2, 0.5); }, "green level out of range (must be between zero and 1)"},
-      {[](cQelWindow *w) { w->colorHSVSet(400, 0.1, 0.5); }, "HSV hue out of range (must be between zero and 360)"},
-      {[](cQelWindow *w) { w->colorHSVSet(-5, 2, 2); }, "HSV hue out of range (must be between zero and 360)"},
-      {[](cQelWindow *w) { w->colorHSVSet(10, 1.5, 2); }, "HSV saturation out of range (must be between zero and 1)"},
-      {[](cQelWindow *w) { w->colorHSVSet(10, 0.5, 1.5); }, "HSV value out of range (must be between zero and 1)"},
+      {[](cQelWindow *w) { w->colorRGBSet(2, 2, -1); },
+       "red level out of range (must be between zero and 1)"},
+      {[](cQelWindow *w) { w->colorRGBSet(0.5, 2, -1); },
+       "blue level out of range (must be between zero and 1)"},
+      {[](cQelWindow *w) { w->colorRGBSet(0.5, 2, 0.5); },
+       "green level out of range (must be between zero and 1)"},
+      {[](cQelWindow *w) { w->colorHSVSet(400, 0.1, 0.5); },
+       "HSV hue out of range (must be between zero and 360)"},
+      {[](cQelWindow *w) { w->colorHSVSet(-5, 2, 2); },
+       "HSV hue out of range (must be between zero and 360)"},
+      {[](cQelWindow *w) { w->colorHSVSet(10, 1.5, 2); },
+       "HSV saturation out of range (must be between zero and 1)"},
+      {[](cQelWindow *w) { w->colorHSVSet(10, 0.5, 1.5); },
+       "HSV value out of range (must be between zero and 1)"},
       {[](cQelWindow *w) { w->grayLevelSet(1.1); }, "Gray level out of range (must be between zero and 1)"},
       {[](cQelWindow *w) { w->lineWidthSet(-0.1); }, "Negative value used as line width"},
       {[](cQelWindow *w) { w->symbolLineWidthSet(-1); }, "Negative value used as symbol line width"},

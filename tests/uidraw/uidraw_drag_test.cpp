@@ -24,8 +24,9 @@ cwPoint dragPt = new cwPoint(0.25, 0.5);
   }
   // One drag from the program; the next press is no double click.
   std::string drag(const char *call) {
-    std::string out = Qel_TestRunText(std::string("cwWindow got = ") + call +
-                                      ";\n0 <: (got == NIL) <: \" \" <: dragPt.x() <: \",\" <: dragPt.y() <: \"\\n\";");
+    std::string out =
+        Qel_TestRunText(std::string("cwWindow got = ") + call +
+                        ";\n0 <: (got == NIL) <: \" \" <: dragPt.x() <: \",\" <: dragPt.y() <: \"\\n\";");
     harness.onIdle({});
     harness.runUntilIdle();
     harness.clock().advance(2000);
@@ -53,7 +54,8 @@ TEST_F(DragProgramTest, EscapeGivesNilAndAReleaseGivesThePointInUserUnits) {
   std::string out = drag("dragWin.doDrag(dragPt, cwCursorCrosshair, 0.25, 0.25)");
   cQelPort *port = window()->myPort;
   char expected[64];
-  std::snprintf(expected, sizeof expected, "0 %g,%g\n", 144 * port->myXUnitsPerPixel, 96 * port->myYUnitsPerPixel);
+  std::snprintf(expected, sizeof expected, "0 %g,%g\n", 144 * port->myXUnitsPerPixel,
+                96 * port->myYUnitsPerPixel);
   EXPECT_EQ(out, expected);
   EXPECT_NEAR(144 * port->myXUnitsPerPixel, 1.5, 0.01);
   EXPECT_EQ(Qel_TestRunText("0 <: (got == dragWin) <: \"\\n\";"), "1\n");

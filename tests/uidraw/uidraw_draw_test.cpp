@@ -98,18 +98,22 @@ TEST_F(DrawTest, ArgumentsAreCheckedBeforeThePortIsCalled) {
       {[](cQelWindow *w) { w->drawOvalFilled(0, 0, 1, -10); }, "Height must be greater than zero"},
       {[](cQelWindow *w) { w->copyRectangle(0, 0, -1, 1, 5, 5); }, "Width must be greater than zero"},
       {[](cQelWindow *w) { w->drawCircle(0, 0, -1); }, "Draw circle radius must be greater than zero"},
-      {[](cQelWindow *w) { w->drawCircleFilled(0, 0, -1); }, "Draw circle filled radius must be greater than zero"},
+      {[](cQelWindow *w) { w->drawCircleFilled(0, 0, -1); },
+       "Draw circle filled radius must be greater than zero"},
       {[](cQelWindow *w) { w->drawArcFilled(0, 0, -1, 0, 90); }, "Draw arc radius must be greater than zero"},
       {[&](cQelWindow *w) { w->drawLines(three); }, "DrawLines requires a two-dimensional array of double"},
-      {[](cQelWindow *w) { w->drawPolyFilled(nullptr); }, "DrawPolyFilled requires a two-dimensional array of double"},
+      {[](cQelWindow *w) { w->drawPolyFilled(nullptr); },
+       "DrawPolyFilled requires a two-dimensional array of double"},
       {[](cQelWindow *w) { w->drawSym(nullptr, -1); }, "DrawSym requires a two-dimensional array of double"},
       {[](cQelWindow *w) { w->drawSymFilled(pointsArray(3), -1); },
        "Draw symbol filled must have a diameter greater than zero"},
       {[](cQelWindow *w) { w->drawSymByName(5, -1); }, "5 is not a legal symbol code"},
       {[](cQelWindow *w) { w->drawSymByNameFilled(cwSymbolPoint, -1); },
        "Draw symbol by name filled must have a diameter greater than zero"},
-      {[&](cQelWindow *w) { w->drawImage(0, 0, longs16, 1, 1); }, "drawImage requires an array of 8 or 32 longs"},
-      {[](cQelWindow *w) { w->drawImage(0, 0, nullptr, 1, 1); }, "drawImage requires an array of 8 or 32 longs"},
+      {[&](cQelWindow *w) { w->drawImage(0, 0, longs16, 1, 1); },
+       "drawImage requires an array of 8 or 32 longs"},
+      {[](cQelWindow *w) { w->drawImage(0, 0, nullptr, 1, 1); },
+       "drawImage requires an array of 8 or 32 longs"},
       // 32 bytes are not 32 longs.
       {[](cQelWindow *w) { w->drawImage(0, 0, Qel_Array(kQelTypeChar, 32), 1, 1); },
        "drawImage requires an array of 8 or 32 longs"},
@@ -199,8 +203,9 @@ cwScreenWindow checked = new cwScreenWindow("checked", 0, 0, 200, 100, TRUE, cwW
   };
   for (const Case &c : cases)
     EXPECT_EQ(reportedError(Qel_TestRunText(c.statement)), c.error) << c.statement;
-  EXPECT_EQ(Qel_TestRunText("0 <: checked.isDrawable() <: \" \" <: checked.stringWidth(NIL, 0, 1) <: \"\\n\";"),
-            "TRUE 0\n");
+  EXPECT_EQ(
+      Qel_TestRunText("0 <: checked.isDrawable() <: \" \" <: checked.stringWidth(NIL, 0, 1) <: \"\\n\";"),
+      "TRUE 0\n");
 }
 
 TEST_F(DrawProgramTest, AFilledPolygonOfMoreThan65535PointsIsFilledWhole) {

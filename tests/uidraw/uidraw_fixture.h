@@ -42,7 +42,9 @@ public:
   void DrawTextString(const char *text, double, double, double, double, std::int32_t) override {
     calls.push_back({std::string("text:") + text, {}});
   }
-  void DrawString(const char *text, std::int32_t) override { calls.push_back({std::string("string:") + text, {}}); }
+  void DrawString(const char *text, std::int32_t) override {
+    calls.push_back({std::string("string:") + text, {}});
+  }
   double StringWidth(const char *text, std::int32_t first, std::int32_t count) override {
     calls.push_back({"width:" + std::string(text + first, static_cast<std::size_t>(count)), {}});
     return count;

@@ -28,8 +28,8 @@ TEST_F(GeomTest, UserUnitsRoundToTheNearestPixelOnBothSidesOfZero) {
   struct Row {
     double user;
     int pixel;
-  } rows[] = {{2.5, 3}, {2.7, 3}, {2.2, 2}, {0.49, 0}, {-0.5, -1}, {-1.0, -1},
-              {-1.5, -2}, {-2.2, -2}, {-2.5, -3}, {-2.7, -3}};
+  } rows[] = {{2.5, 3},   {2.7, 3},   {2.2, 2},   {0.49, 0},  {-0.5, -1},
+              {-1.0, -1}, {-1.5, -2}, {-2.2, -2}, {-2.5, -3}, {-2.7, -3}};
   for (const Row &r : rows) {
     child->uMove(r.user, 4);
     EXPECT_EQ(child->xPos(), r.pixel) << r.user;

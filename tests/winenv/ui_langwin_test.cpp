@@ -8,12 +8,12 @@
 #include "../support/userlibs.h"
 
 #include "corelang/langexec.h"
-#include "graphics/point.h"
-#include "ui/uutils.h"
 #include "corelang/sym.h"
+#include "graphics/point.h"
 #include "ui/uappl.h"
 #include "ui/udialog.h"
 #include "ui/uevents.h"
+#include "ui/uutils.h"
 
 using namespace winenvtest;
 
@@ -110,10 +110,8 @@ std::string defineLogWindow() {
 
 TEST_F(LangWindowTest, TheOverrideReceivesEachEventWithItsCodeAndParameters) {
   ASSERT_EQ(defineLogWindow(), "");
-  script({[&](HWND h) { harness.click(h, 10, 20); },
-          [&](HWND h) { type(h, "a"); },
-          [&](HWND) { harness.advance(20); },
-          [&](HWND h) { type(h, "q"); }});
+  script({[&](HWND h) { harness.click(h, 10, 20); }, [&](HWND h) { type(h, "a"); },
+          [&](HWND) { harness.advance(20); }, [&](HWND h) { type(h, "q"); }});
   std::string out = Qel_TestRunText(R"(
 cwApplication app = new cwApplication("app", 0, 0, 4, 3);
 cLogWin w = new cLogWin();
@@ -425,7 +423,8 @@ TEST_F(LangWindowTest, TheMessageLoopsRefuseToStartOrEndOutOfTurn) {
   EXPECT_EQ(errorOf([&] { app->doMessageLoop(); }), "You cannot call doMessageLoop() twice");
   auto *dialog = cQelUserDialogWindow::create(app, "modal", 0, 0, 100, 50, 0, 10, 0);
   gQel_ModalDialog = dialog;
-  EXPECT_EQ(errorOf([&] { app->endMessageLoop(); }), "You cannot call endMessageLoop() while a modal dialog is active");
+  EXPECT_EQ(errorOf([&] { app->endMessageLoop(); }),
+            "You cannot call endMessageLoop() while a modal dialog is active");
   EXPECT_EQ(gQel_MessageLoopLevel, 1);
   gQel_ModalDialog = nullptr;
   app->endMessageLoop();

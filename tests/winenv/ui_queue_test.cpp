@@ -21,8 +21,7 @@ std::vector<Seen> gSeen;
 class QueueWindow : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *, std::int32_t code, std::int32_t param,
-                         void *data) override {
+  void handleChildNotify(cQelWindow *, std::int32_t code, std::int32_t param, void *data) override {
     QelUnitRect r{};
     if (data && (code == kQelWinUpdate || code == kQelWinResize))
       r = *static_cast<QelUnitRect *>(data);

@@ -3,11 +3,11 @@
 #include "winenv_fixture.h"
 
 #include "corelang/langmain.h"
+#include "win32/wintoolbar.h"
 #include "winenv/wmenu.h"
 #include "winenv/wpopup.h"
 #include "winenv/wtoolbar.h"
 #include "winenv/wutils.h"
-#include "win32/wintoolbar.h"
 
 #include <cstdio>
 #include <deque>
@@ -88,7 +88,8 @@ protected:
   }
   void clickButton(cQelToolBar *bar, int index) {
     RECT r{};
-    ASSERT_TRUE(SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)));
+    ASSERT_TRUE(
+        SendMessage(bar->toWindowHandle(), TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)));
     harness.clock().advance(1000); // not a double click
     harness.click(bar->toWindowHandle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     stepUntilIdle();
@@ -191,8 +192,10 @@ TEST_F(BarsTest, AToolButtonReportsItsNumberWithTheToolBarFlag) {
   EXPECT_STREQ(shown, "Seven");
   seven->disable();
   EXPECT_EQ(seven->isEnabled(), 0);
-  EXPECT_EQ(errorOf([&] { new cQelToolButton(bar, "", 8, "missing.bmp", 0, 4); }), "ToolButton requires a bitmap");
-  EXPECT_EQ(errorOf([&] { new cQelToolButton(nullptr, "", 8, face.c_str(), 0, 4); }), "ToolButton requires a parent");
+  EXPECT_EQ(errorOf([&] { new cQelToolButton(bar, "", 8, "missing.bmp", 0, 4); }),
+            "ToolButton requires a bitmap");
+  EXPECT_EQ(errorOf([&] { new cQelToolButton(nullptr, "", 8, face.c_str(), 0, 4); }),
+            "ToolButton requires a parent");
   seven->destroy();
   EXPECT_EQ(bar->buttonGet(0x3007), nullptr);
   EXPECT_EQ(bar->myFirstButton, nullptr);
@@ -222,7 +225,8 @@ TEST_F(BarsTest, AToggleAndItsToolButtonStayInStepBothWays) {
   auto *wrap = new cQelMenuToggle("Wrap", 8, view, "W", 'W', 0, 1);
   auto *bar = new cQelToolBar(win, 1);
   std::string face = writeFace("tool8.bmp", RGB(0, 160, 0));
-  auto *button = new cQelToolButton(bar, "Wrap", 8, face.c_str(), kQelTBStyleCheck | kQelTBStyleToggleMenu, 4);
+  auto *button =
+      new cQelToolButton(bar, "Wrap", 8, face.c_str(), kQelTBStyleCheck | kQelTBStyleToggleMenu, 4);
   EXPECT_EQ(button->myToggle, wrap);
   clickButton(bar, 0);
   EXPECT_EQ(button->isChecked(), 1);

@@ -50,11 +50,9 @@ TEST_F(BitmapFileTest, ReadsEveryDepthAndTheCoreHeader) {
     const char *name;
     int width, height, paletteEntries;
   } cases[] = {
-      {"mono-8x4.bmp", 8, 4, 2},         {"nibble-5x3.bmp", 5, 3, 16},
-      {"byte-7x2-used0.bmp", 7, 2, 256}, {"byte-3x3-used20.bmp", 3, 3, 20},
-      {"rgb-3x2.bmp", 3, 2, 0},          {"core-mono-9x2.bmp", 9, 2, 2},
-      {"core-byte-4x4.bmp", 4, 4, 256},  {"topdown-rgb-2x3.bmp", 2, 3, 0},
-      {"v5-rgb-2x2.bmp", 2, 2, 0},
+      {"mono-8x4.bmp", 8, 4, 2},         {"nibble-5x3.bmp", 5, 3, 16},     {"byte-7x2-used0.bmp", 7, 2, 256},
+      {"byte-3x3-used20.bmp", 3, 3, 20}, {"rgb-3x2.bmp", 3, 2, 0},         {"core-mono-9x2.bmp", 9, 2, 2},
+      {"core-byte-4x4.bmp", 4, 4, 256},  {"topdown-rgb-2x3.bmp", 2, 3, 0}, {"v5-rgb-2x2.bmp", 2, 2, 0},
   };
   for (const Case &c : cases) {
     HPALETTE palette = reinterpret_cast<HPALETTE>(1);
@@ -68,8 +66,7 @@ TEST_F(BitmapFileTest, ReadsEveryDepthAndTheCoreHeader) {
       EXPECT_EQ(palette, nullptr) << c.name;
     } else {
       ASSERT_NE(palette, nullptr) << c.name;
-      EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), static_cast<UINT>(c.paletteEntries))
-          << c.name;
+      EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), static_cast<UINT>(c.paletteEntries)) << c.name;
       DeleteObject(palette);
     }
     DeleteObject(b);

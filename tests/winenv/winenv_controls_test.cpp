@@ -5,13 +5,13 @@
 #include "winenv_fixture.h"
 
 #include "corelang/prefs.h"
+#include "graphics/port.h"
 #include "win32/winbutton.h"
 #include "win32/winstatic.h"
-#include "graphics/port.h"
 #include "winenv/wcheckb.h"
 #include "winenv/wgroupb.h"
-#include "winenv/wscroll.h"
 #include "winenv/wpushb.h"
+#include "winenv/wscroll.h"
 #include "winenv/wstatict.h"
 
 #include <cstring>
@@ -19,7 +19,6 @@
 using namespace winenvtest;
 
 namespace {
-
 
 class ControlTest : public WinenvTest {
 protected:
@@ -120,8 +119,8 @@ TEST_F(ControlTest, LabelsSizeTheControlByKind) {
   auto *b = Qel_PushButton(w, 10, 10, 10, 10, 1);
   auto *c = Qel_CheckBox(w, 10, 60, 10, 10, 0, 1);
   auto *s = Qel_StaticText(w, 10, 100, 10, 10, 1, 0);
-  for (cQelControl *k : {static_cast<cQelControl *>(b), static_cast<cQelControl *>(c),
-                         static_cast<cQelControl *>(s)})
+  for (cQelControl *k :
+       {static_cast<cQelControl *>(b), static_cast<cQelControl *>(c), static_cast<cQelControl *>(s)})
     k->autoResizeSet(1);
   HDC dc = GetDC(b->toWindowHandle());
   SelectObject(dc, b->fontHandleGet());
@@ -167,8 +166,7 @@ TEST_F(ControlTest, TheDefaultFontFollowsThePreferences) {
   // A control without a family of its own takes the default font.
   auto *b = Qel_PushButton(w, 10, 10, -1, -1, 1);
   EXPECT_EQ(b->fontHandleGet(), cQelControl::getDefaultFont(0.0));
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(b->toWindowHandle(), WM_GETFONT, 0, 0)),
-            b->fontHandleGet());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(b->toWindowHandle(), WM_GETFONT, 0, 0)), b->fontHandleGet());
   EXPECT_EQ(b->controlFontSet("Courier", 12, 0), 1);
   EXPECT_STREQ(b->controlFontFamily(), "Courier");
   EXPECT_NE(b->fontHandleGet(), cQelControl::getDefaultFont(0.0));

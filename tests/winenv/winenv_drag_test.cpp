@@ -38,9 +38,8 @@ protected:
                     int corner = 0, int minW = 0, int minH = 0) {
     x = y = -1;
     drop = reinterpret_cast<cQelWindow *>(1);
-    std::int32_t r =
-        from->doUserDrag(target, rw, rh, -1, confine, box.left, box.top, box.right, box.bottom,
-                         &drop, &x, &y, 0, 0, nullptr, 0, corner, minW, minH);
+    std::int32_t r = from->doUserDrag(target, rw, rh, -1, confine, box.left, box.top, box.right, box.bottom,
+                                      &drop, &x, &y, 0, 0, nullptr, 0, corner, minW, minH);
     harness.onIdle({});
     // The next press is no double click.
     harness.clock().advance(2000);
@@ -157,13 +156,10 @@ TEST_F(DragTest, RefusalsComeBeforeAnythingChanges) {
     EXPECT_EQ(drag(c.from, c.target, c.rw, c.rh, c.confine, c.box, c.corner), c.want);
   std::int32_t bx = 0, by = 0;
   cQelWindow *d = nullptr;
-  EXPECT_EQ(
-      source->doUserDrag(nullptr, 0, 0, 99, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 0, nullptr, 0, 0, 0, 0),
-      -5);
+  EXPECT_EQ(source->doUserDrag(nullptr, 0, 0, 99, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 0, nullptr, 0, 0, 0, 0),
+            -5);
   // Only-button-down without a held button does nothing.
-  EXPECT_EQ(
-      source->doUserDrag(nullptr, 0, 0, -1, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 1, nullptr, 0, 0, 0, 0),
-      0);
+  EXPECT_EQ(source->doUserDrag(nullptr, 0, 0, -1, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 1, nullptr, 0, 0, 0, 0), 0);
   EXPECT_EQ(d, nullptr);
 }
 
@@ -175,9 +171,7 @@ TEST_F(DragTest, WithoutAButtonHeldTheDragEndsOnTheNextRelease) {
           [&] { harness.mouseUp(from, 90, 90); }});
   std::int32_t bx = -1, by = -1;
   cQelWindow *d = nullptr;
-  ASSERT_EQ(
-      source->doUserDrag(nullptr, 0, 0, -1, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 0, bits, 16, 0, 0, 0),
-      0);
+  ASSERT_EQ(source->doUserDrag(nullptr, 0, 0, -1, 0, 0, 0, 0, 0, &d, &bx, &by, 0, 0, bits, 16, 0, 0, 0), 0);
   harness.onIdle({});
   // The position was fixed at the press.
   EXPECT_EQ(d, source);

@@ -27,8 +27,8 @@ struct Event {
 };
 
 std::ostream &operator<<(std::ostream &out, const Event &e) {
-  return out << "{" << e.message << ", " << e.param << ", " << e.x << ", " << e.y << ", " << e.w << ", " << e.h
-             << "}";
+  return out << "{" << e.message << ", " << e.param << ", " << e.x << ", " << e.y << ", " << e.w << ", "
+             << e.h << "}";
 }
 
 // A screen window that keeps what the area reports, with the point or
@@ -130,10 +130,10 @@ TEST_F(DrawAreaTest, MouseEventsComeInOrderWithPositionsAndButtons) {
   move(25, 35);
   move(-7, 40); // the capture follows the drag out to the left
   up(-7, 40);
-  EXPECT_EQ(w->take(), (std::vector<Event>{{104, 0, 20, 30, 0, 0},
-                                           {115, 0, 25, 35, 0, 0},
-                                           {115, 0, -7, 40, 0, 0},
-                                           {105, 0, -7, 40, 0, 0}}));
+  EXPECT_EQ(
+      w->take(),
+      (std::vector<Event>{
+          {104, 0, 20, 30, 0, 0}, {115, 0, 25, 35, 0, 0}, {115, 0, -7, 40, 0, 0}, {105, 0, -7, 40, 0, 0}}));
   // With all motion on, plain moves count and a left drag carries 128;
   // right and middle buttons carry 64 and 32, Shift and Ctrl 1 and 2.
   a->allMouseMotionSet(1);
@@ -223,7 +223,8 @@ TEST_F(DrawAreaTest, UserUnitConstructorRules) {
   EXPECT_EQ(r.bottom - r.top, 96);
   EXPECT_EQ(errorOf([&] { new cQelDrawingArea(w, 0.0, 0.0, 0.0, 1.0, 1, 1); }),
             "Drawing area width and height must be greater than zero");
-  EXPECT_EQ(errorOf([&] { new cQelDrawingArea(w, 0.0, 0.0, 1.0, 1.0, 1, 5); }), "Illegal cwWindowCoords value (5)");
+  EXPECT_EQ(errorOf([&] { new cQelDrawingArea(w, 0.0, 0.0, 1.0, 1.0, 1, 5); }),
+            "Illegal cwWindowCoords value (5)");
   EXPECT_EQ(errorOf([&] { new cQelDrawingArea(nullptr, 0.0, 0.0, 1.0, 1.0, 1, 1); }),
             "DrawingArea requires a parent");
 }
@@ -254,7 +255,9 @@ TEST_F(DrawAreaTest, CopyToAPlaceableMetafileFile) {
   EXPECT_EQ(a->redraws, before + 2) << "once into the metafile, once on the screen again";
   std::string bytes = readFile(path);
   ASSERT_GT(bytes.size(), 22u + 18u);
-  auto word = [&](int i) { return (uint16_t)((unsigned char)bytes[i * 2] | (unsigned char)bytes[i * 2 + 1] << 8); };
+  auto word = [&](int i) {
+    return (uint16_t)((unsigned char)bytes[i * 2] | (unsigned char)bytes[i * 2 + 1] << 8);
+  };
   EXPECT_EQ(word(0), 0xCDD7);
   EXPECT_EQ(word(1), 0x9AC6);
   EXPECT_EQ(word(3), 0);

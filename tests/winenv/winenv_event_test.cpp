@@ -16,9 +16,7 @@ namespace {
 class TimedWindow : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
-  void handleTimer(Any value) override {
-    log.push_back({"timer", static_cast<int>(value.asDouble()), 0, 0});
-  }
+  void handleTimer(Any value) override { log.push_back({"timer", static_cast<int>(value.asDouble()), 0, 0}); }
 };
 
 // A dialog that starts the modal loop of `inner` when it gets WM_USER + 1.
@@ -75,10 +73,8 @@ protected:
 TEST_F(EventTest, PrimingIsRefusedPastSixteenTimersAndForNoTime) {
   for (int i = 0; i < kQelMaxTimers; ++i)
     EXPECT_NE(win->addTimer(1000 + i, number(i)), 0);
-  EXPECT_EQ(errorOf([&] { win->addTimer(50); }),
-            "Maximum number of myActive timers (16) already set");
-  EXPECT_EQ(errorOf([&] { win->addTimer(0); }),
-            "Timer must be primed with time greater than zero");
+  EXPECT_EQ(errorOf([&] { win->addTimer(50); }), "Maximum number of myActive timers (16) already set");
+  EXPECT_EQ(errorOf([&] { win->addTimer(0); }), "Timer must be primed with time greater than zero");
   std::int32_t first = win->timerFromWIN32ID(1)->GetWin32ID();
   win->deleteTimer(first);
   EXPECT_EQ(errorOf([&] { win->addTimer(50, number(99)); }), "");
@@ -105,9 +101,9 @@ TEST_F(EventTest, EventNumbersWrapAfterThirtyTwoThousand) {
 
 TEST_F(EventTest, HeldTimersAreDeliveredOnceInSlotOrderAtTheNextStep) {
   auto *other = new TimedWindow(app, 300, 20, 100, 100);
-  win->addTimer(100, number(1));   // slot 0, fires last
-  other->addTimer(20, number(2));  // slot 1
-  win->addTimer(50, number(3));    // slot 2
+  win->addTimer(100, number(1));  // slot 0, fires last
+  other->addTimer(20, number(2)); // slot 1
+  win->addTimer(50, number(3));   // slot 2
   gQel_InErrorDialog = 1;
   harness.advance(150);
   EXPECT_EQ(win->count("timer") + other->count("timer"), 0);
@@ -241,9 +237,7 @@ TEST_F(EventTest, NestedModalLoopsEndInOrder) {
   harness.onIdle([&] {
     seen.push_back(gQel_ModalDialog);
     switch (step++) {
-    case 0:
-      PostMessage(outer->toShellWindowHandle(), WM_USER + 1, 0, 0);
-      return true;
+    case 0: PostMessage(outer->toShellWindowHandle(), WM_USER + 1, 0, 0); return true;
     case 1:
       // Hiding the running dialog, or the one it interrupted, does nothing.
       inner->hide();
@@ -353,8 +347,7 @@ TEST_F(EventTest, TheLanguageFormOfADialogChecksItsArguments) {
   EXPECT_EQ(errorOf([] { new cQelDialogWindow(nullptr, "d", 0.0, 0.0, 0.0, 1.0, 0, 10, 0); }),
             "Dialog width and height must be greater than zero");
   cQelDialogWindow *d = nullptr;
-  EXPECT_EQ(errorOf([&] { d = new cQelDialogWindow(nullptr, "d", 5.0, 5.0, 120.0, 80.0, 0, 15, 0); }),
-            "");
+  EXPECT_EQ(errorOf([&] { d = new cQelDialogWindow(nullptr, "d", 5.0, 5.0, 120.0, 80.0, 0, 15, 0); }), "");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->typeID(), kQelIDDialogWindow);
   EXPECT_EQ(d->myOwnerWindow, app); // a null parent is the application

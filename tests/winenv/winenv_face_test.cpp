@@ -50,9 +50,7 @@ protected:
     std::filesystem::remove_all(home);
     WinenvTest::TearDown();
   }
-  static std::pair<int, int> faceSize(cQelControl *c) {
-    return {c->myBitmapWidth, c->myBitmapHeight};
-  }
+  static std::pair<int, int> faceSize(cQelControl *c) { return {c->myBitmapWidth, c->myBitmapHeight}; }
   void *savedInstance = nullptr;
   char *savedHome = nullptr;
   std::filesystem::path home;

@@ -37,9 +37,7 @@ public:
   void handleChar(std::int32_t code, std::int32_t mods, std::int32_t down) override {
     log.push_back({"char", code, mods, down});
   }
-  void handleContentResize(std::int32_t w, std::int32_t h) override {
-    log.push_back({"resize", w, h, 0});
-  }
+  void handleContentResize(std::int32_t w, std::int32_t h) override { log.push_back({"resize", w, h, 0}); }
   void handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t m) override {
     log.push_back({"down", x, y, m});
   }
@@ -108,7 +106,8 @@ protected:
     return app;
   }
   // The text of the error the body raises, or "" when it raises none.
-  template <typename F> static std::string errorOf(F &&body) {
+  template <typename F>
+  static std::string errorOf(F &&body) {
     cQelException *e = Qel_Protect(body);
     return e ? e->GetText() : "";
   }
@@ -125,7 +124,8 @@ protected:
 // A fixture whose window of class W runs scripted steps: each step runs when
 // the harness would otherwise idle, so that steps can act inside the modal
 // loops of menus and dialogs.
-template <typename W> class SteppedWindowTest : public WinenvTest {
+template <typename W>
+class SteppedWindowTest : public WinenvTest {
 protected:
   void SetUp() override {
     WinenvTest::SetUp();
@@ -159,8 +159,7 @@ protected:
 class EventWindow : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
-                         void *) override {
+  void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *) override {
     events.push_back({message, param});
     last = child;
   }

@@ -12,7 +12,6 @@ using namespace winenvtest;
 
 namespace {
 
-
 class GroupTest : public WinenvTest {
 protected:
   void SetUp() override {
@@ -32,8 +31,7 @@ protected:
     int n = 0;
     for (int i = 0; i < 3; ++i) {
       n += r[i]->value();
-      EXPECT_EQ(r[i]->value(),
-                SendMessage(r[i]->toWindowHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED)
+      EXPECT_EQ(r[i]->value(), SendMessage(r[i]->toWindowHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED)
           << "the check mark follows the value";
     }
     return n;

@@ -25,9 +25,7 @@ public:
     lastMenu = menu;
     lastItem = item;
   }
-  void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t id) override {
-    popups.push_back(id);
-  }
+  void handleMenuPopup(cQelScreenWindow *, cQelObject *, std::int32_t id) override { popups.push_back(id); }
   void handleChar(std::int32_t code, std::int32_t mods, std::int32_t down) override {
     if (mods == 4 && down)
       handleMessage(1, this, 108, code, Any(4));
@@ -54,7 +52,6 @@ protected:
     GetMenuString(menu, position, buf, sizeof buf, MF_BYPOSITION);
     return buf;
   }
-
 };
 
 // File (Save, Toggle), Edit; Save is number 2 with S marked and Ctrl+S.
@@ -184,7 +181,7 @@ TEST_F(MenuTest, AnAcceleratorInADisabledMenuIsTakenButRunsNothing) {
   stepUntilIdle();
   EXPECT_TRUE(win->commands.empty());
   EXPECT_EQ(win->popups, std::vector<int>{0x3001}); // the program could update it first
-  EXPECT_EQ(win->count("char"), 0);                // the key was taken
+  EXPECT_EQ(win->count("char"), 0);                 // the key was taken
   // A destroyed item leaves the table.
   m.file->enable();
   m.save->destroy();
@@ -290,9 +287,7 @@ protected:
     harness.onIdle({});
     WinenvTest::TearDown();
   }
-  HWND active() {
-    return reinterpret_cast<HWND>(SendMessage(app->mdiClientHandle(), WM_MDIGETACTIVE, 0, 0));
-  }
+  HWND active() { return reinterpret_cast<HWND>(SendMessage(app->mdiClientHandle(), WM_MDIGETACTIVE, 0, 0)); }
   void clickItem(HMENU menu, UINT item) {
     HWND shell = app->toShellWindowHandle();
     RECT r{};

@@ -15,7 +15,8 @@ namespace {
 class ScreenWindowTest : public WinenvTest {};
 
 // A bar over a plain child window of the shell, of a fixed height.
-template <typename Bar> Bar *makeBar(cQelScreenWindow *w, int height) {
+template <typename Bar>
+Bar *makeBar(cQelScreenWindow *w, int height) {
   auto *bar = new Bar;
   TestControl::registerClass();
   HWND h = CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, height,
@@ -28,8 +29,8 @@ template <typename Bar> Bar *makeBar(cQelScreenWindow *w, int height) {
 cQelScrollBar *makeScrollBar(cQelScreenWindow *w) {
   auto *bar = new cQelScrollBar;
   TestControl::registerClass();
-  HWND h = CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                          w->toShellWindowHandle(), nullptr, nullptr, nullptr);
+  HWND h = CreateWindowEx(0, "TESTCONTROL", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w->toShellWindowHandle(),
+                          nullptr, nullptr, nullptr);
   bar->windowHandleSet(h);
   return bar;
 }

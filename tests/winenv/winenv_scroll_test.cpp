@@ -16,8 +16,7 @@ namespace {
 class EventWindow : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *, std::int32_t message, std::int32_t param,
-                         void *) override {
+  void handleChildNotify(cQelWindow *, std::int32_t message, std::int32_t param, void *) override {
     events.push_back({message, param});
   }
   std::vector<std::pair<int, int>> events;
@@ -57,7 +56,7 @@ TEST_F(ScrollTest, StepsAndPagesMoveWithinTheRange) {
   EXPECT_EQ(drain(), (Events{{101, 1}, {101, 11}}));
   send(b, SB_PAGEUP);
   send(b, SB_PAGEUP);
-  send(b, SB_LINEUP);  // already at the start: nothing
+  send(b, SB_LINEUP); // already at the start: nothing
   EXPECT_EQ(drain(), (Events{{101, 1}, {101, 0}}));
   b->valueSet(500);
   EXPECT_EQ(b->value(), 99);
@@ -104,12 +103,10 @@ TEST_F(ScrollTest, RangesAndCalibration) {
   struct Case {
     int min, max, step;
   };
-  for (Case k : {Case{0, 32001, 1}, Case{5, 4, 1}, Case{-1, 10, 1}, Case{0, 10, 0},
-                 Case{0, 10, 12}}) {
+  for (Case k : {Case{0, 32001, 1}, Case{5, 4, 1}, Case{-1, 10, 1}, Case{0, 10, 0}, Case{0, 10, 12}}) {
     std::string text = errorOf([&] { b->calibrate(k.min, k.max, k.step, 0); });
     EXPECT_EQ(text, "Illegal scrollbar combination - min = " + std::to_string(k.min) +
-                        ", max = " + std::to_string(k.max) +
-                        ", page increment = " + std::to_string(k.step));
+                        ", max = " + std::to_string(k.max) + ", page increment = " + std::to_string(k.step));
   }
   EXPECT_EQ(b->scrollMax(), 32000) << "a refused calibration changes nothing";
   EXPECT_EQ(b->pageIncrement(), 1);

@@ -47,13 +47,11 @@ TEST(WinenvSdl, AnMDIChildShowsOnARealDisplay) {
   MapWindowPoints(child->toWindowHandle(), app->toShellWindowHandle(), &inside, 1);
   long childPixel = -1, clientPixel = -1;
   COLORREF workspace = GetSysColor(COLOR_APPWORKSPACE);
-  long workspaceRgb =
-      (GetRValue(workspace) << 16) | (GetGValue(workspace) << 8) | GetBValue(workspace);
+  long workspaceRgb = (GetRValue(workspace) << 16) | (GetGValue(workspace) << 8) | GetBValue(workspace);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     dvwin::winBackend().pump(20);
-    RedrawWindow(app->toShellWindowHandle(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RedrawWindow(app->toShellWindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     h.runUntilIdle();
     childPixel = xvfbtest::serverPixel(sw, inside.x, inside.y);
     clientPixel = xvfbtest::serverPixel(sw, 300, 200);

@@ -180,8 +180,7 @@ TEST_F(TraversalTest, AnExplicitOrderIsFollowed) {
   cQelArray *order = Qel_Array(kQelTypeAny, 3);
   int picks[3] = {2, 0, 3};
   for (int i = 0; i < 3; ++i) {
-    Any v(static_cast<short>(kQelIDControl),
-          static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
+    Any v(static_cast<short>(kQelIDControl), static_cast<int>(reinterpret_cast<std::uintptr_t>(c[picks[i]])));
     std::memcpy(order->GetElementAddress(i, 0, 0), &v, sizeof v);
   }
   w->traversalOrderSet(order);
@@ -250,8 +249,7 @@ TEST_F(UtilsTest, IconsFromIcoFilesAndTheHostsIcon) {
   EXPECT_EQ(ExtractIcon(nullptr, "/nonexistent.ico", 0), nullptr);
   // The shell class carries the host's icon 150.
   cQelApplication *app = makeApp();
-  HICON shellIcon =
-      reinterpret_cast<HICON>(GetClassLongPtr(app->toShellWindowHandle(), GCLP_HICON));
+  HICON shellIcon = reinterpret_cast<HICON>(GetClassLongPtr(app->toShellWindowHandle(), GCLP_HICON));
   EXPECT_EQ(dvwin::iconKind(shellIcon, nullptr, nullptr), 2);
 }
 

@@ -175,8 +175,7 @@ struct Event {
 class Receiver : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
-  void handleChildNotify(cQelWindow *source, std::int32_t code, std::int32_t param,
-                         void *data) override {
+  void handleChildNotify(cQelWindow *source, std::int32_t code, std::int32_t param, void *data) override {
     QelUnitRect r{};
     if (data && code == 106)
       r = *static_cast<QelUnitRect *>(data);

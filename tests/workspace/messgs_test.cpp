@@ -52,7 +52,9 @@ const int MessageCatalogue::tag_ = 0;
 
 TEST_F(MessageCatalogue, EscapesBecomeTheirCharacters) {
   int16_t ok = 0;
-  EXPECT_EQ(gencat("$set 1\n1 \"a\\tb\\\\c\\\"d\\ne\\a\"\n$ a comment\n$quote \"\n\n2 x \"two\" ignored\n", &ok), "");
+  EXPECT_EQ(
+      gencat("$set 1\n1 \"a\\tb\\\\c\\\"d\\ne\\a\"\n$ a comment\n$quote \"\n\n2 x \"two\" ignored\n", &ok),
+      "");
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(lookup(1, 1), "a\tb\\c\"d\ne\a");
   EXPECT_EQ(lookup(1, 2), "two");

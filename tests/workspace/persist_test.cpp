@@ -66,7 +66,8 @@ TEST(PersistentIDs, NamesReplaceNumbers) {
     EXPECT_EQ(Qel_PidLow(a), 3);
     EXPECT_EQ(Qel_SymFromPersistentID(a), one);
     EXPECT_EQ(Qel_PersistentID(nullptr), 0);
-    EXPECT_EQ(Qel_PersistentID(shape), Qel_MakePid(kQelPidUserStruct, 0, 2)) << "a class reuses its name's index";
+    EXPECT_EQ(Qel_PersistentID(shape), Qel_MakePid(kQelPidUserStruct, 0, 2))
+        << "a class reuses its name's index";
     gQel_SaveState = nullptr;
   }
   Qel_UserInitWorkspace(1);

@@ -12,14 +12,14 @@
 #include "corelang/cppdef.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/gen.h"
 #include "corelang/langcpp.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/messgs.h"
 #include "corelang/opcodes.h"
-#include "corelang/gen.h"
-#include "corelang/srcfile.h"
 #include "corelang/runtime.h"
+#include "corelang/srcfile.h"
 #include "corelang/symbol.h"
 #include "corelang/workspace.h"
 #include "corelang/wsfile.h"
@@ -116,7 +116,8 @@ gWsShape = new cWsSquare(); gWsAnyObject = new cWsSquare();
 )";
 
 const char *const kShowGlobals =
-    "0 <: gWsLong <: \" \" <: gWsShort <: \" \" <: gWsChar <: \" \" <: gWsDouble <: \" \" <: gWsFloat <: \"\\n\";\n"
+    "0 <: gWsLong <: \" \" <: gWsShort <: \" \" <: gWsChar <: \" \" <: gWsDouble <: \" \" <: gWsFloat <: "
+    "\"\\n\";\n"
     "0 <: gWsText <: \" \" <: gWsAnyText <: \" \" <: gWsAnyNumber <: \" \" <: gWsAnyNegative <: \" \"\n"
     "   <: gWsColour <: \"\\n\";\n"
     "0 <: (gWsShape == NIL) <: \" \" <: (gWsAnyObject == NIL) <: \"\\n\";\n";
@@ -235,8 +236,8 @@ TEST_F(Workspaces, HeaderChecksInOrder) {
   writeAll(path_, std::vector<uint8_t>(good.begin(), good.begin() + 20));
   std::string error;
   run("cLoadWorkspace(\"" + path_ + "\");", &error);
-  EXPECT_EQ(error,
-            "Failed to restore from workspace file " + path_ + ":\nInvalid workspace file: unexpected end-of-file");
+  EXPECT_EQ(error, "Failed to restore from workspace file " + path_ +
+                       ":\nInvalid workspace file: unexpected end-of-file");
 }
 
 TEST_F(Workspaces, DamagedFilesChangeNothing) {
@@ -395,7 +396,8 @@ TEST_F(Workspaces, SourceRecordsComeBackWithoutBreakpoints) {
 }
 
 TEST_F(Workspaces, AWorkspaceNamesTheOnesItDependsOn) {
-  run("class cWsBase { cWsBase(); long value(); };\ncWsBase::cWsBase() {}\nlong cWsBase::value() { return 5; }\n");
+  run("class cWsBase { cWsBase(); long value(); };\ncWsBase::cWsBase() {}\nlong cWsBase::value() { return 5; "
+      "}\n");
   std::string base = dir_.file("base.dvw");
   run("cSaveWorkspace(\"" + base + "\", 1);");
   Qel_UserInitWorkspace(1);
@@ -408,8 +410,10 @@ TEST_F(Workspaces, AWorkspaceNamesTheOnesItDependsOn) {
   EXPECT_EQ(Qel_WsI16(b.data(), 34), 1) << "one dependency";
   Qel_UserInitWorkspace(1);
   std::string full = std::filesystem::weakly_canonical(base).string();
-  EXPECT_EQ(refusal(b), "Unknown superclass (cWsBase) for cWsDerived\nPossibly missing dependent libraries or "
-                        "workspaces.\nWorkspace was built dependent upon:\n" + full);
+  EXPECT_EQ(refusal(b),
+            "Unknown superclass (cWsBase) for cWsDerived\nPossibly missing dependent libraries or "
+            "workspaces.\nWorkspace was built dependent upon:\n" +
+                full);
   run("cLoadWorkspace(\"" + base + "\");");
   run("cLoadWorkspace(\"" + path_ + "\");");
   EXPECT_EQ(run("0 <: wsUse();"), "6");

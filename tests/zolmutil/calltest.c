@@ -32,7 +32,8 @@ int32_t ct_wide(void) { return 0x12345678; }
 static int32_t calls;
 void ct_touch(void) { ++calls; }
 int32_t ct_calls(void) { return calls; }
-int32_t ct_many(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, double h, int32_t i) {
+int32_t ct_many(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, double h,
+                int32_t i) {
   return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g + (int32_t)(8 * h) + 9 * i;
 }
 const void *ct_identity(const void *p) { return p; }

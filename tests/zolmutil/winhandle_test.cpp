@@ -16,7 +16,8 @@ class WindowHandles : public WinenvTest {
 protected:
   static void SetUpTestSuite() { home_.load({{ZOLMUTIL_PATH, "zolmutil.so"}}); }
   static void TearDownTestSuite() { home_.remove(); }
-  template <typename F> static F find(const char *name) {
+  template <typename F>
+  static F find(const char *name) {
     auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
     EXPECT_NE(f, nullptr) << name;
     return f;
@@ -74,8 +75,10 @@ TEST_F(WindowHandles, ForegroundAndFocusWindowsAreTheirScreenWindows) {
 }
 
 TEST_F(WindowHandles, TheFunctionsAreKnownToTheLanguage) {
-  EXPECT_EQ(Qel_TestRunText("0 <: cwWindowToHandle(NIL) <: (cwHandleToWindow(77) == NIL) <: \"\\n\";"), "01\n");
-  EXPECT_EQ(Qel_TestRunText("0 <: (cwForegroundWindow() == NIL) <: (cwFocusWindow() == NIL) <: \"\\n\";"), "11\n");
+  EXPECT_EQ(Qel_TestRunText("0 <: cwWindowToHandle(NIL) <: (cwHandleToWindow(77) == NIL) <: \"\\n\";"),
+            "01\n");
+  EXPECT_EQ(Qel_TestRunText("0 <: (cwForegroundWindow() == NIL) <: (cwFocusWindow() == NIL) <: \"\\n\";"),
+            "11\n");
 }
 
 } // namespace

@@ -36,7 +36,8 @@ protected:
 
 TEST_F(Zolmutil, LoadsFromTheLibsFolderAsACodeSpace) {
   std::string path = (home_.path() / "libs" / "zolmutil.so").string();
-  EXPECT_NE(loadOutput_.find("Loading user library " + path + "...succeeded."), std::string::npos) << loadOutput_;
+  EXPECT_NE(loadOutput_.find("Loading user library " + path + "...succeeded."), std::string::npos)
+      << loadOutput_;
   EXPECT_EQ(run("long[*] gZLib = new long[0];\nstring[*] gZSpaces = cListCodeSpaces(gZLib);\n"
                 "long i; for (i = 0; i < gZSpaces.top1(); i++) if (gZLib[i]) 0 <: gZSpaces[i] <: \"\\n\";"),
             path + "\n");
@@ -55,8 +56,9 @@ TEST_F(Zolmutil, RegistryValuesOfEachTypeBecomeValues) {
                 "\"List\"=multi:\"a\",\"b\",\"c\"\n"
                 "\"Odd\"=hex(11):01,02\n");
   EXPECT_EQ(run("cWinReg gZR = new cWinReg(cHKEY_LOCAL_MACHINE);\n"
-                                "0 <: gZR.myTopKey == cHKEY_LOCAL_MACHINE <: \"\\n\";\n"
-                "0 <: gZR.queryValue(\"SOFTWARE\\\\Test\", \"\") <: \"|\" <: gZR.queryValue(\"software\\\\test\", \"text\")"
+                "0 <: gZR.myTopKey == cHKEY_LOCAL_MACHINE <: \"\\n\";\n"
+                "0 <: gZR.queryValue(\"SOFTWARE\\\\Test\", \"\") <: \"|\" <: "
+                "gZR.queryValue(\"software\\\\test\", \"text\")"
                 " <: \"|\" <: gZR.queryValue(\"SOFTWARE\\\\Test\", \"Path\") <: \"\\n\";\n"
                 "char[*] gZC = gZR.queryValue(\"SOFTWARE\\\\Test\", \"Bytes\");\n"
                 "0 <: gZC.top1() <: \" \" <: gZC[0] <: gZC[1] <: gZC[2] <: \"\\n\";\n"
@@ -72,17 +74,18 @@ TEST_F(Zolmutil, RegistryKeysAndValuesAreEnumerated) {
   writeRegistry("[HKEY_CURRENT_USER\\Apps\\one]\n[HKEY_CURRENT_USER\\Apps\\two]\n"
                 "[HKEY_CURRENT_USER\\Apps]\n\"s\"=\"x\"\n\"n\"=dword:7\n\"b\"=hex:01,02\n"
                 "[HKEY_CURRENT_USER\\Empty]\n");
-  EXPECT_EQ(run("cWinReg gZE = new cWinReg(cHKEY_CURRENT_USER);\n"
-                "any[*] gZK = gZE.enumKey(\"Apps\");\n"
-                "0 <: gZK.top1() <: \" \" <: gZK[0] <: \" \" <: gZK[1] <: \"\\n\";\n"
-                "gZK = gZE.enumKey(\"\");\n"
-                "0 <: gZK.top1() <: \" \" <: gZK[0] <: \" \" <: gZK[1] <: \"\\n\";\n"
-                "0 <: (gZE.enumKey(\"Apps\\\\one\") == NIL) <: (gZE.enumValue(\"Empty\") == NIL) <: \"\\n\";\n"
-                "any[*,*] gZT = gZE.enumValue(\"Apps\");\n"
-                "0 <: gZT.top1() <: \"x\" <: gZT.top2() <: \"\\n\";\n"
-                "char[*] gZB2 = gZT[1, 2];\n"
-                "0 <: gZT[0, 0] <: gZT[1, 0] <: gZT[0, 1] <: gZT[1, 1] <: gZT[0, 2] <: gZB2.top1() <: \"\\n\";"),
-            "1 one two\n1 Apps Empty\n11\n1x2\nsxn7b1\n");
+  EXPECT_EQ(
+      run("cWinReg gZE = new cWinReg(cHKEY_CURRENT_USER);\n"
+          "any[*] gZK = gZE.enumKey(\"Apps\");\n"
+          "0 <: gZK.top1() <: \" \" <: gZK[0] <: \" \" <: gZK[1] <: \"\\n\";\n"
+          "gZK = gZE.enumKey(\"\");\n"
+          "0 <: gZK.top1() <: \" \" <: gZK[0] <: \" \" <: gZK[1] <: \"\\n\";\n"
+          "0 <: (gZE.enumKey(\"Apps\\\\one\") == NIL) <: (gZE.enumValue(\"Empty\") == NIL) <: \"\\n\";\n"
+          "any[*,*] gZT = gZE.enumValue(\"Apps\");\n"
+          "0 <: gZT.top1() <: \"x\" <: gZT.top2() <: \"\\n\";\n"
+          "char[*] gZB2 = gZT[1, 2];\n"
+          "0 <: gZT[0, 0] <: gZT[1, 0] <: gZT[0, 1] <: gZT[1, 1] <: gZT[0, 2] <: gZB2.top1() <: \"\\n\";"),
+      "1 one two\n1 Apps Empty\n11\n1x2\nsxn7b1\n");
 }
 
 TEST_F(Zolmutil, LongRegistryValuesComeBackWhole) {
@@ -99,7 +102,8 @@ TEST_F(Zolmutil, RegistryFailuresAreRunTimeErrors) {
   writeRegistry("[HKEY_USERS\\k]\n\"v\"=\"x\"\n");
   EXPECT_EQ(run("cWinReg gZRF = new cWinReg(cHKEY_USERS);\ngZRF.queryValue(\"no\\\\such\", \"v\");"),
             "error: Error code 2.  RegOpenKeyEx failed for key no\\such");
-  EXPECT_EQ(run("gZRF.queryValue(\"k\", \"none\");"), "error: Error code 2.  RegQueryValueEx failed for value none");
+  EXPECT_EQ(run("gZRF.queryValue(\"k\", \"none\");"),
+            "error: Error code 2.  RegQueryValueEx failed for value none");
   EXPECT_EQ(run("gZRF.enumKey(\"gone\");"), "error: Error code 2.  RegOpenKeyEx failed for key gone");
   writeRegistry("[HKEY_USERS\\k]\n\"v\"=bad:1\n");
   EXPECT_EQ(run("gZRF.queryValue(\"k\", \"v\");"), "error: Error code 1009.  RegOpenKeyEx failed for key k");
@@ -108,34 +112,39 @@ TEST_F(Zolmutil, RegistryFailuresAreRunTimeErrors) {
 // ---- cDllCall ----
 
 TEST_F(Zolmutil, CallsPassAndReturnEachKindOfValue) {
-  EXPECT_EQ(run("cDllCall gZD = new cDllCall(gCallTest);\n"
-                "0 <: gZD.mNeedsFree <: \" \" <: (gZD.mHlib != 0) <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_add\", cLongType, 40, 2) <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_scale\", cDoubleType, 1.25, 4) <: \"\\n\";\n"
-                "float gZF = 3.0;\n"
-                "0 <: gZD.dllCall(\"ct_half\", cFloatType, gZF) <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_mix\", cDoubleType, gZF, 0.5, 10) <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_greet\", cStringType, \"world\") <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_length\", cLongType, \"abcd\") <: gZD.dllCall(\"ct_isnull\", cLongType, NIL)"
-                " <: \"\\n\";\n"
-                "long[*] gZA = new long[3] = { 1, 2, 39 };\n"
-                "double[*] gZB = new double[2] = { 0.5, 0.25 };\n"
-                "0 <: gZD.dllCall(\"ct_sum\", cLongType, gZA, 3) <: \" \" <: gZD.dllCall(\"ct_dsum\", cDoubleType, gZB, 2)"
-                " <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_wide\", cShortType) <: \" \" <: gZD.dllCall(\"ct_wide\", cCharType) <: \" \" <: "
-                "gZD.dllCall(\"ct_minus_one\", cLongType) <: \"\\n\";\n"
-                "0 <: (gZD.dllCall(\"ct_touch\", cVoidType) == NIL) <: gZD.dllCall(\"ct_calls\", cLongType) <: \"\\n\";\n"
-                "0 <: gZD.dllCall(\"ct_many\", cLongType, 1, 1, 1, 1, 1, 1, 1, 1.0, 1) <: \"\\n\";"),
-            "TRUE 1\n42\n5\n1.5\n13.5\nhello, world\n41\n42 0.75\n22136 120 -1\n11\n45\n");
+  EXPECT_EQ(
+      run("cDllCall gZD = new cDllCall(gCallTest);\n"
+          "0 <: gZD.mNeedsFree <: \" \" <: (gZD.mHlib != 0) <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_add\", cLongType, 40, 2) <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_scale\", cDoubleType, 1.25, 4) <: \"\\n\";\n"
+          "float gZF = 3.0;\n"
+          "0 <: gZD.dllCall(\"ct_half\", cFloatType, gZF) <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_mix\", cDoubleType, gZF, 0.5, 10) <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_greet\", cStringType, \"world\") <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_length\", cLongType, \"abcd\") <: gZD.dllCall(\"ct_isnull\", cLongType, NIL)"
+          " <: \"\\n\";\n"
+          "long[*] gZA = new long[3] = { 1, 2, 39 };\n"
+          "double[*] gZB = new double[2] = { 0.5, 0.25 };\n"
+          "0 <: gZD.dllCall(\"ct_sum\", cLongType, gZA, 3) <: \" \" <: gZD.dllCall(\"ct_dsum\", cDoubleType, "
+          "gZB, 2)"
+          " <: \"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_wide\", cShortType) <: \" \" <: gZD.dllCall(\"ct_wide\", cCharType) <: \" "
+          "\" <: "
+          "gZD.dllCall(\"ct_minus_one\", cLongType) <: \"\\n\";\n"
+          "0 <: (gZD.dllCall(\"ct_touch\", cVoidType) == NIL) <: gZD.dllCall(\"ct_calls\", cLongType) <: "
+          "\"\\n\";\n"
+          "0 <: gZD.dllCall(\"ct_many\", cLongType, 1, 1, 1, 1, 1, 1, 1, 1.0, 1) <: \"\\n\";"),
+      "TRUE 1\n42\n5\n1.5\n13.5\nhello, world\n41\n42 0.75\n22136 120 -1\n11\n45\n");
 }
 
 TEST_F(Zolmutil, ObjectsPassAsPointersAndComeBackOnlyAsObjects) {
-  EXPECT_EQ(run("cDllCall gZI = new cDllCall(gCallTest);\n"
-                "cRegex gZObj = new cRegex();\n"
-                "cRegex gZBack = gZI.dllCall(\"ct_identity\", cRegexType, gZObj);\n"
-                "0 <: (gZBack == gZObj) <: (gZI.dllCall(\"ct_identity\", cRegexType, NIL) == NIL) <: \"\\n\";\n"
-                "gZI.dllCall(\"ct_identity\", cRegexType, \"text\");"),
-            "11\nerror: DLL function returned a pointer that is not an object of class cRegex");
+  EXPECT_EQ(
+      run("cDllCall gZI = new cDllCall(gCallTest);\n"
+          "cRegex gZObj = new cRegex();\n"
+          "cRegex gZBack = gZI.dllCall(\"ct_identity\", cRegexType, gZObj);\n"
+          "0 <: (gZBack == gZObj) <: (gZI.dllCall(\"ct_identity\", cRegexType, NIL) == NIL) <: \"\\n\";\n"
+          "gZI.dllCall(\"ct_identity\", cRegexType, \"text\");"),
+      "11\nerror: DLL function returned a pointer that is not an object of class cRegex");
   EXPECT_EQ(run("gZI.dllCall(\"ct_identity\", cRegexType, new cDictionary());"),
             "error: DLL function returned a pointer that is not an object of class cRegex");
 }
@@ -162,7 +171,8 @@ TEST_F(Zolmutil, MissingLibrariesFunctionsAndStrayAddressesAreRefused) {
             "error: Refused to call address 0x12345678: it is not in the code of a loaded library");
   // A copy of its own, so that no other object of the process holds it.
   fs::copy_file(CALLTEST_PATH, home_.path() / "stale.so", fs::copy_options::overwrite_existing);
-  std::string out = run("cDllCall gZO = new cDllCall(\"" + (home_.path() / "stale.so").string() + "\");\n"
+  std::string out = run("cDllCall gZO = new cDllCall(\"" + (home_.path() / "stale.so").string() +
+                        "\");\n"
                         "long gZStale = gZO.funcLookup(\"ct_add\");\n"
                         "cDllCall gZP = new cDllCall(\"libm.so.6\");\n"
                         "0 <: gZO.mNeedsFree <: gZO.unloadDll() <: \"\\n\";\n"
@@ -173,44 +183,50 @@ TEST_F(Zolmutil, MissingLibrariesFunctionsAndStrayAddressesAreRefused) {
 }
 
 TEST_F(Zolmutil, LoadingKeepsOrReplacesTheLibraryAndNamesAreCanonical) {
-  EXPECT_EQ(run("cDllCall gZK2 = new cDllCall(\"libm.so.6\");\n"
-                "0 <: gZK2.mNeedsFree <: gZK2.loadDll(gCallTest, TRUE) <: gZK2.mDllName <: \"\\n\";\n"
-                "0 <: gZK2.loadDll(gCallTest, FALSE) <: gZK2.mNeedsFree <: (gZK2.mDllName == gCallTest) <: \"\\n\";\n"
-                "0 <: gZK2.unloadDll() <: gZK2.mHlib <: gZK2.unloadDll() <: \"\\n\";\n"
-                "0 <: gZK2.canonName(\"dir\\\\sub\\\\Lib.DLL\") <: \" \" <: gZK2.canonName(\"x.so\") <: \"\\n\";"),
-            "FALSETRUElibm.so.6\nTRUETRUE1\nTRUE0TRUE\ndir/sub/Lib.so x.so\n");
+  EXPECT_EQ(
+      run("cDllCall gZK2 = new cDllCall(\"libm.so.6\");\n"
+          "0 <: gZK2.mNeedsFree <: gZK2.loadDll(gCallTest, TRUE) <: gZK2.mDllName <: \"\\n\";\n"
+          "0 <: gZK2.loadDll(gCallTest, FALSE) <: gZK2.mNeedsFree <: (gZK2.mDllName == gCallTest) <: "
+          "\"\\n\";\n"
+          "0 <: gZK2.unloadDll() <: gZK2.mHlib <: gZK2.unloadDll() <: \"\\n\";\n"
+          "0 <: gZK2.canonName(\"dir\\\\sub\\\\Lib.DLL\") <: \" \" <: gZK2.canonName(\"x.so\") <: \"\\n\";"),
+      "FALSETRUElibm.so.6\nTRUETRUE1\nTRUE0TRUE\ndir/sub/Lib.so x.so\n");
 }
 
 TEST_F(Zolmutil, ALibraryLoadedInAProcedureIsUnloadedWhenItEnds) {
-  EXPECT_EQ(run("cDllCall gZU = new cDllCall();\n"
-                "long zInside(cDllCall d, string lib) { d.loadDll(lib, FALSE); return d.dllCall(\"ct_add\", cLongType, 1, 1); }\n"
-                "void zFails(cDllCall d, string lib) { d.loadDll(lib, FALSE); cError(\"boom\"); }\n"
-                "0 <: zInside(gZU, gCallTest) <: \" \" <: gZU.mHlib <: \"\\n\";\n"
-                "gZU.loadDll(gCallTest, FALSE);\n0 <: (gZU.mHlib != 0) <: \"\\n\";\n"
-                "gZU.unloadDll();\n"
-                "void zCatch(cDllCall d, string lib) { try { zFails(d, lib); } catch e { 0 <: \"caught \"; } }\n"
-                "zCatch(gZU, gCallTest);\n"
-                "0 <: gZU.mHlib <: \"\\n\";"),
-            "2 0\n1\ncaught 0\n");
+  EXPECT_EQ(
+      run("cDllCall gZU = new cDllCall();\n"
+          "long zInside(cDllCall d, string lib) { d.loadDll(lib, FALSE); return d.dllCall(\"ct_add\", "
+          "cLongType, 1, 1); }\n"
+          "void zFails(cDllCall d, string lib) { d.loadDll(lib, FALSE); cError(\"boom\"); }\n"
+          "0 <: zInside(gZU, gCallTest) <: \" \" <: gZU.mHlib <: \"\\n\";\n"
+          "gZU.loadDll(gCallTest, FALSE);\n0 <: (gZU.mHlib != 0) <: \"\\n\";\n"
+          "gZU.unloadDll();\n"
+          "void zCatch(cDllCall d, string lib) { try { zFails(d, lib); } catch e { 0 <: \"caught \"; } }\n"
+          "zCatch(gZU, gCallTest);\n"
+          "0 <: gZU.mHlib <: \"\\n\";"),
+      "2 0\n1\ncaught 0\n");
 }
 
 // ---- cRegex ----
 
 TEST_F(Zolmutil, MatchesGiveTheOffsetsOfEachSubexpression) {
-  EXPECT_EQ(run("cRegex gZX = new cRegex();\n"
-                "0 <: gZX.compileRE(\"(a)(b)?c\") <: \"\\n\";\n"
-                "long[*,*] gZM2 = gZX.matchRE(\"xac\");\n"
-                "0 <: gZM2.top1() <: \"x\" <: gZM2.top2() <: \": \" <: gZM2[0,0] <: \",\" <: gZM2[0,1] <: \" \" <: "
-                "gZM2[1,0] <: \",\" <: gZM2[1,1] <: \" \" <: gZM2[2,0] <: \",\" <: gZM2[2,1] <: \"\\n\";\n"
-                "0 <: (gZX.matchRE(\"xyz\") == NIL) <: gZX.errorCodeRE() <: \" \" <: gZX.errorMsgRE() <: \"\\n\";"),
-            "TRUE\n2x1: 1,3 1,2 -1,-1\n11 No match\n");
+  EXPECT_EQ(
+      run("cRegex gZX = new cRegex();\n"
+          "0 <: gZX.compileRE(\"(a)(b)?c\") <: \"\\n\";\n"
+          "long[*,*] gZM2 = gZX.matchRE(\"xac\");\n"
+          "0 <: gZM2.top1() <: \"x\" <: gZM2.top2() <: \": \" <: gZM2[0,0] <: \",\" <: gZM2[0,1] <: \" \" <: "
+          "gZM2[1,0] <: \",\" <: gZM2[1,1] <: \" \" <: gZM2[2,0] <: \",\" <: gZM2[2,1] <: \"\\n\";\n"
+          "0 <: (gZX.matchRE(\"xyz\") == NIL) <: gZX.errorCodeRE() <: \" \" <: gZX.errorMsgRE() <: \"\\n\";"),
+      "TRUE\n2x1: 1,3 1,2 -1,-1\n11 No match\n");
 }
 
 TEST_F(Zolmutil, CaseFoldingErrorsAndRecompiling) {
   EXPECT_EQ(run("cRegex gZY = new cRegex();\n"
                 "0 <: gZY.compileRE(\"ABC\", FALSE) <: (gZY.matchRE(\"xabc\") != NIL) <: \" \";\n"
                 "0 <: gZY.compileRE(\"ABC\") <: (gZY.matchRE(\"xabc\") == NIL) <: \"\\n\";\n"
-                "0 <: gZY.compileRE(\"(ab\") <: gZY.mCompExp <: \" \" <: gZY.errorCodeRE() <: \" \" <: gZY.errorMsgRE()"
+                "0 <: gZY.compileRE(\"(ab\") <: gZY.mCompExp <: \" \" <: gZY.errorCodeRE() <: \" \" <: "
+                "gZY.errorMsgRE()"
                 " <: \"\\n\";\n"
                 "gZY.matchRE(\"ab\");"),
             "TRUE1 TRUE1\nFALSE0 8 Unmatched ( or \\(\n"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -232,8 +232,7 @@ int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
 
 // ---- Memory limit ----
 
-int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message,
-                           std::size_t messageSize) {
+int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message, std::size_t messageSize) {
   // Unset or empty: the default.
   const char *p = text ? text : "";
   while (*p == ' ' || *p == '\t')
@@ -265,8 +264,7 @@ int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message,
     }
   }
   if (message && messageSize)
-    std::snprintf(message, messageSize,
-                  "$DROVAN_MEM must be between %d (2MB) and %u (%dMb) but is %s\n",
+    std::snprintf(message, messageSize, "$DROVAN_MEM must be between %d (2MB) and %u (%dMb) but is %s\n",
                   static_cast<int>(kMemLow), kMemHigh, 2048, text);
   return 0;
 }
@@ -316,8 +314,7 @@ int16_t Qel_EnvIsAbsolutePath(const char *path) {
   return hasDriveLetter(path) && isSeparator(path[2]) ? 1 : 0;
 }
 
-char *Qel_EnvCatPathAndName(char *buffer, std::size_t bufferSize, const char *directory,
-                            const char *name) {
+char *Qel_EnvCatPathAndName(char *buffer, std::size_t bufferSize, const char *directory, const char *name) {
   if (!name || !*name)
     Qel_Assert("envutils", 1679);
   std::string joined = name;
@@ -538,9 +535,7 @@ int32_t Qel_DirectoryCreate(const char *path) {
   return path && mkdir(toSystem(path).c_str(), 0777) == 0 ? 1 : 0;
 }
 
-int32_t Qel_DirectoryDelete(const char *path) {
-  return path && rmdir(toSystem(path).c_str()) == 0 ? 1 : 0;
-}
+int32_t Qel_DirectoryDelete(const char *path) { return path && rmdir(toSystem(path).c_str()) == 0 ? 1 : 0; }
 
 // ---- Time ----
 
@@ -559,9 +554,8 @@ int32_t Qel_EnvGetTickCount() {
   if (gVirtualClock)
     return static_cast<int32_t>(static_cast<uint32_t>(gVirtualMs * 10));
   static const auto start = std::chrono::steady_clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start)
-                .count();
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   return static_cast<int32_t>(static_cast<uint32_t>(ms * 10));
 }
 
@@ -590,7 +584,7 @@ void Qel_EnvInstallSignals() {
   stack.ss_sp = gAltStack;
   stack.ss_size = sizeof gAltStack;
   sigaltstack(&stack, nullptr); // a stack overflow still reaches the handler
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = Qel_OnAccessViolation;
   action.sa_flags = SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&action.sa_mask);

@@ -64,8 +64,7 @@ int Qel_Core_fclose(FILE *file);
 // fraction 0. An unusable value is fatal.
 void Qel_EnvGetAvailMem(uint32_t *maximum, uint32_t *initial, double *fraction);
 // Parses a DROVAN_MEM value: 1 and the maximum, or 0 and the message.
-int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message,
-                           std::size_t messageSize);
+int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message, std::size_t messageSize);
 
 // ---- Paths and folders --------------------------------------------------------------
 
@@ -84,8 +83,7 @@ char *Qel_EnvFullPathName(const char *path);
 int16_t Qel_EnvIsAbsolutePath(const char *path);
 // Directory and name joined and made a full path; copied into the buffer when
 // one is given (a result that does not fit raises an error), else returned.
-char *Qel_EnvCatPathAndName(char *buffer, std::size_t bufferSize, const char *directory,
-                             const char *name);
+char *Qel_EnvCatPathAndName(char *buffer, std::size_t bufferSize, const char *directory, const char *name);
 // "/vantrel/" followed by the name.
 void Qel_EnvFullPath(const char *name, char *path, std::size_t pathSize, int16_t *flag);
 // The current directory, normalised, ending in "/" (a 512-byte static buffer).
@@ -106,14 +104,12 @@ void Qel_EnvSetHomeDirectory();
 // Each component of an absolute path in the form stored on disk.
 char *Qel_EnvLongPathName(const char *path);
 // Opens "prefs.dvl" in the preferences directory, else the home directory.
-FILE *Qel_EnvOpenPrefsFile(const char *mode, char *path, std::size_t pathSize,
-                           int16_t *flag);
+FILE *Qel_EnvOpenPrefsFile(const char *mode, char *path, std::size_t pathSize, int16_t *flag);
 
 // ---- Files ----------------------------------------------------------------------------
 
 // 0 and the modification time when the file exists, 1 when it does not, 2 otherwise.
-int16_t Qel_EnvFileInfo(const char *path, int16_t unused1, int16_t *unused2, int32_t *time,
-                        int16_t unused3);
+int16_t Qel_EnvFileInfo(const char *path, int16_t unused1, int16_t *unused2, int32_t *time, int16_t unused3);
 // 0 for an empty name or a missing file; else 1, plus 4 read-only, plus 2 folder.
 int32_t Qel_FileGetAttributes(const char *name);
 int32_t Qel_DirectoryCreate(const char *path);
@@ -145,8 +141,7 @@ int16_t Qel_EnvCtl3dLoaded();
 
 // ---- Messages ---------------------------------------------------------------------------
 
-void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void Qel_DisplayWindowError(cQelObject *window, int16_t x, int16_t y, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 // Shows the text as fatal and ends the process with status 1.

@@ -32,9 +32,8 @@ inline void zeroPayload(uintptr_t block, unsigned size) {
 // list): bitmap, used bytes, statistics, header words and zeroed payload.
 // The zeroing comes last: after a byte store the compiler would read every
 // field again.
-__attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &entry,
-                                                       uintptr_t block, unsigned size,
-                                                       unsigned need, bool atomic) {
+__attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &entry, uintptr_t block,
+                                                       unsigned size, unsigned need, bool atomic) {
   uint32_t unit = static_cast<uint32_t>((block - area->regionStart) >> 4);
   uint32_t &word = area->bitmap[unit >> 5];
   uint32_t bit = 1u << (unit & 31);
@@ -59,8 +58,7 @@ __attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &en
   heap.liveBytes += size;
 
   BlockHeader *header = headerOf(block);
-  header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) -
-                                      static_cast<intptr_t>(block));
+  header->link = static_cast<int16_t>(reinterpret_cast<intptr_t>(area) - static_cast<intptr_t>(block));
   header->flags = static_cast<uint16_t>(size | kAllocated | (atomic ? kAtomic : 0));
   zeroPayload(block, size);
 }
@@ -246,9 +244,7 @@ bool raiseLimit() {
   memRuntimeError("Failed to allocate additional memory");
 }
 
-void *takeSoloRaw(uint32_t raw) {
-  return Qel_MemEnvAlloc(raw, 1, 1);
-}
+void *takeSoloRaw(uint32_t raw) { return Qel_MemEnvAlloc(raw, 1, 1); }
 
 uintptr_t soloAllocate(unsigned size, bool atomic) {
   for (;;) {
@@ -259,8 +255,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
                  static_cast<long>(gHeap.softLimit), static_cast<long>(gHeap.hardLimit));
     }
     if (static_cast<int32_t>(size) < 0)
-      memRuntimeError("Memory allocation error: attempt to allocate %d bytes",
-                      static_cast<int>(size));
+      memRuntimeError("Memory allocation error: attempt to allocate %d bytes", static_cast<int>(size));
     uint32_t payload = (size + 3) & ~3u;
     uint32_t raw = payload + 96;
     void *memory = nullptr;
@@ -292,8 +287,7 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
     solo->header = headerOf(block);
     solo->block = block;
     solo->header->flags = static_cast<uint16_t>(kAllocated | (atomic ? kAtomic : 0));
-    solo->header->link = static_cast<int16_t>(static_cast<intptr_t>(recordAt) -
-                                              static_cast<intptr_t>(block));
+    solo->header->link = static_cast<int16_t>(static_cast<intptr_t>(recordAt) - static_cast<intptr_t>(block));
     if (block < gHeap.lowest)
       gHeap.lowest = block;
     if (block > gHeap.highest)
@@ -376,8 +370,7 @@ static __attribute__((noinline)) void *allocateSlow(unsigned size, bool atomic) 
 }
 
 void *allocate(unsigned size, bool atomic) {
-  if (__builtin_expect(size <= gHeap.soloThreshold, 1) &&
-      bytesInUse() + size <= gHeap.collectLimit) {
+  if (__builtin_expect(size <= gHeap.soloThreshold, 1) && bytesInUse() + size <= gHeap.collectLimit) {
     Ring &ring = gHeap.rings[gHeap.sizeToRing[size]];
     if (ring.start < ring.count)
       if (uintptr_t block = takeFirstFree(ring.table[ring.start], needFor(size), atomic))

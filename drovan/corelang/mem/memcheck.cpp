@@ -79,13 +79,15 @@ void checkStats() {
   CHECK(areas == gHeap.areaCount);
 }
 
-template <typename F> void forEachArea(F &&f) {
+template <typename F>
+void forEachArea(F &&f) {
   for (int r = 0; r < gHeap.ringCount; ++r)
     for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
       f(gHeap.rings[r].table[i].area);
 }
 
-template <typename F> void forEachSolo(F &&f) {
+template <typename F>
+void forEachSolo(F &&f) {
   for (unsigned b = 0; b < kSoloHashSize; ++b)
     for (Solo *s = gHeap.soloHash[b]; s; s = s->nextInHash)
       f(s);
@@ -242,8 +244,7 @@ void soloCheck(const Solo *solo) {
   CHECK(solo->block >= gHeap.lowest && solo->block <= gHeap.highest);
   uint16_t flags = solo->header->flags;
   CHECK((flags & kAllocated) && !(flags & (kBit0 | kMarked)) && !(flags & kSizeMask));
-  CHECK(reinterpret_cast<const Solo *>(static_cast<intptr_t>(solo->block) + solo->header->link) ==
-        solo);
+  CHECK(reinterpret_cast<const Solo *>(static_cast<intptr_t>(solo->block) + solo->header->link) == solo);
 }
 
 void heapCheck() {
@@ -280,12 +281,11 @@ void printStats() {
              usedBuckets(gHeap.areaHash, kAreaHashSize), static_cast<long>(gHeap.soloCount),
              usedBuckets(gHeap.soloHash, kSoloHashSize));
   Qel_MemLog("%ld total GC's (%ld user, %ld Area, %ld Solo, %ld Fail).\n",
-             static_cast<long>(s.gcUser + s.gcArea + s.gcSolo + s.gcFail),
-             static_cast<long>(s.gcUser), static_cast<long>(s.gcArea),
-             static_cast<long>(s.gcSolo), static_cast<long>(s.gcFail));
+             static_cast<long>(s.gcUser + s.gcArea + s.gcSolo + s.gcFail), static_cast<long>(s.gcUser),
+             static_cast<long>(s.gcArea), static_cast<long>(s.gcSolo), static_cast<long>(s.gcFail));
   Qel_MemLog("Paranoia = %d, PreCheck = %d, PostCheck = %d, CollectMsgs = %d, SoloAllocMsgs = %d\n",
-             gQel->MemParanoia, gQel->MemCollectPreCheck, gQel->MemCollectPostCheck,
-             gQel->MemCollectMessages, gQel->MemSoloAllocMessages);
+             gQel->MemParanoia, gQel->MemCollectPreCheck, gQel->MemCollectPostCheck, gQel->MemCollectMessages,
+             gQel->MemSoloAllocMessages);
   Qel_MemLog("Raw memory hard limit = %ld, soft limit = %ld, collect limit = %ld\nMemory used = "
              "%ld, alloc count = %ld, alloc fails = %ld\n",
              static_cast<long>(gHeap.hardLimit), static_cast<long>(gHeap.softLimit),
@@ -304,15 +304,14 @@ void printStats() {
                static_cast<long>(ring.collections),
                percent(used, static_cast<double>(kRegionSize) * gHeap.rings[r].count));
   }
-  Qel_MemLog("\nAreas Totals %6ld %8.0f %8.0f %8.0f %8.0f %4ld %5.1f%%\n",
-             static_cast<long>(gHeap.areaCount), t[kAreaAllocs], t[kAreaAtomicAllocs],
-             t[kAreaFrees], t[kAreaAllocs] - t[kAreaFrees], static_cast<long>(s.gcArea),
-             percent(t[kAreaBytesAlloc] - t[kAreaBytesFreed],
-                     static_cast<double>(kRegionSize) * gHeap.areaCount));
-  Qel_MemLog("Solos Totals %6ld %8.0f %8.0f %8.0f %8.0f %4ld (+%4ld)\n",
-             static_cast<long>(gHeap.soloCount), t[kSoloAllocs], t[kSoloAtomicAllocs],
-             t[kSoloFrees], t[kSoloAllocs] - t[kSoloFrees], static_cast<long>(s.gcSolo),
-             static_cast<long>(s.gcFail));
+  Qel_MemLog(
+      "\nAreas Totals %6ld %8.0f %8.0f %8.0f %8.0f %4ld %5.1f%%\n", static_cast<long>(gHeap.areaCount),
+      t[kAreaAllocs], t[kAreaAtomicAllocs], t[kAreaFrees], t[kAreaAllocs] - t[kAreaFrees],
+      static_cast<long>(s.gcArea),
+      percent(t[kAreaBytesAlloc] - t[kAreaBytesFreed], static_cast<double>(kRegionSize) * gHeap.areaCount));
+  Qel_MemLog("Solos Totals %6ld %8.0f %8.0f %8.0f %8.0f %4ld (+%4ld)\n", static_cast<long>(gHeap.soloCount),
+             t[kSoloAllocs], t[kSoloAtomicAllocs], t[kSoloFrees], t[kSoloAllocs] - t[kSoloFrees],
+             static_cast<long>(s.gcSolo), static_cast<long>(s.gcFail));
   Qel_MemLog("Grand Totals        %8.0f %8.0f %8.0f %8.0f %4ld\n", t[kAreaAllocs] + t[kSoloAllocs],
              t[kAreaAtomicAllocs] + t[kSoloAtomicAllocs], t[kAreaFrees] + t[kSoloFrees],
              t[kAreaAllocs] + t[kSoloAllocs] - t[kAreaFrees] - t[kSoloFrees],
@@ -322,20 +321,19 @@ void printStats() {
   Qel_MemLog("AreaBlock MB allocated = %g, freed = %g, net = %g\n", t[kAreaBytesAlloc] / 1e6,
              t[kAreaBytesFreed] / 1e6, (t[kAreaBytesAlloc] - t[kAreaBytesFreed]) / 1e6);
   if (t[kAreaBytesAlloc] > 0)
-    Qel_MemLog("AreaBlock MB allocated = %g, wasted = %g, percent used = %5.1f%%\n",
-               t[kAreaBytesAlloc] / 1e6, t[kAreaBytesWasted] / 1e6,
+    Qel_MemLog("AreaBlock MB allocated = %g, wasted = %g, percent used = %5.1f%%\n", t[kAreaBytesAlloc] / 1e6,
+               t[kAreaBytesWasted] / 1e6,
                (t[kAreaBytesAlloc] - t[kAreaBytesWasted]) * 100 / t[kAreaBytesAlloc]);
   Qel_MemLog("SoloBlock atomic allocations = %g, frees = %g, net = %g\n", t[kSoloAtomicAllocs],
              t[kSoloAtomicFrees], t[kSoloAtomicAllocs] - t[kSoloAtomicFrees]);
   Qel_MemLog("SoloBlock MB allocated = %g, freed = %g, net = %g\n", t[kSoloBytesAlloc] / 1e6,
              t[kSoloBytesFreed] / 1e6, (t[kSoloBytesAlloc] - t[kSoloBytesFreed]) / 1e6);
   double passes = t[kAreaProbes] + t[kSoloProbes];
-  Qel_MemLog("Fast probes = %g, passes = %g, fails = %g\n", t[kFastProbes], passes,
-             t[kFastProbes] - passes);
-  Qel_MemLog("Area probes = %g, hits = %g, misses = %g\n", t[kAreaProbes],
-             t[kAreaProbes] - t[kAreaMisses], t[kAreaMisses]);
-  Qel_MemLog("Solo probes = %g, hits = %g, misses = %g\n", t[kSoloProbes],
-             t[kSoloProbes] - t[kSoloMisses], t[kSoloMisses]);
+  Qel_MemLog("Fast probes = %g, passes = %g, fails = %g\n", t[kFastProbes], passes, t[kFastProbes] - passes);
+  Qel_MemLog("Area probes = %g, hits = %g, misses = %g\n", t[kAreaProbes], t[kAreaProbes] - t[kAreaMisses],
+             t[kAreaMisses]);
+  Qel_MemLog("Solo probes = %g, hits = %g, misses = %g\n", t[kSoloProbes], t[kSoloProbes] - t[kSoloMisses],
+             t[kSoloMisses]);
   printCensus();
   Qel_MemLog("-------------------------------------------------------------------------\n");
 }
@@ -442,17 +440,18 @@ void printTypeInfo() {
   const int32_t *count = gHeap.censusCount, *bytes = gHeap.censusBytes;
   qelrt::consolePrintf("%10s%10s%10s  %s\n", "Type ID", "Count", "Bytes", "Name");
   if (count[kCensusNegative])
-    qelrt::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error",
-                            count[kCensusNegative], bytes[kCensusNegative]);
+    qelrt::consolePrintf("%10s%10d%10d  Negative\n", "Negative - probably an error", count[kCensusNegative],
+                         bytes[kCensusNegative]);
   if (count[kCensusTooBig])
-    qelrt::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error",
-                            count[kCensusTooBig], bytes[kCensusTooBig]);
+    qelrt::consolePrintf("%10s%10d%10d  Too Big\n", "Too Big - probably an error", count[kCensusTooBig],
+                         bytes[kCensusTooBig]);
   int32_t totalCount = 0, totalBytes = 0;
   for (int id = 0; id < kQelTypeTableSize; ++id) {
     if (!count[id] || !bytes[id])
       continue;
-    const char *name = id == 0 ? "Non-objects" : id == 18 ? "Internal"
-                                                         : Qel_TypeNameFromID(static_cast<uint16_t>(id), 0);
+    const char *name = id == 0    ? "Non-objects"
+                       : id == 18 ? "Internal"
+                                  : Qel_TypeNameFromID(static_cast<uint16_t>(id), 0);
     qelrt::consolePrintf("%10d%10d%10d  %s\n", id, count[id], bytes[id], name ? name : "");
     totalCount += count[id];
     totalBytes += bytes[id];
@@ -465,7 +464,7 @@ void printTypeInfo() {
 void Qel_MemTypeInfo(cQelArray *counts, cQelArray *bytes) {
   if (!gHeap.censusCount || !gQel_MemDebug) {
     qelrt::consolePrintf("You must set the preference MemoryDebug to TRUE and\nrun the garbage "
-                            "collector before you can get type info\n");
+                         "collector before you can get type info\n");
     return;
   }
   // Frozen while reported: a collection set off meanwhile leaves it alone.
@@ -498,10 +497,17 @@ cQelArray *Qel_MemAllocated(cQelArray *values) {
   for (int r = 0; r < gHeap.ringCount; ++r)
     for (int32_t i = 0; i < gHeap.rings[r].count; ++i)
       (gHeap.rings[r].table[i].used ? nonEmpty : empty) += 1;
-  const double figures[12] = {sum(kAreaBytesAlloc), sum(kAreaBytesFreed), sum(kSoloBytesAlloc),
-                              sum(kSoloBytesFreed),  sum(kAreaAllocs),     sum(kAreaFrees),
-                              sum(kSoloAllocs),      sum(kSoloFrees),      nonEmpty,
-                              empty,                 gHeap.gcCpuSeconds,
+  const double figures[12] = {sum(kAreaBytesAlloc),
+                              sum(kAreaBytesFreed),
+                              sum(kSoloBytesAlloc),
+                              sum(kSoloBytesFreed),
+                              sum(kAreaAllocs),
+                              sum(kAreaFrees),
+                              sum(kSoloAllocs),
+                              sum(kSoloFrees),
+                              nonEmpty,
+                              empty,
+                              gHeap.gcCpuSeconds,
                               static_cast<double>(gHeap.gcElapsedSeconds)};
   for (int i = 0; i < 12; ++i)
     values->getDouble(i) = figures[i];

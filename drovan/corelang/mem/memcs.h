@@ -76,8 +76,8 @@ void Qel_MemEnvFree(void *memory, unsigned size);
 // The prompt that asks for a higher limit when memory runs out (the windowing
 // classes install their prompt dialog); false means Cancel. Without one the
 // answer is Cancel.
-void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer,
-                                          char *answer, unsigned answerSize));
+void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer, char *answer,
+                                          unsigned answerSize));
 
 // The MemoryLimit preference: the memory it must leave room for (the larger
 // of the collect limit and the raw bytes in use), and a new hard limit, which

@@ -10,7 +10,7 @@ using namespace qelmem;
 namespace qelmem {
 uint32_t gMarkStackLimit = 0;
 uint32_t gDeferredLimit = kDeferredRanges;
-}
+} // namespace qelmem
 
 namespace {
 
@@ -25,9 +25,7 @@ uint32_t gTop = 0;
 
 // Makes room for `words` more entries; false when the stack may not grow.
 bool grow(uint32_t words);
-inline bool reserve(uint32_t words) {
-  return gTop + words <= gHeap.markCapacity || grow(words);
-}
+inline bool reserve(uint32_t words) { return gTop + words <= gHeap.markCapacity || grow(words); }
 
 __attribute__((noinline)) bool grow(uint32_t words) {
   uint32_t capacity = gHeap.markCapacity * 2;
@@ -35,8 +33,8 @@ __attribute__((noinline)) bool grow(uint32_t words) {
     capacity = gMarkStackLimit;
   if (capacity < gTop + words)
     return false;
-  auto *grown = static_cast<uintptr_t *>(
-      Qel_MemEnvAlloc(static_cast<unsigned>(capacity * sizeof(uintptr_t)), 1, 1));
+  auto *grown =
+      static_cast<uintptr_t *>(Qel_MemEnvAlloc(static_cast<unsigned>(capacity * sizeof(uintptr_t)), 1, 1));
   if (!grown)
     return false;
   std::memcpy(grown, gHeap.markStack, gTop * sizeof(uintptr_t));
@@ -444,8 +442,7 @@ void sweepSolos(bool freeAll) {
       }
       if (flags & kAtomic)
         ++stats.counts[kSoloAtomicFrees];
-      std::memset(reinterpret_cast<void *>(solo->block), 0xA3,
-                  gQel_MemNoClobber ? 4 : solo->payload);
+      std::memset(reinterpret_cast<void *>(solo->block), 0xA3, gQel_MemNoClobber ? 4 : solo->payload);
       *link = solo->nextInHash;
       soloIndexRemove(solo);
       --gHeap.soloCount;
@@ -585,8 +582,8 @@ void Qel_MemCollect(char *probe) {
   if (limit > gHeap.hardLimit)
     limit = gHeap.hardLimit;
   gHeap.collectLimit = static_cast<uint32_t>(limit);
-  gHeap.starved = gQel_MemGCSource != 0 &&
-                  bytesInUse() + static_cast<int64_t>(gHeap.hardLimit / 32) > gHeap.hardLimit;
+  gHeap.starved =
+      gQel_MemGCSource != 0 && bytesInUse() + static_cast<int64_t>(gHeap.hardLimit / 32) > gHeap.hardLimit;
   if (collectMessages())
     printStats();
   gQel_MemGCSource = 0;

@@ -30,9 +30,7 @@ namespace qelmem {
 
 bool (*gLimitPrompt)(const char *, const char *, char *, unsigned) = nullptr;
 
-void memAssertFailed(const char *tag, int line) {
-  Qel_MemAssert(tag, static_cast<int16_t>(line));
-}
+void memAssertFailed(const char *tag, int line) { Qel_MemAssert(tag, static_cast<int16_t>(line)); }
 
 void qelAssertFailed(const char *tag, int line) { Qel_Assert(tag, static_cast<int16_t>(line)); }
 
@@ -57,9 +55,7 @@ bool batchMode() { return Qel_GetBooleanPreference(".BatchMode") != 0; }
 
 int16_t currentCodeSpace() { return gQel_CodeSpace; }
 
-int32_t objectTypeId(uintptr_t block) {
-  return reinterpret_cast<const cQelObject *>(block)->typeID();
-}
+int32_t objectTypeId(uintptr_t block) { return reinterpret_cast<const cQelObject *>(block)->typeID(); }
 
 void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
   start = 0;
@@ -80,8 +76,7 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
   case 3: // the parser's value stack, while a parse is under way
     Qel_ParserValueStackRoot(start, length);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -121,8 +116,8 @@ void beep() { qelrt::beep(1); }
 
 } // namespace qelmem
 
-void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer,
-                                          char *answer, unsigned answerSize)) {
+void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer, char *answer,
+                                          unsigned answerSize)) {
   gLimitPrompt = prompt;
 }
 
@@ -173,8 +168,7 @@ void *Qel_MemArrayAlloc(unsigned length, int16_t elementType) {
 
 void *Qel_MemArrayRealloc(cQelArray *array, unsigned length, int16_t elementType) {
   if (array->mDimensionality == 1 && array->mElementSize > 0 && array->mBody) {
-    unsigned have = static_cast<unsigned>(array->mElementSize) *
-                    static_cast<unsigned>(array->mNext[0]);
+    unsigned have = static_cast<unsigned>(array->mElementSize) * static_cast<unsigned>(array->mNext[0]);
     if (have > 0 && have < length && (have - 1) / 4 == (length - 1) / 4) {
       std::memset(array->mBody + have, 0, length - have);
       array->mNext[0] = static_cast<int32_t>(length / array->mElementSize);

@@ -24,8 +24,8 @@ constexpr uint32_t kAreaRawSize = kRegionOffset + kRegionSize + 4 + 16;
 
 bool growRingTable(Ring &ring) {
   int32_t capacity = static_cast<int32_t>(ring.capacity * 1.25) + 1;
-  auto *table = static_cast<AreaEntry *>(
-      Qel_MemEnvAlloc(static_cast<unsigned>(capacity * sizeof(AreaEntry)), 1, 1));
+  auto *table =
+      static_cast<AreaEntry *>(Qel_MemEnvAlloc(static_cast<unsigned>(capacity * sizeof(AreaEntry)), 1, 1));
   if (!table)
     return false;
   if (ring.table) {
@@ -163,15 +163,11 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
   gHeap.areaHash = static_cast<Area **>(Qel_MemEnvAlloc(kAreaHashSize * sizeof(Area *), 1, 0));
   gHeap.soloHash = static_cast<Solo **>(Qel_MemEnvAlloc(kSoloHashSize * sizeof(Solo *), 1, 0));
   gHeap.markCapacity = kMarkStackWords;
-  gHeap.markStack =
-      static_cast<uintptr_t *>(Qel_MemEnvAlloc(kMarkStackWords * sizeof(uintptr_t), 1, 0));
+  gHeap.markStack = static_cast<uintptr_t *>(Qel_MemEnvAlloc(kMarkStackWords * sizeof(uintptr_t), 1, 0));
   gHeap.stats = static_cast<Stats *>(Qel_MemEnvAlloc(sizeof(Stats), 1, 0));
-  gHeap.rootStart =
-      static_cast<uintptr_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(uintptr_t), 1, 0));
-  gHeap.rootLength =
-      static_cast<uint32_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(uint32_t), 1, 0));
-  gHeap.rootCodeSpace =
-      static_cast<int16_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(int16_t), 1, 0));
+  gHeap.rootStart = static_cast<uintptr_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(uintptr_t), 1, 0));
+  gHeap.rootLength = static_cast<uint32_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(uint32_t), 1, 0));
+  gHeap.rootCodeSpace = static_cast<int16_t *>(Qel_MemEnvAlloc(kRootTableSize * sizeof(int16_t), 1, 0));
   gHeap.rootCount = kFixedRoots;
   gHeap.stats->rootBlocks = kFixedRoots;
 
@@ -200,8 +196,7 @@ void Qel_MemCsInit(unsigned hard, unsigned threshold, unsigned initial) {
     if (areas < 1)
       areas = 1;
     ring.capacity = areas;
-    ring.table =
-        static_cast<AreaEntry *>(Qel_MemEnvAlloc(areas * sizeof(AreaEntry), 1, 0));
+    ring.table = static_cast<AreaEntry *>(Qel_MemEnvAlloc(areas * sizeof(AreaEntry), 1, 0));
     ++gHeap.ringCount;
     for (int i = 0; i < areas; ++i) {
       if (!makeArea(r))

@@ -20,11 +20,11 @@ namespace qelmem {
 
 // ---- Constants ------------------------------------------------------------
 
-constexpr unsigned kRegionSize = 16000;      // usable bytes of an Area
-constexpr unsigned kSplitMin = 32;           // smallest remainder worth splitting off
-constexpr int32_t kNoFailHint = 0x7FFFFFFF;  // "nothing known not to fit"
-constexpr unsigned kAreaHashSize = 1024;     // buckets, bits 4-13 of the Area address
-constexpr unsigned kSoloHashSize = 256;      // buckets, bits 4-11 of the record address
+constexpr unsigned kRegionSize = 16000;     // usable bytes of an Area
+constexpr unsigned kSplitMin = 32;          // smallest remainder worth splitting off
+constexpr int32_t kNoFailHint = 0x7FFFFFFF; // "nothing known not to fit"
+constexpr unsigned kAreaHashSize = 1024;    // buckets, bits 4-13 of the Area address
+constexpr unsigned kSoloHashSize = 256;     // buckets, bits 4-11 of the record address
 constexpr int kMaxRings = 3;
 constexpr unsigned kRootTableSize = 200;
 constexpr unsigned kFixedRoots = 5;
@@ -37,10 +37,10 @@ constexpr unsigned kCensusSlots = kQelTypeTableSize + 3;
 constexpr unsigned kFreeFill = 0xA3A3A3A3u;
 
 // Flags word.
-constexpr uint16_t kBit0 = 1;      // never set
-constexpr uint16_t kMarked = 2;    // set only while a collection runs
+constexpr uint16_t kBit0 = 1;   // never set
+constexpr uint16_t kMarked = 2; // set only while a collection runs
 constexpr uint16_t kAllocated = 4;
-constexpr uint16_t kAtomic = 8;    // pointer-free: never scanned
+constexpr uint16_t kAtomic = 8; // pointer-free: never scanned
 constexpr uint16_t kSizeMask = 0x7FF0;
 constexpr uint16_t kObjectMark = 0x8000;
 
@@ -49,25 +49,23 @@ struct BlockHeader {
   int16_t link;
 };
 
-inline BlockHeader *headerOf(uintptr_t block) {
-  return reinterpret_cast<BlockHeader *>(block - 4);
-}
+inline BlockHeader *headerOf(uintptr_t block) { return reinterpret_cast<BlockHeader *>(block - 4); }
 
 // ---- Areas, Rings, Solos ------------------------------------------------
 
 struct Area {
-  Area *nextInRing;  // circular list of the Ring's Areas
+  Area *nextInRing; // circular list of the Ring's Areas
   Area *nextInHash;
-  void *raw;         // raw allocation, kept for release
+  void *raw; // raw allocation, kept for release
   uint32_t rawSize;
   int16_t ring;
-  int16_t index;     // entry in the Ring's Area table
+  int16_t index; // entry in the Ring's Area table
   uint32_t maxPayload;
   uint32_t blockSize;
   uint32_t splitMin;
-  int32_t failHint;  // smallest need known not to fit
+  int32_t failHint; // smallest need known not to fit
   uint32_t regionSize;
-  uint32_t used;     // bytes in allocated blocks
+  uint32_t used; // bytes in allocated blocks
   uint32_t *bitmapEnd;
   uintptr_t firstFree;
   uintptr_t regionStart;
@@ -106,7 +104,7 @@ struct Solo {
   Solo *nextInHash;
   void *raw;
   uint32_t rawSize;
-  uint32_t payload;      // request rounded up to 4
+  uint32_t payload; // request rounded up to 4
   uint32_t payloadPlus4;
   BlockHeader *header;
   uintptr_t block;
@@ -220,16 +218,16 @@ extern uint32_t gDeferredLimit;
 [[noreturn]] void memFatal(const char *message);
 [[noreturn]] void memRuntimeError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-#define MEM_ASSERT(tag, cond)                                                                      \
-  do {                                                                                             \
-    if (!(cond))                                                                                   \
-      ::qelmem::memAssertFailed(tag, __LINE__);                                                    \
+#define MEM_ASSERT(tag, cond)                                                                                \
+  do {                                                                                                       \
+    if (!(cond))                                                                                             \
+      ::qelmem::memAssertFailed(tag, __LINE__);                                                              \
   } while (0)
 
-#define MEM_QEL_ASSERT(tag, cond)                                                                  \
-  do {                                                                                             \
-    if (!(cond))                                                                                   \
-      ::qelmem::qelAssertFailed(tag, __LINE__);                                                    \
+#define MEM_QEL_ASSERT(tag, cond)                                                                            \
+  do {                                                                                                       \
+    if (!(cond))                                                                                             \
+      ::qelmem::qelAssertFailed(tag, __LINE__);                                                              \
   } while (0)
 
 // ---- Switches and neighbours ---------------------------------------------
@@ -269,9 +267,7 @@ inline int64_t bytesInUse() {
 }
 
 // meminit
-inline uintptr_t regionStartOf(const Area *area) {
-  return reinterpret_cast<uintptr_t>(area) + kRegionOffset;
-}
+inline uintptr_t regionStartOf(const Area *area) { return reinterpret_cast<uintptr_t>(area) + kRegionOffset; }
 // Takes the raw memory of an Area for a Ring and enters it, dormant, in the
 // Ring's table; null when none can be made.
 Area *makeArea(int ring);

@@ -15,5 +15,4 @@
 #include "corelang/sym.h"
 #include "support/scopedclass.h"
 
-
 #endif

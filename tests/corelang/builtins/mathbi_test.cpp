@@ -82,8 +82,7 @@ TEST(MathBuiltins, Factorial) {
   // Above the table, the log-gamma approximation: close to 33!, not exact.
   double f33 = Qel_Factorial(33);
   EXPECT_NEAR(f33 / (f32 * 33), 1.0, 1e-8);
-  EXPECT_EQ(errorOf([] { Qel_Factorial(-1); }),
-            "Attempt to take the factorial of a negative number");
+  EXPECT_EQ(errorOf([] { Qel_Factorial(-1); }), "Attempt to take the factorial of a negative number");
 }
 
 TEST(MathBuiltins, RandomNumbers) {
@@ -211,9 +210,9 @@ TEST(MathBuiltins, DayNumbers) {
   localtime_r(&now, &local);
   Qel_TodayDMY(&day, &month, &year);
   // Allow the date to turn over between the two readings.
-  std::int32_t expected = Qel_DMYToLong(static_cast<std::int16_t>(local.tm_mday),
-                                        static_cast<std::int16_t>(local.tm_mon + 1),
-                                        static_cast<std::int16_t>(local.tm_year + 1900));
+  std::int32_t expected =
+      Qel_DMYToLong(static_cast<std::int16_t>(local.tm_mday), static_cast<std::int16_t>(local.tm_mon + 1),
+                    static_cast<std::int16_t>(local.tm_year + 1900));
   EXPECT_LE(Qel_DMYToLong(day, month, year) - expected, 1);
   EXPECT_LE(Qel_TodayLong() - expected, 1);
   EXPECT_GE(Qel_TodayLong(), expected);
@@ -225,8 +224,7 @@ TEST(MathBuiltins, FirstLetter) {
   EXPECT_EQ(Qel_FirstLetter("1a"), '1');
   EXPECT_EQ(Qel_FirstLetter(""), ' ');
   EXPECT_EQ(Qel_FirstLetter("\xE9t\xE9"), static_cast<std::int16_t>(-23));
-  EXPECT_NE(errorOf([] { Qel_FirstLetter(nullptr); }).find("Assert failed in mathbi"),
-            std::string::npos);
+  EXPECT_NE(errorOf([] { Qel_FirstLetter(nullptr); }).find("Assert failed in mathbi"), std::string::npos);
 }
 
 TEST(MathBuiltins, BoundedWriters) {
@@ -258,17 +256,14 @@ TEST(MathBuiltins, BoundedWriters) {
   EXPECT_EQ(Qel_SafeNCopy("abc", 2, buffer, end), buffer + 2);
   EXPECT_STREQ(buffer, "ab");
 
-  EXPECT_NE(errorOf([&] { Qel_SafeFill('z', -1, buffer, end); }).find("Assert failed"),
-            std::string::npos);
-  EXPECT_NE(errorOf([&] { Qel_SafeNCopy("ab", 3, buffer, end); }).find("Assert failed"),
-            std::string::npos);
+  EXPECT_NE(errorOf([&] { Qel_SafeFill('z', -1, buffer, end); }).find("Assert failed"), std::string::npos);
+  EXPECT_NE(errorOf([&] { Qel_SafeNCopy("ab", 3, buffer, end); }).find("Assert failed"), std::string::npos);
 }
 
 TEST(MathBuiltins, NormAngle) {
   struct {
     double in, out;
-  } cases[] = {{725, 5}, {-10, 350}, {-90, 270}, {-360, 360}, {0, 0}, {359.5, 359.5},
-               {360, 0}, {-730, 350}};
+  } cases[] = {{725, 5}, {-10, 350}, {-90, 270}, {-360, 360}, {0, 0}, {359.5, 359.5}, {360, 0}, {-730, 350}};
   for (auto c : cases)
     EXPECT_DOUBLE_EQ(Qel_NormAngle(c.in), c.out) << c.in;
 }

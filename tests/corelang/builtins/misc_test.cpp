@@ -29,10 +29,9 @@ TEST(MiscBuiltins, NumberTexts) {
     const char *text;
     int isInteger, isDouble;
   } cases[] = {
-      {"0x1F", 1, 0}, {" 12", 1, 0},  {"12", 1, 0},   {"-7", 1, 0},  {"12 ", 0, 0},
-      {"08", 0, 0},   {"017", 1, 0},  {"1.0", 0, 1},  {"1e5", 0, 1}, {"-2.5E-3", 0, 1},
-      {"", 0, 0},     {"abc", 0, 0},  {"1.5x", 0, 0}, {".", 0, 0},   {"e", 0, 0},
-      {" 3.25", 0, 1}, {"3.25 ", 0, 0},
+      {"0x1F", 1, 0}, {" 12", 1, 0}, {"12", 1, 0},  {"-7", 1, 0},      {"12 ", 0, 0},   {"08", 0, 0},
+      {"017", 1, 0},  {"1.0", 0, 1}, {"1e5", 0, 1}, {"-2.5E-3", 0, 1}, {"", 0, 0},      {"abc", 0, 0},
+      {"1.5x", 0, 0}, {".", 0, 0},   {"e", 0, 0},   {" 3.25", 0, 1},   {"3.25 ", 0, 0},
   };
   for (auto c : cases) {
     EXPECT_EQ(Qel_IsInteger(c.text), c.isInteger) << '"' << c.text << '"';
@@ -138,8 +137,7 @@ TEST_F(WorkingDirectory, SetAndGet) {
   EXPECT_EQ(errorOf([] { Qel_SetWorkingDirectory(nullptr); }), "Pathname must not be NIL");
   EXPECT_EQ(errorOf([] { Qel_SetWorkingDirectory(gQel_NullString); }), "Pathname must not be NIL");
   std::string missing = dir_ + "/missing";
-  EXPECT_EQ(errorOf([&] { Qel_SetWorkingDirectory(missing.c_str()); }),
-            "Invalid path (" + missing + ")");
+  EXPECT_EQ(errorOf([&] { Qel_SetWorkingDirectory(missing.c_str()); }), "Invalid path (" + missing + ")");
   EXPECT_EQ(std::string(Qel_GetWorkingDirectory()), dir_ + "/sub/");
 }
 
@@ -165,8 +163,7 @@ TEST(MiscBuiltins, TypeQueries) {
   EXPECT_STREQ(Qel_TypeName(kQelTypeObject), Qel_SymNameString(kQelTypeObject));
   EXPECT_EQ(errorOf([] { Qel_IsKindOf(1300, kQelTypeObject); }),
             "Invalid type code (1300) in call to cIsKindOf");
-  EXPECT_EQ(errorOf([] { Qel_IsKindOf(kQelTypeObject, 0); }),
-            "Invalid type code (0) in call to cIsKindOf");
+  EXPECT_EQ(errorOf([] { Qel_IsKindOf(kQelTypeObject, 0); }), "Invalid type code (0) in call to cIsKindOf");
   EXPECT_EQ(errorOf([] { Qel_TypeName(5000); }), "Invalid type code (5000) in call to cTypeName");
 
   // The symbol of the value's type, array bits removed.
@@ -211,9 +208,7 @@ TEST(MiscBuiltins, LongToObject) {
   ScopedClass objectClass("cObject", kQelTypeObject);
   ScopedClass arrayClass("cArray", kQelTypeArray, objectClass.symbol());
   cQelObject *object = cQelObject::create();
-  auto asLong = [](const void *p) {
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(p));
-  };
+  auto asLong = [](const void *p) { return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(p)); };
   EXPECT_EQ(Qel_LongToObject(asLong(object)), object);
   cQelArray *array = Qel_Array(kQelTypeLong, 3);
   EXPECT_EQ(Qel_LongToObject(asLong(array)), array);

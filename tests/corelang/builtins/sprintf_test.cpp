@@ -98,8 +98,7 @@ TEST(Sprintf, ArgumentTypes) {
   // An object prints its address; an integer conversion takes its bits.
   EXPECT_STREQ(Qel_sprintf("%s", argsOf({objectValue})), Qel_PointerToString(object));
   EXPECT_EQ(std::string(Qel_sprintf("%x", argsOf({objectValue}))), hex);
-  EXPECT_STREQ(Qel_sprintf("%s", argsOf({Any(kQelTypeObject, static_cast<cQelObject *>(nullptr))})),
-               "");
+  EXPECT_STREQ(Qel_sprintf("%s", argsOf({Any(kQelTypeObject, static_cast<cQelObject *>(nullptr))})), "");
 }
 
 TEST(Sprintf, FormatsWithoutConversions) {

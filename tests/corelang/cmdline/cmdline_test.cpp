@@ -14,10 +14,10 @@
 
 #include "corelang/any.h"
 #include "corelang/array.h"
-#include "corelang/olesrv.h"
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/olesrv.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_F(CmdLine, UserArgumentsInOrderUpToSixteen) {
   for (int i = 1; i <= 15; ++i)
     expected.push_back("u" + std::to_string(i));
   expected.push_back("-"); // a lone "-" is an ordinary argument
-  process({"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9", "u10", "u11", "u12", "u13", "u14",
-           "u15", "-"});
+  process(
+      {"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9", "u10", "u11", "u12", "u13", "u14", "u15", "-"});
   EXPECT_EQ(userArgs(), expected);
 }
 
@@ -142,8 +142,8 @@ TEST_F(CmdLineDeathTest, FatalMessages) {
       {{project, other}, "Multiple project files specified on command line"},
       {{dir_ + "/missing.dvp"}, "Can't open project file: .*missing.dvp"},
       {{"no-such-library.so"}, "Can't open file: no-such-library.so"},
-      {{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11", "a12", "a13", "a14", "a15",
-        "a16", "a17"},
+      {{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11", "a12", "a13", "a14", "a15", "a16",
+        "a17"},
        "Too many command-line arguments"},
   };
   for (const Case &c : cases) {

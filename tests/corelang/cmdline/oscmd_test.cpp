@@ -24,15 +24,16 @@
 
 namespace {
 
-template <typename F> std::string errorOf(F &&call) {
+template <typename F>
+std::string errorOf(F &&call) {
   cQelException *e = Qel_Protect([&] { call(); });
   return e ? std::string(e->GetText()) : std::string();
 }
 
 std::string hex(const unsigned char *b) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4],
-                b[5], b[6], b[7]);
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5],
+                b[6], b[7]);
   return text;
 }
 
@@ -61,7 +62,7 @@ TEST(IBMNumbers, KnownForms) {
   EXPECT_EQ(ibm(0.0), "0000000000000000");
   EXPECT_EQ(ibm(std::ldexp(1.0, 252)), "7FFFFFFFFFFFFFFF"); // 16^63
   EXPECT_EQ(ibm(-std::ldexp(1.0, 252)), "7FFFFFFFFFFFFFFF");
-  EXPECT_EQ(ibm(std::ldexp(1.0, -260)), "0010000000000000");     // 16^-65: the smallest
+  EXPECT_EQ(ibm(std::ldexp(1.0, -260)), "0010000000000000");   // 16^-65: the smallest
   EXPECT_EQ(ibm(std::ldexp(0.999, -260)), "0000000000000000"); // below it
   const unsigned char half[] = {0x40, 0x80, 0, 0, 0, 0, 0, 0};
   const unsigned char minusOne[] = {0xC1, 0x10, 0, 0, 0, 0, 0, 0};

@@ -3,8 +3,8 @@
 
 #include "corelang/cppdef.h"
 #include "corelang/error.h"
-#include "corelang/expglob.h"
 #include "corelang/exception.h"
+#include "corelang/expglob.h"
 #include "corelang/lex.h"
 #include "corelang/spath.h"
 #include "support/searchpath.h"
@@ -30,7 +30,6 @@ struct Case {
 };
 void PrintTo(const Case &c, std::ostream *os) { *os << Printable(c.source); }
 
-
 class CppExpansion : public testing::TestWithParam<Case> {};
 
 TEST_P(CppExpansion, GivesTheTokenStream) {
@@ -42,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"#define N 5\nx = N;\n", "IDENTIFIER(x) = L_CONSTANT(5) ;"},
         Case{"#define F(a,b) a+b\nx = F(1,2)*3;\n", "IDENTIFIER(x) = L_CONSTANT(7) ;"},
-        Case{"#define F( a , b ) b a\nF( (1,2) , \"),\" )\n", "S_CONSTANT(),) ( L_CONSTANT(1) , L_CONSTANT(2) )"},
-        Case{"#define F(a) a\nF;\n", "IDENTIFIER(F) ;"},
-        Case{"#define Z() 9\nZ()\n", "L_CONSTANT(9)"},
+        Case{"#define F( a , b ) b a\nF( (1,2) , \"),\" )\n",
+             "S_CONSTANT(),) ( L_CONSTANT(1) , L_CONSTANT(2) )"},
+        Case{"#define F(a) a\nF;\n", "IDENTIFIER(F) ;"}, Case{"#define Z() 9\nZ()\n", "L_CONSTANT(9)"},
         Case{"#define S(a) \"a\" a\nS(1)\n", "S_CONSTANT(a) L_CONSTANT(1)"},
         Case{"#define A B\n#define B 3\nA\n", "L_CONSTANT(3)"},
         Case{"#define N 1\n#define N 2\nN\n", "L_CONSTANT(2)"},
@@ -52,15 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"#define X */\n/* X */ y\n", "IDENTIFIER(y)"},
         Case{"#define X */\n/* a\nX */ y\n", "IDENTIFIER(y)"},
         Case{"#define M zz\n\"a\\\nM\" M\n", "S_CONSTANT(aM) IDENTIFIER(zz)"},
-        Case{"#define M zz\n// M\nM\n", "IDENTIFIER(zz)"},
-        Case{"/* a\n#define Q 1\n*/ Q\n", "IDENTIFIER(Q)"},
+        Case{"#define M zz\n// M\nM\n", "IDENTIFIER(zz)"}, Case{"/* a\n#define Q 1\n*/ Q\n", "IDENTIFIER(Q)"},
         Case{"#define P(a,b,c,d,e,f,g,h,i,j) j i\nP(1,2,3,4,5,6,7,8,9,10)\n", "L_CONSTANT(10) L_CONSTANT(9)"},
         Case{"#ifdef FOR_QEL\na\n#else\nb\n#endif\n", "IDENTIFIER(a)"},
         Case{"#ifndef FOR_QEL\na\n#else\nb\n#endif\n", "IDENTIFIER(b)"},
         Case{"#ifdef NOPE\n#ifdef FOR_QEL\na\n#else\nb\n#endif\nc\n#else\nd\n#endif\n", "IDENTIFIER(d)"},
         Case{"#ifdef NOPE\n#define Q 1\n#endif\nQ\n", "IDENTIFIER(Q)"},
-        Case{"#ifdefFOR_WIN32\na\n#endif\n", "IDENTIFIER(a)"},
-        Case{"  #  define T 4\nT\n", "L_CONSTANT(4)"},
+        Case{"#ifdefFOR_WIN32\na\n#endif\n", "IDENTIFIER(a)"}, Case{"  #  define T 4\nT\n", "L_CONSTANT(4)"},
         Case{"FOR_QEL FOR_WIN32 QEL_MAJOR_VER_2 DROVAN_MAJOR_VER_2 QEL_VER_201 DROVAN_VER_201\n",
              "L_CONSTANT(1) L_CONSTANT(1) L_CONSTANT(1) L_CONSTANT(1) L_CONSTANT(1) L_CONSTANT(1)"},
         Case{"\n\n__LINE__ __FILE__\n", "L_CONSTANT(3) S_CONSTANT(Console)"}));
@@ -71,7 +68,6 @@ struct ErrorCase {
 };
 void PrintTo(const ErrorCase &c, std::ostream *os) { *os << Printable(c.source); }
 
-
 class CppErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(CppErrors, AreCompileErrors) {
@@ -81,20 +77,20 @@ TEST_P(CppErrors, AreCompileErrors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CppErrors,
-    testing::Values(
-        ErrorCase{"#define BAD(a,b,c,d,e,f,g,h,i,j,k) k\n", "#define syntax error"},
-        ErrorCase{"#define BAD(1) x\n", "#define syntax error"},
-        ErrorCase{"#define BAD(a b) x\n", "#define syntax error"},
-        ErrorCase{"#define REC REC+1\nREC\n", "Macro expansion too complex (maybe recursive?)"},
-        ErrorCase{"#define F(a) a\nF(1,2)\n", "bad #macro expansion"},
-        ErrorCase{"#define F(a,b) a\nF(1,\n2)\n", "bad #macro expansion"},
-        ErrorCase{"#else\n", "#else without corresponding #ifdef or #ifndef"},
-        ErrorCase{"#endif\n", "#endif without corresponding #ifdef or #ifndef"},
-        ErrorCase{"#pragma foo\n", "Unrecognized #pragma: foo"},
-        ErrorCase{"#pragma translator sideways\n", "Unrecognized translator pragma: sideways"},
-        ErrorCase{"#bogus\n", "Invalid or unrecognized preprocessor control line"},
-        ErrorCase{"#\n", "Invalid or unrecognized preprocessor control line"},
-        ErrorCase{"#include \"no/such/file.h\"\n", "Cannot open #include file 'no/such/file.h'"}));
+    testing::Values(ErrorCase{"#define BAD(a,b,c,d,e,f,g,h,i,j,k) k\n", "#define syntax error"},
+                    ErrorCase{"#define BAD(1) x\n", "#define syntax error"},
+                    ErrorCase{"#define BAD(a b) x\n", "#define syntax error"},
+                    ErrorCase{"#define REC REC+1\nREC\n", "Macro expansion too complex (maybe recursive?)"},
+                    ErrorCase{"#define F(a) a\nF(1,2)\n", "bad #macro expansion"},
+                    ErrorCase{"#define F(a,b) a\nF(1,\n2)\n", "bad #macro expansion"},
+                    ErrorCase{"#else\n", "#else without corresponding #ifdef or #ifndef"},
+                    ErrorCase{"#endif\n", "#endif without corresponding #ifdef or #ifndef"},
+                    ErrorCase{"#pragma foo\n", "Unrecognized #pragma: foo"},
+                    ErrorCase{"#pragma translator sideways\n", "Unrecognized translator pragma: sideways"},
+                    ErrorCase{"#bogus\n", "Invalid or unrecognized preprocessor control line"},
+                    ErrorCase{"#\n", "Invalid or unrecognized preprocessor control line"},
+                    ErrorCase{"#include \"no/such/file.h\"\n",
+                              "Cannot open #include file 'no/such/file.h'"}));
 
 TEST(CppNames, OverlongNamesAreRefused) {
   std::string name(64, 'n');

@@ -19,7 +19,6 @@ struct Case {
 };
 void PrintTo(const Case &c, std::ostream *os) { *os << Printable(c.source); }
 
-
 class LexTokens : public testing::TestWithParam<Case> {};
 
 TEST_P(LexTokens, GivesTheTokenStream) {
@@ -34,20 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"... ..", "TRIPLE_DOT (...) ARROW (->) ARROW (->)"},
         Case{"1..2", "D_CONSTANT(1.) D_CONSTANT(.2)"},
         Case{"<<= >>= <: :: ** != ^= |= ||", "LEFT_LEFT_EQUAL (<<=) RIGHT_RIGHT_EQUAL (>>=) LEFT_COLON (<:) "
-                                           "COLON_COLON (::) STAR_STAR (**) NOT_EQUAL (!=) EXOR_EQUAL (^=) "
-                                           "OR_EQUAL (|=) OR_OR (||)"},
+                                             "COLON_COLON (::) STAR_STAR (**) NOT_EQUAL (!=) EXOR_EQUAL (^=) "
+                                             "OR_EQUAL (|=) OR_OR (||)"},
         Case{"a /* c */ b // d\n c", "IDENTIFIER(a) IDENTIFIER(b) IDENTIFIER(c)"},
         // Numbers.
-        Case{"0x1f", "L_CONSTANT(0x1F)"},
-        Case{"10L 1.5L", "L_CONSTANT(10) D_CONSTANT(1.5) IDENTIFIER(L)"},
+        Case{"0x1f", "L_CONSTANT(0x1F)"}, Case{"10L 1.5L", "L_CONSTANT(10) D_CONSTANT(1.5) IDENTIFIER(L)"},
         Case{"1e5 2.5e-3 7.", "D_CONSTANT(1e5) D_CONSTANT(2.5e-3) D_CONSTANT(7.)"},
         Case{"2147483648", "L_CONSTANT(2147483648)"},
         // Character and string constants.
         Case{"'\\x41' 'z' '\\n'", "C_CONSTANT(A) C_CONSTANT(z) C_CONSTANT(\\x0A)"},
-        Case{"'\\xA'", "C_CONSTANT(\\x0A)"},
-        Case{"'\\377'", "L_CONSTANT(0xFF)"},
-        Case{"\"a\\tb\\101\\x42\"", "S_CONSTANT(a\tbAB)"},
-        Case{"\"ab\\\ncd\"", "S_CONSTANT(abcd)"},
+        Case{"'\\xA'", "C_CONSTANT(\\x0A)"}, Case{"'\\377'", "L_CONSTANT(0xFF)"},
+        Case{"\"a\\tb\\101\\x42\"", "S_CONSTANT(a\tbAB)"}, Case{"\"ab\\\ncd\"", "S_CONSTANT(abcd)"},
         // Names and keywords.
         Case{"int while NIL NULL foo_$1", "DATATYPE(12) while NIL_CONSTANT NIL_CONSTANT IDENTIFIER(foo_$1)"},
         // Folding of integer constant expressions.
@@ -75,7 +71,6 @@ struct ErrorCase {
 };
 void PrintTo(const ErrorCase &c, std::ostream *os) { *os << Printable(c.source); }
 
-
 class LexErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LexErrors, AreCompileErrors) {
@@ -96,9 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"'\\\n'", "Character constant not terminated"},
         ErrorCase{"\"abc", "Unexpected EOF in string constant; probably missing end-quote"},
         ErrorCase{"a /* b", "Unexpected EOF in comment; probably missing \"*/\""},
-        ErrorCase{"\"\\x4g\"", "Invalid hex character 0x67 ('g') in string constant (must have exactly 2 digits)"},
+        ErrorCase{"\"\\x4g\"",
+                  "Invalid hex character 0x67 ('g') in string constant (must have exactly 2 digits)"},
         ErrorCase{"'\\x4g'", "Invalid hex character 0x67 ('g') in character constant"},
-        ErrorCase{"\"\\12\"", "Invalid octal character 0x22 ('\"') in string constant (must have exactly 3 digits)"},
+        ErrorCase{"\"\\12\"",
+                  "Invalid octal character 0x22 ('\"') in string constant (must have exactly 3 digits)"},
         ErrorCase{"'\\18'", "Invalid octal character 0x38 ('8') in character constant"},
         ErrorCase{"'\\q'", "Invalid character 0x71 ('q') after backslash in constant"},
         ErrorCase{"a \\ b", "Unexpected backslash character"},
@@ -126,7 +123,8 @@ TEST(LexKanji, DoubleByteCharactersGoTogether) {
   gQel_KanjiMode = 1;
   // A trail byte of 0x5C is no backslash inside a double-byte character.
   EXPECT_EQ(DumpTokens("\"\x82\x5C\" '\x82\xA0'"), "S_CONSTANT(\x82\x5C) L_CONSTANT(0x82A0)");
-  EXPECT_EQ(LexError("x \x82\xA0", LexInput::String), "Unexpected Kanji character outside string or character literal");
+  EXPECT_EQ(LexError("x \x82\xA0", LexInput::String),
+            "Unexpected Kanji character outside string or character literal");
   gQel_KanjiMode = 0;
 }
 

@@ -18,21 +18,19 @@ struct AbsCase {
 };
 void PrintTo(const AbsCase &c, std::ostream *os) { *os << c.name << " kind " << c.kind; }
 
-
 class PathAbsolute : public testing::TestWithParam<AbsCase> {};
 
 TEST_P(PathAbsolute, FollowsTheSyntax) {
   EXPECT_EQ(Qel_PathIsAbsolute(GetParam().name, GetParam().kind), GetParam().absolute) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PathAbsolute,
-                         testing::Values(AbsCase{"/x.h", QEL_PATH_SLASH, 1}, AbsCase{"a/x.h", QEL_PATH_SLASH, 0},
-                                         AbsCase{"D:\\x.h", QEL_PATH_SLASH, 0}, AbsCase{"vol:x", QEL_PATH_COLON, 1},
-                                         AbsCase{":x", QEL_PATH_COLON, 0}, AbsCase{"x", QEL_PATH_COLON, 0},
-                                         AbsCase{"D:\\x.h", QEL_PATH_BACKSLASH, 1},
-                                         AbsCase{"\\x.h", QEL_PATH_BACKSLASH, 1},
-                                         AbsCase{"a\\x.h", QEL_PATH_BACKSLASH, 0},
-                                         AbsCase{"D:x", QEL_PATH_NATIVE, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathAbsolute,
+    testing::Values(AbsCase{"/x.h", QEL_PATH_SLASH, 1}, AbsCase{"a/x.h", QEL_PATH_SLASH, 0},
+                    AbsCase{"D:\\x.h", QEL_PATH_SLASH, 0}, AbsCase{"vol:x", QEL_PATH_COLON, 1},
+                    AbsCase{":x", QEL_PATH_COLON, 0}, AbsCase{"x", QEL_PATH_COLON, 0},
+                    AbsCase{"D:\\x.h", QEL_PATH_BACKSLASH, 1}, AbsCase{"\\x.h", QEL_PATH_BACKSLASH, 1},
+                    AbsCase{"a\\x.h", QEL_PATH_BACKSLASH, 0}, AbsCase{"D:x", QEL_PATH_NATIVE, 1}));
 
 TEST(PathJoin, AddsASeparatorOnlyWhenNeeded) {
   char out[QEL_PATH_MAX];

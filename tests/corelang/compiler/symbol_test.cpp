@@ -6,9 +6,9 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
-#include "corelang/qelstring.h"
 #include "support/symtables.h"
 #include "support/testenum.h"
 
@@ -198,7 +198,8 @@ TEST_F(SymTables, ADeletedClassGivesItsIdentifierBack) {
 TEST_F(SymTables, IdentifierCountersRefuseTooMany) {
   gQel_NextStructID = static_cast<int16_t>(gQel_NextObjID);
   EXPECT_EQ(Qel_Protect([] { Qel_SymAllocateStructID(); }), nullptr);
-  EXPECT_EQ(raised(Qel_Protect([] { Qel_SymAllocateStructID(); })), "Attempt to allocate too many struct ids");
+  EXPECT_EQ(raised(Qel_Protect([] { Qel_SymAllocateStructID(); })),
+            "Attempt to allocate too many struct ids");
   gQel_NextEnumID = 1299;
   EXPECT_EQ(Qel_SymAllocateEnumID(), 1299);
   EXPECT_EQ(raised(Qel_Protect([] { Qel_SymAllocateEnumID(); })), "Attempt to allocate too many enum ids");
@@ -216,7 +217,8 @@ TEST_F(SymTables, TypeNames) {
 TEST_F(SymTables, IDToSym) {
   EXPECT_EQ(cIDToSym(kQelTypeObject), root_);
   for (int bad : {5, 1300, 500})
-    EXPECT_EQ(raised(Qel_Protect([&] { cIDToSym(bad); })), "Invalid type (" + std::to_string(bad) + ") passed to IDToSym");
+    EXPECT_EQ(raised(Qel_Protect([&] { cIDToSym(bad); })),
+              "Invalid type (" + std::to_string(bad) + ") passed to IDToSym");
   EXPECT_EQ(raised(Qel_Protect([] { cIDToSym(0x400E); })), "array type passed to IDToSym");
   EXPECT_EQ(cIDToSym(1100), nullptr);
 }
@@ -281,29 +283,33 @@ TEST_F(SymTables, KindOfAndSizes) {
 TEST_F(SymTables, LexerKnowsTypesAndEnumerators) {
   MakeTestEnum("Colour", {{"Red", 3}});
   makeClass("cShape", 200, root_);
-  EXPECT_EQ(DumpTokens("cShape Colour Red"), "DATATYPE(200) DATATYPE(" + std::to_string(Qel_NameToID("Colour")) +
-                                                 ") E_CONSTANT(Red)");
+  EXPECT_EQ(DumpTokens("cShape Colour Red"),
+            "DATATYPE(200) DATATYPE(" + std::to_string(Qel_NameToID("Colour")) + ") E_CONSTANT(Red)");
   EXPECT_EQ(DumpTokens("x = Red * 2;"), "IDENTIFIER(x) = L_CONSTANT(6) ;");
 }
 
 TEST_F(SymTables, ParametersAndDefaults) {
   cQelUserProcSym *p = Qel_NewUserProcSym("p", kQelTypeLong);
-  p->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeLong, 0), kQelTypeLong, Any::tagged(kQelTypeVoid, 0));
+  p->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeLong, 0), kQelTypeLong,
+                  Any::tagged(kQelTypeVoid, 0));
   for (int i = 1; i <= 15; ++i)
-    p->AddParameter(Qel_NewLocalSym(("a" + std::to_string(i)).c_str(), kQelTypeDouble, static_cast<int16_t>(8 * i)),
-                    kQelTypeDouble, i == 15 ? Any(1.5) : Any::tagged(kQelTypeVoid, 0));
+    p->AddParameter(
+        Qel_NewLocalSym(("a" + std::to_string(i)).c_str(), kQelTypeDouble, static_cast<int16_t>(8 * i)),
+        kQelTypeDouble, i == 15 ? Any(1.5) : Any::tagged(kQelTypeVoid, 0));
   EXPECT_EQ(p->psym_nparams, 15);
   EXPECT_EQ(p->psym_ndefaults, 1);
   EXPECT_EQ(p->psym_ralbytes, 16 * 8);
   EXPECT_EQ(raised(Qel_Protect([&] {
-              p->AddParameter(Qel_NewLocalSym("x", kQelTypeLong, 200), kQelTypeLong, Any::tagged(kQelTypeVoid, 0));
+              p->AddParameter(Qel_NewLocalSym("x", kQelTypeLong, 200), kQelTypeLong,
+                              Any::tagged(kQelTypeVoid, 0));
             })),
             "Attempt to add too many parameters to p");
   EXPECT_EQ(p->defParmType(15), kQelTypeDouble);
   EXPECT_EQ(p->defParmValue(15).getAny(), 1.5);
   EXPECT_EQ(raised(Qel_Protect([&] { p->defParmType(3); })), "parameter 3 not a default parameter");
   EXPECT_EQ(raised(Qel_Protect([&] { p->defParmType(0); })), "parameter 0 not a default parameter");
-  EXPECT_EQ(raised(Qel_Protect([&] { p->defParmValue(16); })), "invalid index passed to ProcSym::DefParmValue");
+  EXPECT_EQ(raised(Qel_Protect([&] { p->defParmValue(16); })),
+            "invalid index passed to ProcSym::DefParmValue");
   p->psym_flags |= kQelProcVarArgs;
   p->Reinit();
   EXPECT_EQ(p->psym_nparams, -1);
@@ -313,7 +319,8 @@ TEST_F(SymTables, ParametersAndDefaults) {
 
 TEST_F(SymTables, Prototypes) {
   cQelUserProcSym *p = Qel_NewUserProcSym("area", kQelTypeDouble);
-  p->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeDouble, 0), kQelTypeDouble, Any::tagged(kQelTypeVoid, 0));
+  p->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeDouble, 0), kQelTypeDouble,
+                  Any::tagged(kQelTypeVoid, 0));
   p->AddParameter(Qel_NewLocalSym("w", kQelTypeLong, 8), kQelTypeLong, Any::tagged(kQelTypeVoid, 0));
   p->AddParameter(Qel_NewLocalSym("h", kQelTypeDouble, 16), kQelTypeDouble, Any(2.5));
   Qel_SymAppend(Qel_UserProcSymsHead(), p);
@@ -327,7 +334,8 @@ TEST_F(SymTables, Prototypes) {
   cQelUserProcSym *init = Qel_NewUserProcSym("init", kQelTypeVoid);
   init->psym_methodcode = Qel_MethodNumber("init");
   init->psym_flags |= kQelProcInit;
-  init->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeVoid, 0), kQelTypeVoid, Any::tagged(kQelTypeVoid, 0));
+  init->AddParameter(Qel_NewLocalSym("-Return Value-", kQelTypeVoid, 0), kQelTypeVoid,
+                     Any::tagged(kQelTypeVoid, 0));
   init->AddParameter(Qel_NewLocalSym("this", 200, 8), 200, Any::tagged(kQelTypeVoid, 0));
   init->AddParameter(Qel_NewLocalSym("n", kQelTypeLong, 16), kQelTypeLong, Any(static_cast<int>(7)));
   Qel_SymAppend(reinterpret_cast<cQelSym **>(&shape->ssym_methods), init);

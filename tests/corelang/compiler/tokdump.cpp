@@ -14,8 +14,7 @@ namespace {
 std::string tokenText(int token) {
   std::string text = gQel_TokenText;
   switch (token) {
-  case DATATYPE:
-    return "DATATYPE(" + std::to_string(gQel_yylval.kind) + ")";
+  case DATATYPE: return "DATATYPE(" + std::to_string(gQel_yylval.kind) + ")";
   case C_CONSTANT: {
     unsigned char c = static_cast<unsigned char>(gQel_yylval.text ? gQel_yylval.text[0] : 0);
     if (c >= 32 && c < 127)
@@ -31,8 +30,7 @@ std::string tokenText(int token) {
   case IDENTIFIER:
     return std::string(Qel_LexTokenname(static_cast<int16_t>(token))) + "(" +
            (gQel_yylval.text ? gQel_yylval.text : "") + ")";
-  case NIL_CONSTANT:
-    return "NIL_CONSTANT";
+  case NIL_CONSTANT: return "NIL_CONSTANT";
   default:
     if (token > 0 && token < 256)
       return std::string(1, static_cast<char>(token));

@@ -19,7 +19,6 @@ std::string DumpTokens(const std::string &source, LexInput input = LexInput::Str
 // The message of the compile error that lexing source raises, or "" when none.
 std::string LexError(const std::string &source, LexInput input = LexInput::Console);
 
-
 // Readable names for the table cases in test listings.
 inline std::string Printable(const char *text) {
   std::string out;

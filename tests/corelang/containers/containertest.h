@@ -12,7 +12,8 @@
 #include "support/scopedclass.h"
 
 // The text of the error the body raises, or "<none>".
-template <typename F> std::string raised(F &&body) {
+template <typename F>
+std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e ? std::string(e->GetText()) : std::string("<none>");
 }
@@ -23,7 +24,10 @@ class HiddenAddress {
 public:
   HiddenAddress() = default;
   explicit HiddenAddress(const void *p) : bits_(reinterpret_cast<std::uintptr_t>(p) ^ kMask) {}
-  template <typename T> T *get() const { return reinterpret_cast<T *>(bits_ ^ kMask); }
+  template <typename T>
+  T *get() const {
+    return reinterpret_cast<T *>(bits_ ^ kMask);
+  }
 
 private:
   static constexpr std::uintptr_t kMask = 0x5A5A5A5A5A5A5A5Aull;

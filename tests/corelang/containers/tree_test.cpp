@@ -44,7 +44,8 @@ private:
       EXPECT_NE(child, nullptr) << "null link below " << node->ot_name.get();
       if (!Qel_TreePresent(child))
         continue;
-      EXPECT_EQ(child->t_up.get(), t) << "parent link of " << static_cast<cQelObjectTree *>(child)->ot_name.get();
+      EXPECT_EQ(child->t_up.get(), t)
+          << "parent link of " << static_cast<cQelObjectTree *>(child)->ot_name.get();
       if (node->t_colour == kQelTreeRed) {
         EXPECT_EQ(child->t_colour, kQelTreeBlack) << "red child of red " << node->ot_name.get();
       }
@@ -182,12 +183,37 @@ TEST(BalancedTree, NodesKeepTheirOwnCopyOfTheName) {
 // in the node or just after them, bytes above 127, and with case ignored or
 // accents folded.
 TEST(BalancedTree, OrderIsTheStringComparison) {
-  std::vector<std::string> names = {"abcdefgh", "abcdefghi", "abcdefgg", "abcdefg", "ABCDEFGHZ",
-                                    "abcdefghA", "Abc", "abc", "\xE9t\xE9", "ete", "Ete", "zz",
-                                    "\xC9T\xC9", "abcdefgh\xE9", "b", "B", "", "a\x01",
-                                    "abcdefghijk", "abcdefghijkl", "abcdefghijkL", "abcdefghijklm",
-                                    "abcdefghijkm", "abcdefghijklmn", "ABCDEFGHIJKLMN", "abcdefghijk\xE9x",
-                                    "\x82\x60" "a", "\x82\x41" "A", "\x82\x61"}; // lead and trail bytes
+  std::vector<std::string> names = {"abcdefgh",
+                                    "abcdefghi",
+                                    "abcdefgg",
+                                    "abcdefg",
+                                    "ABCDEFGHZ",
+                                    "abcdefghA",
+                                    "Abc",
+                                    "abc",
+                                    "\xE9t\xE9",
+                                    "ete",
+                                    "Ete",
+                                    "zz",
+                                    "\xC9T\xC9",
+                                    "abcdefgh\xE9",
+                                    "b",
+                                    "B",
+                                    "",
+                                    "a\x01",
+                                    "abcdefghijk",
+                                    "abcdefghijkl",
+                                    "abcdefghijkL",
+                                    "abcdefghijklm",
+                                    "abcdefghijkm",
+                                    "abcdefghijklmn",
+                                    "ABCDEFGHIJKLMN",
+                                    "abcdefghijk\xE9x",
+                                    "\x82\x60"
+                                    "a",
+                                    "\x82\x41"
+                                    "A",
+                                    "\x82\x61"}; // lead and trail bytes
   for (short caseFlag : {0, 1}) {
     for (std::int16_t mode : {0, 1, 2}) {
       std::int16_t savedSeven = gQel_7BitAscii, savedKanji = gQel_KanjiMode;

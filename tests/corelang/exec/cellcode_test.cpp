@@ -140,9 +140,9 @@ TEST(ExecCells, ErrorInCellsIsRaisedAtItsInstruction) {
 TEST(ExecCells, LocalsOfACallFromCellsStartAsTheWordCodeSetsThem) {
   // inner(d): a long (offset 16), an Any (24) and a string (32); at depth 0
   // it returns 1 when all three are as a call sets them, else 0.
-  cQelUserProcSym *inner = proc("cellLocals", kLong, {kLong},
-                                {kLong, static_cast<uint16_t>(kQelTypeAny),
-                                 static_cast<uint16_t>(kQelTypeString)});
+  cQelUserProcSym *inner =
+      proc("cellLocals", kLong, {kLong},
+           {kLong, static_cast<uint16_t>(kQelTypeAny), static_cast<uint16_t>(kQelTypeString)});
   double nil = Any::tagged(kQelTypeUnknown, 0).getAny();
   int32_t nilHigh;
   std::memcpy(&nilHigh, reinterpret_cast<char *>(&nil) + 4, 4);

@@ -86,7 +86,8 @@ TEST(CompileProc, NamedAndAnonymousProcedures) {
   std::string n1 = a1->sym_name, n2 = a2->sym_name;
   EXPECT_EQ(n1.rfind("anonproc_", 0), 0u);
   EXPECT_EQ(std::stoi(n2.substr(9)), std::stoi(n1.substr(9)) + 1);
-  for (const char *bad : {"nosuchtype f(long a) { return a; }", "long two words(long a) { return a; }", "long f"}) {
+  for (const char *bad :
+       {"nosuchtype f(long a) { return a; }", "long two words(long a) { return a; }", "long f"}) {
     std::string copy = bad;
     cQelException *e = Qel_Protect([&] { Qel_CompileProc(copy.data()); });
     ASSERT_NE(e, nullptr) << bad;
@@ -95,4 +96,3 @@ TEST(CompileProc, NamedAndAnonymousProcedures) {
 }
 
 } // namespace
-

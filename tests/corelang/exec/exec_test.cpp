@@ -109,31 +109,41 @@ TEST(ExecArithmetic, RightOperandInPlaceAndTestedComparisons) {
     int32_t left, right, expected;
   };
   const Case cases[] = {
-      {L_L_Add_L, kMax, 1, kMin},       {L_L_Sub_L, kMin, 1, kMax},
-      {L_L_Sub_L, 5, 1, 4},             {L_L_Mul_L, 65536, 65536, 0},
-      {L_L_Mul_L, -3, 7, -21},          {L_L_Mod_L, 1234567, 1000003, 234564},
-      {L_L_Mod_L, -1234567, 1000003, -234564}, {L_L_Mod_L, 1234567, -1000003, 234564},
-      {L_L_Mod_L, -7, 7, 0},            {L_L_Mod_L, kMin, -1, 0},
-      {L_L_Mod_L, kMin, kMin, 0},       {L_L_Mod_L, kMax, kMin, kMax},
-      {L_L_Mod_L, kMin, kMax, -1},      {L_L_Mod_L, kMax, 1, 0},
-      {L_L_Mod_L, 13, 7, 6},            {L_L_LT_L, -1, 0, 1},
-      {L_L_LT_L, 1, 1, 0},              {L_L_LE_L, 1, 1, 1},
-      {L_L_LE_L, kMin, kMax, 1},        {L_L_GT_L, 2, 1, 1},
-      {L_L_GE_L, 0, 1, 0},              {L_L_EQ_L, 3, 3, 1},
+      {L_L_Add_L, kMax, 1, kMin},
+      {L_L_Sub_L, kMin, 1, kMax},
+      {L_L_Sub_L, 5, 1, 4},
+      {L_L_Mul_L, 65536, 65536, 0},
+      {L_L_Mul_L, -3, 7, -21},
+      {L_L_Mod_L, 1234567, 1000003, 234564},
+      {L_L_Mod_L, -1234567, 1000003, -234564},
+      {L_L_Mod_L, 1234567, -1000003, 234564},
+      {L_L_Mod_L, -7, 7, 0},
+      {L_L_Mod_L, kMin, -1, 0},
+      {L_L_Mod_L, kMin, kMin, 0},
+      {L_L_Mod_L, kMax, kMin, kMax},
+      {L_L_Mod_L, kMin, kMax, -1},
+      {L_L_Mod_L, kMax, 1, 0},
+      {L_L_Mod_L, 13, 7, 6},
+      {L_L_LT_L, -1, 0, 1},
+      {L_L_LT_L, 1, 1, 0},
+      {L_L_LE_L, 1, 1, 1},
+      {L_L_LE_L, kMin, kMax, 1},
+      {L_L_GT_L, 2, 1, 1},
+      {L_L_GE_L, 0, 1, 0},
+      {L_L_EQ_L, 3, 3, 1},
       {L_L_NE_L, 3, 3, 0},
   };
   for (const Case &c : cases) {
     for (Right form : {Right::Constant, Right::One, Right::Local}) {
       if (form == Right::One && c.right != 1)
         continue;
-      std::string name = std::string(gQel_InstructionNames[c.op]) + " " + std::to_string(c.left) +
-                         ", " + std::to_string(c.right) + " form " +
-                         std::to_string(static_cast<int>(form));
+      std::string name = std::string(gQel_InstructionNames[c.op]) + " " + std::to_string(c.left) + ", " +
+                         std::to_string(c.right) + " form " + std::to_string(static_cast<int>(form));
       Outcome o = fused(c.op, c.left, c.right, form, 0);
       EXPECT_EQ(o.status, 0) << name << ": " << o.error;
       EXPECT_EQ(o.l, c.expected) << name;
-      bool comparison = c.op == L_L_LT_L || c.op == L_L_LE_L || c.op == L_L_GT_L ||
-                        c.op == L_L_GE_L || c.op == L_L_EQ_L || c.op == L_L_NE_L;
+      bool comparison = c.op == L_L_LT_L || c.op == L_L_LE_L || c.op == L_L_GT_L || c.op == L_L_GE_L ||
+                        c.op == L_L_EQ_L || c.op == L_L_NE_L;
       if (!comparison)
         continue;
       Outcome z = fused(c.op, c.left, c.right, form, L_JumpZero);
@@ -157,8 +167,7 @@ TEST(ExecArithmetic, DroppedPostIncrementChangesTheLocal) {
   a.op(X_UserReturn_X);
   setCode(p, a);
   EXPECT_EQ(call(p, {L(40)}).l, 42);
-  EXPECT_EQ(call(p, {L(std::numeric_limits<int32_t>::max())}).l,
-            std::numeric_limits<int32_t>::min() + 1);
+  EXPECT_EQ(call(p, {L(std::numeric_limits<int32_t>::max())}).l, std::numeric_limits<int32_t>::min() + 1);
 }
 
 struct DoubleCase {
@@ -176,7 +185,8 @@ TEST(ExecArithmetic, DoubleOperations) {
       {"mod beyond 32 bits", D_D_Mod_D, 1e10, 3, 1.0, nullptr},
       {"mod of 2^32 by 7", D_D_Mod_D, 4294967296.0, 7, 4.0, nullptr},
       {"pow negative integral", D_D_POW_D, -2, 3, -8, nullptr},
-      {"pow negative fraction", D_D_POW_D, -8, 1.0 / 3, 0, "Can't raise negative number to non-integral power"},
+      {"pow negative fraction", D_D_POW_D, -8, 1.0 / 3, 0,
+       "Can't raise negative number to non-integral power"},
       {"pow zero zero", D_D_POW_D, 0, 0, 0, "Can't calculate 0**0"},
       {"div by zero", D_D_Div_D, 1, 0.0, 0, "Division by zero"},
       {"div", D_D_Div_D, 1, 4, 0.25, nullptr},
@@ -202,8 +212,7 @@ TEST(ExecArithmetic, NaNComparisonsFollowIEEE) {
   const struct {
     uint16_t op;
     int32_t expected;
-  } cases[] = {{D_D_EQ_L, 0}, {D_D_LT_L, 0}, {D_D_LE_L, 0},
-               {D_D_GT_L, 0}, {D_D_GE_L, 0}, {D_D_NE_L, 1}};
+  } cases[] = {{D_D_EQ_L, 0}, {D_D_LT_L, 0}, {D_D_LE_L, 0}, {D_D_GT_L, 0}, {D_D_GE_L, 0}, {D_D_NE_L, 1}};
   for (const auto &c : cases) {
     EXPECT_EQ(binary(kDouble, kLong, nan, 1.0, c.op).l, c.expected) << gQel_InstructionNames[c.op];
     EXPECT_EQ(binary(kDouble, kLong, 1.0, nan, c.op).l, c.expected) << gQel_InstructionNames[c.op];
@@ -378,8 +387,8 @@ TEST(ExecCalls, StepIntoRequestReachesTheCalledProcedure) {
 TEST(ExecCalls, DefaultsAndTheirShortfall) {
   // add(a, b = 5) = a + b, called from word code with 1 and with 0 arguments.
   Any five = Any::fromDouble(Qel_LongToAny(5));
-  cQelUserProcSym *add = proc("addDefault", kLong, {kLong, kLong}, {}, 0,
-                              {Any::tagged(kQelTypeVoid, 0), five});
+  cQelUserProcSym *add =
+      proc("addDefault", kLong, {kLong, kLong}, {}, 0, {Any::tagged(kQelTypeVoid, 0), five});
   CodeAsm b;
   b.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(Lvalue_P).i16(16).op(P_Rvalue_L);
   b.op(L_L_Add_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
@@ -423,8 +432,7 @@ TEST(ExecCalls, PrototypeOnlyIsRefused) {
   a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(proto)));
   a.op(X_UserCall_X).i32(0).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
   setCode(caller, a);
-  EXPECT_EQ(call(caller).error,
-            "Function prototype only - not real definition - given for \"declaredOnly\"");
+  EXPECT_EQ(call(caller).error, "Function prototype only - not real definition - given for \"declaredOnly\"");
 }
 
 // ---- Try levels ----
@@ -685,10 +693,10 @@ TEST(ExecArithmetic, NarrowTypesAndAnyThroughTheirVariables) {
   a.op(Lvalue_P).i16(32).op(Constant_L).i32(41).op(L_Convert_A).op(D_P_Store_D).op(X_Pop);
   // result = (c after ++) + (--h) + (f++) + (++a as long) + f now
   a.op(Lvalue_P).i16(0);
-  a.op(Lvalue_P).i16(8).op(P_PreInc_C);                       // -128
-  a.op(Lvalue_P).i16(16).op(P_PreDec_H).op(L_L_Add_L);        // -131
+  a.op(Lvalue_P).i16(8).op(P_PreInc_C);                // -128
+  a.op(Lvalue_P).i16(16).op(P_PreDec_H).op(L_L_Add_L); // -131
   a.op(L_Convert_D);
-  a.op(Lvalue_P).i16(24).op(P_PostInc_F).op(D_D_Add_D);       // -129.5
+  a.op(Lvalue_P).i16(24).op(P_PostInc_F).op(D_D_Add_D);                // -129.5
   a.op(Lvalue_P).i16(32).op(P_PreInc_A).op(A_Convert_D).op(D_D_Add_D); // -87.5
   a.op(Lvalue_P).i16(24).op(P_Rvalue_F).op(F_Convert_D).op(D_D_Add_D); // -85
   a.op(D_P_Store_D).op(X_Pop).op(X_UserReturn_X);
@@ -718,7 +726,7 @@ TEST(ExecStrings, ConcatenationOfNilsIsEmptyThenNil) {
   cQelUserProcSym *p = proc("cat", kLong, {});
   CodeAsm a;
   a.op(Lvalue_P).i16(0).op(Empty_P).op(Empty_P).op(S_S_Cat_S);
-  a.op(P_Boolean_L).op(Constant_L).i32(10).op(L_L_Mul_L); // non-NIL: 10
+  a.op(P_Boolean_L).op(Constant_L).i32(10).op(L_L_Mul_L);                                  // non-NIL: 10
   a.op(Empty_P).op(Empty_P).op(S_S_Cat_S).op(S_NilString_S).op(P_Boolean_L).op(L_L_Add_L); // NIL: +0
   a.op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
   setCode(p, a);
@@ -811,4 +819,3 @@ TEST(ExecCalls, StackLimitLooksAtTheCallersFrame) {
 }
 
 } // namespace
-

@@ -49,9 +49,12 @@ TEST(NativeCall, ArgumentsInDeclarationOrderAndTheResult) {
   Qel_AddCppParm(q, kLong, "a");
   Qel_AddCppParm(q, kDouble, "b");
   Qel_AddCppParm(q, kAny, "c");
-  cQelUserProcSym *p = caller(q, X_CppCall_X, kDouble, {}, [](CodeAsm &a) {
-    a.op(Constant_L).i32(100).op(Constant_D).f64(0.5).op(Constant_L).i32(7).op(L_Convert_A);
-  }, 3);
+  cQelUserProcSym *p = caller(
+      q, X_CppCall_X, kDouble, {},
+      [](CodeAsm &a) {
+        a.op(Constant_L).i32(100).op(Constant_D).f64(0.5).op(Constant_L).i32(7).op(L_Convert_A);
+      },
+      3);
   Outcome o = call(p);
   EXPECT_EQ(o.status, 0) << o.error;
   EXPECT_DOUBLE_EQ(o.d, 107.5);
@@ -63,7 +66,8 @@ TEST(NativeCall, FreeFunctionWithTheFlagReceivesOneAndReturnsAny) {
   cQelCppProcSym *q = Qel_AddCppFunction("execNativeFlagged", kAny, reinterpret_cast<void *>(&nativeFlagged));
   Qel_AddCppParm(q, kLong, "x");
   q->psym_flags |= kQelProcVirtual;
-  cQelUserProcSym *p = caller(q, X_CppCall_X, kAny, {}, [](CodeAsm &a) { a.op(Constant_L).i32(5); }, 1);
+  cQelUserProcSym *p = caller(
+      q, X_CppCall_X, kAny, {}, [](CodeAsm &a) { a.op(Constant_L).i32(5); }, 1);
   Outcome o = call(p);
   EXPECT_EQ(o.status, 0) << o.error;
   EXPECT_EQ(Qel_AnyToLong(Any::fromBits(o.any).getAny()), 105);
@@ -72,24 +76,26 @@ TEST(NativeCall, FreeFunctionWithTheFlagReceivesOneAndReturnsAny) {
 
 TEST(NativeCall, DispatchFlagIsZeroForStaticAndOneForDynamicCalls) {
   int16_t id = Qel_FindOrAddObjectType("cExecProbe", 1);
-  cQelStructSym *cls = Qel_MakeID("cExecProbe", id, kQelTypeObject,
-                                  static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
+  cQelStructSym *cls =
+      Qel_MakeID("cExecProbe", id, kQelTypeObject, static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
   ASSERT_NE(cls, nullptr);
   cQelCppProcSym *m = Qel_AddCppVirtualMethod(cls, "probeDispatch", kLong, reinterpret_cast<void *>(&probe));
   auto *object = new cQelObject();
   keep(object);
   Qel_SetObjectID(object, id);
   for (uint16_t op : {X_CppCall_X, X_VirtualCall_X}) {
-    cQelUserProcSym *p = caller(m, op, kLong, {static_cast<uint16_t>(id)},
-                                [](CodeAsm &a) { a.op(Lvalue_P).i16(8).op(P_Rvalue_P); }, 1);
+    cQelUserProcSym *p = caller(
+        m, op, kLong, {static_cast<uint16_t>(id)}, [](CodeAsm &a) { a.op(Lvalue_P).i16(8).op(P_Rvalue_P); },
+        1);
     Outcome o = call(p, {P(object)});
     EXPECT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(o.l, op == X_CppCall_X ? 0 : 1) << gQel_InstructionNames[op];
     EXPECT_EQ(gQel->VirtualDispatch, 1);
   }
   // A NIL object is refused before the call.
-  cQelUserProcSym *p = caller(m, X_CppCall_X, kLong, {static_cast<uint16_t>(id)},
-                              [](CodeAsm &a) { a.op(Lvalue_P).i16(8).op(P_Rvalue_P); }, 1);
+  cQelUserProcSym *p = caller(
+      m, X_CppCall_X, kLong, {static_cast<uint16_t>(id)},
+      [](CodeAsm &a) { a.op(Lvalue_P).i16(8).op(P_Rvalue_P); }, 1);
   EXPECT_EQ(call(p, {P(nullptr)}).error, "Attempt to access method \"probeDispatch\" of a NIL object");
 }
 
@@ -97,10 +103,13 @@ TEST(NativeCall, VariableArgumentsWithoutExtrasGiveAnEmptyArray) {
   cQelCppProcSym *q = Qel_AddCppFunction("execCountRest", kLong, reinterpret_cast<void *>(&countRest));
   Qel_AddCppVarargs(q);
   for (int32_t extra : {0, 2}) {
-    cQelUserProcSym *p = caller(q, X_CppCall_X, kLong, {}, [extra](CodeAsm &a) {
-      for (int32_t i = 0; i < extra; ++i)
-        a.op(Constant_L).i32(i).op(L_Convert_A);
-    }, extra);
+    cQelUserProcSym *p = caller(
+        q, X_CppCall_X, kLong, {},
+        [extra](CodeAsm &a) {
+          for (int32_t i = 0; i < extra; ++i)
+            a.op(Constant_L).i32(i).op(L_Convert_A);
+        },
+        extra);
     Outcome o = call(p);
     EXPECT_EQ(o.status, 0) << o.error;
     EXPECT_EQ(o.l, extra);
@@ -110,7 +119,8 @@ TEST(NativeCall, VariableArgumentsWithoutExtrasGiveAnEmptyArray) {
 TEST(NativeCall, CharParameterIsRefused) {
   cQelCppProcSym *q = Qel_AddCppFunction("execTakesChar", kLong, reinterpret_cast<void *>(&takesChar));
   Qel_AddCppParm(q, kQelTypeChar, "c");
-  cQelUserProcSym *p = caller(q, X_CppCall_X, kLong, {}, [](CodeAsm &a) { a.op(Constant_L).i32(65); }, 1);
+  cQelUserProcSym *p = caller(
+      q, X_CppCall_X, kLong, {}, [](CodeAsm &a) { a.op(Constant_L).i32(65); }, 1);
   Outcome o = call(p);
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.error.find("Assert failed"), std::string::npos) << o.error;
@@ -197,14 +207,16 @@ TEST(CreateRuntime, ArrayShapesAndRefusals) {
   } refused[] = {
       {Qel_VarArgs(2, Any(0), Any(5)), "Zero and non-zero array sizes cannot both be passed to cCreateArray"},
       {Qel_VarArgs(1, Any(-1)), "Negative array size passed to cCreateArray"},
-      {Qel_VarArgs(4, Any(1), Any(1), Any(1), Any(1)), "Incorrect number of dimensions (4) passed to cCreateArray"},
+      {Qel_VarArgs(4, Any(1), Any(1), Any(1), Any(1)),
+       "Incorrect number of dimensions (4) passed to cCreateArray"},
   };
   for (const auto &r : refused) {
     cQelException *e = Qel_Protect([&] { Qel_CreateRuntimeArray(longType, r.sizes); });
     ASSERT_NE(e, nullptr) << r.error;
     EXPECT_EQ(std::string(e->GetText()), r.error);
   }
-  cQelException *e = Qel_Protect([&] { Qel_CreateRuntimeArray(Any(static_cast<int>(kQelTypeArray)), Qel_VarArgs(1, Any(1))); });
+  cQelException *e = Qel_Protect(
+      [&] { Qel_CreateRuntimeArray(Any(static_cast<int>(kQelTypeArray)), Qel_VarArgs(1, Any(1))); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->GetText()), "Invalid type code (111) passed to cCreateArray");
 }
@@ -218,7 +230,8 @@ TEST(CallByName, ProcedureAndItsRefusals) {
   char unknown[] = "execNoSuchProc";
   cQelException *e = Qel_Protect([&] { Qel_CallProcByName(unknown, Qel_VarArgs(0)); });
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(std::string(e->GetText()), "Attempt to call cCallProcedure with an unknown procedure (execNoSuchProc)");
+  EXPECT_EQ(std::string(e->GetText()),
+            "Attempt to call cCallProcedure with an unknown procedure (execNoSuchProc)");
   Qel_SymDelete(Qel_UserProcSymsHead(), p);
 }
 
@@ -248,8 +261,8 @@ TEST(NativeCall, NarrowResultsAndParameters) {
 
 TEST(NativeCall, ConstructorBuildsTheRecordedClass) {
   int16_t base = Qel_FindOrAddObjectType("cExecMade", 1);
-  cQelStructSym *baseCls = Qel_MakeID("cExecMade", base, kQelTypeObject,
-                                      static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
+  cQelStructSym *baseCls =
+      Qel_MakeID("cExecMade", base, kQelTypeObject, static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
   cQelCppProcSym *ctor = Qel_AddCppInitMethod(baseCls, reinterpret_cast<void *>(&makeObject));
   int16_t derived = Qel_FindOrAddObjectType("cExecMadeToo", 1);
   Qel_MakeID("cExecMadeToo", derived, base, static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
@@ -281,4 +294,3 @@ TEST(NativeCall, ConstructorBuildsTheRecordedClass) {
 }
 
 } // namespace
-

@@ -34,7 +34,8 @@ int32_t upperHalfSet(uint64_t w) { return (w >> 32) != 0 ? 1 : 0; }
 
 // A procedure that calls q with the given long constants and returns its
 // result converted to long by `convert` (0 for none).
-cQelUserProcSym *caller(cQelProcSym *q, std::vector<int32_t> args, uint16_t convert = 0, bool anyFirst = false) {
+cQelUserProcSym *caller(cQelProcSym *q, std::vector<int32_t> args, uint16_t convert = 0,
+                        bool anyFirst = false) {
   cQelUserProcSym *p = proc("fastCaller", kLong, {});
   CodeAsm a;
   a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(q)));
@@ -81,8 +82,8 @@ TEST(NativeCallFast, SixArgumentsArriveInDeclarationOrder) {
 }
 
 TEST(NativeCallFast, NarrowAnyAndPointerShapes) {
-  cQelCppProcSym *h = native("fastShortTimesTen", kLong, reinterpret_cast<void *>(&shortTimesTen),
-                             {kQelTypeShort});
+  cQelCppProcSym *h =
+      native("fastShortTimesTen", kLong, reinterpret_cast<void *>(&shortTimesTen), {kQelTypeShort});
   cQelUserProcSym *p = proc("shortCaller", kLong, {});
   CodeAsm a;
   a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(h)));
@@ -91,11 +92,12 @@ TEST(NativeCallFast, NarrowAnyAndPointerShapes) {
   setCode(p, a);
   EXPECT_EQ(run(p), -70);
 
-  cQelCppProcSym *n = native("fastNegativeShort", kQelTypeShort, reinterpret_cast<void *>(&negativeShort), {});
+  cQelCppProcSym *n =
+      native("fastNegativeShort", kQelTypeShort, reinterpret_cast<void *>(&negativeShort), {});
   EXPECT_EQ(run(caller(n, {}, H_Convert_L)), -2) << "a short result is its own two bytes";
 
-  cQelCppProcSym *an = native("fastAnyPlusLong", kLong, reinterpret_cast<void *>(&anyPlusLong),
-                              {kQelTypeAny, kLong});
+  cQelCppProcSym *an =
+      native("fastAnyPlusLong", kLong, reinterpret_cast<void *>(&anyPlusLong), {kQelTypeAny, kLong});
   EXPECT_EQ(run(caller(an, {40, 2}, 0, true)), 42);
 
   cQelCppProcSym *v = native("fastRemember", kQelTypeVoid, reinterpret_cast<void *>(&remember), {kLong});
@@ -107,9 +109,10 @@ TEST(NativeCallFast, NarrowAnyAndPointerShapes) {
   keep(gObject);
   int16_t id = Qel_FindOrAddObjectType("cFastProbe", 1);
   Qel_MakeID("cFastProbe", id, kQelTypeObject, static_cast<int32_t>(sizeof(cQelObject)), "", 0, "");
-  cQelCppProcSym *same = native("fastIsSame", kLong, reinterpret_cast<void *>(&isSame), {static_cast<uint16_t>(id)});
-  cQelCppProcSym *ident = native("fastIdentity", static_cast<uint16_t>(id), reinterpret_cast<void *>(&identity),
-                                 {static_cast<uint16_t>(id)});
+  cQelCppProcSym *same =
+      native("fastIsSame", kLong, reinterpret_cast<void *>(&isSame), {static_cast<uint16_t>(id)});
+  cQelCppProcSym *ident = native("fastIdentity", static_cast<uint16_t>(id),
+                                 reinterpret_cast<void *>(&identity), {static_cast<uint16_t>(id)});
   int32_t low = static_cast<int32_t>(addr(gObject));
   EXPECT_EQ(run(caller(same, {low})), 1) << "a pointer argument is the object itself";
   EXPECT_EQ(run(caller(ident, {low})), low) << "a pointer result goes back to its low form";

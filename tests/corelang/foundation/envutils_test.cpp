@@ -32,13 +32,24 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
     int ok;
     uint32_t maximum;
   } cases[] = {
-      {nullptr, 1, 536870912u}, {"3", 1, 3145728u},        {"2", 1, 2097152u},
-      {"2048", 1, 2147483648u}, {"2097152", 1, 2097152u}, {"2147483648", 1, 2147483648u},
-      {"2049", 0, 0},           {"1", 0, 0},              {"abc", 0, 0},
-      {"-5", 0, 0},             {"2147483649", 0, 0},     {"99999999999999999999", 0, 0},
+      {nullptr, 1, 536870912u},
+      {"3", 1, 3145728u},
+      {"2", 1, 2097152u},
+      {"2048", 1, 2147483648u},
+      {"2097152", 1, 2097152u},
+      {"2147483648", 1, 2147483648u},
+      {"2049", 0, 0},
+      {"1", 0, 0},
+      {"abc", 0, 0},
+      {"-5", 0, 0},
+      {"2147483649", 0, 0},
+      {"99999999999999999999", 0, 0},
       // Read strictly: no sign, fraction or trailing text; empty is unset.
-      {"-2147483648", 0, 0},    {"12abc", 0, 0},          {"64.5", 0, 0},
-      {"", 1, 536870912u},      {" 64 ", 1, 67108864u},
+      {"-2147483648", 0, 0},
+      {"12abc", 0, 0},
+      {"64.5", 0, 0},
+      {"", 1, 536870912u},
+      {" 64 ", 1, 67108864u},
   };
   for (const Case &c : cases) {
     uint32_t maximum = 0;
@@ -49,19 +60,17 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
       EXPECT_EQ(maximum, c.maximum) << c.text;
     else
       EXPECT_EQ(std::string(message).rfind("$DROVAN_MEM must be between 2097152 (2MB) and "
-                                            "2147483648 (2048Mb) but is ",
-                                            0),
+                                           "2147483648 (2048Mb) but is ",
+                                           0),
                 0u)
           << message;
   }
   char message[256];
   uint32_t maximum;
   Qel_EnvParseMemSetting("2049", &maximum, message, sizeof message);
-  EXPECT_STREQ(message,
-               "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 2049\n");
+  EXPECT_STREQ(message, "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 2049\n");
   Qel_EnvParseMemSetting("12abc", &maximum, message, sizeof message);
-  EXPECT_STREQ(message,
-               "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 12abc\n");
+  EXPECT_STREQ(message, "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 12abc\n");
 }
 
 TEST(Paths, Normalisation) {
@@ -110,8 +119,7 @@ TEST(Paths, FullPathsResolveTheDirectoryPart) {
   ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0755), 0);
   std::string resolved = canonicalPath(dir.path());
   ASSERT_FALSE(resolved.empty());
-  EXPECT_EQ(std::string(Qel_EnvFullPathName((dir.path() + "/sub/../name").c_str())),
-            resolved + "/name");
+  EXPECT_EQ(std::string(Qel_EnvFullPathName((dir.path() + "/sub/../name").c_str())), resolved + "/name");
   // A directory that cannot be entered leaves the normalised input.
   EXPECT_STREQ(Qel_EnvFullPathName("/no/such/dir/f"), "/no/such/dir/f");
   // A bare name joins the current directory.

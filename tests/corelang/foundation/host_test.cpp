@@ -38,8 +38,7 @@ std::string binDir() {
 // Runs the program with the arguments, an environment change and a working
 // directory; standard input is empty.
 Result run(const std::string &program, const std::vector<std::string> &args,
-           const std::vector<std::pair<std::string, const char *>> &env = {},
-           const std::string &cwd = "") {
+           const std::vector<std::pair<std::string, const char *>> &env = {}, const std::string &cwd = "") {
   char outName[] = "/tmp/drovan-host-out-XXXXXX";
   char errName[] = "/tmp/drovan-host-err-XXXXXX";
   int outFd = mkstemp(outName), errFd = mkstemp(errName);
@@ -87,8 +86,7 @@ TEST(Host, VernumPrintsTheVersionNumberAndEndsWith0) {
   ASSERT_EQ(r.out.find("DROVAN_VERSION = "), r.out.find("DROVAN_VERSION"));
   std::size_t at = r.out.find("DROVAN_VERSION = ");
   ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(r.out[at + 17])) || r.out[at + 17] == '-')
-      << r.out;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(r.out[at + 17])) || r.out[at + 17] == '-') << r.out;
 }
 
 TEST(Host, NoWindowsPrintsTheBannerAndEndsWith0) {
@@ -139,8 +137,7 @@ TEST(Host, AProgramWithoutAHomeFolderStillStarts) {
   TempDir dir("host");
   std::string copy = dir.path() + "/drovan";
   ASSERT_EQ(std::system(("cp '" + drovan() + "' '" + copy + "'").c_str()), 0);
-  ASSERT_EQ(symlink((binDir() + "/libdrovan.so").c_str(), (dir.path() + "/libdrovan.so").c_str()),
-            0);
+  ASSERT_EQ(symlink((binDir() + "/libdrovan.so").c_str(), (dir.path() + "/libdrovan.so").c_str()), 0);
   Result r = run(copy, {"-nw"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Drovan (R) Version"), std::string::npos);

@@ -46,7 +46,7 @@ TEST(MemSizing, TooSmallLimitsAreAssertions) {
 TEST(Banner, ReleaseSuffix) {
   struct Case {
     const char *release, *suffix;
-  } cases[] = {{"1r1", ".1"}, {"1r0x", "x"}, {"1r.0b", "b"}, {"1rbeta", "beta"},
+  } cases[] = {{"1r1", ".1"}, {"1r0x", "x"},   {"1r.0b", "b"}, {"1rbeta", "beta"},
                {"1r", ""},    {"1r12", ".12"}, {"1r05", ".05"}};
   for (const Case &c : cases) {
     char suffix[16];

@@ -117,8 +117,7 @@ TEST(Traps, PopExcBufChecksCountChainAndTryFlag) {
     int32_t count;
     int32_t check;
     const char *text;
-  } cases[] = {{-1, 0, "Assert failed in error line 862"},
-               {1, 1, "Assert failed in error line 867"}};
+  } cases[] = {{-1, 0, "Assert failed in error line 862"}, {1, 1, "Assert failed in error line 867"}};
   for (const Case &c : cases) {
     cQelException *e = Qel_Protect([&] { Qel_PopExcBuf(c.count, c.check); });
     ASSERT_NE(e, nullptr);
@@ -207,8 +206,7 @@ TEST(Raises, CompileErrorNamesTheProcedureBeingDefined) {
   cQelException *e = Qel_Protect([] { Qel_CompileError("missing ;"); });
   gQel_ProcNowDefining = nullptr;
   ASSERT_NE(e, nullptr);
-  EXPECT_NE(std::string(e->GetContext()).find("\nCompiling procedure halfDone\n"),
-            std::string::npos)
+  EXPECT_NE(std::string(e->GetContext()).find("\nCompiling procedure halfDone\n"), std::string::npos)
       << e->GetContext();
 }
 
@@ -230,8 +228,7 @@ TEST(RaisesDeathTest, RaiseWithoutATrapIsFatal) {
 }
 
 TEST(RaisesDeathTest, FatalErrorWithoutWindowsGoesToStandardErrorWithStatus1) {
-  EXPECT_EXIT(Qel_Fatal("disk %s", "gone"), testing::ExitedWithCode(1),
-              "Fatal error: disk gone\n");
+  EXPECT_EXIT(Qel_Fatal("disk %s", "gone"), testing::ExitedWithCode(1), "Fatal error: disk gone\n");
   EXPECT_EXIT(Qel_MemAssert("memgc", 12), testing::ExitedWithCode(1),
               "Fatal error: Memory assert failed in memgc line 12\n");
 }
@@ -266,8 +263,7 @@ TEST(RaisesDeathTest, WithoutTheHandlerAFaultHasTheDefaultAction) {
 
 TEST(RaisesDeathTest, AFormattedFatalTextIsCutAtTheBuffer) {
   std::string huge(10000, 'f');
-  EXPECT_EXIT(Qel_Fatal("%s", huge.c_str()), testing::ExitedWithCode(1),
-              "Fatal error: f{4095}\n");
+  EXPECT_EXIT(Qel_Fatal("%s", huge.c_str()), testing::ExitedWithCode(1), "Fatal error: f{4095}\n");
 }
 
 } // namespace

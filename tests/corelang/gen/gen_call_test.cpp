@@ -64,15 +64,17 @@ TEST_F(CallTest, MethodThroughAnObject) {
 TEST_F(CallTest, DirectCallsConvertActualsAndCheckCounts) {
   cQelUserProcSym *g = twoParams();
   EXPECT_EQ(call(name(g), {kQelTypeDouble}), kQelTypeDouble);
-  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L", "X_UserCall_X 1",
-                              "X_CallEnd_X"}));
+  EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L",
+                              "X_UserCall_X 1", "X_CallEnd_X"}));
   restart();
   call(name(g), {kQelTypeDouble, kQelTypeLong});
   EXPECT_EQ(listing(), (Lines{"GlobalLvalue_P " + address(g), "Constant_D 2.5", "D_Convert_L", "One_L",
                               "L_Convert_S", "X_UserCall_X 2", "X_CallEnd_X"}));
   EXPECT_EQ(raised([&] { call(name(g), {}); }), "Number of arguments in call (0) fewer than required (1)");
   gQel_CallTop = 0;
-  EXPECT_EQ(raised([&] { call(name(g), {kQelTypeLong, kQelTypeLong, kQelTypeLong}); }),
+  EXPECT_EQ(raised([&] {
+              call(name(g), {kQelTypeLong, kQelTypeLong, kQelTypeLong});
+            }),
             "Too many actual arguments in call");
   gQel_CallTop = 0;
   EXPECT_EQ(raised([&] { Qel_GenCall(name(g), 3, 0, 0); }),
@@ -92,14 +94,15 @@ TEST_F(CallTest, VarArgsAndCallsThroughVariables) {
                               "X_CppCall_X 2", "X_CallEnd_X"}));
   restart();
   EXPECT_EQ(call(name(a_), {kQelTypeLong}), kQelTypeAny);
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 56", "P_Rvalue_A", "A_Convert_P 23", "X_Dup_X_X", "One_L", "L_Convert_A",
-                              "X_X_IndirectCall_X 1", "X_CallEnd_X", "X_X_RetvalToAny_A"}));
+  EXPECT_EQ(listing(), (Lines{"Lvalue_P 56", "P_Rvalue_A", "A_Convert_P 23", "X_Dup_X_X", "One_L",
+                              "L_Convert_A", "X_X_IndirectCall_X 1", "X_CallEnd_X", "X_X_RetvalToAny_A"}));
 }
 
 TEST_F(CallTest, CallNestingIsBounded) {
   for (int i = 0; i < kQelMaxCompileCalls; ++i)
     Qel_PushCall(Qel_GenExpressionYValue(kQelTypeAny));
-  EXPECT_EQ(raised([&] { Qel_PushCall(Qel_GenExpressionYValue(kQelTypeAny)); }), "Too many nested calls to compile");
+  EXPECT_EQ(raised([&] { Qel_PushCall(Qel_GenExpressionYValue(kQelTypeAny)); }),
+            "Too many nested calls to compile");
   gQel_CallTop = 0;
   EXPECT_EQ(raised([] { Qel_PopCall(); }), "Popped off of compiling call stack");
 }
@@ -110,8 +113,8 @@ TEST_F(CallTest, NewObjectsAndArrays) {
   Qel_GenArray(0x4000 | kQelTypeString, kQelTypeDouble, 0, 0);
   Qel_GenNew(0x8000 | kQelTypeLong);
   Qel_GenEmpty(kClass);
-  EXPECT_EQ(listing(), (Lines{"Alloc_P 902 48", "Constant_D 3", "D_Convert_L", "R_Array_P 21", "Zero_L", "Zero_L",
-                              "R_R_Array_P 12", "Empty_P"}));
+  EXPECT_EQ(listing(), (Lines{"Alloc_P 902 48", "Constant_D 3", "D_Convert_L", "R_Array_P 21", "Zero_L",
+                              "Zero_L", "R_R_Array_P 12", "Empty_P"}));
   EXPECT_EQ(raised([] { Qel_GenNew(kQelTypeLong); }),
             "Attempt to create a new instance of an non-structure datatype");
   class_->dsym_forward = 1;
@@ -182,9 +185,10 @@ TEST_F(CallTest, TypeQueriesInspectAndEcho) {
   Qel_GenInspectFromExpression(kQelTypeChar);
   Qel_GenPrintPoppedData(kQelTypeLong);
   Qel_GenPrintPoppedData(kQelTypeVoid);
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "P_Rvalue_L", "L_Convert_A", "X_Dynamictype_L 12", "X_Pop",
-                              "Constant_T 21", "One_L", "Lvalue_P 16", "P_Rvalue_D", "X_Inspectvar 14 " + address(d_),
-                              "C_Convert_A", "X_Inspectexpr 10", "X_PrintPoppedData_X 12"}));
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 8", "P_Rvalue_L", "L_Convert_A", "X_Dynamictype_L 12", "X_Pop", "Constant_T 21",
+                   "One_L", "Lvalue_P 16", "P_Rvalue_D", "X_Inspectvar 14 " + address(d_), "C_Convert_A",
+                   "X_Inspectexpr 10", "X_PrintPoppedData_X 12"}));
   cQelLocalSym *unused = Qel_NewLocalSym("u", kQelTypeUnknown, 80);
   EXPECT_EQ(raised([&] { Qel_GenInspectFromPrimary(name(unused)); }),
             "Cannot inspect previously unused variable \"u\"");
@@ -200,8 +204,8 @@ TEST_F(CallTest, ThisAndMethodFields) {
   Qel_GenThis();
   yvalue fv = Qel_GenMethodFieldReference(constant(kQelTypeUnknown, "n"));
   EXPECT_EQ(fv.type, kQelTypeShort);
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "P_Rvalue_P", "Lvalue_P 8", "P_Rvalue_P", "Constant_L 44",
-                              "L_P_Field_P"}));
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 8", "P_Rvalue_P", "Lvalue_P 8", "P_Rvalue_P", "Constant_L 44", "L_P_Field_P"}));
 }
 
 } // namespace
@@ -223,7 +227,8 @@ TEST_F(ConstructorTest, SuperclassInitializerChain) {
   EXPECT_EQ(gQel_CallTop, 1);
   EXPECT_EQ(*Qel_CallActualCount(), 1);
   gQel_ChainingInitializers = 1;
-  EXPECT_EQ(raised([&] { Qel_GenCall(chained, 1, 0, 0); }), "Constructor requires a superclass (cGenBase) initializer");
+  EXPECT_EQ(raised([&] { Qel_GenCall(chained, 1, 0, 0); }),
+            "Constructor requires a superclass (cGenBase) initializer");
   EXPECT_EQ(raised([&] { Qel_GenCall(chained, 3, 0, 0); }),
             "Superclass (cGenBase) initializer argument count (1) mismatch; too many (2) supplied");
   Qel_GenConstant(constant(kQelTypeLong, "5"));
@@ -231,8 +236,9 @@ TEST_F(ConstructorTest, SuperclassInitializerChain) {
   Qel_GenActual(2, kQelTypeLong);
   Qel_GenCall(chained, 2, 0, 0);
   Qel_PopCall();
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 8", "X_Dup_X_X", "X_Dup_X_X", "P_Rvalue_P", "X_X_ProcUnder_X_P " + address(init),
-                              "Constant_L 5", "X_UserCall_X 2", "X_CallEnd_X"}));
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 8", "X_Dup_X_X", "X_Dup_X_X", "P_Rvalue_P", "X_X_ProcUnder_X_P " + address(init),
+                   "Constant_L 5", "X_UserCall_X 2", "X_CallEnd_X"}));
 }
 
 TEST_F(ConstructorTest, NativeSuperclassesNeedAnInitializer) {
@@ -336,7 +342,8 @@ TEST_F(SlotTest, WarningsOfConditionsAndCNargs) {
   EXPECT_EQ(refused, "");
   size_t first = out.find("Assignment to non-global in breakpoint condition");
   EXPECT_NE(first, std::string::npos) << out;
-  EXPECT_EQ(out.find("Assignment to non-global in breakpoint condition", first + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("Assignment to non-global in breakpoint condition", first + 1), std::string::npos)
+      << out;
   EXPECT_NE(out.find("Post-increment operator in breakpoint condition"), std::string::npos) << out;
   EXPECT_EQ(listing().front(), "GlobalLvalue_P " + address(gQel_LangGlobals + 16));
 }

@@ -3,9 +3,9 @@
 
 #include "corelang/any.h"
 #include "corelang/expglob.h"
-#include "corelang/opcodes.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "corelang/opcodes.h"
 #include "corelang/sym.h"
 
 namespace {
@@ -52,8 +52,8 @@ TEST_F(FlowTest, WhileLoopPatchesEveryBreakToItsEnd) {
   whileWithBreaks(3);
   Lines code = listing();
   std::string end = std::to_string(gQel_PC);
-  EXPECT_EQ(code, (Lines{"Lvalue_P 8", "P_Rvalue_L", "L_JumpZero " + end, "X_Jump_X " + end, "X_Jump_X " + end,
-                         "X_Jump_X " + end, "X_Jump_X 4"}));
+  EXPECT_EQ(code, (Lines{"Lvalue_P 8", "P_Rvalue_L", "L_JumpZero " + end, "X_Jump_X " + end,
+                         "X_Jump_X " + end, "X_Jump_X " + end, "X_Jump_X 4"}));
   EXPECT_EQ(gQel_BreakTop, 0);
   EXPECT_EQ(gQel_ContinueTop, 0);
 }
@@ -73,8 +73,8 @@ TEST_F(FlowTest, ForLoopRunsTestBodyIncrement) {
   Qel_GenJumpAlways(inc, "to for_increment");
   Qel_LabelGenPopBreak();
   Qel_LabelGenPopContinue();
-  EXPECT_EQ(listing(), (Lines{"One_L", "L_JumpZero 26", "X_Jump_X 18", "X_Jump_X 4", "X_Jump_X 14",
-                              "X_Jump_X 14"}));
+  EXPECT_EQ(listing(),
+            (Lines{"One_L", "L_JumpZero 26", "X_Jump_X 18", "X_Jump_X 4", "X_Jump_X 14", "X_Jump_X 14"}));
   EXPECT_EQ(gQel_PC, 26);
 }
 
@@ -165,11 +165,13 @@ TEST_F(FlowTest, GotoMayLeaveBlocksButNotEnterThem) {
   m->lbl_depth = gQel_LangNestingDepth;
   for (int i = 0; i < QEL_MAX_NESTING; ++i)
     m->lbl_nesting[i] = gQel_LangNestingCounters[i];
-  EXPECT_EQ(raised([&] { Qel_GenValidateGoto(m->lbl_gotos, m); }), "Attempt to use goto to jump into a code block");
+  EXPECT_EQ(raised([&] { Qel_GenValidateGoto(m->lbl_gotos, m); }),
+            "Attempt to use goto to jump into a code block");
   // Backwards into the same sibling from a third block.
   Qel_PopNestingDepth();
   Qel_PushNestingDepth();
-  EXPECT_EQ(raised([&] { Qel_GenValidateGoto(nullptr, m); }), "Attempt to use goto to jump into a code block");
+  EXPECT_EQ(raised([&] { Qel_GenValidateGoto(nullptr, m); }),
+            "Attempt to use goto to jump into a code block");
   Qel_PopNestingDepth();
 }
 
@@ -305,7 +307,8 @@ TEST_F(FlowTest, SwitchErrorsAndNesting) {
   EXPECT_NE(gQel_SwitchNowIn, outer);
   EXPECT_EQ(gQel_Switch, outer);
   Qel_GenCaseFromDatatype(kQelTypeString);
-  EXPECT_EQ(raised([] { Qel_GenCaseFromDatatype(kClass); }), "Case statement not allowed with user-defined types");
+  EXPECT_EQ(raised([] { Qel_GenCaseFromDatatype(kClass); }),
+            "Case statement not allowed with user-defined types");
   Qel_GenPopSwitch(Qel_LabelNew());
   EXPECT_EQ(gQel_SwitchNowIn, outer);
   EXPECT_EQ(outer->inner, nullptr);

@@ -71,7 +71,8 @@ TEST_F(ValueTest, BadIntegerConstantsAreRefused) {
       {"99999999999999999999", "Integer constant overflow: 99999999999999999999"},
   };
   for (const auto &[text, message] : cases)
-    EXPECT_NE(raised([&, text = text] { Qel_GenConstant(constant(kQelTypeLong, text)); }).find(message), std::string::npos)
+    EXPECT_NE(raised([&, text = text] { Qel_GenConstant(constant(kQelTypeLong, text)); }).find(message),
+              std::string::npos)
         << text;
 }
 
@@ -102,9 +103,8 @@ TEST_F(ValueTest, LoadsAndStoresByType) {
     const char *store;
   };
   const Case cases[] = {
-      {c_, "P_Rvalue_C", "C_P_Store_C"}, {h_, "P_Rvalue_H", "H_P_Store_H"},
-      {x_, "P_Rvalue_L", "L_P_Store_L"}, {f_, "P_Rvalue_F", "F_P_Store_F"},
-      {d_, "P_Rvalue_D", "D_P_Store_D"}, {a_, "P_Rvalue_A", "D_P_Store_D"},
+      {c_, "P_Rvalue_C", "C_P_Store_C"}, {h_, "P_Rvalue_H", "H_P_Store_H"}, {x_, "P_Rvalue_L", "L_P_Store_L"},
+      {f_, "P_Rvalue_F", "F_P_Store_F"}, {d_, "P_Rvalue_D", "D_P_Store_D"}, {a_, "P_Rvalue_A", "D_P_Store_D"},
       {s_, "P_Rvalue_P", "P_P_Store_P"}, {o_, "P_Rvalue_P", "P_P_Store_P"},
   };
   for (const auto &c : cases) {
@@ -216,9 +216,9 @@ TEST_F(ValueTest, UnaryBitwiseAndBoolean) {
   Qel_GenUnary('!', kQelTypeString);
   Qel_GenBoolean(kQelTypeFloat);
   Qel_GenLogical(kQelTypeAny, LEFT_LEFT, kQelTypeShort);
-  EXPECT_EQ(listing(), (Lines{"C_Convert_L", "L_Negate_L", "A_Promote_L", "L_Complement_L", "S_Not_L",
-                              "F_Convert_D", "D_Boolean_L", "X_A_Promote_X_L", "H_Convert_L",
-                              "L_L_LShift_L"}));
+  EXPECT_EQ(listing(),
+            (Lines{"C_Convert_L", "L_Negate_L", "A_Promote_L", "L_Complement_L", "S_Not_L", "F_Convert_D",
+                   "D_Boolean_L", "X_A_Promote_X_L", "H_Convert_L", "L_L_LShift_L"}));
   EXPECT_EQ(raised([&] { Qel_GenUnary('~', kQelTypeDouble); }), "Cannot apply ~ to a floating point number");
   EXPECT_EQ(raised([&] { Qel_GenUnary('-', kQelTypeString); }), "Cannot apply - to a character string");
   EXPECT_EQ(raised([&] { Qel_GenUnary('-', kClass); }), "Cannot apply - to NIL, structs, procs, or arrays");
@@ -265,7 +265,8 @@ TEST_F(ValueTest, ElementReferences) {
   yvalue ch = Qel_GenElementReference(str, 1, kQelTypeDouble, 0, 0);
   EXPECT_EQ(ch.type, kQelTypeLong);
   EXPECT_EQ(ch.state, kQelYStateValue);
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 24", "Constant_D 2", "X_P_Rvalue_X_P", "D_Convert_L", "L_P_StringElem_L"}));
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 24", "Constant_D 2", "X_P_Rvalue_X_P", "D_Convert_L", "L_P_StringElem_L"}));
   EXPECT_EQ(raised([&] { Qel_GenAssignment(ch, '=', kQelTypeLong); }),
             "Left hand side of assignment must be an lvalue");
 }
@@ -274,8 +275,8 @@ TEST_F(ValueTest, Increments) {
   Qel_GenPreInc(Qel_GenLvalue(name(c_)));
   EXPECT_EQ(Qel_GenPostDec(Qel_GenLvalue(name(f_))), kQelTypeDouble);
   EXPECT_EQ(Qel_GenPostInc(Qel_GenLvalue(name(a_))), kQelTypeAny);
-  EXPECT_EQ(listing(), (Lines{"Lvalue_P 32", "P_PreInc_C", "Lvalue_P 48", "P_PostDec_F", "Lvalue_P 56",
-                              "P_PostInc_A"}));
+  EXPECT_EQ(listing(),
+            (Lines{"Lvalue_P 32", "P_PreInc_C", "Lvalue_P 48", "P_PostDec_F", "Lvalue_P 56", "P_PostInc_A"}));
   EXPECT_EQ(raised([&] { Qel_GenPreDec(Qel_GenLvalue(name(s_))); }), "Can only predecrement numeric values");
   EXPECT_EQ(raised([&] { Qel_GenPostInc(Qel_GenExpressionYValue(kQelTypeLong)); }),
             "Can only postincrement an lvalue");
@@ -289,21 +290,26 @@ TEST_F(ValueTest, FieldReferencesAndAccess) {
   EXPECT_EQ(fv.type, kQelTypeLong);
   EXPECT_EQ(fv.state, kQelYStateLvalue);
   EXPECT_EQ(listing(), (Lines{"Lvalue_P 64", "P_Rvalue_P", "Constant_L 40", "L_P_Field_P"}));
-  EXPECT_EQ(raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "nope")); }),
-            "Cannot find field name nope in struct");
-  EXPECT_EQ(raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(x_)), constant(kQelTypeUnknown, "count")); }),
-            "Left side of field reference not a struct");
+  EXPECT_EQ(
+      raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "nope")); }),
+      "Cannot find field name nope in struct");
+  EXPECT_EQ(
+      raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(x_)), constant(kQelTypeUnknown, "count")); }),
+      "Left side of field reference not a struct");
   field->fsym_access = 1; // private
   gQel_StructForMethod = base_;
-  EXPECT_EQ(raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
-            "Reference to private field \"count\" not allowed");
+  EXPECT_EQ(
+      raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
+      "Reference to private field \"count\" not allowed");
   gQel_StructForMethod = class_;
-  EXPECT_EQ(raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
-            "");
+  EXPECT_EQ(
+      raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
+      "");
   gQel_StructForMethod = nullptr;
   gQel_BlockDepth = 1; // a console statement sees private fields
-  EXPECT_EQ(raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
-            "");
+  EXPECT_EQ(
+      raised([&] { Qel_GenFieldReference(Qel_GenLvalue(name(o_)), constant(kQelTypeUnknown, "count")); }),
+      "");
 }
 
 TEST_F(ValueTest, CodeSpaceIsBounded) {
@@ -323,7 +329,8 @@ TEST_F(ValueTest, CodeSpaceIsBounded) {
   EXPECT_EQ(gQel_PC, 4);
   gQel_StructForMethod = class_;
   gQel_PC = 32766;
-  EXPECT_EQ(raised([] { Qel_GenInst(X_Nop_X, "x"); }), "Method cGenThing::p too long; maximum code space exceeded");
+  EXPECT_EQ(raised([] { Qel_GenInst(X_Nop_X, "x"); }),
+            "Method cGenThing::p too long; maximum code space exceeded");
 }
 
 struct ConversionCase {
@@ -372,7 +379,8 @@ TEST_F(ValueTest, ConversionRefusals) {
       {kQelTypeString, kClass, "Cannot convert string (type 21) to cGenThing (type 902)"},
   };
   for (const auto &[from, to, message] : cases)
-    EXPECT_EQ(raised([&, from = from, to = to] { Qel_GenConvertTop(from, to, 0); }), message) << from << "->" << to;
+    EXPECT_EQ(raised([&, from = from, to = to] { Qel_GenConvertTop(from, to, 0); }), message)
+        << from << "->" << to;
 }
 
 TEST_F(ValueTest, ArrayCasts) {
@@ -452,7 +460,8 @@ TEST_F(EnumTest, EnumerationsCountAsLong) {
   Qel_GenConvertUnder(colour(), kQelTypeAny, 0);
   Qel_GenAppend(0x4000 | kQelTypeString, colour());
   std::string t = std::to_string(colour());
-  EXPECT_EQ(listing(), (Lines{"E_Convert_S " + t, "X_E_Convert_X_A " + t, "E_Convert_S " + t, "S_X_Append_X"}));
+  EXPECT_EQ(listing(),
+            (Lines{"E_Convert_S " + t, "X_E_Convert_X_A " + t, "E_Convert_S " + t, "S_X_Append_X"}));
 }
 
 TEST_F(EnumTest, CaseLabelsTakeTheConstantBackOut) {

@@ -93,8 +93,9 @@ Lines GenTest::listing() const {
   Lines raw;
   QelCodeProblem problem;
   QelListingSymbols names; // no names: operands list as numbers
-  bool ok = Qel_ListCode(reinterpret_cast<const uint8_t *>(gQel_Code), gQel_PC, nullptr, names,
-                         [&](const char *l) { raw.push_back(l); }, &problem);
+  bool ok = Qel_ListCode(
+      reinterpret_cast<const uint8_t *>(gQel_Code), gQel_PC, nullptr, names,
+      [&](const char *l) { raw.push_back(l); }, &problem);
   EXPECT_TRUE(ok) << "malformed code at " << problem.offset;
   Lines out;
   for (size_t i = 2; i < raw.size(); ++i) {

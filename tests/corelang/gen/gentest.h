@@ -42,17 +42,17 @@ protected:
   static int32_t long32(int32_t offset);
 
   cQelUserProcSym *proc_ = nullptr;
-  cQelLocalSym *x_ = nullptr; // long, offset 8
-  cQelLocalSym *d_ = nullptr; // double, offset 16
-  cQelLocalSym *s_ = nullptr; // string, offset 24
-  cQelLocalSym *c_ = nullptr; // char, offset 32
-  cQelLocalSym *h_ = nullptr; // short, offset 40
-  cQelLocalSym *f_ = nullptr; // float, offset 48
-  cQelLocalSym *a_ = nullptr; // any, offset 56
-  cQelLocalSym *o_ = nullptr; // object of kClass, offset 64
-  cQelLocalSym *la_ = nullptr; // long[*], offset 72
-  cQelStructSym *base_ = nullptr;  // kBase
-  cQelStructSym *class_ = nullptr; // kClass, derived from kBase
+  cQelLocalSym *x_ = nullptr;         // long, offset 8
+  cQelLocalSym *d_ = nullptr;         // double, offset 16
+  cQelLocalSym *s_ = nullptr;         // string, offset 24
+  cQelLocalSym *c_ = nullptr;         // char, offset 32
+  cQelLocalSym *h_ = nullptr;         // short, offset 40
+  cQelLocalSym *f_ = nullptr;         // float, offset 48
+  cQelLocalSym *a_ = nullptr;         // any, offset 56
+  cQelLocalSym *o_ = nullptr;         // object of kClass, offset 64
+  cQelLocalSym *la_ = nullptr;        // long[*], offset 72
+  cQelStructSym *base_ = nullptr;     // kBase
+  cQelStructSym *class_ = nullptr;    // kClass, derived from kBase
   cQelUserProcSym *method_ = nullptr; // kClass::f(long)
 
   static constexpr uint16_t kBase = 901;

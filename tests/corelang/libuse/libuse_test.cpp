@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(UserLibrary, LoadsFromTheLibsFolder) {
-  EXPECT_NE(loadOutput_.find("Loading user library " + (home_.path() / "libs" / "uselib.so").string() + "...succeeded."),
+  EXPECT_NE(loadOutput_.find("Loading user library " + (home_.path() / "libs" / "uselib.so").string() +
+                             "...succeeded."),
             std::string::npos)
       << loadOutput_;
   EXPECT_EQ(gQel_DLLCount, 1);
@@ -30,10 +31,11 @@ TEST_F(UserLibrary, LoadsFromTheLibsFolder) {
 
 TEST_F(UserLibrary, FunctionAndClassAreUsableFromCompiledText) {
   EXPECT_EQ(run("0 <: UseTwice(21) <: \"\\n\";"), "42\n");
-  EXPECT_EQ(run("cUseWidget gUseW = new cUseWidget();\n"
-                "gUseW.myCount = 5;\n"
-                "0 <: gUseW.count() <: \" \" <: gUseW.scaled(3) <: \" \" <: UseAskScaled(gUseW, 4) <: \"\\n\";"),
-            "5 15 20\n");
+  EXPECT_EQ(
+      run("cUseWidget gUseW = new cUseWidget();\n"
+          "gUseW.myCount = 5;\n"
+          "0 <: gUseW.count() <: \" \" <: gUseW.scaled(3) <: \" \" <: UseAskScaled(gUseW, 4) <: \"\\n\";"),
+      "5 15 20\n");
 }
 
 TEST_F(UserLibrary, GlobalsAreReachableFromCompiledText) {
@@ -56,12 +58,12 @@ TEST_F(UserLibrary, LanguageOverrideIsReachedThroughACallUp) {
   // The translator's virtual switch is on by default, so the override is
   // virtual like the native method it overrides.
   std::string out = run("class cUseMine : cUseWidget { cUseMine(); long scaled(long by); };\n"
-                "cUseMine::cUseMine() : cUseWidget() {}\n"
-                "long cUseMine::scaled(long by) { return 1000 + cUseWidget::scaled(by); }\n"
-                "cUseMine gUseM = new cUseMine();\n"
-                "gUseM.myCount = 3;\n"
-                "0 <: UseAskScaled(gUseM, 2) <: \" \" <: UseLastFlag() <: \"\\n\";\n"
-                "0 <: gUseM.scaled(2) <: \"\\n\";");
+                        "cUseMine::cUseMine() : cUseWidget() {}\n"
+                        "long cUseMine::scaled(long by) { return 1000 + cUseWidget::scaled(by); }\n"
+                        "cUseMine gUseM = new cUseMine();\n"
+                        "gUseM.myCount = 3;\n"
+                        "0 <: UseAskScaled(gUseM, 2) <: \" \" <: UseLastFlag() <: \"\\n\";\n"
+                        "0 <: gUseM.scaled(2) <: \"\\n\";");
   EXPECT_EQ(out, "1006 0\n1006\n");
 }
 

@@ -46,22 +46,25 @@ int32_t UseAskScaled(UseWidget *w, int32_t by) { return UseWidget_scaled(1, w, b
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cUseWidget", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cUseWidget", "cUseWidget", reinterpret_cast<const void *>(&UseWidget_init), nullptr},
-    {kQelRegField, 0, static_cast<int16_t>(offsetof(UseWidget, count)), kQelTypeLong, "myCount", nullptr, nullptr,
+    {kQelRegConstructor, 0, 0, 0, "cUseWidget", "cUseWidget", reinterpret_cast<const void *>(&UseWidget_init),
      nullptr},
-    {kQelRegMethod, 0, 0, kQelTypeLong, "count", nullptr, reinterpret_cast<const void *>(&UseWidget_count), nullptr},
+    {kQelRegField, 0, static_cast<int16_t>(offsetof(UseWidget, count)), kQelTypeLong, "myCount", nullptr,
+     nullptr, nullptr},
+    {kQelRegMethod, 0, 0, kQelTypeLong, "count", nullptr, reinterpret_cast<const void *>(&UseWidget_count),
+     nullptr},
     {kQelRegVirtualMethod, 0, 0, kQelTypeLong, "scaled", nullptr,
      reinterpret_cast<const void *>(&UseWidget_scaled), nullptr},
     {kQelRegParameter, 0, 0, kQelTypeLong, "by", nullptr, nullptr, nullptr},
     {kQelRegEndClass, 0, 0, 0, "uselib.h", nullptr, nullptr, nullptr},
-    {kQelRegFunction, 0, 0, kQelTypeLong, "UseTwice", nullptr, reinterpret_cast<const void *>(&UseTwice), nullptr},
-    {kQelRegParameter, 0, 0, kQelTypeLong, "x", nullptr, nullptr, nullptr},
-    {kQelRegFunction, 0, 0, kQelTypeLong, "UseAskScaled", nullptr, reinterpret_cast<const void *>(&UseAskScaled),
+    {kQelRegFunction, 0, 0, kQelTypeLong, "UseTwice", nullptr, reinterpret_cast<const void *>(&UseTwice),
      nullptr},
+    {kQelRegParameter, 0, 0, kQelTypeLong, "x", nullptr, nullptr, nullptr},
+    {kQelRegFunction, 0, 0, kQelTypeLong, "UseAskScaled", nullptr,
+     reinterpret_cast<const void *>(&UseAskScaled), nullptr},
     {kQelRegParameter, 0, 0, 0, "w", "cUseWidget", nullptr, nullptr},
     {kQelRegParameter, 0, 0, kQelTypeLong, "by", nullptr, nullptr, nullptr},
-    {kQelRegFunction, 0, 0, kQelTypeLong, "UseLastFlag", nullptr, reinterpret_cast<const void *>(&UseLastFlag),
-     nullptr},
+    {kQelRegFunction, 0, 0, kQelTypeLong, "UseLastFlag", nullptr,
+     reinterpret_cast<const void *>(&UseLastFlag), nullptr},
     {kQelRegGlobal, 0, 0, kQelTypeLong, "UseTotal", nullptr, &gUseTotal, "gUseTotal"},
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
 };
@@ -71,7 +74,9 @@ void phase1() {
   Qel_CheckVersion(DROVAN_SIGNATURE);
   gUseWidgetID = Qel_FindOrAddObjectType("cUseWidget", 1);
 }
-void phase2() { Qel_MakeID("UseWidget", gUseWidgetID, 30, sizeof(UseWidget), "A widget of a user library", 0, "c"); }
+void phase2() {
+  Qel_MakeID("UseWidget", gUseWidgetID, 30, sizeof(UseWidget), "A widget of a user library", 0, "c");
+}
 void phase3() { Qel_TypeReg(kTable); }
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
 

@@ -36,8 +36,8 @@ TEST_F(MemTest, RequestSizesMapToRingsAndBlocks) {
     int ring;           // -1: a Solo
     unsigned blockSize; // size field, or the Solo payload
   };
-  const Case cases[] = {{60, 0, 64}, {61, 1, 80},   {1020, 1, 1024}, {1021, -1, 1024},
-                        {12, 0, 16}, {13, 0, 32},   {1, 0, 16},      {40000, -1, 40000}};
+  const Case cases[] = {{60, 0, 64}, {61, 1, 80}, {1020, 1, 1024}, {1021, -1, 1024},
+                        {12, 0, 16}, {13, 0, 32}, {1, 0, 16},      {40000, -1, 40000}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.request);
     void *block = Qel_MemObjectAlloc(c.request, 0, 0);
@@ -87,9 +87,7 @@ __attribute__((noinline)) unsigned flagsAt(uintptr_t hidden, uintptr_t offset) {
   return headerOf(reinterpret_cast<uintptr_t>(reveal(hidden)) + offset)->flags;
 }
 
-__attribute__((noinline)) unsigned sizeOf(uintptr_t hidden) {
-  return Qel_MemCsBlockSize(reveal(hidden));
-}
+__attribute__((noinline)) unsigned sizeOf(uintptr_t hidden) { return Qel_MemCsBlockSize(reveal(hidden)); }
 
 TEST_F(MemTest, FreeBlockIsSplitOnlyWhenTheRemainderIsWorthIt) {
   // Fresh heap: the first Area of Ring 0 serves in address order.
@@ -235,8 +233,7 @@ TEST_F(MemTest, SoloRequestBeyondTheLimitFails) {
 std::vector<std::string> gAnswers;
 std::vector<std::string> gAsked;
 
-bool scriptedPrompt(const char *message, const char *defaultAnswer, char *answer,
-                    unsigned size) {
+bool scriptedPrompt(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
   gAsked.push_back(message);
   if (gAnswers.empty())
     return false;

@@ -65,13 +65,12 @@ TEST_F(MemTest, CollectionMessagesAndReportGoToTheConsole) {
   Qel_OutermostCollect();
   std::string out = testing::internal::GetCapturedStdout();
   gQel->MemCollectMessages = 0;
-  for (const char *line :
-       {"\nGarbage collect from user call...\n", "Marking...\n", "Sweeping...\n",
-        "Adding 1 areas to ring 0\n", "Memory System Statistics ---",
-        "1 total GC's (1 user, 0 Area, 0 Solo, 0 Fail).\n",
-        "Paranoia = 1, PreCheck = 1, PostCheck = 1, CollectMsgs = 1, SoloAllocMsgs = 0\n",
-        "\nRing  Size    Areas   Allocs (Atomic)    Frees      Net  GCs   Used\n",
-        "\nMemory System Census:\n"}) {
+  for (const char *line : {"\nGarbage collect from user call...\n", "Marking...\n", "Sweeping...\n",
+                           "Adding 1 areas to ring 0\n", "Memory System Statistics ---",
+                           "1 total GC's (1 user, 0 Area, 0 Solo, 0 Fail).\n",
+                           "Paranoia = 1, PreCheck = 1, PostCheck = 1, CollectMsgs = 1, SoloAllocMsgs = 0\n",
+                           "\nRing  Size    Areas   Allocs (Atomic)    Frees      Net  GCs   Used\n",
+                           "\nMemory System Census:\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line;
   }
 }
@@ -129,8 +128,8 @@ TEST_F(MemTest, SummaryForScripts) {
   Qel_MemObjectAlloc(5000, 0, 0);
   cQelArray *values = Qel_MemAllocated(nullptr);
   ASSERT_EQ(values->extent(1), 12);
-  EXPECT_GE(values->getDouble(4), 5);  // Area allocations, not yet folded
-  EXPECT_EQ(values->getDouble(6), 1);  // Solo allocations
+  EXPECT_GE(values->getDouble(4), 5); // Area allocations, not yet folded
+  EXPECT_EQ(values->getDouble(6), 1); // Solo allocations
   EXPECT_EQ(values->getDouble(2), 5000);
   EXPECT_EQ(values->getDouble(8) + values->getDouble(9), gHeap.areaCount);
 
@@ -159,8 +158,8 @@ TEST_F(MemTest, TypeCensusNeedsMemoryDebug) {
   cQelArray *bytes = Qel_Array(kQelTypeLong, 1);
   Qel_MemTypeInfo(counts, bytes);
   ASSERT_EQ(counts->extent(1), 1303);
-  EXPECT_GE(counts->getLong(18), 1);  // the object, by its type
-  EXPECT_GE(counts->getLong(0), 1);   // the string has no object mark
+  EXPECT_GE(counts->getLong(18), 1); // the object, by its type
+  EXPECT_GE(counts->getLong(0), 1);  // the string has no object mark
   EXPECT_GE(bytes->getLong(0), 100);
   cQelException *e = Qel_Protect([&] { Qel_MemTypeInfo(counts, nullptr); });
   ASSERT_NE(e, nullptr);

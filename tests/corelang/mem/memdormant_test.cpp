@@ -95,8 +95,8 @@ TEST_F(DormantAreaTest, PlannedAreasStayUntouchedUntilARequestComes) {
   }
 
   // A dormant Area is an empty one to every query.
-  EXPECT_FALSE(Qel_IsMemoryBlock(reinterpret_cast<void *>(
-      qelmem::regionStartOf(gHeap.rings[1].table[2].area))));
+  EXPECT_FALSE(
+      Qel_IsMemoryBlock(reinterpret_cast<void *>(qelmem::regionStartOf(gHeap.rings[1].table[2].area))));
   cQelArray *values = Qel_MemAllocated(nullptr); // its body wakes an Area of Ring 1
   EXPECT_EQ(dormantCount(1), 5);
   EXPECT_EQ(values->getDouble(8), 2);  // Areas holding a block

@@ -186,8 +186,7 @@ TEST_F(MemTest, BlockCopyMatchesItsSource) {
   gRoot[1] = reinterpret_cast<uintptr_t>(Qel_MemCsBlockCopy(block));
   block = nullptr;
   cleanCollect();
-  EXPECT_EQ(std::memcmp(reinterpret_cast<void *>(gRoot[0]), reinterpret_cast<void *>(gRoot[1]), 28),
-            0);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<void *>(gRoot[0]), reinterpret_cast<void *>(gRoot[1]), 28), 0);
   EXPECT_TRUE(Qel_IsMemoryBlock(
       reinterpret_cast<void *>(static_cast<uintptr_t>(reinterpret_cast<uint32_t *>(gRoot[1])[3]))));
 }

@@ -41,12 +41,9 @@ __attribute__((noinline)) void *reveal(uintptr_t hidden) {
   return reinterpret_cast<void *>(hidden ^ 0x5A5A5A5Au);
 }
 
-__attribute__((noinline)) bool isBlock(uintptr_t hidden) {
-  return Qel_IsMemoryBlock(reveal(hidden)) != 0;
-}
+__attribute__((noinline)) bool isBlock(uintptr_t hidden) { return Qel_IsMemoryBlock(reveal(hidden)) != 0; }
 
-__attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden,
-                                             uintptr_t offset) {
+__attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden, uintptr_t offset) {
   *slot = reinterpret_cast<uintptr_t>(reveal(hidden)) + offset;
 }
 
@@ -55,7 +52,8 @@ __attribute__((noinline)) void storeRevealed(uintptr_t *slot, uintptr_t hidden,
 // AddressSanitizer: its redzones around the area are never written, so a
 // few hundred stale bytes just below the caller would survive the scrub,
 // right where the collector's own frames leave slots unwritten.
-template <unsigned Bytes> __attribute__((noinline, no_sanitize_address)) void scrubBelow() {
+template <unsigned Bytes>
+__attribute__((noinline, no_sanitize_address)) void scrubBelow() {
   char area[Bytes];
   std::memset(area, 0, sizeof area);
   asm volatile("" : : "r"(area) : "memory"); // keep the stores

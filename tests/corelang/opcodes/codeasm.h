@@ -51,7 +51,8 @@ public:
 
 // 1 to 40 random words, every third an opcode number below 300 and the rest
 // operands, mostly small, so that many blocks parse some way.
-template <typename Random> CodeAsm randomCode(Random &random) {
+template <typename Random>
+CodeAsm randomCode(Random &random) {
   CodeAsm a;
   int words = 1 + static_cast<int>(random() % 40);
   for (int w = 0; w < words; ++w) {

@@ -9,9 +9,9 @@
 #include "codeasm.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
-#include "corelang/listing.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/listing.h"
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
 #include "lowmem/lowregion.h"
@@ -26,25 +26,15 @@ public:
   const char *localName(const cQelUserProcSym *, int16_t offset) const override {
     return offset == 8 ? "x" : nullptr;
   }
-  const char *globalName(uint32_t address) const override {
-    return address == 0x20000 ? "gCount" : nullptr;
-  }
-  const char *procName(uint32_t address) const override {
-    return address == 0x30000 ? "drawAll" : nullptr;
-  }
-  const char *symbolName(uint32_t address) const override {
-    return address == 0x40000 ? "total" : nullptr;
-  }
+  const char *globalName(uint32_t address) const override { return address == 0x20000 ? "gCount" : nullptr; }
+  const char *procName(uint32_t address) const override { return address == 0x30000 ? "drawAll" : nullptr; }
+  const char *symbolName(uint32_t address) const override { return address == 0x40000 ? "total" : nullptr; }
   const char *typeName(int16_t type) const override {
     switch (static_cast<uint16_t>(type)) {
-    case 12:
-      return "long";
-    case 0x400C:
-      return "long[*]";
-    case 40:
-      return "cFile";
-    default:
-      return nullptr;
+    case 12: return "long";
+    case 0x400C: return "long[*]";
+    case 40: return "cFile";
+    default: return nullptr;
     }
   }
 };
@@ -53,8 +43,9 @@ std::vector<std::string> listAll(const CodeAsm &a, const QelListingSymbols &symb
                                  QelCodeProblem *problem = nullptr) {
   std::vector<std::string> lines;
   QelCodeProblem local;
-  Qel_ListCode(a.data(), a.size(), nullptr, symbols, [&](const char *l) { lines.push_back(l); },
-               problem ? problem : &local);
+  Qel_ListCode(
+      a.data(), a.size(), nullptr, symbols, [&](const char *l) { lines.push_back(l); },
+      problem ? problem : &local);
   return lines;
 }
 
@@ -75,102 +66,90 @@ TEST(Listing, CompoundAssignmentOfADoubleToALong) {
   FakeSymbols symbols;
   QelCodeProblem problem;
   EXPECT_EQ(listAll(a, symbols, &problem),
-            (Lines{"Code:",
-                   "Procedure Version Number = 101",
-                   "4\tX_Statement_X (108)",
-                   "\t3\t\t\t;offset",
-                   "8\tLvalue_P (14)",
-                   "\t8\t\t\t;offset (x)",
-                   "12\tP_PushRvalue_L_P (22)",
-                   "14\tConstant_D (7)",
-                   "\t2.5\t\t\t;double",
-                   "24\tX_L_Convert_X_D (12)",
-                   "26\tD_D_Add_D (49)",
-                   "28\tD_Convert_L (11)",
-                   "30\tL_P_Store_L (28)",
-                   "32\tX_Pop (9)"}));
+            (Lines{"Code:", "Procedure Version Number = 101", "4\tX_Statement_X (108)", "\t3\t\t\t;offset",
+                   "8\tLvalue_P (14)", "\t8\t\t\t;offset (x)", "12\tP_PushRvalue_L_P (22)",
+                   "14\tConstant_D (7)", "\t2.5\t\t\t;double", "24\tX_L_Convert_X_D (12)",
+                   "26\tD_D_Add_D (49)", "28\tD_Convert_L (11)", "30\tL_P_Store_L (28)", "32\tX_Pop (9)"}));
   EXPECT_EQ(problem.status, QelCodeStatus::Ok);
 }
 
 TEST(Listing, OperandsWithTheirNames) {
   CodeAsm a;
-  a.op(Constant_L).i32(-7);                   // 4
-  a.op(Constant_T).i32(0x400C);               // 10
-  a.op(Constant_S).text("abcd");              // 16
-  a.op(GlobalLvalue_P).i32(0x20000);          // 26
-  a.op(GlobalLvalue_P).i32(0x20008);          // 32
-  a.op(X_X_ProcUnder_X_P).i32(0x30000);       // 38
-  a.op(Alloc_P).i16(40).i16(96);              // 44
-  a.op(X_InitArray_P).i16(0x400C).i16(3);     // 50
-  a.op(X_Inspectvar).i16(12).i32(0x40000);    // 56
-  a.op(X_VirtualCall_X).i32(2);               // 64
-  a.op(A_Convert_P).i16(77);                  // 70
-  a.op(X_Try_X).i16(90).i16(92).i16(2);       // 74
-  a.op(Lvalue_P).i16(24);                     // 82
-  a.op(L_OrJump_1Q).i16(4);                   // 86
+  a.op(Constant_L).i32(-7);                // 4
+  a.op(Constant_T).i32(0x400C);            // 10
+  a.op(Constant_S).text("abcd");           // 16
+  a.op(GlobalLvalue_P).i32(0x20000);       // 26
+  a.op(GlobalLvalue_P).i32(0x20008);       // 32
+  a.op(X_X_ProcUnder_X_P).i32(0x30000);    // 38
+  a.op(Alloc_P).i16(40).i16(96);           // 44
+  a.op(X_InitArray_P).i16(0x400C).i16(3);  // 50
+  a.op(X_Inspectvar).i16(12).i32(0x40000); // 56
+  a.op(X_VirtualCall_X).i32(2);            // 64
+  a.op(A_Convert_P).i16(77);               // 70
+  a.op(X_Try_X).i16(90).i16(92).i16(2);    // 74
+  a.op(Lvalue_P).i16(24);                  // 82
+  a.op(L_OrJump_1Q).i16(4);                // 86
   FakeSymbols symbols;
-  EXPECT_EQ(listAll(a, symbols),
-            (Lines{"Code:",
-                   "Procedure Version Number = 101",
-                   "4\tConstant_L (6)",
-                   "\t-7\t\t\t;long",
-                   "10\tConstant_T (243)",
-                   "\t16396\t\t\t;long",
-                   "16\tConstant_S (8)",
-                   "\t6 abcd\t\t\t;string",
-                   "26\tGlobalLvalue_P (45)",
-                   "\t131072\t\t\t;address (gCount)",
-                   "32\tGlobalLvalue_P (45)",
-                   "\t131080\t\t\t;address (?\?\?)",
-                   "38\tX_X_ProcUnder_X_P (232)",
-                   "\t196608\t\t\t;address (drawAll)",
-                   "44\tAlloc_P (95)",
-                   "\t40\t\t\t;type (cFile)",
-                   "\t96\t\t\t;length",
-                   "50\tX_InitArray_P (241)",
-                   "\t16396\t\t\t;type (long[*])",
-                   "\t3\t\t\t;length",
-                   "56\tX_Inspectvar (107)",
-                   "\t12\t\t\t;type (long)",
-                   "\t262144\t\t\t;symbol (total)",
-                   "64\tX_VirtualCall_X (226)",
-                   "\t2\t\t\t;arg count",
-                   "70\tA_Convert_P (120)",
-                   "\t77\t\t\t;type (?\?\?)",
-                   "74\tX_Try_X (233)",
-                   "\t90\t\t\t;offset1",
-                   "\t92\t\t\t;offset2",
-                   "\t2\t\t\t;try-block type",
-                   "82\tLvalue_P (14)",
-                   "\t24\t\t\t;offset (?\?\?)",
-                   "86\tL_OrJump_1Q (86)",
-                   "\t4\t\t\t;offset"}));
+  EXPECT_EQ(listAll(a, symbols), (Lines{"Code:",
+                                        "Procedure Version Number = 101",
+                                        "4\tConstant_L (6)",
+                                        "\t-7\t\t\t;long",
+                                        "10\tConstant_T (243)",
+                                        "\t16396\t\t\t;long",
+                                        "16\tConstant_S (8)",
+                                        "\t6 abcd\t\t\t;string",
+                                        "26\tGlobalLvalue_P (45)",
+                                        "\t131072\t\t\t;address (gCount)",
+                                        "32\tGlobalLvalue_P (45)",
+                                        "\t131080\t\t\t;address (?\?\?)",
+                                        "38\tX_X_ProcUnder_X_P (232)",
+                                        "\t196608\t\t\t;address (drawAll)",
+                                        "44\tAlloc_P (95)",
+                                        "\t40\t\t\t;type (cFile)",
+                                        "\t96\t\t\t;length",
+                                        "50\tX_InitArray_P (241)",
+                                        "\t16396\t\t\t;type (long[*])",
+                                        "\t3\t\t\t;length",
+                                        "56\tX_Inspectvar (107)",
+                                        "\t12\t\t\t;type (long)",
+                                        "\t262144\t\t\t;symbol (total)",
+                                        "64\tX_VirtualCall_X (226)",
+                                        "\t2\t\t\t;arg count",
+                                        "70\tA_Convert_P (120)",
+                                        "\t77\t\t\t;type (?\?\?)",
+                                        "74\tX_Try_X (233)",
+                                        "\t90\t\t\t;offset1",
+                                        "\t92\t\t\t;offset2",
+                                        "\t2\t\t\t;try-block type",
+                                        "82\tLvalue_P (14)",
+                                        "\t24\t\t\t;offset (?\?\?)",
+                                        "86\tL_OrJump_1Q (86)",
+                                        "\t4\t\t\t;offset"}));
 }
 
 TEST(Listing, SparseSwitchListsEveryCaseThenGoesOn) {
   CodeAsm a;
-  a.op(L_SparseSwitch).i16(3);                          // 4
-  a.i32(1).i16(40).i32(100).i16(42).i32(-5).i16(44);    //   8 .. 26
-  a.op(X_Jump_X).i16(46);                               // 26: the default
-  a.op(X_UserReturn_X);                                 // 30
+  a.op(L_SparseSwitch).i16(3);                       // 4
+  a.i32(1).i16(40).i32(100).i16(42).i32(-5).i16(44); //   8 .. 26
+  a.op(X_Jump_X).i16(46);                            // 26: the default
+  a.op(X_UserReturn_X);                              // 30
   FakeSymbols symbols;
-  EXPECT_EQ(listAll(a, symbols), (Lines{"Code:", "Procedure Version Number = 101",
-                                        "4\tL_SparseSwitch (204)", "\t3\t\t\t;# of entries",
-                                        "\tcase 1\toffset 40", "\tcase 100\toffset 42",
-                                        "\tcase -5\toffset 44", "26\tX_Jump_X (94)",
+  EXPECT_EQ(listAll(a, symbols), (Lines{"Code:", "Procedure Version Number = 101", "4\tL_SparseSwitch (204)",
+                                        "\t3\t\t\t;# of entries", "\tcase 1\toffset 40",
+                                        "\tcase 100\toffset 42", "\tcase -5\toffset 44", "26\tX_Jump_X (94)",
                                         "\t46\t\t\t;offset", "30\tX_UserReturn_X (102)"}));
 }
 
 TEST(Listing, JumpTableListsCasesFromItsBase) {
   CodeAsm a;
   a.op(L_JumpSwitch).i16(4).i32(1).i16(30).i16(20).i16(22).i16(30).i16(24); // 4
-  a.op(X_Nop_X);                                                           // 22
+  a.op(X_Nop_X);                                                            // 22
   FakeSymbols symbols;
-  EXPECT_EQ(listAll(a, symbols),
-            (Lines{"Code:", "Procedure Version Number = 101", "4\tL_JumpSwitch (205)",
-                   "\t4\t\t\t;# of entries", "\t1\t\t\t;base value", "\t30\t\t\t;default offset",
-                   "\tcase 1\toffset 20", "\tcase 2\toffset 22", "\tcase 3\toffset 30",
-                   "\tcase 4\toffset 24", "22\tX_Nop_X (1)"}));
+  EXPECT_EQ(
+      listAll(a, symbols),
+      (Lines{"Code:", "Procedure Version Number = 101", "4\tL_JumpSwitch (205)", "\t4\t\t\t;# of entries",
+             "\t1\t\t\t;base value", "\t30\t\t\t;default offset", "\tcase 1\toffset 20",
+             "\tcase 2\toffset 22", "\tcase 3\toffset 30", "\tcase 4\toffset 24", "22\tX_Nop_X (1)"}));
 }
 
 // Texts print at most 80 characters and never past their count, zero or not.
@@ -242,17 +221,18 @@ TEST(Listing, MalformedCodeIsReportedNotReadPast) {
     GuardedCopy block(c.code.data(), c.code.bytes.size());
     std::vector<std::string> lines;
     QelCodeProblem problem;
-    EXPECT_FALSE(Qel_ListCode(block.data(), c.code.size(), nullptr, QelListingSymbols(),
-                              [&](const char *l) { lines.push_back(l); }, &problem));
+    EXPECT_FALSE(Qel_ListCode(
+        block.data(), c.code.size(), nullptr, QelListingSymbols(), [&](const char *l) { lines.push_back(l); },
+        &problem));
     EXPECT_EQ(problem.status, c.status);
     EXPECT_EQ(problem.offset, c.offset);
     EXPECT_EQ(lines.size(), c.lines);
 
     QelCodeStatus status;
     lines.clear();
-    EXPECT_EQ(Qel_ListInstruction(block.data(), c.code.size(), c.offset, nullptr,
-                                  QelListingSymbols(), [&](const char *l) { lines.push_back(l); },
-                                  &status),
+    EXPECT_EQ(Qel_ListInstruction(
+                  block.data(), c.code.size(), c.offset, nullptr, QelListingSymbols(),
+                  [&](const char *l) { lines.push_back(l); }, &status),
               0);
     EXPECT_EQ(status, c.status);
     EXPECT_TRUE(lines.empty());
@@ -263,8 +243,8 @@ TEST(Listing, MalformedCodeIsReportedNotReadPast) {
   GuardedCopy block(a.data(), 2);
   std::vector<std::string> lines;
   QelCodeProblem problem;
-  EXPECT_FALSE(Qel_ListCode(block.data(), 2, nullptr, QelListingSymbols(),
-                            [&](const char *l) { lines.push_back(l); }, &problem));
+  EXPECT_FALSE(Qel_ListCode(
+      block.data(), 2, nullptr, QelListingSymbols(), [&](const char *l) { lines.push_back(l); }, &problem));
   EXPECT_TRUE(problem.badLength);
   EXPECT_EQ(lines, (Lines{"Code:"}));
 }
@@ -278,12 +258,13 @@ TEST(Listing, RandomBlocksNeverReadPastTheEnd) {
     GuardedCopy block(a.data(), a.bytes.size());
     size_t count = 0;
     QelCodeProblem problem;
-    bool ok = Qel_ListCode(block.data(), a.size(), nullptr, QelListingSymbols(),
-                           [&](const char *line) {
-                             ++count;
-                             EXPECT_LT(std::strlen(line), size_t(kQelListLineBytes));
-                           },
-                           &problem);
+    bool ok = Qel_ListCode(
+        block.data(), a.size(), nullptr, QelListingSymbols(),
+        [&](const char *line) {
+          ++count;
+          EXPECT_LT(std::strlen(line), size_t(kQelListLineBytes));
+        },
+        &problem);
     EXPECT_EQ(ok, problem.status == QelCodeStatus::Ok);
     EXPECT_GE(count, 2u);
   }
@@ -358,11 +339,11 @@ TEST(ListingSymbolTables, NamesComeFromTheSymbols) {
   cQelUserProcSym *proc = Qel_NewUserProcSym("tally", 12);
   uint32_t procAddress = lowmem::toLow32(proc);
   CodeAsm a;
-  a.op(X_X_ProcUnder_X_P).i32(static_cast<int32_t>(procAddress)); // 4
-  a.op(GlobalLvalue_P).i32(static_cast<int32_t>(procAddress));    // 10
-  a.op(X_X_ProcUnder_X_P).i32(0x1000);                            // 16
+  a.op(X_X_ProcUnder_X_P).i32(static_cast<int32_t>(procAddress));    // 4
+  a.op(GlobalLvalue_P).i32(static_cast<int32_t>(procAddress));       // 10
+  a.op(X_X_ProcUnder_X_P).i32(0x1000);                               // 16
   a.op(X_Inspectvar).i16(12).i32(static_cast<int32_t>(procAddress)); // 22
-  a.op(Lvalue_P).i16(16);                                         // 30
+  a.op(Lvalue_P).i16(16);                                            // 30
   std::vector<uint8_t> code = a.bytes;
   proc->upsym_code = code.data();
   proc->upsym_codelen = static_cast<int16_t>(a.size());
@@ -375,8 +356,8 @@ TEST(ListingSymbolTables, NamesComeFromTheSymbols) {
   EXPECT_EQ(out, "4\tX_X_ProcUnder_X_P (232)\n\t" + p + "\t\t\t;address (tally)\n" +
                      "10\tGlobalLvalue_P (45)\n\t" + p + "\t\t\t;address (tally)\n" +
                      "16\tX_X_ProcUnder_X_P (232)\n\t4096\t\t\t;address (?\?\?)\n" +
-                     "22\tX_Inspectvar (107)\n\t12\t\t\t;type (long)\n\t" + p +
-                     "\t\t\t;symbol (?\?\?)\n" + "30\tLvalue_P (14)\n\t16\t\t\t;offset (?\?\?)\n");
+                     "22\tX_Inspectvar (107)\n\t12\t\t\t;type (long)\n\t" + p + "\t\t\t;symbol (?\?\?)\n" +
+                     "30\tLvalue_P (14)\n\t16\t\t\t;offset (?\?\?)\n");
   proc->upsym_code = nullptr;
 }
 
@@ -459,9 +440,7 @@ protected:
     }
     return out;
   }
-  static std::string label(const std::string &line) {
-    return line.substr(line.find(" d:") + 19);
-  }
+  static std::string label(const std::string &line) { return line.substr(line.find(" d:") + 19); }
   struct {
     cQelProcSym *proc;
     char *fp, *sp;
@@ -551,8 +530,7 @@ TEST(ListLine, SlotShowsLongDoubleAndNames) {
                 long(reinterpret_cast<uintptr_t>(frame + 8)),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(frame + 8)), 0L, 2.5,
                 long(reinterpret_cast<uintptr_t>(frame + 16)),
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(frame + 16)), -3L,
-                second);
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(frame + 16)), -3L, second);
   EXPECT_EQ(out, want);
 }
 

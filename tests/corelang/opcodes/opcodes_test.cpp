@@ -14,52 +14,262 @@ namespace {
 
 // Every name in opcode order, as workspaces freeze them.
 const char *const kNames[256] = {
-    "X_Halt_X", "X_Nop_X", "Zero_L", "Zero_D", "One_L", "One_D", "Constant_L", "Constant_D",
-    "Constant_S", "X_Pop", "L_Convert_D", "D_Convert_L", "X_L_Convert_X_D", "X_D_Convert_X_L",
-    "Lvalue_P", "L_P_Field_P", "P_Rvalue_L", "P_Rvalue_D", "P_Rvalue_C", "P_Rvalue_H", "P_Rvalue_F",
-    "P_Rvalue_P", "P_PushRvalue_L_P", "P_PushRvalue_D_P", "P_PushRvalue_C_P", "P_PushRvalue_H_P",
-    "P_PushRvalue_F_P", "P_PushRvalue_P_P", "L_P_Store_L", "D_P_Store_D", "C_P_Store_C",
-    "H_P_Store_H", "F_P_Store_F", "P_P_Store_P", "L_P_StringElem_L", "P_PreInc_L", "P_PreInc_D",
-    "P_PreInc_C", "P_PreInc_H", "P_PreInc_F", "P_PreDec_L", "P_PreDec_D", "P_PreDec_C",
-    "P_PreDec_H", "P_PreDec_F", "GlobalLvalue_P", "L_Negate_L", "D_Negate_D", "L_L_Add_L",
-    "D_D_Add_D", "L_L_Sub_L", "D_D_Sub_D", "L_L_Mul_L", "D_D_Mul_D", "L_L_Div_L", "D_D_Div_D",
-    "L_L_Mod_L", "D_D_Mod_D", "L_L_LT_L", "D_D_LT_L", "L_L_GT_L", "D_D_GT_L", "L_L_LE_L",
-    "D_D_LE_L", "L_L_GE_L", "D_D_GE_L", "L_L_EQ_L", "D_D_EQ_L", "L_L_NE_L", "D_D_NE_L",
-    "L_Boolean_L", "D_Boolean_L", "S_Boolean_L", "P_Boolean_L", "L_Not_L", "D_Not_L", "S_Not_L",
-    "P_Not_L", "L_JumpZero", "D_JumpZero", "S_JumpZero", "P_JumpZero", "L_JumpNonZero",
-    "D_JumpNonZero", "S_JumpNonZero", "P_JumpNonZero", "L_OrJump_1Q", "D_OrJump_1Q", "S_OrJump_1Q",
-    "P_OrJump_1Q", "L_AndJump_0Q", "D_AndJump_0Q", "S_AndJump_0Q", "P_AndJump_0Q", "X_Jump_X",
-    "Alloc_P", "Empty_P", "L_X_Append_X", "D_X_Append_X", "S_X_Append_X", "P_X_Append_X",
-    "X_UserCall_X", "X_UserReturn_X", "ReturnSlot_X", "X_CppCall_X", "X_Dynamictype_L",
-    "X_Inspectexpr", "X_Inspectvar", "X_Statement_X", "X_Breakpoint_X", "L_Convert_A",
-    "A_Convert_L", "X_L_Convert_X_A", "X_A_Convert_X_L", "P_Rvalue_A", "P_PushRvalue_A_P",
-    "A_X_Append_X", "A_Convert_D", "X_A_Convert_X_D", "P_Convert_A", "A_Convert_P",
-    "X_P_Convert_X_A", "X_A_Convert_X_P", "P_PreInc_A", "P_PreDec_A", "A_Not_L", "A_Boolean_L",
-    "A_JumpZero", "A_JumpNonZero", "A_AndJump_0Q", "A_OrJump_1Q", "S_Copy_S", "X_S_Copy_X_S",
-    "L_Convert_S", "D_Convert_S", "A_Convert_S", "P_Convert_S", "X_L_Convert_X_S",
-    "X_D_Convert_X_S", "X_A_Convert_X_S", "X_P_Convert_X_S", "S_S_LT_L", "S_S_GT_L", "S_S_LE_L",
-    "S_S_GE_L", "S_S_EQ_L", "S_S_NE_L", "S_Convert_L", "S_Convert_D", "X_S_Convert_X_L",
-    "X_S_Convert_X_D", "A_A_LT_L", "A_A_GT_L", "A_A_LE_L", "A_A_GE_L", "A_A_EQ_L", "A_A_NE_L",
-    "L_Convert_C", "L_Convert_H", "D_Convert_F", "X_L_Convert_X_C", "X_L_Convert_X_H",
-    "X_D_Convert_X_F", "R_P_ELement_P", "R_R_P_ELement_P", "R_R_R_P_ELement_P", "R_Array_P",
-    "R_R_Array_P", "R_R_R_Array_P", "X_P_Rvalue_X_P", "X_X_P_Rvalue_X_X_P",
-    "X_X_X_P_Rvalue_X_X_X_P", "X_X_D_Convert_X_X_L", "X_X_S_Convert_X_X_L", "X_X_A_Convert_X_X_L",
-    "P_PostInc_L", "P_PostInc_D", "P_PostInc_C", "P_PostInc_H", "P_PostInc_F", "P_PostDec_L",
-    "P_PostDec_D", "P_PostDec_C", "P_PostDec_H", "P_PostDec_F", "P_PostInc_A", "P_PostDec_A",
-    "C_Convert_L", "C_Convert_A", "H_Convert_L", "H_Convert_A", "F_Convert_L", "F_Convert_D",
-    "F_Convert_A", "X_C_Convert_X_L", "X_C_Convert_X_A", "X_H_Convert_X_L", "X_H_Convert_X_A",
-    "X_F_Convert_X_L", "X_F_Convert_X_D", "X_F_Convert_X_A", "X_X_C_Convert_X_X_L",
-    "X_X_H_Convert_X_X_L", "X_X_F_Convert_X_X_L", "L_SparseSwitch", "L_JumpSwitch",
-    "L_Complement_L", "A_Promote_L", "X_A_Promote_X_L", "L_L_LOGOR_L", "L_L_LOGAND_L",
-    "L_L_LOGXOR_L", "D_D_POW_D", "S_Convert_CA", "X_S_Convert_X_CA", "CA_Convert_S",
-    "X_CA_Convert_X_S", "E_Convert_S", "X_E_Convert_X_S", "E_Convert_A", "X_E_Convert_X_A",
-    "L_L_LShift_L", "L_L_RShift_L", "S_S_Cat_S", "P_CheckStruct_P", "X_P_CheckStruct_X_P",
-    "X_VirtualCall_X", "X_X_IndirectCall_X", "X_X_RetvalToAny_A", "X_Dup_X_X", "S_NilString_S",
-    "X_S_NilString_X_S", "X_X_ProcUnder_X_P", "X_Try_X", "X_ClearTry_X", "X_MaybeThrowCurrent_X",
-    "X_P_StoreError_X", "X_Throw_X", "X_ThrowCurrent_X", "X_BadReturn_X", "X_PrintPoppedData_X",
-    "X_InitArray_P", "X_ArrayConvert_X", "Constant_T", "HA_Convert_S", "X_HA_Convert_X_S",
-    "S_Convert_HA", "X_S_Convert_X_HA", "LA_Convert_S", "X_LA_Convert_X_S", "S_Convert_LA",
-    "X_S_Convert_X_LA", "X_CallEnd_X", "X_ConstEnd_X", "A_Convert_S_X", "X_A_Convert_X_S_X",
+    "X_Halt_X",
+    "X_Nop_X",
+    "Zero_L",
+    "Zero_D",
+    "One_L",
+    "One_D",
+    "Constant_L",
+    "Constant_D",
+    "Constant_S",
+    "X_Pop",
+    "L_Convert_D",
+    "D_Convert_L",
+    "X_L_Convert_X_D",
+    "X_D_Convert_X_L",
+    "Lvalue_P",
+    "L_P_Field_P",
+    "P_Rvalue_L",
+    "P_Rvalue_D",
+    "P_Rvalue_C",
+    "P_Rvalue_H",
+    "P_Rvalue_F",
+    "P_Rvalue_P",
+    "P_PushRvalue_L_P",
+    "P_PushRvalue_D_P",
+    "P_PushRvalue_C_P",
+    "P_PushRvalue_H_P",
+    "P_PushRvalue_F_P",
+    "P_PushRvalue_P_P",
+    "L_P_Store_L",
+    "D_P_Store_D",
+    "C_P_Store_C",
+    "H_P_Store_H",
+    "F_P_Store_F",
+    "P_P_Store_P",
+    "L_P_StringElem_L",
+    "P_PreInc_L",
+    "P_PreInc_D",
+    "P_PreInc_C",
+    "P_PreInc_H",
+    "P_PreInc_F",
+    "P_PreDec_L",
+    "P_PreDec_D",
+    "P_PreDec_C",
+    "P_PreDec_H",
+    "P_PreDec_F",
+    "GlobalLvalue_P",
+    "L_Negate_L",
+    "D_Negate_D",
+    "L_L_Add_L",
+    "D_D_Add_D",
+    "L_L_Sub_L",
+    "D_D_Sub_D",
+    "L_L_Mul_L",
+    "D_D_Mul_D",
+    "L_L_Div_L",
+    "D_D_Div_D",
+    "L_L_Mod_L",
+    "D_D_Mod_D",
+    "L_L_LT_L",
+    "D_D_LT_L",
+    "L_L_GT_L",
+    "D_D_GT_L",
+    "L_L_LE_L",
+    "D_D_LE_L",
+    "L_L_GE_L",
+    "D_D_GE_L",
+    "L_L_EQ_L",
+    "D_D_EQ_L",
+    "L_L_NE_L",
+    "D_D_NE_L",
+    "L_Boolean_L",
+    "D_Boolean_L",
+    "S_Boolean_L",
+    "P_Boolean_L",
+    "L_Not_L",
+    "D_Not_L",
+    "S_Not_L",
+    "P_Not_L",
+    "L_JumpZero",
+    "D_JumpZero",
+    "S_JumpZero",
+    "P_JumpZero",
+    "L_JumpNonZero",
+    "D_JumpNonZero",
+    "S_JumpNonZero",
+    "P_JumpNonZero",
+    "L_OrJump_1Q",
+    "D_OrJump_1Q",
+    "S_OrJump_1Q",
+    "P_OrJump_1Q",
+    "L_AndJump_0Q",
+    "D_AndJump_0Q",
+    "S_AndJump_0Q",
+    "P_AndJump_0Q",
+    "X_Jump_X",
+    "Alloc_P",
+    "Empty_P",
+    "L_X_Append_X",
+    "D_X_Append_X",
+    "S_X_Append_X",
+    "P_X_Append_X",
+    "X_UserCall_X",
+    "X_UserReturn_X",
+    "ReturnSlot_X",
+    "X_CppCall_X",
+    "X_Dynamictype_L",
+    "X_Inspectexpr",
+    "X_Inspectvar",
+    "X_Statement_X",
+    "X_Breakpoint_X",
+    "L_Convert_A",
+    "A_Convert_L",
+    "X_L_Convert_X_A",
+    "X_A_Convert_X_L",
+    "P_Rvalue_A",
+    "P_PushRvalue_A_P",
+    "A_X_Append_X",
+    "A_Convert_D",
+    "X_A_Convert_X_D",
+    "P_Convert_A",
+    "A_Convert_P",
+    "X_P_Convert_X_A",
+    "X_A_Convert_X_P",
+    "P_PreInc_A",
+    "P_PreDec_A",
+    "A_Not_L",
+    "A_Boolean_L",
+    "A_JumpZero",
+    "A_JumpNonZero",
+    "A_AndJump_0Q",
+    "A_OrJump_1Q",
+    "S_Copy_S",
+    "X_S_Copy_X_S",
+    "L_Convert_S",
+    "D_Convert_S",
+    "A_Convert_S",
+    "P_Convert_S",
+    "X_L_Convert_X_S",
+    "X_D_Convert_X_S",
+    "X_A_Convert_X_S",
+    "X_P_Convert_X_S",
+    "S_S_LT_L",
+    "S_S_GT_L",
+    "S_S_LE_L",
+    "S_S_GE_L",
+    "S_S_EQ_L",
+    "S_S_NE_L",
+    "S_Convert_L",
+    "S_Convert_D",
+    "X_S_Convert_X_L",
+    "X_S_Convert_X_D",
+    "A_A_LT_L",
+    "A_A_GT_L",
+    "A_A_LE_L",
+    "A_A_GE_L",
+    "A_A_EQ_L",
+    "A_A_NE_L",
+    "L_Convert_C",
+    "L_Convert_H",
+    "D_Convert_F",
+    "X_L_Convert_X_C",
+    "X_L_Convert_X_H",
+    "X_D_Convert_X_F",
+    "R_P_ELement_P",
+    "R_R_P_ELement_P",
+    "R_R_R_P_ELement_P",
+    "R_Array_P",
+    "R_R_Array_P",
+    "R_R_R_Array_P",
+    "X_P_Rvalue_X_P",
+    "X_X_P_Rvalue_X_X_P",
+    "X_X_X_P_Rvalue_X_X_X_P",
+    "X_X_D_Convert_X_X_L",
+    "X_X_S_Convert_X_X_L",
+    "X_X_A_Convert_X_X_L",
+    "P_PostInc_L",
+    "P_PostInc_D",
+    "P_PostInc_C",
+    "P_PostInc_H",
+    "P_PostInc_F",
+    "P_PostDec_L",
+    "P_PostDec_D",
+    "P_PostDec_C",
+    "P_PostDec_H",
+    "P_PostDec_F",
+    "P_PostInc_A",
+    "P_PostDec_A",
+    "C_Convert_L",
+    "C_Convert_A",
+    "H_Convert_L",
+    "H_Convert_A",
+    "F_Convert_L",
+    "F_Convert_D",
+    "F_Convert_A",
+    "X_C_Convert_X_L",
+    "X_C_Convert_X_A",
+    "X_H_Convert_X_L",
+    "X_H_Convert_X_A",
+    "X_F_Convert_X_L",
+    "X_F_Convert_X_D",
+    "X_F_Convert_X_A",
+    "X_X_C_Convert_X_X_L",
+    "X_X_H_Convert_X_X_L",
+    "X_X_F_Convert_X_X_L",
+    "L_SparseSwitch",
+    "L_JumpSwitch",
+    "L_Complement_L",
+    "A_Promote_L",
+    "X_A_Promote_X_L",
+    "L_L_LOGOR_L",
+    "L_L_LOGAND_L",
+    "L_L_LOGXOR_L",
+    "D_D_POW_D",
+    "S_Convert_CA",
+    "X_S_Convert_X_CA",
+    "CA_Convert_S",
+    "X_CA_Convert_X_S",
+    "E_Convert_S",
+    "X_E_Convert_X_S",
+    "E_Convert_A",
+    "X_E_Convert_X_A",
+    "L_L_LShift_L",
+    "L_L_RShift_L",
+    "S_S_Cat_S",
+    "P_CheckStruct_P",
+    "X_P_CheckStruct_X_P",
+    "X_VirtualCall_X",
+    "X_X_IndirectCall_X",
+    "X_X_RetvalToAny_A",
+    "X_Dup_X_X",
+    "S_NilString_S",
+    "X_S_NilString_X_S",
+    "X_X_ProcUnder_X_P",
+    "X_Try_X",
+    "X_ClearTry_X",
+    "X_MaybeThrowCurrent_X",
+    "X_P_StoreError_X",
+    "X_Throw_X",
+    "X_ThrowCurrent_X",
+    "X_BadReturn_X",
+    "X_PrintPoppedData_X",
+    "X_InitArray_P",
+    "X_ArrayConvert_X",
+    "Constant_T",
+    "HA_Convert_S",
+    "X_HA_Convert_X_S",
+    "S_Convert_HA",
+    "X_S_Convert_X_HA",
+    "LA_Convert_S",
+    "X_LA_Convert_X_S",
+    "S_Convert_LA",
+    "X_S_Convert_X_LA",
+    "X_CallEnd_X",
+    "X_ConstEnd_X",
+    "A_Convert_S_X",
+    "X_A_Convert_X_S_X",
 };
 
 TEST(InstructionTable, NamesInOpcodeOrderEndWithNull) {
@@ -95,42 +305,78 @@ struct Row {
   int length;
 };
 const Row kSpotRows[] = {
-    {0, "X_Halt_X", 2},           {2, "Zero_L", 2},
-    {5, "One_D", 2},              {6, "Constant_L", 6},
-    {7, "Constant_D", 10},        {8, "Constant_S", 4},
-    {9, "X_Pop", 2},              {14, "Lvalue_P", 4},
-    {15, "L_P_Field_P", 2},       {20, "P_Rvalue_F", 2},
-    {27, "P_PushRvalue_P_P", 2},  {33, "P_P_Store_P", 2},
-    {34, "L_P_StringElem_L", 2},  {39, "P_PreInc_F", 2},
-    {45, "GlobalLvalue_P", 6},    {57, "D_D_Mod_D", 2},
-    {69, "D_D_NE_L", 2},          {73, "P_Boolean_L", 2},
-    {78, "L_JumpZero", 4},        {85, "P_JumpNonZero", 4},
-    {89, "P_OrJump_1Q", 4},       {93, "P_AndJump_0Q", 4},
-    {94, "X_Jump_X", 4},          {95, "Alloc_P", 6},
-    {96, "Empty_P", 2},           {100, "P_X_Append_X", 2},
-    {101, "X_UserCall_X", 6},     {102, "X_UserReturn_X", 2},
-    {103, "ReturnSlot_X", 2},     {104, "X_CppCall_X", 6},
-    {105, "X_Dynamictype_L", 4},  {106, "X_Inspectexpr", 4},
-    {107, "X_Inspectvar", 8},     {108, "X_Statement_X", 4},
-    {109, "X_Breakpoint_X", 4},   {119, "P_Convert_A", 4},
-    {122, "X_A_Convert_X_P", 4},  {127, "A_JumpZero", 4},
-    {129, "A_AndJump_0Q", 4},     {130, "A_OrJump_1Q", 4},
-    {135, "A_Convert_S", 2},      {141, "S_S_LT_L", 2},
-    {156, "A_A_NE_L", 2},         {163, "R_P_ELement_P", 2},
-    {166, "R_Array_P", 4},        {168, "R_R_R_Array_P", 4},
-    {171, "X_X_X_P_Rvalue_X_X_X_P", 2}, {174, "X_X_A_Convert_X_X_L", 2},
-    {186, "P_PostDec_A", 2},      {204, "L_SparseSwitch", 4},
-    {205, "L_JumpSwitch", 10},    {212, "D_D_POW_D", 2},
-    {217, "E_Convert_S", 4},      {220, "X_E_Convert_X_A", 4},
-    {223, "S_S_Cat_S", 2},        {224, "P_CheckStruct_P", 4},
-    {225, "X_P_CheckStruct_X_P", 4}, {226, "X_VirtualCall_X", 6},
-    {227, "X_X_IndirectCall_X", 6}, {228, "X_X_RetvalToAny_A", 2},
-    {229, "X_Dup_X_X", 2},        {232, "X_X_ProcUnder_X_P", 6},
-    {233, "X_Try_X", 8},          {237, "X_Throw_X", 2},
-    {239, "X_BadReturn_X", 2},    {240, "X_PrintPoppedData_X", 4},
-    {241, "X_InitArray_P", 6},    {242, "X_ArrayConvert_X", 4},
-    {243, "Constant_T", 6},       {252, "X_CallEnd_X", 2},
-    {253, "X_ConstEnd_X", 2},     {254, "A_Convert_S_X", 2},
+    {0, "X_Halt_X", 2},
+    {2, "Zero_L", 2},
+    {5, "One_D", 2},
+    {6, "Constant_L", 6},
+    {7, "Constant_D", 10},
+    {8, "Constant_S", 4},
+    {9, "X_Pop", 2},
+    {14, "Lvalue_P", 4},
+    {15, "L_P_Field_P", 2},
+    {20, "P_Rvalue_F", 2},
+    {27, "P_PushRvalue_P_P", 2},
+    {33, "P_P_Store_P", 2},
+    {34, "L_P_StringElem_L", 2},
+    {39, "P_PreInc_F", 2},
+    {45, "GlobalLvalue_P", 6},
+    {57, "D_D_Mod_D", 2},
+    {69, "D_D_NE_L", 2},
+    {73, "P_Boolean_L", 2},
+    {78, "L_JumpZero", 4},
+    {85, "P_JumpNonZero", 4},
+    {89, "P_OrJump_1Q", 4},
+    {93, "P_AndJump_0Q", 4},
+    {94, "X_Jump_X", 4},
+    {95, "Alloc_P", 6},
+    {96, "Empty_P", 2},
+    {100, "P_X_Append_X", 2},
+    {101, "X_UserCall_X", 6},
+    {102, "X_UserReturn_X", 2},
+    {103, "ReturnSlot_X", 2},
+    {104, "X_CppCall_X", 6},
+    {105, "X_Dynamictype_L", 4},
+    {106, "X_Inspectexpr", 4},
+    {107, "X_Inspectvar", 8},
+    {108, "X_Statement_X", 4},
+    {109, "X_Breakpoint_X", 4},
+    {119, "P_Convert_A", 4},
+    {122, "X_A_Convert_X_P", 4},
+    {127, "A_JumpZero", 4},
+    {129, "A_AndJump_0Q", 4},
+    {130, "A_OrJump_1Q", 4},
+    {135, "A_Convert_S", 2},
+    {141, "S_S_LT_L", 2},
+    {156, "A_A_NE_L", 2},
+    {163, "R_P_ELement_P", 2},
+    {166, "R_Array_P", 4},
+    {168, "R_R_R_Array_P", 4},
+    {171, "X_X_X_P_Rvalue_X_X_X_P", 2},
+    {174, "X_X_A_Convert_X_X_L", 2},
+    {186, "P_PostDec_A", 2},
+    {204, "L_SparseSwitch", 4},
+    {205, "L_JumpSwitch", 10},
+    {212, "D_D_POW_D", 2},
+    {217, "E_Convert_S", 4},
+    {220, "X_E_Convert_X_A", 4},
+    {223, "S_S_Cat_S", 2},
+    {224, "P_CheckStruct_P", 4},
+    {225, "X_P_CheckStruct_X_P", 4},
+    {226, "X_VirtualCall_X", 6},
+    {227, "X_X_IndirectCall_X", 6},
+    {228, "X_X_RetvalToAny_A", 2},
+    {229, "X_Dup_X_X", 2},
+    {232, "X_X_ProcUnder_X_P", 6},
+    {233, "X_Try_X", 8},
+    {237, "X_Throw_X", 2},
+    {239, "X_BadReturn_X", 2},
+    {240, "X_PrintPoppedData_X", 4},
+    {241, "X_InitArray_P", 6},
+    {242, "X_ArrayConvert_X", 4},
+    {243, "Constant_T", 6},
+    {252, "X_CallEnd_X", 2},
+    {253, "X_ConstEnd_X", 2},
+    {254, "A_Convert_S_X", 2},
 };
 
 // An instruction with its operands zero, counted operands holding count
@@ -141,8 +387,7 @@ std::vector<uint8_t> assemble(uint16_t opcode, int16_t count) {
   const QelInstructionInfo &info = Qel_InstructionInfo(opcode);
   for (QelOperand kind : info.operands) {
     switch (kind) {
-    case QelOperand::None:
-      break;
+    case QelOperand::None: break;
     case QelOperand::Text:
       a.i16(count);
       for (int i = 0; i < count; ++i)
@@ -228,12 +473,12 @@ TEST(InstructionTable, OperandsAreWholeWords) {
 // Conversions of the slots under the top perform their twin's conversion
 // with the same operands: the names say so too.
 TEST(InstructionTable, UnderTheTopTwins) {
-  const int kUnder[][2] = {
-      {12, 10},   {13, 11},   {160, 157}, {161, 158}, {162, 159}, {194, 187}, {196, 189},
-      {198, 191}, {199, 192}, {112, 110}, {195, 188}, {197, 190}, {200, 193}, {113, 111},
-      {118, 117}, {208, 207}, {121, 119}, {122, 120}, {218, 217}, {220, 219}, {132, 131},
-      {137, 133}, {138, 134}, {139, 135}, {255, 254}, {140, 136}, {149, 147}, {150, 148},
-      {214, 213}, {216, 215}, {247, 246}, {245, 244}, {251, 250}, {249, 248}, {231, 230}};
+  const int kUnder[][2] = {{12, 10},   {13, 11},   {160, 157}, {161, 158}, {162, 159}, {194, 187},
+                           {196, 189}, {198, 191}, {199, 192}, {112, 110}, {195, 188}, {197, 190},
+                           {200, 193}, {113, 111}, {118, 117}, {208, 207}, {121, 119}, {122, 120},
+                           {218, 217}, {220, 219}, {132, 131}, {137, 133}, {138, 134}, {139, 135},
+                           {255, 254}, {140, 136}, {149, 147}, {150, 148}, {214, 213}, {216, 215},
+                           {247, 246}, {245, 244}, {251, 250}, {249, 248}, {231, 230}};
   const int kThird[][2] = {{201, 187}, {202, 189}, {203, 191}, {172, 11}, {173, 147}, {174, 111}};
   auto check = [](int under, int twin, const std::string &prefix) {
     std::string twinName = gQel_InstructionNames[twin];
@@ -257,8 +502,8 @@ TEST(InstructionTable, UnderTheTopTwins) {
 // call, a marker push, a frame return or a throw makes the letters only
 // a hint.
 TEST(InstructionTable, StackEffectsAgreeWithNames) {
-  const std::set<std::string> kLetters = {"L", "C", "H", "F", "D", "A", "P",
-                                          "S", "E", "CA", "HA", "LA", "R", "T", "X"};
+  const std::set<std::string> kLetters = {"L", "C",  "H",  "F",  "D", "A", "P", "S",
+                                          "E", "CA", "HA", "LA", "R", "T", "X"};
   const std::set<int> kIrregular = {101, 102, 104, 163, 164, 165, 226, 227, 237, 254, 255};
   for (int c = 0; c < 256; ++c) {
     if (kIrregular.count(c))
@@ -342,8 +587,7 @@ TEST(Decode, TruncatedInstructionsAreReported) {
     for (size_t cut = 4; cut < whole.size(); ++cut) {
       GuardedCopy block(whole.data(), cut);
       QelInstruction inst;
-      QelCodeStatus status =
-          Qel_DecodeInstruction(block.data(), static_cast<int32_t>(cut), 4, &inst);
+      QelCodeStatus status = Qel_DecodeInstruction(block.data(), static_cast<int32_t>(cut), 4, &inst);
       if (cut < 6)
         EXPECT_EQ(status, QelCodeStatus::BadOffset) << c << " cut " << cut;
       else
@@ -363,8 +607,7 @@ TEST(Decode, BadOffsetsOpcodesAndCounts) {
   a.op(X_Nop_X).op(X_Nop_X);
   QelInstruction inst;
   for (int32_t offset : {0, 2, 5, 8, -4})
-    EXPECT_EQ(Qel_DecodeInstruction(a.data(), a.size(), offset, &inst), QelCodeStatus::BadOffset)
-        << offset;
+    EXPECT_EQ(Qel_DecodeInstruction(a.data(), a.size(), offset, &inst), QelCodeStatus::BadOffset) << offset;
   EXPECT_EQ(Qel_DecodeInstruction(a.data(), a.size(), 6, &inst), QelCodeStatus::Ok);
 
   for (uint16_t bad : {256, 300, 0xFFFF}) {
@@ -380,16 +623,14 @@ TEST(Decode, BadOffsetsOpcodesAndCounts) {
             QelCodeStatus::BadCount);
   CodeAsm oddText;
   oddText.op(Constant_S).i16(3).i32(0);
-  EXPECT_EQ(Qel_DecodeInstruction(oddText.data(), oddText.size(), 4, &inst),
-            QelCodeStatus::BadCount);
+  EXPECT_EQ(Qel_DecodeInstruction(oddText.data(), oddText.size(), 4, &inst), QelCodeStatus::BadCount);
   CodeAsm negativeSparse;
   negativeSparse.op(L_SparseSwitch).i16(-1);
   EXPECT_EQ(Qel_DecodeInstruction(negativeSparse.data(), negativeSparse.size(), 4, &inst),
             QelCodeStatus::BadCount);
   CodeAsm hugeJump;
   hugeJump.op(L_JumpSwitch).i16(32767).i32(0).i16(4);
-  EXPECT_EQ(Qel_DecodeInstruction(hugeJump.data(), hugeJump.size(), 4, &inst),
-            QelCodeStatus::Truncated);
+  EXPECT_EQ(Qel_DecodeInstruction(hugeJump.data(), hugeJump.size(), 4, &inst), QelCodeStatus::Truncated);
 }
 
 TEST(Decode, OperandPositions) {
@@ -409,23 +650,23 @@ TEST(Decode, OperandPositions) {
 // with its default jump, a try record and a jump table.
 TEST(CheckCode, SoundBlockPasses) {
   CodeAsm a;
-  a.op(X_Statement_X).i16(1);              // 4
-  a.op(Lvalue_P).i16(8);                   // 8
-  a.op(P_Rvalue_L);                        // 12
-  a.op(L_JumpZero).i16(60);                // 14
-  a.op(Lvalue_P).i16(8);                   // 18
-  a.op(P_Rvalue_L);                        // 22
-  a.op(L_SparseSwitch).i16(2);             // 24
-  a.i32(1).i16(44).i32(7).i16(46);         //   entries
-  a.op(X_Jump_X).i16(48);                  // 40: the default
-  a.op(X_Nop_X);                           // 44
-  a.op(X_Nop_X);                           // 46
-  a.op(X_Try_X).i16(58).i16(60).i16(1);    // 48
-  a.op(X_Nop_X);                           // 56
-  a.op(X_Nop_X);                           // 58
-  a.op(X_MaybeThrowCurrent_X);             // 60
+  a.op(X_Statement_X).i16(1);                               // 4
+  a.op(Lvalue_P).i16(8);                                    // 8
+  a.op(P_Rvalue_L);                                         // 12
+  a.op(L_JumpZero).i16(60);                                 // 14
+  a.op(Lvalue_P).i16(8);                                    // 18
+  a.op(P_Rvalue_L);                                         // 22
+  a.op(L_SparseSwitch).i16(2);                              // 24
+  a.i32(1).i16(44).i32(7).i16(46);                          //   entries
+  a.op(X_Jump_X).i16(48);                                   // 40: the default
+  a.op(X_Nop_X);                                            // 44
+  a.op(X_Nop_X);                                            // 46
+  a.op(X_Try_X).i16(58).i16(60).i16(1);                     // 48
+  a.op(X_Nop_X);                                            // 56
+  a.op(X_Nop_X);                                            // 58
+  a.op(X_MaybeThrowCurrent_X);                              // 60
   a.op(L_JumpSwitch).i16(2).i32(5).i16(60).i16(44).i16(62); // 62
-  a.op(X_UserReturn_X);                    // 76
+  a.op(X_UserReturn_X);                                     // 76
   ASSERT_EQ(a.size(), 78);
   QelCodeProblem problem;
   EXPECT_TRUE(Qel_CheckCode(a.data(), a.size(), &problem));

@@ -13,8 +13,8 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
-#include "corelang/langexec.h"
 #include "corelang/genjump.h"
+#include "corelang/langexec.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "corelang/srcfile.h"
@@ -74,10 +74,10 @@ protected:
     std::string error;
     for (int guard = 0; guard < 1000 && (!gQel_LexEOF || Qel_ParserHasCarriedToken()); ++guard) {
       cQelException *e = Qel_Protect([] {
-      Qel_BeginCompile();
-      gQel_StandardCompiler->yyparse();
-      Qel_EndCompile();
-    });
+        Qel_BeginCompile();
+        gQel_StandardCompiler->yyparse();
+        Qel_EndCompile();
+      });
       if (e) {
         error = e->GetText() ? e->GetText() : "?";
         Qel_AbandonCompile();
@@ -264,7 +264,8 @@ struct ErrorCase {
 TEST_F(Decls, CompileErrorsGiveTheirTexts) {
   const ErrorCase cases[] = {
       {"class A { long n; }; long A::get() { return 1; }", "No method prototype provided for A::get"},
-      {"class A { long n; long get(); }; long A::get();", "Method prototypes must appear within class definition"},
+      {"class A { long n; long get(); }; long A::get();",
+       "Method prototypes must appear within class definition"},
       {"long main() { return 1; }", "The return-type of main() must be declared as 'void'"},
       {"void main(long a) { }", "The main() procedure must not have any parameters"},
       {"class A { long n; long n; };", "Duplicate field \"n\""},
@@ -273,7 +274,8 @@ TEST_F(Decls, CompileErrorsGiveTheirTexts) {
       {"enum E { X, X };", "Enumerator name \"X\" duplicates external name"},
       {"enum E { X }; class E { long a; };", "Attempt to redefine non-struct datatype as a struct"},
       {"long E2 = 1; class E2 { long a; };", "Class name \"E2\" duplicates external name"},
-      {"void f(long a, long b = 1, long c) { }", "Arguments without initializers must precede arguments with initializers"},
+      {"void f(long a, long b = 1, long c) { }",
+       "Arguments without initializers must precede arguments with initializers"},
       {"void f(long a, long a) { }", "Duplicate parameter \"a\""},
       {"void f(long) { }", "Both datatype and variable name must be specified in argument list"},
       {"void f(long a = 1.5) { }", "Invalid argument type for floating-point initializer"},
@@ -283,16 +285,20 @@ TEST_F(Decls, CompileErrorsGiveTheirTexts) {
        "\"C\" requires a constructor, as its superclass constructor requires arguments"},
       {"class F; class G : F { long a; };", "Cannot use forward-declared class \"F\" as a superclass"},
       {"long f(long a); double f(long a);", "Attempt to redefine type of return value in procedure \"f\""},
-      {"long f(long a); long f(long a, long b);", "Attempt to redefine procedure with more parameters than previously defined"},
+      {"long f(long a); long f(long a, long b);",
+       "Attempt to redefine procedure with more parameters than previously defined"},
       {"long f(long a, long b); long f(long a);", "Attempt to redefine procedure with fewer parameters"},
-      {"long f(long a); long f(double a);", "Attempt to change type of parameter no. 1 in redefining procedure"},
-      {"class A { long n; inline long get(); }; class B2 : A { long get(); };", "Can't override A::get: it is an inline method"},
+      {"long f(long a); long f(double a);",
+       "Attempt to change type of parameter no. 1 in redefining procedure"},
+      {"class A { long n; inline long get(); }; class B2 : A { long get(); };",
+       "Can't override A::get: it is an inline method"},
       {"class A { long n; long get(); }; class B2 : A { double get(); };",
        "Attempt to define method with different return type than overridden method"},
       {"void f() { long i; j = 2; }", "Using explicit declarations; declaration missing for \"j\""},
       {"void f() { j = 2; long i; }", "Using implicit declarations; explicit declaration found for \"i\""},
       {"void f() { x = NIL; }", "Cannot assign uncast NIL to previously undefined variable"},
-      {"void f() { long a; long a; }", "\"a\" already defined as a local variable; redeclaration not allowed"},
+      {"void f() { long a; long a; }",
+       "\"a\" already defined as a local variable; redeclaration not allowed"},
       {"long g = 1; string g;", "Attempt to redefine the type of global variable \"g\""},
       {"void f() { goto nowhere; }", "Undefined label: \"nowhere\""},
       {"long f() { long a = 1; }", "Non-void function must have a return statement"},
@@ -422,7 +428,8 @@ TEST_F(Decls, RedefinitionsStayWithinTheCurrentProject) {
   EXPECT_EQ(compile("class A { long n; };"), "");
   EXPECT_EQ(compile("class A { double n; };"), "Class definition changed when redefining \"A\"");
   cls("A")->sym_codespace = 0;
-  EXPECT_EQ(compile("class A { long n; };"), "Attempt to redefine A datatype,\n previously defined in base Drovan classes");
+  EXPECT_EQ(compile("class A { long n; };"),
+            "Attempt to redefine A datatype,\n previously defined in base Drovan classes");
   Qel_UserProcSymLookup("f")->sym_codespace = 0;
   EXPECT_EQ(compile("long f(long a) { return 2; }"),
             "Attempt to redefine procedure f,\n previously defined in base Drovan classes");

@@ -4,14 +4,14 @@
 #include "../compiler/tokdump.h"
 
 #include "corelang/compiler.h"
-#include "corelang/exception.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
+#include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
-#include "testtypes.h"
 #include "corelang/symbol.h"
-#include "corelang/expglob.h"
+#include "testtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ public:
     ++tokensRead;
     return cQelCompiler::yylex();
   }
-#define QEL_RECORD(name)                                                                            \
+#define QEL_RECORD(name)                                                                                     \
   void name(YYSTYPE &, YYSTYPE *) override { actions.push_back(#name); }
   QEL_COMPILER_ACTIONS(QEL_RECORD)
 #undef QEL_RECORD
@@ -135,7 +135,6 @@ protected:
   std::vector<char> console_;
 };
 
-
 TEST_F(Grammar, EmptyInputIsAcceptedAtOnce) {
   start("");
   EXPECT_EQ(parseOnce(), "");
@@ -226,12 +225,17 @@ TEST_F(Grammar, ConflictsResolveByShifting) {
     const char *prefix;
     const char *expected;
   } cases[] = {
-      {"a[1][2];", "postfix_expression_0", "postfix_expression_01 postfix_expression_01 postfix_expression_01 postfix_expression_06"},
-      {"(a[1])[2];", "postfix_expression_0", "postfix_expression_01 postfix_expression_01 postfix_expression_03 postfix_expression_01 postfix_expression_01 postfix_expression_03"},
+      {"a[1][2];", "postfix_expression_0",
+       "postfix_expression_01 postfix_expression_01 postfix_expression_01 postfix_expression_06"},
+      {"(a[1])[2];", "postfix_expression_0",
+       "postfix_expression_01 postfix_expression_01 postfix_expression_03 postfix_expression_01 "
+       "postfix_expression_01 postfix_expression_03"},
       {"a[1][2][3];", "postfix_expression_07", "postfix_expression_07"},
-      {"f(x)(y);", "postfix_expression_1", "postfix_expression_10_1 postfix_expression_10_2 postfix_expression_13_1 postfix_expression_13_2"},
+      {"f(x)(y);", "postfix_expression_1",
+       "postfix_expression_10_1 postfix_expression_10_2 postfix_expression_13_1 postfix_expression_13_2"},
       {"::g(1);", "postfix_expression_11", "postfix_expression_11_1 postfix_expression_11_2"},
-      {"o->m(1);", "postfix_expression_0", "postfix_expression_01 postfix_expression_08_1 postfix_expression_01 postfix_expression_08_2"},
+      {"o->m(1);", "postfix_expression_0",
+       "postfix_expression_01 postfix_expression_08_1 postfix_expression_01 postfix_expression_08_2"},
       {"inspect(a);", "statement_body_0", "statement_body_06"},
       {"inspect(a + 1);", "statement_body_0", "statement_body_07"},
       {"lbl: x = 1;", "statement_body_12", "statement_body_12"},

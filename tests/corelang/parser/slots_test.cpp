@@ -13,7 +13,8 @@ namespace {
 
 // The vtable slot of a virtual member function (Itanium C++ ABI: the
 // pointer-to-member holds the byte offset in the table plus one).
-template <class F> std::ptrdiff_t slotOf(F f) {
+template <class F>
+std::ptrdiff_t slotOf(F f) {
   static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
   std::ptrdiff_t words[2];
   std::memcpy(words, &f, sizeof words);
@@ -31,8 +32,8 @@ TEST(CompilerSlots, ParserLexerAndObjectOperations) {
 TEST(CompilerSlots, ActionsInGrammarOrder) {
   std::vector<std::ptrdiff_t> slots;
   std::vector<std::string> names;
-#define QEL_SLOT(name)                                                                              \
-  slots.push_back(slotOf(&cQelCompiler::name));                                                    \
+#define QEL_SLOT(name)                                                                                       \
+  slots.push_back(slotOf(&cQelCompiler::name));                                                              \
   names.push_back(#name);
   QEL_COMPILER_ACTIONS(QEL_SLOT)
 #undef QEL_SLOT

@@ -12,9 +12,9 @@
 
 inline void EnsureBasicTypes() {
   static const std::pair<const char *, uint16_t> basics[] = {
-      {"void", kQelTypeVoid},     {"char", kQelTypeChar}, {"short", kQelTypeShort},
-      {"long", kQelTypeLong},     {"float", kQelTypeFloat}, {"double", kQelTypeDouble},
-      {"any", kQelTypeAny},       {"string", kQelTypeString}};
+      {"void", kQelTypeVoid}, {"char", kQelTypeChar},    {"short", kQelTypeShort},
+      {"long", kQelTypeLong}, {"float", kQelTypeFloat},  {"double", kQelTypeDouble},
+      {"any", kQelTypeAny},   {"string", kQelTypeString}};
   for (auto &[name, code] : basics)
     if (!Qel_KnownNameLookup(name)) {
       auto *sym = new cQelDataSym(name, kQelDataSymID, code);

@@ -57,9 +57,9 @@ void expectStatementThenReturn(const std::string &listing, const std::vector<std
 TEST(ProcDump, CompoundAssignmentOfADoubleToALong) {
   std::string out = run("void dumpAddHalf(long x) { x += 2.5; }\ncProcDump(\"dumpAddHalf\");");
   EXPECT_NE(out.find("Code:\nProcedure Version Number = 101\n"), std::string::npos) << out;
-  std::vector<std::string> expected = {"X_Statement_X", "Lvalue_P",    "P_PushRvalue_L_P",
+  std::vector<std::string> expected = {"X_Statement_X", "Lvalue_P",        "P_PushRvalue_L_P",
                                        "Constant_D",    "X_L_Convert_X_D", "D_D_Add_D",
-                                       "D_Convert_L",   "L_P_Store_L", "X_Pop"};
+                                       "D_Convert_L",   "L_P_Store_L",     "X_Pop"};
   expectStatementThenReturn(out, expected);
 }
 
@@ -69,16 +69,17 @@ TEST(ProcDump, AMethodCalledThroughAnObjectTakesTheVirtualCall) {
                         "void cDumpK::f(long a) {}\n"
                         "void dumpCall(cDumpK o) { o->f(1); }\n"
                         "cProcDump(\"dumpCall\");");
-  std::vector<std::string> expected = {"X_Statement_X", "Lvalue_P",        "P_PushRvalue_P_P",
-                                       "X_X_ProcUnder_X_P", "One_L",       "X_VirtualCall_X",
-                                       "X_CallEnd_X",   "X_Pop"};
+  std::vector<std::string> expected = {"X_Statement_X",     "Lvalue_P", "P_PushRvalue_P_P",
+                                       "X_X_ProcUnder_X_P", "One_L",    "X_VirtualCall_X",
+                                       "X_CallEnd_X",       "X_Pop"};
   expectStatementThenReturn(out, expected);
 }
 
 TEST(ProcDump, DenseCasesGetAJumpTableAndSparseOnesASparseTable) {
   std::string dense = run("long dumpDense(long v) { switch (v) { case 1: return 10; case 2: return 20;"
                           " case 3: return 30; default: return 0; } }\ncProcDump(\"dumpDense\");");
-  EXPECT_NE(dense.find("L_JumpSwitch (205)\n\t3\t\t\t;# of entries\n\t1\t\t\t;base value\n"), std::string::npos)
+  EXPECT_NE(dense.find("L_JumpSwitch (205)\n\t3\t\t\t;# of entries\n\t1\t\t\t;base value\n"),
+            std::string::npos)
       << dense;
   std::string sparse = run("long dumpSparse(long v) { switch (v) { case 1: return 10; case 100: return 20; }"
                            " return 0; }\ncProcDump(\"dumpSparse\");");
@@ -116,10 +117,10 @@ TEST(SymbolTables, StartUpListingShowsDeclarationsUnderTheirHeadings) {
   Qel_ListSymbolTables();
   qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
-  const char *headings[] = {"\nGlobal Symbols------------------------\n", "\nStruct Symbols------------------------\n",
-                            "\nEnum Symbols------------------------\n",
-                            "\nUser Proc Symbols------------------------\n",
-                            "\nCpp Proc Symbols------------------------\n"};
+  const char *headings[] = {
+      "\nGlobal Symbols------------------------\n", "\nStruct Symbols------------------------\n",
+      "\nEnum Symbols------------------------\n", "\nUser Proc Symbols------------------------\n",
+      "\nCpp Proc Symbols------------------------\n"};
   size_t at[5];
   for (int i = 0; i < 5; ++i) {
     at[i] = out.find(headings[i]);

@@ -24,7 +24,8 @@ struct Output {
   std::string out, err;
 };
 
-template <typename F> Output captured(F &&body) {
+template <typename F>
+Output captured(F &&body) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   body();
@@ -108,7 +109,8 @@ TEST(LibLoad, AWrongSignatureIsRefusedAndUnloaded) {
   EXPECT_EQ(regLog(), "S1 ");
   EXPECT_EQ(Qel_LocateCodeSpace(path.c_str(), nullptr), 0);
   EXPECT_FALSE(loaded(path));
-  EXPECT_NE(o.out.find("Library " + path + " unloaded due to name conflict errors\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Library " + path + " unloaded due to name conflict errors\n"), std::string::npos)
+      << o.out;
 }
 
 TEST(LibLoad, LibErrorsOKAcceptsAnotherSignature) {

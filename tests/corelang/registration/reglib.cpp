@@ -53,19 +53,21 @@ int32_t RegTwice(int32_t x) { return 2 * x; }
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "c" REGLIB_PREFIX "Widget", nullptr, nullptr, nullptr},
-    {kQelRegField, 0, static_cast<int16_t>(offsetof(Widget, count)), kQelTypeLong, "myCount", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, static_cast<int16_t>(offsetof(Widget, weight)), kQelTypeDouble, "myWeight", nullptr,
+    {kQelRegField, 0, static_cast<int16_t>(offsetof(Widget, count)), kQelTypeLong, "myCount", nullptr,
      nullptr, nullptr},
-    {kQelRegField, 0, static_cast<int16_t>(offsetof(Widget, child)), 0, "myChild", "cObject", nullptr, nullptr},
+    {kQelRegReadOnlyField, 0, static_cast<int16_t>(offsetof(Widget, weight)), kQelTypeDouble, "myWeight",
+     nullptr, nullptr, nullptr},
+    {kQelRegField, 0, static_cast<int16_t>(offsetof(Widget, child)), 0, "myChild", "cObject", nullptr,
+     nullptr},
     {kQelRegMethod, 4, 0, kQelTypeLong, "count", nullptr, reinterpret_cast<const void *>(&Widget_count),
      "Number of parts"},
-    {kQelRegVirtualMethod, 4, 0, kQelTypeLong, "scaled", nullptr, reinterpret_cast<const void *>(&Widget_scaled),
-     "Scaled number of parts"},
+    {kQelRegVirtualMethod, 4, 0, kQelTypeLong, "scaled", nullptr,
+     reinterpret_cast<const void *>(&Widget_scaled), "Scaled number of parts"},
     {kQelRegParameter, 0, 0, kQelTypeLong, "by", nullptr, nullptr, nullptr},
     {kQelRegParameter, 0, kQelTypeLong, kQelTypeLong, "offset", nullptr, "-1", nullptr},
     {kQelRegEndClass, 0, 0, 0, "reglib.h", reinterpret_cast<const char *>(42), nullptr, nullptr},
-    {kQelRegFunction, 4, 0, kQelTypeLong, REGLIB_PREFIX "Twice", nullptr, reinterpret_cast<const void *>(&RegTwice),
-     "Twice the argument"},
+    {kQelRegFunction, 4, 0, kQelTypeLong, REGLIB_PREFIX "Twice", nullptr,
+     reinterpret_cast<const void *>(&RegTwice), "Twice the argument"},
     {kQelRegParameter, 0, 0, kQelTypeLong, "x", nullptr, nullptr, nullptr},
     {kQelRegGlobal, 0, 0, kQelTypeLong, REGLIB_PREFIX "Counter", nullptr, &gRegCounter, "gRegCounter"},
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
@@ -130,9 +132,11 @@ int32_t Late(cQelObject *) { return 3; }
 int16_t gLateID = 0;
 const cQelTypeReg kTable[] = {
     {kQelRegBeginClass, 0, 0, 0, "cObject", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kQelTypeLong, "lateMethod", nullptr, reinterpret_cast<const void *>(&Late), nullptr},
+    {kQelRegMethod, 0, 0, kQelTypeLong, "lateMethod", nullptr, reinterpret_cast<const void *>(&Late),
+     nullptr},
     {kQelRegEndClass, 0, 0, 0, "late.h", nullptr, nullptr, nullptr},
-    {kQelRegFunction, 0, 0, kQelTypeLong, "LateFunction", nullptr, reinterpret_cast<const void *>(&Late), nullptr},
+    {kQelRegFunction, 0, 0, kQelTypeLong, "LateFunction", nullptr, reinterpret_cast<const void *>(&Late),
+     nullptr},
     {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
 };
 const cQelEnumTypeReg kEnums[] = {

@@ -8,7 +8,9 @@
 #include "corelang/langcpp.h"
 
 // Path of a test library variant ("good", "badsig", "fail1", "exports").
-inline std::string regLibPath(const char *variant) { return std::string(REGLIB_DIR) + "/reg_" + variant + ".so"; }
+inline std::string regLibPath(const char *variant) {
+  return std::string(REGLIB_DIR) + "/reg_" + variant + ".so";
+}
 
 // What the test libraries' phase callbacks logged so far.
 inline std::string regLog() {

@@ -100,7 +100,8 @@ TEST(TypeReg, ErrorsOfTheTable) {
   const cQelTypeReg noType[] = {{kQelRegFunction, 0, 0, 0, "trNoType", nullptr, fn(), nullptr}, {}};
   EXPECT_EQ(raised([&] { Qel_TypeReg(noType); }), "No type or typename specified when registering trNoType");
   const cQelTypeReg badType[] = {{kQelRegFunction, 0, 0, 0, "trBadType", "cNoSuch", fn(), nullptr}, {}};
-  EXPECT_EQ(raised([&] { Qel_TypeReg(badType); }), "Typename lookup failed for type cNoSuch, symbol trBadType");
+  EXPECT_EQ(raised([&] { Qel_TypeReg(badType); }),
+            "Typename lookup failed for type cNoSuch, symbol trBadType");
   const cQelTypeReg badKind[] = {{99, 0, 0, kQelTypeLong, "trBadKind", nullptr, nullptr, nullptr}, {}};
   EXPECT_NE(raised([&] { Qel_TypeReg(badKind); }).find("langcpp"), std::string::npos);
 }
@@ -116,8 +117,9 @@ TEST(TypeReg, NamesInUseAreRefused) {
 TEST(TypeReg, GlobalsAbove4GiBAreRefused) {
   static thread_local int32_t high = 0; // thread-local storage lies far above 4 GiB
   ASSERT_GT(reinterpret_cast<uintptr_t>(&high), 0xFFFFFFFFu);
-  EXPECT_EQ(raised([] { Qel_AddCppGlobal("trHigh", kQelTypeLong, &high, 0); }),
-            "Global trHigh lies above 4 GiB, out of reach of compiled code: link its library to load below 4 GiB");
+  EXPECT_EQ(
+      raised([] { Qel_AddCppGlobal("trHigh", kQelTypeLong, &high, 0); }),
+      "Global trHigh lies above 4 GiB, out of reach of compiled code: link its library to load below 4 GiB");
   EXPECT_EQ(Qel_GlobalSymLookup("trHigh"), nullptr);
 }
 
@@ -156,7 +158,8 @@ TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
 TEST(MakeID, FieldsMustEndInsideTheInstance) {
   cQelStructSym *cls = freshClass("cTrSmall", 24);
   Qel_AddCppField(cls, "myLast", kQelTypeLong, 20, 0);
-  EXPECT_NE(raised([&] { Qel_AddCppField(cls, "myOver", kQelTypeLong, 21, 0); }).find("langcpp"), std::string::npos);
+  EXPECT_NE(raised([&] { Qel_AddCppField(cls, "myOver", kQelTypeLong, 21, 0); }).find("langcpp"),
+            std::string::npos);
   EXPECT_NE(raised([&] { Qel_AddCppProtectedField(cls, "myOver2", kQelTypeDouble, 20); }).find("langcpp"),
             std::string::npos);
 }
@@ -189,7 +192,7 @@ TEST(Signature, FoldsNamesInGroupsOfFour) {
   struct Case {
     const char *name;
     uint32_t folded;
-  } cases[] = {{"", 0}, {"a", 0x61}, {"abcd", 0x64636261}, {"abcde", 0x64636261 ^ 0x65},
+  } cases[] = {{"", 0},         {"a", 0x61},   {"abcd", 0x64636261}, {"abcde", 0x64636261 ^ 0x65},
                {"abcdabcd", 0}, {"\xE9", 0xE9}};
   for (const Case &c : cases) {
     gQel_Signature = 0;

@@ -60,11 +60,13 @@ TEST_F(CodeSpace, TheByteThatReaches32KFails) {
   struct Case {
     int16_t pc, n;
     bool fits;
-  } cases[] = {{4, 2, true}, {32766, 1, true}, {32765, 2, true}, {32766, 2, false}, {32767, 1, false}, {0, 32767, true}};
+  } cases[] = {{4, 2, true},      {32766, 1, true},  {32765, 2, true},
+               {32766, 2, false}, {32767, 1, false}, {0, 32767, true}};
   for (const Case &c : cases) {
     gQel_PC = c.pc;
     std::string error = raised([&] { Qel_CodeSpaceCheck(c.n); });
-    EXPECT_EQ(error, c.fits ? "" : "Procedure big too long; maximum code space exceeded") << c.pc << "+" << c.n;
+    EXPECT_EQ(error, c.fits ? "" : "Procedure big too long; maximum code space exceeded")
+        << c.pc << "+" << c.n;
   }
   // Code placed further into the buffer has that much less room.
   gQel_Code = reinterpret_cast<uint16_t *>(gQel_LangCode + 100);
@@ -113,8 +115,8 @@ TEST(NowIn, WalksTheWholeCallChain) {
     uint32_t v = p ? lowmem::toLow32(p) : 0;
     std::memcpy(slot, &v, sizeof v);
   };
-  put(outerFrame + outer->psym_ralbytes, nullptr);             // no caller frame
-  put(outerFrame + outer->psym_ralbytes + kQelSlot, nullptr);  // no caller
+  put(outerFrame + outer->psym_ralbytes, nullptr);            // no caller frame
+  put(outerFrame + outer->psym_ralbytes + kQelSlot, nullptr); // no caller
   put(innerFrame + inner->psym_ralbytes, outerFrame);
   put(innerFrame + inner->psym_ralbytes + kQelSlot, outer);
   cQelProcSym *savedProc = gQel_Proc;

@@ -1,6 +1,6 @@
 // Sorted name lists.
-#include "corelang/exception.h"
 #include "corelang/error.h"
+#include "corelang/exception.h"
 #include "corelang/namelist.h"
 #include "corelang/qelstring.h"
 

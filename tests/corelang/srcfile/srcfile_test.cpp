@@ -3,11 +3,11 @@
 // execution point.
 #include "srcfixture.h"
 
+#include "corelang/compiler.h"
 #include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
-#include "corelang/compiler.h"
 #include "corelang/gen.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
@@ -108,7 +108,8 @@ TEST_F(SrcProg, LinesAndOffsets) {
   const std::pair<int16_t, int16_t> toPc[] = {{1, -1}, {2, o2}, {3, o2}, {4, o4}, {7, o7}, {8, -1}};
   for (auto [line, pc] : toPc)
     EXPECT_EQ(r_->linetopc(line), pc) << "line " << line;
-  const std::pair<int16_t, int16_t> toLine[] = {{0, -1}, {o2, 2}, {int16_t(o2 + 6), 2}, {o4, 4}, {int16_t(o7 + 8), 7}};
+  const std::pair<int16_t, int16_t> toLine[] = {
+      {0, -1}, {o2, 2}, {int16_t(o2 + 6), 2}, {o4, 4}, {int16_t(o7 + 8), 7}};
   for (auto [pc, line] : toLine)
     EXPECT_EQ(r_->pctoline(pc), line) << "pc " << pc;
   int16_t kind = -5;
@@ -177,7 +178,8 @@ TEST_F(SrcProg, StopMarkTurnedIntoABreakpointKeepsItsOffset) {
   EXPECT_EQ(r_->tstbreak(5), 1);
   EXPECT_EQ(r_->linetopc(5), o5);
   EXPECT_EQ(r_->setbreakatoffset(5, kQelBreakEnable, nullptr, nullptr), 0); // beyond the table
-  EXPECT_NE(assertText([&] { r_->setbreakatoffset(1, 7, nullptr, nullptr); }).find("srcfile"), std::string::npos);
+  EXPECT_NE(assertText([&] { r_->setbreakatoffset(1, 7, nullptr, nullptr); }).find("srcfile"),
+            std::string::npos);
 }
 
 TEST_F(SrcProg, RemoveBreakpointsRestoresPlainMarks) {
@@ -327,16 +329,14 @@ TEST_F(SrcTest, MovingTheExecutionPointNeverCrossesATryBlock) {
     int16_t from, to;
     int32_t ok;
   } cases[] = {
-      {2, 4, 0}, // into the body
-      {4, 5, 1}, // within the body
-      {5, 4, 1},
-      {5, 9, 0}, // out of the body
-      {5, 7, 0}, // from the body into the handler
-      {7, 9, 0}, // out of the handler
-      {2, 9, 1}, // over the whole statement
-      {9, 2, 1},
-      {2, 3, 1}, // onto the try itself
-      {2, 6, 0}, // line 6 has no entry
+      {2, 4, 0},            // into the body
+      {4, 5, 1},            // within the body
+      {5, 4, 1}, {5, 9, 0}, // out of the body
+      {5, 7, 0},            // from the body into the handler
+      {7, 9, 0},            // out of the handler
+      {2, 9, 1},            // over the whole statement
+      {9, 2, 1}, {2, 3, 1}, // onto the try itself
+      {2, 6, 0},            // line 6 has no entry
       {4, 4, 1},
   };
   for (const Case &c : cases) {
@@ -381,7 +381,8 @@ TEST_F(SrcTest, FileLinesByProcedureAndTableIndex) {
   // Both records belong to one file, found by line.
   cQelSrcFile *f = record("q")->sp_file;
   EXPECT_EQ(f, record("A::get")->sp_file);
-  EXPECT_EQ(f->findproc_byname("get", static_cast<cQelStructSym *>(Qel_StructSymLookup("A"))), record("A::get"));
+  EXPECT_EQ(f->findproc_byname("get", static_cast<cQelStructSym *>(Qel_StructSymLookup("A"))),
+            record("A::get"));
   EXPECT_EQ(f->findproc_byname("get", nullptr), nullptr);
   EXPECT_EQ(f->findproc_byline(7, 0), record("q"));
   EXPECT_EQ(f->findproc_byline(1, 0), nullptr);

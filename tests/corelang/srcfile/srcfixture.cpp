@@ -11,9 +11,9 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
+#include "corelang/genjump.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
-#include "corelang/genjump.h"
 #include "corelang/lex.h"
 #include "corelang/opcodes.h"
 #include "corelang/parser.h"
@@ -165,7 +165,8 @@ std::string SrcTest::bpList() {
       out += " ";
     if (bp->bp_classname && *bp->bp_classname)
       out += std::string(bp->bp_classname) + "::";
-    out += std::string(bp->bp_procname) + ":" + std::to_string(bp->bp_index) + ":" + std::to_string(bp->bp_state);
+    out += std::string(bp->bp_procname) + ":" + std::to_string(bp->bp_index) + ":" +
+           std::to_string(bp->bp_state);
   }
   return out;
 }

@@ -53,7 +53,8 @@ TEST(Viewer, ForwardsToTheCallbacks) {
 }
 
 TEST(Viewer, WithoutOpenAndCloseThereIsNoHandle) {
-  cQelViewer *v = Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, label, value, address, dynType);
+  cQelViewer *v =
+      Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, label, value, address, dynType);
   cQelObject *object = cQelObject::create();
   EXPECT_EQ(v->GetEnquiryHandle(object), nullptr);
   int closed = gClosed;
@@ -74,14 +75,20 @@ TEST(Viewer, IncompleteViewersAreRefused) {
        [] { Qel_NewViewer(nullptr, -1, nullptr, nullptr, extent, label, value, address, dynType); }, "22"},
       {"element type without a symbol",
        [] { Qel_NewViewer(nullptr, 1299, nullptr, nullptr, extent, label, value, address, dynType); }, "22"},
-      {"no label", [] { Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, nullptr, value, address, dynType); },
+      {"no label",
+       [] {
+         Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, nullptr, value, address, dynType);
+       },
        "23"},
       {"no dynamic type",
-       [] { Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, label, value, address, nullptr); }, "23"},
+       [] { Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, nullptr, extent, label, value, address, nullptr); },
+       "23"},
       {"open without close",
-       [] { Qel_NewViewer(nullptr, kQelTypeVoid, openIt, nullptr, extent, label, value, address, dynType); }, "24"},
+       [] { Qel_NewViewer(nullptr, kQelTypeVoid, openIt, nullptr, extent, label, value, address, dynType); },
+       "24"},
       {"close without open",
-       [] { Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, closeIt, extent, label, value, address, dynType); }, "24"},
+       [] { Qel_NewViewer(nullptr, kQelTypeVoid, nullptr, closeIt, extent, label, value, address, dynType); },
+       "24"},
   };
   for (const Case &c : cases) {
     std::string error = raised(c.make);

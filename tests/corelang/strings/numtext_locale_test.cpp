@@ -22,8 +22,7 @@ bool makeCommaLocale(std::string &dir) {
   dir = pattern;
   std::ofstream(dir + "/comma.src") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\n"
                                        "grouping -1\nEND LC_NUMERIC\n";
-  std::string cmd = "localedef -c -i " + dir + "/comma.src -f UTF-8 " + dir +
-                    "/xx_comma >/dev/null 2>&1";
+  std::string cmd = "localedef -c -i " + dir + "/comma.src -f UTF-8 " + dir + "/xx_comma >/dev/null 2>&1";
   std::system(cmd.c_str());
   setenv("LOCPATH", dir.c_str(), 1);
   return std::setlocale(LC_NUMERIC, "xx_comma") != nullptr;

@@ -17,7 +17,8 @@
 namespace {
 
 // The message of the run-time error the call raises, or "" when none.
-template <typename F> std::string errorOf(F &&call) {
+template <typename F>
+std::string errorOf(F &&call) {
   cQelException *e = Qel_Protect([&] { call(); });
   return e ? std::string(e->GetText()) : std::string();
 }
@@ -63,8 +64,7 @@ TEST_F(Strings, LengthsAndSubstrings) {
     EXPECT_STREQ(Qel_StringExt("abcde", c.pos, c.n), c.text) << c.pos << "," << c.n;
   EXPECT_EQ(Qel_StringExt("abcde", 9, 2), gQel_NullString);
   EXPECT_EQ(Qel_StringExt(nullptr, 0, 2), gQel_NullString);
-  EXPECT_EQ(errorOf([] { Qel_StringExt("abcde", -1, 2); }),
-            "Second argument to _strext out of range (-1)\n");
+  EXPECT_EQ(errorOf([] { Qel_StringExt("abcde", -1, 2); }), "Second argument to _strext out of range (-1)\n");
 
   EXPECT_STREQ(Qel_ExternalStringNCopy("abcdef", 3), "abc");
   EXPECT_STREQ(Qel_ExternalStringNCopy("abc", -1), "abc");
@@ -145,7 +145,7 @@ TEST_F(Strings, AccentInsensitiveMatching) {
   gQel_7BitAscii = 1;
   EXPECT_EQ(Qel_StringLoc("Caf\xe9", "fe", 0, 0), 2);
   EXPECT_EQ(Qel_StringLoc("CAF\xc9", "fe", 0, 1), 2);
-  EXPECT_EQ(Qel_StringLoc("Cafe", "f\xe9", 0, 0), -1); // a high search byte never folds
+  EXPECT_EQ(Qel_StringLoc("Cafe", "f\xe9", 0, 0), -1);   // a high search byte never folds
   EXPECT_EQ(Qel_StringLoc("CAF\xc9", "f\xe9", 0, 1), 2); // É and é are one letter
 }
 
@@ -155,19 +155,17 @@ TEST_F(Strings, Comparing) {
     std::int32_t ignoreCase, result;
   };
   const Case cases[] = {
-      {"abc", "ABC", 0, 1}, {"abc", "ABC", 1, 0}, {nullptr, "", 0, 0}, {"ab", "abc", 0, -1},
+      {"abc", "ABC", 0, 1}, {"abc", "ABC", 1, 0}, {nullptr, "", 0, 0},   {"ab", "abc", 0, -1},
       {"b", "abc", 0, 1},   {"\xe9", "z", 0, 1},  {"abc", "abd", 1, -1},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Qel_CompareStrings(c.a, c.b, c.ignoreCase), c.result)
-        << (c.a ? c.a : "NIL") << " vs " << c.b;
+    EXPECT_EQ(Qel_CompareStrings(c.a, c.b, c.ignoreCase), c.result) << (c.a ? c.a : "NIL") << " vs " << c.b;
   EXPECT_EQ(Qel_StringCompare("abc", "abd"), -1);
 
   EXPECT_EQ(Qel_StringNCompare("abcx", "abcy", 3, 0), 0);
   EXPECT_EQ(Qel_StringNCompare("abcx", "ABCY", 4, 1), -1);
   EXPECT_EQ(Qel_StringNCompare("ab", "ab", 5, 0), 0);
-  EXPECT_EQ(errorOf([] { Qel_StringNCompare("a", "b", -1, 0); }),
-            "Character count cannot be < 0 in strncmp");
+  EXPECT_EQ(errorOf([] { Qel_StringNCompare("a", "b", -1, 0); }), "Character count cannot be < 0 in strncmp");
 
   gQel_7BitAscii = 1;
   EXPECT_EQ(Qel_CompareStrings("r\xe9sum\xe9", "resume", 0), 0);
@@ -229,9 +227,9 @@ TEST_F(Strings, Joining) {
   cQelArray *names = Qel_Array(kQelTypeString, 2);
   names->set("p", 0);
   names->set("q", 1);
-  EXPECT_STREQ(Qel_ArrayCatSep(nullptr, anyArgs({Any(Qel_MakeArrayCode(kQelTypeString, 1), names),
-                                                 Any(2.5)})),
-               "pq2.5");
+  EXPECT_STREQ(
+      Qel_ArrayCatSep(nullptr, anyArgs({Any(Qel_MakeArrayCode(kQelTypeString, 1), names), Any(2.5)})),
+      "pq2.5");
   // A NIL array gives no piece; no pieces give the shared empty string.
   EXPECT_STREQ(Qel_ArrayCatSep("-", anyArgs({Any("a"), Any(kQelLongArray1, 0), Any("b")})), "a-b");
   EXPECT_EQ(Qel_ArrayCat(nullptr), gQel_NullString);
@@ -240,8 +238,8 @@ TEST_F(Strings, Joining) {
 
 TEST_F(Strings, Wrapping) {
   std::string word(200, 'w');
-  std::string expected = std::string(80, 'w') + "\n" + std::string(80, 'w') + "\n" +
-                         std::string(40, 'w') + "\n";
+  std::string expected =
+      std::string(80, 'w') + "\n" + std::string(80, 'w') + "\n" + std::string(40, 'w') + "\n";
   EXPECT_EQ(Qel_PrettyPrint(word.c_str(), 80, -1, "*", 0, 0, " \t,.-:;\n"), expected);
   // Breaks after the nearest separator; a blank ending a piece is dropped.
   EXPECT_STREQ(Qel_PrettyPrint("aaa bbb ccc", 5, -1, "*", 0, 0, " "), "aaa\nbbb\nccc\n");
@@ -266,8 +264,12 @@ TEST_F(Strings, SingleCharacters) {
   EXPECT_STREQ(Qel_EscapeChars("abc", nullptr, '\\'), "abc");
   EXPECT_EQ(Qel_EscapeChars("", "a", '\\'), gQel_NullString);
   EXPECT_STREQ(Qel_FormatForOutput("a\tb\n\"q\"?\\"), "a\\tb\\n\\\"q\\\"\\?\\\\");
-  EXPECT_STREQ(Qel_FormatForOutput("\x01x\x01" "a\xff"), "\\x01x\\x01\"\"a\\xff");
-  EXPECT_STREQ(Qel_FormatForOutput("\x7f" "1"), "\\x7f\"\"1");
+  EXPECT_STREQ(Qel_FormatForOutput("\x01x\x01"
+                                   "a\xff"),
+               "\\x01x\\x01\"\"a\\xff");
+  EXPECT_STREQ(Qel_FormatForOutput("\x7f"
+                                   "1"),
+               "\\x7f\"\"1");
   EXPECT_EQ(Qel_FormatForOutput(nullptr), gQel_NullString);
   EXPECT_EQ(Qel_Encode("abc", 1, 2), gQel_NullString);
 }
@@ -277,17 +279,16 @@ TEST_F(Strings, TextToNumbers) {
     const char *text;
     std::int32_t value;
   };
-  const Case longs[] = {{"0x1F", 31},  {"010", 8},         {"1e3", 1000},   {" 12", 12},
-                        {"-7", -7},    {"0", 0},           {"2.9", 2},      {"-2.9", -2},
-                        {"0xFFFFFFFF", -1}, {"99999999999", 2147483647}};
+  const Case longs[] = {
+      {"0x1F", 31}, {"010", 8}, {"1e3", 1000}, {" 12", 12},        {"-7", -7},
+      {"0", 0},     {"2.9", 2}, {"-2.9", -2},  {"0xFFFFFFFF", -1}, {"99999999999", 2147483647}};
   for (const Case &c : longs)
     EXPECT_EQ(Qel_StringToLong(c.text), c.value) << c.text;
   for (const char *bad : {"12 ", "", "08", "abc", "0x", "1 2"})
     EXPECT_EQ(errorOf([bad] { Qel_StringToLong(bad); }),
               std::string("Attempt to convert invalid text \"") + bad + "\" to a long")
         << bad;
-  EXPECT_EQ(errorOf([] { Qel_StringToLong(nullptr); }),
-            "Attempt to convert invalid text \"\" to a long");
+  EXPECT_EQ(errorOf([] { Qel_StringToLong(nullptr); }), "Attempt to convert invalid text \"\" to a long");
   std::string longText(60, '9');
   longText += "x";
   EXPECT_EQ(errorOf([&] { Qel_StringToLong(longText.c_str()); }),
@@ -299,8 +300,7 @@ TEST_F(Strings, TextToNumbers) {
   EXPECT_EQ(Qel_StringToDouble("12"), 12.0);
   EXPECT_EQ(errorOf([] { Qel_StringToDouble("2.5 "); }),
             "Attempt to convert invalid text \"2.5 \" to a double");
-  EXPECT_EQ(errorOf([] { Qel_StringToDouble(""); }),
-            "Attempt to convert invalid text \"\" to a double");
+  EXPECT_EQ(errorOf([] { Qel_StringToDouble(""); }), "Attempt to convert invalid text \"\" to a double");
 
   EXPECT_EQ(Qel_StringToBoolean("0"), 0);
   EXPECT_EQ(Qel_StringToBoolean("3"), 1);
@@ -313,7 +313,9 @@ TEST_F(Strings, ArraysAndText) {
   EXPECT_STREQ(Qel_LongArrayToString(longArray({65, 66})), "AB");
   EXPECT_STREQ(Qel_LongArrayToString(longArray({65, 0, 66})), "A");
   EXPECT_STREQ(Qel_LongArrayToString(longArray({-23})), "\xe9");
-  EXPECT_EQ(errorOf([] { Qel_LongArrayToString(longArray({65, 70000})); }),
+  EXPECT_EQ(errorOf([] {
+              Qel_LongArrayToString(longArray({65, 70000}));
+            }),
             "Cannot convert long 0x00011170 to a character");
   EXPECT_EQ(errorOf([] { Qel_LongArrayToString(longArray({0x141})); }),
             "Illegal lead byte (0x01) when converting long array to string");
@@ -374,7 +376,8 @@ TEST_F(Strings, EnumeratorsToText) {
 // Shift-JIS text: 0x82 0xA0 is one double-byte character.
 TEST_F(Strings, DoubleByteText) {
   gQel_KanjiMode = 1;
-  const char *text = "\x82\xa0" "a\x82\xa2";
+  const char *text = "\x82\xa0"
+                     "a\x82\xa2";
   EXPECT_EQ(Qel_StringLength(text), 3);
   EXPECT_EQ(Qel_CharsToBytes(text, 2), 3);
   EXPECT_EQ(Qel_AddStringOffset(text, 0), 0x82a0);
@@ -383,7 +386,8 @@ TEST_F(Strings, DoubleByteText) {
   EXPECT_EQ(Qel_StringLoc(text, "\x82\xa2", 0, 0), 2);
   EXPECT_EQ(Qel_StringFind(text, "\x82\xa2"), 2);
   EXPECT_EQ(Qel_StringLocRight(text, "a", 0), 1);
-  EXPECT_STREQ(Qel_ToUpper(text), "\x82\xa0" "A\x82\xa2");
+  EXPECT_STREQ(Qel_ToUpper(text), "\x82\xa0"
+                                  "A\x82\xa2");
   EXPECT_STREQ(Qel_RepeatChar(static_cast<std::int16_t>(0x82a0), 2), "\x82\xa0\x82\xa0");
   EXPECT_STREQ(Qel_C2S(static_cast<std::int16_t>(0x82a0)), "\x82\xa0");
   cQelArray *codes = Qel_StringToShortArray(text);
@@ -394,8 +398,7 @@ TEST_F(Strings, DoubleByteText) {
   // Widths count characters.
   EXPECT_STREQ(Qel_PrettyPrint("\x82\xa0\x82\xa0\x82\xa0", 2, -1, "*", 0, 0, " "),
                "\x82\xa0\x82\xa0\n\x82\xa0\n");
-  EXPECT_STREQ(Qel_PrettyPrint("\x82\xa0 \x82\xa0", 2, -1, "*", 0, 0, " "),
-               "\x82\xa0\n\x82\xa0\n");
+  EXPECT_STREQ(Qel_PrettyPrint("\x82\xa0 \x82\xa0", 2, -1, "*", 0, 0, " "), "\x82\xa0\n\x82\xa0\n");
   // A lead byte at the very end: tolerated, or an error when not allowed.
   EXPECT_EQ(Qel_StringLength("a\x82"), 2);
   gQel_ShortStringsOK = 0;

@@ -52,8 +52,8 @@ TEST(AnyConvert, ToLong) {
     Any value;
     std::int32_t expected;
   } cases[] = {
-      {Any(-2.7), -2},          {Any(2.7), 2},       {str("12"), 12},
-      {Any(3.9f), 3},           {Any('A'), 65},      {Any(static_cast<short>(-7)), -7},
+      {Any(-2.7), -2},      {Any(2.7), 2},  {str("12"), 12},
+      {Any(3.9f), 3},       {Any('A'), 65}, {Any(static_cast<short>(-7)), -7},
       {Any(1e12), INT_MIN},
   };
   for (const Case &c : cases)
@@ -114,8 +114,7 @@ TEST(AnyConvert, ToPointer) {
   // An array held as its class is recognised by its element type.
   Any asClass(kQelTypeArray, longs);
   EXPECT_EQ(Qel_AnyToPointer(bits(asClass), kQelLongArray1), reinterpret_cast<char *>(longs));
-  EXPECT_EQ(Qel_AnyToPointer(bits(Any(kQelTypeObject, static_cast<cQelObject *>(nullptr))),
-                             kQelTypeArray),
+  EXPECT_EQ(Qel_AnyToPointer(bits(Any(kQelTypeObject, static_cast<cQelObject *>(nullptr))), kQelTypeArray),
             nullptr);
 }
 
@@ -152,16 +151,11 @@ TEST(AnyCompare, Table) {
     short equalityOnly;
     short expected;
   } cases[] = {
-      {Any(), str(""), 1, 0},
-      {str(""), Any(), 1, 0},
-      {Any(), Any(0), 1, -1},
-      {Any(0), Any(), 1, -1},
-      {Any('\3'), Any(3), 1, 0},
-      {Any(1), Any(2.5), 0, -1},
-      {Any(2.5f), Any(2), 0, 1},
-      {Any(zero / zero), Any(1.0), 0, -1},
-      {str("abc"), str("abd"), 0, -1},
-      {str("b"), str("a"), 1, 1},
+      {Any(), str(""), 1, 0},          {str(""), Any(), 1, 0},
+      {Any(), Any(0), 1, -1},          {Any(0), Any(), 1, -1},
+      {Any('\3'), Any(3), 1, 0},       {Any(1), Any(2.5), 0, -1},
+      {Any(2.5f), Any(2), 0, 1},       {Any(zero / zero), Any(1.0), 0, -1},
+      {str("abc"), str("abd"), 0, -1}, {str("b"), str("a"), 1, 1},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Qel_CompareAnys(bits(c.x), bits(c.y), c.equalityOnly), c.expected)
@@ -177,7 +171,8 @@ TEST(AnyCompare, Table) {
   // Arrays are reference-like whatever is registered.
   cQelArray *array = Qel_Array(kQelTypeLong, 1);
   EXPECT_EQ(Qel_CompareAnys(bits(Any(kQelLongArray1, array)), bits(Any(kQelLongArray1, array)), 1), 0);
-  EXPECT_EQ(Qel_CompareAnys(bits(Any(kQelLongArray1, static_cast<cQelObject *>(nullptr))), bits(Any()), 1), 0);
+  EXPECT_EQ(Qel_CompareAnys(bits(Any(kQelLongArray1, static_cast<cQelObject *>(nullptr))), bits(Any()), 1),
+            0);
   EXPECT_EQ(raised([] { Qel_CompareAnys(bits(str("a")), bits(Any(1)), 0); }),
             "Attempt to compare string with long data");
   EXPECT_EQ(raised([] { Qel_CompareAnys(bits(Any(1.0)), bits(str("a")), 1); }),

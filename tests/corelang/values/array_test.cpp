@@ -37,8 +37,7 @@ TEST(ArrayCreate, ZeroExtentMakesAnEmptyArray) {
   EXPECT_EQ(a->nElements(), 0);
   EXPECT_EQ(raised([] { Qel_Array(kQelTypeLong, 2, 3, -1, 0); }),
             "Illegal second dimension [-1] for array creation");
-  EXPECT_EQ(raised([] { Qel_Array(kQelTypeLong, -4); }),
-            "Illegal first dimension [-4] for array creation");
+  EXPECT_EQ(raised([] { Qel_Array(kQelTypeLong, -4); }), "Illegal first dimension [-4] for array creation");
   EXPECT_EQ(raised([] { Qel_Array(kQelTypeVoid, 1); }).rfind("Assert failed in array", 0), 0u);
 }
 
@@ -195,8 +194,7 @@ TEST(ArrayBounds, NegativeAndHighSubscriptsRaise) {
   const std::string oneD = "Array-reference [-1] out of bounds; array dimensions [3]";
   EXPECT_EQ(raised([&] { a->getLong(-1); }), oneD);
   EXPECT_EQ(raised([&] { a->set(9, -1); }), oneD);
-  EXPECT_EQ(raised([&] { a->getLong(3); }),
-            "Array-reference [3] out of bounds; array dimensions [3]");
+  EXPECT_EQ(raised([&] { a->getLong(3); }), "Array-reference [3] out of bounds; array dimensions [3]");
   cQelArray *grid = Qel_Array(kQelTypeDouble, 2, 2);
   EXPECT_EQ(raised([&] { grid->getDouble(0, -2); }),
             "Array-reference [0,-2] out of bounds; array dimensions [2,2]");
@@ -206,8 +204,7 @@ TEST(ArrayBounds, NegativeAndHighSubscriptsRaise) {
   EXPECT_EQ(raised([&] { cube->getLong(0, 0, -1); }),
             "Array-reference [0,0,-1] out of bounds; array dimensions [1,1,1]");
   cQelArray *empty = Qel_Array(kQelTypeLong, 0);
-  EXPECT_EQ(raised([&] { empty->getLong(0); }),
-            "Array-reference [0] out of bounds; array dimensions [0]");
+  EXPECT_EQ(raised([&] { empty->getLong(0); }), "Array-reference [0] out of bounds; array dimensions [0]");
   EXPECT_EQ(raised([&] { Qel_ArrayAccessError(a, -1, -1, -1); }), "<none>");
 }
 
@@ -217,8 +214,7 @@ TEST(ArrayBounds, SizesBeyondALongAreRefused) {
   EXPECT_EQ(raised([&] { a->adjustSize(INT32_MAX, 0, 0); }), kIllegalResize);
   EXPECT_EQ(raised([] { Qel_Array(kQelTypeDouble, INT32_MAX); }), kIllegalResize);
   cQelArray *c = chars("ab", 2);
-  EXPECT_EQ(raised([&] { c->copyFromString(Qel_CopyString("xy"), INT32_MAX - 1, 0, -1); }),
-            kIllegalResize);
+  EXPECT_EQ(raised([&] { c->copyFromString(Qel_CopyString("xy"), INT32_MAX - 1, 0, -1); }), kIllegalResize);
   EXPECT_EQ(raised([&] { c->copyFromArray(c, 0, INT32_MAX - 1, 2); }), kIllegalResize);
   EXPECT_EQ(a->mNext[0], 1);
   EXPECT_EQ(c->mNext[0], 2);

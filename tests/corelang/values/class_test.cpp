@@ -59,7 +59,8 @@ protected:
     Qel_InitStructFields(object, id);
     return object;
   }
-  template <typename T> T &field(cQelObject *object, std::int16_t offset) {
+  template <typename T>
+  T &field(cQelObject *object, std::int16_t offset) {
     return *reinterpret_cast<T *>(reinterpret_cast<char *>(object) + offset);
   }
 

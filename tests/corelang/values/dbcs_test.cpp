@@ -71,7 +71,8 @@ TEST_F(KanjiOn, MeasuresAndStepsByCharacter) {
   EXPECT_EQ(raised([] { Qel_KanjiByteLen("a\x82", 2); }),
             "String ends in the middle of a double byte character in kanjiByteLen()");
   // A trail byte equal to a searched single byte is never a match.
-  const char search[] = "\x82\x5c" "x\\";
+  const char search[] = "\x82\x5c"
+                        "x\\";
   EXPECT_EQ(kstrchr(search, '\\'), search + 3);
   EXPECT_EQ(kstrcmp("\x82\xa0", "\xa1"), 1);
   EXPECT_EQ(kstrcasecmp("Ab\x82\xa0", "aB\x82\xa0"), 0);

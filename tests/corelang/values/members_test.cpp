@@ -22,7 +22,8 @@ TEST(Members, ObjectFieldsAndMethodsAreRegistered) {
   cQelObject probe;
   cQelFieldSym *typeField = Qel_FieldSymLookup(cls, "myTypeID");
   ASSERT_NE(typeField, nullptr);
-  EXPECT_EQ(typeField->fsym_offset, reinterpret_cast<char *>(&probe.mTypeID) - reinterpret_cast<char *>(&probe));
+  EXPECT_EQ(typeField->fsym_offset,
+            reinterpret_cast<char *>(&probe.mTypeID) - reinterpret_cast<char *>(&probe));
   EXPECT_EQ(typeField->sym_datatype, kQelTypeShort);
   ASSERT_NE(Qel_FieldSymLookup(cls, "myObjectFlags"), nullptr);
   for (const char *name : {"asString", "callMethod", "objectFlags"})
@@ -39,10 +40,11 @@ TEST(Members, ArrayMembersCarryTheirDefaults) {
   cQelFieldSym *next2 = Qel_FieldSymLookup(cls, "myNext2");
   ASSERT_NE(next2, nullptr);
   EXPECT_EQ(next2->fsym_offset, reinterpret_cast<char *>(&probe->mNext[1]) - reinterpret_cast<char *>(probe));
-  const char *names[] = {"adjustSize", "contract", "dimensionality", "dimensions", "copy",
-                         "copyFromArray", "copyFromString", "copyToString", "expand", "expandFlags",
-                         "expandFlagsSet", "isEmpty", "nElements", "overExpand", "overExpandSet",
-                         "sort", "top", "top1", "top2", "top3"};
+  const char *names[] = {"adjustSize", "contract",      "dimensionality", "dimensions",
+                         "copy",       "copyFromArray", "copyFromString", "copyToString",
+                         "expand",     "expandFlags",   "expandFlagsSet", "isEmpty",
+                         "nElements",  "overExpand",    "overExpandSet",  "sort",
+                         "top",        "top1",          "top2",           "top3"};
   for (const char *name : names)
     EXPECT_NE(Qel_MethodLookup(cls, name), nullptr) << name;
   cQelProcSym *contract = Qel_MethodLookup(cls, "contract");

@@ -51,8 +51,7 @@ TEST(Object, CheckedIdentifiersAndHooksAreFaults) {
   EXPECT_TRUE(isAssert(raised([&] { Qel_SetObjectID(object, 1300); }), "object"));
   EXPECT_TRUE(isAssert(raised([&] { object->Mark(); }), "object"));
   EXPECT_TRUE(isAssert(raised([&] { object->Check(); }), "object"));
-  EXPECT_EQ(raised([&] { object->CompareTo(object); }),
-            "Abstract method cQelObject::CompareTo called");
+  EXPECT_EQ(raised([&] { object->CompareTo(object); }), "Abstract method cQelObject::CompareTo called");
   cQelObject *doomed = cQelObject::create();
   EXPECT_TRUE(isAssert(raised([doomed] { cQelObject::operator delete(doomed); }), "object"));
 }
@@ -79,10 +78,8 @@ TEST(Object, AutomationInterfaces) {
   EXPECT_EQ(object->GetTypeInfoCount(&count), kQelS_OK);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(object->GetTypeInfo(0, 0, &out), kQelE_NOTIMPL);
-  EXPECT_EQ(object->Invoke(1, kQelIID_NULL, 0, 0x10, nullptr, nullptr, nullptr, nullptr),
-            kQelE_INVALIDARG);
-  EXPECT_EQ(object->Invoke(1, other, 0, 1, nullptr, nullptr, nullptr, nullptr),
-            kQelDISP_E_UNKNOWNINTERFACE);
+  EXPECT_EQ(object->Invoke(1, kQelIID_NULL, 0, 0x10, nullptr, nullptr, nullptr, nullptr), kQelE_INVALIDARG);
+  EXPECT_EQ(object->Invoke(1, other, 0, 1, nullptr, nullptr, nullptr, nullptr), kQelDISP_E_UNKNOWNINTERFACE);
   EXPECT_EQ(object->Invoke(0x7FFF, kQelIID_NULL, 0, 1, nullptr, nullptr, nullptr, nullptr),
             kQelDISP_E_MEMBERNOTFOUND);
 }

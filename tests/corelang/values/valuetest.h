@@ -9,7 +9,8 @@
 #include "corelang/exception.h"
 
 // The text of the error the body raises, or "<none>".
-template <typename F> std::string raised(F &&body) {
+template <typename F>
+std::string raised(F &&body) {
   cQelException *e = Qel_Protect(body);
   return e ? std::string(e->GetText()) : std::string("<none>");
 }

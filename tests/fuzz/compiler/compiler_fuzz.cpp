@@ -1,6 +1,8 @@
 // Fuzzes the parser and the compiler with arbitrary source text: every input
 // must compile or end in a compile error, never crash, and must leave the
 // parser without stacks or a carried token.
+#include "../../corelang/parser/testtypes.h"
+#include "../../support/lexreset.h"
 #include "corelang/any.h"
 #include "corelang/compiler.h"
 #include "corelang/compstate.h"
@@ -10,13 +12,11 @@
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
-#include "corelang/langmain.h"
 #include "corelang/langexec.h"
+#include "corelang/langmain.h"
 #include "corelang/lex.h"
 #include "corelang/parser.h"
 #include "corelang/symbol.h"
-#include "../../corelang/parser/testtypes.h"
-#include "../../support/lexreset.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   gQel_KanjiMode = (data[0] >> 4) & 1;
   std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);
   std::size_t nul = rest.find('\0');
-  std::string pictureText = nul == std::string::npos ? std::string("DD-MON-YYYY HH24:MI:SS.S") : rest.substr(0, nul);
+  std::string pictureText =
+      nul == std::string::npos ? std::string("DD-MON-YYYY HH24:MI:SS.S") : rest.substr(0, nul);
   std::string textText = nul == std::string::npos ? rest : rest.substr(nul + 1);
   textText = textText.c_str(); // a text ends at its first NUL
   auto picture = heapText(pictureText);

@@ -40,7 +40,8 @@ bool run(std::string text) {
 // Reads every record of an open table, as values and as text, with the
 // methods both classes have.
 std::string readProcedure(const char *name, const char *type) {
-  return std::string("void ") + name + "(" + type + " t) {\n"
+  return std::string("void ") + name + "(" + type +
+         " t) {\n"
          "  long k = 0; any[*] r = t.firstRecord();\n"
          "  while (r != NIL && k < 2000) { r = t.nextRecord(); k++; }\n"
          "  string s = t.firstTextRecord(); k = 0;\n"
@@ -48,16 +49,15 @@ std::string readProcedure(const char *name, const char *type) {
          "}\n";
 }
 
-const char kReader[] =
-    "void dbFuzz(string n) {\n"
-    "  cException e;\n"
-    "  cdDBase t = new cdDBase();\n"
-    "  try { if (t.open(n)) dbFuzzTable(t); } catch e { }\n"
-    "  if (t.isOpen()) t.close();\n"
-    "  cdDBaseReader q = new cdDBaseReader();\n"
-    "  try { if (q.open(n)) { q.updateTime(); dbFuzzReader(q); } } catch e { }\n"
-    "  if (q.isOpen()) q.close();\n"
-    "}\n";
+const char kReader[] = "void dbFuzz(string n) {\n"
+                       "  cException e;\n"
+                       "  cdDBase t = new cdDBase();\n"
+                       "  try { if (t.open(n)) dbFuzzTable(t); } catch e { }\n"
+                       "  if (t.isOpen()) t.close();\n"
+                       "  cdDBaseReader q = new cdDBaseReader();\n"
+                       "  try { if (q.open(n)) { q.updateTime(); dbFuzzReader(q); } } catch e { }\n"
+                       "  if (q.isOpen()) q.close();\n"
+                       "}\n";
 
 } // namespace
 

@@ -88,7 +88,11 @@ TEST(BuiltinRegistration, CoreEnumerationsExistOnceWithTheirValues) {
       {"cReturnStatus", gQel_ReturnStatusID, {{"cSuccess", 1}, {"cFailure", 0}, {"cAlmostSuccess", 2}}},
       {"cMajExceptCode",
        gQel_MajorExceptID,
-       {{"cMajExNone", 0}, {"cMajExCompile", 1}, {"cMajExRuntime", 2}, {"cMajExInterrupt", 3}, {"cMajExUser", 5}}},
+       {{"cMajExNone", 0},
+        {"cMajExCompile", 1},
+        {"cMajExRuntime", 2},
+        {"cMajExInterrupt", 3},
+        {"cMajExUser", 5}}},
       {"cMinExceptCode",
        gQel_MinorExceptID,
        {{"cMinExUndefined", 0},
@@ -118,12 +122,31 @@ TEST(BuiltinRegistration, CoreEnumerationsExistOnceWithTheirValues) {
 }
 
 TEST(BuiltinRegistration, ScriptGlobalsInOrderWithTheirAccess) {
-  expectInOrder(Qel_GlobalSymsHead(),
-                {"cTraceAll", "cTraceNone", "cShowConsole", "cTracePrinter", "cTraceOracle", "cMemParanoia",
-                 "cMemCollectPreCheck", "cMemCollectPostCheck", "cMemCollectMessages", "cMemSoloAllocMessages",
-                 "cLoggingOutput", "cConditionResult", "cProfilerOn", "cUserPreferences", "cUseDefaultMessage",
-                 "cNargs", "cArguments", "cUserCLSIDOffset", "cProductVersionNumber", "cwCopyToClipboardUnsafe",
-                 "cTracingCalls", "cTracingEvents", "cMemNoCollect", "cMemNoClobber", "cShowLogo"});
+  expectInOrder(Qel_GlobalSymsHead(), {"cTraceAll",
+                                       "cTraceNone",
+                                       "cShowConsole",
+                                       "cTracePrinter",
+                                       "cTraceOracle",
+                                       "cMemParanoia",
+                                       "cMemCollectPreCheck",
+                                       "cMemCollectPostCheck",
+                                       "cMemCollectMessages",
+                                       "cMemSoloAllocMessages",
+                                       "cLoggingOutput",
+                                       "cConditionResult",
+                                       "cProfilerOn",
+                                       "cUserPreferences",
+                                       "cUseDefaultMessage",
+                                       "cNargs",
+                                       "cArguments",
+                                       "cUserCLSIDOffset",
+                                       "cProductVersionNumber",
+                                       "cwCopyToClipboardUnsafe",
+                                       "cTracingCalls",
+                                       "cTracingEvents",
+                                       "cMemNoCollect",
+                                       "cMemNoClobber",
+                                       "cShowLogo"});
   auto global = [](const char *name) {
     std::vector<cQelSym *> found = named(Qel_GlobalSymsHead(), name);
     return found.size() == 1 ? static_cast<cQelGlobalSym *>(found[0]) : nullptr;
@@ -148,12 +171,14 @@ TEST(BuiltinRegistration, MathEntriesThenFunctionsInOrder) {
   std::vector<std::string> order;
   for (int i = 0; i < gQel_MathEntryCount; ++i)
     order.push_back(gQel_MathEntries[i].name);
-  for (const char *n : {"strlen", "repeatchar", "sprintf", "strfind", "strrfind", "strcmp", "strncmp", "strcpy",
-                        "strncpy", "strext", "strloc", "strrloc", "printf", "cArrayCat", "cArrayCatSep", "cToUpper",
-                        "cToLower", "cTrimString", "cInitCap", "cReplaceString", "cPrettyPrint", "cC2S",
-                        "cEscapeChars", "cExecOSCommand", "cGetTime", "cCompileString", "getenv", "cCollect",
-                        "cMemAllocated", "cPrefsDir", "cEndLog", "cListCodeSpaces", "cGetFilenames", "cVersion",
-                        "cLongToObject", "getpid", "cPrintStack"})
+  for (const char *n :
+       {"strlen",     "repeatchar",      "sprintf",       "strfind",  "strrfind",      "strcmp",
+        "strncmp",    "strcpy",          "strncpy",       "strext",   "strloc",        "strrloc",
+        "printf",     "cArrayCat",       "cArrayCatSep",  "cToUpper", "cToLower",      "cTrimString",
+        "cInitCap",   "cReplaceString",  "cPrettyPrint",  "cC2S",     "cEscapeChars",  "cExecOSCommand",
+        "cGetTime",   "cCompileString",  "getenv",        "cCollect", "cMemAllocated", "cPrefsDir",
+        "cEndLog",    "cListCodeSpaces", "cGetFilenames", "cVersion", "cLongToObject", "getpid",
+        "cPrintStack"})
     order.push_back(n);
   expectInOrder(Qel_CppProcSymsHead(), order);
   EXPECT_EQ(gQel_MathEntryCount, 24);
@@ -238,7 +263,8 @@ TEST(BuiltinRegistration, LoadLibraryUndoesTheWholeCallOnAFailure) {
   EXPECT_EQ(Qel_UnloadLibraries(arguments({Any(static_cast<const char *>(goodText))})), 1);
   EXPECT_EQ(Qel_LocateCodeSpace(good.c_str(), nullptr), 0);
   EXPECT_EQ(gQel_DLLCount, before);
-  cQelException *e = Qel_Protect([&] { Qel_UnloadLibraries(arguments({Any(static_cast<const char *>(goodText))})); });
+  cQelException *e =
+      Qel_Protect([&] { Qel_UnloadLibraries(arguments({Any(static_cast<const char *>(goodText))})); });
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(std::string(e->GetText()), "CodeSpace '" + good + "' is not loaded");
   // And it loads again.

@@ -77,12 +77,12 @@ TEST_F(ChooseColorTest, ArrowKeysMoveOverBothGridsAndReturnChooses) {
   custom[0] = RGB(10, 20, 30);
   custom[15] = RGB(40, 50, 60);
   const Case cases[] = {
-      {RGB(255, 0, 0), CC_RGBINIT, {VK_RIGHT}, RGB(255, 128, 0)},        // from red to orange
-      {0, 0, {VK_UP}, RGB(64, 0, 0)},                                    // black is the first grey
-      {0, 0, {VK_DOWN}, RGB(10, 20, 30)},                                // into the custom rows
-      {0, 0, {VK_LEFT, VK_DOWN, VK_DOWN}, RGB(40, 50, 60)},              // wrapping left
-      {RGB(12, 34, 56), CC_RGBINIT, {}, RGB(12, 34, 56)},                // no cell: unchanged
-      {RGB(12, 34, 56), CC_RGBINIT, {VK_DOWN}, RGB(255, 140, 140)},      // no cell: the first
+      {RGB(255, 0, 0), CC_RGBINIT, {VK_RIGHT}, RGB(255, 128, 0)},   // from red to orange
+      {0, 0, {VK_UP}, RGB(64, 0, 0)},                               // black is the first grey
+      {0, 0, {VK_DOWN}, RGB(10, 20, 30)},                           // into the custom rows
+      {0, 0, {VK_LEFT, VK_DOWN, VK_DOWN}, RGB(40, 50, 60)},         // wrapping left
+      {RGB(12, 34, 56), CC_RGBINIT, {}, RGB(12, 34, 56)},           // no cell: unchanged
+      {RGB(12, 34, 56), CC_RGBINIT, {VK_DOWN}, RGB(255, 140, 140)}, // no cell: the first
   };
   for (const Case &c : cases) {
     cc.rgbResult = c.initial;

@@ -5,8 +5,8 @@
 
 #include "support/dialogscript.h"
 #include "win32/testharness.h"
-#include "win32/windlg.h"
 #include "win32/winbutton.h"
+#include "win32/windlg.h"
 
 #include <functional>
 #include <string>
@@ -65,7 +65,8 @@ TEST_F(DialogTest, TemplateEightHundredRunsModallyOverADisabledOwner) {
       EXPECT_NE(GetDlgItem(dlg, id), nullptr) << id;
     clickItem(dlg, 803);
   });
-  EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(800), owner, alertProc, reinterpret_cast<LPARAM>(&seen)), 2);
+  EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(800), owner, alertProc, reinterpret_cast<LPARAM>(&seen)),
+            2);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(seen.text, "Hello");
@@ -93,15 +94,17 @@ TEST_F(DialogTest, KeysPressTheDefaultAndCancelButtons) {
         SendMessage(GetDlgItem(dlg, c.defaultId), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
       harness.keyPress(c.key);
     });
-    EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen)),
-              c.result)
+    EXPECT_EQ(
+        DialogBoxParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen)),
+        c.result)
         << c.key << " " << c.defaultId;
   }
 }
 
 TEST_F(DialogTest, TabMovesAlongTheTabStops) {
   Seen seen;
-  HWND dlg = CreateDialogParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen));
+  HWND dlg =
+      CreateDialogParam(nullptr, MAKEINTRESOURCE(800), nullptr, alertProc, reinterpret_cast<LPARAM>(&seen));
   ASSERT_NE(dlg, nullptr);
   EXPECT_FALSE(IsWindowVisible(dlg)) << "template 800 is not WS_VISIBLE";
   ShowWindow(dlg, SW_SHOW);
@@ -121,7 +124,7 @@ TEST_F(DialogTest, TabMovesAlongTheTabStops) {
 TEST_F(DialogTest, MessageBoxAnswers) {
   struct Case {
     UINT type;
-    UINT key;     // 0: click the button `click`
+    UINT key; // 0: click the button `click`
     int click;
     int expected;
   };

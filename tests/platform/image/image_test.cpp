@@ -21,7 +21,8 @@
 namespace {
 
 std::string scratch(const std::string &name) {
-  return (std::filesystem::temp_directory_path() / ("dvimage-" + std::to_string(getpid()) + "-" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("dvimage-" + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 // A picture of a red left half and a blue right half.
@@ -108,7 +109,8 @@ struct Read {
 TEST(ImageLayer, ReadsPngBmpGifAndJpeg) {
   const int w = 40, h = 30;
   std::vector<unsigned char> p = halves(w, h);
-  const std::string png = scratch("a.png"), bmp = scratch("a.bmp"), gif = scratch("a.gif"), jpg = scratch("a.jpg");
+  const std::string png = scratch("a.png"), bmp = scratch("a.bmp"), gif = scratch("a.gif"),
+                    jpg = scratch("a.jpg");
   ASSERT_TRUE(stbi_write_png(png.c_str(), w, h, 3, p.data(), w * 3));
   ASSERT_TRUE(stbi_write_bmp(bmp.c_str(), w, h, 3, p.data()));
   ASSERT_TRUE(stbi_write_jpg(jpg.c_str(), w, h, 3, p.data(), 95));
@@ -145,7 +147,8 @@ TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
     bytes[18 + 4 * i] = static_cast<char>(0x86);
     bytes[19 + 4 * i] = static_cast<char>(0xA0);
   }
-  EXPECT_EQ(image::readMemory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &w, &h), nullptr);
+  EXPECT_EQ(image::readMemory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &w, &h),
+            nullptr);
   EXPECT_EQ(w, -1);
   // Truncated JPEG and PNG data fail without harm at every length.
   std::vector<unsigned char> small = halves(16, 8);

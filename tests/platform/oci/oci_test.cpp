@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // One connection: environment, error, server, service context and session.
 struct Connection {
   oci::Env *env = nullptr;
@@ -33,7 +32,8 @@ struct Connection {
     oci::HandleAlloc(env, reinterpret_cast<void **>(&srv), oci::kHtypeServer);
     oci::HandleAlloc(env, reinterpret_cast<void **>(&svc), oci::kHtypeSvcCtx);
     oci::HandleAlloc(env, reinterpret_cast<void **>(&usr), oci::kHtypeSession);
-    oci::sword rc = oci::ServerAttach(srv, err, database.c_str(), static_cast<std::int32_t>(database.size()), 0);
+    oci::sword rc =
+        oci::ServerAttach(srv, err, database.c_str(), static_cast<std::int32_t>(database.size()), 0);
     if (rc != oci::kSuccess)
       return rc;
     oci::AttrSet(svc, oci::kHtypeSvcCtx, srv, 0, oci::kAttrServer, err);
@@ -46,8 +46,11 @@ struct Connection {
   ~Connection() {
     if (usr && svc)
       oci::SessionEnd(svc, err, usr, 0);
-    for (auto [h, t] : {std::pair<void *, std::uint32_t>{usr, oci::kHtypeSession}, {srv, oci::kHtypeServer},
-                        {svc, oci::kHtypeSvcCtx}, {err, oci::kHtypeError}, {env, oci::kHtypeEnv}})
+    for (auto [h, t] : {std::pair<void *, std::uint32_t>{usr, oci::kHtypeSession},
+                        {srv, oci::kHtypeServer},
+                        {svc, oci::kHtypeSvcCtx},
+                        {err, oci::kHtypeError},
+                        {env, oci::kHtypeEnv}})
       if (h)
         oci::HandleFree(h, t);
   }
@@ -83,15 +86,17 @@ struct Connection {
 void insertNumbers(Connection &c, int count) {
   ASSERT_EQ(c.run("create table t (n number(4), name varchar2(10))"), 0);
   oci::Stmt *s = c.statement();
-  ASSERT_EQ(oci::StmtPrepare(s, c.err, "insert into t values (:n, :name)", 0, oci::kNtvSyntax, 0), oci::kSuccess);
+  ASSERT_EQ(oci::StmtPrepare(s, c.err, "insert into t values (:n, :name)", 0, oci::kNtvSyntax, 0),
+            oci::kSuccess);
   std::int32_t n = 0;
   char name[16];
   std::int16_t nullIndicator = 0;
   oci::Bind *b1 = nullptr, *b2 = nullptr;
-  ASSERT_EQ(oci::BindByName(s, &b1, c.err, ":n", -1, &n, 4, oci::kExtInt, nullptr, nullptr, nullptr, 0, nullptr, 0),
-            oci::kSuccess);
-  ASSERT_EQ(oci::BindByName(s, &b2, c.err, "name", -1, name, sizeof name, oci::kExtString, &nullIndicator, nullptr,
-                            nullptr, 0, nullptr, 0),
+  ASSERT_EQ(
+      oci::BindByName(s, &b1, c.err, ":n", -1, &n, 4, oci::kExtInt, nullptr, nullptr, nullptr, 0, nullptr, 0),
+      oci::kSuccess);
+  ASSERT_EQ(oci::BindByName(s, &b2, c.err, "name", -1, name, sizeof name, oci::kExtString, &nullIndicator,
+                            nullptr, nullptr, 0, nullptr, 0),
             oci::kSuccess);
   for (n = 1; n <= count; ++n) {
     std::snprintf(name, sizeof name, "N%d", n);
@@ -117,7 +122,8 @@ Fetched fetchAll(Connection &c, int batch) {
   std::vector<std::int16_t> ind(values.size());
   std::vector<std::uint16_t> rlen(values.size()), rcode(values.size());
   oci::Define *d = nullptr;
-  oci::DefineByPos(s, &d, c.err, 1, values.data(), 8, oci::kExtFloat, ind.data(), rlen.data(), rcode.data(), 0);
+  oci::DefineByPos(s, &d, c.err, 1, values.data(), 8, oci::kExtFloat, ind.data(), rlen.data(), rcode.data(),
+                   0);
   oci::StmtExecute(c.svc, s, c.err, 0, 0, 0);
   std::uint32_t before = 0;
   for (;;) {
@@ -221,8 +227,8 @@ TEST(OciLayer, DefinedBuffersAreNeverOverrun) {
   std::int16_t ind[3] = {};
   std::uint16_t rlen[3] = {}, rcode[3] = {};
   oci::Define *d = nullptr;
-  oci::DefineByPos(s, &d, c.err, 1, longBuffer.data(), kLong + 4, oci::kExtLongVarchar, &ind[0], &rlen[0], &rcode[0],
-                   0);
+  oci::DefineByPos(s, &d, c.err, 1, longBuffer.data(), kLong + 4, oci::kExtLongVarchar, &ind[0], &rlen[0],
+                   &rcode[0], 0);
   oci::DefineByPos(s, &d, c.err, 2, text, 6, oci::kExtString, &ind[1], &rlen[1], &rcode[1], 0);
   oci::DefineByPos(s, &d, c.err, 3, raw, 4, oci::kExtRaw, &ind[2], &rlen[2], &rcode[2], 0);
   ASSERT_EQ(oci::StmtExecute(c.svc, s, c.err, 0, 0, 0), oci::kSuccess);
@@ -252,9 +258,10 @@ TEST(OciLayer, RawBindsSendTheirOwnLengthAndDatesTheirText) {
   std::uint16_t rawLength = 3;
   const unsigned char date[7] = {120, 124, 2, 29, 14, 31, 60}; // 2024-02-29 13:30:59
   oci::Bind *b = nullptr;
-  oci::BindByName(s, &b, c.err, ":r", -1, raw, sizeof raw, oci::kExtRaw, nullptr, &rawLength, nullptr, 0, nullptr, 0);
-  oci::BindByName(s, &b, c.err, ":d", -1, const_cast<unsigned char *>(date), 7, oci::kExtDate, nullptr, nullptr,
-                  nullptr, 0, nullptr, 0);
+  oci::BindByName(s, &b, c.err, ":r", -1, raw, sizeof raw, oci::kExtRaw, nullptr, &rawLength, nullptr, 0,
+                  nullptr, 0);
+  oci::BindByName(s, &b, c.err, ":d", -1, const_cast<unsigned char *>(date), 7, oci::kExtDate, nullptr,
+                  nullptr, nullptr, 0, nullptr, 0);
   ASSERT_EQ(oci::StmtExecute(c.svc, s, c.err, 1, 0, 0), oci::kSuccess) << c.errorText();
   oci::StmtPrepare(s, c.err, "select length(r), d from t", 0, oci::kNtvSyntax, 0);
   double length = 0;
@@ -271,8 +278,8 @@ TEST(OciLayer, RawBindsSendTheirOwnLengthAndDatesTheirText) {
   // A date that does not exist is refused, not stored.
   const unsigned char bad[7] = {120, 123, 2, 30, 1, 1, 1};
   oci::StmtPrepare(s, c.err, "insert into t values (null, :d)", 0, oci::kNtvSyntax, 0);
-  oci::BindByName(s, &b, c.err, ":d", -1, const_cast<unsigned char *>(bad), 7, oci::kExtDate, nullptr, nullptr,
-                  nullptr, 0, nullptr, 0);
+  oci::BindByName(s, &b, c.err, ":d", -1, const_cast<unsigned char *>(bad), 7, oci::kExtDate, nullptr,
+                  nullptr, nullptr, 0, nullptr, 0);
   EXPECT_EQ(oci::StmtExecute(c.svc, s, c.err, 1, 0, 0), oci::kError);
   EXPECT_EQ(c.errorCode(), 1841);
   oci::HandleFree(s, oci::kHtypeStmt);
@@ -285,7 +292,8 @@ TEST(OciLayer, StaleAndForeignHandlesAreRefused) {
   oci::Stmt *s = c.statement();
   ASSERT_EQ(oci::HandleFree(s, oci::kHtypeStmt), oci::kSuccess);
   EXPECT_EQ(oci::StmtPrepare(s, c.err, "select 1", 0, oci::kNtvSyntax, 0), oci::kInvalidHandle);
-  EXPECT_EQ(oci::StmtFetch(reinterpret_cast<oci::Stmt *>(c.err), c.err, 1, oci::kFetchNext, 0), oci::kInvalidHandle);
+  EXPECT_EQ(oci::StmtFetch(reinterpret_cast<oci::Stmt *>(c.err), c.err, 1, oci::kFetchNext, 0),
+            oci::kInvalidHandle);
   int local = 0;
   EXPECT_EQ(oci::HandleFree(&local, oci::kHtypeStmt), oci::kInvalidHandle);
   // Freeing the environment frees what was made under it.

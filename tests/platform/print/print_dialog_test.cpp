@@ -64,7 +64,8 @@ TEST_F(PrintDialog, OffersTheProgramsRangeAndReturnsTheChoice) {
     from = itemText(dlg, IDC_FROMPAGE);
     to = itemText(dlg, IDC_TOPAGE);
     SetDlgItemText(dlg, IDC_PRINTFILE, "/tmp/out.pdf");
-    SendDlgItemMessage(dlg, IDC_PAPER, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("A5"));
+    SendDlgItemMessage(dlg, IDC_PAPER, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>("A5"));
     click(dlg, IDC_LANDSCAPE);
     click(dlg, IDC_PAGERANGE);
     click(dlg, IDOK);

@@ -2,9 +2,9 @@
 // they write, read back with poppler-utils.
 #include <gtest/gtest.h>
 
+#include "support/command.h"
 #include "win32/gdi.h"
 #include "win32/winprint.h"
-#include "support/command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +25,8 @@ class PrinterDC : public ::testing::Test {
 protected:
   void SetUp() override {
     dvwin::setSystemPrintersEnabled(false);
-    path = ::testing::TempDir() + "print_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
+    path = ::testing::TempDir() + "print_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           ".pdf";
     std::filesystem::remove(path);
   }
   void TearDown() override {
@@ -94,7 +95,8 @@ TEST_F(PrinterDC, ThreePagesMakeAPdfOfThreePagesOfThePaperChosen) {
   // Page 2 at 100 dpi: a red bar from 1 to 3 inches across, 1 to 2 down.
   auto pixel = [&](int x, int y) {
     std::string crop = " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W 1 -H 1 '";
-    std::string rgb = commandOutput("pdftoppm -f 2 -l 2 -r 100" + crop + path + "' | tail -c 3 | od -An -tu1");
+    std::string rgb =
+        commandOutput("pdftoppm -f 2 -l 2 -r 100" + crop + path + "' | tail -c 3 | od -An -tu1");
     int r = -1, g = -1, b = -1;
     std::sscanf(rgb.c_str(), "%d %d %d", &r, &g, &b);
     return (r / 16) << 8 | (g / 16) << 4 | b / 16;

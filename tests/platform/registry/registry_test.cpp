@@ -11,8 +11,8 @@
 
 // The window layer defines some of the same result codes; both headers
 // must go together.
-#include "win32/winuser.h"
 #include "registry/registry.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -95,11 +95,13 @@ TEST_F(Registry, KeysAndValuesAreEnumeratedInOrder) {
         "\"z\"=\"2\"\n");
   char name[64];
   uint32_t size = sizeof name;
-  ASSERT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
   EXPECT_STREQ(name, "A");
   EXPECT_EQ(size, 1u);
   size = sizeof name;
-  ASSERT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 1, name, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
   EXPECT_STREQ(name, "b"); // the parent of a key named in the file exists
   size = sizeof name;
   EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 2, name, &size, nullptr, nullptr, nullptr, nullptr),

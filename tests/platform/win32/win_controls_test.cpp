@@ -14,21 +14,25 @@ using namespace wintest;
 
 namespace {
 
-std::vector<std::pair<int, int>> commands;  // (id, code) of WM_COMMAND
+std::vector<std::pair<int, int>> commands; // (id, code) of WM_COMMAND
 std::vector<DRAWITEMSTRUCT> drawn;
-std::vector<std::pair<int, int>> scrolls;  // (code, position) of WM_VSCROLL
+std::vector<std::pair<int, int>> scrolls; // (code, position) of WM_VSCROLL
 HBRUSH staticBrush = nullptr;
 
 LRESULT CALLBACK parentProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_COMMAND) commands.push_back({LOWORD(wp), HIWORD(wp)});
-  if (m == WM_VSCROLL) scrolls.push_back({LOWORD(wp), short(HIWORD(wp))});
-  if (m == WM_DRAWITEM) drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
-  if (m == WM_CTLCOLORSTATIC && staticBrush) return reinterpret_cast<LRESULT>(staticBrush);
+  if (m == WM_COMMAND)
+    commands.push_back({LOWORD(wp), HIWORD(wp)});
+  if (m == WM_VSCROLL)
+    scrolls.push_back({LOWORD(wp), short(HIWORD(wp))});
+  if (m == WM_DRAWITEM)
+    drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT *>(lp));
+  if (m == WM_CTLCOLORSTATIC && staticBrush)
+    return reinterpret_cast<LRESULT>(staticBrush);
   return DefWindowProc(hw, m, wp, lp);
 }
 
 class Controls : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     commands.clear();
     drawn.clear();
@@ -39,10 +43,10 @@ class Controls : public ::testing::Test {
     h.runUntilIdle();
   }
   void TearDown() override {
-    if (staticBrush) DeleteObject(staticBrush);
+    if (staticBrush)
+      DeleteObject(staticBrush);
   }
-  HWND make(const char* cls, DWORD style, int x, int y, int w, int hgt, int id,
-            const char* text = "OK") {
+  HWND make(const char *cls, DWORD style, int x, int y, int w, int hgt, int id, const char *text = "OK") {
     HWND c = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, hgt, top,
                           reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
     EXPECT_NE(c, nullptr);
@@ -69,7 +73,7 @@ TEST_F(Controls, PushButtonClicksOnlyWhenReleasedInside) {
   // Dragged off before the release: no click, and the button pops back out.
   commands.clear();
   h.mouseDown(b, 5, 5);
-  h.runUntilIdle();  // the move goes where the capture is
+  h.runUntilIdle(); // the move goes where the capture is
   h.mouseMove(b, 100, 5);
   h.runUntilIdle();
   EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
@@ -98,12 +102,13 @@ TEST_F(Controls, CheckBoxesToggleOnlyWhenAutomatic) {
   HWND autoBox = make("button", BS_AUTOCHECKBOX, 10, 10, 100, 20, 1);
   HWND plain = make("button", BS_CHECKBOX, 10, 40, 100, 20, 2);
   HWND three = make("button", BS_AUTO3STATE, 10, 70, 100, 20, 3);
-  for (HWND c : {autoBox, plain, three}) h.click(c, 5, 5);
+  for (HWND c : {autoBox, plain, three})
+    h.click(c, 5, 5);
   h.runUntilIdle();
   EXPECT_EQ(SendMessage(autoBox, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessage(plain, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(SendMessage(three, BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(commands.size(), 3u);  // every kind reports the click
+  EXPECT_EQ(commands.size(), 3u); // every kind reports the click
   h.click(three, 5, 5);
   h.runUntilIdle();
   EXPECT_EQ(SendMessage(three, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
@@ -190,7 +195,7 @@ TEST_F(Controls, FontsAreKeptAndTheParentColoursTheBackground) {
 
 TEST_F(Controls, StaticTextAlignsAndWraps) {
   // The ink of the text: leftmost and rightmost dark columns of a row band.
-  auto inkSpan = [&](HWND w, int y0, int y1, int* left, int* right) {
+  auto inkSpan = [&](HWND w, int y0, int y1, int *left, int *right) {
     RECT r;
     GetWindowRect(w, &r);
     POINT p{r.left, r.top};
@@ -243,13 +248,13 @@ TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
   SetScrollPos(sb, SB_CTL, 500, TRUE);
   EXPECT_EQ(GetScrollPos(sb, SB_CTL), 100) << "clamped into the range";
   SetScrollPos(sb, SB_CTL, 0, TRUE);
-  h.click(sb, 10, 145);  // the lower arrow
+  h.click(sb, 10, 145); // the lower arrow
   h.runUntilIdle();
   std::vector<std::pair<int, int>> arrows = {{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}};
   EXPECT_EQ(scrolls, arrows);
   EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0) << "the owner moves the bar";
   scrolls.clear();
-  h.click(sb, 10, 110);  // the track below the thumb
+  h.click(sb, 10, 110); // the track below the thumb
   h.runUntilIdle();
   ASSERT_FALSE(scrolls.empty());
   EXPECT_EQ(scrolls[0].first, SB_PAGEDOWN);
@@ -279,8 +284,8 @@ TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
 }
 
 TEST_F(Controls, FrameBarsKeepTheirStateAndReportToTheirWindow) {
-  HWND child = CreateWindow("CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 120, 150,
-                            top, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("CtlParent", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 120, 150, top,
+                            nullptr, nullptr, nullptr);
   h.runUntilIdle();
   RECT c;
   GetClientRect(child, &c);
@@ -291,7 +296,7 @@ TEST_F(Controls, FrameBarsKeepTheirStateAndReportToTheirWindow) {
   EXPECT_EQ(GetScrollPos(child, SB_HORZ), 0) << "no horizontal bar";
   EXPECT_FALSE(SetScrollRange(child, SB_HORZ, 0, 10, TRUE));
   SetScrollPos(child, SB_VERT, 0, TRUE);
-  h.click(child, x, c.bottom - 5);  // the lower arrow
+  h.click(child, x, c.bottom - 5); // the lower arrow
   h.runUntilIdle();
   std::vector<std::pair<int, int>> arrows = {{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}};
   EXPECT_EQ(scrolls, arrows);
@@ -319,12 +324,12 @@ TEST_F(Controls, FrameBarsKeepTheirStateAndReportToTheirWindow) {
 TEST_F(Controls, ToolTipsShowAfterTheHoverDelay) {
   HWND b = make("BUTTON", BS_PUSHBUTTON, 10, 10, 60, 24, 1);
   HWND other = make("BUTTON", BS_PUSHBUTTON, 100, 10, 60, 24, 2);
-  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(tip, nullptr);
-  TOOLINFO ti{sizeof ti, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr,
-              const_cast<LPSTR>("Press me"), 0};
+  TOOLINFO ti{
+      sizeof ti, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr, const_cast<LPSTR>("Press me"),
+      0};
   ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
   EXPECT_FALSE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
   auto hover = [&](HWND over) {
@@ -350,8 +355,7 @@ TEST_F(Controls, ToolTipsShowAfterTheHoverDelay) {
   ti.lpszText = LPSTR_TEXTCALLBACK;
   SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
   char got[80] = "";
-  TOOLINFO query{sizeof query, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr,
-                 got, 0};
+  TOOLINFO query{sizeof query, TTF_IDISHWND, top, reinterpret_cast<UINT_PTR>(b), {}, nullptr, got, 0};
   SendMessage(tip, TTM_GETTEXT, 0, reinterpret_cast<LPARAM>(&query));
   EXPECT_STREQ(got, "") << "the owner answers nothing";
   SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
@@ -359,4 +363,4 @@ TEST_F(Controls, ToolTipsShowAfterTheHoverDelay) {
   DestroyWindow(tip);
 }
 
-}  // namespace
+} // namespace

@@ -29,8 +29,8 @@ protected:
     h.runUntilIdle();
   }
   HWND make(DWORD style, const char *text = "", int w = 200, int hgt = 24) {
-    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, w,
-                            hgt, top, reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
+    HWND e = CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, hgt,
+                            top, reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
     EXPECT_NE(e, nullptr);
     SetFocus(e);
     h.runUntilIdle();

@@ -10,15 +10,15 @@ using dvwin::MouseButton;
 namespace {
 
 class Input : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     log().clear();
     Harness::registerClass("Logged", loggingProc);
     Harness::registerClass("NoDbl", loggingProc, 0);
   }
   std::vector<UINT> buttons(HWND w) {
-    return messagesOf(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                          WM_RBUTTONUP, WM_MOUSEMOVE});
+    return messagesOf(
+        w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE});
   }
   Harness h;
 };
@@ -34,9 +34,9 @@ TEST_F(Input, DoubleClickOnlyWithinTheDoubleClickTime) {
   } cases[] = {{dbl - 1, 0, WM_LBUTTONDBLCLK},
                {dbl, 1, WM_LBUTTONDBLCLK},
                {dbl + 1, 0, WM_LBUTTONDOWN},
-               {10, 20, WM_LBUTTONDOWN}};  // moved too far
-  for (const Case& c : cases) {
-    h.clock().advance(1000);  // forget earlier clicks
+               {10, 20, WM_LBUTTONDOWN}}; // moved too far
+  for (const Case &c : cases) {
+    h.clock().advance(1000); // forget earlier clicks
     log().clear();
     h.click(w, 10, 10);
     h.clock().advance(c.gap);
@@ -48,7 +48,8 @@ TEST_F(Input, DoubleClickOnlyWithinTheDoubleClickTime) {
   // A third quick click starts a new pair.
   h.clock().advance(1000);
   log().clear();
-  for (int i = 0; i < 3; ++i) h.click(w, 5, 5);
+  for (int i = 0; i < 3; ++i)
+    h.click(w, 5, 5);
   h.runUntilIdle();
   EXPECT_EQ(countOf(w, WM_LBUTTONDBLCLK), 1);
   EXPECT_EQ(countOf(w, WM_LBUTTONDOWN), 2);
@@ -69,8 +70,7 @@ TEST_F(Input, NoDoubleClicksWithoutTheClassStyleOrAcrossButtons) {
   h.click(d, 10, 10);
   h.click(d, 10, 10, MouseButton::Right);
   h.runUntilIdle();
-  EXPECT_EQ(buttons(d), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
-                                           WM_RBUTTONUP}));
+  EXPECT_EQ(buttons(d), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
 }
 
 TEST_F(Input, CaptureRoutesTheMouseToItsWindow) {
@@ -121,11 +121,11 @@ TEST_F(Input, ClicksActivateAndFocusFollows) {
   h.runUntilIdle();
   EXPECT_EQ(GetActiveWindow(), a);
   EXPECT_EQ(GetFocus(), a);
-  EXPECT_EQ(messagesOf(nullptr, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS,
-                                 WM_SETFOCUS, WM_LBUTTONDOWN}),
-            (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE,
-                               WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN}));
-  for (auto& l : log())
+  EXPECT_EQ(messagesOf(nullptr, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS,
+                                 WM_LBUTTONDOWN}),
+            (std::vector<UINT>{WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATE,
+                               WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN}));
+  for (auto &l : log())
     if (l.msg == WM_ACTIVATE && l.hwnd == a) {
       EXPECT_EQ(LOWORD(l.wp), WA_CLICKACTIVE);
     }
@@ -149,7 +149,8 @@ TEST_F(Input, ClicksActivateAndFocusFollows) {
 TEST_F(Input, AHandlerCanRefuseActivationAndEatTheClick) {
   Harness::registerClass("Eats", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     log().push_back({hw, m, wp, lp});
-    if (m == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+    if (m == WM_MOUSEACTIVATE)
+      return MA_NOACTIVATEANDEAT;
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND eats = Harness::createTopLevel("Eats", 100, 100);
@@ -162,7 +163,7 @@ TEST_F(Input, AHandlerCanRefuseActivationAndEatTheClick) {
   h.runUntilIdle();
   EXPECT_EQ(GetActiveWindow(), other);
   EXPECT_EQ(countOf(eats, WM_LBUTTONDOWN), 0);
-  EXPECT_EQ(countOf(eats, WM_LBUTTONUP), 1);  // only the press is eaten
+  EXPECT_EQ(countOf(eats, WM_LBUTTONUP), 1); // only the press is eaten
 }
 
 TEST_F(Input, DisabledWindowsGetNoInputAndClickingThemBeeps) {
@@ -174,13 +175,13 @@ TEST_F(Input, DisabledWindowsGetNoInputAndClickingThemBeeps) {
   EXPECT_FALSE(EnableWindow(child, FALSE));
   EXPECT_EQ(countOf(child, WM_ENABLE), 1);
   EXPECT_FALSE(IsWindowEnabled(child));
-  EXPECT_EQ(GetFocus(), nullptr);  // the focus left with it
+  EXPECT_EQ(GetFocus(), nullptr); // the focus left with it
   EXPECT_EQ(SetFocus(child), nullptr);
   EXPECT_EQ(GetFocus(), nullptr);
   h.click(child, 5, 5);
   h.runUntilIdle();
   EXPECT_EQ(countOf(child, WM_LBUTTONDOWN), 0);
-  EXPECT_EQ(countOf(top, WM_LBUTTONDOWN), 1);  // the parent gets the click
+  EXPECT_EQ(countOf(top, WM_LBUTTONDOWN), 1); // the parent gets the click
   EnableWindow(top, FALSE);
   int beeps = Harness::beepCount();
   log().clear();
@@ -196,7 +197,7 @@ TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   h.runUntilIdle();
   h.keyDown(VK_SHIFT);
   EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
-  EXPECT_GE(GetKeyState(VK_SHIFT), 0);  // not retrieved yet
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0); // not retrieved yet
   h.runUntilIdle();
   EXPECT_LT(GetKeyState(VK_SHIFT), 0);
   h.keyUp(VK_SHIFT);
@@ -206,7 +207,7 @@ TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
   log().clear();
   h.keyDown(VK_MENU);
-  h.keyPress(VK_F4);  // Alt+F4 closes the window through its default procedure
+  h.keyPress(VK_F4); // Alt+F4 closes the window through its default procedure
   h.keyUp(VK_MENU);
   h.runUntilIdle();
   EXPECT_EQ(countOf(w, WM_SYSKEYDOWN), 2);
@@ -214,7 +215,7 @@ TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   EXPECT_FALSE(IsWindow(w));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -224,7 +225,8 @@ TEST_F(Input, AModalLoopEndsOnInputGivenWhenItWaits) {
   static bool done;
   done = false;
   Harness::registerClass("Modal", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (m == WM_LBUTTONUP) done = true;
+    if (m == WM_LBUTTONUP)
+      done = true;
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND w = Harness::createTopLevel("Modal", 100, 100);
@@ -245,10 +247,10 @@ TEST_F(Input, AModalLoopEndsOnInputGivenWhenItWaits) {
   h.onIdle(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
-HCURSOR gChildCursor = nullptr;  // what the "Busy" class sets over its client area
+HCURSOR gChildCursor = nullptr; // what the "Busy" class sets over its client area
 LRESULT CALLBACK busyProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_SETCURSOR && LOWORD(lp) == HTCLIENT) {
     SetCursor(gChildCursor);
@@ -256,7 +258,7 @@ LRESULT CALLBACK busyProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
   }
   return DefWindowProc(hw, m, wp, lp);
 }
-}  // namespace
+} // namespace
 
 // The mouse moving over a window asks it for a cursor: the default is its
 // class cursor, a procedure may set its own.

@@ -28,8 +28,8 @@ protected:
     h.runUntilIdle();
   }
   HWND make(DWORD style, std::vector<const char *> items, int hgt = 100) {
-    HWND l = CreateWindowEx(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | style,
-                            10, 10, 150, hgt, top, reinterpret_cast<HMENU>(intptr_t(3)), nullptr, nullptr);
+    HWND l = CreateWindowEx(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | style, 10,
+                            10, 150, hgt, top, reinterpret_cast<HMENU>(intptr_t(3)), nullptr, nullptr);
     EXPECT_NE(l, nullptr);
     for (const char *i : items)
       SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(i));

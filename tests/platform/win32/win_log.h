@@ -16,7 +16,7 @@ struct Logged {
   LPARAM lp;
 };
 
-inline std::vector<Logged>& log() {
+inline std::vector<Logged> &log() {
   static std::vector<Logged> l;
   return l;
 }
@@ -27,9 +27,9 @@ inline LRESULT CALLBACK loggingProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 // The messages of `hwnd` (all windows when null) among `interesting`, in order.
-inline std::vector<UINT> messagesOf(HWND hwnd, const std::vector<UINT>& interesting) {
+inline std::vector<UINT> messagesOf(HWND hwnd, const std::vector<UINT> &interesting) {
   std::vector<UINT> out;
-  for (auto& l : log())
+  for (auto &l : log())
     if ((!hwnd || l.hwnd == hwnd) &&
         std::find(interesting.begin(), interesting.end(), l.msg) != interesting.end())
       out.push_back(l.msg);
@@ -38,9 +38,10 @@ inline std::vector<UINT> messagesOf(HWND hwnd, const std::vector<UINT>& interest
 
 inline int countOf(HWND hwnd, UINT msg) {
   int n = 0;
-  for (auto& l : log())
-    if (l.hwnd == hwnd && l.msg == msg) ++n;
+  for (auto &l : log())
+    if (l.hwnd == hwnd && l.msg == msg)
+      ++n;
   return n;
 }
 
-}  // namespace wintest
+} // namespace wintest

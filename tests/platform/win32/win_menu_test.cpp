@@ -60,4 +60,4 @@ TEST(Menus, AGreyedCloseInTheSystemMenuKeepsTheWindowOpen) {
   EXPECT_FALSE(IsMenu(sys));
 }
 
-}  // namespace
+} // namespace

@@ -134,7 +134,8 @@ TEST_F(MenuLoop, TrackPopupMenuAnswersTheChoiceOrZero) {
   POINT at{0, 0};
   ClientToScreen(w, &at);
   steps.push_back([&] { clickScreen(centre(file, 5)); });
-  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_NONOTIFY, at.x + 20, at.y + 20, 0, w, nullptr), BOOL(kQuit));
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_NONOTIFY, at.x + 20, at.y + 20, 0, w, nullptr),
+            BOOL(kQuit));
   EXPECT_EQ(countOf(w, WM_INITMENUPOPUP), 0);
   steps.push_back([&] { h.keyPress(VK_ESCAPE); });
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, at.x + 20, at.y + 20, 0, w, nullptr), 0);

@@ -13,7 +13,7 @@ using namespace wintest;
 namespace {
 
 class Messages : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     log().clear();
     Harness::registerClass("Logged", loggingProc);
@@ -22,21 +22,18 @@ class Messages : public ::testing::Test {
 };
 
 TEST_F(Messages, CreateShowSizePaintCloseDestroyInOrder) {
-  const std::vector<UINT> life = {WM_NCCREATE, WM_CREATE,  WM_SIZE,     WM_MOVE,
-                                  WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS, WM_PAINT,
-                                  WM_CLOSE,    WM_DESTROY, WM_NCDESTROY};
+  const std::vector<UINT> life = {WM_NCCREATE, WM_CREATE, WM_SIZE,  WM_MOVE,    WM_SHOWWINDOW, WM_ACTIVATE,
+                                  WM_SETFOCUS, WM_PAINT,  WM_CLOSE, WM_DESTROY, WM_NCDESTROY};
   HWND w = Harness::createTopLevel("Logged", 200, 100);
   ASSERT_TRUE(w);
   h.runUntilIdle();
-  EXPECT_EQ(messagesOf(w, life),
-            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                               WM_ACTIVATE, WM_SETFOCUS, WM_PAINT}));
+  EXPECT_EQ(messagesOf(w, life), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                                                    WM_ACTIVATE, WM_SETFOCUS, WM_PAINT}));
   log().clear();
   MoveWindow(w, 10, 10, 300, 200, TRUE);
   h.runUntilIdle();
   EXPECT_EQ(messagesOf(w, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE, WM_PAINT}),
-            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE,
-                               WM_PAINT}));
+            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE, WM_PAINT}));
   RECT rc;
   GetClientRect(w, &rc);
   EXPECT_EQ(countOf(w, WM_SIZE), 1);
@@ -44,8 +41,7 @@ TEST_F(Messages, CreateShowSizePaintCloseDestroyInOrder) {
   PostMessage(w, WM_CLOSE, 0, 0);
   h.runUntilIdle();
   // Hiding the active window deactivates it before it is destroyed.
-  EXPECT_EQ(messagesOf(w, life),
-            (std::vector<UINT>{WM_CLOSE, WM_ACTIVATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(messagesOf(w, life), (std::vector<UINT>{WM_CLOSE, WM_ACTIVATE, WM_DESTROY, WM_NCDESTROY}));
   EXPECT_FALSE(IsWindow(w));
   EXPECT_EQ(GetActiveWindow(), nullptr);
   EXPECT_EQ(GetFocus(), nullptr);
@@ -61,20 +57,21 @@ TEST_F(Messages, ChildrenAreNotifiedAndDestroyedParentFirstThenChildFirst) {
   EXPECT_EQ(GetDlgCtrlID(grandchild), 8);
   EXPECT_TRUE(IsChild(top, grandchild));
   bool notified = false;
-  for (auto& l : log())
-    if (l.hwnd == top && l.msg == WM_PARENTNOTIFY && LOWORD(l.wp) == WM_CREATE &&
-        HIWORD(l.wp) == 7 && reinterpret_cast<HWND>(l.lp) == child)
+  for (auto &l : log())
+    if (l.hwnd == top && l.msg == WM_PARENTNOTIFY && LOWORD(l.wp) == WM_CREATE && HIWORD(l.wp) == 7 &&
+        reinterpret_cast<HWND>(l.lp) == child)
       notified = true;
   EXPECT_TRUE(notified);
 
   log().clear();
   DestroyWindow(top);
   std::vector<std::pair<HWND, UINT>> order;
-  for (auto& l : log())
-    if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) order.push_back({l.hwnd, l.msg});
-  std::vector<std::pair<HWND, UINT>> expected = {
-      {top, WM_DESTROY},          {child, WM_DESTROY},   {grandchild, WM_DESTROY},
-      {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+  for (auto &l : log())
+    if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY)
+      order.push_back({l.hwnd, l.msg});
+  std::vector<std::pair<HWND, UINT>> expected = {{top, WM_DESTROY},        {child, WM_DESTROY},
+                                                 {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+                                                 {child, WM_NCDESTROY},    {top, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(grandchild));
@@ -83,14 +80,14 @@ TEST_F(Messages, ChildrenAreNotifiedAndDestroyedParentFirstThenChildFirst) {
 TEST_F(Messages, CreationRefusedByTheProcedureGivesNoWindow) {
   Harness::registerClass("Refuses", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     log().push_back({hw, m, wp, lp});
-    if (m == WM_CREATE) return -1;
+    if (m == WM_CREATE)
+      return -1;
     return DefWindowProc(hw, m, wp, lp);
   });
   EXPECT_EQ(Harness::createTopLevel("Refuses", 10, 10), nullptr);
   EXPECT_EQ(messagesOf(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
             (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
-  EXPECT_EQ(CreateWindow("NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(CreateWindow("NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
@@ -112,7 +109,8 @@ TEST_F(Messages, SendReentersSynchronouslyPostQueues) {
       trace.push_back("inner");
       return LRESULT(wp) * 2;
     }
-    if (m == WM_USER + 2) trace.push_back("posted");
+    if (m == WM_USER + 2)
+      trace.push_back("posted");
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND w = Harness::createTopLevel("Reenter", 10, 10);
@@ -144,8 +142,10 @@ TEST_F(Messages, NestedLoopInsideAHandlerRunsAndReturns) {
       seen.push_back(99);
       return 0;
     }
-    if (m == WM_USER + 1) seen.push_back(int(wp));
-    if (m == WM_USER + 2) done = true;
+    if (m == WM_USER + 1)
+      seen.push_back(int(wp));
+    if (m == WM_USER + 2)
+      done = true;
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND w = Harness::createTopLevel("Nested", 10, 10);
@@ -181,7 +181,7 @@ TEST_F(Messages, PeekFiltersByWindowAndRange) {
   PostMessage(b, WM_USER + 7, 0, 0);
   PostThreadMessage(GetCurrentThreadId(), WM_USER + 8, 0, 0);
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, b, 0, 0, PM_REMOVE));  // b and its children
+  ASSERT_TRUE(PeekMessage(&m, b, 0, 0, PM_REMOVE)); // b and its children
   EXPECT_EQ(m.message, UINT(WM_USER + 6));
   ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 7, WM_USER + 8, PM_NOREMOVE));
   EXPECT_EQ(m.message, UINT(WM_USER + 7));
@@ -219,8 +219,7 @@ TEST_F(Messages, SubclassSeesMessagesFirstAndPassesThemOn) {
     }
     return CallWindowProc(original, hw, m, wp, lp);
   };
-  original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sub)));
+  original = reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sub)));
   ASSERT_TRUE(original);
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(w, GWLP_WNDPROC)), sub);
   EXPECT_EQ(SendMessage(w, WM_USER, 1, 0), 50);
@@ -238,25 +237,25 @@ TEST_F(Messages, SlotsKeepFullPointersAndHandlesAreWide) {
   LONG_PTR big = LONG_PTR(0x7FEDCBA987654321ll);
   SetWindowLongPtr(w, GWLP_USERDATA, big);
   EXPECT_EQ(GetWindowLongPtr(w, GWLP_USERDATA), big);
-  EXPECT_EQ(GetWindowLong(w, GWL_USERDATA), big);  // never cut to 32 bits
+  EXPECT_EQ(GetWindowLong(w, GWL_USERDATA), big); // never cut to 32 bits
   SetWindowLongPtr(w, 8, big);
   EXPECT_EQ(GetWindowLongPtr(w, 8), big);
   SetLastError(0);
-  EXPECT_EQ(GetWindowLongPtr(w, 9), 0);  // would run past the 16 extra bytes
+  EXPECT_EQ(GetWindowLongPtr(w, 9), 0); // would run past the 16 extra bytes
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_INDEX));
   // A handle cut to 32 bits names no window; a destroyed one neither.
   EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(reinterpret_cast<uint64_t>(w) & 0xFFFFFFFF)));
   DestroyWindow(w);
   EXPECT_FALSE(IsWindow(w));
   HWND again = Harness::createTopLevel("Extra", 10, 10);
-  EXPECT_NE(again, w);  // handles are not reused
+  EXPECT_NE(again, w); // handles are not reused
 }
 
 TEST_F(Messages, TextAndStylesGoThroughTheirMessages) {
   HWND w = Harness::createTopLevel("Logged", 10, 10, "Caf\xE9");
   char buf[8];
   EXPECT_EQ(GetWindowTextLength(w), 4);
-  EXPECT_EQ(GetWindowText(w, buf, 3), 2);  // bounded by the buffer
+  EXPECT_EQ(GetWindowText(w, buf, 3), 2); // bounded by the buffer
   EXPECT_STREQ(buf, "Ca");
   log().clear();
   SetWindowText(w, "Title");
@@ -281,10 +280,10 @@ TEST_F(Messages, GeometryInScreenAndClientCoordinates) {
   AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, FALSE);
   EXPECT_EQ(wr.right - wr.left, adjusted.right - adjusted.left);
   EXPECT_EQ(wr.left, 100);
-  HWND child = CreateWindowEx(WS_EX_CLIENTEDGE, "Logged", "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                              20, 30, 60, 40, top, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowEx(WS_EX_CLIENTEDGE, "Logged", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 30, 60,
+                              40, top, nullptr, nullptr, nullptr);
   GetClientRect(child, &cr);
-  EXPECT_EQ(cr.right, 60 - 2 * 3);  // border 1 and client edge 2 each side
+  EXPECT_EQ(cr.right, 60 - 2 * 3); // border 1 and client edge 2 each side
   POINT p{0, 0};
   ClientToScreen(child, &p);
   POINT topOrigin{0, 0};
@@ -309,8 +308,10 @@ TEST_F(Messages, KeysTranslateIntoCharacters) {
   static std::string chars;
   chars.clear();
   Harness::registerClass("Chars", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (m == WM_CHAR) chars += char(wp);
-    if (m == WM_SYSCHAR) chars += "<alt " + std::string(1, char(wp)) + ">";
+    if (m == WM_CHAR)
+      chars += char(wp);
+    if (m == WM_SYSCHAR)
+      chars += "<alt " + std::string(1, char(wp)) + ">";
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND w = Harness::createTopLevel("Chars", 10, 10);
@@ -323,7 +324,7 @@ TEST_F(Messages, KeysTranslateIntoCharacters) {
   h.keyDown(VK_MENU);
   h.keyPress('F');
   h.keyUp(VK_MENU);
-  h.keyPress(VK_F5);  // no character
+  h.keyPress(VK_F5); // no character
   dvwin::injectChar(0xE9);
   // Ctrl+Alt+Q is a key for the toolkit, never also a character.
   h.keyDown(VK_CONTROL);
@@ -339,7 +340,8 @@ TEST_F(Messages, KeysTranslateIntoCharacters) {
 // unwinding) leaves no half-destroyed window behind.
 TEST_F(Messages, DestructionFinishesWhenAProcedureThrows) {
   Harness::registerClass("Throws", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (m == WM_DESTROY) throw std::runtime_error("raised in WM_DESTROY");
+    if (m == WM_DESTROY)
+      throw std::runtime_error("raised in WM_DESTROY");
     return DefWindowProc(hw, m, wp, lp);
   });
   HWND top = Harness::createTopLevel("Logged", 100, 100);
@@ -355,7 +357,7 @@ TEST_F(Messages, DestructionFinishesWhenAProcedureThrows) {
   EXPECT_EQ(FindWindow("Logged", nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -370,25 +372,25 @@ TEST_F(Messages, DeferredMovesApplyTogetherAtTheEnd) {
   GetWindowRect(a, &r);
   POINT o{0, 0};
   ClientToScreen(top, &o);
-  EXPECT_EQ(r.left - o.x, 0);  // nothing moved yet
+  EXPECT_EQ(r.left - o.x, 0); // nothing moved yet
   ASSERT_TRUE(EndDeferWindowPos(d));
   GetWindowRect(a, &r);
   EXPECT_EQ(r.left - o.x, 5);
   EXPECT_EQ(r.bottom - r.top, 60);
   GetWindowRect(b, &r);
   EXPECT_EQ(r.left - o.x, 100);
-  EXPECT_FALSE(EndDeferWindowPos(d));  // used up
+  EXPECT_FALSE(EndDeferWindowPos(d)); // used up
   EXPECT_EQ(GetWindowThreadProcessId(a, nullptr), GetCurrentThreadId());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST_F(Messages, MaximizingAsksForTheLimits) {
   Harness::registerClass("Limited", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_GETMINMAXINFO) {
-      auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+      auto *mmi = reinterpret_cast<MINMAXINFO *>(lp);
       mmi->ptMaxSize = POINT{400, 300};
       mmi->ptMaxPosition = POINT{10, 20};
       return 0;
@@ -406,16 +408,16 @@ TEST_F(Messages, MaximizingAsksForTheLimits) {
   EXPECT_TRUE(IsZoomed(w));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST_F(Messages, ClipboardTextRoundTrips) {
   HWND w = Harness::createTopLevel("Logged", 10, 10);
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
-  strcpy(static_cast<char*>(GlobalLock(mem)), "a\r\nb");
+  strcpy(static_cast<char *>(GlobalLock(mem)), "a\r\nb");
   GlobalUnlock(mem);
-  EXPECT_EQ(SetClipboardData(CF_TEXT, mem), nullptr);  // not open
+  EXPECT_EQ(SetClipboardData(CF_TEXT, mem), nullptr); // not open
   ASSERT_TRUE(OpenClipboard(w));
   EXPECT_FALSE(OpenClipboard(w));
   EmptyClipboard();
@@ -426,13 +428,13 @@ TEST_F(Messages, ClipboardTextRoundTrips) {
   HANDLE got = GetClipboardData(CF_TEXT);
   ASSERT_TRUE(got);
   EXPECT_EQ(GlobalSize(got), 5u);
-  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "a\r\nb");
+  EXPECT_STREQ(static_cast<const char *>(GlobalLock(got)), "a\r\nb");
   GlobalUnlock(got);
-  EXPECT_EQ(GetClipboardData(2), nullptr);  // only text here
+  EXPECT_EQ(GetClipboardData(2), nullptr); // only text here
   CloseClipboard();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -443,7 +445,7 @@ TEST_F(Messages, SystemColoursChangeForEveryWindow) {
   INT index = COLOR_WINDOW;
   COLORREF black = RGB(0, 0, 0);
   SetSysColors(1, &index, &black);
-  EXPECT_EQ(GetSysColor(COLOR_WINDOW), black);  // black is a colour like any other
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), black); // black is a colour like any other
   EXPECT_EQ(countOf(a, WM_SYSCOLORCHANGE), 1);
   EXPECT_EQ(countOf(b, WM_SYSCOLORCHANGE), 1);
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
@@ -451,7 +453,7 @@ TEST_F(Messages, SystemColoursChangeForEveryWindow) {
   EXPECT_EQ(GetSysColorBrush(99), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -473,4 +475,4 @@ TEST_F(Messages, PostsFromAnotherThreadWakeAWaitingLoop) {
   poster.join();
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ using namespace wintest;
 
 namespace {
 
-std::vector<RECT> painted;  // rcPaint of each WM_PAINT of the "Painter" class
+std::vector<RECT> painted; // rcPaint of each WM_PAINT of the "Painter" class
 COLORREF paintColor = RGB(255, 0, 0);
 
 LRESULT CALLBACK painterProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
@@ -24,7 +24,7 @@ LRESULT CALLBACK painterProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
     RECT r;
     GetClientRect(hw, &r);
     HBRUSH b = CreateSolidBrush(paintColor);
-    FillRect(dc, &r, b);  // clipped to the update region
+    FillRect(dc, &r, b); // clipped to the update region
     DeleteObject(b);
     EndPaint(hw, &ps);
     return 0;
@@ -33,7 +33,7 @@ LRESULT CALLBACK painterProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 class Paint : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     log().clear();
     painted.clear();
@@ -91,7 +91,7 @@ TEST_F(Paint, ValidateRemovesAndUpdateWindowPaintsAtOnce) {
   RECT box;
   GetUpdateRect(w, &box, FALSE);
   EXPECT_EQ(box.left, 50);
-  UpdateWindow(w);  // synchronous, before the loop runs
+  UpdateWindow(w); // synchronous, before the loop runs
   ASSERT_EQ(painted.size(), 1u);
   EXPECT_EQ(painted[0].left, 50);
   h.runUntilIdle();
@@ -108,9 +108,9 @@ TEST_F(Paint, EraseUsesTheClassBrushAndChildrenPaintOverTheirParent) {
   HWND child = Harness::createChild("Painter", top, 20, 10, 40, 30);
   h.runUntilIdle();
   EXPECT_EQ(Harness::pixel(top, 5, 5), GetSysColor(COLOR_WINDOW));
-  EXPECT_EQ(Harness::pixel(top, 25, 15), RGB(255, 0, 0));  // child at its place
+  EXPECT_EQ(Harness::pixel(top, 25, 15), RGB(255, 0, 0)); // child at its place
   EXPECT_EQ(Harness::pixel(child, 0, 0), RGB(255, 0, 0));
-  EXPECT_EQ(Harness::pixel(top, 60, 40), GetSysColor(COLOR_WINDOW));  // just outside it
+  EXPECT_EQ(Harness::pixel(top, 60, 40), GetSysColor(COLOR_WINDOW)); // just outside it
   // The parent's repaint reaches the child too (no WS_CLIPCHILDREN), after it.
   log().clear();
   InvalidateRect(top, nullptr, TRUE);
@@ -140,15 +140,14 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren) {
     }
     return DefWindowProc(hw, m, wp, lp);
   });
-  HWND top = Harness::createTopLevel("GreenParent", 100, 100, "t",
-                                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+  HWND top = Harness::createTopLevel("GreenParent", 100, 100, "t", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
   HWND child = Harness::createChild("Painter", top, 10, 10, 20, 20);
   h.runUntilIdle();
   painted.clear();
   InvalidateRect(top, nullptr, FALSE);
   h.runUntilIdle();
-  EXPECT_TRUE(painted.empty());  // the child was not invalidated...
-  EXPECT_EQ(Harness::pixel(child, 5, 5), RGB(255, 0, 0));  // ...nor painted over
+  EXPECT_TRUE(painted.empty());                           // the child was not invalidated...
+  EXPECT_EQ(Harness::pixel(child, 5, 5), RGB(255, 0, 0)); // ...nor painted over
   EXPECT_EQ(Harness::pixel(top, 50, 50), RGB(0, 128, 0));
 }
 
@@ -181,16 +180,16 @@ TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
   EXPECT_EQ(kind, SIMPLEREGION);
   EXPECT_EQ(update.top, 95);
   EXPECT_EQ(update.bottom, 100);
-  EXPECT_FALSE(Harness::hasUpdateRegion(w));  // without SW_INVALIDATE
+  EXPECT_FALSE(Harness::hasUpdateRegion(w)); // without SW_INVALIDATE
   EXPECT_EQ(Harness::pixel(w, 5, 3), RGB(0, 0, 0));
-  EXPECT_EQ(Harness::pixel(w, 5, 6), RGB(255, 255, 255));  // was row 11
+  EXPECT_EQ(Harness::pixel(w, 5, 6), RGB(255, 255, 255)); // was row 11
   ScrollWindowEx(w, 0, 5, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
   RECT box;
   ASSERT_TRUE(GetUpdateRect(w, &box, FALSE));
   EXPECT_EQ(box.top, 0);
   EXPECT_EQ(box.bottom, 5);
   EXPECT_EQ(box.right, 100);
-  EXPECT_EQ(Harness::pixel(w, 5, 12), RGB(255, 255, 255));  // back where it was
+  EXPECT_EQ(Harness::pixel(w, 5, 12), RGB(255, 255, 255)); // back where it was
 }
 
 TEST_F(Paint, CaretInvertsAndHidesDuringPaint) {
@@ -198,12 +197,12 @@ TEST_F(Paint, CaretInvertsAndHidesDuringPaint) {
   h.runUntilIdle();
   ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
   SetCaretPos(5, 5);
-  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(255, 0, 0));  // hidden until shown
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(255, 0, 0)); // hidden until shown
   ShowCaret(w);
   EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(0, 255, 255));
   InvalidateRect(w, nullptr, TRUE);
   h.runUntilIdle();
-  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(0, 255, 255));  // drawn once, not twice
+  EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(0, 255, 255)); // drawn once, not twice
   SetCaretPos(20, 5);
   EXPECT_EQ(Harness::pixel(w, 5, 5), RGB(255, 0, 0));
   EXPECT_EQ(Harness::pixel(w, 20, 5), RGB(0, 255, 255));
@@ -217,22 +216,22 @@ TEST_F(Paint, CaretInvertsAndHidesDuringPaint) {
 TEST_F(Paint, WritesAWindowAsPng) {
   HWND w = Harness::createTopLevel("Painter", 64, 32);
   h.runUntilIdle();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("win_png_" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("win_png_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "w.png").string();
   ASSERT_TRUE(Harness::writePng(w, path));
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(s), 64);
   EXPECT_EQ(cairo_image_surface_get_height(s), 32);
-  uint32_t px = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+  uint32_t px = *reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(s));
   EXPECT_EQ(px & 0xFFFFFF, 0xFF0000u);
   cairo_surface_destroy(s);
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -244,7 +243,7 @@ TEST_F(Paint, AHeldDCFollowsItsWindow) {
   h.runUntilIdle();
   HDC held = GetDC(child);
   MoveWindow(child, 50, 50, 40, 40, TRUE);
-  MoveWindow(top, 100, 100, 300, 300, TRUE);  // new backing surface
+  MoveWindow(top, 100, 100, 300, 300, TRUE); // new backing surface
   h.runUntilIdle();
   RECT r{0, 0, 40, 40};
   HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
@@ -252,7 +251,7 @@ TEST_F(Paint, AHeldDCFollowsItsWindow) {
   DeleteObject(b);
   EXPECT_EQ(Harness::pixel(top, 55, 55), RGB(0, 0, 255));
   EXPECT_EQ(Harness::pixel(top, 15, 15), GetSysColor(COLOR_WINDOW));
-  EXPECT_EQ(Harness::pixel(top, 95, 95), GetSysColor(COLOR_WINDOW));  // clipped to the child
+  EXPECT_EQ(Harness::pixel(top, 95, 95), GetSysColor(COLOR_WINDOW)); // clipped to the child
   EXPECT_EQ(ReleaseDC(child, held), 1);
   EXPECT_EQ(ReleaseDC(child, held), 0);
 }
@@ -262,9 +261,10 @@ TEST_F(Paint, AHeldDCFollowsItsWindow) {
 // sibling is hidden.
 TEST_F(Paint, AHeldDCFollowsTheSiblingsAboveIt) {
   HWND top = Harness::createTopLevel("Plain", 100, 100);
-  HWND under = CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, 100, top, nullptr,
-                            nullptr, nullptr);
-  HWND over = CreateWindow("Plain", "", WS_CHILD | WS_CLIPSIBLINGS, 20, 20, 30, 30, top, nullptr, nullptr, nullptr);
+  HWND under = CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 100, 100, top,
+                            nullptr, nullptr, nullptr);
+  HWND over =
+      CreateWindow("Plain", "", WS_CHILD | WS_CLIPSIBLINGS, 20, 20, 30, 30, top, nullptr, nullptr, nullptr);
   h.runUntilIdle();
   HDC held = GetDC(under);
   SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -282,7 +282,7 @@ TEST_F(Paint, AHeldDCFollowsTheSiblingsAboveIt) {
   ReleaseDC(under, held);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -290,8 +290,8 @@ namespace {
 // close from their close box.
 TEST_F(Paint, ChildCaptionsShowAndCloseFromTheirBox) {
   HWND top = Harness::createTopLevel("Plain", 300, 200);
-  HWND child = CreateWindow("Plain", "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 10, 10,
-                            200, 120, top, nullptr, nullptr, nullptr);
+  HWND child = CreateWindow("Plain", "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
+                            top, nullptr, nullptr, nullptr);
   ASSERT_TRUE(child);
   SendMessage(child, WM_NCACTIVATE, TRUE, 0);
   h.runUntilIdle();
@@ -311,7 +311,7 @@ TEST_F(Paint, ChildCaptionsShowAndCloseFromTheirBox) {
   EXPECT_TRUE(IsWindow(top));
 }
 
-}  // namespace
+} // namespace
 
 // Drag tracking draws rubber bands on the screen DC: they must land on the
 // windows under them, in the windows' own pixels, and XOR twice restores.
@@ -381,7 +381,7 @@ TEST_F(Paint, RedrawWindowInvalidatesValidatesAndPaintsAtOnce) {
 
   // Validating a part of the parent validates only that part of a child.
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-  RECT part{0, 0, 60, 80};  // the child's first 10 columns (it stands at x 50)
+  RECT part{0, 0, 60, 80}; // the child's first 10 columns (it stands at x 50)
   RedrawWindow(w, &part, nullptr, RDW_VALIDATE);
   RECT left;
   ASSERT_TRUE(GetUpdateRect(child, &left, FALSE));
@@ -491,7 +491,7 @@ TEST_F(Paint, AnOwnDCIsClippedPerPaintOnly) {
   EXPECT_EQ(ReleaseDC(nullptr, held), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -518,4 +518,4 @@ TEST_F(Paint, AHeldDCsCutFollowsMovesAndResizes) {
   DestroyWindow(top);
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,8 @@ LRESULT CALLBACK drawProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
-  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!onPath("Xvfb"))
+    GTEST_SKIP() << "Xvfb is not installed";
   Harness h;
   Xvfb server;
   ASSERT_TRUE(server.start()) << "Xvfb did not start";
@@ -56,9 +57,9 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   Harness::registerClass("Drawn", drawProc);
   HWND w = Harness::createTopLevel("Drawn", 120, 80, "Dr\xE9van");
   ASSERT_TRUE(w);
-  SDL_Window* sw = dvwin::sdlWindowOf(w);
+  SDL_Window *sw = dvwin::sdlWindowOf(w);
   ASSERT_TRUE(sw);
-  EXPECT_STREQ(SDL_GetWindowTitle(sw), "Dr\xC3\xA9van");  // shown as UTF-8
+  EXPECT_STREQ(SDL_GetWindowTitle(sw), "Dr\xC3\xA9van"); // shown as UTF-8
 
   // The server maps the window in its own time: poll until the picture shows.
   long inside = -1, outside = -1;
@@ -69,7 +70,8 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
     h.runUntilIdle();
     inside = serverPixel(sw, 15, 15);
     outside = serverPixel(sw, 5, 5);
-    if (inside == 0x0000FF && outside == 0xFF0000) break;
+    if (inside == 0x0000FF && outside == 0xFF0000)
+      break;
   }
   EXPECT_EQ(inside, 0x0000FF);
   EXPECT_EQ(outside, 0xFF0000);
@@ -90,11 +92,11 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   SDL_PushEvent(&e);
   h.runUntilIdle();
   bool clicked = false, typed = false;
-  for (auto& l : log()) {
-    if (l.hwnd == w && l.msg == WM_LBUTTONDOWN && GET_X_LPARAM(l.lp) == 40 &&
-        GET_Y_LPARAM(l.lp) == 20)
+  for (auto &l : log()) {
+    if (l.hwnd == w && l.msg == WM_LBUTTONDOWN && GET_X_LPARAM(l.lp) == 40 && GET_Y_LPARAM(l.lp) == 20)
       clicked = true;
-    if (l.hwnd == w && l.msg == WM_CHAR && l.wp == 0xE9) typed = true;
+    if (l.hwnd == w && l.msg == WM_CHAR && l.wp == 0xE9)
+      typed = true;
   }
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(typed);
@@ -103,11 +105,11 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   ASSERT_TRUE(OpenClipboard(w));
   EmptyClipboard();
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 8);
-  strcpy(static_cast<char*>(GlobalLock(mem)), "na\xEFve");
+  strcpy(static_cast<char *>(GlobalLock(mem)), "na\xEFve");
   GlobalUnlock(mem);
-  SetClipboardData(CF_TEXT, mem);  // the clipboard owns the block now
+  SetClipboardData(CF_TEXT, mem); // the clipboard owns the block now
   CloseClipboard();
-  char* native = SDL_GetClipboardText();
+  char *native = SDL_GetClipboardText();
   EXPECT_STREQ(native, "na\xC3\xAFve");
   SDL_free(native);
   SDL_SetClipboardText("\xE2\x82\xAC 5");
@@ -115,7 +117,7 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   HANDLE got = GetClipboardData(CF_TEXT);
   ASSERT_TRUE(got);
   EXPECT_EQ(GlobalSize(got), 4u);
-  EXPECT_STREQ(static_cast<char*>(GlobalLock(got)), "\x80 5");  // the euro in Windows-1252
+  EXPECT_STREQ(static_cast<char *>(GlobalLock(got)), "\x80 5"); // the euro in Windows-1252
   GlobalUnlock(got);
   CloseClipboard();
 
@@ -123,4 +125,4 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   dvwin::winSetBackend(dvwin::makeHeadlessBackend());
 }
 
-}  // namespace
+} // namespace

@@ -12,19 +12,20 @@ struct Fire {
   uint64_t at;
 };
 std::vector<Fire> fired;
-Harness* current = nullptr;
+Harness *current = nullptr;
 
 LRESULT CALLBACK timerProc(HWND hw, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_TIMER) {
     fired.push_back({UINT_PTR(wp), current->now()});
-    if (wp == 3) KillTimer(hw, 3);  // one-shot, as the toolkit's timers are
+    if (wp == 3)
+      KillTimer(hw, 3); // one-shot, as the toolkit's timers are
     return 0;
   }
   return DefWindowProc(hw, m, wp, lp);
 }
 
 class Timers : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     fired.clear();
     current = &h;
@@ -46,9 +47,10 @@ TEST_F(Timers, FireInOrderOfDueTimeOnTheVirtualClock) {
   EXPECT_TRUE(fired.empty());
   h.advance(401);
   std::vector<std::pair<UINT_PTR, uint64_t>> got;
-  for (auto& f : fired) got.push_back({f.id, f.at - start});
-  std::vector<std::pair<UINT_PTR, uint64_t>> expected = {
-      {1, 100}, {3, 150}, {1, 200}, {2, 250}, {1, 300}, {1, 400}, {1, 500}, {2, 500}};
+  for (auto &f : fired)
+    got.push_back({f.id, f.at - start});
+  std::vector<std::pair<UINT_PTR, uint64_t>> expected = {{1, 100}, {3, 150}, {1, 200}, {2, 250},
+                                                         {1, 300}, {1, 400}, {1, 500}, {2, 500}};
   EXPECT_EQ(got, expected);
 }
 
@@ -76,7 +78,7 @@ TEST_F(Timers, StopWhenKilledOrWhenTheWindowGoes) {
 TEST_F(Timers, ResettingATimerRestartsItAndLateTimersFireOnce) {
   SetTimer(w, 1, 100, nullptr);
   h.advance(90);
-  SetTimer(w, 1, 100, nullptr);  // same id: replaced, counts from now
+  SetTimer(w, 1, 100, nullptr); // same id: replaced, counts from now
   h.advance(90);
   EXPECT_TRUE(fired.empty());
   h.advance(10);
@@ -91,7 +93,8 @@ TEST_F(Timers, ThreadTimersCallTheirProcedureAndGetMessageWaitsForThem) {
   static int calls;
   calls = 0;
   UINT_PTR id = SetTimer(nullptr, 0, 30, [](HWND hw, UINT m, UINT_PTR, DWORD) {
-    if (!hw && m == WM_TIMER) ++calls;
+    if (!hw && m == WM_TIMER)
+      ++calls;
   });
   ASSERT_NE(id, 0u);
   UINT_PTR other = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {});
@@ -107,4 +110,4 @@ TEST_F(Timers, ThreadTimersCallTheirProcedureAndGetMessageWaitsForThem) {
   KillTimer(nullptr, id);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ struct MemDC {
   HBITMAP bmp;
   HGDIOBJ old;
 };
-}  // namespace
+} // namespace
 
 TEST_F(Canvas, BitBltCopiesAndInverts) {
   MemDC m(10, 10);
@@ -50,12 +50,12 @@ TEST_F(Canvas, TernaryRasterOperations) {
   SelectObject(dc, pat);
   struct Case {
     DWORD rop;
-    BYTE want;  // with P = F0, S = CC, D = AA, as in the truth tables
-  } cases[] = {{SRCCOPY, 0xCC},   {SRCPAINT, 0xEE},    {SRCAND, 0x88},    {SRCINVERT, 0x66},
-               {SRCERASE, 0x44},  {NOTSRCCOPY, 0x33},  {NOTSRCERASE, 0x11}, {MERGECOPY, 0xC0},
-               {MERGEPAINT, 0xBB}, {PATCOPY, 0xF0},    {PATPAINT, 0xFB},  {PATINVERT, 0x5A},
-               {DSTINVERT, 0x55}, {BLACKNESS, 0x00},   {WHITENESS, 0xFF}, {0x7700E6, 0x77}};
-  for (const Case& c : cases) {
+    BYTE want; // with P = F0, S = CC, D = AA, as in the truth tables
+  } cases[] = {{SRCCOPY, 0xCC},    {SRCPAINT, 0xEE},   {SRCAND, 0x88},      {SRCINVERT, 0x66},
+               {SRCERASE, 0x44},   {NOTSRCCOPY, 0x33}, {NOTSRCERASE, 0x11}, {MERGECOPY, 0xC0},
+               {MERGEPAINT, 0xBB}, {PATCOPY, 0xF0},    {PATPAINT, 0xFB},    {PATINVERT, 0x5A},
+               {DSTINVERT, 0x55},  {BLACKNESS, 0x00},  {WHITENESS, 0xFF},   {0x7700E6, 0x77}};
+  for (const Case &c : cases) {
     SetPixel(dc, 0, 0, RGB(0xAA, 0xAA, 0xAA));
     BitBlt(dc, 0, 0, 1, 1, m.dc, 0, 0, c.rop);
     EXPECT_EQ(px(0, 0), RGB(c.want, c.want, c.want)) << std::hex << c.rop;
@@ -130,11 +130,10 @@ TEST_F(Canvas, OverlappingCopyAndScrollDC) {
 }
 
 TEST_F(Canvas, PatBltWithPatternBrushes) {
-  const unsigned char bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
-                                  0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  const unsigned char bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
   HBITMAP checker = CreateBitmap(8, 8, 1, 1, bits);
   HBRUSH b = CreatePatternBrush(checker);
-  DeleteObject(checker);  // the brush keeps its own copy
+  DeleteObject(checker); // the brush keeps its own copy
   SelectObject(dc, b);
   SetTextColor(dc, kRed);
   SetBkColor(dc, kBlue);
@@ -157,14 +156,14 @@ TEST_F(Canvas, DeviceIndependentBitmaps) {
   struct {
     BITMAPINFOHEADER h;
   } info{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
-  const unsigned char bits[] = {0, 0, 255, 255, 0, 0, 0, 0,  // bottom: red, blue
-                                0, 255, 0, 0, 0, 0, 0, 0};   // top: green, black
-  StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits, (BITMAPINFO*)&info, DIB_RGB_COLORS, SRCCOPY);
+  const unsigned char bits[] = {0, 0,   255, 255, 0, 0, 0, 0,  // bottom: red, blue
+                                0, 255, 0,   0,   0, 0, 0, 0}; // top: green, black
+  StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, bits, (BITMAPINFO *)&info, DIB_RGB_COLORS, SRCCOPY);
   EXPECT_EQ(px(0, 0), RGB(0, 255, 0));
   EXPECT_EQ(px(1, 0), kBlack);
   EXPECT_EQ(px(0, 1), kRed);
   EXPECT_EQ(px(1, 1), kBlue);
-  HBITMAP bmp = CreateDIBitmap(dc, &info.h, CBM_INIT, bits, (BITMAPINFO*)&info, DIB_RGB_COLORS);
+  HBITMAP bmp = CreateDIBitmap(dc, &info.h, CBM_INIT, bits, (BITMAPINFO *)&info, DIB_RGB_COLORS);
   ASSERT_NE(bmp, nullptr);
   unsigned char back[16] = {};
   BITMAPINFO out{};
@@ -176,40 +175,34 @@ TEST_F(Canvas, DeviceIndependentBitmaps) {
   struct {
     BITMAPINFOHEADER h;
     RGBQUAD colors[2];
-  } pal{{sizeof(BITMAPINFOHEADER), 4, -1, 1, 8, BI_RGB, 0, 0, 0, 2, 0},
-        {{0, 0, 255, 0}, {255, 0, 0, 0}}};
+  } pal{{sizeof(BITMAPINFOHEADER), 4, -1, 1, 8, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 255, 0}, {255, 0, 0, 0}}};
   const unsigned char idx[] = {0, 1, 1, 0};
-  SetDIBitsToDevice(dc, 10, 10, 4, 1, 0, 0, 0, 1, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 10, 10, 4, 1, 0, 0, 0, 1, idx, (BITMAPINFO *)&pal, DIB_RGB_COLORS);
   EXPECT_EQ(px(10, 10), kRed);
   EXPECT_EQ(px(11, 10), kBlue);
   // Oversized or malformed headers are refused.
   pal.h.biWidth = 1 << 20;
   pal.h.biHeight = -(1 << 20);
-  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS,
-                          SRCCOPY),
-            0);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO *)&pal, DIB_RGB_COLORS, SRCCOPY), 0);
   pal.h.biWidth = 4;
   pal.h.biHeight = INT32_MIN;
-  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS,
-                          SRCCOPY),
-            0);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, idx, (BITMAPINFO *)&pal, DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(CreateBitmap(40000, 1, 1, 32, nullptr), nullptr);
   EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr) << "unsupported depth";
   pal.h.biBitCount = 7;
   pal.h.biWidth = 4;
   pal.h.biHeight = 1;
-  EXPECT_EQ(CreateDIBitmap(dc, &pal.h, CBM_INIT, idx, (BITMAPINFO*)&pal, DIB_RGB_COLORS),
-            nullptr);
+  EXPECT_EQ(CreateDIBitmap(dc, &pal.h, CBM_INIT, idx, (BITMAPINFO *)&pal, DIB_RGB_COLORS), nullptr);
 }
 
 TEST_F(Canvas, DIBSectionSharesItsPixels) {
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
+  void *bits = nullptr;
   HBITMAP sec = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   ASSERT_NE(sec, nullptr);
   ASSERT_NE(bits, nullptr);
-  static_cast<uint32_t*>(bits)[4] = 0x00FF00;  // (1, 1)
+  static_cast<uint32_t *>(bits)[4] = 0x00FF00; // (1, 1)
   GdiFlush();
   HDC m = CreateCompatibleDC(dc);
   SelectObject(m, sec);
@@ -225,7 +218,7 @@ TEST_F(Canvas, PlgBltDrawsThroughAMask) {
   MemDC src(4, 1);
   RECT r{0, 0, 4, 1};
   FillRect(src.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-  const unsigned char maskBits[] = {0xA0, 0};  // white (copy) at 0 and 2
+  const unsigned char maskBits[] = {0xA0, 0}; // white (copy) at 0 and 2
   HBITMAP mask = CreateBitmap(4, 1, 1, 1, maskBits);
   POINT pts[3] = {{10, 10}, {18, 10}, {10, 12}};
   EXPECT_TRUE(PlgBlt(dc, pts, src.dc, 0, 0, 4, 1, mask, 0, 0));

@@ -129,7 +129,7 @@ TEST_F(Canvas, BinaryRasterOperations) {
       {R2_WHITE, kBlack, kBlack, kWhite},
       {R2_NOP, kRed, kBlue, kRed},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SetROP2(dc, R2_COPYPEN);
     RECT r{0, 0, 20, 20};
     HBRUSH bg = CreateSolidBrush(c.dst);
@@ -182,8 +182,7 @@ TEST_F(Canvas, WidePenAndUserStyle) {
   EXPECT_EQ(px(30, 24), kWhite);
   LOGBRUSH lb{BS_SOLID, kRed, 0};
   DWORD style[] = {4, 2};
-  HPEN user = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, &lb,
-                           2, style);
+  HPEN user = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, &lb, 2, style);
   ASSERT_NE(user, nullptr);
   SelectObject(dc, user);
   MoveToEx(dc, 0, 40, nullptr);
@@ -288,19 +287,19 @@ TEST_F(Canvas, ClippingByRectanglesAndRegions) {
 
 // A window's DC: the client area is a part of the top-level surface.
 TEST(GdiSurfaceDC, OriginAndClipOfAChildWindow) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 150);
-  RECT visible{50, 40, 90, 70};  // the part of the child not covered
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 150);
+  RECT visible{50, 40, 90, 70}; // the part of the child not covered
   HDC dc = gdiCreateSurfaceDC(s, 50, 40, visible, (HWND)0x1234);
   EXPECT_EQ(WindowFromDC(dc), (HWND)0x1234);
   RECT huge{-100, -100, 1000, 1000};
   FillRect(dc, &huge, (HBRUSH)GetStockObject(BLACK_BRUSH));
   auto at = [&](int x, int y) {
     cairo_surface_flush(s);
-    return ((uint32_t*)(cairo_image_surface_get_data(s) +
-                        (size_t)y * cairo_image_surface_get_stride(s)))[x] &
+    return ((uint32_t *)(cairo_image_surface_get_data(s) +
+                         (size_t)y * cairo_image_surface_get_stride(s)))[x] &
            0xFFFFFF;
   };
-  EXPECT_EQ(at(49, 39), 0u);  // the surface starts black anyway
+  EXPECT_EQ(at(49, 39), 0u); // the surface starts black anyway
   RECT white{0, 0, 10, 10};
   FillRect(dc, &white, (HBRUSH)GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(at(50, 40), 0xFFFFFFu) << "logical (0,0) is the origin";
@@ -344,8 +343,8 @@ TEST_F(Canvas, DrawEdgeAdjustsTheRectangle) {
 }
 
 TEST(GdiSurfaceDC, RetargetKeepsObjectsAndMovesDrawing) {
-  cairo_surface_t* a = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
-  cairo_surface_t* b = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+  cairo_surface_t *a = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+  cairo_surface_t *b = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
   RECT ca{0, 0, 20, 20};
   HDC dc = gdiCreateSurfaceDC(a, 0, 0, ca, nullptr);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -357,8 +356,8 @@ TEST(GdiSurfaceDC, RetargetKeepsObjectsAndMovesDrawing) {
   EXPECT_EQ(gdiDCSurface(dc), b);
   cairo_surface_flush(b);
   auto at = [&](int x, int y) {
-    return ((uint32_t*)(cairo_image_surface_get_data(b) +
-                        (size_t)y * cairo_image_surface_get_stride(b)))[x] &
+    return ((uint32_t *)(cairo_image_surface_get_data(b) +
+                         (size_t)y * cairo_image_surface_get_stride(b)))[x] &
            0xFFFFFF;
   };
   EXPECT_EQ(at(12, 12), 0xFF0000u);
@@ -371,23 +370,22 @@ TEST(GdiSurfaceDC, RetargetKeepsObjectsAndMovesDrawing) {
 
 // The screen DC draws on the windows under it, in screen coordinates.
 namespace {
-cairo_surface_t* gLeft = nullptr;
-cairo_surface_t* gRight = nullptr;
+cairo_surface_t *gLeft = nullptr;
+cairo_surface_t *gRight = nullptr;
 int gDrawn = 0;
-int twoWindows(GdiScreenTarget* out, int max) {
+int twoWindows(GdiScreenTarget *out, int max) {
   GdiScreenTarget t[2] = {{gLeft, 100, 100, {0, 0, 50, 50}, (HWND)1},
                           {gRight, 150, 100, {0, 0, 50, 50}, (HWND)2}};
   for (int i = 0; i < 2 && i < max; ++i)
     out[i] = t[i];
   return 2;
 }
-uint32_t pixelOf(cairo_surface_t* s, int x, int y) {
+uint32_t pixelOf(cairo_surface_t *s, int x, int y) {
   cairo_surface_flush(s);
-  return ((uint32_t*)(cairo_image_surface_get_data(s) +
-                      (size_t)y * cairo_image_surface_get_stride(s)))[x] &
+  return ((uint32_t *)(cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s)))[x] &
          0xFFFFFF;
 }
-}  // namespace
+} // namespace
 
 TEST(GdiScreenDC, DrawsAcrossTheWindowsUnderIt) {
   HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -451,7 +449,7 @@ TEST_F(Canvas, ArcsAndFullTurns) {
 }
 
 TEST(GdiSurfaceDC, ArgbSurfacesStayOpaque) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
   RECT all{0, 0, 10, 10};
   HDC dc = gdiCreateSurfaceDC(s, 0, 0, all, nullptr);
   FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -463,8 +461,7 @@ TEST(GdiSurfaceDC, ArgbSurfacesStayOpaque) {
   InvertRect(dc, &all);
   cairo_surface_flush(s);
   auto at = [&](int x, int y) {
-    return ((uint32_t*)(cairo_image_surface_get_data(s) +
-                        (size_t)y * cairo_image_surface_get_stride(s)))[x];
+    return ((uint32_t *)(cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s)))[x];
   };
   EXPECT_EQ(at(3, 5), 0xFFFF0000u) << "white ^ red, inverted: red, opaque";
   EXPECT_EQ(at(3, 3), 0xFF000000u);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 class Canvas : public ::testing::Test {
- protected:
+protected:
   static constexpr int W = 120, H = 100;
   void SetUp() override {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
@@ -22,8 +22,8 @@ class Canvas : public ::testing::Test {
   // The pixel at surface coordinates, as a COLORREF.
   COLORREF px(int x, int y) {
     cairo_surface_flush(surface);
-    auto* row = (uint32_t*)(cairo_image_surface_get_data(surface) +
-                            (size_t)y * cairo_image_surface_get_stride(surface));
+    auto *row = (uint32_t *)(cairo_image_surface_get_data(surface) +
+                             (size_t)y * cairo_image_surface_get_stride(surface));
     uint32_t p = row[x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
@@ -38,14 +38,14 @@ class Canvas : public ::testing::Test {
     cairo_surface_flush(surface);
     std::vector<uint32_t> v;
     for (int y = 0; y < H; ++y) {
-      auto* row = (uint32_t*)(cairo_image_surface_get_data(surface) +
-                              (size_t)y * cairo_image_surface_get_stride(surface));
+      auto *row = (uint32_t *)(cairo_image_surface_get_data(surface) +
+                               (size_t)y * cairo_image_surface_get_stride(surface));
       for (int x = 0; x < W; ++x)
         v.push_back(row[x] & 0xFFFFFF);
     }
     return v;
   }
-  cairo_surface_t* surface = nullptr;
+  cairo_surface_t *surface = nullptr;
   HDC dc = nullptr;
 };
 

@@ -9,7 +9,7 @@ TEST(GdiObjects, HandlesAreWide64BitValues) {
   ASSERT_NE(pen, nullptr);
   // A handle squeezed into 32 bits would not name the object any more.
   EXPECT_GT(reinterpret_cast<uintptr_t>(pen), 0xFFFFFFFFull);
-  EXPECT_NE((void*)pen, (void*)brush);
+  EXPECT_NE((void *)pen, (void *)brush);
   EXPECT_EQ(GetObjectType(pen), (DWORD)OBJ_PEN);
   HGDIOBJ truncated = reinterpret_cast<HGDIOBJ>(reinterpret_cast<uintptr_t>(pen) & 0xFFFFFFFFu);
   EXPECT_EQ(GetObjectType(truncated), 0u);

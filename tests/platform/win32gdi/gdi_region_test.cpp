@@ -32,13 +32,11 @@ TEST(GdiRegion, CombineModes) {
     int mode, type;
     POINT in, out;
   } cases[] = {
-      {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},
-      {RGN_OR, COMPLEXREGION, {2, 2}, {12, 2}},
-      {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},
-      {RGN_DIFF, COMPLEXREGION, {2, 2}, {12, 12}},
+      {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},    {RGN_OR, COMPLEXREGION, {2, 2}, {12, 2}},
+      {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},   {RGN_DIFF, COMPLEXREGION, {2, 2}, {12, 12}},
       {RGN_COPY, SIMPLEREGION, {2, 2}, {12, 12}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     HRGN a = CreateRectRgn(0, 0, 10, 10);
     HRGN b = CreateRectRgn(5, 5, 15, 15);
     HRGN d = CreateRectRgn(0, 0, 0, 0);
@@ -59,7 +57,7 @@ TEST(GdiRegion, CombineModes) {
 }
 
 TEST(GdiRegion, BoxOffsetAndRectangles) {
-  HRGN r = CreateRectRgn(10, 20, 0, 0);  // corners in any order
+  HRGN r = CreateRectRgn(10, 20, 0, 0); // corners in any order
   RECT box;
   EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
   EXPECT_EQ(box.right, 10);

@@ -11,12 +11,12 @@
 
 namespace {
 
-HFONT face(const char* name, int height, int weight = FW_NORMAL, BYTE italic = 0) {
+HFONT face(const char *name, int height, int weight = FW_NORMAL, BYTE italic = 0) {
   return CreateFont(height, 0, 0, 0, weight, italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, name);
 }
 
 std::string outputPath() {
-  if (const char* p = std::getenv("GDI_SCENE_PNG"))
+  if (const char *p = std::getenv("GDI_SCENE_PNG"))
     return p;
   char dir[] = "/tmp/gdi_sceneXXXXXX";
   if (!mkdtemp(dir))
@@ -24,7 +24,7 @@ std::string outputPath() {
   return std::string(dir) + "/scene.png";
 }
 
-}  // namespace
+} // namespace
 
 TEST(GdiScene, DrawsAndWritesAPicture) {
   const int w = 400, h = 300;
@@ -35,12 +35,12 @@ TEST(GdiScene, DrawsAndWritesAPicture) {
   harness.runUntilIdle();
   RECT clip{0, 0, w, h};
   HDC dc = GetDC(wnd);
-  cairo_surface_t* s = gdiDCSurface(dc);
+  cairo_surface_t *s = gdiDCSurface(dc);
   ASSERT_NE(s, nullptr);
   auto at = [&](int x, int y) {
     cairo_surface_flush(s);
-    uint32_t p = ((uint32_t*)(cairo_image_surface_get_data(s) +
-                              (size_t)y * cairo_image_surface_get_stride(s)))[x];
+    uint32_t p =
+        ((uint32_t *)(cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s)))[x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   };
 
@@ -78,10 +78,10 @@ TEST(GdiScene, DrawsAndWritesAPicture) {
   RoundRect(dc, 20, 190, 180, 230, 20, 20);
 
   // Text in the three faces.
-  const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+  const char *faces[] = {"Arial", "Times New Roman", "Courier New"};
   SetTextColor(dc, RGB(0, 0, 0));
   int y = 160;
-  for (const char* f : faces) {
+  for (const char *f : faces) {
     HFONT font = face(f, -16);
     HGDIOBJ old = SelectObject(dc, font);
     std::string line = std::string(f) + ": Sample \x80 12,50 \xE9t\xE9";
@@ -142,7 +142,7 @@ TEST(GdiScene, DrawsAndWritesAPicture) {
 
   ReleaseDC(wnd, dc);
   DestroyWindow(wnd);
-  for (HGDIOBJ o : {(HGDIOBJ)bg, (HGDIOBJ)dash, (HGDIOBJ)wide, (HGDIOBJ)hatch, (HGDIOBJ)yellow,
-                    (HGDIOBJ)ell, (HGDIOBJ)blue, (HGDIOBJ)dot})
+  for (HGDIOBJ o : {(HGDIOBJ)bg, (HGDIOBJ)dash, (HGDIOBJ)wide, (HGDIOBJ)hatch, (HGDIOBJ)yellow, (HGDIOBJ)ell,
+                    (HGDIOBJ)blue, (HGDIOBJ)dot})
     DeleteObject(o);
 }

@@ -6,11 +6,11 @@
 #include <string>
 
 namespace {
-HFONT font(const char* face, int height = -13, int weight = FW_NORMAL, int escapement = 0) {
+HFONT font(const char *face, int height = -13, int weight = FW_NORMAL, int escapement = 0) {
   return CreateFont(height, 0, escapement, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, face);
 }
 
-TEXTMETRIC metricsOf(HDC dc, const char* face, int height = -13) {
+TEXTMETRIC metricsOf(HDC dc, const char *face, int height = -13) {
   HFONT f = font(face, height);
   HGDIOBJ old = SelectObject(dc, f);
   TEXTMETRIC tm{};
@@ -20,7 +20,7 @@ TEXTMETRIC metricsOf(HDC dc, const char* face, int height = -13) {
   return tm;
 }
 
-int extentOf(HDC dc, const char* face, const char* text) {
+int extentOf(HDC dc, const char *face, const char *text) {
   HFONT f = font(face);
   HGDIOBJ old = SelectObject(dc, f);
   SIZE sz{};
@@ -29,7 +29,7 @@ int extentOf(HDC dc, const char* face, const char* text) {
   DeleteObject(f);
   return sz.cx;
 }
-}  // namespace
+} // namespace
 
 // Arial at 10 points on a 96 dpi screen is a 13-pixel em. These figures are
 // what layouts are computed from; they must not drift between runs.
@@ -49,14 +49,13 @@ TEST_F(Canvas, Arial10PointMetricsAreStable) {
 
 TEST_F(Canvas, TheThreeFacesAndTheirAliases) {
   struct Case {
-    const char* face;
-    const char* alias;
+    const char *face;
+    const char *alias;
   } cases[] = {{"Courier New", "courier"}, {"Times New Roman", "times"}, {"Arial", "helvetica"}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     TEXTMETRIC a = metricsOf(dc, c.face), b = metricsOf(dc, c.alias);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.alias;
-    EXPECT_EQ(extentOf(dc, c.face, "The quick brown fox"),
-              extentOf(dc, c.alias, "The quick brown fox"))
+    EXPECT_EQ(extentOf(dc, c.face, "The quick brown fox"), extentOf(dc, c.alias, "The quick brown fox"))
         << c.alias;
   }
   EXPECT_NE(extentOf(dc, "Arial", "The quick brown fox"),
@@ -91,11 +90,11 @@ TEST_F(Canvas, PositiveHeightIsTheCellHeight) {
 TEST_F(Canvas, ExtentIsTheSumOfCharacterWidths) {
   HFONT f = font("Times New Roman");
   SelectObject(dc, f);
-  const char* text = "Width of \x80 and \xE9t\xE9";
+  const char *text = "Width of \x80 and \xE9t\xE9";
   INT widths[256];
   ASSERT_TRUE(GetCharWidth32(dc, 0, 255, widths));
   int sum = 0;
-  for (const char* p = text; *p; ++p)
+  for (const char *p = text; *p; ++p)
     sum += widths[(unsigned char)*p];
   SIZE sz;
   GetTextExtentPoint32(dc, text, (int)std::strlen(text), &sz);
@@ -198,8 +197,7 @@ TEST_F(Canvas, DrawTextLayout) {
   EXPECT_EQ(calc.right, three.cx);
   // Word breaking keeps words whole where it can.
   RECT narrow{0, 0, three.cx + 2, 0};
-  EXPECT_EQ(DrawText(dc, "three three three", -1, &narrow, DT_CALCRECT | DT_WORDBREAK),
-            3 * tm.tmHeight);
+  EXPECT_EQ(DrawText(dc, "three three three", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), 3 * tm.tmHeight);
   // "&&" is an ampersand; a single "&" underlines and takes no room.
   RECT a{0, 0, 1000, 0}, b{0, 0, 1000, 0};
   DrawText(dc, "&File", -1, &a, DT_CALCRECT | DT_SINGLELINE);

@@ -36,7 +36,7 @@ LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GdiWindow, PaintingThroughBeginPaintAndChildClipping) {
   wintest::Harness h;
@@ -61,7 +61,7 @@ TEST(GdiWindow, PaintingThroughBeginPaintAndChildClipping) {
     for (int x = 40; x < 150; ++x)
       ink += GetRValue(wintest::Harness::pixel(top, x, y)) < 128;
   EXPECT_GT(ink, 40) << "the text";
-  if (const char* p = std::getenv("GDI_WINDOW_PNG")) {
+  if (const char *p = std::getenv("GDI_WINDOW_PNG")) {
     EXPECT_TRUE(wintest::Harness::writePng(top, p));
   }
   // A DC from GetDC draws at once, outside WM_PAINT.

@@ -104,7 +104,8 @@ void drawScene(HDC dc) {
     BITMAPINFOHEADER h;
     WORD index[2];
     DWORD rows[8];
-  } halftone{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {0, 1},
+  } halftone{{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 0, 0},
+             {0, 1},
              {0xAA, 0x55, 0xAA, 0x55, 0xF0, 0x0F, 0xF0, 0x0F}};
   HBRUSH dither = CreateDIBPatternBrushPt(&halftone, DIB_PAL_COLORS);
   SelectObject(dc, dither);
@@ -136,7 +137,7 @@ std::vector<uint16_t> words(HMETAFILE hmf) {
   return w;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Canvas, MetafilePlaysBackAsDrawnDirectly) {
   drawScene(dc);
@@ -161,9 +162,9 @@ TEST(Metafile, HeaderAndRecordsFollowTheFormat) {
   ASSERT_NE(hmf, nullptr);
   std::vector<uint16_t> w = words(hmf);
   ASSERT_GT(w.size(), 9u);
-  EXPECT_EQ(w[0], 1);       // in memory
-  EXPECT_EQ(w[1], 9);       // header words
-  EXPECT_EQ(w[2], 0x0300);  // version
+  EXPECT_EQ(w[0], 1);      // in memory
+  EXPECT_EQ(w[1], 9);      // header words
+  EXPECT_EQ(w[2], 0x0300); // version
   EXPECT_EQ(w[3] | (uint32_t)w[4] << 16, w.size());
   // Records chain to the end record; the first are the mapping.
   size_t at = 9;
@@ -182,13 +183,14 @@ TEST(Metafile, HeaderAndRecordsFollowTheFormat) {
   EXPECT_EQ(fns[0], META_SETMAPMODE);
   EXPECT_EQ(fns[1], META_SETWINDOWEXT);
   EXPECT_EQ(w[9 + 3], MM_ANISOTROPIC);
-  EXPECT_EQ(w[13 + 3], 100);  // window extent: y, then x
+  EXPECT_EQ(w[13 + 3], 100); // window extent: y, then x
   EXPECT_EQ(w[13 + 4], 120);
   EXPECT_EQ(fns.back(), META_EOF);
-  for (uint16_t fn : {META_CREATEPENINDIRECT, META_CREATEBRUSHINDIRECT, META_CREATEFONTINDIRECT, META_SELECTOBJECT,
-                      META_DELETEOBJECT, META_RECTANGLE, META_ELLIPSE, META_PIE, META_ARC, META_POLYLINE,
-                      META_POLYGON, META_TEXTOUT, META_EXTTEXTOUT, META_SETROP2, META_DIBSTRETCHBLT,
-                      META_SELECTCLIPREGION, META_INTERSECTCLIPRECT, META_SETTEXTALIGN, META_SETBKCOLOR})
+  for (uint16_t fn :
+       {META_CREATEPENINDIRECT, META_CREATEBRUSHINDIRECT, META_CREATEFONTINDIRECT, META_SELECTOBJECT,
+        META_DELETEOBJECT, META_RECTANGLE, META_ELLIPSE, META_PIE, META_ARC, META_POLYLINE, META_POLYGON,
+        META_TEXTOUT, META_EXTTEXTOUT, META_SETROP2, META_DIBSTRETCHBLT, META_SELECTCLIPREGION,
+        META_INTERSECTCLIPRECT, META_SETTEXTALIGN, META_SETBKCOLOR})
     EXPECT_NE(std::find(fns.begin(), fns.end(), fn), fns.end()) << std::hex << fn;
   DeleteMetaFile(hmf);
 }
@@ -231,7 +233,7 @@ TEST(Metafile, PlaceableFileReadsBackWithLibwmf) {
   DeleteMetaFile(again);
   DeleteMetaFile(hmf);
   if (::testing::Test::HasFailure())
-    return;  // the files stay for a look
+    return; // the files stay for a look
   std::string rm = "rm -rf '" + dir + "'";
   EXPECT_EQ(system(rm.c_str()), 0);
 }
@@ -261,7 +263,7 @@ TEST(Metafile, FileMetafileFailuresAreReported) {
   HMETAFILE written = CloseMetaFile(mdc);
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(readFile(path).size(), GetMetaFileBitsEx(written, 0, nullptr));
-  EXPECT_EQ(readFile(path)[0], 2);  // a disk metafile
+  EXPECT_EQ(readFile(path)[0], 2); // a disk metafile
   DeleteMetaFile(written);
   DeleteMetaFile(hmf);
   unlink(path.c_str());
@@ -293,8 +295,8 @@ TEST(Metafile, BitsFromOutsideAreChecked) {
 TEST_F(Canvas, APictureSourceOutsideItsBitmapIsPassedOver) {
   std::vector<uint16_t> w = {1, 9, 0x300, 0, 0, 0, 0, 0, 0};
   size_t at = w.size();
-  for (uint16_t v : std::initializer_list<uint16_t>{0, 0, META_DIBSTRETCHBLT, 0x0020, 0x00CC, 30000, 30000, 0, 0,
-                                                   10, 10, 5, 5})
+  for (uint16_t v : std::initializer_list<uint16_t>{0, 0, META_DIBSTRETCHBLT, 0x0020, 0x00CC, 30000, 30000, 0,
+                                                    0, 10, 10, 5, 5})
     w.push_back(v);
   BITMAPINFOHEADER bih{sizeof bih, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<uint16_t> dib(sizeof bih / 2 + 8, 0);
@@ -324,7 +326,7 @@ TEST(Metafile, ADeletedMetafileDCLeavesNothingBehind) {
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
   SelectObject(mdc, pen);
   EXPECT_TRUE(DeleteDC(mdc));
-  EXPECT_TRUE(DeleteObject(pen));  // no recorder is told any more
+  EXPECT_TRUE(DeleteObject(pen)); // no recorder is told any more
   EXPECT_EQ(CloseMetaFile(mdc), nullptr);
 }
 

@@ -46,7 +46,7 @@ TEST_F(AlertTest, AnErrorAlertShowsOnlyItsFirstButton) {
 TEST_F(AlertTest, ThreeWayAlertAnswersByButton) {
   struct Case {
     const char *third;
-    int click;              // the button the user presses
+    int click; // the button the user presses
     bool secondShows;
     int expected;
   };
@@ -143,7 +143,8 @@ TEST_F(AlertTest, ALongLineGetsTheLimitWidthAndTheEstimatedLines) {
       GetWindowRect(GetDlgItem(dlg, 801), out);
       clickItem(dlg, IDOK);
     });
-    cQelAlert *alert = Qel_Alert(app, nullptr, 10, 10, kQelAlertInformation, message.c_str(), nullptr, nullptr, 1);
+    cQelAlert *alert =
+        Qel_Alert(app, nullptr, 10, 10, kQelAlertInformation, message.c_str(), nullptr, nullptr, 1);
     alert->doModal();
     alert->destroy();
   };
@@ -184,9 +185,9 @@ TEST_F(AlertTest, LooksAsDrawn) {
     matchesGolden(dlg, "alert");
     clickItem(dlg, IDCANCEL);
   });
-  cQelAlert *alert = Qel_Alert(app, "Save", 30, 30, kQelAlertWarning,
-                               "The document has changed.\n\nSave the changes before closing?", "Save",
-                               "Don't Save", 1);
+  cQelAlert *alert =
+      Qel_Alert(app, "Save", 30, 30, kQelAlertWarning,
+                "The document has changed.\n\nSave the changes before closing?", "Save", "Don't Save", 1);
   alert->thirdTextSet("Cancel");
   alert->doModal();
   EXPECT_EQ(alert->myResult, 0);

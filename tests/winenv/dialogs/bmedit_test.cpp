@@ -94,7 +94,8 @@ TEST_F(BitmapEditorTest, CellGeometryOfBothSizes) {
     int p = c.pitch, s = c.cell, o = c.offset;
     // Along row p + 1 (the first row of the cell): grid, the cell, grid,
     // the empty cell of column 2.
-    std::string expected = "i" + std::string((size_t)(p - 1), 'p') + "i" + std::string((size_t)s, 'i') + "i" + "p";
+    std::string expected =
+        "i" + std::string((size_t)(p - 1), 'p') + "i" + std::string((size_t)s, 'i') + "i" + "p";
     EXPECT_EQ(row(e->myEditArea, p + 1, 0, 2 * p + 2), expected);
     EXPECT_EQ(at(e->myEditArea, p + 1, p), ink()) << "grid line above the cell";
     EXPECT_EQ(at(e->myEditArea, p + 1, 2 * p + 1), paper()) << "below the grid line under the cell";

@@ -79,7 +79,8 @@ TEST_F(FileDialogTest, FiltersAreComposedFromTheType) {
   };
   for (const Case &c : cases) {
     std::string buffer;
-    EXPECT_EQ(pairsOf(Qel_wFilterForType(c.type, kQelAllFilesFilter, buffer)), c.pairs) << (c.type ? c.type : "null");
+    EXPECT_EQ(pairsOf(Qel_wFilterForType(c.type, kQelAllFilesFilter, buffer)), c.pairs)
+        << (c.type ? c.type : "null");
   }
   std::string buffer;
   const char own[] = "Texts\0*.txt\0";

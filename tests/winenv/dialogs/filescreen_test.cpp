@@ -3,8 +3,8 @@
 // changing the filter.
 #include "dialog_fixture.h"
 
-#include "win32/wincommdlg.h"
 #include "win32/wincombo.h"
+#include "win32/wincommdlg.h"
 #include "win32/winlist.h"
 
 #include <filesystem>

@@ -33,10 +33,11 @@ protected:
 
 TEST_F(PickColorTest, OkAnswersTheChosenLevels) {
   double rgb[3] = {0.2, 0.2, 0.2};
-  EXPECT_NE(pick(app, rgb, 0, [&](HWND dlg) {
-              clickPane(dlg, basicCell(1, 1)); // orange
-              clickItem(dlg, IDOK);
-            }),
+  EXPECT_NE(pick(app, rgb, 0,
+                 [&](HWND dlg) {
+                   clickPane(dlg, basicCell(1, 1)); // orange
+                   clickItem(dlg, IDOK);
+                 }),
             0);
   EXPECT_DOUBLE_EQ(rgb[0], 1.0);
   EXPECT_DOUBLE_EQ(rgb[1], 128 / 255.0);
@@ -53,10 +54,10 @@ TEST_F(PickColorTest, CancelAndTheUnchangedInitialColourAnswerZero) {
   };
   const Case cases[] = {
       {{0.3, 0.4, 0.5}, 1, true, IDCANCEL, 0},
-      {{0.3, 0.4, 0.5}, 1, false, IDOK, 0},  // OK on the initial colour
-      {{1.0, 0.0, 0.0}, 1, true, IDOK, 0},   // red picked, but red it was
-      {{1.5, -0.2, 0.0}, 1, true, IDOK, 0},  // levels outside 0 to 1 are red too
-      {{0.0, 0.0, 0.0}, 0, false, IDOK, 1},  // without the flag black is a choice
+      {{0.3, 0.4, 0.5}, 1, false, IDOK, 0}, // OK on the initial colour
+      {{1.0, 0.0, 0.0}, 1, true, IDOK, 0},  // red picked, but red it was
+      {{1.5, -0.2, 0.0}, 1, true, IDOK, 0}, // levels outside 0 to 1 are red too
+      {{0.0, 0.0, 0.0}, 0, false, IDOK, 1}, // without the flag black is a choice
       {{0.3, 0.4, 0.5}, 1, true, IDOK, 1},
   };
   for (const Case &c : cases) {

@@ -63,8 +63,7 @@ protected:
 };
 
 TEST_F(PromptTest, AShortMessageKeepsTheBasicLayout) {
-  cQelPromptDialogWindow *d =
-      Qel_PromptDialogWindow(app, "Name", 999, 999, "Your name:", "", nullptr, "");
+  cQelPromptDialogWindow *d = Qel_PromptDialogWindow(app, "Name", 999, 999, "Your name:", "", nullptr, "");
   Box c = clientOf(d), entry = placeOf(d->myEntry), sep = placeOf(d->mySeparator);
   Box ok = placeOf(d->myOkButton), cancel = placeOf(d->myCancelButton);
   EXPECT_EQ(c.width, 400);
@@ -92,8 +91,7 @@ TEST_F(PromptTest, AShortMessageKeepsTheBasicLayout) {
 TEST_F(PromptTest, ALargeMessageGrowsTheDialog) {
   std::string line(90, 'W');
   std::string message = line + "\nsecond line\nthird line\nfourth line";
-  cQelPromptDialogWindow *d =
-      Qel_PromptDialogWindow(app, "Long", 0, 0, message.c_str(), "Go", "Stop", "x");
+  cQelPromptDialogWindow *d = Qel_PromptDialogWindow(app, "Long", 0, 0, message.c_str(), "Go", "Stop", "x");
   Box text = placeOf(d->myMessageText);
   ASSERT_GT(text.width, 380);
   ASSERT_GT(text.height, 40);
@@ -176,16 +174,15 @@ TEST_F(PromptTest, PromptForTextRunsTheDialogOverTheDefaultParent) {
 TEST_F(PromptTest, WithoutWindowsPromptForTextIsACancel) {
   std::int16_t windows = gQel->WindowsEnabled;
   gQel->WindowsEnabled = 0;
-  char *text = Qel_PromptForText(app, 20, 20, nullptr, const_cast<char *>("Comment:"), nullptr,
-                                 nullptr, const_cast<char *>("x"));
+  char *text = Qel_PromptForText(app, 20, 20, nullptr, const_cast<char *>("Comment:"), nullptr, nullptr,
+                                 const_cast<char *>("x"));
   gQel->WindowsEnabled = windows;
   EXPECT_EQ(text, nullptr);
 }
 
 TEST_F(PromptTest, LooksAsDrawn) {
-  cQelPromptDialogWindow *d =
-      Qel_PromptDialogWindow(app, "Goto Line", 0, 0, "Enter line, char to Specify New Position", nullptr,
-                             nullptr, "12");
+  cQelPromptDialogWindow *d = Qel_PromptDialogWindow(
+      app, "Goto Line", 0, 0, "Enter line, char to Specify New Position", nullptr, nullptr, "12");
   runWith(d, [&] {
     harness.runUntilIdle();
     matchesGolden(d->toShellWindowHandle(), "prompt");
