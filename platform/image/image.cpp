@@ -1,12 +1,21 @@
 #include "image/image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 #include <stb_image.h>
 
@@ -26,16 +35,24 @@ namespace {
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  // The data ended before the picture did: libjpeg only warns and fills the
+  // rest with grey.
+  bool truncated;
 };
 
 void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1); }
-void jpegQuiet(j_common_ptr, int) {}
 void jpegNoMessage(j_common_ptr) {}
+
+void jpegWarning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JpegError *>(info->err)->truncated = true;
+}
 
 JpegError *jpegErrors(JpegError &e) {
   jpeg_std_error(&e.manager);
   e.manager.error_exit = jpegFail;
-  e.manager.emit_message = jpegQuiet;
+  e.manager.emit_message = jpegWarning;
+  e.truncated = false;
   e.manager.output_message = jpegNoMessage;
   return &e;
 }
@@ -73,6 +90,10 @@ unsigned char *decodeJpeg(const unsigned char *data, std::size_t size, int *widt
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  if (errors.truncated) {
+    std::free(pixels);
+    return nullptr;
+  }
   *width = static_cast<int>(info.output_width);
   *height = static_cast<int>(info.output_height);
   return pixels;
@@ -100,6 +121,95 @@ unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width
   return pixels;
 }
 
+// ---- Pictures whose data is shorter than their header says ----
+// stb_image reads past the end of its data as zeros, so that a short BMP,
+// PNM or uncompressed TGA would decode to a picture of the announced size.
+// The bytes those formats hold follow from their headers; a file with fewer
+// is refused before anything is decoded.
+
+int64_t le16(const unsigned char *p) { return p[0] | p[1] << 8; }
+int64_t le32(const unsigned char *p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+}
+
+// 0 where the header gives no size to check.
+int64_t bmpBytes(const unsigned char *d, std::size_t size) {
+  if (size < 30)
+    return 0;
+  const int64_t offset = le32(d + 10);
+  int64_t w, h, bits, compression = 0;
+  if (le32(d + 14) == 12) {
+    w = le16(d + 18);
+    h = le16(d + 20);
+    bits = le16(d + 24);
+  } else {
+    if (size < 34)
+      return 0;
+    w = le32(d + 18);
+    h = le32(d + 22);
+    bits = le16(d + 28);
+    compression = le32(d + 30);
+  }
+  // Run-length and embedded JPEG or PNG data have no fixed size.
+  if (compression != 0 && compression != 3 && compression != 6)
+    return 0;
+  h = h < 0 ? -h : h;
+  if (rgbBytes(w, h) == 0 || bits < 1 || bits > 32)
+    return 0;
+  // Rows are padded to 4 bytes; the last one may lack its padding.
+  const int64_t row = (w * bits + 31) / 32 * 4;
+  return offset + row * (h - 1) + (w * bits + 7) / 8;
+}
+
+// The header of a binary PNM: width, height and largest value, then one
+// blank before the data.
+int64_t pnmBytes(const unsigned char *d, std::size_t size) {
+  std::size_t at = 2;
+  int64_t values[3];
+  for (int64_t &value : values) {
+    for (;;) {
+      while (at < size && std::isspace(d[at]))
+        ++at;
+      if (at >= size || d[at] != '#')
+        break;
+      while (at < size && d[at] != '\n' && d[at] != '\r')
+        ++at;
+    }
+    if (at >= size || !std::isdigit(d[at]))
+      return 0;
+    value = 0;
+    while (at < size && std::isdigit(d[at]) && value < kMaxPixels)
+      value = value * 10 + (d[at++] - '0');
+  }
+  if (rgbBytes(values[0], values[1]) == 0)
+    return 0;
+  const int64_t channels = d[1] == '6' ? 3 : 1;
+  const int64_t sampleBytes = values[2] > 255 ? 2 : 1;
+  return static_cast<int64_t>(at) + 1 + values[0] * values[1] * channels * sampleBytes;
+}
+
+// An uncompressed TGA (types 1 to 3): header, identifier, palette, pixels.
+// TGA has no signature; its palette flag (0 or 1) tells it from the others.
+int64_t tgaBytes(const unsigned char *d, std::size_t size) {
+  if (size < 18 || d[1] > 1 || d[2] < 1 || d[2] > 3)
+    return 0;
+  const int64_t palette = d[1] ? le16(d + 5) * d[7] / 8 : 0;
+  const int64_t w = le16(d + 12), h = le16(d + 14);
+  if (rgbBytes(w, h) == 0)
+    return 0;
+  return 18 + d[0] + palette + w * h * ((d[16] + 7) / 8);
+}
+
+// The bytes a picture's header announces, where the format fixes them.
+int64_t announcedBytes(const unsigned char *d, std::size_t size) {
+  if (d[0] == 'B' && d[1] == 'M')
+    return bmpBytes(d, size);
+  if (d[0] == 'P' && (d[1] == '5' || d[1] == '6'))
+    return pnmBytes(d, size);
+  return tgaBytes(d, size);
+}
+
 unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
   if (size > static_cast<std::size_t>(INT32_MAX))
     return nullptr;
@@ -107,6 +217,8 @@ unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *wid
   const int length = static_cast<int>(size);
   // The size the header announces is checked before anything is made.
   if (!stbi_info_from_memory(data, length, &w, &h, &components) || rgbBytes(w, h) == 0)
+    return nullptr;
+  if (announcedBytes(data, size) > static_cast<int64_t>(size))
     return nullptr;
   unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 3);
   if (!decoded)
@@ -283,22 +395,60 @@ bool encodeJpeg(std::FILE *file, const unsigned char *pixels, int width, int hei
 
 } // namespace
 
+namespace {
+
+// The file a path finally names: its links resolved, or the path itself
+// when it names nothing yet.
+std::string finalTarget(const char *path) {
+  char resolved[PATH_MAX];
+  return realpath(path, resolved) ? std::string(resolved) : std::string(path);
+}
+
+// The mode a new file gets from a plain create: 0666 less the umask.
+mode_t createMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace
+
 bool writeJpeg(const char *path, const unsigned char *pixels, int width, int height, std::size_t rowBytes,
                int quality) {
-  if (!path || !pixels || rgbBytes(width, height) == 0 || rowBytes < static_cast<std::size_t>(width) * 3)
+  if (!path || !*path || !pixels || rgbBytes(width, height) == 0 ||
+      rowBytes < static_cast<std::size_t>(width) * 3)
     return false;
-  std::FILE *file = std::fopen(path, "wb");
-  if (!file)
+  // Written beside the target and renamed over it once complete, so that a
+  // failed write leaves the file that was there. Only a plain file is
+  // replaced (a link's target, the link kept), never a device or a pipe.
+  const std::string target = finalTarget(path);
+  struct stat old;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode))
     return false;
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0)
+    return false;
+  std::FILE *file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
   bool ok = encodeJpeg(file, pixels, width, height, rowBytes,
                        quality < 1     ? 1
                        : quality > 100 ? 100
                                        : quality);
-  // Buffered bytes are written by the close; its failure is a failed write.
-  ok = std::ferror(file) == 0 && ok;
-  if (std::fclose(file) != 0)
-    ok = false;
-  return ok;
+  ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
+  ok = fchmod(fd, exists ? old.st_mode & 07777 : createMode()) == 0 && ok;
+  ok = fsync(fd) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 } // namespace image

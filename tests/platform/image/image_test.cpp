@@ -7,6 +7,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,6 +101,27 @@ void writeGif(const std::string &path, int w, int h) {
   std::ofstream(path, std::ios::binary) << out;
 }
 
+// A picture of noise, which compresses badly: its JPEG or PNG data is long
+// enough to be cut inside the picture.
+std::vector<unsigned char> noise(int w, int h) {
+  std::vector<unsigned char> p(static_cast<std::size_t>(w) * h * 3);
+  unsigned v = 12345;
+  for (unsigned char &c : p) {
+    v = v * 1103515245 + 12345;
+    c = static_cast<unsigned char>(v >> 16);
+  }
+  return p;
+}
+
+std::string bytesOf(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+unsigned char *decode(const std::string &bytes, int *w, int *h) {
+  return image::readMemory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), w, h);
+}
+
 struct Read {
   int w = 0, h = 0;
   unsigned char *pixels = nullptr;
@@ -164,6 +188,94 @@ TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
   EXPECT_EQ(image::rgbBytes(0, 5), 0u);
   EXPECT_EQ(image::rgbBytes(70000, 70000), 0u);
   EXPECT_EQ(image::rgbBytes(400, 300), 360000u);
+}
+
+TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {
+  // Widths with row padding in BMP; the PNM files are written here.
+  const int w = 63, h = 40;
+  std::vector<unsigned char> p = noise(w, h);
+  stbi_write_tga_with_rle = 0;
+  const std::string bmp = scratch("s.bmp"), tga = scratch("s.tga"), jpg = scratch("s.jpg"),
+                    png = scratch("s.png");
+  ASSERT_TRUE(stbi_write_bmp(bmp.c_str(), w, h, 3, p.data()));
+  ASSERT_TRUE(stbi_write_tga(tga.c_str(), w, h, 3, p.data()));
+  ASSERT_TRUE(stbi_write_jpg(jpg.c_str(), w, h, 3, p.data(), 90));
+  ASSERT_TRUE(stbi_write_png(png.c_str(), w, h, 3, p.data(), w * 3));
+  std::vector<std::string> files;
+  for (const std::string &path : {bmp, tga, jpg, png}) {
+    files.push_back(bytesOf(path));
+    std::remove(path.c_str());
+  }
+  const std::string pixels(p.begin(), p.end());
+  files.push_back("P6\n63 40\n255\n" + pixels);
+  files.push_back("P5 63 # a comment\n40\n255\n" + pixels.substr(0, w * h));
+  for (const std::string &file : files) {
+    int rw = 0, rh = 0;
+    unsigned char *whole = decode(file, &rw, &rh);
+    EXPECT_NE(whole, nullptr) << file.substr(0, 2);
+    EXPECT_EQ(rw, w);
+    image::freePixels(whole);
+    rw = rh = -1;
+    EXPECT_EQ(decode(file.substr(0, file.size() - 200), &rw, &rh), nullptr) << file.substr(0, 2);
+    EXPECT_EQ(rw, -1);
+  }
+  // A BMP whose last row lacks its padding is whole.
+  int rw = 0, rh = 0;
+  unsigned char *unpadded = decode(files[0].substr(0, files[0].size() - 3), &rw, &rh);
+  EXPECT_NE(unpadded, nullptr);
+  image::freePixels(unpadded);
+  EXPECT_EQ(decode(files[0].substr(0, files[0].size() - 4), &rw, &rh), nullptr);
+  // 150 bytes whose header announces 3,276,805 x 3 pixels.
+  std::string tiny = files[0].substr(0, 150);
+  tiny[18] = 0x05;
+  tiny[19] = 0x00;
+  tiny[20] = 0x32;
+  tiny[21] = 0x00;
+  tiny[22] = 3;
+  EXPECT_EQ(decode(tiny, &rw, &rh), nullptr);
+}
+
+TEST(ImageLayer, AFailedWriteLeavesThePreviousFile) {
+  std::vector<unsigned char> p = noise(200, 200);
+  const std::string jpg = scratch("keep.jpg");
+  std::ofstream(jpg, std::ios::binary) << "the picture before";
+  ASSERT_EQ(chmod(jpg.c_str(), 0640), 0);
+  // Files may not grow past 2000 bytes: the JPEG cannot be written whole.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2000;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = image::writeJpeg(jpg.c_str(), p.data(), 200, 200, 600, 90);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(bytesOf(jpg), "the picture before");
+  const std::string prefix = std::filesystem::path(jpg).filename().string() + ".";
+  for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(jpg).parent_path()))
+    EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
+  // A whole write replaces the file and keeps its mode; through a link the
+  // link stays and its file is replaced.
+  const std::string link = scratch("link.jpg");
+  ASSERT_EQ(symlink(jpg.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(image::writeJpeg(link.c_str(), p.data(), 200, 200, 600, 90));
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(jpg.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int w = 0, h = 0, n = 0;
+  EXPECT_EQ(stbi_info(jpg.c_str(), &w, &h, &n), 1);
+  EXPECT_EQ(w, 200);
+  // A pipe is no file to replace.
+  const std::string pipe = scratch("pipe.jpg");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(image::writeJpeg(pipe.c_str(), p.data(), 200, 200, 600, 90));
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  for (const std::string &path : {jpg, link, pipe})
+    std::remove(path.c_str());
 }
 
 TEST(ImageLayer, ResizesAndWritesJpegThatAnotherDecoderReads) {
