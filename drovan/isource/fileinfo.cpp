@@ -16,6 +16,7 @@
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
 #include "formats/datetime.h"
+#include "isource/filereplace.h"
 
 namespace {
 
@@ -73,6 +74,24 @@ std::FILE *Qel_OpenLocal(const char *path, const char *mode) {
   return path ? Qel_Core_fopen(Qel_LocalPath(path).c_str(), mode) : nullptr;
 }
 
+std::FILE *Qel_OpenLocalPlainFile(const char *path, const char *mode) {
+  if (!path || !*path || !mode)
+    return nullptr;
+  const bool update = std::strchr(mode, '+') != nullptr;
+  // Without waiting: a pipe with no writer would block the open itself.
+  int fd = open(Qel_LocalSystemPath(path).c_str(),
+                (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  std::FILE *file = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    file = fdopen(fd, mode);
+  if (!file)
+    close(fd);
+  return file;
+}
+
 cQelFileInfo::cQelFileInfo() { SetTypeID(kQelTypeFileInfo); }
 
 cQelFileInfo *Qel_NewFileInfo() { return new cQelFileInfo(); }
@@ -105,7 +124,10 @@ int32_t Qel_FileCopy(const char *from, const char *to, int16_t) {
   std::FILE *in = Qel_OpenLocal(from, "rb");
   if (!in)
     return 0;
-  std::FILE *out = Qel_OpenLocal(to, "wb");
+  // The copy is made beside the destination and takes its place once
+  // whole: a copy that fails leaves the destination as it was.
+  QelFileReplacement destination(to);
+  std::FILE *out = destination.open("wb");
   if (!out) {
     Qel_Core_fclose(in);
     return 0;
@@ -122,10 +144,7 @@ int32_t Qel_FileCopy(const char *from, const char *to, int16_t) {
   if (std::ferror(in))
     failed = true;
   Qel_Core_fclose(in);
-  // Buffered bytes are written by the close; its failure is a write failure.
-  if (Qel_Core_fclose(out) != 0)
-    failed = true;
-  return failed ? 0 : 1;
+  return !failed && destination.commit() ? 1 : 0;
 }
 
 int32_t Qel_FileMove(const char *from, const char *to, int16_t volume) {

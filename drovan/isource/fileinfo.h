@@ -39,6 +39,10 @@ std::string Qel_LocalPath(const char *path);
 std::string Qel_LocalSystemPath(const char *path);
 // Qel_Core_fopen of the local form of a path.
 std::FILE *Qel_OpenLocal(const char *path, const char *mode);
+// An existing plain file opened for reading ("rb") or updating ("rb+");
+// null for anything else (a pipe, a device, a folder), refused before a
+// byte is read, so that a pipe without a writer never blocks a reader.
+std::FILE *Qel_OpenLocalPlainFile(const char *path, const char *mode);
 
 cQelFileInfo *Qel_NewFileInfo();
 // Null for an empty name or when nothing is found.
@@ -47,8 +51,11 @@ cQelFileInfo *Qel_FileGetInfo(const char *name);
 int32_t Qel_FileExists(const char *path, int16_t volume);
 int32_t Qel_FileDelete(const char *path, int16_t volume);
 // Copies the bytes of one file to another: FALSE when either cannot be
-// opened or a read or write fails. A file copied onto itself (under any
-// spelling of its path) is left as it is.
+// opened or a read or write fails. The copy is written beside the
+// destination and renamed over it, so that a failed copy leaves the
+// destination as it was; a destination that is not a plain file is
+// refused. A file copied onto itself (under any spelling of its path) is
+// left as it is.
 int32_t Qel_FileCopy(const char *from, const char *to, int16_t volume);
 // Renames; when that fails, copies and then deletes the source.
 int32_t Qel_FileMove(const char *from, const char *to, int16_t volume);

@@ -109,7 +109,7 @@ char *cQelSasTransport::CopyStringComponent(const char *text, int width) {
 int32_t cQelSasTransport::cdIsSasDataset(const char *name) {
   if (!name)
     return 0;
-  std::FILE *f = Qel_OpenLocal(name, "rb");
+  std::FILE *f = Qel_OpenLocalPlainFile(name, "rb");
   if (!f)
     return 0;
   char record[kRecord];
@@ -161,7 +161,7 @@ int16_t cQelSasTransport::Open(const char *name) {
   }
   myOpen = 0;
   myFilename = Qel_CopyString(name);
-  myStream = Qel_OpenLocal(name, "rb");
+  myStream = Qel_OpenLocalPlainFile(name, "rb");
   if (!myStream)
     Qel_RuntimeError("Couldn't open %.80s in cdSasTransport", name);
   myOpen = 1;

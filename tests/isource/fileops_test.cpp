@@ -2,11 +2,14 @@
 // failure and never empty a file copied onto itself.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "corelang/error.h"
@@ -64,6 +67,46 @@ TEST(FileCopy, ReadAndWriteFailuresAreFailures) {
   }
   EXPECT_EQ(Qel_FileCopy((dir / "a").c_str(), (dir / "no/such/b").c_str(), 0), 0);
   EXPECT_EQ(Qel_FileCopy("", (dir / "b").c_str(), 0), 0);
+}
+
+TEST(FileCopy, AFailedCopyLeavesTheDestinationAsItWas) {
+  Scratch dir("replace");
+  const std::string big = pattern(100000);
+  writeBytes(dir / "big", big);
+  writeBytes(dir / "old", "the contents before");
+  ASSERT_EQ(chmod((dir / "old").c_str(), 0640), 0);
+  // Files may not grow past 10000 bytes: the copy fails part-way.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 10000;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int32_t copied = Qel_FileCopy((dir / "big").c_str(), (dir / "old").c_str(), 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(copied, 0);
+  EXPECT_EQ(readBytes(dir / "old"), "the contents before");
+  int entries = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    ++entries;
+  EXPECT_EQ(entries, 2) << "nothing is left beside the destination";
+  // A whole copy takes the place and the mode of the file it replaces;
+  // through a link, the link stays and its file is replaced.
+  ASSERT_EQ(symlink((dir / "old").c_str(), (dir / "link").c_str()), 0);
+  EXPECT_EQ(Qel_FileCopy((dir / "big").c_str(), (dir / "link").c_str(), 0), 1);
+  EXPECT_EQ(readBytes(dir / "old"), big);
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat((dir / "old").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A pipe is no file to replace: refused at once, where opening it for
+  // writing waited for a reader.
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Qel_FileCopy((dir / "big").c_str(), (dir / "pipe").c_str(), 0), 0);
+  ASSERT_EQ(lstat((dir / "pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

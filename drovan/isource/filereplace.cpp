@@ -1,0 +1,82 @@
+#include "isource/filereplace.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "isource/fileinfo.h"
+
+namespace {
+
+// The file a path finally names: its links resolved, or the path itself
+// when it names nothing yet.
+std::string finalTarget(const std::string &path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The mode of a file made by a plain create: 0666 less the umask.
+mode_t createMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace
+
+QelFileReplacement::QelFileReplacement(const char *path) {
+  if (path && *path)
+    target_ = finalTarget(Qel_LocalSystemPath(path));
+}
+
+QelFileReplacement::~QelFileReplacement() { abandon(); }
+
+std::FILE *QelFileReplacement::open(const char *mode) {
+  abandon();
+  if (target_.empty())
+    return nullptr;
+  struct stat old;
+  const bool exists = stat(target_.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode))
+    return nullptr;
+  mode_ = exists ? old.st_mode & 07777 : createMode();
+  temporary_ = target_ + ".XXXXXX";
+  int fd = mkstemp(temporary_.data());
+  if (fd < 0) {
+    temporary_.clear();
+    return nullptr;
+  }
+  file_ = fdopen(fd, mode);
+  if (!file_) {
+    close(fd);
+    abandon();
+  }
+  return file_;
+}
+
+bool QelFileReplacement::commit() {
+  if (!file_)
+    return false;
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  ok = fchmod(fileno(file_), mode_) == 0 && ok;
+  ok = fsync(fileno(file_)) == 0 && ok;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    abandon();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+void QelFileReplacement::abandon() {
+  if (file_)
+    std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty())
+    unlink(temporary_.c_str());
+  temporary_.clear();
+}
