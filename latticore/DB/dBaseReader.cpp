@@ -56,7 +56,7 @@ cQelDateTime *updateDate(const unsigned char *date) {
 
 } // namespace
 
-cdDBaseReader::cdDBaseReader() {
+cdDBaseReader::cdDBaseReader() : cdDBaseTable("Illegal index passed to cdDBaseReader::fieldMetaData") {
   SetTypeID(gLatti_ReaderID);
   myFileType = gQel_NullString;
 }
@@ -69,11 +69,6 @@ void cdDBaseReader::CopyParts() {
 }
 
 void cdDBaseReader::unopenedError() { userError("Attempt to use unopened cdDBaseReader object"); }
-
-void cdDBaseReader::requireOpen() {
-  if (!myFile.isOpen())
-    unopenedError();
-}
 
 void cdDBaseReader::forget() {
   myFileType = gQel_NullString;
@@ -151,36 +146,9 @@ void cdDBaseReader::close() {
 
 int32_t cdDBaseReader::isOpen() { return myFile.isOpen() ? 1 : 0; }
 
-char *cdDBaseReader::fileType() {
-  requireOpen();
-  return myFileType;
-}
-int32_t cdDBaseReader::nRecords() {
-  requireOpen();
-  return myNRecords;
-}
-int32_t cdDBaseReader::nFields() {
-  requireOpen();
-  return myNFields;
-}
-int32_t cdDBaseReader::fieldLength() {
-  requireOpen();
-  return myRecLength;
-}
 cQelDateTime *cdDBaseReader::updateTime() {
   requireOpen();
   return myUpdateTime;
-}
-cQelArray *cdDBaseReader::metaData() {
-  requireOpen();
-  return myFields;
-}
-
-cdDBaseFieldInfo *cdDBaseReader::fieldMetaData(int32_t index) {
-  requireOpen();
-  if (index < 0 || index >= myNFields)
-    userError("Illegal index passed to cdDBaseReader::fieldMetaData");
-  return static_cast<cdDBaseFieldInfo *>(myFields->getPointer(index));
 }
 
 cQelArray *cdDBaseReader::firstRecord() {

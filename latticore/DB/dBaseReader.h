@@ -10,12 +10,13 @@
 #include "corelang/object.h"
 #include "dbaseint.h"
 #include "dbfile.h"
+#include "dbtable.h"
 
 class cQelArray;
 class cQelDateTime;
 class cQelWindow;
 
-class cdDBaseReader : public cQelObject {
+class cdDBaseReader : public cdDBaseTable {
 public:
   cdDBaseReader();
   void CopyParts() override;
@@ -23,33 +24,23 @@ public:
   virtual int32_t open(const char *fname, cQelWindow *parent);
   virtual void close();
   virtual int32_t isOpen();
-  virtual char *fileType();
-  virtual int32_t nRecords();
-  virtual int32_t nFields();
-  virtual int32_t fieldLength();
   virtual cQelDateTime *updateTime();
-  virtual cQelArray *metaData();
-  virtual cdDBaseFieldInfo *fieldMetaData(int32_t index);
   virtual cQelArray *firstRecord();
   virtual cQelArray *nextRecord();
   virtual cQelArray *oneRecord();
   virtual char *firstTextRecord();
   virtual char *nextTextRecord();
-  virtual void unopenedError();
+  void unopenedError() override;
 
-  char *myFileType = nullptr;
-  int32_t myNRecords = 0;
-  int32_t myNFields = 0;
-  int32_t myRecOffset = 0;
-  int32_t myRecLength = 0;
-  cQelArray *myFields = nullptr;
   int32_t myIterationInProgress = 0;
   cQelDateTime *myUpdateTime = nullptr;
   DbFile myFile;
   DbFile myMemoFile;
 
+protected:
+  bool tableOpen() override { return myFile.isOpen(); }
+
 private:
-  void requireOpen();
   void forget();
   Any memoValue(const std::string &text);
 };

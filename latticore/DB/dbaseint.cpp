@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "corelang/array.h"
@@ -18,6 +17,7 @@
 #include "dbasemem.h"
 #include "formats/datetime.h"
 #include "isource/fileinfo.h"
+#include "isource/filereplace.h"
 #include "latticore.h"
 
 namespace {
@@ -212,7 +212,7 @@ cdDBaseFieldInfo::cdDBaseFieldInfo() {
 
 // ---- cdDBase ----
 
-cdDBase::cdDBase() {
+cdDBase::cdDBase() : cdDBaseTable("Illegal index passed to cdDBase::fieldMetaData") {
   SetTypeID(gLatti_DBaseID);
   myFileType = gQel_NullString;
   myFileName = gQel_NullString;
@@ -226,11 +226,6 @@ void cdDBase::CopyParts() {
 }
 
 void cdDBase::unopenedError() { userError("Attempt to use unopened cdDBase object"); }
-
-void cdDBase::requireOpen() {
-  if (!myIsSet)
-    unopenedError();
-}
 
 void cdDBase::forget() {
   myIsSet = 0;
@@ -320,7 +315,11 @@ void cdDBase::putFieldData(cdDBaseFieldInfo *field) {
 int32_t cdDBase::create(const char *fname, cQelArray *metaData) {
   if (myIsSet)
     userError("Attempt to reopen already-open cdDBase");
-  if (!myFile.open(fname, "wb+"))
+  // The table is written beside its name and takes its place once whole
+  // (its memo file too): a create that fails leaves the table that was
+  // there. Something other than a plain file by that name is not replaced.
+  QelFileReplacement table(fname);
+  if (!myFile.attach(table.open("wb+")))
     return 0;
   myFile.setSwap(swapDataBytes() != 0);
   cQelException *failure = Qel_Protect([&] {
@@ -346,21 +345,17 @@ int32_t cdDBase::create(const char *fname, cQelArray *metaData) {
       putFieldData(fieldAt(metaData, i));
     myFile.writeByte(kEndOfDescriptors);
     myFile.flush();
-    myFile.close();
+    myFile.detach();
     if (memo) {
       auto *writer = new cdDBaseMemoWriter();
       writer->createMemoFile(baseNameGet(fname));
     }
+    if (!table.commit())
+      Latti_DBaseError("Write to dBase file failed");
   });
-  if (failure) {
-    // No half-written table is left behind (but nothing that is not a
-    // plain file, such as a device named as the table, is removed).
-    myFile.close();
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(Qel_LocalSystemPath(fname), ec))
-      Qel_FileDelete(fname, 0);
+  myFile.detach();
+  if (failure)
     Qel_Throw(failure, 0);
-  }
   myIsSet = 1;
   myFileName = Qel_CopyString(fname);
   return 1;
@@ -466,34 +461,6 @@ void cdDBase::close() {
 
 int32_t cdDBase::isOpen() { return myIsSet ? 1 : 0; }
 char *cdDBase::fileName() { return myIsSet ? myFileName : gQel_NullString; }
-
-char *cdDBase::fileType() {
-  requireOpen();
-  return myFileType;
-}
-int32_t cdDBase::nRecords() {
-  requireOpen();
-  return myNRecords;
-}
-int32_t cdDBase::nFields() {
-  requireOpen();
-  return myNFields;
-}
-int32_t cdDBase::fieldLength() {
-  requireOpen();
-  return myRecLength;
-}
-cQelArray *cdDBase::metaData() {
-  requireOpen();
-  return myFields;
-}
-
-cdDBaseFieldInfo *cdDBase::fieldMetaData(int32_t index) {
-  requireOpen();
-  if (index < 0 || index >= myNFields)
-    userError("Illegal index passed to cdDBase::fieldMetaData");
-  return fieldAt(myFields, index);
-}
 
 void cdDBase::reset() {
   requireOpen();

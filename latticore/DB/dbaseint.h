@@ -10,6 +10,7 @@
 #include "corelang/any.h"
 #include "corelang/object.h"
 #include "dbfile.h"
+#include "dbtable.h"
 
 class cQelArray;
 class cQelWindow;
@@ -30,7 +31,7 @@ public:
 
 enum eCdFileMode : int32_t { kCdRead = 0, kCdWrite = 1 };
 
-class cdDBase : public cQelObject {
+class cdDBase : public cdDBaseTable {
 public:
   cdDBase();
   void CopyParts() override;
@@ -40,12 +41,6 @@ public:
   virtual void close();
   virtual int32_t isOpen();
   virtual char *fileName();
-  virtual char *fileType();
-  virtual int32_t nRecords();
-  virtual int32_t nFields();
-  virtual int32_t fieldLength();
-  virtual cQelArray *metaData();
-  virtual cdDBaseFieldInfo *fieldMetaData(int32_t index);
   virtual void reset();
   virtual cQelArray *firstRecord();
   virtual cQelArray *nextRecord();
@@ -60,16 +55,10 @@ public:
   virtual char *makeString(const char *str, int32_t length);
   virtual int32_t swapDataBytes();
   virtual char *baseNameGet(const char *fileName);
-  virtual void unopenedError();
+  void unopenedError() override;
 
   cQelArray *myBuffer = nullptr;
   char *myFileName = nullptr;
-  char *myFileType = nullptr;
-  int32_t myNRecords = 0;
-  int32_t myNFields = 0;
-  int32_t myRecOffset = 0;
-  int32_t myRecLength = 0;
-  cQelArray *myFields = nullptr;
   int32_t myIterationInProgress = 0;
   int32_t myMode = kCdRead;
   int32_t myNumRecordsAdded = 0;
@@ -78,8 +67,10 @@ public:
   int32_t myIsSet = 0;
   DbFile myFile;
 
+protected:
+  bool tableOpen() override { return myIsSet != 0; }
+
 private:
-  void requireOpen();
   void forget();
   std::string fieldText(cdDBaseFieldInfo *field, Any value);
 };

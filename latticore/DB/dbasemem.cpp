@@ -9,6 +9,7 @@
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
 #include "isource/fileinfo.h"
+#include "isource/filereplace.h"
 #include "latticore.h"
 
 namespace {
@@ -131,7 +132,9 @@ void cdDBaseMemoWriter::open(const char *baseName) {
 
 void cdDBaseMemoWriter::createMemoFile(const char *baseName) {
   std::string name = std::string(baseName ? baseName : "") + myExtension;
-  if (!myFile.open(name.c_str(), "wb+"))
+  // Written beside its name and renamed into place once whole.
+  QelFileReplacement memo(name.c_str());
+  if (!myFile.attach(memo.open("wb+")))
     invalid();
   myFile.failWith("Write to memo file failed", 9, 9);
   std::string base = baseName ? baseName : "";
@@ -141,16 +144,22 @@ void cdDBaseMemoWriter::createMemoFile(const char *baseName) {
   char header[8] = {};
   for (std::size_t i = 0; i < base.size() && i < 8; ++i)
     header[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
-  QEL_ASSERT(myBlockLength >= 23, "DB/dbasemem", 191);
-  myFile.write32(0);
-  myFile.write32(0);
-  myFile.write(header, 8);
-  myFile.write32(0);
-  myFile.write16(static_cast<int16_t>(myBlockLength));
-  QEL_ASSERT(myFile.tell() == 22, "DB/dbasemem", 192);
-  myFile.zeros(static_cast<std::size_t>(myBlockLength - 22));
-  myFile.flush();
-  myFile.close();
+  cQelException *failure = Qel_Protect([&] {
+    QEL_ASSERT(myBlockLength >= 23, "DB/dbasemem", 191);
+    myFile.write32(0);
+    myFile.write32(0);
+    myFile.write(header, 8);
+    myFile.write32(0);
+    myFile.write16(static_cast<int16_t>(myBlockLength));
+    QEL_ASSERT(myFile.tell() == 22, "DB/dbasemem", 192);
+    myFile.zeros(static_cast<std::size_t>(myBlockLength - 22));
+    myFile.flush();
+  });
+  myFile.detach();
+  if (failure)
+    Qel_Throw(failure, 0);
+  if (!memo.commit())
+    Latti_DBaseError("Write to memo file failed", 9, 9);
 }
 
 int32_t cdDBaseMemoWriter::appendText(const char *text, std::size_t n) {

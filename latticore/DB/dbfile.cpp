@@ -14,7 +14,14 @@ void Latti_DBaseError(const char *text, int32_t major, int32_t minor) {
 
 bool DbFile::open(const char *name, const char *mode) {
   close();
-  file_ = name && *name ? Qel_OpenLocal(name, mode) : nullptr;
+  file_ = name && *name ? Qel_OpenLocalPlainFile(name, mode) : nullptr;
+  swap_ = false;
+  return file_ != nullptr;
+}
+
+bool DbFile::attach(std::FILE *file) {
+  close();
+  file_ = file;
   swap_ = false;
   return file_ != nullptr;
 }

@@ -9,9 +9,14 @@
 
 class DbFile {
 public:
-  // Opens with fopen's mode through the core's local-name conversion; false
-  // when it cannot be opened.
+  // Opens an existing plain file for reading ("rb") or updating ("rb+")
+  // through the core's local-name conversion; false when it cannot be
+  // opened or is no plain file (a pipe is refused before it is read).
   bool open(const char *name, const char *mode);
+  // Works on a stream that another owns (a file being written beside its
+  // target); detach lets go of it without closing it.
+  bool attach(std::FILE *file);
+  void detach() { file_ = nullptr; }
   void close();
   bool isOpen() const { return file_ != nullptr; }
   void setSwap(bool swap) { swap_ = swap; }

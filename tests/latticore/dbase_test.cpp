@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "support/command.h"
 #include "support/userlibs.h"
@@ -275,6 +276,105 @@ TEST_F(DBase, AFailedWriteIsReported) {
   EXPECT_EQ(out, "error: Write to dBase file failed");
   EXPECT_FALSE(fs::exists(path("full.dbf")));
   EXPECT_EQ(run("0 <: gLXT.isOpen() <: \"\\n\";"), "FALSE\n");
+}
+
+// Nothing but the file itself and its memo file stays beside a table.
+std::vector<std::string> leftBeside(const fs::path &dir, const std::string &base) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(base + ".", 0) == 0 && name != base + ".dbf" && name != base + ".DBT")
+      names.push_back(name);
+  }
+  return names;
+}
+
+// Runs text with files limited to `bytes`: writes beyond fail.
+std::string runLimited(std::size_t bytes, const std::string &text) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string out = Qel_TestRunText(text);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  return out;
+}
+
+TEST_F(DBase, AFailedCreateLeavesTheTableThatWasThere) {
+  std::string t = path("keep.dbf");
+  EXPECT_EQ(
+      run("cdDBaseFieldInfo[*] gLK1 = new cdDBaseFieldInfo[0]; gLK1[0] = ltField(\"TITLE\", 'C', 10, 0);\n"
+          "cdDBase gLK1T = new cdDBase(); gLK1T.create(\"" +
+          t +
+          "\", gLK1); gLK1T.close();\n"
+          "gLK1T.open(\"" +
+          t +
+          "\", NIL, kCdWrite); gLK1T.reset(); any[*] gLK1R = new any[1];\n"
+          "gLK1R[0] = \"Apple\"; gLK1T.putNextRecord(gLK1R); gLK1T.close();"),
+      "");
+  auto table = bytesOf(t);
+  // Refused in the middle of the header, or failing to write it (files may
+  // not grow past 100 bytes): the table before stays whole.
+  EXPECT_EQ(run("cdDBaseFieldInfo[*] gLK2 = new cdDBaseFieldInfo[0]; long i;\n"
+                "for (i = 0; i < 16; i++) gLK2[i] = ltField(\"B\", 'C', 254, 0);\n"
+                "gLK2[16] = ltField(\"Z\", 'C', 2, 0); gLK1T.create(\"" +
+                t + "\", gLK2);"),
+            "error: Total Record Length is too large for dBase Export File");
+  EXPECT_EQ(runLimited(100, "cdDBaseFieldInfo[*] gLK3 = new cdDBaseFieldInfo[0];\n"
+                            "for (i = 0; i < 4; i++) gLK3[i] = ltField(\"F\", 'C', 10, 0);\n"
+                            "gLK1T.create(\"" +
+                                t + "\", gLK3);"),
+            "error: Write to dBase file failed");
+  EXPECT_EQ(bytesOf(t), table);
+  EXPECT_EQ(leftBeside(dir_, "keep"), std::vector<std::string>{});
+  // A table with memo fields whose memo file cannot be written whole (300
+  // bytes): neither the table nor its memo file changes.
+  std::string n = path("notes.dbf");
+  EXPECT_EQ(run("gLK1[1] = ltField(\"NOTE\", 'M', 0, 0); gLK1T.create(\"" + n +
+                "\", gLK1); gLK1T.close();\n"
+                "gLK1T.open(\"" +
+                n +
+                "\", NIL, kCdWrite); gLK1T.reset(); gLK1R[1] = \"a note\"; gLK1T.putNextRecord(gLK1R); "
+                "gLK1T.close();"),
+            "");
+  auto notes = bytesOf(n);
+  auto memo = bytesOf(path("notes.DBT"));
+  EXPECT_EQ(runLimited(300, "gLK1T.create(\"" + n + "\", gLK1);"), "error: Write to memo file failed");
+  EXPECT_EQ(bytesOf(n), notes);
+  EXPECT_EQ(bytesOf(path("notes.DBT")), memo);
+  EXPECT_EQ(leftBeside(dir_, "notes"), std::vector<std::string>{});
+  if (std::string(DBVIEW).empty() || std::string(DBVIEW).find("NOTFOUND") != std::string::npos)
+    GTEST_SKIP() << "dbview is not installed (scripts/deps)";
+  EXPECT_EQ(commandOutput(std::string(DBVIEW) + " -b -d '|' '" + t + "'"), "Apple     |\n");
+}
+
+TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
+  // A pipe named as a table: every open refuses it at once (a read would
+  // wait for a writer), and a create does not replace it.
+  std::string pipe = path("pipe.dbf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(run("cdDBase gLQ = new cdDBase(); cdDBaseReader gLQR = new cdDBaseReader();\n"
+                "0 <: gLQ.open(\"" +
+                pipe + "\") <: gLQ.open(\"" + pipe + "\", NIL, kCdWrite) <: gLQR.open(\"" + pipe +
+                "\") <: \"\\n\";\n"
+                "cdDBaseFieldInfo[*] gLQF = new cdDBaseFieldInfo[0]; gLQF[0] = ltField(\"A\", 'C', 4, 0);\n"
+                "0 <: gLQ.create(\"" +
+                pipe + "\", gLQF) <: \"\\n\";"),
+            "FALSEFALSEFALSE\nFALSE\n");
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  // A memo file that is a pipe: the table class reports the memo file's
+  // error, the reader reads without it.
+  std::string t = path("pipememo.dbf");
+  EXPECT_EQ(run("gLQF[1] = ltField(\"N\", 'M', 0, 0); gLQ.create(\"" + t + "\", gLQF); gLQ.close();"), "");
+  fs::remove(path("pipememo.DBT"));
+  ASSERT_EQ(mkfifo(path("pipememo.DBT").c_str(), 0600), 0);
+  EXPECT_EQ(run("gLQ.open(\"" + t + "\");"), "error: Invalid Memo File ()");
+  EXPECT_EQ(run("0 <: gLQR.open(\"" + t + "\") <: gLQR.nRecords() <: \"\\n\"; gLQR.close();"), "TRUE0\n");
 }
 
 TEST_F(DBase, OpeningForWritingWithoutRecordsChangesOnlyTheDate) {
