@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::int16_t kMaxRowsPerFetch = 50;
 constexpr std::int16_t kSelectFunctionCode = 4;
+// ORA-01406: fetched column value was truncated.
+constexpr std::uint16_t kOraTruncated = 1406;
 
 unsigned long self(const cQelOracleCursor *c) { return Qel_OracleAddress(c); }
 
@@ -46,6 +48,20 @@ std::uint16_t functionCodeOf(std::uint16_t stmtType) {
   case oci::kStmtAlter: return 26;
   default: return 0;
   }
+}
+
+// Whether a value of the row was cut to its column's buffer. A text or raw
+// column's buffer holds its declared size, so such a value is longer than
+// the column says; LONG and LOB columns take what fits by design and are
+// read on in pieces.
+bool truncatedRow(cQelDoubleList *columns, std::int16_t row) {
+  for (cQelDoubleList *e = columns ? columns->GetNext() : nullptr; e; e = e->GetNext()) {
+    auto *column = static_cast<cQelOracleColumn *>(e);
+    if (!Qel_OracleIsLong(column->myFType) && !Qel_OracleIsLob(column->myFType) &&
+        column->GetReturnCode(row) == kOraTruncated)
+      return true;
+  }
+  return false;
 }
 
 // A name that can stand in the generated source as it is.
@@ -417,6 +433,9 @@ std::int16_t cQelOracleCursor::Fetch() {
       }
     }
   }
+  // A row whose value was cut is delivered, but not as a plain success.
+  if (mRc == 0 && mRowsInBuffer > 0 && truncatedRow(mColumns, mCurrentRow))
+    mRc = -static_cast<std::int16_t>(kOraTruncated);
   Qel_OracleTrace(", returns %d\n", mRc);
   return mRc;
 }

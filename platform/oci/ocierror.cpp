@@ -45,6 +45,7 @@ const Message kMessages[] = {
     {3123, "operation would block"},
     {1115, "IO error reading block from file"},
     {12154, "TNS:could not resolve the connect identifier specified"},
+    {12899, "value too large for column"},
     {22275, "invalid LOB locator specified"},
     {24315, "illegal attribute type"},
     {24324, "service handle not initialized"},

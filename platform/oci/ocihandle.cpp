@@ -324,8 +324,16 @@ sword ServerAttach(Server *srvhp, Error *errhp, const char *dblink, std::int32_t
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // SQLite opens any file and finds out only on first use that it is no
+  // database: reading the schema now makes the connect fail instead.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sword result = fail(errhp, db);
+    sqlite3_close_v2(db);
+    return result;
+  }
   sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
   srvhp->db = db;
+  watchLengths(srvhp);
   return kSuccess;
 }
 

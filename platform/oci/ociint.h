@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,24 @@ struct Error : Handle {
   ErrorRecord error;
 };
 
+// The declared length of a text or raw column ("VARCHAR2(10)", "RAW(16)");
+// 0 where none is declared.
+struct ColumnLimit {
+  std::string name;
+  int length = 0;
+  bool raw = false;
+};
+
+// A value longer than its column's declared length, found while a
+// statement wrote it.
+struct LengthViolation {
+  bool found = false;
+  std::string table;
+  std::string column;
+  std::size_t actual = 0;
+  int maximum = 0;
+};
+
 // The server holds the database connection.
 struct Server : Handle {
   Server() : Handle(kHtypeServer) {}
@@ -50,6 +69,11 @@ struct Server : Handle {
   sqlite3 *db = nullptr;
   bool nonBlocking = false;
   std::set<Stmt *> statements; // prepared on this connection
+  // The columns of every table by "schema.table", as of the schema
+  // versions read with them.
+  std::map<std::string, std::vector<ColumnLimit>> limits;
+  std::int64_t schemaVersions = -1;
+  LengthViolation violation;
 };
 
 struct Session : Handle {
@@ -143,6 +167,15 @@ std::int32_t oraCodeFor(int sqliteCode, const char *message);
 // Records the database's last error in errhp; returns kError.
 sword fail(Error *errhp, sqlite3 *db);
 sword fail(Error *errhp, std::int32_t code, const char *detail = nullptr);
+
+// Declared lengths (ocilength.cpp): SQLite keeps values of any length,
+// where Oracle refuses one longer than its column (ORA-12899). watchLengths
+// starts watching a new connection; runWithinLengths steps a statement that
+// writes rows so that a row too long undoes the statement and fails it.
+void watchLengths(Server *server);
+sword runWithinLengths(Stmt *s, Error *errhp, int *changes);
+// The declared length of a text or raw column type, 0 for none.
+int declaredLength(const char *declared, bool *raw);
 
 // Statement parts shared by the handle code.
 void stmtFinalize(Stmt *s);

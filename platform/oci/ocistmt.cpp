@@ -101,6 +101,22 @@ void typeFromDeclaration(const char *declared, Param *p) {
   }
 }
 
+} // namespace
+
+int declaredLength(const char *declared, bool *raw) {
+  const std::string d = upper(declared);
+  if (d.find('(') == std::string::npos)
+    return 0;
+  Param p;
+  typeFromDeclaration(declared, &p);
+  *raw = p.dbType == kDbRaw;
+  const bool text = (p.dbType == kDbVarchar2 || p.dbType == kDbChar) &&
+                    (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos);
+  return text || *raw ? p.dataSize : 0;
+}
+
+namespace {
+
 // The type of a column without a declaration (an expression), from the
 // value in a first row.
 void typeFromValue(int sqliteType, Param *p) {
@@ -373,8 +389,9 @@ bool numberOf(sqlite3_stmt *st, int column, double *out) {
 }
 
 // Writes one column of the current result row into row `row` of a define;
-// an ORA number on failure, 0 on success.
-std::int32_t fetchValue(sqlite3_stmt *st, int column, Define *d, std::uint32_t row) {
+// an ORA number on failure, 0 on success. A value longer than the buffer
+// sets *truncated; without an indicator to say so it is an error.
+std::int32_t fetchValue(sqlite3_stmt *st, int column, Define *d, std::uint32_t row, bool *truncated) {
   if (d->dty == kExtClob || d->dty == kExtBlob) {
     void *cell = static_cast<Lob **>(d->value)[row];
     if (!isHandle(cell, kDtypeLob))
@@ -435,6 +452,11 @@ std::int32_t fetchValue(sqlite3_stmt *st, int column, Define *d, std::uint32_t r
     if (isLong) {
       auto length = static_cast<std::int32_t>(n);
       std::memcpy(p, &length, sizeof length);
+    }
+    if (n < bytes.size()) {
+      *truncated = true;
+      if (!d->ind)
+        return 1406;
     }
     putDone(d, row, n, n < bytes.size());
     return 0;
@@ -568,10 +590,19 @@ sword StmtExecute(SvcCtx *svchp, Stmt *stmtp, Error *errhp, std::uint32_t iters,
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
       return fail(errhp, db);
   }
+  const bool writesRows = stmtp->stmtType == kStmtInsert || stmtp->stmtType == kStmtUpdate;
   for (std::uint32_t i = 0; i < iters; ++i) {
     sqlite3_reset(stmtp->st);
     if (sword rc = bindRow(stmtp, errhp, rowoff + i))
       return rc;
+    if (writesRows) {
+      int changes = 0;
+      sword result = runWithinLengths(stmtp, errhp, &changes);
+      stmtp->rowCount += static_cast<std::uint32_t>(changes);
+      if (result != kSuccess)
+        return result;
+      continue;
+    }
     int rc;
     while ((rc = sqlite3_step(stmtp->st)) == SQLITE_ROW) {
     }
@@ -604,10 +635,13 @@ sword StmtFetch(Stmt *stmtp, Error *errhp, std::uint32_t nrows, std::uint16_t, s
     return kNoData;
   sqlite3 *db = sqlite3_db_handle(stmtp->st);
   const int columns = sqlite3_column_count(stmtp->st);
+  bool truncated = false;
   for (std::uint32_t row = 0; row < nrows; ++row) {
     int rc = sqlite3_step(stmtp->st);
     if (rc == SQLITE_DONE) {
       stmtp->done = true;
+      if (truncated)
+        fail(errhp, 1406);
       return kNoData;
     }
     if (rc != SQLITE_ROW) {
@@ -620,7 +654,7 @@ sword StmtFetch(Stmt *stmtp, Error *errhp, std::uint32_t nrows, std::uint16_t, s
       Define *d = defineAt(stmtp, c);
       if (!d)
         continue;
-      if (std::int32_t code = fetchValue(stmtp->st, c, d, row)) {
+      if (std::int32_t code = fetchValue(stmtp->st, c, d, row, &truncated)) {
         stmtp->executed = false;
         sqlite3_reset(stmtp->st);
         return fail(errhp, code, sqlite3_column_name(stmtp->st, c));
@@ -628,7 +662,12 @@ sword StmtFetch(Stmt *stmtp, Error *errhp, std::uint32_t nrows, std::uint16_t, s
     }
     ++stmtp->rowCount;
   }
-  return kSuccess;
+  // The rows are delivered; the error handle says that a value was cut to
+  // its buffer, and the column's return code which.
+  if (!truncated)
+    return kSuccess;
+  fail(errhp, 1406);
+  return kSuccessWithInfo;
 }
 
 sword ParamGet(const void *hndlp, std::uint32_t htype, Error *errhp, void **parmdpp, std::uint32_t pos) {
