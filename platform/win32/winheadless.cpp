@@ -26,7 +26,8 @@ public:
   const char *name() const override { return "headless"; }
 
   bool pump(int timeoutMs) override {
-    if (timeoutMs != 0 && !noDisplay_.empty() && showsWindows())
+    // Virtual clocks are the tests' own, which feed the input themselves.
+    if (timeoutMs != 0 && !noDisplay_.empty() && !winClock()->isVirtual() && showsWindows())
       noOneSees();
     std::unique_lock<std::mutex> lock(mutex_);
     if (woken_ || timeoutMs == 0) {

@@ -401,7 +401,6 @@ TEST_F(RealDisplayTest, GridEditShowsItsGridOnARealDisplay) {
     while (!(light && dark) && std::chrono::steady_clock::now() < deadline) {
       dvwin::winBackend().pump(20);
       harness.runUntilIdle();
-      Qel_wUpdateDisplay(); // the grid draws from the deferred update events
       for (int y = 4; y < area->wHeight() && !(light && dark); y += 6)
         for (int x = 4; x < area->wWidth(); x += 6) {
           long p = xvfbtest::serverPixel(sw, origin.x + x, origin.y + y);
