@@ -15,18 +15,29 @@ for tool in xvfb-run xwd xdotool; do
     exit 1
   fi
 done
+# xvfb-run -a can lose a race for a display number with another server
+# starting at the same time: the inner run says so with status 3, and it
+# is tried again.
 if [ -z "${RUN_XVFB_INNER:-}" ]; then
-  RUN_XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  for _ in 1 2 3; do
+    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+    status=$?
+    [ "$status" -ne 3 ] && exit "$status"
+  done
+  echo "no Xvfb server answered" >&2
+  exit 1
 fi
 work=$(mktemp -d) || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$top" || exit 1
 # The server answers before the program opens it.
+answered=0
 for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
+  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
   sleep 0.1
 done
+[ "$answered" = 1 ] || exit 3
 env -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 "$drovan" -tr "examples/$name.dvp" </dev/null \
   >"$work/out" 2>"$work/err" &
 pid=$!
