@@ -1,8 +1,8 @@
 // Window handles for programs (see winhandle.h).
 #include "winhandle.h"
 
-#include <map>
-#include <vector>
+#include <cassert>
+#include <cstdint>
 
 #include "corelang/any.h"
 #include "corelang/datatype.h"
@@ -10,9 +10,6 @@
 #include "winenv/wwindow.h"
 
 namespace {
-
-std::vector<HWND> gHandles; // number - 1 -> handle
-std::map<HWND, int32_t> gNumbers;
 
 bool isKindOf(cQelWindow *w, short type) {
   short id = w->typeID();
@@ -37,21 +34,13 @@ cQelWindow *withLanguageClass(cQelWindow *w) {
 } // namespace
 
 int32_t Zolm_HandleNumber(HWND hwnd) {
-  if (!hwnd)
-    return 0;
-  auto it = gNumbers.find(hwnd);
-  if (it != gNumbers.end())
-    return it->second;
-  gHandles.push_back(hwnd);
-  auto number = static_cast<int32_t>(gHandles.size());
-  gNumbers[hwnd] = number;
-  return number;
+  auto value = reinterpret_cast<uintptr_t>(hwnd);
+  assert(value <= 0x7FFFFFFFu && "window handles fit a long");
+  return static_cast<int32_t>(value);
 }
 
 HWND Zolm_NumberHandle(int32_t number) {
-  if (number < 1 || static_cast<std::size_t>(number) > gHandles.size())
-    return nullptr;
-  return gHandles[static_cast<std::size_t>(number - 1)];
+  return number > 0 ? reinterpret_cast<HWND>(static_cast<uintptr_t>(number)) : nullptr;
 }
 
 cQelWindow *cwHandleToWindow(int32_t h) { return windowOf(Zolm_NumberHandle(h)); }

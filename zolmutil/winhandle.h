@@ -2,10 +2,9 @@
 // and the handles of the window layer, so that a program can work with
 // handles that other code hands out.
 //
-// Handles are 64-bit here and the language's longs 32-bit, so a program
-// sees a handle as its number in a table of this library: a handle keeps
-// its number, 0 is no handle, and a number the table never gave names no
-// window.
+// The window layer's handles are numbers below 2^31, so a program holds
+// them in longs as they are: 0 is no handle, and a number that names no
+// window gives no window object.
 #ifndef ZOLMUTIL_WINHANDLE_H
 #define ZOLMUTIL_WINHANDLE_H
 
@@ -20,8 +19,8 @@ class cQelScreenWindow;
 // their names.
 extern "C" {
 
-// The number of a handle (0 for null), and the handle of a number (null
-// for 0 or a number never given).
+// The long of a handle (0 for null), and the handle of a long (null for
+// 0 or less).
 int32_t Zolm_HandleNumber(HWND hwnd);
 HWND Zolm_NumberHandle(int32_t number);
 

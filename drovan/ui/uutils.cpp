@@ -10,6 +10,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
+#include "corelang/langmain.h"
 #include "corelang/languser.h"
 #include "corelang/override.h"
 #include "corelang/pending.h"
@@ -51,6 +52,9 @@ void Qel_InitUserWindowing() {
   if (error)
     Qel_RtPrintf("Warning: Printer not accessible; cwCurrentPrinter not set.\n");
   gQel->Printer = error ? nullptr : printer;
+  // The file dialogs open first in the folder the program started in.
+  if (gQel_InitialWorkingDir)
+    Qel_SetUserFileDialogPath(gQel_InitialWorkingDir);
   defineUseDefault();
   // Defined again whenever the standard macros are re-established.
   Qel_RegisterPreDefines(defineUseDefault);

@@ -205,6 +205,8 @@ void cQelDialogWindow::doOneEvent() {
   if (myApplication)
     while (myApplication->doOneTimerEvent())
       ;
+  // As the application's step: nothing deferred waits with it.
+  Qel_DispatchDeferredEvents();
   MSG msg;
   if (!GetMessage(&msg, nullptr, 0, 0))
     Qel_Assert("wdlg", 310);

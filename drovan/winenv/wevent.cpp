@@ -131,6 +131,9 @@ std::int16_t cQelApplication::doOneTimerEvent() {
 void cQelApplication::doOneEvent() {
   while (doOneTimerEvent())
     ;
+  // Events deferred outside a step (or by the last one's handlers) are
+  // drawn before the step waits, so that the screen shows them.
+  Qel_DispatchDeferredEvents();
   MSG msg;
   if (!GetMessage(&msg, nullptr, 0, 0))
     Qel_Assert("wappl", 253);

@@ -11,14 +11,21 @@ std::unordered_map<uintptr_t, ObjPtr> &table() {
   static std::unordered_map<uintptr_t, ObjPtr> t;
   return t;
 }
-// Handle values live high in the 64-bit range so that code truncating them
-// to 32 bits fails at once instead of working by luck.
-uint64_t nextHandle = 0x00006D0000000000ull;
+// Handles are numbers of this table, below 2^31 so that they fit the
+// program's 32-bit slots and keep their value when widened again as signed
+// longs; the range is apart from those of windows, menus and cursors. A
+// program that makes and frees objects for days comes round again, past the
+// numbers still in use.
+constexpr uintptr_t kFirstHandle = 0x50000000u, kLastHandle = 0x7FFFFFF0u;
+uintptr_t nextHandle = kFirstHandle;
 } // namespace
 
 void *addHandle(ObjPtr obj) {
-  nextHandle += 16;
-  table().emplace(nextHandle, std::move(obj));
+  auto &t = table();
+  do
+    nextHandle = nextHandle >= kLastHandle ? kFirstHandle + 16 : nextHandle + 16;
+  while (t.count(nextHandle));
+  t.emplace(nextHandle, std::move(obj));
   return reinterpret_cast<void *>(nextHandle);
 }
 

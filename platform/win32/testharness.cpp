@@ -1,6 +1,7 @@
 #include "testharness.h"
 
 #include "winimpl.h"
+#include "winscript.h"
 
 namespace wintest {
 
@@ -112,39 +113,7 @@ void Harness::keyPress(UINT vk) {
   injectKey(vk, false);
 }
 
-void Harness::typeText(const std::string &text) {
-  for (unsigned char c : text) {
-    UINT vk = 0;
-    bool shift = false;
-    if (c >= 'a' && c <= 'z')
-      vk = c - 'a' + 'A';
-    else if (c >= 'A' && c <= 'Z')
-      vk = c, shift = true;
-    else if (c >= '0' && c <= '9')
-      vk = c;
-    else if (c == ' ')
-      vk = VK_SPACE;
-    else if (c == '\r' || c == '\n')
-      vk = VK_RETURN;
-    else if (c == '\t')
-      vk = VK_TAB;
-    else if (c == '.')
-      vk = VK_OEM_PERIOD;
-    else if (c == ',')
-      vk = VK_OEM_COMMA;
-    else if (c == '-')
-      vk = VK_OEM_MINUS;
-    else {
-      injectChar(c);
-      continue;
-    }
-    if (shift)
-      injectKey(VK_SHIFT, true);
-    keyPress(vk);
-    if (shift)
-      injectKey(VK_SHIFT, false);
-  }
-}
+void Harness::typeText(const std::string &text) { injectText(text); }
 
 int Harness::beepCount() { return st().beeps; }
 
@@ -176,28 +145,7 @@ bool Harness::writePng(HWND hwnd, const std::string &path) {
 }
 
 bool Harness::writeScreenPng(const RECT &area, const std::string &path) {
-  int width = area.right - area.left, height = area.bottom - area.top;
-  if (width <= 0 || height <= 0)
-    return false;
-  cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t *cr = cairo_create(out);
-  COLORREF bg = GetSysColor(COLOR_BACKGROUND);
-  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
-  cairo_paint(cr);
-  const auto &tops = st().desktop->children; // topmost first
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window *t = *it;
-    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE))
-      continue;
-    POINT o = clientOriginOnScreen(t);
-    cairo_surface_flush(t->surface);
-    cairo_set_source_surface(cr, t->surface, o.x - area.left, o.y - menuBand(t) - area.top);
-    cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(out);
-  return ok;
+  return dvwin::writeScreenPng(area, path);
 }
 
 } // namespace wintest

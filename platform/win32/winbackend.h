@@ -90,13 +90,18 @@ public:
   virtual bool getClipboardText(std::string *utf8) { return false; }
 };
 
-// Headless: a virtual screen, windows kept offscreen.
-std::unique_ptr<Backend> makeHeadlessBackend();
+// Headless: a virtual screen, windows kept offscreen. With a reason why
+// there is no display, it stands in for the display nobody sees: a program
+// that waits for input while it shows windows ends with status 1 and the
+// reason instead of waiting unseen.
+std::unique_ptr<Backend> makeHeadlessBackend(const std::string &noDisplay = std::string());
 // SDL2 (X11 or Wayland); null when no display can be opened.
 std::unique_ptr<Backend> makeSdlBackend();
 
 // The backend in use, made on first use from DROVAN_DISPLAY ("headless" or
-// "sdl"; without it SDL when DISPLAY or WAYLAND_DISPLAY is set, else headless).
+// "sdl"; without it SDL when DISPLAY or WAYLAND_DISPLAY is set, else headless
+// standing in for a missing display). Headless as asked for takes its input
+// from the file named by DROVAN_INPUT when it is set (winscript.h).
 Backend &winBackend();
 // Replaces the backend; only before any window exists.
 void winSetBackend(std::unique_ptr<Backend> backend);

@@ -1,18 +1,34 @@
 // The headless display: a virtual 1280 x 1024 screen at 96 dpi whose
-// windows live only in their backing surfaces. Input comes from tests.
-#include "winbackend.h"
+// windows live only in their backing surfaces. Input comes from tests or
+// from the file of DROVAN_INPUT (winscript.h).
+#include "winimpl.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace dvwin {
 namespace {
 
+bool showsWindows() {
+  for (Window *t : st().desktop->children)
+    if (t->style & WS_VISIBLE)
+      return true;
+  return false;
+}
+
 class HeadlessBackend : public Backend {
 public:
+  explicit HeadlessBackend(std::string noDisplay) : noDisplay_(std::move(noDisplay)) {}
+
   const char *name() const override { return "headless"; }
 
   bool pump(int timeoutMs) override {
+    // Virtual clocks are the tests' own, which feed the input themselves.
+    if (timeoutMs != 0 && !noDisplay_.empty() && !winClock()->isVirtual() && showsWindows())
+      noOneSees();
     std::unique_lock<std::mutex> lock(mutex_);
     if (woken_ || timeoutMs == 0) {
       bool was = woken_;
@@ -48,6 +64,17 @@ public:
   }
 
 private:
+  // The program waits for a user in front of windows that no screen shows.
+  [[noreturn]] void noOneSees() {
+    fflush(nullptr);
+    fprintf(stderr,
+            "%s: the program shows windows and waits for input, but %s; run it on a desktop, or set "
+            "DROVAN_DISPLAY=headless to run it without one\n",
+            program_invocation_short_name, noDisplay_.c_str());
+    _Exit(1);
+  }
+
+  std::string noDisplay_;
   std::mutex mutex_;
   std::condition_variable cv_;
   bool woken_ = false;
@@ -57,6 +84,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> makeHeadlessBackend(const std::string &noDisplay) {
+  return std::make_unique<HeadlessBackend>(noDisplay);
+}
 
 } // namespace dvwin

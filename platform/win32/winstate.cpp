@@ -1,6 +1,7 @@
 // The window system's state, its handles, clock and backend selection.
 #include "gdi.h"
 #include "winimpl.h"
+#include "winscript.h"
 
 #include <atomic>
 #include <cassert>
@@ -17,25 +18,36 @@ State *gState = nullptr;
 WinClock *gClockOverride = nullptr;
 std::unique_ptr<Backend> gPendingBackend;
 
-// Handles start above 4 GiB so that a handle cut to 32 bits is never valid.
-constexpr uint64_t kHandleBase = 0x100000000ull;
+// Window handles are numbers of the window table below 2^31, so that a
+// program's 32-bit slots hold them; apart from the ranges of cursors,
+// menus and GDI objects.
+constexpr uint64_t kHandleBase = 0x10000000u, kLastHandle = 0x3FFFFFF0u;
 
 LRESULT CALLBACK desktopProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_ERASEBKGND ? 1 : 0; }
 
+bool isSet(const char *name) {
+  const char *v = getenv(name);
+  return v && *v;
+}
+
 std::unique_ptr<Backend> chooseBackend() {
   const char *want = getenv("DROVAN_DISPLAY");
-  bool sdl;
-  if (want && *want)
-    sdl = strcmp(want, "sdl") == 0;
-  else
-    sdl = (getenv("DISPLAY") && *getenv("DISPLAY")) ||
-          (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
-  if (sdl) {
-    if (auto b = makeSdlBackend())
-      return b;
-    fprintf(stderr, "drovan: cannot open the display, running headless\n");
+  bool asked = want && *want;
+  if (asked && strcmp(want, "headless") == 0) {
+    auto b = makeHeadlessBackend();
+    const char *input = getenv("DROVAN_INPUT");
+    if (input && *input && !startInputScript(input)) {
+      fflush(nullptr);
+      _Exit(1);
+    }
+    return b;
   }
-  return makeHeadlessBackend();
+  bool sdl = asked ? strcmp(want, "sdl") == 0 : isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  if (!sdl)
+    return makeHeadlessBackend("there is no display (DISPLAY is not set)");
+  if (auto b = makeSdlBackend())
+    return b;
+  return makeHeadlessBackend("the display cannot be opened");
 }
 
 void makeDesktop(State &s) {
@@ -71,7 +83,7 @@ State &st() {
   s.clock = gClockOverride ? gClockOverride : s.ownClock.get();
   s.nextHandle = kHandleBase + 16;
   s.uiThread = GetCurrentThreadId();
-  s.nextCursor = 0x200000000ull;
+  s.nextCursor = 0x0C000000u; // up to the window handles
   makeDesktop(s);
   gdiSetScreenSize(s.backend->screenWidth(), s.backend->screenHeight());
   installScreenTargets();
@@ -131,8 +143,11 @@ void resetState() {
 
 HWND newWindowHandle() {
   State &s = st();
+  // Round again past the handles in use when the range is spent.
+  while (s.windows.count(s.nextHandle))
+    s.nextHandle = s.nextHandle >= kLastHandle ? kHandleBase + 16 : s.nextHandle + 16;
   HWND h = reinterpret_cast<HWND>(s.nextHandle);
-  s.nextHandle += 16;
+  s.nextHandle = s.nextHandle >= kLastHandle ? kHandleBase + 16 : s.nextHandle + 16;
   return h;
 }
 

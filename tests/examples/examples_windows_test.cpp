@@ -88,8 +88,12 @@ protected:
     }
     return Qel_TestRunText(entry + "();\n");
   }
+  // The .out file less the banner that `drovan -tr` prints first (the
+  // test process prints none).
   static std::string expectedOutput(const std::string &name) {
-    return readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".out");
+    std::string out = readFile(std::string(DROVAN_EXAMPLES_DIR) + "/" + name + ".out");
+    std::size_t end = out.find("\n\n");
+    return out.rfind("Drovan (R)", 0) == 0 && end != std::string::npos ? out.substr(end + 2) : out;
   }
   // The user answers the prompt with a name.
   void answerPrompt(const char *name) {
@@ -149,11 +153,10 @@ TEST_F(ExampleTest, FollowMovesAMarkerWithTheMouse) {
 // The whole application window: the About menu command opens an alert, the
 // push button draws, the tool button clears and Ctrl+Q ends the program.
 TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
-  void *instance = gQel_InstanceHandle;
-  if (!gQel_InstanceHandle)
-    gQel_InstanceHandle = reinterpret_cast<void *>(0x400000);
-  std::vector<DWORD> face(16 * 16, 0x0080FF);
-  dvwin::addBitmapResource("Tool", 16, 16, face.data());
+  // Its source, compiled here from text, finds its tool.bmp in the working
+  // directory.
+  auto kept = std::filesystem::current_path();
+  std::filesystem::current_path(DROVAN_EXAMPLES_DIR);
   auto window = [] {
     cQelScreenWindow *w = lastWindow();
     EXPECT_NE(w, nullptr);
@@ -197,8 +200,7 @@ TEST_F(ExampleTest, WorkbenchRunsAWholeApplicationWindow) {
           },
           ctrlKey('Q')});
   EXPECT_EQ(runExample("workbench"), expectedOutput("workbench"));
-  dvwin::clearBitmapResources();
-  gQel_InstanceHandle = instance;
+  std::filesystem::current_path(kept);
 }
 
 // The grid example's drawing area: a user drawing area of the language's own
@@ -399,7 +401,6 @@ TEST_F(RealDisplayTest, GridEditShowsItsGridOnARealDisplay) {
     while (!(light && dark) && std::chrono::steady_clock::now() < deadline) {
       dvwin::winBackend().pump(20);
       harness.runUntilIdle();
-      Qel_wUpdateDisplay(); // the grid draws from the deferred update events
       for (int y = 4; y < area->wHeight() && !(light && dark); y += 6)
         for (int x = 4; x < area->wWidth(); x += 6) {
           long p = xvfbtest::serverPixel(sw, origin.x + x, origin.y + y);

@@ -59,6 +59,24 @@ TEST_F(WindowHandles, HandlesAndWindowsConvertBothWays) {
   EXPECT_EQ(toWindow(frame), nullptr);
 }
 
+// The handle a program gets is the window layer's own, so cwWinPostMessage
+// reaches the window with it.
+TEST_F(WindowHandles, AProgramPostsToAWindowThroughItsHandle) {
+  auto toHandle = find<ToHandle>("cwWindowToHandle");
+  cQelApplication *app = makeApp();
+  auto *w = new cQelScreenWindow(app, app, "plain", 10, 10, 200, 100, 1, 1, 15);
+  int32_t client = toHandle(w, 0);
+  EXPECT_EQ(reinterpret_cast<HWND>(static_cast<intptr_t>(client)), w->toWindowHandle());
+  std::string post = "0 <: cwWinPostMessage(" + std::to_string(client) + ", 1031, 5, 77) <: \"\\n\";";
+  EXPECT_EQ(Qel_TestRunText(post.c_str()), "TRUE\n");
+  MSG m{};
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, w->toWindowHandle());
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_EQ(m.lParam, 77);
+  w->destroy();
+}
+
 TEST_F(WindowHandles, ForegroundAndFocusWindowsAreTheirScreenWindows) {
   auto front = find<Front>("cwForegroundWindow");
   auto focus = find<Focus>("cwFocusWindow");

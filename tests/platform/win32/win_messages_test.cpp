@@ -230,10 +230,21 @@ TEST_F(Messages, SubclassSeesMessagesFirstAndPassesThemOn) {
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(other, GWLP_WNDPROC)), original);
 }
 
-TEST_F(Messages, SlotsKeepFullPointersAndHandlesAreWide) {
+// Slots keep full pointers; handles fit a program's 32-bit longs, so that a
+// window posted to through a long gets the message.
+TEST_F(Messages, SlotsKeepFullPointersAndHandlesFitALong) {
   Harness::registerClass("Extra", loggingProc, 0, 16);
   HWND w = Harness::createTopLevel("Extra", 10, 10);
-  EXPECT_GT(reinterpret_cast<uint64_t>(w), 0xFFFFFFFFull);
+  HWND child = Harness::createChild("Extra", w, 0, 0, 5, 5);
+  for (HWND h : {w, child, GetDesktopWindow()}) {
+    EXPECT_GT(reinterpret_cast<uintptr_t>(h), 0u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(h), 0x7FFFFFFFu);
+  }
+  auto slot = static_cast<int32_t>(reinterpret_cast<uintptr_t>(child));
+  EXPECT_TRUE(PostMessage(reinterpret_cast<HWND>(static_cast<intptr_t>(slot)), WM_USER + 7, 0, 0));
+  MSG m{};
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, child);
   LONG_PTR big = LONG_PTR(0x7FEDCBA987654321ll);
   SetWindowLongPtr(w, GWLP_USERDATA, big);
   EXPECT_EQ(GetWindowLongPtr(w, GWLP_USERDATA), big);
@@ -243,12 +254,10 @@ TEST_F(Messages, SlotsKeepFullPointersAndHandlesAreWide) {
   SetLastError(0);
   EXPECT_EQ(GetWindowLongPtr(w, 9), 0); // would run past the 16 extra bytes
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_INDEX));
-  // A handle cut to 32 bits names no window; a destroyed one neither.
-  EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(reinterpret_cast<uint64_t>(w) & 0xFFFFFFFF)));
   DestroyWindow(w);
   EXPECT_FALSE(IsWindow(w));
   HWND again = Harness::createTopLevel("Extra", 10, 10);
-  EXPECT_NE(again, w); // handles are not reused
+  EXPECT_NE(again, w); // handles are not reused while the range lasts
 }
 
 TEST_F(Messages, TextAndStylesGoThroughTheirMessages) {

@@ -3,16 +3,25 @@
 
 #include <cstring>
 
-TEST(GdiObjects, HandlesAreWide64BitValues) {
+// A program keeps handles in 32-bit longs: every handle fits one and
+// names its object again when widened back.
+TEST(GdiObjects, HandlesFitTheProgramsLongs) {
   HPEN pen = CreatePen(PS_SOLID, 1, kRed);
   HBRUSH brush = CreateSolidBrush(kBlue);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HRGN rgn = CreateRectRgn(0, 0, 4, 4);
   ASSERT_NE(pen, nullptr);
-  // A handle squeezed into 32 bits would not name the object any more.
-  EXPECT_GT(reinterpret_cast<uintptr_t>(pen), 0xFFFFFFFFull);
+  for (HGDIOBJ h : {HGDIOBJ(pen), HGDIOBJ(brush), HGDIOBJ(dc), HGDIOBJ(rgn), GetStockObject(WHITE_BRUSH)}) {
+    auto value = reinterpret_cast<uintptr_t>(h);
+    EXPECT_GT(value, 0u);
+    EXPECT_LE(value, 0x7FFFFFFFu);
+    auto slot = static_cast<int32_t>(value);
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(slot)), h);
+  }
   EXPECT_NE((void *)pen, (void *)brush);
   EXPECT_EQ(GetObjectType(pen), (DWORD)OBJ_PEN);
-  HGDIOBJ truncated = reinterpret_cast<HGDIOBJ>(reinterpret_cast<uintptr_t>(pen) & 0xFFFFFFFFu);
-  EXPECT_EQ(GetObjectType(truncated), 0u);
+  DeleteObject(rgn);
+  DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_TRUE(DeleteObject(brush));
   EXPECT_EQ(GetObjectType(pen), 0u) << "a deleted handle no longer resolves";

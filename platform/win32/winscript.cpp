@@ -1,0 +1,282 @@
+// The user of DROVAN_INPUT (see winscript.h).
+#include "winscript.h"
+
+#include "winimpl.h"
+#include "wininput.h"
+
+#include <cairo.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <vector>
+
+namespace dvwin {
+namespace {
+
+struct Step {
+  std::string verb;
+  std::string arg; // the rest of the line
+  int x = 0, y = 0;
+  int line = 0;
+};
+
+class InputScript {
+public:
+  bool load(const std::string &path);
+  // Runs when the program would wait: one step, or a stretch of a sleep.
+  bool idle();
+  VirtualClock &clock() { return clock_; }
+
+private:
+  bool run(const Step &s);
+  bool sleepStretch();
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::string folder_;
+  VirtualClock clock_{1000};
+  uint64_t wakeAt_ = 0;
+  bool sleeping_ = false;
+  int x_ = 0, y_ = 0;
+};
+
+const struct {
+  const char *name;
+  UINT vk;
+  bool extended;
+} kKeys[] = {
+    {"Return", VK_RETURN, false},     {"Escape", VK_ESCAPE, false},  {"Tab", VK_TAB, false},
+    {"BackSpace", VK_BACK, false},    {"space", VK_SPACE, false},    {"Delete", VK_DELETE, true},
+    {"Insert", VK_INSERT, true},      {"Home", VK_HOME, true},       {"End", VK_END, true},
+    {"Prior", VK_PRIOR, true},        {"Page_Up", VK_PRIOR, true},   {"Next", VK_NEXT, true},
+    {"Page_Down", VK_NEXT, true},     {"Up", VK_UP, true},           {"Down", VK_DOWN, true},
+    {"Left", VK_LEFT, true},          {"Right", VK_RIGHT, true},     {"ctrl", VK_CONTROL, false},
+    {"Control_L", VK_CONTROL, false}, {"shift", VK_SHIFT, false},    {"Shift_L", VK_SHIFT, false},
+    {"alt", VK_MENU, false},          {"Alt_L", VK_MENU, false},     {"period", VK_OEM_PERIOD, false},
+    {"comma", VK_OEM_COMMA, false},   {"minus", VK_OEM_MINUS, false}};
+
+// The virtual key of an xdotool key name: the table, F1 to F24, a letter or
+// a digit; 0 for none.
+UINT keyOf(const std::string &name, bool *extended) {
+  *extended = false;
+  for (const auto &k : kKeys)
+    if (!strcasecmp(name.c_str(), k.name)) {
+      *extended = k.extended;
+      return k.vk;
+    }
+  if (name.size() == 1 && isalnum(static_cast<unsigned char>(name[0])))
+    return UINT(toupper(static_cast<unsigned char>(name[0])));
+  if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+    int n = atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 24)
+      return UINT(VK_F1 + n - 1);
+  }
+  return 0;
+}
+
+bool parseCombo(const std::string &combo, std::vector<UINT> *keys, std::vector<bool> *extended) {
+  std::stringstream parts(combo);
+  std::string part;
+  while (std::getline(parts, part, '+')) {
+    bool ext;
+    UINT vk = keyOf(part, &ext);
+    if (!vk)
+      return false;
+    keys->push_back(vk);
+    extended->push_back(ext);
+  }
+  return !keys->empty();
+}
+
+MouseButton buttonOf(const std::string &n) {
+  return n == "3" ? MouseButton::Right : n == "2" ? MouseButton::Middle : MouseButton::Left;
+}
+
+bool knownStep(Step &s) {
+  if (s.verb == "mousemove")
+    return sscanf(s.arg.c_str(), "%d %d", &s.x, &s.y) == 2;
+  if (s.verb == "click" || s.verb == "mousedown" || s.verb == "mouseup")
+    return s.arg == "1" || s.arg == "2" || s.arg == "3";
+  if (s.verb == "key") {
+    std::vector<UINT> keys;
+    std::vector<bool> ext;
+    return parseCombo(s.arg, &keys, &ext);
+  }
+  if (s.verb == "sleep")
+    return atof(s.arg.c_str()) >= 0 && !s.arg.empty();
+  return (s.verb == "type" || s.verb == "picture") && !s.arg.empty();
+}
+
+bool InputScript::load(const std::string &path) {
+  std::ifstream in(path);
+  if (!in) {
+    fprintf(stderr, "cannot read the input of DROVAN_INPUT: %s\n", path.c_str());
+    return false;
+  }
+  std::size_t slash = path.rfind('/');
+  folder_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (!text.empty() && text.back() == '\r')
+      text.pop_back();
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] == '#')
+      continue;
+    Step s;
+    s.line = line;
+    std::size_t end = text.find_first_of(" \t", start);
+    s.verb = text.substr(start, end - start);
+    if (end != std::string::npos) {
+      std::size_t arg = text.find_first_not_of(" \t", end);
+      if (arg != std::string::npos)
+        s.arg =
+            s.verb == "type" ? text.substr(arg) : text.substr(arg, text.find_last_not_of(" \t") + 1 - arg);
+    }
+    if (!knownStep(s)) {
+      fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), line, text.c_str());
+      return false;
+    }
+    steps_.push_back(s);
+  }
+  return true;
+}
+
+// Time passes up to the next timer on the way, so that timers fire in turn.
+bool InputScript::sleepStretch() {
+  uint64_t due;
+  if (nextTimerDue(&due) && due < wakeAt_) {
+    clock_.advanceTo(due);
+    return true;
+  }
+  clock_.advanceTo(wakeAt_);
+  sleeping_ = false;
+  return true;
+}
+
+bool InputScript::idle() {
+  if (sleeping_)
+    return sleepStretch();
+  if (next_ >= steps_.size()) {
+    fprintf(stderr, "the program still waits for input after the last step of DROVAN_INPUT\n");
+    fflush(nullptr);
+    _Exit(1);
+  }
+  return run(steps_[next_++]);
+}
+
+bool InputScript::run(const Step &s) {
+  if (s.verb == "mousemove") {
+    x_ = s.x;
+    y_ = s.y;
+    injectMouseMove(x_, y_);
+  } else if (s.verb == "click") {
+    injectMouseButton(buttonOf(s.arg), true, x_, y_);
+    injectMouseButton(buttonOf(s.arg), false, x_, y_);
+  } else if (s.verb == "mousedown" || s.verb == "mouseup") {
+    injectMouseButton(buttonOf(s.arg), s.verb == "mousedown", x_, y_);
+  } else if (s.verb == "key") {
+    std::vector<UINT> keys;
+    std::vector<bool> ext;
+    parseCombo(s.arg, &keys, &ext);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      injectKey(keys[i], true, ext[i]);
+    for (std::size_t i = keys.size(); i-- > 0;)
+      injectKey(keys[i], false, ext[i]);
+  } else if (s.verb == "type") {
+    injectText(s.arg);
+  } else if (s.verb == "sleep") {
+    wakeAt_ = clock_.nowMs() + uint64_t(atof(s.arg.c_str()) * 1000 + 0.5);
+    sleeping_ = true;
+    return sleepStretch();
+  } else if (s.verb == "picture") {
+    std::string file = s.arg[0] == '/' ? s.arg : folder_ + s.arg;
+    Backend &b = winBackend();
+    if (!writeScreenPng(RECT{0, 0, b.screenWidth(), b.screenHeight()}, file))
+      fprintf(stderr, "DROVAN_INPUT line %d: cannot write %s\n", s.line, file.c_str());
+  }
+  return true;
+}
+
+InputScript *gScript = nullptr;
+
+} // namespace
+
+bool startInputScript(const std::string &path) {
+  auto *script = new InputScript;
+  if (!script->load(path)) {
+    delete script;
+    return false;
+  }
+  delete gScript;
+  gScript = script;
+  winSetClock(&gScript->clock());
+  winSetIdleHook([](void *) { return gScript->idle(); }, nullptr);
+  return true;
+}
+
+void injectText(const std::string &text) {
+  for (unsigned char c : text) {
+    UINT vk = 0;
+    bool shift = false;
+    if (c >= 'a' && c <= 'z')
+      vk = c - 'a' + 'A';
+    else if (c >= 'A' && c <= 'Z')
+      vk = c, shift = true;
+    else if (c >= '0' && c <= '9')
+      vk = c;
+    else if (c == ' ')
+      vk = VK_SPACE;
+    else if (c == '\r' || c == '\n')
+      vk = VK_RETURN;
+    else if (c == '\t')
+      vk = VK_TAB;
+    else if (c == '.')
+      vk = VK_OEM_PERIOD;
+    else if (c == ',')
+      vk = VK_OEM_COMMA;
+    else if (c == '-')
+      vk = VK_OEM_MINUS;
+    else {
+      injectChar(c);
+      continue;
+    }
+    if (shift)
+      injectKey(VK_SHIFT, true);
+    injectKey(vk, true);
+    injectKey(vk, false);
+    if (shift)
+      injectKey(VK_SHIFT, false);
+  }
+}
+
+bool writeScreenPng(const RECT &area, const std::string &path) {
+  int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0)
+    return false;
+  cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t *cr = cairo_create(out);
+  COLORREF bg = GetSysColor(COLOR_BACKGROUND);
+  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
+  cairo_paint(cr);
+  const auto &tops = st().desktop->children; // topmost first
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window *t = *it;
+    if (!t->surface || !(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE))
+      continue;
+    POINT o = clientOriginOnScreen(t);
+    cairo_surface_flush(t->surface);
+    cairo_set_source_surface(cr, t->surface, o.x - area.left, o.y - menuBand(t) - area.top);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
+}
+
+} // namespace dvwin

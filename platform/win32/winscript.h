@@ -1,0 +1,40 @@
+// A user driven from outside the process, for the headless display: the
+// file named by DROVAN_INPUT lists what the user does, one step a line in
+// xdotool's words, so that the same file can drive a real display too:
+//
+//   mousemove X Y       the pointer to a screen point
+//   click N             press and release button N (1 left, 2 middle, 3 right)
+//   mousedown N         press button N; mouseup N releases it
+//   key COMBO           a key, with modifiers: "Return", "ctrl+q", "shift+Tab"
+//   type TEXT           the rest of the line, typed
+//   sleep SECONDS       time passing (the clock is virtual: nothing waits)
+//   picture FILE        the screen as PNG (a relative name beside the input file)
+//
+// Lines starting with "#" are skipped. Each step runs when the program
+// would wait for input; when the steps are spent and it still waits, it
+// ends with status 1 and says so.
+#ifndef WIN32_WINSCRIPT_H
+#define WIN32_WINSCRIPT_H
+
+#include "wintypes.h"
+
+#include <string>
+
+namespace dvwin {
+
+// Reads the steps and takes the clock and the idle hook; false (with a
+// message on standard error) when the file cannot be read or a step is
+// unknown.
+bool startInputScript(const std::string &path);
+
+// Types text as key presses (letters, digits, space, punctuation), with
+// Shift for capitals; other characters go as characters.
+void injectText(const std::string &text);
+
+// Writes what the screen shows in the area (every visible top-level
+// window, bottom to top, on the desktop colour) as PNG.
+bool writeScreenPng(const RECT &area, const std::string &path);
+
+} // namespace dvwin
+
+#endif
