@@ -168,7 +168,7 @@ TEST_F(Workspaces, AProgramComesBackWhole) {
   EXPECT_EQ(Qel_UserProcSymLookup("main"), nullptr);
   EXPECT_EQ(gQel_MessgTable, nullptr);
 
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   EXPECT_EQ(run("main();"), output);
   // Object values never come back: a reference of another run means nothing.
   EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 -5 cWsBlue\n1 1\n");
@@ -188,9 +188,9 @@ TEST_F(Workspaces, LoadingTheSameFileAgainReplacesIt) {
   compileProgram();
   save();
   Qel_UserInitWorkspace(1);
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   Snapshot loaded = snapshot();
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   EXPECT_EQ(snapshot().procs, loaded.procs);
   EXPECT_EQ(snapshot().globals, loaded.globals);
   EXPECT_EQ(snapshot().codeSpaces, loaded.codeSpaces);
