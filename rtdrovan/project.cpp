@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "corelang/env/envutils.h"
@@ -192,9 +193,12 @@ void consoleLoop() {
   // From a terminal each line is run as it is entered; otherwise the whole
   // input is one text, so that a definition may span lines.
   if (isatty(STDIN_FILENO)) {
-    char line[4096];
-    while (std::fgets(line, sizeof line, stdin))
+    // A line of any length is one text: the lexer reads it on chunk by chunk.
+    char *line = nullptr;
+    std::size_t room = 0;
+    while (getline(&line, &room, stdin) > 0)
       runConsoleText(qelrt::utf8ToCp1252(line));
+    std::free(line);
     return;
   }
   std::string text;

@@ -44,6 +44,14 @@ void openPseudoProc() {
   --gQel_BlockDepth;
 }
 
+// The console echoes the value of a top-level statement only when that
+// statement is itself an expression statement: its value was popped just
+// before the echo. The body of an if, a loop or a try may run never or many
+// times, and what it leaves in the popped slot (a loop counter, a condition)
+// is no value of its expression's type.
+int gStatementsBegun = 0;            // statements begun in this top-level unit
+T gTopLevelValueType = kQelTypeVoid; // the echo's type, void for none
+
 void closePseudoProc(T printType) {
   ++gQel_BlockDepth;
   if (gQel_LexSource != 3)
@@ -312,8 +320,12 @@ ACTION(global_definition_03_2) {
   Qel_GenInst(X_Pop, "clear stack");
   closePseudoProc(gQel_TypedVariableType);
 }
-ACTION(top_level_statement_01_1) { openPseudoProc(); }
-ACTION(top_level_statement_01_2) { closePseudoProc(gQel_LastPoppedType); }
+ACTION(top_level_statement_01_1) {
+  gStatementsBegun = 0;
+  gTopLevelValueType = kQelTypeVoid;
+  openPseudoProc();
+}
+ACTION(top_level_statement_01_2) { closePseudoProc(gTopLevelValueType); }
 
 // ---- Parameters ---------------------------------------------------------------------------------
 
@@ -365,11 +377,14 @@ ACTION(statements_01) {
     Qel_BetweenStatementCheck();
 }
 ACTION(statement_01) {
+  ++gStatementsBegun;
   gQel_StatementPending = 1;
   gQel_LastPoppedType = kQelTypeVoid;
 }
 ACTION(statement_body_01) {
   gQel_LastPoppedType = num(rhs[0]);
+  if (gStatementsBegun == 1)
+    gTopLevelValueType = num(rhs[0]);
   Qel_GenInst(X_Pop, "clear stack");
 }
 ACTION(statement_body_02) { Qel_GenBreak(); }

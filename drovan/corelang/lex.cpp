@@ -166,19 +166,27 @@ void popInclude() {
   gQel_LexLineNumber = gQel_LexLineNoStack[gQel_LexIncludeDepth];
 }
 
-// Reads the next console line into the line buffer; false at end of input.
-bool readConsoleLine() {
+// Set while the console line in the buffer goes on in the next chunk.
+bool gConsoleMidLine = false;
+
+// Reads the next chunk of console text into the line buffer: a whole line,
+// or its next 511 characters when it is longer, so that a long statement
+// reads on into the following chunk. False at end of input; *continued
+// tells a chunk that goes on with the line before.
+bool readConsoleLine(bool *continued) {
   char *text = gQel_InDebugConsole ? gQel_DebugConsoleInput : gQel_ConsoleInput;
-  (void)text;
   char *pos = gQel_CurrentConsolePos;
   if (!pos || !*pos)
     return false;
   char *before = pos;
+  *continued = gConsoleMidLine;
+  gConsoleMidLine = true;
   int n = 0;
-  for (;;) {
+  while (n < QEL_LEX_LINESIZE - 1) {
     char c = *pos;
     if (c == '\0') {
       gQel_RawLexInput[n++] = '\n';
+      gConsoleMidLine = false;
       break;
     }
     ++pos;
@@ -186,34 +194,39 @@ bool readConsoleLine() {
       if (c == '\r' && *pos == '\n')
         ++pos;
       gQel_RawLexInput[n++] = '\n';
+      gConsoleMidLine = false;
       break;
-    }
-    if (n >= QEL_LEX_LINESIZE - 2) {
-      // The line does not fit: skip all of it so that the next compile
-      // starts on the following line, then refuse it.
-      while (*pos && *pos != '\n' && *pos != '\r')
-        ++pos;
-      if (*pos == '\r')
-        ++pos;
-      if (*pos == '\n')
-        ++pos;
-      gQel_CurrentConsolePos = pos;
-      gQel_RawLexInput[0] = '\0';
-      gQel_Rawcp = gQel_RawLexInput;
-      ++gQel_LexLineNumber;
-      lineTooLong();
     }
     gQel_RawLexInput[n++] = c;
   }
   gQel_RawLexInput[n] = '\0';
   gQel_CurrentConsolePos = pos;
-  ++gQel_LexLineNumber;
-  gQel_LexCharNumber = 0;
+  // A chunk that continues a line is neither a new line nor a directive.
+  if (!*continued) {
+    ++gQel_LexLineNumber;
+    gQel_LexCharNumber = 0;
+  }
   if (traceOn(gQel_DoLexTrace))
     qelcomp::ConsolePrintf("[Lex %d beforepos=%ld afterpos=%ld] -------- %s ", gQel_LexLineNumber,
                            static_cast<long>(before - (text ? text : before)),
                            static_cast<long>(pos - (text ? text : before)), gQel_RawLexInput);
   return true;
+}
+
+// Drops the rest of a console line whose start was discarded, as the rest
+// of a shorter line goes with its buffer.
+void skipRestOfConsoleLine() {
+  char *pos = gQel_CurrentConsolePos;
+  gConsoleMidLine = false;
+  if (!pos)
+    return;
+  while (*pos && *pos != '\n' && *pos != '\r')
+    ++pos;
+  if (*pos == '\r')
+    ++pos;
+  if (*pos == '\n')
+    ++pos;
+  gQel_CurrentConsolePos = pos;
 }
 
 // Joins continuation lines of a directive read from a file.
@@ -258,12 +271,20 @@ int16_t readLine() {
         continue;
       }
     } else {
-      if (!readConsoleLine()) {
+      bool continued = false;
+      if (!readConsoleLine(&continued)) {
         gQel_RawLexInput[0] = '\0';
         gQel_Rawcp = gQel_RawLexInput;
         return 0;
       }
-      if (firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
+      if (!continued && firstNonBlankIsHash(gQel_RawLexInput) && !gQel_LexInComment && !gQel_LexStringChar) {
+        if (gConsoleMidLine) {
+          // A directive is one line of the buffer's size at most.
+          skipRestOfConsoleLine();
+          gQel_RawLexInput[0] = '\0';
+          gQel_Rawcp = gQel_RawLexInput;
+          lineTooLong();
+        }
         gQel_Rawcp = gQel_RawLexInput + std::strlen(gQel_RawLexInput);
         Qel_CppDoControl(gQel_RawLexInput);
         continue;
@@ -662,6 +683,8 @@ void Qel_LexFlushInput() {
   gCastState = 0;
   gFgetsBuf[0] = '\0';
   gFgetsPos = gFgetsBuf;
+  if (gConsoleMidLine && gQel_LexSource != 3 && gQel_LexIncludeDepth == 0)
+    skipRestOfConsoleLine();
 }
 
 void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
@@ -674,6 +697,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   gQel_TokenStack = gTokenBuffer;
   std::memset(gTokenBuffer, 0, sizeof gTokenBuffer);
   ensureLineBuffer(kInitialLineBuffer - 1);
+  gConsoleMidLine = false; // a new input: the old position may be gone
   Qel_LexFlushInput();
   gQel_LexSource = kind;
   gQel_LexInFp = stream;
@@ -710,8 +734,8 @@ QelLexSaved::QelLexSaved()
       next_(gQel_RecentNextcp - gQel_RecentStartcp), read_(gQel_RecentReadcp - gQel_RecentStartcp),
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
-      parensClosed_(gParensClosed), stringLineStart_(gStringLineStart), prevToken_(gPrevToken),
-      inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
+      parensClosed_(gParensClosed), stringLineStart_(gStringLineStart), consoleMidLine_(gConsoleMidLine),
+      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
       unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
       stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
@@ -741,6 +765,7 @@ QelLexSaved::~QelLexSaved() {
   gPassThrough = passThrough_;
   gParensClosed = parensClosed_;
   gStringLineStart = stringLineStart_;
+  gConsoleMidLine = consoleMidLine_;
   gPrevToken = prevToken_;
   gQel_LexInComment = inComment_;
   gQel_LexStringChar = stringChar_;

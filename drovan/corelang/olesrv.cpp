@@ -112,31 +112,34 @@ enum : QelDISPID {
   kQuit
 };
 
+constexpr std::size_t kAnyCount = ~std::size_t{0};
+
 struct OleMethod {
   const char *name;
   QelDISPID dispid;
+  std::size_t maxArgs; // the client's arguments; kAnyCount: a call's own
 };
 
 constexpr OleMethod gQel_OleMethodTable[] = {
-    {"LOADWORKSPACE", kLoadWorkspace},
-    {"ISLOADED", kIsLoaded},
-    {"RUN", kRun},
-    {"DROVANHOME", kDrovanHome},
-    {"DROVANRAISE", kDrovanRaise},
-    {"CREATEOBJ", kCreateObj},
-    {"REMOVEOBJ", kRemoveObj},
-    {"OBJMETHOD", kObjMethod},
-    {"RUNMETHOD", kRunMethod},
-    {"ISREADY", kIsReady},
-    {"GETRETURN", kGetReturn},
-    {"QUIT", kQuit},
+    {"LOADWORKSPACE", kLoadWorkspace, 2},
+    {"ISLOADED", kIsLoaded, 1},
+    {"RUN", kRun, 0},
+    {"DROVANHOME", kDrovanHome, 0},
+    {"DROVANRAISE", kDrovanRaise, 0},
+    {"CREATEOBJ", kCreateObj, kAnyCount},
+    {"REMOVEOBJ", kRemoveObj, 1},
+    {"OBJMETHOD", kObjMethod, kAnyCount},
+    {"RUNMETHOD", kRunMethod, kAnyCount},
+    {"ISREADY", kIsReady, 0},
+    {"GETRETURN", kGetReturn, 0},
+    {"QUIT", kQuit, 0},
 };
 
-QelDISPID dispidOf(const std::string &name) {
+const OleMethod *methodOf(const std::string &name) {
   for (const OleMethod &m : gQel_OleMethodTable)
     if (strcasecmp(m.name, name.c_str()) == 0)
-      return m.dispid;
-  return -1;
+      return &m;
+  return nullptr;
 }
 
 dvauto::Server gServer;
@@ -368,10 +371,52 @@ dvauto::Reply callArgs(std::vector<Value> &args, int first, cQelArray *&array) {
   return {};
 }
 
+// A number a client passes for an integer parameter must fit it: the
+// call's conversion would turn 1e300 silently into -2147483648. The
+// arguments from args[first] go to the parameters from the proc's
+// parameter firstParam on.
+dvauto::Reply checkIntegerArgs(cQelProcSym *proc, int firstParam, const std::vector<Value> &args,
+                               std::size_t first) {
+  if (!proc)
+    return {};
+  int fixed = proc->psym_nparams - ((proc->psym_flags & kQelProcVarArgs) ? 1 : 0);
+  for (std::size_t i = first; i < args.size(); ++i) {
+    int param = firstParam + static_cast<int>(i - first);
+    if (param > fixed || param > QEL_MAX_PARAMS)
+      break;
+    auto type = static_cast<short>(proc->psym_ptypes[param]);
+    bool integer = type == kQelTypeChar || type == kQelTypeShort || type == kQelTypeLong ||
+                   (!Qel_TypeHasArrayBits(type) && Qel_IsEnumType(Qel_TypeIdentifier(type)));
+    double d = args[i].real;
+    if (integer && args[i].kind == Value::Double && !(d > -2147483649.0 && d < 2147483648.0))
+      return failure(kQelDISP_E_OVERFLOW, "argument " + std::to_string(i) + " is out of range for " +
+                                              toUtf8(proc->sym_name) + "'s parameter");
+  }
+  return {};
+}
+
+cQelProcSym *methodNamed(cQelObject *object, const std::string &name) {
+  int16_t cls = object ? Qel_GetObjectID(object) : 0;
+  if (cls < kQelTypeObject)
+    return nullptr;
+  auto *sym = static_cast<cQelStructSym *>(gQel_ObjectSymbols[cls]);
+  return sym ? Qel_MethodLookup(sym, name.c_str()) : nullptr;
+}
+
+cQelProcSym *constructorOf(const std::string &className) {
+  auto *cls = static_cast<cQelStructSym *>(Qel_StructSymLookup(className.c_str()));
+  for (cQelStructSym *c = cls; c; c = c->ssym_super)
+    if (c->ssym_constructor)
+      return c->ssym_constructor;
+  return nullptr;
+}
+
 dvauto::Reply createObj(std::vector<Value> &args) {
   std::string name;
   if (QelHRESULT hr = textArg(args, 0, name); hr < 0)
     return failure(hr);
+  if (dvauto::Reply r = checkIntegerArgs(constructorOf(name), 2, args, 1); r.hresult < 0)
+    return r;
   cQelArray *array = nullptr;
   if (dvauto::Reply r = callArgs(args, 1, array); r.hresult < 0)
     return r;
@@ -400,6 +445,9 @@ dvauto::Reply callMethod(cQelObject *object, std::vector<Value> &args, std::size
   std::string name;
   if (QelHRESULT hr = textArg(args, nameAt, name); hr < 0)
     return failure(hr);
+  // Parameter 1 of a method is its object.
+  if (dvauto::Reply r = checkIntegerArgs(methodNamed(object, name), 2, args, nameAt + 1); r.hresult < 0)
+    return r;
   cQelArray *array = nullptr;
   if (dvauto::Reply r = callArgs(args, static_cast<int>(nameAt + 1), array); r.hresult < 0)
     return r;
@@ -422,9 +470,14 @@ dvauto::Reply record(QelDISPID dispid) {
 } // namespace
 
 dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args) {
-  QelDISPID dispid = dispidOf(method);
-  if (dispid < 0)
+  const OleMethod *m = methodOf(method);
+  if (!m)
     return failure(kQelDISP_E_UNKNOWNNAME, "no method " + method);
+  // Arguments a method does not take are refused, not ignored.
+  if (m->maxArgs != kAnyCount && args.size() > m->maxArgs)
+    return failure(kQelDISP_E_BADPARAMCOUNT,
+                   std::string(m->name) + " takes at most " + std::to_string(m->maxArgs) + " arguments");
+  QelDISPID dispid = m->dispid;
   if (dispid == kIsReady) {
     dvauto::Reply r;
     r.value.kind = Value::Bool;
@@ -437,6 +490,10 @@ dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args)
   case kLoadWorkspace: return loadWorkspace(args);
   case kIsLoaded: return isLoaded(args);
   case kRun:
+    // Told now, not only in an alert after the client was told it runs.
+    if (!Qel_UserProcSymLookup("main") && !Qel_CppProcSymLookup("main"))
+      return failure(kQelCO_E_ERRORINAPP, "Can't run: no main() routine defined");
+    return record(dispid);
   case kQuit: return record(dispid);
   case kDrovanHome: {
     dvauto::Reply r;

@@ -32,6 +32,8 @@ constexpr QelHRESULT kQelE_ACCESSDENIED = static_cast<QelHRESULT>(0x80070005u);
 constexpr QelHRESULT kQelCO_E_ERRORINAPP = static_cast<QelHRESULT>(0x80004015u);
 constexpr QelHRESULT kQelDISP_E_PARAMNOTFOUND = static_cast<QelHRESULT>(0x80020004u);
 constexpr QelHRESULT kQelDISP_E_TYPEMISMATCH = static_cast<QelHRESULT>(0x80020005u);
+constexpr QelHRESULT kQelDISP_E_OVERFLOW = static_cast<QelHRESULT>(0x8002000Au);
+constexpr QelHRESULT kQelDISP_E_BADPARAMCOUNT = static_cast<QelHRESULT>(0x8002000Eu);
 
 // The server's class identifier, before UserCLSIDOffset is added.
 extern const QelGUID kQelAutomationCLSID;

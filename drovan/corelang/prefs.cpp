@@ -296,6 +296,9 @@ short reportingType(const PrefEntry *e) {
 void Qel_SetPreference(const char *name, Any value) {
   if (!name)
     name = "";
+  // The file writes "name : value" lines: such a name could not be read back.
+  if (std::strpbrk(name, ":\n\r"))
+    Qel_RuntimeError("Invalid preference name \"%.200s\": it must not hold \":\" or a line break", name);
   cQelDictionary *dict = dictionary(true);
   if (const PrefEntry *e = Qel_FindPrefEntry(name))
     storeByKind(*e, value);
@@ -442,54 +445,54 @@ void Qel_PrefSetNoDeprecatedSymbols(Any value) {
 
 namespace {
 
-constexpr int kLineRoom = 1023; // fgets size: 1022 characters and the NUL
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 bool isSpace(char c) { return isBlank(c) || c == '\n'; }
 
+// One line of the file with its newline, of any length, so that a value of
+// any length the saver wrote reads back whole; false at the end of the file
+// or at an empty read.
+bool readLine(std::FILE *file, std::string &line) {
+  line.clear();
+  char chunk[1024];
+  while (std::fgets(chunk, sizeof chunk, file)) {
+    std::size_t n = std::strlen(chunk);
+    line.append(chunk, n);
+    if (n == 0 || chunk[n - 1] == '\n')
+      break;
+  }
+  return !line.empty();
+}
+
 // One statement of the file; false at the end of the file or at an empty read.
 bool readStatement(std::FILE *file, std::string &statement, bool &isCall) {
-  char buffer[kLineRoom + 1];
-  if (!std::fgets(buffer, kLineRoom, file))
+  std::string line;
+  if (!readLine(file, line))
     return false;
-  std::size_t length = std::strlen(buffer);
-  if (length == 0)
-    return false;
-  isCall = std::strncmp(buffer, "cSetPref(", 9) == 0;
-  std::size_t lineStart = 0;
+  isCall = line.compare(0, 9, "cSetPref(") == 0;
+  statement.clear();
   for (;;) {
-    if (buffer[length - 1] != '\n')
-      break; // a line without its newline is never continued
-    std::size_t end = length - 1;
-    while (end > lineStart && isBlank(buffer[end - 1]))
+    if (line.back() != '\n') {
+      statement += line; // a line without its newline is never continued
+      break;
+    }
+    std::size_t end = line.size() - 1;
+    while (end > 0 && isBlank(line[end - 1]))
       --end;
-    char last = end > 0 ? buffer[end - 1] : '\0';
+    // A blank continuation line ends with the newline of the line before.
+    char last = end > 0 ? line[end - 1] : (statement.empty() ? '\0' : '\n');
     bool more = isCall ? last != ';' : last == '\\';
     if (!more) {
-      buffer[end] = '\n';
-      length = end + 1;
+      statement.append(line, 0, end);
       break;
     }
-    if (isCall) {
-      buffer[end] = '\n';
-      length = end + 1;
-    } else {
-      buffer[end - 1] = '\n'; // the backslash becomes the newline
-      length = end;
-    }
-    if (length + 1 >= static_cast<std::size_t>(kLineRoom))
+    // A call keeps its line ends; a plain statement's backslash becomes one.
+    statement.append(line, 0, isCall ? end : end - 1);
+    statement += '\n';
+    if (!readLine(file, line))
       break;
-    if (!std::fgets(buffer + length, kLineRoom - static_cast<int>(length), file))
-      break;
-    std::size_t added = std::strlen(buffer + length);
-    if (added == 0)
-      break;
-    lineStart = length;
-    length += added;
   }
-  if (length && buffer[length - 1] == '\n')
-    --length;
-  statement.assign(buffer, length);
+  if (!statement.empty() && statement.back() == '\n')
+    statement.pop_back();
   return true;
 }
 
@@ -703,28 +706,6 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
-// The file a path finally names, following symbolic links (relative ones
-// from their own folder), so that saving through a link updates its
-// target instead of replacing the link. Gives up after 40 links.
-std::string finalTarget(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-      return path;
-    char link[4096];
-    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-    if (n < 0)
-      return path;
-    link[n] = '\0';
-    std::size_t slash = path.rfind('/');
-    if (link[0] == '/' || slash == std::string::npos)
-      path = link;
-    else
-      path = path.substr(0, slash + 1) + link;
-  }
-  return path;
-}
-
 // The mode of a new preferences file: 0644 less the process's umask.
 mode_t newFileMode() {
   mode_t mask = umask(0);
@@ -741,7 +722,7 @@ void Qel_SavePreferences() {
     Qel_Core_fclose(probe);
   // Written beside the file and renamed over it, so that a failure leaves
   // the old file whole.
-  std::string target = finalTarget(qelrt::cp1252ToUtf8(path));
+  std::string target = Qel_EnvFinalTarget(qelrt::cp1252ToUtf8(path));
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
   // Only a plain file is replaced: never a device, pipe or directory.

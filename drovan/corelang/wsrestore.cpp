@@ -4,7 +4,9 @@
 // against the file itself and the running system; and only then create
 // the symbols. Nothing of the system changes before the last step, and
 // the last step cannot fail.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1271,9 +1273,20 @@ std::string withDependencies(const std::string &reason, const Parsed &p) {
 }
 
 bool readFile(const char *path, std::vector<uint8_t> &data) {
-  FILE *file = Qel_Core_fopen(path, "rb");
-  if (!file)
+  // Opened without waiting and checked first: a pipe or device would block
+  // the read for ever, and only a plain file holds a workspace.
+  int fd = open(Qel_EnvSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0)
+      close(fd);
     return false;
+  }
+  FILE *file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return false;
+  }
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   long size = ok ? std::ftell(file) : -1;
   ok = ok && size >= 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
@@ -1407,8 +1420,11 @@ int16_t Qel_RestoreWorkspace(const char *path, int16_t replace) {
 }
 
 int32_t Qel_UserLoadWorkspace(const char *path, int32_t silent, int32_t replace) {
-  if (Qel_WorkspaceRead(path, static_cast<int16_t>(replace ? 1 : 0)))
+  if (Qel_WorkspaceRead(path, static_cast<int16_t>(replace ? 1 : 0))) {
+    if (!silent)
+      qelrt::consolePrintf("\n<<<Workspace Loaded>>>\n");
     return 1;
+  }
   if (silent)
     return 0;
   Qel_RuntimeError("%s", failureText(path).c_str());

@@ -438,9 +438,13 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
   const char *given = path ? path : "";
   // A temporary file beside the target, renamed into place once complete:
   // a failed save never destroys the workspace saved before.
-  std::string target = Qel_EnvSystemPath(given);
+  // Through a link the target is saved; a device, pipe or folder is never
+  // replaced by a file, and a file saved before keeps its mode.
+  std::string target = given[0] ? Qel_EnvFinalTarget(Qel_EnvSystemPath(given)) : std::string();
+  struct stat old;
+  bool exists = !target.empty() && stat(target.c_str(), &old) == 0;
   std::string temp = target + ".XXXXXX";
-  int fd = target.empty() ? -1 : mkstemp(temp.data());
+  int fd = target.empty() || (exists && !S_ISREG(old.st_mode)) ? -1 : mkstemp(temp.data());
   FILE *file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!file) {
     if (fd >= 0) {
@@ -462,10 +466,10 @@ bool Qel_WorkspaceSave(const char *path, bool raise, const int16_t *selection) {
   bool ok = !failure && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
   ok = std::fclose(file) == 0 && ok;
   if (ok) {
-    // The new file takes the permissions an ordinary create would give it.
+    // A new file takes the permissions an ordinary create would give it.
     mode_t mask = umask(0);
     umask(mask);
-    chmod(temp.c_str(), 0666 & ~mask);
+    chmod(temp.c_str(), exists ? (old.st_mode & 07777) : (0666 & ~mask));
     ok = std::rename(temp.c_str(), target.c_str()) == 0;
   }
   if (!ok) {

@@ -347,14 +347,14 @@ namespace {
 
 // The day rule of addYears and addMonths: 29 February of a year without one
 // becomes 1 March; any other day the target month lacks (31 January plus one
-// month) is an error the program can catch. A year below 100 would be taken
-// as two digits and moved into the century window, so it is refused too.
+// month) is an error the program can catch. The year goes to setFromYMDHMS
+// as it is: one of 0 to 99 takes the century there.
 void setShifted(cQelDateTime *dt, Parts p, int64_t year, int32_t amount, const char *unit) {
   auto refuse = [&](int32_t y) {
     Qel_RuntimeError("Adding %d %s results in an invalid cDateTime object (%02d/%02d/%04d)", amount, unit,
                      p.month, p.day, y);
   };
-  if (year < 100 || year > 9999)
+  if (year < 0 || year > 9999)
     refuse(clampLong(year));
   auto y = static_cast<int32_t>(year);
   if (p.day > dt->getLastDayInMonth(y, p.month)) {

@@ -2,6 +2,7 @@
 #include "automation/automation.h"
 
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -218,6 +219,8 @@ constexpr Failure kFailures[] = {
     {static_cast<std::int32_t>(0x80020009u), "Exception"},
     {static_cast<std::int32_t>(0x80020004u), "ParamNotFound"},
     {static_cast<std::int32_t>(0x80020005u), "TypeMismatch"},
+    {static_cast<std::int32_t>(0x8002000Au), "Overflow"},
+    {static_cast<std::int32_t>(0x8002000Eu), "BadParamCount"},
 };
 
 std::string errorName(std::int32_t hresult) {
@@ -238,6 +241,19 @@ std::string errorMessage(const Reply &reply) {
   if (reply.exception && !reply.source.empty())
     text += "\n" + reply.source;
   return text;
+}
+
+// The server runs code for its callers by design: it serves only callers
+// of its own user, as the bus reports them. A caller whose user the bus
+// cannot tell is refused as well.
+bool callerIsOwnUser(sd_bus_message *m) {
+  sd_bus_creds *creds = nullptr;
+  if (sd_bus_query_sender_creds(m, SD_BUS_CREDS_EUID | SD_BUS_CREDS_UID | SD_BUS_CREDS_AUGMENT, &creds) < 0)
+    return false;
+  uid_t uid = 0;
+  bool known = sd_bus_creds_get_euid(creds, &uid) >= 0 || sd_bus_creds_get_uid(creds, &uid) >= 0;
+  sd_bus_creds_unref(creds);
+  return known && uid == geteuid();
 }
 
 } // namespace
@@ -273,7 +289,10 @@ struct Server::Impl {
     const char *member = sd_bus_message_get_member(m);
     std::vector<Value> args;
     Reply reply;
-    if (!readArguments(m, args)) {
+    if (!callerIsOwnUser(m)) {
+      reply.hresult = static_cast<std::int32_t>(0x80070005u); // E_ACCESSDENIED
+      reply.description = "the server serves its own user only";
+    } else if (!readArguments(m, args)) {
       reply.hresult = static_cast<std::int32_t>(0x80020005u); // DISP_E_TYPEMISMATCH
       reply.description = "the arguments must be one array of variants (av)";
     } else {

@@ -13,11 +13,12 @@
 //   VT_BSTR                     "s" (UTF-8)
 //   VT_DISPATCH                 an object path kObjectPath + "/Object/" + 8 hex digits
 //   SAFEARRAY of VT_VARIANT     "av", "aav" or "aaav" (first index outermost)
-// Anything else received is Unsupported. A failure is an error reply named
-// kErrorPrefix + the failure's name ("AccessDenied", "Exception", ...),
-// whose message starts with the HRESULT as "0x" and 8 hex digits; an
-// exception adds " [code]", and a description follows after ": ", its
-// source on a line of its own.
+// Anything else received is Unsupported. A call from a peer whose user
+// is not the server's is refused (AccessDenied). A failure is an error
+// reply named kErrorPrefix + the failure's name ("AccessDenied",
+// "Exception", ...), whose message starts with the HRESULT as "0x" and 8
+// hex digits; an exception adds " [code]", and a description follows
+// after ": ", its source on a line of its own.
 #ifndef DROVAN_PLATFORM_AUTOMATION_H
 #define DROVAN_PLATFORM_AUTOMATION_H
 

@@ -2,6 +2,7 @@
 // them from the bus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/olesrv.h"
 #include "corelang/runtime.h"
+#include "corelang/symbol.h"
 #include "win32/testharness.h"
 
 namespace {
@@ -191,19 +193,84 @@ TEST_F(Automation, AnObjectsOwnDispatchCallsItsMethods) {
   call("REMOVEOBJ", {made.value});
 }
 
+// Compiles text quietly; true when it compiled.
+bool compile(std::string text) {
+  testing::internal::CaptureStdout();
+  cQelException *e = Qel_CompileString(text.data());
+  qelrt::consoleFlush();
+  testing::internal::GetCapturedStdout();
+  return e == nullptr;
+}
+
+void deleteMain() {
+  if (cQelUserProcSym *main = Qel_UserProcSymLookup("main"))
+    Qel_SymDelete(Qel_UserProcSymsHead(), main);
+}
+
 TEST_F(Automation, ARecordedRunShutsOtherCallsOutUntilTheEventStepTakesIt) {
+  ASSERT_TRUE(compile("void main() { }"));
   ASSERT_EQ(call("RUN").hresult, kQelS_OK);
   EXPECT_EQ(Qel_OleRequestPending(), 1);
   EXPECT_EQ(call("ISREADY").value.number, 0);
   EXPECT_EQ(call("CREATEOBJ", {text("cTally"), val(Value::Long, 1)}).hresult, kQelE_ACCESSDENIED);
   EXPECT_EQ(call("GETRETURN").hresult, kQelE_ACCESSDENIED);
   testing::internal::CaptureStdout();
-  Qel_OleRunPendingRequest(); // no main here: says so and is done
+  Qel_OleRunPendingRequest();
   qelrt::consoleFlush();
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(Qel_OleRequestPending(), 0);
   EXPECT_EQ(call("ISREADY").value.number, 1);
   EXPECT_EQ(call("CREATEOBJ", {text("cTally"), val(Value::Long, 1)}).hresult, kQelS_OK);
+  deleteMain();
+}
+
+TEST_F(Automation, RunWithoutMainIsRefusedAtOnce) {
+  deleteMain();
+  dvauto::Reply r = call("RUN");
+  EXPECT_EQ(r.hresult, kQelCO_E_ERRORINAPP);
+  EXPECT_EQ(r.description, "Can't run: no main() routine defined");
+  EXPECT_EQ(Qel_OleRequestPending(), 0) << "nothing is recorded";
+  EXPECT_EQ(call("ISREADY").value.number, 1);
+}
+
+TEST_F(Automation, ArgumentsAMethodDoesNotTakeAreRefused) {
+  struct Case {
+    const char *method;
+    std::vector<Value> args;
+  };
+  const Case cases[] = {
+      {"RUN", {val(Value::Long, 1)}},
+      {"ISREADY", {val(Value::Long, 1)}},
+      {"GETRETURN", {val(Value::Empty)}},
+      {"DROVANHOME", {text("x")}},
+      {"QUIT", {val(Value::Long, 0)}},
+      {"ISLOADED", {text("/x.dvw"), text("/y.dvw")}},
+      {"REMOVEOBJ", {objectValue(0x1000), val(Value::Long, 1)}},
+      {"LOADWORKSPACE", {text("/nonexistent/x.dvw"), val(Value::Bool, 0), val(Value::Long, 1)}},
+  };
+  for (const Case &c : cases) {
+    dvauto::Reply r = call(c.method, c.args);
+    EXPECT_EQ(r.hresult, kQelDISP_E_BADPARAMCOUNT) << c.method;
+  }
+  EXPECT_EQ(Qel_OleRequestPending(), 0) << "neither QUIT nor RUN was taken";
+}
+
+TEST_F(Automation, NumbersOutOfRangeForIntegerParametersAreRefused) {
+  dvauto::Reply made = call("CREATEOBJ", {text("cTally"), val(Value::Long, 40)});
+  ASSERT_EQ(made.hresult, kQelS_OK) << made.description;
+  Value object = made.value;
+  Value real = val(Value::Double);
+  for (double d : {1e300, -1e300, 2147483648.0, -2147483649.0, std::nan("")}) {
+    real.real = d;
+    dvauto::Reply r = call("OBJMETHOD", {object, text("add"), real});
+    EXPECT_EQ(r.hresult, kQelDISP_E_OVERFLOW) << d;
+    EXPECT_EQ(call("CREATEOBJ", {text("cTally"), real}).hresult, kQelDISP_E_OVERFLOW) << d;
+  }
+  real.real = 2.75; // a number in range is taken as the call takes it
+  EXPECT_EQ(call("OBJMETHOD", {object, text("add"), real}).value.number, 42);
+  real.real = -2147483648.0;
+  EXPECT_EQ(call("OBJMETHOD", {object, text("add"), real}).hresult, kQelS_OK);
+  call("REMOVEOBJ", {object});
 }
 
 TEST_F(Automation, MethodNamesIgnoreCaseAndUnknownOnesAreRefused) {

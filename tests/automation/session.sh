@@ -38,6 +38,10 @@ gdbus wait --session --timeout 20 "$name" || { fail "the server never took its n
 expect_error ErrorInApplication "0x80004015" "$(call LOADWORKSPACE av 1 s "$work/bad.dvw")"
 printf 'not a workspace' >junk.dvw
 expect_error ErrorInApplication "0x80004015" "$(call LOADWORKSPACE av 1 s "$work/junk.dvw")"
+# A pipe is refused at once, not waited on.
+mkfifo pipe.dvw
+expect_error ErrorInApplication "0x80004015" "$(call LOADWORKSPACE av 1 s "$work/pipe.dvw")"
+expect_error ErrorInApplication "Can't run: no main() routine defined" "$(call RUN av 0)"
 expect 'v o "/"' "$(call LOADWORKSPACE av 1 s "$work/acc.dvw")"
 expect 'v b true' "$(call isloaded av 1 s "$work/acc.dvw")"
 expect 'v b false' "$(call ISLOADED av 1 s "$work/junk.dvw")"
@@ -61,6 +65,7 @@ expect 'v i 12' "$(call OBJMETHOD av 5 o "$obj" s cell aav 2 3 i 0 i 1 i 2 3 i 1
 expect 'v d 2.5' "$(call OBJMETHOD av 5 o "$obj" s cell aav 1 1 d 2.5 i 0 i 0)"
 expect_error Exception "0x80020009 [35920]: Error encountered making runtime call to cAcc::fail" "$(call OBJMETHOD av 2 o "$obj" s fail)"
 expect 'v i 43' "$(call OBJMETHOD av 3 o "$obj" s add i 1)"
+expect_error Overflow "0x8002000A" "$(call OBJMETHOD av 3 o "$obj" s add d 1e300)"
 # Objects the server did not hand out are refused.
 expect_error TypeMismatch "0x80020005" "$(call OBJMETHOD av 3 o /org/drovan/Automation/Object/00001000 s add i 1)"
 expect_error TypeMismatch "0x80020005" "$(call OBJMETHOD av 3 o /elsewhere s add i 1)"
@@ -69,6 +74,7 @@ expect_error BadVarType "0x80020008" "$(call OBJMETHOD av 3 o "$obj" s add u 1)"
 expect 'v o "/"' "$(call REMOVEOBJ av 1 o "$obj")"
 expect_error TypeMismatch "0x80020005" "$(call OBJMETHOD av 3 o "$obj" s add i 1)"
 expect_error UnknownName "0x80020006" "$(call NOSUCH av 0)"
+expect_error BadParamCount "0x8002000E" "$(call ISREADY av 1 i 1)"
 expect_error Exception "Invalid typename (cNoSuchClass)" "$(call CREATEOBJ av 1 s cNoSuchClass)"
 case "$(call DROVANHOME av 0)" in 'v s "/'*) ;; *) fail "DROVANHOME" ;; esac
 

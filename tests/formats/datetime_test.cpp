@@ -105,7 +105,8 @@ TEST(DateTimeAdding, MonthsAndYearsKeepTheDayOrRefuseIt) {
       {2001, 12, 15, 0, 25, "2004-01-15 00:00:0"},
       {2001, 1, 31, 0, 1, "Adding 1 months results in an invalid cDateTime object (02/31/2001)"},
       {2001, 3, 31, 0, 1, "Adding 1 months results in an invalid cDateTime object (04/31/2001)"},
-      {2001, 1, 1, -1950, 0, "Adding -1950 years results in an invalid cDateTime object (01/01/0051)"},
+      {2001, 1, 1, -1950, 0, "1951-01-01 00:00:0"}, // a year of 0 to 99 takes the century
+      {2001, 1, 1, -2002, 0, "Adding -2002 years results in an invalid cDateTime object (01/01/-001)"},
       {2001, 1, 1, 8000, 0, "Adding 8000 years results in an invalid cDateTime object (01/01/10001)"},
   };
   for (const Case &c : cases) {

@@ -2,6 +2,11 @@
 // damaged files are refused and change nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,7 +168,7 @@ TEST_F(Workspaces, AProgramComesBackWhole) {
   EXPECT_EQ(Qel_UserProcSymLookup("main"), nullptr);
   EXPECT_EQ(gQel_MessgTable, nullptr);
 
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   EXPECT_EQ(run("main();"), output);
   // Object values never come back: a reference of another run means nothing.
   EXPECT_EQ(run(kShowGlobals), "123456 7 113 2.5 1.25\nsaved text any text 42 -5 cWsBlue\n1 1\n");
@@ -183,9 +188,9 @@ TEST_F(Workspaces, LoadingTheSameFileAgainReplacesIt) {
   compileProgram();
   save();
   Qel_UserInitWorkspace(1);
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   Snapshot loaded = snapshot();
-  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
   EXPECT_EQ(snapshot().procs, loaded.procs);
   EXPECT_EQ(snapshot().globals, loaded.globals);
   EXPECT_EQ(snapshot().codeSpaces, loaded.codeSpaces);
@@ -422,6 +427,46 @@ TEST_F(Workspaces, AWorkspaceNamesTheOnesItDependsOn) {
 TEST_F(Workspaces, SavedNoticeUnlessSilent) {
   EXPECT_EQ(run("cSaveWorkspace(\"" + path_ + "\", 0);"), "\n<<<Workspace Saved>>>\n");
   EXPECT_EQ(run("cInitWorkspace();"), "\n<<<Workspace Initialized>>>\n");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\");"), "\n<<<Workspace Loaded>>>\n");
+  EXPECT_EQ(run("cLoadWorkspace(\"" + path_ + "\", TRUE);"), "");
+}
+
+TEST_F(Workspaces, SavingFollowsLinksKeepsTheModeAndReplacesOnlyFiles) {
+  save();
+  ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
+  std::string link = dir_.file("link.dvw");
+  ASSERT_EQ(symlink("t.dvw", link.c_str()), 0);
+  run("long gWsThroughLink;");
+  EXPECT_EQ(run("cSaveWorkspace(\"" + link + "\", 1);"), "");
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the saved file keeps its mode";
+  std::vector<uint8_t> bytes = readAll(path_);
+  EXPECT_NE(
+      std::search(bytes.begin(), bytes.end(), std::begin("gWsThroughLink"), std::end("gWsThroughLink") - 1),
+      bytes.end())
+      << "the link's target holds the new save";
+
+  // A pipe is neither written nor replaced by a file.
+  std::string fifo = dir_.file("pipe.dvw");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  run("cSaveWorkspace(\"" + fifo + "\");", &error);
+  EXPECT_EQ(error, "Failed to open save file " + fifo + " for write");
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(Workspaces, APipeIsRefusedWithoutWaitingForIt) {
+  std::string fifo = dir_.file("pipe.dvw");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + fifo + "\", 1);"), "0");
+  std::string error;
+  run("cLoadWorkspace(\"" + fifo + "\");", &error);
+  EXPECT_EQ(error, "Failed to restore from workspace file " + fifo + ":\n");
+  EXPECT_EQ(Qel_WorkspaceRead(dir_.file(".").c_str(), 0), 0) << "nor a folder";
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,11 +178,36 @@ void writeAll(const char *text) {
   }
 }
 
+// Output the program already wrote reaches its file or pipe however the
+// process ends. Once only: a fault inside the flush must not repeat it.
+void flushBeforeEnd() {
+  static volatile sig_atomic_t flushed = 0;
+  if (flushed)
+    return;
+  flushed = 1;
+  qelrt::consoleFlush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void onAbort(int signal) {
+  flushBeforeEnd();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+[[noreturn]] void onTerminate() {
+  flushBeforeEnd();
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
 } // namespace
 
 void Qel_OnAccessViolation(int) {
   // Continuing on corrupt state could destroy data: report and end.
   static char line[512];
+  flushBeforeEnd();
   writeAll("Fatal error: Address exception error - probably caused by an uninitialized pointer\n");
   if (gQel_InitializationComplete) {
     QelProcInfo info = Qel_RunningProcInfo();
@@ -227,6 +254,25 @@ FILE *Qel_Core_fopen(const char *path, const char *mode) {
 }
 
 std::string Qel_EnvSystemPath(const char *path) { return toSystem(path); }
+
+std::string Qel_EnvFinalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    char link[4096];
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0)
+      return path;
+    link[n] = '\0';
+    std::size_t slash = path.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos)
+      path = link;
+    else
+      path = path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
 
 int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
 
@@ -590,11 +636,18 @@ void Qel_EnvInstallSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGSEGV, &action, nullptr);
   sigaction(SIGBUS, &action, nullptr);
+  struct sigaction abortAction {};
+  abortAction.sa_handler = onAbort;
+  abortAction.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&abortAction.sa_mask);
+  sigaction(SIGABRT, &abortAction, nullptr);
+  std::set_terminate(onTerminate);
 }
 
 void Qel_EnvRestoreSignals() {
   signal(SIGSEGV, SIG_DFL);
   signal(SIGBUS, SIG_DFL);
+  signal(SIGABRT, SIG_DFL);
 }
 
 void Qel_EnvInit(int32_t count, char **vector) {
@@ -667,8 +720,10 @@ void Qel_DisplayWindowError(cQelObject *, int16_t, int16_t, const char *format, 
 }
 
 void Qel_DisplayFatalError(const char *text) {
-  if (gInFatal)
+  if (gInFatal) {
+    flushBeforeEnd();
     _exit(1); // a fault while ending: nothing more can be trusted
+  }
   gInFatal = true;
   qelrt::statusBox(0, 0, nullptr);
   qelrt::consoleFlush();

@@ -54,6 +54,10 @@ char *Qel_EnvStrDup(const char *text);
 
 // A path of the system (Windows-1252) as the file system takes it (UTF-8).
 std::string Qel_EnvSystemPath(const char *path);
+// The file a system path finally names, following symbolic links (relative
+// ones from their own folder; at most 40), so that a file replaced through
+// a link updates its target instead of replacing the link.
+std::string Qel_EnvFinalTarget(std::string path);
 FILE *Qel_Core_fopen(const char *path, const char *mode);
 int Qel_Core_fclose(FILE *file);
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/runtime.h"
 
 namespace {
 
@@ -270,6 +273,38 @@ TEST(Memory, TheCoreGlobalsHave32BitAddresses) {
   // Word code names globals such as gQel's fields by 32-bit addresses.
   EXPECT_LT(reinterpret_cast<uintptr_t>(gQel), 0x100000000ull);
   EXPECT_LT(reinterpret_cast<uintptr_t>(&gQel_ArgCount), 0x100000000ull);
+}
+
+// However the process ends, console output it wrote before reaches its
+// file or pipe; standard output here is a file, so it is fully buffered.
+TEST(FatalEnd, ConsoleOutputWrittenBeforeReachesTheFile) {
+  TempDir dir("fatalend");
+  std::string out = dir.path() + "/out";
+  struct Case {
+    const char *name;
+    void (*end)();
+    bool aborts; // else it exits with status 1
+  } cases[] = {
+      {"access violation", [] { std::raise(SIGSEGV); }, false},
+      {"abort", [] { std::abort(); }, true},
+      {"escaped exception", [] { std::terminate(); }, true},
+  };
+  for (const Case &c : cases) {
+    auto body = [&] {
+      if (!std::freopen(out.c_str(), "w", stdout))
+        std::_Exit(3);
+      Qel_EnvInstallSignals();
+      qelrt::consoleOutput("written before\n");
+      c.end();
+    };
+    if (c.aborts)
+      EXPECT_EXIT(body(), testing::KilledBySignal(SIGABRT), "") << c.name;
+    else
+      EXPECT_EXIT(body(), testing::ExitedWithCode(1), "Address exception") << c.name;
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "written before\n") << c.name;
+  }
 }
 
 } // namespace

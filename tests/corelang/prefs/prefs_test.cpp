@@ -240,6 +240,35 @@ TEST_F(Prefs, RoundTripKeepsValues) {
   EXPECT_STREQ(gQel_CheckInCmd, "ci -u %s");
 }
 
+TEST_F(Prefs, ValuesOfAnyLengthRoundTripAndPlantNothing) {
+  // The first value's line was once cut after 1022 characters, right before
+  // text that then read as a preference of its own.
+  const std::string planting = std::string(1014, 'a') + "Planted : \"x";
+  const std::string longer = std::string(5000, 'b') + "\n" + std::string(3000, 'c');
+  Qel_SetStringPreference("Long", planting.c_str());
+  Qel_SetStringPreference("Longer", longer.c_str());
+  Qel_SetNumericPreference("After", 3);
+  Qel_SavePreferences();
+  gQel->Preferences = nullptr;
+  readText(readFile());
+  EXPECT_EQ(std::string(Qel_GetStringPreference("Long")), planting);
+  EXPECT_EQ(std::string(Qel_GetStringPreference("Longer")), longer);
+  EXPECT_EQ(Qel_GetNumericPreference("After"), 3);
+  EXPECT_TRUE(stored("Planted").isNil());
+}
+
+TEST_F(Prefs, NamesThatCannotBeReadBackAreRefused) {
+  for (const char *name : {"a:b", "line\nbreak", "cr\rname", ":"}) {
+    cQelException *e = Qel_Protect([&] { Qel_SetNumericPreference(name, 1); });
+    ASSERT_NE(e, nullptr) << name;
+    EXPECT_EQ(std::string(e->GetText()), "Invalid preference name \"" + std::string(name) +
+                                             "\": it must not hold \":\" or a line break");
+    EXPECT_TRUE(stored(name).isNil()) << name;
+  }
+  Qel_SetNumericPreference("Plain.Name-1", 1);
+  EXPECT_EQ(Qel_GetNumericPreference("Plain.Name-1"), 1);
+}
+
 TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   Qel_EnvFreePtr(gQel_VTRHome);
   gQel_VTRHome = Qel_EnvStrDup((dir_ + "/missing/folder").c_str());
