@@ -2,8 +2,10 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/mathbi.h"
 #include "corelang/prefs.h"
 #include "corelang/wrapper.h"
+#include "wdev/wdevice.h"
 #include "wdev/wmfdlg.h"
 #include "wdev/wprinter.h"
 #include "win32/gdi.h"
@@ -46,6 +48,12 @@ std::int32_t firstPageOfRange() {
   while (*range == '\t' || *range == ' ' || *range == ',')
     ++range;
   return static_cast<std::int32_t>(std::strtol(range, nullptr, 10) > 0 ? std::atol(range) : 0);
+}
+
+int ropFor(std::int32_t mode) {
+  static const int kRops[] = {R2_COPYPEN,   R2_XORPEN,      R2_MERGEPEN,   R2_MASKPEN, R2_NOTCOPYPEN,
+                              R2_NOTXORPEN, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_NOT};
+  return (mode >= 0 && mode <= cwPenModeInvert) ? kRops[mode] : R2_COPYPEN;
 }
 
 } // namespace
@@ -133,23 +141,99 @@ void cQelMetafilePort::Destroy() {
 // ---- Attributes: the reference context takes the font, the pen and the clip too ----------
 
 void cQelMetafilePort::FlushAttributes() {
-  auto mask = static_cast<std::uint16_t>(myChangedAttrs);
-  cQelWenvPort::FlushAttributes();
   HDC ref = myRefDCGet();
-  if (!mask || !ref || !myDC)
+  if (!myChangedAttrs || !myDC || !ref)
     return;
-  if (myFont)
-    SelectObject(ref, myFont);
-  if (myPen)
-    SelectObject(ref, myPen);
-  if (mask & cwClip) {
-    HRGN all = CreateRectRgn(0, 0, 32767, 32767);
-    SelectClipRgn(ref, all);
-    DeleteObject(all);
-    if (myClipStatus)
-      IntersectClipRect(ref, static_cast<int>(myClipX), static_cast<int>(myClipY),
-                        static_cast<int>(myClipX + myClipWidth), static_cast<int>(myClipY + myClipHeight));
+  const auto mask = static_cast<std::uint16_t>(myChangedAttrs);
+  if (mask & (cwFontFamily | cwFontSize | cwFontStyle))
+    flushFont(ref);
+  bool colorChanged = mask & (cwRGBColor | cwGrayLevel | cwDrawingMode);
+  if (colorChanged)
+    flushColor(ref);
+  if (colorChanged || (mask & (cwLineWidth | cwDashPattern)))
+    flushPen(ref);
+  if (mask & cwDrawingMode)
+    SetROP2(myDC, ropFor(myPenMode));
+  if (mask & cwClip)
+    for (HDC dc : {ref, myDC}) {
+      HRGN all = CreateRectRgn(0, 0, 32767, 32767);
+      SelectClipRgn(dc, all);
+      DeleteObject(all);
+      if (myClipStatus)
+        IntersectClipRect(dc, static_cast<int>(myClipX), static_cast<int>(myClipY),
+                          static_cast<int>(myClipX + myClipWidth), static_cast<int>(myClipY + myClipHeight));
+    }
+  myChangedAttrs = 0;
+}
+
+void cQelMetafilePort::flushFont(HDC ref) {
+  HFONT stock = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+  std::int32_t status = cFailure;
+  HFONT font =
+      cQelWenvDevice::GetFont(myFontFamily, myFontSize, wdevice()->myFontFactor, myFontStyle, &status);
+  if (!font)
+    font = stock;
+  HGDIOBJ replaced = SelectObject(ref, font);
+  SelectObject(myDC, font);
+  if (replaced && replaced != stock)
+    cQelWenvDevice::DeleteFont(static_cast<HFONT>(replaced));
+  myFont = font;
+  TEXTMETRIC tm{};
+  GetTextMetrics(ref, &tm);
+  myFontAscent = tm.tmAscent * myYSizeUnitsPerPixel;
+  myFontDescent = tm.tmDescent * myYSizeUnitsPerPixel;
+  myFontMaxWidth = tm.tmMaxCharWidth * myXSizeUnitsPerPixel;
+  myFontLeading = tm.tmExternalLeading * myYSizeUnitsPerPixel;
+}
+
+void cQelMetafilePort::flushColor(HDC ref) {
+  COLORREF color = rgbColor() | 0x02000000;
+  // The stock palette gives way to the shared one, when there is one.
+  if (myPalette == GetStockObject(DEFAULT_PALETTE)) {
+    myPalette = Qel_wSharedPaletteIfMade();
+    if (myPalette) {
+      SelectPalette(myDC, myPalette, FALSE);
+      RealizePalette(myDC);
+    }
   }
+  if (myPalette)
+    PaletteIndexForColor(myPalette, color);
+  SetTextColor(myDC, color);
+  SetTextColor(ref, color);
+  // Drawn over the background in XOR mode, the fill comes out as the colour.
+  if (myPenMode == cwPenModeXor)
+    color ^= GetBkColor(ref) & 0xFFFFFF;
+  HBRUSH brush = CreateSolidBrush(color);
+  if (!brush)
+    Qel_RuntimeError("Couldn't create fill brush");
+  HGDIOBJ replaced = SelectObject(myDC, brush);
+  if (replaced && replaced != GetStockObject(BLACK_BRUSH))
+    DeleteObject(replaced);
+  myBrush = brush;
+}
+
+void cQelMetafilePort::flushPen(HDC ref) {
+  // A plain colour: pens are recorded without the palette flag.
+  COLORREF color = rgbColor();
+  if (myPenMode == cwPenModeXor)
+    color ^= GetBkColor(ref) & 0xFFFFFF;
+  int width = penPixels();
+  // A dashed pen of a metafile is one of the stock styles, one pixel wide;
+  // a wider line drops the dashes.
+  HPEN pen = myDashCount > 0 && width < 3 ? CreatePen(stockDashStyle(), 1, color)
+                                          : CreatePen(PS_SOLID, width, color);
+  if (!pen)
+    Qel_RuntimeError("Couldn't create foreground pen");
+  HGDIOBJ replaced = SelectObject(ref, pen);
+  SelectObject(myDC, pen);
+  if (replaced && replaced != GetStockObject(BLACK_PEN))
+    DeleteObject(replaced);
+  myPen = pen;
+}
+
+COLORREF cQelMetafilePort::rgbColor() const {
+  auto level = [&](double v) { return static_cast<unsigned>(static_cast<long>(v * myColorRange)) & 0xFF; };
+  return level(myRedLevel) | (level(myGreenLevel) << 8) | (level(myBlueLevel) << 16);
 }
 
 // ---- Drawing that moves the current position: the reference context follows ---------------
@@ -191,24 +275,44 @@ void cQelMetafilePort::MoveRelative(double dx, double dy) {
   MoveToXY(XPosition() + dx, YPosition() + dy);
 }
 
-void cQelMetafilePort::DrawSymByName(std::int32_t symbol, double diameter) {
-  cQelWenvPort::DrawSymByName(symbol, diameter);
+// Named symbols take the default width and no dashes, whatever the screen's
+// symbol width; triangles are clipped by their diameter.
+void cQelMetafilePort::drawNamedSymbol(std::int32_t symbol, double diameter, bool filled) {
+  const double width = 0;
+  SymbolPen pen(*this, &width);
+  FlushAttributes();
+  drawSymbol(symbol, diameter, filled, false);
   syncPosition();
 }
 
-void cQelMetafilePort::DrawSym(std::int32_t count, const double *shape, double diameter) {
-  cQelWenvPort::DrawSym(count, shape, diameter);
-  syncPosition();
+void cQelMetafilePort::DrawSymByName(std::int32_t symbol, double diameter) {
+  drawNamedSymbol(symbol, diameter, false);
 }
 
 void cQelMetafilePort::DrawSymByNameFilled(std::int32_t symbol, double diameter) {
-  cQelWenvPort::DrawSymByNameFilled(symbol, diameter);
-  syncPosition();
+  drawNamedSymbol(symbol, diameter, true);
+}
+
+// Shaped symbols keep the line width and dashes as they are.
+void cQelMetafilePort::drawShapedSymbol(std::int32_t count, const double *shape, double diameter,
+                                        bool filled) {
+  POINT cp{};
+  GetCurrentPositionEx(myRefDCGet(), &cp);
+  short suspend = 0;
+  if (SymbolClipTest(userX(cp.x), userY(cp.y), diameter, &suspend))
+    return;
+  ClipSuspension clip(*this, suspend != 0);
+  auto n = static_cast<short>(count);
+  auto x = static_cast<short>(cp.x), y = static_cast<short>(cp.y);
+  filled ? DrawSymPointsFilled(n, shape, diameter, x, y) : DrawSymPoints(n, shape, diameter, x, y);
+}
+
+void cQelMetafilePort::DrawSym(std::int32_t count, const double *shape, double diameter) {
+  drawShapedSymbol(count, shape, diameter, false);
 }
 
 void cQelMetafilePort::DrawSymFilled(std::int32_t count, const double *shape, double diameter) {
-  cQelWenvPort::DrawSymFilled(count, shape, diameter);
-  syncPosition();
+  drawShapedSymbol(count, shape, diameter, true);
 }
 
 void cQelMetafilePort::DrawArcOrPie(double x, double y, double radius, double start, double end,
@@ -223,24 +327,58 @@ void cQelMetafilePort::DrawArcOrPie(double x, double y, double radius, double st
   syncPosition();
 }
 
+// Text is drawn on both contexts, so that the reference context's position
+// follows. The background mode stays as the text left it.
 void cQelMetafilePort::DrawString(const char *text, std::int32_t clearBackground) {
-  if (!text || !*text)
+  if (!text || !*text || !myDC)
     return;
-  cQelWenvPort::DrawString(text, clearBackground);
-  syncPosition();
+  FlushAttributes();
+  SetBkMode(myDC, clearBackground ? OPAQUE : TRANSPARENT);
+  auto n = static_cast<int>(std::strlen(text));
+  TextOut(myDC, 0, 0, text, n);
+  TextOut(myRefDCGet(), 0, 0, text, n);
 }
 
 void cQelMetafilePort::DrawStringRotated(const char *text, double degrees, std::int32_t clearBackground) {
-  if (!text || !*text)
+  double angle = Qel_NormAngle(degrees);
+  if (angle == 0) {
+    DrawString(text, clearBackground);
     return;
-  cQelWenvPort::DrawStringRotated(text, degrees, clearBackground);
-  syncPosition();
+  }
+  if (!text || !*text || !myDC)
+    return;
+  FlushAttributes();
+  HFONT font = Qel_wCreateFont(static_cast<std::int32_t>(myFontSize * wdevice()->myFontFactor), myFontStyle,
+                               myFontFamily, angle);
+  if (!font)
+    return;
+  HDC ref = myRefDCGet();
+  HGDIOBJ oldRef = SelectObject(ref, font);
+  HGDIOBJ old = SelectObject(myDC, font);
+  SetBkMode(myDC, clearBackground ? OPAQUE : TRANSPARENT);
+  auto n = static_cast<int>(std::strlen(text));
+  TextOut(myDC, 0, 0, text, n);
+  TextOut(ref, 0, 0, text, n);
+  SelectObject(myDC, old);
+  SelectObject(ref, oldRef);
+  DeleteObject(font);
 }
 
+// No frame and no background fill: the picture is the text itself.
 void cQelMetafilePort::DrawTextString(const char *text, double x, double y, double width, double height,
                                       std::int32_t clearBackground) {
-  cQelWenvPort::DrawTextString(text, x, y, width, height, clearBackground);
-  syncPosition();
+  if (!myDC)
+    return;
+  RECT box{px(x), py(y), px(x + width), py(y + height)};
+  FlushAttributes();
+  SetBkMode(myDC, clearBackground ? OPAQUE : TRANSPARENT);
+  HDC ref = myRefDCGet();
+  forEachBoxLine(ref, text, box, [&](int left, int baseline, const char *line, int length) {
+    for (HDC dc : {myDC, ref}) {
+      MoveToEx(dc, left, baseline, nullptr);
+      TextOut(dc, 0, 0, line, length);
+    }
+  });
 }
 
 // ---- Questions: answered by the reference context ------------------------------------------
@@ -356,23 +494,19 @@ void cQelMetafilePort::EndPage() {
 }
 
 void cQelMetafilePort::writePage(const char *fileName, HMETAFILE hmf) {
-  FILE *file = Qel_Core_fopen(fileName, "wb");
-  if (!file) {
-    DeleteMetaFile(hmf);
-    Qel_RuntimeError("Can't open metafile %s", fileName);
-  }
   HDC ref = myRefDCGet();
   RECT bbox{0, 0, GetDeviceCaps(ref, HORZRES), GetDeviceCaps(ref, VERTRES)};
-  bool written = hmf && gdiWritePlaceableMetaFile(file, hmf, bbox, GetDeviceCaps(ref, LOGPIXELSY));
-  int error = errno;
-  written = std::fclose(file) == 0 && written;
+  bool opened = false;
+  int error = hmf ? gdiSavePlaceableMetaFile(Qel_EnvSystemPath(fileName).c_str(), hmf, bbox,
+                                             GetDeviceCaps(ref, LOGPIXELSY), &opened)
+                  : EIO;
   DeleteMetaFile(hmf);
-  if (!written) {
-    // No truncated page is left to pass for a written one.
-    std::string path = Qel_EnvSystemPath(fileName);
-    ::unlink(path.c_str());
-    Qel_RuntimeError("Can't write metafile %s: %s", fileName, std::strerror(error ? error : EIO));
-  }
+  if (!error)
+    return;
+  if (!opened)
+    Qel_RuntimeError("Can't open metafile %s", fileName);
+  // The page before, if any, stays; no part of this one is left.
+  Qel_RuntimeError("Can't write metafile %s: %s", fileName, std::strerror(error));
 }
 
 void cQelMetafilePort::EndDoc() {

@@ -73,6 +73,12 @@ public:
   std::int32_t myAborted = 0;
 
 private:
+  void flushFont(HDC ref);
+  void flushColor(HDC ref);
+  void flushPen(HDC ref);
+  COLORREF rgbColor() const;
+  void drawNamedSymbol(std::int32_t symbol, double diameter, bool filled);
+  void drawShapedSymbol(std::int32_t count, const double *shape, double diameter, bool filled);
   void syncPosition();
   void eraseBox(int left, int top, int right, int bottom);
   void writePage(const char *fileName, HMETAFILE hmf);

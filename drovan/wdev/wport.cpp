@@ -177,6 +177,25 @@ int cQelWenvPort::penPixels() const {
   return width > 0 ? width : 1;
 }
 
+int cQelWenvPort::stockDashStyle() const {
+  if (myDashCount <= 0 || !myDash)
+    return PS_DOT;
+  auto pixels = [&](std::int32_t i) {
+    return static_cast<int>(myDevice->myXUnitPixels[myUnits] * myDash[i] + 0.5);
+  };
+  int t = static_cast<int>(myDevice->myXUnitPixels[cwCoordsInches] / 10);
+  int a = pixels(0);
+  int b = pixels(myDashCount < 3 ? 0 : 2);
+  int c = pixels(myDashCount < 5 ? 0 : 4);
+  if (a <= b)
+    return a >= t ? PS_DASH : PS_DOT;
+  if (a < t)
+    return PS_DOT;
+  if (b >= t)
+    return PS_DASH;
+  return c >= t ? PS_DASHDOT : PS_DASHDOTDOT;
+}
+
 void cQelWenvPort::FlushAttributes() {
   if (!myChangedAttrs || !myDC)
     return;
@@ -271,6 +290,8 @@ HPALETTE Qel_wSharedPalette() {
   ::operator delete(lp);
   return gSharedPalette;
 }
+
+HPALETTE Qel_wSharedPaletteIfMade() { return gSharedPalette; }
 
 void Qel_wReinitPalette() {
   if (!gSharedPalette)

@@ -9,6 +9,8 @@
 #include "graphics/port.h"
 #include "win32/wintypes.h"
 
+#include <functional>
+
 class cQelWenvDevice;
 class cQelWindow;
 
@@ -95,12 +97,52 @@ protected:
   RECT box(double x, double y, double width, double height) const;
   COLORREF currentColor() const;
   int penPixels() const;
+  // The stock pen style (PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT) nearest
+  // the dash pattern, for one-pixel pens that cannot take a pattern.
+  int stockDashStyle() const;
   void makeBackgroundBrush(int sysColor);
   // The kind of the window's class, read once: it decides background colours.
   enum class WindowClass { None, Other, DrawArea, EditWindow, MDIFrame };
   WindowClass windowClass();
   int backgroundColorIndex();
-  void drawSymbol(std::int32_t symbol, double diameter, bool filled);
+  // A named symbol at the current position; `enlargeTriangles` makes the
+  // clip test allow for a triangle's points.
+  void drawSymbol(std::int32_t symbol, double diameter, bool filled, bool enlargeTriangles = true);
+  // The lines of a text box: `text` broken into lines that fit between
+  // left and right (measured on `measure`), each handed to `draw` with its
+  // start and baseline while the baseline lies above the bottom.
+  using BoxLine = std::function<void(int x, int baseline, const char *line, int length)>;
+  void forEachBoxLine(HDC measure, const char *text, const RECT &box, const BoxLine &draw);
+
+  // The dash pattern set aside (and the line width replaced, when one is
+  // given) for the length of a symbol; both come back however it ends.
+  class SymbolPen {
+  public:
+    SymbolPen(cQelWenvPort &port, const double *width);
+    ~SymbolPen();
+    SymbolPen(const SymbolPen &) = delete;
+    SymbolPen &operator=(const SymbolPen &) = delete;
+
+  private:
+    cQelWenvPort &myPort;
+    double myWidth;
+    bool myWidthSet;
+    double *myDash;
+    std::int32_t myDashCount;
+  };
+  // Clipping switched off for the length of a symbol whose centre is inside
+  // the clip rectangle but whose extent is not.
+  class ClipSuspension {
+  public:
+    ClipSuspension(cQelWenvPort &port, bool suspend);
+    ~ClipSuspension();
+    ClipSuspension(const ClipSuspension &) = delete;
+    ClipSuspension &operator=(const ClipSuspension &) = delete;
+
+  private:
+    cQelWenvPort &myPort;
+    bool mySuspended;
+  };
   // The monochrome bitmap of an image (rows of `size` bits, set bits ink).
   static HBITMAP imageBitmap(const std::int32_t *bits, short size);
 
@@ -136,6 +178,8 @@ cQelWindowPort *Qel_NewWindowPortOnHandle(double x, double y, double width, doub
 
 // The process-wide palette of the GDI ports, made on first use.
 HPALETTE Qel_wSharedPalette();
+// The same, null while it has not been made.
+HPALETTE Qel_wSharedPaletteIfMade();
 void Qel_wReinitPalette();
 void Qel_wDeleteSharedPalette();
 

@@ -282,19 +282,52 @@ short cQelWenvPort::SymbolClipTest(double x, double y, double clipSize, short *s
   return 0;
 }
 
-void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled) {
+cQelWenvPort::SymbolPen::SymbolPen(cQelWenvPort &port, const double *width)
+    : myPort(port), myWidth(port.myLineWidth), myWidthSet(width != nullptr), myDash(port.myDash),
+      myDashCount(port.myDashCount) {
+  if (width)
+    port.SetLineWidth(*width);
+  // The dash array is kept aside whole: clearing the pattern forgets it.
+  port.myDash = nullptr;
+  port.myDashCount = 0;
+  if (myDashCount)
+    port.myChangedAttrs |= cwDashPattern;
+}
+
+cQelWenvPort::SymbolPen::~SymbolPen() {
+  if (myWidthSet)
+    myPort.SetLineWidth(myWidth);
+  myPort.myDash = myDash;
+  myPort.myDashCount = myDashCount;
+  if (myDashCount)
+    myPort.myChangedAttrs |= cwDashPattern;
+}
+
+cQelWenvPort::ClipSuspension::ClipSuspension(cQelWenvPort &port, bool suspend)
+    : myPort(port), mySuspended(suspend) {
+  if (!suspend)
+    return;
+  port.myClipStatus = 0;
+  port.myChangedAttrs |= cwClip;
+}
+
+cQelWenvPort::ClipSuspension::~ClipSuspension() {
+  if (!mySuspended)
+    return;
+  myPort.myClipStatus = 1;
+  myPort.myChangedAttrs |= cwClip;
+}
+
+void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled, bool enlargeTriangles) {
   FlushAttributes();
   POINT cp{};
   GetCurrentPositionEx(myDC, &cp);
   double x = userX(cp.x), y = userY(cp.y);
   bool triangle = symbol == cwSymbolUpTriangle || symbol == cwSymbolDownTriangle;
   short suspend = 0;
-  if (SymbolClipTest(x, y, triangle ? diameter * 1.475 : diameter, &suspend))
+  if (SymbolClipTest(x, y, triangle && enlargeTriangles ? diameter * 1.475 : diameter, &suspend))
     return;
-  if (suspend) {
-    myClipStatus = 0;
-    myChangedAttrs |= cwClip;
-  }
+  ClipSuspension clip(*this, suspend != 0);
   HGDIOBJ oldPen = filled && !myOutlinesFilledArcs ? SelectObject(myDC, GetStockObject(NULL_PEN)) : nullptr;
   double k = diameter / myXScale, l = diameter / myYScale;
   switch (symbol) {
@@ -321,95 +354,45 @@ void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled)
   }
   if (oldPen)
     SelectObject(myDC, oldPen);
-  if (suspend) {
-    myClipStatus = 1;
-    myChangedAttrs |= cwClip;
-  }
   // The symbol leaves the pen where it was.
   MoveToEx(myDC, cp.x, cp.y, nullptr);
 }
 
 namespace {
-// Saves line width and dashes for the length of a symbol.
-struct SymbolState {
-  double width;
-  std::int32_t dashCount;
-  double *dash;
-};
+// The width symbols are drawn with: the port's symbol width, else the
+// default width of the preferences, else 0 (one pixel).
+double symbolWidth(const cQelDevice *device, std::int32_t units, double symbolLineWidth) {
+  if (symbolLineWidth > 0)
+    return symbolLineWidth;
+  if (gQel_DefaultLineWidth > 0)
+    return gQel_DefaultLineWidth * device->myXUnitPixels[cwCoordsInches] / device->myXUnitPixels[units];
+  return 0;
+}
 } // namespace
 
 void cQelWenvPort::DrawSymByName(std::int32_t symbol, double diameter) {
-  SymbolState saved{myLineWidth, myDashCount, myDash};
-  double width = 0;
-  if (mySymbolLineWidth > 0)
-    width = mySymbolLineWidth;
-  else if (gQel_DefaultLineWidth > 0)
-    width =
-        gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
-  SetLineWidth(width);
-  // The dash array is kept aside whole: clearing the pattern forgets it.
-  myDash = nullptr;
-  myDashCount = 0;
-  if (saved.dashCount)
-    myChangedAttrs |= cwDashPattern;
+  double width = symbolWidth(myDevice, myUnits, mySymbolLineWidth);
+  SymbolPen pen(*this, &width);
   drawSymbol(symbol, diameter, false);
-  SetLineWidth(saved.width);
-  if (saved.dashCount) {
-    myDash = saved.dash;
-    myDashCount = saved.dashCount;
-    myChangedAttrs |= cwDashPattern;
-  }
 }
 
 void cQelWenvPort::DrawSymByNameFilled(std::int32_t symbol, double diameter) {
-  SymbolState saved{myLineWidth, myDashCount, myDash};
-  myDash = nullptr;
-  myDashCount = 0;
-  if (saved.dashCount)
-    myChangedAttrs |= cwDashPattern;
+  SymbolPen pen(*this, nullptr);
   drawSymbol(symbol, diameter, true);
-  if (saved.dashCount) {
-    myDash = saved.dash;
-    myDashCount = saved.dashCount;
-    myChangedAttrs |= cwDashPattern;
-  }
 }
 
 void cQelWenvPort::DrawSym(std::int32_t count, const double *shape, double diameter) {
-  SymbolState saved{myLineWidth, myDashCount, myDash};
-  double width = 0;
-  if (mySymbolLineWidth > 0)
-    width = mySymbolLineWidth;
-  else if (gQel_DefaultLineWidth > 0)
-    width =
-        gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] / myDevice->myXUnitPixels[myUnits];
-  SetLineWidth(width);
-  myDash = nullptr;
-  myDashCount = 0;
-  if (saved.dashCount)
-    myChangedAttrs |= cwDashPattern;
+  double width = symbolWidth(myDevice, myUnits, mySymbolLineWidth);
+  SymbolPen pen(*this, &width);
   FlushAttributes();
   POINT cp{};
   GetCurrentPositionEx(myDC, &cp);
   short suspend = 0;
-  if (!SymbolClipTest(userX(cp.x), userY(cp.y), diameter, &suspend)) {
-    if (suspend) {
-      myClipStatus = 0;
-      myChangedAttrs |= cwClip;
-    }
-    DrawSymPoints(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x),
-                  static_cast<short>(cp.y));
-    if (suspend) {
-      myClipStatus = 1;
-      myChangedAttrs |= cwClip;
-    }
-  }
-  SetLineWidth(saved.width);
-  if (saved.dashCount) {
-    myDash = saved.dash;
-    myDashCount = saved.dashCount;
-    myChangedAttrs |= cwDashPattern;
-  }
+  if (SymbolClipTest(userX(cp.x), userY(cp.y), diameter, &suspend))
+    return;
+  ClipSuspension clip(*this, suspend != 0);
+  DrawSymPoints(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x),
+                static_cast<short>(cp.y));
 }
 
 void cQelWenvPort::DrawSymFilled(std::int32_t count, const double *shape, double diameter) {
@@ -418,16 +401,9 @@ void cQelWenvPort::DrawSymFilled(std::int32_t count, const double *shape, double
   short suspend = 0;
   if (SymbolClipTest(userX(cp.x), userY(cp.y), diameter, &suspend))
     return;
-  if (suspend) {
-    myClipStatus = 0;
-    myChangedAttrs |= cwClip;
-  }
+  ClipSuspension clip(*this, suspend != 0);
   DrawSymPointsFilled(static_cast<short>(count), shape, diameter, static_cast<short>(cp.x),
                       static_cast<short>(cp.y));
-  if (suspend) {
-    myClipStatus = 1;
-    myChangedAttrs |= cwClip;
-  }
 }
 
 namespace {
@@ -532,32 +508,39 @@ void cQelWenvPort::DrawTextString(const char *text, double x, double y, double w
                                   std::int32_t clearBackground) {
   if (!myDC)
     return;
-  int left = px(x), top = py(y), right = px(x + width), bottom = py(y + height);
+  RECT r{px(x), py(y), px(x + width), py(y + height)};
   FlushAttributes();
   {
     HGDIOBJ old =
         SelectObject(myDC, clearBackground ? static_cast<HGDIOBJ>(myBkBrush) : GetStockObject(NULL_BRUSH));
-    Rectangle(myDC, left, top, right, bottom);
+    Rectangle(myDC, r.left, r.top, r.right, r.bottom);
     SelectObject(myDC, old);
   }
   ScopedBkMode mode(myDC, TRANSPARENT, myDevice->myIsPrinter);
+  forEachBoxLine(myDC, text, r, [&](int left, int baseline, const char *line, int length) {
+    MoveToEx(myDC, left, baseline, nullptr);
+    TextOut(myDC, 0, 0, line, length);
+  });
+}
+
+void cQelWenvPort::forEachBoxLine(HDC measure, const char *text, const RECT &box, const BoxLine &draw) {
   if (!text || !*text)
     return;
   int n = static_cast<int>(std::strlen(text));
   SIZE extent{};
-  GetTextExtentPoint32(myDC, text, n, &extent);
+  GetTextExtentPoint32(measure, text, n, &extent);
   int h = extent.cy;
-  int available = right - left > 6 ? right - left - 6 : right - left;
+  int available = box.right - box.left > 6 ? box.right - box.left - 6 : box.right - box.left;
   // The width of a growing line is the sum of its characters' advances, so
   // a line is measured in time linear in its length.
   INT advance[256];
-  GetCharWidth32(myDC, 0, 255, advance);
+  GetCharWidth32(measure, 0, 255, advance);
   std::vector<char> line;
   std::vector<int> source; // index in the text after each line character
   line.reserve(static_cast<std::size_t>(n));
   source.reserve(static_cast<std::size_t>(n));
   int i = 0;
-  for (int baseline = top + h + 1; i < n && baseline < bottom; baseline += h + 1) {
+  for (int baseline = box.top + h + 1; i < n && baseline < box.bottom; baseline += h + 1) {
     line.clear();
     source.clear();
     int lineWidth = 0, breakAt = -1;
@@ -601,8 +584,7 @@ void cQelWenvPort::DrawTextString(const char *text, double x, double y, double w
     }
     if (line.empty())
       continue;
-    MoveToEx(myDC, left + 1, baseline, nullptr);
-    TextOut(myDC, 0, 0, line.data(), static_cast<int>(line.size()));
+    draw(box.left + 1, baseline, line.data(), static_cast<int>(line.size()));
   }
 }
 

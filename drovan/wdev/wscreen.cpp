@@ -11,6 +11,7 @@
 #include "win32/wincommdlg.h"
 #include "win32/winuser.h"
 #include "winenv/wappl.h"
+#include "winenv/wcontrol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,21 +21,6 @@ namespace {
 // The size of a printer's point in inches, exactly as the system has it
 // (not 1/72.27).
 constexpr double kPointInches = 0.01384;
-
-// The default control font as the controls take it from the preferences:
-// size in points, family and weight (bold above 500).
-double controlFontPoints() {
-  int size = gQel_ControlFontSize;
-  return (size < 6 || size > 18) ? 10 : size;
-}
-const char *controlFontFamily() {
-  const char *family = Qel_GetStringPreference("ControlFontFamily");
-  return family && *family ? family : "Arial";
-}
-std::int32_t controlFontStyle() {
-  auto weight = static_cast<long>(Qel_GetNumericPreference("ControlFontWeight"));
-  return weight > 500 && weight <= 900 ? cwStyleBold : cwStyleNormal;
-}
 
 // The custom colours of the colour dialog, kept for the whole process.
 COLORREF gCustomColours[16];
@@ -140,17 +126,16 @@ void cQelScreen::SetScreenMetrics() {
     myFontFactor = -(resY / heightInches) * kPointInches * sizeFactor;
   }
 
-  // Characters: the text height of the default control font.
-  std::int32_t status = cFailure;
-  HFONT font = GetFont(controlFontFamily(), controlFontPoints(), myFontFactor, controlFontStyle(), &status);
+  // Characters: the controls' default font is made again for the new
+  // factor (the old one stays with the controls that use it), and its text
+  // height is the character.
+  cQelControl::saveDefaultFont();
   double charHeight = 0;
-  if (font) {
-    HGDIOBJ old = SelectObject(hdc, font);
+  if (HFONT font = cQelControl::getDefaultFont(myFontFactor)) {
+    SelectObject(hdc, font);
     TEXTMETRIC tm{};
     if (GetTextMetrics(hdc, &tm))
       charHeight = tm.tmHeight;
-    SelectObject(hdc, old);
-    DeleteFont(font);
   }
   myXUnitPixels[cwCoordsCharacters] = myYUnitPixels[cwCoordsCharacters] = charHeight;
 

@@ -438,31 +438,18 @@ void cQelDrawingArea::handleCopyToMetafile(const char *path) {
   HMETAFILE hmf = recordCopy(&w, &h, &dc);
   if (!hmf)
     return;
-  FILE *file = Qel_Core_fopen(path, "wb");
-  if (!file) {
-    DeleteMetaFile(hmf);
-    Qel_RuntimeError("Can't open metafile %s", path);
-  }
-  // Rounded, not truncated: a 96 dpi screen measured through its size in
-  // millimetres has 95.98 pixels to the inch, and the picture is 96.
-  int inch = 96;
+  // The area's own size, at the vertical pixels per inch of its device.
+  int inch = 0;
   if (myPort && myPort->myDevice)
-    inch = static_cast<int>(myPort->myDevice->myYUnitPixels[1] + 0.5);
+    inch = static_cast<int>(myPort->myDevice->myYUnitPixels[cwCoordsInches]);
   RECT box{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-  bool written = gdiWritePlaceableMetaFile(file, hmf, box, inch);
-  int err = written ? 0 : errno;
-  struct stat info;
-  bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    err = errno;
-  }
+  bool opened = false;
+  int error = gdiSavePlaceableMetaFile(Qel_EnvSystemPath(path ? path : "").c_str(), hmf, box, inch, &opened);
   DeleteMetaFile(hmf);
-  if (written)
+  if (!error)
     return;
-  // Never leave a part of a picture behind as if it were one (a device or
-  // pipe is not removed).
-  if (regular)
-    std::remove(Qel_EnvSystemPath(path).c_str());
-  Qel_RuntimeError("Can't write metafile %s: %s", path, std::strerror(err ? err : EIO));
+  if (!opened)
+    Qel_RuntimeError("Can't open metafile %s", path);
+  // A picture saved before stays whole; no part of this one is left.
+  Qel_RuntimeError("Can't write metafile %s: %s", path, std::strerror(error));
 }

@@ -25,6 +25,21 @@ Any callGrid(cQelObject *grid, const char *name, std::int32_t count, Any a = Any
 
 std::int32_t gridValue(cQelObject *grid, const char *name) { return callGrid(grid, name, 0).toLong(); }
 
+// The grid being shown again: until it is back in step, its own scroll
+// position is stale, and the group's position stands for it.
+cQelObject *gCatchingUp = nullptr;
+
+class CatchingUp {
+public:
+  explicit CatchingUp(cQelObject *grid) : saved_(gCatchingUp) { gCatchingUp = grid; }
+  ~CatchingUp() { gCatchingUp = saved_; }
+  CatchingUp(const CatchingUp &) = delete;
+  CatchingUp &operator=(const CatchingUp &) = delete;
+
+private:
+  cQelObject *saved_;
+};
+
 // The class identifier of grdGrid, 0 while no grid class is registered.
 std::int32_t gridClassID() {
   auto *e = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("grdGridType"));
@@ -100,7 +115,8 @@ void grdMultiGridMgr::maxWidthSet(std::int32_t dispatch, std::int32_t value, std
   myMaxWidth = value;
   if (!mySyncHorzScroll || !updateGrids || !myMaxHorzGrid)
     return;
-  std::int32_t lead = gridValue(myMaxHorzGrid, "horzScrollValue");
+  std::int32_t lead =
+      myMaxHorzGrid == gCatchingUp ? mySyncHorzValue : gridValue(myMaxHorzGrid, "horzScrollValue");
   for (std::int32_t i = 0; i <= myGrids->top1(); ++i) {
     cQelObject *grid = myGrids->getPointer(i);
     callGrid(grid, "horzScrollMaxSet", 1, Any(value));
@@ -120,7 +136,8 @@ void grdMultiGridMgr::maxHeightSet(std::int32_t dispatch, std::int32_t value, st
   myMaxHeight = value;
   if (!mySyncVertScroll || !updateGrids || !myMaxVertGrid)
     return;
-  std::int32_t lead = gridValue(myMaxVertGrid, "vertScrollValue");
+  std::int32_t lead =
+      myMaxVertGrid == gCatchingUp ? mySyncVertValue : gridValue(myMaxVertGrid, "vertScrollValue");
   for (std::int32_t i = 0; i <= myGrids->top1(); ++i) {
     cQelObject *grid = myGrids->getPointer(i);
     callGrid(grid, "vertScrollMaxSet", 1, Any(value));
@@ -141,6 +158,9 @@ void grdMultiGridMgr::gridVisibleSet(std::int32_t dispatch, cQelObject *grid, st
     return;
   myIsGridVisible->getLong(i) = isVisible;
   if (isVisible) {
+    // Should the grid take the lead with the maxima it reports, the others
+    // stay where the group is.
+    CatchingUp shown(grid);
     callGrid(grid, "resizeHScroll", 0);
     callGrid(grid, "resizeVScroll", 0);
     // Back into step with the group.

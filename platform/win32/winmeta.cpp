@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -647,22 +649,89 @@ namespace {
 
 bool writeAll(std::FILE *f, const void *p, size_t n) { return n == 0 || std::fwrite(p, 1, n, f) == n; }
 
-bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {
-  std::FILE *f = std::fopen(path.c_str(), "wb");
-  if (!f)
-    return false;
-  bool ok = writeAll(f, bytes.data(), bytes.size());
-  ok = std::fflush(f) == 0 && ok;
-  struct stat info;
-  bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-  ok = std::fclose(f) == 0 && ok;
-  // What was written in part goes; a device or pipe is never removed.
-  if (!ok && regular) {
-    int e = errno;
-    unlink(path.c_str());
-    errno = e;
+// The file a path names once its symbolic links are followed (a dangling
+// link names the file it would make).
+std::string finalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    std::vector<char> link(4096);
+    ssize_t n = readlink(path.c_str(), link.data(), link.size() - 1);
+    if (n <= 0)
+      return path;
+    std::string to(link.data(), (size_t)n);
+    size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
   }
-  return ok;
+  return path;
+}
+
+int closeChecked(std::FILE *f, bool ok, int error) {
+  if (ok && std::fflush(f) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  return ok ? 0 : (error ? error : EIO);
+}
+
+// Writes a whole file, or leaves the one before it as it was: the data go
+// to a temporary file beside the target, which is renamed into place once
+// complete. A target that exists and is no plain file (a device, a pipe)
+// is written directly, never replaced.
+int saveWhole(const std::string &path, const std::function<bool(std::FILE *)> &write, bool *opened) {
+  *opened = false;
+  std::string target = finalTarget(path);
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    std::FILE *f = std::fopen(target.c_str(), "wb");
+    if (!f)
+      return errno;
+    *opened = true;
+    bool ok = write(f);
+    return closeChecked(f, ok, ok ? 0 : errno);
+  }
+  std::string temp = target + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0)
+    return errno;
+  std::FILE *f = fdopen(fd, "wb");
+  if (!f) {
+    int e = errno;
+    close(fd);
+    unlink(temp.c_str());
+    return e;
+  }
+  *opened = true;
+  // A replaced file keeps its mode; a new one gets what a create would give.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+  bool ok = write(f);
+  int error = ok ? 0 : errno;
+  if (ok && (std::fflush(f) != 0 || fsync(fd) != 0)) {
+    ok = false;
+    error = errno;
+  }
+  error = closeChecked(f, ok, error);
+  if (!error && std::rename(temp.c_str(), target.c_str()) != 0)
+    error = errno;
+  if (error)
+    unlink(temp.c_str());
+  return error;
+}
+
+bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {
+  bool opened = false;
+  int error = saveWhole(
+      path, [&](std::FILE *f) { return writeAll(f, bytes.data(), bytes.size()); }, &opened);
+  errno = error;
+  return error == 0;
 }
 
 } // namespace
@@ -789,4 +858,16 @@ bool gdiWritePlaceableMetaFile(std::FILE *file, HMETAFILE hmf, const RECT &bbox,
   gdiPlaceableHeader(bbox, unitsPerInch, head);
   return writeAll(file, head, sizeof head) && writeAll(file, b->bytes.data(), b->bytes.size()) &&
          std::fflush(file) == 0;
+}
+
+int gdiSavePlaceableMetaFile(const char *path, HMETAFILE hmf, const RECT &bbox, int unitsPerInch,
+                             bool *opened) {
+  bool made = false;
+  int error = EINVAL;
+  if (path && *path && metaBits(hmf))
+    error = saveWhole(
+        path, [&](std::FILE *f) { return gdiWritePlaceableMetaFile(f, hmf, bbox, unitsPerInch); }, &made);
+  if (opened)
+    *opened = made;
+  return error;
 }

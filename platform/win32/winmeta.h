@@ -30,7 +30,7 @@ struct METAFILEPICT {
 #define CF_METAFILEPICT 3
 
 // Null `file`: a memory metafile. Otherwise the metafile is written to the
-// file (a system path) by CloseMetaFile.
+// file (a system path) by CloseMetaFile, whole or not at all.
 HDC CreateMetaFile(LPCSTR file);
 // Ends recording and deletes the DC. Null when the DC is no metafile DC or
 // its file could not be written completely (no partial file is left).
@@ -59,6 +59,14 @@ void gdiPlaceableHeader(const RECT &bbox, int unitsPerInch, BYTE out[GDI_PLACEAB
 // write failed (errno tells why). The caller closes the file and checks
 // that too.
 bool gdiWritePlaceableMetaFile(std::FILE *file, HMETAFILE hmf, const RECT &bbox, int unitsPerInch);
+// Writes a placeable metafile file at `path` (a system path) whole or not
+// at all: a temporary file beside the target is renamed into place once
+// complete (symbolic links followed, the old file's mode kept), so that a
+// failure leaves the file before it. A device or pipe is written directly.
+// Answers 0, else the errno of the failure; `opened` tells whether a file
+// could be opened at all.
+int gdiSavePlaceableMetaFile(const char *path, HMETAFILE hmf, const RECT &bbox, int unitsPerInch,
+                             bool *opened);
 
 // ---- record functions of the metafile format --------------------------------
 #define META_EOF 0x0000

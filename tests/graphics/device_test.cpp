@@ -6,6 +6,7 @@
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
 #include "win32/gdi.h"
+#include "winenv/wcontrol.h"
 
 namespace {
 
@@ -49,6 +50,19 @@ TEST_F(ScreenPrefs, AdjustFontModeTable) {
   };
   for (const auto &c : cases)
     EXPECT_NEAR(factorFor(c.mode), c.factor, 1e-12) << c.mode;
+}
+
+// New metrics make the controls' default font again for the new factor;
+// controls that use the old one keep it.
+TEST_F(ScreenPrefs, NewMetricsRemakeTheControlsDefaultFont) {
+  factorFor(0);
+  HFONT before = cQelControl::getDefaultFont(0.0);
+  double factor = factorFor(0x500);
+  HFONT after = cQelControl::getDefaultFont(0.0);
+  EXPECT_NE(after, before);
+  int points = gQel_ControlFontSize < 6 || gQel_ControlFontSize > 18 ? 10 : gQel_ControlFontSize;
+  EXPECT_EQ(cQelControl::defaultFontRecord().lfHeight, static_cast<LONG>(points * factor));
+  EXPECT_NE(GetObjectType(before), 0u) << "the old font lives on";
 }
 
 TEST_F(ScreenPrefs, ScreenWidthPreferenceAndSquarePixels) {

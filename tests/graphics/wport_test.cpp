@@ -5,6 +5,7 @@
 
 #include "corelang/mem/memcs.h"
 #include "graphics/port.h"
+#include "support/golden.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
 #include "win32/gdi.h"
@@ -61,31 +62,9 @@ protected:
   }
   // Compares the window with a golden image, pixel for pixel.
   void matchesGolden(const std::string &name) {
-    std::string golden = std::string(DROVAN_GOLDEN_DIR) + "/" + name + ".png";
     std::string actual = ::testing::TempDir() + "graphics_" + name + ".png";
     ASSERT_TRUE(wintest::Harness::writePng(hwnd, actual));
-    if (std::getenv("DROVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
-      std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
-      ADD_FAILURE() << "made " << golden << ": look at it, then run again";
-      return;
-    }
-    cairo_surface_t *a = cairo_image_surface_create_from_png(actual.c_str());
-    cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
-    ASSERT_EQ(cairo_surface_status(g), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_image_surface_get_width(a), cairo_image_surface_get_width(g));
-    ASSERT_EQ(cairo_image_surface_get_height(a), cairo_image_surface_get_height(g));
-    int differ = 0, w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    for (int y = 0; y < h; ++y) {
-      auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
-                                                    y * cairo_image_surface_get_stride(a));
-      auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
-                                                    y * cairo_image_surface_get_stride(g));
-      for (int x = 0; x < w; ++x)
-        differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
-    }
-    EXPECT_EQ(differ, 0) << name << ": " << actual << " differs from " << golden;
-    cairo_surface_destroy(a);
-    cairo_surface_destroy(g);
+    goldentest::expectMatchesGolden(actual, DROVAN_GOLDEN_DIR, name);
   }
 
   wintest::Harness harness;

@@ -139,6 +139,135 @@ TEST_F(MetafilePort, WithoutPrintRangeTheFirstPageIsOneAndAFilledPieHasAnOutline
   EXPECT_LT(width * 5, heavy) << out;
 }
 
+// The records of a placeable metafile file: function and parameter words.
+struct Record {
+  std::uint16_t function;
+  std::vector<std::uint16_t> params;
+};
+
+std::vector<Record> records(const std::string &bytes) {
+  std::vector<Record> out;
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
+  std::size_t at = 22 + 18; // the placeable header, then the metafile's
+  while (at + 6 <= bytes.size()) {
+    std::uint32_t size = word(at) | static_cast<std::uint32_t>(word(at + 2)) << 16;
+    if (size < 3 || at + size * 2 > bytes.size())
+      break;
+    Record r{word(at + 4), {}};
+    for (std::uint32_t i = 3; i < size; ++i)
+      r.params.push_back(word(at + i * 2));
+    out.push_back(r);
+    at += size * 2;
+  }
+  return out;
+}
+
+// The pens a page made: style, width and colour.
+struct PenRecord {
+  int style, width;
+  std::uint32_t color;
+};
+
+std::vector<PenRecord> pens(const std::string &bytes) {
+  std::vector<PenRecord> out;
+  for (const Record &r : records(bytes))
+    if (r.function == 0x02FA && r.params.size() >= 5)
+      out.push_back({r.params[0], r.params[1], r.params[3] | static_cast<std::uint32_t>(r.params[4]) << 16});
+  return out;
+}
+
+// A page drawn by `draw` on a one-page job, as file bytes (read back by
+// libwmf too).
+template <typename F>
+std::string drawnPage(MetafilePort *test, cQelMetafilePort *port, const std::string &base, F &&draw) {
+  port->StartDoc();
+  port->StartPage();
+  draw();
+  port->EndPage();
+  port->EndDoc();
+  std::string wmf = base + "1.wmf";
+  EXPECT_EQ(std::system(("wmf2svg -o '" + base + ".svg' '" + wmf + "' 2>/dev/null").c_str()), 0) << wmf;
+  return readFile(wmf);
+}
+
+TEST_F(MetafilePort, PensArePlainColoursOfTheStockDashStyles) {
+  // Dash lengths in inches at 96 pixels to the inch (a tenth is 9 pixels).
+  const double dash[] = {0.2, 0.1}, dot[] = {0.05, 0.05}, dashDot[] = {0.2, 0.05, 0.05, 0.05},
+               dashDotDot[] = {0.2, 0.05, 0.05, 0.05, 0.05, 0.05};
+  struct Case {
+    const char *what;
+    const double *pattern;
+    int count;
+    double width;
+    int style, pixels;
+  } cases[] = {
+      {"dash", dash, 2, 0, 1, 1},
+      {"dot", dot, 2, 0, 2, 1},
+      {"dash dot", dashDot, 4, 0, 3, 1},
+      {"dash dot dot", dashDotDot, 6, 0, 4, 1},
+      {"2 pixels wide", dot, 2, 0.021, 2, 1},
+      {"wide: solid", dash, 2, 0.05, 0, 5},
+      {"no dashes", nullptr, 0, 0.05, 0, 5},
+  };
+  for (const Case &c : cases) {
+    std::string base = dir + "pen";
+    cQelMetafilePort *port = portOn(metafilePrinter(base));
+    std::string bytes = drawnPage(this, port, base, [&] {
+      port->SetRGBColor(0, 0, 1);
+      port->SetLineWidth(c.width);
+      port->SetDash(c.count, c.pattern);
+      port->DrawLine(0.5, 1, 3, 1);
+    });
+    std::vector<PenRecord> made = pens(bytes);
+    ASSERT_FALSE(made.empty()) << c.what;
+    EXPECT_EQ(made.back().style, c.style) << c.what;
+    EXPECT_EQ(made.back().width, c.pixels) << c.what;
+    EXPECT_EQ(made.back().color, 0xFF0000u) << c.what << ": plain blue, without the palette flag";
+  }
+}
+
+TEST_F(MetafilePort, NamedSymbolsTakeTheDefaultWidthNotTheScreens) {
+  std::string base = dir + "sym";
+  cQelMetafilePort *port = portOn(metafilePrinter(base));
+  const double dot[] = {0.05, 0.05};
+  std::string bytes = drawnPage(this, port, base, [&] {
+    port->SetSymbolLineWidth(0.1);
+    port->SetDash(2, dot);
+    port->MoveToXY(1, 1);
+    port->DrawSymByName(cwSymbolSquare, 0.3);
+  });
+  std::vector<PenRecord> made = pens(bytes);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made.back().width, 1) << "not the symbol width of a tenth of an inch";
+  EXPECT_EQ(made.back().style, 0) << "no dashes";
+  EXPECT_EQ(port->myDashCount, 2) << "the pattern is back";
+}
+
+TEST_F(MetafilePort, ATextBoxHasNoFrameAndKeepsItsBackgroundMode) {
+  for (int clear : {0, 1}) {
+    std::string base = dir + "box";
+    cQelMetafilePort *port = portOn(metafilePrinter(base));
+    std::string bytes = drawnPage(this, port, base, [&] {
+      port->SetFont("helvetica", 12, cwStyleNormal);
+      port->DrawTextString("Quarterly figures\nby region", 0.5, 0.5, 3, 1, clear);
+    });
+    int rectangles = 0, texts = 0, lastMode = -1;
+    for (const Record &r : records(bytes)) {
+      rectangles += r.function == 0x041B;
+      texts += r.function == 0x0521 || r.function == 0x0A32;
+      if (r.function == 0x0102 && !r.params.empty())
+        lastMode = r.params[0];
+    }
+    EXPECT_EQ(rectangles, 0) << clear;
+    EXPECT_EQ(texts, 2) << clear << ": two lines";
+    EXPECT_EQ(lastMode, clear ? 2 : 1) << "opaque when clearing, else transparent; not restored";
+    EXPECT_NE(readFile(base + ".svg").find("Quarterly"), std::string::npos);
+  }
+}
+
 TEST_F(MetafilePort, NamesTooLongOrFilesThatCannotBeWrittenAreErrors) {
   std::string longBase = dir + std::string(300, 'x');
   cQelMetafilePort *port = portOn(metafilePrinter(longBase));
@@ -168,6 +297,33 @@ TEST_F(MetafilePort, NamesTooLongOrFilesThatCannotBeWrittenAreErrors) {
   EXPECT_EQ(error.rfind("Can't write metafile " + base + "1.wmf", 0), 0u) << error;
   EXPECT_FALSE(std::filesystem::exists(base + "1.wmf"));
   port->EndDoc();
+
+  // A page printed before stays whole when its replacement cannot be
+  // written, and nothing else is left beside it.
+  port = portOn(metafilePrinter(base));
+  port->StartDoc();
+  page(port);
+  port->EndDoc();
+  std::string before = readFile(base + "1.wmf");
+  ASSERT_GT(before.size(), 64u);
+  port = portOn(metafilePrinter(base));
+  port->StartDoc();
+  port->StartPage();
+  for (int i = 0; i < 40; ++i)
+    port->DrawRectFilled(0.1 * i, 0.5, 1, 1);
+  tiny.rlim_cur = before.size();
+  oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  error = raised([&] { port->EndPage(); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error.rfind("Can't write metafile " + base + "1.wmf", 0), 0u) << error;
+  EXPECT_EQ(readFile(base + "1.wmf"), before);
+  port->EndDoc();
+  int files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+    files += entry.path().filename().string().rfind("full", 0) == 0;
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(MetafilePort, CancellingEndsTheJobAndKeepsThePagesWritten) {

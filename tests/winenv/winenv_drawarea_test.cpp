@@ -10,8 +10,12 @@
 #include "wdev/wscreen.h"
 #include "winenv/wdrarea.h"
 
+#include "corelang/prefs.h"
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace winenvtest;
@@ -241,8 +245,8 @@ TEST_F(DrawAreaTest, SizeChangesReachThePort) {
   EXPECT_EQ(a->wHeight(), 70);
 }
 
-// A 200 by 100 area on a 96 dpi screen: the header words of the Part, an
-// XOR of 0 over the first eleven words, and libwmf reads the picture.
+// A 200 by 100 area: the header words, an XOR of 0 over the first eleven
+// words, and libwmf reads the picture.
 TEST_F(DrawAreaTest, CopyToAPlaceableMetafileFile) {
   PictureArea *a = pictureArea();
   char dir[] = "/tmp/drawareaXXXXXX";
@@ -264,7 +268,9 @@ TEST_F(DrawAreaTest, CopyToAPlaceableMetafileFile) {
   EXPECT_EQ(word(4), 0);
   EXPECT_EQ(word(5), 200);
   EXPECT_EQ(word(6), 100);
-  EXPECT_EQ(word(7), 96);
+  // The screen's vertical pixels per inch, truncated (95.94 on the
+  // headless display).
+  EXPECT_EQ(word(7), static_cast<int>(Qel_CurrentScreen()->myYUnitPixels[cwCoordsInches]));
   uint16_t x = 0;
   for (int i = 0; i < 11; ++i)
     x ^= word(i);
@@ -285,6 +291,73 @@ TEST_F(DrawAreaTest, CopyToAPlaceableMetafileFile) {
             "Can't write metafile /dev/full: No space left on device");
   EXPECT_EQ(access("/dev/full", F_OK), 0);
   rmdir(dir);
+}
+
+// On a screen whose pixels per inch are not whole (the preferences give its
+// height), the copy of an area in inches is placed at the area's own size
+// in pixels and the truncated pixels per inch; a copy that cannot be
+// written leaves the picture saved before it whole.
+TEST_F(DrawAreaTest, ACopyIsPlacedByTheAreasPixelsAndTheScreensInch) {
+  cQelScreen *screen = Qel_CurrentScreen();
+  struct TallerScreen {
+    explicit TallerScreen(cQelScreen *s) : screen(s) {
+      Qel_SetNumericPreference("ScreenHeight", 10.5);
+      screen->SetScreenMetrics();
+    }
+    ~TallerScreen() {
+      Qel_DeletePreference("ScreenHeight");
+      screen->SetScreenMetrics();
+    }
+    cQelScreen *screen;
+  } taller(screen);
+  double inch = screen->myYUnitPixels[cwCoordsInches];
+  ASSERT_GE(inch - static_cast<int>(inch), 0.5) << "rounding and truncating differ";
+  auto *a = new PictureArea(w, 10, 10, 200, 100, 1);
+  a->myPort = Qel_NewWindowPort(0, 0, 200 / inch, 100 / inch, screen, a, cwCoordsInches);
+  harness.runUntilIdle();
+  char dir[] = "/tmp/drawareaXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/copy.wmf";
+  EXPECT_EQ(errorOf([&] { a->handleCopyToMetafile(path.c_str()); }), "");
+  std::string bytes = readFile(path);
+  ASSERT_GT(bytes.size(), 40u);
+  auto word = [&](std::size_t i) {
+    return (uint16_t)((unsigned char)bytes[i * 2] | (unsigned char)bytes[i * 2 + 1] << 8);
+  };
+  int pixelWidth = static_cast<int>(a->myPort->myPixelWidth),
+      pixelHeight = static_cast<int>(a->myPort->myPixelHeight);
+  EXPECT_EQ(word(5), pixelWidth);
+  EXPECT_EQ(word(6), pixelHeight);
+  EXPECT_EQ(word(7), static_cast<int>(inch));
+  // The last window extent of the picture is the area's size too.
+  int extentX = -1, extentY = -1;
+  for (std::size_t at = 22 + 18; at + 6 <= bytes.size();) {
+    std::size_t size = word(at / 2) | word(at / 2 + 1) << 16;
+    if (size < 3)
+      break;
+    if (word(at / 2 + 2) == 0x020C) {
+      extentY = word(at / 2 + 3);
+      extentX = word(at / 2 + 4);
+    }
+    at += size * 2;
+  }
+  EXPECT_EQ(extentX, pixelWidth);
+  EXPECT_EQ(extentY, pixelHeight);
+  ASSERT_EQ(system(("wmf2svg -o '" + path + ".svg' '" + path + "' 2>/dev/null").c_str()), 0);
+
+  // A copy that may not be written whole leaves the one before as it was.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 30;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  std::string error = errorOf([&] { a->handleCopyToMetafile(path.c_str()); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error.rfind("Can't write metafile " + path, 0), 0u) << error;
+  EXPECT_EQ(readFile(path), bytes);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawAreaTest, CopyToTheClipboardPlacesAMetafilePicture) {

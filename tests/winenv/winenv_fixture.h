@@ -8,6 +8,7 @@
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "support/golden.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
@@ -169,34 +170,9 @@ public:
 
 #ifdef DROVAN_GOLDEN_DIR
 // Compares a PNG written by a test with the golden image of the name in
-// DROVAN_GOLDEN_DIR; a missing golden (or DROVAN_UPDATE_GOLDEN=1) is made
-// from it and fails the test once, to be looked at.
+// DROVAN_GOLDEN_DIR.
 inline void expectMatchesGolden(const std::string &actual, const std::string &name) {
-  std::string golden = std::string(DROVAN_GOLDEN_DIR) + "/" + name + ".png";
-  if (std::getenv("DROVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
-    std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
-    ADD_FAILURE() << "made " << golden << ": look at it, then run again";
-    return;
-  }
-  cairo_surface_t *a = cairo_image_surface_create_from_png(actual.c_str());
-  cairo_surface_t *g = cairo_image_surface_create_from_png(golden.c_str());
-  ASSERT_EQ(cairo_surface_status(g), CAIRO_STATUS_SUCCESS);
-  int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
-  EXPECT_EQ(width, cairo_image_surface_get_width(g));
-  EXPECT_EQ(height, cairo_image_surface_get_height(g));
-  int differ = 0;
-  if (width == cairo_image_surface_get_width(g) && height == cairo_image_surface_get_height(g))
-    for (int y = 0; y < height; ++y) {
-      auto *ra = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) +
-                                                    y * cairo_image_surface_get_stride(a));
-      auto *rg = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(g) +
-                                                    y * cairo_image_surface_get_stride(g));
-      for (int x = 0; x < width; ++x)
-        differ += (ra[x] & 0xFFFFFF) != (rg[x] & 0xFFFFFF);
-    }
-  EXPECT_EQ(differ, 0) << name << ": " << actual << " differs from " << golden;
-  cairo_surface_destroy(a);
-  cairo_surface_destroy(g);
+  goldentest::expectMatchesGolden(actual, DROVAN_GOLDEN_DIR, name);
 }
 #endif
 
