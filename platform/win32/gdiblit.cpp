@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace gdi {
@@ -206,6 +207,89 @@ PatternTable patternOf(DC &d) {
   return t;
 }
 
+// What a ternary operation leaves on white paper, or false where it leaves
+// the paper as it was.
+bool paperRop3(unsigned f, uint32_t p, uint32_t s, uint32_t *out) {
+  uint32_t onWhite = rop3Apply(f, p, s, 0xFFFFFFFFu), onBlack = rop3Apply(f, p, s, 0xFF000000u);
+  if ((onWhite & 0xFFFFFF) == 0xFFFFFF && (onBlack & 0xFFFFFF) == 0)
+    return false;
+  *out = onWhite;
+  return true;
+}
+
+// A blit without a source on a printer page: a filled rectangle.
+BOOL paperFill(DC &d, int x, int y, int w, int h, unsigned f, bool useP) {
+  const Brush &b = currentBrush(d);
+  int sx = x + offX(d), sy = y + offY(d);
+  if (useP && f == 0xF0 && b.style != BS_SOLID) {
+    auto build = [&](cairo_t *cr) { cairo_rectangle(cr, sx, sy, w, h); };
+    auto setup = [](cairo_t *) {};
+    int saved = d.st.rop2;
+    d.st.rop2 = R2_COPYPEN;
+    paintPath(d, brushSource(d, b), true, build, setup);
+    d.st.rop2 = saved;
+    return TRUE;
+  }
+  uint32_t color;
+  if (paperRop3(f, toPixel(d, b.color), 0xFF000000u, &color))
+    fillPaper(d, sx, sy, w, h, color);
+  return TRUE;
+}
+
+// The source rectangle as a picture on a printer page, scaled into the
+// destination and mirrored as the extents say; pixels the operation
+// leaves alone (and those a mask excludes) are transparent.
+BOOL paperPicture(DC &d, int x, int y, int w, int h, const std::vector<uint32_t> &snap, int sw, int sh,
+                  bool flipX, bool flipY, unsigned f, uint32_t pattern, Bitmap *mask, int mx, int my) {
+  cairo_t *cr = context(d);
+  if (!cr)
+    return TRUE;
+  std::unique_ptr<BitmapPixels> mpx;
+  if (mask)
+    mpx = std::make_unique<BitmapPixels>(*mask);
+  bool opaque = true;
+  std::vector<uint32_t> out(snap.size());
+  for (int j = 0; j < sh; ++j) {
+    for (int i = 0; i < sw; ++i) {
+      uint32_t &o = out[(size_t)j * sw + i];
+      uint32_t sp = snap[(size_t)j * sw + i];
+      bool masked = mpx && (mx + i < 0 || my + j < 0 || mx + i >= mask->width || my + j >= mask->height ||
+                            !isWhite(mpx->at(mx + i, my + j)));
+      if (masked || (f != 0xCC && !paperRop3(f, pattern, sp, &sp))) {
+        o = 0;
+        opaque = false;
+        continue;
+      }
+      o = sp | 0xFF000000u;
+    }
+  }
+  cairo_surface_t *img =
+      cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, sw, sh);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(img);
+    return FALSE;
+  }
+  cairo_surface_flush(img);
+  unsigned char *data = cairo_image_surface_get_data(img);
+  int stride = cairo_image_surface_get_stride(img);
+  for (int j = 0; j < sh; ++j)
+    std::memcpy(data + (size_t)j * stride, &out[(size_t)j * sw], (size_t)sw * 4);
+  cairo_surface_mark_dirty(img);
+  cairo_save(cr);
+  cairo_translate(cr, x + offX(d) + (flipX ? w : 0), y + offY(d) + (flipY ? h : 0));
+  cairo_scale(cr, (flipX ? -1.0 : 1.0) * w / sw, (flipY ? -1.0 : 1.0) * h / sh);
+  cairo_set_source_surface(cr, img, 0, 0);
+  cairo_pattern_t *src = cairo_get_source(cr);
+  cairo_pattern_set_extend(src, CAIRO_EXTEND_PAD);
+  if (d.st.stretchMode != HALFTONE)
+    cairo_pattern_set_filter(src, CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, sw, sh);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(img);
+  return TRUE;
+}
+
 // A span of a negative extent runs back from its origin: the same span
 // starts at its far end and runs forward.
 void growForward(int &origin, int &extent) {
@@ -231,7 +315,7 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     if (!s)
       return FALSE;
   }
-  if (!d->surface || w == 0 || h == 0)
+  if (!d->surface || w == 0 || h == 0 || (s && s->vector))
     return TRUE;
   // Negative extents mirror; normalise the destination to grow right/down.
   bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
@@ -240,6 +324,8 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   growForward(sx, sw);
   growForward(sy, sh);
   int dx0 = x + offX(*d), dy0 = y + offY(*d);
+  if (d->vector && !useS)
+    return paperFill(*d, x, y, w, h, f, useP);
 
   // Snapshot the source rectangle: it may overlap the destination.
   std::vector<uint32_t> snap;
@@ -272,6 +358,13 @@ BOOL blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
           snap[(size_t)j * sw + i] = row[xx] | 0xFF000000u;
       }
     }
+  }
+  if (d->vector) {
+    if (srcMono)
+      for (uint32_t &sp : snap)
+        sp = isWhite(sp) ? dstBk : dstText;
+    return paperPicture(*d, x, y, w, h, snap, sw, sh, flipX, flipY, f, toPixel(*d, currentBrush(*d).color),
+                        mask, mx, my);
   }
   PatternTable pat;
   if (useP)

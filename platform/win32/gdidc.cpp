@@ -125,6 +125,7 @@ void setSurface(DC &d, cairo_surface_t *s) {
     d.cr = nullptr;
   }
   d.surface = s;
+  d.vector = s && cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE;
   invalidateClip(d);
 }
 
@@ -140,7 +141,7 @@ cairo_region_t *effectiveClip(DC &d) {
   if (r.height < 0)
     r.height = 0;
   d.eff = cairo_region_create_rectangle(&r);
-  if (d.surface) {
+  if (d.surface && !d.vector) {
     cairo_rectangle_int_t s{0, 0, cairo_image_surface_get_width(d.surface),
                             cairo_image_surface_get_height(d.surface)};
     cairo_region_intersect_rectangle(d.eff, &s);
@@ -205,7 +206,7 @@ uint32_t toPixel(const DC &d, COLORREF c) {
 }
 
 Pixels::Pixels(DC &d) {
-  if (!d.surface)
+  if (!d.surface || d.vector)
     return;
   noteDrawn(d);
   surf_ = d.surface;

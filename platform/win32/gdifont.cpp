@@ -257,6 +257,37 @@ int textWidth(const FontInstance &f, const char *s, int n) {
 
 namespace {
 
+// Shows glyphs; on a printer page with the text they stand for, one
+// character a glyph, so that the text of the document can be found and
+// copied.
+void showGlyphs(DC &d, cairo_t *cr, const cairo_glyph_t *glyphs, const char *s, int n) {
+  if (!d.vector || !cairo_surface_has_show_text_glyphs(d.surface)) {
+    cairo_show_glyphs(cr, glyphs, n);
+    return;
+  }
+  std::string utf8;
+  std::vector<cairo_text_cluster_t> clusters((size_t)n);
+  for (int i = 0; i < n; ++i) {
+    uint32_t cp = codePoint((unsigned char)s[i]);
+    if (cp == 0)
+      cp = 0xFFFD;
+    size_t before = utf8.size();
+    if (cp < 0x80) {
+      utf8 += (char)cp;
+    } else if (cp < 0x800) {
+      utf8 += (char)(0xC0 | cp >> 6);
+      utf8 += (char)(0x80 | (cp & 0x3F));
+    } else {
+      utf8 += (char)(0xE0 | cp >> 12);
+      utf8 += (char)(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += (char)(0x80 | (cp & 0x3F));
+    }
+    clusters[(size_t)i] = cairo_text_cluster_t{(int)(utf8.size() - before), 1};
+  }
+  cairo_show_text_glyphs(cr, utf8.data(), (int)utf8.size(), glyphs, n, clusters.data(), n,
+                         (cairo_text_cluster_flags_t)0);
+}
+
 // Draws a run whose left end of the baseline is at (x, y) in surface
 // coordinates; `angle` in degrees counter-clockwise.
 void drawRun(DC &d, const FontInstance &f, const LOGFONT &lf, double x, double y, double angle, const char *s,
@@ -294,7 +325,7 @@ void drawRun(DC &d, const FontInstance &f, const LOGFONT &lf, double x, double y
       glyphs[i] = cairo_glyph_t{f.glyph[ch], pen, y};
       pen += dx ? dx[i] : f.advance[ch];
     }
-    cairo_show_glyphs(cr, glyphs, n);
+    showGlyphs(d, cr, glyphs, s, n);
   } else {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -305,7 +336,7 @@ void drawRun(DC &d, const FontInstance &f, const LOGFONT &lf, double x, double y
       glyphs[i] = cairo_glyph_t{f.glyph[ch], pen, 0};
       pen += dx ? dx[i] : f.advance[ch];
     }
-    cairo_show_glyphs(cr, glyphs, n);
+    showGlyphs(d, cr, glyphs, s, n);
     cairo_restore(cr);
   }
   auto line = [&](double off, int thick) {

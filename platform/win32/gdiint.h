@@ -149,6 +149,7 @@ struct DC : Object {
   bool clipDirty = true;
   bool crClipValid = false;
   bool screen = false;  // CreateDC("DISPLAY"): draws on the windows under it
+  bool vector = false;  // `surface` is a printer's page: paths only, no pixels
   bool fanning = false; // a screen operation is running on one window
   // A printer DC's printer and document (gdiprint.cpp); its pages are drawn
   // into `surface` between StartPage and EndPage.
@@ -193,6 +194,13 @@ void invalidateClip(DC &d);
 // for a DC that draws nowhere.
 cairo_t *context(DC &d);
 void setSurface(DC &d, cairo_surface_t *s);
+
+// A printer page has no pixels to read back: a raster operation acts as on
+// white paper. The colour it leaves there, or false where it leaves the
+// paper as it was (an XOR with black, an AND with white).
+bool paperColor(int rop2, uint32_t pen, uint32_t *out);
+// Fills a rectangle (surface coordinates) with a colour on a printer page.
+void fillPaper(DC &d, double x, double y, double w, double h, uint32_t color);
 
 // Colours: COLORREF (0x00BBGGRR, maybe palette-relative) to a pixel
 // (0xFFRRGGBB) and back.

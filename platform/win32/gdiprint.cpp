@@ -12,13 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifdef DVWIN32_HAVE_CUPS
-#include <cups/cups.h>
-#endif
 
 namespace dvwin {
 
@@ -26,39 +24,88 @@ const char *const kPrintToFile = "print to file";
 
 namespace {
 bool gSystemPrinters = true;
+
+// The few calls of libcups that printing makes, loaded when printers are
+// first listed, so that a program that never prints does not load it.
+struct CupsDest {
+  char *name;
+  char *instance;
+  int isDefault;
+  int numOptions;
+  void *options;
+};
+struct Cups {
+  int (*getDests)(CupsDest **dests);
+  CupsDest *(*getDest)(const char *name, const char *instance, int count, CupsDest *dests);
+  void (*freeDests)(int count, CupsDest *dests);
+  int (*printFile)(const char *printer, const char *file, const char *title, int numOptions, void *options);
+};
+
+std::string gCupsLibrary = "libcups.so.2";
+bool gCupsTried = false;
+Cups gCups{};
+
+// The table, or null when the library or one of its calls is missing.
+const Cups *cups() {
+  if (!gCupsTried) {
+    gCupsTried = true;
+    void *lib = ::dlopen(gCupsLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    Cups table{};
+    if (lib) {
+      table.getDests = reinterpret_cast<decltype(table.getDests)>(::dlsym(lib, "cupsGetDests"));
+      table.getDest = reinterpret_cast<decltype(table.getDest)>(::dlsym(lib, "cupsGetDest"));
+      table.freeDests = reinterpret_cast<decltype(table.freeDests)>(::dlsym(lib, "cupsFreeDests"));
+      table.printFile = reinterpret_cast<decltype(table.printFile)>(::dlsym(lib, "cupsPrintFile"));
+    }
+    if (table.getDests && table.getDest && table.freeDests && table.printFile)
+      gCups = table;
+  }
+  return gCups.getDests ? &gCups : nullptr;
+}
+
+const Cups *systemPrinters() { return gSystemPrinters ? cups() : nullptr; }
 } // namespace
 
 void setSystemPrintersEnabled(bool on) { gSystemPrinters = on; }
 
+void setCupsLibrary(const char *soname) {
+  gCupsLibrary = soname;
+  gCupsTried = false;
+  gCups = Cups{};
+}
+
+bool cupsLoaded() { return gCups.getDests != nullptr; }
+
 std::vector<std::string> printerNames() {
   std::vector<std::string> names;
-#ifdef DVWIN32_HAVE_CUPS
-  if (gSystemPrinters) {
-    cups_dest_t *dests = nullptr;
-    int n = cupsGetDests(&dests);
+  if (const Cups *c = systemPrinters()) {
+    CupsDest *dests = nullptr;
+    int n = c->getDests(&dests);
     for (int i = 0; i < n; ++i)
       if (!dests[i].instance)
         names.push_back(utf8ToCp1252(dests[i].name));
-    cupsFreeDests(n, dests);
+    c->freeDests(n, dests);
   }
-#endif
   names.push_back(kPrintToFile);
   return names;
 }
 
 std::string defaultPrinterName() {
-#ifdef DVWIN32_HAVE_CUPS
-  if (gSystemPrinters) {
-    cups_dest_t *dests = nullptr;
-    int n = cupsGetDests(&dests);
-    cups_dest_t *d = cupsGetDest(nullptr, nullptr, n, dests);
+  if (const Cups *c = systemPrinters()) {
+    CupsDest *dests = nullptr;
+    int n = c->getDests(&dests);
+    CupsDest *d = c->getDest(nullptr, nullptr, n, dests);
     std::string name = d ? utf8ToCp1252(d->name) : std::string();
-    cupsFreeDests(n, dests);
+    c->freeDests(n, dests);
     if (!name.empty())
       return name;
   }
-#endif
   return kPrintToFile;
+}
+
+bool sendToSystemPrinter(const std::string &printer, const std::string &file, const std::string &title) {
+  const Cups *c = cups();
+  return c && c->printFile(printer.c_str(), file.c_str(), title.c_str(), 0, nullptr) > 0;
 }
 
 const std::vector<PaperSize> &paperSizes() {
@@ -134,16 +181,6 @@ constexpr int kDpi = 600;
 int gNextJob = 1;
 } // namespace
 
-namespace {
-// Removes an output that was not completed; only a plain file (the output
-// may have been a device such as /dev/null).
-void removeOutput(const std::string &path) {
-  struct stat st;
-  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    ::unlink(path.c_str());
-}
-} // namespace
-
 struct PrintJob {
   ~PrintJob() { discard(); }
 
@@ -160,13 +197,13 @@ struct PrintJob {
   bool inDoc = false, inPage = false;
   int jobId = 0;
   std::string docName;
+  std::string target;    // the file the document becomes; empty for a system printer
   std::string file;      // system path of the PDF being written
+  bool direct = false;   // `file` is the target itself: a device or pipe
   bool tempFile = false; // made for a system printer; removed after sending
   FILE *fp = nullptr;
   bool writeFailed = false;
   cairo_surface_t *pdf = nullptr;
-  cairo_surface_t *page = nullptr; // the page image, 600 dpi
-  RECT ink{0, 0, 0, 0};            // what the last page inked of it
 
   short pageWidth() const { return orientation == DMORIENT_LANDSCAPE ? length : width; }
   short pageLength() const { return orientation == DMORIENT_LANDSCAPE ? width : length; }
@@ -175,27 +212,30 @@ struct PrintJob {
   double pointsX() const { return pageWidth() * 72.0 / 254.0; }
   double pointsY() const { return pageLength() * 72.0 / 254.0; }
 
-  // Drops the document: the file made so far is removed.
-  void discard() {
-    dropPage();
+  // Closes the PDF and its file; true when all of it was written.
+  bool close() {
+    bool ok = !writeFailed;
     if (pdf) {
       cairo_surface_finish(pdf);
+      ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && !writeFailed;
       cairo_surface_destroy(pdf);
       pdf = nullptr;
     }
     if (fp) {
-      std::fclose(fp);
+      ok = std::fflush(fp) == 0 && (direct || ::fsync(::fileno(fp)) == 0) && ok;
+      ok = std::fclose(fp) == 0 && ok;
       fp = nullptr;
     }
-    removeOutput(file);
+    return ok;
+  }
+  // Drops the document: what was written of it is removed, and a file it
+  // was to replace stays as it was.
+  void discard() {
+    close();
+    if (!direct && !file.empty())
+      ::unlink(file.c_str());
     file.clear();
     inDoc = inPage = false;
-  }
-  void dropPage() {
-    if (page)
-      cairo_surface_destroy(page);
-    page = nullptr;
-    inPage = false;
   }
 };
 
@@ -243,65 +283,95 @@ bool askOutputFile(std::string *path) {
   return true;
 }
 
-// The bounds of the pixels that are not white, or false for a blank page.
-bool inkBounds(cairo_surface_t *s, int *x0, int *y0, int *x1, int *y1) {
-  cairo_surface_flush(s);
-  const unsigned char *data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  *x0 = w, *y0 = h, *x1 = -1, *y1 = -1;
-  for (int y = 0; y < h; ++y) {
-    const auto *row = reinterpret_cast<const uint32_t *>(data + (size_t)y * stride);
-    int first = 0;
-    while (first < w && (row[first] & 0xFFFFFF) == 0xFFFFFF)
-      ++first;
-    if (first == w)
-      continue;
-    int last = w - 1;
-    while ((row[last] & 0xFFFFFF) == 0xFFFFFF)
-      --last;
-    *x0 = std::min(*x0, first);
-    *x1 = std::max(*x1, last);
-    *y0 = std::min(*y0, y);
-    *y1 = y;
+// Opens the file a document is written to. A plain file, new or old, is
+// written beside itself and renamed into place when complete, so that a
+// failed or cancelled document leaves the previous file whole; it keeps
+// the old file's mode, and a link is followed. A device or pipe is written
+// directly.
+bool openOutput(PrintJob &job, const std::string &path) {
+  job.target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char *real = ::realpath(path.c_str(), nullptr)) {
+      job.target = real;
+      std::free(real);
+    }
   }
-  return *x1 >= 0;
+  bool exists = ::stat(job.target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    job.direct = true;
+    job.file = job.target;
+    job.fp = std::fopen(job.file.c_str(), "wb");
+    return job.fp != nullptr;
+  }
+  mode_t mode = exists ? st.st_mode & 07777 : 0;
+  if (!exists) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temp = job.target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  job.direct = false;
+  job.file = temp;
+  if (::fchmod(fd, mode) != 0 || !(job.fp = ::fdopen(fd, "wb"))) {
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
-// Puts the inked part of the page image on the PDF page and ends it.
+// A file of our own for a document sent to a system printer.
+bool openSpoolFile(PrintJob &job) {
+  char tmpl[] = "/tmp/drovan-print-XXXXXX";
+  int fd = ::mkstemp(tmpl);
+  if (fd < 0)
+    return false;
+  job.target.clear();
+  job.file = tmpl;
+  job.direct = false;
+  job.tempFile = true;
+  job.fp = ::fdopen(fd, "wb");
+  if (!job.fp)
+    ::close(fd);
+  return job.fp != nullptr;
+}
+
+// Ends the page drawn on the PDF; false when it could not be written.
 bool emitPage(PrintJob &job) {
-  int x0, y0, x1, y1;
-  cairo_t *cr = cairo_create(job.pdf);
-  job.ink = {0, 0, 0, 0};
-  if (inkBounds(job.page, &x0, &y0, &x1, &y1)) {
-    job.ink = {x0, y0, x1 + 1, y1 + 1};
-    cairo_surface_t *ink = cairo_surface_create_for_rectangle(job.page, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-    cairo_scale(cr, 72.0 / kDpi, 72.0 / kDpi);
-    cairo_set_source_surface(cr, ink, x0, y0);
-    cairo_paint(cr);
-    cairo_surface_destroy(ink);
-  }
-  cairo_show_page(cr);
-  cairo_destroy(cr);
+  cairo_surface_show_page(job.pdf);
   return cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && !job.writeFailed;
 }
 
-#ifdef DVWIN32_HAVE_CUPS
-bool sendToPrinter(const PrintJob &job) {
-  std::string printer = dvwin::cp1252ToUtf8(job.device);
-  std::string title = dvwin::cp1252ToUtf8(job.docName);
-  return cupsPrintFile(printer.c_str(), job.file.c_str(), title.c_str(), 0, nullptr) > 0;
+// Puts a finished document where it goes: renamed over the target file,
+// or sent to the system printer.
+bool deliver(PrintJob &job) {
+  if (job.tempFile) {
+    bool sent = dvwin::sendToSystemPrinter(dvwin::cp1252ToUtf8(job.device), job.file,
+                                           dvwin::cp1252ToUtf8(job.docName));
+    ::unlink(job.file.c_str());
+    return sent;
+  }
+  if (job.direct)
+    return true;
+  if (::rename(job.file.c_str(), job.target.c_str()) != 0) {
+    ::unlink(job.file.c_str());
+    return false;
+  }
+  return true;
 }
-#else
-bool sendToPrinter(const PrintJob &) { return false; }
-#endif
 
 } // namespace
 
 std::shared_ptr<PrintJob> openPrinter(LPCSTR device, LPCSTR output, const void *init) {
   if (!device || !*device)
     return nullptr;
-  std::vector<std::string> names = dvwin::printerNames();
+  // The file printer needs no list of the system's printers.
+  std::vector<std::string> names{dvwin::kPrintToFile};
+  if (strcasecmp(device, dvwin::kPrintToFile) != 0)
+    names = dvwin::printerNames();
   auto known = std::find_if(names.begin(), names.end(),
                             [&](const std::string &n) { return strcasecmp(n.c_str(), device) == 0; });
   if (known == names.end())
@@ -378,28 +448,22 @@ int StartDoc(HDC hdc, const DOCINFO *info) {
   job->tempFile = false;
   if (path.empty() && job->toFile && !askOutputFile(&path))
     return SP_USERABORT;
-  if (path.empty()) {
-    char tmpl[] = "/tmp/drovan-print-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd < 0)
-      return SP_ERROR;
-    ::close(fd);
-    path = tmpl;
-    job->tempFile = true;
-  }
-  job->fp = std::fopen(path.c_str(), "wb");
-  if (!job->fp)
-    return SP_ERROR;
-  job->file = path;
   job->writeFailed = false;
+  if (!(path.empty() ? openSpoolFile(*job) : openOutput(*job, path))) {
+    job->discard();
+    return SP_ERROR;
+  }
   job->pdf = cairo_pdf_surface_create_for_stream(writePdf, job.get(), job->pointsX(), job->pointsY());
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
     job->discard();
     return SP_ERROR;
   }
+  // The program draws in printer dots; the PDF measures in points.
+  cairo_surface_set_device_scale(job->pdf, 72.0 / kDpi, 72.0 / kDpi);
   std::string title = dvwin::cp1252ToUtf8(job->docName);
 #if CAIRO_VERSION >= CAIRO_VERSION_ENCODE(1, 16, 0)
   cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_CREATOR, "Drovan");
 #endif
   job->inDoc = true;
   job->jobId = gNextJob++;
@@ -411,26 +475,8 @@ int StartPage(HDC hdc) {
   auto job = jobOf(hdc, &d);
   if (!job || !job->inDoc || job->inPage)
     return SP_ERROR;
-  // One page image serves the whole document; only what the last page
-  // inked is whitened again.
-  if (!job->page) {
-    job->page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, job->pixelsX(), job->pixelsY());
-    if (cairo_surface_status(job->page) != CAIRO_STATUS_SUCCESS) {
-      job->dropPage();
-      return SP_ERROR;
-    }
-    job->ink = {0, 0, job->pixelsX(), job->pixelsY()};
-  }
-  if (job->ink.right > job->ink.left) {
-    cairo_surface_flush(job->page);
-    unsigned char *data = cairo_image_surface_get_data(job->page);
-    int stride = cairo_image_surface_get_stride(job->page);
-    for (int y = job->ink.top; y < job->ink.bottom; ++y)
-      std::memset(data + (size_t)y * stride + (size_t)job->ink.left * 4, 0xFF,
-                  (size_t)(job->ink.right - job->ink.left) * 4);
-    cairo_surface_mark_dirty(job->page);
-  }
-  setSurface(*d, job->page);
+  cairo_pdf_surface_set_size(job->pdf, job->pointsX(), job->pointsY());
+  setSurface(*d, job->pdf);
   job->inPage = true;
   return 1;
 }
@@ -440,15 +486,13 @@ int EndPage(HDC hdc) {
   auto job = jobOf(hdc, &d);
   if (!job || !job->inPage)
     return SP_ERROR;
+  setSurface(*d, nullptr);
   if (job->abortProc && !job->abortProc(hdc, 0)) {
-    setSurface(*d, nullptr);
     job->discard();
     return SP_APPABORT;
   }
-  bool written = emitPage(*job);
-  setSurface(*d, nullptr);
   job->inPage = false;
-  if (!written) {
+  if (!emitPage(*job)) {
     job->discard();
     return SP_OUTOFDISK;
   }
@@ -465,19 +509,13 @@ int EndDoc(HDC hdc) {
     if (EndPage(hdc) <= 0)
       return SP_ERROR;
   }
-  cairo_surface_finish(job->pdf);
-  bool ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS && !job->writeFailed;
-  cairo_surface_destroy(job->pdf);
-  job->pdf = nullptr;
-  ok = std::fclose(job->fp) == 0 && ok;
-  job->fp = nullptr;
-  if (ok && job->tempFile)
-    ok = sendToPrinter(*job);
-  if (!ok || job->tempFile)
-    removeOutput(job->file);
+  if (!job->close()) {
+    job->discard();
+    return SP_ERROR;
+  }
+  bool ok = deliver(*job);
   job->file.clear();
   job->inDoc = false;
-  job->dropPage();
   return ok ? 1 : SP_ERROR;
 }
 

@@ -1,10 +1,13 @@
 // Rasterisation: brush sources, painting paths under the binary raster
 // operations and filling rectangles. R2_COPYPEN goes straight through
 // cairo; every other operation renders the shape into a scratch image and
-// combines its pixels bitwise with the destination.
+// combines its pixels bitwise with the destination. A printer page has no
+// pixels: there every operation paints the colour it would leave on white
+// paper.
 #include "gdiint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace gdi {
@@ -49,6 +52,23 @@ cairo_pattern_t *tiled(DC &d, int w, int h, const std::vector<uint32_t> &px) {
 }
 
 } // namespace
+
+bool paperColor(int rop2, uint32_t pen, uint32_t *out) {
+  uint32_t onWhite = rop2Apply(rop2, pen, 0xFFFFFFFFu), onBlack = rop2Apply(rop2, pen, 0xFF000000u);
+  if ((onWhite & 0xFFFFFF) == 0xFFFFFF && (onBlack & 0xFFFFFF) == 0)
+    return false;
+  *out = onWhite;
+  return true;
+}
+
+void fillPaper(DC &d, double x, double y, double w, double h, uint32_t color) {
+  cairo_t *cr = context(d);
+  if (!cr)
+    return;
+  setSource(cr, color);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
 
 cairo_pattern_t *brushSource(DC &d, const Brush &b) {
   switch (b.style) {
@@ -105,6 +125,19 @@ void paintPathImpl(DC &d, cairo_pattern_t *src, bool fill, void (*build)(cairo_t
   if (rop == R2_BLACK || rop == R2_WHITE) {
     cairo_pattern_destroy(src);
     src = solid(rop == R2_BLACK ? 0xFF000000u : 0xFFFFFFFFu);
+    rop = R2_COPYPEN;
+  }
+  if (d.vector && rop != R2_COPYPEN) {
+    // On paper a solid colour takes the operation; a pattern is copied.
+    double r, g, b, a;
+    if (cairo_pattern_get_rgba(src, &r, &g, &b, &a) == CAIRO_STATUS_SUCCESS) {
+      uint32_t pen = 0xFF000000u | (uint32_t)std::lround(r * 255) << 16 |
+                     (uint32_t)std::lround(g * 255) << 8 | (uint32_t)std::lround(b * 255);
+      cairo_pattern_destroy(src);
+      if (!paperColor(rop, pen, &pen))
+        return;
+      src = solid(pen);
+    }
     rop = R2_COPYPEN;
   }
   setup(cr, setupCtx);
@@ -172,6 +205,11 @@ void fillRectSurface(DC &d, const RECT &r, const Brush &b, int rop2) {
     return;
   }
   uint32_t color = toPixel(d, b.color);
+  if (d.vector) {
+    if (paperColor(rop2, color, &color))
+      fillPaper(d, r.left, r.top, r.right - r.left, r.bottom - r.top, color);
+    return;
+  }
   Pixels px(d);
   cairo_region_t *clip = px.clip();
   int n = cairo_region_num_rectangles(clip);

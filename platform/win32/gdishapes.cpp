@@ -3,7 +3,8 @@
 // dash pattern running along a polyline and applies the raster operation
 // per pixel, so an XOR outline drawn twice vanishes. Wide pens, curves and
 // fills go through cairo with antialiasing off; coordinates are pixel
-// indices to which 0.5 is added, so cairo samples the pixel centres.
+// indices to which 0.5 is added, so cairo samples the pixel centres. On
+// a printer page one-pixel lines are hairline paths.
 #include "gdiint.h"
 
 #include <algorithm>
@@ -152,10 +153,49 @@ void fillWith(DC &d, const Brush &b, cairo_fill_rule_t rule, Build build) {
   paintPath(d, brushSource(d, b), true, build, setup);
 }
 
+// A one-pixel line on a printer page: a path a pixel wide through the
+// pixel centres, the gaps of a dashed one in the background colour when
+// the background is opaque.
+void thinPaperLine(DC &d, const Pen &pen, const POINT *pts, int n, bool close) {
+  cairo_t *cr = context(d);
+  uint32_t color = toPixel(d, pen.color);
+  if (!cr || !paperColor(d.st.rop2, color, &color))
+    return;
+  double ox = offX(d) + 0.5, oy = offY(d) + 0.5;
+  cairo_set_line_width(cr, 1);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  auto trace = [&] {
+    cairo_move_to(cr, pts[0].x + ox, pts[0].y + oy);
+    for (int i = 1; i < n; ++i)
+      cairo_line_to(cr, pts[i].x + ox, pts[i].y + oy);
+    if (close)
+      cairo_close_path(cr);
+  };
+  std::vector<int> dash = dashesOf(pen);
+  uint32_t bk;
+  if (!dash.empty() && d.st.bkMode == OPAQUE && paperColor(d.st.rop2, toPixel(d, d.st.bkColor), &bk)) {
+    cairo_set_dash(cr, nullptr, 0, 0);
+    setSource(cr, bk);
+    trace();
+    cairo_stroke(cr);
+  }
+  std::vector<double> lengths(dash.begin(), dash.end());
+  cairo_set_dash(cr, lengths.data(), (int)lengths.size(), 0);
+  setSource(cr, color);
+  trace();
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void polyline(DC &d, const POINT *pts, int n, bool close) {
   const Pen &pen = currentPen(d);
   if (n < 2 || pen.style == PS_NULL)
     return;
+  if (thinPen(pen) && d.vector) {
+    thinPaperLine(d, pen, pts, n, close);
+    return;
+  }
   if (thinPen(pen)) {
     ThinLines t(d, pen);
     for (int i = 1; i < n; ++i)
@@ -442,8 +482,12 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   auto d = getDC(hdc);
   if (!d)
     return CLR_INVALID;
-  Pixels px(*d);
   int sx = x + offX(*d), sy = y + offY(*d);
+  if (d->vector) {
+    fillPaper(*d, sx, sy, 1, 1, toPixel(*d, color));
+    return fromPixel(toPixel(*d, color));
+  }
+  Pixels px(*d);
   if (!px.ok() || !px.visible(sx, sy))
     return CLR_INVALID;
   uint32_t p = toPixel(*d, color);

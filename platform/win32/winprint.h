@@ -2,13 +2,14 @@
 // and pages, and the print and print-setup dialogs.
 //
 // A printer DC measures a page at 600 dots per inch. Between StartPage and
-// EndPage it draws into a page image of that resolution with the same code
-// as every other DC, so a page prints as it shows on the screen; EndPage
-// puts the inked part of the image into a PDF page of the job's paper size
-// and orientation. EndDoc finishes the PDF: the "print to file" printer
-// leaves it at the output name, a CUPS printer (when the layer is built
-// with libcups) is sent it. Pass-through escapes are not supported: the
-// pages are not PostScript.
+// EndPage it draws on a PDF page of the job's paper size and orientation,
+// with the same calls as every other DC, in vector form: text stays text
+// with its fonts embedded, lines and shapes stay paths, pictures stay
+// pictures. EndDoc finishes the PDF: the "print to file" printer puts it
+// in place of the output file, a CUPS printer is sent it. libcups is
+// loaded when printers are first listed; without it only "print to file"
+// exists. Pass-through escapes are not supported: the pages are not
+// PostScript.
 #ifndef WIN32_WINPRINT_H
 #define WIN32_WINPRINT_H
 
@@ -103,9 +104,11 @@ int StartPage(HDC hdc);
 // page could not be written.
 int EndPage(HDC hdc);
 // Finishes the file and, for a system printer, sends it; SP_ERROR when the
-// file could not be written completely (it is then removed) or not sent.
+// file could not be written completely or not sent. A file written for
+// "print to file" replaces the output only when it is complete.
 int EndDoc(HDC hdc);
-// Ends the document without output: the file made so far is removed.
+// Ends the document without output: the file made so far is removed, and
+// an output file that was there stays as it was.
 int AbortDoc(HDC hdc);
 int SetAbortProc(HDC hdc, ABORTPROC proc);
 
@@ -174,13 +177,20 @@ namespace dvwin {
 // The name of the printer that writes the PDF to a file; it always exists.
 extern const char *const kPrintToFile;
 
-// The printers, system ones first (none unless built with libcups), the
-// file printer last; and the one a default print goes to.
+// The printers, system ones first (none when libcups cannot be loaded),
+// the file printer last; and the one a default print goes to.
 std::vector<std::string> printerNames();
 std::string defaultPrinterName();
 // Whether system printers are asked for (on by default); tests turn it off
 // so that the host's printers do not matter.
 void setSystemPrintersEnabled(bool on);
+// The shared object system printers come from ("libcups.so.2"); setting it
+// forgets the one loaded, so that the next listing loads it again. Whether
+// it is loaded now.
+void setCupsLibrary(const char *soname);
+bool cupsLoaded();
+// Sends a PDF file to a system printer; false when it was not taken.
+bool sendToSystemPrinter(const std::string &printer, const std::string &file, const std::string &title);
 
 // The paper sizes the dialog offers, and the size in tenths of a
 // millimetre of one (portrait); false for an unknown one.
