@@ -93,7 +93,8 @@ int main() {
               ours.seconds, ours.peak / 1048576.0, Qel_MemCsNumCollect(), qelmem::gHeap.gcCpuSeconds);
   std::printf("boehm: %7.3f s, peak heap %7.1f MB, %zu collections\n", boehm.seconds, boehm.peak / 1048576.0,
               static_cast<size_t>(GC_get_gc_no()));
-  std::printf("ratio ours/boehm: time %.2f, peak heap %.2f\n", ours.seconds / boehm.seconds,
-              static_cast<double>(ours.peak) / static_cast<double>(boehm.peak));
+  double ratio = ours.seconds / boehm.seconds;
+  std::printf("ratio ours/boehm: time %.2f (target <= 1.50: %s), peak heap %.2f\n", ratio,
+              ratio <= 1.5 ? "ok" : "OVER", static_cast<double>(ours.peak) / static_cast<double>(boehm.peak));
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "corelang/anydeps.h"
 #include "corelang/decl.h"
 #include "corelang/gen.h"
 #include "corelang/genjump.h"
@@ -53,9 +54,10 @@ void Qel_AbandonCompile() {
     } else if (!gQel_RedefiningProc && !pseudo && !gQel_CompilingCondition && !gQel_CompilingAnonProc) {
       // A new procedure goes again; a redefinition keeps its old body,
       // which the declaration layer left in place.
-      if (gQel_StructForMethod)
+      if (gQel_StructForMethod) {
         Qel_SymDelete(reinterpret_cast<cQelSym **>(&gQel_StructForMethod->ssym_methods), proc);
-      else
+        ++gQel_SymtabVersion;
+      } else
         Qel_SymDelete(Qel_UserProcSymsHead(), proc);
     } else if (pseudo) {
       proc->upsym_code = nullptr;

@@ -3,6 +3,7 @@
 #include "corelang/decl.h"
 
 #include "corelang/any.h"
+#include "corelang/anydeps.h"
 #include "corelang/cellcode.h"
 #include "corelang/compiler.h"
 #include "corelang/cppdef.h"
@@ -272,6 +273,7 @@ void Qel_SymMakeFunc(uint16_t returnType, yvalue *y, int32_t classType) {
         }
       }
       Qel_SymAppend(reinterpret_cast<cQelSym **>(&cls->ssym_methods), proc);
+      ++gQel_SymtabVersion; // a call cached before may now bind here
     } else {
       Qel_SymAppend(Qel_UserProcSymsHead(), proc);
     }

@@ -2,6 +2,7 @@
 #include "corelang/decl.h"
 
 #include "corelang/any.h"
+#include "corelang/anydeps.h"
 #include "corelang/cppdef.h"
 #include "corelang/datatype.h"
 #include "corelang/error.h"
@@ -404,6 +405,7 @@ void Qel_SymMakeStruct(int16_t isClass, yvalue *y, uint16_t superType, uint16_t 
       Qel_CompileError("Attempt to redefine type \"%s\" with different CLASS/STRUCT keyword", s->sym_name);
     s->ssym_super = super;
     s->ssym_fieldbytes = super->ssym_fieldbytes;
+    ++gQel_SymtabVersion;
   } else {
     uint16_t current = s->ssym_super ? s->ssym_super->dsym_type : kQelTypeObject;
     if (superType != current && superType != kQelTypeObject)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "corelang/anydeps.h"
 #include "corelang/array.h"
 #include "corelang/cellcode.h"
 #include "corelang/datatype.h"
@@ -1989,6 +1990,29 @@ void checkObject(cQelProcSym *q, char *objectSlot) {
   }
 }
 
+// Virtual calls bind through a direct-mapped cache of (class, method code)
+// pairs instead of walking the class chain each time. An entry holds only
+// while gQel_SymtabVersion stays what it was, which every change of a
+// method list or a superclass advances.
+struct BoundMethod {
+  int32_t version;
+  int16_t cls;
+  int16_t code;
+  cQelProcSym *proc;
+};
+constexpr unsigned kBoundMethods = 1024;
+BoundMethod gBoundMethods[kBoundMethods]; // version 0: never current
+
+cQelProcSym *boundMethod(int16_t code, int16_t cls) {
+  unsigned slot = (static_cast<unsigned>(cls) * 131u + static_cast<unsigned>(code)) & (kBoundMethods - 1);
+  BoundMethod &b = gBoundMethods[slot];
+  if (b.version == gQel_SymtabVersion && b.cls == cls && b.code == code)
+    return b.proc;
+  cQelProcSym *proc = Qel_FindMethodFromType(code, cls, 1);
+  b = BoundMethod{gQel_SymtabVersion, cls, code, proc};
+  return proc;
+}
+
 } // namespace
 
 int16_t Qel_ExecCall(int16_t opcode) {
@@ -2023,7 +2047,7 @@ int16_t Qel_ExecCall(int16_t opcode) {
       if (opcode == X_VirtualCall_X) {
         auto *obj = rdP<cQelObject>(qslot + kQelSlot);
         int16_t cls = (obj->objectFlags() & 1) ? Qel_FullyConstructedType(obj) : Qel_GetObjectID(obj);
-        cQelProcSym *bound = Qel_FindMethodFromType(q->psym_methodcode, cls, 1);
+        cQelProcSym *bound = boundMethod(q->psym_methodcode, cls);
         if (!bound)
           Qel_Assert("exec", __LINE__);
         q = bound;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "corelang/anydeps.h"
 #include "corelang/array.h"
 #include "corelang/datatype.h"
 #include "corelang/env/envutils.h"
@@ -444,6 +445,7 @@ cQelCppProcSym *Qel_AddCppMethod(cQelStructSym *cls, const char *name, uint16_t 
   proc->AddParameter(parameterSym(proc, gQel_CppThisString, cls->dsym_type), cls->dsym_type, noDefault());
   proc->psym_methodcode = Qel_MethodNumber(name);
   Qel_SymAppend(reinterpret_cast<cQelSym **>(&cls->ssym_methods), proc);
+  ++gQel_SymtabVersion;
   sigName(name);
   sigShort(type);
   return proc;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "corelang/anydeps.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
@@ -109,6 +110,7 @@ void dropEnumerators(cQelSym **enums, int16_t codeSpace) {
 
 // Members a library added to classes of other code spaces.
 void dropForeignMembers(int16_t codeSpace) {
+  ++gQel_SymtabVersion;
   for (cQelSym *s = *Qel_StructSymsHead(); s; s = s->sym_next) {
     if (s->sym_codespace == codeSpace || s->typeID() != kQelStructSymID)
       continue;

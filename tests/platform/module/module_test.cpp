@@ -1,0 +1,53 @@
+// A program that starts the core loads neither SDL2, nor SQLite, nor the
+// bus library; each comes with its module when a program first needs it.
+#include "automation/automation.h"
+#include "oci/oci.h"
+#include "win32/winbackend.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool loaded(const char *file) {
+  void *handle = dlopen(file, RTLD_NOLOAD | RTLD_LAZY);
+  if (handle)
+    dlclose(handle);
+  return handle != nullptr;
+}
+
+// In the order of the tests below: each opens one module.
+TEST(PlatformModules, StartUpLoadsNoneOfThem) {
+  // (libsystemd comes with CUPS as well, so the bus module stands for it.)
+  for (const char *file :
+       {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libdvsdl.so", "libdvoci.so", "libdvbus.so"})
+    EXPECT_FALSE(loaded(file)) << file;
+}
+
+TEST(PlatformModules, TheDatabaseLayerComesAtItsFirstCall) {
+  EXPECT_EQ(oci::interfacePresent(), 1);
+  EXPECT_TRUE(loaded("libdvoci.so"));
+  EXPECT_TRUE(loaded("libsqlite3.so.0"));
+}
+
+TEST(PlatformModules, TheBusComesWithTheAutomationServer) {
+  const std::uint8_t tail[8] = {0xA0, 0x09, 0x02, 0x60, 0x8C, 0xD9, 0xD1, 0x6A};
+  EXPECT_EQ(dvauto::busName(0x32260300, 0x502B, 0x11CF, tail),
+            "org.drovan.Automation.CLSID_32260300_502B_11CF_A009_02608CD9D16A");
+  EXPECT_TRUE(loaded("libdvbus.so"));
+  EXPECT_TRUE(loaded("libsystemd.so.0"));
+}
+
+TEST(PlatformModules, TheSdlDisplayComesWhenAskedFor) {
+  // Without a display the module still loads; the backend then is null.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  EXPECT_EQ(dvwin::makeSdlBackend(), nullptr);
+  EXPECT_TRUE(loaded("libdvsdl.so"));
+  EXPECT_TRUE(loaded("libSDL2-2.0.so.0"));
+}
+
+} // namespace
