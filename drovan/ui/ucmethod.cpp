@@ -212,7 +212,12 @@ std::int16_t cQelListBox::uLocateItem(double y, std::int32_t after) {
 char *cQelListBox::uItem(std::int16_t position) {
   if (nItems() <= 0)
     return gQel_NullString;
-  return copyOrEmpty(itemText(position));
+  // The control checks the position: below 0 reads the first item, past
+  // the end is an error. Items are read up to 256 characters.
+  constexpr std::int32_t kLength = 256;
+  char text[kLength + 1];
+  item(position, text, kLength);
+  return copyOrEmpty(text);
 }
 
 cQelArray *cQelListBox::uItems() {

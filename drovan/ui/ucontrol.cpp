@@ -226,7 +226,9 @@ cQelStaticText *staticTextInit(cQelObject *, const char *label, cQelWindow *pare
                                std::int32_t autoresize) {
   QelPixelRect r = Qel_ControlGeometry(parent, "StaticText", x, y, width, height);
   auto *t = Qel_NewForLanguage<cQelStaticText>(parent, r.x, r.y, r.width, r.height, visible, wordwrap);
-  t->autoResizeSet(autoresize);
+  // A wrapping text keeps the size it was given.
+  if (!t->wordWrap())
+    t->autoResizeSet(autoresize);
   t->labelSet(label ? label : "");
   return t;
 }

@@ -340,10 +340,11 @@ void cQelAlert::doModal() {
   gQel_ModalDialogFlag = 0;
   if (wasSensitive)
     app->SetSensitiveExcept(nullptr);
-  // A box that could not be made is the caller's to report, not a reason
-  // to end the program.
-  myResult = result == -1 ? kQelAlertFailed : static_cast<std::int32_t>(result);
   releaseTexts();
+  // No answer may stand in for a question nobody was asked.
+  if (result == -1)
+    Qel_Fatal("Couldn't create alert");
+  myResult = static_cast<std::int32_t>(result);
 }
 
 cQelAlert *Qel_Alert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,

@@ -17,7 +17,8 @@ constexpr std::int32_t kQelAlertWarning = 1;
 constexpr std::int32_t kQelAlertQuestion = 2;
 constexpr std::int32_t kQelAlertInformation = 3;
 
-// The result of an alert whose dialog could not be made.
+// No answer of an alert (an alert that cannot be made ends the program
+// with "Couldn't create alert").
 constexpr std::int32_t kQelAlertFailed = -1;
 
 class cQelAlert : public cQelDialogWindow {
@@ -27,8 +28,8 @@ public:
 
   void destroy() override;
   std::int32_t close() override;
-  // Runs the box; myResult becomes 1 (first button), 0 (second), 2 (third),
-  // or kQelAlertFailed when the box could not be made.
+  // Runs the box; myResult becomes 1 (first button), 0 (second) or 2
+  // (third). A box that cannot be made is fatal: "Couldn't create alert".
   void doModal() override;
   // 1 the first button, 0 the second, 2 the third.
   virtual void defaultSet(std::int32_t button);
@@ -58,12 +59,11 @@ private:
 cQelAlert *Qel_Alert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
                      std::int32_t type, const char *message, const char *firstText, const char *secondText,
                      std::int32_t shown);
-// 1 for the first button, 0 for the second (and when the box could not be
-// made: a failed question never answers yes).
+// 1 for the first button, 0 for the second.
 std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx, std::int32_t dy,
                           const char *message);
 // 1, 2 or 3 for the first, second or third button (default in the same
-// numbering); kQelAlertFailed when the box could not be made.
+// numbering).
 std::int32_t Qel_wThreeWayAlert(cQelScreenWindow *parent, const char *title, std::int32_t x, std::int32_t y,
                                 const char *message, std::int32_t type, const char *firstText,
                                 const char *secondText, const char *thirdText, std::int32_t defaultButton);

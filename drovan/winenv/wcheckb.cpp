@@ -3,6 +3,7 @@
 #include "winenv/wcheckb.h"
 
 #include "win32/winbutton.h"
+#include "winenv/wbtntrack.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
@@ -40,8 +41,6 @@ void cQelCheckBox::report(std::int32_t value) {
 }
 
 LRESULT cQelCheckBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) {
-  HWND h = toWindowHandle();
-  cQelScreenWindow *screen = toScreenWindow();
   switch (msg) {
   case BN_CLICKED: {
     std::int32_t v = !value();
@@ -50,38 +49,27 @@ LRESULT cQelCheckBox::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam)
     break;
   }
   case WM_LBUTTONDOWN:
-    Qel_SetFocus(h);
-    if (GetFocus() != h)
+    if (!Qel_wButtonPress(this))
       break;
-    SetCapture(h);
     myPressedValue = !value();
     valueSet(myPressedValue);
-    if (screen)
-      screen->myButtonsDown |= 1;
-    if (myParent)
-      myParent->handleChildNotify(this, kQelArmEvent, 0, nullptr);
+    Qel_wButtonArm(this);
     break;
-  case WM_MOUSEMOVE:
-    if (GetCapture() == h) {
-      RECT rc;
-      GetClientRect(h, &rc);
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      valueSet(PtInRect(&rc, p) ? myPressedValue : !myPressedValue);
-    }
+  case WM_MOUSEMOVE: {
+    bool over = false;
+    if (Qel_wButtonTracks(this, lParam, &over))
+      valueSet(over ? myPressedValue : !myPressedValue);
     break;
+  }
   case WM_LBUTTONUP:
-    if (GetCapture() != h)
+    if (!Qel_wButtonRelease(this))
       break;
-    ReleaseCapture();
-    if (screen)
-      screen->myButtonsDown &= ~1;
     if (value() == myPressedValue)
       report(myPressedValue);
     break;
   case WM_KEYDOWN:
     if (wParam == VK_ESCAPE) {
-      if (GetCapture() == h)
-        ReleaseCapture();
+      Qel_wButtonCancel(this);
       valueSet(!myPressedValue);
     }
     break;

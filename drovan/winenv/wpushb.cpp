@@ -4,6 +4,7 @@
 
 #include "corelang/error.h"
 #include "win32/winbutton.h"
+#include "winenv/wbtntrack.h"
 #include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
@@ -37,7 +38,6 @@ void cQelPushButton::notifyUpwards() {
 
 LRESULT cQelPushButton::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND h = toWindowHandle();
-  cQelScreenWindow *screen = toScreenWindow();
   switch (msg) {
   case BN_CLICKED:
     if (GetFocus() == h)
@@ -48,30 +48,19 @@ LRESULT cQelPushButton::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPara
       SendMessage(h, BM_SETSTATE, 1, 0);
       break;
     }
-    Qel_SetFocus(h);
-    if (GetFocus() != h)
+    if (!Qel_wButtonPress(this))
       break;
-    SetCapture(h);
     SendMessage(h, BM_SETSTATE, 1, 0);
-    if (screen)
-      screen->myButtonsDown |= 1;
-    if (myParent)
-      myParent->handleChildNotify(this, kQelArmEvent, 0, nullptr);
+    Qel_wButtonArm(this);
     break;
-  case WM_MOUSEMOVE:
-    if (GetCapture() == h) {
-      RECT rc;
-      GetClientRect(h, &rc);
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      SendMessage(h, BM_SETSTATE, PtInRect(&rc, p), 0);
-    }
+  case WM_MOUSEMOVE: {
+    bool over = false;
+    if (Qel_wButtonTracks(this, lParam, &over))
+      SendMessage(h, BM_SETSTATE, over, 0);
     break;
+  }
   case WM_LBUTTONUP:
-    if (GetCapture() == h) {
-      ReleaseCapture();
-      if (screen)
-        screen->myButtonsDown &= ~1;
-    }
+    Qel_wButtonRelease(this);
     if (showsPressed()) {
       SendMessage(h, BM_SETSTATE, 0, 0);
       notifyUpwards();
@@ -89,8 +78,7 @@ LRESULT cQelPushButton::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPara
     return 0;
   case WM_KEYDOWN:
     if (wParam == VK_ESCAPE) {
-      if (GetCapture() == h)
-        ReleaseCapture();
+      Qel_wButtonCancel(this);
       SendMessage(h, BM_SETSTATE, 0, 0);
     } else if (wParam == VK_SPACE) {
       activate();

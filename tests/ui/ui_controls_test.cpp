@@ -295,3 +295,32 @@ b2.tip();
 )");
   EXPECT_TRUE(endsWith(out, "error: Attempt to call method of destroyed window")) << out;
 }
+
+TEST_F(UiControlsTest, AWrappingStaticTextNeverResizesItself) {
+  ASSERT_EQ(Qel_TestRunText(R"(
+cwApplication stApp = new cwApplication("app", 0, 0, 4, 3);
+cwScreenWindow stWin = new cwScreenWindow("texts", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels);
+cwStaticText stWrap = new cwStaticText("A label long enough to wrap", stWin, 10, 10, 120, 60, TRUE, TRUE, TRUE);
+stWrap.labelSet("x");
+)"),
+            "");
+  auto *text = static_cast<cQelStaticText *>(childOfKind(window(), kQelStaticTextKind));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->myAutoResize, 0);
+  EXPECT_EQ(text->wWidth(), 120);
+  EXPECT_EQ(text->wHeight(), 60);
+  window()->destroy();
+}
+
+TEST_F(UiControlsTest, AListItemBelowZeroIsTheFirstAndOnePastTheEndIsAnError) {
+  std::string define = Qel_TestRunText(R"(
+cwApplication liApp = new cwApplication("app", 0, 0, 4, 3);
+cwScreenWindow liWin = new cwScreenWindow("lists", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels);
+cwListBox liList = new cwListBox(liWin, 10, 10, 100, 80, "alpha\nbeta\ngamma");
+)");
+  ASSERT_EQ(define, "");
+  EXPECT_EQ(Qel_TestRunText("0 <: liList.item(-4) <: \" \" <: liList.item(2);"), "alpha gamma");
+  std::string out = Qel_TestRunText("0 <: liList.item(3);");
+  EXPECT_EQ(out.substr(out.rfind("error: ")), "error: Illegal list position 3 passed to item()") << out;
+  window()->destroy();
+}

@@ -166,17 +166,22 @@ TEST_F(AlertTest, ADefaultThirdButtonWithoutOneIsAnError) {
   EXPECT_NE(errorOf([&] { Qel_Alert(app, nullptr, 10, 10, 7, "x", "A", "B", 1); }), "");
 }
 
-TEST_F(AlertTest, AnAlertThatCannotBeMadeIsReportedToTheCaller) {
+// An alert that cannot be made ends the program: no failure may pass for
+// a user's answer (a yes-or-no question would read it as No).
+TEST_F(AlertTest, AnAlertThatCannotBeMadeEndsTheProgram) {
   // A parent whose shell window is gone leaves the box without an owner it
   // can be made for.
   auto *parent = new LoggingWindow(app, 10, 10, 200, 100);
   DestroyWindow(parent->toShellWindowHandle());
-  cQelAlert *alert = Qel_Alert(parent, nullptr, 10, 10, kQelAlertError, "x", "OK", nullptr, 1);
-  alert->doModal();
-  EXPECT_EQ(alert->myResult, kQelAlertFailed);
-  alert->destroy();
-  EXPECT_EQ(Qel_wThreeWayAlert(parent, nullptr, 1, 1, "x", 0, "A", "B", "C", 1), kQelAlertFailed);
-  EXPECT_EQ(Qel_wYesOrNo(parent, nullptr, 1, 1, "Overwrite?"), 0) << "never yes";
+  auto ask = [&](auto question) {
+    // Reported on standard error, not in a box of its own.
+    gQel->UserApplication = nullptr;
+    question();
+  };
+  EXPECT_EXIT(ask([&] { Qel_wYesOrNo(parent, nullptr, 1, 1, "Overwrite?"); }), testing::ExitedWithCode(1),
+              "Couldn't create alert");
+  EXPECT_EXIT(ask([&] { Qel_wThreeWayAlert(parent, nullptr, 1, 1, "x", 0, "A", "B", "C", 1); }),
+              testing::ExitedWithCode(1), "Couldn't create alert");
 }
 
 TEST_F(AlertTest, LooksAsDrawn) {
