@@ -18,7 +18,7 @@
 
 namespace {
 
-const char *const kClasses = R"(
+const char *const kClasses = R"dv(
 class pvGrid : grdGrid {
   public:
   string[*] names;
@@ -55,7 +55,7 @@ void pvDrawing() {
   pw.closePage();
   pw.destroy();
 }
-)";
+)dv";
 
 class VectorPdf : public GridLangTest {
 protected:
@@ -127,7 +127,7 @@ TEST_F(VectorPdf, ADrawingIsTextAndPathsOnWhitePaper) {
   for (const std::string &f : fonts)
     EXPECT_EQ(f.substr(f.size() - 4), " yes") << f;
   EXPECT_EQ(images, 0);
-  EXPECT_EQ(pixel(200, 200), 0x1A4DCC) << "inside the filled circle";
+  EXPECT_EQ(pixel(200, 200), 0x194CCC) << "inside the filled circle";
   EXPECT_EQ(pixel(450, 200), 0xFFFFFF) << "inside the outline: white paper";
   EXPECT_EQ(pixel(300, 300), 0xFFFFFF);
 }

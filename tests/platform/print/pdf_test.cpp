@@ -176,9 +176,11 @@ TEST_F(PdfPage, AFailedOrCancelledDocumentLeavesThePreviousFile) {
 
   ASSERT_GT(startDoc(path), 0);
   drawPage();
-  EXPECT_EQ(readFile(path), "previous") << "while the document is written";
+  // Compared as a flag: a PDF in its place would fill the report.
+  auto previous = [&] { return readFile(path) == "previous"; };
+  EXPECT_TRUE(previous()) << "while the document is written";
   EXPECT_GT(AbortDoc(dc), 0);
-  EXPECT_EQ(readFile(path), "previous");
+  EXPECT_TRUE(previous());
   EXPECT_EQ(only(), std::vector<std::string>{"out.pdf"});
 
   // Files may grow to 4 KiB only: the PDF cannot be written.
@@ -201,7 +203,7 @@ TEST_F(PdfPage, AFailedOrCancelledDocumentLeavesThePreviousFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported";
-  EXPECT_EQ(readFile(path), "previous");
+  EXPECT_TRUE(previous());
   EXPECT_EQ(only(), std::vector<std::string>{"out.pdf"});
 
   // Complete, it takes the old file's place and mode.
