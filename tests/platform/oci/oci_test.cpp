@@ -214,10 +214,14 @@ TEST(OciLayer, DefinedBuffersAreNeverOverrun) {
   TempDir dir;
   Connection c;
   ASSERT_EQ(c.open(dir.file("long.db")), oci::kSuccess);
-  ASSERT_EQ(c.run("create table t (l long, v varchar2(5), r raw(4))"), 0);
-  ASSERT_EQ(c.run("insert into t values (printf('%.*c', 40000, 'x'), 'abcdefgh', x'0102030405')"), 0);
+  ASSERT_EQ(c.run("create table t (l long, v varchar2(5), r raw(4), v2 varchar2(20), r2 raw(8))"), 0);
+  // A value longer than its column is refused, as the server does.
+  EXPECT_EQ(c.run("insert into t (v) values ('abcdefgh')"), 12899);
+  EXPECT_EQ(c.errorText(), "ORA-12899: value too large for column \"T\".\"V\" (actual: 8, maximum: 5)");
+  ASSERT_EQ(c.run("insert into t (l, v2, r2) values (printf('%.*c', 40000, 'x'), 'abcdefgh', x'0102030405')"),
+            0);
   oci::Stmt *s = c.statement();
-  oci::StmtPrepare(s, c.err, "select l, v, r from t", 0, oci::kNtvSyntax, 0);
+  oci::StmtPrepare(s, c.err, "select l, v2, r2 from t", 0, oci::kNtvSyntax, 0);
   constexpr std::int32_t kLong = 32767;
   std::vector<char> longBuffer(kLong + 4 + 1, '\x7f');
   char text[6 + 1];
@@ -232,7 +236,9 @@ TEST(OciLayer, DefinedBuffersAreNeverOverrun) {
   oci::DefineByPos(s, &d, c.err, 2, text, 6, oci::kExtString, &ind[1], &rlen[1], &rcode[1], 0);
   oci::DefineByPos(s, &d, c.err, 3, raw, 4, oci::kExtRaw, &ind[2], &rlen[2], &rcode[2], 0);
   ASSERT_EQ(oci::StmtExecute(c.svc, s, c.err, 0, 0, 0), oci::kSuccess);
-  ASSERT_EQ(oci::StmtFetch(s, c.err, 1, oci::kFetchNext, 0), oci::kSuccess) << c.errorText();
+  // The values cut to their buffers are delivered, with ORA-01406 to say so.
+  ASSERT_EQ(oci::StmtFetch(s, c.err, 1, oci::kFetchNext, 0), oci::kSuccessWithInfo) << c.errorText();
+  EXPECT_EQ(c.errorText(), "ORA-01406: fetched column value was truncated");
   std::int32_t length;
   std::memcpy(&length, longBuffer.data(), 4);
   EXPECT_EQ(length, kLong);
