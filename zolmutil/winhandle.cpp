@@ -4,10 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "corelang/any.h"
-#include "corelang/datatype.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wwindow.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

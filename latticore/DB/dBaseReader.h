@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "corelang/object.h"
 #include "dbaseint.h"
 #include "dbfile.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDateTime;

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "corelang/any.h"
-#include "corelang/object.h"
 #include "dbfile.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelWindow;
