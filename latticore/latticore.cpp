@@ -4,14 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/array.h"
-#include "corelang/langcpp.h"
-#include "corelang/libload.h"
+#include "drovan/arrays.h"
+#include "drovan/dates.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 #include "drovan_signature.h"
-#include "formats/datetime.h"
 #include "latticore.h"
-#include "winenv/wwindow.h"
 
 int16_t gLatti_FieldInfoID = 0;
 int16_t gLatti_DBaseID = 0;
@@ -94,191 +93,160 @@ int32_t MemoWriter_appendMemo(int32_t, MW *s, cQelArray *text) { return s->appen
 
 // ---- Tables ----
 
-template <typename F>
-const void *entry(F *f) {
-  return reinterpret_cast<const void *>(f);
-}
+using namespace dvreg;
 
-constexpr uint16_t kChar = kQelTypeChar;
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
-constexpr uint16_t kByName = kQelRegTypeByName;
-constexpr uint16_t kDate = kQelTypeDateTime;
-constexpr uint16_t kWindow = kQelIDWindow;
-constexpr uint16_t kAnyArray1 = 0x4000 | kQelTypeAny;
-constexpr uint16_t kCharArray1 = 0x4000 | kQelTypeChar;
-constexpr uint16_t kArray1 = 0x4000;
-constexpr int16_t kV = kQelRegVirtualMethod;
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define LATTI_OFFSET(cls, field) static_cast<int16_t>(offsetof(cls, field))
-
-#define LATTI_END(header)                                                                                    \
-  {kQelRegEndClass, 0, 0, 0, header, nullptr, nullptr, nullptr}, {                                           \
-    kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr                                                  \
-  }
-#define LATTI_P(type, name)                                                                                  \
-  { kQelRegParameter, 0, 0, type, name, nullptr, nullptr, nullptr }
-#define LATTI_PN(typeName, name)                                                                             \
-  { kQelRegParameter, 0, 0, kByName, name, typeName, nullptr, nullptr }
-#define LATTI_M(type, name, fn, text)                                                                        \
-  { kV, 0, 0, type, name, nullptr, entry(&fn), text }
-#define LATTI_MN(typeName, name, fn, text)                                                                   \
-  { kV, 0, 0, kByName, name, typeName, entry(&fn), text }
+// Every method is virtual: it receives the dispatch flag and forwards to a
+// language override when one exists.
+const Type kWindow = kQelIDWindow;
+const Type kDate = kQelTypeDateTime;
+const Type kFieldInfoArray = arrayOf("cdDBaseFieldInfo");
 
 const cQelTypeReg kFieldInfoTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBaseFieldInfo", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cdDBaseFieldInfo", "cdDBaseFieldInfo", entry(&FieldInfo_init),
-     "Create a dBase field descriptor"},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldName), kString, "myFieldName", nullptr, nullptr,
-     nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDataType), kChar, "myDataType", nullptr, nullptr,
-     nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDisplacement), kShort, "myDisplacement", nullptr,
-     nullptr, nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myFieldLen), kShort, "myFieldLen", nullptr, nullptr,
-     nullptr},
-    {kQelRegField, 0, LATTI_OFFSET(cdDBaseFieldInfo, myDecimals), kShort, "myDecimals", nullptr, nullptr,
-     nullptr},
-    LATTI_END("dbaseint.h"),
+    beginClass("cdDBaseFieldInfo"),
+    constructor("cdDBaseFieldInfo", entry(&FieldInfo_init), "Create a dBase field descriptor"),
+    field(kString, "myFieldName", offsetOf(&cdDBaseFieldInfo::myFieldName)),
+    field(kChar, "myDataType", offsetOf(&cdDBaseFieldInfo::myDataType)),
+    field(kShort, "myDisplacement", offsetOf(&cdDBaseFieldInfo::myDisplacement)),
+    field(kShort, "myFieldLen", offsetOf(&cdDBaseFieldInfo::myFieldLen)),
+    field(kShort, "myDecimals", offsetOf(&cdDBaseFieldInfo::myDecimals)),
+    endClass("dbaseint.h"),
+    end(),
 };
 
 const cQelTypeReg kDBaseTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBase", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cdDBase", "cdDBase", entry(&DBase_init), "Create a dBase table object"},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myFileType), kString, "myFileType", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myNRecords), kLong, "myNRecords", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myNFields), kLong, "myNFields", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myRecOffset), kLong, "myRecOffset", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myRecLength), kLong, "myRecLength", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myIterationInProgress), kLong, "myIterationInProgress", nullptr,
-     nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myMode), kLong, "myMode", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(D, myNumRecordsAdded), kLong, "myNumRecordsAdded", nullptr,
-     nullptr, nullptr},
-    LATTI_M(kBoolean, "create", DBase_create, "Create a dBase table with the given fields"),
-    LATTI_P(kString, "fname"),
-    {kQelRegParameter, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", nullptr, nullptr},
-    LATTI_M(kBoolean, "open", DBase_open, "Open a dBase table for reading or for appending records"),
-    {kQelRegParameter, 0, kQelTypeString, kString, "fname", nullptr, "", nullptr},
-    {kQelRegParameter, 0, kQelTypeUnknown, kWindow, "parent", nullptr, "NIL", nullptr},
-    {kQelRegParameter, 0, kQelTypeLong, kByName, "cdMode", "eCdFileMode", "0", nullptr},
-    LATTI_M(kVoid, "close", DBase_close, "Close the table"),
-    LATTI_M(kBoolean, "isOpen", DBase_isOpen, "Test whether a table is open"),
-    LATTI_M(kString, "fileName", DBase_fileName, "Return the name of the open table"),
-    LATTI_M(kString, "fileType", DBase_fileType, "Return the kind of table"),
-    LATTI_M(kLong, "nRecords", DBase_nRecords, "Return the number of records in the header"),
-    LATTI_M(kLong, "nFields", DBase_nFields, "Return the number of fields"),
-    LATTI_M(kLong, "fieldLength", DBase_fieldLength, "Return the length of a record's fields"),
-    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&DBase_metaData),
-     "Return the field descriptors"},
-    LATTI_MN("cdDBaseFieldInfo", "fieldMetaData", DBase_fieldMetaData, "Return one field descriptor"),
-    LATTI_P(kLong, "index"),
-    LATTI_M(kVoid, "reset", DBase_reset, "Start reading or appending records"),
-    LATTI_M(kAnyArray1, "firstRecord", DBase_firstRecord, "Return the first record"),
-    LATTI_M(kAnyArray1, "nextRecord", DBase_nextRecord, "Return the next record"),
-    LATTI_M(kAnyArray1, "oneRecord", DBase_oneRecord, "Read one record"),
-    LATTI_M(kString, "firstTextRecord", DBase_firstTextRecord, "Return the first record as text"),
-    LATTI_M(kString, "nextTextRecord", DBase_nextTextRecord, "Return the next record as text"),
-    LATTI_M(kVoid, "putNextRecord", DBase_putNextRecord, "Append a record"),
-    LATTI_P(kAnyArray1, "data"),
-    LATTI_M(kBoolean, "deleteFile", DBase_deleteFile, "Delete a table and its memo file"),
-    LATTI_P(kString, "fname"),
-    LATTI_M(kVoid, "putFieldData", DBase_putFieldData, "Write one field descriptor"),
-    LATTI_PN("cdDBaseFieldInfo", "field"),
-    LATTI_M(kBoolean, "hasMemo", DBase_hasMemo, "Test whether a field has the type M"),
-    {kQelRegParameter, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", nullptr, nullptr},
-    LATTI_M(kVoid, "confirmMetaData", DBase_confirmMetaData, "Check and adjust field descriptors"),
-    {kQelRegParameter, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", nullptr, nullptr},
-    LATTI_M(kString, "makeString", DBase_makeString, "Cut or pad a text to a length"),
-    LATTI_P(kString, "str"),
-    LATTI_P(kLong, "length"),
-    LATTI_M(kBoolean, "swapDataBytes", DBase_swapDataBytes, "Test whether multi-byte values are swapped"),
-    LATTI_M(kString, "baseNameGet", DBase_baseNameGet, "Return a table's name without .dbf"),
-    LATTI_P(kString, "fileName"),
-    LATTI_M(kVoid, "unopenedError", DBase_unopenedError, "Raise the error of an unopened object"),
-    LATTI_END("dbaseint.h"),
+    beginClass("cdDBase"),
+    constructor("cdDBase", entry(&DBase_init), "Create a dBase table object"),
+    readOnlyField(kString, "myFileType", offsetOf(&D::myFileType)),
+    readOnlyField(kLong, "myNRecords", offsetOf(&D::myNRecords)),
+    readOnlyField(kLong, "myNFields", offsetOf(&D::myNFields)),
+    readOnlyField(kLong, "myRecOffset", offsetOf(&D::myRecOffset)),
+    readOnlyField(kLong, "myRecLength", offsetOf(&D::myRecLength)),
+    readOnlyField(kLong, "myIterationInProgress", offsetOf(&D::myIterationInProgress)),
+    readOnlyField(kLong, "myMode", offsetOf(&D::myMode)),
+    readOnlyField(kLong, "myNumRecordsAdded", offsetOf(&D::myNumRecordsAdded)),
+    virtualMethod(kBoolean, "create", entry(&DBase_create), "Create a dBase table with the given fields"),
+    parm(kString, "fname"),
+    parm(kFieldInfoArray, "metaData"),
+    virtualMethod(kBoolean, "open", entry(&DBase_open),
+                  "Open a dBase table for reading or for appending records"),
+    parm(kString, "fname", {kQelTypeString, ""}),
+    parm(kWindow, "parent", kNil),
+    parm("eCdFileMode", "cdMode", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "close", entry(&DBase_close), "Close the table"),
+    virtualMethod(kBoolean, "isOpen", entry(&DBase_isOpen), "Test whether a table is open"),
+    virtualMethod(kString, "fileName", entry(&DBase_fileName), "Return the name of the open table"),
+    virtualMethod(kString, "fileType", entry(&DBase_fileType), "Return the kind of table"),
+    virtualMethod(kLong, "nRecords", entry(&DBase_nRecords), "Return the number of records in the header"),
+    virtualMethod(kLong, "nFields", entry(&DBase_nFields), "Return the number of fields"),
+    virtualMethod(kLong, "fieldLength", entry(&DBase_fieldLength), "Return the length of a record's fields"),
+    virtualMethod(kFieldInfoArray, "metaData", entry(&DBase_metaData), "Return the field descriptors"),
+    virtualMethod("cdDBaseFieldInfo", "fieldMetaData", entry(&DBase_fieldMetaData),
+                  "Return one field descriptor"),
+    parm(kLong, "index"),
+    virtualMethod(kVoid, "reset", entry(&DBase_reset), "Start reading or appending records"),
+    virtualMethod(arrayOf(kAny), "firstRecord", entry(&DBase_firstRecord), "Return the first record"),
+    virtualMethod(arrayOf(kAny), "nextRecord", entry(&DBase_nextRecord), "Return the next record"),
+    virtualMethod(arrayOf(kAny), "oneRecord", entry(&DBase_oneRecord), "Read one record"),
+    virtualMethod(kString, "firstTextRecord", entry(&DBase_firstTextRecord),
+                  "Return the first record as text"),
+    virtualMethod(kString, "nextTextRecord", entry(&DBase_nextTextRecord), "Return the next record as text"),
+    virtualMethod(kVoid, "putNextRecord", entry(&DBase_putNextRecord), "Append a record"),
+    parm(arrayOf(kAny), "data"),
+    virtualMethod(kBoolean, "deleteFile", entry(&DBase_deleteFile), "Delete a table and its memo file"),
+    parm(kString, "fname"),
+    virtualMethod(kVoid, "putFieldData", entry(&DBase_putFieldData), "Write one field descriptor"),
+    parm("cdDBaseFieldInfo", "field"),
+    virtualMethod(kBoolean, "hasMemo", entry(&DBase_hasMemo), "Test whether a field has the type M"),
+    parm(kFieldInfoArray, "metaData"),
+    virtualMethod(kVoid, "confirmMetaData", entry(&DBase_confirmMetaData),
+                  "Check and adjust field descriptors"),
+    parm(kFieldInfoArray, "metaData"),
+    virtualMethod(kString, "makeString", entry(&DBase_makeString), "Cut or pad a text to a length"),
+    parm(kString, "str"),
+    parm(kLong, "length"),
+    virtualMethod(kBoolean, "swapDataBytes", entry(&DBase_swapDataBytes),
+                  "Test whether multi-byte values are swapped"),
+    virtualMethod(kString, "baseNameGet", entry(&DBase_baseNameGet), "Return a table's name without .dbf"),
+    parm(kString, "fileName"),
+    virtualMethod(kVoid, "unopenedError", entry(&DBase_unopenedError),
+                  "Raise the error of an unopened object"),
+    endClass("dbaseint.h"),
+    end(),
 };
 
 const cQelTypeReg kReaderTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBaseReader", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cdDBaseReader", "cdDBaseReader", entry(&Reader_init),
-     "Create a read-only dBase table object"},
-    LATTI_M(kBoolean, "open", Reader_open, "Open a dBase table for reading"),
-    {kQelRegParameter, 0, kQelTypeString, kString, "fname", nullptr, "", nullptr},
-    {kQelRegParameter, 0, kQelTypeUnknown, kWindow, "parent", nullptr, "NIL", nullptr},
-    LATTI_M(kVoid, "close", Reader_close, "Close the table"),
-    LATTI_M(kBoolean, "isOpen", Reader_isOpen, "Test whether a table is open"),
-    LATTI_M(kString, "fileType", Reader_fileType, "Return the kind of table"),
-    LATTI_M(kLong, "nRecords", Reader_nRecords, "Return the number of records in the header"),
-    LATTI_M(kLong, "nFields", Reader_nFields, "Return the number of fields"),
-    LATTI_M(kLong, "fieldLength", Reader_fieldLength, "Return the length of a record's fields"),
-    LATTI_M(kDate, "updateTime", Reader_updateTime, "Return the date of the last update"),
-    {kV, 0, 0, kArray1, "metaData", "cdDBaseFieldInfo", entry(&Reader_metaData),
-     "Return the field descriptors"},
-    LATTI_MN("cdDBaseFieldInfo", "fieldMetaData", Reader_fieldMetaData, "Return one field descriptor"),
-    LATTI_P(kLong, "index"),
-    LATTI_M(kAnyArray1, "firstRecord", Reader_firstRecord, "Return the first record"),
-    LATTI_M(kAnyArray1, "nextRecord", Reader_nextRecord, "Return the next record"),
-    LATTI_M(kAnyArray1, "oneRecord", Reader_oneRecord, "Read one record"),
-    LATTI_M(kString, "firstTextRecord", Reader_firstTextRecord, "Return the first record as text"),
-    LATTI_M(kString, "nextTextRecord", Reader_nextTextRecord, "Return the next record as text"),
-    LATTI_M(kVoid, "unopenedError", Reader_unopenedError, "Raise the error of an unopened object"),
-    LATTI_END("dBaseReader.h"),
+    beginClass("cdDBaseReader"),
+    constructor("cdDBaseReader", entry(&Reader_init), "Create a read-only dBase table object"),
+    virtualMethod(kBoolean, "open", entry(&Reader_open), "Open a dBase table for reading"),
+    parm(kString, "fname", {kQelTypeString, ""}),
+    parm(kWindow, "parent", kNil),
+    virtualMethod(kVoid, "close", entry(&Reader_close), "Close the table"),
+    virtualMethod(kBoolean, "isOpen", entry(&Reader_isOpen), "Test whether a table is open"),
+    virtualMethod(kString, "fileType", entry(&Reader_fileType), "Return the kind of table"),
+    virtualMethod(kLong, "nRecords", entry(&Reader_nRecords), "Return the number of records in the header"),
+    virtualMethod(kLong, "nFields", entry(&Reader_nFields), "Return the number of fields"),
+    virtualMethod(kLong, "fieldLength", entry(&Reader_fieldLength), "Return the length of a record's fields"),
+    virtualMethod(kDate, "updateTime", entry(&Reader_updateTime), "Return the date of the last update"),
+    virtualMethod(kFieldInfoArray, "metaData", entry(&Reader_metaData), "Return the field descriptors"),
+    virtualMethod("cdDBaseFieldInfo", "fieldMetaData", entry(&Reader_fieldMetaData),
+                  "Return one field descriptor"),
+    parm(kLong, "index"),
+    virtualMethod(arrayOf(kAny), "firstRecord", entry(&Reader_firstRecord), "Return the first record"),
+    virtualMethod(arrayOf(kAny), "nextRecord", entry(&Reader_nextRecord), "Return the next record"),
+    virtualMethod(arrayOf(kAny), "oneRecord", entry(&Reader_oneRecord), "Read one record"),
+    virtualMethod(kString, "firstTextRecord", entry(&Reader_firstTextRecord),
+                  "Return the first record as text"),
+    virtualMethod(kString, "nextTextRecord", entry(&Reader_nextTextRecord), "Return the next record as text"),
+    virtualMethod(kVoid, "unopenedError", entry(&Reader_unopenedError),
+                  "Raise the error of an unopened object"),
+    endClass("dBaseReader.h"),
+    end(),
 };
 
 const cQelTypeReg kMemoBaseTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBaseMemoBase", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myFirstFreeBlock), kLong, "myFirstFreeBlock", nullptr, nullptr,
-     nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myDBFFileName), kString, "myDBFFileName", nullptr, nullptr,
-     nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myBlockLength), kLong, "myBlockLength", nullptr, nullptr,
-     nullptr},
-    {kQelRegReadOnlyField, 0, LATTI_OFFSET(MB, myDBASEIII), kLong, "myDBASEIII", nullptr, nullptr, nullptr},
-    LATTI_M(kVoid, "open", Memo_open, "Open the memo file of a table's base name"),
-    LATTI_P(kString, "baseName"),
-    LATTI_M(kVoid, "close", Memo_close, "Close the memo file"),
-    LATTI_M(kBoolean, "memoFileExists", Memo_memoFileExists, "Test whether the memo file opens"),
-    LATTI_P(kString, "baseName"),
-    LATTI_M(kVoid, "deleteFile", Memo_deleteFile, "Delete the memo file"),
-    LATTI_P(kString, "baseName"),
-    LATTI_END("dbasemem.h"),
+    beginClass("cdDBaseMemoBase"),
+    readOnlyField(kLong, "myFirstFreeBlock", offsetOf(&MB::myFirstFreeBlock)),
+    readOnlyField(kString, "myDBFFileName", offsetOf(&MB::myDBFFileName)),
+    readOnlyField(kLong, "myBlockLength", offsetOf(&MB::myBlockLength)),
+    readOnlyField(kLong, "myDBASEIII", offsetOf(&MB::myDBASEIII)),
+    virtualMethod(kVoid, "open", entry(&Memo_open), "Open the memo file of a table's base name"),
+    parm(kString, "baseName"),
+    virtualMethod(kVoid, "close", entry(&Memo_close), "Close the memo file"),
+    virtualMethod(kBoolean, "memoFileExists", entry(&Memo_memoFileExists),
+                  "Test whether the memo file opens"),
+    parm(kString, "baseName"),
+    virtualMethod(kVoid, "deleteFile", entry(&Memo_deleteFile), "Delete the memo file"),
+    parm(kString, "baseName"),
+    endClass("dbasemem.h"),
+    end(),
 };
 
 const cQelTypeReg kMemoReaderTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBaseMemoReader", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cdDBaseMemoReader", "cdDBaseMemoReader", entry(&MemoReader_init),
-     "Create a memo file reader"},
-    LATTI_M(kVoid, "getMemoAt", MemoReader_getMemoAt, "Read the text of the entry at a block"),
-    LATTI_P(kLong, "index"),
-    LATTI_P(kCharArray1, "inout"),
-    LATTI_END("dbasemem.h"),
+    beginClass("cdDBaseMemoReader"),
+    constructor("cdDBaseMemoReader", entry(&MemoReader_init), "Create a memo file reader"),
+    virtualMethod(kVoid, "getMemoAt", entry(&MemoReader_getMemoAt), "Read the text of the entry at a block"),
+    parm(kLong, "index"),
+    parm(arrayOf(kChar), "inout"),
+    endClass("dbasemem.h"),
+    end(),
 };
 
 const cQelTypeReg kMemoWriterTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cdDBaseMemoWriter", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cdDBaseMemoWriter", "cdDBaseMemoWriter", entry(&MemoWriter_init),
-     "Create a memo file writer"},
-    LATTI_M(kVoid, "createMemoFile", MemoWriter_createMemoFile, "Write a new memo file"),
-    LATTI_P(kString, "baseName"),
-    LATTI_M(kLong, "appendMemo", MemoWriter_appendMemo, "Append an entry; return its block"),
-    LATTI_P(kCharArray1, "inout"),
-    LATTI_END("dbasemem.h"),
+    beginClass("cdDBaseMemoWriter"),
+    constructor("cdDBaseMemoWriter", entry(&MemoWriter_init), "Create a memo file writer"),
+    virtualMethod(kVoid, "createMemoFile", entry(&MemoWriter_createMemoFile), "Write a new memo file"),
+    parm(kString, "baseName"),
+    virtualMethod(kLong, "appendMemo", entry(&MemoWriter_appendMemo), "Append an entry; return its block"),
+    parm(arrayOf(kChar), "inout"),
+    endClass("dbasemem.h"),
+    end(),
 };
 
-#undef LATTI_OFFSET
-#pragma GCC diagnostic pop
-
 const cQelEnumTypeReg kEnumTable[] = {
-    {1, 0, "eCdFileMode", "How a dBase table is opened", 0},
-    {2, 0, "kCdRead", nullptr, kCdRead},
-    {2, 0, "kCdWrite", nullptr, kCdWrite},
-    {0, 0, nullptr, nullptr, 0},
+    enumeration("eCdFileMode", "How a dBase table is opened"),
+    enumerator("kCdRead", kCdRead),
+    enumerator("kCdWrite", kCdWrite),
+    enumEnd(),
 };
 
 // ---- Phases ----

@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "corelang/array.h"
-#include "corelang/env/envutils.h"
-#include "corelang/error.h"
-#include "corelang/qelstring.h"
-#include "corelang/scopenotify.h"
-#include "lowmem/lowregion.h"
+#include "drovan/arrays.h"
+#include "drovan/errors.h"
+#include "drovan/platform.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
+#include "drovan/values.h"
 
 namespace {
 

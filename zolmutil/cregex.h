@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "corelang/object.h"
+#include "drovan/values.h"
 
 class cQelArray;
 

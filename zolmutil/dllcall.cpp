@@ -18,15 +18,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "corelang/array.h"
-#include "corelang/datatype.h"
-#include "corelang/dictary.h"
-#include "corelang/error.h"
-#include "corelang/mem/memcs.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "corelang/runtime.h"
-#include "corelang/scopenotify.h"
+#include "drovan/arrays.h"
+#include "drovan/errors.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
+#include "drovan/values.h"
 
 namespace {
 

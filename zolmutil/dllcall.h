@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/object.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDictionary;

@@ -4,10 +4,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/datatype.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wwindow.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

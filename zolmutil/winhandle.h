@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "win32/win32.h"
+#include "drovan/platform.h"
 
 class cQelWindow;
 class cQelScreenWindow;

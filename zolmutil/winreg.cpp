@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "corelang/runtime.h"
-#include "registry/registry.h"
+#include "drovan/arrays.h"
+#include "drovan/platform.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
+#include "drovan/values.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/object.h"
+#include "drovan/values.h"
 
 class cQelArray;
 

@@ -4,14 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/array.h"
-#include "corelang/dictary.h"
-#include "corelang/langcpp.h"
-#include "corelang/libload.h"
+#include "drovan/arrays.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 #include "drovan_signature.h"
 #include "drovanutil.h"
-#include "winenv/wwindow.h"
 
 int16_t gZolm_WinRegID = 0;
 int16_t gZolm_DllCallID = 0;
@@ -58,134 +56,102 @@ int32_t Regex_errorCodeRE(cRegex *self) { return self->errorCodeRE(); }
 
 // ---- Tables ----
 
-constexpr uint16_t kWindow = kQelIDWindow;
-constexpr uint16_t kScreenWindow = kQelIDScreenWindow;
+using namespace dvreg;
 
-template <typename F>
-const void *entry(F *f) {
-  return reinterpret_cast<const void *>(f);
-}
-
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kAnyType = kQelTypeAny;
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kBoolean = kQelRegTypeBoolean;
-constexpr uint16_t kClassType = kQelRegTypeClassType;
-constexpr uint16_t kAnyArray1 = 0x4000 | kQelTypeAny;
-constexpr uint16_t kAnyArray2 = 0x8000 | kQelTypeAny;
-constexpr uint16_t kLongArray2 = 0x8000 | kQelTypeLong;
-constexpr int16_t kVarargs = kQelRegVarargsOffset;
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define ZOLM_OFFSET(cls, field) static_cast<int16_t>(offsetof(cls, field))
+constexpr Type kWindow = kQelIDWindow;
+constexpr Type kScreenWindow = kQelIDScreenWindow;
 
 const cQelTypeReg kWinRegTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cWinReg", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cWinReg", "cWinReg", entry(&WinReg_init),
-     ":Create a Windows registry lookup object"},
-    {kQelRegParameter, 0, 0, 0, "topKey", "cWinHKeys", nullptr, nullptr},
-    {kQelRegField, 0, ZOLM_OFFSET(cWinReg, myTopKey), kLong, "myTopKey", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kAnyType, "queryValue", nullptr, entry(&WinReg_queryValue),
-     ":Return the data for key/value pair"},
-    {kQelRegParameter, 0, 0, kString, "keyname", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, 0, kString, "valname", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kAnyArray1, "enumKey", nullptr, entry(&WinReg_enumKey),
-     ":Return the subkeys of a key"},
-    {kQelRegParameter, 0, 0, kString, "keyname", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kAnyArray2, "enumValue", nullptr, entry(&WinReg_enumValue),
-     ":Return the values and data for a key"},
-    {kQelRegParameter, 0, 0, kString, "keyname", nullptr, nullptr, nullptr},
-    {kQelRegEndClass, 0, 0, 0, "drovanutil.h", nullptr, nullptr, nullptr},
-    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    beginClass("cWinReg"),
+    constructor("cWinReg", entry(&WinReg_init), ":Create a Windows registry lookup object"),
+    parm("cWinHKeys", "topKey"),
+    field(kLong, "myTopKey", offsetOf(&cWinReg::myTopKey)),
+    method(kAny, "queryValue", entry(&WinReg_queryValue), ":Return the data for key/value pair"),
+    parm(kString, "keyname"),
+    parm(kString, "valname"),
+    method(arrayOf(kAny), "enumKey", entry(&WinReg_enumKey), ":Return the subkeys of a key"),
+    parm(kString, "keyname"),
+    method(arrayOf(kAny, 2), "enumValue", entry(&WinReg_enumValue), ":Return the values and data for a key"),
+    parm(kString, "keyname"),
+    endClass("drovanutil.h"),
+    end(),
 };
 
 // The handles and the module's bookkeeping are read-only to programs: a
 // written handle would make the object use arbitrary memory.
 const cQelTypeReg kDllCallTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cDllCall", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cDllCall", "cDllCall", entry(&DllCall_init), nullptr},
-    {kQelRegParameter, 0, kQelTypeString, kString, "dllname", nullptr, "", nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mDllName), kString, "mDllName", nullptr, nullptr,
-     nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mHlib), kLong, "mHlib", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mResFuncs), kQelIDDictionary, "mResFuncs", nullptr,
-     nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cDllCall, mNeedsFree), kBoolean, "mNeedsFree", nullptr, nullptr,
-     nullptr},
-    {kQelRegMethod + kVarargs, 0, 0, kAnyType, "dllCall", nullptr, entry(&DllCall_dllCall),
-     "Call a function of the library by name"},
-    {kQelRegParameter, 0, 0, kString, "fname", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, 0, kClassType, "rettype", nullptr, nullptr, nullptr},
-    {kQelRegMethod + kVarargs, 0, 0, kAnyType, "dllCallByAddr", nullptr, entry(&DllCall_dllCallByAddr),
-     "Call a function of the library by its entry"},
-    {kQelRegParameter, 0, 0, kLong, "faddr", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, 0, kClassType, "rettype", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kBoolean, "loadDll", nullptr, entry(&DllCall_loadDll), "Load a library"},
-    {kQelRegParameter, 0, 0, kString, "dllname", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, 0, kBoolean, "useCurrent", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kBoolean, "unloadDll", nullptr, entry(&DllCall_unloadDll), "Unload the library"},
-    {kQelRegMethod, 0, 0, kString, "canonName", nullptr, entry(&DllCall_canonName),
-     "Return the name a library is loaded by"},
-    {kQelRegParameter, 0, 0, kString, "dllname", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kLong, "funcLookup", nullptr, entry(&DllCall_funcLookup),
-     "Return the entry of a function of the library, 0 when it has none"},
-    {kQelRegParameter, 0, 0, kString, "fname", nullptr, nullptr, nullptr},
-    {kQelRegEndClass, 0, 0, 0, "drovanutil.h", nullptr, nullptr, nullptr},
-    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    beginClass("cDllCall"),
+    constructor("cDllCall", entry(&DllCall_init)),
+    parm(kString, "dllname", {kQelTypeString, ""}),
+    readOnlyField(kString, "mDllName", offsetOf(&cDllCall::mDllName)),
+    readOnlyField(kLong, "mHlib", offsetOf(&cDllCall::mHlib)),
+    readOnlyField(kQelIDDictionary, "mResFuncs", offsetOf(&cDllCall::mResFuncs)),
+    readOnlyField(kBoolean, "mNeedsFree", offsetOf(&cDllCall::mNeedsFree)),
+    varargs(method(kAny, "dllCall", entry(&DllCall_dllCall), "Call a function of the library by name")),
+    parm(kString, "fname"),
+    parm(kClassType, "rettype"),
+    varargs(method(kAny, "dllCallByAddr", entry(&DllCall_dllCallByAddr),
+                   "Call a function of the library by its entry")),
+    parm(kLong, "faddr"),
+    parm(kClassType, "rettype"),
+    method(kBoolean, "loadDll", entry(&DllCall_loadDll), "Load a library"),
+    parm(kString, "dllname"),
+    parm(kBoolean, "useCurrent"),
+    method(kBoolean, "unloadDll", entry(&DllCall_unloadDll), "Unload the library"),
+    method(kString, "canonName", entry(&DllCall_canonName), "Return the name a library is loaded by"),
+    parm(kString, "dllname"),
+    method(kLong, "funcLookup", entry(&DllCall_funcLookup),
+           "Return the entry of a function of the library, 0 when it has none"),
+    parm(kString, "fname"),
+    endClass("drovanutil.h"),
+    end(),
 };
 
 const cQelTypeReg kRegexTable[] = {
-    {kQelRegBeginClass, 0, 0, 0, "cRegex", nullptr, nullptr, nullptr},
-    {kQelRegConstructor, 0, 0, 0, "cRegex", "cRegex", entry(&Regex_init), nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cRegex, mCompExp), kLong, "mCompExp", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cRegex, mMatchArr), kLong, "mMatchArr", nullptr, nullptr, nullptr},
-    {kQelRegReadOnlyField, 0, ZOLM_OFFSET(cRegex, mRetCode), kLong, "mRetCode", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kBoolean, "compileRE", nullptr, entry(&Regex_compileRE),
-     "Compile an extended regular expression"},
-    {kQelRegParameter, 0, 0, kString, "expr", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, kQelTypeLong, kBoolean, "matchCase", nullptr, "1", nullptr},
-    {kQelRegMethod, 0, 0, kLongArray2, "matchRE", nullptr, entry(&Regex_matchRE),
-     "Return the offsets of the match and its subexpressions, or NIL"},
-    {kQelRegParameter, 0, 0, kString, "pat", nullptr, nullptr, nullptr},
-    {kQelRegMethod, 0, 0, kVoid, "freeRE", nullptr, entry(&Regex_freeRE), "Release the compiled expression"},
-    {kQelRegMethod, 0, 0, kString, "errorMsgRE", nullptr, entry(&Regex_errorMsgRE),
-     "Return the text of the last compile or match code"},
-    {kQelRegMethod, 0, 0, kLong, "errorCodeRE", nullptr, entry(&Regex_errorCodeRE),
-     "Return the code of the last compile or match"},
-    {kQelRegEndClass, 0, 0, 0, "drovanutil.h", nullptr, nullptr, nullptr},
-    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    beginClass("cRegex"),
+    constructor("cRegex", entry(&Regex_init)),
+    readOnlyField(kLong, "mCompExp", offsetOf(&cRegex::mCompExp)),
+    readOnlyField(kLong, "mMatchArr", offsetOf(&cRegex::mMatchArr)),
+    readOnlyField(kLong, "mRetCode", offsetOf(&cRegex::mRetCode)),
+    method(kBoolean, "compileRE", entry(&Regex_compileRE), "Compile an extended regular expression"),
+    parm(kString, "expr"),
+    parm(kBoolean, "matchCase", {kQelTypeLong, "1"}),
+    method(arrayOf(kLong, 2), "matchRE", entry(&Regex_matchRE),
+           "Return the offsets of the match and its subexpressions, or NIL"),
+    parm(kString, "pat"),
+    method(kVoid, "freeRE", entry(&Regex_freeRE), "Release the compiled expression"),
+    method(kString, "errorMsgRE", entry(&Regex_errorMsgRE),
+           "Return the text of the last compile or match code"),
+    method(kLong, "errorCodeRE", entry(&Regex_errorCodeRE), "Return the code of the last compile or match"),
+    endClass("drovanutil.h"),
+    end(),
 };
 
 const cQelTypeReg kWindowHandleTable[] = {
-    {kQelRegFunction, 0, 0, kWindow, "cwHandleToWindow", nullptr, entry(&cwHandleToWindow),
-     "Return the window object of a window handle, or NIL"},
-    {kQelRegParameter, 0, 0, kLong, "h", nullptr, nullptr, nullptr},
-    {kQelRegFunction, 0, 0, kLong, "cwWindowToHandle", nullptr, entry(&cwWindowToHandle),
-     "Return the handle of a window (1: of a screen window's frame), 0 when none"},
-    {kQelRegParameter, 0, 0, kWindow, "w", nullptr, nullptr, nullptr},
-    {kQelRegParameter, 0, kQelTypeLong, kLong, "handleType", nullptr, "0", nullptr},
-    {kQelRegFunction, 0, 0, kWindow, "cwForegroundWindow", nullptr, entry(&cwForegroundWindow),
-     "Return the window object of the foreground window, or NIL"},
-    {kQelRegFunction, 0, 0, kScreenWindow, "cwFocusWindow", nullptr, entry(&cwFocusWindow),
-     "Return the screen window holding the keyboard focus, or NIL"},
-    {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+    function(kWindow, "cwHandleToWindow", entry(&cwHandleToWindow),
+             "Return the window object of a window handle, or NIL"),
+    parm(kLong, "h"),
+    function(kLong, "cwWindowToHandle", entry(&cwWindowToHandle),
+             "Return the handle of a window (1: of a screen window's frame), 0 when none"),
+    parm(kWindow, "w"),
+    parm(kLong, "handleType", {kQelTypeLong, "0"}),
+    function(kWindow, "cwForegroundWindow", entry(&cwForegroundWindow),
+             "Return the window object of the foreground window, or NIL"),
+    function(kScreenWindow, "cwFocusWindow", entry(&cwFocusWindow),
+             "Return the screen window holding the keyboard focus, or NIL"),
+    end(),
 };
 
-#undef ZOLM_OFFSET
-#pragma GCC diagnostic pop
-
 const cQelEnumTypeReg kEnumTable[] = {
-    {1, 0, "cWinHKeys", "The registry's top keys", 0},
-    {2, 0, "cHKEY_CLASSES_ROOT", nullptr, static_cast<int32_t>(cHKEY_CLASSES_ROOT)},
-    {2, 0, "cHKEY_CURRENT_USER", nullptr, static_cast<int32_t>(cHKEY_CURRENT_USER)},
-    {2, 0, "cHKEY_LOCAL_MACHINE", nullptr, static_cast<int32_t>(cHKEY_LOCAL_MACHINE)},
-    {2, 0, "cHKEY_USERS", nullptr, static_cast<int32_t>(cHKEY_USERS)},
-    {2, 0, "cHKEY_PERFORMANCE_DATA", nullptr, static_cast<int32_t>(cHKEY_PERFORMANCE_DATA)},
-    {2, 0, "cHKEY_CURRENT_CONFIG", nullptr, static_cast<int32_t>(cHKEY_CURRENT_CONFIG)},
-    {2, 0, "cHKEY_DYN_DATA", nullptr, static_cast<int32_t>(cHKEY_DYN_DATA)},
-    {0, 0, nullptr, nullptr, 0},
+    enumeration("cWinHKeys", "The registry's top keys"),
+    enumerator("cHKEY_CLASSES_ROOT", static_cast<int32_t>(cHKEY_CLASSES_ROOT)),
+    enumerator("cHKEY_CURRENT_USER", static_cast<int32_t>(cHKEY_CURRENT_USER)),
+    enumerator("cHKEY_LOCAL_MACHINE", static_cast<int32_t>(cHKEY_LOCAL_MACHINE)),
+    enumerator("cHKEY_USERS", static_cast<int32_t>(cHKEY_USERS)),
+    enumerator("cHKEY_PERFORMANCE_DATA", static_cast<int32_t>(cHKEY_PERFORMANCE_DATA)),
+    enumerator("cHKEY_CURRENT_CONFIG", static_cast<int32_t>(cHKEY_CURRENT_CONFIG)),
+    enumerator("cHKEY_DYN_DATA", static_cast<int32_t>(cHKEY_DYN_DATA)),
+    enumEnd(),
 };
 
 // ---- Phases ----

@@ -47,6 +47,7 @@
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
 #include "corelang/workspace.h"
+#include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 
 namespace {
@@ -365,18 +366,18 @@ void createMemoryFunctions() {
 
 void createPreferenceFunctions() {
   const uint16_t B = booleanType();
-  Builtin("cLoadWorkspace", kLong, entry(&Qel_UserLoadWorkspace), "Load the workspace from a file",
+  Builtin("cLoadWorkspace", B, entry(&Qel_UserLoadWorkspace), "Load the workspace from a file",
           "Qel_UserLoadWorkspace")
       .parm(kString, "infileName")
-      .parm(kLong, "silent", Any(0))
-      .parm(kLong, "do_init", Any(0));
-  Builtin("cSaveWorkspace", kLong, entry(&Qel_UserSaveWorkspace), "Save current workspace in a file",
+      .parm(B, "silent", boolean(0))
+      .parm(B, "do_init", boolean(1));
+  Builtin("cSaveWorkspace", B, entry(&Qel_UserSaveWorkspace), "Save current workspace in a file",
           "Qel_UserSaveWorkspace")
       .parm(kString, "outfileName")
-      .parm(kLong, "silent", Any(0));
+      .parm(B, "silent", boolean(0));
   Builtin("cInitWorkspace", kVoid, entry(&Qel_UserInitWorkspace), "Reinitialize the workspace",
           "Qel_UserInitWorkspace")
-      .parm(kLong, "silent", Any(0));
+      .parm(B, "silent", boolean(0));
   Builtin("cPrefsDir", kString, entry(&Qel_PrefsDir), "Return location of preference file", "Qel_PrefsDir");
   Builtin("cSavePrefs", kVoid, entry(&Qel_SavePreferences), "Save user preferences to disk",
           "Qel_SavePreferences");
@@ -648,28 +649,14 @@ void Qel_BreakPoint() {
 
 namespace {
 
-// A dynamically bound call reaches the entry with whatever receiver the
-// program had; NIL is refused before it is dereferenced.
-template <typename T>
-T *receiver(T *self, const char *method) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
-  return self;
-}
+using dvreg::offsetOf;
+using dvreg::receiver;
 
 cQelStructSym *classOf(int16_t id, const char *source) {
   cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<uint16_t>(id));
   if (!cls)
     Qel_Assert(source, __LINE__);
   return cls;
-}
-
-// Byte offset of a field in its native class, for field registration.
-template <typename C, typename M>
-int16_t offsetOf(M C::*member) {
-  alignas(C) static unsigned char probe[sizeof(C)];
-  const C *object = reinterpret_cast<const C *>(probe);
-  return static_cast<int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
 }
 
 cQelCppProcSym *method(cQelStructSym *cls, const char *name, uint16_t type, void *address,

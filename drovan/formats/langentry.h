@@ -5,6 +5,7 @@
 
 #include "corelang/any.h"
 #include "corelang/error.h"
+#include "drovan/registration.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,26 +15,12 @@ class cQelStructSym;
 
 namespace formats {
 
-// A dynamically bound call reaches an entry with whatever receiver the
-// program had; NIL is refused before it is dereferenced.
-template <typename T>
-T *receiver(T *self, const char *method) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
-  return self;
-}
+using dvreg::offsetOf;
+using dvreg::receiver;
 
 template <typename F>
 void *entry(F *f) {
   return reinterpret_cast<void *>(f);
-}
-
-// Byte offset of a field in its native class, for field registration.
-template <typename C, typename M>
-std::int16_t offsetOf(M C::*member) {
-  alignas(C) static unsigned char probe[sizeof(C)];
-  const C *object = reinterpret_cast<const C *>(probe);
-  return static_cast<std::int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
 }
 
 // One parameter of a registered method; without a default when hasDefault

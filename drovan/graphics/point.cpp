@@ -5,6 +5,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/procsym.h"
+#include "drovan/registration.h"
 #include "graphics/gsyms.h"
 #include "graphics/port.h"
 
@@ -107,12 +108,7 @@ std::int32_t cQelRectangle::overlaps(cQelRectangle *other, cQelWindow *window) {
 
 namespace {
 
-template <typename T>
-T *receiver(T *self, const char *method) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
-  return self;
-}
+using dvreg::receiver;
 
 cQelPoint *pointInit(cQelObject *, double x, double y) { return Qel_NewForLanguage<cQelPoint>(x, y); }
 double pointDistanceTo(cQelPoint *p, cQelPoint *other) {

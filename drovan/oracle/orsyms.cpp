@@ -14,6 +14,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
 #include "oracle/orlogon.h"
@@ -42,12 +43,7 @@ void *entry(F *f) {
   return reinterpret_cast<void *>(f);
 }
 
-template <typename T>
-T *receiver(T *self, const char *method) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
-  return self;
-}
+using dvreg::receiver;
 
 // The class symbol of a built-in class, sized for its native class so that
 // fields (its own and a language subclass's) fit.
@@ -101,13 +97,7 @@ void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::size_t
   Qel_AddCppField(cls, name, type, static_cast<std::int16_t>(offset), 1);
 }
 
-// Byte offset of a member in its native class.
-template <typename C, typename M>
-std::size_t offsetOf(M C::*member) {
-  alignas(C) static unsigned char probe[sizeof(C)];
-  const C *object = reinterpret_cast<const C *>(probe);
-  return static_cast<std::size_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
-}
+using dvreg::offsetOf;
 
 #define QEL_COMMA ,
 

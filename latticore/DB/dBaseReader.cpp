@@ -4,14 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/pending.h"
-#include "corelang/qelstring.h"
-#include "corelang/runtime.h"
-#include "formats/datetime.h"
-#include "isource/fileinfo.h"
+#include "drovan/arrays.h"
+#include "drovan/dates.h"
+#include "drovan/files.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
+#include "drovan/values.h"
 #include "latticore.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "corelang/object.h"
 #include "dbaseint.h"
 #include "dbfile.h"
 #include "dbtable.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDateTime;

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "corelang/any.h"
-#include "corelang/object.h"
 #include "dbfile.h"
 #include "dbtable.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelWindow;

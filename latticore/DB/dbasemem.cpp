@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/qelstring.h"
-#include "isource/fileinfo.h"
-#include "isource/filereplace.h"
+#include "drovan/arrays.h"
+#include "drovan/files.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 #include "latticore.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "corelang/object.h"
 #include "dbfile.h"
+#include "drovan/values.h"
 
 class cQelArray;
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "corelang/env/envutils.h"
-#include "corelang/error.h"
-#include "corelang/exception.h"
-#include "isource/fileinfo.h"
+#include "drovan/errors.h"
+#include "drovan/files.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
 
 void Latti_DBaseError(const char *text, int32_t major, int32_t minor) {
   Qel_Throw(cQelException::create(major, minor, text), 0);

@@ -1,8 +1,8 @@
 #include "dbtable.h"
 
-#include "corelang/array.h"
-#include "corelang/error.h"
 #include "dbaseint.h"
+#include "drovan/arrays.h"
+#include "drovan/errors.h"
 
 void cdDBaseTable::requireOpen() {
   if (!tableOpen())

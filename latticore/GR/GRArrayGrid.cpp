@@ -10,13 +10,10 @@
 #include "GRRect.h"
 #include "GRRegTable.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/langcpp.h"
-#include "corelang/libload.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 int16_t gGrd_ArrayGridID = 0;
 
@@ -24,11 +21,6 @@ namespace {
 
 constexpr const char *kSource = "GR/GRArrayGrid";
 constexpr short kStringArray = 0x4000 | kQelTypeString;
-
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
 
 std::int32_t count(cQelArray *a) { return a ? a->top1() + 1 : 0; }
 
@@ -91,15 +83,15 @@ cQelArray *arrayGrid::emptyRow() {
 
 Any arrayGrid::subClassFetchData(std::int32_t dispatch, std::int32_t col, std::int32_t row) {
   GRD_CALLUP_ANY("subClassFetchData", 3, col, row);
-  check(col >= 1 && col <= myNumCols, 194);
-  check(row >= 1 && row <= myNumRows, 195);
+  Grd_Check(col >= 1 && col <= myNumCols, kSource, 194);
+  Grd_Check(row >= 1 && row <= myNumRows, kSource, 195);
   return Any(stringAt(dataColumn(col), row - 1));
 }
 
 void arrayGrid::subClassCellEdit(std::int32_t dispatch, std::int32_t col, std::int32_t row, Any data) {
   GRD_CALLUP_VOID("subClassCellEdit", 4, col, row, data);
-  check(col >= 1 && col <= myNumCols, 194);
-  check(row >= 1, 195);
+  Grd_Check(col >= 1 && col <= myNumCols, kSource, 194);
+  Grd_Check(row >= 1, kSource, 195);
   cQelArray *column = dataColumn(col);
   if (!column) {
     column = Qel_Array(kQelTypeString, 0);
@@ -111,7 +103,7 @@ void arrayGrid::subClassCellEdit(std::int32_t dispatch, std::int32_t col, std::i
 // ---- Columns ----
 
 void arrayGrid::colArraySet(std::int32_t col, cQelArray *values, char *header) {
-  check(col >= 1 && col <= colLimit(kGrdVirtual), 494);
+  Grd_Check(col >= 1 && col <= colLimit(kGrdVirtual), kSource, 494);
   if (header && *header)
     colHeadSet(kGrdVirtual, col, header);
   std::int32_t n = count(values);
@@ -170,7 +162,7 @@ void arrayGrid::colHeadsSet(std::int32_t dispatch, cQelArray *values) {
 // it they are left out. The input row is never part of a column.
 cQelArray *arrayGrid::columnGet(std::int32_t dispatch, std::int32_t col, std::int32_t includeNullRows) {
   GRD_CALLUP_OBJECT(cQelArray, "columnGet", 3, col, includeNullRows);
-  check(col >= 1 && col <= myNumCols && col <= colLimit(kGrdVirtual), 245);
+  Grd_Check(col >= 1 && col <= myNumCols && col <= colLimit(kGrdVirtual), kSource, 245);
   std::int32_t n = rowLimit(kGrdVirtual) - (myIsInInputMode ? 1 : 0);
   if (!includeNullRows)
     while (n > 0 && isRowNull(kGrdVirtual, n))
@@ -184,7 +176,7 @@ cQelArray *arrayGrid::columnGet(std::int32_t dispatch, std::int32_t col, std::in
 
 cQelArray *arrayGrid::rowGet(std::int32_t dispatch, std::int32_t row) {
   GRD_CALLUP_OBJECT(cQelArray, "rowGet", 2, row);
-  check(row >= 1 && row <= myNumRows, 270);
+  Grd_Check(row >= 1 && row <= myNumRows, kSource, 270);
   std::int32_t n = colLimit(kGrdVirtual);
   cQelArray *result = Qel_Array(kQelTypeString, n);
   for (std::int32_t c = 1; c <= n; ++c)
@@ -194,7 +186,7 @@ cQelArray *arrayGrid::rowGet(std::int32_t dispatch, std::int32_t row) {
 
 std::int32_t arrayGrid::isRowNull(std::int32_t dispatch, std::int32_t row) {
   GRD_CALLUP_LONG("isRowNull", 2, row);
-  check(row >= 1 && row <= rowLimit(kGrdVirtual), 154);
+  Grd_Check(row >= 1 && row <= rowLimit(kGrdVirtual), kSource, 154);
   cQelArray *values = rowGet(kGrdVirtual, row);
   for (std::int32_t i = 0; i < count(values); ++i)
     if (Qel_StringCompare(stringAt(values, i), "") != 0)
@@ -208,13 +200,13 @@ std::int32_t arrayGrid::isRowNull(std::int32_t dispatch, std::int32_t row) {
 // grid and its counts as they were.
 void arrayGrid::addRow(std::int32_t dispatch, std::int32_t rowPos, cQelArray *row, std::int32_t redraw) {
   GRD_CALLUP_VOID("addRow", 4, rowPos, row, redraw);
-  check(rowPos >= 1 && rowPos <= rowLimit(kGrdVirtual) + 1, 286);
+  Grd_Check(rowPos >= 1 && rowPos <= rowLimit(kGrdVirtual) + 1, kSource, 286);
   std::int32_t cols = colLimit(kGrdVirtual);
-  check(count(row) == cols, 290);
+  Grd_Check(count(row) == cols, kSource, 290);
   std::vector<cQelArray *> columns;
   for (std::int32_t i = 1; i <= cols; ++i) {
     columns.push_back(dataColumn(colMap(kGrdVirtual, i)));
-    check(columns.back() != nullptr, 300);
+    Grd_Check(columns.back() != nullptr, kSource, 300);
   }
   std::int32_t n = ++myNumRows;
   for (std::int32_t i = 1; i <= cols; ++i) {
@@ -279,7 +271,7 @@ void arrayGrid::deleteSelectedRows(std::int32_t dispatch) {
 void arrayGrid::addCol(std::int32_t dispatch, std::int32_t colPos, cQelArray *col, char *colHeader,
                        std::int32_t redraw) {
   GRD_CALLUP_VOID("addCol", 5, colPos, col, colHeader, redraw);
-  check(colPos >= 1 && colPos <= colLimit(kGrdVirtual) + 1, 494);
+  Grd_Check(colPos >= 1 && colPos <= colLimit(kGrdVirtual) + 1, kSource, 494);
   if (!col)
     col = Qel_Array(kQelTypeString, 0);
   std::int32_t m = ++myNumCols;
@@ -454,7 +446,7 @@ void arrayGrid::doMouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_
 
 namespace {
 
-using namespace grdreg;
+using namespace dvreg;
 
 arrayGrid *ArrayGrid_init(cQelObject *, cQelWindow *parent, double x, double y, double width, double height,
                           std::int32_t visible, char *tag) {
@@ -463,90 +455,88 @@ arrayGrid *ArrayGrid_init(cQelObject *, cQelWindow *parent, double x, double y, 
   return g;
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-
 using A = arrayGrid;
 const cQelTypeReg kArrayGridTable[] = {
-    GRD_BEGIN("arrayGrid"),
-    GRD_INIT("arrayGrid", ArrayGrid_init, "Grid viewer for data stored as an array of string arrays."),
-    GRD_P(kQelIDWindow, "parent"),
-    GRD_P(kDouble, "x"),
-    GRD_P(kDouble, "y"),
-    GRD_P(kDouble, "width"),
-    GRD_P(kDouble, "height"),
-    GRD_PD(kBoolean, "visible", kQelTypeLong, "0"),
-    GRD_PD(kString, "tag", kQelTypeString, ""),
-    GRD_FIELD(kQelRegField, arrayGrid, myDataArray, kAnyArray1, nullptr),
-    GRD_FIELD(kQelRegField, arrayGrid, myNumCols, kLong, nullptr),
-    GRD_FIELD(kQelRegField, arrayGrid, myNumRows, kLong, nullptr),
-    GRD_FIELD(kQelRegField, arrayGrid, mySelectRowIfPossible, kBoolean, nullptr),
-    GRD_FIELD(kQelRegField, arrayGrid, myAutoExpandColWidths, kBoolean, nullptr),
-    GRD_FIELD(kQelRegField, arrayGrid, myIsInInputMode, kBoolean, nullptr),
-    GRD_M(kVoid, "doMouseDown", &A::doMouseDown, nullptr),
-    GRD_P(static_cast<uint16_t>(kQelTypePoint), "point"),
-    GRD_PND("cwKeyboardModifiers", "keyMods", kQelTypeLong, "0"),
-    GRD_M(kAny, "subClassFetchData", &A::subClassFetchData, "Return the data for a grid cell"),
-    GRD_P(kLong, "col"),
-    GRD_P(kLong, "row"),
-    GRD_M(kVoid, "subClassCellEdit", &A::subClassCellEdit, nullptr),
-    GRD_P(kLong, "col"),
-    GRD_P(kLong, "row"),
-    GRD_P(kAny, "data"),
-    GRD_M(kVoid, "colHeadSet", &A::colHeadSet, nullptr),
-    GRD_P(kLong, "col"),
-    GRD_P(kString, "value"),
-    GRD_M(kVoid, "colHeadsSet", &A::colHeadsSet, nullptr),
-    GRD_P(kStringArray1, "value"),
-    GRD_M(kStringArray1, "columnGet", &A::columnGet, nullptr),
-    GRD_P(kLong, "col"),
-    GRD_PD(kBoolean, "includeNullRows", kQelTypeLong, "0"),
-    GRD_M(kStringArray1, "rowGet", &A::rowGet, nullptr),
-    GRD_P(kLong, "row"),
-    GRD_M(kVoid, "addRow", &A::addRow, nullptr),
-    GRD_P(kLong, "rowPos"),
-    GRD_P(kStringArray1, "row"),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "appendRow", &A::appendRow, nullptr),
-    GRD_P(kStringArray1, "row"),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "addCol", &A::addCol, nullptr),
-    GRD_P(kLong, "colPos"),
-    GRD_P(kStringArray1, "col"),
-    GRD_PD(kString, "colHeader", kQelTypeString, ""),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "appendCol", &A::appendCol, nullptr),
-    GRD_P(kStringArray1, "col"),
-    GRD_PD(kString, "colHeader", kQelTypeString, ""),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "deleteRow", &A::deleteRow, nullptr),
-    GRD_P(kLong, "row"),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "deleteCol", &A::deleteCol, nullptr),
-    GRD_P(kLong, "col"),
-    GRD_PD(kBoolean, "redraw", kQelTypeLong, "0"),
-    GRD_M(kVoid, "deleteSelectedRows", &A::deleteSelectedRows, nullptr),
-    GRD_M(kVoid, "deleteSelectedCols", &A::deleteSelectedCols, nullptr),
-    GRD_M(kVoid, "dataArraySet", &A::dataArraySet, "Set all the data of the grid."),
-    GRD_P(kAnyArray1, "array"),
-    GRD_M(kAnyArray1, "dataArrayGet", &A::dataArrayGet,
-          "Gets the dataArray for the Grid as it appears in the grid viewer"),
-    GRD_P(kBoolean, "omitNullRowsAtEnd"),
-    GRD_M(kBoolean, "isRowNull", &A::isRowNull, nullptr),
-    GRD_P(kLong, "row"),
-    GRD_M(kBoolean, "selectRowIfPossible", &A::selectRowIfPossible, nullptr),
-    GRD_M(kVoid, "selectRowIfPossibleSet", &A::selectRowIfPossibleSet, nullptr),
-    GRD_P(kBoolean, "select"),
-    GRD_M(kBoolean, "autoExpandColWidths", &A::autoExpandColWidths, nullptr),
-    GRD_M(kVoid, "autoExpandColWidthsSet", &A::autoExpandColWidthsSet, nullptr),
-    GRD_P(kBoolean, "expand"),
-    GRD_M(kBoolean, "inInputMode", &A::inInputMode, nullptr),
-    GRD_M(kVoid, "inInputModeSet", &A::inInputModeSet, nullptr),
-    GRD_P(kBoolean, "inInputMode"),
-    GRD_END("GRArrayGrid.h"),
+    beginClass("arrayGrid"),
+    constructor("arrayGrid", entry(&ArrayGrid_init),
+                "Grid viewer for data stored as an array of string arrays."),
+    parm(kQelIDWindow, "parent"),
+    parm(kDouble, "x"),
+    parm(kDouble, "y"),
+    parm(kDouble, "width"),
+    parm(kDouble, "height"),
+    parm(kBoolean, "visible", {kQelTypeLong, "0"}),
+    parm(kString, "tag", {kQelTypeString, ""}),
+    field(arrayOf(kAny), "myDataArray", offsetOf(&arrayGrid::myDataArray)),
+    field(kLong, "myNumCols", offsetOf(&arrayGrid::myNumCols)),
+    field(kLong, "myNumRows", offsetOf(&arrayGrid::myNumRows)),
+    field(kBoolean, "mySelectRowIfPossible", offsetOf(&arrayGrid::mySelectRowIfPossible)),
+    field(kBoolean, "myAutoExpandColWidths", offsetOf(&arrayGrid::myAutoExpandColWidths)),
+    field(kBoolean, "myIsInInputMode", offsetOf(&arrayGrid::myIsInInputMode)),
+    virtualMethod(kVoid, "doMouseDown", thunk<&A::doMouseDown>(), nullptr),
+    parm(kQelTypePoint, "point"),
+    parm("cwKeyboardModifiers", "keyMods", {kQelTypeLong, "0"}),
+    virtualMethod(kAny, "subClassFetchData", thunk<&A::subClassFetchData>(),
+                  "Return the data for a grid cell"),
+    parm(kLong, "col"),
+    parm(kLong, "row"),
+    virtualMethod(kVoid, "subClassCellEdit", thunk<&A::subClassCellEdit>(), nullptr),
+    parm(kLong, "col"),
+    parm(kLong, "row"),
+    parm(kAny, "data"),
+    virtualMethod(kVoid, "colHeadSet", thunk<&A::colHeadSet>(), nullptr),
+    parm(kLong, "col"),
+    parm(kString, "value"),
+    virtualMethod(kVoid, "colHeadsSet", thunk<&A::colHeadsSet>(), nullptr),
+    parm(arrayOf(kString), "value"),
+    virtualMethod(arrayOf(kString), "columnGet", thunk<&A::columnGet>(), nullptr),
+    parm(kLong, "col"),
+    parm(kBoolean, "includeNullRows", {kQelTypeLong, "0"}),
+    virtualMethod(arrayOf(kString), "rowGet", thunk<&A::rowGet>(), nullptr),
+    parm(kLong, "row"),
+    virtualMethod(kVoid, "addRow", thunk<&A::addRow>(), nullptr),
+    parm(kLong, "rowPos"),
+    parm(arrayOf(kString), "row"),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "appendRow", thunk<&A::appendRow>(), nullptr),
+    parm(arrayOf(kString), "row"),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "addCol", thunk<&A::addCol>(), nullptr),
+    parm(kLong, "colPos"),
+    parm(arrayOf(kString), "col"),
+    parm(kString, "colHeader", {kQelTypeString, ""}),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "appendCol", thunk<&A::appendCol>(), nullptr),
+    parm(arrayOf(kString), "col"),
+    parm(kString, "colHeader", {kQelTypeString, ""}),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "deleteRow", thunk<&A::deleteRow>(), nullptr),
+    parm(kLong, "row"),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "deleteCol", thunk<&A::deleteCol>(), nullptr),
+    parm(kLong, "col"),
+    parm(kBoolean, "redraw", {kQelTypeLong, "0"}),
+    virtualMethod(kVoid, "deleteSelectedRows", thunk<&A::deleteSelectedRows>(), nullptr),
+    virtualMethod(kVoid, "deleteSelectedCols", thunk<&A::deleteSelectedCols>(), nullptr),
+    virtualMethod(kVoid, "dataArraySet", thunk<&A::dataArraySet>(), "Set all the data of the grid."),
+    parm(arrayOf(kAny), "array"),
+    virtualMethod(arrayOf(kAny), "dataArrayGet", thunk<&A::dataArrayGet>(),
+                  "Gets the dataArray for the Grid as it appears in the grid viewer"),
+    parm(kBoolean, "omitNullRowsAtEnd"),
+    virtualMethod(kBoolean, "isRowNull", thunk<&A::isRowNull>(), nullptr),
+    parm(kLong, "row"),
+    virtualMethod(kBoolean, "selectRowIfPossible", thunk<&A::selectRowIfPossible>(), nullptr),
+    virtualMethod(kVoid, "selectRowIfPossibleSet", thunk<&A::selectRowIfPossibleSet>(), nullptr),
+    parm(kBoolean, "select"),
+    virtualMethod(kBoolean, "autoExpandColWidths", thunk<&A::autoExpandColWidths>(), nullptr),
+    virtualMethod(kVoid, "autoExpandColWidthsSet", thunk<&A::autoExpandColWidthsSet>(), nullptr),
+    parm(kBoolean, "expand"),
+    virtualMethod(kBoolean, "inInputMode", thunk<&A::inInputMode>(), nullptr),
+    virtualMethod(kVoid, "inInputModeSet", thunk<&A::inInputModeSet>(), nullptr),
+    parm(kBoolean, "inInputMode"),
+    endClass("GRArrayGrid.h"),
+    end(),
 };
-
-#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -1,8 +1,7 @@
 // The grid's call-up test and the base body of subclass methods.
 #include "GRBase.h"
 
-#include "corelang/error.h"
-#include "corelang/procsym.h"
+#include "drovan/registration.h"
 
 int16_t gGrd_PointID = 0;
 int16_t gGrd_RectID = 0;

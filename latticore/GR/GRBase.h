@@ -1,14 +1,14 @@
 // What the grid classes share: the type identifiers the core gives them,
 // the call-up of a language override from a compiled method, the base body
-// of a method left to subclasses, and the registration thunk of a member.
+// of a method left to subclasses, and the grid's assertion.
 #ifndef LATTICORE_GR_GRBASE_H
 #define LATTICORE_GR_GRBASE_H
 
 #include <cstdint>
 
-#include "corelang/languser.h"
-#include "corelang/object.h"
-#include "corelang/override.h"
+#include "drovan/callup.h"
+#include "drovan/errors.h"
+#include "drovan/values.h"
 
 class cQelUserProcSym;
 
@@ -35,17 +35,10 @@ extern int16_t gGrd_MultiGridMgrID;
 // The base body of a method a subclass must supply.
 [[noreturn]] void Grd_Unimplemented(const char *cls, const char *method);
 
-// Registration entry of a member function whose first parameter is the
-// dispatch flag: a free function taking the flag, then the object.
-template <auto M>
-struct Grd_Thunk;
-template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)>
-struct Grd_Thunk<M> {
-  static R call(std::int32_t dispatch, C *self, A... args) { return (self->*M)(dispatch, args...); }
-};
-template <auto M>
-const void *Grd_Entry() {
-  return reinterpret_cast<const void *>(&Grd_Thunk<M>::call);
+// The grid's assertion: raises at line of source unless ok.
+inline void Grd_Check(bool ok, const char *source, std::int16_t line) {
+  if (!ok)
+    Qel_UserAssert(source, line);
 }
 
 // The first statement of a compiled method that a language subclass may

@@ -6,13 +6,11 @@
 
 #include "GRColor.h"
 #include "GRFont.h"
-#include "corelang/any.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/languser.h"
-#include "corelang/qelstring.h"
-#include "corelang/symbol.h"
-#include "graphics/port.h"
+#include "drovan/arrays.h"
+#include "drovan/callup.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "ui/udrarea.h"
+#include "drovan/windows.h"
 
 class cQelArray;
 class cvmColor;

@@ -12,17 +12,11 @@
 #include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRGridFormatter.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "corelang/sym.h"
-#include "corelang/symbol.h"
-#include "graphics/device.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "winenv/wwindow.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -18,21 +18,14 @@
 #include "GRGridSelect.h"
 #include "GRRect.h"
 #include "GRRegTable.h"
-#include "corelang/array.h"
-#include "corelang/env/envutils.h"
-#include "corelang/error.h"
-#include "corelang/exception.h"
-#include "corelang/libload.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "ui/udrarea.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wgroupb.h"
-#include "winenv/wpushb.h"
-#include "winenv/wradio.h"
-#include "winenv/wstatict.h"
-#include "winenv/wtexted.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/errors.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/system.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 int16_t gGrd_CellFmtDlgID = 0;
 
@@ -720,20 +713,18 @@ grdCellFmtDlg *CellFmtDlg_init(cQelObject *, cQelScreenWindow *parent, char *tit
                                            coordinates);
 }
 
-using namespace grdreg;
+using namespace dvreg;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 using FD = grdCellFmtDlg;
-#define FD_F(f, typeName) GRD_OBJECT_FIELD(FD, f, typeName)
-#define FD_RADIO(f) GRD_OBJECT_FIELD(FD, f, "cwRadioButton")
-#define FD_TEXT(f) GRD_OBJECT_FIELD(FD, f, "cwStaticText")
-#define FD_VALUE(name) GRD_M(kVoid, #name, &FD::name, nullptr), GRD_P(kLong, "value")
-#define FD_RECT(name) GRD_M(kVoid, #name, &FD::name, nullptr), GRD_PN("cwRectangle", "rect")
+#define FD_F(f, typeName) field(typeName, #f, offsetOf(&FD::f))
+#define FD_RADIO(f) field("cwRadioButton", #f, offsetOf(&FD::f))
+#define FD_TEXT(f) field("cwStaticText", #f, offsetOf(&FD::f))
+#define FD_VALUE(name) virtualMethod(kVoid, #name, thunk<&FD::name>(), nullptr), parm(kLong, "value")
+#define FD_RECT(name) virtualMethod(kVoid, #name, thunk<&FD::name>(), nullptr), parm("cwRectangle", "rect")
 const cQelTypeReg kCellFmtDlgTable[] = {
-    GRD_BEGIN("grdCellFmtDlg"),
-    GRD_INIT("grdCellFmtDlg", CellFmtDlg_init, "Create a cell format dialog."),
-    GRD_PN("cwScreenWindow", "parent"),
+    beginClass("grdCellFmtDlg"),
+    constructor("grdCellFmtDlg", entry(&CellFmtDlg_init), "Create a cell format dialog."),
+    parm("cwScreenWindow", "parent"),
     GRD_DIALOG_PARMS("Format Cells", "0", "0", "29.25", "36.19", "4"),
     FD_TEXT(dataTypeLabel),
     FD_F(columnData, "cwTextEdit"),
@@ -794,41 +785,41 @@ const cQelTypeReg kCellFmtDlgTable[] = {
     FD_TEXT(label5_1_1_1),
     FD_F(myGrid, "grdGrid"),
     FD_F(myFormatter, "grdCellFormatter"),
-    GRD_FIELD(kQelRegField, FD, mySampleData, kQelTypeAny, nullptr),
-    GRD_FIELD(kQelRegField, FD, myNewWidth, kQelTypeDouble, nullptr),
-    GRD_FIELD(kQelRegField, FD, myDataType, kLong, nullptr),
+    field(kQelTypeAny, "mySampleData", offsetOf(&FD::mySampleData)),
+    field(kQelTypeDouble, "myNewWidth", offsetOf(&FD::myNewWidth)),
+    field(kLong, "myDataType", offsetOf(&FD::myDataType)),
     FD_F(mySelections, "grdSelections"),
-    GRD_FIELD(kQelRegField, FD, mySelectionType, kLong, nullptr),
+    field(kLong, "mySelectionType", offsetOf(&FD::mySelectionType)),
     FD_F(myCellAttr, "grdCellAttr"),
     FD_F(myDrawArea, "grdDrawingArea"),
-    GRD_FIELD(kQelRegField, FD, myLineWidth, kLong, nullptr),
+    field(kLong, "myLineWidth", offsetOf(&FD::myLineWidth)),
     FD_F(myFont, "grdFont"),
     FD_F(myForeColor, "cvmColor"),
     FD_F(myBackColor, "cvmColor"),
-    GRD_FIELD(kQelRegField, FD, dateParseStrDefs, kStringArray1, nullptr),
-    GRD_M(kVoid, "showFormat", &FD::showFormat, nullptr),
-    GRD_P(kLong, "type"),
-    GRD_M(kVoid, "init", &FD::init, nullptr),
-    GRD_PN("grdGrid", "newGrid"),
-    GRD_M(kVoid, "cellsSelectInit", &FD::cellsSelectInit, nullptr),
-    GRD_M(kVoid, "colsSelectInit", &FD::colsSelectInit, nullptr),
-    GRD_M(kVoid, "rowsSelectInit", &FD::rowsSelectInit, nullptr),
-    GRD_M(kVoid, "gridSelectInit", &FD::gridSelectInit, nullptr),
-    GRD_M(kVoid, "headersSelectInit", &FD::headersSelectInit, nullptr),
-    GRD_M(kVoid, "makeFormatter", &FD::makeFormatter, nullptr),
-    GRD_P(kLong, "type"),
-    GRD_M(kVoid, "colorMenu", &FD::colorMenu, nullptr),
-    GRD_PN("cvmColor", "color"),
-    GRD_M(kVoid, "updateColorSample", &FD::updateColorSample, nullptr),
-    GRD_PN("cwDrawingArea", "box"),
-    GRD_PN("cvmColor", "color"),
-    GRD_M(kVoid, "updateSampleText", &FD::updateSampleText, nullptr),
-    GRD_M(kVoid, "grdCellFmtDlg_Initialize", &FD::grdCellFmtDlg_Initialize, nullptr),
+    field(arrayOf(kString), "dateParseStrDefs", offsetOf(&FD::dateParseStrDefs)),
+    virtualMethod(kVoid, "showFormat", thunk<&FD::showFormat>(), nullptr),
+    parm(kLong, "type"),
+    virtualMethod(kVoid, "init", thunk<&FD::init>(), nullptr),
+    parm("grdGrid", "newGrid"),
+    virtualMethod(kVoid, "cellsSelectInit", thunk<&FD::cellsSelectInit>(), nullptr),
+    virtualMethod(kVoid, "colsSelectInit", thunk<&FD::colsSelectInit>(), nullptr),
+    virtualMethod(kVoid, "rowsSelectInit", thunk<&FD::rowsSelectInit>(), nullptr),
+    virtualMethod(kVoid, "gridSelectInit", thunk<&FD::gridSelectInit>(), nullptr),
+    virtualMethod(kVoid, "headersSelectInit", thunk<&FD::headersSelectInit>(), nullptr),
+    virtualMethod(kVoid, "makeFormatter", thunk<&FD::makeFormatter>(), nullptr),
+    parm(kLong, "type"),
+    virtualMethod(kVoid, "colorMenu", thunk<&FD::colorMenu>(), nullptr),
+    parm("cvmColor", "color"),
+    virtualMethod(kVoid, "updateColorSample", thunk<&FD::updateColorSample>(), nullptr),
+    parm("cwDrawingArea", "box"),
+    parm("cvmColor", "color"),
+    virtualMethod(kVoid, "updateSampleText", thunk<&FD::updateSampleText>(), nullptr),
+    virtualMethod(kVoid, "grdCellFmtDlg_Initialize", thunk<&FD::grdCellFmtDlg_Initialize>(), nullptr),
     FD_VALUE(leftJustify_ValueChanged),
     FD_VALUE(centerJustify_ValueChanged),
     FD_VALUE(rightJustify_ValueChanged),
     FD_VALUE(fontFamily_ValueChanged),
-    GRD_M(kVoid, "okButton_Click", &FD::okButton_Click, nullptr),
+    virtualMethod(kVoid, "okButton_Click", thunk<&FD::okButton_Click>(), nullptr),
     FD_VALUE(generalFormat_ValueChanged),
     FD_VALUE(decimal_ValueChanged),
     FD_VALUE(percent_ValueChanged),
@@ -857,11 +848,11 @@ const cQelTypeReg kCellFmtDlgTable[] = {
     FD_VALUE(fontSize_ValueChanged),
     FD_RECT(foreColorSample_Update),
     FD_RECT(backColorSample_Update),
-    GRD_M(kVoid, "button8_Click", &FD::button8_Click, nullptr),
-    GRD_M(kVoid, "button10_Click", &FD::button10_Click, nullptr),
-    GRD_END("GRCellFmtDlg.h"),
+    virtualMethod(kVoid, "button8_Click", thunk<&FD::button8_Click>(), nullptr),
+    virtualMethod(kVoid, "button10_Click", thunk<&FD::button10_Click>(), nullptr),
+    endClass("GRCellFmtDlg.h"),
+    end(),
 };
-#pragma GCC diagnostic pop
 
 void phase1() { gGrd_CellFmtDlgID = Qel_FindOrAddObjectType("grdCellFmtDlg", 1); }
 

@@ -10,7 +10,7 @@
 
 #include "GRBase.h"
 #include "GRDlgCtl.h"
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelComboBox;

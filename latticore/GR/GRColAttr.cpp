@@ -3,11 +3,9 @@
 
 #include "GRCellAttr.h"
 #include "GRGridFormatter.h"
-#include "corelang/array.h"
-#include "corelang/dictary.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/qelstring.h"
+#include "drovan/arrays.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

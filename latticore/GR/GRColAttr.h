@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDictionary;

@@ -4,14 +4,11 @@
 
 #include <cmath>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/qelstring.h"
-#include "graphics/gcontext.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "winenv/wwindow.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -8,20 +8,12 @@
 #include "GRColor.h"
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "corelang/any.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/libload.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "ui/udrarea.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wgroupb.h"
-#include "winenv/wpushb.h"
-#include "winenv/wradio.h"
-#include "winenv/wscroll.h"
-#include "winenv/wstatict.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 int16_t gGrd_ColorDialogID = 0;
 
@@ -466,37 +458,36 @@ cvmColorDialog *ColorDialog_init(cQelObject *, cQelScreenWindow *parent, char *t
                                             coordinates);
 }
 
-using namespace grdreg;
+using namespace dvreg;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 using CD = cvmColorDialog;
-#define CD_BUTTON(f) GRD_OBJECT_FIELD(CD, f, "cwPushButton")
-#define CD_GROUP(f) GRD_OBJECT_FIELD(CD, f, "cwGroupBox")
-#define CD_TEXT(f) GRD_OBJECT_FIELD(CD, f, "cwStaticText")
-#define CD_BAR(f) GRD_OBJECT_FIELD(CD, f, "cwScrollBar")
-#define CD_RADIO(f) GRD_OBJECT_FIELD(CD, f, "cwRadioButton")
-#define CD_VALUE_HANDLER(name) GRD_M(kVoid, #name, &CD::name, nullptr), GRD_P(kLong, "value")
-#define CD_RECT_HANDLER(name) GRD_M(kVoid, #name, &CD::name, nullptr), GRD_PN("cwRectangle", "rect")
+#define CD_BUTTON(f) field("cwPushButton", #f, offsetOf(&CD::f))
+#define CD_GROUP(f) field("cwGroupBox", #f, offsetOf(&CD::f))
+#define CD_TEXT(f) field("cwStaticText", #f, offsetOf(&CD::f))
+#define CD_BAR(f) field("cwScrollBar", #f, offsetOf(&CD::f))
+#define CD_RADIO(f) field("cwRadioButton", #f, offsetOf(&CD::f))
+#define CD_VALUE_HANDLER(name) virtualMethod(kVoid, #name, thunk<&CD::name>(), nullptr), parm(kLong, "value")
+#define CD_RECT_HANDLER(name)                                                                                \
+  virtualMethod(kVoid, #name, thunk<&CD::name>(), nullptr), parm("cwRectangle", "rect")
 const cQelTypeReg kColorDialogTable[] = {
-    GRD_BEGIN("cvmColorDialog"),
-    GRD_INIT("cvmColorDialog", ColorDialog_init, "Create a colour dialog."),
-    GRD_PN("cwScreenWindow", "parent"),
+    beginClass("cvmColorDialog"),
+    constructor("cvmColorDialog", entry(&ColorDialog_init), "Create a colour dialog."),
+    parm("cwScreenWindow", "parent"),
     GRD_DIALOG_PARMS("Specify Color", "11.5", "17.81", "30.5", "22.94", "4"),
     CD_BUTTON(pb_ok),
     CD_BUTTON(pb_cancel),
     CD_BUTTON(pb_help),
     CD_GROUP(gb_colorName),
-    GRD_OBJECT_FIELD(CD, cb_colorName, "cwComboBox"),
+    field("cwComboBox", "cb_colorName", offsetOf(&CD::cb_colorName)),
     CD_GROUP(gb_gray),
     CD_TEXT(ll_grayLevel),
     CD_TEXT(ll_grayDensity),
     CD_TEXT(ll_grayAngle),
     CD_BAR(sb_grayLevel),
     CD_TEXT(ll_availableLevels),
-    GRD_OBJECT_FIELD(CD, cb_gray, "cwComboBox"),
+    field("cwComboBox", "cb_gray", offsetOf(&CD::cb_gray)),
     CD_TEXT(ll_grayLevelVal),
-    GRD_OBJECT_FIELD(CD, da_test, "cwDrawingArea"),
+    field("cwDrawingArea", "da_test", offsetOf(&CD::da_test)),
     CD_GROUP(gb_rgbDesignerColor),
     CD_BAR(sb_redLevel),
     CD_TEXT(ll_redLevel),
@@ -507,7 +498,7 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_TEXT(ll_redLevelVal),
     CD_TEXT(ll_greenLevelVal),
     CD_TEXT(ll_blueLevelVal),
-    GRD_OBJECT_FIELD(CD, rbx_mode, "cwRadioButtonBox"),
+    field("cwRadioButtonBox", "rbx_mode", offsetOf(&CD::rbx_mode)),
     CD_RADIO(rb_colorName),
     CD_RADIO(rb_gray),
     CD_RADIO(rb_designerColor),
@@ -521,19 +512,18 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_TEXT(ll_hsvHueVal),
     CD_TEXT(ll_hsvSaturationVal),
     CD_TEXT(ll_hsvValVal),
-    GRD_OBJECT_FIELD(CD, rbx_doHSV, "cwRadioButtonBox"),
+    field("cwRadioButtonBox", "rbx_doHSV", offsetOf(&CD::rbx_doHSV)),
     CD_RADIO(rb_rgb),
     CD_RADIO(rb_hsv),
-    GRD_OBJECT_FIELD(CD, sep1, "cwSeparator"),
-    {kQelRegProtectedField, 0, static_cast<int16_t>(offsetof(CD, myShownName)), kQelTypeString, "myShownName",
-     nullptr, nullptr, nullptr},
-    GRD_M(kVoid, "updateEnabled", &CD::updateEnabled, nullptr),
-    GRD_M(kVoid, "loadSpec", &CD::loadSpec, nullptr),
-    GRD_M(kVoid, "cvmColorDialog_Initialize", &CD::cvmColorDialog_Initialize, nullptr),
+    field("cwSeparator", "sep1", offsetOf(&CD::sep1)),
+    protectedField(kQelTypeString, "myShownName", offsetOf(&CD::myShownName)),
+    virtualMethod(kVoid, "updateEnabled", thunk<&CD::updateEnabled>(), nullptr),
+    virtualMethod(kVoid, "loadSpec", thunk<&CD::loadSpec>(), nullptr),
+    virtualMethod(kVoid, "cvmColorDialog_Initialize", thunk<&CD::cvmColorDialog_Initialize>(), nullptr),
     CD_RECT_HANDLER(cvmColorDialog_Update),
-    GRD_M(kVoid, "pb_ok_Click", &CD::pb_ok_Click, nullptr),
-    GRD_M(kVoid, "pb_cancel_Click", &CD::pb_cancel_Click, nullptr),
-    GRD_M(kVoid, "pb_help_Click", &CD::pb_help_Click, nullptr),
+    virtualMethod(kVoid, "pb_ok_Click", thunk<&CD::pb_ok_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_cancel_Click", thunk<&CD::pb_cancel_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_help_Click", thunk<&CD::pb_help_Click>(), nullptr),
     CD_VALUE_HANDLER(cb_colorName_ValueChanged),
     CD_VALUE_HANDLER(sb_grayLevel_Scroll),
     CD_VALUE_HANDLER(sb_grayLevel_ScrollDrag),
@@ -555,9 +545,9 @@ const cQelTypeReg kColorDialogTable[] = {
     CD_VALUE_HANDLER(sb_hsvVal_ScrollDrag),
     CD_VALUE_HANDLER(rb_rgb_ValueChanged),
     CD_VALUE_HANDLER(rb_hsv_ValueChanged),
-    GRD_END("GRColorDlg.h"),
+    endClass("GRColorDlg.h"),
+    end(),
 };
-#pragma GCC diagnostic pop
 
 void phase1() { gGrd_ColorDialogID = Qel_FindOrAddObjectType("cvmColorDialog", 1); }
 

@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "GRBase.h"
-#include "corelang/any.h"
-#include "corelang/object.h"
-#include "ui/udialog.h"
-#include "ui/uutils.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 class cQelArray;
 class cQelComboBox;

@@ -3,8 +3,8 @@
 
 #include "GRColor.h"
 #include "GRFont.h"
-#include "corelang/error.h"
-#include "winenv/wwindow.h"
+#include "drovan/registration.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 // grdFont: font values and their application to a window's drawing port.
 #include "GRFont.h"
 
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "winenv/wwindow.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 cQelPort *Grd_WindowPort(cQelWindow *window) {
   if (!window)

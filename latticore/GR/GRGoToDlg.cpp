@@ -10,17 +10,11 @@
 #include "GRGrid.h"
 #include "GRRegTable.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "ui/uutils.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wgroupb.h"
-#include "winenv/wpushb.h"
-#include "winenv/wstatict.h"
-#include "winenv/wtexted.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 
@@ -186,41 +180,40 @@ void grdGrid::scrollToDlg(std::int32_t dispatch, char *defaultCol, std::int32_t 
 
 namespace {
 
-using namespace grdreg;
+using namespace dvreg;
 using D = GoToRowColDlg;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kGoToDlgTable[] = {
-    GRD_BEGIN("GoToRowColDlg"),
-    GRD_INIT("GoToRowColDlg", Grd_DialogInit<GoToRowColDlg>, "Create the go-to dialog of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    beginClass("GoToRowColDlg"),
+    constructor("GoToRowColDlg", entry(&Grd_DialogInit<GoToRowColDlg>), "Create the go-to dialog of a grid."),
+    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
     GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
-    GRD_FIELD(kQelRegField, D, group1, 134, nullptr),
-    GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, rowNumber, kQelIDTextEdit, nullptr),
-    GRD_FIELD(kQelRegField, D, group2, 134, nullptr),
-    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, colGoto, kQelIDComboBox, nullptr),
-    GRD_FIELD(kQelRegField, D, myCol, kString, nullptr),
-    GRD_FIELD(kQelRegField, D, myRow, kLong, nullptr),
+    field(134, "group1", offsetOf(&D::group1)),
+    field(131, "label2", offsetOf(&D::label2)),
+    field(131, "label3", offsetOf(&D::label3)),
+    field(kQelIDTextEdit, "rowNumber", offsetOf(&D::rowNumber)),
+    field(134, "group2", offsetOf(&D::group2)),
+    field(kQelIDPushButton, "okButton", offsetOf(&D::okButton)),
+    field(kQelIDPushButton, "cancelButton", offsetOf(&D::cancelButton)),
+    field(kQelIDComboBox, "colGoto", offsetOf(&D::colGoto)),
+    field(kString, "myCol", offsetOf(&D::myCol)),
+    field(kLong, "myRow", offsetOf(&D::myRow)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<GoToRowColDlg>),
-    GRD_M(kVoid, "colsSet", &D::colsSet, "Set the column labels to choose from."),
-    GRD_P(kStringArray1, "cols"),
-    GRD_M(kVoid, "defColSet", &D::defColSet, "Set the column shown first."),
-    GRD_P(kString, "col"),
-    GRD_M(kVoid, "defRowSet", &D::defRowSet, "Set the row shown first."),
-    GRD_P(kLong, "row"),
-    GRD_M(kString, "colGet", &D::colGet, "Return the chosen column label, empty when cancelled."),
-    GRD_M(kLong, "rowGet", &D::rowGet, "Return the chosen row, -1 when cancelled."),
-    GRD_M(kVoid, "GoToRowColDlg_Initialize", &D::GoToRowColDlg_Initialize, nullptr),
-    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRD_M(kVoid, "cancelButton_Click", &D::cancelButton_Click, nullptr),
-    GRD_END("GRGoToDlg.h"),
+    virtualMethod(kVoid, "colsSet", thunk<&D::colsSet>(), "Set the column labels to choose from."),
+    parm(arrayOf(kString), "cols"),
+    virtualMethod(kVoid, "defColSet", thunk<&D::defColSet>(), "Set the column shown first."),
+    parm(kString, "col"),
+    virtualMethod(kVoid, "defRowSet", thunk<&D::defRowSet>(), "Set the row shown first."),
+    parm(kLong, "row"),
+    virtualMethod(kString, "colGet", thunk<&D::colGet>(),
+                  "Return the chosen column label, empty when cancelled."),
+    virtualMethod(kLong, "rowGet", thunk<&D::rowGet>(), "Return the chosen row, -1 when cancelled."),
+    virtualMethod(kVoid, "GoToRowColDlg_Initialize", thunk<&D::GoToRowColDlg_Initialize>(), nullptr),
+    virtualMethod(kVoid, "okButton_Click", thunk<&D::okButton_Click>(), nullptr),
+    virtualMethod(kVoid, "cancelButton_Click", thunk<&D::cancelButton_Click>(), nullptr),
+    endClass("GRGoToDlg.h"),
+    end(),
 };
-#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/udialog.h"
+#include "drovan/windows.h"
 
 class cQelArray;
 class cQelComboBox;

@@ -19,22 +19,12 @@
 #include "GRRect.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/dictary.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "ui/udrarea.h"
-#include "wdev/wport.h"
-#include "wdev/wscreen.h"
-#include "winenv/walert.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wtexted.h"
-#include "winenv/wutils.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 void Qel_DoWatchCursor(std::int16_t onoff);
 
@@ -43,11 +33,6 @@ int16_t gGrd_GridID = 0;
 namespace {
 
 constexpr const char *kSource = "GR/GRGrid";
-
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
 
 cQelArray *oneLong(std::int32_t value) {
   cQelArray *a = Qel_Array(kQelTypeLong, 1);
@@ -106,7 +91,7 @@ grdGrid::grdGrid(cQelWindow *parent, double x, double y, double width, double he
     configure(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(width),
               static_cast<std::int32_t>(height));
   myTag = myEditCellData = myLastEditString = gQel_NullString;
-  check(maxCols != 0 && maxRows != 0, 19);
+  Grd_Check(maxCols != 0 && maxRows != 0, kSource, 19);
   // Without an enclosing screen window the owner stays NIL and the grid
   // reports to no one (init refuses such a grid).
   myScreenWindowParent = myCallBackWindow = enclosingScreenWindow(parent);
@@ -134,8 +119,8 @@ void grdGrid::init(std::int32_t maxCols, std::int32_t maxRows, char *tag) {
   maxCols = std::max(maxCols, 0);
   maxRows = std::max(maxRows, 0);
   cQelWindow *drawing = firstDrawingWindow(parent());
-  check(drawing != nullptr, 70);
-  check(drawing == myScreenWindowParent, 65);
+  Grd_Check(drawing != nullptr, kSource, 70);
+  Grd_Check(drawing == myScreenWindowParent, kSource, 65);
   myTimerID = -1;
   myTabEditableCellsOnly = 0;
   cQelPort *units = Grd_WindowPort(drawing);
@@ -294,7 +279,7 @@ void grdGrid::dataSetFromString(std::int32_t dispatch, std::int32_t col, std::in
     kind = "Number";
   else if (type == kQelTypeDateTime)
     kind = "Date";
-  check(kind != nullptr, 521);
+  Grd_Check(kind != nullptr, kSource, 521);
   stopAlert(myScreenWindowParent, Qel_StringCat(Qel_StringCat("Illegal ", kind), " Value Entered"));
 }
 
@@ -545,7 +530,7 @@ void grdGrid::sortedColRemove(std::int32_t dispatch, std::int32_t pos) {
     return;
   cQelArray *names = sortNames(mySortOrder), *dirs = sortDirections(mySortOrder);
   std::int32_t top = names->top1();
-  check(pos <= top, 1568);
+  Grd_Check(pos <= top, kSource, 1568);
   for (std::int32_t i = pos; i < top; ++i) {
     names->set(names->getString(i + 1), i);
     dirs->set(dirs->getString(i + 1), i);
@@ -611,7 +596,7 @@ cQelArray *grdGrid::namesToLabels(std::int32_t dispatch, cQelArray *names, std::
     if (remaining <= 0)
       return result;
   }
-  check(false, 471);
+  Grd_Check(false, kSource, 471);
   return result;
 }
 
@@ -700,7 +685,7 @@ std::int32_t grdGrid::horzScrollType(std::int32_t dispatch) {
 
 void grdGrid::horzScrollTypeSet(std::int32_t dispatch, std::int32_t scrollType) {
   GRD_CALLUP_VOID("horzScrollTypeSet", 2, scrollType);
-  check(scrollType >= 0 && scrollType <= 2, 815);
+  Grd_Check(scrollType >= 0 && scrollType <= 2, kSource, 815);
   myScrollPane->horzScrollTypeSet(kGrdVirtual, scrollType);
   checkScrollConfig(kGrdVirtual);
 }
@@ -712,7 +697,7 @@ std::int32_t grdGrid::vertScrollType(std::int32_t dispatch) {
 
 void grdGrid::vertScrollTypeSet(std::int32_t dispatch, std::int32_t scrollType) {
   GRD_CALLUP_VOID("vertScrollTypeSet", 2, scrollType);
-  check(scrollType >= 0 && scrollType <= 2, 843);
+  Grd_Check(scrollType >= 0 && scrollType <= 2, kSource, 843);
   myScrollPane->vertScrollTypeSet(kGrdVirtual, scrollType);
   checkScrollConfig(kGrdVirtual);
 }
@@ -784,7 +769,7 @@ void grdGrid::resizeVScroll(std::int32_t dispatch) {
 }
 
 void grdGrid::handleSoftMax(std::int32_t currRow, cQelArray *counts) {
-  check(vertScrollSoftMax(kGrdVirtual) != 0, 2022);
+  Grd_Check(vertScrollSoftMax(kGrdVirtual) != 0, kSource, 2022);
   std::int32_t hard = subClassIsAtHardMax(kGrdVirtual, currRow);
   if (hard < 0) {
     if (currRow > rowLimit(kGrdVirtual))
@@ -993,7 +978,7 @@ void grdGrid::updateDynamicColumns(std::int32_t dispatch, std::int32_t resizeTo)
     lastDynamic = c;
   }
   if (static_cast<std::int32_t>(sum) != free) {
-    check(lastDynamic > 0, 1865);
+    Grd_Check(lastDynamic > 0, kSource, 1865);
     std::int32_t current = myScrollPane->colWidth(kGrdVirtual, lastDynamic, 0);
     myScrollPane->colWidthSet(kGrdVirtual, lastDynamic, free + current - static_cast<std::int32_t>(sum));
   }
@@ -1022,7 +1007,7 @@ void grdGrid::allowAutoResizeSet(std::int32_t dispatch, std::int32_t allow) {
 
 std::int32_t grdGrid::allowAutoResize(std::int32_t dispatch) {
   GRD_CALLUP_LONG("allowAutoResize", 1);
-  check(myAllowAutoResize <= 1, 2087);
+  Grd_Check(myAllowAutoResize <= 1, kSource, 2087);
   return myAllowAutoResize <= 0 ? 1 : 0;
 }
 
@@ -1046,9 +1031,9 @@ void grdGrid::frameRatioSet(std::int32_t dispatch, cQelRectangle *ratio) {
     return;
   }
   double x = ratio->x(), y = ratio->y(), w = ratio->width(), h = ratio->height();
-  check(x >= 0 && x <= 1 && y >= 0 && y <= 1, 254);
-  check(w >= 0 && x + w <= 1, 255);
-  check(h >= 0 && y + h <= 1, 256);
+  Grd_Check(x >= 0 && x <= 1 && y >= 0 && y <= 1, kSource, 254);
+  Grd_Check(w >= 0 && x + w <= 1, kSource, 255);
+  Grd_Check(h >= 0 && y + h <= 1, kSource, 256);
   myFrameRatio = cQelRectangle::create(x, y, w, h);
   resize(kGrdVirtual);
 }
@@ -1116,7 +1101,7 @@ void grdGrid::curCellSet(std::int32_t dispatch, std::int32_t col, std::int32_t r
 
 void grdGrid::selectRows(std::int32_t dispatch, std::int32_t beginRow, std::int32_t endRow) {
   GRD_CALLUP_VOID("selectRows", 3, beginRow, endRow);
-  check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), 1147);
+  Grd_Check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), kSource, 1147);
   mySelected->selectRows(kGrdVirtual, beginRow, endRow);
   drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
   reportSelection();
@@ -1124,7 +1109,7 @@ void grdGrid::selectRows(std::int32_t dispatch, std::int32_t beginRow, std::int3
 
 void grdGrid::selectCols(std::int32_t dispatch, std::int32_t beginCol, std::int32_t endCol) {
   GRD_CALLUP_VOID("selectCols", 3, beginCol, endCol);
-  check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), 1163);
+  Grd_Check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), kSource, 1163);
   mySelected->selectCols(kGrdVirtual, beginCol, endCol);
   drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
   reportSelection();
@@ -1139,7 +1124,7 @@ void grdGrid::selectRegion(std::int32_t dispatch, grdRect *region) {
 
 void grdGrid::unselectRows(std::int32_t dispatch, std::int32_t beginRow, std::int32_t endRow) {
   GRD_CALLUP_VOID("unselectRows", 3, beginRow, endRow);
-  check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), 1189);
+  Grd_Check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), kSource, 1189);
   mySelected->unselectRows(kGrdVirtual, beginRow, endRow);
   drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
   reportSelection();
@@ -1147,7 +1132,7 @@ void grdGrid::unselectRows(std::int32_t dispatch, std::int32_t beginRow, std::in
 
 void grdGrid::unselectCols(std::int32_t dispatch, std::int32_t beginCol, std::int32_t endCol) {
   GRD_CALLUP_VOID("unselectCols", 3, beginCol, endCol);
-  check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), 1211);
+  Grd_Check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), kSource, 1211);
   mySelected->unselectCols(kGrdVirtual, beginCol, endCol);
   drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
   reportSelection();

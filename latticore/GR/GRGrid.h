@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "corelang/any.h"
-#include "winenv/wgroupb.h"
+#include "drovan/controls.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDictionary;

@@ -12,23 +12,15 @@
 #include "GRHooks.h"
 #include "GRRect.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/languser.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
+#include "drovan/arrays.h"
+#include "drovan/callup.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 
 constexpr const char *kSource = "GR/GRGridAttrs";
-
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
 
 } // namespace
 
@@ -63,7 +55,7 @@ std::int32_t grdGrid::allowedEdits(std::int32_t dispatch) {
 }
 void grdGrid::allowedEditsSet(std::int32_t dispatch, std::int32_t allowedEdits) {
   GRD_CALLUP_VOID("allowedEditsSet", 2, allowedEdits);
-  check(allowedEdits >= 0 && allowedEdits <= kCfgAllEdits, 87);
+  Grd_Check(allowedEdits >= 0 && allowedEdits <= kCfgAllEdits, kSource, 87);
   myAllowedEdits = allowedEdits;
 }
 std::int32_t grdGrid::isEditTypeAllowed(std::int32_t dispatch, std::int32_t editType) {
@@ -85,14 +77,14 @@ std::int32_t grdGrid::selectionAllowed(std::int32_t dispatch, std::int32_t optio
 
 cvmColor *grdGrid::gridColor(std::int32_t dispatch, std::int32_t colorType) {
   GRD_CALLUP_OBJECT(cvmColor, "gridColor", 2, colorType);
-  check(colorType >= 0 && colorType < kGridColorLast, 124);
+  Grd_Check(colorType >= 0 && colorType < kGridColorLast, kSource, 124);
   return static_cast<cvmColor *>(myGridColors->getPointer(colorType));
 }
 
 void grdGrid::gridColorSet(std::int32_t dispatch, std::int32_t colorType, cvmColor *color) {
   GRD_CALLUP_VOID("gridColorSet", 3, colorType, color);
-  check(colorType >= 0 && colorType < kGridColorLast, 131);
-  check(color != nullptr, 132);
+  Grd_Check(colorType >= 0 && colorType < kGridColorLast, kSource, 131);
+  Grd_Check(color != nullptr, kSource, 132);
   myGridColors->set(static_cast<cQelObject *>(color), colorType);
   if (colorType == kGridBackColor)
     defCellAttrGet(kGrdVirtual)->backColorSet(kGrdVirtual, color);
@@ -106,7 +98,7 @@ std::int32_t grdGrid::horzLineStyle(std::int32_t dispatch) {
 }
 void grdGrid::horzLineStyleSet(std::int32_t dispatch, std::int32_t lineStyle) {
   GRD_CALLUP_VOID("horzLineStyleSet", 2, lineStyle);
-  check(lineStyle == kHideLines || lineStyle == kShowLines, 170);
+  Grd_Check(lineStyle == kHideLines || lineStyle == kShowLines, kSource, 170);
   myHorzLineStyle = lineStyle;
   if (myRecordingChanges)
     recordChangedAttr(kGrdVirtual, kGrdAttrHorzLineStyle);
@@ -117,7 +109,7 @@ std::int32_t grdGrid::vertLineStyle(std::int32_t dispatch) {
 }
 void grdGrid::vertLineStyleSet(std::int32_t dispatch, std::int32_t lineStyle) {
   GRD_CALLUP_VOID("vertLineStyleSet", 2, lineStyle);
-  check(lineStyle == kHideLines || lineStyle == kShowLines, 185);
+  Grd_Check(lineStyle == kHideLines || lineStyle == kShowLines, kSource, 185);
   myVertLineStyle = lineStyle;
   if (myRecordingChanges)
     recordChangedAttr(kGrdVirtual, kGrdAttrVertLineStyle);
@@ -398,27 +390,27 @@ grdCellAttr *grdGrid::defCellAttrGet(std::int32_t dispatch) {
 }
 grdCellAttr *grdGrid::colCellAttrGet(std::int32_t dispatch, std::int32_t col) {
   GRD_CALLUP_OBJECT(grdCellAttr, "colCellAttrGet", 2, col);
-  check(col >= 1 && col <= colLimit(kGrdVirtual), 569);
-  check(col <= myColAttrs->top1() && myColAttrs->getPointer(col), 572);
+  Grd_Check(col >= 1 && col <= colLimit(kGrdVirtual), kSource, 569);
+  Grd_Check(col <= myColAttrs->top1() && myColAttrs->getPointer(col), kSource, 572);
   return colAttrGet(kGrdVirtual, col)->defaultCellAttr(kGrdVirtual);
 }
 void grdGrid::colCellAttrDelete(std::int32_t dispatch, std::int32_t col) {
   GRD_CALLUP_VOID("colCellAttrDelete", 2, col);
-  check(col >= 1 && col <= colLimit(kGrdVirtual), 621);
+  Grd_Check(col >= 1 && col <= colLimit(kGrdVirtual), kSource, 621);
   colAttrGet(kGrdVirtual, col)->defaultCellAttrSet(kGrdVirtual, grdCellAttr::create(myDefColAttr));
 }
 grdCellAttr *grdGrid::cellAttrGet(std::int32_t dispatch, std::int32_t col, std::int32_t row,
                                   std::int32_t defaultIfNone, std::int32_t createIfNone) {
   GRD_CALLUP_OBJECT(grdCellAttr, "cellAttrGet", 5, col, row, defaultIfNone, createIfNone);
-  check(!(defaultIfNone && createIfNone), 629);
-  check(col >= 0 && row >= 0, 631);
+  Grd_Check(!(defaultIfNone && createIfNone), kSource, 629);
+  Grd_Check(col >= 0 && row >= 0, kSource, 631);
   if (col > myColAttrs->top1() || !myColAttrs->getPointer(col))
     return nullptr;
   return colAttrGet(kGrdVirtual, col)->lookupCellAttr(kGrdVirtual, row, defaultIfNone, createIfNone);
 }
 void grdGrid::cellAttrDelete(std::int32_t dispatch, std::int32_t col, std::int32_t row) {
   GRD_CALLUP_VOID("cellAttrDelete", 3, col, row);
-  check(col >= 0 && row >= 0, 642);
+  Grd_Check(col >= 0 && row >= 0, kSource, 642);
   if (col <= myColAttrs->top1())
     colAttrGet(kGrdVirtual, col)->deleteCellAttr(kGrdVirtual, row);
 }

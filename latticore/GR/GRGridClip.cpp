@@ -17,11 +17,10 @@
 
 #include "GRPoint.h"
 #include "GRRect.h"
-#include "corelang/anydeps.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/qelstring.h"
-#include "winenv/wtexted.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

@@ -17,26 +17,20 @@
 #include "GRPoint.h"
 #include "GRRect.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "winenv/wwindow.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 
 constexpr const char *kSource = "GR/GRGridDraw";
 
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
-
 // Applies color through the drawing area; a head colour the area refuses
 // is an assertion at line.
 void colorOrAssert(grdDrawingArea *da, cvmColor *color, std::int16_t line) {
-  check(color && da->grdDAColorSet(kGrdVirtual, color) != 0, line);
+  Grd_Check(color && da->grdDAColorSet(kGrdVirtual, color) != 0, kSource, line);
 }
 
 cQelPort *portOf(grdDrawingArea *da) { return Grd_WindowPort(da->da(kGrdVirtual)); }
@@ -177,7 +171,7 @@ void grdGrid::drawColHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::
     case kHeadNumeric: text = Qel_LongToString(d); break;
     case kHeadFetch: text = subClassFetchColHead(kGrdVirtual, d); break;
     case kHeadLabel: text = colAttrGet(kGrdVirtual, col)->fieldLabel(kGrdVirtual); break;
-    default: check(false, 295);
+    default: Grd_Check(false, kSource, 295);
     }
     myColHeadCellAttr->drawCell(kGrdVirtual, da,
                                 cQelRectangle::create(xl + widthOffset, heightOffset, cwid, headHeight),
@@ -239,7 +233,7 @@ void grdGrid::drawRowHeads(std::int32_t dispatch, cQelRectangle *drawRect, std::
     case kHeadAlpha: text = numberToAlphaString(r); break;
     case kHeadNumeric: text = Qel_LongToString(r); break;
     case kHeadFetch: text = subClassFetchRowHead(kGrdVirtual, r); break;
-    default: check(false, 411);
+    default: Grd_Check(false, kSource, 411);
     }
     std::int32_t yr = pane->rowLoc(kGrdVirtual, r, mustBeVisible), rh = pane->rowHeight(kGrdVirtual, r);
     myRowHeadCellAttr->drawCell(kGrdVirtual, da,
@@ -353,20 +347,20 @@ void grdGrid::drawCellRegion(std::int32_t dispatch, std::int32_t col, std::int32
 
 void grdGrid::drawRows(std::int32_t dispatch, std::int32_t startRow, std::int32_t numRows) {
   GRD_CALLUP_VOID("drawRows", 3, startRow, numRows);
-  check(startRow >= 1 && numRows >= 1, 637);
+  Grd_Check(startRow >= 1 && numRows >= 1, kSource, 637);
   drawCellRegion(kGrdVirtual, 0, startRow, 0, numRows);
 }
 
 void grdGrid::drawCols(std::int32_t dispatch, std::int32_t startCol, std::int32_t numCols) {
   GRD_CALLUP_VOID("drawCols", 3, startCol, numCols);
-  check(startCol >= 1 && numCols >= 1, 643);
+  Grd_Check(startCol >= 1 && numCols >= 1, kSource, 643);
   drawCellRegion(kGrdVirtual, startCol, 0, numCols, 0);
 }
 
 void grdGrid::drawCellBlock(std::int32_t dispatch, std::int32_t col, std::int32_t row, std::int32_t width,
                             std::int32_t height) {
   GRD_CALLUP_VOID("drawCellBlock", 5, col, row, width, height);
-  check(col >= 1 && row >= 1 && width >= 1 && height >= 1, 649);
+  Grd_Check(col >= 1 && row >= 1 && width >= 1 && height >= 1, kSource, 649);
   drawCellRegion(kGrdVirtual, col, row, width, height);
 }
 

@@ -14,16 +14,13 @@
 #include "GRDrawArea.h"
 #include "GRPoint.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "win32/wincombo.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wtexted.h"
-#include "winenv/wutils.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/platform.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -9,12 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/qelsprintf.h"
-#include "corelang/qelstring.h"
-#include "formats/datetime.h"
+#include "drovan/arrays.h"
+#include "drovan/dates.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 class cQelDateTime;
 

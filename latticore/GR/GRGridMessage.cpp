@@ -11,11 +11,10 @@
 #include "GRPoint.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
-#include "corelang/error.h"
-#include "graphics/point.h"
-#include "winenv/wcombobx.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wutils.h"
+#include "drovan/controls.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include "GRPoint.h"
 #include "GRRect.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "graphics/point.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wutils.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -16,14 +16,12 @@
 #include "GRGrid.h"
 #include "GRPrintAttrs.h"
 #include "GRScrollpane.h"
-#include "corelang/error.h"
-#include "corelang/prefs.h"
-#include "corelang/qelstring.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "ui/udialog.h"
-#include "ui/uprwin.h"
-#include "win32/win32.h"
+#include "drovan/platform.h"
+#include "drovan/ports.h"
+#include "drovan/prefs.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 

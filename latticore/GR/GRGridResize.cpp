@@ -14,10 +14,9 @@
 #include "GRPoint.h"
 #include "GRRect.h"
 #include "GRScrollpane.h"
-#include "corelang/error.h"
-#include "graphics/point.h"
-#include "winenv/wutils.h"
-#include "winenv/wwindow.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/windows.h"
 
 namespace {
 

@@ -6,17 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
+#include "drovan/arrays.h"
+#include "drovan/registration.h"
 
 namespace {
 
 constexpr const char *kSource = "GR/GRGridSelect";
-
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
 
 cQelArray *longArray(const std::vector<std::int32_t> &values) {
   cQelArray *a = Qel_Array(kQelTypeLong, 0);
@@ -30,7 +25,7 @@ cQelArray *longArray(const std::vector<std::int32_t> &values) {
 grdSelections::grdSelections(std::int32_t colLimit, std::int32_t rowLimit)
     : myRegions(nullptr), myCurRegion(nullptr), myCurCell(nullptr), myGridIsSelected(0), myRowLimit(rowLimit),
       myColLimit(colLimit), myColHeadersSelected(0), myRowHeadersSelected(0) {
-  check(colLimit >= 0 && rowLimit >= 0, 24);
+  Grd_Check(colLimit >= 0 && rowLimit >= 0, kSource, 24);
   myRegions = Qel_Array(gGrd_RectID, 0);
   myCurCell = grdPoint::create(1, 1);
 }
@@ -91,11 +86,11 @@ grdPoint *grdSelections::reset(std::int32_t dispatch) {
 
 grdPoint *grdSelections::selectRegion(std::int32_t dispatch, grdRect *region) {
   GRD_CALLUP_OBJECT(grdPoint, "selectRegion", 2, region);
-  check(region != nullptr, 93);
+  Grd_Check(region != nullptr, kSource, 93);
   grdPoint *ul = region->upperLeft(kGrdVirtual);
-  check(ul->row(kGrdVirtual) >= 0 && ul->col(kGrdVirtual) >= 0, 93);
+  Grd_Check(ul->row(kGrdVirtual) >= 0 && ul->col(kGrdVirtual) >= 0, kSource, 93);
   grdPoint *lr = region->lowerRight(kGrdVirtual);
-  check(lr->row(kGrdVirtual) <= myRowLimit && lr->col(kGrdVirtual) <= myColLimit, 94);
+  Grd_Check(lr->row(kGrdVirtual) <= myRowLimit && lr->col(kGrdVirtual) <= myColLimit, kSource, 94);
   grdRect *copy = region->copy(kGrdVirtual);
   append(copy);
   return moveCell(copy->col(kGrdVirtual), copy->row(kGrdVirtual));
@@ -103,16 +98,16 @@ grdPoint *grdSelections::selectRegion(std::int32_t dispatch, grdRect *region) {
 
 grdPoint *grdSelections::selectRows(std::int32_t dispatch, std::int32_t firstRow, std::int32_t lastRow) {
   GRD_CALLUP_OBJECT(grdPoint, "selectRows", 3, firstRow, lastRow);
-  check(firstRow >= 0 && firstRow <= myRowLimit, 107);
-  check(lastRow >= 0 && lastRow <= myRowLimit, 108);
+  Grd_Check(firstRow >= 0 && firstRow <= myRowLimit, kSource, 107);
+  Grd_Check(lastRow >= 0 && lastRow <= myRowLimit, kSource, 108);
   append(grdRect::create(0, firstRow, 0, lastRow - firstRow + 1));
   return moveCell(myColLimit > 0 ? 1 : -1, firstRow);
 }
 
 grdPoint *grdSelections::selectCols(std::int32_t dispatch, std::int32_t firstCol, std::int32_t lastCol) {
   GRD_CALLUP_OBJECT(grdPoint, "selectCols", 3, firstCol, lastCol);
-  check(firstCol >= 0 && firstCol <= myColLimit, 130);
-  check(lastCol >= 0 && lastCol <= myColLimit, 131);
+  Grd_Check(firstCol >= 0 && firstCol <= myColLimit, kSource, 130);
+  Grd_Check(lastCol >= 0 && lastCol <= myColLimit, kSource, 131);
   append(grdRect::create(firstCol, 0, lastCol - firstCol + 1, 0));
   return moveCell(firstCol, myRowLimit >= 1 ? 1 : -1);
 }
@@ -155,15 +150,15 @@ void grdSelections::unselectBand(grdRect *band, bool rows) {
 
 void grdSelections::unselectRows(std::int32_t dispatch, std::int32_t firstRow, std::int32_t lastRow) {
   GRD_CALLUP_VOID("unselectRows", 3, firstRow, lastRow);
-  check(firstRow >= 0 && firstRow <= myRowLimit, 197);
-  check(lastRow >= 0 && lastRow <= myRowLimit, 198);
+  Grd_Check(firstRow >= 0 && firstRow <= myRowLimit, kSource, 197);
+  Grd_Check(lastRow >= 0 && lastRow <= myRowLimit, kSource, 198);
   unselectBand(grdRect::create(0, firstRow, myColLimit, lastRow - firstRow + 1), true);
 }
 
 void grdSelections::unselectCols(std::int32_t dispatch, std::int32_t firstCol, std::int32_t lastCol) {
   GRD_CALLUP_VOID("unselectCols", 3, firstCol, lastCol);
-  check(firstCol >= 0 && firstCol <= myColLimit, 154);
-  check(lastCol >= 0 && lastCol <= myColLimit, 155);
+  Grd_Check(firstCol >= 0 && firstCol <= myColLimit, kSource, 154);
+  Grd_Check(lastCol >= 0 && lastCol <= myColLimit, kSource, 155);
   unselectBand(grdRect::create(firstCol, 0, lastCol - firstCol + 1, myRowLimit), false);
 }
 
@@ -256,7 +251,7 @@ grdPoint *grdSelections::next(std::int32_t dispatch, std::int32_t order) {
     else
       ++c;
   } else {
-    check(order == kWithinCol, 332);
+    Grd_Check(order == kWithinCol, kSource, 332);
     if (r == lr)
       ++c, r = ur;
     else
@@ -284,7 +279,7 @@ grdPoint *grdSelections::prev(std::int32_t dispatch, std::int32_t order) {
     else
       --c;
   } else {
-    check(order == kWithinCol, 406);
+    Grd_Check(order == kWithinCol, kSource, 406);
     if (r == ur)
       --c, r = lr;
     else
@@ -312,7 +307,7 @@ grdRect *grdSelections::curRegion(std::int32_t dispatch) {
 
 grdRect *grdSelections::resizeRegion(std::int32_t dispatch, std::int32_t col, std::int32_t row) {
   GRD_CALLUP_OBJECT(grdRect, "resizeRegion", 3, col, row);
-  check(col >= 0 && row >= 0, 443);
+  Grd_Check(col >= 0 && row >= 0, kSource, 443);
   if (!myCurRegion)
     return nullptr;
   std::int32_t cc = myCurCell->col(kGrdVirtual), cr = myCurCell->row(kGrdVirtual);

@@ -13,8 +13,7 @@
 
 #include <cstdint>
 
-#include "corelang/any.h"
-#include "corelang/object.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelWindow;

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/languser.h"
-#include "corelang/misc.h"
-#include "corelang/sym.h"
-#include "corelang/symbol.h"
+#include "drovan/arrays.h"
+#include "drovan/callup.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

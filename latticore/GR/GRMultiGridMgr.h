@@ -11,7 +11,7 @@
 
 #include "GRBase.h"
 #include "GRGrid.h"
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelWindow;

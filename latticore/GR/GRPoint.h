@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "graphics/point.h"
+#include "drovan/ports.h"
 
 class grdPoint : public cQelObject {
 public:

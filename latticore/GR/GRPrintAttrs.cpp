@@ -4,8 +4,7 @@
 #include "GRColor.h"
 #include "GRFont.h"
 #include "GRGridFormatter.h"
-#include "corelang/expglob.h"
-#include "corelang/qelstring.h"
+#include "drovan/values.h"
 
 int16_t gGrd_VPrintAttrID = 0;
 int16_t gGrd_PrintAttrID = 0;

@@ -3,20 +3,10 @@
 #include <cstdlib>
 
 #include "GRPrintAttrs.h"
-#include "corelang/misc.h"
-#include "corelang/qelstring.h"
-#include "ui/ucontrol.h"
-#include "ui/udevice.h"
-#include "ui/uutils.h"
-#include "wdev/wprinter.h"
-#include "winenv/wcheckb.h"
-#include "winenv/wcontrol.h"
-#include "winenv/wgroupb.h"
-#include "winenv/wpushb.h"
-#include "winenv/wradio.h"
-#include "winenv/wstatict.h"
-#include "winenv/wtexted.h"
-#include "winenv/wutils.h"
+#include "drovan/controls.h"
+#include "drovan/ports.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 int16_t gGrd_PrinterWindowID = 0;
 

@@ -1,7 +1,7 @@
 // The records' default constructors: every string the shared empty one.
 #include "GRRecords.h"
 
-#include "corelang/expglob.h"
+#include "drovan/values.h"
 
 VornEntry::VornEntry()
     : STD_AUTHOR(gQel_NullString), STD_TITLE(gQel_NullString), CONTINENT(gQel_NullString),

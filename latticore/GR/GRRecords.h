@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "corelang/object.h"
+#include "drovan/values.h"
 
 class cQelArray;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "corelang/array.h"
-#include "corelang/error.h"
+#include "drovan/arrays.h"
+#include "drovan/registration.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "corelang/error.h"
+#include "drovan/registration.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "GRBase.h"
-#include "winenv/wscroll.h"
+#include "drovan/controls.h"
 
 class xScrollBar : public cQelScrollBar {
 public:

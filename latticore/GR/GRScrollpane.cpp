@@ -7,12 +7,10 @@
 
 #include "GRFont.h"
 #include "GRScrollbar.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "graphics/point.h"
-#include "graphics/port.h"
-#include "winenv/wutils.h"
-#include "winenv/wwindow.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "drovan/windows.h"
 
 namespace {
 
@@ -23,11 +21,6 @@ constexpr std::int32_t kScrollMessage = 101;
 constexpr std::int32_t kScrollDragMessage = 102;
 // The margin around drawing area and bars in the grid window.
 constexpr std::int32_t kMargin = 3;
-
-void check(bool ok, std::int16_t line) {
-  if (!ok)
-    Qel_UserAssert(kSource, line);
-}
 
 bool sameRect(cQelRectangle *r, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   return r->x() == x && r->y() == y && r->width() == w && r->height() == h;
@@ -45,7 +38,7 @@ grdScrollPane::grdScrollPane(cQelWindow *drawArea, xScrollBar *hScroll, xScrollB
       myHScrollPos(cQelRectangle::create(0, 0, 0, 0)), myVScrollPos(cQelRectangle::create(0, 0, 0, 0)),
       myDrawAreaPos(cQelRectangle::create(0, 0, 0, 0)), myShowHScroll(0), myShowVScroll(0), myPixelWidth(1.0),
       myPixelHeight(1.0) {
-  check(drawArea && hScroll && vScroll, 18);
+  Grd_Check(drawArea && hScroll && vScroll, kSource, 18);
   if (cQelPort *port = Grd_WindowPort(drawArea)) {
     myCharWidthPixels = static_cast<std::int32_t>(port->CharWidth() / port->PixelWidth());
     myCharHeightPixels =
@@ -54,7 +47,7 @@ grdScrollPane::grdScrollPane(cQelWindow *drawArea, xScrollBar *hScroll, xScrollB
   myHScroll->xMaxSet(kGrdVirtual, 256);
   myVScroll->xMaxSet(kGrdVirtual, 16384);
   cQelPort *units = Grd_WindowPort(hScroll->myParent);
-  check(units != nullptr, 78);
+  Grd_Check(units != nullptr, kSource, 78);
   myPixelWidth = units->PixelWidth();
   myPixelHeight = units->PixelHeight();
   rowHeadWidthCharsSet(kGrdVirtual, 2.0);
@@ -100,14 +93,14 @@ double grdScrollPane::defaultColWidthChars(std::int32_t dispatch) {
 
 void grdScrollPane::defaultColWidthCharsSet(std::int32_t dispatch, double width) {
   GRD_CALLUP_VOID("defaultColWidthCharsSet", 2, width);
-  check(width >= 0, 131);
+  Grd_Check(width >= 0, kSource, 131);
   myDefColWidth = width;
 }
 
 void grdScrollPane::defaultColWidthSet(std::int32_t dispatch, std::int32_t width) {
   GRD_CALLUP_VOID("defaultColWidthSet", 2, width);
   // Pixels to characters, as the other pixel setters do.
-  check(width >= 0, 131);
+  Grd_Check(width >= 0, kSource, 131);
   if (myCharWidthPixels > 0)
     defaultColWidthCharsSet(kGrdVirtual, static_cast<double>(width) / myCharWidthPixels);
 }
@@ -124,13 +117,13 @@ double grdScrollPane::defaultRowHeightChars(std::int32_t dispatch) {
 
 void grdScrollPane::defaultRowHeightCharsSet(std::int32_t dispatch, double height) {
   GRD_CALLUP_VOID("defaultRowHeightCharsSet", 2, height);
-  check(height >= 0, 162);
+  Grd_Check(height >= 0, kSource, 162);
   myDefRowHeight = height;
 }
 
 void grdScrollPane::defaultRowHeightSet(std::int32_t dispatch, std::int32_t height) {
   GRD_CALLUP_VOID("defaultRowHeightSet", 2, height);
-  check(height >= 0, 162);
+  Grd_Check(height >= 0, kSource, 162);
   if (myCharHeightPixels > 0)
     defaultRowHeightCharsSet(kGrdVirtual, static_cast<double>(height) / myCharHeightPixels);
 }
@@ -147,13 +140,13 @@ double grdScrollPane::colHeadHeightChars(std::int32_t dispatch) {
 
 void grdScrollPane::colHeadHeightCharsSet(std::int32_t dispatch, double height) {
   GRD_CALLUP_VOID("colHeadHeightCharsSet", 2, height);
-  check(height >= 0, 190);
+  Grd_Check(height >= 0, kSource, 190);
   myColHeadHeight = height;
 }
 
 void grdScrollPane::colHeadHeightSet(std::int32_t dispatch, std::int32_t height) {
   GRD_CALLUP_VOID("colHeadHeightSet", 2, height);
-  check(height >= 0, 210);
+  Grd_Check(height >= 0, kSource, 210);
   if (myCharHeightPixels > 0)
     colHeadHeightCharsSet(kGrdVirtual, static_cast<double>(height) / myCharHeightPixels);
 }
@@ -170,13 +163,13 @@ double grdScrollPane::rowHeadWidthChars(std::int32_t dispatch) {
 
 void grdScrollPane::rowHeadWidthCharsSet(std::int32_t dispatch, double width) {
   GRD_CALLUP_VOID("rowHeadWidthCharsSet", 2, width);
-  check(width >= 0, 234);
+  Grd_Check(width >= 0, kSource, 234);
   myRowHeadWidth = width;
 }
 
 void grdScrollPane::rowHeadWidthSet(std::int32_t dispatch, std::int32_t width) {
   GRD_CALLUP_VOID("rowHeadWidthSet", 2, width);
-  check(width >= 0, 257);
+  Grd_Check(width >= 0, kSource, 257);
   if (myCharWidthPixels > 0)
     rowHeadWidthCharsSet(kGrdVirtual, static_cast<double>(width) / myCharWidthPixels);
 }
@@ -239,7 +232,7 @@ std::int32_t grdScrollPane::rowHeight(std::int32_t dispatch, std::int32_t row) {
 
 double grdScrollPane::rowHeightChars(std::int32_t dispatch, std::int32_t row) {
   GRD_CALLUP_DOUBLE("rowHeightChars", 2, row);
-  check(row > 0, 358);
+  Grd_Check(row > 0, kSource, 358);
   return myDefRowHeight;
 }
 
@@ -265,7 +258,7 @@ std::int32_t grdScrollPane::colHeadType(std::int32_t dispatch) {
 
 void grdScrollPane::colHeadTypeSet(std::int32_t dispatch, std::int32_t type) {
   GRD_CALLUP_VOID("colHeadTypeSet", 2, type);
-  check(type >= kHeadNone && type <= kHeadLabel, 417);
+  Grd_Check(type >= kHeadNone && type <= kHeadLabel, kSource, 417);
   myColHeadType = type;
 }
 
@@ -276,7 +269,7 @@ std::int32_t grdScrollPane::rowHeadType(std::int32_t dispatch) {
 
 void grdScrollPane::rowHeadTypeSet(std::int32_t dispatch, std::int32_t type) {
   GRD_CALLUP_VOID("rowHeadTypeSet", 2, type);
-  check(type >= kHeadNone && type <= kHeadFetch, 444);
+  Grd_Check(type >= kHeadNone && type <= kHeadFetch, kSource, 444);
   myRowHeadType = type;
 }
 
@@ -314,7 +307,7 @@ std::int32_t grdScrollPane::horzScrollType(std::int32_t dispatch) {
 
 void grdScrollPane::horzScrollTypeSet(std::int32_t dispatch, std::int32_t type) {
   GRD_CALLUP_VOID("horzScrollTypeSet", 2, type);
-  check(type >= kGridScrollShow && type <= kGridScrollWhenNeeded, 520);
+  Grd_Check(type >= kGridScrollShow && type <= kGridScrollWhenNeeded, kSource, 520);
   myHScrollType = type;
 }
 
@@ -325,7 +318,7 @@ std::int32_t grdScrollPane::vertScrollType(std::int32_t dispatch) {
 
 void grdScrollPane::vertScrollTypeSet(std::int32_t dispatch, std::int32_t type) {
   GRD_CALLUP_VOID("vertScrollTypeSet", 2, type);
-  check(type >= kGridScrollShow && type <= kGridScrollWhenNeeded, 545);
+  Grd_Check(type >= kGridScrollShow && type <= kGridScrollWhenNeeded, kSource, 545);
   myVScrollType = type;
 }
 
@@ -634,7 +627,7 @@ void grdScrollPane::scrollTo(std::int32_t dispatch, std::int32_t col, std::int32
 }
 
 std::int32_t grdScrollPane::scrollAmount(std::int32_t col) {
-  check(col > 0, 1985);
+  Grd_Check(col > 0, kSource, 1985);
   std::int32_t sum = 0;
   for (std::int32_t c = std::min(col, myLeftCol); c < std::max(col, myLeftCol); ++c)
     sum += colWidth(kGrdVirtual, c, 0);
@@ -643,7 +636,7 @@ std::int32_t grdScrollPane::scrollAmount(std::int32_t col) {
 
 void grdScrollPane::scrollLeftOrRight(std::int32_t dispatch, std::int32_t n) {
   GRD_CALLUP_VOID("scrollLeftOrRight", 2, n);
-  check(myLeftCol + n >= 1, 1505);
+  Grd_Check(myLeftCol + n >= 1, kSource, 1505);
   std::int32_t d = scrollAmount(myLeftCol + n);
   myLeftCol += n;
   horzScrollSet(myHScrollValue + n);

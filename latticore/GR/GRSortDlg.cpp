@@ -12,15 +12,12 @@
 #include "GRPoint.h"
 #include "GRRegTable.h"
 #include "GRScrollpane.h"
-#include "corelang/array.h"
-#include "corelang/datatype.h"
-#include "corelang/error.h"
-#include "corelang/languser.h"
-#include "corelang/qelstring.h"
-#include "ui/udrarea.h"
-#include "ui/uutils.h"
-#include "winenv/wpushb.h"
-#include "winenv/wstatict.h"
+#include "drovan/arrays.h"
+#include "drovan/callup.h"
+#include "drovan/controls.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 
@@ -258,55 +255,55 @@ void grdSortDlg::doubleClick(std::int32_t dispatch, grdGrid *grid, grdPoint *cel
 
 namespace {
 
-using namespace grdreg;
+using namespace dvreg;
 using D = grdSortDlg;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kSortDlgTable[] = {
-    GRD_BEGIN("grdSortDlg"),
-    GRD_INIT("grdSortDlg", Grd_DialogInit<grdSortDlg>,
-             "Create the dialog that composes the sort order of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    beginClass("grdSortDlg"),
+    constructor("grdSortDlg", entry(&Grd_DialogInit<grdSortDlg>),
+                "Create the dialog that composes the sort order of a grid."),
+    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
     GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
-    GRD_FIELD(kQelRegField, D, colGridBase, kQelIDDrawingArea, nullptr),
-    GRD_FIELD(kQelRegField, D, sortGridBase, kQelIDDrawingArea, nullptr),
-    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, label1, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, label2, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, addOneSortOrder, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, addOneColumns, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, addAllColumns, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, myNonSortedGrid, kByName, "grdGrid"),
-    GRD_FIELD(kQelRegField, D, mySortOrderGrid, kByName, "grdGrid"),
-    GRD_FIELD(kQelRegField, D, mySortOrderArray, kAnyArray1, nullptr),
+    field(kQelIDDrawingArea, "colGridBase", offsetOf(&D::colGridBase)),
+    field(kQelIDDrawingArea, "sortGridBase", offsetOf(&D::sortGridBase)),
+    field(kQelIDPushButton, "okButton", offsetOf(&D::okButton)),
+    field(kQelIDPushButton, "cancelButton", offsetOf(&D::cancelButton)),
+    field(131, "label1", offsetOf(&D::label1)),
+    field(131, "label2", offsetOf(&D::label2)),
+    field(kQelIDPushButton, "addOneSortOrder", offsetOf(&D::addOneSortOrder)),
+    field(kQelIDPushButton, "addOneColumns", offsetOf(&D::addOneColumns)),
+    field(kQelIDPushButton, "addAllColumns", offsetOf(&D::addAllColumns)),
+    field("grdGrid", "myNonSortedGrid", offsetOf(&D::myNonSortedGrid)),
+    field("grdGrid", "mySortOrderGrid", offsetOf(&D::mySortOrderGrid)),
+    field(arrayOf(kAny), "mySortOrderArray", offsetOf(&D::mySortOrderArray)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdSortDlg>),
-    GRD_M(kAnyArray1, "sortOrder", &D::sortOrder, "Return the sort order: key names and their directions."),
-    GRD_M(kVoid, "init", &D::init, "Fill the dialog with a sort order and the columns not sorted on."),
-    GRD_P(kAnyArray1, "sortOrder"),
-    GRD_P(kStringArray1, "nonSorted"),
-    GRD_M(kVoid, "doubleClick", &D::doubleClick, nullptr),
-    GRD_PN("grdGrid", "grid"),
-    GRD_PN("grdPoint", "cell"),
-    GRD_PN("cwKeyboardModifiers", "keyMods"),
-    GRD_M(kLong, "handleGrdMessage", &D::handleGrdMessage, nullptr),
-    GRD_PN("grdGrid", "grid"),
-    GRD_PN("cwWindowMessage", "message"),
-    GRD_P(kLong, "param1"),
-    GRD_P(kAny, "param2"),
-    GRD_M(kLong, "grdSortDlg_Default", &D::grdSortDlg_Default, nullptr),
-    GRD_P(kQelIDWindow, "w"),
-    GRD_PN("cwWindowMessage", "message"),
-    GRD_P(kLong, "param1"),
-    GRD_P(kAny, "param2"),
-    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRD_M(kVoid, "addOneSortOrder_Click", &D::addOneSortOrder_Click, nullptr),
-    GRD_M(kVoid, "addOneColumns_Click", &D::addOneColumns_Click, nullptr),
-    GRD_M(kVoid, "addAllColumns_Click", &D::addAllColumns_Click, nullptr),
-    GRD_END("GRSortDlg.h"),
+    virtualMethod(arrayOf(kAny), "sortOrder", thunk<&D::sortOrder>(),
+                  "Return the sort order: key names and their directions."),
+    virtualMethod(kVoid, "init", thunk<&D::init>(),
+                  "Fill the dialog with a sort order and the columns not sorted on."),
+    parm(arrayOf(kAny), "sortOrder"),
+    parm(arrayOf(kString), "nonSorted"),
+    virtualMethod(kVoid, "doubleClick", thunk<&D::doubleClick>(), nullptr),
+    parm("grdGrid", "grid"),
+    parm("grdPoint", "cell"),
+    parm("cwKeyboardModifiers", "keyMods"),
+    virtualMethod(kLong, "handleGrdMessage", thunk<&D::handleGrdMessage>(), nullptr),
+    parm("grdGrid", "grid"),
+    parm("cwWindowMessage", "message"),
+    parm(kLong, "param1"),
+    parm(kAny, "param2"),
+    virtualMethod(kLong, "grdSortDlg_Default", thunk<&D::grdSortDlg_Default>(), nullptr),
+    parm(kQelIDWindow, "w"),
+    parm("cwWindowMessage", "message"),
+    parm(kLong, "param1"),
+    parm(kAny, "param2"),
+    virtualMethod(kVoid, "okButton_Click", thunk<&D::okButton_Click>(), nullptr),
+    virtualMethod(kVoid, "addOneSortOrder_Click", thunk<&D::addOneSortOrder_Click>(), nullptr),
+    virtualMethod(kVoid, "addOneColumns_Click", thunk<&D::addOneColumns_Click>(), nullptr),
+    virtualMethod(kVoid, "addAllColumns_Click", thunk<&D::addAllColumns_Click>(), nullptr),
+    endClass("GRSortDlg.h"),
+    end(),
 };
-#pragma GCC diagnostic pop
 
 } // namespace
 

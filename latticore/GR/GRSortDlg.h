@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ui/udialog.h"
+#include "drovan/windows.h"
 
 class cQelArray;
 class cQelPushButton;

@@ -6,13 +6,12 @@
 
 #include "GRBitMapCtl.h"
 #include "GRGridFormatter.h"
-#include "corelang/array.h"
-#include "corelang/error.h"
-#include "corelang/exception.h"
-#include "corelang/expglob.h"
-#include "corelang/prefs.h"
-#include "corelang/qelstring.h"
-#include "formats/datetime.h"
+#include "drovan/arrays.h"
+#include "drovan/dates.h"
+#include "drovan/errors.h"
+#include "drovan/prefs.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #ifndef LATTICORE_GR_GRUTIL_H
 #define LATTICORE_GR_GRUTIL_H
 
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelDateTime;

@@ -9,15 +9,11 @@
 #include "GRDlgCtl.h"
 #include "GRGrid.h"
 #include "GRRegTable.h"
-#include "corelang/array.h"
-#include "corelang/datatype.h"
-#include "corelang/dictary.h"
-#include "corelang/error.h"
-#include "corelang/qelstring.h"
-#include "ui/uutils.h"
-#include "winenv/wlistbx.h"
-#include "winenv/wpushb.h"
-#include "winenv/wstatict.h"
+#include "drovan/arrays.h"
+#include "drovan/controls.h"
+#include "drovan/registration.h"
+#include "drovan/values.h"
+#include "drovan/windows.h"
 
 namespace {
 
@@ -206,43 +202,41 @@ void grdColsVisibleDlg::okButton_Click(std::int32_t dispatch) {
 
 namespace {
 
-using namespace grdreg;
+using namespace dvreg;
 using D = grdColsVisibleDlg;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const cQelTypeReg kColsVisibleDlgTable[] = {
-    GRD_BEGIN("grdColsVisibleDlg"),
-    GRD_INIT("grdColsVisibleDlg", Grd_DialogInit<grdColsVisibleDlg>,
-             "Create the dialog that shows and hides the columns of a grid."),
-    GRD_PND("cwScreenWindow", "parent", kQelTypeUnknown, "NIL"),
+    beginClass("grdColsVisibleDlg"),
+    constructor("grdColsVisibleDlg", entry(&Grd_DialogInit<grdColsVisibleDlg>),
+                "Create the dialog that shows and hides the columns of a grid."),
+    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
     GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
-    GRD_FIELD(kQelRegField, D, label3, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, colsShown, kQelIDListBox, nullptr),
-    GRD_FIELD(kQelRegField, D, hideAll, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, hideOne, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, showAll, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, showOne, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, label3_1, 131, nullptr),
-    GRD_FIELD(kQelRegField, D, colsHidden, kQelIDListBox, nullptr),
-    GRD_FIELD(kQelRegField, D, okButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, cancelButton, kQelIDPushButton, nullptr),
-    GRD_FIELD(kQelRegField, D, myGrid, kByName, "grdGrid"),
-    GRD_FIELD(kQelRegField, D, myLabels, kByName, "cDictionary"),
+    field(131, "label3", offsetOf(&D::label3)),
+    field(kQelIDListBox, "colsShown", offsetOf(&D::colsShown)),
+    field(kQelIDPushButton, "hideAll", offsetOf(&D::hideAll)),
+    field(kQelIDPushButton, "hideOne", offsetOf(&D::hideOne)),
+    field(kQelIDPushButton, "showAll", offsetOf(&D::showAll)),
+    field(kQelIDPushButton, "showOne", offsetOf(&D::showOne)),
+    field(131, "label3_1", offsetOf(&D::label3_1)),
+    field(kQelIDListBox, "colsHidden", offsetOf(&D::colsHidden)),
+    field(kQelIDPushButton, "okButton", offsetOf(&D::okButton)),
+    field(kQelIDPushButton, "cancelButton", offsetOf(&D::cancelButton)),
+    field("grdGrid", "myGrid", offsetOf(&D::myGrid)),
+    field("cDictionary", "myLabels", offsetOf(&D::myLabels)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<grdColsVisibleDlg>),
-    GRD_M(kVoid, "grdColsVisibleDlg_Initialize", &D::grdColsVisibleDlg_Initialize, nullptr),
-    GRD_M(kVoid, "colsShown_ValueChanged", &D::colsShown_ValueChanged, nullptr),
-    GRD_P(kLong, "position"),
-    GRD_M(kVoid, "hideAll_Click", &D::hideAll_Click, nullptr),
-    GRD_M(kVoid, "hideOne_Click", &D::hideOne_Click, nullptr),
-    GRD_M(kVoid, "showAll_Click", &D::showAll_Click, nullptr),
-    GRD_M(kVoid, "showOne_Click", &D::showOne_Click, nullptr),
-    GRD_M(kVoid, "colsHidden_ValueChanged", &D::colsHidden_ValueChanged, nullptr),
-    GRD_P(kLong, "position"),
-    GRD_M(kVoid, "okButton_Click", &D::okButton_Click, nullptr),
-    GRD_END("GRVisColsDlg.h"),
+    virtualMethod(kVoid, "grdColsVisibleDlg_Initialize", thunk<&D::grdColsVisibleDlg_Initialize>(), nullptr),
+    virtualMethod(kVoid, "colsShown_ValueChanged", thunk<&D::colsShown_ValueChanged>(), nullptr),
+    parm(kLong, "position"),
+    virtualMethod(kVoid, "hideAll_Click", thunk<&D::hideAll_Click>(), nullptr),
+    virtualMethod(kVoid, "hideOne_Click", thunk<&D::hideOne_Click>(), nullptr),
+    virtualMethod(kVoid, "showAll_Click", thunk<&D::showAll_Click>(), nullptr),
+    virtualMethod(kVoid, "showOne_Click", thunk<&D::showOne_Click>(), nullptr),
+    virtualMethod(kVoid, "colsHidden_ValueChanged", thunk<&D::colsHidden_ValueChanged>(), nullptr),
+    parm(kLong, "position"),
+    virtualMethod(kVoid, "okButton_Click", thunk<&D::okButton_Click>(), nullptr),
+    endClass("GRVisColsDlg.h"),
+    end(),
 };
-#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/udialog.h"
+#include "drovan/windows.h"
 
 class cQelDictionary;
 class cQelListBox;

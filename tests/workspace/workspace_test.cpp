@@ -326,7 +326,7 @@ TEST_F(Workspaces, ALoadedLibraryIsNoWorkspace) {
 
 TEST_F(Workspaces, LoadFailuresThroughTheLanguage) {
   std::string missing = dir_.file("missing.dvw");
-  EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + missing + "\", 1);"), "0");
+  EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + missing + "\", 1);"), "FALSE");
   std::string error;
   run("cLoadWorkspace(\"" + missing + "\");", &error);
   EXPECT_EQ(error, "Failed to restore from workspace file " + missing + ":\n");
@@ -420,7 +420,8 @@ TEST_F(Workspaces, AWorkspaceNamesTheOnesItDependsOn) {
             "workspaces.\nWorkspace was built dependent upon:\n" +
                 full);
   run("cLoadWorkspace(\"" + base + "\");");
-  run("cLoadWorkspace(\"" + path_ + "\");");
+  // Beside its base: loading without do_init keeps what is loaded.
+  run("cLoadWorkspace(\"" + path_ + "\", FALSE, FALSE);");
   EXPECT_EQ(run("0 <: wsUse();"), "6");
 }
 

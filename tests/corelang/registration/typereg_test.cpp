@@ -211,4 +211,39 @@ TEST(Signature, FoldsNamesInGroupsOfFour) {
   EXPECT_NE(gQel_BaseSignature, 0);
 }
 
+// Compiled libraries are built against the value the built-in registration
+// folds to: any change to a built-in name, type, size, offset or
+// enumerator shows here first.
+TEST(Signature, TheBuiltInRegistrationFoldsToItsPinnedValue) {
+  EXPECT_EQ(static_cast<uint32_t>(gQel_BaseSignature), 0xBBE373E8u);
+}
+
+// The workspace builtins take cBoolean switches (loading initialises by
+// default) and the loader and saver answer cBoolean.
+TEST(Signature, WorkspaceBuiltinsTakeBooleans) {
+  const uint16_t boolean = static_cast<uint16_t>(gQel_BooleanID);
+  struct Case {
+    const char *name;
+    uint16_t result;
+    int16_t nparams;
+    int32_t defaults[3]; // of the switches after the first parameter, -1 none
+  } cases[] = {{"cLoadWorkspace", boolean, 3, {0, 1, -1}},
+               {"cSaveWorkspace", boolean, 2, {0, -1, -1}},
+               {"cInitWorkspace", kQelTypeVoid, 1, {-1, -1, -1}}};
+  for (const Case &c : cases) {
+    cQelCppProcSym *p = Qel_CppProcSymLookup(c.name);
+    ASSERT_NE(p, nullptr) << c.name;
+    EXPECT_EQ(p->psym_ptypes[0], c.result) << c.name;
+    ASSERT_EQ(p->psym_nparams, c.nparams) << c.name;
+    for (int16_t i = 2; i <= c.nparams; ++i) {
+      EXPECT_EQ(p->psym_ptypes[i], boolean) << c.name << " " << i;
+      EXPECT_EQ(static_cast<int32_t>(p->psym_defaults[i].payload()), c.defaults[i - 2]) << c.name << " " << i;
+    }
+  }
+  cQelCppProcSym *init = Qel_CppProcSymLookup("cInitWorkspace");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(init->psym_ptypes[1], boolean);
+  EXPECT_EQ(static_cast<int32_t>(init->psym_defaults[1].payload()), 0);
+}
+
 } // namespace

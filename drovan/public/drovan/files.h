@@ -1,0 +1,10 @@
+// Files: cQelFile and the file functions (Qel_FileExists, Qel_FileDelete,
+// Qel_LocalSystemPath and the file information).
+#ifndef DROVAN_PUBLIC_FILES_H
+#define DROVAN_PUBLIC_FILES_H
+
+#include "isource/file.h"
+#include "isource/fileinfo.h"
+#include "isource/filereplace.h"
+
+#endif

@@ -1,0 +1,214 @@
+// Registration of a compiled library with the core, and the one notation in
+// which every area and library writes its registration tables.
+//
+// A library's modules hand three phase callbacks to Qel_RegisterPhases from
+// their static initialisers. Phase 1 checks the interface signature
+// (Qel_CheckVersion with DROVAN_SIGNATURE from "drovan_signature.h") and
+// obtains class identifiers by name (Qel_FindOrAddObjectType); phase 2
+// declares each class with its base and instance size (Qel_MakeID); phase 3
+// registers members from tables (Qel_TypeReg, Qel_EnumTypeReg).
+//
+// A table is an array of entries made by the functions of dvreg, ended by
+// end() (endClass() of a class table ends with it):
+//
+//   using namespace dvreg;
+//   const cQelTypeReg kPointTable[] = {
+//       beginClass("grdPoint"),
+//       constructor("grdPoint", entry(&Point_init), "Create a new grdPoint."),
+//       parm(kLong, "col"),
+//       protectedField(kPoint, "myPoint", offsetOf(&grdPoint::myPoint)),
+//       virtualMethod(kLong, "col", thunk<&grdPoint::col>(), "Return the column."),
+//       virtualMethod(kVoid, "moveTo", thunk<&grdPoint::moveTo>(), nullptr),
+//       parm(kLong, "col"),
+//       parm(kLong, "row", {kQelTypeLong, "1"}),
+//       endClass("GRPoint.h"),
+//       end(),
+//   };
+//
+// A type is an identifier (kLong, kWindow ...) or the name of a class or
+// enumeration ("grdPoint"), with arrayOf() for one-dimensional arrays; a
+// parameter's default is its type code and its text, read when the table
+// is registered.
+#ifndef DROVAN_PUBLIC_REGISTRATION_H
+#define DROVAN_PUBLIC_REGISTRATION_H
+
+#include <cstdint>
+
+#include "corelang/error.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/procsym.h"
+#include "corelang/sym.h"
+#include "corelang/symbol.h"
+
+namespace dvreg {
+
+// ---- Types --------------------------------------------------------------------------------
+
+// The type of an entry: a type word (identifier and dimension bits), or a
+// class or enumeration named, which the core looks up when it registers.
+struct Type {
+  std::uint16_t word;
+  const char *name = nullptr;
+  constexpr Type(std::uint16_t w) : word(w) {}
+  constexpr Type(const char *typeName) : word(kQelRegTypeByName), name(typeName) {}
+  constexpr Type(std::uint16_t w, const char *typeName) : word(w), name(typeName) {}
+};
+
+inline constexpr Type kVoid{kQelTypeVoid};
+inline constexpr Type kChar{kQelTypeChar};
+inline constexpr Type kShort{kQelTypeShort};
+inline constexpr Type kLong{kQelTypeLong};
+inline constexpr Type kFloat{kQelTypeFloat};
+inline constexpr Type kDouble{kQelTypeDouble};
+inline constexpr Type kAny{kQelTypeAny};
+inline constexpr Type kString{kQelTypeString};
+inline constexpr Type kBoolean{kQelRegTypeBoolean};
+inline constexpr Type kClassType{kQelRegTypeClassType};
+inline constexpr Type kReturnStatus{kQelRegTypeReturnStatus};
+inline constexpr Type kMajorExcept{kQelRegTypeMajorExcept};
+inline constexpr Type kMinorExcept{kQelRegTypeMinorExcept};
+
+// An array of the type with one to three dimensions.
+constexpr Type arrayOf(Type element, int dimensions = 1) {
+  return Type(static_cast<std::uint16_t>((dimensions << 14) | element.word), element.name);
+}
+// A one-dimensional array of any type.
+inline constexpr Type kArray{std::uint16_t{0x4000}};
+// No type (the begin and end of a class).
+inline constexpr Type kNoType{std::uint16_t{0}};
+
+// A parameter's default value: the type code it is read as (kQelTypeLong
+// "%ld", kQelTypeDouble "%lg", kQelTypeString a copy, kQelTypeUnknown NIL)
+// and its text.
+struct Default {
+  std::int16_t code;
+  const char *text;
+};
+inline constexpr Default kNil{kQelTypeUnknown, "NIL"};
+inline constexpr Default kFalse{kQelTypeLong, "0"};
+inline constexpr Default kTrue{kQelTypeLong, "1"};
+
+// ---- Entries ------------------------------------------------------------------------------
+
+// The address of a function for an entry.
+template <typename F>
+const void *entry(F *f) {
+  return reinterpret_cast<const void *>(f);
+}
+
+// The entry of a member function whose first parameter is the dispatch
+// flag: a free function taking the flag, then the object.
+template <auto M>
+struct Thunk;
+template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)>
+struct Thunk<M> {
+  static R call(std::int32_t dispatch, C *self, A... args) { return (self->*M)(dispatch, args...); }
+};
+template <auto M>
+const void *thunk() {
+  return entry(&Thunk<M>::call);
+}
+
+// Byte offset of a field in its native class (any layout).
+template <typename C, typename M>
+std::int16_t offsetOf(M C::*member) {
+  alignas(C) static unsigned char probe[sizeof(C)];
+  const C *object = reinterpret_cast<const C *>(probe);
+  return static_cast<std::int16_t>(reinterpret_cast<const unsigned char *>(&(object->*member)) - probe);
+}
+
+// A dynamically bound call reaches an entry with whatever receiver the
+// program had; NIL is refused before it is dereferenced.
+template <typename T>
+T *receiver(T *self, const char *method) {
+  if (!self)
+    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
+  return self;
+}
+
+namespace detail {
+constexpr cQelTypeReg make(std::int16_t kind, std::int16_t low, Type type, const char *name,
+                           const void *address = nullptr, const char *text = nullptr) {
+  return {kind, 0, low, type.word, name, type.name, address, text};
+}
+} // namespace detail
+
+// The class named becomes current; its members follow.
+constexpr cQelTypeReg beginClass(const char *name) {
+  return detail::make(kQelRegBeginClass, 0, kNoType, name);
+}
+// The end of the current class, with the header that declares it.
+constexpr cQelTypeReg endClass(const char *header) {
+  return detail::make(kQelRegEndClass, 0, kNoType, header);
+}
+// The end of a table.
+constexpr cQelTypeReg end() { return {kQelRegEnd, 0, 0, 0, nullptr, nullptr, nullptr, nullptr}; }
+
+// The allocation routine of the current class (named by cls).
+constexpr cQelTypeReg constructor(const char *cls, const void *address, const char *text = nullptr) {
+  return detail::make(kQelRegConstructor, 0, Type(0, cls), cls, address, text);
+}
+constexpr cQelTypeReg function(Type result, const char *name, const void *address,
+                               const char *text = nullptr) {
+  return detail::make(kQelRegFunction, 0, result, name, address, text);
+}
+constexpr cQelTypeReg method(Type result, const char *name, const void *address, const char *text = nullptr) {
+  return detail::make(kQelRegMethod, 0, result, name, address, text);
+}
+// A method that receives the dispatch flag first and may forward to a
+// language override.
+constexpr cQelTypeReg virtualMethod(Type result, const char *name, const void *address,
+                                    const char *text = nullptr) {
+  return detail::make(kQelRegVirtualMethod, 0, result, name, address, text);
+}
+// The function, method or constructor takes a variable argument list after
+// the parameters that follow it.
+constexpr cQelTypeReg varargs(cQelTypeReg procedure) {
+  procedure.kind = static_cast<std::int16_t>(procedure.kind + kQelRegVarargsOffset);
+  return procedure;
+}
+// The entry's description belongs to the documentation group.
+constexpr cQelTypeReg inGroup(cQelTypeReg e, std::int16_t group) {
+  e.group = group;
+  return e;
+}
+
+// A parameter of the last function or method.
+constexpr cQelTypeReg parm(Type type, const char *name) {
+  return detail::make(kQelRegParameter, 0, type, name);
+}
+constexpr cQelTypeReg parm(Type type, const char *name, Default value) {
+  return detail::make(kQelRegParameter, value.code, type, name, value.text);
+}
+
+constexpr cQelTypeReg field(Type type, const char *name, std::int16_t offset) {
+  return detail::make(kQelRegField, offset, type, name);
+}
+constexpr cQelTypeReg readOnlyField(Type type, const char *name, std::int16_t offset) {
+  return detail::make(kQelRegReadOnlyField, offset, type, name);
+}
+constexpr cQelTypeReg protectedField(Type type, const char *name, std::int16_t offset) {
+  return detail::make(kQelRegProtectedField, offset, type, name);
+}
+
+// A global at address; external is its native expression.
+constexpr cQelTypeReg global(Type type, const char *name, const void *address,
+                             const char *external = nullptr) {
+  return detail::make(kQelRegGlobal, 0, type, name, address, external);
+}
+
+// ---- Enumerations -------------------------------------------------------------------------
+
+constexpr cQelEnumTypeReg enumeration(const char *name, const char *description = nullptr,
+                                      std::int16_t group = 0) {
+  return {1, group, name, description, 0};
+}
+constexpr cQelEnumTypeReg enumerator(const char *name, std::int32_t value) {
+  return {2, 0, name, nullptr, value};
+}
+constexpr cQelEnumTypeReg enumEnd() { return {0, 0, nullptr, nullptr, 0}; }
+
+} // namespace dvreg
+
+#endif
