@@ -213,11 +213,9 @@ char *cQelListBox::uItem(std::int16_t position) {
   if (nItems() <= 0)
     return gQel_NullString;
   // The control checks the position: below 0 reads the first item, past
-  // the end is an error. Items are read up to 256 characters.
-  constexpr std::int32_t kLength = 256;
-  char text[kLength + 1];
-  item(position, text, kLength);
-  return copyOrEmpty(text);
+  // the end is an error. The item is read whole.
+  item(position, nullptr, 0);
+  return copyOrEmpty(itemText(position < 0 ? 0 : position));
 }
 
 cQelArray *cQelListBox::uItems() {

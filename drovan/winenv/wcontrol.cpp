@@ -30,9 +30,6 @@ namespace {
 
 HFONT gDefaultFont = nullptr;
 LOGFONT gDefaultRecord{};
-// The class procedure of each kind, saved when its first control was
-// subclassed (all windows of a kind share one class).
-WNDPROC gClassProcs[kQelControlKinds] = {};
 bool gKeepsArrows[kQelControlKinds] = {};
 
 cQelControl *controlOf(HWND hwnd) {
@@ -779,9 +776,6 @@ void cQelControl::handleWIN32SysColorChange() {
 
 namespace {
 
-// The procedure of the edit field of the first combo box that has one.
-WNDPROC gComboEditProc = nullptr;
-
 // A combo box with an edit field is subclassed on the field.
 HWND subclassTarget(cQelControl *c, bool *comboEdit) {
   *comboEdit = false;
@@ -810,9 +804,9 @@ void cQelControl::setWIN32SubclassProc() {
   auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
   if (current == controlProc)
     return;
-  WNDPROC &saved = comboEdit ? gComboEditProc : gClassProcs[myKind];
-  if (!saved)
-    saved = current;
+  // Each window keeps the procedure it had: a kind's first window (a test's
+  // stand-in, say) decides nothing for the later ones.
+  SetProp(h, "QelClassProc", reinterpret_cast<HANDLE>(current));
   SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
 }
 
@@ -821,7 +815,7 @@ LRESULT cQelControl::defaultWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND h = subclassTarget(this, &comboEdit);
   if (myKind < 0 || myKind >= kQelControlKinds)
     return DefWindowProc(h, msg, wParam, lParam);
-  WNDPROC proc = comboEdit ? gComboEditProc : gClassProcs[myKind];
+  auto proc = reinterpret_cast<WNDPROC>(GetProp(h, "QelClassProc"));
   return proc ? CallWindowProc(proc, h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
 }
 
@@ -839,8 +833,8 @@ void cQelControl::replaceWIN32Window(const char *cls, const char *title, DWORD s
   bool hadFocus = GetFocus() == old || (screen && screen->myFocusChild == this);
   // The old window goes without its object, through its own class again.
   SetWindowLongPtr(old, GWLP_USERDATA, 0);
-  if (myKind >= 0 && myKind < kQelControlKinds && gClassProcs[myKind])
-    SetWindowLongPtr(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gClassProcs[myKind]));
+  if (auto proc = reinterpret_cast<WNDPROC>(GetProp(old, "QelClassProc")))
+    SetWindowLongPtr(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
   DestroyWindow(old);
   windowHandleSet(made);
   saveHandle();

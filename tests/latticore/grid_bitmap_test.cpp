@@ -102,8 +102,8 @@ TEST_F(GridBitmap, BothDrawingPathsShowTheSamePicture) {
 TEST_F(GridBitmap, EveryGridHasAHiddenPictureEditor) {
   EXPECT_EQ(run("gbGrid gbG = new gbGrid(gbW); bitmapControl gbE = gbG.myEditBitmapControl;\n"
                 "0 <: (gbE != NIL) <: gbE.isVisible() <: gbE.index() <: (gbE.myBitmapLibrary == NIL);\n"
-                "grdCellAttr gbA = new grdCellAttr(); gbA.editTypeSet(bitmapControlType); 0 <: \" \" <: "
-                "gbA.editType();"),
+                "grdCellAttr gbCa = new grdCellAttr(); gbCa.editTypeSet(bitmapControlType); 0 <: \" \" <: "
+                "gbCa.editType();"),
             "1FALSE01 kGrdBitmapControlType");
   // A click on the editor steps its picture; without a library there is none
   // to step to (the step divided by zero).

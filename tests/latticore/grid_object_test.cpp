@@ -176,9 +176,9 @@ TEST_F(GridObject, SortOrderAndNames) {
                 "0 <: goL[0] <: goL[1] <: goL[2] <: \" \" <: goG.sortedColPos(\"n2\") <: "
                 "goG.sortedColPos(\"n5\");"),
             "L2L1L3 0-1");
-  EXPECT_EQ(run("goG.sortedColRemove(0); any[*] goS = goG.sortOrderGet(); string[*] goA = goS[0]; string[*] "
-                "goB = goS[1];\n"
-                "0 <: goA[0] <: goA[1] <: goB[0] <: goB[1] <: goA.top1() <: \" \";\n"
+  EXPECT_EQ(run("goG.sortedColRemove(0); any[*] goS = goG.sortOrderGet(); string[*] goSa = goS[0]; string[*] "
+                "goSb = goS[1];\n"
+                "0 <: goSa[0] <: goSa[1] <: goSb[0] <: goSb[1] <: goSa.top1() <: \" \";\n"
                 "string[*] goU = goG.nonSortedGet(1); 0 <: goU[0] <: goU[1] <: goU[2] <: goU.top1();"),
             "n1n3downup1 L2L4L52");
   EXPECT_EQ(run("goG.dragRow(1, 2); goG.sort(); 0 <: goG.sorts <: \" \" <: goRows(goG);"),

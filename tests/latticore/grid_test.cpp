@@ -564,25 +564,26 @@ TEST_F(Grid, CopyingCellAttributes) {
 }
 
 TEST_F(Grid, ColumnsShareTheDefaultColumnsWidthsUntilGivenTheirOwn) {
-  EXPECT_EQ(run("grdColAttr gtD = new grdColAttr(); grdColAttr gtA = new grdColAttr(gtD, 4, \"NAME\");\n"
-                "grdColAttr gtB = new grdColAttr(gtD);\n"
-                "0 <: gtD.colWidth() <: gtD.visible() <: gtA.colWidth() <: gtA.visible() <: "
-                "gtA.storedColumnIndex()\n"
-                "  <: gtA.fieldLabel() <: gtB.storedColumnIndex() <: \"\\n\";\n"
-                "gtD.colWidthSet(12); 0 <: gtA.colWidth() <: \" \";\n"
-                "gtA.colWidthSet(5); gtD.colWidthSet(14); 0 <: gtA.colWidth() <: gtB.colWidth() <: "
-                "gtD.colWidth() <: \" \";\n"
-                "gtB.visibleSet(0); 0 <: gtD.visible() <: gtB.visible() <: gtA.hasAttrChanged(kColAttrWidth) "
-                "<: \"\\n\";\n"
-                "gtA.recordingChangesSet(1); 0 <: gtB.recordingChanges() <: \" \";\n"
-                "gtA.dataTypeSet(kGrdDate); 0 <: (gtA.dataType() == kGrdDate) <: (gtB.dataType() == "
-                "kGrdUnknown);\n"),
-            "-1TRUE-1TRUE4NAME-1\n"
-            "12 51414 TRUEFALSE1\n"
-            "TRUE 11");
-  EXPECT_EQ(run("gtA.colWidthSet(0);"), "error: Assert Failure: file GR/GRColAttr line 96");
-  EXPECT_EQ(run("gtA.dynamicColWidthSet(-1);"), "error: Assert Failure: file GR/GRColAttr line 116");
-  EXPECT_EQ(run("gtA.headCellAttr();"), "error: Call to unimplemented method grdColAttr::headCellAttr");
+  EXPECT_EQ(
+      run("grdColAttr gtWd = new grdColAttr(); grdColAttr gtWa = new grdColAttr(gtWd, 4, \"NAME\");\n"
+          "grdColAttr gtWb = new grdColAttr(gtWd);\n"
+          "0 <: gtWd.colWidth() <: gtWd.visible() <: gtWa.colWidth() <: gtWa.visible() <: "
+          "gtWa.storedColumnIndex()\n"
+          "  <: gtWa.fieldLabel() <: gtWb.storedColumnIndex() <: \"\\n\";\n"
+          "gtWd.colWidthSet(12); 0 <: gtWa.colWidth() <: \" \";\n"
+          "gtWa.colWidthSet(5); gtWd.colWidthSet(14); 0 <: gtWa.colWidth() <: gtWb.colWidth() <: "
+          "gtWd.colWidth() <: \" \";\n"
+          "gtWb.visibleSet(0); 0 <: gtWd.visible() <: gtWb.visible() <: gtWa.hasAttrChanged(kColAttrWidth) "
+          "<: \"\\n\";\n"
+          "gtWa.recordingChangesSet(1); 0 <: gtWb.recordingChanges() <: \" \";\n"
+          "gtWa.dataTypeSet(kGrdDate); 0 <: (gtWa.dataType() == kGrdDate) <: (gtWb.dataType() == "
+          "kGrdUnknown);\n"),
+      "-1TRUE-1TRUE4NAME-1\n"
+      "12 51414 TRUEFALSE1\n"
+      "TRUE 11");
+  EXPECT_EQ(run("gtWa.colWidthSet(0);"), "error: Assert Failure: file GR/GRColAttr line 96");
+  EXPECT_EQ(run("gtWa.dynamicColWidthSet(-1);"), "error: Assert Failure: file GR/GRColAttr line 116");
+  EXPECT_EQ(run("gtWa.headCellAttr();"), "error: Call to unimplemented method grdColAttr::headCellAttr");
 }
 
 TEST_F(Grid, PerRowCellAttributes) {
@@ -600,28 +601,29 @@ TEST_F(Grid, PerRowCellAttributes) {
 }
 
 TEST_F(Grid, BitmapLibraries) {
-  EXPECT_EQ(run("string gtBits(long[*] b) { string s = \"\"; long i;\n"
-                "  for (i = 0; i <= b.top1(); i++) s = sprintf(\"%s%08X \", s, b[i]); return s; }\n"
-                "bitmapLibrary gtL = new bitmapLibrary(kBitmapsCheckBox);\n"
-                "0 <: gtL.top() <: \" \" <: gtL.bitmapGet(-1).top1() <: \" \" <: gtL.bitmapGet(-1)[31] <: "
-                "\"\\n\";\n"
-                "long[*] gtBox = gtL.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", "
-                "gtBox[4], gtBox[25]) <: \"\\n\";\n"
-                "0 <: gtBits(gtL.bitmapGet(0, kBitmapsSmileyFrown)) <: \"\\n\";\n"
-                "bitmapLibrary gtN = new bitmapLibrary(kBitmapsNone); 0 <: gtN.top() <: (gtN.bitmapGet(0) == "
-                "NIL) <: \" \";\n"
-                "any[*] gtMine = new any[3]; gtMine[0] = gtL.bitmapGet(0); gtMine[1] = gtL.bitmapGet(-1); "
-                "gtMine[2] = gtBox;\n"
-                "bitmapLibrary gtC = new bitmapLibrary(kBitmapsCustom, gtMine);\n"
-                "0 <: gtC.top() <: (gtC.bitmapGet(2) == gtBox) <: \" \";\n"
-                "gtC.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtC.top() <: sprintf(\" %08X\", "
-                "gtC.bitmapGet(1)[1]);\n"),
-            "1 31 0\n"
-            "31 00000004 03FFFFC0\n"
-            "000007E0 08101008 26642664 20042004 23C42424 10080810 07E00000 00000000 \n"
-            "-11 21 1 01C001C0");
-  EXPECT_EQ(run("gtL.bitmapGet(2);"), "error: Bitmap value (2) is Invalid for type kBitmapsCheckBox");
-  EXPECT_EQ(run("gtL.bitmapGet(2, kBitmapsUpDownArrows);"),
+  EXPECT_EQ(
+      run("string gtBits(long[*] b) { string s = \"\"; long i;\n"
+          "  for (i = 0; i <= b.top1(); i++) s = sprintf(\"%s%08X \", s, b[i]); return s; }\n"
+          "bitmapLibrary gtBl = new bitmapLibrary(kBitmapsCheckBox);\n"
+          "0 <: gtBl.top() <: \" \" <: gtBl.bitmapGet(-1).top1() <: \" \" <: gtBl.bitmapGet(-1)[31] <: "
+          "\"\\n\";\n"
+          "long[*] gtBox = gtBl.bitmapGet(1); 0 <: gtBox.top1() <: \" \" <: sprintf(\"%08X %08X\", "
+          "gtBox[4], gtBox[25]) <: \"\\n\";\n"
+          "0 <: gtBits(gtBl.bitmapGet(0, kBitmapsSmileyFrown)) <: \"\\n\";\n"
+          "bitmapLibrary gtBn = new bitmapLibrary(kBitmapsNone); 0 <: gtBn.top() <: (gtBn.bitmapGet(0) == "
+          "NIL) <: \" \";\n"
+          "any[*] gtMine = new any[3]; gtMine[0] = gtBl.bitmapGet(0); gtMine[1] = gtBl.bitmapGet(-1); "
+          "gtMine[2] = gtBox;\n"
+          "bitmapLibrary gtBc = new bitmapLibrary(kBitmapsCustom, gtMine);\n"
+          "0 <: gtBc.top() <: (gtBc.bitmapGet(2) == gtBox) <: \" \";\n"
+          "gtBc.bitmapTypeSet(kBitmapsUpDownArrows); 0 <: gtBc.top() <: sprintf(\" %08X\", "
+          "gtBc.bitmapGet(1)[1]);\n"),
+      "1 31 0\n"
+      "31 00000004 03FFFFC0\n"
+      "000007E0 08101008 26642664 20042004 23C42424 10080810 07E00000 00000000 \n"
+      "-11 21 1 01C001C0");
+  EXPECT_EQ(run("gtBl.bitmapGet(2);"), "error: Bitmap value (2) is Invalid for type kBitmapsCheckBox");
+  EXPECT_EQ(run("gtBl.bitmapGet(2, kBitmapsUpDownArrows);"),
             "error: Bitmap value (2) is Invalid for type kBitmapsUpDownArrows");
   EXPECT_EQ(run("new bitmapLibrary(kBitmapsCustom);"), "error: Assert Failure: file GR/GRBitMapCtl line 111");
   EXPECT_EQ(run("new bitmapLibrary(kBitmapsCheckBox, gtMine);"),
@@ -677,6 +679,40 @@ TEST_F(Grid, GridsUnderOneManagerScrollTogether) {
   EXPECT_EQ(
       run("gtM.syncVertScrollSet(0); gtGa.scrollUpOrDown(1); 0 <: \"| \" <: gtGb.v <: gtM.syncVertScroll();"),
       "Av1 | 6FALSE");
+}
+
+// Grids that report their own rows when asked, as grids do: a taller grid
+// hidden while the other scrolls, then shown again, leads from where the
+// group is, and both stay in step from then on.
+TEST_F(Grid, AGridShownAgainLeadsFromTheGroupsPosition) {
+  ASSERT_EQ(run("class gtRg : grdPoint { public: grdMultiGridMgr mg; long v; long rows; long vmax;\n"
+                "  gtRg(long r); void resizeVScroll(); void resizeHScroll();\n"
+                "  void scrollUpOrDown(long n); void scrollLeftOrRight(long n);\n"
+                "  long vertScrollValue(); long horzScrollValue(); void vertScrollMaxSet(long m); void "
+                "horzScrollMaxSet(long m); };\n"
+                "gtRg::gtRg(long r) : grdPoint(1, 1) { rows = r; v = 1; }\n"
+                "void gtRg::resizeVScroll() { long[*] a = new long[1]; a[0] = rows;\n"
+                "  if (mg != NIL) mg.resizeVScroll(this, rows, a); vmax = a[0]; }\n"
+                "void gtRg::resizeHScroll() { }\n"
+                "void gtRg::scrollUpOrDown(long n) { long[*] a = new long[1]; a[0] = n; v += n;\n"
+                "  if (mg != NIL) mg.scrollVert(this, v, a); }\n"
+                "void gtRg::scrollLeftOrRight(long n) { }\n"
+                "long gtRg::vertScrollValue() { return v; }\n"
+                "long gtRg::horzScrollValue() { return 1; }\n"
+                "void gtRg::vertScrollMaxSet(long m) { vmax = m; }\n"
+                "void gtRg::horzScrollMaxSet(long m) { }\n"
+                "gtRg gtShort = new gtRg(50); gtRg gtTall = new gtRg(80);\n"
+                "grdMultiGridMgr gtRm = new grdMultiGridMgr(); gtShort.mg = gtRm; gtTall.mg = gtRm;\n"
+                "gtRm.addGrid(gtShort); gtRm.addGrid(gtTall);\n"),
+            "");
+  EXPECT_EQ(run("0 <: gtRm.maxHeight() <: (gtRm.myMaxVertGrid == gtTall);"), "801");
+  EXPECT_EQ(run("gtRm.gridVisibleSet(gtTall, 0); gtShort.scrollUpOrDown(5);\n"
+                "0 <: gtRm.maxHeight() <: \" \" <: gtShort.v <: \" \" <: gtTall.v;"),
+            "50 6 1");
+  EXPECT_EQ(run("gtRm.gridVisibleSet(gtTall, 1);\n"
+                "0 <: gtRm.maxHeight() <: \" \" <: gtShort.v <: \" \" <: gtTall.v;"),
+            "80 6 6");
+  EXPECT_EQ(run("gtShort.scrollUpOrDown(1); 0 <: gtShort.v <: \" \" <: gtTall.v;"), "7 7");
 }
 
 // A headless window with a drawing port, known to the scripts as gtWin.
@@ -747,7 +783,7 @@ TEST_F(GridWindow, TheDrawingAreaAppliesAFontOrColourOnlyWhenItChanges) {
                 "grdFont gtFtc = new grdFont(\"arial\", 10, cwStyleBold);\n"
                 "0 <: gtFta.isEqual(gtFtb) <: gtFta.isEqual(gtFtc) <: gtFta.isEqual(NIL);\n"
                 "any gtF1 = gtFta; any gtF2 = gtFtb; any gtF3 = gtFtc;\n"
-                "any gtC1 = new cvmColor(\"red\"); any gtC2 = new cvmColor(\"red\");"),
+                "any gtCol1 = new cvmColor(\"red\"); any gtCol2 = new cvmColor(\"red\");"),
             "TRUEFALSEFALSE");
   std::int32_t first = da->grdDAFontSet(1, object<grdFont>("gtF1"));
   EXPECT_EQ(first, cSuccess);
@@ -763,10 +799,10 @@ TEST_F(GridWindow, TheDrawingAreaAppliesAFontOrColourOnlyWhenItChanges) {
   EXPECT_STREQ(port_->FontFamily(), "arial");
   EXPECT_EQ(port_->FontStyle(), cwStyleBold);
 
-  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtC1")), cSuccess);
+  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtCol1")), cSuccess);
   EXPECT_EQ(port_->RedLevel(), 1);
   port_->SetRGBColor(0, 0, 1);
-  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtC2")), cSuccess);
+  EXPECT_EQ(da->grdDAColorSet(1, object<cvmColor>("gtCol2")), cSuccess);
   EXPECT_EQ(port_->RedLevel(), 0);
   da->ratioValueSet(1, 2.5);
   EXPECT_EQ(da->ratioValue(1), 2.5);

@@ -169,11 +169,11 @@ TEST_F(PrintTest, APrinterWindowIsAPageThatDoesNotMove) {
                     "}\n"
                     "still();\n"),
             widthLine() + "error: Dimensions must be greater than zero");
-  EXPECT_EQ(runText("void gone() {\n"
+  EXPECT_EQ(runText("void ptGone() {\n"
                     "  cwPrinterWindow pg = new cwPrinterWindow(cwCoordsInches, FALSE);\n"
                     "  pg.destroy(); pg.openPage();\n"
                     "}\n"
-                    "gone();\n"),
+                    "ptGone();\n"),
             "error: Attempt to call method of destroyed window");
   EXPECT_FALSE(std::filesystem::exists(dir + "unused.pdf")) << "no document was started";
   EXPECT_EQ(runText("cwPrinterWindow px = new cwPrinterWindow(7);"),

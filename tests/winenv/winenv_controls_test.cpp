@@ -78,6 +78,19 @@ TEST_F(ControlTest, PushButtonDefaultsToSixtyByTwentyFourAndReportsArmThenClick)
   EXPECT_EQ(w->events[0].first, kQelClickEvent);
 }
 
+// A stand-in control subclassed first (as a test's fake one is) decides
+// nothing for the real controls of its kind made after it: each keeps the
+// procedure of its own window.
+TEST_F(ControlTest, EachControlKeepsItsOwnWindowsProcedure) {
+  auto *fake = new TestControl(w, kQelPushButtonKind, 200, 200);
+  fake->setWIN32SubclassProc();
+  cQelPushButton *real = Qel_PushButton(w, 10, 10, -1, -1, 1);
+  real->labelSet("Real");
+  EXPECT_EQ(SendMessage(real->toWindowHandle(), WM_GETDLGCODE, 0, 0) & DLGC_BUTTON, DLGC_BUTTON)
+      << "answered by the button's own class";
+  EXPECT_EQ(SendMessage(fake->toWindowHandle(), WM_GETDLGCODE, 0, 0), 0) << "and the stand-in by its own";
+}
+
 TEST_F(ControlTest, TheDefaultButtonAnswersReturn) {
   auto *other = Qel_CheckBox(w, 10, 50, -1, -1, 0, 1);
   auto *ok = Qel_PushButton(w, 10, 10, -1, -1, 1);
