@@ -144,11 +144,15 @@ TEST(LexKeywords, SearchAndNames) {
     EXPECT_LT(std::string(table[i - 1].name), std::string(table[i].name)) << "table must stay sorted";
 }
 
-TEST(LexConsole, LongLinesAreRefusedNotSplit) {
+TEST(LexConsole, LongLinesReadOnIntoTheNextChunk) {
   std::string line(510, 'a');
   EXPECT_EQ(DumpTokens(line + "\n", LexInput::Console), "IDENTIFIER(" + line + ")");
-  // 600 characters used to come out as two lines; now the line is refused.
-  EXPECT_EQ(LexError(std::string(600, 'b') + "\nc", LexInput::Console),
+  // Read 511 characters at a time, a longer line goes on in the next chunk:
+  // one name, not two.
+  std::string longer(600, 'b');
+  EXPECT_EQ(DumpTokens(longer + "\nc", LexInput::Console), "IDENTIFIER(" + longer + ") IDENTIFIER(c)");
+  // A directive is one chunk at most.
+  EXPECT_EQ(LexError("#define X " + std::string(600, 'd') + "\nc", LexInput::Console),
             "Input line too long or macro size exceeded");
 }
 
