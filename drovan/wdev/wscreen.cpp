@@ -1,16 +1,21 @@
 #include "wdev/wscreen.h"
 
+#include "corelang/builtins.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
 #include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 #include "corelang/wrapper.h"
 #include "graphics/port.h"
+#include "wdev/wdlghooks.h"
 #include "wdev/wprinter.h"
 #include "win32/gdi.h"
 #include "win32/wincommdlg.h"
 #include "win32/winuser.h"
-#include "winenv/wappl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,29 +45,6 @@ std::int32_t controlFontStyle() {
 COLORREF gCustomColours[16];
 
 int colourLevel(double level) { return std::clamp(static_cast<int>(std::trunc(level * 255)), 0, 255); }
-
-// The application made insensitive around a dialog, sensitive again
-// however the dialog ends.
-class InsensitiveApplication {
-public:
-  InsensitiveApplication(cQelApplication *app, cQelScreenWindow *window) : app_(app) {
-    if (!app_)
-      return;
-    app_->handleWIN32ActivateWindow(nullptr);
-    app_->insensitiveSet();
-    if (window && window != app_)
-      window->sensitiveSet();
-  }
-  ~InsensitiveApplication() {
-    if (app_)
-      app_->sensitiveSet();
-  }
-  InsensitiveApplication(const InsensitiveApplication &) = delete;
-  InsensitiveApplication &operator=(const InsensitiveApplication &) = delete;
-
-private:
-  cQelApplication *app_;
-};
 
 } // namespace
 
@@ -163,23 +145,15 @@ void cQelScreen::SetScreenMetrics() {
 
 std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const char *, double *red,
                                    double *green, double *blue, std::int32_t useInitial) {
-  // Without a window the dialog belongs to the current application.
-  if (!window)
-    window = static_cast<cQelApplication *>(gQel->UserApplication);
   COLORREF initial =
       useInitial ? RGB(colourLevel(*red), colourLevel(*green), colourLevel(*blue)) : RGB(0, 0, 0);
   CHOOSECOLOR cc{};
   cc.lStructSize = sizeof cc;
-  cc.hwndOwner = window ? window->toShellWindowHandle() : nullptr;
-  cc.hInstance = window ? window->getWIN32Instance() : nullptr;
   cc.rgbResult = initial;
   cc.lpCustColors = gCustomColours;
   cc.Flags = useInitial ? CC_RGBINIT : 0;
-  BOOL chosen;
-  {
-    InsensitiveApplication during(window ? window->myApplication : nullptr, window);
-    chosen = ChooseColor(&cc);
-  }
+  QEL_ASSERT(Qel_DeviceDialogs().chooseColour, "wscreen", 1);
+  BOOL chosen = Qel_DeviceDialogs().chooseColour(window, &cc);
   if (!chosen || (useInitial && cc.rgbResult == initial))
     return 0;
   *red = GetRValue(cc.rgbResult) / 255.0;

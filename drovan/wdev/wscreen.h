@@ -35,4 +35,9 @@ public:
 // The screen of the process (made on first use).
 cQelScreen *Qel_CurrentScreen();
 
+// The screen device object of start-up (gQel->Screen), and the release of
+// the devices at shutdown.
+cQelObject *Qel_UserScreen();
+void Qel_wCleanupDevices();
+
 #endif

@@ -13,6 +13,7 @@
 #include "corelang/olesrv.h"
 #include "corelang/runtime.h"
 #include "win32/testharness.h"
+#include "winenv/wappl.h"
 
 namespace {
 

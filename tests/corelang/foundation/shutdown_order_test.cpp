@@ -6,10 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
 #include "corelang/langmain.h"
+#include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/pending.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
+#include "wdev/wscreen.h"
 
 namespace {
 char *gHeld = nullptr;
