@@ -20,13 +20,14 @@
 #include "corelang/prefs.h"
 #include "corelang/symsupp.h"
 #include "corelang/wsnotify.h"
-#include "wdev/wscreen.h"
 
 namespace {
 char *gHeld = nullptr;
 constexpr char kPattern[] = "still here";
 } // namespace
 
+// The device layer's shutdown step, replaced here to watch the order.
+void Qel_wCleanupDevices();
 void Qel_wCleanupDevices() {
   if (!gHeld)
     return;
