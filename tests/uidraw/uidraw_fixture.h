@@ -9,7 +9,6 @@
 #include "../support/userlibs.h"
 
 #include "corelang/builtins.h"
-#include "corelang/compiler.h"
 #include "corelang/error.h"
 #include "corelang/langchk.h"
 #include "corelang/langcpp.h"

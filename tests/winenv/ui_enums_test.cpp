@@ -3,7 +3,6 @@
 #include "winenv_fixture.h"
 
 #include "corelang/builtins.h"
-#include "corelang/compiler.h"
 #include "corelang/cppdef.h"
 #include "corelang/error.h"
 #include "corelang/langchk.h"

@@ -3,7 +3,6 @@
 #include "dialog_fixture.h"
 
 #include "corelang/builtins.h"
-#include "corelang/compiler.h"
 #include "corelang/error.h"
 #include "corelang/langchk.h"
 #include "corelang/langcpp.h"
