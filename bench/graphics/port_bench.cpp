@@ -8,6 +8,7 @@
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
 #include "win32/testharness.h"
+#include "winenv/wwindow.h"
 
 #include <algorithm>
 #include <chrono>

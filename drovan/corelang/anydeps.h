@@ -28,9 +28,6 @@ extern char *gQel_Locale;
 // Calls into the language.
 Any Qel_CallMethodByName(cQelObject *object, char *name, cQelArray *args);
 
-// Date-time value of a cDateTime object (its sort key).
-double Qel_DateTimeValue(cQelObject *dateTime);
-
 // The automation server's half of Invoke: converts the dispatch arguments,
 // calls the object's callMethod under a trap and converts the result.
 QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispParams *params,

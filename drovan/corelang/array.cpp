@@ -2,6 +2,7 @@
 // sorting, conversion, string copies and the interpreter's element steps.
 #include "corelang/array.h"
 #include "corelang/anyvarg.h"
+#include "corelang/upper.h"
 
 #include "corelang/anydeps.h"
 #include "corelang/dbcs.h"
@@ -648,7 +649,7 @@ const char *keyAddress(const cQelArray *a, const KeyReader &r, std::int32_t u, s
 double dateTimeOf(std::uint32_t pointer) {
   if (!pointer)
     nilElements();
-  return Qel_DateTimeValue(fromLow<cQelObject>(pointer));
+  return Qel_Upper().dateTimeValue(fromLow<cQelObject>(pointer));
 }
 
 SortKey readKey(const char *p, const KeyReader &r) {

@@ -1,5 +1,12 @@
 // The command line.
 #include "corelang/cmdline.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/objsyms.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -17,10 +24,11 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/libload.h"
-#include "corelang/pending.h"
+#include "corelang/olesrv.h"
 #include "corelang/prefs.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/upper.h"
 #include "corelang/workspace.h"
 
 int32_t gQel_Logo = 0;
@@ -264,7 +272,7 @@ void runProject(CmdLine &c) {
   c.environment = false;
   std::size_t slash = c.project.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : c.project.substr(0, slash + 1);
-  Qel_wSetPath(folder.c_str());
+  Qel_Upper().setPath(folder.c_str());
   if (c.run || c.debug || c.mode)
     gQel_InitialLoadComplete = 0;
   if (c.run && !c.noExit)

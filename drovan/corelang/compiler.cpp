@@ -2,13 +2,21 @@
 // tables: stacks on the heap grown in steps of 510, the look-ahead carried
 // from one call to the next, and the syntax-error callback.
 #include "corelang/compiler.h"
+#include "corelang/builtins.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include "corelang/error.h"
 #include "corelang/gen.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/parser.h"
-#include "corelang/pending.h"
 #include "corelang/procsym.h"
 
 #include <cstdlib>

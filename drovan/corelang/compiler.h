@@ -49,4 +49,8 @@ extern int16_t gQel_DoBetweenStatementCheck;
 // Makes the compiler object (start-up).
 cQelCompiler *Qel_NewCompiler();
 
+// Qel_Init's "Top Level" and "Debug Level" procedures, their parser values
+// and the compiler object.
+void Qel_InitTopLevel();
+
 #endif

@@ -1,5 +1,14 @@
 // Declarations of variables, classes, structs and enumerations.
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
 #include "corelang/decl.h"
+#include "corelang/langchk.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include "corelang/any.h"
 #include "corelang/anydeps.h"
@@ -10,7 +19,6 @@
 #include "corelang/gen.h"
 #include "corelang/langcpp.h"
 #include "corelang/lex.h"
-#include "corelang/pending.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
 

@@ -1,4 +1,14 @@
 #include "corelang/error.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,10 +20,10 @@
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/lex.h"
-#include "corelang/pending.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/runtime.h"
 #include "corelang/sym.h"
+#include "corelang/upper.h"
 
 class cQelArray;
 
@@ -321,7 +331,7 @@ int32_t Qel_ThreeWayRTWarning(const char *text, const char *first, const char *s
   consoleLine(text ? text : "");
   if (!gQel_DisplayWarnings)
     return 0;
-  return Qel_ShowWarningAlert(text ? text : "", first, second, third);
+  return Qel_Upper().showWarningAlert(text ? text : "", first, second, third);
 }
 
 void Qel_MaybeEnterDebugger() {

@@ -38,6 +38,7 @@
 #define DROVAN_CORELANG_ERROR_H
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -178,5 +179,18 @@ char *Qel_ErrorBuffer();
     if (!(cond))                                                                                             \
       Qel_Assert(source, line);                                                                              \
   } while (0)
+
+// Where the system is, for the error paths: the running procedure (from
+// the interpreter and the symbols).
+struct QelProcInfo {
+  bool running;          // a language procedure is running (gQel_Proc)
+  bool hasSource;        // it has source information (for the debugger)
+  const char *className; // "" unless it is a method
+  const char *name;
+};
+QelProcInfo Qel_RunningProcInfo();
+// "\nCompiling procedure %s\n" and its kin for what is being defined (the
+// warning form without the leading line end); empty when nothing is.
+void Qel_CompileDefiningContext(char *buffer, std::size_t size, int forWarning);
 
 #endif

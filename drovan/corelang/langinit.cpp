@@ -3,17 +3,27 @@
 #include <cstring>
 
 #include "corelang/array.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
 #include "corelang/cppdef.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
 #include "corelang/langmain.h"
 #include "corelang/lex.h"
+#include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/pending.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/symsupp.h"
+#include "corelang/upper.h"
+#include "corelang/wsnotify.h"
 
 int16_t Qel_EnvProcessArgs();
 
@@ -139,7 +149,7 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
   Qel_DoPost(3);
 
   if (gQel->WindowsEnabled) {
-    gQel->Screen = Qel_UserScreen();
+    gQel->Screen = Qel_Upper().userScreen();
     qelrt::startupArguments(argc, argv);
   }
   Qel_LexInit(1, stdin, nullptr);
@@ -154,8 +164,8 @@ void Qel_InitPostMemory(int32_t argc, char **argv, int16_t memoryChecks) {
 
   if (gQel->WindowsEnabled) {
     qelrt::startupWorkingDirectory(gQel_InitialWorkingDir);
-    Qel_wSetPath(gQel_InitialWorkingDir);
-    Qel_InitUserWindowing();
+    Qel_Upper().setPath(gQel_InitialWorkingDir);
+    Qel_Upper().initUserWindowing();
     qelrt::startupNotice();
   }
   Qel_EnvLoadUserLibraries();

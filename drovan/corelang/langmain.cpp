@@ -1,4 +1,13 @@
 #include "corelang/langmain.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include <unistd.h>
 
@@ -15,8 +24,8 @@
 #include "corelang/listing.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/olesrv.h"
-#include "corelang/pending.h"
 #include "corelang/runtime.h"
+#include "corelang/upper.h"
 
 void *gQel_InstanceHandle = nullptr;
 void *gQel_PrevInstanceHandle = nullptr;
@@ -231,7 +240,7 @@ void Qel_UserExit(int32_t code) { Qel_Exit(code); }
 void Qel_Shutdown(int32_t code) {
   Qel_MemCsShutdown();
   Qel_CloseListingFile();
-  Qel_DestroyUserWindows();
+  Qel_Upper().destroyUserWindows();
   qelrt::shutdownHook();
   gQel_ReleaseMemoryAtExit = true;
   Qel_EnvExit(static_cast<int16_t>(code));

@@ -3,6 +3,15 @@
 // saved context restores the registers when the call fails.
 #include "corelang/languser.h"
 #include "corelang/anyvarg.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -19,10 +28,10 @@
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
 #include "corelang/nativecall.h"
-#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/wsnotify.h"
 #include "lowmem/lowregion.h"
 
 namespace {

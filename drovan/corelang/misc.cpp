@@ -1,5 +1,15 @@
 // Core builtins on values, arrays, strings and the environment layer.
 #include "corelang/misc.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include "corelang/array.h"
 #include "corelang/datatype.h"
@@ -10,11 +20,11 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/object.h"
-#include "corelang/pending.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/upper.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,7 +123,7 @@ void Qel_SetWorkingDirectory(const char *pathname) {
   if (!Qel_EnvSetCwd(pathname))
     Qel_RuntimeError("Invalid path (%s)", pathname);
   char *current = Qel_CopyString(Qel_EnvGetCwd());
-  Qel_SetUserFileDialogPath(current);
+  Qel_Upper().setUserFileDialogPath(current);
   // Top-level statements return to the initial directory when they end;
   // a change made at top level moves it.
   if (isTopLevel() && (!gQel_InitialWorkingDir || std::strcmp(gQel_InitialWorkingDir, current) != 0))

@@ -162,9 +162,13 @@ const BasicType kBasicTypes[] = {
     {"proc", 23, 0, "Procedure definition", 3, "cQelProcSym"},
 };
 
+int32_t (*gOwnerClassSize)(int16_t id) = nullptr;
+
 int32_t instanceSize(const QelBuiltinClass &row) {
-  if (row.size == kQelOwnerSize)
-    return Qel_OwnerClassSize(row.id);
+  if (row.size == kQelOwnerSize) {
+    QEL_ASSERT(gOwnerClassSize, "objsyms", 62);
+    return gOwnerClassSize(row.id);
+  }
   if (row.size != kQelInheritSize)
     return row.size;
   auto *super = static_cast<cQelStructSym *>(gQel_ObjectSymbols[row.superID]);
@@ -321,6 +325,8 @@ void styleGlobal(const char *name, int16_t type, cQelObject **address, const cha
 
 } // namespace
 
+void Qel_InstallOwnerClassSizes(int32_t (*sizeOf)(int16_t id)) { gOwnerClassSize = sizeOf; }
+
 // ---- Declaration ------------------------------------------------------------------------
 
 void Qel_MakeObjectSyms() {
@@ -355,123 +361,33 @@ void Qel_FinishSymbolClassSyms() {
     classOf(id)->SetAsStringProc(reinterpret_cast<void *>(&Qel_SymAsString));
 }
 
-void Qel_FinishClassSyms() {
-  // Enumerations.
-  Qel_DefineCoreEnums();
-  Qel_DefineWindowEnums();
-  Qel_DefineLayoutEnums();
-  Qel_FinishVectorInitSyms();
-  // Core classes.
-  Qel_FinishObjectClassSyms();
-  Qel_FinishDateSyms();
-  Qel_FinishDateTimeSyms();
-  Qel_FinishDoubleListSyms();
-  Qel_FinishAnyListSyms();
-  Qel_FinishExceptionSyms();
-  Qel_FinishTreeSyms();
-  Qel_FinishObjectTreeSyms();
-  Qel_FinishTreeIteratorSyms();
-  Qel_FinishDictionarySyms();
-  Qel_FinishDictionaryElementSyms();
-  // Symbol classes.
-  Qel_FinishSymbolClassSyms();
-  // Formats, files, Oracle.
-  Qel_FinishFormatSyms();
-  Qel_FinishSpecSyms();
-  Qel_FinishBoolSpecSyms();
-  Qel_FinishCharsSpecSyms();
-  Qel_FinishStringSpecSyms();
-  Qel_FinishDaySpecSyms();
-  Qel_FinishMonthSpecSyms();
-  Qel_FinishWeekDaySpecSyms();
-  Qel_FinishYearSpecSyms();
-  Qel_FinishNumberSpecSyms();
-  Qel_FinishFileSyms();
-  Qel_FinishOracleColumnSyms();
-  Qel_FinishOracleCursorSyms();
-  Qel_FinishOracleLogonSyms();
-  // Styles.
-  Qel_FinishAbsStyleSyms();
-  Qel_FinishCharStyleSyms();
-  styleGlobal("cfDefaultCS", 77, &gQel->DefaultCharStyle, "gQel->DefaultCharStyle");
-  Qel_FinishParaStyleSyms();
-  styleGlobal("cfDefaultPS", 78, &gQel->DefaultParaStyle, "gQel->DefaultParaStyle");
-  Qel_MakeStandardStyles();
-  // Page layout.
-  Qel_FinishTabStopSyms();
-  Qel_FinishTokenSyms();
-  Qel_FinishCharsTokenSyms();
-  Qel_FinishSoLTokenSyms();
-  Qel_FinishTabTokenSyms();
-  Qel_FinishStyleTokenSyms();
-  Qel_FinishInteractorTokenSyms();
-  Qel_FinishShapeSyms();
-  Qel_FinishInteractorSyms();
-  Qel_FinishGlueSyms();
-  Qel_FinishHGlueSyms();
-  Qel_FinishVGlueSyms();
-  Qel_FinishHVGlueSyms();
-  Qel_FinishBorderSyms();
-  Qel_FinishHBorderSyms();
-  Qel_FinishVBorderSyms();
-  Qel_FinishSceneSyms();
-  Qel_FinishMonoSceneSyms();
-  Qel_FinishJacketSyms();
-  Qel_FinishWorldSyms();
-  Qel_FinishFrameSyms();
-  Qel_FinishMarginFrameSyms();
-  Qel_FinishBoxElementSyms();
-  Qel_FinishBoxSyms();
-  Qel_FinishHBoxSyms();
-  Qel_FinishVBoxSyms();
-  Qel_FinishTextSyms();
-  Qel_FinishLineTextSyms();
-  Qel_FinishParaTextSyms();
-  Qel_FinishPlotAreaSyms();
-  // Arrays, transport datasets, scanning.
-  Qel_FinishArraySyms();
-  Qel_FinishSasTransportSyms();
-  Qel_FinishScanStringSyms();
-  // Windows, controls and menus.
-  Qel_FinishWindowSyms();
-  Qel_FinishScreenWindowSyms();
-  Qel_FinishApplicationSyms();
-  Qel_FinishDialogWindowSyms();
-  Qel_FinishControlSyms();
-  Qel_FinishPushButtonSyms();
-  Qel_FinishCheckBoxSyms();
-  Qel_FinishRadioButtonSyms();
-  Qel_FinishScrollBarSyms();
-  Qel_FinishSeparatorSyms();
-  Qel_FinishStaticTextSyms();
-  Qel_FinishTextEditSyms();
-  Qel_FinishGroupBoxSyms();
-  Qel_FinishRadioButtonBoxSyms();
-  Qel_FinishListBoxSyms();
-  Qel_FinishComboBoxSyms();
-  Qel_FinishEditorSyms();
-  Qel_FinishStatusBarSyms();
-  Qel_FinishToolBarSyms();
-  Qel_FinishToolButtonSyms();
-  Qel_FinishToolSeparatorSyms();
-  Qel_FinishDrawingAreaSyms();
-  Qel_FinishMenuItemSyms();
-  Qel_FinishMenuToggleSyms();
-  Qel_FinishMenuSeparatorSyms();
-  Qel_FinishMenuSyms();
-  Qel_FinishMenuBarSyms();
-  Qel_FinishMenuPopupSyms();
-  // Graphics, devices, vectors, images.
-  Qel_FinishRectangleSyms();
-  Qel_FinishPointSyms();
-  Qel_FinishDeviceSyms();
-  Qel_FinishScreenSyms();
-  Qel_FinishPrinterSyms();
-  Qel_FinishPrinterWindowSyms();
-  Qel_FinishGraphicsContextSyms();
-  Qel_FinishVectorSyms();
-  Qel_FinishImageSyms();
+namespace {
+const QelRegistrationStep *gSteps = nullptr;
+int gStepCount = 0;
+} // namespace
+
+void Qel_InstallClassRegistrations(const QelRegistrationStep *steps, int count) {
+  QEL_ASSERT(steps || count == 0, "objsyms", 61);
+  gSteps = steps;
+  gStepCount = count;
 }
+
+void Qel_DefineDefaultCharStyleGlobal() {
+  styleGlobal("cfDefaultCS", 77, &gQel->DefaultCharStyle, "gQel->DefaultCharStyle");
+}
+
+void Qel_DefineDefaultParaStyleGlobal() {
+  styleGlobal("cfDefaultPS", 78, &gQel->DefaultParaStyle, "gQel->DefaultParaStyle");
+}
+
+// The steps of every area, the core's among them, in the order installed.
+void Qel_FinishClassSyms() {
+  for (int i = 0; i < gStepCount; ++i)
+    gSteps[i]();
+}
+
+// No native class of this kind is built in yet.
+__attribute__((weak)) void Qel_FinishUserObjectSyms() {}
 
 void Qel_FinishObjectSyms() {
   Qel_FinishClassSyms();

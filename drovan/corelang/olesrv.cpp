@@ -2,6 +2,13 @@
 // their addresses; every one of them is held in the automation object
 // list, a collector root, and only those are taken back from clients.
 #include "corelang/olesrv.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/objsyms.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
@@ -18,19 +25,16 @@
 #include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/misc.h"
-#include "corelang/pending.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/upper.h"
 #include "corelang/workspace.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
-
-void *Qel_wGetCursor();
-void Qel_wSetCursor(void *cursor);
 
 const QelGUID kQelAutomationCLSID = {
     0x32260300, 0x502B, 0x11CF, {0xA0, 0x09, 0x02, 0x60, 0x8C, 0xD9, 0xD1, 0x6A}};
@@ -501,7 +505,7 @@ dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args)
     r.value.text = toUtf8(gQel_QELHome);
     return r;
   }
-  case kDrovanRaise: Qel_wRaiseApplicationWindows(); return {};
+  case kDrovanRaise: Qel_Upper().raiseApplicationWindows(); return {};
   case kCreateObj: return createObj(args);
   case kRemoveObj: return removeObj(args);
   case kObjMethod: {
@@ -510,7 +514,7 @@ dvauto::Reply Qel_OleInvoke(const std::string &method, std::vector<Value> &args)
       return failure(hr, "not an object of this server");
     return callMethod(object, args, 1);
   }
-  case kRunMethod: return callMethod(Qel_CurrentApplObject(), args, 0);
+  case kRunMethod: return callMethod(Qel_Upper().currentApplication(), args, 0);
   case kGetReturn: return storedResult();
   default: return failure(kQelDISP_E_MEMBERNOTFOUND);
   }
@@ -534,8 +538,8 @@ void runMain() {
   gQel_CurrentConsolePos = gRunText.data();
   gQel_LexLineNumber = 0;
   gQel_LexCharNumber = 0;
-  void *cursor = Qel_wGetCursor();
-  Qel_wSetCursor(gQel_WatchCursor);
+  void *cursor = Qel_Upper().getCursor();
+  Qel_Upper().setCursor(gQel_WatchCursor);
   cQelException *failure = nullptr;
   int16_t status = 0;
   if (gQel_DoLexTest)
@@ -545,7 +549,7 @@ void runMain() {
   gQel_ConsoleInput = nullptr;
   gQel_CurrentConsolePos = nullptr;
   qelrt::consoleFlush();
-  Qel_wSetCursor(cursor);
+  Qel_Upper().setCursor(cursor);
   if (!gQel_StandaloneApp)
     return;
   if (status == 0)
@@ -679,7 +683,7 @@ QelHRESULT Qel_OleStartServer() {
     return hr;
   }
   gRevoked = false;
-  Qel_wPollAutomation(serveWaiting);
+  Qel_Upper().pollAutomation(serveWaiting);
   return kQelS_OK;
 }
 
@@ -694,7 +698,7 @@ QelHRESULT Qel_OleRevokeServer() {
 // No client keeps a reference to anything on the bus, so stopping never
 // has to refuse (nor raise, which would find no trap at exit).
 int32_t Qel_OleStopServer() {
-  Qel_wPollAutomation(nullptr);
+  Qel_Upper().pollAutomation(nullptr);
   Qel_OleRevokeServer();
   gServer.stop();
   return 0;
@@ -721,7 +725,7 @@ void Qel_OleCompleteRunningRequest() {
     return;
   // main entered its own event loop: the client may go on.
   gRequest.state = kIdle;
-  cQelObject *app = Qel_CurrentApplObject();
+  cQelObject *app = Qel_Upper().currentApplication();
   gRequest.value = app ? Any(kQelTypeObject, app) : Any();
 }
 
@@ -729,7 +733,7 @@ void Qel_OleServe() {
   while (gServer.connected()) {
     // With an application window the event step does the work (its idle
     // time serves the bus); without one the bus is all there is.
-    if (Qel_wApplicationEventStep())
+    if (Qel_Upper().applicationEventStep())
       continue;
     if (!gServer.serve(-1))
       break;

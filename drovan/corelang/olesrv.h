@@ -55,16 +55,7 @@ void Qel_OleCompleteRunningRequest();
 // After the run entry: serves clients until the server stops (QUIT).
 void Qel_OleServe();
 
-// Services of the windowing layers the server uses.
-// The language's current application object (cwCurrentApplication), or null.
-cQelObject *Qel_CurrentApplObject();
-// Brings the application window's windows to the front.
-void Qel_wRaiseApplicationWindows();
-// One event step of the application window; false when there is none.
-bool Qel_wApplicationEventStep();
-// With windows on, has serve called every 50 ms from the message loop (a
-// thread timer), so that calls arrive as window messages would; null stops.
-void Qel_wPollAutomation(bool (*serve)());
+// The server reaches the windowing layers through corelang/upper.h.
 
 // Conversions between the client's values and Any.
 cQelArray *argsSet(QelDispParams *params, int first, unsigned int *argErr);

@@ -1,5 +1,14 @@
 // Operating-system commands, number conversions and diagnostics.
 #include "corelang/oscmd.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include <spawn.h>
 #include <strings.h>
@@ -18,10 +27,10 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/pending.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/upper.h"
 
 extern char **environ;
 
@@ -229,9 +238,9 @@ int32_t Qel_CheckInOut(cQelObject *, const char *path, int32_t checkIn) {
     char *name = Qel_FileNameFromPath(path);
     char message[kQelMaxPath + 64];
     std::snprintf(message, sizeof message, "Enter check in comment for %s", name ? name : path);
-    char *answer =
-        Qel_PromptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
-                          const_cast<char *>("OK"), const_cast<char *>("Cancel"), const_cast<char *>(""));
+    char *answer = Qel_Upper().promptForText(nullptr, 10, 10, const_cast<char *>("Check in Prompt"), message,
+                                             const_cast<char *>("OK"), const_cast<char *>("Cancel"),
+                                             const_cast<char *>(""));
     if (!answer)
       return kQelCheckCancelled;
     comment = answer;

@@ -1,5 +1,6 @@
 // The preferences store.
 #include "corelang/prefs.h"
+#include "corelang/upper.h"
 
 #include <cerrno>
 #include <charconv>
@@ -96,6 +97,9 @@ PrefEntry prefEntry(const char *name, T &var, const char *type, int32_t def) {
   return PrefEntry{name, static_cast<void *>(&var), Kind, type, def};
 }
 
+// The text editor's (installed with the areas above the core).
+void setKeyBindings(Any value) { Qel_Upper().setKeyBindings(value); }
+
 } // namespace
 
 #define QEL_PREF(name, var, kind, type, def) prefEntry<kind>(name, var, type, def)
@@ -104,7 +108,7 @@ PrefEntry prefEntry(const char *name, T &var, const char *type, int32_t def) {
 
 const PrefEntry gQel_PrefTable[kQelPrefCount + 1] = {
     QEL_PREF("EditingStyle", gQel_KeyboardEditingStyle, 2, "cEditingStyle", 0),
-    QEL_PREF_HANDLER("KeyBindings", Qel_PrefSetKeyBindings, nullptr, 0),
+    QEL_PREF_HANDLER("KeyBindings", setKeyBindings, nullptr, 0),
     QEL_PREF("IndentWidth", gQel_IndentWidth, 2, "short", 4),
     QEL_PREF("DisplayErrors", gQel_DisplayErrors, 5, "cBoolean", 1),
     QEL_PREF("DisplayWarnings", gQel_DisplayWarnings, 5, "cBoolean", 1),
@@ -414,7 +418,7 @@ void Qel_PrefSetOracleLongLength(Any value) {
   int32_t n = asLong(value);
   if (n <= 0)
     Qel_RuntimeError("Error in preferences file - maximum length for Oracle long columns must be > 0");
-  if (Qel_Oracle16Bit() && n > 32767)
+  if (Qel_Upper().oracle16Bit() && n > 32767)
     Qel_RuntimeError("Error in preferences file - maximum length for Oracle long columns must be < 32K "
                      "when using 16 bit Oracle");
   gQel_OracleLongBufferDefaultSize = n;

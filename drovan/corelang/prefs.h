@@ -124,9 +124,5 @@ void Qel_PrefSetUnderlineInput(Any value);
 void Qel_PrefSetUseDefaultMessage(Any value);
 void Qel_PrefSetUseOracle8OCI(Any value);
 void Qel_PrefSetNoDeprecatedSymbols(Any value);
-// The text editor's; does nothing until the editor is linked in.
-void Qel_PrefSetKeyBindings(Any value);
-// Whether the Oracle layer uses the 16-bit interface (never, here).
-int32_t Qel_Oracle16Bit();
 
 #endif

@@ -3,8 +3,11 @@
 #include "corelang/procsym.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/sym.h"
 #include "corelang/symbol.h"
 
 #include <cstdarg>
@@ -274,4 +277,15 @@ char *cFnProto(const char *fnName, const char *className) {
   }
   out += ')';
   return Qel_CopyString(out.c_str());
+}
+
+QelProcInfo Qel_RunningProcInfo() {
+  QelProcInfo info{gQel_Proc != nullptr, false, "", "?"};
+  if (!gQel_Proc)
+    return info;
+  if (gQel_Proc->sym_name)
+    info.name = gQel_Proc->sym_name;
+  if (gQel_Proc->typeID() == kQelUserProcSymID)
+    info.hasSource = static_cast<cQelUserProcSym *>(gQel_Proc)->upsym_srcproc != nullptr;
+  return info;
 }

@@ -1,7 +1,15 @@
 #include "corelang/wsnotify.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 
 #include "corelang/mem/memcs.h"
-#include "corelang/pending.h"
 
 cQelNotifyList *gQel_WorkspaceNotifyList = nullptr;
 

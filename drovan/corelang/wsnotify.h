@@ -17,4 +17,7 @@ cQelNotifier *Qel_SrAddNotifier(QelNotifyProc proc, int32_t data);
 // Removes the first notifier with that callback and data; null when none.
 cQelNotifier *Qel_SrRemoveNotifier(QelNotifyProc proc, int32_t data);
 
+// Tells the workspace notifier list of an event (2: shutdown).
+void Qel_NotifyWorkspaceList(int16_t event);
+
 #endif

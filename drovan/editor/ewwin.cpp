@@ -2,12 +2,17 @@
 // the platform functions the engine calls for it.
 #include "editor/ewwin.h"
 
+#include "corelang/builtins.h"
 #include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
 #include "corelang/langmain.h"
-#include "corelang/pending.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
 #include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 #include "editor/ewedit.h"
 #include "editor/ewenv.h"
 #include "editor/ewfuncs.h"

@@ -144,4 +144,7 @@ cQelDictionary *Qel_DateTimeFormatCache();
 // Registration of cDateTime and cDateTimePrecision.
 void Qel_FinishDateTimeSyms();
 
+// Date-time value of a cDateTime object (its sort key).
+double Qel_DateTimeValue(cQelObject *dateTime);
+
 #endif

@@ -73,14 +73,18 @@ PixelBox pixelBox(const cQelPort *port, const cQelRectangle *r) {
           static_cast<long>(r->myHeight * port->myYSizePixelsPerUnit + 0.5)};
 }
 
+cQelPort *(*gActivePort)(cQelWindow *window) = nullptr;
+
 cQelPort *drawingPort(cQelWindow *window, const char *method) {
-  cQelPort *port = Qel_ActiveWindowPort(window);
+  cQelPort *port = gActivePort ? gActivePort(window) : nullptr;
   if (!port)
     Qel_RuntimeError("cwRectangle::%s window must be an active drawing window", method);
   return port;
 }
 
 } // namespace
+
+void Qel_InstallWindowPortLookup(cQelPort *(*activePort)(cQelWindow *window)) { gActivePort = activePort; }
 
 std::int32_t cQelRectangle::pointIn(cQelPoint *point, cQelWindow *window) {
   if (!point)

@@ -68,8 +68,9 @@ public:
 };
 
 class cQelPort;
-// The drawing port of a window that is alive and has one, else null (pixel
-// tests of rectangles go through it).
-cQelPort *Qel_ActiveWindowPort(cQelWindow *window);
+// The pixel tests of rectangles reach a window's drawing port through the
+// window toolkit, which installs its lookup (the port of a window that is
+// alive and has one, else null).
+void Qel_InstallWindowPortLookup(cQelPort *(*activePort)(cQelWindow *window));
 
 #endif

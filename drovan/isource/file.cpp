@@ -13,6 +13,8 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
+#include "corelang/autoclose.h"
+#include "corelang/builtins.h"
 #include "corelang/datatype.h"
 #include "corelang/dbcs.h"
 #include "corelang/decl.h"
@@ -20,12 +22,16 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
-#include "corelang/pending.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/prefs.h"
 #include "corelang/qelsprintf.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/spath.h"
-#include "isource/autoclose.h"
+#include "corelang/symsupp.h"
 #include "isource/fileinfo.h"
 
 int16_t cQelFile::fl_stdio = 0;
@@ -59,13 +65,6 @@ cQelArray *stringArray(const std::vector<char> &line, const Pieces &pieces) {
 }
 
 } // namespace
-
-bool Qel_AtTopLevel() {
-  // Statements typed at the console and texts run by cCompileString run in
-  // pseudo-procedures of their own.
-  const cQelProcSym *p = gQel_Proc;
-  return !p || p == gQel_TopLevelProc || p == gQel_DebugLevelProc || p == gQel_CompileStringProc;
-}
 
 int16_t Qel_FileParseMode(const char *mode, char folded[10]) {
   int n = 0;
@@ -183,7 +182,7 @@ int16_t cQelFile::Open(const char *name, const char *mode, int16_t volume) {
   myFilename = Qel_CopyString(name);
   myVolume = volume;
   if (!Qel_AtTopLevel())
-    isource::addAutoClose(this);
+    Qel_AddAutoClose(this);
   return 1;
 }
 
@@ -213,7 +212,7 @@ int16_t cQelFile::AskOpen(const char *mode, const char *prompt, const char *patt
 int16_t cQelFile::Close() {
   if (!myStatus)
     Qel_RuntimeError("File not open in call to cFile::close");
-  isource::removeAutoClose(this);
+  Qel_RemoveAutoClose(this);
   std::FILE *s = myStream;
   const int16_t standard = static_cast<int16_t>(myStatus & (kQelFileStdin | kQelFileStdout | kQelFileStderr));
   // Closed before a failure is raised: the stream must not be used again.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corelang/any.h"
+#include "corelang/autoclose.h"
 #include "corelang/object.h"
 
 class cQelArray;
@@ -107,9 +108,7 @@ private:
   bool countedReadStarts(int32_t nbytes, const char *notOpen);
 };
 
-// True while the language runs a statement at top level (no procedure of
-// the program is executing): what is opened then stays open.
-bool Qel_AtTopLevel();
+// Qel_AtTopLevel is the core's (corelang/autoclose.h).
 
 // The mode text parsed into status bits; 0 for an illegal mode. The folded
 // copy (at most 9 characters) is written to folded.

@@ -11,11 +11,13 @@
 #include "image/image.h"
 #include "isource/fileinfo.h"
 #include "win32/win32.h"
-#include "winenv/wwindow.h"
 
 #include <vector>
 
 namespace {
+
+// The device context of a window, from the window toolkit (installed).
+HDC (*gWindowDC)(cQelObject *window) = nullptr;
 
 // The layer's device pixels: top-down rows of 0x00RRGGBB.
 std::vector<std::uint32_t> devicePixels(const unsigned char *rgb, int32_t w, int32_t h) {
@@ -152,13 +154,14 @@ void cQelImage::Scale(int32_t maxDimen, int32_t mode, int32_t keepFull) {
   forgetBitmap(myScaledBitmap);
 }
 
+void Qel_InstallWindowDC(HDC (*windowDC)(cQelObject *window)) { gWindowDC = windowDC; }
+
 void cQelImage::Draw(cQelObject *window, int32_t x, int32_t y, int32_t customBitmap, int32_t fullBitmap) {
   if (!myFullPixels && !myScaledPixels)
     return;
   if (fullBitmap && !myFullPixels && (customBitmap || !myFullBitmap))
     return;
-  auto *w = dynamic_cast<cQelWindow *>(window);
-  HDC dc = w ? w->deviceContext() : nullptr;
+  HDC dc = gWindowDC && window ? gWindowDC(window) : nullptr;
   if (!dc)
     return;
   const bool scaled = myScaledPixels && !fullBitmap;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "corelang/object.h"
+#include "win32/win32.h"
 
 inline constexpr short kQelTypeImage = 159;
 
@@ -51,5 +52,9 @@ public:
 private:
   void releaseFull();
 };
+
+// Draw reaches a window's device context through the window toolkit, which
+// installs its lookup.
+void Qel_InstallWindowDC(HDC (*windowDC)(cQelObject *window));
 
 #endif

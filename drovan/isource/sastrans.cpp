@@ -6,15 +6,21 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
+#include "corelang/autoclose.h"
+#include "corelang/builtins.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/objsyms.h"
 #include "corelang/oscmd.h"
-#include "corelang/pending.h"
+#include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
-#include "isource/autoclose.h"
+#include "corelang/symsupp.h"
 #include "isource/file.h"
 #include "isource/fileinfo.h"
 
@@ -167,7 +173,7 @@ int16_t cQelSasTransport::Open(const char *name) {
   myOpen = 1;
   forget();
   if (!Qel_AtTopLevel())
-    isource::addAutoClose(this);
+    Qel_AddAutoClose(this);
   char record[kRecord];
   ReadOnePrefix(record, kLibraryHeader, 1);
   return 1;
@@ -192,7 +198,7 @@ int16_t cQelSasTransport::Close() {
     Qel_RuntimeWarning("SasTransport dataset not open");
     return 0;
   }
-  isource::removeAutoClose(this);
+  Qel_RemoveAutoClose(this);
   std::FILE *s = myStream;
   myOpen = 0;
   myStream = nullptr;

@@ -2,6 +2,7 @@
 #include "oracle/orcursor.h"
 
 #include "corelang/array.h"
+#include "corelang/autoclose.h"
 #include "corelang/datatype.h"
 #include "corelang/dbllist.h"
 #include "corelang/dictary.h"
@@ -12,8 +13,6 @@
 #include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "isource/autoclose.h"
-#include "isource/file.h"
 #include "oracle/orcall.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orvar.h"
@@ -167,13 +166,13 @@ std::int16_t cQelOracleCursor::Open(cQelOracleLogon *logon) {
   mCurrentRow = 0;
   mLogon = logon;
   if (!Qel_AtTopLevel())
-    isource::addAutoClose(this);
+    Qel_AddAutoClose(this);
   return cda.v2_rc;
 }
 
 std::int16_t cQelOracleCursor::Close() {
   trace(this, "close()");
-  isource::removeAutoClose(this);
+  Qel_RemoveAutoClose(this);
   if (!mLogon || !mLogon->mConnected) {
     mLogon = nullptr;
     if (mStmt)

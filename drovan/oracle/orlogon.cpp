@@ -2,6 +2,7 @@
 #include "oracle/orlogon.h"
 
 #include "corelang/array.h"
+#include "corelang/autoclose.h"
 #include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
@@ -9,8 +10,6 @@
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
-#include "isource/autoclose.h"
-#include "isource/file.h"
 #include "oracle/orcall.h"
 
 #include <cstring>
@@ -165,7 +164,7 @@ std::int16_t cQelOracleLogon::Connect(const char *userPassword, std::int32_t for
   if (result == 0) {
     mConnected = 1;
     if (!Qel_AtTopLevel())
-      isource::addAutoClose(this);
+      Qel_AddAutoClose(this);
   }
   mRc = lda.v2_rc ? lda.v2_rc : static_cast<std::int16_t>(result);
   return mRc;
@@ -242,7 +241,7 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
   if (mConnected) {
     liveLogons().push_back({this, mSerial, envhp, errhp, svchp, srvhp, usrhp});
     if (!Qel_AtTopLevel())
-      isource::addAutoClose(this);
+      Qel_AddAutoClose(this);
   } else {
     releaseHandles();
   }
@@ -251,7 +250,7 @@ std::int16_t cQelOracleLogon::connectOci8(const char *s) {
 
 std::int16_t cQelOracleLogon::Disconnect() {
   trace(this, "disconnect()");
-  isource::removeAutoClose(this);
+  Qel_RemoveAutoClose(this);
   if (!mConnected)
     return 0;
   mConnected = 0;

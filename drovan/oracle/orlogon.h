@@ -105,6 +105,8 @@ void Qel_OracleCheckFn(std::int16_t errcode);
 char *Qel_OracleErrorMsg(std::int16_t errcode);
 std::int32_t Qel_OracleInterfacePresent();
 std::int32_t Qel_Oracle16BitFn();
+// Whether the Oracle layer uses the 16-bit interface (never, here).
+std::int32_t Qel_Oracle16Bit();
 std::int32_t Qel_ora8Present();
 std::int32_t Qel_Oracle8Present();
 std::int32_t Qel_OracleLongFromString(cQelArray *bindArray, char *str, std::int32_t arrayOffset,

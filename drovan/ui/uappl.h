@@ -28,5 +28,7 @@ public:
 
 // The application whose outermost message loop runs; null outside it.
 extern cQelUserApplication *gQel_CurrentAppl;
+// The language's current application object (cwCurrentApplication), or null.
+cQelObject *Qel_CurrentApplObject();
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "corelang/error.h"
 #include "graphics/point.h"
-#include "winenv/wbmedit.h"
+#include "ui/ubmpaint.h"
 #include "winenv/wdrarea.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"

@@ -2,7 +2,7 @@
 // box, radio button, scroll bar, separator, static text, group box and
 // radio-button box. Their init methods take positions and sizes in the
 // units of the parent's window with a port; their methods reach the
-// toolkit's operations and the user-unit members of ucmethod.
+// toolkit's operations and the user-unit members of winenv/wcmethod.cpp.
 #include "ui/ucontrol.h"
 
 #include "corelang/array.h"
@@ -27,21 +27,6 @@
 
 #include <cmath>
 #include <string>
-
-QelUnitFactors Qel_ReferenceFactors(cQelWindow *w) {
-  QelUnitFactors f{1, 1};
-  for (cQelWindow *p = w; p; p = p->myParent)
-    if (p->myPort && Qel_wPortPixelsPerUnit(p->myPort, &f.x, &f.y))
-      return f;
-  Qel_RuntimeError("This object type does not have a viewable window; method not supported");
-}
-
-std::int32_t Qel_UnitsToPixels(double value, double factor) {
-  if (value == -1.0)
-    return -1;
-  double v = value * factor;
-  return static_cast<std::int32_t>(std::trunc(v < 0 ? v - 0.5 : v + 0.5));
-}
 
 QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y, double width,
                                  double height) {

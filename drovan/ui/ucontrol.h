@@ -7,23 +7,11 @@
 #define DROVAN_UI_UCONTROL_H
 
 #include "ui/uutils.h"
+#include "winenv/wunits.h"
 
 #include <cstdint>
 
 class cQelWindow;
-
-// Pixels per user unit of the nearest window from w up the parent chain
-// that has a drawing port; none raises "This object type does not have a
-// viewable window; method not supported".
-struct QelUnitFactors {
-  double x, y;
-};
-QelUnitFactors Qel_ReferenceFactors(cQelWindow *w);
-
-// A position or size in user units as the nearest pixel, halves away from
-// zero, so that -2.7 gives -3 as 2.7 gives 3; exactly -1 stays -1, the
-// toolkit's default marker (CW_USE_DEFAULT).
-std::int32_t Qel_UnitsToPixels(double value, double factor);
 
 // The pixel rectangle of a new control in its parent, after the parent
 // check of Qel_CheckControlParent with the class name (without prefix).

@@ -94,4 +94,12 @@ std::int32_t Qel_ThreeWayDialog(cQelScreenWindow *parent, std::int16_t x, std::i
 // A collected copy of the folder the file choosers start in.
 char *Qel_GetUserFileDialogPath();
 
+// The error display's alerts, shown while the program has windows up and
+// the run is not in batch mode: each answers 0 when it showed nothing (and
+// the text goes to the console instead). The warning answers the button
+// chosen, 1 to 3.
+std::int32_t Qel_ShowErrorAlert(std::int16_t x, std::int16_t y, const char *text);
+std::int32_t Qel_ShowFatalAlert(const char *text);
+std::int32_t Qel_ShowWarningAlert(const char *text, const char *first, const char *second, const char *third);
+
 #endif

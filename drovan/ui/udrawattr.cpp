@@ -22,13 +22,6 @@ cQelPort *Qel_DrawingPort(cQelWindow *window) {
   return window->myPort;
 }
 
-cQelWindow *Qel_ReferenceWindow(cQelWindow *window) {
-  for (cQelWindow *w = window; w; w = w->myParent)
-    if (w->myPort)
-      return w;
-  return nullptr;
-}
-
 namespace {
 
 using W = cQelWindow;

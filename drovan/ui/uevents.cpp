@@ -261,13 +261,6 @@ std::int32_t Qel_DeferredEventCount() {
 
 std::int32_t Qel_DeferredEventDepth() { return gDepth; }
 
-void Qel_CheckControlParent(cQelWindow *parent, const char *kind) {
-  if (!parent)
-    Qel_RuntimeError("%.40s requires a parent", kind);
-  if (parent->myContainerCode != kQelContainerScreen && parent->myContainerCode != kQelContainerGroup)
-    Qel_RuntimeError("Illegal parent for %.40s", kind);
-}
-
 const char *Qel_EventName(std::int32_t code) {
   static const char *const names[] = {
       "cwWinValueChanged", "cwWinScroll",           "cwWinScrollDrag", "cwWinButtonClick", "cwWinMouseDown",

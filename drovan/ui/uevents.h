@@ -4,6 +4,8 @@
 #ifndef DROVAN_UI_UEVENTS_H
 #define DROVAN_UI_UEVENTS_H
 
+#include "winenv/wunits.h"
+
 #include <cstdint>
 
 class cQelWindow;
@@ -39,10 +41,7 @@ void Qel_DispatchDeferredEvents();
 std::int32_t Qel_DeferredEventCount();
 std::int32_t Qel_DeferredEventDepth();
 
-// Refuses a control without a parent ("%.40s requires a parent") or with a
-// parent that is neither a screen window nor a container ("Illegal parent
-// for %.40s"); kind names the control.
-void Qel_CheckControlParent(cQelWindow *parent, const char *kind);
+// Qel_CheckControlParent is the toolkit's (winenv/wunits.h).
 
 // The language's default application, made when a window needs one.
 cQelScreenWindow *Qel_DefaultUserApplication();

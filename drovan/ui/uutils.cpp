@@ -4,20 +4,25 @@
 // trace.
 #include "ui/uutils.h"
 
+#include "corelang/builtins.h"
 #include "corelang/cppdef.h"
 #include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
+#include "corelang/langchk.h"
 #include "corelang/langcpp.h"
 #include "corelang/langmain.h"
 #include "corelang/languser.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
 #include "corelang/override.h"
-#include "corelang/pending.h"
+#include "corelang/prefs.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/symsupp.h"
 #include "graphics/point.h"
 #include "ui/udevice.h"
 #include "ui/uevents.h"
@@ -68,11 +73,6 @@ void Qel_DestroyUserWindows() {
 void Qel_DoWatchCursor(std::int16_t onoff) { Qel_wDoWatchCursor(onoff); }
 
 // ---- What the language classes of the windows share ------------------------------------
-
-void Qel_CheckWindowAlive(cQelWindow *window) {
-  if (window->myDestroyed)
-    Qel_RuntimeError("Attempt to call method of destroyed window");
-}
 
 std::uint16_t Qel_WindowEnumType(const char *name) {
   auto *e = static_cast<cQelDataSym *>(Qel_EnumSymLookup(name));

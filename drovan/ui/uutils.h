@@ -7,6 +7,7 @@
 
 #include "corelang/any.h"
 #include "corelang/expglob.h"
+#include "winenv/wunits.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -20,8 +21,7 @@ class cQelWindow;
 constexpr std::int16_t kQelWindowDocGroup = 11;
 constexpr std::int16_t kQelGraphicsDocGroup10 = 10;
 
-// Raises "Attempt to call method of destroyed window" for a destroyed window.
-void Qel_CheckWindowAlive(cQelWindow *window);
+// Qel_CheckWindowAlive is the toolkit's (winenv/wunits.h).
 
 // ---- Entry forms ----
 // An entry receives the receiver first, then the language's arguments.
@@ -113,5 +113,9 @@ bool Qel_OfferEventToLanguage(cQelWindow *receiver, std::int32_t flag, std::int1
 // language override; advances the counter (skipping 0).
 void Qel_TraceWindowEvent(cQelWindow *receiver, cQelObject *source, std::int32_t message, std::int32_t param1,
                           Any param2);
+
+// Start-up and shutdown of the language's windows.
+void Qel_InitUserWindowing();
+void Qel_DestroyUserWindows();
 
 #endif

@@ -25,113 +25,11 @@
 
 void Qel_DoWatchCursor(std::int16_t onoff);
 
-namespace {
-
-void checkAlive(cQelWindow *w) { Qel_CheckWindowAlive(w); }
-
-// The port of the reference window (the nearest window up the chain with
-// one); the window must not be destroyed.
-cQelPort *referencePort(cQelWindow *w) {
-  checkAlive(w);
-  cQelWindow *ref = Qel_ReferenceWindow(w);
-  if (!ref)
-    Qel_RuntimeError("This object type does not have a viewable window; method not supported");
-  return ref->myPort;
-}
-
-// Pixels per unit of the reference window's units: the screen's when going
-// to pixels (Qel_UnitsToPixels), the port device's when coming back (unitFactors).
-QelUnitFactors screenFactors(cQelWindow *w) {
-  QelUnitFactors f{1, 1};
-  Qel_wScreenPixelsPerUnit(referencePort(w)->myUnits, &f.x, &f.y);
-  return f;
-}
-
-QelUnitFactors unitFactors(cQelWindow *w) {
-  QelUnitFactors f{1, 1};
-  Qel_wPortPixelsPerUnit(referencePort(w), &f.x, &f.y);
-  return f;
-}
-
-void checkDimensions(double width, double height) {
-  if (width <= 0 || height <= 0)
-    Qel_RuntimeError("Dimensions must be greater than zero");
-}
-
-} // namespace
-
-void cQelWindow::uConfigure(double x, double y, double width, double height) {
-  checkAlive(this);
-  checkDimensions(width, height);
-  QelUnitFactors f = screenFactors(this);
-  configure(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y), Qel_UnitsToPixels(width, f.x),
-            Qel_UnitsToPixels(height, f.y));
-}
-
-double cQelWindow::height() {
-  QelUnitFactors f = unitFactors(this);
-  return wHeight() / f.y;
-}
-
-double cQelWindow::width() {
-  QelUnitFactors f = unitFactors(this);
-  return wWidth() / f.x;
-}
-
-void cQelWindow::uMove(double x, double y) {
-  QelUnitFactors f = screenFactors(this);
-  move(Qel_UnitsToPixels(x, f.x), Qel_UnitsToPixels(y, f.y));
-}
-
-cQelWindow *cQelWindow::parent() {
-  checkAlive(this);
-  return myParent;
-}
-
-void cQelWindow::uSizeSet(double width, double height) {
-  checkAlive(this);
-  checkDimensions(width, height);
-  QelUnitFactors f = screenFactors(this);
-  sizeSet(Qel_UnitsToPixels(width, f.x), Qel_UnitsToPixels(height, f.y));
-}
-
-double cQelWindow::uXPos() {
-  QelUnitFactors f = unitFactors(this);
-  return xPos() / f.x;
-}
-
-double cQelWindow::uYPos() {
-  QelUnitFactors f = unitFactors(this);
-  return yPos() / f.y;
-}
-
-void cQelWindow::uUserDataSet(Any data) { userDataSet(data); }
-
-Any cQelWindow::uUserData() { return userData(); }
-
-char *cQelScreenWindow::uTitle() {
-  checkAlive(this);
-  return wTitle();
-}
-
-void cQelScreenWindow::uTitleSet(const char *title) {
-  checkAlive(this);
-  wTitleSet(title);
-}
-
-double cQelScreenWindow::uShellWidth() {
-  QelUnitFactors f = unitFactors(this);
-  return shellWidth() / f.x;
-}
-
-double cQelScreenWindow::uShellHeight() {
-  QelUnitFactors f = unitFactors(this);
-  return shellHeight() / f.y;
-}
-
 // ---- The language class cwWindow --------------------------------------------------------------
 
 namespace {
+
+void checkAlive(cQelWindow *w) { Qel_CheckWindowAlive(w); }
 
 using W = cQelWindow;
 

@@ -4,6 +4,8 @@
 #ifndef DROVAN_UI_UWMETHOD_H
 #define DROVAN_UI_UWMETHOD_H
 
+#include "winenv/wunits.h"
+
 #include <cstdint>
 
 class cQelArray;
@@ -15,9 +17,6 @@ class cQelWindow;
 // destroyed window", one without a port of its own "This window type does
 // not support user drawing". Answers the port.
 cQelPort *Qel_DrawingPort(cQelWindow *window);
-// The window itself when it has a port, else the nearest ancestor with
-// one, else null.
-cQelWindow *Qel_ReferenceWindow(cQelWindow *window);
 // The vertex check of the polyline and polygon methods: a two-dimensional
 // double array with 2 columns, else "%s requires a two-dimensional array of
 // %s" with name. Answers the point count (rows).

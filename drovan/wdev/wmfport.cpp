@@ -6,12 +6,9 @@
 #include "corelang/prefs.h"
 #include "corelang/wrapper.h"
 #include "wdev/wdevice.h"
-#include "wdev/wmfdlg.h"
 #include "wdev/wprinter.h"
 #include "win32/gdi.h"
 #include "win32/winmeta.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wutils.h"
 
 #include <cctype>
 #include <cerrno>
@@ -536,21 +533,4 @@ HDC Qel_wNewMetafileDC() { return CreateMetaFile(nullptr); }
 void Qel_wDiscardMetafileDC(HDC hdc) {
   if (HMETAFILE hmf = CloseMetaFile(hdc))
     DeleteMetaFile(hmf);
-}
-
-char *Qel_wMetafileJobDialog(char *base, std::int32_t *first, std::int32_t *last) {
-  cQelScreenWindow *parent = Qel_wGetValidDialogParent();
-  cQelMetafileDialog *dialog =
-      Qel_NewMetafileDialog(parent, "Metafile Print Dialog", parent->xPos() + 40, parent->yPos() + 40, 0, 0);
-  dialog->myBaseName = base;
-  dialog->myFirstPage = 1;
-  dialog->myLastPage = 32000;
-  dialog->doModal();
-  char *chosen = dialog->myBaseName;
-  if (dialog->myResult) {
-    *first = dialog->myFirstPage;
-    *last = dialog->myLastPage < *first ? *first : dialog->myLastPage;
-  }
-  dialog->destroy();
-  return chosen;
 }

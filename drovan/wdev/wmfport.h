@@ -93,9 +93,5 @@ cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source);
 // context closed and its metafile deleted).
 HDC Qel_wNewMetafileDC();
 void Qel_wDiscardMetafileDC(HDC hdc);
-// The metafile print dialog, preset with `base`, first page 1 and last
-// page 32000: the base name chosen (null when cancelled); the pages are set
-// only when the dialog was accepted, the last raised to the first.
-char *Qel_wMetafileJobDialog(char *base, std::int32_t *first, std::int32_t *last);
 
 #endif

@@ -166,12 +166,6 @@ public:
   virtual void PixelSizeSet(double width, double height);
 };
 
-// A window port on the client area of `window` in the given units (the
-// window's own device context, held for the port's life). The screen
-// window, dialog, drawing area and application constructors make their
-// ports with it.
-cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
-                                  cQelWindow *window, std::int32_t units);
 // The same on a bare window handle (no window object).
 cQelWindowPort *Qel_NewWindowPortOnHandle(double x, double y, double width, double height, cQelDevice *device,
                                           HWND window, std::int32_t units);

@@ -11,13 +11,11 @@
 #include "corelang/wrapper.h"
 #include "formats/scanstr.h"
 #include "graphics/port.h"
+#include "wdev/wdlghooks.h"
 #include "wdev/wmfport.h"
 #include "win32/gdi.h"
 #include "win32/wincommdlg.h"
 #include "win32/winprint.h"
-#include "winenv/wappl.h"
-#include "winenv/wscreenw.h"
-#include "winenv/wutils.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +34,16 @@ char *nonEmpty(char *text) { return text && *text ? text : nullptr; }
 // gQel_ModalDialogFlag is set while a system dialog runs, however it ends.
 class SystemDialogRunning {
 public:
-  SystemDialogRunning() : saved_(gQel_ModalDialogFlag) { gQel_ModalDialogFlag = 1; }
-  ~SystemDialogRunning() { gQel_ModalDialogFlag = saved_; }
+  SystemDialogRunning() : saved_(mark(1)) {}
+  ~SystemDialogRunning() { mark(saved_); }
   SystemDialogRunning(const SystemDialogRunning &) = delete;
   SystemDialogRunning &operator=(const SystemDialogRunning &) = delete;
 
 private:
+  static std::int32_t mark(std::int32_t running) {
+    auto *markModal = Qel_DeviceDialogs().markModalDialog;
+    return markModal ? markModal(running) : 0;
+  }
   std::int32_t saved_;
 };
 
@@ -246,7 +248,8 @@ void cQelPrinter::readRange(const char *range, WORD *low, WORD *high) {
 
 short cQelPrinter::metafileJobDialog() {
   std::int32_t first = 1, last = 32000;
-  char *base = Qel_wMetafileJobDialog(myPortName, &first, &last);
+  QEL_ASSERT(Qel_DeviceDialogs().metafileJobDialog, "wprinter", 1);
+  char *base = Qel_DeviceDialogs().metafileJobDialog(myPortName, &first, &last);
   if (!base)
     return 0;
   myPortName = base;
@@ -259,14 +262,12 @@ short cQelPrinter::JobDialog(int setupOnly) {
   if (myIsMetafile)
     return metafileJobDialog();
 
-  cQelScreenWindow *parent = Qel_wGetFrontWindow();
-  if (!parent)
-    parent = static_cast<cQelScreenWindow *>(gQel->UserApplication);
+  HWND owner = Qel_DeviceDialogs().printDialogOwner ? Qel_DeviceDialogs().printDialogOwner() : nullptr;
   Close();
   PRINTDLG pd{};
   pd.lStructSize = sizeof pd;
   pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIES;
-  pd.hwndOwner = parent ? parent->toShellWindowHandle() : nullptr;
+  pd.hwndOwner = owner;
 
   char *range = Qel_GetStringPreference("PrintRange");
   range = range ? Qel_CopyString(range) : nullptr;

@@ -1,17 +1,21 @@
 #include "wdev/wscreen.h"
 
+#include "corelang/builtins.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
 #include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 #include "corelang/wrapper.h"
 #include "graphics/port.h"
+#include "wdev/wdlghooks.h"
 #include "wdev/wprinter.h"
 #include "win32/gdi.h"
 #include "win32/wincommdlg.h"
 #include "win32/winuser.h"
-#include "winenv/wappl.h"
-#include "winenv/wcontrol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,33 +26,12 @@ namespace {
 // (not 1/72.27).
 constexpr double kPointInches = 0.01384;
 
+HFONT (*gRemakeControlFont)(double) = nullptr;
+
 // The custom colours of the colour dialog, kept for the whole process.
 COLORREF gCustomColours[16];
 
 int colourLevel(double level) { return std::clamp(static_cast<int>(std::trunc(level * 255)), 0, 255); }
-
-// The application made insensitive around a dialog, sensitive again
-// however the dialog ends.
-class InsensitiveApplication {
-public:
-  InsensitiveApplication(cQelApplication *app, cQelScreenWindow *window) : app_(app) {
-    if (!app_)
-      return;
-    app_->handleWIN32ActivateWindow(nullptr);
-    app_->insensitiveSet();
-    if (window && window != app_)
-      window->sensitiveSet();
-  }
-  ~InsensitiveApplication() {
-    if (app_)
-      app_->sensitiveSet();
-  }
-  InsensitiveApplication(const InsensitiveApplication &) = delete;
-  InsensitiveApplication &operator=(const InsensitiveApplication &) = delete;
-
-private:
-  cQelApplication *app_;
-};
 
 } // namespace
 
@@ -129,9 +112,8 @@ void cQelScreen::SetScreenMetrics() {
   // Characters: the controls' default font is made again for the new
   // factor (the old one stays with the controls that use it), and its text
   // height is the character.
-  cQelControl::saveDefaultFont();
   double charHeight = 0;
-  if (HFONT font = cQelControl::getDefaultFont(myFontFactor)) {
+  if (HFONT font = gRemakeControlFont ? gRemakeControlFont(myFontFactor) : nullptr) {
     SelectObject(hdc, font);
     TEXTMETRIC tm{};
     if (GetTextMetrics(hdc, &tm))
@@ -148,23 +130,15 @@ void cQelScreen::SetScreenMetrics() {
 
 std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const char *, double *red,
                                    double *green, double *blue, std::int32_t useInitial) {
-  // Without a window the dialog belongs to the current application.
-  if (!window)
-    window = static_cast<cQelApplication *>(gQel->UserApplication);
   COLORREF initial =
       useInitial ? RGB(colourLevel(*red), colourLevel(*green), colourLevel(*blue)) : RGB(0, 0, 0);
   CHOOSECOLOR cc{};
   cc.lStructSize = sizeof cc;
-  cc.hwndOwner = window ? window->toShellWindowHandle() : nullptr;
-  cc.hInstance = window ? window->getWIN32Instance() : nullptr;
   cc.rgbResult = initial;
   cc.lpCustColors = gCustomColours;
   cc.Flags = useInitial ? CC_RGBINIT : 0;
-  BOOL chosen;
-  {
-    InsensitiveApplication during(window ? window->myApplication : nullptr, window);
-    chosen = ChooseColor(&cc);
-  }
+  QEL_ASSERT(Qel_DeviceDialogs().chooseColour, "wscreen", 1);
+  BOOL chosen = Qel_DeviceDialogs().chooseColour(window, &cc);
   if (!chosen || (useInitial && cc.rgbResult == initial))
     return 0;
   *red = GetRValue(cc.rgbResult) / 255.0;
@@ -172,6 +146,8 @@ std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const
   *blue = GetBValue(cc.rgbResult) / 255.0;
   return chosen;
 }
+
+void Qel_InstallControlFontMaker(HFONT (*remake)(double)) { gRemakeControlFont = remake; }
 
 cQelScreen *Qel_CurrentScreen() {
   if (!gQel->Screen)

@@ -32,7 +32,18 @@ public:
   cQelContainer *myBkBrush = nullptr;
 };
 
+// The controls' default font is the toolkit's: SetScreenMetrics asks it to
+// make the font again for a new font factor (the old one stays with the
+// controls that use it) and takes its text height as the character unit.
+// The top of the library installs the toolkit's entry; null until then.
+void Qel_InstallControlFontMaker(HFONT (*remake)(double fontFactor));
+
 // The screen of the process (made on first use).
 cQelScreen *Qel_CurrentScreen();
+
+// The screen device object of start-up (gQel->Screen), and the release of
+// the devices at shutdown.
+cQelObject *Qel_UserScreen();
+void Qel_wCleanupDevices();
 
 #endif

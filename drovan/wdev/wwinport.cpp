@@ -3,7 +3,6 @@
 #include "wdev/wport.h"
 #include "win32/gdi.h"
 #include "win32/winuser.h"
-#include "winenv/wwindow.h"
 
 cQelWindowPort::cQelWindowPort(double x, double y, double width, double height, cQelDevice *device,
                                HWND window, std::int32_t units)
@@ -34,12 +33,4 @@ void cQelWindowPort::PixelSizeSet(double width, double height) {
 cQelWindowPort *Qel_NewWindowPortOnHandle(double x, double y, double width, double height, cQelDevice *device,
                                           HWND window, std::int32_t units) {
   return new cQelWindowPort(x, y, width, height, device, window, units);
-}
-
-cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
-                                  cQelWindow *window, std::int32_t units) {
-  QEL_ASSERT(window, "wport", 40);
-  auto *port = new cQelWindowPort(x, y, width, height, device, window->toWindowHandle(), units);
-  port->myWindow = window;
-  return port;
 }

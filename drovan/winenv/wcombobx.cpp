@@ -6,8 +6,8 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/qelstring.h"
-#include "ui/uevents.h"
 #include "win32/wincombo.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wtexted.h"
 
@@ -133,7 +133,7 @@ void cQelComboBox::handleValueChanged() {
 
 void cQelComboBox::handleItemSelect(std::int32_t position) {
   if (myParent)
-    Qel_PostWindowEvent(myParent, this, kQelValueChangedEvent, position, nullptr);
+    Qel_wPostWindowEvent(myParent, this, kQelValueChangedEvent, position, nullptr);
 }
 
 void cQelComboBox::selectItem(std::int32_t position, std::int32_t select, std::int32_t, std::int32_t) {

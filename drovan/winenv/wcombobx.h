@@ -55,7 +55,7 @@ public:
   virtual void navigateOnReturnSet(std::int32_t flag);
   virtual std::int32_t navigateOnReturn() { return myNavigateOnReturn; }
   virtual void handleValueChanged();
-  // The language's forms (ui/ucmethod.cpp); a read-only box takes only
+  // The language's forms (wcmethod.cpp); a read-only box takes only
   // the text of one of its items.
   virtual char *uText();
   virtual void uTextSet(const char *text);

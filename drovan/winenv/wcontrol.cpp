@@ -3,11 +3,16 @@
 // (in language windows) clicks to the toolkit.
 #include "winenv/wcontrol.h"
 
+#include "corelang/builtins.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
+#include "corelang/symsupp.h"
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"

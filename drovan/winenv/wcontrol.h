@@ -117,7 +117,7 @@ public:
   virtual std::int32_t armMessages() { return myArmMessages; }
   virtual void armMessagesSet(std::int32_t on) { myArmMessages = on; }
 
-  // The language's forms (ui/ucmethod.cpp): texts as new strings (the
+  // The language's forms (wcmethod.cpp): texts as new strings (the
   // shared empty one for none), bitmaps as arrays of 8 or 32 longs.
   virtual char *uLabel();
   virtual char *uControlFontFamily();
@@ -193,5 +193,8 @@ protected:
 };
 
 // Qel_FontFamilyInfo lives with the device font cache (wdev/wdevice.h).
+
+// Frees the shared default control font at shutdown.
+void Qel_wFreeDefaultControlFont();
 
 #endif

@@ -6,9 +6,9 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/prefs.h"
-#include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wutils.h"
 
 #include <cmath>
@@ -53,7 +53,7 @@ cQelDialogWindow::cQelDialogWindow(cQelScreenWindow *parent, const char *title, 
                                    double width, double height, std::int32_t visible, std::int32_t style,
                                    std::int32_t units) {
   SetTypeID(kQelIDDialogWindow);
-  cQelScreenWindow *app = Qel_DefaultUserApplication();
+  cQelScreenWindow *app = Qel_wDefaultApplication();
   if (!parent)
     parent = app;
   if (units < 0 || units > 4)
@@ -235,7 +235,7 @@ void cQelDialogWindow::doOneEvent() {
   } else {
     dispatch(msg);
   }
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
 }
 
 void cQelDialogWindow::handleMessage(std::int32_t, cQelObject *source, std::int32_t message,

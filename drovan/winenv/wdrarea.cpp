@@ -8,11 +8,12 @@
 #include "corelang/langmain.h"
 #include "graphics/device.h"
 #include "graphics/point.h"
-#include "ui/uevents.h"
 #include "wdev/wmfport.h"
 #include "wdev/wport.h"
 #include "winenv/wappl.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wscreenw.h"
+#include "winenv/wunits.h"
 #include "winenv/wutils.h"
 
 #include <cerrno>
@@ -163,7 +164,7 @@ LRESULT CALLBACK areaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     EndPaint(hwnd, &ps);
     area->handleRedraw(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (gQel_ModalDialogFlag)
-      Qel_DispatchDeferredEvents();
+      Qel_wDispatchDeferredEvents();
     return 0;
   }
   case WM_ERASEBKGND:
@@ -215,7 +216,7 @@ void settle() {
   auto *app = static_cast<cQelApplication *>(gQel->UserApplication);
   while (gQel->CopyToClipboardUnsafe && app)
     app->doOneEvent();
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
 }
 
 std::int32_t toPixels(double value, double factor) {

@@ -5,8 +5,8 @@
 #include "corelang/expglob.h"
 #include "corelang/olesrv.h"
 #include "corelang/prefs.h"
-#include "ui/uevents.h"
 #include "winenv/wappl.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wmenu.h"
 #include "winenv/wtimer.h"
 #include "winenv/wutils.h"
@@ -165,5 +165,5 @@ void cQelApplication::doOneEvent() {
     DispatchMessage(&msg);
     runAutomation();
   }
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
 }

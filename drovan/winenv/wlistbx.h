@@ -62,7 +62,7 @@ public:
   virtual void uContentsSet(const char *text);
   // Appends each string of a one-dimensional array in order.
   virtual void uAppendItems(cQelArray *items);
-  // The language's forms (ui/ucmethod.cpp): positions are checked with
+  // The language's forms (wcmethod.cpp): positions are checked with
   // the language's messages; items are read whole.
   virtual void uChangeItem(std::int16_t position, const char *text);
   virtual char *uContents();

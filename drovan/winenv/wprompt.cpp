@@ -2,10 +2,16 @@
 // for one line of text.
 #include "winenv/wprompt.h"
 
+#include "corelang/builtins.h"
 #include "corelang/datatype.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "corelang/pending.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
 #include "winenv/wpushb.h"
 #include "winenv/wstatict.h"
 #include "winenv/wtexted.h"

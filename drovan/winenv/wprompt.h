@@ -41,4 +41,9 @@ cQelPromptDialogWindow *Qel_PromptDialogWindow(cQelScreenWindow *parent, const c
                                                std::int32_t y, const char *message, const char *okLabel,
                                                const char *cancelLabel, const char *defaultText);
 
+// The prompt dialog: the text entered, or null when cancelled (always null
+// without windows).
+char *Qel_PromptForText(cQelObject *parent, short x, short y, char *title, char *message, char *okLabel,
+                        char *cancelLabel, char *defaultText);
+
 #endif

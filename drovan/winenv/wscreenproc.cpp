@@ -14,7 +14,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
-#include "ui/uevents.h"
+#include "winenv/wlanghooks.h"
 
 namespace {
 
@@ -376,7 +376,7 @@ LRESULT cQelScreenWindow::handleClientMessage(HWND hwnd, UINT msg, WPARAM wParam
     RECT r = ps.rcPaint;
     handleContentRedraw(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (gQel_ModalDialogFlag)
-      Qel_DispatchDeferredEvents();
+      Qel_wDispatchDeferredEvents();
     return 0;
   }
   case WM_ERASEBKGND: {

@@ -12,9 +12,9 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
-#include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wmenu.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscroll.h"
@@ -111,7 +111,7 @@ cQelScreenWindow::cQelScreenWindow(const char *title, double x, double y, double
   myContainerCode = kQelContainerScreen;
   myKind = -1;
   SetTypeID(kQelIDScreenWindow);
-  auto *app = static_cast<cQelApplication *>(Qel_DefaultUserApplication());
+  auto *app = static_cast<cQelApplication *>(Qel_wDefaultApplication());
   if (units < 0 || units > 4)
     Qel_RuntimeError("Illegal cwWindowCoords value (%ld)", static_cast<long>(units));
   if (width <= 0 || height <= 0)

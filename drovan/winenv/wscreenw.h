@@ -139,7 +139,7 @@ protected:
   virtual std::int32_t getWIN32ScrollFlags();
 
 public:
-  // The language forms (ui/uwindow.cpp).
+  // The language forms (wunits.cpp).
   virtual char *uTitle();
   virtual void uTitleSet(const char *title);
   virtual double uShellWidth();

@@ -4,8 +4,8 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
-#include "ui/uevents.h"
 #include "win32/winscroll.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 
@@ -151,8 +151,8 @@ LRESULT cQelScrollBar::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM) {
     now = value();
   }
   if (now != old || released)
-    Qel_PostWindowEvent(myParent, this, code == SB_THUMBTRACK ? kQelScrollDragEvent : kQelScrollEvent, now,
-                        nullptr);
+    Qel_wPostWindowEvent(myParent, this, code == SB_THUMBTRACK ? kQelScrollDragEvent : kQelScrollEvent, now,
+                         nullptr);
   Qel_wUpdateDisplay();
   return 1;
 }

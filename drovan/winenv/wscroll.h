@@ -42,7 +42,7 @@ public:
   // run-time error and changes nothing.
   virtual void calibrate(std::int32_t min, std::int32_t max, std::int32_t step, std::int32_t);
 
-  // The language's forms (ui/ucmethod.cpp): the sizes change only the
+  // The language's forms (wcmethod.cpp): the sizes change only the
   // length along the bar.
   virtual std::int16_t uPageIncrement();
   virtual void uPageIncrementSet(std::int16_t step);

@@ -18,7 +18,7 @@ public:
   // cwWindowAlignment: 0 left, 1 centre, 2 right.
   virtual void alignmentSet(std::int32_t alignment);
   virtual std::int32_t alignment() { return myAlignment; }
-  // The language's forms (ui/ucmethod.cpp): the code checked for 0 to 2.
+  // The language's forms (wcmethod.cpp): the code checked for 0 to 2.
   virtual void uAlignmentSet(std::int32_t code);
   virtual std::int32_t uAlignment();
   virtual void wordWrapSet(std::int32_t wrap);
@@ -41,7 +41,7 @@ public:
   LRESULT handleWIN32Message(UINT, WPARAM, LPARAM) override { return 1; }
   void labelSet(const char *) override {}
 
-  // The language's sizes (ui/ucmethod.cpp): only the length along the line
+  // The language's sizes (wcmethod.cpp): only the length along the line
   // changes.
   void uConfigure(double x, double y, double width, double height) override;
   void uSizeSet(double width, double height) override;

@@ -61,7 +61,7 @@ public:
   virtual void enableScrollBar(std::int32_t flag);
   virtual void setMaxLength(std::int32_t n);
 
-  // The language's forms (ui/ucmethod.cpp).
+  // The language's forms (wcmethod.cpp).
   virtual char *uText();
   virtual std::int16_t uSelectStart();
   virtual std::int16_t uSelectEnd();

@@ -9,9 +9,9 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
-#include "ui/uevents.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wlanghooks.h"
 #include "winenv/wscreenw.h"
 
 #include <cctype>
@@ -100,7 +100,7 @@ void Qel_wUpdateDisplay() {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
 }
 
 std::int32_t Qel_wWaitForButton() {

@@ -4,8 +4,8 @@
 // in a container; the Win32 window's user-data slot holds the object's
 // address, which is how the window procedures find it. The parent/child tree
 // of window objects mirrors the Win32 tree. Geometry here is in pixels; the
-// user-unit forms (uMove and its companions) live with the language layer
-// (ui/uwindow.cpp).
+// user-unit forms that the language calls (uMove and its companions) are in
+// wunits.cpp.
 #ifndef DROVAN_WINENV_WWINDOW_H
 #define DROVAN_WINENV_WWINDOW_H
 
@@ -21,6 +21,7 @@ class cQelDevice;
 class cQelGraphicsContext;
 class cQelPoint;
 class cQelPort;
+class cQelWindowPort;
 class cQelRectangle;
 class cQelMenuPopup;
 class cQelScreenWindow;
@@ -100,7 +101,7 @@ protected:
   virtual void saveHandle();
 
 public:
-  // The language's forms in user units (ui/uwindow.cpp).
+  // The language's forms in user units (wunits.cpp).
   virtual void uConfigure(double x, double y, double width, double height);
   virtual double height();
   virtual void uMove(double x, double y);
@@ -266,6 +267,16 @@ HBRUSH Qel_wPortBackgroundBrush(cQelPort *port);
 void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush);
 // The palette the ports share (null when the display has none).
 HPALETTE Qel_wSharedPalette();
+// A window port on the client area of `window` in the given units (the
+// window's own device context, held for the port's life). The screen
+// window, dialog, drawing area and application constructors make their
+// ports with it.
+cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
+                                  cQelWindow *window, std::int32_t units);
+// The drawing port of a window that is alive and has one, else null.
+cQelPort *Qel_ActiveWindowPort(cQelWindow *window);
+// The device context of a window object, else null (images draw through it).
+HDC Qel_wWindowDC(cQelObject *object);
 // Pixels per unit of cwWindowCoords units (0 to 4) on the screen.
 void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y);
 // Pixels per unit of the port's units on the screen; 0 when unknown.

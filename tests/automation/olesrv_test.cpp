@@ -15,6 +15,7 @@
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 #include "win32/testharness.h"
+#include "winenv/wappl.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "graphics/port.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
+#include "winenv/wwindow.h"
 
 #include <initializer_list>
 

@@ -18,6 +18,7 @@
 #include "graphics/port.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
+#include "winenv/wwindow.h"
 
 #include <cstdio>
 #include <string>

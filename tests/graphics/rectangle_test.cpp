@@ -6,6 +6,7 @@
 #include "graphics/port.h"
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
+#include "winenv/wwindow.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "corelang/expglob.h"
 #include "graphics/port.h"
-#include "wdev/wmfdlg.h"
 #include "wdev/wmfport.h"
 #include "wdev/wport.h"
 #include "wdev/wprinter.h"
 #include "wdev/wscreen.h"
 #include "winenv/wappl.h"
+#include "winenv/wmfdlg.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wstatict.h"

@@ -10,6 +10,7 @@
 #include "wdev/wpsport.h"
 #include "wdev/wscreen.h"
 #include "win32/gdi.h"
+#include "winenv/wwindow.h"
 
 #include <cairo.h>
 #include <cstdlib>

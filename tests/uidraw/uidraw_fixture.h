@@ -8,8 +8,18 @@
 
 #include "../support/userlibs.h"
 
-#include "corelang/pending.h"
+#include "corelang/builtins.h"
+#include "corelang/error.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 #include "graphics/port.h"
+#include "ui/uutils.h"
 #include "wdev/wscreen.h"
 #include "winenv/wwindow.h"
 

@@ -4,6 +4,7 @@
 
 #include "wdev/wport.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wwindow.h"
 
 using namespace uidrawtest;
 using winenvtest::WinenvTest;

@@ -2,11 +2,21 @@
 // entries of windowing and CW_USE_DEFAULT.
 #include "winenv_fixture.h"
 
+#include "corelang/builtins.h"
 #include "corelang/cppdef.h"
-#include "corelang/pending.h"
+#include "corelang/error.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 #include "ui/urtdrovan.h"
+#include "ui/uutils.h"
 
 #include <cstring>
 

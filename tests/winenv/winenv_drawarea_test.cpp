@@ -9,6 +9,7 @@
 #include "wdev/wport.h"
 #include "wdev/wscreen.h"
 #include "winenv/wdrarea.h"
+#include "winenv/wwindow.h"
 
 #include "corelang/prefs.h"
 

@@ -1,4 +1,14 @@
 #include "corelang/env/envutils.h"
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -25,8 +35,8 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/misc.h"
-#include "corelang/pending.h"
 #include "corelang/runtime.h"
+#include "corelang/upper.h"
 #include "lowmem/lowheap.h"
 
 int32_t gQel_ArgCount = 0;
@@ -670,8 +680,8 @@ void Qel_EnvExit(int16_t code) {
     Qel_OleStopServer();
   if (gQel->ProfilerOn)
     Qel_EnvSetProfiling(0);
-  Qel_wCleanupDevices();
-  Qel_wFreeDefaultControlFont();
+  Qel_Upper().cleanupDevices();
+  Qel_Upper().freeDefaultControlFont();
   if (gQel_ReleaseMemoryAtExit)
     Qel_MemCsRelease();
   qelrt::consoleFlush();
@@ -701,7 +711,7 @@ void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) {
   va_end(args);
   if (!gQel->WindowsEnabled)
     displayText(text);
-  else if (!Qel_ShowErrorAlert(x, y, text))
+  else if (!Qel_Upper().showErrorAlert(x, y, text))
     qelrt::showError(text);
   gQel_InErrorDialog = 0;
 }
@@ -728,7 +738,7 @@ void Qel_DisplayFatalError(const char *text) {
   qelrt::statusBox(0, 0, nullptr);
   qelrt::consoleFlush();
   // Standard error only when no box could be shown.
-  if (gQel->WindowsEnabled && Qel_ShowFatalAlert(text ? text : ""))
+  if (gQel->WindowsEnabled && Qel_Upper().showFatalAlert(text ? text : ""))
     Qel_EnvExit(1);
   std::string utf8 = qelrt::cp1252ToUtf8(text ? text : "");
   std::fprintf(stderr, "Fatal error: %s\n", utf8.c_str());
@@ -742,7 +752,7 @@ void Qel_HandleConsoleGraphicsExposures() {}
 int16_t Qel_UserStop() {
   if (!gQel->WindowsEnabled)
     return 0;
-  return Qel_wCheckInterrupt(1) ? 1 : 0;
+  return Qel_Upper().checkInterrupt(1) ? 1 : 0;
 }
 
-void Qel_ClearStopFlag() { Qel_wClearInterrupt(); }
+void Qel_ClearStopFlag() { Qel_Upper().clearInterrupt(); }

@@ -6,16 +6,28 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corelang/builtins.h"
+#include "corelang/compiler.h"
+#include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
 #include "corelang/langmain.h"
+#include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
-#include "corelang/pending.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 
 namespace {
 char *gHeld = nullptr;
 constexpr char kPattern[] = "still here";
 } // namespace
 
+// The device layer's shutdown step, replaced here to watch the order.
+void Qel_wCleanupDevices();
 void Qel_wCleanupDevices() {
   if (!gHeld)
     return;

@@ -6,7 +6,7 @@
 
 #include "graphics/point.h"
 #include "ui/ubmedit.h"
-#include "winenv/wbmedit.h"
+#include "ui/ubmpaint.h"
 #include "winenv/wdrarea.h"
 #include "winenv/wpushb.h"
 #include "winenv/wradio.h"

@@ -2,7 +2,16 @@
 // Return and Cancel, typed into on the headless display.
 #include "dialog_fixture.h"
 
-#include "corelang/pending.h"
+#include "corelang/builtins.h"
+#include "corelang/error.h"
+#include "corelang/langchk.h"
+#include "corelang/langcpp.h"
+#include "corelang/libload.h"
+#include "corelang/objsyms.h"
+#include "corelang/olesrv.h"
+#include "corelang/prefs.h"
+#include "corelang/symsupp.h"
+#include "corelang/wsnotify.h"
 #include "winenv/wprompt.h"
 #include "winenv/wpushb.h"
 #include "winenv/wstatict.h"

@@ -1,6 +1,6 @@
 // cQelWenvBitmapEditor: the layout of the bitmap editor and its drawing of
 // the enlarged grid and the two previews.
-#include "winenv/wbmedit.h"
+#include "ui/ubmpaint.h"
 
 #include "graphics/point.h"
 #include "winenv/wdrarea.h"

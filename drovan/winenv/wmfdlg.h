@@ -1,7 +1,7 @@
 // cQelMetafileDialog: the dialog in which the user names the base name of
 // the metafile files of a print job and the range of pages to print.
-#ifndef DROVAN_WDEV_WMFDLG_H
-#define DROVAN_WDEV_WMFDLG_H
+#ifndef DROVAN_WINENV_WMFDLG_H
+#define DROVAN_WINENV_WMFDLG_H
 
 #include "winenv/wdlg.h"
 
@@ -45,5 +45,10 @@ public:
 // The width and height given are not used.
 cQelMetafileDialog *Qel_NewMetafileDialog(cQelScreenWindow *parent, const char *title, std::int32_t x,
                                           std::int32_t y, std::int32_t width, std::int32_t height);
+
+// The metafile print dialog, preset with `base`, first page 1 and last
+// page 32000: the base name chosen (null when cancelled); the pages are set
+// only when the dialog was accepted, the last raised to the first.
+char *Qel_wMetafileJobDialog(char *base, std::int32_t *first, std::int32_t *last);
 
 #endif

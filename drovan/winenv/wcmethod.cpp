@@ -7,11 +7,11 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/qelstring.h"
-#include "ui/ucontrol.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wscroll.h"
 #include "winenv/wstatict.h"
 #include "winenv/wtexted.h"
+#include "winenv/wunits.h"
 
 #include <string>
 #include <vector>
@@ -74,7 +74,7 @@ cQelArray *cQelControl::uBitmap() {
   std::int32_t *bits = bitmap(&size);
   if (size == 0)
     return nullptr;
-  QEL_ASSERT(size == 16 || size == 32, "ucmethod", 1);
+  QEL_ASSERT(size == 16 || size == 32, "wcmethod", 1);
   std::int32_t n = size == 16 ? 8 : 32;
   cQelArray *a = Qel_Array(kQelTypeLong, n);
   for (std::int32_t i = 0; i < n; ++i)
@@ -109,7 +109,7 @@ void cQelStaticText::uAlignmentSet(std::int32_t code) {
 
 std::int32_t cQelStaticText::uAlignment() {
   std::int32_t code = alignment();
-  QEL_ASSERT(code >= 0 && code <= 2, "ucmethod", 2);
+  QEL_ASSERT(code >= 0 && code <= 2, "wcmethod", 2);
   return code;
 }
 

@@ -1,4 +1,4 @@
-#include "wdev/wmfdlg.h"
+#include "winenv/wmfdlg.h"
 
 #include "corelang/misc.h"
 #include "corelang/qelstring.h"

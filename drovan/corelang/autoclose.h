@@ -1,18 +1,20 @@
 // Automatic close of objects that hold a file: one opened while a language
 // procedure runs is closed when the top-level statement that started the
 // procedure ends (event 3 of the workspace notifier list).
-#ifndef DROVAN_ISOURCE_AUTOCLOSE_H
-#define DROVAN_ISOURCE_AUTOCLOSE_H
+#ifndef DROVAN_CORELANG_AUTOCLOSE_H
+#define DROVAN_CORELANG_AUTOCLOSE_H
 
 #include <cstdint>
 
 #include "corelang/wsnotify.h"
 #include "lowmem/lowregion.h"
 
-namespace isource {
+// True while the language runs a statement at top level (no procedure of
+// the program is executing): what is opened then stays open.
+bool Qel_AtTopLevel();
 
 template <typename T>
-cQelNotifier *closeAtTopLevel(short code, int32_t data) {
+cQelNotifier *Qel_CloseAtTopLevel(short code, int32_t data) {
   if (code != 3)
     return nullptr;
   T *holder = lowmem::fromLow32<T>(static_cast<uint32_t>(data));
@@ -24,15 +26,13 @@ cQelNotifier *closeAtTopLevel(short code, int32_t data) {
 // The object's address is the notifier's data; collected objects live below
 // 4 GiB, and the notifier's word keeps the object alive while it is open.
 template <typename T>
-void addAutoClose(T *holder) {
-  Qel_SrAddNotifier(&closeAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
+void Qel_AddAutoClose(T *holder) {
+  Qel_SrAddNotifier(&Qel_CloseAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
 }
 
 template <typename T>
-void removeAutoClose(T *holder) {
-  Qel_SrRemoveNotifier(&closeAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
+void Qel_RemoveAutoClose(T *holder) {
+  Qel_SrRemoveNotifier(&Qel_CloseAtTopLevel<T>, static_cast<int32_t>(lowmem::toLow32(holder)));
 }
-
-} // namespace isource
 
 #endif

@@ -1,5 +1,6 @@
 // The window toolkit's view of a window's drawing port: it owns no port
 // code of its own and reaches the port through these.
+#include "corelang/error.h"
 #include "graphics/device.h"
 #include "graphics/point.h"
 #include "wdev/wport.h"
@@ -59,4 +60,17 @@ cQelPort *Qel_ActiveWindowPort(cQelWindow *window) {
   if (!window || window->isDestroyed())
     return nullptr;
   return window->myPort;
+}
+
+cQelWindowPort *Qel_NewWindowPort(double x, double y, double width, double height, cQelDevice *device,
+                                  cQelWindow *window, std::int32_t units) {
+  QEL_ASSERT(window, "wport", 40);
+  auto *port = new cQelWindowPort(x, y, width, height, device, window->toWindowHandle(), units);
+  port->myWindow = window;
+  return port;
+}
+
+HDC Qel_wWindowDC(cQelObject *object) {
+  auto *w = dynamic_cast<cQelWindow *>(object);
+  return w ? w->deviceContext() : nullptr;
 }

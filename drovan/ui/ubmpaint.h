@@ -1,8 +1,8 @@
 // cQelWenvBitmapEditor: the Win32 form of the bitmap editor. It lays out
 // the dialog's controls and draws the grid and the two previews directly
 // with GDI on three drawing areas that have no port.
-#ifndef DROVAN_WINENV_WBMEDIT_H
-#define DROVAN_WINENV_WBMEDIT_H
+#ifndef DROVAN_UI_UBMPAINT_H
+#define DROVAN_UI_UBMPAINT_H
 
 #include "ui/ubmedit.h"
 
