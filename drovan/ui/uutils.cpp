@@ -28,6 +28,7 @@
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "winenv/wcontrol.h"
+#include "winenv/wfiledlg.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 

@@ -206,7 +206,7 @@ void cQelDialogWindow::doOneEvent() {
     while (myApplication->doOneTimerEvent())
       ;
   // As the application's step: nothing deferred waits with it.
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
   MSG msg;
   if (!GetMessage(&msg, nullptr, 0, 0))
     Qel_Assert("wdlg", 310);

@@ -133,7 +133,7 @@ void cQelApplication::doOneEvent() {
     ;
   // Events deferred outside a step (or by the last one's handlers) are
   // drawn before the step waits, so that the screen shows them.
-  Qel_DispatchDeferredEvents();
+  Qel_wDispatchDeferredEvents();
   MSG msg;
   if (!GetMessage(&msg, nullptr, 0, 0))
     Qel_Assert("wappl", 253);

@@ -463,7 +463,7 @@ TEST_F(Workspaces, SavingFollowsLinksKeepsTheModeAndReplacesOnlyFiles) {
 TEST_F(Workspaces, APipeIsRefusedWithoutWaitingForIt) {
   std::string fifo = dir_.file("pipe.dvw");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + fifo + "\", 1);"), "0");
+  EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + fifo + "\", TRUE);"), "FALSE");
   std::string error;
   run("cLoadWorkspace(\"" + fifo + "\");", &error);
   EXPECT_EQ(error, "Failed to restore from workspace file " + fifo + ":\n");
