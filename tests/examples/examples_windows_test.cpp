@@ -3,6 +3,7 @@
 // must equal the .out file beside them and what they show the golden
 // picture. One of them also runs on the SDL display under a private Xvfb.
 #include "dialogs/dialog_fixture.h"
+#include "support/readfile.h"
 
 #include "support/userlibs.h"
 #include "support/xvfb.h"
@@ -32,13 +33,6 @@
 using namespace winenvtest;
 
 namespace {
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ExampleTest : public DialogTest {
 protected:

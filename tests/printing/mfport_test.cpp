@@ -2,6 +2,7 @@
 // into placeable metafile files that libwmf reads, names and writes that
 // fail, cancelling, the reference context, and the dialog itself.
 #include "printing.h"
+#include "support/readfile.h"
 
 #include "corelang/expglob.h"
 #include "graphics/port.h"
@@ -24,13 +25,6 @@
 using namespace printing;
 
 namespace {
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::uint16_t> headerWords(const std::string &bytes) {
   std::vector<std::uint16_t> words;

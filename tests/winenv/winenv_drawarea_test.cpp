@@ -2,6 +2,7 @@
 // modifiers, areas that report nothing, repaints of a covered area, the
 // user-unit constructor's rules, and copies to a placeable metafile file
 // (read back by libwmf's wmf2svg) and to the clipboard.
+#include "support/readfile.h"
 #include "winenv_fixture.h"
 
 #include "corelang/mem/memcs.h"
@@ -78,13 +79,6 @@ public:
   int redraws = 0;
   bool sawMetafile = false;
 };
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class DrawAreaTest : public WinenvTest {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/command.h"
+#include "support/readfile.h"
 #include "win32/gdi.h"
 #include "win32/winprint.h"
 
@@ -22,13 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -2,6 +2,7 @@
 // would, the file written is read by an independent reader (libwmf's
 // wmf2svg), failed writes are reported, and the clipboard keeps a picture.
 #include "gdi_fixture.h"
+#include "support/readfile.h"
 #include "win32/win32.h"
 
 #include <cstdio>
@@ -18,13 +19,6 @@ namespace {
 std::string tempDir() {
   char dir[] = "/tmp/win32metaXXXXXX";
   return mkdtemp(dir) ? dir : "";
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A scene that uses every kind of record the ports emit. Objects are made,
