@@ -8,6 +8,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(DROVAN_ASAN) || defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace lowmem {
 namespace {
 
@@ -60,6 +64,11 @@ void reserve(Region &r) {
       }
       r.base = r.committed = r.top = base;
       r.end = base + size;
+#if defined(DROVAN_ASAN) || defined(__SANITIZE_ADDRESS__)
+      // Blocks of the region (collected objects among them) own malloc'd
+      // memory; the leak checker must see what they point at.
+      __lsan_register_root_region(want, size);
+#endif
       return;
     }
   }

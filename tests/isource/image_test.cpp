@@ -62,9 +62,11 @@ TEST(Image, KeepingTheFullPictureAndWritingAfterClose) {
   EXPECT_EQ(h, 150);
   EXPECT_EQ(i->Write((dir / "no/such/out.jpg").c_str()), 0);
   // A failed read keeps the picture; a new one replaces it, scaled pixels too.
-  EXPECT_EQ(i->Read((dir / "missing.png").c_str()), 0);
+  // The image keeps the name it was given, as the language's strings last.
+  const std::string missing = dir / "missing.png", small = picture(dir, 40, 30);
+  EXPECT_EQ(i->Read(missing.c_str()), 0);
   EXPECT_EQ(size(i), "200x150");
-  ASSERT_EQ(i->Read(picture(dir, 40, 30).c_str()), 1);
+  ASSERT_EQ(i->Read(small.c_str()), 1);
   EXPECT_EQ(size(i), "40x30");
   EXPECT_EQ(i->myScaledPixels, nullptr);
   EXPECT_EQ(i->Write(out.c_str()), 1);
