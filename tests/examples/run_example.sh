@@ -15,15 +15,7 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 "$drovan" -nw -tr "$project" </dev/null >"$work/raw" 2>"$work/err"
 status=$?
-grep -v '^Loading user library ' "$work/raw" >"$work/out"
-failed=0
-if ! diff -u "$expected" "$work/out"; then
-  failed=1
-fi
-if [ "$status" -ne 0 ]; then
-  echo "drovan ended with status $status" >&2
-  failed=1
-fi
+. "$(cd "$(dirname "$0")" && pwd)/check_run.sh"
 if [ "$failed" -ne 0 ] && [ -s "$work/err" ]; then
   echo "standard error:" >&2
   cat "$work/err" >&2

@@ -26,15 +26,7 @@ else
 fi
 DROVAN_DISPLAY=headless DROVAN_INPUT=$work/input "$drovan" -tr "$project" </dev/null >"$work/raw" 2>"$work/err"
 status=$?
-grep -v '^Loading user library ' "$work/raw" >"$work/out"
-failed=0
-if ! diff -u "$expected" "$work/out"; then
-  failed=1
-fi
-if [ "$status" -ne 0 ]; then
-  echo "drovan ended with status $status" >&2
-  failed=1
-fi
+. "$here/check_run.sh"
 for picture in "$work"/*.png; do
   [ -e "$picture" ] || continue
   golden=$here/golden/$name-$(basename "$picture")
