@@ -311,7 +311,9 @@ int16_t Qel_EnvProcessArgs() {
   loadLibraries(c);
   restoreWorkspaces(c);
 
-  bool loaded = !c.libraries.empty() || !c.workspaces.empty();
+  // An application library in the home's libs folder (tallyhall in its own
+  // home) brings its `main` as the native appmain: it runs as if named.
+  bool loaded = !c.libraries.empty() || !c.workspaces.empty() || Qel_CppProcSymLookup("main");
   if (loaded && !c.noRun && Qel_ProcSymLookup("main")) {
     if (c.project.empty()) {
       c.environment = false;
