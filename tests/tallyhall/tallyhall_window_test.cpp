@@ -4,6 +4,7 @@
 // prompt asks before it answers an existing file.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,6 +146,35 @@ TEST_F(TallyhallWindows, AnExistingFileIsChosenOnlyWhenTheUserAgrees) {
   harness_.onIdle({});
   dvwin::setFileDialogDriver(nullptr);
   fs::remove_all(dir);
+}
+
+int failLaunch(const char *const *, int) { return -1; }
+
+using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);
+
+// A program that cannot be started is reported in a note naming the
+// command (the browser's ends in a line break, which the alert shows as a
+// blank); nothing is raised to the caller.
+TEST_F(TallyhallWindows, AFailedStartIsANote) {
+  auto set = reinterpret_cast<SetLauncher>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
+  ASSERT_NE(set, nullptr);
+  auto previous = set(failLaunch);
+  std::vector<std::string> notes;
+  harness_.onIdle([&] {
+    HWND dlg = wintest::topDialog();
+    if (!dlg)
+      return false;
+    char text[256];
+    GetDlgItemText(dlg, 801, text, sizeof text);
+    notes.emplace_back(text);
+    wintest::clickDialogItem(harness_, dlg, IDOK);
+    return true;
+  });
+  EXPECT_EQ(run("LaunchURL(\"http://host/a b\"); LaunchMedia(\"/m/x y.mp3\"); 0 <: \"done\";"), "done");
+  EXPECT_EQ(notes, (std::vector<std::string>{"Can't launch Browser xdg-open http://host/a%20b ",
+                                             "Can't launch media player xdg-open \"/m/x y.mp3\""}));
+  harness_.onIdle({});
+  set(previous);
 }
 
 } // namespace
