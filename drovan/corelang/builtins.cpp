@@ -46,6 +46,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
+#include "corelang/upper.h"
 #include "corelang/workspace.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -433,9 +434,17 @@ void createLibraryFunctions() {
       .parm(B, "dir_names", boolean(0));
 }
 
+// The windowing toolkit answers whether a program runs.
+std::int32_t findCmd(const char *name, std::int32_t matchCase, std::int32_t exactMatch) {
+  return Qel_Upper().findCmd(name, matchCase, exactMatch);
+}
+
 void createSystemFunctions() {
   const uint16_t B = booleanType();
-  // cFindCmd, the windowing toolkit's process query, is registered with it.
+  Builtin("cFindCmd", kLong, entry(&findCmd), "Check whether the command is running", "Qel_FindCmd")
+      .parm(kString, "cmdname")
+      .parm(B, "matchCase", boolean(1))
+      .parm(B, "exactMatch", boolean(1));
   Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
           "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
   Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent),
