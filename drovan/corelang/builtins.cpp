@@ -46,6 +46,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
+#include "corelang/typewords.h"
 #include "corelang/upper.h"
 #include "corelang/workspace.h"
 #include "drovan/registration.h"
@@ -56,14 +57,7 @@ namespace {
 // Documentation group of the builtin functions.
 constexpr int16_t kDocBuiltins = 3;
 
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kAnyT = kQelTypeAny;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kProc = kQelTypeProc;
-constexpr uint16_t kObject = kQelTypeObject;
+using namespace qeltype;
 constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
 constexpr uint16_t kLongArray = static_cast<uint16_t>(kQelLongArray1);
 constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);

@@ -9,6 +9,7 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
 #include "graphics/gsyms.h"
 
 #include <cstring>
@@ -195,11 +196,7 @@ void gc_fontSet(GC *g, const char *family, double size, std::int32_t style) {
 #undef QEL_GC_GETTER
 #undef QEL_GC_SETTER1
 
-constexpr std::uint16_t kDouble = kQelTypeDouble;
-constexpr std::uint16_t kVoid = kQelTypeVoid;
-constexpr std::uint16_t kString = kQelTypeString;
-constexpr std::uint16_t kShort = kQelTypeShort;
-constexpr std::uint16_t kLong = kQelTypeLong;
+using namespace qeltype;
 
 } // namespace
 

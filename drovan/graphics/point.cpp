@@ -5,6 +5,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/procsym.h"
+#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "graphics/gsyms.h"
 #include "graphics/port.h"
@@ -170,8 +171,7 @@ std::int32_t rectPointIn(Rect *r, cQelPoint *point, cQelWindow *window) {
   return receiver(r, "pointIn")->pointIn(point, window);
 }
 
-constexpr std::uint16_t kDouble = kQelTypeDouble;
-constexpr std::uint16_t kVoid = kQelTypeVoid;
+using namespace qeltype;
 constexpr std::int16_t kWindowType = 114;
 
 } // namespace

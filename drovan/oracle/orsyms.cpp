@@ -14,6 +14,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-constexpr std::uint16_t kVoid = kQelTypeVoid;
-constexpr std::uint16_t kChar = kQelTypeChar;
-constexpr std::uint16_t kShort = kQelTypeShort;
-constexpr std::uint16_t kLong = kQelTypeLong;
-constexpr std::uint16_t kAnyT = kQelTypeAny;
-constexpr std::uint16_t kString = kQelTypeString;
+using namespace qeltype;
 constexpr std::uint16_t kArray1 = 0x4000;
 constexpr std::uint16_t kCharArray = static_cast<std::uint16_t>(kQelCharArray1);
 constexpr std::uint16_t kLongArray = static_cast<std::uint16_t>(kQelLongArray1);
