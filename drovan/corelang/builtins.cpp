@@ -721,8 +721,7 @@ cQelObjectTree *objectTreeInit(cQelObject *, const char *name, Any value) {
 }
 
 cQelObjectTree *objectTreeDelete(cQelObjectTree *t, const char *name) {
-  receiver(t, "deleteEntry");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::deleteEntry(name) : t->deleteEntry(name);
+  return DVREG_CALL(cQelObjectTree, t, deleteEntry, name);
 }
 cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value, int32_t overwrite) {
   receiver(t, "insertEntry");
@@ -730,25 +729,15 @@ cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value,
                                : t->insertEntry(name, value, overwrite);
 }
 Any objectTreeLookup(cQelObjectTree *t, const char *name) {
-  receiver(t, "lookup");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::lookup(name) : t->lookup(name);
+  return DVREG_CALL(cQelObjectTree, t, lookup, name);
 }
-char *objectTreeName(cQelObjectTree *t) {
-  receiver(t, "name");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::name() : t->name();
-}
-Any objectTreeValue(cQelObjectTree *t) {
-  receiver(t, "value");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::value() : t->value();
-}
+char *objectTreeName(cQelObjectTree *t) { return DVREG_CALL(cQelObjectTree, t, name); }
+Any objectTreeValue(cQelObjectTree *t) { return DVREG_CALL(cQelObjectTree, t, value); }
 
 cQelTreeIterator *treeIteratorInit(cQelObject *, cQelTree *tree) {
   return Qel_NewForLanguage<cQelTreeIterator>(tree);
 }
-cQelTree *treeIteratorNext(cQelTreeIterator *i) {
-  receiver(i, "next");
-  return Qel_StaticallyBound() ? i->cQelTreeIterator::next() : i->next();
-}
+cQelTree *treeIteratorNext(cQelTreeIterator *i) { return DVREG_CALL(cQelTreeIterator, i, next); }
 
 // ---- cDictionary, cDictionaryElement ----
 
@@ -757,55 +746,19 @@ cQelDictionary *dictionaryInit(cQelObject *, int32_t caseSensitive) {
 }
 
 using Dict = cQelDictionary;
-int32_t dictCaseSensitive(Dict *d) {
-  receiver(d, "caseSensitive");
-  return Qel_StaticallyBound() ? d->Dict::caseSensitive() : d->caseSensitive();
-}
-int32_t dictEntryExists(Dict *d, const char *name) {
-  receiver(d, "entryExists");
-  return Qel_StaticallyBound() ? d->Dict::entryExists(name) : d->entryExists(name);
-}
-cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) {
-  receiver(d, "first");
-  return Qel_StaticallyBound() ? d->Dict::first(i) : d->first(i);
-}
-void dictInsert(Dict *d, const char *name, Any value) {
-  receiver(d, "insert");
-  Qel_StaticallyBound() ? d->Dict::insert(name, value) : d->insert(name, value);
-}
-void dictInsertNew(Dict *d, const char *name, Any value) {
-  receiver(d, "insertNew");
-  Qel_StaticallyBound() ? d->Dict::insertNew(name, value) : d->insertNew(name, value);
-}
-cQelTreeIterator *dictIter(Dict *d) {
-  receiver(d, "iter");
-  return Qel_StaticallyBound() ? d->Dict::iter() : d->iter();
-}
-Any dictLookup(Dict *d, const char *name) {
-  receiver(d, "lookup");
-  return Qel_StaticallyBound() ? d->Dict::lookup(name) : d->lookup(name);
-}
-cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) {
-  receiver(d, "next");
-  return Qel_StaticallyBound() ? d->Dict::next(i) : d->next(i);
-}
-void dictRemove(Dict *d, const char *name) {
-  receiver(d, "remove");
-  Qel_StaticallyBound() ? d->Dict::remove(name) : d->remove(name);
-}
-int32_t dictSize(Dict *d) {
-  receiver(d, "size");
-  return Qel_StaticallyBound() ? d->Dict::size() : d->size();
-}
+int32_t dictCaseSensitive(Dict *d) { return DVREG_CALL(Dict, d, caseSensitive); }
+int32_t dictEntryExists(Dict *d, const char *name) { return DVREG_CALL(Dict, d, entryExists, name); }
+cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) { return DVREG_CALL(Dict, d, first, i); }
+void dictInsert(Dict *d, const char *name, Any value) { DVREG_CALL(Dict, d, insert, name, value); }
+void dictInsertNew(Dict *d, const char *name, Any value) { DVREG_CALL(Dict, d, insertNew, name, value); }
+cQelTreeIterator *dictIter(Dict *d) { return DVREG_CALL(Dict, d, iter); }
+Any dictLookup(Dict *d, const char *name) { return DVREG_CALL(Dict, d, lookup, name); }
+cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) { return DVREG_CALL(Dict, d, next, i); }
+void dictRemove(Dict *d, const char *name) { DVREG_CALL(Dict, d, remove, name); }
+int32_t dictSize(Dict *d) { return DVREG_CALL(Dict, d, size); }
 
-char *elementName(cQelDictionaryElement *e) {
-  receiver(e, "name");
-  return Qel_StaticallyBound() ? e->cQelDictionaryElement::name() : e->name();
-}
-Any elementValue(cQelDictionaryElement *e) {
-  receiver(e, "value");
-  return Qel_StaticallyBound() ? e->cQelDictionaryElement::value() : e->value();
-}
+char *elementName(cQelDictionaryElement *e) { return DVREG_CALL(cQelDictionaryElement, e, name); }
+Any elementValue(cQelDictionaryElement *e) { return DVREG_CALL(cQelDictionaryElement, e, value); }
 
 } // namespace
 

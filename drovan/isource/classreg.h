@@ -71,10 +71,4 @@ inline cQelCppProcSym *staticFunction(cQelStructSym *cls, const char *name, uint
 
 } // namespace isource
 
-// A method entry: through the virtual table when the call is dynamically
-// bound, else the native class's own operation.
-#define ISOURCE_DISPATCH(Class, self, name, ...)                                                             \
-  (isource::receiver(self, #name),                                                                           \
-   Qel_StaticallyBound() ? (self)->Class::name(__VA_ARGS__) : (self)->name(__VA_ARGS__))
-
 #endif
