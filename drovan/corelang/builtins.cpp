@@ -46,6 +46,8 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
+#include "corelang/typewords.h"
+#include "corelang/upper.h"
 #include "corelang/workspace.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
@@ -55,14 +57,7 @@ namespace {
 // Documentation group of the builtin functions.
 constexpr int16_t kDocBuiltins = 3;
 
-constexpr uint16_t kVoid = kQelTypeVoid;
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kDouble = kQelTypeDouble;
-constexpr uint16_t kAnyT = kQelTypeAny;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kProc = kQelTypeProc;
-constexpr uint16_t kObject = kQelTypeObject;
+using namespace qeltype;
 constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
 constexpr uint16_t kLongArray = static_cast<uint16_t>(kQelLongArray1);
 constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
@@ -433,9 +428,17 @@ void createLibraryFunctions() {
       .parm(B, "dir_names", boolean(0));
 }
 
+// The windowing toolkit answers whether a program runs.
+std::int32_t findCmd(const char *name, std::int32_t matchCase, std::int32_t exactMatch) {
+  return Qel_Upper().findCmd(name, matchCase, exactMatch);
+}
+
 void createSystemFunctions() {
   const uint16_t B = booleanType();
-  // cFindCmd, the windowing toolkit's process query, is registered with it.
+  Builtin("cFindCmd", kLong, entry(&findCmd), "Check whether the command is running", "Qel_FindCmd")
+      .parm(kString, "cmdname")
+      .parm(B, "matchCase", boolean(1))
+      .parm(B, "exactMatch", boolean(1));
   Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
           "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
   Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent),
@@ -718,8 +721,7 @@ cQelObjectTree *objectTreeInit(cQelObject *, const char *name, Any value) {
 }
 
 cQelObjectTree *objectTreeDelete(cQelObjectTree *t, const char *name) {
-  receiver(t, "deleteEntry");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::deleteEntry(name) : t->deleteEntry(name);
+  return DVREG_CALL(cQelObjectTree, t, deleteEntry, name);
 }
 cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value, int32_t overwrite) {
   receiver(t, "insertEntry");
@@ -727,25 +729,15 @@ cQelObjectTree *objectTreeInsert(cQelObjectTree *t, const char *name, Any value,
                                : t->insertEntry(name, value, overwrite);
 }
 Any objectTreeLookup(cQelObjectTree *t, const char *name) {
-  receiver(t, "lookup");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::lookup(name) : t->lookup(name);
+  return DVREG_CALL(cQelObjectTree, t, lookup, name);
 }
-char *objectTreeName(cQelObjectTree *t) {
-  receiver(t, "name");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::name() : t->name();
-}
-Any objectTreeValue(cQelObjectTree *t) {
-  receiver(t, "value");
-  return Qel_StaticallyBound() ? t->cQelObjectTree::value() : t->value();
-}
+char *objectTreeName(cQelObjectTree *t) { return DVREG_CALL(cQelObjectTree, t, name); }
+Any objectTreeValue(cQelObjectTree *t) { return DVREG_CALL(cQelObjectTree, t, value); }
 
 cQelTreeIterator *treeIteratorInit(cQelObject *, cQelTree *tree) {
   return Qel_NewForLanguage<cQelTreeIterator>(tree);
 }
-cQelTree *treeIteratorNext(cQelTreeIterator *i) {
-  receiver(i, "next");
-  return Qel_StaticallyBound() ? i->cQelTreeIterator::next() : i->next();
-}
+cQelTree *treeIteratorNext(cQelTreeIterator *i) { return DVREG_CALL(cQelTreeIterator, i, next); }
 
 // ---- cDictionary, cDictionaryElement ----
 
@@ -754,55 +746,19 @@ cQelDictionary *dictionaryInit(cQelObject *, int32_t caseSensitive) {
 }
 
 using Dict = cQelDictionary;
-int32_t dictCaseSensitive(Dict *d) {
-  receiver(d, "caseSensitive");
-  return Qel_StaticallyBound() ? d->Dict::caseSensitive() : d->caseSensitive();
-}
-int32_t dictEntryExists(Dict *d, const char *name) {
-  receiver(d, "entryExists");
-  return Qel_StaticallyBound() ? d->Dict::entryExists(name) : d->entryExists(name);
-}
-cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) {
-  receiver(d, "first");
-  return Qel_StaticallyBound() ? d->Dict::first(i) : d->first(i);
-}
-void dictInsert(Dict *d, const char *name, Any value) {
-  receiver(d, "insert");
-  Qel_StaticallyBound() ? d->Dict::insert(name, value) : d->insert(name, value);
-}
-void dictInsertNew(Dict *d, const char *name, Any value) {
-  receiver(d, "insertNew");
-  Qel_StaticallyBound() ? d->Dict::insertNew(name, value) : d->insertNew(name, value);
-}
-cQelTreeIterator *dictIter(Dict *d) {
-  receiver(d, "iter");
-  return Qel_StaticallyBound() ? d->Dict::iter() : d->iter();
-}
-Any dictLookup(Dict *d, const char *name) {
-  receiver(d, "lookup");
-  return Qel_StaticallyBound() ? d->Dict::lookup(name) : d->lookup(name);
-}
-cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) {
-  receiver(d, "next");
-  return Qel_StaticallyBound() ? d->Dict::next(i) : d->next(i);
-}
-void dictRemove(Dict *d, const char *name) {
-  receiver(d, "remove");
-  Qel_StaticallyBound() ? d->Dict::remove(name) : d->remove(name);
-}
-int32_t dictSize(Dict *d) {
-  receiver(d, "size");
-  return Qel_StaticallyBound() ? d->Dict::size() : d->size();
-}
+int32_t dictCaseSensitive(Dict *d) { return DVREG_CALL(Dict, d, caseSensitive); }
+int32_t dictEntryExists(Dict *d, const char *name) { return DVREG_CALL(Dict, d, entryExists, name); }
+cQelDictionaryElement *dictFirst(Dict *d, cQelTreeIterator *i) { return DVREG_CALL(Dict, d, first, i); }
+void dictInsert(Dict *d, const char *name, Any value) { DVREG_CALL(Dict, d, insert, name, value); }
+void dictInsertNew(Dict *d, const char *name, Any value) { DVREG_CALL(Dict, d, insertNew, name, value); }
+cQelTreeIterator *dictIter(Dict *d) { return DVREG_CALL(Dict, d, iter); }
+Any dictLookup(Dict *d, const char *name) { return DVREG_CALL(Dict, d, lookup, name); }
+cQelDictionaryElement *dictNext(Dict *d, cQelTreeIterator *i) { return DVREG_CALL(Dict, d, next, i); }
+void dictRemove(Dict *d, const char *name) { DVREG_CALL(Dict, d, remove, name); }
+int32_t dictSize(Dict *d) { return DVREG_CALL(Dict, d, size); }
 
-char *elementName(cQelDictionaryElement *e) {
-  receiver(e, "name");
-  return Qel_StaticallyBound() ? e->cQelDictionaryElement::name() : e->name();
-}
-Any elementValue(cQelDictionaryElement *e) {
-  receiver(e, "value");
-  return Qel_StaticallyBound() ? e->cQelDictionaryElement::value() : e->value();
-}
+char *elementName(cQelDictionaryElement *e) { return DVREG_CALL(cQelDictionaryElement, e, name); }
+Any elementValue(cQelDictionaryElement *e) { return DVREG_CALL(cQelDictionaryElement, e, value); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "corelang/any.h"
 #include "corelang/error.h"
+#include "corelang/typewords.h"
 
 #include <cctype>
 #include <cmath>
@@ -306,10 +307,7 @@ double mathCosh(double value) { return std::cosh(value); }
 double mathSinh(double value) { return std::sinh(value); }
 double mathTanh(double value) { return std::tanh(value); }
 
-constexpr std::int16_t kVoid = kQelTypeVoid;
-constexpr std::int16_t kShort = kQelTypeShort;
-constexpr std::int16_t kLong = kQelTypeLong;
-constexpr std::int16_t kDouble = kQelTypeDouble;
+using namespace qeltype;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
 #include "corelang/tree.h"
+#include "corelang/typewords.h"
 #include "corelang/wrapper.h"
 
 const QelBuiltinClass gQel_BuiltinClasses[] = {
@@ -179,11 +180,7 @@ int32_t instanceSize(const QelBuiltinClass &row) {
 // ---- Members of the symbol classes --------------------------------------------------
 
 constexpr int16_t kSymGroup = 5;
-constexpr uint16_t kShort = kQelTypeShort;
-constexpr uint16_t kLong = kQelTypeLong;
-constexpr uint16_t kString = kQelTypeString;
-constexpr uint16_t kAnyType = kQelTypeAny;
-constexpr uint16_t kVoidType = kQelTypeVoid;
+using namespace qeltype;
 
 cQelStructSym *classOf(int16_t id) { return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]); }
 
@@ -230,7 +227,7 @@ void finishSym() {
   cQelCppProcSym *p = staticFunction(kQelSymID, "cIDToSym", kQelSymID, entry(ciSym_cIDToSym),
                                      "Return the symbol identified by an ID");
   Qel_AddCppParm(p, kLong, "typeID");
-  p = method(kQelSymID, "addDoc", kVoidType, entry(ciSym_addDoc),
+  p = method(kQelSymID, "addDoc", kVoid, entry(ciSym_addDoc),
              "Fill in the documentation text and group id of a symbol");
   Qel_AddCppParm(p, kString, "doccomment");
   Qel_AddCppParm(p, kShort, "docgroup");
@@ -254,7 +251,7 @@ void finishDataSyms() {
 
   listGlobal("ciEnumSyms", kQelEnumSymID, &gQel->EnumSyms, "gQel->EnumSyms");
   field(kQelEnumSymID, "myValues", kQelEnumeratorSymID, QEL_OFFSET(cQelEnumSym, esym_values), true);
-  cQelCppProcSym *p = method(kQelEnumSymID, "enumerator", kAnyType, entry(ciEnumSym_enumerator),
+  cQelCppProcSym *p = method(kQelEnumSymID, "enumerator", kAnyT, entry(ciEnumSym_enumerator),
                              "Return an any containing an enumerator of this type with the given value");
   Qel_AddCppParm(p, kLong, "val");
   method(kQelEnumSymID, "values", kQelEnumeratorSymID, entry(ciEnumSym_values),
@@ -300,7 +297,7 @@ void finishProcSyms() {
   p = method(kQelProcSymID, "defParmType", kLong, entry(ciProcSym_defParmType),
              "Return the type code of the Nth parameter");
   Qel_AddCppParm(p, kLong, "index");
-  p = method(kQelProcSymID, "defParmValue", kAnyType, entry(ciProcSym_defParmValue),
+  p = method(kQelProcSymID, "defParmValue", kAnyT, entry(ciProcSym_defParmValue),
              "Return the default value of the Nth parameter");
   Qel_AddCppParm(p, kLong, "index");
   method(kQelProcSymID, "flags", kLong, entry(ciProcSym_flags), "Flags word");

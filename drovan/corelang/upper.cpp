@@ -18,6 +18,7 @@ void keepCursor(void *) {}
 double noDateTime(cQelObject *) { return 0; }
 std::int32_t no16Bit() { return 0; }
 void ignoreValue(Any) {}
+std::int32_t cannotTell(const char *, std::int32_t, std::int32_t) { return -1; }
 
 QelUpper gUpper = {
     .userScreen = noObject,
@@ -42,6 +43,7 @@ QelUpper gUpper = {
     .dateTimeValue = noDateTime,
     .oracle16Bit = no16Bit,
     .setKeyBindings = ignoreValue,
+    .findCmd = cannotTell,
 };
 
 template <typename F>
@@ -75,6 +77,7 @@ void Qel_InstallUpper(const QelUpper &u) {
   take(gUpper.dateTimeValue, u.dateTimeValue);
   take(gUpper.oracle16Bit, u.oracle16Bit);
   take(gUpper.setKeyBindings, u.setKeyBindings);
+  take(gUpper.findCmd, u.findCmd);
 }
 
 const QelUpper &Qel_Upper() { return gUpper; }

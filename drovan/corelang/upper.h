@@ -67,6 +67,11 @@ struct QelUpper {
   std::int32_t (*oracle16Bit)();
   // The preference KeyBindings, for the text editor.
   void (*setKeyBindings)(Any value);
+
+  // ---- Built-ins ----
+  // cFindCmd: whether a program of that name runs; -1 where the window
+  // system cannot tell.
+  std::int32_t (*findCmd)(const char *name, std::int32_t matchCase, std::int32_t exactMatch);
 };
 
 // Takes the table's non-null entries.

@@ -126,19 +126,10 @@ using formats::offsetOf;
 using formats::receiver;
 
 cQelDate *cDate_init(cQelObject *, char *text) { return Qel_NewForLanguage<cQelDate>(text); }
-int32_t cDate_day(cQelDate *d) {
-  return Qel_StaticallyBound() ? receiver(d, "day")->cQelDate::day() : receiver(d, "day")->day();
-}
-int32_t cDate_month(cQelDate *d) {
-  return Qel_StaticallyBound() ? receiver(d, "month")->cQelDate::month() : receiver(d, "month")->month();
-}
-int32_t cDate_year(cQelDate *d) {
-  return Qel_StaticallyBound() ? receiver(d, "year")->cQelDate::year() : receiver(d, "year")->year();
-}
-int32_t cDate_yearsUntil(cQelDate *d, cQelDate *other) {
-  return Qel_StaticallyBound() ? receiver(d, "yearsUntil")->cQelDate::yearsUntil(other)
-                               : receiver(d, "yearsUntil")->yearsUntil(other);
-}
+int32_t cDate_day(cQelDate *d) { return DVREG_CALL(cQelDate, d, day); }
+int32_t cDate_month(cQelDate *d) { return DVREG_CALL(cQelDate, d, month); }
+int32_t cDate_year(cQelDate *d) { return DVREG_CALL(cQelDate, d, year); }
+int32_t cDate_yearsUntil(cQelDate *d, cQelDate *other) { return DVREG_CALL(cQelDate, d, yearsUntil, other); }
 cQelDate *cDate_cToday() { return cQelDate::cToday(); }
 char *cDate_asString(cQelObject *d) { return d->AsString(); }
 

@@ -21,48 +21,40 @@ namespace {
 
 using DT = cQelDateTime;
 
-// The operation through the virtual table, or the class's own when the call
-// is statically bound (an inherited call from a language subclass).
-#define QEL_DT_CALL(self, name, ...)                                                                         \
-  (Qel_StaticallyBound() ? receiver(self, #name)->DT::name(__VA_ARGS__)                                      \
-                         : receiver(self, #name)->name(__VA_ARGS__))
-
 DT *init(cQelObject *, cQelArray *args) { return Qel_NewForLanguage<DT>(args); }
 
-void addDays(DT *d, int32_t n) { QEL_DT_CALL(d, addDays, n); }
-void addHours(DT *d, int32_t n) { QEL_DT_CALL(d, addHours, n); }
-void addMins(DT *d, int32_t n) { QEL_DT_CALL(d, addMins, n); }
-void addMonths(DT *d, int32_t n) { QEL_DT_CALL(d, addMonths, n); }
-void addSecs(DT *d, double n) { QEL_DT_CALL(d, addSecs, n); }
+void addDays(DT *d, int32_t n) { DVREG_CALL(DT, d, addDays, n); }
+void addHours(DT *d, int32_t n) { DVREG_CALL(DT, d, addHours, n); }
+void addMins(DT *d, int32_t n) { DVREG_CALL(DT, d, addMins, n); }
+void addMonths(DT *d, int32_t n) { DVREG_CALL(DT, d, addMonths, n); }
+void addSecs(DT *d, double n) { DVREG_CALL(DT, d, addSecs, n); }
 void addTime(DT *d, int32_t years, int32_t months, int32_t days, int32_t hours, int32_t minutes,
              double secs) {
-  QEL_DT_CALL(d, addTime, years, months, days, hours, minutes, secs);
+  DVREG_CALL(DT, d, addTime, years, months, days, hours, minutes, secs);
 }
-void addYears(DT *d, int32_t n) { QEL_DT_CALL(d, addYears, n); }
-int32_t day(DT *d) { return QEL_DT_CALL(d, day); }
-int32_t hour(DT *d) { return QEL_DT_CALL(d, hour); }
-int32_t isAfter(DT *d, DT *other) { return QEL_DT_CALL(d, isAfter, other); }
-int32_t isBefore(DT *d, DT *other) { return QEL_DT_CALL(d, isBefore, other); }
-int32_t isEqual(DT *d, DT *other) { return QEL_DT_CALL(d, isEqual, other); }
-int32_t lastDay(DT *d) { return QEL_DT_CALL(d, lastDay); }
-int32_t mins(DT *d) { return QEL_DT_CALL(d, mins); }
-int32_t month(DT *d) { return QEL_DT_CALL(d, month); }
-void round(DT *d, int32_t precision) { QEL_DT_CALL(d, round, precision); }
-double secs(DT *d) { return QEL_DT_CALL(d, secs); }
-double secsFromBaseGet(DT *d) { return QEL_DT_CALL(d, secsFromBaseGet); }
-void set(DT *d, cQelArray *args) { QEL_DT_CALL(d, set, args); }
-void setNow(DT *d) { QEL_DT_CALL(d, setNow); }
-void setFromOracleDate(DT *d, char *bytes) { QEL_DT_CALL(d, setFromOracleDate, bytes); }
+void addYears(DT *d, int32_t n) { DVREG_CALL(DT, d, addYears, n); }
+int32_t day(DT *d) { return DVREG_CALL(DT, d, day); }
+int32_t hour(DT *d) { return DVREG_CALL(DT, d, hour); }
+int32_t isAfter(DT *d, DT *other) { return DVREG_CALL(DT, d, isAfter, other); }
+int32_t isBefore(DT *d, DT *other) { return DVREG_CALL(DT, d, isBefore, other); }
+int32_t isEqual(DT *d, DT *other) { return DVREG_CALL(DT, d, isEqual, other); }
+int32_t lastDay(DT *d) { return DVREG_CALL(DT, d, lastDay); }
+int32_t mins(DT *d) { return DVREG_CALL(DT, d, mins); }
+int32_t month(DT *d) { return DVREG_CALL(DT, d, month); }
+void round(DT *d, int32_t precision) { DVREG_CALL(DT, d, round, precision); }
+double secs(DT *d) { return DVREG_CALL(DT, d, secs); }
+double secsFromBaseGet(DT *d) { return DVREG_CALL(DT, d, secsFromBaseGet); }
+void set(DT *d, cQelArray *args) { DVREG_CALL(DT, d, set, args); }
+void setNow(DT *d) { DVREG_CALL(DT, d, setNow); }
+void setFromOracleDate(DT *d, char *bytes) { DVREG_CALL(DT, d, setFromOracleDate, bytes); }
 double timeDifferenceFrom(DT *d, DT *other, int32_t precision, int32_t roundAnswer) {
-  return QEL_DT_CALL(d, timeDifferenceFrom, other, precision, roundAnswer);
+  return DVREG_CALL(DT, d, timeDifferenceFrom, other, precision, roundAnswer);
 }
-char *toOracleDate(DT *d) { return QEL_DT_CALL(d, toOracleDate); }
-char *toString(DT *d, char *format) { return QEL_DT_CALL(d, toString, format); }
-void truncate(DT *d, int32_t precision) { QEL_DT_CALL(d, truncate, precision); }
-int32_t weekday(DT *d) { return QEL_DT_CALL(d, weekday); }
-int32_t year(DT *d) { return QEL_DT_CALL(d, year); }
-
-#undef QEL_DT_CALL
+char *toOracleDate(DT *d) { return DVREG_CALL(DT, d, toOracleDate); }
+char *toString(DT *d, char *format) { return DVREG_CALL(DT, d, toString, format); }
+void truncate(DT *d, int32_t precision) { DVREG_CALL(DT, d, truncate, precision); }
+int32_t weekday(DT *d) { return DVREG_CALL(DT, d, weekday); }
+int32_t year(DT *d) { return DVREG_CALL(DT, d, year); }
 
 uint16_t precisionEnum() {
   cQelEnumSym *e = Qel_AddCppEnum("cDateTimePrecision", Qel_SymAllocateEnumID());

@@ -239,16 +239,10 @@ using formats::entry;
 using formats::offsetOf;
 using formats::receiver;
 
-#define QEL_FMT_CALL(self, name, ...)                                                                        \
-  (Qel_StaticallyBound() ? receiver(self, #name)->cQelFormat::name(__VA_ARGS__)                              \
-                         : receiver(self, #name)->name(__VA_ARGS__))
-
 cQelFormat *formatInit(cQelObject *) { return Qel_NewForLanguage<cQelFormat>(); }
-void formatAppend(cQelFormat *f, cQelSpec *spec) { QEL_FMT_CALL(f, append, spec); }
-char *formatApply(cQelFormat *f, Any value) { return QEL_FMT_CALL(f, apply, value); }
+void formatAppend(cQelFormat *f, cQelSpec *spec) { DVREG_CALL(cQelFormat, f, append, spec); }
+char *formatApply(cQelFormat *f, Any value) { return DVREG_CALL(cQelFormat, f, apply, value); }
 cQelFormat *makeFormat(char *name) { return cQelFormat::cfMakeFormat(name); }
-
-#undef QEL_FMT_CALL
 
 } // namespace
 

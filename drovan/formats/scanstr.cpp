@@ -307,32 +307,26 @@ using SS = cQelScanString;
 using formats::entry;
 using formats::receiver;
 
-#define QEL_SS_CALL(self, name, ...)                                                                         \
-  (Qel_StaticallyBound() ? receiver(self, #name)->SS::name(__VA_ARGS__)                                      \
-                         : receiver(self, #name)->name(__VA_ARGS__))
-
 SS *init(cQelObject *, char *text, std::int32_t skipAfter) { return Qel_NewForLanguage<SS>(text, skipAfter); }
-std::int32_t atEof(SS *s) { return QEL_SS_CALL(s, atEof); }
+std::int32_t atEof(SS *s) { return DVREG_CALL(SS, s, atEof); }
 cQelArray *findWords(SS *s, char *punctuation, std::int32_t maxPieces) {
-  return QEL_SS_CALL(s, findWords, punctuation, maxPieces);
+  return DVREG_CALL(SS, s, findWords, punctuation, maxPieces);
 }
-std::int32_t getChar(SS *s) { return QEL_SS_CALL(s, getChar); }
-double getDouble(SS *s) { return QEL_SS_CALL(s, getDouble); }
-std::int32_t getInt(SS *s) { return QEL_SS_CALL(s, getInt); }
-char *getLine(SS *s) { return QEL_SS_CALL(s, getLine); }
-char *getString(SS *s) { return QEL_SS_CALL(s, getString); }
-std::int32_t length(SS *s) { return QEL_SS_CALL(s, length); }
-std::int32_t pos(SS *s) { return QEL_SS_CALL(s, pos); }
-void posSet(SS *s, std::int32_t position) { QEL_SS_CALL(s, posSet, position); }
-void reset(SS *s) { QEL_SS_CALL(s, reset); }
-void skipChars(SS *s, std::int32_t count) { QEL_SS_CALL(s, skipChars, count); }
-void skipWhiteSpace(SS *s) { QEL_SS_CALL(s, skipWhiteSpace); }
+std::int32_t getChar(SS *s) { return DVREG_CALL(SS, s, getChar); }
+double getDouble(SS *s) { return DVREG_CALL(SS, s, getDouble); }
+std::int32_t getInt(SS *s) { return DVREG_CALL(SS, s, getInt); }
+char *getLine(SS *s) { return DVREG_CALL(SS, s, getLine); }
+char *getString(SS *s) { return DVREG_CALL(SS, s, getString); }
+std::int32_t length(SS *s) { return DVREG_CALL(SS, s, length); }
+std::int32_t pos(SS *s) { return DVREG_CALL(SS, s, pos); }
+void posSet(SS *s, std::int32_t position) { DVREG_CALL(SS, s, posSet, position); }
+void reset(SS *s) { DVREG_CALL(SS, s, reset); }
+void skipChars(SS *s, std::int32_t count) { DVREG_CALL(SS, s, skipChars, count); }
+void skipWhiteSpace(SS *s) { DVREG_CALL(SS, s, skipWhiteSpace); }
 cQelArray *split(SS *s, short separator, std::int32_t maxPieces) {
-  return QEL_SS_CALL(s, split, separator, maxPieces);
+  return DVREG_CALL(SS, s, split, separator, maxPieces);
 }
-char *srcString(SS *s) { return QEL_SS_CALL(s, srcString); }
-
-#undef QEL_SS_CALL
+char *srcString(SS *s) { return DVREG_CALL(SS, s, srcString); }
 
 } // namespace
 

@@ -312,39 +312,33 @@ using formats::receiver;
 
 std::uint16_t gVectorInitType = kQelTypeLong;
 
-#define QEL_VEC_CALL(self, name, ...)                                                                        \
-  (Qel_StaticallyBound() ? receiver(self, #name)->V::name(__VA_ARGS__)                                       \
-                         : receiver(self, #name)->name(__VA_ARGS__))
-
 V *init(cQelObject *, std::int32_t mode, std::int32_t dimension) {
   return Qel_NewForLanguage<V>(mode, dimension);
 }
-void copy(V *v, V *other, cQelArray *mask) { QEL_VEC_CALL(v, copy, other, mask); }
-std::int32_t dimension(V *v) { return QEL_VEC_CALL(v, dimension); }
+void copy(V *v, V *other, cQelArray *mask) { DVREG_CALL(V, v, copy, other, mask); }
+std::int32_t dimension(V *v) { return DVREG_CALL(V, v, dimension); }
 cQelArray *equiv(V *v, V *other, std::int32_t set, double epsilon, cQelArray *dest) {
-  return QEL_VEC_CALL(v, equiv, other, set, epsilon, dest);
+  return DVREG_CALL(V, v, equiv, other, set, epsilon, dest);
 }
-cQelArray *getArray(V *v) { return QEL_VEC_CALL(v, getArray); }
-double getEntry(V *v, std::int32_t index) { return QEL_VEC_CALL(v, getEntry, index); }
-double getNorm(V *v) { return QEL_VEC_CALL(v, getNorm); }
-double opDot(V *v, V *other) { return QEL_VEC_CALL(v, opDot, other); }
-void opSAdd(V *v, double s) { QEL_VEC_CALL(v, opSAdd, s); }
-void opSMul(V *v, double s) { QEL_VEC_CALL(v, opSMul, s); }
-void opSMulVAdd(V *v, double s, V *other) { QEL_VEC_CALL(v, opSMulVAdd, s, other); }
-void opVAdd(V *v, V *other) { QEL_VEC_CALL(v, opVAdd, other); }
-void opVMul(V *v, V *other) { QEL_VEC_CALL(v, opVMul, other); }
-void opNorm(V *v) { QEL_VEC_CALL(v, opNorm); }
-void opUnNorm(V *v) { QEL_VEC_CALL(v, opUnNorm); }
-void reduce(V *v, V *other, cQelArray *mask) { QEL_VEC_CALL(v, reduce, other, mask); }
-void setEntry(V *v, std::int32_t index, double value) { QEL_VEC_CALL(v, setEntry, index, value); }
-void setNorm(V *v, double value) { QEL_VEC_CALL(v, setNorm, value); }
-void setVectorFromArray(V *v, cQelArray *values) { QEL_VEC_CALL(v, setVectorFromArray, values); }
-void setVectorFromIntArray(V *v, cQelArray *values) { QEL_VEC_CALL(v, setVectorFromIntArray, values); }
-void setVectorFromScalar(V *v, double value) { QEL_VEC_CALL(v, setVectorFromScalar, value); }
+cQelArray *getArray(V *v) { return DVREG_CALL(V, v, getArray); }
+double getEntry(V *v, std::int32_t index) { return DVREG_CALL(V, v, getEntry, index); }
+double getNorm(V *v) { return DVREG_CALL(V, v, getNorm); }
+double opDot(V *v, V *other) { return DVREG_CALL(V, v, opDot, other); }
+void opSAdd(V *v, double s) { DVREG_CALL(V, v, opSAdd, s); }
+void opSMul(V *v, double s) { DVREG_CALL(V, v, opSMul, s); }
+void opSMulVAdd(V *v, double s, V *other) { DVREG_CALL(V, v, opSMulVAdd, s, other); }
+void opVAdd(V *v, V *other) { DVREG_CALL(V, v, opVAdd, other); }
+void opVMul(V *v, V *other) { DVREG_CALL(V, v, opVMul, other); }
+void opNorm(V *v) { DVREG_CALL(V, v, opNorm); }
+void opUnNorm(V *v) { DVREG_CALL(V, v, opUnNorm); }
+void reduce(V *v, V *other, cQelArray *mask) { DVREG_CALL(V, v, reduce, other, mask); }
+void setEntry(V *v, std::int32_t index, double value) { DVREG_CALL(V, v, setEntry, index, value); }
+void setNorm(V *v, double value) { DVREG_CALL(V, v, setNorm, value); }
+void setVectorFromArray(V *v, cQelArray *values) { DVREG_CALL(V, v, setVectorFromArray, values); }
+void setVectorFromIntArray(V *v, cQelArray *values) { DVREG_CALL(V, v, setVectorFromIntArray, values); }
+void setVectorFromScalar(V *v, double value) { DVREG_CALL(V, v, setVectorFromScalar, value); }
 void setDimension(std::int32_t dimension) { V::cmSetVectorDimension(dimension); }
 std::int32_t getDimension() { return V::cmGetVectorDimension(); }
-
-#undef QEL_VEC_CALL
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
+#include "drovan/registration.h"
 #include "graphics/gsyms.h"
 
 #include <cstring>
@@ -125,26 +127,14 @@ namespace {
 
 using GC = cQelGraphicsContext;
 
-GC *receiver(GC *self, const char *method) {
-  if (!self)
-    Qel_RuntimeError("Attempt to access method \"%.40s\" of a NIL object", method);
-  return self;
-}
-
 GC *gcInit(cQelObject *) { return Qel_NewForLanguage<GC>(); }
 
 // One entry per method: the class's own operation when statically bound,
 // the virtual one otherwise.
 #define QEL_GC_GETTER(name, type)                                                                            \
-  type gc_##name(GC *g) {                                                                                    \
-    receiver(g, #name);                                                                                      \
-    return Qel_StaticallyBound() ? g->GC::name() : g->name();                                                \
-  }
+  type gc_##name(GC *g) { return DVREG_CALL(GC, g, name); }
 #define QEL_GC_SETTER1(name, type)                                                                           \
-  void gc_##name(GC *g, type v) {                                                                            \
-    receiver(g, #name);                                                                                      \
-    Qel_StaticallyBound() ? g->GC::name(v) : g->name(v);                                                     \
-  }
+  void gc_##name(GC *g, type v) { DVREG_CALL(GC, g, name, v); }
 
 QEL_GC_GETTER(blueLevel, double)
 QEL_GC_GETTER(clipHeight, double)
@@ -180,26 +170,17 @@ QEL_GC_SETTER1(lineWidthSet, double)
 QEL_GC_SETTER1(symbolLineWidthSet, double)
 
 void gc_clipRectSet(GC *g, double x, double y, double w, double h) {
-  receiver(g, "clipRectSet");
-  Qel_StaticallyBound() ? g->GC::clipRectSet(x, y, w, h) : g->clipRectSet(x, y, w, h);
+  DVREG_CALL(GC, g, clipRectSet, x, y, w, h);
 }
-void gc_colorRGBSet(GC *g, double r, double gr, double b) {
-  receiver(g, "colorRGBSet");
-  Qel_StaticallyBound() ? g->GC::colorRGBSet(r, gr, b) : g->colorRGBSet(r, gr, b);
-}
+void gc_colorRGBSet(GC *g, double r, double gr, double b) { DVREG_CALL(GC, g, colorRGBSet, r, gr, b); }
 void gc_fontSet(GC *g, const char *family, double size, std::int32_t style) {
-  receiver(g, "fontSet");
-  Qel_StaticallyBound() ? g->GC::fontSet(family, size, style) : g->fontSet(family, size, style);
+  DVREG_CALL(GC, g, fontSet, family, size, style);
 }
 
 #undef QEL_GC_GETTER
 #undef QEL_GC_SETTER1
 
-constexpr std::uint16_t kDouble = kQelTypeDouble;
-constexpr std::uint16_t kVoid = kQelTypeVoid;
-constexpr std::uint16_t kString = kQelTypeString;
-constexpr std::uint16_t kShort = kQelTypeShort;
-constexpr std::uint16_t kLong = kQelTypeLong;
+using namespace qeltype;
 
 } // namespace
 

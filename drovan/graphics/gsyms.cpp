@@ -44,8 +44,14 @@ struct Enumerator {
   std::int32_t value;
 };
 
+// The windowing layer registers these enumerations before the graphics
+// classes; a second registration would make a second enumeration of the
+// same name. Registered here only where no window layer runs.
 std::int16_t enumeration(const char *name, const char *description,
                          std::initializer_list<Enumerator> values) {
+  cQelSym *existing = Qel_EnumSymLookup(name);
+  if (existing && existing->sym_datatype == kQelEnumSymID)
+    return static_cast<std::int16_t>(static_cast<cQelEnumSym *>(existing)->dsym_type & kQelIDMask);
   cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
   e->AddDoc(description, kQelGraphicsDocGroup);
   for (const Enumerator &v : values)

@@ -5,6 +5,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/procsym.h"
+#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "graphics/gsyms.h"
 #include "graphics/port.h"
@@ -115,51 +116,21 @@ namespace {
 using dvreg::receiver;
 
 cQelPoint *pointInit(cQelObject *, double x, double y) { return Qel_NewForLanguage<cQelPoint>(x, y); }
-double pointDistanceTo(cQelPoint *p, cQelPoint *other) {
-  receiver(p, "distanceTo");
-  return Qel_StaticallyBound() ? p->cQelPoint::distanceTo(other) : p->distanceTo(other);
-}
-void pointMoveTo(cQelPoint *p, double x, double y) {
-  receiver(p, "moveTo");
-  Qel_StaticallyBound() ? p->cQelPoint::moveTo(x, y) : p->moveTo(x, y);
-}
-double pointX(cQelPoint *p) {
-  receiver(p, "x");
-  return Qel_StaticallyBound() ? p->cQelPoint::x() : p->x();
-}
-double pointY(cQelPoint *p) {
-  receiver(p, "y");
-  return Qel_StaticallyBound() ? p->cQelPoint::y() : p->y();
-}
+double pointDistanceTo(cQelPoint *p, cQelPoint *other) { return DVREG_CALL(cQelPoint, p, distanceTo, other); }
+void pointMoveTo(cQelPoint *p, double x, double y) { DVREG_CALL(cQelPoint, p, moveTo, x, y); }
+double pointX(cQelPoint *p) { return DVREG_CALL(cQelPoint, p, x); }
+double pointY(cQelPoint *p) { return DVREG_CALL(cQelPoint, p, y); }
 
 using Rect = cQelRectangle;
 Rect *rectInit(cQelObject *, double x, double y, double w, double h) {
   return Qel_NewForLanguage<Rect>(x, y, w, h);
 }
-double rectHeight(Rect *r) {
-  receiver(r, "height");
-  return Qel_StaticallyBound() ? r->Rect::height() : r->height();
-}
-double rectWidth(Rect *r) {
-  receiver(r, "width");
-  return Qel_StaticallyBound() ? r->Rect::width() : r->width();
-}
-double rectX(Rect *r) {
-  receiver(r, "x");
-  return Qel_StaticallyBound() ? r->Rect::x() : r->x();
-}
-double rectY(Rect *r) {
-  receiver(r, "y");
-  return Qel_StaticallyBound() ? r->Rect::y() : r->y();
-}
-void rectMoveTo(Rect *r, double x, double y) {
-  receiver(r, "moveTo");
-  Qel_StaticallyBound() ? r->Rect::moveTo(x, y) : r->moveTo(x, y);
-}
-void rectSizeSet(Rect *r, double w, double h) {
-  receiver(r, "sizeSet");
-  Qel_StaticallyBound() ? r->Rect::sizeSet(w, h) : r->sizeSet(w, h);
-}
+double rectHeight(Rect *r) { return DVREG_CALL(Rect, r, height); }
+double rectWidth(Rect *r) { return DVREG_CALL(Rect, r, width); }
+double rectX(Rect *r) { return DVREG_CALL(Rect, r, x); }
+double rectY(Rect *r) { return DVREG_CALL(Rect, r, y); }
+void rectMoveTo(Rect *r, double x, double y) { DVREG_CALL(Rect, r, moveTo, x, y); }
+void rectSizeSet(Rect *r, double w, double h) { DVREG_CALL(Rect, r, sizeSet, w, h); }
 // These two always go through the virtual table.
 std::int32_t rectOverlaps(Rect *r, Rect *other, cQelWindow *window) {
   gQel->VirtualDispatch = 1;
@@ -170,8 +141,7 @@ std::int32_t rectPointIn(Rect *r, cQelPoint *point, cQelWindow *window) {
   return receiver(r, "pointIn")->pointIn(point, window);
 }
 
-constexpr std::uint16_t kDouble = kQelTypeDouble;
-constexpr std::uint16_t kVoid = kQelTypeVoid;
+using namespace qeltype;
 constexpr std::int16_t kWindowType = 114;
 
 } // namespace

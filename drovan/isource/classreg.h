@@ -14,6 +14,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
 #include "formats/langentry.h"
 
 namespace isource {
@@ -22,12 +23,7 @@ namespace isource {
 inline constexpr int16_t kDocGroup = 4;
 
 // Type words of registration.
-inline constexpr uint16_t kVoid = kQelTypeVoid;
-inline constexpr uint16_t kShort = kQelTypeShort;
-inline constexpr uint16_t kLong = kQelTypeLong;
-inline constexpr uint16_t kDouble = kQelTypeDouble;
-inline constexpr uint16_t kAnyT = kQelTypeAny;
-inline constexpr uint16_t kString = kQelTypeString;
+using namespace qeltype;
 inline constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
 inline constexpr uint16_t kAnyArray = 0x4000 | kQelTypeAny;
 inline constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
@@ -74,11 +70,5 @@ inline cQelCppProcSym *staticFunction(cQelStructSym *cls, const char *name, uint
 }
 
 } // namespace isource
-
-// A method entry: through the virtual table when the call is dynamically
-// bound, else the native class's own operation.
-#define ISOURCE_DISPATCH(Class, self, name, ...)                                                             \
-  (isource::receiver(self, #name),                                                                           \
-   Qel_StaticallyBound() ? (self)->Class::name(__VA_ARGS__) : (self)->name(__VA_ARGS__))
 
 #endif

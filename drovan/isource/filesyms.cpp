@@ -22,11 +22,11 @@ const char *orEmpty(const char *s) { return s ? s : ""; }
 
 // ---- cFileInfo ----
 
-int32_t infoAttributes(cQelFileInfo *i) { return ISOURCE_DISPATCH(cQelFileInfo, i, attributes); }
-double infoSize(cQelFileInfo *i) { return ISOURCE_DISPATCH(cQelFileInfo, i, size); }
-cQelObject *infoAccess(cQelFileInfo *i) { return ISOURCE_DISPATCH(cQelFileInfo, i, accessTime); }
-cQelObject *infoCreation(cQelFileInfo *i) { return ISOURCE_DISPATCH(cQelFileInfo, i, creationTime); }
-cQelObject *infoModification(cQelFileInfo *i) { return ISOURCE_DISPATCH(cQelFileInfo, i, modificationTime); }
+int32_t infoAttributes(cQelFileInfo *i) { return DVREG_CALL(cQelFileInfo, i, attributes); }
+double infoSize(cQelFileInfo *i) { return DVREG_CALL(cQelFileInfo, i, size); }
+cQelObject *infoAccess(cQelFileInfo *i) { return DVREG_CALL(cQelFileInfo, i, accessTime); }
+cQelObject *infoCreation(cQelFileInfo *i) { return DVREG_CALL(cQelFileInfo, i, creationTime); }
+cQelObject *infoModification(cQelFileInfo *i) { return DVREG_CALL(cQelFileInfo, i, modificationTime); }
 
 // ---- File-system functions ----
 
@@ -59,40 +59,36 @@ cQelFileInfo *fileGetInfo(const char *name) { return name ? Qel_FileGetInfo(name
 using F = cQelFile;
 cQelFile *fileInit(cQelObject *) { return Qel_NewForLanguage<cQelFile>(); }
 int32_t fAskOpen(F *f, const char *mode, const char *prompt, const char *pattern) {
-  return ISOURCE_DISPATCH(F, f, askOpen, mode, prompt, pattern);
+  return DVREG_CALL(F, f, askOpen, mode, prompt, pattern);
 }
-int32_t fAtEof(F *f) { return ISOURCE_DISPATCH(F, f, atEof); }
-int32_t fByteSwap(F *f) { return ISOURCE_DISPATCH(F, f, byteSwap); }
-void fByteSwapSet(F *f, int32_t on) { ISOURCE_DISPATCH(F, f, byteSwapSet, on); }
-int32_t fClose(F *f) { return ISOURCE_DISPATCH(F, f, close); }
-char *fFilename(F *f) { return ISOURCE_DISPATCH(F, f, filename); }
-int32_t fFlush(F *f) { return ISOURCE_DISPATCH(F, f, flush); }
-cQelArray *fGetArray(F *f, int16_t sep, int16_t n) { return ISOURCE_DISPATCH(F, f, getArray, sep, n); }
-Any fGetBinary(F *f, int32_t type) { return ISOURCE_DISPATCH(F, f, getBinary, type); }
-cQelArray *fGetFields(F *f, const char *seps, int16_t n) {
-  return ISOURCE_DISPATCH(F, f, getFields, seps, n);
-}
-int32_t fGetC(F *f) { return ISOURCE_DISPATCH(F, f, getC); }
-int32_t fGetpos(F *f) { return ISOURCE_DISPATCH(F, f, getpos); }
-char *fGets(F *f, int16_t n, int32_t strip) { return ISOURCE_DISPATCH(F, f, gets, n, strip); }
-int32_t fIsOpen(F *f) { return ISOURCE_DISPATCH(F, f, isOpen); }
-int32_t fOpen(F *f, const char *name, const char *mode) { return ISOURCE_DISPATCH(F, f, open, name, mode); }
-int32_t fPrintf(F *f, const char *format, cQelArray *args) {
-  return ISOURCE_DISPATCH(F, f, printf, format, args);
-}
-int32_t fPutBinary(F *f, Any value) { return ISOURCE_DISPATCH(F, f, putBinary, value); }
-int32_t fPutC(F *f, int16_t c) { return ISOURCE_DISPATCH(F, f, putC, c); }
+int32_t fAtEof(F *f) { return DVREG_CALL(F, f, atEof); }
+int32_t fByteSwap(F *f) { return DVREG_CALL(F, f, byteSwap); }
+void fByteSwapSet(F *f, int32_t on) { DVREG_CALL(F, f, byteSwapSet, on); }
+int32_t fClose(F *f) { return DVREG_CALL(F, f, close); }
+char *fFilename(F *f) { return DVREG_CALL(F, f, filename); }
+int32_t fFlush(F *f) { return DVREG_CALL(F, f, flush); }
+cQelArray *fGetArray(F *f, int16_t sep, int16_t n) { return DVREG_CALL(F, f, getArray, sep, n); }
+Any fGetBinary(F *f, int32_t type) { return DVREG_CALL(F, f, getBinary, type); }
+cQelArray *fGetFields(F *f, const char *seps, int16_t n) { return DVREG_CALL(F, f, getFields, seps, n); }
+int32_t fGetC(F *f) { return DVREG_CALL(F, f, getC); }
+int32_t fGetpos(F *f) { return DVREG_CALL(F, f, getpos); }
+char *fGets(F *f, int16_t n, int32_t strip) { return DVREG_CALL(F, f, gets, n, strip); }
+int32_t fIsOpen(F *f) { return DVREG_CALL(F, f, isOpen); }
+int32_t fOpen(F *f, const char *name, const char *mode) { return DVREG_CALL(F, f, open, name, mode); }
+int32_t fPrintf(F *f, const char *format, cQelArray *args) { return DVREG_CALL(F, f, printf, format, args); }
+int32_t fPutBinary(F *f, Any value) { return DVREG_CALL(F, f, putBinary, value); }
+int32_t fPutC(F *f, int16_t c) { return DVREG_CALL(F, f, putC, c); }
 int32_t fReadBinary(F *f, cQelArray *dst, int32_t count, int32_t offset) {
-  return ISOURCE_DISPATCH(F, f, readBinary, dst, count, offset);
+  return DVREG_CALL(F, f, readBinary, dst, count, offset);
 }
-int32_t fPuts(F *f, const char *text) { return ISOURCE_DISPATCH(F, f, puts, text); }
-char *fRead(F *f, int32_t n) { return ISOURCE_DISPATCH(F, f, read, n); }
-int32_t fSeek(F *f, int32_t offset, int16_t whence) { return ISOURCE_DISPATCH(F, f, seek, offset, whence); }
-int32_t fSetpos(F *f, int32_t position) { return ISOURCE_DISPATCH(F, f, setpos, position); }
-int32_t fSizeOf(F *f) { return ISOURCE_DISPATCH(F, f, sizeOf); }
-int32_t fTell(F *f) { return ISOURCE_DISPATCH(F, f, tell); }
+int32_t fPuts(F *f, const char *text) { return DVREG_CALL(F, f, puts, text); }
+char *fRead(F *f, int32_t n) { return DVREG_CALL(F, f, read, n); }
+int32_t fSeek(F *f, int32_t offset, int16_t whence) { return DVREG_CALL(F, f, seek, offset, whence); }
+int32_t fSetpos(F *f, int32_t position) { return DVREG_CALL(F, f, setpos, position); }
+int32_t fSizeOf(F *f) { return DVREG_CALL(F, f, sizeOf); }
+int32_t fTell(F *f) { return DVREG_CALL(F, f, tell); }
 int32_t fWriteBinary(F *f, cQelArray *src, int32_t count, int32_t offset) {
-  return ISOURCE_DISPATCH(F, f, writeBinary, src, count, offset);
+  return DVREG_CALL(F, f, writeBinary, src, count, offset);
 }
 
 void registerAttributes() {

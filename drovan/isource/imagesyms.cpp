@@ -13,17 +13,17 @@ constexpr uint16_t kWindow = 114;
 
 using I = cQelImage;
 I *imageInit(cQelObject *) { return Qel_NewForLanguage<I>(); }
-void iClose(I *i) { ISOURCE_DISPATCH(I, i, close); }
+void iClose(I *i) { DVREG_CALL(I, i, close); }
 void iDraw(I *i, cQelObject *win, int32_t x, int32_t y, int32_t custom, int32_t full) {
-  ISOURCE_DISPATCH(I, i, draw, win, x, y, custom, full);
+  DVREG_CALL(I, i, draw, win, x, y, custom, full);
 }
-int32_t iHeight(I *i) { return ISOURCE_DISPATCH(I, i, height); }
-int32_t iRead(I *i, const char *name) { return ISOURCE_DISPATCH(I, i, read, name); }
+int32_t iHeight(I *i) { return DVREG_CALL(I, i, height); }
+int32_t iRead(I *i, const char *name) { return DVREG_CALL(I, i, read, name); }
 void iScale(I *i, int32_t maxDimen, int32_t mode, int32_t keep) {
-  ISOURCE_DISPATCH(I, i, scale, maxDimen, mode, keep);
+  DVREG_CALL(I, i, scale, maxDimen, mode, keep);
 }
-int32_t iWidth(I *i) { return ISOURCE_DISPATCH(I, i, width); }
-void iWrite(I *i, const char *name) { ISOURCE_DISPATCH(I, i, write, name); }
+int32_t iWidth(I *i) { return DVREG_CALL(I, i, width); }
+void iWrite(I *i, const char *name) { DVREG_CALL(I, i, write, name); }
 
 } // namespace
 

@@ -15,19 +15,19 @@ constexpr uint16_t kFieldInfoArray = 0x4000 | kQelTypeSasFieldInfo;
 using T = cQelSasTransport;
 T *transportInit(cQelObject *) { return Qel_NewForLanguage<T>(); }
 int32_t tAskOpen(T *t, const char *prompt, const char *pattern) {
-  return ISOURCE_DISPATCH(T, t, askOpen, prompt, pattern);
+  return DVREG_CALL(T, t, askOpen, prompt, pattern);
 }
-int32_t tAtEof(T *t) { return ISOURCE_DISPATCH(T, t, atEof); }
-int32_t tClose(T *t) { return ISOURCE_DISPATCH(T, t, close); }
-char *tFilename(T *t) { return ISOURCE_DISPATCH(T, t, filename); }
-char *tDatasetName(T *t) { return ISOURCE_DISPATCH(T, t, getDatasetName); }
-cQelArray *tDatasetNames(T *t) { return ISOURCE_DISPATCH(T, t, getDatasetNames); }
-cQelArray *tMetadata(T *t) { return ISOURCE_DISPATCH(T, t, getMetadata); }
-cQelArray *tNextRecord(T *t) { return ISOURCE_DISPATCH(T, t, getNextRecord); }
-cQelArray *tNthRecord(T *t, int32_t n) { return ISOURCE_DISPATCH(T, t, getNthRecord, n); }
-int32_t tIsOpen(T *t) { return ISOURCE_DISPATCH(T, t, isOpen); }
-int32_t tOpen(T *t, const char *name) { return ISOURCE_DISPATCH(T, t, open, name); }
-int32_t tReset(T *t, const char *name) { return ISOURCE_DISPATCH(T, t, reset, name); }
+int32_t tAtEof(T *t) { return DVREG_CALL(T, t, atEof); }
+int32_t tClose(T *t) { return DVREG_CALL(T, t, close); }
+char *tFilename(T *t) { return DVREG_CALL(T, t, filename); }
+char *tDatasetName(T *t) { return DVREG_CALL(T, t, getDatasetName); }
+cQelArray *tDatasetNames(T *t) { return DVREG_CALL(T, t, getDatasetNames); }
+cQelArray *tMetadata(T *t) { return DVREG_CALL(T, t, getMetadata); }
+cQelArray *tNextRecord(T *t) { return DVREG_CALL(T, t, getNextRecord); }
+cQelArray *tNthRecord(T *t, int32_t n) { return DVREG_CALL(T, t, getNthRecord, n); }
+int32_t tIsOpen(T *t) { return DVREG_CALL(T, t, isOpen); }
+int32_t tOpen(T *t, const char *name) { return DVREG_CALL(T, t, open, name); }
+int32_t tReset(T *t, const char *name) { return DVREG_CALL(T, t, reset, name); }
 int32_t isSasDataset(const char *name) { return T::cdIsSasDataset(name); }
 
 cQelSasFieldInfo *fieldInfoInit(cQelObject *) { return Qel_NewForLanguage<cQelSasFieldInfo>(); }

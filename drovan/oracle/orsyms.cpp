@@ -14,6 +14,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-constexpr std::uint16_t kVoid = kQelTypeVoid;
-constexpr std::uint16_t kChar = kQelTypeChar;
-constexpr std::uint16_t kShort = kQelTypeShort;
-constexpr std::uint16_t kLong = kQelTypeLong;
-constexpr std::uint16_t kAnyT = kQelTypeAny;
-constexpr std::uint16_t kString = kQelTypeString;
+using namespace qeltype;
 constexpr std::uint16_t kArray1 = 0x4000;
 constexpr std::uint16_t kCharArray = static_cast<std::uint16_t>(kQelCharArray1);
 constexpr std::uint16_t kLongArray = static_cast<std::uint16_t>(kQelLongArray1);
@@ -99,15 +95,6 @@ void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::size_t
 
 using dvreg::offsetOf;
 
-#define QEL_COMMA ,
-
-// A method entry: receiver check, then the dispatch rule.
-#define QEL_ORA_STUB(C, R, NAME, PARAMS, ARGS)                                                               \
-  R C##_##NAME(C *self PARAMS) {                                                                             \
-    receiver(self, #NAME);                                                                                   \
-    return Qel_StaticallyBound() ? self->C::NAME ARGS : self->NAME ARGS;                                     \
-  }
-
 using Logon = cQelOracleLogon;
 using Cursor = cQelOracleCursor;
 using Column = cQelOracleColumn;
@@ -119,95 +106,108 @@ using I32 = std::int32_t;
 Column *columnInit(cQelObject *, I16 position, I16 nrows) {
   return Qel_NewForLanguage<Column>(position, static_cast<cQelOracleCursor *>(nullptr), nrows);
 }
-QEL_ORA_STUB(Column, I32, dbSize, , ())
-QEL_ORA_STUB(Column, I16, dbType, , ())
-QEL_ORA_STUB(Column, char *, cbuf, , ())
-QEL_ORA_STUB(Column, I32, cbufLen, , ())
-QEL_ORA_STUB(Column, I32, dSize, , ())
-QEL_ORA_STUB(Column, I16, fType, , ())
-QEL_ORA_STUB(Column, Any, get, QEL_COMMA I16 row, (row))
-QEL_ORA_STUB(Column, I16, prec, , ())
-QEL_ORA_STUB(Column, I16, scale, , ())
+I32 Column_dbSize(Column *self) { return DVREG_CALL(Column, self, dbSize); }
+I16 Column_dbType(Column *self) { return DVREG_CALL(Column, self, dbType); }
+char *Column_cbuf(Column *self) { return DVREG_CALL(Column, self, cbuf); }
+I32 Column_cbufLen(Column *self) { return DVREG_CALL(Column, self, cbufLen); }
+I32 Column_dSize(Column *self) { return DVREG_CALL(Column, self, dSize); }
+I16 Column_fType(Column *self) { return DVREG_CALL(Column, self, fType); }
+Any Column_get(Column *self, I16 row) { return DVREG_CALL(Column, self, get, row); }
+I16 Column_prec(Column *self) { return DVREG_CALL(Column, self, prec); }
+I16 Column_scale(Column *self) { return DVREG_CALL(Column, self, scale); }
 
 // cBoolean results travel as long.
-I32 Column_nullOKEntry(Column *self) {
-  receiver(self, "nullOK");
-  return Qel_StaticallyBound() ? self->Column::nullOK() : self->nullOK();
-}
+I32 Column_nullOKEntry(Column *self) { return DVREG_CALL(Column, self, nullOK); }
 I32 Column_dbTypeEntry(Column *self) { return Column_dbType(self); }
 I32 Column_fTypeEntry(Column *self) { return Column_fType(self); }
 
 // ---- cdOracleLogon ----
 
 Logon *logonInit(cQelObject *) { return Qel_NewForLanguage<Logon>(); }
-QEL_ORA_STUB(Logon, I16, connect, QEL_COMMA const char *userPassword QEL_COMMA I32 forceOra7,
-             (userPassword, forceOra7))
-QEL_ORA_STUB(Logon, I16, disconnect, , ())
-QEL_ORA_STUB(Logon, I16, commit, , ())
-QEL_ORA_STUB(Logon, I16, rollback, , ())
-QEL_ORA_STUB(Logon, I16, rc, , ())
-QEL_ORA_STUB(Logon, I16, csrarc, , ())
-QEL_ORA_STUB(Logon, char *, oracleErrorHmsg, QEL_COMMA I16 errcode, (errcode))
-QEL_ORA_STUB(Logon, void, errorCheck, QEL_COMMA I16 errcode, (errcode))
-QEL_ORA_STUB(Logon, I16, asyncBreak, , ())
-QEL_ORA_STUB(Logon, I32, nonBlockingMode, , ())
-QEL_ORA_STUB(Logon, I16, nonBlockingModeSet, QEL_COMMA I32 onoff, (onoff))
+I16 Logon_connect(Logon *self, const char *userPassword, I32 forceOra7) {
+  return DVREG_CALL(Logon, self, connect, userPassword, forceOra7);
+}
+I16 Logon_disconnect(Logon *self) { return DVREG_CALL(Logon, self, disconnect); }
+I16 Logon_commit(Logon *self) { return DVREG_CALL(Logon, self, commit); }
+I16 Logon_rollback(Logon *self) { return DVREG_CALL(Logon, self, rollback); }
+I16 Logon_rc(Logon *self) { return DVREG_CALL(Logon, self, rc); }
+I16 Logon_csrarc(Logon *self) { return DVREG_CALL(Logon, self, csrarc); }
+char *Logon_oracleErrorHmsg(Logon *self, I16 errcode) {
+  return DVREG_CALL(Logon, self, oracleErrorHmsg, errcode);
+}
+void Logon_errorCheck(Logon *self, I16 errcode) { return DVREG_CALL(Logon, self, errorCheck, errcode); }
+I16 Logon_asyncBreak(Logon *self) { return DVREG_CALL(Logon, self, asyncBreak); }
+I32 Logon_nonBlockingMode(Logon *self) { return DVREG_CALL(Logon, self, nonBlockingMode); }
+I16 Logon_nonBlockingModeSet(Logon *self, I32 onoff) {
+  return DVREG_CALL(Logon, self, nonBlockingModeSet, onoff);
+}
 
 // ---- cdOracleCursor ----
 
 Cursor *cursorInit(cQelObject *) { return Qel_NewForLanguage<Cursor>(); }
-QEL_ORA_STUB(Cursor, I16, open, QEL_COMMA Logon *logon, (logon))
-QEL_ORA_STUB(Cursor, I16, close, , ())
-QEL_ORA_STUB(Cursor, I16, sql, QEL_COMMA const char *text, (text))
-QEL_ORA_STUB(Cursor, I16, bindVariable,
-             QEL_COMMA const char *name QEL_COMMA Any value QEL_COMMA I32 maxlength QEL_COMMA I32 isLong
-                 QEL_COMMA I32 isLob,
-             (name, value, maxlength, isLong, isLob))
-QEL_ORA_STUB(Cursor, I16, bindVariable2,
-             QEL_COMMA const char *name QEL_COMMA cQelArray *value QEL_COMMA I32 curlen QEL_COMMA I32 isLong
-                 QEL_COMMA I32 isRaw QEL_COMMA I32 isNull QEL_COMMA I32 nrows QEL_COMMA I32 isLob,
-             (name, value, curlen, isLong, isRaw, isNull, nrows, isLob))
-QEL_ORA_STUB(Cursor, Any, getBoundVariable, QEL_COMMA const char *name, (name))
-QEL_ORA_STUB(Cursor, I16, setupColumns, QEL_COMMA I16 nrows QEL_COMMA I32 longMaxLength,
-             (nrows, longMaxLength))
-QEL_ORA_STUB(Cursor, I16, reSetupColumns, QEL_COMMA I32 longMaxLength, (longMaxLength))
-QEL_ORA_STUB(Cursor, I16, exec, QEL_COMMA I32 nrows, (nrows))
-QEL_ORA_STUB(Cursor, I16, fetch, , ())
-QEL_ORA_STUB(Cursor, I16, cancel, , ())
-QEL_ORA_STUB(Cursor, I16, fetchLong,
-             QEL_COMMA cQelArray *res QEL_COMMA I32 spos QEL_COMMA I32 numchars QEL_COMMA I16 colIndex,
-             (res, spos, numchars, colIndex))
-QEL_ORA_STUB(Cursor, cQelArray *, getArray, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, fillArray, QEL_COMMA cQelArray *res, (res))
-QEL_ORA_STUB(Cursor, void, setStructID, QEL_COMMA I16 id, (id))
-QEL_ORA_STUB(Cursor, Any, fillStruct, QEL_COMMA Any value, (value))
-QEL_ORA_STUB(Cursor, Column *, findColumn, QEL_COMMA const char *name, (name))
-QEL_ORA_STUB(Cursor, Column *, findColumnN, QEL_COMMA I16 number, (number))
-QEL_ORA_STUB(Cursor, I16, actualFields, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getColumnNames, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getColumnTypes, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getColumnChars, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getIndicators, QEL_COMMA I32 shortOutput QEL_COMMA I32 excludeNulls,
-             (shortOutput, excludeNulls))
-QEL_ORA_STUB(Cursor, cQelArray *, getColumnReturnCodes, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getColumnReturnLengths, , ())
-QEL_ORA_STUB(Cursor, cQelArray *, getOracleTypes, QEL_COMMA I32 longsAndLobs, (longsAndLobs))
-QEL_ORA_STUB(Cursor, void, makeHeaderFile, QEL_COMMA const char *structName QEL_COMMA const char *fileName,
-             (structName, fileName))
-QEL_ORA_STUB(Cursor, I16, rc, , ())
-QEL_ORA_STUB(Cursor, I16, csrrc, , ())
-QEL_ORA_STUB(Cursor, I16, csrft, , ())
-QEL_ORA_STUB(Cursor, I32, csrrpc, , ())
-QEL_ORA_STUB(Cursor, I16, csrpeo, , ())
-QEL_ORA_STUB(Cursor, char, csrfc, , ())
-QEL_ORA_STUB(Cursor, I16, csrarc, , ())
-QEL_ORA_STUB(Cursor, char, csrwrn, , ())
-QEL_ORA_STUB(Cursor, char, csrflg, , ())
-QEL_ORA_STUB(Cursor, I32, csrcn, , ())
-QEL_ORA_STUB(Cursor, I32, csrose, , ())
-
-#undef QEL_ORA_STUB
-#undef QEL_COMMA
+I16 Cursor_open(Cursor *self, Logon *logon) { return DVREG_CALL(Cursor, self, open, logon); }
+I16 Cursor_close(Cursor *self) { return DVREG_CALL(Cursor, self, close); }
+I16 Cursor_sql(Cursor *self, const char *text) { return DVREG_CALL(Cursor, self, sql, text); }
+I16 Cursor_bindVariable(Cursor *self, const char *name, Any value, I32 maxlength, I32 isLong, I32 isLob) {
+  return DVREG_CALL(Cursor, self, bindVariable, name, value, maxlength, isLong, isLob);
+}
+I16 Cursor_bindVariable2(Cursor *self, const char *name, cQelArray *value, I32 curlen, I32 isLong, I32 isRaw,
+                         I32 isNull, I32 nrows, I32 isLob) {
+  return DVREG_CALL(Cursor, self, bindVariable2, name, value, curlen, isLong, isRaw, isNull, nrows, isLob);
+}
+Any Cursor_getBoundVariable(Cursor *self, const char *name) {
+  return DVREG_CALL(Cursor, self, getBoundVariable, name);
+}
+I16 Cursor_setupColumns(Cursor *self, I16 nrows, I32 longMaxLength) {
+  return DVREG_CALL(Cursor, self, setupColumns, nrows, longMaxLength);
+}
+I16 Cursor_reSetupColumns(Cursor *self, I32 longMaxLength) {
+  return DVREG_CALL(Cursor, self, reSetupColumns, longMaxLength);
+}
+I16 Cursor_exec(Cursor *self, I32 nrows) { return DVREG_CALL(Cursor, self, exec, nrows); }
+I16 Cursor_fetch(Cursor *self) { return DVREG_CALL(Cursor, self, fetch); }
+I16 Cursor_cancel(Cursor *self) { return DVREG_CALL(Cursor, self, cancel); }
+I16 Cursor_fetchLong(Cursor *self, cQelArray *res, I32 spos, I32 numchars, I16 colIndex) {
+  return DVREG_CALL(Cursor, self, fetchLong, res, spos, numchars, colIndex);
+}
+cQelArray *Cursor_getArray(Cursor *self) { return DVREG_CALL(Cursor, self, getArray); }
+cQelArray *Cursor_fillArray(Cursor *self, cQelArray *res) { return DVREG_CALL(Cursor, self, fillArray, res); }
+void Cursor_setStructID(Cursor *self, I16 id) { return DVREG_CALL(Cursor, self, setStructID, id); }
+Any Cursor_fillStruct(Cursor *self, Any value) { return DVREG_CALL(Cursor, self, fillStruct, value); }
+Column *Cursor_findColumn(Cursor *self, const char *name) {
+  return DVREG_CALL(Cursor, self, findColumn, name);
+}
+Column *Cursor_findColumnN(Cursor *self, I16 number) { return DVREG_CALL(Cursor, self, findColumnN, number); }
+I16 Cursor_actualFields(Cursor *self) { return DVREG_CALL(Cursor, self, actualFields); }
+cQelArray *Cursor_getColumnNames(Cursor *self) { return DVREG_CALL(Cursor, self, getColumnNames); }
+cQelArray *Cursor_getColumnTypes(Cursor *self) { return DVREG_CALL(Cursor, self, getColumnTypes); }
+cQelArray *Cursor_getColumnChars(Cursor *self) { return DVREG_CALL(Cursor, self, getColumnChars); }
+cQelArray *Cursor_getIndicators(Cursor *self, I32 shortOutput, I32 excludeNulls) {
+  return DVREG_CALL(Cursor, self, getIndicators, shortOutput, excludeNulls);
+}
+cQelArray *Cursor_getColumnReturnCodes(Cursor *self) {
+  return DVREG_CALL(Cursor, self, getColumnReturnCodes);
+}
+cQelArray *Cursor_getColumnReturnLengths(Cursor *self) {
+  return DVREG_CALL(Cursor, self, getColumnReturnLengths);
+}
+cQelArray *Cursor_getOracleTypes(Cursor *self, I32 longsAndLobs) {
+  return DVREG_CALL(Cursor, self, getOracleTypes, longsAndLobs);
+}
+void Cursor_makeHeaderFile(Cursor *self, const char *structName, const char *fileName) {
+  return DVREG_CALL(Cursor, self, makeHeaderFile, structName, fileName);
+}
+I16 Cursor_rc(Cursor *self) { return DVREG_CALL(Cursor, self, rc); }
+I16 Cursor_csrrc(Cursor *self) { return DVREG_CALL(Cursor, self, csrrc); }
+I16 Cursor_csrft(Cursor *self) { return DVREG_CALL(Cursor, self, csrft); }
+I32 Cursor_csrrpc(Cursor *self) { return DVREG_CALL(Cursor, self, csrrpc); }
+I16 Cursor_csrpeo(Cursor *self) { return DVREG_CALL(Cursor, self, csrpeo); }
+char Cursor_csrfc(Cursor *self) { return DVREG_CALL(Cursor, self, csrfc); }
+I16 Cursor_csrarc(Cursor *self) { return DVREG_CALL(Cursor, self, csrarc); }
+char Cursor_csrwrn(Cursor *self) { return DVREG_CALL(Cursor, self, csrwrn); }
+char Cursor_csrflg(Cursor *self) { return DVREG_CALL(Cursor, self, csrflg); }
+I32 Cursor_csrcn(Cursor *self) { return DVREG_CALL(Cursor, self, csrcn); }
+I32 Cursor_csrose(Cursor *self) { return DVREG_CALL(Cursor, self, csrose); }
 
 } // namespace
 

@@ -182,6 +182,7 @@ constexpr QelUpper kUpper = {
     .dateTimeValue = Qel_DateTimeValue,
     .oracle16Bit = Qel_Oracle16Bit,
     .setKeyBindings = Qel_PrefSetKeyBindings,
+    .findCmd = Qel_FindCmd,
 };
 
 // The toolkit's events reach the language's deferred event queue.

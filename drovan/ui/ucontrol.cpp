@@ -12,6 +12,7 @@
 #include "corelang/object.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
+#include "corelang/typewords.h"
 #include "editor/ewctl.h"
 #include "ui/uevents.h"
 #include "ui/uutils.h"
@@ -52,11 +53,7 @@ namespace {
 constexpr short kIDCheckBox = 120, kIDRadioButton = 121, kIDSeparator = 124, kIDStaticText = 131,
                 kIDGroupBox = 134, kIDRadioButtonBox = 135;
 
-constexpr auto kVoid = static_cast<std::uint16_t>(kQelTypeVoid);
-constexpr auto kDouble = static_cast<std::uint16_t>(kQelTypeDouble);
-constexpr auto kLong = static_cast<std::uint16_t>(kQelTypeLong);
-constexpr auto kShort = static_cast<std::uint16_t>(kQelTypeShort);
-constexpr auto kString = static_cast<std::uint16_t>(kQelTypeString);
+using namespace qeltype;
 
 std::uint16_t longArray() { return static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1)); }
 Any boolDefault(bool on) { return Any(static_cast<short>(Qel_BooleanType()), on ? 1 : 0); }

@@ -8,6 +8,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/object.h"
 #include "corelang/sym.h"
+#include "corelang/typewords.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
@@ -134,9 +135,7 @@ cQelMenuPopup *menuPopupInit(cQelObject *, cQelWindow *window) {
 
 void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
 
-constexpr auto kVoid = static_cast<std::uint16_t>(kQelTypeVoid);
-constexpr auto kShort = static_cast<std::uint16_t>(kQelTypeShort);
-constexpr auto kString = static_cast<std::uint16_t>(kQelTypeString);
+using namespace qeltype;
 Any yes() { return Any(static_cast<short>(Qel_BooleanType()), 1); }
 
 using I = cQelMenuItem;

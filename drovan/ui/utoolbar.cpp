@@ -9,6 +9,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/typewords.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-constexpr auto kVoid = static_cast<std::uint16_t>(kQelTypeVoid);
-constexpr auto kLong = static_cast<std::uint16_t>(kQelTypeLong);
-constexpr auto kShort = static_cast<std::uint16_t>(kQelTypeShort);
-constexpr auto kString = static_cast<std::uint16_t>(kQelTypeString);
+using namespace qeltype;
 
 const char *textOrEmpty(const char *text) { return text ? text : ""; }
 void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }

@@ -230,12 +230,6 @@ void Qel_FinishWindowSyms() {
        {str, "key", true, Qel_StringDefault("")},
        {lng, "contextNumber", true, Any(0)}},
       cls);
-  // Only Win32s could ask whether a program runs; everywhere else the
-  // answer is -1 without looking.
-  Qel_WindowFunction("cFindCmd", lng, entryOf(&Qel_FindCmd), "Check whether the command is running",
-                     {{str, "cmdname"},
-                      {boolean, "matchCase", true, Any(static_cast<short>(boolean), 1)},
-                      {boolean, "exactMatch", true, Any(static_cast<short>(boolean), 1)}});
   Qel_WindowFunction("cwDoWatchCursor", none, entryOf(&doWatchCursor), "Turn the watch cursor on or off",
                      {{boolean, "onoff"}}, cls);
   Qel_WindowFunction("cwScreenWidth", dbl, entryOf(&screenWidth), "Return width of screen",

@@ -41,6 +41,8 @@ TEST_F(GeomTest, UserUnitsRoundToTheNearestPixelOnBothSidesOfZero) {
 }
 
 TEST_F(GeomTest, AWindowWithoutAPortIsMeasuredInItsAncestorsUnits) {
+  // The window takes a port in points in place of the fixture's, which goes.
+  Qel_wPortDestroy(win->myPort);
   win->myPort = Qel_NewWindowPort(0, 0, 300, 200, Qel_CurrentScreen(), win, cwCoordsPoints);
   double perPoint = Qel_CurrentScreen()->myXUnitPixels[cwCoordsPoints];
   // -1 stays the default marker; 72 points are one inch of screen pixels.

@@ -127,6 +127,14 @@ T *receiver(T *self, const char *method) {
   return self;
 }
 
+// A method entry's call of its native operation: NIL is refused; a
+// statically bound call (an inherited call from a language subclass) runs
+// the class's own operation, any other goes through the virtual table.
+// Qel_StaticallyBound comes with "drovan/values.h".
+#define DVREG_CALL(Class, self, name, ...)                                                                   \
+  (::dvreg::receiver(self, #name),                                                                           \
+   Qel_StaticallyBound() ? (self)->Class::name(__VA_ARGS__) : (self)->name(__VA_ARGS__))
+
 namespace detail {
 constexpr cQelTypeReg make(std::int16_t kind, std::int16_t low, Type type, const char *name,
                            const void *address = nullptr, const char *text = nullptr) {

@@ -215,7 +215,7 @@ TEST(Signature, FoldsNamesInGroupsOfFour) {
 // folds to: any change to a built-in name, type, size, offset or
 // enumerator shows here first.
 TEST(Signature, TheBuiltInRegistrationFoldsToItsPinnedValue) {
-  EXPECT_EQ(static_cast<uint32_t>(gQel_BaseSignature), 0xBBE373E8u);
+  EXPECT_EQ(static_cast<uint32_t>(gQel_BaseSignature), 0xEBBB43F3u);
 }
 
 // The workspace builtins take cBoolean switches (loading initialises by
@@ -244,6 +244,34 @@ TEST(Signature, WorkspaceBuiltinsTakeBooleans) {
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(init->psym_ptypes[1], boolean);
   EXPECT_EQ(static_cast<int32_t>(init->psym_defaults[1].payload()), 0);
+}
+
+// cFindCmd is one of the core's builtins, registered in their order (just
+// before cdOdbcInterfacePresent), whatever answers it; without a window
+// system that can tell, it answers -1.
+TEST(Signature, FindCmdIsRegisteredAmongTheSystemBuiltins) {
+  cQelCppProcSym *find = Qel_CppProcSymLookup("cFindCmd");
+  ASSERT_NE(find, nullptr);
+  ASSERT_NE(find->sym_next, nullptr);
+  EXPECT_STREQ(find->sym_next->sym_name, "cdOdbcInterfacePresent");
+  EXPECT_EQ(find->psym_ptypes[0], static_cast<uint16_t>(kQelTypeLong));
+  ASSERT_EQ(find->psym_nparams, 3);
+  EXPECT_EQ(find->psym_ptypes[1], static_cast<uint16_t>(kQelTypeString));
+  for (int16_t i = 2; i <= 3; ++i) {
+    EXPECT_EQ(find->psym_ptypes[i], static_cast<uint16_t>(gQel_BooleanID)) << i;
+    EXPECT_EQ(static_cast<int32_t>(find->psym_defaults[i].payload()), 1) << i;
+  }
+}
+
+// The graphics classes use the windowing layer's enumerations: each is
+// registered once.
+TEST(Signature, EachWindowEnumerationIsRegisteredOnce) {
+  for (const char *name : {"cwGCAttrs", "cwTextStyle", "cwPenMode", "cwNamedSymbol", "cwWindowCoords"}) {
+    int count = 0;
+    for (cQelSym *s = *Qel_EnumSymsHead(); s; s = s->sym_next)
+      count += std::strcmp(s->sym_name, name) == 0 ? 1 : 0;
+    EXPECT_EQ(count, 1) << name;
+  }
 }
 
 } // namespace
