@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "GRBase.h"
 #include "drovan/arrays.h"
 #include "drovan/callup.h"
 #include "drovan/errors.h"
@@ -44,7 +43,7 @@ cRGB *cRGB::create(const char *name, double red, double green, double blue) {
 }
 
 cRGB *cRGB::copy(std::int32_t dispatch) {
-  GRD_CALLUP_OBJECT(cRGB, "copy", 1);
+  TALLY_CALLUP_OBJECT(cRGB, "copy", 1);
   return create(myColorName, myRedLevel, myGreenLevel, myBlueLevel);
 }
 
@@ -91,13 +90,13 @@ void tabPages::setUp(double x, double y, double width, double height, cQelArray 
     insertAt(i, nullptr,
              tabAttributes::create(label, nullptr, nullptr, kTabEnabled, p ? p->width() : 0,
                                    p ? p->height() : 0, ""));
-    setPage(kGrdVirtual, p, i);
+    setPage(kTallyVirtual, p, i);
     // Only the active tab's page is to be seen.
     if (p && i > 0 && p != page(0))
       hidePage(p);
   }
   if (nPages > 0)
-    activeTabSet(kGrdVirtual, 0);
+    activeTabSet(kTallyVirtual, 0);
   if (visible)
     show();
 }
@@ -215,7 +214,7 @@ void tabPages::redrawAllTabs() {
 // ---- Tabs and pages -----------------------------------------------------------------------
 
 void tabPages::appendTab(std::int32_t dispatch, cQelGroupBox *p, char *label, char *tabTag) {
-  GRD_CALLUP_VOID("appendTab", 4, p, label, tabTag);
+  TALLY_CALLUP_VOID("appendTab", 4, p, label, tabTag);
   const std::int32_t n = myTabs->nElements();
   check(myPages->nElements() == n, __LINE__);
   if (p && (myActiveTab < 0 || page(myActiveTab) != p))
@@ -223,13 +222,13 @@ void tabPages::appendTab(std::int32_t dispatch, cQelGroupBox *p, char *label, ch
   insertAt(n, nullptr,
            tabAttributes::create(label, nullptr, nullptr, kTabEnabled, p ? p->width() : 0,
                                  p ? p->height() : 0, tabTag));
-  setPage(kGrdVirtual, p, n);
+  setPage(kTallyVirtual, p, n);
   draw();
 }
 
 void tabPages::insertTab(std::int32_t dispatch, cQelGroupBox *p, char *label, std::int32_t index,
                          char *tabTag) {
-  GRD_CALLUP_VOID("insertTab", 5, p, label, index, tabTag);
+  TALLY_CALLUP_VOID("insertTab", 5, p, label, index, tabTag);
   checkTab(index, __LINE__);
   if (p && (myActiveTab < 0 || page(myActiveTab) != p))
     hidePage(p);
@@ -238,7 +237,7 @@ void tabPages::insertTab(std::int32_t dispatch, cQelGroupBox *p, char *label, st
                                  p ? p->height() : 0, tabTag));
   if (myActiveTab >= index)
     ++myActiveTab;
-  setPage(kGrdVirtual, p, index);
+  setPage(kTallyVirtual, p, index);
   draw();
 }
 
@@ -246,7 +245,7 @@ void tabPages::insertTab(std::int32_t dispatch, cQelGroupBox *p, char *label, st
 // tab that is left (none: no tab is active), so that the active tab is
 // always an enabled one or -1.
 void tabPages::deleteTab(std::int32_t dispatch, std::int32_t index) {
-  GRD_CALLUP_VOID("deleteTab", 2, index);
+  TALLY_CALLUP_VOID("deleteTab", 2, index);
   checkTab(index, __LINE__);
   const bool wasActive = index == myActiveTab;
   cQelGroupBox *deletedPage = page(index);
@@ -254,7 +253,7 @@ void tabPages::deleteTab(std::int32_t dispatch, std::int32_t index) {
   if (wasActive) {
     myActiveTab = -1;
     hidePage(deletedPage);
-    activeTabSet(kGrdVirtual, findFirstEnabledTab());
+    activeTabSet(kTallyVirtual, findFirstEnabledTab());
   } else if (myActiveTab > index) {
     --myActiveTab;
   }
@@ -263,7 +262,7 @@ void tabPages::deleteTab(std::int32_t dispatch, std::int32_t index) {
 }
 
 cQelGroupBox *tabPages::findPage(std::int32_t dispatch, char *label) {
-  GRD_CALLUP_OBJECT(cQelGroupBox, "findPage", 2, label);
+  TALLY_CALLUP_OBJECT(cQelGroupBox, "findPage", 2, label);
   for (std::int32_t i = 0; i < myTabs->nElements(); ++i)
     if (std::strcmp(orEmpty(tab(i)->myLabel), orEmpty(label)) == 0)
       return page(i);
@@ -271,13 +270,13 @@ cQelGroupBox *tabPages::findPage(std::int32_t dispatch, char *label) {
 }
 
 cQelGroupBox *tabPages::getPage(std::int32_t dispatch, std::int32_t index) {
-  GRD_CALLUP_OBJECT(cQelGroupBox, "getPage", 2, index);
+  TALLY_CALLUP_OBJECT(cQelGroupBox, "getPage", 2, index);
   checkTab(index, __LINE__);
   return page(index);
 }
 
 void tabPages::setPage(std::int32_t dispatch, cQelGroupBox *p, std::int32_t index) {
-  GRD_CALLUP_VOID("setPage", 3, p, index);
+  TALLY_CALLUP_VOID("setPage", 3, p, index);
   check(index >= 0, __LINE__);
   if (index >= myPages->nElements())
     myPages->adjustSize(index + 1 - myPages->nElements(), 0, 0);
@@ -286,13 +285,13 @@ void tabPages::setPage(std::int32_t dispatch, cQelGroupBox *p, std::int32_t inde
 }
 
 char *tabPages::tabIndexToTag(std::int32_t dispatch, std::int32_t index) {
-  GRD_CALLUP_STRING("tabIndexToTag", 2, index);
+  TALLY_CALLUP_STRING("tabIndexToTag", 2, index);
   checkTab(index, __LINE__);
   return Qel_CopyString(orEmpty(tab(index)->myTabTag));
 }
 
 std::int32_t tabPages::tabTagToIndex(std::int32_t dispatch, char *tag) {
-  GRD_CALLUP_LONG("tabTagToIndex", 2, tag);
+  TALLY_CALLUP_LONG("tabTagToIndex", 2, tag);
   for (std::int32_t i = 0; i < myTabs->nElements(); ++i)
     if (std::strcmp(orEmpty(tab(i)->myTabTag), orEmpty(tag)) == 0)
       return i;
@@ -300,12 +299,12 @@ std::int32_t tabPages::tabTagToIndex(std::int32_t dispatch, char *tag) {
 }
 
 std::int32_t tabPages::numTabs(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("numTabs", 1);
+  TALLY_CALLUP_LONG("numTabs", 1);
   return myTabs->nElements();
 }
 
 std::int32_t tabPages::numVisibleTabs(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("numVisibleTabs", 1);
+  TALLY_CALLUP_LONG("numVisibleTabs", 1);
   std::int32_t n = 0;
   for (std::int32_t i = 0; i < myTabs->nElements(); ++i)
     n += tab(i)->myState != kTabHidden;
@@ -313,12 +312,12 @@ std::int32_t tabPages::numVisibleTabs(std::int32_t dispatch) {
 }
 
 std::int32_t tabPages::activeTab(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("activeTab", 1);
+  TALLY_CALLUP_LONG("activeTab", 1);
   return myActiveTab;
 }
 
 void tabPages::activeTabSet(std::int32_t dispatch, std::int32_t t) {
-  GRD_CALLUP_VOID("activeTabSet", 2, t);
+  TALLY_CALLUP_VOID("activeTabSet", 2, t);
   check(t >= -1 && t < myTabs->nElements(), __LINE__);
   if (t == myActiveTab || (t >= 0 && tab(t)->myState != kTabEnabled))
     return;
@@ -343,23 +342,23 @@ void tabPages::activeTabSet(std::int32_t dispatch, std::int32_t t) {
       showPage(page(t));
     drawTabs(t, 1);
   }
-  if (numVisibleTabs(kGrdVirtual) == 0)
+  if (numVisibleTabs(kTallyVirtual) == 0)
     erase();
 }
 
 std::int32_t tabPages::tabStatus(std::int32_t dispatch, std::int32_t index) {
-  GRD_CALLUP_LONG("tabStatus", 2, index);
+  TALLY_CALLUP_LONG("tabStatus", 2, index);
   checkTab(index, __LINE__);
   return tab(index)->myState;
 }
 
 void tabPages::tabStatusSet(std::int32_t dispatch, std::int32_t index, std::int32_t status) {
-  GRD_CALLUP_VOID("tabStatusSet", 3, index, status);
+  TALLY_CALLUP_VOID("tabStatusSet", 3, index, status);
   checkTab(index, __LINE__);
   check(status >= kTabEnabled && status <= kTabDisabled, __LINE__);
   tab(index)->myState = status;
   if (index == myActiveTab && status != kTabEnabled)
-    activeTabSet(kGrdVirtual, findFirstEnabledTab());
+    activeTabSet(kTallyVirtual, findFirstEnabledTab());
   draw();
 }
 
@@ -373,7 +372,7 @@ std::int32_t tabPages::findFirstEnabledTab() {
 bool tabPages::isActiveTab(std::int32_t index) { return index == myActiveTab; }
 
 void tabPages::registerCallOut(std::int32_t dispatch, std::int32_t callOutType, cQelProcSym *callOut) {
-  GRD_CALLUP_VOID("registerCallOut", 3, callOutType, callOut);
+  TALLY_CALLUP_VOID("registerCallOut", 3, callOutType, callOut);
   check(callOutType == kCallOutTabChanged, __LINE__);
   myChangedTabCallOut = callOut;
 }
@@ -381,7 +380,7 @@ void tabPages::registerCallOut(std::int32_t dispatch, std::int32_t callOutType, 
 // ---- Appearance ---------------------------------------------------------------------------
 
 cRGB *tabPages::tabColor(std::int32_t dispatch, std::int32_t colorType, std::int32_t index) {
-  GRD_CALLUP_OBJECT(cRGB, "tabColor", 3, colorType, index);
+  TALLY_CALLUP_OBJECT(cRGB, "tabColor", 3, colorType, index);
   check(colorType >= kActiveForeColor && colorType <= kIndividualBackColor, __LINE__);
   cRGB *c = nullptr;
   if (colorType >= kIndividualForeColor) {
@@ -390,13 +389,13 @@ cRGB *tabPages::tabColor(std::int32_t dispatch, std::int32_t colorType, std::int
   } else {
     c = colorAt(colorType);
   }
-  return c ? c->copy(kGrdVirtual) : nullptr;
+  return c ? c->copy(kTallyVirtual) : nullptr;
 }
 
 void tabPages::tabColorSet(std::int32_t dispatch, std::int32_t colorType, cRGB *color, std::int32_t index) {
-  GRD_CALLUP_VOID("tabColorSet", 4, colorType, color, index);
+  TALLY_CALLUP_VOID("tabColorSet", 4, colorType, color, index);
   check(colorType >= kActiveForeColor && colorType <= kIndividualBackColor, __LINE__);
-  cRGB *stored = color ? color->copy(kGrdVirtual) : nullptr;
+  cRGB *stored = color ? color->copy(kTallyVirtual) : nullptr;
   if (colorType >= kIndividualForeColor) {
     checkTab(index, __LINE__);
     cRGB *&slot = colorType == kIndividualForeColor ? tab(index)->myForeColor : tab(index)->myBackColor;
@@ -412,12 +411,12 @@ void tabPages::tabColorSet(std::int32_t dispatch, std::int32_t colorType, cRGB *
 }
 
 std::int32_t tabPages::shape(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("shape", 1);
+  TALLY_CALLUP_LONG("shape", 1);
   return myShape;
 }
 
 void tabPages::shapeSet(std::int32_t dispatch, std::int32_t value) {
-  GRD_CALLUP_VOID("shapeSet", 2, value);
+  TALLY_CALLUP_VOID("shapeSet", 2, value);
   check(value >= kTabChamfered && value <= kTabSlanted, __LINE__);
   if (value == myShape)
     return;
@@ -426,12 +425,12 @@ void tabPages::shapeSet(std::int32_t dispatch, std::int32_t value) {
 }
 
 std::int32_t tabPages::cornerSize(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("cornerSize", 1);
+  TALLY_CALLUP_LONG("cornerSize", 1);
   return myCornerSize;
 }
 
 void tabPages::cornerSizeSet(std::int32_t dispatch, std::int32_t size) {
-  GRD_CALLUP_VOID("cornerSizeSet", 2, size);
+  TALLY_CALLUP_VOID("cornerSizeSet", 2, size);
   check(size >= 0, __LINE__);
   if (size == myCornerSize)
     return;
@@ -440,12 +439,12 @@ void tabPages::cornerSizeSet(std::int32_t dispatch, std::int32_t size) {
 }
 
 std::int32_t tabPages::orientation(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("orientation", 1);
+  TALLY_CALLUP_LONG("orientation", 1);
   return myOrient;
 }
 
 void tabPages::orientationSet(std::int32_t dispatch, std::int32_t value) {
-  GRD_CALLUP_VOID("orientationSet", 2, value);
+  TALLY_CALLUP_VOID("orientationSet", 2, value);
   check(value >= kOrientBottom && value <= kOrientRight, __LINE__);
   if (value == myOrient)
     return;
@@ -457,12 +456,12 @@ void tabPages::orientationSet(std::int32_t dispatch, std::int32_t value) {
 }
 
 std::int32_t tabPages::tabSeparation(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("tabSeparation", 1);
+  TALLY_CALLUP_LONG("tabSeparation", 1);
   return myInterTabSeparation;
 }
 
 void tabPages::tabSeparationSet(std::int32_t dispatch, std::int32_t pixelWidth) {
-  GRD_CALLUP_VOID("tabSeparationSet", 2, pixelWidth);
+  TALLY_CALLUP_VOID("tabSeparationSet", 2, pixelWidth);
   check(pixelWidth >= 0, __LINE__);
   if (pixelWidth == myInterTabSeparation)
     return;
@@ -471,12 +470,12 @@ void tabPages::tabSeparationSet(std::int32_t dispatch, std::int32_t pixelWidth) 
 }
 
 std::int32_t tabPages::tabRowHeight(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("tabRowHeight", 1);
+  TALLY_CALLUP_LONG("tabRowHeight", 1);
   return myTabRowHeight;
 }
 
 void tabPages::tabRowHeightSet(std::int32_t dispatch, std::int32_t pixelHeight) {
-  GRD_CALLUP_VOID("tabRowHeightSet", 2, pixelHeight);
+  TALLY_CALLUP_VOID("tabRowHeightSet", 2, pixelHeight);
   check(pixelHeight >= 0, __LINE__);
   if (pixelHeight == myTabRowHeight)
     return;
@@ -487,12 +486,12 @@ void tabPages::tabRowHeightSet(std::int32_t dispatch, std::int32_t pixelHeight) 
 }
 
 std::int32_t tabPages::fixedSize(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("fixedSize", 1);
+  TALLY_CALLUP_LONG("fixedSize", 1);
   return myFixedSize;
 }
 
 void tabPages::fixedSizeSet(std::int32_t dispatch, std::int32_t useFixedSize) {
-  GRD_CALLUP_VOID("fixedSizeSet", 2, useFixedSize);
+  TALLY_CALLUP_VOID("fixedSizeSet", 2, useFixedSize);
   const std::int32_t value = useFixedSize ? 1 : 0;
   if (value == myFixedSize)
     return;
@@ -501,7 +500,7 @@ void tabPages::fixedSizeSet(std::int32_t dispatch, std::int32_t useFixedSize) {
 }
 
 char *tabPages::text(std::int32_t dispatch, std::int32_t tabIndex) {
-  GRD_CALLUP_STRING("text", 2, tabIndex);
+  TALLY_CALLUP_STRING("text", 2, tabIndex);
   checkTab(tabIndex, __LINE__);
   return Qel_CopyString(orEmpty(tab(tabIndex)->myLabel));
 }
@@ -509,7 +508,7 @@ char *tabPages::text(std::int32_t dispatch, std::int32_t tabIndex) {
 // A label of another width moves the tabs after it: the whole row is
 // redrawn.
 void tabPages::textSet(std::int32_t dispatch, std::int32_t tabIndex, char *value) {
-  GRD_CALLUP_VOID("textSet", 3, tabIndex, value);
+  TALLY_CALLUP_VOID("textSet", 3, tabIndex, value);
   checkTab(tabIndex, __LINE__);
   if (std::strcmp(orEmpty(tab(tabIndex)->myLabel), orEmpty(value)) == 0)
     return;
@@ -518,12 +517,12 @@ void tabPages::textSet(std::int32_t dispatch, std::int32_t tabIndex, char *value
 }
 
 std::int32_t tabPages::labelAlignment(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("labelAlignment", 1);
+  TALLY_CALLUP_LONG("labelAlignment", 1);
   return myLabelAlignment;
 }
 
 void tabPages::labelAlignmentSet(std::int32_t dispatch, std::int32_t alignment) {
-  GRD_CALLUP_VOID("labelAlignmentSet", 2, alignment);
+  TALLY_CALLUP_VOID("labelAlignmentSet", 2, alignment);
   check(alignment >= kAlignLeft && alignment <= kAlignCenter, __LINE__);
   if (alignment == myLabelAlignment)
     return;
@@ -533,7 +532,7 @@ void tabPages::labelAlignmentSet(std::int32_t dispatch, std::int32_t alignment) 
 
 std::int32_t tabPages::labelFontSet(std::int32_t dispatch, char *fontFamily, double pointSize,
                                     std::int32_t style) {
-  GRD_CALLUP_LONG("labelFontSet", 4, fontFamily, pointSize, style);
+  TALLY_CALLUP_LONG("labelFontSet", 4, fontFamily, pointSize, style);
   if (std::strcmp(orEmpty(this->fontFamily()), orEmpty(fontFamily)) == 0 && fontSize() == pointSize &&
       fontStyle() == style)
     return 1;
@@ -544,24 +543,24 @@ std::int32_t tabPages::labelFontSet(std::int32_t dispatch, char *fontFamily, dou
 }
 
 char *tabPages::labelFontFamily(std::int32_t dispatch) {
-  GRD_CALLUP_STRING("labelFontFamily", 1);
+  TALLY_CALLUP_STRING("labelFontFamily", 1);
   return fontFamily();
 }
 
 double tabPages::labelFontSize(std::int32_t dispatch) {
-  GRD_CALLUP_DOUBLE("labelFontSize", 1);
+  TALLY_CALLUP_DOUBLE("labelFontSize", 1);
   return fontSize();
 }
 
 std::int32_t tabPages::labelFontStyle(std::int32_t dispatch) {
-  GRD_CALLUP_LONG("labelFontStyle", 1);
+  TALLY_CALLUP_LONG("labelFontStyle", 1);
   return fontStyle();
 }
 
 // ---- Position -----------------------------------------------------------------------------
 
 void tabPages::resize(std::int32_t dispatch) {
-  GRD_CALLUP_VOID("resize", 1);
+  TALLY_CALLUP_VOID("resize", 1);
   if (!myRelativePosition)
     return;
   cQelWindow *p = parent();
@@ -575,7 +574,7 @@ void tabPages::resize(std::int32_t dispatch) {
 }
 
 void tabPages::resizeTo(std::int32_t dispatch, cQelRectangle *newSize) {
-  GRD_CALLUP_VOID("resizeTo", 2, newSize);
+  TALLY_CALLUP_VOID("resizeTo", 2, newSize);
   check(newSize != nullptr, __LINE__);
   myRelativePosition = nullptr;
   erase();
@@ -585,7 +584,7 @@ void tabPages::resizeTo(std::int32_t dispatch, cQelRectangle *newSize) {
 }
 
 cQelRectangle *tabPages::relativePos(std::int32_t dispatch) {
-  GRD_CALLUP_OBJECT(cQelRectangle, "relativePos", 1);
+  TALLY_CALLUP_OBJECT(cQelRectangle, "relativePos", 1);
   if (!myRelativePosition)
     return nullptr;
   return cQelRectangle::create(myRelativePosition->X(), myRelativePosition->Y(), myRelativePosition->Width(),
@@ -593,7 +592,7 @@ cQelRectangle *tabPages::relativePos(std::int32_t dispatch) {
 }
 
 void tabPages::relativePosSet(std::int32_t dispatch, cQelRectangle *r) {
-  GRD_CALLUP_VOID("relativePosSet", 2, r);
+  TALLY_CALLUP_VOID("relativePosSet", 2, r);
   check(r != nullptr, __LINE__);
   check(r->X() >= 0 && r->X() <= 1 && r->Y() >= 0 && r->Y() <= 1 && r->Width() >= 0 && r->Height() >= 0 &&
             r->X() + r->Width() <= 1 && r->Y() + r->Height() <= 1,
@@ -603,7 +602,7 @@ void tabPages::relativePosSet(std::int32_t dispatch, cQelRectangle *r) {
       old->Height() == r->Height())
     return;
   myRelativePosition = cQelRectangle::create(r->X(), r->Y(), r->Width(), r->Height());
-  resize(kGrdVirtual);
+  resize(kTallyVirtual);
 }
 
 // ---- Units --------------------------------------------------------------------------------
@@ -691,7 +690,7 @@ double tabPages::variableTabSize(std::int32_t index) {
 }
 
 double tabPages::fixedTabSize(std::int32_t index) {
-  const std::int32_t visible = numVisibleTabs(kGrdVirtual);
+  const std::int32_t visible = numVisibleTabs(kTallyVirtual);
   if (visible < 1)
     return -1;
   const bool horizontal = myOrient == kOrientTop || myOrient == kOrientBottom;
@@ -779,7 +778,7 @@ cRGB *tabPages::setForeColor(std::int32_t index) {
 
 void tabPages::draw() {
   erase();
-  if (numVisibleTabs(kGrdVirtual) > 0)
+  if (numVisibleTabs(kTallyVirtual) > 0)
     drawTabs(0, myTabs->nElements());
 }
 
@@ -999,17 +998,17 @@ void tabPages::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t
     return;
   std::int32_t handled = 0;
   if (message == kUpdate)
-    handled = handleUpdate(kGrdVirtual, static_cast<cQelRectangle *>(param2.payloadPointer()));
+    handled = handleUpdate(kTallyVirtual, static_cast<cQelRectangle *>(param2.payloadPointer()));
   else if (message == kMouseDown)
-    handled = handleMouseDown(kGrdVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
+    handled = handleMouseDown(kTallyVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
   else if (message == kMouseUp)
-    handled = handleMouseUp(kGrdVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
+    handled = handleMouseUp(kTallyVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
   if (!handled)
     cQelUserDrawingArea::handleMessage(0, source, message, param1, param2);
 }
 
 std::int32_t tabPages::handleUpdate(std::int32_t dispatch, cQelRectangle *region) {
-  GRD_CALLUP_LONG("handleUpdate", 2, region);
+  TALLY_CALLUP_LONG("handleUpdate", 2, region);
   cQelWindow *p = parent();
   if (!p || p->isDestroyed() || !region)
     return 1;
@@ -1035,17 +1034,17 @@ std::int32_t tabPages::tabAtPoint(cQelPoint *p) {
 }
 
 std::int32_t tabPages::handleMouseDown(std::int32_t dispatch, cQelPoint *p, std::int32_t m) {
-  GRD_CALLUP_LONG("handleMouseDown", 3, p, m);
+  TALLY_CALLUP_LONG("handleMouseDown", 3, p, m);
   myMouseDownTab = m == 0 ? tabAtPoint(p) : -1;
   return 1;
 }
 
 std::int32_t tabPages::handleMouseUp(std::int32_t dispatch, cQelPoint *p, std::int32_t m) {
-  GRD_CALLUP_LONG("handleMouseUp", 3, p, m);
+  TALLY_CALLUP_LONG("handleMouseUp", 3, p, m);
   const std::int32_t pressed = myMouseDownTab;
   myMouseDownTab = -1;
   if (m == 0 && pressed >= 0 && tabAtPoint(p) == pressed)
-    activeTabSet(kGrdVirtual, pressed);
+    activeTabSet(kTallyVirtual, pressed);
   return 1;
 }
 
@@ -1285,38 +1284,6 @@ const cQelTypeReg kTabPagesTable[] = {
     end(),
 };
 
-const cQelEnumTypeReg kTabEnums[] = {
-    enumeration("eTabDisplayStatus", "Display status for a tabbed page."),
-    enumerator("kTabEnabled", kTabEnabled),
-    enumerator("kTabHidden", kTabHidden),
-    enumerator("kTabDisabled", kTabDisabled),
-    enumeration("eTabShape", "Shape of the tab edge."),
-    enumerator("kTabChamfered", kTabChamfered),
-    enumerator("kTabRounded", kTabRounded),
-    enumerator("kTabSquared", kTabSquared),
-    enumerator("kTabSlanted", kTabSlanted),
-    enumeration("eTabOrientation", "Tab orientation."),
-    enumerator("kOrientBottom", kOrientBottom),
-    enumerator("kOrientTop", kOrientTop),
-    enumerator("kOrientLeft", kOrientLeft),
-    enumerator("kOrientRight", kOrientRight),
-    enumeration("eTabColorElement", "Tabbed page elements with controllable colors."),
-    enumerator("kActiveForeColor", kActiveForeColor),
-    enumerator("kActiveBackColor", kActiveBackColor),
-    enumerator("kDisabledForeColor", kDisabledForeColor),
-    enumerator("kDefaultInactiveForeColor", kDefaultInactiveForeColor),
-    enumerator("kDefaultInactiveBackColor", kDefaultInactiveBackColor),
-    enumerator("kIndividualForeColor", kIndividualForeColor),
-    enumerator("kIndividualBackColor", kIndividualBackColor),
-    enumeration("eTabLabelAlign", "Tab label alignment."),
-    enumerator("kAlignLeft", kAlignLeft),
-    enumerator("kAlignRight", kAlignRight),
-    enumerator("kAlignCenter", kAlignCenter),
-    enumeration("eTabCallOut", "Tab control callout types."),
-    enumerator("kCallOutTabChanged", kCallOutTabChanged),
-    enumEnd(),
-};
-
 void phase1() {
   gTH_RGBID = Qel_FindOrAddObjectType("cRGB", 1);
   gTH_TabAttributesID = Qel_FindOrAddObjectType("tabAttributes", 1);
@@ -1332,7 +1299,6 @@ void phase2() {
 }
 
 void phase3() {
-  Qel_EnumTypeReg(kTabEnums);
   Qel_TypeReg(kRGBTable);
   Qel_TypeReg(kTabAttributesTable);
   Qel_TypeReg(kTabPagesTable);

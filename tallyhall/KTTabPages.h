@@ -10,32 +10,12 @@
 #include "drovan/controls.h"
 #include "drovan/values.h"
 #include "drovan/windows.h"
+#include "tallyhall.h"
 
 class cQelArray;
 class cQelPoint;
 class cQelProcSym;
 class cQelRectangle;
-
-// eTabDisplayStatus.
-enum : std::int32_t { kTabEnabled = 1, kTabHidden = 2, kTabDisabled = 3 };
-// eTabShape.
-enum : std::int32_t { kTabChamfered = 1, kTabRounded = 2, kTabSquared = 3, kTabSlanted = 4 };
-// eTabOrientation.
-enum : std::int32_t { kOrientBottom = 1, kOrientTop = 2, kOrientLeft = 3, kOrientRight = 4 };
-// eTabColorElement.
-enum : std::int32_t {
-  kActiveForeColor = 0,
-  kActiveBackColor = 1,
-  kDisabledForeColor = 2,
-  kDefaultInactiveForeColor = 3,
-  kDefaultInactiveBackColor = 4,
-  kIndividualForeColor = 5,
-  kIndividualBackColor = 6,
-};
-// eTabLabelAlign.
-enum : std::int32_t { kAlignLeft = 1, kAlignRight = 2, kAlignCenter = 3 };
-// eTabCallOut.
-enum : std::int32_t { kCallOutTabChanged = 1 };
 
 extern std::int16_t gTH_RGBID;
 extern std::int16_t gTH_TabAttributesID;
