@@ -370,8 +370,12 @@ std::string Tally_CommandText(const std::vector<std::string> &argv) {
 
 std::string Tally_LocalPath(const std::string &path) {
   std::string p = path;
-  if (startsWithNoCase(p, "file:///"))
-    p.erase(0, 8);
+  // "file:///D|/x" and "file:///home/x" name D|/x and /home/x.
+  if (startsWithNoCase(p, "file://"))
+    p.erase(0, 7);
+  if (p.size() >= 3 && p[0] == '/' && std::isalpha(static_cast<unsigned char>(p[1])) &&
+      (p[2] == ':' || p[2] == '|'))
+    p.erase(0, 1);
   // The "D|" form of file addresses is a drive letter too.
   if (p.size() >= 2 && p[1] == '|' && std::isalpha(static_cast<unsigned char>(p[0])))
     p[1] = ':';

@@ -154,6 +154,59 @@ TEST_F(Tallyhall, ANewCollectionHasItsDefaultsAndIsDirty) {
             "21TRUEFALSE 150 600");
 }
 
+// The image sizes come from the preferences once per run, when they are
+// still 0: only numbers in range count, truncated.
+TEST_F(Tallyhall, ImageSizesComeFromThePreferencesInRange) {
+  struct Row {
+    const char *preference, *value, *member;
+    int size;
+  };
+  const Row rows[] = {
+      {"ZOLM_THUMBNAIL_SIZE", "\"5\"", "ThumbnailSize", 150},
+      {"ZOLM_THUMBNAIL_SIZE", "\"1000\"", "ThumbnailSize", 1000},
+      {"ZOLM_THUMBNAIL_SIZE", "\"250.7\"", "ThumbnailSize", 250},
+      {"ZOLM_THUMBNAIL_SIZE", "\"big\"", "ThumbnailSize", 150},
+      {"ZOLM_THUMBNAIL_SIZE", "320", "ThumbnailSizeWidth", 320},
+      {"ZOLM_THUMBNAIL_SIZE_HEIGHT", "\"1001\"", "ThumbnailSizeHeight", 150},
+      {"ZOLM_THUMBNAIL_SIZE_HEIGHT", "\"90\"", "ThumbnailSizeHeight", 90},
+      {"ZOLM_IMAGE_VIEWER_WIDTH", "\"199\"", "ImageViewerInitialWidth", 600},
+      {"ZOLM_IMAGE_VIEWER_HEIGHT", "\"300\"", "ImageViewerInitialHeight", 300},
+  };
+  const char *const reset =
+      "gDrovan_tallyhall.ThumbnailSize = 0; gDrovan_tallyhall.ThumbnailSizeWidth = 0;\n"
+      "gDrovan_tallyhall.ThumbnailSizeHeight = 0; gDrovan_tallyhall.ImageViewerInitialWidth = 0;\n"
+      "gDrovan_tallyhall.ImageViewerInitialHeight = 0;\n";
+  for (const Row &r : rows) {
+    EXPECT_EQ(run(std::string(reset) + "cSetPref(\"" + r.preference + "\", " + r.value +
+                  "); new VornCollection(); 0 <: gDrovan_tallyhall." + r.member + ";"),
+              std::to_string(r.size))
+        << r.preference << " " << r.value;
+    run(std::string("cDeletePref(\"") + r.preference + "\");");
+  }
+  // Set once per run: a later preference changes nothing; whether
+  // thumbnails are shown is read at every construction.
+  EXPECT_EQ(run("cSetPref(\"ZOLM_THUMBNAIL_SIZE\", 500); cSetPref(\"ZOLM_NO_IMAGE_THUMBNAILS\", \"yes\");\n"
+                "new VornCollection(); 0 <: gDrovan_tallyhall.ThumbnailSize <: "
+                "gDrovan_tallyhall.NoImageThumbnails;\n"
+                "cDeletePref(\"ZOLM_NO_IMAGE_THUMBNAILS\"); cDeletePref(\"ZOLM_THUMBNAIL_SIZE\");\n"
+                "new VornCollection(); 0 <: gDrovan_tallyhall.NoImageThumbnails;"),
+            "150TRUEFALSE");
+}
+
+// A new collection closes the thumbnails of the previous one and forgets
+// them with their sequence numbers.
+TEST_F(Tallyhall, ThumbnailsAreReleased) {
+  EXPECT_EQ(run("gDrovan_tallyhall.ThumbnailImages = new cDictionary(FALSE);\n"
+                "gDrovan_tallyhall.ThumbnailImages.insert(\"a\", new cImage());\n"
+                "gDrovan_tallyhall.ThumbnailImages.insert(\"b\", \"not an image\");\n"
+                "gDrovan_tallyhall.ThumbnailImageSequenceNumbers = new cDictionary(FALSE);\n"
+                "new VornCollection();\n"
+                "0 <: (gDrovan_tallyhall.ThumbnailImages == NIL) <: "
+                "(gDrovan_tallyhall.ThumbnailImageSequenceNumbers == NIL);\n"
+                "CleanUpThumbnails(); 0 <: (gDrovan_tallyhall.ThumbnailImages == NIL);"),
+            "111");
+}
+
 TEST_F(Tallyhall, FieldsProfilesAndPicklistsAreFoundByName) {
   EXPECT_EQ(
       run("VornCollection gP = new VornCollection();\n"
