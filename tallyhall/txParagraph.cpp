@@ -29,9 +29,10 @@ void append(cQelArray *&list, std::int32_t &count, cQelObject *item, std::int32_
   list->set(item, count++);
 }
 
+// contract takes the last index to keep (-1: none).
 void shrink(cQelArray *list, std::int32_t count) {
   if (list && list->nElements() > count)
-    list->contract(count, -1, -1);
+    list->contract(count - 1, -1, -1);
 }
 
 double runHeight(txSegment *r) { return r->myIsThumbnail ? r->myThumbnailLineHeight : r->myRect->Height(); }
@@ -54,16 +55,6 @@ txParagraph *txParagraph::create(txDocView *doc, const char *label, const char *
   auto *paragraph = new txParagraph(doc, label, rawtext, level, explicitCallbacks, callbackLabel);
   paragraph->SetTypeID(gTally_txParagraphID);
   return paragraph;
-}
-
-std::int32_t txParagraph::runCount() const { return myOrigSegments ? myOrigSegments->nElements() : 0; }
-
-txSegment *txParagraph::run(std::int32_t i) const {
-  return static_cast<txSegment *>(myOrigSegments->getPointer(i));
-}
-
-txSegment *txParagraph::piece(std::int32_t i) const {
-  return static_cast<txSegment *>(mySegments->getPointer(i));
 }
 
 void txParagraph::appendPiece(txSegment *segment) { append(mySegments, myNumSegments, segment, 10); }
