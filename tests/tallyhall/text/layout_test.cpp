@@ -108,7 +108,7 @@ public:
 using CreateParagraph = txParagraph *(txDocView *, const char *, const char *, std::int32_t, cQelArray *,
                                       const char *);
 
-class Layout : public testing::Test {
+class TextLayout : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Tally_LoadForTests();
@@ -158,7 +158,7 @@ protected:
   static inline CreateParagraph *create_;
 };
 
-TEST_F(Layout, MarkupIntoRuns) {
+TEST_F(TextLayout, MarkupIntoRuns) {
   display.thumbnails["abcd"] = {20, 10};
   display.media.insert(".mp3");
   struct Row {
@@ -193,7 +193,7 @@ TEST_F(Layout, MarkupIntoRuns) {
     EXPECT_EQ(runs(paragraph(r.text)), r.runs) << r.text;
 }
 
-TEST_F(Layout, LabelRunAndGlue) {
+TEST_F(TextLayout, LabelRunAndGlue) {
   doc->myShowsLabels = 1;
   txParagraph *p = paragraph("ab++cd++ ef", "Name: ");
   EXPECT_EQ(runs(p), "Name: |1|0|;ab|0|0|;cd|1|0|; ef|0|0|;");
@@ -209,7 +209,7 @@ TEST_F(Layout, LabelRunAndGlue) {
   EXPECT_DOUBLE_EQ(q->run(1)->myExtraWidth, 0.5);
 }
 
-TEST_F(Layout, WrapsAtTheRightMargin) {
+TEST_F(TextLayout, WrapsAtTheRightMargin) {
   display.surface = 10; // 9.5 after the margin of one "X"
   txParagraph *p = paragraph("aaaa bbbb cccc dddd eeee");
   EXPECT_DOUBLE_EQ(p->doLayout(1, 0, 0, nullptr), 2.0);
@@ -221,7 +221,7 @@ TEST_F(Layout, WrapsAtTheRightMargin) {
   EXPECT_STREQ(p->searchableString(1), "eeee");
 }
 
-TEST_F(Layout, ExplicitBreaksAndOverflowingWords) {
+TEST_F(TextLayout, ExplicitBreaksAndOverflowingWords) {
   txParagraph *p = paragraph("abc\ndef");
   EXPECT_DOUBLE_EQ(p->doLayout(1, 0, 0, nullptr), 2.5);
   EXPECT_EQ(pieces(p), "abc@0,0,1.5;^def@0,1.5,1.5;");
@@ -235,7 +235,7 @@ TEST_F(Layout, ExplicitBreaksAndOverflowingWords) {
   EXPECT_EQ(pieces(r), "abcdefghijklmnopqrstuvwxyz@0,0,13;^next@0,1,2;");
 }
 
-TEST_F(Layout, HangingIndentsAndAlignedLabels) {
+TEST_F(TextLayout, HangingIndentsAndAlignedLabels) {
   display.surface = 10;
   doc->myShowsLabels = 1;
   doc->myAligned = 1;
@@ -248,7 +248,7 @@ TEST_F(Layout, HangingIndentsAndAlignedLabels) {
   EXPECT_EQ(pieces(p), "Ab: @0,0,2.4;aaaa bbbb@3,0,4.5;^cccc@4.5,1,2;^ddd@3,2.5,1.5;");
 }
 
-TEST_F(Layout, LinkSplitOverTwoLinesGivesTwoRegions) {
+TEST_F(TextLayout, LinkSplitOverTwoLinesGivesTwoRegions) {
   display.surface = 10;
   txParagraph *p = paragraph("see %W%http://x;the big site of things%%");
   p->doLayout(1, 0, 0, nullptr);
@@ -263,7 +263,7 @@ TEST_F(Layout, LinkSplitOverTwoLinesGivesTwoRegions) {
   }
 }
 
-TEST_F(Layout, PaginationMovesWholeLinesToTheNextPage) {
+TEST_F(TextLayout, PaginationMovesWholeLinesToTheNextPage) {
   display.screen = false;
   display.surface = 8.5;
   txParagraph *p = paragraph("l1\nl2\nl3\nl4");
@@ -277,7 +277,7 @@ TEST_F(Layout, PaginationMovesWholeLinesToTheNextPage) {
   EXPECT_EQ(p->piece(0)->myBackgroundRect, nullptr);
 }
 
-TEST_F(Layout, HighlightRangesOfSelections) {
+TEST_F(TextLayout, HighlightRangesOfSelections) {
   display.surface = 5; // one word a line
   txParagraph *p = paragraph("aaaaa bbbbb ccccc");
   p->doLayout(1, 0, 0, nullptr);

@@ -22,7 +22,7 @@ using SortRows = void(cQelArray *, bool);
 // eCollectionEntryType
 constexpr std::int32_t kShortText = 1, kCurrency = 3, kNumber = 5, kDate = 6;
 
-class SortKeys : public testing::Test {
+class TextSortKeys : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Tally_LoadForTests();
@@ -52,7 +52,7 @@ protected:
   static inline SortRows *sortRows_;
 };
 
-TEST_F(SortKeys, ComponentBytesOfOrdinaryValues) {
+TEST_F(TextSortKeys, ComponentBytesOfOrdinaryValues) {
   struct Row {
     const char *value;
     std::int32_t type;
@@ -83,7 +83,7 @@ TEST_F(SortKeys, ComponentBytesOfOrdinaryValues) {
 
 // Numbers of any size and sign, and identifiers of any length, sort in
 // their order: each row's first value comes first.
-TEST_F(SortKeys, OrderOfNumbersAndIdentifiersOfAnySize) {
+TEST_F(TextSortKeys, OrderOfNumbersAndIdentifiersOfAnySize) {
   struct Row {
     const char *first, *second;
     bool id, ascending;
@@ -119,7 +119,7 @@ TEST_F(SortKeys, OrderOfNumbersAndIdentifiersOfAnySize) {
   }
 }
 
-TEST_F(SortKeys, RecordKeysFromTheCollectionsSortOrder) {
+TEST_F(TextSortKeys, RecordKeysFromTheCollectionsSortOrder) {
   ASSERT_EQ(
       run("VornCollection gSK = new VornCollection();\n"
           "gSK.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
@@ -146,7 +146,7 @@ TEST_F(SortKeys, RecordKeysFromTheCollectionsSortOrder) {
 
 // Equal keys keep the records' order, so that sorting twice gives the same
 // list; without a sort order the records' order holds for any count.
-TEST_F(SortKeys, RowsSortStablyForAnyNumberOfRecords) {
+TEST_F(TextSortKeys, RowsSortStablyForAnyNumberOfRecords) {
   ASSERT_EQ(run("CollectionSortStruct[*] gSKTies = new CollectionSortStruct[5]; long i;\n"
                 "string[*] k = new string[5]; k[0] = \"B\"; k[1] = \"A\"; k[2] = \"B\"; k[3] = \"A\"; k[4] = "
                 "\"B\";\n"
@@ -171,7 +171,7 @@ TEST_F(SortKeys, RowsSortStablyForAnyNumberOfRecords) {
       "-1\n");
 }
 
-TEST_F(SortKeys, CleanUpString) {
+TEST_F(TextSortKeys, CleanUpString) {
   struct Row {
     const char *text;
     std::int32_t removeCodes, sevenBit;
@@ -191,7 +191,7 @@ TEST_F(SortKeys, CleanUpString) {
     EXPECT_STREQ(cleanUp_(r.text, r.removeCodes, r.sevenBit), r.expected) << r.text;
 }
 
-TEST_F(SortKeys, ConvertTo7BitAscii) {
+TEST_F(TextSortKeys, ConvertTo7BitAscii) {
   struct Row {
     const char *text, *expected;
   } rows[] = {
@@ -209,7 +209,7 @@ TEST_F(SortKeys, ConvertTo7BitAscii) {
     EXPECT_STREQ(sevenBit_(r.text), r.expected) << r.text;
 }
 
-TEST_F(SortKeys, ParseNumber) {
+TEST_F(TextSortKeys, ParseNumber) {
   struct Row {
     const char *text;
     bool nil;
@@ -238,7 +238,7 @@ TEST_F(SortKeys, ParseNumber) {
   EXPECT_FALSE(std::signbit(parseNumber_("-0").getAny()));
 }
 
-TEST_F(SortKeys, ParseDateWithAndWithoutEuropeanDates) {
+TEST_F(TextSortKeys, ParseDateWithAndWithoutEuropeanDates) {
   struct Row {
     const char *text;
     std::int32_t off, on;
@@ -268,7 +268,7 @@ TEST_F(SortKeys, ParseDateWithAndWithoutEuropeanDates) {
   run("cDeletePref(\"ZOLM_EUROPEAN_DATES\");");
 }
 
-TEST_F(SortKeys, RegisteredForTheLanguage) {
+TEST_F(TextSortKeys, RegisteredForTheLanguage) {
   EXPECT_EQ(
       run("0 <: cleanUpString(\"++a++ %W%k;b%%\", TRUE) <: \"|\" <: parseDate(\"Dec 1999\") <: \"|\" <: "
           "parseNumber(\"x 3.5\") <: \"|\" <: (parseNumber(\"x\") == NIL) <: \"|\" <: SevenBitConvert(233) "
