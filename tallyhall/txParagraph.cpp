@@ -259,7 +259,7 @@ private:
 
   void setUp(double ypos);
   void placeWhole(txSegment *r, bool last);
-  void wrap(txSegment *r, std::int32_t i, double glueExtra, bool last);
+  void wrap(txSegment *r, double glueExtra, bool last);
   void endParagraph();
   void backgrounds(std::int32_t hasFollowonSpacing);
   double continuationStart() const;
@@ -381,7 +381,7 @@ void txLineLayout::placeWhole(txSegment *r, bool last) {
     endParagraph();
 }
 
-void txLineLayout::wrap(txSegment *r, std::int32_t i, double glueExtra, bool last) {
+void txLineLayout::wrap(txSegment *r, double glueExtra, bool last) {
   wrapped = true;
   compactSet(kTxCompactRoomLeft, Any(0));
   double runH = runHeight(r), rectH = r->myRect->Height();
@@ -490,7 +490,6 @@ void txLineLayout::wrap(txSegment *r, std::int32_t i, double glueExtra, bool las
   }
   if (r->myStyle == kTxStyleLink && p.myExplicitCallbacks && linkIndex < p.myExplicitCallbacks->nElements())
     ++linkIndex;
-  (void)i;
 }
 
 void txLineLayout::endParagraph() {
@@ -579,7 +578,7 @@ double txLineLayout::run(double ypos, std::int32_t hasFollowonSpacing) {
     if (right <= W)
       placeWhole(r, last);
     else
-      wrap(r, i, right - (x + runWidth(r)), last);
+      wrap(r, right - (x + runWidth(r)), last);
   }
   backgrounds(hasFollowonSpacing);
   p.myHeight = y - p.myYPos;

@@ -91,7 +91,7 @@ public:
   std::int32_t forPrinting(std::int32_t) override { return !myDisplay->screen; }
   void setCurrentPage(std::int32_t, std::int32_t page) override { myPage = page; }
   void setCompactLastThumbnail(std::int32_t, txSegment *t) override { myThumbnail = t; }
-  std::int32_t centerThumbnails(std::int32_t) override { return 0; }
+  std::int32_t centerThumbnails(std::int32_t) override { return myCenter; }
   void finishPage() override {}
   txDisplay *measuring() override { return myDisplay; }
 
@@ -101,7 +101,7 @@ public:
   txCallback *myRegions[16] = {};
   std::int32_t myRegionCount = 0;
   double myMaxLabelWidth = 0;
-  std::int32_t myHanging = 0, myAligned = 0, myShowsLabels = 0, myPage = 1;
+  std::int32_t myHanging = 0, myAligned = 0, myShowsLabels = 0, myPage = 1, myCenter = 0;
   txSegment *myThumbnail = nullptr;
 };
 
@@ -246,6 +246,83 @@ TEST_F(TextLayout, HangingIndentsAndAlignedLabels) {
   // Wrapped lines start 3 "X" widths into the text column, lines after a
   // break at the column itself.
   EXPECT_EQ(pieces(p), "Ab: @0,0,2.4;aaaa bbbb@3,0,4.5;^cccc@4.5,1,2;^ddd@3,2.5,1.5;");
+  // Highlighting areas leave no gaps and reach the left edge.
+  p->fixBackgroundRectangles(1, nullptr);
+  cQelRectangle *label = p->piece(0)->myBackgroundRect, *wrapped = p->piece(2)->myBackgroundRect;
+  EXPECT_DOUBLE_EQ(label->Width(), 3.0);
+  EXPECT_DOUBLE_EQ(wrapped->X(), 0);
+  EXPECT_DOUBLE_EQ(wrapped->Width(), 6.5);
+}
+
+TEST_F(TextLayout, CompressedLayoutSharesLines) {
+  doc->myShowsLabels = 1;
+  cQelArray *info = Qel_Array(kQelTypeAny, 4);
+  info->set(Any(1), kTxCompactOn);
+  info->set(Any(0), kTxCompactRoomLeft);
+  txParagraph *a = paragraph("x", "A: ");
+  txParagraph *b = paragraph("y", "B: ");
+  txParagraph *c = paragraph("a text much too long for the rest of the line", "C: ");
+  EXPECT_DOUBLE_EQ(a->doLayout(1, 0, 0, info), 1.0);
+  EXPECT_DOUBLE_EQ(info->getAny(kTxCompactNextX).toDouble(), 3.3);
+  EXPECT_DOUBLE_EQ(b->doLayout(1, 1.0, 0, info), 1.0);
+  EXPECT_EQ(pieces(b), "B: @3.3,0,1.8;y@5.1,0,0.5;");
+  EXPECT_DOUBLE_EQ(b->myYPos, 0);
+  c->doLayout(1, 1.0, 0, info);
+  EXPECT_DOUBLE_EQ(c->myYPos, 1.0);
+  EXPECT_DOUBLE_EQ(c->piece(0)->myRect->X(), 0);
+  // The field before another on its line reaches up to it.
+  a->fixBackgroundRectangles(1, b);
+  EXPECT_DOUBLE_EQ(a->piece(1)->myBackgroundRect->Width(), 1.5);
+  // Without the compressed layout every field starts a line.
+  info->set(Any(0), kTxCompactOn);
+  EXPECT_DOUBLE_EQ(b->doLayout(1, 1.0, 0, info), 2.0);
+  EXPECT_EQ(pieces(b), "B: @0,1,1.8;y@1.8,1,0.5;");
+}
+
+TEST_F(TextLayout, ThumbnailsAndTheirCentring) {
+  display.thumbnails["abcd"] = {20, 10};
+  txParagraph *p = paragraph("~%abcd%~ text");
+  EXPECT_DOUBLE_EQ(p->doLayout(1, 0, 0, nullptr), 1.1);
+  EXPECT_EQ(pieces(p), "abcd@0,0,2; text@2,0,2.5;");
+  EXPECT_DOUBLE_EQ(p->piece(0)->myRect->Height(), 1.0);
+  EXPECT_DOUBLE_EQ(p->piece(0)->myBackgroundRect->Height(), 1.1);
+  EXPECT_STREQ(p->searchableString(1), " text");
+  doc->myCenter = 1;
+  doc->myRegionCount = 0;
+  txParagraph *q = paragraph("~%abcd%~ ~%abcd%~");
+  q->doLayout(1, 0, 0, nullptr);
+  ASSERT_EQ(doc->myRegionCount, 2);
+  q->centerThumbnails(1);
+  EXPECT_EQ(pieces(q), "abcd@7.75,0,2; @9.75,0,0.5;abcd@10.25,0,2;");
+  EXPECT_DOUBLE_EQ(doc->myRegions[0]->rect(1)->X(), 7.75);
+  EXPECT_DOUBLE_EQ(q->piece(0)->myBackgroundRect->X(), 7.75);
+  // Text beside them leaves the line alone; on paper they keep their size.
+  txParagraph *r = paragraph("~%abcd%~ and text");
+  r->doLayout(1, 0, 0, nullptr);
+  r->centerThumbnails(1);
+  EXPECT_DOUBLE_EQ(r->piece(0)->myRect->X(), 0);
+  display.screen = false;
+  EXPECT_DOUBLE_EQ(paragraph("~%abcd%~")->run(0)->myRect->Width(), 4.0);
+}
+
+TEST_F(TextLayout, SearchableTextAndTheLocationOfAMatch) {
+  display.surface = 10;
+  doc->myShowsLabels = 1;
+  txParagraph *p = paragraph("aaaa bbbb cccc dddd eeee", "L: ");
+  p->doLayout(1, 0, 0, nullptr);
+  ASSERT_EQ(pieces(p), "L: @0,0,1.8;aaaa bbbb cccc@1.8,0,7;^dddd eeee@0,1,4.5;");
+  EXPECT_STREQ(p->searchableString(1), "aaaa bbbb cccc dddd eeee");
+  EXPECT_STREQ(p->asText(1), "L: aaaa bbbb cccc dddd eeee");
+  cQelArray *span = p->searchStringLocation(1, 10, 9); // "cccc dddd"
+  auto *from = static_cast<cQelPoint *>(span->getPointer(0));
+  auto *to = static_cast<cQelPoint *>(span->getPointer(1));
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  EXPECT_NEAR(from->X(), 6.801, 1e-9);
+  EXPECT_NEAR(from->Y(), 0.001, 1e-9);
+  EXPECT_NEAR(to->X(), 2.001, 1e-9);
+  EXPECT_NEAR(to->Y(), 1.999, 1e-9);
+  EXPECT_NEAR(p->startingPosition(1)->X(), 0, 1e-9);
 }
 
 TEST_F(TextLayout, LinkSplitOverTwoLinesGivesTwoRegions) {
