@@ -1,5 +1,5 @@
-// txDisplay: measures summed character by character by default; a window
-// answers from its own font and surface and the application's tables.
+// txWindowDisplay: a window answers from its own font and surface and the
+// application's tables.
 #include "txDisplay.h"
 
 #include <cstring>
@@ -11,16 +11,6 @@
 #include "drovan/values.h"
 #include "drovan/windows.h"
 #include "tallyhall.h"
-
-cQelArray *txDisplay::measureCharacters(double start, const char *text, std::int32_t style) {
-  (void)style;
-  auto n = static_cast<std::int32_t>(text ? std::strlen(text) : 0);
-  cQelArray *positions = Qel_Array(kQelTypeDouble, n + 1);
-  positions->getDouble(0) = start;
-  for (std::int32_t i = 0; i < n; ++i)
-    positions->getDouble(i + 1) = positions->getDouble(i) + stringWidth(text, i, 1);
-  return positions;
-}
 
 const char *txWindowDisplay::fontFamily() { return myWindow->fontFamily(); }
 double txWindowDisplay::fontSize() { return myWindow->fontSize(); }

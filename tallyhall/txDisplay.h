@@ -6,8 +6,10 @@
 #define TALLYHALL_TXDISPLAY_H
 
 #include <cstdint>
+#include <cstring>
 
-class cQelArray;
+#include "drovan/arrays.h"
+
 class cQelWindow;
 
 class txDisplay {
@@ -45,8 +47,17 @@ public:
   virtual bool isMediaExtension(const char *extension) = 0;
 
   // The left edge of each character of text and the right edge of the
-  // last, from start, in the current size and the given text style.
-  virtual cQelArray *measureCharacters(double start, const char *text, std::int32_t style);
+  // last, from start, in the current size and the given text style: here
+  // the characters' widths summed.
+  virtual cQelArray *measureCharacters(double start, const char *text, std::int32_t style) {
+    (void)style;
+    auto n = static_cast<std::int32_t>(text ? std::strlen(text) : 0);
+    cQelArray *positions = Qel_Array(kQelTypeDouble, n + 1);
+    positions->getDouble(0) = start;
+    for (std::int32_t i = 0; i < n; ++i)
+      positions->getDouble(i + 1) = positions->getDouble(i) + stringWidth(text, i, 1);
+    return positions;
+  }
 };
 
 // The answers of a window and of the application's tables.

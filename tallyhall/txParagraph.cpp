@@ -29,9 +29,10 @@ void append(cQelArray *&list, std::int32_t &count, cQelObject *item, std::int32_
   list->set(item, count++);
 }
 
+// contract takes the last index to keep (-1: none).
 void shrink(cQelArray *list, std::int32_t count) {
   if (list && list->nElements() > count)
-    list->contract(count, -1, -1);
+    list->contract(count - 1, -1, -1);
 }
 
 double runHeight(txSegment *r) { return r->myIsThumbnail ? r->myThumbnailLineHeight : r->myRect->Height(); }
@@ -54,16 +55,6 @@ txParagraph *txParagraph::create(txDocView *doc, const char *label, const char *
   auto *paragraph = new txParagraph(doc, label, rawtext, level, explicitCallbacks, callbackLabel);
   paragraph->SetTypeID(gTally_txParagraphID);
   return paragraph;
-}
-
-std::int32_t txParagraph::runCount() const { return myOrigSegments ? myOrigSegments->nElements() : 0; }
-
-txSegment *txParagraph::run(std::int32_t i) const {
-  return static_cast<txSegment *>(myOrigSegments->getPointer(i));
-}
-
-txSegment *txParagraph::piece(std::int32_t i) const {
-  return static_cast<txSegment *>(mySegments->getPointer(i));
 }
 
 void txParagraph::appendPiece(txSegment *segment) { append(mySegments, myNumSegments, segment, 10); }
@@ -268,7 +259,7 @@ private:
 
   void setUp(double ypos);
   void placeWhole(txSegment *r, bool last);
-  void wrap(txSegment *r, std::int32_t i, double glueExtra, bool last);
+  void wrap(txSegment *r, double glueExtra, bool last);
   void endParagraph();
   void backgrounds(std::int32_t hasFollowonSpacing);
   double continuationStart() const;
@@ -390,7 +381,7 @@ void txLineLayout::placeWhole(txSegment *r, bool last) {
     endParagraph();
 }
 
-void txLineLayout::wrap(txSegment *r, std::int32_t i, double glueExtra, bool last) {
+void txLineLayout::wrap(txSegment *r, double glueExtra, bool last) {
   wrapped = true;
   compactSet(kTxCompactRoomLeft, Any(0));
   double runH = runHeight(r), rectH = r->myRect->Height();
@@ -499,7 +490,6 @@ void txLineLayout::wrap(txSegment *r, std::int32_t i, double glueExtra, bool las
   }
   if (r->myStyle == kTxStyleLink && p.myExplicitCallbacks && linkIndex < p.myExplicitCallbacks->nElements())
     ++linkIndex;
-  (void)i;
 }
 
 void txLineLayout::endParagraph() {
@@ -588,7 +578,7 @@ double txLineLayout::run(double ypos, std::int32_t hasFollowonSpacing) {
     if (right <= W)
       placeWhole(r, last);
     else
-      wrap(r, i, right - (x + runWidth(r)), last);
+      wrap(r, right - (x + runWidth(r)), last);
   }
   backgrounds(hasFollowonSpacing);
   p.myHeight = y - p.myYPos;

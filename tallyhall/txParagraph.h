@@ -15,11 +15,11 @@
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
 #include "drovan/values.h"
+#include "txSegment.h"
 
 class cQelWindow;
 class txDisplay;
 class txDocView;
-class txSegment;
 
 extern std::int16_t gTally_txParagraphID;
 
@@ -73,10 +73,10 @@ public:
   virtual void checkForTightCoupling(std::int32_t dispatch, std::int32_t idx, txSegment *segment);
 
   // The runs and the placed pieces (not counting spare capacity).
-  std::int32_t runCount() const;
-  txSegment *run(std::int32_t i) const;
+  std::int32_t runCount() const { return myOrigSegments ? myOrigSegments->nElements() : 0; }
+  txSegment *run(std::int32_t i) const { return static_cast<txSegment *>(myOrigSegments->getPointer(i)); }
   std::int32_t pieceCount() const { return myNumSegments; }
-  txSegment *piece(std::int32_t i) const;
+  txSegment *piece(std::int32_t i) const { return static_cast<txSegment *>(mySegments->getPointer(i)); }
 
   txDocView *myDoc;
   char *myLabel;
