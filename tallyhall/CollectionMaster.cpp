@@ -4,18 +4,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CollectionSubset.h"
 #include "CollectionSummaryGrid.h"
 #include "CollectionUtils.h"
 #include "GRRect.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
+#include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "drovan/system.h"
 #include "tallyhall.h"
+#include "txCallback.h"
+#include "txDoc.h"
 
 std::int16_t gTally_CollectionMasterID = 0;
 
@@ -232,6 +239,249 @@ void CollectionMaster::doDirectSort(std::int32_t dispatch, std::int32_t fieldNum
   updateSortLabel(kTallyVirtual);
 }
 
+// ---- Record details -----------------------------------------------------------------------
+
+namespace {
+
+std::string trimmedText(const std::string &s) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// The pieces of a value at ";", blank pieces left out.
+std::vector<std::string> piecesOf(const char *value) {
+  std::vector<std::string> pieces;
+  std::string v = value ? value : "";
+  std::size_t start = 0;
+  for (std::size_t at; start <= v.size(); start = at + 1) {
+    at = v.find(';', start);
+    if (at == std::string::npos)
+      at = v.size();
+    std::string piece = trimmedText(v.substr(start, at - start));
+    if (!piece.empty())
+      pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The extension from the last "." on, or "".
+std::string extensionOf(const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+bool isMediaFile(const std::string &path) {
+  const std::string ext = extensionOf(path);
+  cQelDictionary *types = GetMediaTypes();
+  return !ext.empty() && types && types->entryExists(ext.c_str());
+}
+
+bool isDrivePath(const char *s) {
+  return std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':' && (s[2] == '/' || s[2] == '\\');
+}
+
+bool isWebPage(const std::string &path) {
+  std::string ext = extensionOf(path);
+  for (char &c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".htm" || ext == ".html";
+}
+
+// The thumbnail size of the preferences (150 when unset).
+std::int32_t thumbnailSize(const char *name) {
+  Any v = Qel_GetUserPreference(name);
+  const short t = v.typeCode();
+  if (t == kQelTypeLong || t == kQelTypeShort || t == kQelTypeDouble)
+    return std::max(1, static_cast<std::int32_t>(v.toDouble()));
+  return 150;
+}
+
+char *copyOf(const std::string &s) { return Qel_CopyString(s.c_str()); }
+
+} // namespace
+
+char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                                          std::int32_t forThumbnail) {
+  TALLY_CALLUP_STRING("makeFullImagePath", 4, imagePath, warnOnError, forThumbnail);
+  const std::string ref = imagePath ? imagePath : "";
+  if (forThumbnail && (gDrovan_tallyhall.NoImageThumbnails || isWebPage(ref)))
+    return copyOf("");
+  std::string full;
+  if (ref.rfind("http://", 0) == 0 || isDrivePath(ref.c_str())) {
+    full = ref;
+  } else {
+    VornCollection *coll = collection();
+    const char *dir = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
+    const std::string base = trimmedText(dir ? dir : "");
+    if (base.empty()) {
+      if (warnOnError)
+        cQelUserDialogWindow::cwNoteAlert(
+            this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
+      return copyOf("");
+    }
+    const char sep = base.find('\\') != std::string::npos && base.find('/') == std::string::npos ? '\\' : '/';
+    const bool baseEnds = base.back() == '/' || base.back() == '\\';
+    const bool refStarts = !ref.empty() && (ref[0] == '/' || ref[0] == '\\');
+    if (baseEnds && refStarts)
+      full = base + ref.substr(1);
+    else if (baseEnds || refStarts)
+      full = base + ref;
+    else
+      full = base + sep + ref;
+  }
+  if (!forThumbnail)
+    return copyOf(full);
+  if (full.rfind("http://", 0) == 0 || !Qel_FileExists(full.c_str(), 0))
+    return copyOf("");
+  cQelDictionary *cache = gDrovan_tallyhall.ThumbnailImages;
+  if (cache && cache->entryExists(full.c_str()))
+    return copyOf(full);
+  cQelImage *image = cQelImage::create();
+  if (!image->Read(full.c_str()))
+    return copyOf("");
+  const std::int32_t w = thumbnailSize("ZOLM_THUMBNAIL_SIZE_WIDTH"),
+                     h = thumbnailSize("ZOLM_THUMBNAIL_SIZE_HEIGHT");
+  std::int32_t side = thumbnailSize("ZOLM_THUMBNAIL_SIZE");
+  if (image->Width() > image->Height() ? image->Width() > side : image->Height() > side)
+    image->Scale(std::min(side, std::max(w, h)), 14, 0);
+  if (!cache)
+    cache = gDrovan_tallyhall.ThumbnailImages = Qel_Dictionary(1);
+  cache->insert(full.c_str(), Any(kQelTypeImage, image));
+  return copyOf(full);
+}
+
+void CollectionMaster::addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
+                                         std::int32_t index) {
+  const std::int32_t at = field->editIndex(kTallyVirtual);
+  const char *raw = at >= 0 && at < count(record) ? record->getString(at) : nullptr;
+  std::string value = raw ? raw : "";
+  const char *fieldName = field->name(kTallyVirtual);
+  std::string name = fieldName ? fieldName : "";
+  bool suppressed = name.size() > 2 && name.front() == '(' && name.back() == ')';
+  const std::int32_t type = field->type(kTallyVirtual);
+  if (type == kCollectionEntryTypeDimension || type == kCollectionEntryTypeCurrency) {
+    const char *shown = coll->modifiedFieldName(kTallyVirtual, field, 0);
+    name = shown ? shown : name;
+    if (type == kCollectionEntryTypeCurrency && Qel_IsInteger(value.c_str()))
+      value = commacize(kTallyVirtual, static_cast<std::int32_t>(Qel_StringToDouble(value.c_str())));
+  }
+  if (!field->isClickableURL(kTallyVirtual)) {
+    myDoc->addParagraph(kTallyVirtual, copyOf(suppressed ? "" : name), copyOf(value), index, nullptr,
+                        copyOf(""));
+    return;
+  }
+  std::vector<std::string> texts;
+  cQelArray *callbacks = Qel_Array(kQelTypeString, 0);
+  for (const std::string &piece : piecesOf(value.c_str())) {
+    std::string path = makeFullImagePath(kTallyVirtual, copyOf(piece), 0, 1);
+    callbacks->adjustSize(1, 0, 0);
+    if (!path.empty()) {
+      callbacks->set(path.c_str(), callbacks->nElements() - 1);
+      texts.push_back("~%" + path + "%~");
+      if (gDrovan_tallyhall.gHideImageFieldNames)
+        suppressed = true;
+      continue;
+    }
+    callbacks->set(piece.c_str(), callbacks->nElements() - 1);
+    if (isMediaFile(piece)) {
+      Any description = GetMediaTypes()->lookup(extensionOf(piece).c_str());
+      const char *d = description.toString();
+      texts.push_back("~Play media (" + std::string(d ? d : "") + ")~");
+    } else {
+      texts.push_back("~" + piece + "~");
+    }
+  }
+  std::string text;
+  for (const std::string &t : texts)
+    text += (text.empty() ? "" : "  ") + t;
+  const std::string key = suppressed ? name : name + ": ";
+  myDoc->addParagraph(kTallyVirtual, copyOf(suppressed ? "" : name + ": "), copyOf(text), index, callbacks,
+                      copyOf(suppressed ? name : ""));
+  if (!myImageLinkFieldNames)
+    myImageLinkFieldNames = Qel_Dictionary(1);
+  myImageLinkFieldNames->insert(key.c_str(), Any(0));
+}
+
+void CollectionMaster::updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) {
+  TALLY_CALLUP_VOID("updateOneEntry", 3, idx, forPrinting);
+  if (!myDoc)
+    Qel_UserAssert("CollectionMaster", __LINE__);
+  VornCollection *coll = collection();
+  if (idx < 0 || !coll || idx >= count(myData)) {
+    myDoc->addParagraph(kTallyVirtual, copyOf(""),
+                        copyOf("A row must be selected in the list to view item details."), -1, nullptr,
+                        copyOf(""));
+  } else {
+    cQelArray *record = rowAt(myData, idx)->myRecordData;
+    const bool limited = gDrovan_tallyhall.LimitedItemDetailsMode || gDrovan_tallyhall.gReportWizardData;
+    if (myFields)
+      myFields->sort(1, const_cast<char *>(limited ? "m_ListIndex" : "m_DetailIndex"), 0);
+    std::int32_t index = 0;
+    for (std::int32_t i = 0; i < std::min(myNFields, count(myFields)); ++i) {
+      auto *field = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
+      if (!field || field->hidden(kTallyVirtual) || (limited && field->listIndex(kTallyVirtual) == -1))
+        continue;
+      const std::int32_t at = field->editIndex(kTallyVirtual);
+      const char *value = at >= 0 && at < count(record) ? record->getString(at) : nullptr;
+      if (!value || !*value)
+        continue;
+      addFieldParagraph(coll, record, field, index++);
+    }
+    if (myFields)
+      myFields->sort(1, const_cast<char *>("m_EditIndex"), 0);
+  }
+  myDoc->initializeSegments(kTallyVirtual, forPrinting);
+  myDoc->doLayout(kTallyVirtual);
+  markCallbacks(kTallyVirtual);
+}
+
+void CollectionMaster::markCallbacks(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("markCallbacks", 1);
+  if (!myDoc)
+    return;
+  cQelArray *all = myDoc->allCallbacks(kTallyVirtual);
+  const std::int32_t n = std::min(myDoc->numCallbacks(kTallyVirtual), count(all));
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto *cb = static_cast<txCallback *>(all->getPointer(i));
+    const char *label = cb ? cb->label(kTallyVirtual) : nullptr;
+    const char *text = cb ? cb->text(kTallyVirtual) : nullptr;
+    if (!label || !*label || !text || !*text || cb->callbackType(kTallyVirtual) != kTxCallbackTypeUndefined)
+      continue;
+    if (!myImageLinkFieldNames || !myImageLinkFieldNames->entryExists(label)) {
+      cb->setCallbackType(kTallyVirtual, kTxCallbackTypeRecordJump);
+      cb->setCallbackKey(kTallyVirtual, text);
+      continue;
+    }
+    std::string t = text;
+    if (t.find('.') != std::string::npos && isMediaFile(t)) {
+      cb->setCallbackType(kTallyVirtual, kTxCallbackTypeMedia);
+      continue;
+    }
+    if (t.rfind("http://", 0) == 0) {
+      cb->setCallbackType(kTallyVirtual, kTxCallbackTypeWebURL);
+      continue;
+    }
+    // A full path (a drive path, or here one from the root) is taken as it is.
+    if ((t.size() < 2 || t[1] != ':') && !(t[0] == '/' && Qel_FileExists(t.c_str(), 0)))
+      t = makeFullImagePath(kTallyVirtual, copyOf(t), 0, 0);
+    cQelFileInfo *info = t.empty() ? nullptr : Qel_FileGetInfo(t.c_str());
+    if (!info || !(info->attributes() & kQelFileExists) || (info->attributes() & kQelFileDirectory))
+      continue;
+    const std::size_t dot = t.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : t.substr(dot + 1);
+    for (char &c : ext)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((ext.size() == 3 || ext.size() == 4) && (ext == "htm" || ext == "html")) {
+      cb->setCallbackType(kTallyVirtual, kTxCallbackTypeWebURL);
+    } else if (cQelDictionary *thumbs = gDrovan_tallyhall.ThumbnailImages;
+               thumbs && thumbs->entryExists(t.c_str())) {
+      cb->setCallbackType(kTallyVirtual, gDrovan_tallyhall.NoImageThumbnails
+                                             ? kTxCallbackTypeLocalImgNoThumbnail
+                                             : kTxCallbackTypeLocalImgThumbnail);
+    }
+  }
+}
+
 // ---- Saving -------------------------------------------------------------------------------
 
 void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSaveEditing) {
@@ -269,6 +519,8 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
     return;
   // The file as it was before the first save of the run stays as ".bak".
   cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
+  if (!backedUp)
+    backedUp = gDrovan_tallyhall.CollectionBackedUp = Qel_Dictionary(1);
   const std::string backup = std::string(file) + ".bak";
   if (backedUp && backedUp->entryExists(file) && backedUp->lookup(file).toLogical()) {
     Qel_FileDelete(file, 0);
@@ -276,8 +528,7 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
     if (Qel_FileExists(backup.c_str(), 0))
       Qel_FileDelete(backup.c_str(), 0);
     Qel_FileMove(file, backup.c_str(), 0);
-    if (backedUp)
-      backedUp->insert(file, Any(1));
+    backedUp->insert(file, Any(1));
   }
   coll->saveAsXML(kTallyVirtual, const_cast<char *>(file), 1, 0, nullptr);
 }
@@ -350,6 +601,11 @@ const cQelTypeReg kMasterTable[] = {
     field(kString, "myIDVariableName", offsetOf(&CM::myIDVariableName)),
     field(kDouble, "m_adjust_xpos", offsetOf(&CM::m_adjust_xpos)),
     field(kDouble, "m_adjust_ypos", offsetOf(&CM::m_adjust_ypos)),
+    virtualMethod(kVoid, "updateOneEntry", thunk<&CM::updateOneEntry>(),
+                  "Fill the details of a displayed row."),
+    parm(kLong, "idx"),
+    parm(kLong, "forPrinting", kFalse),
+    virtualMethod(kVoid, "markCallbacks", thunk<&CM::markCallbacks>(), "Classify the clickable items."),
     virtualMethod(kString, "commacize", thunk<&CM::commacize>(), "Digits of a number grouped by commas."),
     parm(kLong, "val"),
     virtualMethod(kVoid, "createMyData", thunk<&CM::createMyData>(),
@@ -359,6 +615,11 @@ const cQelTypeReg kMasterTable[] = {
     parm(kLong, "field_num"),
     virtualMethod(kVoid, "saveCollection", thunk<&CM::saveCollection>(), "Save the collection file."),
     parm(kLong, "also_save_editing", kFalse),
+    virtualMethod(kString, "makeFullImagePath", thunk<&CM::makeFullImagePath>(),
+                  "The full path of an image."),
+    parm(kString, "image_path"),
+    parm(kLong, "warn_on_error", kTrue),
+    parm(kLong, "for_thumbnail", kFalse),
     virtualMethod(kVoid, "requestOptionsMenu", thunk<&CM::requestOptionsMenu>(), "Ask for the options menu."),
     virtualMethod(kScreenWindow, "editWindowOpen", thunk<&CM::editWindowOpen>(),
                   "The open data-entry window, or NIL."),
@@ -373,11 +634,7 @@ const cQelTypeReg kMasterTable[] = {
     end(),
 };
 
-void phase1() {
-  gTally_CollectionMasterID = Qel_FindOrAddObjectType("CollectionMaster", 1);
-  // The document class of the record details may come later.
-  Qel_FindOrAddObjectType("txDoc", 1);
-}
+void phase1() { gTally_CollectionMasterID = Qel_FindOrAddObjectType("CollectionMaster", 1); }
 
 void phase2() {
   Qel_MakeID("CollectionMaster", gTally_CollectionMasterID, kQelIDScreenWindow, sizeof(CollectionMaster),

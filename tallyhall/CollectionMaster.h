@@ -12,6 +12,7 @@
 
 class CollectionSummaryGrid;
 class VornCollection;
+class VornCollectionEntry;
 class cQelArray;
 class cQelDictionary;
 class tabPages;
@@ -25,11 +26,18 @@ public:
   CollectionMaster(const char *title, double x, double y, double width, double height, std::int32_t style,
                    std::int32_t units);
 
+  virtual void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting);
+  virtual void markCallbacks(std::int32_t dispatch);
   virtual char *commacize(std::int32_t dispatch, std::int32_t val);
   virtual void createMyData(std::int32_t dispatch);
   virtual void performSort(std::int32_t dispatch);
   virtual void doDirectSort(std::int32_t dispatch, std::int32_t fieldNum);
   virtual void saveCollection(std::int32_t dispatch, std::int32_t alsoSaveEditing);
+  // warnOnError: a note when the collection has no image directory;
+  // forThumbnail: the image is put into the thumbnail cache, "" when it
+  // cannot be shown as one.
+  virtual char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                                  std::int32_t forThumbnail);
   virtual void requestOptionsMenu(std::int32_t dispatch);
   virtual cQelScreenWindow *editWindowOpen(std::int32_t dispatch);
   virtual void setLastWasSearch(std::int32_t dispatch, std::int32_t flag);
@@ -87,6 +95,8 @@ private:
   // The displayed row holding the record at orig, -1 for none.
   std::int32_t rowOfRecord(std::int32_t orig);
   void sortRows(VornCollection *coll);
+  void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
+                         std::int32_t index);
 };
 
 #endif

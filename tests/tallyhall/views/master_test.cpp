@@ -4,7 +4,11 @@
 // selected, and digit grouping.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "corelang/prefs.h"
 #include "views_fixture.h"
@@ -19,6 +23,16 @@ class cmBadEntry : VornCollectionEntry {
 cmBadEntry::cmBadEntry() : VornCollectionEntry("Bad", kCollectionEntryTypeShortText, 5, 6, -1, 6, FALSE) {}
 eCollectionEntryType cmBadEntry::type() {
   long zero = 0; long x = 1 / zero; return kCollectionEntryTypeShortText;
+}
+class cmSaved : VornCollection {
+  public: long saves; cmSaved();
+  cBoolean saveAsXML(string filename, cBoolean update_time = TRUE, cBoolean metadata_only = FALSE,
+                     cBoolean[*] subsetElements = NIL);
+};
+cmSaved::cmSaved() : VornCollection() { saves = 0; }
+cBoolean cmSaved::saveAsXML(string filename, cBoolean update_time = TRUE, cBoolean metadata_only = FALSE,
+                            cBoolean[*] subsetElements = NIL) {
+  saves = saves + 1; return TRUE;
 }
 CollectionSubsetData cmCond(VornCollectionEntry f, long and, string relation, string match) {
   CollectionSubsetData c = new CollectionSubsetData();
@@ -191,6 +205,41 @@ TEST_F(Master, SortKeepsTheSelectedRecord) {
   EXPECT_EQ(run("grdRect r = cmW.myGrid.selectedRegions()[0]; 0 <: r.row() <: \" \" <: "
                 "cmW.myData[r.row() - 1].myOrigDataRow;"),
             "5 2");
+}
+
+// The first save of a run keeps the file as it was under ".bak"; later
+// saves overwrite the file and leave that backup alone.
+TEST_F(Master, SaveKeepsOneBackupPerRun) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tallyhall-save-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "c.xml").string(), backup = file + ".bak";
+  auto slurp = [](const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::ofstream(file) << "v1";
+  std::ofstream(backup) << "old";
+  ASSERT_EQ(
+      run("cmSaved cmS = new cmSaved(); CollectionMaster cmV = new CollectionMaster(\"C\", 0, 0, 40, 30, "
+          "FALSE, cwWinDefaultStyle, cwCoordsPixels);\n"
+          "cmV.userDataSet(cmS); gDrovan_tallyhall.CollectionFile = \"" +
+          file +
+          "\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
+          "cmS.setDirty(TRUE); cmV.saveCollection();"),
+      "");
+  EXPECT_EQ(slurp(backup), "v1");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  std::ofstream(file) << "v2";
+  ASSERT_EQ(run("cmS.setDirty(TRUE); cmV.saveCollection();"), "");
+  EXPECT_EQ(slurp(backup), "v1");
+  // Clean, or read-only: nothing is written.
+  ASSERT_EQ(run("cmS.setDirty(FALSE); cmV.saveCollection(); cmS.setDirty(TRUE); cmS.setReadOnly(TRUE); "
+                "cmV.saveCollection();"),
+            "");
+  EXPECT_EQ(run("0 <: cmS.saves; gDrovan_tallyhall.CollectionFile = \"\";"), "2");
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -62,8 +62,11 @@ protected:
     }
   }
   // The picture of the last screen window against the golden `name`.
-  void expectPicture(const std::string &name) {
-    settle();
+  void expectPicture(const std::string &name, bool settleFirst = true) {
+    if (settleFirst)
+      settle();
+    else
+      harness_.runUntilIdle();
     std::string png = ::testing::TempDir() + "tallyhall_" + std::to_string(getpid()) + "_" + name + ".png";
     ASSERT_TRUE(wintest::Harness::writePng(lastScreenWindow()->toWindowHandle(), png));
     goldentest::expectMatchesGolden(png, DROVAN_GOLDEN_DIR, name);
