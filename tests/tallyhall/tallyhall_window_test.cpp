@@ -1,0 +1,90 @@
+// tallyhall with windows: the character widths that MeasureCharacters keeps
+// belong to a font family as well as a size and style, and a collection
+// tells the collection window when its dirty state changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corelang/expglob.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+
+namespace {
+
+const char *const kClasses = R"(
+class twViewer : cwScreenWindow {
+  public: long notices;
+  twViewer();
+  void notifyDirtyStateChanged();
+};
+twViewer::twViewer() : cwScreenWindow("viewer", 0, 0, 300, 200, TRUE, cwWinDefaultStyle, cwCoordsPixels) {
+  notices = 0;
+}
+void twViewer::notifyDirtyStateChanged() { notices = notices + 1; }
+)";
+
+class TallyhallWindows : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run(kClasses), "");
+    }
+  }
+  void TearDown() override {
+    run("gDrovan_tallyhall.CollectionWindow = NIL;");
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+// Courier New gives every character one width, Arial does not: widths
+// kept for one family at a size and style are not used for another.
+TEST_F(TallyhallWindows, CharacterWidthsAreKeptPerFontFamily) {
+  EXPECT_EQ(run("twViewer gMW = new twViewer(); gDrovan_tallyhall.MeasurementStandards = NIL;\n"
+                "gMW.fontSet(\"Courier New\", 10, cwStyleNormal);\n"
+                "double[*] gMC = MeasureCharacters(gMW, 5, \"iW\", cwStyleNormal);\n"
+                "gMW.fontSet(\"Arial\", 10, cwStyleNormal);\n"
+                "double[*] gMA = MeasureCharacters(gMW, 5, \"iW\", cwStyleNormal);\n"
+                "0 <: gMC.top1() <: gMC[0] <: \" \" <: (gMC[1] - gMC[0] == gMC[2] - gMC[1])\n"
+                "  <: (gMA[1] - gMA[0] < gMA[2] - gMA[1]) <: \" \" <: (gMA[2] - gMA[0] == "
+                "gMW.stringWidth(\"iW\", 0, 2));"),
+            "25 11 1");
+  // Measuring another style leaves the window's own style alone; an empty
+  // text gives the start alone.
+  EXPECT_EQ(run("gMW.fontSet(\"Arial\", 40, cwStyleNormal);\n"
+                "double[*] gMN = MeasureCharacters(gMW, 0, \"i\", cwStyleNormal);\n"
+                "double[*] gMB = MeasureCharacters(gMW, 0, \"i\", cwStyleBold);\n"
+                "double[*] gME = MeasureCharacters(gMW, 7, \"\", cwStyleNormal);\n"
+                "0 <: gMW.fontStyle() <: \" \" <: (gMB[1] > gMN[1]) <: \" \" <: gME.top1() <: gME[0];"),
+            "cwStyleNormal 1 07");
+}
+
+// The window hears of each change of the dirty state, and of nothing else;
+// a destroyed window hears nothing.
+TEST_F(TallyhallWindows, TheCollectionWindowHearsOfDirtyChanges) {
+  EXPECT_EQ(run("twViewer gDV = new twViewer(); gDrovan_tallyhall.CollectionWindow = gDV;\n"
+                "VornCollection gDC = new VornCollection();\n"
+                "0 <: gDV.notices; gDC.setDirty(TRUE); 0 <: gDV.notices;\n"
+                "gDC.setDirty(FALSE); gDC.setDirty(FALSE); 0 <: gDV.notices; gDC.setDirty(TRUE); 0 <: "
+                "gDV.notices;\n"
+                "gDV.destroy(); gDC.setDirty(FALSE); 0 <: \" \" <: gDV.notices <: gDC.isDirty();"),
+            "1123 3FALSE");
+}
+
+} // namespace
