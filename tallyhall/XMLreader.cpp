@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "XMLcallup.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"
+#include "tallyhall.h"
 
 std::int16_t gTally_XMLreaderID = 0;
 
@@ -403,7 +403,7 @@ const cQelTypeReg kXMLreaderTable[] = {
                   "Answer the next child's name, empty at the parent's end or on error"),
     parm(kString, "parent_element"),
     parm(arrayOf(kString, 2), "attributes", kNil),
-    virtualMethod(kLong, "getCurrentElementType", thunk<&XMLreader::getCurrentElementType>(),
+    virtualMethod("eXMLElementType", "getCurrentElementType", thunk<&XMLreader::getCurrentElementType>(),
                   "Answer what the element just named holds"),
     parm(kString, "current_tag"),
     virtualMethod(kString, "getCurrentElementValue", thunk<&XMLreader::getCurrentElementValue>(),

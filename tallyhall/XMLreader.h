@@ -15,16 +15,7 @@
 #include "drovan/files.h"
 #include "drovan/values.h"
 
-#if __has_include("tallyhall.h")
 #include "tallyhall.h"
-#else
-enum eXMLElementType : std::int32_t {
-  kXMLElementData = 0,
-  kXMLElementSubElements = 1,
-  kXMLElementEmpty = 2,
-  kXMLElementError = 3,
-};
-#endif
 
 extern std::int16_t gTally_XMLreaderID;
 

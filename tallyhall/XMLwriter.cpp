@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "XMLcallup.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"
+#include "tallyhall.h"
 
 std::int16_t gTally_XMLwriterID = 0;
 
@@ -93,13 +93,16 @@ XMLwriter *XMLwriter::create(const char *filename) {
   return w;
 }
 
+void XMLwriter::failWith(const std::string &text) {
+  abandon();
+  writerError(text);
+}
+
 void XMLwriter::write(const char *text, std::size_t n) {
   if (!m_replacement || !m_f || !m_f->myStream)
     writerError(std::string("XMLwriter: ") + m_file + " is not open for writing.");
-  if (n && std::fwrite(text, 1, n, m_f->myStream) != n) {
-    abandon();
-    writerError(std::string("XMLwriter: Write error on ") + m_file + ".");
-  }
+  if (n && std::fwrite(text, 1, n, m_f->myStream) != n)
+    failWith(std::string("XMLwriter: Write error on ") + m_file + ".");
 }
 
 void XMLwriter::write(const char *text) { write(text, std::strlen(text)); }
@@ -128,7 +131,7 @@ std::int32_t XMLwriter::push(std::int32_t dispatch, char *tag, cQelArray *attrs,
                              std::int32_t return_space_left_if_one_line) {
   TALLY_CALLUP_LONG("push", 4, tag, attrs, return_space_left_if_one_line);
   if (m_level >= kLevels - 1)
-    writerError("XMLwriter::push: Attempt to push more than " + std::to_string(kLevels) + " levels.");
+    failWith("XMLwriter::push: Attempt to push more than " + std::to_string(kLevels) + " levels.");
   tag = const_cast<char *>(orEmpty(tag));
   m_stack->set(tag, m_level);
   bool keep = return_space_left_if_one_line != 0;
@@ -188,11 +191,11 @@ std::int32_t XMLwriter::push(std::int32_t dispatch, char *tag, cQelArray *attrs,
 void XMLwriter::pop(std::int32_t dispatch, char *check_tag, std::int32_t indent) {
   TALLY_CALLUP_VOID("pop", 3, check_tag, indent);
   if (m_level < 1)
-    writerError("XMLwriter::pop: Popping an empty stack.");
+    failWith("XMLwriter::pop: Popping an empty stack.");
   --m_level;
   const char *open = orEmpty(m_stack->getString(m_level));
   if (check_tag && *check_tag && std::strcmp(check_tag, open) != 0)
-    writerError(std::string("XMLwriter::pop: Expected to pop ") + check_tag + "; found " + open + ".");
+    failWith(std::string("XMLwriter::pop: Expected to pop ") + check_tag + "; found " + open + ".");
   if (indent)
     writeIndent();
   write("</");

@@ -44,6 +44,9 @@ public:
   std::int32_t m_level;
 
 private:
+  // A document that went wrong is not put in place: the file is dropped
+  // before the error is raised.
+  [[noreturn]] void failWith(const std::string &text);
   void write(const char *text, std::size_t n);
   void write(const char *text);
   void write(const std::string &text) { write(text.data(), text.size()); }
