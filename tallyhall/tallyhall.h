@@ -119,6 +119,8 @@ inline constexpr std::int32_t kTallyVirtual = 1;
   return call(this, tallyOver_, nullptr, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define TALLY_CALLUP_LONG(name, nargs, ...)                                                                  \
   TALLY_CALLUP_(Qel_LongCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
+#define TALLY_CALLUP_DOUBLE(name, nargs, ...)                                                                \
+  TALLY_CALLUP_(Qel_DoubleCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define TALLY_CALLUP_STRING(name, nargs, ...)                                                                \
   TALLY_CALLUP_(Qel_StringCallUp, name, nargs __VA_OPT__(, ) __VA_ARGS__)
 #define TALLY_CALLUP_ANY(name, nargs, ...)                                                                   \

@@ -1,0 +1,102 @@
+// CollectionMaster: the base of the collection window. It holds what the
+// window shows: the displayed rows (the records that pass the subset in
+// effect, each with its sort key, in sorted order), the field definitions
+// used for the record details and the state the window's commands share.
+// The collection shown is the window's user data, a VornCollection.
+#ifndef TALLYHALL_COLLECTIONMASTER_H
+#define TALLYHALL_COLLECTIONMASTER_H
+
+#include <cstdint>
+
+#include "drovan/windows.h"
+
+class CollectionSummaryGrid;
+class VornCollection;
+class VornCollectionEntry;
+class cQelArray;
+class cQelDictionary;
+class tabPages;
+class txDoc;
+
+extern std::int16_t gTally_CollectionMasterID;
+
+class CollectionMaster : public cQelProxyScreenWindow {
+public:
+  // Always made hidden.
+  CollectionMaster(const char *title, double x, double y, double width, double height, std::int32_t style,
+                   std::int32_t units);
+
+  virtual void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting);
+  virtual void markCallbacks(std::int32_t dispatch);
+  virtual char *commacize(std::int32_t dispatch, std::int32_t val);
+  virtual void createMyData(std::int32_t dispatch);
+  virtual void performSort(std::int32_t dispatch);
+  virtual void doDirectSort(std::int32_t dispatch, std::int32_t fieldNum);
+  virtual void saveCollection(std::int32_t dispatch, std::int32_t alsoSaveEditing);
+  // warnOnError: a note when the collection has no image directory;
+  // forThumbnail: the image is put into the thumbnail cache, "" when it
+  // cannot be shown as one.
+  virtual char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                                  std::int32_t forThumbnail);
+  virtual void requestOptionsMenu(std::int32_t dispatch);
+  virtual cQelScreenWindow *editWindowOpen(std::int32_t dispatch);
+  virtual void setLastWasSearch(std::int32_t dispatch, std::int32_t flag);
+  virtual void updateSortLabel(std::int32_t dispatch);
+  virtual void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row);
+
+  // The collection held as user data, or null.
+  VornCollection *collection();
+
+  std::int32_t myInInitialization = 0;
+  std::int32_t myCount = 0;
+  cQelArray *myListLines = nullptr;
+  std::int32_t myFirstShown = 0;
+  txDoc *myDoc = nullptr;
+  txDoc *myExtradoc = nullptr;
+  double myLineHeight = 0;
+  tabPages *myTabs = nullptr;
+  std::int32_t myCurrentTabIndex = 0;
+  std::int32_t myDidUpdate = 0;
+  std::int32_t myGoForwards = 0;
+  cQelDictionary *myImageLinkFieldNames = nullptr;
+  CollectionSummaryGrid *myGrid = nullptr;
+  cQelArray *myFields = nullptr;
+  std::int32_t myNFields = 0;
+  cQelArray *myData = nullptr;
+  char *mySearchString;
+  std::int32_t mySearchFieldIndex = 0;
+  std::int32_t mySearchCaseSensitive = 0;
+  cQelArray *mySubsetData = nullptr;
+  char *myCurrentSubset;
+  cQelDictionary *mySubsetMenus = nullptr;
+  std::int32_t mySubsetMenuIndex = 0;
+  cQelArray *myBackupStack = nullptr;
+  std::int32_t myBackupStackIndex = 0;
+  std::int32_t myTimerID = 0;
+  std::int32_t myTimerInterval = 0;
+  std::int32_t mySlideshowTimerID = 0;
+  std::int32_t mySlideshowTimerInterval = 0;
+  std::int32_t myInEditDialog = 0;
+  cQelScreenWindow *myAddingEditingWindow = nullptr;
+  std::int32_t myAutosavePending = 0;
+  std::int32_t myImageWindowCounter = 0;
+  cQelDictionary *myProfileMenus = nullptr;
+  std::int32_t myProfileMenuIndex = 0;
+  cQelDictionary *myImageWindows = nullptr;
+  cQelDictionary *myImageWindowMenuItems = nullptr;
+  std::int32_t myOptionsMenuFlag = 0;
+  std::int32_t myPreviousRecordCount = 0;
+  std::int32_t myLastWasSearch = 0;
+  char *myIDVariableName;
+  double m_adjust_xpos = 0;
+  double m_adjust_ypos = 0;
+
+private:
+  // The displayed row holding the record at orig, -1 for none.
+  std::int32_t rowOfRecord(std::int32_t orig);
+  void sortRows(VornCollection *coll);
+  void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
+                         std::int32_t index);
+};
+
+#endif

@@ -1,0 +1,56 @@
+// Sort keys of records and the normalisers of field text: the clean-up of
+// formatting codes and special links, the folding of Windows-1252 letters
+// to plain ones, and the lenient readers of numbers and dates.
+//
+// A sort key is text compared byte by byte as unsigned values; its
+// components are joined by the byte 1.
+#ifndef TALLYHALL_COLLECTIONUTILS_H
+#define TALLYHALL_COLLECTIONUTILS_H
+
+#include <cstdint>
+#include <string>
+
+#include "drovan/arrays.h"
+#include "drovan/values.h"
+
+class VornCollection;
+
+extern std::int16_t gTally_CollectionSortDialogInfoID;
+
+// How the sort, list-column and field-profile dialogs describe one field.
+class CollectionSortDialogInfo : public cQelObject {
+public:
+  CollectionSortDialogInfo(const char *name, std::int32_t index, std::int32_t origpos, std::int32_t sortpos,
+                           std::int32_t ascending);
+
+  char *myName;
+  std::int32_t myEditIndex;
+  std::int32_t myOrigPosition;
+  std::int32_t mySortingPosition;
+  std::int32_t myAscending;
+};
+
+// The sort key text of one record; default_key when there is no sort key.
+// private_key (array of CollectionSortKey) replaces the collection's own.
+char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
+                                cQelArray *private_key);
+
+// One component of a sort key: the value of a field of the given type
+// (eCollectionEntryType); numericID for an identifier field of a collection
+// whose identifiers are numeric.
+std::string CollectionSortComponent(const char *value, std::int32_t type, bool numericID, bool ascending);
+
+// Sorts displayed rows (CollectionSortStruct) by their sort keys, ties in
+// the records' order; without a sort order in effect (keyed false) by the
+// records' order alone, however many there are.
+void SortCollectionRows(cQelArray *rows, bool keyed);
+
+char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit);
+std::int32_t SevenBitConvert(std::int32_t byte);
+char *ConvertTo7BitAscii(const char *str);
+// A double, or NIL when the text holds no number.
+Any parseNumber(const char *dataval);
+// year * 10000 + month * 100 + day; 0 when no year is found.
+std::int32_t parseDate(const char *dataval);
+
+#endif

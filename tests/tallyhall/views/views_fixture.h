@@ -1,0 +1,80 @@
+// What the tests of the collection window's views share: tallyhall loaded
+// with the libraries it needs from a home of its own, the test's classes
+// defined once per process, an application that outlives the top-level
+// statements of a test, and pictures of a window compared with golden
+// images.
+#ifndef DROVAN_TESTS_TALLYHALL_VIEWS_FIXTURE_H
+#define DROVAN_TESTS_TALLYHALL_VIEWS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "corelang/expglob.h"
+#include "support/golden.h"
+#include "support/userlibs.h"
+#include "ui/uevents.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+
+class ViewsTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    home_.remove();
+  }
+  // Defines classes (once per process) and runs setup for this test.
+  void start(const char *classes, const std::string &setup) {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run(classes), "");
+    }
+    ASSERT_EQ(run(setup), "");
+  }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  // The application's last screen window.
+  cQelWindow *lastScreenWindow() {
+    cQelWindow *found = nullptr;
+    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen)
+        found = c;
+    return found;
+  }
+  // Paints delivered, and the update events they queued for the language's
+  // windows handled, as an event loop would.
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      harness_.runUntilIdle();
+      if (Qel_DeferredEventCount() == 0)
+        return;
+      Qel_DispatchDeferredEvents();
+    }
+  }
+  // The picture of the last screen window against the golden `name`.
+  void expectPicture(const std::string &name, bool settleFirst = true) {
+    if (settleFirst)
+      settle();
+    else
+      harness_.runUntilIdle();
+    std::string png = ::testing::TempDir() + "tallyhall_" + std::to_string(getpid()) + "_" + name + ".png";
+    ASSERT_TRUE(wintest::Harness::writePng(lastScreenWindow()->toWindowHandle(), png));
+    goldentest::expectMatchesGolden(png, DROVAN_GOLDEN_DIR, name);
+  }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+#endif
