@@ -129,3 +129,57 @@ TEST_F(CollectionFile, AMetadataReadStopsAtTheRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// One fixture for each way a read fails: the message names the line where
+// reading stopped (or that no line was read) and the reason.
+TEST_F(CollectionFile, EachReadErrorNamesItsLineAndReason) {
+  struct Case {
+    const char *file;
+    int line;
+    const char *reason;
+  };
+  const Case cases[] = {
+      {"00-empty", 0, ""},
+      {"01-reader", 13, ""},
+      {"02-root", 2, "[Expected root tag of <COLLECTION>; found <COLLECTIONS>.]"},
+      {"03-version-text", 3, "[Error parsing the Collection version number.]"},
+      {"04-version-high", 3, "[Collection file is version 1.4; current version is 1.3.]"},
+      {"05-name-children", 4, "[Error parsing the Collection name.]"},
+      {"06-updated-text", 5, "[Error parsing the Collection update time.]"},
+      {"07-metadata", 8, "[Error parsing the Collection metadata.]"},
+      {"08-sub-elements", 10, "[Got sub-elements rather than data for a <FIELD_PROFILE> tag.]"},
+      {"09-no-sub-elements", 10, "[Did not get sub-elements for a <SUBSET> tag.]"},
+      {"10-missing-name", 9, "[Missing 'name' attribute on <INFO> tag.]"},
+      {"11-missing-name-or-count", 10, "[Missing 'name' or count attribute on <PICKLIST> tag.]"},
+      {"12-non-integer-count", 10, "[Non-integer 'count' attribute on <PICKLIST> tag.]"},
+      {"13-unexpected-attribute", 10, "[Unexpected attribute 'Strict' on <PICKLIST> tag.]"},
+      {"14-expected-condition", 10, "[Expected <CONDITION> tag; got CONDITIONS.]"},
+      {"15-rather-than-name", 9, "[Got <INFO> tag rather than <name> tag for a <PATTERN> tag.]"},
+      {"16-duplicate", 10, "[Duplicate metadata for field METAL.]"},
+      {"17-no-type", 10, "[No data type defined in metadata for field Year.]"},
+      {"18-no-editpos", 10, "[No index ('editpos') defined in metadata for field Year.]"},
+      {"19-out-of-range", 11, "[Out-of-range entry index (4) in metadata for field Year.]"},
+      {"20-nonsequential", 11,
+       "[Nonsequential numbers for field entry indexes (expected 2, got 3) in metadata.]"},
+      {"21-expected-record", 13, "[Expected <RECORD> tag; got <ROW>."},
+      {"22-expected-field", 13, "[Expected <FIELD> tag; got <VALUE>.]"},
+      {"23-missing-fname", 13, "[Missing 'fname' attribute on <FIELD> tag.]"},
+      {"24-missing-metadata", 11, "[Collection file missing metadata.]"},
+      {"25-currency", 16, "[Missing or invalid currency definition.]"},
+      {"26-units", 15, "[Missing or invalid units definition.]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = fixture(std::string("errors/") + c.file + ".xml");
+    std::string expected =
+        c.line ? "Parsing error at line " + std::to_string(c.line) + " of collection file (" + file + ")."
+               : "Failed to open collection file (" + file + ").";
+    if (*c.reason)
+      expected += std::string("\n") + c.reason;
+    EXPECT_EQ(run(open(file) + " 0 <: \"|\" <: gTc.getErrorInformation();"), "FALSE|" + expected);
+  }
+}
+
+} // namespace
