@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,162 @@ TEST_F(CollectionFile, EachReadErrorNamesItsLineAndReason) {
       expected += std::string("\n") + c.reason;
     EXPECT_EQ(run(open(file) + " 0 <: \"|\" <: gTc.getErrorInformation();"), "FALSE|" + expected);
   }
+}
+
+} // namespace
+
+namespace {
+
+// A file written on Windows, without a final line end: its empty record is
+// kept and what does not fit the fields is cleaned up.
+TEST_F(CollectionFile, ReadingCleansUpWhatNoLongerFits) {
+  ASSERT_EQ(run(open(fixture("model.xml"))), "TRUE");
+  EXPECT_EQ(
+      run("0 <: gTc.nRecords() <: \" \" <: gTc.idsAreNumeric() <: \" \" <: tcValue(gTc, 0, 0) <: \" \" <: "
+          "gTc.data()[1] != NIL;"),
+      "2 FALSE A1 1");
+  EXPECT_EQ(
+      run("0 <: gTc.fieldProfile(\"A\") <: \"|\" <: gTc.fieldProfile(\"B\") <: \"|\" <: gTc.subsets().size() "
+          "<: gTc.subset(\"DateBefore\") != NIL;"),
+      "3/1||11");
+  EXPECT_EQ(
+      run("0 <: gTc.picklist(\"1\").myName <: \" \" <: gTc.picklist(\"2\").myName <: \" \" <: "
+          "gTc.picklist(\"3\").myName <: \" \" <: gTc.picklist(\"3\").myValues.top1() <: \" [\" <: "
+          "gTc.getField(\"Name\").picklist() <: \"] [\" <: gTc.getField(\"Issued\").picklist() <: \"]\";"),
+      "colours Countries Grades 4 [2] []");
+  EXPECT_EQ(run("0 <: gTc.sortKey().top1() <: \" \" <: gTc.sortKey()[0].myFieldEditIndex <: \" \" <: "
+                "gTc.sortKey()[0].myAscending;"),
+            "0 1 TRUE");
+  EXPECT_EQ(run("long i; for (i = 0; i < 4; i++) 0 <: gTc.fields()[i].detailIndex() <: \" \";"), "1 4 3 2 ");
+}
+
+TEST_F(CollectionFile, ListColumnsFollowAProfile) {
+  ASSERT_EQ(run(open(fixture("model.xml"))), "TRUE");
+  EXPECT_EQ(run("gTc.setOneFieldProfile(\"C\", \"2/2/1\"); 0 <: gTc.setAccordingToProfile(\"C\");\n"
+                "long i; for (i = 0; i < 4; i++) 0 <: \" \" <: gTc.fields()[i].listIndex();"),
+            "TRUE 3 2 -1 -1");
+  EXPECT_EQ(run("gTc.setOneFieldProfile(\"D\", \"5/9\"); 0 <: gTc.setAccordingToProfile(\"D\") <: \" \" <: "
+                "gTc.fields()[0].listIndex();"),
+            "FALSE 3");
+}
+
+TEST_F(CollectionFile, ANewImageDirectoryRewritesTheReferences) {
+  ASSERT_EQ(run(open(fixture("model.xml"))), "TRUE");
+  EXPECT_EQ(run("cDictionary gTd = new cDictionary(); gTd.insert(\"1_4_2_b.jpg\", \"sub/new.jpg\");\n"
+                "gTc.setFilename(\"D:/coll/stamps.xml\"); gTc.updateImageData(\"D:/coll/newimages\", gTd);\n"
+                "0 <: gTc.URLBasePath() <: \"|\" <: tcValue(gTc, 0, 3);\n"
+                "gTc.updateImageData(\"D:\\\\pics\", gTd); 0 <: \"|\" <: gTc.URLBasePath();"),
+            "newimages|a.jpg; sub\\new.jpg|D:\\pics");
+}
+
+// Hidden fields keep their values through a save and a read; an empty
+// record is written and read back, so the count matches.
+TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
+  ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
+  ASSERT_EQ(
+      run("string[*] gTr = new string[10]; any[*] gTa = gTc.data(); gTa[2] = gTr; gTc.setNRecords(3);\n" +
+          save(path("hidden.xml")) + open(path("hidden.xml"))),
+      "TRUETRUE");
+  EXPECT_EQ(run("0 <: gTc.nRecords() <: \" \" <: tcValue(gTc, 0, 9) <: \" \" <: gTc.getField(\"Secret & "
+                "old\").hidden();"),
+            "3 kept \"as is\" TRUE");
+  EXPECT_NE(readFile(path("hidden.xml")).find(" <DATA n_records=\"3\">"), std::string::npos);
+}
+
+TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
+  const std::string own = path("own.xml");
+  ASSERT_EQ(run(open(fixture("golden.xml")) + "gTc.setFilename(" + q(own) + "); gTc.setDirty(TRUE);"),
+            "TRUE");
+  // A template or an export elsewhere leaves it unsaved.
+  EXPECT_EQ(run(save(path("elsewhere.xml")) + "0 <: gTc.isDirty();"), "TRUETRUE");
+  EXPECT_EQ(run(save(own) + "0 <: gTc.isDirty();"), "TRUEFALSE");
+  // A read-only collection is not written, and says so.
+  writeBytes(path("ro.xml"), "old");
+  EXPECT_EQ(run("gTc.setDirty(TRUE); gTc.setReadOnly(TRUE);" + save(path("ro.xml")) + "0 <: gTc.isDirty();"),
+            "FALSETRUE");
+  EXPECT_EQ(readFile(path("ro.xml")), "old");
+  // A file that cannot be made.
+  EXPECT_EQ(run("gTc.setReadOnly(FALSE);" + save(path("no/such/folder/c.xml"))), "FALSE");
+}
+
+TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+  const std::string file = path("full.xml");
+  const std::string golden = readFile(fixture("golden.xml"));
+  writeBytes(file, golden);
+  ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
+  // A disk that fills after 1000 bytes.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string out = run(save(file) + "0 <: gTc.isDirty();");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(out, "FALSETRUE");
+  EXPECT_EQ(readFile(file), golden);
+  int beside = 0;
+  for (const auto &entry : fs::directory_iterator(scratch_))
+    beside += entry.path().filename().string().starts_with("full.xml.");
+  EXPECT_EQ(beside, 0);
+}
+
+TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
+  const std::string file = path("revert.xml");
+  writeBytes(file, readFile(fixture("model.xml")));
+  writeBytes(file + ".bak", readFile(fixture("golden.xml")));
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = " + q(file) + "; tcNew().performRevert(TRUE);"), "");
+  EXPECT_EQ(readFile(file), readFile(fixture("golden.xml")));
+  EXPECT_TRUE(fs::exists(file + ".bak"));
+  // A plain revert, and one without a backup, read the file as it is.
+  fs::remove(file + ".bak");
+  writeBytes(file, "not a collection");
+  EXPECT_EQ(run("tcNew().performRevert(TRUE); tcNew().performRevert(FALSE);"), "");
+  EXPECT_EQ(readFile(file), "not a collection");
+  EXPECT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
+}
+
+// 20,000 records with images: read, saved and read again unchanged.
+TEST_F(CollectionFile, TwentyThousandRecordsOpenSaveAndReopen) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<COLLECTION>\n <VERSION>1.2</VERSION>\n"
+      " <NAME>Large</NAME>\n <UPDATED>05-JUL-2023 08:09:10</UPDATED>\n <METADATA>\n"
+      "  <CURRENCY>DOLLARS</CURRENCY>\n  <UNITS>CENTIMETERS</UNITS>\n"
+      "  <IMAGE_DIRECTORY>images</IMAGE_DIRECTORY>\n"
+      "  <VIEWER_SIZE x=\"2.00\" y=\"5.00\" width=\"60.00\" height=\"35.00\"></VIEWER_SIZE>\n"
+      "  <PREFERENCES>\n  </PREFERENCES>\n"
+      "  <FIELD type=\"phrase\" editpos=\"1\" detailpos=\"1\" listpos=\"1\" width=\"80\">Id</FIELD>\n"
+      "  <FIELD type=\"phrase\" editpos=\"2\" detailpos=\"2\" listpos=\"2\" width=\"80\" "
+      "userfield=\"TRUE\">Ti</FIELD>\n"
+      "  <FIELD type=\"number\" editpos=\"3\" detailpos=\"3\" listpos=\"3\" width=\"80\" "
+      "userfield=\"TRUE\">Yr</FIELD>\n"
+      "  <FIELD type=\"image\" editpos=\"4\" detailpos=\"4\" listpos=\"-1\" width=\"80\" "
+      "userfield=\"TRUE\">Im</FIELD>\n"
+      " </METADATA>\n <DATA n_records=\"20000\">\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "  <RECORD>\n   <FIELD fname=\"Id\">" + std::to_string(i + 1) +
+            "</FIELD>\n   <FIELD fname=\"Ti\">Item number " + std::to_string(i) +
+            " &amp; more</FIELD>\n   <FIELD fname=\"Yr\">" + std::to_string(1900 + i % 120) +
+            "</FIELD>\n   <FIELD fname=\"Im\">scans\\" + std::to_string(i) + "a.jpg; scans\\" +
+            std::to_string(i) + "b.jpg</FIELD>\n  </RECORD>\n";
+  text += " </DATA>\n</COLLECTION>\n";
+  writeBytes(path("large.xml"), text);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(run(open(path("large.xml"))), "TRUE");
+  auto opened = std::chrono::steady_clock::now();
+  ASSERT_EQ(run(save(path("large2.xml"))), "TRUE");
+  auto saved = std::chrono::steady_clock::now();
+  const std::string written = readFile(path("large2.xml"));
+  const auto diverge = std::mismatch(written.begin(), written.end(), text.begin(), text.end());
+  EXPECT_TRUE(written == text) << "differs at byte " << diverge.first - written.begin() << ": "
+                               << written.substr(static_cast<std::size_t>(diverge.first - written.begin()),
+                                                 80);
+  ASSERT_EQ(
+      run(open(path("large2.xml")) + "0 <: \" \" <: gTc.nRecords() <: \" \" <: tcValue(gTc, 19999, 3);"),
+      "TRUE 20000 scans\\19999a.jpg; scans\\19999b.jpg");
+  using ms = std::chrono::duration<double, std::milli>;
+  std::printf("open %.0f ms, save %.0f ms\n", ms(opened - start).count(), ms(saved - opened).count());
 }
 
 } // namespace
