@@ -4,6 +4,8 @@
 // is cut; the last line of a file needs no line end.
 #include "XMLreader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -204,7 +206,10 @@ char *XMLreader::fail() {
 
 char *XMLreader::open(std::int32_t dispatch) {
   TALLY_CALLUP_STRING("open", 1);
-  if (!Qel_FileExists(m_file, 0))
+  // Only a plain file: a pipe or a device would block or never end.
+  struct stat st;
+  if (!Qel_FileExists(m_file, 0) || stat(Qel_LocalSystemPath(m_file).c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode))
     return fail();
   m_f = cQelFile::create();
   if (Qel_Protect([&] { m_f->Open(m_file, "r", 0); }))
