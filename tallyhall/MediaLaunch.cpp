@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -65,6 +66,9 @@ int spawnLauncher(const char *const *argv, int wait) {
 }
 
 TallyLauncherFn gLauncher = spawnLauncher;
+
+// A command line of the system's form (UTF-8) as text of the system.
+std::string systemText(const std::string &utf8) { return qelrt::utf8ToCp1252(utf8.c_str()); }
 
 // A note on parent, at (1, 1) inches, with the button "OK".
 void note(cQelScreenWindow *parent, const std::string &message) {
@@ -149,7 +153,8 @@ std::vector<std::string> commandFor(const std::string &command, const std::strin
 // failure, when the registry's command cannot be used.
 std::vector<std::string> chooseCommand(const char *preference, std::uint32_t top, const char *key,
                                        const std::string &target, std::string &failure) {
-  std::string command = preferenceText(preference);
+  // Text inside the system is Windows-1252; programs take UTF-8.
+  std::string command = qelrt::cp1252ToUtf8(preferenceText(preference).c_str());
   if (!command.empty())
     return Tally_SplitCommand(command).empty() ? std::vector<std::string>{} : commandFor(command, target);
   bool failed = false;
@@ -160,7 +165,7 @@ std::vector<std::string> chooseCommand(const char *preference, std::uint32_t top
     failure = command;
     return {};
   }
-  return commandFor(command, target);
+  return commandFor(qelrt::cp1252ToUtf8(command.c_str()), target);
 }
 
 // The text of a web address or file as the browser takes it: a file gets
@@ -170,13 +175,19 @@ std::string browserAddress(const std::string &url) {
   if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
       startsWithNoCase(url, "javascript:")) {
     std::string address;
-    for (char c : url)
+    for (char c : qelrt::cp1252ToUtf8(url.c_str()))
       address += c == ' ' ? std::string("%20") : std::string(1, c);
     return address;
   }
   std::string address = "file://";
+  std::string path = Tally_LocalPath(url);
+  // A file address names a path from the root.
+  if (path.empty() || path[0] != '/') {
+    std::string here = std::filesystem::current_path().string();
+    path = here + (here.ends_with('/') ? "" : "/") + path;
+  }
   static const char kSafe[] = "/-._~!$&'()*+,;=:@";
-  for (unsigned char c : Tally_LocalPath(url)) {
+  for (unsigned char c : path) {
     if (std::isalnum(c) || std::strchr(kSafe, c)) {
       address += static_cast<char>(c);
       continue;
@@ -314,12 +325,8 @@ extern "C" TallyLauncherFn Tally_SetLauncher(TallyLauncherFn launcher) {
 int Tally_Launch(const std::vector<std::string> &argv, bool wait) {
   if (argv.empty())
     return -1;
-  // Text inside the system is Windows-1252; programs take UTF-8.
-  std::vector<std::string> words;
-  for (const std::string &word : argv)
-    words.push_back(qelrt::cp1252ToUtf8(word.c_str()));
   std::vector<const char *> pointers;
-  for (const std::string &word : words)
+  for (const std::string &word : argv)
     pointers.push_back(word.c_str());
   pointers.push_back(nullptr);
   return gLauncher(pointers.data(), wait ? 1 : 0);
@@ -390,12 +397,15 @@ void LaunchURL(char *url, cQelScreenWindow *parent) {
   std::vector<std::string> argv =
       chooseCommand("ZOLM_browser_command", kClassesRoot, "http\\shell\\open\\command", address, failure);
   if (argv.empty() || Tally_Launch(argv, false) != 0)
-    note(parent, "Can't launch Browser " + (argv.empty() ? failure : Tally_CommandText(argv)) + "\n");
+    note(parent,
+         "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n");
 }
 
 void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackground) {
   std::string target = text(mediaLoc);
-  if (!startsWithNoCase(target, "http://") && !startsWithNoCase(target, "https://"))
+  if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://"))
+    target = qelrt::cp1252ToUtf8(target.c_str());
+  else
     target = Tally_LocalPath(target);
   std::string failure;
   std::vector<std::string> argv =
@@ -404,7 +414,8 @@ void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackgr
   // The preference's player always runs in the background.
   bool wait = !inBackground && preferenceText("ZOLM_media_player_command").empty();
   if (argv.empty() || Tally_Launch(argv, wait) != 0)
-    note(parent, "Can't launch media player " + (argv.empty() ? failure : Tally_CommandText(argv)));
+    note(parent,
+         "Can't launch media player " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))));
 }
 
 cQelDictionary *GetMediaTypes() {

@@ -47,7 +47,8 @@ using TallyLauncherFn = int (*)(const char *const *argv, int wait);
 // Replaces the launcher (tests record the command line instead of running
 // it); null puts back the one that starts programs. Returns the previous.
 extern "C" TallyLauncherFn Tally_SetLauncher(TallyLauncherFn launcher);
-// Runs the command through the current launcher.
+// Runs the command, its words in the system's form (UTF-8), through the
+// current launcher.
 int Tally_Launch(const std::vector<std::string> &argv, bool wait);
 // The words of a command text as a shell-free reader takes them: split at
 // blanks, with double or single quotes keeping blanks inside a word.
@@ -55,7 +56,7 @@ std::vector<std::string> Tally_SplitCommand(const std::string &command);
 // The command text shown in a failure note.
 std::string Tally_CommandText(const std::vector<std::string> &argv);
 // A path from collection data as the file system takes it (backslashes,
-// drive letters and the "D|" form of file addresses converted).
+// drive letters and the "D|" form of file addresses converted; UTF-8).
 std::string Tally_LocalPath(const std::string &path);
 
 #endif

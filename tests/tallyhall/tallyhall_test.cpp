@@ -367,6 +367,10 @@ TEST_F(Tallyhall, TheBrowserStartsWithTheAddressAsOneArgument) {
       {nullptr, nullptr, "D:/x#1.jpg", {"xdg-open", "file:///x%231.jpg"}},
       {nullptr, nullptr, "http://host/a b?q=1", {"xdg-open", "http://host/a%20b?q=1"}},
       {nullptr, nullptr, "https://host/p", {"xdg-open", "https://host/p"}},
+      {nullptr,
+       nullptr,
+       "ftp://host/a",
+       {"xdg-open", "file://" + fs::current_path().string() + "/ftp://host/a"}},
       {"'/opt/My Browser/b' --new", nullptr, "http://h/x", {"/opt/My Browser/b", "--new", "http://h/x"}},
       {"b; rm -rf /", nullptr, "http://h/x", {"b;", "rm", "-rf", "/", "http://h/x"}},
       {nullptr, "/usr/bin/browser --url=%1", "http://h/x", {"/usr/bin/browser", "--url=http://h/x"}},
@@ -404,6 +408,9 @@ TEST_F(Tallyhall, TheMediaPlayerGetsTheFileAsOneArgument) {
   EXPECT_EQ(gLaunchWaited, 1);
   EXPECT_EQ(run("LaunchMedia(\"D:\\\\Music\\\\x y.mp3\");"), "");
   EXPECT_EQ(gLaunchWaited, 0);
+  // Programs get their arguments in UTF-8.
+  EXPECT_EQ(run("LaunchMedia(\"D:\\\\caf\xe9.mp3\");"), "");
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"/usr/bin/player", "/caf\xc3\xa9.mp3"}));
   // An undefined variable in the registry's command runs nothing.
   unsetenv("TALLY_TEST_PLAYER");
   gLaunched.clear();

@@ -1,13 +1,22 @@
 // tallyhall with windows: the character widths that MeasureCharacters keeps
-// belong to a font family as well as a size and style, and a collection
-// tells the collection window when its dirty state changes.
+// belong to a font family as well as a size and style, a collection tells
+// the collection window when its dirty state changes, and the put-file
+// prompt asks before it answers an existing file.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "corelang/expglob.h"
+#include "support/dialogscript.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
+#include "win32/wincommdlg.h"
+#include "win32/windlg.h"
 #include "winenv/wappl.h"
 
 namespace {
@@ -85,6 +94,87 @@ TEST_F(TallyhallWindows, TheCollectionWindowHearsOfDirtyChanges) {
                 "gDV.notices;\n"
                 "gDV.destroy(); gDC.setDirty(FALSE); 0 <: \" \" <: gDV.notices <: gDC.isDirty();"),
             "1123 3FALSE");
+}
+
+// The chooser answers an existing file twice, the user says "No" each
+// time, then cancels; later the user says "Yes".
+TEST_F(TallyhallWindows, AnExistingFileIsChosenOnlyWhenTheUserAgrees) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tallyhall-put-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path file = dir / "exists.xml";
+  std::ofstream(file) << "x";
+  int runs = 0;
+  int cancelAfter = 2;
+  dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &run) {
+    if (++runs > cancelAfter) {
+      run.cancel();
+      return;
+    }
+    run.setNameField(file.string());
+    EXPECT_TRUE(run.confirm());
+  });
+  std::string question;
+  int questions = 0;
+  int answer = IDCANCEL;
+  harness_.onIdle([&] {
+    HWND dlg = wintest::topDialog();
+    if (!dlg)
+      return false;
+    char text[128];
+    GetDlgItemText(dlg, 801, text, sizeof text);
+    question = text;
+    ++questions;
+    wintest::clickDialogItem(harness_, dlg, answer);
+    return true;
+  });
+  ASSERT_EQ(run("cwSetFileDialogPath(\"" + dir.string() + "/\");"), "");
+  EXPECT_EQ(run("0 <: (customPutFile(NIL) == NIL);"), "1");
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(question, "File exists.xml exists. Overwrite?");
+
+  runs = questions = 0;
+  answer = IDOK;
+  EXPECT_EQ(run("0 <: customPutFile(NIL, \"Name\", \"Save\");"), file.string());
+  EXPECT_EQ(questions, 1);
+  // Without the question the chooser's answer comes back as it is.
+  runs = questions = 0;
+  EXPECT_EQ(run("0 <: customPutFile(NIL, \"Name\", \"Save\", \"\", \"\", 1, 1, cwCoordsInches, FALSE);"),
+            file.string());
+  EXPECT_EQ(questions, 0);
+  harness_.onIdle({});
+  dvwin::setFileDialogDriver(nullptr);
+  fs::remove_all(dir);
+}
+
+int failLaunch(const char *const *, int) { return -1; }
+
+using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);
+
+// A program that cannot be started is reported in a note naming the
+// command (the browser's ends in a line break, which the alert shows as a
+// blank); nothing is raised to the caller.
+TEST_F(TallyhallWindows, AFailedStartIsANote) {
+  auto set = reinterpret_cast<SetLauncher>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
+  ASSERT_NE(set, nullptr);
+  auto previous = set(failLaunch);
+  std::vector<std::string> notes;
+  harness_.onIdle([&] {
+    HWND dlg = wintest::topDialog();
+    if (!dlg)
+      return false;
+    char text[256];
+    GetDlgItemText(dlg, 801, text, sizeof text);
+    notes.emplace_back(text);
+    wintest::clickDialogItem(harness_, dlg, IDOK);
+    return true;
+  });
+  EXPECT_EQ(run("LaunchURL(\"http://host/a b\"); LaunchMedia(\"/m/x y.mp3\"); 0 <: \"done\";"), "done");
+  EXPECT_EQ(notes, (std::vector<std::string>{"Can't launch Browser xdg-open http://host/a%20b ",
+                                             "Can't launch media player xdg-open \"/m/x y.mp3\""}));
+  harness_.onIdle({});
+  set(previous);
 }
 
 } // namespace
