@@ -10,6 +10,7 @@
 
 #include "CollectionLinks.h"
 #include "VornCollection.h"
+#include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/registration.h"
@@ -128,8 +129,6 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   }
   // The collection window's class belongs to the window layer of the
   // application; without it the collection is read but not shown.
-  if (Qel_FindOrAddObjectType("CollectionViewer", 0) <= 0)
-    return;
   cQelRectangle *r = c->m_ViewerSize;
   cQelArray *args = Qel_Array(kQelTypeAny, 7);
   args->set(Any(Qel_CopyString("Collection")), 0);
@@ -139,8 +138,13 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   args->set(Any(r->Height()), 4);
   args->set(Any(15), 5);
   args->set(Any(4), 6);
-  auto *window =
-      static_cast<cQelScreenWindow *>(Qel_CreateRuntimeObject(Any(Qel_CopyString("CollectionViewer")), args));
+  cQelScreenWindow *window = nullptr;
+  if (Qel_Protect([&] {
+        window = static_cast<cQelScreenWindow *>(
+            Qel_CreateRuntimeObject(Any(Qel_CopyString("CollectionViewer")), args));
+      }) ||
+      !window)
+    return;
   g.CollectionWindow = window;
   window->uUserDataSet(Any(gTally_VornCollectionID, c));
   window->show();
