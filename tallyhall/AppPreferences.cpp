@@ -196,8 +196,6 @@ void SaveZOLMPreferences() { Qel_SavePreferences(); }
 
 namespace {
 
-Any textAny(const std::string &s) { return Any(static_cast<const char *>(Qel_CopyString(s.c_str()))); }
-
 void appendToList(const TallyCollectionEntry &entry) {
   tallyhall_struct &g = gDrovan_tallyhall;
   cQelArray *pair = Qel_Array(kQelTypeString, 2);

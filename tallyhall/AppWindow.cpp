@@ -2,6 +2,7 @@
 #include "AppWindow.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -300,6 +301,10 @@ void VornCollectionManager::namesFollowFile(VornCollection *mc) {
 
 void VornCollectionManager::openCollectionWindow(VornCollection *mc) {
   tallyhall_struct &g = globals();
+  // The collection window's class comes with its own module; without it
+  // the collection is read but not shown.
+  if (!Qel_StructSymLookup("CollectionViewer"))
+    return;
   cQelArray *args = Qel_Array(kQelTypeAny, 8);
   args->set(Any(static_cast<const char *>(Qel_CopyString("Collection"))), 0);
   double box[4] = {2, 5, 60, 35};

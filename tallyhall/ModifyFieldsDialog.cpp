@@ -40,7 +40,7 @@ cQelDictionary *dictionaryOf(const Entries &entries) {
   cQelDictionary *dict = Qel_Dictionary(0);
   for (VornCollectionEntry *e : entries)
     if (!e->pendingDelete(kTallyVirtual))
-      dict->insert(e->name(kTallyVirtual), Any(e->GetTypeID(), e));
+      dict->insert(e->name(kTallyVirtual), Any(e->typeID(), e));
   return dict;
 }
 

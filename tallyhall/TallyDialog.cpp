@@ -62,14 +62,12 @@ VornCollection *Tally_CollectionOf(Any data) {
   if (data.isNil() || !data.isTagged() || Qel_TypeHasArrayBits(data.typeCode()))
     return nullptr;
   auto *object = static_cast<cQelObject *>(data.payloadPointer());
-  if (!object || !Qel_IsKindOf(object->GetTypeID(), gTally_VornCollectionID))
+  if (!object || !Qel_IsKindOf(object->typeID(), gTally_VornCollectionID))
     return nullptr;
   return static_cast<VornCollection *>(object);
 }
 
-Any Tally_CollectionAny(VornCollection *mc) {
-  return Any(mc ? mc->GetTypeID() : gTally_VornCollectionID, mc);
-}
+Any Tally_CollectionAny(VornCollection *mc) { return Any(mc ? mc->typeID() : gTally_VornCollectionID, mc); }
 
 cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, std::int32_t value) {
   QelPixelRect r = Qel_ControlGeometry(parent, "CheckBox", b.x, b.y, b.width, b.height);
