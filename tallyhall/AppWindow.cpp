@@ -478,6 +478,12 @@ bool runLoop(VornCollectionManager *control) {
 
 void appmain() {
   tallyhall_struct &g = globals();
+  // Without windows there is no control window to run; a program loaded
+  // beside the application (-nw -tr) runs on its own.
+  if (!gQel->WindowsEnabled) {
+    std::fprintf(stderr, "The collection manager needs windows; it does not run with -nw.\n");
+    return;
+  }
   processThumbDrive();
   Qel_SetBooleanPreference(".FastStrings", 1);
   Any adjustFontMode = prefValue("AdjustFontMode");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppWindow.h"
 #include "ImageDirectoryDialog.h"
 #include "ModifyFieldsDialog.h"
 #include "UserFieldDialog.h"
@@ -34,7 +35,9 @@ const char *const kClasses = R"(
 class CollectionViewer : cwScreenWindow {
   CollectionViewer(string title, double x, double y, double width, double height, long visible, long style,
                    long coords);
+  void notifyDirtyStateChanged();
 };
+void CollectionViewer::notifyDirtyStateChanged() {}
 CollectionViewer::CollectionViewer(string title, double x, double y, double width, double height, long visible,
                                    long style, long coords)
   : cwScreenWindow(title, x, y, width, height, FALSE, cwWinDefaultStyle, cwCoordsCharacters) {}
@@ -622,6 +625,47 @@ TEST_F(ControlWindow, ModifyActsOnTheResultOfTheSave) {
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_NE(gAlerts[0].find("could not be saved"), std::string::npos) << gAlerts[0];
   run("gW.destroy();");
+}
+
+// The whole start: the current collection opens at once and the control
+// window is minimised; Exit asks to save the changed collection, and a
+// failed save keeps the application running with the collection unsaved;
+// the font preferences are put back at the end.
+TEST_F(ControlWindow, ExitActsOnTheResultOfTheSave) {
+  Qel_SetStringPreference("CM_COLLECTION", ("Coins|" + file_).c_str());
+  Qel_DeletePreference("AdjustFontMode");
+  std::string blocked = (dir_ / "plain").string();
+  std::ofstream(blocked) << "x";
+  auto control = [] { return static_cast<VornCollectionManager *>(gQel_CurrentAppl); };
+  // Inside the loop the steps' output joins what main() prints.
+  auto exec = [](std::string statements) { EXPECT_EQ(Qel_CompileString(statements.data()), nullptr); };
+  auto dirtyAt = [&](const std::string &path) {
+    exec("((VornCollection) gDrovan_tallyhall.CollectionWindow.userData()).setDirty(TRUE);\n"
+         "gDrovan_tallyhall.CollectionFile = " +
+         lit(path) + ";");
+  };
+  script({[&] {
+            exec("0 <: gDrovan_tallyhall.OneWindowMode <: gDrovan_tallyhall.CollectionWindowOpen;");
+            dirtyAt(blocked + "/c.xml");
+            control()->pb_exit_Click();
+          },
+          [&] {
+            dirtyAt(file_);
+            control()->pb_exit_Click();
+          }});
+  // Started with windows, as the application's host starts it.
+  std::int16_t windows = gQel->WindowsEnabled;
+  gQel->WindowsEnabled = 1;
+  EXPECT_EQ(run("main();"), "TRUETRUE");
+  gQel->WindowsEnabled = windows;
+  ASSERT_EQ(gAlerts.size(), 3u);
+  EXPECT_EQ(gAlerts[0], "q:Save changes to collection before exiting?");
+  EXPECT_NE(gAlerts[1].find("could not be saved"), std::string::npos) << gAlerts[1];
+  EXPECT_EQ(gAlerts[2], "q:Save changes to collection before exiting?");
+  EXPECT_TRUE(fs::exists(file_ + ".bak"));
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL)"),
+            "FALSE1");
+  EXPECT_TRUE(Any::fromDouble(Qel_GetPreference("AdjustFontMode")).isNil()) << "absent before, absent after";
 }
 
 // "-TD<letter>=<mount point>": a path on that drive is read below the
