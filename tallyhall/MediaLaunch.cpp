@@ -3,6 +3,8 @@
 // prompt, with their registration as functions of the language.
 #include "MediaLaunch.h"
 
+#include "AppPreferences.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -376,7 +378,7 @@ std::string Tally_CommandText(const std::vector<std::string> &argv) {
 }
 
 std::string Tally_LocalPath(const std::string &path) {
-  std::string p = path;
+  std::string p = Tally_MountedPath(path);
   // "file:///D|/x" and "file:///home/x" name D|/x and /home/x.
   if (startsWithNoCase(p, "file://"))
     p.erase(0, 7);

@@ -1,10 +1,12 @@
-// Windows a library may subclass or call: cQelWindow, cQelScreenWindow and
+// Windows a library may subclass or call: cQelWindow, cQelScreenWindow, the
+// application window (cQelUserApplication) and
 // the classes behind the language's windows (cQelUserDialogWindow,
 // cQelProxyScreenWindow, cQelUserDrawingArea, cQelPrinterWindow), alerts,
 // devices, and the helpers of handleMessage.
 #ifndef DROVAN_PUBLIC_WINDOWS_H
 #define DROVAN_PUBLIC_WINDOWS_H
 
+#include "ui/uappl.h"
 #include "ui/udevice.h"
 #include "ui/udialog.h"
 #include "ui/udrarea.h"

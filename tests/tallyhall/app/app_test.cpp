@@ -1,0 +1,687 @@
+// The collection manager's dialogs and start on fixtures: the modify-fields
+// dialog rewriting record cells and the sort key, its Cancel, the field and
+// rename dialogs' checks, the image-directory modes, the list of known
+// collections in the preferences, the portable-drive mode, the font
+// preferences, the control window's Show, Forget and Browse, and the
+// define-collection dialog's checks. Alerts and the file chooser are
+// answered by the test; modal sub-dialogs by a script.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppWindow.h"
+#include "ImageDirectoryDialog.h"
+#include "ModifyFieldsDialog.h"
+#include "UserFieldDialog.h"
+#include "corelang/expglob.h"
+#include "corelang/prefs.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+#include "winenv/wdlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kClasses = R"(
+// The collection window as the control window creates it.
+class CollectionViewer : cwScreenWindow {
+  CollectionViewer(string title, double x, double y, double width, double height, long visible, long style,
+                   long coords);
+  void notifyDirtyStateChanged();
+};
+void CollectionViewer::notifyDirtyStateChanged() {}
+CollectionViewer::CollectionViewer(string title, double x, double y, double width, double height, long visible,
+                                   long style, long coords)
+  : cwScreenWindow(title, x, y, width, height, FALSE, cwWinDefaultStyle, cwCoordsCharacters) {}
+// ID # (built in, edit 0) and the user fields A, B, ... (edit 1 up), with
+// records whose cells name their field and record: a1, b1, ...
+VornCollection apMake(long nUser, long nRecs) {
+  VornCollection c = new VornCollection(); long i; long j; any[*] d; string[*] r;
+  c.addField(new VornCollectionEntry("ID #", kCollectionEntryTypeNumber, 0, 1, 1, 8, FALSE));
+  for (i = 1; i <= nUser; i++)
+    c.addField(new VornCollectionEntry(sprintf("%c", 64 + i), kCollectionEntryTypeShortText, i, i + 1, i + 1, 18, TRUE));
+  d = c.data();
+  for (j = 0; j < nRecs; j++) {
+    r = new string[nUser + 1];
+    r[0] = sprintf("%d", j + 1);
+    for (i = 1; i <= nUser; i++) r[i] = sprintf("%c%d", 96 + i, j + 1);
+    d[j] = r;
+  }
+  c.setNRecords(nRecs);
+  return c;
+}
+string apCells(VornCollection c) {
+  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
+  for (j = 0; j < c.nRecords(); j++) {
+    r = d[j];
+    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
+    s = sprintf("%s|", s);
+  }
+  return s;
+}
+string apFields(VornCollection c) {
+  string s = ""; long i; VornCollectionEntry[*] f = c.fields();
+  for (i = 0; i < c.nFields(); i++)
+    s = sprintf("%s%s:%d/%d/%d ", s, f[i].name(), f[i].editIndex(), f[i].detailIndex(), f[i].listIndex());
+  return s;
+}
+string apKeys(VornCollection c) {
+  string s = ""; long i; CollectionSortKey[*] k = c.sortKey();
+  if (k == NIL) return s;
+  for (i = 0; i < k.nElements(); i++) s = sprintf("%s%d ", s, k[i].myFieldEditIndex);
+  return s;
+}
+void apSortOn(VornCollection c, long a, long b) {
+  CollectionSortKey[*] k = new CollectionSortKey[2];
+  k[0] = new CollectionSortKey(); k[0].myFieldEditIndex = a;
+  k[1] = new CollectionSortKey(); k[1].myFieldEditIndex = b;
+  c.setSortKey(k);
+}
+ModifyFieldsDialog apModify(VornCollection c) {
+  ModifyFieldsDialog d = new ModifyFieldsDialog();
+  d.userDataSet(c);
+  d.handleMessage(d, cwWinDialogInit, 0, NIL);
+  return d;
+}
+// A field made through the field dialog, as Add makes it.
+long apAdd(VornCollection c, string name) {
+  long made;
+  EditUserFieldDialog f = new EditUserFieldDialog();
+  f.userDataSet(c); f.setEditIndex(-1); f.setCreateMode(TRUE);
+  f.handleMessage(f, cwWinDialogInit, 0, NIL);
+  f.txt_fname.textSet(name);
+  f.pb_OK_Click();
+  made = f.editIndex();
+  f.destroy();
+  return made;
+}
+)";
+
+using AlertFn = int (*)(char, const char *);
+using FileFn = const char *(*)(const char *);
+
+std::vector<std::string> gAlerts;
+int gAnswer = 1;
+std::string gChosenFile;
+
+int recordAlert(char kind, const char *message) {
+  gAlerts.push_back(std::string(1, kind) + ":" + message);
+  return gAnswer;
+}
+
+const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
+
+template <typename F>
+F symbol(const char *name) {
+  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+class TallyhallApp : public testing::Test {
+protected:
+  // The libraries are loaded once for every suite of the file.
+  static void SetUpTestSuite() {
+    if (loaded_)
+      return;
+    loaded_ = true;
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    testing::AddGlobalTestEnvironment(new Home);
+  }
+  struct Home : testing::Environment {
+    void TearDown() override { home_.remove(); }
+  };
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run(kClasses), "");
+    }
+    // The core's own alerts answer at once.
+    Qel_SetBooleanPreference(".BatchMode", 1);
+    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
+    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
+    gAlerts.clear();
+    gAnswer = 1;
+    gChosenFile.clear();
+    dir_ = fs::temp_directory_path() / ("tallyhall-app-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    clearCollectionKeys();
+    run("gDrovan_tallyhall.g_NoFurtherWarningsOnHiding = FALSE; gDrovan_tallyhall.CollectionList = NIL;");
+  }
+  void TearDown() override {
+    harness_.onIdle({});
+    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
+    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+    fs::remove_all(dir_);
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
+  static std::string lit(const std::string &s) { return "\"" + s + "\""; }
+
+  static void clearCollectionKeys() {
+    for (const char *key :
+         {"CM_COLLECTION", "CM_COLLECTION_1", "CM_COLLECTION_2", "CM_COLLECTION_3", "CM_COLLECTION_4",
+          "CM_COLLECTION_7", "CM_LAST_THUMB_DRIVE", "UseSavedSizePrefs", "ZOLM_SmallFont"})
+      Qel_DeletePreference(key);
+  }
+  static std::string pref(const char *key) {
+    Any v = Qel_GetUserPreference(key);
+    if (v.isNil())
+      return "-";
+    const char *s = Qel_AnyToString(v, 0);
+    return s ? s : "";
+  }
+
+  // Runs the steps one per idle turn of whatever modal loop waits.
+  void script(std::vector<std::function<void()>> steps) {
+    steps_ = std::move(steps);
+    step_ = 0;
+    harness_.onIdle([this] {
+      if (step_ < steps_.size()) {
+        steps_[step_++]();
+        // Wakes the loop, which then sees whether its dialog ended.
+        PostMessage(nullptr, WM_NULL, 0, 0);
+        return true;
+      }
+      if (step_++ == steps_.size() && gQel_ModalDialog) {
+        ADD_FAILURE() << "a dialog still waits after the script";
+        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
+        return true;
+      }
+      return false;
+    });
+  }
+  template <typename T>
+  static T *modal() {
+    return static_cast<T *>(gQel_ModalDialog);
+  }
+
+  static inline TestLibraryHome home_;
+  static inline bool loaded_ = false;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+  fs::path dir_;
+  std::vector<std::function<void()>> steps_;
+  std::size_t step_ = 0;
+};
+
+// ---- The modify-fields dialog ----
+
+// Two fields added to a collection with no user fields: every record gains
+// two empty cells, the fields take the next indexes.
+TEST_F(TallyhallApp, TwoAddedFieldsGiveEveryRecordTwoEmptyCells) {
+  EXPECT_EQ(
+      run("VornCollection gC = apMake(0, 2); ModifyFieldsDialog gD = apModify(gC);\n"
+          "0 <: gD.m_MaxPriorUserFieldEditIndex <: \" \" <: gD.m_UserFieldIndexes.nElements() <: \" \"\n"
+          "  <: apAdd(gC, \"Year\") <: apAdd(gC, \"Mint\");\n"
+          "gD.pb_OK_Click(); 0 <: \" \" <: apCells(gC) <: \" \" <: apFields(gC) <: gD.didCancel();"),
+      "-1 0 12 1,,|2,,| ID #:0/1/1 Year:1/2/2 Mint:2/3/3 FALSE");
+}
+
+// Deleting the middle one of three fields drops exactly its cells; the
+// sort key on it goes and the one on the last field follows it.
+TEST_F(TallyhallApp, DeletingTheMiddleFieldShiftsCellsAndTheSortKeyFollows) {
+  EXPECT_EQ(
+      run("VornCollection gC = apMake(3, 2); apSortOn(gC, 2, 3); ModifyFieldsDialog gD = apModify(gC);\n"
+          "gDrovan_tallyhall.g_NoFurtherWarningsOnHiding = TRUE;\n"
+          "gD.lb_UserFields.selectItem(1, TRUE, FALSE); gD.pb_DeleteField_Click();\n"
+          "0 <: gD.lb_UserFields.nItems() <: gD.m_DeletedUserFields <: \" \";\n"
+          "gD.pb_OK_Click(); 0 <: apCells(gC) <: \" \" <: apFields(gC) <: \"/ \" <: apKeys(gC)\n"
+          "  <: (gC.getField(\"B\") == NIL);"),
+      "2TRUE 1,a1,c1|2,a2,c2| ID #:0/1/1 A:1/2/2 C:2/3/3 / 2 1");
+}
+
+// A field added through Add and deleted again before OK leaves the records
+// alone; the warning is not shown once it was suppressed.
+TEST_F(TallyhallApp, AddThenDeleteLeavesRecordsAlone) {
+  ASSERT_EQ(run("VornCollection gC = apMake(2, 2); ModifyFieldsDialog gD = apModify(gC);"), "");
+  script({[] {
+    auto *f = modal<EditUserFieldDialog>();
+    f->txt_fname->textSet("Extra");
+    f->pb_OK_Click(1);
+  }});
+  EXPECT_EQ(run("gD.pb_AddField_Click(); 0 <: gD.lb_UserFields.item(2) <: \" \";"), "Extra [one-line text] ");
+  script({[] {
+    auto *w = modal<HideWarningDialog>();
+    w->cb_NoWarn->valueSet(1);
+    w->pb_OK_Click(1);
+  }});
+  EXPECT_EQ(run("gD.lb_UserFields.selectItem(2, TRUE, FALSE); gD.pb_DeleteField_Click();\n"
+                "gD.pb_OK_Click(); 0 <: apCells(gC) <: \" \" <: apFields(gC)\n"
+                "  <: gDrovan_tallyhall.g_NoFurtherWarningsOnHiding;"),
+            "1,a1,b1|2,a2,b2| ID #:0/1/1 A:1/2/2 B:2/3/3 TRUE");
+}
+
+// Cancel after adding, modifying and renaming puts the definitions and
+// the field dictionary back as they were.
+TEST_F(TallyhallApp, CancelRestoresTheFieldDictionary) {
+  EXPECT_EQ(
+      run("VornCollection gC = apMake(2, 1); ModifyFieldsDialog gD = apModify(gC);\n"
+          "apAdd(gC, \"New\"); VornCollectionEntry[*] gF = gC.fields(); gF[1].setName(\"Renamed\");\n"
+          "RenameFieldDialog gR = new RenameFieldDialog(); gR.userDataSet(gC); gR.fieldIndexSet(0);\n"
+          "gR.handleMessage(gR, cwWinDialogInit, 0, NIL); gR.txt_newName.textSet(\"Number\"); "
+          "gR.pb_OK_Click();\n"
+          "0 <: apFields(gC) <: \"/ \";\n"
+          "gD.pb_Cancel_Click(); 0 <: apFields(gC) <: gD.didCancel() <: \" \" <: gC.getField(\"a\").name()\n"
+          "  <: (gC.getField(\"New\") == NIL) <: (gC.getField(\"Renamed\") == NIL) <: \" \" <: apCells(gC);"),
+      "Number:0/1/1 Renamed:1/2/2 B:2/3/3 New:3/4/4 / ID #:0/1/1 A:1/2/2 B:2/3/3 TRUE A11 1,a1,b1|");
+}
+
+// The rename and field dialogs refuse a name another live field has in any
+// letter case, and an empty one; a field's own name and the name of a field
+// marked for deletion are accepted.
+TEST_F(TallyhallApp, NameClashesAreRefused) {
+  ASSERT_EQ(
+      run("VornCollection gC = apMake(2, 0);\n"
+          "RenameFieldDialog gR = new RenameFieldDialog(); gR.userDataSet(gC); gR.fieldIndexSet(0);\n"
+          "gR.handleMessage(gR, cwWinDialogInit, 0, NIL);\n"
+          "gR.txt_newName.textSet(\" b \"); gR.pb_OK_Click(); gR.txt_newName.textSet(\"\\t\"); "
+          "gR.pb_OK_Click();\n"
+          "EditUserFieldDialog gU = new EditUserFieldDialog(); gU.userDataSet(gC); gU.setEditIndex(1);\n"
+          "gU.setCreateMode(FALSE); gU.handleMessage(gU, cwWinDialogInit, 0, NIL);\n"
+          "gU.txt_fname.textSet(\"id #\"); gU.pb_OK_Click();"),
+      "");
+  EXPECT_EQ(gAlerts,
+            (std::vector<std::string>{"s:Sorry, but 'b' already in use as the name of another field.",
+                                      "s:New name must not be empty.",
+                                      "s:Sorry, but 'id #' already in use as the name of another field."}));
+  // Modify keeps the width and takes its own name in another case.
+  EXPECT_EQ(run("gU.txt_fname.textSet(\"a\"); gU.rb_date.valueSet(TRUE); gU.pb_OK_Click();\n"
+                "VornCollectionEntry[*] gF = gC.fields(); gF[2].setPendingDelete(TRUE);\n"
+                "0 <: apFields(gC) <: gF[1].type() <: \" \" <: gF[1].width() <: \" \" <: apAdd(gC, \"B\");"),
+            "ID #:0/1/1 a:1/2/2 B:2/3/3 kCollectionEntryTypeDate 18 3");
+}
+
+// ---- The image-directory dialog ----
+
+class ImageDirectory : public TallyhallApp {
+protected:
+  // The dialog over a collection whose file lies in the scratch folder.
+  std::string open(const std::string &base = "") {
+    std::string file = (dir_ / "coins.xml").string();
+    return run("VornCollection gC = apMake(1, 0); gC.setFilename(" + lit(file) + "); gC.setURLBasePath(" +
+               lit(base) +
+               ");\n"
+               "CreateImageDirectoryDialog gI = new CreateImageDirectoryDialog(); gI.userDataSet(gC);\n"
+               "gI.handleMessage(gI, cwWinDialogInit, 0, NIL);");
+  }
+  static std::string state() {
+    return text(
+        "gI.rb_new.value() <: \" \" <: gI.new_dirName.text() <: \" \" <: gI.txt_dirSpecified.text() <: "
+        "\" \" <: gI.lbl_parentDirSpecified.label()");
+  }
+};
+
+TEST_F(ImageDirectory, ANewFolderIsProposedAndCreated) {
+  ASSERT_EQ(open(), "");
+  EXPECT_EQ(state(), "1 Images (not yet specified) [collection file directory]");
+  EXPECT_EQ(run("gI.pb_ok_Click(); 0 <: gC.URLBasePath();"), "Images");
+  EXPECT_TRUE(fs::is_directory(dir_ / "Images"));
+}
+
+TEST_F(ImageDirectory, AnExistingImagesFolderIsTakenAsItIs) {
+  fs::create_directory(dir_ / "Images");
+  ASSERT_EQ(open(), "");
+  EXPECT_EQ(state(), "0 Images1 Images [collection file directory]");
+  EXPECT_EQ(run("gI.pb_ok_Click(); 0 <: gC.URLBasePath();"), "Images");
+}
+
+// "Images" as a plain file: the name proposed is the first free number.
+TEST_F(ImageDirectory, AFileNamedImagesGivesImages1) {
+  std::ofstream(dir_ / "Images") << "x";
+  std::ofstream(dir_ / "Images1") << "x";
+  ASSERT_EQ(open(), "");
+  EXPECT_EQ(state(), "1 Images2 (not yet specified) [collection file directory]");
+  EXPECT_EQ(run("gI.new_dirName.textSet(\"Images\"); gI.pb_ok_Click(); 0 <: gC.URLBasePath();"), "");
+  EXPECT_EQ(gAlerts,
+            (std::vector<std::string>{"n:The specified name (Images) is already in use as a filename in "
+                                      "that parent directory.\n\nPlease specify a different name."}));
+}
+
+// A folder that cannot be made is reported and not stored.
+TEST_F(ImageDirectory, AFailedCreationIsReportedAndNotStored) {
+  std::ofstream(dir_ / "plain") << "x";
+  ASSERT_EQ(open(), "");
+  EXPECT_EQ(run("gI.new_dirName.textSet(\"plain/sub\"); gI.pb_ok_Click(); 0 <: \"[\" <: gC.URLBasePath() <: "
+                "\"]\";"),
+            "[]");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0].rfind("s:The directory (", 0), 0u) << gAlerts[0];
+}
+
+// Existing mode: a web location is stored as typed; a missing folder, a
+// relative path without a collection file, and Remove.
+TEST_F(ImageDirectory, ExistingModeChecksWhatWasTyped) {
+  ASSERT_EQ(open("http://host/pics"), "");
+  EXPECT_EQ(text("gI.lbl_current.label() <: \" \" <: gI.txt_dirSpecified.text()"),
+            "http://host/pics (not yet specified)");
+  EXPECT_EQ(run("gI.txt_dirSpecified.textSet(\"missing\"); gI.pb_ok_Click();\n"
+                "gI.txt_dirSpecified.textSet(\"http://a\\\\b\"); gI.pb_ok_Click(); 0 <: gC.URLBasePath();"),
+            "http://a/b");
+  EXPECT_EQ(gAlerts,
+            (std::vector<std::string>{"n:The specified directory does not exists; please respecify\n\n"
+                                      "Click 'Browse' to select the desired directory."}));
+  EXPECT_EQ(run("gC.setFilename(\"\"); CreateImageDirectoryDialog gJ = new CreateImageDirectoryDialog();\n"
+                "gJ.userDataSet(gC); gJ.handleMessage(gJ, cwWinDialogInit, 0, NIL);\n"
+                "gJ.txt_dirSpecified.textSet(\"pics\"); gJ.pb_ok_Click(); gJ.pb_removeImageDir_Click();\n"
+                "0 <: \"[\" <: gC.URLBasePath() <: \"]\";"),
+            "[]");
+  EXPECT_EQ(gAlerts.at(1),
+            "n:The specified directory path is illegal; please respecify.\n\nClick 'Browse' to "
+            "select the desired directory.");
+}
+
+// ---- The define-collection dialog ----
+
+TEST_F(TallyhallApp, TheDefineDialogChecksTheName) {
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionList = new any[1]; string[*] gP = new string[2];\n"
+                "gP[0] = \"Coins\"; gP[1] = \"/c.xml\"; gDrovan_tallyhall.CollectionList[0] = gP;\n"
+                "VornCollection gC = apMake(2, 0); DefineCollection gX = new DefineCollection(); "
+                "gX.userDataSet(gC);\n"
+                "gX.handleMessage(gX, cwWinDialogInit, 0, NIL);"),
+            "");
+  EXPECT_TRUE(gAlerts.empty()) << "the guide is offered only while no collection is known";
+  for (const char *name : {"  ", "Coins", "My | Coins"})
+    EXPECT_EQ(run(std::string("gX.txt_collectionName.textSet(") + lit(name) + "); gX.pb_OK_Click();"), "");
+  EXPECT_EQ(gAlerts,
+            (std::vector<std::string>{
+                "s:You must specify a name for the collection in the 'Collection Name' field.",
+                "s:'Coins' is already in use as the name of another collection. Choose a different name.",
+                "s:The collection name cannot contain a vertical bar ('|') character."}));
+  EXPECT_EQ(run("gX.rb_Euros.valueSet(TRUE); gX.handleMessage(gX.rb_Euros, cwWinValueChanged, 1, NIL);\n"
+                "gX.txt_collectionName.textSet(\" coins\\t\"); gX.pb_OK_Click();\n"
+                "0 <: gC.name() <: \" \" <: gC.currency();"),
+            "coins kCollectionCurrencyEuros");
+  EXPECT_EQ(
+      run("gX.pb_Cancel_Click(); 0 <: \"[\" <: gC.name() <: \"] \" <: gC.currency() <: \" \" <: gC.units();"),
+      "[] kCollectionCurrencyUnknown kCollectionUnitsUnknown");
+}
+
+// The modify-fields dialog refuses "|" in the name as well: the list entry
+// made from it could not be read back.
+TEST_F(TallyhallApp, AVerticalBarIsRefusedInEveryName) {
+  EXPECT_EQ(
+      run("VornCollection gC = apMake(1, 0); gC.setName(\"Old\"); ModifyFieldsDialog gD = apModify(gC);\n"
+          "gD.txt_collectionName.textSet(\"a|b\"); gD.pb_OK_Click(); 0 <: gC.name() <: \" \";\n"
+          "gD.txt_collectionName.textSet(\"  \"); gD.pb_OK_Click(); 0 <: gC.name();"),
+      "Old Old");
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{
+                         "s:The collection name cannot contain a vertical bar ('|') character."}));
+}
+
+// ---- Preferences ----
+
+TEST_F(TallyhallApp, TheListOfKnownCollectionsIsCleanedAtStart) {
+  Qel_SetStringPreference("CM_COLLECTION", "Stamps | D:\\Data\\stamps.xml");
+  Qel_SetStringPreference("CM_COLLECTION_1", "Coins|d:/data/coins.xml");
+  Qel_SetStringPreference("CM_COLLECTION_2", "Broken|");
+  Qel_SetStringPreference("CM_COLLECTION_4", "Maps||/m/maps.xml|");
+  symbol<void (*)()>("Tally_ReadCollectionList")();
+  // The invalid entry is gone; the current collection, not listed, takes
+  // the number it freed.
+  EXPECT_EQ(pref("CM_COLLECTION_2"), "Stamps|D:/Data/stamps.xml");
+  EXPECT_EQ(pref("CM_COLLECTION_4"), "Maps||/m/maps.xml|");
+  EXPECT_EQ(pref("CM_COLLECTION_3"), "-");
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile <: \" \" <: gDrovan_tallyhall.CollectionList.nElements()"),
+            "D:/Data/stamps.xml 3");
+}
+
+TEST_F(TallyhallApp, TheCurrentCollectionIsListedUnderTheFirstFreeNumber) {
+  auto read = symbol<void (*)()>("Tally_ReadCollectionList");
+  Qel_SetStringPreference("CM_COLLECTION", "Stamps|D:\\Data\\stamps.xml");
+  Qel_SetStringPreference("CM_COLLECTION_1", "Coins|/c/coins.xml");
+  Qel_SetStringPreference("CM_COLLECTION_2", "Books|/c/books.xml");
+  read();
+  EXPECT_EQ(pref("CM_COLLECTION_3"), "Stamps|D:/Data/stamps.xml");
+  // Listed in another letter case: nothing is added.
+  Qel_SetStringPreference("CM_COLLECTION", "Coins|\\C\\COINS.xml");
+  Qel_DeletePreference("CM_COLLECTION_3");
+  read();
+  EXPECT_EQ(pref("CM_COLLECTION_3"), "-");
+  // No current collection: the listed one becomes current as stored; an
+  // invalid current one is deleted.
+  Qel_SetStringPreference("CM_COLLECTION", "Coins|");
+  Qel_DeletePreference("CM_COLLECTION_2");
+  Qel_SetStringPreference("CM_COLLECTION_1", " Coins |/c/coins.xml");
+  read();
+  EXPECT_EQ(pref("CM_COLLECTION"), " Coins |/c/coins.xml");
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile"), "/c/coins.xml");
+  // Nothing known: nothing current, nothing written.
+  clearCollectionKeys();
+  read();
+  EXPECT_EQ(text("\"[\" <: gDrovan_tallyhall.CollectionFile <: \"]\" <: "
+                 "gDrovan_tallyhall.CollectionList.nElements()"),
+            "[]0");
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
+}
+
+TEST_F(TallyhallApp, PortableDriveModeMovesThePaths) {
+  struct Row {
+    const char *argument, *last, *result, *coins, *lastAfter;
+  };
+  const Row rows[] = {
+      {"-tdE", "F", "1", "Coins|E:\\x\\c.xml", "E"},
+      {"-TDE", "e", "1", "Coins | F:\\x\\c.xml", "E"},
+      {"-TD1", "F", "0", "Coins | F:\\x\\c.xml", "F"},
+      {"-TD", "F", "0", "Coins | F:\\x\\c.xml", "F"},
+  };
+  for (const Row &r : rows) {
+    Qel_SetStringPreference("CM_LAST_THUMB_DRIVE", r.last);
+    Qel_SetStringPreference("CM_COLLECTION_1", "Coins | F:\\x\\c.xml");
+    Qel_SetStringPreference("CM_COLLECTION_2", "Maps|G:/m.xml");
+    Qel_SetStringPreference("CM_COLLECTION_3", "Web|//server/share/w.xml");
+    char *argv[] = {const_cast<char *>(r.argument), nullptr};
+    gQel->UserArguments = Qel_StringsToArray(argv);
+    EXPECT_EQ(text("processThumbDrive()"), r.result) << r.argument;
+    EXPECT_EQ(pref("CM_COLLECTION_1"), r.coins) << r.argument;
+    EXPECT_EQ(pref("CM_COLLECTION_2"), "Maps|G:/m.xml");
+    EXPECT_EQ(pref("CM_COLLECTION_3"), "Web|//server/share/w.xml");
+    EXPECT_EQ(pref("CM_LAST_THUMB_DRIVE"), r.lastAfter) << r.argument;
+  }
+  gQel->UserArguments = nullptr;
+}
+
+TEST_F(TallyhallApp, FontPreferencesFollowTheScreenHeight) {
+  auto set = symbol<void (*)(std::int32_t)>("Tally_SetFontPreferences");
+  set(600);
+  EXPECT_EQ(pref("AdjustFontMode") + " " + pref("ControlFontSize"), "1 8");
+  set(768);
+  EXPECT_EQ(pref("AdjustFontMode") + " " + pref("ControlFontSize"), "1 10");
+  Qel_SetBooleanPreference("ZOLM_SmallFont", 1);
+  set(768);
+  EXPECT_EQ(pref("AdjustFontMode"), "3");
+  Qel_SetBooleanPreference("UseSavedSizePrefs", 1);
+  set(600);
+  EXPECT_EQ(pref("ControlFontSize"), "10") << "saved sizes are kept";
+}
+
+// ---- The control window ----
+
+class ControlWindow : public TallyhallApp {
+protected:
+  void SetUp() override {
+    TallyhallApp::SetUp();
+    file_ = (dir_ / "coins.xml").string();
+    ASSERT_EQ(run("VornCollection gS = apMake(2, 1); gS.setName(\"Coins 2\");\n"
+                  "0 <: gS.saveAsXML(" +
+                  lit(file_) + ", TRUE, FALSE, NIL);"),
+              "TRUE");
+  }
+  void TearDown() override {
+    run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.CollectionWindowOpen = FALSE;");
+    TallyhallApp::TearDown();
+  }
+  // The list read from the preferences and the control window shown,
+  // which opens the current collection at once.
+  static std::string start() {
+    symbol<void (*)()>("Tally_ReadCollectionList")();
+    return run("VornCollectionManager gW = new VornCollectionManager(); gW.show();");
+  }
+  static std::string opened() {
+    return text("gDrovan_tallyhall.CollectionWindowOpen <: \" \" <: "
+                "((VornCollection) gDrovan_tallyhall.CollectionWindow.userData()).nRecords()");
+  }
+  std::string file_;
+};
+
+// The file opens in the collection window; the name stored in it replaces
+// the listed one everywhere; a second Show opens no second window.
+TEST_F(ControlWindow, ShowOpensTheCollectionAndTheNameFollowsTheFile) {
+  Qel_SetStringPreference("CM_COLLECTION", ("Coins|" + file_).c_str());
+  Qel_SetStringPreference("CM_COLLECTION_1", ("Coins|" + file_).c_str());
+  Qel_SetStringPreference("CM_COLLECTION_2", "Other|/nowhere/other.xml");
+  ASSERT_EQ(start(), "");
+  EXPECT_EQ(opened(), "TRUE 1");
+  EXPECT_EQ(text("gW.lbl_currentCollection.label()"), "Coins (" + file_ + ")");
+  EXPECT_EQ(pref("CM_COLLECTION"), "Coins 2|" + file_);
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "Coins 2|" + file_);
+  EXPECT_EQ(pref("CM_COLLECTION_2"), "Other|/nowhere/other.xml");
+  EXPECT_EQ(run("cwScreenWindow gV = gDrovan_tallyhall.CollectionWindow; gW.pb_showCollection_Click();\n"
+                "string[*] gP = gDrovan_tallyhall.CollectionList[0];\n"
+                "0 <: (gV == gDrovan_tallyhall.CollectionWindow) <: \" \" <: gP[0];"),
+            "1 Coins 2");
+  run("gW.destroy();");
+}
+
+// A file that is gone, forgotten: the first collection left becomes
+// current and nothing opens.
+TEST_F(ControlWindow, ForgetDropsTheCollection) {
+  std::string gone = (dir_ / "gone.xml").string();
+  Qel_SetStringPreference("CM_COLLECTION", ("Gone|" + gone).c_str());
+  Qel_SetStringPreference("CM_COLLECTION_1", ("Gone|" + gone).c_str());
+  Qel_SetStringPreference("CM_COLLECTION_2", "A|/a/a.xml");
+  gAnswer = 2;
+  ASSERT_EQ(start(), "");
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{"3:Collection file (" + gone +
+                                               ") not found. Browse to locate the collection file?"}));
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
+  EXPECT_EQ(pref("CM_COLLECTION"), "A|/a/a.xml");
+  EXPECT_EQ(
+      text("gDrovan_tallyhall.CollectionFile <: \" \" <: gDrovan_tallyhall.CollectionList.nElements() <: "
+           "\" \" <: gDrovan_tallyhall.CollectionWindowOpen"),
+      "/a/a.xml 1 FALSE");
+  run("gW.destroy();");
+}
+
+// Browse moves the entry to the chosen file and opens it; a current file
+// that no entry lists changes nothing before the error.
+TEST_F(ControlWindow, BrowseMovesTheEntryOnlyWhenItCanSucceed) {
+  std::string gone = (dir_ / "gone.xml").string();
+  Qel_SetStringPreference("CM_COLLECTION", ("Coins|" + gone).c_str());
+  Qel_SetStringPreference("CM_COLLECTION_1", ("Coins|" + gone).c_str());
+  gAnswer = 1;
+  gChosenFile = file_;
+  ASSERT_EQ(start(), "");
+  EXPECT_EQ(opened(), "TRUE 1");
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "Coins 2|" + file_);
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile"), file_);
+  run("gDrovan_tallyhall.CollectionWindow.destroy(); gW.destroy();");
+
+  symbol<void (*)()>("Tally_ReadCollectionList")();
+  Qel_SetStringPreference("CM_COLLECTION", ("Coins|" + gone).c_str());
+  run("gDrovan_tallyhall.CollectionFile = " + lit(gone) + ";");
+  Qel_DeletePreference("CM_COLLECTION_1");
+  EXPECT_NE(run("VornCollectionManager gW2 = new VornCollectionManager(); gW2.pb_showCollection_Click();")
+                .find("error: "),
+            std::string::npos);
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile"), gone);
+  EXPECT_EQ(pref("CM_COLLECTION"), "Coins|" + gone);
+  run("gW2.destroy();");
+}
+
+// Modify saves after OK, keeping the earlier file under ".bak" once; a
+// failed save says so and leaves the collection unsaved.
+TEST_F(ControlWindow, ModifyActsOnTheResultOfTheSave) {
+  Qel_SetStringPreference("CM_COLLECTION_1", ("Coins|" + file_).c_str());
+  symbol<void (*)()>("Tally_ReadCollectionList")();
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = " + lit(file_) +
+                ";\n"
+                "VornCollectionManager gW = new VornCollectionManager(); VornCollection gM = apMake(1, 1);"),
+            "");
+  script({[] { modal<ModifyFieldsDialog>()->pb_OK_Click(1); }});
+  EXPECT_EQ(run("gM.setDirty(TRUE); gW.modifyCollection(gM, FALSE); 0 <: gM.isDirty();"), "FALSE");
+  EXPECT_TRUE(fs::exists(file_ + ".bak"));
+  std::string blocked = (dir_ / "plain").string();
+  std::ofstream(blocked) << "x";
+  run("gDrovan_tallyhall.CollectionFile = " + lit(blocked + "/c.xml") + ";");
+  script({[] { modal<ModifyFieldsDialog>()->pb_Cancel_Click(1); }});
+  EXPECT_EQ(run("gW.modifyCollection(gM, TRUE); 0 <: gM.isDirty();"), "TRUE");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_NE(gAlerts[0].find("could not be saved"), std::string::npos) << gAlerts[0];
+  run("gW.destroy();");
+}
+
+// The whole start: the current collection opens at once and the control
+// window is minimised; Exit asks to save the changed collection, and a
+// failed save keeps the application running with the collection unsaved;
+// the font preferences are put back at the end.
+TEST_F(ControlWindow, ExitActsOnTheResultOfTheSave) {
+  Qel_SetStringPreference("CM_COLLECTION", ("Coins|" + file_).c_str());
+  Qel_DeletePreference("AdjustFontMode");
+  std::string blocked = (dir_ / "plain").string();
+  std::ofstream(blocked) << "x";
+  auto control = [] { return static_cast<VornCollectionManager *>(gQel_CurrentAppl); };
+  // Inside the loop the steps' output joins what main() prints.
+  auto exec = [](std::string statements) { EXPECT_EQ(Qel_CompileString(statements.data()), nullptr); };
+  auto dirtyAt = [&](const std::string &path) {
+    exec("((VornCollection) gDrovan_tallyhall.CollectionWindow.userData()).setDirty(TRUE);\n"
+         "gDrovan_tallyhall.CollectionFile = " +
+         lit(path) + ";");
+  };
+  script({[&] {
+            exec("0 <: gDrovan_tallyhall.OneWindowMode <: gDrovan_tallyhall.CollectionWindowOpen;");
+            dirtyAt(blocked + "/c.xml");
+            control()->pb_exit_Click();
+          },
+          [&] {
+            dirtyAt(file_);
+            control()->pb_exit_Click();
+          }});
+  // Started with windows, as the application's host starts it.
+  std::int16_t windows = gQel->WindowsEnabled;
+  gQel->WindowsEnabled = 1;
+  EXPECT_EQ(run("main();"), "TRUETRUE");
+  gQel->WindowsEnabled = windows;
+  ASSERT_EQ(gAlerts.size(), 3u);
+  EXPECT_EQ(gAlerts[0], "q:Save changes to collection before exiting?");
+  EXPECT_NE(gAlerts[1].find("could not be saved"), std::string::npos) << gAlerts[1];
+  EXPECT_EQ(gAlerts[2], "q:Save changes to collection before exiting?");
+  EXPECT_TRUE(fs::exists(file_ + ".bak"));
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL)"),
+            "FALSE1");
+  EXPECT_TRUE(Any::fromDouble(Qel_GetPreference("AdjustFontMode")).isNil()) << "absent before, absent after";
+}
+
+// "-TD<letter>=<mount point>": a path on that drive is read below the
+// mount point.
+TEST_F(ControlWindow, APortableDriveIsReadAtItsMountPoint) {
+  Qel_SetStringPreference("CM_COLLECTION", "Coins|E:/coins.xml");
+  Qel_SetStringPreference("CM_COLLECTION_1", "Coins|E:/coins.xml");
+  std::string argument = "-TDE=" + dir_.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  EXPECT_EQ(text("processThumbDrive()"), "1");
+  gQel->UserArguments = nullptr;
+  ASSERT_EQ(start(), "");
+  EXPECT_EQ(opened(), "TRUE 1");
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "Coins 2|E:/coins.xml");
+  run("gW.destroy();");
+}
+
+} // namespace
