@@ -531,15 +531,16 @@ __attribute__((noinline)) void driver() {
   timing(cpu, wall, "sweep");
 }
 
-// 1.25 times the bytes in use, or, when more, the room of the Areas already
-// in use, up to twice the bytes in use. Collecting while those Areas still
+// 1.25 times the bytes in use, or, when more, nine tenths of the room of the
+// Areas already in use (the rest absorbs their splinters, so that a steady
+// program does not keep adding Areas), up to twice the bytes in use. Collecting while those Areas still
 // have room cannot lower the peak of memory (their pages stay with the
 // process), it only marks the live blocks once more; the cap keeps a heap
 // whose live part shrank from waiting for all of its old size.
 int64_t nextCollectLimit() {
   const int64_t inUse = bytesInUse();
   int64_t limit = inUse + inUse / 4;
-  int64_t room = static_cast<int64_t>(kRegionSize) * gHeap.awakeAreas;
+  int64_t room = static_cast<int64_t>(kRegionSize) * gHeap.awakeAreas * 9 / 10;
   if (room > 2 * inUse)
     room = 2 * inUse;
   return room > limit ? room : limit;

@@ -181,8 +181,7 @@ TEST_F(DormantAreaTest, ListSurvivesManyCollections) {
 // same garbage round after round settles on one set of Areas, and the bytes
 // in use never pass twice the live part (plus the request that found the
 // limit).
-TEST(CollectLimitTest, SteadyGarbageSettlesOnItsAreas) {
-  freshHeap(kLargeHeap);
+TEST_F(LargeHeapTest, SteadyGarbageSettlesOnItsAreas) {
   gQel->MemParanoia = 0; // its Area check would wake every new Area at once
   gQel->MemCollectPreCheck = 0;
   gQel->MemCollectPostCheck = 0;
@@ -222,8 +221,6 @@ TEST(CollectLimitTest, SteadyGarbageSettlesOnItsAreas) {
   gRoot[0] = 0;
   gQel->MemCollectPreCheck = 1;
   gQel->MemCollectPostCheck = 1;
-  Qel_MemCsRelease();
-  EXPECT_EQ(gHeap.rawBytes, 0u);
 }
 
 } // namespace
