@@ -531,6 +531,21 @@ __attribute__((noinline)) void driver() {
   timing(cpu, wall, "sweep");
 }
 
+// 1.25 times the bytes in use, or, when more, nine tenths of the room of the
+// Areas already in use (the rest absorbs their splinters, so that a steady
+// program does not keep adding Areas), up to twice the bytes in use. Collecting while those Areas still
+// have room cannot lower the peak of memory (their pages stay with the
+// process), it only marks the live blocks once more; the cap keeps a heap
+// whose live part shrank from waiting for all of its old size.
+int64_t nextCollectLimit() {
+  const int64_t inUse = bytesInUse();
+  int64_t limit = inUse + inUse / 4;
+  int64_t room = static_cast<int64_t>(kRegionSize) * gHeap.awakeAreas * 9 / 10;
+  if (room > 2 * inUse)
+    room = 2 * inUse;
+  return room > limit ? room : limit;
+}
+
 } // namespace
 
 namespace qelmem {
@@ -576,7 +591,7 @@ void Qel_MemCollect(char *probe) {
   if (collectPostCheck() && !probing)
     heapCheck();
   foldStats();
-  int64_t limit = static_cast<int64_t>(1.25 * static_cast<double>(bytesInUse()));
+  int64_t limit = nextCollectLimit();
   if (limit < gHeap.softLimit)
     limit = gHeap.softLimit;
   if (limit > gHeap.hardLimit)

@@ -120,6 +120,7 @@ void wakeArea(int ringIndex, AreaEntry &entry) {
   gHeap.areaHash[bucket] = area;
   linkAfterHead(ringIndex, area);
   entry.dormant = false;
+  ++gHeap.awakeAreas;
 }
 
 void wakeAllAreas() {
@@ -134,6 +135,7 @@ void releaseArea(Area *area) {
     link = &(*link)->nextInHash;
   *link = area->nextInHash;
   --gHeap.areaCount;
+  --gHeap.awakeAreas;
   areaRawFree(area->raw, area->rawSize);
 }
 

@@ -163,6 +163,7 @@ struct Heap {
   uint32_t sizeToRingBytes = 0;
 
   int32_t areaCount = 0;
+  int32_t awakeAreas = 0; // Areas whose header is written: their pages are in use
   Area **areaHash = nullptr;
   int32_t soloCount = 0;
   Solo **soloHash = nullptr;

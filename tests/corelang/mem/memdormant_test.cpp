@@ -176,4 +176,51 @@ TEST_F(DormantAreaTest, ListSurvivesManyCollections) {
   Qel_MemCsSelfCheck();
 }
 
+// A collection waits while the Areas already in use have room, up to twice
+// the bytes in use: a program that keeps the same live part and drops the
+// same garbage round after round settles on one set of Areas, and the bytes
+// in use never pass twice the live part (plus the request that found the
+// limit).
+TEST_F(LargeHeapTest, SteadyGarbageSettlesOnItsAreas) {
+  gQel->MemParanoia = 0; // its Area check would wake every new Area at once
+  gQel->MemCollectPreCheck = 0;
+  gQel->MemCollectPostCheck = 0;
+  std::memset(gRoot, 0, sizeof gRoot);
+  Qel_MemRegisterRoot(gRoot, sizeof gRoot);
+  constexpr unsigned kNodes = 200000; // 6.4 MB of 32-byte blocks, above the soft limit
+  uintptr_t head = 0;
+  for (unsigned i = 0; i < kNodes; ++i) {
+    auto *node = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(16, 0, 0));
+    node[0] = static_cast<uint32_t>(head);
+    head = reinterpret_cast<uintptr_t>(node);
+  }
+  gRoot[0] = head;
+  head = 0;
+  cleanCollect();
+  const int64_t live = gHeap.liveBytes;
+  int32_t awakeAfterWarmUp = 0, collectionsAfterWarmUp = 0;
+  int64_t most = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (int j = 0; j < 20000; ++j) {
+      hiddenAlloc(static_cast<unsigned>(8 + (j * 37) % 200), j & 1);
+      most = gHeap.liveBytes > most ? gHeap.liveBytes : most;
+    }
+    if (round == 9) {
+      awakeAfterWarmUp = gHeap.awakeAreas;
+      collectionsAfterWarmUp = Qel_MemCsNumCollect();
+    }
+  }
+  EXPECT_GT(Qel_MemCsNumCollect(), collectionsAfterWarmUp + 10);
+  EXPECT_LE(gHeap.awakeAreas, awakeAfterWarmUp + 2);
+  EXPECT_LE(most, 2 * live + 1024);
+  unsigned count = 0;
+  for (auto *node = reinterpret_cast<uint32_t *>(gRoot[0]); node;
+       node = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(node[0])))
+    ++count;
+  EXPECT_EQ(count, kNodes);
+  gRoot[0] = 0;
+  gQel->MemCollectPreCheck = 1;
+  gQel->MemCollectPostCheck = 1;
+}
+
 } // namespace
