@@ -1,0 +1,67 @@
+// The template-selection and further-change dialogs on the headless window
+// system, driven by the messages their controls send.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corelang/expglob.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+
+namespace {
+
+class TemplateDialogs : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+  }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+TEST_F(TemplateDialogs, TheTemplateDialogOffersEveryTemplateAndAnswersTheChoice) {
+  // Before initialisation it holds placeholders; afterwards the eleven
+  // names with the first selected.
+  EXPECT_EQ(run("SelectTemplateDialog gD = new SelectTemplateDialog();\n"
+                "0 <: gD.title() <: \"|\" <: gD.combo_name.nItems() <: \"|\" <: gD.templateName() <: \"|\";\n"
+                "gD.handleMessage(gD, 117, 0, NIL);\n"
+                "0 <: gD.combo_name.nItems() <: \" \" <: gD.combo_name.uText();\n"
+                "gD.combo_name.uSelectItem(4, TRUE, FALSE, TRUE); gD.handleMessage(gD.pb_ok, 103, 0, NIL);\n"
+                "0 <: \" \" <: gD.templateName(); gD.destroy();"),
+            "Select Collection Template|3||11 generic coins");
+  // Cancel and the close box answer the empty name.
+  EXPECT_EQ(run("SelectTemplateDialog gE = new SelectTemplateDialog(); gE.handleMessage(gE, 117, 0, NIL);\n"
+                "gE.handleMessage(gE.pb_ok, 103, 0, NIL); 0 <: gE.templateName();\n"
+                "gE.handleMessage(gE, 112, 0, NIL); 0 <: \"[\" <: gE.templateName() <: \"]\";\n"
+                "gE.handleMessage(gE.pb_ok, 103, 0, NIL); gE.handleMessage(gE.pb_cancel, 103, 0, NIL);\n"
+                "0 <: \"[\" <: gE.templateName() <: \"]\"; gE.destroy();"),
+            "generic[][]");
+}
+
+TEST_F(TemplateDialogs, TheFurtherChangeDialogAnswersEitherButton) {
+  EXPECT_EQ(run("FurtherChangeQueryDialog gF = new FurtherChangeQueryDialog();\n"
+                "0 <: gF.title() <: \"|\" <: gF.didCancel() <: \"|\" <: gF.pb_OK.label() <: \"|\" <: "
+                "gF.pb_Cancel.label()\n"
+                "  <: \"|\" <: gF.label4.label() <: \"|\";\n"
+                "gF.handleMessage(gF.pb_Cancel, 103, 0, NIL); 0 <: gF.didCancel();\n"
+                "gF.handleMessage(gF.pb_OK, 103, 0, NIL); 0 <: gF.didCancel(); gF.destroy();"),
+            "Collection Successfully Created|FALSE|Make additional changes|No further changes now|\xBB "
+            "Add additional fields|TRUEFALSE");
+}
+
+} // namespace
