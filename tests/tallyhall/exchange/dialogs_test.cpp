@@ -64,4 +64,19 @@ TEST_F(TemplateDialogs, TheFurtherChangeDialogAnswersEitherButton) {
             "Add additional fields|TRUEFALSE");
 }
 
+TEST_F(TemplateDialogs, TheDuplicateDialogNamesTheIdentifierAndAnswersAStrategy) {
+  EXPECT_EQ(
+      run("CollectionDuplicateImportDialog gU = new CollectionDuplicateImportDialog();\n"
+          "0 <: gU.rb_skip.label() <: \"|\"; gU.setFieldName(\"Lot %s #\");\n"
+          "0 <: gU.label1.label() <: \"|\" <: gU.rb_append.label() <: \"|\";\n"
+          "gU.handleMessage(gU.pb_ok, 103, 0, NIL); 0 <: gU.getImportStrategy();\n"
+          "gU.handleMessage(gU.pb_cancel, 103, 0, NIL); 0 <: gU.getImportStrategy();\n"
+          "gU.handleMessage(gU.pb_ok, 103, 0, NIL); gU.handleMessage(gU, 112, 0, NIL); 0 <: "
+          "gU.getImportStrategy();\n"
+          "gU.destroy();"),
+      "Do not import any record whose value for 'xxxx' matches that of an existing record.|"
+      "The data to be imported contain one or more records with a value in the 'Lot %s #' field|"
+      "Import ALL records as new records (no overwriting), even with matching 'Lot %s #' values.|1-1-1");
+}
+
 } // namespace
