@@ -79,4 +79,13 @@ TEST_F(TemplateDialogs, TheDuplicateDialogNamesTheIdentifierAndAnswersAStrategy)
       "Import ALL records as new records (no overwriting), even with matching 'Lot %s #' values.|1-1-1");
 }
 
+TEST_F(TemplateDialogs, TheCodeDialogAnswersOmitRetainOrNothing) {
+  EXPECT_EQ(run("ExportDataCodeHandlingDialog gX = new ExportDataCodeHandlingDialog();\n"
+                "0 <: (gX.getRetVal() == NIL); gX.handleMessage(gX.pb_ok, 103, 0, NIL); 0 <: \" \" <: "
+                "gX.getRetVal();\n"
+                "gX.handleMessage(gX.pb_cancel, 103, 0, NIL); 0 <: \" \" <: (gX.getRetVal() == NIL); "
+                "gX.destroy();"),
+            "1 FALSE 1");
+}
+
 } // namespace
