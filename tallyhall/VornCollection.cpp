@@ -598,9 +598,8 @@ const Type kUnits = "eCollectionUnits";
 const Type kDictionary = kTallyIDDictionary;
 const Type kDateTime = kTallyIDDateTime;
 const Type kRectangle = kTallyIDRectangle;
-// The reader of collection files is declared by its own module; until the
-// collection is registered after it, the parameter is a plain object.
-const Type kReader = kQelTypeObject;
+// The reader of collection files, declared by its own module in phase 2.
+const Type kReader = "XMLreader";
 
 const cQelTypeReg kCollectionTable[] = {
     beginClass("VornCollection"),
