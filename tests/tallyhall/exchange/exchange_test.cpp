@@ -439,4 +439,22 @@ TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
       "1");
 }
 
+// ---- Template export ----
+
+TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
+  fs::path p = scratch_ / "coinsTemplate.xml";
+  EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Chile", "1901", "m", "G"}}) +
+                "0 <: gC.saveAsXML(" + literal(p.string()) + ", TRUE, TRUE, NIL) <: \" \" <: gC.nRecords();"),
+            "TRUE 2");
+  // Read back by Python's XML module.
+  std::string check =
+      "python3 -c \"import sys, xml.etree.ElementTree as ET\n"
+      "r = ET.parse(sys.argv[1]).getroot()\n"
+      "d = r.find('DATA')\n"
+      "print(d.get('n_records'), len(list(d)), len(r.findall('.//RECORD')), len(r.find('METADATA')) > 0)\n"
+      "print(' '.join(e.text.strip() for e in r.iter() if e.text and e.text.strip() in ('Country', 'Grade')))\" " +
+      p.string();
+  EXPECT_EQ(runScript(check), "0 0 0 True\nCountry Grade\n");
+}
+
 } // namespace
