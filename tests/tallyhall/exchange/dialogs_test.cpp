@@ -88,4 +88,15 @@ TEST_F(TemplateDialogs, TheCodeDialogAnswersOmitRetainOrNothing) {
             "1 FALSE 1");
 }
 
+TEST_F(TemplateDialogs, TheWarningDialogShowsTheReportAndOffersCloseAfterAnError) {
+  EXPECT_EQ(run("ImportWarningDialog gW = new ImportWarningDialog();\n"
+                "gW.placeText(\"SEVERE WARNING!!! X:\\n\\ntext\\n\\nMINOR WARNING. Y:\\n\\nmore\");\n"
+                "0 <: gW.ed_txt.nLines() <: \" \" <: gW.pb_close.visible() <: gW.pb_ok.visible();\n"
+                "gW.setSevere(1); 0 <: \" \" <: gW.pb_close.visible() <: gW.pb_ok.visible() <: "
+                "gW.pb_cancel.visible();\n"
+                "gW.handleMessage(gW.pb_close, 103, 0, NIL); 0 <: \" \" <: gW.didCancel();\n"
+                "gW.handleMessage(gW.pb_ok, 103, 0, NIL); 0 <: gW.didCancel(); gW.destroy();"),
+            "7 FALSETRUE TRUEFALSEFALSE 10");
+}
+
 } // namespace
