@@ -154,10 +154,14 @@ cQelArray *ExcelHelper::getExcelSheet(std::int32_t dispatch, char *filename) {
 cQelArray *ExcelHelper::twodim(std::int32_t dispatch, Any prop) {
   TALLY_CALLUP_OBJECT(cQelArray, "twodim", 2, prop);
   if (isTwoDimensional(prop))
-    return Qel_ArrayConvert(static_cast<cQelArray *>(prop.payloadPointer()), kQelTypeAny);
+    return Qel_ArrayConvert(static_cast<cQelArray *>(prop.payloadPointer()),
+                            Qel_MakeArrayCode(kQelTypeAny, 2));
   short type = Qel_AnyDynType(prop);
   if (!prop.isNil() && Qel_TypeHasArrayBits(type)) {
-    cQelArray *column = Qel_ArrayConvert(static_cast<cQelArray *>(prop.payloadPointer()), kQelTypeAny);
+    auto *array = static_cast<cQelArray *>(prop.payloadPointer());
+    if (array->dimensionality() != 1)
+      Qel_RuntimeError("twodim: an array of %d dimensions", static_cast<int>(array->dimensionality()));
+    cQelArray *column = Qel_ArrayConvert(array, Qel_MakeArrayCode(kQelTypeAny, 1));
     cQelArray *out = Qel_Array(kQelTypeAny, column->extent(1), 1);
     for (std::int32_t d = 0; d < column->extent(1); ++d)
       out->set(column->getAny(d), d, 0);
@@ -191,7 +195,7 @@ const cQelTypeReg kHelperTable[] = {
     virtualMethod("ExcelHelper", "getNewObject", thunk<&H::getNewObject>(), "Return a member's object"),
     parm(kString, "name"),
     parm(kBoolean, "prop_flag"),
-    parm(kArray, "args", kNil),
+    parm(arrayOf(kAny), "args", kNil),
     virtualMethod(kVoid, "putExcelSheet", thunk<&H::putExcelSheet>(), "Write a table into the sheet"),
     parm(kAny2, "values"),
     parm(kLong, "baserow"),

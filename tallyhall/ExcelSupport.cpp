@@ -39,7 +39,9 @@ std::int32_t ExcelSupport::writeMetadata(std::int32_t dispatch, cQelArray *varna
     return 0;
   excel->useMethodCache(kTallyVirtual, 1);
   myExcelHandle = Any(gTally_ExcelHelperID, static_cast<cQelObject *>(excel));
-  cQelArray *names = Qel_ArrayConvert(varnames, kQelTypeAny);
+  cQelArray *names =
+      varnames ? Qel_ArrayConvert(varnames, Qel_MakeArrayCode(kQelTypeAny, varnames->dimensionality()))
+               : nullptr;
   std::int32_t cols = lengthOf(names);
   myArray = Qel_Array(kQelTypeAny, kBlockRows, cols);
   for (std::int32_t c = 0; c < cols; ++c)
@@ -67,7 +69,8 @@ std::int32_t ExcelSupport::writeData(std::int32_t dispatch, cQelArray *data) {
   if (myExcelHandle.isNil() || !myArray)
     return 0;
   ++myRecCount;
-  cQelArray *values = data ? Qel_ArrayConvert(data, kQelTypeAny) : nullptr;
+  cQelArray *values =
+      data ? Qel_ArrayConvert(data, Qel_MakeArrayCode(kQelTypeAny, data->dimensionality())) : nullptr;
   std::int32_t cols = myArray->extent(2);
   for (std::int32_t c = 0; c < cols; ++c) {
     Any v = c < lengthOf(values) ? values->getAny(c) : Any();
@@ -142,9 +145,9 @@ const cQelTypeReg kSupportTable[] = {
     protectedField(kAny, "myExcelHandle", offsetOf(&S::myExcelHandle)),
     virtualMethod(kBoolean, "writeMetadata", thunk<&S::writeMetadata>(),
                   "Start a workbook with column names"),
-    parm(kArray, "varnames"),
+    parm(arrayOf(kAny), "varnames"),
     virtualMethod(kBoolean, "writeData", thunk<&S::writeData>(), "Write one row"),
-    parm(kArray, "data"),
+    parm(arrayOf(kAny), "data"),
     virtualMethod(kVoid, "endOfData", thunk<&S::endOfData>(), "Write what is buffered and end"),
     virtualMethod(kAny2, "readSheet", thunk<&S::readSheet>(), "Read the used area of a workbook"),
     parm(kString, "filename"),

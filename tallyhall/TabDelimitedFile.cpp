@@ -103,12 +103,15 @@ char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *head
     if (ok && !s.empty() && std::fwrite(s.data(), 1, s.size(), f) != s.size())
       ok = false;
   };
-  cQelArray *names = headings ? Qel_ArrayConvert(headings, kQelTypeAny) : nullptr;
+  cQelArray *names =
+      headings ? Qel_ArrayConvert(headings, Qel_MakeArrayCode(kQelTypeAny, headings->dimensionality()))
+               : nullptr;
   std::int32_t cols = names ? names->extent(1) : 0;
   for (std::int32_t c = 0; c < cols; ++c)
     put((c ? "\t" : "") + textOf(names->getAny(c)));
   put("\n");
-  cQelArray *cells = rows ? Qel_ArrayConvert(rows, kQelTypeAny) : nullptr;
+  cQelArray *cells =
+      rows ? Qel_ArrayConvert(rows, Qel_MakeArrayCode(kQelTypeAny, rows->dimensionality())) : nullptr;
   std::int32_t n = cells && cells->dimensionality() == 2 ? cells->extent(1) : 0;
   std::int32_t width = n ? cells->extent(2) : 0;
   for (std::int32_t r = 0; r < n && ok; ++r) {
@@ -191,7 +194,7 @@ const cQelTypeReg kFileTable[] = {
     protectedField(kBoolean, "m_Dropped", offsetOf(&T::m_Dropped)),
     virtualMethod(kString, "write", thunk<&T::write>(), "Write names and rows; the failure's message"),
     parm(kString, "path"),
-    parm(kArray, "headings"),
+    parm(arrayOf(kAny), "headings"),
     parm(arrayOf(kAny, 2), "rows"),
     virtualMethod(kLong, "read", thunk<&T::read>(), "Read a file into a table"),
     parm(kString, "path"),

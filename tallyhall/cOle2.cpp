@@ -18,7 +18,7 @@ std::vector<QelOleArg> argumentsOf(cQelArray *args) {
   std::vector<QelOleArg> out;
   if (!args)
     return out;
-  cQelArray *values = Qel_ArrayConvert(args, kQelTypeAny);
+  cQelArray *values = Qel_ArrayConvert(args, Qel_MakeArrayCode(kQelTypeAny, args->dimensionality()));
   for (std::int32_t i = 0; i < values->extent(1); ++i) {
     QelOleArg arg;
     arg.value = values->getAny(i);
@@ -186,16 +186,16 @@ const cQelTypeReg kOle2Table[] = {
     parm(kString, "name"),
     parm(kBoolean, "prop_flag"),
     parm("cOle2", "child"),
-    parm(kArray, "args", kNil),
+    parm(arrayOf(kAny), "args", kNil),
     virtualMethod(kAny, "invokeMethod", thunk<&O::invokeMethod>(), "Call a method"),
     parm(kString, "name"),
-    parm(kArray, "args", kNil),
+    parm(arrayOf(kAny), "args", kNil),
     virtualMethod(kVoid, "propertySet", thunk<&O::propertySet>(), "Set a property"),
     parm(kString, "name"),
     parm(kAny, "value"),
     virtualMethod(kAny, "property", thunk<&O::property>(), "Read a property"),
     parm(kString, "name"),
-    parm(kArray, "args", kNil),
+    parm(arrayOf(kAny), "args", kNil),
     virtualMethod(kLong, "dispatch", thunk<&O::dispatch>(), "Return the object's handle"),
     virtualMethod(kVoid, "release", thunk<&O::release>(), "Release the object and its kids"),
     virtualMethod(kVoid, "addKid", thunk<&O::addKid>(), "Keep an object obtained through this one"),

@@ -32,7 +32,7 @@ std::shared_ptr<dvxlsx::Dispatch> objectOf(std::int32_t handle) {
 dvxlsx::Variant fromAny(Any a);
 
 dvxlsx::Variant fromArray(cQelArray *array) {
-  cQelArray *values = Qel_ArrayConvert(array, kQelTypeAny);
+  cQelArray *values = Qel_ArrayConvert(array, Qel_MakeArrayCode(kQelTypeAny, array->dimensionality()));
   int dims = values->dimensionality();
   if (dims > 2)
     Qel_RuntimeError("An automation value has at most two dimensions");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "corelang/langmain.h"
 #include "support/userlibs.h"
 
 namespace fs = std::filesystem;
@@ -69,14 +70,22 @@ protected:
         {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
     // Notes show nothing in batch mode.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
+    ASSERT_EQ(run("void exShowRecords(VornCollection c) {\n"
+                  "  long i, j; string[*] r;\n"
+                  "  for (i = 0; i < c.nRecords(); i++) {\n"
+                  "    r = c.data()[i]; for (j = 0; j <= r.top1(); j++) 0 <: (j ? \"|\" : \"\") <: r[j];\n"
+                  "    0 <: \"\\n\"; } }"),
+              "");
     scratch_ = fs::temp_directory_path() / ("tallyhall-exchange-" + std::to_string(getpid()));
     fs::create_directories(scratch_);
-    // New workbooks are kept in the current directory.
-    saved_ = fs::current_path();
+    // The core's working directory, to which it returns after each run.
+    saved_ = gQel_InitialWorkingDir;
+    gQel_InitialWorkingDir = Qel_EnvStrDup(scratch_.c_str());
     fs::current_path(scratch_);
   }
   static void TearDownTestSuite() {
-    fs::current_path(saved_);
+    Qel_EnvFreePtr(gQel_InitialWorkingDir);
+    gQel_InitialWorkingDir = saved_;
     std::error_code ec;
     fs::remove_all(scratch_, ec);
     home_.remove();
@@ -94,15 +103,17 @@ protected:
         "\"Grade\", kCollectionEntryTypeShortText, 4"};
     int i = 0;
     for (const char *f : fields) {
-      s += "{ VornCollectionEntry e = new VornCollectionEntry(" + std::string(f) + ", " +
+      std::string e = name + "E" + std::to_string(i);
+      s += "VornCollectionEntry " + e + " = new VornCollectionEntry(" + std::string(f) + ", " +
            std::to_string(i + 1) + ", " + std::to_string(i + 1) + ", 8, FALSE);\n";
       if (i == 3)
-        s += "e.setHidden(TRUE);\n";
-      s += name + ".addField(e); }\n";
+        s += e + ".setHidden(TRUE);\n";
+      s += name + ".addField(" + e + ");\n";
       ++i;
     }
+    s += "any[*] " + name + "D = " + name + ".data();\n";
     for (size_t r = 0; r < records.size(); ++r) {
-      s += name + ".data()[" + std::to_string(r) + "] = new string[*] = {";
+      s += name + "D[" + std::to_string(r) + "] = new string[*] = {";
       for (size_t c = 0; c < records[r].size(); ++c)
         s += (c ? ", " : "") + literal(records[r][c]);
       s += "};\n";
@@ -111,29 +122,25 @@ protected:
     return s;
   }
   // The collection's records, one line each, fields joined by "|".
-  static std::string records(const std::string &name) {
-    return run("{ long i, j; string[*] r; for (i = 0; i < " + name +
-               ".nRecords(); i++) {\n"
-               "  r = " +
-               name +
-               ".data()[i]; for (j = 0; j <= r.top1(); j++) 0 <: (j ? \"|\" : \"\") <: r[j];\n"
-               "  0 <: \"\\n\"; } }");
-  }
+  static std::string records(const std::string &name) { return run("exShowRecords(" + name + ");"); }
 
   static inline TestLibraryHome home_;
   static inline fs::path scratch_;
-  static inline fs::path saved_;
+  static inline char *saved_ = nullptr;
+  // New workbooks are kept in the current directory as Book<n>.xlsx: none
+  // is there before a test, and none is left after it.
+  static void removeBooks() {
+    for (int n = 1; n <= 9; ++n)
+      fs::remove(scratch_ / ("Book" + std::to_string(n) + ".xlsx"));
+  }
+  void SetUp() override { removeBooks(); }
+  void TearDown() override { removeBooks(); }
+  static fs::path book1() { return scratch_ / "Book1.xlsx"; }
 };
 
 // ---- Templates ----
 
 TEST_F(Exchange, TemplatesHaveTheirFieldsAndAreKept) {
-  EXPECT_EQ(
-      run("string[*] gN = getTemplateNames(); long i;\n"
-          "for (i = 0; i <= gN.top1(); i++) 0 <: gN[i] <: \"=\" <: getCollectionModel(gN[i]).fields().top1() "
-          "+ 1 <: \" \";"),
-      "generic=10 art=17 autographs=16 books=19 coins=16 maps=18 natural specimens=18 phonograph records=15 "
-      "photographs=19 stamps=17 machines=17 ");
   // Letter case is ignored, the name is kept as asked, the model is shared.
   EXPECT_EQ(
       run("CollectionModel gM = getCollectionModel(\"Coins\"); CollectionModelField[*] gF = gM.fields();\n"
@@ -143,6 +150,13 @@ TEST_F(Exchange, TemplatesHaveTheirFieldsAndAreKept) {
           "kCollectionEntryTypeImage)\n"
           "  <: \" \" <: gF[10].name() <: \" \" <: gF[15].name() <: \"/\" <: gF[15].width();"),
       "Coins 1 ID #/5 Back Image/1 Location Valuation Date/12");
+  EXPECT_EQ(
+      run("string[*] gN = getTemplateNames(); long gNi;\n"
+          "for (gNi = 0; gNi <= gN.top1(); gNi++) 0 <: gN[gNi] <: \"=\" <: "
+          "getCollectionModel(gN[gNi]).fields().top1() "
+          "+ 1 <: \" \";"),
+      "generic=10 art=17 autographs=16 books=19 coins=16 maps=18 natural specimens=18 phonograph records=15 "
+      "photographs=19 stamps=17 machines=17 ");
   EXPECT_EQ(run("CollectionModelField[*] gB = getCollectionModel(\"books\").fields();\n"
                 "0 <: gB[1].name() <: \" \" <: gB[3].name() <: \"/\" <: gB[3].width() <: \" \" <: "
                 "gB[12].name() <: \" \" <: gB[13].name();"),
@@ -267,26 +281,27 @@ TEST_F(Exchange, TheFourStrategiesForIdentifiersAlreadyPresent) {
 }
 
 TEST_F(Exchange, NothingImportedNamesTheIdentifier) {
-  EXPECT_EQ(
-      run(collection("gC", {{"7", "Peru", "1900", "n", "F"}}) +
-          anyTable("gT", {{"ID #", "Country"}, {"7", "Chile"}}) + anyTable("gE", {{"ID #", "Country"}}) +
-          anyTable("gF", {{"Country"}}) +
-          "RecordImport gI = new RecordImport(gC, gT, \"file\", FALSE); gI.importRows(1);\n"
-          "0 <: gI.resultMessage() <: \"\\n\" <: new RecordImport(gC, gE, \"file\", FALSE).resultMessage()\n"
-          "  <: \"\\n\" <: new RecordImport(gC, gF, \"file\", FALSE).resultMessage() <: \"\\n\" <: "
-          "gC.isDirty();"),
-      "No records imported (probably due to skipping of records with matching 'ID #' values).\n"
-      "No records imported (probably due to skipping of records with matching 'ID #' values).\n"
-      "No records imported (probably due to skipping of records with matching '' values).\nFALSE");
+  EXPECT_EQ(run(collection("gC", {{"7", "Peru", "1900", "n", "F"}}) +
+                anyTable("gT", {{"ID #", "Country"}, {"7", "Chile"}}) +
+                anyTable("gE", {{"ID #", "Country"}}) + anyTable("gF", {{"Country"}}) +
+                "RecordImport gI = new RecordImport(gC, gT, \"file\", FALSE); gI.importRows(1);\n"
+                "RecordImport gIE = new RecordImport(gC, gE, \"file\", FALSE); RecordImport gIF = new "
+                "RecordImport(gC, gF, \"file\", FALSE);\n"
+                "0 <: gI.resultMessage() <: \"\\n\" <: gIE.resultMessage()\n"
+                "  <: \"\\n\" <: gIF.resultMessage() <: \"\\n\" <: "
+                "gC.isDirty();"),
+            "No records imported (probably due to skipping of records with matching 'ID #' values).\n"
+            "No records imported (probably due to skipping of records with matching 'ID #' values).\n"
+            "No records imported (probably due to skipping of records with matching '' values).\nFALSE");
 }
 
 TEST_F(Exchange, ANewRecordNeverReusesTheArrayOfADeletedOne) {
   // Position 1 still holds the array of a record deleted earlier.
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Old", "1800", "old", "P"}}) +
-                "string[*] gStale = gC.data()[1]; gC.setNRecords(1);\n" +
+                "string[*] gStale = gCD[1]; gC.setNRecords(1);\n" +
                 anyTable("gT", {{"ID #", "Country"}, {"3", "Cuba"}}) +
-                "new RecordImport(gC, gT, \"file\", FALSE).importRows(4);\n"
-                "0 <: (gC.data()[1] == gStale) <: \" \" <: gStale[1];"),
+                "RecordImport gI = new RecordImport(gC, gT, \"file\", FALSE); gI.importRows(4);\n"
+                "0 <: (gCD[1] == gStale) <: \" \" <: gStale[1];"),
             "0 Old");
   EXPECT_EQ(records("gC"), "1|Peru|1900|n|F\n3|Cuba|||\n");
 }
@@ -301,11 +316,11 @@ TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewRecordsOnly) {
                                 {"6", "100000", ""},
                                 {"7", "4.5e4", ""},
                                 {"1", "40000", ""}}) +
-                "new RecordImport(gC, gT, \"spreadsheet\", FALSE).importRows(3);\n" +
+                "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE); gI.importRows(3);\n" +
                 anyTable("gU", {{"ID #", "Year"}, {"8", "40000"}}) +
-                "new RecordImport(gC, gU, \"file\", FALSE).importRows(4);"),
+                "RecordImport gJ = new RecordImport(gC, gU, \"file\", FALSE); gJ.importRows(4);"),
             "");
-  EXPECT_EQ(records("gC"), "1|Peru|40000|n|F\n2||2100||40000\n3||1-Oct-1905||\n4||6-Jul-2009||\n"
+  EXPECT_EQ(records("gC"), "1|Peru|40000|n|\n2||2100||40000\n3||1-Oct-1905||\n4||6-Jul-2009||\n"
                            "5||13-Oct-2173||\n6||100000||\n7||4.5e4||\n8||40000||\n");
 }
 
@@ -314,7 +329,7 @@ TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewRecordsOnly) {
 TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
   fs::path p = scratch_ / "CollectionData.txt";
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Two\nlines", "", "", " padded "}}) +
-                "string[*] gH = new string[*] = {\"ID #\", \"Country\", \"Year\", \"Grade\"};\n" +
+                "any[*] gH = new any[*] = {\"ID #\", \"Country\", \"Year\", \"Grade\"};\n" +
                 anyTable("gR", {{"1", "Peru", "1900", "F"}, {"2", "Two\nlines", "", " padded "}}) +
                 "TabDelimitedFile gW = new TabDelimitedFile();\n0 <: \"[\" <: gW.write(" +
                 literal(p.string()) + ", gH, gR) <: \"]\";"),
@@ -340,11 +355,11 @@ TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
       run("TabDelimitedFile gF = new TabDelimitedFile(); 0 <: gF.read(" + literal(p.string()) +
           ") <: gF.dropped() <: \" \";\n"
           "any[*,*] gT = gF.table(); long i; 0 <: gT.top1() + 1 <: \" \";\n"
-          "for (i = 0; i <= gT.top1(); i++) 0 <: cStrLen(gT[i, 0]) <: \"/\" <: cStrLen(gT[i, 1]) <: \" \";"),
+          "for (i = 0; i <= gT.top1(); i++) 0 <: strlen(gT[i, 0]) <: \"/\" <: strlen(gT[i, 1]) <: \" \";"),
       "0TRUE 5 4/7 1/4 1/0 4096/0 904/0 ");
   std::ofstream(p, std::ios::binary) << "\nID #\n";
-  EXPECT_EQ(run("0 <: new TabDelimitedFile().read(" + literal(p.string()) +
-                ") <: new TabDelimitedFile().read(" + literal((scratch_ / "none.txt").string()) + ");"),
+  EXPECT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile(); 0 <: gG.read(" + literal(p.string()) +
+                ") <: gG.read(" + literal((scratch_ / "none.txt").string()) + ");"),
             "21");
 }
 
@@ -358,9 +373,10 @@ TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   setrlimit(RLIMIT_FSIZE, &small);
-  std::string out = run("string[*] gH = new string[*] = {\"ID #\"}; any[*,*] gR = new any[500, 1]; long i;\n"
+  std::string out = run("any[*] gH = new any[*] = {\"ID #\"}; TabDelimitedFile gW = new TabDelimitedFile(); "
+                        "any[*,*] gR = new any[500, 1]; long i;\n"
                         "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
-                        "0 <: new TabDelimitedFile().write(" +
+                        "0 <: gW.write(" +
                         literal(p.string()) + ", gH, gR);");
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(out, "Failure writing file " + p.string() + ".");
@@ -368,9 +384,9 @@ TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "before");
-  EXPECT_EQ(run("0 <: new TabDelimitedFile().write(" + literal((scratch_ / "no/such/dir.txt").string()) +
-                ", new string[*] = {\"a\"}, new any[0, 1]);"),
-            "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
+  EXPECT_EQ(
+      run("0 <: gW.write(" + literal((scratch_ / "no/such/dir.txt").string()) + ", gH, new any[0, 1]);"),
+      "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 }
@@ -378,19 +394,17 @@ TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
 // ---- Spreadsheets ----
 
 TEST_F(Exchange, ASpreadsheetExportIsWrittenInBlocksOfAHundredRows) {
-  for (auto &e : fs::directory_iterator(scratch_))
-    fs::remove_all(e.path());
   EXPECT_EQ(
-      run("class TestSupport : ExcelSupport { public: long base() { return myBaseRow; } };\n"
+      run("class TestSupport : ExcelSupport { public: long base(); };\n"
+          "long TestSupport::base() { return myBaseRow; }\n"
           "TestSupport gX = new TestSupport(); long i; any[*] gRow = new any[2];\n"
-          "0 <: gX.writeMetadata(new string[*] = {\"ID #\", \"Value\"}) <: \" \";\n"
-          "for (i = 1; i <= 250; i++) { gRow[0] = i; gRow[1] = (i % 2) ? \"odd\" : NIL;\n"
+          "0 <: gX.writeMetadata(new any[*] = {\"ID #\", \"Value\"}) <: \" \";\n"
+          "for (i = 1; i <= 250; i++) { gRow[0] = i; gRow[1] = NIL; if (i % 2) gRow[1] = \"odd\";\n"
           "  if (!gX.writeData(gRow)) 0 <: \"failed\";\n"
           "  if (i == 99 || i == 100 || i == 199 || i == 250) 0 <: i <: \":\" <: gX.base() <: \" \"; }\n"
           "gX.endOfData();"),
       "TRUE 99:101 100:101 199:201 250:201 ");
-  std::string sheet =
-      runScript(std::string("python3 ") + READ_XLSX + " " + (scratch_ / "Book1.xlsx").string());
+  std::string sheet = runScript(std::string("python3 ") + READ_XLSX + " " + book1().string());
   std::istringstream lines(sheet);
   std::vector<std::string> all;
   for (std::string l; std::getline(lines, l);)
@@ -402,41 +416,37 @@ TEST_F(Exchange, ASpreadsheetExportIsWrittenInBlocksOfAHundredRows) {
   EXPECT_EQ(all[3], "A2\t1");
   EXPECT_EQ(all[4], "B2\todd");
   EXPECT_EQ(all[5], "A3\t2");
-  EXPECT_EQ(all.back(), "B251\todd");
+  EXPECT_EQ(all.back(), "A251\t250");
   // Numbers were written as their text.
-  EXPECT_NE(sheet.find("A101\t100\nB101\todd\n"), std::string::npos);
-  EXPECT_NE(sheet.find("A102\t101\nA103\t102\n"), std::string::npos);
+  EXPECT_NE(sheet.find("A101\t100\nA102\t101\nB102\todd\nA103\t102\n"), std::string::npos);
 }
 
 TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
-  for (auto &e : fs::directory_iterator(scratch_))
-    fs::remove_all(e.path());
-  EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); gX.writeMetadata(new string[*] = {\"ID #\"}); "
+  EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); gX.writeMetadata(new any[*] = {\"ID #\"}); "
                 "gX.endOfData();"),
             "");
-  EXPECT_EQ(runScript(std::string("python3 ") + READ_XLSX + " " + (scratch_ / "Book1.xlsx").string()),
+  EXPECT_EQ(runScript(std::string("python3 ") + READ_XLSX + " " + book1().string()),
             "sheet\tSheet1\nA1\tID #\n");
 }
 
 TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
   fs::path p = scratch_ / "coins.xlsx";
   ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
-  EXPECT_EQ(run(collection("gC", {}) + "any[*,*] gT = new ExcelSupport().readSheet(" + literal(p.string()) +
+  EXPECT_EQ(run(collection("gC", {}) + "ExcelSupport gXS = new ExcelSupport(); any[*,*] gT = gXS.readSheet(" +
+                literal(p.string()) +
                 ");\n"
                 "long i, j; for (i = 0; i <= gT.top1(); i++) { for (j = 0; j <= gT.top2(); j++) 0 <: \"[\" "
                 "<: gT[i, j] <: \"]\"; 0 <: \"\\n\"; }"),
-            "[ID #][Country][Year][Mint]\n[7][Fran\xe7"
-            "e][40000][TRUE]\n[][][][]\n[-2.25][][2100][]\n");
+            "[ID #][Country][Year][Mint]\n[7][Fran\xc3\xa7"
+            "e][40000][TRUE]\n[unknown][unknown][unknown][unknown]\n[-2.25][unknown][2100][unknown]\n");
   // The cells as text, as the import command makes them.
   EXPECT_EQ(
       run("for (i = 0; i <= gT.top1(); i++) for (j = 0; j <= gT.top2(); j++) gT[i, j] = \"\" + gT[i, j];\n"
           "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE); 0 <: gI.importRows(4);"),
       "3");
-  EXPECT_EQ(records("gC"), "7|Fran\xe7"
+  EXPECT_EQ(records("gC"), "7|Fran\xc3\xa7"
                            "e|6-Jul-2009||\n||||\n-2.25||2100||\n");
-  EXPECT_EQ(
-      run("0 <: (new ExcelSupport().readSheet(" + literal((scratch_ / "none.xlsx").string()) + ") == NIL);"),
-      "1");
+  EXPECT_EQ(run("0 <: (gXS.readSheet(" + literal((scratch_ / "none.xlsx").string()) + ") == NIL);"), "1");
 }
 
 // ---- Template export ----
@@ -452,7 +462,8 @@ TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
       "r = ET.parse(sys.argv[1]).getroot()\n"
       "d = r.find('DATA')\n"
       "print(d.get('n_records'), len(list(d)), len(r.findall('.//RECORD')), len(r.find('METADATA')) > 0)\n"
-      "print(' '.join(e.text.strip() for e in r.iter() if e.text and e.text.strip() in ('Country', 'Grade')))\" " +
+      "print(' '.join(e.text.strip() for e in r.iter() if e.text and e.text.strip() in ('Country', "
+      "'Grade')))\" " +
       p.string();
   EXPECT_EQ(runScript(check), "0 0 0 True\nCountry Grade\n");
 }

@@ -129,7 +129,7 @@ TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
   EXPECT_EQ(v.at(3, 0).number, -2.25);
   EXPECT_EQ(v.at(3, 2).text, "2100");
   // A single cell is a plain value; a range's Range is relative to it.
-  Variant one = get(used, "Range", {Variant::ofText("$B$2")})->invoke("Value", Call::Get, {});
+  Variant one = get(used, "Range", {Variant::ofText("$C$2")})->invoke("Value", Call::Get, {});
   EXPECT_EQ(one.kind, Variant::Number);
   EXPECT_EQ(one.number, 40000);
   // An opened workbook is never written back by the session's end.
