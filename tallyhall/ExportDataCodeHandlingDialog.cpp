@@ -22,7 +22,7 @@ ExportDataCodeHandlingDialog::ExportDataCodeHandlingDialog(cQelScreenWindow *par
                                                            std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   lbl_title = Grd_StaticText(this, "Export Data - Omit or Retain Formatting Codes", {1, 0.6, 38, 1.6}, 1, 1);
-  lbl_title->fontSet("helvetica", 14, kStyleBold);
+  lbl_title->controlFontSet("helvetica", 14, kStyleBold);
   lbl_explanation1 = Grd_StaticText(this,
                                     "The codes used to mark up text to indicate formatting (italics, bold, "
                                     "underlining, hyperlinks, etc.) are",

@@ -35,7 +35,7 @@ FurtherChangeQueryDialog::FurtherChangeQueryDialog(cQelScreenWindow *parent, con
                                                    std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   label1 = Grd_StaticText(this, "Collection successfully created", {1, 0.6, 28, 1.6}, 1, 1);
-  label1->fontSet("helvetica", 14, 0);
+  label1->controlFontSet("helvetica", 14, 0);
   label2 = Grd_StaticText(this, "Do you want to make further modifications to the collection at this time?",
                           {1, 2.6, 28, 1.2}, 1, 0);
   label3 = Grd_StaticText(this, "These modifications can include:", {1, 4.0, 28, 1.2}, 1, 0);

@@ -25,7 +25,7 @@ const char *const kHeadingWords[] = {"ERROR.", "SEVERE WARNING", "MODERATE WARNI
 
 cQelStaticText *label(cQelWindow *parent, const char *text, GrdBox b, double points) {
   cQelStaticText *t = Grd_StaticText(parent, text, b, 1, 0);
-  t->fontSet("helvetica", points, 0);
+  t->controlFontSet("helvetica", points, 0);
   return t;
 }
 

@@ -40,16 +40,16 @@ TEST_F(TemplateDialogs, TheTemplateDialogOffersEveryTemplateAndAnswersTheChoice)
   EXPECT_EQ(run("SelectTemplateDialog gD = new SelectTemplateDialog();\n"
                 "0 <: gD.title() <: \"|\" <: gD.combo_name.nItems() <: \"|\" <: gD.templateName() <: \"|\";\n"
                 "gD.handleMessage(gD, 117, 0, NIL);\n"
-                "0 <: gD.combo_name.nItems() <: \" \" <: gD.combo_name.uText();\n"
-                "gD.combo_name.uSelectItem(4, TRUE, FALSE, TRUE); gD.handleMessage(gD.pb_ok, 103, 0, NIL);\n"
-                "0 <: \" \" <: gD.templateName(); gD.destroy();"),
+                "0 <: gD.combo_name.nItems() <: \" \" <: gD.combo_name.text();\n"
+                "gD.combo_name.selectItem(4, TRUE); gD.handleMessage(gD.pb_ok, 103, 0, NIL);\n"
+                "0 <: \" \" <: gD.templateName();"),
             "Select Collection Template|3||11 generic coins");
   // Cancel and the close box answer the empty name.
   EXPECT_EQ(run("SelectTemplateDialog gE = new SelectTemplateDialog(); gE.handleMessage(gE, 117, 0, NIL);\n"
                 "gE.handleMessage(gE.pb_ok, 103, 0, NIL); 0 <: gE.templateName();\n"
                 "gE.handleMessage(gE, 112, 0, NIL); 0 <: \"[\" <: gE.templateName() <: \"]\";\n"
                 "gE.handleMessage(gE.pb_ok, 103, 0, NIL); gE.handleMessage(gE.pb_cancel, 103, 0, NIL);\n"
-                "0 <: \"[\" <: gE.templateName() <: \"]\"; gE.destroy();"),
+                "0 <: \"[\" <: gE.templateName() <: \"]\";"),
             "generic[][]");
 }
 
@@ -59,8 +59,8 @@ TEST_F(TemplateDialogs, TheFurtherChangeDialogAnswersEitherButton) {
                 "gF.pb_Cancel.label()\n"
                 "  <: \"|\" <: gF.label4.label() <: \"|\";\n"
                 "gF.handleMessage(gF.pb_Cancel, 103, 0, NIL); 0 <: gF.didCancel();\n"
-                "gF.handleMessage(gF.pb_OK, 103, 0, NIL); 0 <: gF.didCancel(); gF.destroy();"),
-            "Collection Successfully Created|FALSE|Make additional changes|No further changes now|\xBB "
+                "gF.handleMessage(gF.pb_OK, 103, 0, NIL); 0 <: gF.didCancel();"),
+            "Collection Successfully Created|FALSE|Make additional changes|No further changes now|\xC2\xBB "
             "Add additional fields|TRUEFALSE");
 }
 
@@ -91,11 +91,11 @@ TEST_F(TemplateDialogs, TheCodeDialogAnswersOmitRetainOrNothing) {
 TEST_F(TemplateDialogs, TheWarningDialogShowsTheReportAndOffersCloseAfterAnError) {
   EXPECT_EQ(run("ImportWarningDialog gW = new ImportWarningDialog();\n"
                 "gW.placeText(\"SEVERE WARNING!!! X:\\n\\ntext\\n\\nMINOR WARNING. Y:\\n\\nmore\");\n"
-                "0 <: gW.ed_txt.nLines() <: \" \" <: gW.pb_close.visible() <: gW.pb_ok.visible();\n"
-                "gW.setSevere(1); 0 <: \" \" <: gW.pb_close.visible() <: gW.pb_ok.visible() <: "
-                "gW.pb_cancel.visible();\n"
+                "0 <: gW.ed_txt.nLines() <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible();\n"
+                "gW.setSevere(1); 0 <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible() <: "
+                "gW.pb_cancel.isVisible();\n"
                 "gW.handleMessage(gW.pb_close, 103, 0, NIL); 0 <: \" \" <: gW.didCancel();\n"
-                "gW.handleMessage(gW.pb_ok, 103, 0, NIL); 0 <: gW.didCancel(); gW.destroy();"),
+                "gW.handleMessage(gW.pb_ok, 103, 0, NIL); 0 <: gW.didCancel();"),
             "7 FALSETRUE TRUEFALSEFALSE 10");
 }
 
