@@ -429,6 +429,25 @@ TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
             "sheet\tSheet1\nA1\tID #\n");
 }
 
+TEST_F(Exchange, AWorkbookThatCannotBeWrittenIsNotLeftBehind) {
+  // Files beyond 2000 bytes fail as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string out =
+      run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;\n"
+          "0 <: gX.writeMetadata(new any[*] = {\"ID #\"});\n"
+          "for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
+          "gX.endOfData(); 0 <: gX.writeData(gRow);");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(out, "TRUEFALSE");
+  for (auto &e : fs::directory_iterator(scratch_))
+    EXPECT_EQ(e.path().filename().string().rfind("Book", 0), std::string::npos) << e.path();
+}
+
 TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
   fs::path p = scratch_ / "coins.xlsx";
   ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
