@@ -1,0 +1,169 @@
+// Cell addresses, the used area of a sheet and writing a workbook.
+#include "xlsx/xlsxbook.h"
+
+#include <xlsxwriter.h>
+
+#include <cctype>
+#include <cstdio>
+#include <unistd.h>
+
+namespace dvxlsx {
+
+Variant Variant::ofNumber(double d) {
+  Variant v;
+  v.kind = Number;
+  v.number = d;
+  return v;
+}
+Variant Variant::ofBoolean(bool b) {
+  Variant v;
+  v.kind = Boolean;
+  v.boolean = b;
+  return v;
+}
+Variant Variant::ofText(std::string s) {
+  Variant v;
+  v.kind = Text;
+  v.text = std::move(s);
+  return v;
+}
+Variant Variant::ofObject(std::shared_ptr<Dispatch> d) {
+  Variant v;
+  v.kind = Object;
+  v.object = std::move(d);
+  return v;
+}
+Variant Variant::ofTable(int rows, int cols) {
+  Variant v;
+  v.kind = Table;
+  v.rows = rows;
+  v.cols = cols;
+  v.cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  return v;
+}
+
+std::pair<CellRef, CellRef> Sheet::usedArea() const {
+  bool any = false;
+  CellRef lo{1, 1}, hi{1, 1};
+  for (const auto &[ref, value] : cells) {
+    if (value.kind == Variant::Empty)
+      continue;
+    if (!any) {
+      lo = hi = ref;
+      any = true;
+      continue;
+    }
+    lo.row = std::min(lo.row, ref.row);
+    lo.col = std::min(lo.col, ref.col);
+    hi.row = std::max(hi.row, ref.row);
+    hi.col = std::max(hi.col, ref.col);
+  }
+  return {lo, hi};
+}
+
+std::string columnName(int col) {
+  std::string s;
+  for (; col > 0; col = (col - 1) / 26)
+    s.insert(s.begin(), static_cast<char>('A' + (col - 1) % 26));
+  return s;
+}
+
+int columnNumber(const std::string &letters) {
+  // 16384 columns at most ("XFD"): three letters.
+  if (letters.empty() || letters.size() > 3)
+    return 0;
+  int n = 0;
+  for (char c : letters) {
+    if (!std::isalpha(static_cast<unsigned char>(c)))
+      return 0;
+    n = n * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+  }
+  return n;
+}
+
+CellRef parseCell(const std::string &text) {
+  size_t i = 0;
+  auto skipDollar = [&] {
+    if (i < text.size() && text[i] == '$')
+      ++i;
+  };
+  skipDollar();
+  size_t start = i;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+    ++i;
+  int col = columnNumber(text.substr(start, i - start));
+  skipDollar();
+  start = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+    ++i;
+  std::string digits = text.substr(start, i - start);
+  // 1048576 rows at most: seven digits.
+  if (col == 0 || digits.empty() || digits.size() > 7 || i != text.size())
+    throw Error("Not a cell address: " + text);
+  int row = std::stoi(digits);
+  if (row < 1 || row > 1048576)
+    throw Error("Not a cell address: " + text);
+  return {row, col};
+}
+
+std::string address(CellRef first, CellRef last) {
+  auto one = [](CellRef c) { return "$" + columnName(c.col) + "$" + std::to_string(c.row); };
+  if (first.row == last.row && first.col == last.col)
+    return one(first);
+  return one(first) + ":" + one(last);
+}
+
+namespace {
+
+void writeCell(lxw_worksheet *ws, CellRef ref, const Variant &v) {
+  auto row = static_cast<lxw_row_t>(ref.row - 1);
+  auto col = static_cast<lxw_col_t>(ref.col - 1);
+  lxw_error err = LXW_NO_ERROR;
+  switch (v.kind) {
+  case Variant::Number: err = worksheet_write_number(ws, row, col, v.number, nullptr); break;
+  case Variant::Boolean: err = worksheet_write_boolean(ws, row, col, v.boolean ? 1 : 0, nullptr); break;
+  case Variant::Text:
+    if (!v.text.empty())
+      err = worksheet_write_string(ws, row, col, v.text.c_str(), nullptr);
+    break;
+  default: break;
+  }
+  if (err != LXW_NO_ERROR)
+    throw Error(std::string("Cannot write cell ") + address(ref, ref) + ": " + lxw_strerror(err));
+}
+
+} // namespace
+
+void writeBook(const Book &book, const std::string &path) {
+  std::string temp = path + ".part" + std::to_string(getpid());
+  lxw_workbook *wb = workbook_new(temp.c_str());
+  if (!wb)
+    throw Error("Cannot create " + path);
+  try {
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+      const Sheet &sheet = book.sheets[i];
+      lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.empty() ? nullptr : sheet.name.c_str());
+      if (!ws)
+        throw Error("Cannot add the sheet " + sheet.name);
+      if (static_cast<int>(i) == book.active)
+        worksheet_activate(ws);
+      for (const auto &[ref, value] : sheet.cells)
+        writeCell(ws, ref, value);
+    }
+  } catch (...) {
+    workbook_close(wb);
+    std::remove(temp.c_str());
+    throw;
+  }
+  lxw_error err = workbook_close(wb);
+  if (err != LXW_NO_ERROR) {
+    std::remove(temp.c_str());
+    throw Error("Cannot write " + path + ": " + lxw_strerror(err));
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw Error("Cannot write " + path);
+  }
+}
+
+} // namespace dvxlsx

@@ -1,0 +1,102 @@
+// The template-selection and further-change dialogs on the headless window
+// system, driven by the messages their controls send.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corelang/expglob.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+
+namespace {
+
+class TemplateDialogs : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+  }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+TEST_F(TemplateDialogs, TheTemplateDialogOffersEveryTemplateAndAnswersTheChoice) {
+  // Before initialisation it holds placeholders; afterwards the eleven
+  // names with the first selected.
+  EXPECT_EQ(run("SelectTemplateDialog gD = new SelectTemplateDialog();\n"
+                "0 <: gD.title() <: \"|\" <: gD.combo_name.nItems() <: \"|\" <: gD.templateName() <: \"|\";\n"
+                "gD.handleMessage(gD, 117, 0, NIL);\n"
+                "0 <: gD.combo_name.nItems() <: \" \" <: gD.combo_name.text();\n"
+                "gD.combo_name.selectItem(4, TRUE); gD.handleMessage(gD.pb_ok, 103, 0, NIL);\n"
+                "0 <: \" \" <: gD.templateName();"),
+            "Select Collection Template|3||11 generic coins");
+  // Cancel and the close box answer the empty name.
+  EXPECT_EQ(run("SelectTemplateDialog gE = new SelectTemplateDialog(); gE.handleMessage(gE, 117, 0, NIL);\n"
+                "gE.handleMessage(gE.pb_ok, 103, 0, NIL); 0 <: gE.templateName();\n"
+                "gE.handleMessage(gE, 112, 0, NIL); 0 <: \"[\" <: gE.templateName() <: \"]\";\n"
+                "gE.handleMessage(gE.pb_ok, 103, 0, NIL); gE.handleMessage(gE.pb_cancel, 103, 0, NIL);\n"
+                "0 <: \"[\" <: gE.templateName() <: \"]\";"),
+            "generic[][]");
+}
+
+TEST_F(TemplateDialogs, TheFurtherChangeDialogAnswersEitherButton) {
+  EXPECT_EQ(run("FurtherChangeQueryDialog gF = new FurtherChangeQueryDialog();\n"
+                "0 <: gF.title() <: \"|\" <: gF.didCancel() <: \"|\" <: gF.pb_OK.label() <: \"|\" <: "
+                "gF.pb_Cancel.label()\n"
+                "  <: \"|\" <: gF.label4.label() <: \"|\";\n"
+                "gF.handleMessage(gF.pb_Cancel, 103, 0, NIL); 0 <: gF.didCancel();\n"
+                "gF.handleMessage(gF.pb_OK, 103, 0, NIL); 0 <: gF.didCancel();"),
+            "Collection Successfully Created|FALSE|Make additional changes|No further changes now|\xC2\xBB "
+            "Add additional fields|TRUEFALSE");
+}
+
+TEST_F(TemplateDialogs, TheDuplicateDialogNamesTheIdentifierAndAnswersAStrategy) {
+  EXPECT_EQ(
+      run("CollectionDuplicateImportDialog gU = new CollectionDuplicateImportDialog();\n"
+          "0 <: gU.rb_skip.label() <: \"|\"; gU.setFieldName(\"Lot %s #\");\n"
+          "0 <: gU.label1.label() <: \"|\" <: gU.rb_append.label() <: \"|\";\n"
+          "gU.handleMessage(gU.pb_ok, 103, 0, NIL); 0 <: gU.getImportStrategy();\n"
+          "gU.handleMessage(gU.pb_cancel, 103, 0, NIL); 0 <: gU.getImportStrategy();\n"
+          "gU.handleMessage(gU.pb_ok, 103, 0, NIL); gU.handleMessage(gU, 112, 0, NIL); 0 <: "
+          "gU.getImportStrategy();\n"
+          "gU.destroy();"),
+      "Do not import any record whose value for 'xxxx' matches that of an existing record.|"
+      "The data to be imported contain one or more records with a value in the 'Lot %s #' field|"
+      "Import ALL records as new records (no overwriting), even with matching 'Lot %s #' values.|1-1-1");
+}
+
+TEST_F(TemplateDialogs, TheCodeDialogAnswersOmitRetainOrNothing) {
+  EXPECT_EQ(run("ExportDataCodeHandlingDialog gX = new ExportDataCodeHandlingDialog();\n"
+                "0 <: (gX.getRetVal() == NIL); gX.handleMessage(gX.pb_ok, 103, 0, NIL); 0 <: \" \" <: "
+                "gX.getRetVal();\n"
+                "gX.handleMessage(gX.pb_cancel, 103, 0, NIL); 0 <: \" \" <: (gX.getRetVal() == NIL); "
+                "gX.destroy();"),
+            "1 FALSE 1");
+}
+
+TEST_F(TemplateDialogs, TheWarningDialogShowsTheReportAndOffersCloseAfterAnError) {
+  EXPECT_EQ(run("ImportWarningDialog gW = new ImportWarningDialog();\n"
+                "gW.placeText(\"SEVERE WARNING!!! X:\\n\\ntext\\n\\nMINOR WARNING. Y:\\n\\nmore\");\n"
+                "0 <: gW.ed_txt.nLines() <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible();\n"
+                "gW.setSevere(1); 0 <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible() <: "
+                "gW.pb_cancel.isVisible();\n"
+                "gW.handleMessage(gW.pb_close, 103, 0, NIL); 0 <: \" \" <: gW.didCancel();\n"
+                "gW.handleMessage(gW.pb_ok, 103, 0, NIL); 0 <: gW.didCancel();"),
+            "7 FALSETRUE TRUEFALSEFALSE 10");
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The spreadsheet automation object: workbooks it writes are read back by
+// Python's zipfile and XML modules, and a workbook Python writes is read
+// through it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "xlsx/xlsxauto.h"
+
+namespace fs = std::filesystem;
+using namespace dvxlsx;
+
+namespace {
+
+std::string runScript(const std::string &command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
+  std::array<char, 4096> buf;
+  while (pipe && fgets(buf.data(), buf.size(), pipe.get()))
+    out += buf.data();
+  return out;
+}
+
+class Xlsx : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("xlsx-test-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    beginSession();
+    app_ = createObject("Excel.Application");
+    ASSERT_TRUE(app_);
+    app_->invoke("DefaultFilePath", Call::Put, {Variant::ofText(dir_.string())});
+    app_->invoke("SheetsInNewWorkbook", Call::Put, {Variant::ofNumber(1)});
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::shared_ptr<Dispatch> get(const std::shared_ptr<Dispatch> &of, const char *name,
+                                std::vector<Variant> args = {}) {
+    Variant v = of->invoke(name, Call::Get, args);
+    EXPECT_EQ(v.kind, Variant::Object) << name;
+    return v.object;
+  }
+  std::string readBack(const fs::path &p) {
+    return runScript(std::string("python3 ") + READ_XLSX + " " + p.string());
+  }
+
+  fs::path dir_;
+  std::shared_ptr<Dispatch> app_;
+};
+
+TEST_F(Xlsx, ANewWorkbookIsKeptAtTheSessionsEndAndReadsBackIndependently) {
+  auto book = app_->invoke("Workbooks", Call::Get, {}).object->invoke("Add", Call::Method, {}).object;
+  ASSERT_TRUE(book);
+  Variant table = Variant::ofTable(2, 3);
+  table.at(0, 0) = Variant::ofText("Name");
+  table.at(0, 1) = Variant::ofText("Fran\xc3\xa7oise");
+  table.at(0, 2) = Variant::ofBoolean(true);
+  table.at(1, 0) = Variant::ofNumber(-2.25);
+  table.at(1, 2) = Variant::ofText("two\nlines");
+  // The application's Cells and Range are those of the active sheet.
+  auto first = get(app_, "Cells", {Variant::ofNumber(3), Variant::ofNumber(2)});
+  auto last = get(app_, "Cells", {Variant::ofNumber(4), Variant::ofNumber(4)});
+  auto range = get(app_, "Range", {Variant::ofObject(first), Variant::ofObject(last)});
+  EXPECT_EQ(range->invoke("Address", Call::Get, {}).text, "$B$3:$D$4");
+  range->invoke("Value", Call::Put, {table});
+  EXPECT_EQ(get(get(app_, "ActiveSheet"), "UsedRange")->invoke("Address", Call::Get, {}).text, "$B$3:$D$4");
+
+  // A file of that name is not overwritten: the next free one is taken.
+  std::FILE *f = std::fopen((dir_ / "Book1.xlsx").c_str(), "w");
+  std::fclose(f);
+  std::vector<std::string> written = endSession();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(fs::path(written[0]), dir_ / "Book2.xlsx");
+  EXPECT_EQ(readBack(dir_ / "Book2.xlsx"), "sheet\tSheet1\n"
+                                           "B3\tName\n"
+                                           "C3\tFran\xc3\xa7oise\n"
+                                           "D3\tTRUE\n"
+                                           "B4\t-2.25\n"
+                                           "D4\ttwo\\nlines\n");
+}
+
+TEST_F(Xlsx, QuitAndSavedWorkbooksLeaveNothingBehind) {
+  auto books = get(app_, "Workbooks");
+  auto saved = books->invoke("Add", Call::Method, {}).object;
+  get(app_, "Cells", {Variant::ofNumber(1), Variant::ofNumber(1)})
+      ->invoke("Value", Call::Put, {Variant::ofNumber(1)});
+  saved->invoke("Saved", Call::Put, {Variant::ofBoolean(true)});
+  EXPECT_TRUE(endSession().empty());
+
+  beginSession();
+  auto app = createObject("Excel.Application");
+  app->invoke("DefaultFilePath", Call::Put, {Variant::ofText(dir_.string())});
+  get(app, "Workbooks")->invoke("Add", Call::Method, {});
+  get(app, "Cells", {Variant::ofNumber(1), Variant::ofNumber(1)})
+      ->invoke("Value", Call::Put, {Variant::ofText("x")});
+  app->invoke("Quit", Call::Method, {});
+  EXPECT_TRUE(endSession().empty());
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_THROW(app->invoke("Workbooks", Call::Get, {}), Error);
+}
+
+TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
+  fs::path p = dir_ / "other.xlsx";
+  ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
+  auto book = get(app_, "Workbooks")->invoke("Open", Call::Method, {Variant::ofText(p.string())}).object;
+  ASSERT_TRUE(book);
+  auto sheet = get(book, "ActiveSheet");
+  EXPECT_EQ(sheet->invoke("Name", Call::Get, {}).text, "Coins");
+  auto used = get(sheet, "UsedRange");
+  EXPECT_EQ(used->invoke("Address", Call::Get, {}).text, "$A$1:$D$4");
+  Variant v = used->invoke("Value", Call::Get, {});
+  ASSERT_EQ(v.kind, Variant::Table);
+  ASSERT_EQ(v.rows, 4);
+  ASSERT_EQ(v.cols, 4);
+  EXPECT_EQ(v.at(0, 0).text, "ID #");
+  EXPECT_EQ(v.at(0, 2).text, "Year"); // the cell without a reference follows B1
+  EXPECT_EQ(v.at(0, 3).text, "Mint");
+  EXPECT_EQ(v.at(1, 0).number, 7);
+  EXPECT_EQ(v.at(1, 1).text, "Fran\xc3\xa7"
+                             "e"); // the phonetic run is not part of it
+  EXPECT_EQ(v.at(1, 3).kind, Variant::Boolean);
+  EXPECT_EQ(v.at(2, 0).kind, Variant::Empty);
+  EXPECT_EQ(v.at(3, 0).number, -2.25);
+  EXPECT_EQ(v.at(3, 2).text, "2100");
+  // A single cell is a plain value; a range's Range is relative to it.
+  Variant one = get(used, "Range", {Variant::ofText("$C$2")})->invoke("Value", Call::Get, {});
+  EXPECT_EQ(one.kind, Variant::Number);
+  EXPECT_EQ(one.number, 40000);
+  // An opened workbook is never written back by the session's end.
+  EXPECT_TRUE(endSession().empty());
+}
+
+TEST_F(Xlsx, BadFilesAddressesAndMembersAreErrors) {
+  fs::path p = dir_ / "not.xlsx";
+  std::FILE *f = std::fopen(p.c_str(), "w");
+  std::fputs("plain text", f);
+  std::fclose(f);
+  auto books = get(app_, "Workbooks");
+  EXPECT_THROW(books->invoke("Open", Call::Method, {Variant::ofText(p.string())}), Error);
+  EXPECT_THROW(books->invoke("Open", Call::Method, {Variant::ofText((dir_ / "none.xlsx").string())}), Error);
+  books->invoke("Add", Call::Method, {});
+  for (const char *bad : {"A0", "1A", "$$A1", "AAAA1", "A1:", "A99999999"})
+    EXPECT_THROW(app_->invoke("Range", Call::Get, {Variant::ofText(bad)}), Error) << bad;
+  EXPECT_THROW(app_->invoke("Cells", Call::Get, {Variant::ofNumber(0), Variant::ofNumber(1)}), Error);
+  EXPECT_THROW(app_->invoke("NoSuchMember", Call::Get, {}), Error);
+  EXPECT_THROW(app_->invoke("Visible", Call::Put, {Variant::ofText("yes")}), Error);
+  EXPECT_EQ(createObject("Word.Application"), nullptr);
+  app_->invoke("Quit", Call::Method, {});
+  endSession();
+}
+
+} // namespace
