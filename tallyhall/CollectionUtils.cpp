@@ -80,25 +80,6 @@ const char *asciiTable() {
   return table->body();
 }
 
-bool keptInSevenBit(unsigned char c) {
-  if (std::isalnum(c) && c < 128)
-    return true;
-  switch (c) {
-  case '-':
-  case '=':
-  case 140:
-  case 156:
-  case 198:
-  case 208:
-  case 222:
-  case 223:
-  case 230:
-  case 240:
-  case 254: return true;
-  default: return false;
-  }
-}
-
 // Kept characters, runs of others between them become one space.
 std::string sevenBitForm(const std::string &text) {
   std::string out;
@@ -106,7 +87,7 @@ std::string sevenBitForm(const std::string &text) {
   for (unsigned char c : text) {
     if (c >= 128)
       c = static_cast<unsigned char>(SevenBitConvert(c));
-    if (!keptInSevenBit(c)) {
+    if (!Tally_KeptInSevenBit(c)) {
       gap = !out.empty();
       continue;
     }
@@ -403,6 +384,25 @@ bool europeanDates() {
 }
 
 } // namespace
+
+bool Tally_KeptInSevenBit(unsigned char c) {
+  if (std::isalnum(c) && c < 128)
+    return true;
+  switch (c) {
+  case '-':
+  case '=':
+  case 140:
+  case 156:
+  case 198:
+  case 208:
+  case 222:
+  case 223:
+  case 230:
+  case 240:
+  case 254: return true;
+  default: return false;
+  }
+}
 
 // ---- CollectionSortDialogInfo -----------------------------------------------------------------
 

@@ -47,6 +47,9 @@ void SortCollectionRows(cQelArray *rows, bool keyed);
 
 char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit);
 std::int32_t SevenBitConvert(std::int32_t byte);
+// Letters, digits, "-", "=" and the letters of the 7-bit folding that stand
+// for two: what the folded search and sort texts keep.
+bool Tally_KeptInSevenBit(unsigned char c);
 char *ConvertTo7BitAscii(const char *str);
 // A double, or NIL when the text holds no number.
 Any parseNumber(const char *dataval);

@@ -206,6 +206,15 @@ void tabPages::showPage(cQelGroupBox *p) {
   p->raise();
 }
 
+// A setting that changes the tabs' look redraws the whole row, once and
+// only when the value changes.
+void tabPages::setRedrawingAll(std::int32_t &slot, std::int32_t value) {
+  if (value == slot)
+    return;
+  slot = value;
+  redrawAllTabs();
+}
+
 void tabPages::redrawAllTabs() {
   eraseAllTabs();
   drawTabs(0, myTabs->nElements());
@@ -418,10 +427,7 @@ std::int32_t tabPages::shape(std::int32_t dispatch) {
 void tabPages::shapeSet(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("shapeSet", 2, value);
   check(value >= kTabChamfered && value <= kTabSlanted, __LINE__);
-  if (value == myShape)
-    return;
-  myShape = value;
-  redrawAllTabs();
+  setRedrawingAll(myShape, value);
 }
 
 std::int32_t tabPages::cornerSize(std::int32_t dispatch) {
@@ -432,10 +438,7 @@ std::int32_t tabPages::cornerSize(std::int32_t dispatch) {
 void tabPages::cornerSizeSet(std::int32_t dispatch, std::int32_t size) {
   TALLY_CALLUP_VOID("cornerSizeSet", 2, size);
   check(size >= 0, __LINE__);
-  if (size == myCornerSize)
-    return;
-  myCornerSize = size;
-  redrawAllTabs();
+  setRedrawingAll(myCornerSize, size);
 }
 
 std::int32_t tabPages::orientation(std::int32_t dispatch) {
@@ -463,10 +466,7 @@ std::int32_t tabPages::tabSeparation(std::int32_t dispatch) {
 void tabPages::tabSeparationSet(std::int32_t dispatch, std::int32_t pixelWidth) {
   TALLY_CALLUP_VOID("tabSeparationSet", 2, pixelWidth);
   check(pixelWidth >= 0, __LINE__);
-  if (pixelWidth == myInterTabSeparation)
-    return;
-  myInterTabSeparation = pixelWidth;
-  redrawAllTabs();
+  setRedrawingAll(myInterTabSeparation, pixelWidth);
 }
 
 std::int32_t tabPages::tabRowHeight(std::int32_t dispatch) {
@@ -493,10 +493,7 @@ std::int32_t tabPages::fixedSize(std::int32_t dispatch) {
 void tabPages::fixedSizeSet(std::int32_t dispatch, std::int32_t useFixedSize) {
   TALLY_CALLUP_VOID("fixedSizeSet", 2, useFixedSize);
   const std::int32_t value = useFixedSize ? 1 : 0;
-  if (value == myFixedSize)
-    return;
-  myFixedSize = value;
-  redrawAllTabs();
+  setRedrawingAll(myFixedSize, value);
 }
 
 char *tabPages::text(std::int32_t dispatch, std::int32_t tabIndex) {
@@ -524,10 +521,7 @@ std::int32_t tabPages::labelAlignment(std::int32_t dispatch) {
 void tabPages::labelAlignmentSet(std::int32_t dispatch, std::int32_t alignment) {
   TALLY_CALLUP_VOID("labelAlignmentSet", 2, alignment);
   check(alignment >= kAlignLeft && alignment <= kAlignCenter, __LINE__);
-  if (alignment == myLabelAlignment)
-    return;
-  myLabelAlignment = alignment;
-  redrawAllTabs();
+  setRedrawingAll(myLabelAlignment, alignment);
 }
 
 std::int32_t tabPages::labelFontSet(std::int32_t dispatch, char *fontFamily, double pointSize,

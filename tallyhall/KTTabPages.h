@@ -172,6 +172,7 @@ private:
   void hidePage(cQelGroupBox *page);
   void showPage(cQelGroupBox *page);
   void redrawAllTabs();
+  void setRedrawingAll(std::int32_t &slot, std::int32_t value);
   void parentBackground(double *red, double *green, double *blue, int line);
   cRGB *currentColor();
   void polygon(const double (*points)[2], int n, bool filled);

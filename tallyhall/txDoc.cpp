@@ -26,22 +26,6 @@ std::int16_t gTally_txDocID = 0;
 
 namespace {
 
-// Bytes kept in the search text besides letters, digits, "-" and "=".
-bool isKeptByte(unsigned char c) {
-  switch (c) {
-  case 140:
-  case 156:
-  case 198:
-  case 208:
-  case 222:
-  case 223:
-  case 230:
-  case 240:
-  case 254: return true;
-  default: return std::isalnum(c) || c == '-' || c == '=';
-  }
-}
-
 std::string trimmed(const std::string &s) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -516,7 +500,7 @@ char *txDoc::cleanVersion(std::int32_t dispatch, char *origVersion, cQelArray *o
     auto c = static_cast<unsigned char>(s[i]);
     if (c > 127)
       c = static_cast<unsigned char>(SevenBitConvert(c));
-    if (!isKeptByte(c)) {
+    if (!Tally_KeptInSevenBit(c)) {
       lastSeparator = i;
       continue;
     }
