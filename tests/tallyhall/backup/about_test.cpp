@@ -1,7 +1,11 @@
 // The About dialog on the headless window system: its version line and the
-// preferences file it shows and keeps unchanged.
+// preferences file it shows and keeps unchanged; the backup dialog's
+// parent folder, checked before it is taken and kept for the next time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "corelang/expglob.h"
@@ -53,6 +57,30 @@ TEST_F(About, ShowsTheVersionsAndKeepsThePreferencesPathUnchanged) {
   EXPECT_EQ(run("gA = new AboutDialog(NIL); gA.AboutDialog_Initialize(); 0 <: gA.mPrefsDir; gA.destroy();"),
             "/data/Prefs/prefs.dvl");
   gQel_VTRHome = saved;
+}
+
+TEST_F(About, TheBackupDialogTakesOnlyAFolderThatCanHoldTheBackup) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tallyhall-bdlg-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(
+      run("cSetPref(\".BatchMode\", 1); cSetPref(\"ZOLM_COLLECTION_BACKUP_HOME\", \"/tmp/x/y\");\n"
+          "CollectionBackupDlg gB = new CollectionBackupDlg(NIL); gB.setCollectionName(\"Coins\");\n"
+          "gB.CollectionBackupDlg_Initialize();\n"
+          "0 <: gB.lbl_header.label() <: \"|\" <: gB.txt_backupDir.text() <: \"|\" <: gB.baseDir() <: \"|\" "
+          "<: gB.includeImages();"),
+      "Backup for collection 'Coins'|\\tmp\\x\\y|/tmp/x/y|0");
+  // A folder that is not there is refused and the preference stays.
+  EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
+                "/none \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
+                "ZOLM_COLLECTION_BACKUP_HOME\");"),
+            "/tmp/x/y");
+  EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
+                "/ \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
+                "ZOLM_COLLECTION_BACKUP_HOME\") <: \"|\" <: gB.didCancel(); gB.pb_Cancel_Click(); 0 <: "
+                "gB.didCancel(); gB.destroy(); cDeletePref(\"ZOLM_COLLECTION_BACKUP_HOME\");"),
+            dir + "/|01");
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace
