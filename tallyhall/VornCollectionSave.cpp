@@ -158,6 +158,9 @@ public:
     std::int32_t shown = 0;
     char record[] = "RECORD";
     char field[] = "FIELD";
+    // One attribute list for every value: its name, then the field's.
+    cQelArray *fieldAttrs = Qel_Array(kQelTypeString, 1, 2);
+    fieldAttrs->set(Qel_CopyString("fname"), 0, 0);
     for (std::int32_t i = 0; i < total && i < c_->m_Data->extent(1); ++i) {
       if (!chosen(i))
         continue;
@@ -174,8 +177,9 @@ public:
         char *value = values->getString(j);
         if (!value || !*value)
           continue;
-        attrs_.clear().add("fname", text(fieldAt(c_->m_Fields, j)->m_Name));
-        w_->push_pop(kTallyVirtual, field, value, attrs_.list());
+        char *name = fieldAt(c_->m_Fields, j)->m_Name;
+        fieldAttrs->set(name ? name : gQel_NullString, 0, 1);
+        w_->push_pop(kTallyVirtual, field, value, fieldAttrs);
       }
       w_->pop(kTallyVirtual, record, 1);
     }

@@ -4,6 +4,7 @@
 // is cut; the last line of a file needs no line end.
 #include "XMLreader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +102,8 @@ std::string unescaped(std::string_view val, int qchar) {
 
 // Sets attributes to exactly rows rows of two columns.
 void shapeAttributes(cQelArray *attributes, std::int32_t rows) {
+  if (attributes->extent(1) == rows && (rows == 0 || attributes->extent(2) == 2))
+    return;
   if (rows == 0) {
     attributes->contract(-1, -1, -1);
     return;
@@ -112,7 +115,8 @@ void shapeAttributes(cQelArray *attributes, std::int32_t rows) {
 
 XMLreader::XMLreader(const char *filename)
     : m_file(Qel_CopyString(filename ? filename : "")), m_f(nullptr), m_error(0), m_linepos(0), m_linelen(0),
-      m_curline(gQel_NullString), m_linecount(0), m_atEnd(0) {}
+      m_curline(gQel_NullString), m_linecount(0), m_atEnd(0), m_lineCapacity(0), m_interned(nullptr),
+      m_internIndex(nullptr) {}
 
 XMLreader *XMLreader::create(const char *filename) {
   auto *r = new XMLreader(filename);
@@ -142,8 +146,14 @@ bool XMLreader::readLine() {
   }
   // A NUL byte ends the text a string can hold.
   line.resize(std::strlen(line.c_str()));
-  m_curline = collected(line);
-  m_linelen = static_cast<std::int32_t>(line.size());
+  const auto length = static_cast<std::int32_t>(line.size());
+  if (length > m_lineCapacity) {
+    m_lineCapacity = std::max<std::int32_t>(length, 256);
+    m_curline = Qel_NCopyString(line.c_str(), m_lineCapacity);
+  } else {
+    std::memcpy(m_curline, line.c_str(), line.size() + 1);
+  }
+  m_linelen = length;
   m_linepos = 0;
   ++m_linecount;
   return true;
@@ -165,6 +175,26 @@ bool XMLreader::advanceTo(char c) {
     if (!readLine())
       return false;
   }
+}
+
+char *XMLreader::intern(std::string_view text) {
+  constexpr std::int32_t kMost = 512;
+  if (text.empty() || text.size() > 40)
+    return collected(text);
+  if (!m_interned) {
+    m_interned = Qel_Array(kQelTypeString, kMost);
+    m_internIndex = new std::unordered_map<std::string, std::int32_t>();
+  }
+  auto found = m_internIndex->find(std::string(text));
+  if (found != m_internIndex->end())
+    return m_interned->getString(found->second);
+  char *s = collected(text);
+  const auto n = static_cast<std::int32_t>(m_internIndex->size());
+  if (n < kMost) {
+    m_interned->set(s, n);
+    m_internIndex->emplace(std::string(text), n);
+  }
+  return s;
 }
 
 char *XMLreader::fail() {
@@ -245,10 +275,10 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
   if (blank == std::string::npos) {
     if (attributes)
       shapeAttributes(attributes, 0);
-    return collected(flat);
+    return intern(flat);
   }
   std::string_view all(flat);
-  char *name = collected(all.substr(0, blank));
+  char *name = intern(all.substr(0, blank));
   std::string_view attrText = trimmed(all.substr(blank));
   if (attrText.empty() || !attributes)
     return name;
@@ -275,8 +305,8 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
     return fail();
   shapeAttributes(attributes, static_cast<std::int32_t>(found.size()));
   for (std::size_t i = 0; i < found.size(); ++i) {
-    attributes->set(collected(found[i].name), static_cast<std::int32_t>(i), 0);
-    attributes->set(collected(found[i].value), static_cast<std::int32_t>(i), 1);
+    attributes->set(intern(found[i].name), static_cast<std::int32_t>(i), 0);
+    attributes->set(intern(found[i].value), static_cast<std::int32_t>(i), 1);
   }
   return name;
 }
@@ -376,6 +406,9 @@ void XMLreader::close(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("close", 1);
   if (m_f && m_f->IsOpen())
     m_f->Close();
+  delete m_internIndex;
+  m_internIndex = nullptr;
+  m_interned = nullptr;
 }
 
 // ---- Registration ----

@@ -10,6 +10,9 @@
 #define TALLYHALL_XMLREADER_H
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "drovan/arrays.h"
 #include "drovan/files.h"
@@ -51,7 +54,16 @@ private:
   // Moves to the next c, reading lines as needed; false at the end.
   bool advanceTo(char c);
   char *fail();
+  // A collected copy of a short text the reader answers again and again
+  // (element and attribute names, field names), made once per reader.
+  char *intern(std::string_view text);
   std::int32_t m_atEnd;
+  // The current line's storage, reused while lines fit in it.
+  std::int32_t m_lineCapacity;
+  // The interned texts: collected strings, and their index by text (not
+  // collected; freed by close).
+  cQelArray *m_interned;
+  std::unordered_map<std::string, std::int32_t> *m_internIndex;
 };
 
 #endif

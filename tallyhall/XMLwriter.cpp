@@ -101,7 +101,7 @@ void XMLwriter::failWith(const std::string &text) {
 void XMLwriter::write(const char *text, std::size_t n) {
   if (!m_replacement || !m_f || !m_f->myStream)
     writerError(std::string("XMLwriter: ") + m_file + " is not open for writing.");
-  if (n && std::fwrite(text, 1, n, m_f->myStream) != n)
+  if (n && fwrite_unlocked(text, 1, n, m_f->myStream) != n)
     failWith(std::string("XMLwriter: Write error on ") + m_file + ".");
 }
 
@@ -118,6 +118,8 @@ void XMLwriter::open(std::int32_t dispatch) {
     abandon();
     writerError(std::string("XMLwriter::open: Couldn't open ") + m_file + " for writing.");
   }
+  // Large writes: a collection file is written in one go.
+  std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
   // The stream is the replacement's: m_f shows it to the language but
   // never closes it itself.
   m_f = cQelFile::create();
