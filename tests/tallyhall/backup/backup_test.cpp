@@ -85,6 +85,8 @@ protected:
  <VERSION>1.3</VERSION>
  <NAME>)" + name + R"(</NAME>
  <METADATA>
+  <CURRENCY>dollars</CURRENCY>
+  <UNITS>Centimeters</UNITS>
   <IMAGE_DIRECTORY>img</IMAGE_DIRECTORY>
   <FIELD type="phrase" editpos="1" width="80">Number</FIELD>
   <FIELD type="image" editpos="2" width="80">Pictures</FIELD>
@@ -166,18 +168,18 @@ TEST_F(Backup, WithoutImagesOnlyTheDescriptorAndTheFile) {
 
 // A name is one folder inside the parent, whatever it holds.
 TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
-  for (const std::string &name : {"../../Up", "a/b:c\\d", ".."}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"../../Up", ".._.._Up"}, {"a/b:c\\d", "a_b_c_d"}, {"..", ".."}};
+  for (const auto &[name, folder] : cases) {
     SCOPED_TRACE(name);
     writeCollection(name);
     fs::remove_all(scratch_ / "parent");
     fs::create_directories(scratch_ / "parent");
-    EXPECT_EQ(backup(false, at("parent")).rfind("Backup completed", 0), 0u);
+    EXPECT_EQ(backup(false, at("parent")), "Backup completed.");
     std::vector<std::string> made;
     for (const auto &e : fs::directory_iterator(scratch_ / "parent"))
       made.push_back(e.path().filename().string());
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].find_first_of("/\\:"), std::string::npos) << made[0];
-    EXPECT_EQ(made[0].substr(made[0].size() - 18), "_05MAR2010_14_07") << made[0];
+    EXPECT_EQ(made, std::vector<std::string>{folder + "_05MAR2010_14_07"});
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 2);
   }
 }
@@ -288,7 +290,8 @@ TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
   fs::create_directories(scratch_ / "victim" / "img");
   fs::create_directories(scratch_ / "outside");
   // A collection file named with "..", or not a collection file.
-  for (const std::string &origin : {at("victim/../outside/coll.xml"), at("outside/profile"), "coll.xml"}) {
+  for (const std::string &origin :
+       std::vector<std::string>{at("victim/../outside/coll.xml"), at("outside/profile"), "coll.xml"}) {
     descriptor(origin, "");
     EXPECT_EQ(restore((folder / "coll.xml").string(), 1),
               "0! Error parsing BackupDescriptor.txt file; cannot restore.\n");
@@ -314,6 +317,7 @@ TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
             std::string::npos);
   // Copy: levels below the image directory never climb out of the new folder.
   descriptor(at("victim/coll.xml"), "Image: 1_2_1 " + at("victim/img/../../outside/evil.jpg") + "\n");
+  fs::create_directories(scratch_ / "copy");
   EXPECT_EQ(restore((folder / "coll.xml").string(), 2, at("copy/c.xml")), "1");
   EXPECT_EQ(readFile(at("copy/c_Images/evil.jpg")), "evil");
   EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
@@ -396,6 +400,8 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
  <VERSION>1.3</VERSION>
  <NAME>Coins</NAME>
  <METADATA>
+  <CURRENCY>dollars</CURRENCY>
+  <UNITS>Centimeters</UNITS>
   <IMAGE_DIRECTORY>img</IMAGE_DIRECTORY>
   <FIELD type="phrase" editpos="1" width="80">Number</FIELD>
   <FIELD type="image" editpos="2" width="80">Pictures</FIELD>
@@ -421,7 +427,7 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
   fs::last_write_time(at("coll/img/big.bmp"), old);
   const std::string out = at("out/coins_Android.xml");
   fs::create_directories(scratch_ / "out");
-  ASSERT_EQ(export_(at("coll/coins.xml"), out.c_str(), 2, 1, 150, 150), 1);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150), 1);
   const std::string file = readFile(out);
   EXPECT_EQ(file.rfind("<?xml", 0), 0u);
   EXPECT_NE(file.find("</COLLECTION>\n<IMAGES>\r\n"), std::string::npos);
@@ -444,18 +450,18 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
   EXPECT_EQ(bigTime.size(), 19u);
   EXPECT_EQ(bigTime[4], '-');
   // Mode 3 leaves out what has not changed since, and takes what has.
-  ASSERT_EQ(export_(at("coll/coins.xml"), out.c_str(), 3, 0, 150, 150), 1);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 3, 0, 150, 150), 1);
   EXPECT_TRUE(imagesOf(readFile(out)).empty());
   fs::last_write_time(at("coll/img/small.bmp"), fs::file_time_type::clock::now());
-  ASSERT_EQ(export_(at("coll/coins.xml"), out.c_str(), 3, 0, 150, 150), 1);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 3, 0, 150, 150), 1);
   const std::vector<ExportedImage> changed = imagesOf(readFile(out));
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_EQ(changed[0].name, "small.bmp");
   EXPECT_EQ(readFile(at("coll/coins_ExportImageLog.txt")).substr(0, 27), "big.bmp\t" + bigTime);
   // Mode 1: one image a record; mode 0: no image section.
-  ASSERT_EQ(export_(at("coll/coins.xml"), out.c_str(), 1, 0, 150, 150), 1);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 1, 0, 150, 150), 1);
   EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
-  ASSERT_EQ(export_(at("coll/coins.xml"), out.c_str(), 0, 0, 150, 150), 1);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 0, 0, 150, 150), 1);
   EXPECT_EQ(readFile(out).find("<IMAGES>"), std::string::npos);
 }
 
