@@ -8,10 +8,12 @@
 #include <ctime>
 #include <vector>
 
+#include "AndroidFileType.h"
 #include "CollectionBackup.h"
 #include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
+#include "drovan/windows.h"
 
 namespace {
 
@@ -304,4 +306,83 @@ extern "C" int Tally_RunCompanionExport(const char *collectionFile, const char *
   options.maxWidth = maxWidth;
   options.maxHeight = maxHeight;
   return exporter.run(options) ? 1 : 0;
+}
+
+// ---- The command ----
+
+namespace {
+
+constexpr std::int32_t kCoordsInches = 1;
+
+std::string chosenPath(Any chosen) {
+  return chosen.typeCode() == kQelTypeString && chosen.payload()
+             ? static_cast<char *>(chosen.payloadPointer())
+             : std::string();
+}
+
+} // namespace
+
+void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags) {
+  const std::string collectionFile = text(c->filename(kTallyVirtual));
+  const std::string proposed = CompanionExport::proposedName(collectionFile);
+  char prompt[] = "Specify file to create", title[] = "File (with images) for Android app";
+  char filter[] = "(XML files (*.xml)|*.xml", extension[] = ".xml";
+  const std::string path =
+      chosenPath(customPutFile(viewer, prompt, title, const_cast<char *>(proposed.c_str()), filter, 1, 1,
+                               kCoordsInches, 1, extension));
+  if (path.empty())
+    return;
+  if (strcasecmp(path.c_str(), collectionFile.c_str()) == 0) {
+    cQelUserDialogWindow::cwStopAlert(
+        viewer,
+        "You have asked to overwrite your PC collection file!\n\nPlease choose a "
+        "different filename (preferably ending with \"_Android.xml\").",
+        "OK", 1, 1, kCoordsInches);
+    return;
+  }
+  const std::string logPath = CompanionExport::imageLogPath(collectionFile);
+  const bool history = !logPath.empty() && !CompanionExport::readImageLog(logPath).empty();
+  auto *dlg = Qel_NewForLanguage<AndroidFileType>(viewer, "Choose image mode for Gathrix download", 2.88,
+                                                  4.88, 34.69, 30.0, 0, 10, 4);
+  CompanionExport::Options options;
+  try {
+    if (!history)
+      dlg->noHistory(kTallyVirtual);
+    dlg->doModal();
+    if (dlg->didCancel(kTallyVirtual)) {
+      dlg->destroy();
+      return;
+    }
+    options.mode = static_cast<CompanionExport::Mode>(dlg->getResult(kTallyVirtual));
+    options.fullImages = dlg->getDoFullImages(kTallyVirtual) != 0;
+    options.maxHeight = dlg->getHeight(kTallyVirtual);
+    options.maxWidth = dlg->getWidth(kTallyVirtual);
+  } catch (...) {
+    dlg->destroy();
+    throw;
+  }
+  dlg->destroy();
+  options.subsetFlags = subsetFlags;
+  CompanionExport exporter(c, path, [viewer, c](const std::string &entry) -> std::string {
+    if (!viewer)
+      return Tally_CollectionImagePath(c, entry);
+    cQelArray *args = Qel_Array(kQelTypeAny, 1);
+    args->set(Any(static_cast<const char *>(Qel_CopyString(entry.c_str()))), 0);
+    char method[] = "makeFullImagePath";
+    Any full = Qel_CallMethodByName(viewer, method, args);
+    return chosenPath(full);
+  });
+  const bool progress = options.mode != CompanionExport::kNoImages;
+  if (progress) {
+    cQelUserDialogWindow::cwProgressDialog(viewer, "Saving images ...", 0, 1, "Abort", -1, -1, kCoordsInches);
+    exporter.onProgress = [](const std::string &message) {
+      cQelUserDialogWindow::cwUpdateProgressMessage(message.c_str());
+    };
+  }
+  const bool written = exporter.run(options);
+  if (progress && cQelUserDialogWindow::cwProgressDialogActive())
+    cQelUserDialogWindow::cwEndProgressDialog(0);
+  if (!written)
+    cQelUserDialogWindow::cwNoteAlert(viewer, ("Unable to write the export file (" + path + ").").c_str(),
+                                      "OK", 1, 1, kCoordsInches);
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 class cQelArray;
+class cQelScreenWindow;
 class VornCollection;
 
 class CompanionExport {
@@ -66,6 +67,11 @@ private:
   std::set<std::string> exported_;
   std::set<std::string> mediaSuffixes_;
 };
+
+// The collection window's export command after it asked whether to export
+// only its subset (subsetFlags, one long per record; null for all): the
+// file, the image mode, then the export with its progress box.
+void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags);
 
 // The collection file's default resolution of image entries: drive and
 // absolute paths as they are, others below the image directory.

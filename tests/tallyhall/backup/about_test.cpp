@@ -1,6 +1,7 @@
 // The About dialog on the headless window system: its version line and the
 // preferences file it shows and keeps unchanged; the backup dialog's
-// parent folder, checked before it is taken and kept for the next time.
+// parent folder, checked before it is taken and kept for the next time;
+// the export's image mode and its thumbnail size, checked before taken.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -81,6 +82,25 @@ TEST_F(About, TheBackupDialogTakesOnlyAFolderThatCanHoldTheBackup) {
                 "gB.didCancel(); gB.destroy(); cDeletePref(\"ZOLM_COLLECTION_BACKUP_HOME\");"),
             dir + "/|01");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(About, TheExportDialogsOfferTheModesAndTakeOnlyASizeFrom10To1000) {
+  EXPECT_EQ(
+      run("gDrovan_tallyhall.ThumbnailSizeHeight = 120; gDrovan_tallyhall.ThumbnailSizeWidth = 90;\n"
+          "AndroidFileType gF = new AndroidFileType(NIL); gF.AndroidFileType_Initialize(); gF.noHistory();\n"
+          "0 <: gF.label_last.label() <: \"|\" <: gF.getResult() <: gF.getDoFullImages() <: \"|\" <: "
+          "gF.getHeight() <: gF.getWidth(); gF.destroy();"),
+      "the download time. (Current thumbnail settings [H/W]: 120/90.)|20|12090");
+  EXPECT_EQ(
+      run("cSetPref(\".BatchMode\", 1); AdjustThumbnailSizeDialog gS = new AdjustThumbnailSizeDialog(NIL);\n"
+          "gS.setSize(120, 90); gS.AdjustThumbnailSizeDialog_Initialize();\n"
+          "0 <: gS.txt_height.text() <: \"/\" <: gS.txt_width.text() <: \"|\";\n"
+          "gS.txt_height.textSet(\"9\"); gS.pb_ok_Click(); 0 <: gS.getHeight() <: \"|\";\n"
+          "gS.txt_height.textSet(\" 1000 \"); gS.txt_width.textSet(\"1001\"); gS.pb_ok_Click();\n"
+          "0 <: gS.getHeight() <: \"/\" <: gS.getWidth() <: \"|\";\n"
+          "gS.txt_width.textSet(\"10\"); gS.pb_ok_Click(); 0 <: gS.getHeight() <: \"/\" <: gS.getWidth() "
+          "<: \"|\" <: gS.didCancel(); gS.destroy();"),
+      "120/90|120|120/90|1000/10|0");
 }
 
 } // namespace
