@@ -1,0 +1,106 @@
+// The About dialog on the headless window system: its version line and the
+// preferences file it shows and keeps unchanged; the backup dialog's
+// parent folder, checked before it is taken and kept for the next time;
+// the export's image mode and its thumbnail size, checked before taken.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "corelang/expglob.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+
+namespace {
+
+class About : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+  }
+  void TearDown() override {
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+};
+
+TEST_F(About, ShowsTheVersionsAndKeepsThePreferencesPathUnchanged) {
+  char *saved = gQel_VTRHome;
+  char dir[] = "/data/Prefs";
+  gQel_VTRHome = dir;
+  EXPECT_EQ(
+      run("AboutDialog gA = new AboutDialog(NIL); 0 <: gA.lbl_version.label(); gA.AboutDialog_Initialize();\n"
+          "0 <: \"|\" <: gA.lbl_version.label() <: \"|\" <: gA.txt_preferencesFile.text() <: \"|\" <: "
+          "gA.mSuppressRecursion;"),
+      "Product Version x.x - Collection Version y.y|Product Version 2.1.8 - Collection Version 1.3|"
+      "/data/Prefs/prefs.dvl|FALSE");
+  // An edit is put back at once.
+  EXPECT_EQ(run("gA.txt_preferencesFile.textSet(\"typed\"); gA.txt_preferencesFile_ValueChanged(0);\n"
+                "0 <: gA.txt_preferencesFile.text(); gA.destroy();"),
+            "/data/Prefs/prefs.dvl");
+  char slashed[] = "/data/Prefs/";
+  gQel_VTRHome = slashed;
+  EXPECT_EQ(run("gA = new AboutDialog(NIL); gA.AboutDialog_Initialize(); 0 <: gA.mPrefsDir; gA.destroy();"),
+            "/data/Prefs/prefs.dvl");
+  gQel_VTRHome = saved;
+}
+
+TEST_F(About, TheBackupDialogTakesOnlyAFolderThatCanHoldTheBackup) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tallyhall-bdlg-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(
+      run("cSetPref(\".BatchMode\", 1); cSetPref(\"ZOLM_COLLECTION_BACKUP_HOME\", \"/tmp/x/y\");\n"
+          "CollectionBackupDlg gB = new CollectionBackupDlg(NIL); gB.setCollectionName(\"Coins\");\n"
+          "gB.CollectionBackupDlg_Initialize();\n"
+          "0 <: gB.lbl_header.label() <: \"|\" <: gB.txt_backupDir.text() <: \"|\" <: gB.baseDir() <: \"|\" "
+          "<: gB.includeImages();"),
+      "Backup for collection 'Coins'|\\tmp\\x\\y|/tmp/x/y|0");
+  // A folder that is not there is refused and the preference stays.
+  EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
+                "/none \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
+                "ZOLM_COLLECTION_BACKUP_HOME\");"),
+            "/tmp/x/y");
+  EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
+                "/ \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
+                "ZOLM_COLLECTION_BACKUP_HOME\") <: \"|\" <: gB.didCancel(); gB.pb_Cancel_Click(); 0 <: "
+                "gB.didCancel(); gB.destroy(); cDeletePref(\"ZOLM_COLLECTION_BACKUP_HOME\");"),
+            dir + "/|01");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(About, TheExportDialogsOfferTheModesAndTakeOnlyASizeFrom10To1000) {
+  EXPECT_EQ(
+      run("gDrovan_tallyhall.ThumbnailSizeHeight = 120; gDrovan_tallyhall.ThumbnailSizeWidth = 90;\n"
+          "AndroidFileType gF = new AndroidFileType(NIL); gF.AndroidFileType_Initialize(); gF.noHistory();\n"
+          "0 <: gF.label_last.label() <: \"|\" <: gF.getResult() <: gF.getDoFullImages() <: \"|\" <: "
+          "gF.getHeight() <: gF.getWidth(); gF.destroy();"),
+      "the download time. (Current thumbnail settings [H/W]: 120/90.)|20|12090");
+  EXPECT_EQ(
+      run("cSetPref(\".BatchMode\", 1); AdjustThumbnailSizeDialog gS = new AdjustThumbnailSizeDialog(NIL);\n"
+          "gS.setSize(120, 90); gS.AdjustThumbnailSizeDialog_Initialize();\n"
+          "0 <: gS.txt_height.text() <: \"/\" <: gS.txt_width.text() <: \"|\";\n"
+          "gS.txt_height.textSet(\"9\"); gS.pb_ok_Click(); 0 <: gS.getHeight() <: \"|\";\n"
+          "gS.txt_height.textSet(\" 1000 \"); gS.txt_width.textSet(\"1001\"); gS.pb_ok_Click();\n"
+          "0 <: gS.getHeight() <: \"/\" <: gS.getWidth() <: \"|\";\n"
+          "gS.txt_width.textSet(\"10\"); gS.pb_ok_Click(); 0 <: gS.getHeight() <: \"/\" <: gS.getWidth() "
+          "<: \"|\" <: gS.didCancel(); gS.destroy();"),
+      "120/90|120|120/90|1000/10|0");
+}
+
+} // namespace

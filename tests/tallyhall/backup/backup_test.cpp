@@ -1,0 +1,468 @@
+// Backups of a collection into dated folders, restoring them in place and
+// copying them to a new place, and the companion-app export, from compiled
+// text and the library's entries as the application uses them. The clock
+// is fixed at 14:07 on 5 March 2010 (local time).
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/readfile.h"
+#include "support/userlibs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::time_t fixedNow() {
+  std::tm t{};
+  t.tm_year = 110;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 14;
+  t.tm_min = 7;
+  t.tm_sec = 31;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+using SetClock = void (*)(std::time_t (*)());
+using RunRestore = int (*)(const char *, int, const char *, int, char *, int);
+using RunExport = int (*)(const char *, const char *, int, int, int, int);
+
+class Backup : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    auto setClock = reinterpret_cast<SetClock>(dlsym(RTLD_DEFAULT, "Tally_SetClock"));
+    restore_ = reinterpret_cast<RunRestore>(dlsym(RTLD_DEFAULT, "Tally_RunRestore"));
+    export_ = reinterpret_cast<RunExport>(dlsym(RTLD_DEFAULT, "Tally_RunCompanionExport"));
+    ASSERT_TRUE(setClock && restore_ && export_);
+    setClock(fixedNow);
+    ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
+    ASSERT_EQ(run("VornCollection gBc;"), "");
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    scratch_ = fs::temp_directory_path() / ("tallyhall-backup-" + std::to_string(getpid()));
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_ / "coll" / "img" / "sub");
+    fs::create_directories(scratch_ / "coll" / "img" / "snd");
+    fs::create_directories(scratch_ / "parent");
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+  static std::string q(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+      if (c == '"' || c == '\\')
+        out += '\\';
+      out += c;
+    }
+    return out + "\"";
+  }
+  std::string at(const std::string &relative) const { return (scratch_ / relative).string(); }
+  static void write(const std::string &file, const std::string &bytes) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+
+  // The collection coins.xml with its image folder "img": a visible image
+  // field, a hidden one and a field of sounds.
+  void writeCollection(const std::string &name = "Coins") {
+    write(at("coll/coins.xml"), R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<COLLECTION>
+ <VERSION>1.3</VERSION>
+ <NAME>)" + name + R"(</NAME>
+ <METADATA>
+  <CURRENCY>dollars</CURRENCY>
+  <UNITS>Centimeters</UNITS>
+  <IMAGE_DIRECTORY>img</IMAGE_DIRECTORY>
+  <FIELD type="phrase" editpos="1" width="80">Number</FIELD>
+  <FIELD type="image" editpos="2" width="80">Pictures</FIELD>
+  <FIELD type="image" editpos="3" detailpos="0" listpos="-1" width="80" hidden="TRUE">Secret</FIELD>
+  <FIELD type="image" editpos="4" width="80">Sound</FIELD>
+ </METADATA>
+ <DATA n_records="2">
+  <RECORD>
+   <FIELD fname="Number">1</FIELD>
+   <FIELD fname="Pictures">a.jpg;;http://x.org/b.jpg; c.jpg</FIELD>
+   <FIELD fname="Secret">s.jpg</FIELD>
+  </RECORD>
+  <RECORD>
+   <FIELD fname="Number">2</FIELD>
+   <FIELD fname="Pictures">\sub\a.jpg;missing.jpg;a.jpg</FIELD>
+   <FIELD fname="Sound">snd/tune.mp3</FIELD>
+  </RECORD>
+ </DATA>
+</COLLECTION>
+)");
+    for (const char *f : {"img/a.jpg", "img/c.jpg", "img/s.jpg", "img/sub/a.jpg", "img/snd/tune.mp3"})
+      write(at("coll/") + f, std::string("bytes of ") + f);
+  }
+  std::string backup(bool images, const std::string &parent) {
+    return run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); gBc.open(" +
+               q(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" + (images ? "TRUE" : "FALSE") + ", " +
+               q(parent) + ");");
+  }
+  std::string restore(const std::string &backupFile, int mode, const std::string &destination = "",
+                      int abortAfter = -1) {
+    char notes[4096] = "";
+    const int done = restore_(backupFile.c_str(), mode, destination.c_str(), abortAfter, notes, sizeof notes);
+    return std::to_string(done) + notes;
+  }
+
+  static inline TestLibraryHome home_;
+  static inline RunRestore restore_ = nullptr;
+  static inline RunExport export_ = nullptr;
+  fs::path scratch_;
+};
+
+const char *const kFolder = "Coins_05MAR2010_14_07";
+
+// ---- Backups ----
+
+TEST_F(Backup, AFolderNamedByNameAndMinuteHoldsTheDescriptorTheFileAndTheImages) {
+  writeCollection();
+  EXPECT_EQ(backup(true, at("parent") + "/"),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const std::string img = at("coll/img/");
+  EXPECT_EQ(readFile((folder / "BackupDescriptor.txt").string()),
+            "Collection name: Coins\nFilename: coins.xml\nImage dir: " + at("coll/img") +
+                "\nOriginal filename: " + at("coll/coins.xml") + "\nImage: 1_2_1 " + img +
+                "a.jpg\nImage: 1_2_3 " + img + "c.jpg\nImage: 2_2_1 " + img + "sub/a.jpg\nImage: 2_2_3 " +
+                img + "a.jpg\nImage: 2_4_1 " + img + "snd/tune.mp3\n");
+  EXPECT_EQ(readFile((folder / "coins.xml").string()), readFile(at("coll/coins.xml")));
+  // The doubled ";" gives no entry, the web address takes position 2; the
+  // hidden field's file stays out; one file named twice is copied twice.
+  std::vector<std::string> copies;
+  for (const auto &e : fs::directory_iterator(folder / "Images"))
+    copies.push_back(e.path().filename().string());
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"1_2_1_a.jpg", "1_2_3_c.jpg", "2_2_1_a.jpg", "2_2_3_a.jpg",
+                                              "2_4_1_tune.mp3"}));
+  EXPECT_EQ(readFile((folder / "Images" / "2_2_1_a.jpg").string()), "bytes of img/sub/a.jpg");
+  // The same minute again: the folder exists, and is left as it was.
+  EXPECT_EQ(backup(false, at("parent")), "Failed to create backup directory.");
+  EXPECT_TRUE(fs::exists(folder / "Images" / "2_4_1_tune.mp3"));
+}
+
+TEST_F(Backup, WithoutImagesOnlyTheDescriptorAndTheFile) {
+  writeCollection();
+  EXPECT_EQ(backup(false, at("parent")), "Backup completed.");
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  EXPECT_FALSE(fs::exists(folder / "Images"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A name is one folder inside the parent, whatever it holds.
+TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"../../Up", ".._.._Up"}, {"a/b:c\\d", "a_b_c_d"}, {"..", ".."}};
+  for (const auto &[name, folder] : cases) {
+    SCOPED_TRACE(name);
+    writeCollection(name);
+    fs::remove_all(scratch_ / "parent");
+    fs::create_directories(scratch_ / "parent");
+    EXPECT_EQ(backup(false, at("parent")), "Backup completed.");
+    std::vector<std::string> made;
+    for (const auto &e : fs::directory_iterator(scratch_ / "parent"))
+      made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{folder + "_05MAR2010_14_07"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 2);
+  }
+}
+
+// A backup without its collection file is none: it is reported, and no
+// folder is left behind.
+TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
+  writeCollection();
+  ASSERT_EQ(run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); 0 <: gBc.open(" +
+                q(at("coll/coins.xml")) + ", FALSE);"),
+            "TRUE");
+  fs::remove(at("coll/coins.xml"));
+  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+            "Failed to copy the collection file into the backup directory.");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
+  // Never saved: no file name.
+  EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+            "Cannot parse collection filename.");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
+  // No parent.
+  EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + q(at("nowhere")) + ");"), "Failed to create backup directory.");
+}
+
+// ---- Restore and copy ----
+
+TEST_F(Backup, RestoreInPlacePutsTheFileAndImagesBackAndLogsEachStep) {
+  writeCollection();
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  const std::string original = readFile(at("coll/coins.xml"));
+  write(at("coll/coins.xml"), "changed");
+  fs::remove_all(scratch_ / "coll" / "img" / "sub");
+  fs::create_directories(scratch_ / "coll" / "img" / "sub");
+  write(at("coll/img/a.jpg"), "changed");
+  const std::string backupFile = at("parent/") + kFolder + "/coins.xml";
+  const std::string notes = restore(backupFile, 1);
+  EXPECT_EQ(notes.substr(0, 2), "1?") << notes;
+  EXPECT_NE(notes.find("Overwrite collection file " + at("coll/coins.xml") + "\n\n   [last modified "),
+            std::string::npos);
+  EXPECT_NE(notes.find("\n\n5 image/audio/video files will also be restored."), std::string::npos) << notes;
+  EXPECT_EQ(readFile(at("coll/coins.xml")), original);
+  EXPECT_EQ(readFile(at("coll/img/a.jpg")), "bytes of img/a.jpg");
+  EXPECT_EQ(readFile(at("coll/img/sub/a.jpg")), "bytes of img/sub/a.jpg");
+  const std::string img = at("coll/img/");
+  EXPECT_EQ(readFile(at("coll/CollectionRestoreLog.txt")),
+            "Restore begun: 05MAR2010:14:07:31\nRestored coins.xml to " + at("coll/coins.xml") +
+                "\nRestored 1_2_1_a.jpg to " + img + "a.jpg\nRestored 1_2_3_c.jpg to " + img +
+                "c.jpg\nRestored 2_2_1_a.jpg to " + img + "sub/a.jpg\nRestored 2_2_3_a.jpg to " + img +
+                "a.jpg\nRestored 2_4_1_tune.mp3 to " + img +
+                "snd/tune.mp3\nRestore completed, including 5 image/audio/video files.\nRestore ended: "
+                "05MAR2010:14:07:31\n");
+  EXPECT_EQ(run("0 <: gDrovan_tallyhall.CollectionFile;"), at("coll/coins.xml"));
+}
+
+TEST_F(Backup, CopyGathersTheImagesInANewFolderAndRenamesClashes) {
+  writeCollection();
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  fs::create_directories(scratch_ / "new" / "mine_Images");
+  const std::string backupFile = at("parent/") + kFolder + "/coins.xml";
+  EXPECT_EQ(restore(backupFile, 2, at("new/mine.xml")), "1");
+  const std::string images = at("new/mine_Images1/");
+  EXPECT_EQ(readFile(images + "a.jpg"), "bytes of img/a.jpg");
+  EXPECT_EQ(readFile(images + "a_1.jpg"), "bytes of img/a.jpg");
+  EXPECT_EQ(readFile(images + "sub/a.jpg"), "bytes of img/sub/a.jpg");
+  EXPECT_EQ(readFile(images + "snd/tune.mp3"), "bytes of img/snd/tune.mp3");
+  EXPECT_EQ(readFile(at("new/CollectionCopyLog.txt")),
+            "Copy begun: 05MAR2010:14:07:31\nCopied coins.xml to " + at("new/mine.xml") +
+                "\nCopied 1_2_1_a.jpg to " + images + "a.jpg\nCopied 1_2_3_c.jpg to " + images +
+                "c.jpg\nCopied 2_2_1_a.jpg to " + images + "sub/a.jpg\nCopied 2_2_3_a.jpg to " + images +
+                "a_1.jpg\nCopied 2_4_1_tune.mp3 to " + images +
+                "snd/tune.mp3\nCopy completed, including 5 image/audio/video files.\nCopy ended: "
+                "05MAR2010:14:07:31\n");
+  // The copy names its own images, in the folder beside it.
+  const std::string copied = readFile(at("new/mine.xml"));
+  EXPECT_NE(copied.find("<IMAGE_DIRECTORY>mine_Images1</IMAGE_DIRECTORY>"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("sub\\a.jpg; missing.jpg; a_1.jpg"), std::string::npos) << copied;
+}
+
+TEST_F(Backup, AnAbortStopsTheImagesAndSaysHowMany) {
+  writeCollection();
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  const std::string notes = restore(at("parent/") + kFolder + "/coins.xml", 2, at("new.xml"), 2);
+  EXPECT_EQ(notes, "1! Restore of image/audio/video files aborted; only 2 of 5 files restored.\n");
+  EXPECT_NE(readFile(at("CollectionCopyLog.txt"))
+                .find("Copying of image/audio/video files aborted by user. Collection file and 2 (of 5) "
+                      "image/audio/video files restored\nCopy ended: "),
+            std::string::npos);
+}
+
+TEST_F(Backup, OutsideAFolderOfItsOwnABackupIsNotRestored) {
+  write(at("loose/coins.xml"), "x");
+  EXPECT_EQ(restore(at("loose/coins.xml"), 1),
+            "0! BackupDescriptor.txt file for this backup not found; cannot restore.\n");
+  EXPECT_EQ(restore(at("loose/coins.txt"), 1), "0! Only collection files in .xml format can be restored.\n");
+}
+
+// The descriptor is data: what it names outside the collection's folders,
+// or with "..", is not written.
+TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
+  const fs::path folder = scratch_ / "parent" / "Evil_05MAR2010_14_07";
+  write((folder / "coll.xml").string(), "<COLLECTION/>");
+  write((folder / "Images" / "1_2_1_evil.jpg").string(), "evil");
+  write((folder / "Images" / "1_2_2_fine.jpg").string(), "fine");
+  auto descriptor = [&](const std::string &origin, const std::string &images) {
+    write((folder / "BackupDescriptor.txt").string(),
+          "Collection name: Evil\nFilename: coll.xml\nImage dir: " + at("victim/img") +
+              "\nOriginal filename: " + origin + "\n" + images);
+  };
+  fs::create_directories(scratch_ / "victim" / "img");
+  fs::create_directories(scratch_ / "outside");
+  // A collection file named with "..", or not a collection file.
+  for (const std::string &origin :
+       std::vector<std::string>{at("victim/../outside/coll.xml"), at("outside/profile"), "coll.xml"}) {
+    descriptor(origin, "");
+    EXPECT_EQ(restore((folder / "coll.xml").string(), 1),
+              "0! Error parsing BackupDescriptor.txt file; cannot restore.\n");
+  }
+  EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+  // Images outside the collection's folders, or climbing out of them.
+  write((folder / "Images" / "1_2_3_evil.jpg").string(), "evil");
+  descriptor(at("victim/coll.xml"), "Image: 1_2_3 " + at("outside/evil.jpg") + "\nImage: 1_2_1 " +
+                                        at("victim/img/../../outside/evil.jpg") + "\nImage: 1_2_2 " +
+                                        at("victim/img/fine.jpg") + "\nImage: ../../1_2_1 " +
+                                        at("outside/evil.jpg") + "\n");
+  const std::string notes = restore((folder / "coll.xml").string(), 1);
+  EXPECT_EQ(notes.substr(0, 1), "1") << notes;
+  EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+  EXPECT_EQ(readFile(at("victim/img/fine.jpg")), "fine");
+  EXPECT_NE(readFile(at("victim/CollectionRestoreLog.txt"))
+                .find("Skipped restore of 1_2_1_evil.jpg: destination (" +
+                      at("victim/img/../../outside/evil.jpg") + ") lies outside the collection's folders.\n"),
+            std::string::npos);
+  EXPECT_NE(readFile(at("victim/CollectionRestoreLog.txt"))
+                .find("Skipped restore of 1_2_3_evil.jpg: destination (" + at("outside/evil.jpg") +
+                      ") lies outside the collection's folders.\n"),
+            std::string::npos);
+  // Copy: levels below the image directory never climb out of the new folder.
+  descriptor(at("victim/coll.xml"), "Image: 1_2_1 " + at("victim/img/../../outside/evil.jpg") + "\n");
+  fs::create_directories(scratch_ / "copy");
+  EXPECT_EQ(restore((folder / "coll.xml").string(), 2, at("copy/c.xml")), "1");
+  EXPECT_EQ(readFile(at("copy/c_Images/evil.jpg")), "evil");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+}
+
+// ---- The companion-app export ----
+
+// A 24-bit BMP of w x h pixels.
+std::string bmp(int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const int size = 54 + row * h;
+  std::string b(static_cast<std::size_t>(size), '\0');
+  auto put = [&](int at, int value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      b[static_cast<std::size_t>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, size, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, w, 4);
+  put(22, h, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, row * h, 4);
+  for (int i = 54; i < size; ++i)
+    b[static_cast<std::size_t>(i)] = static_cast<char>(i * 7);
+  return b;
+}
+
+struct ExportedImage {
+  std::string name;
+  std::string bytes;
+};
+
+// The image section of an export: every line ends CR LF, hexadecimal
+// lines hold 80 digits but the last of an image.
+std::vector<ExportedImage> imagesOf(const std::string &file) {
+  std::vector<ExportedImage> images;
+  const auto start = file.find("<IMAGES>\r\n");
+  EXPECT_NE(start, std::string::npos);
+  std::size_t at = start + 10;
+  while (at < file.size() && file.compare(at, 11, "</IMAGES>\r\n") != 0) {
+    std::size_t end = file.find("\r\n", at);
+    const std::string header = file.substr(at, end - at);
+    EXPECT_EQ(header.rfind("IMAGE:", 0), 0u) << header;
+    const auto sep = header.find("::");
+    ExportedImage image{header.substr(6, sep - 6), ""};
+    const std::size_t size = std::stoul(header.substr(sep + 2));
+    at = end + 2;
+    while (image.bytes.size() < size) {
+      end = file.find("\r\n", at);
+      const std::string line = file.substr(at, end - at);
+      EXPECT_EQ(line.size(), std::min<std::size_t>(80, 2 * (size - image.bytes.size())));
+      EXPECT_EQ(line.find_first_not_of("0123456789abcdef"), std::string::npos);
+      for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+        image.bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+      at = end + 2;
+    }
+    images.push_back(image);
+  }
+  EXPECT_EQ(file.substr(at), "</IMAGES>\r\n");
+  return images;
+}
+
+// The width and height of a JPEG's frame.
+std::pair<int, int> jpegSize(const std::string &j) {
+  for (std::size_t i = 2; i + 9 < j.size(); ++i)
+    if (static_cast<unsigned char>(j[i]) == 0xff && (static_cast<unsigned char>(j[i + 1]) & 0xf0) == 0xc0 &&
+        static_cast<unsigned char>(j[i + 1]) != 0xc4)
+      return {static_cast<unsigned char>(j[i + 7]) << 8 | static_cast<unsigned char>(j[i + 8]),
+              static_cast<unsigned char>(j[i + 5]) << 8 | static_cast<unsigned char>(j[i + 6])};
+  return {0, 0};
+}
+
+TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem) {
+  write(at("coll/coins.xml"), R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<COLLECTION>
+ <VERSION>1.3</VERSION>
+ <NAME>Coins</NAME>
+ <METADATA>
+  <CURRENCY>dollars</CURRENCY>
+  <UNITS>Centimeters</UNITS>
+  <IMAGE_DIRECTORY>img</IMAGE_DIRECTORY>
+  <FIELD type="phrase" editpos="1" width="80">Number</FIELD>
+  <FIELD type="image" editpos="2" width="80">Pictures</FIELD>
+ </METADATA>
+ <DATA n_records="2">
+  <RECORD>
+   <FIELD fname="Number">1</FIELD>
+   <FIELD fname="Pictures">Big.bmp; small.bmp;http://x.org/w.bmp;missing.bmp</FIELD>
+  </RECORD>
+  <RECORD>
+   <FIELD fname="Number">2</FIELD>
+   <FIELD fname="Pictures">big.bmp</FIELD>
+  </RECORD>
+ </DATA>
+</COLLECTION>
+)");
+  write(at("coll/img/Big.bmp"), bmp(200, 100));
+  write(at("coll/img/big.bmp"), bmp(10, 10));
+  write(at("coll/img/small.bmp"), bmp(120, 90));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(at("coll/img/Big.bmp"), old);
+  fs::last_write_time(at("coll/img/small.bmp"), old);
+  fs::last_write_time(at("coll/img/big.bmp"), old);
+  const std::string out = at("out/coins_Android.xml");
+  fs::create_directories(scratch_ / "out");
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150), 1);
+  const std::string file = readFile(out);
+  EXPECT_EQ(file.rfind("<?xml", 0), 0u);
+  EXPECT_NE(file.find("</COLLECTION>\n<IMAGES>\r\n"), std::string::npos);
+  const std::vector<ExportedImage> images = imagesOf(file);
+  // The width binds: 200 x 100 becomes 150 x 75, and its full size follows;
+  // 120 x 90 is only re-encoded; big.bmp of record 2 has the name of one
+  // already carried.
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0].name, "big.bmp");
+  EXPECT_EQ(jpegSize(images[0].bytes), std::make_pair(150, 75));
+  EXPECT_EQ(images[1].name, "big_zzz.bmp");
+  EXPECT_EQ(images[1].bytes, bmp(200, 100));
+  EXPECT_EQ(images[2].name, "small.bmp");
+  EXPECT_EQ(jpegSize(images[2].bytes), std::make_pair(120, 90));
+  EXPECT_FALSE(fs::exists(scratch_ / "out" / "__android.jpg"));
+  // The log: name, tab and time, in the order of the names.
+  const std::string log = readFile(at("coll/coins_ExportImageLog.txt"));
+  const std::string bigTime = log.substr(8, 19);
+  EXPECT_EQ(log, "big.bmp\t" + bigTime + "\r\nsmall.bmp\t" + bigTime + "\r\n");
+  EXPECT_EQ(bigTime.size(), 19u);
+  EXPECT_EQ(bigTime[4], '-');
+  // Mode 3 leaves out what has not changed since, and takes what has.
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 3, 0, 150, 150), 1);
+  EXPECT_TRUE(imagesOf(readFile(out)).empty());
+  fs::last_write_time(at("coll/img/small.bmp"), fs::file_time_type::clock::now());
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 3, 0, 150, 150), 1);
+  const std::vector<ExportedImage> changed = imagesOf(readFile(out));
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].name, "small.bmp");
+  EXPECT_EQ(readFile(at("coll/coins_ExportImageLog.txt")).substr(0, 27), "big.bmp\t" + bigTime);
+  // Mode 1: one image a record; mode 0: no image section.
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 1, 0, 150, 150), 1);
+  EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 0, 0, 150, 150), 1);
+  EXPECT_EQ(readFile(out).find("<IMAGES>"), std::string::npos);
+}
+
+} // namespace
