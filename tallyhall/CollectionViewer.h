@@ -28,6 +28,8 @@ public:
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;
   void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) override;
+  char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                          std::int32_t forThumbnail) override;
 
   virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
   virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
