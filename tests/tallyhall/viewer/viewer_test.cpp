@@ -4,7 +4,10 @@
 // both views against golden images.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "corelang/prefs.h"
 #include "views_fixture.h"
@@ -196,6 +199,55 @@ TEST_F(Viewer, SlideshowWrapsAndKeepsASingleRow) {
   run("cvW.CollectionViewer_Timer(\"slideshow\");");
   EXPECT_EQ(selected(), "0");
   EXPECT_EQ(run("0 <: cvW.myGrid.nSelectedRows();"), "1");
+}
+
+TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
+  open(1);
+  struct Case {
+    const char *folder, *reference, *path;
+  } cases[] = {
+      {"D:\\coll\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
+      {"D:/coll/img/", "/photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"/srv/img", "a.jpg", "/srv/img/a.jpg"},
+      {"/srv/img", "https://x.org/a.jpg", "https://x.org/a.jpg"},
+      {"", "a.jpg", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("cvC.setURLBasePath(\"") + c.folder + "\"); 0 <: cvW.makeFullImagePath(\"" +
+                  c.reference + "\", FALSE, FALSE);"),
+              c.path)
+        << c.reference;
+  // No thumbnail of a web address.
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"https://x.org/a.jpg\", FALSE, TRUE);"), "");
+}
+
+// The 51st thumbnail evicts the one used longest ago; a use refreshes one.
+TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (int i = 0; i < 51; ++i) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+    cairo_surface_write_to_png(s, (dir / ("p" + std::to_string(i) + ".png")).c_str());
+    cairo_surface_destroy(s);
+  }
+  open(1);
+  ASSERT_EQ(run("cvC.setURLBasePath(\"" + dir.string() + "\");"), "");
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(run("0 <: cvW.makeFullImagePath(\"p" + std::to_string(i) + ".png\", FALSE, TRUE);"),
+              (dir / ("p" + std::to_string(i) + ".png")).string());
+  run("cvW.makeFullImagePath(\"p0.png\", FALSE, TRUE);"); // p0 used again: p1 is now the oldest
+  run("cvW.makeFullImagePath(\"p50.png\", FALSE, TRUE);");
+  auto cached = [&](int i) {
+    return run("0 <: ThumbnailImages.entryExists(\"" + (dir / ("p" + std::to_string(i) + ".png")).string() +
+               "\");");
+  };
+  EXPECT_EQ(cached(0), "1");
+  EXPECT_EQ(cached(1), "0");
+  EXPECT_EQ(cached(50), "1");
+  EXPECT_EQ(run("0 <: ThumbnailImages.size();"), "50");
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
+  fs::remove_all(dir);
 }
 
 } // namespace
