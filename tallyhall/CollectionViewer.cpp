@@ -18,6 +18,7 @@
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "tallyhall.h"
+#include "txDoc.h"
 
 std::int16_t gTally_CollectionViewerID = 0;
 
@@ -272,6 +273,11 @@ bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int3
     pb_previtem_Click(kTallyVirtual);
     return true;
   }
+  if (source == da_new && message == kUpdate) {
+    if (myDoc)
+      myDoc->draw(kTallyVirtual);
+    return true;
+  }
   if (source != this)
     return false;
   switch (message) {
@@ -292,6 +298,9 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
                                                         std::int32_t message, std::int32_t param1,
                                                         Any param2) {
   TALLY_CALLUP_LONG("CollectionViewer_Default", 5, source, message, param1, param2);
+  auto *w = dynamic_cast<cQelWindow *>(source);
+  if (myGrid && w)
+    return myGrid->handleMessage(kTallyVirtual, w, message, param1, param2);
   return 0;
 }
 
@@ -342,6 +351,17 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   if (myCount <= 1)
     setMenuEnabled(1031, false);
   buildTabs();
+  myDoc = txDoc::create(da_new);
+  myDoc->showsLabelsSet(kTallyVirtual, 1);
+  myDoc->doesHangingIndentsSet(kTallyVirtual, 0);
+  myDoc->doesAlignedTextSet(kTallyVirtual, 1);
+  myExtradoc = txDoc::create(da_extrainfo);
+  myLineHeight = myDoc->lineHeight(kTallyVirtual);
+  // The buttons and the counter stand in the tab row's free space.
+  for (cQelControl *c : {static_cast<cQelControl *>(item_label), static_cast<cQelControl *>(pb_pixOnOff),
+                         static_cast<cQelControl *>(pb_edititem), static_cast<cQelControl *>(pb_previtem),
+                         static_cast<cQelControl *>(pb_nextitem)})
+    c->raise();
   pb_nextitem->toolTipSet("Go to next record");
   pb_previtem->toolTipSet("Go back to previous record");
   pb_edititem->toolTipSet("Edit data for this record");
@@ -392,12 +412,14 @@ void CollectionViewer::buildGrid(VornCollection *coll) {
         go->labelSet(label);
     }
   }
-  // The grid's column c shows the field at element c - 1.
-  data->myColumns = Qel_Array(kQelTypeLong, listed);
+  // Element 0 stands for the grid's marker column; element (list index)
+  // holds the edit index of the field listed there.
+  data->myColumns = Qel_Array(kQelTypeLong, listed + 1);
+  data->myColumns->getLong(0) = -1;
   for (std::int32_t i = 0; i < myNFields; ++i) {
     auto *f = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
     if (!f->hidden(kTallyVirtual) && f->m_ListIndex >= 1 && f->m_ListIndex <= listed)
-      data->myColumns->getLong(f->m_ListIndex - 1) = f->editIndex(kTallyVirtual);
+      data->myColumns->getLong(f->m_ListIndex) = f->editIndex(kTallyVirtual);
   }
   data->myEntryData = myData;
   auto *grid = new CollectionSummaryGrid(data, group_list, 0, 0, group_list->width() - 8.52,

@@ -117,6 +117,7 @@ TEST_F(Viewer, MenuTreeAndStartStates) {
   EXPECT_EQ(checked(1065), 1);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
+  ASSERT_EQ(run("cvW.myGrid.draw();"), "");
   expectPicture("viewer_list");
 }
 
@@ -132,7 +133,7 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   open(3);
   const std::string down = "cvW.CollectionViewer_KeyDown(0xFF0028, ";
   const std::string up = "cvW.CollectionViewer_KeyDown(0xFF0026, ";
-  ASSERT_EQ(run("cvW.myGrid.selectRows(1, 1);"), "");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);"), "");
   EXPECT_EQ(selected(), "0");
   run(down + "1);"); // Shift alone moves one row
   EXPECT_EQ(selected(), "1");
@@ -148,7 +149,7 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   EXPECT_EQ(selected(), "0");
   // Enter shows the record; End and Home step to the last and first.
   run("cvW.CollectionViewer_KeyDown(13, 0);");
-  EXPECT_EQ(run("0 <: cvW.inItemDetailMode();"), "1");
+  EXPECT_EQ(run("0 <: cvW.inItemDetailMode();"), "TRUE");
   EXPECT_EQ(checked(1057), 1);
   EXPECT_EQ(checked(1056), 0);
   EXPECT_EQ(staticText("Item"), "Item 1 of 3");
@@ -164,14 +165,14 @@ TEST_F(Viewer, AutosaveDefersUnderTheDataWindow) {
   Qel_SetStringPreference("ZOLM_AUTOSAVE_INTERVAL", "5");
   open(3);
   Qel_DeletePreference("ZOLM_AUTOSAVE_INTERVAL");
-  EXPECT_EQ(run("0 <: cvW.autosaveInEffect() <: \" \" <: cvW.myTimerInterval;"), "1 5");
+  EXPECT_EQ(run("0 <: cvW.autosaveInEffect() <: \" \" <: cvW.myTimerInterval;"), "TRUE 5");
   ASSERT_EQ(run("cvW.myInEditDialog = TRUE; cvC.setDirty(TRUE);"), "");
   harness_.advance(299000);
   settle();
-  EXPECT_EQ(run("0 <: cvW.myAutosavePending;"), "0");
+  EXPECT_EQ(run("0 <: cvW.myAutosavePending;"), "FALSE");
   harness_.advance(1000);
   settle();
-  EXPECT_EQ(run("0 <: cvW.myAutosavePending <: \" \" <: cvW.autosaveInEffect();"), "1 1");
+  EXPECT_EQ(run("0 <: cvW.myAutosavePending <: \" \" <: cvW.autosaveInEffect();"), "TRUE TRUE");
   run("cvW.myInEditDialog = FALSE;");
 }
 
@@ -179,14 +180,14 @@ TEST_F(Viewer, AutosaveOffForZeroOrNegative) {
   for (const char *value : {"0", "-5", "soon"}) {
     Qel_SetStringPreference("ZOLM_AUTOSAVE_INTERVAL", value);
     open(1);
-    EXPECT_EQ(run("0 <: cvW.autosaveInEffect();"), "0") << value;
+    EXPECT_EQ(run("0 <: cvW.autosaveInEffect();"), "FALSE") << value;
   }
   Qel_DeletePreference("ZOLM_AUTOSAVE_INTERVAL");
 }
 
 TEST_F(Viewer, SlideshowWrapsAndKeepsASingleRow) {
   open(3);
-  ASSERT_EQ(run("cvW.myGrid.selectRows(3, 3);"), "");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(3, 3);"), "");
   run("cvW.CollectionViewer_Timer(\"slideshow\");");
   EXPECT_EQ(selected(), "0");
   run("cvW.CollectionViewer_Timer(\"slideshow\");");
@@ -195,10 +196,10 @@ TEST_F(Viewer, SlideshowWrapsAndKeepsASingleRow) {
   EXPECT_EQ(selected(), "1");
 
   open(1);
-  ASSERT_EQ(run("cvW.myGrid.selectRows(1, 1);"), "");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);"), "");
   run("cvW.CollectionViewer_Timer(\"slideshow\");");
   EXPECT_EQ(selected(), "0");
-  EXPECT_EQ(run("0 <: cvW.myGrid.nSelectedRows();"), "1");
+  EXPECT_EQ(run("0 <: cvW.myGrid.selectedRegions().nElements();"), "1");
 }
 
 TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
@@ -206,7 +207,7 @@ TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
   struct Case {
     const char *folder, *reference, *path;
   } cases[] = {
-      {"D:\\coll\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
+      {"D:\\\\coll\\\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
       {"D:/coll/img/", "/photos/a.jpg", "D:/coll/img/photos/a.jpg"},
       {"/srv/img", "a.jpg", "/srv/img/a.jpg"},
       {"/srv/img", "https://x.org/a.jpg", "https://x.org/a.jpg"},
@@ -239,13 +240,13 @@ TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
   run("cvW.makeFullImagePath(\"p0.png\", FALSE, TRUE);"); // p0 used again: p1 is now the oldest
   run("cvW.makeFullImagePath(\"p50.png\", FALSE, TRUE);");
   auto cached = [&](int i) {
-    return run("0 <: ThumbnailImages.entryExists(\"" + (dir / ("p" + std::to_string(i) + ".png")).string() +
-               "\");");
+    return run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.entryExists(\"" +
+               (dir / ("p" + std::to_string(i) + ".png")).string() + "\");");
   };
-  EXPECT_EQ(cached(0), "1");
-  EXPECT_EQ(cached(1), "0");
-  EXPECT_EQ(cached(50), "1");
-  EXPECT_EQ(run("0 <: ThumbnailImages.size();"), "50");
+  EXPECT_EQ(cached(0), "TRUE");
+  EXPECT_EQ(cached(1), "FALSE");
+  EXPECT_EQ(cached(50), "TRUE");
+  EXPECT_EQ(run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.size();"), "50");
   EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
   fs::remove_all(dir);
 }
