@@ -312,6 +312,8 @@ bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t) {
     myCurrentTabIndex = 0;
     setMenuChecked(1056, true);
     setMenuChecked(1057, false);
+    pb_pixOnOff->show();
+    showCounter();
     return true;
   case 1057: // View Item Details
     switchToItemDetails();
@@ -540,6 +542,7 @@ void CollectionViewer::switchToItemDetails() {
   myCurrentTabIndex = 1;
   setMenuChecked(1056, false);
   setMenuChecked(1057, true);
+  pb_pixOnOff->hide();
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);

@@ -159,6 +159,12 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   EXPECT_EQ(staticText("Item"), "Item 3 of 3");
   run("cvW.CollectionViewer_KeyDown(0xFF0024, 0);");
   EXPECT_EQ(selected(), "0");
+  // "View Collection List" goes back to the list on the same record.
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1056, 0);"), "");
+  EXPECT_EQ(run("0 <: cvW.inItemDetailMode() <: \" \" <: cvW.currentlySelectedRow();"), "FALSE 0");
+  EXPECT_EQ(checked(1056), 1);
+  EXPECT_EQ(checked(1057), 0);
+  EXPECT_EQ(staticText("collection item"), "3 collection items.");
 }
 
 TEST_F(Viewer, AutosaveDefersUnderTheDataWindow) {
