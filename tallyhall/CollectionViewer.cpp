@@ -15,6 +15,7 @@
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
+#include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "tallyhall.h"
@@ -672,6 +673,36 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
   }
 }
 
+// The title's " *" and the Save and Revert items follow the collection's
+// dirty state; Revert needs the file on disk or this run's backup of it.
+void CollectionViewer::notifyDirtyStateChanged(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("notifyDirtyStateChanged", 1);
+  VornCollection *coll = collection();
+  if (!coll)
+    return;
+  if (coll->isReadOnly(kTallyVirtual)) {
+    setMenuEnabled(1016, false);
+    setMenuEnabled(1017, false);
+    return;
+  }
+  const char *file = gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "";
+  cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
+  const bool sessionBackup = *file && backedUp && backedUp->entryExists(file);
+  std::string title = wTitle() ? wTitle() : "";
+  const bool marked = !title.empty() && title.back() == '*';
+  if (coll->isDirty(kTallyVirtual)) {
+    if (!marked)
+      wTitleSet((title + " *").c_str());
+    setMenuEnabled(1016, true);
+    setMenuEnabled(1017, (*file && Qel_FileExists(file, 0)) || sessionBackup);
+    return;
+  }
+  if (marked)
+    wTitleSet(title.substr(0, title.size() >= 2 ? title.size() - 2 : 0).c_str());
+  setMenuEnabled(1016, false);
+  setMenuEnabled(1017, sessionBackup);
+}
+
 // ---- Registration -------------------------------------------------------------------------
 
 namespace {
@@ -713,6 +744,8 @@ const cQelTypeReg kViewerTable[] = {
                   "The displayed row selected in the list, or -1."),
     virtualMethod(kVoid, "stopSlideshow", thunk<&CV::stopSlideshow>(), "Stop the slide show."),
     parm(kLong, "turnOffMultidelete"),
+    virtualMethod(kVoid, "notifyDirtyStateChanged", thunk<&CV::notifyDirtyStateChanged>(),
+                  "Follow the collection's dirty state in the title and the Save and Revert items."),
     virtualMethod(kBoolean, "autosaveInEffect", thunk<&CV::autosaveInEffect>(),
                   "An auto-save timer is armed."),
     virtualMethod(kBoolean, "inItemDetailMode", thunk<&CV::inItemDetailMode>(), "Item details are shown."),

@@ -33,6 +33,7 @@ public:
 
   virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
   virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
+  virtual void notifyDirtyStateChanged(std::int32_t dispatch);
   virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
   virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
   virtual void CollectionViewer_Initialize(std::int32_t dispatch);

@@ -129,6 +129,24 @@ TEST_F(Viewer, EmptyCollectionDisablesWhatNeedsARecord) {
   EXPECT_TRUE(enabled(1030));
 }
 
+// The title's " *" and Save follow the dirty state; without a file on
+// disk or a backup of this run there is nothing to revert to.
+TEST_F(Viewer, TitleAndSaveFollowTheDirtyState) {
+  open(3);
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; gDrovan_tallyhall.CollectionFile = \"\";"), "");
+  // A new collection starts dirty.
+  ASSERT_EQ(run("cvC.setDirty(FALSE); cvC.setDirty(TRUE);"), "");
+  EXPECT_STREQ(window()->wTitle(), "Collection *");
+  EXPECT_TRUE(enabled(1016));
+  EXPECT_FALSE(enabled(1017));
+  ASSERT_EQ(run("cvC.setDirty(TRUE); cvW.notifyDirtyStateChanged();"), "");
+  EXPECT_STREQ(window()->wTitle(), "Collection *") << "marked once";
+  ASSERT_EQ(run("cvC.setDirty(FALSE);"), "");
+  EXPECT_STREQ(window()->wTitle(), "Collection");
+  EXPECT_FALSE(enabled(1016));
+  run("gDrovan_tallyhall.CollectionWindow = NIL;");
+}
+
 TEST_F(Viewer, ListKeysAndItemDetails) {
   open(3);
   const std::string down = "cvW.CollectionViewer_KeyDown(0xFF0028, ";
