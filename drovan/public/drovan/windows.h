@@ -13,6 +13,7 @@
 #include "ui/uprwin.h"
 #include "ui/uutils.h"
 #include "winenv/walert.h"
+#include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"
 #include "winenv/wwindow.h"

@@ -1,0 +1,743 @@
+// CollectionViewer: building the collection window, routing its events,
+// its initialisation and layout, keys and the two timers.
+#include "CollectionViewer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CollectionSummaryGrid.h"
+#include "GRRect.h"
+#include "KTTabPages.h"
+#include "ViewerRules.h"
+#include "VornCollection.h"
+#include "VornCollectionEntry.h"
+#include "drovan/arrays.h"
+#include "drovan/prefs.h"
+#include "drovan/registration.h"
+#include "tallyhall.h"
+#include "txDoc.h"
+
+std::int16_t gTally_CollectionViewerID = 0;
+
+namespace {
+
+namespace vr = viewerrules;
+
+enum class Kind { Menu, Item, Toggle, Separator };
+
+// One entry of the menu bar: parent 0 hangs it in the bar, -1 in the menu
+// above it.
+struct MenuEntry {
+  std::int32_t id;
+  Kind kind;
+  const char *caption;
+  char access, ctrl;
+  bool enabled, checked;
+  std::int32_t parent;
+};
+
+constexpr std::int32_t kAbove = -1;
+
+const MenuEntry kMenuTable[] = {
+    {1001, Kind::Menu, "File", 'F', 0, true, false, 0},
+    {1002, Kind::Item, "Print", 'P', 'P', true, false, kAbove},
+    {1003, Kind::Item, "Print Details for All Entries", 0, 0, true, false, kAbove},
+    {1004, Kind::Item, "Generate Printed Report (with wizard)", 0, 0, true, false, kAbove},
+    {1005, Kind::Item, "Generate Web Site (with wizard)", 0, 0, true, false, kAbove},
+    {1006, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1007, Kind::Item, "Summary ...", 0, 0, true, false, kAbove},
+    {1008, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1009, Kind::Item, "Export to Excel", 0, 0, true, false, kAbove},
+    {1010, Kind::Item, "Export to File", 0, 0, true, false, kAbove},
+    {1011, Kind::Item, "Export for download to Gathrix ...", 0, 0, true, false, kAbove},
+    {1012, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1013, Kind::Item, "Import Records from Excel", 0, 0, true, false, kAbove},
+    {1014, Kind::Item, "Import Records from File", 0, 0, true, false, kAbove},
+    {1015, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1016, Kind::Item, "Save", 0, 'S', false, false, kAbove},
+    {1017, Kind::Item, "Revert", 0, 0, false, false, kAbove},
+    {1018, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1019, Kind::Item, "Backup", 0, 0, true, false, kAbove},
+    {1020, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1021, Kind::Item, "Export Collection Template", 0, 0, true, false, kAbove},
+    {1022, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1023, Kind::Item, "Close", 'l', 'X', true, false, kAbove},
+    {1024, Kind::Item, "Exit", 0, 0, true, false, kAbove},
+    {1025, Kind::Menu, "Edit", 0, 0, true, false, 0},
+    {1026, Kind::Item, "Select All", 0, 0, true, false, kAbove},
+    {1027, Kind::Item, "Copy", 0, 'C', true, false, kAbove},
+    {1028, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1029, Kind::Item, "Edit Record ...", 0, 'E', true, false, kAbove},
+    {1030, Kind::Item, "Add New Record(s) ...", 0, 'N', true, false, kAbove},
+    {1031, Kind::Toggle, "Enable Multi-Record Delete", 0, 0, true, false, kAbove},
+    {1032, Kind::Item, "Delete Record(s)", 0, 'W', true, false, kAbove},
+    {1033, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1034, Kind::Item, "Modify Fields or Image Directory ...", 0, 0, true, false, kAbove},
+    {1035, Kind::Menu, "Search", 0, 0, true, false, 0},
+    {1036, Kind::Item, "Find ...", 0, 'F', true, false, kAbove},
+    {1037, Kind::Item, "Find Again", 0, 'A', false, false, kAbove},
+    {1038, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1039, Kind::Item, "Go To ID # ...", 0, 'G', true, false, kAbove},
+    {1040, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1041, Kind::Item, "Back to Previous Record", 0, 'B', false, false, kAbove},
+    {1042, Kind::Menu, "Subset", 0, 0, true, false, 0},
+    {1043, Kind::Menu, "Select a Subset", 0, 0, true, false, 1042},
+    {1044, Kind::Item, "Dummy Subset", 0, 0, true, false, 1043},
+    {1045, Kind::Item, "Show Full Collection (no subsetting)", 0, 0, true, false, 1042},
+    {1046, Kind::Item, "Manage Subsets ...", 0, 0, true, false, 1042},
+    {1047, Kind::Separator, nullptr, 0, 0, true, false, 1042},
+    {1048, Kind::Item, "Display Subset Definition ...", 0, 0, true, false, 1042},
+    {1049, Kind::Menu, "Options", 'V', 0, true, false, 0},
+    {1050, Kind::Item, "Sort Order ...", 'S', 0, true, false, kAbove},
+    {1051, Kind::Item, "List: Field Selection ...", 'F', 0, true, false, kAbove},
+    {1052, Kind::Menu, "Set Field Selection from Profile", 0, 0, true, false, 1049},
+    {1053, Kind::Item, "DummyProfile", 0, 0, true, false, 1052},
+    {1054, Kind::Item, "Item Details: Field Order ...", 0, 0, true, false, 1049},
+    {1055, Kind::Separator, nullptr, 0, 0, true, false, 1049},
+    {1056, Kind::Toggle, "View Collection List", 'L', 'L', true, true, 1049},
+    {1057, Kind::Toggle, "View Item Details", 'D', 'D', true, false, 1049},
+    {1058, Kind::Toggle, "Limit Item Details to Only Fields Shown in List", 0, 0, true, false, 1049},
+    {1059, Kind::Item, "Start Slide Show", 0, 0, false, false, 1049},
+    {1060, Kind::Separator, nullptr, 0, 0, true, false, 1049},
+    {1061, Kind::Item, "Manage Field Profiles ...", 0, 0, true, false, 1049},
+    {1062, Kind::Item, "Manage Picklists ...", 0, 0, true, false, 1049},
+    {1063, Kind::Item, "Preferences ...", 0, 0, true, false, 1049},
+    {1064, Kind::Separator, nullptr, 0, 0, true, false, 1049},
+    {1065, Kind::Toggle, "Small Font", 'm', 0, true, true, 1049},
+    {1066, Kind::Toggle, "Medium Font", 'e', 0, true, false, 1049},
+    {1067, Kind::Toggle, "Large Font", 'a', 0, true, false, 1049},
+    {1068, Kind::Menu, "Windows", 0, 0, true, false, 0},
+    {1069, Kind::Item, "Collection Manager Control Window", 0, 0, true, false, kAbove},
+    {1070, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1071, Kind::Item, "Data Adding/Editing Window", 0, 0, false, false, kAbove},
+    {1072, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1073, Kind::Menu, "Image Windows", 0, 0, false, false, 1068},
+    {1074, Kind::Item, "ImageWindowsDummy", 0, 0, true, false, 1073},
+    {1075, Kind::Item, "Close All Image Windows", 0, 0, false, false, 1068},
+    {1076, Kind::Menu, "Help", 0, 0, true, false, 0},
+    {1077, Kind::Item, "Collection Manager User's Guide", 0, 0, true, false, kAbove},
+    {1078, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
+    {1079, Kind::Item, "About the Veskar Collection Manager", 'A', 0, true, false, kAbove},
+};
+static_assert(sizeof kMenuTable / sizeof kMenuTable[0] == 79, "one entry per command ID 1001 to 1079");
+
+// Message codes of the toolkit.
+constexpr std::int32_t kClick = 103, kUpdate = 106, kActivate = 107, kKeyDown = 108, kMenuCommand = 110,
+                       kResize = 111, kClose = 112, kDialogInit = 117, kTimer = 118;
+
+// The close button's face: a framed diagonal cross, two rows to a long.
+constexpr std::uint16_t kCloseGlyph[16] = {0xFFFF, 0xC003, 0xA005, 0x9009, 0x8811, 0x8421, 0x8241, 0x8181,
+                                           0x8181, 0x8241, 0x8421, 0x8811, 0x9009, 0xA005, 0xC003, 0xFFFF};
+
+std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
+
+// Places a control in the window's units (characters).
+template <class W>
+W *placed(W *w, double x, double y, double width, double height) {
+  w->uConfigure(x, y, width, height);
+  return w;
+}
+
+// A preference as text: strings as they are, numbers in decimal.
+std::string preferenceText(const char *name) {
+  Any value = Qel_GetUserPreference(name);
+  if (!value.isTagged())
+    return std::to_string(value.asDouble());
+  if (value.typeCode() == kQelTypeLong)
+    return std::to_string(static_cast<std::int32_t>(value.payload()));
+  if (value.typeCode() == kQelTypeString && value.payloadPointer())
+    return static_cast<const char *>(value.payloadPointer());
+  return "";
+}
+
+bool isStringValue(Any value, const char *text) {
+  return value.isTagged() && value.typeCode() == kQelTypeString && value.payloadPointer() &&
+         std::strcmp(static_cast<const char *>(value.payloadPointer()), text) == 0;
+}
+
+} // namespace
+
+CollectionViewer::CollectionViewer(const char *title, double x, double y, double width, double height,
+                                   std::int32_t visible, std::int32_t style, std::int32_t units)
+    : CollectionMaster(title, x, y, width, height, style, units) {
+  buildControls();
+  if (visible)
+    show();
+}
+
+void CollectionViewer::buildControls() {
+  group_list = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0.12, 2, 43.12, 27.56);
+  lbl_sort = placed(new cQelStaticText(group_list, 0, 0, 1, 1, 1, 0), 0.25, 26.12, 3.75, 1);
+  lbl_sort->labelSet("Sorted by:");
+  lbl_sort->borderWidthSet(1);
+  da_thumbnailBanner =
+      placed(cQelUserDrawingArea::create(group_list, 0, 0, 43.12, 13.12, 0, -1), 0, 0, 43.12, 13.12);
+  group_item = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0, 2, 43.12, 27.56);
+  grp_da_new = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 0, 1), 0, 0, 35.56, 23.75);
+  da_new = cQelUserDrawingArea::create(grp_da_new, 0, 0, 34.38, 23.56, 1, -1);
+  sb_da_new = placed(new cQelScrollBar(grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 1), 34.44, 0, 1.12, 23.56);
+  sb_da_new->pageIncrementSet(10);
+  grp_da_extrainfo = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 1, 1), 0, 23.88, 35.56, 3.56);
+  da_extrainfo = cQelUserDrawingArea::create(grp_da_extrainfo, 0, 0, 31.75, 3.56, 1, -1);
+  pb_extrainfoClose = placed(new cQelPushButton(grp_da_extrainfo, 0, 0, 1, 1, 1), 33.5, 0.44, 1.5, 1.5);
+  pb_extrainfoClose->labelSet("Close");
+  std::int32_t bits[8];
+  for (int i = 0; i < 8; ++i)
+    bits[i] = static_cast<std::int32_t>((static_cast<std::uint32_t>(kCloseGlyph[2 * i]) << 16) |
+                                        kCloseGlyph[2 * i + 1]);
+  pb_extrainfoClose->bitmapSet(bits, 16, "");
+  da_extrainfoclear = cQelUserDrawingArea::create(grp_da_extrainfo, 29.62, 0, 3.56, 3.56, 1, -1);
+  item_label = placed(new cQelStaticText(this, 0, 0, 1, 1, 1, 1), 10.44, 0.56, 13.25, 1);
+  item_label->labelSet("Item 1 of 1");
+  item_label->alignmentSet(1);
+  buildMenus();
+  pb_nextitem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 37.12, 0, 6, 1.38);
+  pb_nextitem->labelSet("Next >>");
+  pb_previtem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 30.69, 0, 6, 1.38);
+  pb_previtem->labelSet("<< Previous");
+  myHiddenText = placed(new cQelTextEdit(this, 0, 0, 1, 1, "text1", 0, 0, 0), 9.25, 0.25, 6.88, 1.56);
+  pb_edititem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 24.31, 0, 6, 1.38);
+  pb_edititem->labelSet("Edit ...");
+  pb_pixOnOff = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 17.94, 0, 6, 1.38);
+  pb_pixOnOff->labelSet("Show Pix");
+}
+
+void CollectionViewer::buildMenus() {
+  mbar = Qel_MenuBar(this);
+  cQelMenu *current = nullptr;
+  for (const MenuEntry &e : kMenuTable) {
+    cQelMenu *parent = e.parent == 0        ? mbar
+                       : e.parent == kAbove ? current
+                                            : static_cast<cQelMenu *>(menuItem(e.parent));
+    assert(parent && "a menu entry without its menu");
+    const auto number = static_cast<std::int16_t>(e.id);
+    const char accel[2] = {e.ctrl, 0};
+    cQelMenuItem *item = nullptr;
+    switch (e.kind) {
+    case Kind::Menu: item = cQelMenu::create(e.caption, number, parent, e.access, e.enabled); break;
+    case Kind::Item:
+      item = cQelMenuItem::create(e.caption, number, parent, accel, e.access, e.enabled);
+      break;
+    case Kind::Toggle:
+      item = cQelMenuToggle::create(e.caption, number, parent, accel, e.access, e.checked, e.enabled);
+      break;
+    case Kind::Separator: item = cQelMenuSeparator::create(number, parent); break;
+    }
+    myMenuItems[e.id - kFirstMenuID] = item;
+    // Items after a menu of the bar belong to it; a submenu's own items
+    // name it as their parent.
+    if (e.kind == Kind::Menu && e.parent == 0)
+      current = static_cast<cQelMenu *>(item);
+  }
+}
+
+cQelMenuItem *CollectionViewer::menuItem(std::int32_t id) {
+  if (id < kFirstMenuID || id > kLastMenuID)
+    return nullptr;
+  return myMenuItems[id - kFirstMenuID];
+}
+
+void CollectionViewer::setMenuEnabled(std::int32_t id, bool on) {
+  if (cQelMenuItem *item = menuItem(id))
+    item->SetEnabled(on ? 1 : 0);
+}
+
+void CollectionViewer::setMenuChecked(std::int32_t id, bool on) {
+  if (auto *toggle = dynamic_cast<cQelMenuToggle *>(menuItem(id)))
+    toggle->valueSet(on ? 1 : 0);
+}
+
+// ---- Events -------------------------------------------------------------------------------
+
+void CollectionViewer::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
+                                     std::int32_t param1, Any param2) {
+  static std::int32_t key = -1;
+  if (Qel_OfferEventToLanguage(this, flag, kQelIDScreenWindow, &key, source, message, param1, param2))
+    return;
+  if (route(source, message, param1, param2))
+    return;
+  if (CollectionViewer_Default(kTallyVirtual, source, message, param1, param2))
+    return;
+  cQelProxyScreenWindow::handleMessage(0, source, message, param1, param2);
+}
+
+bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
+  if (source == pb_nextitem && message == kClick) {
+    pb_nextitem_Click(kTallyVirtual);
+    return true;
+  }
+  if (source == pb_previtem && message == kClick) {
+    pb_previtem_Click(kTallyVirtual);
+    return true;
+  }
+  if (source == da_new && message == kUpdate) {
+    if (myDoc)
+      myDoc->draw(kTallyVirtual);
+    return true;
+  }
+  if (source != this)
+    return false;
+  switch (message) {
+  case kDialogInit: CollectionViewer_Initialize(kTallyVirtual); return true;
+  case kResize: CollectionViewer_Resize(kTallyVirtual); return true;
+  case kKeyDown:
+    CollectionViewer_KeyDown(kTallyVirtual, param1,
+                             param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
+    return true;
+  case kTimer: CollectionViewer_Timer(kTallyVirtual, param2); return true;
+  case kMenuCommand:
+    return runMenuCommand(param1, param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
+  default: return false;
+  }
+}
+
+std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, cQelObject *source,
+                                                        std::int32_t message, std::int32_t param1,
+                                                        Any param2) {
+  TALLY_CALLUP_LONG("CollectionViewer_Default", 5, source, message, param1, param2);
+  auto *w = dynamic_cast<cQelWindow *>(source);
+  if (myGrid && w)
+    return myGrid->handleMessage(kTallyVirtual, w, message, param1, param2);
+  return 0;
+}
+
+bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t) {
+  switch (id) {
+  case 1056: // View Collection List
+    if (myTabs)
+      myTabs->activeTabSet(kTallyVirtual, 0);
+    myCurrentTabIndex = 0;
+    setMenuChecked(1056, true);
+    setMenuChecked(1057, false);
+    return true;
+  case 1057: // View Item Details
+    switchToItemDetails();
+    return true;
+  default: return false;
+  }
+}
+
+// ---- Initialisation and layout ------------------------------------------------------------
+
+void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("CollectionViewer_Initialize", 1);
+  VornCollection *coll = collection();
+  if (!coll)
+    return;
+  myInInitialization = 1;
+  myFields = coll->fields(kTallyVirtual);
+  myNFields = coll->nFields(kTallyVirtual);
+  mySearchFieldIndex = -1;
+  myLastWasSearch = 0;
+  createMyData(kTallyVirtual);
+  myCount = count(myData);
+  buildGrid(coll);
+  showCounter();
+  const bool none = myCount == 0;
+  pb_previtem->disable();
+  if (none)
+    pb_nextitem->disable();
+  setMenuEnabled(1027, false);
+  setMenuEnabled(1026, false);
+  if (none) {
+    for (std::int32_t id : {1036, 1037, 1029, 1009, 1010})
+      setMenuEnabled(id, false);
+    pb_edititem->disable();
+  }
+  myFirstShown = 0;
+  if (myCount <= 1)
+    setMenuEnabled(1031, false);
+  buildTabs();
+  myDoc = txDoc::create(da_new);
+  myDoc->showsLabelsSet(kTallyVirtual, 1);
+  myDoc->doesHangingIndentsSet(kTallyVirtual, 0);
+  myDoc->doesAlignedTextSet(kTallyVirtual, 1);
+  myExtradoc = txDoc::create(da_extrainfo);
+  myLineHeight = myDoc->lineHeight(kTallyVirtual);
+  // The buttons and the counter stand in the tab row's free space.
+  for (cQelControl *c : {static_cast<cQelControl *>(item_label), static_cast<cQelControl *>(pb_pixOnOff),
+                         static_cast<cQelControl *>(pb_edititem), static_cast<cQelControl *>(pb_previtem),
+                         static_cast<cQelControl *>(pb_nextitem)})
+    c->raise();
+  pb_nextitem->toolTipSet("Go to next record");
+  pb_previtem->toolTipSet("Go back to previous record");
+  pb_edititem->toolTipSet("Edit data for this record");
+  pb_pixOnOff->toolTipSet("Turn thumbnail viewer window on/off");
+  myListLines = Qel_Array(kQelTypeString, myCount);
+  myDidUpdate = 0;
+  if (!myTimerID) {
+    const std::int32_t ms = vr::autosaveMilliseconds(preferenceText("ZOLM_AUTOSAVE_INTERVAL").c_str());
+    if (ms > 0) {
+      myTimerInterval = ms / 60000;
+      myTimerID = addTimer(ms, Any("autosave"));
+    }
+  }
+  if (coll->isReadOnly(kTallyVirtual)) {
+    for (std::int32_t id : {1016, 1017, 1013, 1014, 1029, 1030, 1031, 1032, 1034})
+      setMenuEnabled(id, false);
+    pb_edititem->disable();
+  }
+  for (std::int32_t dummy : {1044, 1053, 1074})
+    if (cQelMenuItem *item = menuItem(dummy)) {
+      item->destroy();
+      myMenuItems[dummy - kFirstMenuID] = nullptr;
+    }
+  setMenuEnabled(1073, false);
+  setMenuEnabled(1075, false);
+  myInInitialization = 0;
+  fixLabelsAndButtons(kTallyVirtual, 0);
+  m_initialized = 1;
+  CollectionViewer_Resize(kTallyVirtual);
+}
+
+void CollectionViewer::buildGrid(VornCollection *coll) {
+  auto *data = new CollectionGridControlData();
+  data->SetTypeID(gTally_CollectionGridControlDataID);
+  data->myCollection = coll;
+  myIDVariableName = Qel_CopyString("ID #");
+  std::int32_t listed = 0;
+  for (std::int32_t i = 0; i < myNFields; ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
+    if (!f->hidden(kTallyVirtual) && f->m_ListIndex != -1)
+      ++listed;
+    if (f->editIndex(kTallyVirtual) == 0) {
+      const char *name = f->name(kTallyVirtual);
+      myIDVariableName = Qel_CopyString(name);
+      char label[300];
+      std::snprintf(label, sizeof label, "Go To %s ...\tCtrl+G", name);
+      if (cQelMenuItem *go = menuItem(1039))
+        go->labelSet(label);
+    }
+  }
+  // Element 0 stands for the grid's marker column; element (list index)
+  // holds the edit index of the field listed there.
+  data->myColumns = Qel_Array(kQelTypeLong, listed + 1);
+  data->myColumns->getLong(0) = -1;
+  for (std::int32_t i = 0; i < myNFields; ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
+    if (!f->hidden(kTallyVirtual) && f->m_ListIndex >= 1 && f->m_ListIndex <= listed)
+      data->myColumns->getLong(f->m_ListIndex) = f->editIndex(kTallyVirtual);
+  }
+  data->myEntryData = myData;
+  auto *grid = new CollectionSummaryGrid(data, group_list, 0, 0, group_list->width() - 8.52,
+                                         group_list->height() - 3.25);
+  grid->SetTypeID(gTally_SummaryGridID);
+  myGrid = grid;
+  myGrid->finishInitialization(kTallyVirtual, 1);
+}
+
+void CollectionViewer::buildTabs() {
+  auto *tabs = new tabPages(this, 0, 0, group_list->width() + 0.5, group_list->height() + 2);
+  tabs->SetTypeID(gTH_TabPagesID);
+  tabs->setUp(0, 0, group_list->width() + 0.5, group_list->height() + 2, nullptr, nullptr, 1);
+  myTabs = tabs;
+  tabs->labelFontSet(kTallyVirtual, const_cast<char *>("Helvetica"), 10, 1);
+  tabs->appendTab(kTallyVirtual, group_list, const_cast<char *>("List"), const_cast<char *>("list"));
+  tabs->appendTab(kTallyVirtual, group_item, const_cast<char *>("Item Details"), const_cast<char *>("item"));
+  tabs->activeTabSet(kTallyVirtual, 0);
+  myCurrentTabIndex = 0;
+  setMenuChecked(1056, true);
+  setMenuChecked(1057, false);
+}
+
+void CollectionViewer::showCounter() {
+  char text[200];
+  if (myCount == 1)
+    std::snprintf(text, sizeof text, "1 collection item.");
+  else
+    std::snprintf(text, sizeof text, "%s collection items.", commacize(kTallyVirtual, myCount));
+  item_label->labelSet(text);
+}
+
+void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("CollectionViewer_Resize", 1);
+  if (!myTabs || !myGrid)
+    return;
+  const double w = width(), h = height();
+  myTabs->uSizeSet(w, h);
+  group_list->uSizeSet(w - 0.5, h - 2);
+  const double banner = m_thumbnailBannerOn ? m_thumbnailBannerHeight : 0;
+  myGrid->uConfigure(0, banner, w - 0.75, h - 3.25 - banner);
+  lbl_sort->uConfigure(lbl_sort->uXPos(), group_list->height() - 1.25, w - 1, lbl_sort->height());
+  group_item->uSizeSet(w - 0.5, h - 2.25);
+  grp_da_new->uSizeSet(w - 0.75, h - 2.76);
+  da_new->uSizeSet(grp_da_new->width() - sb_da_new->width(), 100);
+  sb_da_new->uConfigure(grp_da_new->width() - sb_da_new->width(), 0, sb_da_new->width(),
+                        grp_da_new->height());
+  placed(pb_nextitem, w - 6.57, 0, 6, 1.38);
+  placed(pb_previtem, w - 13, 0, 6, 1.38);
+  placed(pb_edititem, w - 19.43, 0, 6, 1.38);
+  placed(pb_pixOnOff, w - 25.86, 0, 6, 1.38);
+  const double labelWidth = pb_pixOnOff->uXPos() - item_label->uXPos() - 1;
+  item_label->uSizeSet(labelWidth < 1 ? 1 : labelWidth, item_label->height());
+}
+
+// ---- Rows ---------------------------------------------------------------------------------
+
+std::int32_t CollectionViewer::currentlySelectedRow(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("currentlySelectedRow", 1);
+  if (!myGrid)
+    return -1;
+  cQelArray *regions = myGrid->selectedRegions(kTallyVirtual);
+  if (count(regions) != 1)
+    return -1;
+  auto *r = static_cast<grdRect *>(regions->getPointer(0));
+  if (r->height(kTallyVirtual) != 1)
+    return -1;
+  return r->row(kTallyVirtual) - 1;
+}
+
+void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) {
+  TALLY_CALLUP_VOID("fixLabelsAndButtons", 2, row);
+  if (inItemDetailMode(kTallyVirtual) && row >= 0 && row < myCount) {
+    char text[100];
+    std::snprintf(text, sizeof text, "Item %d of %d", static_cast<int>(row + 1), static_cast<int>(myCount));
+    item_label->labelSet(text);
+  }
+  if (row > 0)
+    pb_previtem->enable();
+  else
+    pb_previtem->disable();
+  if (row + 1 < myCount)
+    pb_nextitem->enable();
+  else
+    pb_nextitem->disable();
+  myGoForwards = row + 1 < myCount ? 1 : 0;
+}
+
+std::int32_t CollectionViewer::inItemDetailMode(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("inItemDetailMode", 1);
+  if (!myTabs)
+    return 0;
+  const char *tag = myTabs->tabIndexToTag(kTallyVirtual, myTabs->activeTab(kTallyVirtual));
+  return tag && std::strcmp(tag, "item") == 0;
+}
+
+std::int32_t CollectionViewer::autosaveInEffect(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("autosaveInEffect", 1);
+  return myTimerID != 0;
+}
+
+void CollectionViewer::selectGridRow(std::int32_t gridRow) {
+  myGrid->unselectAll(kTallyVirtual);
+  myGrid->selectRows(kTallyVirtual, gridRow, gridRow);
+}
+
+void CollectionViewer::showRow(std::int32_t row) {
+  selectGridRow(row + 1);
+  if (inItemDetailMode(kTallyVirtual))
+    updateOneEntry(kTallyVirtual, row, 0);
+  fixLabelsAndButtons(kTallyVirtual, row);
+}
+
+void CollectionViewer::switchToItemDetails() {
+  stopSlideshow(kTallyVirtual, 1);
+  if (myTabs)
+    myTabs->activeTabSet(kTallyVirtual, 1);
+  myCurrentTabIndex = 1;
+  setMenuChecked(1056, false);
+  setMenuChecked(1057, true);
+  const std::int32_t row = currentlySelectedRow(kTallyVirtual);
+  updateOneEntry(kTallyVirtual, row, 0);
+  fixLabelsAndButtons(kTallyVirtual, row);
+  setMenuEnabled(1059, myCount > 0);
+}
+
+void CollectionViewer::pb_nextitem_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_nextitem_Click", 1);
+  const std::int32_t row = currentlySelectedRow(kTallyVirtual);
+  if (row + 1 < myCount)
+    showRow(row + 1);
+}
+
+void CollectionViewer::pb_previtem_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_previtem_Click", 1);
+  const std::int32_t row = currentlySelectedRow(kTallyVirtual);
+  if (row > 0)
+    showRow(row - 1);
+}
+
+// ---- Keys and timers ----------------------------------------------------------------------
+
+void CollectionViewer::CollectionViewer_KeyDown(std::int32_t dispatch, std::int32_t key,
+                                                std::int32_t modifiers) {
+  TALLY_CALLUP_VOID("CollectionViewer_KeyDown", 3, key, modifiers);
+  if (!myGrid)
+    return;
+  if (inItemDetailMode(kTallyVirtual))
+    detailKeyDown(key, modifiers);
+  else
+    listKeyDown(key, modifiers);
+}
+
+void CollectionViewer::detailKeyDown(std::int32_t key, std::int32_t modifiers) {
+  setLastWasSearch(kTallyVirtual, 0);
+  if (key == vr::kKeyHome || key == vr::kKeyEnd) {
+    key = key == vr::kKeyHome ? vr::kKeyLeft : vr::kKeyRight;
+    modifiers |= vr::kModCtrl;
+  }
+  const bool ctrl = (modifiers & vr::kModCtrl) != 0;
+  if (auto target = vr::detailScrollTarget(key, sb_da_new->scrollMax(), sb_da_new->value(),
+                                           grp_da_new->height(), myDoc ? myLineHeight : 1)) {
+    sb_da_new->valueSet(*target);
+    return;
+  }
+  if (key == vr::kKeyLeft && pb_previtem->isEnabled()) {
+    stopSlideshow(kTallyVirtual, 1);
+    if (ctrl)
+      selectGridRow(2);
+    pb_previtem_Click(kTallyVirtual);
+  } else if (key == vr::kKeyRight && pb_nextitem->isEnabled()) {
+    stopSlideshow(kTallyVirtual, 1);
+    if (ctrl)
+      selectGridRow(count(myData) - 1);
+    pb_nextitem_Click(kTallyVirtual);
+  } else if (key == vr::kKeyEnter) {
+    stopSlideshow(kTallyVirtual, 1);
+    if (myGoForwards && pb_nextitem->isEnabled())
+      pb_nextitem_Click(kTallyVirtual);
+    else if (!myGoForwards && pb_previtem->isEnabled())
+      pb_previtem_Click(kTallyVirtual);
+  }
+}
+
+void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
+  const bool ctrl = (modifiers & vr::kModCtrl) != 0;
+  const std::int32_t row = currentlySelectedRow(kTallyVirtual);
+  if (row < 0)
+    return;
+  const std::int32_t r = row + 1;
+  if (key == vr::kKeyEnter) {
+    switchToItemDetails();
+    return;
+  }
+  auto target = vr::listKeyTarget(key, ctrl, r, myCount, myGrid->maxNumViewableRows(kTallyVirtual));
+  if (!target)
+    return;
+  setLastWasSearch(kTallyVirtual, 0);
+  selectGridRow(*target);
+  const std::int32_t first = myGrid->firstRowDisplayed(kTallyVirtual);
+  const std::int32_t last = myGrid->lastRowFullyDisplayed(kTallyVirtual);
+  const std::int32_t half = (last - first) / 2;
+  if (*target < first)
+    myGrid->scrollToRow(kTallyVirtual, std::max(*target - half, 1));
+  else if (*target > last)
+    myGrid->scrollToRow(kTallyVirtual, std::min(*target + half, myCount));
+  fixLabelsAndButtons(kTallyVirtual, *target - 1);
+}
+
+void CollectionViewer::CollectionViewer_Timer(std::int32_t dispatch, Any value) {
+  TALLY_CALLUP_VOID("CollectionViewer_Timer", 2, value);
+  if (isStringValue(value, "autosave")) {
+    VornCollection *coll = collection();
+    if (coll && coll->isDirty(kTallyVirtual)) {
+      if (myInEditDialog)
+        myAutosavePending = 1;
+      else
+        saveCollection(kTallyVirtual, 0);
+    }
+    if (myTimerInterval > 0)
+      myTimerID =
+          addTimer(vr::autosaveMilliseconds(std::to_string(myTimerInterval).c_str()), Any("autosave"));
+    else
+      myTimerID = 0;
+    return;
+  }
+  if (!isStringValue(value, "slideshow"))
+    return;
+  // The next row, back to the first after the last; one row stays shown.
+  const std::int32_t next = vr::slideshowNextRow(currentlySelectedRow(kTallyVirtual), myCount);
+  if (next >= 0)
+    showRow(next);
+  mySlideshowTimerID =
+      mySlideshowTimerInterval > 0 ? addTimer(mySlideshowTimerInterval * 1000, Any("slideshow")) : 0;
+}
+
+void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete) {
+  TALLY_CALLUP_VOID("stopSlideshow", 2, turnOffMultidelete);
+  if (mySlideshowTimerID) {
+    deleteTimer(mySlideshowTimerID);
+    mySlideshowTimerID = 0;
+  }
+  if (turnOffMultidelete) {
+    setMenuChecked(1031, false);
+    if (myGrid)
+      myGrid->setMultiDeleteMode(kTallyVirtual, 0);
+  }
+}
+
+// ---- Registration -------------------------------------------------------------------------
+
+namespace {
+
+CollectionViewer *Viewer_init(cQelObject *, char *title, double x, double y, double width, double height,
+                              std::int32_t visible, std::int32_t style, std::int32_t units) {
+  return Qel_NewForLanguage<CollectionViewer>(title ? title : "", x, y, width, height, visible, style, units);
+}
+
+void Viewer_handleMessage(std::int32_t flag, CollectionViewer *self, cQelObject *source, std::int32_t message,
+                          std::int32_t param1, Any param2) {
+  dvreg::receiver(self, "handleMessage")->handleMessage(flag, source, message, param1, param2);
+}
+
+using namespace dvreg;
+using CV = CollectionViewer;
+const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
+
+const cQelTypeReg kViewerTable[] = {
+    beginClass("CollectionViewer"),
+    constructor("CollectionViewer", entry(&Viewer_init), "Create the window of a collection."),
+    parm(kString, "title", {kQelTypeString, "Current Collection"}),
+    parm(kDouble, "x", {kQelTypeDouble, "0.69"}),
+    parm(kDouble, "y", {kQelTypeDouble, "4.75"}),
+    parm(kDouble, "width", {kQelTypeDouble, "43.69"}),
+    parm(kDouble, "height", {kQelTypeDouble, "30.25"}),
+    parm(kLong, "visible", kFalse),
+    parm("cwWindowStyle", "windowstyles", {kQelTypeLong, "15"}),
+    parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
+    field(kLong, "m_initialized", offsetOf(&CV::m_initialized)),
+    field(kLong, "m_thumbnailBannerOn", offsetOf(&CV::m_thumbnailBannerOn)),
+    field(kDouble, "m_thumbnailBannerHeight", offsetOf(&CV::m_thumbnailBannerHeight)),
+    virtualMethod(kVoid, "handleMessage", entry(&Viewer_handleMessage), "Window event handler."),
+    parm(kWindow, "source"),
+    parm("cwWindowMessage", "message"),
+    parm(kLong, "param1"),
+    parm(kAny, "param2"),
+    virtualMethod(kLong, "currentlySelectedRow", thunk<&CV::currentlySelectedRow>(),
+                  "The displayed row selected in the list, or -1."),
+    virtualMethod(kVoid, "stopSlideshow", thunk<&CV::stopSlideshow>(), "Stop the slide show."),
+    parm(kLong, "turnOffMultidelete"),
+    virtualMethod(kBoolean, "autosaveInEffect", thunk<&CV::autosaveInEffect>(),
+                  "An auto-save timer is armed."),
+    virtualMethod(kBoolean, "inItemDetailMode", thunk<&CV::inItemDetailMode>(), "Item details are shown."),
+    virtualMethod(kVoid, "CollectionViewer_Initialize", thunk<&CV::CollectionViewer_Initialize>(),
+                  "Fill the window from its collection."),
+    virtualMethod(kVoid, "CollectionViewer_Resize", thunk<&CV::CollectionViewer_Resize>(),
+                  "Lay the window out for its size."),
+    virtualMethod(kVoid, "CollectionViewer_KeyDown", thunk<&CV::CollectionViewer_KeyDown>(),
+                  "A key went down."),
+    parm(kLong, "key"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "CollectionViewer_Timer", thunk<&CV::CollectionViewer_Timer>(), "A timer expired."),
+    parm(kAny, "value"),
+    virtualMethod(kVoid, "pb_nextitem_Click", thunk<&CV::pb_nextitem_Click>(), "Show the next record."),
+    virtualMethod(kVoid, "pb_previtem_Click", thunk<&CV::pb_previtem_Click>(), "Show the previous record."),
+    endClass("CollectionViewer.h"),
+    end(),
+};
+
+void phase1() { gTally_CollectionViewerID = Qel_FindOrAddObjectType("CollectionViewer", 1); }
+
+void phase2() {
+  Qel_MakeID("CollectionViewer", gTally_CollectionViewerID, gTally_CollectionMasterID,
+             sizeof(CollectionViewer), "The window of an open collection", 0, "");
+}
+
+void phase3() { Qel_TypeReg(kViewerTable); }
+
+const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
+
+} // namespace

@@ -1,0 +1,92 @@
+// CollectionViewer: the window of one open collection. Two tabbed pages
+// (the list grid, and the details of one record), the menu bar with every
+// command on the collection (IDs 1001 to 1079), buttons to step through the
+// records and the record counter; keys, the auto-save and slide-show timers.
+#ifndef TALLYHALL_COLLECTIONVIEWER_H
+#define TALLYHALL_COLLECTIONVIEWER_H
+
+#include <array>
+#include <cstdint>
+
+#include "CollectionMaster.h"
+#include "drovan/controls.h"
+
+class cQelMenuBar;
+class cQelMenuItem;
+class cQelUserDrawingArea;
+
+extern std::int16_t gTally_CollectionViewerID;
+
+class CollectionViewer : public CollectionMaster {
+public:
+  static constexpr std::int32_t kFirstMenuID = 1001;
+  static constexpr std::int32_t kLastMenuID = 1079;
+
+  CollectionViewer(const char *title, double x, double y, double width, double height, std::int32_t visible,
+                   std::int32_t style, std::int32_t units);
+
+  void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
+                     Any param2) override;
+  void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) override;
+  char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                          std::int32_t forThumbnail) override;
+
+  virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
+  virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
+  virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
+  virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
+  virtual void CollectionViewer_Initialize(std::int32_t dispatch);
+  virtual void CollectionViewer_Resize(std::int32_t dispatch);
+  virtual std::int32_t CollectionViewer_Default(std::int32_t dispatch, cQelObject *source,
+                                                std::int32_t message, std::int32_t param1, Any param2);
+  virtual void CollectionViewer_KeyDown(std::int32_t dispatch, std::int32_t key, std::int32_t modifiers);
+  virtual void CollectionViewer_Timer(std::int32_t dispatch, Any value);
+  virtual void pb_nextitem_Click(std::int32_t dispatch);
+  virtual void pb_previtem_Click(std::int32_t dispatch);
+
+  // The menu entry of a command ID (1001 to 1079), or null.
+  cQelMenuItem *menuItem(std::int32_t id);
+  // Runs the handler of a menu command; false when the ID has none here.
+  bool runMenuCommand(std::int32_t id, std::int32_t value);
+
+  cQelGroupBox *group_list = nullptr;
+  cQelStaticText *lbl_sort = nullptr;
+  cQelUserDrawingArea *da_thumbnailBanner = nullptr;
+  cQelGroupBox *group_item = nullptr;
+  cQelGroupBox *grp_da_new = nullptr;
+  cQelUserDrawingArea *da_new = nullptr;
+  cQelScrollBar *sb_da_new = nullptr;
+  cQelGroupBox *grp_da_extrainfo = nullptr;
+  cQelUserDrawingArea *da_extrainfo = nullptr;
+  cQelPushButton *pb_extrainfoClose = nullptr;
+  cQelUserDrawingArea *da_extrainfoclear = nullptr;
+  cQelStaticText *item_label = nullptr;
+  cQelMenuBar *mbar = nullptr;
+  // The menu table's entries by ID - 1001.
+  std::array<cQelMenuItem *, kLastMenuID - kFirstMenuID + 1> myMenuItems{};
+  cQelPushButton *pb_nextitem = nullptr;
+  cQelPushButton *pb_previtem = nullptr;
+  cQelTextEdit *myHiddenText = nullptr;
+  cQelPushButton *pb_edititem = nullptr;
+  cQelPushButton *pb_pixOnOff = nullptr;
+  std::int32_t m_initialized = 0;
+  std::int32_t m_thumbnailBannerOn = 0;
+  double m_thumbnailBannerHeight = 0;
+
+private:
+  void buildControls();
+  void buildMenus();
+  bool route(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2);
+  void setMenuEnabled(std::int32_t id, bool on);
+  void setMenuChecked(std::int32_t id, bool on);
+  void buildGrid(VornCollection *coll);
+  void buildTabs();
+  void showCounter();
+  void listKeyDown(std::int32_t key, std::int32_t modifiers);
+  void detailKeyDown(std::int32_t key, std::int32_t modifiers);
+  void selectGridRow(std::int32_t gridRow);
+  void showRow(std::int32_t row);
+  void switchToItemDetails();
+};
+
+#endif

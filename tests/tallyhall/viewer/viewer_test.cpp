@@ -1,0 +1,254 @@
+// The collection window on a fixture collection: its menu bar and start
+// states, the record counter, the list and item details with their keys,
+// the auto-save and slide-show timers on the virtual clock, and pictures of
+// both views against golden images.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "corelang/prefs.h"
+#include "views_fixture.h"
+#include "winenv/wmenu.h"
+#include "winenv/wscreenw.h"
+#include "winenv/wstatict.h"
+
+namespace {
+
+// Fields: the identifier (edit index 0), title and year; three records, or
+// `records` of them.
+std::string collectionSetup(int records) {
+  std::string s =
+      "VornCollection cvC = new VornCollection();\n"
+      "cvC.addField(new VornCollectionEntry(\"Catalogue No\", kCollectionEntryTypePhraseText, 0, 1, "
+      "1, 8, FALSE));\n"
+      "cvC.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 1, 2, 2, 20, "
+      "FALSE));\n"
+      "cvC.addField(new VornCollectionEntry(\"Year\", kCollectionEntryTypeDate, 2, 3, 3, 10, "
+      "FALSE));\n"
+      "any[*] cvA = cvC.data();\n";
+  const char *titles[] = {"Amphora", "Bronze mirror", "Coin of Hadrian"};
+  for (int i = 0; i < records; ++i)
+    s += "cvA[" + std::to_string(i) + "] = new string[*] = {\"A-" + std::to_string(101 + i) + "\", \"" +
+         titles[i % 3] + "\", \"" + std::to_string(1990 + i) + "\"};\n";
+  s += "cvC.setNRecords(" + std::to_string(records) +
+       ");\n"
+       "CollectionViewer cvW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+       "cvW.userDataSet(cvC); cvW.show();\n";
+  return s;
+}
+
+class Viewer : public ViewsTest {
+protected:
+  void open(int records) {
+    start("long cvUnused;", collectionSetup(records));
+    settle();
+  }
+  cQelScreenWindow *window() { return static_cast<cQelScreenWindow *>(lastScreenWindow()); }
+  cQelMenuItem *item(int id) {
+    cQelMenuBar *bar = window()->menuBar();
+    return bar ? bar->findItem(static_cast<std::int32_t>(id)) : nullptr;
+  }
+  std::string label(int id) {
+    cQelMenuItem *i = item(id);
+    return i ? i->label() : "(none)";
+  }
+  bool enabled(int id) { return item(id) && item(id)->isEnabled(); }
+  int checked(int id) {
+    auto *t = dynamic_cast<cQelMenuToggle *>(item(id));
+    return t ? t->value() : -1;
+  }
+  // The text of the window's static text whose label contains `part`.
+  std::string staticText(const char *part) {
+    for (cQelWindow *c = window()->myFirstChild; c; c = c->myNextSibling)
+      if (auto *t = dynamic_cast<cQelStaticText *>(c)) {
+        std::string s = t->label() ? t->label() : "";
+        if (s.find(part) != std::string::npos)
+          return s;
+      }
+    return "(none)";
+  }
+  std::string selected() { return run("0 <: cvW.currentlySelectedRow();"); }
+};
+
+TEST_F(Viewer, MenuTreeAndStartStates) {
+  open(3);
+  struct Case {
+    int id;
+    const char *label;
+    bool enabled;
+  } cases[] = {
+      {1001, "&File", true},
+      {1002, "&Print\tCtrl+P", true},
+      {1016, "Save\tCtrl+S", false},
+      {1017, "Revert", false},
+      {1023, "C&lose\tCtrl+X", true},
+      {1032, "Delete Record(s)\tCtrl+W", true},
+      {1037, "Find Again\tCtrl+A", false},
+      {1039, "Go To Catalogue No ...\tCtrl+G", true},
+      {1041, "Back to Previous Record\tCtrl+B", false},
+      {1049, "Options", true},
+      {1056, "View Collection &List\tCtrl+L", true},
+      {1059, "Start Slide Show", false},
+      {1066, "M&edium Font", true},
+      {1073, "Image Windows", false},
+      {1075, "Close All Image Windows", false},
+      {1079, "&About the Veskar Collection Manager", true},
+      {1026, "Select All", false}, // nothing to select in the list yet
+      {1027, "Copy\tCtrl+C", false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(label(c.id), c.label) << c.id;
+    EXPECT_EQ(enabled(c.id), c.enabled) << c.id;
+  }
+  for (int id = 1001; id <= 1079; ++id) {
+    if (id != 1044 && id != 1053 && id != 1074) {
+      EXPECT_NE(item(id), nullptr) << id;
+    }
+  }
+  // The placeholders of the dynamic submenus are gone.
+  EXPECT_EQ(item(1044), nullptr);
+  EXPECT_EQ(item(1053), nullptr);
+  EXPECT_EQ(item(1074), nullptr);
+  EXPECT_EQ(checked(1056), 1);
+  EXPECT_EQ(checked(1057), 0);
+  EXPECT_EQ(checked(1065), 1);
+  EXPECT_EQ(staticText("collection item"), "3 collection items.");
+  EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
+  ASSERT_EQ(run("cvW.myGrid.draw();"), "");
+  expectPicture("viewer_list");
+}
+
+TEST_F(Viewer, EmptyCollectionDisablesWhatNeedsARecord) {
+  open(0);
+  EXPECT_EQ(staticText("collection item"), "0 collection items.");
+  for (int id : {1036, 1037, 1029, 1009, 1010, 1031})
+    EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_TRUE(enabled(1030));
+}
+
+TEST_F(Viewer, ListKeysAndItemDetails) {
+  open(3);
+  const std::string down = "cvW.CollectionViewer_KeyDown(0xFF0028, ";
+  const std::string up = "cvW.CollectionViewer_KeyDown(0xFF0026, ";
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);"), "");
+  EXPECT_EQ(selected(), "0");
+  run(down + "1);"); // Shift alone moves one row
+  EXPECT_EQ(selected(), "1");
+  run(down + "2);"); // Ctrl: to the last
+  EXPECT_EQ(selected(), "2");
+  run(down + "0);");
+  EXPECT_EQ(selected(), "2");
+  run(up + "3);");
+  EXPECT_EQ(selected(), "0");
+  run("cvW.CollectionViewer_KeyDown(0xFF0023, 0);"); // End
+  EXPECT_EQ(selected(), "2");
+  run("cvW.CollectionViewer_KeyDown(0xFF0024, 0);"); // Home
+  EXPECT_EQ(selected(), "0");
+  // Enter shows the record; End and Home step to the last and first.
+  run("cvW.CollectionViewer_KeyDown(13, 0);");
+  EXPECT_EQ(run("0 <: cvW.inItemDetailMode();"), "TRUE");
+  EXPECT_EQ(checked(1057), 1);
+  EXPECT_EQ(checked(1056), 0);
+  EXPECT_EQ(staticText("Item"), "Item 1 of 3");
+  expectPicture("viewer_details");
+  run("cvW.CollectionViewer_KeyDown(0xFF0023, 0);");
+  EXPECT_EQ(selected(), "2");
+  EXPECT_EQ(staticText("Item"), "Item 3 of 3");
+  run("cvW.CollectionViewer_KeyDown(0xFF0024, 0);");
+  EXPECT_EQ(selected(), "0");
+}
+
+TEST_F(Viewer, AutosaveDefersUnderTheDataWindow) {
+  Qel_SetStringPreference("ZOLM_AUTOSAVE_INTERVAL", "5");
+  open(3);
+  Qel_DeletePreference("ZOLM_AUTOSAVE_INTERVAL");
+  EXPECT_EQ(run("0 <: cvW.autosaveInEffect() <: \" \" <: cvW.myTimerInterval;"), "TRUE 5");
+  ASSERT_EQ(run("cvW.myInEditDialog = TRUE; cvC.setDirty(TRUE);"), "");
+  harness_.advance(299000);
+  settle();
+  EXPECT_EQ(run("0 <: cvW.myAutosavePending;"), "FALSE");
+  harness_.advance(1000);
+  settle();
+  EXPECT_EQ(run("0 <: cvW.myAutosavePending <: \" \" <: cvW.autosaveInEffect();"), "TRUE TRUE");
+  run("cvW.myInEditDialog = FALSE;");
+}
+
+TEST_F(Viewer, AutosaveOffForZeroOrNegative) {
+  for (const char *value : {"0", "-5", "soon"}) {
+    Qel_SetStringPreference("ZOLM_AUTOSAVE_INTERVAL", value);
+    open(1);
+    EXPECT_EQ(run("0 <: cvW.autosaveInEffect();"), "FALSE") << value;
+  }
+  Qel_DeletePreference("ZOLM_AUTOSAVE_INTERVAL");
+}
+
+TEST_F(Viewer, SlideshowWrapsAndKeepsASingleRow) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(3, 3);"), "");
+  run("cvW.CollectionViewer_Timer(\"slideshow\");");
+  EXPECT_EQ(selected(), "0");
+  run("cvW.CollectionViewer_Timer(\"slideshow\");");
+  EXPECT_EQ(selected(), "1");
+  run("cvW.CollectionViewer_Timer(\"other\");");
+  EXPECT_EQ(selected(), "1");
+
+  open(1);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);"), "");
+  run("cvW.CollectionViewer_Timer(\"slideshow\");");
+  EXPECT_EQ(selected(), "0");
+  EXPECT_EQ(run("0 <: cvW.myGrid.selectedRegions().nElements();"), "1");
+}
+
+TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
+  open(1);
+  struct Case {
+    const char *folder, *reference, *path;
+  } cases[] = {
+      {"D:\\\\coll\\\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
+      {"D:/coll/img/", "/photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"/srv/img", "a.jpg", "/srv/img/a.jpg"},
+      {"/srv/img", "https://x.org/a.jpg", "https://x.org/a.jpg"},
+      {"", "a.jpg", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(std::string("cvC.setURLBasePath(\"") + c.folder + "\"); 0 <: cvW.makeFullImagePath(\"" +
+                  c.reference + "\", FALSE, FALSE);"),
+              c.path)
+        << c.reference;
+  // No thumbnail of a web address.
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"https://x.org/a.jpg\", FALSE, TRUE);"), "");
+}
+
+// The 51st thumbnail evicts the one used longest ago; a use refreshes one.
+TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (int i = 0; i < 51; ++i) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+    cairo_surface_write_to_png(s, (dir / ("p" + std::to_string(i) + ".png")).c_str());
+    cairo_surface_destroy(s);
+  }
+  open(1);
+  ASSERT_EQ(run("cvC.setURLBasePath(\"" + dir.string() + "\");"), "");
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(run("0 <: cvW.makeFullImagePath(\"p" + std::to_string(i) + ".png\", FALSE, TRUE);"),
+              (dir / ("p" + std::to_string(i) + ".png")).string());
+  run("cvW.makeFullImagePath(\"p0.png\", FALSE, TRUE);"); // p0 used again: p1 is now the oldest
+  run("cvW.makeFullImagePath(\"p50.png\", FALSE, TRUE);");
+  auto cached = [&](int i) {
+    return run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.entryExists(\"" +
+               (dir / ("p" + std::to_string(i) + ".png")).string() + "\");");
+  };
+  EXPECT_EQ(cached(0), "TRUE");
+  EXPECT_EQ(cached(1), "FALSE");
+  EXPECT_EQ(cached(50), "TRUE");
+  EXPECT_EQ(run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.size();"), "50");
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
+  fs::remove_all(dir);
+}
+
+} // namespace
