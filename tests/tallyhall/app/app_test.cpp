@@ -31,16 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kClasses = R"(
-// The collection window as the control window creates it.
-class CollectionViewer : cwScreenWindow {
-  CollectionViewer(string title, double x, double y, double width, double height, long visible, long style,
-                   long coords);
-  void notifyDirtyStateChanged();
-};
-void CollectionViewer::notifyDirtyStateChanged() {}
-CollectionViewer::CollectionViewer(string title, double x, double y, double width, double height, long visible,
-                                   long style, long coords)
-  : cwScreenWindow(title, x, y, width, height, FALSE, cwWinDefaultStyle, cwCoordsCharacters) {}
+// The collection window is tallyhall's own CollectionViewer.
 // ID # (built in, edit 0) and the user fields A, B, ... (edit 1 up), with
 // records whose cells name their field and record: a1, b1, ...
 VornCollection apMake(long nUser, long nRecs) {
