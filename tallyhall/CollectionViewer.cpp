@@ -656,6 +656,14 @@ void CollectionViewer::CollectionViewer_Timer(std::int32_t dispatch, Any value) 
       mySlideshowTimerInterval > 0 ? addTimer(mySlideshowTimerInterval * 1000, Any("slideshow")) : 0;
 }
 
+void CollectionViewer::notifyDirtyStateChanged(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("notifyDirtyStateChanged", 1);
+  VornCollection *coll = collection();
+  const bool dirty = coll && coll->isDirty(kTallyVirtual);
+  setMenuEnabled(1016, dirty);
+  setMenuEnabled(1017, dirty);
+}
+
 void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete) {
   TALLY_CALLUP_VOID("stopSlideshow", 2, turnOffMultidelete);
   if (mySlideshowTimerID) {
@@ -710,6 +718,8 @@ const cQelTypeReg kViewerTable[] = {
                   "The displayed row selected in the list, or -1."),
     virtualMethod(kVoid, "stopSlideshow", thunk<&CV::stopSlideshow>(), "Stop the slide show."),
     parm(kLong, "turnOffMultidelete"),
+    virtualMethod(kVoid, "notifyDirtyStateChanged", thunk<&CV::notifyDirtyStateChanged>(),
+                  "Save and Revert follow the collection's unsaved state."),
     virtualMethod(kBoolean, "autosaveInEffect", thunk<&CV::autosaveInEffect>(),
                   "An auto-save timer is armed."),
     virtualMethod(kBoolean, "inItemDetailMode", thunk<&CV::inItemDetailMode>(), "Item details are shown."),

@@ -33,6 +33,8 @@ public:
 
   virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
   virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
+  // The collection's unsaved state changed: Save and Revert follow it.
+  virtual void notifyDirtyStateChanged(std::int32_t dispatch);
   virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
   virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
   virtual void CollectionViewer_Initialize(std::int32_t dispatch);
