@@ -1,0 +1,57 @@
+#!/bin/sh
+# run_xvfb.sh TOP PICDIFF
+#
+# Starts `scripts/app FOLDER` from the top of the checkout TOP on a real
+# display: SDL2 on a private Xvfb. What the X server shows (xwd) must come
+# to look like golden/collection.png, the headless picture of the same
+# moment, within 1%: windows that never reach the screen fail. Then the
+# application is ended.
+set -u
+top=$1 picdiff=$2
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in xvfb-run xwd xdotool; do
+  if ! command -v $tool >/dev/null; then
+    echo "$tool is not installed (scripts/deps)" >&2
+    exit 1
+  fi
+done
+# xvfb-run -a can lose a race for a display number with another server
+# starting at the same time: the inner run says so with status 3, and it
+# is tried again.
+if [ -z "${RUN_XVFB_INNER:-}" ]; then
+  for _ in 1 2 3; do
+    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+    status=$?
+    [ "$status" -ne 3 ] && exit "$status"
+  done
+  echo "no Xvfb server answered" >&2
+  exit 1
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/road.$$.XXXXXX") || exit 1
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$top" || exit 1
+answered=0
+for _ in $(seq 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && answered=1 && break
+  sleep 0.1
+done
+[ "$answered" = 1 ] || exit 3
+env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 scripts/app "$work/user" \
+  </dev/null >"$work/out" 2>"$work/err" &
+pid=$!
+golden=$here/golden/collection.png
+tries=0
+until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
+  "$picdiff" -t 1 "$golden" "$work/screen.xwd" 2>"$work/diff"; do
+  tries=$((tries + 1))
+  if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -ge 300 ]; then
+    cat "$work/diff" >&2
+    "$picdiff" -o "${TMPDIR:-/tmp}/xvfb-road-screen.png" "$golden" "$work/screen.xwd" 2>/dev/null
+    echo "the screen never showed what $golden shows; it is in ${TMPDIR:-/tmp}/xvfb-road-screen.png" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+exit 0
