@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "CollectionLinks.h"
 #include "CollectionSummaryGrid.h"
 #include "GRRect.h"
 #include "KTTabPages.h"
+#include "TallyDialog.h"
 #include "ViewerRules.h"
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
@@ -319,8 +321,45 @@ bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t) {
   case 1057: // View Item Details
     switchToItemDetails();
     return true;
+  case 1016: // Save
+    saveCollection(kTallyVirtual, 0);
+    return true;
+  case 1023: // Close
+  case 1024: // Exit
+    closeWindow(id == 1024);
+    return true;
   default: return false;
   }
+}
+
+void CollectionViewer::closeWindow(bool exiting) {
+  stopSlideshow(kTallyVirtual, 1);
+  if (myGrid)
+    myGrid->saveColumnInfo(kTallyVirtual);
+  VornCollection *coll = collection();
+  if (coll && coll->isDirty(kTallyVirtual)) {
+    const char *question = exiting ? "Save changes before exiting collection manager?"
+                                   : "Save changes before closing collection window?";
+    if (autosaveInEffect(kTallyVirtual) || Tally_YesOrNo(this, question, "Yes", "No"))
+      saveCollection(kTallyVirtual, 0);
+  }
+  CleanUpThumbnails();
+  tallyhall_struct &g = gDrovan_tallyhall;
+  const bool oneWindow = g.OneWindowMode;
+  g.CollectionOpen = 0;
+  g.CollectionWindowOpen = 0;
+  g.CollectionWindow = nullptr;
+  destroy();
+  cQelUserApplication *control = gQel_CurrentAppl;
+  if (!control)
+    return;
+  if (exiting || oneWindow) {
+    control->endMessageLoop();
+    return;
+  }
+  control->restore();
+  control->raiseWindow();
+  control->select();
 }
 
 // ---- Initialisation and layout ------------------------------------------------------------

@@ -49,6 +49,10 @@ public:
   cQelMenuItem *menuItem(std::int32_t id);
   // Runs the handler of a menu command; false when the ID has none here.
   bool runMenuCommand(std::int32_t id, std::int32_t value);
+  // File / Close (exiting false) and File / Exit: the collection saved as
+  // the user answers, the window gone, and the application's loop ended
+  // when nothing is left to show.
+  void closeWindow(bool exiting);
 
   cQelGroupBox *group_list = nullptr;
   cQelStaticText *lbl_sort = nullptr;

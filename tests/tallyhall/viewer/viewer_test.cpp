@@ -147,6 +147,19 @@ TEST_F(Viewer, TitleAndSaveFollowTheDirtyState) {
   run("gDrovan_tallyhall.CollectionWindow = NIL;");
 }
 
+// File / Close of a clean collection asks nothing and lets the window go.
+TEST_F(Viewer, CloseLetsTheWindowGo) {
+  open(3);
+  ASSERT_EQ(run("cvC.setDirty(FALSE); gDrovan_tallyhall.CollectionWindow = cvW;\n"
+                "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1023, 0);"),
+            "");
+  EXPECT_EQ(
+      run("0 <: gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL);"),
+      "FALSE1");
+  EXPECT_TRUE(window() == nullptr || window()->isDestroyed());
+}
+
 TEST_F(Viewer, ListKeysAndItemDetails) {
   open(3);
   const std::string down = "cvW.CollectionViewer_KeyDown(0xFF0028, ";
