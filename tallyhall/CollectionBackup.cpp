@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "CollectionLinks.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
@@ -62,21 +63,6 @@ void removeFolder(const std::string &path) {
 bool isPlainFile(const std::string &path) {
   struct stat st;
   return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The words of a field's text: runs of ";" give no empty word.
-std::vector<std::string> wordsOf(const std::string &value) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t end = value.find(';', start);
-    if (end == std::string::npos)
-      end = value.size();
-    if (end > start)
-      words.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
 }
 
 bool isDrivePath(const std::string &w) {
@@ -173,7 +159,7 @@ void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields,
     auto *f = static_cast<VornCollectionEntry *>(c_->m_Fields->getPointer(fi));
     if (f->m_EditIndex < 0 || f->m_EditIndex >= record->extent(1))
       continue;
-    const std::vector<std::string> words = wordsOf(text(record->getString(f->m_EditIndex)));
+    const std::vector<std::string> words = Tally_ImageReferences(text(record->getString(f->m_EditIndex)));
     for (std::size_t e = 0; e < words.size(); ++e) {
       const std::string word = trimmed(words[e]);
       if (word.empty() || word.rfind("http://", 0) == 0)

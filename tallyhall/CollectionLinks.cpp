@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "MediaLaunch.h"
 #include "drovan/dates.h"
@@ -161,3 +162,17 @@ void phase3() { Qel_TypeReg(kLinksTable); }
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
 
 } // namespace
+
+std::vector<std::string> Tally_ImageReferences(const std::string &value) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = value.find(';', start);
+    if (end == std::string::npos)
+      end = value.size();
+    if (end > start)
+      words.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}

@@ -6,6 +6,8 @@
 #define TALLYHALL_COLLECTIONLINKS_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tallyhall.h"
 
@@ -22,5 +24,9 @@ char *CheckTopLevelDirectory(char *dirPath, std::int32_t checkReadOnly);
 char *ConvertExcelDate(Any rawdate);
 // Closes the thumbnail images and forgets them.
 void CleanUpThumbnails();
+
+// The references of an image field's text, split at ";"; runs of ";" give
+// no empty reference.
+std::vector<std::string> Tally_ImageReferences(const std::string &value);
 
 #endif

@@ -144,18 +144,6 @@ W *placed(W *w, double x, double y, double width, double height) {
   return w;
 }
 
-// A preference as text: strings as they are, numbers in decimal.
-std::string preferenceText(const char *name) {
-  Any value = Qel_GetUserPreference(name);
-  if (!value.isTagged())
-    return std::to_string(value.asDouble());
-  if (value.typeCode() == kQelTypeLong)
-    return std::to_string(static_cast<std::int32_t>(value.payload()));
-  if (value.typeCode() == kQelTypeString && value.payloadPointer())
-    return static_cast<const char *>(value.payloadPointer());
-  return "";
-}
-
 bool isStringValue(Any value, const char *text) {
   return value.isTagged() && value.typeCode() == kQelTypeString && value.payloadPointer() &&
          std::strcmp(static_cast<const char *>(value.payloadPointer()), text) == 0;
@@ -411,7 +399,7 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myListLines = Qel_Array(kQelTypeString, myCount);
   myDidUpdate = 0;
   if (!myTimerID) {
-    const std::int32_t ms = vr::autosaveMilliseconds(preferenceText("ZOLM_AUTOSAVE_INTERVAL").c_str());
+    const std::int32_t ms = vr::autosaveMilliseconds(Tally_PreferenceText("ZOLM_AUTOSAVE_INTERVAL").c_str());
     if (ms > 0) {
       myTimerInterval = ms / 60000;
       myTimerID = addTimer(ms, Any("autosave"));
@@ -740,6 +728,17 @@ void CollectionViewer::notifyDirtyStateChanged(std::int32_t dispatch) {
     wTitleSet(title.substr(0, title.size() >= 2 ? title.size() - 2 : 0).c_str());
   setMenuEnabled(1016, false);
   setMenuEnabled(1017, sessionBackup);
+}
+
+std::string Tally_PreferenceText(const char *name) {
+  Any value = Qel_GetUserPreference(name);
+  if (!value.isTagged())
+    return std::to_string(value.asDouble());
+  if (value.typeCode() == kQelTypeLong)
+    return std::to_string(static_cast<std::int32_t>(value.payload()));
+  if (value.typeCode() == kQelTypeString && value.payloadPointer())
+    return static_cast<const char *>(value.payloadPointer());
+  return "";
 }
 
 // ---- Registration -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "CollectionMaster.h"
 #include "drovan/controls.h"
@@ -93,5 +94,8 @@ private:
   void showRow(std::int32_t row);
   void switchToItemDetails();
 };
+
+// A user preference as text: strings as they are, numbers in decimal.
+std::string Tally_PreferenceText(const char *name);
 
 #endif

@@ -18,26 +18,15 @@ namespace {
 
 namespace vr = viewerrules;
 
-std::string preferenceNumberText(const char *name) {
-  Any value = Qel_GetUserPreference(name);
-  if (!value.isTagged())
-    return std::to_string(value.asDouble());
-  if (value.typeCode() == kQelTypeLong)
-    return std::to_string(static_cast<std::int32_t>(value.payload()));
-  if (value.typeCode() == kQelTypeString && value.payloadPointer())
-    return static_cast<const char *>(value.payloadPointer());
-  return "";
-}
-
 // The thumbnail box, read once from the preferences (10 to 1000 pixels).
 void readThumbnailLimits() {
   auto &g = gDrovan_tallyhall;
   if (g.ThumbnailSize > 0)
     return;
-  g.ThumbnailSize = vr::boundedPreference(preferenceNumberText("ZOLM_THUMBNAIL_SIZE").c_str(), 10, 1000, 150);
-  g.ThumbnailSizeWidth = vr::boundedPreference(preferenceNumberText("ZOLM_THUMBNAIL_SIZE_WIDTH").c_str(), 10,
+  g.ThumbnailSize = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE").c_str(), 10, 1000, 150);
+  g.ThumbnailSizeWidth = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_WIDTH").c_str(), 10,
                                                1000, g.ThumbnailSize);
-  g.ThumbnailSizeHeight = vr::boundedPreference(preferenceNumberText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(),
+  g.ThumbnailSizeHeight = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(),
                                                 10, 1000, g.ThumbnailSize);
 }
 

@@ -10,6 +10,7 @@
 
 #include "AndroidFileType.h"
 #include "CollectionBackup.h"
+#include "CollectionLinks.h"
 #include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -59,20 +60,6 @@ bool readBytes(const std::string &path, std::string &bytes) {
   const bool ok = !std::ferror(in);
   std::fclose(in);
   return ok;
-}
-
-std::vector<std::string> wordsOf(const std::string &value) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t end = value.find(';', start);
-    if (end == std::string::npos)
-      end = value.size();
-    if (end > start)
-      words.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
 }
 
 std::string imageName(const std::string &path) {
@@ -204,7 +191,7 @@ bool CompanionExport::exportRecord(std::int32_t r, const Options &options) {
     if (!f || f->m_Type != kCollectionEntryTypeImage || f->m_Hidden || f->m_EditIndex < 0 ||
         f->m_EditIndex >= record->extent(1))
       continue;
-    for (const std::string &word : wordsOf(text(record->getString(f->m_EditIndex))))
+    for (const std::string &word : Tally_ImageReferences(text(record->getString(f->m_EditIndex))))
       if (exportImage(trimmed(word), options) && options.mode == kOneImage)
         return true;
   }
