@@ -11,13 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "corelang/expglob.h"
 #include "support/dialogscript.h"
-#include "support/userlibs.h"
-#include "win32/testharness.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/wincommdlg.h"
 #include "win32/windlg.h"
-#include "winenv/wappl.h"
 
 namespace {
 
@@ -33,17 +30,10 @@ twViewer::twViewer() : cwScreenWindow("viewer", 0, 0, 300, 200, TRUE, cwWinDefau
 void twViewer::notifyDirtyStateChanged() { notices = notices + 1; }
 )";
 
-class TallyhallWindows : public testing::Test {
+class TallyhallWindows : public TallyhallWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-  }
-  static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    TallyhallWindowTest::SetUp();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -52,14 +42,8 @@ protected:
   }
   void TearDown() override {
     run("gDrovan_tallyhall.CollectionWindow = NIL;");
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    TallyhallWindowTest::TearDown();
   }
-  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
-
-  static inline TestLibraryHome home_;
-  wintest::Harness harness_;
-  cQelApplication *app_ = nullptr;
 };
 
 // Courier New gives every character one width, Arial does not: widths
