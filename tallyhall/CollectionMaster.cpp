@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "CollectionUtils.h"
 #include "GRRect.h"
 #include "MediaLaunch.h"
+#include "ViewerRules.h"
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
@@ -276,17 +278,6 @@ bool isMediaFile(const std::string &path) {
   return !ext.empty() && types && types->entryExists(ext.c_str());
 }
 
-bool isDrivePath(const char *s) {
-  return std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':' && (s[2] == '/' || s[2] == '\\');
-}
-
-bool isWebPage(const std::string &path) {
-  std::string ext = extensionOf(path);
-  for (char &c : ext)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".htm" || ext == ".html";
-}
-
 // The thumbnail size of the preferences (150 when unset).
 std::int32_t thumbnailSize(const char *name) {
   Any v = Qel_GetUserPreference(name);
@@ -304,34 +295,21 @@ char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath
                                           std::int32_t forThumbnail) {
   TALLY_CALLUP_STRING("makeFullImagePath", 4, imagePath, warnOnError, forThumbnail);
   const std::string ref = imagePath ? imagePath : "";
-  if (forThumbnail && (gDrovan_tallyhall.NoImageThumbnails || isWebPage(ref)))
+  if (forThumbnail && gDrovan_tallyhall.NoImageThumbnails)
     return copyOf("");
-  std::string full;
-  if (ref.rfind("http://", 0) == 0 || isDrivePath(ref.c_str())) {
-    full = ref;
-  } else {
-    VornCollection *coll = collection();
-    const char *dir = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
-    const std::string base = trimmedText(dir ? dir : "");
-    if (base.empty()) {
-      if (warnOnError)
-        cQelUserDialogWindow::cwNoteAlert(
-            this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
-      return copyOf("");
-    }
-    const char sep = base.find('\\') != std::string::npos && base.find('/') == std::string::npos ? '\\' : '/';
-    const bool baseEnds = base.back() == '/' || base.back() == '\\';
-    const bool refStarts = !ref.empty() && (ref[0] == '/' || ref[0] == '\\');
-    if (baseEnds && refStarts)
-      full = base + ref.substr(1);
-    else if (baseEnds || refStarts)
-      full = base + ref;
-    else
-      full = base + sep + ref;
+  VornCollection *coll = collection();
+  const char *dir = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
+  const std::optional<std::string> joined = viewerrules::joinImagePath(dir ? dir : "", ref, forThumbnail);
+  if (!joined) {
+    if (warnOnError)
+      cQelUserDialogWindow::cwNoteAlert(
+          this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
+    return copyOf("");
   }
+  const std::string &full = *joined;
   if (!forThumbnail)
     return copyOf(full);
-  if (full.rfind("http://", 0) == 0 || !Qel_FileExists(full.c_str(), 0))
+  if (full.empty() || !Qel_FileExists(full.c_str(), 0))
     return copyOf("");
   cQelDictionary *cache = gDrovan_tallyhall.ThumbnailImages;
   if (cache && cache->entryExists(full.c_str()))
