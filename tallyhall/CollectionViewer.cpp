@@ -295,7 +295,11 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
   return 0;
 }
 
-bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t) {
+bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
+  if (runFileCommand(id, value) || runRecordCommand(id, value) || runSearchCommand(id, value) ||
+      runViewCommand(id, value) || runPrintCommand(id, value) || runWebCommand(id, value) ||
+      runExchangeCommand(id, value))
+    return true;
   switch (id) {
   case 1056: // View Collection List
     if (myTabs)

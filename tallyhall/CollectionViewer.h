@@ -46,6 +46,25 @@ public:
   virtual void pb_nextitem_Click(std::int32_t dispatch);
   virtual void pb_previtem_Click(std::int32_t dispatch);
 
+  // ---- Menu commands, one file per area. Each returns true when the ID is
+  // one of its own and it ran the command.
+  // File, window and help commands (CollectionViewerFile.cpp).
+  bool runFileCommand(std::int32_t id, std::int32_t value);
+  // Record commands (CollectionViewerRecords.cpp).
+  bool runRecordCommand(std::int32_t id, std::int32_t value);
+  // Search and navigation (CollectionViewerSearch.cpp).
+  bool runSearchCommand(std::int32_t id, std::int32_t value);
+  // View, subset and option commands (CollectionViewerView.cpp).
+  bool runViewCommand(std::int32_t id, std::int32_t value);
+  // Printing the list, the details and the printed report
+  // (CollectionViewerPrint.cpp).
+  bool runPrintCommand(std::int32_t id, std::int32_t value);
+  // The web site (CollectionViewerWeb.cpp).
+  bool runWebCommand(std::int32_t id, std::int32_t value);
+  // Exchange with other programs and files: export, import, backup,
+  // template (CollectionViewerExchange.cpp).
+  bool runExchangeCommand(std::int32_t id, std::int32_t value);
+
   // The menu entry of a command ID (1001 to 1079), or null.
   cQelMenuItem *menuItem(std::int32_t id);
   // Runs the handler of a menu command; false when the ID has none here.
