@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "benchtimer.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -33,14 +34,6 @@ void bnFill(VornCollection c, long n) {
 }
 VornCollection bnC; CollectionMaster bnM; CollectionGridControlData bnD;
 )";
-
-double timed(const char *label, const std::string &text) {
-  auto start = std::chrono::steady_clock::now();
-  std::string out = Qel_TestRunText(text);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-44s %9.1f ms  %s\n", label, ms, out.c_str());
-  return ms;
-}
 
 TEST(CollectionBench, TwentyThousandRecords) {
   TestLibraryHome home;

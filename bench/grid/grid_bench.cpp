@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchtimer.h"
 #include "support/userlibs.h"
 #include "ui/udrarea.h"
 #include "win32/testharness.h"
@@ -45,14 +46,6 @@ long bnPage(bnGrid g) { long r; long c; long sum = 0; any v;
   return sum; }
 bnOwner bnW; bnGrid bnG;
 )";
-
-double timed(const char *label, const std::string &text) {
-  auto start = std::chrono::steady_clock::now();
-  std::string out = Qel_TestRunText(text);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-44s %9.1f ms  %s\n", label, ms, out.c_str());
-  return ms;
-}
 
 TEST(GridBench, HundredThousandRows) {
   // The core loads latticore from its home's libs folder at start-up.
