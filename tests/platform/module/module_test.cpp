@@ -1,8 +1,10 @@
 // A program that starts the core loads neither SDL2, nor SQLite, nor the
-// bus library; each comes with its module when a program first needs it.
+// bus library, nor the workbook libraries; each comes with its module when a
+// program first needs it.
 #include "automation/automation.h"
 #include "oci/oci.h"
 #include "win32/winbackend.h"
+#include "xlsx/xlsxauto.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -27,8 +29,8 @@ bool loaded(const char *file) {
 // In the order of the tests below: each opens one module.
 TEST(PlatformModules, StartUpLoadsNoneOfThem) {
   // (libsystemd comes with CUPS as well, so the bus module stands for it.)
-  for (const char *file :
-       {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libdvsdl.so", "libdvoci.so", "libdvbus.so"})
+  for (const char *file : {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libxlsxwriter.so.4", "libcrypto.so.3",
+                           "libdvsdl.so", "libdvoci.so", "libdvbus.so", "libdvxlsx.so"})
     EXPECT_FALSE(loaded(file)) << file;
 }
 
@@ -48,6 +50,17 @@ TEST(PlatformModules, TheBusComesWithTheAutomationServer) {
             "org.drovan.Automation.CLSID_32260300_502B_11CF_A009_02608CD9D16A");
   EXPECT_TRUE(loaded("libdvbus.so"));
   EXPECT_TRUE(loaded("libsystemd.so.0"));
+}
+
+TEST(PlatformModules, TheWorkbookLibrariesComeWithTheFirstSpreadsheetObject) {
+  if (kSanitized)
+    GTEST_SKIP() << "the sanitizer build opens the modules by another name";
+  dvxlsx::beginSession();
+  EXPECT_FALSE(loaded("libdvxlsx.so")) << "a session alone loads nothing";
+  EXPECT_NE(dvxlsx::createObject("Excel.Application"), nullptr);
+  EXPECT_TRUE(loaded("libdvxlsx.so"));
+  EXPECT_TRUE(loaded("libxlsxwriter.so.4"));
+  dvxlsx::endSession();
 }
 
 TEST(PlatformModules, TheSdlDisplayComesWhenAskedFor) {
