@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 char *gQel_GlobalAddress = nullptr;
 int16_t gQel_LocalOffset = 0;
@@ -432,12 +434,36 @@ const char *Qel_TypeNameFromID(uint16_t typeCode, int16_t external) {
   return external ? Qel_ExternalName(sym, 0) : sym->SymName();
 }
 
-int32_t Qel_MethodNameToNumber(const char *name) {
-  for (int32_t i = 0; i < gQel_MethodNameCount; ++i)
-    if (gQel_MethodNames[i] && std::strcmp(gQel_MethodNames[i], name) == 0)
-      return i;
-  return -1;
-}
+namespace {
+
+// Method names to their numbers. Registration looks up every method of
+// every class, thousands at start-up, so the names are indexed rather than
+// searched. The table only grows at its end (Qel_MethodNumber); a table
+// that shrank was started again, and is indexed again from the start;
+// every name added goes through here first, so a shrink is always seen
+// before the names it dropped could be replaced.
+struct MethodNameIndex {
+  std::unordered_map<std::string_view, int32_t> numbers;
+  int32_t indexed = 0;
+
+  int32_t find(const char *name) {
+    if (gQel_MethodNameCount < indexed) {
+      numbers.clear();
+      indexed = 0;
+    }
+    for (; indexed < gQel_MethodNameCount; ++indexed)
+      if (const char *known = gQel_MethodNames[indexed])
+        numbers.emplace(known, indexed);
+    auto it = numbers.find(name);
+    return it == numbers.end() ? -1 : it->second;
+  }
+};
+
+MethodNameIndex gMethodNameIndex;
+
+} // namespace
+
+int32_t Qel_MethodNameToNumber(const char *name) { return gMethodNameIndex.find(name); }
 
 char *Qel_ExternalName(cQelSym *sym, int16_t proxy) {
   if (sym->sym_extname)
