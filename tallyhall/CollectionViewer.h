@@ -68,6 +68,13 @@ public:
   // Exchange with other programs and files: export, import, backup,
   // template (CollectionViewerExchange.cpp).
   bool runExchangeCommand(std::int32_t id, std::int32_t value);
+  virtual void mFileExporttoExcel_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExporttoFile_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileSaveaswithimagesforAndroid_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileImportRecordsfromExcel_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileImportRecordsfromFile_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileBackup_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExportCollectionTemplate_MenuCommand(std::int32_t dispatch, std::int32_t value);
 
   // ---- Item details: drawing, the mouse, following links, the thumbnail
   // strip and the further-information pane (CollectionViewerDetails.cpp).
@@ -143,6 +150,12 @@ private:
   void runDetailMenuChoice(std::int32_t id, const Link &link);
   void printImage(const std::string &text);
   void clearExtraInfo();
+  // The exports' question about formatting codes; false when cancelled.
+  bool askRetainCodes(bool *retain);
+  cQelArray *exportHeadings();
+  Any exportCell(std::int32_t c, std::int32_t row, bool retain);
+  // The imports' preamble; false when the import must not run now.
+  bool importMayStart();
   // Lays out the record display's frame, its scroll bar and the
   // further-information pane under it.
   void layOutRecordFrames();
