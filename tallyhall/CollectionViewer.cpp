@@ -677,6 +677,7 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myExtradoc = txDoc::create(da_extrainfo);
   applyDetailsFonts();
   myBackupStack = Qel_Array(kQelTypeString, 10);
+  myBackupStackIndex = -1; // empty
   clearBackupStack(kTallyVirtual);
   {
     const char *file = gDrovan_tallyhall.CollectionFile;
@@ -1287,6 +1288,10 @@ using namespace dvreg;
 using CV = CollectionViewer;
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
 const Type kPoint{static_cast<std::uint16_t>(kQelTypePoint)};
+// Control classes of the language: cwPushButton, cwScrollBar, cwTextEdit,
+// cwStaticText, cwDrawingArea, cwGroupBox.
+const Type kPushButton{119}, kScrollBar{122}, kTextEdit{123}, kStaticText{131}, kDrawingArea{132},
+    kGroupBox{134};
 const Type kRect{static_cast<std::uint16_t>(kQelTypeRectangle)};
 
 const cQelTypeReg kViewerTable[] = {
@@ -1300,6 +1305,23 @@ const cQelTypeReg kViewerTable[] = {
     parm(kLong, "visible", kFalse),
     parm("cwWindowStyle", "windowstyles", {kQelTypeLong, "15"}),
     parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
+    field(kGroupBox, "group_list", offsetOf(&CV::group_list)),
+    field(kStaticText, "lbl_sort", offsetOf(&CV::lbl_sort)),
+    field(kDrawingArea, "da_thumbnailBanner", offsetOf(&CV::da_thumbnailBanner)),
+    field(kGroupBox, "group_item", offsetOf(&CV::group_item)),
+    field(kGroupBox, "grp_da_new", offsetOf(&CV::grp_da_new)),
+    field(kDrawingArea, "da_new", offsetOf(&CV::da_new)),
+    field(kScrollBar, "sb_da_new", offsetOf(&CV::sb_da_new)),
+    field(kGroupBox, "grp_da_extrainfo", offsetOf(&CV::grp_da_extrainfo)),
+    field(kDrawingArea, "da_extrainfo", offsetOf(&CV::da_extrainfo)),
+    field(kPushButton, "pb_extrainfoClose", offsetOf(&CV::pb_extrainfoClose)),
+    field(kDrawingArea, "da_extrainfoclear", offsetOf(&CV::da_extrainfoclear)),
+    field(kStaticText, "item_label", offsetOf(&CV::item_label)),
+    field(kPushButton, "pb_nextitem", offsetOf(&CV::pb_nextitem)),
+    field(kPushButton, "pb_previtem", offsetOf(&CV::pb_previtem)),
+    field(kTextEdit, "myHiddenText", offsetOf(&CV::myHiddenText)),
+    field(kPushButton, "pb_edititem", offsetOf(&CV::pb_edititem)),
+    field(kPushButton, "pb_pixOnOff", offsetOf(&CV::pb_pixOnOff)),
     field(kLong, "m_initialized", offsetOf(&CV::m_initialized)),
     field(kLong, "m_thumbnailBannerOn", offsetOf(&CV::m_thumbnailBannerOn)),
     field(kDouble, "m_thumbnailBannerHeight", offsetOf(&CV::m_thumbnailBannerHeight)),
