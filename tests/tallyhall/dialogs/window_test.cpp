@@ -24,15 +24,16 @@ using dialogtest::gAnswer;
 class Window : public DialogTest {
 protected:
   void open(const char *title = "Coins") {
-    ASSERT_EQ(run(std::string(
-                      "dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"Coins\");\n"
-                      "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
-                      "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
-                      "CollectionViewer gW = new CollectionViewer(\"") +
-                  title +
-                  "\", 0, 0, 50, 24, FALSE, 15, 4);\n"
-                  "gW.userDataSet(gK); gW.show(); gK.setDirty(FALSE);"),
-              "");
+    ASSERT_EQ(
+        run(std::string(
+                "dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"Coins\");\n"
+                "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
+                "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
+                "CollectionViewer gW = new CollectionViewer(\"") +
+            title +
+            "\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+            "gW.userDataSet(gK); gW.show(); gDrovan_tallyhall.CollectionWindow = gW; gK.setDirty(FALSE);"),
+        "");
     settle();
     window_ = lastScreenWindow();
   }
@@ -159,11 +160,12 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
   } cases[] = {{1, 2, false}, {0, 2.5, true}, {1.5, 0, true}};
   for (const Case &c : cases) {
     open();
-    const double x = window_->uXPos(), y = window_->uYPos();
+    const double x = window_->uXPos() - std::stod(text("gW.m_adjust_xpos")),
+                 y = window_->uYPos() - std::stod(text("gW.m_adjust_ypos"));
     ASSERT_EQ(run("gK.setOrigSize(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
                   std::to_string(window_->width()) + ", " + std::to_string(window_->height()) + ");"),
               "");
-    window_->uMove(x + c.dx, y + c.dy);
+    window_->uMove(window_->uXPos() + c.dx, window_->uYPos() + c.dy);
     gAlerts.clear();
     gAnswer = 0;
     command(1023);
@@ -171,7 +173,7 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
     if (c.asked) {
       EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
     }
-    EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "TRUE");
+    EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "1");
   }
 }
 
@@ -243,7 +245,7 @@ TEST_F(Window, TheCurrentSubsetWithNewConditionsRebuildsTheRows) {
   command(1048);
   command(1045);
   EXPECT_EQ(text("gW.myCount <: \" \" <: (gW.mySubsetData == NIL) <: \"[\" <: gW.myCurrentSubset <: \"]\""),
-            "3 TRUE[]");
+            "3 1[]");
   gAlerts.clear();
   command(1048);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No subset is currently in effect."});
