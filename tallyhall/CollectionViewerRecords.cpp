@@ -375,9 +375,9 @@ void CollectionViewer::mEditDeleteSelectedRecord_MenuCommand(std::int32_t dispat
 
 void CollectionViewer::deleteRows(std::vector<std::int32_t> rows) {
   VornCollection *coll = collection();
-  std::int32_t select = currentlySelectedRow(V);
   stopSlideshow(V, 1);
   setLastWasSearch(V, 0);
+  std::int32_t select = currentlySelectedRow(V);
   const auto deleted = static_cast<std::int32_t>(rows.size());
   if (select > myCount - deleted - 1)
     select = myCount - deleted - 1;

@@ -117,6 +117,13 @@ protected:
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.DataEntryDialogConfig = NIL;");
   }
   void TearDown() override {
+    // Each window keeps a timer; the toolkit has only a few.
+    std::vector<cQelWindow *> open;
+    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen && !c->isDestroyed())
+        open.push_back(c);
+    for (cQelWindow *w : open)
+      w->destroy();
     harness_.onIdle({});
     symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
     gQel->UserApplication = nullptr;
@@ -373,6 +380,153 @@ TEST_F(Entry, CancelPutsBothLinkTablesBack) {
   // Nothing was stored; the window's geometry was kept for the next one.
   EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|");
   EXPECT_EQ(text("gDrovan_tallyhall.DataEntryDialogConfig.nElements()"), "4");
+}
+
+// ---- The collection window's record commands ----
+
+class Records : public Entry {
+protected:
+  // A collection window on records with IDs 1 ... n, shown in the list.
+  CollectionViewer *viewer(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i)
+      v.push_back(std::to_string(i));
+    EXPECT_EQ(run("VornCollection deC = deMake(" + ids(v) +
+                  ");\n"
+                  "CollectionViewer deV = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+                  "deV.userDataSet(deC); deV.show(); gDrovan_tallyhall.CollectionWindow = deV;\n"
+                  "any deVA = deV;"),
+              "");
+    return global<CollectionViewer>("deVA");
+  }
+  static void select(CollectionViewer *cv, int row) {
+    cv->myGrid->unselectAll(1);
+    cv->myGrid->selectRows(1, row + 1, row + 1);
+  }
+  static std::string cellsAndLength() { return text("deCells(deC) <: \" \" <: deC.data().nElements()"); }
+};
+
+TEST_F(Records, DeletingNonAdjacentRecordsKeepsTheOthersInOrder) {
+  CollectionViewer *cv = viewer(5);
+  // The selected row (ID 5) is marked when multi-delete mode begins.
+  select(cv, 4);
+  cv->mEditEnableMultiRecordDelete_MenuCommand(1, 1);
+  ASSERT_EQ(cv->myGrid->multiDeleteMode(1), 1);
+  cv->myGrid->toggleRows(1, 2, 2);
+  cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"q:Delete the 2 selected rows?"});
+  // No empty slots stay behind: the array is as long as the records.
+  EXPECT_EQ(cellsAndLength(), "1,1990,,T0,|3,1992,,T2,|4,1993,,T3,| 3");
+  EXPECT_EQ(cv->myCount, 3);
+  // The selected row lay past the new end: the last row is selected.
+  EXPECT_EQ(cv->currentlySelectedRow(1), 2);
+  EXPECT_EQ(cv->myGrid->multiDeleteMode(1), 0);
+  EXPECT_EQ(text("deC.isDirty()"), "TRUE");
+
+  // Records are added after the shortened array as before.
+  cv->mEditAddNewRecords_MenuCommand(1, 0);
+  auto *w = static_cast<DataEntryWindow *>(cv->myAddingEditingWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->m_nextIDNumber, 5);
+  w->pb_assign_Click(1);
+  w->pb_OK_Click(1);
+  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|3,1992,,T2,|4,1993,,T3,|5,,,,|");
+}
+
+TEST_F(Records, DeletingEveryRecordDisablesTheRecordCommands) {
+  CollectionViewer *cv = viewer(1);
+  select(cv, 0);
+  cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"q:Really delete the selected record?"});
+  EXPECT_EQ(cellsAndLength(), " 0");
+  EXPECT_EQ(cv->currentlySelectedRow(1), -1);
+  for (int id : {1029, 1031, 1036})
+    EXPECT_EQ(cv->myMenuItems[id - 1001]->isEnabled(), 0) << id;
+  EXPECT_EQ(cv->pb_edititem->isEnabled(), 0);
+  gAlerts.clear();
+  cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No records; nothing to delete."});
+}
+
+TEST_F(Records, NoDeletesWhenTheUserSaysNo) {
+  CollectionViewer *cv = viewer(3);
+  select(cv, 1);
+  gAnswer = 0;
+  cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
+  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,1992,,T2,|");
+}
+
+TEST_F(Records, RefusalsWhileTheDataEntryWindowIsOpen) {
+  CollectionViewer *cv = viewer(3);
+  select(cv, 1);
+  cv->pb_edititem_Click(1);
+  auto *w = static_cast<DataEntryWindow *>(cv->myAddingEditingWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->m_edit_row, 1);
+  EXPECT_STREQ(w->wTitle(), "Edit Data: (2)");
+  // The same record again only brings the window forward.
+  cv->pb_edititem_Click(1);
+  EXPECT_TRUE(gAlerts.empty());
+  select(cv, 2);
+  cv->pb_edititem_Click(1);
+  cv->mEditAddNewRecords_MenuCommand(1, 0);
+  cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
+  cv->mEditModifyFieldsorImageDirectory_MenuCommand(1, 0);
+  ASSERT_EQ(gAlerts.size(), 4u);
+  EXPECT_EQ(gAlerts[0],
+            "n:The Edit Data window is already open on a different record. Please close\n\nthe open "
+            "Edit Data window and re-try the edit record request.");
+  EXPECT_EQ(gAlerts[1], "n:Cannot add data while the Edit Data window is open. Please close\n\nthe Edit Data "
+                        "window and re-try the add data request.");
+  EXPECT_EQ(gAlerts[2], "n:Cannot delete record while the Edit Data window is open.\n\nClose the Edit Data "
+                        "window and re-try the delete record request.");
+  EXPECT_NE(gAlerts[3].find("Cannot modify fields while the Edit Data window"), std::string::npos);
+  EXPECT_EQ(text("deC.nRecords()"), "3");
+
+  // Stepping stores and shows the neighbours of the list, then stops at its end.
+  type(w, 3, "Changed");
+  w->pb_okNext_Click(1);
+  EXPECT_EQ(w->m_edit_row, 2);
+  EXPECT_EQ(shown(w, 3), "T2");
+  gAlerts.clear();
+  w->pb_okNext_Click(1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No next record (this record is the last)."});
+  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,Changed,|3,1992,,T2,|");
+
+  w->pb_OK_Click(1);
+  EXPECT_TRUE(w->isDestroyed());
+  EXPECT_EQ(cv->myInEditDialog, 0);
+  EXPECT_EQ(cv->myAddingEditingWindow, nullptr);
+
+  // An Add Data window refuses edits.
+  cv->mEditAddNewRecords_MenuCommand(1, 0);
+  gAlerts.clear();
+  cv->pb_edititem_Click(1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{
+                         "n:Cannot edit data while the Add Data window is open. Please close\n\nthe Add Data "
+                         "window and re-try the edit record request."});
+}
+
+TEST_F(Records, AddingThroughTheWindowShowsTheNewRecord) {
+  CollectionViewer *cv = viewer(2);
+  select(cv, 0);
+  cv->mEditAddNewRecords_MenuCommand(1, 0);
+  auto *w = static_cast<DataEntryWindow *>(cv->myAddingEditingWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(cv->myPreviousRecordCount, 2);
+  w->pb_assign_Click(1);
+  type(w, 3, "New");
+  w->pb_addAnother_Click(1);
+  EXPECT_EQ(cv->myCount, 3);
+  EXPECT_EQ(cv->currentlySelectedRow(1), 2);
+  type(w, 3, "Newer");
+  w->pb_assign_Click(1);
+  w->pb_OK_Click(1);
+  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,,,New,|4,,,Newer,|");
+  EXPECT_EQ(cv->myCount, 4);
+  EXPECT_EQ(cv->currentlySelectedRow(1), 3);
+  EXPECT_EQ(cv->myInEditDialog, 0);
+  EXPECT_EQ(text("deC.isDirty()"), "TRUE");
 }
 
 // ---- Dialogs ----
