@@ -18,6 +18,7 @@ class cQelMenuItem;
 class cQelUserDrawingArea;
 class VornCollectionEntry;
 struct SearchTerms;
+class DataEntryWindow;
 
 extern std::int16_t gTally_CollectionViewerID;
 
@@ -89,6 +90,26 @@ public:
   void rebuildProfileMenu();
   // Record commands (CollectionViewerRecords.cpp).
   bool runRecordCommand(std::int32_t id, std::int32_t value);
+  // -- Record commands and the data-entry window's callbacks.
+  void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
+  virtual void addNewRecords(std::int32_t dispatch);
+  virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
+                                   std::int32_t stillInEditor);
+  virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
+  virtual void mEditSelectAll_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEditRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditAddNewRecords_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditDeleteSelectedRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void pb_edititem_Click(std::int32_t dispatch);
+  // The list's label for the displayed rows, and a row brought into view.
+  void setListLabel();
+  void bringRowIntoView(std::int32_t row);
+  // The open data-entry window, forgetting one that was destroyed.
+  DataEntryWindow *liveEntryWindow();
+  void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);
   virtual void mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value);
