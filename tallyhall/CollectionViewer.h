@@ -18,6 +18,7 @@ class cQelMenuItem;
 class cQelUserDrawingArea;
 class VornCollectionEntry;
 struct SearchTerms;
+class DataEntryWindow;
 
 extern std::int16_t gTally_CollectionViewerID;
 
@@ -50,8 +51,65 @@ public:
   // one of its own and it ran the command.
   // File, window and help commands (CollectionViewerFile.cpp).
   bool runFileCommand(std::int32_t id, std::int32_t value);
+  virtual void mFileSummary_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileSave_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileRevert_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileClose_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExit_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewSmallFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewMediumFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewLargeFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsZolmMainWindow_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsDataAddingEditingWindow_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void doFontSizeChange(std::int32_t dispatch, std::int32_t newSize);
+  // The text the Summary shows.
+  std::string summaryText();
+  void rebuildListForFont(std::int32_t newSize);
+  // The title carries the dirty marker " *" (set only by
+  // notifyDirtyStateChanged, so that a name ending in "*" is not taken
+  // for it).
+  std::int32_t myTitleMarked = 0;
+  // View dialogs and the subset and profile submenus
+  // (CollectionViewerViewDialogs.cpp; runViewDialogCommand is declared
+  // with the view area).
+  virtual void mSubsetShowFullCollectionnosubsetting_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSubsetManageSubsets_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSubsetDisplaySubsetDefinition_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewSort_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewShowHideColumns_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewDetailFieldOrder_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewMangeFieldProfiles_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void subsetChangedHelper(std::int32_t dispatch);
+  virtual void refreshAfterFieldListChange(std::int32_t dispatch);
+  // "Select a Subset" (5000 + n) and "Set Field Selection from Profile"
+  // (4000 + n) rebuilt from the collection.
+  void rebuildSubsetMenu();
+  void rebuildProfileMenu();
   // Record commands (CollectionViewerRecords.cpp).
   bool runRecordCommand(std::int32_t id, std::int32_t value);
+  // -- Record commands and the data-entry window's callbacks.
+  void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
+  virtual void addNewRecords(std::int32_t dispatch);
+  virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
+                                   std::int32_t stillInEditor);
+  virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
+  virtual void mEditSelectAll_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEditRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditAddNewRecords_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditDeleteSelectedRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void pb_edititem_Click(std::int32_t dispatch);
+  // The list's label for the displayed rows, and a row brought into view.
+  void setListLabel();
+  void bringRowIntoView(std::int32_t row);
+  // The open data-entry window, forgetting one that was destroyed.
+  DataEntryWindow *liveEntryWindow();
+  void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);
   virtual void mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value);
