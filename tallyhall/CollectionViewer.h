@@ -123,7 +123,7 @@ public:
   virtual void mViewBacktoPreviousRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
   // One step of the search of mySearchString; 1 when it found a match.
   virtual std::int32_t searchHelper(std::int32_t dispatch);
-  virtual void clearBackupStack(std::int32_t dispatch);
+  void clearBackupStack(std::int32_t dispatch) override;
   // Remembers a record left behind (at most ten; more are dropped).
   void pushBackupStack(const char *identifier);
   // The first displayed row whose identifier is exactly this, or -1.
