@@ -340,6 +340,10 @@ bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int3
     pb_previtem_Click(kTallyVirtual);
     return true;
   }
+  if (source == pb_edititem && message == kClick) {
+    pb_edititem_Click(kTallyVirtual);
+    return true;
+  }
   if (source != this)
     return false;
   switch (message) {
@@ -408,11 +412,6 @@ cQelMenuItem *dynamicItem(cQelDictionary *items, std::int32_t id) {
   return dynamic_cast<cQelMenuItem *>(static_cast<cQelObject *>(items->lookup(key.c_str()).payloadPointer()));
 }
 
-// Calls an operation of the window that its language class registers.
-void callByName(cQelObject *self, const char *name) {
-  Qel_CallMethodByName(self, const_cast<char *>(name), Qel_Array(kQelTypeAny, 0));
-}
-
 bool sameIgnoringCase(const std::string &a, const std::string &b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -447,7 +446,7 @@ std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
       Tally_StopAlert(
           this, Tally_Format("Profile '%s' contains no valid fields; leaving list unchanged.", name).c_str());
     else
-      callByName(this, "refreshAfterFieldListChange");
+      refreshAfterFieldListChange(kTallyVirtual);
     return 1;
   }
   const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
@@ -473,7 +472,7 @@ std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
     mySubsetData->set(c, i);
   }
   clearBackupStack(kTallyVirtual);
-  callByName(this, "subsetChangedHelper");
+  subsetChangedHelper(kTallyVirtual);
   if (inItemDetailMode(kTallyVirtual)) {
     std::int32_t row = currentlySelectedRow(kTallyVirtual);
     if (orig != -1) {
@@ -517,7 +516,7 @@ void CollectionViewer::afterGridEvent(std::int32_t message, Any param2, std::int
       if (myDoc)
         myDoc->updateHighlighting(kTallyVirtual);
       if (myLastWasSearch)
-        callByName(this, "searchHelper");
+        searchHelper(kTallyVirtual);
     } else if (row == 0 && col > 1) {
       // Data column m (1 holds the image marker) shows list column m - 1.
       CollectionGridControlData *data = myGrid->controlData(kTallyVirtual);
@@ -559,9 +558,9 @@ void CollectionViewer::listPopUpMenu(Any param2) {
   if (id == 211) {
     stopSlideshow(kTallyVirtual, 1);
     setLastWasSearch(kTallyVirtual, 0);
-    runMenuCommand(1029, 0);
+    pb_edititem_Click(kTallyVirtual);
   } else if (id == 212) {
-    runMenuCommand(1057, 1);
+    mViewItemDetails_MenuCommand(0, 1);
   }
 }
 
@@ -576,7 +575,7 @@ void CollectionViewer::CollectionViewer_Activate(std::int32_t dispatch, std::int
 // Closing the window by its frame is File / Close.
 void CollectionViewer::CollectionViewer_Close(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("CollectionViewer_Close", 1);
-  closeWindow(false);
+  mFileClose_MenuCommand(0, 0);
 }
 
 bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
@@ -584,21 +583,7 @@ bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
       runViewCommand(id, value) || runPrintCommand(id, value) || runWebCommand(id, value) ||
       runExchangeCommand(id, value))
     return true;
-  switch (id) {
-  case 1056: // View Collection List
-    if (myTabs)
-      myTabs->activeTabSet(kTallyVirtual, 0);
-    myCurrentTabIndex = 0;
-    setMenuChecked(1056, true);
-    setMenuChecked(1057, false);
-    pb_pixOnOff->show();
-    showCounter();
-    return true;
-  case 1057: // View Item Details
-    switchToItemDetails();
-    return true;
-  default: return false;
-  }
+  return false;
 }
 
 // ---- Initialisation and layout ------------------------------------------------------------
@@ -944,7 +929,7 @@ void CollectionViewer::tabChanged(std::int32_t index) {
       setMenuEnabled(1036, true);
       setMenuEnabled(1037, searched);
       if (myLastWasSearch)
-        Qel_CallMethodByName(this, const_cast<char *>("searchHelper"), Qel_Array(kQelTypeAny, 0));
+        searchHelper(kTallyVirtual);
     } else {
       updateOneEntry(kTallyVirtual, -1, 0);
       item_label->labelSet("");

@@ -493,8 +493,8 @@ void CollectionViewer::runDetailMenuChoice(std::int32_t id, const Link &link) {
     return;
   case 206: printImage(link.text); return;
   case 207: {
-    runMenuCommand(1026, 1);
-    runMenuCommand(kMenuCopy, 1);
+    mEditSelectAll_MenuCommand(0, 1);
+    mEditCopy_MenuCommand(0, 1);
     auto &g = gDrovan_tallyhall;
     g.HighlightRangeLow = nullptr;
     g.HighlightRangeHigh = nullptr;
@@ -513,11 +513,11 @@ void CollectionViewer::runDetailMenuChoice(std::int32_t id, const Link &link) {
     return;
   case 210:
     stopSlideshow(kTallyVirtual, 1);
-    runMenuCommand(1056, 1);
+    mViewMatchList_MenuCommand(0, 1);
     return;
   case 211:
     stopSlideshow(kTallyVirtual, 1);
-    runMenuCommand(1029, 1);
+    pb_edititem_Click(kTallyVirtual);
     return;
   default: return;
   }
