@@ -321,6 +321,43 @@ TEST_F(Entry, LongTextKeepsItsLineBreaks) {
   EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,one\ntwo|");
 }
 
+// A paste is told by the editor's own record of it: a pasted paragraph is
+// folded to the editor's width, while typed text is never replaced by
+// what the clipboard happens to hold.
+TEST_F(Entry, PastedParagraphIsFoldedAndTypedTextKept) {
+  std::string paragraph;
+  while (paragraph.size() < 300)
+    paragraph += "pasted words ";
+  DataEntryWindow *w = open({"1"}, 0);
+  auto *notes = static_cast<cQelEditor *>(control(w, 4));
+  notes->focusSet();
+  ASSERT_EQ(w->focus(), notes);
+  w->DataEntryWindow_Timer(1, Any());
+  ASSERT_EQ(w->m_last_focus_control, notes);
+
+  // A full line, as long as the editor lets a typed line grow.
+  std::string typed(256, 't');
+  w->copyToCB(("stale " + paragraph + paragraph).c_str());
+  harness_.typeText(typed);
+  harness_.runUntilIdle();
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  EXPECT_EQ(shown(w, 4), typed);
+
+  notes->deleteAll();
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  w->copyToCB(paragraph.c_str());
+  notes->doPaste();
+  ASSERT_EQ(notes->undoState(), 5);
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  const std::string folded = shown(w, 4);
+  EXPECT_GT(notes->nLines(), 3);
+  for (std::int32_t l = 1; l <= notes->nLines(); ++l)
+    EXPECT_LE(notes->lineLength(l), notes->visibleCols()) << l;
+  EXPECT_EQ(w->updateOneRecord(1), 1);
+  std::string trimmed = paragraph.substr(0, paragraph.size() - 1);
+  EXPECT_EQ(run("string[*] deR = deC.data()[0]; 0 <: deR[4];"), trimmed);
+}
+
 // ---- Commands ----
 
 TEST_F(Entry, BlankCheck) {
