@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "corelang/symbol.h"
 #include "drovan/editor.h"
 #include "support/userlibs.h"
+#include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -419,6 +421,42 @@ TEST_F(Entry, CancelPutsBothLinkTablesBack) {
   EXPECT_EQ(text("gDrovan_tallyhall.DataEntryDialogConfig.nElements()"), "4");
 }
 
+// ---- The model record ----
+
+TEST_F(Entry, CopyFieldsNeedsAFieldBesidesTheID) {
+  DataEntryWindow *w = open({"1"}, -1);
+  type(w, 0, "2");
+  w->pb_saveModel_Click(1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:All fields are blank. No model data can be saved."});
+  EXPECT_EQ(text("(deC.modelValues() == NIL)"), "1");
+}
+
+TEST_F(Entry, ModelRecordCopiedAndPastedWithTheOverwriteWarning) {
+  DataEntryWindow *w = open({"1"}, 0);
+  EXPECT_EQ(w->pb_copyModel->isEnabled(), 0);
+  // Every offered field is ticked: Year and Title (the ID is never offered).
+  script({[] { modal<CopySelectedFieldsDlg>()->pb_ok_Click(1); }});
+  w->pb_saveModel_Click(1);
+  EXPECT_EQ(
+      text("deC.modelValues().size() <: deC.modelValues().lookup(\"Title\") <: deC.warnOnCopyOverwrite()"),
+      "2T0TRUE");
+  EXPECT_EQ(w->pb_copyModel->isEnabled(), 1);
+
+  type(w, 3, "Mine");
+  script({[] { modal<WarnOnCopyOverwrite>()->pb_cancel_Click(1); }});
+  w->pb_copyModel_Click(1);
+  EXPECT_EQ(shown(w, 3), "Mine");
+  script({[] {
+    auto *d = modal<WarnOnCopyOverwrite>();
+    d->cb_noMoreWarnings->valueSet(1);
+    d->pb_proceed_Click(1);
+  }});
+  w->pb_copyModel_Click(1);
+  EXPECT_EQ(shown(w, 3), "T0");
+  EXPECT_EQ(shown(w, 1), "1990");
+  EXPECT_EQ(text("deC.warnOnCopyOverwrite()"), "FALSE");
+}
+
 // ---- The collection window's record commands ----
 
 class Records : public Entry {
@@ -564,6 +602,28 @@ TEST_F(Records, AddingThroughTheWindowShowsTheNewRecord) {
   EXPECT_EQ(cv->currentlySelectedRow(1), 3);
   EXPECT_EQ(cv->myInEditDialog, 0);
   EXPECT_EQ(text("deC.isDirty()"), "TRUE");
+}
+
+// A failure while the control window modifies the fields still leaves the
+// collection with a window.
+TEST_F(Records, ModifyFieldsReopensTheWindowEvenAfterAFailure) {
+  ASSERT_EQ(run("VornCollectionManager deM = new VornCollectionManager(); any deMA = deM;"), "");
+  // The modification fails inside its dialog.
+  script({[] { throw std::runtime_error("modification failed"); }});
+  cQelUserApplication *saved = gQel_CurrentAppl;
+  gQel_CurrentAppl = global<cQelUserApplication>("deMA");
+  CollectionViewer *cv = viewer(2);
+  // The error goes on to whoever called the command.
+  EXPECT_THROW(cv->mEditModifyFieldsorImageDirectory_MenuCommand(1, 0), std::runtime_error);
+  gQel_CurrentAppl = saved;
+  EXPECT_EQ(gAlerts,
+            std::vector<std::string>{"q:Collection must be saved and collection window closed before "
+                                     "modifying collection attributes."});
+  EXPECT_TRUE(cv->isDestroyed());
+  EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow != NIL) <: gDrovan_tallyhall.CollectionWindowOpen <: "
+                 "(gDrovan_tallyhall.CollectionWindow.userData() == deC)"),
+            "1TRUE1");
+  run("gDrovan_tallyhall.CollectionWindow.destroy(); deM.destroy();");
 }
 
 // ---- Dialogs ----
