@@ -16,7 +16,6 @@
 class cQelMenuBar;
 class cQelMenuItem;
 class cQelUserDrawingArea;
-class DataEntryWindow;
 
 extern std::int16_t gTally_CollectionViewerID;
 
@@ -69,7 +68,7 @@ public:
   void setListLabel();
   void bringRowIntoView(std::int32_t row);
   // The open data-entry window, forgetting one that was destroyed.
-  DataEntryWindow *liveEntryWindow();
+  class DataEntryWindow *liveEntryWindow();
   void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);
