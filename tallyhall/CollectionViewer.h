@@ -113,7 +113,7 @@ public:
   void setListLabel();
   void bringRowIntoView(std::int32_t row);
   // The open data-entry window, forgetting one that was destroyed.
-  DataEntryWindow *liveEntryWindow();
+  class DataEntryWindow *liveEntryWindow();
   void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);

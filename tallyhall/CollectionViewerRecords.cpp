@@ -16,8 +16,8 @@
 #include "TallyDialog.h"
 #include "VornCollection.h"
 #include "drovan/arrays.h"
+#include "drovan/ports.h"
 #include "drovan/registration.h"
-#include "graphics/point.h"
 #include "tallyhall.h"
 #include "txDoc.h"
 

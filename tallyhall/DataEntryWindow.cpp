@@ -17,10 +17,10 @@
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
 #include "drovan/editor.h"
+#include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
-#include "graphics/point.h"
 #include "tallyhall.h"
 
 std::int16_t gTally_DataEntryWindowID = 0;

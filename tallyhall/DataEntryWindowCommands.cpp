@@ -554,21 +554,25 @@ void DataEntryWindow::trackPaste(cQelEditor *ed, std::int32_t i) {
     added += ed->lineLength(l) + 1;
     longLine = longLine || ed->lineLength(l) >= 256;
   }
-  // The editor's own record of its last action tells a paste from typing;
-  // the pasted text is read from the editor, never from the clipboard.
+  // The editor's own record of its last action tells a paste from typing,
+  // so the clipboard is read only when it holds what was just pasted.
   const bool pasted = ed->undoState() == kUndoPaste && added > 0;
   const bool longText = field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText;
   if (pasted && longLine && longText) {
-    const std::int32_t fromLine = m_focus_editor_nlines, fromCol = m_focus_editor_lastlinelen + 1;
-    char *span = ed->boundedText(fromLine, fromCol, lines, lastLen + 1);
-    std::string pastedText = stringOf(span);
-    Qel_EnvFreePtr(span);
-    ed->selectionSet(fromLine, fromCol, lines, lastLen + 1, 1);
-    ed->deleteSelection();
-    Tx_InsertFormattedText(*ed, Tx_FoldedText(pastedText, Tx_FoldLimit(*ed)));
-    std::string whole = Tally_TrimBlanks(Tx_UnfoldedText(textOf(ed)));
-    setEditorText(ed, whole, true);
-    ed->cursorSet(ed->nLines(), ed->lineLength(ed->nLines()) + 1, 1);
+    hidden_text->selectAll();
+    hidden_text->pasteText();
+    const std::string clip = stringOf(hidden_text->text());
+    hidden_text->textSet("");
+    // The editor breaks a long pasted line by itself; the clipboard holds
+    // the text as it was.
+    if (!clip.empty()) {
+      ed->selectionSet(m_focus_editor_nlines, m_focus_editor_lastlinelen + 1, lines, lastLen + 1, 1);
+      ed->deleteSelection();
+      Tx_InsertFormattedText(*ed, Tx_FoldedText(clip, Tx_FoldLimit(*ed)));
+      std::string whole = Tally_TrimBlanks(Tx_UnfoldedText(textOf(ed)));
+      setEditorText(ed, whole, true);
+      ed->cursorSet(ed->nLines(), ed->lineLength(ed->nLines()) + 1, 1);
+    }
   }
   m_focus_editor_nlines = ed->nLines();
   m_focus_editor_lastlinelen = ed->lineLength(m_focus_editor_nlines);

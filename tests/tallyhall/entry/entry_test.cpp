@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "corelang/symbol.h"
 #include "drovan/editor.h"
 #include "support/userlibs.h"
+#include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -321,6 +323,43 @@ TEST_F(Entry, LongTextKeepsItsLineBreaks) {
   EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,one\ntwo|");
 }
 
+// A paste is told by the editor's own record of it: a pasted paragraph is
+// folded to the editor's width, while typed text is never replaced by
+// what the clipboard happens to hold.
+TEST_F(Entry, PastedParagraphIsFoldedAndTypedTextKept) {
+  std::string paragraph;
+  while (paragraph.size() < 300)
+    paragraph += "pasted words ";
+  DataEntryWindow *w = open({"1"}, 0);
+  auto *notes = static_cast<cQelEditor *>(control(w, 4));
+  notes->focusSet();
+  ASSERT_EQ(w->focus(), notes);
+  w->DataEntryWindow_Timer(1, Any());
+  ASSERT_EQ(w->m_last_focus_control, notes);
+
+  // A full line, as long as the editor lets a typed line grow.
+  std::string typed(256, 't');
+  w->copyToCB(("stale " + paragraph + paragraph).c_str());
+  harness_.typeText(typed);
+  harness_.runUntilIdle();
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  EXPECT_EQ(shown(w, 4), typed);
+
+  notes->deleteAll();
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  w->copyToCB(paragraph.c_str());
+  notes->doPaste();
+  ASSERT_EQ(notes->undoState(), 5);
+  w->DataEntryWindow_Timer(1, Any(notes->typeID(), notes));
+  const std::string folded = shown(w, 4);
+  EXPECT_GT(notes->nLines(), 3);
+  for (std::int32_t l = 1; l <= notes->nLines(); ++l)
+    EXPECT_LE(notes->lineLength(l), notes->visibleCols()) << l;
+  EXPECT_EQ(w->updateOneRecord(1), 1);
+  std::string trimmed = paragraph.substr(0, paragraph.size() - 1);
+  EXPECT_EQ(run("string[*] deR = deC.data()[0]; 0 <: deR[4];"), trimmed);
+}
+
 // ---- Commands ----
 
 TEST_F(Entry, BlankCheck) {
@@ -380,6 +419,42 @@ TEST_F(Entry, CancelPutsBothLinkTablesBack) {
   // Nothing was stored; the window's geometry was kept for the next one.
   EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|");
   EXPECT_EQ(text("gDrovan_tallyhall.DataEntryDialogConfig.nElements()"), "4");
+}
+
+// ---- The model record ----
+
+TEST_F(Entry, CopyFieldsNeedsAFieldBesidesTheID) {
+  DataEntryWindow *w = open({"1"}, -1);
+  type(w, 0, "2");
+  w->pb_saveModel_Click(1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:All fields are blank. No model data can be saved."});
+  EXPECT_EQ(text("(deC.modelValues() == NIL)"), "1");
+}
+
+TEST_F(Entry, ModelRecordCopiedAndPastedWithTheOverwriteWarning) {
+  DataEntryWindow *w = open({"1"}, 0);
+  EXPECT_EQ(w->pb_copyModel->isEnabled(), 0);
+  // Every offered field is ticked: Year and Title (the ID is never offered).
+  script({[] { modal<CopySelectedFieldsDlg>()->pb_ok_Click(1); }});
+  w->pb_saveModel_Click(1);
+  EXPECT_EQ(
+      text("deC.modelValues().size() <: deC.modelValues().lookup(\"Title\") <: deC.warnOnCopyOverwrite()"),
+      "2T0TRUE");
+  EXPECT_EQ(w->pb_copyModel->isEnabled(), 1);
+
+  type(w, 3, "Mine");
+  script({[] { modal<WarnOnCopyOverwrite>()->pb_cancel_Click(1); }});
+  w->pb_copyModel_Click(1);
+  EXPECT_EQ(shown(w, 3), "Mine");
+  script({[] {
+    auto *d = modal<WarnOnCopyOverwrite>();
+    d->cb_noMoreWarnings->valueSet(1);
+    d->pb_proceed_Click(1);
+  }});
+  w->pb_copyModel_Click(1);
+  EXPECT_EQ(shown(w, 3), "T0");
+  EXPECT_EQ(shown(w, 1), "1990");
+  EXPECT_EQ(text("deC.warnOnCopyOverwrite()"), "FALSE");
 }
 
 // ---- The collection window's record commands ----
@@ -527,6 +602,28 @@ TEST_F(Records, AddingThroughTheWindowShowsTheNewRecord) {
   EXPECT_EQ(cv->currentlySelectedRow(1), 3);
   EXPECT_EQ(cv->myInEditDialog, 0);
   EXPECT_EQ(text("deC.isDirty()"), "TRUE");
+}
+
+// A failure while the control window modifies the fields still leaves the
+// collection with a window.
+TEST_F(Records, ModifyFieldsReopensTheWindowEvenAfterAFailure) {
+  ASSERT_EQ(run("VornCollectionManager deM = new VornCollectionManager(); any deMA = deM;"), "");
+  // The modification fails inside its dialog.
+  script({[] { throw std::runtime_error("modification failed"); }});
+  cQelUserApplication *saved = gQel_CurrentAppl;
+  gQel_CurrentAppl = global<cQelUserApplication>("deMA");
+  CollectionViewer *cv = viewer(2);
+  // The error goes on to whoever called the command.
+  EXPECT_THROW(cv->mEditModifyFieldsorImageDirectory_MenuCommand(1, 0), std::runtime_error);
+  gQel_CurrentAppl = saved;
+  EXPECT_EQ(gAlerts,
+            std::vector<std::string>{"q:Collection must be saved and collection window closed before "
+                                     "modifying collection attributes."});
+  EXPECT_TRUE(cv->isDestroyed());
+  EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow != NIL) <: gDrovan_tallyhall.CollectionWindowOpen <: "
+                 "(gDrovan_tallyhall.CollectionWindow.userData() == deC)"),
+            "1TRUE1");
+  run("gDrovan_tallyhall.CollectionWindow.destroy(); deM.destroy();");
 }
 
 // ---- Dialogs ----
