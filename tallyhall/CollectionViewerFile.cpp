@@ -286,7 +286,7 @@ void CollectionViewer::closeWindow(bool exiting) {
     saveCollection(kTallyVirtual, 0);
   }
   CleanUpThumbnails();
-  /*IMAGEWINDOWS*/
+  cleanUpImageWindows(kTallyVirtual);
   tallyhall_struct &g = gDrovan_tallyhall;
   const bool oneWindow = g.OneWindowMode;
   destroy();
@@ -404,7 +404,7 @@ void CollectionViewer::mWindowsDataAddingEditingWindow_MenuCommand(std::int32_t 
 
 void CollectionViewer::mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mWindowsCloseAllImageWindows_MenuCommand", 2, value);
-  /*IMAGEWINDOWS*/
+  cleanUpImageWindows(kTallyVirtual);
 }
 
 void CollectionViewer::mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch,

@@ -20,6 +20,7 @@ namespace {
 using dialogtest::DialogTest;
 using dialogtest::gAlerts;
 using dialogtest::gAnswer;
+using dialogtest::gLaunched;
 
 class Window : public DialogTest {
 protected:
@@ -270,6 +271,58 @@ TEST_F(Window, SortAndDetailOrderMarkDirtyOnlyForAChange) {
   script({[] { modal<DetailOrderDialog>()->pb_cancel_Click(1); }});
   command(1054);
   EXPECT_EQ(text("gK.isDirty()"), "FALSE");
+}
+
+// The size in effect rebuilds nothing and cannot be switched off; another
+// size is kept in the preferences and the list made again.
+TEST_F(Window, FontSizeToggles) {
+  open();
+  Qel_SetNumericPreference("ZOLM_RESULTS_SIZE", 12);
+  ASSERT_EQ(run("CollectionSummaryGrid gG = gW.myGrid;\n"
+                "gW.handleMessage(gW, cwWinMenuCommand, 1066, 1);"),
+            "");
+  auto checks = [&] {
+    std::string s;
+    for (int id : {1065, 1066, 1067})
+      s += std::to_string(dynamic_cast<cQelMenuToggle *>(item(id))->value());
+    return s;
+  };
+  EXPECT_EQ(checks(), "010");
+  EXPECT_EQ(text("(gG == gW.myGrid)"), "1");
+  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1066, 0);"), "");
+  EXPECT_EQ(checks(), "010") << "the size in effect stays on";
+  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1067, 1);"), "");
+  EXPECT_EQ(checks(), "001");
+  EXPECT_EQ(text("(gG == gW.myGrid) <: \" \" <: gW.currentlySelectedRow()"), "0 0");
+  EXPECT_EQ(Qel_GetNumericPreference("ZOLM_RESULTS_SIZE"), 14);
+}
+
+// Help opens its page under BaseDirectory with the browser launcher.
+TEST_F(Window, HelpPagesOpenThroughTheLauncher) {
+  open();
+  ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"/opt/help/\";"), "");
+  struct Case {
+    const char *make, *page;
+  } cases[] = {
+      {"gW.handleMessage(gW, cwWinMenuCommand, 1077, 0);", "/opt/help/CM_main.html"},
+      {"CollectionSortDialog gHs = new CollectionSortDialog(); gHs.handleMessage(gHs.pb_Help, 103, 0, NIL);",
+       "/opt/help/CM_sort.html"},
+      {"CollectionColsDialog gHc = new CollectionColsDialog(); gHc.handleMessage(gHc.pb_Help, 103, 0, NIL);",
+       "/opt/help/CM_fieldselection.html"},
+      {"CollectionManageProfiles gHp = new CollectionManageProfiles(); gHp.handleMessage(gHp.pb_Help, 103, "
+       "0, "
+       "NIL);",
+       "/opt/help/CM_profiles.html"},
+      {"CollectionManageSubsets gHm = new CollectionManageSubsets(); gHm.handleMessage(gHm.pb_Help, 103, 0, "
+       "NIL);",
+       "/opt/help/CM_subset.html"},
+  };
+  for (const Case &c : cases) {
+    gLaunched.clear();
+    ASSERT_EQ(run(c.make), "");
+    ASSERT_FALSE(gLaunched.empty()) << c.page;
+    EXPECT_NE(gLaunched.back().find(c.page), std::string::npos) << gLaunched.back();
+  }
 }
 
 } // namespace
