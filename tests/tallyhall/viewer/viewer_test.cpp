@@ -533,4 +533,21 @@ TEST_F(Viewer, ImportFromFileAndTemplate) {
   fs::remove_all(dir);
 }
 
+// The list grid follows the window's size; the close box is File / Close.
+TEST_F(Viewer, TheGridWidensAndTheCloseBoxCloses) {
+  open(3);
+  ASSERT_EQ(run("cvW.sizeSet(60, 30); cvW.CollectionViewer_Resize();"), "");
+  auto number = [&](const char *expression) {
+    return std::stod(run(std::string("0 <: ") + expression + ";"));
+  };
+  EXPECT_GT(number("cvW.width()"), 59);
+  EXPECT_NEAR(number("cvW.myGrid.width()"), number("cvW.width()") - 0.75, 0.1);
+  EXPECT_NEAR(number("cvW.myGrid.height()"), number("cvW.height()") - 3.25, 0.1);
+  ASSERT_EQ(run("cvC.setDirty(FALSE); gDrovan_tallyhall.CollectionWindow = cvW;\n"
+                "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n"
+                "cvW.handleMessage(cvW, cwWinClose, 0, 0);"),
+            "");
+  EXPECT_EQ(run("0 <: gDrovan_tallyhall.CollectionWindowOpen;"), "FALSE");
+}
+
 } // namespace
