@@ -303,8 +303,9 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
   import->SetTypeID(gTally_RecordImportID);
   const std::string report = import->report(kTallyVirtual) ? import->report(kTallyVirtual) : "";
   if (!report.empty()) {
-    auto *warnings = Qel_NewForLanguage<ImportWarningDialog>(this, "Import Warnings", 2, 3.75, 47.31, 35.75,
-                                                             0, 10, kCoordsCharacters);
+    auto *warnings =
+        new ImportWarningDialog(this, "Import Warnings", 2, 3.75, 47.31, 35.75, 0, 10, kCoordsCharacters);
+    warnings->SetTypeID(Qel_FindOrAddObjectType("ImportWarningDialog", 1));
     warnings->placeText(kTallyVirtual, Qel_CopyString(report.c_str()));
     const std::int32_t fatal = import->isFatal(kTallyVirtual);
     if (fatal)
@@ -316,8 +317,9 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
   }
   std::int32_t strategy = 4;
   if (import->hasClash(kTallyVirtual)) {
-    auto *ask = Qel_NewForLanguage<CollectionDuplicateImportDialog>(
-        this, "Duplicate ID Handling for Import", 1.81, 4.31, 39.5, 17.12, 0, 10, kCoordsCharacters);
+    auto *ask = new CollectionDuplicateImportDialog(this, "Duplicate ID Handling for Import", 1.81, 4.31,
+                                                    39.5, 17.12, 0, 10, kCoordsCharacters);
+    ask->SetTypeID(Qel_FindOrAddObjectType("CollectionDuplicateImportDialog", 1));
     ask->setFieldName(kTallyVirtual, import->idName(kTallyVirtual));
     runDialog(ask, [&] { strategy = ask->getImportStrategy(kTallyVirtual); });
     if (strategy < 0)

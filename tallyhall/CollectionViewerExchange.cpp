@@ -19,6 +19,7 @@
 #include "VornCollection.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
+#include "drovan/registration.h"
 #include "drovan/system.h"
 #include "tallyhall.h"
 
@@ -91,8 +92,9 @@ bool CollectionViewer::askRetainCodes(bool *retain) {
     qelrt::beep(0);
     return false;
   }
-  auto *dialog = Qel_NewForLanguage<ExportDataCodeHandlingDialog>(this, "Export Data - Formatting Codes",
-                                                                  3.31, 6.19, 40, 16.12, 0, 10, kCharacters);
+  auto *dialog = new ExportDataCodeHandlingDialog(this, "Export Data - Formatting Codes", 3.31, 6.19, 40,
+                                                  16.12, 0, 10, kCharacters);
+  dialog->SetTypeID(Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1));
   Any answer;
   try {
     dialog->doModal();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "CollectionImageViewer.h"
 #include "CollectionLinks.h"
 #include "CollectionViewer.h"
 #include "MediaLaunch.h"
@@ -201,9 +202,45 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
     w->select();
     return 1;
   }
-  // The image window of its own is not part of this build: the browser
-  // shows the image.
-  LaunchCollectionURL(Qel_CopyString(path.c_str()), this);
+  // A new window, five places apart before they repeat.
+  auto &g = gDrovan_tallyhall;
+  const double offset = 20.0 * (myImageWindowCounter % 5);
+  auto *w =
+      new CollectionImageViewer("Image Viewer", 30 + offset, 60 + offset,
+                                g.ImageViewerInitialWidth > 0 ? g.ImageViewerInitialWidth : 600,
+                                g.ImageViewerInitialHeight > 0 ? g.ImageViewerInitialHeight : 450, 15, 0);
+  w->SetTypeID(gTally_CollectionImageViewerID);
+  w->setFilename(kTallyVirtual, Qel_CopyString(path.c_str()));
+  if (!myImageWindows)
+    myImageWindows = Qel_Dictionary(0);
+  myImageWindows->insert(path.c_str(), Any(w->typeID(), static_cast<cQelObject *>(w)));
+  w->userDataSet(Any(typeID(), static_cast<cQelObject *>(this)));
+  const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
+  VornCollection *coll = collection();
+  cQelArray *records = coll ? coll->data(kTallyVirtual) : nullptr;
+  if (orig >= 0 && records && orig < records->nElements()) {
+    auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
+    const char *first = record && record->nElements() > 0 ? record->getString(0) : nullptr;
+    const std::string id = vr::trimmed(first ? first : "");
+    if (!id.empty())
+      w->printLabelSet(
+          kTallyVirtual,
+          Qel_CopyString((std::string(myIDVariableName ? myIDVariableName : "ID #") + ": " + id).c_str()));
+  }
+  w->show();
+  if (w->isDestroyed())
+    return 1;
+  w->raiseWindow();
+  w->select();
+  const std::int32_t id = 3000 + ++myImageWindowCounter;
+  cQelMenuItem *item = cQelMenuItem::create(path.c_str(), static_cast<std::int16_t>(id),
+                                            static_cast<cQelMenu *>(menuItem(1073)), "", 0, 1);
+  if (!myImageWindowMenuItems)
+    myImageWindowMenuItems = Qel_Dictionary(1);
+  myImageWindowMenuItems->insert(std::to_string(id).c_str(),
+                                 Any(item->typeID(), static_cast<cQelObject *>(item)));
+  menuItem(1073)->SetEnabled(1);
+  menuItem(1075)->SetEnabled(1);
   return 1;
 }
 

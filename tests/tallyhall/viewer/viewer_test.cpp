@@ -98,7 +98,17 @@ protected:
     start(kClasses, collectionSetup(records, firstTitle));
     settle();
   }
-  cQelScreenWindow *window() { return static_cast<cQelScreenWindow *>(lastScreenWindow()); }
+  // The collection window: the last screen window with the File menu
+  // (image windows have none).
+  cQelScreenWindow *window() {
+    cQelScreenWindow *found = nullptr;
+    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling) {
+      auto *w = c->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(c) : nullptr;
+      if (w && w->menuBar() && w->menuBar()->findItem(1001))
+        found = w;
+    }
+    return found ? found : static_cast<cQelScreenWindow *>(lastScreenWindow());
+  }
   cQelMenuItem *item(int id) {
     cQelMenuBar *bar = window()->menuBar();
     return bar ? bar->findItem(static_cast<std::int32_t>(id)) : nullptr;
@@ -548,6 +558,38 @@ TEST_F(Viewer, TheGridWidensAndTheCloseBoxCloses) {
                 "cvW.handleMessage(cvW, cwWinClose, 0, 0);"),
             "");
   EXPECT_EQ(run("0 <: gDrovan_tallyhall.CollectionWindowOpen;"), "FALSE");
+}
+
+// An image opens in a window of its own, listed under "Image Windows";
+// the same image again raises that window; closing it removes the item.
+TEST_F(Viewer, ImageWindowsAndTheirItems) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_i" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 800);
+  cairo_surface_write_to_png(surface, (dir / "big.png").c_str());
+  cairo_surface_destroy(surface);
+  const std::string path = (dir / "big.png").string();
+  open(3);
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; cvC.setURLBasePath(\"" + dir.string() + "\");"),
+            "");
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\");"), "1");
+  settle();
+  EXPECT_EQ(label(3001), path);
+  EXPECT_TRUE(enabled(1073));
+  EXPECT_TRUE(enabled(1075));
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\") <: \" \" <: cvW.myImageWindowCounter;"), "1 1");
+  EXPECT_EQ(
+      run("CollectionImageViewer cvV = cvW.myImageWindows.lookup(\"" + path +
+          "\");\n0 <: cvV.mFullWidth <: \" \" <: cvV.mShowingFull <: \" \" <: (cvV.mSmallWidth < 600);"),
+      "1200 FALSE 1");
+  ASSERT_EQ(run("cvV.pb_close_Click();"), "");
+  EXPECT_EQ(label(3001), "(none)");
+  EXPECT_FALSE(enabled(1073));
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"missing.png\");"), "0");
+  EXPECT_NE(gAlerts.find("File 'missing.png' not found in the image directory"), std::string::npos);
+  run("gDrovan_tallyhall.CollectionWindow = NIL;");
+  fs::remove_all(dir);
 }
 
 } // namespace
