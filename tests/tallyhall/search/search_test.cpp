@@ -214,6 +214,20 @@ TEST_F(Search, FieldChoiceSkipsHiddenAndUnlistedFields) {
   }
 }
 
+// In the item details the search looks in the record shown and marks the
+// match; without one it only beeps, with no alert.
+TEST_F(Search, ItemDetailsSearchTheRecordShown) {
+  open();
+  select(1);
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 1);");
+  ASSERT_EQ(text("svW.inItemDetailMode()"), "TRUE");
+  EXPECT_EQ(run("svW.mySearchString = \"mirror\"; 0 <: svW.searchHelper() <: svW.myDoc.hasSelectedText();"),
+            "11");
+  EXPECT_EQ(run("svW.mySearchString = \"Amphora\"; 0 <: svW.searchHelper() <: svW.currentlySelectedRow();"),
+            "01");
+  EXPECT_EQ(gAlerts, std::vector<std::string>{});
+}
+
 // The core's 7-bit comparison is as it was after a search: found, not
 // found, and ended by an error.
 TEST_F(Search, SevenBitAsciiIsRestoredAfterEverySearch) {
