@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "corelang/prefs.h"
 #include "views_fixture.h"
@@ -17,9 +20,47 @@
 
 namespace {
 
+using AlertFn = int (*)(char, const char *);
+std::string gAlerts;
+int recordAlert(char kind, const char *message) {
+  gAlerts += std::string(1, kind) + ":" + message + "|";
+  return 1;
+}
+AlertFn setAlertHook(AlertFn hook) {
+  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
+  return set ? set(hook) : nullptr;
+}
+
+std::vector<std::string> gLaunched;
+int recordLaunch(const char *const *argv, int) {
+  std::string line;
+  for (const char *const *a = argv; *a; ++a)
+    line += std::string(line.empty() ? "" : " ") + *a;
+  gLaunched.push_back(line);
+  return 0;
+}
+using LaunchFn = int (*)(const char *const *, int);
+LaunchFn setLauncher(LaunchFn launcher) {
+  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
+  return set ? set(launcher) : nullptr;
+}
+
+// Clicks the link of the record text whose text is `text`.
+const char *kClasses = "void cvClick(CollectionViewer w, string text, long mods) {\n"
+                       "  txCallback[*] cbs = w.myDoc.allCallbacks(); long i;\n"
+                       "  for (i = 0; i < w.myDoc.numCallbacks(); i++) {\n"
+                       "    txCallback cb = cbs[i];\n"
+                       "    if (cb.text() == text) {\n"
+                       "      cwRectangle r = cb.rect();\n"
+                       "      w.da_new_MouseDown(new cwPoint(r.x() + 1, r.y() + 1), mods); return;\n"
+                       "    }\n"
+                       "  }\n"
+                       "  0 <: \"no link \" <: text;\n"
+                       "}\n";
+
 // Fields: the identifier (edit index 0), title and year; three records, or
 // `records` of them.
-std::string collectionSetup(int records) {
+std::string collectionSetup(int records, const char *firstTitle = nullptr) {
   std::string s =
       "VornCollection cvC = new VornCollection();\n"
       "cvC.addField(new VornCollectionEntry(\"Catalogue No\", kCollectionEntryTypePhraseText, 0, 1, "
@@ -32,7 +73,7 @@ std::string collectionSetup(int records) {
   const char *titles[] = {"Amphora", "Bronze mirror", "Coin of Hadrian"};
   for (int i = 0; i < records; ++i)
     s += "cvA[" + std::to_string(i) + "] = new string[*] = {\"A-" + std::to_string(101 + i) + "\", \"" +
-         titles[i % 3] + "\", \"" + std::to_string(1990 + i) + "\"};\n";
+         (i == 0 && firstTitle ? firstTitle : titles[i % 3]) + "\", \"" + std::to_string(1990 + i) + "\"};\n";
   s += "cvC.setNRecords(" + std::to_string(records) +
        ");\n"
        "CollectionViewer cvW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
@@ -42,11 +83,32 @@ std::string collectionSetup(int records) {
 
 class Viewer : public ViewsTest {
 protected:
-  void open(int records) {
-    start("long cvUnused;", collectionSetup(records));
+  void SetUp() override {
+    gAlerts.clear();
+    gLaunched.clear();
+    setAlertHook(&recordAlert);
+    setLauncher(&recordLaunch);
+  }
+  void TearDown() override {
+    setAlertHook(nullptr);
+    setLauncher(nullptr);
+    ViewsTest::TearDown();
+  }
+  void open(int records, const char *firstTitle = nullptr) {
+    start(kClasses, collectionSetup(records, firstTitle));
     settle();
   }
-  cQelScreenWindow *window() { return static_cast<cQelScreenWindow *>(lastScreenWindow()); }
+  // The collection window: the last screen window with the File menu
+  // (image windows have none).
+  cQelScreenWindow *window() {
+    cQelScreenWindow *found = nullptr;
+    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling) {
+      auto *w = c->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(c) : nullptr;
+      if (w && w->menuBar() && w->menuBar()->findItem(1001))
+        found = w;
+    }
+    return found ? found : static_cast<cQelScreenWindow *>(lastScreenWindow());
+  }
   cQelMenuItem *item(int id) {
     cQelMenuBar *bar = window()->menuBar();
     return bar ? bar->findItem(static_cast<std::int32_t>(id)) : nullptr;
@@ -114,7 +176,9 @@ TEST_F(Viewer, MenuTreeAndStartStates) {
   EXPECT_EQ(item(1074), nullptr);
   EXPECT_EQ(checked(1056), 1);
   EXPECT_EQ(checked(1057), 0);
-  EXPECT_EQ(checked(1065), 1);
+  // Without ZOLM_RESULTS_SIZE the medium font is checked.
+  EXPECT_EQ(checked(1065), 0);
+  EXPECT_EQ(checked(1066), 1);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
   ASSERT_EQ(run("cvW.myGrid.draw();"), "");
@@ -285,6 +349,246 @@ TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
   EXPECT_EQ(cached(50), "TRUE");
   EXPECT_EQ(run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.size();"), "50");
   EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
+  fs::remove_all(dir);
+}
+
+// The record indexes around a row, in display order; a record that no
+// row shows answers -2.
+TEST_F(Viewer, RowsAndRecordsOfTheSelection) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll();"), "");
+  EXPECT_EQ(run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow();"), "3 -1");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);"), "");
+  EXPECT_EQ(run("0 <: cvW.currentlySelectedOrigRow();"), "1");
+  struct Case {
+    int orig, previous;
+    const char *answer;
+  } cases[] = {{0, 0, "1"}, {0, 1, "-1"}, {1, 1, "0"}, {2, 0, "-1"}, {7, 0, "-2"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(run("0 <: cvW.getAdjacentOrigRow(" + std::to_string(c.orig) + ", " +
+                  std::to_string(c.previous) + ");"),
+              c.answer)
+        << c.orig << " " << c.previous;
+  // A subset that leaves record 2 out.
+  ASSERT_EQ(run("cvW.myData.adjustSize(-1); cvW.myCount = 2;"), "");
+  EXPECT_EQ(run("0 <: cvW.getAdjacentOrigRow(2, FALSE) <: \" \" <: cvW.getAdjacentOrigRow(1, FALSE);"),
+            "-2 -1");
+}
+
+TEST_F(Viewer, SynchronizeSelectsTheRecordInEitherView) {
+  open(3);
+  ASSERT_EQ(run("cvW.setLastWasSearch(TRUE); cvW.synchronizeToItem(2);"), "");
+  EXPECT_EQ(run("0 <: cvW.currentlySelectedRow() <: \" \" <: cvW.myLastWasSearch;"), "2 FALSE");
+  run("cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);");
+  ASSERT_EQ(run("cvW.synchronizeToItem(0);"), "");
+  EXPECT_EQ(selected(), "0");
+  EXPECT_EQ(staticText("Item"), "Item 1 of 3");
+  ASSERT_EQ(run("cvW.synchronizeToItem(9);"), "") << "no row shows record 9";
+  EXPECT_EQ(selected(), "0");
+}
+
+// A command refused under the data-entry window names the request and
+// the window's mode; a window destroyed meanwhile is forgotten.
+TEST_F(Viewer, EditWindowRefusesAndForgetsADestroyedWindow) {
+  open(3);
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\");"), "FALSE");
+  ASSERT_EQ(run("cwScreenWindow cvE = new cwScreenWindow(\"Enter/Edit Data\", 1, 1, 20, 10, FALSE, 15, 4);\n"
+                "cvW.myInEditDialog = TRUE; cvW.myAddingEditingWindow = cvE;"),
+            "");
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: (cvW.editWindowOpen() == cvE);"), "TRUE1");
+  EXPECT_EQ(gAlerts, "n:Cannot revert while the Edit Data window is open.\n\nClose the Edit Data window and "
+                     "re-try the revert request.|");
+  ASSERT_EQ(run("cvE.destroy();"), "");
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: cvW.myInEditDialog <: (cvW.myAddingEditingWindow "
+                "== NIL);"),
+            "FALSEFALSE1");
+}
+
+TEST_F(Viewer, SearchCriteriaNeedALanguageBody) {
+  open(1);
+  EXPECT_NE(run("cvW.setSearchCriteria(new any[*] = {1});")
+                .find("Call to unimplemented method CollectionMaster::setSearchCriteria"),
+            std::string::npos);
+}
+
+// A table that matches every field and no identifier imports without a
+// question, keeps the selected record selected and tells the count.
+TEST_F(Viewer, CleanImportAddsRowsAndKeepsTheSelection) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);"), "");
+  ASSERT_EQ(run("any[*,*] cvImport = new any[3, 3];\n"
+                "cvImport[0,0] = \"Catalogue No\"; cvImport[0,1] = \"title\"; cvImport[0,2] = \"YEAR\";\n"
+                "cvImport[1,0] = \"A-900\"; cvImport[1,1] = \"Urn\"; cvImport[1,2] = \"1901\";\n"
+                "cvImport[2,0] = \" A-901 \"; cvImport[2,1] = \"Lamp\"; cvImport[2,2] = \"1902\";\n"
+                "cvW.processImport(cvImport, \"file\", FALSE);"),
+            "");
+  EXPECT_EQ(gAlerts, "n:2 records successfully imported.|");
+  EXPECT_EQ(
+      run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow() <: \" \" <: cvC.isDirty();"),
+      "5 1 TRUE");
+  EXPECT_EQ(run("any[*] cvA = cvC.data(); string[*] cvR = cvA[4]; 0 <: cvR[0];"), "A-901");
+}
+
+// Links of the record text: web keys only with a web scheme, patterned
+// links from WebPatterns, further information in its pane, and record
+// jumps that remember the record left.
+TEST_F(Viewer, LinksOfTheRecordText) {
+  open(3, "%W%HTTPS://x.org/a;Site%% %W%javascript:alert(1);Script%% %W%www.x.org;Bare%% "
+          "%P%museum:12|b;Both%% %P%short:12|b;Short%% %X%note1;More%% %X%none;Nothing%% %R%A-103;Jump%%");
+  ASSERT_EQ(run("cDictionary cvP = new cDictionary(1); cvP.insert(\"museum\", \"https://m.org/$1/$2\");\n"
+                "cvP.insert(\"short\", \"https://m.org/$1\"); gDrovan_tallyhall.WebPatterns = cvP;\n"
+                "cDictionary cvX = new cDictionary(1); cvX.insert(\"note1\", \"Struck at Rome\");\n"
+                "gDrovan_tallyhall.ExtendedInformationTable = cvX;\n"
+                "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+            "");
+  for (const char *link : {"Site", "Script", "Bare", "Both", "Short"})
+    ASSERT_EQ(run(std::string("cvClick(cvW, \"") + link + "\", 0);"), "") << link;
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"xdg-open HTTPS://x.org/a", "xdg-open https://m.org/12/b"}));
+  EXPECT_EQ(gAlerts, "n:Illegal format for URL (javascript:alert(1)).|n:Illegal format for URL (www.x.org).|"
+                     "n:Cannot create URL from pattern (short:12|b).|");
+  ASSERT_EQ(run("cvClick(cvW, \"More\", 0);"), "");
+  EXPECT_EQ(run("0 <: cvW.myExtradoc.asText() <: \" \" <: cvW.grp_da_extrainfo.isVisible();"),
+            "Struck at Rome\n TRUE");
+  ASSERT_EQ(run("cvClick(cvW, \"Nothing\", 0);"), "");
+  EXPECT_EQ(run("0 <: cvW.myExtradoc.asText();"), "Further information not found.\n");
+  ASSERT_EQ(run("cvClick(cvW, \"Jump\", 0);"), "");
+  EXPECT_EQ(selected(), "2");
+  EXPECT_EQ(staticText("Item"), "Item 3 of 3");
+  EXPECT_EQ(run("0 <: cvW.myBackupStackIndex <: \" \" <: cvW.myBackupStack[0];"), "0 A-101");
+  EXPECT_TRUE(enabled(1041));
+}
+
+// The back stack keeps the records left by the first ten jumps.
+TEST_F(Viewer, TenJumpsAreRemembered) {
+  open(3, "%R%A-102;Jump%%");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+            "");
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_EQ(run("cvW.synchronizeToItem(0); cvClick(cvW, \"Jump\", 0);"), "");
+    EXPECT_EQ(selected(), "1");
+  }
+  EXPECT_EQ(run("0 <: cvW.myBackupStackIndex;"), "9");
+}
+
+// ZOLM_RESULTS_SIZE: 10 to 14 counts (the details two points larger),
+// only 10 and 14 pick their toggles.
+TEST_F(Viewer, ResultsSizeSetsFontsAndToggles) {
+  struct Case {
+    const char *set;
+    const char *size;
+    int toggle;
+  } cases[] = {{"14", "16", 1067}, {"12", "14", 1066}, {"10", "12", 1065}, {"20", "12", 1066}};
+  for (const Case &c : cases) {
+    Qel_SetPreference("ZOLM_RESULTS_SIZE", Any(static_cast<std::int32_t>(std::stoi(c.set))));
+    open(1);
+    EXPECT_EQ(run("0 <: cvW.da_new.fontSize();"), c.size) << c.set;
+    EXPECT_EQ(checked(c.toggle), 1) << c.set;
+  }
+  Qel_SetStringPreference("ZOLM_RESULTS_SIZE", "14");
+  open(1);
+  EXPECT_EQ(run("0 <: cvW.da_new.fontSize();"), "12");
+  EXPECT_EQ(checked(1066), 1);
+  Qel_DeletePreference("ZOLM_RESULTS_SIZE");
+}
+
+// A click on a tab switches the view as the view commands do.
+TEST_F(Viewer, TheTabsSwitchTheView) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2); cvW.myTabs.activeTabSet(1);"), "");
+  EXPECT_EQ(staticText("Item"), "Item 2 of 3");
+  EXPECT_EQ(checked(1057), 1);
+  EXPECT_FALSE(enabled(1009));
+  ASSERT_EQ(run("cvW.myTabs.activeTabSet(0);"), "");
+  EXPECT_EQ(staticText("collection item"), "3 collection items.");
+  EXPECT_TRUE(enabled(1009));
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myTabs.activeTabSet(1);"), "");
+  EXPECT_EQ(staticText("Item"), "(none)");
+  EXPECT_FALSE(enabled(1036));
+}
+
+// The exchange commands: a text file imported, and the template written
+// with the definitions and no records.
+TEST_F(Viewer, ImportFromFileAndTemplate) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_x" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  {
+    std::FILE *f = std::fopen((dir / "in.txt").c_str(), "w");
+    std::fputs("Catalogue No\tTitle\tYear\r\nB-1\tLamp\t1901\r\n", f);
+    std::fclose(f);
+  }
+  static std::string chosen;
+  chosen = (dir / "in.txt").string();
+  using FileFn = const char *(*)(const char *);
+  auto setFile = reinterpret_cast<FileFn (*)(FileFn)>(dlsym(RTLD_DEFAULT, "Tally_SetFileHook"));
+  ASSERT_NE(setFile, nullptr);
+  setFile([](const char *) { return chosen.c_str(); });
+  open(3);
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1014, 0);"), "");
+  EXPECT_EQ(gAlerts, "n:1 records successfully imported.|");
+  EXPECT_EQ(run("0 <: cvW.gridRowCount();"), "4");
+  chosen = (dir / "t.xml").string();
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1021, 0);"), "");
+  ASSERT_TRUE(fs::exists(dir / "t.xml"));
+  std::FILE *f = std::fopen((dir / "t.xml").c_str(), "r");
+  std::string xml;
+  for (int ch; (ch = std::fgetc(f)) != EOF;)
+    xml += static_cast<char>(ch);
+  std::fclose(f);
+  EXPECT_NE(xml.find("Catalogue No"), std::string::npos);
+  EXPECT_EQ(xml.find("Lamp"), std::string::npos);
+  setFile(nullptr);
+  fs::remove_all(dir);
+}
+
+// The list grid follows the window's size; the close box is File / Close.
+TEST_F(Viewer, TheGridWidensAndTheCloseBoxCloses) {
+  open(3);
+  ASSERT_EQ(run("cvW.sizeSet(60, 30); cvW.CollectionViewer_Resize();"), "");
+  auto number = [&](const char *expression) {
+    return std::stod(run(std::string("0 <: ") + expression + ";"));
+  };
+  EXPECT_GT(number("cvW.width()"), 59);
+  EXPECT_NEAR(number("cvW.myGrid.width()"), number("cvW.width()") - 0.75, 0.1);
+  EXPECT_NEAR(number("cvW.myGrid.height()"), number("cvW.height()") - 3.25, 0.1);
+  ASSERT_EQ(run("cvC.setDirty(FALSE); gDrovan_tallyhall.CollectionWindow = cvW;\n"
+                "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n"
+                "cvW.handleMessage(cvW, cwWinClose, 0, 0);"),
+            "");
+  EXPECT_EQ(run("0 <: gDrovan_tallyhall.CollectionWindowOpen;"), "FALSE");
+}
+
+// An image opens in a window of its own, listed under "Image Windows";
+// the same image again raises that window; closing it removes the item.
+TEST_F(Viewer, ImageWindowsAndTheirItems) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_i" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 800);
+  cairo_surface_write_to_png(surface, (dir / "big.png").c_str());
+  cairo_surface_destroy(surface);
+  const std::string path = (dir / "big.png").string();
+  open(3);
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; cvC.setURLBasePath(\"" + dir.string() + "\");"),
+            "");
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\");"), "1");
+  settle();
+  EXPECT_EQ(label(3001), path);
+  EXPECT_TRUE(enabled(1073));
+  EXPECT_TRUE(enabled(1075));
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\") <: \" \" <: cvW.myImageWindowCounter;"), "1 1");
+  EXPECT_EQ(
+      run("CollectionImageViewer cvV = cvW.myImageWindows.lookup(\"" + path +
+          "\");\n0 <: cvV.mFullWidth <: \" \" <: cvV.mShowingFull <: \" \" <: (cvV.mSmallWidth < 600);"),
+      "1200 FALSE 1");
+  ASSERT_EQ(run("cvV.pb_close_Click();"), "");
+  EXPECT_EQ(label(3001), "(none)");
+  EXPECT_FALSE(enabled(1073));
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"missing.png\");"), "0");
+  EXPECT_NE(gAlerts.find("File 'missing.png' not found in the image directory"), std::string::npos);
+  run("gDrovan_tallyhall.CollectionWindow = NIL;");
   fs::remove_all(dir);
 }
 
