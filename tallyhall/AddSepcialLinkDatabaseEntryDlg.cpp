@@ -132,7 +132,7 @@ bool AddSpecialLinkDatabaseEntry::dispatchEvent(cQelObject *source, std::int32_t
   return AddSpecialLinkDatabaseEntry_Default(kTallyVirtual, source, message, param1, param2) != 0;
 }
 
-void AddSpecialLinkDatabaseEntry::setLinkType(std::int32_t dispatch, char ltype) {
+void AddSpecialLinkDatabaseEntry::setLinkType(std::int32_t dispatch, std::int16_t ltype) {
   TALLY_CALLUP_VOID("setLinkType", 2, ltype);
   myLinkType = ltype == 'P' ? 'P' : 'X';
 }
@@ -333,7 +333,7 @@ const cQelTypeReg kTable[] = {
     field(kLong, "m_focus_editor_lastlinelen", offsetOf(&D::m_focus_editor_lastlinelen)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
     virtualMethod(kVoid, "setLinkType", thunk<&D::setLinkType>(), "'X' extended information, 'P' pattern"),
-    parm(kChar, "ltype"),
+    parm(kShort, "ltype"),
     virtualMethod(kVoid, "setEditExisting", thunk<&D::setEditExisting>(), "Edit the entry of this key"),
     parm(kString, "key"),
     virtualMethod(kLong, "didCancel", thunk<&D::didCancel>(), "The dialog was cancelled"),

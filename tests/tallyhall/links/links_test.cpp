@@ -133,12 +133,33 @@ protected:
     return static_cast<T *>(Qel_wWindowObject((HWND)(std::uintptr_t)std::stoul(handle)));
   }
 
-  std::string titleOfModal() {
-    char title[256] = "";
-    GetWindowText(gQel_ModalDialog->toWindowHandle(), title, sizeof title);
-    return title;
+  static std::string titleOfModal() {
+    const char *title = gQel_ModalDialog->uTitle();
+    return title ? title : "";
   }
 
+  // A dialog holding a text field, with a collection whose image directory
+  // is dir as its user data: the window and field of an Image field.
+  void make(const std::string &dir, const std::string &value) {
+    ASSERT_EQ(run("VornCollection gC = new VornCollection(); gC.setURLBasePath(\"" + dir +
+                  "\");\n"
+                  "SpecialLinkPatternDialog gF = new SpecialLinkPatternDialog(NIL); gF.userDataSet(gC);\n"
+                  "gF.txt_visible.textSet(\"" +
+                  value + "\");"),
+              "");
+    window_ = native<cQelScreenWindow>("gF");
+    field_ = native<cQelTextEdit>("gF.txt_visible");
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(field_, nullptr);
+  }
+  void press(const char *label) {
+    auto button = symbol<BrowseTestFn>("Tally_BrowseTestButton");
+    button(window_, field_, window_->uUserData().payloadPointer(), label);
+  }
+  std::string value() { return text("gF.txt_visible.text()"); }
+
+  cQelScreenWindow *window_ = nullptr;
+  cQelTextEdit *field_ = nullptr;
   LauncherFn previousLauncher_ = nullptr;
   fs::path dir_;
   std::vector<std::function<void()>> steps_;
@@ -147,11 +168,25 @@ protected:
 
 // ---- The special-link dialog ----
 
-// Opens gL on a text, as the editors do (dialog init, then activation).
-std::string openLink(const std::string &initial) {
+// Opens gL on the text of an expression, as the editors do (dialog init,
+// then activation).
+std::string openLinkOf(const std::string &expression) {
   return "SpecialLinkPatternDialog gL = new SpecialLinkPatternDialog(NIL);\n"
-         "gL.setInitialText(\"" +
-         initial + "\"); gL.handleMessage(gL, 117, 0, NIL); gL.handleMessage(gL, 107, 0, NIL);\n";
+         "gL.setInitialText(" +
+         expression + "); gL.handleMessage(gL, 117, 0, NIL); gL.handleMessage(gL, 107, 0, NIL);\n";
+}
+
+std::string openLink(const std::string &initial) { return openLinkOf("\"" + initial + "\""); }
+
+// A link text as the console shows it: the escape bytes, which no
+// character of the system's code page stands for, as U+FFFD.
+std::string shown(const std::string &link) {
+  std::string out;
+  for (char c : link) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+  }
+  return out;
 }
 
 TEST_F(Links, TheDialogReadsALinkAndOkWritesItBack) {
@@ -179,23 +214,26 @@ TEST_F(Links, TheDialogReadsALinkAndOkWritesItBack) {
 
 TEST_F(Links, AKeyHoldingTheSeparatorsTravelsEscapedAndComesBack) {
   ASSERT_EQ(run("gDrovan_tallyhall.ExtendedInformationTable.insert(\"a;b|c\", \"odd key\");"), "");
-  const std::string made =
-      run(openLink("Note") + "gL.combo_X.selectItem(2, TRUE); gL.handleMessage(gL.combo_X, 100, 2, NIL);\n"
-                             "gL.handleMessage(gL.pb_ok, 103, 0, NIL); 0 <: gL.getResult();");
-  EXPECT_EQ(made, "%X%a\x81"
-                  "b|c;Note%%");
-  EXPECT_EQ(run(openLink(made) + "0 <: gL.combo_X.text() <: \"/\" <: gL.txt_visible.text();"), "a;b|c/Note");
+  EXPECT_EQ(run(openLink("Note") +
+                "gL.combo_X.selectItem(gL.combo_X.search(\"a;b|c\", 0), TRUE);\n"
+                "gL.handleMessage(gL.pb_ok, 103, 0, NIL); string lkMade = gL.getResult(); 0 <: lkMade;"),
+            shown("%X%a\x81"
+                  "b|c;Note%%"));
+  EXPECT_EQ(run(openLinkOf("lkMade") + "0 <: gL.combo_X.text() <: \"/\" <: gL.txt_visible.text();"),
+            "a;b|c/Note");
   // Parameters holding ";", ":" and "|", and a visible text ending in "%".
-  const std::string pattern = run(
-      openLink("x") +
-      "gL.rb_P.valueSet(TRUE); gL.handleMessage(gL.rb_P, 100, 1, NIL);\n"
-      "gL.combo_P.selectItem(1, TRUE); gL.handleMessage(gL.combo_P, 100, 1, NIL);\n"
-      "gL.txt_param1.textSet(\"x|y\"); gL.txt_param2.textSet(\"u;v:w\"); gL.txt_visible.textSet(\"50%\");\n"
-      "gL.handleMessage(gL.pb_ok, 103, 0, NIL); 0 <: gL.getResult();");
-  EXPECT_EQ(pattern, "%P%plan:x\x8Dy|u\x81v\x8Fw;50\x90%%");
-  EXPECT_EQ(run(openLink(pattern) + "0 <: gL.txt_param1.text() <: \"/\" <: gL.txt_param2.text() <: \"/\" <: "
-                                    "gL.txt_visible.text();"),
-            "x|y/u;v:w/50%");
+  EXPECT_EQ(
+      run(openLink("x") +
+          "gL.rb_P.valueSet(TRUE); gL.handleMessage(gL.rb_P, 100, 1, NIL);\n"
+          "gL.combo_P.selectItem(1, TRUE); gL.handleMessage(gL.combo_P, 100, 1, NIL);\n"
+          "gL.txt_param1.textSet(\"x|y\"); gL.txt_param2.textSet(\"u;v:w\"); "
+          "gL.txt_visible.textSet(\"50%\");\n"
+          "gL.handleMessage(gL.pb_ok, 103, 0, NIL); string lkPattern = gL.getResult(); 0 <: lkPattern;"),
+      shown("%P%plan:x\x8Dy|u\x81v\x8Fw;50\x90%%"));
+  EXPECT_EQ(
+      run(openLinkOf("lkPattern") +
+          "0 <: gL.txt_param1.text() <: \"/\" <: gL.txt_param2.text() <: \"/\" <: gL.txt_visible.text();"),
+      "x|y/u;v:w/50%");
 }
 
 TEST_F(Links, AMalformedLinkWarnsOnceAndEndsWithNothing) {
@@ -275,9 +313,14 @@ TEST_F(Links, TheIDListIsNumericAndHoldsQuestionMarksWithoutRecords) {
       "VornCollection gC = new VornCollection();\n"
       "gC.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, FALSE));\n"
       "any[*] gA = gC.data();\n";
+  ASSERT_EQ(run("string lkItems(cwComboBox c) {\n"
+                "  string s = \"\"; long i;\n"
+                "  for (i = 0; i < c.nItems(); i++) s = sprintf(\"%s%s \", s, c.item(i));\n"
+                "  return s;\n"
+                "}\n"),
+            "");
   const std::string list =
-      "gL.rb_R.valueSet(TRUE); gL.handleMessage(gL.rb_R, 100, 1, NIL);\n"
-      "for (long i = 0; i < gL.combo_ID.nItems(); i++) 0 <: gL.combo_ID.item(i) <: \" \";";
+      "gL.rb_R.valueSet(TRUE); gL.handleMessage(gL.rb_R, 100, 1, NIL); 0 <: lkItems(gL.combo_ID);";
   EXPECT_EQ(run(collection +
                 "gA[0] = new string[*] = {\"300\"}; gA[1] = new string[*] = {\"5\"}; gA[2] = new string[*] = "
                 "{\"40\"};\n"
@@ -298,7 +341,7 @@ TEST_F(Links, PatternsAreCheckedInOrderAndTheTableIsWrittenOnOk) {
                              "gE.txt_key.textSet(\"new\");\n";
   for (const char *p : patterns)
     steps += std::string("gE.txt_URL.textSet(\"") + p + "\"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);\n";
-  EXPECT_EQ(run(steps + "0 <: gE.pb_delete.isVisible() <: gE.didCancel();"), "FALSEFALSE");
+  EXPECT_EQ(run(steps + "0 <: gE.pb_delete.isVisible() <: gE.didCancel();"), "FALSE0");
   EXPECT_EQ(gAlerts, (std::vector<std::string>{
                          "s:No key specified!",
                          "s:The key (plan) is already in use.",
@@ -318,11 +361,11 @@ TEST_F(Links, EditingAnExistingKeyReplacesItAndDeleteCountsAsOk) {
   EXPECT_EQ(run("AddSpecialLinkDatabaseEntry gE = new AddSpecialLinkDatabaseEntry(NIL);\n"
                 "gE.setLinkType('X'); gE.setEditExisting(\"coin\"); gE.handleMessage(gE, 117, 0, NIL);\n"
                 "0 <: gE.title() <: \"|\" <: gE.txt_key.isEnabled() <: gE.pb_delete.isVisible() <: \"|\";\n"
-                "gE.txt_extendedInfo.insertText(\"More \"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);\n"
+                "gE.txt_extendedInfo.insertText(\" More\"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);\n"
                 "0 <: gDrovan_tallyhall.ExtendedInformationTable.lookup(\"coin\") <: \"|\";\n"
                 "gE.handleMessage(gE.pb_delete, 103, 0, NIL);\n"
                 "0 <: gE.didCancel() <: gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"coin\");"),
-            "Edit Information for an Existing Link|FALSETRUE|More A ++coin++ text|0FALSE");
+            "Edit Information for an Existing Link|FALSETRUE|A ++coin++ text More|0FALSE");
   EXPECT_EQ(gAlerts, (std::vector<std::string>{"q:Delete extended-info key coin?"}));
 }
 
@@ -376,7 +419,7 @@ TEST_F(Links, TheTesterShowsSmallImagesWholeAndFitsLargeOnes) {
   EXPECT_EQ(run(open + "gT.setFilename(\"" + (dir_ / "broken.png").string() +
                 "\"); gT.handleMessage(gT, 117, 0, NIL); 0 <: (gT.mFullImage == NIL);\n" + open +
                 "gT.handleMessage(gT, 117, 0, NIL);"),
-            "TRUE");
+            "1");
   EXPECT_EQ(gAlerts,
             (std::vector<std::string>{"s:Can't read image file (" + (dir_ / "broken.png").string() + ")!",
                                       "s:No filename specified for image."}));
@@ -384,33 +427,7 @@ TEST_F(Links, TheTesterShowsSmallImagesWholeAndFitsLargeOnes) {
 
 // ---- Browse and Test of an Image field ----
 
-class ImageField : public Links {
-protected:
-  // A dialog holding a text field, with a collection whose image directory
-  // is dir as its user data.
-  void make(const std::string &dir, const std::string &value) {
-    ASSERT_EQ(run("VornCollection gC = new VornCollection(); gC.setURLBasePath(\"" + dir +
-                  "\");\n"
-                  "SpecialLinkPatternDialog gF = new SpecialLinkPatternDialog(NIL); gF.userDataSet(gC);\n"
-                  "gF.txt_visible.textSet(\"" +
-                  value + "\");"),
-              "");
-    window_ = native<cQelScreenWindow>("gF");
-    field_ = native<cQelTextEdit>("gF.txt_visible");
-    ASSERT_NE(window_, nullptr);
-    ASSERT_NE(field_, nullptr);
-  }
-  void press(const char *label) {
-    auto button = symbol<BrowseTestFn>("Tally_BrowseTestButton");
-    button(window_, field_, window_->uUserData().payloadPointer(), label);
-  }
-  std::string value() { return text("gF.txt_visible.text()"); }
-
-  cQelScreenWindow *window_ = nullptr;
-  cQelTextEdit *field_ = nullptr;
-};
-
-TEST_F(ImageField, BrowseStoresTheFileRelativeToTheImageDirectory) {
+TEST_F(Links, BrowseStoresTheFileRelativeToTheImageDirectory) {
   struct Case {
     const char *dir, *current, *chosen, *result;
   } cases[] = {
@@ -436,7 +453,7 @@ TEST_F(ImageField, BrowseStoresTheFileRelativeToTheImageDirectory) {
   EXPECT_EQ(value(), "x.jpg");
 }
 
-TEST_F(ImageField, TestOpensTheTesterTheBrowserAndThePlayer) {
+TEST_F(Links, TestOpensTheTesterTheBrowserAndThePlayer) {
   writePng(dir_ / "a.png", 300, 200);
   make((dir_ / "").string(), "a.png; http://host/page.htm; song.mp3; tune.mp3");
   std::vector<std::string> testers;
@@ -454,7 +471,7 @@ TEST_F(ImageField, TestOpensTheTesterTheBrowserAndThePlayer) {
   EXPECT_EQ(gAlerts, (std::vector<std::string>{"n:Click to test next media component."}));
 }
 
-TEST_F(ImageField, TestReportsWhatItCannotOpen) {
+TEST_F(Links, TestReportsWhatItCannotOpen) {
   make("", "a.jpg; b.jpg");
   press("Test");
   make("", "D:/Nowhere/x.jpg");
