@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AddSepcialLinkDatabaseEntryDlg.h"
+#include "OneFieldDataDialog.h"
 #include "corelang/prefs.h"
 #include "editor/ewctl.h"
 #include "tallyhall/windows_fixture.h"
@@ -390,6 +391,60 @@ TEST_F(Links, TheOneFieldEditorGivesBackItsTextAndItsCancelRestoresTheTables) {
         "TRUEFALSE")
         << how;
   }
+}
+
+// A wider dialog folds the same text into fewer, longer lines; the text
+// itself stays as it was.
+TEST_F(Links, TheOneFieldEditorFoldsAgainWhenResized) {
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += "word" + std::to_string(i) + " ";
+  ASSERT_EQ(run("OneFieldDataDialog gO = new OneFieldDataDialog(NIL); gO.textSet(\"" + words +
+                "\");\n"
+                "gO.handleMessage(gO, 117, 0, NIL); long lkNarrow = gO.ed_txt.nLines();\n"
+                "gO.sizeSet(90, 22.69); gO.handleMessage(gO, 111, 0, NIL);"),
+            "");
+  EXPECT_LT(std::stoi(text("gO.ed_txt.nLines()")), std::stoi(text("lkNarrow")));
+  EXPECT_GT(std::stoi(text("lkNarrow")), 1);
+  EXPECT_EQ(text("gO.textGet()") + " ", words);
+}
+
+// A paste is told by the editor's own record of it: a pasted paragraph
+// is folded to the editor's width, while a typed long line is never
+// replaced by what the clipboard happens to hold.
+TEST_F(Links, TheOneFieldEditorFoldsAPastedParagraphButNeverTypedText) {
+  std::string paragraph;
+  while (paragraph.size() < 300)
+    paragraph += "pasted words ";
+  ASSERT_EQ(run("OneFieldDataDialog gO = new OneFieldDataDialog(NIL); gO.show(); gO.handleMessage(gO, 117, "
+                "0, NIL);"),
+            "");
+  auto *d = native<OneFieldDataDialog>("gO");
+  ASSERT_NE(d, nullptr);
+  auto toClipboard = [d](const std::string &s) {
+    d->hidden_text->textSet(s.c_str());
+    d->hidden_text->selectAll();
+    d->hidden_text->copyText();
+    d->hidden_text->textSet("");
+  };
+  toClipboard("stale " + paragraph + paragraph);
+  d->ed_txt->focusSet();
+  const std::string typed(256, 't');
+  harness_.typeText(typed);
+  harness_.runUntilIdle();
+  d->OneFieldDataDialog_Timer(1, Any());
+  EXPECT_EQ(text("gO.textGet()"), typed);
+
+  d->ed_txt->deleteAll();
+  d->OneFieldDataDialog_Timer(1, Any());
+  toClipboard(paragraph);
+  d->ed_txt->doPaste();
+  ASSERT_EQ(d->ed_txt->undoState(), 5);
+  d->OneFieldDataDialog_Timer(1, Any());
+  EXPECT_GT(d->ed_txt->nLines(), 3);
+  for (std::int32_t l = 1; l <= d->ed_txt->nLines(); ++l)
+    EXPECT_LE(d->ed_txt->lineLength(l), d->ed_txt->visibleCols()) << l;
+  EXPECT_EQ(text("gO.textGet()"), paragraph.substr(0, paragraph.size() - 1));
 }
 
 // ---- The image tester ----
