@@ -251,6 +251,17 @@ TEST_F(Links, AMalformedLinkWarnsOnceAndEndsWithNothing) {
   }
 }
 
+// Run as its openers run it, the dialog on a malformed link ends by itself
+// once it is shown.
+TEST_F(Links, AMalformedLinkEndsTheModalRunByItself) {
+  script({});
+  EXPECT_EQ(run("SpecialLinkPatternDialog gM = new SpecialLinkPatternDialog(NIL); "
+                "gM.setInitialText(\"%X%key%%\");\n"
+                "gM.doModal(); 0 <: \"[\" <: gM.getResult() <: \"]\"; gM.destroy();"),
+            "[]");
+  EXPECT_EQ(gAlerts.size(), 1u);
+}
+
 TEST_F(Links, OkRefusesWhatIsMissingAndAsksAboutUnknownMedia) {
   gAnswer = 0; // "Re-specify"
   EXPECT_EQ(
