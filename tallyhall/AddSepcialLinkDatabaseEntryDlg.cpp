@@ -5,6 +5,7 @@
 
 #include "AppPreferences.h"
 #include "EditorContextMenu.h"
+#include "EditorPasteWatch.h"
 #include "FormattedText.h"
 #include "GRRegTable.h"
 #include "drovan/controls.h"
@@ -41,13 +42,6 @@ void store(char kind, const std::string &key, const std::string &value) {
   if (!table)
     table = Qel_Dictionary(0);
   table->insert(key.c_str(), Any(static_cast<const char *>(Qel_CopyString(value.c_str()))));
-}
-
-// The editor's line count and the length of its last line (1 and 0 when
-// it is empty).
-void recordLines(cQelEditor &ed, std::int32_t *lines, std::int32_t *lastLength) {
-  *lines = std::max(ed.nLines(), 1);
-  *lastLength = ed.nLines() > 0 ? ed.lineLength(*lines) : 0;
 }
 
 bool has(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
@@ -132,7 +126,7 @@ bool AddSpecialLinkDatabaseEntry::dispatchEvent(cQelObject *source, std::int32_t
   return AddSpecialLinkDatabaseEntry_Default(kTallyVirtual, source, message, param1, param2) != 0;
 }
 
-void AddSpecialLinkDatabaseEntry::setLinkType(std::int32_t dispatch, char ltype) {
+void AddSpecialLinkDatabaseEntry::setLinkType(std::int32_t dispatch, std::int16_t ltype) {
   TALLY_CALLUP_VOID("setLinkType", 2, ltype);
   myLinkType = ltype == 'P' ? 'P' : 'X';
 }
@@ -199,7 +193,7 @@ void AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Initialize(std::in
   Grd_ShowIf(grp_X, !pattern);
   (pattern ? grp_P : grp_X)->raise();
   if (!pattern) {
-    recordLines(*txt_extendedInfo, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
+    Tally_PasteWatchRecord(*txt_extendedInfo, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
     addTimer(kWatchMilliseconds);
   }
   pb_ok->defaultSet(1);
@@ -209,7 +203,7 @@ void AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Timer(std::int32_t
   TALLY_CALLUP_VOID("AddSpecialLinkDatabaseEntry_Timer", 2, value);
   if (myLinkType != 'X' || !txt_extendedInfo->hasDocument())
     return;
-  recordLines(*txt_extendedInfo, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
+  Tally_PasteWatchTick(*txt_extendedInfo, hidden_text, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
   addTimer(kWatchMilliseconds);
 }
 
@@ -333,7 +327,7 @@ const cQelTypeReg kTable[] = {
     field(kLong, "m_focus_editor_lastlinelen", offsetOf(&D::m_focus_editor_lastlinelen)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
     virtualMethod(kVoid, "setLinkType", thunk<&D::setLinkType>(), "'X' extended information, 'P' pattern"),
-    parm(kChar, "ltype"),
+    parm(kShort, "ltype"),
     virtualMethod(kVoid, "setEditExisting", thunk<&D::setEditExisting>(), "Edit the entry of this key"),
     parm(kString, "key"),
     virtualMethod(kLong, "didCancel", thunk<&D::didCancel>(), "The dialog was cancelled"),

@@ -24,7 +24,7 @@ public:
                               double height, std::int32_t visible, std::int32_t style, std::int32_t units);
   static AddSpecialLinkDatabaseEntry *create(cQelScreenWindow *parent, const char *title);
 
-  virtual void setLinkType(std::int32_t dispatch, char ltype);
+  virtual void setLinkType(std::int32_t dispatch, std::int16_t ltype);
   virtual void setEditExisting(std::int32_t dispatch, char *key);
   virtual std::int32_t didCancel(std::int32_t dispatch);
   virtual char *getNewKey(std::int32_t dispatch);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "SpecialCharacterDialog.h"
+
 #include "drovan/editor.h"
 #include "drovan/system.h"
 #include "drovan/windows.h"
@@ -85,12 +87,16 @@ bool Tally_EditorMenuAction(cQelScreenWindow *window, cQelEditor &ed, std::int32
   case kEdMenuPaste: ed.doPaste(); return true;
   case kEdMenuDelete: ed.deleteSelection(); return true;
   case kEdMenuSelectAll: ed.selectAll(); return true;
-  case kEdMenuSpecialCharacter:
-    // The special-character table is the data-entry window's; without it
-    // the item only gives the focus back.
-    (void)window;
+  case kEdMenuSpecialCharacter: {
+    // The dialog leaves its characters on the clipboard.
+    SpecialCharacterDialog *chars = SpecialCharacterDialog::create(window);
+    bool cancelled = true;
+    chars->runModal([&] { cancelled = chars->didCancel(kTallyVirtual) != 0; });
+    if (!cancelled && ed.canPaste())
+      ed.doPaste();
     ed.focusSet();
     return true;
+  }
   default: break;
   }
   const std::int32_t style = Tally_MenuStyle(id);

@@ -174,3 +174,10 @@ void Tally_TestImageField(cQelScreenWindow *window, cQelTextEdit *field, VornCol
     Tally_StopAlert(window, notFound(dir, part, full).c_str());
   }
 }
+
+extern "C" void Tally_BrowseTestButton(cQelScreenWindow *window, cQelTextEdit *field, VornCollection *mc,
+                                       const char *label) {
+  if (text(label) == "Test")
+    return Tally_TestImageField(window, field, mc);
+  Tally_BrowseImageField(window, field, mc);
+}

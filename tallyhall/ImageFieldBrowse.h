@@ -28,4 +28,9 @@ void Tally_BrowseImageField(cQelScreenWindow *window, cQelTextEdit *field, VornC
 // Test: each reference of the field opened as its kind asks.
 void Tally_TestImageField(cQelScreenWindow *window, cQelTextEdit *field, VornCollection *mc);
 
+// The data-entry window's handling of either button: Test when label is
+// "Test", else Browse.
+extern "C" void Tally_BrowseTestButton(cQelScreenWindow *window, cQelTextEdit *field, VornCollection *mc,
+                                       const char *label);
+
 #endif

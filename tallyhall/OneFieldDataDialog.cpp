@@ -5,6 +5,7 @@
 
 #include "AppPreferences.h"
 #include "EditorContextMenu.h"
+#include "EditorPasteWatch.h"
 #include "FormattedText.h"
 #include "GRRegTable.h"
 #include "SpecialLinkDialog.h"
@@ -140,8 +141,7 @@ void OneFieldDataDialog::showFolded(const std::string &value) {
 }
 
 void OneFieldDataDialog::recordLines() {
-  m_focus_editor_nlines = std::max(ed_txt->nLines(), 1);
-  m_focus_editor_lastlinelen = ed_txt->nLines() > 0 ? ed_txt->lineLength(m_focus_editor_nlines) : 0;
+  Tally_PasteWatchRecord(*ed_txt, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
 }
 
 void OneFieldDataDialog::OneFieldDataDialog_Initialize(std::int32_t dispatch) {
@@ -223,7 +223,7 @@ void OneFieldDataDialog::OneFieldDataDialog_Timer(std::int32_t dispatch, Any val
   TALLY_CALLUP_VOID("OneFieldDataDialog_Timer", 2, value);
   if (!ed_txt->hasDocument())
     return;
-  recordLines();
+  Tally_PasteWatchTick(*ed_txt, hidden_text, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
   addTimer(kWatchMilliseconds);
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "SpecialLinkText.h"
 #include "tallyhall.h"
 #include "txDisplay.h"
 
@@ -188,8 +189,9 @@ private:
       key = text = rest.substr(3, close - 3);
     }
     rest.erase(0, close + 2);
-    key = trimmed(key);
-    text = Tx_RevertSpecialChars(trimmed(text));
+    // A patterned key is split before its escaped characters come back.
+    key = link.letter == 'P' ? trimmed(key) : Tally_LinkUnescape(trimmed(key));
+    text = Tx_RevertSpecialChars(Tally_LinkUnescape(trimmed(text)));
     if (text.empty())
       return;
     if (link.letter == 'M') {

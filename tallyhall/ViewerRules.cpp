@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "SpecialLinkText.h"
+
 namespace viewerrules {
 
 namespace {
@@ -103,8 +105,8 @@ std::string patternURL(const std::string &key,
                        const std::function<std::optional<std::string>(const std::string &)> &lookup) {
   const std::size_t colon = key.find(':');
   if (colon == std::string::npos)
-    return lookup(trimmed(key)).value_or("");
-  std::optional<std::string> pattern = lookup(trimmed(key.substr(0, colon)));
+    return lookup(Tally_LinkUnescape(trimmed(key))).value_or("");
+  std::optional<std::string> pattern = lookup(Tally_LinkUnescape(trimmed(key.substr(0, colon))));
   if (!pattern)
     return "";
   std::string url = *pattern;
@@ -122,7 +124,7 @@ std::string patternURL(const std::string &key,
     const std::string placeholder = "$" + std::to_string(++position);
     if (url.find(placeholder) == std::string::npos)
       return "";
-    replaceAll(url, placeholder, word);
+    replaceAll(url, placeholder, Tally_LinkUnescape(word));
   }
   return url;
 }
