@@ -287,16 +287,14 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 // ---- Reading the sources ----
 
 void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
-  std::string path = filename ? filename : "";
-  std::string native = path;
-  std::replace(native.begin(), native.end(), '/', '\\');
+  // Paths keep "/" here: the workbook reader takes the system's form.
   auto *excel = Tally_New<ExcelSupport>(gTally_ExcelSupportID);
-  cQelArray *sheet = excel->readSheet(kTallyVirtual, Qel_CopyString(native.c_str()));
+  cQelArray *sheet =
+      excel->readSheet(kTallyVirtual, Qel_CopyString(Tally_MountedPath(filename ? filename : "").c_str()));
   if (!sheet)
     return;
   std::int32_t rows = rowsOf(sheet), cols = columnsOf(sheet);
-  cQelArray *table = Qel_Array(kQelTypeAny, std::max(rows, 1), std::max(cols, 1));
-  table->contract(rows - 1, cols - 1, -1);
+  cQelArray *table = Qel_Array(kQelTypeAny, rows, cols);
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < cols; ++c)
       table->set(textAny(sheetCellText(sheet->getAny(r, c))), r, c);

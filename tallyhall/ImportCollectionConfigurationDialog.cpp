@@ -20,7 +20,7 @@ constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kUpdate = 106;
 constexpr short kCheckBoxID = 120, kStaticTextID = 131;
 constexpr std::int32_t kStyleBold = 1, kStyleBoldItalic = 3, kStylePlain = 0;
 constexpr std::size_t kPreviewLength = 60;
-constexpr std::int32_t kPreviewValues = 3;
+constexpr std::size_t kPreviewValues = 3;
 
 const char *const kTypeNames[] = {"short text", "one-line text", "multi-line text",  "currency", "dimension",
                                   "number",     "date",          "image/audio/video"};
@@ -272,11 +272,13 @@ void ImportCollectionConfigurationDialog::ImportCollectionConfigurationDialog_In
   lbl_title->labelSet(("Creating collection from " + text(myImportType) + ": " + file).c_str());
 
   updateIDComboList(kTallyVirtual);
-  std::int32_t id = combo_idField->search("ID #", 0);
-  if (id >= 0 && text(combo_idField->itemText(id)) == "ID #") {
-    combo_idField->selectItem(id, 1, 0, 0);
+  for (std::int32_t i = 0, n = combo_idField->nItems(); i < n; ++i) {
+    if (text(combo_idField->itemText(i)) != "ID #")
+      continue;
+    combo_idField->selectItem(i, 1, 0, 0);
     rb_ID->valueSet(1);
     rb_ID_ValueChanged(kTallyVirtual, 1);
+    break;
   }
   updatePreview(kTallyVirtual);
 }
@@ -402,16 +404,21 @@ void ImportCollectionConfigurationDialog::updatePreview(std::int32_t dispatch) {
     da->fontSet("helvetica", size, style);
     return da->stringWidth(s.c_str(), 0, static_cast<std::int32_t>(s.size()));
   };
-  auto put = [&](const std::string &s, std::int32_t style, double size) {
-    da->fontSet("helvetica", size, style);
-    da->drawString(s.c_str(), 0);
+  // Pieces of one line, each drawn where the one before ended.
+  auto line = [&](double x, double y, const std::vector<std::pair<std::string, std::int32_t>> &pieces,
+                  double size) {
+    for (const auto &[piece, style] : pieces) {
+      da->fontSet("helvetica", size, style);
+      da->moveTo(x, y);
+      da->drawString(piece.c_str(), 0);
+      x += widthOf(piece, style, size);
+    }
   };
+  auto centred = [&](double w) { return w <= width ? (width - w) / 2 : 0.1; };
   const double firstLine = 1.2;
   if (myBeingPreviewed < 0) {
     std::string heading = "Preview: (no field selected for preview)";
-    double w = widthOf(heading, kStyleBold, 12);
-    da->moveTo(w <= width ? (width - w) / 2 : 0.1, firstLine);
-    return put(heading, kStyleBold, 12);
+    return line(centred(widthOf(heading, kStyleBold, 12)), firstLine, {{heading, kStyleBold}}, 12);
   }
   std::int32_t column = rowColumn(myBeingPreviewed);
   bool asDates = spreadsheet() && Tally_ComboIndex(rowCombo(myBeingPreviewed)) == kDateItem;
@@ -428,21 +435,18 @@ void ImportCollectionConfigurationDialog::updatePreview(std::int32_t dispatch) {
                       : values.size() == 1
                           ? "(only 1 non-empty data value):"
                           : "(first " + std::to_string(values.size()) + " non-empty data values):";
-  std::string lead = "Preview: ", name = rowName(myBeingPreviewed) + " ";
-  double w =
-      widthOf(lead, kStyleBold, 12) + widthOf(name, kStyleBoldItalic, 12) + widthOf(count, kStyleBold, 12);
-  da->moveTo(w <= width ? (width - w) / 2 : 0.1, firstLine);
-  put(lead, kStyleBold, 12);
-  put(name, kStyleBoldItalic, 12);
-  put(count, kStyleBold, 12);
+  std::vector<std::pair<std::string, std::int32_t>> heading = {
+      {"Preview: ", kStyleBold}, {rowName(myBeingPreviewed) + " ", kStyleBoldItalic}, {count, kStyleBold}};
+  double w = 0;
+  for (const auto &[piece, style] : heading)
+    w += widthOf(piece, style, 12);
+  line(centred(w), firstLine, heading, 12);
   double valueX = widthOf("Row 1234: ", kStylePlain, 10) + 1.5;
   double y = firstLine;
   for (const auto &[row, value] : values) {
     y += 1.1;
-    da->moveTo(0.5, y);
-    put("Row " + std::to_string(row) + ":", kStylePlain, 10);
-    da->moveTo(valueX, y);
-    put(value, kStylePlain, 10);
+    line(0.5, y, {{"Row " + std::to_string(row) + ":", kStylePlain}}, 10);
+    line(valueX, y, {{value, kStylePlain}}, 10);
   }
 }
 
