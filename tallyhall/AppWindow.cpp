@@ -379,15 +379,16 @@ CollectionViewer *openViewer() {
 VornCollection *collectionOf(CollectionViewer *v) { return Tally_CollectionOf(v->uUserData()); }
 
 // The window's own check for an open data-entry window, which shows its
-// note; and the closing of its image windows.
+// note.
 bool dataEntryOpen(CollectionViewer *v, const char *request) {
-  cQelArray *args = Qel_Array(kQelTypeAny, 1);
-  args->set(Any(request), 0);
-  return Qel_CallMethodByName(v, const_cast<char *>("editWindowActive"), args).toLogical() != 0;
+  return v->editWindowActive(kTallyVirtual, const_cast<char *>(request)) != 0;
 }
 
+// The window's image windows closed by the window, when its class has
+// that operation.
 void closeImageWindows(CollectionViewer *v) {
-  Qel_CallMethodByName(v, const_cast<char *>("cleanUpImageWindows"), Qel_Array(kQelTypeAny, 0));
+  Qel_Protect(
+      [&] { Qel_CallMethodByName(v, const_cast<char *>("cleanUpImageWindows"), Qel_Array(kQelTypeAny, 0)); });
 }
 
 bool dirtyWithoutAutosave(CollectionViewer *v) {

@@ -836,7 +836,7 @@ TEST_F(Manage, ModifyAndCreateCloseTheWindowFirst) {
   ASSERT_EQ(run("gW.pb_modifyFields_Click();"), "");
   EXPECT_EQ(gAlerts.at(0), "q:Collection must be saved and collection window closed before modifying "
                            "collection attributes.");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: gO.isDirty()"), "FALSE0");
+  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: gO.isDirty()"), "FALSEFALSE");
 
   ASSERT_EQ(run("gW.pb_showCollection_Click();"), "");
   ASSERT_EQ(opened(), "TRUE 2");
