@@ -79,15 +79,15 @@ ImportCollectionConfigurationDialog::ImportCollectionConfigurationDialog(
   grp_boxes = Grd_GroupBox(outer_group, {0, 0, 33.4, 10.8}, 1);
   dummy_checkbox1 = Tally_CheckBox(grp_boxes, "", {1.0, 0.3, 2.0, 1.3}, 0);
   dummy_label = Grd_StaticText(grp_boxes, "Sample label", {4.0, 0.35, 14.5, 1.2}, 1, 0);
-  dummy_combo = Grd_ComboBox(grp_boxes, {19.0, 0.2, 9.0, 1.6}, 0, 1);
-  dummy_preview_pb1 = Grd_PushButton(grp_boxes, "preview data", {28.3, 0.2, 4.8, 1.5});
-  dummy_preview_pb2 = Grd_PushButton(grp_boxes, "preview data", {28.3, 2.0, 4.8, 1.5});
-  lbl_ID_field = Grd_StaticText(grp_boxes, "Specified as the 'ID #' field", {19.0, 0.35, 9.0, 1.2}, 0, 0);
+  dummy_combo = Grd_ComboBox(grp_boxes, {18.5, 0.2, 8.5, 1.6}, 0, 1);
+  dummy_preview_pb1 = Grd_PushButton(grp_boxes, "preview data", {27.4, 0.2, 5.8, 1.5});
+  dummy_preview_pb2 = Grd_PushButton(grp_boxes, "preview data", {27.4, 2.0, 5.8, 1.5});
+  lbl_ID_field = Grd_StaticText(grp_boxes, "Specified as the 'ID #' field", {18.5, 0.35, 8.5, 1.2}, 0, 0);
   scroll1 = verticalScrollBar(this, {34.3, 3.4, 1.5, 11.0});
   daPreview = Grd_DrawingArea(this, {0.5, 14.7, 35.75, 4.9});
   label2 = Grd_StaticText(this, "Include", {0.8, 2.1, 5.0, 1.2}, 1, 0);
   label3 = Grd_StaticText(this, "Field name", {4.5, 2.1, 12.0, 1.2}, 1, 0);
-  label4 = Grd_StaticText(this, "Data type", {19.5, 2.1, 9.0, 1.2}, 1, 0);
+  label4 = Grd_StaticText(this, "Data type", {19.0, 2.1, 9.0, 1.2}, 1, 0);
   lbl_title = Grd_StaticText(this, "Creating collection from external spreadsheet: foobar.xls",
                              {0.5, 0.4, 35.75, 1.5}, 1, 1);
   lbl_title->controlFontSet("helvetica", 12, kStyleBold);

@@ -30,6 +30,7 @@
 #include "SelectTemplateDialog.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
+#include "support/golden.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "win32/wincommdlg.h"
@@ -436,6 +437,36 @@ TEST_F(Create, ManyColumnsScroll) {
                         d->pb_cancel_Click(1);
                       }),
             "NIL");
+}
+
+// The preview of a spreadsheet's day numbers: dates while the column's
+// type is "date", numbers once it is "number".
+TEST_F(Create, ThePreviewShowsDayNumbersAsTheTypeSays) {
+  std::string path = file("bought.txt", "Item\tPurchase date\nvase\t36526\nbowl\t\njug\t40000\ncup\t40001\n"
+                                        "mug\t40002\n");
+  auto picture = [](ImportCollectionConfigurationDialog *d, const std::string &name) {
+    std::string png = ::testing::TempDir() + "tallyhall_" + std::to_string(getpid()) + "_" + name + ".png";
+    ASSERT_TRUE(wintest::Harness::writePng(d->toWindowHandle(), png));
+    goldentest::expectMatchesGolden(png, DROVAN_GOLDEN_DIR, name);
+  };
+  auto dialog = [] { return modal<ImportCollectionConfigurationDialog>(); };
+  script({[=] {
+            auto *d = dialog();
+            d->ImportCollectionConfigurationDialog_Default(1, d->myButtonArray->getPointer(1), 103, 0, Any());
+          },
+          [=] { picture(dialog(), "import_preview_dates"); },
+          [=] {
+            auto *d = dialog();
+            types(d, 1)->selectItem(5, 1, 0, 0);
+            d->ImportCollectionConfigurationDialog_Default(1, types(d, 1), 100, 5, Any());
+          },
+          [=] {
+            picture(dialog(), "import_preview_numbers");
+            dialog()->pb_cancel_Click(1);
+          }});
+  EXPECT_EQ(run("0 <: (CreateCollectionFromArray(NIL, crTable(" + lit(path) + "), \"spreadsheet\", " +
+                lit(path) + ") == NIL);"),
+            "1");
 }
 
 // Tables that give nothing to import are refused before the dialog.
