@@ -291,7 +291,8 @@ TEST_F(Create, HeadingsAreCleanedAndTypesInferred) {
                           "Ann\tz\tBo\t1999\tblue\t" +
                               long30 + "\t" + long61 + "\t1999\t1.5\t3\t\n" +
                               "Cy\tz\tDi\t2001\tred\tshort\ta\\nb\tDec 2001\t2\t4\t\n" +
-                              "Ed\tz\tFo\t2005\tgreen\tshort\tc\tcirca 1900\t\t-7\t\n");
+                              "Ed\tz\tFo\t2005\tgreen\tshort\tc\tcirca 1900\t\t-7\t\n" +
+                              "Gus\n\nHal\tz\tHo\t2010\tpink\tshort\tq\t1999\t3\t5\t\textra\n");
   std::vector<std::string> names;
   std::vector<std::int32_t> inferred;
   std::string fields = configure(path, "file", [&](ImportCollectionConfigurationDialog *d) {
@@ -312,7 +313,7 @@ TEST_F(Create, HeadingsAreCleanedAndTypesInferred) {
   EXPECT_EQ(text("gC.name() <: \"|\" <: crCells(gC)"),
             "My data|1,Ann,Bo,1999,blue," + long30 + "," + long61 +
                 ",1999,1.5,3,|2,Cy,Di,2001,red,short,a\nb,Dec 2001,2,4,|3,Ed,Fo,2005,green,short,c,circa "
-                "1900,,-7,|");
+                "1900,,-7,|4,Gus,,,,,,,,,|5,Hal,Ho,2010,pink,short,q,1999,3,5,|");
 }
 
 // Whole numbers become dates only in a spreadsheet, only within the day
@@ -479,6 +480,25 @@ TEST_F(Create, EmptyTablesAreRefused) {
   EXPECT_EQ(gAlerts,
             (std::vector<std::string>{"s:The imported file has no data!",
                                       "s:The imported spreadsheet has blank data for all field names!"}));
+}
+
+// A text file that cannot be opened or has no headings is refused; one
+// heading only is questioned.
+TEST_F(Create, TextFilesWithoutHeadingsAreRefused) {
+  ASSERT_EQ(run("VornCollectionManager gW = new VornCollectionManager();"), "");
+  std::string missing = (dir_ / "missing.txt").string();
+  std::string blank = file("blank.txt", "\nA\tB\n");
+  std::string single = file("single.txt", "Name\nA\n");
+  gAnswers = {1, 1, 0};
+  for (const std::string &path : {missing, blank, single})
+    EXPECT_EQ(run("CreateCollectionFromAsciiFile(gW, " + lit(path) + ");"), "");
+  EXPECT_EQ(gAlerts,
+            (std::vector<std::string>{
+                "s:Unable to open file " + missing, "s:File does not have column names in the first row.",
+                "q:File has only one column name in the first row.\n\nThis file may not have "
+                "tab-separated fields, or it only has one field.\n\nOK to continue with the creation of "
+                "a new collection?"}));
+  run("gW.destroy();");
 }
 
 // ---- The new-collection dialog ----
