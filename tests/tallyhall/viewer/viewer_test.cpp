@@ -134,7 +134,9 @@ TEST_F(Viewer, MenuTreeAndStartStates) {
   EXPECT_EQ(item(1074), nullptr);
   EXPECT_EQ(checked(1056), 1);
   EXPECT_EQ(checked(1057), 0);
-  EXPECT_EQ(checked(1065), 1);
+  // Without ZOLM_RESULTS_SIZE the medium font is checked.
+  EXPECT_EQ(checked(1065), 0);
+  EXPECT_EQ(checked(1066), 1);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
   ASSERT_EQ(run("cvW.myGrid.draw();"), "");
