@@ -384,13 +384,6 @@ bool dataEntryOpen(CollectionViewer *v, const char *request) {
   return v->editWindowActive(kTallyVirtual, const_cast<char *>(request)) != 0;
 }
 
-// The window's image windows closed by the window, when its class has
-// that operation.
-void closeImageWindows(CollectionViewer *v) {
-  Qel_Protect(
-      [&] { Qel_CallMethodByName(v, const_cast<char *>("cleanUpImageWindows"), Qel_Array(kQelTypeAny, 0)); });
-}
-
 bool dirtyWithoutAutosave(CollectionViewer *v) {
   VornCollection *mc = collectionOf(v);
   return mc && mc->isDirty(kTallyVirtual) && !v->autosaveInEffect(kTallyVirtual);
@@ -407,7 +400,7 @@ bool saveInWindow(CollectionViewer *v) {
 // The window gone, with its thumbnails and image windows.
 void dismiss(CollectionViewer *v) {
   CleanUpThumbnails();
-  closeImageWindows(v);
+  v->cleanUpImageWindows(kTallyVirtual);
   v->destroy();
   globals().CollectionWindowOpen = 0;
   globals().CollectionWindow = nullptr;
