@@ -93,7 +93,7 @@ std::int32_t comboIndex(cQelComboBox *combo) {
   return count > 0 && list ? list[0] : -1;
 }
 
-class Create : public testing::Test {
+class CreateCollection : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
   static void SetUpTestSuite() {
@@ -284,7 +284,7 @@ protected:
 
 // A blank heading excludes its column, a repeated one is numbered, headings
 // are trimmed; every column's type follows its values.
-TEST_F(Create, HeadingsAreCleanedAndTypesInferred) {
+TEST_F(CreateCollection, HeadingsAreCleanedAndTypesInferred) {
   std::string long30(30, 'x'), long61(61, 'y');
   std::string path =
       file("My data.txt", "Name\t\tName\t Year \tColour\tNote\tRemark\tWhen\tSize\tCount\tNothing\n"
@@ -318,7 +318,7 @@ TEST_F(Create, HeadingsAreCleanedAndTypesInferred) {
 
 // Whole numbers become dates only in a spreadsheet, only within the day
 // numbers of 1950 to today and only under a name that says date or year.
-TEST_F(Create, SpreadsheetDayNumbersBecomeDatesUnderADateName) {
+TEST_F(CreateCollection, SpreadsheetDayNumbersBecomeDatesUnderADateName) {
   std::string path = file("sheet.txt", "Purchase date\tCost\tyear\tOld date\n36526\t36526\t36526\t100\n"
                                        "40000\t40000\t40000\t40000\n");
   EXPECT_EQ(configure(path, "spreadsheet", [](ImportCollectionConfigurationDialog *d) { d->pb_ok_Click(1); }),
@@ -330,7 +330,7 @@ TEST_F(Create, SpreadsheetDayNumbersBecomeDatesUnderADateName) {
 
 // A column called "ID #" is the identifier from the start; switching to a
 // new identifier field names it past the columns that take its names.
-TEST_F(Create, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
+TEST_F(CreateCollection, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
   std::string path = file("ids.txt", "ID #\tID num.\tColour\nA1\tx\tred\nA2\ty\tblue\n");
   std::string fields = configure(path, "spreadsheet", [](ImportCollectionConfigurationDialog *d) {
     EXPECT_EQ(d->rb_ID->value(), 1);
@@ -368,7 +368,7 @@ TEST_F(Create, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
 
 // Unchecking the identifier row gives up the column as identifier;
 // unchecking every row leaves one blank choice and OK refuses.
-TEST_F(Create, UncheckedRowsLeaveTheIdentifierListAndOKRefusesNone) {
+TEST_F(CreateCollection, UncheckedRowsLeaveTheIdentifierListAndOKRefusesNone) {
   std::string path = file("ids.txt", "ID #\tColour\nA1\tred\n");
   EXPECT_EQ(configure(path, "file",
                       [](ImportCollectionConfigurationDialog *d) {
@@ -396,7 +396,7 @@ TEST_F(Create, UncheckedRowsLeaveTheIdentifierListAndOKRefusesNone) {
 
 // Duplicate identifier values (case counts) raise the question; staying
 // keeps the dialog open.
-TEST_F(Create, DuplicateIdentifiersAreQuestioned) {
+TEST_F(CreateCollection, DuplicateIdentifiersAreQuestioned) {
   std::string dup = file("dup.txt", "ID #\tX\nA1\t1\nA2\t2\n A1\t3\n");
   gAnswers = {1, 0};
   EXPECT_EQ(configure(dup, "file",
@@ -417,7 +417,7 @@ TEST_F(Create, DuplicateIdentifiersAreQuestioned) {
 
 // With more rows than fit, the panel grows to hold them and the bar
 // scrolls it a row at a time.
-TEST_F(Create, ManyColumnsScroll) {
+TEST_F(CreateCollection, ManyColumnsScroll) {
   std::string heading, values;
   for (int c = 0; c < 40; ++c) {
     heading += (c ? "\t" : "") + std::string("C") + std::to_string(c);
@@ -442,7 +442,7 @@ TEST_F(Create, ManyColumnsScroll) {
 
 // The preview of a spreadsheet's day numbers: dates while the column's
 // type is "date", numbers once it is "number".
-TEST_F(Create, ThePreviewShowsDayNumbersAsTheTypeSays) {
+TEST_F(CreateCollection, ThePreviewShowsDayNumbersAsTheTypeSays) {
   std::string path = file("bought.txt", "Item\tPurchase date\nvase\t36526\nbowl\t\njug\t40000\ncup\t40001\n"
                                         "mug\t40002\n");
   auto picture = [](ImportCollectionConfigurationDialog *d, const std::string &name) {
@@ -471,7 +471,7 @@ TEST_F(Create, ThePreviewShowsDayNumbersAsTheTypeSays) {
 }
 
 // Tables that give nothing to import are refused before the dialog.
-TEST_F(Create, EmptyTablesAreRefused) {
+TEST_F(CreateCollection, EmptyTablesAreRefused) {
   EXPECT_EQ(text("(CreateCollectionFromArray(NIL, new any[0, 0], \"file\", \"x.txt\") == NIL)"), "1");
   EXPECT_EQ(run("any[*,*] gB = new any[2, 2]; gB[0, 0] = \" \"; gB[0, 1] = \"\"; gB[1, 0] = \"a\"; gB[1, 1] "
                 "= \"b\";\n"
@@ -484,7 +484,7 @@ TEST_F(Create, EmptyTablesAreRefused) {
 
 // A text file that cannot be opened or has no headings is refused; one
 // heading only is questioned.
-TEST_F(Create, TextFilesWithoutHeadingsAreRefused) {
+TEST_F(CreateCollection, TextFilesWithoutHeadingsAreRefused) {
   ASSERT_EQ(run("VornCollectionManager gW = new VornCollectionManager();"), "");
   std::string missing = (dir_ / "missing.txt").string();
   std::string blank = file("blank.txt", "\nA\tB\n");
@@ -503,7 +503,7 @@ TEST_F(Create, TextFilesWithoutHeadingsAreRefused) {
 
 // ---- The new-collection dialog ----
 
-TEST_F(Create, EachChoiceShowsItsOwnPanel) {
+TEST_F(CreateCollection, EachChoiceShowsItsOwnPanel) {
   auto panels = [] {
     auto *d = modal<NewCollectionTypeDialog>();
     return std::to_string(shown(d->grp_Empty)) + std::to_string(shown(d->grp_Excel)) +
@@ -533,7 +533,7 @@ TEST_F(Create, EachChoiceShowsItsOwnPanel) {
 
 // ---- The roads to a new collection ----
 
-class Road : public Create {
+class CreateRoad : public CreateCollection {
 protected:
   // The control window, made as the application makes it.
   static std::string control() { return run("VornCollectionManager gW = new VornCollectionManager();"); }
@@ -564,7 +564,7 @@ protected:
 
 // Empty from a template: the name proposes the file, ".XML" is accepted,
 // the collection is saved, named in the preferences, listed and opened.
-TEST_F(Road, ATemplateCollectionIsSavedListedAndOpened) {
+TEST_F(CreateRoad, ATemplateCollectionIsSavedListedAndOpened) {
   ASSERT_EQ(control(), "");
   std::string chosen = (dir_ / "MyCoins2012.XML").string();
   putFiles({chosen});
@@ -598,7 +598,7 @@ TEST_F(Road, ATemplateCollectionIsSavedListedAndOpened) {
 
 // Giving up at the file prompt leaves no file, no preference and no entry;
 // a name of punctuation proposes "collection.xml".
-TEST_F(Road, CancellingTheFilePromptLeavesNothing) {
+TEST_F(CreateRoad, CancellingTheFilePromptLeavesNothing) {
   ASSERT_EQ(control(), "");
   putFiles({(dir_ / "coins.txt").string(), "", ""});
   // No user's guide; the note; retry after the first cancel, give up
@@ -628,7 +628,7 @@ TEST_F(Road, CancellingTheFilePromptLeavesNothing) {
 
 // A tab-delimited file of 20,000 rows becomes a collection that opens in
 // its window, briskly.
-TEST_F(Road, ALargeTextFileBecomesAnOpenCollection) {
+TEST_F(CreateRoad, ALargeTextFileBecomesAnOpenCollection) {
   std::string content = "Catalogue\tTitle\tYear\tPrice\tNotes\n";
   for (int i = 1; i <= 20000; ++i)
     content += "C-" + std::to_string(i) + "\tTitle number " + std::to_string(i) + "\t" +
@@ -667,7 +667,7 @@ TEST_F(Road, ALargeTextFileBecomesAnOpenCollection) {
 
 // A workbook made by another program: numbers as text without trailing
 // zeros, its "ID #" column the identifier.
-TEST_F(Road, ASpreadsheetBecomesACollection) {
+TEST_F(CreateRoad, ASpreadsheetBecomesACollection) {
   fs::path book = dir_ / "coins.xlsx";
   ASSERT_EQ(std::system(("python3 " + std::string(MAKE_XLSX) + " " + book.string()).c_str()), 0);
   std::string target = (dir_ / "coins.xml").string();
@@ -695,12 +695,12 @@ TEST_F(Road, ASpreadsheetBecomesACollection) {
 
 // ---- Choosing the current collection ----
 
-class Manage : public Road {
+class ManageCollections : public CreateRoad {
 protected:
   // Three known collections: a file of two records (current unless the
   // missing one is), a missing file, and a directory.
   void SetUp() override {
-    Road::SetUp();
+    CreateRoad::SetUp();
     coins_ = collectionFile("coins.xml", "Coins", 2);
     gone_ = (dir_ / "gone.xml").string();
     folder_ = (dir_ / "folder.xml").string();
@@ -730,7 +730,7 @@ protected:
 };
 
 // Each line shows its state; the current one is marked and selected.
-TEST_F(Manage, TheLinesShowCountsAndStates) {
+TEST_F(ManageCollections, TheLinesShowCountsAndStates) {
   know("Gone|" + gone_);
   ASSERT_EQ(control(), "");
   std::vector<std::string> shownLines;
@@ -751,7 +751,7 @@ TEST_F(Manage, TheLinesShowCountsAndStates) {
 
 // Removing the current entry (no window open) and OK: the rest are
 // renumbered and the first becomes current; removing all empties it.
-TEST_F(Manage, RemovedEntriesLeaveTheListAndThePreferences) {
+TEST_F(ManageCollections, RemovedEntriesLeaveTheListAndThePreferences) {
   know("Gone|" + gone_);
   ASSERT_EQ(control(), "");
   script({[] {
@@ -789,7 +789,7 @@ TEST_F(Manage, RemovedEntriesLeaveTheListAndThePreferences) {
 // Browse: a listed file in another letter case selects its line; a file
 // that is no collection is refused with the reader's reason; Cancel after
 // changes keeps the list and the preferences.
-TEST_F(Manage, BrowseAddsOnlyNewCollectionsAndCancelKeepsAll) {
+TEST_F(ManageCollections, BrowseAddsOnlyNewCollectionsAndCancelKeepsAll) {
   know("Coins|" + coins_);
   std::string other = collectionFile("other.xml", "Other", 1);
   std::string junk = file("junk.xml", "<NOT-A-COLLECTION/>");
@@ -828,7 +828,7 @@ TEST_F(Manage, BrowseAddsOnlyNewCollectionsAndCancelKeepsAll) {
 
 // Manage answering the current file changes nothing, and the current
 // collection stays named for the next start.
-TEST_F(Manage, ChoosingTheCurrentCollectionKeepsIt) {
+TEST_F(ManageCollections, ChoosingTheCurrentCollectionKeepsIt) {
   know("Folder|" + folder_);
   ASSERT_EQ(control(), "");
   script({[] { modal<CollectionSelectDialog>()->pb_ok_Click(1); }});
@@ -843,7 +843,7 @@ TEST_F(Manage, ChoosingTheCurrentCollectionKeepsIt) {
 
 // Switching closes the window after asking about unsaved changes;
 // Cancel keeps it.
-TEST_F(Manage, SwitchingClosesTheWindowAsTheUserAnswers) {
+TEST_F(ManageCollections, SwitchingClosesTheWindowAsTheUserAnswers) {
   std::string other = collectionFile("other.xml", "Other", 1);
   know("Coins|" + coins_, "Other|" + other);
   ASSERT_EQ(control(), "");
@@ -875,7 +875,7 @@ TEST_F(Manage, SwitchingClosesTheWindowAsTheUserAnswers) {
 
 // Modify closes the window first and works on its collection with the
 // unsaved changes; a failed save keeps the window for Create.
-TEST_F(Manage, ModifyAndCreateCloseTheWindowFirst) {
+TEST_F(ManageCollections, ModifyAndCreateCloseTheWindowFirst) {
   know("Coins|" + coins_);
   ASSERT_EQ(control(), "");
   ASSERT_EQ(run("gW.show();"), "");
