@@ -8,10 +8,17 @@
 #include <string>
 
 #include "AppPreferences.h"
+#include "CollectionCreate.h"
 #include "CollectionLinks.h"
+#include "CollectionSelectDialog.h"
+#include "CollectionViewer.h"
+#include "DefineCollectionDialog.h"
 #include "GRDlgCtl.h"
+#include "ImageDirectoryDialog.h"
 #include "MediaLaunch.h"
 #include "ModifyFieldsDialog.h"
+#include "NewCollectionTypeDialog.h"
+#include "SelectTemplateDialog.h"
 #include "TallyDialog.h"
 #include "VornCollection.h"
 #include "drovan/arrays.h"
@@ -41,17 +48,7 @@ std::string current() { return globals().CollectionFile ? globals().CollectionFi
 
 void setCurrent(const std::string &path) { globals().CollectionFile = Qel_CopyString(path.c_str()); }
 
-// What a path names: 0 nothing, 1 a file, 2 a directory; readOnly when
-// the file may not be written.
-int pathKind(const std::string &path, bool *readOnly = nullptr) {
-  struct stat st;
-  std::string local = Tally_LocalPath(path);
-  if (path.empty() || stat(local.c_str(), &st) != 0)
-    return 0;
-  if (readOnly)
-    *readOnly = access(local.c_str(), W_OK) != 0;
-  return S_ISDIR(st.st_mode) ? 2 : 1;
-}
+int pathKind(const std::string &path, bool *readOnly = nullptr) { return Tally_PathKind(path, readOnly); }
 
 cQelArray *listPair(std::int32_t i) {
   Any element = globals().CollectionList->getAny(i);
@@ -81,6 +78,16 @@ std::string keyForPath(const std::string &path) {
 bool windowAlive(cQelScreenWindow *w) { return w && !w->isDestroyed(); }
 
 } // namespace
+
+int Tally_PathKind(const std::string &path, bool *readOnly) {
+  struct stat st;
+  std::string local = Tally_LocalPath(path);
+  if (path.empty() || stat(local.c_str(), &st) != 0)
+    return 0;
+  if (readOnly)
+    *readOnly = access(local.c_str(), W_OK) != 0;
+  return S_ISDIR(st.st_mode) ? 2 : 1;
+}
 
 // ---- Saving ----
 
@@ -191,10 +198,8 @@ void VornCollectionManager::pb_help_Click() {
   LaunchURL(Qel_CopyString((std::string(globals().BaseDirectory) + "CM_main.html").c_str()), nullptr);
 }
 
-// Creating, choosing and restoring collections belong to the modules of
-// those commands; without them the buttons do nothing.
-void VornCollectionManager::pb_create_Click() {}
-void VornCollectionManager::pb_manage_Click() {}
+// Restoring belongs to the module of that command; without it the button
+// does nothing.
 void VornCollectionManager::pb_restoreCollection_Click() {}
 
 void VornCollectionManager::forgetCurrent() {
@@ -227,10 +232,7 @@ void VornCollectionManager::forgetCurrent() {
 
 bool VornCollectionManager::browseForCurrent(bool &readOnly) {
   tallyhall_struct &g = globals();
-  if (!g.SetFileDialogDirectory) {
-    cQelUserDialogWindow::cwSetFileDialogPath("C:/");
-    g.SetFileDialogDirectory = 1;
-  }
+  Tally_FirstFileDialogFolder();
   std::string old = current();
   std::size_t cut = old.find_last_of("/\\");
   std::string defaultName = cut == std::string::npos ? old : old.substr(cut + 1);
@@ -361,6 +363,225 @@ void VornCollectionManager::pb_showCollection_Click() {
   openCollectionWindow(mc);
 }
 
+// ---- Creating, choosing and modifying collections ----
+
+namespace {
+
+// The open collection window, or null.
+CollectionViewer *openViewer() {
+  tallyhall_struct &g = globals();
+  cQelScreenWindow *w = g.CollectionWindow;
+  if (!g.CollectionWindowOpen || !windowAlive(w) || !Qel_IsKindOf(w->typeID(), gTally_CollectionViewerID))
+    return nullptr;
+  return static_cast<CollectionViewer *>(w);
+}
+
+VornCollection *collectionOf(CollectionViewer *v) { return Tally_CollectionOf(v->uUserData()); }
+
+// The window's own check for an open data-entry window, which shows its
+// note.
+bool dataEntryOpen(CollectionViewer *v, const char *request) {
+  return v->editWindowActive(kTallyVirtual, const_cast<char *>(request)) != 0;
+}
+
+bool dirtyWithoutAutosave(CollectionViewer *v) {
+  VornCollection *mc = collectionOf(v);
+  return mc && mc->isDirty(kTallyVirtual) && !v->autosaveInEffect(kTallyVirtual);
+}
+
+// The window saves its collection; false when it stays unsaved, so that
+// the window is not closed over the user's changes.
+bool saveInWindow(CollectionViewer *v) {
+  v->saveCollection(kTallyVirtual, 0);
+  VornCollection *mc = collectionOf(v);
+  return !mc || !mc->isDirty(kTallyVirtual);
+}
+
+// The window gone, with its thumbnails and image windows.
+void dismiss(CollectionViewer *v) {
+  CleanUpThumbnails();
+  v->cleanUpImageWindows(kTallyVirtual);
+  v->destroy();
+  globals().CollectionWindowOpen = 0;
+  globals().CollectionWindow = nullptr;
+}
+
+// The path of a known collection's entry, and its name; false when the
+// list has none with exactly that path.
+bool listedName(const std::string &path, std::string &name) {
+  for (std::int32_t i = 0; i < listSize(); ++i) {
+    cQelArray *pair = listPair(i);
+    if (pairText(pair, 1) == path) {
+      name = pairText(pair, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+void VornCollectionManager::openNewCollection() {
+  if (listSize() == 1)
+    pb_showCollection->enable();
+  pb_modifyFields->enable();
+  std::string name;
+  if (listedName(current(), name))
+    lbl_currentCollection->labelSet((name + " (" + current() + ")").c_str());
+  pb_showCollection_Click();
+}
+
+bool VornCollectionManager::closeWindowToCreate() {
+  CollectionViewer *v = openViewer();
+  if (!v)
+    return true;
+  if (dataEntryOpen(v, "create new collection"))
+    return false;
+  const char *question = "Collection window must be closed before creating a new collection.";
+  bool save = true;
+  if (!dirtyWithoutAutosave(v)) {
+    if (!Tally_YesOrNo(this, question, "Close collection window and proceed", "Cancel"))
+      return false;
+  } else {
+    std::int32_t answer =
+        Tally_ThreeWay(this, question, "Save changes and close", "Close, without saving changes", "Cancel");
+    if (answer == 3)
+      return false;
+    save = answer == 1;
+  }
+  if (save && !saveInWindow(v))
+    return false;
+  dismiss(v);
+  return true;
+}
+
+void VornCollectionManager::pb_create_Click() {
+  if (!closeWindowToCreate())
+    return;
+  auto *kind = NewCollectionTypeDialog::create(this);
+  kind->centreOn(this);
+  std::int32_t choice = NewCollectionTypeDialog::kCancelled;
+  kind->runModal([&] { choice = kind->returnValue(kTallyVirtual); });
+  if (choice == NewCollectionTypeDialog::kCancelled)
+    return;
+  if (choice == NewCollectionTypeDialog::kFromExcel || choice == NewCollectionTypeDialog::kFromFile) {
+    bool excel = choice == NewCollectionTypeDialog::kFromExcel;
+    Tally_FirstFileDialogFolder();
+    std::string path =
+        excel ? Tally_GetFile(this, "Excel file", "Create collection from Excel", "",
+                              "(Excel files (*.xls;*.xlsx)|*.xls;*.xlsx")
+              : Tally_GetFile(this, "Tab-delimited ASCII file", "Import from ASCII File", "", "");
+    if (path.empty())
+      return;
+    char *chosen = Qel_CopyString(Tally_SlashPath(path).c_str());
+    return excel ? CreateCollectionFromSpreadsheet(this, chosen)
+                 : CreateCollectionFromAsciiFile(this, chosen);
+  }
+  auto *templates = SelectTemplateDialog::create(this);
+  Tally_CentreOn(templates, this);
+  std::string name;
+  Tally_RunModal(templates, [&] { name = templates->templateName(kTallyVirtual); });
+  if (!name.empty())
+    createFromTemplate(name);
+}
+
+void VornCollectionManager::createFromTemplate(const std::string &templateName) {
+  VornCollection *mc = CreateDefaultCollection(Qel_CopyString(templateName.c_str()));
+  auto *define = DefineCollection::create(nullptr);
+  define->uUserDataSet(Tally_CollectionAny(mc));
+  define->runModal([] {});
+  std::string name = mc->name(kTallyVirtual);
+  if (name.empty())
+    return;
+  std::string path = Tally_AskCollectionFile(this, Tally_CollectionFileName(name));
+  if (path.empty())
+    return;
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  std::string images = Tally_SlashPath(mc->URLBasePath(kTallyVirtual));
+  if (!images.empty()) {
+    if (!folder.empty() && Tally_SameText(images, folder, static_cast<std::int32_t>(folder.size())))
+      mc->setURLBasePath(kTallyVirtual, Qel_CopyString(images.substr(folder.size()).c_str()));
+  } else if (Tally_YesOrNo(
+                 this,
+                 "The image directory for the new collection has not been defined.\n\nWould you like "
+                 "to specify an image directory now?\n\n\n(You can specify an image directory later, "
+                 "and you can also\n\nhave a collection without specifying an image directory.)",
+                 "Yes, please", "Not now, thanks", true)) {
+    auto *d = CreateImageDirectoryDialog::create(this);
+    d->setParentDir(kTallyVirtual, Qel_CopyString(folder.substr(0, folder.size() - 1).c_str()));
+    d->uUserDataSet(Tally_CollectionAny(mc));
+    d->runModal([] {});
+  }
+  mc->setFilename(kTallyVirtual, Qel_CopyString(path.c_str()));
+  if (!mc->saveAsXML(kTallyVirtual, Qel_CopyString(Tally_MountedPath(path).c_str()), 1, 0, nullptr))
+    return Tally_StopAlert(this, Tally_Format("The collection could not be saved to %s.", path).c_str());
+  mc->setDirty(kTallyVirtual, 0);
+  Tally_ListNewCollection(name, path);
+  openNewCollection();
+}
+
+void VornCollectionManager::pb_manage_Click() {
+  CollectionViewer *v = openViewer();
+  if (v && dataEntryOpen(v, "switch to a different collection"))
+    return;
+  auto *d = CollectionSelectDialog::create(this);
+  std::string selected;
+  std::int32_t cancelled = 1;
+  d->runModal([&] {
+    cancelled = d->didCancel(kTallyVirtual);
+    selected = d->getSelectedFile(kTallyVirtual);
+  });
+  if (cancelled)
+    return;
+  std::string name;
+  if (!selected.empty() && !listedName(selected, name))
+    return Qel_Beep(1);
+  // The dialog wrote the list anew without CM_COLLECTION; whatever stays
+  // current is named there again, so that it is current at the next start.
+  if ((!selected.empty() && selected == current()) || !closeWindowToSwitch(v))
+    return keepCurrent();
+  if (selected.empty()) {
+    lbl_currentCollection->labelSet(kNoCollection);
+    pb_showCollection->disable();
+    pb_modifyFields->disable();
+    Qel_DeletePreference(kCurrentKey);
+  } else {
+    lbl_currentCollection->labelSet((name + " (" + selected + ")").c_str());
+    pb_showCollection->enable();
+    pb_modifyFields->enable();
+    Qel_SetStringPreference(kCurrentKey, (name + "|" + selected).c_str());
+  }
+  setCurrent(selected);
+  SaveZOLMPreferences();
+  if (v && !selected.empty())
+    pb_showCollection_Click();
+}
+
+bool VornCollectionManager::closeWindowToSwitch(CollectionViewer *v) {
+  if (!v)
+    return true;
+  bool save = true;
+  if (dirtyWithoutAutosave(v)) {
+    std::int32_t answer = Tally_ThreeWay(this, "Save changes before closing current collection window?",
+                                         "Save changes and close", "Close without saving changes", "Cancel");
+    if (answer == 3)
+      return false;
+    save = answer == 1;
+  }
+  if (save && !saveInWindow(v))
+    return false;
+  dismiss(v);
+  return true;
+}
+
+void VornCollectionManager::keepCurrent() {
+  std::string name;
+  if (listedName(current(), name)) {
+    Qel_SetStringPreference(kCurrentKey, (name + "|" + current()).c_str());
+    SaveZOLMPreferences();
+  }
+}
+
 void VornCollectionManager::modifyCollection(std::int32_t dispatch, VornCollection *mc,
                                              std::int32_t saveOnCancel) {
   TALLY_CALLUP_VOID("modifyCollection", 3, mc, saveOnCancel);
@@ -382,8 +603,8 @@ void VornCollectionManager::modifyCollection(std::int32_t dispatch, VornCollecti
 void VornCollectionManager::pb_modifyFields_Click() {
   if (current().empty())
     return Tally_NoteAlert(this, kNoneDefined);
-  if (globals().CollectionWindowOpen && windowAlive(globals().CollectionWindow))
-    return;
+  if (CollectionViewer *v = openViewer())
+    return modifyInWindow(v);
   bool readOnly = false;
   int kind = pathKind(current(), &readOnly);
   if (kind == 0)
@@ -401,6 +622,27 @@ void VornCollectionManager::pb_modifyFields_Click() {
   if (!mc->open(kTallyVirtual, Qel_CopyString(Tally_MountedPath(current()).c_str()), 0))
     return Tally_StopAlert(this, Tally_Format("Could not read collection file (%s)!", current()).c_str());
   modifyCollection(kTallyVirtual, mc, 0);
+}
+
+void VornCollectionManager::modifyInWindow(CollectionViewer *v) {
+  VornCollection *mc = collectionOf(v);
+  if (!mc || dataEntryOpen(v, "modify fields"))
+    return;
+  std::int32_t saveOnCancel = 1;
+  if (!dirtyWithoutAutosave(v)) {
+    if (!Tally_YesOrNo(this, "Collection window must be closed before modifying collection attributes.",
+                       "Close collection window and proceed", "Cancel"))
+      return;
+    saveOnCancel = mc->isDirty(kTallyVirtual);
+  } else if (!Tally_YesOrNo(
+                 this,
+                 "Collection must be saved and collection window closed before modifying collection "
+                 "attributes.",
+                 "Save collection, close window and proceed", "Cancel")) {
+    return;
+  }
+  dismiss(v);
+  modifyCollection(kTallyVirtual, mc, saveOnCancel);
 }
 
 // ---- The start sequence ----

@@ -8,11 +8,13 @@
 #define TALLYHALL_APPWINDOW_H
 
 #include <cstdint>
+#include <string>
 
 #include "drovan/controls.h"
 #include "drovan/windows.h"
 #include "tallyhall.h"
 
+class CollectionViewer;
 class VornCollection;
 
 class VornCollectionManager : public cQelUserApplication {
@@ -49,7 +51,22 @@ public:
   cQelStaticText *lbl_currentCollection = nullptr;
   cQelPushButton *pb_restoreCollection = nullptr;
 
+  // The collection just created and listed: the buttons enabled, the
+  // label naming it, its window opened.
+  void openNewCollection();
+
 private:
+  // The open collection window closed before a new collection is made,
+  // saved as the user answers; false when it stays.
+  bool closeWindowToCreate();
+  void createFromTemplate(const std::string &templateName);
+  // The same before switching to another collection.
+  bool closeWindowToSwitch(CollectionViewer *v);
+  // CM_COLLECTION names the current collection again.
+  void keepCurrent();
+  // Modify with the collection window open: the window closes first and
+  // its collection, with any unsaved changes, is modified.
+  void modifyInWindow(CollectionViewer *v);
   // Forgets the current collection; the first one left becomes current.
   void forgetCurrent();
   // Looks for the current collection's file; false when none was chosen.
@@ -57,6 +74,10 @@ private:
   void namesFollowFile(VornCollection *mc);
   void openCollectionWindow(VornCollection *mc);
 };
+
+// What a path of the list names: 0 nothing, 1 a file, 2 a directory;
+// readOnly when the file may not be written.
+int Tally_PathKind(const std::string &path, bool *readOnly = nullptr);
 
 // Writes the collection to its file, keeping the previous file under
 // ".bak" once per run; false (after saying so) when it could not be saved.

@@ -83,6 +83,13 @@ void FurtherChangeQueryDialog::pb_Cancel_Click(std::int32_t dispatch) {
   endModal();
 }
 
+FurtherChangeQueryDialog *FurtherChangeQueryDialog::create(cQelScreenWindow *parent) {
+  auto *d = new FurtherChangeQueryDialog(parent, "Collection Successfully Created", 8.31, 5.06, 30.0, 20.62,
+                                         0, 10, 4);
+  d->SetTypeID(gFurtherChangeQueryDialogID);
+  return d;
+}
+
 namespace {
 
 using namespace dvreg;

@@ -83,6 +83,12 @@ void SelectTemplateDialog::pb_cancel_Click(std::int32_t dispatch) {
   endModal();
 }
 
+SelectTemplateDialog *SelectTemplateDialog::create(cQelScreenWindow *parent) {
+  auto *d = new SelectTemplateDialog(parent, "Select Collection Template", 3.88, 5.0, 27.0, 11.31, 0, 10, 4);
+  d->SetTypeID(gSelectTemplateDialogID);
+  return d;
+}
+
 namespace {
 
 using namespace dvreg;

@@ -18,6 +18,8 @@ class SelectTemplateDialog : public cQelUserDialogWindow {
 public:
   SelectTemplateDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                        double height, std::int32_t visible, std::int32_t style, std::int32_t units);
+  // Made hidden at its usual place, as the language makes it.
+  static SelectTemplateDialog *create(cQelScreenWindow *parent);
 
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;

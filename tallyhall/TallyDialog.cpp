@@ -50,12 +50,14 @@ void TallyDialog::finish() {
   hide();
 }
 
-void TallyDialog::centreOn(cQelWindow *opener, bool clampY) {
-  double x = opener->uXPos() + opener->width() / 2 - width() / 2;
-  double y = opener->uYPos() + opener->height() / 2 - height() / 2;
+void TallyDialog::centreOn(cQelWindow *opener, bool clampY) { Tally_CentreOn(this, opener, clampY); }
+
+void Tally_CentreOn(cQelWindow *dialog, cQelWindow *opener, bool clampY) {
+  double x = opener->uXPos() + opener->width() / 2 - dialog->width() / 2;
+  double y = opener->uYPos() + opener->height() / 2 - dialog->height() / 2;
   if (clampY && y < 0)
     y = 0;
-  uMove(x, y);
+  dialog->uMove(x, y);
 }
 
 VornCollection *Tally_CollectionOf(Any data) {
@@ -83,16 +85,24 @@ void Tally_StopAlert(cQelWindow *parent, const char *message) {
   cQelUserDialogWindow::cwStopAlert(screenOf(parent), message, "OK", 1, 1, kCoordsInches);
 }
 
-void Tally_NoteAlert(cQelWindow *parent, const char *message) {
+void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button) {
   if (gAlertHook)
     return static_cast<void>(gAlertHook('n', message));
-  cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, "OK", 1, 1, kCoordsInches);
+  cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, button, 1, 1, kCoordsInches);
 }
 
-bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no) {
+void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y) {
+  if (gAlertHook)
+    return static_cast<void>(gAlertHook('s', message));
+  cQelUserDialogWindow::cwStopAlert(screenOf(parent), message, "OK", x, y, parent->coordUnits());
+}
+
+bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,
+                   bool noIsDefault) {
   if (gAlertHook)
     return gAlertHook('q', message) != 0;
-  return cQelUserDialogWindow::cwYesOrNo(screenOf(parent), message, yes, no, 1, 1, 1, kCoordsInches) != 0;
+  return cQelUserDialogWindow::cwYesOrNo(screenOf(parent), message, yes, no, noIsDefault ? 0 : 1, 1, 1,
+                                         kCoordsInches) != 0;
 }
 
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,

@@ -33,17 +33,27 @@ public:
   // The opener's part: runs the dialog modally and destroys it, also
   // when an error ends the run.
   template <typename F>
-  void runModal(F &&readResult) {
-    try {
-      doModal();
-      readResult();
-    } catch (...) {
-      destroy();
-      throw;
-    }
-    destroy();
-  }
+  void runModal(F &&readResult);
 };
+
+// The same for any dialog.
+void Tally_CentreOn(cQelWindow *dialog, cQelWindow *opener, bool clampY = false);
+template <typename F>
+void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
+  try {
+    dialog->doModal();
+    readResult();
+  } catch (...) {
+    dialog->destroy();
+    throw;
+  }
+  dialog->destroy();
+}
+
+template <typename F>
+void TallyDialog::runModal(F &&readResult) {
+  Tally_RunModal(this, static_cast<F &&>(readResult));
+}
 
 // The collection an Any holds, or null.
 VornCollection *Tally_CollectionOf(Any data);
@@ -55,8 +65,11 @@ cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, st
 // Alerts at (1, 1) inch with the button "OK"; the question answers true
 // for its first button.
 void Tally_StopAlert(cQelWindow *parent, const char *message);
-void Tally_NoteAlert(cQelWindow *parent, const char *message);
-bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no);
+void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button = "OK");
+// A stop alert elsewhere, in the parent's units.
+void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y);
+bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,
+                   bool noIsDefault = false);
 // Three buttons; answers 1, 2 or 3.
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
                             const char *third);
