@@ -31,12 +31,9 @@ public:
   void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) override;
   char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
                           std::int32_t forThumbnail) override;
+  void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete) override;
 
-  virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
-  virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
   virtual void notifyDirtyStateChanged(std::int32_t dispatch);
-  virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
-  virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
   virtual void CollectionViewer_Initialize(std::int32_t dispatch);
   virtual void CollectionViewer_Resize(std::int32_t dispatch);
   virtual std::int32_t CollectionViewer_Default(std::int32_t dispatch, cQelObject *source,
