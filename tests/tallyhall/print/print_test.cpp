@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CollectionViewer.h"
 #include "PrintReportReadyDlg.h"
 #include "ReportWizard.h"
 #include "TempWarningWindow.h"
@@ -91,7 +92,7 @@ string prState(CollectionViewer w, VornCollection c) {
 
 // Fields: the identifier (edit index 0), title and year; `records` records
 // whose titles come from `titles` in turn.
-std::string collectionSetup(int records, const std::vector<std::string> &titles) {
+std::string collectionSetup(int records, const std::vector<std::string> &titles, const std::string &extra) {
   std::string s =
       "VornCollection cvC = new VornCollection();\n"
       "cvC.setName(\"Antiquities\");\n"
@@ -103,8 +104,7 @@ std::string collectionSetup(int records, const std::vector<std::string> &titles)
   for (int i = 0; i < records; ++i)
     s += "cvA[" + std::to_string(i) + "] = new string[*] = {\"A-" + std::to_string(101 + i) + "\", \"" +
          titles[static_cast<std::size_t>(i) % titles.size()] + "\", \"" + std::to_string(1990 + i) + "\"};\n";
-  s += "cvC.setNRecords(" + std::to_string(records) +
-       ");\n"
+  s += "cvC.setNRecords(" + std::to_string(records) + ");\n" + extra +
        "CollectionViewer cvW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
        "cvW.userDataSet(cvC); cvW.show();\n"
        "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 60;\n";
@@ -196,13 +196,14 @@ protected:
     fs::remove_all(dir_);
     ViewsTest::TearDown();
   }
-  void open(int records, const std::vector<std::string> &titles = {"Amphora", "Bronze mirror"}) {
+  void open(int records, const std::vector<std::string> &titles = {"Amphora", "Bronze mirror"},
+            const std::string &beforeWindow = "") {
     static bool registered = false;
     if (!registered) {
       registered = true;
       registerPressAbort();
     }
-    start(kClasses, collectionSetup(records, titles));
+    start(kClasses, collectionSetup(records, titles, beforeWindow));
     settle();
     gQel->Printer = Qel_UserPrinter();
   }
@@ -224,6 +225,8 @@ protected:
         } else if (title == "Printed Report Ready to Generate") {
           ++readies_;
           auto *ready = static_cast<ReportReadyDialog *>(modal);
+          if (onReady_)
+            onReady_();
           ready->cb_doTestRun->valueSet(testRun_ ? 1 : 0);
           ready->pb_run_Click(1);
         } else if (title == "Note: Possible Delay") {
@@ -282,6 +285,7 @@ protected:
   fs::path dir_;
   std::string pdf_;
   std::function<void(ReportDialog *)> wizardChoices_;
+  std::function<void()> onReady_;
   bool testRun_ = false;
   std::string rangeFrom_, rangeTo_;
   int wizards_ = 0, readies_ = 0, notes_ = 0, printDialogs_ = 0;
@@ -530,6 +534,66 @@ TEST_F(Printing, AbortRaisesAndPutsTheWindowBack) {
   EXPECT_EQ(text("prState(cvW, cvC)"), before);
   EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: gDrovan_tallyhall.gReportEntryNumber"),
             "10");
+}
+
+// With a subset in effect the report on the whole collection puts the
+// subset back afterwards, an abort included.
+TEST_F(Printing, AbortPutsTheSubsetBack) {
+  open(
+      4, {"Amphora", "Bronze mirror"},
+      "CollectionStaticSubsetData[*] prM = new CollectionStaticSubsetData[1];\n"
+      "prM[0] = new CollectionStaticSubsetData(); prM[0].myFieldName = \"Title\";\n"
+      "prM[0].myRelation = '='; prM[0].myMatchString = \"Bronze mirror\";\n"
+      "cDictionary prSub = new cDictionary(FALSE); prSub.insert(\"Mirrors\", prM); cvC.setSubsets(prSub);\n");
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 5000, 0);"), "");
+  ASSERT_EQ(text("cvW.myCurrentSubset"), "Mirrors");
+  ASSERT_EQ(run("prDoc prB = new prDoc(cvW.da_new); prB.doesAlignedTextSet(TRUE); cvW.myDoc = prB; "
+                "prB.abortAt = 3;"),
+            "");
+  wizardChoices_ = [](ReportDialog *w) {
+    w->rb_fullCollection->valueSet(1);
+    w->rb_fullCollection_ValueChanged(1, 1);
+  };
+  answerDialogs();
+  EXPECT_EQ(text("prRaised(cvW, 1004)"), "printing aborted 2/2000000");
+  harness_.onIdle({});
+  EXPECT_EQ(text("cvW.myCurrentSubset"), "Mirrors");
+}
+
+// A subset the window has no menu item for is reported; nothing prints.
+TEST_F(Printing, AnUnknownReportSubsetIsReported) {
+  open(2);
+  ASSERT_EQ(run("cDictionary prG = new cDictionary(FALSE); prG.insert(\"Ghost\", NIL); cvC.setSubsets(prG);"),
+            "");
+  wizardChoices_ = [](ReportDialog *w) {
+    w->rb_subsetOnly->valueSet(1);
+    w->rb_subsetOnly_ValueChanged(1, 1);
+  };
+  ASSERT_EQ(command(1004), "");
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:The subset 'Ghost' was not found; nothing is printed."});
+  EXPECT_EQ(readies_, 0);
+  EXPECT_FALSE(fs::exists(pdf_));
+  EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: cvW.myCurrentSubset"), "1");
+}
+
+// The auto-save timer is stopped while the report runs (a save would store
+// the report's fields and sort order) and armed again afterwards.
+TEST_F(Printing, AutosaveWaitsWhileTheReportRuns) {
+  Qel_SetStringPreference("ZOLM_AUTOSAVE_INTERVAL", "5");
+  open(2);
+  Qel_DeletePreference("ZOLM_AUTOSAVE_INTERVAL");
+  ASSERT_EQ(text("cvW.autosaveInEffect()"), "TRUE");
+  auto *viewer = static_cast<CollectionViewer *>(lastScreenWindow());
+  int during = -1;
+  onReady_ = [&] { during = viewer->myTimerID; };
+  wizardChoices_ = [&](ReportDialog *w) {
+    w->rb_sortByField->valueSet(1);
+    w->rb_sortByField_ValueChanged(1, 1);
+  };
+  ASSERT_EQ(run("cvC.setDirty(FALSE);"), "");
+  ASSERT_EQ(command(1004), "");
+  EXPECT_EQ(during, 0) << "no timer while the report runs";
+  EXPECT_EQ(text("cvW.autosaveInEffect() <: \" \" <: cvC.isDirty()"), "TRUE FALSE");
 }
 
 // ---- Details ----
