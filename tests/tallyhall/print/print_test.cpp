@@ -596,6 +596,20 @@ TEST_F(Printing, AutosaveWaitsWhileTheReportRuns) {
   EXPECT_EQ(text("cvW.autosaveInEffect() <: \" \" <: cvC.isDirty()"), "TRUE FALSE");
 }
 
+// Print on the item-details tab prints the record shown, on page 1, and
+// gives the record display back to the screen.
+TEST_F(Printing, PrintOnTheDetailsTabPrintsTheRecordShown) {
+  open(2);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+            "");
+  ASSERT_EQ(command(1002), "");
+  ASSERT_EQ(pages(), 1);
+  EXPECT_TRUE(has(page(1), "Bronze mirror")) << page(1);
+  EXPECT_FALSE(has(page(1), "Amphora")) << page(1);
+  EXPECT_EQ(text("(cvW.myDoc.da() == cvW.da_new) <: cvW.myDoc.forCompactPrinting()"), "10");
+}
+
 // ---- Details ----
 
 TEST_F(Printing, DetailsOfARangePrintOneRecordAPage) {
