@@ -18,6 +18,7 @@ class cQelMenuBar;
 class cQelPoint;
 class cQelRectangle;
 class cQelMenuItem;
+class cQelPrinterWindow;
 class cQelUserDrawingArea;
 class VornCollectionEntry;
 struct SearchTerms;
@@ -143,8 +144,16 @@ public:
   virtual void mOptionsManagePicklists_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mViewPreferences_MenuCommand(std::int32_t dispatch, std::int32_t value);
   // Printing the list, the details and the printed report
-  // (CollectionViewerPrint.cpp).
+  // (CollectionViewerPrint.cpp, PrintedReport.cpp).
   bool runPrintCommand(std::int32_t id, std::int32_t value);
+  virtual void mFilePrint_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFilePrintDetailsforAllEntries_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileGeneratePrintedReportwithwizard_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  // The index pages of one index field, onto a printer window that has no
+  // open page and is left with none.
+  virtual void printReportIndex(std::int32_t dispatch, cQelPrinterWindow *win, char *id_field_name,
+                                VornCollectionEntry *indexField, cQelDictionary *indexDictionary,
+                                std::int32_t includeIDField);
   // The web site (CollectionViewerWeb.cpp).
   bool runWebCommand(std::int32_t id, std::int32_t value);
   // Exchange with other programs and files: export, import, backup,

@@ -1,0 +1,41 @@
+// What the collection window's printing commands share: the wait before a
+// print job is released, the date stamp of the page footers, the job
+// dialog, the progress box with its Abort, and the window's selected row
+// shown again afterwards.
+#ifndef TALLYHALL_PRINTSUPPORT_H
+#define TALLYHALL_PRINTSUPPORT_H
+
+#include <cstdint>
+#include <string>
+
+class cQelPrinterWindow;
+class cQelScreenWindow;
+class cQelWindow;
+
+// "PRINT_DELAY" in sixtieths of a second: a number from 1 to 600 waits that
+// long, any other number not at all, a missing or non-numeric value 180.
+std::int32_t Tally_PrintDelayTicks();
+// Waits as "PRINT_DELAY" says (on the core's clock).
+void Tally_PrintDelay();
+
+// The current date and time as the footers show it: "dd-MON-yyyy hh24:mi".
+std::string Tally_PrintStamp();
+
+// True when the system has a current printer; otherwise the stop alert
+// "No printer available" on the window.
+bool Tally_PrinterAvailable(cQelWindow *window);
+// The printer's job dialog; false when it was cancelled.
+bool Tally_PrintJobDialog();
+
+// The progress box of a printing run over the window, at (1, 1) inch;
+// "Printing record %d of %d ..." as it goes, raising "printing aborted"
+// (2, 2000000) when its Abort was pressed.
+void Tally_PrintProgressOpen(cQelScreenWindow *window, std::int32_t count);
+void Tally_PrintProgressStep(std::int32_t done, std::int32_t count);
+void Tally_PrintProgressClose();
+
+// Destroys the printer window unless it is gone already, which ends its
+// document and sends it to the printer.
+void Tally_EndPrinterWindow(cQelPrinterWindow *printer);
+
+#endif
