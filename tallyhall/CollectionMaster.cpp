@@ -9,15 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "CollectionDuplicateImportDialog.h"
 #include "CollectionSubset.h"
 #include "CollectionSummaryGrid.h"
 #include "CollectionUtils.h"
 #include "GRRect.h"
+#include "ImportWarningDialog.h"
+#include "KTTabPages.h"
 #include "MediaLaunch.h"
+#include "RecordImport.h"
+#include "TallyDialog.h"
 #include "ViewerRules.h"
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
+#include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
@@ -31,6 +37,21 @@ std::int16_t gTally_CollectionMasterID = 0;
 namespace {
 
 constexpr std::int32_t kMaxSortKeys = 4;
+constexpr std::int32_t kCoordsInches = 1, kCoordsCharacters = 4;
+
+// Runs a dialog modally, reads its answer and destroys it, also when an
+// error ends the run.
+template <typename D, typename F>
+void runDialog(D *dialog, F &&readResult) {
+  try {
+    dialog->doModal();
+    readResult();
+  } catch (...) {
+    dialog->destroy();
+    throw;
+  }
+  dialog->destroy();
+}
 
 // The core's 7-bit comparison on for a scope, put back as it was on every
 // way out.
@@ -100,15 +121,231 @@ void CollectionMaster::requestOptionsMenu(std::int32_t dispatch) {
   myOptionsMenuFlag = 1;
 }
 
+void CollectionMaster::setSearchCriteria(std::int32_t dispatch, cQelArray *criteria) {
+  TALLY_CALLUP_VOID("setSearchCriteria", 2, criteria);
+  Qel_RuntimeError("Call to unimplemented method %s::%s", "CollectionMaster", "setSearchCriteria");
+}
+
 cQelScreenWindow *CollectionMaster::editWindowOpen(std::int32_t dispatch) {
   TALLY_CALLUP_OBJECT(cQelScreenWindow, "editWindowOpen", 1);
-  return myInEditDialog ? myAddingEditingWindow : nullptr;
+  if (!myInEditDialog || !myAddingEditingWindow)
+    return nullptr;
+  if (myAddingEditingWindow->isDestroyed()) {
+    myInEditDialog = 0;
+    myAddingEditingWindow = nullptr;
+    return nullptr;
+  }
+  return myAddingEditingWindow;
+}
+
+namespace {
+
+// Whether a data-entry window adds records; a window that cannot say
+// edits one.
+bool isAddingWindow(cQelScreenWindow *w) {
+  Any answer;
+  cQelException *e = Qel_Protect(
+      [&] { answer = Qel_CallMethodByName(w, const_cast<char *>("forAdding"), Qel_Array(kQelTypeAny, 0)); });
+  return !e && answer.toLogical();
+}
+
+} // namespace
+
+std::int32_t CollectionMaster::editWindowActive(std::int32_t dispatch, char *request) {
+  TALLY_CALLUP_LONG("editWindowActive", 2, request);
+  cQelScreenWindow *w = editWindowOpen(kTallyVirtual);
+  if (!w)
+    return 0;
+  const char *mode = isAddingWindow(w) ? "Add" : "Edit";
+  const char *what = request ? request : "";
+  char message[1024];
+  std::snprintf(message, sizeof message,
+                "Cannot %s while the %s Data window is open.\n\nClose the %s Data window and re-try the %s "
+                "request.",
+                what, mode, mode, what);
+  // Shown a quarter inch below and right of the data-entry window.
+  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
+  Tally_SetAlertHook(hook);
+  if (hook) {
+    hook('n', message);
+    return 1;
+  }
+  const double x = w->uXPos() / w->xCoordUnit(kCoordsInches) + 0.25;
+  const double y = w->uYPos() / w->yCoordUnit(kCoordsInches) + 0.25;
+  cQelUserDialogWindow::cwNoteAlert(w, message, "OK", x, y, kCoordsInches);
+  return 1;
+}
+
+std::int32_t CollectionMaster::autosaveInEffect(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("autosaveInEffect", 1);
+  return myTimerID != 0;
+}
+
+std::int32_t CollectionMaster::inItemDetailMode(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("inItemDetailMode", 1);
+  if (!myTabs)
+    return 0;
+  const char *tag = myTabs->tabIndexToTag(kTallyVirtual, myTabs->activeTab(kTallyVirtual));
+  return tag && std::strcmp(tag, "item") == 0;
+}
+
+void CollectionMaster::setImageWindowDictionary(std::int32_t dispatch, cQelDictionary *dict) {
+  TALLY_CALLUP_VOID("setImageWindowDictionary", 2, dict);
+  myImageWindows = dict;
 }
 
 void CollectionMaster::updateSortLabel(std::int32_t dispatch) { TALLY_CALLUP_VOID("updateSortLabel", 1); }
 
 void CollectionMaster::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) {
   TALLY_CALLUP_VOID("fixLabelsAndButtons", 2, row);
+}
+
+void CollectionMaster::clearBackupStack(std::int32_t dispatch) { TALLY_CALLUP_VOID("clearBackupStack", 1); }
+
+void CollectionMaster::stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete) {
+  TALLY_CALLUP_VOID("stopSlideshow", 2, turnOffMultidelete);
+  if (!mySlideshowTimerID)
+    return;
+  deleteTimer(mySlideshowTimerID);
+  mySlideshowTimerID = 0;
+}
+
+// ---- Rows and the selection ---------------------------------------------------------------
+
+namespace {
+
+// The one one-row region selected in the grid: its grid row, else 0.
+std::int32_t singleSelectedGridRow(CollectionSummaryGrid *grid) {
+  cQelArray *regions = grid ? grid->selectedRegions(kTallyVirtual) : nullptr;
+  if (!regions || regions->nElements() != 1)
+    return 0;
+  auto *r = static_cast<grdRect *>(regions->getPointer(0));
+  return r->height(kTallyVirtual) == 1 ? r->row(kTallyVirtual) : 0;
+}
+
+} // namespace
+
+std::int32_t CollectionMaster::currentlySelectedRow(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("currentlySelectedRow", 1);
+  if (!myGrid)
+    return -1;
+  if (myGrid->multiDeleteMode(kTallyVirtual))
+    return myGrid->nSelectedRows(kTallyVirtual) == 1 ? myGrid->anchorRow(kTallyVirtual) - 1 : -1;
+  return singleSelectedGridRow(myGrid) - 1;
+}
+
+std::int32_t CollectionMaster::currentlySelectedOrigRow(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("currentlySelectedOrigRow", 1);
+  const std::int32_t r = singleSelectedGridRow(myGrid);
+  if (r < 1 || r > count(myData))
+    return -1;
+  return rowAt(myData, r - 1)->myOrigDataRow;
+}
+
+std::int32_t CollectionMaster::getAdjacentOrigRow(std::int32_t dispatch, std::int32_t currentOrigRow,
+                                                  std::int32_t getPrevious) {
+  TALLY_CALLUP_LONG("getAdjacentOrigRow", 3, currentOrigRow, getPrevious);
+  const std::int32_t at = rowOfRecord(currentOrigRow);
+  if (at < 0)
+    return -2;
+  const std::int32_t next = getPrevious ? at - 1 : at + 1;
+  if (next < 0 || next >= count(myData))
+    return -1;
+  return rowAt(myData, next)->myOrigDataRow;
+}
+
+void CollectionMaster::selectAndReveal(std::int32_t r) {
+  myGrid->unselectAll(kTallyVirtual);
+  myGrid->selectRows(kTallyVirtual, r, r);
+  const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
+  const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
+  const std::int32_t half = (bottom - top) / 2;
+  if (r < top)
+    myGrid->scrollToRow(kTallyVirtual, std::max(1, r - half));
+  else if (r > bottom)
+    myGrid->scrollToRow(kTallyVirtual, std::min(myCount, r + half));
+}
+
+void CollectionMaster::synchronizeToItem(std::int32_t dispatch, std::int32_t origDataRow) {
+  TALLY_CALLUP_VOID("synchronizeToItem", 2, origDataRow);
+  const std::int32_t i = rowOfRecord(origDataRow);
+  if (i < 0 || !myGrid)
+    return;
+  setLastWasSearch(kTallyVirtual, 0);
+  if (inItemDetailMode(kTallyVirtual)) {
+    myGrid->unselectAll(kTallyVirtual);
+    myGrid->selectRows(kTallyVirtual, i + 1, i + 1);
+    updateOneEntry(kTallyVirtual, i, 0);
+  } else {
+    selectAndReveal(i + 1);
+  }
+  fixLabelsAndButtons(kTallyVirtual, i);
+}
+
+std::int32_t CollectionMaster::gridRowCount(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("gridRowCount", 1);
+  return count(myData);
+}
+
+// ---- Importing records --------------------------------------------------------------------
+
+void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, char *source,
+                                     std::int32_t dropped) {
+  TALLY_CALLUP_VOID("processImport", 4, table, source, dropped);
+  VornCollection *coll = collection();
+  if (!coll || !table)
+    return;
+  // Without a selection the first record is the one to come back to.
+  std::int32_t origRow = currentlySelectedOrigRow(kTallyVirtual);
+  if (origRow < 0)
+    origRow = 0;
+  auto *import = new RecordImport(coll, table, source, dropped);
+  import->SetTypeID(gTally_RecordImportID);
+  const std::string report = import->report(kTallyVirtual) ? import->report(kTallyVirtual) : "";
+  if (!report.empty()) {
+    auto *warnings = Qel_NewForLanguage<ImportWarningDialog>(this, "Import Warnings", 2, 3.75, 47.31, 35.75,
+                                                             0, 10, kCoordsCharacters);
+    warnings->placeText(kTallyVirtual, Qel_CopyString(report.c_str()));
+    const std::int32_t fatal = import->isFatal(kTallyVirtual);
+    if (fatal)
+      warnings->setSevere(kTallyVirtual, 1);
+    std::int32_t cancelled = 1;
+    runDialog(warnings, [&] { cancelled = warnings->didCancel(kTallyVirtual); });
+    if (cancelled || fatal)
+      return;
+  }
+  std::int32_t strategy = 4;
+  if (import->hasClash(kTallyVirtual)) {
+    auto *ask = Qel_NewForLanguage<CollectionDuplicateImportDialog>(
+        this, "Duplicate ID Handling for Import", 1.81, 4.31, 39.5, 17.12, 0, 10, kCoordsCharacters);
+    ask->setFieldName(kTallyVirtual, import->idName(kTallyVirtual));
+    runDialog(ask, [&] { strategy = ask->getImportStrategy(kTallyVirtual); });
+    if (strategy < 0)
+      return;
+  }
+  import->importRows(kTallyVirtual, strategy);
+  refreshAfterImport(origRow);
+  Tally_NoteAlert(this, import->resultMessage(kTallyVirtual));
+}
+
+void CollectionMaster::refreshAfterImport(std::int32_t origRow) {
+  VornCollection *coll = collection();
+  myCount = coll->nRecords(kTallyVirtual);
+  createMyData(kTallyVirtual);
+  if (!myGrid)
+    return;
+  if (CollectionGridControlData *data = myGrid->controlData(kTallyVirtual))
+    data->myEntryData = myData;
+  myGrid->changeNRows(kTallyVirtual, myCount);
+  // The record selected before stays selected; the first row when the
+  // subset does not show it.
+  const std::int32_t at = std::max(rowOfRecord(origRow), 0);
+  if (myCount > 0)
+    selectAndReveal(at + 1);
+  else
+    myGrid->unselectAll(kTallyVirtual);
+  myGrid->draw(kTallyVirtual, nullptr);
+  fixLabelsAndButtons(kTallyVirtual, myCount > 0 ? at : -1);
 }
 
 // ---- The displayed rows -------------------------------------------------------------------
@@ -186,16 +423,7 @@ void CollectionMaster::performSort(std::int32_t dispatch) {
   const std::int32_t at = rowOfRecord(sought);
   if (at < 0 || !myGrid)
     return;
-  const std::int32_t r = at + 1;
-  myGrid->unselectAll(kTallyVirtual);
-  myGrid->selectRows(kTallyVirtual, r, r);
-  const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
-  const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
-  const std::int32_t half = (bottom - top) / 2;
-  if (r < top)
-    myGrid->scrollToRow(kTallyVirtual, std::max(1, r - half));
-  else if (r > bottom)
-    myGrid->scrollToRow(kTallyVirtual, std::min(myCount, r + half));
+  selectAndReveal(at + 1);
   fixLabelsAndButtons(kTallyVirtual, at);
 }
 
@@ -591,16 +819,43 @@ const cQelTypeReg kMasterTable[] = {
     virtualMethod(kVoid, "performSort", thunk<&CM::performSort>(), "Sort the displayed rows."),
     virtualMethod(kVoid, "doDirectSort", thunk<&CM::doDirectSort>(), "Sort first by a field, or reverse it."),
     parm(kLong, "field_num"),
+    virtualMethod(kVoid, "setSearchCriteria", thunk<&CM::setSearchCriteria>(),
+                  "Set the search from an array (a language subclass gives the body)."),
+    parm(arrayOf(kAny), "criteria"),
     virtualMethod(kVoid, "saveCollection", thunk<&CM::saveCollection>(), "Save the collection file."),
     parm(kLong, "also_save_editing", kFalse),
+    virtualMethod(kVoid, "processImport", thunk<&CM::processImport>(), "Import the rows of a table."),
+    parm(arrayOf(kAny, 2), "table"),
+    parm(kString, "source"),
+    parm(kLong, "dropped", kFalse),
+    virtualMethod(kLong, "currentlySelectedRow", thunk<&CM::currentlySelectedRow>(),
+                  "The displayed row selected in the list, or -1."),
+    virtualMethod(kLong, "currentlySelectedOrigRow", thunk<&CM::currentlySelectedOrigRow>(),
+                  "The record index of the selected row, or -1."),
+    virtualMethod(kLong, "getAdjacentOrigRow", thunk<&CM::getAdjacentOrigRow>(),
+                  "The record shown after or before a record; -1 at the end, -2 when not shown."),
+    parm(kLong, "current_orig_row"),
+    parm(kLong, "get_previous", kFalse),
+    virtualMethod(kVoid, "synchronizeToItem", thunk<&CM::synchronizeToItem>(), "Select the row of a record."),
+    parm(kLong, "orig_data_row"),
+    virtualMethod(kLong, "gridRowCount", thunk<&CM::gridRowCount>(), "The number of displayed rows."),
     virtualMethod(kString, "makeFullImagePath", thunk<&CM::makeFullImagePath>(),
                   "The full path of an image."),
     parm(kString, "image_path"),
     parm(kLong, "warn_on_error", kTrue),
     parm(kLong, "for_thumbnail", kFalse),
+    virtualMethod(kVoid, "setImageWindowDictionary", thunk<&CM::setImageWindowDictionary>(),
+                  "Replace the open image windows."),
+    parm(kDictionary, "dict"),
+    virtualMethod(kBoolean, "autosaveInEffect", thunk<&CM::autosaveInEffect>(),
+                  "An auto-save timer is armed."),
     virtualMethod(kVoid, "requestOptionsMenu", thunk<&CM::requestOptionsMenu>(), "Ask for the options menu."),
     virtualMethod(kScreenWindow, "editWindowOpen", thunk<&CM::editWindowOpen>(),
                   "The open data-entry window, or NIL."),
+    virtualMethod(kBoolean, "editWindowActive", thunk<&CM::editWindowActive>(),
+                  "Refuse a request while the data-entry window is open."),
+    parm(kString, "request"),
+    virtualMethod(kBoolean, "inItemDetailMode", thunk<&CM::inItemDetailMode>(), "Item details are shown."),
     virtualMethod(kVoid, "setLastWasSearch", thunk<&CM::setLastWasSearch>(),
                   "Whether the last move came from a search."),
     parm(kLong, "flag"),
@@ -608,6 +863,9 @@ const cQelTypeReg kMasterTable[] = {
     virtualMethod(kVoid, "fixLabelsAndButtons", thunk<&CM::fixLabelsAndButtons>(),
                   "Update the title and item counter for a row."),
     parm(kLong, "row"),
+    virtualMethod(kVoid, "clearBackupStack", thunk<&CM::clearBackupStack>(), "Empty the back stack."),
+    virtualMethod(kVoid, "stopSlideshow", thunk<&CM::stopSlideshow>(), "Stop the slide show."),
+    parm(kLong, "turnOffMultidelete", kFalse),
     endClass("CollectionMaster.h"),
     end(),
 };

@@ -32,17 +32,42 @@ public:
   virtual void createMyData(std::int32_t dispatch);
   virtual void performSort(std::int32_t dispatch);
   virtual void doDirectSort(std::int32_t dispatch, std::int32_t fieldNum);
+  // Only a language subclass gives this a body.
+  virtual void setSearchCriteria(std::int32_t dispatch, cQelArray *criteria);
   virtual void saveCollection(std::int32_t dispatch, std::int32_t alsoSaveEditing);
+  // Adds the rows of a table (row 0 the field names) to the collection,
+  // asking about the warnings and duplicate identifiers first; source is
+  // "file" or "spreadsheet".
+  virtual void processImport(std::int32_t dispatch, cQelArray *table, char *source, std::int32_t dropped);
+  // The displayed row selected in the list, or -1.
+  virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
+  // The record index of the selected row, or -1.
+  virtual std::int32_t currentlySelectedOrigRow(std::int32_t dispatch);
+  // The record index shown after (before) the row showing currentOrigRow;
+  // -1 at the end of the list, -2 when no row shows that record.
+  virtual std::int32_t getAdjacentOrigRow(std::int32_t dispatch, std::int32_t currentOrigRow,
+                                          std::int32_t getPrevious);
+  virtual void synchronizeToItem(std::int32_t dispatch, std::int32_t origDataRow);
+  virtual std::int32_t gridRowCount(std::int32_t dispatch);
   // warnOnError: a note when the collection has no image directory;
   // forThumbnail: the image is put into the thumbnail cache, "" when it
   // cannot be shown as one.
   virtual char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
                                   std::int32_t forThumbnail);
+  virtual void setImageWindowDictionary(std::int32_t dispatch, cQelDictionary *dict);
+  virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
   virtual void requestOptionsMenu(std::int32_t dispatch);
+  // The live data-entry window, or null; a destroyed one is forgotten.
   virtual cQelScreenWindow *editWindowOpen(std::int32_t dispatch);
+  // True, after telling the user, when a data-entry window is open: the
+  // request must not run now.
+  virtual std::int32_t editWindowActive(std::int32_t dispatch, char *request);
+  virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
   virtual void setLastWasSearch(std::int32_t dispatch, std::int32_t flag);
   virtual void updateSortLabel(std::int32_t dispatch);
   virtual void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row);
+  virtual void clearBackupStack(std::int32_t dispatch);
+  virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
 
   // The collection held as user data, or null.
   VornCollection *collection();
@@ -94,6 +119,11 @@ public:
 private:
   // The displayed row holding the record at orig, -1 for none.
   std::int32_t rowOfRecord(std::int32_t orig);
+  // Selects grid row r alone and scrolls it about to the middle when it
+  // is out of view.
+  void selectAndReveal(std::int32_t r);
+  // After an import: the rows rebuilt and the remembered record selected.
+  void refreshAfterImport(std::int32_t origRow);
   void sortRows(VornCollection *coll);
   void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
                          std::int32_t index);

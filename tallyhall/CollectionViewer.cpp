@@ -511,19 +511,6 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
 
 // ---- Rows ---------------------------------------------------------------------------------
 
-std::int32_t CollectionViewer::currentlySelectedRow(std::int32_t dispatch) {
-  TALLY_CALLUP_LONG("currentlySelectedRow", 1);
-  if (!myGrid)
-    return -1;
-  cQelArray *regions = myGrid->selectedRegions(kTallyVirtual);
-  if (count(regions) != 1)
-    return -1;
-  auto *r = static_cast<grdRect *>(regions->getPointer(0));
-  if (r->height(kTallyVirtual) != 1)
-    return -1;
-  return r->row(kTallyVirtual) - 1;
-}
-
 void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) {
   TALLY_CALLUP_VOID("fixLabelsAndButtons", 2, row);
   if (inItemDetailMode(kTallyVirtual) && row >= 0 && row < myCount) {
@@ -540,19 +527,6 @@ void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t r
   else
     pb_nextitem->disable();
   myGoForwards = row + 1 < myCount ? 1 : 0;
-}
-
-std::int32_t CollectionViewer::inItemDetailMode(std::int32_t dispatch) {
-  TALLY_CALLUP_LONG("inItemDetailMode", 1);
-  if (!myTabs)
-    return 0;
-  const char *tag = myTabs->tabIndexToTag(kTallyVirtual, myTabs->activeTab(kTallyVirtual));
-  return tag && std::strcmp(tag, "item") == 0;
-}
-
-std::int32_t CollectionViewer::autosaveInEffect(std::int32_t dispatch) {
-  TALLY_CALLUP_LONG("autosaveInEffect", 1);
-  return myTimerID != 0;
 }
 
 void CollectionViewer::selectGridRow(std::int32_t gridRow) {
@@ -782,15 +756,8 @@ const cQelTypeReg kViewerTable[] = {
     parm("cwWindowMessage", "message"),
     parm(kLong, "param1"),
     parm(kAny, "param2"),
-    virtualMethod(kLong, "currentlySelectedRow", thunk<&CV::currentlySelectedRow>(),
-                  "The displayed row selected in the list, or -1."),
-    virtualMethod(kVoid, "stopSlideshow", thunk<&CV::stopSlideshow>(), "Stop the slide show."),
-    parm(kLong, "turnOffMultidelete"),
     virtualMethod(kVoid, "notifyDirtyStateChanged", thunk<&CV::notifyDirtyStateChanged>(),
                   "Follow the collection's dirty state in the title and the Save and Revert items."),
-    virtualMethod(kBoolean, "autosaveInEffect", thunk<&CV::autosaveInEffect>(),
-                  "An auto-save timer is armed."),
-    virtualMethod(kBoolean, "inItemDetailMode", thunk<&CV::inItemDetailMode>(), "Item details are shown."),
     virtualMethod(kVoid, "CollectionViewer_Initialize", thunk<&CV::CollectionViewer_Initialize>(),
                   "Fill the window from its collection."),
     virtualMethod(kVoid, "CollectionViewer_Resize", thunk<&CV::CollectionViewer_Resize>(),

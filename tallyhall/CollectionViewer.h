@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CollectionMaster.h"
 #include "drovan/controls.h"
@@ -15,6 +16,8 @@
 class cQelMenuBar;
 class cQelMenuItem;
 class cQelUserDrawingArea;
+class VornCollectionEntry;
+struct SearchTerms;
 
 extern std::int16_t gTally_CollectionViewerID;
 
@@ -31,12 +34,9 @@ public:
   void fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) override;
   char *makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
                           std::int32_t forThumbnail) override;
+  void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete) override;
 
-  virtual std::int32_t currentlySelectedRow(std::int32_t dispatch);
-  virtual void stopSlideshow(std::int32_t dispatch, std::int32_t turnOffMultidelete);
   virtual void notifyDirtyStateChanged(std::int32_t dispatch);
-  virtual std::int32_t autosaveInEffect(std::int32_t dispatch);
-  virtual std::int32_t inItemDetailMode(std::int32_t dispatch);
   virtual void CollectionViewer_Initialize(std::int32_t dispatch);
   virtual void CollectionViewer_Resize(std::int32_t dispatch);
   virtual std::int32_t CollectionViewer_Default(std::int32_t dispatch, cQelObject *source,
@@ -54,8 +54,31 @@ public:
   bool runRecordCommand(std::int32_t id, std::int32_t value);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);
+  virtual void mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSearchFindAgain_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSearchGoToID_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewBacktoPreviousRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  // One step of the search of mySearchString; 1 when it found a match.
+  virtual std::int32_t searchHelper(std::int32_t dispatch);
+  virtual void clearBackupStack(std::int32_t dispatch);
+  // Remembers a record left behind (at most ten; more are dropped).
+  void pushBackupStack(const char *identifier);
+  // The first displayed row whose identifier is exactly this, or -1.
+  std::int32_t rowWithIdentifier(const std::string &identifier);
+  // Scrolls the list so that the grid row is shown.
+  void bringGridRowIntoView(std::int32_t gridRow);
+  // Empties the further-information area.
+  void clearExtraInformation();
   // View, subset and option commands (CollectionViewerView.cpp).
   bool runViewCommand(std::int32_t id, std::int32_t value);
+  // The commands that run the view dialogs (CollectionViewerViewDialogs.cpp).
+  bool runViewDialogCommand(std::int32_t id, std::int32_t value);
+  virtual void mViewMatchList_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mLimitedItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mOptionsStartSlideShow_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mOptionsManagePicklists_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewPreferences_MenuCommand(std::int32_t dispatch, std::int32_t value);
   // Printing the list, the details and the printed report
   // (CollectionViewerPrint.cpp).
   bool runPrintCommand(std::int32_t id, std::int32_t value);
@@ -122,6 +145,14 @@ private:
   void selectGridRow(std::int32_t gridRow);
   void showRow(std::int32_t row);
   void switchToItemDetails();
+  // Search and navigation (CollectionViewerSearch.cpp).
+  void ensureBackupStack();
+  std::vector<VornCollectionEntry *> searchedFields();
+  bool fieldMatches(VornCollectionEntry *field, cQelArray *record, const SearchTerms &search);
+  std::int32_t searchList(const SearchTerms &search);
+  std::int32_t searchDetails(const SearchTerms &search);
+  // View, subset and option commands (CollectionViewerView.cpp).
+  void applyPreferences(std::int32_t oldWidth, std::int32_t oldHeight, const std::string &oldFont);
 };
 
 // A user preference as text: strings as they are, numbers in decimal.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -16,6 +17,17 @@
 #include "winenv/wstatict.h"
 
 namespace {
+
+using AlertFn = int (*)(char, const char *);
+std::string gAlerts;
+int recordAlert(char kind, const char *message) {
+  gAlerts += std::string(1, kind) + ":" + message + "|";
+  return 1;
+}
+AlertFn setAlertHook(AlertFn hook) {
+  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
+  return set ? set(hook) : nullptr;
+}
 
 // Fields: the identifier (edit index 0), title and year; three records, or
 // `records` of them.
@@ -42,6 +54,14 @@ std::string collectionSetup(int records) {
 
 class Viewer : public ViewsTest {
 protected:
+  void SetUp() override {
+    gAlerts.clear();
+    setAlertHook(&recordAlert);
+  }
+  void TearDown() override {
+    setAlertHook(nullptr);
+    ViewsTest::TearDown();
+  }
   void open(int records) {
     start("long cvUnused;", collectionSetup(records));
     settle();
@@ -286,6 +306,83 @@ TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
   EXPECT_EQ(run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.size();"), "50");
   EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
   fs::remove_all(dir);
+}
+
+// The record indexes around a row, in display order; a record that no
+// row shows answers -2.
+TEST_F(Viewer, RowsAndRecordsOfTheSelection) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll();"), "");
+  EXPECT_EQ(run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow();"), "3 -1");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);"), "");
+  EXPECT_EQ(run("0 <: cvW.currentlySelectedOrigRow();"), "1");
+  struct Case {
+    int orig, previous;
+    const char *answer;
+  } cases[] = {{0, 0, "1"}, {0, 1, "-1"}, {1, 1, "0"}, {2, 0, "-1"}, {7, 0, "-2"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(run("0 <: cvW.getAdjacentOrigRow(" + std::to_string(c.orig) + ", " +
+                  std::to_string(c.previous) + ");"),
+              c.answer)
+        << c.orig << " " << c.previous;
+  // A subset that leaves record 2 out.
+  ASSERT_EQ(run("cvW.myData.adjustSize(-1); cvW.myCount = 2;"), "");
+  EXPECT_EQ(run("0 <: cvW.getAdjacentOrigRow(2, FALSE) <: \" \" <: cvW.getAdjacentOrigRow(1, FALSE);"),
+            "-2 -1");
+}
+
+TEST_F(Viewer, SynchronizeSelectsTheRecordInEitherView) {
+  open(3);
+  ASSERT_EQ(run("cvW.setLastWasSearch(TRUE); cvW.synchronizeToItem(2);"), "");
+  EXPECT_EQ(run("0 <: cvW.currentlySelectedRow() <: \" \" <: cvW.myLastWasSearch;"), "2 FALSE");
+  run("cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);");
+  ASSERT_EQ(run("cvW.synchronizeToItem(0);"), "");
+  EXPECT_EQ(selected(), "0");
+  EXPECT_EQ(staticText("Item"), "Item 1 of 3");
+  ASSERT_EQ(run("cvW.synchronizeToItem(9);"), "") << "no row shows record 9";
+  EXPECT_EQ(selected(), "0");
+}
+
+// A command refused under the data-entry window names the request and
+// the window's mode; a window destroyed meanwhile is forgotten.
+TEST_F(Viewer, EditWindowRefusesAndForgetsADestroyedWindow) {
+  open(3);
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\");"), "FALSE");
+  ASSERT_EQ(run("cwScreenWindow cvE = new cwScreenWindow(\"Enter/Edit Data\", 1, 1, 20, 10, FALSE, 15, 4);\n"
+                "cvW.myInEditDialog = TRUE; cvW.myAddingEditingWindow = cvE;"),
+            "");
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: (cvW.editWindowOpen() == cvE);"), "TRUE1");
+  EXPECT_EQ(gAlerts, "n:Cannot revert while the Edit Data window is open.\n\nClose the Edit Data window and "
+                     "re-try the revert request.|");
+  ASSERT_EQ(run("cvE.destroy();"), "");
+  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: cvW.myInEditDialog <: (cvW.myAddingEditingWindow "
+                "== NIL);"),
+            "FALSEFALSE1");
+}
+
+TEST_F(Viewer, SearchCriteriaNeedALanguageBody) {
+  open(1);
+  EXPECT_NE(run("cvW.setSearchCriteria(new any[*] = {1});")
+                .find("Call to unimplemented method CollectionMaster::setSearchCriteria"),
+            std::string::npos);
+}
+
+// A table that matches every field and no identifier imports without a
+// question, keeps the selected record selected and tells the count.
+TEST_F(Viewer, CleanImportAddsRowsAndKeepsTheSelection) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);"), "");
+  ASSERT_EQ(run("any[*,*] cvImport = new any[3, 3];\n"
+                "cvImport[0,0] = \"Catalogue No\"; cvImport[0,1] = \"title\"; cvImport[0,2] = \"YEAR\";\n"
+                "cvImport[1,0] = \"A-900\"; cvImport[1,1] = \"Urn\"; cvImport[1,2] = \"1901\";\n"
+                "cvImport[2,0] = \" A-901 \"; cvImport[2,1] = \"Lamp\"; cvImport[2,2] = \"1902\";\n"
+                "cvW.processImport(cvImport, \"file\", FALSE);"),
+            "");
+  EXPECT_EQ(gAlerts, "n:2 records successfully imported.|");
+  EXPECT_EQ(
+      run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow() <: \" \" <: cvC.isDirty();"),
+      "5 1 TRUE");
+  EXPECT_EQ(run("any[*] cvA = cvC.data(); string[*] cvR = cvA[4]; 0 <: cvR[0];"), "A-901");
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+// The sort-order dialog and its registration.
+#include "CollectionSortDialog.h"
+
+#include "CollectionUtils.h"
+#include "GRRegTable.h"
+#include "VornCollection.h"
+#include "drovan/controls.h"
+#include "drovan/registration.h"
+
+std::int16_t gTally_CollectionSortDialogID = 0;
+
+CollectionSortDialog::CollectionSortDialog(cQelScreenWindow *parent, const char *title, double x, double y,
+                                           double width, double height, std::int32_t visible,
+                                           std::int32_t style, std::int32_t units)
+    : FieldChooserDialog(parent, title, x, y, width, height, style, units, true) {
+  mySource = "CollectionSortDialog";
+  Layout l{};
+  l.fieldsLabel = {0.44, 0.5, 2.44, 1};
+  l.fields = {0.31, 1.94, 13, 10};
+  l.toRight = {13.88, 2.44, 4.5, 1.62};
+  l.toRightDesc = {13.88, 4.69, 4.5, 1.62};
+  l.toLeft = {13.88, 7.31, 4.5, 1.62};
+  l.allLeft = {13.88, 9.62, 4.5, 1.62};
+  l.sortLabel = {18.94, 0.56, 2.88, 1};
+  l.sortby = {18.81, 1.94, 13, 10};
+  l.up = {34.06, 3.62, 1.75, 1.62};
+  l.toggle = {32.44, 6.19, 5.31, 1.62};
+  l.down = {34.06, 8.81, 1.75, 1.62};
+  l.sep = {0, 13.38, 38.5, 0.12};
+  l.ok = {1.5, 14.81, 5, 1.62};
+  l.cancel = {16.75, 14.81, 5, 1.62};
+  l.help = {32, 14.81, 5, 1.62};
+  buildChooser(l, "Fields:", "Sort by:", "> (ASC)");
+  if (visible)
+    show();
+}
+
+CollectionSortDialog *CollectionSortDialog::create(cQelScreenWindow *parent, const char *title, double x,
+                                                   double y, double width, double height,
+                                                   std::int32_t style) {
+  auto *d = new CollectionSortDialog(parent, title, x, y, width, height, 0, style, 4);
+  d->SetTypeID(gTally_CollectionSortDialogID);
+  return d;
+}
+
+bool CollectionSortDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
+  constexpr std::int32_t V = kTallyVirtual;
+  if (source == this && message == kTallyDialogInit)
+    return CollectionSortDialog_Initialize(V), true;
+  // The close box is Cancel.
+  if (source == this && message == kTallyClose)
+    return pb_cancel_Click(V), true;
+  if (dispatchChooser(source, message))
+    return true;
+  if (message != kTallyButtonClick)
+    return false;
+  if (source == pb_ok)
+    return pb_ok_Click(V), true;
+  if (source == pb_cancel)
+    return pb_cancel_Click(V), true;
+  if (source == pb_Help)
+    return pb_Help_Click(V), true;
+  return false;
+}
+
+void CollectionSortDialog::CollectionSortDialog_Initialize(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("CollectionSortDialog_Initialize", 1);
+  VornCollection *mc = collection();
+  resetTable();
+  if (!mc)
+    return;
+  cQelArray *fields = mc->fields(kTallyVirtual);
+  const std::int32_t n = mc->nFields(kTallyVirtual);
+  for (std::int32_t i = 0; fields && i < n; ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+    if (f && !f->hidden(kTallyVirtual))
+      addRecord(f->name(kTallyVirtual), f->editIndex(kTallyVirtual), i, -1);
+  }
+  // A key on a hidden field (no record) or a second key on one field is
+  // left out; the shown keys keep positions without gaps.
+  cQelArray *keys = mc->sortKey(kTallyVirtual);
+  std::int32_t k = 0;
+  for (std::int32_t i = 0, nk = keys ? keys->nElements() : 0; i < nk; ++i) {
+    auto *key = static_cast<CollectionSortKey *>(keys->getPointer(i));
+    if (!key || !fields || key->myFieldEditIndex < 0 || key->myFieldEditIndex >= n)
+      continue;
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(key->myFieldEditIndex));
+    Any v = f ? myMasterDict->lookup(f->name(kTallyVirtual)) : Any();
+    auto *r =
+        v.isTagged() && !v.isNil() ? static_cast<CollectionSortDialogInfo *>(v.payloadPointer()) : nullptr;
+    if (!r || r->mySortingPosition != -1)
+      continue;
+    r->mySortingPosition = k++;
+    r->myAscending = key->myAscending ? 1 : 0;
+  }
+  updateFieldList(kTallyVirtual);
+  updateSortList(kTallyVirtual);
+}
+
+void CollectionSortDialog::pb_ok_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_ok_Click", 1);
+  const auto rows = chosen();
+  cQelArray *keys = Qel_Array(gTally_CollectionSortKeyID, static_cast<std::int32_t>(rows.size()));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    key->myFieldEditIndex = rows[i]->myEditIndex;
+    key->myAscending = rows[i]->myAscending;
+    keys->set(static_cast<cQelObject *>(key), static_cast<std::int32_t>(i));
+  }
+  if (VornCollection *mc = collection())
+    mc->setSortKey(kTallyVirtual, keys);
+  finish();
+}
+
+void CollectionSortDialog::pb_cancel_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_cancel_Click", 1);
+  finish();
+}
+
+void CollectionSortDialog::pb_Help_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Help_Click", 1);
+  sendHelp("CM_sort.html");
+}
+
+namespace {
+
+using namespace dvreg;
+using D = CollectionSortDialog;
+constexpr short kStaticTextID = 131, kSeparatorID = 124;
+
+const cQelTypeReg kDialogTable[] = {
+    beginClass("CollectionSortDialog"),
+    constructor("CollectionSortDialog", entry(&Grd_DialogInit<D>), "Create the sort-order dialog"),
+    parm("cwScreenWindow", "parent", kNil),
+    GRD_DIALOG_PARMS("Sort Order", "2.44", "3.75", "38.5", "18.06", "4"),
+    field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),
+    field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),
+    field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),
+    field(kStaticTextID, "lbl_sort", offsetOf(&D::lbl_sort)),
+    field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),
+    field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),
+    field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),
+    field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),
+    field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),
+    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
+    field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
+    field(kQelIDPushButton, "pb_toRightDesc", offsetOf(&D::pb_toRightDesc)),
+    field(kQelIDPushButton, "pb_toggle", offsetOf(&D::pb_toggle)),
+    field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
+    field(kTallyIDDictionary, "myMasterDict", offsetOf(&D::myMasterDict)),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
+    virtualMethod(kVoid, "updateButtons", thunk<&D::updateButtons>(), "Enable the buttons that apply"),
+    virtualMethod(kVoid, "updateFieldList", thunk<&D::updateFieldList>(), "Refill the list of fields"),
+    virtualMethod(kVoid, "updateSortList", thunk<&D::updateSortList>(), "Refill the list of sort fields"),
+    virtualMethod(kVoid, "CollectionSortDialog_Initialize", thunk<&D::CollectionSortDialog_Initialize>(),
+                  nullptr),
+    virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),
+    virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),
+    virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_toRightDesc_Click", thunk<&D::pb_toRightDesc_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_toggle_Click", thunk<&D::pb_toggle_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),
+    virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr),
+    endClass("CollectionSortDialog.h"),
+    end(),
+};
+
+void phase1() { gTally_CollectionSortDialogID = Qel_FindOrAddObjectType("CollectionSortDialog", 1); }
+
+void phase2() {
+  Qel_MakeID("CollectionSortDialog", gTally_CollectionSortDialogID, kQelIDDialogWindow, sizeof(D),
+             "The sort-order dialog", 0, "");
+}
+
+void phase3() { Qel_TypeReg(kDialogTable); }
+
+const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
+
+} // namespace

@@ -1,0 +1,113 @@
+// FieldChooserDialog: the two-list field chooser that the sort, list-columns
+// and field-profile dialogs share. The left list holds the fields not
+// chosen (in field order), the right list the chosen ones in their order;
+// buttons move fields across and up or down. Both lists are rebuilt from
+// one table (myMasterDict: field name -> CollectionSortDialogInfo), whose
+// chosen records always carry the positions 0 .. n-1 of the right list.
+//
+// The sort dialog's rows carry a direction mark (" (ASC)", " (DESC)") and
+// its moves select every moved row; the other two select only the last.
+#ifndef TALLYHALL_FIELDCHOOSERDIALOG_H
+#define TALLYHALL_FIELDCHOOSERDIALOG_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TallyDialog.h"
+
+class CollectionSortDialogInfo;
+class cQelListBox;
+class cQelPushButton;
+class cQelSeparator;
+class cQelStaticText;
+
+// The new order of a list's rows when the selected rows move up one place
+// run by run (a run at the top stays): element i is the old position of
+// the row that comes to position i. `selected` is ascending.
+std::vector<std::int32_t> Tally_RunsMovedUp(std::int32_t count, const std::vector<std::int32_t> &selected);
+// The mirror image: runs move down one place, a run at the bottom stays.
+std::vector<std::int32_t> Tally_RunsMovedDown(std::int32_t count, const std::vector<std::int32_t> &selected);
+// Moves the selected rows of a multiple-selection list up or down by runs,
+// selects them again by their text and keeps the first visible row. Beeps
+// and answers false when nothing or everything is selected.
+bool Tally_MoveListRuns(cQelListBox *list, bool up);
+
+// The up and down arrows of the chooser's buttons, 16 x 16, one bit deep.
+void Tally_ArrowBitmap(cQelPushButton *button, bool up);
+
+class FieldChooserDialog : public TallyDialog {
+public:
+  // withDirections: the sort dialog's rows and moves.
+  FieldChooserDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                     double height, std::int32_t style, std::int32_t units, bool withDirections);
+
+  virtual void updateButtons(std::int32_t dispatch);
+  virtual void updateFieldList(std::int32_t dispatch);
+  virtual void updateSortList(std::int32_t dispatch);
+  virtual void lb_fields_ValueChanged(std::int32_t dispatch);
+  virtual void lb_sortby_ValueChanged(std::int32_t dispatch);
+  virtual void pb_toRight_Click(std::int32_t dispatch);
+  virtual void pb_toRightDesc_Click(std::int32_t dispatch);
+  virtual void pb_allRight_Click(std::int32_t dispatch);
+  virtual void pb_toLeft_Click(std::int32_t dispatch);
+  virtual void pb_allLeft_Click(std::int32_t dispatch);
+  virtual void pb_up_Click(std::int32_t dispatch);
+  virtual void pb_down_Click(std::int32_t dispatch);
+  virtual void pb_toggle_Click(std::int32_t dispatch);
+
+  cQelListBox *lb_fields = nullptr;
+  cQelStaticText *lbl_fields = nullptr;
+  cQelListBox *lb_sortby = nullptr;
+  cQelStaticText *lbl_sort = nullptr; // "Sort by:" or "Shown fields:"
+  cQelPushButton *pb_toRight = nullptr;
+  cQelPushButton *pb_toLeft = nullptr;
+  cQelPushButton *pb_allLeft = nullptr;
+  cQelPushButton *pb_up = nullptr;
+  cQelPushButton *pb_down = nullptr;
+  cQelSeparator *sep1 = nullptr;
+  cQelPushButton *pb_ok = nullptr;
+  cQelPushButton *pb_cancel = nullptr;
+  cQelPushButton *pb_Help = nullptr;
+  cQelPushButton *pb_toRightDesc = nullptr; // sort dialog only
+  cQelPushButton *pb_toggle = nullptr;      // sort dialog only
+  cQelPushButton *pb_allRight = nullptr;    // list-columns and profile dialogs
+  cQelDictionary *myMasterDict = nullptr;
+
+protected:
+  // The layout of one chooser: where its two lists and their buttons go.
+  struct Layout {
+    GrdBox fieldsLabel, fields, toRight, toRightDesc, allRight, toLeft, allLeft;
+    GrdBox sortLabel, sortby, up, toggle, down, sep, ok, cancel, help;
+  };
+  void buildChooser(const Layout &l, const char *fieldsLabel, const char *sortLabel,
+                    const char *toRightLabel);
+  // Routes the lists' and move buttons' events; true when taken.
+  bool dispatchChooser(cQelObject *source, std::int32_t message);
+
+  // A fresh, case-sensitive table.
+  void resetTable();
+  void addRecord(const char *name, std::int32_t editIndex, std::int32_t origPosition,
+                 std::int32_t sortPosition, bool ascending = true);
+  // The record of a field; raises the assertion error (naming `source`)
+  // when the table has none.
+  CollectionSortDialogInfo *record(const std::string &name);
+  // The records of the right list, in its order.
+  std::vector<CollectionSortDialogInfo *> chosen();
+  // The text of a right-list row and the field name it shows.
+  std::string rowText(const CollectionSortDialogInfo *r) const;
+  std::string nameOfRow(const std::string &text) const;
+  // Opens BaseDirectory + page in the browser.
+  void sendHelp(const char *page);
+
+  // The name the internal assertions give.
+  const char *mySource = "FieldChooserDialog";
+
+private:
+  void moveRight(bool ascending);
+  void renumberRight();
+  void fillList(cQelListBox *list, bool right);
+  bool myWithDirections;
+};
+
+#endif
