@@ -157,7 +157,7 @@ std::string fieldLabel(VornCollection *coll, VornCollectionEntry *field, bool hi
     return "";
   if (hideImageLabel && field->type(kTallyVirtual) == kCollectionEntryTypeImage)
     return "";
-  std::string label = text(coll->modifiedFieldName(kTallyVirtual, field, 1));
+  std::string label = text(coll->modifiedFieldName(kTallyVirtual, field, 0));
   if (name.back() != ':')
     label += ":";
   return label;
@@ -325,14 +325,21 @@ void CollectionViewer::HTMLCreatePageForRecord(std::int32_t dispatch, cQelArray 
 
 namespace {
 
-// The program's "web" folder, beside its local help folder; empty when the
-// help is not a local folder.
+// The program's "web" folder, beside its local help folder. Help read
+// online (the application ships no help pages) leaves the folder where the
+// local help would lie: "web" in the application's home. Empty when
+// neither is there.
 std::string webSupportFolder() {
   const std::string base = text(gDrovan_tallyhall.BaseDirectory);
   const std::size_t help = base.rfind("help/");
-  if (help == std::string::npos || base.empty() || (base[0] != '/' && !viewerrules::isDrivePath(base)))
+  if (help != std::string::npos && (base[0] == '/' || viewerrules::isDrivePath(base)))
+    return base.substr(0, help) + "web/";
+  std::string home = text(gQel_QELHome);
+  if (home.empty())
     return "";
-  return base.substr(0, help) + "web/";
+  if (home.back() != '/')
+    home += '/';
+  return pathKind(home + "web") == 2 ? home + "web/" : "";
 }
 
 // One run of the command: the window's state before it, the settings of
@@ -368,7 +375,7 @@ private:
   CollectionViewer *viewer_;
   VornCollection *coll_;
   // Saved view state.
-  std::int32_t selectedRow_ = -1;
+  std::int32_t selectedRecord_ = -1; // record index of the selected row
   std::string subset_;
   std::vector<std::int32_t> listIndexes_;
   cQelArray *sortKey_ = nullptr;
@@ -472,7 +479,7 @@ bool WebSiteRun::checkFolders() {
 }
 
 void WebSiteRun::saveState() {
-  selectedRow_ = viewer_->currentlySelectedRow(kTallyVirtual);
+  selectedRecord_ = viewer_->currentlySelectedOrigRow(kTallyVirtual);
   subset_ = text(viewer_->myCurrentSubset);
   listIndexes_.clear();
   cQelArray *fields = coll_->fields(kTallyVirtual);
@@ -691,7 +698,7 @@ void WebSiteRun::writeIndex() {
           "<table border=\"1\" cellpadding=\"3\">\n\t<tr>\n";
   for (VornCollectionEntry *column : indexColumns_)
     page += "\t\t<th scope=\"col\">" +
-            webtext::escapeText(text(coll_->modifiedFieldName(kTallyVirtual, column, 1))) + "</th>\n";
+            webtext::escapeText(text(coll_->modifiedFieldName(kTallyVirtual, column, 0))) + "</th>\n";
   page += "\t</tr>\n";
   cQelTreeIterator *it = indexDict_->iter();
   for (cQelDictionaryElement *e = indexDict_->first(it); e; e = indexDict_->next(it)) {
@@ -730,10 +737,10 @@ void WebSiteRun::restoreState() {
   refreshFieldList();
   setSortKey(sortKey_);
   setThumbnailSize(thumbWidth_, thumbHeight_);
-  if (selectedRow_ >= 0 && selectedRow_ < viewer_->myCount) {
-    viewer_->fixLabelsAndButtons(kTallyVirtual, selectedRow_);
-    viewer_->updateOneEntry(kTallyVirtual, selectedRow_, 0);
-  }
+  // The same rows are back in the same order: the selected row shows the
+  // same record again.
+  if (selectedRecord_ >= 0)
+    viewer_->synchronizeToItem(kTallyVirtual, selectedRecord_);
 }
 
 std::int32_t WebSiteRun::pass(bool firstPass) {
@@ -795,6 +802,7 @@ void CollectionViewer::mFileGenerateWebSitewithwizard_MenuCommand(std::int32_t d
   if (myCurrentTabIndex != 0)
     stopSlideshow(kTallyVirtual, 1);
   setLastWasSearch(kTallyVirtual, 0);
+  clearBackupStack(kTallyVirtual);
   Qel_DeletePreference("PrintRange");
   if (!myDoc)
     updateOneEntry(kTallyVirtual, std::max(0, currentlySelectedRow(kTallyVirtual)), 0);
@@ -815,6 +823,7 @@ namespace {
 
 using namespace dvreg;
 using CV = CollectionViewer;
+const Type kDictionaryType = kTallyIDDictionary;
 
 const cQelTypeReg kWebTable[] = {
     beginClass("CollectionViewer"),
@@ -829,7 +838,7 @@ const cQelTypeReg kWebTable[] = {
     virtualMethod(kString, "HTMLCreateCodedString", thunk<&CV::HTMLCreateCodedString>(),
                   "Field text as the HTML of a web page."),
     parm(kString, "raw_string"),
-    parm("cDictionary", "id_dict"),
+    parm(kDictionaryType, "id_dict"),
     parm(kLong, "use_id_vals"),
     parm(kLong, "max_length", kFalse),
     parm(kLong, "keep_hyperlinks", kTrue),
@@ -837,7 +846,7 @@ const cQelTypeReg kWebTable[] = {
     virtualMethod(kVoid, "HTMLCreatePageForRecord", thunk<&CV::HTMLCreatePageForRecord>(),
                   "Write the web page of one record."),
     parm(arrayOf(kString), "one_record"),
-    parm("cDictionary", "id_dict"),
+    parm(kDictionaryType, "id_dict"),
     parm(kLong, "use_id_vals"),
     parm(kString, "html_full_pathname"),
     parm(kString, "last_pagename"),

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "AppPreferences.h"
+#include "CollectionColsDialog.h"
 #include "GRRegTable.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -721,7 +722,19 @@ void HTMLDialog::pb_selectFields_Click(std::int32_t dispatch) {
   chooseFields();
 }
 
-void HTMLDialog::chooseFields() {}
+void HTMLDialog::chooseFields() {
+  auto *dlg = CollectionColsDialog::create(this, "Field Selection", 1.75, 2.94, 35.5, 23.06);
+  dlg->uUserDataSet(uUserData());
+  dlg->setInitialList(kTallyVirtual, myWizardData->selectedFields);
+  bool changed = false;
+  dlg->runModal([&] {
+    changed = dlg->didChange(kTallyVirtual) != 0;
+    if (changed)
+      myWizardData->selectedFields = dlg->getResultingList(kTallyVirtual);
+  });
+  if (changed)
+    refreshFieldList(kTallyVirtual, kModeCustom);
+}
 
 void HTMLDialog::pb_browse_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_browse_Click", 1);
