@@ -313,45 +313,8 @@ bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
   case 1057: // View Item Details
     switchToItemDetails();
     return true;
-  case 1016: // Save
-    saveCollection(kTallyVirtual, 0);
-    return true;
-  case 1023: // Close
-  case 1024: // Exit
-    closeWindow(id == 1024);
-    return true;
   default: return false;
   }
-}
-
-void CollectionViewer::closeWindow(bool exiting) {
-  stopSlideshow(kTallyVirtual, 1);
-  if (myGrid)
-    myGrid->saveColumnInfo(kTallyVirtual);
-  VornCollection *coll = collection();
-  if (coll && coll->isDirty(kTallyVirtual)) {
-    const char *question = exiting ? "Save changes before exiting collection manager?"
-                                   : "Save changes before closing collection window?";
-    if (autosaveInEffect(kTallyVirtual) || Tally_YesOrNo(this, question, "Yes", "No"))
-      saveCollection(kTallyVirtual, 0);
-  }
-  CleanUpThumbnails();
-  tallyhall_struct &g = gDrovan_tallyhall;
-  const bool oneWindow = g.OneWindowMode;
-  g.CollectionOpen = 0;
-  g.CollectionWindowOpen = 0;
-  g.CollectionWindow = nullptr;
-  destroy();
-  cQelUserApplication *control = gQel_CurrentAppl;
-  if (!control)
-    return;
-  if (exiting || oneWindow) {
-    control->endMessageLoop();
-    return;
-  }
-  control->restore();
-  control->raiseWindow();
-  control->select();
 }
 
 // ---- Initialisation and layout ------------------------------------------------------------
@@ -676,36 +639,6 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
     if (myGrid)
       myGrid->setMultiDeleteMode(kTallyVirtual, 0);
   }
-}
-
-// The title's " *" and the Save and Revert items follow the collection's
-// dirty state; Revert needs the file on disk or this run's backup of it.
-void CollectionViewer::notifyDirtyStateChanged(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("notifyDirtyStateChanged", 1);
-  VornCollection *coll = collection();
-  if (!coll)
-    return;
-  if (coll->isReadOnly(kTallyVirtual)) {
-    setMenuEnabled(1016, false);
-    setMenuEnabled(1017, false);
-    return;
-  }
-  const char *file = gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "";
-  cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
-  const bool sessionBackup = *file && backedUp && backedUp->entryExists(file);
-  std::string title = wTitle() ? wTitle() : "";
-  const bool marked = !title.empty() && title.back() == '*';
-  if (coll->isDirty(kTallyVirtual)) {
-    if (!marked)
-      wTitleSet((title + " *").c_str());
-    setMenuEnabled(1016, true);
-    setMenuEnabled(1017, (*file && Qel_FileExists(file, 0)) || sessionBackup);
-    return;
-  }
-  if (marked)
-    wTitleSet(title.substr(0, title.size() >= 2 ? title.size() - 2 : 0).c_str());
-  setMenuEnabled(1016, false);
-  setMenuEnabled(1017, sessionBackup);
 }
 
 std::string Tally_PreferenceText(const char *name) {

@@ -50,6 +50,43 @@ public:
   // one of its own and it ran the command.
   // File, window and help commands (CollectionViewerFile.cpp).
   bool runFileCommand(std::int32_t id, std::int32_t value);
+  virtual void mFileSummary_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileSave_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileRevert_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileClose_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExit_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewSmallFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewMediumFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewLargeFont_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsZolmMainWindow_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsDataAddingEditingWindow_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void doFontSizeChange(std::int32_t dispatch, std::int32_t newSize);
+  // The text the Summary shows.
+  std::string summaryText();
+  void rebuildListForFont(std::int32_t newSize);
+  // The title carries the dirty marker " *" (set only by
+  // notifyDirtyStateChanged, so that a name ending in "*" is not taken
+  // for it).
+  std::int32_t myTitleMarked = 0;
+  // View dialogs and the subset and profile submenus
+  // (CollectionViewerViewDialogs.cpp; runViewDialogCommand is declared
+  // with the view area).
+  virtual void mSubsetShowFullCollectionnosubsetting_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSubsetManageSubsets_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mSubsetDisplaySubsetDefinition_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewSort_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewShowHideColumns_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewDetailFieldOrder_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mViewMangeFieldProfiles_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void subsetChangedHelper(std::int32_t dispatch);
+  virtual void refreshAfterFieldListChange(std::int32_t dispatch);
+  // "Select a Subset" (5000 + n) and "Set Field Selection from Profile"
+  // (4000 + n) rebuilt from the collection.
+  void rebuildSubsetMenu();
+  void rebuildProfileMenu();
   // Record commands (CollectionViewerRecords.cpp).
   bool runRecordCommand(std::int32_t id, std::int32_t value);
   // Search and navigation (CollectionViewerSearch.cpp).

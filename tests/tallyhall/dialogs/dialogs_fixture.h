@@ -15,6 +15,7 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
+#include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -25,8 +26,16 @@ namespace dialogtest {
 // indexes 0 to 4, all listed and shown in that order) and three records;
 // list helpers that print a list's rows and selection.
 inline const char *const kHelpers = R"(
-VornCollection dtMake() {
-  VornCollection c = new VornCollection();
+// Reverts are recorded, not done.
+class dtColl : VornCollection {
+  public: string reverted; dtColl();
+  void performRevert(cBoolean deep_revert);
+  void setOrigSize(double x, double y, double w, double h);
+};
+dtColl::dtColl() : VornCollection() { reverted = ""; }
+void dtColl::performRevert(cBoolean deep_revert) { reverted = deep_revert ? "session" : "save"; }
+void dtColl::setOrigSize(double x, double y, double w, double h) { m_OrigViewerSize = new cwRectangle(x, y, w, h); }
+VornCollection dtFill(VornCollection c) {
   c.addField(new VornCollectionEntry("Name", kCollectionEntryTypeShortText, 0, 1, 1, 10, FALSE));
   c.addField(new VornCollectionEntry("Date", kCollectionEntryTypeDate, 1, 2, 2, 10, TRUE));
   c.addField(new VornCollectionEntry("Price", kCollectionEntryTypeCurrency, 2, 3, 3, 10, TRUE));
@@ -40,8 +49,13 @@ VornCollection dtMake() {
   c.setDirty(FALSE);
   return c;
 }
+VornCollection dtMake() { return dtFill(new VornCollection()); }
+void dtPrices(VornCollection c, string a, string b, string x) {
+  any[*] d = c.data(); string[*] r;
+  r = d[0]; r[2] = a; r = d[1]; r[2] = b; r = d[2]; r[2] = x;
+}
 string dtRows(cwListBox l) {
-  string s = ""; long i; short[*] sel = l.selectedPositions(); long j; boolean on;
+  string s = ""; long i; short[*] sel = l.selectedPositions(); long j; cBoolean on;
   for (i = 0; i < l.nItems(); i++) {
     on = FALSE;
     if (sel != NIL) for (j = 0; j < sel.nElements(); j++) if (sel[j] == i) on = TRUE;
@@ -59,6 +73,31 @@ string dtKeys(VornCollection c) {
   string s = ""; long i; CollectionSortKey[*] k = c.sortKey();
   if (k == NIL) return "none";
   for (i = 0; i < k.nElements(); i++) s = sprintf("%s%d%s ", s, k[i].myFieldEditIndex, k[i].myAscending ? "a" : "d");
+  return s;
+}
+CollectionStaticSubsetData dtCond(long and, string field, string relation, string match) {
+  CollectionStaticSubsetData c = new CollectionStaticSubsetData();
+  c.myPrecededByAND = and; c.myFieldName = field; c.myRelation = relation[0]; c.myMatchString = match;
+  return c;
+}
+// Two subsets: "Empty years" ('Year' IS EMPTY, AND any field CONTAINS gold)
+// and "Fine" ('Grade' IS fine).
+void dtSubsets(VornCollection c) {
+  cDictionary d = new cDictionary(FALSE);
+  CollectionStaticSubsetData[*] a = new CollectionStaticSubsetData[2];
+  a[0] = dtCond(TRUE, "Year", "-", ""); a[1] = dtCond(TRUE, "", "=", "gold");
+  d.insert("Empty years", a);
+  CollectionStaticSubsetData[*] b = new CollectionStaticSubsetData[1];
+  b[0] = dtCond(TRUE, "Grade", "E", "fine");
+  d.insert("Fine", b);
+  c.setSubsets(d);
+  c.setDirty(FALSE);
+}
+string dtSubset(VornCollection c, string name) {
+  string s = ""; long i; CollectionStaticSubsetData[*] a = c.subset(name);
+  if (a == NIL) return "none";
+  for (i = 0; i < a.nElements(); i++)
+    s = sprintf("%s%s%s%c%s;", s, a[i].myPrecededByAND ? "&" : "|", a[i].myFieldName, a[i].myRelation, a[i].myMatchString);
   return s;
 }
 string dtFields(VornCollection c) {
@@ -91,8 +130,9 @@ protected:
     if (loaded_)
       return;
     loaded_ = true;
-    home_.load(
+    const std::string printed = home_.load(
         {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    EXPECT_EQ(printed.find("failed"), std::string::npos) << printed;
     testing::AddGlobalTestEnvironment(new Home);
   }
   struct Home : testing::Environment {
@@ -138,6 +178,23 @@ protected:
       }
       return false;
     });
+  }
+  // Paints delivered and deferred events handled, as an event loop would.
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      harness_.runUntilIdle();
+      if (Qel_DeferredEventCount() == 0)
+        return;
+      Qel_DispatchDeferredEvents();
+    }
+  }
+  // The application's last screen window.
+  cQelScreenWindow *lastScreenWindow() {
+    cQelWindow *found = nullptr;
+    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling)
+      if (c->myContainerCode == kQelContainerScreen)
+        found = c;
+    return static_cast<cQelScreenWindow *>(found);
   }
   template <typename T>
   static T *modal() {
