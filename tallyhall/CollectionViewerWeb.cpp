@@ -103,11 +103,6 @@ std::string pageHead(VornCollection *coll) {
          "\t\t<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\"/>\n";
 }
 
-// The page of a record: its cleaned ID or its position, with ".html".
-std::string pageName(bool byID, const std::string &id, std::int32_t position) {
-  return (byID ? webtext::cleanIDName(id) : std::to_string(position)) + ".html";
-}
-
 webtext::LinkSource linkSource(CollectionViewer *viewer, cQelDictionary *idDict, bool byID) {
   webtext::LinkSource links;
   if (idDict)
@@ -361,7 +356,6 @@ private:
   void choose(cQelDictionary *menus, const std::string &name);
   void setSortKey(cQelArray *key);
   void setThumbnailSize(std::int32_t width, std::int32_t height);
-  void refreshFieldList();
   void decidePageNames();
   bool askReady(bool &testRun);
   // 0: stop, 1: the full run, 2: back to the wizard.
@@ -395,8 +389,7 @@ private:
 void WebSiteRun::run() {
   gDrovan_tallyhall.gHTMLWizardData = nullptr;
   for (;;) {
-    auto *dlg =
-        Qel_NewForLanguage<HTMLDialog>(viewer_, "Web Site Creation Wizard", 0.56, 3.12, 40.0, 25.0, 0, 10, 4);
+    auto *dlg = HTMLDialog::create(viewer_);
     dlg->uUserDataSet(Tally_CollectionAny(coll_));
     dlg->setCurrentSubset(kTallyVirtual,
                           viewer_->myCurrentSubset ? viewer_->myCurrentSubset : gQel_NullString);
@@ -539,11 +532,6 @@ void WebSiteRun::setThumbnailSize(std::int32_t width, std::int32_t height) {
     CleanUpThumbnails();
 }
 
-void WebSiteRun::refreshFieldList() {
-  if (viewer_->myGrid)
-    viewer_->myGrid->draw(kTallyVirtual, nullptr);
-}
-
 bool WebSiteRun::askReady(bool &testRun) {
   testRun = false;
   return true;
@@ -562,7 +550,7 @@ void WebSiteRun::apply() {
     for (std::int32_t i = 0; i < count(settings_->selectedFields); ++i)
       if (VornCollectionEntry *f = coll_->getField(kTallyVirtual, settings_->selectedFields->getString(i)))
         f->setListIndex(kTallyVirtual, i + 1);
-    refreshFieldList();
+    viewer_->refreshAfterFieldListChange(kTallyVirtual);
   } else if (settings_->selectedFieldProfile && *settings_->selectedFieldProfile) {
     choose(viewer_->myProfileMenus, text(settings_->selectedFieldProfile));
   }
@@ -734,7 +722,7 @@ void WebSiteRun::restoreState() {
   for (std::size_t i = 0; i < listIndexes_.size() && static_cast<std::int32_t>(i) < count(fields); ++i)
     static_cast<VornCollectionEntry *>(fields->getPointer(static_cast<std::int32_t>(i)))
         ->setListIndex(kTallyVirtual, listIndexes_[i]);
-  refreshFieldList();
+  viewer_->refreshAfterFieldListChange(kTallyVirtual);
   setSortKey(sortKey_);
   setThumbnailSize(thumbWidth_, thumbHeight_);
   // The same rows are back in the same order: the selected row shows the

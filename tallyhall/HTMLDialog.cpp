@@ -129,6 +129,13 @@ HTMLDialog::HTMLDialog(cQelScreenWindow *parent, const char *title, double x, do
     show();
 }
 
+HTMLDialog *HTMLDialog::create(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                               double height) {
+  auto *d = new HTMLDialog(parent, title, x, y, width, height, 0, 10, 4);
+  d->SetTypeID(gTally_HTMLDialogID);
+  return d;
+}
+
 void HTMLDialog::buildFrame(std::int32_t index, const char *heading, const char *intro1, const char *intro2) {
   cQelGroupBox *page = panels[index];
   Grd_StaticText(page, "Web Site Creation Wizard", {0, 0.4, 40, 1.6}, 1, 1);

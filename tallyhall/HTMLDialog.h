@@ -26,6 +26,9 @@ class HTMLDialog : public TallyDialog {
 public:
   HTMLDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
              std::int32_t visible, std::int32_t style, std::int32_t units);
+  // Made hidden, as the web-site command makes it.
+  static HTMLDialog *create(cQelScreenWindow *parent, const char *title = "Web Site Creation Wizard",
+                            double x = 0.56, double y = 3.12, double width = 40, double height = 25);
 
   virtual void setCurrentSubset(std::int32_t dispatch, char *subset);
   virtual HTMLWizardData *wizardData(std::int32_t dispatch);

@@ -100,18 +100,19 @@ std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, c
     }
     return out + "\"";
   };
-  std::string s = "VornCollection wsC = new VornCollection();\n"
-                  "wsC.setName(\"Coins & <Medals>\");\n"
-                  "wsC.addField(new VornCollectionEntry(\"ID #\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
-                  "FALSE));\n"
-                  "wsC.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 1, 2, 2, 20, "
-                  "TRUE));\n"
-                  "wsC.addField(new VornCollectionEntry(\"Notes\", kCollectionEntryTypeLongText, 2, 3, 3, 20, "
-                  "TRUE));\n"
-                  "wsC.addField(new VornCollectionEntry(\"(Photo)\", kCollectionEntryTypeImage, 3, 4, 4, 20, "
-                  "TRUE));\n"
-                  "wsC.setURLBasePath(" +
-                  lit(imageDir) + ");\nany[*] wsA = wsC.data();\n";
+  std::string s =
+      "VornCollection wsC = new VornCollection();\n"
+      "wsC.setName(\"Coins & <Medals>\");\n"
+      "wsC.addField(new VornCollectionEntry(\"ID #\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
+      "FALSE));\n"
+      "wsC.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 1, 2, 2, 20, "
+      "TRUE));\n"
+      "wsC.addField(new VornCollectionEntry(\"Notes\", kCollectionEntryTypeLongText, 2, 3, 3, 20, "
+      "TRUE));\n"
+      "wsC.addField(new VornCollectionEntry(\"(Photo)\", kCollectionEntryTypeImage, 3, 4, 4, 20, "
+      "TRUE));\n"
+      "wsC.setURLBasePath(" +
+      lit(imageDir) + ");\nany[*] wsA = wsC.data();\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     s += "wsA[" + std::to_string(i) + "] = new string[*] = {";
     for (std::size_t j = 0; j < rows[i].size(); ++j)
@@ -235,23 +236,26 @@ protected:
 };
 
 const std::vector<std::vector<std::string>> kCoins = {
-    {"A-1", "\"><script>alert(1)</script>", "Struck in <Rome>, 120 \x80; caf\xe9.\nSee ~B 2~ and %W%javascript:alert(1);this%%.",
+    {"A-1", "\"><script>alert(1)</script>",
+     "Struck in <Rome>, 120 \x80; caf\xe9.\nSee ~B 2~ and %W%javascript:alert(1);this%%.",
      "big.png; small.png"},
     {"B 2", "Bronze & ++bold++", "", "http://x.org/a.jpg;small.png; missing.png"},
     {"c/3", "", "%X%mint;The mint%%", ""},
 };
 
 TEST_F(WebSite, GeneratesSiteWithIndex) {
-  ASSERT_EQ(run("gDrovan_tallyhall.ExtendedInformationTable.insert(\"mint\", \"It's <Rome> & more\");"), "");
+  ASSERT_EQ(run("gDrovan_tallyhall.ExtendedInformationTable = new cDictionary();\n"
+                "gDrovan_tallyhall.ExtendedInformationTable.insert(\"mint\", \"It's <Rome> & more\");"),
+            "");
   open(kCoins);
   script({finishWizard("site", 2, 1, 0)});
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   const fs::path site = dir_ / "site";
   EXPECT_EQ(files(site), (std::set<std::string>{"A-1.html", "B 2.html", "c3.html", "index.html", "images/",
-                                                 "images/A-1_1.png", "images/A-1_2.png", "images/B 2_1.png",
-                                                 "thumbnails/", "thumbnails/A-1_1.png", "thumbnails/A-1_2.png",
-                                                 "thumbnails/B 2_1.png", "jquery.js", "popup.js", "header.js",
-                                                 "footer.js", "popupstyles.css", "bg-pup.png"}));
+                                                "images/A-1_1.png", "images/A-1_2.png", "images/B 2_1.png",
+                                                "thumbnails/", "thumbnails/A-1_1.png", "thumbnails/A-1_2.png",
+                                                "thumbnails/B 2_1.png", "jquery.js", "popup.js", "header.js",
+                                                "footer.js", "popupstyles.css", "bg-pup.png"}));
   expectGolden(site / "A-1.html", "A-1.html");
   expectGolden(site / "B 2.html", "B 2.html");
   expectGolden(site / "c3.html", "c3.html");
@@ -268,13 +272,14 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
   EXPECT_EQ(thumb->Height(), 56);
   thumb->Close();
   // The completion note, the index in the browser, the window as it was.
-  EXPECT_EQ(gLaunched, std::vector<std::string>{(site / "index.html").string()});
+  EXPECT_EQ(gLaunched, std::vector<std::string>{"file://" + (site / "index.html").string()});
   ASSERT_EQ(gAlerts.size(), 1u);
-  EXPECT_EQ(gAlerts[0], "n:Web site generation complete.\n\nWeb site is in the following folder: " + site.string() +
-                            ".\n\n(Index page displayed in your browser.)");
-  EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == NIL) "
-                "<: \" \" <: gDrovan_tallyhall.ThumbnailSizeWidth;"),
-            "0 1 75");
+  EXPECT_EQ(gAlerts[0], "n:Web site generation complete.\n\nWeb site is in the following folder: " +
+                            site.string() + ".\n\n(Index page displayed in your browser.)");
+  EXPECT_EQ(
+      run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == NIL) "
+          "<: \" \" <: gDrovan_tallyhall.ThumbnailSizeWidth;"),
+      "0 1 75");
 }
 
 TEST_F(WebSite, ThumbnailOfMaximumSize) {
@@ -332,7 +337,8 @@ TEST_F(WebSite, FailedWriteIsReported) {
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "B-2.html").string() + ".");
-  EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == NIL);"),
+  EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == "
+                "NIL);"),
             "0 1");
 }
 
@@ -378,7 +384,8 @@ TEST_F(WebSite, WizardFolderChecks) {
     const char *alert; // null: accepted
   } cases[] = {
       {"", "f", 1, "n:You must specify a parent directory for the output folder."},
-      {"relative/dir", "f", 1, "n:The parent directory must be the full pathname of an existing, writable, directory"},
+      {"relative/dir", "f", 1,
+       "n:The parent directory must be the full pathname of an existing, writable, directory"},
       {parent + "/nope", "f", 1,
        "n:The parent directory must be the full pathname of an existing, writable, directory"},
       {parent + "/", "  ", 1, "n:You must specify a folder name."},
@@ -387,7 +394,8 @@ TEST_F(WebSite, WizardFolderChecks) {
       {parent, "caf\xe9", 1,
        "n:The folder name must consist of alphanumeric, space, hyphen or underline characters only."},
       {parent, "plain", 1,
-       "n:'plain' is the name of an existing file (not a folder) in the parent directory.\nPlease choose a new "
+       "n:'plain' is the name of an existing file (not a folder) in the parent directory.\nPlease choose a "
+       "new "
        "(not yet existing) name for the output folder."},
       {parent, "exists", 0,
        "q:The folder 'exists' already exists in the parent directory.\n\nExisting files there will be "
@@ -397,8 +405,8 @@ TEST_F(WebSite, WizardFolderChecks) {
   for (const auto &c : cases) {
     gAlerts.clear();
     gAnswer = c.answer;
-    ASSERT_EQ(run("wsD.txt_parentDir.textSet(\"" + c.parent + "\"); wsD.txt_folderName.textSet(\"" + c.folder +
-                  "\"); wsD.pb_next2_Click();"),
+    ASSERT_EQ(run("wsD.txt_parentDir.textSet(\"" + c.parent + "\"); wsD.txt_folderName.textSet(\"" +
+                  c.folder + "\"); wsD.pb_next2_Click();"),
               "");
     if (!c.alert) {
       EXPECT_TRUE(gAlerts.empty()) << c.folder;
