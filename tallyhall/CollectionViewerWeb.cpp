@@ -23,6 +23,7 @@
 #include "TallyDialog.h"
 #include "ViewerRules.h"
 #include "VornCollection.h"
+#include "WebGenerationReadyDlg.h"
 #include "WebText.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
@@ -533,8 +534,16 @@ void WebSiteRun::setThumbnailSize(std::int32_t width, std::int32_t height) {
 }
 
 bool WebSiteRun::askReady(bool &testRun) {
-  testRun = false;
-  return true;
+  WebGenerationReadyDialog *dlg = WebGenerationReadyDialog::create(viewer_);
+  dlg->centreOn(viewer_);
+  bool proceeding = false;
+  dlg->runModal([&] {
+    proceeding = !dlg->didCancel(kTallyVirtual);
+    testRun = proceeding && dlg->doTestRun(kTallyVirtual);
+  });
+  if (testRun)
+    gDrovan_tallyhall.gPrintFirstReportPageOnly = 1;
+  return proceeding;
 }
 
 void WebSiteRun::apply() {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GenerationReadyDialog.h"
 #include "HTMLDialog.h"
 #include "corelang/expglob.h"
 #include "isource/image.h"
@@ -35,10 +36,16 @@ using LauncherFn = int (*)(const char *const *, int);
 
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
+std::vector<int> gThreeWay; // answers of the three-way questions, in turn
 std::vector<std::string> gLaunched;
 
 int recordAlert(char kind, const char *message) {
   gAlerts.push_back(std::string(1, kind) + ":" + message);
+  if (kind == '3' && !gThreeWay.empty()) {
+    const int answer = gThreeWay.front();
+    gThreeWay.erase(gThreeWay.begin());
+    return answer;
+  }
   return gAnswer;
 }
 int recordLaunch(const char *const *argv, int) {
@@ -146,6 +153,7 @@ protected:
     gAlerts.clear();
     gLaunched.clear();
     gAnswer = 1;
+    gThreeWay.clear();
     symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(recordAlert);
     symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(recordLaunch);
     ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
@@ -200,6 +208,16 @@ protected:
     };
   }
 
+  // The ready dialog's answer: run, as a test run or not.
+  static std::function<void()> ready(bool testRun) {
+    return [testRun] {
+      auto *d = static_cast<GenerationReadyDialog *>(gQel_ModalDialog);
+      ASSERT_NE(d, nullptr);
+      d->cb_doTestRun->valueSet(testRun ? 1 : 0);
+      d->pb_run_Click(1);
+    };
+  }
+
   void open(const std::vector<std::vector<std::string>> &rows) {
     static bool defined = false;
     if (!defined) {
@@ -248,7 +266,7 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
                 "gDrovan_tallyhall.ExtendedInformationTable.insert(\"mint\", \"It's <Rome> & more\");"),
             "");
   open(kCoins);
-  script({finishWizard("site", 2, 1, 0)});
+  script({finishWizard("site", 2, 1, 0), ready(false)});
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   const fs::path site = dir_ / "site";
   EXPECT_EQ(files(site), (std::set<std::string>{"A-1.html", "B 2.html", "c3.html", "index.html", "images/",
@@ -285,14 +303,15 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
 TEST_F(WebSite, ThumbnailOfMaximumSize) {
   open({{"A-1", "", "", "big.png;small.png"}});
   script({[this] {
-    HTMLDialog *w = wizard();
-    ASSERT_NE(w, nullptr);
-    w->txt_parentDir->textSet(dir_.c_str());
-    w->txt_folderName->textSet("site");
-    w->txt_imageWidth->textSet("200");
-    w->txt_imageHeight->textSet("200");
-    w->pb_finish_Click(1);
-  }});
+            HTMLDialog *w = wizard();
+            ASSERT_NE(w, nullptr);
+            w->txt_parentDir->textSet(dir_.c_str());
+            w->txt_folderName->textSet("site");
+            w->txt_imageWidth->textSet("200");
+            w->txt_imageHeight->textSet("200");
+            w->pb_finish_Click(1);
+          },
+          ready(false)});
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   const fs::path thumbs = dir_ / "site" / "thumbnails";
   const struct {
@@ -316,7 +335,8 @@ TEST_F(WebSite, ThumbnailOfMaximumSize) {
 
 TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
   open({{"a-1", "first", "", ""}, {"A-1", "second", "see ~A-1~", ""}, {"", "third", "", ""}});
-  script({finishWizard("site", 0, 0, 0)});
+  // A second index field without a first: no index.
+  script({finishWizard("site", 0, 1, 0), ready(false)});
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   const fs::path site = dir_ / "site";
   for (const char *page : {"1.html", "2.html", "3.html"})
@@ -326,6 +346,37 @@ TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
   EXPECT_NE(second.find("<a href=\"1.html\">&#8656;PREVIOUS</a>"), std::string::npos);
   EXPECT_NE(second.find("<a href=\"3.html\">NEXT&#8658;</a>"), std::string::npos);
   EXPECT_NE(second.find("<td width=\"33%\" align=\"center\">&#160;</td>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(site / "index.html"));
+}
+
+// A test run writes the first page only and asks; "Make adjustments"
+// reopens the wizard with the run's settings, and the next run is full.
+TEST_F(WebSite, TestRunThenAdjustments) {
+  open(kCoins);
+  gThreeWay = {2};
+  const fs::path site = dir_ / "site";
+  script({finishWizard("site", 2, 0, 0), ready(true),
+          [&] {
+            EXPECT_TRUE(fs::exists(site / "A-1.html"));
+            EXPECT_FALSE(fs::exists(site / "B 2.html"));
+            EXPECT_FALSE(fs::exists(site / "index.html"));
+            const std::string first = slurp(site / "A-1.html");
+            EXPECT_NE(first.find("<font color=\"#888888\">NEXT&#8658;</font>"), std::string::npos);
+            HTMLDialog *w = wizard();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(std::string(w->txt_parentDir->text()), dir_.string());
+            EXPECT_EQ(std::string(w->txt_folderName->text()), "site");
+            w->pb_finish_Click(1);
+          },
+          ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"file://" + (site / "A-1.html").string(),
+                                                 "file://" + (site / "index.html").string()}));
+  ASSERT_EQ(gAlerts.size(), 2u);
+  EXPECT_EQ(gAlerts[0], "3:Examine test page. Proceed with full run?");
+  EXPECT_EQ(gAlerts[1].substr(0, 31), "n:Web site generation complete.");
+  EXPECT_TRUE(fs::exists(site / "c3.html"));
+  EXPECT_TRUE(fs::exists(site / "index.html"));
 }
 
 // A page that cannot be written ends the run with a stop alert naming it,
@@ -333,7 +384,7 @@ TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
 TEST_F(WebSite, FailedWriteIsReported) {
   open({{"A-1", "first", "", ""}, {"B-2", "second", "", ""}});
   fs::create_directories(dir_ / "site" / "B-2.html");
-  script({finishWizard("site", 0, 0, 0)});
+  script({finishWizard("site", 0, 0, 0), ready(false)});
   ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "B-2.html").string() + ".");
