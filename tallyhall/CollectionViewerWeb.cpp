@@ -209,7 +209,7 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
     const std::string part = viewerrules::trimmed(reference);
     if (part.empty())
       continue;
-    if (part.find("http://") != std::string::npos) {
+    if (part.find("http://") != std::string::npos || viewerrules::isWebAddress(part)) {
       parts.push_back("<a href=\"" + webtext::urlAttribute(part) + "\">Online image</a>");
       continue;
     }

@@ -257,7 +257,7 @@ const std::vector<std::vector<std::string>> kCoins = {
     {"A-1", "\"><script>alert(1)</script>",
      "Struck in <Rome>, 120 \x80; caf\xe9.\nSee ~B 2~ and %W%javascript:alert(1);this%%.",
      "big.png; small.png"},
-    {"B 2", "Bronze & ++bold++", "", "http://x.org/a.jpg;small.png; missing.png"},
+    {"B 2", "Bronze & ++bold++", "", "http://x.org/a.jpg;small.png; missing.png;HTTPS://x.org/b.jpg"},
     {"c/3", "", "%X%mint;The mint%%", ""},
 };
 
@@ -391,6 +391,18 @@ TEST_F(WebSite, FailedWriteIsReported) {
   EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == "
                 "NIL);"),
             "0 1");
+}
+
+// The conversion and the page names as the language reaches them.
+TEST_F(WebSite, LanguageEntries) {
+  open({{"A-1", "x", "", ""}});
+  EXPECT_EQ(run("0 <: wsW.HTMLCreateCodedString(\"a <Rare> & ~A-1~\", NIL, 1);"), "a <b>Rare</b> &amp; A-1");
+  EXPECT_EQ(run("0 <: wsW.HTMLCreateCodedString(\"alphabet soup\", NIL, 1, 10, FALSE, FALSE);"),
+            "alphabet&#160;&#8230;");
+  EXPECT_EQ(run("cDictionary wsI = new cDictionary(); wsI.insert(\"A-1\", 3);\n"
+                "0 <: wsW.HTMLCreateCodedString(\"~A-1~\", wsI, 0);"),
+            "<a href=\"3.html\">A-1</a>");
+  EXPECT_EQ(run("0 <: wsW.HTMLCleanIDName(\"x/y B_2-\");"), "xy B_2-");
 }
 
 // The support files are looked for before anything is written.
