@@ -203,8 +203,6 @@ void CollectionColsDialog::writeColumns(VornCollection *mc) {
     VornCollectionEntry *f = fieldAt(fields, i);
     if (!f || f->hidden(kTallyVirtual) || myOrigListPos->getLong(i) == -1)
       continue;
-    // A shown field that was not listed (index 0 or below) stays unlisted
-    // without counting as a change unless its index was other than -1.
     myDidChange = 1;
     f->setListIndex(kTallyVirtual, -1);
     myOrigListPos->getLong(i) = -1;

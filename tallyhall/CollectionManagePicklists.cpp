@@ -328,8 +328,9 @@ void CollectionManagePicklists::cb_strict_ValueChanged(std::int32_t dispatch, st
 }
 
 bool CollectionManagePicklists::runPicklistDialog(CollectionPicklist *picklist, std::string &name) {
-  auto *dialog = Qel_NewForLanguage<CollectionPicklistDialog>(this, "Picklist Definition", 4.75, 4.31, 23.94,
-                                                              29.81, 0, 11, 4);
+  auto *dialog =
+      new CollectionPicklistDialog(this, "Picklist Definition", 4.75, 4.31, 23.94, 29.81, 0, 11, 4);
+  dialog->SetTypeID(gTally_CollectionPicklistDialogID);
   dialog->setInitialData(kTallyVirtual, picklist, myPicklists);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   bool ok = false;

@@ -101,10 +101,7 @@ CollectionManageSubsets::CollectionManageSubsets(cQelScreenWindow *parent, const
   pb_newSubset = Grd_PushButton(this, "Create New Subset ...", {24.12, 6.19, 9, 1.62});
   lbl_subsetDefinition = Grd_StaticText(this, "Selected subset definition:", {1, 7.38, 9.56, 1}, 1, 0);
   lbl_subsetDefinition->disable();
-  QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0.62, 9, 33.19, 12.56);
-  ed_subsetDef = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeViewOnly, kSpecialItalic,
-                                "red", kDblClickWord, kCallbacksNormal);
-  ed_subsetDef->SetTypeID(kQelIDEditor);
+  clearDefinition();
   sep1 = Grd_Separator(this, {0, 21.81, 34.5, 0.12});
   pb_OK = Grd_PushButton(this, "OK", {1.5, 23, 5, 1.62});
   pb_Cancel = Grd_PushButton(this, "Cancel", {14.5, 23, 5, 1.62});
@@ -168,9 +165,23 @@ void CollectionManageSubsets::CollectionManageSubsets_Initialize(std::int32_t di
   VornCollection *mc = collection();
   for (const auto &[name, conditions] : entriesOf(mc ? mc->subsets(kTallyVirtual) : nullptr)) {
     cQelArray *copy = deepCopy(conditions);
-    mySubsets->insert(name.c_str(), Any(copy->typeID(), copy));
+    mySubsets->insert(name.c_str(), Any(Qel_MakeArrayCode(gTally_CollectionStaticSubsetDataID, 1), copy));
   }
+  const bool any = mySubsets->size() > 0;
+  Tally_EnableIf(pb_editSubset, any);
+  Tally_EnableIf(pb_deleteSubset, any);
   refill("");
+}
+
+// A view-only editor takes no deletion, so an empty definition is a new
+// editor in the old one's place.
+void CollectionManageSubsets::clearDefinition() {
+  if (ed_subsetDef)
+    ed_subsetDef->destroy();
+  QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0.62, 9, 33.19, 12.56);
+  ed_subsetDef = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeViewOnly, kSpecialItalic,
+                                "red", kDblClickWord, kCallbacksNormal);
+  ed_subsetDef->SetTypeID(kQelIDEditor);
 }
 
 std::string CollectionManageSubsets::selectedName() {
@@ -191,7 +202,7 @@ void CollectionManageSubsets::refill(const std::string &select) {
     ++row;
   }
   if (row == 0) {
-    ed_subsetDef->deleteAll();
+    clearDefinition();
     return;
   }
   cb_subsets->selectItem(at, 1, 0, 0);
@@ -206,7 +217,7 @@ void CollectionManageSubsets::showSelected() {
 void CollectionManageSubsets::cb_subsets_ValueChanged(std::int32_t dispatch, std::int32_t position) {
   TALLY_CALLUP_VOID("cb_subsets_ValueChanged", 2, position);
   const std::string name = selectedName();
-  ed_subsetDef->deleteAll();
+  clearDefinition();
   if (name.empty() || !mySubsets->entryExists(name.c_str()))
     return;
   VornCollection *mc = collection();
@@ -279,7 +290,7 @@ void CollectionManageSubsets::pb_deleteSubset_Click(std::int32_t dispatch) {
   if (left == 0) {
     pb_editSubset->disable();
     pb_deleteSubset->disable();
-    ed_subsetDef->deleteAll();
+    clearDefinition();
   } else {
     cb_subsets->selectItem(std::min(at, left - 1), 1, 0, 0);
   }

@@ -63,6 +63,7 @@ protected:
 
 private:
   std::string selectedName();
+  void clearDefinition();
   // Runs the subset dialog on the copy; false after Cancel, else the name
   // the subset is stored under ("" when it was deleted).
   bool runSubsetDialog(const std::string &name, std::string &saved);

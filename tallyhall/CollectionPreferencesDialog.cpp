@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "AppPreferences.h"
@@ -236,11 +237,13 @@ std::string CollectionPreferencesDialog::shownDisplayFont() {
     if (v.isTagged() && v.typeCode() == kQelTypeString)
       family = Tally_TrimBlanks(text(static_cast<const char *>(v.payloadPointer())));
   }
-  // "Times" is the window's name for the default face.
+  // "Times" is the window's name for the default face; the display names
+  // a face by its full name ("courier new" for "Courier").
   if (family.empty() || Tally_SameText(family, "Times"))
     return kDefaultFont;
   for (const char *font : kFonts)
-    if (Tally_SameText(family, font))
+    if (Tally_SameText(family, font) ||
+        Tally_SameText(family, font, static_cast<std::int32_t>(std::strlen(font))))
       return font;
   return family;
 }

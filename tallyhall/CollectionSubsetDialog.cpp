@@ -487,7 +487,8 @@ void CollectionSubsetDialog::pb_ok_Click(std::int32_t dispatch) {
     // so that the dictionary keeps the name as typed.
     if (!old.empty())
       myExistingSubsets->remove(old.c_str());
-    myExistingSubsets->insert(name.c_str(), Any(m_Conditions->typeID(), m_Conditions));
+    myExistingSubsets->insert(name.c_str(),
+                              Any(Qel_MakeArrayCode(gTally_CollectionStaticSubsetDataID, 1), m_Conditions));
   }
   m_DidCancel = 0;
   mySubsetName = Qel_CopyString(name.c_str());

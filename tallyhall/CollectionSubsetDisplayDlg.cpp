@@ -27,10 +27,7 @@ CollectionSubsetDisplayDlg::CollectionSubsetDisplayDlg(cQelScreenWindow *parent,
                                                        std::int32_t units)
     : TallyDialog(parent, title, x, y, width, height, 0, style, units), mySubsetName(Qel_CopyString("")),
       myAlternateText(Qel_CopyString("")), myAlternateTitle(Qel_CopyString("")) {
-  QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0, 0, 38.94, 20.12);
-  ed = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeReadOnly, kSpecialItalic, "red",
-                      kDblClickWord, kCallbacksNone);
-  ed->SetTypeID(kQelIDEditor);
+  newEditor(38.94, 20.12);
   pb_close = Grd_PushButton(this, "Close", {18.31, 21.25, 3.06, 1.62});
   if (visible)
     show();
@@ -86,6 +83,17 @@ char *CollectionSubsetDisplayDlg::unfoldedText(std::int32_t dispatch, char *inpu
   return Qel_CopyString(Tx_UnfoldedText(input ? input : "").c_str());
 }
 
+// A read-only editor takes no deletion, so new text goes into a new
+// editor in the old one's place.
+void CollectionSubsetDisplayDlg::newEditor(double width, double height) {
+  if (ed)
+    ed->destroy();
+  QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0, 0, width, height);
+  ed = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeReadOnly, kSpecialItalic, "red",
+                      kDblClickWord, kCallbacksNone);
+  ed->SetTypeID(kQelIDEditor);
+}
+
 cQelArray *CollectionSubsetDisplayDlg::conditions() {
   Any data = uUserData();
   if (data.isNil() || !data.isTagged() || !Qel_TypeHasArrayBits(data.typeCode()))
@@ -95,7 +103,7 @@ cQelArray *CollectionSubsetDisplayDlg::conditions() {
 
 void CollectionSubsetDisplayDlg::showText() {
   char *unfolded = unfoldedText(kTallyVirtual, myAlternateText);
-  ed->deleteAll();
+  newEditor(ed->width(), ed->height());
   ed->insertText(foldedText(kTallyVirtual, ed, unfolded));
 }
 

@@ -47,6 +47,7 @@ private:
   // The live conditions of the user data, or null in the text use.
   cQelArray *conditions();
   void showText();
+  void newEditor(double width, double height);
 };
 
 #endif

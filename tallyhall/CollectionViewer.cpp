@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "CollectionLinks.h"
@@ -20,6 +21,7 @@
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "drovan/system.h"
 #include "tallyhall.h"
 #include "txDoc.h"
 
@@ -128,8 +130,9 @@ const MenuEntry kMenuTable[] = {
 static_assert(sizeof kMenuTable / sizeof kMenuTable[0] == 79, "one entry per command ID 1001 to 1079");
 
 // Message codes of the toolkit.
-constexpr std::int32_t kClick = 103, kUpdate = 106, kActivate = 107, kKeyDown = 108, kMenuCommand = 110,
-                       kResize = 111, kClose = 112, kDialogInit = 117, kTimer = 118;
+constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kClick = 103, kMouseDown = 104, kMouseUp = 105,
+                       kUpdate = 106, kActivate = 107, kKeyDown = 108, kMenuCommand = 110, kResize = 111,
+                       kClose = 112, kMouseMotion = 115, kDoubleClick = 116, kDialogInit = 117, kTimer = 118;
 
 // The close button's face: a framed diagonal cross, two rows to a long.
 constexpr std::uint16_t kCloseGlyph[16] = {0xFFFF, 0xC003, 0xA005, 0x9009, 0x8811, 0x8421, 0x8241, 0x8181,
@@ -143,6 +146,8 @@ W *placed(W *w, double x, double y, double width, double height) {
   w->uConfigure(x, y, width, height);
   return w;
 }
+
+std::string textOf(const char *s) { return s ? s : ""; }
 
 bool isStringValue(Any value, const char *text) {
   return value.isTagged() && value.typeCode() == kQelTypeString && value.payloadPointer() &&
@@ -255,7 +260,78 @@ void CollectionViewer::handleMessage(std::int32_t flag, cQelObject *source, std:
   cQelProxyScreenWindow::handleMessage(0, source, message, param1, param2);
 }
 
+namespace {
+
+cQelPoint *pointOf(Any value) {
+  if (value.isNil() || Qel_AnyDynType(value) != kQelTypePoint)
+    return nullptr;
+  return static_cast<cQelPoint *>(value.payloadPointer());
+}
+
+cQelRectangle *rectangleOf(Any value) {
+  if (value.isNil() || Qel_AnyDynType(value) != kQelTypeRectangle)
+    return nullptr;
+  return static_cast<cQelRectangle *>(value.payloadPointer());
+}
+
+} // namespace
+
+bool CollectionViewer::routeDrawing(cQelObject *source, std::int32_t message, std::int32_t param1,
+                                    Any param2) {
+  cQelPoint *point = pointOf(param2);
+  if (source == da_thumbnailBanner) {
+    switch (message) {
+    case kUpdate: da_thumbnailBanner_Update(kTallyVirtual, rectangleOf(param2)); return true;
+    case kMouseDown:
+      if (point)
+        da_thumbnailBanner_MouseDown(kTallyVirtual, point, param1);
+      return point != nullptr;
+    case kMouseMotion:
+      if (point)
+        da_thumbnailBanner_MouseMotion(kTallyVirtual, point, param1);
+      return point != nullptr;
+    default: return false;
+    }
+  }
+  if (source == da_new) {
+    if (message == kUpdate) {
+      da_new_Update(kTallyVirtual, rectangleOf(param2));
+      return true;
+    }
+    if (!point)
+      return false;
+    switch (message) {
+    case kMouseDown: da_new_MouseDown(kTallyVirtual, point, param1); return true;
+    case kMouseUp: da_new_MouseUp(kTallyVirtual, point, param1); return true;
+    case kMouseMotion: da_new_MouseMotion(kTallyVirtual, point, param1); return true;
+    case kDoubleClick: da_new_MouseDoubleClick(kTallyVirtual, point, param1); return true;
+    default: return false;
+    }
+  }
+  if (source == sb_da_new && (message == kScroll || message == kScrollDrag)) {
+    if (message == kScroll)
+      sb_da_new_Scroll(kTallyVirtual, param1);
+    else
+      sb_da_new_ScrollDrag(kTallyVirtual, param1);
+    return true;
+  }
+  if (source == da_extrainfo && message == kUpdate) {
+    da_extrainfo_Update(kTallyVirtual, rectangleOf(param2));
+    return true;
+  }
+  if (source == pb_extrainfoClose && message == kClick) {
+    pb_extrainfoClose_Click(kTallyVirtual);
+    return true;
+  }
+  return false;
+}
+
 bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
+  if (routeDrawing(source, message, param1, param2))
+    return true;
+  if (message == kMenuCommand &&
+      runMenuCommand(param1, param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0))
+    return true;
   if (source == pb_nextitem && message == kClick) {
     pb_nextitem_Click(kTallyVirtual);
     return true;
@@ -264,23 +340,22 @@ bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int3
     pb_previtem_Click(kTallyVirtual);
     return true;
   }
-  if (source == da_new && message == kUpdate) {
-    if (myDoc)
-      myDoc->draw(kTallyVirtual);
+  if (source == pb_edititem && message == kClick) {
+    pb_edititem_Click(kTallyVirtual);
     return true;
   }
   if (source != this)
     return false;
   switch (message) {
   case kDialogInit: CollectionViewer_Initialize(kTallyVirtual); return true;
+  case kClose: CollectionViewer_Close(kTallyVirtual); return true;
   case kResize: CollectionViewer_Resize(kTallyVirtual); return true;
+  case kActivate: CollectionViewer_Activate(kTallyVirtual, param1); return true;
   case kKeyDown:
     CollectionViewer_KeyDown(kTallyVirtual, param1,
                              param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
     return true;
   case kTimer: CollectionViewer_Timer(kTallyVirtual, param2); return true;
-  case kMenuCommand:
-    return runMenuCommand(param1, param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
   default: return false;
   }
 }
@@ -289,10 +364,218 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
                                                         std::int32_t message, std::int32_t param1,
                                                         Any param2) {
   TALLY_CALLUP_LONG("CollectionViewer_Default", 5, source, message, param1, param2);
+  if (message == kUpdate && !m_initialized) {
+    m_initialized = 1;
+    // A window that the system placed off the spot asked for is stored
+    // where it was asked to be.
+    VornCollection *coll = collection();
+    if (cQelRectangle *stored = coll ? coll->viewerSize(kTallyVirtual) : nullptr) {
+      if (stored->X() != uXPos() || stored->Y() != uYPos()) {
+        m_adjust_xpos = uXPos() - stored->X();
+        m_adjust_ypos = uYPos() - stored->Y();
+      }
+    }
+  }
+  if (message == kMenuCommand && param1 >= 4000 && param1 <= 5999)
+    return runDynamicItem(param1);
+  if (message == kMenuCommand && param1 >= 3000 && param1 <= 3999)
+    runDynamicItem(param1);
+  std::int32_t taken = 0;
   auto *w = dynamic_cast<cQelWindow *>(source);
-  if (myGrid && w)
-    return myGrid->handleMessage(kTallyVirtual, w, message, param1, param2);
-  return 0;
+  if (myGrid && w) {
+    const std::int32_t previous = currentlySelectedRow(kTallyVirtual) + 1;
+    taken = myGrid->handleMessage(kTallyVirtual, w, message, param1, param2);
+    if (taken && myTabs && myTabs->activeTab(kTallyVirtual) == 0)
+      afterGridEvent(message, param2, param1, previous);
+  }
+  if (myOptionsMenuFlag) {
+    myOptionsMenuFlag = 0;
+    listPopUpMenu(param2);
+  }
+  return taken;
+}
+
+namespace {
+
+// A submenu label back to its name: "&&" shows one "&".
+std::string nameOfLabel(const char *label) {
+  std::string name = label ? label : "";
+  for (std::size_t at = name.find("&&"); at != std::string::npos; at = name.find("&&", at + 1))
+    name.erase(at, 1);
+  return name;
+}
+
+cQelMenuItem *dynamicItem(cQelDictionary *items, std::int32_t id) {
+  const std::string key = std::to_string(id);
+  if (!items || !items->entryExists(key.c_str()))
+    return nullptr;
+  return dynamic_cast<cQelMenuItem *>(static_cast<cQelObject *>(items->lookup(key.c_str()).payloadPointer()));
+}
+
+bool sameIgnoringCase(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+} // namespace
+
+std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
+  VornCollection *coll = collection();
+  if (id < 4000) {
+    cQelMenuItem *item = dynamicItem(myImageWindowMenuItems, id);
+    const char *path = item ? item->label() : nullptr;
+    cQelScreenWindow *w = nullptr;
+    if (path && myImageWindows && myImageWindows->entryExists(path))
+      w = static_cast<cQelScreenWindow *>(myImageWindows->lookup(path).payloadPointer());
+    if (!w || w->isDestroyed()) {
+      qelrt::beep(0);
+      return 0;
+    }
+    w->raiseWindow();
+    w->select();
+    return 0;
+  }
+  setLastWasSearch(kTallyVirtual, 0);
+  if (id < 5000) {
+    cQelMenuItem *item = dynamicItem(myProfileMenus, id);
+    if (!item || !coll)
+      return 0;
+    const std::string name = nameOfLabel(item->label());
+    if (!coll->setAccordingToProfile(kTallyVirtual, Qel_CopyString(name.c_str())))
+      Tally_StopAlert(
+          this, Tally_Format("Profile '%s' contains no valid fields; leaving list unchanged.", name).c_str());
+    else
+      refreshAfterFieldListChange(kTallyVirtual);
+    return 1;
+  }
+  const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
+  cQelMenuItem *item = dynamicItem(mySubsetMenus, id);
+  if (!item || !coll)
+    return 0;
+  stopSlideshow(kTallyVirtual, 1);
+  const std::string name = nameOfLabel(item->label());
+  if (sameIgnoringCase(name, myCurrentSubset ? myCurrentSubset : ""))
+    return 1;
+  cQelArray *stored = coll->subset(kTallyVirtual, Qel_CopyString(name.c_str()));
+  if (!stored)
+    return 1;
+  myCurrentSubset = Qel_CopyString(name.c_str());
+  mySubsetData = Qel_Array(gTally_CollectionSubsetDataID, stored->nElements());
+  for (std::int32_t i = 0; i < stored->nElements(); ++i) {
+    auto *from = static_cast<CollectionStaticSubsetData *>(stored->getPointer(i));
+    auto *c = Tally_New<CollectionSubsetData>(gTally_CollectionSubsetDataID);
+    c->myPrecededByAND = from->myPrecededByAND;
+    c->myRelation = from->myRelation;
+    c->myMatchString = Qel_CopyString(from->myMatchString ? from->myMatchString : "");
+    c->myField = coll->getField(kTallyVirtual, from->myFieldName);
+    mySubsetData->set(c, i);
+  }
+  clearBackupStack(kTallyVirtual);
+  subsetChangedHelper(kTallyVirtual);
+  if (inItemDetailMode(kTallyVirtual)) {
+    std::int32_t row = currentlySelectedRow(kTallyVirtual);
+    if (orig != -1) {
+      const std::int32_t shown = [&] {
+        for (std::int32_t i = 0; i < count(myData); ++i)
+          if (static_cast<CollectionSortStruct *>(myData->getPointer(i))->myOrigDataRow == orig)
+            return i;
+        return -1;
+      }();
+      if (shown >= 0) {
+        row = shown;
+        selectGridRow(row + 1);
+      } else if (count(myData) == 0) {
+        row = -1;
+      }
+    }
+    updateOneEntry(kTallyVirtual, row, 0);
+    if (myExtradoc)
+      myExtradoc->clearOut(kTallyVirtual);
+    da_extrainfo->erase();
+    fixLabelsAndButtons(kTallyVirtual, row);
+  }
+  return 1;
+}
+
+void CollectionViewer::afterGridEvent(std::int32_t message, Any param2, std::int32_t param1,
+                                      std::int32_t previous) {
+  auto *point = static_cast<cQelPoint *>(
+      param2.isNil() || Qel_AnyDynType(param2) != kQelTypePoint ? nullptr : param2.payloadPointer());
+  if (!point || (message != kDoubleClick && message != kMouseDown))
+    return;
+  const std::int32_t row = myGrid->getRowFromPoint(kTallyVirtual, point);
+  const std::int32_t col = myGrid->getColFromPoint(kTallyVirtual, point);
+  if (message == kDoubleClick) {
+    if (row > 0 && col >= 0) {
+      if (row != previous)
+        setLastWasSearch(kTallyVirtual, 0);
+      switchToItemDetails();
+      gDrovan_tallyhall.HighlightRangeLow = nullptr;
+      gDrovan_tallyhall.HighlightRangeHigh = nullptr;
+      if (myDoc)
+        myDoc->updateHighlighting(kTallyVirtual);
+      if (myLastWasSearch)
+        searchHelper(kTallyVirtual);
+    } else if (row == 0 && col > 1) {
+      // Data column m (1 holds the image marker) shows list column m - 1.
+      CollectionGridControlData *data = myGrid->controlData(kTallyVirtual);
+      const std::int32_t m = myGrid->colMap(kTallyVirtual, col);
+      if (data && m >= 2 && m - 1 < count(data->myColumns))
+        doDirectSort(kTallyVirtual, data->myColumns->getLong(m - 1));
+    }
+    return;
+  }
+  if (row <= 0)
+    return;
+  if (row != previous)
+    setLastWasSearch(kTallyVirtual, 0);
+  fixLabelsAndButtons(kTallyVirtual, row - 1);
+  VornCollection *coll = collection();
+  if (col != 1 || (param1 & 3) || !coll || row > count(myData))
+    return;
+  cQelArray *record = static_cast<CollectionSortStruct *>(myData->getPointer(row - 1))->myRecordData;
+  if (!coll->hasImages(kTallyVirtual, record))
+    return;
+  const char *first = coll->firstImage(kTallyVirtual, record);
+  if (first && *first && !showAnImage(kTallyVirtual, Qel_CopyString(first)))
+    qelrt::beep(0);
+}
+
+void CollectionViewer::listPopUpMenu(Any param2) {
+  auto *point = static_cast<cQelPoint *>(
+      param2.isNil() || Qel_AnyDynType(param2) != kQelTypePoint ? nullptr : param2.payloadPointer());
+  cQelMenuPopup *menu = cQelMenuPopup::create(this);
+  if (pb_edititem->isEnabled()) {
+    cQelMenuItem::create("Edit record", 211, menu, "", 0, 1);
+    cQelMenuSeparator::create(300, menu);
+  }
+  cQelMenuItem::create("Switch to item details", 212, menu, "", 0, 1);
+  // The grid's point is in pixels.
+  const double x = point ? point->X() * xCoordUnit(0) : 0, y = point ? point->Y() * yCoordUnit(0) : 0;
+  const std::int32_t id = menu->trackPopupMenu(x, y);
+  menu->destroy();
+  if (id == 211) {
+    stopSlideshow(kTallyVirtual, 1);
+    setLastWasSearch(kTallyVirtual, 0);
+    pb_edititem_Click(kTallyVirtual);
+  } else if (id == 212) {
+    mViewItemDetails_MenuCommand(0, 1);
+  }
+}
+
+void CollectionViewer::CollectionViewer_Activate(std::int32_t dispatch, std::int32_t state) {
+  TALLY_CALLUP_VOID("CollectionViewer_Activate", 2, state);
+  if (myDidUpdate)
+    return;
+  myDidUpdate = 1;
+  CollectionViewer_Resize(kTallyVirtual);
+}
+
+// Closing the window by its frame is File / Close.
+void CollectionViewer::CollectionViewer_Close(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("CollectionViewer_Close", 1);
+  mFileClose_MenuCommand(0, 0);
 }
 
 bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
@@ -300,21 +583,7 @@ bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
       runViewCommand(id, value) || runPrintCommand(id, value) || runWebCommand(id, value) ||
       runExchangeCommand(id, value))
     return true;
-  switch (id) {
-  case 1056: // View Collection List
-    if (myTabs)
-      myTabs->activeTabSet(kTallyVirtual, 0);
-    myCurrentTabIndex = 0;
-    setMenuChecked(1056, true);
-    setMenuChecked(1057, false);
-    pb_pixOnOff->show();
-    showCounter();
-    return true;
-  case 1057: // View Item Details
-    switchToItemDetails();
-    return true;
-  default: return false;
-  }
+  return false;
 }
 
 // ---- Initialisation and layout ------------------------------------------------------------
@@ -331,6 +600,7 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myLastWasSearch = 0;
   createMyData(kTallyVirtual);
   myCount = count(myData);
+  readThumbnailBannerHeight();
   buildGrid(coll);
   showCounter();
   const bool none = myCount == 0;
@@ -353,7 +623,16 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myDoc->doesHangingIndentsSet(kTallyVirtual, 0);
   myDoc->doesAlignedTextSet(kTallyVirtual, 1);
   myExtradoc = txDoc::create(da_extrainfo);
-  myLineHeight = myDoc->lineHeight(kTallyVirtual);
+  applyDetailsFonts();
+  myBackupStack = Qel_Array(kQelTypeString, 10);
+  myBackupStackIndex = -1; // empty
+  clearBackupStack(kTallyVirtual);
+  {
+    const char *file = gDrovan_tallyhall.CollectionFile;
+    cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
+    setMenuEnabled(1017,
+                   file && backedUp && backedUp->entryExists(file) && backedUp->lookup(file).toLogical());
+  }
   // The buttons and the counter stand in the tab row's free space.
   for (cQelControl *c : {static_cast<cQelControl *>(item_label), static_cast<cQelControl *>(pb_pixOnOff),
                          static_cast<cQelControl *>(pb_edititem), static_cast<cQelControl *>(pb_previtem),
@@ -384,10 +663,91 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
     }
   setMenuEnabled(1073, false);
   setMenuEnabled(1075, false);
+  fillDynamicMenus(coll);
+  if (gDrovan_tallyhall.LimitedItemDetailsMode)
+    setMenuChecked(1058, true);
   myInInitialization = 0;
   fixLabelsAndButtons(kTallyVirtual, 0);
-  m_initialized = 1;
   CollectionViewer_Resize(kTallyVirtual);
+}
+
+namespace {
+
+// ZOLM_RESULTS_SIZE when it holds a number, else nullopt.
+std::optional<std::int32_t> resultsSize() {
+  Any v = Qel_GetUserPreference("ZOLM_RESULTS_SIZE");
+  if (!v.isTagged())
+    return static_cast<std::int32_t>(v.asDouble());
+  if (v.typeCode() == kQelTypeLong || v.typeCode() == kQelTypeShort)
+    return static_cast<std::int32_t>(v.payload());
+  return std::nullopt;
+}
+
+std::string detailsFont() {
+  Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
+  if (v.isTagged() && v.typeCode() == kQelTypeString && v.payloadPointer())
+    return static_cast<const char *>(v.payloadPointer());
+  return "Times";
+}
+
+// The label of a submenu item: every "&" doubled so that it shows.
+std::string menuLabelOf(const char *name) {
+  std::string label;
+  for (const char *c = name ? name : ""; *c; ++c)
+    label += *c == '&' ? std::string("&&") : std::string(1, *c);
+  return label;
+}
+
+} // namespace
+
+void CollectionViewer::applyDetailsFonts() {
+  const std::optional<std::int32_t> stored = resultsSize();
+  const std::int32_t size = stored && *stored >= 10 && *stored <= 14 ? *stored : 10;
+  const std::string family = detailsFont();
+  for (cQelUserDrawingArea *da : {da_new, da_extrainfo, da_thumbnailBanner})
+    da->fontSet(family.c_str(), size + 2, da->fontStyle());
+  myLineHeight = da_new->fontAscent() + da_new->fontDescent() + da_new->fontLeading();
+  updateSortLabel(kTallyVirtual);
+  setMenuChecked(1065, stored == 10);
+  setMenuChecked(1067, stored == 14);
+  setMenuChecked(1066, stored != 10 && stored != 14);
+}
+
+void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
+  // Image windows still open from an earlier initialisation.
+  if (!myImageWindows)
+    myImageWindows = Qel_Dictionary(0);
+  myImageWindowMenuItems = Qel_Dictionary(1);
+  auto *images = static_cast<cQelMenu *>(menuItem(1073));
+  cQelTreeIterator *it = myImageWindows->iter();
+  for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it)) {
+    const std::int32_t id = 3000 + ++myImageWindowCounter;
+    cQelMenuItem *item = cQelMenuItem::create(e->name(), static_cast<std::int16_t>(id), images, "", 0, 1);
+    myImageWindowMenuItems->insert(std::to_string(id).c_str(),
+                                   Any(item->typeID(), static_cast<cQelObject *>(item)));
+    setMenuEnabled(1073, true);
+    setMenuEnabled(1075, true);
+  }
+  if (myProfileMenus)
+    return;
+  // The profile and subset submenus are filled once; their commands keep
+  // them current.
+  auto fill = [&](cQelDictionary *names, std::int32_t menuID, std::int32_t base, cQelDictionary *&items,
+                  std::int32_t &index) {
+    items = Qel_Dictionary(1);
+    index = 0;
+    auto *menu = static_cast<cQelMenu *>(menuItem(menuID));
+    cQelTreeIterator *at = names ? names->iter() : nullptr;
+    for (cQelDictionaryElement *e = names ? names->first(at) : nullptr; e; e = names->next(at)) {
+      const std::int32_t id = base + index++;
+      cQelMenuItem *item =
+          cQelMenuItem::create(menuLabelOf(e->name()).c_str(), static_cast<std::int16_t>(id), menu, "", 0, 1);
+      items->insert(std::to_string(id).c_str(), Any(item->typeID(), static_cast<cQelObject *>(item)));
+    }
+    setMenuEnabled(menuID, index > 0);
+  };
+  fill(coll->fieldProfiles(kTallyVirtual), 1052, 4000, myProfileMenus, myProfileMenuIndex);
+  fill(coll->subsets(kTallyVirtual), 1043, 5000, mySubsetMenus, mySubsetMenuIndex);
 }
 
 void CollectionViewer::buildGrid(VornCollection *coll) {
@@ -438,6 +798,10 @@ void CollectionViewer::buildTabs() {
   myCurrentTabIndex = 0;
   setMenuChecked(1056, true);
   setMenuChecked(1057, false);
+  gDrovan_tallyhall.LastTabPages = tabs;
+  tabs->tabColorSet(kTallyVirtual, 0, cRGB::create("red", 1, 0, 0), -1);
+  if (cQelProcSym *notify = Qel_ProcSymLookup("CollectionNewTabNotify"))
+    tabs->registerCallOut(kTallyVirtual, kCallOutTabChanged, notify);
 }
 
 void CollectionViewer::showCounter() {
@@ -449,27 +813,188 @@ void CollectionViewer::showCounter() {
   item_label->labelSet(text);
 }
 
+void CollectionViewer::readThumbnailBannerHeight() {
+  Tally_ReadThumbnailLimits();
+  m_thumbnailBannerHeight = (gDrovan_tallyhall.ThumbnailSizeHeight + 10) * yCoordUnit(0);
+  if (height() < m_thumbnailBannerHeight + 10)
+    m_thumbnailBannerHeight = height() - 10;
+}
+
+void CollectionViewer::layOutRecordFrames() {
+  da_new->uSizeSet(grp_da_new->width() - sb_da_new->width(), 100);
+  sb_da_new->uConfigure(grp_da_new->width() - sb_da_new->width(), 0, sb_da_new->width(),
+                        grp_da_new->height());
+  // Three text lines over the bottom of the record display.
+  const double paneHeight = 3 * myLineHeight;
+  grp_da_extrainfo->uConfigure(grp_da_extrainfo->uXPos(),
+                               grp_da_new->uYPos() + sb_da_new->height() - paneHeight, sb_da_new->uXPos(),
+                               paneHeight);
+  const double frameWidth = grp_da_extrainfo->width();
+  da_extrainfo->uConfigure(0, 0, frameWidth - pb_extrainfoClose->width(), paneHeight);
+  da_extrainfoclear->uConfigure(da_extrainfo->width(), 0, frameWidth - da_extrainfo->width(), paneHeight);
+  pb_extrainfoClose->raise();
+  placed(pb_extrainfoClose, frameWidth - pb_extrainfoClose->width(), 0, pb_extrainfoClose->width(),
+         pb_extrainfoClose->height());
+}
+
 void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("CollectionViewer_Resize", 1);
   if (!myTabs || !myGrid)
     return;
   const double w = width(), h = height();
+  VornCollection *coll = collection();
+  if (cQelRectangle *stored = m_initialized && coll ? coll->viewerSize(kTallyVirtual) : nullptr) {
+    stored->moveTo(uXPos(), uYPos());
+    stored->sizeSet(w, h);
+  }
+  const std::string extra = myExtradoc ? vr::trimmed(textOf(myExtradoc->asText(kTallyVirtual))) : "";
+  const bool paneShown = inItemDetailMode(kTallyVirtual) && grp_da_extrainfo->myVisible && !extra.empty();
+  readThumbnailBannerHeight();
   myTabs->uSizeSet(w, h);
   group_list->uSizeSet(w - 0.5, h - 2);
   const double banner = m_thumbnailBannerOn ? m_thumbnailBannerHeight : 0;
-  myGrid->uConfigure(0, banner, w - 0.75, h - 3.25 - banner);
+  // The grid lays its panes and scroll bars out again for the new size.
+  myGrid->resizeTo(kTallyVirtual, cQelRectangle::create(0, banner, w - 0.75, h - 3.25 - banner));
+  da_thumbnailBanner->uSizeSet(group_list->width(), m_thumbnailBannerHeight);
   lbl_sort->uConfigure(lbl_sort->uXPos(), group_list->height() - 1.25, w - 1, lbl_sort->height());
   group_item->uSizeSet(w - 0.5, h - 2.25);
   grp_da_new->uSizeSet(w - 0.75, h - 2.76);
-  da_new->uSizeSet(grp_da_new->width() - sb_da_new->width(), 100);
-  sb_da_new->uConfigure(grp_da_new->width() - sb_da_new->width(), 0, sb_da_new->width(),
-                        grp_da_new->height());
+  layOutRecordFrames();
+  if (paneShown) {
+    grp_da_extrainfo->show();
+    grp_da_extrainfo->raise();
+  } else {
+    grp_da_extrainfo->hide();
+  }
   placed(pb_nextitem, w - 6.57, 0, 6, 1.38);
   placed(pb_previtem, w - 13, 0, 6, 1.38);
   placed(pb_edititem, w - 19.43, 0, 6, 1.38);
   placed(pb_pixOnOff, w - 25.86, 0, 6, 1.38);
+  item_label->hide();
   const double labelWidth = pb_pixOnOff->uXPos() - item_label->uXPos() - 1;
   item_label->uSizeSet(labelWidth < 1 ? 1 : labelWidth, item_label->height());
+  item_label->show();
+  if (inItemDetailMode(kTallyVirtual) && myDoc) {
+    myDoc->doLayout(kTallyVirtual);
+    markCallbacks(kTallyVirtual);
+    da_new_Update(kTallyVirtual, nullptr);
+    if (myExtradoc) {
+      myExtradoc->doLayout(kTallyVirtual);
+      da_extrainfo_Update(kTallyVirtual, nullptr);
+    }
+  }
+  gDrovan_tallyhall.HighlightRangeLow = nullptr;
+  gDrovan_tallyhall.HighlightRangeHigh = nullptr;
+}
+
+void CollectionViewer::tabChanged(std::int32_t index) {
+  if (index == myCurrentTabIndex)
+    return;
+  clearBackupStack(kTallyVirtual);
+  myCurrentTabIndex = index;
+  VornCollection *coll = collection();
+  const bool readOnly = coll && coll->isReadOnly(kTallyVirtual);
+  const std::int32_t total = coll ? coll->nRecords(kTallyVirtual) : 0;
+  const bool subset = count(mySubsetData) > 0;
+  const bool searched = mySearchString && *mySearchString;
+  cQelArray *regions = myGrid ? myGrid->selectedRegions(kTallyVirtual) : nullptr;
+  std::int32_t r = 0;
+  if (count(regions) == 1) {
+    auto *region = static_cast<grdRect *>(regions->getPointer(0));
+    if (region->height(kTallyVirtual) == 1)
+      r = region->row(kTallyVirtual);
+  }
+  char text[600];
+  if (index == 1) {
+    stopSlideshow(kTallyVirtual, 1);
+    setMenuChecked(1056, false);
+    setMenuChecked(1057, true);
+    if (r > 0) {
+      updateOneEntry(kTallyVirtual, r - 1, 0);
+      myGoForwards = 1;
+      Tally_EnableIf(pb_previtem, r - 1 > 0);
+      Tally_EnableIf(pb_nextitem, r - 1 < myCount - 1);
+      if (r - 1 >= myCount - 1)
+        myGoForwards = 0;
+      if (subset)
+        std::snprintf(text, sizeof text, "Item %d of %d in subset '%s' (%d in the collection)", int(r),
+                      int(myCount), myCurrentSubset, int(total));
+      else
+        std::snprintf(text, sizeof text, "Item %d of %d", int(r), int(myCount));
+      item_label->labelSet(text);
+      setMenuEnabled(1027, true);
+      setMenuEnabled(1026, true);
+      setMenuEnabled(1029, !readOnly);
+      Tally_EnableIf(pb_edititem, !readOnly);
+      setMenuEnabled(1036, true);
+      setMenuEnabled(1037, searched);
+      if (myLastWasSearch)
+        searchHelper(kTallyVirtual);
+    } else {
+      updateOneEntry(kTallyVirtual, -1, 0);
+      item_label->labelSet("");
+      for (std::int32_t id : {1027, 1026, 1029, 1036, 1037})
+        setMenuEnabled(id, false);
+      for (cQelPushButton *b : {pb_edititem, pb_previtem, pb_nextitem})
+        b->disable();
+    }
+    setMenuEnabled(1059, true);
+    for (std::int32_t id : {1009, 1010, 1013, 1014, 1031, 1050, 1051, 1052})
+      setMenuEnabled(id, false);
+    return;
+  }
+  setMenuChecked(1056, true);
+  setMenuChecked(1057, false);
+  fixLabelsAndButtons(kTallyVirtual, r > 0 ? r - 1 : -1);
+  if (r > 0) {
+    const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
+    const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
+    const std::int32_t half = (bottom - top) / 2;
+    if (r < top)
+      myGrid->scrollToRow(kTallyVirtual, std::max(r - half, 1));
+    else if (r > bottom)
+      myGrid->scrollToRow(kTallyVirtual, std::min(r + half, myCount));
+  }
+  if (subset) {
+    if (myCount == 1)
+      std::snprintf(text, sizeof text, "Subset '%s': 1 item (out of %d items in the collection).",
+                    myCurrentSubset, int(total));
+    else
+      std::snprintf(text, sizeof text, "Subset '%s': %d items (out of %d items in the collection).",
+                    myCurrentSubset, int(myCount), int(total));
+    item_label->labelSet(text);
+  } else {
+    showCounter();
+  }
+  for (std::int32_t id : {1027, 1026, 1059})
+    setMenuEnabled(id, false);
+  stopSlideshow(kTallyVirtual, 1);
+  for (std::int32_t id : {1009, 1010, 1050, 1051})
+    setMenuEnabled(id, true);
+  setMenuEnabled(1013, !readOnly);
+  setMenuEnabled(1014, !readOnly);
+  cQelDictionary *profiles = coll ? coll->fieldProfiles(kTallyVirtual) : nullptr;
+  setMenuEnabled(1052, profiles && profiles->size() > 0);
+  const bool none = myCount == 0;
+  setMenuEnabled(1036, !none);
+  setMenuEnabled(1009, !none);
+  setMenuEnabled(1010, !none);
+  setMenuEnabled(1029, !none && !readOnly);
+  Tally_EnableIf(pb_edititem, !none && !readOnly);
+  if (none) {
+    pb_previtem->disable();
+    pb_nextitem->disable();
+  }
+  setMenuEnabled(1031, myCount >= 2);
+  setMenuEnabled(1037, searched && !none);
+  da_new->cursorShapeSet(0);
+}
+
+// The tab pages' call-out: a click on a tab switches the view.
+void CollectionNewTabNotify(tabPages *pages, std::int32_t index) {
+  auto *viewer = pages ? dynamic_cast<CollectionViewer *>(pages->parent()) : nullptr;
+  if (viewer)
+    viewer->tabChanged(index);
 }
 
 // ---- Rows ---------------------------------------------------------------------------------
@@ -669,6 +1194,12 @@ void Viewer_handleMessage(std::int32_t flag, CollectionViewer *self, cQelObject 
 using namespace dvreg;
 using CV = CollectionViewer;
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
+const Type kPoint{static_cast<std::uint16_t>(kQelTypePoint)};
+// Control classes of the language: cwPushButton, cwScrollBar, cwTextEdit,
+// cwStaticText, cwDrawingArea, cwGroupBox.
+const Type kPushButton{119}, kScrollBar{122}, kTextEdit{123}, kStaticText{131}, kDrawingArea{132},
+    kGroupBox{134};
+const Type kRect{static_cast<std::uint16_t>(kQelTypeRectangle)};
 
 const cQelTypeReg kViewerTable[] = {
     beginClass("CollectionViewer"),
@@ -681,9 +1212,28 @@ const cQelTypeReg kViewerTable[] = {
     parm(kLong, "visible", kFalse),
     parm("cwWindowStyle", "windowstyles", {kQelTypeLong, "15"}),
     parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
+    field(kGroupBox, "group_list", offsetOf(&CV::group_list)),
+    field(kStaticText, "lbl_sort", offsetOf(&CV::lbl_sort)),
+    field(kDrawingArea, "da_thumbnailBanner", offsetOf(&CV::da_thumbnailBanner)),
+    field(kGroupBox, "group_item", offsetOf(&CV::group_item)),
+    field(kGroupBox, "grp_da_new", offsetOf(&CV::grp_da_new)),
+    field(kDrawingArea, "da_new", offsetOf(&CV::da_new)),
+    field(kScrollBar, "sb_da_new", offsetOf(&CV::sb_da_new)),
+    field(kGroupBox, "grp_da_extrainfo", offsetOf(&CV::grp_da_extrainfo)),
+    field(kDrawingArea, "da_extrainfo", offsetOf(&CV::da_extrainfo)),
+    field(kPushButton, "pb_extrainfoClose", offsetOf(&CV::pb_extrainfoClose)),
+    field(kDrawingArea, "da_extrainfoclear", offsetOf(&CV::da_extrainfoclear)),
+    field(kStaticText, "item_label", offsetOf(&CV::item_label)),
+    field(kPushButton, "pb_nextitem", offsetOf(&CV::pb_nextitem)),
+    field(kPushButton, "pb_previtem", offsetOf(&CV::pb_previtem)),
+    field(kTextEdit, "myHiddenText", offsetOf(&CV::myHiddenText)),
+    field(kPushButton, "pb_edititem", offsetOf(&CV::pb_edititem)),
+    field(kPushButton, "pb_pixOnOff", offsetOf(&CV::pb_pixOnOff)),
     field(kLong, "m_initialized", offsetOf(&CV::m_initialized)),
     field(kLong, "m_thumbnailBannerOn", offsetOf(&CV::m_thumbnailBannerOn)),
     field(kDouble, "m_thumbnailBannerHeight", offsetOf(&CV::m_thumbnailBannerHeight)),
+    field(arrayOf(kRect), "m_pixRectangles", offsetOf(&CV::m_pixRectangles)),
+    field(arrayOf(kString), "m_pixFiles", offsetOf(&CV::m_pixFiles)),
     virtualMethod(kVoid, "handleMessage", entry(&Viewer_handleMessage), "Window event handler."),
     parm(kWindow, "source"),
     parm("cwWindowMessage", "message"),
@@ -691,19 +1241,98 @@ const cQelTypeReg kViewerTable[] = {
     parm(kAny, "param2"),
     virtualMethod(kVoid, "notifyDirtyStateChanged", thunk<&CV::notifyDirtyStateChanged>(),
                   "Follow the collection's dirty state in the title and the Save and Revert items."),
+    virtualMethod(kLong, "showAnImage", thunk<&CV::showAnImage>(),
+                  "Show an image in its window, the browser or the player."),
+    parm(kString, "text"),
+    virtualMethod(kVoid, "cleanUpImageWindows", thunk<&CV::cleanUpImageWindows>(),
+                  "Close every image window."),
+    virtualMethod(kVoid, "cleanUpDestroyedImageWindow", thunk<&CV::cleanUpDestroyedImageWindow>(),
+                  "Forget the image window of a file."),
+    parm(kString, "filename"),
     virtualMethod(kVoid, "CollectionViewer_Initialize", thunk<&CV::CollectionViewer_Initialize>(),
                   "Fill the window from its collection."),
     virtualMethod(kVoid, "CollectionViewer_Resize", thunk<&CV::CollectionViewer_Resize>(),
                   "Lay the window out for its size."),
+    virtualMethod(kVoid, "CollectionViewer_Close", thunk<&CV::CollectionViewer_Close>(),
+                  "Close as File Close."),
+    virtualMethod(kVoid, "CollectionViewer_Activate", thunk<&CV::CollectionViewer_Activate>(),
+                  "Lay the window out on its first activation."),
+    parm(kLong, "state"),
     virtualMethod(kVoid, "CollectionViewer_KeyDown", thunk<&CV::CollectionViewer_KeyDown>(),
                   "A key went down."),
     parm(kLong, "key"),
     parm(kLong, "modifiers"),
     virtualMethod(kVoid, "CollectionViewer_Timer", thunk<&CV::CollectionViewer_Timer>(), "A timer expired."),
     parm(kAny, "value"),
+    virtualMethod(kVoid, "mFileExporttoExcel_MenuCommand", thunk<&CV::mFileExporttoExcel_MenuCommand>(),
+                  "Export the list to a workbook."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileExporttoFile_MenuCommand", thunk<&CV::mFileExporttoFile_MenuCommand>(),
+                  "Export the list to a tab-delimited file."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileSaveaswithimagesforAndroid_MenuCommand",
+                  thunk<&CV::mFileSaveaswithimagesforAndroid_MenuCommand>(),
+                  "Export for the companion viewer."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileImportRecordsfromExcel_MenuCommand",
+                  thunk<&CV::mFileImportRecordsfromExcel_MenuCommand>(), "Import records from a workbook."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileImportRecordsfromFile_MenuCommand",
+                  thunk<&CV::mFileImportRecordsfromFile_MenuCommand>(), "Import records from a text file."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileBackup_MenuCommand", thunk<&CV::mFileBackup_MenuCommand>(),
+                  "Back the collection up."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mFileExportCollectionTemplate_MenuCommand",
+                  thunk<&CV::mFileExportCollectionTemplate_MenuCommand>(),
+                  "Export the collection's template."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "da_thumbnailBanner_Update", thunk<&CV::da_thumbnailBanner_Update>(),
+                  "Draw the thumbnail strip."),
+    parm(kRect, "rect"),
+    virtualMethod(kVoid, "da_thumbnailBanner_MouseDown", thunk<&CV::da_thumbnailBanner_MouseDown>(),
+                  "Open the thumbnail clicked."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_thumbnailBanner_MouseMotion", thunk<&CV::da_thumbnailBanner_MouseMotion>(),
+                  "The hand over a thumbnail."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_new_Update", thunk<&CV::da_new_Update>(), "Draw the record."),
+    parm(kRect, "rect"),
+    virtualMethod(kVoid, "da_new_MouseDown", thunk<&CV::da_new_MouseDown>(), "Select text or follow a link."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_new_MouseUp", thunk<&CV::da_new_MouseUp>(), "End a text selection."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_new_MouseMotion", thunk<&CV::da_new_MouseMotion>(), "Extend a text selection."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_new_MouseDoubleClick", thunk<&CV::da_new_MouseDoubleClick>(),
+                  "Raise the window of an image."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "sb_da_new_Scroll", thunk<&CV::sb_da_new_Scroll>(), "Scroll the record."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "sb_da_new_ScrollDrag", thunk<&CV::sb_da_new_ScrollDrag>(), "Scroll the record."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "da_extrainfo_Update", thunk<&CV::da_extrainfo_Update>(),
+                  "Draw the further information."),
+    parm(kRect, "rect"),
+    virtualMethod(kVoid, "pb_extrainfoClose_Click", thunk<&CV::pb_extrainfoClose_Click>(),
+                  "Hide the further information."),
     virtualMethod(kVoid, "pb_nextitem_Click", thunk<&CV::pb_nextitem_Click>(), "Show the next record."),
     virtualMethod(kVoid, "pb_previtem_Click", thunk<&CV::pb_previtem_Click>(), "Show the previous record."),
     endClass("CollectionViewer.h"),
+    end(),
+};
+
+const cQelTypeReg kTabNotifyTable[] = {
+    function(kVoid, "CollectionNewTabNotify", entry(&CollectionNewTabNotify),
+             "Switch the collection window's view when its tab changes."),
+    parm("tabPages", "pages"),
+    parm(kLong, "index"),
     end(),
 };
 
@@ -714,7 +1343,10 @@ void phase2() {
              sizeof(CollectionViewer), "The window of an open collection", 0, "");
 }
 
-void phase3() { Qel_TypeReg(kViewerTable); }
+void phase3() {
+  Qel_TypeReg(kViewerTable);
+  Qel_TypeReg(kTabNotifyTable);
+}
 
 const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
 

@@ -13,11 +13,15 @@
 #include "CollectionMaster.h"
 #include "drovan/controls.h"
 
+class cQelArray;
 class cQelMenuBar;
+class cQelPoint;
+class cQelRectangle;
 class cQelMenuItem;
 class cQelUserDrawingArea;
 class VornCollectionEntry;
 struct SearchTerms;
+class DataEntryWindow;
 
 extern std::int16_t gTally_CollectionViewerID;
 
@@ -38,9 +42,11 @@ public:
 
   virtual void notifyDirtyStateChanged(std::int32_t dispatch);
   virtual void CollectionViewer_Initialize(std::int32_t dispatch);
+  virtual void CollectionViewer_Close(std::int32_t dispatch);
   virtual void CollectionViewer_Resize(std::int32_t dispatch);
   virtual std::int32_t CollectionViewer_Default(std::int32_t dispatch, cQelObject *source,
                                                 std::int32_t message, std::int32_t param1, Any param2);
+  virtual void CollectionViewer_Activate(std::int32_t dispatch, std::int32_t state);
   virtual void CollectionViewer_KeyDown(std::int32_t dispatch, std::int32_t key, std::int32_t modifiers);
   virtual void CollectionViewer_Timer(std::int32_t dispatch, Any value);
   virtual void pb_nextitem_Click(std::int32_t dispatch);
@@ -89,6 +95,26 @@ public:
   void rebuildProfileMenu();
   // Record commands (CollectionViewerRecords.cpp).
   bool runRecordCommand(std::int32_t id, std::int32_t value);
+  // -- Record commands and the data-entry window's callbacks.
+  void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
+  virtual void addNewRecords(std::int32_t dispatch);
+  virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
+                                   std::int32_t stillInEditor);
+  virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
+  virtual void mEditSelectAll_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEditRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditAddNewRecords_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditDeleteSelectedRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void pb_edititem_Click(std::int32_t dispatch);
+  // The list's label for the displayed rows, and a row brought into view.
+  void setListLabel();
+  void bringRowIntoView(std::int32_t row);
+  // The open data-entry window, forgetting one that was destroyed.
+  DataEntryWindow *liveEntryWindow();
+  void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
   bool runSearchCommand(std::int32_t id, std::int32_t value);
   virtual void mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -97,7 +123,7 @@ public:
   virtual void mViewBacktoPreviousRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);
   // One step of the search of mySearchString; 1 when it found a match.
   virtual std::int32_t searchHelper(std::int32_t dispatch);
-  virtual void clearBackupStack(std::int32_t dispatch);
+  void clearBackupStack(std::int32_t dispatch) override;
   // Remembers a record left behind (at most ten; more are dropped).
   void pushBackupStack(const char *identifier);
   // The first displayed row whose identifier is exactly this, or -1.
@@ -134,6 +160,38 @@ public:
   // Exchange with other programs and files: export, import, backup,
   // template (CollectionViewerExchange.cpp).
   bool runExchangeCommand(std::int32_t id, std::int32_t value);
+  virtual void mFileExporttoExcel_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExporttoFile_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileSaveaswithimagesforAndroid_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileImportRecordsfromExcel_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileImportRecordsfromFile_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileBackup_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void mFileExportCollectionTemplate_MenuCommand(std::int32_t dispatch, std::int32_t value);
+
+  // ---- Item details: drawing, the mouse, following links, the thumbnail
+  // strip and the further-information pane (CollectionViewerDetails.cpp).
+  virtual void da_thumbnailBanner_Update(std::int32_t dispatch, cQelRectangle *rect);
+  virtual void da_thumbnailBanner_MouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_thumbnailBanner_MouseMotion(std::int32_t dispatch, cQelPoint *point,
+                                              std::int32_t modifiers);
+  virtual void da_new_Update(std::int32_t dispatch, cQelRectangle *rect);
+  virtual void da_new_MouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_new_MouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_new_MouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_new_MouseDoubleClick(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void sb_da_new_Scroll(std::int32_t dispatch, std::int32_t value);
+  virtual void sb_da_new_ScrollDrag(std::int32_t dispatch, std::int32_t value);
+  virtual void da_extrainfo_Update(std::int32_t dispatch, cQelRectangle *rect);
+  virtual void pb_extrainfoClose_Click(std::int32_t dispatch);
+  // Image windows (CollectionViewerImages.cpp): opens or raises the window,
+  // browser or player for an image reference; false when nothing showed.
+  virtual std::int32_t showAnImage(std::int32_t dispatch, char *text);
+  virtual void cleanUpImageWindows(std::int32_t dispatch);
+  virtual void cleanUpDestroyedImageWindow(std::int32_t dispatch, char *filename);
+
+  // The switch between the list (0) and item details (1) that a change
+  // of the active tab makes.
+  void tabChanged(std::int32_t index);
 
   // The menu entry of a command ID (1001 to 1079), or null.
   cQelMenuItem *menuItem(std::int32_t id);
@@ -167,11 +225,47 @@ public:
   std::int32_t m_initialized = 0;
   std::int32_t m_thumbnailBannerOn = 0;
   double m_thumbnailBannerHeight = 0;
+  cQelArray *m_pixRectangles = nullptr;
+  cQelArray *m_pixFiles = nullptr;
 
 private:
+  // The clickable region of the record text under a point.
+  struct Link {
+    std::string label, text, key;
+    std::int32_t type = 0;
+  };
+  Link linkAt(cQelPoint *point);
+  void followLink(const Link &link);
+  void jumpToRecord(const std::string &key);
+  void showFurtherInformation(const std::string &key);
+  std::int32_t detailMenuChoice(const Link &link, cQelPoint *point);
+  void runDetailMenuChoice(std::int32_t id, const Link &link);
+  void printImage(const std::string &text);
+  void clearExtraInfo();
+  // The exports' question about formatting codes; false when cancelled.
+  bool askRetainCodes(bool *retain);
+  cQelArray *exportHeadings();
+  Any exportCell(std::int32_t c, std::int32_t row, bool retain);
+  // The imports' preamble; false when the import must not run now.
+  bool importMayStart();
+  // Lays out the record display's frame, its scroll bar and the
+  // further-information pane under it.
+  void layOutRecordFrames();
   void buildControls();
   void buildMenus();
   bool route(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2);
+  bool routeDrawing(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2);
+  // The dynamic items of the Windows, profile and subset submenus.
+  std::int32_t runDynamicItem(std::int32_t id);
+  // The list grid's own reaction to a double click or a mouse-down.
+  void afterGridEvent(std::int32_t message, Any param2, std::int32_t param1, std::int32_t previous);
+  void listPopUpMenu(Any param2);
+  void fillDynamicMenus(VornCollection *coll);
+  // The details' fonts and the font toggles from the preferences.
+  void applyDetailsFonts();
+  // The strip's height: the thumbnails' plus 10 pixels, within the window.
+  void readThumbnailBannerHeight();
+
   void setMenuEnabled(std::int32_t id, bool on);
   void setMenuChecked(std::int32_t id, bool on);
   void buildGrid(VornCollection *coll);
@@ -191,6 +285,12 @@ private:
   // View, subset and option commands (CollectionViewerView.cpp).
   void applyPreferences(std::int32_t oldWidth, std::int32_t oldHeight, const std::string &oldFont);
 };
+
+// The tab pages' call-out of the collection window.
+void CollectionNewTabNotify(tabPages *pages, std::int32_t index);
+
+// The thumbnail limits, read once from the preferences.
+void Tally_ReadThumbnailLimits();
 
 // A user preference as text: strings as they are, numbers in decimal.
 std::string Tally_PreferenceText(const char *name);

@@ -269,8 +269,10 @@ void CollectionViewer::closeWindow(bool exiting) {
       viewer->sizeSet(width(), height());
     }
     cQelRectangle *orig = coll->origViewerSize(kTallyVirtual);
-    if (orig && (std::fabs(width() - orig->width()) > 1 || std::fabs(height() - orig->height()) > 1 ||
-                 std::fabs(x - orig->x()) > 1 || std::fabs(y - orig->y()) > 2))
+    // Positions come back from pixels: a hair over a whole unit is none.
+    auto beyond = [](double a, double b, double limit) { return std::fabs(a - b) > limit + 1e-6; };
+    if (orig && (beyond(width(), orig->width(), 1) || beyond(height(), orig->height(), 1) ||
+                 beyond(x, orig->x(), 1) || beyond(y, orig->y(), 2)))
       coll->setDirty(kTallyVirtual, 1);
   }
   if (myGrid)
@@ -284,7 +286,7 @@ void CollectionViewer::closeWindow(bool exiting) {
     saveCollection(kTallyVirtual, 0);
   }
   CleanUpThumbnails();
-  /*IMAGEWINDOWS*/
+  cleanUpImageWindows(kTallyVirtual);
   tallyhall_struct &g = gDrovan_tallyhall;
   const bool oneWindow = g.OneWindowMode;
   destroy();
@@ -402,7 +404,7 @@ void CollectionViewer::mWindowsDataAddingEditingWindow_MenuCommand(std::int32_t 
 
 void CollectionViewer::mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mWindowsCloseAllImageWindows_MenuCommand", 2, value);
-  /*IMAGEWINDOWS*/
+  cleanUpImageWindows(kTallyVirtual);
 }
 
 void CollectionViewer::mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch,

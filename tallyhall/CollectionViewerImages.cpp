@@ -2,11 +2,15 @@
 // cache shared by every display of records (ThumbnailImages, with the
 // last-use numbers in ThumbnailImageSequenceNumbers).
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CollectionLinks.h"
 #include "CollectionViewer.h"
+#include "MediaLaunch.h"
+#include "TallyDialog.h"
 #include "ThumbnailCache.h"
 #include "ViewerRules.h"
 #include "VornCollection.h"
@@ -18,8 +22,10 @@ namespace {
 
 namespace vr = viewerrules;
 
+} // namespace
+
 // The thumbnail box, read once from the preferences (10 to 1000 pixels).
-void readThumbnailLimits() {
+void Tally_ReadThumbnailLimits() {
   auto &g = gDrovan_tallyhall;
   if (g.ThumbnailSize > 0)
     return;
@@ -29,6 +35,8 @@ void readThumbnailLimits() {
   g.ThumbnailSizeHeight = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(),
                                                 10, 1000, g.ThumbnailSize);
 }
+
+namespace {
 
 // The next last-use number. Before the counter would wrap, the cached
 // thumbnails are renumbered 1, 2, ... in their order of use.
@@ -109,7 +117,7 @@ char *CollectionViewer::makeFullImagePath(std::int32_t dispatch, char *imagePath
     image->close();
     return Qel_CopyString("");
   }
-  readThumbnailLimits();
+  Tally_ReadThumbnailLimits();
   evictLeastRecentlyUsed();
   const std::int32_t side = ThumbnailCache::fittedLongerSide(image->Width(), image->Height(),
                                                              g.ThumbnailSizeWidth, g.ThumbnailSizeHeight);
@@ -118,4 +126,132 @@ char *CollectionViewer::makeFullImagePath(std::int32_t dispatch, char *imagePath
   g.ThumbnailImages->insert(path->c_str(), Any(kQelTypeImage, image));
   g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
   return Qel_CopyString(path->c_str());
+}
+
+// ---- Image windows ------------------------------------------------------------------------
+
+namespace {
+
+std::string extensionOf(const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+bool endsInHtml(const std::string &path) {
+  std::string ext = extensionOf(path);
+  for (char &c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".htm" || ext == ".html";
+}
+
+cQelScreenWindow *liveWindow(cQelDictionary *windows, const std::string &path) {
+  if (!windows || !windows->entryExists(path.c_str()))
+    return nullptr;
+  auto *w = static_cast<cQelScreenWindow *>(windows->lookup(path.c_str()).payloadPointer());
+  return w && !w->isDestroyed() ? w : nullptr;
+}
+
+} // namespace
+
+std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
+  TALLY_CALLUP_LONG("showAnImage", 2, text);
+  const std::string reference = vr::trimmed(text ? text : "");
+  char *full = makeFullImagePath(kTallyVirtual, Qel_CopyString(reference.c_str()), 1, 0);
+  const std::string path = full ? full : "";
+  if (path.empty())
+    return 0;
+  cQelDictionary *media = GetMediaTypes();
+  const std::string ext = extensionOf(path);
+  if (!ext.empty() && media && media->entryExists(ext.c_str())) {
+    LaunchMedia(Qel_CopyString(path.c_str()), this, 1);
+    return 1;
+  }
+  if (endsInHtml(path) || vr::isWebAddress(path)) {
+    LaunchCollectionURL(Qel_CopyString(path.c_str()), this);
+    return 1;
+  }
+  if (!Qel_FileExists(path.c_str(), 0)) {
+    VornCollection *coll = collection();
+    const std::string folder =
+        vr::trimmed(coll && coll->fullURLBasePath(kTallyVirtual) ? coll->fullURLBasePath(kTallyVirtual) : "");
+    char message[2048];
+    if (!folder.empty())
+      std::snprintf(
+          message, sizeof message,
+          "File '%s' not found in the image directory (%s).\n\nPlease verify that you have specified "
+          "the filename correctly. Be sure to include the extension\n\n(e.g. '.jpg') at the end, if "
+          "the filename has one.  Also, be sure that the\n\nimage directory has been correctly "
+          "specified.",
+          reference.c_str(), folder.c_str());
+    else
+      std::snprintf(
+          message, sizeof message,
+          "File '%s' not found. Please verify that you have specified\n\nthe full filename correctly, "
+          "including the drive letter (e.g. 'C:\\') at the beginning\n\nand the extension (e.g. "
+          "'.jpg') at the end, if the filename has one.",
+          path.c_str());
+    Tally_StopAlert(this, message);
+    return 0;
+  }
+  if (cQelScreenWindow *w = liveWindow(myImageWindows, path)) {
+    if (w->isIconified())
+      w->restore();
+    else
+      w->raiseWindow();
+    w->select();
+    return 1;
+  }
+  // The image window of its own is not part of this build: the browser
+  // shows the image.
+  LaunchCollectionURL(Qel_CopyString(path.c_str()), this);
+  return 1;
+}
+
+void CollectionViewer::cleanUpImageWindows(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("cleanUpImageWindows", 1);
+  if (myImageWindows) {
+    cQelTreeIterator *it = myImageWindows->iter();
+    for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it))
+      if (cQelScreenWindow *w = liveWindow(myImageWindows, e->name()))
+        w->destroy();
+  }
+  if (myImageWindowMenuItems) {
+    cQelTreeIterator *it = myImageWindowMenuItems->iter();
+    for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e;
+         e = myImageWindowMenuItems->next(it))
+      if (auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer()))
+        item->destroy();
+  }
+  if (cQelMenuItem *submenu = menuItem(1073))
+    submenu->SetEnabled(0);
+  if (cQelMenuItem *closeAll = menuItem(1075))
+    closeAll->SetEnabled(0);
+  myImageWindowMenuItems = Qel_Dictionary(1);
+}
+
+void CollectionViewer::cleanUpDestroyedImageWindow(std::int32_t dispatch, char *filename) {
+  TALLY_CALLUP_VOID("cleanUpDestroyedImageWindow", 2, filename);
+  const std::string path = filename ? filename : "";
+  if (myImageWindows && myImageWindows->entryExists(path.c_str()))
+    myImageWindows->remove(path.c_str());
+  if (!myImageWindowMenuItems)
+    return;
+  std::string found;
+  cQelTreeIterator *it = myImageWindowMenuItems->iter();
+  for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e && found.empty();
+       e = myImageWindowMenuItems->next(it)) {
+    auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
+    if (item && item->label() && path == item->label()) {
+      item->destroy();
+      found = e->name();
+    }
+  }
+  if (!found.empty())
+    myImageWindowMenuItems->remove(found.c_str());
+  if (myImageWindowMenuItems->size() > 0)
+    return;
+  if (cQelMenuItem *submenu = menuItem(1073))
+    submenu->SetEnabled(0);
+  if (cQelMenuItem *closeAll = menuItem(1075))
+    closeAll->SetEnabled(0);
 }

@@ -92,7 +92,7 @@ void CollectionViewer::mLimitedItemDetails_MenuCommand(std::int32_t dispatch, st
 
 void CollectionViewer::mOptionsStartSlideShow_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mOptionsStartSlideShow_MenuCommand", 2, value);
-  if (editWindowOpen(kTallyVirtual) || myCount <= 0)
+  if (editWindowActive(kTallyVirtual, const_cast<char *>("start slide show")) || myCount <= 0)
     return;
   stopSlideshow(kTallyVirtual, 1);
   mySlideshowTimerInterval = vr::boundedPreference(
@@ -103,8 +103,8 @@ void CollectionViewer::mOptionsStartSlideShow_MenuCommand(std::int32_t dispatch,
 void CollectionViewer::mOptionsManagePicklists_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mOptionsManagePicklists_MenuCommand", 2, value);
   stopSlideshow(kTallyVirtual, 1);
-  auto *dialog = Qel_NewForLanguage<CollectionManagePicklists>(this, "Manage Picklists", 1.5, 3.81, 34.5,
-                                                               32.12, 0, 10, 4);
+  auto *dialog = new CollectionManagePicklists(this, "Manage Picklists", 1.5, 3.81, 34.5, 32.12, 0, 10, 4);
+  dialog->SetTypeID(gTally_CollectionManagePicklistsID);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   dialog->runModal([] {});
 }
@@ -117,8 +117,9 @@ void CollectionViewer::mViewPreferences_MenuCommand(std::int32_t dispatch, std::
   const tallyhall_struct &g = gDrovan_tallyhall;
   const std::int32_t oldWidth = g.ThumbnailSizeWidth, oldHeight = g.ThumbnailSizeHeight;
   const std::string oldFont = Tally_PreferenceText("ZOLM_DETAILS_DISPLAY_FONT");
-  auto *dialog = Qel_NewForLanguage<CollectionPreferencesDialog>(this, "Collection Preferences", 1.56, 3.81,
-                                                                 34, 24, 0, 10, 4);
+  auto *dialog =
+      new CollectionPreferencesDialog(this, "Collection Preferences", 1.56, 3.81, 34, 24, 0, 10, 4);
+  dialog->SetTypeID(gTally_CollectionPreferencesDialogID);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   bool cancelled = true;
   dialog->runModal([&] { cancelled = dialog->didCancel(kTallyVirtual) != 0; });
@@ -195,7 +196,6 @@ const cQelTypeReg kCommandTable[] = {
                   thunk<&CV::mViewBacktoPreviousRecord_MenuCommand>(), "Back to Previous Record"),
     parm(kLong, "value"),
     virtualMethod(kLong, "searchHelper", thunk<&CV::searchHelper>(), "One search step; 1 when found."),
-    virtualMethod(kVoid, "clearBackupStack", thunk<&CV::clearBackupStack>(), "Empty the back stack."),
     virtualMethod(kVoid, "mViewMatchList_MenuCommand", thunk<&CV::mViewMatchList_MenuCommand>(),
                   "View Collection List"),
     parm(kLong, "value"),

@@ -275,7 +275,7 @@ void CollectionViewer::mSubsetDisplaySubsetDefinition_MenuCommand(std::int32_t d
     return;
   }
   CollectionSubsetDisplayDlg *d = CollectionSubsetDisplayDlg::create(this);
-  d->uUserDataSet(Any(mySubsetData->typeID(), mySubsetData));
+  d->uUserDataSet(Any(Qel_MakeArrayCode(gTally_CollectionSubsetDataID, 1), mySubsetData));
   d->setSubsetName(kTallyVirtual, myCurrentSubset);
   d->runModal([] {});
 }

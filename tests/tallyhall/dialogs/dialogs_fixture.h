@@ -118,6 +118,24 @@ inline int recordAlert(char kind, const char *message) {
   return gAnswer;
 }
 
+// What the launcher was last given, word by word.
+inline std::vector<std::string> gLaunched;
+
+inline int recordLaunch(const char *const *argv, int) {
+  gLaunched.clear();
+  for (; *argv; ++argv)
+    gLaunched.emplace_back(*argv);
+  return 0;
+}
+
+inline void setLauncher(int (*launcher)(const char *const *, int)) {
+  using LaunchFn = int (*)(const char *const *, int);
+  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
+  EXPECT_NE(set, nullptr);
+  if (set)
+    set(launcher);
+}
+
 inline AlertFn setAlertHook(AlertFn hook) {
   auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
   EXPECT_NE(set, nullptr);
@@ -149,12 +167,15 @@ protected:
     }
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(&recordAlert);
+    setLauncher(&recordLaunch);
     gAlerts.clear();
+    gLaunched.clear();
     gAnswer = 1;
   }
   void TearDown() override {
     harness_.onIdle({});
     setAlertHook(nullptr);
+    setLauncher(nullptr);
     gQel->UserApplication = nullptr;
     gQel->DestroyUserWindows = 1;
   }

@@ -272,16 +272,18 @@ TEST_F(SubsetManager, AnEmptyCollectionOffersOnlyNew) {
 
 TEST_F(SubsetManager, TheDisplayListsTheLiveConditions) {
   ASSERT_EQ(
-      run("VornCollection gC = dtMake(); CollectionSubsetData[*] gL = new CollectionSubsetData[2];\n"
-          "gL[0] = new CollectionSubsetData(); gL[0].myField = gC.getField(\"Date\"); string gR = \">!\"; "
-          "gL[0].myRelation = gR[0];\n"
-          "gL[0].myMatchString = \"1990\"; gL[0].myPrecededByAND = TRUE;\n"
-          "gL[1] = new CollectionSubsetData(); gL[1].myRelation = gR[1]; gL[1].myMatchString = \"rust\";\n"
-          "CollectionSubsetDisplayDlg gS = new CollectionSubsetDisplayDlg(); gS.userDataSet(gL);\n"
-          "gS.setSubsetName(\"Late\"); gS.handleMessage(gS, 117, 0, NIL);"),
+      run("VornCollection gC = dtMake(); CollectionSubsetData[*] gLive = new CollectionSubsetData[2];\n"
+          "gLive[0] = new CollectionSubsetData(); gLive[0].myField = gC.getField(\"Date\"); string gR "
+          "= \">!\"; "
+          "gLive[0].myRelation = gR[0];\n"
+          "gLive[0].myMatchString = \"1990\"; gLive[0].myPrecededByAND = TRUE;\n"
+          "gLive[1] = new CollectionSubsetData(); gLive[1].myRelation = gR[1]; gLive[1].myMatchString "
+          "= \"rust\";\n"
+          "CollectionSubsetDisplayDlg gShow = new CollectionSubsetDisplayDlg(); gShow.userDataSet(gLive);\n"
+          "gShow.setSubsetName(\"Late\"); gShow.handleMessage(gShow, 117, 0, NIL);"),
       "");
   EXPECT_EQ(
-      text("gS.ed.text()"),
+      text("gShow.ed.text()"),
       "Subset 'Late' currently in effect:\n\n'Date' AFTER 1990\nOR 'Any field' DOES NOT CONTAIN rust\n");
 }
 

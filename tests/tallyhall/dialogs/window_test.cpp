@@ -20,19 +20,21 @@ namespace {
 using dialogtest::DialogTest;
 using dialogtest::gAlerts;
 using dialogtest::gAnswer;
+using dialogtest::gLaunched;
 
 class Window : public DialogTest {
 protected:
   void open(const char *title = "Coins") {
-    ASSERT_EQ(run(std::string(
-                      "dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"Coins\");\n"
-                      "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
-                      "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
-                      "CollectionViewer gW = new CollectionViewer(\"") +
-                  title +
-                  "\", 0, 0, 50, 24, FALSE, 15, 4);\n"
-                  "gW.userDataSet(gK); gW.show(); gK.setDirty(FALSE);"),
-              "");
+    ASSERT_EQ(
+        run(std::string(
+                "dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"Coins\");\n"
+                "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
+                "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
+                "CollectionViewer gW = new CollectionViewer(\"") +
+            title +
+            "\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+            "gW.userDataSet(gK); gW.show(); gDrovan_tallyhall.CollectionWindow = gW; gK.setDirty(FALSE);"),
+        "");
     settle();
     window_ = lastScreenWindow();
   }
@@ -159,11 +161,12 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
   } cases[] = {{1, 2, false}, {0, 2.5, true}, {1.5, 0, true}};
   for (const Case &c : cases) {
     open();
-    const double x = window_->uXPos(), y = window_->uYPos();
+    const double x = window_->uXPos() - std::stod(text("gW.m_adjust_xpos")),
+                 y = window_->uYPos() - std::stod(text("gW.m_adjust_ypos"));
     ASSERT_EQ(run("gK.setOrigSize(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
                   std::to_string(window_->width()) + ", " + std::to_string(window_->height()) + ");"),
               "");
-    window_->uMove(x + c.dx, y + c.dy);
+    window_->uMove(window_->uXPos() + c.dx, window_->uYPos() + c.dy);
     gAlerts.clear();
     gAnswer = 0;
     command(1023);
@@ -171,7 +174,7 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
     if (c.asked) {
       EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
     }
-    EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "TRUE");
+    EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "1");
   }
 }
 
@@ -243,7 +246,7 @@ TEST_F(Window, TheCurrentSubsetWithNewConditionsRebuildsTheRows) {
   command(1048);
   command(1045);
   EXPECT_EQ(text("gW.myCount <: \" \" <: (gW.mySubsetData == NIL) <: \"[\" <: gW.myCurrentSubset <: \"]\""),
-            "3 TRUE[]");
+            "3 1[]");
   gAlerts.clear();
   command(1048);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No subset is currently in effect."});
@@ -268,6 +271,58 @@ TEST_F(Window, SortAndDetailOrderMarkDirtyOnlyForAChange) {
   script({[] { modal<DetailOrderDialog>()->pb_cancel_Click(1); }});
   command(1054);
   EXPECT_EQ(text("gK.isDirty()"), "FALSE");
+}
+
+// The size in effect rebuilds nothing and cannot be switched off; another
+// size is kept in the preferences and the list made again.
+TEST_F(Window, FontSizeToggles) {
+  open();
+  Qel_SetNumericPreference("ZOLM_RESULTS_SIZE", 12);
+  ASSERT_EQ(run("CollectionSummaryGrid gG = gW.myGrid;\n"
+                "gW.handleMessage(gW, cwWinMenuCommand, 1066, 1);"),
+            "");
+  auto checks = [&] {
+    std::string s;
+    for (int id : {1065, 1066, 1067})
+      s += std::to_string(dynamic_cast<cQelMenuToggle *>(item(id))->value());
+    return s;
+  };
+  EXPECT_EQ(checks(), "010");
+  EXPECT_EQ(text("(gG == gW.myGrid)"), "1");
+  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1066, 0);"), "");
+  EXPECT_EQ(checks(), "010") << "the size in effect stays on";
+  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1067, 1);"), "");
+  EXPECT_EQ(checks(), "001");
+  EXPECT_EQ(text("(gG == gW.myGrid) <: \" \" <: gW.currentlySelectedRow()"), "0 0");
+  EXPECT_EQ(Qel_GetNumericPreference("ZOLM_RESULTS_SIZE"), 14);
+}
+
+// Help opens its page under BaseDirectory with the browser launcher.
+TEST_F(Window, HelpPagesOpenThroughTheLauncher) {
+  open();
+  ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"/opt/help/\";"), "");
+  struct Case {
+    const char *make, *page;
+  } cases[] = {
+      {"gW.handleMessage(gW, cwWinMenuCommand, 1077, 0);", "/opt/help/CM_main.html"},
+      {"CollectionSortDialog gHs = new CollectionSortDialog(); gHs.handleMessage(gHs.pb_Help, 103, 0, NIL);",
+       "/opt/help/CM_sort.html"},
+      {"CollectionColsDialog gHc = new CollectionColsDialog(); gHc.handleMessage(gHc.pb_Help, 103, 0, NIL);",
+       "/opt/help/CM_fieldselection.html"},
+      {"CollectionManageProfiles gHp = new CollectionManageProfiles(); gHp.handleMessage(gHp.pb_Help, 103, "
+       "0, "
+       "NIL);",
+       "/opt/help/CM_profiles.html"},
+      {"CollectionManageSubsets gHm = new CollectionManageSubsets(); gHm.handleMessage(gHm.pb_Help, 103, 0, "
+       "NIL);",
+       "/opt/help/CM_subset.html"},
+  };
+  for (const Case &c : cases) {
+    gLaunched.clear();
+    ASSERT_EQ(run(c.make), "");
+    ASSERT_FALSE(gLaunched.empty()) << c.page;
+    EXPECT_NE(gLaunched.back().find(c.page), std::string::npos) << gLaunched.back();
+  }
 }
 
 } // namespace

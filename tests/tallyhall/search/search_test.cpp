@@ -5,15 +5,19 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CollectionManagePicklists.h"
 #include "CollectionPicklistDialog.h"
+#include "CollectionPreferencesDialog.h"
 #include "CollectionSearchDialog.h"
+#include "CollectionViewer.h"
 #include "corelang/prefs.h"
 #include "views_fixture.h"
+#include "winenv/wmenu.h"
 #include "winenv/wprompt.h"
 #include "winenv/wtexted.h"
 
@@ -98,11 +102,23 @@ protected:
     start(kClasses, collectionSetup(bad));
     settle();
     reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"))(&recordAlert);
+    // The preferences file is written into a home of this process.
+    home_dir_ = std::filesystem::temp_directory_path() / ("tallyhall_search_" + std::to_string(getpid()));
+    std::filesystem::create_directories(home_dir_);
+    saved_home_ = gQel_QELHome;
+    gQel_QELHome = Qel_EnvStrDup((home_dir_.string() + "/").c_str());
     gAlerts.clear();
     gAnswer = 1;
   }
   void TearDown() override {
     harness_.onIdle({});
+    if (saved_home_) {
+      Qel_EnvFreePtr(gQel_QELHome);
+      gQel_QELHome = saved_home_;
+      saved_home_ = nullptr;
+      std::error_code ec;
+      std::filesystem::remove_all(home_dir_, ec);
+    }
     if (auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook")))
       set(nullptr);
     ViewsTest::TearDown();
@@ -138,6 +154,8 @@ protected:
   }
   std::vector<std::function<void()>> steps_;
   std::size_t step_ = 0;
+  std::filesystem::path home_dir_;
+  char *saved_home_ = nullptr;
 };
 
 // ---- Search ----
@@ -355,15 +373,15 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
       text("gDrovan_tallyhall.ClipboardPicklist.myName <: gDrovan_tallyhall.ClipboardPicklist.myStrict"),
       "Copy of ColoursFALSE");
   // Pasted twice: the second time the proposed name is taken.
-  for (int i = 0; i < 2; ++i) {
-    script({[] { modal<CollectionPicklistDialog>()->pb_ok_Click(1); },
-            [] {
-              auto *p = modal<CollectionPicklistDialog>();
-              if (p)
-                p->txt_name->textSet("Shades"), p->pb_ok_Click(1);
-            }});
-    run("svM.pb_paste_Click();");
-  }
+  script({[] { modal<CollectionPicklistDialog>()->pb_ok_Click(1); }});
+  run("svM.pb_paste_Click();");
+  script({[] { modal<CollectionPicklistDialog>()->pb_ok_Click(1); },
+          [] {
+            auto *p = modal<CollectionPicklistDialog>();
+            p->txt_name->textSet("Shades");
+            p->pb_ok_Click(1);
+          }});
+  run("svM.pb_paste_Click();");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:'Copy of Colours' is already in use as the name for another "
                                               "picklist.\n\nPlease specify a different name."});
   EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.m_MaxPicklistNumber"), "Colours|Copy of Colours|Shades|5");
@@ -376,7 +394,7 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
   }});
   run("svM.pb_editPicklist_Click();");
   EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.cb_strict.value() <: svItems(svM.lb_associatedFields)"),
-            "Copy of Colours|Hues|Shades|TRUETitle|");
+            "Copy of Colours|Hues|Shades|1Title|");
   run("svM.pb_OK_Click();");
   EXPECT_EQ(text("svC.picklist(\"3\").myName <: svC.picklist(\"3\").myStrict <: svRefs(svC)"),
             "HuesTRUECatalogue No= Title=3 Notes= Secret= ");
@@ -406,7 +424,8 @@ void clearPrefs() {
 
 void openPreferences() {
   ASSERT_EQ(
-      run("CollectionPreferencesDialog svQ = new CollectionPreferencesDialog(svW); svQ.userDataSet(svC);\n"
+      Qel_TestRunText(
+          "CollectionPreferencesDialog svQ = new CollectionPreferencesDialog(svW); svQ.userDataSet(svC);\n"
           "svQ.handleMessage(svQ, cwWinDialogInit, 0, NIL);"),
       "");
 }
@@ -426,7 +445,7 @@ TEST_F(Search, PreferencesWrittenAndDeletedByTheTable) {
                  "svQ.cb_lineHeight.text() <: \" \" <: svQ.txt_win_width.text() <: \" \" <: "
                  "svQ.txt_slideInterval.text() <: \" \" <: svQ.txt_saveInterval.text() <: \" \" <: "
                  "svQ.rb_EuropeanDates.value() <: svQ.grp_autosave2.isVisible()"),
-            "150 10 5 600 10 7 TRUETRUE");
+            "150 10 5 600 10 7 1TRUE");
   run("svQ.cb_displayFont.textSet(\" times NEW roman \"); svQ.rb_noAutoSave.valueSet(TRUE);"
       "svQ.rb_autosave.valueSet(FALSE); svQ.txt_saveInterval.textSet(\"soon\");"
       "svQ.rb_compressedLayout.valueSet(TRUE); svQ.rb_normalLayout.valueSet(FALSE); svQ.pb_OK_Click();");
@@ -465,12 +484,59 @@ TEST_F(Search, BoxesReadDecimalNumbers) {
 TEST_F(Search, PreferencesShowTheWindowsFont) {
   open();
   clearPrefs();
-  run("svW.da_new.fontSet(\"courier\", 12, 0);");
-  openPreferences();
-  EXPECT_EQ(text("svQ.cb_displayFont.text()"), "Courier");
-  run("svW.da_new.fontSet(\"Times\", 12, 0);");
-  openPreferences();
-  EXPECT_EQ(text("svQ.cb_displayFont.text()"), "Times New Roman");
+  auto *w = static_cast<CollectionViewer *>(lastScreenWindow());
+  struct Case {
+    const char *family, *shown;
+  } cases[] = {
+      {"courier", "Courier"}, {"Times", "Times New Roman"}, {"ARIAL", "Arial"}, {"Gentium", "gentium"}};
+  for (const Case &c : cases) {
+    w->da_new->fontSet(c.family, 12, 0);
+    openPreferences();
+    EXPECT_EQ(text("svQ.cb_displayFont.text()"), c.shown) << c.family;
+  }
+}
+
+// The preferences command: Cancel changes nothing; OK marks the
+// collection changed and re-arms the auto-save timer to the new minutes.
+TEST_F(Search, PreferencesCommandAppliesTheResult) {
+  open();
+  clearPrefs();
+  run("svC.setDirty(FALSE);");
+  script({[] { modal<CollectionPreferencesDialog>()->pb_Cancel_Click(1); }});
+  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1063, 0);"), "");
+  EXPECT_EQ(text("svW.myTimerInterval"), "0");
+  EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "-");
+  script({[] {
+    auto *d = modal<CollectionPreferencesDialog>();
+    d->rb_noAutoSave->valueSet(0);
+    d->rb_autosave->valueSet(1);
+    d->txt_saveInterval->textSet("03");
+    d->pb_OK_Click(1);
+  }});
+  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1063, 0);"), "");
+  EXPECT_EQ(text("svC.isDirty() <: svW.myTimerInterval <: (svW.myTimerID != 0)"), "TRUE31");
+  EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "3");
+  clearPrefs();
+}
+
+// Picking the active view's item leaves it checked; the limited details
+// follow their toggle.
+TEST_F(Search, ViewTogglesAndLimitedDetails) {
+  open();
+  auto *w = static_cast<cQelScreenWindow *>(lastScreenWindow());
+  auto checked = [&](int id) { return static_cast<cQelMenuToggle *>(w->menuBar()->findItem(id))->value(); };
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1056, 0);");
+  EXPECT_EQ(checked(1056), 1);
+  EXPECT_EQ(text("svW.inItemDetailMode()"), "FALSE");
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 1);");
+  EXPECT_EQ(text("svW.inItemDetailMode()"), "TRUE");
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 0);");
+  EXPECT_EQ(checked(1057), 1);
+  EXPECT_EQ(text("svW.inItemDetailMode()"), "TRUE");
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1058, 1);");
+  EXPECT_EQ(text("gDrovan_tallyhall.LimitedItemDetailsMode"), "TRUE");
+  run("svW.handleMessage(svW, cwWinMenuCommand, 1058, 0);");
+  EXPECT_EQ(text("gDrovan_tallyhall.LimitedItemDetailsMode"), "FALSE");
 }
 
 // The slide show's interval: a decimal's whole part from 1 to 300, else
@@ -485,7 +551,7 @@ TEST_F(Search, SlideShowInterval) {
     Qel_SetStringPreference("ZOLM_SLIDESHOW_TIMER_INTERVAL", c.stored);
     run("svW.handleMessage(svW, cwWinMenuCommand, 1059, 0);");
     EXPECT_EQ(text("svW.mySlideshowTimerInterval <: (svW.mySlideshowTimerID != 0)"),
-              std::string(c.seconds) + "TRUE")
+              std::string(c.seconds) + "1")
         << c.stored;
   }
   Qel_DeletePreference("ZOLM_SLIDESHOW_TIMER_INTERVAL");

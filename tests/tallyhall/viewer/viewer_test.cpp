@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "corelang/prefs.h"
 #include "views_fixture.h"
@@ -29,9 +31,36 @@ AlertFn setAlertHook(AlertFn hook) {
   return set ? set(hook) : nullptr;
 }
 
+std::vector<std::string> gLaunched;
+int recordLaunch(const char *const *argv, int) {
+  std::string line;
+  for (const char *const *a = argv; *a; ++a)
+    line += std::string(line.empty() ? "" : " ") + *a;
+  gLaunched.push_back(line);
+  return 0;
+}
+using LaunchFn = int (*)(const char *const *, int);
+LaunchFn setLauncher(LaunchFn launcher) {
+  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
+  return set ? set(launcher) : nullptr;
+}
+
+// Clicks the link of the record text whose text is `text`.
+const char *kClasses = "void cvClick(CollectionViewer w, string text, long mods) {\n"
+                       "  txCallback[*] cbs = w.myDoc.allCallbacks(); long i;\n"
+                       "  for (i = 0; i < w.myDoc.numCallbacks(); i++) {\n"
+                       "    txCallback cb = cbs[i];\n"
+                       "    if (cb.text() == text) {\n"
+                       "      cwRectangle r = cb.rect();\n"
+                       "      w.da_new_MouseDown(new cwPoint(r.x() + 1, r.y() + 1), mods); return;\n"
+                       "    }\n"
+                       "  }\n"
+                       "  0 <: \"no link \" <: text;\n"
+                       "}\n";
+
 // Fields: the identifier (edit index 0), title and year; three records, or
 // `records` of them.
-std::string collectionSetup(int records) {
+std::string collectionSetup(int records, const char *firstTitle = nullptr) {
   std::string s =
       "VornCollection cvC = new VornCollection();\n"
       "cvC.addField(new VornCollectionEntry(\"Catalogue No\", kCollectionEntryTypePhraseText, 0, 1, "
@@ -44,7 +73,7 @@ std::string collectionSetup(int records) {
   const char *titles[] = {"Amphora", "Bronze mirror", "Coin of Hadrian"};
   for (int i = 0; i < records; ++i)
     s += "cvA[" + std::to_string(i) + "] = new string[*] = {\"A-" + std::to_string(101 + i) + "\", \"" +
-         titles[i % 3] + "\", \"" + std::to_string(1990 + i) + "\"};\n";
+         (i == 0 && firstTitle ? firstTitle : titles[i % 3]) + "\", \"" + std::to_string(1990 + i) + "\"};\n";
   s += "cvC.setNRecords(" + std::to_string(records) +
        ");\n"
        "CollectionViewer cvW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
@@ -56,14 +85,17 @@ class Viewer : public ViewsTest {
 protected:
   void SetUp() override {
     gAlerts.clear();
+    gLaunched.clear();
     setAlertHook(&recordAlert);
+    setLauncher(&recordLaunch);
   }
   void TearDown() override {
     setAlertHook(nullptr);
+    setLauncher(nullptr);
     ViewsTest::TearDown();
   }
-  void open(int records) {
-    start("long cvUnused;", collectionSetup(records));
+  void open(int records, const char *firstTitle = nullptr) {
+    start(kClasses, collectionSetup(records, firstTitle));
     settle();
   }
   cQelScreenWindow *window() { return static_cast<cQelScreenWindow *>(lastScreenWindow()); }
@@ -134,7 +166,9 @@ TEST_F(Viewer, MenuTreeAndStartStates) {
   EXPECT_EQ(item(1074), nullptr);
   EXPECT_EQ(checked(1056), 1);
   EXPECT_EQ(checked(1057), 0);
-  EXPECT_EQ(checked(1065), 1);
+  // Without ZOLM_RESULTS_SIZE the medium font is checked.
+  EXPECT_EQ(checked(1065), 0);
+  EXPECT_EQ(checked(1066), 1);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
   ASSERT_EQ(run("cvW.myGrid.draw();"), "");
@@ -383,6 +417,120 @@ TEST_F(Viewer, CleanImportAddsRowsAndKeepsTheSelection) {
       run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow() <: \" \" <: cvC.isDirty();"),
       "5 1 TRUE");
   EXPECT_EQ(run("any[*] cvA = cvC.data(); string[*] cvR = cvA[4]; 0 <: cvR[0];"), "A-901");
+}
+
+// Links of the record text: web keys only with a web scheme, patterned
+// links from WebPatterns, further information in its pane, and record
+// jumps that remember the record left.
+TEST_F(Viewer, LinksOfTheRecordText) {
+  open(3, "%W%HTTPS://x.org/a;Site%% %W%javascript:alert(1);Script%% %W%www.x.org;Bare%% "
+          "%P%museum:12|b;Both%% %P%short:12|b;Short%% %X%note1;More%% %X%none;Nothing%% %R%A-103;Jump%%");
+  ASSERT_EQ(run("cDictionary cvP = new cDictionary(1); cvP.insert(\"museum\", \"https://m.org/$1/$2\");\n"
+                "cvP.insert(\"short\", \"https://m.org/$1\"); gDrovan_tallyhall.WebPatterns = cvP;\n"
+                "cDictionary cvX = new cDictionary(1); cvX.insert(\"note1\", \"Struck at Rome\");\n"
+                "gDrovan_tallyhall.ExtendedInformationTable = cvX;\n"
+                "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+            "");
+  for (const char *link : {"Site", "Script", "Bare", "Both", "Short"})
+    ASSERT_EQ(run(std::string("cvClick(cvW, \"") + link + "\", 0);"), "") << link;
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"xdg-open HTTPS://x.org/a", "xdg-open https://m.org/12/b"}));
+  EXPECT_EQ(gAlerts, "n:Illegal format for URL (javascript:alert(1)).|n:Illegal format for URL (www.x.org).|"
+                     "n:Cannot create URL from pattern (short:12|b).|");
+  ASSERT_EQ(run("cvClick(cvW, \"More\", 0);"), "");
+  EXPECT_EQ(run("0 <: cvW.myExtradoc.asText() <: \" \" <: cvW.grp_da_extrainfo.isVisible();"),
+            "Struck at Rome\n TRUE");
+  ASSERT_EQ(run("cvClick(cvW, \"Nothing\", 0);"), "");
+  EXPECT_EQ(run("0 <: cvW.myExtradoc.asText();"), "Further information not found.\n");
+  ASSERT_EQ(run("cvClick(cvW, \"Jump\", 0);"), "");
+  EXPECT_EQ(selected(), "2");
+  EXPECT_EQ(staticText("Item"), "Item 3 of 3");
+  EXPECT_EQ(run("0 <: cvW.myBackupStackIndex <: \" \" <: cvW.myBackupStack[0];"), "0 A-101");
+  EXPECT_TRUE(enabled(1041));
+}
+
+// The back stack keeps the records left by the first ten jumps.
+TEST_F(Viewer, TenJumpsAreRemembered) {
+  open(3, "%R%A-102;Jump%%");
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
+                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+            "");
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_EQ(run("cvW.synchronizeToItem(0); cvClick(cvW, \"Jump\", 0);"), "");
+    EXPECT_EQ(selected(), "1");
+  }
+  EXPECT_EQ(run("0 <: cvW.myBackupStackIndex;"), "9");
+}
+
+// ZOLM_RESULTS_SIZE: 10 to 14 counts (the details two points larger),
+// only 10 and 14 pick their toggles.
+TEST_F(Viewer, ResultsSizeSetsFontsAndToggles) {
+  struct Case {
+    const char *set;
+    const char *size;
+    int toggle;
+  } cases[] = {{"14", "16", 1067}, {"12", "14", 1066}, {"10", "12", 1065}, {"20", "12", 1066}};
+  for (const Case &c : cases) {
+    Qel_SetPreference("ZOLM_RESULTS_SIZE", Any(static_cast<std::int32_t>(std::stoi(c.set))));
+    open(1);
+    EXPECT_EQ(run("0 <: cvW.da_new.fontSize();"), c.size) << c.set;
+    EXPECT_EQ(checked(c.toggle), 1) << c.set;
+  }
+  Qel_SetStringPreference("ZOLM_RESULTS_SIZE", "14");
+  open(1);
+  EXPECT_EQ(run("0 <: cvW.da_new.fontSize();"), "12");
+  EXPECT_EQ(checked(1066), 1);
+  Qel_DeletePreference("ZOLM_RESULTS_SIZE");
+}
+
+// A click on a tab switches the view as the view commands do.
+TEST_F(Viewer, TheTabsSwitchTheView) {
+  open(3);
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2); cvW.myTabs.activeTabSet(1);"), "");
+  EXPECT_EQ(staticText("Item"), "Item 2 of 3");
+  EXPECT_EQ(checked(1057), 1);
+  EXPECT_FALSE(enabled(1009));
+  ASSERT_EQ(run("cvW.myTabs.activeTabSet(0);"), "");
+  EXPECT_EQ(staticText("collection item"), "3 collection items.");
+  EXPECT_TRUE(enabled(1009));
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myTabs.activeTabSet(1);"), "");
+  EXPECT_EQ(staticText("Item"), "(none)");
+  EXPECT_FALSE(enabled(1036));
+}
+
+// The exchange commands: a text file imported, and the template written
+// with the definitions and no records.
+TEST_F(Viewer, ImportFromFileAndTemplate) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_x" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  {
+    std::FILE *f = std::fopen((dir / "in.txt").c_str(), "w");
+    std::fputs("Catalogue No\tTitle\tYear\r\nB-1\tLamp\t1901\r\n", f);
+    std::fclose(f);
+  }
+  static std::string chosen;
+  chosen = (dir / "in.txt").string();
+  using FileFn = const char *(*)(const char *);
+  auto setFile = reinterpret_cast<FileFn (*)(FileFn)>(dlsym(RTLD_DEFAULT, "Tally_SetFileHook"));
+  ASSERT_NE(setFile, nullptr);
+  setFile([](const char *) { return chosen.c_str(); });
+  open(3);
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1014, 0);"), "");
+  EXPECT_EQ(gAlerts, "n:1 records successfully imported.|");
+  EXPECT_EQ(run("0 <: cvW.gridRowCount();"), "4");
+  chosen = (dir / "t.xml").string();
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1021, 0);"), "");
+  ASSERT_TRUE(fs::exists(dir / "t.xml"));
+  std::FILE *f = std::fopen((dir / "t.xml").c_str(), "r");
+  std::string xml;
+  for (int ch; (ch = std::fgetc(f)) != EOF;)
+    xml += static_cast<char>(ch);
+  std::fclose(f);
+  EXPECT_NE(xml.find("Catalogue No"), std::string::npos);
+  EXPECT_EQ(xml.find("Lamp"), std::string::npos);
+  setFile(nullptr);
+  fs::remove_all(dir);
 }
 
 } // namespace

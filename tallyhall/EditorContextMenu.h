@@ -1,0 +1,62 @@
+// The pop-up menu of an editor of field text (right mouse button): undo,
+// the clipboard, special characters, select all, the text styles, and, as
+// the editor asks, the special-link item and re-wrapping. Shared by the
+// one-field editor and the link-table entry dialog.
+#ifndef TALLYHALL_EDITORCONTEXTMENU_H
+#define TALLYHALL_EDITORCONTEXTMENU_H
+
+#include <cstdint>
+#include <string>
+
+class cQelEditor;
+class cQelScreenWindow;
+
+// Command numbers of the items.
+enum : std::int32_t {
+  kEdMenuUndo = 201,
+  kEdMenuCut = 202,
+  kEdMenuCopy = 203,
+  kEdMenuPaste = 204,
+  kEdMenuDelete = 205,
+  kEdMenuSelectAll = 206,
+  kEdMenuRewrap = 207,
+  kEdMenuFirstStyle = 209,
+  kEdMenuLastStyle = 216,
+  kEdMenuSpecialCharacter = 217,
+  kEdMenuSpecialLink = 218,
+  kEdMenuStyleHeading = 219,
+};
+
+struct EditorMenuItems {
+  // "  Jump-to Link" (216) among the styles.
+  bool jumpLinkStyle = false;
+  // "Create/Edit Special %% ... %% link" (218).
+  bool specialLink = false;
+};
+
+// The label of the undo item for an editor's undo state.
+const char *Tally_UndoLabel(std::int32_t undoState);
+
+// The editor style of the style items 209 to 216, -1 for another number.
+std::int32_t Tally_MenuStyle(std::int32_t id);
+
+// Shows the menu at (x, y), in the window's units, with each item enabled
+// as the editor's state allows; the chosen number, 0 for none.
+std::int32_t Tally_RunEditorMenu(cQelScreenWindow *window, cQelEditor &ed, double x, double y,
+                                 EditorMenuItems items);
+
+// Does what the items 201 to 206, 209 to 217 ask of the editor; false for
+// another number (207, 218 and 219 are the caller's).
+bool Tally_EditorMenuAction(cQelScreenWindow *window, cQelEditor &ed, std::int32_t id);
+
+// The window-unit point of a right press in an editor: the event's value
+// holds the pixel point (x low, y high 16 bits), offset by the editor's
+// position in the window.
+void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_t value, double *x,
+                           double *y);
+
+// The editor's whole text, plain or with its style codes.
+std::string Tally_EditorText(cQelEditor &ed);
+std::string Tally_EditorFormattedText(cQelEditor &ed);
+
+#endif
