@@ -156,6 +156,16 @@ public:
                                 std::int32_t includeIDField);
   // The web site (CollectionViewerWeb.cpp).
   bool runWebCommand(std::int32_t id, std::int32_t value);
+  virtual void mFileGenerateWebSitewithwizard_MenuCommand(std::int32_t dispatch, std::int32_t value);
+  virtual void GenerateWebSite(std::int32_t dispatch);
+  virtual char *HTMLCleanIDName(std::int32_t dispatch, char *id_val);
+  virtual char *HTMLCreateCodedString(std::int32_t dispatch, char *raw_string, cQelDictionary *id_dict,
+                                      std::int32_t use_id_vals, std::int32_t max_length = 0,
+                                      std::int32_t keep_hyperlinks = 1, std::int32_t keep_style_codes = 1);
+  virtual void HTMLCreatePageForRecord(std::int32_t dispatch, cQelArray *one_record, cQelDictionary *id_dict,
+                                       std::int32_t use_id_vals, char *html_full_pathname,
+                                       char *last_pagename, char *next_pagename,
+                                       std::int32_t hide_image_field_name, std::int32_t has_index);
   // Exchange with other programs and files: export, import, backup,
   // template (CollectionViewerExchange.cpp).
   bool runExchangeCommand(std::int32_t id, std::int32_t value);

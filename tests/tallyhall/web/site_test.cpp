@@ -1,0 +1,502 @@
+// The web site of a fixture collection generated from the collection
+// window into a scratch folder: the site's files and page names, pages and
+// index against golden files, image copies and thumbnails, every page read
+// back by xmllint, record text that stays text, the checks of the wizard's
+// folder page, and a page that cannot be written. The wizard and the ready
+// dialog are answered by a script; alerts and the browser are recorded.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GenerationReadyDialog.h"
+#include "HTMLDialog.h"
+#include "corelang/expglob.h"
+#include "isource/image.h"
+#include "support/userlibs.h"
+#include "win32/testharness.h"
+#include "winenv/wappl.h"
+#include "winenv/wdlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using AlertFn = int (*)(char, const char *);
+using LauncherFn = int (*)(const char *const *, int);
+
+std::vector<std::string> gAlerts;
+int gAnswer = 1;
+std::vector<int> gThreeWay; // answers of the three-way questions, in turn
+std::vector<std::string> gLaunched;
+
+int recordAlert(char kind, const char *message) {
+  gAlerts.push_back(std::string(1, kind) + ":" + message);
+  if (kind == '3' && !gThreeWay.empty()) {
+    const int answer = gThreeWay.front();
+    gThreeWay.erase(gThreeWay.begin());
+    return answer;
+  }
+  return gAnswer;
+}
+int recordLaunch(const char *const *argv, int) {
+  std::string line;
+  for (int i = 1; argv[i]; ++i)
+    line += argv[i];
+  gLaunched.push_back(line);
+  return 0;
+}
+
+template <typename F>
+F symbol(const char *name) {
+  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+std::string slurp(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// xmllint's complaints about a file; empty when it is well-formed.
+std::string xmllint(const fs::path &p) {
+  const std::string command = "xmllint --noout --nonet '" + p.string() + "' 2>&1";
+  std::FILE *pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[512];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+    out += buffer;
+  const int status = pipe ? pclose(pipe) : -1;
+  return status == 0 ? out : out + "(status " + std::to_string(status) + ")";
+}
+
+void writePng(const fs::path &p, int w, int h) {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t *cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, p.c_str());
+  cairo_surface_destroy(s);
+}
+
+// ID # (edit 0), Title, Notes, (Photo); records given as rows of four.
+std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, const std::string &imageDir) {
+  auto lit = [](const std::string &s) {
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\')
+        out += '\\';
+      if (c == '\n') {
+        out += "\\n";
+        continue;
+      }
+      out += c;
+    }
+    return out + "\"";
+  };
+  std::string s =
+      "VornCollection wsC = new VornCollection();\n"
+      "wsC.setName(\"Coins & <Medals>\");\n"
+      "wsC.addField(new VornCollectionEntry(\"ID #\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
+      "FALSE));\n"
+      "wsC.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 1, 2, 2, 20, "
+      "TRUE));\n"
+      "wsC.addField(new VornCollectionEntry(\"Notes\", kCollectionEntryTypeLongText, 2, 3, 3, 20, "
+      "TRUE));\n"
+      "wsC.addField(new VornCollectionEntry(\"(Photo)\", kCollectionEntryTypeImage, 3, 4, 4, 20, "
+      "TRUE));\n"
+      "wsC.setURLBasePath(" +
+      lit(imageDir) + ");\nany[*] wsA = wsC.data();\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    s += "wsA[" + std::to_string(i) + "] = new string[*] = {";
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      s += (j ? ", " : "") + lit(rows[i][j]);
+    s += "};\n";
+  }
+  s += "wsC.setNRecords(" + std::to_string(rows.size()) +
+       ");\n"
+       "CollectionViewer wsW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+       "wsW.userDataSet(wsC); wsW.show();\n";
+  return s;
+}
+
+class WebSite : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const std::string loading = home_.load(
+        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    EXPECT_EQ(loading.find("failed"), std::string::npos) << loading;
+  }
+  static void TearDownTestSuite() { home_.remove(); }
+  void SetUp() override {
+    gQel->DestroyUserWindows = 0;
+    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+    gQel->UserApplication = app_;
+    dir_ = fs::path(testing::TempDir()) / ("tallyhall_web_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pix");
+    writePng(dir_ / "pix" / "big.png", 800, 600);
+    writePng(dir_ / "pix" / "small.png", 100, 80);
+    gAlerts.clear();
+    gLaunched.clear();
+    gAnswer = 1;
+    gThreeWay.clear();
+    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(recordAlert);
+    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(recordLaunch);
+    ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
+                  "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 75;\n"
+                  "gDrovan_tallyhall.gHTMLWizardData = NIL;"),
+              "");
+  }
+  void TearDown() override {
+    harness_.onIdle({});
+    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
+    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(nullptr);
+    gQel->UserApplication = nullptr;
+    gQel->DestroyUserWindows = 1;
+    fs::remove_all(dir_);
+  }
+  static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
+
+  // Steps run one at a time whenever a modal dialog waits for the user.
+  void script(std::vector<std::function<void()>> steps) {
+    steps_ = std::move(steps);
+    step_ = 0;
+    harness_.onIdle([this] {
+      if (step_ < steps_.size()) {
+        steps_[step_++]();
+        PostMessage(nullptr, WM_NULL, 0, 0);
+        return true;
+      }
+      if (step_++ == steps_.size() && gQel_ModalDialog) {
+        ADD_FAILURE() << "a dialog still waits after the script";
+        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
+        return true;
+      }
+      return false;
+    });
+  }
+  static HTMLDialog *wizard() { return static_cast<HTMLDialog *>(gQel_ModalDialog); }
+
+  // The wizard's answer: the output folder `site` in the scratch folder and
+  // the index fields by position in their lists (0: none).
+  std::function<void()> finishWizard(const std::string &folder, int index1, int index2, int index3) {
+    return [=, this] {
+      HTMLDialog *w = wizard();
+      ASSERT_NE(w, nullptr);
+      w->txt_parentDir->textSet(dir_.c_str());
+      w->txt_folderName->textSet(folder.c_str());
+      const int positions[] = {index1, index2, index3};
+      cQelComboBox *combos[] = {w->combo_index1, w->combo_index2, w->combo_index3};
+      for (int i = 0; i < 3; ++i)
+        if (positions[i])
+          combos[i]->selectItem(positions[i], 1, 0, 1);
+      w->pb_finish_Click(1);
+    };
+  }
+
+  // The ready dialog's answer: run, as a test run or not.
+  static std::function<void()> ready(bool testRun) {
+    return [testRun] {
+      auto *d = static_cast<GenerationReadyDialog *>(gQel_ModalDialog);
+      ASSERT_NE(d, nullptr);
+      d->cb_doTestRun->valueSet(testRun ? 1 : 0);
+      d->pb_run_Click(1);
+    };
+  }
+
+  void open(const std::vector<std::vector<std::string>> &rows) {
+    static bool defined = false;
+    if (!defined) {
+      defined = true;
+      ASSERT_EQ(run("long wsUnused;"), "");
+    }
+    ASSERT_EQ(run(collectionSetup(rows, (dir_ / "pix").string())), "");
+    harness_.runUntilIdle();
+  }
+
+  std::set<std::string> files(const fs::path &folder) {
+    std::set<std::string> names;
+    for (const auto &e : fs::recursive_directory_iterator(folder))
+      names.insert(fs::relative(e.path(), folder).string() + (e.is_directory() ? "/" : ""));
+    return names;
+  }
+
+  void expectGolden(const fs::path &page, const char *golden) {
+    const std::string text = slurp(page);
+    const fs::path want = fs::path(DROVAN_GOLDEN_DIR) / golden;
+    if (std::getenv("DROVAN_UPDATE_GOLDEN")) {
+      std::ofstream(want, std::ios::binary) << text;
+      return;
+    }
+    EXPECT_EQ(text, slurp(want)) << page << " differs from " << want;
+  }
+
+  static inline TestLibraryHome home_;
+  wintest::Harness harness_;
+  cQelApplication *app_ = nullptr;
+  fs::path dir_;
+  std::vector<std::function<void()>> steps_;
+  std::size_t step_ = 0;
+};
+
+const std::vector<std::vector<std::string>> kCoins = {
+    {"A-1", "\"><script>alert(1)</script>",
+     "Struck in <Rome>, 120 \x80; caf\xe9.\nSee ~B 2~ and %W%javascript:alert(1);this%%.",
+     "big.png; small.png"},
+    {"B 2", "Bronze & ++bold++", "", "http://x.org/a.jpg;small.png; missing.png;HTTPS://x.org/b.jpg"},
+    {"c/3", "", "%X%mint;The mint%%", ""},
+};
+
+TEST_F(WebSite, GeneratesSiteWithIndex) {
+  ASSERT_EQ(run("gDrovan_tallyhall.ExtendedInformationTable = new cDictionary();\n"
+                "gDrovan_tallyhall.ExtendedInformationTable.insert(\"mint\", \"It's <Rome> & more\");"),
+            "");
+  open(kCoins);
+  script({finishWizard("site", 2, 1, 0), ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path site = dir_ / "site";
+  EXPECT_EQ(files(site), (std::set<std::string>{"A-1.html", "B 2.html", "c3.html", "index.html", "images/",
+                                                "images/A-1_1.png", "images/A-1_2.png", "images/B 2_1.png",
+                                                "thumbnails/", "thumbnails/A-1_1.png", "thumbnails/A-1_2.png",
+                                                "thumbnails/B 2_1.png", "jquery.js", "popup.js", "header.js",
+                                                "footer.js", "popupstyles.css", "bg-pup.png"}));
+  expectGolden(site / "A-1.html", "A-1.html");
+  expectGolden(site / "B 2.html", "B 2.html");
+  expectGolden(site / "c3.html", "c3.html");
+  expectGolden(site / "index.html", "index.html");
+  for (const auto &e : fs::directory_iterator(site))
+    if (e.path().extension() == ".html") {
+      EXPECT_EQ(xmllint(e.path()), "") << e.path();
+    }
+  // The copy keeps the image; the thumbnail fits the wizard's size.
+  EXPECT_EQ(fs::file_size(site / "images" / "A-1_1.png"), fs::file_size(dir_ / "pix" / "big.png"));
+  cQelImage *thumb = cQelImage::create();
+  ASSERT_TRUE(thumb->Read((site / "thumbnails" / "A-1_1.png").c_str()));
+  EXPECT_EQ(thumb->Width(), 75);
+  EXPECT_EQ(thumb->Height(), 56);
+  thumb->Close();
+  // The completion note, the index in the browser, the window as it was.
+  EXPECT_EQ(gLaunched, std::vector<std::string>{"file://" + (site / "index.html").string()});
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "n:Web site generation complete.\n\nWeb site is in the following folder: " +
+                            site.string() + ".\n\n(Index page displayed in your browser.)");
+  EXPECT_EQ(
+      run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == NIL) "
+          "<: \" \" <: gDrovan_tallyhall.ThumbnailSizeWidth;"),
+      "0 1 75");
+}
+
+TEST_F(WebSite, ThumbnailOfMaximumSize) {
+  open({{"A-1", "", "", "big.png;small.png"}});
+  script({[this] {
+            HTMLDialog *w = wizard();
+            ASSERT_NE(w, nullptr);
+            w->txt_parentDir->textSet(dir_.c_str());
+            w->txt_folderName->textSet("site");
+            w->txt_imageWidth->textSet("200");
+            w->txt_imageHeight->textSet("200");
+            w->pb_finish_Click(1);
+          },
+          ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path thumbs = dir_ / "site" / "thumbnails";
+  const struct {
+    const char *name;
+    int w, h;
+  } cases[] = {{"A-1_1.png", 200, 150}, {"A-1_2.png", 100, 80}};
+  for (const auto &c : cases) {
+    cQelImage *image = cQelImage::create();
+    ASSERT_TRUE(image->Read((thumbs / c.name).c_str())) << c.name;
+    EXPECT_EQ(image->Width(), c.w) << c.name;
+    EXPECT_EQ(image->Height(), c.h) << c.name;
+    image->Close();
+  }
+  // One shown image field among others keeps its place; no index.
+  EXPECT_FALSE(fs::exists(dir_ / "site" / "index.html"));
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "n:Web site generation complete.\n\nWeb site is in the following folder: " +
+                            (dir_ / "site").string() + ".");
+  EXPECT_TRUE(gLaunched.empty());
+}
+
+TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
+  open({{"a-1", "first", "", ""}, {"A-1", "second", "see ~A-1~", ""}, {"", "third", "", ""}});
+  // A second index field without a first: no index.
+  script({finishWizard("site", 0, 1, 0), ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path site = dir_ / "site";
+  for (const char *page : {"1.html", "2.html", "3.html"})
+    EXPECT_TRUE(fs::exists(site / page)) << page;
+  const std::string second = slurp(site / "2.html");
+  EXPECT_NE(second.find("see <a href=\"2.html\">A-1</a>"), std::string::npos) << second;
+  EXPECT_NE(second.find("<a href=\"1.html\">&#8656;PREVIOUS</a>"), std::string::npos);
+  EXPECT_NE(second.find("<a href=\"3.html\">NEXT&#8658;</a>"), std::string::npos);
+  EXPECT_NE(second.find("<td width=\"33%\" align=\"center\">&#160;</td>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(site / "index.html"));
+}
+
+// A test run writes the first page only and asks; "Make adjustments"
+// reopens the wizard with the run's settings, and the next run is full.
+TEST_F(WebSite, TestRunThenAdjustments) {
+  open(kCoins);
+  gThreeWay = {2};
+  const fs::path site = dir_ / "site";
+  script({finishWizard("site", 2, 0, 0), ready(true),
+          [&] {
+            EXPECT_TRUE(fs::exists(site / "A-1.html"));
+            EXPECT_FALSE(fs::exists(site / "B 2.html"));
+            EXPECT_FALSE(fs::exists(site / "index.html"));
+            const std::string first = slurp(site / "A-1.html");
+            EXPECT_NE(first.find("<font color=\"#888888\">NEXT&#8658;</font>"), std::string::npos);
+            HTMLDialog *w = wizard();
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(std::string(w->txt_parentDir->text()), dir_.string());
+            EXPECT_EQ(std::string(w->txt_folderName->text()), "site");
+            w->pb_finish_Click(1);
+          },
+          ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"file://" + (site / "A-1.html").string(),
+                                                 "file://" + (site / "index.html").string()}));
+  ASSERT_EQ(gAlerts.size(), 2u);
+  EXPECT_EQ(gAlerts[0], "3:Examine test page. Proceed with full run?");
+  EXPECT_EQ(gAlerts[1].substr(0, 31), "n:Web site generation complete.");
+  EXPECT_TRUE(fs::exists(site / "c3.html"));
+  EXPECT_TRUE(fs::exists(site / "index.html"));
+}
+
+// A page that cannot be written ends the run with a stop alert naming it,
+// and no completion note.
+TEST_F(WebSite, FailedWriteIsReported) {
+  open({{"A-1", "first", "", ""}, {"B-2", "second", "", ""}});
+  fs::create_directories(dir_ / "site" / "B-2.html");
+  script({finishWizard("site", 0, 0, 0), ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "B-2.html").string() + ".");
+  EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == "
+                "NIL);"),
+            "0 1");
+}
+
+// The conversion and the page names as the language reaches them.
+TEST_F(WebSite, LanguageEntries) {
+  open({{"A-1", "x", "", ""}});
+  EXPECT_EQ(run("0 <: wsW.HTMLCreateCodedString(\"a <Rare> & ~A-1~\", NIL, 1);"), "a <b>Rare</b> &amp; A-1");
+  EXPECT_EQ(run("0 <: wsW.HTMLCreateCodedString(\"alphabet soup\", NIL, 1, 10, FALSE, FALSE);"),
+            "alphabet&#160;&#8230;");
+  EXPECT_EQ(run("cDictionary wsI = new cDictionary(); wsI.insert(\"A-1\", 3);\n"
+                "0 <: wsW.HTMLCreateCodedString(\"~A-1~\", wsI, 0);"),
+            "<a href=\"3.html\">A-1</a>");
+  EXPECT_EQ(run("0 <: wsW.HTMLCleanIDName(\"x/y B_2-\");"), "xy B_2-");
+}
+
+// The support files are looked for before anything is written.
+TEST_F(WebSite, SupportFilesChecked) {
+  open({{"A-1", "x", "", ""}});
+  fs::create_directories(dir_ / "app" / "help");
+  fs::create_directories(dir_ / "app" / "web");
+  for (const char *file : {"jquery.js", "header.js"})
+    std::ofstream(dir_ / "app" / "web" / file) << "//";
+  const struct {
+    std::string base;
+    const char *alert;
+  } cases[] = {
+      {"https://help.example.org/help/", "s:Cannot locate support javascript and CSS files."},
+      {(dir_ / "app" / "help").string() + "/", "s:Cannot find source support file 'popup.js'."},
+  };
+  for (const auto &c : cases) {
+    gAlerts.clear();
+    ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" + c.base + "\";"), "");
+    script({finishWizard("site", 0, 0, 0)});
+    ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+    EXPECT_EQ(gAlerts, std::vector<std::string>{c.alert}) << c.base;
+    EXPECT_FALSE(fs::exists(dir_ / "site"));
+  }
+}
+
+// The folder page of the wizard: its refusals in order, and the question
+// about an existing folder, asked once for a run.
+TEST_F(WebSite, WizardFolderChecks) {
+  open({{"A-1", "x", "", ""}});
+  fs::create_directories(dir_ / "exists");
+  std::ofstream(dir_ / "plain") << "x";
+  ASSERT_EQ(run("HTMLDialog wsD = new HTMLDialog(wsW); wsD.userDataSet(wsC);\n"
+                "wsD.handleMessage(wsD, cwWinDialogInit, 0, NIL);"),
+            "");
+  // The folder name proposed from the collection's name.
+  EXPECT_EQ(run("0 <: wsD.txt_folderName.text();"), "Coins  Medals");
+  const std::string parent = dir_.string();
+  const struct {
+    std::string parent, folder;
+    int answer;
+    const char *alert; // null: accepted
+  } cases[] = {
+      {"", "f", 1, "n:You must specify a parent directory for the output folder."},
+      {"relative/dir", "f", 1,
+       "n:The parent directory must be the full pathname of an existing, writable, directory"},
+      {parent + "/nope", "f", 1,
+       "n:The parent directory must be the full pathname of an existing, writable, directory"},
+      {parent + "/", "  ", 1, "n:You must specify a folder name."},
+      {parent, "a/b", 1,
+       "n:The folder name must consist of alphanumeric, space, hyphen or underline characters only."},
+      {parent, "caf\xe9", 1,
+       "n:The folder name must consist of alphanumeric, space, hyphen or underline characters only."},
+      {parent, "plain", 1,
+       "n:'plain' is the name of an existing file (not a folder) in the parent directory.\nPlease choose a "
+       "new "
+       "(not yet existing) name for the output folder."},
+      {parent, "exists", 0,
+       "q:The folder 'exists' already exists in the parent directory.\n\nExisting files there will be "
+       "overwritten. Proceed, or modify the folder name?"},
+      {parent, "new_site 2", 1, nullptr},
+  };
+  for (const auto &c : cases) {
+    gAlerts.clear();
+    gAnswer = c.answer;
+    ASSERT_EQ(run("wsD.txt_parentDir.textSet(\"" + c.parent + "\"); wsD.txt_folderName.textSet(\"" +
+                  c.folder + "\"); wsD.pb_next2_Click();"),
+              "");
+    if (!c.alert) {
+      EXPECT_TRUE(gAlerts.empty()) << c.folder;
+      continue;
+    }
+    ASSERT_EQ(gAlerts.size(), 1u) << c.folder;
+    EXPECT_EQ(gAlerts[0], c.alert);
+  }
+  // After a test page into "exists", that folder is not asked about again;
+  // another existing folder is.
+  ASSERT_EQ(run("HTMLWizardData wsP = new HTMLWizardData(); wsP.outputDir = \"" + parent +
+                "/exists\"; wsP.maxImageWidth = 80; wsP.maxImageHeight = 90;\n"
+                "gDrovan_tallyhall.gHTMLWizardData = wsP;\n"
+                "HTMLDialog wsE = new HTMLDialog(wsW); wsE.userDataSet(wsC);\n"
+                "wsE.handleMessage(wsE, cwWinDialogInit, 0, NIL);"),
+            "");
+  EXPECT_EQ(run("0 <: wsE.txt_parentDir.text() <: \"|\" <: wsE.txt_folderName.text() <: \"|\" <: "
+                "wsE.txt_imageWidth.text();"),
+            parent + "|exists|80");
+  gAlerts.clear();
+  ASSERT_EQ(run("wsE.pb_next2_Click();"), "");
+  EXPECT_TRUE(gAlerts.empty());
+  fs::create_directories(dir_ / "other");
+  ASSERT_EQ(run("wsE.txt_folderName.textSet(\"other\"); wsE.pb_next2_Click();"), "");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0].substr(0, 20), "q:The folder 'other'");
+  ASSERT_EQ(run("gDrovan_tallyhall.gHTMLWizardData = NIL; wsD.destroy(); wsE.destroy();"), "");
+}
+
+} // namespace
