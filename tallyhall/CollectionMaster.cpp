@@ -257,6 +257,12 @@ std::int32_t CollectionMaster::getAdjacentOrigRow(std::int32_t dispatch, std::in
 void CollectionMaster::selectAndReveal(std::int32_t r) {
   myGrid->unselectAll(kTallyVirtual);
   myGrid->selectRows(kTallyVirtual, r, r);
+  revealRow(r);
+}
+
+void CollectionMaster::revealRow(std::int32_t r) {
+  if (!myGrid || r < 0)
+    return;
   const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
   const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
   const std::int32_t half = (bottom - top) / 2;

@@ -116,12 +116,15 @@ public:
   double m_adjust_xpos = 0;
   double m_adjust_ypos = 0;
 
+  // Scrolls the list so that grid row r comes about to the middle when it
+  // is out of view (nothing for a negative r).
+  void revealRow(std::int32_t r);
+  // Selects grid row r alone and reveals it.
+  void selectAndReveal(std::int32_t r);
+
 private:
   // The displayed row holding the record at orig, -1 for none.
   std::int32_t rowOfRecord(std::int32_t orig);
-  // Selects grid row r alone and scrolls it about to the middle when it
-  // is out of view.
-  void selectAndReveal(std::int32_t r);
   // After an import: the rows rebuilt and the remembered record selected.
   void refreshAfterImport(std::int32_t origRow);
   void sortRows(VornCollection *coll);

@@ -132,7 +132,8 @@ static_assert(sizeof kMenuTable / sizeof kMenuTable[0] == 79, "one entry per com
 // Message codes of the toolkit.
 constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kClick = 103, kMouseDown = 104, kMouseUp = 105,
                        kUpdate = 106, kActivate = 107, kKeyDown = 108, kMenuCommand = 110, kResize = 111,
-                       kClose = 112, kMouseMotion = 115, kDoubleClick = 116, kDialogInit = 117, kTimer = 118;
+                       kClose = 112, kFocus = 114, kMouseMotion = 115, kDoubleClick = 116, kDialogInit = 117,
+                       kTimer = 118;
 
 // The close button's face: a framed diagonal cross, two rows to a long.
 constexpr std::uint16_t kCloseGlyph[16] = {0xFFFF, 0xC003, 0xA005, 0x9009, 0x8811, 0x8421, 0x8241, 0x8181,
@@ -342,6 +343,14 @@ bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int3
   }
   if (source == pb_edititem && message == kClick) {
     pb_edititem_Click(kTallyVirtual);
+    return true;
+  }
+  if (source == pb_pixOnOff && message == kClick) {
+    pb_pixOnOff_Click(kTallyVirtual);
+    return true;
+  }
+  if (source == myHiddenText && message == kFocus) {
+    myHiddenText_Focus(kTallyVirtual, param1);
     return true;
   }
   if (source != this)
@@ -946,15 +955,8 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   setMenuChecked(1056, true);
   setMenuChecked(1057, false);
   fixLabelsAndButtons(kTallyVirtual, r > 0 ? r - 1 : -1);
-  if (r > 0) {
-    const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
-    const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
-    const std::int32_t half = (bottom - top) / 2;
-    if (r < top)
-      myGrid->scrollToRow(kTallyVirtual, std::max(r - half, 1));
-    else if (r > bottom)
-      myGrid->scrollToRow(kTallyVirtual, std::min(r + half, myCount));
-  }
+  if (r > 0)
+    revealRow(r);
   if (subset) {
     if (myCount == 1)
       std::snprintf(text, sizeof text, "Subset '%s': 1 item (out of %d items in the collection).",
@@ -999,22 +1001,73 @@ void CollectionNewTabNotify(tabPages *pages, std::int32_t index) {
 
 // ---- Rows ---------------------------------------------------------------------------------
 
+std::string CollectionViewer::itemLabelText(std::int32_t row) {
+  VornCollection *coll = collection();
+  char text[600];
+  if (count(mySubsetData) > 0)
+    std::snprintf(text, sizeof text, "Item %d of %d in subset '%s' (%d in the collection)",
+                  static_cast<int>(row + 1), static_cast<int>(myCount), myCurrentSubset,
+                  static_cast<int>(coll ? coll->nRecords(kTallyVirtual) : 0));
+  else
+    std::snprintf(text, sizeof text, "Item %d of %d", static_cast<int>(row + 1), static_cast<int>(myCount));
+  return text;
+}
+
+// The title names the collection with its record count, in the details
+// the record's identifying field, and " *" while it has unsaved changes.
+std::string CollectionViewer::titleText(std::int32_t row, bool details) {
+  VornCollection *coll = collection();
+  if (!coll)
+    return wTitle() ? wTitle() : "";
+  const std::int32_t n = coll->nRecords(kTallyVirtual);
+  const char *marker = coll->isReadOnly(kTallyVirtual) ? " [read only]" : "";
+  const char *name = coll->name(kTallyVirtual);
+  char text[800];
+  if (details && row == -1)
+    std::snprintf(text, sizeof text, "%s (0 records)%s", name, marker);
+  else if (n == 1)
+    std::snprintf(text, sizeof text, "%s (1 record)%s", name, marker);
+  else
+    std::snprintf(text, sizeof text, "%s (%d records)%s", name, static_cast<int>(n), marker);
+  std::string title = text;
+  if (details && row >= 0 && row < count(myData)) {
+    cQelArray *record = static_cast<CollectionSortStruct *>(myData->getPointer(row))->myRecordData;
+    cQelArray *fields = coll->fields(kTallyVirtual);
+    for (std::int32_t i = 0; i < count(fields); ++i) {
+      auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+      if (f->m_EditIndex != 0)
+        continue;
+      const char *value = record && count(record) > 0 ? record->getString(0) : "";
+      if (!f->m_Hidden && value && *value)
+        title += std::string("   [") + f->m_Name + " = " + value + "]";
+      break;
+    }
+  }
+  myTitleMarked = coll->isDirty(kTallyVirtual) ? 1 : 0;
+  if (myTitleMarked)
+    title += " *";
+  return title;
+}
+
 void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t row) {
   TALLY_CALLUP_VOID("fixLabelsAndButtons", 2, row);
-  if (inItemDetailMode(kTallyVirtual) && row >= 0 && row < myCount) {
-    char text[100];
-    std::snprintf(text, sizeof text, "Item %d of %d", static_cast<int>(row + 1), static_cast<int>(myCount));
-    item_label->labelSet(text);
+  if (myCount == 0)
+    row = -1;
+  const bool details = inItemDetailMode(kTallyVirtual) != 0;
+  if (details)
+    item_label->labelSet(itemLabelText(row).c_str());
+  wTitleSet(titleText(row, details).c_str());
+  if (details) {
+    pb_pixOnOff->hide();
+  } else {
+    pb_pixOnOff->show();
+    if (m_thumbnailBannerOn)
+      da_thumbnailBanner_Update(kTallyVirtual, nullptr);
   }
-  if (row > 0)
-    pb_previtem->enable();
-  else
-    pb_previtem->disable();
-  if (row + 1 < myCount)
-    pb_nextitem->enable();
-  else
-    pb_nextitem->disable();
-  myGoForwards = row + 1 < myCount ? 1 : 0;
+  Tally_EnableIf(pb_nextitem, myCount > 0 && row < myCount - 1);
+  Tally_EnableIf(pb_previtem, myCount > 0 && row >= 1);
+  VornCollection *coll = collection();
+  Tally_EnableIf(pb_edititem, myCount > 0 && !(coll && coll->isReadOnly(kTallyVirtual)));
 }
 
 void CollectionViewer::selectGridRow(std::int32_t gridRow) {
@@ -1045,16 +1098,73 @@ void CollectionViewer::switchToItemDetails() {
 
 void CollectionViewer::pb_nextitem_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_nextitem_Click", 1);
-  const std::int32_t row = currentlySelectedRow(kTallyVirtual);
-  if (row + 1 < myCount)
-    showRow(row + 1);
+  stepToRow(+1);
 }
 
 void CollectionViewer::pb_previtem_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_previtem_Click", 1);
+  stepToRow(-1);
+}
+
+// Next (+1) and previous (-1): the neighbouring row selected and shown,
+// the buttons and the direction of Enter following it.
+void CollectionViewer::stepToRow(std::int32_t step) {
+  setLastWasSearch(kTallyVirtual, 0);
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
-  if (row > 0)
-    showRow(row - 1);
+  const std::int32_t to = row + step;
+  if (row < 0 || to < 0 || to >= myCount) {
+    Qel_Beep(1);
+  } else {
+    selectGridRow(to + 1);
+    if (inItemDetailMode(kTallyVirtual)) {
+      updateOneEntry(kTallyVirtual, to, 0);
+      clearExtraInformation();
+      item_label->labelSet(itemLabelText(to).c_str());
+    } else {
+      revealRow(to + 1);
+      if (m_thumbnailBannerOn)
+        da_thumbnailBanner_Update(kTallyVirtual, nullptr);
+    }
+    const bool atEnd = step > 0 ? to == myCount - 1 : to == 0;
+    Tally_EnableIf(step > 0 ? pb_previtem : pb_nextitem, true);
+    if (atEnd)
+      Tally_EnableIf(step > 0 ? pb_nextitem : pb_previtem, false);
+    myGoForwards = (step > 0) != atEnd ? 1 : 0;
+  }
+  focusSet(nullptr);
+  clearBackupStack(kTallyVirtual);
+}
+
+void CollectionViewer::pb_pixOnOff_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_pixOnOff_Click", 1);
+  m_thumbnailBannerOn = m_thumbnailBannerOn ? 0 : 1;
+  CollectionViewer_Resize(kTallyVirtual);
+  pb_pixOnOff->labelSet(m_thumbnailBannerOn ? "Hide Pix" : "Show Pix");
+  if (m_thumbnailBannerOn) {
+    da_thumbnailBanner->show();
+    const std::int32_t r = currentlySelectedRow(kTallyVirtual) + 1;
+    if (myGrid && r > myGrid->lastRowFullyDisplayed(kTallyVirtual)) {
+      const std::int32_t half =
+          (myGrid->lastRowFullyDisplayed(kTallyVirtual) - myGrid->firstRowDisplayed(kTallyVirtual)) / 2;
+      myGrid->scrollToRow(kTallyVirtual, std::min(r + half, myCount));
+    }
+    da_thumbnailBanner->allMouseMotionSet(1);
+  } else {
+    da_thumbnailBanner->hide();
+    da_thumbnailBanner->allMouseMotionSet(0);
+  }
+  if (myGoForwards && pb_nextitem->isEnabled())
+    defaultButtonSet(pb_nextitem);
+  else if (pb_previtem->isEnabled())
+    defaultButtonSet(pb_previtem);
+  focusSet(nullptr);
+}
+
+// The hidden text only catches the keys: it never keeps the focus.
+void CollectionViewer::myHiddenText_Focus(std::int32_t dispatch, std::int32_t flag) {
+  TALLY_CALLUP_VOID("myHiddenText_Focus", 2, flag);
+  if (flag)
+    focusSet(nullptr);
 }
 
 // ---- Keys and timers ----------------------------------------------------------------------
@@ -1115,14 +1225,7 @@ void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
   if (!target)
     return;
   setLastWasSearch(kTallyVirtual, 0);
-  selectGridRow(*target);
-  const std::int32_t first = myGrid->firstRowDisplayed(kTallyVirtual);
-  const std::int32_t last = myGrid->lastRowFullyDisplayed(kTallyVirtual);
-  const std::int32_t half = (last - first) / 2;
-  if (*target < first)
-    myGrid->scrollToRow(kTallyVirtual, std::max(*target - half, 1));
-  else if (*target > last)
-    myGrid->scrollToRow(kTallyVirtual, std::min(*target + half, myCount));
+  selectAndReveal(*target);
   fixLabelsAndButtons(kTallyVirtual, *target - 1);
 }
 
@@ -1324,6 +1427,18 @@ const cQelTypeReg kViewerTable[] = {
                   "Hide the further information."),
     virtualMethod(kVoid, "pb_nextitem_Click", thunk<&CV::pb_nextitem_Click>(), "Show the next record."),
     virtualMethod(kVoid, "pb_previtem_Click", thunk<&CV::pb_previtem_Click>(), "Show the previous record."),
+    virtualMethod(kVoid, "myHiddenText_Focus", thunk<&CV::myHiddenText_Focus>(),
+                  "Give the focus away from the hidden text."),
+    parm(kLong, "flag"),
+    virtualMethod(kVoid, "pb_pixOnOff_Click", thunk<&CV::pb_pixOnOff_Click>(),
+                  "Show or hide the thumbnail strip."),
+    virtualMethod(kVoid, "forceSwitchToList", thunk<&CV::forceSwitchToList>(), "Show the list view."),
+    virtualMethod(kLong, "CollectionViewer_Default", thunk<&CV::CollectionViewer_Default>(),
+                  "Events no handler took; non-zero when taken."),
+    parm(kQelIDWindow, "w"),
+    parm(kLong, "message"),
+    parm(kLong, "param1"),
+    parm(kAny, "param2"),
     endClass("CollectionViewer.h"),
     end(),
 };

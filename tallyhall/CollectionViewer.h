@@ -52,6 +52,11 @@ public:
   virtual void CollectionViewer_Timer(std::int32_t dispatch, Any value);
   virtual void pb_nextitem_Click(std::int32_t dispatch);
   virtual void pb_previtem_Click(std::int32_t dispatch);
+  virtual void pb_pixOnOff_Click(std::int32_t dispatch);
+  virtual void myHiddenText_Focus(std::int32_t dispatch, std::int32_t flag);
+  virtual void forceSwitchToList(std::int32_t dispatch);
+  // The item label of the details ("Item %d of %d", with the subset).
+  std::string itemLabelText(std::int32_t row);
 
   // ---- Menu commands, one file per area. Each returns true when the ID is
   // one of its own and it ran the command.
@@ -112,7 +117,6 @@ public:
   virtual void pb_edititem_Click(std::int32_t dispatch);
   // The list's label for the displayed rows, and a row brought into view.
   void setListLabel();
-  void bringRowIntoView(std::int32_t row);
   // The open data-entry window, forgetting one that was destroyed.
   class DataEntryWindow *liveEntryWindow();
   void deleteRows(std::vector<std::int32_t> rows);
@@ -129,8 +133,6 @@ public:
   void pushBackupStack(const char *identifier);
   // The first displayed row whose identifier is exactly this, or -1.
   std::int32_t rowWithIdentifier(const std::string &identifier);
-  // Scrolls the list so that the grid row is shown.
-  void bringGridRowIntoView(std::int32_t gridRow);
   // Empties the further-information area.
   void clearExtraInformation();
   // View, subset and option commands (CollectionViewerView.cpp).
@@ -250,7 +252,6 @@ private:
   std::int32_t detailMenuChoice(const Link &link, cQelPoint *point);
   void runDetailMenuChoice(std::int32_t id, const Link &link);
   void printImage(const std::string &text);
-  void clearExtraInfo();
   // The exports' question about formatting codes; false when cancelled.
   bool askRetainCodes(bool *retain);
   cQelArray *exportHeadings();
@@ -284,6 +285,9 @@ private:
   void detailKeyDown(std::int32_t key, std::int32_t modifiers);
   void selectGridRow(std::int32_t gridRow);
   void showRow(std::int32_t row);
+  void stepToRow(std::int32_t step);
+  void showListPage();
+  std::string titleText(std::int32_t row, bool details);
   void switchToItemDetails();
   // Search and navigation (CollectionViewerSearch.cpp).
   void ensureBackupStack();

@@ -336,25 +336,10 @@ void CollectionViewer::jumpToRecord(const std::string &key) {
     myBackupStack->set(identifierOf(rowAt(myData, selected)->myRecordData).c_str(), myBackupStackIndex);
     setMenuEnabled(kMenuBack, true);
   }
-  myGrid->unselectAll(kTallyVirtual);
-  myGrid->selectRows(kTallyVirtual, found + 1, found + 1);
-  const std::int32_t r = found + 1;
-  const std::int32_t top = myGrid->firstRowDisplayed(kTallyVirtual);
-  const std::int32_t bottom = myGrid->lastRowFullyDisplayed(kTallyVirtual);
-  const std::int32_t half = (bottom - top) / 2;
-  if (r < top)
-    myGrid->scrollToRow(kTallyVirtual, std::max(1, r - half));
-  else if (r > bottom)
-    myGrid->scrollToRow(kTallyVirtual, std::min(myCount, r + half));
+  selectAndReveal(found + 1);
   fixLabelsAndButtons(kTallyVirtual, found);
   updateOneEntry(kTallyVirtual, found, 0);
-  clearExtraInfo();
-}
-
-void CollectionViewer::clearExtraInfo() {
-  if (myExtradoc)
-    myExtradoc->clearOut(kTallyVirtual);
-  da_extrainfo->erase();
+  clearExtraInformation();
 }
 
 void CollectionViewer::showFurtherInformation(const std::string &key) {

@@ -251,7 +251,7 @@ void CollectionViewer::doRealAddingWork(std::int32_t dispatch, std::int32_t reme
     enableItem(this, 1027, true);
     enableItem(this, 1026, true);
   } else {
-    bringRowIntoView(row);
+    revealRow(row);
     setListLabel();
     enableItem(this, 1036, true);
     enableItem(this, 1009, true);
@@ -299,18 +299,6 @@ void CollectionViewer::setListLabel() {
   item_label->labelSet(text);
 }
 
-void CollectionViewer::bringRowIntoView(std::int32_t row) {
-  if (!myGrid || row < 0)
-    return;
-  const std::int32_t first = myGrid->firstRowDisplayed(V);
-  const std::int32_t last = myGrid->lastRowFullyDisplayed(V);
-  const std::int32_t half = (last - first) / 2;
-  if (row < first)
-    myGrid->scrollToRow(V, std::max(row - half, 1));
-  else if (row > last)
-    myGrid->scrollToRow(V, std::min(row + half, myCount));
-}
-
 // ---- Multi-record delete and delete -------------------------------------------------------
 
 void CollectionViewer::mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dispatch, std::int32_t value) {
@@ -332,7 +320,7 @@ void CollectionViewer::mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dis
   if (!myGrid->multiDeleteMode(V))
     return;
   myGrid->setMultiDeleteMode(V, 0);
-  bringRowIntoView(currentlySelectedRow(V));
+  revealRow(currentlySelectedRow(V));
   if (m_thumbnailBannerOn)
     da_thumbnailBanner->invalidateRectangle(0, 0, da_thumbnailBanner->width(), da_thumbnailBanner->height());
 }

@@ -162,7 +162,7 @@ std::int32_t CollectionViewer::searchList(const SearchTerms &search) {
     return 0;
   }
   selectGridRow(found + 1);
-  bringGridRowIntoView(found + 1);
+  revealRow(found + 1);
   fixLabelsAndButtons(kTallyVirtual, found);
   return 1;
 }
@@ -247,16 +247,6 @@ std::int32_t CollectionViewer::rowWithIdentifier(const std::string &identifier) 
   return -1;
 }
 
-void CollectionViewer::bringGridRowIntoView(std::int32_t gridRow) {
-  const std::int32_t first = myGrid->firstRowDisplayed(kTallyVirtual);
-  const std::int32_t last = myGrid->lastRowFullyDisplayed(kTallyVirtual);
-  const std::int32_t half = (last - first) / 2;
-  if (gridRow < first)
-    myGrid->scrollToRow(kTallyVirtual, std::max(gridRow - half, 1));
-  else if (gridRow > last)
-    myGrid->scrollToRow(kTallyVirtual, std::min(gridRow + half, myCount));
-}
-
 void CollectionViewer::clearExtraInformation() {
   if (myExtradoc)
     myExtradoc->clearOut(kTallyVirtual);
@@ -296,7 +286,7 @@ void CollectionViewer::mSearchGoToID_MenuCommand(std::int32_t dispatch, std::int
     updateOneEntry(kTallyVirtual, row, 0);
     clearExtraInformation();
   } else {
-    bringGridRowIntoView(row + 1);
+    revealRow(row + 1);
   }
   fixLabelsAndButtons(kTallyVirtual, row);
 }
@@ -315,7 +305,7 @@ void CollectionViewer::mViewBacktoPreviousRecord_MenuCommand(std::int32_t dispat
     return Qel_Beep(1);
   }
   selectGridRow(row + 1);
-  bringGridRowIntoView(row + 1);
+  revealRow(row + 1);
   fixLabelsAndButtons(kTallyVirtual, row);
   updateOneEntry(kTallyVirtual, row, 0);
   clearExtraInformation();

@@ -61,6 +61,18 @@ void CollectionViewer::mViewMatchList_MenuCommand(std::int32_t dispatch, std::in
     return;
   }
   stopSlideshow(kTallyVirtual, 1);
+  showListPage();
+  showCounter();
+}
+
+// The data-entry window asks for the list when it goes to another record.
+void CollectionViewer::forceSwitchToList(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("forceSwitchToList", 1);
+  if (inItemDetailMode(kTallyVirtual))
+    showListPage();
+}
+
+void CollectionViewer::showListPage() {
   setMenuChecked(kItemDetails, false);
   setMenuChecked(kMatchList, true);
   if (myTabs)
@@ -69,7 +81,6 @@ void CollectionViewer::mViewMatchList_MenuCommand(std::int32_t dispatch, std::in
   pb_pixOnOff->show();
   da_new->allMouseMotionSet(0);
   da_new->cursorShapeSet(kStandardCursor);
-  showCounter();
 }
 
 void CollectionViewer::mViewItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value) {

@@ -144,6 +144,9 @@ const cQelTypeReg kDialogTable[] = {
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
+    virtualMethod(kVoid, "DetailOrderDialog_Initialize", thunk<&D::DetailOrderDialog_Initialize>(),
+                  "Fill the list with the shown fields."),
+    virtualMethod(kVoid, "DetailOrderDialog_Close", thunk<&D::DetailOrderDialog_Close>(), "Close as Cancel."),
     endClass("DetailOrderDialog.h"),
     end(),
 };

@@ -426,16 +426,8 @@ void PrintedReport::restore() {
     coll_->setDirty(kTallyVirtual, 0);
   if (savedRow_ == -1 || !v_.myGrid)
     return;
-  CollectionSummaryGrid *grid = v_.myGrid;
   const std::int32_t s = savedRow_;
-  grid->unselectAll(kTallyVirtual);
-  grid->selectRows(kTallyVirtual, s + 1, s + 1);
-  const std::int32_t f = grid->firstRowDisplayed(kTallyVirtual);
-  const std::int32_t l = grid->lastRowFullyDisplayed(kTallyVirtual);
-  if (s + 1 < f)
-    grid->scrollToRow(kTallyVirtual, std::max(1, s + 1 - (l - f) / 2));
-  else if (s + 1 > l)
-    grid->scrollToRow(kTallyVirtual, std::min(v_.myCount, s + 1 + (l - f) / 2));
+  v_.selectAndReveal(s + 1);
   v_.fixLabelsAndButtons(kTallyVirtual, s);
   v_.updateOneEntry(kTallyVirtual, s, 0);
 }

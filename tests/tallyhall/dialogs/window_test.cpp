@@ -24,14 +24,16 @@ using dialogtest::gLaunched;
 
 class Window : public DialogTest {
 protected:
-  void open(const char *title = "Coins") {
+  // The collection's name is also the window's first title.
+  void open(const char *name = "Coins") {
+    const std::string n = name;
     ASSERT_EQ(
-        run(std::string(
-                "dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"Coins\");\n"
-                "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
-                "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
-                "CollectionViewer gW = new CollectionViewer(\"") +
-            title +
+        run("dtColl gK = new dtColl(); dtFill(gK); gK.setName(\"" + n +
+            "\");\n"
+            "gK.setFilename(\"coins.xml\"); gK.setURLBasePath(\"  /img \"); gK.setCurrency(0);\n"
+            "gDrovan_tallyhall.CollectionFile = \"\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
+            "CollectionViewer gW = new CollectionViewer(\"" +
+            n +
             "\", 0, 0, 50, 24, FALSE, 15, 4);\n"
             "gW.userDataSet(gK); gW.show(); gDrovan_tallyhall.CollectionWindow = gW; gK.setDirty(FALSE);"),
         "");
@@ -143,13 +145,13 @@ TEST_F(Window, RevertDecisionTable) {
 // in "*" keeps it.
 TEST_F(Window, ANameEndingInAStarKeepsIt) {
   open("Coins*");
-  EXPECT_STREQ(window_->wTitle(), "Coins*");
+  EXPECT_STREQ(window_->wTitle(), "Coins* (3 records)");
   ASSERT_EQ(run("gK.setDirty(FALSE);"), "");
-  EXPECT_STREQ(window_->wTitle(), "Coins*");
+  EXPECT_STREQ(window_->wTitle(), "Coins* (3 records)");
   ASSERT_EQ(run("gK.setDirty(TRUE); gK.setDirty(TRUE);"), "");
-  EXPECT_STREQ(window_->wTitle(), "Coins* *");
+  EXPECT_STREQ(window_->wTitle(), "Coins* (3 records) *");
   ASSERT_EQ(run("gK.setDirty(FALSE);"), "");
-  EXPECT_STREQ(window_->wTitle(), "Coins*");
+  EXPECT_STREQ(window_->wTitle(), "Coins* (3 records)");
 }
 
 // Moving the window by more than a unit before closing makes the

@@ -200,13 +200,13 @@ TEST_F(Viewer, TitleAndSaveFollowTheDirtyState) {
   ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; gDrovan_tallyhall.CollectionFile = \"\";"), "");
   // A new collection starts dirty.
   ASSERT_EQ(run("cvC.setDirty(FALSE); cvC.setDirty(TRUE);"), "");
-  EXPECT_STREQ(window()->wTitle(), "Collection *");
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records) *");
   EXPECT_TRUE(enabled(1016));
   EXPECT_FALSE(enabled(1017));
   ASSERT_EQ(run("cvC.setDirty(TRUE); cvW.notifyDirtyStateChanged();"), "");
-  EXPECT_STREQ(window()->wTitle(), "Collection *") << "marked once";
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records) *") << "marked once";
   ASSERT_EQ(run("cvC.setDirty(FALSE);"), "");
-  EXPECT_STREQ(window()->wTitle(), "Collection");
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records)");
   EXPECT_FALSE(enabled(1016));
   run("gDrovan_tallyhall.CollectionWindow = NIL;");
 }
@@ -593,3 +593,49 @@ TEST_F(Viewer, ImageWindowsAndTheirItems) {
 }
 
 } // namespace
+
+// Next and previous step through the rows, beep at either end and forget
+// the back stack; the title names the record shown; the thumbnail button
+// switches the strip and its caption.
+TEST_F(Viewer, NextPreviousTitleAndThumbnailButton) {
+  open(3);
+  ASSERT_EQ(run("cvC.setDirty(FALSE); cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1); "
+                "cvW.CollectionViewer_KeyDown(13, 0);"),
+            "");
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records)   [Catalogue No = A-101]");
+  run("cvW.pb_nextitem_Click(); cvW.pb_nextitem_Click();");
+  EXPECT_EQ(selected(), "2");
+  EXPECT_EQ(staticText("Item"), "Item 3 of 3");
+  EXPECT_EQ(run("0 <: cvW.pb_nextitem.isEnabled() <: \" \" <: cvW.myGoForwards;"), "FALSE FALSE");
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records)   [Catalogue No = A-103]");
+  run("cvW.pb_nextitem_Click();"); // at the end: a beep, nothing moves
+  EXPECT_EQ(selected(), "2");
+  run("cvW.pb_previtem_Click(); cvW.pb_previtem_Click();");
+  EXPECT_EQ(selected(), "0");
+  EXPECT_EQ(run("0 <: cvW.pb_previtem.isEnabled() <: \" \" <: cvW.myGoForwards;"), "FALSE TRUE");
+  EXPECT_EQ(run("0 <: cvW.myBackupStackIndex;"), "-1");
+  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1056, 0);"), "");
+  EXPECT_STREQ(window()->wTitle(), "Collection (3 records)");
+  run("cvW.pb_pixOnOff_Click();");
+  EXPECT_EQ(run("0 <: cvW.pb_pixOnOff.label() <: \" \" <: cvW.m_thumbnailBannerOn;"), "Hide Pix 1");
+  run("cvW.pb_pixOnOff_Click();");
+  EXPECT_EQ(run("0 <: cvW.pb_pixOnOff.label() <: \" \" <: cvW.m_thumbnailBannerOn;"), "Show Pix 0");
+}
+
+// A language subclass of the window gets its events through the window's
+// handlers, the unhandled ones through CollectionViewer_Default.
+TEST_F(Viewer, ALanguageSubclassTakesItsEvents) {
+  open(1);
+  ASSERT_EQ(run("class cvSub : CollectionViewer { public: cvSub(); long CollectionViewer_Default(cwWindow w, "
+                "long m, "
+                "long p1, any p2); long seen; };\n"
+                "cvSub::cvSub() : CollectionViewer(\"Sub\", 0, 0, 50, 24, FALSE, 15, 4) { }\n"
+                "long cvSub::CollectionViewer_Default(cwWindow w, long m, long p1, any p2) {\n"
+                "  if (m == 110 && p1 == 4999) seen = seen + 1;\n"
+                "  return CollectionViewer::CollectionViewer_Default(w, m, p1, p2); }\n"
+                "cvSub cvS = new cvSub(); cvS.userDataSet(cvC); cvS.show();\n"
+                "cvS.handleMessage(cvS, cwWinMenuCommand, 4999, 0);"),
+            "");
+  EXPECT_EQ(run("0 <: cvS.seen;"), "1");
+  run("cvS.destroy();");
+}
