@@ -6,6 +6,8 @@
 // links back.
 #include "WebText.h"
 
+#include "SpecialLinkText.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -105,6 +107,13 @@ std::optional<std::pair<std::size_t, std::size_t>> nextLink(const std::string &t
       link.text = trimmed(text.substr(at + 3, close - at - 3));
       link.key = link.text;
     }
+  }
+  // The characters that would end a part travel escaped; a pattern's key
+  // is unescaped after it is split into its parameters.
+  if (best) {
+    if (link.kind != 'P')
+      link.key = Tally_LinkUnescape(link.key);
+    link.text = Tally_LinkUnescape(link.text);
   }
   return best;
 }

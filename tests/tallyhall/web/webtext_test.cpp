@@ -80,6 +80,10 @@ TEST(WebText, ConversionTable) {
       {"%P%wiki: Coin;Coin%% %P%nope;Nope%%", 0, true, true, "<a href=\"http://w.org/Coin\">Coin</a> Nope"},
       {"%M%song.mp3;Song%%", 0, true, true, "Song"},
       {"%W%http://x.org;site%%", 80, false, false, "site"},
+      // A separator that travels escaped in a link comes back as itself.
+      {"%W%http://x.org;a\x81"
+       "b%%",
+       0, true, true, "<a href=\"http://x.org\">a;b</a>"},
       // Characters above 127: references, the Windows-1252 ones by their
       // own code points; the three stored marks back as themselves.
       {"caf\xe9 \x80 \x8e \x9e \x96 \x88\x91\x98", 0, true, true,
