@@ -464,6 +464,24 @@ const char *recordValue(cQelArray *record, std::int32_t index) {
 
 } // namespace
 
+std::string Tally_SortOrderText(VornCollection *mc) {
+  cQelArray *key = mc ? mc->sortKey(kTallyVirtual) : nullptr;
+  cQelArray *fields = mc ? mc->fields(kTallyVirtual) : nullptr;
+  const std::int32_t nFields = fields ? fields->nElements() : 0;
+  std::string order;
+  for (std::int32_t i = 0, n = key ? key->nElements() : 0; i < n; ++i) {
+    auto *k = static_cast<CollectionSortKey *>(key->getPointer(i));
+    if (!k)
+      continue;
+    auto *f = k->myFieldEditIndex >= 0 && k->myFieldEditIndex < nFields
+                  ? static_cast<VornCollectionEntry *>(fields->getPointer(k->myFieldEditIndex))
+                  : nullptr;
+    const char *name = f ? f->name(kTallyVirtual) : nullptr;
+    order += std::string(i ? "; " : "") + (name ? name : "") + (k->myAscending ? " (ASC)" : " (DESC)");
+  }
+  return order;
+}
+
 char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
                                 cQelArray *private_key) {
   if (!mc)

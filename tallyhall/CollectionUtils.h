@@ -30,6 +30,10 @@ public:
   std::int32_t myAscending;
 };
 
+// The collection's sort order as "Name (ASC); Other (DESC)": each key's
+// field (its index into the fields) with its direction; empty without keys.
+std::string Tally_SortOrderText(VornCollection *mc);
+
 // The sort key text of one record; default_key when there is no sort key.
 // private_key (array of CollectionSortKey) replaces the collection's own.
 char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,

@@ -11,6 +11,7 @@
 
 #include "CollectionLinks.h"
 #include "CollectionSummaryGrid.h"
+#include "CollectionUtils.h"
 #include "GRRect.h"
 #include "KTTabPages.h"
 #include "TallyDialog.h"
@@ -1000,6 +1001,12 @@ void CollectionNewTabNotify(tabPages *pages, std::int32_t index) {
 }
 
 // ---- Rows ---------------------------------------------------------------------------------
+
+void CollectionViewer::updateSortLabel(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("updateSortLabel", 1);
+  const std::string order = Tally_SortOrderText(collection());
+  lbl_sort->labelSet(order.empty() ? "No sorting in effect." : ("Sorted by: " + order).c_str());
+}
 
 std::string CollectionViewer::itemLabelText(std::int32_t row) {
   VornCollection *coll = collection();

@@ -52,6 +52,7 @@ public:
   virtual void CollectionViewer_Timer(std::int32_t dispatch, Any value);
   virtual void pb_nextitem_Click(std::int32_t dispatch);
   virtual void pb_previtem_Click(std::int32_t dispatch);
+  void updateSortLabel(std::int32_t dispatch) override;
   virtual void pb_pixOnOff_Click(std::int32_t dispatch);
   virtual void myHiddenText_Focus(std::int32_t dispatch, std::int32_t flag);
   virtual void forceSwitchToList(std::int32_t dispatch);

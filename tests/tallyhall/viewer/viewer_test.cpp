@@ -639,3 +639,15 @@ TEST_F(Viewer, ALanguageSubclassTakesItsEvents) {
   EXPECT_EQ(run("0 <: cvS.seen;"), "1");
   run("cvS.destroy();");
 }
+
+// The sort line names each key's field with its direction.
+TEST_F(Viewer, TheSortLineFollowsTheSortKey) {
+  open(3);
+  EXPECT_EQ(run("0 <: cvW.lbl_sort.label();"), "No sorting in effect.");
+  ASSERT_EQ(run("CollectionSortKey[*] cvK = new CollectionSortKey[2];\n"
+                "cvK[0] = new CollectionSortKey(); cvK[0].myFieldEditIndex = 2; cvK[0].myAscending = FALSE;\n"
+                "cvK[1] = new CollectionSortKey(); cvK[1].myFieldEditIndex = 1; cvK[1].myAscending = TRUE;\n"
+                "cvC.setSortKey(cvK); cvW.updateSortLabel();"),
+            "");
+  EXPECT_EQ(run("0 <: cvW.lbl_sort.label();"), "Sorted by: Year (DESC); Title (ASC)");
+}
