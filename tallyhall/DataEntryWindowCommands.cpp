@@ -13,6 +13,7 @@
 #include "CopySelectedFieldsDlg.h"
 #include "DataEntryRules.h"
 #include "EditorContextMenu.h"
+#include "EditorPasteWatch.h"
 #include "FormattedText.h"
 #include "ImageFieldBrowse.h"
 #include "MediaLaunch.h"
@@ -34,7 +35,7 @@ namespace {
 namespace er = entryrules;
 
 constexpr std::int32_t kCoordsInches = 1, kRightMouse = 120, kDoubleClick = 116, kClick = 103;
-constexpr std::int32_t kUndoPaste = 5, kCtrlModifier = 2;
+constexpr std::int32_t kCtrlModifier = 2;
 // "Edit field in larger pop-up window", LongText fields only.
 constexpr std::int32_t kPopupEditorItem = 208;
 
@@ -546,36 +547,11 @@ void DataEntryWindow::runPopupEditor(cQelEditor *ed, std::int32_t i) {
 }
 
 void DataEntryWindow::trackPaste(cQelEditor *ed, std::int32_t i) {
-  const std::int32_t lines = ed->nLines();
-  const std::int32_t lastLen = ed->lineLength(lines);
-  std::int32_t added = ed->lineLength(m_focus_editor_nlines) - m_focus_editor_lastlinelen;
-  bool longLine = ed->lineLength(m_focus_editor_nlines) >= 256;
-  for (std::int32_t l = m_focus_editor_nlines + 1; l <= lines; ++l) {
-    added += ed->lineLength(l) + 1;
-    longLine = longLine || ed->lineLength(l) >= 256;
-  }
-  // The editor's own record of its last action tells a paste from typing,
-  // so the clipboard is read only when it holds what was just pasted.
-  const bool pasted = ed->undoState() == kUndoPaste && added > 0;
-  const bool longText = field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText;
-  if (pasted && longLine && longText) {
-    hidden_text->selectAll();
-    hidden_text->pasteText();
-    const std::string clip = stringOf(hidden_text->text());
-    hidden_text->textSet("");
-    // The editor breaks a long pasted line by itself; the clipboard holds
-    // the text as it was.
-    if (!clip.empty()) {
-      ed->selectionSet(m_focus_editor_nlines, m_focus_editor_lastlinelen + 1, lines, lastLen + 1, 1);
-      ed->deleteSelection();
-      Tx_InsertFormattedText(*ed, Tx_FoldedText(clip, Tx_FoldLimit(*ed)));
-      std::string whole = Tally_TrimBlanks(Tx_UnfoldedText(textOf(ed)));
-      setEditorText(ed, whole, true);
-      ed->cursorSet(ed->nLines(), ed->lineLength(ed->nLines()) + 1, 1);
-    }
-  }
-  m_focus_editor_nlines = ed->nLines();
-  m_focus_editor_lastlinelen = ed->lineLength(m_focus_editor_nlines);
+  // Only LongText is refolded; other editors keep a pasted line as it is.
+  if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
+    Tally_PasteWatchTick(*ed, hidden_text, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
+  else
+    Tally_PasteWatchRecord(*ed, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
 }
 
 void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
@@ -617,10 +593,8 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
   auto *ed = dynamic_cast<cQelEditor *>(f);
   if (f != m_last_focus_control) {
     m_last_focus_control = ed;
-    if (ed) {
-      m_focus_editor_nlines = ed->nLines();
-      m_focus_editor_lastlinelen = ed->lineLength(m_focus_editor_nlines);
-    }
+    if (ed)
+      Tally_PasteWatchRecord(*ed, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
   } else if (ed) {
     const std::int32_t i = indexOfControl(ed);
     if (i >= 0)
