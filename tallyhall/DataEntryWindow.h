@@ -148,7 +148,6 @@ public:
   void restoreLinkTables();
   void writeGeometry();
   void runContextMenu(cQelEditor *ed, std::int32_t i, std::int32_t point);
-  std::int32_t runEditorMenu(cQelEditor *ed, bool longText, double x, double y);
   void runSpecialLink(cQelEditor *ed, std::int32_t i);
   void runPopupEditor(cQelEditor *ed, std::int32_t i);
   std::string fieldTextForMenu(cQelEditor *ed, std::int32_t i);

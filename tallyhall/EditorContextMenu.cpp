@@ -72,8 +72,12 @@ std::int32_t Tally_RunEditorMenu(cQelScreenWindow *window, cQelEditor &ed, doubl
       add(menu, item.label, item.id, canCopy);
   if (items.specialLink)
     add(menu, "Create/Edit Special %% ... %% link", kEdMenuSpecialLink, canCopy);
-  Qel_MenuSeparator(menu, 0);
-  add(menu, "Re-wrap text to fit", kEdMenuRewrap, true);
+  if (items.rewrap || items.popupEditor)
+    Qel_MenuSeparator(menu, 0);
+  if (items.rewrap)
+    add(menu, "Re-wrap text to fit", kEdMenuRewrap, true);
+  if (items.popupEditor)
+    add(menu, "Edit field in larger pop-up window", kEdMenuPopupEditor, true);
   const std::int32_t chosen = menu->trackPopupMenu(x, y);
   menu->destroy();
   return chosen == kNothingChosen || chosen < 0 ? 0 : chosen;
