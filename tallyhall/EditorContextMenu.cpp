@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "FormattedText.h"
 #include "SpecialCharacterDialog.h"
 
 #include "drovan/editor.h"
@@ -25,8 +26,10 @@ constexpr StyleItem kStyles[] = {
     {213, "  Underlined", 2}, {214, "  Superscript", 4}, {215, "  Large font", 8}, {216, "  Jump-to Link", 3},
 };
 
+std::string text(const char *s) { return s ? s : ""; }
+
 std::string taken(char *heapText) {
-  std::string s = heapText ? heapText : "";
+  std::string s = text(heapText);
   if (heapText)
     Qel_EnvFreePtr(heapText);
   return s;
@@ -129,3 +132,18 @@ void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_
 std::string Tally_EditorText(cQelEditor &ed) { return taken(ed.text()); }
 
 std::string Tally_EditorFormattedText(cQelEditor &ed) { return taken(ed.formattedText()); }
+
+void Tally_InsertFormattedHeapText(cQelEditor *ed, const char *txt) {
+  if (ed)
+    Tx_InsertFormattedText(*ed, text(txt));
+}
+
+char *Tally_FoldedHeapText(cQelEditor *ed, char *input) {
+  if (!ed)
+    return input ? input : gQel_NullString;
+  return Qel_CopyString(Tx_FoldedText(text(input), Tx_FoldLimit(*ed)).c_str());
+}
+
+char *Tally_UnfoldedHeapText(const char *input) {
+  return Qel_CopyString(Tx_UnfoldedText(text(input)).c_str());
+}

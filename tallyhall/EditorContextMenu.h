@@ -65,4 +65,11 @@ void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_
 std::string Tally_EditorText(cQelEditor &ed);
 std::string Tally_EditorFormattedText(cQelEditor &ed);
 
+// The bodies of the editor dialogs' insertFormattedText, foldedText (to the
+// editor's width; the input itself without an editor) and unfoldedText, as
+// the language sees them: texts in and out on the heap.
+void Tally_InsertFormattedHeapText(cQelEditor *ed, const char *txt);
+char *Tally_FoldedHeapText(cQelEditor *ed, char *input);
+char *Tally_UnfoldedHeapText(const char *input);
+
 #endif
