@@ -155,20 +155,17 @@ char *AddSpecialLinkDatabaseEntry::getNewValue(std::int32_t dispatch) {
 
 void AddSpecialLinkDatabaseEntry::insertFormattedText(std::int32_t dispatch, cQelEditor *edctl, char *txt) {
   TALLY_CALLUP_VOID("insertFormattedText", 3, edctl, txt);
-  if (edctl)
-    Tx_InsertFormattedText(*edctl, text(txt));
+  Tally_InsertFormattedHeapText(edctl, txt);
 }
 
 char *AddSpecialLinkDatabaseEntry::foldedText(std::int32_t dispatch, cQelEditor *edctl, char *input) {
   TALLY_CALLUP_STRING("foldedText", 3, edctl, input);
-  if (!edctl)
-    return input ? input : gQel_NullString;
-  return Qel_CopyString(Tx_FoldedText(text(input), Tx_FoldLimit(*edctl)).c_str());
+  return Tally_FoldedHeapText(edctl, input);
 }
 
 char *AddSpecialLinkDatabaseEntry::unfoldedText(std::int32_t dispatch, char *input) {
   TALLY_CALLUP_STRING("unfoldedText", 2, input);
-  return Qel_CopyString(Tx_UnfoldedText(text(input)).c_str());
+  return Tally_UnfoldedHeapText(input);
 }
 
 void AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Initialize(std::int32_t dispatch) {

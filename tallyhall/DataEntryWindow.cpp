@@ -9,6 +9,7 @@
 
 #include "AppPreferences.h"
 #include "DataEntryRules.h"
+#include "EditorContextMenu.h"
 #include "FormattedText.h"
 #include "GRDlgCtl.h"
 #include "SpecialLinkDialog.h"
@@ -246,8 +247,7 @@ std::int32_t DataEntryWindow::editRow(std::int32_t dispatch) {
 
 void DataEntryWindow::insertFormattedText(std::int32_t dispatch, cQelEditor *edctl, char *txt) {
   TALLY_CALLUP_VOID("insertFormattedText", 3, edctl, txt);
-  if (edctl)
-    Tx_InsertFormattedText(*edctl, stringOf(txt));
+  Tally_InsertFormattedHeapText(edctl, txt);
 }
 
 char *DataEntryWindow::foldedText(std::int32_t dispatch, cQelEditor *edctl, char *input,
@@ -259,7 +259,7 @@ char *DataEntryWindow::foldedText(std::int32_t dispatch, cQelEditor *edctl, char
 
 char *DataEntryWindow::unfoldedText(std::int32_t dispatch, char *input) {
   TALLY_CALLUP_STRING("unfoldedText", 2, input);
-  return Qel_CopyString(Tx_UnfoldedText(stringOf(input)).c_str());
+  return Tally_UnfoldedHeapText(input);
 }
 
 std::int32_t DataEntryWindow::collectionRecordCount() {

@@ -114,9 +114,6 @@ public:
   cQelDictionary *myBackupXDictionary = nullptr;
   cQelDictionary *myBackupPDictionary = nullptr;
   cQelDictionary *myLabelDictionary = nullptr;
-  // The editor's undo state at the last tick: a paste shows as a change to
-  // "Undo Paste".
-  std::int32_t m_focus_editor_undostate = 0;
 
   // ---- Shared by the window's files.
   enum class Kind { None, Editor, TextEdit, ComboBox };
@@ -151,11 +148,11 @@ public:
   void restoreLinkTables();
   void writeGeometry();
   void runContextMenu(cQelEditor *ed, std::int32_t i, std::int32_t point);
-  std::int32_t runEditorMenu(cQelEditor *ed, bool longText, double x, double y);
   void runSpecialLink(cQelEditor *ed, std::int32_t i);
   void runPopupEditor(cQelEditor *ed, std::int32_t i);
   std::string fieldTextForMenu(cQelEditor *ed, std::int32_t i);
   std::int32_t indexOfControl(cQelObject *c);
+  // One tick of the paste watch on the focused editor of field i.
   void trackPaste(cQelEditor *ed, std::int32_t i);
 
 private:

@@ -13,11 +13,11 @@
 #include "CopySelectedFieldsDlg.h"
 #include "DataEntryRules.h"
 #include "EditorContextMenu.h"
+#include "EditorPasteWatch.h"
 #include "FormattedText.h"
 #include "ImageFieldBrowse.h"
 #include "MediaLaunch.h"
 #include "OneFieldDataDialog.h"
-#include "SpecialCharacterDialog.h"
 #include "SpecialLinkDialog.h"
 #include "TallyDialog.h"
 #include "VornCollection.h"
@@ -34,9 +34,7 @@ namespace {
 namespace er = entryrules;
 
 constexpr std::int32_t kCoordsInches = 1, kRightMouse = 120, kDoubleClick = 116, kClick = 103;
-constexpr std::int32_t kUndoPaste = 5, kCtrlModifier = 2;
-// "Edit field in larger pop-up window", LongText fields only.
-constexpr std::int32_t kPopupEditorItem = 208;
+constexpr std::int32_t kCtrlModifier = 2;
 
 std::string stringOf(const char *s) { return s ? s : ""; }
 
@@ -442,59 +440,18 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
   return 1;
 }
 
-std::int32_t DataEntryWindow::runEditorMenu(cQelEditor *ed, bool longText, double x, double y) {
-  const std::int32_t undo = ed->undoState();
-  const bool canCopy = ed->canCopy(), canCut = ed->canCut();
-  cQelMenuPopup *menu = cQelMenuPopup::create(this);
-  auto add = [menu](const char *label, std::int32_t id, bool enabled) {
-    Qel_MenuItem(menu, label, id, "", "", 0, enabled ? 1 : 0);
-  };
-  add(Tally_UndoLabel(undo), kEdMenuUndo, undo >= 1 && undo <= 6);
-  Qel_MenuSeparator(menu, 0);
-  add("Cut", kEdMenuCut, canCut);
-  add("Copy", kEdMenuCopy, canCopy);
-  add("Paste", kEdMenuPaste, ed->canPaste());
-  add("Delete", kEdMenuDelete, canCut);
-  add("Insert Special Character ...", kEdMenuSpecialCharacter, true);
-  Qel_MenuSeparator(menu, 0);
-  add("Select All", kEdMenuSelectAll, ed->nLines() > 1 || ed->lineLength(1) > 0);
-  Qel_MenuSeparator(menu, 0);
-  add("Text style:", kEdMenuStyleHeading, canCopy);
-  static const char *const kStyleLabels[] = {"  Normal",     "  Italic",      "  Bold",
-                                             "  BoldItalic", "  Underlined",  "  Superscript",
-                                             "  Large font", "  Jump-to Link"};
-  for (std::int32_t k = 0; k < 8; ++k)
-    add(kStyleLabels[k], kEdMenuFirstStyle + k, canCopy);
-  add("Create/Edit Special %% ... %% link", kEdMenuSpecialLink, canCopy);
-  if (longText) {
-    Qel_MenuSeparator(menu, 0);
-    add("Re-wrap text to fit", kEdMenuRewrap, true);
-    add("Edit field in larger pop-up window", kPopupEditorItem, true);
-  }
-  const std::int32_t chosen = menu->trackPopupMenu(x, y);
-  menu->destroy();
-  return chosen < 0 ? 0 : chosen;
-}
-
 void DataEntryWindow::runContextMenu(cQelEditor *ed, std::int32_t i, std::int32_t point) {
   const bool longText = field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText;
   double x = 0, y = 0;
   Tally_EditorMenuPoint(this, *ed, point, &x, &y);
   // The fields stand in the scrolled field area.
   y += std::trunc(grp_main->uYPos());
-  const std::int32_t chosen = runEditorMenu(ed, longText, x, y);
+  const std::int32_t chosen = Tally_RunEditorMenu(
+      this, *ed, x, y,
+      {.jumpLinkStyle = true, .specialLink = true, .rewrap = longText, .popupEditor = longText});
   switch (chosen) {
-  case kEdMenuSpecialCharacter: {
-    auto *dlg = SpecialCharacterDialog::create(this);
-    bool paste = false;
-    dlg->runModal([&] { paste = dlg->didCancel(kTallyVirtual) == 0; });
-    if (paste && ed->canPaste())
-      ed->doPaste();
-    ed->focusSet();
-    return;
-  }
   case kEdMenuRewrap: setEditorText(ed, fieldTextForMenu(ed, i), true); return;
-  case kPopupEditorItem: runPopupEditor(ed, i); return;
+  case kEdMenuPopupEditor: runPopupEditor(ed, i); return;
   case kEdMenuSpecialLink: runSpecialLink(ed, i); return;
   default: Tally_EditorMenuAction(this, *ed, chosen); return;
   }
@@ -546,36 +503,11 @@ void DataEntryWindow::runPopupEditor(cQelEditor *ed, std::int32_t i) {
 }
 
 void DataEntryWindow::trackPaste(cQelEditor *ed, std::int32_t i) {
-  const std::int32_t lines = ed->nLines();
-  const std::int32_t lastLen = ed->lineLength(lines);
-  std::int32_t added = ed->lineLength(m_focus_editor_nlines) - m_focus_editor_lastlinelen;
-  bool longLine = ed->lineLength(m_focus_editor_nlines) >= 256;
-  for (std::int32_t l = m_focus_editor_nlines + 1; l <= lines; ++l) {
-    added += ed->lineLength(l) + 1;
-    longLine = longLine || ed->lineLength(l) >= 256;
-  }
-  // The editor's own record of its last action tells a paste from typing,
-  // so the clipboard is read only when it holds what was just pasted.
-  const bool pasted = ed->undoState() == kUndoPaste && added > 0;
-  const bool longText = field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText;
-  if (pasted && longLine && longText) {
-    hidden_text->selectAll();
-    hidden_text->pasteText();
-    const std::string clip = stringOf(hidden_text->text());
-    hidden_text->textSet("");
-    // The editor breaks a long pasted line by itself; the clipboard holds
-    // the text as it was.
-    if (!clip.empty()) {
-      ed->selectionSet(m_focus_editor_nlines, m_focus_editor_lastlinelen + 1, lines, lastLen + 1, 1);
-      ed->deleteSelection();
-      Tx_InsertFormattedText(*ed, Tx_FoldedText(clip, Tx_FoldLimit(*ed)));
-      std::string whole = Tally_TrimBlanks(Tx_UnfoldedText(textOf(ed)));
-      setEditorText(ed, whole, true);
-      ed->cursorSet(ed->nLines(), ed->lineLength(ed->nLines()) + 1, 1);
-    }
-  }
-  m_focus_editor_nlines = ed->nLines();
-  m_focus_editor_lastlinelen = ed->lineLength(m_focus_editor_nlines);
+  // Only LongText is refolded; other editors keep a pasted line as it is.
+  if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
+    Tally_PasteWatchTick(*ed, hidden_text, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
+  else
+    Tally_PasteWatchRecord(*ed, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
 }
 
 void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
@@ -617,10 +549,8 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
   auto *ed = dynamic_cast<cQelEditor *>(f);
   if (f != m_last_focus_control) {
     m_last_focus_control = ed;
-    if (ed) {
-      m_focus_editor_nlines = ed->nLines();
-      m_focus_editor_lastlinelen = ed->lineLength(m_focus_editor_nlines);
-    }
+    if (ed)
+      Tally_PasteWatchRecord(*ed, &m_focus_editor_nlines, &m_focus_editor_lastlinelen);
   } else if (ed) {
     const std::int32_t i = indexOfControl(ed);
     if (i >= 0)

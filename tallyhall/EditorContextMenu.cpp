@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "FormattedText.h"
 #include "SpecialCharacterDialog.h"
 
 #include "drovan/editor.h"
@@ -25,8 +26,10 @@ constexpr StyleItem kStyles[] = {
     {213, "  Underlined", 2}, {214, "  Superscript", 4}, {215, "  Large font", 8}, {216, "  Jump-to Link", 3},
 };
 
+std::string text(const char *s) { return s ? s : ""; }
+
 std::string taken(char *heapText) {
-  std::string s = heapText ? heapText : "";
+  std::string s = text(heapText);
   if (heapText)
     Qel_EnvFreePtr(heapText);
   return s;
@@ -72,8 +75,12 @@ std::int32_t Tally_RunEditorMenu(cQelScreenWindow *window, cQelEditor &ed, doubl
       add(menu, item.label, item.id, canCopy);
   if (items.specialLink)
     add(menu, "Create/Edit Special %% ... %% link", kEdMenuSpecialLink, canCopy);
-  Qel_MenuSeparator(menu, 0);
-  add(menu, "Re-wrap text to fit", kEdMenuRewrap, true);
+  if (items.rewrap || items.popupEditor)
+    Qel_MenuSeparator(menu, 0);
+  if (items.rewrap)
+    add(menu, "Re-wrap text to fit", kEdMenuRewrap, true);
+  if (items.popupEditor)
+    add(menu, "Edit field in larger pop-up window", kEdMenuPopupEditor, true);
   const std::int32_t chosen = menu->trackPopupMenu(x, y);
   menu->destroy();
   return chosen == kNothingChosen || chosen < 0 ? 0 : chosen;
@@ -125,3 +132,18 @@ void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_
 std::string Tally_EditorText(cQelEditor &ed) { return taken(ed.text()); }
 
 std::string Tally_EditorFormattedText(cQelEditor &ed) { return taken(ed.formattedText()); }
+
+void Tally_InsertFormattedHeapText(cQelEditor *ed, const char *txt) {
+  if (ed)
+    Tx_InsertFormattedText(*ed, text(txt));
+}
+
+char *Tally_FoldedHeapText(cQelEditor *ed, char *input) {
+  if (!ed)
+    return input ? input : gQel_NullString;
+  return Qel_CopyString(Tx_FoldedText(text(input), Tx_FoldLimit(*ed)).c_str());
+}
+
+char *Tally_UnfoldedHeapText(const char *input) {
+  return Qel_CopyString(Tx_UnfoldedText(text(input)).c_str());
+}

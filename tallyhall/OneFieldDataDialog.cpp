@@ -111,20 +111,17 @@ std::int32_t OneFieldDataDialog::didCancel(std::int32_t dispatch) {
 
 void OneFieldDataDialog::insertFormattedText(std::int32_t dispatch, cQelEditor *edctl, char *txt) {
   TALLY_CALLUP_VOID("insertFormattedText", 3, edctl, txt);
-  if (edctl)
-    Tx_InsertFormattedText(*edctl, text(txt));
+  Tally_InsertFormattedHeapText(edctl, txt);
 }
 
 char *OneFieldDataDialog::foldedText(std::int32_t dispatch, cQelEditor *edctl, char *input) {
   TALLY_CALLUP_STRING("foldedText", 3, edctl, input);
-  if (!edctl)
-    return input ? input : gQel_NullString;
-  return Qel_CopyString(Tx_FoldedText(text(input), Tx_FoldLimit(*edctl)).c_str());
+  return Tally_FoldedHeapText(edctl, input);
 }
 
 char *OneFieldDataDialog::unfoldedText(std::int32_t dispatch, char *input) {
   TALLY_CALLUP_STRING("unfoldedText", 2, input);
-  return Qel_CopyString(Tx_UnfoldedText(text(input)).c_str());
+  return Tally_UnfoldedHeapText(input);
 }
 
 std::string OneFieldDataDialog::unfoldedEditorText() {
