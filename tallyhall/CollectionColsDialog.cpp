@@ -71,25 +71,6 @@ CollectionColsDialog *CollectionColsDialog::create(cQelScreenWindow *parent, con
   return d;
 }
 
-bool CollectionColsDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionColsDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
-    return CollectionColsDialog_Close(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
-}
-
 void CollectionColsDialog::setInitialList(std::int32_t dispatch, cQelArray *names) {
   TALLY_CALLUP_VOID("setInitialList", 2, names);
   myInitialList = names;

@@ -74,25 +74,6 @@ CollectionProfileDialog *CollectionProfileDialog::create(cQelScreenWindow *paren
   return d;
 }
 
-bool CollectionProfileDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionProfileDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
-    return CollectionProfileDialog_Close(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
-}
-
 void CollectionProfileDialog::setInitialData(std::int32_t dispatch, char *profName, char *profValue,
                                              cQelDictionary *profDict) {
   TALLY_CALLUP_VOID("setInitialData", 4, profName, profValue, profDict);

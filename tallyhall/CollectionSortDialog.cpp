@@ -43,26 +43,6 @@ CollectionSortDialog *CollectionSortDialog::create(cQelScreenWindow *parent, con
   return d;
 }
 
-bool CollectionSortDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionSortDialog_Initialize(V), true;
-  // The close box is Cancel.
-  if (source == this && message == kTallyClose)
-    return pb_cancel_Click(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
-}
-
 void CollectionSortDialog::CollectionSortDialog_Initialize(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("CollectionSortDialog_Initialize", 1);
   VornCollection *mc = collection();

@@ -55,6 +55,9 @@ public:
   virtual void pb_up_Click(std::int32_t dispatch);
   virtual void pb_down_Click(std::int32_t dispatch);
   virtual void pb_toggle_Click(std::int32_t dispatch);
+  virtual void pb_ok_Click(std::int32_t dispatch) = 0;
+  virtual void pb_cancel_Click(std::int32_t dispatch) = 0;
+  virtual void pb_Help_Click(std::int32_t dispatch) = 0;
 
   cQelListBox *lb_fields = nullptr;
   cQelStaticText *lbl_fields = nullptr;
@@ -82,8 +85,12 @@ protected:
   };
   void buildChooser(const Layout &l, const char *fieldsLabel, const char *sortLabel,
                     const char *toRightLabel);
-  // Routes the lists' and move buttons' events; true when taken.
-  bool dispatchChooser(cQelObject *source, std::int32_t message);
+  // Routes the opening, the close box, the lists' and every button's
+  // events; true when taken.
+  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+  // The dialog-init and close-box handlers under the class's own names.
+  virtual void initialize() = 0;
+  virtual void closeBox() = 0;
 
   // A fresh, case-sensitive table.
   void resetTable();
