@@ -6,6 +6,7 @@
 
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -203,7 +204,7 @@ void CollectionColsDialog::CollectionColsDialog_Close(std::int32_t dispatch) {
 
 void CollectionColsDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_fieldselection.html");
+  Tally_OpenHelpPage("CM_fieldselection.html");
 }
 
 namespace {

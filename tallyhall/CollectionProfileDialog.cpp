@@ -8,6 +8,7 @@
 #include "CollectionColsDialog.h"
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -179,7 +180,7 @@ void CollectionProfileDialog::CollectionProfileDialog_Close(std::int32_t dispatc
 
 void CollectionProfileDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_fieldselection.html");
+  Tally_OpenHelpPage("CM_fieldselection.html");
 }
 
 namespace {

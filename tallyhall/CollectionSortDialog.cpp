@@ -3,6 +3,7 @@
 
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -99,7 +100,7 @@ void CollectionSortDialog::pb_cancel_Click(std::int32_t dispatch) {
 
 void CollectionSortDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_sort.html");
+  Tally_OpenHelpPage("CM_sort.html");
 }
 
 namespace {

@@ -410,8 +410,7 @@ void CollectionViewer::mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dis
 void CollectionViewer::mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch,
                                                                         std::int32_t value) {
   TALLY_CALLUP_VOID("mHelpVornCollectionManagerUsersGuide_MenuCommand", 2, value);
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + "CM_main.html").c_str()), nullptr);
+  Tally_OpenHelpPage("CM_main.html");
 }
 
 void CollectionViewer::mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t dispatch,

@@ -236,11 +236,6 @@ std::string FieldChooserDialog::nameOfRow(const std::string &text) const {
   return text;
 }
 
-void FieldChooserDialog::sendHelp(const char *page) {
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + page).c_str()), nullptr);
-}
-
 // ---- Lists and buttons ----------------------------------------------------------------------
 
 void FieldChooserDialog::fillList(cQelListBox *list, bool right) {

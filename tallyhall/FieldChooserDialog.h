@@ -104,8 +104,6 @@ protected:
   // The text of a right-list row and the field name it shows.
   std::string rowText(const CollectionSortDialogInfo *r) const;
   std::string nameOfRow(const std::string &text) const;
-  // Opens BaseDirectory + page in the browser.
-  void sendHelp(const char *page);
 
   // The name the internal assertions give.
   const char *mySource = "FieldChooserDialog";
