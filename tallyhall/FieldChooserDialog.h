@@ -115,4 +115,38 @@ private:
   bool myWithDirections;
 };
 
+// The registration rows the three chooser dialogs share, for a table that
+// uses dvreg and the file's kStaticTextID and kSeparatorID: the lists, the
+// move buttons, OK and Cancel of class D (sortLabel: the registered name
+// of lbl_sort) ...
+#define TALLY_CHOOSER_FIELDS(D, sortLabel)                                                                   \
+  field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),                                                \
+      field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),                                          \
+      field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),                                            \
+      field(kStaticTextID, sortLabel, offsetOf(&D::lbl_sort)),                                               \
+      field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),                                       \
+      field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),                                         \
+      field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),                                       \
+      field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),                                                 \
+      field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),                                             \
+      field(kSeparatorID, "sep1", offsetOf(&D::sep1)),                                                       \
+      field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),                                                 \
+      field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel))
+// ... the handlers of the lists and of the first move to the right ...
+#define TALLY_CHOOSER_LIST_HANDLERS(D)                                                                       \
+  virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),              \
+      virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),          \
+      virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr)
+// ... of the moves left, up and down ...
+#define TALLY_CHOOSER_MOVE_HANDLERS(D)                                                                       \
+  virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),                            \
+      virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),                      \
+      virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),                                \
+      virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr)
+// ... and of OK, Cancel and Help.
+#define TALLY_CHOOSER_DIALOG_HANDLERS(D)                                                                     \
+  virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),                                    \
+      virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),                        \
+      virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr)
+
 #endif
