@@ -6,6 +6,7 @@
 
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -69,25 +70,6 @@ CollectionColsDialog *CollectionColsDialog::create(cQelScreenWindow *parent, con
   auto *d = new CollectionColsDialog(parent, title, x, y, width, height, 0, style, 4);
   d->SetTypeID(gTally_CollectionColsDialogID);
   return d;
-}
-
-bool CollectionColsDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionColsDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
-    return CollectionColsDialog_Close(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
 }
 
 void CollectionColsDialog::setInitialList(std::int32_t dispatch, cQelArray *names) {
@@ -222,7 +204,7 @@ void CollectionColsDialog::CollectionColsDialog_Close(std::int32_t dispatch) {
 
 void CollectionColsDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_fieldselection.html");
+  Tally_OpenHelpPage("CM_fieldselection.html");
 }
 
 namespace {
@@ -237,18 +219,7 @@ const cQelTypeReg kDialogTable[] = {
     constructor("CollectionColsDialog", entry(&Grd_DialogInit<D>), "Create the field-selection dialog"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Field Selection", "1.75", "2.94", "35.5", "23.06", "4"),
-    field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),
-    field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),
-    field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),
-    field(kStaticTextID, "lbl_shown", offsetOf(&D::lbl_sort)),
-    field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),
-    field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),
-    field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),
-    field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),
-    field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
-    field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
+    TALLY_CHOOSER_FIELDS(D, "lbl_shown"),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
     field(kQelIDPushButton, "pb_allRight", offsetOf(&D::pb_allRight)),
     field(kBoolean, "myDidChange", offsetOf(&D::myDidChange)),
@@ -266,17 +237,10 @@ const cQelTypeReg kDialogTable[] = {
     virtualMethod(kVoid, "CollectionColsDialog_Initialize", thunk<&D::CollectionColsDialog_Initialize>(),
                   nullptr),
     virtualMethod(kVoid, "CollectionColsDialog_Close", thunk<&D::CollectionColsDialog_Close>(), nullptr),
-    virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr),
+    TALLY_CHOOSER_LIST_HANDLERS(D),
     virtualMethod(kVoid, "pb_allRight_Click", thunk<&D::pb_allRight_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr),
+    TALLY_CHOOSER_MOVE_HANDLERS(D),
+    TALLY_CHOOSER_DIALOG_HANDLERS(D),
     endClass("CollectionColsDialog.h"),
     end(),
 };

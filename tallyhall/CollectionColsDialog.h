@@ -34,7 +34,8 @@ public:
   cQelArray *myInitialList = nullptr;
 
 protected:
-  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+  void initialize() override { CollectionColsDialog_Initialize(kTallyVirtual); }
+  void closeBox() override { CollectionColsDialog_Close(kTallyVirtual); }
 
 private:
   void initialiseSelection(VornCollection *mc);

@@ -266,8 +266,7 @@ void CollectionManageProfiles::CollectionManageProfiles_Close(std::int32_t dispa
 
 void CollectionManageProfiles::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + "CM_profiles.html").c_str()), nullptr);
+  Tally_OpenHelpPage("CM_profiles.html");
 }
 
 namespace {

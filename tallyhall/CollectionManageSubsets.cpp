@@ -328,8 +328,7 @@ void CollectionManageSubsets::CollectionManageSubsets_Close(std::int32_t dispatc
 
 void CollectionManageSubsets::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + "CM_subset.html").c_str()), nullptr);
+  Tally_OpenHelpPage("CM_subset.html");
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "CollectionColsDialog.h"
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -72,25 +73,6 @@ CollectionProfileDialog *CollectionProfileDialog::create(cQelScreenWindow *paren
   auto *d = new CollectionProfileDialog(parent, title, x, y, width, height, 0, style, 4);
   d->SetTypeID(gTally_CollectionProfileDialogID);
   return d;
-}
-
-bool CollectionProfileDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionProfileDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
-    return CollectionProfileDialog_Close(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
 }
 
 void CollectionProfileDialog::setInitialData(std::int32_t dispatch, char *profName, char *profValue,
@@ -198,7 +180,7 @@ void CollectionProfileDialog::CollectionProfileDialog_Close(std::int32_t dispatc
 
 void CollectionProfileDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_fieldselection.html");
+  Tally_OpenHelpPage("CM_fieldselection.html");
 }
 
 namespace {
@@ -212,18 +194,7 @@ const cQelTypeReg kDialogTable[] = {
     constructor("CollectionProfileDialog", entry(&Grd_DialogInit<D>), "Create the field-profile dialog"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Field Profile Definition", "2.44", "3.75", "35.5", "25.06", "4"),
-    field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),
-    field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),
-    field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),
-    field(kStaticTextID, "lbl_shown", offsetOf(&D::lbl_sort)),
-    field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),
-    field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),
-    field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),
-    field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),
-    field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
-    field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
+    TALLY_CHOOSER_FIELDS(D, "lbl_shown"),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
     field(kStaticTextID, "lbl_profileName", offsetOf(&D::lbl_profileName)),
     field(kQelIDTextEdit, "txt_profileName", offsetOf(&D::txt_profileName)),
@@ -249,17 +220,10 @@ const cQelTypeReg kDialogTable[] = {
                   thunk<&D::CollectionProfileDialog_Initialize>(), nullptr),
     virtualMethod(kVoid, "CollectionProfileDialog_Close", thunk<&D::CollectionProfileDialog_Close>(),
                   nullptr),
-    virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr),
+    TALLY_CHOOSER_LIST_HANDLERS(D),
     virtualMethod(kVoid, "pb_allRight_Click", thunk<&D::pb_allRight_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr),
+    TALLY_CHOOSER_MOVE_HANDLERS(D),
+    TALLY_CHOOSER_DIALOG_HANDLERS(D),
     endClass("CollectionProfileDialog.h"),
     end(),
 };

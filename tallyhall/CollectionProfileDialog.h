@@ -42,7 +42,8 @@ public:
   cQelDictionary *myExistingProfiles = nullptr;
 
 protected:
-  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+  void initialize() override { CollectionProfileDialog_Initialize(kTallyVirtual); }
+  void closeBox() override { CollectionProfileDialog_Close(kTallyVirtual); }
 };
 
 // The field positions (0-based) a profile value names, in its order: the

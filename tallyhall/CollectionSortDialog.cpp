@@ -3,6 +3,7 @@
 
 #include "CollectionUtils.h"
 #include "GRRegTable.h"
+#include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -41,26 +42,6 @@ CollectionSortDialog *CollectionSortDialog::create(cQelScreenWindow *parent, con
   auto *d = new CollectionSortDialog(parent, title, x, y, width, height, 0, style, 4);
   d->SetTypeID(gTally_CollectionSortDialogID);
   return d;
-}
-
-bool CollectionSortDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
-    return CollectionSortDialog_Initialize(V), true;
-  // The close box is Cancel.
-  if (source == this && message == kTallyClose)
-    return pb_cancel_Click(V), true;
-  if (dispatchChooser(source, message))
-    return true;
-  if (message != kTallyButtonClick)
-    return false;
-  if (source == pb_ok)
-    return pb_ok_Click(V), true;
-  if (source == pb_cancel)
-    return pb_cancel_Click(V), true;
-  if (source == pb_Help)
-    return pb_Help_Click(V), true;
-  return false;
 }
 
 void CollectionSortDialog::CollectionSortDialog_Initialize(std::int32_t dispatch) {
@@ -119,7 +100,7 @@ void CollectionSortDialog::pb_cancel_Click(std::int32_t dispatch) {
 
 void CollectionSortDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  sendHelp("CM_sort.html");
+  Tally_OpenHelpPage("CM_sort.html");
 }
 
 namespace {
@@ -133,18 +114,7 @@ const cQelTypeReg kDialogTable[] = {
     constructor("CollectionSortDialog", entry(&Grd_DialogInit<D>), "Create the sort-order dialog"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Sort Order", "2.44", "3.75", "38.5", "18.06", "4"),
-    field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),
-    field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),
-    field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),
-    field(kStaticTextID, "lbl_sort", offsetOf(&D::lbl_sort)),
-    field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),
-    field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),
-    field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),
-    field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),
-    field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
-    field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
+    TALLY_CHOOSER_FIELDS(D, "lbl_sort"),
     field(kQelIDPushButton, "pb_toRightDesc", offsetOf(&D::pb_toRightDesc)),
     field(kQelIDPushButton, "pb_toggle", offsetOf(&D::pb_toggle)),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
@@ -155,18 +125,11 @@ const cQelTypeReg kDialogTable[] = {
     virtualMethod(kVoid, "updateSortList", thunk<&D::updateSortList>(), "Refill the list of sort fields"),
     virtualMethod(kVoid, "CollectionSortDialog_Initialize", thunk<&D::CollectionSortDialog_Initialize>(),
                   nullptr),
-    virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),
-    virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr),
+    TALLY_CHOOSER_LIST_HANDLERS(D),
     virtualMethod(kVoid, "pb_toRightDesc_Click", thunk<&D::pb_toRightDesc_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr),
+    TALLY_CHOOSER_MOVE_HANDLERS(D),
     virtualMethod(kVoid, "pb_toggle_Click", thunk<&D::pb_toggle_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),
-    virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr),
+    TALLY_CHOOSER_DIALOG_HANDLERS(D),
     endClass("CollectionSortDialog.h"),
     end(),
 };

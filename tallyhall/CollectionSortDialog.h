@@ -25,7 +25,9 @@ public:
   virtual void pb_Help_Click(std::int32_t dispatch);
 
 protected:
-  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+  void initialize() override { CollectionSortDialog_Initialize(kTallyVirtual); }
+  // The close box is Cancel.
+  void closeBox() override { pb_cancel_Click(kTallyVirtual); }
 };
 
 #endif

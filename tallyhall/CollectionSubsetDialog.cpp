@@ -503,8 +503,7 @@ void CollectionSubsetDialog::pb_cancel_Click(std::int32_t dispatch) {
 
 void CollectionSubsetDialog::pb_Help_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Help_Click", 1);
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + "CM_subset.html").c_str()), nullptr);
+  Tally_OpenHelpPage("CM_subset.html");
 }
 
 // ---- Registration ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "CollectionMaster.h"
 #include "drovan/controls.h"
+#include "tallyhall.h"
 
 class cQelArray;
 class cQelMenuBar;
@@ -209,6 +210,19 @@ public:
   cQelMenuItem *menuItem(std::int32_t id);
   // Runs the handler of a menu command; false when the ID has none here.
   bool runMenuCommand(std::int32_t id, std::int32_t value);
+  // One row of an area's table of menu commands, and the run of the
+  // handler a table gives an ID (false when it gives none).
+  struct MenuCommand {
+    std::int32_t id;
+    void (CollectionViewer::*run)(std::int32_t, std::int32_t);
+  };
+  template <std::size_t N>
+  bool runFromTable(const MenuCommand (&table)[N], std::int32_t id, std::int32_t value) {
+    for (const MenuCommand &c : table)
+      if (c.id == id)
+        return (this->*c.run)(kTallyVirtual, value), true;
+    return false;
+  }
   // File / Close (exiting false) and File / Exit: the collection saved as
   // the user answers, the window gone, and the application's loop ended
   // when nothing is left to show.

@@ -77,13 +77,8 @@ std::string format(const char *pattern, auto... args) {
 } // namespace
 
 bool CollectionViewer::runFileCommand(std::int32_t id, std::int32_t value) {
-  constexpr std::int32_t V = kTallyVirtual;
   using CV = CollectionViewer;
-  struct Command {
-    std::int32_t id;
-    void (CV::*run)(std::int32_t, std::int32_t);
-  };
-  static constexpr Command kCommands[] = {
+  static constexpr MenuCommand kCommands[] = {
       {kSummaryID, &CV::mFileSummary_MenuCommand},
       {kSaveID, &CV::mFileSave_MenuCommand},
       {kRevertID, &CV::mFileRevert_MenuCommand},
@@ -98,10 +93,7 @@ bool CollectionViewer::runFileCommand(std::int32_t id, std::int32_t value) {
       {kGuideID, &CV::mHelpVornCollectionManagerUsersGuide_MenuCommand},
       {kAboutID, &CV::mHelpAboutZolmElectronicVersion_MenuCommand},
   };
-  for (const Command &c : kCommands)
-    if (c.id == id)
-      return (this->*c.run)(V, value), true;
-  return false;
+  return runFromTable(kCommands, id, value);
 }
 
 // ---- Summary
@@ -410,8 +402,7 @@ void CollectionViewer::mWindowsCloseAllImageWindows_MenuCommand(std::int32_t dis
 void CollectionViewer::mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int32_t dispatch,
                                                                         std::int32_t value) {
   TALLY_CALLUP_VOID("mHelpVornCollectionManagerUsersGuide_MenuCommand", 2, value);
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + "CM_main.html").c_str()), nullptr);
+  Tally_OpenHelpPage("CM_main.html");
 }
 
 void CollectionViewer::mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t dispatch,

@@ -100,13 +100,8 @@ bool liveMatchesStored(cQelArray *live, cQelArray *stored) {
 } // namespace
 
 bool CollectionViewer::runViewDialogCommand(std::int32_t id, std::int32_t value) {
-  constexpr std::int32_t V = kTallyVirtual;
   using CV = CollectionViewer;
-  struct Command {
-    std::int32_t id;
-    void (CV::*run)(std::int32_t, std::int32_t);
-  };
-  static constexpr Command kCommands[] = {
+  static constexpr MenuCommand kCommands[] = {
       {kShowFullID, &CV::mSubsetShowFullCollectionnosubsetting_MenuCommand},
       {kManageSubsetsID, &CV::mSubsetManageSubsets_MenuCommand},
       {kDisplaySubsetID, &CV::mSubsetDisplaySubsetDefinition_MenuCommand},
@@ -115,10 +110,7 @@ bool CollectionViewer::runViewDialogCommand(std::int32_t id, std::int32_t value)
       {kDetailOrderID, &CV::mViewDetailFieldOrder_MenuCommand},
       {kManageProfilesID, &CV::mViewMangeFieldProfiles_MenuCommand},
   };
-  for (const Command &c : kCommands)
-    if (c.id == id)
-      return (this->*c.run)(V, value), true;
-  return false;
+  return runFromTable(kCommands, id, value);
 }
 
 // ---- Rows and columns after a change --------------------------------------------------------

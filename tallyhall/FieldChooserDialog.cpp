@@ -133,7 +133,11 @@ void FieldChooserDialog::buildChooser(const Layout &l, const char *fieldsLabel, 
     pb_Help = Grd_PushButton(this, "Help", l.help);
 }
 
-bool FieldChooserDialog::dispatchChooser(cQelObject *source, std::int32_t message) {
+bool FieldChooserDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
+  if (source == this && message == kTallyDialogInit)
+    return initialize(), true;
+  if (source == this && message == kTallyClose)
+    return closeBox(), true;
   if (message == kTallyValueChanged) {
     if (source == lb_fields)
       return lb_fields_ValueChanged(kTallyVirtual), true;
@@ -159,6 +163,12 @@ bool FieldChooserDialog::dispatchChooser(cQelObject *source, std::int32_t messag
     pb_down_Click(kTallyVirtual);
   else if (source == pb_toggle)
     pb_toggle_Click(kTallyVirtual);
+  else if (source == pb_ok)
+    pb_ok_Click(kTallyVirtual);
+  else if (source == pb_cancel)
+    pb_cancel_Click(kTallyVirtual);
+  else if (source == pb_Help)
+    pb_Help_Click(kTallyVirtual);
   else
     return false;
   return true;
@@ -224,11 +234,6 @@ std::string FieldChooserDialog::nameOfRow(const std::string &text) const {
   if (endsWith(text, kDescMark))
     return text.substr(0, text.size() - std::char_traits<char>::length(kDescMark));
   return text;
-}
-
-void FieldChooserDialog::sendHelp(const char *page) {
-  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
-  LaunchURL(Qel_CopyString((std::string(base) + page).c_str()), nullptr);
 }
 
 // ---- Lists and buttons ----------------------------------------------------------------------

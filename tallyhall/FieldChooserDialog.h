@@ -55,6 +55,9 @@ public:
   virtual void pb_up_Click(std::int32_t dispatch);
   virtual void pb_down_Click(std::int32_t dispatch);
   virtual void pb_toggle_Click(std::int32_t dispatch);
+  virtual void pb_ok_Click(std::int32_t dispatch) = 0;
+  virtual void pb_cancel_Click(std::int32_t dispatch) = 0;
+  virtual void pb_Help_Click(std::int32_t dispatch) = 0;
 
   cQelListBox *lb_fields = nullptr;
   cQelStaticText *lbl_fields = nullptr;
@@ -82,8 +85,12 @@ protected:
   };
   void buildChooser(const Layout &l, const char *fieldsLabel, const char *sortLabel,
                     const char *toRightLabel);
-  // Routes the lists' and move buttons' events; true when taken.
-  bool dispatchChooser(cQelObject *source, std::int32_t message);
+  // Routes the opening, the close box, the lists' and every button's
+  // events; true when taken.
+  bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;
+  // The dialog-init and close-box handlers under the class's own names.
+  virtual void initialize() = 0;
+  virtual void closeBox() = 0;
 
   // A fresh, case-sensitive table.
   void resetTable();
@@ -97,8 +104,6 @@ protected:
   // The text of a right-list row and the field name it shows.
   std::string rowText(const CollectionSortDialogInfo *r) const;
   std::string nameOfRow(const std::string &text) const;
-  // Opens BaseDirectory + page in the browser.
-  void sendHelp(const char *page);
 
   // The name the internal assertions give.
   const char *mySource = "FieldChooserDialog";
@@ -109,5 +114,39 @@ private:
   void fillList(cQelListBox *list, bool right);
   bool myWithDirections;
 };
+
+// The registration rows the three chooser dialogs share, for a table that
+// uses dvreg and the file's kStaticTextID and kSeparatorID: the lists, the
+// move buttons, OK and Cancel of class D (sortLabel: the registered name
+// of lbl_sort) ...
+#define TALLY_CHOOSER_FIELDS(D, sortLabel)                                                                   \
+  field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),                                                \
+      field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),                                          \
+      field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),                                            \
+      field(kStaticTextID, sortLabel, offsetOf(&D::lbl_sort)),                                               \
+      field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),                                       \
+      field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),                                         \
+      field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),                                       \
+      field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),                                                 \
+      field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),                                             \
+      field(kSeparatorID, "sep1", offsetOf(&D::sep1)),                                                       \
+      field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),                                                 \
+      field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel))
+// ... the handlers of the lists and of the first move to the right ...
+#define TALLY_CHOOSER_LIST_HANDLERS(D)                                                                       \
+  virtualMethod(kVoid, "lb_fields_ValueChanged", thunk<&D::lb_fields_ValueChanged>(), nullptr),              \
+      virtualMethod(kVoid, "lb_sortby_ValueChanged", thunk<&D::lb_sortby_ValueChanged>(), nullptr),          \
+      virtualMethod(kVoid, "pb_toRight_Click", thunk<&D::pb_toRight_Click>(), nullptr)
+// ... of the moves left, up and down ...
+#define TALLY_CHOOSER_MOVE_HANDLERS(D)                                                                       \
+  virtualMethod(kVoid, "pb_toLeft_Click", thunk<&D::pb_toLeft_Click>(), nullptr),                            \
+      virtualMethod(kVoid, "pb_allLeft_Click", thunk<&D::pb_allLeft_Click>(), nullptr),                      \
+      virtualMethod(kVoid, "pb_up_Click", thunk<&D::pb_up_Click>(), nullptr),                                \
+      virtualMethod(kVoid, "pb_down_Click", thunk<&D::pb_down_Click>(), nullptr)
+// ... and of OK, Cancel and Help.
+#define TALLY_CHOOSER_DIALOG_HANDLERS(D)                                                                     \
+  virtualMethod(kVoid, "pb_ok_Click", thunk<&D::pb_ok_Click>(), nullptr),                                    \
+      virtualMethod(kVoid, "pb_cancel_Click", thunk<&D::pb_cancel_Click>(), nullptr),                        \
+      virtualMethod(kVoid, "pb_Help_Click", thunk<&D::pb_Help_Click>(), nullptr)
 
 #endif

@@ -8,8 +8,8 @@ constexpr std::int32_t kBold = 1;
 } // namespace
 
 GenerationReadyDialog::GenerationReadyDialog(cQelScreenWindow *parent, const char *title, double x, double y,
-                                             double width, double height, std::int32_t style,
-                                             std::int32_t units, const Texts &texts)
+                                             double width, double height, std::int32_t visible,
+                                             std::int32_t style, std::int32_t units, const Texts &texts)
     : TallyDialog(parent, title, x, y, width, height, 0, style, units) {
   lbl_title = Grd_StaticText(this, texts.title, {0, 0.62, 30, 2.25}, 1, 1);
   lbl_title->controlFontSet("helvetica", 14, kBold);
@@ -34,6 +34,8 @@ GenerationReadyDialog::GenerationReadyDialog(cQelScreenWindow *parent, const cha
   pb_run = Grd_PushButton(this, texts.run, {1, 18.69, texts.buttonWidth, 1.62});
   pb_run->defaultSet(1);
   pb_cancel = Grd_PushButton(this, "Cancel", {texts.cancelX, 18.69, texts.buttonWidth, 1.62});
+  if (visible)
+    show();
 }
 
 bool GenerationReadyDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {

@@ -403,6 +403,11 @@ void LaunchURL(char *url, cQelScreenWindow *parent) {
          "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n");
 }
 
+void Tally_OpenHelpPage(const char *page) {
+  const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";
+  LaunchURL(Qel_CopyString((std::string(base) + page).c_str()), nullptr);
+}
+
 void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackground) {
   std::string target = text(mediaLoc);
   if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://"))

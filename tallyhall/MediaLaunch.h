@@ -21,6 +21,8 @@ class cQelScreenWindow;
 // Opens a web address or a local file in the browser; failures are notes
 // owned by parent.
 void LaunchURL(char *url, cQelScreenWindow *parent);
+// Opens one of the application's help pages (BaseDirectory + page).
+void Tally_OpenHelpPage(const char *page);
 // Plays a media file; in_background false waits for the player to end.
 void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackground);
 // Extension (with its dot, case ignored) to perceived type of the media
