@@ -8,6 +8,7 @@
 
 #include "AppPreferences.h"
 #include "CollectionColsDialog.h"
+#include "CollectionUtils.h"
 #include "GRRegTable.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -399,21 +400,9 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
   fillList(combo_sort, candidates);
   if (!candidates.empty())
     combo_sort->selectItem(0, 1, 0, 1);
-  std::string sortText = "No sorting in effect.";
-  cQelArray *key = coll ? coll->sortKey(kTallyVirtual) : nullptr;
-  if (count(key) > 0) {
-    std::string parts;
-    for (std::int32_t i = 0; i < count(key); ++i) {
-      auto *k = static_cast<CollectionSortKey *>(key->getPointer(i));
-      auto *f =
-          static_cast<VornCollectionEntry *>(k->myFieldEditIndex >= 0 && k->myFieldEditIndex < count(fields)
-                                                 ? fields->getPointer(k->myFieldEditIndex)
-                                                 : nullptr);
-      parts += (i ? "; " : "") + text(f ? f->name(kTallyVirtual) : nullptr) +
-               (k->myAscending ? " (ASC)" : " (DESC)");
-    }
-    sortText = "(Current sort order: " + parts + ")";
-  }
+  const std::string order = Tally_SortOrderText(coll);
+  const std::string sortText =
+      order.empty() ? "No sorting in effect." : "(Current sort order: " + order + ")";
   Grd_LabelSet(lbl_currentSortOrder, sortText.c_str());
   for (cQelComboBox *combo : {combo_index1, combo_index2, combo_index3})
     for (const std::string &name : candidates)

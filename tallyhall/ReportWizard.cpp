@@ -7,6 +7,7 @@
 
 #include "AppPreferences.h"
 #include "CollectionColsDialog.h"
+#include "CollectionUtils.h"
 #include "GRRegTable.h"
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
@@ -412,17 +413,7 @@ void ReportDialog::initSortPage(ReportWizardData *previous, const std::vector<st
   if (!candidates.empty())
     selectItem(combo_sort, 0);
   VornCollection *coll = collection();
-  cQelArray *key = coll ? coll->sortKey(kTallyVirtual) : nullptr;
-  cQelArray *fields = coll ? coll->fields(kTallyVirtual) : nullptr;
-  std::string order;
-  for (std::int32_t i = 0, n = key ? key->nElements() : 0; i < n; ++i) {
-    auto *k = static_cast<CollectionSortKey *>(key->getPointer(i));
-    std::string name;
-    for (std::int32_t f = 0; k && fields && f < coll->nFields(kTallyVirtual); ++f)
-      if (fieldAt(fields, f) && fieldAt(fields, f)->editIndex(kTallyVirtual) == k->myFieldEditIndex)
-        name = textOf(fieldAt(fields, f)->name(kTallyVirtual));
-    order += (i ? "; " : "") + name + (k && k->myAscending ? " (ASC)" : " (DESC)");
-  }
+  const std::string order = Tally_SortOrderText(coll);
   Grd_LabelSet(lbl_currentSortOrder,
                order.empty() ? "No sorting in effect." : ("(Current sort order: " + order + ")").c_str());
   const std::string wanted = textOf(previous ? previous->sortField : nullptr);
