@@ -32,6 +32,7 @@
 #include "corelang/prefs.h"
 #include "support/golden.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
 #include "win32/testharness.h"
 #include "win32/wincommdlg.h"
 #include "winenv/wappl.h"
@@ -190,28 +191,10 @@ protected:
     return path;
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   template <typename T>
   static T *modal() {
     EXPECT_NE(gQel_ModalDialog, nullptr) << "no dialog waits";
-    return static_cast<T *>(gQel_ModalDialog);
+    return ::modal<T>();
   }
   // The put-file dialog answers these paths in turn (empty: cancel) and
   // records the names it proposed.
@@ -274,8 +257,7 @@ protected:
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
   std::vector<std::string> putAnswers_;
   std::vector<std::string> proposed_;
 };

@@ -15,6 +15,7 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
 #include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -182,24 +183,6 @@ protected:
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   // Paints delivered and deferred events handled, as an event loop would.
   void settle() {
     for (int i = 0; i < 10; ++i) {
@@ -217,17 +200,12 @@ protected:
         found = c;
     return static_cast<cQelScreenWindow *>(found);
   }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
 
   static inline TestLibraryHome home_;
   static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 } // namespace dialogtest

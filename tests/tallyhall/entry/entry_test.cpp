@@ -23,6 +23,7 @@
 #include "corelang/symbol.h"
 #include "drovan/editor.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
 #include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -182,35 +183,11 @@ protected:
     return s;
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
-
   static inline TestLibraryHome home_;
   static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 // ---- Layout and the next ID ----

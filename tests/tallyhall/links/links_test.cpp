@@ -21,6 +21,7 @@
 #include "OneFieldDataDialog.h"
 #include "corelang/prefs.h"
 #include "editor/ewctl.h"
+#include "tallyhall/modal_script.h"
 #include "tallyhall/windows_fixture.h"
 #include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
@@ -106,25 +107,6 @@ protected:
     TallyhallWindowTest::TearDown();
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
 
   // The native window of a language expression.
@@ -163,8 +145,7 @@ protected:
   cQelTextEdit *field_ = nullptr;
   LauncherFn previousLauncher_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 // ---- The special-link dialog ----

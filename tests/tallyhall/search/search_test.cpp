@@ -16,6 +16,7 @@
 #include "CollectionSearchDialog.h"
 #include "CollectionViewer.h"
 #include "corelang/prefs.h"
+#include "tallyhall/modal_script.h"
 #include "views_fixture.h"
 #include "winenv/wmenu.h"
 #include "winenv/wprompt.h"
@@ -130,30 +131,7 @@ protected:
                                                       std::to_string(row + 1) + ");"
                                                 : std::string()));
   }
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
   std::filesystem::path home_dir_;
   char *saved_home_ = nullptr;
 };

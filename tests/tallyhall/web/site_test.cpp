@@ -23,6 +23,7 @@
 #include "corelang/expglob.h"
 #include "isource/image.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -171,24 +172,6 @@ protected:
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
 
-  // Steps run one at a time whenever a modal dialog waits for the user.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   static HTMLDialog *wizard() { return static_cast<HTMLDialog *>(gQel_ModalDialog); }
 
   // The wizard's answer: the output folder `site` in the scratch folder and
@@ -249,8 +232,7 @@ protected:
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 const std::vector<std::vector<std::string>> kCoins = {
