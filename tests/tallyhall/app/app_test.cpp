@@ -23,6 +23,7 @@
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -96,9 +97,6 @@ long apAdd(VornCollection c, string name) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 std::string gChosenFile;
@@ -109,13 +107,6 @@ int recordAlert(char kind, const char *message) {
 }
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
 
 class TallyhallApp : public testing::Test {
 protected:
@@ -142,8 +133,8 @@ protected:
     }
     // The core's own alerts answer at once.
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
     gAlerts.clear();
     gAnswer = 1;
     gChosenFile.clear();
@@ -155,8 +146,8 @@ protected:
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
     gQel->UserApplication = nullptr;
     gQel->DestroyUserWindows = 1;
     fs::remove_all(dir_);

@@ -33,6 +33,7 @@
 #include "support/golden.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "win32/testharness.h"
 #include "win32/wincommdlg.h"
 #include "winenv/wappl.h"
@@ -63,9 +64,6 @@ any[*,*] crTable(string path) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-
 std::vector<std::string> gAlerts;
 std::deque<int> gAnswers;
 std::string gChosenFile;
@@ -80,13 +78,6 @@ int recordAlert(char kind, const char *message) {
 }
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
 
 std::int32_t comboIndex(cQelComboBox *combo) {
   std::int32_t *list = nullptr, count = 0;
@@ -118,8 +109,8 @@ protected:
       ASSERT_EQ(run(kHelpers), "");
     }
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
     gAlerts.clear();
     gAnswers.clear();
     gChosenFile.clear();
@@ -139,8 +130,8 @@ protected:
     harness_.onIdle({});
     dvwin::setFileDialogDriver(nullptr);
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.CollectionWindowOpen = FALSE;");
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
     gQel->UserApplication = nullptr;
     gQel->DestroyUserWindows = 1;
     fs::remove_all(dir_);

@@ -16,6 +16,7 @@
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -109,8 +110,6 @@ string dtFields(VornCollection c) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-
 inline std::vector<std::string> gAlerts;
 inline int gAnswer = 1;
 
@@ -127,20 +126,6 @@ inline int recordLaunch(const char *const *argv, int) {
   for (; *argv; ++argv)
     gLaunched.emplace_back(*argv);
   return 0;
-}
-
-inline void setLauncher(int (*launcher)(const char *const *, int)) {
-  using LaunchFn = int (*)(const char *const *, int);
-  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
-  EXPECT_NE(set, nullptr);
-  if (set)
-    set(launcher);
-}
-
-inline AlertFn setAlertHook(AlertFn hook) {
-  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
-  EXPECT_NE(set, nullptr);
-  return set ? set(hook) : nullptr;
 }
 
 class DialogTest : public testing::Test {

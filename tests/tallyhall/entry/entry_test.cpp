@@ -24,6 +24,7 @@
 #include "drovan/editor.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -63,21 +64,12 @@ string deCells(VornCollection c) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 
 int recordAlert(char kind, const char *message) {
   gAlerts.push_back(std::string(1, kind) + ":" + message);
   return gAnswer;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 // A language list of strings.
@@ -114,7 +106,7 @@ protected:
     }
     Qel_SetBooleanPreference(".BatchMode", 1);
     Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
+    setAlertHook(recordAlert);
     gAlerts.clear();
     gAnswer = 1;
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.DataEntryDialogConfig = NIL;");
@@ -128,7 +120,7 @@ protected:
     for (cQelWindow *w : open)
       w->destroy();
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
+    setAlertHook(nullptr);
     gQel->UserApplication = nullptr;
     gQel->DestroyUserWindows = 1;
   }

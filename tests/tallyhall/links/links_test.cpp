@@ -22,6 +22,7 @@
 #include "corelang/prefs.h"
 #include "editor/ewctl.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 #include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
@@ -32,9 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-using LauncherFn = int (*)(const char *const *, int);
 using BrowseTestFn = void (*)(cQelScreenWindow *, cQelTextEdit *, void *, const char *);
 
 std::vector<std::string> gAlerts;
@@ -55,13 +53,6 @@ int recordLaunch(const char *const *argv, int) {
     line += (line.empty() ? "" : " ") + std::string(*a);
   gLaunched.push_back(line);
   return 0;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 void writePng(const fs::path &path, int width, int height) {
@@ -86,9 +77,9 @@ protected:
   void SetUp() override {
     TallyhallWindowTest::SetUp();
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
-    previousLauncher_ = symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(&recordLaunch);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
+    previousLauncher_ = setLauncher(recordLaunch);
     gAlerts.clear();
     gAnswer = 1;
     gChosenFile.clear();
@@ -100,9 +91,9 @@ protected:
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(previousLauncher_);
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
+    setLauncher(previousLauncher_);
     fs::remove_all(dir_);
     TallyhallWindowTest::TearDown();
   }

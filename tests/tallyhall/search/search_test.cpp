@@ -17,6 +17,7 @@
 #include "CollectionViewer.h"
 #include "corelang/prefs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 #include "winenv/wmenu.h"
 #include "winenv/wprompt.h"
@@ -76,8 +77,6 @@ std::string collectionSetup(bool bad) {
   return s;
 }
 
-using AlertFn = int (*)(char, const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 
@@ -102,7 +101,7 @@ protected:
   void open(bool bad = false) {
     start(kClasses, collectionSetup(bad));
     settle();
-    reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"))(&recordAlert);
+    setAlertHook(&recordAlert);
     // The preferences file is written into a home of this process.
     home_dir_ = std::filesystem::temp_directory_path() / ("tallyhall_search_" + std::to_string(getpid()));
     std::filesystem::create_directories(home_dir_);
@@ -120,8 +119,7 @@ protected:
       std::error_code ec;
       std::filesystem::remove_all(home_dir_, ec);
     }
-    if (auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook")))
-      set(nullptr);
+    setAlertHook(nullptr);
     ViewsTest::TearDown();
   }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }

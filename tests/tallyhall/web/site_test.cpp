@@ -24,6 +24,7 @@
 #include "isource/image.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -31,9 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using AlertFn = int (*)(char, const char *);
-using LauncherFn = int (*)(const char *const *, int);
 
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
@@ -55,13 +53,6 @@ int recordLaunch(const char *const *argv, int) {
     line += argv[i];
   gLaunched.push_back(line);
   return 0;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 std::string slurp(const fs::path &p) {
@@ -155,8 +146,8 @@ protected:
     gLaunched.clear();
     gAnswer = 1;
     gThreeWay.clear();
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(recordAlert);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(recordLaunch);
+    setAlertHook(recordAlert);
+    setLauncher(recordLaunch);
     ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
                   "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 75;\n"
                   "gDrovan_tallyhall.gHTMLWizardData = NIL;"),
@@ -164,8 +155,8 @@ protected:
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(nullptr);
+    setAlertHook(nullptr);
+    setLauncher(nullptr);
     gQel->UserApplication = nullptr;
     gQel->DestroyUserWindows = 1;
     fs::remove_all(dir_);
