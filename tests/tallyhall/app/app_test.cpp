@@ -24,6 +24,7 @@
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -111,21 +112,9 @@ const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gC
 class TallyhallApp : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -148,8 +137,7 @@ protected:
     harness_.onIdle({});
     setAlertHook(nullptr);
     setFileHook(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
     fs::remove_all(dir_);
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
@@ -170,8 +158,6 @@ protected:
     return s ? s : "";
   }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;

@@ -34,6 +34,7 @@
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "win32/wincommdlg.h"
 #include "winenv/wappl.h"
@@ -88,21 +89,9 @@ std::int32_t comboIndex(cQelComboBox *combo) {
 class CreateCollection : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -132,8 +121,7 @@ protected:
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.CollectionWindowOpen = FALSE;");
     setAlertHook(nullptr);
     setFileHook(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
     fs::remove_all(dir_);
   }
 
@@ -243,8 +231,6 @@ protected:
                ", " + lit(path) + ");\n0 <: (gC == NIL ? \"NIL\" : crFields(gC));");
   }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;

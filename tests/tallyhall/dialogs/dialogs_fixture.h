@@ -17,6 +17,7 @@
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -131,21 +132,11 @@ inline int recordLaunch(const char *const *argv, int) {
 class DialogTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    const std::string printed = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    const std::string printed = loadTallyhallOnce();
     EXPECT_EQ(printed.find("failed"), std::string::npos) << printed;
-    testing::AddGlobalTestEnvironment(new Home);
   }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -162,8 +153,7 @@ protected:
     harness_.onIdle({});
     setAlertHook(nullptr);
     setLauncher(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
@@ -186,8 +176,6 @@ protected:
     return static_cast<cQelScreenWindow *>(found);
   }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   ModalScript script{harness_};

@@ -25,6 +25,7 @@
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -84,21 +85,9 @@ std::string ids(const std::vector<std::string> &v) {
 
 class Entry : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -121,8 +110,7 @@ protected:
       w->destroy();
     harness_.onIdle({});
     setAlertHook(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
@@ -175,8 +163,6 @@ protected:
     return s;
   }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   ModalScript script{harness_};

@@ -25,6 +25,7 @@
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -128,15 +129,12 @@ std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, c
 class WebSite : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    const std::string loading = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    const std::string loading = loadTallyhall(home_);
     EXPECT_EQ(loading.find("failed"), std::string::npos) << loading;
   }
   static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     dir_ = fs::path(testing::TempDir()) / ("tallyhall_web_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "pix");
@@ -157,8 +155,7 @@ protected:
     harness_.onIdle({});
     setAlertHook(nullptr);
     setLauncher(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
     fs::remove_all(dir_);
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
