@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "corelang/expglob.h"
 #include "support/userlibs.h"
@@ -49,6 +51,15 @@ inline cQelApplication *openTestApplication() {
 inline void closeTestApplication() {
   gQel->UserApplication = nullptr;
   gQel->DestroyUserWindows = 1;
+}
+
+// An empty scratch folder named `prefix` and this process's id, as several
+// checkouts run their suites at once.
+inline std::filesystem::path scratchFolder(const std::string &prefix) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 class TallyhallWindowTest : public testing::Test {

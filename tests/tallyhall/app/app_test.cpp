@@ -127,9 +127,7 @@ protected:
     gAlerts.clear();
     gAnswer = 1;
     gChosenFile.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-app-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-app-");
     clearCollectionKeys();
     run("gDrovan_tallyhall.g_NoFurtherWarningsOnHiding = FALSE; gDrovan_tallyhall.CollectionList = NIL;");
   }

@@ -103,9 +103,7 @@ protected:
     gAlerts.clear();
     gAnswers.clear();
     gChosenFile.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-create-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-create-");
     for (const auto &[key, value] : prefKeys())
       Qel_DeletePreference(key.c_str());
     ASSERT_EQ(run("gDrovan_tallyhall.CollectionList = new any[0]; gDrovan_tallyhall.CollectionFile = \"\";\n"

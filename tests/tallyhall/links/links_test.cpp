@@ -84,9 +84,7 @@ protected:
     gAnswer = 1;
     gChosenFile.clear();
     gLaunched.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-links-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-links-");
     ASSERT_EQ(run(kTables), "");
   }
   void TearDown() override {

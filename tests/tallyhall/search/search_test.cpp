@@ -103,8 +103,7 @@ protected:
     settle();
     setAlertHook(&recordAlert);
     // The preferences file is written into a home of this process.
-    home_dir_ = std::filesystem::temp_directory_path() / ("tallyhall_search_" + std::to_string(getpid()));
-    std::filesystem::create_directories(home_dir_);
+    home_dir_ = scratchFolder("tallyhall_search_");
     saved_home_ = gQel_QELHome;
     gQel_QELHome = Qel_EnvStrDup((home_dir_.string() + "/").c_str());
     gAlerts.clear();

@@ -135,8 +135,7 @@ protected:
   static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
     app_ = openTestApplication();
-    dir_ = fs::path(testing::TempDir()) / ("tallyhall_web_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
+    dir_ = scratchFolder("tallyhall_web_");
     fs::create_directories(dir_ / "pix");
     writePng(dir_ / "pix" / "big.png", 800, 600);
     writePng(dir_ / "pix" / "small.png", 100, 80);
