@@ -1,34 +1,73 @@
 // tallyhall loaded as the core loads it, with a plain application window on
 // the headless window system for the dialogs and windows a test makes; the
-// windows stay until the test's core ends.
+// windows stay until the test's core ends. The pieces serve the fixtures
+// that need more than TallyhallWindowTest gives.
 #ifndef TESTS_TALLYHALL_WINDOWS_FIXTURE_H
 #define TESTS_TALLYHALL_WINDOWS_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "corelang/expglob.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 
+// Loads latticore, zolmutil and tallyhall into `home`; returns what the
+// loading printed.
+inline std::string loadTallyhall(TestLibraryHome &home) {
+  return home.load(
+      {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+}
+
+// The libraries loaded once for every suite of the test program, since the
+// language's classes outlive a suite; the home goes after the last test.
+inline std::string loadTallyhallOnce() {
+  static TestLibraryHome home;
+  static bool loaded = false;
+  static std::string printed;
+  if (loaded)
+    return printed;
+  loaded = true;
+  printed = loadTallyhall(home);
+  struct Home : testing::Environment {
+    void TearDown() override { home.remove(); }
+  };
+  testing::AddGlobalTestEnvironment(new Home);
+  return printed;
+}
+
+// The application the test's windows belong to; they are not destroyed with
+// the top-level statements that made them.
+inline cQelApplication *openTestApplication() {
+  gQel->DestroyUserWindows = 0;
+  auto *app = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
+  gQel->UserApplication = app;
+  return app;
+}
+inline void closeTestApplication() {
+  gQel->UserApplication = nullptr;
+  gQel->DestroyUserWindows = 1;
+}
+
+// An empty scratch folder named `prefix` and this process's id, as several
+// checkouts run their suites at once.
+inline std::filesystem::path scratchFolder(const std::string &prefix) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 class TallyhallWindowTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-  }
+  static void SetUpTestSuite() { loadTallyhall(home_); }
   static void TearDownTestSuite() { home_.remove(); }
-  void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
-  }
-  void TearDown() override {
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
-  }
+  void SetUp() override { app_ = openTestApplication(); }
+  void TearDown() override { closeTestApplication(); }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
 
   static inline TestLibraryHome home_;

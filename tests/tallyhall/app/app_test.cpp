@@ -22,6 +22,9 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -95,9 +98,6 @@ long apAdd(VornCollection c, string name) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 std::string gChosenFile;
@@ -109,31 +109,12 @@ int recordAlert(char kind, const char *message) {
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
-
 class TallyhallApp : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -141,23 +122,20 @@ protected:
     }
     // The core's own alerts answer at once.
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
     gAlerts.clear();
     gAnswer = 1;
     gChosenFile.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-app-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-app-");
     clearCollectionKeys();
     run("gDrovan_tallyhall.g_NoFurtherWarningsOnHiding = FALSE; gDrovan_tallyhall.CollectionList = NIL;");
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
+    closeTestApplication();
     fs::remove_all(dir_);
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
@@ -178,37 +156,10 @@ protected:
     return s ? s : "";
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        // Wakes the loop, which then sees whether its dialog ended.
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
-
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 // ---- The modify-fields dialog ----

@@ -32,6 +32,9 @@
 #include "corelang/prefs.h"
 #include "support/golden.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "win32/wincommdlg.h"
 #include "winenv/wappl.h"
@@ -62,9 +65,6 @@ any[*,*] crTable(string path) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-
 std::vector<std::string> gAlerts;
 std::deque<int> gAnswers;
 std::string gChosenFile;
@@ -80,13 +80,6 @@ int recordAlert(char kind, const char *message) {
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
-
 std::int32_t comboIndex(cQelComboBox *combo) {
   std::int32_t *list = nullptr, count = 0;
   combo->selectedPositions(&list, &count);
@@ -96,35 +89,21 @@ std::int32_t comboIndex(cQelComboBox *combo) {
 class CreateCollection : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
       ASSERT_EQ(run(kHelpers), "");
     }
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
     gAlerts.clear();
     gAnswers.clear();
     gChosenFile.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-create-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-create-");
     for (const auto &[key, value] : prefKeys())
       Qel_DeletePreference(key.c_str());
     ASSERT_EQ(run("gDrovan_tallyhall.CollectionList = new any[0]; gDrovan_tallyhall.CollectionFile = \"\";\n"
@@ -138,10 +117,9 @@ protected:
     harness_.onIdle({});
     dvwin::setFileDialogDriver(nullptr);
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.CollectionWindowOpen = FALSE;");
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
+    closeTestApplication();
     fs::remove_all(dir_);
   }
 
@@ -190,28 +168,10 @@ protected:
     return path;
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   template <typename T>
   static T *modal() {
     EXPECT_NE(gQel_ModalDialog, nullptr) << "no dialog waits";
-    return static_cast<T *>(gQel_ModalDialog);
+    return ::modal<T>();
   }
   // The put-file dialog answers these paths in turn (empty: cancel) and
   // records the names it proposed.
@@ -269,13 +229,10 @@ protected:
                ", " + lit(path) + ");\n0 <: (gC == NIL ? \"NIL\" : crFields(gC));");
   }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
   std::vector<std::string> putAnswers_;
   std::vector<std::string> proposed_;
 };

@@ -15,6 +15,9 @@
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -108,8 +111,6 @@ string dtFields(VornCollection c) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-
 inline std::vector<std::string> gAlerts;
 inline int gAnswer = 1;
 
@@ -128,38 +129,14 @@ inline int recordLaunch(const char *const *argv, int) {
   return 0;
 }
 
-inline void setLauncher(int (*launcher)(const char *const *, int)) {
-  using LaunchFn = int (*)(const char *const *, int);
-  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
-  EXPECT_NE(set, nullptr);
-  if (set)
-    set(launcher);
-}
-
-inline AlertFn setAlertHook(AlertFn hook) {
-  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
-  EXPECT_NE(set, nullptr);
-  return set ? set(hook) : nullptr;
-}
-
 class DialogTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    const std::string printed = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    const std::string printed = loadTallyhallOnce();
     EXPECT_EQ(printed.find("failed"), std::string::npos) << printed;
-    testing::AddGlobalTestEnvironment(new Home);
   }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -176,30 +153,11 @@ protected:
     harness_.onIdle({});
     setAlertHook(nullptr);
     setLauncher(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    closeTestApplication();
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   // Paints delivered and deferred events handled, as an event loop would.
   void settle() {
     for (int i = 0; i < 10; ++i) {
@@ -217,17 +175,10 @@ protected:
         found = c;
     return static_cast<cQelScreenWindow *>(found);
   }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
 
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 } // namespace dialogtest

@@ -23,6 +23,9 @@
 #include "corelang/symbol.h"
 #include "drovan/editor.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "ui/uappl.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -62,21 +65,12 @@ string deCells(VornCollection c) {
 }
 )";
 
-using AlertFn = int (*)(char, const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 
 int recordAlert(char kind, const char *message) {
   gAlerts.push_back(std::string(1, kind) + ":" + message);
   return gAnswer;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 // A language list of strings.
@@ -91,21 +85,9 @@ std::string ids(const std::vector<std::string> &v) {
 
 class Entry : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    if (loaded_)
-      return;
-    loaded_ = true;
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    testing::AddGlobalTestEnvironment(new Home);
-  }
-  struct Home : testing::Environment {
-    void TearDown() override { home_.remove(); }
-  };
+  static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -113,7 +95,7 @@ protected:
     }
     Qel_SetBooleanPreference(".BatchMode", 1);
     Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
+    setAlertHook(recordAlert);
     gAlerts.clear();
     gAnswer = 1;
     run("gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.DataEntryDialogConfig = NIL;");
@@ -127,9 +109,8 @@ protected:
     for (cQelWindow *w : open)
       w->destroy();
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    setAlertHook(nullptr);
+    closeTestApplication();
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
@@ -182,35 +163,9 @@ protected:
     return s;
   }
 
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
-
-  static inline TestLibraryHome home_;
-  static inline bool loaded_ = false;
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 // ---- Layout and the next ID ----

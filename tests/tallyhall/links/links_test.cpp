@@ -21,6 +21,8 @@
 #include "OneFieldDataDialog.h"
 #include "corelang/prefs.h"
 #include "editor/ewctl.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 #include "winenv/wdlg.h"
 #include "winenv/wscreenw.h"
@@ -31,9 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using AlertFn = int (*)(char, const char *);
-using FileFn = const char *(*)(const char *);
-using LauncherFn = int (*)(const char *const *, int);
 using BrowseTestFn = void (*)(cQelScreenWindow *, cQelTextEdit *, void *, const char *);
 
 std::vector<std::string> gAlerts;
@@ -54,13 +53,6 @@ int recordLaunch(const char *const *argv, int) {
     line += (line.empty() ? "" : " ") + std::string(*a);
   gLaunched.push_back(line);
   return 0;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 void writePng(const fs::path &path, int width, int height) {
@@ -85,44 +77,23 @@ protected:
   void SetUp() override {
     TallyhallWindowTest::SetUp();
     Qel_SetBooleanPreference(".BatchMode", 1);
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(&recordAlert);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(&chooseFile);
-    previousLauncher_ = symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(&recordLaunch);
+    setAlertHook(recordAlert);
+    setFileHook(chooseFile);
+    previousLauncher_ = setLauncher(recordLaunch);
     gAlerts.clear();
     gAnswer = 1;
     gChosenFile.clear();
     gLaunched.clear();
-    dir_ = fs::temp_directory_path() / ("tallyhall-links-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratchFolder("tallyhall-links-");
     ASSERT_EQ(run(kTables), "");
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<FileFn (*)(FileFn)>("Tally_SetFileHook")(nullptr);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(previousLauncher_);
+    setAlertHook(nullptr);
+    setFileHook(nullptr);
+    setLauncher(previousLauncher_);
     fs::remove_all(dir_);
     TallyhallWindowTest::TearDown();
-  }
-
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
   }
 
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
@@ -163,8 +134,7 @@ protected:
   cQelTextEdit *field_ = nullptr;
   LauncherFn previousLauncher_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 // ---- The special-link dialog ----

@@ -16,6 +16,8 @@
 #include "CollectionSearchDialog.h"
 #include "CollectionViewer.h"
 #include "corelang/prefs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 #include "winenv/wmenu.h"
 #include "winenv/wprompt.h"
@@ -75,8 +77,6 @@ std::string collectionSetup(bool bad) {
   return s;
 }
 
-using AlertFn = int (*)(char, const char *);
-
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
 
@@ -101,10 +101,9 @@ protected:
   void open(bool bad = false) {
     start(kClasses, collectionSetup(bad));
     settle();
-    reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"))(&recordAlert);
+    setAlertHook(&recordAlert);
     // The preferences file is written into a home of this process.
-    home_dir_ = std::filesystem::temp_directory_path() / ("tallyhall_search_" + std::to_string(getpid()));
-    std::filesystem::create_directories(home_dir_);
+    home_dir_ = scratchFolder("tallyhall_search_");
     saved_home_ = gQel_QELHome;
     gQel_QELHome = Qel_EnvStrDup((home_dir_.string() + "/").c_str());
     gAlerts.clear();
@@ -119,8 +118,7 @@ protected:
       std::error_code ec;
       std::filesystem::remove_all(home_dir_, ec);
     }
-    if (auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook")))
-      set(nullptr);
+    setAlertHook(nullptr);
     ViewsTest::TearDown();
   }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
@@ -130,30 +128,7 @@ protected:
                                                       std::to_string(row + 1) + ");"
                                                 : std::string()));
   }
-  // Runs the steps one per idle turn of whatever modal loop waits.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
-  template <typename T>
-  static T *modal() {
-    return static_cast<T *>(gQel_ModalDialog);
-  }
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
   std::filesystem::path home_dir_;
   char *saved_home_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "corelang/expglob.h"
 #include "support/golden.h"
 #include "support/userlibs.h"
+#include "tallyhall/windows_fixture.h"
 #include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -21,15 +22,12 @@
 class ViewsTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    loadTallyhall(home_);
     home_.remove();
   }
   // Defines classes (once per process) and runs setup for this test.
   void start(const char *classes, const std::string &setup) {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
+    app_ = openTestApplication();
     static bool defined = false;
     if (!defined) {
       defined = true;
@@ -37,10 +35,7 @@ protected:
     }
     ASSERT_EQ(run(setup), "");
   }
-  void TearDown() override {
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
-  }
+  void TearDown() override { closeTestApplication(); }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   // The application's last screen window.

@@ -23,6 +23,9 @@
 #include "corelang/expglob.h"
 #include "isource/image.h"
 #include "support/userlibs.h"
+#include "tallyhall/modal_script.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
@@ -30,9 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using AlertFn = int (*)(char, const char *);
-using LauncherFn = int (*)(const char *const *, int);
 
 std::vector<std::string> gAlerts;
 int gAnswer = 1;
@@ -54,13 +54,6 @@ int recordLaunch(const char *const *argv, int) {
     line += argv[i];
   gLaunched.push_back(line);
   return 0;
-}
-
-template <typename F>
-F symbol(const char *name) {
-  auto f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
 }
 
 std::string slurp(const fs::path &p) {
@@ -136,17 +129,13 @@ std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, c
 class WebSite : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    const std::string loading = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    const std::string loading = loadTallyhall(home_);
     EXPECT_EQ(loading.find("failed"), std::string::npos) << loading;
   }
   static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
-    gQel->DestroyUserWindows = 0;
-    app_ = new cQelApplication("app", 10, 10, 800, 600, 1, 0, 0, nullptr);
-    gQel->UserApplication = app_;
-    dir_ = fs::path(testing::TempDir()) / ("tallyhall_web_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
+    app_ = openTestApplication();
+    dir_ = scratchFolder("tallyhall_web_");
     fs::create_directories(dir_ / "pix");
     writePng(dir_ / "pix" / "big.png", 800, 600);
     writePng(dir_ / "pix" / "small.png", 100, 80);
@@ -154,8 +143,8 @@ protected:
     gLaunched.clear();
     gAnswer = 1;
     gThreeWay.clear();
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(recordAlert);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(recordLaunch);
+    setAlertHook(recordAlert);
+    setLauncher(recordLaunch);
     ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
                   "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 75;\n"
                   "gDrovan_tallyhall.gHTMLWizardData = NIL;"),
@@ -163,32 +152,13 @@ protected:
   }
   void TearDown() override {
     harness_.onIdle({});
-    symbol<AlertFn (*)(AlertFn)>("Tally_SetAlertHook")(nullptr);
-    symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher")(nullptr);
-    gQel->UserApplication = nullptr;
-    gQel->DestroyUserWindows = 1;
+    setAlertHook(nullptr);
+    setLauncher(nullptr);
+    closeTestApplication();
     fs::remove_all(dir_);
   }
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
 
-  // Steps run one at a time whenever a modal dialog waits for the user.
-  void script(std::vector<std::function<void()>> steps) {
-    steps_ = std::move(steps);
-    step_ = 0;
-    harness_.onIdle([this] {
-      if (step_ < steps_.size()) {
-        steps_[step_++]();
-        PostMessage(nullptr, WM_NULL, 0, 0);
-        return true;
-      }
-      if (step_++ == steps_.size() && gQel_ModalDialog) {
-        ADD_FAILURE() << "a dialog still waits after the script";
-        static_cast<cQelDialogWindow *>(gQel_ModalDialog)->endModal();
-        return true;
-      }
-      return false;
-    });
-  }
   static HTMLDialog *wizard() { return static_cast<HTMLDialog *>(gQel_ModalDialog); }
 
   // The wizard's answer: the output folder `site` in the scratch folder and
@@ -249,8 +219,7 @@ protected:
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;
   fs::path dir_;
-  std::vector<std::function<void()>> steps_;
-  std::size_t step_ = 0;
+  ModalScript script{harness_};
 };
 
 const std::vector<std::vector<std::string>> kCoins = {
