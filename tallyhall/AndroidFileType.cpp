@@ -15,7 +15,6 @@ std::int16_t gTally_AndroidFileTypeID = 0;
 namespace {
 
 constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
-constexpr short kCheckBoxID = 120;
 
 cQelStaticText *timesLabel(cQelWindow *parent, const char *text, GrdBox b) {
   cQelStaticText *label = Grd_StaticText(parent, text, b, 1, 0);
@@ -64,7 +63,7 @@ AndroidFileType::AndroidFileType(cQelScreenWindow *parent, const char *title, do
                      {0.8, 21.6, 33, 1.3}, 1, 0);
   const QelPixelRect r = Qel_ControlGeometry(this, "CheckBox", 0.8, 23.2, 33, 1.5);
   cb_downloadFullImage = new cQelCheckBox(this, r.x, r.y, r.width, r.height, 0, 1);
-  cb_downloadFullImage->SetTypeID(kCheckBoxID);
+  cb_downloadFullImage->SetTypeID(kQelIDCheckBox);
   cb_downloadFullImage->labelSet("Download full-size images (as well as thumbnails)");
   pb_prefs = Grd_PushButton(this, "Adjust thumbnail size", {0.8, 17.6, 12, 1.9});
   if (visible)
@@ -212,7 +211,7 @@ const cQelTypeReg kTable[] = {
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     field(131, "label8", offsetOf(&D::label8)),
     field(131, "label9", offsetOf(&D::label9)),
-    field(kCheckBoxID, "cb_downloadFullImage", offsetOf(&D::cb_downloadFullImage)),
+    field(kQelIDCheckBox, "cb_downloadFullImage", offsetOf(&D::cb_downloadFullImage)),
     field(kQelIDPushButton, "pb_prefs", offsetOf(&D::pb_prefs)),
     field(kLong, "m_didCancel", offsetOf(&D::m_didCancel)),
     field(kLong, "thumbnail_height", offsetOf(&D::thumbnail_height)),

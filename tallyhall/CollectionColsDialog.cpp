@@ -211,7 +211,6 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionColsDialog;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 const Type kStrings = arrayOf(kString);
 
 const cQelTypeReg kDialogTable[] = {

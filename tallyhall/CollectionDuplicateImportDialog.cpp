@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
-constexpr short kStaticTextID = 131, kSeparatorID = 124, kRadioButtonID = 121, kRadioBoxID = 135;
 
 std::int16_t gDuplicateImportDialogID = 0;
 
@@ -119,15 +118,15 @@ const cQelTypeReg kDialogTable[] = {
                 "Create the duplicate-identifier dialog of the import"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Duplicate ID Handling for Import", "1.81", "4.31", "39.5", "17.12", "4"),
-    field(kStaticTextID, "label1", offsetOf(&D::label1)),
-    field(kStaticTextID, "label2", offsetOf(&D::label2)),
-    field(kStaticTextID, "label3", offsetOf(&D::label3)),
-    field(kRadioBoxID, "rbox1", offsetOf(&D::rbox1)),
-    field(kRadioButtonID, "rb_skip", offsetOf(&D::rb_skip)),
-    field(kRadioButtonID, "rb_replace", offsetOf(&D::rb_replace)),
-    field(kRadioButtonID, "rb_replace2", offsetOf(&D::rb_replace2)),
-    field(kRadioButtonID, "rb_append", offsetOf(&D::rb_append)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "label1", offsetOf(&D::label1)),
+    field(kQelIDStaticText, "label2", offsetOf(&D::label2)),
+    field(kQelIDStaticText, "label3", offsetOf(&D::label3)),
+    field(kQelIDRadioBox, "rbox1", offsetOf(&D::rbox1)),
+    field(kQelIDRadioButton, "rb_skip", offsetOf(&D::rb_skip)),
+    field(kQelIDRadioButton, "rb_replace", offsetOf(&D::rb_replace)),
+    field(kQelIDRadioButton, "rb_replace2", offsetOf(&D::rb_replace2)),
+    field(kQelIDRadioButton, "rb_append", offsetOf(&D::rb_append)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     field(kString, "m_IdFieldName", offsetOf(&D::m_IdFieldName)),

@@ -273,27 +273,26 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionManageProfiles;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("CollectionManageProfiles"),
     constructor("CollectionManageProfiles", entry(&Grd_DialogInit<D>), "Create the field-profile manager"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Manage Field Profiles", "1.5", "3.81", "34.5", "27", "4"),
-    field(kStaticTextID, "lbl_profilename", offsetOf(&D::lbl_profilename)),
+    field(kQelIDStaticText, "lbl_profilename", offsetOf(&D::lbl_profilename)),
     field(kQelIDComboBox, "cb_profiles", offsetOf(&D::cb_profiles)),
     field(kQelIDPushButton, "pb_editProfile", offsetOf(&D::pb_editProfile)),
     field(kQelIDPushButton, "pb_deleteProfile", offsetOf(&D::pb_deleteProfile)),
     field(kQelIDPushButton, "pb_newProfile", offsetOf(&D::pb_newProfile)),
-    field(kStaticTextID, "lbl_profileFields", offsetOf(&D::lbl_profileFields)),
+    field(kQelIDStaticText, "lbl_profileFields", offsetOf(&D::lbl_profileFields)),
     field(kQelIDListBox, "lb_profileFields", offsetOf(&D::lb_profileFields)),
     field(kQelIDPushButton, "pb_OK", offsetOf(&D::pb_OK)),
     field(kQelIDPushButton, "pb_Cancel", offsetOf(&D::pb_Cancel)),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kStaticTextID, "lbl1", offsetOf(&D::lbl1)),
-    field(kStaticTextID, "lbl3", offsetOf(&D::lbl3)),
-    field(kStaticTextID, "lbl2", offsetOf(&D::lbl2)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "lbl1", offsetOf(&D::lbl1)),
+    field(kQelIDStaticText, "lbl3", offsetOf(&D::lbl3)),
+    field(kQelIDStaticText, "lbl2", offsetOf(&D::lbl2)),
     field(kTallyIDDictionary, "myProfiles", offsetOf(&D::myProfiles)),
     field(kBoolean, "m_didCancel", offsetOf(&D::m_didCancel)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),

@@ -335,25 +335,24 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionManageSubsets;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("CollectionManageSubsets"),
     constructor("CollectionManageSubsets", entry(&Grd_DialogInit<D>), "Create the subset manager"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Manage Subsets", "1.5", "3.81", "34.5", "25.94", "4"),
-    field(kStaticTextID, "lbl_subsetname", offsetOf(&D::lbl_subsetname)),
+    field(kQelIDStaticText, "lbl_subsetname", offsetOf(&D::lbl_subsetname)),
     field(kQelIDComboBox, "cb_subsets", offsetOf(&D::cb_subsets)),
     field(kQelIDPushButton, "pb_editSubset", offsetOf(&D::pb_editSubset)),
     field(kQelIDPushButton, "pb_deleteSubset", offsetOf(&D::pb_deleteSubset)),
     field(kQelIDPushButton, "pb_newSubset", offsetOf(&D::pb_newSubset)),
-    field(kStaticTextID, "lbl_subsetDefinition", offsetOf(&D::lbl_subsetDefinition)),
+    field(kQelIDStaticText, "lbl_subsetDefinition", offsetOf(&D::lbl_subsetDefinition)),
     field(kQelIDPushButton, "pb_OK", offsetOf(&D::pb_OK)),
     field(kQelIDPushButton, "pb_Cancel", offsetOf(&D::pb_Cancel)),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kStaticTextID, "lbl1", offsetOf(&D::lbl1)),
-    field(kStaticTextID, "lbl2", offsetOf(&D::lbl2)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "lbl1", offsetOf(&D::lbl1)),
+    field(kQelIDStaticText, "lbl2", offsetOf(&D::lbl2)),
     field(kQelIDEditor, "ed_subsetDef", offsetOf(&D::ed_subsetDef)),
     field(kTallyIDDictionary, "mySubsets", offsetOf(&D::mySubsets)),
     field(kString, "myCurrentSubset", offsetOf(&D::myCurrentSubset)),

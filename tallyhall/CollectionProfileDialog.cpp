@@ -187,7 +187,6 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionProfileDialog;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("CollectionProfileDialog"),
@@ -196,7 +195,7 @@ const cQelTypeReg kDialogTable[] = {
     GRD_DIALOG_PARMS("Field Profile Definition", "2.44", "3.75", "35.5", "25.06", "4"),
     TALLY_CHOOSER_FIELDS(D, "lbl_shown"),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
-    field(kStaticTextID, "lbl_profileName", offsetOf(&D::lbl_profileName)),
+    field(kQelIDStaticText, "lbl_profileName", offsetOf(&D::lbl_profileName)),
     field(kQelIDTextEdit, "txt_profileName", offsetOf(&D::txt_profileName)),
     field(kQelIDPushButton, "pb_allRight", offsetOf(&D::pb_allRight)),
     field(kBoolean, "myDidCancel", offsetOf(&D::myDidCancel)),

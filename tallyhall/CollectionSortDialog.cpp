@@ -107,7 +107,6 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionSortDialog;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("CollectionSortDialog"),

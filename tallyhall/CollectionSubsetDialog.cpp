@@ -512,7 +512,6 @@ namespace {
 
 using namespace dvreg;
 using D = CollectionSubsetDialog;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("CollectionSubsetDialog"),
@@ -529,14 +528,14 @@ const cQelTypeReg kDialogTable[] = {
     field(kQelIDPushButton, "pb_OrAdd", offsetOf(&D::pb_OrAdd)),
     field(kQelIDPushButton, "pb_Remove", offsetOf(&D::pb_Remove)),
     field(kQelIDPushButton, "pb_Clear", offsetOf(&D::pb_Clear)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDComboBox, "combo_operator", offsetOf(&D::combo_operator)),
     field(kQelIDComboBox, "combo_date_operator", offsetOf(&D::combo_date_operator)),
     field(kQelIDPushButton, "pb_modify", offsetOf(&D::pb_modify)),
     field(kQelIDComboBox, "combo_contains", offsetOf(&D::combo_contains)),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
     field(kQelIDComboBox, "combo_any_contains", offsetOf(&D::combo_any_contains)),
-    field(kStaticTextID, "label1", offsetOf(&D::label1)),
+    field(kQelIDStaticText, "label1", offsetOf(&D::label1)),
     field(kQelIDTextEdit, "txt_subsetName", offsetOf(&D::txt_subsetName)),
     field(kQelIDComboBox, "cb_box", offsetOf(&D::cb_box)),
     field(kLong, "m_nConditions", offsetOf(&D::m_nConditions)),

@@ -187,7 +187,6 @@ namespace {
 
 using namespace dvreg;
 using D = CopySelectedFieldsDlg;
-constexpr std::int16_t kStaticTextID = 131, kCheckBoxID = 120, kGroupBoxID = 134;
 
 const cQelTypeReg kTable[] = {
     beginClass("CopySelectedFieldsDlg"),
@@ -197,18 +196,18 @@ const cQelTypeReg kTable[] = {
     GRD_DIALOG_PARMS("Select Fields to Copy", "0", "0", "24.12", "32", "4"),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
-    field(kStaticTextID, "lbl_heading", offsetOf(&D::lbl_heading)),
-    field(kGroupBoxID, "outer_group", offsetOf(&D::outer_group)),
-    field(kGroupBoxID, "grp_boxes", offsetOf(&D::grp_boxes)),
-    field(kCheckBoxID, "check1", offsetOf(&D::check1)),
-    field(kCheckBoxID, "check2", offsetOf(&D::check2)),
+    field(kQelIDStaticText, "lbl_heading", offsetOf(&D::lbl_heading)),
+    field(kQelIDGroupBox, "outer_group", offsetOf(&D::outer_group)),
+    field(kQelIDGroupBox, "grp_boxes", offsetOf(&D::grp_boxes)),
+    field(kQelIDCheckBox, "check1", offsetOf(&D::check1)),
+    field(kQelIDCheckBox, "check2", offsetOf(&D::check2)),
     field(kQelIDScrollBar, "scroll1", offsetOf(&D::scroll1)),
     field(kQelIDPushButton, "pb_setAll", offsetOf(&D::pb_setAll)),
     field(kQelIDPushButton, "pb_clearAll", offsetOf(&D::pb_clearAll)),
-    field(kCheckBoxID, "cb_highlight", offsetOf(&D::cb_highlight)),
+    field(kQelIDCheckBox, "cb_highlight", offsetOf(&D::cb_highlight)),
     field(arrayOf(kString), "myUserFields", offsetOf(&D::myUserFields)),
     field(kLong, "myDidCancel", offsetOf(&D::myDidCancel)),
-    field(arrayOf(Type(kCheckBoxID)), "myCheckBoxes", offsetOf(&D::myCheckBoxes)),
+    field(arrayOf(Type(kQelIDCheckBox)), "myCheckBoxes", offsetOf(&D::myCheckBoxes)),
     field(kDouble, "myInterCBSpacing", offsetOf(&D::myInterCBSpacing)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
     virtualMethod(kVoid, "CopySelectedFieldsDlg_Initialize", thunk<&D::CopySelectedFieldsDlg_Initialize>()),

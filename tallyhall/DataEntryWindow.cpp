@@ -35,8 +35,7 @@ constexpr std::int32_t kValueChanged = 100, kScroll = 101, kScrollDrag = 102, kC
                        kRightMouse = 120;
 constexpr double kStripHeight = 5.56, kWideWidth = 35.44, kHalfWidth = 12.5, kFieldX = 9.31,
                  kRightLabelX = 23.25, kRightFieldX = 32.19, kLabelWidth = 8.5;
-constexpr std::int16_t kSpecialColorItalic = 5, kStaticTextID = 131, kCheckBoxID = 120, kGroupBoxID = 134,
-                       kSeparatorID = 129, kComboBoxID = 149;
+constexpr std::int16_t kSpecialColorItalic = 5;
 constexpr std::int32_t kStyleUnderline = 4;
 
 cQelEditor *makeEditor(cQelWindow *parent, double x, double y, double width, double height) {
@@ -682,20 +681,20 @@ const cQelTypeReg kEntryTable[] = {
     parm("cwWindowStyle", "windowstyles", {kQelTypeLong, "15"}),
     parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
     field(kQelIDScrollBar, "sb_vert", offsetOf(&D::sb_vert)),
-    field(kGroupBoxID, "grp_main", offsetOf(&D::grp_main)),
+    field(kQelIDGroupBox, "grp_main", offsetOf(&D::grp_main)),
     field(kQelIDPushButton, "pb_TestImage", offsetOf(&D::pb_TestImage)),
     field(kQelIDTextEdit, "hidden_text", offsetOf(&D::hidden_text)),
     field(kQelIDPushButton, "pb_Browse", offsetOf(&D::pb_Browse)),
     field(kQelIDPushButton, "pb_assign", offsetOf(&D::pb_assign)),
-    field(kGroupBoxID, "grp_buttons", offsetOf(&D::grp_buttons)),
+    field(kQelIDGroupBox, "grp_buttons", offsetOf(&D::grp_buttons)),
     field(kQelIDPushButton, "pb_OK", offsetOf(&D::pb_OK)),
     field(kQelIDPushButton, "pb_Cancel", offsetOf(&D::pb_Cancel)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_addAnother", offsetOf(&D::pb_addAnother)),
     field(kQelIDPushButton, "pb_okPrevious", offsetOf(&D::pb_okPrevious)),
     field(kQelIDPushButton, "pb_okNext", offsetOf(&D::pb_okNext)),
     field(kQelIDPushButton, "pb_Help", offsetOf(&D::pb_Help)),
-    field(kCheckBoxID, "cb_StayInSync", offsetOf(&D::cb_StayInSync)),
+    field(kQelIDCheckBox, "cb_StayInSync", offsetOf(&D::cb_StayInSync)),
     field(kQelIDPushButton, "pb_saveModel", offsetOf(&D::pb_saveModel)),
     field(kQelIDPushButton, "pb_copyModel", offsetOf(&D::pb_copyModel)),
     field(arrayOf("VornCollectionEntry"), "m_data_fields", offsetOf(&D::m_data_fields)),

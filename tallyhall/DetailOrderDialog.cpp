@@ -130,7 +130,6 @@ namespace {
 
 using namespace dvreg;
 using D = DetailOrderDialog;
-constexpr short kSeparatorID = 124;
 
 const cQelTypeReg kDialogTable[] = {
     beginClass("DetailOrderDialog"),
@@ -140,7 +139,7 @@ const cQelTypeReg kDialogTable[] = {
     field(kQelIDListBox, "list", offsetOf(&D::list)),
     field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),
     field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::int32_t kButtonClick = 103;
-constexpr short kStaticTextID = 131, kSeparatorID = 124, kRadioButtonID = 121, kRadioBoxID = 135;
 constexpr std::int32_t kStyleBold = 1;
 
 std::int16_t gExportDataCodeHandlingDialogID = 0;
@@ -84,14 +83,14 @@ const cQelTypeReg kDialogTable[] = {
                 "Create the formatting-code dialog of the exports"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Export Data - Formatting Codes", "3.31", "6.19", "40", "16.12", "4"),
-    field(kStaticTextID, "lbl_title", offsetOf(&D::lbl_title)),
-    field(kStaticTextID, "lbl_explanation1", offsetOf(&D::lbl_explanation1)),
-    field(kStaticTextID, "lbl_explanation2", offsetOf(&D::lbl_explanation2)),
-    field(kStaticTextID, "lbl_explanation3", offsetOf(&D::lbl_explanation3)),
-    field(kRadioBoxID, "rbox", offsetOf(&D::rbox)),
-    field(kRadioButtonID, "rb_omit", offsetOf(&D::rb_omit)),
-    field(kRadioButtonID, "rb_retain", offsetOf(&D::rb_retain)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "lbl_title", offsetOf(&D::lbl_title)),
+    field(kQelIDStaticText, "lbl_explanation1", offsetOf(&D::lbl_explanation1)),
+    field(kQelIDStaticText, "lbl_explanation2", offsetOf(&D::lbl_explanation2)),
+    field(kQelIDStaticText, "lbl_explanation3", offsetOf(&D::lbl_explanation3)),
+    field(kQelIDRadioBox, "rbox", offsetOf(&D::rbox)),
+    field(kQelIDRadioButton, "rb_omit", offsetOf(&D::rb_omit)),
+    field(kQelIDRadioButton, "rb_retain", offsetOf(&D::rb_retain)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     field(kAny, "ret_val", offsetOf(&D::ret_val)),

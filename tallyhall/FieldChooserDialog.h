@@ -116,20 +116,19 @@ private:
 };
 
 // The registration rows the three chooser dialogs share, for a table that
-// uses dvreg and the file's kStaticTextID and kSeparatorID: the lists, the
-// move buttons, OK and Cancel of class D (sortLabel: the registered name
+// uses dvreg: the lists, the move buttons, OK and Cancel of class D (sortLabel: the registered name
 // of lbl_sort) ...
 #define TALLY_CHOOSER_FIELDS(D, sortLabel)                                                                   \
   field(kQelIDListBox, "lb_fields", offsetOf(&D::lb_fields)),                                                \
-      field(kStaticTextID, "lbl_fields", offsetOf(&D::lbl_fields)),                                          \
+      field(kQelIDStaticText, "lbl_fields", offsetOf(&D::lbl_fields)),                                       \
       field(kQelIDListBox, "lb_sortby", offsetOf(&D::lb_sortby)),                                            \
-      field(kStaticTextID, sortLabel, offsetOf(&D::lbl_sort)),                                               \
+      field(kQelIDStaticText, sortLabel, offsetOf(&D::lbl_sort)),                                            \
       field(kQelIDPushButton, "pb_toRight", offsetOf(&D::pb_toRight)),                                       \
       field(kQelIDPushButton, "pb_toLeft", offsetOf(&D::pb_toLeft)),                                         \
       field(kQelIDPushButton, "pb_allLeft", offsetOf(&D::pb_allLeft)),                                       \
       field(kQelIDPushButton, "pb_up", offsetOf(&D::pb_up)),                                                 \
       field(kQelIDPushButton, "pb_down", offsetOf(&D::pb_down)),                                             \
-      field(kSeparatorID, "sep1", offsetOf(&D::sep1)),                                                       \
+      field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),                                                    \
       field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),                                                 \
       field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel))
 // ... the handlers of the lists and of the first move to the right ...

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::int32_t kButtonClick = 103;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 std::int16_t gFurtherChangeQueryDialogID = 0;
 
@@ -101,18 +100,18 @@ const cQelTypeReg kDialogTable[] = {
                 "Create the further-change dialog"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Collection Successfully Created", "8.31", "5.06", "30.0", "20.62", "4"),
-    field(kStaticTextID, "label1", offsetOf(&D::label1)),
-    field(kStaticTextID, "label2", offsetOf(&D::label2)),
-    field(kStaticTextID, "label3", offsetOf(&D::label3)),
-    field(kStaticTextID, "label4", offsetOf(&D::label4)),
-    field(kStaticTextID, "label5", offsetOf(&D::label5)),
-    field(kStaticTextID, "label6", offsetOf(&D::label6)),
-    field(kStaticTextID, "label7", offsetOf(&D::label7)),
-    field(kStaticTextID, "label8", offsetOf(&D::label8)),
-    field(kStaticTextID, "label9", offsetOf(&D::label9)),
-    field(kStaticTextID, "label10", offsetOf(&D::label10)),
-    field(kStaticTextID, "label11", offsetOf(&D::label11)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "label1", offsetOf(&D::label1)),
+    field(kQelIDStaticText, "label2", offsetOf(&D::label2)),
+    field(kQelIDStaticText, "label3", offsetOf(&D::label3)),
+    field(kQelIDStaticText, "label4", offsetOf(&D::label4)),
+    field(kQelIDStaticText, "label5", offsetOf(&D::label5)),
+    field(kQelIDStaticText, "label6", offsetOf(&D::label6)),
+    field(kQelIDStaticText, "label7", offsetOf(&D::label7)),
+    field(kQelIDStaticText, "label8", offsetOf(&D::label8)),
+    field(kQelIDStaticText, "label9", offsetOf(&D::label9)),
+    field(kQelIDStaticText, "label10", offsetOf(&D::label10)),
+    field(kQelIDStaticText, "label11", offsetOf(&D::label11)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_OK", offsetOf(&D::pb_OK)),
     field(kQelIDPushButton, "pb_Cancel", offsetOf(&D::pb_Cancel)),
     field(kBoolean, "myDidCancel", offsetOf(&D::myDidCancel)),

@@ -17,7 +17,6 @@ std::int16_t gTally_ImportCollectionConfigurationDialogID = 0;
 namespace {
 
 constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kUpdate = 106;
-constexpr short kCheckBoxID = 120, kStaticTextID = 131;
 constexpr std::int32_t kStyleBold = 1, kStyleBoldItalic = 3, kStylePlain = 0;
 constexpr std::size_t kPreviewLength = 60;
 constexpr std::size_t kPreviewValues = 3;
@@ -221,8 +220,8 @@ void ImportCollectionConfigurationDialog::makeRows() {
   const GrdBox combo{dummy_combo->uXPos(), dummy_combo->uYPos(), dummy_combo->width(), dummy_combo->height()};
   const GrdBox button{dummy_preview_pb1->uXPos(), dummy_preview_pb1->uYPos(), dummy_preview_pb1->width(),
                       dummy_preview_pb1->height()};
-  myCBArray = Qel_Array(kCheckBoxID, myNRows);
-  myLabelArray = Qel_Array(kStaticTextID, myNRows);
+  myCBArray = Qel_Array(kQelIDCheckBox, myNRows);
+  myLabelArray = Qel_Array(kQelIDStaticText, myNRows);
   myComboArray = Qel_Array(kQelIDComboBox, myNRows);
   myButtonArray = Qel_Array(kQelIDPushButton, myNRows);
   std::int32_t row = 0;
@@ -537,18 +536,18 @@ const cQelTypeReg kTable[] = {
     GRD_DIALOG_PARMS("Import New Collection", "6.62", "7.62", "36.75", "31.31", "4"),
     field(134, "outer_group", offsetOf(&D::outer_group)),
     field(134, "grp_boxes", offsetOf(&D::grp_boxes)),
-    field(kCheckBoxID, "dummy_checkbox1", offsetOf(&D::dummy_checkbox1)),
-    field(kStaticTextID, "dummy_label", offsetOf(&D::dummy_label)),
+    field(kQelIDCheckBox, "dummy_checkbox1", offsetOf(&D::dummy_checkbox1)),
+    field(kQelIDStaticText, "dummy_label", offsetOf(&D::dummy_label)),
     field(kQelIDComboBox, "dummy_combo", offsetOf(&D::dummy_combo)),
     field(kQelIDPushButton, "dummy_preview_pb1", offsetOf(&D::dummy_preview_pb1)),
     field(kQelIDPushButton, "dummy_preview_pb2", offsetOf(&D::dummy_preview_pb2)),
-    field(kStaticTextID, "lbl_ID_field", offsetOf(&D::lbl_ID_field)),
+    field(kQelIDStaticText, "lbl_ID_field", offsetOf(&D::lbl_ID_field)),
     field(kQelIDScrollBar, "scroll1", offsetOf(&D::scroll1)),
     field("cwDrawingArea", "daPreview", offsetOf(&D::daPreview)),
-    field(kStaticTextID, "label2", offsetOf(&D::label2)),
-    field(kStaticTextID, "label3", offsetOf(&D::label3)),
-    field(kStaticTextID, "label4", offsetOf(&D::label4)),
-    field(kStaticTextID, "lbl_title", offsetOf(&D::lbl_title)),
+    field(kQelIDStaticText, "label2", offsetOf(&D::label2)),
+    field(kQelIDStaticText, "label3", offsetOf(&D::label3)),
+    field(kQelIDStaticText, "label4", offsetOf(&D::label4)),
+    field(kQelIDStaticText, "lbl_title", offsetOf(&D::lbl_title)),
     field(135, "rbox", offsetOf(&D::rbox)),
     field(121, "rb_noID", offsetOf(&D::rb_noID)),
     field(121, "rb_ID", offsetOf(&D::rb_ID)),
@@ -556,9 +555,9 @@ const cQelTypeReg kTable[] = {
     field(124, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
-    field(kStaticTextID, "label6", offsetOf(&D::label6)),
+    field(kQelIDStaticText, "label6", offsetOf(&D::label6)),
     field(kQelIDTextEdit, "txt_collectionName", offsetOf(&D::txt_collectionName)),
-    field(kCheckBoxID, "cb_generateIDs", offsetOf(&D::cb_generateIDs)),
+    field(kQelIDCheckBox, "cb_generateIDs", offsetOf(&D::cb_generateIDs)),
     protectedField(arrayOf(kAny, 2), "myData", offsetOf(&D::myData)),
     protectedField(arrayOf(kBoolean), "myFlags", offsetOf(&D::myFlags)),
     protectedField(arrayOf("eCollectionEntryType"), "myFieldTypes", offsetOf(&D::myFieldTypes)),
@@ -569,8 +568,8 @@ const cQelTypeReg kTable[] = {
     protectedField(kLong, "myNRows", offsetOf(&D::myNRows)),
     protectedField(kLong, "myBeingPreviewed", offsetOf(&D::myBeingPreviewed)),
     protectedField(kLong, "myBeingId", offsetOf(&D::myBeingId)),
-    protectedField(arrayOf(kCheckBoxID), "myCBArray", offsetOf(&D::myCBArray)),
-    protectedField(arrayOf(kStaticTextID), "myLabelArray", offsetOf(&D::myLabelArray)),
+    protectedField(arrayOf(kQelIDCheckBox), "myCBArray", offsetOf(&D::myCBArray)),
+    protectedField(arrayOf(kQelIDStaticText), "myLabelArray", offsetOf(&D::myLabelArray)),
     protectedField(arrayOf(kQelIDComboBox), "myComboArray", offsetOf(&D::myComboArray)),
     protectedField(arrayOf(kQelIDPushButton), "myButtonArray", offsetOf(&D::myButtonArray)),
     protectedField(kBoolean, "myDidCancel", offsetOf(&D::myDidCancel)),

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 constexpr std::int16_t kViewOnly = 2, kSpecialColor = 3;
 constexpr std::int32_t kStyleSpecial = 1;
 
@@ -155,11 +154,11 @@ const cQelTypeReg kDialogTable[] = {
     field(kQelIDPushButton, "pb_copy", offsetOf(&D::pb_copy)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
-    field(kStaticTextID, "label1", offsetOf(&D::label1)),
-    field(kStaticTextID, "label2", offsetOf(&D::label2)),
-    field(kStaticTextID, "label3", offsetOf(&D::label3)),
-    field(kStaticTextID, "label4", offsetOf(&D::label4)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "label1", offsetOf(&D::label1)),
+    field(kQelIDStaticText, "label2", offsetOf(&D::label2)),
+    field(kQelIDStaticText, "label3", offsetOf(&D::label3)),
+    field(kQelIDStaticText, "label4", offsetOf(&D::label4)),
     field(kQelIDPushButton, "pb_close", offsetOf(&D::pb_close)),
     field(kLong, "myDidCancel", offsetOf(&D::myDidCancel)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<ImportWarningDialog>),

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char *kSource = "KTTabPages";
 constexpr std::int32_t kUpdate = 106, kMouseDown = 104, kMouseUp = 105;
-constexpr std::int16_t kGroupBoxID = 134; // cwGroupBox
 
 void check(bool ok, int line) {
   if (!ok)
@@ -77,7 +76,7 @@ tabPages::tabPages(cQelWindow *parent, double x, double y, double width, double 
 
 void tabPages::setUp(double x, double y, double width, double height, cQelArray *pages, cQelArray *labels,
                      std::int32_t visible) {
-  myPages = Qel_Array(kGroupBoxID, 0);
+  myPages = Qel_Array(kQelIDGroupBox, 0);
   myTabs = Qel_Array(gTH_TabAttributesID, 0);
   configureDrawingArea();
   alignDrawingArea(x, y, width, height);
@@ -1076,7 +1075,7 @@ using TA = tabAttributes;
 using TP = tabPages;
 
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
-const Type kGroupBox{static_cast<std::uint16_t>(kGroupBoxID)};
+const Type kGroupBox{static_cast<std::uint16_t>(kQelIDGroupBox)};
 const Type kProc{static_cast<std::uint16_t>(kQelTypeProc)};
 const Type kRect{static_cast<std::uint16_t>(kQelTypeRectangle)};
 const Type kPoint{static_cast<std::uint16_t>(kQelTypePoint)};

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::int32_t kButtonClick = 103, kWindowClose = 112, kDialogInit = 117;
-constexpr short kStaticTextID = 131, kSeparatorID = 124;
 
 std::int16_t gSelectTemplateDialogID = 0;
 
@@ -100,11 +99,11 @@ const cQelTypeReg kDialogTable[] = {
                 "Create the template-selection dialog"),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Select Collection Template", "3.88", "5.0", "27.0", "11.31", "4"),
-    field(kStaticTextID, "label1", offsetOf(&D::label1)),
+    field(kQelIDStaticText, "label1", offsetOf(&D::label1)),
     field(kQelIDComboBox, "combo_name", offsetOf(&D::combo_name)),
-    field(kStaticTextID, "label2", offsetOf(&D::label2)),
-    field(kStaticTextID, "label3", offsetOf(&D::label3)),
-    field(kSeparatorID, "sep1", offsetOf(&D::sep1)),
+    field(kQelIDStaticText, "label2", offsetOf(&D::label2)),
+    field(kQelIDStaticText, "label3", offsetOf(&D::label3)),
+    field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)),
     field(kQelIDPushButton, "pb_ok", offsetOf(&D::pb_ok)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     field(kString, "m_retval", offsetOf(&D::m_retval)),

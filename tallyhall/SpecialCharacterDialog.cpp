@@ -11,7 +11,7 @@ std::int16_t gTally_SpecialCharacterDialogID = 0;
 
 namespace {
 
-constexpr std::int16_t kStaticTextID = 131, kSeparatorID = 129;
+constexpr std::int16_t kQelIDSeparator = 129;
 
 // One row: its label, where the label stands, the y of its buttons and
 // the codes (Windows-1252) from the left.
@@ -206,19 +206,19 @@ const cQelTypeReg *table() {
     t.push_back(p);
   const auto labelsAt = offsetOf(&D::labels), buttonsAt = offsetOf(&D::buttons);
   const auto ptr = static_cast<std::int16_t>(sizeof(void *));
-  t.push_back(field(kStaticTextID, "label1", labelsAt));
-  t.push_back(field(kSeparatorID, "sep1", offsetOf(&D::sep1)));
+  t.push_back(field(kQelIDStaticText, "label1", labelsAt));
+  t.push_back(field(kQelIDSeparator, "sep1", offsetOf(&D::sep1)));
   int b = 0, l = 1;
   for (const Row &r : rows()) {
     if (r.field)
-      t.push_back(field(kStaticTextID, r.field, static_cast<std::int16_t>(labelsAt + ptr * l++)));
+      t.push_back(field(kQelIDStaticText, r.field, static_cast<std::int16_t>(labelsAt + ptr * l++)));
     for (unsigned char code : r.codes) {
       names.push_back("b_" + std::to_string(code));
       t.push_back(
           field(kQelIDPushButton, names.back().c_str(), static_cast<std::int16_t>(buttonsAt + ptr * b++)));
     }
   }
-  t.push_back(field(kSeparatorID, "sep2", offsetOf(&D::sep2)));
+  t.push_back(field(kQelIDSeparator, "sep2", offsetOf(&D::sep2)));
   t.push_back(field(kQelIDTextEdit, "txt", offsetOf(&D::txt)));
   t.push_back(field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)));
   t.push_back(field(kQelIDPushButton, "pb_insert", offsetOf(&D::pb_insert)));

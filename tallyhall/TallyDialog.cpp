@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::int32_t kCoordsInches = 1;
-constexpr short kCheckBoxID = 120;
 
 TallyAlertFn gAlertHook = nullptr;
 TallyFileFn gFileHook = nullptr;
@@ -74,7 +73,7 @@ Any Tally_CollectionAny(VornCollection *mc) { return Any(mc ? mc->typeID() : gTa
 cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, std::int32_t value) {
   QelPixelRect r = Qel_ControlGeometry(parent, "CheckBox", b.x, b.y, b.width, b.height);
   auto *w = new cQelCheckBox(parent, r.x, r.y, r.width, r.height, value, 1);
-  w->SetTypeID(kCheckBoxID);
+  w->SetTypeID(kQelIDCheckBox);
   w->labelSet(label);
   return w;
 }

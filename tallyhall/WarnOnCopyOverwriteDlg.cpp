@@ -71,17 +71,16 @@ namespace {
 
 using namespace dvreg;
 using D = WarnOnCopyOverwrite;
-constexpr std::int16_t kStaticTextID = 131, kCheckBoxID = 120;
 
 const cQelTypeReg kTable[] = {
     beginClass("WarnOnCopyOverwrite"),
     constructor("WarnOnCopyOverwrite", entry(&Grd_DialogInit<D>), "Create the warning before a paste."),
     parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Overwriting existing data", "0", "0", "29.75", "10.25", "4"),
-    field(kStaticTextID, "lbl_heading1", offsetOf(&D::lbl_heading1)),
-    field(kStaticTextID, "lbl_heading2", offsetOf(&D::lbl_heading2)),
-    field(kStaticTextID, "lbl_warning", offsetOf(&D::lbl_warning)),
-    field(kCheckBoxID, "cb_noMoreWarnings", offsetOf(&D::cb_noMoreWarnings)),
+    field(kQelIDStaticText, "lbl_heading1", offsetOf(&D::lbl_heading1)),
+    field(kQelIDStaticText, "lbl_heading2", offsetOf(&D::lbl_heading2)),
+    field(kQelIDStaticText, "lbl_warning", offsetOf(&D::lbl_warning)),
+    field(kQelIDCheckBox, "cb_noMoreWarnings", offsetOf(&D::cb_noMoreWarnings)),
     field(kQelIDPushButton, "pb_proceed", offsetOf(&D::pb_proceed)),
     field(kQelIDPushButton, "pb_cancel", offsetOf(&D::pb_cancel)),
     field(kLong, "m_didCancel", offsetOf(&D::m_didCancel)),

@@ -19,8 +19,7 @@ int16_t gGrd_GoToDlgID = 0;
 namespace {
 
 // The language classes of the controls.
-constexpr short kRadioButtonID = 121, kSeparatorID = 124, kStaticTextID = 131, kGroupBoxID = 134,
-                kRadioButtonBoxID = 135;
+constexpr short kRadioButtonBoxID = 135;
 
 QelPixelRect pixels(cQelWindow *parent, const char *kind, GrdBox b) {
   return Qel_ControlGeometry(parent, kind, b.x, b.y, b.width, b.height);
@@ -39,7 +38,7 @@ cQelPushButton *Grd_PushButton(cQelWindow *parent, const char *label, GrdBox b) 
 cQelGroupBox *Grd_GroupBox(cQelWindow *parent, GrdBox b, std::int32_t visible) {
   QelPixelRect r = pixels(parent, "GroupBox", b);
   auto *w = new cQelGroupBox(parent, r.x, r.y, r.width, r.height, 1, visible, kQelGroupBoxKind);
-  w->SetTypeID(kGroupBoxID);
+  w->SetTypeID(kQelIDGroupBox);
   return w;
 }
 
@@ -47,7 +46,7 @@ cQelStaticText *Grd_StaticText(cQelWindow *parent, const char *label, GrdBox b, 
                                std::int32_t alignment, std::int32_t autoResize) {
   QelPixelRect r = pixels(parent, "StaticText", b);
   auto *w = new cQelStaticText(parent, r.x, r.y, r.width, r.height, visible, 0);
-  w->SetTypeID(kStaticTextID);
+  w->SetTypeID(kQelIDStaticText);
   w->autoResizeSet(autoResize);
   w->labelSet(label);
   if (alignment)
@@ -84,7 +83,7 @@ cQelRadioButtonBox *Grd_RadioBox(cQelWindow *parent, GrdBox b, std::int32_t vert
 cQelRadioButton *Grd_RadioButton(cQelRadioButtonBox *box, const char *label, GrdBox b, std::int32_t on) {
   QelPixelRect r = pixels(box, "RadioButton", b);
   auto *w = new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1);
-  w->SetTypeID(kRadioButtonID);
+  w->SetTypeID(kQelIDRadioButton);
   w->labelSet(label);
   return w;
 }
@@ -92,7 +91,7 @@ cQelRadioButton *Grd_RadioButton(cQelRadioButtonBox *box, const char *label, Grd
 cQelSeparator *Grd_Separator(cQelWindow *parent, GrdBox b) {
   QelPixelRect r = pixels(parent, "Separator", b);
   auto *w = new cQelSeparator(parent, r.x, r.y, r.width, r.height, 0, 1);
-  w->SetTypeID(kSeparatorID);
+  w->SetTypeID(kQelIDSeparator);
   return w;
 }
 

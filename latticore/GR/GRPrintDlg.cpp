@@ -13,8 +13,6 @@ int16_t gGrd_PrinterWindowID = 0;
 namespace {
 
 // Language classes of the controls (cwWindowClass identifiers).
-constexpr short kCheckBoxID = 120, kRadioButtonID = 121, kTextEditID = 123, kSeparatorID = 124,
-                kStaticTextID = 131, kGroupBoxID = 134, kRadioBoxID = 135;
 constexpr std::int32_t kDialogInit = 117;
 
 template <typename T>
@@ -29,26 +27,26 @@ QelPixelRect at(cQelWindow *parent, const char *kind, double x, double y, double
 
 cQelGroupBox *group(cQelWindow *p, double x, double y, double w, double h) {
   QelPixelRect r = at(p, "GroupBox", x, y, w, h);
-  return stamped(new cQelGroupBox(p, r.x, r.y, r.width, r.height, 1, 1), kGroupBoxID);
+  return stamped(new cQelGroupBox(p, r.x, r.y, r.width, r.height, 1, 1), kQelIDGroupBox);
 }
 
 cQelRadioButtonBox *radioBox(cQelWindow *p, double x, double y, double w, double h) {
   QelPixelRect r = at(p, "GroupBox", x, y, w, h);
   // The box stacks its buttons in a column.
-  return stamped(new cQelRadioButtonBox(p, r.x, r.y, r.width, r.height, 1, 0, 1), kRadioBoxID);
+  return stamped(new cQelRadioButtonBox(p, r.x, r.y, r.width, r.height, 1, 0, 1), kQelIDRadioBox);
 }
 
 cQelRadioButton *radio(cQelRadioButtonBox *box, const char *label, double x, double y, double w,
                        std::int32_t on) {
   QelPixelRect r = at(box, "RadioButton", x, y, w, 1.2);
-  auto *b = stamped(new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1), kRadioButtonID);
+  auto *b = stamped(new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1), kQelIDRadioButton);
   b->labelSet(label);
   return b;
 }
 
 cQelTextEdit *edit(cQelWindow *p, const char *text, double x, double y, double w, bool enabled) {
   QelPixelRect r = at(p, "TextEdit", x, y, w, 1.4);
-  auto *e = stamped(new cQelTextEdit(p, r.x, r.y, r.width, r.height, text, 1, 1, 0), kTextEditID);
+  auto *e = stamped(new cQelTextEdit(p, r.x, r.y, r.width, r.height, text, 1, 1, 0), kQelIDTextEdit);
   if (!enabled)
     e->disable();
   return e;
@@ -56,7 +54,7 @@ cQelTextEdit *edit(cQelWindow *p, const char *text, double x, double y, double w
 
 cQelStaticText *label(cQelWindow *p, const char *text, double x, double y, double w, bool right = false) {
   QelPixelRect r = at(p, "StaticText", x, y, w, 1.1);
-  auto *t = stamped(new cQelStaticText(p, r.x, r.y, r.width, r.height, 1, 0), kStaticTextID);
+  auto *t = stamped(new cQelStaticText(p, r.x, r.y, r.width, r.height, 1, 0), kQelIDStaticText);
   t->labelSet(text);
   if (right)
     t->alignmentSet(2);
@@ -134,7 +132,7 @@ void grdPrinterWindow::addControls() {
   highLabel = label(d, "High", 24.7, 11.5, 3.3);
   Pages = label(d, "Pages:", 1.8, 6.7, 5.5);
   QelPixelRect wrap = at(d, "CheckBox", 2.2, 13.8, 24, 1.2);
-  multColRows = stamped(new cQelCheckBox(d, wrap.x, wrap.y, wrap.width, wrap.height, 0, 1), kCheckBoxID);
+  multColRows = stamped(new cQelCheckBox(d, wrap.x, wrap.y, wrap.width, wrap.height, 0, 1), kQelIDCheckBox);
   multColRows->labelSet("Wrap Columns to One Page");
   okButton = button(d, "OK", 30, 11.2);
   cancelButton = button(d, "Cancel", 37.2, 11.2);
@@ -156,7 +154,7 @@ void grdPrinterWindow::addControls() {
   label11 = label(d, "(Use %PAGE for page numbers)", 28.8, 18.6, 14.8);
   label15 = label(d, "Page Headers and Footers:", 1.8, 16.1, 17);
   QelPixelRect sep = at(d, "Separator", 1, 15.9, 42.8, 0.1);
-  bottom_sep = stamped(new cQelSeparator(d, sep.x, sep.y, sep.width, sep.height, 0, 1), kSeparatorID);
+  bottom_sep = stamped(new cQelSeparator(d, sep.x, sep.y, sep.width, sep.height, 0, 1), kQelIDSeparator);
 }
 
 void grdPrinterWindow::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,

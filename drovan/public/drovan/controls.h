@@ -15,4 +15,13 @@
 #include "winenv/wstatict.h"
 #include "winenv/wtexted.h"
 
+// Type identifiers of the language's control classes that a library's
+// registration names (the others stand beside their classes).
+constexpr short kQelIDCheckBox = 120;    // cwCheckBox
+constexpr short kQelIDRadioButton = 121; // cwRadioButton
+constexpr short kQelIDSeparator = 124;   // cwSeparator
+constexpr short kQelIDStaticText = 131;  // cwStaticText
+constexpr short kQelIDGroupBox = 134;    // cwGroupBox
+constexpr short kQelIDRadioBox = 135;    // cwRadioBox
+
 #endif

@@ -173,6 +173,12 @@ protected:
 TEST_F(Entry, HalfRowFieldsShareARowAndShortTextStartsLower) {
   DataEntryWindow *w = open({"1", "2"}, 0);
   ASSERT_EQ(w->m_n_edit_controls, 5);
+  // The window's controls are fields of the language class with their own
+  // classes (the separator was once registered as a menu).
+  EXPECT_EQ(
+      run("cwSeparator deS = deW.sep1; cwGroupBox deG = deW.grp_main; cwCheckBox deB = deW.cb_StayInSync;"
+          " 0 <: (deS != NIL);"),
+      "1");
   struct Place {
     int control;
     double x, y;
