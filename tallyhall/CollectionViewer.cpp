@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "AppPreferences.h"
 #include "CollectionLinks.h"
 #include "CollectionSummaryGrid.h"
 #include "CollectionUtils.h"
@@ -693,13 +694,6 @@ std::optional<std::int32_t> resultsSize() {
   return std::nullopt;
 }
 
-std::string detailsFont() {
-  Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
-  if (v.isTagged() && v.typeCode() == kQelTypeString && v.payloadPointer())
-    return static_cast<const char *>(v.payloadPointer());
-  return "Times";
-}
-
 // The label of a submenu item: every "&" doubled so that it shows.
 std::string menuLabelOf(const char *name) {
   std::string label;
@@ -710,10 +704,18 @@ std::string menuLabelOf(const char *name) {
 
 } // namespace
 
+std::string Tally_DetailsFontFamily() {
+  Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
+  if (!v.isTagged() || v.typeCode() != kQelTypeString || !v.payloadPointer())
+    return "Times";
+  const std::string family = Tally_TrimBlanks(static_cast<const char *>(v.payloadPointer()));
+  return family.empty() ? "Times" : family;
+}
+
 void CollectionViewer::applyDetailsFonts() {
   const std::optional<std::int32_t> stored = resultsSize();
   const std::int32_t size = stored && *stored >= 10 && *stored <= 14 ? *stored : 10;
-  const std::string family = detailsFont();
+  const std::string family = Tally_DetailsFontFamily();
   for (cQelUserDrawingArea *da : {da_new, da_extrainfo, da_thumbnailBanner})
     da->fontSet(family.c_str(), size + 2, da->fontStyle());
   myLineHeight = da_new->fontAscent() + da_new->fontDescent() + da_new->fontLeading();

@@ -27,15 +27,6 @@ constexpr std::int32_t kMatchList = 1056, kItemDetails = 1057, kLimited = 1058, 
 constexpr std::int32_t kDefaultSlideSeconds = 10;
 constexpr std::int32_t kStandardCursor = 0;
 
-// The family the record display is drawn with for the preference.
-std::string displayFamily() {
-  Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
-  if (!v.isTagged() || v.typeCode() != kQelTypeString || !v.payloadPointer())
-    return "Times";
-  const std::string family = Tally_TrimBlanks(static_cast<const char *>(v.payloadPointer()));
-  return family.empty() ? "Times" : family;
-}
-
 } // namespace
 
 bool CollectionViewer::runViewCommand(std::int32_t id, std::int32_t value) {
@@ -145,7 +136,7 @@ void CollectionViewer::applyPreferences(std::int32_t oldWidth, std::int32_t oldH
   if (g.ThumbnailSizeWidth != oldWidth || g.ThumbnailSizeHeight != oldHeight)
     CleanUpThumbnails();
   if (Tally_PreferenceText("ZOLM_DETAILS_DISPLAY_FONT") != oldFont) {
-    const std::string family = displayFamily();
+    const std::string family = Tally_DetailsFontFamily();
     const double size = da_new->fontSize();
     const std::int32_t style = da_new->fontStyle();
     for (cQelWindow *area : {static_cast<cQelWindow *>(da_new), static_cast<cQelWindow *>(da_extrainfo),
