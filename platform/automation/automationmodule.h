@@ -1,5 +1,5 @@
 // The bus module (libdvbus.so): the automation server with its D-Bus
-// client, opened by the core's stub (automationstub.cpp) when a server
+// client, opened by the core's forwarder (automationforward.cpp) when a server
 // first starts, so that other programs do not load the bus library.
 #ifndef AUTOMATION_AUTOMATIONMODULE_H
 #define AUTOMATION_AUTOMATIONMODULE_H

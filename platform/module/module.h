@@ -4,7 +4,7 @@
 // clients or logs on to a database does not load those libraries at start.
 //
 // A module exports one C function, its entry, that answers a table of the
-// functions it offers; the stub in the core forwards each call through it.
+// functions it offers; the forwarder in the core passes each call through it.
 #ifndef MODULE_MODULE_H
 #define MODULE_MODULE_H
 

@@ -1,5 +1,5 @@
 // The layer's module (libdvoci.so): the layer with SQLite, opened by the
-// core's stub (ocistub.cpp) at the first call, so that programs that never
+// core's forwarder (ociforward.cpp) at the first call, so that programs that never
 // reach a database do not load SQLite.
 #ifndef OCI_OCIMODULE_H
 #define OCI_OCIMODULE_H

@@ -1,6 +1,6 @@
 // The layer's module (libdvxlsx.so): the automation object with the
 // libraries that read and write workbooks (minizip, expat, libxlsxwriter and
-// the crypto library under it), opened by the core's stub (xlsxstub.cpp) at
+// the crypto library under it), opened by the core's forwarder (xlsxforward.cpp) at
 // the first call, so that programs that never drive a spreadsheet do not
 // load them.
 #ifndef PLATFORM_XLSX_XLSXMODULE_H

@@ -1,5 +1,5 @@
 // The values that cross the automation object. Kept apart from the
-// workbook code so that the core's stub has them without the libraries that
+// workbook code so that the core's forwarder has them without the libraries that
 // read and write workbooks.
 #include "xlsx/xlsxbook.h"
 
