@@ -23,8 +23,6 @@ constexpr double kButtonHeight = 1.62;
 
 std::string text(const char *s) { return s ? s : ""; }
 
-std::string trimmed(const std::string &s) { return Tally_TrimBlanks(s); }
-
 cQelDictionary *&tableOf(char kind) {
   tallyhall_struct &g = gDrovan_tallyhall;
   return kind == 'P' ? g.WebPatterns : g.ExtendedInformationTable;
@@ -177,8 +175,8 @@ void AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Initialize(std::in
     if (pattern) {
       Tally_TextSet(txt_URL, tableText(gDrovan_tallyhall.WebPatterns, key));
     } else {
-      char *value =
-          Qel_CopyString(trimmed(tableText(gDrovan_tallyhall.ExtendedInformationTable, key)).c_str());
+      char *value = Qel_CopyString(
+          Tally_TrimBlanks(tableText(gDrovan_tallyhall.ExtendedInformationTable, key)).c_str());
       insertFormattedText(kTallyVirtual, txt_extendedInfo,
                           foldedText(kTallyVirtual, txt_extendedInfo, value));
       txt_extendedInfo->resetUndoState();
@@ -211,7 +209,7 @@ std::int32_t AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Default(
     return 0;
   cQelEditor &ed = *txt_extendedInfo;
   // What "Re-wrap text to fit" puts back.
-  const std::string unfolded = trimmed(Tx_UnfoldedText(Tally_EditorFormattedText(ed)));
+  const std::string unfolded = Tally_TrimBlanks(Tx_UnfoldedText(Tally_EditorFormattedText(ed)));
   double x = 0, y = 0;
   Tally_EditorMenuPoint(this, ed, param1, &x, &y);
   x += grp_X->uXPos();
@@ -229,7 +227,7 @@ std::int32_t AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Default(
 }
 
 std::string AddSpecialLinkDatabaseEntry::editorValue() {
-  return trimmed(text(
+  return Tally_TrimBlanks(text(
       unfoldedText(kTallyVirtual, Qel_CopyString(Tally_EditorFormattedText(*txt_extendedInfo).c_str()))));
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionBackup.h"
 #include "CollectionLinks.h"
 #include "VornCollection.h"
@@ -19,18 +20,6 @@
 namespace {
 
 std::string text(const char *s) { return s ? s : ""; }
-
-std::string trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::string slashed(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
-}
 
 std::string format(const char *layout, auto... args) {
   const int n = std::snprintf(nullptr, 0, layout, args...);
@@ -135,7 +124,7 @@ void BackupRestore::log(const std::string &line) {
 }
 
 bool BackupRestore::run(const std::string &chosen) {
-  backupFile_ = slashed(chosen);
+  backupFile_ = Tally_SlashPath(chosen);
   if (!endsWithXml(backupFile_)) {
     note("Only collection files in .xml format can be restored.");
     return false;
@@ -200,14 +189,14 @@ bool BackupRestore::readDescriptor() {
   auto take = [&](const char *label) -> std::string {
     if (i >= lines.size() || !startsWith(lines[i], label))
       return std::string();
-    return trimmed(lines[i++].substr(std::strlen(label)));
+    return Tally_TrimBlanks(lines[i++].substr(std::strlen(label)));
   };
   name_ = take("Collection name: ");
   const std::string fileName = take("Filename: ");
-  imageDir_ = slashed(take("Image dir: "));
+  imageDir_ = Tally_SlashPath(take("Image dir: "));
   if (!imageDir_.empty() && imageDir_.back() != '/')
     imageDir_ += '/';
-  origin_ = slashed(take("Original filename: "));
+  origin_ = Tally_SlashPath(take("Original filename: "));
   // The collection goes back only to a collection file named plainly.
   if (name_.empty() || fileName.empty() || origin_.empty() || !isPlainAbsolute(origin_) ||
       !endsWithXml(origin_))
@@ -223,7 +212,7 @@ bool BackupRestore::readImageLine(const std::string &line) {
   if (blank == std::string::npos)
     return false;
   const std::string key = line.substr(7, blank - 7);
-  const std::string origin = slashed(line.substr(blank + 1));
+  const std::string origin = Tally_SlashPath(line.substr(blank + 1));
   const std::string file = ownName(origin);
   if (origin.find('/') == std::string::npos || !isImageKey(key) || file.empty() || file == "." ||
       file == "..")
@@ -286,7 +275,7 @@ bool BackupRestore::prepareRestore() {
 }
 
 bool BackupRestore::prepareCopy() {
-  destination_ = slashed(askCopyDestination(ownName(origin_)));
+  destination_ = Tally_SlashPath(askCopyDestination(ownName(origin_)));
   if (destination_.empty())
     return false;
   if (folderOf(destination_).empty()) {
@@ -451,8 +440,8 @@ void BackupRestore::makeCurrent() {
     if (!element.isTagged() || !element.payload())
       continue;
     auto *pair = static_cast<cQelArray *>(element.payloadPointer());
-    listed_ =
-        pair->extent(1) > 1 && strcasecmp(slashed(text(pair->getString(1))).c_str(), origin_.c_str()) == 0;
+    listed_ = pair->extent(1) > 1 &&
+              strcasecmp(Tally_SlashPath(text(pair->getString(1))).c_str(), origin_.c_str()) == 0;
   }
   Qel_SetStringPreference("CM_COLLECTION", value.c_str());
   g.CollectionFile = Qel_CopyString(destination_.c_str());
@@ -531,7 +520,7 @@ private:
 // The folder the chooser starts in: the last backup's parent when it is
 // there, else the first drive's root.
 std::string chooserFolder() {
-  const std::string home = slashed(text(Qel_GetStringPreference("ZOLM_COLLECTION_BACKUP_HOME")));
+  const std::string home = Tally_SlashPath(text(Qel_GetStringPreference("ZOLM_COLLECTION_BACKUP_HOME")));
   const bool driveRoot = home.size() <= 3 && home.size() >= 2 && home[1] == ':';
   if (!home.empty() && (isDirectory(home) || (driveRoot && exists(home))))
     return home;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionLinks.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -39,18 +40,6 @@ std::string text(const char *s) { return s ? s : ""; }
 
 char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
 
-std::string trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::string slashed(std::string s) {
-  std::replace(s.begin(), s.end(), '\\', '/');
-  return s;
-}
-
 bool makeFolder(const std::string &path) {
   return ::mkdir(Qel_LocalSystemPath(path.c_str()).c_str(), 0777) == 0;
 }
@@ -74,11 +63,11 @@ bool isDrivePath(const std::string &w) {
 // leading separator is kept: on this system it starts an absolute path.
 std::string resolvedImage(const std::string &word, const std::string &base) {
   if (isDrivePath(word))
-    return slashed(word);
+    return Tally_SlashPath(word);
   std::string rest = word;
   if (!base.empty() && (rest[0] == '/' || rest[0] == '\\'))
     rest.erase(0, 1);
-  return slashed(base + rest);
+  return Tally_SlashPath(base + rest);
 }
 
 // One backup in the making: the descriptor and the counts of the image pass.
@@ -128,7 +117,7 @@ void Backup::copyImages() {
   }
   if (fields.empty())
     return;
-  std::string base = trimmed(text(c_->fullURLBasePath(kTallyVirtual)));
+  std::string base = Tally_TrimBlanks(text(c_->fullURLBasePath(kTallyVirtual)));
   if (!base.empty() && base.back() != '/' && base.back() != '\\')
     base += '/';
   const std::int32_t n = c_->m_Data ? std::min(c_->m_NRecords, c_->m_Data->extent(1)) : 0;
@@ -161,7 +150,7 @@ void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields,
       continue;
     const std::vector<std::string> words = Tally_ImageReferences(text(record->getString(f->m_EditIndex)));
     for (std::size_t e = 0; e < words.size(); ++e) {
-      const std::string word = trimmed(words[e]);
+      const std::string word = Tally_TrimBlanks(words[e]);
       if (word.empty() || word.rfind("http://", 0) == 0)
         continue;
       const std::string source = resolvedImage(word, base);
@@ -236,7 +225,7 @@ std::string Tally_FileNamePart(const std::string &path) {
 
 char *VornCollection::doBackup(std::int32_t dispatch, std::int32_t doImages, char *baseDir) {
   TALLY_CALLUP_STRING("doBackup", 3, doImages, baseDir);
-  std::string parent = slashed(text(baseDir));
+  std::string parent = Tally_SlashPath(text(baseDir));
   if (!parent.empty() && parent.back() == '/')
     parent.pop_back();
   const std::string folder = parent + "/" + Tally_BackupFolderName(m_Name, Tally_Now());
@@ -261,7 +250,7 @@ char *VornCollection::doBackup(std::int32_t dispatch, std::int32_t doImages, cha
   backup.line("Collection name: " + text(m_Name));
   backup.line("Filename: " + own);
   if (!text(m_URLBasePath).empty())
-    backup.line("Image dir: " + slashed(text(fullURLBasePath(kTallyVirtual))));
+    backup.line("Image dir: " + Tally_SlashPath(text(fullURLBasePath(kTallyVirtual))));
   backup.line("Original filename: " + file);
   // A backup without the collection file is none.
   if (!Qel_FileCopy(file.c_str(), (folder + "/" + own).c_str(), 0)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AppPreferences.h"
 #include "CollectionLinks.h"
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
@@ -22,13 +23,6 @@ constexpr std::int32_t kCoordsInches = 1;
 constexpr const char *kHomePref = "ZOLM_COLLECTION_BACKUP_HOME";
 
 std::string text(const char *s) { return s ? s : ""; }
-
-std::string trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 std::string replaced(std::string s, char from, char to) {
   std::replace(s.begin(), s.end(), from, to);
@@ -101,7 +95,7 @@ std::int32_t CollectionBackupDlg::includeImages(std::int32_t dispatch) {
 
 char *CollectionBackupDlg::baseDir(std::int32_t dispatch) {
   TALLY_CALLUP_STRING("baseDir", 1);
-  return Qel_CopyString(replaced(trimmed(text(txt_backupDir->text())), '\\', '/').c_str());
+  return Qel_CopyString(replaced(Tally_TrimBlanks(text(txt_backupDir->text())), '\\', '/').c_str());
 }
 
 void CollectionBackupDlg::CollectionBackupDlg_Initialize(std::int32_t) {
@@ -134,7 +128,7 @@ void CollectionBackupDlg::refuse(const char *message) {
 }
 
 void CollectionBackupDlg::pb_ok_Click(std::int32_t) {
-  const std::string dir = trimmed(text(txt_backupDir->text()));
+  const std::string dir = Tally_TrimBlanks(text(txt_backupDir->text()));
   if (dir.empty()) {
     cwNoteAlert(this, "You must specify a destination directory for the backup.", "OK", 1, 1, kCoordsInches);
     txt_backupDir->focusSet();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionDuplicateImportDialog.h"
 #include "CollectionSubset.h"
 #include "CollectionSummaryGrid.h"
@@ -481,11 +482,6 @@ void CollectionMaster::doDirectSort(std::int32_t dispatch, std::int32_t fieldNum
 
 namespace {
 
-std::string trimmedText(const std::string &s) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 // The pieces of a value at ";", blank pieces left out.
 std::vector<std::string> piecesOf(const char *value) {
   std::vector<std::string> pieces;
@@ -495,7 +491,7 @@ std::vector<std::string> piecesOf(const char *value) {
     at = v.find(';', start);
     if (at == std::string::npos)
       at = v.size();
-    std::string piece = trimmedText(v.substr(start, at - start));
+    std::string piece = Tally_TrimBlanks(v.substr(start, at - start));
     if (!piece.empty())
       pieces.push_back(piece);
   }

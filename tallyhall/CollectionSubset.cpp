@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "AppPreferences.h"
 #include "CollectionUtils.h"
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
@@ -11,11 +12,6 @@
 #include "tallyhall.h"
 
 namespace {
-
-std::string trimmed(const std::string &s) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 // The first "ae" at or after `from`, ignoring case.
 std::size_t findAe(const std::string &s, std::size_t from) {
@@ -159,8 +155,8 @@ std::vector<std::string> Tally_MatchAlternatives(const char *match, char relatio
     std::vector<std::string> pieces;
     std::size_t start = 0;
     for (std::size_t bar; (bar = m.find('|', start)) != std::string::npos; start = bar + 1)
-      pieces.push_back(trimmed(m.substr(start, bar - start)));
-    pieces.push_back(trimmed(m.substr(start)));
+      pieces.push_back(Tally_TrimBlanks(m.substr(start, bar - start)));
+    pieces.push_back(Tally_TrimBlanks(m.substr(start)));
     std::vector<std::string> kept;
     for (const std::string &p : pieces)
       if (!p.empty())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AndroidFileType.h"
+#include "AppPreferences.h"
 #include "CollectionBackup.h"
 #include "CollectionLinks.h"
 #include "MediaLaunch.h"
@@ -19,13 +20,6 @@
 namespace {
 
 std::string text(const char *s) { return s ? s : ""; }
-
-std::string trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 bool endsWithXml(const std::string &s) {
   return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".xml") == 0;
@@ -98,13 +92,13 @@ CompanionExport::ImageLog CompanionExport::readImageLog(const std::string &path)
     std::string line = buffer;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
       line.pop_back();
-    line = trimmed(line);
+    line = Tally_TrimBlanks(line);
     if (line.size() < 3)
       continue;
     const auto tab = line.find('\t');
     if (tab == std::string::npos || line.find('\t', tab + 1) != std::string::npos)
       continue;
-    log[trimmed(line.substr(0, tab))] = trimmed(line.substr(tab + 1));
+    log[Tally_TrimBlanks(line.substr(0, tab))] = Tally_TrimBlanks(line.substr(tab + 1));
   }
   std::fclose(in);
   return log;
@@ -192,7 +186,7 @@ bool CompanionExport::exportRecord(std::int32_t r, const Options &options) {
         f->m_EditIndex >= record->extent(1))
       continue;
     for (const std::string &word : Tally_ImageReferences(text(record->getString(f->m_EditIndex))))
-      if (exportImage(trimmed(word), options) && options.mode == kOneImage)
+      if (exportImage(Tally_TrimBlanks(word), options) && options.mode == kOneImage)
         return true;
   }
   return false;
@@ -264,7 +258,7 @@ std::string Tally_CollectionImagePath(VornCollection *c, const std::string &entr
   if (entry.size() > 3 && std::isalpha(static_cast<unsigned char>(entry[0])) && entry[1] == ':' &&
       (entry[2] == '/' || entry[2] == '\\'))
     return entry;
-  std::string base = trimmed(text(c->fullURLBasePath(kTallyVirtual)));
+  std::string base = Tally_TrimBlanks(text(c->fullURLBasePath(kTallyVirtual)));
   if (base.empty())
     return entry;
   if (base.back() != '/' && base.back() != '\\')

@@ -25,8 +25,6 @@ constexpr double kButtonHeight = 1.62;
 
 std::string text(const char *s) { return s ? s : ""; }
 
-std::string trimmed(const std::string &s) { return Tally_TrimBlanks(s); }
-
 std::string taken(char *heapText) {
   std::string s = text(heapText);
   if (heapText)
@@ -126,7 +124,7 @@ char *OneFieldDataDialog::unfoldedText(std::int32_t dispatch, char *input) {
 
 std::string OneFieldDataDialog::unfoldedEditorText() {
   char *formatted = Qel_CopyString(Tally_EditorFormattedText(*ed_txt).c_str());
-  return trimmed(text(unfoldedText(kTallyVirtual, formatted)));
+  return Tally_TrimBlanks(text(unfoldedText(kTallyVirtual, formatted)));
 }
 
 void OneFieldDataDialog::showFolded(const std::string &value) {

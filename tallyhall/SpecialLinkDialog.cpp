@@ -24,8 +24,6 @@ constexpr std::size_t kFarPosition = 1000;
 
 std::string text(const char *s) { return s ? s : ""; }
 
-std::string trimmed(const std::string &s) { return Tally_TrimBlanks(s); }
-
 std::string comboText(cQelComboBox *combo) { return text(combo->uText()); }
 
 std::int32_t comboPosition(cQelComboBox *combo) {
@@ -384,8 +382,8 @@ void SpecialLinkPatternDialog::SpecialLinkPatternDialog_Initialize(std::int32_t 
   case SpecialLinkRead::Plain: break;
   }
   Tally_TextSet(txt_visible, initial);
-  if (!trimmed(initial).empty())
-    guessLink(trimmed(initial));
+  if (!Tally_TrimBlanks(initial).empty())
+    guessLink(Tally_TrimBlanks(initial));
 }
 
 void SpecialLinkPatternDialog::SpecialLinkPatternDialog_Activate(std::int32_t dispatch) {
@@ -563,12 +561,12 @@ bool SpecialLinkPatternDialog::composeResult() {
     return Tally_StopAlert(this, "No visible text specified!"), false;
   switch (link.kind) {
   case 'X':
-    link.key = trimmed(comboText(combo_X));
+    link.key = Tally_TrimBlanks(comboText(combo_X));
     if (link.key.empty())
       return Tally_StopAlert(this, "No extended key specified."), false;
     break;
   case 'P': {
-    link.key = trimmed(comboText(combo_P));
+    link.key = Tally_TrimBlanks(comboText(combo_P));
     if (link.key.empty())
       return Tally_StopAlert(this, "No pattern specified."), false;
     const int required = fieldShown(txt_param3)   ? 3

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionLinks.h"
 #include "MediaLaunch.h"
 #include "drovan/dates.h"
@@ -97,13 +98,6 @@ std::vector<std::string> splitParts(const std::string &value) {
       return parts;
     start = at + 1;
   }
-}
-
-std::string trimmed(const std::string &s) {
-  auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 bool isLocalImage(const std::string &part, char *basePath) {
@@ -521,7 +515,7 @@ std::int32_t VornCollection::hasImages(std::int32_t dispatch, cQelArray *oneReco
     if (found)
       return;
     for (const std::string &part : splitParts(valueOf(oneRecord, fld)))
-      if (isLocalImage(trimmed(part), base)) {
+      if (isLocalImage(Tally_TrimBlanks(part), base)) {
         found = true;
         return;
       }
@@ -543,7 +537,7 @@ char *VornCollection::firstImage(std::int32_t dispatch, cQelArray *oneRecord) {
     if (value.empty() || (haveBest && detail > best))
       return;
     for (const std::string &part : splitParts(value)) {
-      std::string image = trimmed(part);
+      std::string image = Tally_TrimBlanks(part);
       if (!isLocalImage(image, base))
         continue;
       result = image;
@@ -566,8 +560,8 @@ cQelArray *VornCollection::allLocalImages(std::int32_t dispatch, cQelArray *oneR
   char *base = fullURLBasePath(kTallyVirtual);
   std::vector<std::string> images;
   for (VornCollectionEntry *fld : imageFields)
-    for (const std::string &part : splitParts(trimmed(valueOf(oneRecord, fld)))) {
-      std::string image = trimmed(part);
+    for (const std::string &part : splitParts(Tally_TrimBlanks(valueOf(oneRecord, fld)))) {
+      std::string image = Tally_TrimBlanks(part);
       if (isLocalImage(image, base))
         images.push_back(image);
     }

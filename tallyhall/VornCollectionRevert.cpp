@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionLinks.h"
 #include "VornCollection.h"
 #include "drovan/errors.h"
@@ -34,13 +35,6 @@ std::vector<std::string> split(const std::string &text, char separator) {
   }
 }
 
-std::string trimmed(const std::string &s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 VornCollectionEntry *fieldAt(VornCollection *c, std::int32_t i) {
   return static_cast<VornCollectionEntry *>(c->m_Fields->getPointer(i));
 }
@@ -48,7 +42,7 @@ VornCollectionEntry *fieldAt(VornCollection *c, std::int32_t i) {
 // The field position (1 to the number of fields, of a field that is not
 // hidden) a part of a profile names once trimmed; 0 for anything else.
 std::int32_t usablePosition(VornCollection *c, const std::string &part) {
-  const std::string t = trimmed(part);
+  const std::string t = Tally_TrimBlanks(part);
   if (!c->m_Fields || !Qel_IsInteger(t.c_str()))
     return 0;
   const std::int32_t n = Qel_StringToLong(t.c_str());
@@ -282,7 +276,7 @@ void VornCollection::updateImageData(std::int32_t dispatch, char *imageDir, cQel
         continue;
       std::vector<std::string> parts = split(old, ';');
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (trimmed(parts[k]).starts_with("http://"))
+        if (Tally_TrimBlanks(parts[k]).starts_with("http://"))
           continue;
         const auto cut = parts[k].find_last_of("/\\:");
         const std::string name = cut == std::string::npos ? parts[k] : parts[k].substr(cut + 1);

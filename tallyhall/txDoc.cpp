@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppPreferences.h"
 #include "CollectionMaster.h"
 #include "CollectionUtils.h"
 #include "VornCollection.h"
@@ -25,11 +26,6 @@
 std::int16_t gTally_txDocID = 0;
 
 namespace {
-
-std::string trimmed(const std::string &s) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
 
@@ -479,7 +475,7 @@ char *txDoc::getSelectedText(std::int32_t dispatch) {
       text += '\n';
     text += t;
   }
-  return Qel_CopyString(trimmed(text).c_str());
+  return Qel_CopyString(Tally_TrimBlanks(text).c_str());
 }
 
 std::int32_t txDoc::hasExtrainfoLinks(std::int32_t dispatch) {
