@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -681,7 +682,9 @@ protected:
   static std::int32_t selected(CollectionSelectDialog *d) {
     std::int32_t *list = nullptr, count = 0;
     d->list->selectedPositions(&list, &count);
-    return count == 1 ? list[0] : -1;
+    std::int32_t line = count == 1 ? list[0] : -1;
+    std::free(list); // the list box hands over a malloc'd array
+    return line;
   }
   std::string coins_, gone_, folder_;
 };
