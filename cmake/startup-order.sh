@@ -18,11 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$src/bench/lang"
 programs="empty fib loop strcat hash sort bintrees"
-for program in $programs; do
-  valgrind -q --tool=callgrind --demangle=no --dump-instr=no \
-    --callgrind-out-file="$work/$program.out" "$host" -nw -tr "$program.dvp" >/dev/null &
-done
-wait
+# Three at a time: the machine is shared.
+export host work
+printf '%s\n' $programs | xargs -P 3 -I{} sh -c 'valgrind -q --tool=callgrind --demangle=no --dump-instr=no \
+  --callgrind-out-file="$work/{}.out" "$host" -nw -tr "{}.dvp" >/dev/null'
 for program in $programs; do
   [ -s "$work/$program.out" ] || { echo "no profile of $program" >&2; exit 1; }
 done
