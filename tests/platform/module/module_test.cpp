@@ -1,15 +1,20 @@
 // A program that starts the core loads neither SDL2, nor SQLite, nor the
-// bus library, nor the workbook libraries; each comes with its module when a
-// program first needs it.
+// bus library, nor the workbook libraries, nor the drawing libraries; each
+// comes with its module when a program first needs it.
 #include "automation/automation.h"
+#include "image/image.h"
 #include "oci/oci.h"
+#include "win32/gdi.h"
 #include "win32/winbackend.h"
 #include "xlsx/xlsxauto.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -29,8 +34,10 @@ bool loaded(const char *file) {
 // In the order of the tests below: each opens one module.
 TEST(PlatformModules, StartUpLoadsNoneOfThem) {
   // (libsystemd comes with CUPS as well, so the bus module stands for it.)
-  for (const char *file : {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libxlsxwriter.so.4", "libcrypto.so.3",
-                           "libdvsdl.so", "libdvoci.so", "libdvbus.so", "libdvxlsx.so"})
+  for (const char *file :
+       {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libxlsxwriter.so.4", "libcrypto.so.3", "libcairo.so.2",
+        "libpixman-1.so.0", "libX11.so.6", "libfontconfig.so.1", "libfreetype.so.6", "libjpeg.so.62",
+        "libpng16.so.16", "libdvsdl.so", "libdvoci.so", "libdvbus.so", "libdvxlsx.so", "libdvdraw.so"})
     EXPECT_FALSE(loaded(file)) << file;
 }
 
@@ -61,6 +68,41 @@ TEST(PlatformModules, TheWorkbookLibrariesComeWithTheFirstSpreadsheetObject) {
   EXPECT_TRUE(loaded("libdvxlsx.so"));
   EXPECT_TRUE(loaded("libxlsxwriter.so.4"));
   dvxlsx::endSession();
+}
+
+TEST(PlatformModules, TheDrawingLibrariesComeWithTheFirstDrawing) {
+  if (kSanitized)
+    GTEST_SKIP() << "the sanitizer build opens the modules by another name";
+  EXPECT_FALSE(loaded("libdvdraw.so"));
+  // The first call binds every function; the arguments of that call and
+  // of the later ones reach cairo unchanged.
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 5, 20, 20);
+  EXPECT_TRUE(loaded("libdvdraw.so"));
+  EXPECT_TRUE(loaded("libcairo.so.2"));
+  EXPECT_EQ(CombineRgn(a, a, b, RGN_AND), SIMPLEREGION);
+  EXPECT_TRUE(PtInRegion(a, 7, 7));
+  EXPECT_FALSE(PtInRegion(a, 2, 7));
+  DeleteObject(a);
+  DeleteObject(b);
+  // The image layer's libraries come through the same module.
+  auto folder = std::filesystem::temp_directory_path() / ("drovan-drawmodule-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string path = (folder / "red.jpg").string();
+  unsigned char pixels[4 * 3 * 3];
+  for (int i = 0; i < 4 * 3; ++i) {
+    pixels[3 * i] = 255;
+    pixels[3 * i + 1] = pixels[3 * i + 2] = 0;
+  }
+  ASSERT_TRUE(image::writeJpeg(path.c_str(), pixels, 4, 3, 4 * 3, 90));
+  int width = 0, height = 0;
+  unsigned char *back = image::read(path.c_str(), &width, &height);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 3);
+  EXPECT_GT(back[0], 200);
+  image::freePixels(back);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PlatformModules, TheSdlDisplayComesWhenAskedFor) {
