@@ -6,8 +6,6 @@
 #define DROVAN_PUBLIC_VALUES_H
 
 #include "corelang/any.h"
-#include "corelang/anydeps.h"
-#include "corelang/datatype.h"
 #include "corelang/expglob.h"
 #include "corelang/misc.h"
 #include "corelang/object.h"
