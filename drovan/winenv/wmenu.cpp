@@ -9,6 +9,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/wrapper.h"
 #include "graphics/port.h"
+#include "win32/win32.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wtoolbar.h"
