@@ -28,4 +28,7 @@ void Qel_DeletePreference(const char *name);
 // into place, so that a failed write never loses the old file.
 void Qel_SavePreferences();
 
+// Where the preferences file lives.
+char *Qel_PrefsDir();
+
 #endif
