@@ -15,6 +15,7 @@
 #include "VornCollection.h"
 #include "XMLreader.h"
 #include "drovan/dates.h"
+#include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/windows.h"

@@ -8,6 +8,7 @@
 
 #include "drovan/arrays.h"
 #include "drovan/platform.h"
+#include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "drovan/values.h"

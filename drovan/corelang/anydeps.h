@@ -33,9 +33,6 @@ Any Qel_CallMethodByName(cQelObject *object, char *name, cQelArray *args);
 QelHRESULT Qel_OleInvokeMethod(cQelObject *object, const char *name, QelDispParams *params,
                                QelVariant *result, QelExcepInfo *excepInfo, unsigned int *argErr);
 
-// Text from anywhere as a collected string (low-region text is kept as is).
-char *Qel_LowString(const char *text);
-// A new collected copy of length bytes of text, NUL-terminated.
-char *Qel_NewString(const char *text, std::size_t length);
+// Qel_LowString and Qel_NewString are the string library's (qelstring.h).
 
 #endif

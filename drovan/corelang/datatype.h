@@ -1,13 +1,14 @@
-// Data-type services: sizes, kind-of, dynamic types.
+// Data-type services: sizes, dynamic types, the inspection of values.
 #ifndef DROVAN_CORELANG_DATATYPE_H
 #define DROVAN_CORELANG_DATATYPE_H
 
 #include "corelang/any.h"
+// Qel_IDIsKindOfID is the object model's (object.h).
+#include "corelang/object.h"
 
 #include <cstdint>
 
 int16_t Qel_SizeOfDatatype(uint16_t typeCode);
-int16_t Qel_IDIsKindOfID(uint16_t a, uint16_t b);
 uint16_t Qel_DynamicType(Any value, uint16_t declared);
 
 class cQelSym;

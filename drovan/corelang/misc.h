@@ -5,25 +5,21 @@
 // of a number as an object pointer and the tracing switches.
 //
 // Results the language sees as cBoolean are 0 or 1 in a long; strings are
-// collected (the shared empty string for an empty result).
+// collected (the shared empty string for an empty result). The number tests
+// of text and the type names are the public values.h's, the preferences
+// directory the public prefs.h's.
 #ifndef DROVAN_CORELANG_MISC_H
 #define DROVAN_CORELANG_MISC_H
 
 #include <cstdint>
 
 #include "corelang/any.h"
+#include "drovan/prefs.h"
+#include "drovan/values.h"
 
 class cQelArray;
 class cQelObject;
 class cQelSym;
-
-// ---- Text that reads as a number ----------------------------------------------
-
-// A whole number in C's notation (0x hexadecimal, leading 0 octal), leading
-// white space allowed, nothing after it.
-std::int32_t Qel_IsInteger(const char *str);
-// A floating-point number with a point or an exponent, nothing after it.
-std::int32_t Qel_IsDouble(const char *str);
 
 // ---- Time, process and environment ------------------------------------------------
 
@@ -33,8 +29,6 @@ std::int32_t Qel_GetPid();
 // "DROVANHOME" answers the home directory itself; other names come from the
 // process environment.
 char *Qel_Getenv(const char *varname);
-// Where the preferences file lives.
-char *Qel_PrefsDir();
 // Changes the current directory; from top-level code it also becomes the
 // directory every top-level statement returns to.
 void Qel_SetWorkingDirectory(const char *pathname);
@@ -44,8 +38,6 @@ cQelArray *Qel_GetFilenames(std::int32_t normalNames, std::int32_t dirNames);
 
 // ---- Types ------------------------------------------------------------------------------
 
-std::int32_t Qel_IsKindOf(std::int32_t structType, std::int32_t possibleAncestorType);
-char *Qel_TypeName(std::int32_t structType);
 // The data-type symbol of a value's type, array bits removed.
 cQelSym *Qel_GetMetaData(Any expression);
 

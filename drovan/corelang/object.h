@@ -134,6 +134,9 @@ public:
 template <typename T, typename... Args>
 T *Qel_NewForLanguage(Args &&...args);
 
+// Whether type identifier a is b or one of its descendants.
+std::int16_t Qel_IDIsKindOfID(std::uint16_t a, std::uint16_t b);
+
 // Initialiser of cObject.
 cQelObject *Qel_cObjectInit();
 

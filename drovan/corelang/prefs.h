@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "corelang/any.h"
+#include "drovan/prefs.h"
 
 // ---- The table of core preferences ---------------------------------------------
 
@@ -86,30 +87,13 @@ extern int16_t gQel_CenturyOrigin;
 extern int32_t gQel_OracleLongBufferDefaultSize;
 extern int16_t gQel_HighlightConsoleInput;
 
-// ---- The interface ----------------------------------------------------------------
+// ---- Start-up --------------------------------------------------------------------
 
-// A null name means the empty name. A handler's error leaves the dictionary
-// as it was.
-void Qel_SetPreference(const char *name, Any value);
-void Qel_SetBooleanPreference(const char *name, int32_t value);
-void Qel_SetStringPreference(const char *name, const char *text);
-void Qel_SetNumericPreference(const char *name, double value);
-// The stored Any untouched, as its bytes in a double; NIL when unset.
-double Qel_GetPreference(const char *name);
-// The stored value in the table's type, or the table's default when unset
-// (the builtin cGetPref).
-Any Qel_GetUserPreference(const char *name);
-int32_t Qel_GetBooleanPreference(const char *name);
-char *Qel_GetStringPreference(const char *name);
-double Qel_GetNumericPreference(const char *name);
-// Removes the name and restores a core preference's default.
-void Qel_DeletePreference(const char *name);
+// Setting, reading, deleting and saving by name (Qel_SetPreference ...) are
+// the public interface's (drovan/prefs.h).
 
 // Fills the store from "prefs.dvl" (start-up).
 void Qel_InitUserPreferences();
-// Writes the store to "prefs.dvl": to a temporary file beside it, renamed
-// into place, so that a failed write never loses the old file.
-void Qel_SavePreferences();
 
 // Reads statements from an open file into the store (the reading of
 // Qel_InitUserPreferences without the file's opening and the font sizes).

@@ -12,6 +12,7 @@
 #ifndef DROVAN_CORELANG_QELSTRING_H
 #define DROVAN_CORELANG_QELSTRING_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "corelang/any.h"
@@ -63,6 +64,10 @@ char *Qel_EscapeChars(const char *s1, const char *specialChars, std::int16_t esc
 char *Qel_CopyString(const char *text);
 // At most n bytes of text in a new string of n + 1 bytes.
 char *Qel_NCopyString(const char *text, std::int32_t n);
+// Text from anywhere as a collected string (low-region text is kept as is).
+char *Qel_LowString(const char *text);
+// A new collected copy of length bytes of text, NUL-terminated.
+char *Qel_NewString(const char *text, std::size_t length);
 char *Qel_StringCat(const char *a, const char *b);
 std::int32_t Qel_StringCompare(const char *a, const char *b);
 // Start of character n; null when n is negative or past the end.

@@ -3,7 +3,6 @@
 #ifndef DROVAN_CORELANG_SYMBOL_H
 #define DROVAN_CORELANG_SYMBOL_H
 
-#include "corelang/datatype.h"
 #include "corelang/procsym.h"
 #include "corelang/qellimits.h"
 #include "corelang/sym.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "corelang/any.h"
-#include "corelang/autoclose.h"
 #include "corelang/object.h"
 
 class cQelArray;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "corelang/object.h"
-#include "win32/win32.h"
+#include "win32/wintypes.h"
 
 inline constexpr short kQelTypeImage = 159;
 

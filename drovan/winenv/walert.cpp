@@ -7,6 +7,7 @@
 #include "corelang/error.h"
 #include "corelang/langmain.h"
 #include "corelang/wrapper.h"
+#include "win32/win32.h"
 #include "win32/winbutton.h"
 #include "win32/windlg.h"
 #include "win32/winstatic.h"

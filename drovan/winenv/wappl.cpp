@@ -8,6 +8,7 @@
 #include "corelang/langmain.h"
 #include "winenv/wutils.h"
 
+#include "win32/win32.h"
 #include "winenv/wmenu.h"
 #include "winenv/wtoolbar.h"
 #include <cmath>

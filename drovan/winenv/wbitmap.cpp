@@ -9,6 +9,7 @@
 #include "winenv/wutils.h"
 
 #include "corelang/env/envutils.h"
+#include "win32/win32.h"
 
 #include <cstdio>
 #include <cstdlib>

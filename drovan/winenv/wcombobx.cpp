@@ -6,6 +6,7 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/qelstring.h"
+#include "corelang/wrapper.h"
 #include "win32/wincombo.h"
 #include "winenv/wlanghooks.h"
 #include "winenv/wscreenw.h"

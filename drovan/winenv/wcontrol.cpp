@@ -13,6 +13,7 @@
 #include "corelang/prefs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symsupp.h"
+#include "corelang/wrapper.h"
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"

@@ -7,6 +7,8 @@
 #ifndef DROVAN_WINENV_WCONTROL_H
 #define DROVAN_WINENV_WCONTROL_H
 
+#include "win32/gdi.h"
+#include "win32/winuser.h"
 #include "winenv/wwindow.h"
 
 class cQelArray;

@@ -14,6 +14,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/wrapper.h"
+#include "win32/win32.h"
 #include "win32/winbutton.h"
 #include "win32/wintip.h"
 #include "winenv/wutils.h"

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "corelang/env/envutils.h"
+#include "win32/win32.h"
 
 namespace {
 

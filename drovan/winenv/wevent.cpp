@@ -12,6 +12,7 @@
 #include "winenv/wutils.h"
 
 #include "corelang/error.h"
+#include "win32/win32.h"
 
 #include <cctype>
 

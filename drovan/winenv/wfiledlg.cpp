@@ -4,6 +4,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
+#include "win32/win32.h"
 #include "win32/windlg.h"
 #include "winenv/walert.h"
 #include "winenv/wappl.h"

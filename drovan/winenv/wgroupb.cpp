@@ -2,6 +2,7 @@
 #include "winenv/wgroupb.h"
 
 #include "corelang/error.h"
+#include "corelang/wrapper.h"
 #include "win32/wintip.h"
 #include "winenv/wpushb.h"
 #include "winenv/wscreenw.h"

@@ -2,6 +2,8 @@
 #include "winenv/wicon.h"
 
 #include "corelang/error.h"
+#include "corelang/wrapper.h"
+#include "win32/win32.h"
 
 namespace {
 

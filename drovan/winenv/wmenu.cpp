@@ -7,7 +7,9 @@
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/qelstring.h"
+#include "corelang/wrapper.h"
 #include "graphics/port.h"
+#include "win32/win32.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wtoolbar.h"
@@ -454,6 +456,14 @@ cQelMenu::cQelMenu(const char *label, std::int16_t number, cQelMenu *parent, std
 cQelMenu *cQelMenu::create(const char *label, std::int16_t number, cQelMenu *parent, std::int16_t mnemonic,
                            std::int32_t enabled) {
   return new cQelMenu(label, number, parent, mnemonic, enabled);
+}
+
+HMENU cQelMenu::menuHandleGet() {
+  return myMenuHandle ? static_cast<HMENU>(myMenuHandle->getVoid()) : nullptr;
+}
+
+void cQelMenu::menuHandleSet(HMENU menu) {
+  myMenuHandle = menu ? Qel_Container(static_cast<void *>(menu)) : nullptr;
 }
 
 HMENU cQelMenu::entriesHandle() { return mySharedMenu ? mySharedMenu->menuHandleGet() : menuHandleGet(); }

@@ -140,8 +140,8 @@ public:
   virtual void removeItem(cQelMenuItem *item);
   virtual void deleteWIN32Menu();
 
-  HMENU menuHandleGet() { return myMenuHandle ? static_cast<HMENU>(myMenuHandle->getVoid()) : nullptr; }
-  void menuHandleSet(HMENU menu) { myMenuHandle = menu ? Qel_Container(static_cast<void *>(menu)) : nullptr; }
+  HMENU menuHandleGet();
+  void menuHandleSet(HMENU menu);
   HMENU menuHandle() { return menuHandleGet(); }
   cQelMenuItem *firstItem() { return myFirst; }
   std::int32_t nItems() { return myItemCount; }

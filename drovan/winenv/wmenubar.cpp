@@ -6,6 +6,7 @@
 #include "corelang/error.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/runtime.h"
+#include "win32/win32.h"
 #include "winenv/wappl.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wutils.h"

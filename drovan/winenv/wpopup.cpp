@@ -4,6 +4,7 @@
 
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "win32/win32.h"
 
 #include <cstring>
 

@@ -14,6 +14,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "win32/win32.h"
 #include "winenv/wlanghooks.h"
 
 namespace {

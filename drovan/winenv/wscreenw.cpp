@@ -12,6 +12,8 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
+#include "corelang/wrapper.h"
+#include "win32/win32.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wlanghooks.h"

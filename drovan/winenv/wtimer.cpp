@@ -5,6 +5,7 @@
 #include "corelang/error.h"
 #include "corelang/exec.h"
 #include "corelang/mem/memcs.h"
+#include "win32/win32.h"
 
 namespace {
 

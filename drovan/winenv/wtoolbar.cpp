@@ -3,6 +3,7 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/error.h"
+#include "win32/win32.h"
 #include "win32/wintoolbar.h"
 #include "winenv/wappl.h"
 #include "winenv/wdrag.h"

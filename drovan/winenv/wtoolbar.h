@@ -7,6 +7,7 @@
 #ifndef DROVAN_WINENV_WTOOLBAR_H
 #define DROVAN_WINENV_WTOOLBAR_H
 
+#include "corelang/wrapper.h"
 #include "winenv/wwindow.h"
 
 class cQelMenuToggle;

@@ -9,6 +9,7 @@
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/oscmd.h"
+#include "win32/win32.h"
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wlanghooks.h"

@@ -6,7 +6,7 @@
 #ifndef DROVAN_WINENV_WUTILS_H
 #define DROVAN_WINENV_WUTILS_H
 
-#include "win32/win32.h"
+#include "win32/gdi.h"
 
 #include <cstdint>
 

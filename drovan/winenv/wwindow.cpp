@@ -7,6 +7,8 @@
 #include "corelang/error.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/wrapper.h"
+#include "win32/win32.h"
 #include "winenv/wpopup.h"
 #include "winenv/wscreenw.h"
 

@@ -11,12 +11,12 @@
 
 #include "corelang/any.h"
 #include "corelang/object.h"
-#include "corelang/wrapper.h"
-#include "win32/win32.h"
+#include "win32/wintypes.h"
 
 #include <cstdint>
 
 class cQelArray;
+class cQelContainer;
 class cQelDevice;
 class cQelGraphicsContext;
 class cQelPoint;

@@ -16,9 +16,6 @@
 
 #include <cstdio>
 
-struct HMETAFILE_t;
-typedef struct HMETAFILE_t *HMETAFILE;
-
 // A metafile on the clipboard: the picture's mapping mode and size (in
 // hundredths of a millimetre for MM_ANISOTROPIC) and the metafile.
 struct METAFILEPICT {

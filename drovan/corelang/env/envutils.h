@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "drovan/system.h"
+
 class cQelArray;
 class cQelObject;
 
@@ -44,13 +46,8 @@ extern int16_t gQel_InErrorDialog;
 // Product caption "Pellorwyn" instead of "Drovan".
 extern int16_t gQel_Pellorwyn;
 
-// ---- Non-collected memory (from the low region; the owner frees it) --------------
-
-void *Qel_EnvAllocPtr(std::size_t size, int32_t zero);
-void *Qel_EnvReallocPtr(void *block, std::size_t size);
-void Qel_EnvFreePtr(void *block);
-// A non-collected copy of a text (null for null).
-char *Qel_EnvStrDup(const char *text);
+// The non-collected memory, the opening of files by system path, Qel_EnvDelay
+// and Qel_DisplayError are the public interface's (drovan/system.h).
 
 // A path of the system (Windows-1252) as the file system takes it (UTF-8).
 std::string Qel_EnvSystemPath(const char *path);
@@ -58,8 +55,6 @@ std::string Qel_EnvSystemPath(const char *path);
 // ones from their own folder; at most 40), so that a file replaced through
 // a link updates its target instead of replacing the link.
 std::string Qel_EnvFinalTarget(std::string path);
-FILE *Qel_Core_fopen(const char *path, const char *mode);
-int Qel_Core_fclose(FILE *file);
 
 // ---- Memory limit -------------------------------------------------------------------
 
@@ -125,8 +120,6 @@ int32_t Qel_EnvGetTickCount();
 // For tests: the tick count stands still except that delays (and waits)
 // move it on at once instead of sleeping.
 void Qel_EnvUseVirtualClock(int32_t on);
-// Waits ticks / 60 seconds; nothing for ticks <= 0.
-void Qel_EnvDelay(int32_t ticks);
 // Waits while running the application's event step.
 void Qel_EnvWait(int32_t ticks);
 void Qel_EnvSetProfiling(int16_t on);
@@ -145,7 +138,6 @@ int16_t Qel_EnvCtl3dLoaded();
 
 // ---- Messages ---------------------------------------------------------------------------
 
-void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void Qel_DisplayWindowError(cQelObject *window, int16_t x, int16_t y, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 // Shows the text as fatal and ends the process with status 1.

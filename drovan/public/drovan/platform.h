@@ -1,12 +1,14 @@
 // The platform layers a library may use: the Win32-shaped window layer
-// (handles, messages, combo-box messages), the registry store, and the low
-// address region where every value a language slot may hold lives.
+// (handles and types, windows and messages, combo-box messages), the
+// registry store, and the low address region where every value a language
+// slot may hold lives.
 #ifndef DROVAN_PUBLIC_PLATFORM_H
 #define DROVAN_PUBLIC_PLATFORM_H
 
 #include "lowmem/lowregion.h"
 #include "registry/registry.h"
-#include "win32/win32.h"
 #include "win32/wincombo.h"
+#include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 #endif
