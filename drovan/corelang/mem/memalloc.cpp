@@ -52,6 +52,7 @@ __attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &en
   if (atomic) {
     ++stats.counts[kAreaAtomicAllocs];
     ++ringStats.atomicAllocs;
+    ++area->atomicBlocks;
   }
   stats.counts[kAreaBytesAlloc] += size;
   stats.counts[kAreaBytesWasted] += size - need;
