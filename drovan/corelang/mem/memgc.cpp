@@ -155,7 +155,9 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
       ++fastProbes;
       if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
         continue;
+      // The header, and the line where the payload of a small block ends.
       __builtin_prefetch(reinterpret_cast<const void *>(static_cast<uintptr_t>(w) - 4));
+      __builtin_prefetch(reinterpret_cast<const void *>(static_cast<uintptr_t>(w) + 24));
       queue[(head + count) % kQueue] = w;
       if (++count < kQueue)
         continue;
@@ -377,20 +379,19 @@ void sweepWholeArea(Area *area) {
 
 // Every allocated block was marked: the free list, the bitmap and the fills
 // stay as they are (allocation never leaves two free blocks side by side);
-// only the marks go.
+// only the marks go. The bitmap names the blocks, so their headers are
+// reached without a chain of loads through the sizes.
 void sweepLiveArea(Area *area) {
-  for (uintptr_t block = area->regionStart;;) {
-    __builtin_prefetch(reinterpret_cast<const void *>(block + 512), 1);
-    BlockHeader *header = headerOf(block);
-    uint16_t flags = header->flags;
-    if (flags == 0)
-      break;
-    MEM_ASSERT("memgc", !(flags & kBit0));
-    if (flags & kMarked) {
+  const uintptr_t regionStart = area->regionStart;
+  for (uint32_t i = 0; i < 32; ++i) {
+    for (uint32_t bits = area->bitmap[i]; bits; bits &= bits - 1) {
+      uintptr_t block = regionStart + ((i * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) << 4);
+      BlockHeader *header = headerOf(block);
+      uint16_t flags = header->flags;
+      MEM_ASSERT("memgc", (flags & (kMarked | kAllocated | kBit0)) == (kMarked | kAllocated));
       MEM_ASSERT("memgc", reinterpret_cast<Area *>(static_cast<intptr_t>(block) + header->link) == area);
       header->flags = flags & ~kMarked;
     }
-    block += flags & kSizeMask;
   }
   finishSweep(area, area->used);
 }
