@@ -52,6 +52,7 @@ __attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &en
   if (atomic) {
     ++stats.counts[kAreaAtomicAllocs];
     ++ringStats.atomicAllocs;
+    ++area->atomicBlocks;
   }
   stats.counts[kAreaBytesAlloc] += size;
   stats.counts[kAreaBytesWasted] += size - need;
@@ -128,6 +129,8 @@ inline uintptr_t takeFirstFree(AreaEntry &entry, unsigned need, bool atomic) {
     rest->link = static_cast<int16_t>(link - static_cast<int>(need));
     area->firstFree = block + need;
     size = need;
+    // The next requests carve the same free block: ask for its lines early.
+    __builtin_prefetch(reinterpret_cast<const void *>(block + need + 256), 1);
   } else {
     area->firstFree = block + link;
   }

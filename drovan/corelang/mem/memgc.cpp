@@ -155,7 +155,9 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
       ++fastProbes;
       if (w < lo || w > hi || (w & 15) || !(w & 0xFFFF))
         continue;
+      // The header, and the line where the payload of a small block ends.
       __builtin_prefetch(reinterpret_cast<const void *>(static_cast<uintptr_t>(w) - 4));
+      __builtin_prefetch(reinterpret_cast<const void *>(static_cast<uintptr_t>(w) + 24));
       queue[(head + count) % kQueue] = w;
       if (++count < kQueue)
         continue;
@@ -206,6 +208,8 @@ MARK_LOOPS_ALIGNED __attribute__((no_sanitize("address"))) void drain() {
         continue;
       }
       length = (flags & kSizeMask) - 4;
+      if (!(flags & kMarked)) // not the probe's second hit
+        area->marked += flags & kSizeMask;
     } else {
       ++soloProbes;
       auto *solo = reinterpret_cast<Solo *>(static_cast<intptr_t>(w) + header->link);
@@ -317,18 +321,79 @@ void closeFree(uintptr_t block, uint32_t size, uintptr_t next) {
     std::memset(reinterpret_cast<void *>(block), 0xA3, 4);
 }
 
-inline void fill(uintptr_t from, uint32_t bytes) {
-  if (gQel_MemNoClobber)
-    return;
-  auto *p = reinterpret_cast<void *>(from);
-  switch (bytes) { // the common small blocks without a call
-  case 4: std::memset(p, 0xA3, 4); break;
-  case 12: std::memset(p, 0xA3, 12); break;
-  case 28: std::memset(p, 0xA3, 28); break;
-  case 44: std::memset(p, 0xA3, 44); break;
-  case 60: std::memset(p, 0xA3, 60); break;
-  default: std::memset(p, 0xA3, bytes); break;
+// Bytes that must read 0xA3 once the sweep is through, gathered while they
+// follow each other so that a run of dead blocks is filled in one stroke.
+struct FillRun {
+  uintptr_t from = 0, to = 0;
+
+  void add(uintptr_t start, uintptr_t end) {
+    if (start == to) {
+      to = end;
+      return;
+    }
+    flush();
+    from = start;
+    to = end;
   }
+  void flush() const {
+    if (to > from && !gQel_MemNoClobber)
+      std::memset(reinterpret_cast<void *>(from), 0xA3, to - from);
+  }
+};
+
+void countAreaFrees(Area *area, int64_t frees, int64_t atomicFrees, int64_t freedBytes) {
+  Stats &stats = *gHeap.stats;
+  stats.counts[kAreaFrees] += frees;
+  stats.counts[kAreaAtomicFrees] += atomicFrees;
+  stats.counts[kAreaBytesFreed] += freedBytes;
+  stats.ring[area->ring].frees += frees;
+  gHeap.liveBytes -= freedBytes;
+}
+
+void finishSweep(Area *area, uint32_t used) {
+  area->used = used;
+  area->marked = 0;
+  area->failHint = kNoFailHint;
+  AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
+  entry.failHint = area->failHint;
+  entry.used = area->used;
+}
+
+// Nothing in the Area was marked: its region becomes one free block, as the
+// walk below would leave it.
+void sweepWholeArea(Area *area) {
+  int64_t frees = 0;
+  for (uint32_t word : area->bitmap)
+    frees += __builtin_popcount(word);
+  countAreaFrees(area, frees, area->atomicBlocks, area->used);
+  std::memset(area->bitmap, 0, sizeof area->bitmap);
+  area->atomicBlocks = 0;
+  area->fresh = false;
+  FillRun run;
+  run.add(area->regionStart, area->regionEnd - 4);
+  run.flush();
+  closeFree(area->regionStart, kRegionSize, area->regionEnd);
+  area->firstFree = area->regionStart;
+  finishSweep(area, 0);
+}
+
+// Every allocated block was marked: the free list, the bitmap and the fills
+// stay as they are (allocation never leaves two free blocks side by side);
+// only the marks go. The bitmap names the blocks, so their headers are
+// reached without a chain of loads through the sizes.
+void sweepLiveArea(Area *area) {
+  const uintptr_t regionStart = area->regionStart;
+  for (uint32_t i = 0; i < 32; ++i) {
+    for (uint32_t bits = area->bitmap[i]; bits; bits &= bits - 1) {
+      uintptr_t block = regionStart + ((i * 32 + static_cast<uint32_t>(__builtin_ctz(bits))) << 4);
+      BlockHeader *header = headerOf(block);
+      uint16_t flags = header->flags;
+      MEM_ASSERT("memgc", (flags & (kMarked | kAllocated | kBit0)) == (kMarked | kAllocated));
+      MEM_ASSERT("memgc", reinterpret_cast<Area *>(static_cast<intptr_t>(block) + header->link) == area);
+      header->flags = flags & ~kMarked;
+    }
+  }
+  finishSweep(area, area->used);
 }
 
 // Rebuilds the free list in address order, adjacent free blocks coalesced.
@@ -336,14 +401,22 @@ inline void fill(uintptr_t from, uint32_t bytes) {
 // does, so only what becomes free and the headers that vanish are filled.
 // A fresh Area's free payloads still read zero: its first sweep fills them.
 void sweepArea(Area *area, bool freeAll) {
+  if (!freeAll && area->marked == 0) {
+    sweepWholeArea(area);
+    return;
+  }
+  if (!freeAll && area->marked == area->used && !area->fresh) {
+    sweepLiveArea(area);
+    return;
+  }
   const bool fresh = area->fresh;
   area->fresh = false;
-  area->failHint = kNoFailHint;
   std::memset(area->bitmap, 0, sizeof area->bitmap);
-  uint32_t used = 0;
+  uint32_t used = 0, atomicBlocks = 0;
   int64_t frees = 0, atomicFrees = 0, freedBytes = 0;
   uintptr_t open = 0, first = 0;
   uint32_t openSize = 0;
+  FillRun run;
   uintptr_t block = area->regionStart;
   const uintptr_t regionStart = area->regionStart;
   for (;;) {
@@ -361,22 +434,26 @@ void sweepArea(Area *area, bool freeAll) {
       uint32_t unit = static_cast<uint32_t>((block - regionStart) >> 4);
       area->bitmap[unit >> 5] |= 1u << (unit & 31);
       used += size;
+      atomicBlocks += (flags & kAtomic) != 0;
       block += size;
       continue;
     }
+    // The payload must read 0xA3 unless it already does (a free block of an
+    // Area swept before).
+    const bool dirty = (flags & kAllocated) || fresh;
     if (flags & kAllocated) {
       ++frees;
       atomicFrees += (flags & kAtomic) != 0;
       freedBytes += size;
-      fill(block, size - 4);
-    } else if (fresh) {
-      fill(block, size - 4);
     }
     header->flags = static_cast<uint16_t>(size);
     if (open && open + openSize == block) {
-      fill(block - 4, 4);
+      // Absorbed: its header becomes payload of the open block.
+      run.add(block - 4, dirty ? block + size - 4 : block);
       openSize += size;
     } else {
+      if (dirty)
+        run.add(block, block + size - 4);
       if (open)
         closeFree(open, openSize, block);
       else
@@ -386,22 +463,16 @@ void sweepArea(Area *area, bool freeAll) {
     }
     block += size;
   }
+  run.flush();
   if (open) {
     closeFree(open, openSize, area->regionEnd);
     area->firstFree = first;
   } else {
     area->firstFree = area->regionEnd;
   }
-  area->used = used;
-  Stats &stats = *gHeap.stats;
-  stats.counts[kAreaFrees] += frees;
-  stats.counts[kAreaAtomicFrees] += atomicFrees;
-  stats.counts[kAreaBytesFreed] += freedBytes;
-  stats.ring[area->ring].frees += frees;
-  gHeap.liveBytes -= freedBytes;
-  AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
-  entry.failHint = area->failHint;
-  entry.used = area->used;
+  area->atomicBlocks = atomicBlocks;
+  countAreaFrees(area, frees, atomicFrees, freedBytes);
+  finishSweep(area, used);
 }
 
 void sweepAreas(bool freeAll) {
@@ -461,6 +532,7 @@ void clearMarks() {
       if (ring.table[i].used == 0)
         continue;
       Area *area = ring.table[i].area;
+      area->marked = 0;
       for (uintptr_t block = area->regionStart;;) {
         BlockHeader *header = headerOf(block);
         if (header->flags == 0)

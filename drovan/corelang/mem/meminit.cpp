@@ -101,6 +101,8 @@ void wakeArea(int ringIndex, AreaEntry &entry) {
   area->failHint = kNoFailHint;
   area->regionSize = kRegionSize;
   area->used = 0;
+  area->marked = 0;
+  area->atomicBlocks = 0;
   area->bitmapEnd = &area->bitmap[31];
   area->regionStart = regionStartOf(area);
   area->regionEnd = area->regionStart + kRegionSize;

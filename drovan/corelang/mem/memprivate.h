@@ -66,6 +66,11 @@ struct Area {
   int32_t failHint; // smallest need known not to fit
   uint32_t regionSize;
   uint32_t used; // bytes in allocated blocks
+  // Bytes in the blocks the running collection has marked: the sweep frees
+  // an Area that kept none in one stroke and leaves the free list of one that
+  // kept all as it is.
+  uint32_t marked;
+  uint32_t atomicBlocks; // allocated pointer-free blocks, for the sweep's counts
   uint32_t *bitmapEnd;
   uintptr_t firstFree;
   uintptr_t regionStart;

@@ -4,6 +4,7 @@
 #include "corelang/expglob.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace memtest;
 using qelmem::gHeap;
@@ -295,6 +296,97 @@ TEST_F(LargeHeapTest, FullDeferredListFallsBackToRescanning) {
   EXPECT_GT(gHeap.overflowPasses, 0);
 }
 
+// ---- Whole Areas -------------------------------------------------------------
+//
+// The sweep frees an Area that kept nothing in one stroke and leaves one that
+// kept everything as it was; the heap checks around every collection verify
+// the free lists and fills, these verify identity, contents and counts.
+
+struct Tree {
+  Tree *left, *right;
+  uint32_t *leaf; // a pointer-free block at the leaves
+};
+
+__attribute__((noinline)) Tree *buildTree(int depth) {
+  auto *node = reinterpret_cast<Tree *>(Qel_MemObjectAlloc(sizeof(Tree), 0, 0));
+  if (depth > 0) {
+    node->left = buildTree(depth - 1);
+    node->right = buildTree(depth - 1);
+  } else {
+    node->leaf = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(4, 0, 1));
+    *node->leaf = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
+  }
+  return node;
+}
+
+// Nodes in depth-first order, each a block still holding what was built.
+__attribute__((noinline)) bool treeIntact(const Tree *node, std::vector<const Tree *> &order) {
+  order.push_back(node);
+  if (!Qel_IsMemoryBlock(const_cast<Tree *>(node)))
+    return false;
+  if (!node->left)
+    return Qel_IsMemoryBlock(node->leaf) &&
+           *node->leaf == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(node));
+  return treeIntact(node->left, order) && treeIntact(node->right, order);
+}
+
+__attribute__((noinline)) int64_t garbageRounds(int rounds, int depth) {
+  int64_t nodes = 0;
+  for (int i = 0; i < rounds; ++i) {
+    gRoot[1] = reinterpret_cast<uintptr_t>(buildTree(depth));
+    nodes += (int64_t{2} << depth) - 1 + (int64_t{1} << depth);
+    gRoot[1] = 0;
+  }
+  return nodes;
+}
+
+// Allocated Area blocks, all or only the pointer-free ones.
+int64_t areaBlocks(bool pointerFreeOnly) {
+  int64_t blocks = 0;
+  for (int r = 0; r < gHeap.ringCount; ++r)
+    for (int32_t i = 0; i < gHeap.rings[r].count; ++i) {
+      const qelmem::AreaEntry &entry = gHeap.rings[r].table[i];
+      if (entry.dormant || entry.used == 0)
+        continue;
+      for (uintptr_t block = entry.area->regionStart;;) {
+        uint16_t flags = qelmem::headerOf(block)->flags;
+        if (flags == 0)
+          break;
+        if ((flags & qelmem::kAllocated) && (!pointerFreeOnly || (flags & qelmem::kAtomic)))
+          ++blocks;
+        block += flags & qelmem::kSizeMask;
+      }
+    }
+  return blocks;
+}
+
+TEST_F(LargeHeapTest, LongLivedTreeKeepsItsIdentityWhileTreesComeAndGo) {
+  registerRoots();
+  gRoot[0] = reinterpret_cast<uintptr_t>(buildTree(10));
+  std::vector<const Tree *> before, after;
+  ASSERT_TRUE(treeIntact(reinterpret_cast<Tree *>(gRoot[0]), before));
+  Qel_MemCsZeroStats();
+  const int64_t blocks = areaBlocks(false), pointerFree = areaBlocks(true);
+  // Dropped trees fill whole Areas; the long-lived one keeps others full.
+  int64_t garbage = garbageRounds(40, 12);
+  cleanCollect();
+  EXPECT_GT(Qel_MemCsNumCollect(), 3);
+  ASSERT_TRUE(treeIntact(reinterpret_cast<Tree *>(gRoot[0]), after));
+  EXPECT_EQ(before, after);
+
+  // Every block freed was counted (the collection folded the counts),
+  // pointer-free ones as such; a dropped node that some stale word still
+  // names stays and is not counted.
+  const double *totals = gHeap.stats->totals;
+  EXPECT_GE(totals[qelmem::kAreaAllocs], static_cast<double>(garbage)); // and blocks at "no block" addresses
+  EXPECT_EQ(totals[qelmem::kAreaAllocs] - totals[qelmem::kAreaFrees],
+            static_cast<double>(areaBlocks(false) - blocks));
+  EXPECT_EQ(totals[qelmem::kAreaAtomicAllocs] - totals[qelmem::kAreaAtomicFrees],
+            static_cast<double>(areaBlocks(true) - pointerFree));
+  EXPECT_GT(totals[qelmem::kAreaFrees], 0.9 * static_cast<double>(garbage));
+  Qel_MemCsSelfCheck();
+}
+
 // ---- Reachability query, roots, switches --------------------------------------
 
 __attribute__((noinline)) int32_t protectedCount(uintptr_t hidden) {
@@ -362,6 +454,22 @@ TEST_F(MemTest, NoCollectSuppressesCollections) {
     Qel_MemObjectAlloc(1000, 0, 0);
   EXPECT_EQ(Qel_MemCsNumCollect(), before);
   gQel_MemNoCollect = 0;
+}
+
+TEST_F(MemTest, AReachabilityQueryLeavesNoMarksForTheNextSweep) {
+  // Two blocks alone in a swept Area; the query marks the kept one, and were
+  // its marks counted again, the Area would pass for all kept.
+  registerRoots();
+  uintptr_t kept = hiddenAlloc(24, 0);
+  uintptr_t dropped = hiddenAlloc(24, 0);
+  storeRevealed(&gRoot[0], kept);
+  storeRevealed(&gRoot[1], dropped);
+  cleanCollect();
+  gRoot[1] = 0;
+  EXPECT_EQ(protectedCount(kept), 1);
+  cleanCollect();
+  EXPECT_TRUE(isBlock(kept));
+  EXPECT_FALSE(isBlock(dropped));
 }
 
 } // namespace
