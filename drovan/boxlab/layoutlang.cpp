@@ -27,17 +27,11 @@
 
 namespace boxlab {
 
-namespace {
-// Class flag 4 of the registration API: a page-layout class.
-constexpr std::uint16_t kLayoutRegFlag = 4;
-} // namespace
-
 cQelStructSym *layoutClass(short id, std::size_t size) {
   cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
   if (!cls)
     Qel_Assert("boxlab", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
-  Qel_AddCppAddFlag(cls, kLayoutRegFlag);
   return cls;
 }
 
@@ -128,6 +122,7 @@ void Qel_FinishShapeSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfShape"),
+      addFlags(boxlab::kLayoutRegFlag),
       field(kDouble, "myWidth", offsetOf(&cQelShape::myWidth)),
       field(kDouble, "myHeight", offsetOf(&cQelShape::myHeight)),
       field(kDouble, "myHShrink", offsetOf(&cQelShape::myHShrink)),
@@ -151,6 +146,7 @@ void Qel_FinishInteractorSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfInteractor"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelIDShape, "myShape", offsetOf(&I::myShape)),
       readOnlyField(kScene, "myParent", offsetOf(&I::myParent)),
       readOnlyField(kWin, "myWindow", offsetOf(&I::myWindow)),
@@ -211,6 +207,7 @@ void Qel_FinishSceneSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfScene"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfScene", entry(&sceneInit), "Create scene"),
       parm(kWin, "owner"),
       virtualMethod(kVoid, "doInsert", flagged<&S::doInsert>(), "Insert Interactor in Scene"),
@@ -244,6 +241,7 @@ void Qel_FinishMonoSceneSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfMonoScene"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kInt, "myComponent", offsetOf(&cQelMonoScene::myComponent)),
       end(),
   };
@@ -255,6 +253,7 @@ void Qel_FinishWorldSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfWorld"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfWorld", entry(&worldInit), "Create a World with an Interactor as root"),
       parm(kWin, "owner"),
       parm(kInt, "interactorChild"),
@@ -263,13 +262,23 @@ void Qel_FinishWorldSyms() {
   Qel_TypeReg(table);
 }
 
-void Qel_FinishGlueSyms() { layoutClass(kQelIDGlue, sizeof(cQelGlue)); }
+void Qel_FinishGlueSyms() {
+  layoutClass(kQelIDGlue, sizeof(cQelGlue));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
+      end(),
+  };
+  Qel_TypeReg(table);
+}
 
 void Qel_FinishHGlueSyms() {
   layoutClass(kQelIDHGlue, sizeof(cQelHGlue));
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfHGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfHGlue", entry(&hglueInit), "Create horizontal glue"),
       parm(kWin, "owner"),
       parm(kDouble, "natural", {kQelTypeDouble, "0"}),
@@ -285,6 +294,7 @@ void Qel_FinishVGlueSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfVGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfVGlue", entry(&vglueInit), "Create vertical glue"),
       parm(kWin, "owner"),
       parm(kDouble, "natural", {kQelTypeDouble, "0"}),
@@ -300,6 +310,7 @@ void Qel_FinishHVGlueSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfHVGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfHVGlue", entry(&hvglueInit), "Create horizontal and vertical glue"),
       parm(kWin, "owner"),
       parm(kDouble, "hnat", {kQelTypeDouble, "0"}),
@@ -319,6 +330,7 @@ void Qel_FinishBoxElementSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfBoxElement"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kInt, "myChild", offsetOf(&E::myChild)),
       readOnlyField(kBoolean, "myVisible", offsetOf(&E::myVisible)),
       readOnlyField(kQelIDBoxElement, "myNext", offsetOf(&E::myNext)),
@@ -333,8 +345,9 @@ void Qel_FinishBoxSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfBox"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(boxlab::alignmentType(), "myAlign", offsetOf(&B::myAlign)),
-      readOnlyField(kQelTypeShort, "myNElements", offsetOf(&B::myNElements)),
+      readOnlyField(kShort, "myNElements", offsetOf(&B::myNElements)),
       readOnlyField(kQelIDBoxElement, "myHead", offsetOf(&B::myHead)),
       readOnlyField(kQelIDBoxElement, "myTail", offsetOf(&B::myTail)),
       end(),
@@ -347,6 +360,7 @@ void Qel_FinishHBoxSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfHBox"),
+      addFlags(boxlab::kLayoutRegFlag),
       varargs(
           constructor("cfHBox", entry(&hboxInit), "Create horizontal box and add arguments as components")),
       parm(kWin, "owner"),
@@ -360,6 +374,7 @@ void Qel_FinishVBoxSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfVBox"),
+      addFlags(boxlab::kLayoutRegFlag),
       varargs(constructor("cfVBox", entry(&vboxInit), "Create vertical box and add arguments as components")),
       parm(kWin, "owner"),
       end(),
@@ -372,6 +387,7 @@ void Qel_FinishBorderSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelTypeGraphicsContext, "myGC", offsetOf(&cQelBorder::myGC)),
       end(),
   };
@@ -383,6 +399,7 @@ void Qel_FinishHBorderSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfHBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfHBorder", entry(&hborderInit), "Create horizontal border with desired thickness"),
       parm(kWin, "owner"),
       parm(kDouble, "thickness"),
@@ -396,6 +413,7 @@ void Qel_FinishVBorderSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfVBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfVBorder", entry(&vborderInit), "Create vertical border with desired thickness"),
       parm(kWin, "owner"),
       parm(kDouble, "thickness"),
@@ -410,6 +428,7 @@ void Qel_FinishFrameSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfFrame"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myLeftWidth", offsetOf(&F::myLeftWidth)),
       readOnlyField(kDouble, "myBottomWidth", offsetOf(&F::myBottomWidth)),
       readOnlyField(kDouble, "myRightWidth", offsetOf(&F::myRightWidth)),
@@ -434,6 +453,7 @@ void Qel_FinishMarginFrameSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfMarginFrame"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myHMargin", offsetOf(&M::myHMargin)),
       readOnlyField(kDouble, "myVMargin", offsetOf(&M::myVMargin)),
       constructor("cfMarginFrame", entry(&marginFrameInit), "Create a MarginFrame around an Interactor"),
@@ -455,6 +475,7 @@ void Qel_FinishJacketSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfJacket"),
+      addFlags(boxlab::kLayoutRegFlag),
       constructor("cfJacket", entry(&jacketInit), "Create a Jacket around an Interactor"),
       parm(kWin, "owner"),
       parm(kInt, "interactorChild"),
@@ -489,6 +510,7 @@ void Qel_FinishTextSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfText"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelIDParaStyle, "myParaStyle", offsetOf(&T::myParaStyle)),
       readOnlyField(kQelIDCharStyle, "myCharStyle", offsetOf(&T::myCharStyle)),
       readOnlyField(kQelIDAbsStyle, "myAbsStyle", offsetOf(&T::myAbsStyle)),
@@ -513,15 +535,16 @@ void Qel_FinishLineTextSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfLineText"),
-      readOnlyField(kQelTypeString, "myContents", offsetOf(&L::myContents)),
-      readOnlyField(kQelTypeLong, "myLength", offsetOf(&L::myLength)),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kString, "myContents", offsetOf(&L::myContents)),
+      readOnlyField(kLong, "myLength", offsetOf(&L::myLength)),
       readOnlyField(kDouble, "myAscent", offsetOf(&L::myAscent)),
       readOnlyField(kDouble, "myDescent", offsetOf(&L::myDescent)),
       readOnlyField(kDouble, "myLeading", offsetOf(&L::myLeading)),
       constructor("cfLineText", entry(&lineTextInit),
                   "Create and initialize a LineText with a single-line string"),
       parm(kWin, "owner"),
-      parm(kQelTypeString, "contents"),
+      parm(kString, "contents"),
       end(),
   };
   Qel_TypeReg(table);
@@ -534,6 +557,7 @@ void Qel_FinishPlotAreaSyms() {
   const Type symbol = gQel_NamedSymbolID ? static_cast<std::uint16_t>(gQel_NamedSymbolID) : kLong;
   const cQelTypeReg table[] = {
       beginClass("cfPlotArea"),
+      addFlags(boxlab::kLayoutRegFlag),
       field(kDouble, "myXMin", offsetOf(&P::myXMin)),
       field(kDouble, "myXMax", offsetOf(&P::myXMax)),
       field(kDouble, "myYMin", offsetOf(&P::myYMin)),

@@ -42,8 +42,11 @@ void *flagged() {
   return reinterpret_cast<void *>(&Flagged<M>::call);
 }
 
+// Class flag 4 of the registration tables: a page-layout class.
+inline constexpr std::int16_t kLayoutRegFlag = 4;
+
 // The class as the class table declared it, sized for its native class
-// and flagged as a layout class.
+// (its table flags it as a layout class).
 cQelStructSym *layoutClass(short id, std::size_t size);
 // The type of cfAlignment fields (long before it is registered).
 std::uint16_t alignmentType();

@@ -101,6 +101,7 @@ void Qel_FinishAbsStyleSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfAbsStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kString, "myFontName", offsetOf(&A::myFontName)),
       readOnlyField(kDouble, "mySize", offsetOf(&A::mySize)),
       readOnlyField(enumType(gQel_TextStyleID), "myStyle", offsetOf(&A::myStyle)),
@@ -108,10 +109,10 @@ void Qel_FinishAbsStyleSyms() {
       constructor("cfAbsStyle", entry(&absStyleInit), "Create absolute character style with default values"),
       parm(kQelIDWindow, "associatedWindow"),
       parm(kQelIDAbsStyle, "sourceAbsStyle", kNil),
-      method(kQelTypeVoid, "applyCharStyle", plain<&A::applyCharStyle>(),
+      method(kVoid, "applyCharStyle", plain<&A::applyCharStyle>(),
              "Adjust absolute character style by applying character style"),
       parm(kQelIDCharStyle, "styleToApply"),
-      method(kQelTypeVoid, "enterStyle", plain<&A::enterStyle>(),
+      method(kVoid, "enterStyle", plain<&A::enterStyle>(),
              "Perform subsequent output with absolute character style"),
       end(),
   };
@@ -125,6 +126,7 @@ void Qel_FinishCharStyleSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfCharStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
       field(kString, "myFontName", offsetOf(&C::myFontName)),
       field(kDouble, "myAbsSize", offsetOf(&C::myAbsSize)),
       field(kDouble, "mySizeIncrement", offsetOf(&C::mySizeIncrement)),
@@ -147,6 +149,7 @@ void Qel_FinishParaStyleSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfParaStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
       field(kDouble, "myLeftIndent", offsetOf(&P::myLeftIndent)),
       field(kDouble, "myRightIndent", offsetOf(&P::myRightIndent)),
       field(kDouble, "myFirstIndent", offsetOf(&P::myFirstIndent)),
@@ -159,10 +162,10 @@ void Qel_FinishParaStyleSyms() {
       field(kBoolean, "myKeepTogether", offsetOf(&P::myKeepTogether)),
       readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&P::myHeader)),
       constructor("cfParaStyle", entry(&paraStyleInit), "Create and initialize a ParaStyle"),
-      method(kQelTypeVoid, "appendTabStop", plain<&P::appendTabStop>(), "Add a new TabStop to a ParaStyle"),
+      method(kVoid, "appendTabStop", plain<&P::appendTabStop>(), "Add a new TabStop to a ParaStyle"),
       parm(kQelIDTabStop, "tabStop"),
       method(kQelIDTabStop, "getTabStop", plain<&P::getTabStop>(), "Return the Nth TabStop"),
-      parm(kQelTypeShort, "index"),
+      parm(kShort, "index"),
       end(),
   };
   Qel_TypeReg(table);
@@ -174,6 +177,7 @@ void Qel_FinishTabStopSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfTabStop"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(enumType(gTabKindID), "myTabStopType", offsetOf(&T::myTabStopType)),
       readOnlyField(enumType(gTabOriginID), "myOrigin", offsetOf(&T::myOrigin)),
       readOnlyField(enumType(gTabFromID), "myFrom", offsetOf(&T::myFrom)),

@@ -31,6 +31,7 @@ void Qel_FinishTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelIDWindow, "myOwner", offsetOf(&cQelToken::myOwner)),
       readOnlyField(boxlab::tabOriginType(), "myOrigin", offsetOf(&cQelToken::myOrigin)),
       end(),
@@ -44,6 +45,7 @@ void Qel_FinishCharsTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfCharsToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myWidth", offsetOf(&C::myWidth)),
       readOnlyField(kString, "myString", offsetOf(&C::myString)),
       readOnlyField(kBoolean, "mySplittable", offsetOf(&C::mySplittable)),
@@ -58,6 +60,7 @@ void Qel_FinishSoLTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfSoLToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myWidth", offsetOf(&L::myWidth)),
       readOnlyField(kDouble, "myIndent", offsetOf(&L::myIndent)),
       readOnlyField(kDouble, "myHeight", offsetOf(&L::myHeight)),
@@ -75,10 +78,11 @@ void Qel_FinishTabTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfTabToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myPreWidth", offsetOf(&T::myPreWidth)),
       readOnlyField(kString, "myLeader", offsetOf(&T::myLeader)),
-      readOnlyField(kQelTypeLong, "myLength", offsetOf(&T::myLength)),
-      readOnlyField(kQelTypeShort, "myReps", offsetOf(&T::myReps)),
+      readOnlyField(kLong, "myLength", offsetOf(&T::myLength)),
+      readOnlyField(kShort, "myReps", offsetOf(&T::myReps)),
       readOnlyField(kDouble, "myUnitWidth", offsetOf(&T::myUnitWidth)),
       readOnlyField(kDouble, "myPostWidth", offsetOf(&T::myPostWidth)),
       end(),
@@ -92,6 +96,7 @@ void Qel_FinishStyleTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfStyleToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelIDCharStyle, "myCharStyle", offsetOf(&T::myCharStyle)),
       readOnlyField(kQelIDAbsStyle, "myAbsStyle", offsetOf(&T::myAbsStyle)),
       end(),
@@ -105,6 +110,7 @@ void Qel_FinishInteractorTokenSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfInteractorToken"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kDouble, "myWidth", offsetOf(&T::myWidth)),
       readOnlyField(kDouble, "myHeight", offsetOf(&T::myHeight)),
       readOnlyField(kDouble, "myAscentPct", offsetOf(&T::myAscentPct)),
@@ -120,10 +126,11 @@ void Qel_FinishParaTextSyms() {
   using namespace dvreg;
   const cQelTypeReg table[] = {
       beginClass("cfParaText"),
+      addFlags(boxlab::kLayoutRegFlag),
       readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&P::myHeader)),
       readOnlyField(kDouble, "myLineWidth", offsetOf(&P::myLineWidth)),
-      readOnlyField(kQelTypeShort, "myFirstline", offsetOf(&P::myFirstline)),
-      readOnlyField(kQelTypeShort, "myLastline", offsetOf(&P::myLastline)),
+      readOnlyField(kShort, "myFirstline", offsetOf(&P::myFirstline)),
+      readOnlyField(kShort, "myLastline", offsetOf(&P::myLastline)),
       readOnlyField(kBoolean, "myFoldable", offsetOf(&P::myFoldable)),
       readOnlyField(kDouble, "myAngle", offsetOf(&P::myAngle)),
       constructor("cfParaText", entry(&paraTextInit), "Create and initialize an empty ParaText"),
