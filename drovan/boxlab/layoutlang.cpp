@@ -27,17 +27,11 @@
 
 namespace boxlab {
 
-namespace {
-// Class flag 4 of the registration API: a page-layout class.
-constexpr std::uint16_t kLayoutRegFlag = 4;
-} // namespace
-
 cQelStructSym *layoutClass(short id, std::size_t size) {
   cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
   if (!cls)
     Qel_Assert("boxlab", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
-  Qel_AddCppAddFlag(cls, kLayoutRegFlag);
   return cls;
 }
 
@@ -51,15 +45,13 @@ void refuseAbstract(short id) {
 using boxlab::flagged;
 using boxlab::layoutClass;
 using boxlab::plain;
-using formats::entry;
-using formats::offsetOf;
-using formats::Parm;
 
 namespace {
 
-constexpr std::uint16_t D = kQelTypeDouble, V = kQelTypeVoid, A = kQelTypeAny;
 constexpr std::uint16_t kWin = kQelIDWindow, kInt = kQelIDInteractor, kScene = kQelIDScene;
-const Any kUnlimited(kQelLayoutUnlimited);
+// The stretch of glue and jackets that grow without bound.
+static_assert(kQelLayoutUnlimited == 10000.0, "the default below spells it");
+constexpr dvreg::Default kUnlimited{kQelTypeDouble, "10000"};
 
 cQelInteractor *interactorInit(cQelObject *, cQelWindow *window) {
   boxlab::refuseAbstract(kQelIDInteractor);
@@ -123,279 +115,379 @@ cQelJacket *jacketInit(cQelObject *, cQelWindow *window, cQelInteractor *child, 
   return Qel_NewForLanguage<cQelJacket>(window, child, width, hShrink, hStretch, height, vShrink, vStretch);
 }
 
-void init(cQelStructSym *cls, void *address, std::initializer_list<Parm> parms, const char *doc,
-          bool varargs = false) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, address);
-  formats::addParms(proc, parms);
-  if (varargs)
-    Qel_AddCppVarargs(proc);
-  proc->AddDoc(doc, 0);
-}
-
-// Registers an overridable method: a virtual entry that receives the
-// dispatch word.
-void overridable(cQelStructSym *cls, const char *name, std::uint16_t type, void *address, const char *doc,
-                 std::initializer_list<Parm> parms = {}) {
-  cQelCppProcSym *proc = Qel_AddCppVirtualMethod(cls, name, type, address);
-  formats::addParms(proc, parms);
-  proc->AddDoc(doc, 0);
-}
-
-void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_t offset,
-           bool readOnly = true) {
-  Qel_AddCppField(cls, name, type, offset, readOnly ? 1 : 0);
-}
-
 } // namespace
 
 void Qel_FinishShapeSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDShape, sizeof(cQelShape));
-  field(cls, "myWidth", D, offsetOf(&cQelShape::myWidth), false);
-  field(cls, "myHeight", D, offsetOf(&cQelShape::myHeight), false);
-  field(cls, "myHShrink", D, offsetOf(&cQelShape::myHShrink), false);
-  field(cls, "myVShrink", D, offsetOf(&cQelShape::myVShrink), false);
-  field(cls, "myHStretch", D, offsetOf(&cQelShape::myHStretch), false);
-  field(cls, "myVStretch", D, offsetOf(&cQelShape::myVStretch), false);
-  formats::addMethods(cls, {
-                               {"hShrink", D, plain<&cQelShape::hShrink>(), "Return horizontal shrink"},
-                               {"hStretch", D, plain<&cQelShape::hStretch>(), "Return horizontal stretch"},
-                               {"height", D, plain<&cQelShape::height>(), "Return height"},
-                               {"vShrink", D, plain<&cQelShape::vShrink>(), "Return vertical shrink"},
-                               {"vStretch", D, plain<&cQelShape::vStretch>(), "Return vertical stretch"},
-                               {"width", D, plain<&cQelShape::width>(), "Return width"},
-                           });
+  layoutClass(kQelIDShape, sizeof(cQelShape));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfShape"),
+      addFlags(boxlab::kLayoutRegFlag),
+      field(kDouble, "myWidth", offsetOf(&cQelShape::myWidth)),
+      field(kDouble, "myHeight", offsetOf(&cQelShape::myHeight)),
+      field(kDouble, "myHShrink", offsetOf(&cQelShape::myHShrink)),
+      field(kDouble, "myVShrink", offsetOf(&cQelShape::myVShrink)),
+      field(kDouble, "myHStretch", offsetOf(&cQelShape::myHStretch)),
+      field(kDouble, "myVStretch", offsetOf(&cQelShape::myVStretch)),
+      method(kDouble, "hShrink", plain<&cQelShape::hShrink>(), "Return horizontal shrink"),
+      method(kDouble, "hStretch", plain<&cQelShape::hStretch>(), "Return horizontal stretch"),
+      method(kDouble, "height", plain<&cQelShape::height>(), "Return height"),
+      method(kDouble, "vShrink", plain<&cQelShape::vShrink>(), "Return vertical shrink"),
+      method(kDouble, "vStretch", plain<&cQelShape::vStretch>(), "Return vertical stretch"),
+      method(kDouble, "width", plain<&cQelShape::width>(), "Return width"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishInteractorSyms() {
   using I = cQelInteractor;
-  cQelStructSym *cls = layoutClass(kQelIDInteractor, sizeof(I));
-  field(cls, "myShape", kQelIDShape, offsetOf(&I::myShape));
-  field(cls, "myParent", kScene, offsetOf(&I::myParent));
-  field(cls, "myWindow", kWin, offsetOf(&I::myWindow));
-  field(cls, "myLeft", D, offsetOf(&I::myLeft));
-  field(cls, "myBottom", D, offsetOf(&I::myBottom));
-  field(cls, "myRight", D, offsetOf(&I::myRight));
-  field(cls, "myTop", D, offsetOf(&I::myTop));
-  field(cls, "myWidth", D, offsetOf(&I::myWidth));
-  field(cls, "myHeight", D, offsetOf(&I::myHeight));
-  field(cls, "myDefWidth", D, offsetOf(&I::myDefWidth), false);
-  field(cls, "myDefHeight", D, offsetOf(&I::myDefHeight), false);
-  init(cls, entry(&interactorInit), {{kWin, "associatedWindow"}}, "Create interactor");
-  formats::addMethods(cls, {
-                               {"bottom", D, plain<&I::bottom>(), "Return bottom edge position"},
-                               {"configureUpward", V, plain<&I::configureUpward>(),
-                                "Cause configureSelf calls to parents of this Interactor"},
-                           });
-  overridable(cls, "configureSelf", V, flagged<&I::configureSelf>(),
-              "Define desired height and width by changing i_shape");
-  overridable(cls, "detectHit", A, flagged<&I::detectHit>(),
-              "Determine if point lies within interactor or contained object", {{kQelTypePoint, "hitPoint"}});
-  overridable(cls, "doHitAction", V, flagged<&I::doHitAction>(),
-              "Do action in response to hit within boundaries", {{A, "hitData"}});
-  formats::addMethods(cls, {
-                               {"draw", V, plain<&I::draw>(), "Draw graphical image of Interactor"},
-                               {"height", D, plain<&I::height>(), "Return height"},
-                               {"left", D, plain<&I::left>(), "Return left edge position"},
-                               {"parent", kScene, plain<&I::parent>(), "Return parent of Interactor"},
-                               {"parentSet",
-                                V,
-                                plain<&I::parentSet>(),
-                                "Set parent of this Interactor",
-                                {{kScene, "parentScene"}}},
-                           });
-  overridable(cls, "redraw", V, flagged<&I::redraw>(), "Redraw graphical image of Interactor",
-              {{D, "left"}, {D, "bottom"}, {D, "right"}, {D, "top"}});
-  formats::addMethods(cls, {
-                               {"remainingHeight", D, plain<&I::remainingHeight>(),
-                                "Return allocated height not needed by interactor"},
-                               {"remainingWidth", D, plain<&I::remainingWidth>(),
-                                "Return allocated width not needed by interactor"},
-                           });
-  overridable(cls, "resize", V, flagged<&I::resize>(), "Adjust the size of an Interactor");
-  formats::addMethods(cls, {
-                               {"right", D, plain<&I::right>(), "Return right edge position"},
-                               {"shape", kQelIDShape, plain<&I::shape>(), "Return desired shape"},
-                               {"top", D, plain<&I::top>(), "Return top edge position"},
-                               {"tryToSplit",
-                                kInt,
-                                plain<&I::tryToSplit>(),
-                                "Fit part of interactor into reduced space",
-                                {{D, "spaceLeft"}}},
-                               {"width", D, plain<&I::width>(), "Return width"},
-                               {"window", kWin, plain<&I::window>(), "Return window of this Interactor"},
-                               {"windowSet",
-                                V,
-                                plain<&I::windowSet>(),
-                                "Set window for this Interactor",
-                                {{kWin, "associatedWindow"}}},
-                           });
+  layoutClass(kQelIDInteractor, sizeof(I));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfInteractor"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelIDShape, "myShape", offsetOf(&I::myShape)),
+      readOnlyField(kScene, "myParent", offsetOf(&I::myParent)),
+      readOnlyField(kWin, "myWindow", offsetOf(&I::myWindow)),
+      readOnlyField(kDouble, "myLeft", offsetOf(&I::myLeft)),
+      readOnlyField(kDouble, "myBottom", offsetOf(&I::myBottom)),
+      readOnlyField(kDouble, "myRight", offsetOf(&I::myRight)),
+      readOnlyField(kDouble, "myTop", offsetOf(&I::myTop)),
+      readOnlyField(kDouble, "myWidth", offsetOf(&I::myWidth)),
+      readOnlyField(kDouble, "myHeight", offsetOf(&I::myHeight)),
+      field(kDouble, "myDefWidth", offsetOf(&I::myDefWidth)),
+      field(kDouble, "myDefHeight", offsetOf(&I::myDefHeight)),
+      constructor("cfInteractor", entry(&interactorInit), "Create interactor"),
+      parm(kWin, "associatedWindow"),
+      method(kDouble, "bottom", plain<&I::bottom>(), "Return bottom edge position"),
+      method(kVoid, "configureUpward", plain<&I::configureUpward>(),
+             "Cause configureSelf calls to parents of this Interactor"),
+      virtualMethod(kVoid, "configureSelf", flagged<&I::configureSelf>(),
+                    "Define desired height and width by changing i_shape"),
+      virtualMethod(kAny, "detectHit", flagged<&I::detectHit>(),
+                    "Determine if point lies within interactor or contained object"),
+      parm(kQelTypePoint, "hitPoint"),
+      virtualMethod(kVoid, "doHitAction", flagged<&I::doHitAction>(),
+                    "Do action in response to hit within boundaries"),
+      parm(kAny, "hitData"),
+      method(kVoid, "draw", plain<&I::draw>(), "Draw graphical image of Interactor"),
+      method(kDouble, "height", plain<&I::height>(), "Return height"),
+      method(kDouble, "left", plain<&I::left>(), "Return left edge position"),
+      method(kScene, "parent", plain<&I::parent>(), "Return parent of Interactor"),
+      method(kVoid, "parentSet", plain<&I::parentSet>(), "Set parent of this Interactor"),
+      parm(kScene, "parentScene"),
+      virtualMethod(kVoid, "redraw", flagged<&I::redraw>(), "Redraw graphical image of Interactor"),
+      parm(kDouble, "left"),
+      parm(kDouble, "bottom"),
+      parm(kDouble, "right"),
+      parm(kDouble, "top"),
+      method(kDouble, "remainingHeight", plain<&I::remainingHeight>(),
+             "Return allocated height not needed by interactor"),
+      method(kDouble, "remainingWidth", plain<&I::remainingWidth>(),
+             "Return allocated width not needed by interactor"),
+      virtualMethod(kVoid, "resize", flagged<&I::resize>(), "Adjust the size of an Interactor"),
+      method(kDouble, "right", plain<&I::right>(), "Return right edge position"),
+      method(kQelIDShape, "shape", plain<&I::shape>(), "Return desired shape"),
+      method(kDouble, "top", plain<&I::top>(), "Return top edge position"),
+      method(kInt, "tryToSplit", plain<&I::tryToSplit>(), "Fit part of interactor into reduced space"),
+      parm(kDouble, "spaceLeft"),
+      method(kDouble, "width", plain<&I::width>(), "Return width"),
+      method(kWin, "window", plain<&I::window>(), "Return window of this Interactor"),
+      method(kVoid, "windowSet", plain<&I::windowSet>(), "Set window for this Interactor"),
+      parm(kWin, "associatedWindow"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishSceneSyms() {
   using S = cQelScene;
-  cQelStructSym *cls = layoutClass(kQelIDScene, sizeof(S));
-  init(cls, entry(&sceneInit), {{kWin, "owner"}}, "Create scene");
-  const Parm child{kInt, "interactorChild"};
-  overridable(cls, "doInsert", V, flagged<&S::doInsert>(), "Insert Interactor in Scene", {child});
-  overridable(cls, "doRemove", kInt, flagged<&S::doRemove>(), "Remove Interactor from Scene", {child});
-  formats::addMethods(cls, {{"insert", V, plain<&S::insert>(), "Insert an Interactor into Scene", {child}}});
-  overridable(cls, "insertFirst", V, flagged<&S::insertFirst>(), "Insert an Interactor at start of Scene",
-              {child});
-  overridable(cls, "insertLast", V, flagged<&S::insertLast>(), "Insert an Interactor at end of Scene",
-              {child});
-  formats::addMethods(cls,
-                      {
-                          {"place",
-                           V,
-                           plain<&S::place>(),
-                           "Place Interactor at specific screen position",
-                           {child, {D, "left"}, {D, "bottom"}, {D, "right"}, {D, "top"}}},
-                          {"remove", kInt, plain<&S::remove>(), "Remove an Interactor from Scene", {child}},
-                      });
-  overridable(cls, "removeFirst", kInt, flagged<&S::removeFirst>(), "Remove first Interactor from Scene");
-  overridable(cls, "removeLast", kInt, flagged<&S::removeLast>(), "Remove last Interactor from Scene");
+  layoutClass(kQelIDScene, sizeof(S));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfScene"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfScene", entry(&sceneInit), "Create scene"),
+      parm(kWin, "owner"),
+      virtualMethod(kVoid, "doInsert", flagged<&S::doInsert>(), "Insert Interactor in Scene"),
+      parm(kInt, "interactorChild"),
+      virtualMethod(kInt, "doRemove", flagged<&S::doRemove>(), "Remove Interactor from Scene"),
+      parm(kInt, "interactorChild"),
+      method(kVoid, "insert", plain<&S::insert>(), "Insert an Interactor into Scene"),
+      parm(kInt, "interactorChild"),
+      virtualMethod(kVoid, "insertFirst", flagged<&S::insertFirst>(),
+                    "Insert an Interactor at start of Scene"),
+      parm(kInt, "interactorChild"),
+      virtualMethod(kVoid, "insertLast", flagged<&S::insertLast>(), "Insert an Interactor at end of Scene"),
+      parm(kInt, "interactorChild"),
+      method(kVoid, "place", plain<&S::place>(), "Place Interactor at specific screen position"),
+      parm(kInt, "interactorChild"),
+      parm(kDouble, "left"),
+      parm(kDouble, "bottom"),
+      parm(kDouble, "right"),
+      parm(kDouble, "top"),
+      method(kInt, "remove", plain<&S::remove>(), "Remove an Interactor from Scene"),
+      parm(kInt, "interactorChild"),
+      virtualMethod(kInt, "removeFirst", flagged<&S::removeFirst>(), "Remove first Interactor from Scene"),
+      virtualMethod(kInt, "removeLast", flagged<&S::removeLast>(), "Remove last Interactor from Scene"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishMonoSceneSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDMonoScene, sizeof(cQelMonoScene));
-  field(cls, "myComponent", kInt, offsetOf(&cQelMonoScene::myComponent));
+  layoutClass(kQelIDMonoScene, sizeof(cQelMonoScene));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfMonoScene"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kInt, "myComponent", offsetOf(&cQelMonoScene::myComponent)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishWorldSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDWorld, sizeof(cQelWorld));
-  init(cls, entry(&worldInit), {{kWin, "owner"}, {kInt, "interactorChild"}},
-       "Create a World with an Interactor as root");
+  layoutClass(kQelIDWorld, sizeof(cQelWorld));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfWorld"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfWorld", entry(&worldInit), "Create a World with an Interactor as root"),
+      parm(kWin, "owner"),
+      parm(kInt, "interactorChild"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
-void Qel_FinishGlueSyms() { layoutClass(kQelIDGlue, sizeof(cQelGlue)); }
+void Qel_FinishGlueSyms() {
+  layoutClass(kQelIDGlue, sizeof(cQelGlue));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
+      end(),
+  };
+  Qel_TypeReg(table);
+}
 
 void Qel_FinishHGlueSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDHGlue, sizeof(cQelHGlue));
-  init(cls, entry(&hglueInit),
-       {{kWin, "owner"},
-        {D, "natural", true, Any(0.0)},
-        {D, "shrink", true, Any(0.0)},
-        {D, "stretch", true, kUnlimited}},
-       "Create horizontal glue");
+  layoutClass(kQelIDHGlue, sizeof(cQelHGlue));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfHGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfHGlue", entry(&hglueInit), "Create horizontal glue"),
+      parm(kWin, "owner"),
+      parm(kDouble, "natural", {kQelTypeDouble, "0"}),
+      parm(kDouble, "shrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "stretch", kUnlimited),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishVGlueSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDVGlue, sizeof(cQelVGlue));
-  init(cls, entry(&vglueInit),
-       {{kWin, "owner"},
-        {D, "natural", true, Any(0.0)},
-        {D, "shrink", true, Any(0.0)},
-        {D, "stretch", true, kUnlimited}},
-       "Create vertical glue");
+  layoutClass(kQelIDVGlue, sizeof(cQelVGlue));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfVGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfVGlue", entry(&vglueInit), "Create vertical glue"),
+      parm(kWin, "owner"),
+      parm(kDouble, "natural", {kQelTypeDouble, "0"}),
+      parm(kDouble, "shrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "stretch", kUnlimited),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishHVGlueSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDHVGlue, sizeof(cQelHVGlue));
-  init(cls, entry(&hvglueInit),
-       {{kWin, "owner"},
-        {D, "hnat", true, Any(0.0)},
-        {D, "hshrink", true, Any(0.0)},
-        {D, "hstretch", true, kUnlimited},
-        {D, "vnat", true, Any(0.0)},
-        {D, "vshrink", true, Any(0.0)},
-        {D, "vstretch", true, kUnlimited}},
-       "Create horizontal and vertical glue");
+  layoutClass(kQelIDHVGlue, sizeof(cQelHVGlue));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfHVGlue"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfHVGlue", entry(&hvglueInit), "Create horizontal and vertical glue"),
+      parm(kWin, "owner"),
+      parm(kDouble, "hnat", {kQelTypeDouble, "0"}),
+      parm(kDouble, "hshrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "hstretch", kUnlimited),
+      parm(kDouble, "vnat", {kQelTypeDouble, "0"}),
+      parm(kDouble, "vshrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "vstretch", kUnlimited),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishBoxElementSyms() {
   using E = cQelBoxElement;
-  cQelStructSym *cls = layoutClass(kQelIDBoxElement, sizeof(E));
-  field(cls, "myChild", kInt, offsetOf(&E::myChild));
-  field(cls, "myVisible", formats::booleanType(), offsetOf(&E::myVisible));
-  field(cls, "myNext", kQelIDBoxElement, offsetOf(&E::myNext));
+  layoutClass(kQelIDBoxElement, sizeof(E));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfBoxElement"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kInt, "myChild", offsetOf(&E::myChild)),
+      readOnlyField(kBoolean, "myVisible", offsetOf(&E::myVisible)),
+      readOnlyField(kQelIDBoxElement, "myNext", offsetOf(&E::myNext)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishBoxSyms() {
   using B = cQelBox;
-  cQelStructSym *cls = layoutClass(kQelIDBox, sizeof(B));
-  field(cls, "myAlign", boxlab::alignmentType(), offsetOf(&B::myAlign));
-  field(cls, "myNElements", kQelTypeShort, offsetOf(&B::myNElements));
-  field(cls, "myHead", kQelIDBoxElement, offsetOf(&B::myHead));
-  field(cls, "myTail", kQelIDBoxElement, offsetOf(&B::myTail));
+  layoutClass(kQelIDBox, sizeof(B));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfBox"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(boxlab::alignmentType(), "myAlign", offsetOf(&B::myAlign)),
+      readOnlyField(kShort, "myNElements", offsetOf(&B::myNElements)),
+      readOnlyField(kQelIDBoxElement, "myHead", offsetOf(&B::myHead)),
+      readOnlyField(kQelIDBoxElement, "myTail", offsetOf(&B::myTail)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishHBoxSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDHBox, sizeof(cQelHBox));
-  init(cls, entry(&hboxInit), {{kWin, "owner"}}, "Create horizontal box and add arguments as components",
-       true);
+  layoutClass(kQelIDHBox, sizeof(cQelHBox));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfHBox"),
+      addFlags(boxlab::kLayoutRegFlag),
+      varargs(
+          constructor("cfHBox", entry(&hboxInit), "Create horizontal box and add arguments as components")),
+      parm(kWin, "owner"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishVBoxSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDVBox, sizeof(cQelVBox));
-  init(cls, entry(&vboxInit), {{kWin, "owner"}}, "Create vertical box and add arguments as components", true);
+  layoutClass(kQelIDVBox, sizeof(cQelVBox));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfVBox"),
+      addFlags(boxlab::kLayoutRegFlag),
+      varargs(constructor("cfVBox", entry(&vboxInit), "Create vertical box and add arguments as components")),
+      parm(kWin, "owner"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishBorderSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDBorder, sizeof(cQelBorder));
-  field(cls, "myGC", kQelTypeGraphicsContext, offsetOf(&cQelBorder::myGC));
+  layoutClass(kQelIDBorder, sizeof(cQelBorder));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelTypeGraphicsContext, "myGC", offsetOf(&cQelBorder::myGC)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishHBorderSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDHBorder, sizeof(cQelHBorder));
-  init(cls, entry(&hborderInit), {{kWin, "owner"}, {D, "thickness"}},
-       "Create horizontal border with desired thickness");
+  layoutClass(kQelIDHBorder, sizeof(cQelHBorder));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfHBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfHBorder", entry(&hborderInit), "Create horizontal border with desired thickness"),
+      parm(kWin, "owner"),
+      parm(kDouble, "thickness"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishVBorderSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDVBorder, sizeof(cQelVBorder));
-  init(cls, entry(&vborderInit), {{kWin, "owner"}, {D, "thickness"}},
-       "Create vertical border with desired thickness");
+  layoutClass(kQelIDVBorder, sizeof(cQelVBorder));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfVBorder"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfVBorder", entry(&vborderInit), "Create vertical border with desired thickness"),
+      parm(kWin, "owner"),
+      parm(kDouble, "thickness"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishFrameSyms() {
   using F = cQelFrame;
-  cQelStructSym *cls = layoutClass(kQelIDFrame, sizeof(F));
-  field(cls, "myLeftWidth", D, offsetOf(&F::myLeftWidth));
-  field(cls, "myBottomWidth", D, offsetOf(&F::myBottomWidth));
-  field(cls, "myRightWidth", D, offsetOf(&F::myRightWidth));
-  field(cls, "myTopWidth", D, offsetOf(&F::myTopWidth));
-  const std::uint16_t gc = kQelTypeGraphicsContext;
-  init(cls, entry(&frameInit),
-       {{kWin, "owner"},
-        {kInt, "interactorChild"},
-        {D, "leftWidth"},
-        {D, "bottomWidth"},
-        {D, "rightWidth"},
-        {D, "topWidth"},
-        {gc, "frameGC", true, Any()},
-        {gc, "interiorGC", true, Any()}},
-       "Create a Frame around an Interactor");
+  layoutClass(kQelIDFrame, sizeof(F));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfFrame"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myLeftWidth", offsetOf(&F::myLeftWidth)),
+      readOnlyField(kDouble, "myBottomWidth", offsetOf(&F::myBottomWidth)),
+      readOnlyField(kDouble, "myRightWidth", offsetOf(&F::myRightWidth)),
+      readOnlyField(kDouble, "myTopWidth", offsetOf(&F::myTopWidth)),
+      constructor("cfFrame", entry(&frameInit), "Create a Frame around an Interactor"),
+      parm(kWin, "owner"),
+      parm(kInt, "interactorChild"),
+      parm(kDouble, "leftWidth"),
+      parm(kDouble, "bottomWidth"),
+      parm(kDouble, "rightWidth"),
+      parm(kDouble, "topWidth"),
+      parm(kQelTypeGraphicsContext, "frameGC", kNil),
+      parm(kQelTypeGraphicsContext, "interiorGC", kNil),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishMarginFrameSyms() {
   using M = cQelMarginFrame;
-  cQelStructSym *cls = layoutClass(kQelIDMarginFrame, sizeof(M));
-  field(cls, "myHMargin", D, offsetOf(&M::myHMargin));
-  field(cls, "myVMargin", D, offsetOf(&M::myVMargin));
-  init(cls, entry(&marginFrameInit),
-       {{kWin, "owner"},
-        {kInt, "interactorChild"},
-        {D, "hmargin"},
-        {D, "hshrink"},
-        {D, "hstretch"},
-        {D, "vmargin"},
-        {D, "vshrink"},
-        {D, "vstretch"}},
-       "Create a MarginFrame around an Interactor");
+  layoutClass(kQelIDMarginFrame, sizeof(M));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfMarginFrame"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myHMargin", offsetOf(&M::myHMargin)),
+      readOnlyField(kDouble, "myVMargin", offsetOf(&M::myVMargin)),
+      constructor("cfMarginFrame", entry(&marginFrameInit), "Create a MarginFrame around an Interactor"),
+      parm(kWin, "owner"),
+      parm(kInt, "interactorChild"),
+      parm(kDouble, "hmargin"),
+      parm(kDouble, "hshrink"),
+      parm(kDouble, "hstretch"),
+      parm(kDouble, "vmargin"),
+      parm(kDouble, "vshrink"),
+      parm(kDouble, "vstretch"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishJacketSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDJacket, sizeof(cQelJacket));
-  init(cls, entry(&jacketInit),
-       {{kWin, "owner"},
-        {kInt, "interactorChild"},
-        {D, "width", true, Any(0.0)},
-        {D, "hshrink", true, Any(0.0)},
-        {D, "hstretch", true, kUnlimited},
-        {D, "height", true, Any(0.0)},
-        {D, "vshrink", true, Any(0.0)},
-        {D, "vstretch", true, kUnlimited}},
-       "Create a Jacket around an Interactor");
+  layoutClass(kQelIDJacket, sizeof(cQelJacket));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfJacket"),
+      addFlags(boxlab::kLayoutRegFlag),
+      constructor("cfJacket", entry(&jacketInit), "Create a Jacket around an Interactor"),
+      parm(kWin, "owner"),
+      parm(kInt, "interactorChild"),
+      parm(kDouble, "width", {kQelTypeDouble, "0"}),
+      parm(kDouble, "hshrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "hstretch", kUnlimited),
+      parm(kDouble, "height", {kQelTypeDouble, "0"}),
+      parm(kDouble, "vshrink", {kQelTypeDouble, "0"}),
+      parm(kDouble, "vstretch", kUnlimited),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // ---- Text and plot areas ----------------------------------------------------------------------
@@ -415,14 +507,21 @@ cQelPlotArea *plotAreaInit(cQelObject *, cQelWindow *window) {
 void Qel_FinishTextSyms() {
   using T = cQelText;
   cQelStructSym *cls = layoutClass(kQelIDText, sizeof(T));
-  field(cls, "myParaStyle", kQelIDParaStyle, offsetOf(&T::myParaStyle));
-  field(cls, "myCharStyle", kQelIDCharStyle, offsetOf(&T::myCharStyle));
-  field(cls, "myAbsStyle", kQelIDAbsStyle, offsetOf(&T::myAbsStyle));
-  field(cls, "myAlign", boxlab::alignmentType(), offsetOf(&T::myAlign));
-  field(cls, "myTextWidth", D, offsetOf(&T::myTextWidth));
-  field(cls, "myTextHeight", D, offsetOf(&T::myTextHeight));
-  field(cls, "myHIndent", D, offsetOf(&T::myHIndent));
-  field(cls, "myVIndent", D, offsetOf(&T::myVIndent));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfText"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelIDParaStyle, "myParaStyle", offsetOf(&T::myParaStyle)),
+      readOnlyField(kQelIDCharStyle, "myCharStyle", offsetOf(&T::myCharStyle)),
+      readOnlyField(kQelIDAbsStyle, "myAbsStyle", offsetOf(&T::myAbsStyle)),
+      readOnlyField(boxlab::alignmentType(), "myAlign", offsetOf(&T::myAlign)),
+      readOnlyField(kDouble, "myTextWidth", offsetOf(&T::myTextWidth)),
+      readOnlyField(kDouble, "myTextHeight", offsetOf(&T::myTextHeight)),
+      readOnlyField(kDouble, "myHIndent", offsetOf(&T::myHIndent)),
+      readOnlyField(kDouble, "myVIndent", offsetOf(&T::myVIndent)),
+      end(),
+  };
+  Qel_TypeReg(table);
   // Paragraph text is declared with cfText's size at start-up; until its
   // own registration sizes it, it is at least as large as its base.
   cQelStructSym *para = Qel_FindStructSymFromStructType(kQelIDParaText);
@@ -432,61 +531,70 @@ void Qel_FinishTextSyms() {
 
 void Qel_FinishLineTextSyms() {
   using L = cQelLineText;
-  cQelStructSym *cls = layoutClass(kQelIDLineText, sizeof(L));
-  field(cls, "myContents", kQelTypeString, offsetOf(&L::myContents));
-  field(cls, "myLength", kQelTypeLong, offsetOf(&L::myLength));
-  field(cls, "myAscent", D, offsetOf(&L::myAscent));
-  field(cls, "myDescent", D, offsetOf(&L::myDescent));
-  field(cls, "myLeading", D, offsetOf(&L::myLeading));
-  init(cls, entry(&lineTextInit), {{kWin, "owner"}, {kQelTypeString, "contents"}},
-       "Create and initialize a LineText with a single-line string");
+  layoutClass(kQelIDLineText, sizeof(L));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfLineText"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kString, "myContents", offsetOf(&L::myContents)),
+      readOnlyField(kLong, "myLength", offsetOf(&L::myLength)),
+      readOnlyField(kDouble, "myAscent", offsetOf(&L::myAscent)),
+      readOnlyField(kDouble, "myDescent", offsetOf(&L::myDescent)),
+      readOnlyField(kDouble, "myLeading", offsetOf(&L::myLeading)),
+      constructor("cfLineText", entry(&lineTextInit),
+                  "Create and initialize a LineText with a single-line string"),
+      parm(kWin, "owner"),
+      parm(kString, "contents"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishPlotAreaSyms() {
   using P = cQelPlotArea;
-  cQelStructSym *cls = layoutClass(kQelIDPlotArea, sizeof(P));
-  field(cls, "myXMin", D, offsetOf(&P::myXMin), false);
-  field(cls, "myXMax", D, offsetOf(&P::myXMax), false);
-  field(cls, "myYMin", D, offsetOf(&P::myYMin), false);
-  field(cls, "myYMax", D, offsetOf(&P::myYMax), false);
-  init(cls, entry(&plotAreaInit), {{kWin, "owner"}}, "Create a plot area");
-  const std::uint16_t symbol =
-      static_cast<std::uint16_t>(gQel_NamedSymbolID ? gQel_NamedSymbolID : kQelTypeLong);
-  formats::addMethods(
-      cls, {
-               {"drawLine",
-                V,
-                plain<&P::drawLine>(),
-                "Draw a line between two points",
-                {{D, "pensize"},
-                 {D, "dashlength"},
-                 {D, "gaplength"},
-                 {D, "startX"},
-                 {D, "startY"},
-                 {D, "endX"},
-                 {D, "endY"}}},
-               {"drawSymbol",
-                V,
-                plain<&P::drawSymbol>(),
-                "Draw a graph plotting symbol",
-                {{D, "graylevel"},
-                 {D, "halftone_density"},
-                 {D, "halftone_angle"},
-                 {D, "xCenter"},
-                 {D, "yCenter"},
-                 {symbol, "symbolName"},
-                 {D, "scaleFactor"}}},
-               {"xRangeSet", V, plain<&P::xRangeSet>(), "Set range for x data", {{D, "xmin"}, {D, "xmax"}}},
-               {"xTransform",
-                D,
-                plain<&P::xTransform>(),
-                "Transform graph x coordinate to window x coordinate",
-                {{D, "datax"}, {D, "angle", true, Any(0.0)}}},
-               {"yRangeSet", V, plain<&P::yRangeSet>(), "Set range for y data", {{D, "ymin"}, {D, "ymax"}}},
-               {"yTransform",
-                D,
-                plain<&P::yTransform>(),
-                "Transform graph y coordinate to window y coordinate",
-                {{D, "datay"}, {D, "angle", true, Any(0.0)}}},
-           });
+  layoutClass(kQelIDPlotArea, sizeof(P));
+  using namespace dvreg;
+  const Type symbol = gQel_NamedSymbolID ? static_cast<std::uint16_t>(gQel_NamedSymbolID) : kLong;
+  const cQelTypeReg table[] = {
+      beginClass("cfPlotArea"),
+      addFlags(boxlab::kLayoutRegFlag),
+      field(kDouble, "myXMin", offsetOf(&P::myXMin)),
+      field(kDouble, "myXMax", offsetOf(&P::myXMax)),
+      field(kDouble, "myYMin", offsetOf(&P::myYMin)),
+      field(kDouble, "myYMax", offsetOf(&P::myYMax)),
+      constructor("cfPlotArea", entry(&plotAreaInit), "Create a plot area"),
+      parm(kWin, "owner"),
+      method(kVoid, "drawLine", plain<&P::drawLine>(), "Draw a line between two points"),
+      parm(kDouble, "pensize"),
+      parm(kDouble, "dashlength"),
+      parm(kDouble, "gaplength"),
+      parm(kDouble, "startX"),
+      parm(kDouble, "startY"),
+      parm(kDouble, "endX"),
+      parm(kDouble, "endY"),
+      method(kVoid, "drawSymbol", plain<&P::drawSymbol>(), "Draw a graph plotting symbol"),
+      parm(kDouble, "graylevel"),
+      parm(kDouble, "halftone_density"),
+      parm(kDouble, "halftone_angle"),
+      parm(kDouble, "xCenter"),
+      parm(kDouble, "yCenter"),
+      parm(symbol, "symbolName"),
+      parm(kDouble, "scaleFactor"),
+      method(kVoid, "xRangeSet", plain<&P::xRangeSet>(), "Set range for x data"),
+      parm(kDouble, "xmin"),
+      parm(kDouble, "xmax"),
+      method(kDouble, "xTransform", plain<&P::xTransform>(),
+             "Transform graph x coordinate to window x coordinate"),
+      parm(kDouble, "datax"),
+      parm(kDouble, "angle", {kQelTypeDouble, "0"}),
+      method(kVoid, "yRangeSet", plain<&P::yRangeSet>(), "Set range for y data"),
+      parm(kDouble, "ymin"),
+      parm(kDouble, "ymax"),
+      method(kDouble, "yTransform", plain<&P::yTransform>(),
+             "Transform graph y coordinate to window y coordinate"),
+      parm(kDouble, "datay"),
+      parm(kDouble, "angle", {kQelTypeDouble, "0"}),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -3,7 +3,7 @@
 #define DROVAN_BOXLAB_LAYOUTLANG_H
 
 #include "corelang/expglob.h"
-#include "formats/langentry.h"
+#include "drovan/registration.h"
 
 #include <cstdint>
 
@@ -19,7 +19,7 @@ template <typename C, typename R, typename... A, R (C::*M)(A...)>
 struct Plain<M> {
   static R call(C *self, A... args) {
     Qel_StaticallyBound();
-    return (formats::receiver(self, "method")->*M)(args...);
+    return (dvreg::receiver(self, "method")->*M)(args...);
   }
 };
 template <auto M>
@@ -34,7 +34,7 @@ struct Flagged;
 template <typename C, typename R, typename... A, R (C::*M)(std::int32_t, A...)>
 struct Flagged<M> {
   static R call(std::int32_t dispatch, C *self, A... args) {
-    return (formats::receiver(self, "method")->*M)(dispatch ? 1 : 0, args...);
+    return (dvreg::receiver(self, "method")->*M)(dispatch ? 1 : 0, args...);
   }
 };
 template <auto M>
@@ -42,8 +42,11 @@ void *flagged() {
   return reinterpret_cast<void *>(&Flagged<M>::call);
 }
 
+// Class flag 4 of the registration tables: a page-layout class.
+inline constexpr std::int16_t kLayoutRegFlag = 4;
+
 // The class as the class table declared it, sized for its native class
-// and flagged as a layout class.
+// (its table flags it as a layout class).
 cQelStructSym *layoutClass(short id, std::size_t size);
 // The type of cfAlignment fields (long before it is registered).
 std::uint16_t alignmentType();

@@ -14,35 +14,20 @@
 
 using boxlab::layoutClass;
 using boxlab::plain;
-using formats::entry;
-using formats::offsetOf;
 
 namespace {
 
 // Identifiers of the layout enumerations, in their order of allocation.
 std::int16_t gStackCodeID, gSuperSubID, gAlignmentID, gTabOriginID, gTabKindID, gTabFromID;
 
-struct Enumerator {
-  const char *name;
-  std::int32_t value;
-};
-
-std::int16_t enumeration(const char *name, const char *doc, std::initializer_list<Enumerator> values) {
-  cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
-  e->AddDoc(doc, 0);
-  for (const Enumerator &v : values)
-    Qel_AddCppEnumerator(e, v.name, v.value);
-  return static_cast<std::int16_t>(e->dsym_type & kQelIDMask);
+// The identifier of a layout enumeration once registered.
+std::int16_t enumID(const char *name) {
+  return static_cast<std::int16_t>(static_cast<cQelDataSym *>(Qel_EnumSymLookup(name))->dsym_type &
+                                   kQelIDMask);
 }
 
 // An enumeration's type, or long before it is registered.
 std::uint16_t enumType(std::int16_t id) { return static_cast<std::uint16_t>(id ? id : kQelTypeLong); }
-
-constexpr std::uint16_t D = kQelTypeDouble, S = kQelTypeString;
-
-void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_t offset, bool readOnly) {
-  Qel_AddCppField(cls, name, type, offset, readOnly ? 1 : 0);
-}
 
 cQelCharStyle *charStyleInit(cQelObject *) { return Qel_NewForLanguage<cQelCharStyle>(); }
 cQelAbsStyle *absStyleInit(cQelObject *, cQelWindow *window, cQelAbsStyle *source) {
@@ -53,43 +38,58 @@ cQelTabStop *tabStopInit(cQelObject *, std::int32_t kind, std::int32_t from, dou
   return Qel_NewForLanguage<cQelTabStop>(cfTabStopUserOK, kind, from, position, leader);
 }
 
-void init(cQelStructSym *cls, void *address, std::initializer_list<formats::Parm> parms, const char *doc) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, address);
-  formats::addParms(proc, parms);
-  proc->AddDoc(doc, 0);
-}
-
 } // namespace
 
 void Qel_DefineLayoutEnums() {
-  gStackCodeID = enumeration("cfStyleStackCode", "Character style push-pop codes",
-                             {{"cfStackNone", 1}, {"cfStackPush", 2}, {"cfStackPop", 3}});
-  gSuperSubID = enumeration("cfSuperSubScriptCode", "Character style superscript-subscirpt codes",
-                            {{"cfNeitherSuperSub", 1}, {"cfSuperscript", 2}, {"cfSubscript", 3}});
-  gAlignmentID = enumeration("cfAlignment", "Interactor alignment codes",
-                             {{"cfAlignTopLeft", 0},
-                              {"cfAlignTopCenter", 1},
-                              {"cfAlignTopRight", 2},
-                              {"cfAlignCenterLeft", 3},
-                              {"cfAlignCenter", 4},
-                              {"cfAlignCenterRight", 5},
-                              {"cfAlignBottomLeft", 6},
-                              {"cfAlignBottomCenter", 7},
-                              {"cfAlignBottomRight", 8},
-                              {"cfAlignLeft", 9},
-                              {"cfAlignRight", 10},
-                              {"cfAlignTop", 11},
-                              {"cfAlignBottom", 12},
-                              {"cfAlignHorizCenter", 13},
-                              {"cfAlignVertCenter", 14},
-                              {"cfAlignJustified", 15}});
-  gTabOriginID = enumeration("cfTabStopOrigin", "cfTabStop Origin codes",
-                             {{"cfTabStopUserOK", 1}, {"cfTabStopUserDrop", 2}, {"cfTabStopSystemOK", 3}});
-  gTabKindID = enumeration(
-      "cfTabStopKind", "cfTabStop Type codes",
-      {{"cfTabStopLeft", 1}, {"cfTabStopRight", 2}, {"cfTabStopCenter", 3}, {"cfTabStopDecimal", 4}});
-  gTabFromID = enumeration("cfTabStopFrom", "cfTabStop From codes",
-                           {{"cfTabStopFromLeft", 1}, {"cfTabStopFromRight", 2}, {"cfTabStopFromCenter", 3}});
+  using namespace dvreg;
+  const cQelEnumTypeReg table[] = {
+      enumeration("cfStyleStackCode", "Character style push-pop codes"),
+      enumerator("cfStackNone", 1),
+      enumerator("cfStackPush", 2),
+      enumerator("cfStackPop", 3),
+      enumeration("cfSuperSubScriptCode", "Character style superscript-subscirpt codes"),
+      enumerator("cfNeitherSuperSub", 1),
+      enumerator("cfSuperscript", 2),
+      enumerator("cfSubscript", 3),
+      enumeration("cfAlignment", "Interactor alignment codes"),
+      enumerator("cfAlignTopLeft", 0),
+      enumerator("cfAlignTopCenter", 1),
+      enumerator("cfAlignTopRight", 2),
+      enumerator("cfAlignCenterLeft", 3),
+      enumerator("cfAlignCenter", 4),
+      enumerator("cfAlignCenterRight", 5),
+      enumerator("cfAlignBottomLeft", 6),
+      enumerator("cfAlignBottomCenter", 7),
+      enumerator("cfAlignBottomRight", 8),
+      enumerator("cfAlignLeft", 9),
+      enumerator("cfAlignRight", 10),
+      enumerator("cfAlignTop", 11),
+      enumerator("cfAlignBottom", 12),
+      enumerator("cfAlignHorizCenter", 13),
+      enumerator("cfAlignVertCenter", 14),
+      enumerator("cfAlignJustified", 15),
+      enumeration("cfTabStopOrigin", "cfTabStop Origin codes"),
+      enumerator("cfTabStopUserOK", 1),
+      enumerator("cfTabStopUserDrop", 2),
+      enumerator("cfTabStopSystemOK", 3),
+      enumeration("cfTabStopKind", "cfTabStop Type codes"),
+      enumerator("cfTabStopLeft", 1),
+      enumerator("cfTabStopRight", 2),
+      enumerator("cfTabStopCenter", 3),
+      enumerator("cfTabStopDecimal", 4),
+      enumeration("cfTabStopFrom", "cfTabStop From codes"),
+      enumerator("cfTabStopFromLeft", 1),
+      enumerator("cfTabStopFromRight", 2),
+      enumerator("cfTabStopFromCenter", 3),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(table);
+  gStackCodeID = enumID("cfStyleStackCode");
+  gSuperSubID = enumID("cfSuperSubScriptCode");
+  gAlignmentID = enumID("cfAlignment");
+  gTabOriginID = enumID("cfTabStopOrigin");
+  gTabKindID = enumID("cfTabStopKind");
+  gTabFromID = enumID("cfTabStopFrom");
 }
 
 std::uint16_t boxlab::alignmentType() { return enumType(gAlignmentID); }
@@ -97,95 +97,103 @@ std::uint16_t boxlab::tabOriginType() { return enumType(gTabOriginID); }
 
 void Qel_FinishAbsStyleSyms() {
   using A = cQelAbsStyle;
-  cQelStructSym *cls = layoutClass(kQelIDAbsStyle, sizeof(A));
-  field(cls, "myFontName", S, offsetOf(&A::myFontName), true);
-  field(cls, "mySize", D, offsetOf(&A::mySize), true);
-  field(cls, "myStyle", enumType(gQel_TextStyleID), offsetOf(&A::myStyle), true);
-  field(cls, "myVOffset", D, offsetOf(&A::myVOffset), true);
-  init(cls, entry(&absStyleInit),
-       {{kQelIDWindow, "associatedWindow"}, {kQelIDAbsStyle, "sourceAbsStyle", true, Any()}},
-       "Create absolute character style with default values");
-  formats::addMethods(cls, {
-                               {"applyCharStyle",
-                                kQelTypeVoid,
-                                plain<&A::applyCharStyle>(),
-                                "Adjust absolute character style by applying character style",
-                                {{kQelIDCharStyle, "styleToApply"}}},
-                               {"enterStyle", kQelTypeVoid, plain<&A::enterStyle>(),
-                                "Perform subsequent output with absolute character style"},
-                           });
+  layoutClass(kQelIDAbsStyle, sizeof(A));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfAbsStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kString, "myFontName", offsetOf(&A::myFontName)),
+      readOnlyField(kDouble, "mySize", offsetOf(&A::mySize)),
+      readOnlyField(enumType(gQel_TextStyleID), "myStyle", offsetOf(&A::myStyle)),
+      readOnlyField(kDouble, "myVOffset", offsetOf(&A::myVOffset)),
+      constructor("cfAbsStyle", entry(&absStyleInit), "Create absolute character style with default values"),
+      parm(kQelIDWindow, "associatedWindow"),
+      parm(kQelIDAbsStyle, "sourceAbsStyle", kNil),
+      method(kVoid, "applyCharStyle", plain<&A::applyCharStyle>(),
+             "Adjust absolute character style by applying character style"),
+      parm(kQelIDCharStyle, "styleToApply"),
+      method(kVoid, "enterStyle", plain<&A::enterStyle>(),
+             "Perform subsequent output with absolute character style"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishCharStyleSyms() {
   using C = cQelCharStyle;
-  cQelStructSym *cls = layoutClass(kQelIDCharStyle, sizeof(C));
+  layoutClass(kQelIDCharStyle, sizeof(C));
   const std::uint16_t bits = enumType(gQel_TextStyleID);
-  field(cls, "myFontName", S, offsetOf(&C::myFontName), false);
-  field(cls, "myAbsSize", D, offsetOf(&C::myAbsSize), false);
-  field(cls, "mySizeIncrement", D, offsetOf(&C::mySizeIncrement), false);
-  field(cls, "mySizeMultiplier", D, offsetOf(&C::mySizeMultiplier), false);
-  field(cls, "myAbsStyle", bits, offsetOf(&C::myAbsStyle), false);
-  field(cls, "myStyleAdd", bits, offsetOf(&C::myStyleAdd), false);
-  field(cls, "myStyleRemove", bits, offsetOf(&C::myStyleRemove), false);
-  field(cls, "myStyleInvert", bits, offsetOf(&C::myStyleInvert), false);
-  field(cls, "myStackCode", enumType(gStackCodeID), offsetOf(&C::myStackCode), false);
-  field(cls, "mySuperSubCode", enumType(gSuperSubID), offsetOf(&C::mySuperSubCode), false);
-  init(cls, entry(&charStyleInit), {}, "Create character style with default values");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfCharStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
+      field(kString, "myFontName", offsetOf(&C::myFontName)),
+      field(kDouble, "myAbsSize", offsetOf(&C::myAbsSize)),
+      field(kDouble, "mySizeIncrement", offsetOf(&C::mySizeIncrement)),
+      field(kDouble, "mySizeMultiplier", offsetOf(&C::mySizeMultiplier)),
+      field(bits, "myAbsStyle", offsetOf(&C::myAbsStyle)),
+      field(bits, "myStyleAdd", offsetOf(&C::myStyleAdd)),
+      field(bits, "myStyleRemove", offsetOf(&C::myStyleRemove)),
+      field(bits, "myStyleInvert", offsetOf(&C::myStyleInvert)),
+      field(enumType(gStackCodeID), "myStackCode", offsetOf(&C::myStackCode)),
+      field(enumType(gSuperSubID), "mySuperSubCode", offsetOf(&C::mySuperSubCode)),
+      constructor("cfCharStyle", entry(&charStyleInit), "Create character style with default values"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishParaStyleSyms() {
   using P = cQelParaStyle;
-  cQelStructSym *cls = layoutClass(kQelIDParaStyle, sizeof(P));
-  const std::uint16_t boolean = formats::booleanType();
-  field(cls, "myLeftIndent", D, offsetOf(&P::myLeftIndent), false);
-  field(cls, "myRightIndent", D, offsetOf(&P::myRightIndent), false);
-  field(cls, "myFirstIndent", D, offsetOf(&P::myFirstIndent), false);
-  field(cls, "myLineSpacing", D, offsetOf(&P::myLineSpacing), false);
-  field(cls, "myBeforeSpacing", D, offsetOf(&P::myBeforeSpacing), false);
-  field(cls, "myAfterSpacing", D, offsetOf(&P::myAfterSpacing), false);
-  field(cls, "myAlignment", enumType(gAlignmentID), offsetOf(&P::myAlignment), false);
-  field(cls, "myAutoSpacing", boolean, offsetOf(&P::myAutoSpacing), false);
-  field(cls, "myAutoPercent", D, offsetOf(&P::myAutoPercent), false);
-  field(cls, "myKeepTogether", boolean, offsetOf(&P::myKeepTogether), false);
-  field(cls, "myHeader", kQelIDDoubleList, offsetOf(&P::myHeader), true);
-  init(cls, entry(&paraStyleInit), {}, "Create and initialize a ParaStyle");
-  formats::addMethods(cls, {
-                               {"appendTabStop",
-                                kQelTypeVoid,
-                                plain<&P::appendTabStop>(),
-                                "Add a new TabStop to a ParaStyle",
-                                {{kQelIDTabStop, "tabStop"}}},
-                               {"getTabStop",
-                                kQelIDTabStop,
-                                plain<&P::getTabStop>(),
-                                "Return the Nth TabStop",
-                                {{kQelTypeShort, "index"}}},
-                           });
+  layoutClass(kQelIDParaStyle, sizeof(P));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfParaStyle"),
+      addFlags(boxlab::kLayoutRegFlag),
+      field(kDouble, "myLeftIndent", offsetOf(&P::myLeftIndent)),
+      field(kDouble, "myRightIndent", offsetOf(&P::myRightIndent)),
+      field(kDouble, "myFirstIndent", offsetOf(&P::myFirstIndent)),
+      field(kDouble, "myLineSpacing", offsetOf(&P::myLineSpacing)),
+      field(kDouble, "myBeforeSpacing", offsetOf(&P::myBeforeSpacing)),
+      field(kDouble, "myAfterSpacing", offsetOf(&P::myAfterSpacing)),
+      field(enumType(gAlignmentID), "myAlignment", offsetOf(&P::myAlignment)),
+      field(kBoolean, "myAutoSpacing", offsetOf(&P::myAutoSpacing)),
+      field(kDouble, "myAutoPercent", offsetOf(&P::myAutoPercent)),
+      field(kBoolean, "myKeepTogether", offsetOf(&P::myKeepTogether)),
+      readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&P::myHeader)),
+      constructor("cfParaStyle", entry(&paraStyleInit), "Create and initialize a ParaStyle"),
+      method(kVoid, "appendTabStop", plain<&P::appendTabStop>(), "Add a new TabStop to a ParaStyle"),
+      parm(kQelIDTabStop, "tabStop"),
+      method(kQelIDTabStop, "getTabStop", plain<&P::getTabStop>(), "Return the Nth TabStop"),
+      parm(kShort, "index"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishTabStopSyms() {
   using T = cQelTabStop;
-  cQelStructSym *cls = layoutClass(kQelIDTabStop, sizeof(T));
-  field(cls, "myTabStopType", enumType(gTabKindID), offsetOf(&T::myTabStopType), true);
-  field(cls, "myOrigin", enumType(gTabOriginID), offsetOf(&T::myOrigin), true);
-  field(cls, "myFrom", enumType(gTabFromID), offsetOf(&T::myFrom), true);
-  field(cls, "myPosition", D, offsetOf(&T::myPosition), true);
-  field(cls, "myLeader", S, offsetOf(&T::myLeader), true);
-  init(cls, entry(&tabStopInit),
-       {{enumType(gTabKindID), "tstype"},
-        {enumType(gTabFromID), "from"},
-        {D, "position"},
-        {S, "leader", true, Any(gQel_NullString)}},
-       "Initialize a TabStop with a type and position");
-  formats::addMethods(
-      cls, {
-               {"compareDouble", D, plain<&T::compareDouble>(), "Return TabStop position as a double"},
-               {"systemAdded", formats::booleanType(), plain<&T::systemAdded>(),
-                "Test if a TabStop was added by system"},
-               {"position",
-                D,
-                plain<&T::position>(),
-                "Return absolute position of a TabStop, given line width",
-                {{D, "linewidth"}}},
-           });
+  layoutClass(kQelIDTabStop, sizeof(T));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfTabStop"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(enumType(gTabKindID), "myTabStopType", offsetOf(&T::myTabStopType)),
+      readOnlyField(enumType(gTabOriginID), "myOrigin", offsetOf(&T::myOrigin)),
+      readOnlyField(enumType(gTabFromID), "myFrom", offsetOf(&T::myFrom)),
+      readOnlyField(kDouble, "myPosition", offsetOf(&T::myPosition)),
+      readOnlyField(kString, "myLeader", offsetOf(&T::myLeader)),
+      constructor("cfTabStop", entry(&tabStopInit), "Initialize a TabStop with a type and position"),
+      parm(enumType(gTabKindID), "tstype"),
+      parm(enumType(gTabFromID), "from"),
+      parm(kDouble, "position"),
+      parm(kString, "leader", kEmptyString),
+      method(kDouble, "compareDouble", plain<&T::compareDouble>(), "Return TabStop position as a double"),
+      method(kBoolean, "systemAdded", plain<&T::systemAdded>(), "Test if a TabStop was added by system"),
+      method(kDouble, "position", plain<&T::position>(),
+             "Return absolute position of a TabStop, given line width"),
+      parm(kDouble, "linewidth"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -13,18 +13,11 @@
 
 using boxlab::layoutClass;
 using boxlab::plain;
-using formats::entry;
-using formats::offsetOf;
 
 namespace {
 
-constexpr std::uint16_t D = kQelTypeDouble, S = kQelTypeString, V = kQelTypeVoid, A = kQelTypeAny;
 // cfFormat.
 constexpr std::uint16_t kFormat = 57;
-
-void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::int16_t offset) {
-  Qel_AddCppField(cls, name, type, offset, 1);
-}
 
 cQelParaText *paraTextInit(cQelObject *, cQelWindow *window, cQelParaStyle *paraStyle,
                            cQelCharStyle *charStyle, double lineWidth, Any anyData) {
@@ -34,111 +27,146 @@ cQelParaText *paraTextInit(cQelObject *, cQelWindow *window, cQelParaStyle *para
 } // namespace
 
 void Qel_FinishTokenSyms() {
-  cQelStructSym *cls = layoutClass(kQelIDToken, sizeof(cQelToken));
-  field(cls, "myOwner", kQelIDWindow, offsetOf(&cQelToken::myOwner));
-  field(cls, "myOrigin", boxlab::tabOriginType(), offsetOf(&cQelToken::myOrigin));
+  layoutClass(kQelIDToken, sizeof(cQelToken));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelIDWindow, "myOwner", offsetOf(&cQelToken::myOwner)),
+      readOnlyField(boxlab::tabOriginType(), "myOrigin", offsetOf(&cQelToken::myOrigin)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishCharsTokenSyms() {
   using C = cQelCharsToken;
-  cQelStructSym *cls = layoutClass(kQelIDCharsToken, sizeof(C));
-  field(cls, "myWidth", D, offsetOf(&C::myWidth));
-  field(cls, "myString", S, offsetOf(&C::myString));
-  field(cls, "mySplittable", formats::booleanType(), offsetOf(&C::mySplittable));
+  layoutClass(kQelIDCharsToken, sizeof(C));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfCharsToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myWidth", offsetOf(&C::myWidth)),
+      readOnlyField(kString, "myString", offsetOf(&C::myString)),
+      readOnlyField(kBoolean, "mySplittable", offsetOf(&C::mySplittable)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishSoLTokenSyms() {
   using L = cQelSoLToken;
-  cQelStructSym *cls = layoutClass(kQelIDSoLToken, sizeof(L));
-  field(cls, "myWidth", D, offsetOf(&L::myWidth));
-  field(cls, "myIndent", D, offsetOf(&L::myIndent));
-  field(cls, "myHeight", D, offsetOf(&L::myHeight));
-  field(cls, "myAscent", D, offsetOf(&L::myAscent));
-  field(cls, "myDescent", D, offsetOf(&L::myDescent));
-  field(cls, "myLeading", D, offsetOf(&L::myLeading));
+  layoutClass(kQelIDSoLToken, sizeof(L));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfSoLToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myWidth", offsetOf(&L::myWidth)),
+      readOnlyField(kDouble, "myIndent", offsetOf(&L::myIndent)),
+      readOnlyField(kDouble, "myHeight", offsetOf(&L::myHeight)),
+      readOnlyField(kDouble, "myAscent", offsetOf(&L::myAscent)),
+      readOnlyField(kDouble, "myDescent", offsetOf(&L::myDescent)),
+      readOnlyField(kDouble, "myLeading", offsetOf(&L::myLeading)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishTabTokenSyms() {
   using T = cQelTabToken;
-  cQelStructSym *cls = layoutClass(kQelIDTabToken, sizeof(T));
-  field(cls, "myPreWidth", D, offsetOf(&T::myPreWidth));
-  field(cls, "myLeader", S, offsetOf(&T::myLeader));
-  field(cls, "myLength", kQelTypeLong, offsetOf(&T::myLength));
-  field(cls, "myReps", kQelTypeShort, offsetOf(&T::myReps));
-  field(cls, "myUnitWidth", D, offsetOf(&T::myUnitWidth));
-  field(cls, "myPostWidth", D, offsetOf(&T::myPostWidth));
+  layoutClass(kQelIDTabToken, sizeof(T));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfTabToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myPreWidth", offsetOf(&T::myPreWidth)),
+      readOnlyField(kString, "myLeader", offsetOf(&T::myLeader)),
+      readOnlyField(kLong, "myLength", offsetOf(&T::myLength)),
+      readOnlyField(kShort, "myReps", offsetOf(&T::myReps)),
+      readOnlyField(kDouble, "myUnitWidth", offsetOf(&T::myUnitWidth)),
+      readOnlyField(kDouble, "myPostWidth", offsetOf(&T::myPostWidth)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishStyleTokenSyms() {
   using T = cQelStyleToken;
-  cQelStructSym *cls = layoutClass(kQelIDStyleToken, sizeof(T));
-  field(cls, "myCharStyle", kQelIDCharStyle, offsetOf(&T::myCharStyle));
-  field(cls, "myAbsStyle", kQelIDAbsStyle, offsetOf(&T::myAbsStyle));
+  layoutClass(kQelIDStyleToken, sizeof(T));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfStyleToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelIDCharStyle, "myCharStyle", offsetOf(&T::myCharStyle)),
+      readOnlyField(kQelIDAbsStyle, "myAbsStyle", offsetOf(&T::myAbsStyle)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishInteractorTokenSyms() {
   using T = cQelInteractorToken;
-  cQelStructSym *cls = layoutClass(kQelIDInteractorToken, sizeof(T));
-  field(cls, "myWidth", D, offsetOf(&T::myWidth));
-  field(cls, "myHeight", D, offsetOf(&T::myHeight));
-  field(cls, "myAscentPct", D, offsetOf(&T::myAscentPct));
-  field(cls, "myElement", kQelIDInteractor, offsetOf(&T::myElement));
+  layoutClass(kQelIDInteractorToken, sizeof(T));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfInteractorToken"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kDouble, "myWidth", offsetOf(&T::myWidth)),
+      readOnlyField(kDouble, "myHeight", offsetOf(&T::myHeight)),
+      readOnlyField(kDouble, "myAscentPct", offsetOf(&T::myAscentPct)),
+      readOnlyField(kQelIDInteractor, "myElement", offsetOf(&T::myElement)),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishParaTextSyms() {
   using P = cQelParaText;
-  cQelStructSym *cls = layoutClass(kQelIDParaText, sizeof(P));
-  const std::uint16_t boolean = formats::booleanType();
-  field(cls, "myHeader", kQelIDDoubleList, offsetOf(&P::myHeader));
-  field(cls, "myLineWidth", D, offsetOf(&P::myLineWidth));
-  field(cls, "myFirstline", kQelTypeShort, offsetOf(&P::myFirstline));
-  field(cls, "myLastline", kQelTypeShort, offsetOf(&P::myLastline));
-  field(cls, "myFoldable", boolean, offsetOf(&P::myFoldable));
-  field(cls, "myAngle", D, offsetOf(&P::myAngle));
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&paraTextInit));
-  formats::addParms(init, {{kQelIDWindow, "owner"},
-                           {kQelIDParaStyle, "paraStyle"},
-                           {kQelIDCharStyle, "charStyle"},
-                           {D, "lineWidth"},
-                           {A, "anyData", true, Any()}});
-  init->AddDoc("Create and initialize an empty ParaText", 0);
-  formats::addMethods(
-      cls, {
-               {"angleSet", V, plain<&P::angleSet>(), "Set the angle of a ParaText", {{D, "angle"}}},
-               {"appendAny",
-                V,
-                plain<&P::appendAny>(),
-                "Convert an any to a string and append it",
-                {{A, "anyData"}}},
-               {"appendCRLF", V, plain<&P::appendCRLF>(), "Append an end-of-line"},
-               {"appendStyle",
-                V,
-                plain<&P::appendStyle>(),
-                "Transition to a new character style",
-                {{kQelIDCharStyle, "charStyle"}}},
-               {"appendInteractor",
-                V,
-                plain<&P::appendInteractor>(),
-                "Append an interactor",
-                {{kQelIDInteractor, "interactor"}, {D, "ascentPct", true, Any(0.5)}}},
-               {"appendTOT",
-                V,
-                plain<&P::appendTOT>(),
-                "Append a string, an any, and a second string",
-                {{S, "pre"}, {A, "anyData"}, {S, "post"}}},
-               {"appendTab", V, plain<&P::appendTab>(), "Append a tab"},
-               {"appendText", V, plain<&P::appendText>(), "Append a character string", {{S, "theText"}}},
-               {"foldableSet",
-                V,
-                plain<&P::foldableSet>(),
-                "Set whether a ParaText should fold to fit the line width",
-                {{boolean, "foldable"}}},
-               {"formatAndAppend",
-                V,
-                plain<&P::formatAndAppend>(),
-                "Apply a format to a value and append it",
-                {{kFormat, "theFormat"}, {A, "theData"}}},
-               {"isEmpty", boolean, plain<&P::isEmpty>(), "Test whether a ParaText is empty"},
-               {"lineWidthSet", V, plain<&P::lineWidthSet>(), "Set the line width", {{D, "linewidth"}}},
-           });
+  layoutClass(kQelIDParaText, sizeof(P));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfParaText"),
+      addFlags(boxlab::kLayoutRegFlag),
+      readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&P::myHeader)),
+      readOnlyField(kDouble, "myLineWidth", offsetOf(&P::myLineWidth)),
+      readOnlyField(kShort, "myFirstline", offsetOf(&P::myFirstline)),
+      readOnlyField(kShort, "myLastline", offsetOf(&P::myLastline)),
+      readOnlyField(kBoolean, "myFoldable", offsetOf(&P::myFoldable)),
+      readOnlyField(kDouble, "myAngle", offsetOf(&P::myAngle)),
+      constructor("cfParaText", entry(&paraTextInit), "Create and initialize an empty ParaText"),
+      parm(kQelIDWindow, "owner"),
+      parm(kQelIDParaStyle, "paraStyle"),
+      parm(kQelIDCharStyle, "charStyle"),
+      parm(kDouble, "lineWidth"),
+      parm(kAny, "anyData", kNil),
+      method(kVoid, "angleSet", plain<&P::angleSet>(), "Set the angle of a ParaText"),
+      parm(kDouble, "angle"),
+      method(kVoid, "appendAny", plain<&P::appendAny>(), "Convert an any to a string and append it"),
+      parm(kAny, "anyData"),
+      method(kVoid, "appendCRLF", plain<&P::appendCRLF>(), "Append an end-of-line"),
+      method(kVoid, "appendStyle", plain<&P::appendStyle>(), "Transition to a new character style"),
+      parm(kQelIDCharStyle, "charStyle"),
+      method(kVoid, "appendInteractor", plain<&P::appendInteractor>(), "Append an interactor"),
+      parm(kQelIDInteractor, "interactor"),
+      parm(kDouble, "ascentPct", {kQelTypeDouble, "0.5"}),
+      method(kVoid, "appendTOT", plain<&P::appendTOT>(), "Append a string, an any, and a second string"),
+      parm(kString, "pre"),
+      parm(kAny, "anyData"),
+      parm(kString, "post"),
+      method(kVoid, "appendTab", plain<&P::appendTab>(), "Append a tab"),
+      method(kVoid, "appendText", plain<&P::appendText>(), "Append a character string"),
+      parm(kString, "theText"),
+      method(kVoid, "foldableSet", plain<&P::foldableSet>(),
+             "Set whether a ParaText should fold to fit the line width"),
+      parm(kBoolean, "foldable"),
+      method(kVoid, "formatAndAppend", plain<&P::formatAndAppend>(),
+             "Apply a format to a value and append it"),
+      parm(kFormat, "theFormat"),
+      parm(kAny, "theData"),
+      method(kBoolean, "isEmpty", plain<&P::isEmpty>(), "Test whether a ParaText is empty"),
+      method(kVoid, "lineWidthSet", plain<&P::lineWidthSet>(), "Set the line width"),
+      parm(kDouble, "linewidth"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -101,20 +101,22 @@ cQelCppProcSym *newProc(const char *name, uint16_t type, void *address) {
 
 // ---- Tables ----------------------------------------------------------------------------
 
+// The identifier of the class or enumeration named, for the entry named.
+uint16_t idByName(const char *typeName, const char *name) {
+  if (!typeName || !*typeName)
+    Qel_RuntimeError("No type or typename specified when registering %s", name);
+  int16_t found = Qel_EnumSymToID(typeName, 0);
+  if (found <= 0)
+    Qel_RuntimeError("Typename lookup failed for type %s, symbol %s", typeName, name);
+  return static_cast<uint16_t>(found);
+}
+
 // The type of a table entry, with the entry's dimension bits.
 uint16_t resolveType(const cQelTypeReg &e) {
   uint16_t id = e.type & 0x3FFF;
   uint16_t dims = e.type & 0xC000;
   switch (id) {
-  case kQelRegTypeByName: {
-    if (!e.aux || !*e.aux)
-      Qel_RuntimeError("No type or typename specified when registering %s", e.name);
-    int16_t found = Qel_EnumSymToID(e.aux, 0);
-    if (found <= 0)
-      Qel_RuntimeError("Typename lookup failed for type %s, symbol %s", e.aux, e.name);
-    id = static_cast<uint16_t>(found);
-    break;
-  }
+  case kQelRegTypeByName: id = idByName(e.aux, e.name); break;
   case kQelRegTypeBoolean: id = static_cast<uint16_t>(gQel_BooleanID); break;
   case kQelRegTypeClassType: id = static_cast<uint16_t>(gQel_ClassTypeID); break;
   case kQelRegTypeReturnStatus: id = static_cast<uint16_t>(gQel_ReturnStatusID); break;
@@ -125,9 +127,13 @@ uint16_t resolveType(const cQelTypeReg &e) {
   return static_cast<uint16_t>((id & 0x3FFF) | dims);
 }
 
-// A parameter's default from its text, read as its type code says.
-Any defaultFromText(int16_t code, const char *text) {
+// A parameter's default from its text, read as its code says.
+Any defaultFromText(const cQelTypeReg &e) {
+  int16_t code = e.low;
+  const char *text = static_cast<const char *>(e.entry);
   switch (code) {
+  case kQelRegDefaultBoolean: return Any(static_cast<short>(gQel_BooleanID), std::atoi(text));
+  case kQelRegDefaultEnum: return Any(static_cast<short>(idByName(e.text, e.name)), std::atoi(text));
   case kQelTypeChar: return Any(text[0]);
   case kQelTypeShort: return Any(static_cast<short>(std::atoi(text)));
   case kQelTypeLong: {
@@ -153,6 +159,8 @@ Any defaultFromText(int16_t code, const char *text) {
 struct TableState {
   cQelStructSym *cls = nullptr;
   cQelProcSym *proc = nullptr;
+  cQelSym *last = nullptr; // what an external name or flags apply to
+  int16_t group = 0;       // of the procedures without their own
   cQelProcSym *pendingVarargs = nullptr;
 };
 
@@ -168,9 +176,15 @@ void addProcedure(TableState &st, const cQelTypeReg &e, uint16_t type) {
   case kQelRegVirtualMethod: proc = Qel_AddCppVirtualMethod(st.cls, e.name, type, address); break;
   default: proc = Qel_AddCppInitMethod(st.cls, address); break;
   }
+  if (e.low & kQelRegProcStatic) {
+    if (!st.cls)
+      Qel_RuntimeError("No class for static method %s", e.name);
+    Qel_AddCppStaticMethodSym(proc, st.cls);
+  }
   if (e.text && *e.text)
-    proc->AddDoc(e.text, e.group);
+    proc->AddDoc(e.text, e.group ? e.group : st.group);
   st.proc = proc;
+  st.last = proc;
   if (e.kind > kQelRegGlobal)
     st.pendingVarargs = proc;
 }
@@ -179,8 +193,7 @@ void addParameter(TableState &st, const cQelTypeReg &e, uint16_t type) {
   if (!st.proc)
     Qel_RuntimeError("No function for parameter %s", e.name);
   if (e.entry)
-    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e.low, static_cast<const char *>(e.entry)),
-                              e.name);
+    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e), e.name);
   else
     Qel_AddCppParm(st.proc, type, e.name);
 }
@@ -192,6 +205,19 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
   }
   if (e.kind == kQelRegEnd)
     return;
+  if (e.kind == kQelRegDocGroup) {
+    st.group = e.low;
+    return;
+  }
+  if (e.kind == kQelRegAddFlags || e.kind == kQelRegExternalName) {
+    if (!st.last)
+      Qel_RuntimeError("No symbol for %s", e.kind == kQelRegAddFlags ? "flags" : "external name");
+    if (e.kind == kQelRegAddFlags)
+      Qel_AddCppAddFlag(st.last, static_cast<uint16_t>(e.low));
+    else
+      Qel_AddCppExternalName(st.last, e.name);
+    return;
+  }
   if (!e.name)
     Qel_RuntimeError("No name specified when registering types");
   switch (e.kind) {
@@ -200,12 +226,14 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
     if (!s || s->typeID() != kQelStructSymID)
       Qel_RuntimeError("Typename lookup failed for type %s, symbol %s", e.name, e.name);
     st.cls = static_cast<cQelStructSym *>(s);
+    st.last = s;
     return;
   }
   case kQelRegEndClass: {
     int16_t type = st.cls ? static_cast<int16_t>(st.cls->dsym_type) : 0;
     Qel_AddCppType(type, e.name, static_cast<int32_t>(reinterpret_cast<intptr_t>(e.aux)));
     st.cls = nullptr;
+    st.last = nullptr;
     return;
   }
   default: break;
@@ -226,14 +254,18 @@ void typeRegEntry(TableState &st, const cQelTypeReg &e) {
     if (!st.cls)
       Qel_RuntimeError("No class for field %s", e.name);
     if (e.kind == kQelRegProtectedField)
-      Qel_AddCppProtectedField(st.cls, e.name, type, e.low);
+      st.last = Qel_AddCppProtectedField(st.cls, e.name, type, e.low);
     else
-      Qel_AddCppField(st.cls, e.name, type, e.low, e.kind == kQelRegReadOnlyField ? 1 : 0);
+      st.last = Qel_AddCppField(st.cls, e.name, type, e.low, e.kind == kQelRegReadOnlyField ? 1 : 0);
     return;
   case kQelRegGlobal: {
-    cQelGlobalSym *g = Qel_AddCppGlobal(e.name, type, const_cast<void *>(e.entry), 0);
+    cQelGlobalSym *g =
+        Qel_AddCppGlobal(e.name, type, const_cast<void *>(e.entry), (e.low & kQelRegGlobalReadOnly) ? 1 : 0);
     if (e.text)
       Qel_AddCppExternalName(g, e.text);
+    if (e.low & kQelRegGlobalProcVisible)
+      g->gsym_procvisible = 1;
+    st.last = g;
     return;
   }
   case kQelRegParameter: addParameter(st, e, type); return;

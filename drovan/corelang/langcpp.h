@@ -111,7 +111,22 @@ enum : int16_t {
   kQelRegGlobal = 12,
   kQelRegVarargsOffset = 10, // kinds 13..16 are 3..6 with a variable argument list
   kQelRegParameter = 17,
+  kQelRegExternalName = 18, // the native name (name) of the last symbol
+  kQelRegAddFlags = 19,     // flag bits (low) added to the last symbol
+  kQelRegDocGroup = 20,     // documentation group (low) of the procedures that follow without one
 };
+
+// Options of a function, method or constructor entry (its low word).
+inline constexpr int16_t kQelRegProcStatic = 1; // a function that is a static method of the current class
+
+// Options of a global entry (its low word).
+inline constexpr int16_t kQelRegGlobalReadOnly = 1;
+inline constexpr int16_t kQelRegGlobalProcVisible = 2;
+
+// Codes of a parameter's default beyond the type codes: an enumerator of
+// cBoolean, and an enumerator of the enumeration named by the entry's text.
+inline constexpr int16_t kQelRegDefaultBoolean = -1;
+inline constexpr int16_t kQelRegDefaultEnum = -2;
 
 // Type identifiers of the type word that stand for built-in enumerations.
 inline constexpr uint16_t kQelRegTypeByName = 0;
@@ -124,13 +139,13 @@ inline constexpr uint16_t kQelRegTypeMinorExcept = 7;
 // One entry of a library's registration table; a table ends with kind 0.
 struct cQelTypeReg {
   int16_t kind;
-  int16_t group;     // documentation group of the description
-  int16_t low;       // field offset (8-10), default's type code (17)
-  uint16_t type;     // identifier | array dimension bits
+  int16_t group; // documentation group of the description
+  int16_t low;   // options (3-6, 12, 13-16), field offset (8-10), default's code (17), flags (19), group (20)
+  uint16_t type; // identifier | array dimension bits
   const char *name;  // required
   const char *aux;   // type name when the identifier is 0; line number (kind 11)
   const void *entry; // function, global address (12), default text (17)
-  const char *text;  // description (3-6, 13-16); external name (12)
+  const char *text;  // description (3-6, 13-16); external name (12); default's enumeration (17)
 };
 
 // One entry of an enumeration table; a table ends with kind 0.

@@ -11,14 +11,12 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 #include "formats/datetime.h"
-#include "formats/langentry.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr short kFlagDeprecated = 4;
 
 cQelDate *dateOf(cQelObject *object) {
   if (!object || !Qel_IDIsKindOfID(static_cast<uint16_t>(object->typeID()), kQelTypeDate))
@@ -121,10 +119,6 @@ int32_t cQelDate::seconds() { return mySeconds; }
 
 namespace {
 
-using formats::entry;
-using formats::offsetOf;
-using formats::receiver;
-
 cQelDate *cDate_init(cQelObject *, char *text) { return Qel_NewForLanguage<cQelDate>(text); }
 int32_t cDate_day(cQelDate *d) { return DVREG_CALL(cQelDate, d, day); }
 int32_t cDate_month(cQelDate *d) { return DVREG_CALL(cQelDate, d, month); }
@@ -141,24 +135,26 @@ void Qel_FinishDateSyms() {
     Qel_Assert("date", __LINE__);
   // The class table declares the class before its size is known here.
   cls->ssym_fieldbytes = static_cast<int16_t>(sizeof(cQelDate));
-  Qel_AddCppAddFlag(cls, kFlagDeprecated);
-  Qel_AddCppExternalName(Qel_AddCppField(cls, "myDate", kQelTypeLong, offsetOf(&cQelDate::myDate), 0),
-                         "da_date");
-  Qel_AddCppExternalName(Qel_AddCppField(cls, "mySeconds", kQelTypeLong, offsetOf(&cQelDate::mySeconds), 0),
-                         "da_seconds");
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&cDate_init));
-  Qel_AddCppParm(init, kQelTypeString, "dateString");
-  init->AddDoc("Initialize Date with dd/mm/yy string", 0);
-  Qel_AddCppMethod(cls, "day", kQelTypeLong, entry(&cDate_day))->AddDoc("Return day component of Date", 0);
-  Qel_AddCppMethod(cls, "month", kQelTypeLong, entry(&cDate_month))
-      ->AddDoc("Return month component of Date", 0);
-  Qel_AddCppMethod(cls, "year", kQelTypeLong, entry(&cDate_year))->AddDoc("Return year component of Date", 0);
-  cQelCppProcSym *until = Qel_AddCppMethod(cls, "yearsUntil", kQelTypeLong, entry(&cDate_yearsUntil));
-  Qel_AddCppParm(until, kQelTypeDate, "date2");
-  until->AddDoc("Return number of full years from Date to a second Date", 0);
-  cQelCppProcSym *today = Qel_AddCppFunction("cToday", kQelTypeDate, entry(&cDate_cToday));
-  Qel_AddCppStaticMethodSym(today, cls);
-  Qel_AddCppAddFlag(today, kFlagDeprecated);
-  today->AddDoc("Return today's date as a Date object", 0);
-  cls->SetAsStringProc(entry(&cDate_asString));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cDate"),
+      addFlags(kDeprecated),
+      field(kLong, "myDate", offsetOf(&cQelDate::myDate)),
+      externalName("da_date"),
+      field(kLong, "mySeconds", offsetOf(&cQelDate::mySeconds)),
+      externalName("da_seconds"),
+      constructor("cDate", entry(&cDate_init), "Initialize Date with dd/mm/yy string"),
+      parm(kString, "dateString"),
+      method(kLong, "day", entry(&cDate_day), "Return day component of Date"),
+      method(kLong, "month", entry(&cDate_month), "Return month component of Date"),
+      method(kLong, "year", entry(&cDate_year), "Return year component of Date"),
+      method(kLong, "yearsUntil", entry(&cDate_yearsUntil),
+             "Return number of full years from Date to a second Date"),
+      parm(kQelTypeDate, "date2"),
+      staticMethod(kQelTypeDate, "cToday", entry(&cDate_cToday), "Return today's date as a Date object"),
+      addFlags(kDeprecated),
+      end(),
+  };
+  Qel_TypeReg(table);
+  cls->SetAsStringProc(reinterpret_cast<void *>(&cDate_asString));
 }

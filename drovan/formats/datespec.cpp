@@ -10,9 +10,9 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 #include "formats/date.h"
 #include "formats/datetime.h"
-#include "formats/langentry.h"
 
 #include <cstdio>
 
@@ -144,9 +144,6 @@ cQelYearSpec *Qel_NewYearSpec() { return cQelYearSpec::create(); }
 
 namespace {
 
-using formats::entry;
-using formats::offsetOf;
-
 cQelDaySpec *dayInit(cQelObject *, cQelArray *texts) { return Qel_NewForLanguage<cQelDaySpec>(texts); }
 cQelMonthSpec *monthInit(cQelObject *, cQelArray *texts) { return Qel_NewForLanguage<cQelMonthSpec>(texts); }
 cQelWeekDaySpec *weekDayInit(cQelObject *, cQelArray *texts) {
@@ -154,45 +151,57 @@ cQelWeekDaySpec *weekDayInit(cQelObject *, cQelArray *texts) {
 }
 cQelYearSpec *yearInit(cQelObject *) { return Qel_NewForLanguage<cQelYearSpec>(); }
 
-cQelStructSym *dateSpecClass(short id, std::size_t size) {
+// The class as the class table declared it, sized for its native class
+// (its table flags it as a format class).
+void dateSpecClass(short id, std::size_t size) {
   cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
   if (!cls)
     Qel_Assert("datespec", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
-  Qel_AddCppAddFlag(cls, kQelFormatRegFlag);
-  return cls;
 }
 
 // A class with the field myTexts and an init taking an optional array.
-void textClass(short id, std::size_t size, void *init, const char *parm, const char *doc) {
-  cQelStructSym *cls = dateSpecClass(id, size);
-  const auto strings = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeString, 1));
-  Qel_AddCppField(cls, "myTexts", strings, offsetOf(&cQelDateTextSpec::myTexts), 0);
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, init);
-  formats::addParms(proc, {{kQelTypeArray, parm, true, Any()}});
-  proc->AddDoc(doc, 0);
+void textClass(short id, std::size_t size, const char *name, const void *init, const char *texts,
+               const char *doc) {
+  dateSpecClass(id, size);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass(name),
+      addFlags(kQelFormatRegFlag),
+      field(arrayOf(kString), "myTexts", offsetOf(&cQelDateTextSpec::myTexts)),
+      constructor(name, init, doc),
+      parm(kQelTypeArray, texts, kNil),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 } // namespace
 
 void Qel_FinishDaySpecSyms() {
-  textClass(kQelTypeDaySpec, sizeof(cQelDaySpec), entry(&dayInit), "dayTexts",
+  textClass(kQelTypeDaySpec, sizeof(cQelDaySpec), "cfDaySpec", dvreg::entry(&dayInit), "dayTexts",
             "Create a DaySpec with optional array of day number texts (e.g., \"First\")");
 }
 
 void Qel_FinishMonthSpecSyms() {
-  textClass(kQelTypeMonthSpec, sizeof(cQelMonthSpec), entry(&monthInit), "monthTexts",
+  textClass(kQelTypeMonthSpec, sizeof(cQelMonthSpec), "cfMonthSpec", dvreg::entry(&monthInit), "monthTexts",
             "Create MonthSpec with optional array of month texts");
 }
 
 void Qel_FinishWeekDaySpecSyms() {
-  textClass(kQelTypeWeekDaySpec, sizeof(cQelWeekDaySpec), entry(&weekDayInit), "weekDayTexts",
-            "Create weekday format specification with optional array of day-of-week texts");
+  textClass(kQelTypeWeekDaySpec, sizeof(cQelWeekDaySpec), "cfWeekDaySpec", dvreg::entry(&weekDayInit),
+            "weekDayTexts", "Create weekday format specification with optional array of day-of-week texts");
 }
 
 void Qel_FinishYearSpecSyms() {
-  cQelStructSym *cls = dateSpecClass(kQelTypeYearSpec, sizeof(cQelYearSpec));
-  Qel_AddCppField(cls, "myDigits", kQelTypeShort, offsetOf(&cQelYearSpec::myDigits), 0);
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&yearInit));
-  init->AddDoc("Create year format specification", 0);
+  dateSpecClass(kQelTypeYearSpec, sizeof(cQelYearSpec));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfYearSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kShort, "myDigits", offsetOf(&cQelYearSpec::myDigits)),
+      constructor("cfYearSpec", entry(&yearInit), "Create year format specification"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -11,11 +11,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "formats/langentry.h"
-
-using formats::entry;
-using formats::Parm;
-using formats::receiver;
+#include "drovan/registration.h"
 
 namespace {
 
@@ -56,15 +52,6 @@ void truncate(DT *d, int32_t precision) { DVREG_CALL(DT, d, truncate, precision)
 int32_t weekday(DT *d) { return DVREG_CALL(DT, d, weekday); }
 int32_t year(DT *d) { return DVREG_CALL(DT, d, year); }
 
-uint16_t precisionEnum() {
-  cQelEnumSym *e = Qel_AddCppEnum("cDateTimePrecision", Qel_SymAllocateEnumID());
-  e->AddDoc("cDateTime precision", 0);
-  const char *names[] = {"cYears", "cMonths", "cWeeks", "cDays", "cHours", "cMins", "cSecs"};
-  for (int32_t i = 0; i < 7; ++i)
-    Qel_AddCppEnumerator(e, names[i], i);
-  return static_cast<uint16_t>(e->dsym_type & kQelIDMask);
-}
-
 } // namespace
 
 void Qel_FinishDateTimeSyms() {
@@ -73,106 +60,82 @@ void Qel_FinishDateTimeSyms() {
     Qel_Assert("datetime", __LINE__);
   // The class table declares the class before its size is known here.
   cls->ssym_fieldbytes = static_cast<int16_t>(sizeof(DT));
-  const uint16_t precision = precisionEnum();
-  const uint16_t boolean = formats::booleanType();
-  const uint16_t L = kQelTypeLong, D = kQelTypeDouble, S = kQelTypeString, V = kQelTypeVoid;
-  const uint16_t T = kQelTypeDateTime;
-
-  Qel_AddCppProtectedField(cls, "mySecsFromBase", D, formats::offsetOf(&DT::mySecsFromBase));
-  cQelCppProcSym *initProc = Qel_AddCppInitMethod(cls, entry(&init));
-  Qel_AddCppVarargs(initProc);
-  initProc->AddDoc("Create a cDateTime object", 0);
-
-  const Any hours = Qel_EnumToAnyVar(cHours, precision);
-  formats::addMethods(
-      cls,
-      {
-          {"addDays", V, entry(&addDays), "Add specified number of days to current value", {{L, "days"}}},
-          {"addHours", V, entry(&addHours), "Add specified number of hours to current value", {{L, "hours"}}},
-          {"addMins",
-           V,
-           entry(&addMins),
-           "Add specified number of minutes to current value",
-           {{L, "minutes"}}},
-          {"addMonths",
-           V,
-           entry(&addMonths),
-           "Add specified number of months to current value",
-           {{L, "months"}}},
-          {"addSecs", V, entry(&addSecs), "Add specified number of seconds to current value", {{D, "secs"}}},
-          {"addTime",
-           V,
-           entry(&addTime),
-           "Add specified interval to current value",
-           {{L, "years", true, Any(0)},
-            {L, "months", true, Any(0)},
-            {L, "days", true, Any(0)},
-            {L, "hours", true, Any(0)},
-            {L, "minutes", true, Any(0)},
-            {D, "seconds", true, Any(0.0)}}},
-          {"addYears", V, entry(&addYears), "Add specified number of years to current value", {{L, "years"}}},
-          {"day", L, entry(&day), "Return day component of datetime"},
-          {"hour", L, entry(&hour), "Return hour component of datetime"},
-          {"isAfter",
-           boolean,
-           entry(&isAfter),
-           "Return whether this datetime is after argument's datetime",
-           {{T, "dt2"}}},
-          {"isBefore",
-           boolean,
-           entry(&isBefore),
-           "Return whether this datetime is before argument's datetime",
-           {{T, "dt2"}}},
-          {"isEqual",
-           boolean,
-           entry(&isEqual),
-           "Return whether this datetime is the same as argument's datetime",
-           {{T, "dt2"}}},
-          {"lastDay", L, entry(&lastDay), "Return last day in month of current datetime"},
-          {"mins", L, entry(&mins), "Return minutes component of datetime"},
-          {"month", L, entry(&month), "Return month component of datetime"},
-          {"round",
-           V,
-           entry(&round),
-           "Round datetime to specified precision",
-           {{precision, "precision", true, hours}}},
-          {"secs", D, entry(&secs), "Return seconds component of datetime"},
-          {"secsFromBase",
-           D,
-           entry(&secsFromBaseGet),
-           "Return number of seconds from base-time (14Sep1752)",
-           {},
-           false,
-           "secsFromBaseGet"},
-          {"set", V, entry(&set), "Set datetime's value", {}, true},
-          {"setNow", V, entry(&setNow), "Set datetime's value to current time"},
-          {"setFromOracleDate",
-           V,
-           entry(&setFromOracleDate),
-           "Set datetime's value from Oracle date",
-           {{S, "oracleDate"}}},
-          {"timeBetween",
-           D,
-           entry(&timeDifferenceFrom),
-           "Return time between this datetime and argument's datetime",
-           {{T, "dt2"},
-            {precision, "precision", true, Qel_EnumToAnyVar(cSecs, precision)},
-            {boolean, "roundAns", true, Qel_EnumToAnyVar(0, boolean)}},
-           false,
-           "timeDifferenceFrom"},
-          {"toOracleDate", S, entry(&toOracleDate), "Return Oracle date equivalent"},
-          {"toString",
-           S,
-           entry(&toString),
-           "Format datetime as a string",
-           {{S, "format", true, Any(gQel_NullString)}}},
-          {"truncate",
-           V,
-           entry(&truncate),
-           "Truncate datetime to specified precision",
-           {{precision, "precision", true, hours}}},
-          {"weekday", L, entry(&weekday), "Return day of week (1-7)"},
-          {"year", L, entry(&year), "Return year component of datetime"},
-      });
-  cls->SetAsStringProc(entry(&DT::AsStringProc));
+  using namespace dvreg;
+  const cQelEnumTypeReg precision[] = {
+      enumeration("cDateTimePrecision", "cDateTime precision"),
+      enumerator("cYears", cYears),
+      enumerator("cMonths", cMonths),
+      enumerator("cWeeks", cWeeks),
+      enumerator("cDays", cDays),
+      enumerator("cHours", cHours),
+      enumerator("cMins", cMins),
+      enumerator("cSecs", cSecs),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(precision);
+  const Default hours = enumDefault<cHours>("cDateTimePrecision");
+  const cQelTypeReg table[] = {
+      beginClass("cDateTime"),
+      protectedField(kDouble, "mySecsFromBase", offsetOf(&DT::mySecsFromBase)),
+      varargs(constructor("cDateTime", entry(&init), "Create a cDateTime object")),
+      method(kVoid, "addDays", entry(&addDays), "Add specified number of days to current value"),
+      parm(kLong, "days"),
+      method(kVoid, "addHours", entry(&addHours), "Add specified number of hours to current value"),
+      parm(kLong, "hours"),
+      method(kVoid, "addMins", entry(&addMins), "Add specified number of minutes to current value"),
+      parm(kLong, "minutes"),
+      method(kVoid, "addMonths", entry(&addMonths), "Add specified number of months to current value"),
+      parm(kLong, "months"),
+      method(kVoid, "addSecs", entry(&addSecs), "Add specified number of seconds to current value"),
+      parm(kDouble, "secs"),
+      method(kVoid, "addTime", entry(&addTime), "Add specified interval to current value"),
+      parm(kLong, "years", {kQelTypeLong, "0"}),
+      parm(kLong, "months", {kQelTypeLong, "0"}),
+      parm(kLong, "days", {kQelTypeLong, "0"}),
+      parm(kLong, "hours", {kQelTypeLong, "0"}),
+      parm(kLong, "minutes", {kQelTypeLong, "0"}),
+      parm(kDouble, "seconds", {kQelTypeDouble, "0"}),
+      method(kVoid, "addYears", entry(&addYears), "Add specified number of years to current value"),
+      parm(kLong, "years"),
+      method(kLong, "day", entry(&day), "Return day component of datetime"),
+      method(kLong, "hour", entry(&hour), "Return hour component of datetime"),
+      method(kBoolean, "isAfter", entry(&isAfter),
+             "Return whether this datetime is after argument's datetime"),
+      parm(kQelTypeDateTime, "dt2"),
+      method(kBoolean, "isBefore", entry(&isBefore),
+             "Return whether this datetime is before argument's datetime"),
+      parm(kQelTypeDateTime, "dt2"),
+      method(kBoolean, "isEqual", entry(&isEqual),
+             "Return whether this datetime is the same as argument's datetime"),
+      parm(kQelTypeDateTime, "dt2"),
+      method(kLong, "lastDay", entry(&lastDay), "Return last day in month of current datetime"),
+      method(kLong, "mins", entry(&mins), "Return minutes component of datetime"),
+      method(kLong, "month", entry(&month), "Return month component of datetime"),
+      method(kVoid, "round", entry(&round), "Round datetime to specified precision"),
+      parm("cDateTimePrecision", "precision", hours),
+      method(kDouble, "secs", entry(&secs), "Return seconds component of datetime"),
+      method(kDouble, "secsFromBase", entry(&secsFromBaseGet),
+             "Return number of seconds from base-time (14Sep1752)"),
+      externalName("secsFromBaseGet"),
+      varargs(method(kVoid, "set", entry(&set), "Set datetime's value")),
+      method(kVoid, "setNow", entry(&setNow), "Set datetime's value to current time"),
+      method(kVoid, "setFromOracleDate", entry(&setFromOracleDate), "Set datetime's value from Oracle date"),
+      parm(kString, "oracleDate"),
+      method(kDouble, "timeBetween", entry(&timeDifferenceFrom),
+             "Return time between this datetime and argument's datetime"),
+      parm(kQelTypeDateTime, "dt2"),
+      parm("cDateTimePrecision", "precision", enumDefault<cSecs>("cDateTimePrecision")),
+      parm(kBoolean, "roundAns", kBooleanFalse),
+      externalName("timeDifferenceFrom"),
+      method(kString, "toOracleDate", entry(&toOracleDate), "Return Oracle date equivalent"),
+      method(kString, "toString", entry(&toString), "Format datetime as a string"),
+      parm(kString, "format", kEmptyString),
+      method(kVoid, "truncate", entry(&truncate), "Truncate datetime to specified precision"),
+      parm("cDateTimePrecision", "precision", hours),
+      method(kLong, "weekday", entry(&weekday), "Return day of week (1-7)"),
+      method(kLong, "year", entry(&year), "Return year component of datetime"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  cls->SetAsStringProc(reinterpret_cast<void *>(&DT::AsStringProc));
 }

@@ -12,8 +12,8 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 #include "formats/datespec.h"
-#include "formats/langentry.h"
 #include "formats/numspec.h"
 #include "formats/spec.h"
 
@@ -235,10 +235,6 @@ char *cQelFormat::apply(Any value) {
 
 namespace {
 
-using formats::entry;
-using formats::offsetOf;
-using formats::receiver;
-
 cQelFormat *formatInit(cQelObject *) { return Qel_NewForLanguage<cQelFormat>(); }
 void formatAppend(cQelFormat *f, cQelSpec *spec) { DVREG_CALL(cQelFormat, f, append, spec); }
 char *formatApply(cQelFormat *f, Any value) { return DVREG_CALL(cQelFormat, f, apply, value); }
@@ -251,25 +247,21 @@ void Qel_FinishFormatSyms() {
   if (!cls)
     Qel_Assert("format", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelFormat));
-  Qel_AddCppAddFlag(cls, kQelFormatRegFlag);
-  Qel_AddCppField(cls, "myHeader", kQelIDDoubleList, offsetOf(&cQelFormat::myHeader), 1);
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&formatInit));
-  init->AddDoc("Create and initialize an empty Format", 0);
-  formats::addMethods(cls, {
-                               {"append",
-                                kQelTypeVoid,
-                                entry(&formatAppend),
-                                "Append a specification to a Format",
-                                {{kQelTypeSpec, "specToAppend"}}},
-                               {"apply",
-                                kQelTypeString,
-                                entry(&formatApply),
-                                "Apply a Format to data, returning a string",
-                                {{kQelTypeAny, "inputData"}}},
-                           });
-  cQelCppProcSym *make = Qel_AddCppFunction("cfMakeFormat", kQelTypeFormat, entry(&makeFormat));
-  Qel_AddCppParm(make, kQelTypeString, "formatName");
-  Qel_AddCppStaticMethodSym(make, cls);
-  Qel_AddCppAddFlag(make, kQelFormatRegFlag);
-  make->AddDoc("Create one of a set of standard named formats", 0);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfFormat"),
+      addFlags(kQelFormatRegFlag),
+      readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&cQelFormat::myHeader)),
+      constructor("cfFormat", entry(&formatInit), "Create and initialize an empty Format"),
+      method(kVoid, "append", entry(&formatAppend), "Append a specification to a Format"),
+      parm(kQelTypeSpec, "specToAppend"),
+      method(kString, "apply", entry(&formatApply), "Apply a Format to data, returning a string"),
+      parm(kAny, "inputData"),
+      staticMethod(kQelTypeFormat, "cfMakeFormat", entry(&makeFormat),
+                   "Create one of a set of standard named formats"),
+      parm(kString, "formatName"),
+      addFlags(kQelFormatRegFlag),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -8,7 +8,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "formats/langentry.h"
+#include "drovan/registration.h"
 
 #include <cmath>
 #include <cstring>
@@ -316,9 +316,6 @@ char *cQelNumberSpec::FormatExponent(DoubleBreakdown *b, char *out, char *limit)
 
 namespace {
 
-using formats::entry;
-using formats::offsetOf;
-
 cQelNumberSpec *numberInit(cQelObject *, std::int16_t style, char *zero, char *negTiny, char *posTiny,
                            char *preExp, char *postExp) {
   return Qel_NewForLanguage<cQelNumberSpec>(style, zero, negTiny, posTiny, preExp, postExp);
@@ -332,46 +329,41 @@ void Qel_FinishNumberSpecSyms() {
   if (!cls)
     Qel_Assert("numspec", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(NS));
-  Qel_AddCppAddFlag(cls, kQelFormatRegFlag);
-  const std::uint16_t Sh = kQelTypeShort, D = kQelTypeDouble, S = kQelTypeString;
-  struct Field {
-    const char *name;
-    std::uint16_t type;
-    std::int16_t offset;
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfNumberSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kShort, "myStyle", offsetOf(&NS::myStyle)),
+      field(kDouble, "myLowFixed", offsetOf(&NS::myLowFixed)),
+      field(kDouble, "myHighFixed", offsetOf(&NS::myHighFixed)),
+      field(kDouble, "myNegTiny", offsetOf(&NS::myNegTiny)),
+      field(kDouble, "myPosTiny", offsetOf(&NS::myPosTiny)),
+      field(kShort, "myEWidth", offsetOf(&NS::myEWidth)),
+      field(kShort, "myAfterDecimal", offsetOf(&NS::myAfterDecimal)),
+      field(kShort, "mySigFigs", offsetOf(&NS::mySigFigs)),
+      field(kShort, "mySpecifiedExponent", offsetOf(&NS::mySpecifiedExponent)),
+      field(kShort, "myPlusSign", offsetOf(&NS::myPlusSign)),
+      field(kShort, "myDecimalPoint", offsetOf(&NS::myDecimalPoint)),
+      field(kShort, "myCommas", offsetOf(&NS::myCommas)),
+      field(kShort, "myParens", offsetOf(&NS::myParens)),
+      field(kShort, "myEplusSign", offsetOf(&NS::myEplusSign)),
+      field(kShort, "myThreeExponent", offsetOf(&NS::myThreeExponent)),
+      field(kShort, "myForceExponent", offsetOf(&NS::myForceExponent)),
+      field(kShort, "myZeroExponent", offsetOf(&NS::myZeroExponent)),
+      field(kString, "myZeroStr", offsetOf(&NS::myZeroStr)),
+      field(kString, "myNegTinyStr", offsetOf(&NS::myNegTinyStr)),
+      field(kString, "myPosTinyStr", offsetOf(&NS::myPosTinyStr)),
+      field(kString, "myPreExpStr", offsetOf(&NS::myPreExpStr)),
+      field(kString, "myPostExpStr", offsetOf(&NS::myPostExpStr)),
+      constructor("cfNumberSpec", entry(&numberInit),
+                  "Create and initialize a NumberSpec including style and special cases"),
+      parm(kShort, "style"),
+      parm(kString, "zero", kEmptyString),
+      parm(kString, "negtiny", kEmptyString),
+      parm(kString, "postiny", kEmptyString),
+      parm(kString, "preexp", kEmptyString),
+      parm(kString, "postexp", kEmptyString),
+      end(),
   };
-  const Field fields[] = {
-      {"myStyle", Sh, offsetOf(&NS::myStyle)},
-      {"myLowFixed", D, offsetOf(&NS::myLowFixed)},
-      {"myHighFixed", D, offsetOf(&NS::myHighFixed)},
-      {"myNegTiny", D, offsetOf(&NS::myNegTiny)},
-      {"myPosTiny", D, offsetOf(&NS::myPosTiny)},
-      {"myEWidth", Sh, offsetOf(&NS::myEWidth)},
-      {"myAfterDecimal", Sh, offsetOf(&NS::myAfterDecimal)},
-      {"mySigFigs", Sh, offsetOf(&NS::mySigFigs)},
-      {"mySpecifiedExponent", Sh, offsetOf(&NS::mySpecifiedExponent)},
-      {"myPlusSign", Sh, offsetOf(&NS::myPlusSign)},
-      {"myDecimalPoint", Sh, offsetOf(&NS::myDecimalPoint)},
-      {"myCommas", Sh, offsetOf(&NS::myCommas)},
-      {"myParens", Sh, offsetOf(&NS::myParens)},
-      {"myEplusSign", Sh, offsetOf(&NS::myEplusSign)},
-      {"myThreeExponent", Sh, offsetOf(&NS::myThreeExponent)},
-      {"myForceExponent", Sh, offsetOf(&NS::myForceExponent)},
-      {"myZeroExponent", Sh, offsetOf(&NS::myZeroExponent)},
-      {"myZeroStr", S, offsetOf(&NS::myZeroStr)},
-      {"myNegTinyStr", S, offsetOf(&NS::myNegTinyStr)},
-      {"myPosTinyStr", S, offsetOf(&NS::myPosTinyStr)},
-      {"myPreExpStr", S, offsetOf(&NS::myPreExpStr)},
-      {"myPostExpStr", S, offsetOf(&NS::myPostExpStr)},
-  };
-  for (const Field &f : fields)
-    Qel_AddCppField(cls, f.name, f.type, f.offset, 0);
-  const Any empty(gQel_NullString);
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, entry(&numberInit));
-  formats::addParms(init, {{Sh, "style"},
-                           {S, "zero", true, empty},
-                           {S, "negtiny", true, empty},
-                           {S, "postiny", true, empty},
-                           {S, "preexp", true, empty},
-                           {S, "postexp", true, empty}});
-  init->AddDoc("Create and initialize a NumberSpec including style and special cases", 0);
+  Qel_TypeReg(table);
 }

@@ -10,7 +10,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "formats/langentry.h"
+#include "drovan/registration.h"
 
 #include <cstring>
 #include <string>
@@ -304,8 +304,6 @@ char *cQelScanString::srcString() { return mySrcString; }
 namespace {
 
 using SS = cQelScanString;
-using formats::entry;
-using formats::receiver;
 
 SS *init(cQelObject *, char *text, std::int32_t skipAfter) { return Qel_NewForLanguage<SS>(text, skipAfter); }
 std::int32_t atEof(SS *s) { return DVREG_CALL(SS, s, atEof); }
@@ -336,40 +334,40 @@ void Qel_FinishScanStringSyms() {
     Qel_Assert("scanstr", __LINE__);
   // The class table declares the class before its size is known here.
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(SS));
-  const std::uint16_t boolean = formats::booleanType();
-  const std::uint16_t L = kQelTypeLong, S = kQelTypeString, V = kQelTypeVoid;
-  const std::uint16_t strings = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeString, 1));
-  Qel_AddCppField(cls, "mySrcString", S, formats::offsetOf(&SS::mySrcString), 1);
-  Qel_AddCppField(cls, "myLength", L, formats::offsetOf(&SS::myLength), 1);
-  Qel_AddCppField(cls, "mySkipAfter", boolean, formats::offsetOf(&SS::mySkipAfter), 1);
-  cQelCppProcSym *initProc = Qel_AddCppInitMethod(cls, entry(&init));
-  formats::addParms(initProc, {{S, "initstr"}, {boolean, "skipAfter", true, Qel_EnumToAnyVar(1, boolean)}});
-  initProc->AddDoc("Create a Scanstring with a target string", 0);
-  formats::addMethods(
-      cls,
-      {
-          {"atEof", boolean, entry(&atEof), "Test if at end of string"},
-          {"findWords",
-           strings,
-           entry(&findWords),
-           "Find words determined by punctuation characters and return them in an array",
-           {{S, "punctuation_chars"}, {L, "maxPieces", true, Any(0)}}},
-          {"getChar", L, entry(&getChar), "Return next character from string and move ahead"},
-          {"getDouble", kQelTypeDouble, entry(&getDouble), "Return next double from a string and move ahead"},
-          {"getInt", L, entry(&getInt), "Return next integer from a string and move ahead"},
-          {"getLine", S, entry(&getLine), "Return next full line and move ahead"},
-          {"getString", S, entry(&getString), "Return next quoted string from a string and move ahead"},
-          {"length", L, entry(&length), "Get source string length"},
-          {"pos", L, entry(&pos), "Return current scan position in string"},
-          {"posSet", V, entry(&posSet), "Set new scan position", {{L, "newpos"}}},
-          {"reset", V, entry(&reset), "Reset to start of string"},
-          {"skipChars", V, entry(&skipChars), "Move ahead N characters", {{L, "count"}}},
-          {"skipWhiteSpace", V, entry(&skipWhiteSpace), "Skip ahead through white space"},
-          {"split",
-           strings,
-           entry(&split),
-           "Split a string at a separator character and return components in an array",
-           {{kQelTypeShort, "sepChar"}, {L, "maxPieces", true, Any(0)}}},
-          {"srcString", S, entry(&srcString), "Get source string"},
-      });
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cScanString"),
+      readOnlyField(kString, "mySrcString", offsetOf(&SS::mySrcString)),
+      readOnlyField(kLong, "myLength", offsetOf(&SS::myLength)),
+      readOnlyField(kBoolean, "mySkipAfter", offsetOf(&SS::mySkipAfter)),
+      constructor("cScanString", entry(&init), "Create a Scanstring with a target string"),
+      parm(kString, "initstr"),
+      parm(kBoolean, "skipAfter", kBooleanTrue),
+      method(kBoolean, "atEof", entry(&atEof), "Test if at end of string"),
+      method(arrayOf(kString), "findWords", entry(&findWords),
+             "Find words determined by punctuation characters and return them in an array"),
+      parm(kString, "punctuation_chars"),
+      parm(kLong, "maxPieces", {kQelTypeLong, "0"}),
+      method(kLong, "getChar", entry(&getChar), "Return next character from string and move ahead"),
+      method(kDouble, "getDouble", entry(&getDouble), "Return next double from a string and move ahead"),
+      method(kLong, "getInt", entry(&getInt), "Return next integer from a string and move ahead"),
+      method(kString, "getLine", entry(&getLine), "Return next full line and move ahead"),
+      method(kString, "getString", entry(&getString),
+             "Return next quoted string from a string and move ahead"),
+      method(kLong, "length", entry(&length), "Get source string length"),
+      method(kLong, "pos", entry(&pos), "Return current scan position in string"),
+      method(kVoid, "posSet", entry(&posSet), "Set new scan position"),
+      parm(kLong, "newpos"),
+      method(kVoid, "reset", entry(&reset), "Reset to start of string"),
+      method(kVoid, "skipChars", entry(&skipChars), "Move ahead N characters"),
+      parm(kLong, "count"),
+      method(kVoid, "skipWhiteSpace", entry(&skipWhiteSpace), "Skip ahead through white space"),
+      method(arrayOf(kString), "split", entry(&split),
+             "Split a string at a separator character and return components in an array"),
+      parm(kShort, "sepChar"),
+      parm(kLong, "maxPieces", {kQelTypeLong, "0"}),
+      method(kString, "srcString", entry(&srcString), "Get source string"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

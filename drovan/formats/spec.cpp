@@ -11,7 +11,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "formats/langentry.h"
+#include "drovan/registration.h"
 
 #include <cstring>
 
@@ -166,9 +166,7 @@ cQelStringSpec *Qel_NewStringSpec() { return cQelStringSpec::create(); }
 
 namespace {
 
-using formats::entry;
-using formats::offsetOf;
-using formats::receiver;
+using dvreg::receiver;
 
 cQelSpec *specInit(cQelObject *) {
   if (Qel_InitTypeForNew() == kQelTypeSpec)
@@ -210,61 +208,83 @@ cQelSpec *makeSpec(char *name) {
   return cQelSpec::cfMakeSpec(name);
 }
 
-// The class as the class table declared it, sized for the native class.
+// The class as the class table declared it, sized for the native class
+// (its table flags it as a format class).
 cQelStructSym *specClass(short id, std::size_t size) {
   cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
   if (!cls)
     Qel_Assert("spec", __LINE__);
   cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
-  Qel_AddCppAddFlag(cls, kQelFormatRegFlag);
   return cls;
-}
-
-void initDoc(cQelStructSym *cls, void *address, std::initializer_list<formats::Parm> parms, const char *doc) {
-  cQelCppProcSym *init = Qel_AddCppInitMethod(cls, address);
-  formats::addParms(init, parms);
-  init->AddDoc(doc, 0);
 }
 
 } // namespace
 
 void Qel_FinishSpecSyms() {
-  cQelStructSym *cls = specClass(kQelTypeSpec, sizeof(cQelSpec));
-  const std::uint16_t S = kQelTypeString, Sh = kQelTypeShort, C = kQelTypeChar;
-  Qel_AddCppField(cls, "myWidth", Sh, offsetOf(&cQelSpec::myWidth), 0);
-  Qel_AddCppField(cls, "myPadChar", C, offsetOf(&cQelSpec::myPadChar), 0);
-  Qel_AddCppField(cls, "myOverChar", C, offsetOf(&cQelSpec::myOverChar), 0);
-  Qel_AddCppField(cls, "myPadOnLeft", Sh, offsetOf(&cQelSpec::myPadOnLeft), 0);
-  Qel_AddCppField(cls, "myTruncate", Sh, offsetOf(&cQelSpec::myTruncate), 0);
-  initDoc(cls, entry(&specInit), {}, "Create and initialize Spec");
-  cQelCppProcSym *apply = Qel_AddCppVirtualMethod(cls, "apply", S, entry(&specApply));
-  formats::addParms(apply, {{kQelTypeAny, "anyData"}, {S, "str"}, {S, "strmax"}});
-  apply->AddDoc("Apply a Spec to an any", 0);
-  cQelCppProcSym *make = Qel_AddCppFunction("cfMakeSpec", kQelTypeSpec, entry(&makeSpec));
-  Qel_AddCppParm(make, S, "specname");
-  Qel_AddCppAddFlag(make, kQelFormatRegFlag);
-  make->AddDoc("Create one of a set of standard named function specs", 0);
+  specClass(kQelTypeSpec, sizeof(cQelSpec));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kShort, "myWidth", offsetOf(&cQelSpec::myWidth)),
+      field(kChar, "myPadChar", offsetOf(&cQelSpec::myPadChar)),
+      field(kChar, "myOverChar", offsetOf(&cQelSpec::myOverChar)),
+      field(kShort, "myPadOnLeft", offsetOf(&cQelSpec::myPadOnLeft)),
+      field(kShort, "myTruncate", offsetOf(&cQelSpec::myTruncate)),
+      constructor("cfSpec", entry(&specInit), "Create and initialize Spec"),
+      virtualMethod(kString, "apply", entry(&specApply), "Apply a Spec to an any"),
+      parm(kAny, "anyData"),
+      parm(kString, "str"),
+      parm(kString, "strmax"),
+      function(kQelTypeSpec, "cfMakeSpec", entry(&makeSpec),
+               "Create one of a set of standard named function specs"),
+      parm(kString, "specname"),
+      addFlags(kQelFormatRegFlag),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishCharsSpecSyms() {
-  cQelStructSym *cls = specClass(kQelTypeCharsSpec, sizeof(cQelCharsSpec));
-  Qel_AddCppField(cls, "myString", kQelTypeString, offsetOf(&cQelCharsSpec::myString), 0);
-  initDoc(cls, entry(&charsInit), {{kQelTypeString, "contents"}, {kQelTypeLong, "length", true, Any(-1)}},
-          "Create and initialize constant CharsSpec");
+  specClass(kQelTypeCharsSpec, sizeof(cQelCharsSpec));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfCharsSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kString, "myString", offsetOf(&cQelCharsSpec::myString)),
+      constructor("cfCharsSpec", entry(&charsInit), "Create and initialize constant CharsSpec"),
+      parm(kString, "contents"),
+      parm(kLong, "length", {kQelTypeLong, "-1"}),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishBoolSpecSyms() {
-  cQelStructSym *cls = specClass(kQelTypeBoolSpec, sizeof(cQelBoolSpec));
-  Qel_AddCppField(cls, "myTrueStr", kQelTypeString, offsetOf(&cQelBoolSpec::myTrueStr), 0);
-  Qel_AddCppField(cls, "myFalseStr", kQelTypeString, offsetOf(&cQelBoolSpec::myFalseStr), 0);
-  const Any empty(gQel_NullString);
-  initDoc(cls, entry(&boolInit),
-          {{kQelTypeString, "truestr", true, empty}, {kQelTypeString, "falsestr", true, empty}},
-          "Create and initialize BoolSpec");
+  specClass(kQelTypeBoolSpec, sizeof(cQelBoolSpec));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfBoolSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kString, "myTrueStr", offsetOf(&cQelBoolSpec::myTrueStr)),
+      field(kString, "myFalseStr", offsetOf(&cQelBoolSpec::myFalseStr)),
+      constructor("cfBoolSpec", entry(&boolInit), "Create and initialize BoolSpec"),
+      parm(kString, "truestr", kEmptyString),
+      parm(kString, "falsestr", kEmptyString),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishStringSpecSyms() {
-  cQelStructSym *cls = specClass(kQelTypeStringSpec, sizeof(cQelStringSpec));
-  Qel_AddCppField(cls, "myCase", kQelTypeShort, offsetOf(&cQelStringSpec::myCase), 0);
-  initDoc(cls, entry(&stringInit), {}, "Create and initialize StringSpec");
+  specClass(kQelTypeStringSpec, sizeof(cQelStringSpec));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cfStringSpec"),
+      addFlags(kQelFormatRegFlag),
+      field(kShort, "myCase", offsetOf(&cQelStringSpec::myCase)),
+      constructor("cfStringSpec", entry(&stringInit), "Create and initialize StringSpec"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -10,6 +10,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 #include "formats/langentry.h"
 
 #include <cmath>
@@ -306,11 +307,6 @@ void cQelVector::setVectorFromScalar(double value) { v_setVectorFromScalar(value
 namespace {
 
 using V = cQelVector;
-using formats::entry;
-using formats::offsetOf;
-using formats::receiver;
-
-std::uint16_t gVectorInitType = kQelTypeLong;
 
 V *init(cQelObject *, std::int32_t mode, std::int32_t dimension) {
   return Qel_NewForLanguage<V>(mode, dimension);
@@ -343,12 +339,16 @@ std::int32_t getDimension() { return V::cmGetVectorDimension(); }
 } // namespace
 
 void Qel_FinishVectorInitSyms() {
-  cQelEnumSym *e = Qel_AddCppEnum("cmVectorInit", Qel_SymAllocateEnumID());
-  e->AddDoc("Vector initialization modes", 0);
-  const char *names[] = {"cmZeroVector", "cmRandomVector", "cmSmallRandomVector", "cmNormRandomVector"};
-  for (std::int32_t i = 0; i < 4; ++i)
-    Qel_AddCppEnumerator(e, names[i], i);
-  gVectorInitType = static_cast<std::uint16_t>(e->dsym_type & kQelIDMask);
+  using namespace dvreg;
+  const cQelEnumTypeReg table[] = {
+      enumeration("cmVectorInit", "Vector initialization modes"),
+      enumerator("cmZeroVector", cmZeroVector),
+      enumerator("cmRandomVector", cmRandomVector),
+      enumerator("cmSmallRandomVector", cmSmallRandomVector),
+      enumerator("cmNormRandomVector", cmNormRandomVector),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(table);
 }
 
 void Qel_FinishVectorSyms() {
@@ -357,81 +357,67 @@ void Qel_FinishVectorSyms() {
     Qel_Assert("vector", __LINE__);
   // The class table declares the class before its size is known here.
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(V));
-  const std::uint16_t L = kQelTypeLong, D = kQelTypeDouble, Vd = kQelTypeVoid, T = kQelTypeVector;
-  const std::uint16_t boolean = formats::booleanType();
-  const auto doubles = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1));
-  const auto longs = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1));
-  const auto mask = static_cast<std::uint16_t>(Qel_MakeArrayCode(boolean, 1));
-  Qel_AddCppField(cls, "myDimension", L, offsetOf(&V::myDimension), 1);
-  Qel_AddCppField(cls, "myLength", D, offsetOf(&V::myLength), 1);
-  Qel_AddCppField(cls, "myVector", doubles, offsetOf(&V::myVector), 1);
-
-  cQelCppProcSym *set = Qel_AddCppFunction("cmSetVectorDimension", Vd, entry(&setDimension));
-  Qel_AddCppParm(set, L, "dimension");
-  Qel_AddCppStaticMethodSym(set, cls);
-  set->AddDoc("Set default vector dimension (must be >0)", 0);
-  cQelCppProcSym *get = Qel_AddCppFunction("cmGetVectorDimension", L, entry(&getDimension));
-  Qel_AddCppStaticMethodSym(get, cls);
-  get->AddDoc("Return default vector dimension", 0);
-
-  cQelCppProcSym *initProc = Qel_AddCppInitMethod(cls, entry(&init));
-  formats::addParms(initProc,
-                    {{gVectorInitType, "init", true, Qel_EnumToAnyVar(cmZeroVector, gVectorInitType)},
-                     {L, "dimension", true, Any(0)}});
-  initProc->AddDoc("Create a Vector", 0);
-  const Any nil;
-  formats::addMethods(
-      cls, {
-               {"copy",
-                Vd,
-                entry(&copy),
-                "Copy elements from vector to this except where optional mask[i]==FALSE",
-                {{T, "vector"}, {mask, "mask", true, nil}}},
-               {"dimension", L, entry(&dimension), "Return dimension of vector"},
-               {"equiv",
-                mask,
-                entry(&equiv),
-                "Return boolean array[i] = (abs(this[i]-vector[i]) <= epsilon) ? set : !set",
-                {{T, "vector"},
-                 {boolean, "set", true, Qel_EnumToAnyVar(1, boolean)},
-                 {D, "epsilon", true, Any(0.0)},
-                 {mask, "dest", true, nil}}},
-               {"getArray", doubles, entry(&getArray), "Return vector elements as double array"},
-               {"getEntry", D, entry(&getEntry), "Return one element of vector", {{L, "index"}}},
-               {"getNorm", D, entry(&getNorm), "Return length (vector normalization factor)"},
-               {"opDot", D, entry(&opDot), "Compute dot product of two vectors", {{T, "vector"}}},
-               {"opSAdd", Vd, entry(&opSAdd), "Add a scalar to a vector", {{D, "scalar"}}},
-               {"opSMul", Vd, entry(&opSMul), "Multiply vector by a scalar", {{D, "scalar"}}},
-               {"opSMulVAdd",
-                Vd,
-                entry(&opSMulVAdd),
-                "Perform scalar multiply, then vector add",
-                {{D, "scalar"}, {T, "vector"}}},
-               {"opVAdd", Vd, entry(&opVAdd), "Add one vector to another", {{T, "vector"}}},
-               {"opVMul", Vd, entry(&opVMul), "Element-by-element vector multiply", {{T, "vector"}}},
-               {"opNorm", Vd, entry(&opNorm), "Normalize vector and remember length"},
-               {"opUnNorm", Vd, entry(&opUnNorm), "Compute original vector from normalized vector"},
-               {"reduce",
-                Vd,
-                entry(&reduce),
-                "Copy vector with reduction of dimension",
-                {{T, "vector"}, {mask, "mask"}}},
-               {"setEntry", Vd, entry(&setEntry), "Set one element of vector", {{L, "index"}, {D, "value"}}},
-               {"setNorm", Vd, entry(&setNorm), "Set vector normalization factor", {{D, "value"}}},
-               {"setVectorFromArray",
-                Vd,
-                entry(&setVectorFromArray),
-                "Set vector elements from double array",
-                {{doubles, "values"}}},
-               {"setVectorFromIntArray",
-                Vd,
-                entry(&setVectorFromIntArray),
-                "Set vector elements from integer array",
-                {{longs, "values"}}},
-               {"setVectorFromScalar",
-                Vd,
-                entry(&setVectorFromScalar),
-                "Set vector elements from scalar",
-                {{D, "value"}}},
-           });
+  using namespace dvreg;
+  const Type mask = arrayOf(kBoolean);
+  const cQelTypeReg table[] = {
+      beginClass("cmVector"),
+      readOnlyField(kLong, "myDimension", offsetOf(&V::myDimension)),
+      readOnlyField(kDouble, "myLength", offsetOf(&V::myLength)),
+      readOnlyField(arrayOf(kDouble), "myVector", offsetOf(&V::myVector)),
+      staticMethod(kVoid, "cmSetVectorDimension", entry(&setDimension),
+                   "Set default vector dimension (must be >0)"),
+      parm(kLong, "dimension"),
+      staticMethod(kLong, "cmGetVectorDimension", entry(&getDimension), "Return default vector dimension"),
+      constructor("cmVector", entry(&init), "Create a Vector"),
+      parm("cmVectorInit", "init", enumDefault<cmZeroVector>("cmVectorInit")),
+      parm(kLong, "dimension", {kQelTypeLong, "0"}),
+      method(kVoid, "copy", entry(&copy),
+             "Copy elements from vector to this except where optional mask[i]==FALSE"),
+      parm(kQelTypeVector, "vector"),
+      parm(mask, "mask", kNil),
+      method(kLong, "dimension", entry(&dimension), "Return dimension of vector"),
+      method(mask, "equiv", entry(&equiv),
+             "Return boolean array[i] = (abs(this[i]-vector[i]) <= epsilon) ? set : !set"),
+      parm(kQelTypeVector, "vector"),
+      parm(kBoolean, "set", kBooleanTrue),
+      parm(kDouble, "epsilon", {kQelTypeDouble, "0"}),
+      parm(mask, "dest", kNil),
+      method(arrayOf(kDouble), "getArray", entry(&getArray), "Return vector elements as double array"),
+      method(kDouble, "getEntry", entry(&getEntry), "Return one element of vector"),
+      parm(kLong, "index"),
+      method(kDouble, "getNorm", entry(&getNorm), "Return length (vector normalization factor)"),
+      method(kDouble, "opDot", entry(&opDot), "Compute dot product of two vectors"),
+      parm(kQelTypeVector, "vector"),
+      method(kVoid, "opSAdd", entry(&opSAdd), "Add a scalar to a vector"),
+      parm(kDouble, "scalar"),
+      method(kVoid, "opSMul", entry(&opSMul), "Multiply vector by a scalar"),
+      parm(kDouble, "scalar"),
+      method(kVoid, "opSMulVAdd", entry(&opSMulVAdd), "Perform scalar multiply, then vector add"),
+      parm(kDouble, "scalar"),
+      parm(kQelTypeVector, "vector"),
+      method(kVoid, "opVAdd", entry(&opVAdd), "Add one vector to another"),
+      parm(kQelTypeVector, "vector"),
+      method(kVoid, "opVMul", entry(&opVMul), "Element-by-element vector multiply"),
+      parm(kQelTypeVector, "vector"),
+      method(kVoid, "opNorm", entry(&opNorm), "Normalize vector and remember length"),
+      method(kVoid, "opUnNorm", entry(&opUnNorm), "Compute original vector from normalized vector"),
+      method(kVoid, "reduce", entry(&reduce), "Copy vector with reduction of dimension"),
+      parm(kQelTypeVector, "vector"),
+      parm(mask, "mask"),
+      method(kVoid, "setEntry", entry(&setEntry), "Set one element of vector"),
+      parm(kLong, "index"),
+      parm(kDouble, "value"),
+      method(kVoid, "setNorm", entry(&setNorm), "Set vector normalization factor"),
+      parm(kDouble, "value"),
+      method(kVoid, "setVectorFromArray", entry(&setVectorFromArray),
+             "Set vector elements from double array"),
+      parm(arrayOf(kDouble), "values"),
+      method(kVoid, "setVectorFromIntArray", entry(&setVectorFromIntArray),
+             "Set vector elements from integer array"),
+      parm(arrayOf(kLong), "values"),
+      method(kVoid, "setVectorFromScalar", entry(&setVectorFromScalar), "Set vector elements from scalar"),
+      parm(kDouble, "value"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -12,6 +12,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/wsnotify.h"
+#include "drovan/registration.h"
 #include "ui/uevents.h"
 #include "ui/urtdrovan.h"
 #include "ui/uutils.h"
@@ -166,46 +167,42 @@ void handleMessageEntry(std::int32_t flag, cQelApplication *self, cQelObject *so
 } // namespace
 
 void Qel_FinishApplicationSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDApplication);
-  Qel_AddCppExternalName(cls, "cQelUserApplication");
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  Qel_WindowInit(cls, reinterpret_cast<void *>(&applicationInit), "Create and initialize application",
-                 {{static_cast<std::uint16_t>(kQelTypeString), "title"},
-                  {dbl, "x", true, Any(0.0)},
-                  {dbl, "y", true, Any(0.0)},
-                  {dbl, "width", true, Any(1.0)},
-                  {dbl, "height", true, Any(1.0)},
-                  {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
-                  {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 15)},
-                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
-  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&cQelApplication::close>(),
-                   "Close the application window and end the message loop");
-  Qel_WindowMethod(cls, "doMessageLoop", none, Qel_Unguarded<&UA::doMessageLoop>(),
-                   "Run the application by starting its event loop processing");
-  cQelCppProcSym *sub =
-      Qel_WindowMethod(cls, "doSubMessageLoop", none, reinterpret_cast<void *>(&doSubMessageLoopEntry),
-                       "Start a sub-event loop");
-  Qel_AddCppAddFlag(sub, 4); // deprecated
-  Qel_WindowMethod(cls, "endMessageLoop", none, Qel_Unguarded<&UA::endMessageLoop>(),
-                   "Terminate the application's event loop processing");
-  Qel_WindowMethod(cls, "showStatusBar", none, Qel_Unguarded<&cQelApplication::showStatusBar>(),
-                   "Show/hide application statusbar",
-                   {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
-  Qel_WindowMethod(cls, "showToolBar", none, Qel_Unguarded<&cQelApplication::showToolBar>(),
-                   "Show/hide application  toolbar",
-                   {{boolean, "visible", true, Any(static_cast<short>(boolean), 1)}});
-  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
-                   "Handle messages in application",
-                   {{kQelIDWindow, "source"},
-                    {Qel_WindowEnumType("cwWindowMessage"), "message"},
-                    {static_cast<std::uint16_t>(kQelTypeLong), "param1"},
-                    {static_cast<std::uint16_t>(kQelTypeAny), "param2"}},
-                   nullptr, kQelWindowDocGroup, true);
-  cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentApplication", kQelIDApplication, &gQel->UserApplication, 0);
-  Qel_AddCppExternalName(g, "gQel->UserApplication");
-  g->gsym_procvisible = 1;
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwApplication"),
+      externalName("cQelUserApplication"),
+      constructor("cwApplication", entry(&applicationInit), "Create and initialize application"),
+      parm(kString, "title"),
+      parm(kDouble, "x", {kQelTypeDouble, "0"}),
+      parm(kDouble, "y", {kQelTypeDouble, "0"}),
+      parm(kDouble, "width", {kQelTypeDouble, "1"}),
+      parm(kDouble, "height", {kQelTypeDouble, "1"}),
+      parm(kBoolean, "visible", kBooleanFalse),
+      parm("cwWindowStyle", "styleFlags", enumDefault<15>("cwWindowStyle")),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      method(kVoid, "close", guarded<&cQelApplication::close, Qel_CheckWindowAlive>(),
+             "Close the application window and end the message loop"),
+      method(kVoid, "doMessageLoop", dispatched<&UA::doMessageLoop>(),
+             "Run the application by starting its event loop processing"),
+      method(kVoid, "doSubMessageLoop", entry(&doSubMessageLoopEntry), "Start a sub-event loop"),
+      addFlags(kDeprecated),
+      method(kVoid, "endMessageLoop", dispatched<&UA::endMessageLoop>(),
+             "Terminate the application's event loop processing"),
+      method(kVoid, "showStatusBar", dispatched<&cQelApplication::showStatusBar>(),
+             "Show/hide application statusbar"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kVoid, "showToolBar", dispatched<&cQelApplication::showToolBar>(),
+             "Show/hide application  toolbar"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      virtualMethod(kVoid, "handleMessage", entry(&handleMessageEntry), "Handle messages in application"),
+      parm(kQelIDWindow, "source"),
+      parm("cwWindowMessage", "message"),
+      parm(kLong, "param1"),
+      parm(kAny, "param2"),
+      global(kQelIDApplication, "cwCurrentApplication", &gQel->UserApplication, "gQel->UserApplication",
+             kQelRegGlobalProcVisible),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -13,6 +13,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/typewords.h"
+#include "drovan/registration.h"
 #include "editor/ewctl.h"
 #include "ui/uevents.h"
 #include "ui/uutils.h"
@@ -37,29 +38,11 @@ QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, doub
           Qel_UnitsToPixels(height, f.y)};
 }
 
-cQelCppProcSym *Qel_ControlInit(cQelStructSym *cls, void *entry, const char *description,
-                                std::initializer_list<QelWindowParm> before,
-                                std::initializer_list<QelWindowParm> after) {
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  cQelCppProcSym *proc = Qel_WindowInit(cls, entry, description, before);
-  Qel_AddWindowParms(proc, {{dbl, "x"}, {dbl, "y"}, {dbl, "width"}, {dbl, "height"}});
-  Qel_AddWindowParms(proc, after);
-  return proc;
-}
-
 namespace {
 
 // Type identifiers of the classes registered here.
 constexpr short kIDCheckBox = 120, kIDRadioButton = 121, kIDSeparator = 124, kIDStaticText = 131,
                 kIDGroupBox = 134, kIDRadioButtonBox = 135;
-
-using namespace qeltype;
-
-std::uint16_t longArray() { return static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1)); }
-Any boolDefault(bool on) { return Any(static_cast<short>(Qel_BooleanType()), on ? 1 : 0); }
-Any shortDefault(short v) { return Any(kQelTypeShort, static_cast<int>(v)); }
-
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
 
 // ---- Kind tests ----
 
@@ -91,26 +74,15 @@ void checkColour(cQelControl *c) {
     Qel_RuntimeError("You cannot set or get this control's color");
 }
 
-// The guarded form with a test of the control's kind after the destroyed
-// test and before the dispatch word is set.
-template <auto M, void (*Test)(cQelControl *), typename = decltype(M)>
-struct KindEntry;
-template <auto M, void (*Test)(cQelControl *), typename C, typename R, typename... A>
-struct KindEntry<M, Test, R (C::*)(A...)> {
-  static R entry(C *self, A... args) {
-    Qel_CheckWindowAlive(self);
-    Test(self);
-    gQel->VirtualDispatch = 1;
-    return (self->*M)(args...);
-  }
-};
-template <auto M>
-void *fontEntry() {
-  return entryOf(&KindEntry<M, &checkFont>::entry);
+// The font and colour members refuse a destroyed control, then a control
+// of another kind.
+void checkAliveFont(cQelControl *c) {
+  Qel_CheckWindowAlive(c);
+  checkFont(c);
 }
-template <auto M>
-void *colourEntry() {
-  return entryOf(&KindEntry<M, &checkColour>::entry);
+void checkAliveColour(cQelControl *c) {
+  Qel_CheckWindowAlive(c);
+  checkColour(c);
 }
 
 bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
@@ -264,198 +236,339 @@ cQelArray *groupBackgroundEntry(cQelGroupBox *self) {
 
 using C = cQelControl;
 
-// The bitmap methods: one entry each, shared by the four classes with faces.
-void addBitmapMethods(cQelStructSym *cls, const char *what) {
-  std::string get = std::string("Return bitmap for a ") + what, set = std::string("Set bitmap for a ") + what;
-  Qel_WindowMethod(cls, "bitmap", longArray(), Qel_Guarded<&C::uBitmap>(), get.c_str(), {}, "uBitmap");
-  Qel_WindowMethod(cls, "bitmapSet", kVoid, Qel_Guarded<&C::uBitmapSet>(), set.c_str(),
-                   {{longArray(), "bits"}, {kString, "bmSource", true, Qel_StringDefault("")}}, "uBitmapSet");
-}
-
 } // namespace
 
 void Qel_FinishControlSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDControl);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto status = static_cast<std::uint16_t>(gQel_ReturnStatusID);
-  const auto style = Qel_WindowEnumType("cwTextStyle");
-  Qel_WindowMethod(cls, "autoResize", boolean, Qel_Guarded<&C::autoResize>(), "Return auto resize mode");
-  Qel_WindowMethod(cls, "autoResizeSet", kVoid, Qel_Guarded<&C::autoResizeSet>(),
-                   "Enable/disable resizing based on text label size", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "controlBlueLevel", kDouble, colourEntry<&C::controlBlueLevel>(),
-                   "Return the control's blue RGB value");
-  Qel_WindowMethod(cls, "controlColor", kString, colourEntry<&C::uControlColor>(),
-                   "Return the name of the control's color", {}, "uControlColor");
-  Qel_WindowMethod(cls, "controlColorRGBSet", status, entryOf(&controlColorRGBSetEntry),
-                   "Set the control's RGB values", {{kDouble, "red"}, {kDouble, "green"}, {kDouble, "blue"}});
-  Qel_WindowMethod(cls, "controlColorSet", status, colourEntry<&C::controlColorSet>(),
-                   "Set the control's color by name", {{kString, "color"}});
-  Qel_WindowMethod(cls, "controlFontFamily", kString, fontEntry<&C::uControlFontFamily>(),
-                   "Return the name of the control's font family", {}, "uControlFontFamily");
-  Qel_WindowMethod(cls, "controlFontSet", status, fontEntry<&C::controlFontSet>(),
-                   "Set the font characteristics of a control",
-                   {{kString, "fontFamily"}, {kDouble, "pointSize"}, {style, "style"}});
-  Qel_WindowMethod(cls, "controlFontSize", kDouble, fontEntry<&C::controlFontSize>(),
-                   "Return the control's font size");
-  Qel_WindowMethod(cls, "controlFontStyle", style, fontEntry<&C::controlFontStyle>(),
-                   "Return the control's font style");
-  Qel_WindowMethod(cls, "controlGreenLevel", kDouble, colourEntry<&C::controlGreenLevel>(),
-                   "Return the control's green RGB value");
-  Qel_WindowMethod(cls, "controlRedLevel", kDouble, colourEntry<&C::controlRedLevel>(),
-                   "Return the control's red RGB value");
-  cQelCppProcSym *defer =
-      Qel_WindowMethod(cls, "deferFocusSet", kVoid, Qel_Unguarded<&C::deferFocusSet>(),
-                       "Defer focus handling for this control (Unix only)", {{boolean, "defer"}});
-  Qel_AddCppAddFlag(defer, 4); // deprecated
-  Qel_WindowMethod(cls, "enable", kVoid, Qel_Guarded<&C::enable>(), "Enable for input");
-  Qel_WindowMethod(cls, "disable", kVoid, Qel_Guarded<&C::disable>(), "Disable for input");
-  Qel_WindowMethod(cls, "isEnabled", boolean, Qel_GuardedBoolean<&C::isEnabled>(),
-                   "Return whether control is enabled");
-  Qel_WindowMethod(cls, "label", kString, Qel_Guarded<&C::uLabel>(), "Return text label displayed in control",
-                   {}, "uLabel");
-  Qel_WindowMethod(cls, "labelSet", kVoid, entryOf(&labelSetEntry), "Set text label displayed in control",
-                   {{kString, "label"}});
-  Qel_WindowMethod(cls, "lower", kVoid, Qel_Guarded<&C::lower>(),
-                   "Lower control to bottom of stacking order");
-  Qel_WindowMethod(cls, "armMessages", boolean, Qel_Guarded<&C::armMessages>(), "Return arm messages mode");
-  Qel_WindowMethod(cls, "armMessagesSet", kVoid, Qel_Guarded<&C::armMessagesSet>(),
-                   "Enable/disable arm messages mode", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "raise", kVoid, Qel_Guarded<&C::raise>(), "Raise control to top of stacking order");
-  Qel_WindowMethod(cls, "settingsRestore", kVoid, Qel_Guarded<&C::restoreValue>(),
-                   "Restore previous settings", {}, "restoreValue");
-  Qel_WindowMethod(cls, "settingsSave", kVoid, Qel_Guarded<&C::saveValue>(), "Save current settings", {},
-                   "saveValue");
-  Qel_WindowMethod(cls, "value", kLong, Qel_Guarded<&C::value>(),
-                   "Return control's numeric (or boolean) value");
-  Qel_WindowMethod(cls, "valueSet", kVoid, entryOf(&valueSetEntry),
-                   "Set control's numeric (or boolean) value", {{kLong, "value"}});
-  Qel_WindowMethod(cls, "toolTipSet", kVoid, entryOf(&toolTipSetEntry), "Associate a Tooltip control",
-                   {{kString, "toolTipText", true, Qel_StringDefault("")}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwControl"),
+      method(kBoolean, "autoResize", guarded<&C::autoResize, Qel_CheckWindowAlive>(),
+             "Return auto resize mode"),
+      method(kVoid, "autoResizeSet", guarded<&C::autoResizeSet, Qel_CheckWindowAlive>(),
+             "Enable/disable resizing based on text label size"),
+      parm(kBoolean, "onoff"),
+      method(kDouble, "controlBlueLevel", guarded<&C::controlBlueLevel, checkAliveColour>(),
+             "Return the control's blue RGB value"),
+      method(kString, "controlColor", guarded<&C::uControlColor, checkAliveColour>(),
+             "Return the name of the control's color"),
+      externalName("uControlColor"),
+      method(kReturnStatus, "controlColorRGBSet", entry(&controlColorRGBSetEntry),
+             "Set the control's RGB values"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      method(kReturnStatus, "controlColorSet", guarded<&C::controlColorSet, checkAliveColour>(),
+             "Set the control's color by name"),
+      parm(kString, "color"),
+      method(kString, "controlFontFamily", guarded<&C::uControlFontFamily, checkAliveFont>(),
+             "Return the name of the control's font family"),
+      externalName("uControlFontFamily"),
+      method(kReturnStatus, "controlFontSet", guarded<&C::controlFontSet, checkAliveFont>(),
+             "Set the font characteristics of a control"),
+      parm(kString, "fontFamily"),
+      parm(kDouble, "pointSize"),
+      parm("cwTextStyle", "style"),
+      method(kDouble, "controlFontSize", guarded<&C::controlFontSize, checkAliveFont>(),
+             "Return the control's font size"),
+      method("cwTextStyle", "controlFontStyle", guarded<&C::controlFontStyle, checkAliveFont>(),
+             "Return the control's font style"),
+      method(kDouble, "controlGreenLevel", guarded<&C::controlGreenLevel, checkAliveColour>(),
+             "Return the control's green RGB value"),
+      method(kDouble, "controlRedLevel", guarded<&C::controlRedLevel, checkAliveColour>(),
+             "Return the control's red RGB value"),
+      method(kVoid, "deferFocusSet", dispatched<&C::deferFocusSet>(),
+             "Defer focus handling for this control (Unix only)"),
+      parm(kBoolean, "defer"),
+      addFlags(kDeprecated),
+      method(kVoid, "enable", guarded<&C::enable, Qel_CheckWindowAlive>(), "Enable for input"),
+      method(kVoid, "disable", guarded<&C::disable, Qel_CheckWindowAlive>(), "Disable for input"),
+      method(kBoolean, "isEnabled", guardedBoolean<&C::isEnabled, Qel_CheckWindowAlive>(),
+             "Return whether control is enabled"),
+      method(kString, "label", guarded<&C::uLabel, Qel_CheckWindowAlive>(),
+             "Return text label displayed in control"),
+      externalName("uLabel"),
+      method(kVoid, "labelSet", entry(&labelSetEntry), "Set text label displayed in control"),
+      parm(kString, "label"),
+      method(kVoid, "lower", guarded<&C::lower, Qel_CheckWindowAlive>(),
+             "Lower control to bottom of stacking order"),
+      method(kBoolean, "armMessages", guarded<&C::armMessages, Qel_CheckWindowAlive>(),
+             "Return arm messages mode"),
+      method(kVoid, "armMessagesSet", guarded<&C::armMessagesSet, Qel_CheckWindowAlive>(),
+             "Enable/disable arm messages mode"),
+      parm(kBoolean, "onoff"),
+      method(kVoid, "raise", guarded<&C::raise, Qel_CheckWindowAlive>(),
+             "Raise control to top of stacking order"),
+      method(kVoid, "settingsRestore", guarded<&C::restoreValue, Qel_CheckWindowAlive>(),
+             "Restore previous settings"),
+      externalName("restoreValue"),
+      method(kVoid, "settingsSave", guarded<&C::saveValue, Qel_CheckWindowAlive>(), "Save current settings"),
+      externalName("saveValue"),
+      method(kLong, "value", guarded<&C::value, Qel_CheckWindowAlive>(),
+             "Return control's numeric (or boolean) value"),
+      method(kVoid, "valueSet", entry(&valueSetEntry), "Set control's numeric (or boolean) value"),
+      parm(kLong, "value"),
+      method(kVoid, "toolTipSet", entry(&toolTipSetEntry), "Associate a Tooltip control"),
+      parm(kString, "toolTipText", kEmptyString),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishPushButtonSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDPushButton);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_ControlInit(
-      cls, entryOf(&pushButtonInit), "Create and initialize push button",
-      {{kString, "label"}, {kQelIDWindow, "parent"}},
-      {{boolean, "visible", true, boolDefault(true)}, {boolean, "autoresize", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "activate", kVoid, Qel_Guarded<&cQelPushButton::activate>(),
-                   "Push the button, causing button click message to be sent");
-  addBitmapMethods(cls, "bitmap-pushbutton");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwPushButton"),
+      constructor("cwPushButton", entry(&pushButtonInit), "Create and initialize push button"),
+      parm(kString, "label"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm(kBoolean, "autoresize", kBooleanTrue),
+      method(kVoid, "activate", guarded<&cQelPushButton::activate, Qel_CheckWindowAlive>(),
+             "Push the button, causing button click message to be sent"),
+      method(arrayOf(kLong), "bitmap", guarded<&C::uBitmap, Qel_CheckWindowAlive>(),
+             "Return bitmap for a bitmap-pushbutton"),
+      externalName("uBitmap"),
+      method(kVoid, "bitmapSet", guarded<&C::uBitmapSet, Qel_CheckWindowAlive>(),
+             "Set bitmap for a bitmap-pushbutton"),
+      parm(arrayOf(kLong), "bits"),
+      parm(kString, "bmSource", kEmptyString),
+      externalName("uBitmapSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishCheckBoxSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kIDCheckBox);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_ControlInit(cls, entryOf(&checkBoxInit), "Initialize check box control",
-                  {{kString, "label"}, {kQelIDWindow, "parent"}},
-                  {{kShort, "value", true, shortDefault(0)},
-                   {boolean, "visible", true, boolDefault(true)},
-                   {boolean, "autoresize", true, boolDefault(true)}});
-  addBitmapMethods(cls, "bitmap-checkbox");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwCheckBox"),
+      constructor("cwCheckBox", entry(&checkBoxInit), "Initialize check box control"),
+      parm(kString, "label"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kShort, "value", {kQelTypeShort, "0"}),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm(kBoolean, "autoresize", kBooleanTrue),
+      method(arrayOf(kLong), "bitmap", guarded<&C::uBitmap, Qel_CheckWindowAlive>(),
+             "Return bitmap for a bitmap-checkbox"),
+      externalName("uBitmap"),
+      method(kVoid, "bitmapSet", guarded<&C::uBitmapSet, Qel_CheckWindowAlive>(),
+             "Set bitmap for a bitmap-checkbox"),
+      parm(arrayOf(kLong), "bits"),
+      parm(kString, "bmSource", kEmptyString),
+      externalName("uBitmapSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishRadioButtonSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kIDRadioButton);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_ControlInit(cls, entryOf(&radioButtonInit), "Create and initialize radio button",
-                  {{kString, "label"}, {kIDRadioButtonBox, "parent"}},
-                  {{kShort, "value", true, shortDefault(0)}, {boolean, "visible", true, boolDefault(true)}});
-  addBitmapMethods(cls, "bitmap-radiobutton");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwRadioButton"),
+      constructor("cwRadioButton", entry(&radioButtonInit), "Create and initialize radio button"),
+      parm(kString, "label"),
+      parm(kIDRadioButtonBox, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kShort, "value", {kQelTypeShort, "0"}),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(arrayOf(kLong), "bitmap", guarded<&C::uBitmap, Qel_CheckWindowAlive>(),
+             "Return bitmap for a bitmap-radiobutton"),
+      externalName("uBitmap"),
+      method(kVoid, "bitmapSet", guarded<&C::uBitmapSet, Qel_CheckWindowAlive>(),
+             "Set bitmap for a bitmap-radiobutton"),
+      parm(arrayOf(kLong), "bits"),
+      parm(kString, "bmSource", kEmptyString),
+      externalName("uBitmapSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishScrollBarSyms() {
   using S = cQelScrollBar;
-  cQelStructSym *cls = Qel_WindowClass(kQelIDScrollBar);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto orientation = Qel_WindowEnumType("cwWindowOrientation");
-  Qel_ControlInit(cls, entryOf(&scrollBarInit), "Create and initialize scroll bar",
-                  {{kQelIDWindow, "parent"}},
-                  {{kShort, "value", true, shortDefault(0)},
-                   {kShort, "min", true, shortDefault(0)},
-                   {kShort, "max", true, shortDefault(99)},
-                   {kShort, "pageincrement", true, shortDefault(10)},
-                   {boolean, "visible", true, boolDefault(true)},
-                   {orientation, "orientation", true, Any(static_cast<short>(orientation), 0)}});
-  Qel_WindowMethod(
-      cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of scrollbar",
-      {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uConfigure");
-  Qel_WindowMethod(cls, "max", kShort, Qel_Guarded<&S::scrollMax>(), "Return maximum value", {}, "scrollMax");
-  Qel_WindowMethod(cls, "maxSet", kVoid, Qel_Guarded<&S::scrollMaxSet>(), "Set maximum value",
-                   {{kShort, "max"}}, "scrollMaxSet");
-  Qel_WindowMethod(cls, "min", kShort, Qel_Guarded<&S::scrollMin>(), "Return minimum value", {}, "scrollMin");
-  Qel_WindowMethod(cls, "minSet", kVoid, Qel_Guarded<&S::scrollMinSet>(), "Set minimum value",
-                   {{kShort, "min"}}, "scrollMinSet");
-  Qel_WindowMethod(cls, "pageIncrement", kShort, Qel_Guarded<&S::uPageIncrement>(),
-                   "Return amount to increment on page clicks", {}, "uPageIncrement");
-  Qel_WindowMethod(cls, "pageIncrementSet", kVoid, Qel_Guarded<&S::uPageIncrementSet>(),
-                   "Set amount to increment on page clicks", {{kShort, "pageincrement"}},
-                   "uPageIncrementSet");
-  Qel_WindowMethod(cls, "sizeSet", kVoid, Qel_Guarded<&S::uSizeSet>(), "Change size of scrollbar",
-                   {{kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uSizeSet");
-  Qel_WindowMethod(cls, "calibrate", kVoid, entryOf(&calibrateEntry), "Change min, max and page increment",
-                   {{kShort, "newMin"}, {kShort, "newMax"}, {kShort, "newPageIncrement"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwScrollBar"),
+      constructor("cwScrollBar", entry(&scrollBarInit), "Create and initialize scroll bar"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kShort, "value", {kQelTypeShort, "0"}),
+      parm(kShort, "min", {kQelTypeShort, "0"}),
+      parm(kShort, "max", {kQelTypeShort, "99"}),
+      parm(kShort, "pageincrement", {kQelTypeShort, "10"}),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm("cwWindowOrientation", "orientation", enumDefault<0>("cwWindowOrientation")),
+      method(kVoid, "configure", guarded<&S::uConfigure, Qel_CheckWindowAlive>(),
+             "Change position and size of scrollbar"),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uConfigure"),
+      method(kShort, "max", guarded<&S::scrollMax, Qel_CheckWindowAlive>(), "Return maximum value"),
+      externalName("scrollMax"),
+      method(kVoid, "maxSet", guarded<&S::scrollMaxSet, Qel_CheckWindowAlive>(), "Set maximum value"),
+      parm(kShort, "max"),
+      externalName("scrollMaxSet"),
+      method(kShort, "min", guarded<&S::scrollMin, Qel_CheckWindowAlive>(), "Return minimum value"),
+      externalName("scrollMin"),
+      method(kVoid, "minSet", guarded<&S::scrollMinSet, Qel_CheckWindowAlive>(), "Set minimum value"),
+      parm(kShort, "min"),
+      externalName("scrollMinSet"),
+      method(kShort, "pageIncrement", guarded<&S::uPageIncrement, Qel_CheckWindowAlive>(),
+             "Return amount to increment on page clicks"),
+      externalName("uPageIncrement"),
+      method(kVoid, "pageIncrementSet", guarded<&S::uPageIncrementSet, Qel_CheckWindowAlive>(),
+             "Set amount to increment on page clicks"),
+      parm(kShort, "pageincrement"),
+      externalName("uPageIncrementSet"),
+      method(kVoid, "sizeSet", guarded<&S::uSizeSet, Qel_CheckWindowAlive>(), "Change size of scrollbar"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uSizeSet"),
+      method(kVoid, "calibrate", entry(&calibrateEntry), "Change min, max and page increment"),
+      parm(kShort, "newMin"),
+      parm(kShort, "newMax"),
+      parm(kShort, "newPageIncrement"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishSeparatorSyms() {
   using S = cQelSeparator;
-  cQelStructSym *cls = Qel_WindowClass(kIDSeparator);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_ControlInit(cls, entryOf(&separatorInit), "Create and initialize separator", {{kQelIDWindow, "parent"}},
-                  {{Qel_WindowEnumType("cwWindowOrientation"), "orientation"},
-                   {boolean, "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(
-      cls, "configure", kVoid, Qel_Guarded<&S::uConfigure>(), "Change position and size of separator",
-      {{kDouble, "newX"}, {kDouble, "newY"}, {kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uConfigure");
-  Qel_WindowMethod(cls, "sizeSet", kVoid, Qel_Guarded<&S::uSizeSet>(), "Change size of separator",
-                   {{kDouble, "newWidth"}, {kDouble, "newHeight"}}, "uSizeSet");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwSeparator"),
+      constructor("cwSeparator", entry(&separatorInit), "Create and initialize separator"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm("cwWindowOrientation", "orientation"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kVoid, "configure", guarded<&S::uConfigure, Qel_CheckWindowAlive>(),
+             "Change position and size of separator"),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uConfigure"),
+      method(kVoid, "sizeSet", guarded<&S::uSizeSet, Qel_CheckWindowAlive>(), "Change size of separator"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uSizeSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishStaticTextSyms() {
   using S = cQelStaticText;
-  cQelStructSym *cls = Qel_WindowClass(kIDStaticText);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto alignment = Qel_WindowEnumType("cwWindowAlignment");
-  Qel_ControlInit(cls, entryOf(&staticTextInit), "Create and initialize static text label",
-                  {{kString, "label"}, {kQelIDWindow, "parent"}},
-                  {{boolean, "visible", true, boolDefault(true)},
-                   {boolean, "wordwrap", true, boolDefault(false)},
-                   {boolean, "autoresize", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "alignment", alignment, Qel_Guarded<&S::uAlignment>(), "Return alignment for display",
-                   {}, "uAlignment");
-  Qel_WindowMethod(cls, "alignmentSet", kVoid, Qel_Guarded<&S::uAlignmentSet>(), "Set alignment for display",
-                   {{alignment, "alignCode"}}, "uAlignmentSet");
-  addBitmapMethods(cls, "bitmap-label");
-  Qel_WindowMethod(cls, "wordwrap", boolean, Qel_Guarded<&S::wordWrap>(), "Return word wrapping mode", {},
-                   "wordWrap");
-  Qel_WindowMethod(cls, "wordwrapSet", kVoid, Qel_Guarded<&S::wordWrapSet>(),
-                   "Enable/disable word wrapping based on window size", {{boolean, "onoff"}}, "wordWrapSet");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwStaticText"),
+      constructor("cwStaticText", entry(&staticTextInit), "Create and initialize static text label"),
+      parm(kString, "label"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm(kBoolean, "wordwrap", kBooleanFalse),
+      parm(kBoolean, "autoresize", kBooleanTrue),
+      method("cwWindowAlignment", "alignment", guarded<&S::uAlignment, Qel_CheckWindowAlive>(),
+             "Return alignment for display"),
+      externalName("uAlignment"),
+      method(kVoid, "alignmentSet", guarded<&S::uAlignmentSet, Qel_CheckWindowAlive>(),
+             "Set alignment for display"),
+      parm("cwWindowAlignment", "alignCode"),
+      externalName("uAlignmentSet"),
+      method(arrayOf(kLong), "bitmap", guarded<&C::uBitmap, Qel_CheckWindowAlive>(),
+             "Return bitmap for a bitmap-label"),
+      externalName("uBitmap"),
+      method(kVoid, "bitmapSet", guarded<&C::uBitmapSet, Qel_CheckWindowAlive>(),
+             "Set bitmap for a bitmap-label"),
+      parm(arrayOf(kLong), "bits"),
+      parm(kString, "bmSource", kEmptyString),
+      externalName("uBitmapSet"),
+      method(kBoolean, "wordwrap", guarded<&S::wordWrap, Qel_CheckWindowAlive>(),
+             "Return word wrapping mode"),
+      externalName("wordWrap"),
+      method(kVoid, "wordwrapSet", guarded<&S::wordWrapSet, Qel_CheckWindowAlive>(),
+             "Enable/disable word wrapping based on window size"),
+      parm(kBoolean, "onoff"),
+      externalName("wordWrapSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishGroupBoxSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kIDGroupBox);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_ControlInit(
-      cls, entryOf(&groupBoxInit), "Create and initialize group box", {{kQelIDWindow, "parent"}},
-      {{boolean, "hasBorder", true, boolDefault(false)}, {boolean, "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "backgroundColorRGB",
-                   static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
-                   entryOf(&groupBackgroundEntry), "Return group box's background color as RGB values");
-  Qel_WindowMethod(cls, "backgroundColorRGBSet", static_cast<std::uint16_t>(gQel_ReturnStatusID),
-                   entryOf(&groupBackgroundSetEntry), "Set group box's background color from RGB values",
-                   {{kDouble, "red"}, {kDouble, "green"}, {kDouble, "blue"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwGroupBox"),
+      constructor("cwGroupBox", entry(&groupBoxInit), "Create and initialize group box"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "hasBorder", kBooleanFalse),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(arrayOf(kDouble), "backgroundColorRGB", entry(&groupBackgroundEntry),
+             "Return group box's background color as RGB values"),
+      method(kReturnStatus, "backgroundColorRGBSet", entry(&groupBackgroundSetEntry),
+             "Set group box's background color from RGB values"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishRadioButtonBoxSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kIDRadioButtonBox);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto orientation = Qel_WindowEnumType("cwWindowOrientation");
-  Qel_ControlInit(cls, entryOf(&radioBoxInit), "Create and initialize radio button box",
-                  {{kQelIDWindow, "parent"}},
-                  {{orientation, "orientation", true, Any(static_cast<short>(orientation), 0)},
-                   {boolean, "hasBorder", true, boolDefault(false)},
-                   {boolean, "visible", true, boolDefault(true)}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwRadioButtonBox"),
+      constructor("cwRadioButtonBox", entry(&radioBoxInit), "Create and initialize radio button box"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm("cwWindowOrientation", "orientation", enumDefault<0>("cwWindowOrientation")),
+      parm(kBoolean, "hasBorder", kBooleanFalse),
+      parm(kBoolean, "visible", kBooleanTrue),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // The native sizes of the classes of controls, menus and bars (0 for

@@ -11,6 +11,7 @@
 #include "corelang/sym.h"
 #include "corelang/viewer.h"
 #include "corelang/wsnotify.h"
+#include "drovan/registration.h"
 #include "ui/uutils.h"
 #include "wdev/wprinter.h"
 #include "wdev/wscreen.h"
@@ -113,11 +114,6 @@ void setAsCurrent(cQelPrinter *p) {
   p->setAsCurrent();
 }
 
-template <typename F>
-void *entry(F *f) {
-  return reinterpret_cast<void *>(f);
-}
-
 // ---- The viewer -------------------------------------------------------------------------
 
 const char *const kRowNames[kViewerRows] = {"myPointWidth",  "myPointHeight",  "myPixelWidth",
@@ -163,64 +159,73 @@ cQelObject *Qel_UserPrinter() {
 int Qel_PrinterNotifierCount() { return gNotifierCount; }
 
 void Qel_FinishDeviceSyms() {
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwDevice"),
+      externalName("cQelDevice"),
+      method(kLong, "depth", entry(&uDepth), "Return pixel depth of device"),
+      externalName("uDepth"),
+      method(kDouble, "height", entry(&uHeight), "Return device height in specified units"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      externalName("uHeight"),
+      method(kBoolean, "isPostScript", entry(&uIsPostScript), "Determine whether device supports postscript"),
+      externalName("uIsPostScript"),
+      method(kBoolean, "isPrinter", entry(&uIsPrinter), "Determine whether device is a printer"),
+      externalName("uIsPrinter"),
+      method(kDouble, "width", entry(&uWidth), "Return device width in specified units"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      externalName("uWidth"),
+      method(kDouble, "xUnitsToPixels", entry(&xUnitsToPixels),
+             "Return width of one coordinate unit in device pixels"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      method(kDouble, "yUnitsToPixels", entry(&yUnitsToPixels),
+             "Return height of one coordinate unit in device pixels"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      end(),
+  };
+  Qel_TypeReg(table);
   cQelStructSym *cls = Qel_WindowClass(kTypeDevice);
-  Qel_AddCppExternalName(cls, "cQelDevice");
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const QelWindowParm units{coords, "coordinateUnits", true, Qel_EnumValue("cwWindowCoords", 1)};
-  Qel_WindowMethod(cls, "depth", lng, entry(&uDepth), "Return pixel depth of device", {}, "uDepth");
-  Qel_WindowMethod(cls, "height", dbl, entry(&uHeight), "Return device height in specified units", {units},
-                   "uHeight");
-  Qel_WindowMethod(cls, "isPostScript", boolean, entry(&uIsPostScript),
-                   "Determine whether device supports postscript", {}, "uIsPostScript");
-  Qel_WindowMethod(cls, "isPrinter", boolean, entry(&uIsPrinter), "Determine whether device is a printer", {},
-                   "uIsPrinter");
-  Qel_WindowMethod(cls, "width", dbl, entry(&uWidth), "Return device width in specified units", {units},
-                   "uWidth");
-  Qel_WindowMethod(cls, "xUnitsToPixels", dbl, entry(&xUnitsToPixels),
-                   "Return width of one coordinate unit in device pixels", {units});
-  Qel_WindowMethod(cls, "yUnitsToPixels", dbl, entry(&yUnitsToPixels),
-                   "Return height of one coordinate unit in device pixels", {units});
   cls->SetViewer(Qel_NewViewer(cls, 2, nullptr, nullptr, &viewerExtent, &viewerLabel, &viewerValue,
                                &viewerAddress, &viewerDynType));
 }
 
 void Qel_FinishScreenSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kTypeScreen);
-  Qel_AddCppExternalName(cls, "cQelScreen");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  Qel_WindowMethod(cls, "updateDisplay", none, entry(&updateDisplay),
-                   "Process update events for the display");
-  Qel_WindowMethod(cls, "setScreenMetrics", none, entry(&setScreenMetrics),
-                   "Recalculate screen size dependencies and reset default font", {}, "SetScreenMetrics");
-  cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentScreen", kTypeScreen, &gQel->Screen, 1);
-  Qel_AddCppExternalName(g, "gQel->Screen");
-  g->gsym_procvisible = 1;
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwScreen"),
+      externalName("cQelScreen"),
+      method(kVoid, "updateDisplay", entry(&updateDisplay), "Process update events for the display"),
+      method(kVoid, "setScreenMetrics", entry(&setScreenMetrics),
+             "Recalculate screen size dependencies and reset default font"),
+      externalName("SetScreenMetrics"),
+      global(kTypeScreen, "cwCurrentScreen", &gQel->Screen, "gQel->Screen",
+             kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishPrinterSyms() {
   addPrinterNotifier();
-  cQelStructSym *cls = Qel_WindowClass(kQelTypePrinter);
   // A language subclass's fields follow the native part.
-  cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelPrinter));
-  Qel_AddCppExternalName(cls, "cQelPrinter");
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  Qel_WindowInit(cls, entry(&printerInit), "Create and initialize printer",
-                 {{str, "Printer name", true, Any()}});
-  Qel_WindowMethod(cls, "jobDialog", boolean, entry(&jobDialog), "Put up dialog to get printer job options");
-  Qel_WindowMethod(cls, "printerError", shrt, entry(&printerError),
-                   "Return error code from last printer operation");
-  Qel_WindowMethod(cls, "printerOpened", boolean, entry(&printerOpened),
-                   "Return whether printer successfully opened");
-  Qel_WindowMethod(cls, "setAsCurrent", none, entry(&setAsCurrent), "Set the printer as current");
-  Qel_WindowMethod(cls, "styleDialog", boolean, entry(&styleDialog),
-                   "Put up dialog to get printer style choices");
-  cQelGlobalSym *g = Qel_AddCppGlobal("cwCurrentPrinter", kQelTypePrinter, &gQel->Printer, 1);
-  Qel_AddCppExternalName(g, "gQel->Printer");
-  g->gsym_procvisible = 1;
+  Qel_WindowClass(kQelTypePrinter)->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelPrinter));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwPrinter"),
+      externalName("cQelPrinter"),
+      constructor("cwPrinter", entry(&printerInit), "Create and initialize printer"),
+      parm(kString, "Printer name", kNil),
+      method(kBoolean, "jobDialog", entry(&jobDialog), "Put up dialog to get printer job options"),
+      method(kShort, "printerError", entry(&printerError), "Return error code from last printer operation"),
+      method(kBoolean, "printerOpened", entry(&printerOpened), "Return whether printer successfully opened"),
+      method(kVoid, "setAsCurrent", entry(&setAsCurrent), "Set the printer as current"),
+      method(kBoolean, "styleDialog", entry(&styleDialog), "Put up dialog to get printer style choices"),
+      global(kQelTypePrinter, "cwCurrentPrinter", &gQel->Printer, "gQel->Printer",
+             kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -20,6 +20,7 @@
 #include "corelang/sym.h"
 #include "corelang/symsupp.h"
 #include "corelang/wsnotify.h"
+#include "drovan/registration.h"
 #include "graphics/port.h"
 #include "ui/ubmedit.h"
 #include "ui/uevents.h"
@@ -653,143 +654,171 @@ namespace {
 
 using UD = cQelUserDialogWindow;
 
-void *fn(auto *f) { return reinterpret_cast<void *>(f); }
-
 // The eighteen functions, also static methods of cwDialogWindow.
-void registerStandardDialogs(cQelStructSym *cls) {
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto alertType = Qel_WindowEnumType("cwAlertType");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  const auto longs = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1));
-  const QelWindowParm parent{kQelIDScreenWindow, "parent"};
-  const QelWindowParm x{dbl, "x", true, Any(1.0)}, y{dbl, "y", true, Any(1.0)};
-  const QelWindowParm units{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)};
-  auto s = [&](const char *name, const char *value) {
-    return QelWindowParm{str, name, true, Qel_StringDefault(value)};
+void registerStandardDialogs() {
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwDialogWindow"),
+      staticMethod(kBoolean, "cwStopAlert", entry(&UD::cwStopAlert), "Display alert box with an error icon"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message"),
+      parm(kString, "okstr", {kQelTypeString, "OK"}),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kBoolean, "cwNoteAlert", entry(&UD::cwNoteAlert), "Display alert box with a comment icon"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message"),
+      parm(kString, "okstr", {kQelTypeString, "OK"}),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kBoolean, "cwCautionAlert", entry(&UD::cwCautionAlert),
+                   "Display alert box with a warning icon"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message"),
+      parm(kString, "okstr", {kQelTypeString, "OK"}),
+      parm(kString, "cancelstr", {kQelTypeString, "Cancel"}),
+      parm(kBoolean, "okisdefault", kBooleanTrue),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kBoolean, "cwYesOrNo", entry(&UD::cwYesOrNo), "Display Yes or No query box"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message"),
+      parm(kString, "yesstr", {kQelTypeString, "Yes"}),
+      parm(kString, "nostr", {kQelTypeString, "No"}),
+      parm(kBoolean, "okisdefault", kBooleanTrue),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kAny, "cwPromptDialog", entry(&UD::cwPromptDialog), "Prompt for a text string"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "prompt"),
+      parm(kString, "title", {kQelTypeString, "Prompt Dialog"}),
+      parm(kString, "okstr", {kQelTypeString, "OK"}),
+      parm(kString, "cancelstr", {kQelTypeString, "Cancel"}),
+      parm(kString, "defaultText", kEmptyString),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kLong, "cwThreeWayDialog", entry(&UD::cwThreeWayDialog),
+                   "Dialog with up to three choices"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message"),
+      parm(kString, "yesstr", {kQelTypeString, "Yes"}),
+      parm(kString, "nostr", {kQelTypeString, "No"}),
+      parm(kString, "cancelstr", {kQelTypeString, "Cancel"}),
+      parm(kLong, "def_button", {kQelTypeLong, "1"}),
+      parm("cwAlertType", "alert_type", enumDefault<kQelAlertWarning>("cwAlertType")),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kAny, "cwGetFile", entry(&UD::cwGetFile), "Prompt for input file name"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "prompt", {kQelTypeString, "File Name"}),
+      parm(kString, "title", {kQelTypeString, "Get File"}),
+      parm(kString, "defaultName", kEmptyString),
+      parm(kString, "filterString", kEmptyString),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kAny, "cwPutFile", entry(&UD::cwPutFile), "Prompt for output file name"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "prompt", {kQelTypeString, "File Name"}),
+      parm(kString, "title", {kQelTypeString, "Put File"}),
+      parm(kString, "defaultName", kEmptyString),
+      parm(kString, "filterString", kEmptyString),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      parm(kBoolean, "overwritePrompt", kBooleanTrue),
+      parm(kString, "defaultExtension", kEmptyString),
+      staticMethod(kAny, "cwSelectPath", entry(&UD::cwSelectPath), "Prompt for path name"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "title", {kQelTypeString, "Get Path"}),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(arrayOf(kLong), "cwEditIcon", entry(&UD::cwEditIcon), "Edit a bitmap icon"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(arrayOf(kLong), "bits", {static_cast<std::int16_t>(arrayOf(kLong).word), "0"}),
+      parm(kBoolean, "console_print", kBooleanFalse),
+      staticMethod(kVoid, "cwProgressDialog", entry(&UD::cwProgressDialog), "Create a progress box"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "message", {kQelTypeString, "Processing..."}),
+      parm(kBoolean, "has_bar", kBooleanTrue),
+      parm(kBoolean, "has_button", kBooleanTrue),
+      parm(kString, "abort_text", {kQelTypeString, "Abort"}),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kBoolean, "cwUpdateProgressPercent", entry(&UD::cwUpdateProgressPercent),
+                   "Update the progress percentage"),
+      parm(kLong, "percentage"),
+      staticMethod(kBoolean, "cwUpdateProgressMessage", entry(&UD::cwUpdateProgressMessage),
+                   "Update the progress message"),
+      parm(kString, "message"),
+      staticMethod(kBoolean, "cwProgressAborted", entry(&UD::cwProgressAborted),
+                   "Return whether progress dialog was aborted"),
+      staticMethod(kVoid, "cwEndProgressDialog", entry(&UD::cwEndProgressDialog),
+                   "Terminate the progress box"),
+      parm(kBoolean, "restore_previous", kBooleanFalse),
+      staticMethod(kBoolean, "cwProgressDialogActive", entry(&UD::cwProgressDialogActive),
+                   "Is the progress dialog visible?"),
+      staticMethod(kVoid, "cwSetFileDialogPath", entry(&UD::cwSetFileDialogPath),
+                   "Set starting path for file open dialogs"),
+      parm(kString, "pathname"),
+      staticMethod(kString, "cwGetFileDialogPath", entry(&UD::cwGetFileDialogPath),
+                   "Get starting path for file open dialogs"),
+      end(),
   };
-  auto b = [&](const char *name, int value) {
-    return QelWindowParm{boolean, name, true, Any(static_cast<short>(boolean), value)};
-  };
-  Qel_WindowFunction("cwStopAlert", boolean, fn(&UD::cwStopAlert), "Display alert box with an error icon",
-                     {parent, {str, "message"}, s("okstr", "OK"), x, y, units}, cls);
-  Qel_WindowFunction("cwNoteAlert", boolean, fn(&UD::cwNoteAlert), "Display alert box with a comment icon",
-                     {parent, {str, "message"}, s("okstr", "OK"), x, y, units}, cls);
-  Qel_WindowFunction("cwCautionAlert", boolean, fn(&UD::cwCautionAlert),
-                     "Display alert box with a warning icon",
-                     {parent,
-                      {str, "message"},
-                      s("okstr", "OK"),
-                      s("cancelstr", "Cancel"),
-                      b("okisdefault", 1),
-                      x,
-                      y,
-                      units},
-                     cls);
-  Qel_WindowFunction(
-      "cwYesOrNo", boolean, fn(&UD::cwYesOrNo), "Display Yes or No query box",
-      {parent, {str, "message"}, s("yesstr", "Yes"), s("nostr", "No"), b("okisdefault", 1), x, y, units},
-      cls);
-  Qel_WindowFunction("cwPromptDialog", any, fn(&UD::cwPromptDialog), "Prompt for a text string",
-                     {parent,
-                      {str, "prompt"},
-                      s("title", "Prompt Dialog"),
-                      s("okstr", "OK"),
-                      s("cancelstr", "Cancel"),
-                      s("defaultText", ""),
-                      x,
-                      y,
-                      units},
-                     cls);
-  Qel_WindowFunction("cwThreeWayDialog", lng, fn(&UD::cwThreeWayDialog), "Dialog with up to three choices",
-                     {parent,
-                      {str, "message"},
-                      s("yesstr", "Yes"),
-                      s("nostr", "No"),
-                      s("cancelstr", "Cancel"),
-                      {lng, "def_button", true, Any(1)},
-                      {alertType, "alert_type", true, Any(static_cast<short>(alertType), kQelAlertWarning)},
-                      x,
-                      y,
-                      units},
-                     cls);
-  Qel_WindowFunction("cwGetFile", any, fn(&UD::cwGetFile), "Prompt for input file name",
-                     {parent, s("prompt", "File Name"), s("title", "Get File"), s("defaultName", ""),
-                      s("filterString", ""), x, y, units},
-                     cls);
-  Qel_WindowFunction("cwPutFile", any, fn(&UD::cwPutFile), "Prompt for output file name",
-                     {parent, s("prompt", "File Name"), s("title", "Put File"), s("defaultName", ""),
-                      s("filterString", ""), x, y, units, b("overwritePrompt", 1), s("defaultExtension", "")},
-                     cls);
-  Qel_WindowFunction("cwSelectPath", any, fn(&UD::cwSelectPath), "Prompt for path name",
-                     {parent, s("title", "Get Path"), x, y, units}, cls);
-  Qel_WindowFunction(
-      "cwEditIcon", longs, fn(&UD::cwEditIcon), "Edit a bitmap icon",
-      {parent, {longs, "bits", true, Any::tagged(static_cast<short>(longs), 0)}, b("console_print", 0)}, cls);
-  Qel_WindowFunction("cwProgressDialog", none, fn(&UD::cwProgressDialog), "Create a progress box",
-                     {parent, s("message", "Processing..."), b("has_bar", 1), b("has_button", 1),
-                      s("abort_text", "Abort"), x, y, units},
-                     cls);
-  Qel_WindowFunction("cwUpdateProgressPercent", boolean, fn(&UD::cwUpdateProgressPercent),
-                     "Update the progress percentage", {{lng, "percentage"}}, cls);
-  Qel_WindowFunction("cwUpdateProgressMessage", boolean, fn(&UD::cwUpdateProgressMessage),
-                     "Update the progress message", {{str, "message"}}, cls);
-  Qel_WindowFunction("cwProgressAborted", boolean, fn(&UD::cwProgressAborted),
-                     "Return whether progress dialog was aborted", {}, cls);
-  Qel_WindowFunction("cwEndProgressDialog", none, fn(&UD::cwEndProgressDialog), "Terminate the progress box",
-                     {b("restore_previous", 0)}, cls);
-  Qel_WindowFunction("cwProgressDialogActive", boolean, fn(&UD::cwProgressDialogActive),
-                     "Is the progress dialog visible?", {}, cls);
-  Qel_WindowFunction("cwSetFileDialogPath", none, fn(&UD::cwSetFileDialogPath),
-                     "Set starting path for file open dialogs", {{str, "pathname"}}, cls);
-  Qel_WindowFunction("cwGetFileDialogPath", str, fn(&UD::cwGetFileDialogPath),
-                     "Get starting path for file open dialogs", {}, cls);
+  Qel_TypeReg(table);
 }
 
 } // namespace
 
 void Qel_FinishDialogWindowSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDDialogWindow);
-  Qel_AddCppExternalName(cls, "cQelUserDialogWindow");
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  Qel_WindowInit(cls, reinterpret_cast<void *>(&dialogWindowInit), "Create and initialize dialog window",
-                 {{kQelIDScreenWindow, "parent"},
-                  {static_cast<std::uint16_t>(kQelTypeString), "title"},
-                  {dbl, "x"},
-                  {dbl, "y"},
-                  {dbl, "width"},
-                  {dbl, "height"},
-                  {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
-                  {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 10)},
-                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-  Qel_AddCppProtectedField(cls, "myLastControl", kQelIDControl,
-                           static_cast<std::int16_t>(offsetof(cQelUserDialogWindow, myLastControl)));
+  const auto lastControl = static_cast<std::int16_t>(offsetof(cQelUserDialogWindow, myLastControl));
 #pragma GCC diagnostic pop
-  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&DW::close>(),
-                   "Close the dialog and end modal dialog message loop");
-  Qel_WindowMethod(cls, "doModal", none, Qel_Guarded<&DW::doModal>(), "Enter modal dialog message loop");
-  Qel_WindowMethod(cls, "endModal", none, Qel_Guarded<&DW::endModal>(), "End modal dialog message loop");
-  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
-                   "Handle messages in dialog window",
-                   {{kQelIDWindow, "source"},
-                    {Qel_WindowEnumType("cwWindowMessage"), "message"},
-                    {static_cast<std::uint16_t>(kQelTypeLong), "param1"},
-                    {static_cast<std::uint16_t>(kQelTypeAny), "param2"}},
-                   nullptr, kQelWindowDocGroup, true);
-  Qel_WindowMethod(cls, "lastControl", kQelIDControl, Qel_Unguarded<&DW::lastControl>(),
-                   "Return object that ended the modal dialog loop");
-  Qel_WindowMethod(cls, "select", none, Qel_Guarded<&DW::select>(), "Make window active");
-  registerStandardDialogs(cls);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwDialogWindow"),
+      externalName("cQelUserDialogWindow"),
+      constructor("cwDialogWindow", entry(&dialogWindowInit), "Create and initialize dialog window"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "title"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanFalse),
+      parm("cwWindowStyle", "styleFlags", enumDefault<10>("cwWindowStyle")),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      protectedField(kQelIDControl, "myLastControl", lastControl),
+      method(kVoid, "close", guarded<&DW::close, Qel_CheckWindowAlive>(),
+             "Close the dialog and end modal dialog message loop"),
+      method(kVoid, "doModal", guarded<&DW::doModal, Qel_CheckWindowAlive>(),
+             "Enter modal dialog message loop"),
+      method(kVoid, "endModal", guarded<&DW::endModal, Qel_CheckWindowAlive>(),
+             "End modal dialog message loop"),
+      virtualMethod(kVoid, "handleMessage", entry(&handleMessageEntry), "Handle messages in dialog window"),
+      parm(kQelIDWindow, "source"),
+      parm("cwWindowMessage", "message"),
+      parm(kLong, "param1"),
+      parm(kAny, "param2"),
+      method(kQelIDControl, "lastControl", dispatched<&DW::lastControl>(),
+             "Return object that ended the modal dialog loop"),
+      method(kVoid, "select", guarded<&DW::select, Qel_CheckWindowAlive>(), "Make window active"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  registerStandardDialogs();
   Qel_SrAddNotifier(&endProgressAtTopLevel, 0);
   Qel_AttachDialogWindowViewer(cls);
 }

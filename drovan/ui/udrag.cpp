@@ -5,6 +5,7 @@
 #include "corelang/array.h"
 #include "corelang/error.h"
 #include "corelang/expglob.h"
+#include "drovan/registration.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
 #include "ui/uutils.h"
@@ -194,53 +195,49 @@ W *W::doResizeDrag(cQelPoint *point, std::int32_t corner) {
 
 // ---- The language methods ----
 
-void Qel_FinishWindowDragSyms(cQelStructSym *cls) {
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const Any yes(static_cast<short>(boolean), 1), no(static_cast<short>(boolean), 0);
-  const auto window = static_cast<std::uint16_t>(kQelIDWindow);
-  const auto point = static_cast<std::uint16_t>(kQelTypePoint);
-  const Any zero(0.0);
+void Qel_FinishWindowDragSyms() {
   using Drag =
       W *(W::*)(cQelPoint *, Any, double, double, cQelRectangle *, std::int32_t, std::int32_t, std::int32_t);
   using DragDrop = W *(W::*)(cQelPoint *, Any, double, double, W *, std::int32_t, std::int32_t, std::int32_t);
   using Resize = W *(W::*)(cQelPoint *, std::int32_t, Any, std::int32_t, double, double, double, double,
                            double, double, std::int32_t);
-  Qel_WindowMethod(cls, "doDrag", window, Qel_Unguarded<static_cast<Drag>(&W::doDrag)>(),
-                   "Perform a drag operation",
-                   {{point, "dropPoint"},
-                    {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorCrosshair)},
-                    {dbl, "rubber_width", true, zero},
-                    {dbl, "rubber_height", true, zero},
-                    {static_cast<std::uint16_t>(kQelTypeRectangle), "confineRectangle", true, Any()},
-                    {boolean, "returnDrawable", true, yes},
-                    {boolean, "onlyButtonDown", true, yes},
-                    {boolean, "warpToPoint", true, no}},
-                   nullptr, kQelWindowDocGroup);
-  Qel_WindowMethod(cls, "doDragDrop", window, Qel_Unguarded<static_cast<DragDrop>(&W::doDragDrop)>(),
-                   "Perform a drag-and-drop operation",
-                   {{point, "dropPoint"},
-                    {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorCrosshair)},
-                    {dbl, "rubber_width", true, zero},
-                    {dbl, "rubber_height", true, zero},
-                    {window, "target", true, Any()},
-                    {boolean, "returnDrawable", true, yes},
-                    {boolean, "onlyButtonDown", true, yes},
-                    {boolean, "warpToPoint", true, no}},
-                   nullptr, kQelWindowDocGroup);
-  Qel_WindowMethod(cls, "doResizeDrag", window, Qel_Unguarded<static_cast<Resize>(&W::doResizeDrag)>(),
-                   "Perform a resizing drag operation",
-                   {{point, "cornerPos"},
-                    {Qel_WindowEnumType("cwWindowCorner"), "fixedCorner"},
-                    {any, "cursor", true, Qel_EnumValue("cwCursorShape", kCursorFleur)},
-                    {boolean, "confineToWindow", true, yes},
-                    {dbl, "fixedWidth", true, zero},
-                    {dbl, "fixedHeight", true, zero},
-                    {dbl, "minimumWidth", true, zero},
-                    {dbl, "minimumHeight", true, zero},
-                    {dbl, "maximumWidth", true, zero},
-                    {dbl, "maximumHeight", true, zero},
-                    {boolean, "onlyButtonDown", true, yes}},
-                   nullptr, kQelWindowDocGroup);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwWindow"),
+      method(kQelIDWindow, "doDrag", dispatched<static_cast<Drag>(&W::doDrag)>(), "Perform a drag operation"),
+      parm(kQelTypePoint, "dropPoint"),
+      parm(kAny, "cursor", enumDefault<kCursorCrosshair>("cwCursorShape")),
+      parm(kDouble, "rubber_width", {kQelTypeDouble, "0"}),
+      parm(kDouble, "rubber_height", {kQelTypeDouble, "0"}),
+      parm(kQelTypeRectangle, "confineRectangle", kNil),
+      parm(kBoolean, "returnDrawable", kBooleanTrue),
+      parm(kBoolean, "onlyButtonDown", kBooleanTrue),
+      parm(kBoolean, "warpToPoint", kBooleanFalse),
+      method(kQelIDWindow, "doDragDrop", dispatched<static_cast<DragDrop>(&W::doDragDrop)>(),
+             "Perform a drag-and-drop operation"),
+      parm(kQelTypePoint, "dropPoint"),
+      parm(kAny, "cursor", enumDefault<kCursorCrosshair>("cwCursorShape")),
+      parm(kDouble, "rubber_width", {kQelTypeDouble, "0"}),
+      parm(kDouble, "rubber_height", {kQelTypeDouble, "0"}),
+      parm(kQelIDWindow, "target", kNil),
+      parm(kBoolean, "returnDrawable", kBooleanTrue),
+      parm(kBoolean, "onlyButtonDown", kBooleanTrue),
+      parm(kBoolean, "warpToPoint", kBooleanFalse),
+      method(kQelIDWindow, "doResizeDrag", dispatched<static_cast<Resize>(&W::doResizeDrag)>(),
+             "Perform a resizing drag operation"),
+      parm(kQelTypePoint, "cornerPos"),
+      parm("cwWindowCorner", "fixedCorner"),
+      parm(kAny, "cursor", enumDefault<kCursorFleur>("cwCursorShape")),
+      parm(kBoolean, "confineToWindow", kBooleanTrue),
+      parm(kDouble, "fixedWidth", {kQelTypeDouble, "0"}),
+      parm(kDouble, "fixedHeight", {kQelTypeDouble, "0"}),
+      parm(kDouble, "minimumWidth", {kQelTypeDouble, "0"}),
+      parm(kDouble, "minimumHeight", {kQelTypeDouble, "0"}),
+      parm(kDouble, "maximumWidth", {kQelTypeDouble, "0"}),
+      parm(kDouble, "maximumHeight", {kQelTypeDouble, "0"}),
+      parm(kBoolean, "onlyButtonDown", kBooleanTrue),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

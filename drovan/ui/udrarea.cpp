@@ -10,6 +10,7 @@
 #include "corelang/objsyms.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
+#include "drovan/registration.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
 #include "ui/uevents.h"
@@ -148,43 +149,48 @@ void Qel_FinishDrawingAreaSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDDrawingArea);
   // A language subclass's fields follow the native part.
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelUserDrawingArea));
-  Qel_AddCppExternalName(cls, "cQelUserDrawingArea");
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto status = static_cast<std::uint16_t>(gQel_ReturnStatusID);
-  Qel_WindowInit(cls, reinterpret_cast<void *>(&drawingAreaInit), "Create and initialize drawing area",
-                 {{kQelIDWindow, "parent"},
-                  {dbl, "x"},
-                  {dbl, "y"},
-                  {dbl, "width"},
-                  {dbl, "height"},
-                  {boolean, "visible", true, Any(static_cast<short>(boolean), 1)},
-                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), -1)}});
-  Qel_WindowMethod(
-      cls, "backgroundColorRGB", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
-      Qel_Guarded<&DA::backgroundColorRGB>(), "Return drawing area's background color as RGB values");
-  Qel_WindowMethod(
-      cls, "backgroundColorRGBSet", status, reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
-      "Set drawing area's background color from RGB values", {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
-  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&DA::backingStoreSet>(),
-                   "Set backing store hint", {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
-  Qel_WindowMethod(cls, "copyToClipboard", none, Qel_Guarded<&DA::handleCopyToClipboard>(),
-                   "Copy drawing area contents to the clipboard", {}, "handleCopyToClipboard");
-  Qel_WindowMethod(cls, "copyToMetafile", none, Qel_Guarded<&DA::handleCopyToMetafile>(),
-                   "Copy drawing area contents to the metafile",
-                   {{static_cast<std::uint16_t>(kQelTypeString), "fileName"}}, "handleCopyToMetafile");
-  Qel_WindowMethod(cls, "isMetafile", boolean, Qel_Guarded<&DA::isMetafile>(),
-                   "Return whether drawing is directed to a metafile");
-  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&handleMessageEntry),
-                   "Handle messages in drawing area",
-                   {{kQelIDWindow, "source"},
-                    {Qel_WindowEnumType("cwWindowMessage"), "message"},
-                    {static_cast<std::uint16_t>(kQelTypeLong), "param1"},
-                    {static_cast<std::uint16_t>(kQelTypeAny), "param2"}},
-                   nullptr, kQelWindowDocGroup, true);
-  Qel_WindowMethod(cls, "singleColorCellSet", status, Qel_Guarded<&DA::singleColorCellSet>(),
-                   "Set whether only one colormap cell is used", {{boolean, "onoff"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwDrawingArea"),
+      externalName("cQelUserDrawingArea"),
+      constructor("cwDrawingArea", entry(&drawingAreaInit), "Create and initialize drawing area"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<-1>("cwWindowCoords")),
+      method(arrayOf(kDouble), "backgroundColorRGB", guarded<&DA::backgroundColorRGB, Qel_CheckWindowAlive>(),
+             "Return drawing area's background color as RGB values"),
+      method(kReturnStatus, "backgroundColorRGBSet", entry(&backgroundColorRGBSetEntry),
+             "Set drawing area's background color from RGB values"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      method(kVoid, "backingStoreSet", guarded<&DA::backingStoreSet, Qel_CheckWindowAlive>(),
+             "Set backing store hint"),
+      parm("cwBackingStore", "useBackingStore"),
+      method(kVoid, "copyToClipboard", guarded<&DA::handleCopyToClipboard, Qel_CheckWindowAlive>(),
+             "Copy drawing area contents to the clipboard"),
+      externalName("handleCopyToClipboard"),
+      method(kVoid, "copyToMetafile", guarded<&DA::handleCopyToMetafile, Qel_CheckWindowAlive>(),
+             "Copy drawing area contents to the metafile"),
+      parm(kString, "fileName"),
+      externalName("handleCopyToMetafile"),
+      method(kBoolean, "isMetafile", guarded<&DA::isMetafile, Qel_CheckWindowAlive>(),
+             "Return whether drawing is directed to a metafile"),
+      virtualMethod(kVoid, "handleMessage", entry(&handleMessageEntry), "Handle messages in drawing area"),
+      parm(kQelIDWindow, "source"),
+      parm("cwWindowMessage", "message"),
+      parm(kLong, "param1"),
+      parm(kAny, "param2"),
+      method(kReturnStatus, "singleColorCellSet", guarded<&DA::singleColorCellSet, Qel_CheckWindowAlive>(),
+             "Set whether only one colormap cell is used"),
+      parm(kBoolean, "onoff"),
+      end(),
+  };
+  Qel_TypeReg(table);
   Qel_AttachDrawingAreaViewer(cls);
 }

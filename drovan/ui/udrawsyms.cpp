@@ -7,6 +7,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/procsym.h"
+#include "drovan/registration.h"
 #include "graphics/gcontext.h"
 #include "graphics/port.h"
 #include "ui/uutils.h"
@@ -18,7 +19,6 @@ namespace {
 using W = cQelWindow;
 
 constexpr std::int16_t kDeviceID = 145; // cwDevice
-constexpr std::uint16_t kDeprecatedFlag = 4;
 
 void drawTextEntry(W *self, const char *text, double x, double y, double w, double h, std::int32_t clear) {
   if (w < 0)
@@ -31,180 +31,274 @@ void drawTextEntry(W *self, const char *text, double x, double y, double w, doub
 
 } // namespace
 
-void Qel_FinishWindowDrawSyms(cQelStructSym *cls) {
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
-  const auto anyArray = static_cast<std::uint16_t>(kQelTypeArray);
-  const auto doubles = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1));
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto status = static_cast<std::uint16_t>(gQel_ReturnStatusID);
-  const std::uint16_t penMode = Qel_WindowEnumType("cwPenMode");
-  const std::uint16_t textStyle = Qel_WindowEnumType("cwTextStyle");
-  const std::uint16_t coords = Qel_WindowEnumType("cwWindowCoords");
-  const std::uint16_t symbol = Qel_WindowEnumType("cwNamedSymbol");
-  const auto gc = static_cast<std::uint16_t>(kQelTypeGraphicsContext);
-  const Any yes(static_cast<short>(boolean), 1);
-  const QelWindowParm x{dbl, "x"}, y{dbl, "y"}, width{dbl, "width"}, height{dbl, "height"};
-  const QelWindowParm clear{boolean, "clearBackground", true, yes};
-  const QelWindowParm vertices{anyArray, "vertices"}, shape{anyArray, "shape"}, diameter{dbl, "diameter"};
-  const std::int16_t g = kQelGraphicsDocGroup10;
-  auto m = [&](const char *name, std::uint16_t type, void *entry, const char *doc,
-               std::initializer_list<QelWindowParm> parms = {}) {
-    return Qel_WindowMethod(cls, name, type, entry, doc, parms, nullptr, g);
+void Qel_FinishWindowDrawSyms() {
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelGraphicsDocGroup10),
+      beginClass("cwWindow"),
+      method(kDouble, "blueLevel", dispatched<&W::blueLevel>(), "Return current blue level"),
+      method(kDouble, "clipHeight", dispatched<&W::clipHeight>(), "Return height of current clip rectangle"),
+      method(kReturnStatus, "clipRectSet", dispatched<&W::clipRectSet>(),
+             "Set clipping rectangle for user drawing"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kBoolean, "clipStatus", dispatched<&W::clipStatus>(),
+             "Return whether user clipping is currently on or off"),
+      method(kReturnStatus, "clipStatusSet", dispatched<&W::clipStatusSet>(), "Turn user clipping on or off"),
+      parm(kBoolean, "onoff"),
+      method(kDouble, "clipWidth", dispatched<&W::clipWidth>(), "Return width of current clip rectangle"),
+      method(kDouble, "clipX", dispatched<&W::clipX>(), "Return X position of current clip rectangle"),
+      method(kDouble, "clipY", dispatched<&W::clipY>(), "Return Y position of current clip rectangle"),
+      method(kString, "color", dispatched<&W::color>(), "Return current color by name"),
+      method(kReturnStatus, "colorHSVSet", dispatched<&W::colorHSVSet>(),
+             "Set drawing color using HSV specification"),
+      parm(kDouble, "hue"),
+      parm(kDouble, "saturation"),
+      parm(kDouble, "value"),
+      method(kDouble, "colorHue", dispatched<&W::colorHue>(), "Return current HSV hue"),
+      method(kReturnStatus, "colorRGBSet", dispatched<&W::colorRGBSet>(),
+             "Set drawing color using RGB specification"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      method(kDouble, "colorSaturation", dispatched<&W::colorSaturation>(), "Return current HSV saturation"),
+      method(kReturnStatus, "colorSet", dispatched<&W::colorSet>(), "Set drawing color using standard name"),
+      parm(kString, "colorName"),
+      method(kDouble, "colorValue", dispatched<&W::colorValue>(), "Return current HSV value"),
+      method("cwWindowCoords", "coordUnits", dispatched<&W::coordUnits>(),
+             "Return window's coordinate units"),
+      method(kVoid, "copyRectangle", dispatched<&W::copyRectangle>(),
+             "Copy rectangle with (sourcex,sourcey) at upper left to (destx,desty)"),
+      parm(kDouble, "sourceX"),
+      parm(kDouble, "sourceY"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kDouble, "destX"),
+      parm(kDouble, "destY"),
+      method(arrayOf(kDouble), "dashPattern", dispatched<&W::dashPattern>(),
+             "Return array representing current dash pattern for line drawing"),
+      // Any array is accepted, so that the member can name what it wants.
+      method(kReturnStatus, "dashPatternSet", dispatched<&W::dashPatternSet>(),
+             "Set dash pattern for dashed line drawing"),
+      parm(kQelTypeArray, "dashes"),
+      method(kDeviceID, "device", dispatched<&W::device>(), "Return device associated with current window"),
+      method(kVoid, "drawArc", dispatched<&W::drawArc>(), "Draw arc with center (x,y)"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "radius"),
+      parm(kDouble, "angle1"),
+      parm(kDouble, "angle2"),
+      parm(kBoolean, "drawPieLines", kBooleanTrue),
+      method(kVoid, "drawArcFilled", dispatched<&W::drawArcFilled>(),
+             "Draw a filled-in pie-slice with center at (x,y)"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "radius"),
+      parm(kDouble, "angle1"),
+      parm(kDouble, "angle2"),
+      method(kVoid, "drawCircle", dispatched<&W::drawCircle>(), "Draw circle with center (x,y)"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "radius"),
+      method(kVoid, "drawCircleFilled", dispatched<&W::drawCircleFilled>(),
+             "Draw a filled-in circle with center at (x,y)"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "radius"),
+      method(kVoid, "drawImage", dispatched<&W::drawImage>(), "Draw image centered at (x,y)"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kQelTypeArray, "bits"),
+      parm(kDouble, "expand", {kQelTypeDouble, "1"}),
+      parm(kBoolean, "clearBackground", kBooleanTrue),
+      method(kVoid, "drawLine", dispatched<&W::drawLine>(), "Draw line from (x1,y1) to (x2,y2)"),
+      parm(kDouble, "x1"),
+      parm(kDouble, "y1"),
+      parm(kDouble, "x2"),
+      parm(kDouble, "y2"),
+      method(kVoid, "drawLineRelative", dispatched<&W::drawLineRelative>(),
+             "Draw line relative to current pen position"),
+      parm(kDouble, "deltax"),
+      parm(kDouble, "deltay"),
+      method(kVoid, "drawLineTo", dispatched<&W::drawLineTo>(),
+             "Draw line from current position to new absolute position"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kVoid, "drawLines", dispatched<&W::drawLines>(), "Draw multiple connected lines"),
+      parm(kQelTypeArray, "vertices"),
+      method(kVoid, "drawOval", dispatched<&W::drawOval>(), "Draw oval with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kVoid, "drawOvalFilled", dispatched<&W::drawOvalFilled>(),
+             "Draw a filled-in oval with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kVoid, "drawPoly", dispatched<&W::drawPoly>(), "Draw polygon through vertices"),
+      parm(kQelTypeArray, "vertices"),
+      method(kVoid, "drawPolyFilled", dispatched<&W::drawPolyFilled>(),
+             "Draw filled polygon through vertices"),
+      parm(kQelTypeArray, "vertices"),
+      method(kVoid, "drawRectangle", dispatched<&W::drawRectangle>(),
+             "Draw rectangle with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kVoid, "drawRectangleFilled", dispatched<&W::drawRectangleFilled>(),
+             "Draw a filled-in rectangle with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kVoid, "drawString", dispatched<&W::drawString>(),
+             "Draw text string with first character baseline at current position"),
+      parm(kString, "textString"),
+      parm(kBoolean, "clearBackground", kBooleanTrue),
+      method(kVoid, "drawStringRotated", dispatched<&W::drawStringRotated>(), "Draw rotated text string"),
+      parm(kString, "textString"),
+      parm(kDouble, "degrees"),
+      parm(kBoolean, "clearBackground", kBooleanTrue),
+      method(kVoid, "drawSym", dispatched<&W::drawSym>(), "Draw graph plotting symbol"),
+      parm(kQelTypeArray, "shape"),
+      parm(kDouble, "diameter"),
+      method(kVoid, "drawSymByName", dispatched<&W::drawSymByName>(), "Draw named graph plotting symbol"),
+      parm("cwNamedSymbol", "symbolName"),
+      parm(kDouble, "diameter"),
+      method(kVoid, "drawSymByNameFilled", dispatched<&W::drawSymByNameFilled>(),
+             "Draw a filled-in named graph plotting symbol"),
+      parm("cwNamedSymbol", "symbolName"),
+      parm(kDouble, "diameter"),
+      method(kVoid, "drawSymFilled", dispatched<&W::drawSymFilled>(),
+             "Draw a filled-in graph plotting symbol"),
+      parm(kQelTypeArray, "shape"),
+      parm(kDouble, "diameter"),
+      method(kVoid, "drawText", entry(&drawTextEntry), "Draw string in rectangle"),
+      parm(kString, "textString"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "w"),
+      parm(kDouble, "h"),
+      parm(kBoolean, "clearBackground", kBooleanTrue),
+      addFlags(kDeprecated),
+      method("cwPenMode", "drawingMode", dispatched<&W::drawingMode>(), "Return current drawing mode"),
+      method(kReturnStatus, "drawingModeSet", dispatched<&W::drawingModeSet>(),
+             "Set drawing mode for drawing operations"),
+      parm("cwPenMode", "drawingMode"),
+      method(kVoid, "erase", dispatched<&W::erase>(), "Clear contents of window"),
+      method(kVoid, "eraseRectangle", dispatched<&W::eraseRectangle>(),
+             "Erase rectangle with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kDouble, "fontAscent", dispatched<&W::fontAscent>(),
+             "Return height above baseline of current font"),
+      method(kDouble, "fontDescent", dispatched<&W::fontDescent>(),
+             "Return height below baseline of current font"),
+      method(kString, "fontFamily", dispatched<&W::fontFamily>(), "Return current font family"),
+      method(kDouble, "fontLeading", dispatched<&W::fontLeading>(), "Return leading of current font"),
+      method(kDouble, "fontMaxWidth", dispatched<&W::fontMaxWidth>(),
+             "Return maximum character width of current font"),
+      method(kReturnStatus, "fontSet", dispatched<&W::fontSet>(), "Set font attributes for text drawing"),
+      parm(kString, "fontFamily"),
+      parm(kDouble, "pointSize"),
+      parm("cwTextStyle", "style"),
+      method(kDouble, "fontSize", dispatched<&W::fontSize>(), "Return current font point size"),
+      method("cwTextStyle", "fontStyle", dispatched<&W::fontStyle>(), "Return current font style"),
+      method(kDouble, "grayLevel", dispatched<&W::grayLevel>(), "Return gray level as RGB value"),
+      method(kReturnStatus, "grayLevelSet", dispatched<&W::grayLevelSet>(), "Set gray level for drawing"),
+      parm(kDouble, "grayLevel"),
+      method(kDouble, "greenLevel", dispatched<&W::greenLevel>(), "Return current green level"),
+      method(kDouble, "halftoneAngle", dispatched<&W::halftoneAngle>(),
+             "Return current halftone angle for gray fills"),
+      method(kReturnStatus, "halftoneAngleSet", dispatched<&W::halftoneAngleSet>(),
+             "Set halftone angle for gray area fills"),
+      parm(kDouble, "degrees"),
+      method(kDouble, "halftoneDensity", dispatched<&W::halftoneDensity>(),
+             "Return current halftone density for gray fills"),
+      method(kReturnStatus, "halftoneDensitySet", dispatched<&W::halftoneDensitySet>(),
+             "Set halftone density for gray area fills"),
+      parm(kDouble, "density"),
+      method(kVoid, "invalidateRectangle", dispatched<&W::invalidateRectangle>(),
+             "Invalidate rectangle with (x,y) at upper left"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kBoolean, "isDrawable", dispatched<&W::isDrawable>(),
+             "Returns whether window can be used for graphics"),
+      method(kBoolean, "isPrinter", dispatched<&W::isPrinter>(),
+             "Return whether current window is on a printer"),
+      method(kShort, "lineType", dispatched<&W::lineType>(), "Return current type for line drawing"),
+      method(kReturnStatus, "lineTypeSet", dispatched<&W::lineTypeSet>(), "Set line type for line drawing"),
+      parm(kShort, "lineType"),
+      method(kDouble, "lineWidth", dispatched<&W::lineWidth>(), "Return current line width for drawing"),
+      method(kReturnStatus, "lineWidthSet", dispatched<&W::lineWidthSet>(), "Set width of drawn lines"),
+      parm(kDouble, "lineWidth"),
+      method(kVoid, "loadGC", dispatched<&W::loadGC>(),
+             "Load cwGraphicsContext from current drawing attributes"),
+      parm(kQelTypeGraphicsContext, "graphicsContext"),
+      parm(kLong, "attrMask", longDefault<cwAllAttributes>()),
+      method(kVoid, "moveRelative", dispatched<&W::moveRelative>(),
+             "Move pen by horizontal and vertical increment from current position"),
+      parm(kDouble, "deltax"),
+      parm(kDouble, "deltay"),
+      method(kVoid, "moveTo", dispatched<&W::moveTo>(), "Move pen to (x,y) position"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kReturnStatus, "queryColor", dispatched<&W::queryColor>(),
+             "Query owning device for color capabilities"),
+      parm(kString, "colorName"),
+      method(kReturnStatus, "queryFont", dispatched<&W::queryFont>(),
+             "Query owning device for font capabilities"),
+      parm(kString, "fontFamily"),
+      parm(kDouble, "pointSize"),
+      parm("cwTextStyle", "style"),
+      method(kDouble, "redLevel", dispatched<&W::redLevel>(), "Return current red level"),
+      method(kReturnStatus, "setFromGC", dispatched<&W::setFromGC>(),
+             "Set current drawing attributes from cwGraphicsContext"),
+      parm(kQelTypeGraphicsContext, "graphicsContext"),
+      parm(kLong, "attrMask", longDefault<cwAllAttributes>()),
+      method(kDouble, "stringWidth", dispatched<&W::stringWidth>(), "Return width of text string"),
+      parm(kString, "textString"),
+      parm(kLong, "firstPos"),
+      parm(kLong, "charCount"),
+      method(kDouble, "symbolLineWidth", dispatched<&W::symbolLineWidth>(),
+             "Return current symbol line width for drawing"),
+      method(kReturnStatus, "symbolLineWidthSet", dispatched<&W::symbolLineWidthSet>(),
+             "Set width of drawn symbol lines"),
+      parm(kDouble, "lineWidth"),
+      method(kReturnStatus, "viewOriginSet", dispatched<&W::viewOriginSet>(),
+             "Set viewport origin for user drawing"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kDouble, "xCoordUnit", dispatched<&W::xCoordUnit>(),
+             "Return width of one unit of the given type in the user coordinate system"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      method(kDouble, "xDrawPos", dispatched<&W::xDrawPos>(), "Return current X position of pen"),
+      method(kDouble, "xOrigin", dispatched<&W::xOrigin>(),
+             "Return X position of user-specified viewport origin"),
+      method(kDouble, "xScale", dispatched<&W::xScale>(), "Return X component of coordinate transformations"),
+      method(kReturnStatus, "xScaleSet", dispatched<&W::xScaleSet>(),
+             "Set X component of coordinate transformations"),
+      parm(kDouble, "xscale"),
+      method(kDouble, "yCoordUnit", dispatched<&W::yCoordUnit>(),
+             "Return height of one unit of the given type in the user coordinate system"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      method(kDouble, "yDrawPos", dispatched<&W::yDrawPos>(), "Return current Y position of pen"),
+      method(kDouble, "yOrigin", dispatched<&W::yOrigin>(),
+             "Return Y position of user-specified viewport origin"),
+      method(kDouble, "yScale", dispatched<&W::yScale>(), "Return Y component of coordinate transformations"),
+      method(kReturnStatus, "yScaleSet", dispatched<&W::yScaleSet>(),
+             "Set Y component of coordinate transformations"),
+      parm(kDouble, "yscale"),
+      end(),
   };
-
-  m("blueLevel", dbl, Qel_Unguarded<&W::blueLevel>(), "Return current blue level");
-  m("clipHeight", dbl, Qel_Unguarded<&W::clipHeight>(), "Return height of current clip rectangle");
-  m("clipRectSet", status, Qel_Unguarded<&W::clipRectSet>(), "Set clipping rectangle for user drawing",
-    {x, y, width, height});
-  m("clipStatus", boolean, Qel_Unguarded<&W::clipStatus>(),
-    "Return whether user clipping is currently on or off");
-  m("clipStatusSet", status, Qel_Unguarded<&W::clipStatusSet>(), "Turn user clipping on or off",
-    {{boolean, "onoff"}});
-  m("clipWidth", dbl, Qel_Unguarded<&W::clipWidth>(), "Return width of current clip rectangle");
-  m("clipX", dbl, Qel_Unguarded<&W::clipX>(), "Return X position of current clip rectangle");
-  m("clipY", dbl, Qel_Unguarded<&W::clipY>(), "Return Y position of current clip rectangle");
-  m("color", str, Qel_Unguarded<&W::color>(), "Return current color by name");
-  m("colorHSVSet", status, Qel_Unguarded<&W::colorHSVSet>(), "Set drawing color using HSV specification",
-    {{dbl, "hue"}, {dbl, "saturation"}, {dbl, "value"}});
-  m("colorHue", dbl, Qel_Unguarded<&W::colorHue>(), "Return current HSV hue");
-  m("colorRGBSet", status, Qel_Unguarded<&W::colorRGBSet>(), "Set drawing color using RGB specification",
-    {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
-  m("colorSaturation", dbl, Qel_Unguarded<&W::colorSaturation>(), "Return current HSV saturation");
-  m("colorSet", status, Qel_Unguarded<&W::colorSet>(), "Set drawing color using standard name",
-    {{str, "colorName"}});
-  m("colorValue", dbl, Qel_Unguarded<&W::colorValue>(), "Return current HSV value");
-  m("coordUnits", coords, Qel_Unguarded<&W::coordUnits>(), "Return window's coordinate units");
-  m("copyRectangle", none, Qel_Unguarded<&W::copyRectangle>(),
-    "Copy rectangle with (sourcex,sourcey) at upper left to (destx,desty)",
-    {{dbl, "sourceX"}, {dbl, "sourceY"}, width, height, {dbl, "destX"}, {dbl, "destY"}});
-  m("dashPattern", doubles, Qel_Unguarded<&W::dashPattern>(),
-    "Return array representing current dash pattern for line drawing");
-  // Any array is accepted, so that the member can name what it wants.
-  m("dashPatternSet", status, Qel_Unguarded<&W::dashPatternSet>(), "Set dash pattern for dashed line drawing",
-    {{anyArray, "dashes"}});
-  m("device", static_cast<std::uint16_t>(kDeviceID), Qel_Unguarded<&W::device>(),
-    "Return device associated with current window");
-  const QelWindowParm radius{dbl, "radius"}, angle1{dbl, "angle1"}, angle2{dbl, "angle2"};
-  m("drawArc", none, Qel_Unguarded<&W::drawArc>(), "Draw arc with center (x,y)",
-    {x, y, radius, angle1, angle2, {boolean, "drawPieLines", true, yes}});
-  m("drawArcFilled", none, Qel_Unguarded<&W::drawArcFilled>(),
-    "Draw a filled-in pie-slice with center at (x,y)", {x, y, radius, angle1, angle2});
-  m("drawCircle", none, Qel_Unguarded<&W::drawCircle>(), "Draw circle with center (x,y)", {x, y, radius});
-  m("drawCircleFilled", none, Qel_Unguarded<&W::drawCircleFilled>(),
-    "Draw a filled-in circle with center at (x,y)", {x, y, radius});
-  m("drawImage", none, Qel_Unguarded<&W::drawImage>(), "Draw image centered at (x,y)",
-    {x, y, {anyArray, "bits"}, {dbl, "expand", true, Any(1.0)}, clear});
-  m("drawLine", none, Qel_Unguarded<&W::drawLine>(), "Draw line from (x1,y1) to (x2,y2)",
-    {{dbl, "x1"}, {dbl, "y1"}, {dbl, "x2"}, {dbl, "y2"}});
-  m("drawLineRelative", none, Qel_Unguarded<&W::drawLineRelative>(),
-    "Draw line relative to current pen position", {{dbl, "deltax"}, {dbl, "deltay"}});
-  m("drawLineTo", none, Qel_Unguarded<&W::drawLineTo>(),
-    "Draw line from current position to new absolute position", {x, y});
-  m("drawLines", none, Qel_Unguarded<&W::drawLines>(), "Draw multiple connected lines", {vertices});
-  m("drawOval", none, Qel_Unguarded<&W::drawOval>(), "Draw oval with (x,y) at upper left",
-    {x, y, width, height});
-  m("drawOvalFilled", none, Qel_Unguarded<&W::drawOvalFilled>(),
-    "Draw a filled-in oval with (x,y) at upper left", {x, y, width, height});
-  m("drawPoly", none, Qel_Unguarded<&W::drawPoly>(), "Draw polygon through vertices", {vertices});
-  m("drawPolyFilled", none, Qel_Unguarded<&W::drawPolyFilled>(), "Draw filled polygon through vertices",
-    {vertices});
-  m("drawRectangle", none, Qel_Unguarded<&W::drawRectangle>(), "Draw rectangle with (x,y) at upper left",
-    {x, y, width, height});
-  m("drawRectangleFilled", none, Qel_Unguarded<&W::drawRectangleFilled>(),
-    "Draw a filled-in rectangle with (x,y) at upper left", {x, y, width, height});
-  const QelWindowParm textString{str, "textString"};
-  m("drawString", none, Qel_Unguarded<&W::drawString>(),
-    "Draw text string with first character baseline at current position", {textString, clear});
-  m("drawStringRotated", none, Qel_Unguarded<&W::drawStringRotated>(), "Draw rotated text string",
-    {textString, {dbl, "degrees"}, clear});
-  m("drawSym", none, Qel_Unguarded<&W::drawSym>(), "Draw graph plotting symbol", {shape, diameter});
-  m("drawSymByName", none, Qel_Unguarded<&W::drawSymByName>(), "Draw named graph plotting symbol",
-    {{symbol, "symbolName"}, diameter});
-  m("drawSymByNameFilled", none, Qel_Unguarded<&W::drawSymByNameFilled>(),
-    "Draw a filled-in named graph plotting symbol", {{symbol, "symbolName"}, diameter});
-  m("drawSymFilled", none, Qel_Unguarded<&W::drawSymFilled>(), "Draw a filled-in graph plotting symbol",
-    {shape, diameter});
-  cQelCppProcSym *drawText = m("drawText", none, reinterpret_cast<void *>(&drawTextEntry),
-                               "Draw string in rectangle", {textString, x, y, {dbl, "w"}, {dbl, "h"}, clear});
-  Qel_AddCppAddFlag(drawText, kDeprecatedFlag);
-  m("drawingMode", penMode, Qel_Unguarded<&W::drawingMode>(), "Return current drawing mode");
-  m("drawingModeSet", status, Qel_Unguarded<&W::drawingModeSet>(), "Set drawing mode for drawing operations",
-    {{penMode, "drawingMode"}});
-  m("erase", none, Qel_Unguarded<&W::erase>(), "Clear contents of window");
-  m("eraseRectangle", none, Qel_Unguarded<&W::eraseRectangle>(), "Erase rectangle with (x,y) at upper left",
-    {x, y, width, height});
-  m("fontAscent", dbl, Qel_Unguarded<&W::fontAscent>(), "Return height above baseline of current font");
-  m("fontDescent", dbl, Qel_Unguarded<&W::fontDescent>(), "Return height below baseline of current font");
-  m("fontFamily", str, Qel_Unguarded<&W::fontFamily>(), "Return current font family");
-  m("fontLeading", dbl, Qel_Unguarded<&W::fontLeading>(), "Return leading of current font");
-  m("fontMaxWidth", dbl, Qel_Unguarded<&W::fontMaxWidth>(), "Return maximum character width of current font");
-  const QelWindowParm family{str, "fontFamily"}, pointSize{dbl, "pointSize"}, style{textStyle, "style"};
-  m("fontSet", status, Qel_Unguarded<&W::fontSet>(), "Set font attributes for text drawing",
-    {family, pointSize, style});
-  m("fontSize", dbl, Qel_Unguarded<&W::fontSize>(), "Return current font point size");
-  m("fontStyle", textStyle, Qel_Unguarded<&W::fontStyle>(), "Return current font style");
-  m("grayLevel", dbl, Qel_Unguarded<&W::grayLevel>(), "Return gray level as RGB value");
-  m("grayLevelSet", status, Qel_Unguarded<&W::grayLevelSet>(), "Set gray level for drawing",
-    {{dbl, "grayLevel"}});
-  m("greenLevel", dbl, Qel_Unguarded<&W::greenLevel>(), "Return current green level");
-  m("halftoneAngle", dbl, Qel_Unguarded<&W::halftoneAngle>(), "Return current halftone angle for gray fills");
-  m("halftoneAngleSet", status, Qel_Unguarded<&W::halftoneAngleSet>(),
-    "Set halftone angle for gray area fills", {{dbl, "degrees"}});
-  m("halftoneDensity", dbl, Qel_Unguarded<&W::halftoneDensity>(),
-    "Return current halftone density for gray fills");
-  m("halftoneDensitySet", status, Qel_Unguarded<&W::halftoneDensitySet>(),
-    "Set halftone density for gray area fills", {{dbl, "density"}});
-  m("invalidateRectangle", none, Qel_Unguarded<&W::invalidateRectangle>(),
-    "Invalidate rectangle with (x,y) at upper left", {x, y, width, height});
-  m("isDrawable", boolean, Qel_Unguarded<&W::isDrawable>(),
-    "Returns whether window can be used for graphics");
-  m("isPrinter", boolean, Qel_Unguarded<&W::isPrinter>(), "Return whether current window is on a printer");
-  m("lineType", shrt, Qel_Unguarded<&W::lineType>(), "Return current type for line drawing");
-  m("lineTypeSet", status, Qel_Unguarded<&W::lineTypeSet>(), "Set line type for line drawing",
-    {{shrt, "lineType"}});
-  m("lineWidth", dbl, Qel_Unguarded<&W::lineWidth>(), "Return current line width for drawing");
-  m("lineWidthSet", status, Qel_Unguarded<&W::lineWidthSet>(), "Set width of drawn lines",
-    {{dbl, "lineWidth"}});
-  const QelWindowParm context{gc, "graphicsContext"};
-  const QelWindowParm mask{lng, "attrMask", true, Any(static_cast<int>(cwAllAttributes))};
-  m("loadGC", none, Qel_Unguarded<&W::loadGC>(), "Load cwGraphicsContext from current drawing attributes",
-    {context, mask});
-  m("moveRelative", none, Qel_Unguarded<&W::moveRelative>(),
-    "Move pen by horizontal and vertical increment from current position",
-    {{dbl, "deltax"}, {dbl, "deltay"}});
-  m("moveTo", none, Qel_Unguarded<&W::moveTo>(), "Move pen to (x,y) position", {x, y});
-  m("queryColor", status, Qel_Unguarded<&W::queryColor>(), "Query owning device for color capabilities",
-    {{str, "colorName"}});
-  m("queryFont", status, Qel_Unguarded<&W::queryFont>(), "Query owning device for font capabilities",
-    {family, pointSize, style});
-  m("redLevel", dbl, Qel_Unguarded<&W::redLevel>(), "Return current red level");
-  m("setFromGC", status, Qel_Unguarded<&W::setFromGC>(),
-    "Set current drawing attributes from cwGraphicsContext", {context, mask});
-  m("stringWidth", dbl, Qel_Unguarded<&W::stringWidth>(), "Return width of text string",
-    {textString, {lng, "firstPos"}, {lng, "charCount"}});
-  m("symbolLineWidth", dbl, Qel_Unguarded<&W::symbolLineWidth>(),
-    "Return current symbol line width for drawing");
-  m("symbolLineWidthSet", status, Qel_Unguarded<&W::symbolLineWidthSet>(), "Set width of drawn symbol lines",
-    {{dbl, "lineWidth"}});
-  m("viewOriginSet", status, Qel_Unguarded<&W::viewOriginSet>(), "Set viewport origin for user drawing",
-    {x, y});
-  const QelWindowParm units{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)};
-  m("xCoordUnit", dbl, Qel_Unguarded<&W::xCoordUnit>(),
-    "Return width of one unit of the given type in the user coordinate system", {units});
-  m("xDrawPos", dbl, Qel_Unguarded<&W::xDrawPos>(), "Return current X position of pen");
-  m("xOrigin", dbl, Qel_Unguarded<&W::xOrigin>(), "Return X position of user-specified viewport origin");
-  m("xScale", dbl, Qel_Unguarded<&W::xScale>(), "Return X component of coordinate transformations");
-  m("xScaleSet", status, Qel_Unguarded<&W::xScaleSet>(), "Set X component of coordinate transformations",
-    {{dbl, "xscale"}});
-  m("yCoordUnit", dbl, Qel_Unguarded<&W::yCoordUnit>(),
-    "Return height of one unit of the given type in the user coordinate system", {units});
-  m("yDrawPos", dbl, Qel_Unguarded<&W::yDrawPos>(), "Return current Y position of pen");
-  m("yOrigin", dbl, Qel_Unguarded<&W::yOrigin>(), "Return Y position of user-specified viewport origin");
-  m("yScale", dbl, Qel_Unguarded<&W::yScale>(), "Return Y component of coordinate transformations");
-  m("yScaleSet", status, Qel_Unguarded<&W::yScaleSet>(), "Set Y component of coordinate transformations",
-    {{dbl, "yscale"}});
+  Qel_TypeReg(table);
 }

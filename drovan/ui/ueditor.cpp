@@ -6,6 +6,7 @@
 #include "corelang/object.h"
 #include "corelang/objsyms.h"
 #include "corelang/qelstring.h"
+#include "drovan/registration.h"
 #include "editor/ewctl.h"
 #include "ui/ucontrol.h"
 #include "ui/ueditdlg.h"
@@ -136,123 +137,132 @@ Any editorDialogEntry(cQelScreenWindow *parent, const char *prompt, const char *
   return Qel_EditorDialog(parent, prompt, initialText, rows, columns, title, okstr, cancelstr, x, y, units);
 }
 
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-
 } // namespace
 
 void Qel_FinishEditorSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDEditor);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const auto lngs = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeLong, 1));
-  const auto mode = Qel_WindowEnumType("cwEditorMode");
-  const auto special = Qel_WindowEnumType("cwEditorSpecial");
-  const auto dblClick = Qel_WindowEnumType("cwEditorDblClick");
-  const auto callbacks = Qel_WindowEnumType("cwEditorCallbacks");
-  auto yes = Any(static_cast<short>(boolean), 1);
-  // The double-click choice is registered under the special style's name,
-  // as the language has always listed it.
-  Qel_ControlInit(cls, entryOf(&editorInit), "Create and initialize editor", {{kQelIDWindow, "parent"}},
-                  {{boolean, "visible", true, yes},
-                   {shrt, "point_size", true, Any(static_cast<short>(12))},
-                   {boolean, "embold", true, Any(static_cast<short>(boolean), 0)},
-                   {shrt, "tab_width", true, Any(static_cast<short>(4))},
-                   {mode, "mode", true, Any(static_cast<short>(mode), 0)},
-                   {special, "special_style", true, Any(static_cast<short>(special), 1)},
-                   {str, "special_color", true, Qel_StringDefault("red")},
-                   {dblClick, "special_style", true, Any(static_cast<short>(dblClick), 0)},
-                   {callbacks, "callbacks", true, Any(static_cast<short>(callbacks), 1)}});
-  const auto style = Qel_WindowEnumType("cwEditorStyle");
-  const auto undo = Qel_WindowEnumType("cwEditorUndoState");
-  const QelWindowParm l1{lng, "line1"}, c1{lng, "col1"}, l2{lng, "line2"}, c2{lng, "col2"};
-  auto flag = [&](const char *name, int value) {
-    return QelWindowParm{boolean, name, true, Any(static_cast<short>(boolean), value)};
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwEditor"),
+      // The double-click choice is registered under the special style's name,
+      // as the language has always listed it.
+      constructor("cwEditor", entry(&editorInit), "Create and initialize editor"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm(kShort, "point_size", {kQelTypeShort, "12"}),
+      parm(kBoolean, "embold", kBooleanFalse),
+      parm(kShort, "tab_width", {kQelTypeShort, "4"}),
+      parm("cwEditorMode", "mode", enumDefault<0>("cwEditorMode")),
+      parm("cwEditorSpecial", "special_style", enumDefault<1>("cwEditorSpecial")),
+      parm(kString, "special_color", {kQelTypeString, "red"}),
+      parm("cwEditorDblClick", "special_style", enumDefault<0>("cwEditorDblClick")),
+      parm("cwEditorCallbacks", "callbacks", enumDefault<1>("cwEditorCallbacks")),
+      method(kString, "boundedText", entry(&boundedTextEntry), "Return text at specified location"),
+      parm(kLong, "line1"),
+      parm(kLong, "col1"),
+      parm(kLong, "line2"),
+      parm(kLong, "col2"),
+      method(kBoolean, "canCopy", entry(&canCopyEntry), "Return whether copy can be performed"),
+      method(kBoolean, "canCut", entry(&canCutEntry), "Return whether cut can be performed"),
+      method(kBoolean, "canPaste", entry(&canPasteEntry), "Return whether paste can be performed"),
+      method(arrayOf(kLong), "charIndexToPos", entry(&charIndexToPosEntry),
+             "Return the line/col corresponding to char index"),
+      parm(kLong, "index"),
+      method(kVoid, "cursorSet", entry(&cursorSetEntry), "Move cursor to specified position"),
+      parm(kLong, "line1"),
+      parm(kLong, "col1"),
+      parm(kBoolean, "ensureVisible", kBooleanTrue),
+      method(kVoid, "deleteAll", entry(&deleteAllEntry), "Delete the entire text"),
+      method(kVoid, "deleteSelection", entry(&deleteSelectionEntry), "Delete the current selection"),
+      method(kVoid, "dirtySet", entry(&dirtySetEntry), "Set dirty state"),
+      parm(kBoolean, "dirty"),
+      method(kVoid, "doCopy", entry(&doCopyEntry), "Copy selection to clipboard"),
+      method(kVoid, "doCut", entry(&doCutEntry), "Cut selection to clipboard"),
+      method(kVoid, "doPaste", entry(&doPasteEntry), "Paste clipboard onto selection"),
+      method(kVoid, "doUndo", entry(&doUndoEntry), "Perform an undo or redo operation"),
+      method("cwEditorMode", "editorMode", entry(&editorModeEntry),
+             "Return the read/write mode of the editor"),
+      method(kString, "filename", entry(&filenameEntry), "Return name of file on which editor is open"),
+      method(arrayOf(kLong), "find", entry(&findEntry), "Search for specified string"),
+      parm(kString, "str"),
+      parm(kBoolean, "caseSensitive", kBooleanTrue),
+      parm(kBoolean, "fullWordOnly", kBooleanFalse),
+      parm(kBoolean, "wrap", kBooleanFalse),
+      parm(kBoolean, "backwards", kBooleanFalse),
+      method(kString, "formattedText", entry(&formattedTextEntry),
+             "Return entire document as a string with formatting marks"),
+      method(kVoid, "insertText", entry(&insertTextEntry), "Insert text at current position"),
+      parm(kString, "txt"),
+      method(kBoolean, "isDirty", entry(&isDirtyEntry), "Return whether text changed since last save"),
+      method(kLong, "lineLength", entry(&lineLengthEntry), "Return length of specified line"),
+      parm(kLong, "lnum"),
+      method(kLong, "nLines", entry(&nLinesEntry), "Return number of lines in text"),
+      method(kLong, "posToCharIndex", entry(&posToCharIndexEntry),
+             "Return the character index (0-based) of given line/col"),
+      parm(kLong, "line"),
+      parm(kLong, "col"),
+      method(kVoid, "readTextFromFile", entry(&readTextFromFileEntry),
+             "Read into the editor window from a file"),
+      parm(kString, "filename"),
+      parm(kShort, "refnum", {kQelTypeShort, "0"}),
+      method(kVoid, "refresh", entry(&refreshEntry), "Redraw entire window contents"),
+      method(kVoid, "resetUndoState", entry(&resetUndoStateEntry), "Reset undo state to cwEditorUndoNone"),
+      // A Boolean answer, so that a failed save is not taken for success.
+      method(kBoolean, "save", entry(&saveEntry), "Save text to specied (or current) file"),
+      parm(kString, "filename", kEmptyString),
+      parm(kShort, "refnum", {kQelTypeShort, "0"}),
+      method(kVoid, "selectAll", entry(&selectAllEntry), "Select entire text"),
+      method(kString, "selection", entry(&selectionEntry), "Return the currently selected text"),
+      method(arrayOf(kLong), "selectionPos", entry(&selectionPosEntry),
+             "Return the position of the current selection"),
+      method(kVoid, "selectionSet", entry(&selectionSetEntry), "Select the specied region"),
+      parm(kLong, "line1"),
+      parm(kLong, "col1"),
+      parm(kLong, "line2"),
+      parm(kLong, "col2"),
+      parm(kBoolean, "ensureVisible", kBooleanTrue),
+      method("cwEditorStyle", "selectionStyle", entry(&selectionStyleEntry),
+             "Return the style of the currently selected text"),
+      method(kVoid, "setUpperLeftPosition", entry(&setUpperLeftPositionEntry),
+             "Position upper-left corner of displayed text"),
+      parm(kLong, "line"),
+      parm(kLong, "col"),
+      method("cwEditorStyle", "style", entry(&styleEntry), "Return current style for inserted text"),
+      method(kVoid, "styleApply", entry(&styleApplyEntry),
+             "Apply a text style to the specified range of text"),
+      parm("cwEditorStyle", "style"),
+      parm(kLong, "line1"),
+      parm(kLong, "col1"),
+      parm(kLong, "line2"),
+      parm(kLong, "col2"),
+      method(kVoid, "styleSet", entry(&styleSetEntry), "Set style for subsequently inserted text"),
+      parm("cwEditorStyle", "style"),
+      method(kString, "text", entry(&textEntry), "Return entire document as a string"),
+      method("cwEditorUndoState", "undoState", entry(&undoStateEntry),
+             "Return what kind of undo/redo can be performed"),
+      method(arrayOf(kLong), "upperLeftPosition", entry(&upperLeftPositionEntry),
+             "Return upper-left corner (row/col) of displayed text"),
+      method(kLong, "visibleCols", entry(&visibleColsEntry),
+             "Return width of editor window in character cells"),
+      method(kLong, "visibleLines", entry(&visibleLinesEntry),
+             "Return height of editor window in character cells"),
+      staticMethod(kAny, "cwEditorDialog", entry(&editorDialogEntry), "Edit multiline text in modal dialog"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "prompt"),
+      parm(kString, "initialText", kEmptyString),
+      parm(kLong, "rows", {kQelTypeLong, "8"}),
+      parm(kLong, "columns", {kQelTypeLong, "60"}),
+      parm(kString, "title", {kQelTypeString, "Edit Text"}),
+      parm(kString, "okstr", {kQelTypeString, "OK"}),
+      parm(kString, "cancelstr", {kQelTypeString, "Cancel"}),
+      parm(kDouble, "x", {kQelTypeDouble, "1"}),
+      parm(kDouble, "y", {kQelTypeDouble, "1"}),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      end(),
   };
-  auto method = [&](const char *name, std::uint16_t type, void *entry, const char *description,
-                    std::initializer_list<QelWindowParm> parms = {}) {
-    Qel_WindowMethod(cls, name, type, entry, description, parms);
-  };
-  method("boundedText", str, entryOf(&boundedTextEntry), "Return text at specified location",
-         {l1, c1, l2, c2});
-  method("canCopy", boolean, entryOf(&canCopyEntry), "Return whether copy can be performed");
-  method("canCut", boolean, entryOf(&canCutEntry), "Return whether cut can be performed");
-  method("canPaste", boolean, entryOf(&canPasteEntry), "Return whether paste can be performed");
-  method("charIndexToPos", lngs, entryOf(&charIndexToPosEntry),
-         "Return the line/col corresponding to char index", {{lng, "index"}});
-  method("cursorSet", none, entryOf(&cursorSetEntry), "Move cursor to specified position",
-         {l1, c1, flag("ensureVisible", 1)});
-  method("deleteAll", none, entryOf(&deleteAllEntry), "Delete the entire text");
-  method("deleteSelection", none, entryOf(&deleteSelectionEntry), "Delete the current selection");
-  method("dirtySet", none, entryOf(&dirtySetEntry), "Set dirty state", {{boolean, "dirty"}});
-  method("doCopy", none, entryOf(&doCopyEntry), "Copy selection to clipboard");
-  method("doCut", none, entryOf(&doCutEntry), "Cut selection to clipboard");
-  method("doPaste", none, entryOf(&doPasteEntry), "Paste clipboard onto selection");
-  method("doUndo", none, entryOf(&doUndoEntry), "Perform an undo or redo operation");
-  method("editorMode", mode, entryOf(&editorModeEntry), "Return the read/write mode of the editor");
-  method("filename", str, entryOf(&filenameEntry), "Return name of file on which editor is open");
-  method("find", lngs, entryOf(&findEntry), "Search for specified string",
-         {{str, "str"},
-          flag("caseSensitive", 1),
-          flag("fullWordOnly", 0),
-          flag("wrap", 0),
-          flag("backwards", 0)});
-  method("formattedText", str, entryOf(&formattedTextEntry),
-         "Return entire document as a string with formatting marks");
-  method("insertText", none, entryOf(&insertTextEntry), "Insert text at current position", {{str, "txt"}});
-  method("isDirty", boolean, entryOf(&isDirtyEntry), "Return whether text changed since last save");
-  method("lineLength", lng, entryOf(&lineLengthEntry), "Return length of specified line", {{lng, "lnum"}});
-  method("nLines", lng, entryOf(&nLinesEntry), "Return number of lines in text");
-  method("posToCharIndex", lng, entryOf(&posToCharIndexEntry),
-         "Return the character index (0-based) of given line/col", {{lng, "line"}, {lng, "col"}});
-  method("readTextFromFile", none, entryOf(&readTextFromFileEntry), "Read into the editor window from a file",
-         {{str, "filename"}, {shrt, "refnum", true, Any(static_cast<short>(0))}});
-  method("refresh", none, entryOf(&refreshEntry), "Redraw entire window contents");
-  method("resetUndoState", none, entryOf(&resetUndoStateEntry), "Reset undo state to cwEditorUndoNone");
-  // A Boolean answer, so that a failed save is not taken for success.
-  method(
-      "save", boolean, entryOf(&saveEntry), "Save text to specied (or current) file",
-      {{str, "filename", true, Qel_StringDefault("")}, {shrt, "refnum", true, Any(static_cast<short>(0))}});
-  method("selectAll", none, entryOf(&selectAllEntry), "Select entire text");
-  method("selection", str, entryOf(&selectionEntry), "Return the currently selected text");
-  method("selectionPos", lngs, entryOf(&selectionPosEntry), "Return the position of the current selection");
-  method("selectionSet", none, entryOf(&selectionSetEntry), "Select the specied region",
-         {l1, c1, l2, c2, flag("ensureVisible", 1)});
-  method("selectionStyle", style, entryOf(&selectionStyleEntry),
-         "Return the style of the currently selected text");
-  method("setUpperLeftPosition", none, entryOf(&setUpperLeftPositionEntry),
-         "Position upper-left corner of displayed text", {{lng, "line"}, {lng, "col"}});
-  method("style", style, entryOf(&styleEntry), "Return current style for inserted text");
-  method("styleApply", none, entryOf(&styleApplyEntry), "Apply a text style to the specified range of text",
-         {{style, "style"}, l1, c1, l2, c2});
-  method("styleSet", none, entryOf(&styleSetEntry), "Set style for subsequently inserted text",
-         {{style, "style"}});
-  method("text", str, entryOf(&textEntry), "Return entire document as a string");
-  method("undoState", undo, entryOf(&undoStateEntry), "Return what kind of undo/redo can be performed");
-  method("upperLeftPosition", lngs, entryOf(&upperLeftPositionEntry),
-         "Return upper-left corner (row/col) of displayed text");
-  method("visibleCols", lng, entryOf(&visibleColsEntry), "Return width of editor window in character cells");
-  method("visibleLines", lng, entryOf(&visibleLinesEntry),
-         "Return height of editor window in character cells");
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  auto text = [&](const char *name, const char *value) {
-    return QelWindowParm{str, name, true, Qel_StringDefault(value)};
-  };
-  Qel_WindowFunction("cwEditorDialog", static_cast<std::uint16_t>(kQelTypeAny), entryOf(&editorDialogEntry),
-                     "Edit multiline text in modal dialog",
-                     {{kQelIDScreenWindow, "parent"},
-                      {str, "prompt"},
-                      text("initialText", ""),
-                      {lng, "rows", true, Any(8)},
-                      {lng, "columns", true, Any(60)},
-                      text("title", "Edit Text"),
-                      text("okstr", "OK"),
-                      text("cancelstr", "Cancel"),
-                      {dbl, "x", true, Any(1.0)},
-                      {dbl, "y", true, Any(1.0)},
-                      {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}},
-                     cls);
+  Qel_TypeReg(table);
 }

@@ -2,11 +2,11 @@
 #include "ui/uenums.h"
 
 #include "corelang/langcpp.h"
-#include "corelang/objsyms.h"
-#include "corelang/qelstring.h"
-#include "corelang/symbol.h"
+#include "drovan/registration.h"
+#include "ui/uutils.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 const QelWindowEnumerator kWindowStyle[] = {
@@ -197,20 +197,16 @@ const QelWindowEnum gQel_WindowEnums[] = {
 };
 const int gQel_WindowEnumCount = static_cast<int>(std::size(gQel_WindowEnums));
 
-namespace {
-// Documentation group of the window classes and their members.
-constexpr std::int16_t kWindowDocGroup = 11;
-} // namespace
-
-// Registered right after the core's own enumerations; the descriptions are
-// kept whether or not documentation is recorded.
+// Registered right after the core's own enumerations, from a table built
+// of the list above.
 void Qel_DefineWindowEnums() {
+  std::vector<cQelEnumTypeReg> table;
   for (int i = 0; i < gQel_WindowEnumCount; ++i) {
     const QelWindowEnum &e = gQel_WindowEnums[i];
-    cQelEnumSym *sym = Qel_AddCppEnum(e.name, Qel_SymAllocateEnumID());
-    sym->sym_doccomment = Qel_CopyString(e.description);
-    sym->sym_docgroup = kWindowDocGroup;
+    table.push_back(dvreg::enumeration(e.name, e.description, kQelWindowDocGroup));
     for (int k = 0; k < e.count; ++k)
-      Qel_AddCppEnumerator(sym, e.enumerators[k].name, e.enumerators[k].value);
+      table.push_back(dvreg::enumerator(e.enumerators[k].name, e.enumerators[k].value));
   }
+  table.push_back(dvreg::enumEnd());
+  Qel_EnumTypeReg(table.data());
 }

@@ -7,6 +7,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/object.h"
+#include "drovan/registration.h"
 #include "ui/ucontrol.h"
 #include "ui/uutils.h"
 #include "winenv/wcombobx.h"
@@ -77,108 +78,149 @@ void appendItemEntry(L *self, const char *text) {
   self->appendItem(text ? text : "");
 }
 
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-
 } // namespace
 
 void Qel_SetListContents(cQelListBox *list, const char *text) {
-  QelWindowEntry<&L::uContentsSet>::guarded(list, text);
+  dvreg::Dispatched<&L::uContentsSet, Qel_CheckWindowAlive>::call(list, text);
 }
 
-char *Qel_GetListContents(cQelListBox *list) { return QelWindowEntry<&L::uContents>::guarded(list); }
+char *Qel_GetListContents(cQelListBox *list) {
+  return dvreg::Dispatched<&L::uContents, Qel_CheckWindowAlive>::call(list);
+}
 
 void Qel_FinishListBoxSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDListBox);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  const auto strings = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeString, 1));
-  const auto shorts = static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeShort, 1));
-  const Any yes(static_cast<short>(boolean), 1), no(static_cast<short>(boolean), 0);
-  Qel_ControlInit(cls, entryOf(&listBoxInit),
-                  "Create and initialize list box from string array or multiline string",
-                  {{kQelIDWindow, "parent"}},
-                  {{any, "contents", true, Any()},
-                   {boolean, "singleSelection", true, yes},
-                   {boolean, "visible", true, yes}});
-  Qel_WindowMethod(cls, "appendItem", none, entryOf(&appendItemEntry), "Add one item to end of list",
-                   {{str, "item"}});
-  Qel_WindowMethod(cls, "appendItems", none, Qel_Guarded<&L::uAppendItems>(),
-                   "Add array of items to end of list", {{strings, "items"}}, "uAppendItems");
-  Qel_WindowMethod(cls, "changeItem", none, Qel_Guarded<&L::uChangeItem>(), "Replace one list item",
-                   {{shrt, "pos"}, {str, "text"}}, "uChangeItem");
-  Qel_WindowMethod(cls, "contents", str, Qel_Guarded<&L::uContents>(),
-                   "Return contents as multiline text string", {}, "uContents");
-  Qel_WindowMethod(cls, "contentsSet", none, Qel_Guarded<&L::uContentsSet>(),
-                   "Replace items using multiline text string", {{str, "text"}}, "uContentsSet");
-  Qel_WindowMethod(cls, "deleteItems", none, Qel_Guarded<&L::uDeleteItems>(),
-                   "Delete nitems items starting at pos",
-                   {{shrt, "pos"}, {shrt, "nitems", true, Any(kQelTypeShort, 1)}}, "uDeleteItems");
-  Qel_WindowMethod(cls, "deselectAllItems", none, Qel_Guarded<&L::deselectAllItems>(), "Deselect all items");
-  Qel_WindowMethod(
-      cls, "selectItem", none, Qel_Guarded<&L::uSelectItem>(), "Highlight an item by position (zero-based)",
-      {{shrt, "index"}, {boolean, "onoff"}, {boolean, "extend", true, no}, {boolean, "scrollTo", true, no}},
-      "uSelectItem");
-  Qel_WindowMethod(cls, "insertItem", none, Qel_Guarded<&L::uInsertItem>(),
-                   "Insert one item at given position (zero-based)", {{shrt, "position"}, {str, "item"}},
-                   "uInsertItem");
-  Qel_WindowMethod(cls, "insertItems", none, Qel_Guarded<&L::uInsertItems>(),
-                   "Insert array of items at given position (zero-based)",
-                   {{shrt, "position"}, {strings, "items"}}, "uInsertItems");
-  Qel_WindowMethod(cls, "item", str, Qel_Guarded<&L::uItem>(),
-                   "Return list box item at (zero-based) position", {{shrt, "position"}}, "uItem");
-  Qel_WindowMethod(cls, "items", strings, Qel_Guarded<&L::uItems>(),
-                   "Return contents of list box as an array of strings", {}, "uItems");
-  Qel_WindowMethod(cls, "itemsSet", none, Qel_Guarded<&L::uItemsSet>(),
-                   "Fill an entire list from an array of items", {{strings, "items"}}, "uItemsSet");
-  Qel_WindowMethod(cls, "locateItem", shrt, Qel_Guarded<&L::uLocateItem>(),
-                   "Locate item at given Y-location in list",
-                   {{dbl, "yPosition"}, {boolean, "locateAfter", true, yes}}, "uLocateItem");
-  Qel_WindowMethod(cls, "nItems", shrt, Qel_Guarded<&L::nItems>(), "Return total item count");
-  Qel_WindowMethod(cls, "nVisibleItems", shrt, Qel_Guarded<&L::nVisibleItems>(),
-                   "Return count of visible items");
-  Qel_WindowMethod(cls, "posVisible", boolean, Qel_Guarded<&L::uPosVisible>(),
-                   "Determine whether (zero-based) position is visible", {{shrt, "position"}}, "uPosVisible");
-  Qel_WindowMethod(cls, "scrollTo", none, Qel_Guarded<&L::uScrollTo>(),
-                   "Scroll so that given position is top most in visible area", {{shrt, "position"}},
-                   "uScrollTo");
-  Qel_WindowMethod(cls, "search", shrt, Qel_Guarded<&L::uSearch>(),
-                   "Search for item starting at pos; return -1 if not found",
-                   {{str, "item"}, {shrt, "startpos", true, Any(kQelTypeShort, 0)}}, "uSearch");
-  Qel_WindowMethod(cls, "selectedItems", strings, Qel_Guarded<&L::uSelectedItems>(),
-                   "Return selected items as an array of strings", {}, "uSelectedItems");
-  Qel_WindowMethod(cls, "selectedPositions", shorts, Qel_Guarded<&L::uSelectedPositions>(),
-                   "Return selected items as an array of integer positions (zero-based)", {},
-                   "uSelectedPositions");
-  Qel_WindowMethod(cls, "topPos", shrt, Qel_Guarded<&L::topPos>(),
-                   "Return top visible position (zero-based)");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwListBox"),
+      constructor("cwListBox", entry(&listBoxInit),
+                  "Create and initialize list box from string array or multiline string"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kAny, "contents", kNil),
+      parm(kBoolean, "singleSelection", kBooleanTrue),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kVoid, "appendItem", entry(&appendItemEntry), "Add one item to end of list"),
+      parm(kString, "item"),
+      method(kVoid, "appendItems", guarded<&L::uAppendItems, Qel_CheckWindowAlive>(),
+             "Add array of items to end of list"),
+      parm(arrayOf(kString), "items"),
+      externalName("uAppendItems"),
+      method(kVoid, "changeItem", guarded<&L::uChangeItem, Qel_CheckWindowAlive>(), "Replace one list item"),
+      parm(kShort, "pos"),
+      parm(kString, "text"),
+      externalName("uChangeItem"),
+      method(kString, "contents", guarded<&L::uContents, Qel_CheckWindowAlive>(),
+             "Return contents as multiline text string"),
+      externalName("uContents"),
+      method(kVoid, "contentsSet", guarded<&L::uContentsSet, Qel_CheckWindowAlive>(),
+             "Replace items using multiline text string"),
+      parm(kString, "text"),
+      externalName("uContentsSet"),
+      method(kVoid, "deleteItems", guarded<&L::uDeleteItems, Qel_CheckWindowAlive>(),
+             "Delete nitems items starting at pos"),
+      parm(kShort, "pos"),
+      parm(kShort, "nitems", {kQelTypeShort, "1"}),
+      externalName("uDeleteItems"),
+      method(kVoid, "deselectAllItems", guarded<&L::deselectAllItems, Qel_CheckWindowAlive>(),
+             "Deselect all items"),
+      method(kVoid, "selectItem", guarded<&L::uSelectItem, Qel_CheckWindowAlive>(),
+             "Highlight an item by position (zero-based)"),
+      parm(kShort, "index"),
+      parm(kBoolean, "onoff"),
+      parm(kBoolean, "extend", kBooleanFalse),
+      parm(kBoolean, "scrollTo", kBooleanFalse),
+      externalName("uSelectItem"),
+      method(kVoid, "insertItem", guarded<&L::uInsertItem, Qel_CheckWindowAlive>(),
+             "Insert one item at given position (zero-based)"),
+      parm(kShort, "position"),
+      parm(kString, "item"),
+      externalName("uInsertItem"),
+      method(kVoid, "insertItems", guarded<&L::uInsertItems, Qel_CheckWindowAlive>(),
+             "Insert array of items at given position (zero-based)"),
+      parm(kShort, "position"),
+      parm(arrayOf(kString), "items"),
+      externalName("uInsertItems"),
+      method(kString, "item", guarded<&L::uItem, Qel_CheckWindowAlive>(),
+             "Return list box item at (zero-based) position"),
+      parm(kShort, "position"),
+      externalName("uItem"),
+      method(arrayOf(kString), "items", guarded<&L::uItems, Qel_CheckWindowAlive>(),
+             "Return contents of list box as an array of strings"),
+      externalName("uItems"),
+      method(kVoid, "itemsSet", guarded<&L::uItemsSet, Qel_CheckWindowAlive>(),
+             "Fill an entire list from an array of items"),
+      parm(arrayOf(kString), "items"),
+      externalName("uItemsSet"),
+      method(kShort, "locateItem", guarded<&L::uLocateItem, Qel_CheckWindowAlive>(),
+             "Locate item at given Y-location in list"),
+      parm(kDouble, "yPosition"),
+      parm(kBoolean, "locateAfter", kBooleanTrue),
+      externalName("uLocateItem"),
+      method(kShort, "nItems", guarded<&L::nItems, Qel_CheckWindowAlive>(), "Return total item count"),
+      method(kShort, "nVisibleItems", guarded<&L::nVisibleItems, Qel_CheckWindowAlive>(),
+             "Return count of visible items"),
+      method(kBoolean, "posVisible", guarded<&L::uPosVisible, Qel_CheckWindowAlive>(),
+             "Determine whether (zero-based) position is visible"),
+      parm(kShort, "position"),
+      externalName("uPosVisible"),
+      method(kVoid, "scrollTo", guarded<&L::uScrollTo, Qel_CheckWindowAlive>(),
+             "Scroll so that given position is top most in visible area"),
+      parm(kShort, "position"),
+      externalName("uScrollTo"),
+      method(kShort, "search", guarded<&L::uSearch, Qel_CheckWindowAlive>(),
+             "Search for item starting at pos; return -1 if not found"),
+      parm(kString, "item"),
+      parm(kShort, "startpos", {kQelTypeShort, "0"}),
+      externalName("uSearch"),
+      method(arrayOf(kString), "selectedItems", guarded<&L::uSelectedItems, Qel_CheckWindowAlive>(),
+             "Return selected items as an array of strings"),
+      externalName("uSelectedItems"),
+      method(arrayOf(kShort), "selectedPositions", guarded<&L::uSelectedPositions, Qel_CheckWindowAlive>(),
+             "Return selected items as an array of integer positions (zero-based)"),
+      externalName("uSelectedPositions"),
+      method(kShort, "topPos", guarded<&L::topPos, Qel_CheckWindowAlive>(),
+             "Return top visible position (zero-based)"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishComboBoxSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDComboBox);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  const Any yes(static_cast<short>(boolean), 1);
-  Qel_ControlInit(
-      cls, entryOf(&comboBoxInit), "Create and initialize combo box from string array or multiline string",
-      {{kQelIDWindow, "parent"}},
-      {{any, "contents", true, Any()}, {boolean, "editable", true, yes}, {boolean, "visible", true, yes}});
-  Qel_WindowMethod(cls, "navigateOnReturn", boolean, Qel_Guarded<&B::navigateOnReturn>(),
-                   "Return whether <CR> navigates to next control");
-  Qel_WindowMethod(cls, "navigateOnReturnSet", none, Qel_Guarded<&B::navigateOnReturnSet>(),
-                   "Set whether <CR> navigates to next control", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "readOnly", boolean, Qel_Unguarded<&B::readOnly>(),
-                   "Return whether text is not editable");
-  Qel_WindowMethod(cls, "reportValueChanged", boolean, Qel_Guarded<&B::reportValueChanged>(),
-                   "Return value of value-changed reporting mode");
-  Qel_WindowMethod(cls, "reportValueChangedSet", none, Qel_Guarded<&B::reportValueChangedSet>(),
-                   "Enable/disable sending value-changed messages when text changes", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "text", str, Qel_Guarded<&B::uText>(), "Return current text value", {}, "uText");
-  Qel_WindowMethod(cls, "textSet", none, Qel_Guarded<&B::uTextSet>(), "Set text value", {{str, "value"}},
-                   "uTextSet");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwComboBox"),
+      constructor("cwComboBox", entry(&comboBoxInit),
+                  "Create and initialize combo box from string array or multiline string"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kAny, "contents", kNil),
+      parm(kBoolean, "editable", kBooleanTrue),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kBoolean, "navigateOnReturn", guarded<&B::navigateOnReturn, Qel_CheckWindowAlive>(),
+             "Return whether <CR> navigates to next control"),
+      method(kVoid, "navigateOnReturnSet", guarded<&B::navigateOnReturnSet, Qel_CheckWindowAlive>(),
+             "Set whether <CR> navigates to next control"),
+      parm(kBoolean, "onoff"),
+      method(kBoolean, "readOnly", dispatched<&B::readOnly>(), "Return whether text is not editable"),
+      method(kBoolean, "reportValueChanged", guarded<&B::reportValueChanged, Qel_CheckWindowAlive>(),
+             "Return value of value-changed reporting mode"),
+      method(kVoid, "reportValueChangedSet", guarded<&B::reportValueChangedSet, Qel_CheckWindowAlive>(),
+             "Enable/disable sending value-changed messages when text changes"),
+      parm(kBoolean, "onoff"),
+      method(kString, "text", guarded<&B::uText, Qel_CheckWindowAlive>(), "Return current text value"),
+      externalName("uText"),
+      method(kVoid, "textSet", guarded<&B::uTextSet, Qel_CheckWindowAlive>(), "Set text value"),
+      parm(kString, "value"),
+      externalName("uTextSet"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

@@ -9,6 +9,7 @@
 #include "corelang/object.h"
 #include "corelang/sym.h"
 #include "corelang/typewords.h"
+#include "drovan/registration.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
@@ -133,100 +134,129 @@ cQelMenuPopup *menuPopupInit(cQelObject *, cQelWindow *window) {
   return Qel_NewForLanguage<cQelMenuPopup>(window);
 }
 
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-
-using namespace qeltype;
-Any yes() { return Any(static_cast<short>(Qel_BooleanType()), 1); }
-
 using I = cQelMenuItem;
 using M = cQelMenu;
 
 } // namespace
 
 void Qel_FinishMenuItemSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenuItem);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&menuItemInit), "Initialize menu item",
-                 {{kString, "label"},
-                  {kShort, "itemID"},
-                  {kQelIDMenu, "parent"},
-                  {kString, "command_equivalent"},
-                  {kShort, "mnemonic"},
-                  {boolean, "enabled", true, yes()}});
-  Qel_WindowMethod(cls, "destroy", kVoid, menuEntry<&I::destroy, kDestroy>(), "Destroy the item");
-  Qel_WindowMethod(cls, "disable", kVoid, menuEntry<&I::disable, kDisable>(),
-                   "Make item insensitive to input; gray out display");
-  Qel_WindowMethod(cls, "enable", kVoid, menuEntry<&I::enable, kEnable>(), "Make item sensitive to input");
-  Qel_WindowMethod(cls, "isEnabled", boolean, menuEntry<&I::isEnabled, kIsEnabled>(),
-                   "Return whether item is enabled");
-  Qel_WindowMethod(cls, "itemId", kShort, entryOf(&itemIdEntry), "Return item id code");
-  Qel_WindowMethod(cls, "label", kString, menuEntry<&I::uLabel, kLabel>(), "Return displayed text of item",
-                   {}, "uLabel");
-  Qel_WindowMethod(cls, "labelSet", kVoid, entryOf(&labelSetEntry), "Set displayed text of item",
-                   {{kString, "label"}});
-  Qel_WindowMethod(cls, "nextItem", kQelIDMenuItem, menuEntry<&I::nextItem, kNextItem>(),
-                   "Return next item in menu");
-  Qel_WindowMethod(cls, "prevItem", kQelIDMenuItem, menuEntry<&I::prevItem, kPrevItem>(),
-                   "Return previous item in menu");
-  Qel_WindowMethod(cls, "parentMenu", kQelIDMenuItem, menuEntry<&I::parentMenu, kParentItem>(),
-                   "Return parent menu");
-  cls->SetAsStringProc(entryOf(&itemAsString));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenuItem"),
+      constructor("cwMenuItem", entry(&menuItemInit), "Initialize menu item"),
+      parm(kString, "label"),
+      parm(kShort, "itemID"),
+      parm(kQelIDMenu, "parent"),
+      parm(kString, "command_equivalent"),
+      parm(kShort, "mnemonic"),
+      parm(kBoolean, "enabled", kBooleanTrue),
+      method(kVoid, "destroy", menuEntry<&I::destroy, kDestroy>(), "Destroy the item"),
+      method(kVoid, "disable", menuEntry<&I::disable, kDisable>(),
+             "Make item insensitive to input; gray out display"),
+      method(kVoid, "enable", menuEntry<&I::enable, kEnable>(), "Make item sensitive to input"),
+      method(kBoolean, "isEnabled", menuEntry<&I::isEnabled, kIsEnabled>(), "Return whether item is enabled"),
+      method(kShort, "itemId", entry(&itemIdEntry), "Return item id code"),
+      method(kString, "label", menuEntry<&I::uLabel, kLabel>(), "Return displayed text of item"),
+      externalName("uLabel"),
+      method(kVoid, "labelSet", entry(&labelSetEntry), "Set displayed text of item"),
+      parm(kString, "label"),
+      method(kQelIDMenuItem, "nextItem", menuEntry<&I::nextItem, kNextItem>(), "Return next item in menu"),
+      method(kQelIDMenuItem, "prevItem", menuEntry<&I::prevItem, kPrevItem>(),
+             "Return previous item in menu"),
+      method(kQelIDMenuItem, "parentMenu", menuEntry<&I::parentMenu, kParentItem>(), "Return parent menu"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  Qel_WindowClass(kQelIDMenuItem)->SetAsStringProc(reinterpret_cast<void *>(&itemAsString));
 }
 
 void Qel_FinishMenuToggleSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenuToggle);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&menuToggleInit), "Initialize boolean menu item",
-                 {{kString, "label"},
-                  {kShort, "itemID"},
-                  {kQelIDMenu, "parent"},
-                  {kString, "command_equivalent"},
-                  {kShort, "mnemonic"},
-                  {boolean, "value"},
-                  {boolean, "enabled", true, yes()}});
-  Qel_WindowMethod(cls, "value", boolean, entryOf(&toggleValueEntry), "Return boolean value of item");
-  Qel_WindowMethod(cls, "valueSet", kVoid, entryOf(&toggleValueSetEntry),
-                   "Turn item on or off; update checked state in menu display", {{boolean, "value"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenuToggle"),
+      constructor("cwMenuToggle", entry(&menuToggleInit), "Initialize boolean menu item"),
+      parm(kString, "label"),
+      parm(kShort, "itemID"),
+      parm(kQelIDMenu, "parent"),
+      parm(kString, "command_equivalent"),
+      parm(kShort, "mnemonic"),
+      parm(kBoolean, "value"),
+      parm(kBoolean, "enabled", kBooleanTrue),
+      method(kBoolean, "value", entry(&toggleValueEntry), "Return boolean value of item"),
+      method(kVoid, "valueSet", entry(&toggleValueSetEntry),
+             "Turn item on or off; update checked state in menu display"),
+      parm(kBoolean, "value"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishMenuSeparatorSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenuSeparator);
-  Qel_WindowInit(cls, entryOf(&menuSeparatorInit), "Initialize menu separator",
-                 {{kShort, "itemID"}, {kQelIDMenu, "parent"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenuSeparator"),
+      constructor("cwMenuSeparator", entry(&menuSeparatorInit), "Initialize menu separator"),
+      parm(kShort, "itemID"),
+      parm(kQelIDMenu, "parent"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishMenuSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenu);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&menuInit), "Initialize menu",
-                 {{kString, "label"},
-                  {kShort, "itemID"},
-                  {kQelIDMenu, "parent"},
-                  {kShort, "mnemonic"},
-                  {boolean, "enabled", true, yes()}});
-  Qel_WindowMethod(cls, "findItem", kQelIDMenuItem, entryOf(&findItemEntry),
-                   "Return item in menu having itemID", {{kShort, "itemID"}});
-  Qel_WindowMethod(cls, "firstItem", kQelIDMenuItem, menuEntry<&M::firstItem, kFirstItem>(),
-                   "Return first child of menu");
-  Qel_WindowMethod(cls, "nItems", static_cast<std::uint16_t>(kQelTypeLong), menuEntry<&M::nItems, kNItems>(),
-                   "Return number of children");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenu"),
+      constructor("cwMenu", entry(&menuInit), "Initialize menu"),
+      parm(kString, "label"),
+      parm(kShort, "itemID"),
+      parm(kQelIDMenu, "parent"),
+      parm(kShort, "mnemonic"),
+      parm(kBoolean, "enabled", kBooleanTrue),
+      method(kQelIDMenuItem, "findItem", entry(&findItemEntry), "Return item in menu having itemID"),
+      parm(kShort, "itemID"),
+      method(kQelIDMenuItem, "firstItem", menuEntry<&M::firstItem, kFirstItem>(),
+             "Return first child of menu"),
+      method(kLong, "nItems", menuEntry<&M::nItems, kNItems>(), "Return number of children"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishMenuBarSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenuBar);
-  Qel_WindowInit(cls, entryOf(&menuBarInit), "Initialize menu bar", {{kQelIDScreenWindow, "owner_window"}});
-  Qel_WindowMethod(cls, "aboutItem", kQelIDMenuItem, entryOf(&aboutItemEntry),
-                   "Return about item from built-in help menu", {}, "AboutItem");
-  cls->SetAsStringProc(entryOf(&noText));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenuBar"),
+      constructor("cwMenuBar", entry(&menuBarInit), "Initialize menu bar"),
+      parm(kQelIDScreenWindow, "owner_window"),
+      method(kQelIDMenuItem, "aboutItem", entry(&aboutItemEntry),
+             "Return about item from built-in help menu"),
+      externalName("AboutItem"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  Qel_WindowClass(kQelIDMenuBar)->SetAsStringProc(reinterpret_cast<void *>(&noText));
 }
 
 void Qel_FinishMenuPopupSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDMenuPopup);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  Qel_WindowInit(cls, entryOf(&menuPopupInit), "Initialize popup menu", {{kQelIDWindow, "owner_window"}});
-  Qel_WindowMethod(cls, "destroy", kVoid, entryOf(&popupDestroyEntry), "Destroy the popup menu", {},
-                   "handleWIN32Destroy");
-  Qel_WindowMethod(cls, "trackPopupMenu", kShort, entryOf(&trackPopupMenuEntry), "Activate popup menu",
-                   {{dbl, "x"}, {dbl, "y"}});
-  cls->SetAsStringProc(entryOf(&noText));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwMenuPopup"),
+      constructor("cwMenuPopup", entry(&menuPopupInit), "Initialize popup menu"),
+      parm(kQelIDWindow, "owner_window"),
+      method(kVoid, "destroy", entry(&popupDestroyEntry), "Destroy the popup menu"),
+      externalName("handleWIN32Destroy"),
+      method(kShort, "trackPopupMenu", entry(&trackPopupMenuEntry), "Activate popup menu"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  Qel_WindowClass(kQelIDMenuPopup)->SetAsStringProc(reinterpret_cast<void *>(&noText));
 }

@@ -8,6 +8,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/wsnotify.h"
+#include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 #include "ui/ucontrol.h"
 #include "ui/udevice.h"
@@ -172,45 +173,68 @@ void Qel_FinishPrinterWindowSyms() {
   cQelStructSym *cls = Qel_WindowClass(kQelIDPrinterWindow);
   // A language subclass's fields follow the native part.
   cls->ssym_fieldbytes = static_cast<std::int16_t>(sizeof(cQelPrinterWindow));
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
   constexpr std::int16_t g10 = 10, g11 = 11;
-  cQelCppProcSym *init = Qel_WindowInit(
-      cls, reinterpret_cast<void *>(&printerWindowInit), "Create and initialize printer window",
-      {{coords, "coordinateUnits", true, Qel_EnumValue("cwWindowCoords", 1)},
-       {boolean, "openDocument", true, Any(static_cast<short>(boolean), 1)}});
-  init->AddDoc("Create and initialize printer window", g10);
-  Qel_WindowMethod(cls, "borderWidth", shrt, reinterpret_cast<void *>(&borderWidthEntry),
-                   "Returns border width of printer window", {}, nullptr, g11);
-  Qel_WindowMethod(cls, "borderWidthSet", none, reinterpret_cast<void *>(&borderWidthSetEntry),
-                   "Change width of window border", {{dbl, "newWidth"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "cancel", none, Qel_Guarded<&PW::cancel>(), "Cancel current print job", {}, nullptr,
-                   g10);
-  Qel_WindowMethod(cls, "closePage", none, Qel_Guarded<&PW::closePage>(), "Print contents of current page",
-                   {}, nullptr, g10);
-  Qel_WindowMethod(cls, "configure", none, Qel_Guarded<&PW::uConfigure>(),
-                   "Change position and size of window",
-                   {{dbl, "newX"}, {dbl, "newY"}, {dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g11);
-  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&PW::destroy>(), "Destroy window and all children", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "height", dbl, Qel_Guarded<&PW::height>(), "Returns height of printer window", {},
-                   nullptr, g11);
-  Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&PW::hide>(), "Make window invisible", {}, nullptr, g10);
-  Qel_WindowMethod(cls, "move", none, Qel_Guarded<&PW::uMove>(), "Move window to new x,y position",
-                   {{dbl, "newX"}, {dbl, "newY"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "openPage", none, Qel_Guarded<&PW::openPage>(), "Clear contents of current page", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "show", none, Qel_Guarded<&PW::show>(), "Make window visible", {}, nullptr, g10);
-  Qel_WindowMethod(cls, "sizeSet", none, Qel_Guarded<&PW::uSizeSet>(), "Change size of window",
-                   {{dbl, "newWidth"}, {dbl, "newHeight"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "width", dbl, Qel_Guarded<&PW::width>(), "Returns width of printer window", {},
-                   nullptr, g11);
-  Qel_WindowMethod(cls, "xPos", dbl, Qel_Guarded<&PW::uXPos>(), "Returns x position of printer window", {},
-                   nullptr, g11);
-  Qel_WindowMethod(cls, "yPos", dbl, Qel_Guarded<&PW::uYPos>(), "Returns y position of printer window", {},
-                   nullptr, g11);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwPrinterWindow"),
+      inGroup(
+          constructor("cwPrinterWindow", entry(&printerWindowInit), "Create and initialize printer window"),
+          g10),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      parm(kBoolean, "openDocument", kBooleanTrue),
+      inGroup(
+          method(kShort, "borderWidth", entry(&borderWidthEntry), "Returns border width of printer window"),
+          g11),
+      inGroup(method(kVoid, "borderWidthSet", entry(&borderWidthSetEntry), "Change width of window border"),
+              g10),
+      parm(kDouble, "newWidth"),
+      inGroup(
+          method(kVoid, "cancel", guarded<&PW::cancel, Qel_CheckWindowAlive>(), "Cancel current print job"),
+          g10),
+      inGroup(method(kVoid, "closePage", guarded<&PW::closePage, Qel_CheckWindowAlive>(),
+                     "Print contents of current page"),
+              g10),
+      inGroup(method(kVoid, "configure", guarded<&PW::uConfigure, Qel_CheckWindowAlive>(),
+                     "Change position and size of window"),
+              g11),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      inGroup(method(kVoid, "destroy", guarded<&PW::destroy, Qel_CheckWindowAlive>(),
+                     "Destroy window and all children"),
+              g10),
+      inGroup(method(kDouble, "height", guarded<&PW::height, Qel_CheckWindowAlive>(),
+                     "Returns height of printer window"),
+              g11),
+      inGroup(method(kVoid, "hide", guarded<&PW::hide, Qel_CheckWindowAlive>(), "Make window invisible"),
+              g10),
+      inGroup(method(kVoid, "move", guarded<&PW::uMove, Qel_CheckWindowAlive>(),
+                     "Move window to new x,y position"),
+              g10),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      inGroup(method(kVoid, "openPage", guarded<&PW::openPage, Qel_CheckWindowAlive>(),
+                     "Clear contents of current page"),
+              g10),
+      inGroup(method(kVoid, "show", guarded<&PW::show, Qel_CheckWindowAlive>(), "Make window visible"), g10),
+      inGroup(
+          method(kVoid, "sizeSet", guarded<&PW::uSizeSet, Qel_CheckWindowAlive>(), "Change size of window"),
+          g10),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      inGroup(method(kDouble, "width", guarded<&PW::width, Qel_CheckWindowAlive>(),
+                     "Returns width of printer window"),
+              g11),
+      inGroup(method(kDouble, "xPos", guarded<&PW::uXPos, Qel_CheckWindowAlive>(),
+                     "Returns x position of printer window"),
+              g11),
+      inGroup(method(kDouble, "yPos", guarded<&PW::uYPos, Qel_CheckWindowAlive>(),
+                     "Returns y position of printer window"),
+              g11),
+      end(),
+  };
+  Qel_TypeReg(table);
   Qel_AttachPrinterWindowViewer(cls);
 }

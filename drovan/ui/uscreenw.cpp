@@ -12,6 +12,7 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/wsnotify.h"
+#include "drovan/registration.h"
 #include "graphics/point.h"
 #include "graphics/port.h"
 #include "ui/uevents.h"
@@ -328,91 +329,105 @@ void Qel_FinishScreenWindowSyms() {
     Qel_SrAddNotifier(&cleanUpWindows, 0);
     notifierAdded = true;
   }
-  Qel_AddCppAddFlag(cls, 1); // its native class is the proxy variant
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto windowStyle = Qel_WindowEnumType("cwWindowStyle");
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const auto messageType = Qel_WindowEnumType("cwWindowMessage");
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  Qel_WindowInit(cls, reinterpret_cast<void *>(&screenWindowInit), "Create and initialize screen window",
-                 {{str, "title"},
-                  {dbl, "x"},
-                  {dbl, "y"},
-                  {dbl, "width"},
-                  {dbl, "height"},
-                  {boolean, "visible", true, Any(static_cast<short>(boolean), 0)},
-                  {windowStyle, "styleFlags", true, Any(static_cast<short>(windowStyle), 15)},
-                  {coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}});
-  Qel_WindowMethod(cls, "backgroundColorRGB",
-                   static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
-                   Qel_Guarded<&SW::backgroundColorRGB>(), "Return window's background color as RGB values");
-  Qel_WindowMethod(cls, "backgroundColorRGBSet", static_cast<std::uint16_t>(gQel_ReturnStatusID),
-                   reinterpret_cast<void *>(&backgroundColorRGBSetEntry),
-                   "Set window's background color from RGB values",
-                   {{dbl, "red"}, {dbl, "green"}, {dbl, "blue"}});
-  Qel_WindowMethod(cls, "backingStoreSet", none, Qel_Guarded<&SW::backingStoreSet>(),
-                   "Set backing store hint", {{Qel_WindowEnumType("cwBackingStore"), "useBackingStore"}});
-  Qel_WindowMethod(cls, "close", none, Qel_Guarded<&SW::close>(), "Close the window");
-  Qel_WindowMethod(cls, "controlSettingsRestore", none, Qel_Guarded<&SW::controlSettingsRestore>(),
-                   "Restore the saved settings of the window's controls");
-  Qel_WindowMethod(cls, "controlSettingsSave", none, Qel_Guarded<&SW::controlSettingsSave>(),
-                   "Save the settings of the window's controls");
-  Qel_WindowMethod(cls, "defaultButtonSet", none, Qel_Guarded<&SW::defaultButtonSet>(),
-                   "Set push button to be default button", {{kQelIDPushButton, "defaultButton"}});
-  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&SW::destroy>(),
-                   "Destroy screen window and all its controls");
-  Qel_WindowMethod(cls, "focus", kQelIDControl, Qel_Guarded<&SW::focus>(),
-                   "Return control that has input focus");
-  Qel_WindowMethod(cls, "focusSet", none, reinterpret_cast<void *>(&focusSetEntry),
-                   "Set input focus of dialog to specified control", {{kQelIDControl, "control"}});
-  Qel_WindowMethod(cls, "hScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::hScrollBar>(),
-                   "Return built-in horizontal scroll bar");
-  Qel_WindowMethod(cls, "handleMessage", none, reinterpret_cast<void *>(&Qel_ScreenWindowHandleMessageEntry),
-                   "Handle messages in screen window",
-                   {{kQelIDWindow, "source"}, {messageType, "message"}, {lng, "param1"}, {any, "param2"}},
-                   nullptr, kQelWindowDocGroup, true);
-  Qel_WindowMethod(cls, "iconify", none, Qel_Guarded<&SW::iconify>(), "Iconify the window");
-  Qel_WindowMethod(cls, "restore", none, Qel_Guarded<&SW::restore>(), "Restore the window");
-  Qel_WindowMethod(cls, "maximize", none, Qel_Guarded<&SW::maximize>(), "Maximize the window");
-  Qel_WindowMethod(cls, "isIconified", boolean, Qel_Guarded<&SW::isIconified>(),
-                   "Return whether current window is minimized", {}, nullptr, kQelGraphicsDocGroup10);
-  Qel_WindowMethod(cls, "isMaximized", boolean, Qel_Guarded<&SW::isMaximized>(),
-                   "Return whether current window is maximized", {}, nullptr, kQelGraphicsDocGroup10);
-  Qel_WindowMethod(cls, "menuBar", kQelIDMenuBar, Qel_Guarded<&SW::menuBar>(),
-                   "Return menu bar for screen window");
-  Qel_WindowMethod(cls, "select", none, Qel_Guarded<&SW::select>(), "Make window active");
-  Qel_WindowMethod(cls, "shellHeight", dbl, Qel_Guarded<&SW::uShellHeight>(),
-                   "Return height of window including scroll bars", {}, "uShellHeight");
-  Qel_WindowMethod(cls, "shellWidth", dbl, Qel_Guarded<&SW::uShellWidth>(),
-                   "Return width of window including scroll bars", {}, "uShellWidth");
-  Qel_WindowMethod(cls, "show", none, Qel_Guarded<&SW::show>(), "Make window visible");
-  Qel_WindowMethod(cls, "raiseWindow", none, Qel_Guarded<&SW::raiseWindow>(), "Raise window on top");
-  Qel_WindowMethod(cls, "timerAdd", lng, reinterpret_cast<void *>(&timerAddEntry),
-                   "Set an interval timer for a window",
-                   {{lng, "milliseconds"}, {any, "userData", true, Any()}}, "addTimer");
-  Qel_WindowMethod(cls, "timerDelete", none, Qel_Guarded<&SW::deleteTimer>(),
-                   "Cancel interval timer for a window", {{lng, "timerID", true, Any(0)}}, "deleteTimer");
-  Qel_WindowMethod(cls, "title", str, Qel_Guarded<&SW::uTitle>(), "Return text in window title bar", {},
-                   "uTitle");
-  Qel_WindowMethod(cls, "titleSet", none, Qel_Guarded<&SW::uTitleSet>(), "Set text in window title bar",
-                   {{str, "title"}}, "uTitleSet");
-  Qel_WindowMethod(cls, "topmostSet", none, Qel_Guarded<&SW::topmostSet>(),
-                   "Make window topmost (floating) window", {{boolean, "topmost_on"}});
-  Qel_WindowMethod(cls, "traversal", boolean, Qel_Guarded<&SW::traversal>(),
-                   "Return current state of traversal handling");
-  Qel_WindowMethod(cls, "traversalOrderSet", none, Qel_Guarded<&SW::traversalOrderSet>(),
-                   "Specify traversal order",
-                   {{static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelIDControl, 1)), "traversal_array"}});
-  Qel_WindowMethod(cls, "traversalSet", none, Qel_Guarded<&SW::traversalSet>(),
-                   "Enable/disable tab/newline handling", {{boolean, "traversal_on"}});
-  Qel_WindowMethod(cls, "modelessSet", none, Qel_Guarded<&SW::modelessSet>(),
-                   "Enable/disable message handling when a modal dialog is active",
-                   {{boolean, "modeless_on", true, Any(static_cast<short>(boolean), 1)}});
-  Qel_WindowMethod(cls, "vScrollBar", kQelIDScrollBar, Qel_Guarded<&SW::vScrollBar>(),
-                   "Return built-in vertical scroll bar");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwScreenWindow"),
+      addFlags(1), // its native class is the proxy variant
+      constructor("cwScreenWindow", entry(&screenWindowInit), "Create and initialize screen window"),
+      parm(kString, "title"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "visible", kBooleanFalse),
+      parm("cwWindowStyle", "styleFlags", enumDefault<15>("cwWindowStyle")),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      method(arrayOf(kDouble), "backgroundColorRGB", guarded<&SW::backgroundColorRGB, Qel_CheckWindowAlive>(),
+             "Return window's background color as RGB values"),
+      method(kReturnStatus, "backgroundColorRGBSet", entry(&backgroundColorRGBSetEntry),
+             "Set window's background color from RGB values"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      method(kVoid, "backingStoreSet", guarded<&SW::backingStoreSet, Qel_CheckWindowAlive>(),
+             "Set backing store hint"),
+      parm("cwBackingStore", "useBackingStore"),
+      method(kVoid, "close", guarded<&SW::close, Qel_CheckWindowAlive>(), "Close the window"),
+      method(kVoid, "controlSettingsRestore", guarded<&SW::controlSettingsRestore, Qel_CheckWindowAlive>(),
+             "Restore the saved settings of the window's controls"),
+      method(kVoid, "controlSettingsSave", guarded<&SW::controlSettingsSave, Qel_CheckWindowAlive>(),
+             "Save the settings of the window's controls"),
+      method(kVoid, "defaultButtonSet", guarded<&SW::defaultButtonSet, Qel_CheckWindowAlive>(),
+             "Set push button to be default button"),
+      parm(kQelIDPushButton, "defaultButton"),
+      method(kVoid, "destroy", guarded<&SW::destroy, Qel_CheckWindowAlive>(),
+             "Destroy screen window and all its controls"),
+      method(kQelIDControl, "focus", guarded<&SW::focus, Qel_CheckWindowAlive>(),
+             "Return control that has input focus"),
+      method(kVoid, "focusSet", entry(&focusSetEntry), "Set input focus of dialog to specified control"),
+      parm(kQelIDControl, "control"),
+      method(kQelIDScrollBar, "hScrollBar", guarded<&SW::hScrollBar, Qel_CheckWindowAlive>(),
+             "Return built-in horizontal scroll bar"),
+      virtualMethod(kVoid, "handleMessage", entry(&Qel_ScreenWindowHandleMessageEntry),
+                    "Handle messages in screen window"),
+      parm(kQelIDWindow, "source"),
+      parm("cwWindowMessage", "message"),
+      parm(kLong, "param1"),
+      parm(kAny, "param2"),
+      method(kVoid, "iconify", guarded<&SW::iconify, Qel_CheckWindowAlive>(), "Iconify the window"),
+      method(kVoid, "restore", guarded<&SW::restore, Qel_CheckWindowAlive>(), "Restore the window"),
+      method(kVoid, "maximize", guarded<&SW::maximize, Qel_CheckWindowAlive>(), "Maximize the window"),
+      inGroup(method(kBoolean, "isIconified", guarded<&SW::isIconified, Qel_CheckWindowAlive>(),
+                     "Return whether current window is minimized"),
+              kQelGraphicsDocGroup10),
+      inGroup(method(kBoolean, "isMaximized", guarded<&SW::isMaximized, Qel_CheckWindowAlive>(),
+                     "Return whether current window is maximized"),
+              kQelGraphicsDocGroup10),
+      method(kQelIDMenuBar, "menuBar", guarded<&SW::menuBar, Qel_CheckWindowAlive>(),
+             "Return menu bar for screen window"),
+      method(kVoid, "select", guarded<&SW::select, Qel_CheckWindowAlive>(), "Make window active"),
+      method(kDouble, "shellHeight", guarded<&SW::uShellHeight, Qel_CheckWindowAlive>(),
+             "Return height of window including scroll bars"),
+      externalName("uShellHeight"),
+      method(kDouble, "shellWidth", guarded<&SW::uShellWidth, Qel_CheckWindowAlive>(),
+             "Return width of window including scroll bars"),
+      externalName("uShellWidth"),
+      method(kVoid, "show", guarded<&SW::show, Qel_CheckWindowAlive>(), "Make window visible"),
+      method(kVoid, "raiseWindow", guarded<&SW::raiseWindow, Qel_CheckWindowAlive>(), "Raise window on top"),
+      method(kLong, "timerAdd", entry(&timerAddEntry), "Set an interval timer for a window"),
+      parm(kLong, "milliseconds"),
+      parm(kAny, "userData", kNil),
+      externalName("addTimer"),
+      method(kVoid, "timerDelete", guarded<&SW::deleteTimer, Qel_CheckWindowAlive>(),
+             "Cancel interval timer for a window"),
+      parm(kLong, "timerID", {kQelTypeLong, "0"}),
+      externalName("deleteTimer"),
+      method(kString, "title", guarded<&SW::uTitle, Qel_CheckWindowAlive>(),
+             "Return text in window title bar"),
+      externalName("uTitle"),
+      method(kVoid, "titleSet", guarded<&SW::uTitleSet, Qel_CheckWindowAlive>(),
+             "Set text in window title bar"),
+      parm(kString, "title"),
+      externalName("uTitleSet"),
+      method(kVoid, "topmostSet", guarded<&SW::topmostSet, Qel_CheckWindowAlive>(),
+             "Make window topmost (floating) window"),
+      parm(kBoolean, "topmost_on"),
+      method(kBoolean, "traversal", guarded<&SW::traversal, Qel_CheckWindowAlive>(),
+             "Return current state of traversal handling"),
+      method(kVoid, "traversalOrderSet", guarded<&SW::traversalOrderSet, Qel_CheckWindowAlive>(),
+             "Specify traversal order"),
+      parm(arrayOf(kQelIDControl), "traversal_array"),
+      method(kVoid, "traversalSet", guarded<&SW::traversalSet, Qel_CheckWindowAlive>(),
+             "Enable/disable tab/newline handling"),
+      parm(kBoolean, "traversal_on"),
+      method(kVoid, "modelessSet", guarded<&SW::modelessSet, Qel_CheckWindowAlive>(),
+             "Enable/disable message handling when a modal dialog is active"),
+      parm(kBoolean, "modeless_on", kBooleanTrue),
+      method(kQelIDScrollBar, "vScrollBar", guarded<&SW::vScrollBar, Qel_CheckWindowAlive>(),
+             "Return built-in vertical scroll bar"),
+      end(),
+  };
+  Qel_TypeReg(table);
   Qel_AttachScreenWindowViewer(cls);
 }

@@ -4,6 +4,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/object.h"
+#include "drovan/registration.h"
 #include "ui/ucontrol.h"
 #include "ui/uutils.h"
 #include "winenv/wtexted.h"
@@ -52,65 +53,80 @@ void selectionSetEntry(T *self, std::int16_t start, std::int16_t end) {
   self->selectionPosSet(start, end);
 }
 
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-
 } // namespace
 
 void Qel_FinishTextEditSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDTextEdit);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto shrt = static_cast<std::uint16_t>(kQelTypeShort);
-  Qel_ControlInit(cls, entryOf(&textEditInit), "Create and initialize text edit control",
-                  {{str, "value"}, {kQelIDWindow, "parent"}},
-                  {{boolean, "singleline"},
-                   {boolean, "visible", true, Any(static_cast<short>(boolean), 1)},
-                   {boolean, "readonly", true, Any(static_cast<short>(boolean), 0)}});
-  Qel_WindowMethod(cls, "clear", none, Qel_Guarded<&T::clearText>(), "Deleted current selection", {},
-                   "clearText");
-  Qel_WindowMethod(cls, "copy", none, Qel_Guarded<&T::copyText>(), "Copy selected text to clipboard", {},
-                   "copyText");
-  Qel_WindowMethod(cls, "cut", none, Qel_Guarded<&T::cutText>(), "Cut selected text to clipboard", {},
-                   "cutText");
-  Qel_WindowMethod(cls, "enableScrollBar", none, Qel_Guarded<&T::enableScrollBar>(),
-                   "Show or hide vertical scroll bar in multi-line text edit", {{boolean, "showit"}});
-  Qel_WindowMethod(cls, "insertText", none, entryOf(&textEntry<&T::insertText>),
-                   "Insert text before current selection", {{str, "text"}});
-  Qel_WindowMethod(cls, "navigateOnReturn", boolean, Qel_Guarded<&T::navigateOnReturn>(),
-                   "Return whether <CR> navigates to next control");
-  Qel_WindowMethod(cls, "navigateOnReturnSet", none, Qel_Guarded<&T::navigateOnReturnSet>(),
-                   "Set whether <CR> navigates to next control", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "passwordMode", boolean, Qel_GuardedBoolean<&T::passwordMode>(),
-                   "Return current password-entry mode");
-  Qel_WindowMethod(cls, "passwordModeSet", none, Qel_Guarded<&T::passwordModeSet>(),
-                   "Set password-entry mode", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "paste", none, Qel_Guarded<&T::pasteText>(),
-                   "Paste clipboard text into current selection", {}, "pasteText");
-  Qel_WindowMethod(cls, "readOnly", boolean, Qel_GuardedBoolean<&T::readOnly>(),
-                   "Return current read-only mode");
-  Qel_WindowMethod(cls, "readOnlySet", none, Qel_Guarded<&T::readOnlySet>(),
-                   "Set read-only mode (no editing)", {{boolean, "readonly"}});
-  Qel_WindowMethod(cls, "replaceText", none, entryOf(&textEntry<&T::replaceText>),
-                   "Replace current selection with text", {{str, "text"}});
-  Qel_WindowMethod(cls, "reportValueChanged", boolean, Qel_Guarded<&T::reportValueChanged>(),
-                   "Return value of value-changed reporting mode");
-  Qel_WindowMethod(cls, "reportValueChangedSet", none, Qel_Guarded<&T::reportValueChangedSet>(),
-                   "Enable/disable sending value-changed messages when text changes", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "selectAll", none, Qel_Guarded<&T::selectAll>(), "Select entire text");
-  Qel_WindowMethod(cls, "selectEnd", shrt, Qel_Guarded<&T::uSelectEnd>(), "Return end position of selection",
-                   {}, "uSelectEnd");
-  Qel_WindowMethod(cls, "selectStart", shrt, Qel_Guarded<&T::uSelectStart>(),
-                   "Return beginning position of selection", {}, "uSelectStart");
-  Qel_WindowMethod(cls, "selectedText", str, Qel_Guarded<&T::uSelectedText>(),
-                   "Return currently selected text", {}, "uSelectedText");
-  Qel_WindowMethod(cls, "selectionSet", none, entryOf(&selectionSetEntry),
-                   "Set range of current selection (0-based)", {{shrt, "selstartpos"}, {shrt, "selendpos"}},
-                   "selectionPosSet");
-  Qel_WindowMethod(cls, "setMaxLength", none, entryOf(&setMaxLengthEntry), "Set the maximum text length",
-                   {{dbl, "maxlen"}});
-  Qel_WindowMethod(cls, "text", str, Qel_Guarded<&T::uText>(), "Return current text value", {}, "uText");
-  Qel_WindowMethod(cls, "textSet", none, entryOf(&textEntry<&T::textSet>), "Set text value",
-                   {{str, "value"}});
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwTextEdit"),
+      constructor("cwTextEdit", entry(&textEditInit), "Create and initialize text edit control"),
+      parm(kString, "value"),
+      parm(kQelIDWindow, "parent"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      parm(kBoolean, "singleline"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      parm(kBoolean, "readonly", kBooleanFalse),
+      method(kVoid, "clear", guarded<&T::clearText, Qel_CheckWindowAlive>(), "Deleted current selection"),
+      externalName("clearText"),
+      method(kVoid, "copy", guarded<&T::copyText, Qel_CheckWindowAlive>(), "Copy selected text to clipboard"),
+      externalName("copyText"),
+      method(kVoid, "cut", guarded<&T::cutText, Qel_CheckWindowAlive>(), "Cut selected text to clipboard"),
+      externalName("cutText"),
+      method(kVoid, "enableScrollBar", guarded<&T::enableScrollBar, Qel_CheckWindowAlive>(),
+             "Show or hide vertical scroll bar in multi-line text edit"),
+      parm(kBoolean, "showit"),
+      method(kVoid, "insertText", entry(&textEntry<&T::insertText>), "Insert text before current selection"),
+      parm(kString, "text"),
+      method(kBoolean, "navigateOnReturn", guarded<&T::navigateOnReturn, Qel_CheckWindowAlive>(),
+             "Return whether <CR> navigates to next control"),
+      method(kVoid, "navigateOnReturnSet", guarded<&T::navigateOnReturnSet, Qel_CheckWindowAlive>(),
+             "Set whether <CR> navigates to next control"),
+      parm(kBoolean, "onoff"),
+      method(kBoolean, "passwordMode", guardedBoolean<&T::passwordMode, Qel_CheckWindowAlive>(),
+             "Return current password-entry mode"),
+      method(kVoid, "passwordModeSet", guarded<&T::passwordModeSet, Qel_CheckWindowAlive>(),
+             "Set password-entry mode"),
+      parm(kBoolean, "onoff"),
+      method(kVoid, "paste", guarded<&T::pasteText, Qel_CheckWindowAlive>(),
+             "Paste clipboard text into current selection"),
+      externalName("pasteText"),
+      method(kBoolean, "readOnly", guardedBoolean<&T::readOnly, Qel_CheckWindowAlive>(),
+             "Return current read-only mode"),
+      method(kVoid, "readOnlySet", guarded<&T::readOnlySet, Qel_CheckWindowAlive>(),
+             "Set read-only mode (no editing)"),
+      parm(kBoolean, "readonly"),
+      method(kVoid, "replaceText", entry(&textEntry<&T::replaceText>), "Replace current selection with text"),
+      parm(kString, "text"),
+      method(kBoolean, "reportValueChanged", guarded<&T::reportValueChanged, Qel_CheckWindowAlive>(),
+             "Return value of value-changed reporting mode"),
+      method(kVoid, "reportValueChangedSet", guarded<&T::reportValueChangedSet, Qel_CheckWindowAlive>(),
+             "Enable/disable sending value-changed messages when text changes"),
+      parm(kBoolean, "onoff"),
+      method(kVoid, "selectAll", guarded<&T::selectAll, Qel_CheckWindowAlive>(), "Select entire text"),
+      method(kShort, "selectEnd", guarded<&T::uSelectEnd, Qel_CheckWindowAlive>(),
+             "Return end position of selection"),
+      externalName("uSelectEnd"),
+      method(kShort, "selectStart", guarded<&T::uSelectStart, Qel_CheckWindowAlive>(),
+             "Return beginning position of selection"),
+      externalName("uSelectStart"),
+      method(kString, "selectedText", guarded<&T::uSelectedText, Qel_CheckWindowAlive>(),
+             "Return currently selected text"),
+      externalName("uSelectedText"),
+      method(kVoid, "selectionSet", entry(&selectionSetEntry), "Set range of current selection (0-based)"),
+      parm(kShort, "selstartpos"),
+      parm(kShort, "selendpos"),
+      externalName("selectionPosSet"),
+      method(kVoid, "setMaxLength", entry(&setMaxLengthEntry), "Set the maximum text length"),
+      parm(kDouble, "maxlen"),
+      method(kString, "text", guarded<&T::uText, Qel_CheckWindowAlive>(), "Return current text value"),
+      externalName("uText"),
+      method(kVoid, "textSet", entry(&textEntry<&T::textSet>), "Set text value"),
+      parm(kString, "value"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

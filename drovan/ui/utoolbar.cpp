@@ -10,6 +10,7 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/typewords.h"
+#include "drovan/registration.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
@@ -17,40 +18,13 @@
 
 namespace {
 
-using namespace qeltype;
-
 const char *textOrEmpty(const char *text) { return text ? text : ""; }
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-Any boolDefault(bool on) { return Any(static_cast<short>(Qel_BooleanType()), on ? 1 : 0); }
 
 // A button is gone once destroyed itself or with its bar; its methods
 // refuse it as a window's methods refuse a destroyed window.
 void checkButtonAlive(cQelToolButton *b) {
   if (b->myDestroyed || !b->myToolBar || b->myToolBar->myDestroyed)
     Qel_RuntimeError("Attempt to call method of destroyed window");
-}
-
-template <auto M, typename = decltype(M)>
-struct ButtonEntry;
-template <auto M, typename R, typename... A>
-struct ButtonEntry<M, R (cQelToolButton::*)(A...)> {
-  static R entry(cQelToolButton *self, A... args) {
-    checkButtonAlive(self);
-    gQel->VirtualDispatch = 1;
-    return (self->*M)(args...);
-  }
-};
-template <auto M>
-void *buttonEntry() {
-  return entryOf(&ButtonEntry<M>::entry);
-}
-
-// The button's state bits answered as TRUE or FALSE.
-template <std::int32_t (cQelToolButton::*M)()>
-std::int32_t stateEntry(cQelToolButton *self) {
-  checkButtonAlive(self);
-  gQel->VirtualDispatch = 1;
-  return (self->*M)() ? 1 : 0;
 }
 
 std::int16_t itemIdEntry(cQelToolButton *self) {
@@ -121,15 +95,6 @@ cQelStatusBar *statusBarInit(cQelObject *, cQelScreenWindow *parent, const char 
   return Qel_NewForLanguage<cQelStatusBar>(parent, textOrEmpty(message), visible);
 }
 
-void defineEnum(const char *name, const char *description,
-                std::initializer_list<std::pair<const char *, int>> values) {
-  cQelEnumSym *sym = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
-  sym->sym_doccomment = Qel_CopyString(description);
-  sym->sym_docgroup = kQelWindowDocGroup;
-  for (const auto &[enumerator, value] : values)
-    Qel_AddCppEnumerator(sym, enumerator, value);
-}
-
 using TB = cQelToolBar;
 using B = cQelToolButton;
 
@@ -137,79 +102,114 @@ using B = cQelToolButton;
 
 void Qel_FinishStatusBarSyms() {
   using S = cQelStatusBar;
-  cQelStructSym *cls = Qel_WindowClass(kQelIDStatusBar);
-  Qel_WindowInit(cls, entryOf(&statusBarInit), "Create and initialize status bar",
-                 {{kQelIDScreenWindow, "parent"},
-                  {kString, "defaultMessage", true, Qel_StringDefault("")},
-                  {Qel_BooleanType(), "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "defaultMessageSet", kVoid, Qel_Guarded<&S::defaultMessageSet>(),
-                   "Display default message in the status bar");
-  Qel_WindowMethod(cls, "message", kString, entryOf(&messageEntry), "Return current message");
-  Qel_WindowMethod(cls, "messageSet", kVoid, entryOf(&messageSetEntry), "Display message in the status bar",
-                   {{kString, "message"}});
-  Qel_WindowMethod(cls, "show", kVoid, Qel_Guarded<&S::show>(), "Make status bar visible");
-  Qel_WindowMethod(cls, "hide", kVoid, Qel_Guarded<&S::hide>(), "Make status bar invisible");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwStatusBar"),
+      constructor("cwStatusBar", entry(&statusBarInit), "Create and initialize status bar"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kString, "defaultMessage", kEmptyString),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kVoid, "defaultMessageSet", guarded<&S::defaultMessageSet, Qel_CheckWindowAlive>(),
+             "Display default message in the status bar"),
+      method(kString, "message", entry(&messageEntry), "Return current message"),
+      method(kVoid, "messageSet", entry(&messageSetEntry), "Display message in the status bar"),
+      parm(kString, "message"),
+      method(kVoid, "show", guarded<&S::show, Qel_CheckWindowAlive>(), "Make status bar visible"),
+      method(kVoid, "hide", guarded<&S::hide, Qel_CheckWindowAlive>(), "Make status bar invisible"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishToolBarSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDToolBar);
-  const std::uint16_t boolean = Qel_BooleanType();
-  Qel_WindowInit(cls, entryOf(&toolBarInit), "Create and initialize toolbar",
-                 {{kQelIDScreenWindow, "parent"}, {boolean, "visible", true, boolDefault(true)}});
-  Qel_WindowMethod(cls, "armMessages", boolean, Qel_Guarded<&TB::armMessages>(), "Return arm messages mode");
-  Qel_WindowMethod(cls, "armMessagesSet", kVoid, Qel_Guarded<&TB::armMessagesSet>(),
-                   "Enable/disable arm messages mode", {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "bmSizeSet", kVoid, Qel_Guarded<&TB::bmSizeSet>(),
-                   "Set bitmap size for toolbar button bitmap", {{kLong, "dx"}, {kLong, "dy"}});
-  Qel_WindowMethod(cls, "buttonGet", kQelIDToolButton, entryOf(&buttonGetEntry),
-                   "Get toolbar button by command id", {{kLong, "id"}});
-  Qel_WindowMethod(cls, "buttonSizeSet", kVoid, Qel_Guarded<&TB::buttonSizeSet>(), "Set toolbar button size",
-                   {{kLong, "dx"}, {kLong, "dy"}});
-  Qel_WindowMethod(cls, "destroy", kVoid, Qel_Guarded<&TB::destroy>(), "Destroy the toolbar");
-  Qel_WindowMethod(cls, "hide", kVoid, Qel_Guarded<&TB::hide>(), "Hide the toolbar");
-  Qel_WindowMethod(cls, "show", kVoid, Qel_Guarded<&TB::show>(), "Make toolbar visible");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwToolBar"),
+      constructor("cwToolBar", entry(&toolBarInit), "Create and initialize toolbar"),
+      parm(kQelIDScreenWindow, "parent"),
+      parm(kBoolean, "visible", kBooleanTrue),
+      method(kBoolean, "armMessages", guarded<&TB::armMessages, Qel_CheckWindowAlive>(),
+             "Return arm messages mode"),
+      method(kVoid, "armMessagesSet", guarded<&TB::armMessagesSet, Qel_CheckWindowAlive>(),
+             "Enable/disable arm messages mode"),
+      parm(kBoolean, "onoff"),
+      method(kVoid, "bmSizeSet", guarded<&TB::bmSizeSet, Qel_CheckWindowAlive>(),
+             "Set bitmap size for toolbar button bitmap"),
+      parm(kLong, "dx"),
+      parm(kLong, "dy"),
+      method(kQelIDToolButton, "buttonGet", entry(&buttonGetEntry), "Get toolbar button by command id"),
+      parm(kLong, "id"),
+      method(kVoid, "buttonSizeSet", guarded<&TB::buttonSizeSet, Qel_CheckWindowAlive>(),
+             "Set toolbar button size"),
+      parm(kLong, "dx"),
+      parm(kLong, "dy"),
+      method(kVoid, "destroy", guarded<&TB::destroy, Qel_CheckWindowAlive>(), "Destroy the toolbar"),
+      method(kVoid, "hide", guarded<&TB::hide, Qel_CheckWindowAlive>(), "Hide the toolbar"),
+      method(kVoid, "show", guarded<&TB::show, Qel_CheckWindowAlive>(), "Make toolbar visible"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishToolButtonSyms() {
-  defineEnum("cwTBStyles", "Toolbar button styles",
-             {{"cwTBStyleButton", 0},
-              {"cwTBStyleCheck", kQelTBStyleCheck},
-              {"cwTBStyleToggleMenu", kQelTBStyleToggleMenu}});
-  defineEnum("cwTBStates", "Toolbar button states",
-             {{"cwTBStateEnabled", 4}, {"cwTBStateChecked", 1}, {"cwTBStateHidden", 8}});
-  defineEnum("cwTBCommand", "Toolbar command flag", {{"cwToolBarCommand", kQelToolBarCommand}});
-  cQelStructSym *cls = Qel_WindowClass(kQelIDToolButton);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto styles = Qel_WindowEnumType("cwTBStyles");
-  const auto states = Qel_WindowEnumType("cwTBStates");
-  Qel_WindowInit(cls, entryOf(&toolButtonInit), "Create and initialize toolbar button",
-                 {{kQelIDToolBar, "parent"},
-                  {kString, "tip"},
-                  {kLong, "id"},
-                  {kString, "bmSource"},
-                  {styles, "type", true, Any(static_cast<short>(styles), 0)},
-                  {states, "state", true, Any(static_cast<short>(states), 4)}});
-  Qel_WindowMethod(cls, "check", kVoid, buttonEntry<&B::check>(), "Check the toolbar button",
-                   {{boolean, "state"}});
-  Qel_WindowMethod(cls, "destroy", kVoid, buttonEntry<&B::destroy>(), "Destroy the toolbar button");
-  Qel_WindowMethod(cls, "disable", kVoid, buttonEntry<&B::disable>(), "Disable the toolbar button");
-  Qel_WindowMethod(cls, "enable", kVoid, buttonEntry<&B::enable>(), "Enable the toolbar button");
-  Qel_WindowMethod(cls, "hide", kVoid, buttonEntry<&B::hide>(), "Hide the toolbar button");
-  Qel_WindowMethod(cls, "isChecked", boolean, entryOf(&stateEntry<&B::isChecked>),
-                   "Is toolbar button checked?");
-  Qel_WindowMethod(cls, "isEnabled", boolean, entryOf(&stateEntry<&B::isEnabled>),
-                   "Is toolbar button enabled?");
-  Qel_WindowMethod(cls, "itemId", kShort, entryOf(&itemIdEntry), "Return button id code");
-  Qel_WindowMethod(cls, "show", kVoid, buttonEntry<&B::show>(), "Make toolbar button visible");
-  Qel_WindowMethod(cls, "tip", kString, entryOf(&tipEntry), "Get text for the tip control");
-  Qel_WindowMethod(cls, "tipSet", kVoid, entryOf(&tipSetEntry), "Set text for the tip control",
-                   {{kString, "tip"}});
-  Qel_WindowMethod(cls, "toToolBar", kQelIDToolBar, buttonEntry<&B::toToolBar>(), "Get the parent toolbar");
+  using namespace dvreg;
+  const cQelEnumTypeReg enums[] = {
+      enumeration("cwTBStyles", "Toolbar button styles", kQelWindowDocGroup),
+      enumerator("cwTBStyleButton", 0),
+      enumerator("cwTBStyleCheck", kQelTBStyleCheck),
+      enumerator("cwTBStyleToggleMenu", kQelTBStyleToggleMenu),
+      enumeration("cwTBStates", "Toolbar button states", kQelWindowDocGroup),
+      enumerator("cwTBStateEnabled", 4),
+      enumerator("cwTBStateChecked", 1),
+      enumerator("cwTBStateHidden", 8),
+      enumeration("cwTBCommand", "Toolbar command flag", kQelWindowDocGroup),
+      enumerator("cwToolBarCommand", kQelToolBarCommand),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(enums);
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwToolButton"),
+      constructor("cwToolButton", entry(&toolButtonInit), "Create and initialize toolbar button"),
+      parm(kQelIDToolBar, "parent"),
+      parm(kString, "tip"),
+      parm(kLong, "id"),
+      parm(kString, "bmSource"),
+      parm("cwTBStyles", "type", enumDefault<0>("cwTBStyles")),
+      parm("cwTBStates", "state", enumDefault<4>("cwTBStates")),
+      method(kVoid, "check", guarded<&B::check, checkButtonAlive>(), "Check the toolbar button"),
+      parm(kBoolean, "state"),
+      method(kVoid, "destroy", guarded<&B::destroy, checkButtonAlive>(), "Destroy the toolbar button"),
+      method(kVoid, "disable", guarded<&B::disable, checkButtonAlive>(), "Disable the toolbar button"),
+      method(kVoid, "enable", guarded<&B::enable, checkButtonAlive>(), "Enable the toolbar button"),
+      method(kVoid, "hide", guarded<&B::hide, checkButtonAlive>(), "Hide the toolbar button"),
+      method(kBoolean, "isChecked", guardedBoolean<&B::isChecked, checkButtonAlive>(),
+             "Is toolbar button checked?"),
+      method(kBoolean, "isEnabled", guardedBoolean<&B::isEnabled, checkButtonAlive>(),
+             "Is toolbar button enabled?"),
+      method(kShort, "itemId", entry(&itemIdEntry), "Return button id code"),
+      method(kVoid, "show", guarded<&B::show, checkButtonAlive>(), "Make toolbar button visible"),
+      method(kString, "tip", entry(&tipEntry), "Get text for the tip control"),
+      method(kVoid, "tipSet", entry(&tipSetEntry), "Set text for the tip control"),
+      parm(kString, "tip"),
+      method(kQelIDToolBar, "toToolBar", guarded<&B::toToolBar, checkButtonAlive>(),
+             "Get the parent toolbar"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishToolSeparatorSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDToolSeparator);
-  Qel_WindowInit(cls, entryOf(&toolSeparatorInit), "Create and initialize toolbar separator",
-                 {{kQelIDToolBar, "parent"}});
-  Qel_WindowMethod(cls, "toToolBar", kQelIDToolBar, entryOf(&separatorBarEntry), "Get the parent toolbar");
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwToolSeparator"),
+      constructor("cwToolSeparator", entry(&toolSeparatorInit), "Create and initialize toolbar separator"),
+      parm(kQelIDToolBar, "parent"),
+      method(kQelIDToolBar, "toToolBar", entry(&separatorBarEntry), "Get the parent toolbar"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

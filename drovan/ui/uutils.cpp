@@ -81,61 +81,10 @@ std::uint16_t Qel_WindowEnumType(const char *name) {
   return static_cast<std::uint16_t>(e->dsym_type & kQelIDMask);
 }
 
-std::uint16_t Qel_BooleanType() { return static_cast<std::uint16_t>(gQel_BooleanID); }
-
-Any Qel_EnumValue(const char *enumeration, std::int32_t value) {
-  return Any(static_cast<short>(Qel_WindowEnumType(enumeration)), static_cast<int>(value));
-}
-
-Any Qel_StringDefault(const char *text) {
-  if (!*text)
-    return Any(static_cast<const char *>(gQel_NullString));
-  return Any(static_cast<const char *>(Qel_CopyString(text)));
-}
-
 cQelStructSym *Qel_WindowClass(std::int16_t id) {
   auto *cls = static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]);
   QEL_ASSERT(cls, "uutils", 4);
   return cls;
-}
-
-void Qel_AddWindowParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms) {
-  for (const QelWindowParm &p : parms) {
-    if (p.hasDefault)
-      Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
-    else
-      Qel_AddCppParm(proc, p.type, p.name);
-  }
-}
-
-cQelCppProcSym *Qel_WindowMethod(cQelStructSym *cls, const char *name, std::uint16_t type, void *entry,
-                                 const char *description, std::initializer_list<QelWindowParm> parms,
-                                 const char *externalName, std::int16_t group, bool virtualEntry) {
-  cQelCppProcSym *proc = virtualEntry ? Qel_AddCppVirtualMethod(cls, name, type, entry)
-                                      : Qel_AddCppMethod(cls, name, type, entry);
-  proc->AddDoc(description, group);
-  Qel_AddWindowParms(proc, parms);
-  if (externalName)
-    Qel_AddCppExternalName(proc, externalName);
-  return proc;
-}
-
-cQelCppProcSym *Qel_WindowInit(cQelStructSym *cls, void *entry, const char *description,
-                               std::initializer_list<QelWindowParm> parms) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, entry);
-  proc->AddDoc(description, kQelWindowDocGroup);
-  Qel_AddWindowParms(proc, parms);
-  return proc;
-}
-
-cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *entry, const char *description,
-                                   std::initializer_list<QelWindowParm> parms, cQelStructSym *cls) {
-  cQelCppProcSym *proc = Qel_AddCppFunction(name, type, entry);
-  if (cls)
-    Qel_AddCppStaticMethodSym(proc, cls);
-  proc->AddDoc(description, kQelWindowDocGroup);
-  Qel_AddWindowParms(proc, parms);
-  return proc;
 }
 
 void Qel_RaiseWindowAbort() {

@@ -1,6 +1,5 @@
-// What the language classes of the windows share: the entry forms through
-// which a language method reaches its native operation, the registration
-// of methods with their parameters and descriptions, and the hand-over of
+// What the language classes of the windows share: their documentation
+// groups, the lookups their registration tables need, and the hand-over of
 // a window event to a language override of handleMessage.
 #ifndef DROVAN_UI_UUTILS_H
 #define DROVAN_UI_UUTILS_H
@@ -10,9 +9,7 @@
 #include "winenv/wunits.h"
 
 #include <cstdint>
-#include <initializer_list>
 
-class cQelCppProcSym;
 class cQelObject;
 class cQelStructSym;
 class cQelWindow;
@@ -23,73 +20,9 @@ constexpr std::int16_t kQelGraphicsDocGroup10 = 10;
 
 // Qel_CheckWindowAlive is the toolkit's (winenv/wunits.h).
 
-// ---- Entry forms ----
-// An entry receives the receiver first, then the language's arguments.
-//   guarded:    refuses a destroyed window, sets the dispatch word to 1 and
-//               calls the operation through the virtual table;
-//   unguarded:  the same without the destroyed test.
-// (The overridable form of handleMessage and the functions are written out
-// where they are registered.)
-template <auto M, typename = decltype(M)>
-struct QelWindowEntry;
-
-template <auto M, typename C, typename R, typename... A>
-struct QelWindowEntry<M, R (C::*)(A...)> {
-  static R guarded(C *self, A... args) {
-    Qel_CheckWindowAlive(self);
-    gQel->VirtualDispatch = 1;
-    return (self->*M)(args...);
-  }
-  static R unguarded(C *self, A... args) {
-    gQel->VirtualDispatch = 1;
-    return (self->*M)(args...);
-  }
-};
-
-template <auto M>
-void *Qel_Guarded() {
-  return reinterpret_cast<void *>(&QelWindowEntry<M>::guarded);
-}
-template <auto M>
-void *Qel_Unguarded() {
-  return reinterpret_cast<void *>(&QelWindowEntry<M>::unguarded);
-}
-
 // ---- Registration ----
-// A parameter: type code, name and, when hasDefault, its default value.
-struct QelWindowParm {
-  std::uint16_t type;
-  const char *name;
-  bool hasDefault = false;
-  Any value = Any();
-};
-
-// Type codes of the windowing enumerations and of the core's boolean and
-// status enumerations, by name (looked up in the symbol table).
+// The type identifier of a windowing enumeration, by name.
 std::uint16_t Qel_WindowEnumType(const char *name);
-std::uint16_t Qel_BooleanType();
-// An enumerator value carried with its enumeration's type.
-Any Qel_EnumValue(const char *enumeration, std::int32_t value);
-// A default string: a collected copy of the literal, the shared empty
-// string for "".
-Any Qel_StringDefault(const char *text);
-
-// Registers a method in the order the language lists it: entry and result,
-// then its description, then its parameters, then the external name.
-// virtualEntry makes it overridable (flag 0x20).
-cQelCppProcSym *Qel_WindowMethod(cQelStructSym *cls, const char *name, std::uint16_t type, void *entry,
-                                 const char *description, std::initializer_list<QelWindowParm> parms = {},
-                                 const char *externalName = nullptr, std::int16_t group = kQelWindowDocGroup,
-                                 bool virtualEntry = false);
-// Adds parameters to a method, in order, with their defaults.
-void Qel_AddWindowParms(cQelCppProcSym *proc, std::initializer_list<QelWindowParm> parms);
-// The init method (allocator) with its description and parameters.
-cQelCppProcSym *Qel_WindowInit(cQelStructSym *cls, void *entry, const char *description,
-                               std::initializer_list<QelWindowParm> parms);
-// A plain function, attached to cls as a static method when cls is given.
-cQelCppProcSym *Qel_WindowFunction(const char *name, std::uint16_t type, void *entry, const char *description,
-                                   std::initializer_list<QelWindowParm> parms = {},
-                                   cQelStructSym *cls = nullptr);
 // The class record of a type identifier (asserted to exist).
 cQelStructSym *Qel_WindowClass(std::int16_t id);
 

@@ -9,6 +9,7 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
+#include "drovan/registration.h"
 #include "ui/uappl.h"
 #include "ui/ucontrol.h"
 #include "ui/udialog.h"
@@ -146,113 +147,128 @@ void reinitPalette() {
     app->realizeSharedPalette(true);
 }
 
-void *entryOf(auto *fn) { return reinterpret_cast<void *>(fn); }
-
 } // namespace
 
 void Qel_FinishWindowSyms() {
-  cQelStructSym *cls = Qel_WindowClass(kQelIDWindow);
-  const std::uint16_t boolean = Qel_BooleanType();
-  const auto none = static_cast<std::uint16_t>(kQelTypeVoid);
-  const auto dbl = static_cast<std::uint16_t>(kQelTypeDouble);
-  const auto str = static_cast<std::uint16_t>(kQelTypeString);
-  const auto any = static_cast<std::uint16_t>(kQelTypeAny);
-  const auto lng = static_cast<std::uint16_t>(kQelTypeLong);
-  const auto cursor = Qel_WindowEnumType("cwCursorShape");
-  const auto coords = Qel_WindowEnumType("cwWindowCoords");
-  const std::int16_t g10 = kQelGraphicsDocGroup10;
-  Qel_WindowMethod(cls, "allMouseMotion", boolean, Qel_Unguarded<&W::allMouseMotion>(),
-                   "Returns whether all mouse motion events are being handled or just modified ones");
-  Qel_WindowMethod(cls, "allMouseMotionSet", none, Qel_Unguarded<&W::allMouseMotionSet>(),
-                   "Set whether unmodified mouse motion events will be dispatched to the window",
-                   {{boolean, "onoff"}});
-  Qel_WindowMethod(cls, "canDraw", boolean, entryOf(&canDrawEntry),
-                   "Returns whether drawing methods can be used on window");
-  Qel_WindowMethod(cls, "configure", none, Qel_Unguarded<&W::uConfigure>(),
-                   "Change position and size of window",
-                   {{dbl, "newX"}, {dbl, "newY"}, {dbl, "newWidth"}, {dbl, "newHeight"}}, "uConfigure");
-  Qel_WindowMethod(cls, "cursorShape", cursor, Qel_Unguarded<&W::cursorShape>(), "Returns current cursor");
-  Qel_WindowMethod(cls, "cursorShapeSet", none, Qel_Unguarded<&W::cursorShapeSet>(), "Set cursor for window",
-                   {{cursor, "curs"}});
-  Qel_WindowMethod(cls, "destroy", none, Qel_Guarded<&W::destroy>(), "Destroy window and all children");
-  Qel_FinishWindowDragSyms(cls);
-  Qel_WindowMethod(cls, "firstChild", kQelIDWindow, entryOf(&firstChildEntry), "Return first child of window",
-                   {}, nullptr, g10);
-  Qel_WindowMethod(cls, "lastChild", kQelIDWindow, entryOf(&lastChildEntry), "Return last child of window",
-                   {}, nullptr, g10);
-  Qel_WindowMethod(cls, "nextSibling", kQelIDWindow, entryOf(&nextSiblingEntry),
-                   "Return next sibling of window", {}, nullptr, g10);
-  Qel_WindowMethod(cls, "prevSibling", kQelIDWindow, entryOf(&prevSiblingEntry),
-                   "Return previous sibling of window", {}, nullptr, g10);
-  Qel_WindowMethod(cls, "copyToCB", boolean, entryOf(&copyToCBEntry), "Copy string to clipboard",
-                   {{str, "str"}}, nullptr, g10);
-  Qel_WindowMethod(cls, "getFromCB", str, entryOf(&getFromCBEntry), "Retrieve contents of clipboard", {},
-                   nullptr, g10);
-  Qel_WindowMethod(cls, "hasBorder", boolean, entryOf(&hasBorderEntry),
-                   "Returns whether window has inscribed border", {}, "borderWidth");
-  Qel_WindowMethod(cls, "hasBorderSet", none, entryOf(&hasBorderSetEntry),
-                   "Controls whether inscribed window border is displayed", {{boolean, "newWidth"}},
-                   "borderWidthSet");
-  Qel_WindowMethod(cls, "height", dbl, Qel_Unguarded<&W::height>(), "Returns height of window");
-  Qel_WindowMethod(cls, "hide", none, Qel_Guarded<&W::hide>(), "Make window invisible");
-  Qel_WindowMethod(cls, "isDestroyed", boolean, entryOf(&isDestroyedEntry),
-                   "Returns whether window has been destroyed");
-  Qel_WindowMethod(cls, "isVisible", boolean, entryOf(&isVisibleEntry), "Returns visible state of window");
-  Qel_WindowMethod(cls, "move", none, Qel_Unguarded<&W::uMove>(), "Move window to new x,y position",
-                   {{dbl, "newX"}, {dbl, "newY"}}, "uMove");
-  Qel_WindowMethod(cls, "parent", kQelIDWindow, Qel_Unguarded<&W::parent>(), "Return parent window");
-  Qel_WindowMethod(cls, "screenWindow", kQelIDScreenWindow, Qel_Guarded<&W::toScreenWindow>(),
-                   "Returns top-level window associated with this window", {}, "toScreenWindow");
-  Qel_WindowMethod(cls, "show", none, Qel_Guarded<&W::show>(), "Make window visible");
-  Qel_WindowMethod(cls, "showHide", none, entryOf(&showHideEntry), "Make window visible or invisible",
-                   {{boolean, "doShow"}});
-  Qel_WindowMethod(cls, "sizeSet", none, Qel_Unguarded<&W::uSizeSet>(), "Change size of window",
-                   {{dbl, "newWidth"}, {dbl, "newHeight"}}, "uSizeSet");
-  Qel_WindowMethod(cls, "userData", any, Qel_Guarded<&W::uUserData>(), "Returns user data stored with window",
-                   {}, "uUserData");
-  Qel_WindowMethod(cls, "userDataSet", none, Qel_Guarded<&W::uUserDataSet>(),
-                   "Store arbitrary data with a window", {{any, "userData"}}, "uUserDataSet");
-  Qel_WindowMethod(cls, "width", dbl, Qel_Unguarded<&W::width>(), "Returns width of window");
-  Qel_WindowMethod(cls, "xPos", dbl, Qel_Unguarded<&W::uXPos>(), "Returns x position of window", {}, "uXPos");
-  Qel_WindowMethod(cls, "yPos", dbl, Qel_Unguarded<&W::uYPos>(), "Returns y position of window", {}, "uYPos");
-
-  Qel_WindowFunction("cwWaitForClick", none, entryOf(&waitForClick),
-                     "Pause until the user clicks the mouse button", {}, cls);
-  Qel_WindowFunction("cwUpdateDisplay", none, entryOf(&updateDisplay),
-                     "Process update events for the display", {}, cls);
-  Qel_WindowFunction("cwShowConsole", none, entryOf(&showConsole), "Show or hide the console",
-                     {{boolean, "show", true, Any(static_cast<short>(boolean), 1)}}, cls);
-  Qel_WindowFunction(
-      "cwWinHelp", boolean, entryOf(&winHelp), "Invoke external help",
-      {{kQelIDScreenWindow, "invokingWindow"},
-       {str, "helpfile"},
-       {Qel_WindowEnumType("cwHelpCommand"), "helpType", true, Qel_EnumValue("cwHelpCommand", 0)},
-       {str, "key", true, Qel_StringDefault("")},
-       {lng, "contextNumber", true, Any(0)}},
-      cls);
-  Qel_WindowFunction("cwDoWatchCursor", none, entryOf(&doWatchCursor), "Turn the watch cursor on or off",
-                     {{boolean, "onoff"}}, cls);
-  Qel_WindowFunction("cwScreenWidth", dbl, entryOf(&screenWidth), "Return width of screen",
-                     {{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}}, cls);
-  Qel_WindowFunction("cwScreenHeight", dbl, entryOf(&screenHeight), "Return height of screen",
-                     {{coords, "coordinateUnits", true, Any(static_cast<short>(coords), 1)}}, cls);
-  Qel_WindowFunction("cwWindowPlatformType", Qel_WindowEnumType("cwWindowPlatform"),
-                     entryOf(&windowPlatformType), "Return window platform type", {}, cls);
-  Qel_WindowFunction("cwWinPostMessage", boolean, entryOf(&winPostMessage), "Post a Windows message",
-                     {{lng, "windowHandle"},
-                      {lng, "message"},
-                      {static_cast<std::uint16_t>(kQelTypeShort), "wparam"},
-                      {lng, "lparam"}},
-                     cls);
-  Qel_WindowFunction("cwWinSysFreeSpace", lng, entryOf(&winSysFreeSpace),
-                     "Return percent free space in Windows user heap", {}, cls);
-  Qel_WindowFunction("cwWinGDIFreeSpace", lng, entryOf(&winGDIFreeSpace),
-                     "Return percent free space in Windows GDI heap", {}, cls);
-  Qel_WindowFunction("cwReinitPalette", none, entryOf(&reinitPalette), "Reinitialize global palette");
-  Qel_FinishWindowDrawSyms(cls);
-  cQelGlobalSym *g = Qel_AddCppGlobal("cwDestroyUserWindows", lng, &gQel->DestroyUserWindows, 0);
-  Qel_AddCppExternalName(g, "gQel->DestroyUserWindows");
-  g->gsym_procvisible = 1;
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwWindow"),
+      method(kBoolean, "allMouseMotion", dispatched<&W::allMouseMotion>(),
+             "Returns whether all mouse motion events are being handled or just modified ones"),
+      method(kVoid, "allMouseMotionSet", dispatched<&W::allMouseMotionSet>(),
+             "Set whether unmodified mouse motion events will be dispatched to the window"),
+      parm(kBoolean, "onoff"),
+      method(kBoolean, "canDraw", entry(&canDrawEntry),
+             "Returns whether drawing methods can be used on window"),
+      method(kVoid, "configure", dispatched<&W::uConfigure>(), "Change position and size of window"),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uConfigure"),
+      method("cwCursorShape", "cursorShape", dispatched<&W::cursorShape>(), "Returns current cursor"),
+      method(kVoid, "cursorShapeSet", dispatched<&W::cursorShapeSet>(), "Set cursor for window"),
+      parm("cwCursorShape", "curs"),
+      method(kVoid, "destroy", guarded<&W::destroy, Qel_CheckWindowAlive>(),
+             "Destroy window and all children"),
+      end(),
+  };
+  Qel_TypeReg(table);
+  Qel_FinishWindowDragSyms();
+  const cQelTypeReg rest[] = {
+      docGroup(kQelWindowDocGroup),
+      beginClass("cwWindow"),
+      inGroup(method(kQelIDWindow, "firstChild", entry(&firstChildEntry), "Return first child of window"),
+              kQelGraphicsDocGroup10),
+      inGroup(method(kQelIDWindow, "lastChild", entry(&lastChildEntry), "Return last child of window"),
+              kQelGraphicsDocGroup10),
+      inGroup(method(kQelIDWindow, "nextSibling", entry(&nextSiblingEntry), "Return next sibling of window"),
+              kQelGraphicsDocGroup10),
+      inGroup(
+          method(kQelIDWindow, "prevSibling", entry(&prevSiblingEntry), "Return previous sibling of window"),
+          kQelGraphicsDocGroup10),
+      inGroup(method(kBoolean, "copyToCB", entry(&copyToCBEntry), "Copy string to clipboard"),
+              kQelGraphicsDocGroup10),
+      parm(kString, "str"),
+      inGroup(method(kString, "getFromCB", entry(&getFromCBEntry), "Retrieve contents of clipboard"),
+              kQelGraphicsDocGroup10),
+      method(kBoolean, "hasBorder", entry(&hasBorderEntry), "Returns whether window has inscribed border"),
+      externalName("borderWidth"),
+      method(kVoid, "hasBorderSet", entry(&hasBorderSetEntry),
+             "Controls whether inscribed window border is displayed"),
+      parm(kBoolean, "newWidth"),
+      externalName("borderWidthSet"),
+      method(kDouble, "height", dispatched<&W::height>(), "Returns height of window"),
+      method(kVoid, "hide", guarded<&W::hide, Qel_CheckWindowAlive>(), "Make window invisible"),
+      method(kBoolean, "isDestroyed", entry(&isDestroyedEntry), "Returns whether window has been destroyed"),
+      method(kBoolean, "isVisible", entry(&isVisibleEntry), "Returns visible state of window"),
+      method(kVoid, "move", dispatched<&W::uMove>(), "Move window to new x,y position"),
+      parm(kDouble, "newX"),
+      parm(kDouble, "newY"),
+      externalName("uMove"),
+      method(kQelIDWindow, "parent", dispatched<&W::parent>(), "Return parent window"),
+      method(kQelIDScreenWindow, "screenWindow", guarded<&W::toScreenWindow, Qel_CheckWindowAlive>(),
+             "Returns top-level window associated with this window"),
+      externalName("toScreenWindow"),
+      method(kVoid, "show", guarded<&W::show, Qel_CheckWindowAlive>(), "Make window visible"),
+      method(kVoid, "showHide", entry(&showHideEntry), "Make window visible or invisible"),
+      parm(kBoolean, "doShow"),
+      method(kVoid, "sizeSet", dispatched<&W::uSizeSet>(), "Change size of window"),
+      parm(kDouble, "newWidth"),
+      parm(kDouble, "newHeight"),
+      externalName("uSizeSet"),
+      method(kAny, "userData", guarded<&W::uUserData, Qel_CheckWindowAlive>(),
+             "Returns user data stored with window"),
+      externalName("uUserData"),
+      method(kVoid, "userDataSet", guarded<&W::uUserDataSet, Qel_CheckWindowAlive>(),
+             "Store arbitrary data with a window"),
+      parm(kAny, "userData"),
+      externalName("uUserDataSet"),
+      method(kDouble, "width", dispatched<&W::width>(), "Returns width of window"),
+      method(kDouble, "xPos", dispatched<&W::uXPos>(), "Returns x position of window"),
+      externalName("uXPos"),
+      method(kDouble, "yPos", dispatched<&W::uYPos>(), "Returns y position of window"),
+      externalName("uYPos"),
+      staticMethod(kVoid, "cwWaitForClick", entry(&waitForClick),
+                   "Pause until the user clicks the mouse button"),
+      staticMethod(kVoid, "cwUpdateDisplay", entry(&updateDisplay), "Process update events for the display"),
+      staticMethod(kVoid, "cwShowConsole", entry(&showConsole), "Show or hide the console"),
+      parm(kBoolean, "show", kBooleanTrue),
+      staticMethod(kBoolean, "cwWinHelp", entry(&winHelp), "Invoke external help"),
+      parm(kQelIDScreenWindow, "invokingWindow"),
+      parm(kString, "helpfile"),
+      parm("cwHelpCommand", "helpType", enumDefault<0>("cwHelpCommand")),
+      parm(kString, "key", kEmptyString),
+      parm(kLong, "contextNumber", {kQelTypeLong, "0"}),
+      staticMethod(kVoid, "cwDoWatchCursor", entry(&doWatchCursor), "Turn the watch cursor on or off"),
+      parm(kBoolean, "onoff"),
+      staticMethod(kDouble, "cwScreenWidth", entry(&screenWidth), "Return width of screen"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod(kDouble, "cwScreenHeight", entry(&screenHeight), "Return height of screen"),
+      parm("cwWindowCoords", "coordinateUnits", enumDefault<1>("cwWindowCoords")),
+      staticMethod("cwWindowPlatform", "cwWindowPlatformType", entry(&windowPlatformType),
+                   "Return window platform type"),
+      staticMethod(kBoolean, "cwWinPostMessage", entry(&winPostMessage), "Post a Windows message"),
+      parm(kLong, "windowHandle"),
+      parm(kLong, "message"),
+      parm(kShort, "wparam"),
+      parm(kLong, "lparam"),
+      staticMethod(kLong, "cwWinSysFreeSpace", entry(&winSysFreeSpace),
+                   "Return percent free space in Windows user heap"),
+      staticMethod(kLong, "cwWinGDIFreeSpace", entry(&winGDIFreeSpace),
+                   "Return percent free space in Windows GDI heap"),
+      function(kVoid, "cwReinitPalette", entry(&reinitPalette), "Reinitialize global palette"),
+      end(),
+  };
+  Qel_TypeReg(rest);
+  Qel_FinishWindowDrawSyms();
+  const cQelTypeReg globals[] = {
+      global(kLong, "cwDestroyUserWindows", &gQel->DestroyUserWindows, "gQel->DestroyUserWindows",
+             kQelRegGlobalProcVisible),
+      end(),
+  };
+  Qel_TypeReg(globals);
 }
 
 // The native sizes behind the language's window classes: a language

@@ -24,7 +24,7 @@ std::int32_t Qel_CheckVertexArray(cQelArray *vertices, const char *name);
 
 // Registered in the order the language lists them: the drag methods after
 // destroy, the drawing methods after the last method of cwWindow.
-void Qel_FinishWindowDrawSyms(cQelStructSym *cls);
-void Qel_FinishWindowDragSyms(cQelStructSym *cls);
+void Qel_FinishWindowDrawSyms();
+void Qel_FinishWindowDragSyms();
 
 #endif

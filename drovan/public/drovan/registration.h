@@ -28,13 +28,23 @@
 // A type is an identifier (kLong, kWindow ...) or the name of a class or
 // enumeration ("grdPoint"), with arrayOf() for one-dimensional arrays; a
 // parameter's default is its type code and its text, read when the table
-// is registered.
+// is registered (enumDefault names the enumeration of an enumerator).
+// externalName() and addFlags() apply to the class, procedure, field or
+// global before them; docGroup() gives the procedures that follow their
+// documentation group. An entry is a function of the receiver and the
+// arguments: entry() of a free function, thunk() of a member that takes the
+// dispatch flag, dispatched() and guarded() of a member always called
+// through the virtual table (guarded with a check of the receiver first).
 #ifndef DROVAN_PUBLIC_REGISTRATION_H
 #define DROVAN_PUBLIC_REGISTRATION_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "corelang/error.h"
+#include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/procsym.h"
@@ -79,15 +89,57 @@ inline constexpr Type kArray{std::uint16_t{0x4000}};
 inline constexpr Type kNoType{std::uint16_t{0}};
 
 // A parameter's default value: the type code it is read as (kQelTypeLong
-// "%ld", kQelTypeDouble "%lg", kQelTypeString a copy, kQelTypeUnknown NIL)
-// and its text.
+// "%ld", kQelTypeDouble "%lg", kQelTypeString a copy, kQelTypeUnknown NIL;
+// kQelRegDefaultBoolean and kQelRegDefaultEnum an enumerator of cBoolean or
+// of the enumeration named) and its text.
 struct Default {
   std::int16_t code;
   const char *text;
+  const char *enumeration = nullptr;
 };
 inline constexpr Default kNil{kQelTypeUnknown, "NIL"};
 inline constexpr Default kFalse{kQelTypeLong, "0"};
 inline constexpr Default kTrue{kQelTypeLong, "1"};
+inline constexpr Default kEmptyString{kQelTypeString, ""};
+// cBoolean's own FALSE and TRUE.
+inline constexpr Default kBooleanFalse{kQelRegDefaultBoolean, "0"};
+inline constexpr Default kBooleanTrue{kQelRegDefaultBoolean, "1"};
+
+namespace detail {
+// The decimal text of V, in static storage.
+template <std::int32_t V>
+struct NumberText {
+  static constexpr int kSize = 12;
+  static constexpr std::array<char, kSize> make() {
+    std::array<char, kSize> out{};
+    char digits[kSize] = {};
+    std::int64_t v = V < 0 ? -static_cast<std::int64_t>(V) : V;
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    int at = 0;
+    if (V < 0)
+      out[at++] = '-';
+    while (n)
+      out[at++] = digits[--n];
+    return out;
+  }
+  static constexpr std::array<char, kSize> text = make();
+};
+} // namespace detail
+
+// A default that is the enumerator of value V of the enumeration named.
+template <std::int32_t V>
+constexpr Default enumDefault(const char *enumeration) {
+  return {kQelRegDefaultEnum, detail::NumberText<V>::text.data(), enumeration};
+}
+// A long default given by a named constant.
+template <std::int32_t V>
+constexpr Default longDefault() {
+  return {kQelTypeLong, detail::NumberText<V>::text.data()};
+}
 
 // ---- Entries ------------------------------------------------------------------------------
 
@@ -108,6 +160,37 @@ struct Thunk<M> {
 template <auto M>
 const void *thunk() {
   return entry(&Thunk<M>::call);
+}
+
+// The entry of a member function that is always called through the
+// virtual table, whatever the binding of the call: the dispatch word is
+// consumed, then the member runs. With Check (a function of the receiver),
+// the receiver is first handed to it, which raises the language's error
+// when the object may no longer be used (a destroyed window).
+template <auto M, auto Check, typename = decltype(M)>
+struct Dispatched;
+template <auto M, auto Check, typename C, typename R, typename... A>
+struct Dispatched<M, Check, R (C::*)(A...)> {
+  static R call(C *self, A... args) {
+    if constexpr (!std::is_same_v<decltype(Check), std::nullptr_t>)
+      Check(self);
+    gQel->VirtualDispatch = 1;
+    return (self->*M)(args...);
+  }
+  // For a cBoolean result: the native answer may be any flag bit.
+  static std::int32_t truth(C *self, A... args) { return call(self, args...) ? 1 : 0; }
+};
+template <auto M>
+const void *dispatched() {
+  return entry(&Dispatched<M, nullptr>::call);
+}
+template <auto M, auto Check>
+const void *guarded() {
+  return entry(&Dispatched<M, Check>::call);
+}
+template <auto M, auto Check>
+const void *guardedBoolean() {
+  return entry(&Dispatched<M, Check>::truth);
 }
 
 // Byte offset of a field in its native class (any layout).
@@ -170,6 +253,26 @@ constexpr cQelTypeReg virtualMethod(Type result, const char *name, const void *a
                                     const char *text = nullptr) {
   return detail::make(kQelRegVirtualMethod, 0, result, name, address, text);
 }
+// A function that is also a static method of the current class.
+constexpr cQelTypeReg staticMethod(Type result, const char *name, const void *address,
+                                   const char *text = nullptr) {
+  return detail::make(kQelRegFunction, kQelRegProcStatic, result, name, address, text);
+}
+// The documentation group of the descriptions of the procedures that
+// follow in the table (those not given one with inGroup).
+constexpr cQelTypeReg docGroup(std::int16_t group) {
+  return {kQelRegDocGroup, 0, group, 0, nullptr, nullptr, nullptr, nullptr};
+}
+// The native name of the last class, procedure, field or global.
+constexpr cQelTypeReg externalName(const char *name) {
+  return detail::make(kQelRegExternalName, 0, kNoType, name);
+}
+// Flag bits added to the last class, procedure, field or global.
+inline constexpr std::int16_t kDeprecated = 4;
+constexpr cQelTypeReg addFlags(std::int16_t bits) {
+  return {kQelRegAddFlags, 0, bits, 0, nullptr, nullptr, nullptr, nullptr};
+}
+
 // The function, method or constructor takes a variable argument list after
 // the parameters that follow it.
 constexpr cQelTypeReg varargs(cQelTypeReg procedure) {
@@ -187,7 +290,7 @@ constexpr cQelTypeReg parm(Type type, const char *name) {
   return detail::make(kQelRegParameter, 0, type, name);
 }
 constexpr cQelTypeReg parm(Type type, const char *name, Default value) {
-  return detail::make(kQelRegParameter, value.code, type, name, value.text);
+  return detail::make(kQelRegParameter, value.code, type, name, value.text, value.enumeration);
 }
 
 constexpr cQelTypeReg field(Type type, const char *name, std::int16_t offset) {
@@ -200,10 +303,11 @@ constexpr cQelTypeReg protectedField(Type type, const char *name, std::int16_t o
   return detail::make(kQelRegProtectedField, offset, type, name);
 }
 
-// A global at address; external is its native expression.
-constexpr cQelTypeReg global(Type type, const char *name, const void *address,
-                             const char *external = nullptr) {
-  return detail::make(kQelRegGlobal, 0, type, name, address, external);
+// A global at address; external is its native expression. options are
+// kQelRegGlobalReadOnly and kQelRegGlobalProcVisible.
+constexpr cQelTypeReg global(Type type, const char *name, const void *address, const char *external = nullptr,
+                             std::int16_t options = 0) {
+  return detail::make(kQelRegGlobal, options, type, name, address, external);
 }
 
 // ---- Enumerations -------------------------------------------------------------------------

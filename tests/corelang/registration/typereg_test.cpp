@@ -11,6 +11,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
 #include "corelang/symbol.h"
+#include "drovan/registration.h"
 
 namespace {
 
@@ -131,6 +132,103 @@ TEST(TypeReg, ParameterOrderRules) {
   Qel_AddCppVarargs(p);
   EXPECT_EQ(raised([&] { Qel_AddCppParmWithDefault(p, kQelTypeLong, Any(1), "late"); }),
             "Attempt to add parameters after varargs position");
+}
+
+// What the one notation adds to a table: native names and flags of the
+// last symbol, a documentation group for the procedures that follow, a
+// function that is a static method, the options of a global, and defaults
+// that are enumerators.
+struct TrGuarded : cQelObject {
+  bool usable = true;
+  int32_t twice(int32_t x) { return 2 * x; }
+};
+int gChecked = 0;
+void trRefuseUnusable(TrGuarded *self) {
+  ++gChecked;
+  if (!self->usable)
+    Qel_RuntimeError("Unusable receiver");
+}
+TEST(TypeReg, DvregNamesFlagsGroupsAndDefaults) {
+  using namespace dvreg;
+  cQelStructSym *cls = freshClass("cTrDvreg");
+  const cQelEnumTypeReg colours[] = {enumeration("trShade"), enumerator("trLight", 1),
+                                     enumerator("trDark", 7), enumEnd()};
+  Qel_EnumTypeReg(colours);
+  const cQelTypeReg table[] = {
+      docGroup(9),
+      beginClass("cTrDvreg"),
+      externalName("TrDvreg"),
+      addFlags(1),
+      method(kLong, "inDefaultGroup", fn(), "In the table's group"),
+      inGroup(method(kLong, "inOwnGroup", fn(), "In its own group"), 3),
+      externalName("ownGroup"),
+      addFlags(kDeprecated),
+      staticMethod(kLong, "trStatic", fn(), "A static method"),
+      parm(kBoolean, "on", kBooleanTrue),
+      parm("trShade", "shade", enumDefault<7>("trShade")),
+      parm(kAny, "anyShade", enumDefault<-2>("trShade")),
+      parm(kString, "empty", kEmptyString),
+      parm(kLong, "large", longDefault<-70000>()),
+      global(kLong, "trGlobal", &gQel->TraceNone, "gQel->TraceNone",
+             kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
+      end(),
+  };
+  ASSERT_EQ(raised([&] { Qel_TypeReg(table); }), "");
+  EXPECT_STREQ(cls->sym_extname, "TrDvreg");
+  EXPECT_EQ(cls->sym_flags & 1, 1);
+  auto *inDefault = static_cast<cQelProcSym *>(cls->ssym_methods);
+  ASSERT_NE(inDefault, nullptr);
+  EXPECT_EQ(inDefault->sym_docgroup, 9);
+  EXPECT_EQ(inDefault->sym_extname, nullptr);
+  auto *inOwn = static_cast<cQelProcSym *>(inDefault->sym_next);
+  ASSERT_NE(inOwn, nullptr);
+  EXPECT_EQ(inOwn->sym_docgroup, 3);
+  EXPECT_STREQ(inOwn->sym_extname, "ownGroup");
+  EXPECT_EQ(inOwn->sym_flags & kDeprecated, kDeprecated);
+
+  cQelCppProcSym *p = Qel_CppProcSymLookup("trStatic");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->cpsym_staticclass, cls);
+  ASSERT_EQ(p->psym_nparams, 5);
+  const int16_t shade = Qel_EnumSymToID("trShade", 0);
+  EXPECT_EQ(p->psym_ptypes[2], shade);
+  EXPECT_EQ(p->psym_defaults[1].typeCode(), gQel_BooleanID);
+  EXPECT_EQ(p->psym_defaults[1].payloadLong(), 1);
+  EXPECT_EQ(p->psym_defaults[2].typeCode(), shade);
+  EXPECT_EQ(p->psym_defaults[2].payloadLong(), 7);
+  EXPECT_EQ(p->psym_defaults[3].typeCode(), shade);
+  EXPECT_EQ(p->psym_defaults[3].payloadLong(), -2);
+  EXPECT_EQ(p->psym_defaults[4].payloadPointer(), gQel_NullString);
+  EXPECT_EQ(p->psym_defaults[5].typeCode(), kQelTypeLong);
+  EXPECT_EQ(p->psym_defaults[5].payloadLong(), -70000);
+
+  auto *g = static_cast<cQelGlobalSym *>(Qel_GlobalSymLookup("trGlobal"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->gsym_readonly, 1);
+  EXPECT_EQ(g->gsym_procvisible, 1);
+  EXPECT_STREQ(g->sym_extname, "gQel->TraceNone");
+
+  const cQelTypeReg noSymbol[] = {externalName("nothing"), end()};
+  EXPECT_EQ(raised([&] { Qel_TypeReg(noSymbol); }), "No symbol for external name");
+  const cQelTypeReg noClass[] = {staticMethod(kLong, "trNoClass", fn()), end()};
+  EXPECT_EQ(raised([&] { Qel_TypeReg(noClass); }), "No class for static method trNoClass");
+}
+
+TEST(TypeReg, GuardedEntriesCheckTheReceiverAndDispatchVirtually) {
+  using Entry = int32_t (*)(TrGuarded *, int32_t);
+  auto guardedTwice =
+      reinterpret_cast<Entry>(const_cast<void *>(dvreg::guarded<&TrGuarded::twice, trRefuseUnusable>()));
+  auto plainTwice = reinterpret_cast<Entry>(const_cast<void *>(dvreg::dispatched<&TrGuarded::twice>()));
+  TrGuarded object;
+  gChecked = 0;
+  gQel->VirtualDispatch = 0;
+  EXPECT_EQ(guardedTwice(&object, 4), 8);
+  EXPECT_EQ(gQel->VirtualDispatch, 1);
+  EXPECT_EQ(gChecked, 1);
+  EXPECT_EQ(plainTwice(&object, 5), 10);
+  EXPECT_EQ(gChecked, 1);
+  object.usable = false;
+  EXPECT_EQ(raised([&] { guardedTwice(&object, 1); }), "Unusable receiver");
 }
 
 TEST(MakeID, ReferencesPlaceholdersAndRepeats) {
