@@ -9,6 +9,8 @@
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/nativecall.h"
+#include "corelang/object.h"
 #include "corelang/opcodes.h"
 #include "corelang/slotio.h"
 
@@ -94,6 +96,7 @@ private:
   void *const *handlers_;
   std::vector<Inst> insts_;
   std::vector<bool> target_;
+  std::vector<bool> jumpedTo_; // targets of jumps and try records only
   std::vector<int32_t> jumps_; // per cell: the target offset, or -1
 };
 
@@ -149,6 +152,7 @@ bool Translator::decode() {
       return false;
     target_[static_cast<size_t>(j)] = true;
   }
+  jumpedTo_ = target_;
   // Execution may also come back after any call: the cells there start anew.
   for (size_t j = 0; j + 1 < insts_.size(); ++j)
     if (Qel_InstructionInfo(insts_[j].op).flags & kQelOpCall)
@@ -324,6 +328,20 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(kCell_CALL, insts_[i].x, 0, insts_[i].pc + 6);
     return 1;
   case X_UserReturn_X: set(kCell_RET); return 1;
+  case Alloc_P:
+    // new C: the object, then cObject's initialiser as a native call, then
+    // the end of the constructor. Nothing returns into the middle of it
+    // (the native call comes back to the word code).
+    if (free(i + 1) && free(i + 2) && free(i + 3) && !jumpedTo_[i + 4] && op(i + 1) == X_Dup_X_X &&
+        op(i + 2) == X_X_ProcUnder_X_P && op(i + 3) == X_CppCall_X && insts_[i + 3].x == 1 &&
+        op(i + 4) == X_ConstEnd_X) {
+      set(kCell_NEW, Qel_CodeReadI16(code_ + insts_[i].pc + 2), Qel_CodeReadI16(code_ + insts_[i].pc + 4),
+          insts_[i + 4].pc);
+      cell->callee = lowmem::fromLow32<cQelProcSym>(
+          static_cast<uint32_t>(Qel_CodeReadI32(code_ + insts_[i + 2].pc + 2)));
+      return 5;
+    }
+    break;
   case X_Pop:
     if (!drops(i))
       break; // the cells keep the top in a register, not in the popped slot
@@ -454,6 +472,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc) {
   cc->flags = proc->psym_flags;
   cc->nparams = proc->psym_nparams;
   cc->nlocals = proc->upsym_nlocals;
+  cc->frameBytes = (proc->upsym_nlocals + kQelSavedSlots) * kQelSlot;
   if (!plainProc(proc))
     return cc;
   cQelSym *entry = proc->psym_argsandlocals;
@@ -515,16 +534,22 @@ void Qel_CellRun(QelCellRegs *r) {
   const int32_t limit = r->limit;
   int32_t pc = 0;
   const QelCell *c = r->cell;
-  char *localFP = gQel_FP;
+  // The frame registers, written back to their globals when the word code
+  // goes on: between cells nothing else reads them.
+  char *fp = gQel_FP;
+  cQelProcSym *proc = gQel_Proc;
+  uint16_t *code = gQel_Code;
+  int32_t nargs = gQel->Nargs;
   int32_t tos = rdL(sp);
   char *const stackBase = gQel_LangStack;
   char *const stackTop = gQel_LangStack + kQelLangStackBytes - kQelSlot;
   // The cells to return to from the frames that calls from cells built.
+  // Every frame recorded here returns through a cell of this run, so the
+  // last one is the next to return; a translation made again clears them
+  // all, as it may free the cells they name.
   struct CellReturn {
     char *frame;
-    cQelProcSym *proc;
     const QelCell *cell;
-    uint32_t generation;
   };
   constexpr int kCellReturns = 256;
   CellReturn rets[kCellReturns];
@@ -581,7 +606,16 @@ void Qel_CellRun(QelCellRegs *r) {
       CELL_JUMP(c->target);                                                                                  \
     CELL_JUMP(c->next);                                                                                      \
   } while (0)
-#define LOCAL(off) rdL(localFP + (off))
+#define LOCAL(off) rdL(fp + (off))
+// The translation of q; a translation made again frees cells that rets
+// may name.
+#define CELL_LOOKUP(q, out)                                                                                  \
+  do {                                                                                                       \
+    uint32_t generation = gQel_CellGeneration;                                                               \
+    (out) = Qel_CellCodeFor(q);                                                                              \
+    if (gQel_CellGeneration != generation)                                                                   \
+      nrets = 0;                                                                                             \
+  } while (0)
 
   CELL_NEXT();
 
@@ -589,6 +623,10 @@ cell_exit:
   pc = c->pc;
 cell_word:
   wrL(sp, tos);
+  gQel_FP = fp;
+  gQel_Proc = proc;
+  gQel_Code = code;
+  gQel->Nargs = nargs;
   r->sp = sp;
   r->cnt = cnt;
   r->pc = pc;
@@ -604,7 +642,7 @@ cell_PUSHL:
   CELL_PUSH(LOCAL(c->a));
   CELL_STEP();
 cell_PUSHA:
-  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(localFP + c->a)));
+  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(fp + c->a)));
   CELL_STEP();
 cell_LOAD : {
   auto a = static_cast<uint32_t>(tos);
@@ -670,22 +708,22 @@ cell_POP:
   tos = rdL(sp);
   CELL_STEP();
 cell_INC:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
   CELL_STEP();
 cell_INCJUMP:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
   CELL_JUMP(c->target);
 cell_SETL:
-  wrL(localFP + c->a, LOCAL(c->b));
+  wrL(fp + c->a, LOCAL(c->b));
   CELL_STEP();
 cell_SETK:
-  wrL(localFP + c->a, c->b);
+  wrL(fp + c->a, c->b);
   CELL_STEP();
 cell_SETLRET:
-  wrL(localFP + c->a, LOCAL(c->b));
+  wrL(fp + c->a, LOCAL(c->b));
   goto cell_return;
 cell_SETKRET:
-  wrL(localFP + c->a, c->b);
+  wrL(fp + c->a, c->b);
   goto cell_return;
 cell_JUMP:
   CELL_JUMP(c->target);
@@ -794,17 +832,52 @@ cell_BNZ : {
   QEL_CELL_COMPARES(X)
 #undef X
 #define X(op)                                                                                                \
-  cell_SETLL_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                             \
+  cell_SETLL_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                  \
   CELL_STEP();                                                                                               \
-  cell_SETLK_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                    \
+  cell_SETLK_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                         \
   CELL_STEP();
   QEL_CELL_SAFEOPS(X)
 #undef X
 
+  // new C for a class of the language without a native ancestor but
+  // cObject: the word code's steps at once, when no poll falls due within
+  // them. The registers are the word code's at the native call, for the
+  // collector, an error or a finaliser that runs language code.
+cell_NEW : {
+  constexpr int32_t kAdded = 1200; // what the allocation and the native call add to the counter
+  if (sp + kQelSlot >= stackTop || cnt + kAdded > limit)
+    CELL_BAIL();
+  wrL(sp, tos);
+  uint32_t generation = gQel_CellGeneration;
+  // At the native call the word code has counted all but the end.
+  int32_t counted = cnt - 1 + kAdded - 100;
+  gQel_FP = fp;
+  gQel_Proc = proc;
+  gQel_Code = code;
+  gQel->Nargs = nargs;
+  gQel_PC = static_cast<int16_t>(c->k);
+  gQel_InstCounter = counted;
+  if (!Qel_ExecNewObject(static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b),
+                         const_cast<cQelProcSym *>(c->callee), sp + kQelSlot))
+    CELL_BAIL();
+  sp += kQelSlot;
+  tos = rdL(sp);
+  // Language code that ran meanwhile (a finaliser) may have changed what
+  // the word code checks after a native call: it does the end itself.
+  if (gQel_InstCounter != counted || gQel_CellGeneration != generation) {
+    cnt = gQel_InstCounter + 100;
+    pc = c->k;
+    goto cell_word;
+  }
+  cnt += kAdded;
+  if (auto *o = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)))
+    o->objectFlagsSet(1, 0);
+  CELL_STEP();
+}
   // A call of a plain word-code procedure that has cells: its frame is
   // built as the word code builds it, from what the translation keeps.
 cell_CALL : {
-  int32_t n = c->a;
+  int32_t n = c->a; // not negative: translation checked it
   wrL(sp, tos);
   char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
   if (frame <= stackBase)
@@ -816,35 +889,50 @@ cell_CALL : {
   } else {
     if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
       CELL_BAIL();
-    cc = Qel_CellCodeFor(q);
-    if (!cc)
+    CELL_LOOKUP(q, cc);
+    if (!cc || n < cc->nparams)
       CELL_BAIL();
     c->callee = q;
     c->calleeCells = cc;
     c->generation = gQel_CellGeneration;
   }
   auto *callee = static_cast<cQelUserProcSym *>(q);
-  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
+  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags)
     CELL_BAIL();
-  if (!frameFits(sp, cc->nlocals, stackBase, stackTop))
+  if (fp - stackBase > kQelStackFrameLimit || sp + cc->frameBytes > stackTop)
     CELL_BAIL();
   cnt += 200;
-  // The return comes back to the cell after this one, while nothing freed
-  // it and the frame returning is this one.
   if (nrets < kCellReturns)
-    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
-  sp = buildPlainFrame(sp, frame, callee, n, c->k, cc->localInit.data(), cc->nlocals);
-  localFP = frame;
+    rets[nrets++] = {frame, c + 1};
+  // The return slot, the locals' first values, then the saved slots.
+  std::memset(frame, 0, kQelSlot);
+  for (int32_t i = 0; i < cc->nlocals; ++i) {
+    sp += kQelSlot;
+    std::memcpy(sp, &cc->localInit[static_cast<size_t>(i)], kQelSlot);
+  }
+  char *saved = sp + kQelSlot;
+  wrReg(savedSlot(saved, kQelSavedFP), fp);
+  wrReg(savedSlot(saved, kQelSavedProc), proc);
+  wrReg(savedSlot(saved, kQelSavedCode), code);
+  wrL(savedSlot(saved, kQelSavedPC), c->k);
+  wrL(savedSlot(saved, kQelSavedNargs), nargs);
+  wrL(savedSlot(saved, kQelSavedMarker), 1);
+  sp += kQelSavedSlots * kQelSlot;
+  fp = frame;
+  proc = q;
+  code = static_cast<uint16_t *>(callee->upsym_code);
+  nargs = n;
   tos = 1;
   CELL_JUMP(cc->cells.data());
 }
-  // The return to a word-code caller; its cells go on when it has them.
+  // The return to a word-code caller (the frame as a plain call built it);
+  // its cells go on when it has them.
 cell_RET:
 cell_return : {
-  char *fp = gQel_FP;
-  char *saved = fp + gQel_Proc->psym_ralbytes;
-  cQelProcSym *caller = plainReturnCaller(saved, sp);
-  if (!caller) {
+  const char *saved = fp + proc->psym_ralbytes;
+  // A waiting scope-exit notifier needs the general return's check.
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
+      rdL(savedSlot(saved, kQelSavedMarker)) != 1) {
     // The general return; after a store it is the only instruction left.
     if (c->kind != kCell_RET) {
       --cnt;
@@ -853,21 +941,24 @@ cell_return : {
     }
     CELL_BAIL();
   }
-  pc = popPlainFrame(saved, caller);
-  localFP = gQel_FP;
-  sp = fp;
+  char *callee = fp;
+  proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
+  code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
+  nargs = rdL(savedSlot(saved, kQelSavedNargs));
+  fp = rdP(savedSlot(saved, kQelSavedFP));
+  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  sp = callee;
   tos = rdL(sp);
   // A try level's own frame is the word code's.
-  if (gQel_FP == r->tryFrame)
+  if (fp == r->tryFrame)
     goto cell_word;
-  while (nrets && rets[nrets - 1].frame > fp)
+  while (nrets && rets[nrets - 1].frame > callee)
     --nrets;
-  if (nrets && rets[nrets - 1].frame == fp) {
-    const CellReturn &back = rets[--nrets];
-    if (back.proc == caller && back.generation == gQel_CellGeneration && back.cell->pc == pc)
-      CELL_JUMP(back.cell);
-  }
-  if (const QelCellCode *cc = Qel_CellCodeFor(caller))
+  if (nrets && rets[nrets - 1].frame == callee)
+    CELL_JUMP(rets[--nrets].cell);
+  QelCellCode *cc;
+  CELL_LOOKUP(proc, cc);
+  if (cc)
     if (const QelCell *to = cc->at(pc))
       CELL_JUMP(to);
   goto cell_word;
@@ -881,6 +972,7 @@ cell_return : {
 #undef CELL_PUSH
 #undef CELL_BRANCH
 #undef LOCAL
+#undef CELL_LOOKUP
 }
 
 void *const *Qel_CellHandlers() {

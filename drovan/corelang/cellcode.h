@@ -35,14 +35,15 @@
 // The cell kinds. L: a local long or pointer, K: a constant, T: the top
 // slot, S: the slot under the top. V: a value (pushed, or the top
 // replaced), B: a test and jump, SET: a store into a local, RET: and the
-// return that follows, FIELD: an offset into an object. The macro's
+// return that follows, FIELD: an offset into an object, NEW: an object of
+// a class whose only native ancestor is cObject. The macro's
 // argument must be named X, as the kinds made from operations name it.
 // clang-format off
 #define QEL_CELL_KINDS(X)                                                                \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP)                 \
   X(STOREPOPRET) X(POP) X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET)     \
   X(SETKRET) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD)        \
-  X(PUSHLF)                                                                              \
+  X(PUSHLF) X(NEW)                                                                       \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL) QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL) QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                      \
@@ -84,7 +85,7 @@ struct QelCell {
   uint16_t kind;
   uint64_t reciprocal; // of a constant divisor, for its remainder
   // A call's last callee and its translation, while gQel_CellGeneration
-  // stays what it was.
+  // stays what it was; for a new object, the native initialiser.
   mutable const cQelProcSym *callee;
   mutable QelCellCode *calleeCells;
   mutable uint32_t generation;
@@ -99,6 +100,7 @@ struct QelCellCode {
   uint16_t flags = 0;  // the symbol's flags, nparams and nlocals when
   int16_t nparams = 0; // translated: a call needs nothing more
   int16_t nlocals = 0;
+  int32_t frameBytes = 0; // the room a call needs above the top: locals and saved slots
   std::vector<QelCell> cells;
   std::vector<int32_t> cellAt;     // by offset / 2: the cell starting there, or -1
   std::vector<uint64_t> localInit; // the initial slot of each local

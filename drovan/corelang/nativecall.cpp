@@ -419,3 +419,23 @@ void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
       Qel_PrintAllFrames();
   }
 }
+
+bool Qel_ExecNewObject(int16_t type, uint16_t size, cQelProcSym *init, char *slot) {
+  // What the word code reports (a deep constructor stack, a symbol that is
+  // no native procedure) or stops for is left to it.
+  if (gQel_NewDataDepth >= kQelNewDataDepth - 1)
+    return false;
+  if (!init || (reinterpret_cast<uintptr_t>(init) & 1) || init->typeID() != kQelCppProcSymID)
+    return false;
+  if ((gQel_UseDebugger && gQel_BreakPointsEnabled && (init->psym_flags & kQelProcStopOnEntry)) ||
+      gQel->TraceCalls)
+    return false;
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {type, size};
+  std::memset(slot, 0, 2 * kQelSlot); // the object's slot, then its copy as the argument
+  uint32_t procWord = lowmem::toLow32(init);
+  std::memcpy(slot, &procWord, 4);
+  gQel_SP = slot + kQelSlot;
+  Qel_ExecCppCall(1, static_cast<cQelCppProcSym *>(init), 0);
+  return true;
+}
