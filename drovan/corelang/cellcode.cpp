@@ -88,6 +88,7 @@ private:
   Operand operand(size_t j) const;
   // Fills kind, operands and the length of the pattern at i (past its nops).
   size_t match(size_t i, QelCell *cell, int32_t *jumpTo);
+  size_t matchCall(size_t i, QelCell *cell);
   void add(QelCellCode *cc, QelCell cell, int32_t jumpTo);
   static const QelCell *settle(const QelCell *cell);
 
@@ -353,6 +354,38 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
   return 0;
 }
 
+// A procedure named in the code, one argument that a single cell would
+// push, and the call: the cell pushes neither.
+size_t Translator::matchCall(size_t i, QelCell *cell) {
+  uint16_t first = op(i);
+  if ((first != GlobalLvalue_P && first != Constant_L) || insts_[i].x == 0 || !free(i + 1))
+    return 0;
+  QelCell value{};
+  int32_t jumpTo = -1;
+  size_t used = match(i + 1, &value, &jumpTo);
+  size_t call = i + 1 + used;
+  if (used == 0 || jumpTo >= 0 || !free(call) || op(call) != X_UserCall_X || insts_[call].x != 1)
+    return 0;
+  switch (value.kind) {
+  case kCell_PUSHL:
+  case kCell_PUSHK:
+  case kCell_PUSHLF:
+  case kCell_VLK_ADD:
+  case kCell_VLK_SUB:
+  case kCell_VLL_ADD:
+  case kCell_VLL_SUB: break;
+  default: return 0;
+  }
+  cell->kind = kCell_CALLQ;
+  cell->arg = value.kind;
+  cell->a = value.a;
+  cell->b = value.b;
+  cell->k = insts_[call].pc + 6;
+  cell->callee = lowmem::fromLow32<cQelProcSym>(static_cast<uint32_t>(insts_[i].x));
+  cell->generation = gQel_CellGeneration - 1; // no translation yet
+  return call + 1 - i;
+}
+
 void Translator::add(QelCellCode *cc, QelCell cell, int32_t jumpTo) {
   cell.handler = handlers_[cell.kind];
   cc->cellAt[static_cast<size_t>(cell.pc) / 2] = static_cast<int32_t>(cc->cells.size());
@@ -378,7 +411,9 @@ bool Translator::run(QelCellCode *cc) {
       continue;
     }
     int32_t jumpTo = -1;
-    size_t used = match(i, &cell, &jumpTo);
+    size_t used = matchCall(i, &cell);
+    if (used == 0)
+      used = match(i, &cell, &jumpTo);
     if (used == 0) {
       // An exit: the word code does this instruction, and its nops.
       cell.n = 0;
@@ -554,6 +589,11 @@ void Qel_CellRun(QelCellRegs *r) {
   constexpr int kCellReturns = 256;
   CellReturn rets[kCellReturns];
   int nrets = 0;
+  // A call being made: its frame, the top above its arguments, how many.
+  char *callFrame = nullptr, *callTop = nullptr;
+  cQelProcSym *callProc = nullptr;
+  QelCellCode *callCells = nullptr;
+  int32_t callArgs = 0;
 
 // The cells. Each adds the instructions it stands for to the counter; when
 // the poll is due, the word code goes on from the cell instead. A cell that
@@ -877,35 +917,79 @@ cell_NEW : {
   // A call of a plain word-code procedure that has cells: its frame is
   // built as the word code builds it, from what the translation keeps.
 cell_CALL : {
-  int32_t n = c->a; // not negative: translation checked it
+  callArgs = c->a; // not negative: translation checked it
   wrL(sp, tos);
-  char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
-  if (frame <= stackBase)
+  callFrame = sp - static_cast<std::ptrdiff_t>(callArgs) * kQelSlot;
+  if (callFrame <= stackBase)
     CELL_BAIL();
-  auto *q = rdP<cQelProcSym>(frame);
-  QelCellCode *cc;
-  if (q == c->callee && c->generation == gQel_CellGeneration) {
-    cc = c->calleeCells;
-  } else {
-    if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
-      CELL_BAIL();
-    CELL_LOOKUP(q, cc);
-    if (!cc || n < cc->nparams)
-      CELL_BAIL();
-    c->callee = q;
-    c->calleeCells = cc;
-    c->generation = gQel_CellGeneration;
+  callTop = sp;
+  callProc = rdP<cQelProcSym>(callFrame);
+  if (__builtin_expect(callProc == c->callee && c->generation == gQel_CellGeneration, 1)) {
+    callCells = c->calleeCells;
+    goto call_enter;
   }
-  auto *callee = static_cast<cQelUserProcSym *>(q);
-  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags)
+  goto call_lookup;
+}
+  // The procedure and its argument are written above the top, where a
+  // bail leaves them unused.
+cell_CALLQ : {
+  if (sp + 2 * kQelSlot > stackTop)
     CELL_BAIL();
-  if (fp - stackBase > kQelStackFrameLimit || sp + cc->frameBytes > stackTop)
+  int32_t arg;
+  switch (c->arg) {
+  case kCell_PUSHL: arg = LOCAL(c->a); break;
+  case kCell_PUSHK: arg = c->a; break;
+  case kCell_VLK_ADD: arg = wrapAdd(LOCAL(c->a), c->b); break;
+  case kCell_VLK_SUB: arg = wrapSub(LOCAL(c->a), c->b); break;
+  case kCell_VLL_ADD: arg = wrapAdd(LOCAL(c->a), LOCAL(c->b)); break;
+  case kCell_VLL_SUB: arg = wrapSub(LOCAL(c->a), LOCAL(c->b)); break;
+  default: { // PUSHLF
+    auto base = static_cast<uint32_t>(LOCAL(c->a));
+    auto at = base + static_cast<uint32_t>(c->b);
+    if (!base || isMarkerWord(at) || !at)
+      CELL_BAIL();
+    arg = rdL(lowmem::fromLow32<char>(at));
+    break;
+  }
+  }
+  wrL(sp, tos);
+  callArgs = 1;
+  callFrame = sp + kQelSlot;
+  callTop = sp + 2 * kQelSlot;
+  wrL(callTop, arg);
+  callProc = const_cast<cQelProcSym *>(c->callee);
+  if (__builtin_expect(c->generation == gQel_CellGeneration, 1)) {
+    callCells = c->calleeCells;
+    goto call_enter;
+  }
+  goto call_lookup;
+}
+call_lookup : {
+  cQelProcSym *q = callProc;
+  if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
+    CELL_BAIL();
+  CELL_LOOKUP(q, callCells);
+  if (!callCells || callArgs < callCells->nparams)
+    CELL_BAIL();
+  c->callee = q;
+  c->calleeCells = callCells;
+  c->generation = gQel_CellGeneration;
+}
+  // A call of a plain word-code procedure that has cells: its frame is
+  // built as the word code builds it, from what the translation keeps.
+call_enter : {
+  QelCellCode *cc = callCells;
+  auto *callee = static_cast<cQelUserProcSym *>(callProc);
+  if (callee->upsym_code != cc->code || callProc->psym_flags != cc->flags)
+    CELL_BAIL();
+  if (fp - stackBase > kQelStackFrameLimit || callTop + cc->frameBytes > stackTop)
     CELL_BAIL();
   cnt += 200;
   if (nrets < kCellReturns)
-    rets[nrets++] = {frame, c + 1};
+    rets[nrets++] = {callFrame, c + 1};
   // The return slot, the locals' first values, then the saved slots.
-  std::memset(frame, 0, kQelSlot);
+  std::memset(callFrame, 0, kQelSlot);
+  sp = callTop;
   for (int32_t i = 0; i < cc->nlocals; ++i) {
     sp += kQelSlot;
     std::memcpy(sp, &cc->localInit[static_cast<size_t>(i)], kQelSlot);
@@ -918,10 +1002,10 @@ cell_CALL : {
   wrL(savedSlot(saved, kQelSavedNargs), nargs);
   wrL(savedSlot(saved, kQelSavedMarker), 1);
   sp += kQelSavedSlots * kQelSlot;
-  fp = frame;
-  proc = q;
+  fp = callFrame;
+  proc = callProc;
   code = static_cast<uint16_t *>(callee->upsym_code);
-  nargs = n;
+  nargs = callArgs;
   tos = 1;
   CELL_JUMP(cc->cells.data());
 }
@@ -958,7 +1042,7 @@ cell_return : {
     CELL_JUMP(rets[--nrets].cell);
   QelCellCode *cc;
   CELL_LOOKUP(proc, cc);
-  if (cc)
+  if (cc && cc->code == code)
     if (const QelCell *to = cc->at(pc))
       CELL_JUMP(to);
   goto cell_word;

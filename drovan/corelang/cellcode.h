@@ -36,14 +36,15 @@
 // slot, S: the slot under the top. V: a value (pushed, or the top
 // replaced), B: a test and jump, SET: a store into a local, RET: and the
 // return that follows, FIELD: an offset into an object, NEW: an object of
-// a class whose only native ancestor is cObject. The macro's
+// a class whose only native ancestor is cObject, CALLQ: a call of a
+// procedure named in the code with one simple argument. The macro's
 // argument must be named X, as the kinds made from operations name it.
 // clang-format off
 #define QEL_CELL_KINDS(X)                                                                \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP)                 \
   X(STOREPOPRET) X(POP) X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET)     \
   X(SETKRET) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD)        \
-  X(PUSHLF) X(NEW)                                                                       \
+  X(PUSHLF) X(NEW) X(CALLQ)                                                              \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL) QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL) QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                      \
@@ -83,9 +84,11 @@ struct QelCell {
   int32_t pc;            // word-code offset of the first instruction
   int32_t n;             // word-code instructions it stands for (0 for an exit)
   uint16_t kind;
+  uint16_t arg;        // a call's one argument, by the kind of cell that would push it
   uint64_t reciprocal; // of a constant divisor, for its remainder
-  // A call's last callee and its translation, while gQel_CellGeneration
-  // stays what it was; for a new object, the native initialiser.
+  // A call's last callee (a CALLQ's own) and its translation, while
+  // gQel_CellGeneration stays what it was; for a new object, the native
+  // initialiser.
   mutable const cQelProcSym *callee;
   mutable QelCellCode *calleeCells;
   mutable uint32_t generation;

@@ -1743,7 +1743,20 @@ op_X_ConstEnd_X : {
   auto *o = rdP<cQelObject>(SP);
   if (o)
     o->objectFlagsSet(1, 0);
-  goto op_X_CallEnd_X;
+  if (gQel_StopPending)
+    raisePendingStop();
+  if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {
+    qelrt::debugStep();
+    RELOAD();
+  }
+  LOADREGS();
+  // A new that its cell left to the word code (a poll was due within it)
+  // goes back to the cells after it.
+  if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
+    if (const QelCellCode *cc = Qel_CellCodeFor(gQel_Proc))
+      if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
+        CELL_ENTER(to);
+  NEXT();
 }
 op_S_S_Cat_S : {
   const char *a = rdP(UNDER);

@@ -436,6 +436,27 @@ bool Qel_ExecNewObject(int16_t type, uint16_t size, cQelProcSym *init, char *slo
   uint32_t procWord = lowmem::toLow32(init);
   std::memcpy(slot, &procWord, 4);
   gQel_SP = slot + kQelSlot;
-  Qel_ExecCppCall(1, static_cast<cQelCppProcSym *>(init), 0);
+  auto *proc = static_cast<cQelCppProcSym *>(init);
+  bool trace = (gQel_DebuggerFlags & 0x02) || gQel->TraceAll || (!gQel->TraceNone && gQel_DoFrameTrace);
+  if (proc->cpsym_function != reinterpret_cast<void *>(&Qel_cObjectInit) || trace ||
+      (proc->psym_flags & (kQelProcInit | kQelProcVarArgs)) != kQelProcInit || proc->psym_nparams > 1) {
+    Qel_ExecCppCall(1, proc, 0);
+    return true;
+  }
+  // Qel_ExecCppCall's steps for cObject's initialiser, which takes nothing
+  // but the object it makes.
+  int16_t recorded = gQel_NewDataStack[gQel_NewDataDepth].typeID;
+  gQel->VirtualDispatch = 1;
+  std::memset(slot, 0, kQelSlot);
+  cQelObject *object = Qel_cObjectInit();
+  storePointerResult(slot, object);
+  gQel_SP = slot;
+  if (!object || Qel_GetObjectID(object) != recorded)
+    Qel_Assert("nativecall", __LINE__);
+  --gQel_NewDataDepth;
+  if (recorded != static_cast<int16_t>(proc->sym_datatype)) {
+    Qel_InitStructFields(object, recorded);
+    object->objectFlagsSet(1, 1);
+  }
   return true;
 }
