@@ -376,8 +376,15 @@ size_t Translator::matchCall(size_t i, QelCell *cell) {
   case kCell_VLL_SUB: break;
   default: return 0;
   }
-  cell->kind = kCell_CALLQ;
-  cell->arg = value.kind;
+  switch (value.kind) {
+  case kCell_PUSHL: cell->kind = kCell_CALLQL; break;
+  case kCell_PUSHK: cell->kind = kCell_CALLQK; break;
+  case kCell_PUSHLF: cell->kind = kCell_CALLQLF; break;
+  case kCell_VLK_ADD: cell->kind = kCell_CALLQLK_ADD; break;
+  case kCell_VLK_SUB: cell->kind = kCell_CALLQLK_SUB; break;
+  case kCell_VLL_ADD: cell->kind = kCell_CALLQLL_ADD; break;
+  default: cell->kind = kCell_CALLQLL_SUB; break;
+  }
   cell->a = value.a;
   cell->b = value.b;
   cell->k = insts_[call].pc + 6;
@@ -576,6 +583,7 @@ void Qel_CellRun(QelCellRegs *r) {
   uint16_t *code = gQel_Code;
   int32_t nargs = gQel->Nargs;
   int32_t tos = rdL(sp);
+  char *const tryFrame = r->tryFrame;
   char *const stackBase = gQel_LangStack;
   char *const stackTop = gQel_LangStack + kQelLangStackBytes - kQelSlot;
   // The cells to return to from the frames that calls from cells built.
@@ -593,7 +601,7 @@ void Qel_CellRun(QelCellRegs *r) {
   char *callFrame = nullptr, *callTop = nullptr;
   cQelProcSym *callProc = nullptr;
   QelCellCode *callCells = nullptr;
-  int32_t callArgs = 0;
+  int32_t callArgs = 0, callArg = 0;
 
 // The cells. Each adds the instructions it stands for to the counter; when
 // the poll is due, the word code goes on from the cell instead. A cell that
@@ -930,33 +938,35 @@ cell_CALL : {
   }
   goto call_lookup;
 }
-  // The procedure and its argument are written above the top, where a
-  // bail leaves them unused.
-cell_CALLQ : {
-  if (sp + 2 * kQelSlot > stackTop)
+// The procedure and its argument are written above the top, where a
+// bail leaves them unused.
+#define CELL_CALLQ(name, value)                                                                              \
+  cell_CALLQ##name : {                                                                                       \
+    if (sp + 2 * kQelSlot > stackTop)                                                                        \
+      CELL_BAIL();                                                                                           \
+    callArg = (value);                                                                                       \
+    goto callq;                                                                                              \
+  }
+  CELL_CALLQ(L, LOCAL(c->a))
+  CELL_CALLQ(K, c->a)
+  CELL_CALLQ(LK_ADD, wrapAdd(LOCAL(c->a), c->b))
+  CELL_CALLQ(LK_SUB, wrapSub(LOCAL(c->a), c->b))
+  CELL_CALLQ(LL_ADD, wrapAdd(LOCAL(c->a), LOCAL(c->b)))
+  CELL_CALLQ(LL_SUB, wrapSub(LOCAL(c->a), LOCAL(c->b)))
+#undef CELL_CALLQ
+cell_CALLQLF : {
+  auto base = static_cast<uint32_t>(LOCAL(c->a));
+  auto at = base + static_cast<uint32_t>(c->b);
+  if (sp + 2 * kQelSlot > stackTop || !base || isMarkerWord(at) || !at)
     CELL_BAIL();
-  int32_t arg;
-  switch (c->arg) {
-  case kCell_PUSHL: arg = LOCAL(c->a); break;
-  case kCell_PUSHK: arg = c->a; break;
-  case kCell_VLK_ADD: arg = wrapAdd(LOCAL(c->a), c->b); break;
-  case kCell_VLK_SUB: arg = wrapSub(LOCAL(c->a), c->b); break;
-  case kCell_VLL_ADD: arg = wrapAdd(LOCAL(c->a), LOCAL(c->b)); break;
-  case kCell_VLL_SUB: arg = wrapSub(LOCAL(c->a), LOCAL(c->b)); break;
-  default: { // PUSHLF
-    auto base = static_cast<uint32_t>(LOCAL(c->a));
-    auto at = base + static_cast<uint32_t>(c->b);
-    if (!base || isMarkerWord(at) || !at)
-      CELL_BAIL();
-    arg = rdL(lowmem::fromLow32<char>(at));
-    break;
-  }
-  }
+  callArg = rdL(lowmem::fromLow32<char>(at));
+}
+callq : {
   wrL(sp, tos);
   callArgs = 1;
   callFrame = sp + kQelSlot;
   callTop = sp + 2 * kQelSlot;
-  wrL(callTop, arg);
+  wrL(callTop, callArg);
   callProc = const_cast<cQelProcSym *>(c->callee);
   if (__builtin_expect(c->generation == gQel_CellGeneration, 1)) {
     callCells = c->calleeCells;
@@ -1030,16 +1040,20 @@ cell_return : {
   code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
   nargs = rdL(savedSlot(saved, kQelSavedNargs));
   fp = rdP(savedSlot(saved, kQelSavedFP));
-  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
   sp = callee;
   tos = rdL(sp);
   // A try level's own frame is the word code's.
-  if (fp == r->tryFrame)
+  if (__builtin_expect(fp != tryFrame, 1)) {
+    if (__builtin_expect(nrets && rets[nrets - 1].frame == callee, 1))
+      CELL_JUMP(rets[--nrets].cell);
+    while (nrets && rets[nrets - 1].frame > callee)
+      --nrets;
+    if (nrets && rets[nrets - 1].frame == callee)
+      CELL_JUMP(rets[--nrets].cell);
+  }
+  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  if (fp == tryFrame)
     goto cell_word;
-  while (nrets && rets[nrets - 1].frame > callee)
-    --nrets;
-  if (nrets && rets[nrets - 1].frame == callee)
-    CELL_JUMP(rets[--nrets].cell);
   QelCellCode *cc;
   CELL_LOOKUP(proc, cc);
   if (cc && cc->code == code)

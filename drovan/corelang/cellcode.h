@@ -37,14 +37,16 @@
 // replaced), B: a test and jump, SET: a store into a local, RET: and the
 // return that follows, FIELD: an offset into an object, NEW: an object of
 // a class whose only native ancestor is cObject, CALLQ: a call of a
-// procedure named in the code with one simple argument. The macro's
-// argument must be named X, as the kinds made from operations name it.
+// procedure named in the code with one argument, named as a value cell
+// names it (LF: a field of a local object). The macro's argument must be
+// named X, as the kinds made from operations name it.
 // clang-format off
 #define QEL_CELL_KINDS(X)                                                                \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP)                 \
   X(STOREPOPRET) X(POP) X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET)     \
   X(SETKRET) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD)        \
-  X(PUSHLF) X(NEW) X(CALLQ)                                                              \
+  X(PUSHLF) X(NEW) X(CALLQL) X(CALLQK) X(CALLQLF) X(CALLQLK_ADD) X(CALLQLK_SUB)          \
+  X(CALLQLL_ADD) X(CALLQLL_SUB)                                                          \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL) QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL) QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                      \
