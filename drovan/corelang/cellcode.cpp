@@ -888,38 +888,67 @@ cell_BNZ : {
 #undef X
 
   // new C for a class of the language without a native ancestor but
-  // cObject: the word code's steps at once, when no poll falls due within
-  // them. The registers are the word code's at the native call, for the
-  // collector, an error or a finaliser that runs language code.
+  // cObject: the word code's steps at once, counted as it counts them. The
+  // registers are the word code's at a poll and at the native call, for the
+  // collector, an error or a finaliser that runs language code. After a
+  // poll that leaves the run no longer quiet, the word code goes on.
 cell_NEW : {
-  constexpr int32_t kAdded = 1200; // what the allocation and the native call add to the counter
-  if (sp + kQelSlot >= stackTop || cnt + kAdded > limit)
+  auto *init = const_cast<cQelProcSym *>(c->callee);
+  if (sp + kQelSlot >= stackTop || limit < 2000 || !Qel_ExecNewObjectFits(init))
     CELL_BAIL();
   wrL(sp, tos);
   uint32_t generation = gQel_CellGeneration;
-  // At the native call the word code has counted all but the end.
-  int32_t counted = cnt - 1 + kAdded - 100;
   gQel_FP = fp;
   gQel_Proc = proc;
   gQel_Code = code;
   gQel->Nargs = nargs;
-  gQel_PC = static_cast<int16_t>(c->k);
-  gQel_InstCounter = counted;
-  if (!Qel_ExecNewObject(static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b),
-                         const_cast<cQelProcSym *>(c->callee), sp + kQelSlot))
-    CELL_BAIL();
-  sp += kQelSlot;
+  char *slot = sp + kQelSlot;
+  int32_t at = c->k; // the end's offset; the others lie before it
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b)};
+  std::memset(slot, 0, kQelSlot);
+  int32_t w = cnt - 4 + 1000; // the nops and Alloc_P counted, and what it adds
+  sp = slot;
+#define CELL_NEW_TICK(where)                                                                                 \
+  do {                                                                                                       \
+    if (++w > limit) {                                                                                       \
+      gQel_SP = sp;                                                                                          \
+      gQel_PC = static_cast<int16_t>(where);                                                                 \
+      gQel_InstCounter = w;                                                                                  \
+      if (!Qel_ExecCellPoll() || gQel_CellGeneration != generation) {                                        \
+        tos = rdL(sp);                                                                                       \
+        pc = (where);                                                                                        \
+        cnt = gQel_InstCounter - 1;                                                                          \
+        goto cell_word;                                                                                      \
+      }                                                                                                      \
+      w = gQel_InstCounter;                                                                                  \
+    }                                                                                                        \
+  } while (0)
+  CELL_NEW_TICK(at - 14); // X_Dup_X_X
+  std::memcpy(slot + kQelSlot, slot, kQelSlot);
+  sp = slot + kQelSlot;
+  CELL_NEW_TICK(at - 12); // X_X_ProcUnder_X_P
+  wrP(slot, init);
+  CELL_NEW_TICK(at - 6); // X_CppCall_X
+  w += 100;
+  gQel_PC = static_cast<int16_t>(at);
+  gQel_InstCounter = w;
+  Qel_ExecNewObjectInit(init, slot);
+  sp = slot;
   tos = rdL(sp);
   // Language code that ran meanwhile (a finaliser) may have changed what
   // the word code checks after a native call: it does the end itself.
-  if (gQel_InstCounter != counted || gQel_CellGeneration != generation) {
+  if (gQel_InstCounter != w || gQel_CellGeneration != generation) {
     cnt = gQel_InstCounter + 100;
-    pc = c->k;
+    pc = at;
     goto cell_word;
   }
-  cnt += kAdded;
+  w += 100;
+  CELL_NEW_TICK(at); // X_ConstEnd_X
+#undef CELL_NEW_TICK
   if (auto *o = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)))
     o->objectFlagsSet(1, 0);
+  cnt = w;
   CELL_STEP();
 }
   // A call of a plain word-code procedure that has cells: its frame is

@@ -515,6 +515,15 @@ void checkpoint(bool trace) {
     traceInstruction(gQel_PC, op);
 }
 
+} // namespace
+
+bool Qel_ExecCellPoll() {
+  checkpoint(false);
+  return quietRun();
+}
+
+namespace {
+
 char *interpret(Level &lv) {
 #define QEL_LABEL(code, name, pops, pushes, op1, op2, flags) &&op_##name,
   static void *const labels[kQelOpcodeCount] = {QEL_INSTRUCTION_TABLE(QEL_LABEL)};
@@ -658,6 +667,8 @@ char *interpret(Level &lv) {
     localFP = gQel_FP;                                                                                       \
     code = reinterpret_cast<const uint8_t *>(gQel_Code);                                                     \
     codeLen = userProc(gQel_Proc)->upsym_codelen;                                                            \
+    quiet = quietRun();                                                                                      \
+    cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
     NEXT();                                                                                                  \
   } while (0)
 // The end of a general form: its registers are in the globals.

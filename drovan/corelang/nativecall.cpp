@@ -420,28 +420,25 @@ void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
   }
 }
 
-bool Qel_ExecNewObject(int16_t type, uint16_t size, cQelProcSym *init, char *slot) {
+bool Qel_ExecNewObjectFits(cQelProcSym *init) {
   // What the word code reports (a deep constructor stack, a symbol that is
   // no native procedure) or stops for is left to it.
   if (gQel_NewDataDepth >= kQelNewDataDepth - 1)
     return false;
   if (!init || (reinterpret_cast<uintptr_t>(init) & 1) || init->typeID() != kQelCppProcSymID)
     return false;
-  if ((gQel_UseDebugger && gQel_BreakPointsEnabled && (init->psym_flags & kQelProcStopOnEntry)) ||
-      gQel->TraceCalls)
-    return false;
-  ++gQel_NewDataDepth;
-  gQel_NewDataStack[gQel_NewDataDepth] = {type, size};
-  std::memset(slot, 0, 2 * kQelSlot); // the object's slot, then its copy as the argument
-  uint32_t procWord = lowmem::toLow32(init);
-  std::memcpy(slot, &procWord, 4);
+  return !(gQel_UseDebugger && gQel_BreakPointsEnabled && (init->psym_flags & kQelProcStopOnEntry)) &&
+         !gQel->TraceCalls;
+}
+
+void Qel_ExecNewObjectInit(cQelProcSym *init, char *slot) {
   gQel_SP = slot + kQelSlot;
   auto *proc = static_cast<cQelCppProcSym *>(init);
   bool trace = (gQel_DebuggerFlags & 0x02) || gQel->TraceAll || (!gQel->TraceNone && gQel_DoFrameTrace);
   if (proc->cpsym_function != reinterpret_cast<void *>(&Qel_cObjectInit) || trace ||
       (proc->psym_flags & (kQelProcInit | kQelProcVarArgs)) != kQelProcInit || proc->psym_nparams > 1) {
     Qel_ExecCppCall(1, proc, 0);
-    return true;
+    return;
   }
   // Qel_ExecCppCall's steps for cObject's initialiser, which takes nothing
   // but the object it makes.
@@ -458,5 +455,4 @@ bool Qel_ExecNewObject(int16_t type, uint16_t size, cQelProcSym *init, char *slo
     Qel_InitStructFields(object, recorded);
     object->objectFlagsSet(1, 1);
   }
-  return true;
 }

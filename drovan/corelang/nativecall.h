@@ -21,12 +21,12 @@ class cQelProcSym;
 // afterwards the return slot is the top and holds the result.
 void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic);
 // new C, as Alloc_P, X_Dup_X_X, X_X_ProcUnder_X_P init, X_CppCall_X 1 and
-// X_ConstEnd_X do it in a quiet run, for a class whose initialiser init is
-// cObject's: slot is the one Alloc_P pushes, and holds the object after.
-// The registers are in their globals, gQel_SP below slot. False, with
-// nothing changed, when the word code must do it (its errors, a stop on
-// entry).
-bool Qel_ExecNewObject(int16_t type, uint16_t size, cQelProcSym *init, char *slot);
+// X_ConstEnd_X do it in a quiet run. Fits: whether the word code has
+// nothing to report or stop for in it. Init: the native call, with the
+// registers in their globals, the procedure in slot and nil above it;
+// afterwards slot is the top and holds the object.
+bool Qel_ExecNewObjectFits(cQelProcSym *init);
+void Qel_ExecNewObjectInit(cQelProcSym *init, char *slot);
 // The machine call: base is the return slot, the arguments lie above it.
 void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs);
 
