@@ -896,6 +896,7 @@ cell_NEW : {
   auto *init = const_cast<cQelProcSym *>(c->callee);
   if (sp + kQelSlot >= stackTop || limit < 2000 || !Qel_ExecNewObjectFits(init))
     CELL_BAIL();
+  r->polled = true;
   wrL(sp, tos);
   uint32_t generation = gQel_CellGeneration;
   gQel_FP = fp;

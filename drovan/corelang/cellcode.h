@@ -161,6 +161,7 @@ struct QelCellRegs {
   int32_t pc;          // out: where the word code goes on
   const QelCell *cell; // in: where the cells start, in gQel_Proc's cells
   char *tryFrame;      // the frame of the try level running, or null
+  bool polled;         // out: a poll or a native call ran (the run may be no longer quiet)
 };
 
 // Runs cells until the word code must go on, in the frame and procedure

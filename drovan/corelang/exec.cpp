@@ -659,7 +659,7 @@ char *interpret(Level &lv) {
 // Runs cells from cell until the word code must go on, then goes on there.
 #define CELL_ENTER(cell)                                                                                     \
   do {                                                                                                       \
-    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr};                                 \
+    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr, false};                          \
     Qel_CellRun(&r);                                                                                         \
     sp = r.sp;                                                                                               \
     cnt = r.cnt;                                                                                             \
@@ -667,8 +667,10 @@ char *interpret(Level &lv) {
     localFP = gQel_FP;                                                                                       \
     code = reinterpret_cast<const uint8_t *>(gQel_Code);                                                     \
     codeLen = userProc(gQel_Proc)->upsym_codelen;                                                            \
-    quiet = quietRun();                                                                                      \
-    cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
+    if (r.polled) {                                                                                          \
+      quiet = quietRun();                                                                                    \
+      cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                          \
+    }                                                                                                        \
     NEXT();                                                                                                  \
   } while (0)
 // The end of a general form: its registers are in the globals.
