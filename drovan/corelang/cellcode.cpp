@@ -9,6 +9,8 @@
 #include "corelang/exec.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
+#include "corelang/nativecall.h"
+#include "corelang/object.h"
 #include "corelang/opcodes.h"
 #include "corelang/slotio.h"
 
@@ -86,6 +88,7 @@ private:
   Operand operand(size_t j) const;
   // Fills kind, operands and the length of the pattern at i (past its nops).
   size_t match(size_t i, QelCell *cell, int32_t *jumpTo);
+  size_t matchCall(size_t i, QelCell *cell);
   void add(QelCellCode *cc, QelCell cell, int32_t jumpTo);
   static const QelCell *settle(const QelCell *cell);
 
@@ -94,6 +97,7 @@ private:
   void *const *handlers_;
   std::vector<Inst> insts_;
   std::vector<bool> target_;
+  std::vector<bool> jumpedTo_; // targets of jumps and try records only
   std::vector<int32_t> jumps_; // per cell: the target offset, or -1
 };
 
@@ -149,6 +153,7 @@ bool Translator::decode() {
       return false;
     target_[static_cast<size_t>(j)] = true;
   }
+  jumpedTo_ = target_;
   // Execution may also come back after any call: the cells there start anew.
   for (size_t j = 0; j + 1 < insts_.size(); ++j)
     if (Qel_InstructionInfo(insts_[j].op).flags & kQelOpCall)
@@ -324,6 +329,20 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     set(kCell_CALL, insts_[i].x, 0, insts_[i].pc + 6);
     return 1;
   case X_UserReturn_X: set(kCell_RET); return 1;
+  case Alloc_P:
+    // new C: the object, then cObject's initialiser as a native call, then
+    // the end of the constructor. Nothing returns into the middle of it
+    // (the native call comes back to the word code).
+    if (free(i + 1) && free(i + 2) && free(i + 3) && !jumpedTo_[i + 4] && op(i + 1) == X_Dup_X_X &&
+        op(i + 2) == X_X_ProcUnder_X_P && op(i + 3) == X_CppCall_X && insts_[i + 3].x == 1 &&
+        op(i + 4) == X_ConstEnd_X) {
+      set(kCell_NEW, Qel_CodeReadI16(code_ + insts_[i].pc + 2), Qel_CodeReadI16(code_ + insts_[i].pc + 4),
+          insts_[i + 4].pc);
+      cell->callee = lowmem::fromLow32<cQelProcSym>(
+          static_cast<uint32_t>(Qel_CodeReadI32(code_ + insts_[i + 2].pc + 2)));
+      return 5;
+    }
+    break;
   case X_Pop:
     if (!drops(i))
       break; // the cells keep the top in a register, not in the popped slot
@@ -333,6 +352,45 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
   }
   set(kCell_EXIT);
   return 0;
+}
+
+// A procedure named in the code, one argument that a single cell would
+// push, and the call: the cell pushes neither.
+size_t Translator::matchCall(size_t i, QelCell *cell) {
+  uint16_t first = op(i);
+  if ((first != GlobalLvalue_P && first != Constant_L) || insts_[i].x == 0 || !free(i + 1))
+    return 0;
+  QelCell value{};
+  int32_t jumpTo = -1;
+  size_t used = match(i + 1, &value, &jumpTo);
+  size_t call = i + 1 + used;
+  if (used == 0 || jumpTo >= 0 || !free(call) || op(call) != X_UserCall_X || insts_[call].x != 1)
+    return 0;
+  switch (value.kind) {
+  case kCell_PUSHL:
+  case kCell_PUSHK:
+  case kCell_PUSHLF:
+  case kCell_VLK_ADD:
+  case kCell_VLK_SUB:
+  case kCell_VLL_ADD:
+  case kCell_VLL_SUB: break;
+  default: return 0;
+  }
+  switch (value.kind) {
+  case kCell_PUSHL: cell->kind = kCell_CALLQL; break;
+  case kCell_PUSHK: cell->kind = kCell_CALLQK; break;
+  case kCell_PUSHLF: cell->kind = kCell_CALLQLF; break;
+  case kCell_VLK_ADD: cell->kind = kCell_CALLQLK_ADD; break;
+  case kCell_VLK_SUB: cell->kind = kCell_CALLQLK_SUB; break;
+  case kCell_VLL_ADD: cell->kind = kCell_CALLQLL_ADD; break;
+  default: cell->kind = kCell_CALLQLL_SUB; break;
+  }
+  cell->a = value.a;
+  cell->b = value.b;
+  cell->k = insts_[call].pc + 6;
+  cell->callee = lowmem::fromLow32<cQelProcSym>(static_cast<uint32_t>(insts_[i].x));
+  cell->generation = gQel_CellGeneration - 1; // no translation yet
+  return call + 1 - i;
 }
 
 void Translator::add(QelCellCode *cc, QelCell cell, int32_t jumpTo) {
@@ -360,7 +418,9 @@ bool Translator::run(QelCellCode *cc) {
       continue;
     }
     int32_t jumpTo = -1;
-    size_t used = match(i, &cell, &jumpTo);
+    size_t used = matchCall(i, &cell);
+    if (used == 0)
+      used = match(i, &cell, &jumpTo);
     if (used == 0) {
       // An exit: the word code does this instruction, and its nops.
       cell.n = 0;
@@ -454,6 +514,7 @@ std::unique_ptr<QelCellCode> Qel_CellCodeTranslate(cQelUserProcSym *proc) {
   cc->flags = proc->psym_flags;
   cc->nparams = proc->psym_nparams;
   cc->nlocals = proc->upsym_nlocals;
+  cc->frameBytes = (proc->upsym_nlocals + kQelSavedSlots) * kQelSlot;
   if (!plainProc(proc))
     return cc;
   cQelSym *entry = proc->psym_argsandlocals;
@@ -515,20 +576,32 @@ void Qel_CellRun(QelCellRegs *r) {
   const int32_t limit = r->limit;
   int32_t pc = 0;
   const QelCell *c = r->cell;
-  char *localFP = gQel_FP;
+  // The frame registers, written back to their globals when the word code
+  // goes on: between cells nothing else reads them.
+  char *fp = gQel_FP;
+  cQelProcSym *proc = gQel_Proc;
+  uint16_t *code = gQel_Code;
+  int32_t nargs = gQel->Nargs;
   int32_t tos = rdL(sp);
+  char *const tryFrame = r->tryFrame;
   char *const stackBase = gQel_LangStack;
   char *const stackTop = gQel_LangStack + kQelLangStackBytes - kQelSlot;
   // The cells to return to from the frames that calls from cells built.
+  // Every frame recorded here returns through a cell of this run, so the
+  // last one is the next to return; a translation made again clears them
+  // all, as it may free the cells they name.
   struct CellReturn {
     char *frame;
-    cQelProcSym *proc;
     const QelCell *cell;
-    uint32_t generation;
   };
   constexpr int kCellReturns = 256;
   CellReturn rets[kCellReturns];
   int nrets = 0;
+  // A call being made: its frame, the top above its arguments, how many.
+  char *callFrame = nullptr, *callTop = nullptr;
+  cQelProcSym *callProc = nullptr;
+  QelCellCode *callCells = nullptr;
+  int32_t callArgs = 0, callArg = 0;
 
 // The cells. Each adds the instructions it stands for to the counter; when
 // the poll is due, the word code goes on from the cell instead. A cell that
@@ -581,7 +654,16 @@ void Qel_CellRun(QelCellRegs *r) {
       CELL_JUMP(c->target);                                                                                  \
     CELL_JUMP(c->next);                                                                                      \
   } while (0)
-#define LOCAL(off) rdL(localFP + (off))
+#define LOCAL(off) rdL(fp + (off))
+// The translation of q; a translation made again frees cells that rets
+// may name.
+#define CELL_LOOKUP(q, out)                                                                                  \
+  do {                                                                                                       \
+    uint32_t generation = gQel_CellGeneration;                                                               \
+    (out) = Qel_CellCodeFor(q);                                                                              \
+    if (gQel_CellGeneration != generation)                                                                   \
+      nrets = 0;                                                                                             \
+  } while (0)
 
   CELL_NEXT();
 
@@ -589,6 +671,10 @@ cell_exit:
   pc = c->pc;
 cell_word:
   wrL(sp, tos);
+  gQel_FP = fp;
+  gQel_Proc = proc;
+  gQel_Code = code;
+  gQel->Nargs = nargs;
   r->sp = sp;
   r->cnt = cnt;
   r->pc = pc;
@@ -604,7 +690,7 @@ cell_PUSHL:
   CELL_PUSH(LOCAL(c->a));
   CELL_STEP();
 cell_PUSHA:
-  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(localFP + c->a)));
+  CELL_PUSH(static_cast<int32_t>(lowmem::toLow32(fp + c->a)));
   CELL_STEP();
 cell_LOAD : {
   auto a = static_cast<uint32_t>(tos);
@@ -670,22 +756,22 @@ cell_POP:
   tos = rdL(sp);
   CELL_STEP();
 cell_INC:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
   CELL_STEP();
 cell_INCJUMP:
-  wrL(localFP + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
   CELL_JUMP(c->target);
 cell_SETL:
-  wrL(localFP + c->a, LOCAL(c->b));
+  wrL(fp + c->a, LOCAL(c->b));
   CELL_STEP();
 cell_SETK:
-  wrL(localFP + c->a, c->b);
+  wrL(fp + c->a, c->b);
   CELL_STEP();
 cell_SETLRET:
-  wrL(localFP + c->a, LOCAL(c->b));
+  wrL(fp + c->a, LOCAL(c->b));
   goto cell_return;
 cell_SETKRET:
-  wrL(localFP + c->a, c->b);
+  wrL(fp + c->a, c->b);
   goto cell_return;
 cell_JUMP:
   CELL_JUMP(c->target);
@@ -794,57 +880,183 @@ cell_BNZ : {
   QEL_CELL_COMPARES(X)
 #undef X
 #define X(op)                                                                                                \
-  cell_SETLL_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                             \
+  cell_SETLL_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                  \
   CELL_STEP();                                                                                               \
-  cell_SETLK_##op : wrL(localFP + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                    \
+  cell_SETLK_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                         \
   CELL_STEP();
   QEL_CELL_SAFEOPS(X)
 #undef X
 
+  // new C for a class of the language without a native ancestor but
+  // cObject: the word code's steps at once, counted as it counts them. The
+  // registers are the word code's at a poll and at the native call, for the
+  // collector, an error or a finaliser that runs language code. After a
+  // poll that leaves the run no longer quiet, the word code goes on.
+cell_NEW : {
+  auto *init = const_cast<cQelProcSym *>(c->callee);
+  if (sp + kQelSlot >= stackTop || limit < 2000 || !Qel_ExecNewObjectFits(init))
+    CELL_BAIL();
+  r->polled = true;
+  wrL(sp, tos);
+  uint32_t generation = gQel_CellGeneration;
+  gQel_FP = fp;
+  gQel_Proc = proc;
+  gQel_Code = code;
+  gQel->Nargs = nargs;
+  char *slot = sp + kQelSlot;
+  int32_t at = c->k; // the end's offset; the others lie before it
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b)};
+  std::memset(slot, 0, kQelSlot);
+  int32_t w = cnt - 4 + 1000; // the nops and Alloc_P counted, and what it adds
+  sp = slot;
+#define CELL_NEW_TICK(where)                                                                                 \
+  do {                                                                                                       \
+    if (++w > limit) {                                                                                       \
+      gQel_SP = sp;                                                                                          \
+      gQel_PC = static_cast<int16_t>(where);                                                                 \
+      gQel_InstCounter = w;                                                                                  \
+      if (!Qel_ExecCellPoll() || gQel_CellGeneration != generation) {                                        \
+        tos = rdL(sp);                                                                                       \
+        pc = (where);                                                                                        \
+        cnt = gQel_InstCounter - 1;                                                                          \
+        goto cell_word;                                                                                      \
+      }                                                                                                      \
+      w = gQel_InstCounter;                                                                                  \
+    }                                                                                                        \
+  } while (0)
+  CELL_NEW_TICK(at - 14); // X_Dup_X_X
+  std::memcpy(slot + kQelSlot, slot, kQelSlot);
+  sp = slot + kQelSlot;
+  CELL_NEW_TICK(at - 12); // X_X_ProcUnder_X_P
+  wrP(slot, init);
+  CELL_NEW_TICK(at - 6); // X_CppCall_X
+  w += 100;
+  gQel_PC = static_cast<int16_t>(at);
+  gQel_InstCounter = w;
+  Qel_ExecNewObjectInit(init, slot);
+  sp = slot;
+  tos = rdL(sp);
+  // Language code that ran meanwhile (a finaliser) may have changed what
+  // the word code checks after a native call: it does the end itself.
+  if (gQel_InstCounter != w || gQel_CellGeneration != generation) {
+    cnt = gQel_InstCounter + 100;
+    pc = at;
+    goto cell_word;
+  }
+  w += 100;
+  CELL_NEW_TICK(at); // X_ConstEnd_X
+#undef CELL_NEW_TICK
+  if (auto *o = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)))
+    o->objectFlagsSet(1, 0);
+  cnt = w;
+  CELL_STEP();
+}
   // A call of a plain word-code procedure that has cells: its frame is
   // built as the word code builds it, from what the translation keeps.
 cell_CALL : {
-  int32_t n = c->a;
+  callArgs = c->a; // not negative: translation checked it
   wrL(sp, tos);
-  char *frame = sp - static_cast<std::ptrdiff_t>(n) * kQelSlot;
-  if (frame <= stackBase)
+  callFrame = sp - static_cast<std::ptrdiff_t>(callArgs) * kQelSlot;
+  if (callFrame <= stackBase)
     CELL_BAIL();
-  auto *q = rdP<cQelProcSym>(frame);
-  QelCellCode *cc;
-  if (q == c->callee && c->generation == gQel_CellGeneration) {
-    cc = c->calleeCells;
-  } else {
-    if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
-      CELL_BAIL();
-    cc = Qel_CellCodeFor(q);
-    if (!cc)
-      CELL_BAIL();
-    c->callee = q;
-    c->calleeCells = cc;
-    c->generation = gQel_CellGeneration;
+  callTop = sp;
+  callProc = rdP<cQelProcSym>(callFrame);
+  if (__builtin_expect(callProc == c->callee && c->generation == gQel_CellGeneration, 1)) {
+    callCells = c->calleeCells;
+    goto call_enter;
   }
-  auto *callee = static_cast<cQelUserProcSym *>(q);
-  if (callee->upsym_code != cc->code || q->psym_flags != cc->flags || n < cc->nparams)
+  goto call_lookup;
+}
+// The procedure and its argument are written above the top, where a
+// bail leaves them unused.
+#define CELL_CALLQ(name, value)                                                                              \
+  cell_CALLQ##name : {                                                                                       \
+    if (sp + 2 * kQelSlot > stackTop)                                                                        \
+      CELL_BAIL();                                                                                           \
+    callArg = (value);                                                                                       \
+    goto callq;                                                                                              \
+  }
+  CELL_CALLQ(L, LOCAL(c->a))
+  CELL_CALLQ(K, c->a)
+  CELL_CALLQ(LK_ADD, wrapAdd(LOCAL(c->a), c->b))
+  CELL_CALLQ(LK_SUB, wrapSub(LOCAL(c->a), c->b))
+  CELL_CALLQ(LL_ADD, wrapAdd(LOCAL(c->a), LOCAL(c->b)))
+  CELL_CALLQ(LL_SUB, wrapSub(LOCAL(c->a), LOCAL(c->b)))
+#undef CELL_CALLQ
+cell_CALLQLF : {
+  auto base = static_cast<uint32_t>(LOCAL(c->a));
+  auto at = base + static_cast<uint32_t>(c->b);
+  if (sp + 2 * kQelSlot > stackTop || !base || isMarkerWord(at) || !at)
     CELL_BAIL();
-  if (!frameFits(sp, cc->nlocals, stackBase, stackTop))
+  callArg = rdL(lowmem::fromLow32<char>(at));
+}
+callq : {
+  wrL(sp, tos);
+  callArgs = 1;
+  callFrame = sp + kQelSlot;
+  callTop = sp + 2 * kQelSlot;
+  wrL(callTop, callArg);
+  callProc = const_cast<cQelProcSym *>(c->callee);
+  if (__builtin_expect(c->generation == gQel_CellGeneration, 1)) {
+    callCells = c->calleeCells;
+    goto call_enter;
+  }
+  goto call_lookup;
+}
+call_lookup : {
+  cQelProcSym *q = callProc;
+  if (!q || (reinterpret_cast<uintptr_t>(q) & 1) || q->typeID() != kQelUserProcSymID)
+    CELL_BAIL();
+  CELL_LOOKUP(q, callCells);
+  if (!callCells || callArgs < callCells->nparams)
+    CELL_BAIL();
+  c->callee = q;
+  c->calleeCells = callCells;
+  c->generation = gQel_CellGeneration;
+}
+  // A call of a plain word-code procedure that has cells: its frame is
+  // built as the word code builds it, from what the translation keeps.
+call_enter : {
+  QelCellCode *cc = callCells;
+  auto *callee = static_cast<cQelUserProcSym *>(callProc);
+  if (callee->upsym_code != cc->code || callProc->psym_flags != cc->flags)
+    CELL_BAIL();
+  if (fp - stackBase > kQelStackFrameLimit || callTop + cc->frameBytes > stackTop)
     CELL_BAIL();
   cnt += 200;
-  // The return comes back to the cell after this one, while nothing freed
-  // it and the frame returning is this one.
   if (nrets < kCellReturns)
-    rets[nrets++] = {frame, gQel_Proc, c + 1, gQel_CellGeneration};
-  sp = buildPlainFrame(sp, frame, callee, n, c->k, cc->localInit.data(), cc->nlocals);
-  localFP = frame;
+    rets[nrets++] = {callFrame, c + 1};
+  // The return slot, the locals' first values, then the saved slots.
+  std::memset(callFrame, 0, kQelSlot);
+  sp = callTop;
+  for (int32_t i = 0; i < cc->nlocals; ++i) {
+    sp += kQelSlot;
+    std::memcpy(sp, &cc->localInit[static_cast<size_t>(i)], kQelSlot);
+  }
+  char *saved = sp + kQelSlot;
+  wrReg(savedSlot(saved, kQelSavedFP), fp);
+  wrReg(savedSlot(saved, kQelSavedProc), proc);
+  wrReg(savedSlot(saved, kQelSavedCode), code);
+  wrL(savedSlot(saved, kQelSavedPC), c->k);
+  wrL(savedSlot(saved, kQelSavedNargs), nargs);
+  wrL(savedSlot(saved, kQelSavedMarker), 1);
+  sp += kQelSavedSlots * kQelSlot;
+  fp = callFrame;
+  proc = callProc;
+  code = static_cast<uint16_t *>(callee->upsym_code);
+  nargs = callArgs;
   tos = 1;
   CELL_JUMP(cc->cells.data());
 }
-  // The return to a word-code caller; its cells go on when it has them.
+  // The return to a word-code caller (the frame as a plain call built it);
+  // its cells go on when it has them.
 cell_RET:
 cell_return : {
-  char *fp = gQel_FP;
-  char *saved = fp + gQel_Proc->psym_ralbytes;
-  cQelProcSym *caller = plainReturnCaller(saved, sp);
-  if (!caller) {
+  const char *saved = fp + proc->psym_ralbytes;
+  // A waiting scope-exit notifier needs the general return's check.
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
+      rdL(savedSlot(saved, kQelSavedMarker)) != 1) {
     // The general return; after a store it is the only instruction left.
     if (c->kind != kCell_RET) {
       --cnt;
@@ -853,21 +1065,28 @@ cell_return : {
     }
     CELL_BAIL();
   }
-  pc = popPlainFrame(saved, caller);
-  localFP = gQel_FP;
-  sp = fp;
+  char *callee = fp;
+  proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
+  code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
+  nargs = rdL(savedSlot(saved, kQelSavedNargs));
+  fp = rdP(savedSlot(saved, kQelSavedFP));
+  sp = callee;
   tos = rdL(sp);
   // A try level's own frame is the word code's.
-  if (gQel_FP == r->tryFrame)
-    goto cell_word;
-  while (nrets && rets[nrets - 1].frame > fp)
-    --nrets;
-  if (nrets && rets[nrets - 1].frame == fp) {
-    const CellReturn &back = rets[--nrets];
-    if (back.proc == caller && back.generation == gQel_CellGeneration && back.cell->pc == pc)
-      CELL_JUMP(back.cell);
+  if (__builtin_expect(fp != tryFrame, 1)) {
+    if (__builtin_expect(nrets && rets[nrets - 1].frame == callee, 1))
+      CELL_JUMP(rets[--nrets].cell);
+    while (nrets && rets[nrets - 1].frame > callee)
+      --nrets;
+    if (nrets && rets[nrets - 1].frame == callee)
+      CELL_JUMP(rets[--nrets].cell);
   }
-  if (const QelCellCode *cc = Qel_CellCodeFor(caller))
+  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  if (fp == tryFrame)
+    goto cell_word;
+  QelCellCode *cc;
+  CELL_LOOKUP(proc, cc);
+  if (cc && cc->code == code)
     if (const QelCell *to = cc->at(pc))
       CELL_JUMP(to);
   goto cell_word;
@@ -881,6 +1100,7 @@ cell_return : {
 #undef CELL_PUSH
 #undef CELL_BRANCH
 #undef LOCAL
+#undef CELL_LOOKUP
 }
 
 void *const *Qel_CellHandlers() {

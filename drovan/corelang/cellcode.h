@@ -35,14 +35,18 @@
 // The cell kinds. L: a local long or pointer, K: a constant, T: the top
 // slot, S: the slot under the top. V: a value (pushed, or the top
 // replaced), B: a test and jump, SET: a store into a local, RET: and the
-// return that follows, FIELD: an offset into an object. The macro's
-// argument must be named X, as the kinds made from operations name it.
+// return that follows, FIELD: an offset into an object, NEW: an object of
+// a class whose only native ancestor is cObject, CALLQ: a call of a
+// procedure named in the code with one argument, named as a value cell
+// names it (LF: a field of a local object). The macro's argument must be
+// named X, as the kinds made from operations name it.
 // clang-format off
 #define QEL_CELL_KINDS(X)                                                                \
   X(EXIT) X(NOP) X(PUSHK) X(PUSHL) X(PUSHA) X(LOAD) X(STORE) X(STOREPOP)                 \
   X(STOREPOPRET) X(POP) X(INC) X(INCJUMP) X(STOREPOPJUMP) X(SETL) X(SETK) X(SETLRET)     \
   X(SETKRET) X(JUMP) X(BZ) X(BNZ) X(CALL) X(RET) X(FIELD) X(TFIELD) X(TFIELDLOAD)        \
-  X(PUSHLF)                                                                              \
+  X(PUSHLF) X(NEW) X(CALLQL) X(CALLQK) X(CALLQLF) X(CALLQLK_ADD) X(CALLQLK_SUB)          \
+  X(CALLQLL_ADD) X(CALLQLL_SUB)                                                          \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VLL) QEL_CELL_BINOPS(QEL_CELL_KIND_VLK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VTL) QEL_CELL_BINOPS(QEL_CELL_KIND_VTK)                  \
   QEL_CELL_BINOPS(QEL_CELL_KIND_VS)                                                      \
@@ -82,9 +86,11 @@ struct QelCell {
   int32_t pc;            // word-code offset of the first instruction
   int32_t n;             // word-code instructions it stands for (0 for an exit)
   uint16_t kind;
+  uint16_t arg;        // a call's one argument, by the kind of cell that would push it
   uint64_t reciprocal; // of a constant divisor, for its remainder
-  // A call's last callee and its translation, while gQel_CellGeneration
-  // stays what it was.
+  // A call's last callee (a CALLQ's own) and its translation, while
+  // gQel_CellGeneration stays what it was; for a new object, the native
+  // initialiser.
   mutable const cQelProcSym *callee;
   mutable QelCellCode *calleeCells;
   mutable uint32_t generation;
@@ -99,6 +105,7 @@ struct QelCellCode {
   uint16_t flags = 0;  // the symbol's flags, nparams and nlocals when
   int16_t nparams = 0; // translated: a call needs nothing more
   int16_t nlocals = 0;
+  int32_t frameBytes = 0; // the room a call needs above the top: locals and saved slots
   std::vector<QelCell> cells;
   std::vector<int32_t> cellAt;     // by offset / 2: the cell starting there, or -1
   std::vector<uint64_t> localInit; // the initial slot of each local
@@ -154,6 +161,7 @@ struct QelCellRegs {
   int32_t pc;          // out: where the word code goes on
   const QelCell *cell; // in: where the cells start, in gQel_Proc's cells
   char *tryFrame;      // the frame of the try level running, or null
+  bool polled;         // out: a poll or a native call ran (the run may be no longer quiet)
 };
 
 // Runs cells until the word code must go on, in the frame and procedure

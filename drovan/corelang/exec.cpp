@@ -515,6 +515,15 @@ void checkpoint(bool trace) {
     traceInstruction(gQel_PC, op);
 }
 
+} // namespace
+
+bool Qel_ExecCellPoll() {
+  checkpoint(false);
+  return quietRun();
+}
+
+namespace {
+
 char *interpret(Level &lv) {
 #define QEL_LABEL(code, name, pops, pushes, op1, op2, flags) &&op_##name,
   static void *const labels[kQelOpcodeCount] = {QEL_INSTRUCTION_TABLE(QEL_LABEL)};
@@ -650,7 +659,7 @@ char *interpret(Level &lv) {
 // Runs cells from cell until the word code must go on, then goes on there.
 #define CELL_ENTER(cell)                                                                                     \
   do {                                                                                                       \
-    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr};                                 \
+    QelCellRegs r{sp, cnt, limit, 0, (cell), lv.isTry ? lv.frame : nullptr, false};                          \
     Qel_CellRun(&r);                                                                                         \
     sp = r.sp;                                                                                               \
     cnt = r.cnt;                                                                                             \
@@ -658,6 +667,10 @@ char *interpret(Level &lv) {
     localFP = gQel_FP;                                                                                       \
     code = reinterpret_cast<const uint8_t *>(gQel_Code);                                                     \
     codeLen = userProc(gQel_Proc)->upsym_codelen;                                                            \
+    if (r.polled) {                                                                                          \
+      quiet = quietRun();                                                                                    \
+      cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                          \
+    }                                                                                                        \
     NEXT();                                                                                                  \
   } while (0)
 // The end of a general form: its registers are in the globals.
@@ -1743,7 +1756,20 @@ op_X_ConstEnd_X : {
   auto *o = rdP<cQelObject>(SP);
   if (o)
     o->objectFlagsSet(1, 0);
-  goto op_X_CallEnd_X;
+  if (gQel_StopPending)
+    raisePendingStop();
+  if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {
+    qelrt::debugStep();
+    RELOAD();
+  }
+  LOADREGS();
+  // A new that its cell left to the word code (a poll was due within it)
+  // goes back to the cells after it.
+  if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
+    if (const QelCellCode *cc = Qel_CellCodeFor(gQel_Proc))
+      if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
+        CELL_ENTER(to);
+  NEXT();
 }
 op_S_S_Cat_S : {
   const char *a = rdP(UNDER);

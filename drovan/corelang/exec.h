@@ -69,6 +69,11 @@ char *Qel_ExecPush();
 // Raises "Ran out of stack space" unless n more slots fit.
 void Qel_ExecCheckRoom(int32_t n);
 
+// The poll that falls due while cells run, with the registers of the
+// instruction before which the word code polls in their globals; false
+// when the word code must go on from there (the run is no longer quiet).
+bool Qel_ExecCellPoll();
+
 // The interpreter's entries for calls of procedure symbols from native code.
 void Qel_InstallCallEntries();
 

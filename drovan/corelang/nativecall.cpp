@@ -419,3 +419,40 @@ void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic) {
       Qel_PrintAllFrames();
   }
 }
+
+bool Qel_ExecNewObjectFits(cQelProcSym *init) {
+  // What the word code reports (a deep constructor stack, a symbol that is
+  // no native procedure) or stops for is left to it.
+  if (gQel_NewDataDepth >= kQelNewDataDepth - 1)
+    return false;
+  if (!init || (reinterpret_cast<uintptr_t>(init) & 1) || init->typeID() != kQelCppProcSymID)
+    return false;
+  return !(gQel_UseDebugger && gQel_BreakPointsEnabled && (init->psym_flags & kQelProcStopOnEntry)) &&
+         !gQel->TraceCalls;
+}
+
+void Qel_ExecNewObjectInit(cQelProcSym *init, char *slot) {
+  gQel_SP = slot + kQelSlot;
+  auto *proc = static_cast<cQelCppProcSym *>(init);
+  bool trace = (gQel_DebuggerFlags & 0x02) || gQel->TraceAll || (!gQel->TraceNone && gQel_DoFrameTrace);
+  if (proc->cpsym_function != reinterpret_cast<void *>(&Qel_cObjectInit) || trace ||
+      (proc->psym_flags & (kQelProcInit | kQelProcVarArgs)) != kQelProcInit || proc->psym_nparams > 1) {
+    Qel_ExecCppCall(1, proc, 0);
+    return;
+  }
+  // Qel_ExecCppCall's steps for cObject's initialiser, which takes nothing
+  // but the object it makes.
+  int16_t recorded = gQel_NewDataStack[gQel_NewDataDepth].typeID;
+  gQel->VirtualDispatch = 1;
+  std::memset(slot, 0, kQelSlot);
+  cQelObject *object = Qel_cObjectInit();
+  storePointerResult(slot, object);
+  gQel_SP = slot;
+  if (!object || Qel_GetObjectID(object) != recorded)
+    Qel_Assert("nativecall", __LINE__);
+  --gQel_NewDataDepth;
+  if (recorded != static_cast<int16_t>(proc->sym_datatype)) {
+    Qel_InitStructFields(object, recorded);
+    object->objectFlagsSet(1, 1);
+  }
+}

@@ -15,10 +15,18 @@
 #include <cstdint>
 
 class cQelCppProcSym;
+class cQelProcSym;
 
 // Performs the call whose return slot lies nargs slots below the top;
 // afterwards the return slot is the top and holds the result.
 void Qel_ExecCppCall(int16_t nargs, cQelCppProcSym *proc, int dynamic);
+// new C, as Alloc_P, X_Dup_X_X, X_X_ProcUnder_X_P init, X_CppCall_X 1 and
+// X_ConstEnd_X do it in a quiet run. Fits: whether the word code has
+// nothing to report or stop for in it. Init: the native call, with the
+// registers in their globals, the procedure in slot and nil above it;
+// afterwards slot is the top and holds the object.
+bool Qel_ExecNewObjectFits(cQelProcSym *init);
+void Qel_ExecNewObjectInit(cQelProcSym *init, char *slot);
 // The machine call: base is the return slot, the arguments lie above it.
 void Qel_CCall(cQelCppProcSym *proc, char *base, int16_t nargs);
 
