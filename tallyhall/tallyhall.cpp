@@ -291,6 +291,10 @@ const cQelTypeReg kGlobalRecordTable[] = {
     member(kBoolean, "CollectionOpen", &tallyhall_struct::CollectionOpen),
     member(kObject, "LastTabPages", &tallyhall_struct::LastTabPages),
     endClass("tallyhall.hp"),
+    // The record itself, which a program may not replace; procedures see it
+    // without declaring it, as the application's own code does.
+    global("tallyhall_struct", "gDrovan_tallyhall", &gRecordObject, nullptr,
+           kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
     end(),
 };
 
@@ -414,11 +418,6 @@ void phase3() {
   Qel_MemRegisterRoot(&gDrovan_tallyhall, sizeof gDrovan_tallyhall);
   Qel_TypeReg(kGlobalTable);
   Qel_TypeReg(kGlobalRecordTable);
-  // The record itself, which a program may not replace; procedures see it
-  // without declaring it, as the application's own code does.
-  cQelGlobalSym *record = Qel_AddCppGlobal(
-      "gDrovan_tallyhall", static_cast<std::uint16_t>(gTally_tallyhall_structID), &gRecordObject, 1);
-  record->gsym_procvisible = 1;
   qelrt::registerHeaderFile("tallyhall.hp");
 }
 

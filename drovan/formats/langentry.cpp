@@ -1,4 +1,4 @@
-// The type of the class library's boolean members.
+// The element type of the class library's boolean arrays.
 #include "formats/langentry.h"
 
 #include "corelang/expglob.h"

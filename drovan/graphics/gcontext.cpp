@@ -9,7 +9,6 @@
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "graphics/gsyms.h"
 
@@ -180,106 +179,101 @@ void gc_fontSet(GC *g, const char *family, double size, std::int32_t style) {
 #undef QEL_GC_GETTER
 #undef QEL_GC_SETTER1
 
-using namespace qeltype;
-
 } // namespace
 
 void Qel_FinishGraphicsContextSyms() {
   Qel_DefineGraphicsEnums();
-  cQelStructSym *cls = Qel_GraphicsClass(kQelTypeGraphicsContext, sizeof(GC));
-  Qel_AddCppField(cls, "myFamilyName", kString, Qel_FieldOffset(&GC::myFamilyName), 1);
-  Qel_AddCppField(cls, "myColorName", kString, Qel_FieldOffset(&GC::myColorName), 1);
-  const struct {
-    const char *name;
-    double GC::*member;
-  } doubles[] = {{"myPointSize", &GC::myPointSize},
-                 {"myRedLevel", &GC::myRedLevel},
-                 {"myGreenLevel", &GC::myGreenLevel},
-                 {"myBlueLevel", &GC::myBlueLevel},
-                 {"myGrayLevel", &GC::myGrayLevel},
-                 {"myHalftoneAngle", &GC::myHalftoneAngle},
-                 {"myHalftoneDensity", &GC::myHalftoneDensity},
-                 {"myPenSize", &GC::myPenSize},
-                 {"mySymbolPenSize", &GC::mySymbolPenSize},
-                 {"myClipX", &GC::myClipX},
-                 {"myClipY", &GC::myClipY},
-                 {"myClipWidth", &GC::myClipWidth},
-                 {"myClipHeight", &GC::myClipHeight}};
-  for (const auto &d : doubles)
-    Qel_AddCppField(cls, d.name, kDouble, Qel_FieldOffset(d.member), 1);
-  Qel_AddCppField(cls, "myFontStyle", kLong, Qel_FieldOffset(&GC::myFontStyle), 1);
-  Qel_AddCppField(cls, "myPenMode", kLong, Qel_FieldOffset(&GC::myPenMode), 1);
-  Qel_AddCppField(cls, "myDashMarkCount", kLong, Qel_FieldOffset(&GC::myDashMarkCount), 1);
-  Qel_AddCppField(cls, "myLineType", kShort, Qel_FieldOffset(&GC::myLineType), 1);
-  Qel_AddCppField(cls, "myClipStatus", kShort, Qel_FieldOffset(&GC::myClipStatus), 1);
-  Qel_AddCppField(cls, "myFillCode", kShort, Qel_FieldOffset(&GC::myFillCode), 1);
-  Qel_GraphicsInit(cls, Qel_Entry(&gcInit), "Create and initialize a Graphics Context object");
-
-  auto boolean = static_cast<std::uint16_t>(gQel_BooleanID);
-  auto penMode = static_cast<std::uint16_t>(gQel_PenModeID);
-  auto textStyle = static_cast<std::uint16_t>(gQel_TextStyleID);
-  auto m = [&](const char *name, std::uint16_t type, void *entry, const char *doc) {
-    return Qel_GraphicsMethod(cls, name, type, entry, doc);
+  Qel_GraphicsClass(kQelTypeGraphicsContext, sizeof(GC));
+  using namespace dvreg;
+  const Type kPenMode{"cwPenMode"}, kTextStyle{"cwTextStyle"};
+  const cQelTypeReg table[] = {
+      beginClass("cwGraphicsContext"),
+      docGroup(kQelGraphicsDocGroup),
+      readOnlyField(kString, "myFamilyName", offsetOf(&GC::myFamilyName)),
+      readOnlyField(kString, "myColorName", offsetOf(&GC::myColorName)),
+      readOnlyField(kDouble, "myPointSize", offsetOf(&GC::myPointSize)),
+      readOnlyField(kDouble, "myRedLevel", offsetOf(&GC::myRedLevel)),
+      readOnlyField(kDouble, "myGreenLevel", offsetOf(&GC::myGreenLevel)),
+      readOnlyField(kDouble, "myBlueLevel", offsetOf(&GC::myBlueLevel)),
+      readOnlyField(kDouble, "myGrayLevel", offsetOf(&GC::myGrayLevel)),
+      readOnlyField(kDouble, "myHalftoneAngle", offsetOf(&GC::myHalftoneAngle)),
+      readOnlyField(kDouble, "myHalftoneDensity", offsetOf(&GC::myHalftoneDensity)),
+      readOnlyField(kDouble, "myPenSize", offsetOf(&GC::myPenSize)),
+      readOnlyField(kDouble, "mySymbolPenSize", offsetOf(&GC::mySymbolPenSize)),
+      readOnlyField(kDouble, "myClipX", offsetOf(&GC::myClipX)),
+      readOnlyField(kDouble, "myClipY", offsetOf(&GC::myClipY)),
+      readOnlyField(kDouble, "myClipWidth", offsetOf(&GC::myClipWidth)),
+      readOnlyField(kDouble, "myClipHeight", offsetOf(&GC::myClipHeight)),
+      readOnlyField(kLong, "myFontStyle", offsetOf(&GC::myFontStyle)),
+      readOnlyField(kLong, "myPenMode", offsetOf(&GC::myPenMode)),
+      readOnlyField(kLong, "myDashMarkCount", offsetOf(&GC::myDashMarkCount)),
+      readOnlyField(kShort, "myLineType", offsetOf(&GC::myLineType)),
+      readOnlyField(kShort, "myClipStatus", offsetOf(&GC::myClipStatus)),
+      readOnlyField(kShort, "myFillCode", offsetOf(&GC::myFillCode)),
+      constructor("cwGraphicsContext", entry(&gcInit), "Create and initialize a Graphics Context object"),
+      method(kDouble, "blueLevel", entry(&gc_blueLevel), "Return blue level"),
+      method(kDouble, "clipHeight", entry(&gc_clipHeight), "Return height of clip rectangle"),
+      method(kVoid, "clipRectSet", entry(&gc_clipRectSet), "Set clipping rectangle for user drawing"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kBoolean, "clipStatus", entry(&gc_clipStatus), "Return whether clipping is on or off"),
+      method(kVoid, "clipStatusSet", entry(&gc_clipStatusSet), "Turn user clipping on or off"),
+      parm(kBoolean, "onoff"),
+      method(kDouble, "clipWidth", entry(&gc_clipWidth), "Return width of clip rectangle"),
+      method(kDouble, "clipX", entry(&gc_clipX), "Return X position of clip rectangle"),
+      method(kDouble, "clipY", entry(&gc_clipY), "Return Y position of clip rectangle"),
+      method(kString, "color", entry(&gc_color), "Return color by name"),
+      method(kVoid, "colorRGBSet", entry(&gc_colorRGBSet), "Set drawing color using RGB specification"),
+      parm(kDouble, "red"),
+      parm(kDouble, "green"),
+      parm(kDouble, "blue"),
+      method(kVoid, "colorSet", entry(&gc_colorSet), "Set drawing color using standard name"),
+      parm(kString, "colorName"),
+      method(arrayOf(kDouble), "dashPattern", entry(&gc_dashPattern),
+             "Return array representing dash pattern for line drawing"),
+      // Any array is accepted here, so that the entry can name what it wants.
+      method(kVoid, "dashPatternSet", entry(&gc_dashPatternSet), "Set dash pattern for dashed line drawing"),
+      parm(kQelTypeArray, "dashes"),
+      method(kPenMode, "drawingMode", entry(&gc_drawingMode), "Return drawing mode"),
+      method(kVoid, "drawingModeSet", entry(&gc_drawingModeSet),
+             "Set drawing mode for most drawing operations"),
+      parm(kPenMode, "drawingMode"),
+      method(kShort, "fillType", entry(&gc_fillType), "Return area fill type"),
+      method(kVoid, "fillTypeSet", entry(&gc_fillTypeSet), "Set type for area fills"),
+      parm(kLong, "fillType"),
+      method(kString, "fontFamily", entry(&gc_fontFamily), "Return font family"),
+      method(kVoid, "fontSet", entry(&gc_fontSet), "Set font attributes for text drawing"),
+      parm(kString, "fontFamily"),
+      parm(kDouble, "pointSize"),
+      parm(kTextStyle, "style"),
+      method(kDouble, "fontSize", entry(&gc_fontSize), "Return font point size"),
+      method(kTextStyle, "fontStyle", entry(&gc_fontStyle), "Return font style"),
+      method(kDouble, "grayLevel", entry(&gc_grayLevel), "Return gray level as RGB value"),
+      method(kVoid, "grayLevelSet", entry(&gc_grayLevelSet), "Set gray level for drawing"),
+      parm(kDouble, "grayLevel"),
+      method(kDouble, "greenLevel", entry(&gc_greenLevel), "Return green level"),
+      method(kDouble, "halftoneAngle", entry(&gc_halftoneAngle), "Return halftone angle for gray fills"),
+      method(kVoid, "halftoneAngleSet", entry(&gc_halftoneAngleSet),
+             "Set halftone angle for gray area fills"),
+      parm(kDouble, "degrees"),
+      method(kDouble, "halftoneDensity", entry(&gc_halftoneDensity),
+             "Return halftone density for gray fills"),
+      method(kVoid, "halftoneDensitySet", entry(&gc_halftoneDensitySet),
+             "Set halftone density for gray area fills"),
+      parm(kDouble, "density"),
+      method(kShort, "lineType", entry(&gc_lineType), "Return line type for line drawing"),
+      method(kVoid, "lineTypeSet", entry(&gc_lineTypeSet), "Set line type for line drawing"),
+      parm(kLong, "lineType"),
+      method(kDouble, "lineWidth", entry(&gc_lineWidth), "Return line width for drawing"),
+      method(kVoid, "lineWidthSet", entry(&gc_lineWidthSet), "Set width of drawn lines"),
+      parm(kDouble, "lineWidth"),
+      method(kDouble, "redLevel", entry(&gc_redLevel), "Return red level"),
+      method(kDouble, "symbolLineWidth", entry(&gc_symbolLineWidth), "Return symbol line width for drawing"),
+      method(kVoid, "symbolLineWidthSet", entry(&gc_symbolLineWidthSet), "Set width of drawn symbol lines"),
+      parm(kDouble, "lineWidth"),
+      end(),
   };
-  m("blueLevel", kDouble, Qel_Entry(&gc_blueLevel), "Return blue level");
-  m("clipHeight", kDouble, Qel_Entry(&gc_clipHeight), "Return height of clip rectangle");
-  cQelCppProcSym *p =
-      m("clipRectSet", kVoid, Qel_Entry(&gc_clipRectSet), "Set clipping rectangle for user drawing");
-  for (const char *name : {"x", "y", "width", "height"})
-    Qel_AddCppParm(p, kDouble, name);
-  m("clipStatus", boolean, Qel_Entry(&gc_clipStatus), "Return whether clipping is on or off");
-  Qel_AddCppParm(m("clipStatusSet", kVoid, Qel_Entry(&gc_clipStatusSet), "Turn user clipping on or off"),
-                 boolean, "onoff");
-  m("clipWidth", kDouble, Qel_Entry(&gc_clipWidth), "Return width of clip rectangle");
-  m("clipX", kDouble, Qel_Entry(&gc_clipX), "Return X position of clip rectangle");
-  m("clipY", kDouble, Qel_Entry(&gc_clipY), "Return Y position of clip rectangle");
-  m("color", kString, Qel_Entry(&gc_color), "Return color by name");
-  p = m("colorRGBSet", kVoid, Qel_Entry(&gc_colorRGBSet), "Set drawing color using RGB specification");
-  for (const char *name : {"red", "green", "blue"})
-    Qel_AddCppParm(p, kDouble, name);
-  Qel_AddCppParm(m("colorSet", kVoid, Qel_Entry(&gc_colorSet), "Set drawing color using standard name"),
-                 kString, "colorName");
-  m("dashPattern", static_cast<std::uint16_t>(Qel_MakeArrayCode(kQelTypeDouble, 1)),
-    Qel_Entry(&gc_dashPattern), "Return array representing dash pattern for line drawing");
-  // Any array is accepted here, so that the entry can name what it wants.
-  Qel_AddCppParm(
-      m("dashPatternSet", kVoid, Qel_Entry(&gc_dashPatternSet), "Set dash pattern for dashed line drawing"),
-      kQelTypeArray, "dashes");
-  m("drawingMode", penMode, Qel_Entry(&gc_drawingMode), "Return drawing mode");
-  Qel_AddCppParm(m("drawingModeSet", kVoid, Qel_Entry(&gc_drawingModeSet),
-                   "Set drawing mode for most drawing operations"),
-                 penMode, "drawingMode");
-  m("fillType", kShort, Qel_Entry(&gc_fillType), "Return area fill type");
-  Qel_AddCppParm(m("fillTypeSet", kVoid, Qel_Entry(&gc_fillTypeSet), "Set type for area fills"), kLong,
-                 "fillType");
-  m("fontFamily", kString, Qel_Entry(&gc_fontFamily), "Return font family");
-  p = m("fontSet", kVoid, Qel_Entry(&gc_fontSet), "Set font attributes for text drawing");
-  Qel_AddCppParm(p, kString, "fontFamily");
-  Qel_AddCppParm(p, kDouble, "pointSize");
-  Qel_AddCppParm(p, textStyle, "style");
-  m("fontSize", kDouble, Qel_Entry(&gc_fontSize), "Return font point size");
-  m("fontStyle", textStyle, Qel_Entry(&gc_fontStyle), "Return font style");
-  m("grayLevel", kDouble, Qel_Entry(&gc_grayLevel), "Return gray level as RGB value");
-  Qel_AddCppParm(m("grayLevelSet", kVoid, Qel_Entry(&gc_grayLevelSet), "Set gray level for drawing"), kDouble,
-                 "grayLevel");
-  m("greenLevel", kDouble, Qel_Entry(&gc_greenLevel), "Return green level");
-  m("halftoneAngle", kDouble, Qel_Entry(&gc_halftoneAngle), "Return halftone angle for gray fills");
-  Qel_AddCppParm(
-      m("halftoneAngleSet", kVoid, Qel_Entry(&gc_halftoneAngleSet), "Set halftone angle for gray area fills"),
-      kDouble, "degrees");
-  m("halftoneDensity", kDouble, Qel_Entry(&gc_halftoneDensity), "Return halftone density for gray fills");
-  Qel_AddCppParm(m("halftoneDensitySet", kVoid, Qel_Entry(&gc_halftoneDensitySet),
-                   "Set halftone density for gray area fills"),
-                 kDouble, "density");
-  m("lineType", kShort, Qel_Entry(&gc_lineType), "Return line type for line drawing");
-  Qel_AddCppParm(m("lineTypeSet", kVoid, Qel_Entry(&gc_lineTypeSet), "Set line type for line drawing"), kLong,
-                 "lineType");
-  m("lineWidth", kDouble, Qel_Entry(&gc_lineWidth), "Return line width for drawing");
-  Qel_AddCppParm(m("lineWidthSet", kVoid, Qel_Entry(&gc_lineWidthSet), "Set width of drawn lines"), kDouble,
-                 "lineWidth");
-  m("redLevel", kDouble, Qel_Entry(&gc_redLevel), "Return red level");
-  m("symbolLineWidth", kDouble, Qel_Entry(&gc_symbolLineWidth), "Return symbol line width for drawing");
-  Qel_AddCppParm(
-      m("symbolLineWidthSet", kVoid, Qel_Entry(&gc_symbolLineWidthSet), "Set width of drawn symbol lines"),
-      kDouble, "lineWidth");
+  Qel_TypeReg(table);
 }

@@ -2,12 +2,10 @@
 
 #include "corelang/error.h"
 #include "corelang/langcpp.h"
-#include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
-
-#include <initializer_list>
+#include "drovan/registration.h"
 
 std::int16_t gQel_GCAttrsID = 0;
 std::int16_t gQel_TextStyleID = 0;
@@ -24,96 +22,110 @@ cQelStructSym *Qel_GraphicsClass(std::int16_t id, std::size_t nativeSize) {
   return cls;
 }
 
-cQelCppProcSym *Qel_GraphicsMethod(cQelStructSym *cls, const char *name, std::uint16_t type, void *entry,
-                                   const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, entry);
-  proc->AddDoc(description, kQelGraphicsDocGroup);
-  return proc;
-}
-
-cQelCppProcSym *Qel_GraphicsInit(cQelStructSym *cls, void *entry, const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, entry);
-  proc->AddDoc(description, kQelGraphicsDocGroup);
-  return proc;
-}
-
 namespace {
 
-struct Enumerator {
-  const char *name;
-  std::int32_t value;
-};
+using namespace dvreg;
+
+// The identifier of the enumeration named, 0 when there is none.
+std::int16_t enumerationID(const char *name) {
+  cQelSym *existing = Qel_EnumSymLookup(name);
+  if (!existing || existing->sym_datatype != kQelEnumSymID)
+    return 0;
+  return static_cast<std::int16_t>(static_cast<cQelEnumSym *>(existing)->dsym_type & kQelIDMask);
+}
 
 // The windowing layer registers these enumerations before the graphics
 // classes; a second registration would make a second enumeration of the
 // same name. Registered here only where no window layer runs.
-std::int16_t enumeration(const char *name, const char *description,
-                         std::initializer_list<Enumerator> values) {
-  cQelSym *existing = Qel_EnumSymLookup(name);
-  if (existing && existing->sym_datatype == kQelEnumSymID)
-    return static_cast<std::int16_t>(static_cast<cQelEnumSym *>(existing)->dsym_type & kQelIDMask);
-  cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
-  e->AddDoc(description, kQelGraphicsDocGroup);
-  for (const Enumerator &v : values)
-    Qel_AddCppEnumerator(e, v.name, v.value);
-  return static_cast<std::int16_t>(e->dsym_type & kQelIDMask);
+std::int16_t defineOnce(const cQelEnumTypeReg *table) {
+  if (std::int16_t id = enumerationID(table->name))
+    return id;
+  Qel_EnumTypeReg(table);
+  return enumerationID(table->name);
 }
+
+constexpr std::int16_t kGroup = kQelGraphicsDocGroup;
+
+const cQelEnumTypeReg kGCAttrs[] = {
+    enumeration("cwGCAttrs", "Attributes for cwGraphicsContexts", kGroup),
+    enumerator("cwAllAttributes", -1),
+    enumerator("cwFontFamily", 1),
+    enumerator("cwFontSize", 2),
+    enumerator("cwFontStyle", 4),
+    enumerator("cwRGBColor", 8),
+    enumerator("cwGrayLevel", 16),
+    enumerator("cwHalftoneAngle", 32),
+    enumerator("cwHalftoneDensity", 64),
+    enumerator("cwLineWidth", 128),
+    enumerator("cwDrawingMode", 256),
+    enumerator("cwLineType", 512),
+    enumerator("cwDashPattern", 1024),
+    enumerator("cwClip", 2048),
+    enumerator("cwFillType", 4096),
+    enumerator("cwFillPattern", 8192),
+    enumerator("cwSymbolLineWidth", 16384),
+    enumEnd(),
+};
+
+const cQelEnumTypeReg kTextStyle[] = {
+    enumeration("cwTextStyle", "Styles for text drawing", kGroup),
+    enumerator("cwStyleNormal", 0),
+    enumerator("cwStyleBold", 1),
+    enumerator("cwStyleItalic", 2),
+    enumerator("cwStyleBoldItalic", 3),
+    enumerator("cwStyleUnderline", 4),
+    enumerator("cwStyleOutline", 8),
+    enumerator("cwStyleShadow", 16),
+    enumerator("cwStyleCondense", 32),
+    enumerator("cwStyleExtend", 64),
+    enumerator("cwStyleVertical", 128),
+    enumEnd(),
+};
+
+const cQelEnumTypeReg kPenMode[] = {
+    enumeration("cwPenMode", "Logical mode for graphics drawing", kGroup),
+    enumerator("cwPenModeCopy", 0),
+    enumerator("cwPenModeXor", 1),
+    enumerator("cwPenModeOr", 2),
+    enumerator("cwPenModeAnd", 3),
+    enumerator("cwPenModeCopyInverted", 4),
+    enumerator("cwPenModeXorInverted", 5),
+    enumerator("cwPenModeOrInverted", 6),
+    enumerator("cwPenModeAndInverted", 7),
+    enumerator("cwPenModeInvert", 8),
+    enumEnd(),
+};
+
+const cQelEnumTypeReg kNamedSymbol[] = {
+    enumeration("cwNamedSymbol", "Named symbol types", kGroup),
+    enumerator("cwSymbolSquare", 0),
+    enumerator("cwSymbolUpTriangle", 1),
+    enumerator("cwSymbolDownTriangle", 2),
+    enumerator("cwSymbolCircle", 3),
+    enumerator("cwSymbolDefault", 3),
+    enumerator("cwSymbolPoint", 4),
+    enumEnd(),
+};
+
+const cQelEnumTypeReg kWindowCoords[] = {
+    enumeration("cwWindowCoords", "Coordinate units", kGroup),
+    enumerator("cwCoordsInherited", -1),
+    enumerator("cwCoordsPixels", 0),
+    enumerator("cwCoordsInches", 1),
+    enumerator("cwCoordsCentimeters", 2),
+    enumerator("cwCoordsPoints", 3),
+    enumerator("cwCoordsCharacters", 4),
+    enumEnd(),
+};
 
 } // namespace
 
 void Qel_DefineGraphicsEnums() {
   if (gQel_GCAttrsID)
     return;
-  gQel_GCAttrsID = enumeration("cwGCAttrs", "Attributes for cwGraphicsContexts",
-                               {{"cwAllAttributes", -1},
-                                {"cwFontFamily", 1},
-                                {"cwFontSize", 2},
-                                {"cwFontStyle", 4},
-                                {"cwRGBColor", 8},
-                                {"cwGrayLevel", 16},
-                                {"cwHalftoneAngle", 32},
-                                {"cwHalftoneDensity", 64},
-                                {"cwLineWidth", 128},
-                                {"cwDrawingMode", 256},
-                                {"cwLineType", 512},
-                                {"cwDashPattern", 1024},
-                                {"cwClip", 2048},
-                                {"cwFillType", 4096},
-                                {"cwFillPattern", 8192},
-                                {"cwSymbolLineWidth", 16384}});
-  gQel_TextStyleID = enumeration("cwTextStyle", "Styles for text drawing",
-                                 {{"cwStyleNormal", 0},
-                                  {"cwStyleBold", 1},
-                                  {"cwStyleItalic", 2},
-                                  {"cwStyleBoldItalic", 3},
-                                  {"cwStyleUnderline", 4},
-                                  {"cwStyleOutline", 8},
-                                  {"cwStyleShadow", 16},
-                                  {"cwStyleCondense", 32},
-                                  {"cwStyleExtend", 64},
-                                  {"cwStyleVertical", 128}});
-  gQel_PenModeID = enumeration("cwPenMode", "Logical mode for graphics drawing",
-                               {{"cwPenModeCopy", 0},
-                                {"cwPenModeXor", 1},
-                                {"cwPenModeOr", 2},
-                                {"cwPenModeAnd", 3},
-                                {"cwPenModeCopyInverted", 4},
-                                {"cwPenModeXorInverted", 5},
-                                {"cwPenModeOrInverted", 6},
-                                {"cwPenModeAndInverted", 7},
-                                {"cwPenModeInvert", 8}});
-  gQel_NamedSymbolID = enumeration("cwNamedSymbol", "Named symbol types",
-                                   {{"cwSymbolSquare", 0},
-                                    {"cwSymbolUpTriangle", 1},
-                                    {"cwSymbolDownTriangle", 2},
-                                    {"cwSymbolCircle", 3},
-                                    {"cwSymbolDefault", 3},
-                                    {"cwSymbolPoint", 4}});
-  gQel_WindowCoordsID = enumeration("cwWindowCoords", "Coordinate units",
-                                    {{"cwCoordsInherited", -1},
-                                     {"cwCoordsPixels", 0},
-                                     {"cwCoordsInches", 1},
-                                     {"cwCoordsCentimeters", 2},
-                                     {"cwCoordsPoints", 3},
-                                     {"cwCoordsCharacters", 4}});
+  gQel_GCAttrsID = defineOnce(kGCAttrs);
+  gQel_TextStyleID = defineOnce(kTextStyle);
+  gQel_PenModeID = defineOnce(kPenMode);
+  gQel_NamedSymbolID = defineOnce(kNamedSymbol);
+  gQel_WindowCoordsID = defineOnce(kWindowCoords);
 }

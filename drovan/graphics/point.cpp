@@ -5,7 +5,6 @@
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
 #include "corelang/procsym.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "graphics/gsyms.h"
 #include "graphics/port.h"
@@ -141,57 +140,68 @@ std::int32_t rectPointIn(Rect *r, cQelPoint *point, cQelWindow *window) {
   return receiver(r, "pointIn")->pointIn(point, window);
 }
 
-using namespace qeltype;
+// The window class, which this area does not see.
 constexpr std::int16_t kWindowType = 114;
 
 } // namespace
 
 void Qel_FinishPointSyms() {
   Qel_DefineGraphicsEnums();
-  cQelStructSym *cls = Qel_GraphicsClass(kQelTypePoint, sizeof(cQelPoint));
-  Qel_AddCppField(cls, "myX", kDouble, Qel_FieldOffset(&cQelPoint::myX), 0);
-  Qel_AddCppField(cls, "myY", kDouble, Qel_FieldOffset(&cQelPoint::myY), 0);
-  cQelCppProcSym *p = Qel_GraphicsInit(cls, Qel_Entry(&pointInit), "Create point with initial position");
-  Qel_AddCppParm(p, kDouble, "x");
-  Qel_AddCppParm(p, kDouble, "y");
-  p = Qel_GraphicsMethod(cls, "moveTo", kVoid, Qel_Entry(&pointMoveTo), "Move to new x,y position");
-  Qel_AddCppParm(p, kDouble, "x");
-  Qel_AddCppParm(p, kDouble, "y");
-  p = Qel_GraphicsMethod(cls, "distanceTo", kDouble, Qel_Entry(&pointDistanceTo),
-                         "Return distance from other point or origin");
-  Qel_AddCppParmWithDefault(p, kQelTypePoint, Any(kQelTypePoint, nullptr), "otherPoint");
-  Qel_GraphicsMethod(cls, "x", kDouble, Qel_Entry(&pointX), "Return X position");
-  Qel_GraphicsMethod(cls, "y", kDouble, Qel_Entry(&pointY), "Return Y position");
+  Qel_GraphicsClass(kQelTypePoint, sizeof(cQelPoint));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cwPoint"),
+      docGroup(kQelGraphicsDocGroup),
+      field(kDouble, "myX", offsetOf(&cQelPoint::myX)),
+      field(kDouble, "myY", offsetOf(&cQelPoint::myY)),
+      constructor("cwPoint", entry(&pointInit), "Create point with initial position"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kVoid, "moveTo", entry(&pointMoveTo), "Move to new x,y position"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kDouble, "distanceTo", entry(&pointDistanceTo), "Return distance from other point or origin"),
+      parm(kQelTypePoint, "otherPoint", nilOf(kQelTypePoint)),
+      method(kDouble, "x", entry(&pointX), "Return X position"),
+      method(kDouble, "y", entry(&pointY), "Return Y position"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishRectangleSyms() {
   Qel_DefineGraphicsEnums();
-  cQelStructSym *cls = Qel_GraphicsClass(kQelTypeRectangle, sizeof(cQelRectangle));
-  Qel_AddCppField(cls, "myX", kDouble, Qel_FieldOffset(&Rect::myX), 0);
-  Qel_AddCppField(cls, "myY", kDouble, Qel_FieldOffset(&Rect::myY), 0);
-  Qel_AddCppField(cls, "myWidth", kDouble, Qel_FieldOffset(&Rect::myWidth), 0);
-  Qel_AddCppField(cls, "myHeight", kDouble, Qel_FieldOffset(&Rect::myHeight), 0);
-  cQelCppProcSym *p =
-      Qel_GraphicsInit(cls, Qel_Entry(&rectInit), "Create rectangle with initial position and size");
-  for (const char *name : {"x", "y", "width", "height"})
-    Qel_AddCppParm(p, kDouble, name);
-  Qel_GraphicsMethod(cls, "height", kDouble, Qel_Entry(&rectHeight), "Return height");
-  p = Qel_GraphicsMethod(cls, "moveTo", kVoid, Qel_Entry(&rectMoveTo), "Move to new x,y position");
-  Qel_AddCppParm(p, kDouble, "x");
-  Qel_AddCppParm(p, kDouble, "y");
-  auto boolean = static_cast<std::uint16_t>(gQel_BooleanID);
-  p = Qel_GraphicsMethod(cls, "overlaps", boolean, Qel_Entry(&rectOverlaps),
-                         "Determine if two rectangles overlap");
-  Qel_AddCppParm(p, kQelTypeRectangle, "otherRect");
-  Qel_AddCppParmWithDefault(p, kWindowType, Any(kWindowType, nullptr), "scaleWindow");
-  p = Qel_GraphicsMethod(cls, "pointIn", boolean, Qel_Entry(&rectPointIn),
-                         "Determine if point falls within rectangle");
-  Qel_AddCppParm(p, kQelTypePoint, "point");
-  Qel_AddCppParmWithDefault(p, kWindowType, Any(kWindowType, nullptr), "scaleWindow");
-  p = Qel_GraphicsMethod(cls, "sizeSet", kVoid, Qel_Entry(&rectSizeSet), "Change width and height");
-  Qel_AddCppParm(p, kDouble, "width");
-  Qel_AddCppParm(p, kDouble, "height");
-  Qel_GraphicsMethod(cls, "width", kDouble, Qel_Entry(&rectWidth), "Return width");
-  Qel_GraphicsMethod(cls, "x", kDouble, Qel_Entry(&rectX), "Return X position");
-  Qel_GraphicsMethod(cls, "y", kDouble, Qel_Entry(&rectY), "Return Y position");
+  Qel_GraphicsClass(kQelTypeRectangle, sizeof(cQelRectangle));
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cwRectangle"),
+      docGroup(kQelGraphicsDocGroup),
+      field(kDouble, "myX", offsetOf(&Rect::myX)),
+      field(kDouble, "myY", offsetOf(&Rect::myY)),
+      field(kDouble, "myWidth", offsetOf(&Rect::myWidth)),
+      field(kDouble, "myHeight", offsetOf(&Rect::myHeight)),
+      constructor("cwRectangle", entry(&rectInit), "Create rectangle with initial position and size"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kDouble, "height", entry(&rectHeight), "Return height"),
+      method(kVoid, "moveTo", entry(&rectMoveTo), "Move to new x,y position"),
+      parm(kDouble, "x"),
+      parm(kDouble, "y"),
+      method(kBoolean, "overlaps", entry(&rectOverlaps), "Determine if two rectangles overlap"),
+      parm(kQelTypeRectangle, "otherRect"),
+      parm(kWindowType, "scaleWindow", nilOf(kWindowType)),
+      method(kBoolean, "pointIn", entry(&rectPointIn), "Determine if point falls within rectangle"),
+      parm(kQelTypePoint, "point"),
+      parm(kWindowType, "scaleWindow", nilOf(kWindowType)),
+      method(kVoid, "sizeSet", entry(&rectSizeSet), "Change width and height"),
+      parm(kDouble, "width"),
+      parm(kDouble, "height"),
+      method(kDouble, "width", entry(&rectWidth), "Return width"),
+      method(kDouble, "x", entry(&rectX), "Return X position"),
+      method(kDouble, "y", entry(&rectY), "Return Y position"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

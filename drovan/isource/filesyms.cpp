@@ -6,17 +6,12 @@
 #include "corelang/env/envutils.h"
 #include "corelang/objsyms.h"
 #include "corelang/spath.h"
+#include "drovan/registration.h"
 #include "isource/classreg.h"
 #include "isource/file.h"
 #include "isource/fileinfo.h"
 
-using namespace isource;
-
 namespace {
-
-constexpr uint16_t kDateTime = kQelTypeDateTime;
-
-uint16_t gAttributesType = 0;
 
 const char *orEmpty(const char *s) { return s ? s : ""; }
 
@@ -91,144 +86,141 @@ int32_t fWriteBinary(F *f, cQelArray *src, int32_t count, int32_t offset) {
   return DVREG_CALL(F, f, writeBinary, src, count, offset);
 }
 
-void registerAttributes() {
-  cQelEnumSym *e = Qel_AddCppEnum("cFileAttributes", Qel_SymAllocateEnumID());
-  e->AddDoc("cFileAttributes flags", kDocGroup);
-  Qel_AddCppEnumerator(e, "cDirectory", kQelFileDirectory);
-  Qel_AddCppEnumerator(e, "cExists", kQelFileExists);
-  Qel_AddCppEnumerator(e, "cReadOnly", kQelFileReadOnly);
-  gAttributesType = static_cast<uint16_t>(e->dsym_type & kQelIDMask);
-}
-
-void registerFileInfo() {
-  cQelStructSym *cls = nativeClass<cQelFileInfo>(kQelTypeFileInfo);
-  Qel_AddCppField(cls, "fileAttributes", gAttributesType, offsetOf(&cQelFileInfo::myAttributes), 1);
-  Qel_AddCppField(cls, "fileSize", kDouble, offsetOf(&cQelFileInfo::mySize), 1);
-  Qel_AddCppField(cls, "fileAccess", kDateTime, offsetOf(&cQelFileInfo::myAccess), 1);
-  Qel_AddCppField(cls, "fileCreation", kDateTime, offsetOf(&cQelFileInfo::myCreation), 1);
-  Qel_AddCppField(cls, "fileModification", kDateTime, offsetOf(&cQelFileInfo::myModification), 1);
-  method(cls, "accessTime", kDateTime, entry(&infoAccess), "Time last accessed");
-  method(cls, "creationTime", kDateTime, entry(&infoCreation), "Time created");
-  method(cls, "modificationTime", kDateTime, entry(&infoModification), "Time last modified");
-  method(cls, "size", kDouble, entry(&infoSize), "File size");
-  method(cls, "attributes", gAttributesType, entry(&infoAttributes), "File attributes");
-}
-
-void registerFunctions(cQelStructSym *cls) {
-  const uint16_t B = booleanType();
-  Qel_AddCppParm(staticFunction(cls, "cFileExists", B, entry(&fileExists), "Test if a file already exists"),
-                 kString, "filename");
-  cQelCppProcSym *p = staticFunction(cls, "cFileCopy", B, entry(&fileCopy), "Copy a file to another file");
-  Qel_AddCppParm(p, kString, "filenameFrom");
-  Qel_AddCppParm(p, kString, "filenameTo");
-  p = staticFunction(cls, "cFileMove", B, entry(&fileMove), "Move a file to another file");
-  Qel_AddCppParm(p, kString, "filenameFrom");
-  Qel_AddCppParm(p, kString, "filenameTo");
-  Qel_AddCppParm(staticFunction(cls, "cFileDelete", B, entry(&fileDelete), "Delete a named file"), kString,
-                 "filename");
-  p = staticFunction(cls, "cFileSetTypeCreator", B, entry(&fileSetTypeCreator),
-                     "Set the Macintosh type and creator of a named file");
-  Qel_AddCppParm(p, kString, "filename");
-  Qel_AddCppParm(p, kString, "type");
-  Qel_AddCppParm(p, kString, "creator");
-  Qel_AddCppParm(staticFunction(cls, "cFileGetType", kString, entry(&fileGetType),
-                                "Get the Macintosh type of a named file"),
-                 kString, "filename");
-  Qel_AddCppParm(staticFunction(cls, "cFileGetCreator", kString, entry(&fileGetCreator),
-                                "Get the Macintosh creator of a named file"),
-                 kString, "filename");
-  Qel_AddCppParm(staticFunction(cls, "cFileGetAttributes", gAttributesType, entry(&fileGetAttributes),
-                                "Return whether a file is a directory, plain file, etc."),
-                 kString, "filename");
-  Qel_AddCppParm(staticFunction(cls, "cDirectoryCreate", B, entry(&directoryCreate), "Create a directory"),
-                 kString, "dirname");
-  Qel_AddCppParm(staticFunction(cls, "cDirectoryDelete", B, entry(&directoryDelete),
-                                "Delete a directory, which must be empty"),
-                 kString, "dirname");
-  Qel_AddCppParm(staticFunction(cls, "cFileGetInfo", kQelTypeFileInfo, entry(&fileGetInfo),
-                                "Return infomation about a file."),
-                 kString, "filename");
-}
-
-void registerFileMethods(cQelStructSym *cls) {
-  const uint16_t B = booleanType();
-  const Any empty(static_cast<const char *>(gQel_NullString));
-  cQelCppProcSym *p =
-      method(cls, "askOpen", B, entry(&fAskOpen), "Open a file specified through the standard file dialog");
-  Qel_AddCppParm(p, kString, "mode");
-  Qel_AddCppParmWithDefault(p, kString, empty, "prompt");
-  Qel_AddCppParmWithDefault(p, kString, stringValue("*"), "pattern");
-  method(cls, "atEof", B, entry(&fAtEof), "Test whether a File is presently at the end-of-file");
-  method(cls, "byteSwap", B, entry(&fByteSwap), "Test whether cFile is in byte-swapping mode");
-  Qel_AddCppParm(method(cls, "byteSwapSet", kVoid, entry(&fByteSwapSet), "Set byte-swapping mode on or off"),
-                 B, "doSwap");
-  method(cls, "close", B, entry(&fClose), "Close a file");
-  method(cls, "filename", kString, entry(&fFilename), "Return the file name from a File");
-  method(cls, "flush", B, entry(&fFlush), "Write out any in-memory buffers for an output file");
-  p = method(cls, "getArray", kStringArray, entry(&fGetArray),
-             "Return fields from the next line of an open file");
-  Qel_AddCppParm(p, kShort, "sepChar");
-  Qel_AddCppParmWithDefault(p, kShort, Any(static_cast<short>(1024)), "nbytes");
-  Qel_AddCppParm(
-      method(cls, "getBinary", kAnyT, entry(&fGetBinary), "Return the next binary object from an open file"),
-      static_cast<uint16_t>(gQel_ClassTypeID), "objType");
-  p = method(cls, "getFields", kStringArray, entry(&fGetFields),
-             "Return fields from the next line of an open file, ignoring empty fields");
-  Qel_AddCppParm(p, kString, "sepChars");
-  Qel_AddCppParmWithDefault(p, kShort, Any(static_cast<short>(1024)), "nbytes");
-  p = method(cls, "getc", kLong, entry(&fGetC),
-             "Return the next character from an open file (or -1 at end-of-file)");
-  Qel_AddCppExternalName(p, "getC");
-  method(cls, "getpos", kLong, entry(&fGetpos),
-         "Return the current character position within an output file");
-  p = method(cls, "gets", kString, entry(&fGets), "Return the next line from an open file");
-  Qel_AddCppParmWithDefault(p, kShort, Any(static_cast<short>(1024)), "nbytes");
-  Qel_AddCppParmWithDefault(p, B, booleanValue(0), "stripEol");
-  method(cls, "isOpen", B, entry(&fIsOpen), "Test whether a File is open");
-  p = method(cls, "open", B, entry(&fOpen), "Open a file");
-  Qel_AddCppParm(p, kString, "filename");
-  Qel_AddCppParm(p, kString, "mode");
-  p = method(cls, "printf", B, entry(&fPrintf),
-             "Write a template string filled in with variable data into output file");
-  Qel_AddCppParm(p, kString, "formatStr");
-  Qel_AddCppVarargs(p);
-  Qel_AddCppParm(
-      method(cls, "putBinary", B, entry(&fPutBinary), "Write a binary object into an open output file"),
-      kAnyT, "theObject");
-  p = method(cls, "putc", B, entry(&fPutC), "Write a character into an open output file");
-  Qel_AddCppExternalName(p, "putC");
-  Qel_AddCppParm(p, kShort, "outChar");
-  p = method(cls, "readBinary", kLong, entry(&fReadBinary), "Read binary data into a char array");
-  Qel_AddCppParm(p, kCharArray, "dst");
-  Qel_AddCppParmWithDefault(p, kLong, Any(1024), "count");
-  Qel_AddCppParmWithDefault(p, kLong, Any(0), "offset");
-  Qel_AddCppParm(method(cls, "puts", B, entry(&fPuts), "Write a character string into an open output file"),
-                 kString, "outStr");
-  Qel_AddCppParm(
-      method(cls, "read", kString, entry(&fRead), "Read a specified number of bytes from an open file"),
-      kLong, "nbytes");
-  p = method(cls, "seek", B, entry(&fSeek), "Adjust the current position within an output file");
-  Qel_AddCppParm(p, kLong, "offset");
-  Qel_AddCppParm(p, kShort, "whence");
-  Qel_AddCppParm(method(cls, "setpos", B, entry(&fSetpos), "Set the current position within an output file"),
-                 kLong, "newPosition");
-  method(cls, "sizeOf", kLong, entry(&fSizeOf), "Return the number of bytes in the whole file");
-  method(cls, "tell", kLong, entry(&fTell), "Return the current position within an output file");
-  p = method(cls, "writeBinary", kLong, entry(&fWriteBinary), "Write binary data from a char array");
-  Qel_AddCppParm(p, kCharArray, "src");
-  Qel_AddCppParmWithDefault(p, kLong, Any(-1), "count");
-  Qel_AddCppParmWithDefault(p, kLong, Any(0), "offset");
-}
-
 } // namespace
 
 void Qel_FinishFileSyms() {
-  registerAttributes();
-  registerFileInfo();
-  cQelStructSym *cls = nativeClass<cQelFile>(kQelTypeFile);
-  Qel_AddCppField(cls, "myFilename", kString, offsetOf(&cQelFile::myFilename), 1);
-  Qel_AddCppField(cls, "myStatus", kShort, offsetOf(&cQelFile::myStatus), 1);
-  initialiser(cls, entry(&fileInit), "Create and initialize a File object");
-  registerFunctions(cls);
-  registerFileMethods(cls);
+  using namespace dvreg;
+  using isource::kDocGroup;
+  const cQelEnumTypeReg attributes[] = {
+      enumeration("cFileAttributes", "cFileAttributes flags", kDocGroup),
+      enumerator("cDirectory", kQelFileDirectory),
+      enumerator("cExists", kQelFileExists),
+      enumerator("cReadOnly", kQelFileReadOnly),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(attributes);
+
+  const Type kDateTime{kQelTypeDateTime};
+  const Type kAttributes{"cFileAttributes"};
+  using Info = cQelFileInfo;
+  isource::sizeNativeClass<Info>(kQelTypeFileInfo);
+  const cQelTypeReg infoTable[] = {
+      beginClass("cFileInfo"),
+      docGroup(kDocGroup),
+      readOnlyField(kAttributes, "fileAttributes", offsetOf(&Info::myAttributes)),
+      readOnlyField(kDouble, "fileSize", offsetOf(&Info::mySize)),
+      readOnlyField(kDateTime, "fileAccess", offsetOf(&Info::myAccess)),
+      readOnlyField(kDateTime, "fileCreation", offsetOf(&Info::myCreation)),
+      readOnlyField(kDateTime, "fileModification", offsetOf(&Info::myModification)),
+      method(kDateTime, "accessTime", entry(&infoAccess), "Time last accessed"),
+      method(kDateTime, "creationTime", entry(&infoCreation), "Time created"),
+      method(kDateTime, "modificationTime", entry(&infoModification), "Time last modified"),
+      method(kDouble, "size", entry(&infoSize), "File size"),
+      method(kAttributes, "attributes", entry(&infoAttributes), "File attributes"),
+      end(),
+  };
+  Qel_TypeReg(infoTable);
+
+  isource::sizeNativeClass<F>(kQelTypeFile);
+  const Default k1024{kQelTypeShort, "1024"};
+  const cQelTypeReg fileTable[] = {
+      beginClass("cFile"),
+      docGroup(kDocGroup),
+      readOnlyField(kString, "myFilename", offsetOf(&F::myFilename)),
+      readOnlyField(kShort, "myStatus", offsetOf(&F::myStatus)),
+      constructor("cFile", entry(&fileInit), "Create and initialize a File object"),
+      // File-system functions, static methods of cFile.
+      staticMethod(kBoolean, "cFileExists", entry(&fileExists), "Test if a file already exists"),
+      parm(kString, "filename"),
+      staticMethod(kBoolean, "cFileCopy", entry(&fileCopy), "Copy a file to another file"),
+      parm(kString, "filenameFrom"),
+      parm(kString, "filenameTo"),
+      staticMethod(kBoolean, "cFileMove", entry(&fileMove), "Move a file to another file"),
+      parm(kString, "filenameFrom"),
+      parm(kString, "filenameTo"),
+      staticMethod(kBoolean, "cFileDelete", entry(&fileDelete), "Delete a named file"),
+      parm(kString, "filename"),
+      staticMethod(kBoolean, "cFileSetTypeCreator", entry(&fileSetTypeCreator),
+                   "Set the Macintosh type and creator of a named file"),
+      parm(kString, "filename"),
+      parm(kString, "type"),
+      parm(kString, "creator"),
+      staticMethod(kString, "cFileGetType", entry(&fileGetType), "Get the Macintosh type of a named file"),
+      parm(kString, "filename"),
+      staticMethod(kString, "cFileGetCreator", entry(&fileGetCreator),
+                   "Get the Macintosh creator of a named file"),
+      parm(kString, "filename"),
+      staticMethod(kAttributes, "cFileGetAttributes", entry(&fileGetAttributes),
+                   "Return whether a file is a directory, plain file, etc."),
+      parm(kString, "filename"),
+      staticMethod(kBoolean, "cDirectoryCreate", entry(&directoryCreate), "Create a directory"),
+      parm(kString, "dirname"),
+      staticMethod(kBoolean, "cDirectoryDelete", entry(&directoryDelete),
+                   "Delete a directory, which must be empty"),
+      parm(kString, "dirname"),
+      staticMethod(kQelTypeFileInfo, "cFileGetInfo", entry(&fileGetInfo), "Return infomation about a file."),
+      parm(kString, "filename"),
+      // Methods.
+      method(kBoolean, "askOpen", entry(&fAskOpen), "Open a file specified through the standard file dialog"),
+      parm(kString, "mode"),
+      parm(kString, "prompt", kEmptyString),
+      parm(kString, "pattern", {kQelTypeString, "*"}),
+      method(kBoolean, "atEof", entry(&fAtEof), "Test whether a File is presently at the end-of-file"),
+      method(kBoolean, "byteSwap", entry(&fByteSwap), "Test whether cFile is in byte-swapping mode"),
+      method(kVoid, "byteSwapSet", entry(&fByteSwapSet), "Set byte-swapping mode on or off"),
+      parm(kBoolean, "doSwap"),
+      method(kBoolean, "close", entry(&fClose), "Close a file"),
+      method(kString, "filename", entry(&fFilename), "Return the file name from a File"),
+      method(kBoolean, "flush", entry(&fFlush), "Write out any in-memory buffers for an output file"),
+      method(arrayOf(kString), "getArray", entry(&fGetArray),
+             "Return fields from the next line of an open file"),
+      parm(kShort, "sepChar"),
+      parm(kShort, "nbytes", k1024),
+      method(kAny, "getBinary", entry(&fGetBinary), "Return the next binary object from an open file"),
+      parm(kClassType, "objType"),
+      method(arrayOf(kString), "getFields", entry(&fGetFields),
+             "Return fields from the next line of an open file, ignoring empty fields"),
+      parm(kString, "sepChars"),
+      parm(kShort, "nbytes", k1024),
+      method(kLong, "getc", entry(&fGetC),
+             "Return the next character from an open file (or -1 at end-of-file)"),
+      externalName("getC"),
+      method(kLong, "getpos", entry(&fGetpos), "Return the current character position within an output file"),
+      method(kString, "gets", entry(&fGets), "Return the next line from an open file"),
+      parm(kShort, "nbytes", k1024),
+      parm(kBoolean, "stripEol", kBooleanFalse),
+      method(kBoolean, "isOpen", entry(&fIsOpen), "Test whether a File is open"),
+      method(kBoolean, "open", entry(&fOpen), "Open a file"),
+      parm(kString, "filename"),
+      parm(kString, "mode"),
+      varargs(method(kBoolean, "printf", entry(&fPrintf),
+                     "Write a template string filled in with variable data into output file")),
+      parm(kString, "formatStr"),
+      method(kBoolean, "putBinary", entry(&fPutBinary), "Write a binary object into an open output file"),
+      parm(kAny, "theObject"),
+      method(kBoolean, "putc", entry(&fPutC), "Write a character into an open output file"),
+      externalName("putC"),
+      parm(kShort, "outChar"),
+      method(kLong, "readBinary", entry(&fReadBinary), "Read binary data into a char array"),
+      parm(arrayOf(kChar), "dst"),
+      parm(kLong, "count", {kQelTypeLong, "1024"}),
+      parm(kLong, "offset", {kQelTypeLong, "0"}),
+      method(kBoolean, "puts", entry(&fPuts), "Write a character string into an open output file"),
+      parm(kString, "outStr"),
+      method(kString, "read", entry(&fRead), "Read a specified number of bytes from an open file"),
+      parm(kLong, "nbytes"),
+      method(kBoolean, "seek", entry(&fSeek), "Adjust the current position within an output file"),
+      parm(kLong, "offset"),
+      parm(kShort, "whence"),
+      method(kBoolean, "setpos", entry(&fSetpos), "Set the current position within an output file"),
+      parm(kLong, "newPosition"),
+      method(kLong, "sizeOf", entry(&fSizeOf), "Return the number of bytes in the whole file"),
+      method(kLong, "tell", entry(&fTell), "Return the current position within an output file"),
+      method(kLong, "writeBinary", entry(&fWriteBinary), "Write binary data from a char array"),
+      parm(arrayOf(kChar), "src"),
+      parm(kLong, "count", {kQelTypeLong, "-1"}),
+      parm(kLong, "offset", {kQelTypeLong, "0"}),
+      end(),
+  };
+  Qel_TypeReg(fileTable);
 }

@@ -2,14 +2,14 @@
 #include <cstdint>
 
 #include "corelang/objsyms.h"
+#include "drovan/registration.h"
 #include "isource/classreg.h"
 #include "isource/image.h"
 
-using namespace isource;
-
 namespace {
 
-constexpr uint16_t kWindow = 114;
+// The window class, which this area does not see.
+constexpr dvreg::Type kWindow{std::uint16_t{114}};
 
 using I = cQelImage;
 I *imageInit(cQelObject *) { return Qel_NewForLanguage<I>(); }
@@ -28,25 +28,33 @@ void iWrite(I *i, const char *name) { DVREG_CALL(I, i, write, name); }
 } // namespace
 
 void Qel_FinishImageSyms() {
-  const uint16_t B = booleanType();
-  cQelStructSym *cls = nativeClass<I>(kQelTypeImage);
-  Qel_AddCppField(cls, "myFilename", kString, offsetOf(&I::myFilename), 1);
-  Qel_AddCppField(cls, "myWidth", kLong, offsetOf(&I::myWidth), 1);
-  Qel_AddCppField(cls, "myHeight", kLong, offsetOf(&I::myHeight), 1);
-  initialiser(cls, entry(&imageInit), "Initialize Image");
-  method(cls, "close", kVoid, entry(&iClose), "Close image; free resources");
-  cQelCppProcSym *p = method(cls, "draw", kVoid, entry(&iDraw), "Draw image");
-  Qel_AddCppParm(p, kWindow, "win");
-  Qel_AddCppParm(p, kLong, "xpos");
-  Qel_AddCppParm(p, kLong, "ypos");
-  Qel_AddCppParmWithDefault(p, B, booleanValue(0), "customBitmap");
-  Qel_AddCppParmWithDefault(p, B, booleanValue(0), "fullBitmap");
-  method(cls, "height", kLong, entry(&iHeight), "Return height of image");
-  Qel_AddCppParm(method(cls, "read", kLong, entry(&iRead), "Read image from file"), kString, "fname");
-  p = method(cls, "scale", kVoid, entry(&iScale), "Resize image");
-  Qel_AddCppParm(p, kLong, "maxDimen");
-  Qel_AddCppParm(p, kLong, "mode");
-  Qel_AddCppParmWithDefault(p, B, booleanValue(0), "saveOrigImage");
-  method(cls, "width", kLong, entry(&iWidth), "Return width of image");
-  Qel_AddCppParm(method(cls, "write", kVoid, entry(&iWrite), "Write image to file"), kString, "fname");
+  isource::sizeNativeClass<I>(kQelTypeImage);
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      beginClass("cImage"),
+      docGroup(isource::kDocGroup),
+      readOnlyField(kString, "myFilename", offsetOf(&I::myFilename)),
+      readOnlyField(kLong, "myWidth", offsetOf(&I::myWidth)),
+      readOnlyField(kLong, "myHeight", offsetOf(&I::myHeight)),
+      constructor("cImage", entry(&imageInit), "Initialize Image"),
+      method(kVoid, "close", entry(&iClose), "Close image; free resources"),
+      method(kVoid, "draw", entry(&iDraw), "Draw image"),
+      parm(kWindow, "win"),
+      parm(kLong, "xpos"),
+      parm(kLong, "ypos"),
+      parm(kBoolean, "customBitmap", kBooleanFalse),
+      parm(kBoolean, "fullBitmap", kBooleanFalse),
+      method(kLong, "height", entry(&iHeight), "Return height of image"),
+      method(kLong, "read", entry(&iRead), "Read image from file"),
+      parm(kString, "fname"),
+      method(kVoid, "scale", entry(&iScale), "Resize image"),
+      parm(kLong, "maxDimen"),
+      parm(kLong, "mode"),
+      parm(kBoolean, "saveOrigImage", kBooleanFalse),
+      method(kLong, "width", entry(&iWidth), "Return width of image"),
+      method(kVoid, "write", entry(&iWrite), "Write image to file"),
+      parm(kString, "fname"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

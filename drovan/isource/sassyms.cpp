@@ -3,14 +3,11 @@
 #include <cstdint>
 
 #include "corelang/objsyms.h"
+#include "drovan/registration.h"
 #include "isource/classreg.h"
 #include "isource/sastrans.h"
 
-using namespace isource;
-
 namespace {
-
-constexpr uint16_t kFieldInfoArray = 0x4000 | kQelTypeSasFieldInfo;
 
 using T = cQelSasTransport;
 T *transportInit(cQelObject *) { return Qel_NewForLanguage<T>(); }
@@ -35,44 +32,57 @@ cQelSasFieldInfo *fieldInfoInit(cQelObject *) { return Qel_NewForLanguage<cQelSa
 } // namespace
 
 void Qel_FinishSasTransportSyms() {
-  const uint16_t B = booleanType();
-  const Any empty(static_cast<const char *>(gQel_NullString));
-  cQelStructSym *cls = nativeClass<T>(kQelTypeSasTransport);
-  Qel_AddCppField(cls, "myFilename", kString, offsetOf(&T::myFilename), 1);
-  initialiser(cls, entry(&transportInit), "Create and initialize a SasTransport object");
-  cQelCppProcSym *p = method(cls, "askOpen", B, entry(&tAskOpen),
-                             "Open a SAS transport specified through the standard file dialog");
-  Qel_AddCppParmWithDefault(p, kString, empty, "prompt");
-  Qel_AddCppParmWithDefault(p, kString, stringValue("*"), "pattern");
-  method(cls, "atEof", B, entry(&tAtEof), "Test whether active dataset has reached the end");
-  method(cls, "close", B, entry(&tClose), "Close a SAS transport dataset");
-  method(cls, "filename", kString, entry(&tFilename), "Return the file name from a SAS transport dataset");
-  method(cls, "getDatasetName", kString, entry(&tDatasetName), "Return the name of the active dataset");
-  method(cls, "getDatasetNames", kStringArray, entry(&tDatasetNames),
-         "Return names of all datasets in the SAS transport file");
-  method(cls, "getMetadata", kFieldInfoArray, entry(&tMetadata),
-         "Return information about the fields in the active dataset");
-  method(cls, "getNextRecord", kAnyArray, entry(&tNextRecord), "Return next record from the active dataset");
-  Qel_AddCppParm(method(cls, "getNthRecord", kAnyArray, entry(&tNthRecord),
-                        "Return specified record from the active dataset"),
-                 kLong, "record_num");
-  method(cls, "isOpen", B, entry(&tIsOpen), "Test whether a SAS transport dataset file is open");
-  Qel_AddCppParm(method(cls, "open", B, entry(&tOpen), "Open a SAS transport dataset"), kString, "filename");
-  Qel_AddCppParmWithDefault(method(cls, "reset", B, entry(&tReset),
-                                   "Make the named dataset the active one (default to first dataset)"),
-                            kString, empty, "dsName");
-  Qel_AddCppParm(staticFunction(cls, "cdIsSasDataset", B, entry(&isSasDataset),
-                                "Test if a file is a SAS Transport dataset"),
-                 kString, "filename");
+  using namespace dvreg;
+  isource::sizeNativeClass<T>(kQelTypeSasTransport);
+  const cQelTypeReg transportTable[] = {
+      beginClass("cdSasTransport"),
+      docGroup(isource::kDocGroup),
+      readOnlyField(kString, "myFilename", offsetOf(&T::myFilename)),
+      constructor("cdSasTransport", entry(&transportInit), "Create and initialize a SasTransport object"),
+      method(kBoolean, "askOpen", entry(&tAskOpen),
+             "Open a SAS transport specified through the standard file dialog"),
+      parm(kString, "prompt", kEmptyString),
+      parm(kString, "pattern", {kQelTypeString, "*"}),
+      method(kBoolean, "atEof", entry(&tAtEof), "Test whether active dataset has reached the end"),
+      method(kBoolean, "close", entry(&tClose), "Close a SAS transport dataset"),
+      method(kString, "filename", entry(&tFilename), "Return the file name from a SAS transport dataset"),
+      method(kString, "getDatasetName", entry(&tDatasetName), "Return the name of the active dataset"),
+      method(arrayOf(kString), "getDatasetNames", entry(&tDatasetNames),
+             "Return names of all datasets in the SAS transport file"),
+      method(arrayOf(kQelTypeSasFieldInfo), "getMetadata", entry(&tMetadata),
+             "Return information about the fields in the active dataset"),
+      method(arrayOf(kAny), "getNextRecord", entry(&tNextRecord),
+             "Return next record from the active dataset"),
+      method(arrayOf(kAny), "getNthRecord", entry(&tNthRecord),
+             "Return specified record from the active dataset"),
+      parm(kLong, "record_num"),
+      method(kBoolean, "isOpen", entry(&tIsOpen), "Test whether a SAS transport dataset file is open"),
+      method(kBoolean, "open", entry(&tOpen), "Open a SAS transport dataset"),
+      parm(kString, "filename"),
+      method(kBoolean, "reset", entry(&tReset),
+             "Make the named dataset the active one (default to first dataset)"),
+      parm(kString, "dsName", kEmptyString),
+      staticMethod(kBoolean, "cdIsSasDataset", entry(&isSasDataset),
+                   "Test if a file is a SAS Transport dataset"),
+      parm(kString, "filename"),
+      end(),
+  };
+  Qel_TypeReg(transportTable);
 
-  cQelStructSym *info = nativeClass<cQelSasFieldInfo>(kQelTypeSasFieldInfo);
   using I = cQelSasFieldInfo;
-  Qel_AddCppField(info, "myName", kString, offsetOf(&I::myName), 0);
-  Qel_AddCppField(info, "myLabel", kString, offsetOf(&I::myLabel), 0);
-  Qel_AddCppField(info, "myIsNumeric", B, offsetOf(&I::myIsNumeric), 0);
-  Qel_AddCppField(info, "myLength", kShort, offsetOf(&I::myLength), 0);
-  Qel_AddCppField(info, "myFormat", kString, offsetOf(&I::myFormat), 0);
-  Qel_AddCppField(info, "myFormatLength", kShort, offsetOf(&I::myFormatLength), 0);
-  Qel_AddCppField(info, "myFormatDecimals", kShort, offsetOf(&I::myFormatDecimals), 0);
-  initialiser(info, entry(&fieldInfoInit), "Create and initialize a SasFieldInfo object");
+  isource::sizeNativeClass<I>(kQelTypeSasFieldInfo);
+  const cQelTypeReg infoTable[] = {
+      beginClass("cdSasFieldInfo"),
+      docGroup(isource::kDocGroup),
+      field(kString, "myName", offsetOf(&I::myName)),
+      field(kString, "myLabel", offsetOf(&I::myLabel)),
+      field(kBoolean, "myIsNumeric", offsetOf(&I::myIsNumeric)),
+      field(kShort, "myLength", offsetOf(&I::myLength)),
+      field(kString, "myFormat", offsetOf(&I::myFormat)),
+      field(kShort, "myFormatLength", offsetOf(&I::myFormatLength)),
+      field(kShort, "myFormatDecimals", offsetOf(&I::myFormatDecimals)),
+      constructor("cdSasFieldInfo", entry(&fieldInfoInit), "Create and initialize a SasFieldInfo object"),
+      end(),
+  };
+  Qel_TypeReg(infoTable);
 }

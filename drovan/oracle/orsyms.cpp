@@ -24,77 +24,6 @@
 
 namespace {
 
-using namespace qeltype;
-constexpr std::uint16_t kArray1 = 0x4000;
-constexpr std::uint16_t kCharArray = static_cast<std::uint16_t>(kQelCharArray1);
-constexpr std::uint16_t kLongArray = static_cast<std::uint16_t>(kQelLongArray1);
-
-std::uint16_t booleanType() { return static_cast<std::uint16_t>(gQel_BooleanID); }
-Any boolean(std::int32_t value) { return Qel_EnumToAnyVar(value, booleanType()); }
-Any shortValue(short value) { return Any(value); }
-Any longValue(int value) { return Any(value); }
-
-template <typename F>
-void *entry(F *f) {
-  return reinterpret_cast<void *>(f);
-}
-
-using dvreg::receiver;
-
-// The class symbol of a built-in class, sized for its native class so that
-// fields (its own and a language subclass's) fit.
-cQelStructSym *nativeClass(std::int16_t id, std::size_t size, const char *source, std::int16_t line) {
-  cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
-  if (!cls)
-    Qel_Assert(source, line);
-  cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
-  return cls;
-}
-
-// One member under construction: parameters go on in order.
-class Member {
-public:
-  explicit Member(cQelCppProcSym *proc) : mProc(proc) {}
-  Member &parm(std::uint16_t type, const char *name) {
-    Qel_AddCppParm(mProc, type, name);
-    return *this;
-  }
-  Member &parm(std::uint16_t type, const char *name, Any defaultValue) {
-    Qel_AddCppParmWithDefault(mProc, type, defaultValue, name);
-    return *this;
-  }
-
-private:
-  cQelCppProcSym *mProc;
-};
-
-Member method(cQelStructSym *cls, const char *name, std::uint16_t type, void *address,
-              const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, address);
-  proc->AddDoc(description, 0);
-  return Member(proc);
-}
-
-Member initialiser(cQelStructSym *cls, void *address, const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, address);
-  proc->AddDoc(description, 0);
-  return Member(proc);
-}
-
-Member classFunction(cQelStructSym *cls, const char *name, std::uint16_t type, void *address,
-                     const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppFunction(name, type, address);
-  Qel_AddCppStaticMethodSym(proc, cls);
-  proc->AddDoc(description, 0);
-  return Member(proc);
-}
-
-void field(cQelStructSym *cls, const char *name, std::uint16_t type, std::size_t offset) {
-  Qel_AddCppField(cls, name, type, static_cast<std::int16_t>(offset), 1);
-}
-
-using dvreg::offsetOf;
-
 using Logon = cQelOracleLogon;
 using Cursor = cQelOracleCursor;
 using Column = cQelOracleColumn;
@@ -209,215 +138,252 @@ char Cursor_csrflg(Cursor *self) { return DVREG_CALL(Cursor, self, csrflg); }
 I32 Cursor_csrcn(Cursor *self) { return DVREG_CALL(Cursor, self, csrcn); }
 I32 Cursor_csrose(Cursor *self) { return DVREG_CALL(Cursor, self, csrose); }
 
-} // namespace
-
 // ---- Registration ----
 
-void Qel_FinishOracleColumnSyms() {
-  const std::int16_t typesID = Qel_SymAllocateEnumID();
-  cQelEnumSym *types = Qel_AddCppEnum("cdOracleTypes", typesID);
-  types->AddDoc("Oracle datatypes", 7);
-  static const struct {
-    const char *name;
-    std::int32_t value;
-  } kTypes[] = {{"cdOracleVarchar2", 1}, {"cdOracleNumber", 2}, {"cdOracleInt", 3},
-                {"cdOracleFloat", 4},    {"cdOracleNTS", 5},    {"cdOracleLong", 8},
-                {"cdOracleRowID", 11},   {"cdOracleDate", 12},  {"cdOracleRaw", 23},
-                {"cdOracleLongRaw", 24}, {"cdOracleChar", 96},  {"cdOracleMLSLabel", 106},
-                {"cdOracleCLOB", 112},   {"cdOracleBLOB", 113}};
-  for (const auto &t : kTypes)
-    Qel_AddCppEnumerator(types, t.name, t.value);
-  gQel_OracleTypesID = typesID;
-  const auto T = static_cast<std::uint16_t>(typesID);
+// The class symbol of a built-in class, sized for its native class so that
+// fields (its own and a language subclass's) fit.
+void sizeNativeClass(std::int16_t id, std::size_t size, const char *source, std::int16_t line) {
+  cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<std::uint16_t>(id));
+  if (!cls)
+    Qel_Assert(source, line);
+  cls->ssym_fieldbytes = static_cast<std::int16_t>(size);
+}
 
-  cQelStructSym *cls = nativeClass(kQelIDOracleColumn, sizeof(Column), "orcolumn", 1);
-  field(cls, "myDbSize", kLong, offsetOf(&Column::myDbSize));
-  field(cls, "myDbType", kShort, offsetOf(&Column::myDbType));
-  field(cls, "myCBufLen", kLong, offsetOf(&Column::myCBufLen));
-  field(cls, "myCBuf", kString, offsetOf(&Column::myCBuf));
-  field(cls, "myDSize", kLong, offsetOf(&Column::myDSize));
-  field(cls, "myFType", kShort, offsetOf(&Column::myFType));
-  field(cls, "myPrec", kShort, offsetOf(&Column::myPrec));
-  field(cls, "myScale", kShort, offsetOf(&Column::myScale));
-  field(cls, "myNullOK", kShort, offsetOf(&Column::myNullOK));
-  initialiser(cls, entry(&columnInit), "Create and initialize an OracleColumn with field position offset")
-      .parm(kShort, "position")
-      .parm(kShort, "nrows", shortValue(1));
-  method(cls, "dbSize", kLong, entry(&Column_dbSize), "Return max Data Dictionary field size");
-  method(cls, "dbType", T, entry(&Column_dbTypeEntry), "Return internal datatype in Data Dictionary");
-  method(cls, "cbuf", kString, entry(&Column_cbuf), "Return name of column");
-  method(cls, "cbufLen", kLong, entry(&Column_cbufLen), "Return length of column name");
-  method(cls, "dSize", kLong, entry(&Column_dSize), "Return maximum field size");
-  method(cls, "fType", T, entry(&Column_fTypeEntry), "Return type code for external conversion");
-  method(cls, "prec", kShort, entry(&Column_prec), "Return precision");
-  method(cls, "scale", kShort, entry(&Column_scale), "Return scale");
-  method(cls, "nullOK", booleanType(), entry(&Column_nullOKEntry), "Return whether column can contain nulls");
-  method(cls, "get", kAnyT, entry(&Column_get), "Return the value from specified row of an OracleColumn")
-      .parm(kShort, "rownumber", shortValue(0));
+// A field within the native structure at offset area of the class.
+constexpr std::int16_t within(std::int16_t area, std::size_t offset) {
+  return static_cast<std::int16_t>(area + static_cast<std::int16_t>(offset));
+}
+
+} // namespace
+
+void Qel_FinishOracleColumnSyms() {
+  using namespace dvreg;
+  const cQelEnumTypeReg types[] = {
+      enumeration("cdOracleTypes", "Oracle datatypes", 7),
+      enumerator("cdOracleVarchar2", 1),
+      enumerator("cdOracleNumber", 2),
+      enumerator("cdOracleInt", 3),
+      enumerator("cdOracleFloat", 4),
+      enumerator("cdOracleNTS", 5),
+      enumerator("cdOracleLong", 8),
+      enumerator("cdOracleRowID", 11),
+      enumerator("cdOracleDate", 12),
+      enumerator("cdOracleRaw", 23),
+      enumerator("cdOracleLongRaw", 24),
+      enumerator("cdOracleChar", 96),
+      enumerator("cdOracleMLSLabel", 106),
+      enumerator("cdOracleCLOB", 112),
+      enumerator("cdOracleBLOB", 113),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(types);
+  gQel_OracleTypesID = Qel_EnumSymToID("cdOracleTypes", 0);
+
+  sizeNativeClass(kQelIDOracleColumn, sizeof(Column), "orcolumn", 1);
+  const cQelTypeReg table[] = {
+      beginClass("cdOracleColumn"),
+      readOnlyField(kLong, "myDbSize", offsetOf(&Column::myDbSize)),
+      readOnlyField(kShort, "myDbType", offsetOf(&Column::myDbType)),
+      readOnlyField(kLong, "myCBufLen", offsetOf(&Column::myCBufLen)),
+      readOnlyField(kString, "myCBuf", offsetOf(&Column::myCBuf)),
+      readOnlyField(kLong, "myDSize", offsetOf(&Column::myDSize)),
+      readOnlyField(kShort, "myFType", offsetOf(&Column::myFType)),
+      readOnlyField(kShort, "myPrec", offsetOf(&Column::myPrec)),
+      readOnlyField(kShort, "myScale", offsetOf(&Column::myScale)),
+      readOnlyField(kShort, "myNullOK", offsetOf(&Column::myNullOK)),
+      constructor("cdOracleColumn", entry(&columnInit),
+                  "Create and initialize an OracleColumn with field position offset"),
+      parm(kShort, "position"),
+      parm(kShort, "nrows", {kQelTypeShort, "1"}),
+      method(kLong, "dbSize", entry(&Column_dbSize), "Return max Data Dictionary field size"),
+      method("cdOracleTypes", "dbType", entry(&Column_dbTypeEntry),
+             "Return internal datatype in Data Dictionary"),
+      method(kString, "cbuf", entry(&Column_cbuf), "Return name of column"),
+      method(kLong, "cbufLen", entry(&Column_cbufLen), "Return length of column name"),
+      method(kLong, "dSize", entry(&Column_dSize), "Return maximum field size"),
+      method("cdOracleTypes", "fType", entry(&Column_fTypeEntry), "Return type code for external conversion"),
+      method(kShort, "prec", entry(&Column_prec), "Return precision"),
+      method(kShort, "scale", entry(&Column_scale), "Return scale"),
+      method(kBoolean, "nullOK", entry(&Column_nullOKEntry), "Return whether column can contain nulls"),
+      method(kAny, "get", entry(&Column_get), "Return the value from specified row of an OracleColumn"),
+      parm(kShort, "rownumber", {kQelTypeShort, "0"}),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishOracleCursorSyms() {
-  cQelSym *types = Qel_EnumSymLookup("cdOracleTypes");
-  if (!types)
+  if (!Qel_EnumSymLookup("cdOracleTypes"))
     Qel_Assert("orcursor", 2596);
-  const auto typesArray = static_cast<std::uint16_t>(kArray1 | gQel_OracleTypesID);
-  const std::uint16_t B = booleanType();
-  const auto C = static_cast<std::uint16_t>(kQelIDOracleColumn);
-
-  cQelStructSym *cls = nativeClass(kQelIDOracleCursor, sizeof(Cursor), "orcursor", 1);
-  const std::size_t area = offsetOf(&Cursor::cda);
-  field(cls, "myCsrrc", kShort, area + offsetof(QelOraDataArea, v2_rc));
-  field(cls, "myCsrft", kShort, area + offsetof(QelOraDataArea, ft));
-  field(cls, "myCsrrpc", kLong, area + offsetof(QelOraDataArea, rpc));
-  field(cls, "myCsrpeo", kShort, area + offsetof(QelOraDataArea, peo));
-  field(cls, "myCsrfc", kChar, area + offsetof(QelOraDataArea, fc));
-  field(cls, "myCsrarc", kShort, area + offsetof(QelOraDataArea, rc));
-  field(cls, "myCsrwrn", kChar, area + offsetof(QelOraDataArea, wrn));
-  field(cls, "myCsrflg", kChar, area + offsetof(QelOraDataArea, flg));
-  field(cls, "myCsrcn", kLong, area + offsetof(QelOraDataArea, cn));
-  field(cls, "myCsrose", kLong, area + offsetof(QelOraDataArea, ose));
-  field(cls, "myRc", kShort, offsetOf(&Cursor::mRc));
-  field(cls, "myNActualFields", kShort, offsetOf(&Cursor::mNumColumns));
-  field(cls, "myHeader", kQelIDDoubleList, offsetOf(&Cursor::mColumns));
-  field(cls, "myVars", kQelIDDictionary, offsetOf(&Cursor::mVariables));
-
-  initialiser(cls, entry(&cursorInit), "Create OracleCursor object, without opening cursor");
-  method(cls, "open", kShort, entry(&Cursor_open), "Open Oracle's cursor").parm(kQelIDOracleLogon, "logonID");
-  method(cls, "close", kShort, entry(&Cursor_close), "Close Oracle's cursor");
-  method(cls, "sql", kShort, entry(&Cursor_sql), "Set SQL statement into cursor")
-      .parm(kString, "sequel_statement");
-  method(cls, "bindVariable", kShort, entry(&Cursor_bindVariable), "Bind named variable in SQL query")
-      .parm(kString, "variable")
-      .parm(kAnyT, "value")
-      .parm(kLong, "maxlength", longValue(300))
-      .parm(B, "isOracleLong", boolean(0))
-      .parm(B, "isOracleLOB", boolean(0));
-  method(cls, "bindVariable2", kShort, entry(&Cursor_bindVariable2),
-         "Alternate way of binding named variable in SQL query")
-      .parm(kString, "variable")
-      .parm(kCharArray, "value")
-      .parm(kLong, "curlen", longValue(0))
-      .parm(B, "isLong", boolean(0))
-      .parm(B, "isRaw", boolean(0))
-      .parm(B, "isNull", boolean(0))
-      .parm(kLong, "nrows", longValue(1))
-      .parm(B, "isLOB", boolean(0));
-  method(cls, "getBoundVariable", kAnyT, entry(&Cursor_getBoundVariable),
-         "Return value of bound variable in SQL query")
-      .parm(kString, "variable");
-  method(cls, "setupColumns", kShort, entry(&Cursor_setupColumns),
-         "Prepare OracleColumns for retrieving data")
-      .parm(kShort, "nrows", shortValue(1))
-      .parm(kLong, "longMaxLength", longValue(-1));
-  method(cls, "reSetupColumns", kShort, entry(&Cursor_reSetupColumns),
-         "Re-establish Oracle buffers after resetting SQl")
-      .parm(kLong, "longMaxLength", longValue(-1));
-  method(cls, "exec", kShort, entry(&Cursor_exec), "Execute the cursor's SQL statement")
-      .parm(kLong, "nrows", longValue(1));
-  method(cls, "fetch", kShort, entry(&Cursor_fetch), "Retrieve next row of data into OracleColumns");
-  method(cls, "cancel", kShort, entry(&Cursor_cancel), "Cancel current fetch");
-  method(cls, "fetchLong", kShort, entry(&Cursor_fetchLong), "Read portion of a LONG or LONG RAW column")
-      .parm(kCharArray, "res")
-      .parm(kLong, "spos", longValue(0))
-      .parm(kLong, "numchars", longValue(10000))
-      .parm(kShort, "col_index", shortValue(-1));
-  method(cls, "getArray", kArray1 | kAnyT, entry(&Cursor_getArray),
-         "Return an any array containing the data from a row");
-  method(cls, "fillArray", kArray1 | kAnyT, entry(&Cursor_fillArray),
-         "Fill in an existing any array with the data from a row")
-      .parm(kArray1 | kAnyT, "res");
-  method(cls, "setStructID", kVoid, entry(&Cursor_setStructID),
-         "Store the identifier of a struct for use in GetStruct")
-      .parm(kShort, "structid");
-  method(cls, "fillStruct", kAnyT, entry(&Cursor_fillStruct), "Fill in a struct with the data from a row")
-      .parm(kAnyT, "anyStruct");
-  method(cls, "findColumn", C, entry(&Cursor_findColumn), "Return the OracleColumn with a given name")
-      .parm(kString, "columnName");
-  method(cls, "findColumnN", C, entry(&Cursor_findColumnN), "Return the OracleColumn using a one-based index")
-      .parm(kShort, "columnNumber");
-  method(cls, "actualFields", kShort, entry(&Cursor_actualFields), "Return number of Oracle fields");
-  method(cls, "getColumnNames", kArray1 | kString, entry(&Cursor_getColumnNames),
-         "Return an array containing the Oracle column names");
-  method(cls, "getColumnTypes", kLongArray, entry(&Cursor_getColumnTypes),
-         "Return an array containing the Drovan type codes");
-  method(cls, "getColumnChars", kLongArray, entry(&Cursor_getColumnChars),
-         "Return an array containing the sizes of the column data items");
-  method(cls, "getIndicators", kLongArray, entry(&Cursor_getIndicators),
-         "Return an any array containing the indicator variables for the current row")
-      .parm(B, "shortOutput", boolean(0))
-      .parm(B, "excludeNulls", boolean(0));
-  method(cls, "getColumnReturnCodes", kLongArray, entry(&Cursor_getColumnReturnCodes),
-         "Return an any array containing the column return codes for the current row");
-  method(cls, "getColumnReturnLengths", kLongArray, entry(&Cursor_getColumnReturnLengths),
-         "Return an any array containing the column return lengths for the current row");
-  method(cls, "getOracleTypes", typesArray, entry(&Cursor_getOracleTypes),
-         "Return Oracle's idea of column types")
-      .parm(B, "longsAndLobs", boolean(0));
-  method(cls, "makeHeaderFile", kVoid, entry(&Cursor_makeHeaderFile),
-         "Create a model header file for a struct based on an Oracle table")
-      .parm(kString, "structname")
-      .parm(kString, "filename");
-  method(cls, "rc", kShort, entry(&Cursor_rc), "Return Oracle return code");
-  method(cls, "csrrc", kShort, entry(&Cursor_csrrc), "Return V2 return code");
-  method(cls, "csrft", kShort, entry(&Cursor_csrft), "Return SQL function code");
-  method(cls, "csrrpc", kLong, entry(&Cursor_csrrpc), "Return rows-processed count");
-  method(cls, "csrpeo", kShort, entry(&Cursor_csrpeo), "Return error position");
-  method(cls, "csrfc", kChar, entry(&Cursor_csrfc), "Return OCI function code");
-  method(cls, "csrarc", kShort, entry(&Cursor_csrarc), "Return actual return code");
-  method(cls, "csrwrn", kChar, entry(&Cursor_csrwrn), "Return warning flags");
-  method(cls, "csrflg", kChar, entry(&Cursor_csrflg), "Return error flags");
-  method(cls, "csrcn", kLong, entry(&Cursor_csrcn), "Return cursor number");
-  method(cls, "csrose", kLong, entry(&Cursor_csrose), "Return OSD error code");
+  sizeNativeClass(kQelIDOracleCursor, sizeof(Cursor), "orcursor", 1);
+  using namespace dvreg;
+  const std::int16_t area = offsetOf(&Cursor::cda);
+  const Type kColumn{static_cast<std::uint16_t>(kQelIDOracleColumn)};
+  const Default kZero{kQelTypeLong, "0"}, kOne{kQelTypeLong, "1"}, kMinusOne{kQelTypeLong, "-1"};
+  const cQelTypeReg table[] = {
+      beginClass("cdOracleCursor"),
+      readOnlyField(kShort, "myCsrrc", within(area, offsetof(QelOraDataArea, v2_rc))),
+      readOnlyField(kShort, "myCsrft", within(area, offsetof(QelOraDataArea, ft))),
+      readOnlyField(kLong, "myCsrrpc", within(area, offsetof(QelOraDataArea, rpc))),
+      readOnlyField(kShort, "myCsrpeo", within(area, offsetof(QelOraDataArea, peo))),
+      readOnlyField(kChar, "myCsrfc", within(area, offsetof(QelOraDataArea, fc))),
+      readOnlyField(kShort, "myCsrarc", within(area, offsetof(QelOraDataArea, rc))),
+      readOnlyField(kChar, "myCsrwrn", within(area, offsetof(QelOraDataArea, wrn))),
+      readOnlyField(kChar, "myCsrflg", within(area, offsetof(QelOraDataArea, flg))),
+      readOnlyField(kLong, "myCsrcn", within(area, offsetof(QelOraDataArea, cn))),
+      readOnlyField(kLong, "myCsrose", within(area, offsetof(QelOraDataArea, ose))),
+      readOnlyField(kShort, "myRc", offsetOf(&Cursor::mRc)),
+      readOnlyField(kShort, "myNActualFields", offsetOf(&Cursor::mNumColumns)),
+      readOnlyField(kQelIDDoubleList, "myHeader", offsetOf(&Cursor::mColumns)),
+      readOnlyField(kQelIDDictionary, "myVars", offsetOf(&Cursor::mVariables)),
+      constructor("cdOracleCursor", entry(&cursorInit), "Create OracleCursor object, without opening cursor"),
+      method(kShort, "open", entry(&Cursor_open), "Open Oracle's cursor"),
+      parm(kQelIDOracleLogon, "logonID"),
+      method(kShort, "close", entry(&Cursor_close), "Close Oracle's cursor"),
+      method(kShort, "sql", entry(&Cursor_sql), "Set SQL statement into cursor"),
+      parm(kString, "sequel_statement"),
+      method(kShort, "bindVariable", entry(&Cursor_bindVariable), "Bind named variable in SQL query"),
+      parm(kString, "variable"),
+      parm(kAny, "value"),
+      parm(kLong, "maxlength", {kQelTypeLong, "300"}),
+      parm(kBoolean, "isOracleLong", kBooleanFalse),
+      parm(kBoolean, "isOracleLOB", kBooleanFalse),
+      method(kShort, "bindVariable2", entry(&Cursor_bindVariable2),
+             "Alternate way of binding named variable in SQL query"),
+      parm(kString, "variable"),
+      parm(arrayOf(kChar), "value"),
+      parm(kLong, "curlen", kZero),
+      parm(kBoolean, "isLong", kBooleanFalse),
+      parm(kBoolean, "isRaw", kBooleanFalse),
+      parm(kBoolean, "isNull", kBooleanFalse),
+      parm(kLong, "nrows", kOne),
+      parm(kBoolean, "isLOB", kBooleanFalse),
+      method(kAny, "getBoundVariable", entry(&Cursor_getBoundVariable),
+             "Return value of bound variable in SQL query"),
+      parm(kString, "variable"),
+      method(kShort, "setupColumns", entry(&Cursor_setupColumns),
+             "Prepare OracleColumns for retrieving data"),
+      parm(kShort, "nrows", {kQelTypeShort, "1"}),
+      parm(kLong, "longMaxLength", kMinusOne),
+      method(kShort, "reSetupColumns", entry(&Cursor_reSetupColumns),
+             "Re-establish Oracle buffers after resetting SQl"),
+      parm(kLong, "longMaxLength", kMinusOne),
+      method(kShort, "exec", entry(&Cursor_exec), "Execute the cursor's SQL statement"),
+      parm(kLong, "nrows", kOne),
+      method(kShort, "fetch", entry(&Cursor_fetch), "Retrieve next row of data into OracleColumns"),
+      method(kShort, "cancel", entry(&Cursor_cancel), "Cancel current fetch"),
+      method(kShort, "fetchLong", entry(&Cursor_fetchLong), "Read portion of a LONG or LONG RAW column"),
+      parm(arrayOf(kChar), "res"),
+      parm(kLong, "spos", kZero),
+      parm(kLong, "numchars", {kQelTypeLong, "10000"}),
+      parm(kShort, "col_index", {kQelTypeShort, "-1"}),
+      method(arrayOf(kAny), "getArray", entry(&Cursor_getArray),
+             "Return an any array containing the data from a row"),
+      method(arrayOf(kAny), "fillArray", entry(&Cursor_fillArray),
+             "Fill in an existing any array with the data from a row"),
+      parm(arrayOf(kAny), "res"),
+      method(kVoid, "setStructID", entry(&Cursor_setStructID),
+             "Store the identifier of a struct for use in GetStruct"),
+      parm(kShort, "structid"),
+      method(kAny, "fillStruct", entry(&Cursor_fillStruct), "Fill in a struct with the data from a row"),
+      parm(kAny, "anyStruct"),
+      method(kColumn, "findColumn", entry(&Cursor_findColumn), "Return the OracleColumn with a given name"),
+      parm(kString, "columnName"),
+      method(kColumn, "findColumnN", entry(&Cursor_findColumnN),
+             "Return the OracleColumn using a one-based index"),
+      parm(kShort, "columnNumber"),
+      method(kShort, "actualFields", entry(&Cursor_actualFields), "Return number of Oracle fields"),
+      method(arrayOf(kString), "getColumnNames", entry(&Cursor_getColumnNames),
+             "Return an array containing the Oracle column names"),
+      method(arrayOf(kLong), "getColumnTypes", entry(&Cursor_getColumnTypes),
+             "Return an array containing the Drovan type codes"),
+      method(arrayOf(kLong), "getColumnChars", entry(&Cursor_getColumnChars),
+             "Return an array containing the sizes of the column data items"),
+      method(arrayOf(kLong), "getIndicators", entry(&Cursor_getIndicators),
+             "Return an any array containing the indicator variables for the current row"),
+      parm(kBoolean, "shortOutput", kBooleanFalse),
+      parm(kBoolean, "excludeNulls", kBooleanFalse),
+      method(arrayOf(kLong), "getColumnReturnCodes", entry(&Cursor_getColumnReturnCodes),
+             "Return an any array containing the column return codes for the current row"),
+      method(arrayOf(kLong), "getColumnReturnLengths", entry(&Cursor_getColumnReturnLengths),
+             "Return an any array containing the column return lengths for the current row"),
+      method(arrayOf("cdOracleTypes"), "getOracleTypes", entry(&Cursor_getOracleTypes),
+             "Return Oracle's idea of column types"),
+      parm(kBoolean, "longsAndLobs", kBooleanFalse),
+      method(kVoid, "makeHeaderFile", entry(&Cursor_makeHeaderFile),
+             "Create a model header file for a struct based on an Oracle table"),
+      parm(kString, "structname"),
+      parm(kString, "filename"),
+      method(kShort, "rc", entry(&Cursor_rc), "Return Oracle return code"),
+      method(kShort, "csrrc", entry(&Cursor_csrrc), "Return V2 return code"),
+      method(kShort, "csrft", entry(&Cursor_csrft), "Return SQL function code"),
+      method(kLong, "csrrpc", entry(&Cursor_csrrpc), "Return rows-processed count"),
+      method(kShort, "csrpeo", entry(&Cursor_csrpeo), "Return error position"),
+      method(kChar, "csrfc", entry(&Cursor_csrfc), "Return OCI function code"),
+      method(kShort, "csrarc", entry(&Cursor_csrarc), "Return actual return code"),
+      method(kChar, "csrwrn", entry(&Cursor_csrwrn), "Return warning flags"),
+      method(kChar, "csrflg", entry(&Cursor_csrflg), "Return error flags"),
+      method(kLong, "csrcn", entry(&Cursor_csrcn), "Return cursor number"),
+      method(kLong, "csrose", entry(&Cursor_csrose), "Return OSD error code"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishOracleLogonSyms() {
-  const std::uint16_t B = booleanType();
-  cQelStructSym *cls = nativeClass(kQelIDOracleLogon, sizeof(Logon), "orlogon", 1);
-  field(cls, "myCsrrc", kShort, offsetOf(&Logon::mRc));
-  field(cls, "myCsrarc", kShort, offsetOf(&Logon::lda) + offsetof(QelOraDataArea, rc));
-  initialiser(cls, entry(&logonInit), "Create an Oracle logon object");
-  method(cls, "connect", kShort, entry(&Logon_connect), "Connect to Oracle database")
-      .parm(kString, "userpassword")
-      .parm(B, "forceOra7", boolean(0));
-  method(cls, "disconnect", kShort, entry(&Logon_disconnect), "Disconnect from Oracle database");
-  method(cls, "commit", kShort, entry(&Logon_commit), "Commit transaction on this connection");
-  method(cls, "rollback", kShort, entry(&Logon_rollback), "Rollback transaction on this connection");
-  method(cls, "rc", kShort, entry(&Logon_rc), "Return Oracle return code");
-  method(cls, "csrarc", kShort, entry(&Logon_csrarc), "Return actual return code");
-  method(cls, "oracleErrorHmsg", kString, entry(&Logon_oracleErrorHmsg),
-         "Translate Oracle return code into a string for LDA")
-      .parm(kShort, "errcode");
-  method(cls, "errorCheck", kVoid, entry(&Logon_errorCheck),
-         "Check Oracle return code and generate a runtime error if an error occurred")
-      .parm(kShort, "errcode");
-  method(cls, "asyncBreak", kShort, entry(&Logon_asyncBreak), "Interrupt currently executing function");
-  method(cls, "nonBlockingMode", B, entry(&Logon_nonBlockingMode),
-         "Return current setting of non-blocking mode");
-  method(cls, "nonBlockingModeSet", kShort, entry(&Logon_nonBlockingModeSet),
-         "Set or clear non-blocking mode")
-      .parm(B, "onoff");
-  classFunction(cls, "cdOracleCheck", kVoid, entry(&Qel_OracleCheckFn),
-                "Call a checking procedure on the return errorcode")
-      .parm(kShort, "errcode");
-  classFunction(cls, "cdOracleErrorMsg", kString, entry(&Qel_OracleErrorMsg),
-                "Translate Oracle return code into a string")
-      .parm(kShort, "errcode");
-  classFunction(cls, "cdOracleInterfacePresent", B, entry(&Qel_OracleInterfacePresent),
-                "Return whether Oracle interface is available");
-  classFunction(cls, "cdOracle16Bit", B, entry(&Qel_Oracle16BitFn),
-                "Return whether 16 bit Oracle is being used");
-  classFunction(cls, "cdOracle8Present", B, entry(&Qel_Oracle8Present),
-                "Return whether Oracle 8 functionality is available on client");
-  classFunction(cls, "cdOracleLongFromString", B, entry(&Qel_OracleLongFromString),
-                "Copy data from a string to bindArray in Oracle long format")
-      .parm(kCharArray, "bindArray")
-      .parm(kString, "str")
-      .parm(kLong, "arrayOffset", longValue(0))
-      .parm(kLong, "stringOffset", longValue(0))
-      .parm(kLong, "characterCount", longValue(-1));
-  classFunction(cls, "cdOracleLongToString", kString, entry(&Qel_OracleLongToString),
-                "Copy data from a bindArray in Oracle long format to a string")
-      .parm(kCharArray, "bindArray")
-      .parm(kLong, "arrayOffset", longValue(0))
-      .parm(kLong, "characterCount", longValue(-1));
+  sizeNativeClass(kQelIDOracleLogon, sizeof(Logon), "orlogon", 1);
+  using namespace dvreg;
+  const Default kZero{kQelTypeLong, "0"}, kMinusOne{kQelTypeLong, "-1"};
+  const cQelTypeReg table[] = {
+      beginClass("cdOracleLogon"),
+      readOnlyField(kShort, "myCsrrc", offsetOf(&Logon::mRc)),
+      readOnlyField(kShort, "myCsrarc", within(offsetOf(&Logon::lda), offsetof(QelOraDataArea, rc))),
+      constructor("cdOracleLogon", entry(&logonInit), "Create an Oracle logon object"),
+      method(kShort, "connect", entry(&Logon_connect), "Connect to Oracle database"),
+      parm(kString, "userpassword"),
+      parm(kBoolean, "forceOra7", kBooleanFalse),
+      method(kShort, "disconnect", entry(&Logon_disconnect), "Disconnect from Oracle database"),
+      method(kShort, "commit", entry(&Logon_commit), "Commit transaction on this connection"),
+      method(kShort, "rollback", entry(&Logon_rollback), "Rollback transaction on this connection"),
+      method(kShort, "rc", entry(&Logon_rc), "Return Oracle return code"),
+      method(kShort, "csrarc", entry(&Logon_csrarc), "Return actual return code"),
+      method(kString, "oracleErrorHmsg", entry(&Logon_oracleErrorHmsg),
+             "Translate Oracle return code into a string for LDA"),
+      parm(kShort, "errcode"),
+      method(kVoid, "errorCheck", entry(&Logon_errorCheck),
+             "Check Oracle return code and generate a runtime error if an error occurred"),
+      parm(kShort, "errcode"),
+      method(kShort, "asyncBreak", entry(&Logon_asyncBreak), "Interrupt currently executing function"),
+      method(kBoolean, "nonBlockingMode", entry(&Logon_nonBlockingMode),
+             "Return current setting of non-blocking mode"),
+      method(kShort, "nonBlockingModeSet", entry(&Logon_nonBlockingModeSet),
+             "Set or clear non-blocking mode"),
+      parm(kBoolean, "onoff"),
+      staticMethod(kVoid, "cdOracleCheck", entry(&Qel_OracleCheckFn),
+                   "Call a checking procedure on the return errorcode"),
+      parm(kShort, "errcode"),
+      staticMethod(kString, "cdOracleErrorMsg", entry(&Qel_OracleErrorMsg),
+                   "Translate Oracle return code into a string"),
+      parm(kShort, "errcode"),
+      staticMethod(kBoolean, "cdOracleInterfacePresent", entry(&Qel_OracleInterfacePresent),
+                   "Return whether Oracle interface is available"),
+      staticMethod(kBoolean, "cdOracle16Bit", entry(&Qel_Oracle16BitFn),
+                   "Return whether 16 bit Oracle is being used"),
+      staticMethod(kBoolean, "cdOracle8Present", entry(&Qel_Oracle8Present),
+                   "Return whether Oracle 8 functionality is available on client"),
+      staticMethod(kBoolean, "cdOracleLongFromString", entry(&Qel_OracleLongFromString),
+                   "Copy data from a string to bindArray in Oracle long format"),
+      parm(arrayOf(kChar), "bindArray"),
+      parm(kString, "str"),
+      parm(kLong, "arrayOffset", kZero),
+      parm(kLong, "stringOffset", kZero),
+      parm(kLong, "characterCount", kMinusOne),
+      staticMethod(kString, "cdOracleLongToString", entry(&Qel_OracleLongToString),
+                   "Copy data from a bindArray in Oracle long format to a string"),
+      parm(arrayOf(kChar), "bindArray"),
+      parm(kLong, "arrayOffset", kZero),
+      parm(kLong, "characterCount", kMinusOne),
+      end(),
+  };
+  Qel_TypeReg(table);
 }

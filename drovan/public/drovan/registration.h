@@ -98,6 +98,8 @@ struct Default {
   const char *enumeration = nullptr;
 };
 inline constexpr Default kNil{kQelTypeUnknown, "NIL"};
+// NIL typed as the class of identifier id.
+constexpr Default nilOf(std::int16_t id) { return {id, "NIL"}; }
 inline constexpr Default kFalse{kQelTypeLong, "0"};
 inline constexpr Default kTrue{kQelTypeLong, "1"};
 inline constexpr Default kEmptyString{kQelTypeString, ""};

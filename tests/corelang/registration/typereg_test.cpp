@@ -169,6 +169,7 @@ TEST(TypeReg, DvregNamesFlagsGroupsAndDefaults) {
       parm(kAny, "anyShade", enumDefault<-2>("trShade")),
       parm(kString, "empty", kEmptyString),
       parm(kLong, "large", longDefault<-70000>()),
+      parm("cTrDvreg", "none", nilOf(static_cast<std::int16_t>(cls->dsym_type))),
       global(kLong, "trGlobal", &gQel->TraceNone, "gQel->TraceNone",
              kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
       end(),
@@ -189,7 +190,7 @@ TEST(TypeReg, DvregNamesFlagsGroupsAndDefaults) {
   cQelCppProcSym *p = Qel_CppProcSymLookup("trStatic");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->cpsym_staticclass, cls);
-  ASSERT_EQ(p->psym_nparams, 5);
+  ASSERT_EQ(p->psym_nparams, 6);
   const int16_t shade = Qel_EnumSymToID("trShade", 0);
   EXPECT_EQ(p->psym_ptypes[2], shade);
   EXPECT_EQ(p->psym_defaults[1].typeCode(), gQel_BooleanID);
@@ -201,6 +202,9 @@ TEST(TypeReg, DvregNamesFlagsGroupsAndDefaults) {
   EXPECT_EQ(p->psym_defaults[4].payloadPointer(), gQel_NullString);
   EXPECT_EQ(p->psym_defaults[5].typeCode(), kQelTypeLong);
   EXPECT_EQ(p->psym_defaults[5].payloadLong(), -70000);
+  // A NIL of the class, not an untyped NIL.
+  EXPECT_EQ(p->psym_defaults[6].typeCode(), static_cast<short>(cls->dsym_type));
+  EXPECT_EQ(p->psym_defaults[6].payloadPointer(), nullptr);
 
   auto *g = static_cast<cQelGlobalSym *>(Qel_GlobalSymLookup("trGlobal"));
   ASSERT_NE(g, nullptr);
