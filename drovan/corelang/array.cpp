@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 
 namespace {
@@ -1211,156 +1212,86 @@ std::int32_t cArray_top1(cQelArray *a) { return dispatched(a)->top1(); }
 std::int32_t cArray_top2(cQelArray *a) { return dispatched(a)->top2(); }
 std::int32_t cArray_top3(cQelArray *a) { return dispatched(a)->top3(); }
 
-struct ArrayParm {
-  std::uint16_t type;
-  const char *name;
-  bool hasDefault;
-  Any value;
-};
-
-struct ArrayMethod {
-  const char *name;
-  std::uint16_t type;
-  void *entry;
-  const char *description;
-  std::vector<ArrayParm> parms;
-};
-
-template <typename F>
-void *entryOf(F *f) {
-  return reinterpret_cast<void *>(f);
+// The extents myNext1..3, one long each.
+std::int16_t extentOffset(int index) {
+  return static_cast<std::int16_t>(dvreg::offsetOf(&cQelArray::mNext) + index * sizeof(std::int32_t));
 }
+
+// cArray is declared with the core's classes; this table adds its members.
+// It has no endClass: the class names no header of its own.
+using namespace dvreg;
+const cQelTypeReg kArrayTable[] = {
+    beginClass("cArray"),
+    readOnlyField(kLong, "myNext1", extentOffset(0)),
+    readOnlyField(kLong, "myNext2", extentOffset(1)),
+    readOnlyField(kLong, "myNext3", extentOffset(2)),
+    method(kVoid, "adjustSize", entry(&cArray_adjustSize),
+           "Adjust array dimensions by relative delta amounts"),
+    parm(kLong, "delta1"),
+    parm(kLong, "delta2", longDefault<0>()),
+    parm(kLong, "delta3", longDefault<0>()),
+    method(kVoid, "contract", entry(&cArray_contract),
+           "Contract an array, if possible, to contain arguments as largest subscripts"),
+    parm(kLong, "newTop1"),
+    parm(kLong, "newTop2", longDefault<-1>()),
+    parm(kLong, "newTop3", longDefault<-1>()),
+    method(kShort, "dimensionality", entry(&cArray_dimensionality),
+           "Return the number of dimensions in an array"),
+    method(arrayOf(kLong), "dimensions", entry(&cArray_dimensions),
+           "Return a three-entry array (0,1,2) containing the dimensions of an array"),
+    method(kAny, "copy", entry(&cArray_makeCopy), "Return copy of array"),
+    externalName("makeCopy"),
+    method(kBoolean, "copyFromArray", entry(&cArray_copyFromArray),
+           "Copy data from a char [*] into an existing char [*]"),
+    parm(arrayOf(kChar), "src"),
+    parm(kLong, "srcOffset", longDefault<0>()),
+    parm(kLong, "dstOffset", longDefault<0>()),
+    parm(kLong, "count", longDefault<-1>()),
+    method(kBoolean, "copyFromString", entry(&cArray_copyFromString),
+           "Copy data from a string into an existing char [*]"),
+    parm(kString, "str"),
+    parm(kLong, "arrayOffset", longDefault<0>()),
+    parm(kLong, "stringOffset", longDefault<0>()),
+    parm(kLong, "characterCount", longDefault<-1>()),
+    method(kString, "copyToString", entry(&cArray_copyToString), "Copy data from an array to a new string"),
+    parm(kLong, "arrayOffset", longDefault<0>()),
+    parm(kLong, "characterCount", longDefault<-1>()),
+    method(kVoid, "expand", entry(&cArray_expand),
+           "Expand an array, if necessary, to accommodate arguments as subscripts"),
+    parm(kLong, "newTop1"),
+    parm(kLong, "newTop2", longDefault<-1>()),
+    parm(kLong, "newTop3", longDefault<-1>()),
+    method(arrayOf(kBoolean), "expandFlags", entry(&cArray_expandFlags), "Return array over-expansion flags"),
+    method(kVoid, "expandFlagsSet", entry(&cArray_expandFlagsSet), "Set array over-expansion flags"),
+    parm(kBoolean, "expandFlag1"),
+    parm(kBoolean, "expandFlag2", kBooleanFalse),
+    parm(kBoolean, "expandFlag3", kBooleanFalse),
+    method(kBoolean, "isEmpty", entry(&cArray_isEmpty),
+           "Test whether an array has zero space allocated for elements"),
+    method(kLong, "nElements", entry(&cArray_nElements),
+           "Return the total number of elements allocated in an array"),
+    method(kLong, "overExpand", entry(&cArray_overExpand), "Return the array's over-expansion percentage"),
+    method(kVoid, "overExpandSet", entry(&cArray_overExpandSet), "Set the array's over-expansion percentage"),
+    parm(kLong, "percentage"),
+    method(kVoid, "sort", entry(&cArray_sort), "Sort an array of structs by the indicated field"),
+    parm(kBoolean, "ascending", kBooleanTrue),
+    parm(kString, "field", kEmptyString),
+    parm(kBoolean, "ignoreCase", kBooleanFalse),
+    method(kLong, "top", entry(&cArray_top),
+           "Return the largest subscript allowed in the specified dimension of an array"),
+    parm(kShort, "dimension", {kQelTypeShort, "1"}),
+    method(kLong, "top1", entry(&cArray_top1),
+           "Return the largest subscript allowed in the first dimension of an array"),
+    method(kLong, "top2", entry(&cArray_top2),
+           "Return the largest subscript allowed in the second dimension of an array"),
+    method(kLong, "top3", entry(&cArray_top3),
+           "Return the largest subscript allowed in the third dimension of an array"),
+    end(),
+};
 
 } // namespace
 
 void Qel_FinishArraySyms() {
-  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeArray);
-  if (!cls)
-    Qel_Assert("array", __LINE__);
-  const std::uint16_t boolean = Qel_IsEnumType(gQel_BooleanID) ? gQel_BooleanID : kQelTypeLong;
-  const Any yes = Qel_EnumToAnyVar(1, boolean), no = Qel_EnumToAnyVar(0, boolean);
-  const std::uint16_t longArray = kQelLongArray1, charArray = kQelCharArray1;
-  const std::uint16_t booleanArray = Qel_MakeArrayCode(boolean, 1);
-
-  cQelArray probe(kQelTypeLong, 1, 0, 0, 0, 4);
-  const char *extentNames[] = {"myNext1", "myNext2", "myNext3"};
-  for (int d = 0; d < 3; ++d) {
-    auto offset = static_cast<std::int16_t>(reinterpret_cast<char *>(&probe.mNext[d]) -
-                                            reinterpret_cast<char *>(&probe));
-    Qel_AddCppField(cls, extentNames[d], kQelTypeLong, offset, 1);
-  }
-
-  const std::uint16_t L = kQelTypeLong, S = kQelTypeString, V = kQelTypeVoid;
-  const ArrayMethod methods[] = {
-      {"adjustSize",
-       V,
-       entryOf(&cArray_adjustSize),
-       "Adjust array dimensions by relative delta amounts",
-       {{L, "delta1", false, Any()}, {L, "delta2", true, Any(0)}, {L, "delta3", true, Any(0)}}},
-      {"contract",
-       V,
-       entryOf(&cArray_contract),
-       "Contract an array, if possible, to contain arguments as largest subscripts",
-       {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
-      {"dimensionality",
-       kQelTypeShort,
-       entryOf(&cArray_dimensionality),
-       "Return the number of dimensions in an array",
-       {}},
-      {"dimensions",
-       longArray,
-       entryOf(&cArray_dimensions),
-       "Return a three-entry array (0,1,2) containing the dimensions of an array",
-       {}},
-      {"copy", kQelTypeAny, entryOf(&cArray_makeCopy), "Return copy of array", {}},
-      {"copyFromArray",
-       boolean,
-       entryOf(&cArray_copyFromArray),
-       "Copy data from a char [*] into an existing char [*]",
-       {{charArray, "src", false, Any()},
-        {L, "srcOffset", true, Any(0)},
-        {L, "dstOffset", true, Any(0)},
-        {L, "count", true, Any(-1)}}},
-      {"copyFromString",
-       boolean,
-       entryOf(&cArray_copyFromString),
-       "Copy data from a string into an existing char [*]",
-       {{S, "str", false, Any()},
-        {L, "arrayOffset", true, Any(0)},
-        {L, "stringOffset", true, Any(0)},
-        {L, "characterCount", true, Any(-1)}}},
-      {"copyToString",
-       S,
-       entryOf(&cArray_copyToString),
-       "Copy data from an array to a new string",
-       {{L, "arrayOffset", true, Any(0)}, {L, "characterCount", true, Any(-1)}}},
-      {"expand",
-       V,
-       entryOf(&cArray_expand),
-       "Expand an array, if necessary, to accommodate arguments as subscripts",
-       {{L, "newTop1", false, Any()}, {L, "newTop2", true, Any(-1)}, {L, "newTop3", true, Any(-1)}}},
-      {"expandFlags", booleanArray, entryOf(&cArray_expandFlags), "Return array over-expansion flags", {}},
-      {"expandFlagsSet",
-       V,
-       entryOf(&cArray_expandFlagsSet),
-       "Set array over-expansion flags",
-       {{boolean, "expandFlag1", false, Any()},
-        {boolean, "expandFlag2", true, no},
-        {boolean, "expandFlag3", true, no}}},
-      {"isEmpty",
-       boolean,
-       entryOf(&cArray_isEmpty),
-       "Test whether an array has zero space allocated for elements",
-       {}},
-      {"nElements",
-       L,
-       entryOf(&cArray_nElements),
-       "Return the total number of elements allocated in an array",
-       {}},
-      {"overExpand", L, entryOf(&cArray_overExpand), "Return the array's over-expansion percentage", {}},
-      {"overExpandSet",
-       V,
-       entryOf(&cArray_overExpandSet),
-       "Set the array's over-expansion percentage",
-       {{L, "percentage", false, Any()}}},
-      {"sort",
-       V,
-       entryOf(&cArray_sort),
-       "Sort an array of structs by the indicated field",
-       {{boolean, "ascending", true, yes},
-        {S, "field", true, Any(gQel_NullString)},
-        {boolean, "ignoreCase", true, no}}},
-      {"top",
-       L,
-       entryOf(&cArray_top),
-       "Return the largest subscript allowed in the specified dimension of an array",
-       {{kQelTypeShort, "dimension", true, Any(static_cast<short>(1))}}},
-      {"top1",
-       L,
-       entryOf(&cArray_top1),
-       "Return the largest subscript allowed in the first dimension of an array",
-       {}},
-      {"top2",
-       L,
-       entryOf(&cArray_top2),
-       "Return the largest subscript allowed in the second dimension of an array",
-       {}},
-      {"top3",
-       L,
-       entryOf(&cArray_top3),
-       "Return the largest subscript allowed in the third dimension of an array",
-       {}},
-  };
-  for (const ArrayMethod &m : methods) {
-    cQelCppProcSym *proc = Qel_AddCppMethod(cls, m.name, m.type, m.entry);
-    for (const ArrayParm &p : m.parms) {
-      if (p.hasDefault)
-        Qel_AddCppParmWithDefault(proc, p.type, p.value, p.name);
-      else
-        Qel_AddCppParm(proc, p.type, p.name);
-    }
-    if (std::strcmp(m.name, "copy") == 0)
-      Qel_AddCppExternalName(proc, "makeCopy");
-    proc->AddDoc(m.description, 0);
-  }
+  QEL_ASSERT(Qel_FindStructSymFromStructType(kQelTypeArray), "array", __LINE__);
+  Qel_TypeReg(kArrayTable);
 }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <strings.h>
 
+#include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 
 const QelGUID kQelIID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -328,29 +329,24 @@ std::int32_t cObject_objectFlags(cQelObject *self) {
   return self->objectFlags();
 }
 
-template <typename Member>
-std::int16_t offsetIn(const cQelObject &probe, const Member &member) {
-  return static_cast<std::int16_t>(reinterpret_cast<const char *>(&member) -
-                                   reinterpret_cast<const char *>(&probe));
-}
+// cObject is declared with the core's classes; this table adds its members.
+// It has no endClass: the root class names no header of its own.
+using namespace dvreg;
+const cQelTypeReg kObjectTable[] = {
+    beginClass("cObject"),
+    constructor("cObject", entry(&Qel_cObjectInit), "Initialize base object"),
+    readOnlyField(kShort, "myTypeID", offsetOf(&cQelObject::mTypeID)),
+    readOnlyField(kShort, "myObjectFlags", offsetOf(&cQelObject::mObjectFlags)),
+    method(kString, "asString", entry(&cObject_asString), "Return a string representation of an object"),
+    varargs(method(kAny, "callMethod", entry(&cObject_callMethod), "Call an object's method by name")),
+    parm(kString, "methodName"),
+    method(kShort, "objectFlags", entry(&cObject_objectFlags), "Return object flags"),
+    end(),
+};
 
 } // namespace
 
 void Qel_FinishObjectClassSyms() {
-  cQelStructSym *cls = Qel_FindStructSymFromStructType(kQelTypeObject);
-  if (!cls)
-    Qel_Assert("object", __LINE__);
-  Qel_AddCppInitMethod(cls, reinterpret_cast<void *>(&Qel_cObjectInit))->AddDoc("Initialize base object", 0);
-  cQelObject probe;
-  Qel_AddCppField(cls, "myTypeID", kQelTypeShort, offsetIn(probe, probe.mTypeID), 1);
-  Qel_AddCppField(cls, "myObjectFlags", kQelTypeShort, offsetIn(probe, probe.mObjectFlags), 1);
-  Qel_AddCppMethod(cls, "asString", kQelTypeString, reinterpret_cast<void *>(&cObject_asString))
-      ->AddDoc("Return a string representation of an object", 0);
-  cQelCppProcSym *call =
-      Qel_AddCppMethod(cls, "callMethod", kQelTypeAny, reinterpret_cast<void *>(&cObject_callMethod));
-  Qel_AddCppParm(call, kQelTypeString, "methodName");
-  Qel_AddCppVarargs(call);
-  call->AddDoc("Call an object's method by name", 0);
-  Qel_AddCppMethod(cls, "objectFlags", kQelTypeShort, reinterpret_cast<void *>(&cObject_objectFlags))
-      ->AddDoc("Return object flags", 0);
+  QEL_ASSERT(Qel_FindStructSymFromStructType(kQelTypeObject), "object", __LINE__);
+  Qel_TypeReg(kObjectTable);
 }

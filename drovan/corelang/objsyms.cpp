@@ -17,8 +17,8 @@
 #include "corelang/symbol.h"
 #include "corelang/symsupp.h"
 #include "corelang/tree.h"
-#include "corelang/typewords.h"
 #include "corelang/wrapper.h"
+#include "drovan/registration.h"
 
 const QelBuiltinClass gQel_BuiltinClasses[] = {
     {"Object", 30, 0, sizeof(cQelObject), "Abstract root of object tree", 4, "c"},
@@ -178,146 +178,138 @@ int32_t instanceSize(const QelBuiltinClass &row) {
 }
 
 // ---- Members of the symbol classes --------------------------------------------------
+//
+// The classes are declared with the core's classes; these tables add their
+// members. They have no endClass: the classes name no header of their own.
+// The lists are read at registration, once gQel exists.
 
+using namespace dvreg;
 constexpr int16_t kSymGroup = 5;
-using namespace qeltype;
 
 cQelStructSym *classOf(int16_t id) { return static_cast<cQelStructSym *>(gQel_ObjectSymbols[id]); }
 
-template <typename F>
-void *entry(F *fn) {
-  return reinterpret_cast<void *>(fn);
+// A list head of gQel, read-only to the language.
+cQelTypeReg listGlobal(const char *name, int16_t type, cQelObject **head, const char *native) {
+  return global(static_cast<std::uint16_t>(type), name, head, native, kQelRegGlobalReadOnly);
 }
-
-cQelCppProcSym *method(int16_t id, const char *name, uint16_t type, void *fn, const char *doc) {
-  cQelCppProcSym *p = Qel_AddCppMethod(classOf(id), name, type, fn);
-  p->AddDoc(doc, kSymGroup);
-  return p;
-}
-
-cQelCppProcSym *staticFunction(int16_t id, const char *name, uint16_t type, void *fn, const char *doc,
-                               int16_t group = kSymGroup) {
-  cQelCppProcSym *p = Qel_AddCppFunction(name, type, fn);
-  Qel_AddCppStaticMethodSym(p, classOf(id));
-  p->AddDoc(doc, group);
-  return p;
-}
-
-void listGlobal(const char *name, int16_t type, cQelObject **head, const char *native) {
-  cQelGlobalSym *g = Qel_AddCppGlobal(name, static_cast<uint16_t>(type), head, 1);
-  Qel_AddCppExternalName(g, native);
-}
-
-void field(int16_t id, const char *name, uint16_t type, std::size_t offset, bool readOnly) {
-  Qel_AddCppField(classOf(id), name, type, static_cast<int16_t>(offset), readOnly ? 1 : 0);
-}
-
-// Field offsets of the native symbol classes, which are not standard-layout
-// (they have virtual functions) but are laid out by one compiler for all.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define QEL_OFFSET(type, member) offsetof(type, member)
 
 void finishSym() {
-  field(kQelSymID, "myNext", kQelSymID, QEL_OFFSET(cQelSym, sym_next), true);
-  field(kQelSymID, "myName", kString, QEL_OFFSET(cQelSym, sym_name), true);
-  field(kQelSymID, "myDocComment", kString, QEL_OFFSET(cQelSym, sym_doccomment), false);
-  field(kQelSymID, "myDocGroup", kShort, QEL_OFFSET(cQelSym, sym_docgroup), false);
-  field(kQelSymID, "myDatatype", kShort, QEL_OFFSET(cQelSym, sym_datatype), true);
-  cQelCppProcSym *p = staticFunction(kQelSymID, "cIDToSym", kQelSymID, entry(ciSym_cIDToSym),
-                                     "Return the symbol identified by an ID");
-  Qel_AddCppParm(p, kLong, "typeID");
-  p = method(kQelSymID, "addDoc", kVoid, entry(ciSym_addDoc),
-             "Fill in the documentation text and group id of a symbol");
-  Qel_AddCppParm(p, kString, "doccomment");
-  Qel_AddCppParm(p, kShort, "docgroup");
-  method(kQelSymID, "datatype", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciSym_datatype),
-         "Get datatype (for globals, fields or locals) or symbol type (for objects)");
-  method(kQelSymID, "docComment", kString, entry(ciSym_docComment), "Get symbol description");
-  method(kQelSymID, "docGroup", kLong, entry(ciSym_docGroup), "Get symbol documentation group");
-  method(kQelSymID, "name", kString, entry(ciSym_name), "Get symbol name");
-  method(kQelSymID, "next", kQelSymID, entry(ciSym_next), "Get next symbol in linked list");
+  const cQelTypeReg table[] = {
+      docGroup(kSymGroup),
+      beginClass("ciSym"),
+      readOnlyField(kQelSymID, "myNext", offsetOf(&cQelSym::sym_next)),
+      readOnlyField(kString, "myName", offsetOf(&cQelSym::sym_name)),
+      field(kString, "myDocComment", offsetOf(&cQelSym::sym_doccomment)),
+      field(kShort, "myDocGroup", offsetOf(&cQelSym::sym_docgroup)),
+      readOnlyField(kShort, "myDatatype", offsetOf(&cQelSym::sym_datatype)),
+      staticMethod(kQelSymID, "cIDToSym", entry(ciSym_cIDToSym), "Return the symbol identified by an ID"),
+      parm(kLong, "typeID"),
+      method(kVoid, "addDoc", entry(ciSym_addDoc), "Fill in the documentation text and group id of a symbol"),
+      parm(kString, "doccomment"),
+      parm(kShort, "docgroup"),
+      method(kClassType, "datatype", entry(ciSym_datatype),
+             "Get datatype (for globals, fields or locals) or symbol type (for objects)"),
+      method(kString, "docComment", entry(ciSym_docComment), "Get symbol description"),
+      method(kLong, "docGroup", entry(ciSym_docGroup), "Get symbol documentation group"),
+      method(kString, "name", entry(ciSym_name), "Get symbol name"),
+      method(kQelSymID, "next", entry(ciSym_next), "Get next symbol in linked list"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void finishDataSyms() {
-  listGlobal("ciGlobalSyms", kQelGlobalSymID, &gQel->GlobalSyms, "gQel->GlobalSyms");
-  field(kQelGlobalSymID, "myReadOnly", kShort, QEL_OFFSET(cQelGlobalSym, gsym_readonly), true);
-  method(kQelGlobalSymID, "readOnly", static_cast<uint16_t>(gQel_BooleanID), entry(ciGlobalSym_readOnly),
-         "Return whether global is read-only");
+  const cQelTypeReg table[] = {
+      docGroup(kSymGroup),
+      listGlobal("ciGlobalSyms", kQelGlobalSymID, &gQel->GlobalSyms, "gQel->GlobalSyms"),
+      beginClass("ciGlobalSym"),
+      readOnlyField(kShort, "myReadOnly", offsetOf(&cQelGlobalSym::gsym_readonly)),
+      method(kBoolean, "readOnly", entry(ciGlobalSym_readOnly), "Return whether global is read-only"),
 
-  field(kQelDataSymID, "myStructType", kShort, QEL_OFFSET(cQelDataSym, dsym_type), true);
-  method(kQelDataSymID, "structType", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciDataSym_structType),
-         "Get class or enum type code represented by this symbol");
+      beginClass("ciDataSym"),
+      readOnlyField(kShort, "myStructType", offsetOf(&cQelDataSym::dsym_type)),
+      method(kClassType, "structType", entry(ciDataSym_structType),
+             "Get class or enum type code represented by this symbol"),
 
-  listGlobal("ciEnumSyms", kQelEnumSymID, &gQel->EnumSyms, "gQel->EnumSyms");
-  field(kQelEnumSymID, "myValues", kQelEnumeratorSymID, QEL_OFFSET(cQelEnumSym, esym_values), true);
-  cQelCppProcSym *p = method(kQelEnumSymID, "enumerator", kAnyT, entry(ciEnumSym_enumerator),
-                             "Return an any containing an enumerator of this type with the given value");
-  Qel_AddCppParm(p, kLong, "val");
-  method(kQelEnumSymID, "values", kQelEnumeratorSymID, entry(ciEnumSym_values),
-         "Get list of enumerator symbols");
+      listGlobal("ciEnumSyms", kQelEnumSymID, &gQel->EnumSyms, "gQel->EnumSyms"),
+      beginClass("ciEnumSym"),
+      readOnlyField(kQelEnumeratorSymID, "myValues", offsetOf(&cQelEnumSym::esym_values)),
+      method(kAny, "enumerator", entry(ciEnumSym_enumerator),
+             "Return an any containing an enumerator of this type with the given value"),
+      parm(kLong, "val"),
+      method(kQelEnumeratorSymID, "values", entry(ciEnumSym_values), "Get list of enumerator symbols"),
 
-  listGlobal("ciStructSyms", kQelStructSymID, &gQel->StructSyms, "gQel->StructSyms");
-  field(kQelStructSymID, "myFields", kQelFieldSymID, QEL_OFFSET(cQelStructSym, ssym_fields), true);
-  field(kQelStructSymID, "myMethods", kQelProcSymID, QEL_OFFSET(cQelStructSym, ssym_methods), true);
-  field(kQelStructSymID, "mySuperClass", kQelStructSymID, QEL_OFFSET(cQelStructSym, ssym_super), true);
-  staticFunction(kQelStructSymID, "cFirstObjectID", kLong, entry(ciStructSym_cFirstObjectID),
-                 "Return the type of the first built-in class");
-  staticFunction(kQelStructSymID, "cLastObjectID", kLong, entry(ciStructSym_cLastObjectID),
-                 "Return the type of the last built-in class");
-  p = staticFunction(kQelStructSymID, "cNameToStructSym", kQelSymID, entry(ciStructSym_cNameToStructSym),
-                     "Return the Sym identified by a name");
-  Qel_AddCppParm(p, kString, "structSymName");
-  method(kQelStructSymID, "fields", kQelFieldSymID, entry(ciStructSym_fields), "Get list of class fields");
-  method(kQelStructSymID, "methods", kQelProcSymID, entry(ciStructSym_methods), "Get list of class methods");
-  method(kQelStructSymID, "superClass", kQelStructSymID, entry(ciStructSym_superClass), "Get superclass");
+      listGlobal("ciStructSyms", kQelStructSymID, &gQel->StructSyms, "gQel->StructSyms"),
+      beginClass("ciStructSym"),
+      readOnlyField(kQelFieldSymID, "myFields", offsetOf(&cQelStructSym::ssym_fields)),
+      readOnlyField(kQelProcSymID, "myMethods", offsetOf(&cQelStructSym::ssym_methods)),
+      readOnlyField(kQelStructSymID, "mySuperClass", offsetOf(&cQelStructSym::ssym_super)),
+      staticMethod(kLong, "cFirstObjectID", entry(ciStructSym_cFirstObjectID),
+                   "Return the type of the first built-in class"),
+      staticMethod(kLong, "cLastObjectID", entry(ciStructSym_cLastObjectID),
+                   "Return the type of the last built-in class"),
+      staticMethod(kQelSymID, "cNameToStructSym", entry(ciStructSym_cNameToStructSym),
+                   "Return the Sym identified by a name"),
+      parm(kString, "structSymName"),
+      method(kQelFieldSymID, "fields", entry(ciStructSym_fields), "Get list of class fields"),
+      method(kQelProcSymID, "methods", entry(ciStructSym_methods), "Get list of class methods"),
+      method(kQelStructSymID, "superClass", entry(ciStructSym_superClass), "Get superclass"),
 
-  field(kQelEnumeratorSymID, "myValue", kLong, QEL_OFFSET(cQelEnumeratorSym, ensym_value), true);
-  method(kQelEnumeratorSymID, "value", kLong, entry(ciEnumeratorSym_value), "Get value of enumeration");
+      beginClass("ciEnumeratorSym"),
+      readOnlyField(kLong, "myValue", offsetOf(&cQelEnumeratorSym::ensym_value)),
+      method(kLong, "value", entry(ciEnumeratorSym_value), "Get value of enumeration"),
 
-  field(kQelFieldSymID, "myAccess", kShort, QEL_OFFSET(cQelFieldSym, fsym_access), true);
-  field(kQelFieldSymID, "myOwner", kShort, QEL_OFFSET(cQelFieldSym, fsym_owner), true);
-  method(kQelFieldSymID, "access", kLong, entry(ciFieldSym_access), "Get access permission");
-  method(kQelFieldSymID, "owner", static_cast<uint16_t>(gQel_ClassTypeID), entry(ciFieldSym_owner),
-         "Get owning-class typeID");
+      beginClass("ciFieldSym"),
+      readOnlyField(kShort, "myAccess", offsetOf(&cQelFieldSym::fsym_access)),
+      readOnlyField(kShort, "myOwner", offsetOf(&cQelFieldSym::fsym_owner)),
+      method(kLong, "access", entry(ciFieldSym_access), "Get access permission"),
+      method(kClassType, "owner", entry(ciFieldSym_owner), "Get owning-class typeID"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void finishProcSyms() {
-  field(kQelProcSymID, "myNParams", kShort, QEL_OFFSET(cQelProcSym, psym_nparams), true);
-  field(kQelProcSymID, "myArgsAndLocals", kQelLocalSymID, QEL_OFFSET(cQelProcSym, psym_argsandlocals), true);
-  field(kQelProcSymID, "myFlags", kShort, QEL_OFFSET(cQelProcSym, psym_flags), true);
-  field(kQelProcSymID, "myNDefaultParams", kShort, QEL_OFFSET(cQelProcSym, psym_ndefaults), true);
-  field(kQelProcSymID, "myMethodCode", kShort, QEL_OFFSET(cQelProcSym, psym_methodcode), true);
-  cQelCppProcSym *p = staticFunction(kQelProcSymID, "cFnProto", kString, entry(ciProcSym_cFnProto),
-                                     "Return a function prototype for the function/method", 3);
-  Qel_AddCppParm(p, kString, "fnname");
-  Qel_AddCppParmWithDefault(p, kString, Any(static_cast<const char *>(gQel_NullString)), "structname");
-  method(kQelProcSymID, "argsAndLocals", kQelLocalSymID, entry(ciProcSym_argsAndLocals),
-         "List of return value, arguments and locals");
-  p = method(kQelProcSymID, "defParmType", kLong, entry(ciProcSym_defParmType),
-             "Return the type code of the Nth parameter");
-  Qel_AddCppParm(p, kLong, "index");
-  p = method(kQelProcSymID, "defParmValue", kAnyT, entry(ciProcSym_defParmValue),
-             "Return the default value of the Nth parameter");
-  Qel_AddCppParm(p, kLong, "index");
-  method(kQelProcSymID, "flags", kLong, entry(ciProcSym_flags), "Flags word");
-  method(kQelProcSymID, "isMethod", static_cast<uint16_t>(gQel_BooleanID), entry(ciProcSym_isMethod),
-         "Test whether a ProcSym is a method");
-  method(kQelProcSymID, "methodCode", kLong, entry(ciProcSym_methodCode), "Method code-value");
-  method(kQelProcSymID, "nDefaultParams", kLong, entry(ciProcSym_nDefaultParams),
-         "Number of default parameters");
-  method(kQelProcSymID, "nParams", kLong, entry(ciProcSym_nParams), "Number of parameters");
-  listGlobal("ciUserProcSyms", kQelUserProcSymID, &gQel->UserProcSyms, "gQel->UserProcSyms");
-  listGlobal("ciCppProcSyms", kQelCppProcSymID, &gQel->CppProcSyms, "gQel->CppProcSyms");
+  const cQelTypeReg table[] = {
+      docGroup(kSymGroup),
+      beginClass("ciProcSym"),
+      readOnlyField(kShort, "myNParams", offsetOf(&cQelProcSym::psym_nparams)),
+      readOnlyField(kQelLocalSymID, "myArgsAndLocals", offsetOf(&cQelProcSym::psym_argsandlocals)),
+      readOnlyField(kShort, "myFlags", offsetOf(&cQelProcSym::psym_flags)),
+      readOnlyField(kShort, "myNDefaultParams", offsetOf(&cQelProcSym::psym_ndefaults)),
+      readOnlyField(kShort, "myMethodCode", offsetOf(&cQelProcSym::psym_methodcode)),
+      inGroup(staticMethod(kString, "cFnProto", entry(ciProcSym_cFnProto),
+                           "Return a function prototype for the function/method"),
+              3),
+      parm(kString, "fnname"),
+      parm(kString, "structname", kEmptyString),
+      method(kQelLocalSymID, "argsAndLocals", entry(ciProcSym_argsAndLocals),
+             "List of return value, arguments and locals"),
+      method(kLong, "defParmType", entry(ciProcSym_defParmType), "Return the type code of the Nth parameter"),
+      parm(kLong, "index"),
+      method(kAny, "defParmValue", entry(ciProcSym_defParmValue),
+             "Return the default value of the Nth parameter"),
+      parm(kLong, "index"),
+      method(kLong, "flags", entry(ciProcSym_flags), "Flags word"),
+      method(kBoolean, "isMethod", entry(ciProcSym_isMethod), "Test whether a ProcSym is a method"),
+      method(kLong, "methodCode", entry(ciProcSym_methodCode), "Method code-value"),
+      method(kLong, "nDefaultParams", entry(ciProcSym_nDefaultParams), "Number of default parameters"),
+      method(kLong, "nParams", entry(ciProcSym_nParams), "Number of parameters"),
+      listGlobal("ciUserProcSyms", kQelUserProcSymID, &gQel->UserProcSyms, "gQel->UserProcSyms"),
+      listGlobal("ciCppProcSyms", kQelCppProcSymID, &gQel->CppProcSyms, "gQel->CppProcSyms"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
-#undef QEL_OFFSET
-#pragma GCC diagnostic pop
-
+// A style global: read-only, and visible to procedures.
 void styleGlobal(const char *name, int16_t type, cQelObject **address, const char *native) {
-  cQelGlobalSym *g = Qel_AddCppGlobal(name, static_cast<uint16_t>(type), address, 1);
-  Qel_AddCppExternalName(g, native);
-  g->gsym_procvisible = 1;
+  const cQelTypeReg table[] = {
+      global(static_cast<std::uint16_t>(type), name, address, native,
+             kQelRegGlobalReadOnly | kQelRegGlobalProcVisible),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 } // namespace
