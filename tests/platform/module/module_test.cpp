@@ -34,10 +34,15 @@ bool loaded(const char *file) {
 // In the order of the tests below: each opens one module.
 TEST(PlatformModules, StartUpLoadsNoneOfThem) {
   // (libsystemd comes with CUPS as well, so the bus module stands for it.)
-  for (const char *file :
-       {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libxlsxwriter.so.4", "libcrypto.so.3", "libcairo.so.2",
-        "libpixman-1.so.0", "libX11.so.6", "libfontconfig.so.1", "libfreetype.so.6", "libjpeg.so.62",
-        "libpng16.so.16", "libdvsdl.so", "libdvoci.so", "libdvbus.so", "libdvxlsx.so", "libdvdraw.so"})
+  for (const char *file : {"libSDL2-2.0.so.0", "libsqlite3.so.0", "libxlsxwriter.so.4", "libcrypto.so.3",
+                           "libdvsdl.so", "libdvoci.so", "libdvbus.so", "libdvxlsx.so", "libdvdraw.so"})
+    EXPECT_FALSE(loaded(file)) << file;
+  // The sanitizer build keeps the ordinary linking, so its programs name the
+  // drawing libraries their headers come from.
+  if (kSanitized)
+    return;
+  for (const char *file : {"libcairo.so.2", "libpixman-1.so.0", "libX11.so.6", "libfontconfig.so.1",
+                           "libfreetype.so.6", "libjpeg.so.62", "libpng16.so.16"})
     EXPECT_FALSE(loaded(file)) << file;
 }
 
