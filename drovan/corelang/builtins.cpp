@@ -1,4 +1,4 @@
-// Registration of the core's built-in vocabulary. The order of every call is
+// Registration of the core's built-in vocabulary. The order of every entry is
 // part of the interface signature that compiled libraries are built
 // against, so entries are added in the documented order only.
 #include "corelang/builtins.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -46,7 +46,6 @@
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/tree.h"
-#include "corelang/typewords.h"
 #include "corelang/upper.h"
 #include "corelang/workspace.h"
 #include "drovan/registration.h"
@@ -54,378 +53,406 @@
 
 namespace {
 
+using namespace dvreg;
+
 // Documentation group of the builtin functions.
 constexpr int16_t kDocBuiltins = 3;
 
-using namespace qeltype;
-constexpr uint16_t kStringArray = 0x4000 | kQelTypeString;
-constexpr uint16_t kLongArray = static_cast<uint16_t>(kQelLongArray1);
-constexpr uint16_t kCharArray = static_cast<uint16_t>(kQelCharArray1);
-constexpr uint16_t kDoubleArray = 0x4000 | kQelTypeDouble;
-constexpr uint16_t kDictionary = kQelIDDictionary;
-constexpr uint16_t kDataSym = kQelDataSymID;
-constexpr uint16_t kException = kQelTypeException;
+constexpr Type kProc{kQelTypeProc};
+constexpr Type kObject{kQelTypeObject};
+constexpr Type kException{kQelTypeException};
+constexpr Type kDictionary{kQelIDDictionary};
+constexpr Type kDataSym{kQelDataSymID};
+constexpr Type kStringArray = arrayOf(kString);
+constexpr Type kLongArray = arrayOf(kLong);
+constexpr Type kCharArray = arrayOf(kChar);
+constexpr Type kDoubleArray = arrayOf(kDouble);
 
-// Enumeration types exist only once Qel_DefineCoreEnums has run.
-uint16_t booleanType() { return static_cast<uint16_t>(gQel_BooleanID); }
-uint16_t classType() { return static_cast<uint16_t>(gQel_ClassTypeID); }
-uint16_t returnStatusType() { return static_cast<uint16_t>(gQel_ReturnStatusID); }
-
-Any boolean(int32_t value) { return Qel_EnumToAnyVar(value, booleanType()); }
-Any text(const char *s) { return Any(static_cast<const char *>(Qel_CopyString(s))); }
-Any nilOf(uint16_t type) { return Any::tagged(static_cast<short>(type), 0); }
-
-template <typename F>
-void *entry(F *f) {
-  return reinterpret_cast<void *>(f);
-}
-
-// One builtin function under construction: parameters go on in order.
-class Builtin {
-public:
-  Builtin(const char *name, uint16_t type, void *address, const char *description, const char *externalName,
-          int16_t group = kDocBuiltins)
-      : mProc(Qel_AddCppFunction(name, type, address)) {
-    mProc->AddDoc(description, group);
-    if (externalName)
-      Qel_AddCppExternalName(mProc, externalName);
-  }
-  Builtin &parm(uint16_t type, const char *name) {
-    Qel_AddCppParm(mProc, type, name);
-    return *this;
-  }
-  Builtin &parm(uint16_t type, const char *name, Any defaultValue) {
-    Qel_AddCppParmWithDefault(mProc, type, defaultValue, name);
-    return *this;
-  }
-  Builtin &varargs() {
-    Qel_AddCppVarargs(mProc);
-    return *this;
-  }
-  cQelCppProcSym *proc() const { return mProc; }
-
-private:
-  cQelCppProcSym *mProc;
-};
+constexpr Default kLongZero{kQelTypeLong, "0"};
+constexpr Default kBlanks{kQelTypeString, " \t"};
 
 // ---- Script globals ---------------------------------------------------------------
 
-void global(const char *name, uint16_t type, void *address, int16_t readOnly, const char *externalName,
-            bool procVisible = false) {
-  cQelGlobalSym *g = Qel_AddCppGlobal(name, type, address, readOnly);
-  if (externalName)
-    Qel_AddCppExternalName(g, externalName);
-  if (procVisible)
-    g->gsym_procvisible = 1;
-}
+constexpr int16_t kReadOnly = kQelRegGlobalReadOnly;
+// Read-only, and visible inside procedures too.
+constexpr int16_t kProcReadOnly = kQelRegGlobalReadOnly | kQelRegGlobalProcVisible;
 
 void createGlobals() {
   qelGlobals *q = gQel;
-  global("cTraceAll", kLong, &q->TraceAll, 0, "gQel->TraceAll");
-  global("cTraceNone", kLong, &q->TraceNone, 0, "gQel->TraceNone");
-  global("cShowConsole", kLong, &q->ShowConsole, 0, "gQel->ShowConsole");
-  global("cTracePrinter", kShort, &q->TracePrinterCalls, 0, "gQel->TracePrinterCalls");
-  global("cTraceOracle", kShort, &q->TraceOracleCalls, 0, "gQel->TraceOracleCalls");
-  global("cMemParanoia", kShort, &q->MemParanoia, 0, "gQel->MemParanoia");
-  global("cMemCollectPreCheck", kShort, &q->MemCollectPreCheck, 0, "gQel->MemCollectPreCheck");
-  global("cMemCollectPostCheck", kShort, &q->MemCollectPostCheck, 0, "gQel->MemCollectPostCheck");
-  global("cMemCollectMessages", kShort, &q->MemCollectMessages, 0, "gQel->MemCollectMessages");
-  global("cMemSoloAllocMessages", kShort, &q->MemSoloAllocMessages, 0, "gQel->MemSoloAllocMessages");
-  global("cLoggingOutput", kShort, &q->LogConsoleOutput, 1, "gQel->LogConsoleOutput");
-  global("cConditionResult", kShort, &q->ConditionResult, 0, "gQel->ConditionResult");
-  global("cProfilerOn", kShort, &q->ProfilerOn, 0, "gQel->ProfilerOn");
-  global("cUserPreferences", kDictionary, &q->Preferences, 1, "gQel->Preferences");
-  global("cUseDefaultMessage", kShort, &q->UseDefaultMessage, 0, "gQel->UseDefaultMessage");
-  global("cNargs", kLong, &q->Nargs, 1, "gQel->Nargs", true);
-  global("cArguments", kStringArray, &q->UserArguments, 1, "gQel->UserArguments", true);
-  global("cUserCLSIDOffset", kLong, &q->UserCLSIDOffset, 0, "gQel->UserCLSIDOffset");
-  global("cProductVersionNumber", kLong, &q->ProductVersionNumber, 1, "gQel->ProductVersionNumber");
-  global("cwCopyToClipboardUnsafe", kLong, &q->CopyToClipboardUnsafe, 0, "gQel->CopyToClipboardUnsafe");
-  global("cTracingCalls", kLong, &q->TraceCalls, 1, "gQel->TraceCalls");
-  global("cTracingEvents", kShort, &q->TraceEvents, 1, "gQel->TraceEvents");
-  global("cMemNoCollect", kShort, &gQel_MemNoCollect, 0, nullptr);
-  global("cMemNoClobber", kShort, &gQel_MemNoClobber, 0, nullptr);
-  global("cShowLogo", kLong, &gQel_Logo, 0, nullptr);
+  const cQelTypeReg table[] = {
+      global(kLong, "cTraceAll", &q->TraceAll, "gQel->TraceAll"),
+      global(kLong, "cTraceNone", &q->TraceNone, "gQel->TraceNone"),
+      global(kLong, "cShowConsole", &q->ShowConsole, "gQel->ShowConsole"),
+      global(kShort, "cTracePrinter", &q->TracePrinterCalls, "gQel->TracePrinterCalls"),
+      global(kShort, "cTraceOracle", &q->TraceOracleCalls, "gQel->TraceOracleCalls"),
+      global(kShort, "cMemParanoia", &q->MemParanoia, "gQel->MemParanoia"),
+      global(kShort, "cMemCollectPreCheck", &q->MemCollectPreCheck, "gQel->MemCollectPreCheck"),
+      global(kShort, "cMemCollectPostCheck", &q->MemCollectPostCheck, "gQel->MemCollectPostCheck"),
+      global(kShort, "cMemCollectMessages", &q->MemCollectMessages, "gQel->MemCollectMessages"),
+      global(kShort, "cMemSoloAllocMessages", &q->MemSoloAllocMessages, "gQel->MemSoloAllocMessages"),
+      global(kShort, "cLoggingOutput", &q->LogConsoleOutput, "gQel->LogConsoleOutput", kReadOnly),
+      global(kShort, "cConditionResult", &q->ConditionResult, "gQel->ConditionResult"),
+      global(kShort, "cProfilerOn", &q->ProfilerOn, "gQel->ProfilerOn"),
+      global(kDictionary, "cUserPreferences", &q->Preferences, "gQel->Preferences", kReadOnly),
+      global(kShort, "cUseDefaultMessage", &q->UseDefaultMessage, "gQel->UseDefaultMessage"),
+      global(kLong, "cNargs", &q->Nargs, "gQel->Nargs", kProcReadOnly),
+      global(kStringArray, "cArguments", &q->UserArguments, "gQel->UserArguments", kProcReadOnly),
+      global(kLong, "cUserCLSIDOffset", &q->UserCLSIDOffset, "gQel->UserCLSIDOffset"),
+      global(kLong, "cProductVersionNumber", &q->ProductVersionNumber, "gQel->ProductVersionNumber",
+             kReadOnly),
+      global(kLong, "cwCopyToClipboardUnsafe", &q->CopyToClipboardUnsafe, "gQel->CopyToClipboardUnsafe"),
+      global(kLong, "cTracingCalls", &q->TraceCalls, "gQel->TraceCalls", kReadOnly),
+      global(kShort, "cTracingEvents", &q->TraceEvents, "gQel->TraceEvents", kReadOnly),
+      global(kShort, "cMemNoCollect", &gQel_MemNoCollect),
+      global(kShort, "cMemNoClobber", &gQel_MemNoClobber),
+      global(kLong, "cShowLogo", &gQel_Logo),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // ---- Builtin functions --------------------------------------------------------------
 
 void createStringFunctions() {
-  const uint16_t B = booleanType();
-  Builtin("strlen", kLong, entry(&Qel_StringLength), "Return the length in characters of a string",
-          "Qel_StringLength")
-      .parm(kString, "str");
-  Builtin("repeatchar", kString, entry(&Qel_RepeatChar),
-          "Return a string containing a number of repetitions of a character", "Qel_RepeatChar")
-      .parm(kShort, "charToRepeat")
-      .parm(kLong, "nTimes");
-  Builtin("sprintf", kString, entry(&Qel_sprintf),
-          "Return a string made by filling in variable portions of a template", "Qel_sprintf")
-      .parm(kString, "formatStr")
-      .varargs();
-  Builtin("strfind", kLong, entry(&Qel_StringFind),
-          "Return first position in s1 of any of the characters in s2 (-1 if not found)", "Qel_StringFind")
-      .parm(kString, "s1")
-      .parm(kString, "s2");
-  Builtin("strrfind", kLong, entry(&Qel_StringFindRight),
-          "Return rightmost occurrence in s1 of any of the characters in s2 (-1 if not found)",
-          "Qel_StringFindRight")
-      .parm(kString, "s1")
-      .parm(kString, "s2");
-  Builtin("strcmp", kLong, entry(&Qel_CompareStrings),
-          "Compare s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2", "Qel_CompareStrings")
-      .parm(kString, "s1")
-      .parm(kString, "s2")
-      .parm(B, "ignoreCase", boolean(0));
-  Builtin("strncmp", kLong, entry(&Qel_StringNCompare),
-          "Compare the first nchars characters of s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2",
-          "Qel_StringNCompare")
-      .parm(kString, "s1")
-      .parm(kString, "s2")
-      .parm(kLong, "nchars")
-      .parm(B, "ignoreCase", boolean(0));
-  Builtin("strcpy", kString, entry(&Qel_ExternalStringCopy), "Return a copy of str", "Qel_ExternalStringCopy")
-      .parm(kString, "str");
-  Builtin("strncpy", kString, entry(&Qel_ExternalStringNCopy),
-          "Return a copy of the first nchars characters of str", "Qel_ExternalStringNCopy")
-      .parm(kString, "str")
-      .parm(kLong, "nchars");
-  Builtin("strext", kString, entry(&Qel_StringExt),
-          "Return nchars character-long substring of str starting at pos", "Qel_StringExt")
-      .parm(kString, "str")
-      .parm(kLong, "pos")
-      .parm(kLong, "nchars", Any(1000000));
-  Builtin("strloc", kLong, entry(&Qel_StringLoc),
-          "Return position of the first occurrence of searchstr in str, starting at pos", "Qel_StringLoc")
-      .parm(kString, "str")
-      .parm(kString, "searchstr")
-      .parm(kLong, "pos", Any(0))
-      .parm(B, "ignoreCase", boolean(0));
-  Builtin("strrloc", kLong, entry(&Qel_StringLocRight),
-          "Return position of the first occurrence of searchstr in str, starting at right",
-          "Qel_StringLocRight")
-      .parm(kString, "str")
-      .parm(kString, "searchstr")
-      .parm(B, "ignoreCase", boolean(0));
-  Builtin("printf", kVoid, entry(&Qel_Printf),
-          "Output a string made by filling in variable portions of a template", "Qel_Printf")
-      .parm(kString, "formatStr")
-      .varargs();
-  Builtin("cArrayCat", kString, entry(&Qel_ArrayCat), "Concatenate multiple arguments into a string",
-          "Qel_ArrayCat")
-      .varargs();
-  Builtin("cArrayCatSep", kString, entry(&Qel_ArrayCatSep),
-          "Concatenate multiple arguments and insert separators into a string", "Qel_ArrayCatSep")
-      .parm(kString, "separator")
-      .varargs();
-  Builtin("cToUpper", kString, entry(&Qel_ToUpper), "Return a copy of str converted to upper case",
-          "Qel_ToUpper")
-      .parm(kString, "str");
-  Builtin("cToLower", kString, entry(&Qel_ToLower), "Return a copy of str converted to lower case",
-          "Qel_ToLower")
-      .parm(kString, "str");
-  Builtin("cTrimString", kString, entry(&Qel_TrimString),
-          "Trim whitespace from beginning and/or end of a string", "Qel_TrimString")
-      .parm(kString, "str")
-      .parm(kString, "whitespace", text(" \t"))
-      .parm(B, "trimStart", boolean(1))
-      .parm(B, "trimEnd", boolean(1));
-  Builtin("cInitCap", kString, entry(&Qel_cInitCap),
-          "Capitalize the first letter of the first word or all words in a string", "Qel_cInitCap")
-      .parm(kString, "str")
-      .parm(B, "firstOnly", boolean(1))
-      .parm(kString, "whitespace", text(" \t"));
-  Builtin("cReplaceString", kString, entry(&Qel_ReplaceString),
-          "Replace all occurences of matched sub-string", "Qel_ReplaceString")
-      .parm(kString, "str")
-      .parm(kString, "match")
-      .parm(kString, "replace")
-      .parm(B, "ignoreCase", boolean(0));
-  Builtin("cPrettyPrint", kString, entry(&Qel_PrettyPrint),
-          "Return a string with all lines less than the specified width", "Qel_PrettyPrint")
-      .parm(kString, "str")
-      .parm(kLong, "width", Any(80))
-      .parm(kLong, "errorPos", Any(-1))
-      .parm(kString, "errorString", text("*"))
-      .parm(B, "removeNewLines", boolean(0))
-      .parm(B, "removeLeadingWhiteSpace", boolean(0))
-      .parm(kString, "separators", text(" \t,.-:;\n"));
-  Builtin("cC2S", kString, entry(&Qel_C2S), "Convert a single character to a one-character string", "Qel_C2S")
-      .parm(kShort, "character");
-  Builtin("cEscapeChars", kString, entry(&Qel_EscapeChars),
-          "Precede special characters in s1 with escape character", "Qel_EscapeChars")
-      .parm(kString, "s1")
-      .parm(kString, "special_chars")
-      .parm(kShort, "escape_char");
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      function(kLong, "strlen", entry(&Qel_StringLength), "Return the length in characters of a string"),
+      externalName("Qel_StringLength"),
+      parm(kString, "str"),
+      function(kString, "repeatchar", entry(&Qel_RepeatChar),
+               "Return a string containing a number of repetitions of a character"),
+      externalName("Qel_RepeatChar"),
+      parm(kShort, "charToRepeat"),
+      parm(kLong, "nTimes"),
+      varargs(function(kString, "sprintf", entry(&Qel_sprintf),
+                       "Return a string made by filling in variable portions of a template")),
+      externalName("Qel_sprintf"),
+      parm(kString, "formatStr"),
+      function(kLong, "strfind", entry(&Qel_StringFind),
+               "Return first position in s1 of any of the characters in s2 (-1 if not found)"),
+      externalName("Qel_StringFind"),
+      parm(kString, "s1"),
+      parm(kString, "s2"),
+      function(kLong, "strrfind", entry(&Qel_StringFindRight),
+               "Return rightmost occurrence in s1 of any of the characters in s2 (-1 if not found)"),
+      externalName("Qel_StringFindRight"),
+      parm(kString, "s1"),
+      parm(kString, "s2"),
+      function(kLong, "strcmp", entry(&Qel_CompareStrings),
+               "Compare s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2"),
+      externalName("Qel_CompareStrings"),
+      parm(kString, "s1"),
+      parm(kString, "s2"),
+      parm(kBoolean, "ignoreCase", kBooleanFalse),
+      function(
+          kLong, "strncmp", entry(&Qel_StringNCompare),
+          "Compare the first nchars characters of s1 to s2; return 1 if s1 > s2, 0 if equal, -1 if s1 < s2"),
+      externalName("Qel_StringNCompare"),
+      parm(kString, "s1"),
+      parm(kString, "s2"),
+      parm(kLong, "nchars"),
+      parm(kBoolean, "ignoreCase", kBooleanFalse),
+      function(kString, "strcpy", entry(&Qel_ExternalStringCopy), "Return a copy of str"),
+      externalName("Qel_ExternalStringCopy"),
+      parm(kString, "str"),
+      function(kString, "strncpy", entry(&Qel_ExternalStringNCopy),
+               "Return a copy of the first nchars characters of str"),
+      externalName("Qel_ExternalStringNCopy"),
+      parm(kString, "str"),
+      parm(kLong, "nchars"),
+      function(kString, "strext", entry(&Qel_StringExt),
+               "Return nchars character-long substring of str starting at pos"),
+      externalName("Qel_StringExt"),
+      parm(kString, "str"),
+      parm(kLong, "pos"),
+      parm(kLong, "nchars", longDefault<1000000>()),
+      function(kLong, "strloc", entry(&Qel_StringLoc),
+               "Return position of the first occurrence of searchstr in str, starting at pos"),
+      externalName("Qel_StringLoc"),
+      parm(kString, "str"),
+      parm(kString, "searchstr"),
+      parm(kLong, "pos", kLongZero),
+      parm(kBoolean, "ignoreCase", kBooleanFalse),
+      function(kLong, "strrloc", entry(&Qel_StringLocRight),
+               "Return position of the first occurrence of searchstr in str, starting at right"),
+      externalName("Qel_StringLocRight"),
+      parm(kString, "str"),
+      parm(kString, "searchstr"),
+      parm(kBoolean, "ignoreCase", kBooleanFalse),
+      varargs(function(kVoid, "printf", entry(&Qel_Printf),
+                       "Output a string made by filling in variable portions of a template")),
+      externalName("Qel_Printf"),
+      parm(kString, "formatStr"),
+      varargs(function(kString, "cArrayCat", entry(&Qel_ArrayCat),
+                       "Concatenate multiple arguments into a string")),
+      externalName("Qel_ArrayCat"),
+      varargs(function(kString, "cArrayCatSep", entry(&Qel_ArrayCatSep),
+                       "Concatenate multiple arguments and insert separators into a string")),
+      externalName("Qel_ArrayCatSep"),
+      parm(kString, "separator"),
+      function(kString, "cToUpper", entry(&Qel_ToUpper), "Return a copy of str converted to upper case"),
+      externalName("Qel_ToUpper"),
+      parm(kString, "str"),
+      function(kString, "cToLower", entry(&Qel_ToLower), "Return a copy of str converted to lower case"),
+      externalName("Qel_ToLower"),
+      parm(kString, "str"),
+      function(kString, "cTrimString", entry(&Qel_TrimString),
+               "Trim whitespace from beginning and/or end of a string"),
+      externalName("Qel_TrimString"),
+      parm(kString, "str"),
+      parm(kString, "whitespace", kBlanks),
+      parm(kBoolean, "trimStart", kBooleanTrue),
+      parm(kBoolean, "trimEnd", kBooleanTrue),
+      function(kString, "cInitCap", entry(&Qel_cInitCap),
+               "Capitalize the first letter of the first word or all words in a string"),
+      externalName("Qel_cInitCap"),
+      parm(kString, "str"),
+      parm(kBoolean, "firstOnly", kBooleanTrue),
+      parm(kString, "whitespace", kBlanks),
+      function(kString, "cReplaceString", entry(&Qel_ReplaceString),
+               "Replace all occurences of matched sub-string"),
+      externalName("Qel_ReplaceString"),
+      parm(kString, "str"),
+      parm(kString, "match"),
+      parm(kString, "replace"),
+      parm(kBoolean, "ignoreCase", kBooleanFalse),
+      function(kString, "cPrettyPrint", entry(&Qel_PrettyPrint),
+               "Return a string with all lines less than the specified width"),
+      externalName("Qel_PrettyPrint"),
+      parm(kString, "str"),
+      parm(kLong, "width", longDefault<80>()),
+      parm(kLong, "errorPos", longDefault<-1>()),
+      parm(kString, "errorString", {kQelTypeString, "*"}),
+      parm(kBoolean, "removeNewLines", kBooleanFalse),
+      parm(kBoolean, "removeLeadingWhiteSpace", kBooleanFalse),
+      parm(kString, "separators", {kQelTypeString, " \t,.-:;\n"}),
+      function(kString, "cC2S", entry(&Qel_C2S), "Convert a single character to a one-character string"),
+      externalName("Qel_C2S"),
+      parm(kShort, "character"),
+      function(kString, "cEscapeChars", entry(&Qel_EscapeChars),
+               "Precede special characters in s1 with escape character"),
+      externalName("Qel_EscapeChars"),
+      parm(kString, "s1"),
+      parm(kString, "special_chars"),
+      parm(kShort, "escape_char"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void createLanguageFunctions() {
-  const uint16_t B = booleanType(), T = classType();
-  Builtin("cExecOSCommand", kLong, entry(&Qel_RunSystem), "Run an operating system command", "Qel_RunSystem")
-      .parm(kString, "commandStr");
-  Builtin("cGetContext", kStringArray, entry(&Qel_GetRuntimeContext), "Return the current call stack context",
-          "Qel_GetRuntimeContext")
-      .parm(B, "verbose", boolean(0));
-  Builtin("cGetTime", kLong, entry(&Qel_GetTime), "Return the time in seconds", "Qel_GetTime");
-  Builtin("cDebugger", kVoid, entry(&Qel_BreakPoint), "Call the debugger, as if from a breakpoint",
-          "Qel_BreakPoint");
-  Builtin("cCompileProc", kProc, entry(&Qel_CompileProc), "Compile an anonymous procedure", "Qel_CompileProc")
-      .parm(kString, "sourceStr");
-  Builtin("cCompileString", kException, entry(&Qel_CompileString),
-          "Call the compiler with the source set to a character string", "Qel_CompileString")
-      .parm(kString, "sourceStr");
-  Builtin("cCreateObject", kObject, entry(&Qel_CreateRuntimeObject), "Create an object of specified type",
-          "Qel_CreateRuntimeObject")
-      .parm(kAnyT, "typeName")
-      .varargs();
-  Builtin("cCallProcedure", kAnyT, entry(&Qel_CallProcByName), "Call a procedure by name",
-          "Qel_CallProcByName")
-      .parm(kString, "procName")
-      .varargs();
-  Builtin("cCreateArray", kAnyT, entry(&Qel_CreateRuntimeArray), "Create an array of specified object types",
-          "Qel_CreateRuntimeArray")
-      .parm(kAnyT, "typeName")
-      .varargs();
-  Builtin("cFlush", kVoid, entry(&Qel_ConsoleFlush), "Flush buffered console output", "Qel_ConsoleFlush");
-  Builtin("cDelay", kVoid, entry(&Qel_EnvDelay), "Suspend execution for specified duration (60ths second)",
-          "Qel_EnvDelay")
-      .parm(kLong, "duration");
-  Builtin("cWait", kVoid, entry(&Qel_EnvWait),
-          "Wait for termination of asynchronous drawing specified duration (60ths second)", "Qel_EnvWait")
-      .parm(kLong, "duration");
-  Builtin("cIsInteger", B, entry(&Qel_IsInteger), "Determine if string represents an integer constant",
-          "Qel_IsInteger")
-      .parm(kString, "str");
-  Builtin("cIsDouble", B, entry(&Qel_IsDouble), "Determine if string represents a double constant",
-          "Qel_IsDouble")
-      .parm(kString, "str");
-  Builtin("cFullPrecision", kString, entry(&Qel_bestPrec), "Return full precision representatoin of a double",
-          "Qel_bestPrec")
-      .parm(kDouble, "x");
-  Builtin("cGetMetaData", kDataSym, entry(&Qel_GetMetaData), "Get the ciDataSym for a data value",
-          "Qel_GetMetaData")
-      .parm(kAnyT, "expression");
-  Builtin("cBeep", kVoid, entry(&Qel_Beep), "Ring bell", "Qel_Beep")
-      .parm(kShort, "duration", Any(static_cast<short>(1)));
-  Builtin("cIsKindOf", B, entry(&Qel_IsKindOf), "Test if a type belongs to a subclass of a second type",
-          "Qel_IsKindOf")
-      .parm(T, "structType")
-      .parm(T, "possibleAncestorType");
-  Builtin("cTypeName", kString, entry(&Qel_TypeName),
-          "Return a string containing the name of a type specified by a type id", "Qel_TypeName")
-      .parm(T, "structType");
-  Builtin("cCheck", kVoid, entry(&Qel_CheckIt), "Utility function to check values in test programs",
-          "Qel_CheckIt")
-      .parm(kString, "routineName")
-      .parm(kLong, "testNumber")
-      .parm(kLong, "testValue");
-  Builtin("cProcDump", kVoid, entry(&Qel_PrintUserProc), "Utility function to output procedure compiled code",
-          "Qel_PrintUserProc")
-      .parm(kString, "procname");
-  Builtin("cError", kVoid, entry(&Qel_UserError), "Signal an error from a user language procedure",
-          "Qel_UserError")
-      .parm(kString, "message")
-      .varargs();
-  Builtin("cAssert", kVoid, entry(&Qel_UserAssert), "Error procedure called from assert macro",
-          "Qel_UserAssert")
-      .parm(kString, "filename")
-      .parm(kShort, "linenumber");
-  Builtin("exit", kVoid, entry(&Qel_UserExit), "Exit from application to operating system", "Qel_UserExit")
-      .parm(kLong, "statcode", Any(0));
-  Builtin("getenv", kString, entry(&Qel_Getenv), "Get value of an environment variable", "Qel_Getenv")
-      .parm(kString, "varname");
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      function(kLong, "cExecOSCommand", entry(&Qel_RunSystem), "Run an operating system command"),
+      externalName("Qel_RunSystem"),
+      parm(kString, "commandStr"),
+      function(kStringArray, "cGetContext", entry(&Qel_GetRuntimeContext),
+               "Return the current call stack context"),
+      externalName("Qel_GetRuntimeContext"),
+      parm(kBoolean, "verbose", kBooleanFalse),
+      function(kLong, "cGetTime", entry(&Qel_GetTime), "Return the time in seconds"),
+      externalName("Qel_GetTime"),
+      function(kVoid, "cDebugger", entry(&Qel_BreakPoint), "Call the debugger, as if from a breakpoint"),
+      externalName("Qel_BreakPoint"),
+      function(kProc, "cCompileProc", entry(&Qel_CompileProc), "Compile an anonymous procedure"),
+      externalName("Qel_CompileProc"),
+      parm(kString, "sourceStr"),
+      function(kException, "cCompileString", entry(&Qel_CompileString),
+               "Call the compiler with the source set to a character string"),
+      externalName("Qel_CompileString"),
+      parm(kString, "sourceStr"),
+      varargs(function(kObject, "cCreateObject", entry(&Qel_CreateRuntimeObject),
+                       "Create an object of specified type")),
+      externalName("Qel_CreateRuntimeObject"),
+      parm(kAny, "typeName"),
+      varargs(function(kAny, "cCallProcedure", entry(&Qel_CallProcByName), "Call a procedure by name")),
+      externalName("Qel_CallProcByName"),
+      parm(kString, "procName"),
+      varargs(function(kAny, "cCreateArray", entry(&Qel_CreateRuntimeArray),
+                       "Create an array of specified object types")),
+      externalName("Qel_CreateRuntimeArray"),
+      parm(kAny, "typeName"),
+      function(kVoid, "cFlush", entry(&Qel_ConsoleFlush), "Flush buffered console output"),
+      externalName("Qel_ConsoleFlush"),
+      function(kVoid, "cDelay", entry(&Qel_EnvDelay),
+               "Suspend execution for specified duration (60ths second)"),
+      externalName("Qel_EnvDelay"),
+      parm(kLong, "duration"),
+      function(kVoid, "cWait", entry(&Qel_EnvWait),
+               "Wait for termination of asynchronous drawing specified duration (60ths second)"),
+      externalName("Qel_EnvWait"),
+      parm(kLong, "duration"),
+      function(kBoolean, "cIsInteger", entry(&Qel_IsInteger),
+               "Determine if string represents an integer constant"),
+      externalName("Qel_IsInteger"),
+      parm(kString, "str"),
+      function(kBoolean, "cIsDouble", entry(&Qel_IsDouble),
+               "Determine if string represents a double constant"),
+      externalName("Qel_IsDouble"),
+      parm(kString, "str"),
+      function(kString, "cFullPrecision", entry(&Qel_bestPrec),
+               "Return full precision representatoin of a double"),
+      externalName("Qel_bestPrec"),
+      parm(kDouble, "x"),
+      function(kDataSym, "cGetMetaData", entry(&Qel_GetMetaData), "Get the ciDataSym for a data value"),
+      externalName("Qel_GetMetaData"),
+      parm(kAny, "expression"),
+      function(kVoid, "cBeep", entry(&Qel_Beep), "Ring bell"),
+      externalName("Qel_Beep"),
+      parm(kShort, "duration", {kQelTypeShort, "1"}),
+      function(kBoolean, "cIsKindOf", entry(&Qel_IsKindOf),
+               "Test if a type belongs to a subclass of a second type"),
+      externalName("Qel_IsKindOf"),
+      parm(kClassType, "structType"),
+      parm(kClassType, "possibleAncestorType"),
+      function(kString, "cTypeName", entry(&Qel_TypeName),
+               "Return a string containing the name of a type specified by a type id"),
+      externalName("Qel_TypeName"),
+      parm(kClassType, "structType"),
+      function(kVoid, "cCheck", entry(&Qel_CheckIt), "Utility function to check values in test programs"),
+      externalName("Qel_CheckIt"),
+      parm(kString, "routineName"),
+      parm(kLong, "testNumber"),
+      parm(kLong, "testValue"),
+      function(kVoid, "cProcDump", entry(&Qel_PrintUserProc),
+               "Utility function to output procedure compiled code"),
+      externalName("Qel_PrintUserProc"),
+      parm(kString, "procname"),
+      varargs(
+          function(kVoid, "cError", entry(&Qel_UserError), "Signal an error from a user language procedure")),
+      externalName("Qel_UserError"),
+      parm(kString, "message"),
+      function(kVoid, "cAssert", entry(&Qel_UserAssert), "Error procedure called from assert macro"),
+      externalName("Qel_UserAssert"),
+      parm(kString, "filename"),
+      parm(kShort, "linenumber"),
+      function(kVoid, "exit", entry(&Qel_UserExit), "Exit from application to operating system"),
+      externalName("Qel_UserExit"),
+      parm(kLong, "statcode", kLongZero),
+      function(kString, "getenv", entry(&Qel_Getenv), "Get value of an environment variable"),
+      externalName("Qel_Getenv"),
+      parm(kString, "varname"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void createMemoryFunctions() {
-  Builtin("cCollect", kVoid, entry(&Qel_DoCollect), "Perform an immediate garbage collection",
-          "Qel_DoCollect");
-  Builtin("cMemTypeInfo", kVoid, entry(&Qel_cMemTypeInfo), "Print garbage collector type info",
-          "Qel_cMemTypeInfo")
-      .parm(kLongArray, "countArr", nilOf(kLongArray))
-      .parm(kLongArray, "sizeArr", nilOf(kLongArray));
-  Builtin("cMemZeroStats", kVoid, entry(&Qel_cMemZeroStats), "Zero memory usage statistics",
-          "Qel_cMemZeroStats");
-  Builtin("cMemPrintStats", kVoid, entry(&Qel_cMemPrintStats), "Print out memory usage statistics",
-          "Qel_cMemPrintStats");
-  Builtin("cMemSelfCheck", kVoid, entry(&Qel_cMemSelfCheck), "Perform an internal check of the memory system",
-          "Qel_cMemSelfCheck");
-  Builtin("cMemNumCollect", kLong, entry(&Qel_cMemNumCollect),
-          "Return the total number of garbage-collections", "Qel_cMemNumCollect");
-  Builtin("cMemProtected", kLong, entry(&Qel_cMemProtected),
-          "Return whether the argument is protected from garbage collection", "Qel_cMemProtected")
-      .parm(kLong, "ptr");
-  Builtin("cMemAllocated", kDoubleArray, entry(&Qel_cMemAllocated), "Return memory allocation statistics",
-          "Qel_cMemAllocated")
-      .parm(kDoubleArray, "memArr", nilOf(kDoubleArray));
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      function(kVoid, "cCollect", entry(&Qel_DoCollect), "Perform an immediate garbage collection"),
+      externalName("Qel_DoCollect"),
+      function(kVoid, "cMemTypeInfo", entry(&Qel_cMemTypeInfo), "Print garbage collector type info"),
+      externalName("Qel_cMemTypeInfo"),
+      parm(kLongArray, "countArr", kNilOfType),
+      parm(kLongArray, "sizeArr", kNilOfType),
+      function(kVoid, "cMemZeroStats", entry(&Qel_cMemZeroStats), "Zero memory usage statistics"),
+      externalName("Qel_cMemZeroStats"),
+      function(kVoid, "cMemPrintStats", entry(&Qel_cMemPrintStats), "Print out memory usage statistics"),
+      externalName("Qel_cMemPrintStats"),
+      function(kVoid, "cMemSelfCheck", entry(&Qel_cMemSelfCheck),
+               "Perform an internal check of the memory system"),
+      externalName("Qel_cMemSelfCheck"),
+      function(kLong, "cMemNumCollect", entry(&Qel_cMemNumCollect),
+               "Return the total number of garbage-collections"),
+      externalName("Qel_cMemNumCollect"),
+      function(kLong, "cMemProtected", entry(&Qel_cMemProtected),
+               "Return whether the argument is protected from garbage collection"),
+      externalName("Qel_cMemProtected"),
+      parm(kLong, "ptr"),
+      function(kDoubleArray, "cMemAllocated", entry(&Qel_cMemAllocated),
+               "Return memory allocation statistics"),
+      externalName("Qel_cMemAllocated"),
+      parm(kDoubleArray, "memArr", kNilOfType),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void createPreferenceFunctions() {
-  const uint16_t B = booleanType();
-  Builtin("cLoadWorkspace", B, entry(&Qel_UserLoadWorkspace), "Load the workspace from a file",
-          "Qel_UserLoadWorkspace")
-      .parm(kString, "infileName")
-      .parm(B, "silent", boolean(0))
-      .parm(B, "do_init", boolean(1));
-  Builtin("cSaveWorkspace", B, entry(&Qel_UserSaveWorkspace), "Save current workspace in a file",
-          "Qel_UserSaveWorkspace")
-      .parm(kString, "outfileName")
-      .parm(B, "silent", boolean(0));
-  Builtin("cInitWorkspace", kVoid, entry(&Qel_UserInitWorkspace), "Reinitialize the workspace",
-          "Qel_UserInitWorkspace")
-      .parm(B, "silent", boolean(0));
-  Builtin("cPrefsDir", kString, entry(&Qel_PrefsDir), "Return location of preference file", "Qel_PrefsDir");
-  Builtin("cSavePrefs", kVoid, entry(&Qel_SavePreferences), "Save user preferences to disk",
-          "Qel_SavePreferences");
-  Builtin("cSetPref", kVoid, entry(&Qel_SetPreference), "Specify a user preference setting",
-          "Qel_SetPreference")
-      .parm(kString, "preferenceName")
-      .parm(kAnyT, "preferenceValue");
-  Builtin("cGetPref", kAnyT, entry(&Qel_GetUserPreference), "Retrieve a user preference setting",
-          "Qel_GetUserPreference")
-      .parm(kString, "preferenceName");
-  Builtin("cDeletePref", kVoid, entry(&Qel_DeletePreference),
-          "Remove an entry from the preferences dictionary", "Qel_DeletePreference")
-      .parm(kString, "preferenceName");
-  Builtin("cProfile", kVoid, entry(&Qel_Profile), "Start or stop profiling", "Qel_Profile")
-      .parm(B, "start_profiling");
-  Builtin("cProfileClearStats", kVoid, entry(&Qel_ProfileClearStats), "Clear the previous stats",
-          "Qel_ProfileClearStats");
-  Builtin("cProfilePrintStats", kVoid, entry(&Qel_ProfilePrintStats), "Print the stats collected so far",
-          "Qel_ProfilePrintStats")
-      .parm(B, "do_sorted", boolean(1));
-  Builtin("cUserGetMessage", kString, entry(&Qel_UserGetMessage), "Get string from a message file",
-          "Qel_UserGetMessage")
-      .parm(kShort, "msgset")
-      .parm(kShort, "msgno")
-      .parm(kString, "defmsg", text(""));
-  Builtin("cStartLog", kVoid, entry(&Qel_StartConsoleLog), "Send console output to log file",
-          "Qel_StartConsoleLog")
-      .parm(kString, "filename", text("console.log"))
-      .parm(B, "closeIfOpen", boolean(0));
-  Builtin("cEndLog", kVoid, entry(&Qel_EndConsoleLog), "Stop logging console output", "Qel_EndConsoleLog");
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      function(kBoolean, "cLoadWorkspace", entry(&Qel_UserLoadWorkspace), "Load the workspace from a file"),
+      externalName("Qel_UserLoadWorkspace"),
+      parm(kString, "infileName"),
+      parm(kBoolean, "silent", kBooleanFalse),
+      parm(kBoolean, "do_init", kBooleanTrue),
+      function(kBoolean, "cSaveWorkspace", entry(&Qel_UserSaveWorkspace), "Save current workspace in a file"),
+      externalName("Qel_UserSaveWorkspace"),
+      parm(kString, "outfileName"),
+      parm(kBoolean, "silent", kBooleanFalse),
+      function(kVoid, "cInitWorkspace", entry(&Qel_UserInitWorkspace), "Reinitialize the workspace"),
+      externalName("Qel_UserInitWorkspace"),
+      parm(kBoolean, "silent", kBooleanFalse),
+      function(kString, "cPrefsDir", entry(&Qel_PrefsDir), "Return location of preference file"),
+      externalName("Qel_PrefsDir"),
+      function(kVoid, "cSavePrefs", entry(&Qel_SavePreferences), "Save user preferences to disk"),
+      externalName("Qel_SavePreferences"),
+      function(kVoid, "cSetPref", entry(&Qel_SetPreference), "Specify a user preference setting"),
+      externalName("Qel_SetPreference"),
+      parm(kString, "preferenceName"),
+      parm(kAny, "preferenceValue"),
+      function(kAny, "cGetPref", entry(&Qel_GetUserPreference), "Retrieve a user preference setting"),
+      externalName("Qel_GetUserPreference"),
+      parm(kString, "preferenceName"),
+      function(kVoid, "cDeletePref", entry(&Qel_DeletePreference),
+               "Remove an entry from the preferences dictionary"),
+      externalName("Qel_DeletePreference"),
+      parm(kString, "preferenceName"),
+      function(kVoid, "cProfile", entry(&Qel_Profile), "Start or stop profiling"),
+      externalName("Qel_Profile"),
+      parm(kBoolean, "start_profiling"),
+      function(kVoid, "cProfileClearStats", entry(&Qel_ProfileClearStats), "Clear the previous stats"),
+      externalName("Qel_ProfileClearStats"),
+      function(kVoid, "cProfilePrintStats", entry(&Qel_ProfilePrintStats),
+               "Print the stats collected so far"),
+      externalName("Qel_ProfilePrintStats"),
+      parm(kBoolean, "do_sorted", kBooleanTrue),
+      function(kString, "cUserGetMessage", entry(&Qel_UserGetMessage), "Get string from a message file"),
+      externalName("Qel_UserGetMessage"),
+      parm(kShort, "msgset"),
+      parm(kShort, "msgno"),
+      parm(kString, "defmsg", kEmptyString),
+      function(kVoid, "cStartLog", entry(&Qel_StartConsoleLog), "Send console output to log file"),
+      externalName("Qel_StartConsoleLog"),
+      parm(kString, "filename", {kQelTypeString, "console.log"}),
+      parm(kBoolean, "closeIfOpen", kBooleanFalse),
+      function(kVoid, "cEndLog", entry(&Qel_EndConsoleLog), "Stop logging console output"),
+      externalName("Qel_EndConsoleLog"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // Up to cGetFilenames; the self-test entries follow it.
 void createLibraryFunctions() {
-  const uint16_t B = booleanType();
-  Builtin("cLoadLibrary", returnStatusType(), entry(&Qel_LoadLibraries), "Load named dynamic libraries",
-          "Qel_LoadLibraries")
-      .varargs();
-  Builtin("cUnloadCodeSpaces", returnStatusType(), entry(&Qel_UnloadLibraries),
-          "Unload named libraries and workspaces", "Qel_UnloadLibraries")
-      .varargs();
-  Builtin("cListCodeSpaces", kStringArray, entry(&Qel_ListCodeSpaces), "Return code space names and types",
-          "Qel_ListCodeSpaces")
-      .parm(static_cast<uint16_t>(0x4000 | B), "ret_types", nilOf(static_cast<uint16_t>(0x4000 | B)));
-  Builtin("cSetWorkingDirectory", kVoid, entry(&Qel_SetWorkingDirectory),
-          "Set current directory for file operations", "Qel_SetWorkingDirectory")
-      .parm(kString, "pathname");
-  Builtin("cGetWorkingDirectory", kString, entry(&Qel_GetWorkingDirectory),
-          "Retrieve current directory for file operations", "Qel_GetWorkingDirectory");
-  Builtin("cGetFilenames", kStringArray, entry(&Qel_GetFilenames),
-          "Get names of files in the current working directory", "Qel_GetFilenames")
-      .parm(B, "normal_names", boolean(1))
-      .parm(B, "dir_names", boolean(0));
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      varargs(
+          function(kReturnStatus, "cLoadLibrary", entry(&Qel_LoadLibraries), "Load named dynamic libraries")),
+      externalName("Qel_LoadLibraries"),
+      varargs(function(kReturnStatus, "cUnloadCodeSpaces", entry(&Qel_UnloadLibraries),
+                       "Unload named libraries and workspaces")),
+      externalName("Qel_UnloadLibraries"),
+      function(kStringArray, "cListCodeSpaces", entry(&Qel_ListCodeSpaces),
+               "Return code space names and types"),
+      externalName("Qel_ListCodeSpaces"),
+      parm(arrayOf(kBoolean), "ret_types", kNilOfType),
+      function(kVoid, "cSetWorkingDirectory", entry(&Qel_SetWorkingDirectory),
+               "Set current directory for file operations"),
+      externalName("Qel_SetWorkingDirectory"),
+      parm(kString, "pathname"),
+      function(kString, "cGetWorkingDirectory", entry(&Qel_GetWorkingDirectory),
+               "Retrieve current directory for file operations"),
+      externalName("Qel_GetWorkingDirectory"),
+      function(kStringArray, "cGetFilenames", entry(&Qel_GetFilenames),
+               "Get names of files in the current working directory"),
+      externalName("Qel_GetFilenames"),
+      parm(kBoolean, "normal_names", kBooleanTrue),
+      parm(kBoolean, "dir_names", kBooleanFalse),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // The windowing toolkit answers whether a program runs.
@@ -434,28 +461,43 @@ std::int32_t findCmd(const char *name, std::int32_t matchCase, std::int32_t exac
 }
 
 void createSystemFunctions() {
-  const uint16_t B = booleanType();
-  Builtin("cFindCmd", kLong, entry(&findCmd), "Check whether the command is running", "Qel_FindCmd")
-      .parm(kString, "cmdname")
-      .parm(B, "matchCase", boolean(1))
-      .parm(B, "exactMatch", boolean(1));
-  Builtin("cdOdbcInterfacePresent", B, entry(&Qel_OdbcInterfacePresent),
-          "Return whether Odbc interface is available", "Qel_OdbcInterfacePresent", 17);
-  Builtin("cIpcInterfacePresent", B, entry(&Qel_IpcInterfacePresent),
-          "Return whether Ipc interface is available", "Qel_IpcInterfacePresent", 18);
-  Builtin("cVersion", kString, entry(&Qel_Version), "Return Drovan version information", "Qel_Version");
-  Builtin("cDrovandoubleToIBMdouble", kCharArray, entry(&Qel_ToIBMdouble),
-          "Return an 8-byte array representing the given double in IBM370 format", "Qel_ToIBMdouble")
-      .parm(kDouble, "value");
-  Builtin toObject("cLongToObject", kObject, entry(&Qel_LongToObject), "Cast a long to an object", nullptr);
-  toObject.parm(kLong, "ptr");
-  Qel_AddCppAddFlag(toObject.proc(), 4);
-  Builtin("getpid", kLong, entry(&Qel_GetPid), "Return process ID", "Qel_GetPid");
-  Builtin("cTraceEvents", B, entry(&Qel_LogEvents), "Start/stop tracing events", "Qel_LogEvents")
-      .parm(B, "onoff");
-  Builtin("cTraceCalls", B, entry(&Qel_TraceCalls), "Start/stop tracing calls", "Qel_TraceCalls")
-      .parm(B, "onoff");
-  Builtin("cPrintStack", kVoid, entry(&qelrt::printStack), "Print stack trace to console", "Qel_PrintStack");
+  const cQelTypeReg table[] = {
+      docGroup(kDocBuiltins),
+      function(kLong, "cFindCmd", entry(&findCmd), "Check whether the command is running"),
+      externalName("Qel_FindCmd"),
+      parm(kString, "cmdname"),
+      parm(kBoolean, "matchCase", kBooleanTrue),
+      parm(kBoolean, "exactMatch", kBooleanTrue),
+      inGroup(function(kBoolean, "cdOdbcInterfacePresent", entry(&Qel_OdbcInterfacePresent),
+                       "Return whether Odbc interface is available"),
+              17),
+      externalName("Qel_OdbcInterfacePresent"),
+      inGroup(function(kBoolean, "cIpcInterfacePresent", entry(&Qel_IpcInterfacePresent),
+                       "Return whether Ipc interface is available"),
+              18),
+      externalName("Qel_IpcInterfacePresent"),
+      function(kString, "cVersion", entry(&Qel_Version), "Return Drovan version information"),
+      externalName("Qel_Version"),
+      function(kCharArray, "cDrovandoubleToIBMdouble", entry(&Qel_ToIBMdouble),
+               "Return an 8-byte array representing the given double in IBM370 format"),
+      externalName("Qel_ToIBMdouble"),
+      parm(kDouble, "value"),
+      function(kObject, "cLongToObject", entry(&Qel_LongToObject), "Cast a long to an object"),
+      addFlags(kDeprecated),
+      parm(kLong, "ptr"),
+      function(kLong, "getpid", entry(&Qel_GetPid), "Return process ID"),
+      externalName("Qel_GetPid"),
+      function(kBoolean, "cTraceEvents", entry(&Qel_LogEvents), "Start/stop tracing events"),
+      externalName("Qel_LogEvents"),
+      parm(kBoolean, "onoff"),
+      function(kBoolean, "cTraceCalls", entry(&Qel_TraceCalls), "Start/stop tracing calls"),
+      externalName("Qel_TraceCalls"),
+      parm(kBoolean, "onoff"),
+      function(kVoid, "cPrintStack", entry(&qelrt::printStack), "Print stack trace to console"),
+      externalName("Qel_PrintStack"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // ---- Native-call self-test entries ------------------------------------------------------
@@ -493,7 +535,7 @@ void testVoid6(int16_t s, int32_t l, char c, double d, float f) {
 void testVoid7(int16_t s, int32_t l, double d) { gTestRetval = s + l + d; }
 
 struct TestParm {
-  uint16_t type;
+  Type type;
   const char *name;
 };
 
@@ -503,18 +545,18 @@ const std::vector<TestParm> kTestParms[8] = {
     {{kShort, "shortarg"}},
     {{kLong, "longarg"}},
     {{kDouble, "doublearg"}},
-    {{kQelTypeChar, "chararg"}},
-    {{kQelTypeFloat, "floatarg"}},
+    {{kChar, "chararg"}},
+    {{kFloat, "floatarg"}},
     {{kShort, "shortarg"},
      {kLong, "longarg"},
-     {kQelTypeChar, "chararg"},
+     {kChar, "chararg"},
      {kDouble, "doublearg"},
-     {kQelTypeFloat, "floatarg"}},
+     {kFloat, "floatarg"}},
     {{kShort, "shortarg"}, {kLong, "longarg"}, {kDouble, "doublearg"}},
 };
 
 template <typename R>
-std::vector<void *> testFamily() {
+std::vector<const void *> testFamily() {
   return {entry(&testFunction<R, 0>),
           entry(&testFunction<R, 1, int16_t>),
           entry(&testFunction<R, 2, int32_t>),
@@ -528,92 +570,113 @@ std::vector<void *> testFamily() {
 } // namespace
 
 void Qel_CreateTestEntries() {
-  Qel_AddCppGlobal("cTestRetval", kDouble, &gTestRetval, 0);
   struct Family {
     const char *name;
-    uint16_t type;
-    std::vector<void *> functions;
+    Type type;
+    std::vector<const void *> functions;
   };
   const Family families[] = {
       {"void",
        kVoid,
        {entry(&testVoid0), entry(&testVoid1), entry(&testVoid2), entry(&testVoid3), entry(&testVoid4),
         entry(&testVoid5), entry(&testVoid6), entry(&testVoid7)}},
-      {"char", kQelTypeChar, testFamily<char>()},
+      {"char", kChar, testFamily<char>()},
       {"short", kShort, testFamily<int16_t>()},
       {"long", kLong, testFamily<int32_t>()},
-      {"float", kQelTypeFloat, testFamily<float>()},
+      {"float", kFloat, testFamily<float>()},
       {"double", kDouble, testFamily<double>()},
   };
+  // The names z_cpp_<type>f<digit> live until the table is registered.
+  std::vector<std::string> names;
+  std::vector<cQelTypeReg> table = {global(kDouble, "cTestRetval", &gTestRetval)};
+  names.reserve(std::size(families) * 8);
   for (const Family &f : families) {
-    for (int digit = 0; digit < 8; ++digit) {
-      std::string name = std::string("z_cpp_") + f.name + "f" + std::to_string(digit);
-      cQelCppProcSym *proc =
-          Qel_AddCppFunction(name.c_str(), f.type, f.functions[static_cast<std::size_t>(digit)]);
+    for (std::size_t digit = 0; digit < 8; ++digit) {
+      names.push_back(std::string("z_cpp_") + f.name + "f" + std::to_string(digit));
+      table.push_back(function(f.type, names.back().c_str(), f.functions[digit]));
+      table.push_back(addFlags(kDeprecated));
       for (const TestParm &p : kTestParms[digit])
-        Qel_AddCppParm(proc, p.type, p.name);
-      Qel_AddCppAddFlag(proc, 4);
+        table.push_back(parm(p.type, p.name));
     }
   }
+  table.push_back(end());
+  Qel_TypeReg(table.data());
 }
-
-namespace {
 
 // ---- Enumerations ---------------------------------------------------------------------
 
-struct Enumerator {
-  const char *name;
-  int32_t value;
-};
+namespace {
 
-cQelEnumSym *enumeration(const char *name, const char *description, int16_t group,
-                         std::initializer_list<Enumerator> values) {
-  cQelEnumSym *e = Qel_AddCppEnum(name, Qel_SymAllocateEnumID());
-  e->AddDoc(description, group);
-  for (const Enumerator &v : values)
-    Qel_AddCppEnumerator(e, v.name, v.value);
-  return e;
+cQelEnumSym *enumerationNamed(const char *name) {
+  cQelSym *s = Qel_EnumSymLookup(name);
+  QEL_ASSERT(s && s->typeID() == kQelEnumSymID, "builtins", __LINE__);
+  return static_cast<cQelEnumSym *>(s);
 }
 
-int16_t idOf(const cQelEnumSym *e) { return static_cast<int16_t>(e->dsym_type & kQelIDMask); }
+int16_t idOf(const char *enumeration) {
+  return static_cast<int16_t>(enumerationNamed(enumeration)->dsym_type & kQelIDMask);
+}
 
 } // namespace
 
 void Qel_CreateGlobalEnums() {
-  cQelEnumSym *types = enumeration("cClassType", "Types of classes and simple datatypes", 2, {});
-  gQel_ClassTypeID = idOf(types);
-  gQel_TypeEnum = types;
+  const cQelEnumTypeReg table[] = {
+      enumeration("cClassType", "Types of classes and simple datatypes", 2),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(table);
+  gQel_TypeEnum = enumerationNamed("cClassType");
+  gQel_ClassTypeID = idOf("cClassType");
 }
 
 void Qel_DefineCoreEnums() {
-  gQel_BooleanID =
-      idOf(enumeration("cBoolean", "Boolean enumeration", kDocBuiltins, {{"FALSE", 0}, {"TRUE", 1}}));
-  gQel_ReturnStatusID = idOf(enumeration("cReturnStatus", "Return status code", kDocBuiltins,
-                                         {{"cSuccess", 1}, {"cFailure", 0}, {"cAlmostSuccess", 2}}));
-  gQel_MajorExceptID = idOf(enumeration("cMajExceptCode", "Major codes for exceptions", kDocBuiltins,
-                                        {{"cMajExNone", cMajExNone},
-                                         {"cMajExCompile", cMajExCompile},
-                                         {"cMajExRuntime", cMajExRuntime},
-                                         {"cMajExInterrupt", cMajExInterrupt},
-                                         {"cMajExUser", cMajExUser}}));
-  gQel_MinorExceptID = idOf(enumeration("cMinExceptCode", "Minor codes for exceptions", kDocBuiltins,
-                                        {{"cMinExUndefined", cMinExUndefined},
-                                         {"cMinExCompile", cMinExCompile},
-                                         {"cMinExRuntime", cMinExRuntime},
-                                         {"cMinExInterrupt", cMinExInterrupt},
-                                         {"cMinExUser", cMinExUser}}));
-  enumeration("cEditingStyle", "Editor keyboard bindings", kDocBuiltins,
-              {{"cDefaultEditing", 0}, {"cEmacsEditing", 1}, {"cPenEditing", 2}, {"cPrivateEditing", 3}});
+  const cQelEnumTypeReg table[] = {
+      enumeration("cBoolean", "Boolean enumeration", kDocBuiltins),
+      enumerator("FALSE", 0),
+      enumerator("TRUE", 1),
+      enumeration("cReturnStatus", "Return status code", kDocBuiltins),
+      enumerator("cSuccess", 1),
+      enumerator("cFailure", 0),
+      enumerator("cAlmostSuccess", 2),
+      enumeration("cMajExceptCode", "Major codes for exceptions", kDocBuiltins),
+      enumerator("cMajExNone", cMajExNone),
+      enumerator("cMajExCompile", cMajExCompile),
+      enumerator("cMajExRuntime", cMajExRuntime),
+      enumerator("cMajExInterrupt", cMajExInterrupt),
+      enumerator("cMajExUser", cMajExUser),
+      enumeration("cMinExceptCode", "Minor codes for exceptions", kDocBuiltins),
+      enumerator("cMinExUndefined", cMinExUndefined),
+      enumerator("cMinExCompile", cMinExCompile),
+      enumerator("cMinExRuntime", cMinExRuntime),
+      enumerator("cMinExInterrupt", cMinExInterrupt),
+      enumerator("cMinExUser", cMinExUser),
+      enumeration("cEditingStyle", "Editor keyboard bindings", kDocBuiltins),
+      enumerator("cDefaultEditing", 0),
+      enumerator("cEmacsEditing", 1),
+      enumerator("cPenEditing", 2),
+      enumerator("cPrivateEditing", 3),
+      enumEnd(),
+  };
+  Qel_EnumTypeReg(table);
+  gQel_BooleanID = idOf("cBoolean");
+  gQel_ReturnStatusID = idOf("cReturnStatus");
+  gQel_MajorExceptID = idOf("cMajExceptCode");
+  gQel_MinorExceptID = idOf("cMinExceptCode");
 }
 
 void Qel_CreateCppMathEntries() {
+  std::vector<cQelTypeReg> table = {docGroup(kDocBuiltins)};
   for (int i = 0; i < gQel_MathEntryCount; ++i) {
     const QelMathEntry &m = gQel_MathEntries[i];
-    Builtin b(m.name, static_cast<uint16_t>(m.resultType), reinterpret_cast<void *>(m.function),
-              m.description, m.externalName);
+    const Type result(static_cast<uint16_t>(m.resultType));
+    table.push_back(function(result, m.name, reinterpret_cast<const void *>(m.function), m.description));
+    if (m.externalName)
+      table.push_back(externalName(m.externalName));
     for (int p = 0; p < m.parameterCount; ++p)
-      b.parm(static_cast<uint16_t>(m.parameterTypes[p]), m.parameterNames[p]);
+      table.push_back(parm(static_cast<uint16_t>(m.parameterTypes[p]), m.parameterNames[p]));
   }
+  table.push_back(end());
+  Qel_TypeReg(table.data());
 }
 
 void Qel_CreateCppEntries() {
@@ -652,29 +715,6 @@ void Qel_BreakPoint() {
 
 namespace {
 
-using dvreg::offsetOf;
-using dvreg::receiver;
-
-cQelStructSym *classOf(int16_t id, const char *source) {
-  cQelStructSym *cls = Qel_FindStructSymFromStructType(static_cast<uint16_t>(id));
-  if (!cls)
-    Qel_Assert(source, __LINE__);
-  return cls;
-}
-
-cQelCppProcSym *method(cQelStructSym *cls, const char *name, uint16_t type, void *address,
-                       const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppMethod(cls, name, type, address);
-  proc->AddDoc(description, 0);
-  return proc;
-}
-
-cQelCppProcSym *initialiser(cQelStructSym *cls, void *address, const char *description) {
-  cQelCppProcSym *proc = Qel_AddCppInitMethod(cls, address);
-  proc->AddDoc(description, 0);
-  return proc;
-}
-
 // ---- cException ----
 
 cQelException *exceptionInit(cQelObject *, int32_t major, int32_t minor, const char *text) {
@@ -685,21 +725,21 @@ cQelException *exceptionInit(cQelObject *, int32_t major, int32_t minor, const c
   return e;
 }
 
-cQelException *dispatched(cQelException *e, const char *method) {
+cQelException *virtualCall(cQelException *e, const char *method) {
   gQel->VirtualDispatch = 1;
   return receiver(e, method);
 }
 
-char *exceptionContext(cQelException *e) { return dispatched(e, "context")->context(); }
-void exceptionContextSet(cQelException *e, const char *s) { dispatched(e, "contextSet")->contextSet(s); }
-int32_t exceptionMajor(cQelException *e) { return dispatched(e, "majorCode")->majorCode(); }
-void exceptionMajorSet(cQelException *e, int32_t v) { dispatched(e, "majorCodeSet")->majorCodeSet(v); }
-int32_t exceptionMinor(cQelException *e) { return dispatched(e, "minorCode")->minorCode(); }
-void exceptionMinorSet(cQelException *e, int32_t v) { dispatched(e, "minorCodeSet")->minorCodeSet(v); }
-char *exceptionText(cQelException *e) { return dispatched(e, "text")->text(); }
-void exceptionTextSet(cQelException *e, const char *s) { dispatched(e, "textSet")->textSet(s); }
-Any exceptionUserData(cQelException *e) { return dispatched(e, "userData")->userData(); }
-void exceptionUserDataSet(cQelException *e, Any v) { dispatched(e, "userDataSet")->userDataSet(v); }
+char *exceptionContext(cQelException *e) { return virtualCall(e, "context")->context(); }
+void exceptionContextSet(cQelException *e, const char *s) { virtualCall(e, "contextSet")->contextSet(s); }
+int32_t exceptionMajor(cQelException *e) { return virtualCall(e, "majorCode")->majorCode(); }
+void exceptionMajorSet(cQelException *e, int32_t v) { virtualCall(e, "majorCodeSet")->majorCodeSet(v); }
+int32_t exceptionMinor(cQelException *e) { return virtualCall(e, "minorCode")->minorCode(); }
+void exceptionMinorSet(cQelException *e, int32_t v) { virtualCall(e, "minorCodeSet")->minorCodeSet(v); }
+char *exceptionText(cQelException *e) { return virtualCall(e, "text")->text(); }
+void exceptionTextSet(cQelException *e, const char *s) { virtualCall(e, "textSet")->textSet(s); }
+Any exceptionUserData(cQelException *e) { return virtualCall(e, "userData")->userData(); }
+void exceptionUserDataSet(cQelException *e, Any v) { virtualCall(e, "userDataSet")->userDataSet(v); }
 
 // ---- ciDoubleList, ciAnyList ----
 
@@ -763,148 +803,172 @@ Any elementValue(cQelDictionaryElement *e) { return DVREG_CALL(cQelDictionaryEle
 } // namespace
 
 void Qel_FinishExceptionSyms() {
-  cQelStructSym *cls = classOf(kQelTypeException, "builtins");
-  const auto major = static_cast<uint16_t>(gQel_MajorExceptID),
-             minor = static_cast<uint16_t>(gQel_MinorExceptID);
-  Qel_AddCppField(cls, "myMajorCode", major, offsetOf(&cQelException::myMajorCode), 1);
-  Qel_AddCppField(cls, "myMinorCode", minor, offsetOf(&cQelException::myMinorCode), 1);
-  Qel_AddCppField(cls, "myText", kString, offsetOf(&cQelException::myText), 1);
-  Qel_AddCppField(cls, "myContext", kString, offsetOf(&cQelException::myContext), 1);
-  Qel_AddCppField(cls, "myUserData", kAnyT, offsetOf(&cQelException::myUserData), 1);
-  cQelCppProcSym *init = initialiser(cls, entry(&exceptionInit), "Create and initialize an exception");
-  Qel_AddCppParmWithDefault(init, major, Qel_EnumToAnyVar(cMajExRuntime, major), "majorCode");
-  Qel_AddCppParmWithDefault(init, minor, Qel_EnumToAnyVar(cMinExRuntime, minor), "minorCode");
-  Qel_AddCppParmWithDefault(init, kString, Any(static_cast<const char *>(gQel_NullString)), "text");
-
-  method(cls, "context", kString, entry(&exceptionContext), "Get exception context");
-  Qel_AddCppParm(method(cls, "contextSet", kVoid, entry(&exceptionContextSet), "Set exception context"),
-                 kString, "contextDescription");
-  method(cls, "majorCode", major, entry(&exceptionMajor), "Get exception major code");
-  Qel_AddCppParm(method(cls, "majorCodeSet", kVoid, entry(&exceptionMajorSet), "Set major exception code"),
-                 major, "majorCode");
-  method(cls, "minorCode", minor, entry(&exceptionMinor), "Get exception minor code");
-  Qel_AddCppParm(method(cls, "minorCodeSet", kVoid, entry(&exceptionMinorSet), "Set minor exception code"),
-                 minor, "minorCode");
-  method(cls, "text", kString, entry(&exceptionText), "Get exception text");
-  Qel_AddCppParm(method(cls, "textSet", kVoid, entry(&exceptionTextSet), "Set exception text"), kString,
-                 "textDescription");
-  method(cls, "userData", kAnyT, entry(&exceptionUserData), "Get userdata");
-  Qel_AddCppParm(method(cls, "userDataSet", kVoid, entry(&exceptionUserDataSet), "Set userdata"), kAnyT,
-                 "userdata");
-  Qel_AddCppAddFlag(cls, 16);
+  const cQelTypeReg table[] = {
+      beginClass("cException"),
+      addFlags(16),
+      readOnlyField(kMajorExcept, "myMajorCode", offsetOf(&cQelException::myMajorCode)),
+      readOnlyField(kMinorExcept, "myMinorCode", offsetOf(&cQelException::myMinorCode)),
+      readOnlyField(kString, "myText", offsetOf(&cQelException::myText)),
+      readOnlyField(kString, "myContext", offsetOf(&cQelException::myContext)),
+      readOnlyField(kAny, "myUserData", offsetOf(&cQelException::myUserData)),
+      constructor("cException", entry(&exceptionInit), "Create and initialize an exception"),
+      parm(kMajorExcept, "majorCode", enumDefault<cMajExRuntime>("cMajExceptCode")),
+      parm(kMinorExcept, "minorCode", enumDefault<cMinExRuntime>("cMinExceptCode")),
+      parm(kString, "text", kEmptyString),
+      method(kString, "context", entry(&exceptionContext), "Get exception context"),
+      method(kVoid, "contextSet", entry(&exceptionContextSet), "Set exception context"),
+      parm(kString, "contextDescription"),
+      method(kMajorExcept, "majorCode", entry(&exceptionMajor), "Get exception major code"),
+      method(kVoid, "majorCodeSet", entry(&exceptionMajorSet), "Set major exception code"),
+      parm(kMajorExcept, "majorCode"),
+      method(kMinorExcept, "minorCode", entry(&exceptionMinor), "Get exception minor code"),
+      method(kVoid, "minorCodeSet", entry(&exceptionMinorSet), "Set minor exception code"),
+      parm(kMinorExcept, "minorCode"),
+      method(kString, "text", entry(&exceptionText), "Get exception text"),
+      method(kVoid, "textSet", entry(&exceptionTextSet), "Set exception text"),
+      parm(kString, "textDescription"),
+      method(kAny, "userData", entry(&exceptionUserData), "Get userdata"),
+      method(kVoid, "userDataSet", entry(&exceptionUserDataSet), "Set userdata"),
+      parm(kAny, "userdata"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishDoubleListSyms() {
-  cQelStructSym *cls = classOf(kQelIDDoubleList, "builtins");
-  Qel_AddCppField(cls, "myIsHeader", kShort, offsetOf(&cQelDoubleList::dl_isHeader), 1);
-  Qel_AddCppField(cls, "myPrevious", kQelIDDoubleList, offsetOf(&cQelDoubleList::dl_previous), 1);
-  Qel_AddCppField(cls, "myNext", kQelIDDoubleList, offsetOf(&cQelDoubleList::dl_next), 1);
-  initialiser(cls, entry(&doubleListInit), "Initialize doubly-linked-list");
-  Qel_AddCppParm(method(cls, "insertAfter", kVoid, entry(&Qel_DoubleList_insertAfter),
-                        "Insert argument after current (this) member of doubly-linked-list"),
-                 kQelIDDoubleList, "afterItem");
-  Qel_AddCppParm(method(cls, "insertBefore", kVoid, entry(&Qel_DoubleList_insertBefore),
-                        "Insert argument before current (this) member of doubly-linked-list"),
-                 kQelIDDoubleList, "beforeItem");
-  method(cls, "isHeader", booleanType(), entry(&Qel_DoubleList_isHeader),
-         "Return whether entry is head of list");
-  method(cls, "next", kQelIDDoubleList, entry(&Qel_DoubleList_next),
-         "Return next member of doubly-linked-list");
-  method(cls, "previous", kQelIDDoubleList, entry(&Qel_DoubleList_previous),
-         "Return previous member of doubly-linked-list");
-  method(cls, "unlink", kQelIDDoubleList, entry(&Qel_DoubleList_unlink),
-         "Remove current member of doubly-linked-list");
+  const Type list{kQelIDDoubleList};
+  const cQelTypeReg table[] = {
+      beginClass("ciDoubleList"),
+      readOnlyField(kShort, "myIsHeader", offsetOf(&cQelDoubleList::dl_isHeader)),
+      readOnlyField(list, "myPrevious", offsetOf(&cQelDoubleList::dl_previous)),
+      readOnlyField(list, "myNext", offsetOf(&cQelDoubleList::dl_next)),
+      constructor("ciDoubleList", entry(&doubleListInit), "Initialize doubly-linked-list"),
+      method(kVoid, "insertAfter", entry(&Qel_DoubleList_insertAfter),
+             "Insert argument after current (this) member of doubly-linked-list"),
+      parm(list, "afterItem"),
+      method(kVoid, "insertBefore", entry(&Qel_DoubleList_insertBefore),
+             "Insert argument before current (this) member of doubly-linked-list"),
+      parm(list, "beforeItem"),
+      method(kBoolean, "isHeader", entry(&Qel_DoubleList_isHeader), "Return whether entry is head of list"),
+      method(list, "next", entry(&Qel_DoubleList_next), "Return next member of doubly-linked-list"),
+      method(list, "previous", entry(&Qel_DoubleList_previous),
+             "Return previous member of doubly-linked-list"),
+      method(list, "unlink", entry(&Qel_DoubleList_unlink), "Remove current member of doubly-linked-list"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishAnyListSyms() {
-  cQelStructSym *cls = classOf(kQelIDAnyList, "builtins");
-  cQelFieldSym *value = Qel_AddCppField(cls, "myValue", kAnyT, offsetOf(&cQelAnyList::al_value), 0);
-  Qel_AddCppExternalName(value, "al_value");
-  Qel_AddCppParm(initialiser(cls, entry(&anyListInit), "Initialize AnyList with value"), kAnyT, "anyvalue");
-  method(cls, "value", kAnyT, entry(&Qel_AnyList_value), "Get value from AnyList item");
+  const cQelTypeReg table[] = {
+      beginClass("ciAnyList"),
+      field(kAny, "myValue", offsetOf(&cQelAnyList::al_value)),
+      externalName("al_value"),
+      constructor("ciAnyList", entry(&anyListInit), "Initialize AnyList with value"),
+      parm(kAny, "anyvalue"),
+      method(kAny, "value", entry(&Qel_AnyList_value), "Get value from AnyList item"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishTreeSyms() {
-  cQelStructSym *cls = classOf(kQelIDTree, "builtins");
-  Qel_AddCppField(cls, "myLeft", kQelIDTree, offsetOf(&cQelTree::t_left), 1);
-  Qel_AddCppField(cls, "myRight", kQelIDTree, offsetOf(&cQelTree::t_right), 1);
-  Qel_AddCppField(cls, "myUp", kQelIDTree, offsetOf(&cQelTree::t_up), 1);
-  initialiser(cls, entry(&treeInit), "Create and initialize a Tree node");
+  const Type tree{kQelIDTree};
+  const cQelTypeReg table[] = {
+      beginClass("cTree"),
+      readOnlyField(tree, "myLeft", offsetOf(&cQelTree::t_left)),
+      readOnlyField(tree, "myRight", offsetOf(&cQelTree::t_right)),
+      readOnlyField(tree, "myUp", offsetOf(&cQelTree::t_up)),
+      constructor("cTree", entry(&treeInit), "Create and initialize a Tree node"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishObjectTreeSyms() {
-  cQelStructSym *cls = classOf(kQelIDObjectTree, "builtins");
-  Qel_AddCppField(cls, "myName", kString, offsetOf(&cQelObjectTree::ot_name), 1);
-  Qel_AddCppField(cls, "myValue", kAnyT, offsetOf(&cQelObjectTree::ot_value), 1);
-  cQelCppProcSym *init =
-      initialiser(cls, entry(&objectTreeInit), "Create an ObjectTree node with a name and a value");
-  Qel_AddCppParm(init, kString, "name");
-  Qel_AddCppParm(init, kAnyT, "value");
-  Qel_AddCppParm(method(cls, "deleteEntry", kQelIDObjectTree, entry(&objectTreeDelete),
-                        "Delete a name and its corresponding value from an ObjectTree"),
-                 kString, "name");
-  cQelCppProcSym *insert = method(cls, "insertEntry", kQelIDObjectTree, entry(&objectTreeInsert),
-                                  "Insert a name:value pair into an ObjectTree");
-  Qel_AddCppParm(insert, kString, "name");
-  Qel_AddCppParm(insert, kAnyT, "value");
-  Qel_AddCppParmWithDefault(insert, booleanType(), boolean(1), "overwrite");
-  Qel_AddCppParm(method(cls, "lookup", kAnyT, entry(&objectTreeLookup),
-                        "Lookup a name in an ObjectTree, returning the value"),
-                 kString, "name");
-  method(cls, "name", kString, entry(&objectTreeName), "Get name from object tree element");
-  method(cls, "value", kAnyT, entry(&objectTreeValue), "Get value from object tree element");
+  const Type objectTree{kQelIDObjectTree};
+  const cQelTypeReg table[] = {
+      beginClass("cObjectTree"),
+      readOnlyField(kString, "myName", offsetOf(&cQelObjectTree::ot_name)),
+      readOnlyField(kAny, "myValue", offsetOf(&cQelObjectTree::ot_value)),
+      constructor("cObjectTree", entry(&objectTreeInit), "Create an ObjectTree node with a name and a value"),
+      parm(kString, "name"),
+      parm(kAny, "value"),
+      method(objectTree, "deleteEntry", entry(&objectTreeDelete),
+             "Delete a name and its corresponding value from an ObjectTree"),
+      parm(kString, "name"),
+      method(objectTree, "insertEntry", entry(&objectTreeInsert),
+             "Insert a name:value pair into an ObjectTree"),
+      parm(kString, "name"),
+      parm(kAny, "value"),
+      parm(kBoolean, "overwrite", kBooleanTrue),
+      method(kAny, "lookup", entry(&objectTreeLookup), "Lookup a name in an ObjectTree, returning the value"),
+      parm(kString, "name"),
+      method(kString, "name", entry(&objectTreeName), "Get name from object tree element"),
+      method(kAny, "value", entry(&objectTreeValue), "Get value from object tree element"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishTreeIteratorSyms() {
-  cQelStructSym *cls = classOf(kQelIDTreeIterator, "builtins");
-  Qel_AddCppField(cls, "myDirection", kShort, offsetOf(&cQelTreeIterator::ti_state), 1);
-  Qel_AddCppField(cls, "myTree", kQelIDObjectTree, offsetOf(&cQelTreeIterator::ti_current), 1);
-  Qel_AddCppParm(initialiser(cls, entry(&treeIteratorInit), "Create and initialize a Tree Iterator"),
-                 kQelIDTree, "tree");
-  method(cls, "next", kQelIDTree, entry(&treeIteratorNext), "Get next tree node");
+  const cQelTypeReg table[] = {
+      beginClass("cTreeIterator"),
+      readOnlyField(kShort, "myDirection", offsetOf(&cQelTreeIterator::ti_state)),
+      readOnlyField(kQelIDObjectTree, "myTree", offsetOf(&cQelTreeIterator::ti_current)),
+      constructor("cTreeIterator", entry(&treeIteratorInit), "Create and initialize a Tree Iterator"),
+      parm(kQelIDTree, "tree"),
+      method(kQelIDTree, "next", entry(&treeIteratorNext), "Get next tree node"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishDictionarySyms() {
-  cQelStructSym *cls = classOf(kQelIDDictionary, "builtins");
-  const uint16_t B = booleanType(), E = kQelIDDictionaryElement, I = kQelIDTreeIterator;
-  Qel_AddCppParmWithDefault(initialiser(cls, entry(&dictionaryInit), "Create an empty Dictionary"), B,
-                            boolean(1), "caseSensitive");
-  method(cls, "caseSensitive", B, entry(&dictCaseSensitive),
-         "Return whether dictionary lookup is case-sensitive");
-  Qel_AddCppParm(
-      method(cls, "entryExists", B, entry(&dictEntryExists), "Return whether a named entry exists"), kString,
-      "name");
-  Qel_AddCppParmWithDefault(
-      method(cls, "first", E, entry(&dictFirst), "Return first name and corresponding value (as ObjectTree)"),
-      I, nilOf(I), "opt_iter");
-  cQelCppProcSym *insert = method(cls, "insert", kVoid, entry(&dictInsert),
-                                  "Insert or replace name and corresponding value in Dictionary");
-  Qel_AddCppParm(insert, kString, "name");
-  Qel_AddCppParm(insert, kAnyT, "value");
-  cQelCppProcSym *insertNew =
-      method(cls, "insertNew", kVoid, entry(&dictInsertNew),
-             "If name not already in dictionary, insert name and corresponding value");
-  Qel_AddCppParm(insertNew, kString, "name");
-  Qel_AddCppParm(insertNew, kAnyT, "value");
-  method(cls, "iter", I, entry(&dictIter), "Return a new iterator for this dictionary");
-  Qel_AddCppParm(method(cls, "lookup", kAnyT, entry(&dictLookup),
-                        "Return value in Dictionary corresponding to name, or unknown-type any if not found"),
-                 kString, "name");
-  Qel_AddCppParmWithDefault(
-      method(cls, "next", E, entry(&dictNext), "Return next name and corresponding value (as ObjectTree)"), I,
-      nilOf(I), "opt_iter");
-  Qel_AddCppParm(
-      method(cls, "remove", kVoid, entry(&dictRemove), "Remove name and corresponding value from Dictionary"),
-      kString, "name");
-  method(cls, "size", kLong, entry(&dictSize), "Return number of entries in Dictionary");
+  const Type element{kQelIDDictionaryElement}, iterator{kQelIDTreeIterator};
+  const cQelTypeReg table[] = {
+      beginClass("cDictionary"),
+      constructor("cDictionary", entry(&dictionaryInit), "Create an empty Dictionary"),
+      parm(kBoolean, "caseSensitive", kBooleanTrue),
+      method(kBoolean, "caseSensitive", entry(&dictCaseSensitive),
+             "Return whether dictionary lookup is case-sensitive"),
+      method(kBoolean, "entryExists", entry(&dictEntryExists), "Return whether a named entry exists"),
+      parm(kString, "name"),
+      method(element, "first", entry(&dictFirst),
+             "Return first name and corresponding value (as ObjectTree)"),
+      parm(iterator, "opt_iter", kNilOfType),
+      method(kVoid, "insert", entry(&dictInsert),
+             "Insert or replace name and corresponding value in Dictionary"),
+      parm(kString, "name"),
+      parm(kAny, "value"),
+      method(kVoid, "insertNew", entry(&dictInsertNew),
+             "If name not already in dictionary, insert name and corresponding value"),
+      parm(kString, "name"),
+      parm(kAny, "value"),
+      method(iterator, "iter", entry(&dictIter), "Return a new iterator for this dictionary"),
+      method(kAny, "lookup", entry(&dictLookup),
+             "Return value in Dictionary corresponding to name, or unknown-type any if not found"),
+      parm(kString, "name"),
+      method(element, "next", entry(&dictNext), "Return next name and corresponding value (as ObjectTree)"),
+      parm(iterator, "opt_iter", kNilOfType),
+      method(kVoid, "remove", entry(&dictRemove), "Remove name and corresponding value from Dictionary"),
+      parm(kString, "name"),
+      method(kLong, "size", entry(&dictSize), "Return number of entries in Dictionary"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 void Qel_FinishDictionaryElementSyms() {
-  cQelStructSym *cls = classOf(kQelIDDictionaryElement, "builtins");
-  Qel_AddCppProtectedField(cls, "del_name", kString, offsetOf(&cQelDictionaryElement::del_name));
-  Qel_AddCppProtectedField(cls, "del_value", kAnyT, offsetOf(&cQelDictionaryElement::del_value));
-  method(cls, "name", kString, entry(&elementName), "Return name of dictionary element");
-  method(cls, "value", kAnyT, entry(&elementValue), "Return value of dictionary element");
+  const cQelTypeReg table[] = {
+      beginClass("cDictionaryElement"),
+      protectedField(kString, "del_name", offsetOf(&cQelDictionaryElement::del_name)),
+      protectedField(kAny, "del_value", offsetOf(&cQelDictionaryElement::del_value)),
+      method(kString, "name", entry(&elementName), "Return name of dictionary element"),
+      method(kAny, "value", entry(&elementValue), "Return value of dictionary element"),
+      end(),
+  };
+  Qel_TypeReg(table);
 }
 
 // ---- Loading libraries ------------------------------------------------------------------
@@ -931,7 +995,7 @@ std::vector<std::string> libraryNames(cQelArray *args) {
       names.emplace_back(stringPayload(a));
       continue;
     }
-    if (type != static_cast<short>(kStringArray))
+    if (type != static_cast<short>(kStringArray.word))
       Qel_RuntimeError("Only 1-dimensional string arrays may be passed to cLoadLibary");
     auto *array = static_cast<cQelArray *>(a.payloadPointer());
     const int32_t count = array && array->body() ? array->extent(1) : 0;

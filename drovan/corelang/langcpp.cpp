@@ -127,11 +127,13 @@ uint16_t resolveType(const cQelTypeReg &e) {
   return static_cast<uint16_t>((id & 0x3FFF) | dims);
 }
 
-// A parameter's default from its text, read as its code says.
-Any defaultFromText(const cQelTypeReg &e) {
+// A parameter's default from its text, read as its code says; type is the
+// parameter's own.
+Any defaultFromText(const cQelTypeReg &e, uint16_t type) {
   int16_t code = e.low;
   const char *text = static_cast<const char *>(e.entry);
   switch (code) {
+  case kQelRegDefaultTypedNil: return Any::tagged(static_cast<short>(type), 0);
   case kQelRegDefaultBoolean: return Any(static_cast<short>(gQel_BooleanID), std::atoi(text));
   case kQelRegDefaultEnum: return Any(static_cast<short>(idByName(e.text, e.name)), std::atoi(text));
   case kQelTypeChar: return Any(text[0]);
@@ -193,13 +195,19 @@ void addParameter(TableState &st, const cQelTypeReg &e, uint16_t type) {
   if (!st.proc)
     Qel_RuntimeError("No function for parameter %s", e.name);
   if (e.entry)
-    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e), e.name);
+    Qel_AddCppParmWithDefault(st.proc, type, defaultFromText(e, type), e.name);
   else
     Qel_AddCppParm(st.proc, type, e.name);
 }
 
+// Whether the entry only annotates the symbol before it (or the ones after),
+// and so leaves a procedure's parameter list open.
+bool annotates(int16_t kind) {
+  return kind == kQelRegExternalName || kind == kQelRegAddFlags || kind == kQelRegDocGroup;
+}
+
 void typeRegEntry(TableState &st, const cQelTypeReg &e) {
-  if (e.kind != kQelRegParameter && st.pendingVarargs) {
+  if (e.kind != kQelRegParameter && !annotates(e.kind) && st.pendingVarargs) {
     Qel_AddCppVarargs(st.pendingVarargs);
     st.pendingVarargs = nullptr;
   }
@@ -620,6 +628,15 @@ cQelEnumeratorSym *Qel_AddCppEnumerator(cQelEnumSym *enumeration, const char *na
 
 // ---- Tables ----------------------------------------------------------------------------
 
+namespace {
+cQelEnumSym *enumerationNamed(const char *name) {
+  cQelSym *s = name ? Qel_EnumSymLookup(name) : nullptr;
+  if (!s || s->typeID() != kQelEnumSymID)
+    Qel_RuntimeError("Typename lookup failed for enumeration %s", name ? name : "");
+  return static_cast<cQelEnumSym *>(s);
+}
+} // namespace
+
 void Qel_TypeReg(const cQelTypeReg *table) {
   QEL_ASSERT(table, "langcpp", 3100);
   TableState st;
@@ -642,6 +659,8 @@ void Qel_EnumTypeReg(const cQelEnumTypeReg *table) {
       if (!current)
         Qel_RuntimeError("No enumeration for enumerator %s", e->name);
       Qel_AddCppEnumerator(current, e->name, e->value);
+    } else if (e->kind == 3) {
+      current = enumerationNamed(e->name);
     } else {
       Qel_Assert("langcpp", 2963);
     }

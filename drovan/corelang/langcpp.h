@@ -124,9 +124,11 @@ inline constexpr int16_t kQelRegGlobalReadOnly = 1;
 inline constexpr int16_t kQelRegGlobalProcVisible = 2;
 
 // Codes of a parameter's default beyond the type codes: an enumerator of
-// cBoolean, and an enumerator of the enumeration named by the entry's text.
+// cBoolean, an enumerator of the enumeration named by the entry's text, and
+// NIL typed as the parameter (whose type may be known only at registration).
 inline constexpr int16_t kQelRegDefaultBoolean = -1;
 inline constexpr int16_t kQelRegDefaultEnum = -2;
+inline constexpr int16_t kQelRegDefaultTypedNil = -3;
 
 // Type identifiers of the type word that stand for built-in enumerations.
 inline constexpr uint16_t kQelRegTypeByName = 0;
@@ -150,7 +152,7 @@ struct cQelTypeReg {
 
 // One entry of an enumeration table; a table ends with kind 0.
 struct cQelEnumTypeReg {
-  int16_t kind; // 1 enumeration, 2 enumerator
+  int16_t kind; // 1 enumeration, 2 enumerator, 3 an enumeration already registered, by name
   int16_t group;
   const char *name;
   const char *description; // kind 1

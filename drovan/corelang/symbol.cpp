@@ -7,6 +7,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
+#include "drovan/registration.h"
 
 #include <cctype>
 #include <cstring>
@@ -111,7 +112,12 @@ void addClassTypeEnumerator(cQelStructSym *cls) {
     return;
   // As a registered enumerator, so that it counts in the interface signature.
   std::string name = classTypeName(cls);
-  Qel_AddCppEnumerator(gQel_TypeEnum, name.c_str(), cls->dsym_type);
+  const cQelEnumTypeReg table[] = {
+      dvreg::moreOf(gQel_TypeEnum->sym_name),
+      dvreg::enumerator(name.c_str(), cls->dsym_type),
+      dvreg::enumEnd(),
+  };
+  Qel_EnumTypeReg(table);
 }
 
 void deleteClassTypeEnumerator(cQelStructSym *cls) {

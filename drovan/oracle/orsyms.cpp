@@ -14,7 +14,6 @@
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "oracle/orcolumn.h"
 #include "oracle/orcursor.h"

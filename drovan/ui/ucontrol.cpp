@@ -12,7 +12,6 @@
 #include "corelang/object.h"
 #include "corelang/procsym.h"
 #include "corelang/sym.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "editor/ewctl.h"
 #include "ui/uevents.h"

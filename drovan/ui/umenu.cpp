@@ -8,7 +8,6 @@
 #include "corelang/langcpp.h"
 #include "corelang/object.h"
 #include "corelang/sym.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"

@@ -9,7 +9,6 @@
 #include "corelang/qelstring.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
-#include "corelang/typewords.h"
 #include "drovan/registration.h"
 #include "ui/uutils.h"
 #include "winenv/wmenu.h"

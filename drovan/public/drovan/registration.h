@@ -28,7 +28,8 @@
 // A type is an identifier (kLong, kWindow ...) or the name of a class or
 // enumeration ("grdPoint"), with arrayOf() for one-dimensional arrays; a
 // parameter's default is its type code and its text, read when the table
-// is registered (enumDefault names the enumeration of an enumerator).
+// is registered (enumDefault names the enumeration of an enumerator;
+// kNilOfType is NIL of the parameter's own type).
 // externalName() and addFlags() apply to the class, procedure, field or
 // global before them; docGroup() gives the procedures that follow their
 // documentation group. An entry is a function of the receiver and the
@@ -100,6 +101,9 @@ struct Default {
 inline constexpr Default kNil{kQelTypeUnknown, "NIL"};
 // NIL typed as the class of identifier id.
 constexpr Default nilOf(std::int16_t id) { return {id, "NIL"}; }
+// NIL typed as the parameter itself (an array of an enumeration, say,
+// whose identifier exists only once the enumeration is registered).
+inline constexpr Default kNilOfType{kQelRegDefaultTypedNil, "NIL"};
 inline constexpr Default kFalse{kQelTypeLong, "0"};
 inline constexpr Default kTrue{kQelTypeLong, "1"};
 inline constexpr Default kEmptyString{kQelTypeString, ""};
@@ -276,7 +280,8 @@ constexpr cQelTypeReg addFlags(std::int16_t bits) {
 }
 
 // The function, method or constructor takes a variable argument list after
-// the parameters that follow it.
+// the parameters that follow it (an externalName, addFlags or docGroup
+// among them does not end them).
 constexpr cQelTypeReg varargs(cQelTypeReg procedure) {
   procedure.kind = static_cast<std::int16_t>(procedure.kind + kQelRegVarargsOffset);
   return procedure;
@@ -321,6 +326,8 @@ constexpr cQelEnumTypeReg enumeration(const char *name, const char *description 
 constexpr cQelEnumTypeReg enumerator(const char *name, std::int32_t value) {
   return {2, 0, name, nullptr, value};
 }
+// The enumeration named, registered before, takes the enumerators that follow.
+constexpr cQelEnumTypeReg moreOf(const char *name) { return {3, 0, name, nullptr, 0}; }
 constexpr cQelEnumTypeReg enumEnd() { return {0, 0, nullptr, nullptr, 0}; }
 
 } // namespace dvreg

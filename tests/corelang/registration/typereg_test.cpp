@@ -95,6 +95,61 @@ TEST(TypeReg, VarargsAreAddedBeforeTheNextEntry) {
   EXPECT_STREQ(gQel_MethodNames[second->psym_methodcode], "second");
 }
 
+// A native name, flags or a group between a procedure and its parameters
+// leaves the list open: the variable arguments still come last.
+TEST(TypeReg, AnnotationsKeepTheParameterListOpen) {
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      varargs(function(kLong, "trVarargsNamed", fn(), "Annotated varargs")),
+      externalName("TrVarargsNamed"),
+      parm(kString, "format"),
+      addFlags(kDeprecated),
+      docGroup(5),
+      parm(kLong, "count"),
+      function(kLong, "trAfterVarargs", fn(), "Next"),
+      end(),
+  };
+  ASSERT_EQ(raised([&] { Qel_TypeReg(table); }), "");
+  cQelCppProcSym *p = Qel_CppProcSymLookup("trVarargsNamed");
+  ASSERT_NE(p, nullptr);
+  // Result, format, count, varargs.
+  ASSERT_EQ(p->psym_nparams, 3);
+  EXPECT_EQ(p->psym_ptypes[1], kQelTypeString);
+  EXPECT_EQ(p->psym_ptypes[2], kQelTypeLong);
+  EXPECT_EQ(p->psym_ptypes[3], 0x4000 | kQelTypeAny);
+  EXPECT_TRUE(p->psym_flags & kQelProcVarArgs);
+  EXPECT_STREQ(p->sym_extname, "TrVarargsNamed");
+  EXPECT_EQ(p->sym_flags & kDeprecated, kDeprecated);
+  cQelCppProcSym *next = Qel_CppProcSymLookup("trAfterVarargs");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->sym_docgroup, 5);
+  EXPECT_FALSE(next->psym_flags & kQelProcVarArgs);
+}
+
+// NIL typed as the parameter, whatever its type resolves to when the table
+// is registered.
+TEST(TypeReg, NilOfTheParametersOwnType) {
+  using namespace dvreg;
+  const cQelTypeReg table[] = {
+      function(kVoid, "trTypedNils", fn(), "Typed NIL defaults"),
+      parm(arrayOf(kBoolean), "flags", kNilOfType),
+      parm(arrayOf(kLong), "counts", kNilOfType),
+      parm(kQelTypeException, "caught", kNilOfType),
+      end(),
+  };
+  ASSERT_EQ(raised([&] { Qel_TypeReg(table); }), "");
+  cQelCppProcSym *p = Qel_CppProcSymLookup("trTypedNils");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->psym_ndefaults, 3);
+  const short booleans = static_cast<short>(0x4000 | gQel_BooleanID);
+  EXPECT_EQ(p->psym_ptypes[1], booleans);
+  const short expected[] = {booleans, kQelLongArray1, kQelTypeException};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(p->psym_defaults[i + 1].typeCode(), expected[i]) << i;
+    EXPECT_EQ(p->psym_defaults[i + 1].payloadPointer(), nullptr) << i;
+  }
+}
+
 TEST(TypeReg, ErrorsOfTheTable) {
   const cQelTypeReg noName[] = {{kQelRegFunction, 0, 0, kQelTypeLong, nullptr, nullptr, fn(), nullptr}, {}};
   EXPECT_EQ(raised([&] { Qel_TypeReg(noName); }), "No name specified when registering types");
@@ -285,6 +340,27 @@ TEST(EnumTypeReg, EnumerationsAndEnumerators) {
   EXPECT_NE(Qel_EnumeratorSymLookup("trBlue"), nullptr);
   const cQelEnumTypeReg bad[] = {{5, 0, "x", nullptr, 0}, {0, 0, nullptr, nullptr, 0}};
   EXPECT_NE(raised([&] { Qel_EnumTypeReg(bad); }).find("langcpp"), std::string::npos);
+}
+
+TEST(EnumTypeReg, MoreEnumeratorsOfARegisteredEnumeration) {
+  using namespace dvreg;
+  const cQelEnumTypeReg first[] = {enumeration("trSize"), enumerator("trSmall", 1), enumEnd()};
+  Qel_EnumTypeReg(first);
+  const int16_t id = Qel_EnumSymToID("trSize", 0);
+  const int16_t next = gQel_NextEnumID;
+  const cQelEnumTypeReg more[] = {moreOf("trSize"), enumerator("trLarge", 9), enumEnd()};
+  ASSERT_EQ(raised([&] { Qel_EnumTypeReg(more); }), "");
+  EXPECT_EQ(gQel_NextEnumID, next) << "no new enumeration";
+  auto *large = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("trLarge"));
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->ensym_owner, gQel_ObjectSymbols[id]);
+  EXPECT_EQ(large->ensym_value, 9);
+  const cQelEnumTypeReg unknown[] = {moreOf("trNoSuchEnum"), enumerator("trLost", 1), enumEnd()};
+  EXPECT_EQ(raised([&] { Qel_EnumTypeReg(unknown); }), "Typename lookup failed for enumeration trNoSuchEnum");
+  EXPECT_EQ(Qel_EnumeratorSymLookup("trLost"), nullptr);
+  // A class is not an enumeration.
+  const cQelEnumTypeReg notEnum[] = {moreOf("cObject"), enumerator("trStray", 1), enumEnd()};
+  EXPECT_EQ(raised([&] { Qel_EnumTypeReg(notEnum); }), "Typename lookup failed for enumeration cObject");
 }
 
 // The fold of names into the signature, and what registration adds while
