@@ -1,6 +1,7 @@
 // The screen's metrics preferences and the shared font cache.
 #include <gtest/gtest.h>
 
+#include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
@@ -112,6 +113,7 @@ TEST_F(ScreenPrefs, TheCharacterIsTheControlFontsHeightMeasuredOnFirstUse) {
     HFONT other = cQelWenvDevice::GetFont("Courier", 40, s->myFontFactor, 0, &status);
     HGDIOBJ before = SelectObject(dc, other);
     EXPECT_EQ(before, control) << "new metrics select the controls' font";
+    Qel_OutermostCollect(); // the font waiting to be measured survives it
     characters.push_back(s->YScale(cwCoordsCharacters));
     EXPECT_EQ(characters.back(), heightOf(control)) << mode;
     EXPECT_EQ(s->XScale(cwCoordsCharacters), characters.back());
