@@ -169,7 +169,7 @@ COLORREF cQelWenvPort::currentColor() const {
 int cQelWenvPort::penPixels() const {
   int width;
   if (myLineWidth != 0)
-    width = static_cast<int>(myLineWidth * myDevice->myXUnitPixels[myUnits] + 0.5);
+    width = static_cast<int>(myLineWidth * myDevice->XScale(myUnits) + 0.5);
   else if (gQel_DefaultLineWidth > 0)
     width = static_cast<int>(gQel_DefaultLineWidth * myDevice->myXUnitPixels[cwCoordsInches] + 0.5);
   else
@@ -180,9 +180,7 @@ int cQelWenvPort::penPixels() const {
 int cQelWenvPort::stockDashStyle() const {
   if (myDashCount <= 0 || !myDash)
     return PS_DOT;
-  auto pixels = [&](std::int32_t i) {
-    return static_cast<int>(myDevice->myXUnitPixels[myUnits] * myDash[i] + 0.5);
-  };
+  auto pixels = [&](std::int32_t i) { return static_cast<int>(myDevice->XScale(myUnits) * myDash[i] + 0.5); };
   int t = static_cast<int>(myDevice->myXUnitPixels[cwCoordsInches] / 10);
   int a = pixels(0);
   int b = pixels(myDashCount < 3 ? 0 : 2);
@@ -242,7 +240,7 @@ void cQelWenvPort::FlushAttributes() {
       DWORD styles[64];
       int n = myDashCount < 64 ? myDashCount : 64;
       for (int i = 0; i < n; ++i) {
-        int len = static_cast<int>(myDevice->myXUnitPixels[myUnits] * myDash[i] + 0.5);
+        int len = static_cast<int>(myDevice->XScale(myUnits) * myDash[i] + 0.5);
         styles[i] = static_cast<DWORD>(len < 1 ? 1 : len);
       }
       LOGBRUSH lb{BS_SOLID, color, 0};

@@ -114,7 +114,7 @@ void cQelWenvPort::DrawLines(short count, const double *v) {
   std::vector<POINT> pts(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     pts[static_cast<std::size_t>(i)] = POINT{px(v[2 * i]), py(v[2 * i + 1])};
-  int widthPixels = static_cast<int>(myLineWidth * myDevice->myXUnitPixels[myUnits] + 0.5);
+  int widthPixels = static_cast<int>(myLineWidth * myDevice->XScale(myUnits) + 0.5);
   if (myDashCount > 0 && widthPixels > 1) {
     // Each segment starts its own dash pattern.
     MoveToEx(myDC, pts[0].x, pts[0].y, nullptr);
@@ -361,11 +361,11 @@ void cQelWenvPort::drawSymbol(std::int32_t symbol, double diameter, bool filled,
 namespace {
 // The width symbols are drawn with: the port's symbol width, else the
 // default width of the preferences, else 0 (one pixel).
-double symbolWidth(const cQelDevice *device, std::int32_t units, double symbolLineWidth) {
+double symbolWidth(cQelDevice *device, std::int32_t units, double symbolLineWidth) {
   if (symbolLineWidth > 0)
     return symbolLineWidth;
   if (gQel_DefaultLineWidth > 0)
-    return gQel_DefaultLineWidth * device->myXUnitPixels[cwCoordsInches] / device->myXUnitPixels[units];
+    return gQel_DefaultLineWidth * device->myXUnitPixels[cwCoordsInches] / device->XScale(units);
   return 0;
 }
 } // namespace
@@ -407,13 +407,13 @@ void cQelWenvPort::DrawSymFilled(std::int32_t count, const double *shape, double
 }
 
 namespace {
-std::vector<POINT> symbolPoints(const cQelDevice *device, std::int32_t units, short count,
-                                const double *shape, double diameter, short ox, short oy) {
+std::vector<POINT> symbolPoints(cQelDevice *device, std::int32_t units, short count, const double *shape,
+                                double diameter, short ox, short oy) {
   std::vector<POINT> pts(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     pts[static_cast<std::size_t>(i)] =
-        POINT{static_cast<int>(diameter * shape[2 * i] * device->myXUnitPixels[units] + 0.5 + ox),
-              static_cast<int>(diameter * shape[2 * i + 1] * device->myYUnitPixels[units] + 0.5 + oy)};
+        POINT{static_cast<int>(diameter * shape[2 * i] * device->XScale(units) + 0.5 + ox),
+              static_cast<int>(diameter * shape[2 * i + 1] * device->YScale(units) + 0.5 + oy)};
   return pts;
 }
 } // namespace

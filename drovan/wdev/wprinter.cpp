@@ -47,6 +47,16 @@ private:
   std::int32_t saved_;
 };
 
+// The default printer and its settings, asked of the print dialog without
+// showing it.
+BOOL askDefault(PRINTDLG &pd, DWORD flags) {
+  pd = PRINTDLG{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT | flags;
+  SystemDialogRunning running;
+  return PrintDlg(&pd);
+}
+
 char *collectedCopy(const char *text) {
   auto n = static_cast<unsigned>(std::strlen(text));
   char *copy = Qel_MemStringAlloc(n);
@@ -87,7 +97,10 @@ cQelPrinter::cQelPrinter(const char *device) {
       myPortName = nullptr;
     }
   }
-  createPrinterDC();
+  if (myPrinterName)
+    createPrinterDC();
+  else
+    measureDefault();
   Close();
 }
 
@@ -140,6 +153,43 @@ void cQelPrinter::Close() {
   myDCSet(nullptr);
 }
 
+// Every printer measures the same page for the same settings, so the
+// default printer is measured on the file printer with the default
+// settings. Which printer is the default, and its settings, are asked for
+// when a dialog or a print first needs them: listing the system's printers
+// loads the printing system, which a program that never prints should not
+// pay for at start.
+void cQelPrinter::measureDefault() {
+  myError = kQelPrinterOK;
+  myIsPrinter = 1;
+  myIsMetafile = 0;
+  HGLOBAL settings = dvwin::makeDevMode(dvwin::kPrintToFile);
+  HDC hdc = nullptr;
+  if (const auto *dm = static_cast<const DEVMODE *>(GlobalLock(settings))) {
+    myColor = dm->dmColor;
+    myOrientation = dm->dmOrientation;
+    hdc = CreateDC("WINSPOOL", dvwin::kPrintToFile, "", dm);
+    GlobalUnlock(settings);
+  }
+  if (settings)
+    GlobalFree(settings);
+  if (!hdc) {
+    myError = kQelPrinterNoDC;
+    myOpened = 0;
+  } else {
+    myDCSet(hdc);
+  }
+  initFromWIN32DC();
+}
+
+void cQelPrinter::takeDefaultSettings() {
+  PRINTDLG pd;
+  if (!askDefault(pd, 0))
+    return;
+  myDevModeSet(pd.hDevMode);
+  myDevNamesSet(pd.hDevNames);
+}
+
 HDC cQelPrinter::createPrinterDC() {
   myError = kQelPrinterOK;
   Close();
@@ -158,16 +208,8 @@ HDC cQelPrinter::createPrinterDC() {
     hdc = Qel_wNewMetafileDC();
     myIsMetafile = 1;
   } else {
-    // The default printer, asked of the print dialog without showing it.
-    PRINTDLG pd{};
-    pd.lStructSize = sizeof pd;
-    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-    BOOL ok;
-    {
-      SystemDialogRunning running;
-      ok = PrintDlg(&pd);
-    }
-    if (!ok) {
+    PRINTDLG pd;
+    if (!askDefault(pd, PD_RETURNDC)) {
       DWORD error = CommDlgExtendedError();
       myError = error ? static_cast<std::int32_t>(error) : kQelPrinterCancelled;
       myOpened = 0;
@@ -264,6 +306,9 @@ short cQelPrinter::JobDialog(int setupOnly) {
 
   HWND owner = Qel_DeviceDialogs().printDialogOwner ? Qel_DeviceDialogs().printDialogOwner() : nullptr;
   Close();
+  // The default printer's name and settings, not asked for when it was made.
+  if (!myPrinterName && !myDevNames)
+    takeDefaultSettings();
   PRINTDLG pd{};
   pd.lStructSize = sizeof pd;
   pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIES;

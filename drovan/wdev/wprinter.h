@@ -22,7 +22,8 @@ class cQelPrinter : public cQelWenvDevice {
 public:
   // `device` is "name;port;driver", each part possibly absent; null or empty
   // makes the default printer. The printer is measured, then its context
-  // closed.
+  // closed; the default printer's name and settings come at its first
+  // dialog or print.
   explicit cQelPrinter(const char *device);
   static cQelPrinter *create(const char *device);
   // The default printer (the language's cwCurrentPrinter).
@@ -64,6 +65,8 @@ public:
   std::int32_t myOpened = 0;
 
 private:
+  void measureDefault();
+  void takeDefaultSettings();
   void initFromWIN32DC();
   void myDevModeSet(HGLOBAL block);
   void myDevNamesSet(HGLOBAL block);

@@ -111,21 +111,49 @@ void cQelScreen::SetScreenMetrics() {
 
   // Characters: the controls' default font is made again for the new
   // factor (the old one stays with the controls that use it), and its text
-  // height is the character.
-  double charHeight = 0;
+  // height is the character, measured when first asked for (see
+  // measureCharacters).
+  myXUnitPixels[cwCoordsCharacters] = myYUnitPixels[cwCoordsCharacters] = 0;
+  myCharacterFont = nullptr;
   if (HFONT font = gRemakeControlFont ? gRemakeControlFont(myFontFactor) : nullptr) {
     SelectObject(hdc, font);
-    TEXTMETRIC tm{};
-    if (GetTextMetrics(hdc, &tm))
-      charHeight = tm.tmHeight;
+    myCharacterFont = Qel_Container(static_cast<void *>(font));
   }
-  myXUnitPixels[cwCoordsCharacters] = myYUnitPixels[cwCoordsCharacters] = charHeight;
 
-  // Square pixels.
-  for (int unit = cwCoordsInches; unit <= cwCoordsCharacters; ++unit) {
+  // Square pixels (the character is a height, the same both ways).
+  for (int unit = cwCoordsInches; unit < cwCoordsCharacters; ++unit) {
     if (myXUnitPixels[unit] != myYUnitPixels[unit])
       myXUnitPixels[unit] = myYUnitPixels[unit] = (myXUnitPixels[unit] + myYUnitPixels[unit]) / 2;
   }
+}
+
+// Measuring a font realises it, and the first font realised loads the
+// font configuration and the list of fonts: the character is measured when
+// a program or port first asks for it, not when the screen is made.
+void cQelScreen::measureCharacters() {
+  if (!myCharacterFont)
+    return;
+  auto font = static_cast<HFONT>(myCharacterFont->getVoid());
+  myCharacterFont = nullptr;
+  HDC hdc = myDCGet();
+  HGDIOBJ selected = SelectObject(hdc, font);
+  TEXTMETRIC tm{};
+  double charHeight = GetTextMetrics(hdc, &tm) ? tm.tmHeight : 0;
+  if (selected)
+    SelectObject(hdc, selected);
+  myXUnitPixels[cwCoordsCharacters] = myYUnitPixels[cwCoordsCharacters] = charHeight;
+}
+
+double cQelScreen::XScale(int unit) {
+  if (unit == cwCoordsCharacters)
+    measureCharacters();
+  return cQelWenvDevice::XScale(unit);
+}
+
+double cQelScreen::YScale(int unit) {
+  if (unit == cwCoordsCharacters)
+    measureCharacters();
+  return cQelWenvDevice::YScale(unit);
 }
 
 std::int32_t cQelScreen::PickColor(cQelScreenWindow *window, const char *, const char *, double *red,

@@ -18,6 +18,9 @@ public:
   std::int32_t Depth() override;
   std::int32_t Class() override;
   std::int32_t IsPostScript() override { return 0; }
+  // The character unit is measured on its first use.
+  double XScale(int unit) override;
+  double YScale(int unit) override;
   virtual void Destroy();
 
   void SetScreenMetrics();
@@ -30,6 +33,12 @@ public:
   void wndBkBrushSet(HBRUSH brush);
 
   cQelContainer *myBkBrush = nullptr;
+  // The font whose height is the character unit while it is not measured
+  // yet; null once it is.
+  cQelContainer *myCharacterFont = nullptr;
+
+private:
+  void measureCharacters();
 };
 
 // The controls' default font is the toolkit's: SetScreenMetrics asks it to

@@ -44,8 +44,8 @@ void Qel_wPortBackgroundBrushSet(cQelPort *port, HBRUSH brush) {
 void Qel_wScreenPixelsPerUnit(std::int32_t units, double *x, double *y) {
   cQelScreen *screen = Qel_CurrentScreen();
   bool known = units >= 0 && units < kQelUnitCount;
-  *x = known ? screen->myXUnitPixels[units] : 1;
-  *y = known ? screen->myYUnitPixels[units] : 1;
+  *x = known ? screen->XScale(units) : 1;
+  *y = known ? screen->YScale(units) : 1;
 }
 
 std::int32_t Qel_wPortPixelsPerUnit(cQelPort *port, double *x, double *y) {

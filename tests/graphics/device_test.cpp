@@ -1,12 +1,15 @@
 // The screen's metrics preferences and the shared font cache.
 #include <gtest/gtest.h>
 
+#include "corelang/mem/memcs.h"
 #include "corelang/prefs.h"
 #include "graphics/port.h"
 #include "wdev/wdevice.h"
 #include "wdev/wscreen.h"
 #include "win32/gdi.h"
 #include "winenv/wcontrol.h"
+
+#include <vector>
 
 namespace {
 
@@ -81,11 +84,44 @@ TEST_F(ScreenPrefs, ScreenWidthPreferenceAndSquarePixels) {
   EXPECT_EQ(s->myXUnitPixels[cwCoordsPixels], 1);
   EXPECT_EQ(s->myYUnitPixels[cwCoordsPixels], 1);
   for (int unit = 1; unit < 5; ++unit)
-    EXPECT_EQ(s->myXUnitPixels[unit], s->myYUnitPixels[unit]) << unit;
+    EXPECT_EQ(s->XScale(unit), s->YScale(unit)) << unit;
   EXPECT_DOUBLE_EQ(s->myXUnitPixels[cwCoordsPoints], s->myXUnitPixels[cwCoordsInches] * 0.01384);
-  EXPECT_GT(s->myXUnitPixels[cwCoordsCharacters], 10);
+  EXPECT_GT(s->XScale(cwCoordsCharacters), 10);
   EXPECT_EQ(s->Depth(), 32);
   EXPECT_EQ(s->hasPalette(), 0);
+}
+
+// The character is the text height of the controls' default font made by
+// the last new metrics, measured when first asked for: whatever font the
+// screen's context holds by then, and leaving it that font.
+TEST_F(ScreenPrefs, TheCharacterIsTheControlFontsHeightMeasuredOnFirstUse) {
+  cQelScreen *s = Qel_CurrentScreen();
+  HDC dc = s->myDCGet();
+  auto heightOf = [&](HFONT font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    EXPECT_TRUE(GetTextMetrics(dc, &tm));
+    SelectObject(dc, old);
+    return static_cast<double>(tm.tmHeight);
+  };
+  std::vector<double> characters;
+  for (double mode : {0.0, 2.0}) {
+    Qel_SetNumericPreference("AdjustFontMode", mode);
+    s->SetScreenMetrics();
+    HFONT control = cQelControl::getDefaultFont(0.0);
+    std::int32_t status = cFailure;
+    HFONT other = cQelWenvDevice::GetFont("Courier", 40, s->myFontFactor, 0, &status);
+    HGDIOBJ before = SelectObject(dc, other);
+    EXPECT_EQ(before, control) << "new metrics select the controls' font";
+    Qel_OutermostCollect(); // the font waiting to be measured survives it
+    characters.push_back(s->YScale(cwCoordsCharacters));
+    EXPECT_EQ(characters.back(), heightOf(control)) << mode;
+    EXPECT_EQ(s->XScale(cwCoordsCharacters), characters.back());
+    EXPECT_EQ(SelectObject(dc, before), other) << "the context keeps its font";
+    cQelWenvDevice::DeleteFont(other);
+  }
+  EXPECT_GT(characters[0], 10);
+  EXPECT_NE(characters[0], characters[1]) << "measured again for new metrics";
 }
 
 TEST(FontCache, SharedIgnoringCaseAndKeptByTheCache) {

@@ -372,6 +372,7 @@ protected:
   void TearDown() override {
     harness.onIdle({});
     gQel->UserApplication = nullptr;
+    Printing::TearDown();
   }
   cQelApplication *app = nullptr;
   void whileModal(std::function<void(cQelMetafileDialog *)> step) {

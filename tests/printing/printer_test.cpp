@@ -8,6 +8,7 @@
 #include "wdev/wprinter.h"
 
 #include <cmath>
+#include <dlfcn.h>
 
 using namespace printing;
 
@@ -53,6 +54,34 @@ TEST_F(PrinterDevice, MeasuresTheDefaultPrinterInTrueUnits) {
   EXPECT_NEAR(p->myFontFactor, 600 * 0.01384, 1e-9);
   EXPECT_EQ(p->Depth(), 8) << "a colour printer";
   EXPECT_EQ(p->PrinterOpened(), 1);
+}
+
+// Making the default printer (as the windowing's start does) lists no
+// printers and so loads no printing library; its first dialog asks which
+// printer is the default and presets it.
+TEST_F(PrinterDevice, TheDefaultPrinterIsMeasuredWithoutListingThePrinters) {
+  dvwin::setCupsLibrary("libcups.so.2"); // forgets a load by an earlier test
+  dvwin::setSystemPrintersEnabled(true);
+  cQelPrinter *p = make(nullptr);
+  EXPECT_FALSE(dvwin::cupsLoaded());
+  EXPECT_EQ(p->PrinterOpened(), 1);
+  EXPECT_EQ(p->myWidth, 4961);
+  EXPECT_EQ(p->Depth(), 8);
+  std::string shown;
+  answer([&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, IDC_PRINTER);
+    char text[260] = "";
+    SendMessage(list, CB_GETLBTEXT, SendMessage(list, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(text));
+    shown = text;
+    click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(p->StyleDialog(), 0);
+  EXPECT_EQ(shown, dvwin::defaultPrinterName());
+  void *cups = dlopen("libcups.so.2", RTLD_LAZY);
+  EXPECT_EQ(dvwin::cupsLoaded(), cups != nullptr) << "loaded for the dialog where the system has it";
+  if (cups)
+    dlclose(cups);
+  dvwin::setSystemPrintersEnabled(false);
 }
 
 TEST_F(PrinterDevice, PrinterOpenedTellsWhetherThePrinterWasFound) {

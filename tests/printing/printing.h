@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace printing {
 
@@ -53,10 +54,15 @@ protected:
     for (const char *name :
          {"PrintRange", "PrintOrientation", "PageOrientation", ".DocumentName", ".PrintFileName"})
       Qel_DeletePreference(name);
-    dir = ::testing::TempDir() + "printing_" +
+    // The process id keeps checkouts that run their suites at once apart.
+    dir = ::testing::TempDir() + "printing_" + std::to_string(getpid()) + "_" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   void answer(std::function<void(HWND)> step) { wintest::answerOnce(harness, std::move(step)); }
   void click(HWND dlg, int id) { wintest::clickDialogItem(harness, dlg, id); }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -64,7 +65,7 @@ protected:
     gQel->Printer = nullptr;
     for (const char *name : {"PRINT_DELAY", ".PrintFileName", "PrintRange"})
       Qel_DeletePreference(name);
-    dir = ::testing::TempDir() + "vectorpdf_" +
+    dir = ::testing::TempDir() + "vectorpdf_" + std::to_string(getpid()) + "_" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -76,6 +77,8 @@ protected:
   void TearDown() override {
     gQel->Printer = nullptr;
     GridLangTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
   // The page read back: its text, its fonts ("name emb") and how many
   // pictures it holds.

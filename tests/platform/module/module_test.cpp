@@ -1,11 +1,16 @@
 // A program that starts the core loads neither SDL2, nor SQLite, nor the
 // bus library, nor the workbook libraries, nor the drawing libraries; each
-// comes with its module when a program first needs it.
+// comes with its module when a program first needs it. Nor does the start
+// of the windowing load the drawing or printing libraries.
 #include "automation/automation.h"
+#include "corelang/expglob.h"
 #include "image/image.h"
 #include "oci/oci.h"
+#include "ui/uutils.h"
+#include "wdev/wscreen.h"
 #include "win32/gdi.h"
 #include "win32/winbackend.h"
+#include "win32/winprint.h"
 #include "xlsx/xlsxauto.h"
 
 #include <dlfcn.h>
@@ -43,6 +48,22 @@ TEST(PlatformModules, StartUpLoadsNoneOfThem) {
     return;
   for (const char *file : {"libcairo.so.2", "libpixman-1.so.0", "libX11.so.6", "libfontconfig.so.1",
                            "libfreetype.so.6", "libjpeg.so.62", "libpng16.so.16"})
+    EXPECT_FALSE(loaded(file)) << file;
+}
+
+// The windowing's start makes the screen and the user printer: neither
+// measures a font nor lists the printers, so neither the drawing libraries
+// nor the printing system's come with it.
+TEST(PlatformModules, TheWindowingStartLoadsNeitherDrawingNorPrinting) {
+  dvwin::setSystemPrintersEnabled(true);
+  ASSERT_NE(Qel_CurrentScreen(), nullptr);
+  Qel_InitUserWindowing();
+  EXPECT_NE(gQel->Printer, nullptr);
+  dvwin::setSystemPrintersEnabled(false);
+  EXPECT_FALSE(loaded("libcups.so.2"));
+  if (kSanitized)
+    return;
+  for (const char *file : {"libdvdraw.so", "libfontconfig.so.1"})
     EXPECT_FALSE(loaded(file)) << file;
 }
 
