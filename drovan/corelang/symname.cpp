@@ -1,7 +1,7 @@
 // Shared names: an open-addressed table of 32-bit addresses (every collected
 // block lies below 4 GiB), in ordinary memory so that the collector does not
-// scan it. Deleted entries are never left behind: a collection that frees a
-// name rebuilds the table from what survives.
+// scan it. A collection that frees a name takes it out at once (no
+// tombstones).
 #include "corelang/symname.h"
 
 #include "corelang/error.h"
@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr size_t kFirstSlots = 8192;
 std::vector<uint32_t> gSlots; // 0: empty; a power of two in size
 int32_t gCount = 0;
 
@@ -42,20 +43,42 @@ void rebuild(size_t size, const std::vector<uint32_t> &names) {
   gCount = static_cast<int32_t>(names.size());
 }
 
+// Empties slot i and moves back the entries after it that would no longer be
+// found from their home slots (deletion in place, for linear probing).
+void eraseAt(size_t i) {
+  size_t mask = gSlots.size() - 1;
+  gSlots[i] = 0;
+  for (size_t j = (i + 1) & mask; gSlots[j]; j = (j + 1) & mask) {
+    size_t home = hashOf(nameAt(gSlots[j])) & mask;
+    bool reachable = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (reachable)
+      continue;
+    gSlots[i] = gSlots[j];
+    gSlots[j] = 0;
+    i = j;
+  }
+}
+
+// In place, so that a collection allocates nothing here. An entry moved back
+// into the slot just emptied is tested in its turn.
 void dropDead(int (*survives)(const void *block)) {
-  std::vector<uint32_t> kept;
-  kept.reserve(static_cast<size_t>(gCount));
-  for (uint32_t slot : gSlots)
-    if (slot && survives(nameAt(slot)))
-      kept.push_back(slot);
-  if (static_cast<int32_t>(kept.size()) != gCount)
-    rebuild(gSlots.size(), kept);
+  for (size_t i = 0; i < gSlots.size();) {
+    if (gSlots[i] && !survives(nameAt(gSlots[i]))) {
+      eraseAt(i);
+      --gCount;
+    } else {
+      ++i;
+    }
+  }
 }
 
 void growIfFull() {
   if (gSlots.empty()) {
     Qel_MemAddWeakHook(dropDead);
-    gSlots.assign(1024, 0);
+    // Room for the names of the registered vocabulary (about 5,000) at
+    // once: each doubling on the way would leave its old table behind in
+    // the heap.
+    gSlots.assign(kFirstSlots, 0);
     return;
   }
   if (static_cast<size_t>(gCount + 1) * 10 <= gSlots.size() * 7)

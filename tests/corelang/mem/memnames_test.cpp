@@ -75,19 +75,36 @@ TEST_F(SymbolMemoryTest, IdenticalNamesShareOneCopyWhileTheSymbolsStayDistinct) 
   EXPECT_EQ(Qel_SharedName("value"), a->sym_name);
 }
 
-TEST_F(SymbolMemoryTest, ACollectionDropsTheNamesOfDeadSymbolsOnly) {
+// Names of the table, every third held by a collected array, the rest by
+// nothing: enough to make the table grow, and to leave holes all along it.
+constexpr int kNames = 6000;
+__attribute__((noinline)) void makeNames(char **held) {
+  for (int i = 0; i < kNames; ++i) {
+    std::string name = "name" + std::to_string(i);
+    char *shared = Qel_SharedName(name.c_str());
+    if (i % 3 == 0)
+      held[i / 3] = shared;
+  }
+}
+
+TEST_F(SymbolMemoryTest, ACollectionDropsTheNamesNothingHoldsAndFindsTheRest) {
   gRoot[0] = reinterpret_cast<uintptr_t>(local("kept"));
-  makeTransientSymbols(800); // enough to make the table grow
-  EXPECT_EQ(Qel_SharedNameCount(), 801);
+  auto **held = reinterpret_cast<char **>(Qel_MemObjectAlloc(kNames / 3 * sizeof(char *), 0, 0));
+  gRoot[1] = reinterpret_cast<uintptr_t>(held);
+  makeTransientSymbols(200);
+  makeNames(held);
+  EXPECT_EQ(Qel_SharedNameCount(), 1 + 200 + kNames);
   cleanCollect();
-  EXPECT_EQ(Qel_SharedNameCount(), 1);
-  // Their blocks go to new strings of other contents; asking for the names
-  // again gives true copies, not the reused blocks.
+  EXPECT_EQ(Qel_SharedNameCount(), 1 + kNames / 3);
+  for (int i = 0; i < kNames; i += 3)
+    ASSERT_EQ(Qel_SharedName(("name" + std::to_string(i)).c_str()), held[i / 3]) << i;
+  // The freed blocks go to new strings of other contents; asking for the
+  // dropped names again gives true copies, not the reused blocks.
   std::vector<char *> fillers;
   for (int i = 0; i < 300; ++i)
     fillers.push_back(Qel_CopyString("filler"));
-  for (int i = 0; i < 800; i += 37) {
-    std::string name = "transient" + std::to_string(i);
+  for (int i = 1; i < kNames; i += 97) {
+    std::string name = "name" + std::to_string(i);
     char *shared = Qel_SharedName(name.c_str());
     EXPECT_STREQ(shared, name.c_str());
     EXPECT_EQ(Qel_SharedName(name.c_str()), shared);
