@@ -98,15 +98,18 @@ char *Qel_SharedName(const char *name) {
   if (!*name)
     return Qel_CopyString(name); // the shared empty string already
   growIfFull();
-  size_t at = probe(name, hashOf(name));
+  const uint32_t hash = hashOf(name);
+  size_t at = probe(name, hash);
   if (gSlots[at])
     return nameAt(gSlots[at]);
-  // The copy may collect, which may rebuild the table: probe again after it.
+  // The copy may collect, which may take names out and move others into
+  // the slot found: then it is looked for again.
+  int32_t before = gCount;
   char *copy = Qel_CopyString(name);
   auto address = reinterpret_cast<uintptr_t>(copy);
   QEL_ASSERT(address <= 0xFFFFFFFFu, "symname", 2);
-  growIfFull();
-  at = probe(copy, hashOf(copy));
+  if (gCount != before || gSlots[at])
+    at = probe(copy, hash);
   gSlots[at] = static_cast<uint32_t>(address);
   ++gCount;
   return copy;
