@@ -9,6 +9,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
+#include "corelang/symname.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -191,7 +192,7 @@ int16_t Qel_MethodNumber(const char *name) {
     return static_cast<int16_t>(n);
   if (gQel_MethodNameCount >= gQel_MaxMethodNames)
     Qel_GrowMethodNameArray(512);
-  gQel_MethodNames[gQel_MethodNameCount] = Qel_CopyString(name);
+  gQel_MethodNames[gQel_MethodNameCount] = Qel_SharedName(name);
   return static_cast<int16_t>(gQel_MethodNameCount++);
 }
 

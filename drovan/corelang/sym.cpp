@@ -5,6 +5,7 @@
 #include "corelang/compdeps.h"
 #include "corelang/langcpp.h"
 #include "corelang/symbol.h"
+#include "corelang/symname.h"
 
 #include <cstring>
 
@@ -15,16 +16,17 @@ int16_t gQel_LangNestingCounters[QEL_MAX_NESTING];
 
 namespace {
 char *copyOrNull(const char *text) { return text ? Qel_CopyString(text) : nullptr; }
+char *sharedOrNull(const char *name) { return name ? Qel_SharedName(name) : nullptr; }
 } // namespace
 
 // ---- cQelSym --------------------------------------------------------------------------
 
 cQelSym::cQelSym(const char *name, uint16_t datatype)
-    : sym_name(copyOrNull(name)), sym_doccomment(gQel_NullString), sym_datatype(datatype),
+    : sym_name(sharedOrNull(name)), sym_doccomment(gQel_NullString), sym_datatype(datatype),
       sym_codespace(gQel_CodeSpace), sym_compinfo(gQel_CompCount) {}
 
 void cQelSym::ReInit(const char *name, uint16_t datatype) {
-  sym_name = copyOrNull(name);
+  sym_name = sharedOrNull(name);
   sym_datatype = datatype;
   sym_doccomment = gQel_NullString;
   sym_docgroup = 0;

@@ -8,6 +8,7 @@
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
 #include "drovan/registration.h"
+#include "lowmem/lowregion.h"
 
 #include <cctype>
 #include <cstring>
@@ -41,6 +42,44 @@ HashNode *gHash[QEL_HASH_BUCKETS];
 cQelSym **head(cQelObject *&field) { return reinterpret_cast<cQelSym **>(&field); }
 
 bool isHashedList(cQelSym **list) { return list == Qel_StructSymsHead() || list == Qel_EnumSymsHead(); }
+
+// The last symbol of lists extended lately, so that registering thousands of
+// members does not walk a list on every append. An entry holds while the list
+// still starts with the symbol it started with and its last symbol is still
+// last; deleting that symbol, or a collection (which may give the addresses
+// to new symbols), drops it. Only the lists of gQel and those inside
+// collected objects are remembered: others (the source files, lists held in
+// locals) are also cut by hand.
+struct TailEntry {
+  cQelSym **list;
+  cQelSym *first;
+  cQelSym *last;
+};
+constexpr unsigned kTailBits = 6;
+TailEntry gTails[1u << kTailBits];
+bool gTailsWatched = false;
+
+void forgetTails(int (*)(const void *)) { std::memset(gTails, 0, sizeof gTails); }
+
+TailEntry *tailEntry(cQelSym **list) {
+  bool remembered = lowmem::contains(list) || list == Qel_GlobalSymsHead() || list == Qel_EnumSymsHead() ||
+                    list == Qel_StructSymsHead() || list == Qel_UserProcSymsHead() ||
+                    list == Qel_CppProcSymsHead();
+  if (!remembered)
+    return nullptr;
+  if (!gTailsWatched) {
+    Qel_MemAddWeakHook(forgetTails);
+    gTailsWatched = true;
+  }
+  auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list) >> 3);
+  return &gTails[(key * 0x9E3779B1u) >> (32 - kTailBits)];
+}
+
+void forgetTail(cQelSym *sym) {
+  for (TailEntry &entry : gTails)
+    if (entry.last == sym)
+      entry = {};
+}
 
 void hashAdd(cQelSym *sym) {
   auto *node = static_cast<HashNode *>(Qel_EnvAllocPtr(sizeof(HashNode), 1));
@@ -153,9 +192,16 @@ void Qel_SymAppend(cQelSym **list, cQelSym *sym) {
   registerRoots();
   sym->sym_next = nullptr;
   cQelSym **link = list;
-  while (*link)
-    link = &(*link)->sym_next;
+  TailEntry *tail = tailEntry(list);
+  if (tail && tail->list == list && *list && *list == tail->first && !tail->last->sym_next) {
+    link = &tail->last->sym_next;
+  } else {
+    while (*link)
+      link = &(*link)->sym_next;
+  }
   *link = sym;
+  if (tail)
+    *tail = {list, *list, sym};
   bool structs = list == Qel_StructSymsHead();
   if (structs || list == Qel_EnumSymsHead() || isEnumerator(sym)) {
     hashAdd(sym);
@@ -180,6 +226,7 @@ void Qel_SymDelete(cQelSym **list, cQelSym *sym) {
     link = &(*link)->sym_next;
   QEL_ASSERT(*link == sym, "symbol", 3);
   *link = sym->sym_next;
+  forgetTail(sym);
   if (isHashedList(list) || isEnumerator(sym))
     hashRemove(sym);
   sym->sym_doccomment = nullptr;
@@ -585,6 +632,7 @@ void Qel_AppendGotoLabel(cQelLabelSym *label) {
 }
 
 void Qel_SymResetTables() {
+  forgetTails(nullptr);
   for (auto &bucket : gHash) {
     while (bucket) {
       HashNode *n = bucket;

@@ -24,6 +24,10 @@ constexpr std::uint32_t kMagic = 0x4C4F5748u; // "LOWH"
 constexpr std::uint32_t kLarge = 0xFFFFFFFFu;
 constexpr std::size_t kLargestClass = 64u << 10;
 constexpr std::size_t kSlabBytes = 256u << 10;
+// Classes up to this size are cut from one shared run rather than a slab of
+// their own: a process uses a few blocks of many classes, and a slab each
+// would touch a page each.
+constexpr std::size_t kSharedRunMax = 4096;
 
 struct FreeNode {
   FreeNode *next;
@@ -39,6 +43,8 @@ struct SizeClass {
 struct Heap {
   std::vector<SizeClass> classes;
   std::size_t inUse = 0;
+  char *sharedNext = nullptr;
+  char *sharedEnd = nullptr;
 
   Heap() {
     // Steps of 16 up to 512 bytes, then eight classes per doubling, so that no
@@ -68,27 +74,33 @@ Header *headerOf(const void *block) {
   return h;
 }
 
-// A block from the free list has been used; one cut from the slab has not,
+// A block from the free list has been used; one cut from a run has not,
 // and reads zero as the pages came (fresh or given back), so that \p used
 // tells whether a zeroed block must be cleared.
-char *carve(SizeClass &c, bool &used) {
+// The rest of a run too short for the block is left untouched.
+char *cutFromRun(char *&next, char *&end, std::size_t blockSize, std::size_t runSize) {
+  if (static_cast<std::size_t>(end - next) < blockSize) {
+    auto *pages = static_cast<char *>(allocPages(runSize));
+    if (!pages)
+      return nullptr;
+    next = pages;
+    end = pages + runSize;
+  }
+  char *block = next;
+  next += blockSize;
+  return block;
+}
+
+char *carve(Heap &h, SizeClass &c, bool &used) {
   used = c.freeList != nullptr;
   if (c.freeList) {
     FreeNode *node = c.freeList;
     c.freeList = node->next;
     return reinterpret_cast<char *>(node);
   }
-  if (c.slabNext + c.blockSize > c.slabEnd) {
-    std::size_t slab = std::max(kSlabBytes, c.blockSize * 4);
-    auto *pages = static_cast<char *>(allocPages(slab));
-    if (!pages)
-      return nullptr;
-    c.slabNext = pages;
-    c.slabEnd = pages + slab;
-  }
-  char *block = c.slabNext;
-  c.slabNext += c.blockSize;
-  return block;
+  if (c.blockSize <= kSharedRunMax)
+    return cutFromRun(h.sharedNext, h.sharedEnd, c.blockSize, kSlabBytes);
+  return cutFromRun(c.slabNext, c.slabEnd, c.blockSize, std::max(kSlabBytes, c.blockSize * 4));
 }
 
 } // namespace
@@ -104,7 +116,7 @@ void *alloc(std::size_t size, bool zero) {
     std::uint32_t k = h.classFor(total);
     SizeClass &c = h.classes[k];
     bool used = false;
-    auto *raw = carve(c, used);
+    auto *raw = carve(h, c, used);
     if (!raw)
       return nullptr;
     zero = zero && used;

@@ -99,6 +99,13 @@ void Qel_MemCsRegisterRoot(void *start, unsigned length);
 void Qel_MemUnRegisterRoot(int codeSpace);
 void Qel_MemCsUnRegisterRoot(int codeSpace);
 
+// A table that refers to blocks without keeping them alive (no root): once a
+// collection has marked, before its sweep frees anything, each hook gets the
+// test of whether a block survives and drops the entries that do not. At the
+// release every block dies. At most four hooks; adding one twice adds it once.
+using QelMemWeakHook = void (*)(int (*survives)(const void *block));
+void Qel_MemAddWeakHook(QelMemWeakHook hook);
+
 // One collection; with a probe, only counts the references to that block.
 void Qel_MemCollect(char *probe);
 void Qel_MemCsCollect();

@@ -566,6 +566,21 @@ void fixRoot(unsigned index, uintptr_t start, uint32_t length) {
   gHeap.rootCodeSpace[index] = 0;
 }
 
+constexpr int kMaxWeakHooks = 4;
+QelMemWeakHook gWeakHooks[kMaxWeakHooks];
+
+int survivesMarked(const void *block) {
+  return (headerOf(reinterpret_cast<uintptr_t>(block))->flags & kMarked) != 0;
+}
+
+int survivesNothing(const void *) { return 0; }
+
+void runWeakHooks(int (*survives)(const void *)) {
+  for (QelMemWeakHook hook : gWeakHooks)
+    if (hook)
+      hook(survives);
+}
+
 __attribute__((noinline)) void driver() {
   volatile uintptr_t here = 0;
   MEM_ASSERT("memgc", gHeap.stackBase != nullptr);
@@ -594,6 +609,7 @@ __attribute__((noinline)) void driver() {
   if (gHeap.probe)
     return;
   timing(cpu, wall, "mark");
+  runWeakHooks(survivesMarked);
   if (collectMessages())
     Qel_MemLog("Sweeping...\n");
   gHeap.lowest = ~uintptr_t(0);
@@ -623,6 +639,7 @@ int64_t nextCollectLimit() {
 namespace qelmem {
 
 void sweepAllUnmarked() {
+  runWeakHooks(survivesNothing);
   sweepAreas(true);
   sweepSolos(true);
 }
@@ -674,6 +691,19 @@ void Qel_MemCollect(char *probe) {
   if (collectMessages())
     printStats();
   gQel_MemGCSource = 0;
+}
+
+void Qel_MemAddWeakHook(QelMemWeakHook hook) {
+  MEM_ASSERT("memgc", hook != nullptr);
+  for (QelMemWeakHook &slot : gWeakHooks) {
+    if (slot == hook)
+      return;
+    if (!slot) {
+      slot = hook;
+      return;
+    }
+  }
+  MEM_ASSERT("memgc", false);
 }
 
 void Qel_MemCsCollect() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -66,6 +67,35 @@ TEST(LowHeap, ReusedBlocksAreZeroedOnRequest) {
   for (std::size_t i = 0; i < 300; ++i)
     ASSERT_EQ(q[i], 0) << "byte " << i;
   lowmem::free(q);
+}
+
+// One block each of many small classes: they share their pages instead of
+// opening a run of pages per class, and each is whole, zeroed and apart from
+// the others.
+TEST(LowHeap, SmallBlocksOfManyClassesShareTheirPages) {
+  const std::size_t sizes[] = {8, 40, 90, 200, 350, 500, 700, 1100, 1500, 2200, 3000, 4000};
+  std::vector<unsigned char *> blocks;
+  std::set<std::uintptr_t> pages;
+  std::size_t total = 0;
+  for (std::size_t size : sizes) {
+    auto *p = static_cast<unsigned char *>(lowmem::alloc(size, true));
+    ASSERT_NE(p, nullptr);
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(p[i], 0) << "size " << size << " byte " << i;
+    std::memset(p, static_cast<int>(size & 0xFF), size);
+    for (auto a = reinterpret_cast<std::uintptr_t>(p); a < reinterpret_cast<std::uintptr_t>(p) + size;
+         a += 16)
+      pages.insert(a / lowmem::kPageSize);
+    total += lowmem::usableSize(p) + 16;
+    blocks.push_back(p);
+  }
+  // Cut one after the other, allowing for a new run begun on the way.
+  EXPECT_LE(pages.size(), total / lowmem::kPageSize + 3) << total;
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    for (std::size_t i = 0; i < sizes[k]; ++i)
+      ASSERT_EQ(blocks[k][i], sizes[k] & 0xFF) << "size " << sizes[k] << " byte " << i;
+    lowmem::free(blocks[k]);
+  }
 }
 
 TEST(LowHeap, FreedBlocksAreReused) {

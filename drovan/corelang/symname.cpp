@@ -1,0 +1,118 @@
+// Shared names: an open-addressed table of 32-bit addresses (every collected
+// block lies below 4 GiB), in ordinary memory so that the collector does not
+// scan it. A collection that frees a name takes it out at once (no
+// tombstones).
+#include "corelang/symname.h"
+
+#include "corelang/error.h"
+#include "corelang/mem/memcs.h"
+#include "corelang/qelstring.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kFirstSlots = 8192;
+std::vector<uint32_t> gSlots; // 0: empty; a power of two in size
+int32_t gCount = 0;
+
+uint32_t hashOf(const char *name) {
+  uint32_t h = 2166136261u;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+    h = (h ^ *p) * 16777619u;
+  return h;
+}
+
+char *nameAt(uint32_t slot) { return reinterpret_cast<char *>(static_cast<uintptr_t>(slot)); }
+
+// The slot holding the name, or the empty slot where it belongs.
+size_t probe(const char *name, uint32_t hash) {
+  size_t mask = gSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask)
+    if (!gSlots[i] || std::strcmp(nameAt(gSlots[i]), name) == 0)
+      return i;
+}
+
+void place(uint32_t slot) { gSlots[probe(nameAt(slot), hashOf(nameAt(slot)))] = slot; }
+
+void rebuild(size_t size, const std::vector<uint32_t> &names) {
+  gSlots.assign(size, 0);
+  for (uint32_t slot : names)
+    place(slot);
+  gCount = static_cast<int32_t>(names.size());
+}
+
+// Empties slot i and moves back the entries after it that would no longer be
+// found from their home slots (deletion in place, for linear probing).
+void eraseAt(size_t i) {
+  size_t mask = gSlots.size() - 1;
+  gSlots[i] = 0;
+  for (size_t j = (i + 1) & mask; gSlots[j]; j = (j + 1) & mask) {
+    size_t home = hashOf(nameAt(gSlots[j])) & mask;
+    bool reachable = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (reachable)
+      continue;
+    gSlots[i] = gSlots[j];
+    gSlots[j] = 0;
+    i = j;
+  }
+}
+
+// In place, so that a collection allocates nothing here. An entry moved back
+// into the slot just emptied is tested in its turn.
+void dropDead(int (*survives)(const void *block)) {
+  for (size_t i = 0; i < gSlots.size();) {
+    if (gSlots[i] && !survives(nameAt(gSlots[i]))) {
+      eraseAt(i);
+      --gCount;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void growIfFull() {
+  if (gSlots.empty()) {
+    Qel_MemAddWeakHook(dropDead);
+    // Room for the names of the registered vocabulary (about 5,000) at
+    // once: each doubling on the way would leave its old table behind in
+    // the heap.
+    gSlots.assign(kFirstSlots, 0);
+    return;
+  }
+  if (static_cast<size_t>(gCount + 1) * 10 <= gSlots.size() * 7)
+    return;
+  std::vector<uint32_t> names;
+  names.reserve(static_cast<size_t>(gCount));
+  for (uint32_t slot : gSlots)
+    if (slot)
+      names.push_back(slot);
+  rebuild(gSlots.size() * 2, names);
+}
+
+} // namespace
+
+char *Qel_SharedName(const char *name) {
+  QEL_ASSERT(name, "symname", 1);
+  if (!*name)
+    return Qel_CopyString(name); // the shared empty string already
+  growIfFull();
+  const uint32_t hash = hashOf(name);
+  size_t at = probe(name, hash);
+  if (gSlots[at])
+    return nameAt(gSlots[at]);
+  // The copy may collect, which may take names out and move others into
+  // the slot found: then it is looked for again.
+  int32_t before = gCount;
+  char *copy = Qel_CopyString(name);
+  auto address = reinterpret_cast<uintptr_t>(copy);
+  QEL_ASSERT(address <= 0xFFFFFFFFu, "symname", 2);
+  if (gCount != before || gSlots[at])
+    at = probe(copy, hash);
+  gSlots[at] = static_cast<uint32_t>(address);
+  ++gCount;
+  return copy;
+}
+
+int32_t Qel_SharedNameCount() { return gCount; }
