@@ -20,10 +20,15 @@
 #   A C++ library loaded into the core's process must link against drovan.
 # - The unwinder stays in libgcc_s.so.1: one copy per process as well.
 # - The core binds its own symbols at link time, except the ones another
-#   module may replace: its weak definitions (defaults a later layer or a
-#   test supplies), operator new and delete, and type_info objects (so that
-#   each type has one). Its internal calls need no symbol lookup at load and
-#   no PLT. A program must then never copy-relocate the core's data (the copy
+#   module may replace: its weak defaults (that a later layer or a test
+#   supplies) and operator new and delete. Its internal calls need no
+#   symbol lookup at load and no PLT. Its copies of inline functions,
+#   template instances, vtables and type_info objects are bound locally as
+#   well, as each library binds its own: type_info objects of one type
+#   compare equal by name, so exceptions and dynamic_cast still match
+#   across modules. Inline member functions are hidden
+#   (-fvisibility-inlines-hidden): nearly a thousand fewer exported symbols
+#   to search. A program must then never copy-relocate the core's data (the copy
 #   would split from the core's own); executables are compiled as
 #   position-independent code for the low addresses anyway, and
 #   -z nocopyreloc turns any slip into a link error.
@@ -50,7 +55,7 @@ if(DROVAN_STATIC_CXX_RUNTIME)
     message(FATAL_ERROR "libsupc++.a not found (${DROVAN_LIBSUPCXX}); install the g++ development files")
   endif()
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" DROVAN_HAVE_RELR)
-  add_compile_options(-ffunction-sections)
+  add_compile_options(-ffunction-sections -fvisibility-inlines-hidden)
   add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++>
     $<$<LINK_LANGUAGE:CXX>:LINKER:--exclude-libs,libstdc++.a>
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,nocopyreloc>)
@@ -97,14 +102,13 @@ function(drovan_core_linking target)
   endif()
   set(weak_list ${CMAKE_CURRENT_BINARY_DIR}/${target}-weak.list)
   add_custom_command(TARGET ${target} PRE_LINK
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUT=${weak_list}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DREADELF=${CMAKE_READELF} -DOUT=${weak_list}
             -P ${DROVAN_CMAKE_DIR}/WeakSymbols.cmake $<TARGET_OBJECTS:${target}> ${ARGN}
     COMMAND_EXPAND_LISTS VERBATIM)
   target_link_options(${target} PRIVATE
     "LINKER:--whole-archive,${DROVAN_LIBSUPCXX},--no-whole-archive"
     "LINKER:--dynamic-list=${weak_list}"
     "LINKER:--dynamic-list-cpp-new"
-    "LINKER:--dynamic-list-cpp-typeinfo"
     "LINKER:--gc-sections")
   if(DROVAN_HAVE_RELR)
     target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")

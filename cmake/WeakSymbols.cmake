@@ -1,8 +1,13 @@
-# cmake -DNM=nm -DOUT=list -P WeakSymbols.cmake obj...
-# Writes a linker dynamic list naming every weak definition in the objects:
-# the core's weak definitions are defaults that another module may replace,
-# so they must stay open to interposition when the core binds the rest of
-# its symbols locally.
+# cmake -DNM=nm -DREADELF=readelf -DOUT=list -P WeakSymbols.cmake obj...
+# Writes a linker dynamic list naming the weak definitions in the objects
+# that are defaults another module may replace: they must stay open to
+# interposition when the core binds the rest of its symbols locally.
+# Inline functions, template instances, vtables and type_info objects are
+# weak as well, but as members of a COMDAT group; they are left out: the
+# core binds its own copies, as every library does (type_info objects of
+# one type compare equal by name across modules), so loading the core
+# looks none of them up.
+cmake_minimum_required(VERSION 3.22)
 set(objects)
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 1 ${last})
@@ -15,11 +20,28 @@ execute_process(COMMAND ${NM} -g --defined-only ${objects}
 if(failed)
   message(FATAL_ERROR "${NM} failed on the core's objects")
 endif()
+execute_process(COMMAND ${READELF} -gW ${objects}
+  OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${READELF} failed on the core's objects")
+endif()
+# The signature of a COMDAT group names its symbol; constructors and
+# destructors share one group under their C5/D5 name.
+string(REGEX MATCHALL "COMDAT group section [^\n]*\] contains" signatures "${groups}")
+set(grouped)
+foreach(entry ${signatures})
+  string(REGEX REPLACE ".*\\[([^]]+)\\] contains$" "\\1" name "${entry}")
+  list(APPEND grouped "${name}")
+endforeach()
+list(REMOVE_DUPLICATES grouped)
 string(REGEX MATCHALL "[0-9a-f]+ [WV] [^\n]+" weak "${listing}")
 set(names)
 foreach(entry ${weak})
   string(REGEX REPLACE "^[0-9a-f]+ [WV] " "" name "${entry}")
-  list(APPEND names "${name}")
+  string(REGEX REPLACE "([CD])[0-2]E" "\\15E" stem "${name}")
+  if(NOT "${name}" IN_LIST grouped AND NOT "${stem}" IN_LIST grouped)
+    list(APPEND names "${name}")
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES names)
 list(SORT names)
