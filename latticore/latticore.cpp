@@ -131,7 +131,7 @@ const cQelTypeReg kDBaseTable[] = {
                   "Open a dBase table for reading or for appending records"),
     parm(kString, "fname", {kQelTypeString, ""}),
     parm(kWindow, "parent", kNil),
-    parm("eCdFileMode", "cdMode", {kQelTypeLong, "0"}),
+    parm("eCdFileMode", "cdMode", kLongZero),
     virtualMethod(kVoid, "close", entry(&DBase_close), "Close the table"),
     virtualMethod(kBoolean, "isOpen", entry(&DBase_isOpen), "Test whether a table is open"),
     virtualMethod(kString, "fileName", entry(&DBase_fileName), "Return the name of the open table"),

@@ -285,7 +285,7 @@ const cQelTypeReg kImageViewerTable[] = {
     parm(kDouble, "height", {kQelTypeDouble, "450"}),
     parm(kLong, "visible", kFalse),
     parm("cwWindowStyle", "windowstyles", {kQelTypeLong, "15"}),
-    parm("cwWindowCoords", "coordinates", {kQelTypeLong, "0"}),
+    parm("cwWindowCoords", "coordinates", kLongZero),
     field(kString, "mFilename", offsetOf(&IV::mFilename)),
     field(kString, "mPrintLabel", offsetOf(&IV::mPrintLabel)),
     field(kLong, "mFullWidth", offsetOf(&IV::mFullWidth)),

@@ -598,7 +598,7 @@ const Type kReader = "XMLreader";
 const cQelTypeReg kCollectionTable[] = {
     beginClass("VornCollection"),
     constructor("VornCollection", entry(&Collection_init), "Create an empty collection"),
-    parm(kLong, "n_init_fields", {kQelTypeLong, "0"}),
+    parm(kLong, "n_init_fields", kLongZero),
     protectedField(kString, "m_Name", offsetOf(&C::m_Name)),
     protectedField(kDateTime, "m_Updated", offsetOf(&C::m_Updated)),
     protectedField(kString, "m_Filename", offsetOf(&C::m_Filename)),

@@ -134,7 +134,7 @@ const cQelTypeReg kWindowHandleTable[] = {
     function(kLong, "cwWindowToHandle", entry(&cwWindowToHandle),
              "Return the handle of a window (1: of a screen window's frame), 0 when none"),
     parm(kWindow, "w"),
-    parm(kLong, "handleType", {kQelTypeLong, "0"}),
+    parm(kLong, "handleType", kLongZero),
     function(kWindow, "cwForegroundWindow", entry(&cwForegroundWindow),
              "Return the window object of the foreground window, or NIL"),
     function(kScreenWindow, "cwFocusWindow", entry(&cwFocusWindow),

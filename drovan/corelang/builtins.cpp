@@ -68,7 +68,6 @@ constexpr Type kLongArray = arrayOf(kLong);
 constexpr Type kCharArray = arrayOf(kChar);
 constexpr Type kDoubleArray = arrayOf(kDouble);
 
-constexpr Default kLongZero{kQelTypeLong, "0"};
 constexpr Default kBlanks{kQelTypeString, " \t"};
 
 // ---- Script globals ---------------------------------------------------------------

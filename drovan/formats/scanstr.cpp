@@ -347,7 +347,7 @@ void Qel_FinishScanStringSyms() {
       method(arrayOf(kString), "findWords", entry(&findWords),
              "Find words determined by punctuation characters and return them in an array"),
       parm(kString, "punctuation_chars"),
-      parm(kLong, "maxPieces", {kQelTypeLong, "0"}),
+      parm(kLong, "maxPieces", kLongZero),
       method(kLong, "getChar", entry(&getChar), "Return next character from string and move ahead"),
       method(kDouble, "getDouble", entry(&getDouble), "Return next double from a string and move ahead"),
       method(kLong, "getInt", entry(&getInt), "Return next integer from a string and move ahead"),
@@ -365,7 +365,7 @@ void Qel_FinishScanStringSyms() {
       method(arrayOf(kString), "split", entry(&split),
              "Split a string at a separator character and return components in an array"),
       parm(kShort, "sepChar"),
-      parm(kLong, "maxPieces", {kQelTypeLong, "0"}),
+      parm(kLong, "maxPieces", kLongZero),
       method(kString, "srcString", entry(&srcString), "Get source string"),
       end(),
   };

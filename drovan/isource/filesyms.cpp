@@ -204,7 +204,7 @@ void Qel_FinishFileSyms() {
       method(kLong, "readBinary", entry(&fReadBinary), "Read binary data into a char array"),
       parm(arrayOf(kChar), "dst"),
       parm(kLong, "count", {kQelTypeLong, "1024"}),
-      parm(kLong, "offset", {kQelTypeLong, "0"}),
+      parm(kLong, "offset", kLongZero),
       method(kBoolean, "puts", entry(&fPuts), "Write a character string into an open output file"),
       parm(kString, "outStr"),
       method(kString, "read", entry(&fRead), "Read a specified number of bytes from an open file"),
@@ -219,7 +219,7 @@ void Qel_FinishFileSyms() {
       method(kLong, "writeBinary", entry(&fWriteBinary), "Write binary data from a char array"),
       parm(arrayOf(kChar), "src"),
       parm(kLong, "count", {kQelTypeLong, "-1"}),
-      parm(kLong, "offset", {kQelTypeLong, "0"}),
+      parm(kLong, "offset", kLongZero),
       end(),
   };
   Qel_TypeReg(fileTable);

@@ -205,7 +205,7 @@ void Qel_FinishOracleColumnSyms() {
       method(kShort, "scale", entry(&Column_scale), "Return scale"),
       method(kBoolean, "nullOK", entry(&Column_nullOKEntry), "Return whether column can contain nulls"),
       method(kAny, "get", entry(&Column_get), "Return the value from specified row of an OracleColumn"),
-      parm(kShort, "rownumber", {kQelTypeShort, "0"}),
+      parm(kShort, "rownumber", kShortZero),
       end(),
   };
   Qel_TypeReg(table);
@@ -218,7 +218,7 @@ void Qel_FinishOracleCursorSyms() {
   using namespace dvreg;
   const std::int16_t area = offsetOf(&Cursor::cda);
   const Type kColumn{static_cast<std::uint16_t>(kQelIDOracleColumn)};
-  const Default kZero{kQelTypeLong, "0"}, kOne{kQelTypeLong, "1"}, kMinusOne{kQelTypeLong, "-1"};
+  const Default kOne{kQelTypeLong, "1"}, kMinusOne{kQelTypeLong, "-1"};
   const cQelTypeReg table[] = {
       beginClass("cdOracleCursor"),
       readOnlyField(kShort, "myCsrrc", within(area, offsetof(QelOraDataArea, v2_rc))),
@@ -251,7 +251,7 @@ void Qel_FinishOracleCursorSyms() {
              "Alternate way of binding named variable in SQL query"),
       parm(kString, "variable"),
       parm(arrayOf(kChar), "value"),
-      parm(kLong, "curlen", kZero),
+      parm(kLong, "curlen", kLongZero),
       parm(kBoolean, "isLong", kBooleanFalse),
       parm(kBoolean, "isRaw", kBooleanFalse),
       parm(kBoolean, "isNull", kBooleanFalse),
@@ -273,7 +273,7 @@ void Qel_FinishOracleCursorSyms() {
       method(kShort, "cancel", entry(&Cursor_cancel), "Cancel current fetch"),
       method(kShort, "fetchLong", entry(&Cursor_fetchLong), "Read portion of a LONG or LONG RAW column"),
       parm(arrayOf(kChar), "res"),
-      parm(kLong, "spos", kZero),
+      parm(kLong, "spos", kLongZero),
       parm(kLong, "numchars", {kQelTypeLong, "10000"}),
       parm(kShort, "col_index", {kQelTypeShort, "-1"}),
       method(arrayOf(kAny), "getArray", entry(&Cursor_getArray),
@@ -332,7 +332,7 @@ void Qel_FinishOracleCursorSyms() {
 void Qel_FinishOracleLogonSyms() {
   sizeNativeClass(kQelIDOracleLogon, sizeof(Logon), "orlogon", 1);
   using namespace dvreg;
-  const Default kZero{kQelTypeLong, "0"}, kMinusOne{kQelTypeLong, "-1"};
+  const Default kMinusOne{kQelTypeLong, "-1"};
   const cQelTypeReg table[] = {
       beginClass("cdOracleLogon"),
       readOnlyField(kShort, "myCsrrc", offsetOf(&Logon::mRc)),
@@ -374,13 +374,13 @@ void Qel_FinishOracleLogonSyms() {
                    "Copy data from a string to bindArray in Oracle long format"),
       parm(arrayOf(kChar), "bindArray"),
       parm(kString, "str"),
-      parm(kLong, "arrayOffset", kZero),
-      parm(kLong, "stringOffset", kZero),
+      parm(kLong, "arrayOffset", kLongZero),
+      parm(kLong, "stringOffset", kLongZero),
       parm(kLong, "characterCount", kMinusOne),
       staticMethod(kString, "cdOracleLongToString", entry(&Qel_OracleLongToString),
                    "Copy data from a bindArray in Oracle long format to a string"),
       parm(arrayOf(kChar), "bindArray"),
-      parm(kLong, "arrayOffset", kZero),
+      parm(kLong, "arrayOffset", kLongZero),
       parm(kLong, "characterCount", kMinusOne),
       end(),
   };

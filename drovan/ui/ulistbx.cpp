@@ -174,7 +174,7 @@ void Qel_FinishListBoxSyms() {
       method(kShort, "search", guarded<&L::uSearch, Qel_CheckWindowAlive>(),
              "Search for item starting at pos; return -1 if not found"),
       parm(kString, "item"),
-      parm(kShort, "startpos", {kQelTypeShort, "0"}),
+      parm(kShort, "startpos", kShortZero),
       externalName("uSearch"),
       method(arrayOf(kString), "selectedItems", guarded<&L::uSelectedItems, Qel_CheckWindowAlive>(),
              "Return selected items as an array of strings"),

@@ -401,7 +401,7 @@ void Qel_FinishScreenWindowSyms() {
       externalName("addTimer"),
       method(kVoid, "timerDelete", guarded<&SW::deleteTimer, Qel_CheckWindowAlive>(),
              "Cancel interval timer for a window"),
-      parm(kLong, "timerID", {kQelTypeLong, "0"}),
+      parm(kLong, "timerID", kLongZero),
       externalName("deleteTimer"),
       method(kString, "title", guarded<&SW::uTitle, Qel_CheckWindowAlive>(),
              "Return text in window title bar"),

@@ -240,7 +240,7 @@ void Qel_FinishWindowSyms() {
       parm(kString, "helpfile"),
       parm("cwHelpCommand", "helpType", enumDefault<0>("cwHelpCommand")),
       parm(kString, "key", kEmptyString),
-      parm(kLong, "contextNumber", {kQelTypeLong, "0"}),
+      parm(kLong, "contextNumber", kLongZero),
       staticMethod(kVoid, "cwDoWatchCursor", entry(&doWatchCursor), "Turn the watch cursor on or off"),
       parm(kBoolean, "onoff"),
       staticMethod(kDouble, "cwScreenWidth", entry(&screenWidth), "Return width of screen"),

@@ -107,6 +107,10 @@ inline constexpr Default kNilOfType{kQelRegDefaultTypedNil, "NIL"};
 inline constexpr Default kFalse{kQelTypeLong, "0"};
 inline constexpr Default kTrue{kQelTypeLong, "1"};
 inline constexpr Default kEmptyString{kQelTypeString, ""};
+// Zero of each number type, the commonest default.
+inline constexpr Default kShortZero{kQelTypeShort, "0"};
+inline constexpr Default kLongZero{kQelTypeLong, "0"};
+inline constexpr Default kDoubleZero{kQelTypeDouble, "0"};
 // cBoolean's own FALSE and TRUE.
 inline constexpr Default kBooleanFalse{kQelRegDefaultBoolean, "0"};
 inline constexpr Default kBooleanTrue{kQelRegDefaultBoolean, "1"};
