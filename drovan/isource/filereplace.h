@@ -18,11 +18,13 @@ public:
 
   // The temporary file, opened with fdopen's mode ("wb", "wb+"); null when
   // the target exists and is not a plain file (a device, a pipe, a
-  // folder), or when no file can be made beside it. A symbolic link is
-  // followed, so that the file it names is replaced and the link kept.
+  // folder), is not writable (by this user, or by anyone: mode 0444),
+  // belongs to another user whom the new file cannot be given to, or when
+  // no file can be made beside it. A symbolic link is followed, so that
+  // the file it names is replaced and the link kept.
   std::FILE *open(const char *mode);
   // Writes out, closes and renames the temporary file over the target,
-  // which takes the mode of the file it replaces (a new one the mode a
+  // which takes the mode and owner of the file it replaces (a new one the mode a
   // plain create gives). False, with the target untouched, when any step
   // fails.
   bool commit();
