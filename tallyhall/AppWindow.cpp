@@ -10,6 +10,7 @@
 #include "AppPreferences.h"
 #include "CollectionCreate.h"
 #include "CollectionLinks.h"
+#include "CollectionRunBackup.h"
 #include "CollectionSelectDialog.h"
 #include "CollectionViewer.h"
 #include "DefineCollectionDialog.h"
@@ -92,18 +93,9 @@ int Tally_PathKind(const std::string &path, bool *readOnly) {
 // ---- Saving ----
 
 bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
-  tallyhall_struct &g = globals();
   std::string path = current();
-  std::string local = Tally_LocalPath(path);
-  std::string bak = local + ".bak";
-  // The file of the start of the run is kept once, under ".bak".
-  bool kept =
-      g.CollectionBackedUp && Qel_AnyToLogical(Qel_AnyBits(g.CollectionBackedUp->lookup(path.c_str())));
-  if (!kept && pathKind(path) == 1) {
-    std::remove(bak.c_str());
-    if (std::rename(local.c_str(), bak.c_str()) == 0 && g.CollectionBackedUp)
-      g.CollectionBackedUp->insert(Qel_CopyString(path.c_str()), Any::tagged(gQel_BooleanID, 1));
-  }
+  // The file of the start of the run is kept once, as a copy under ".bak".
+  Tally_KeepRunBackup(path, Tally_MountedPath(path));
   mc->sanitizeProfiles(kTallyVirtual);
   mc->sanitizeSubsets(kTallyVirtual);
   mc->sanitizePicklists(kTallyVirtual, 0);

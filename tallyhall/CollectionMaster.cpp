@@ -11,6 +11,7 @@
 
 #include "AppPreferences.h"
 #include "CollectionDuplicateImportDialog.h"
+#include "CollectionRunBackup.h"
 #include "CollectionSubset.h"
 #include "CollectionSummaryGrid.h"
 #include "CollectionUtils.h"
@@ -727,19 +728,10 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
     myGrid->saveColumnInfo(kTallyVirtual);
   if (!coll->isDirty(kTallyVirtual))
     return;
-  // The file as it was before the first save of the run stays as ".bak".
-  cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
-  if (!backedUp)
-    backedUp = gDrovan_tallyhall.CollectionBackedUp = Qel_Dictionary(1);
-  const std::string backup = std::string(file) + ".bak";
-  if (backedUp && backedUp->entryExists(file) && backedUp->lookup(file).toLogical()) {
-    Qel_FileDelete(file, 0);
-  } else {
-    if (Qel_FileExists(backup.c_str(), 0))
-      Qel_FileDelete(backup.c_str(), 0);
-    Qel_FileMove(file, backup.c_str(), 0);
-    backedUp->insert(file, Any(1));
-  }
+  // The file as it was before the first save of the run stays as ".bak",
+  // copied: the writer replaces the file only once the new one is whole,
+  // and a failed save (which says so) leaves the collection dirty.
+  Tally_KeepRunBackup(file);
   coll->saveAsXML(kTallyVirtual, const_cast<char *>(file), 1, 0, nullptr);
 }
 

@@ -272,8 +272,19 @@ void CollectionViewer::closeWindow(bool exiting) {
   if (coll && coll->isDirty(kTallyVirtual)) {
     const char *question = exiting ? "Save changes before exiting collection manager?"
                                    : "Save changes before closing collection window?";
-    if (autosaveInEffect(kTallyVirtual) || Tally_YesOrNo(this, question, "Yes", "No"))
+    // A save that failed (and said so) leaves the collection dirty: the
+    // question comes again, No now its default, so that only the user's
+    // No drops the changes.
+    const char *file = gDrovan_tallyhall.CollectionFile;
+    const bool saveable = file && *file && !coll->isReadOnly(kTallyVirtual);
+    bool failed = false;
+    while (coll->isDirty(kTallyVirtual) && ((!failed && autosaveInEffect(kTallyVirtual)) ||
+                                            Tally_YesOrNo(this, question, "Yes", "No", failed))) {
       saveCollection(kTallyVirtual, 0);
+      if (!saveable)
+        break;
+      failed = true;
+    }
   } else if (coll) {
     saveCollection(kTallyVirtual, 0);
   }

@@ -2,7 +2,11 @@
 // the Summary's texts, the revert decision table, the dirty marker, Close
 // after a move, and the commands that run the view dialogs and rebuild the
 // subset and profile submenus.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "CollectionManageProfiles.h"
 #include "CollectionManageSubsets.h"
@@ -178,6 +182,36 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
     }
     EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "1");
   }
+}
+
+// A save that fails leaves the collection dirty, and Close asks again
+// instead of dropping the changes: Yes (the save fails), then No.
+int gQuestions = 0;
+int yesThenNo(char kind, const char *message) {
+  gAlerts.push_back(std::string(1, kind) + ":" + message);
+  return ++gQuestions == 1;
+}
+
+TEST_F(Window, CloseAfterAFailedSaveAsksAgain) {
+  open();
+  const std::string blocked = "/tmp/dt-blocked-" + std::to_string(getpid());
+  {
+    std::FILE *f = std::fopen(blocked.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = \"" + blocked + "/c.xml\"; gK.setDirty(TRUE);"), "");
+  gAlerts.clear();
+  gQuestions = 0;
+  setAlertHook(&yesThenNo);
+  command(1023);
+  setAlertHook(&dialogtest::recordAlert);
+  ASSERT_EQ(gAlerts.size(), 2u);
+  EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
+  EXPECT_EQ(gAlerts[1], "q:Save changes before closing collection window?");
+  EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "1");
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
+  std::remove(blocked.c_str());
 }
 
 TEST_F(Window, ManagedSubsetsAndProfilesRebuildTheirSubmenus) {

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "corelang/prefs.h"
@@ -207,8 +210,9 @@ TEST_F(Master, SortKeepsTheSelectedRecord) {
             "5 2");
 }
 
-// The first save of a run keeps the file as it was under ".bak"; later
-// saves overwrite the file and leave that backup alone.
+// The first save of a run keeps a copy of the file as it was under ".bak";
+// later saves overwrite the file and leave that backup alone. The file
+// itself never leaves its name, whatever the save does.
 TEST_F(Master, SaveKeepsOneBackupPerRun) {
   const auto dir = std::filesystem::temp_directory_path() / ("tallyhall-save-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -230,7 +234,7 @@ TEST_F(Master, SaveKeepsOneBackupPerRun) {
           "cmS.setDirty(TRUE); cmV.saveCollection();"),
       "");
   EXPECT_EQ(slurp(backup), "v1");
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(slurp(file), "v1");
   std::ofstream(file) << "v2";
   ASSERT_EQ(run("cmS.setDirty(TRUE); cmV.saveCollection();"), "");
   EXPECT_EQ(slurp(backup), "v1");
@@ -240,6 +244,54 @@ TEST_F(Master, SaveKeepsOneBackupPerRun) {
             "");
   EXPECT_EQ(run("0 <: cmS.saves; gDrovan_tallyhall.CollectionFile = \"\";"), "2");
   std::filesystem::remove_all(dir);
+}
+
+// The real save through a link: the link stays, the file it names takes
+// the save, and ".bak" holds what that file held. A process killed in the
+// middle of the run's second save (here by the file-size limit) leaves the
+// first save's file in place, not an empty name.
+TEST_F(Master, SavesFollowLinksAndAKillDuringTheSecondLeavesTheFirst) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("tallyhall-kill-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string target = (dir / "real.xml").string(), link = (dir / "c.xml").string();
+  std::ofstream(target) << "v0";
+  fs::create_symlink(target, link);
+  auto slurp = [](const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  ASSERT_EQ(run("CollectionMaster cmK = new CollectionMaster(\"C\", 0, 0, 40, 30, FALSE, cwWinDefaultStyle, "
+                "cwCoordsPixels);\n"
+                "cmK.userDataSet(cmC); gDrovan_tallyhall.CollectionFile = \"" +
+                link +
+                "\"; gDrovan_tallyhall.CollectionBackedUp = NIL;\n"
+                "string[*] cmR = cmA[0]; cmR[1] = \"First save\"; cmC.setDirty(TRUE); cmK.saveCollection(); "
+                "0 <: cmC.isDirty();"),
+            "FALSE");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(link + ".bak"), "v0");
+  const std::string first = slurp(target);
+  ASSERT_NE(first.find("First save"), std::string::npos);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = first.size() + 512;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    run("cmR[1] = \"" + std::string(4000, 'x') + "\"; cmC.setDirty(TRUE); cmK.saveCollection();");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(slurp(target), first);
+  EXPECT_EQ(slurp(link + ".bak"), "v0");
+  EXPECT_EQ(run("0 <: cmC.isDirty(); gDrovan_tallyhall.CollectionFile = \"\";"), "FALSE");
+  fs::remove_all(dir);
 }
 
 } // namespace
