@@ -19,6 +19,7 @@
 #include "CollectionUtils.h"
 #include "CollectionViewer.h"
 #include "HTMLDialog.h"
+#include "ImageScope.h"
 #include "MediaLaunch.h"
 #include "TallyDialog.h"
 #include "ViewerRules.h"
@@ -59,20 +60,19 @@ bool writable(const std::string &path) { return ::access(localPath(path).c_str()
 bool makeFolder(const std::string &path) { return ::mkdir(localPath(path).c_str(), 0777) == 0; }
 void removeFile(const std::string &path) { std::remove(localPath(path).c_str()); }
 
-// Writes the whole text, replacing the file; false when any part failed.
+// Writes the whole text beside the file and renames it into place; false,
+// with the old file kept, when any part failed.
 bool writeWhole(const std::string &path, const std::string &text) {
-  std::FILE *f = std::fopen(localPath(path).c_str(), "wb");
+  QelFileReplacement file(path.c_str());
+  std::FILE *f = file.open("wb");
   if (!f)
     return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size() && file.commit();
 }
 
+// The core's copy, which also puts the copy in place only once it is whole.
 bool copyFile(const std::string &from, const std::string &to) {
-  std::error_code ec;
-  std::filesystem::copy_file(localPath(from), localPath(to),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
+  return Qel_FileCopy(from.c_str(), to.c_str(), 0) != 0;
 }
 
 std::string text(const char *s) { return s ? s : ""; }
@@ -213,7 +213,8 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
       parts.push_back("<a href=\"" + webtext::urlAttribute(part) + "\">Online image</a>");
       continue;
     }
-    if (files.folder.empty())
+    // Only what lies in the collection's folders goes into the site.
+    if (files.folder.empty() || Tally_ImageClimbsOut(part))
       continue;
     const std::string full =
         text(viewer->makeFullImagePath(kTallyVirtual, Qel_CopyString(part.c_str()), 0, 0));

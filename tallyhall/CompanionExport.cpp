@@ -12,6 +12,7 @@
 #include "AppPreferences.h"
 #include "CollectionBackup.h"
 #include "CollectionLinks.h"
+#include "ImageScope.h"
 #include "MediaLaunch.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -144,34 +145,47 @@ bool CompanionExport::run(const Options &options) {
   const std::string logPath = imageLogPath(text(c_->m_Filename));
   if (!logPath.empty() && isPlainFile(logPath))
     log_ = readImageLog(logPath);
-  // The image section belongs after a whole collection file only.
-  if (!c_->saveAsXML(kTallyVirtual, const_cast<char *>(exportPath_.c_str()), 1, 0, options.subsetFlags))
-    return false;
   if (options.mode == kNoImages)
-    return true;
+    return c_->saveAsXML(kTallyVirtual, const_cast<char *>(exportPath_.c_str()), 1, 0, options.subsetFlags) !=
+           0;
+  // The export is made beside its file and put in place only when whole,
+  // images and all: a failure leaves the file that was there, and the log
+  // names only images that did leave.
+  QelFileReplacement file(exportPath_.c_str());
+  out_ = file.open("wb");
+  if (!out_)
+    return false;
+  const std::string part = exportPath_ + ".collection";
+  const bool saved =
+      c_->saveAsXML(kTallyVirtual, const_cast<char *>(part.c_str()), 1, 0, options.subsetFlags);
+  std::string collection;
+  const bool read = saved && readBytes(part, collection);
+  Qel_FileDelete(part.c_str(), 0);
+  if (!read || std::fwrite(collection.data(), 1, collection.size(), out_) != collection.size()) {
+    out_ = nullptr;
+    return false;
+  }
   if (cQelDictionary *media = GetMediaTypes()) {
     cQelTreeIterator *it = media->iter();
     for (cQelDictionaryElement *e = media->first(it); e; e = media->next(it))
       mediaSuffixes_.insert(lower(text(e->name())));
   }
   Qel_FileDelete(tempJpeg_.c_str(), 0);
-  out_ = Qel_OpenLocal(exportPath_.c_str(), "ab");
-  if (!out_)
-    return false;
   std::fputs("<IMAGES>\r\n", out_);
   const std::int32_t n = c_->m_Data ? std::min(c_->m_NRecords, c_->m_Data->extent(1)) : 0;
-  for (std::int32_t r = 0; r < n; ++r) {
+  for (std::int32_t r = 0; r < n && !std::ferror(out_); ++r) {
     const bool chosen =
         !options.subsetFlags || (r < options.subsetFlags->extent(1) && options.subsetFlags->getLong(r) != 0);
     if (chosen)
       exportRecord(r, options);
   }
   std::fputs("</IMAGES>\r\n", out_);
-  const bool written = std::fclose(out_) == 0;
   out_ = nullptr;
+  if (!file.commit())
+    return false;
   if (!logPath.empty())
     writeImageLog(logPath, log_);
-  return written;
+  return true;
 }
 
 // True once the record is finished (mode 1: after its first image).
@@ -195,7 +209,7 @@ bool CompanionExport::exportRecord(std::int32_t r, const Options &options) {
 // True when the image went into the export as a thumbnail.
 bool CompanionExport::exportImage(const std::string &entry, const Options &options) {
   if (entry.empty() || entry.find("http://") != std::string::npos ||
-      entry.find("javascript:") != std::string::npos)
+      entry.find("javascript:") != std::string::npos || Tally_ImageClimbsOut(entry))
     return false;
   const auto dot = entry.rfind('.');
   if (dot != std::string::npos && mediaSuffixes_.count(lower(entry.substr(dot))))

@@ -37,7 +37,8 @@ public:
   CompanionExport(VornCollection *collection, std::string exportPath, Resolver resolve);
 
   // Writes the export file and, when images went, the image log. False
-  // when the collection itself could not be written.
+  // when the export could not be written whole: the file then holds what
+  // it held before and the log is not touched.
   bool run(const Options &options);
 
   static std::string proposedName(const std::string &collectionFile);

@@ -90,10 +90,10 @@ TabDelimitedFile::TabDelimitedFile() = default;
 char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *headings, cQelArray *rows) {
   TALLY_CALLUP_STRING("write", 4, path, headings, rows);
   // Written beside the path and renamed into place when complete, so that
-  // a failure leaves what was there before.
-  std::string local = Qel_LocalSystemPath(path ? path : "");
-  std::string temp = local + ".part" + std::to_string(getpid());
-  std::FILE *f = std::fopen(temp.c_str(), "w");
+  // a failure leaves what was there before; a link is followed and the
+  // file keeps its mode and owner.
+  QelFileReplacement file(path ? path : "");
+  std::FILE *f = file.open("w");
   if (!f)
     return Qel_CopyString((std::string("Can't create file ") + (path ? path : "") + ".").c_str());
 
@@ -120,13 +120,9 @@ char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *head
       line += (c ? "\t" : "") + escaped(trimmed(textOf(cells->getAny(r, c))));
     put(line + "\n");
   }
-  if (std::fflush(f) != 0)
-    ok = false;
-  if (std::fclose(f) != 0)
-    ok = false;
-  if (ok && std::rename(temp.c_str(), local.c_str()) == 0)
+  if (ok && file.commit())
     return gQel_NullString;
-  std::remove(temp.c_str());
+  file.abandon();
   return Qel_CopyString((std::string("Failure writing file ") + (path ? path : "") + ".").c_str());
 }
 
