@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,19 @@ bool isPlainAbsolute(const std::string &path) {
     start = end + 1;
   }
   return true;
+}
+
+// The folder levels of a path: "/a/b/" has two.
+int levels(const std::string &path) {
+  int n = 0;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos)
+      end = path.size();
+    n += end > start && !(end == 2 && path[1] == ':');
+    start = end + 1;
+  }
+  return n;
 }
 
 bool isInside(const std::string &path, const std::string &folder) {
@@ -176,14 +190,17 @@ bool BackupRestore::readDescriptor() {
   std::FILE *in = Qel_OpenLocal((backupFolder_ + kBackupDescriptorName).c_str(), "rb");
   if (!in)
     return false;
+  // Lines are read whole: a long name or path is one line, never two.
   std::vector<std::string> lines;
-  char buffer[1026];
-  while (std::fgets(buffer, sizeof buffer, in)) {
-    std::string line = buffer;
+  char *buffer = nullptr;
+  std::size_t size = 0;
+  for (ssize_t n; (n = ::getline(&buffer, &size, in)) >= 0;) {
+    std::string line(buffer, static_cast<std::size_t>(n));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
       line.pop_back();
     lines.push_back(line);
   }
+  std::free(buffer);
   std::fclose(in);
   std::size_t i = 0;
   auto take = [&](const char *label) -> std::string {
@@ -197,10 +214,17 @@ bool BackupRestore::readDescriptor() {
   if (!imageDir_.empty() && imageDir_.back() != '/')
     imageDir_ += '/';
   origin_ = Tally_SlashPath(take("Original filename: "));
-  // The collection goes back only to a collection file named plainly.
+  // The collection goes back only to a collection file named plainly, and
+  // under the name of the copy the user chose: the descriptor cannot make
+  // a restore write some other file.
+  const std::string chosen = ownName(backupFile_);
   if (name_.empty() || fileName.empty() || origin_.empty() || !isPlainAbsolute(origin_) ||
-      !endsWithXml(origin_))
+      !endsWithXml(origin_) || ownName(origin_) != chosen || fileName != chosen)
     return false;
+  // An image directory is a folder of its own, never the root or a folder
+  // just below it, which would let image lines name any file.
+  if (!imageDir_.empty() && (!isPlainAbsolute(imageDir_) || levels(imageDir_) < 2))
+    imageDir_.clear();
   for (; i < lines.size(); ++i)
     if (startsWith(lines[i], "Image: "))
       readImageLine(lines[i]);

@@ -16,6 +16,7 @@
 
 #include "AppPreferences.h"
 #include "CollectionLinks.h"
+#include "ImageScope.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
@@ -83,7 +84,11 @@ public:
     descriptor_ = Qel_OpenLocal((folder_ + "/" + kBackupDescriptorName).c_str(), "wb");
     return descriptor_ != nullptr;
   }
-  void line(const std::string &s) {
+  // A value is kept on its own line: a line break in a name or a path
+  // would let the value start a line of its own choosing.
+  void line(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    std::replace(s.begin(), s.end(), '\r', ' ');
     if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
       writeFailed_ = true;
   }
@@ -151,7 +156,9 @@ void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields,
     const std::vector<std::string> words = Tally_ImageReferences(text(record->getString(f->m_EditIndex)));
     for (std::size_t e = 0; e < words.size(); ++e) {
       const std::string word = Tally_TrimBlanks(words[e]);
-      if (word.empty() || word.rfind("http://", 0) == 0)
+      // A reference climbing out of the collection's folders is not carried
+      // into the backup.
+      if (word.empty() || word.rfind("http://", 0) == 0 || Tally_ImageClimbsOut(word))
         continue;
       const std::string source = resolvedImage(word, base);
       ++referenced_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -323,6 +325,53 @@ TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
   EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
 }
 
+// A collection's name is data too: line breaks in it cannot start lines of
+// the descriptor, and a name or path longer than any buffer stays one line,
+// so the backup restores to where the collection came from.
+TEST_F(Backup, NamesWithLineBreaksOrOfAnyLengthRestoreToTheirOwnPlace) {
+  fs::create_directories(scratch_ / "outside");
+  const std::string injected =
+      "Evil\\nFilename: coins.xml\\nImage dir: /\\nOriginal filename: " + at("outside/coins.xml") +
+      "\\nImage: 1_2_1 " + at("outside/evil.sh");
+  for (const std::string &name : {injected, std::string(1500, 'N')}) {
+    SCOPED_TRACE(name.substr(0, 20));
+    writeCollection(name);
+    ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+    fs::path made;
+    for (const auto &entry : fs::directory_iterator(scratch_ / "parent"))
+      made = entry.path();
+    write(at("coll/coins.xml"), "changed");
+    const std::string notes = restore((made / "coins.xml").string(), 1);
+    EXPECT_EQ(notes.substr(0, 2), "1?") << notes;
+    EXPECT_NE(readFile(at("coll/coins.xml")), "changed");
+    EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+    fs::remove_all(scratch_ / "parent");
+    fs::create_directories(scratch_ / "parent");
+  }
+}
+
+// The descriptor cannot widen where a restore writes: an image directory
+// of "/" does not make every image line's path a place inside the
+// collection's folders, and the original file must carry the name of the
+// copy the user chose.
+TEST_F(Backup, ADescriptorCannotWidenTheFoldersARestoreWrites) {
+  const fs::path folder = scratch_ / "parent" / "Evil_05MAR2010_14_07";
+  write((folder / "coll.xml").string(), "<COLLECTION/>");
+  write((folder / "Images" / "1_2_1_evil.sh").string(), "evil");
+  fs::create_directories(scratch_ / "victim");
+  fs::create_directories(scratch_ / "outside");
+  write((folder / "BackupDescriptor.txt").string(),
+        "Collection name: Evil\nFilename: coll.xml\nImage dir: /\nOriginal filename: " +
+            at("victim/coll.xml") + "\nImage: 1_2_1 " + at("outside/evil.sh") + "\n");
+  EXPECT_EQ(restore((folder / "coll.xml").string(), 1).substr(0, 1), "1");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+  write((folder / "BackupDescriptor.txt").string(),
+        "Collection name: Evil\nFilename: coll.xml\nOriginal filename: " + at("outside/profile.xml") + "\n");
+  EXPECT_EQ(restore((folder / "coll.xml").string(), 1),
+            "0! Error parsing BackupDescriptor.txt file; cannot restore.\n");
+  EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+}
+
 // ---- The companion-app export ----
 
 // A 24-bit BMP of w x h pixels.
@@ -463,6 +512,42 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
   EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
   ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 0, 0, 150, 150), 1);
   EXPECT_EQ(readFile(out).find("<IMAGES>"), std::string::npos);
+}
+
+// An export that fails part-way (here at a file-size limit) leaves the
+// previous export and the image log as they were; an image reference that
+// climbs out of the collection's folders is never carried.
+TEST_F(Backup, AFailedCompanionExportChangesNothingAndNothingFromOutsideLeaves) {
+  writeCollection();
+  std::string xml = readFile(at("coll/coins.xml"));
+  xml.replace(xml.find("a.jpg;;http://x.org/b.jpg; c.jpg"), 32, "big.bmp; ../../outside.bmp");
+  write(at("coll/coins.xml"), xml);
+  write(at("coll/img/big.bmp"), bmp(300, 300));
+  write(at("outside.bmp"), bmp(10, 10));
+  const std::string out = at("out/c_Android.xml"), log = at("coll/coins_ExportImageLog.txt");
+  write(out, "old export");
+  write(log, "old.bmp\t2000-01-01 00:00:00\r\n");
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64 << 10;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int failed = export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(readFile(out), "old export");
+  EXPECT_EQ(readFile(log), "old.bmp\t2000-01-01 00:00:00\r\n");
+  std::vector<std::string> left;
+  for (const auto &entry : fs::directory_iterator(scratch_ / "out"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"c_Android.xml"});
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150), 1);
+  std::vector<std::string> names;
+  for (const ExportedImage &image : imagesOf(readFile(out)))
+    names.push_back(image.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"big.bmp", "big_zzz.bmp"}));
 }
 
 } // namespace

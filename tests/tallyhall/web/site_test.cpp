@@ -6,6 +6,8 @@
 // dialog are answered by a script; alerts and the browser are recorded.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cairo.h>
 #include <cstdio>
@@ -360,6 +362,33 @@ TEST_F(WebSite, FailedWriteIsReported) {
   EXPECT_EQ(run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == "
                 "NIL);"),
             "0 1");
+}
+
+// A page is written beside the old one and renamed into place: a write
+// that fails (here at a file-size limit) leaves the old page whole.
+TEST_F(WebSite, AFailedRegenerationKeepsTheOldPage) {
+  open({{"A-1", "short", "", ""}});
+  ASSERT_EQ(run("string[*] wsR = wsA[0]; wsR[1] = \"\"; long wsI;\n"
+                "for (wsI = 0; wsI < 600; wsI++) wsR[1] = sprintf(\"%s%s\", wsR[1], \"wwwwwwwwww\");"),
+            "");
+  fs::create_directories(dir_ / "site");
+  std::ofstream(dir_ / "site" / "A-1.html") << "old page";
+  script({finishWizard("site", 0, 0, 0), ready(false)});
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string out = run("wsW.GenerateWebSite();");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "A-1.html").string() + ".");
+  EXPECT_EQ(slurp(dir_ / "site" / "A-1.html"), "old page");
+  for (const auto &e : fs::directory_iterator(dir_ / "site"))
+    EXPECT_EQ(e.path().filename().string().find("A-1.html."), std::string::npos) << e.path();
 }
 
 // The conversion and the page names as the language reaches them.
