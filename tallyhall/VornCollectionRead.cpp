@@ -4,6 +4,8 @@
 // message (with the line where reading stopped) and shows it unless the
 // collection processes silently. A failed read leaves the object partly
 // filled for the caller to drop.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -58,6 +60,18 @@ bool onlyAttribute(cQelArray *attrs, const char *name) {
   return attributeCount(attrs) == 1 && sameIgnoringCase(attributeName(attrs, 0), name);
 }
 
+// A count a file announces is only a hint: no more items can follow than
+// the file has room for (each takes at least a short tag), so a damaged
+// count never sizes an array beyond what the file could fill.
+std::int32_t hintWithin(VornCollection *c, std::int32_t count) {
+  constexpr std::int64_t kLeastItemBytes = 8;
+  struct stat st;
+  const char *file = c->m_Filename ? c->m_Filename : "";
+  const std::int64_t bytes = ::stat(Qel_LocalSystemPath(file).c_str(), &st) == 0 ? st.st_size : 0;
+  const std::int64_t most = std::max<std::int64_t>(bytes, 0) / kLeastItemBytes + 1;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(count, most));
+}
+
 // A growing array of objects of one class, in the collected memory.
 void storeAt(cQelArray *array, std::int32_t i, cQelObject *object) {
   if (i >= array->extent(1))
@@ -99,12 +113,12 @@ bool eachChild(VornCollection *c, XMLreader *xr, char *parent, cQelArray *attrs,
     if (!*name) {
       if (!xr->hadError(kTallyVirtual))
         return true;
-      c->reportError(kTallyVirtual, xr, gQel_NullString);
+      c->reportError(kTallyVirtual, xr, Qel_CopyString(xr->damage()));
       return false;
     }
     const std::int32_t type = xr->getCurrentElementType(kTallyVirtual, name);
     if (type == kXMLElementError) {
-      c->reportError(kTallyVirtual, xr, gQel_NullString);
+      c->reportError(kTallyVirtual, xr, Qel_CopyString(xr->damage()));
       return false;
     }
     const int next = visit(name, type);
@@ -142,75 +156,91 @@ std::int32_t VornCollection::open(std::int32_t dispatch, char *filename, std::in
   }
   m_Filename = Qel_CopyString(filename);
   XMLreader *xr = XMLreader::create(filename);
-  char *root = xr->open(kTallyVirtual);
-  if (!*root)
-    return fail(this, xr, "");
-  if (!same(root, "COLLECTION"))
-    return fail(this, xr, format("[Expected root tag of <%s>; found <%s>.]", "COLLECTION", root));
-  cQelArray *attrs = newAttributes();
-  double version = 0;
-  bool ok = eachChild(this, xr, root, attrs, [&](char *name, std::int32_t type) -> int {
-    if (same(name, "VERSION")) {
-      if (type != kXMLElementData)
-        return fail(this, xr, "[Error parsing the Collection version number.]");
-      char *text = xr->getCurrentElementValue(kTallyVirtual, name);
-      if (Qel_IsDouble(text)) {
-        version = Qel_StringToDouble(text);
-        if (version > kCurrentVersion)
-          return fail(this, xr,
-                      format("[Collection file is version %.1f; current version is %.1f.]", version,
-                             kCurrentVersion));
+  // Whatever raises inside the read (memory for a damaged file, an
+  // error of a language override) fails the read like any other fault
+  // of the file, with the line where it stopped.
+  std::int32_t result = 0;
+  auto read = [&]() -> std::int32_t {
+    char *root = xr->open(kTallyVirtual);
+    if (!*root)
+      return fail(this, xr, xr->damage());
+    if (!same(root, "COLLECTION"))
+      return fail(this, xr, format("[Expected root tag of <%s>; found <%s>.]", "COLLECTION", root));
+    cQelArray *attrs = newAttributes();
+    double version = 0;
+    bool ok = eachChild(this, xr, root, attrs, [&](char *name, std::int32_t type) -> int {
+      if (same(name, "VERSION")) {
+        if (type != kXMLElementData)
+          return fail(this, xr, "[Error parsing the Collection version number.]");
+        char *text = xr->getCurrentElementValue(kTallyVirtual, name);
+        if (Qel_IsDouble(text)) {
+          version = Qel_StringToDouble(text);
+          if (version > kCurrentVersion)
+            return fail(this, xr,
+                        format("[Collection file is version %.1f; current version is %.1f.]", version,
+                               kCurrentVersion));
+        }
+        return true;
       }
-      return true;
-    }
-    if (same(name, "NAME")) {
-      if (type == kXMLElementSubElements)
-        return fail(this, xr, "[Error parsing the Collection name.]");
-      m_Name = type == kXMLElementEmpty ? Qel_CopyString("Collection")
-                                        : xr->getCurrentElementValue(kTallyVirtual, name);
-      return true;
-    }
-    if (same(name, "UPDATED")) {
-      if (type != kXMLElementData)
-        return fail(this, xr, "[Error parsing the Collection update time.]");
-      char *text = xr->getCurrentElementValue(kTallyVirtual, name);
-      // A time the date-time class cannot read fails the read, not the program.
-      cQelDateTime *updated = nullptr;
-      if (Qel_Protect([&] { updated = updateTimeFromText(text); }))
-        return fail(this, xr, "[Error parsing the Collection update time.]");
-      m_Updated = updated;
-      return true;
-    }
-    if (same(name, "METADATA"))
-      return parseMetadata(kTallyVirtual, xr, version, metadataOnly) != 0;
-    if (!same(name, "DATA"))
-      return true;
-    std::int32_t n = -1;
-    if (onlyAttribute(attrs, "n_records") && same(attributeName(attrs, 0), "n_records") &&
-        Qel_IsInteger(attributeValue(attrs, 0)))
-      n = Qel_StringToLong(attributeValue(attrs, 0));
-    if (metadataOnly) {
-      if (n != -1)
-        setNRecords(kTallyVirtual, n);
-      return kDone;
-    }
-    if (type == kXMLElementEmpty)
-      return true;
-    return parseData(kTallyVirtual, xr, version, n) != 0;
-  });
-  if (!ok)
-    return 0;
-  if (!m_Name || !*m_Name)
-    return fail(this, xr, format("[Collection file missing <%s> tag.]", "NAME"));
-  if (!m_Fields || m_Fields->extent(1) == 0)
-    return fail(this, xr, "[Collection file missing metadata.]");
-  if (m_Currency == kCollectionCurrencyUnknown)
-    return fail(this, xr, "[Missing or invalid currency definition.]");
-  if (m_Units == kCollectionUnitsUnknown)
-    return fail(this, xr, "[Missing or invalid units definition.]");
-  xr->close(kTallyVirtual);
-  setDirty(kTallyVirtual, 0);
-  return 1;
+      if (same(name, "NAME")) {
+        if (type == kXMLElementSubElements)
+          return fail(this, xr, "[Error parsing the Collection name.]");
+        m_Name = type == kXMLElementEmpty ? Qel_CopyString("Collection")
+                                          : xr->getCurrentElementValue(kTallyVirtual, name);
+        return true;
+      }
+      if (same(name, "UPDATED")) {
+        if (type != kXMLElementData)
+          return fail(this, xr, "[Error parsing the Collection update time.]");
+        char *text = xr->getCurrentElementValue(kTallyVirtual, name);
+        // A time the date-time class cannot read fails the read, not the program.
+        cQelDateTime *updated = nullptr;
+        if (Qel_Protect([&] { updated = updateTimeFromText(text); }))
+          return fail(this, xr, "[Error parsing the Collection update time.]");
+        m_Updated = updated;
+        return true;
+      }
+      if (same(name, "METADATA"))
+        return parseMetadata(kTallyVirtual, xr, version, metadataOnly) != 0;
+      if (!same(name, "DATA"))
+        return true;
+      std::int32_t n = -1;
+      if (onlyAttribute(attrs, "n_records") && same(attributeName(attrs, 0), "n_records") &&
+          Qel_IsInteger(attributeValue(attrs, 0)))
+        n = Qel_StringToLong(attributeValue(attrs, 0));
+      if (metadataOnly) {
+        if (n != -1)
+          setNRecords(kTallyVirtual, n);
+        return kDone;
+      }
+      if (type == kXMLElementEmpty)
+        return true;
+      return parseData(kTallyVirtual, xr, version, n) != 0;
+    });
+    if (!ok)
+      return 0;
+    if (!m_Name || !*m_Name)
+      return fail(this, xr, format("[Collection file missing <%s> tag.]", "NAME"));
+    if (!m_Fields || m_Fields->extent(1) == 0)
+      return fail(this, xr, "[Collection file missing metadata.]");
+    if (m_Currency == kCollectionCurrencyUnknown)
+      return fail(this, xr, "[Missing or invalid currency definition.]");
+    if (m_Units == kCollectionUnitsUnknown)
+      return fail(this, xr, "[Missing or invalid units definition.]");
+    xr->close(kTallyVirtual);
+    setDirty(kTallyVirtual, 0);
+    return 1;
+  };
+  cQelException *raised = Qel_Protect([&] { result = read(); });
+  if (!raised)
+    return result;
+  if (gQel->WindowsEnabled)
+    cQelUserDialogWindow::cwEndProgressDialog(0);
+  // The user's abort is not a fault of the file.
+  if (gQel_Abort)
+    Qel_Throw(raised, 0);
+  const char *why = raised->GetText();
+  return fail(this, xr, why && *why ? format("[%s]", why) : std::string());
 }
 
 // ---- METADATA ----
@@ -323,7 +353,7 @@ int readPicklist(VornCollection *c, XMLreader *xr, char *parent, cQelArray *pare
   }
   char *listName = attributeValue(parentAttrs, 0);
   // The count is only a hint: the values are those present.
-  cQelArray *values = Qel_Array(kQelTypeString, std::max(count, 1));
+  cQelArray *values = Qel_Array(kQelTypeString, std::max(hintWithin(c, count), 1));
   std::int32_t n = 0;
   if (type != kXMLElementEmpty) {
     if (type != kXMLElementSubElements)
@@ -565,8 +595,8 @@ std::int32_t VornCollection::parseMetadata(std::int32_t dispatch, XMLreader *xr,
 std::int32_t VornCollection::parseData(std::int32_t dispatch, XMLreader *xr, double versionNumber,
                                        std::int32_t nrecs) {
   TALLY_CALLUP_LONG("parseData", 4, xr, versionNumber, nrecs);
-  if (nrecs > m_Data->extent(1))
-    m_Data->expand(nrecs - 1, -1, -1);
+  if (hintWithin(this, nrecs) > m_Data->extent(1))
+    m_Data->expand(hintWithin(this, nrecs) - 1, -1, -1);
   const bool progress = nrecs >= 1 && gQel->WindowsEnabled;
   if (progress)
     cQelUserDialogWindow::cwProgressDialog(nullptr, "Reading Collection ...", 1, 0, "", 1, 1, 1);

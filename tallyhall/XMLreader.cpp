@@ -117,8 +117,8 @@ void shapeAttributes(cQelArray *attributes, std::int32_t rows) {
 
 XMLreader::XMLreader(const char *filename)
     : m_file(Qel_CopyString(filename ? filename : "")), m_f(nullptr), m_error(0), m_linepos(0), m_linelen(0),
-      m_curline(gQel_NullString), m_linecount(0), m_atEnd(0), m_lineCapacity(0), m_interned(nullptr),
-      m_internIndex(nullptr) {}
+      m_curline(gQel_NullString), m_linecount(0), m_atEnd(0), m_damage(""), m_lineCapacity(0),
+      m_interned(nullptr), m_internIndex(nullptr) {}
 
 XMLreader *XMLreader::create(const char *filename) {
   auto *r = new XMLreader(filename);
@@ -139,15 +139,30 @@ bool XMLreader::readLine() {
     m_atEnd = 1;
     return false;
   }
-  for (; c != EOF && c != '\n' && c != '\r'; c = getc_unlocked(stream))
+  // A line too long to hold, or one with a NUL byte (which would end the
+  // text a string holds and silently drop the rest), refuses the file at
+  // that line.
+  auto refuse = [&](const char *why) {
+    ++m_linecount;
+    m_damage = why;
+    m_error = 1;
+    m_atEnd = 1;
+    line.clear();
+    line.shrink_to_fit();
+    return false;
+  };
+  for (; c != EOF && c != '\n' && c != '\r'; c = getc_unlocked(stream)) {
+    if (c == 0)
+      return refuse("[The file holds a NUL byte.]");
+    if (line.size() >= static_cast<std::size_t>(kMostLineBytes))
+      return refuse("[Line longer than 64 MB.]");
     line += static_cast<char>(c);
+  }
   if (c == '\r') {
     c = getc_unlocked(stream);
     if (c != '\n' && c != EOF)
       ungetc(c, stream);
   }
-  // A NUL byte ends the text a string can hold.
-  line.resize(std::strlen(line.c_str()));
   const auto length = static_cast<std::int32_t>(line.size());
   if (length > m_lineCapacity) {
     m_lineCapacity = std::max<std::int32_t>(length, 256);

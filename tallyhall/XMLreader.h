@@ -37,6 +37,14 @@ public:
   virtual std::int32_t getLastLineRead(std::int32_t dispatch);
   virtual void close(std::int32_t dispatch);
 
+  // The most one line of the file may hold: a collection file's lines are
+  // short (long values are wrapped), and a damaged file must not make the
+  // reader hold gigabytes.
+  static constexpr std::int32_t kMostLineBytes = 64 << 20;
+  // Why the file was refused when a line was, as the read's message shows
+  // it (empty when no line was refused).
+  const char *damage() const { return m_damage; }
+
   char *m_file;
   cQelFile *m_f;
   std::int32_t m_error;
@@ -58,6 +66,7 @@ private:
   // (element and attribute names, field names), made once per reader.
   char *intern(std::string_view text);
   std::int32_t m_atEnd;
+  const char *m_damage;
   // The current line's storage, reused while lines fit in it.
   std::int32_t m_lineCapacity;
   // The interned texts: collected strings, and their index by text (not

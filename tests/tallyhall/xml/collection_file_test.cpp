@@ -282,6 +282,97 @@ TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   EXPECT_EQ(beside, 0);
 }
 
+// The rename that puts a save in place needs only the folder's permission:
+// a file nobody may write is refused, a replaced file keeps its mode and
+// owner, and a link keeps pointing at the file that now holds the save.
+TEST_F(CollectionFile, ASaveRespectsTheTargetsModeOwnerAndLinks) {
+  const std::string golden = readFile(fixture("golden.xml"));
+  ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
+  const std::string locked = path("locked.xml");
+  writeBytes(locked, "old");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(run(save(locked)), "FALSE");
+  EXPECT_EQ(readFile(locked), "old");
+  // Mode and owner kept.
+  const std::string kept = path("kept.xml");
+  writeBytes(kept, "old");
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  ASSERT_EQ(::chown(kept.c_str(), 4321, 4322), 0);
+  EXPECT_EQ(run(save(kept)), "TRUE");
+  struct stat st {};
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  // Through a link: the link stays, its target takes the save.
+  const std::string target = path("target.xml"), link = path("link.xml");
+  writeBytes(target, "old");
+  fs::create_symlink(target, link);
+  EXPECT_EQ(run(save(link)), "TRUE");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(target), golden);
+  // The text export too.
+  writeBytes(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+  EXPECT_EQ(run("any[*] tcH = new any[*] = {\"A\"}; any[*,*] tcR = new any[1, 1]; tcR[0, 0] = \"x\";\n"
+                "TabDelimitedFile tcT = new TabDelimitedFile(); 0 <: \"[\" <: tcT.write(" +
+                q(link) + ", tcH, tcR) <: \"]\";"),
+            "[]");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(target), "A\nx\n");
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(run("0 <: tcT.write(" + q(locked) + ", tcH, tcR);"), "Can't create file " + locked + ".");
+  EXPECT_EQ(readFile(locked), "old");
+}
+
+// A count the file announces is a hint bounded by the file's size, and
+// whatever raises inside a read fails it with a message, never the caller.
+TEST_F(CollectionFile, HugeCountsAndRaisedErrorsFailNoRead) {
+  std::string text = readFile(fixture("golden.xml"));
+  const auto records = text.find("n_records=\"2\"");
+  ASSERT_NE(records, std::string::npos);
+  text.replace(records, 13, "n_records=\"2000000000\"");
+  const auto count = text.find("count=\"2\"");
+  ASSERT_NE(count, std::string::npos);
+  text.replace(count, 9, "count=\"2000000000\"");
+  const std::string file = path("huge.xml");
+  writeBytes(file, text);
+  EXPECT_EQ(run(open(file) + "0 <: \" \" <: gTc.nRecords() <: \" \" <: gTc.data().nElements();"), "TRUE 2 2");
+  ASSERT_EQ(run("class tcRaising : VornCollection { public: tcRaising();\n"
+                "  cBoolean parseData(XMLreader xr, double version_number, long nrecs = -1); };\n"
+                "tcRaising::tcRaising() : VornCollection(0) { setSilentProcessing(TRUE); }\n"
+                "cBoolean tcRaising::parseData(XMLreader xr, double version_number, long nrecs = -1) {\n"
+                "  long zero = 0; return 1 / zero; }"),
+            "");
+  const std::string out = run("gTc = new tcRaising(); 0 <: gTc.open(" + q(file) +
+                              ", FALSE) <: \"|\" <: gTc.getErrorInformation();");
+  EXPECT_EQ(out.rfind("FALSE|Parsing error at line ", 0), 0u) << out;
+  EXPECT_NE(out.find("\n["), std::string::npos) << out;
+}
+
+// A NUL byte, or a line longer than a reader may hold, refuses the file at
+// its line; neither drops text silently nor takes the memory the line asks.
+TEST_F(CollectionFile, ANulByteOrAHugeLineRefusesTheFileAtItsLine) {
+  const std::string golden = readFile(fixture("golden.xml"));
+  const auto thirdLine = golden.find('\n', golden.find('\n') + 1) + 1;
+  struct Case {
+    std::string inserted;
+    const char *reason;
+  } cases[] = {{std::string("<!-- a\0b -->\n", 13), "[The file holds a NUL byte.]"},
+               {std::string(65 << 20, 'x') + "\n", "[Line longer than 64 MB.]"}};
+  const std::string file = path("damaged.xml");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::string text = golden;
+    text.insert(thirdLine, c.inserted);
+    writeBytes(file, text);
+    EXPECT_EQ(run(open(file) + " 0 <: \"|\" <: gTc.getErrorInformation();"),
+              "FALSE|Parsing error at line 3 of collection file (" + file + ").\n" + c.reason);
+  }
+  fs::remove(file);
+}
+
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
   const std::string file = path("revert.xml");
   writeBytes(file, readFile(fixture("model.xml")));
