@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -133,6 +134,17 @@ bool expandLeadingVariable(std::string &command) {
     return false;
   command = value + command.substr(close + 1);
   return true;
+}
+
+// A file as a player's argument: absolute, so that record text such as
+// "--help" is never read as one of the player's options.
+std::string optionProof(const std::string &path) {
+  if (path.empty() || path[0] == '/')
+    return path;
+  char here[4096];
+  if (::getcwd(here, sizeof here))
+    return std::string(here) + "/" + path;
+  return "./" + path;
 }
 
 // The command for target: the words of the command text, the target in
@@ -413,7 +425,7 @@ void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackgr
   if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://"))
     target = qelrt::cp1252ToUtf8(target.c_str());
   else
-    target = Tally_LocalPath(target);
+    target = optionProof(Tally_LocalPath(target));
   std::string failure;
   std::vector<std::string> argv =
       chooseCommand("ZOLM_media_player_command", kLocalMachine,

@@ -419,6 +419,9 @@ TEST_F(Tallyhall, TheMediaPlayerGetsTheFileAsOneArgument) {
   fs::remove(home_.path() / "registry.txt");
   EXPECT_EQ(run("LaunchMedia(\"/m/z.mp3\");"), "");
   EXPECT_EQ(gLaunched, (std::vector<std::string>{"xdg-open", "/m/z.mp3"}));
+  // Record text that looks like an option reaches the player as a path.
+  EXPECT_EQ(run("LaunchMedia(\"--help\");"), "");
+  EXPECT_EQ(gLaunched, (std::vector<std::string>{"xdg-open", fs::current_path().string() + "/--help"}));
 }
 
 // The registry store is read through zolmutil: a big-endian value's bytes
