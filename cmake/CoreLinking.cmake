@@ -121,3 +121,21 @@ function(drovan_core_linking target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   endif()
 endfunction()
+
+# drovan_core_exports(target map): the library exports the names of the map
+# (a version script's global part, see ExportMap.cmake) and, with the
+# static run-time, that run-time and its weak defaults; every other symbol
+# stays inside it.
+function(drovan_core_exports target map)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map)
+  set(supcxx "")
+  if(DROVAN_STATIC_CXX_RUNTIME)
+    set(supcxx ${DROVAN_LIBSUPCXX})
+  endif()
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DMAP=${map} -DOUT=${script} -DWEAK=${CMAKE_CURRENT_BINARY_DIR}/${target}-weak.list
+            -DNM=${CMAKE_NM} -DSUPCXX=${supcxx} -P ${DROVAN_CMAKE_DIR}/ExportMap.cmake
+    VERBATIM)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()

@@ -82,7 +82,7 @@ const cQelTypeReg kWinRegTable[] = {
 const cQelTypeReg kDllCallTable[] = {
     beginClass("cDllCall"),
     constructor("cDllCall", entry(&DllCall_init)),
-    parm(kString, "dllname", {kQelTypeString, ""}),
+    parm(kString, "dllname", kEmptyString),
     readOnlyField(kString, "mDllName", offsetOf(&cDllCall::mDllName)),
     readOnlyField(kLong, "mHlib", offsetOf(&cDllCall::mHlib)),
     readOnlyField(kQelIDDictionary, "mResFuncs", offsetOf(&cDllCall::mResFuncs)),

@@ -1,7 +1,9 @@
 // cQelMetafilePort: a GDI port that records its drawing into a Windows
 // metafile. It serves the "Metafile" pseudo-printer, which writes each page
 // of a job to a placeable metafile file named from a base name and the
-// page number, and the copy of a drawing area into a memory metafile. A
+// page number (base+N.wmf), each written beside its target and renamed
+// into place, so a failed write leaves the file before it; and the copy of
+// a drawing area into a memory metafile. A
 // metafile context records but answers no questions, so a reference
 // context follows every move and every font and pen, and answers the
 // current position and text measures.

@@ -1,7 +1,9 @@
 // The ports a print job draws through. cQelPagedPort is what the printer
 // window sees of any of them: the document and page protocol. The printer
 // port draws on a printer's device context; the PostScript port (wpsport)
-// and the metafile port (wmfport) are the others.
+// and the metafile port (wmfport) are the others. Printed to the "print to
+// file" printer, a job's PDF goes to the file named by the preference
+// ".PrintFileName" or chosen in the print dialog.
 #ifndef DROVAN_WDEV_WPRPORT_H
 #define DROVAN_WDEV_WPRPORT_H
 

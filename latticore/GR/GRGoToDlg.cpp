@@ -186,7 +186,7 @@ using D = GoToRowColDlg;
 const cQelTypeReg kGoToDlgTable[] = {
     beginClass("GoToRowColDlg"),
     constructor("GoToRowColDlg", entry(&Grd_DialogInit<GoToRowColDlg>), "Create the go-to dialog of a grid."),
-    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
+    parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Go To:", "17.92", "18.23", "32.69", "5.92", "4"),
     field(134, "group1", offsetOf(&D::group1)),
     field(131, "label2", offsetOf(&D::label2)),

@@ -112,7 +112,7 @@ void PW_changed(PW *self, int32_t state) {
 const cQelTypeReg kPrinterWindowTable[] = {
     beginClass("grdPrinterWindow"),
     constructor("grdPrinterWindow", entry(&PrinterWindow_init), "The grid print dialog"),
-    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
+    parm("cwScreenWindow", "parent", kNil),
     parm(kString, "title", {kQelTypeString, "Grid Printing Options"}),
     parm(kDouble, "x", kDoubleZero),
     parm(kDouble, "y", kDoubleZero),

@@ -262,7 +262,7 @@ const cQelTypeReg kSortDlgTable[] = {
     beginClass("grdSortDlg"),
     constructor("grdSortDlg", entry(&Grd_DialogInit<grdSortDlg>),
                 "Create the dialog that composes the sort order of a grid."),
-    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
+    parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Sort Order", "9.75", "19.19", "34.62", "13.75", "4"),
     field(kQelIDDrawingArea, "colGridBase", offsetOf(&D::colGridBase)),
     field(kQelIDDrawingArea, "sortGridBase", offsetOf(&D::sortGridBase)),

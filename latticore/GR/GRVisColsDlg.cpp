@@ -209,7 +209,7 @@ const cQelTypeReg kColsVisibleDlgTable[] = {
     beginClass("grdColsVisibleDlg"),
     constructor("grdColsVisibleDlg", entry(&Grd_DialogInit<grdColsVisibleDlg>),
                 "Create the dialog that shows and hides the columns of a grid."),
-    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
+    parm("cwScreenWindow", "parent", kNil),
     GRD_DIALOG_PARMS("Show/Hide Columns", "3.84", "2.13", "4.76", "2.51", "1"),
     field(131, "label3", offsetOf(&D::label3)),
     field(kQelIDListBox, "colsShown", offsetOf(&D::colsShown)),

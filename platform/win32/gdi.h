@@ -7,6 +7,12 @@
 // since cairo's operators are not bitwise. Coordinates follow Win32: the
 // right and bottom edges of rectangles are exclusive. Text is single-byte
 // Windows-1252; fonts come from fontconfig/FreeType through cairo.
+//
+// A window whose class has CS_OWNDC keeps one DC for its life: what a
+// program sets in it (colours, modes, selections, mapping) stays between
+// GetDC or BeginPaint and ReleaseDC or EndPaint; held DCs follow moves,
+// resizes and the siblings shown above them, and what they draw outside a
+// paint reaches the display.
 #ifndef WIN32_GDI_H
 #define WIN32_GDI_H
 

@@ -8,7 +8,8 @@
 // (created when first selected, deleted when the program deletes them),
 // colours, background and drawing modes, text alignment, bitmaps (as
 // device-independent bitmaps) and clipping. The bits are the standard
-// 16-bit Windows metafile that other programs read.
+// 16-bit Windows metafile that other programs read; on the clipboard a
+// metafile goes as CF_METAFILEPICT.
 #ifndef WIN32_WINMETA_H
 #define WIN32_WINMETA_H
 

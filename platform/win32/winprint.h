@@ -9,7 +9,10 @@
 // in place of the output file, a CUPS printer is sent it. libcups is
 // loaded when printers are first listed; without it only "print to file"
 // exists. Pass-through escapes are not supported: the pages are not
-// PostScript.
+// PostScript. The "print to file" output is written beside its file and
+// renamed into place when complete, so a failed or cancelled print leaves
+// the previous file. The print and print-setup dialogs are the layer's own
+// screens.
 #ifndef WIN32_WINPRINT_H
 #define WIN32_WINPRINT_H
 

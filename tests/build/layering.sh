@@ -1,7 +1,9 @@
 #!/bin/sh
-# layering.sh SOURCE-ROOT OBJECT...: the objects of libdrovan.so and of the
-# platform layers. Fails when an area includes a header of, or references a
-# symbol defined by, an area it may not use.
+# layering.sh SOURCE-ROOT OBJECT...: every object of libdrovan.so, of the
+# platform layers and of their modules. Fails when an area includes a header
+# of, or references a symbol defined by, an area it may not use, and when a
+# source file of an area has no object among those given (a check that sees
+# part of the objects passes what it does not see).
 #
 # The areas, lowest first. Each may use only the areas in its row; nothing
 # here may use rtdrovan (the core reaches it through the table of
@@ -34,30 +36,34 @@ nm=${NM:-nm}
 report=$(mktemp) || exit 2
 trap 'rm -f "$report"' EXIT
 
-# The area of a source file (by its folder) or of an object (by the folder of
-# its source in the build tree); "" for anything else.
+# Paths are split at "/". The area of a source file is its folder: a
+# drovan/<area> folder, rtdrovan or platform. An object's path names its
+# source as <build>/<folder>/CMakeFiles/<target>.dir/<file>.o, which
+# sourceOf turns back into <build>/<folder>/<file>. The innermost match
+# wins, so the folders above the checkout or the build tree do not count.
 area_awk='
   function areaOf(path,   n, i, parts) {
     n = split(path, parts, "/")
-    for (i = 1; i < n; i++) {
-      if (parts[i] == "platform" || parts[i] ~ /^(dvwin32|lowmem|dvimage|oci|dvregistry|dvautomation)\.dir$/)
-        return "platform"
-      if (parts[i] == "rtdrovan" || parts[i] == "rtdrovan.dir")
-        return "rtdrovan"
-      if ((parts[i] == "drovan" || parts[i] == "drovan.dir") && (parts[i + 1] in rank) && i + 1 < n)
+    for (i = n - 1; i >= 1; i--) {
+      if (parts[i] == "platform" || parts[i] == "rtdrovan")
+        return parts[i]
+      if (parts[i] == "drovan" && (parts[i + 1] in rank) && i + 1 < n)
         return parts[i + 1]
     }
     return ""
   }
-  # The area an include names: its first folder.
-  function areaOfInclude(name,   first) {
-    first = name
-    sub(/\/.*/, "", first)
-    if (first ~ /^(win32|lowmem|image|oci|registry|automation)$/ && name ~ /\//)
-      return "platform"
-    if (name ~ /\// && (first in rank))
-      return first
-    return ""
+  function sourceOf(object,   at, dir, rest) {
+    at = index(object, "/CMakeFiles/")
+    if (at == 0)
+      return object
+    dir = substr(object, 1, at)
+    rest = substr(object, at + length("/CMakeFiles/"))
+    sub(/^[^\/]*\.dir\//, "", rest)
+    sub(/\.o(bj)?$/, "", rest)
+    rest = dir rest
+    while (gsub(/\/\.\//, "/", rest))
+      ;
+    return rest
   }
   function readTable(text,   lines, n, i, f, k, j) {
     n = split(text, lines, "\n")
@@ -74,43 +80,156 @@ area_awk='
 '
 
 {
-  # Includes: every C and C++ file of the areas.
-  (cd "$root" && grep -rHn --include='*.cpp' --include='*.h' --include='*.c' --include='*.y' \
-    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' drovan rtdrovan platform) | awk -v table="$table" "$area_awk"'
+  # Includes: every C and C++ file of the areas. An include is looked up
+  # as the compiler does: beside the including file, then in the include
+  # folders of the core (the top, drovan/, platform/, the public
+  # interface). A public header counts as every area it brings in.
+  (cd "$root" && find drovan rtdrovan platform -type f | sed 's/^/F /' &&
+    grep -rHn --include='*.cpp' --include='*.h' --include='*.c' --include='*.y' \
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' drovan rtdrovan platform | sed 's/^/I /') |
+    awk -v table="$table" "$area_awk"'
+    function normal(path,   n, i, parts, out, k, kept) {
+      n = split(path, parts, "/")
+      k = 0
+      for (i = 1; i <= n; i++) {
+        if (parts[i] == "." || parts[i] == "")
+          continue
+        if (parts[i] == ".." && k > 0 && kept[k] != "..") {
+          k--
+          continue
+        }
+        kept[++k] = parts[i]
+      }
+      out = ""
+      for (i = 1; i <= k; i++)
+        out = out (i > 1 ? "/" : "") kept[i]
+      return out
+    }
+    function resolve(from, name,   dir, n, i, roots, candidate) {
+      dir = from
+      sub(/[^\/]*$/, "", dir)
+      candidate = normal(dir name)
+      if (candidate in files)
+        return candidate
+      n = split(" drovan/ platform/ drovan/public/", roots, " ")
+      for (i = 1; i <= n; i++) {
+        candidate = normal(roots[i] name)
+        if (candidate in files)
+          return candidate
+      }
+      return ""
+    }
+    function isPublic(path) { return path ~ /^drovan\/public\// }
+    # The areas a header brings in: its own, or for a public header the
+    # areas of what it includes, through other public headers too.
+    function areasOf(path,   i, n, a, out, seen, list, k) {
+      if (!isPublic(path))
+        return areaOf(path)
+      if (path in publicAreas)
+        return publicAreas[path]
+      publicAreas[path] = ""
+      out = ""
+      n = edgeCount[path]
+      for (i = 1; i <= n; i++) {
+        k = split(areasOf(edge[path, i]), list, " ")
+        for (a = 1; a <= k; a++)
+          if (list[a] != "" && !((path, list[a]) in seenArea)) {
+            seenArea[path, list[a]] = 1
+            out = out " " list[a]
+          }
+      }
+      publicAreas[path] = out
+      return out
+    }
     BEGIN { readTable(table) }
-    {
-      split($0, f, ":"); file = f[1]; line = f[2]
-      name = $0; sub(/^[^"]*"/, "", name); sub(/".*/, "", name)
-      from = areaOf(file); to = areaOfInclude(name)
-      if (from != "" && to != "" && !mayUse(from, to))
-        print "include: " file ":" line " (" from ") includes " name " (" to ")"
+    $1 == "F" { files[substr($0, 3)] = 1; next }
+    $1 == "I" {
+      line = substr($0, 3)
+      split(line, f, ":")
+      name = line; sub(/^[^"]*"/, "", name); sub(/".*/, "", name)
+      n = ++includes
+      incFile[n] = f[1]; incLine[n] = f[2]; incName[n] = name
+    }
+    END {
+      for (n = 1; n <= includes; n++) {
+        target = resolve(incFile[n], incName[n])
+        incTarget[n] = target
+        if (target != "" && isPublic(incFile[n]))
+          edge[incFile[n], ++edgeCount[incFile[n]]] = target
+      }
+      for (n = 1; n <= includes; n++) {
+        from = areaOf(incFile[n])
+        if (from == "" || incTarget[n] == "")
+          continue
+        k = split(areasOf(incTarget[n]), list, " ")
+        for (a = 1; a <= k; a++)
+          if (!mayUse(from, list[a])) {
+            print "include: " incFile[n] ":" incLine[n] " (" from ") includes " incName[n] " (" list[a] ")"
+            break
+          }
+      }
     }'
 
-  # Symbols: which area defines each, and who references it.
+  # Objects: each source file of an area must have one among those given.
+  (cd "$root" && find drovan rtdrovan platform -type f \( -name '*.cpp' -o -name '*.c' \) | sed 's/^/S /'
+    for object in "$@"; do echo "O $object"; done) | awk -v table="$table" "$area_awk"'
+    BEGIN { readTable(table) }
+    $1 == "S" { source[substr($0, 3)] = 1; next }
+    $1 == "O" {
+      path = sourceOf(substr($0, 3))
+      # Every tail of the path: the object covers the source it ends with.
+      while (path != "") {
+        covered[path] = 1
+        if (!sub(/^[^\/]*\//, "", path))
+          break
+      }
+    }
+    END {
+      for (s in source)
+        if (areaOf(s) != "" && !(s in covered))
+          print "object: " s " (" areaOf(s) ") has no object among those checked"
+    }'
+
+  # Symbols: which areas define each, and who references it. A strong
+  # definition owns its name; where there is none, the weak ones do (weak
+  # defaults, inline functions and the like, which the link binds to any of
+  # them). A reference is allowed when its area may use one of the owners.
   { "$nm" -A "$@" || echo "nm: failed"; } | awk -v table="$table" "$area_awk"'
     BEGIN { readTable(table) }
     /^nm: failed$/ { print "nm could not read the objects"; failed = 1; next }
     {
       name = $NF; type = $(NF - 1); file = $1; sub(/:.*/, "", file)
-      area = areaOf(file)
+      area = areaOf(sourceOf(file))
       if (area == "")
         next
-      if (type ~ /^[TDBRGS]$/)
-        owner[name] = area
-      else if (type == "U")
+      if (type ~ /^[TDBRGSCi]$/) {
+        if (!((name, area) in isStrong))
+          strong[name] = strong[name] " " area
+        isStrong[name, area] = 1
+      } else if (type ~ /^[WVu]$/) {
+        if (!((name, area) in isWeak))
+          weak[name] = weak[name] " " area
+        isWeak[name, area] = 1
+      } else if (type ~ /^[Uwv]$/)
         refs[name] = refs[name] " " area "|" file
     }
     END {
       if (failed) exit 2
       for (name in refs) {
-        if (!(name in owner))
+        owners = (name in strong) ? strong[name] : weak[name]
+        if (owners == "")
           continue
+        k = split(owners, o, " ")
         n = split(refs[name], r, " ")
         for (i = 1; i <= n; i++) {
           split(r[i], p, "|")
-          if (!mayUse(p[1], owner[name])) {
+          ok = 0
+          for (j = 1; j <= k; j++)
+            if (mayUse(p[1], o[j]))
+              ok = 1
+          if (!ok) {
             file = p[2]; sub(/.*\.dir\//, "", file); sub(/\.o$/, "", file)
-            print "symbol: " file " (" p[1] ") uses " name " (" owner[name] ")"
+            print "symbol: " file " (" p[1] ") uses " name " (" substr(owners, 2) ")"
           }
         }
       }
@@ -120,6 +239,6 @@ status=0
 if [ -s "$report" ]; then
   status=1
   c++filt <"$report" | sort
-  echo "$(wc -l <"$report") uses of a higher or unrelated area (see the table in $0)"
+  echo "$(wc -l <"$report") uses of a higher or unrelated area, or sources unchecked (see the table in $0)"
 fi
 exit $status

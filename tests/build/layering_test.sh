@@ -1,0 +1,108 @@
+#!/bin/sh
+# layering_test.sh CXX [CHECK]: runs the layering check (layering.sh beside
+# this script, or CHECK) on small source trees, each breaking one rule, and
+# fails when the check passes a broken tree or fails the clean one.
+set -u
+cxx=${1:?usage: $0 CXX [CHECK]}
+check=${2:-$(dirname "$0")/layering.sh}
+scratch=${TMPDIR:-/tmp}/layering_test.$$
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# The clean tree: corelang below winenv, winenv using corelang through a
+# root-relative include and a public header, one platform layer.
+make_tree() {
+  t=$1
+  mkdir -p "$t/rtdrovan" "$t/drovan/corelang/mem" "$t/drovan/winenv" "$t/drovan/public/drovan" "$t/platform/win32"
+  cat >"$t/drovan/corelang/low.h" <<'EOF'
+int corelang_value();
+EOF
+  cat >"$t/drovan/corelang/mem/block.h" <<'EOF'
+enum { kBlockSize = 4 };
+EOF
+  cat >"$t/drovan/corelang/low.cpp" <<'EOF'
+#include "low.h"
+#include "mem/block.h"
+#include "drovan/values.h"
+int corelang_value() { return kBlockSize; }
+EOF
+  cat >"$t/drovan/winenv/wwindow.h" <<'EOF'
+int winenv_strong();
+EOF
+  cat >"$t/drovan/winenv/wwindow.cpp" <<'EOF'
+#include "corelang/low.h"
+#include "wwindow.h"
+#include "drovan/values.h"
+int winenv_strong() { return corelang_value(); }
+__attribute__((weak)) int winenv_weak() { return 1; }
+inline int winenv_inline() { return 2; }
+int (*winenv_keep)() = winenv_inline;
+EOF
+  cat >"$t/drovan/public/drovan/values.h" <<'EOF'
+#include "corelang/low.h"
+EOF
+  cat >"$t/drovan/public/drovan/windows.h" <<'EOF'
+#include "drovan/values.h"
+#include "winenv/wwindow.h"
+EOF
+  cat >"$t/platform/win32/winlayer.cpp" <<'EOF'
+int platform_value() { return 3; }
+EOF
+}
+
+# Compiles each source the way the build lays out its objects:
+# build/<folder>/CMakeFiles/<target>.dir/[./]<file>.o, except those in $t/unbuilt.
+build_tree() {
+  t=$1
+  objects=""
+  for src in drovan/corelang/low.cpp drovan/winenv/wwindow.cpp platform/win32/winlayer.cpp; do
+    grep -qx "$src" "$t/unbuilt" 2>/dev/null && continue
+    case $src in
+    drovan/*) object=$t/build/drovan/CMakeFiles/drovan.dir/./${src#drovan/}.o ;;
+    platform/*) object=$t/build/${src%/*}/CMakeFiles/layer.dir/${src##*/}.o ;;
+    esac
+    mkdir -p "$(dirname "$object")"
+    "$cxx" -std=c++20 -O2 -c -I"$t/drovan" -I"$t/platform" -I"$t/drovan/public" "$t/$src" -o "$object" || return 1
+    objects="$objects $object"
+  done
+}
+
+# expect NAME STATUS TEXT EDIT: a clean tree changed by the shell text
+# EDIT must make the check end with STATUS and, when failing, name TEXT.
+expect() {
+  name=$1 want=$2 text=$3 edit=$4
+  t=$scratch/$name
+  make_tree "$t"
+  (cd "$t" && eval "$edit")
+  if ! build_tree "$t"; then
+    echo "FAIL $name: the tree does not compile"
+    failures=$((failures + 1))
+    return
+  fi
+  # shellcheck disable=SC2086
+  out=$(sh "$check" "$t" $objects 2>&1)
+  got=$?
+  if [ "$got" -ne "$want" ] || { [ -n "$text" ] && ! printf '%s\n' "$out" | grep -qF -- "$text"; }; then
+    echo "FAIL $name: status $got (wanted $want), output:"
+    printf '%s\n' "$out" | sed 's/^/  /'
+    failures=$((failures + 1))
+  fi
+}
+
+call() { printf 'int %s();\nint corelang_use() { return %s(); }\n' "$1" "$1" >>drovan/corelang/low.cpp; }
+
+expect clean 0 "" ":"
+expect include_public_header 1 "includes drovan/windows.h (winenv)" \
+  'echo "#include \"drovan/windows.h\"" >>drovan/corelang/low.cpp'
+expect include_relative 1 "includes ../winenv/wwindow.h (winenv)" \
+  'echo "#include \"../winenv/wwindow.h\"" >>drovan/corelang/low.cpp'
+expect symbol_strong 1 "uses winenv_strong() (winenv)" 'call winenv_strong'
+expect symbol_weak 1 "uses winenv_weak() (winenv)" 'call winenv_weak'
+expect symbol_inline 1 "uses winenv_inline() (winenv)" 'call winenv_inline'
+expect platform_uses_core 1 "(platform) uses corelang_value() (corelang)" \
+  'printf "int corelang_value();\nint platform_use() { return corelang_value(); }\n" >>platform/win32/winlayer.cpp'
+expect source_without_object 1 "platform/win32/winlayer.cpp (platform) has no object" \
+  'echo platform/win32/winlayer.cpp >unbuilt'
+
+[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+echo "all cases passed"
