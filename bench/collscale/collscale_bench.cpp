@@ -10,10 +10,12 @@
 //   COLLSCALE_RECORDS=n   records (default 100,000)
 //   COLLSCALE_FILE=path   the collection file: generated there unless it
 //                         already exists (default: a scratch file, removed)
+//   COLLSCALE_GCLOG=1     the memory log of each collection
 //
 // The collected memory is sized as the core sizes it (DROVAN_MEM overrides).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +132,24 @@ const char *const kSubset =
 const char *const kSearch = "bsM.mySubsetData = new CollectionSubsetData[*] = {bsCondition(bsC, -1, '=', "
                             "\"xylophone\")}; bsM.createMyData(); 0 <: bsM.myCount;";
 
+double cpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// A phase: its wall time as benchtimer's timed() prints it, then the
+// processor time it took, which a loaded machine disturbs less. Returns
+// the processor time.
+double phase(const char *label, const std::string &text) {
+  const double cpu = cpuMs();
+  timed(label, text);
+  const double used = cpuMs() - cpu;
+  std::printf("%-44s %9.1f ms of processor time\n", "", used);
+  return used;
+}
+
 int recordsWanted() {
   const char *text = std::getenv("COLLSCALE_RECORDS");
   int n = text ? std::atoi(text) : 0;
@@ -159,25 +179,30 @@ TEST(CollectionScale, PhasesAndTheirRepeats) {
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;
   wintest::Harness harness;
+  // COLLSCALE_GCLOG=1: the memory log of every collection (what it marked
+  // and swept, and how long it took) between the phases' lines.
+  if (std::getenv("COLLSCALE_GCLOG"))
+    gQel->MemCollectMessages = 1;
   ASSERT_EQ(Qel_TestRunText(kGlobals), "");
   ASSERT_EQ(Qel_TestRunText(kSetup), "");
 
   std::printf("%d records, memory limit %u MB\n", records, Qel_MemCsHardLimit() >> 20);
-  timed("open", "bsC = new VornCollection(0); bsOk = bsC.open(\"" + in +
+  phase("open", "bsC = new VornCollection(0); bsOk = bsC.open(\"" + in +
                     "\"); 0 <: bsOk <: \" \" <: bsC.nRecords();");
-  timed("save", "bsOk = bsC.saveAsXML(\"" + out + "\", FALSE); 0 <: bsOk;");
+  phase("save", "bsOk = bsC.saveAsXML(\"" + out + "\", FALSE); 0 <: bsOk;");
   fs::remove(out);
   std::map<std::string, double> first;
-  first["rows"] =
-      timed("rows with their sort keys",
-            "bsM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, cwWinDefaultStyle, "
-            "cwCoordsPixels); bsM.userDataSet(bsC); " +
-                std::string(kRows));
-  first["sort"] = timed("sort by two keys", kSort);
-  first["subset"] = timed("subset (country and value)", kSubset);
-  timed("rows again", kRows);
-  first["search"] = timed("search for a missing word", kSearch);
-  std::printf("-- repeated after the others (ratio to the first run; target 1.2)\n");
+  // The first rows come before any sort key: the repeats, which sort by
+  // the two keys, compare with the rows built after the sort.
+  phase("rows with their sort keys (unsorted)",
+        "bsM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, cwWinDefaultStyle, "
+        "cwCoordsPixels); bsM.userDataSet(bsC); " +
+            std::string(kRows));
+  first["sort"] = phase("sort by two keys", kSort);
+  first["subset"] = phase("subset (country and value)", kSubset);
+  first["rows"] = phase("rows again (sorted by the two keys)", kRows);
+  first["search"] = phase("search for a missing word", kSearch);
+  std::printf("-- repeated after the others (target: within 1.2 x the first run)\n");
   const struct {
     const char *name;
     const char *text;
@@ -185,9 +210,9 @@ TEST(CollectionScale, PhasesAndTheirRepeats) {
                  {"search", kSearch}, {"rows", kRows}, {"search", kSearch}};
   for (const auto &r : repeats) {
     char label[64];
-    double ms = timed(r.name, r.text);
+    double ms = phase(r.name, r.text);
     std::snprintf(label, sizeof label, "%.2f", ms / first[r.name]);
-    std::printf("%-44s %9s x\n", "", label);
+    std::printf("%-44s %9s x the first run's processor time\n", "", label);
   }
   ASSERT_EQ(Qel_TestRunText("0 <: bsC.nRecords();"), std::to_string(records));
   gQel->UserApplication = nullptr;
