@@ -181,11 +181,15 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
   int32_t i = ring.start < count ? ring.start : 0;
   for (int32_t tried = 0; tried < count; ++tried, i = (i + 1 == count ? 0 : i + 1)) {
     AreaEntry &entry = ring.table[i];
-    // An Area with fewer free bytes than the need cannot serve it: passed on
-    // its table entry, without a walk through its header and free list that
-    // every sweep would otherwise make due again for each Area kept full.
-    if (entry.failHint <= static_cast<int32_t>(need) || kRegionSize - entry.used < need)
+    if (entry.failHint <= static_cast<int32_t>(need))
       continue;
+    // An Area with fewer free bytes than the need cannot serve it: it gets
+    // the fail hint first fit would give it, without the walk through its
+    // free list that every sweep makes due again for each Area kept full.
+    if (kRegionSize - entry.used < need) {
+      entry.area->failHint = entry.failHint = static_cast<int32_t>(need);
+      continue;
+    }
     wakeIfDormant(r, entry);
     uintptr_t block = firstFit(entry.area, entry, need, atomic);
     if (block) {
