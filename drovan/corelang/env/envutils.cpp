@@ -63,7 +63,9 @@ bool gQel_ReleaseMemoryAtExit = false;
 
 namespace {
 
-constexpr uint32_t kMemDefault = 536870912u;
+// The default follows the machine: half of its memory, no less than 512 MB
+// and no more than the 2 GB that 32-bit payloads can address.
+constexpr uint32_t kMemFloor = 536870912u;
 constexpr uint32_t kMemLow = 2097152u;
 constexpr uint32_t kMemHigh = 2147483648u;
 
@@ -288,13 +290,25 @@ int Qel_Core_fclose(FILE *file) { return file ? std::fclose(file) : EOF; }
 
 // ---- Memory limit ----
 
+uint64_t Qel_EnvPhysicalMemory() {
+  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+}
+
+uint32_t Qel_EnvDefaultMemLimit(uint64_t physical) {
+  uint64_t half = physical / 2;
+  if (half < kMemFloor)
+    return kMemFloor;
+  return half > kMemHigh ? kMemHigh : static_cast<uint32_t>(half & ~uint64_t(1048575));
+}
+
 int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message, std::size_t messageSize) {
   // Unset or empty: the default.
   const char *p = text ? text : "";
   while (*p == ' ' || *p == '\t')
     ++p;
   if (!*p) {
-    *maximum = kMemDefault;
+    *maximum = Qel_EnvDefaultMemLimit(Qel_EnvPhysicalMemory());
     return 1;
   }
   // Only whole numbers in digits, blanks around them allowed: a sign, a

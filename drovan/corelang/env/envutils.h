@@ -58,10 +58,16 @@ std::string Qel_EnvFinalTarget(std::string path);
 
 // ---- Memory limit -------------------------------------------------------------------
 
-// Maximum from DROVAN_MEM (default 512 MB; 2 to 2048 are megabytes, otherwise
-// bytes from 2097152 to 2147483648), initial = min(maximum, 4194304),
-// fraction 0. An unusable value is fatal.
+// Maximum from DROVAN_MEM (default Qel_EnvDefaultMemLimit of the machine's
+// memory; 2 to 2048 are megabytes, otherwise bytes from 2097152 to
+// 2147483648), initial = min(maximum, 4194304), fraction 0. An unusable value
+// is fatal.
 void Qel_EnvGetAvailMem(uint32_t *maximum, uint32_t *initial, double *fraction);
+// The machine's physical memory in bytes, 0 when unknown.
+uint64_t Qel_EnvPhysicalMemory();
+// The limit when nothing sets one: half of \p physical, in whole megabytes,
+// at least 512 MB and at most 2048 MB.
+uint32_t Qel_EnvDefaultMemLimit(uint64_t physical);
 // Parses a DROVAN_MEM value: 1 and the maximum, or 0 and the message.
 int Qel_EnvParseMemSetting(const char *text, uint32_t *maximum, char *message, std::size_t messageSize);
 

@@ -64,21 +64,45 @@ __attribute__((always_inline)) inline void commitBlock(Area *area, AreaEntry &en
   zeroPayload(block, size);
 }
 
-// First fit in one Area; 0 when nothing fits.
+// After a walk that passed the free blocks up to `previous`, none of them
+// above `passedMax` bytes: they become the part that larger needs skip,
+// when that reaches further than the part known before.
+inline void extendSkip(Area *area, uintptr_t previous, unsigned passedMax, bool reachedOld) {
+  if (previous && (reachedOld || !area->skipPrev)) {
+    area->skipPrev = previous;
+    area->skipMax = passedMax;
+  }
+}
+
+// First fit in one Area, in address order; 0 when nothing fits.
 uintptr_t firstFit(Area *area, AreaEntry &entry, unsigned need, bool atomic) {
   for (;;) {
     if (static_cast<int32_t>(need) >= area->failHint)
       return 0;
     uintptr_t previous = 0;
     uintptr_t block = area->firstFree;
+    unsigned passedMax = 0;
+    // Whether the walk has passed all the free blocks larger needs skip.
+    bool reachedOld = area->skipPrev == 0;
+    if (area->skipPrev && need > area->skipMax) {
+      previous = area->skipPrev;
+      block = previous + headerOf(previous)->link;
+      passedMax = area->skipMax;
+      reachedOld = true;
+    }
     BlockHeader *header = headerOf(block);
     while (header->flags < need) {
       if (header->flags == 0) { // the end marker
         area->failHint = static_cast<int32_t>(need);
         entry.failHint = area->failHint;
+        extendSkip(area, previous, passedMax, reachedOld);
         return 0;
       }
       MEM_ASSERT("memalloc", (header->flags & 15) == 0 && header->link > 0);
+      ++gHeap.stats->counts[kFreeBlocksPassed];
+      if (header->flags > passedMax)
+        passedMax = header->flags;
+      reachedOld = reachedOld || block == area->skipPrev;
       previous = block;
       block += header->link;
       header = headerOf(block);
@@ -87,7 +111,8 @@ uintptr_t firstFit(Area *area, AreaEntry &entry, unsigned need, bool atomic) {
     int16_t link = header->link;
     MEM_ASSERT("memalloc", (size & 15) == 0 && link >= 0);
     uintptr_t next; // what the list leads to in place of this block
-    if (size - need >= kSplitMin) {
+    bool split = size - need >= kSplitMin;
+    if (split) {
       BlockHeader *rest = headerOf(block + need);
       rest->flags = static_cast<uint16_t>(size - need);
       rest->link = static_cast<int16_t>(link - static_cast<int>(need));
@@ -100,6 +125,11 @@ uintptr_t firstFit(Area *area, AreaEntry &entry, unsigned need, bool atomic) {
       headerOf(previous)->link = static_cast<int16_t>(next - previous);
     else
       area->firstFree = next;
+    if (block == area->skipPrev) // it closed the skipped part: its remainder or predecessor does now
+      area->skipPrev = split ? next : previous;
+    extendSkip(area, previous, passedMax, reachedOld);
+    if (!area->skipPrev)
+      area->skipMax = 0;
     commitBlock(area, entry, block, size, need, atomic);
     // "No block" in pointer terms: leave it allocated for the next sweep.
     if ((block & 0xFFFF) == 0)
@@ -123,7 +153,8 @@ inline uintptr_t takeFirstFree(AreaEntry &entry, unsigned need, bool atomic) {
   if (size < need || (block & 0xFFFF) == 0)
     return 0;
   MEM_ASSERT("memalloc", (size & 15) == 0 && link >= 0);
-  if (size - need >= kSplitMin) {
+  const bool split = size - need >= kSplitMin;
+  if (split) {
     BlockHeader *rest = headerOf(block + need);
     rest->flags = static_cast<uint16_t>(size - need);
     rest->link = static_cast<int16_t>(link - static_cast<int>(need));
@@ -133,6 +164,12 @@ inline uintptr_t takeFirstFree(AreaEntry &entry, unsigned need, bool atomic) {
     __builtin_prefetch(reinterpret_cast<const void *>(block + need + 256), 1);
   } else {
     area->firstFree = block + link;
+  }
+  if (__builtin_expect(block == area->skipPrev, 0)) {
+    // It was the only block skipped; its remainder, when split, is now.
+    area->skipPrev = split ? block + need : 0;
+    if (!split)
+      area->skipMax = 0;
   }
   commitBlock(area, entry, block, size, need, atomic);
   return block;
@@ -146,6 +183,13 @@ uintptr_t tryRing(int r, unsigned need, bool atomic) {
     AreaEntry &entry = ring.table[i];
     if (entry.failHint <= static_cast<int32_t>(need))
       continue;
+    // An Area with fewer free bytes than the need cannot serve it: it gets
+    // the fail hint first fit would give it, without the walk through its
+    // free list that every sweep makes due again for each Area kept full.
+    if (kRegionSize - entry.used < need) {
+      entry.area->failHint = entry.failHint = static_cast<int32_t>(need);
+      continue;
+    }
     wakeIfDormant(r, entry);
     uintptr_t block = firstFit(entry.area, entry, need, atomic);
     if (block) {

@@ -167,7 +167,9 @@ namespace qelmem {
 void areaCheck(const Area *area) {
   CHECK(area->nextInRing && area->raw && area->rawSize && area->maxPayload && area->firstFree &&
         area->bitmapEnd && area->regionStart && area->regionEnd);
-  CHECK(area->ring >= 0);
+  CHECK(area->ring >= 0 && area->ring < gHeap.ringCount);
+  const Ring &ring = gHeap.rings[area->ring];
+  CHECK(area->index >= 0 && area->index < ring.count && ring.table[area->index].area == area);
   CHECK(area->blockSize == area->maxPayload + 4);
   CHECK(area->blockSize >= kSplitMin);
   CHECK(area->regionSize == kRegionSize);
@@ -215,6 +217,10 @@ void areaCheck(const Area *area) {
 
   uint32_t listed = 0;
   uintptr_t block = area->firstFree;
+  // The skipped part of the list ends at a listed block, none of whose
+  // blocks exceeds the bound.
+  bool skipping = area->skipPrev != 0;
+  CHECK(skipping || area->skipMax == 0);
   for (;;) {
     CHECK(block >= area->regionStart && block <= area->regionEnd);
     const BlockHeader *header = headerOf(block);
@@ -223,12 +229,16 @@ void areaCheck(const Area *area) {
     CHECK(header->link > 0);
     CHECK(!(header->flags & (0xF | 0x8000)));
     CHECK(!bitOf(area, block));
+    CHECK(!skipping || header->flags <= area->skipMax);
+    if (block == area->skipPrev)
+      skipping = false;
     ++listed;
     CHECK(listed <= freeBlocks);
     block += header->link;
   }
   CHECK(block == area->regionEnd);
   CHECK(listed == freeBlocks);
+  CHECK(!skipping);
 
   uint32_t bits = 0;
   for (uint32_t word : area->bitmap)

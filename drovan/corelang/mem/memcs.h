@@ -73,9 +73,8 @@ void *Qel_MemCsBlockCopy(void *block);
 void *Qel_MemEnvAlloc(unsigned size, int16_t zeroFill, int16_t mayFail);
 void Qel_MemEnvFree(void *memory, unsigned size);
 
-// The prompt that asks for a higher limit when memory runs out (the windowing
-// classes install their prompt dialog); false means Cancel. Without one the
-// answer is Cancel.
+// A prompt that asks for a higher limit when memory runs out in place of the
+// windowing classes' prompt dialog (null restores it); false means Cancel.
 void Qel_MemSetLimitPrompt(bool (*prompt)(const char *message, const char *defaultAnswer, char *answer,
                                           unsigned answerSize));
 

@@ -354,6 +354,8 @@ void finishSweep(Area *area, uint32_t used) {
   area->used = used;
   area->marked = 0;
   area->failHint = kNoFailHint;
+  area->skipPrev = 0; // the free list was rebuilt
+  area->skipMax = 0;
   AreaEntry &entry = gHeap.rings[area->ring].table[area->index];
   entry.failHint = area->failHint;
   entry.used = area->used;

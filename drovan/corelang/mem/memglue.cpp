@@ -16,6 +16,7 @@
 #include "corelang/procsym.h"
 #include "corelang/profile.h"
 #include "corelang/runtime.h"
+#include "corelang/upper.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -83,10 +84,16 @@ void interpreterRoot(int which, uintptr_t &start, uint32_t &length) {
 void consoleWrite(const char *text) { qelrt::consolePrintf("%s", text); }
 
 bool promptLimit(const char *message, const char *defaultAnswer, char *answer, unsigned size) {
-  // Without the prompt dialog of the windowing classes the answer is Cancel.
-  if (!gLimitPrompt)
+  if (gLimitPrompt)
+    return gLimitPrompt(message, defaultAnswer, answer, size);
+  // The windowing classes' prompt dialog; without them the answer is Cancel.
+  const char *text = Qel_Upper().promptForText(
+      nullptr, 20, 20, const_cast<char *>("Increase Memory Limit"), const_cast<char *>(message),
+      const_cast<char *>("OK"), const_cast<char *>("Cancel"), const_cast<char *>(defaultAnswer));
+  if (!text)
     return false;
-  return gLimitPrompt(message, defaultAnswer, answer, size);
+  std::snprintf(answer, size, "%s", text);
+  return true;
 }
 
 void profileCollectStart() {

@@ -8,6 +8,9 @@ using namespace qelmem;
 namespace qelmem {
 
 Heap gHeap;
+// Untouched pages of this table cost nothing: only those covering the
+// region's Areas are ever written.
+uint64_t gAreaPages[kAreaPageWords];
 
 namespace {
 
@@ -94,7 +97,7 @@ void wakeArea(int ringIndex, AreaEntry &entry) {
   area->raw = area;
   area->rawSize = kAreaRawSize;
   area->ring = static_cast<int16_t>(ringIndex);
-  area->index = static_cast<int16_t>(&entry - ring.table);
+  area->index = static_cast<int32_t>(&entry - ring.table);
   area->blockSize = ring.blockSize;
   area->maxPayload = ring.blockSize - 4;
   area->splitMin = kSplitMin;
@@ -107,6 +110,8 @@ void wakeArea(int ringIndex, AreaEntry &entry) {
   area->regionStart = regionStartOf(area);
   area->regionEnd = area->regionStart + kRegionSize;
   area->firstFree = area->regionStart;
+  area->skipPrev = 0;
+  area->skipMax = 0;
   area->fresh = true;
 
   // One free block covering the region, leading to the end marker.
@@ -120,6 +125,8 @@ void wakeArea(int ringIndex, AreaEntry &entry) {
   unsigned bucket = areaHashIndex(area);
   area->nextInHash = gHeap.areaHash[bucket];
   gHeap.areaHash[bucket] = area;
+  MEM_ASSERT("meminit", (reinterpret_cast<uintptr_t>(area) & 4095) == 0 && !areaInHash(area));
+  markAreaPage(area, true);
   linkAfterHead(ringIndex, area);
   entry.dormant = false;
   ++gHeap.awakeAreas;
@@ -136,6 +143,7 @@ void releaseArea(Area *area) {
   while (*link != area)
     link = &(*link)->nextInHash;
   *link = area->nextInHash;
+  markAreaPage(area, false);
   --gHeap.areaCount;
   --gHeap.awakeAreas;
   areaRawFree(area->raw, area->rawSize);

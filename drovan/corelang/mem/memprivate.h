@@ -59,7 +59,8 @@ struct Area {
   void *raw; // raw allocation, kept for release
   uint32_t rawSize;
   int16_t ring;
-  int16_t index; // entry in the Ring's Area table
+  // Entry in the Ring's Area table: a gigabyte's Areas pass 32767.
+  int32_t index;
   uint32_t maxPayload;
   uint32_t blockSize;
   uint32_t splitMin;
@@ -73,6 +74,12 @@ struct Area {
   uint32_t atomicBlocks; // allocated pointer-free blocks, for the sweep's counts
   uint32_t *bitmapEnd;
   uintptr_t firstFree;
+  // The free blocks from the first through skipPrev are all at most skipMax
+  // bytes: a larger need resumes the first-fit walk after skipPrev instead of
+  // passing them again, so that the splinters a churned Area collects at the
+  // head of its list cost one walk rather than one per request (0: none).
+  uintptr_t skipPrev;
+  uint32_t skipMax;
   uintptr_t regionStart;
   uintptr_t regionEnd; // the end marker
   // Not yet swept: free payloads still read zero as the raw memory came, so
@@ -136,6 +143,7 @@ enum Count {
   kSoloProbes,
   kAreaMisses,
   kSoloMisses,
+  kFreeBlocksPassed, // by first-fit walks: the cost of a fragmented list
   kNumCounts
 };
 
@@ -295,11 +303,23 @@ inline unsigned hashMix(const void *p) {
 }
 inline unsigned areaHashIndex(const void *area) { return hashMix(area) & (kAreaHashSize - 1); }
 inline unsigned soloHashIndex(const void *solo) { return hashMix(solo) & (kSoloHashSize - 1); }
+// Whether an address starts an awake Area. The marker asks for every
+// candidate word: a bit per page below 4 GiB answers at once, where the
+// hash chains would grow with the heap.
+constexpr unsigned kAreaPageShift = 12; // Areas start on pages of the low region
+constexpr size_t kAreaPageWords = (size_t(1) << (32 - kAreaPageShift)) / 64;
+extern uint64_t gAreaPages[kAreaPageWords];
 inline bool areaInHash(const Area *area) {
-  for (const Area *a = gHeap.areaHash[areaHashIndex(area)]; a; a = a->nextInHash)
-    if (a == area)
-      return true;
-  return false;
+  auto address = reinterpret_cast<uintptr_t>(area);
+  if ((address & ((uintptr_t(1) << kAreaPageShift) - 1)) || (address >> 32))
+    return false;
+  size_t page = address >> kAreaPageShift;
+  return (gAreaPages[page >> 6] >> (page & 63)) & 1;
+}
+inline void markAreaPage(const Area *area, bool awake) {
+  size_t page = reinterpret_cast<uintptr_t>(area) >> kAreaPageShift;
+  uint64_t bit = uint64_t(1) << (page & 63);
+  gAreaPages[page >> 6] = awake ? gAreaPages[page >> 6] | bit : gAreaPages[page >> 6] & ~bit;
 }
 // The Solos of the hash table, as a set: the collector asks for every
 // candidate word, and the 256 chains grow long with many Solos.

@@ -34,8 +34,10 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
     const char *text;
     int ok;
     uint32_t maximum;
-  } cases[] = {
-      {nullptr, 1, 536870912u},
+  };
+  const uint32_t machine = Qel_EnvDefaultMemLimit(Qel_EnvPhysicalMemory());
+  const Case cases[] = {
+      {nullptr, 1, machine},
       {"3", 1, 3145728u},
       {"2", 1, 2097152u},
       {"2048", 1, 2147483648u},
@@ -51,7 +53,7 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
       {"-2147483648", 0, 0},
       {"12abc", 0, 0},
       {"64.5", 0, 0},
-      {"", 1, 536870912u},
+      {"", 1, machine},
       {" 64 ", 1, 67108864u},
   };
   for (const Case &c : cases) {
@@ -74,6 +76,24 @@ TEST(MemSetting, AcceptsMegabytesAndBytesAndRefusesTheRest) {
   EXPECT_STREQ(message, "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 2049\n");
   Qel_EnvParseMemSetting("12abc", &maximum, message, sizeof message);
   EXPECT_STREQ(message, "$DROVAN_MEM must be between 2097152 (2MB) and 2147483648 (2048Mb) but is 12abc\n");
+}
+
+TEST(MemSetting, DefaultFollowsTheMachine) {
+  constexpr uint64_t kMB = 1048576;
+  const struct {
+    uint64_t physical;
+    uint32_t limit;
+  } cases[] = {
+      {0, 512 * kMB},                   // unknown: the old default
+      {768 * kMB, 512 * kMB},           // a small machine keeps 512 MB
+      {2048 * kMB, 1024 * kMB},         // half
+      {3000 * kMB + 12345, 1500 * kMB}, // whole megabytes
+      {4096 * kMB, 2048 * kMB},
+      {64 * 1024 * kMB, 2048 * kMB}, // no more than 32-bit payloads allow
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Qel_EnvDefaultMemLimit(c.physical), c.limit) << c.physical;
+  EXPECT_GT(Qel_EnvPhysicalMemory(), 0u);
 }
 
 TEST(Paths, Normalisation) {

@@ -83,6 +83,12 @@ __attribute__((noinline)) intptr_t distance(uintptr_t hiddenFrom, uintptr_t hidd
   return static_cast<char *>(reveal(hiddenTo)) - static_cast<char *>(reveal(hiddenFrom));
 }
 
+// Whether the address `offset` bytes past a block is one no block may take
+// (low 16 bits zero).
+__attribute__((noinline)) bool noBlockAt(uintptr_t hidden, uintptr_t offset) {
+  return ((reinterpret_cast<uintptr_t>(reveal(hidden)) + offset) & 0xFFFF) == 0;
+}
+
 __attribute__((noinline)) unsigned flagsAt(uintptr_t hidden, uintptr_t offset) {
   return headerOf(reinterpret_cast<uintptr_t>(reveal(hidden)) + offset)->flags;
 }
@@ -151,6 +157,58 @@ TEST_F(MemTest, FailHintSkipsAnAreaUntilTheNextSweep) {
   gRoot[0] = 0;
   cleanCollect();
   EXPECT_EQ(first->failHint, qelmem::kNoFailHint);
+}
+
+// Splinters at the head of an Area's free list, too small for the requests
+// that follow, are passed once, not once per request; the blocks taken are
+// still the first that fit, the splinters included.
+TEST_F(MemTest, SplintersAtTheHeadOfTheListArePassedOnce) {
+  registerRoots();
+  constexpr int kSplinters = 200, kLarger = 150;
+  uintptr_t firstSplinter = 0;
+  uintptr_t *chain = &gRoot[0];
+  for (int i = 0; i < kSplinters; ++i) {
+    uintptr_t dead = hiddenAlloc(8, 0); // need 16, freed by the collection
+    if (i == 0)
+      firstSplinter = dead;
+    auto *live = reinterpret_cast<uintptr_t *>(Qel_MemObjectAlloc(8, 0, 0));
+    *chain = reinterpret_cast<uintptr_t>(live);
+    chain = live;
+  }
+  cleanCollect();
+  ASSERT_FALSE(isBlock(firstSplinter));
+
+  const int64_t passedBefore = gHeap.stats->counts[qelmem::kFreeBlocksPassed];
+  uintptr_t previous = 0;
+  for (int i = 0; i < kLarger; ++i) {
+    uintptr_t block = hiddenAlloc(40, 0); // need 48: no splinter fits
+    storeRevealed(&gRoot[1 + i % 2], block);
+    if (previous)
+      ASSERT_EQ(distance(previous, block), noBlockAt(previous, 48) ? 96 : 48) << i;
+    else
+      ASSERT_EQ(distance(firstSplinter, block), 32 * kSplinters);
+    previous = block;
+  }
+  EXPECT_LT(gHeap.stats->counts[qelmem::kFreeBlocksPassed] - passedBefore, 2 * kSplinters + kLarger);
+  // A small request still takes the first splinter, and a larger one goes on
+  // where the others stopped.
+  EXPECT_EQ(distance(firstSplinter, hiddenAlloc(8, 0)), 0);
+  EXPECT_EQ(distance(previous, hiddenAlloc(40, 0)), noBlockAt(previous, 48) ? 96 : 48);
+  Qel_MemCsSelfCheck();
+}
+
+// A gigabyte heap has more than 32767 Areas in a Ring: each must still
+// find its own entry of the Ring's table.
+TEST_F(MemTest, AreasPastThirtyTwoThousandKeepTheirTableEntries) {
+  freshHeap({1200u << 20, 2516582, 4194304});
+  gQel->MemParanoia = 0; // dormant Areas cost no pages until woken
+  qelmem::Ring &ring = gHeap.rings[1];
+  while (ring.count < 33000)
+    ASSERT_NE(qelmem::makeArea(1), nullptr);
+  qelmem::AreaEntry &last = ring.table[ring.count - 1];
+  qelmem::wakeIfDormant(1, last);
+  EXPECT_EQ(last.area->index, ring.count - 1);
+  qelmem::areaCheck(last.area);
 }
 
 TEST_F(MemTest, ArrayBodyGrowsInPlaceOnlyWithinItsWords) {
