@@ -6,7 +6,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "AppPreferences.h"
 #include "AppWindow.h"
@@ -369,10 +371,26 @@ std::string Tally_CollectionFileName(const std::string &collectionName) {
   return name.empty() ? "collection.xml" : name + ".xml";
 }
 
+std::string Tally_DialogFolder(const std::string &preferred) {
+  const char *home = std::getenv("HOME");
+  std::error_code ignored;
+  for (const std::string &folder : {preferred, std::string(home ? home : "")})
+    if (!folder.empty() && std::filesystem::is_directory(Tally_LocalPath(folder), ignored))
+      return folder;
+  const std::string cwd = std::filesystem::current_path(ignored).string();
+  return cwd.empty() ? "." : cwd;
+}
+
 void Tally_FirstFileDialogFolder() {
   if (gDrovan_tallyhall.SetFileDialogDirectory)
     return;
-  cQelUserDialogWindow::cwSetFileDialogPath("C:/");
+  // The first dialog of a run opens where the collection lies; later
+  // ones where the user last went.
+  const std::string file =
+      Tally_SlashPath(gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "");
+  const auto slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  cQelUserDialogWindow::cwSetFileDialogPath(Tally_DialogFolder(Tally_MountedPath(folder)).c_str());
   gDrovan_tallyhall.SetFileDialogDirectory = 1;
 }
 
