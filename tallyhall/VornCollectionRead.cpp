@@ -120,10 +120,11 @@ bool fail(VornCollection *c, XMLreader *xr, const std::string &text) {
 
 cQelArray *newAttributes() { return Qel_Array(kQelTypeString, 1, 2); }
 
+// Read as the core reads a date-time text, so that any form it knows (a
+// date alone, "05-Mar-2010") is taken, not only the one this writer uses.
 cQelDateTime *updateTimeFromText(char *text) {
-  cQelArray *args = Qel_Array(kQelTypeAny, 2);
+  cQelArray *args = Qel_Array(kQelTypeAny, 1);
   args->set(Any(text), 0);
-  args->set(Any(Qel_CopyString("dd-MON-yyyy hh24:mi:ss")), 1);
   return cQelDateTime::create(args);
 }
 
