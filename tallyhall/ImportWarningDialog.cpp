@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
 constexpr std::int16_t kViewOnly = 2, kSpecialColor = 3;
-constexpr std::int32_t kStyleSpecial = 1;
+// In a window of the language, plain Special keeps the text colour; the
+// special colour (red here) is drawn for SpecialUline.
+constexpr std::int32_t kStyleSpecial = 3;
 
 std::int16_t gImportWarningDialogID = 0;
 

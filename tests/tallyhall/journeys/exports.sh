@@ -21,6 +21,8 @@ for cell in 'A1	Number' 'G1	Minted' 'B3	Half crown' 'C13	Netherlands' 'G13	1971-
   printf '%s\n' "$cells" | grep -qx "$cell" || fail "the workbook lacks the cell $cell"
 done
 printf '%s\n' "$cells" | grep -q '^H' && fail "the workbook has a column past the list's last"
+python3 "$here/red_in.py" "$user/18-import-warnings.png" 52 183 731 522 ||
+  fail "the import report's heading line is not red"
 imported=$work/imported/Imported.xml
 expect_file "$imported" "the new collection"
 grep -q '<DATA n_records="24">' "$imported" || fail "the new collection does not hold the 12 records of each import"
