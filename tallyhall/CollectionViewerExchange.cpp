@@ -229,7 +229,14 @@ void CollectionViewer::mFileSaveaswithimagesforAndroid_MenuCommand(std::int32_t 
       }
     }
   }
-  Tally_CompanionExportCommand(this, coll, flags);
+  Tally_CompanionExportCommand(this, coll, flags, [this, coll] {
+    if (cQelRectangle *viewer = coll->viewerSize(kTallyVirtual)) {
+      viewer->moveTo(uXPos() - m_adjust_xpos, uYPos() - m_adjust_ypos);
+      viewer->sizeSet(width(), height());
+    }
+    if (myGrid)
+      myGrid->saveColumnInfo(kTallyVirtual);
+  });
 }
 
 void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t dispatch, std::int32_t value) {
