@@ -46,6 +46,15 @@ play() {
   fi
 }
 
+# play_cut STEPS: the same, but the steps end while the application still
+# runs, so that it ends at once without its exit, as after a crash.
+play_cut() {
+  sed "s|@WORK@|$work|g" "$here/$1" >"$user/$1"
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS=all \
+    DROVAN_INPUT="$user/$1" "$host" -pd"$user" </dev/null >"$work/out" 2>"$work/err")
+  grep -q "still waits for input" "$work/err" || fail "the application did not run to the end of $1"
+}
+
 # expect_file PATH WHAT
 expect_file() { [ -s "$1" ] || fail "$2 ($1) was not written"; }
 
