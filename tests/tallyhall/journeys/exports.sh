@@ -5,10 +5,10 @@
 # collection is created from the text and the workbook imported into it,
 # and it is saved at File / Exit.
 . "$(dirname "$0")/journey_lib.sh"
-mkdir -p "$work/exported" "$work/imported"
+mkdir -p "$work/imported"
 play exports.steps
-text=$work/exported/Coins.txt
-expect_file "$text" "the exported text"
+text=$user/collection/Coins.txt
+expect_file "$text" "the exported text, in the folder the file dialog opened in"
 [ "$(head -n 1 "$text")" = "$(printf 'Number\tName\tCountry\tValue\tDiameter\tCount\tMinted')" ] ||
   fail "the text's heading is not the list's columns: $(head -n 1 "$text")"
 [ "$(sed -n 3p "$text")" = "$(printf '2\tHalf crown\tUnited Kingdom\t3.50\t3.23\t1\t1951-06-01')" ] ||
