@@ -11,6 +11,7 @@
 #include "AndroidFileType.h"
 #include "AppPreferences.h"
 #include "CollectionBackup.h"
+#include "CollectionCreate.h"
 #include "CollectionLinks.h"
 #include "CollectionViewer.h"
 #include "MediaLaunch.h"
@@ -322,6 +323,10 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
                                   const std::function<void()> &storeLayout) {
   const std::string collectionFile = text(c->filename(kTallyVirtual));
   const std::string proposed = CompanionExport::proposedName(collectionFile);
+  // The dialog opens beside the collection, where the proposed name lies.
+  const auto slash = proposed.find_last_of("/\\");
+  cQelUserDialogWindow::cwSetFileDialogPath(
+      Tally_DialogFolder(slash == std::string::npos ? std::string() : proposed.substr(0, slash)).c_str());
   char prompt[] = "Specify file to create", title[] = "File (with images) for Android app";
   char filter[] = "(XML files (*.xml)|*.xml", extension[] = ".xml";
   const std::string path =
