@@ -24,12 +24,12 @@ fail() {
   failed=1
 }
 
-# play STEPS: runs the application on the steps file of the journey's
-# folder, with @WORK@ replaced by the scratch folder, from the scratch
-# folder. It must end by itself with status 0 and without a failed check
+# play STEPS [FOLDER]: runs the application on the steps file of the
+# journey's folder (or FOLDER), with @WORK@ replaced by the scratch folder,
+# from the scratch folder. It must end by itself with status 0 and without a failed check
 # or assertion.
 play() {
-  sed "s|@WORK@|$work|g" "$here/$1" >"$user/$1"
+  sed "s|@WORK@|$work|g" "${2:-$here}/$1" >"$user/$1"
   (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS=all \
     DROVAN_INPUT="$user/$1" "$host" -pd"$user" </dev/null >"$work/out" 2>"$work/err")
   local status=$?
