@@ -15,7 +15,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/user/collection"
 cp -R "$top/examples/collection/." "$work/user/collection/"
 rm -f "$work/user/collection/tour.steps"
-printf 'CM_COLLECTION : "Coins|%s"\n' "$work/user/collection/Coins.xml" >"$work/user/prefs.dvl"
+# The last backup's parent is fixed, so that the Backup dialog's picture
+# does not show the run's own folder.
+printf 'CM_COLLECTION : "Coins|%s"\nZOLM_COLLECTION_BACKUP_HOME : "/tmp"\n' "$work/user/collection/Coins.xml" \
+  >"$work/user/prefs.dvl"
 sed "s|@WORK@|$work|g" "$here/commands.steps" >"$work/commands.steps"
 cd "$work" || exit 1
 env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_INPUT="$work/commands.steps" \
