@@ -251,11 +251,12 @@ extern "C" void Tally_ReadCollectionList() {
   g.OneWindowMode = 0;
 }
 
-extern "C" void Tally_SetFontPreferences(std::int32_t screenHeight) {
+extern "C" bool Tally_SetFontPreferences(std::int32_t screenHeight) {
   if (!gDrovan_tallyhall.ReLoop && prefTrue("UseSavedSizePrefs"))
-    return;
+    return false;
   bool tall = screenHeight > 600;
   std::int32_t mode = tall && prefTrue("ZOLM_SmallFont") ? 3 : 1;
   Qel_SetPreference("AdjustFontMode", Any(static_cast<int>(mode)));
   Qel_SetPreference("ControlFontSize", Any(tall ? 10 : 8));
+  return true;
 }

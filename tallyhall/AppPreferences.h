@@ -52,8 +52,9 @@ void SaveZOLMPreferences();
 // Steps of the start sequence, kept apart so that each can be checked:
 // the current collection and the list read from the store (invalid
 // entries deleted, the current collection listed), and the font
-// preferences for a screen of that height.
+// preferences for a screen of that height (false when the saved sizes are
+// kept and nothing was set).
 extern "C" void Tally_ReadCollectionList();
-extern "C" void Tally_SetFontPreferences(std::int32_t screenHeight);
+extern "C" bool Tally_SetFontPreferences(std::int32_t screenHeight);
 
 #endif

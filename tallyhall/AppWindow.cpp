@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "AppPreferences.h"
+#include "BackupRestore.h"
 #include "CollectionCreate.h"
 #include "CollectionLinks.h"
 #include "CollectionRunBackup.h"
@@ -135,8 +137,8 @@ VornCollectionManager::VornCollectionManager(const char *appname, double x, doub
 VornCollectionManager *VornCollectionManager::create(const char *appname, double x, double y, double width,
                                                      double height, std::int32_t visible, std::int32_t style,
                                                      std::int32_t units) {
-  auto *w = new VornCollectionManager(appname, x, y, width, height, 0, style, units);
-  w->SetTypeID(gTally_VornCollectionManagerID);
+  auto *w = Qel_CreateInstance<VornCollectionManager>(gTally_VornCollectionManagerID, appname, x, y, width,
+                                                      height, 0, style, units);
   if (visible)
     w->show();
   return w;
@@ -190,9 +192,22 @@ void VornCollectionManager::pb_help_Click() {
   LaunchURL(Qel_CopyString((std::string(globals().BaseDirectory) + "CM_main.html").c_str()), nullptr);
 }
 
-// Restoring belongs to the module of that command; without it the button
-// does nothing.
-void VornCollectionManager::pb_restoreCollection_Click() {}
+void VornCollectionManager::pb_restoreCollection_Click() {
+  if (!closeWindowFor("Collection window must be closed before restoring a collection.",
+                      "restore a collection from backup"))
+    return;
+  TallyRestored restored;
+  if (!Tally_RestoreCollectionFromBackup(this, restored))
+    return;
+  pb_modifyFields->enable();
+  pb_showCollection->enable();
+  lbl_currentCollection->labelSet((restored.name + " (" + current() + ")").c_str());
+  const std::string question = "Collection '" + restored.name + "' " +
+                               (restored.copied ? "copied" : "restored") +
+                               " and set as the current collection.\n\nShow the collection now?";
+  if (Tally_YesOrNo(this, question.c_str(), "Yes", "No"))
+    pb_showCollection_Click();
+}
 
 void VornCollectionManager::forgetCurrent() {
   tallyhall_struct &g = globals();
@@ -423,13 +438,12 @@ void VornCollectionManager::openNewCollection() {
   pb_showCollection_Click();
 }
 
-bool VornCollectionManager::closeWindowToCreate() {
+bool VornCollectionManager::closeWindowFor(const char *question, const char *request) {
   CollectionViewer *v = openViewer();
   if (!v)
     return true;
-  if (dataEntryOpen(v, "create new collection"))
+  if (dataEntryOpen(v, request))
     return false;
-  const char *question = "Collection window must be closed before creating a new collection.";
   bool save = true;
   if (!dirtyWithoutAutosave(v)) {
     if (!Tally_YesOrNo(this, question, "Close collection window and proceed", "Cancel"))
@@ -448,10 +462,11 @@ bool VornCollectionManager::closeWindowToCreate() {
 }
 
 void VornCollectionManager::pb_create_Click() {
-  if (!closeWindowToCreate())
+  if (!closeWindowFor("Collection window must be closed before creating a new collection.",
+                      "create new collection"))
     return;
   auto *kind = NewCollectionTypeDialog::create(this);
-  kind->centreOn(this);
+  kind->centreOn(this, true);
   std::int32_t choice = NewCollectionTypeDialog::kCancelled;
   kind->runModal([&] { choice = kind->returnValue(kTallyVirtual); });
   if (choice == NewCollectionTypeDialog::kCancelled)
@@ -470,7 +485,7 @@ void VornCollectionManager::pb_create_Click() {
                  : CreateCollectionFromAsciiFile(this, chosen);
   }
   auto *templates = SelectTemplateDialog::create(this);
-  Tally_CentreOn(templates, this);
+  Tally_CentreOn(templates, this, true);
   std::string name;
   Tally_RunModal(templates, [&] { name = templates->templateName(kTallyVirtual); });
   if (!name.empty())
@@ -502,6 +517,7 @@ void VornCollectionManager::createFromTemplate(const std::string &templateName) 
     auto *d = CreateImageDirectoryDialog::create(this);
     d->setParentDir(kTallyVirtual, Qel_CopyString(folder.substr(0, folder.size() - 1).c_str()));
     d->uUserDataSet(Tally_CollectionAny(mc));
+    Tally_CentreOn(d, this, true);
     d->runModal([] {});
   }
   mc->setFilename(kTallyVirtual, Qel_CopyString(path.c_str()));
@@ -696,6 +712,45 @@ void restorePref(const char *key, Any remembered) {
     Qel_DeletePreference(key);
 }
 
+// The font preferences of the user, kept in the store while a run has
+// changed them for its session: a run that ends without its exit (a
+// crash) leaves them there, and the next start puts them back.
+constexpr const char *kSessionFonts = "CM_SESSION_FONTS";
+
+std::string sessionText(Any remembered) {
+  if (!Qel_AnyToLogical(Qel_AnyBits(remembered)))
+    return "-";
+  const char *s = Qel_AnyToString(remembered, 0);
+  return s && *s ? s : "-";
+}
+
+Any sessionValue(const std::string &text) {
+  if (text.empty() || text == "-")
+    return Any();
+  char *end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str())
+    return Any();
+  if (value == static_cast<int>(value))
+    return Any(static_cast<int>(value));
+  return Any(value);
+}
+
+void recoverSessionFonts() {
+  const std::string left = Tally_PrefText(kSessionFonts);
+  const auto bar = left.find('|');
+  if (bar == std::string::npos)
+    return;
+  restorePref("AdjustFontMode", sessionValue(left.substr(0, bar)));
+  restorePref("ControlFontSize", sessionValue(left.substr(bar + 1)));
+  Qel_DeletePreference(kSessionFonts);
+}
+
+void rememberSessionFonts(Any adjustFontMode, Any controlFontSize) {
+  Qel_SetStringPreference(kSessionFonts,
+                          (sessionText(adjustFontMode) + "|" + sessionText(controlFontSize)).c_str());
+}
+
 // The message loop, entered again after an error that a handler raised;
 // false when the control window is gone and must be made anew.
 bool runLoop(VornCollectionManager *control) {
@@ -720,12 +775,16 @@ void appmain() {
   }
   processThumbDrive();
   Qel_SetBooleanPreference(".FastStrings", 1);
+  recoverSessionFonts();
   Any adjustFontMode = prefValue("AdjustFontMode");
   Any controlFontSize = prefValue("ControlFontSize");
+  rememberSessionFonts(adjustFontMode, controlFontSize);
   Tally_ReadCollectionList();
   findHelp();
   for (;;) {
-    Tally_SetFontPreferences(Qel_wScreenHeight());
+    // Character units follow the control font just set.
+    if (Tally_SetFontPreferences(Qel_wScreenHeight()))
+      Qel_CurrentScreen()->SetScreenMetrics();
     resetWindowGlobals();
     VornCollectionManager *control = VornCollectionManager::create();
     control->show();
@@ -746,6 +805,7 @@ void appmain() {
   }
   restorePref("AdjustFontMode", adjustFontMode);
   restorePref("ControlFontSize", controlFontSize);
+  Qel_DeletePreference(kSessionFonts);
   SaveZOLMPreferences();
 }
 

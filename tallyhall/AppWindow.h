@@ -56,9 +56,10 @@ public:
   void openNewCollection();
 
 private:
-  // The open collection window closed before a new collection is made,
-  // saved as the user answers; false when it stays.
-  bool closeWindowToCreate();
+  // The open collection window closed before a new collection is made or
+  // one is restored, saved as the user answers; false when it stays. The
+  // request names the command in the data-entry window's refusal.
+  bool closeWindowFor(const char *question, const char *request);
   void createFromTemplate(const std::string &templateName);
   // The same before switching to another collection.
   bool closeWindowToSwitch(CollectionViewer *v);

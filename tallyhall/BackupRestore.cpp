@@ -12,6 +12,7 @@
 
 #include "AppPreferences.h"
 #include "CollectionBackup.h"
+#include "CollectionCreate.h"
 #include "CollectionLinks.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
@@ -542,13 +543,14 @@ private:
 };
 
 // The folder the chooser starts in: the last backup's parent when it is
-// there, else the first drive's root.
+// there, else the current collection's folder, the user's home or the
+// working directory.
 std::string chooserFolder() {
   const std::string home = Tally_SlashPath(text(Qel_GetStringPreference("ZOLM_COLLECTION_BACKUP_HOME")));
   const bool driveRoot = home.size() <= 3 && home.size() >= 2 && home[1] == ':';
   if (!home.empty() && (isDirectory(home) || (driveRoot && exists(home))))
     return home;
-  return "C:/";
+  return Tally_DialogFolder(folderOf(Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile))));
 }
 
 // Answers given in advance, for a run without a user.
@@ -579,7 +581,7 @@ private:
 
 } // namespace
 
-void Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner) {
+bool Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner, TallyRestored &restored) {
   char *remembered = cQelUserDialogWindow::cwGetFileDialogPath();
   cQelUserDialogWindow::cwSetFileDialogPath(chooserFolder().c_str());
   Any chosen = cQelUserDialogWindow::cwGetFile(owner, "Collection file (XML file) to restore",
@@ -587,19 +589,13 @@ void Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner) {
                                                kAlertY, kCoordsInches);
   cQelUserDialogWindow::cwSetFileDialogPath(remembered);
   if (chosen.typeCode() != kQelTypeString || !chosen.payload())
-    return;
+    return false;
   AlertRestore restore(owner);
   if (!restore.run(static_cast<char *>(chosen.payloadPointer())))
-    return;
-  const std::string question =
-      format("Collection '%s' %s and set as the current collection.\n\nShow the collection now?",
-             restore.name().c_str(), restore.mode() == BackupRestore::kRestore ? "restored" : "copied");
-  if (cQelUserDialogWindow::cwYesOrNo(owner, question.c_str(), "Yes", "No", 1, kAlertX, kAlertY,
-                                      kCoordsInches) != 1 ||
-      !owner)
-    return;
-  char show[] = "pb_showCollection_Click";
-  Qel_CallMethodByName(owner, show, Qel_Array(kQelTypeAny, 0));
+    return false;
+  restored.name = restore.name();
+  restored.copied = restore.mode() == BackupRestore::kCopy;
+  return true;
 }
 
 // A restore or copy with every question answered yes: mode 1 restores, 2

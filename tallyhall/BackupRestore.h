@@ -68,8 +68,15 @@ private:
   bool listed_ = false;
 };
 
+// What the control window's restore command made current.
+struct TallyRestored {
+  std::string name;
+  bool copied = false;
+};
+
 // The control window's restore command after its collection window is
-// closed: the file chooser, the questions and the notes as alerts.
-void Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner);
+// closed: the file chooser, the questions and the notes as alerts. True
+// when a collection was restored or copied and made current.
+bool Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner, TallyRestored &restored);
 
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppPreferences.h"
+#include "CollectionCreate.h"
 #include "CollectionLinks.h"
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
@@ -100,8 +101,15 @@ char *CollectionBackupDlg::baseDir(std::int32_t dispatch) {
 
 void CollectionBackupDlg::CollectionBackupDlg_Initialize(std::int32_t) {
   Grd_LabelSet(lbl_header, ("Backup for collection '" + text(myCollectionName) + "'").c_str());
-  const std::string home = text(Qel_GetStringPreference(kHomePref));
-  txt_backupDir->textSet(home.empty() ? "C:\\" : replaced(home, '/', '\\').c_str());
+  // Paths here are the system's own: shown with "/". Without a last
+  // parent the backup goes beside the collection, else home.
+  std::string home = text(Qel_GetStringPreference(kHomePref));
+  if (home.empty()) {
+    const std::string file = Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile));
+    home = Tally_DialogFolder(
+        file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/')));
+  }
+  txt_backupDir->textSet(replaced(home, '\\', '/').c_str());
   myDidCancel = 0;
 }
 
@@ -112,13 +120,13 @@ void CollectionBackupDlg::pb_browse_Click(std::int32_t) {
   std::string remembered;
   if (!home.empty()) {
     remembered = text(cwGetFileDialogPath());
-    cwSetFileDialogPath(replaced(home, '/', '\\').c_str());
+    cwSetFileDialogPath(home.c_str());
   }
   Any chosen = cwSelectPath(this, "Select Directory for Backup", -1, -1, kCoordsInches);
   if (!home.empty())
     cwSetFileDialogPath(remembered.c_str());
   if (chosen.typeCode() == kQelTypeString && chosen.payload())
-    txt_backupDir->textSet(replaced(static_cast<char *>(chosen.payloadPointer()), '/', '\\').c_str());
+    txt_backupDir->textSet(replaced(static_cast<char *>(chosen.payloadPointer()), '\\', '/').c_str());
 }
 
 void CollectionBackupDlg::refuse(const char *message) {
@@ -171,8 +179,8 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
                                       "OK", 1, 1, kCoordsInches);
     return;
   }
-  auto *dlg = Qel_NewForLanguage<CollectionBackupDlg>(window, "Collection Backup", 6.69, 5.81, 32.19, 18.25,
-                                                      0, 10, 4);
+  auto *dlg = Qel_CreateInstance<CollectionBackupDlg>(
+      gTally_CollectionBackupDlgID, window, "Collection Backup", 6.69, 5.81, 32.19, 18.25, 0, 10, 4);
   std::int32_t images = 0;
   char *base = nullptr;
   try {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "AppPreferences.h"
 #include "AppWindow.h"
@@ -106,7 +108,7 @@ std::int32_t listWidth(std::int32_t type) {
 
 cQelArray *ascendingOnIdentifier() {
   cQelArray *keys = Qel_Array(gTally_CollectionSortKeyID, 1);
-  auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+  auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
   key->myFieldEditIndex = 0;
   key->myAscending = 1;
   keys->set(static_cast<cQelObject *>(key), 0);
@@ -288,7 +290,7 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 
 void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
   // Paths keep "/" here: the workbook reader takes the system's form.
-  auto *excel = Tally_New<ExcelSupport>(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   cQelArray *sheet =
       excel->readSheet(kTallyVirtual, Qel_CopyString(Tally_MountedPath(filename ? filename : "").c_str()));
   if (!sheet)
@@ -303,7 +305,7 @@ void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
 }
 
 void CreateCollectionFromAsciiFile(VornCollectionManager *w, char *filename) {
-  auto *file = Tally_New<TabDelimitedFile>(gTally_TabDelimitedFileID);
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   std::int32_t status = 1;
   Qel_Protect([&] { status = file->read(kTallyVirtual, filename); });
   if (status == 1)
@@ -369,10 +371,26 @@ std::string Tally_CollectionFileName(const std::string &collectionName) {
   return name.empty() ? "collection.xml" : name + ".xml";
 }
 
+std::string Tally_DialogFolder(const std::string &preferred) {
+  const char *home = std::getenv("HOME");
+  std::error_code ignored;
+  for (const std::string &folder : {preferred, std::string(home ? home : "")})
+    if (!folder.empty() && std::filesystem::is_directory(Tally_LocalPath(folder), ignored))
+      return folder;
+  const std::string cwd = std::filesystem::current_path(ignored).string();
+  return cwd.empty() ? "." : cwd;
+}
+
 void Tally_FirstFileDialogFolder() {
   if (gDrovan_tallyhall.SetFileDialogDirectory)
     return;
-  cQelUserDialogWindow::cwSetFileDialogPath("C:/");
+  // The first dialog of a run opens where the collection lies; later
+  // ones where the user last went.
+  const std::string file =
+      Tally_SlashPath(gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "");
+  const auto slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  cQelUserDialogWindow::cwSetFileDialogPath(Tally_DialogFolder(Tally_MountedPath(folder)).c_str());
   gDrovan_tallyhall.SetFileDialogDirectory = 1;
 }
 

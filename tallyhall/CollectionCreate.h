@@ -71,7 +71,11 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 // and "_" of its name, and ".xml"; "collection.xml" when none are left.
 // It never leaves the folder it is put in.
 std::string Tally_CollectionFileName(const std::string &collectionName);
-// The file dialogs start in the default folder the first time in a run.
+// The folder a file dialog starts in: the preferred one when it is a
+// directory, else the user's home, else the working directory.
+std::string Tally_DialogFolder(const std::string &preferred);
+// The file dialogs start in the current collection's folder the first
+// time in a run (else as above).
 void Tally_FirstFileDialogFolder();
 // Asks for the new collection's file until one ending ".xml" is chosen;
 // empty when the user gives up.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CollectionBackupDlg.h"
+#include "CollectionCreate.h"
 #include "CollectionSummaryGrid.h"
 #include "CollectionViewer.h"
 #include "CompanionExport.h"
@@ -29,14 +30,7 @@ constexpr std::int32_t kCharacters = 4;
 
 std::string textOf(const char *s) { return s ? s : ""; }
 
-// The file dialogs of these commands start at the root the first time.
-void applyFileDialogDirectory() {
-  auto &g = gDrovan_tallyhall;
-  if (g.SetFileDialogDirectory)
-    return;
-  cQelUserDialogWindow::cwSetFileDialogPath("C:/");
-  g.SetFileDialogDirectory = 1;
-}
+void applyFileDialogDirectory() { Tally_FirstFileDialogFolder(); }
 
 // The save dialog; the file chooser's test hook answers it too.
 std::string putFile(cQelScreenWindow *parent, const char *prompt, const char *title, const char *defaultName,
@@ -70,6 +64,38 @@ std::string cellText(Any cell) {
   return textOf(Qel_AnyToString(cell, 0));
 }
 
+// The progress of an export of more than 10 rows, over the window; its
+// "Abort" is not consulted, the export always runs to the end.
+class ExportProgress {
+public:
+  ExportProgress(cQelScreenWindow *window, std::int32_t rows) : rows_(rows) {
+    if (rows <= 10)
+      return;
+    cQelUserDialogWindow::cwProgressDialog(window, "Exporting rows ...", 1, 1, "Abort",
+                                           window->uXPos() + (window->width() - 15) / 2,
+                                           window->uYPos() + window->height() / 2, kCharacters);
+    open_ = true;
+  }
+  ExportProgress(const ExportProgress &) = delete;
+  ExportProgress &operator=(const ExportProgress &) = delete;
+  ~ExportProgress() {
+    if (open_ && cQelUserDialogWindow::cwProgressDialogActive())
+      cQelUserDialogWindow::cwEndProgressDialog(0);
+  }
+  void row(std::int32_t i) {
+    if (!open_)
+      return;
+    const auto percent = static_cast<std::int32_t>(i * 100.0 / rows_ + 0.5);
+    if (percent > shown_)
+      cQelUserDialogWindow::cwUpdateProgressPercent(shown_ = percent);
+  }
+
+private:
+  std::int32_t rows_;
+  std::int32_t shown_ = 0;
+  bool open_ = false;
+};
+
 } // namespace
 
 bool CollectionViewer::runExchangeCommand(std::int32_t id, std::int32_t value) {
@@ -92,9 +118,9 @@ bool CollectionViewer::askRetainCodes(bool *retain) {
     qelrt::beep(0);
     return false;
   }
-  auto *dialog = new ExportDataCodeHandlingDialog(this, "Export Data - Formatting Codes", 3.31, 6.19, 40,
-                                                  16.12, 0, 10, kCharacters);
-  dialog->SetTypeID(Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1));
+  auto *dialog = Qel_CreateInstance<ExportDataCodeHandlingDialog>(
+      Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1), this, "Export Data - Formatting Codes",
+      3.31, 6.19, 40, 16.12, 0, 10, kCharacters);
   Any answer;
   try {
     dialog->doModal();
@@ -111,8 +137,10 @@ bool CollectionViewer::askRetainCodes(bool *retain) {
   return true;
 }
 
+// The grid's first column marks records with images; the field columns
+// are the grid's columns 2 .. myNCols.
 cQelArray *CollectionViewer::exportHeadings() {
-  const std::int32_t n = myGrid ? myGrid->myNCols : 0;
+  const std::int32_t n = myGrid && myGrid->myNCols > 1 ? myGrid->myNCols - 1 : 0;
   cQelArray *headings = Qel_Array(kQelTypeAny, n);
   for (std::int32_t c = 0; c < n; ++c) {
     const std::int32_t col = myGrid->colMap(kTallyVirtual, c + 2);
@@ -141,11 +169,13 @@ void CollectionViewer::mFileExporttoFile_MenuCommand(std::int32_t dispatch, std:
   const std::int32_t cols = headings->nElements();
   const std::int32_t rows = myGrid ? myGrid->myNRows : 0;
   cQelArray *table = Qel_Array(kQelTypeAny, rows, cols);
-  for (std::int32_t r = 0; r < rows; ++r)
+  ExportProgress progress(this, rows);
+  for (std::int32_t r = 0; r < rows; ++r) {
     for (std::int32_t c = 0; c < cols; ++c)
       table->set(exportCell(c, r + 1, retain), r, c);
-  auto *file = new TabDelimitedFile();
-  file->SetTypeID(gTally_TabDelimitedFileID);
+    progress.row(r + 1);
+  }
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   const std::string failure =
       textOf(file->write(kTallyVirtual, Qel_CopyString(path.c_str()), headings, table));
   if (!failure.empty())
@@ -158,15 +188,18 @@ void CollectionViewer::mFileExporttoExcel_MenuCommand(std::int32_t dispatch, std
   if (!askRetainCodes(&retain))
     return;
   cQelArray *headings = exportHeadings();
-  auto *excel = new ExcelSupport();
-  excel->SetTypeID(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   excel->writeMetadata(kTallyVirtual, headings);
   const std::int32_t rows = myGrid ? myGrid->myNRows : 0;
-  for (std::int32_t r = 1; r <= rows; ++r) {
-    cQelArray *row = Qel_Array(kQelTypeAny, headings->nElements());
-    for (std::int32_t c = 0; c < headings->nElements(); ++c)
-      row->set(exportCell(c, r, retain), c);
-    excel->writeData(kTallyVirtual, row);
+  {
+    ExportProgress progress(this, rows);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+      cQelArray *row = Qel_Array(kQelTypeAny, headings->nElements());
+      for (std::int32_t c = 0; c < headings->nElements(); ++c)
+        row->set(exportCell(c, r, retain), c);
+      excel->writeData(kTallyVirtual, row);
+      progress.row(r);
+    }
   }
   excel->endOfData(kTallyVirtual);
 }
@@ -194,7 +227,14 @@ void CollectionViewer::mFileSaveaswithimagesforAndroid_MenuCommand(std::int32_t 
       }
     }
   }
-  Tally_CompanionExportCommand(this, coll, flags);
+  Tally_CompanionExportCommand(this, coll, flags, [this, coll] {
+    if (cQelRectangle *viewer = coll->viewerSize(kTallyVirtual)) {
+      viewer->moveTo(uXPos() - m_adjust_xpos, uYPos() - m_adjust_ypos);
+      viewer->sizeSet(width(), height());
+    }
+    if (myGrid)
+      myGrid->saveColumnInfo(kTallyVirtual);
+  });
 }
 
 void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t dispatch, std::int32_t value) {
@@ -248,8 +288,7 @@ void CollectionViewer::mFileImportRecordsfromFile_MenuCommand(std::int32_t dispa
   const std::string path = Tally_GetFile(this, "Tab-delimited ASCII file", "Import from ASCII File", "", "");
   if (path.empty())
     return;
-  auto *file = new TabDelimitedFile();
-  file->SetTypeID(gTally_TabDelimitedFileID);
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   switch (file->read(kTallyVirtual, Qel_CopyString(path.c_str()))) {
   case 1: Tally_StopAlert(this, Tally_Format("Unable to open file %s", path).c_str()); return;
   case 2: Tally_StopAlert(this, "File does not have column names in the first row."); return;
@@ -274,8 +313,7 @@ void CollectionViewer::mFileImportRecordsfromExcel_MenuCommand(std::int32_t disp
       Tally_GetFile(this, "Excel file", "Import from Excel", "", "(Excel files (*.xls;*.xlsx)|*.xls;*.xlsx");
   if (path.empty())
     return;
-  auto *excel = new ExcelSupport();
-  excel->SetTypeID(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   cQelArray *sheet = excel->readSheet(kTallyVirtual, Qel_CopyString(path.c_str()));
   if (!sheet)
     return;

@@ -11,9 +11,12 @@
 #include "AndroidFileType.h"
 #include "AppPreferences.h"
 #include "CollectionBackup.h"
+#include "CollectionCreate.h"
 #include "CollectionLinks.h"
+#include "CollectionViewer.h"
 #include "ImageScope.h"
 #include "MediaLaunch.h"
+#include "ViewerRules.h"
 #include "VornCollection.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
@@ -317,9 +320,27 @@ std::string chosenPath(Any chosen) {
 
 } // namespace
 
-void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags) {
+void Tally_FillThumbnailSizes() {
+  tallyhall_struct &g = gDrovan_tallyhall;
+  if (g.ThumbnailSize == 0)
+    g.ThumbnailSize =
+        viewerrules::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE").c_str(), 10, 1000, 150);
+  if (g.ThumbnailSizeWidth == 0)
+    g.ThumbnailSizeWidth = viewerrules::boundedPreference(
+        Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_WIDTH").c_str(), 10, 1000, g.ThumbnailSize);
+  if (g.ThumbnailSizeHeight == 0)
+    g.ThumbnailSizeHeight = viewerrules::boundedPreference(
+        Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(), 10, 1000, g.ThumbnailSize);
+}
+
+void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags,
+                                  const std::function<void()> &storeLayout) {
   const std::string collectionFile = text(c->filename(kTallyVirtual));
   const std::string proposed = CompanionExport::proposedName(collectionFile);
+  // The dialog opens beside the collection, where the proposed name lies.
+  const auto slash = proposed.find_last_of("/\\");
+  cQelUserDialogWindow::cwSetFileDialogPath(
+      Tally_DialogFolder(slash == std::string::npos ? std::string() : proposed.substr(0, slash)).c_str());
   char prompt[] = "Specify file to create", title[] = "File (with images) for Android app";
   char filter[] = "(XML files (*.xml)|*.xml", extension[] = ".xml";
   const std::string path =
@@ -335,10 +356,12 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
         "OK", 1, 1, kCoordsInches);
     return;
   }
+  Tally_FillThumbnailSizes();
   const std::string logPath = CompanionExport::imageLogPath(collectionFile);
   const bool history = !logPath.empty() && !CompanionExport::readImageLog(logPath).empty();
-  auto *dlg = Qel_NewForLanguage<AndroidFileType>(viewer, "Choose image mode for Gathrix download", 2.88,
-                                                  4.88, 34.69, 30.0, 0, 10, 4);
+  auto *dlg = Qel_CreateInstance<AndroidFileType>(gTally_AndroidFileTypeID, viewer,
+                                                  "Choose image mode for Gathrix download", 2.88, 4.88, 34.69,
+                                                  30.0, 0, 10, 4);
   CompanionExport::Options options;
   try {
     if (!history)
@@ -358,6 +381,8 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
   }
   dlg->destroy();
   options.subsetFlags = subsetFlags;
+  if (storeLayout)
+    storeLayout();
   CompanionExport exporter(c, path, [viewer, c](const std::string &entry) -> std::string {
     if (!viewer)
       return Tally_CollectionImagePath(c, entry);

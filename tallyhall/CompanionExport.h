@@ -71,8 +71,15 @@ private:
 
 // The collection window's export command after it asked whether to export
 // only its subset (subsetFlags, one long per record; null for all): the
-// file, the image mode, then the export with its progress box.
-void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags);
+// file, the image mode, then the export with its progress box. The
+// thumbnail sizes of the run are filled before the image mode is asked;
+// storeLayout keeps the window's size and columns in the collection just
+// before it is written.
+void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, cQelArray *subsetFlags,
+                                  const std::function<void()> &storeLayout);
+// The thumbnail sizes of the run, each filled from its preference (or
+// 150, or the size for the width and height) while it is 0.
+void Tally_FillThumbnailSizes();
 
 // The collection file's default resolution of image entries: drive and
 // absolute paths as they are, others below the image directory.

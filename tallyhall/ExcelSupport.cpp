@@ -2,7 +2,11 @@
 // failures shown as notes, and the registration of ExcelSupport.
 #include "ExcelSupport.h"
 
+#include <filesystem>
+#include <string>
+
 #include "drovan/errors.h"
+#include "drovan/ole.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
 
@@ -108,7 +112,15 @@ void ExcelSupport::endOfData(std::int32_t dispatch) {
   myExcelHandle = Any();
   // The session's end keeps the new workbook; failing that is a failed write.
   if (Qel_Protect([] { cOle2UnInit(); }))
-    note("Failure to write data to Excel");
+    return note("Failure to write data to Excel");
+  // Nothing shows the workbook here: the user is told where it is.
+  for (const std::string &written : Qel_OleWrittenFiles()) {
+    std::error_code ignored;
+    const std::filesystem::path path = std::filesystem::absolute(written, ignored).lexically_normal();
+    const std::string message = "The data were written to the workbook " + path.filename().string() +
+                                " in the folder\n\n" + path.parent_path().string();
+    note(message.c_str());
+  }
 }
 
 cQelArray *ExcelSupport::readSheet(std::int32_t dispatch, char *filename) {

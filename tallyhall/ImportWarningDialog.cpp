@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
 constexpr std::int16_t kViewOnly = 2, kSpecialColor = 3;
-constexpr std::int32_t kStyleSpecial = 1;
+// In a window of the language, plain Special keeps the text colour; the
+// special colour (red here) is drawn for SpecialUline.
+constexpr std::int32_t kStyleSpecial = 3;
 
 std::int16_t gImportWarningDialogID = 0;
 
@@ -35,8 +37,8 @@ ImportWarningDialog::ImportWarningDialog(cQelScreenWindow *parent, const char *t
                                          std::int32_t style, std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   QelPixelRect r = Qel_ControlGeometry(this, "Editor", 1, 6.2, 45.3, 24.5);
-  ed_txt = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kViewOnly, kSpecialColor, "red");
-  ed_txt->SetTypeID(kQelIDEditor);
+  ed_txt = Qel_CreateInstance<cQelEditor>(kQelIDEditor, this, r.x, r.y, r.width, r.height, 1, 12, 0, 4,
+                                          kViewOnly, kSpecialColor, "red");
   pb_copy = Grd_PushButton(this, "Copy Report to Clipboard", {1, 31.5, 14, 1.8});
   pb_ok = Grd_PushButton(this, "OK, proceed with import", {16, 31.5, 14, 1.8});
   pb_cancel = Grd_PushButton(this, "Cancel; do not import", {31, 31.5, 14, 1.8});

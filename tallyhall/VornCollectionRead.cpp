@@ -134,10 +134,11 @@ bool fail(VornCollection *c, XMLreader *xr, const std::string &text) {
 
 cQelArray *newAttributes() { return Qel_Array(kQelTypeString, 1, 2); }
 
+// Read as the core reads a date-time text, so that any form it knows (a
+// date alone, "05-Mar-2010") is taken, not only the one this writer uses.
 cQelDateTime *updateTimeFromText(char *text) {
-  cQelArray *args = Qel_Array(kQelTypeAny, 2);
+  cQelArray *args = Qel_Array(kQelTypeAny, 1);
   args->set(Any(text), 0);
-  args->set(Any(Qel_CopyString("dd-MON-yyyy hh24:mi:ss")), 1);
   return cQelDateTime::create(args);
 }
 
@@ -306,7 +307,7 @@ int readSubset(VornCollection *c, XMLreader *xr, char *parent, cQelArray *parent
       return fail(c, xr, format("[Expected <%s> tag; got %s.]", "CONDITION", name));
     if (childType == kXMLElementSubElements)
       return fail(c, xr, format("[Got sub-elements rather than data for a <%s> tag.]", "CONDITION"));
-    auto *condition = Tally_New<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
+    auto *condition = Qel_CreateInstance<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
     for (std::int32_t i = 0; i < attributeCount(attrs); ++i) {
       const char *attr = attributeName(attrs, i);
       char *value = attributeValue(attrs, i);
@@ -375,7 +376,7 @@ int readPicklist(VornCollection *c, XMLreader *xr, char *parent, cQelArray *pare
       return kFailed;
   }
   values->contract(n - 1, -1, -1);
-  auto *picklist = Tally_New<CollectionPicklist>(gTally_CollectionPicklistID);
+  auto *picklist = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
   picklist->myName = listName;
   picklist->myStrict = strict ? 1 : 0;
   picklist->myValues = values;
@@ -492,7 +493,7 @@ void readSortKey(VornCollection *c, const std::string &text) {
     const char direction = word[slash + 1];
     if (!position || (direction != 'A' && direction != 'D'))
       continue;
-    auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     key->myFieldEditIndex = position - 1;
     key->myAscending = direction == 'A';
     storeAt(keys, n++, key);

@@ -274,9 +274,12 @@ void VornCollection::updateImageData(std::int32_t dispatch, char *imageDir, cQel
       const char *old = record->getString(f->m_EditIndex);
       if (!old || !*old)
         continue;
-      std::vector<std::string> parts = split(old, ';');
+      // Numbered and trimmed as the backup numbers and trims them, so that
+      // the keys meet and the blanks around ";" do not pile up.
+      std::vector<std::string> parts = Tally_ImageReferences(old);
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (Tally_TrimBlanks(parts[k]).starts_with("http://"))
+        parts[k] = Tally_TrimBlanks(parts[k]);
+        if (parts[k].starts_with("http://"))
           continue;
         const auto cut = parts[k].find_last_of("/\\:");
         const std::string name = cut == std::string::npos ? parts[k] : parts[k].substr(cut + 1);

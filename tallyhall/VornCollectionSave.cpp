@@ -198,6 +198,17 @@ private:
     w_->push_pop(kTallyVirtual, tag(name), copy(value), attrs);
   }
 
+  // The field is found by its edit index: the list need not be in edit
+  // order yet (fields added out of order).
+  bool hiddenAtEditIndex(std::int32_t e) const {
+    for (std::int32_t i = 0; i < c_->m_NFields; ++i) {
+      VornCollectionEntry *f = fieldAt(c_->m_Fields, i);
+      if (f && f->m_EditIndex == e)
+        return f->m_Hidden != 0;
+    }
+    return false;
+  }
+
   void sortKey() {
     cQelArray *keys = c_->m_SortKey;
     std::string words;
@@ -206,7 +217,7 @@ private:
       if (!key)
         continue;
       const std::int32_t e = key->myFieldEditIndex;
-      if (e >= 0 && e < c_->m_NFields && fieldAt(c_->m_Fields, e)->m_Hidden)
+      if (hiddenAtEditIndex(e))
         continue;
       words += (words.empty() ? "" : " ") + std::to_string(e + 1) + "/" + (key->myAscending ? "A" : "D");
     }

@@ -81,6 +81,8 @@ Any toAny(const dvxlsx::Variant &v) {
 
 } // namespace
 
+static std::vector<std::string> gWritten;
+
 void Qel_OleInit() {
   gHandles.clear();
   dvxlsx::beginSession();
@@ -88,12 +90,15 @@ void Qel_OleInit() {
 
 void Qel_OleUnInit() {
   gHandles.clear();
+  gWritten.clear();
   try {
-    dvxlsx::endSession();
+    gWritten = dvxlsx::endSession();
   } catch (const dvxlsx::Error &e) {
     fail(e);
   }
 }
+
+std::vector<std::string> Qel_OleWrittenFiles() { return gWritten; }
 
 std::int32_t Qel_OleCreate(const char *progID) {
   auto object = dvxlsx::createObject(progID ? progID : "");

@@ -8,6 +8,7 @@
 #define DROVAN_FORMATS_OLE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "corelang/any.h"
@@ -24,6 +25,8 @@ enum QelOleCall : std::int32_t { kQelOleMethod = 0, kQelOleGet = 1, kQelOlePut =
 // handle and lets the layer keep what it keeps (raises when that fails).
 void Qel_OleInit();
 void Qel_OleUnInit();
+// The files the last end of a session wrote (new workbooks nobody saved).
+std::vector<std::string> Qel_OleWrittenFiles();
 // The object of a program identifier as a handle; 0 when none is offered.
 std::int32_t Qel_OleCreate(const char *progID);
 // Calls a member. An object result is answered as a new handle in

@@ -163,7 +163,9 @@ void layOutButtons(HWND dlg) {
   long total = 0;
   for (int id : {IDOK, IDCANCEL, kThirdId}) {
     HWND b = GetDlgItem(dlg, id);
-    if (!b || !IsWindowVisible(b))
+    // The alert itself is not shown yet: the button's own style says
+    // whether it shows.
+    if (!b || !(GetWindowLongPtr(b, GWL_STYLE) & WS_VISIBLE))
       continue;
     char text[256];
     int length = GetWindowText(b, text, sizeof text);

@@ -439,7 +439,7 @@ TEST_F(TallyhallApp, PortableDriveModeMovesThePaths) {
 }
 
 TEST_F(TallyhallApp, FontPreferencesFollowTheScreenHeight) {
-  auto set = symbol<void (*)(std::int32_t)>("Tally_SetFontPreferences");
+  auto set = symbol<bool (*)(std::int32_t)>("Tally_SetFontPreferences");
   set(600);
   EXPECT_EQ(pref("AdjustFontMode") + " " + pref("ControlFontSize"), "1 8");
   set(768);

@@ -46,7 +46,7 @@ TEST_F(About, TheBackupDialogTakesOnlyAFolderThatCanHoldTheBackup) {
           "gB.CollectionBackupDlg_Initialize();\n"
           "0 <: gB.lbl_header.label() <: \"|\" <: gB.txt_backupDir.text() <: \"|\" <: gB.baseDir() <: \"|\" "
           "<: gB.includeImages();"),
-      "Backup for collection 'Coins'|\\tmp\\x\\y|/tmp/x/y|0");
+      "Backup for collection 'Coins'|/tmp/x/y|/tmp/x/y|0");
   // A folder that is not there is refused and the preference stays.
   EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
                 "/none \"); gB.pb_ok_Click(); 0 <: cGetPref(\""

@@ -431,3 +431,45 @@ TEST_F(CollectionFile, TwentyThousandRecordsOpenSaveAndReopen) {
 }
 
 } // namespace
+
+namespace {
+
+// The update time is read as the core reads a date-time text: the short
+// forms a user or another program writes are taken, not only the one this
+// writer uses.
+TEST_F(CollectionFile, UpdateTimesInTheCoresFormsAreRead) {
+  for (const char *updated : {"05-Mar-2010", "05-MAR-2010 14:07:31", "5-Mar-2010"}) {
+    const std::string file = path("updated.xml");
+    writeBytes(file,
+               std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<COLLECTION>\n"
+                           " <VERSION>1.3</VERSION>\n <NAME>Short</NAME>\n <UPDATED>") +
+                   updated +
+                   "</UPDATED>\n <METADATA>\n  <CURRENCY>POUNDS</CURRENCY>\n  <UNITS>CENTIMETERS</UNITS>\n"
+                   "  <FIELD type=\"number\" editpos=\"1\" detailpos=\"1\" listpos=\"1\" "
+                   "width=\"5\">Number</FIELD>\n </METADATA>\n <DATA n_records=\"0\">\n </DATA>\n"
+                   "</COLLECTION>\n");
+    EXPECT_EQ(run(open(file) + "0 <: \" \" <: gTc.getErrorInformation();"), "TRUE ") << updated;
+  }
+}
+
+// A hidden field's sort key is left out by the field's edit index, also
+// when the fields were added out of edit order.
+TEST_F(CollectionFile, TheSortKeyLeavesOutTheHiddenFieldAddedOutOfOrder) {
+  ASSERT_EQ(
+      run("gTc = tcNew();\n"
+          "gTc.addField(new VornCollectionEntry(\"ID #\", kCollectionEntryTypeNumber, 0, 1, 1, 8, FALSE));\n"
+          "VornCollectionEntry gHid = new VornCollectionEntry(\"Hidden\", kCollectionEntryTypeShortText, "
+          "2, 3, 3, 8, TRUE); gHid.setHidden(TRUE); gTc.addField(gHid);\n"
+          "gTc.addField(new VornCollectionEntry(\"Shown\", kCollectionEntryTypeShortText, 1, 2, 2, 8, "
+          "TRUE));\n"
+          "CollectionSortKey[*] gK = new CollectionSortKey[2];\n"
+          "gK[0] = new CollectionSortKey(); gK[0].myFieldEditIndex = 1; gK[0].myAscending = TRUE;\n"
+          "gK[1] = new CollectionSortKey(); gK[1].myFieldEditIndex = 2; gK[1].myAscending = FALSE;\n"
+          "gTc.setSortKey(gK);\n" +
+          save(path("sorted.xml"))),
+      "TRUE");
+  const std::string saved = readFile(path("sorted.xml"));
+  EXPECT_NE(saved.find("<SORT_KEY>2/A</SORT_KEY>"), std::string::npos) << saved;
+}
+
+} // namespace

@@ -199,6 +199,34 @@ TEST_F(AlertTest, LooksAsDrawn) {
   alert->destroy();
 }
 
+// Each button is as wide as its label needs: the layout is made before the
+// box shows, so it may not ask whether the buttons are visible on screen.
+TEST_F(AlertTest, LongButtonLabelsFitTheirButtons) {
+  const char *const labels[] = {"Browse for file", "Forget this collection", "Cancel"};
+  answer([&](HWND dlg) {
+    harness.runUntilIdle();
+    const int ids[] = {IDOK, IDCANCEL, 803}; // 803: the third button
+    for (int i = 0; i < 3; ++i) {
+      HWND button = GetDlgItem(dlg, ids[i]);
+      ASSERT_NE(button, nullptr) << labels[i];
+      HDC dc = GetDC(button);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(button, WM_GETFONT, 0, 0)));
+      SIZE size{0, 0};
+      GetTextExtentPoint32(dc, labels[i], static_cast<int>(std::strlen(labels[i])), &size);
+      SelectObject(dc, old);
+      ReleaseDC(button, dc);
+      RECT r = rectIn(button, dlg);
+      EXPECT_GE(r.right - r.left, size.cx + 20) << labels[i];
+    }
+    clickItem(dlg, IDCANCEL);
+  });
+  cQelAlert *alert = Qel_Alert(app, nullptr, 30, 30, kQelAlertQuestion, "Collection file not found.",
+                               labels[0], labels[1], 1);
+  alert->thirdTextSet(labels[2]);
+  alert->doModal();
+  alert->destroy();
+}
+
 TEST_F(AlertTest, StatusBoxShowsItsMessage) {
   cQelStatusBox *box = Qel_StatusBox(app, 20, 20, 300, 100, "Loading", 1);
   harness.runUntilIdle();
