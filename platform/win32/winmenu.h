@@ -6,6 +6,8 @@
 
 #include "wintypes.h"
 
+#include <string>
+
 #define MF_INSERT 0x0000
 #define MF_CHANGE 0x0080
 #define MF_APPEND 0x0100
@@ -85,6 +87,11 @@ void dropSystemMenu(HWND hwnd);
 void paintMenuBar(HWND hwnd);
 // The entry of the window's menu bar under a screen point.
 bool menuBarItemAt(HWND hwnd, POINT screen, int *index);
+// Whether a menu is open and tracked now.
+bool menuOpen();
+// The first item of the open menus whose label or accelerator text needs
+// more room than its menu gives it, described; empty when every one fits.
+std::string cutMenuItem();
 // Tracks the window's menu bar from a press on an entry (key 0), from Alt
 // alone (key -1) or from Alt with a character (the key).
 void trackMenuBar(HWND hwnd, int index, UINT key);

@@ -150,7 +150,8 @@ void layOut(Level &l) {
     if (!items.back().accel.empty())
       accels = std::max(accels, m.width(items.back().accel));
   }
-  l.width = std::max(80, kPopupLeft + labels + (accels ? kAccelGap + accels : 0) + kPopupRight + 2);
+  // The items lie 2 pixels inside the frame on either side.
+  l.width = std::max(80, kPopupLeft + labels + (accels ? kAccelGap + accels : 0) + kPopupRight + 4);
   l.rects.clear();
   int y = 2;
   for (const Item &it : items) {
@@ -697,6 +698,32 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   deliver(lp);
   return TRUE;
 }
+
+namespace dvwin {
+
+bool menuOpen() { return gLoop && !gLoop->levels.empty(); }
+
+std::string cutMenuItem() {
+  if (!gLoop)
+    return std::string();
+  MeasureDC m;
+  for (const Level &l : gLoop->levels) {
+    for (size_t i = 0; i < l.rects.size(); ++i) {
+      Item it = itemAt(l.menu, int(i));
+      if (isSeparator(it))
+        continue;
+      const RECT &r = l.rects[i];
+      int room = int(r.right - r.left) - kPopupLeft - kPopupRight;
+      int needed = m.width(withoutPrefix(it.label)) + (it.accel.empty() ? 0 : kAccelGap + m.width(it.accel));
+      if (needed > room)
+        return "menu item \"" + withoutPrefix(it.label) + "\" is " + std::to_string(room) +
+               " pixels wide, its caption " + std::to_string(needed);
+    }
+  }
+  return std::string();
+}
+
+} // namespace dvwin
 
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect) {
   if (!rect)

@@ -1,8 +1,10 @@
 // The user of DROVAN_INPUT (see winscript.h).
 #include "winscript.h"
 
+#include "winchecks.h"
 #include "winimpl.h"
 #include "wininput.h"
+#include "winmenu.h"
 
 #include <cairo.h>
 
@@ -28,17 +30,26 @@ struct Step {
 class InputScript {
 public:
   bool load(const std::string &path);
-  // Runs when the program would wait: one step, or a stretch of a sleep.
+  void checksSet(unsigned checks) { checks_ = checks; }
+  // Runs when the program would wait: the checks of the step done, one
+  // step, or a stretch of a sleep.
   bool idle();
   VirtualClock &clock() { return clock_; }
 
 private:
   bool run(const Step &s);
   bool sleepStretch();
+  bool checkStep();
+  [[noreturn]] void fail(const char *check, const std::string &detail);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   std::string folder_;
+  std::string name_; // of the steps file, without folder and extension
+  unsigned checks_ = 0;
+  std::size_t checked_ = 0; // steps whose checks passed
+  bool repainting_ = false;
+  ScreenImage drawn_;
   VirtualClock clock_{1000};
   uint64_t wakeAt_ = 0;
   bool sleeping_ = false;
@@ -120,6 +131,8 @@ bool InputScript::load(const std::string &path) {
   }
   std::size_t slash = path.rfind('/');
   folder_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name_ = path.substr(folder_.size());
+  name_ = name_.substr(0, name_.rfind('.'));
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
     if (!text.empty() && text.back() == '\r')
@@ -161,6 +174,8 @@ bool InputScript::sleepStretch() {
 bool InputScript::idle() {
   if (sleeping_)
     return sleepStretch();
+  if (checks_ && checked_ < next_)
+    return checkStep();
   if (next_ >= steps_.size()) {
     fprintf(stderr, "the program still waits for input after the last step of DROVAN_INPUT\n");
     fflush(nullptr);
@@ -202,16 +217,67 @@ bool InputScript::run(const Step &s) {
   return true;
 }
 
+// The step just done is checked once the program has finished with it.
+// The repaint check takes two turns: the screen as drawn is kept and
+// every window invalidated; once the program has painted again, the two
+// must be equal.
+bool InputScript::checkStep() {
+  std::string detail;
+  // An open menu holds the program in its loop, where the language's own
+  // drawing waits until the menu closes: the screen is compared once it has.
+  bool repaint = (checks_ & kCheckRepaint) && !menuOpen();
+  if (repaint && !repainting_) {
+    drawn_ = captureScreen();
+    invalidateEverything();
+    repainting_ = true;
+    return true;
+  }
+  if (repainting_) {
+    repainting_ = false;
+    ScreenImage redrawn = captureScreen();
+    if (screenDifference(drawn_, redrawn, &detail)) {
+      std::string base = folder_ + name_ + ".step" + std::to_string(next_);
+      drawn_.writePng(base + ".drawn.png");
+      redrawn.writePng(base + ".redrawn.png");
+      fail("repaint", detail + "; the two are " + base + ".drawn.png and " + base + ".redrawn.png");
+    }
+  }
+  if ((checks_ & kCheckInput) && !keysReachAWindow(&detail))
+    fail("input", detail);
+  if ((checks_ & kCheckCaptions) && !captionsFit(&detail))
+    fail("captions", detail);
+  checked_ = next_;
+  return true;
+}
+
+void InputScript::fail(const char *check, const std::string &detail) {
+  const Step &s = steps_[next_ - 1];
+  fflush(nullptr);
+  fprintf(stderr, "Check failed: step %zu (line %d: %s %s): %s: %s\n", next_, s.line, s.verb.c_str(),
+          s.arg.c_str(), check, detail.c_str());
+  fflush(stderr);
+  _Exit(1);
+}
+
 InputScript *gScript = nullptr;
 
 } // namespace
 
 bool startInputScript(const std::string &path) {
   auto *script = new InputScript;
+  unsigned checks = 0;
+  std::string unknown;
+  const char *named = getenv("DROVAN_CHECKS");
+  if (named && !parseChecks(named, &checks, &unknown)) {
+    fprintf(stderr, "DROVAN_CHECKS: no such check: %s (repaint, input, captions or all)\n", unknown.c_str());
+    delete script;
+    return false;
+  }
   if (!script->load(path)) {
     delete script;
     return false;
   }
+  script->checksSet(checks);
   delete gScript;
   gScript = script;
   winSetClock(&gScript->clock());

@@ -5,14 +5,17 @@
 # display, on a fresh FOLDER: it must end with status 0, say where its
 # picture is, and the picture equal golden/collection.png. The
 # collection the user was given must still be the sample, read as it
-# came. With DROVAN_UPDATE_GOLDEN=1 the picture becomes the golden.
+# came. The display's checks are on (DROVAN_CHECKS=all): a step after
+# which the screen drawn again differs, keys would be lost or a caption is
+# cut fails the run. With DROVAN_UPDATE_GOLDEN=1 the picture becomes the
+# golden.
 set -u
 top=$1 picdiff=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/road.$$.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$top" || exit 1
-env -u DISPLAY -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT scripts/app "$work/user" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT DROVAN_CHECKS=all scripts/app "$work/user" \
   </dev/null >"$work/out" 2>"$work/err"
 status=$?
 failed=0
