@@ -1,0 +1,76 @@
+#!/bin/sh
+# run_commands.sh TOP PICDIFF TABLE GROUP
+#
+# Every command of the collection window as a user reaches it: for each
+# line of TABLE whose group is GROUP, the application is started as
+# scripts/app starts it (headless, on a fresh copy of the sample
+# collection), the steps of the line open the menu and click the entry,
+# a picture is taken, the line's closing steps cancel or close what
+# opened, and File / Exit ends the run. Each run must end with status 0,
+# print no assertion, run-time error, fatal message or failed check, and
+# its picture must equal golden/<name>.png. With DROVAN_UPDATE_GOLDEN=1
+# the pictures become the goldens.
+#
+# A TABLE line: GROUP NAME STEPS... with the steps separated by " ; ";
+# the word "shot" takes the picture and "exit" is File / Exit.
+set -u
+top=$1 picdiff=$2 table=$3 group=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# The collection's path shows in some pictures, so the scratch folder has
+# a fixed name; a lock keeps two runs of the same group apart.
+work=/tmp/tallyhall-road-$group
+exec 9>"$work.lock" || exit 1
+flock 9 || exit 1
+rm -rf "$work"
+mkdir -p "$work" || exit 1
+trap 'rm -rf "$work"' EXIT
+failed=0
+ran=0
+while IFS= read -r line; do
+  case $line in "$group "*) ;; *) continue ;; esac
+  set -- $line
+  name=$2
+  steps=${line#"$1 $2 "}
+  user=$work/$name
+  mkdir -p "$user/collection"
+  cp -R "$top/examples/collection/." "$user/collection/"
+  rm -f "$user/collection/tour.steps"
+  printf 'CM_COLLECTION : "Coins|%s"\n' "$user/collection/Coins.xml" >"$user/prefs.dvl"
+  {
+    echo "sleep 1"
+    printf '%s\n' "$steps" | sed 's/ ; /\n/g' | sed \
+      -e "s|^shot\$|sleep 0.5\npicture $name.png|" \
+      -e 's|^exit$|sleep 0.5\nmousemove 40 80\nclick 1\nsleep 0.2\nmousemove 63 458\nclick 1\nsleep 0.5|' \
+      -e 's|^menu \([0-9]*\)$|mousemove \1 80\nclick 1\nsleep 0.2|' \
+      -e 's|^item \([0-9]*\) \([0-9]*\)$|mousemove \1 \2\nclick 1\nsleep 0.5|'
+  } >"$user/steps"
+  ran=$((ran + 1))
+  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS=all DROVAN_DISPLAY=headless \
+    DROVAN_INPUT="$user/steps" build/app/tallyhall -pd"$user" </dev/null >"$user/out" 2>&1)
+  status=$?
+  bad=
+  [ "$status" -ne 0 ] && bad="status $status"
+  if grep -Eiq 'assert failed|run-time error|runtime error|fatal|check failed|error:' "$user/out"; then
+    bad="${bad:+$bad, }a failure in the output"
+  fi
+  picture=$user/$name.png
+  golden=$here/golden/commands/$name.png
+  if [ ! -s "$picture" ]; then
+    bad="${bad:+$bad, }no picture"
+  elif [ "${DROVAN_UPDATE_GOLDEN:-}" = 1 ]; then
+    mkdir -p "$here/golden/commands"
+    cp "$picture" "$golden"
+  elif ! "$picdiff" "$golden" "$picture" >/dev/null 2>&1; then
+    bad="${bad:+$bad, }the picture differs from $golden"
+  fi
+  if [ -n "$bad" ]; then
+    echo "$name: $bad" >&2
+    sed 's/^/  /' "$user/out" >&2
+    failed=1
+  fi
+done <"$table"
+if [ "$ran" -eq 0 ]; then
+  echo "no command of group $group in $table" >&2
+  exit 1
+fi
+exit "$failed"
