@@ -811,7 +811,11 @@ void CollectionViewer::buildTabs() {
   setMenuChecked(1056, true);
   setMenuChecked(1057, false);
   gDrovan_tallyhall.LastTabPages = tabs;
-  tabs->tabColorSet(kTallyVirtual, 0, cRGB::create("red", 1, 0, 0), -1);
+  // The inactive tab's label takes the active one's colour before that
+  // turns red; both backgrounds stay the pages' own.
+  tabs->tabColorSet(kTallyVirtual, kDefaultInactiveForeColor,
+                    tabs->tabColor(kTallyVirtual, kActiveForeColor, -1), -1);
+  tabs->tabColorSet(kTallyVirtual, kActiveForeColor, cRGB::create("red", 1, 0, 0), -1);
   if (cQelProcSym *notify = Qel_ProcSymLookup("CollectionNewTabNotify"))
     tabs->registerCallOut(kTallyVirtual, kCallOutTabChanged, notify);
 }
