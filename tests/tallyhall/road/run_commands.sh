@@ -8,17 +8,21 @@
 # a picture is taken, the line's closing steps cancel or close what
 # opened, and File / Exit ends the run. Each run must end with status 0,
 # print no assertion, run-time error, fatal message or failed check, and
-# its picture must equal golden/<name>.png. With DROVAN_UPDATE_GOLDEN=1
+# its pictures must equal golden/<table>/<name>[-N].png. With DROVAN_UPDATE_GOLDEN=1
 # the pictures become the goldens.
 #
 # A TABLE line: GROUP NAME STEPS... with the steps separated by " ; ";
 # the word "shot" takes the picture and "exit" is File / Exit.
 set -u
 top=$1 picdiff=$2 table=$3 group=$4
+# The goldens lie in golden/<the table's name>/; the collection is the
+# sample unless a fifth argument names another folder holding a Coins.xml.
+goldens=$(basename "$table" .txt)
+sample=${5:-$top/examples/collection}
 here=$(cd "$(dirname "$0")" && pwd)
 # The collection's path shows in some pictures, so the scratch folder has
 # a fixed name; a lock keeps two runs of the same group apart.
-work=/tmp/tallyhall-road-$group
+work=/tmp/tallyhall-road-$goldens-$group
 exec 9>"$work.lock" || exit 1
 flock 9 || exit 1
 rm -rf "$work"
@@ -33,13 +37,13 @@ while IFS= read -r line; do
   steps=${line#"$1 $2 "}
   user=$work/$name
   mkdir -p "$user/collection"
-  cp -R "$top/examples/collection/." "$user/collection/"
+  cp -R "$sample/." "$user/collection/"
   rm -f "$user/collection/tour.steps"
   printf 'CM_COLLECTION : "Coins|%s"\n' "$user/collection/Coins.xml" >"$user/prefs.dvl"
   {
     echo "sleep 1"
-    printf '%s\n' "$steps" | sed 's/ ; /\n/g' | sed \
-      -e "s|^shot\$|sleep 0.5\npicture $name.png|" \
+    printf '%s\n' "$steps" | sed 's/ ; /\n/g' | awk -v name="$name" \
+      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
       -e 's|^exit$|sleep 0.5\nmousemove 40 80\nclick 1\nsleep 0.2\nmousemove 63 458\nclick 1\nsleep 0.5|' \
       -e 's|^menu \([0-9]*\)$|mousemove \1 80\nclick 1\nsleep 0.2|' \
       -e 's|^item \([0-9]*\) \([0-9]*\)$|mousemove \1 \2\nclick 1\nsleep 0.5|'
@@ -53,16 +57,23 @@ while IFS= read -r line; do
   if grep -Eiq 'assert failed|run-time error|runtime error|fatal|check failed|error:' "$user/out"; then
     bad="${bad:+$bad, }a failure in the output"
   fi
-  picture=$user/$name.png
-  golden=$here/golden/commands/$name.png
-  if [ ! -s "$picture" ]; then
-    bad="${bad:+$bad, }no picture"
-  elif [ "${DROVAN_UPDATE_GOLDEN:-}" = 1 ]; then
-    mkdir -p "$here/golden/commands"
-    cp "$picture" "$golden"
-  elif ! "$picdiff" "$golden" "$picture" >/dev/null 2>&1; then
-    bad="${bad:+$bad, }the picture differs from $golden"
-  fi
+  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$')
+  k=1
+  while [ "$k" -le "$shots" ]; do
+    file=$name.png
+    [ "$k" -gt 1 ] && file=$name-$k.png
+    picture=$user/$file
+    golden=$here/golden/$goldens/$file
+    if [ ! -s "$picture" ]; then
+      bad="${bad:+$bad, }no picture $file"
+    elif [ "${DROVAN_UPDATE_GOLDEN:-}" = 1 ]; then
+      mkdir -p "$here/golden/$goldens"
+      cp "$picture" "$golden"
+    elif ! "$picdiff" "$golden" "$picture" >/dev/null 2>&1; then
+      bad="${bad:+$bad, }the picture differs from $golden"
+    fi
+    k=$((k + 1))
+  done
   if [ -n "$bad" ]; then
     echo "$name: $bad" >&2
     sed 's/^/  /' "$user/out" >&2
