@@ -177,7 +177,7 @@ void CollectionViewer::buildControls() {
   group_item = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0, 2, 43.12, 27.56);
   grp_da_new = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 0, 1), 0, 0, 35.56, 23.75);
   da_new = cQelUserDrawingArea::create(grp_da_new, 0, 0, 34.38, 23.56, 1, -1);
-  sb_da_new = placed(new cQelScrollBar(grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 1), 34.44, 0, 1.12, 23.56);
+  sb_da_new = placed(new cQelScrollBar(grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 0), 34.44, 0, 1.12, 23.56);
   sb_da_new->pageIncrementSet(10);
   grp_da_extrainfo = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 1, 1), 0, 23.88, 35.56, 3.56);
   da_extrainfo = cQelUserDrawingArea::create(grp_da_extrainfo, 0, 0, 31.75, 3.56, 1, -1);
@@ -604,6 +604,7 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   VornCollection *coll = collection();
   if (!coll)
     return;
+  focusSet(nullptr);
   myInInitialization = 1;
   myFields = coll->fields(kTallyVirtual);
   myNFields = coll->nFields(kTallyVirtual);
@@ -837,14 +838,20 @@ void CollectionViewer::readThumbnailBannerHeight() {
 }
 
 void CollectionViewer::layOutRecordFrames() {
-  da_new->uSizeSet(grp_da_new->width() - sb_da_new->width(), 100);
-  sb_da_new->uConfigure(grp_da_new->width() - sb_da_new->width(), 0, sb_da_new->width(),
-                        grp_da_new->height());
+  // The bar is placed in pixels: it measures itself in them, so its own
+  // units would make it a pixel or two wide.
+  constexpr double kBarWidth = 1.12;
+  const double frameWidth0 = grp_da_new->width(), frameHeight = grp_da_new->height();
+  const double barX = frameWidth0 - kBarWidth;
+  const double perPixelX = xCoordUnit(0), perPixelY = yCoordUnit(0);
+  da_new->uSizeSet(barX, 100);
+  sb_da_new->configure(static_cast<std::int32_t>(barX / perPixelX + 0.5), 0,
+                       static_cast<std::int32_t>(kBarWidth / perPixelX + 0.5),
+                       static_cast<std::int32_t>(frameHeight / perPixelY + 0.5));
   // Three text lines over the bottom of the record display.
   const double paneHeight = 3 * myLineHeight;
-  grp_da_extrainfo->uConfigure(grp_da_extrainfo->uXPos(),
-                               grp_da_new->uYPos() + sb_da_new->height() - paneHeight, sb_da_new->uXPos(),
-                               paneHeight);
+  grp_da_extrainfo->uConfigure(grp_da_extrainfo->uXPos(), grp_da_new->uYPos() + frameHeight - paneHeight,
+                               barX, paneHeight);
   const double frameWidth = grp_da_extrainfo->width();
   da_extrainfo->uConfigure(0, 0, frameWidth - pb_extrainfoClose->width(), paneHeight);
   da_extrainfoclear->uConfigure(da_extrainfo->width(), 0, frameWidth - da_extrainfo->width(), paneHeight);
@@ -904,6 +911,8 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
 }
 
 void CollectionViewer::tabChanged(std::int32_t index) {
+  // The window itself takes the keys after every switch of view.
+  focusSet(nullptr);
   if (index == myCurrentTabIndex)
     return;
   clearBackupStack(kTallyVirtual);
@@ -1107,6 +1116,7 @@ void CollectionViewer::switchToItemDetails() {
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);
   setMenuEnabled(1059, myCount > 0);
+  focusSet(nullptr);
 }
 
 void CollectionViewer::pb_nextitem_Click(std::int32_t dispatch) {
@@ -1203,6 +1213,7 @@ void CollectionViewer::detailKeyDown(std::int32_t key, std::int32_t modifiers) {
   if (auto target = vr::detailScrollTarget(key, sb_da_new->scrollMax(), sb_da_new->value(),
                                            grp_da_new->height(), myDoc ? myLineHeight : 1)) {
     sb_da_new->valueSet(*target);
+    sb_da_new_Scroll(kTallyVirtual, *target);
     return;
   }
   if (key == vr::kKeyLeft && pb_previtem->isEnabled()) {
