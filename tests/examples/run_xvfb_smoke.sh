@@ -36,6 +36,8 @@ done
 
 fail() {
   echo "$name on Xvfb: $*" >&2
+  shot=${TMPDIR:-/tmp}/xvfbsmoke-$name.xwd
+  xwd -root -silent -out "$shot" 2>/dev/null && echo "the screen is in $shot" >&2
   echo "standard output:" >&2
   cat "$work/out" >&2
   echo "standard error:" >&2
@@ -154,6 +156,6 @@ status=$?
 pid=
 [ "$status" -eq 0 ] || fail "it ended with status $status"
 case $name in
-gridedit) grep -q '^Mars *1\.52 *7$' "$work/out" || fail "Mars's moons were not stored" ;;
+gridedit) grep -q '^Earth *1\.00 *7$' "$work/out" || fail "Earth's moons were not stored" ;;
 esac
 exit 0

@@ -193,7 +193,9 @@ TEST_F(SdlWithoutAWindowManager, TheKeyboardStaysWithTheActiveWindow) {
 
   // A titled window shown takes it, and gives it back when it goes.
   HWND second = Harness::createTopLevel("Main", 120, 80, "second");
-  EXPECT_EQ(xFocus(main), x11Of(second).info.x11.window);
+  EXPECT_EQ(GetActiveWindow(), second);
+  ::Window focus = xFocus(main);
+  EXPECT_EQ(focus, x11Of(second).info.x11.window);
   DestroyWindow(second);
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(xFocus(main), mainX);
