@@ -821,14 +821,9 @@ void CollectionViewer::buildTabs() {
     tabs->registerCallOut(kTallyVirtual, kCallOutTabChanged, notify);
 }
 
-void CollectionViewer::showCounter() {
-  char text[200];
-  if (myCount == 1)
-    std::snprintf(text, sizeof text, "1 collection item.");
-  else
-    std::snprintf(text, sizeof text, "%s collection items.", commacize(kTallyVirtual, myCount));
-  item_label->labelSet(text);
-}
+// The list's counter names the subset in effect, and counts in plain
+// digits.
+void CollectionViewer::showCounter() { setListLabel(); }
 
 void CollectionViewer::readThumbnailBannerHeight() {
   Tally_ReadThumbnailLimits();
