@@ -10,6 +10,7 @@
 #include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
 #include "GRColAttr.h"
+#include "GRDrawArea.h"
 #include "GRFont.h"
 #include "GRGridFormatter.h"
 #include "GRRect.h"
@@ -17,8 +18,10 @@
 #include "VornCollection.h"
 #include "VornCollectionEntry.h"
 #include "drovan/arrays.h"
+#include "drovan/platform.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "drovan/windows.h"
 #include "tallyhall.h"
 
 std::int16_t gTally_SummaryGridID = 0;
@@ -413,6 +416,11 @@ void CollectionSummaryGrid::redrawRows(std::int32_t from, std::int32_t to) {
   if (from > to)
     std::swap(from, to);
   if (from < 1 || myNCols < 1)
+    return;
+  // Behind the item details the list stays as it is: its page is hidden,
+  // and rows drawn there would show through the record.
+  cQelWindow *surface = myDrawArea ? myDrawArea->da(kTallyVirtual) : nullptr;
+  if (surface && !IsWindowVisible(surface->toWindowHandle()))
     return;
   drawCellRegion(kTallyVirtual, 1, from, myNCols, to - from + 1);
 }

@@ -182,7 +182,7 @@ void CollectionViewer::buildControls() {
                       35.56, 23.75);
   da_new = cQelUserDrawingArea::create(grp_da_new, 0, 0, 34.38, 23.56, 1, -1);
   sb_da_new =
-      placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 1),
+      placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 0),
              34.44, 0, 1.12, 23.56);
   sb_da_new->pageIncrementSet(10);
   grp_da_extrainfo = placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, group_item, 0, 0, 1, 1, 1, 1), 0,
@@ -619,6 +619,7 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   VornCollection *coll = collection();
   if (!coll)
     return;
+  focusSet(nullptr);
   myInInitialization = 1;
   myFields = coll->fields(kTallyVirtual);
   myNFields = coll->nFields(kTallyVirtual);
@@ -824,19 +825,18 @@ void CollectionViewer::buildTabs() {
   setMenuChecked(1056, true);
   setMenuChecked(1057, false);
   gDrovan_tallyhall.LastTabPages = tabs;
-  tabs->tabColorSet(kTallyVirtual, 0, cRGB::create("red", 1, 0, 0), -1);
+  // The inactive tab's label takes the active one's colour before that
+  // turns red; both backgrounds stay the pages' own.
+  tabs->tabColorSet(kTallyVirtual, kDefaultInactiveForeColor,
+                    tabs->tabColor(kTallyVirtual, kActiveForeColor, -1), -1);
+  tabs->tabColorSet(kTallyVirtual, kActiveForeColor, cRGB::create("red", 1, 0, 0), -1);
   if (cQelProcSym *notify = Qel_ProcSymLookup("CollectionNewTabNotify"))
     tabs->registerCallOut(kTallyVirtual, kCallOutTabChanged, notify);
 }
 
-void CollectionViewer::showCounter() {
-  char text[200];
-  if (myCount == 1)
-    std::snprintf(text, sizeof text, "1 collection item.");
-  else
-    std::snprintf(text, sizeof text, "%s collection items.", commacize(kTallyVirtual, myCount));
-  item_label->labelSet(text);
-}
+// The list's counter names the subset in effect, and counts in plain
+// digits.
+void CollectionViewer::showCounter() { setListLabel(); }
 
 void CollectionViewer::readThumbnailBannerHeight() {
   Tally_ReadThumbnailLimits();
@@ -846,14 +846,20 @@ void CollectionViewer::readThumbnailBannerHeight() {
 }
 
 void CollectionViewer::layOutRecordFrames() {
-  da_new->uSizeSet(grp_da_new->width() - sb_da_new->width(), 100);
-  sb_da_new->uConfigure(grp_da_new->width() - sb_da_new->width(), 0, sb_da_new->width(),
-                        grp_da_new->height());
+  // The bar is placed in pixels: it measures itself in them, so its own
+  // units would make it a pixel or two wide.
+  constexpr double kBarWidth = 1.12;
+  const double frameWidth0 = grp_da_new->width(), frameHeight = grp_da_new->height();
+  const double barX = frameWidth0 - kBarWidth;
+  const double perPixelX = xCoordUnit(0), perPixelY = yCoordUnit(0);
+  da_new->uSizeSet(barX, 100);
+  sb_da_new->configure(static_cast<std::int32_t>(barX / perPixelX + 0.5), 0,
+                       static_cast<std::int32_t>(kBarWidth / perPixelX + 0.5),
+                       static_cast<std::int32_t>(frameHeight / perPixelY + 0.5));
   // Three text lines over the bottom of the record display.
   const double paneHeight = 3 * myLineHeight;
-  grp_da_extrainfo->uConfigure(grp_da_extrainfo->uXPos(),
-                               grp_da_new->uYPos() + sb_da_new->height() - paneHeight, sb_da_new->uXPos(),
-                               paneHeight);
+  grp_da_extrainfo->uConfigure(grp_da_extrainfo->uXPos(), grp_da_new->uYPos() + frameHeight - paneHeight,
+                               barX, paneHeight);
   const double frameWidth = grp_da_extrainfo->width();
   da_extrainfo->uConfigure(0, 0, frameWidth - pb_extrainfoClose->width(), paneHeight);
   da_extrainfoclear->uConfigure(da_extrainfo->width(), 0, frameWidth - da_extrainfo->width(), paneHeight);
@@ -913,6 +919,8 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
 }
 
 void CollectionViewer::tabChanged(std::int32_t index) {
+  // The window itself takes the keys after every switch of view.
+  focusSet(nullptr);
   if (index == myCurrentTabIndex)
     return;
   clearBackupStack(kTallyVirtual);
@@ -1116,6 +1124,7 @@ void CollectionViewer::switchToItemDetails() {
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);
   setMenuEnabled(1059, myCount > 0);
+  focusSet(nullptr);
 }
 
 void CollectionViewer::pb_nextitem_Click(std::int32_t dispatch) {
@@ -1212,6 +1221,7 @@ void CollectionViewer::detailKeyDown(std::int32_t key, std::int32_t modifiers) {
   if (auto target = vr::detailScrollTarget(key, sb_da_new->scrollMax(), sb_da_new->value(),
                                            grp_da_new->height(), myDoc ? myLineHeight : 1)) {
     sb_da_new->valueSet(*target);
+    sb_da_new_Scroll(kTallyVirtual, *target);
     return;
   }
   if (key == vr::kKeyLeft && pb_previtem->isEnabled()) {

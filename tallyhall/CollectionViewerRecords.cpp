@@ -275,7 +275,10 @@ void CollectionViewer::updateOneEntry(std::int32_t dispatch, std::int32_t idx, s
   CollectionMaster::updateOneEntry(0, idx, forPrinting);
   grp_da_extrainfo->hide();
   sb_da_new->valueSet(0);
-  myDoc->draw(V);
+  // The new record starts at its top, drawn from scratch: the update
+  // erases what the last one left and sets the bar's range anew.
+  da_new->viewOriginSet(0, 0);
+  da_new_Update(V, nullptr);
   fixLabelsAndButtons(V, idx);
 }
 

@@ -272,7 +272,10 @@ void CollectionViewer::mSearchGoToID_MenuCommand(std::int32_t dispatch, std::int
                 "' not found.\n\nPerhaps it is not included in the current subset.";
     else
       message = "No record with " + name + " value of " + identifier + ".";
-    return Tally_NoteAlert(this, message.c_str());
+    // Half an inch right of and below the window's corner.
+    constexpr std::int32_t kInches = 1;
+    return Tally_NoteAlertAt(this, message.c_str(), uXPos() / xCoordUnit(kInches) + 0.5,
+                             uYPos() / yCoordUnit(kInches) + 0.5, kInches);
   }
   const std::int32_t selected = currentlySelectedRow(kTallyVirtual);
   if (row == selected)

@@ -89,6 +89,12 @@ void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button
   cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, button, 1, 1, kCoordsInches);
 }
 
+void Tally_NoteAlertAt(cQelWindow *parent, const char *message, double x, double y, std::int32_t units) {
+  if (gAlertHook)
+    return static_cast<void>(gAlertHook('n', message));
+  cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, "OK", x, y, units);
+}
+
 void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y) {
   if (gAlertHook)
     return static_cast<void>(gAlertHook('s', message));

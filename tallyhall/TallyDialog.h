@@ -66,6 +66,8 @@ cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, st
 // for its first button.
 void Tally_StopAlert(cQelWindow *parent, const char *message);
 void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button = "OK");
+// A note alert with "OK" elsewhere, in the units given.
+void Tally_NoteAlertAt(cQelWindow *parent, const char *message, double x, double y, std::int32_t units);
 // A stop alert elsewhere, in the parent's units.
 void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y);
 bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,

@@ -1,52 +1,87 @@
 #!/bin/sh
-# run_commands.sh HOST TOP PICDIFF
+# run_commands.sh TOP PICDIFF TABLE GROUP
 #
-# Runs the collection manager HOST (build/app/tallyhall) headless on a copy
-# of the sample collection with the user of commands.steps: it must end
-# through File / Exit with status 0, and the pictures of the dialogs equal
-# golden/commands-*.png (the About dialog's shows the run's own folder, so
-# it is only required to exist). With DROVAN_UPDATE_GOLDEN=1 the pictures
-# become the goldens.
+# Every command of the collection window as a user reaches it: for each
+# line of TABLE whose group is GROUP, the application is started as
+# scripts/app starts it (headless, on a fresh copy of the sample
+# collection), the steps of the line open the menu and click the entry,
+# a picture is taken, the line's closing steps cancel or close what
+# opened, and File / Exit ends the run. Each run must end with status 0,
+# print no assertion, run-time error, fatal message or failed check, and
+# its pictures must equal golden/<table>/<name>[-N].png. With DROVAN_UPDATE_GOLDEN=1
+# the pictures become the goldens.
+#
+# A TABLE line: GROUP NAME STEPS... with the steps separated by " ; ";
+# the word "shot" takes the picture and "exit" is File / Exit.
 set -u
-host=$1 top=$2 picdiff=$3
+top=$1 picdiff=$2 table=$3 group=$4
+# The goldens lie in golden/<the table's name>/; the collection is the
+# sample unless a fifth argument names another folder holding a Coins.xml.
+goldens=$(basename "$table" .txt)
+sample=${5:-$top/examples/collection}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/commands.$$.XXXXXX") || exit 1
+# The collection's path shows in some pictures, so the scratch folder has
+# a fixed name; a lock keeps two runs of the same group apart.
+work=/tmp/tallyhall-road-$goldens-$group
+exec 9>"$work.lock" || exit 1
+flock 9 || exit 1
+rm -rf "$work"
+mkdir -p "$work" || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/user/collection"
-cp -R "$top/examples/collection/." "$work/user/collection/"
-rm -f "$work/user/collection/tour.steps"
-# The last backup's parent is fixed, so that the Backup dialog's picture
-# does not show the run's own folder.
-printf 'CM_COLLECTION : "Coins|%s"\nZOLM_COLLECTION_BACKUP_HOME : "/tmp"\n' "$work/user/collection/Coins.xml" \
-  >"$work/user/prefs.dvl"
-sed "s|@WORK@|$work|g" "$here/commands.steps" >"$work/commands.steps"
-cd "$work" || exit 1
-env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_INPUT="$work/commands.steps" \
-  "$host" -pd"$work/user" </dev/null >"$work/out" 2>"$work/err"
-status=$?
 failed=0
-if [ "$status" -ne 0 ]; then
-  echo "the collection manager ended with status $status" >&2
-  failed=1
-fi
-if [ ! -e "$work/about.png" ]; then
-  echo "no picture about.png was taken" >&2
-  failed=1
-fi
-for name in backup mode thumb; do
-  picture=$work/$name.png golden=$here/golden/commands-$name.png
-  if [ ! -e "$picture" ]; then
-    echo "no picture $name.png was taken" >&2
-    failed=1
-  elif [ "${DROVAN_UPDATE_GOLDEN:-}" = 1 ]; then
-    cp "$picture" "$golden"
-  elif ! "$picdiff" "$golden" "$picture"; then
-    echo "the picture $name.png differs from $golden" >&2
+ran=0
+while IFS= read -r line; do
+  case $line in "$group "*) ;; *) continue ;; esac
+  set -- $line
+  name=$2
+  steps=${line#"$1 $2 "}
+  user=$work/$name
+  mkdir -p "$user/collection"
+  cp -R "$sample/." "$user/collection/"
+  rm -f "$user/collection/tour.steps"
+  printf 'CM_COLLECTION : "Coins|%s"\n' "$user/collection/Coins.xml" >"$user/prefs.dvl"
+  {
+    echo "sleep 1"
+    printf '%s\n' "$steps" | sed 's/ ; /\n/g' | awk -v name="$name" \
+      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
+      -e 's|^exit$|sleep 0.5\nmousemove 40 80\nclick 1\nsleep 0.2\nmousemove 63 458\nclick 1\nsleep 0.5|' \
+      -e 's|^menu \([0-9]*\)$|mousemove \1 80\nclick 1\nsleep 0.2|' \
+      -e 's|^item \([0-9]*\) \([0-9]*\)$|mousemove \1 \2\nclick 1\nsleep 0.5|'
+  } >"$user/steps"
+  ran=$((ran + 1))
+  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS=all DROVAN_DISPLAY=headless \
+    DROVAN_INPUT="$user/steps" build/app/tallyhall -pd"$user" </dev/null >"$user/out" 2>&1)
+  status=$?
+  bad=
+  [ "$status" -ne 0 ] && bad="status $status"
+  if grep -Eiq 'assert failed|run-time error|runtime error|fatal|check failed|error:' "$user/out"; then
+    bad="${bad:+$bad, }a failure in the output"
+  fi
+  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$')
+  k=1
+  while [ "$k" -le "$shots" ]; do
+    file=$name.png
+    [ "$k" -gt 1 ] && file=$name-$k.png
+    picture=$user/$file
+    golden=$here/golden/$goldens/$file
+    if [ ! -s "$picture" ]; then
+      bad="${bad:+$bad, }no picture $file"
+    elif [ "${DROVAN_UPDATE_GOLDEN:-}" = 1 ]; then
+      mkdir -p "$here/golden/$goldens"
+      cp "$picture" "$golden"
+    elif ! "$picdiff" "$golden" "$picture" >/dev/null 2>&1; then
+      bad="${bad:+$bad, }the picture differs from $golden"
+    fi
+    k=$((k + 1))
+  done
+  if [ -n "$bad" ]; then
+    echo "$name: $bad" >&2
+    sed 's/^/  /' "$user/out" >&2
     failed=1
   fi
-done
-if [ "$failed" -ne 0 ] && [ -s "$work/err" ]; then
-  echo "standard error:" >&2
-  cat "$work/err" >&2
+done <"$table"
+if [ "$ran" -eq 0 ]; then
+  echo "no command of group $group in $table" >&2
+  exit 1
 fi
 exit "$failed"
