@@ -226,7 +226,8 @@ public:
       else
         SDL_HideWindow(w->window);
     }
-    giveKeyboardToActive();
+    if (!visible)
+      giveKeyboardToActive();
   }
 
   void setTitle(HWND hwnd, const std::string &utf8) override {
@@ -268,7 +269,10 @@ public:
     if (Win *w = find(hwnd))
       if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN)
         SDL_RaiseWindow(w->window);
-    giveKeyboardToActive();
+    // Activated while no window of ours has the keyboard (a dialog over
+    // it went): the active window takes it back.
+    if (!SDL_GetKeyboardFocus())
+      giveKeyboardToActive();
   }
 
   bool pump(int timeoutMs) override {
