@@ -55,7 +55,7 @@ if(DROVAN_STATIC_CXX_RUNTIME)
     message(FATAL_ERROR "libsupc++.a not found (${DROVAN_LIBSUPCXX}); install the g++ development files")
   endif()
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" DROVAN_HAVE_RELR)
-  add_compile_options(-ffunction-sections -fvisibility-inlines-hidden)
+  add_compile_options(-ffunction-sections $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
   add_link_options($<$<LINK_LANGUAGE:CXX>:-static-libstdc++>
     $<$<LINK_LANGUAGE:CXX>:LINKER:--exclude-libs,libstdc++.a>
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-z,nocopyreloc>)
