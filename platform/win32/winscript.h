@@ -6,6 +6,8 @@
 //   click N             press and release button N (1 left, 2 middle, 3 right)
 //   mousedown N         press button N; mouseup N releases it
 //   key COMBO           a key, with modifiers: "Return", "ctrl+q", "shift+Tab"
+//   keydown COMBO       the keys pressed and held (a modifier held over clicks);
+//                       keyup COMBO releases them
 //   type TEXT           the rest of the line, typed
 //   sleep SECONDS       time passing (the clock is virtual: nothing waits)
 //   picture FILE        the screen as PNG (a relative name beside the input file)
