@@ -55,7 +55,7 @@ cQelPushButton *button(cQelWindow *parent, const char *label, double x, double y
 }
 
 // Sized to its caption.
-void autoSize(cQelControl *c) { c->autoResize(); }
+void autoSize(cQelControl *c) { c->autoResizeSet(1); }
 
 std::string stringOf(const char *s) { return s ? s : ""; }
 
@@ -294,13 +294,21 @@ void DataEntryWindow::DataEntryWindow_Initialize(std::int32_t dispatch) {
   m_FontSize = 10;
   m_initialized = 0;
   VornCollection *coll = collection();
-  assert(coll && "the data-entry window needs its collection as user data");
+  // Shown by a program that forgot the user data: the program's error, not
+  // the application's end.
+  if (!coll)
+    Qel_UserError("The data-entry window was shown without its collection as user data.", nullptr);
   m_highlightCopyableFields = prefTrue("ZOLM_HIGHLIGHT_COPYABLE_FIELDS");
   computeNextID(coll);
   grp_main->uSizeSet(grp_main->width(), height() - kStripHeight);
   layoutFields(coll);
-
   m_edit_row -= 1;
+  if (m_n_edit_controls == 0) {
+    windowAlert(er::kNoFieldShown, true);
+    endWindow(m_ForAddingMode, 1, false);
+    return;
+  }
+
   const std::int32_t n = coll->nRecords(V);
   if (m_edit_row >= 0 && m_edit_row < n)
     loadRecord(m_edit_row);

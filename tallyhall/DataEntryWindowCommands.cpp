@@ -118,10 +118,12 @@ std::int32_t DataEntryWindow::updateOneRecord(std::int32_t dispatch) {
   }
   const std::int32_t row = m_edit_row;
   const std::int32_t n = coll->nRecords(V);
-  // A row outside the records (and one past them) is a caller's error:
-  // nothing is stored and the caller must not go on as if it were.
-  if (row < 0 || row > n)
+  // A row outside the records (and one past them) stores nothing; the
+  // commands must not go on as if it had been stored, so the user is told.
+  if (row < 0 || row > n) {
+    windowAlert(er::kRowOutsideRecords, true);
     return 0;
+  }
   cQelArray *data = coll->data(V);
   assert(data && "a collection without its records array");
   if (row == n)
@@ -138,8 +140,9 @@ std::int32_t DataEntryWindow::updateOneRecord(std::int32_t dispatch) {
     VornCollectionEntry *f = field(i);
     const std::string value = storedValue(i);
     record->set(value.c_str(), f->editIndex(V));
-    // IDs stay numeric only while every stored ID is a whole number.
-    if (!value.empty() && coll->idsAreNumeric(V) && f->isIDNumber(V) && !er::parseID(value))
+    // The first character decides, as when the file is read: "17A" keeps
+    // the IDs numeric, "-4" does not.
+    if (!value.empty() && coll->idsAreNumeric(V) && f->isIDNumber(V) && (value[0] < '0' || value[0] > '9'))
       coll->setIDsAreNumeric(V, 0);
   }
   return 1;
@@ -431,10 +434,9 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
     runContextMenu(ed, i, param1);
     return 1;
   }
-  // Ctrl+double-click opens the larger editor.
-  const std::int32_t modifiers =
-      param2.isTagged() && !param2.isNil() ? static_cast<std::int32_t>(param2.payload()) : param1;
-  if (modifiers != kCtrlModifier)
+  // Ctrl+double-click opens the larger editor: the event's long holds the
+  // modifiers, its value the text clicked.
+  if (param1 != kCtrlModifier)
     return 0;
   runPopupEditor(ed, i);
   return 1;
