@@ -43,6 +43,15 @@ inline constexpr const char *kNoFieldShown =
     "Every field of this collection is hidden, so there is no field to enter data in.\n\nShow a field "
     "(Modify Fields) and try again.";
 
+// A value longer than its field's one-line editor holds (256 characters)
+// is kept whole until the user changes the field; %s lists the fields.
+inline constexpr const char *kKeptValue =
+    "The value of %s is longer than its field here can show (256 characters).\n\nIt is kept whole unless "
+    "you change the field; a changed field keeps what it shows.";
+inline constexpr const char *kKeptValues =
+    "The values of %s are longer than their fields here can show (256 characters).\n\nEach is kept whole "
+    "unless you change its field; a changed field keeps what it shows.";
+
 // Height of a long-text editor: five lines unless the preference asks for
 // 2 to 20.
 double longTextHeight(bool smallFont, const std::string &linesPreference);

@@ -36,6 +36,7 @@ constexpr std::int32_t kValueChanged = 100, kScroll = 101, kScrollDrag = 102, kC
 constexpr double kStripHeight = 5.56, kWideWidth = 35.44, kHalfWidth = 12.5, kFieldX = 9.31,
                  kRightLabelX = 23.25, kRightFieldX = 32.19, kLabelWidth = 8.5;
 constexpr std::int16_t kSpecialColorItalic = 5;
+constexpr std::size_t kOneLineLimit = 256;
 constexpr std::int32_t kStyleUnderline = 4;
 
 cQelEditor *makeEditor(cQelWindow *parent, double x, double y, double width, double height) {
@@ -454,6 +455,12 @@ void DataEntryWindow::layoutFields(VornCollection *coll) {
     ++index;
   }
   m_n_edit_controls = index;
+  myKeptValues = Qel_Array(kQelTypeString, std::max(index, 1));
+  myKeptShown = Qel_Array(kQelTypeString, std::max(index, 1));
+  for (std::int32_t k = 0; k < index; ++k) {
+    myKeptValues->set("", k);
+    myKeptShown->set("", k);
+  }
   m_edit_controls->contract(index - 1, -1, -1);
   m_special_buttons->contract(specials - 1, -1, -1);
   if (!rowComplete)
@@ -479,14 +486,16 @@ void DataEntryWindow::loadRecord(std::int32_t row) {
   cQelArray *record = Tally_RecordAt(data, row);
   if (!record)
     return;
+  std::vector<std::string> cut;
   for (std::int32_t i = 0; i < m_n_edit_controls; ++i) {
     const std::int32_t e = field(i)->editIndex(V);
     if (e < 0 || e >= record->nElements())
       continue;
     const std::string value = stringOf(record->getString(e));
-    if (!value.empty())
-      fillControl(i, value, true);
+    if (!value.empty() && !fillKeeping(i, value, true))
+      cut.push_back(stringOf(field(i)->name(V)));
   }
+  tellKept(cut);
   const std::string id = record->nElements() > 0 ? stringOf(record->getString(0)) : "";
   wTitleSet(id.empty() ? "Edit Data" : ("Edit Data: (" + id + ")").c_str());
 }
@@ -547,7 +556,33 @@ void DataEntryWindow::fillControl(std::int32_t i, const std::string &value, bool
   }
 }
 
+bool DataEntryWindow::fillKeeping(std::int32_t i, const std::string &value, bool strictFallback) {
+  myKeptValues->set("", i);
+  myKeptShown->set("", i);
+  fillControl(i, value, strictFallback);
+  cQelControl *c = control(i);
+  // Only a one-line editor has a limit (a row of 256 characters); what it
+  // shows of a longer value is not the value.
+  if (kindOf(c) != Kind::Editor || field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText ||
+      value.size() <= kOneLineLimit || storedValue(i) == value)
+    return true;
+  myKeptValues->set(value.c_str(), i);
+  myKeptShown->set(textOf(c).c_str(), i);
+  return false;
+}
+
+void DataEntryWindow::tellKept(const std::vector<std::string> &names) {
+  if (names.empty())
+    return;
+  std::string list;
+  for (const std::string &name : names)
+    list += (list.empty() ? "'" : ", '") + name + "'";
+  windowAlert(Tally_Format(names.size() == 1 ? er::kKeptValue : er::kKeptValues, list).c_str());
+}
+
 void DataEntryWindow::clearControl(std::int32_t i) {
+  myKeptValues->set("", i);
+  myKeptShown->set("", i);
   cQelControl *c = control(i);
   if (kindOf(c) == Kind::Editor)
     return setEditorText(static_cast<cQelEditor *>(c), "", false);
@@ -565,6 +600,9 @@ bool DataEntryWindow::isEmptyControl(cQelControl *c) {
 std::string DataEntryWindow::storedValue(std::int32_t i) {
   cQelControl *c = control(i);
   std::string text = textOf(c);
+  const std::string kept = stringOf(myKeptValues->getString(i));
+  if (!kept.empty() && text == stringOf(myKeptShown->getString(i)))
+    return kept;
   if (kindOf(c) != Kind::Editor)
     return Tally_TrimBlanks(text);
   if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
@@ -731,6 +769,8 @@ const cQelTypeReg kEntryTable[] = {
     field(kDictionary, "myBackupXDictionary", offsetOf(&D::myBackupXDictionary)),
     field(kDictionary, "myBackupPDictionary", offsetOf(&D::myBackupPDictionary)),
     field(kDictionary, "myLabelDictionary", offsetOf(&D::myLabelDictionary)),
+    protectedField(arrayOf(kString), "myKeptValues", offsetOf(&D::myKeptValues)),
+    protectedField(arrayOf(kString), "myKeptShown", offsetOf(&D::myKeptShown)),
     virtualMethod(kVoid, "handleMessage", entry(&Entry_handleMessage), "Window event handler."),
     parm(kWindow, "source"),
     parm("cwWindowMessage", "message"),

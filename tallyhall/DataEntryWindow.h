@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drovan/controls.h"
 #include "drovan/windows.h"
@@ -114,6 +115,12 @@ public:
   cQelDictionary *myBackupXDictionary = nullptr;
   cQelDictionary *myBackupPDictionary = nullptr;
   cQelDictionary *myLabelDictionary = nullptr;
+  // Values a field's control cannot hold whole (a one-line editor keeps
+  // 256 characters), by control index, with the text the control showed
+  // of each; empty where the control holds its value. Such a value is
+  // stored whole unless the user changed the control.
+  cQelArray *myKeptValues = nullptr;
+  cQelArray *myKeptShown = nullptr;
 
   // ---- Shared by the window's files.
   enum class Kind { None, Editor, TextEdit, ComboBox };
@@ -129,6 +136,11 @@ public:
   // true empties, false keeps the text).
   void fillControl(std::int32_t i, const std::string &value, bool strictFallback);
   void clearControl(std::int32_t i);
+  // Fills control i with a stored value and notes it when the control
+  // cannot hold it whole; returns false then.
+  bool fillKeeping(std::int32_t i, const std::string &value, bool strictFallback);
+  // The user is told which fields keep values their controls cut.
+  void tellKept(const std::vector<std::string> &names);
   // An editor's text rebuilt from a stored value.
   void setEditorText(cQelEditor *ed, const std::string &value, bool fold);
   std::string textOf(cQelControl *c);

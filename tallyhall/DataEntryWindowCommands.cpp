@@ -388,13 +388,16 @@ void DataEntryWindow::pb_copyModel_Click(std::int32_t dispatch) {
     if (cancelled)
       return;
   }
+  std::vector<std::string> cut;
   for (std::int32_t i = 0; i < m_n_edit_controls; ++i) {
     const char *name = field(i)->name(V);
     if (!model->entryExists(name))
       continue;
     const char *value = Qel_AnyToString(model->lookup(name), 0);
-    fillControl(i, stringOf(value), false);
+    if (!fillKeeping(i, stringOf(value), false))
+      cut.push_back(stringOf(name));
   }
+  tellKept(cut);
 }
 
 // ---- Context menu, pop-up editor and the focus timer ---------------------------------------
