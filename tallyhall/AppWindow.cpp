@@ -680,12 +680,29 @@ bool closeCollectionWindow(VornCollectionManager *control) {
   if (!g.CollectionWindowOpen)
     return true;
   if (windowAlive(g.CollectionWindow)) {
+    constexpr std::int32_t V = kTallyVirtual;
     VornCollection *mc = Tally_CollectionOf(g.CollectionWindow->uUserData());
-    if (mc && mc->isDirty(kTallyVirtual) &&
-        Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No") &&
-        !Tally_SaveCollectionFile(mc, control))
-      return false;
+    auto *viewer = dynamic_cast<CollectionViewer *>(g.CollectionWindow);
+    // A data-entry window's values count as changes: they are stored
+    // before the save, or the window goes without them when told so.
+    cQelScreenWindow *editing = viewer ? viewer->editWindowOpen(V) : nullptr;
+    if (mc && (mc->isDirty(V) || editing)) {
+      if (viewer && (viewer->autosaveInEffect(V) ||
+                     Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No"))) {
+        viewer->saveCollection(V, 1);
+        if (mc->isDirty(V))
+          return false;
+      } else if (!viewer &&
+                 Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No")) {
+        if (!Tally_SaveCollectionFile(mc, control))
+          return false;
+      } else if (editing) {
+        editing->destroy();
+      }
+    }
     CleanUpThumbnails();
+    if (viewer)
+      viewer->cleanUpImageWindows(V);
     g.CollectionWindow->destroy();
   }
   g.CollectionWindowOpen = 0;
