@@ -379,6 +379,7 @@ std::string wellNested(const std::string &html) {
     const std::string name = tagName(tag);
     if (tag[1] != '/') {
       out += tag;
+      open.push_back(tag);
       if (name == "p") {
         for (const std::string &again : broken) {
           out += again;
@@ -386,7 +387,6 @@ std::string wellNested(const std::string &html) {
         }
         broken.clear();
       }
-      open.push_back(tag);
       continue;
     }
     std::size_t match = open.size();
