@@ -1,0 +1,61 @@
+"""The journeys, one function a case. Points are screen pixels of the
+headless display (1280 x 1024) as the pictures show them."""
+import re
+
+EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
+
+
+def click(x, y, wait="0.5"):
+    return ["mousemove %d %d" % (x, y), "click 1", "sleep " + wait]
+
+
+def values(journey, path):
+    """The field values of the collection file by record, whitespace as the
+    reader joins wrapped lines."""
+    text = journey.read(path)
+    records = []
+    for record in re.findall(r"<RECORD>(.*?)</RECORD>", text, re.S):
+        records.append({name: " ".join(value.split())
+                        for name, value in re.findall(r'<FIELD fname="([^"]*)">([^<]*)</FIELD>', record)})
+    return records
+
+
+def entry_buttons(j):
+    """The image field's Browse and Test buttons and the whole captions of
+    the window; Ctrl+double-click in a field opens the larger editor."""
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot edit",
+          "mousemove 180 86", "keydown ctrl", "click 1", "click 1", "keyup ctrl", "sleep 1", "shot popup"]
+          + click(617, 359) + ["shot popup_cancelled"] + click(532, 348) + ["shot closed"] + EXIT)
+    j.golden("edit")
+    j.golden("popup")
+
+
+def long_values(j):
+    """Values longer than a one-line editor holds are kept whole through OK
+    and the user is told; a 600-character word of a long text stays one
+    word."""
+    j.setup("Long.xml")
+    before = values(j, j.file)
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot told"] + click(175, 265, "1")
+          + ["shot edit"] + click(72, 264, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("told")
+    after = values(j, j.file)
+    j.expect(len(after[0]["Name"]) == 300, "the long name was cut: %d" % len(after[0]["Name"]))
+    j.expect(after[0] == before[0], "the record changed: %r" % after[0])
+
+
+def exit_with_unsaved_entry(j):
+    """Exit from the control window while the data-entry window holds an
+    edit asks to save it; Yes stores it. Started again, the record shows
+    the change."""
+    j.setup("Shelf.xml")
+    j.run(["sleep 1", "shot start"] + click(1030, 85, "1") + ["shot edit"]
+          + click(500, 58) + ["key End", "type X", "sleep 0.5", "shot typed"]
+          + click(942, 66, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
+          + click(121, 113) + ["shot asked"] + YES_ON_EXIT)
+    j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the edit was not saved: %r" % values(j, j.file)[0])
+    j.run(["sleep 1", "shot again"] + click(1030, 85, "1") + ["shot edit_again"] + click(532, 348)
+          + ["shot closed"] + click(717, 66, "0.2") + click(740, 444))
+    j.golden("edit_again")
