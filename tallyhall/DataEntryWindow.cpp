@@ -106,7 +106,12 @@ void DataEntryWindow::buildControls() {
   QelPixelRect r = Qel_ControlGeometry(this, "ScrollBar", 45.75, 0, 1.12, 25.81);
   sb_vert = new cQelScrollBar(this, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
   sb_vert->pageIncrementSet(20);
-  grp_main = Grd_GroupBox(this, {0, 0, 45.69, 25.81}, 1);
+  // The field area scrolls inside a view of the window's part above the
+  // command strip, which clips the fields that lie below it. The view
+  // stands at the window's origin, so the field area's place in it is its
+  // place in the window.
+  grp_view = Grd_GroupBox(this, {0, 0, 45.69, 25.81}, 1);
+  grp_main = Grd_GroupBox(grp_view, {0, 0, 45.69, 25.81}, 1);
   pb_TestImage = button(grp_main, "Test", 32.06, 15.69, 3.69, 1.5, false);
   pb_TestImage->disable();
   hidden_text = Grd_TextEdit(grp_main, {3.31, 3.31, 6.88, 1.5}, 0);
@@ -302,6 +307,7 @@ void DataEntryWindow::DataEntryWindow_Initialize(std::int32_t dispatch) {
   m_highlightCopyableFields = prefTrue("ZOLM_HIGHLIGHT_COPYABLE_FIELDS");
   computeNextID(coll);
   grp_main->uSizeSet(grp_main->width(), height() - kStripHeight);
+  grp_view->uSizeSet(grp_view->width(), height() - kStripHeight);
   layoutFields(coll);
   m_edit_row -= 1;
   if (m_n_edit_controls == 0) {
@@ -631,6 +637,7 @@ void DataEntryWindow::DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangl
   pb_okNext->uMove(pb_okPrevious->uXPos() + pb_okPrevious->width() + gap, pb_okNext->uYPos());
   cb_StayInSync->uMove(pb_okPrevious->uXPos(), cb_StayInSync->uYPos());
   grp_main->uSizeSet(W - 1.19, grp_main->height());
+  grp_view->uSizeSet(W - 1.19, H - kStripHeight);
   sb_vert->uConfigure(W - 1.13, 0, sb_vert->width(), grp_buttons->uYPos());
   sep1->uSizeSet(grp_buttons->width(), sep1->height());
 
@@ -728,6 +735,7 @@ const cQelTypeReg kEntryTable[] = {
     parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
     field(kQelIDScrollBar, "sb_vert", offsetOf(&D::sb_vert)),
     field(kQelIDGroupBox, "grp_main", offsetOf(&D::grp_main)),
+    protectedField(kQelIDGroupBox, "grp_view", offsetOf(&D::grp_view)),
     field(kQelIDPushButton, "pb_TestImage", offsetOf(&D::pb_TestImage)),
     field(kQelIDTextEdit, "hidden_text", offsetOf(&D::hidden_text)),
     field(kQelIDPushButton, "pb_Browse", offsetOf(&D::pb_Browse)),

@@ -74,6 +74,7 @@ public:
 
   cQelScrollBar *sb_vert = nullptr;
   cQelGroupBox *grp_main = nullptr;
+  cQelGroupBox *grp_view = nullptr; // clips grp_main to the part above the strip
   cQelPushButton *pb_TestImage = nullptr;
   cQelTextEdit *hidden_text = nullptr;
   cQelPushButton *pb_Browse = nullptr;
