@@ -59,3 +59,14 @@ def exit_with_unsaved_entry(j):
     j.run(["sleep 1", "shot again"] + click(1030, 85, "1") + ["shot edit_again"] + click(532, 348)
           + ["shot closed"] + click(717, 66, "0.2") + click(740, 444))
     j.golden("edit_again")
+
+
+def many_fields(j):
+    """Fields that do not fit scroll under the command strip, which stays
+    whole; the scroll bar brings the last field up."""
+    j.setup("Many.xml")
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot edit"] + click(663, 380)
+          + ["shot paged"] + click(663, 380) + click(663, 380) + click(663, 380) + click(663, 380)
+          + click(663, 380) + ["shot bottom"] + click(532, 467) + ["shot closed"] + EXIT)
+    j.golden("edit")
+    j.golden("bottom")
