@@ -289,7 +289,9 @@ void txLineLayout::setUp(double ypos) {
   if (screen && (xw > 5.0 || xw <= 0.1))
     xw = 0.625;
   hang = doc.doesHangingIndents(1) ? 3 * xw : 0;
-  labelCol = doc.doesAlignedText(1) ? doc.maxLabelWidth(1) : 0;
+  // The widest label is followed by the width of an "X" before the text,
+  // as every other label is by more.
+  labelCol = doc.doesAlignedText(1) && doc.maxLabelWidth(1) > 0 ? doc.maxLabelWidth(1) + xw : 0;
   T = doc.compactLastThumbnail(1);
   if (T) {
     txParagraph *tp = T->myParagraph;
@@ -548,9 +550,11 @@ double txLineLayout::run(double ypos, std::int32_t hasFollowonSpacing) {
   for (std::int32_t i = 0; i < n; ++i) {
     txSegment *r = p.run(i);
     if (hasLabel && i == 1) {
-      if (!compact && x - left < labelCol)
-        x = left + labelCol;
-      else if (compact && !continuing)
+      if (!compact && labelCol > 0)
+        x = std::max(x, left + labelCol);
+      else
+        x += xw; // the label's own gap when the labels are not aligned
+      if (compact && !continuing)
         indentX = left + 2 * xw;
     }
     if (i == 0)
