@@ -70,3 +70,42 @@ def many_fields(j):
           + click(663, 380) + ["shot bottom"] + click(532, 467) + ["shot closed"] + EXIT)
     j.golden("edit")
     j.golden("bottom")
+
+
+def print_to(path):
+    """The print dialog's output file, then OK."""
+    return click(492, 257, "0.2") + ["key ctrl+a", "type " + path] + click(487, 418, "5")
+
+
+def pdf_text(j, path):
+    import subprocess
+    done = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True)
+    j.expect(done.returncode == 0, "pdftotext cannot read %s" % path)
+    return done.stdout.decode("utf-8", "replace")
+
+
+def printing(j):
+    """The list, the details of every record and the wizard's report
+    printed to PDF files; the labels of the details and the report stand
+    apart from their values."""
+    import os
+    j.setup()
+    out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
+    FILE = click(40, 80, "0.3")
+    j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
+          + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
+          + FILE + click(80, 142, "1") + ["shot wizard1"] + click(598, 487) + ["shot wizard2"] + click(598, 487)
+          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
+          + click(598, 487) + ["shot ready"] + click(300, 458, "1") + print_to(out["report"])
+          + ["shot report_printed"] + EXIT)
+    j.golden("wizard5")
+    listing = pdf_text(j, out["list"])
+    j.expect("Quarter dollar" in listing and "Page 1" in listing, "the list: %r" % listing[:300])
+    details = pdf_text(j, out["details"])
+    j.expect(details.count("Page ") == 12, "the details are not one record a page")
+    j.expect(re.search(r"Diameter \(cm\.\)\s+3\.08", details) is not None, "a label runs into its value")
+    report = pdf_text(j, out["report"])
+    j.expect("Coins" in report, "the report has no title page")
+    j.expect(re.search(r"\[1\]", report) is not None, "the report has no entry numbers")
+    j.expect(re.search(r"Number\s+1\b", report) is not None and "Number1" not in report,
+             "a report label runs into its value: %r" % report[:600])
