@@ -720,6 +720,7 @@ using D = DataEntryWindow;
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
 const Type kControl{static_cast<std::uint16_t>(kQelIDControl)};
 const Type kEditor{static_cast<std::uint16_t>(kQelIDEditor)};
+const Type kTextEdit{static_cast<std::uint16_t>(kQelIDTextEdit)};
 const Type kDictionary{static_cast<std::uint16_t>(kQelIDDictionary)};
 
 const cQelTypeReg kEntryTable[] = {
@@ -802,6 +803,10 @@ const cQelTypeReg kEntryTable[] = {
     parm(kBoolean, "for_special_paste", kFalse),
     virtualMethod(kString, "unfoldedText", thunk<&D::unfoldedText>(), "Folded text in its stored form."),
     parm(kString, "input"),
+    virtualMethod(kVoid, "handleBrowseTestButton", thunk<&D::handleBrowseTestButton>(),
+                  "Browse for or test the files of an image field."),
+    parm(kTextEdit, "ed_ctl"),
+    parm(kString, "label"),
     virtualMethod(kVoid, "DataEntryWindow_Initialize", thunk<&D::DataEntryWindow_Initialize>()),
     virtualMethod(kVoid, "DataEntryWindow_Resize", thunk<&D::DataEntryWindow_Resize>()),
     parm("cwRectangle", "rect"),

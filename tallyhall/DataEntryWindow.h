@@ -46,6 +46,8 @@ public:
   virtual char *foldedText(std::int32_t dispatch, cQelEditor *edctl, char *input,
                            std::int32_t forSpecialPaste);
   virtual char *unfoldedText(std::int32_t dispatch, char *input);
+  // An image field's Browse or Test button: Test when label is "Test".
+  virtual void handleBrowseTestButton(std::int32_t dispatch, cQelTextEdit *ed_ctl, char *label);
   virtual void DataEntryWindow_Initialize(std::int32_t dispatch);
   virtual void DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangle *rect);
   virtual std::int32_t DataEntryWindow_Default(std::int32_t dispatch, cQelObject *source,

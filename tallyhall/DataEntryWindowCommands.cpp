@@ -400,6 +400,11 @@ void DataEntryWindow::pb_copyModel_Click(std::int32_t dispatch) {
   tellKept(cut);
 }
 
+void DataEntryWindow::handleBrowseTestButton(std::int32_t dispatch, cQelTextEdit *ed_ctl, char *label) {
+  TALLY_CALLUP_VOID("handleBrowseTestButton", 3, ed_ctl, label);
+  Tally_BrowseTestButton(this, ed_ctl, collection(), label);
+}
+
 // ---- Context menu, pop-up editor and the focus timer ---------------------------------------
 
 std::string DataEntryWindow::fieldTextForMenu(cQelEditor *ed, std::int32_t i) {
@@ -420,11 +425,7 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
                       : nullptr;
     if (!field)
       return 0;
-    const std::string caption = stringOf(button->label());
-    if (caption == "Browse")
-      Tally_BrowseImageField(this, field, collection());
-    else
-      Tally_TestImageField(this, field, collection());
+    handleBrowseTestButton(kTallyVirtual, field, Qel_CopyString(stringOf(button->label()).c_str()));
     return 1;
   }
   if (message != kRightMouse && message != kDoubleClick)
@@ -543,7 +544,14 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
     }
     if (moved && m_scroll_unit_y_equiv > 0)
       sb_vert->valueSet(static_cast<std::int32_t>(-grp_main->uYPos() / m_scroll_unit_y_equiv + 0.5));
-    if (auto *ed = dynamic_cast<cQelEditor *>(f); ed && moved) {
+    auto *editor = dynamic_cast<cQelEditor *>(f);
+    if (editor && editor->lineLength(1) == 0) {
+      // An empty editor takes the caret and the insertion style at once
+      // when something has been typed into it: an "x" in and out again.
+      editor->insertText("x");
+      editor->selectionSet(1, 1, 1, 2, 1);
+      editor->deleteSelection();
+    } else if (auto *ed = editor; ed && moved) {
       std::int32_t pos[4];
       ed->selectionPos(pos);
       m_deferred_editor_x = pos[0];
