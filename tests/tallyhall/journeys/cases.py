@@ -109,3 +109,26 @@ def printing(j):
     j.expect(re.search(r"\[1\]", report) is not None, "the report has no entry numbers")
     j.expect(re.search(r"Number\s+1\b", report) is not None and "Number1" not in report,
              "a report label runs into its value: %r" % report[:600])
+
+
+def web_site(j):
+    """The web site generated through the wizard into a folder the user
+    names: every page read back by xmllint."""
+    import glob
+    import os
+    import subprocess
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(40, 80, "0.3") + click(80, 162, "1") + ["shot wizard1"]
+          + click(598, 487) + ["shot wizard2"] + click(460, 230, "0.2") + ["type " + j.work]
+          + click(460, 262, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + click(598, 487)
+          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
+          + click(598, 487) + ["shot ready"] + click(300, 458, "2") + ["shot done"] + click(159, 218)
+          + ["shot closed"] + EXIT + ["shot exit_asked"] + click(258, 218))
+    j.golden("wizard5")
+    pages = sorted(glob.glob(os.path.join(j.work, "site", "*.html")))
+    j.expect(len(pages) == 12, "the site has %d pages" % len(pages))
+    for page in pages:
+        done = subprocess.run(["xmllint", "--noout", "--nonet", page], capture_output=True)
+        j.expect(done.returncode == 0, "%s: %s" % (page, done.stderr.decode()))
+    first = j.read(os.path.join(j.work, "site", "1.html")) if pages else ""
+    j.expect("Penny" in first and "Country:" in first, "the first page lacks its rows")
