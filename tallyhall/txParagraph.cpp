@@ -146,6 +146,15 @@ void measuringFontSet(txDisplay &display, const char *family, double size, std::
 
 } // namespace
 
+namespace {
+
+bool endsInBlank(const char *label) {
+  const std::size_t n = label ? std::strlen(label) : 0;
+  return n > 0 && (label[n - 1] == ' ' || label[n - 1] == '\t');
+}
+
+} // namespace
+
 double txParagraph::initializeSegments(std::int32_t dispatch) {
   TALLY_CALLUP_(Qel_DoubleCallUp, "initializeSegments", 1);
   txDocDisplay display(myDoc);
@@ -167,6 +176,10 @@ double txParagraph::initializeSegments(std::int32_t dispatch) {
   if (*myLabel && myDoc->showsLabels(1)) {
     txSegment *r = txSegment::create(this, myLabel, kTxStyleBold);
     labelWidth = measure(r);
+    // A label that is a bare name (no ": ") keeps the width of an "X"
+    // between itself and the text, so the widest label does not touch it.
+    if (!endsInBlank(myLabel))
+      labelWidth += display->stringWidth("X", 0, 1);
     append(myOrigSegments, count, r, 10);
   }
   for (const txMarkupRun &m : Tx_ParseMarkup(myRawText, *display)) {
@@ -289,9 +302,7 @@ void txLineLayout::setUp(double ypos) {
   if (screen && (xw > 5.0 || xw <= 0.1))
     xw = 0.625;
   hang = doc.doesHangingIndents(1) ? 3 * xw : 0;
-  // The widest label is followed by the width of an "X" before the text,
-  // as every other label is by more.
-  labelCol = doc.doesAlignedText(1) && doc.maxLabelWidth(1) > 0 ? doc.maxLabelWidth(1) + xw : 0;
+  labelCol = doc.doesAlignedText(1) ? doc.maxLabelWidth(1) : 0;
   T = doc.compactLastThumbnail(1);
   if (T) {
     txParagraph *tp = T->myParagraph;
@@ -550,10 +561,10 @@ double txLineLayout::run(double ypos, std::int32_t hasFollowonSpacing) {
   for (std::int32_t i = 0; i < n; ++i) {
     txSegment *r = p.run(i);
     if (hasLabel && i == 1) {
-      if (!compact && labelCol > 0)
-        x = std::max(x, left + labelCol);
-      else
-        x += xw; // the label's own gap when the labels are not aligned
+      if (!compact && x - left < labelCol)
+        x = left + labelCol;
+      else if ((compact || labelCol == 0) && !endsInBlank(p.myLabel))
+        x += xw; // a bare name never touches its text
       if (compact && !continuing)
         indentX = left + 2 * xw;
     }
