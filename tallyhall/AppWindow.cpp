@@ -687,14 +687,22 @@ bool closeCollectionWindow(VornCollectionManager *control) {
     // before the save, or the window goes without them when told so.
     cQelScreenWindow *editing = viewer ? viewer->editWindowOpen(V) : nullptr;
     if (mc && (mc->isDirty(V) || editing)) {
-      if (viewer && (viewer->autosaveInEffect(V) ||
-                     Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No"))) {
-        viewer->saveCollection(V, 1);
-        if (mc->isDirty(V))
-          return false;
-      } else if (!viewer &&
-                 Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No")) {
-        if (!Tally_SaveCollectionFile(mc, control))
+      const bool autosave = viewer && viewer->autosaveInEffect(V);
+      if (autosave || Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No")) {
+        // The window's values are stored as its OK stores them, unchecked.
+        if (editing) {
+          const bool checking = Qel_GetBooleanPreference("ZOLM_CHECK_DATA_ENTRY_VALS") != 0;
+          if (checking)
+            Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
+          cQelException *e = Qel_Protect([&] {
+            Qel_CallMethodByName(editing, const_cast<char *>("pb_OK_Click"), Qel_Array(kQelTypeAny, 0));
+          });
+          if (checking)
+            Qel_SetBooleanPreference("ZOLM_CHECK_DATA_ENTRY_VALS", 1);
+          if (e)
+            Qel_Throw(e, 0);
+        }
+        if (mc->isDirty(V) && !Tally_SaveCollectionFile(mc, control))
           return false;
       } else if (editing) {
         editing->destroy();
