@@ -101,8 +101,8 @@ std::string Tally_PreferencesFilePath(const char *directory) {
 }
 
 void Tally_ShowAboutDialog(cQelScreenWindow *window) {
-  auto *d =
-      Qel_NewForLanguage<AboutDialog>(window, "Veskar Collection Manager", 1.0, 3.38, 31.62, 28.94, 0, 10, 4);
+  auto *d = Qel_CreateInstance<AboutDialog>(gTally_AboutDialogID, window, "Veskar Collection Manager", 1.0,
+                                            3.38, 31.62, 28.94, 0, 10, 4);
   if (window) {
     d->uMove(window->uXPos() + window->width() / 2 - d->width() / 2,
              window->uYPos() + window->height() / 2 - d->height() / 2);

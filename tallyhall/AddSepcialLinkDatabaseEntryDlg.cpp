@@ -80,9 +80,9 @@ AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry(cQelScreenWindow *paren
                                     "be re-wrapped automatically):",
                                     {0.62, 0.19, 43, 1.2}, 1, 0);
   const QelPixelRect r = Qel_ControlGeometry(grp_X, "Editor", 0.62, 1.75, 43.19, 5.94);
-  txt_extendedInfo = new cQelEditor(grp_X, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kReadWrite,
-                                    kSpecialItalic, "red", kDblClickWord, kCallbacksNormal);
-  txt_extendedInfo->SetTypeID(kQelIDEditor);
+  txt_extendedInfo =
+      Qel_CreateInstance<cQelEditor>(kQelIDEditor, grp_X, r.x, r.y, r.width, r.height, 1, 12, 0, 4,
+                                     kReadWrite, kSpecialItalic, "red", kDblClickWord, kCallbacksNormal);
   label6 =
       Grd_StaticText(grp_X,
                      "Use the options menu (right-button mouse click on selected text) to set varying font "
@@ -99,8 +99,8 @@ AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry(cQelScreenWindow *paren
 
 AddSpecialLinkDatabaseEntry *AddSpecialLinkDatabaseEntry::create(cQelScreenWindow *parent,
                                                                  const char *title) {
-  auto *d = new AddSpecialLinkDatabaseEntry(parent, title, 0.75, 3.12, 45.81, 18.69, 0, 10, 4);
-  d->SetTypeID(gTally_AddSpecialLinkDatabaseEntryID);
+  auto *d = Qel_CreateInstance<AddSpecialLinkDatabaseEntry>(gTally_AddSpecialLinkDatabaseEntryID, parent,
+                                                            title, 0.75, 3.12, 45.81, 18.69, 0, 10, 4);
   return d;
 }
 

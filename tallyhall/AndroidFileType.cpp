@@ -62,8 +62,8 @@ AndroidFileType::AndroidFileType(cQelScreenWindow *parent, const char *title, do
       Grd_StaticText(this, "This may result in a very large download file and a very long download time.",
                      {0.8, 21.6, 33, 1.3}, 1, 0);
   const QelPixelRect r = Qel_ControlGeometry(this, "CheckBox", 0.8, 23.2, 33, 1.5);
-  cb_downloadFullImage = new cQelCheckBox(this, r.x, r.y, r.width, r.height, 0, 1);
-  cb_downloadFullImage->SetTypeID(kQelIDCheckBox);
+  cb_downloadFullImage =
+      Qel_CreateInstance<cQelCheckBox>(kQelIDCheckBox, this, r.x, r.y, r.width, r.height, 0, 1);
   cb_downloadFullImage->labelSet("Download full-size images (as well as thumbnails)");
   pb_prefs = Grd_PushButton(this, "Adjust thumbnail size", {0.8, 17.6, 12, 1.9});
   if (visible)
@@ -159,8 +159,9 @@ void AndroidFileType::pb_cancel_Click(std::int32_t) {
 }
 
 void AndroidFileType::pb_prefs_Click(std::int32_t) {
-  auto *d = Qel_NewForLanguage<AdjustThumbnailSizeDialog>(this, "Thumbnail Size for Export", 3.75, 5.69,
-                                                          20.62, 20.62, 0, 10, 4);
+  auto *d = Qel_CreateInstance<AdjustThumbnailSizeDialog>(gTally_AdjustThumbnailSizeDialogID, this,
+                                                          "Thumbnail Size for Export", 3.75, 5.69, 20.62,
+                                                          20.62, 0, 10, 4);
   try {
     d->setSize(kTallyVirtual, thumbnail_height, thumbnail_width);
     d->doModal();

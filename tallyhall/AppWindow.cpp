@@ -143,8 +143,8 @@ VornCollectionManager::VornCollectionManager(const char *appname, double x, doub
 VornCollectionManager *VornCollectionManager::create(const char *appname, double x, double y, double width,
                                                      double height, std::int32_t visible, std::int32_t style,
                                                      std::int32_t units) {
-  auto *w = new VornCollectionManager(appname, x, y, width, height, 0, style, units);
-  w->SetTypeID(gTally_VornCollectionManagerID);
+  auto *w = Qel_CreateInstance<VornCollectionManager>(gTally_VornCollectionManagerID, appname, x, y, width,
+                                                      height, 0, style, units);
   if (visible)
     w->show();
   return w;

@@ -171,8 +171,8 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
                                       "OK", 1, 1, kCoordsInches);
     return;
   }
-  auto *dlg = Qel_NewForLanguage<CollectionBackupDlg>(window, "Collection Backup", 6.69, 5.81, 32.19, 18.25,
-                                                      0, 10, 4);
+  auto *dlg = Qel_CreateInstance<CollectionBackupDlg>(
+      gTally_CollectionBackupDlgID, window, "Collection Backup", 6.69, 5.81, 32.19, 18.25, 0, 10, 4);
   std::int32_t images = 0;
   char *base = nullptr;
   try {

@@ -67,8 +67,8 @@ CollectionColsDialog::CollectionColsDialog(cQelScreenWindow *parent, const char 
 CollectionColsDialog *CollectionColsDialog::create(cQelScreenWindow *parent, const char *title, double x,
                                                    double y, double width, double height,
                                                    std::int32_t style) {
-  auto *d = new CollectionColsDialog(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionColsDialogID);
+  auto *d = Qel_CreateInstance<CollectionColsDialog>(gTally_CollectionColsDialogID, parent, title, x, y,
+                                                     width, height, 0, style, 4);
   return d;
 }
 

@@ -106,7 +106,7 @@ std::int32_t listWidth(std::int32_t type) {
 
 cQelArray *ascendingOnIdentifier() {
   cQelArray *keys = Qel_Array(gTally_CollectionSortKeyID, 1);
-  auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+  auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
   key->myFieldEditIndex = 0;
   key->myAscending = 1;
   keys->set(static_cast<cQelObject *>(key), 0);
@@ -288,7 +288,7 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 
 void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
   // Paths keep "/" here: the workbook reader takes the system's form.
-  auto *excel = Tally_New<ExcelSupport>(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   cQelArray *sheet =
       excel->readSheet(kTallyVirtual, Qel_CopyString(Tally_MountedPath(filename ? filename : "").c_str()));
   if (!sheet)
@@ -303,7 +303,7 @@ void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
 }
 
 void CreateCollectionFromAsciiFile(VornCollectionManager *w, char *filename) {
-  auto *file = Tally_New<TabDelimitedFile>(gTally_TabDelimitedFileID);
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   std::int32_t status = 1;
   Qel_Protect([&] { status = file->read(kTallyVirtual, filename); });
   if (status == 1)

@@ -44,8 +44,8 @@ CollectionImageTester::CollectionImageTester(cQelScreenWindow *parent, const cha
 }
 
 CollectionImageTester *CollectionImageTester::create(cQelScreenWindow *parent, double width, double height) {
-  auto *d = new CollectionImageTester(parent, "Image Viewer", 30, 60, width, height, 0, 10, 0);
-  d->SetTypeID(gTally_CollectionImageTesterID);
+  auto *d = Qel_CreateInstance<CollectionImageTester>(gTally_CollectionImageTesterID, parent, "Image Viewer",
+                                                      30, 60, width, height, 0, 10, 0);
   return d;
 }
 

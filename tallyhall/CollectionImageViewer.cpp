@@ -35,18 +35,23 @@ CollectionImageViewer::CollectionImageViewer(const char *title, double x, double
                                              double height, std::int32_t style, std::int32_t units)
     : cQelProxyScreenWindow(title, x, y, width, height, 0, style, units), mFilename(Qel_CopyString("")),
       mPrintLabel(Qel_CopyString("")) {
-  pb_close = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 20, 406, 100, 26);
+  pb_close =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 20, 406, 100, 26);
   pb_close->labelSet("Close");
-  pb_resize = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 480, 406, 100, 26);
+  pb_resize =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 480, 406, 100, 26);
   pb_resize->labelSet("Full size");
-  grp_da = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0, 0, 580, 370);
+  grp_da = placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, this, 0, 0, 1, 1, 1, 1), 0, 0, 580, 370);
   da = cQelUserDrawingArea::create(grp_da, 0, 0, 580, 370, 1, -1);
-  h_scroll = placed(new cQelScrollBar(this, 0, 0, 1, 1, 0, 0, 100, 1, 1), 0, 370, 581, 18);
-  v_scroll = placed(new cQelScrollBar(this, 0, 0, 1, 1, 0, 0, 100, 1, 0), 582, 1, 18, 369);
+  h_scroll = placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 0, 0, 1, 1, 0, 0, 100, 1, 1), 0,
+                    370, 581, 18);
+  v_scroll = placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 0, 0, 1, 1, 0, 0, 100, 1, 0),
+                    582, 1, 18, 369);
   h_scroll->pageIncrementSet(10);
   v_scroll->pageIncrementSet(10);
-  sep = placed(new cQelSeparator(this, 0, 0, 1, 1, 0, 1), 0, 387, 600, 2);
-  pb_print = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 236, 406, 100, 26);
+  sep = placed(Qel_CreateInstance<cQelSeparator>(kQelIDSeparator, this, 0, 0, 1, 1, 0, 1), 0, 387, 600, 2);
+  pb_print =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 236, 406, 100, 26);
   pb_print->labelSet("Print");
 }
 

@@ -42,8 +42,7 @@ std::vector<CollectionPicklist *> picklistsIn(cQelDictionary *dict) {
 }
 
 CollectionPicklist *copyOf(CollectionPicklist *p) {
-  auto *c = new CollectionPicklist();
-  c->SetTypeID(gTally_CollectionPicklistID);
+  auto *c = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
   c->myNumber = p->myNumber;
   c->myName = Qel_CopyString(text(p->myName).c_str());
   c->myStrict = p->myStrict;
@@ -328,9 +327,8 @@ void CollectionManagePicklists::cb_strict_ValueChanged(std::int32_t dispatch, st
 }
 
 bool CollectionManagePicklists::runPicklistDialog(CollectionPicklist *picklist, std::string &name) {
-  auto *dialog =
-      new CollectionPicklistDialog(this, "Picklist Definition", 4.75, 4.31, 23.94, 29.81, 0, 11, 4);
-  dialog->SetTypeID(gTally_CollectionPicklistDialogID);
+  auto *dialog = Qel_CreateInstance<CollectionPicklistDialog>(
+      gTally_CollectionPicklistDialogID, this, "Picklist Definition", 4.75, 4.31, 23.94, 29.81, 0, 11, 4);
   dialog->setInitialData(kTallyVirtual, picklist, myPicklists);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   bool ok = false;
@@ -402,8 +400,7 @@ void CollectionManagePicklists::pb_copy_Click(std::int32_t dispatch) {
   CollectionPicklist *p = chosenPicklist();
   if (!p)
     return;
-  auto *clip = new CollectionPicklist();
-  clip->SetTypeID(gTally_CollectionPicklistID);
+  auto *clip = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
   clip->myNumber = p->myNumber;
   clip->myName = Qel_CopyString(("Copy of " + text(p->myName)).c_str());
   clip->myValues = Grd_StringArray(Grd_Strings(p->myValues));

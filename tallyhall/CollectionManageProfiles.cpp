@@ -73,8 +73,8 @@ CollectionManageProfiles::CollectionManageProfiles(cQelScreenWindow *parent, con
 CollectionManageProfiles *CollectionManageProfiles::create(cQelScreenWindow *parent, const char *title,
                                                            double x, double y, double width, double height,
                                                            std::int32_t style) {
-  auto *d = new CollectionManageProfiles(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionManageProfilesID);
+  auto *d = Qel_CreateInstance<CollectionManageProfiles>(gTally_CollectionManageProfilesID, parent, title, x,
+                                                         y, width, height, 0, style, 4);
   return d;
 }
 

@@ -40,7 +40,7 @@ cQelArray *deepCopy(cQelArray *a) {
   cQelArray *copy =
       Qel_Array(gTally_CollectionStaticSubsetDataID, static_cast<std::int32_t>(conditions.size()));
   for (std::size_t i = 0; i < conditions.size(); ++i) {
-    auto *d = Tally_New<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
+    auto *d = Qel_CreateInstance<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
     d->myPrecededByAND = conditions[i]->myPrecededByAND;
     d->myFieldName = Qel_CopyString(conditions[i]->myFieldName ? conditions[i]->myFieldName : "");
     d->myRelation = conditions[i]->myRelation;
@@ -113,8 +113,8 @@ CollectionManageSubsets::CollectionManageSubsets(cQelScreenWindow *parent, const
 CollectionManageSubsets *CollectionManageSubsets::create(cQelScreenWindow *parent, const char *title,
                                                          double x, double y, double width, double height,
                                                          std::int32_t style) {
-  auto *d = new CollectionManageSubsets(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionManageSubsetsID);
+  auto *d = Qel_CreateInstance<CollectionManageSubsets>(gTally_CollectionManageSubsetsID, parent, title, x, y,
+                                                        width, height, 0, style, 4);
   return d;
 }
 
@@ -179,9 +179,9 @@ void CollectionManageSubsets::clearDefinition() {
   if (ed_subsetDef)
     ed_subsetDef->destroy();
   QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0.62, 9, 33.19, 12.56);
-  ed_subsetDef = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeViewOnly, kSpecialItalic,
-                                "red", kDblClickWord, kCallbacksNormal);
-  ed_subsetDef->SetTypeID(kQelIDEditor);
+  ed_subsetDef =
+      Qel_CreateInstance<cQelEditor>(kQelIDEditor, this, r.x, r.y, r.width, r.height, 1, 12, 0, 4,
+                                     kModeViewOnly, kSpecialItalic, "red", kDblClickWord, kCallbacksNormal);
 }
 
 std::string CollectionManageSubsets::selectedName() {

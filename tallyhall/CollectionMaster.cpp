@@ -306,13 +306,12 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
   std::int32_t origRow = currentlySelectedOrigRow(kTallyVirtual);
   if (origRow < 0)
     origRow = 0;
-  auto *import = new RecordImport(coll, table, source, dropped);
-  import->SetTypeID(gTally_RecordImportID);
+  auto *import = Qel_CreateInstance<RecordImport>(gTally_RecordImportID, coll, table, source, dropped);
   const std::string report = import->report(kTallyVirtual) ? import->report(kTallyVirtual) : "";
   if (!report.empty()) {
-    auto *warnings =
-        new ImportWarningDialog(this, "Import Warnings", 2, 3.75, 47.31, 35.75, 0, 10, kCoordsCharacters);
-    warnings->SetTypeID(Qel_FindOrAddObjectType("ImportWarningDialog", 1));
+    auto *warnings = Qel_CreateInstance<ImportWarningDialog>(
+        Qel_FindOrAddObjectType("ImportWarningDialog", 1), this, "Import Warnings", 2, 3.75, 47.31, 35.75, 0,
+        10, kCoordsCharacters);
     warnings->placeText(kTallyVirtual, Qel_CopyString(report.c_str()));
     const std::int32_t fatal = import->isFatal(kTallyVirtual);
     if (fatal)
@@ -324,9 +323,9 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
   }
   std::int32_t strategy = 4;
   if (import->hasClash(kTallyVirtual)) {
-    auto *ask = new CollectionDuplicateImportDialog(this, "Duplicate ID Handling for Import", 1.81, 4.31,
-                                                    39.5, 17.12, 0, 10, kCoordsCharacters);
-    ask->SetTypeID(Qel_FindOrAddObjectType("CollectionDuplicateImportDialog", 1));
+    auto *ask = Qel_CreateInstance<CollectionDuplicateImportDialog>(
+        Qel_FindOrAddObjectType("CollectionDuplicateImportDialog", 1), this,
+        "Duplicate ID Handling for Import", 1.81, 4.31, 39.5, 17.12, 0, 10, kCoordsCharacters);
     ask->setFieldName(kTallyVirtual, import->idName(kTallyVirtual));
     runDialog(ask, [&] { strategy = ask->getImportStrategy(kTallyVirtual); });
     if (strategy < 0)
@@ -387,7 +386,7 @@ void CollectionMaster::createMyData(std::int32_t dispatch) {
       auto *record = static_cast<cQelArray *>(records->getAny(i).payloadPointer());
       if (subset && !Tally_RecordPassesSubset(mySubsetData, record, fields, nFields))
         continue;
-      auto *row = Tally_New<CollectionSortStruct>(gTally_CollectionSortStructID);
+      auto *row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
       row->myOrigDataRow = i;
       row->myDefaultSortKey = defaultKey(i);
       row->mySortKey = GenerateCollectionSortKey(coll, record, row->myDefaultSortKey, nullptr);
@@ -454,7 +453,7 @@ void CollectionMaster::doDirectSort(std::int32_t dispatch, std::int32_t fieldNum
     if (found > 0) {
       front = keys->getPointer(found);
     } else {
-      auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+      auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
       key->myFieldEditIndex = fieldNum;
       key->myAscending = 1;
       front = key;

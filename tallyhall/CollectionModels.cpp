@@ -12,8 +12,8 @@ CollectionModelField::CollectionModelField(char *name, std::int32_t type, std::i
     : m_Name(name ? name : gQel_NullString), m_Type(type), m_ListWidth(width) {}
 
 CollectionModelField *CollectionModelField::create(const char *name, std::int32_t type, std::int32_t width) {
-  auto *f = new CollectionModelField(Qel_CopyString(name), type, width);
-  f->SetTypeID(gTally_CollectionModelFieldID);
+  auto *f = Qel_CreateInstance<CollectionModelField>(gTally_CollectionModelFieldID, Qel_CopyString(name),
+                                                     type, width);
   return f;
 }
 
@@ -34,8 +34,7 @@ CollectionModel::CollectionModel(char *name, cQelArray *fields)
     : m_Name(name ? name : gQel_NullString), m_Fields(fields) {}
 
 CollectionModel *CollectionModel::create(char *name, cQelArray *fields) {
-  auto *m = new CollectionModel(name, fields);
-  m->SetTypeID(gTally_CollectionModelID);
+  auto *m = Qel_CreateInstance<CollectionModel>(gTally_CollectionModelID, name, fields);
   return m;
 }
 

@@ -156,8 +156,7 @@ void CollectionPicklistDialog::CollectionPicklistDialog_Initialize(std::int32_t 
   TALLY_CALLUP_VOID("CollectionPicklistDialog_Initialize", 1);
   if (!m_picklist) {
     m_origName = gQel_NullString;
-    m_picklist = new CollectionPicklist();
-    m_picklist->SetTypeID(gTally_CollectionPicklistID);
+    m_picklist = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
     m_picklist->myValues = Qel_Array(kQelTypeString, 0);
     txt_name->textSet(kNewName);
     Tally_SelectField(txt_name);
@@ -351,8 +350,7 @@ void CollectionPicklistDialog::pb_ok_Click(std::int32_t dispatch) {
             .c_str());
     return Tally_SelectField(txt_name);
   }
-  auto *made = new CollectionPicklist();
-  made->SetTypeID(gTally_CollectionPicklistID);
+  auto *made = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
   made->myNumber = m_picklist->myNumber;
   made->myName = Qel_CopyString(name.c_str());
   made->myValues = Grd_StringArray(Grd_ListItems(list));

@@ -27,8 +27,7 @@ constexpr std::int32_t kDefaultLines = 5, kDefaultViewerWidth = 600, kDefaultVie
 constexpr std::int32_t kDefaultThumbnail = 150, kDefaultSlideSeconds = 10;
 
 cQelGroupBox *page(cQelWindow *parent) {
-  auto *g = new cQelGroupBox(parent, 0, 0, 1, 1, 0, 0);
-  g->SetTypeID(134);
+  auto *g = Qel_CreateInstance<cQelGroupBox>(134, parent, 0, 0, 1, 1, 0, 0);
   g->uConfigure(kPage.x, kPage.y, kPage.width, kPage.height);
   return g;
 }
@@ -160,8 +159,7 @@ void CollectionPreferencesDialog::buildAutosavePage() {
   rbox_autosave = Grd_RadioBox(p, {1, 2.4, 31, 3.2}, 1, 1);
   rb_noAutoSave = Grd_RadioButton(rbox_autosave, "Do not auto-save", {0.5, 0.3, 20, 1.2}, 1);
   rb_autosave = Grd_RadioButton(rbox_autosave, "Auto-save", {0.5, 1.7, 20, 1.2}, 0);
-  grp_autosave2 = new cQelGroupBox(p, 0, 0, 1, 1, 0, 0);
-  grp_autosave2->SetTypeID(134);
+  grp_autosave2 = Qel_CreateInstance<cQelGroupBox>(134, p, 0, 0, 1, 1, 0, 0);
   grp_autosave2->uConfigure(1, 6.2, 31, 2);
   lbl_saveInterval1 = Grd_StaticText(grp_autosave2, "Auto-save interval:", {0.5, 0.4, 8, 1}, 1, 0);
   txt_saveInterval = Grd_TextEdit(grp_autosave2, {8.8, 0.2, 4, 1.5}, 1, "5");
@@ -197,8 +195,7 @@ std::int32_t CollectionPreferencesDialog::didCancel(std::int32_t dispatch) {
 
 void CollectionPreferencesDialog::buildTabs() {
   constexpr std::int32_t V = kTallyVirtual;
-  auto *tabs = new tabPages(this, 0, 0, kPage.width + 0.5, kPage.height + 2);
-  tabs->SetTypeID(gTH_TabPagesID);
+  auto *tabs = Qel_CreateInstance<tabPages>(gTH_TabPagesID, this, 0, 0, kPage.width + 0.5, kPage.height + 2);
   tabs->setUp(0, 0, kPage.width + 0.5, kPage.height + 2, nullptr, nullptr, 1);
   myTabs = tabs;
   cQelArray *bg = tabs->backgroundColorRGB();

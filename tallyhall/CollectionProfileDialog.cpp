@@ -70,8 +70,8 @@ CollectionProfileDialog::CollectionProfileDialog(cQelScreenWindow *parent, const
 CollectionProfileDialog *CollectionProfileDialog::create(cQelScreenWindow *parent, const char *title,
                                                          double x, double y, double width, double height,
                                                          std::int32_t style) {
-  auto *d = new CollectionProfileDialog(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionProfileDialogID);
+  auto *d = Qel_CreateInstance<CollectionProfileDialog>(gTally_CollectionProfileDialogID, parent, title, x, y,
+                                                        width, height, 0, style, 4);
   return d;
 }
 

@@ -107,8 +107,8 @@ CollectionSelectDialog *CollectionSelectDialog::create(cQelScreenWindow *parent,
                                                        double y, double width, double height,
                                                        std::int32_t visible, std::int32_t style,
                                                        std::int32_t units) {
-  auto *d = new CollectionSelectDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_CollectionSelectDialogID);
+  auto *d = Qel_CreateInstance<CollectionSelectDialog>(gTally_CollectionSelectDialogID, parent, title, x, y,
+                                                       width, height, visible, style, units);
   return d;
 }
 

@@ -39,8 +39,8 @@ CollectionSortDialog::CollectionSortDialog(cQelScreenWindow *parent, const char 
 CollectionSortDialog *CollectionSortDialog::create(cQelScreenWindow *parent, const char *title, double x,
                                                    double y, double width, double height,
                                                    std::int32_t style) {
-  auto *d = new CollectionSortDialog(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionSortDialogID);
+  auto *d = Qel_CreateInstance<CollectionSortDialog>(gTally_CollectionSortDialogID, parent, title, x, y,
+                                                     width, height, 0, style, 4);
   return d;
 }
 
@@ -83,7 +83,7 @@ void CollectionSortDialog::pb_ok_Click(std::int32_t dispatch) {
   const auto rows = chosen();
   cQelArray *keys = Qel_Array(gTally_CollectionSortKeyID, static_cast<std::int32_t>(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     key->myFieldEditIndex = rows[i]->myEditIndex;
     key->myAscending = rows[i]->myAscending;
     keys->set(static_cast<cQelObject *>(key), static_cast<std::int32_t>(i));

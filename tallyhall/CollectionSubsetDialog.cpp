@@ -17,7 +17,7 @@ namespace {
 constexpr std::int32_t kSeparatorRow = 1; // the dashed line under "Any text field"
 
 CollectionStaticSubsetData *copyOf(CollectionStaticSubsetData *c) {
-  auto *d = Tally_New<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
+  auto *d = Qel_CreateInstance<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
   d->myPrecededByAND = c->myPrecededByAND;
   d->myFieldName = Qel_CopyString(c->myFieldName ? c->myFieldName : "");
   d->myRelation = c->myRelation;
@@ -71,8 +71,8 @@ CollectionSubsetDialog::CollectionSubsetDialog(cQelScreenWindow *parent, const c
 CollectionSubsetDialog *CollectionSubsetDialog::create(cQelScreenWindow *parent, const char *title, double x,
                                                        double y, double width, double height,
                                                        std::int32_t style) {
-  auto *d = new CollectionSubsetDialog(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionSubsetDialogID);
+  auto *d = Qel_CreateInstance<CollectionSubsetDialog>(gTally_CollectionSubsetDialogID, parent, title, x, y,
+                                                       width, height, 0, style, 4);
   return d;
 }
 
@@ -342,7 +342,7 @@ void CollectionSubsetDialog::processAddRequest(std::int32_t dispatch, std::int32
     return Qel_Beep(1);
   if (code == '-' || code == '+')
     value.clear();
-  auto *c = Tally_New<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
+  auto *c = Qel_CreateInstance<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
   c->myPrecededByAND = isAdd ? 1 : 0;
   c->myFieldName = Qel_CopyString(fieldName.c_str());
   c->myRelation = code;

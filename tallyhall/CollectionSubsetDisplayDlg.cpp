@@ -36,8 +36,8 @@ CollectionSubsetDisplayDlg::CollectionSubsetDisplayDlg(cQelScreenWindow *parent,
 CollectionSubsetDisplayDlg *CollectionSubsetDisplayDlg::create(cQelScreenWindow *parent, const char *title,
                                                                double x, double y, double width,
                                                                double height, std::int32_t style) {
-  auto *d = new CollectionSubsetDisplayDlg(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_CollectionSubsetDisplayDlgID);
+  auto *d = Qel_CreateInstance<CollectionSubsetDisplayDlg>(gTally_CollectionSubsetDisplayDlgID, parent, title,
+                                                           x, y, width, height, 0, style, 4);
   return d;
 }
 
@@ -89,9 +89,8 @@ void CollectionSubsetDisplayDlg::newEditor(double width, double height) {
   if (ed)
     ed->destroy();
   QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0, 0, width, height);
-  ed = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kModeReadOnly, kSpecialItalic, "red",
-                      kDblClickWord, kCallbacksNone);
-  ed->SetTypeID(kQelIDEditor);
+  ed = Qel_CreateInstance<cQelEditor>(kQelIDEditor, this, r.x, r.y, r.width, r.height, 1, 12, 0, 4,
+                                      kModeReadOnly, kSpecialItalic, "red", kDblClickWord, kCallbacksNone);
 }
 
 cQelArray *CollectionSubsetDisplayDlg::conditions() {

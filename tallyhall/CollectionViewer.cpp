@@ -168,20 +168,29 @@ CollectionViewer::CollectionViewer(const char *title, double x, double y, double
 }
 
 void CollectionViewer::buildControls() {
-  group_list = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0.12, 2, 43.12, 27.56);
-  lbl_sort = placed(new cQelStaticText(group_list, 0, 0, 1, 1, 1, 0), 0.25, 26.12, 3.75, 1);
+  group_list =
+      placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, this, 0, 0, 1, 1, 1, 1), 0.12, 2, 43.12, 27.56);
+  lbl_sort = placed(Qel_CreateInstance<cQelStaticText>(kQelIDStaticText, group_list, 0, 0, 1, 1, 1, 0), 0.25,
+                    26.12, 3.75, 1);
   lbl_sort->labelSet("Sorted by:");
   lbl_sort->borderWidthSet(1);
   da_thumbnailBanner =
       placed(cQelUserDrawingArea::create(group_list, 0, 0, 43.12, 13.12, 0, -1), 0, 0, 43.12, 13.12);
-  group_item = placed(new cQelGroupBox(this, 0, 0, 1, 1, 1, 1), 0, 2, 43.12, 27.56);
-  grp_da_new = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 0, 1), 0, 0, 35.56, 23.75);
+  group_item =
+      placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, this, 0, 0, 1, 1, 1, 1), 0, 2, 43.12, 27.56);
+  grp_da_new = placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, group_item, 0, 0, 1, 1, 0, 1), 0, 0,
+                      35.56, 23.75);
   da_new = cQelUserDrawingArea::create(grp_da_new, 0, 0, 34.38, 23.56, 1, -1);
-  sb_da_new = placed(new cQelScrollBar(grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 1), 34.44, 0, 1.12, 23.56);
+  sb_da_new =
+      placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, grp_da_new, 0, 0, 1, 1, 0, 0, 100, 1, 1),
+             34.44, 0, 1.12, 23.56);
   sb_da_new->pageIncrementSet(10);
-  grp_da_extrainfo = placed(new cQelGroupBox(group_item, 0, 0, 1, 1, 1, 1), 0, 23.88, 35.56, 3.56);
+  grp_da_extrainfo = placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, group_item, 0, 0, 1, 1, 1, 1), 0,
+                            23.88, 35.56, 3.56);
   da_extrainfo = cQelUserDrawingArea::create(grp_da_extrainfo, 0, 0, 31.75, 3.56, 1, -1);
-  pb_extrainfoClose = placed(new cQelPushButton(grp_da_extrainfo, 0, 0, 1, 1, 1), 33.5, 0.44, 1.5, 1.5);
+  pb_extrainfoClose =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, grp_da_extrainfo, 0, 0, 1, 1, 1), 33.5,
+             0.44, 1.5, 1.5);
   pb_extrainfoClose->labelSet("Close");
   std::int32_t bits[8];
   for (int i = 0; i < 8; ++i)
@@ -189,18 +198,24 @@ void CollectionViewer::buildControls() {
                                         kCloseGlyph[2 * i + 1]);
   pb_extrainfoClose->bitmapSet(bits, 16, "");
   da_extrainfoclear = cQelUserDrawingArea::create(grp_da_extrainfo, 29.62, 0, 3.56, 3.56, 1, -1);
-  item_label = placed(new cQelStaticText(this, 0, 0, 1, 1, 1, 1), 10.44, 0.56, 13.25, 1);
+  item_label = placed(Qel_CreateInstance<cQelStaticText>(kQelIDStaticText, this, 0, 0, 1, 1, 1, 1), 10.44,
+                      0.56, 13.25, 1);
   item_label->labelSet("Item 1 of 1");
   item_label->alignmentSet(1);
   buildMenus();
-  pb_nextitem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 37.12, 0, 6, 1.38);
+  pb_nextitem =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 37.12, 0, 6, 1.38);
   pb_nextitem->labelSet("Next >>");
-  pb_previtem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 30.69, 0, 6, 1.38);
+  pb_previtem =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 30.69, 0, 6, 1.38);
   pb_previtem->labelSet("<< Previous");
-  myHiddenText = placed(new cQelTextEdit(this, 0, 0, 1, 1, "text1", 0, 0, 0), 9.25, 0.25, 6.88, 1.56);
-  pb_edititem = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 24.31, 0, 6, 1.38);
+  myHiddenText = placed(Qel_CreateInstance<cQelTextEdit>(kQelIDTextEdit, this, 0, 0, 1, 1, "text1", 0, 0, 0),
+                        9.25, 0.25, 6.88, 1.56);
+  pb_edititem =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 24.31, 0, 6, 1.38);
   pb_edititem->labelSet("Edit ...");
-  pb_pixOnOff = placed(new cQelPushButton(this, 0, 0, 1, 1, 1), 17.94, 0, 6, 1.38);
+  pb_pixOnOff =
+      placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 17.94, 0, 6, 1.38);
   pb_pixOnOff->labelSet("Show Pix");
 }
 
@@ -475,7 +490,7 @@ std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
   mySubsetData = Qel_Array(gTally_CollectionSubsetDataID, stored->nElements());
   for (std::int32_t i = 0; i < stored->nElements(); ++i) {
     auto *from = static_cast<CollectionStaticSubsetData *>(stored->getPointer(i));
-    auto *c = Tally_New<CollectionSubsetData>(gTally_CollectionSubsetDataID);
+    auto *c = Qel_CreateInstance<CollectionSubsetData>(gTally_CollectionSubsetDataID);
     c->myPrecededByAND = from->myPrecededByAND;
     c->myRelation = from->myRelation;
     c->myMatchString = Qel_CopyString(from->myMatchString ? from->myMatchString : "");
@@ -763,8 +778,7 @@ void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
 }
 
 void CollectionViewer::buildGrid(VornCollection *coll) {
-  auto *data = new CollectionGridControlData();
-  data->SetTypeID(gTally_CollectionGridControlDataID);
+  auto *data = Qel_CreateInstance<CollectionGridControlData>(gTally_CollectionGridControlDataID);
   data->myCollection = coll;
   myIDVariableName = Qel_CopyString("ID #");
   std::int32_t listed = 0;
@@ -791,16 +805,15 @@ void CollectionViewer::buildGrid(VornCollection *coll) {
       data->myColumns->getLong(f->m_ListIndex) = f->editIndex(kTallyVirtual);
   }
   data->myEntryData = myData;
-  auto *grid = new CollectionSummaryGrid(data, group_list, 0, 0, group_list->width() - 8.52,
-                                         group_list->height() - 3.25);
-  grid->SetTypeID(gTally_SummaryGridID);
+  auto *grid = Qel_CreateInstance<CollectionSummaryGrid>(
+      gTally_SummaryGridID, data, group_list, 0, 0, group_list->width() - 8.52, group_list->height() - 3.25);
   myGrid = grid;
   myGrid->finishInitialization(kTallyVirtual, 1);
 }
 
 void CollectionViewer::buildTabs() {
-  auto *tabs = new tabPages(this, 0, 0, group_list->width() + 0.5, group_list->height() + 2);
-  tabs->SetTypeID(gTH_TabPagesID);
+  auto *tabs = Qel_CreateInstance<tabPages>(gTH_TabPagesID, this, 0, 0, group_list->width() + 0.5,
+                                            group_list->height() + 2);
   tabs->setUp(0, 0, group_list->width() + 0.5, group_list->height() + 2, nullptr, nullptr, 1);
   myTabs = tabs;
   tabs->labelFontSet(kTallyVirtual, const_cast<char *>("Helvetica"), 10, 1);

@@ -92,9 +92,9 @@ bool CollectionViewer::askRetainCodes(bool *retain) {
     qelrt::beep(0);
     return false;
   }
-  auto *dialog = new ExportDataCodeHandlingDialog(this, "Export Data - Formatting Codes", 3.31, 6.19, 40,
-                                                  16.12, 0, 10, kCharacters);
-  dialog->SetTypeID(Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1));
+  auto *dialog = Qel_CreateInstance<ExportDataCodeHandlingDialog>(
+      Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1), this, "Export Data - Formatting Codes",
+      3.31, 6.19, 40, 16.12, 0, 10, kCharacters);
   Any answer;
   try {
     dialog->doModal();
@@ -144,8 +144,7 @@ void CollectionViewer::mFileExporttoFile_MenuCommand(std::int32_t dispatch, std:
   for (std::int32_t r = 0; r < rows; ++r)
     for (std::int32_t c = 0; c < cols; ++c)
       table->set(exportCell(c, r + 1, retain), r, c);
-  auto *file = new TabDelimitedFile();
-  file->SetTypeID(gTally_TabDelimitedFileID);
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   const std::string failure =
       textOf(file->write(kTallyVirtual, Qel_CopyString(path.c_str()), headings, table));
   if (!failure.empty())
@@ -158,8 +157,7 @@ void CollectionViewer::mFileExporttoExcel_MenuCommand(std::int32_t dispatch, std
   if (!askRetainCodes(&retain))
     return;
   cQelArray *headings = exportHeadings();
-  auto *excel = new ExcelSupport();
-  excel->SetTypeID(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   excel->writeMetadata(kTallyVirtual, headings);
   const std::int32_t rows = myGrid ? myGrid->myNRows : 0;
   for (std::int32_t r = 1; r <= rows; ++r) {
@@ -248,8 +246,7 @@ void CollectionViewer::mFileImportRecordsfromFile_MenuCommand(std::int32_t dispa
   const std::string path = Tally_GetFile(this, "Tab-delimited ASCII file", "Import from ASCII File", "", "");
   if (path.empty())
     return;
-  auto *file = new TabDelimitedFile();
-  file->SetTypeID(gTally_TabDelimitedFileID);
+  auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   switch (file->read(kTallyVirtual, Qel_CopyString(path.c_str()))) {
   case 1: Tally_StopAlert(this, Tally_Format("Unable to open file %s", path).c_str()); return;
   case 2: Tally_StopAlert(this, "File does not have column names in the first row."); return;
@@ -274,8 +271,7 @@ void CollectionViewer::mFileImportRecordsfromExcel_MenuCommand(std::int32_t disp
       Tally_GetFile(this, "Excel file", "Import from Excel", "", "(Excel files (*.xls;*.xlsx)|*.xls;*.xlsx");
   if (path.empty())
     return;
-  auto *excel = new ExcelSupport();
-  excel->SetTypeID(gTally_ExcelSupportID);
+  auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   cQelArray *sheet = excel->readSheet(kTallyVirtual, Qel_CopyString(path.c_str()));
   if (!sheet)
     return;

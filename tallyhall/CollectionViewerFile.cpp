@@ -408,8 +408,8 @@ void CollectionViewer::mHelpVornCollectionManagerUsersGuide_MenuCommand(std::int
 void CollectionViewer::mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t dispatch,
                                                                    std::int32_t value) {
   TALLY_CALLUP_VOID("mHelpAboutZolmElectronicVersion_MenuCommand", 2, value);
-  auto *d =
-      Qel_NewForLanguage<AboutDialog>(this, "Veskar Collection Manager", 0.0, 0.0, 31.62, 28.94, 0, 10, 4);
+  auto *d = Qel_CreateInstance<AboutDialog>(gTally_AboutDialogID, this, "Veskar Collection Manager", 0.0, 0.0,
+                                            31.62, 28.94, 0, 10, 4);
   d->uUserDataSet(uUserData());
   d->uMove(uXPos() + width() / 2 - d->width() / 2, uYPos() + height() / 2 - d->height() / 2);
   try {

@@ -205,11 +205,10 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
   // A new window, five places apart before they repeat.
   auto &g = gDrovan_tallyhall;
   const double offset = 20.0 * (myImageWindowCounter % 5);
-  auto *w =
-      new CollectionImageViewer("Image Viewer", 30 + offset, 60 + offset,
-                                g.ImageViewerInitialWidth > 0 ? g.ImageViewerInitialWidth : 600,
-                                g.ImageViewerInitialHeight > 0 ? g.ImageViewerInitialHeight : 450, 15, 0);
-  w->SetTypeID(gTally_CollectionImageViewerID);
+  auto *w = Qel_CreateInstance<CollectionImageViewer>(
+      gTally_CollectionImageViewerID, "Image Viewer", 30 + offset, 60 + offset,
+      g.ImageViewerInitialWidth > 0 ? g.ImageViewerInitialWidth : 600,
+      g.ImageViewerInitialHeight > 0 ? g.ImageViewerInitialHeight : 450, 15, 0);
   w->setFilename(kTallyVirtual, Qel_CopyString(path.c_str()));
   if (!myImageWindows)
     myImageWindows = Qel_Dictionary(0);

@@ -447,9 +447,9 @@ void CollectionViewer::mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_
   // a failure in it cannot leave the collection without one.
   auto reopen = [&] {
     cQelRectangle *size = coll->viewerSize(V);
-    auto *w = new CollectionViewer("Collection", size ? size->x() : 0.69, size ? size->y() : 4.75,
-                                   size ? size->width() : 43.69, size ? size->height() : 30.25, 0, 15, 4);
-    w->SetTypeID(gTally_CollectionViewerID);
+    auto *w = Qel_CreateInstance<CollectionViewer>(
+        gTally_CollectionViewerID, "Collection", size ? size->x() : 0.69, size ? size->y() : 4.75,
+        size ? size->width() : 43.69, size ? size->height() : 30.25, 0, 15, 4);
     w->setImageWindowDictionary(V, images);
     g.CollectionWindow = w;
     w->uUserDataSet(collAny);

@@ -77,9 +77,8 @@ void CollectionViewer::mSearchFind_MenuCommand(std::int32_t dispatch, std::int32
     stopSlideshow(kTallyVirtual, 1);
   if (myCount <= 0)
     return Tally_NoteAlert(this, "No records to search!");
-  auto *dialog =
-      new CollectionSearchDialog(this, "Search Collection Records", 1.56, 3.81, 31.44, 12.81, 0, 10, 4);
-  dialog->SetTypeID(gTally_CollectionSearchDialogID);
+  auto *dialog = Qel_CreateInstance<CollectionSearchDialog>(
+      gTally_CollectionSearchDialogID, this, "Search Collection Records", 1.56, 3.81, 31.44, 12.81, 0, 10, 4);
   dialog->uUserDataSet(Any(typeID(), this));
   bool cancelled = true;
   dialog->runModal([&] { cancelled = dialog->didCancel(kTallyVirtual) != 0; });

@@ -105,8 +105,8 @@ void CollectionViewer::mOptionsStartSlideShow_MenuCommand(std::int32_t dispatch,
 void CollectionViewer::mOptionsManagePicklists_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mOptionsManagePicklists_MenuCommand", 2, value);
   stopSlideshow(kTallyVirtual, 1);
-  auto *dialog = new CollectionManagePicklists(this, "Manage Picklists", 1.5, 3.81, 34.5, 32.12, 0, 10, 4);
-  dialog->SetTypeID(gTally_CollectionManagePicklistsID);
+  auto *dialog = Qel_CreateInstance<CollectionManagePicklists>(
+      gTally_CollectionManagePicklistsID, this, "Manage Picklists", 1.5, 3.81, 34.5, 32.12, 0, 10, 4);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   dialog->runModal([] {});
 }
@@ -119,9 +119,8 @@ void CollectionViewer::mViewPreferences_MenuCommand(std::int32_t dispatch, std::
   const tallyhall_struct &g = gDrovan_tallyhall;
   const std::int32_t oldWidth = g.ThumbnailSizeWidth, oldHeight = g.ThumbnailSizeHeight;
   const std::string oldFont = Tally_PreferenceText("ZOLM_DETAILS_DISPLAY_FONT");
-  auto *dialog =
-      new CollectionPreferencesDialog(this, "Collection Preferences", 1.56, 3.81, 34, 24, 0, 10, 4);
-  dialog->SetTypeID(gTally_CollectionPreferencesDialogID);
+  auto *dialog = Qel_CreateInstance<CollectionPreferencesDialog>(
+      gTally_CollectionPreferencesDialogID, this, "Collection Preferences", 1.56, 3.81, 34, 24, 0, 10, 4);
   dialog->uUserDataSet(Tally_CollectionAny(collection()));
   bool cancelled = true;
   dialog->runModal([&] { cancelled = dialog->didCancel(kTallyVirtual) != 0; });

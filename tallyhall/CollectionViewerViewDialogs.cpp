@@ -243,7 +243,7 @@ void CollectionViewer::mSubsetManageSubsets_MenuCommand(std::int32_t dispatch, s
       mySubsetData = Qel_Array(gTally_CollectionSubsetDataID, count(stored));
       for (std::int32_t i = 0; i < count(stored); ++i) {
         auto *s = static_cast<CollectionStaticSubsetData *>(stored->getPointer(i));
-        auto *live = Tally_New<CollectionSubsetData>(gTally_CollectionSubsetDataID);
+        auto *live = Qel_CreateInstance<CollectionSubsetData>(gTally_CollectionSubsetDataID);
         live->myPrecededByAND = s->myPrecededByAND;
         live->myField =
             s->myFieldName && *s->myFieldName ? mc->getField(kTallyVirtual, s->myFieldName) : nullptr;

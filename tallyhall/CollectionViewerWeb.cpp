@@ -489,7 +489,7 @@ void WebSiteRun::saveState() {
     sortKey_ = Qel_Array(gTally_CollectionSortKeyID, count(key));
     for (std::int32_t i = 0; i < count(key); ++i) {
       auto *from = static_cast<CollectionSortKey *>(key->getPointer(i));
-      auto *to = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+      auto *to = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
       to->myFieldEditIndex = from->myFieldEditIndex;
       to->myAscending = from->myAscending;
       sortKey_->set(to, i);
@@ -571,7 +571,7 @@ void WebSiteRun::apply() {
   if (VornCollectionEntry *sortField =
           sortName.empty() ? nullptr : coll_->getField(kTallyVirtual, settings_->sortField)) {
     cQelArray *key = Qel_Array(gTally_CollectionSortKeyID, 1);
-    auto *k = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *k = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     k->myFieldEditIndex = sortField->editIndex(kTallyVirtual);
     k->myAscending = settings_->sortAscending;
     key->set(k, 0);
@@ -607,7 +607,7 @@ void WebSiteRun::applyIndexFields() {
   indexColumns_.push_back(first);
   indexDict_ = Qel_Dictionary(0);
   indexKey_ = Qel_Array(gTally_CollectionSortKeyID, 1);
-  auto *k = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+  auto *k = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
   k->myFieldEditIndex = first->editIndex(kTallyVirtual);
   k->myAscending = 1;
   indexKey_->set(k, 0);

@@ -323,8 +323,9 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
   }
   const std::string logPath = CompanionExport::imageLogPath(collectionFile);
   const bool history = !logPath.empty() && !CompanionExport::readImageLog(logPath).empty();
-  auto *dlg = Qel_NewForLanguage<AndroidFileType>(viewer, "Choose image mode for Gathrix download", 2.88,
-                                                  4.88, 34.69, 30.0, 0, 10, 4);
+  auto *dlg = Qel_CreateInstance<AndroidFileType>(gTally_AndroidFileTypeID, viewer,
+                                                  "Choose image mode for Gathrix download", 2.88, 4.88, 34.69,
+                                                  30.0, 0, 10, 4);
   CompanionExport::Options options;
   try {
     if (!history)

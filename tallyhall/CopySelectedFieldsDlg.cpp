@@ -35,7 +35,8 @@ CopySelectedFieldsDlg::CopySelectedFieldsDlg(cQelScreenWindow *parent, const cha
   check1 = Tally_CheckBox(grp_boxes, "check1", {0.5, 0.31, 4.25, 1.5}, 0);
   check2 = Tally_CheckBox(grp_boxes, "check2", {0.5, 2.06, 4.25, 1.5}, 0);
   QelPixelRect r = Qel_ControlGeometry(outer_group, "ScrollBar", 22.81, 0, 1.12, 20.88);
-  scroll1 = new cQelScrollBar(outer_group, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
+  scroll1 = Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, outer_group, r.x, r.y, r.width, r.height, 0, 0,
+                                              100, 1, 0);
   scroll1->pageIncrementSet(10);
   pb_setAll = Grd_PushButton(outer_group, "Set all", {17, 1, 4, 1.62});
   pb_clearAll = Grd_PushButton(outer_group, "Clear all", {17, 3.62, 4, 1.62});
@@ -49,8 +50,8 @@ CopySelectedFieldsDlg *CopySelectedFieldsDlg::create(cQelScreenWindow *parent, c
                                                      double y, double width, double height,
                                                      std::int32_t visible, std::int32_t style,
                                                      std::int32_t units) {
-  auto *d = new CopySelectedFieldsDlg(parent, title, x, y, width, height, 0, style, units);
-  d->SetTypeID(gTally_CopySelectedFieldsDlgID);
+  auto *d = Qel_CreateInstance<CopySelectedFieldsDlg>(gTally_CopySelectedFieldsDlgID, parent, title, x, y,
+                                                      width, height, 0, style, units);
   if (visible)
     d->show();
   return d;

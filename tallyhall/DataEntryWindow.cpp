@@ -41,9 +41,9 @@ constexpr std::int32_t kStyleUnderline = 4;
 
 cQelEditor *makeEditor(cQelWindow *parent, double x, double y, double width, double height) {
   QelPixelRect r = Qel_ControlGeometry(parent, "Editor", x, y, width, height);
-  auto *ed = new cQelEditor(parent, r.x, r.y, r.width, height == 0 ? 0 : r.height, 1, 12, 0, 4, 0,
-                            kSpecialColorItalic, "blue", 0, 1);
-  ed->SetTypeID(kQelIDEditor);
+  auto *ed =
+      Qel_CreateInstance<cQelEditor>(kQelIDEditor, parent, r.x, r.y, r.width, height == 0 ? 0 : r.height, 1,
+                                     12, 0, 4, 0, kSpecialColorItalic, "blue", 0, 1);
   return ed;
 }
 
@@ -95,8 +95,8 @@ DataEntryWindow::DataEntryWindow(const char *title, double x, double y, double w
 
 DataEntryWindow *DataEntryWindow::create(const char *title, double x, double y, double width, double height,
                                          std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *w = new DataEntryWindow(title, x, y, width, height, 0, style, units);
-  w->SetTypeID(gTally_DataEntryWindowID);
+  auto *w = Qel_CreateInstance<DataEntryWindow>(gTally_DataEntryWindowID, title, x, y, width, height, 0,
+                                                style, units);
   if (visible)
     w->show();
   return w;
@@ -104,7 +104,8 @@ DataEntryWindow *DataEntryWindow::create(const char *title, double x, double y, 
 
 void DataEntryWindow::buildControls() {
   QelPixelRect r = Qel_ControlGeometry(this, "ScrollBar", 45.75, 0, 1.12, 25.81);
-  sb_vert = new cQelScrollBar(this, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
+  sb_vert =
+      Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
   sb_vert->pageIncrementSet(20);
   // The field area scrolls inside a view of the window's part above the
   // command strip, which clips the fields that lie below it. The view

@@ -69,8 +69,8 @@ DefineCollection::DefineCollection(cQelScreenWindow *parent, const char *title, 
 DefineCollection *DefineCollection::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                            double width, double height, std::int32_t visible,
                                            std::int32_t style, std::int32_t units) {
-  auto *d = new DefineCollection(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_DefineCollectionID);
+  auto *d = Qel_CreateInstance<DefineCollection>(gTally_DefineCollectionID, parent, title, x, y, width,
+                                                 height, visible, style, units);
   return d;
 }
 

@@ -34,8 +34,8 @@ DetailOrderDialog::DetailOrderDialog(cQelScreenWindow *parent, const char *title
 
 DetailOrderDialog *DetailOrderDialog::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                              double width, double height, std::int32_t style) {
-  auto *d = new DetailOrderDialog(parent, title, x, y, width, height, 0, style, 4);
-  d->SetTypeID(gTally_DetailOrderDialogID);
+  auto *d = Qel_CreateInstance<DetailOrderDialog>(gTally_DetailOrderDialogID, parent, title, x, y, width,
+                                                  height, 0, style, 4);
   return d;
 }
 

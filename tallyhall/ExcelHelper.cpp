@@ -57,8 +57,7 @@ void splitCorner(const std::string &corner, std::string &column, std::int32_t &r
 ExcelHelper::ExcelHelper(ExcelHelper *parent) : cOle2(parent, gQel_NullString) {}
 
 ExcelHelper *ExcelHelper::create(ExcelHelper *parent) {
-  auto *h = new ExcelHelper(parent);
-  h->SetTypeID(gTally_ExcelHelperID);
+  auto *h = Qel_CreateInstance<ExcelHelper>(gTally_ExcelHelperID, parent);
   return h;
 }
 

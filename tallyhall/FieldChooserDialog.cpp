@@ -180,8 +180,8 @@ void FieldChooserDialog::resetTable() { myMasterDict = Qel_Dictionary(1); }
 
 void FieldChooserDialog::addRecord(const char *name, std::int32_t editIndex, std::int32_t origPosition,
                                    std::int32_t sortPosition, bool ascending) {
-  auto *r = new CollectionSortDialogInfo(name, editIndex, origPosition, sortPosition, ascending ? 1 : 0);
-  r->SetTypeID(gTally_CollectionSortDialogInfoID);
+  auto *r = Qel_CreateInstance<CollectionSortDialogInfo>(gTally_CollectionSortDialogInfoID, name, editIndex,
+                                                         origPosition, sortPosition, ascending ? 1 : 0);
   myMasterDict->insert(name, Any(r->typeID(), r));
 }
 

@@ -83,9 +83,9 @@ void FurtherChangeQueryDialog::pb_Cancel_Click(std::int32_t dispatch) {
 }
 
 FurtherChangeQueryDialog *FurtherChangeQueryDialog::create(cQelScreenWindow *parent) {
-  auto *d = new FurtherChangeQueryDialog(parent, "Collection Successfully Created", 8.31, 5.06, 30.0, 20.62,
-                                         0, 10, 4);
-  d->SetTypeID(gFurtherChangeQueryDialogID);
+  auto *d = Qel_CreateInstance<FurtherChangeQueryDialog>(gFurtherChangeQueryDialogID, parent,
+                                                         "Collection Successfully Created", 8.31, 5.06, 30.0,
+                                                         20.62, 0, 10, 4);
   return d;
 }
 

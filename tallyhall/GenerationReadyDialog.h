@@ -52,8 +52,7 @@ protected:
   // place and size both share.
   template <class D>
   static D *createReady(cQelScreenWindow *parent, const char *title, std::int16_t typeID) {
-    auto *d = new D(parent, title, 4.88, 4.56, 30, 21.38, 0, 10, 4);
-    d->SetTypeID(typeID);
+    auto *d = Qel_CreateInstance<D>(typeID, parent, title, 4.88, 4.56, 30, 21.38, 0, 10, 4);
     return d;
   }
   bool dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) override;

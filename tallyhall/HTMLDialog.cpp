@@ -132,8 +132,7 @@ HTMLDialog::HTMLDialog(cQelScreenWindow *parent, const char *title, double x, do
 
 HTMLDialog *HTMLDialog::create(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                                double height) {
-  auto *d = new HTMLDialog(parent, title, x, y, width, height, 0, 10, 4);
-  d->SetTypeID(gTally_HTMLDialogID);
+  auto *d = Qel_CreateInstance<HTMLDialog>(gTally_HTMLDialogID, parent, title, x, y, width, height, 0, 10, 4);
   return d;
 }
 
@@ -333,7 +332,7 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("HTMLDialog_Initialize", 1);
   VornCollection *coll = collection();
   HTMLWizardData *previous = gDrovan_tallyhall.gHTMLWizardData;
-  myWizardData = Tally_New<HTMLWizardData>(gTally_HTMLWizardDataID);
+  myWizardData = Qel_CreateInstance<HTMLWizardData>(gTally_HTMLWizardDataID);
   myWizardData->maxImageWidth = gDrovan_tallyhall.ThumbnailSizeWidth;
   myWizardData->maxImageHeight = gDrovan_tallyhall.ThumbnailSizeHeight;
   myDidCancel = 1;

@@ -106,8 +106,8 @@ CreateImageDirectoryDialog *CreateImageDirectoryDialog::create(cQelScreenWindow 
                                                                double x, double y, double width,
                                                                double height, std::int32_t visible,
                                                                std::int32_t style, std::int32_t units) {
-  auto *d = new CreateImageDirectoryDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_CreateImageDirectoryDialogID);
+  auto *d = Qel_CreateInstance<CreateImageDirectoryDialog>(gTally_CreateImageDirectoryDialogID, parent, title,
+                                                           x, y, width, height, visible, style, units);
   return d;
 }
 

@@ -40,8 +40,8 @@ std::string baseName(const std::string &path) {
 
 cQelScrollBar *verticalScrollBar(cQelWindow *parent, GrdBox b) {
   QelPixelRect r = Qel_ControlGeometry(parent, "ScrollBar", b.x, b.y, b.width, b.height);
-  auto *bar = new cQelScrollBar(parent, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
-  bar->SetTypeID(kQelIDScrollBar);
+  auto *bar = Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, parent, r.x, r.y, r.width, r.height, 0, 0,
+                                                100, 1, 0);
   bar->pageIncrementSet(10);
   return bar;
 }
@@ -111,9 +111,9 @@ ImportCollectionConfigurationDialog *
 ImportCollectionConfigurationDialog::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                             double width, double height, std::int32_t visible,
                                             std::int32_t style, std::int32_t units) {
-  auto *d =
-      new ImportCollectionConfigurationDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_ImportCollectionConfigurationDialogID);
+  auto *d = Qel_CreateInstance<ImportCollectionConfigurationDialog>(
+      gTally_ImportCollectionConfigurationDialogID, parent, title, x, y, width, height, visible, style,
+      units);
   return d;
 }
 

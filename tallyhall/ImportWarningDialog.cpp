@@ -35,8 +35,8 @@ ImportWarningDialog::ImportWarningDialog(cQelScreenWindow *parent, const char *t
                                          std::int32_t style, std::int32_t units)
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   QelPixelRect r = Qel_ControlGeometry(this, "Editor", 1, 6.2, 45.3, 24.5);
-  ed_txt = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kViewOnly, kSpecialColor, "red");
-  ed_txt->SetTypeID(kQelIDEditor);
+  ed_txt = Qel_CreateInstance<cQelEditor>(kQelIDEditor, this, r.x, r.y, r.width, r.height, 1, 12, 0, 4,
+                                          kViewOnly, kSpecialColor, "red");
   pb_copy = Grd_PushButton(this, "Copy Report to Clipboard", {1, 31.5, 14, 1.8});
   pb_ok = Grd_PushButton(this, "OK, proceed with import", {16, 31.5, 14, 1.8});
   pb_cancel = Grd_PushButton(this, "Cancel; do not import", {31, 31.5, 14, 1.8});

@@ -36,8 +36,7 @@ cRGB::cRGB(const char *name, double red, double green, double blue)
     : myColorName(Qel_CopyString(orEmpty(name))), myRedLevel(red), myGreenLevel(green), myBlueLevel(blue) {}
 
 cRGB *cRGB::create(const char *name, double red, double green, double blue) {
-  auto *c = new cRGB(name, red, green, blue);
-  c->SetTypeID(gTH_RGBID);
+  auto *c = Qel_CreateInstance<cRGB>(gTH_RGBID, name, red, green, blue);
   return c;
 }
 
@@ -64,8 +63,8 @@ tabAttributes::tabAttributes(const char *label, cRGB *foreColor, cRGB *backColor
 
 tabAttributes *tabAttributes::create(const char *label, cRGB *foreColor, cRGB *backColor, std::int32_t status,
                                      double pageMaxWidth, double pageMaxHeight, const char *tabTag) {
-  auto *t = new tabAttributes(label, foreColor, backColor, status, pageMaxWidth, pageMaxHeight, tabTag);
-  t->SetTypeID(gTH_TabAttributesID);
+  auto *t = Qel_CreateInstance<tabAttributes>(gTH_TabAttributesID, label, foreColor, backColor, status,
+                                              pageMaxWidth, pageMaxHeight, tabTag);
   return t;
 }
 

@@ -228,8 +228,8 @@ ModifyFieldsDialog::ModifyFieldsDialog(cQelScreenWindow *parent, const char *tit
 ModifyFieldsDialog *ModifyFieldsDialog::create(cQelScreenWindow *parent, const char *title, double x,
                                                double y, double width, double height, std::int32_t visible,
                                                std::int32_t style, std::int32_t units) {
-  auto *d = new ModifyFieldsDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_ModifyFieldsDialogID);
+  auto *d = Qel_CreateInstance<ModifyFieldsDialog>(gTally_ModifyFieldsDialogID, parent, title, x, y, width,
+                                                   height, visible, style, units);
   return d;
 }
 
@@ -486,8 +486,8 @@ HideWarningDialog::HideWarningDialog(cQelScreenWindow *parent, const char *title
 HideWarningDialog *HideWarningDialog::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                              double width, double height, std::int32_t visible,
                                              std::int32_t style, std::int32_t units) {
-  auto *d = new HideWarningDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_HideWarningDialogID);
+  auto *d = Qel_CreateInstance<HideWarningDialog>(gTally_HideWarningDialogID, parent, title, x, y, width,
+                                                  height, visible, style, units);
   return d;
 }
 
@@ -539,8 +539,8 @@ RenameFieldDialog::RenameFieldDialog(cQelScreenWindow *parent, const char *title
 RenameFieldDialog *RenameFieldDialog::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                              double width, double height, std::int32_t visible,
                                              std::int32_t style, std::int32_t units) {
-  auto *d = new RenameFieldDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_RenameFieldDialogID);
+  auto *d = Qel_CreateInstance<RenameFieldDialog>(gTally_RenameFieldDialogID, parent, title, x, y, width,
+                                                  height, visible, style, units);
   return d;
 }
 

@@ -61,8 +61,8 @@ NewCollectionTypeDialog *NewCollectionTypeDialog::create(cQelScreenWindow *paren
                                                          double x, double y, double width, double height,
                                                          std::int32_t visible, std::int32_t style,
                                                          std::int32_t units) {
-  auto *d = new NewCollectionTypeDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_NewCollectionTypeDialogID);
+  auto *d = Qel_CreateInstance<NewCollectionTypeDialog>(gTally_NewCollectionTypeDialogID, parent, title, x, y,
+                                                        width, height, visible, style, units);
   return d;
 }
 

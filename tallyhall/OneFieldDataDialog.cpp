@@ -52,9 +52,9 @@ OneFieldDataDialog::OneFieldDataDialog(cQelScreenWindow *parent, const char *tit
     : TallyDialog(parent, title, x, y, width, height, 0, style, units), myText(gQel_NullString),
       myTitle(gQel_NullString) {
   const QelPixelRect r = Qel_ControlGeometry(this, "Editor", 0, 0, 46.88, 17.44);
-  ed_txt = new cQelEditor(this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kReadWrite, kSpecialColorItalic,
-                          "blue", kDblClickWord, kCallbacksNormal);
-  ed_txt->SetTypeID(kQelIDEditor);
+  ed_txt =
+      Qel_CreateInstance<cQelEditor>(kQelIDEditor, this, r.x, r.y, r.width, r.height, 1, 12, 0, 4, kReadWrite,
+                                     kSpecialColorItalic, "blue", kDblClickWord, kCallbacksNormal);
   pb_ok = Grd_PushButton(this, "OK", {1.5, 19.06, 5, kButtonHeight});
   pb_cancel = Grd_PushButton(this, "Cancel", {40.38, 19.06, 5, kButtonHeight});
   hidden_text = Grd_TextEdit(this, {16.75, 19.19, 6.88, 1.5}, 0);
@@ -63,8 +63,8 @@ OneFieldDataDialog::OneFieldDataDialog(cQelScreenWindow *parent, const char *tit
 }
 
 OneFieldDataDialog *OneFieldDataDialog::create(cQelScreenWindow *parent, const char *title) {
-  auto *d = new OneFieldDataDialog(parent, title, 1, 3.88, 46.88, 22.69, 0, 11, 4);
-  d->SetTypeID(gTally_OneFieldDataDialogID);
+  auto *d = Qel_CreateInstance<OneFieldDataDialog>(gTally_OneFieldDataDialogID, parent, title, 1, 3.88, 46.88,
+                                                   22.69, 0, 11, 4);
   return d;
 }
 

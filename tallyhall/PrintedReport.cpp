@@ -61,7 +61,7 @@ cQelArray *copyOfSortKey(cQelArray *key) {
   cQelArray *copy = Qel_Array(gTally_CollectionSortKeyID, key->nElements());
   for (std::int32_t i = 0; i < key->nElements(); ++i) {
     auto *from = static_cast<CollectionSortKey *>(key->getPointer(i));
-    auto *to = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *to = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     if (from) {
       to->myFieldEditIndex = from->myFieldEditIndex;
       to->myAscending = from->myAscending;
@@ -209,7 +209,7 @@ bool PrintedReport::applySettings() {
   // Sort order.
   if (VornCollectionEntry *f = coll_->getField(kTallyVirtual, s.sortField)) {
     cQelArray *key = Qel_Array(gTally_CollectionSortKeyID, 1);
-    auto *k = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *k = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     k->myFieldEditIndex = f->editIndex(kTallyVirtual);
     k->myAscending = s.sortAscending;
     key->set(k, 0);

@@ -29,8 +29,8 @@ std::string textOf(const char *s) { return s ? s : ""; }
 // A borderless group box: a page, or a group that shows and hides at once.
 cQelGroupBox *plainGroup(cQelWindow *parent, GrdBox b, std::int32_t visible) {
   QelPixelRect r = Qel_ControlGeometry(parent, "GroupBox", b.x, b.y, b.width, b.height);
-  auto *w = new cQelGroupBox(parent, r.x, r.y, r.width, r.height, 0, visible, kQelGroupBoxKind);
-  w->SetTypeID(134);
+  auto *w = Qel_CreateInstance<cQelGroupBox>(134, parent, r.x, r.y, r.width, r.height, 0, visible,
+                                             kQelGroupBoxKind);
   return w;
 }
 
@@ -111,8 +111,8 @@ ReportDialog::ReportDialog(cQelScreenWindow *parent, const char *title, double x
 }
 
 ReportDialog *ReportDialog::create(cQelScreenWindow *parent) {
-  auto *d = new ReportDialog(parent, "Collection Report Wizard", 0.56, 2.62, 40, 25, 0, 10, 4);
-  d->SetTypeID(gTally_ReportDialogID);
+  auto *d = Qel_CreateInstance<ReportDialog>(gTally_ReportDialogID, parent, "Collection Report Wizard", 0.56,
+                                             2.62, 40, 25, 0, 10, 4);
   return d;
 }
 
@@ -459,7 +459,7 @@ void ReportDialog::ReportDialog_Initialize(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("ReportDialog_Initialize", 1);
   const tallyhall_struct &g = gDrovan_tallyhall;
   ReportWizardData *previous = g.gReportWizardData;
-  myWizardData = Tally_New<ReportWizardData>(gTally_ReportWizardDataID);
+  myWizardData = Qel_CreateInstance<ReportWizardData>(gTally_ReportWizardDataID);
   myWizardData->fontSize = 10;
   myWizardData->omitImageFieldLabels = 1;
   myWizardData->maxImageWidth = g.ThumbnailSizeWidth;

@@ -83,8 +83,8 @@ void SelectTemplateDialog::pb_cancel_Click(std::int32_t dispatch) {
 }
 
 SelectTemplateDialog *SelectTemplateDialog::create(cQelScreenWindow *parent) {
-  auto *d = new SelectTemplateDialog(parent, "Select Collection Template", 3.88, 5.0, 27.0, 11.31, 0, 10, 4);
-  d->SetTypeID(gSelectTemplateDialogID);
+  auto *d = Qel_CreateInstance<SelectTemplateDialog>(
+      gSelectTemplateDialogID, parent, "Select Collection Template", 3.88, 5.0, 27.0, 11.31, 0, 10, 4);
   return d;
 }
 

@@ -92,8 +92,8 @@ SpecialCharacterDialog *SpecialCharacterDialog::create(cQelScreenWindow *parent,
                                                        double y, double width, double height,
                                                        std::int32_t visible, std::int32_t style,
                                                        std::int32_t units) {
-  auto *d = new SpecialCharacterDialog(parent, title, x, y, width, height, 0, style, units);
-  d->SetTypeID(gTally_SpecialCharacterDialogID);
+  auto *d = Qel_CreateInstance<SpecialCharacterDialog>(gTally_SpecialCharacterDialogID, parent, title, x, y,
+                                                       width, height, 0, style, units);
   if (visible)
     d->show();
   return d;

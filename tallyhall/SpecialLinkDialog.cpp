@@ -148,8 +148,8 @@ SpecialLinkPatternDialog::SpecialLinkPatternDialog(cQelScreenWindow *parent, con
 }
 
 SpecialLinkPatternDialog *SpecialLinkPatternDialog::create(cQelScreenWindow *parent) {
-  auto *d = new SpecialLinkPatternDialog(parent, "Special Link Dialog", 4.56, 4.62, 37.31, 29.5, 0, 10, 4);
-  d->SetTypeID(gTally_SpecialLinkPatternDialogID);
+  auto *d = Qel_CreateInstance<SpecialLinkPatternDialog>(
+      gTally_SpecialLinkPatternDialogID, parent, "Special Link Dialog", 4.56, 4.62, 37.31, 29.5, 0, 10, 4);
   return d;
 }
 

@@ -72,8 +72,7 @@ Any Tally_CollectionAny(VornCollection *mc) { return Any(mc ? mc->typeID() : gTa
 
 cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, std::int32_t value) {
   QelPixelRect r = Qel_ControlGeometry(parent, "CheckBox", b.x, b.y, b.width, b.height);
-  auto *w = new cQelCheckBox(parent, r.x, r.y, r.width, r.height, value, 1);
-  w->SetTypeID(kQelIDCheckBox);
+  auto *w = Qel_CreateInstance<cQelCheckBox>(kQelIDCheckBox, parent, r.x, r.y, r.width, r.height, value, 1);
   w->labelSet(label);
   return w;
 }

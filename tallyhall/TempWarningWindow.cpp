@@ -28,8 +28,8 @@ TempWarningWindow::TempWarningWindow(cQelScreenWindow *parent, const char *title
 }
 
 TempWarningWindow *TempWarningWindow::create(cQelScreenWindow *parent) {
-  auto *d = new TempWarningWindow(parent, "Note: Possible Delay", 4.75, 6.56, 27.25, 14.06, 0, 10, 4);
-  d->SetTypeID(gTally_TempWarningWindowID);
+  auto *d = Qel_CreateInstance<TempWarningWindow>(gTally_TempWarningWindowID, parent, "Note: Possible Delay",
+                                                  4.75, 6.56, 27.25, 14.06, 0, 10, 4);
   return d;
 }
 

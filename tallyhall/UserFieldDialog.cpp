@@ -50,8 +50,8 @@ EditUserFieldDialog::EditUserFieldDialog(cQelScreenWindow *parent, const char *t
 EditUserFieldDialog *EditUserFieldDialog::create(cQelScreenWindow *parent, const char *title, double x,
                                                  double y, double width, double height, std::int32_t visible,
                                                  std::int32_t style, std::int32_t units) {
-  auto *d = new EditUserFieldDialog(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gTally_EditUserFieldDialogID);
+  auto *d = Qel_CreateInstance<EditUserFieldDialog>(gTally_EditUserFieldDialogID, parent, title, x, y, width,
+                                                    height, visible, style, units);
   return d;
 }
 

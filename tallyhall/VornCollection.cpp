@@ -125,8 +125,7 @@ VornCollection::VornCollection(std::int32_t nInitFields)
 }
 
 VornCollection *VornCollection::create(std::int32_t nInitFields) {
-  auto *c = new VornCollection(nInitFields);
-  c->SetTypeID(gTally_VornCollectionID);
+  auto *c = Qel_CreateInstance<VornCollection>(gTally_VornCollectionID, nInitFields);
   return c;
 }
 

@@ -15,8 +15,8 @@ VornCollectionEntry::VornCollectionEntry(char *name, std::int32_t type, std::int
 VornCollectionEntry *VornCollectionEntry::create(char *name, std::int32_t type, std::int32_t editIndex,
                                                  std::int32_t detailIndex, std::int32_t listIndex,
                                                  std::int32_t width, std::int32_t userDefined) {
-  auto *e = new VornCollectionEntry(name, type, editIndex, detailIndex, listIndex, width, userDefined);
-  e->SetTypeID(gTally_VornCollectionEntryID);
+  auto *e = Qel_CreateInstance<VornCollectionEntry>(gTally_VornCollectionEntryID, name, type, editIndex,
+                                                    detailIndex, listIndex, width, userDefined);
   return e;
 }
 

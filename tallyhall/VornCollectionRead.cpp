@@ -276,7 +276,7 @@ int readSubset(VornCollection *c, XMLreader *xr, char *parent, cQelArray *parent
       return fail(c, xr, format("[Expected <%s> tag; got %s.]", "CONDITION", name));
     if (childType == kXMLElementSubElements)
       return fail(c, xr, format("[Got sub-elements rather than data for a <%s> tag.]", "CONDITION"));
-    auto *condition = Tally_New<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
+    auto *condition = Qel_CreateInstance<CollectionStaticSubsetData>(gTally_CollectionStaticSubsetDataID);
     for (std::int32_t i = 0; i < attributeCount(attrs); ++i) {
       const char *attr = attributeName(attrs, i);
       char *value = attributeValue(attrs, i);
@@ -345,7 +345,7 @@ int readPicklist(VornCollection *c, XMLreader *xr, char *parent, cQelArray *pare
       return kFailed;
   }
   values->contract(n - 1, -1, -1);
-  auto *picklist = Tally_New<CollectionPicklist>(gTally_CollectionPicklistID);
+  auto *picklist = Qel_CreateInstance<CollectionPicklist>(gTally_CollectionPicklistID);
   picklist->myName = listName;
   picklist->myStrict = strict ? 1 : 0;
   picklist->myValues = values;
@@ -462,7 +462,7 @@ void readSortKey(VornCollection *c, const std::string &text) {
     const char direction = word[slash + 1];
     if (!position || (direction != 'A' && direction != 'D'))
       continue;
-    auto *key = Tally_New<CollectionSortKey>(gTally_CollectionSortKeyID);
+    auto *key = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
     key->myFieldEditIndex = position - 1;
     key->myAscending = direction == 'A';
     storeAt(keys, n++, key);

@@ -26,8 +26,8 @@ WarnOnCopyOverwrite::WarnOnCopyOverwrite(cQelScreenWindow *parent, const char *t
 WarnOnCopyOverwrite *WarnOnCopyOverwrite::create(cQelScreenWindow *parent, const char *title, double x,
                                                  double y, double width, double height, std::int32_t visible,
                                                  std::int32_t style, std::int32_t units) {
-  auto *d = new WarnOnCopyOverwrite(parent, title, x, y, width, height, 0, style, units);
-  d->SetTypeID(gTally_WarnOnCopyOverwriteID);
+  auto *d = Qel_CreateInstance<WarnOnCopyOverwrite>(gTally_WarnOnCopyOverwriteID, parent, title, x, y, width,
+                                                    height, 0, style, units);
   if (visible)
     d->show();
   return d;

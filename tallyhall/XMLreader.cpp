@@ -121,8 +121,7 @@ XMLreader::XMLreader(const char *filename)
       m_internIndex(nullptr) {}
 
 XMLreader *XMLreader::create(const char *filename) {
-  auto *r = new XMLreader(filename);
-  r->SetTypeID(gTally_XMLreaderID);
+  auto *r = Qel_CreateInstance<XMLreader>(gTally_XMLreaderID, filename);
   return r;
 }
 

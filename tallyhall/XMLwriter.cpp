@@ -88,8 +88,7 @@ XMLwriter::XMLwriter(const char *filename)
 }
 
 XMLwriter *XMLwriter::create(const char *filename) {
-  auto *w = new XMLwriter(filename);
-  w->SetTypeID(gTally_XMLwriterID);
+  auto *w = Qel_CreateInstance<XMLwriter>(gTally_XMLwriterID, filename);
   return w;
 }
 

@@ -96,14 +96,6 @@ inline constexpr std::int16_t kTallyIDRectangle = 139;
 inline constexpr std::int16_t kTallyIDPoint = 140;
 inline constexpr std::int16_t kTallyIDImage = 159;
 
-// A new object of a registered class: native size, stamped with its type.
-template <typename T>
-T *Tally_New(std::int16_t typeID) {
-  T *object = new T();
-  object->SetTypeID(typeID);
-  return object;
-}
-
 // ---- Call-ups ----
 
 // The calls the application's own code makes go through the virtual slot

@@ -12,8 +12,7 @@ txCallback::txCallback(const char *text, const char *label, cQelRectangle *rect)
       myCallbackType(kTxCallbackTypeUndefined), myCallbackKey(Qel_CopyString("")) {}
 
 txCallback *txCallback::create(const char *text, const char *label, cQelRectangle *rect) {
-  auto *region = new txCallback(text, label, rect);
-  region->SetTypeID(gTally_txCallbackID);
+  auto *region = Qel_CreateInstance<txCallback>(gTally_txCallbackID, text, label, rect);
   return region;
 }
 

@@ -44,8 +44,7 @@ txDoc::txDoc(cQelWindow *window)
     : myDA(window), myParagraphs(Qel_Array(gTally_txParagraphID, 0)), mySearchString(Qel_CopyString("")) {}
 
 txDoc *txDoc::create(cQelWindow *window) {
-  auto *d = new txDoc(window);
-  d->SetTypeID(gTally_txDocID);
+  auto *d = Qel_CreateInstance<txDoc>(gTally_txDocID, window);
   return d;
 }
 

@@ -52,8 +52,8 @@ txParagraph::txParagraph(txDocView *doc, const char *label, const char *rawtext,
 
 txParagraph *txParagraph::create(txDocView *doc, const char *label, const char *rawtext, std::int32_t level,
                                  cQelArray *explicitCallbacks, const char *callbackLabel) {
-  auto *paragraph = new txParagraph(doc, label, rawtext, level, explicitCallbacks, callbackLabel);
-  paragraph->SetTypeID(gTally_txParagraphID);
+  auto *paragraph = Qel_CreateInstance<txParagraph>(gTally_txParagraphID, doc, label, rawtext, level,
+                                                    explicitCallbacks, callbackLabel);
   return paragraph;
 }
 

@@ -67,8 +67,7 @@ txSegment::txSegment(txParagraph *paragraph, const char *text, std::int32_t styl
       myPageNumber(1) {}
 
 txSegment *txSegment::create(txParagraph *paragraph, const char *text, std::int32_t style) {
-  auto *segment = new txSegment(paragraph, text, style);
-  segment->SetTypeID(gTally_txSegmentID);
+  auto *segment = Qel_CreateInstance<txSegment>(gTally_txSegmentID, paragraph, text, style);
   return segment;
 }
 

@@ -4,8 +4,10 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/array.h"
+#include "corelang/error.h"
 #include "corelang/langcpp.h"
 #include "corelang/objsyms.h"
+#include "corelang/symbol.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <strings.h>
 
 #include "drovan/registration.h"
+#include "drovan/values.h"
 #include "lowmem/lowregion.h"
 
 const QelGUID kQelIID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -306,6 +309,32 @@ void Qel_InitStructFields(cQelObject *object, short id) {
       }
     }
   }
+}
+
+// ---- Instances made by native code ----------------------------------------
+
+cQelCreateRecord::cQelCreateRecord(short typeID, std::size_t nativeSize)
+    : mTypeID(typeID), mDepth(gQel_NewDataDepth) {
+  cQelStructSym *cls = classOf(typeID);
+  if (!cls || !Qel_IsClassSym(typeID))
+    Qel_RuntimeError("Non-object type (%d) passed to Qel_CreateInstance", typeID);
+  if (gQel_NewDataDepth >= kQelNewDataStackSize - 1)
+    Qel_RuntimeError("Constructor stack depth overflow");
+  // A language subclass is larger than its native base; the native class
+  // itself is allocated at its native size.
+  std::int32_t size = Qel_IsSourceClass(typeID) ? cls->ssym_fieldbytes : 0;
+  if (size != 0 && static_cast<std::size_t>(size) < nativeSize)
+    Qel_RuntimeError("Class '%s' is smaller than the native class made for it", cls->sym_name);
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {typeID, size};
+}
+
+cQelCreateRecord::~cQelCreateRecord() { gQel_NewDataDepth = mDepth; }
+
+void cQelCreateRecord::finish(cQelObject *object) const {
+  if (Qel_IsSourceClass(mTypeID))
+    Qel_InitStructFields(object, mTypeID);
+  object->objectFlagsSet(kQelUnderConstruction, 0);
 }
 
 // ---- The language class cObject -----------------------------------------------------

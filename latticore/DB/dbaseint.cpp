@@ -120,7 +120,7 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength) {
     unsigned char d[32];
     if (file.read(d, 1) != 1 || d[0] == kEndOfDescriptors || file.read(d + 1, 31) != 31)
       break;
-    auto *info = new cdDBaseFieldInfo();
+    auto *info = Qel_CreateInstance<cdDBaseFieldInfo>(gLatti_FieldInfoID);
     char name[12] = {};
     std::memcpy(name, d, 11);
     info->myFieldName = Qel_CopyString(name);
@@ -344,7 +344,7 @@ int32_t cdDBase::create(const char *fname, cQelArray *metaData) {
     myFile.flush();
     myFile.detach();
     if (memo) {
-      auto *writer = new cdDBaseMemoWriter();
+      auto *writer = Qel_CreateInstance<cdDBaseMemoWriter>(gLatti_MemoWriterID);
       writer->createMemoFile(baseNameGet(fname));
     }
     if (!table.commit())
@@ -422,10 +422,10 @@ int32_t cdDBase::open(const char *fname, cQelWindow *, int32_t cdMode) {
     reset();
     if (memo) {
       if (myMode == kCdWrite) {
-        myMemoWriter = new cdDBaseMemoWriter();
+        myMemoWriter = Qel_CreateInstance<cdDBaseMemoWriter>(gLatti_MemoWriterID);
         myMemoWriter->open(baseNameGet(fname));
       } else {
-        myMemoReader = new cdDBaseMemoReader();
+        myMemoReader = Qel_CreateInstance<cdDBaseMemoReader>(gLatti_MemoReaderID);
         myMemoReader->open(baseNameGet(fname));
       }
     }

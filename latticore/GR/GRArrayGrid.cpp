@@ -58,8 +58,7 @@ void arrayGrid::construct(std::int32_t visible, char *tag) {
 
 arrayGrid *arrayGrid::create(cQelWindow *parent, double x, double y, double width, double height,
                              std::int32_t visible, char *tag) {
-  auto *g = new arrayGrid(parent, x, y, width, height);
-  g->SetTypeID(gGrd_ArrayGridID);
+  auto *g = Qel_CreateInstance<arrayGrid>(gGrd_ArrayGridID, parent, x, y, width, height);
   g->construct(visible, tag);
   return g;
 }

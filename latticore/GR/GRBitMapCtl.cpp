@@ -74,8 +74,7 @@ bitmapLibrary::bitmapLibrary(std::int32_t type, cQelArray *bitmaps)
 }
 
 bitmapLibrary *bitmapLibrary::create(std::int32_t type, cQelArray *bitmaps) {
-  auto *l = new bitmapLibrary(type, bitmaps);
-  l->SetTypeID(gGrd_BitmapLibraryID);
+  auto *l = Qel_CreateInstance<bitmapLibrary>(gGrd_BitmapLibraryID, type, bitmaps);
   l->bitmapTypeSet(kGrdVirtual, type);
   return l;
 }
@@ -160,8 +159,7 @@ bitmapControl::bitmapControl(cQelWindow *parent)
     : cQelUserDrawingArea(parent, 0, 0, 10, 10, 0, cwCoordsPixels) {}
 
 bitmapControl *bitmapControl::create(bitmapLibrary *library, cQelWindow *parent) {
-  auto *c = new bitmapControl(parent);
-  c->SetTypeID(gGrd_BitmapControlID);
+  auto *c = Qel_CreateInstance<bitmapControl>(gGrd_BitmapControlID, parent);
   c->setUp(library);
   return c;
 }

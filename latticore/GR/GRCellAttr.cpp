@@ -68,8 +68,7 @@ grdCellAttr::grdCellAttr(grdColAttr *colAttr)
 }
 
 grdCellAttr *grdCellAttr::create(grdColAttr *colAttr) {
-  auto *a = new grdCellAttr(colAttr);
-  a->SetTypeID(gGrd_CellAttrID);
+  auto *a = Qel_CreateInstance<grdCellAttr>(gGrd_CellAttrID, colAttr);
   return a;
 }
 

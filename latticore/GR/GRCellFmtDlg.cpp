@@ -649,9 +649,9 @@ void grdCellFmtDlg::okButton_Click(std::int32_t dispatch) {
 void grdGrid::formatSelectedCells(std::int32_t dispatch) {
   GRD_CALLUP_VOID("formatSelectedCells", 1);
   recordingChangesSet(kGrdVirtual, 1);
-  auto *d = new grdCellFmtDlg(static_cast<cQelScreenWindow *>(myScreenWindowParent), "Format Cells", 0, 0,
-                              29.25, 36.19, 0, 10, 4);
-  d->SetTypeID(gGrd_CellFmtDlgID);
+  auto *d = Qel_CreateInstance<grdCellFmtDlg>(gGrd_CellFmtDlgID,
+                                              static_cast<cQelScreenWindow *>(myScreenWindowParent),
+                                              "Format Cells", 0, 0, 29.25, 36.19, 0, 10, 4);
   d->uUserDataSet(Any(typeID(), this));
   // An error in the dialog must not leave recording on: later changes by
   // the program would count as the user's.

@@ -43,8 +43,7 @@ grdColAttr::grdColAttr(grdColAttr *defColAttr, std::int32_t storedColIndex, char
 }
 
 grdColAttr *grdColAttr::create(grdColAttr *defColAttr, std::int32_t storedColIndex, char *fieldName) {
-  auto *c = new grdColAttr(defColAttr, storedColIndex, fieldName);
-  c->SetTypeID(gGrd_ColAttrID);
+  auto *c = Qel_CreateInstance<grdColAttr>(gGrd_ColAttrID, defColAttr, storedColIndex, fieldName);
   return c;
 }
 

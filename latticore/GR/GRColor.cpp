@@ -51,8 +51,7 @@ cQelArray *longList(std::int32_t Screen::*field) {
 } // namespace
 
 dvRGB *dvRGB::create(double red, double green, double blue) {
-  auto *c = new dvRGB;
-  c->SetTypeID(gGrd_RGBID);
+  auto *c = Qel_CreateInstance<dvRGB>(gGrd_RGBID);
   c->red = red;
   c->green = green;
   c->blue = blue;
@@ -60,8 +59,7 @@ dvRGB *dvRGB::create(double red, double green, double blue) {
 }
 
 dvHSV *dvHSV::create(double hue, double saturation, double value) {
-  auto *c = new dvHSV;
-  c->SetTypeID(gGrd_HSVID);
+  auto *c = Qel_CreateInstance<dvHSV>(gGrd_HSVID);
   c->hue = hue;
   c->saturation = saturation;
   c->value = value;
@@ -136,8 +134,7 @@ void cvmColor::init(char *colorName, char *mode, double grayLevel, double grayDe
 }
 
 cvmColor *cvmColor::create() {
-  auto *c = new cvmColor;
-  c->SetTypeID(gGrd_ColorID);
+  auto *c = Qel_CreateInstance<cvmColor>(gGrd_ColorID);
   c->init(Qel_CopyString("black"), Qel_CopyString("name"), 0.85, 85, 35, 0, 0, 0);
   return c;
 }

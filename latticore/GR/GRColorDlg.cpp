@@ -44,8 +44,8 @@ cvmColorDialog::cvmColorDialog(cQelScreenWindow *parent, const char *title, doub
 }
 
 cvmColorDialog *cvmColorDialog::create(cQelScreenWindow *parent) {
-  auto *d = new cvmColorDialog(parent, "Specify Color", 11.5, 17.81, 30.5, 22.94, 0, 10, 4);
-  d->SetTypeID(gGrd_ColorDialogID);
+  auto *d = Qel_CreateInstance<cvmColorDialog>(gGrd_ColorDialogID, parent, "Specify Color", 11.5, 17.81, 30.5,
+                                               22.94, 0, 10, 4);
   return d;
 }
 

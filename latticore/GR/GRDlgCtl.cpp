@@ -29,24 +29,23 @@ QelPixelRect pixels(cQelWindow *parent, const char *kind, GrdBox b) {
 
 cQelPushButton *Grd_PushButton(cQelWindow *parent, const char *label, GrdBox b) {
   QelPixelRect r = pixels(parent, "PushButton", b);
-  auto *w = new cQelPushButton(parent, r.x, r.y, r.width, r.height, 1);
-  w->SetTypeID(kQelIDPushButton);
+  auto *w = Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, parent, r.x, r.y, r.width, r.height, 1);
   w->labelSet(label);
   return w;
 }
 
 cQelGroupBox *Grd_GroupBox(cQelWindow *parent, GrdBox b, std::int32_t visible) {
   QelPixelRect r = pixels(parent, "GroupBox", b);
-  auto *w = new cQelGroupBox(parent, r.x, r.y, r.width, r.height, 1, visible, kQelGroupBoxKind);
-  w->SetTypeID(kQelIDGroupBox);
+  auto *w = Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, parent, r.x, r.y, r.width, r.height, 1, visible,
+                                             kQelGroupBoxKind);
   return w;
 }
 
 cQelStaticText *Grd_StaticText(cQelWindow *parent, const char *label, GrdBox b, std::int32_t visible,
                                std::int32_t alignment, std::int32_t autoResize) {
   QelPixelRect r = pixels(parent, "StaticText", b);
-  auto *w = new cQelStaticText(parent, r.x, r.y, r.width, r.height, visible, 0);
-  w->SetTypeID(kQelIDStaticText);
+  auto *w =
+      Qel_CreateInstance<cQelStaticText>(kQelIDStaticText, parent, r.x, r.y, r.width, r.height, visible, 0);
   w->autoResizeSet(autoResize);
   w->labelSet(label);
   if (alignment)
@@ -57,8 +56,8 @@ cQelStaticText *Grd_StaticText(cQelWindow *parent, const char *label, GrdBox b, 
 cQelComboBox *Grd_ComboBox(cQelWindow *parent, GrdBox b, std::int32_t editable, std::int32_t visible,
                            const char *contents) {
   QelPixelRect r = pixels(parent, "ComboBox", b);
-  auto *w = new cQelComboBox(parent, r.x, r.y, r.width, r.height, visible, editable);
-  w->SetTypeID(kQelIDComboBox);
+  auto *w = Qel_CreateInstance<cQelComboBox>(kQelIDComboBox, parent, r.x, r.y, r.width, r.height, visible,
+                                             editable);
   if (contents)
     w->uContentsSet(contents);
   return w;
@@ -67,31 +66,29 @@ cQelComboBox *Grd_ComboBox(cQelWindow *parent, GrdBox b, std::int32_t editable, 
 cQelScrollBar *Grd_ScrollBar(cQelWindow *parent, GrdBox b, std::int32_t value, std::int32_t min,
                              std::int32_t max, std::int32_t page) {
   QelPixelRect r = pixels(parent, "ScrollBar", b);
-  auto *w = new cQelScrollBar(parent, r.x, r.y, r.width, r.height, value, min, max, 1, 1);
-  w->SetTypeID(kQelIDScrollBar);
+  auto *w = Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, parent, r.x, r.y, r.width, r.height, value,
+                                              min, max, 1, 1);
   w->pageIncrementSet(page);
   return w;
 }
 
 cQelRadioButtonBox *Grd_RadioBox(cQelWindow *parent, GrdBox b, std::int32_t vertical, std::int32_t visible) {
   QelPixelRect r = pixels(parent, "GroupBox", b);
-  auto *w = new cQelRadioButtonBox(parent, r.x, r.y, r.width, r.height, vertical ? 1 : 0, 1, visible);
-  w->SetTypeID(kRadioButtonBoxID);
+  auto *w = Qel_CreateInstance<cQelRadioButtonBox>(kRadioButtonBoxID, parent, r.x, r.y, r.width, r.height,
+                                                   vertical ? 1 : 0, 1, visible);
   return w;
 }
 
 cQelRadioButton *Grd_RadioButton(cQelRadioButtonBox *box, const char *label, GrdBox b, std::int32_t on) {
   QelPixelRect r = pixels(box, "RadioButton", b);
-  auto *w = new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1);
-  w->SetTypeID(kQelIDRadioButton);
+  auto *w = Qel_CreateInstance<cQelRadioButton>(kQelIDRadioButton, box, r.x, r.y, r.width, r.height, on, 1);
   w->labelSet(label);
   return w;
 }
 
 cQelSeparator *Grd_Separator(cQelWindow *parent, GrdBox b) {
   QelPixelRect r = pixels(parent, "Separator", b);
-  auto *w = new cQelSeparator(parent, r.x, r.y, r.width, r.height, 0, 1);
-  w->SetTypeID(kQelIDSeparator);
+  auto *w = Qel_CreateInstance<cQelSeparator>(kQelIDSeparator, parent, r.x, r.y, r.width, r.height, 0, 1);
   return w;
 }
 

@@ -17,8 +17,7 @@ grdDrawingArea::grdDrawingArea(cQelWindow *surface)
       myRatio(1.0) {}
 
 grdDrawingArea *grdDrawingArea::create(cQelWindow *surface) {
-  auto *d = new grdDrawingArea(surface);
-  d->SetTypeID(gGrd_DrawingAreaID);
+  auto *d = Qel_CreateInstance<grdDrawingArea>(gGrd_DrawingAreaID, surface);
   return d;
 }
 

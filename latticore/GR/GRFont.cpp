@@ -28,8 +28,7 @@ grdFont::grdFont(char *family, double size, std::int32_t style)
     : myFamily(family ? family : gQel_NullString), mySize(size), myStyle(style) {}
 
 grdFont *grdFont::create(char *family, double size, std::int32_t style) {
-  auto *f = new grdFont(family, size, style);
-  f->SetTypeID(gGrd_FontID);
+  auto *f = Qel_CreateInstance<grdFont>(gGrd_FontID, family, size, style);
   return f;
 }
 

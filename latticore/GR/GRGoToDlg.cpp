@@ -60,8 +60,8 @@ GoToRowColDlg::GoToRowColDlg(cQelScreenWindow *parent, const char *title, double
 GoToRowColDlg *GoToRowColDlg::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                      double width, double height, std::int32_t visible, std::int32_t style,
                                      std::int32_t units) {
-  auto *d = new GoToRowColDlg(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gGrd_GoToDlgID);
+  auto *d = Qel_CreateInstance<GoToRowColDlg>(gGrd_GoToDlgID, parent, title, x, y, width, height, visible,
+                                              style, units);
   return d;
 }
 

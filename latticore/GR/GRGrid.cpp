@@ -107,8 +107,8 @@ grdGrid::grdGrid(cQelWindow *parent, double x, double y, double width, double he
 grdGrid *grdGrid::create(cQelWindow *parent, double x, double y, double width, double height,
                          std::int32_t maxCols, std::int32_t maxRows, std::int32_t hasBorder,
                          std::int32_t visible, char *tag) {
-  auto *g = new grdGrid(parent, x, y, width, height, maxCols, maxRows, hasBorder, visible, tag);
-  g->SetTypeID(gGrd_GridID);
+  auto *g = Qel_CreateInstance<grdGrid>(gGrd_GridID, parent, x, y, width, height, maxCols, maxRows, hasBorder,
+                                        visible, tag);
   return g;
 }
 
@@ -184,8 +184,7 @@ void grdGrid::initGridObject(std::int32_t maxCols, std::int32_t maxRows, char *t
   defaultHeadFontSet(kGrdVirtual, grdFont::create(const_cast<char *>("Helvetica"), 10, 1));
   defaultCellFontSet(kGrdVirtual, grdFont::create(const_cast<char *>("Helvetica"), 10, 0));
   myHighestRowNum = -1;
-  mySelected = new grdSelections(maxCols, maxRows);
-  mySelected->SetTypeID(gGrd_SelectionsID);
+  mySelected = Qel_CreateInstance<grdSelections>(gGrd_SelectionsID, maxCols, maxRows);
   myEditCell = mySelected->curCell(kGrdVirtual);
   myEditCellData = gQel_NullString;
   myModified = Qel_Dictionary(1);

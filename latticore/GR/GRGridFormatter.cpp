@@ -109,8 +109,7 @@ grdCellFormatter::grdCellFormatter(std::int32_t type)
       myDecimalPlaces(2), myRepresentNegatives(kGrdNegativeSign), myRedNegatives(0) {}
 
 grdCellFormatter *grdCellFormatter::create(std::int32_t type) {
-  auto *f = new grdCellFormatter(type);
-  f->SetTypeID(gGrd_FormatterID);
+  auto *f = Qel_CreateInstance<grdCellFormatter>(gGrd_FormatterID, type);
   return f;
 }
 

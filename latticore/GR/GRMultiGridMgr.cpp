@@ -55,8 +55,7 @@ grdMultiGridMgr::grdMultiGridMgr(std::int32_t syncVertScroll, std::int32_t syncH
 
 grdMultiGridMgr *grdMultiGridMgr::create(cQelArray *grids, std::int32_t isVisibleDefault,
                                          std::int32_t syncVertScroll, std::int32_t syncHorzScroll) {
-  auto *m = new grdMultiGridMgr(syncVertScroll, syncHorzScroll);
-  m->SetTypeID(gGrd_MultiGridMgrID);
+  auto *m = Qel_CreateInstance<grdMultiGridMgr>(gGrd_MultiGridMgrID, syncVertScroll, syncHorzScroll);
   m->addGrids(grids, isVisibleDefault);
   return m;
 }

@@ -4,8 +4,7 @@
 grdPoint::grdPoint(std::int32_t col, std::int32_t row) : myPoint(cQelPoint::create(col, row)) {}
 
 grdPoint *grdPoint::create(std::int32_t col, std::int32_t row) {
-  auto *p = new grdPoint(col, row);
-  p->SetTypeID(gGrd_PointID);
+  auto *p = Qel_CreateInstance<grdPoint>(gGrd_PointID, col, row);
   return p;
 }
 

@@ -22,8 +22,7 @@ cvmColor *named(const char *name) {
 vPrintAttr::vPrintAttr() : myHeader(gQel_NullString), myFooter(gQel_NullString) {}
 
 vPrintAttr *vPrintAttr::create() {
-  auto *a = new vPrintAttr;
-  a->SetTypeID(gGrd_VPrintAttrID);
+  auto *a = Qel_CreateInstance<vPrintAttr>(gGrd_VPrintAttrID);
   return a;
 }
 
@@ -40,7 +39,6 @@ grdPrintAttr::grdPrintAttr() {
 }
 
 grdPrintAttr *grdPrintAttr::create() {
-  auto *a = new grdPrintAttr;
-  a->SetTypeID(gGrd_PrintAttrID);
+  auto *a = Qel_CreateInstance<grdPrintAttr>(gGrd_PrintAttrID);
   return a;
 }

@@ -27,26 +27,26 @@ QelPixelRect at(cQelWindow *parent, const char *kind, double x, double y, double
 
 cQelGroupBox *group(cQelWindow *p, double x, double y, double w, double h) {
   QelPixelRect r = at(p, "GroupBox", x, y, w, h);
-  return stamped(new cQelGroupBox(p, r.x, r.y, r.width, r.height, 1, 1), kQelIDGroupBox);
+  return Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, p, r.x, r.y, r.width, r.height, 1, 1);
 }
 
 cQelRadioButtonBox *radioBox(cQelWindow *p, double x, double y, double w, double h) {
   QelPixelRect r = at(p, "GroupBox", x, y, w, h);
   // The box stacks its buttons in a column.
-  return stamped(new cQelRadioButtonBox(p, r.x, r.y, r.width, r.height, 1, 0, 1), kQelIDRadioBox);
+  return Qel_CreateInstance<cQelRadioButtonBox>(kQelIDRadioBox, p, r.x, r.y, r.width, r.height, 1, 0, 1);
 }
 
 cQelRadioButton *radio(cQelRadioButtonBox *box, const char *label, double x, double y, double w,
                        std::int32_t on) {
   QelPixelRect r = at(box, "RadioButton", x, y, w, 1.2);
-  auto *b = stamped(new cQelRadioButton(box, r.x, r.y, r.width, r.height, on, 1), kQelIDRadioButton);
+  auto *b = Qel_CreateInstance<cQelRadioButton>(kQelIDRadioButton, box, r.x, r.y, r.width, r.height, on, 1);
   b->labelSet(label);
   return b;
 }
 
 cQelTextEdit *edit(cQelWindow *p, const char *text, double x, double y, double w, bool enabled) {
   QelPixelRect r = at(p, "TextEdit", x, y, w, 1.4);
-  auto *e = stamped(new cQelTextEdit(p, r.x, r.y, r.width, r.height, text, 1, 1, 0), kQelIDTextEdit);
+  auto *e = Qel_CreateInstance<cQelTextEdit>(kQelIDTextEdit, p, r.x, r.y, r.width, r.height, text, 1, 1, 0);
   if (!enabled)
     e->disable();
   return e;
@@ -54,7 +54,7 @@ cQelTextEdit *edit(cQelWindow *p, const char *text, double x, double y, double w
 
 cQelStaticText *label(cQelWindow *p, const char *text, double x, double y, double w, bool right = false) {
   QelPixelRect r = at(p, "StaticText", x, y, w, 1.1);
-  auto *t = stamped(new cQelStaticText(p, r.x, r.y, r.width, r.height, 1, 0), kQelIDStaticText);
+  auto *t = Qel_CreateInstance<cQelStaticText>(kQelIDStaticText, p, r.x, r.y, r.width, r.height, 1, 0);
   t->labelSet(text);
   if (right)
     t->alignmentSet(2);
@@ -63,7 +63,7 @@ cQelStaticText *label(cQelWindow *p, const char *text, double x, double y, doubl
 
 cQelPushButton *button(cQelWindow *p, const char *text, double x, double y) {
   QelPixelRect r = at(p, "PushButton", x, y, 6.5, 1.7);
-  auto *b = new cQelPushButton(p, r.x, r.y, r.width, r.height, 1);
+  auto *b = Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, p, r.x, r.y, r.width, r.height, 1);
   b->labelSet(text);
   return b;
 }
@@ -132,7 +132,8 @@ void grdPrinterWindow::addControls() {
   highLabel = label(d, "High", 24.7, 11.5, 3.3);
   Pages = label(d, "Pages:", 1.8, 6.7, 5.5);
   QelPixelRect wrap = at(d, "CheckBox", 2.2, 13.8, 24, 1.2);
-  multColRows = stamped(new cQelCheckBox(d, wrap.x, wrap.y, wrap.width, wrap.height, 0, 1), kQelIDCheckBox);
+  multColRows =
+      Qel_CreateInstance<cQelCheckBox>(kQelIDCheckBox, d, wrap.x, wrap.y, wrap.width, wrap.height, 0, 1);
   multColRows->labelSet("Wrap Columns to One Page");
   okButton = button(d, "OK", 30, 11.2);
   cancelButton = button(d, "Cancel", 37.2, 11.2);
@@ -154,7 +155,8 @@ void grdPrinterWindow::addControls() {
   label11 = label(d, "(Use %PAGE for page numbers)", 28.8, 18.6, 14.8);
   label15 = label(d, "Page Headers and Footers:", 1.8, 16.1, 17);
   QelPixelRect sep = at(d, "Separator", 1, 15.9, 42.8, 0.1);
-  bottom_sep = stamped(new cQelSeparator(d, sep.x, sep.y, sep.width, sep.height, 0, 1), kQelIDSeparator);
+  bottom_sep =
+      Qel_CreateInstance<cQelSeparator>(kQelIDSeparator, d, sep.x, sep.y, sep.width, sep.height, 0, 1);
 }
 
 void grdPrinterWindow::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,

@@ -37,8 +37,7 @@ grdRect::grdRect(std::int32_t col, std::int32_t row, std::int32_t width, std::in
     : myRect(cQelRectangle::create(col, row, width, height)) {}
 
 grdRect *grdRect::create(std::int32_t col, std::int32_t row, std::int32_t width, std::int32_t height) {
-  auto *r = new grdRect(col, row, width, height);
-  r->SetTypeID(gGrd_RectID);
+  auto *r = Qel_CreateInstance<grdRect>(gGrd_RectID, col, row, width, height);
   return r;
 }
 

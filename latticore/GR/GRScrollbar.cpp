@@ -34,9 +34,8 @@ xScrollBar *xScrollBar::create(cQelWindow *parent, double x, double y, double wi
                                std::int32_t value, std::int32_t min, std::int32_t max,
                                std::int32_t pageIncrement, std::int32_t visible, std::int32_t orientation,
                                std::int32_t softMaxLimit) {
-  auto *b = new xScrollBar(parent, x, y, width, height, value, min, max, pageIncrement, visible, orientation,
-                           softMaxLimit);
-  b->SetTypeID(gGrd_ScrollBarID);
+  auto *b = Qel_CreateInstance<xScrollBar>(gGrd_ScrollBarID, parent, x, y, width, height, value, min, max,
+                                           pageIncrement, visible, orientation, softMaxLimit);
   return b;
 }
 

@@ -54,8 +54,7 @@ grdScrollPane::grdScrollPane(cQelWindow *drawArea, xScrollBar *hScroll, xScrollB
 }
 
 grdScrollPane *grdScrollPane::create(cQelWindow *drawArea, xScrollBar *hScroll, xScrollBar *vScroll) {
-  auto *p = new grdScrollPane(drawArea, hScroll, vScroll);
-  p->SetTypeID(gGrd_ScrollPaneID);
+  auto *p = Qel_CreateInstance<grdScrollPane>(gGrd_ScrollPaneID, drawArea, hScroll, vScroll);
   return p;
 }
 

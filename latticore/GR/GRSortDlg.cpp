@@ -92,8 +92,8 @@ grdSortDlg::grdSortDlg(cQelScreenWindow *parent, const char *title, double x, do
 
 grdSortDlg *grdSortDlg::create(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                                double height, std::int32_t visible, std::int32_t style, std::int32_t units) {
-  auto *d = new grdSortDlg(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gGrd_SortDlgID);
+  auto *d = Qel_CreateInstance<grdSortDlg>(gGrd_SortDlgID, parent, title, x, y, width, height, visible, style,
+                                           units);
   return d;
 }
 

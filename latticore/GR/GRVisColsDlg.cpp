@@ -44,8 +44,8 @@ grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title
 grdColsVisibleDlg *grdColsVisibleDlg::create(cQelScreenWindow *parent, const char *title, double x, double y,
                                              double width, double height, std::int32_t visible,
                                              std::int32_t style, std::int32_t units) {
-  auto *d = new grdColsVisibleDlg(parent, title, x, y, width, height, visible, style, units);
-  d->SetTypeID(gGrd_ColsVisibleDlgID);
+  auto *d = Qel_CreateInstance<grdColsVisibleDlg>(gGrd_ColsVisibleDlgID, parent, title, x, y, width, height,
+                                                  visible, style, units);
   return d;
 }
 

@@ -7,6 +7,7 @@
 #include "corelang/array.h"
 #include "corelang/procsym.h"
 #include "corelang/symbol.h"
+#include "drovan/values.h"
 #include "lowmem/lowregion.h"
 #include "valuetest.h"
 
@@ -89,6 +90,40 @@ TEST_F(SourceClassTest, LanguageNewTakesTheSizeAndClassFromTheConstructorStack) 
   EXPECT_GE(Qel_MemCsBlockSize(object), static_cast<unsigned>(base->ssym_fieldbytes));
   gQel_NewDataDepth = -1;
   EXPECT_EQ(raised([] { Qel_cObjectInit(); }).rfind("Assert failed in object", 0), 0u);
+  gQel_NewDataDepth = savedDepth;
+}
+
+// Native code makes instances anywhere: with no "new" in progress (a menu
+// command) and inside another one's construction, which keeps its record.
+TEST_F(SourceClassTest, CreateInstanceWorksOutsideAndInsideALanguageNew) {
+  std::int16_t savedDepth = gQel_NewDataDepth;
+  for (std::int16_t outer : {std::int16_t{-1}, std::int16_t{0}}) {
+    gQel_NewDataDepth = outer;
+    gQel_NewDataStack[0] = {kBase, base->ssym_fieldbytes};
+    cQelObject *object = Qel_CreateInstance<cQelObject>(kChild);
+    EXPECT_EQ(gQel_NewDataDepth, outer);
+    if (outer == 0)
+      EXPECT_EQ(gQel_NewDataStack[0].typeID, kBase);
+    EXPECT_EQ(object->typeID(), kChild);
+    EXPECT_EQ(object->objectFlags() & kQelUnderConstruction, 0);
+    EXPECT_GE(Qel_MemCsBlockSize(object), static_cast<unsigned>(base->ssym_fieldbytes));
+    EXPECT_TRUE(field<Any>(object, aOffset).isNil());
+    EXPECT_EQ(field<std::uint32_t>(object, sOffset), lowmem::toLow32(gQel_NullString));
+  }
+  gQel_NewDataDepth = savedDepth;
+}
+
+struct RaisingObject : cQelObject {
+  RaisingObject() { Qel_RuntimeError("construction failed"); }
+};
+
+TEST_F(SourceClassTest, CreateInstanceLeavesTheConstructorStackAsItWasWhenItFails) {
+  std::int16_t savedDepth = gQel_NewDataDepth;
+  gQel_NewDataDepth = -1;
+  EXPECT_EQ(raised([] { Qel_CreateInstance<RaisingObject>(kChild); }), "construction failed");
+  EXPECT_EQ(gQel_NewDataDepth, -1);
+  EXPECT_EQ(raised([] { Qel_CreateInstance<cQelObject>(kQelTypeLong); }).rfind("Non-object type", 0), 0u);
+  EXPECT_EQ(gQel_NewDataDepth, -1);
   gQel_NewDataDepth = savedDepth;
 }
 
