@@ -16,6 +16,7 @@
 #include "editor/ewwin.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wscroll.h"
+#include "winenv/wtexted.h"
 #include "winenv/wutils.h"
 
 #include <algorithm>
@@ -196,6 +197,7 @@ LRESULT cQelEditor::handleWIN32Message(UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   case WM_SETFOCUS: focusSet(); return 0;
+  case WM_RBUTTONDOWN: Qel_wReportRightMouse(this, wp, lp); return 0;
   case WM_CTLCOLORSCROLLBAR:
     if (cQelWindow *child = Qel_wWindowObject(reinterpret_cast<HWND>(lp)))
       if (auto *bar = dynamic_cast<cQelControl *>(child); bar && bar->hBrushGet()) {

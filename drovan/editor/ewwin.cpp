@@ -421,6 +421,15 @@ public:
     }
   }
 
+  // A click in a bar's trough moves the view by this much.
+  void setPageIncrement(cQelEditWindow *window, char which, std::int32_t amount) override {
+    cQelWin32EditWindow *w = win32Of(window);
+    if (!w)
+      return EWEnvPlatform::setPageIncrement(window, which, amount);
+    if (cQelScrollBar *bar = which == 'V' ? w->verticalBar : w->horizontalBar)
+      bar->pageIncrementSet(std::max(amount, 1));
+  }
+
   void setScrollParams(cQelEditWindow *window, char which, std::int32_t minimum, std::int32_t maximum,
                        std::int32_t value, double proportion, std::int16_t notify) override {
     cQelWin32EditWindow *w = win32Of(window);
@@ -680,6 +689,19 @@ void destroyed(cQelWin32EditWindow *w, HWND h) {
   Qel_EWEnvFreeWindow(w);
 }
 
+// The view fills its editor control, so a right click in the text is one
+// in the control: the control hears of it (and reports it to its window)
+// at the point in its own coordinates.
+LRESULT rightButtonDown(cQelWin32EditWindow *w, HWND h, WPARAM wp, LPARAM lp) {
+  auto *editor = dynamic_cast<cQelControl *>(w->parentWindow);
+  HWND to = editor ? editor->toWindowHandle() : nullptr;
+  if (!to || editor->myKind != kQelEditorKind)
+    return DefWindowProc(h, WM_RBUTTONDOWN, wp, lp);
+  POINT p{xOf(lp), yOf(lp)};
+  MapWindowPoints(h, to, &p, 1);
+  return SendMessage(to, WM_RBUTTONDOWN, wp, MAKELPARAM(p.x, p.y));
+}
+
 LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   cQelWin32EditWindow *w = editOf(h);
   if (!w || w->windowGone)
@@ -713,6 +735,7 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     break;
   case WM_LBUTTONDOWN: buttonDown(w, h, wp, lp); return 0;
+  case WM_RBUTTONDOWN: return rightButtonDown(w, h, wp, lp);
   case WM_LBUTTONDBLCLK:
     SetCapture(h);
     Qel_EWBeginSelect(w, xOf(lp), yOf(lp), 1, clickModifiers(wp), nullptr);

@@ -16,6 +16,7 @@
 #include "ui/uutils.h"
 #include "wdev/wprinter.h"
 #include "wdev/wprport.h"
+#include "win32/winprint.h"
 
 namespace {
 
@@ -55,7 +56,17 @@ cQelPrinterWindow::cQelPrinterWindow(std::int32_t coordinateUnits, std::int32_t 
   if (openDocument) {
     if (!myPort)
       Qel_RuntimeError("Unable to open printer window");
-    pagedPort()->StartDoc();
+    std::int32_t job = pagedPort()->StartDoc();
+    // A document that could not be started (its file's folder missing, a
+    // full disk) is an error the user hears of; a cancelled file choice
+    // leaves a window that prints nothing.
+    if (job <= 0 && job != SP_USERABORT) {
+      std::string why = dvwin::lastPrintFailure();
+      myPort->Destroy();
+      myPort = nullptr;
+      myDestroyed = 1;
+      Qel_RuntimeError("Can't print: %s", why.empty() ? "the printer refused the document" : why.c_str());
+    }
     myDocumentOpen = 1;
   }
   Qel_SrAddNotifier(&printerWindowNotifier, notifierData(this));

@@ -73,11 +73,11 @@ cQelMetafilePort::cQelMetafilePort(cQelPrinter *printer, std::int32_t units)
   InitContext();
 }
 
-cQelMetafilePort::cQelMetafilePort(cQelWenvPort *source)
-    : cQelPagedPort(0, 0, source->myPixelWidth, source->myPixelHeight, source->myDevice, source->myUnits) {
+cQelMetafilePort::cQelMetafilePort(cQelWenvPort *source, double width, double height)
+    : cQelPagedPort(0, 0, width, height, source->myDevice, source->myUnits) {
   myOutlinesFilledArcs = true;
-  myPixelWidth = source->myPixelWidth;
-  myPixelHeight = source->myPixelHeight;
+  myPixelWidth = width;
+  myPixelHeight = height;
   HDC mf = CreateMetaFile(nullptr);
   myRefDCSet(CreateCompatibleDC(source->myDCGet()));
   QEL_ASSERT(mf, "wmfport", 48);
@@ -92,7 +92,13 @@ cQelMetafilePort *Qel_NewMetafilePort(cQelPrinter *printer, std::int32_t units) 
   return new cQelMetafilePort(printer, units);
 }
 
-cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source) { return new cQelMetafilePort(source); }
+cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source) {
+  return new cQelMetafilePort(source, source->myPixelWidth, source->myPixelHeight);
+}
+
+cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source, double width, double height) {
+  return new cQelMetafilePort(source, width, height);
+}
 
 HDC cQelMetafilePort::myRefDCGet() const { return myRefDC ? static_cast<HDC>(myRefDC->getVoid()) : nullptr; }
 

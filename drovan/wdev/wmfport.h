@@ -24,9 +24,9 @@ public:
   // For the pseudo-printer: the page of a printer port, the printer's
   // metafile context.
   cQelMetafilePort(cQelPrinter *printer, std::int32_t units);
-  // A copy of `source`: its pixel size, device and units, recording into a
-  // new memory metafile.
-  explicit cQelMetafilePort(cQelWenvPort *source);
+  // A copy of `source`: width by height pixels, its device and units,
+  // recording into a new memory metafile.
+  cQelMetafilePort(cQelWenvPort *source, double width, double height);
 
   void DrawLineTo(double x, double y) override;
   void DrawLineRelative(double dx, double dy) override;
@@ -88,6 +88,8 @@ cQelMetafilePort *Qel_NewMetafilePort(cQelPrinter *printer, std::int32_t units);
 // The copy of a drawing area: its owner closes the context
 // (CloseMetaFile on DeviceContext) and then destroys the port.
 cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source);
+// The same, as large as the window the source draws in (its border too).
+cQelWenvPort *Qel_NewMetafileCopyPort(cQelWenvPort *source, double width, double height);
 
 // For the pseudo-printer: a memory metafile context, and its end (the
 // context closed and its metafile deleted).

@@ -161,6 +161,12 @@ void cQelApplication::SetSensitiveExcept(cQelScreenWindow *window) {
   forEachScreenChild(this, window, [](cQelScreenWindow *w) { w->sensitiveSet(); });
   mySensitive = 1;
   myAllSensitive = 1;
+  // A window made active while it was still disabled (the owner of a
+  // modal dialog that just closed) could not take the keyboard then: it
+  // takes it now, so that what is typed next reaches its control.
+  HWND active = GetActiveWindow();
+  if (active && !GetFocus() && IsWindowEnabled(active))
+    SetFocus(active);
 }
 
 void cQelApplication::sensitiveSet() {

@@ -9,9 +9,12 @@
 #include "winenv/wappl.h"
 #include "winenv/wcontrol.h"
 #include "winenv/wlanghooks.h"
+#include "winenv/wpushb.h"
 #include "winenv/wutils.h"
 
 #include <cmath>
+#include <string>
+#include <strings.h>
 
 #include "corelang/env/envutils.h"
 #include "win32/win32.h"
@@ -239,10 +242,56 @@ void cQelDialogWindow::doOneEvent() {
   Qel_wDispatchDeferredEvents();
 }
 
+namespace {
+
+// Escape as a key-down reports it: the character, or cwKeyEscape.
+bool isEscape(std::int32_t key) { return key == 27 || key == 0xFF001B; }
+
+// The dialog's Cancel button: a shown, enabled push button labelled
+// "Cancel" (a mnemonic mark aside), among its controls or in a group box.
+cQelPushButton *cancelButtonIn(cQelWindow *parent) {
+  for (cQelWindow *c = parent->myFirstChild; c; c = c->myNextSibling) {
+    if (c->isDestroyed())
+      continue;
+    if (c->myContainerCode == kQelContainerGroup) {
+      if (cQelPushButton *b = cancelButtonIn(c))
+        return b;
+      continue;
+    }
+    auto *control = dynamic_cast<cQelControl *>(c);
+    HWND h = control ? control->toWindowHandle() : nullptr;
+    if (!h || control->myKind != kQelPushButtonKind || !IsWindowVisible(h) || !IsWindowEnabled(h))
+      continue;
+    char label[64] = "";
+    GetWindowText(h, label, sizeof label);
+    std::string plain;
+    for (const char *p = label; *p; ++p)
+      if (*p != '&')
+        plain += *p;
+    if (strcasecmp(plain.c_str(), "Cancel") == 0)
+      return static_cast<cQelPushButton *>(control);
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void cQelDialogWindow::handleChar(std::int32_t code, std::int32_t modifiers, std::int32_t isDown) {
+  if (!isDown || modifiers || !isEscape(code))
+    return;
+  if (cQelPushButton *cancel = cancelButtonIn(this))
+    cancel->activate();
+}
+
 void cQelDialogWindow::handleMessage(std::int32_t, cQelObject *source, std::int32_t message,
                                      std::int32_t param1, Any param2) {
   gQel->VirtualDispatch = 1;
   switch (message) {
+  case 108: // cwWinKeyDown: Escape, without modifiers, is the Cancel button.
+    if (isEscape(param1) && (!param2.isTagged() || param2.payload() == 0))
+      if (cQelPushButton *cancel = cancelButtonIn(this))
+        cancel->activate();
+    return;
   case 103: // cwWinButtonClick
   case 112: // cwWinClose
     endModal();

@@ -36,6 +36,8 @@ public:
   // The native handling of the language's dialog events: a button click
   // or a close ends the modal loop, a menu command goes on to the
   // application, a right click on a control reaches the control.
+  // Escape, down and without modifiers, presses the dialog's Cancel button.
+  void handleChar(std::int32_t code, std::int32_t modifiers, std::int32_t isDown) override;
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;
 

@@ -16,6 +16,7 @@
 #include "winenv/wunits.h"
 #include "winenv/wutils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -385,9 +386,13 @@ HMETAFILE cQelDrawingArea::recordCopy(double *width, double *height, HDC *measur
   if (!old)
     return nullptr;
   settle();
-  cQelWenvPort *copy = Qel_NewMetafileCopyPort(old);
-  *width = old->myPixelWidth;
-  *height = old->myPixelHeight;
+  // The picture is as large as the area, its border included: an area
+  // made 200 by 100 pixels gives a 200 by 100 picture.
+  RECT outer{};
+  GetWindowRect(toWindowHandle(), &outer);
+  *width = std::max<double>(old->myPixelWidth, outer.right - outer.left);
+  *height = std::max<double>(old->myPixelHeight, outer.bottom - outer.top);
+  cQelWenvPort *copy = Qel_NewMetafileCopyPort(old, *width, *height);
   *measured = old->myDCGet();
   HWND h = toWindowHandle();
   myPort = copy;

@@ -72,6 +72,24 @@ UINT realizePalette(HWND work, bool again) {
   return changed;
 }
 
+} // namespace
+
+cQelControl *Qel_wFirstTextControl(cQelScreenWindow *window) {
+  for (cQelWindow *c = window->myFirstChild; c; c = c->myNextSibling) {
+    if (c->myDestroyed || c->myContainerCode != kQelContainerControl)
+      continue;
+    auto *control = static_cast<cQelControl *>(c);
+    if (control->myKind != kQelEditorKind && control->myKind != kQelTextEditKind)
+      continue;
+    HWND h = control->toWindowHandle();
+    if (h && IsWindowVisible(h) && IsWindowEnabled(h) && !control->readOnly())
+      return control;
+  }
+  return nullptr;
+}
+
+namespace {
+
 cQelScreenWindow *screenObject(HWND hwnd) {
   cQelWindow *w = Qel_wWindowObject(hwnd);
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w) : nullptr;
@@ -215,6 +233,8 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_SETFOCUS:
     if (myIsMDI)
       defaultProcessing(msg, wParam, lParam);
+    if (!myFocusChild || myFocusChild->myDestroyed)
+      myFocusChild = Qel_wFirstTextControl(this);
     if (myFocusChild && !myFocusChild->myDestroyed)
       Qel_SetFocus(myFocusChild->toWindowHandle());
     else

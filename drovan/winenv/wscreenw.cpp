@@ -309,6 +309,13 @@ void cQelScreenWindow::show() {
     UpdateWindow(toShellWindowHandle());
   }
   myVisible = 1;
+  // Shown before its controls were made, the window holds the keyboard on
+  // its frame or working area.
+  HWND focus = GetFocus();
+  bool onItself = focus && (focus == toWindowHandle() || focus == toShellWindowHandle());
+  if ((!myFocusChild || myFocusChild->myDestroyed) && onItself)
+    if (cQelControl *typing = Qel_wFirstTextControl(this))
+      focusSet(typing);
 }
 
 void cQelScreenWindow::hide() {

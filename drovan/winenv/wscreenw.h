@@ -226,4 +226,10 @@ extern std::int32_t gQel_CancelCloseAll;
 // 0..99, that the window records as its own.
 cQelScrollBar *Qel_ScrollBar(cQelWindow *parent, std::int32_t vertical);
 
+// A window shown with no control chosen for the keyboard gives it to its
+// first editor or text field (shown, enabled, not read-only), so that what
+// is typed right away is not lost; null when it has none and keeps the
+// keys itself.
+cQelControl *Qel_wFirstTextControl(cQelScreenWindow *window);
+
 #endif

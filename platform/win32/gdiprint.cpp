@@ -179,6 +179,7 @@ namespace {
 constexpr int kDpi = 600;
 // The job numbers StartDoc hands out.
 int gNextJob = 1;
+std::string gLastFailure;
 } // namespace
 
 struct PrintJob {
@@ -446,10 +447,13 @@ int StartDoc(HDC hdc, const DOCINFO *info) {
   else if (!job->output.empty() && job->toFile)
     path = systemPath(job->output.c_str());
   job->tempFile = false;
+  gLastFailure.clear();
   if (path.empty() && job->toFile && !askOutputFile(&path))
     return SP_USERABORT;
   job->writeFailed = false;
   if (!(path.empty() ? openSpoolFile(*job) : openOutput(*job, path))) {
+    int error = errno;
+    gLastFailure = (path.empty() ? std::string("the print spool file") : path) + ": " + std::strerror(error);
     job->discard();
     return SP_ERROR;
   }
@@ -540,3 +544,5 @@ int SetAbortProc(HDC hdc, ABORTPROC proc) {
 int Escape(HDC, int, int, LPCSTR, LPVOID) { return 0; }
 
 int ExtEscape(HDC, int, int, LPCSTR, int, LPSTR) { return 0; }
+
+std::string dvwin::lastPrintFailure() { return gdi::gLastFailure; }

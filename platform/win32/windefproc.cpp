@@ -369,8 +369,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return reinterpret_cast<LRESULT>(old);
   }
   case WM_GETICON: return reinterpret_cast<LRESULT>(wp == ICON_BIG ? w->iconBig : w->iconSmall);
-  case WM_CONTEXTMENU:
   case WM_MOUSEWHEEL:
+    if (wheelScrolls(hwnd, wp))
+      return 0;
+    [[fallthrough]];
+  case WM_CONTEXTMENU:
     // Unhandled, they travel up to the parent.
     if (w->isChild())
       return SendMessage(w->parent->handle, msg, wp, lp);

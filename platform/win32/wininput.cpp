@@ -174,10 +174,12 @@ void injectMouseButton(MouseButton button, bool down, int sx, int sy) {
 void injectMouseWheel(int delta, int sx, int sy) {
   State &s = st();
   s.cursorPos = POINT{sx, sy};
-  bool sys;
-  HWND h = keyboardTarget(&sys);
-  if (!h)
-    h = WindowFromPoint(POINT{sx, sy});
+  // The wheel scrolls what is under the pointer, else what has the focus.
+  HWND h = s.capture ? nullptr : WindowFromPoint(POINT{sx, sy});
+  if (!h || blocked(h)) {
+    bool sys;
+    h = keyboardTarget(&sys);
+  }
   if (!h || blocked(h))
     return;
   postInput(makeMsg(h, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), delta), MAKELPARAM(sx, sy)));

@@ -191,6 +191,9 @@ void setCupsLibrary(const char *soname);
 bool cupsLoaded();
 // Sends a PDF file to a system printer; false when it was not taken.
 bool sendToSystemPrinter(const std::string &printer, const std::string &file, const std::string &title);
+// Why the last StartDoc failed, for the user (the file and the system's
+// reason); empty when it did not fail.
+std::string lastPrintFailure();
 
 // The paper sizes the dialog offers, and the size in tenths of a
 // millimetre of one (portrait); false for an unknown one.

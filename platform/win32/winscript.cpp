@@ -100,6 +100,8 @@ MouseButton buttonOf(const std::string &n) {
 bool knownStep(Step &s) {
   if (s.verb == "mousemove")
     return sscanf(s.arg.c_str(), "%d %d", &s.x, &s.y) == 2;
+  if (s.verb == "click" && (s.arg == "4" || s.arg == "5"))
+    return true; // the wheel, a notch away from the user or towards
   if (s.verb == "click" || s.verb == "mousedown" || s.verb == "mouseup")
     return s.arg == "1" || s.arg == "2" || s.arg == "3";
   if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
@@ -174,6 +176,8 @@ bool InputScript::run(const Step &s) {
     x_ = s.x;
     y_ = s.y;
     injectMouseMove(x_, y_);
+  } else if (s.verb == "click" && (s.arg == "4" || s.arg == "5")) {
+    injectMouseWheel(s.arg == "4" ? WHEEL_DELTA : -WHEEL_DELTA, x_, y_);
   } else if (s.verb == "click") {
     injectMouseButton(buttonOf(s.arg), true, x_, y_);
     injectMouseButton(buttonOf(s.arg), false, x_, y_);

@@ -3,7 +3,8 @@
 // xdotool's words, so that the same file can drive a real display too:
 //
 //   mousemove X Y       the pointer to a screen point
-//   click N             press and release button N (1 left, 2 middle, 3 right)
+//   click N             press and release button N (1 left, 2 middle, 3 right;
+//                       4 and 5 turn the wheel a notch up or down)
 //   mousedown N         press button N; mouseup N releases it
 //   key COMBO           a key, with modifiers: "Return", "ctrl+q", "shift+Tab"
 //   keydown COMBO       the keys pressed and held (a modifier held over clicks);

@@ -7,6 +7,7 @@
 #include "winbutton.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 
@@ -20,6 +21,7 @@ struct Bar {
   int trackPos = 0;
   int hit = 0;        // what the press landed on (Part below), 0 when idle
   int grabOffset = 0; // pointer to thumb start while dragging
+  int pointer = 0;    // where the pointer is along the bar while pressed
 };
 
 enum Part { kNone, kLineUp, kLineDown, kPageUp, kPageDown, kThumb };
@@ -92,6 +94,24 @@ Part partOf(const Layout &l, int along) {
 }
 
 Part partAt(HWND h, const Bar &b, int along) { return partOf(layout(h, b), along); }
+
+// An arrow or the trough held down repeats, as the keyboard does: once at
+// the press, again after a first delay, then at a steady rate, while the
+// pointer stays on what was pressed (a page stops where the thumb reaches
+// the pointer).
+constexpr UINT_PTR kRepeatTimer = 0x5CB1;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 50;
+
+int codeOf(int part) {
+  switch (part) {
+  case kLineUp: return SB_LINEUP;
+  case kLineDown: return SB_LINEDOWN;
+  case kPageUp: return SB_PAGEUP;
+  case kPageDown: return SB_PAGEDOWN;
+  default: return -1;
+  }
+}
 
 void tell(HWND h, int code, int pos = 0) {
   HWND parent = GetParent(h);
@@ -167,22 +187,35 @@ void press(HWND h, LPARAM lp) {
   Bar &b = bars()[h];
   Part p = partAt(h, b, along(h, lp));
   b.hit = p;
+  b.pointer = along(h, lp);
   SetCapture(h);
-  switch (p) {
-  case kLineUp: tell(h, SB_LINEUP); break;
-  case kLineDown: tell(h, SB_LINEDOWN); break;
-  case kPageUp: tell(h, SB_PAGEUP); break;
-  case kPageDown: tell(h, SB_PAGEDOWN); break;
-  case kThumb:
+  if (p == kThumb) {
     b.grabOffset = along(h, lp) - layout(h, b).thumbStart;
     b.trackPos = b.pos;
-    break;
-  default: break;
+    return;
   }
+  if (codeOf(p) < 0)
+    return;
+  tell(h, codeOf(p));
+  if (IsWindow(h) && bars()[h].hit == p)
+    SetTimer(h, kRepeatTimer, kFirstRepeatMs, nullptr);
+}
+
+void repeat(HWND h) {
+  Bar &b = bars()[h];
+  int code = codeOf(b.hit);
+  if (code < 0) {
+    KillTimer(h, kRepeatTimer);
+    return;
+  }
+  SetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
+  if (partAt(h, b, b.pointer) == b.hit)
+    tell(h, code);
 }
 
 void drag(HWND h, LPARAM lp) {
   Bar &b = bars()[h];
+  b.pointer = along(h, lp);
   if (b.hit != kThumb)
     return;
   int pos = posFromThumb(b, layout(h, b), along(h, lp) - b.grabOffset);
@@ -196,6 +229,7 @@ void release(HWND h) {
   Bar &b = bars()[h];
   int hit = b.hit;
   b.hit = kNone;
+  KillTimer(h, kRepeatTimer);
   if (GetCapture() == h)
     ReleaseCapture();
   if (hit == kThumb)
@@ -204,7 +238,44 @@ void release(HWND h) {
     tell(h, SB_ENDSCROLL);
 }
 
+// The wheel moves a bar three lines a notch, up when turned away from the
+// user.
+constexpr int kWheelLines = 3;
+
+int wheelLines(WPARAM wp) {
+  int delta = GET_WHEEL_DELTA_WPARAM(wp);
+  int lines = kWheelLines * std::abs(delta) / WHEEL_DELTA;
+  return delta == 0 ? 0 : std::max(1, lines) * (delta > 0 ? -1 : 1);
+}
+
+void wheel(HWND h, WPARAM wp) {
+  int lines = wheelLines(wp);
+  for (int i = 0; i < std::abs(lines) && IsWindow(h); ++i)
+    tell(h, lines < 0 ? SB_LINEUP : SB_LINEDOWN);
+  if (lines && IsWindow(h))
+    tell(h, SB_ENDSCROLL);
+}
+
 } // namespace
+
+bool wheelScrolls(HWND h, WPARAM wp) {
+  int lines = wheelLines(wp);
+  if (!lines)
+    return false;
+  if (GetWindowLongPtr(h, GWL_STYLE) & WS_VSCROLL) {
+    for (int i = 0; i < std::abs(lines) && IsWindow(h); ++i)
+      SendMessage(h, WM_VSCROLL, MAKEWPARAM(lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0), 0);
+    if (IsWindow(h))
+      SendMessage(h, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    return true;
+  }
+  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (isScrollBar(c) && vertical(c) && IsWindowVisible(c) && IsWindowEnabled(c)) {
+      wheel(c, wp);
+      return true;
+    }
+  return false;
+}
 
 LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -216,6 +287,11 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   case WM_LBUTTONDBLCLK: press(h, lp); return 0;
   case WM_MOUSEMOVE: drag(h, lp); return 0;
   case WM_LBUTTONUP: release(h); return 0;
+  case WM_TIMER:
+    if (wp == kRepeatTimer)
+      repeat(h);
+    return 0;
+  case WM_MOUSEWHEEL: wheel(h, wp); return 0;
   case WM_CAPTURECHANGED:
     if (bars()[h].hit != kNone && reinterpret_cast<HWND>(lp) != h)
       release(h);
@@ -322,6 +398,9 @@ void trackFrameBar(HWND h, int bar, POINT at) {
     b.trackPos = b.pos;
   }
   SetCapture(h);
+  int pointer = alongOf(at);
+  if (codeOf(part) >= 0)
+    SetTimer(h, kRepeatTimer, kFirstRepeatMs, nullptr);
   MSG m;
   while (GetCapture() == h) {
     BOOL got = GetMessage(&m, nullptr, 0, 0);
@@ -332,11 +411,18 @@ void trackFrameBar(HWND h, int bar, POINT at) {
     }
     if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)
       break;
+    if (m.message == WM_TIMER && m.hwnd == h && m.wParam == kRepeatTimer) {
+      SetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
+      if (partOf(frameLayout(r, v, frameBars()[{h, bar}]), pointer) == part)
+        tellSelf(codeOf(part), 0);
+      continue;
+    }
     if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE) {
       TranslateMessage(&m);
       DispatchMessage(&m);
       continue;
     }
+    pointer = alongOf(screenPoint(m));
     if (part != kThumb || !IsWindow(h))
       continue;
     Bar &b = frameBars()[{h, bar}];
@@ -348,6 +434,7 @@ void trackFrameBar(HWND h, int bar, POINT at) {
   }
   if (!IsWindow(h))
     return;
+  KillTimer(h, kRepeatTimer);
   if (GetCapture() == h)
     ReleaseCapture();
   Bar &b = frameBars()[{h, bar}];

@@ -60,6 +60,9 @@ LRESULT CALLBACK scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 void paintFrameBars(HWND hwnd, HDC dc);
 void trackFrameBar(HWND hwnd, int bar, POINT at);
 void forgetFrameBars(HWND hwnd);
+// The wheel over a window that has a vertical bar of its own (in its frame,
+// or a bar control among its children) scrolls it; false when it has none.
+bool wheelScrolls(HWND hwnd, WPARAM wParam);
 } // namespace dvwin
 
 #endif

@@ -5,7 +5,11 @@
 #include "wintext.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <map>
 
 namespace dvwin {
@@ -112,6 +116,48 @@ SDL_SystemCursor systemCursor(int shape) {
   }
 }
 
+// An X error (a request on a window that went away, a focus change the
+// server refused) is reported and the program goes on: the default
+// handler of Xlib would end it, unsaved work and all.
+int reportXError(Display *display, XErrorEvent *e) {
+  using GetText = int (*)(Display *, int, char *, int);
+  static auto text = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "XGetErrorText"));
+  char what[128] = "";
+  if (text)
+    text(display, e->error_code, what, sizeof what);
+  fprintf(stderr, "X error ignored: %s (error %d, request %d.%d, resource 0x%lx)\n",
+          what[0] ? what : "unknown error", e->error_code, e->request_code, e->minor_code, e->resourceid);
+  fflush(stderr);
+  return 0;
+}
+
+// SDL opens Xlib itself; the handler goes into the same library, when it
+// is loaded (not on Wayland).
+void installXErrorHandler() {
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!driver || strcmp(driver, "x11") != 0)
+    return;
+  void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11)
+    return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+    set(reportXError);
+  dlclose(x11);
+}
+
+// Windows the display may give the keyboard to but that the layer does not
+// make active: menus, drop-down lists, tips (untitled pop-ups). Without a
+// window manager SDL hands the X focus to every window it maps; such a
+// window gives it back.
+bool takesActivation(HWND h) {
+  LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+  LONG_PTR ex = GetWindowLongPtr(h, GWL_EXSTYLE);
+  if (ex & WS_EX_TOOLWINDOW)
+    return false;
+  return !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
+}
+
 class SdlBackend : public Backend {
 public:
   bool open() {
@@ -129,6 +175,7 @@ public:
     if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi >= 48 && hdpi <= 600)
       dpi_ = int(hdpi + 0.5f);
     SDL_StartTextInput();
+    installXErrorHandler();
     return true;
   }
 
@@ -179,6 +226,7 @@ public:
       else
         SDL_HideWindow(w->window);
     }
+    giveKeyboardToActive();
   }
 
   void setTitle(HWND hwnd, const std::string &utf8) override {
@@ -193,6 +241,7 @@ public:
     byId_.erase(SDL_GetWindowID(it->second.window));
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
+    giveKeyboardToActive();
   }
 
   void present(HWND hwnd, cairo_surface_t *surface) override {
@@ -219,6 +268,7 @@ public:
     if (Win *w = find(hwnd))
       if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN)
         SDL_RaiseWindow(w->window);
+    giveKeyboardToActive();
   }
 
   bool pump(int timeoutMs) override {
@@ -289,6 +339,15 @@ private:
   Win *find(HWND h) {
     auto it = windows_.find(h);
     return it == windows_.end() ? nullptr : &it->second;
+  }
+
+  // The X input focus follows the layer's active window, as a window
+  // manager would make it: without one, a window unmapped while it held
+  // the focus leaves it to nobody and every key after it is lost.
+  void giveKeyboardToActive() {
+    Win *w = find(GetActiveWindow());
+    if (w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN))
+      SDL_SetWindowInputFocus(w->window);
   }
 
   HWND byId(Uint32 id) {
@@ -388,8 +447,12 @@ private:
     }
     case SDL_WINDOWEVENT_EXPOSED: w->dirty = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (GetActiveWindow() != h && !(w->style & WS_DISABLED))
+      if (GetActiveWindow() == h)
+        break;
+      if (!(w->style & WS_DISABLED) && takesActivation(h))
         SetActiveWindow(h);
+      else
+        giveKeyboardToActive();
       break;
     }
   }

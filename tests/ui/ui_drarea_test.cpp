@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -162,6 +163,48 @@ TEST_F(DrawingAreaTest, ACopyToAMetafileRunsTheUpdateHandlerForTheMetafile) {
     EXPECT_NE(text.str().find("<polygon"), std::string::npos) << text.str();
     std::remove(svg.c_str());
   }
+  std::remove(path.c_str());
+}
+
+// An area made 200 by 100 pixels (with its border) is copied as a 200 by
+// 100 picture: the placeable header's box and the metafile's window
+// extent both say so.
+TEST_F(DrawingAreaTest, ACopyToAMetafileHasTheAreasWholeSize) {
+  std::string path = ::testing::TempDir() + "ui_drarea_extent.wmf";
+  std::remove(path.c_str());
+  ASSERT_EQ(Qel_TestRunText("cwApplication app = new cwApplication(\"app\");\n"
+                            "cwScreenWindow ew = new cwScreenWindow(\"w\", 0.0, 0.0, 300.0, 200.0, TRUE, "
+                            "cwWinDefaultStyle, cwCoordsPixels);\n"
+                            "cwDrawingArea ea = new cwDrawingArea(ew, 10.0, 10.0, 200.0, 100.0, TRUE, "
+                            "cwCoordsPixels);\n"
+                            "ea.copyToMetafile(\"" +
+                            path + "\");\n"),
+            "");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 40u);
+  auto word = [&](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                        << 8);
+  };
+  EXPECT_EQ(word(10), 200) << "right of the placeable box";
+  EXPECT_EQ(word(12), 100) << "bottom of the placeable box";
+  // The records after the 22-byte placeable header and the 18-byte
+  // metafile header: size in words, function, parameters. The last
+  // SetWindowExt (0x020C, height first) holds before the drawing.
+  int width = -1, height = -1;
+  for (std::size_t at = 40; at + 6 <= bytes.size();) {
+    std::size_t words = word(at) | static_cast<std::size_t>(word(at + 2)) << 16;
+    if (words < 3)
+      break;
+    if (word(at + 4) == 0x020C) {
+      height = word(at + 6);
+      width = word(at + 8);
+    }
+    at += words * 2;
+  }
+  EXPECT_EQ(width, 200) << "the window extent";
+  EXPECT_EQ(height, 100);
   std::remove(path.c_str());
 }
 

@@ -136,6 +136,16 @@ TEST_F(PrintTest, TheDefaultPrinterIsMadeOnFirstUseAndPrintsThreePagesToPdf) {
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
 }
 
+// Printing to a file in a folder that is not there is an error the user
+// sees, naming the file and the reason; nothing is written and the run
+// does not carry on as if it had printed.
+TEST_F(PrintTest, PrintingIntoAMissingFolderFailsWithAMessage) {
+  std::string pdf = dir + "none/out.pdf";
+  Qel_SetStringPreference(".PrintFileName", pdf.c_str());
+  EXPECT_EQ(printThree(), "error: Can't print: " + pdf + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(dir + "none"));
+}
+
 TEST_F(PrintTest, TheMetafilePrinterWritesOneMetafilePerPage) {
   std::string base = dir + "page";
   ASSERT_EQ(runText("cwPrinter mf = new cwPrinter(\"Metafile;" + base + "\");\nmf.setAsCurrent();\n"), "");

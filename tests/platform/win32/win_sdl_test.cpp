@@ -125,4 +125,98 @@ TEST(SdlDisplay, DrawsIntoARealWindowAndReadsItBack) {
   dvwin::winSetBackend(dvwin::makeHeadlessBackend());
 }
 
+// Without a window manager the layer itself keeps the X input focus on its
+// active window: a pop-up shown over it (a menu, a drop-down list) neither
+// takes the activation nor leaves the keyboard to nobody when it goes, and
+// an X error is reported instead of ending the process.
+class SdlWithoutAWindowManager : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!onPath("Xvfb"))
+      GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server_.start()) << "Xvfb did not start";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+#ifdef DROVAN_ASAN
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
+    auto backend = dvwin::makeSdlBackend();
+    ASSERT_TRUE(backend) << SDL_GetError();
+    dvwin::winSetBackend(std::move(backend));
+  }
+  void TearDown() override { dvwin::winSetBackend(dvwin::makeHeadlessBackend()); }
+
+  static SDL_SysWMinfo x11Of(HWND h) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(dvwin::sdlWindowOf(h), &info);
+    return info;
+  }
+
+  // The window holding the X input focus once the server has caught up.
+  ::Window xFocus(HWND any) {
+    Display *d = x11Of(any).info.x11.display;
+    XSync(d, False);
+    h_.runUntilIdle();
+    dvwin::winBackend().pump(20);
+    h_.runUntilIdle();
+    XSync(d, False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus;
+  }
+
+  Harness h_;
+  Xvfb server_;
+};
+
+TEST_F(SdlWithoutAWindowManager, TheKeyboardStaysWithTheActiveWindow) {
+  Harness::registerClass("Main", DefWindowProc);
+  HWND main = Harness::createTopLevel("Main", 200, 100, "main");
+  ASSERT_TRUE(main);
+  h_.runUntilIdle();
+  ::Window mainX = x11Of(main).info.x11.window;
+  EXPECT_EQ(xFocus(main), mainX) << "a window just shown has the keyboard";
+
+  for (int round = 0; round < 2; ++round) {
+    HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW * round, "Main", "", WS_POPUP | WS_BORDER, 20, 20, 80, 60,
+                                main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(popup);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    xFocus(main);
+    EXPECT_EQ(GetActiveWindow(), main) << "the display does not activate a pop-up, round " << round;
+    EXPECT_EQ(xFocus(main), mainX) << round;
+    DestroyWindow(popup);
+    EXPECT_EQ(xFocus(main), mainX) << "the keyboard is not left to nobody, round " << round;
+  }
+
+  // A titled window shown takes it, and gives it back when it goes.
+  HWND second = Harness::createTopLevel("Main", 120, 80, "second");
+  EXPECT_EQ(GetActiveWindow(), second);
+  ::Window focus = xFocus(main);
+  EXPECT_EQ(focus, x11Of(second).info.x11.window);
+  DestroyWindow(second);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(xFocus(main), mainX);
+  DestroyWindow(main);
+}
+
+TEST_F(SdlWithoutAWindowManager, AnXErrorIsReportedAndTheProgramGoesOn) {
+  Harness::registerClass("Main", DefWindowProc);
+  HWND main = Harness::createTopLevel("Main", 200, 100, "main");
+  ASSERT_TRUE(main);
+  Display *d = x11Of(main).info.x11.display;
+  testing::internal::CaptureStderr();
+  XEvent e{};
+  e.type = ClientMessage;
+  e.xclient.format = 32;
+  XSendEvent(d, 0x3FFFFFF, False, 0, &e); // a window that is not there
+  XSync(d, False);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("X error"), std::string::npos) << err;
+  EXPECT_NE(err.find("BadWindow"), std::string::npos) << err;
+  DestroyWindow(main);
+}
+
 } // namespace
