@@ -688,12 +688,37 @@ bool closeCollectionWindow(VornCollectionManager *control) {
   if (!g.CollectionWindowOpen)
     return true;
   if (windowAlive(g.CollectionWindow)) {
+    constexpr std::int32_t V = kTallyVirtual;
     VornCollection *mc = Tally_CollectionOf(g.CollectionWindow->uUserData());
-    if (mc && mc->isDirty(kTallyVirtual) &&
-        Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No") &&
-        !Tally_SaveCollectionFile(mc, control))
-      return false;
+    auto *viewer = dynamic_cast<CollectionViewer *>(g.CollectionWindow);
+    // A data-entry window's values count as changes: they are stored
+    // before the save, or the window goes without them when told so.
+    cQelScreenWindow *editing = viewer ? viewer->editWindowOpen(V) : nullptr;
+    if (mc && (mc->isDirty(V) || editing)) {
+      const bool autosave = viewer && viewer->autosaveInEffect(V);
+      if (autosave || Tally_YesOrNo(control, "Save changes to collection before exiting?", "Yes", "No")) {
+        // The window's values are stored as its OK stores them, unchecked.
+        if (editing) {
+          const bool checking = Qel_GetBooleanPreference("ZOLM_CHECK_DATA_ENTRY_VALS") != 0;
+          if (checking)
+            Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
+          cQelException *e = Qel_Protect([&] {
+            Qel_CallMethodByName(editing, const_cast<char *>("pb_OK_Click"), Qel_Array(kQelTypeAny, 0));
+          });
+          if (checking)
+            Qel_SetBooleanPreference("ZOLM_CHECK_DATA_ENTRY_VALS", 1);
+          if (e)
+            Qel_Throw(e, 0);
+        }
+        if (mc->isDirty(V) && !Tally_SaveCollectionFile(mc, control))
+          return false;
+      } else if (editing) {
+        editing->destroy();
+      }
+    }
     CleanUpThumbnails();
+    if (viewer)
+      viewer->cleanUpImageWindows(V);
     g.CollectionWindow->destroy();
   }
   g.CollectionWindowOpen = 0;

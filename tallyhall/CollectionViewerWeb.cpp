@@ -209,7 +209,9 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
     const std::string part = viewerrules::trimmed(reference);
     if (part.empty())
       continue;
-    if (part.find("http://") != std::string::npos || viewerrules::isWebAddress(part)) {
+    // Only a web address is linked as one; any other scheme ("javascript:",
+    // "data:") would run or show text in the reader's browser.
+    if (viewerrules::isWebAddress(part)) {
       parts.push_back("<a href=\"" + webtext::urlAttribute(part) + "\">Online image</a>");
       continue;
     }
@@ -285,8 +287,10 @@ void CollectionViewer::HTMLCreatePageForRecord(std::int32_t dispatch, cQelArray 
           navigation + "\t</tr>\n</table><br />\n<table border=\"0\" cellpadding=\"3\">\n";
   const bool centre = Qel_GetBooleanPreference("ZOLM_CENTER_THUMBNAILS") != 0;
   std::int32_t k = 1;
-  for (std::int32_t i = 0; i < count(myFields); ++i) {
-    auto *field = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
+  // The collection's own fields: a window that was never shown has none.
+  cQelArray *fields = coll->fields(kTallyVirtual);
+  for (std::int32_t i = 0; i < count(fields); ++i) {
+    auto *field = static_cast<VornCollectionEntry *>(fields->getPointer(i));
     if (!field || field->hidden(kTallyVirtual) || field->listIndex(kTallyVirtual) == -1)
       continue;
     const std::string value = viewerrules::trimmed(recordValue(one_record, field->editIndex(kTallyVirtual)));
@@ -575,23 +579,22 @@ void WebSiteRun::apply() {
     setSortKey(key);
   }
   setThumbnailSize(settings_->maxImageWidth, settings_->maxImageHeight);
-  // One shown field, an image field: its pages leave out its label.
-  std::int32_t shown = 0, shownImages = 0;
+  // Exactly one shown image field: its pages leave out its label.
+  std::int32_t shownImages = 0;
   for (std::int32_t i = 0; i < count(fields); ++i) {
     auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
     if (f->hidden(kTallyVirtual) || f->listIndex(kTallyVirtual) == -1)
       continue;
-    ++shown;
     shownImages += f->type(kTallyVirtual) == kCollectionEntryTypeImage ? 1 : 0;
   }
-  hideImageLabel_ = shown == 1 && shownImages == 1;
+  hideImageLabel_ = shownImages == 1;
   applyIndexFields();
   Qel_wUpdateDisplay();
   gDrovan_tallyhall.gPrintFirstReportPageOnly = 0;
   gDrovan_tallyhall.gHTMLWizardData = settings_;
   gDrovan_tallyhall.gReportEntryNumber = 1;
-  if (viewer_->myFields)
-    viewer_->myFields->sort(1, const_cast<char *>("m_ListIndex"), 0);
+  if (cQelArray *fields = coll_->fields(kTallyVirtual))
+    fields->sort(1, const_cast<char *>("m_ListIndex"), 0);
   decidePageNames();
 }
 
@@ -755,8 +758,8 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
     if (proceeding)
       generate(testRun);
   });
-  if (viewer_->myFields)
-    viewer_->myFields->sort(1, const_cast<char *>("m_EditIndex"), 0);
+  if (cQelArray *fields = coll_ ? coll_->fields(kTallyVirtual) : nullptr)
+    fields->sort(1, const_cast<char *>("m_EditIndex"), 0);
   if (proceeding && cQelUserDialogWindow::cwProgressDialogActive())
     cQelUserDialogWindow::cwEndProgressDialog(0);
   restoreState();
@@ -771,8 +774,9 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
   const std::string out = text(settings_->outputDir);
   if (testRun) {
     LaunchURL(Qel_CopyString(lastPage_.c_str()), viewer_);
-    const std::int32_t answer = Tally_ThreeWay(viewer_, "Examine test page. Proceed with full run?",
-                                               "Do full run", "Make adjustments (with wizard)", "Cancel");
+    const std::int32_t answer =
+        Tally_ThreeWay(viewer_, "Examine test page. Proceed with full run?", "Do full run",
+                       "Make adjustments (with wizard)", "Cancel", kTallyQuestionAlert);
     return answer == 1 || answer == 2 ? answer : 0;
   }
   std::string note = "Web site generation complete.\n\nWeb site is in the following folder: " + out + ".";

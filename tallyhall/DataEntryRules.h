@@ -33,6 +33,25 @@ NextID nextIDAfter(std::int32_t current, const std::string &stored);
 inline constexpr const char *kNextIDOverflow =
     "The largest ID (2147483647) is already in use: no next ID can be assigned.";
 
+// The window's record lies outside the collection's records (a program
+// named a wrong row): nothing can be stored.
+inline constexpr const char *kRowOutsideRecords =
+    "The record edited in this window is not in the collection; nothing was stored.";
+
+// Every field of the collection is hidden: the window has nothing to show.
+inline constexpr const char *kNoFieldShown =
+    "Every field of this collection is hidden, so there is no field to enter data in.\n\nShow a field "
+    "(Modify Fields) and try again.";
+
+// A value longer than its field's one-line editor holds (256 characters)
+// is kept whole until the user changes the field; %s lists the fields.
+inline constexpr const char *kKeptValue =
+    "The value of %s is longer than its field here can show (256 characters).\n\nIt is kept whole unless "
+    "you change the field; a changed field keeps what it shows.";
+inline constexpr const char *kKeptValues =
+    "The values of %s are longer than their fields here can show (256 characters).\n\nEach is kept whole "
+    "unless you change its field; a changed field keeps what it shows.";
+
 // Height of a long-text editor: five lines unless the preference asks for
 // 2 to 20.
 double longTextHeight(bool smallFont, const std::string &linesPreference);

@@ -36,6 +36,7 @@ constexpr std::int32_t kValueChanged = 100, kScroll = 101, kScrollDrag = 102, kC
 constexpr double kStripHeight = 5.56, kWideWidth = 35.44, kHalfWidth = 12.5, kFieldX = 9.31,
                  kRightLabelX = 23.25, kRightFieldX = 32.19, kLabelWidth = 8.5;
 constexpr std::int16_t kSpecialColorItalic = 5;
+constexpr std::size_t kOneLineLimit = 256;
 constexpr std::int32_t kStyleUnderline = 4;
 
 cQelEditor *makeEditor(cQelWindow *parent, double x, double y, double width, double height) {
@@ -55,7 +56,7 @@ cQelPushButton *button(cQelWindow *parent, const char *label, double x, double y
 }
 
 // Sized to its caption.
-void autoSize(cQelControl *c) { c->autoResize(); }
+void autoSize(cQelControl *c) { c->autoResizeSet(1); }
 
 std::string stringOf(const char *s) { return s ? s : ""; }
 
@@ -106,7 +107,12 @@ void DataEntryWindow::buildControls() {
   sb_vert =
       Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, r.x, r.y, r.width, r.height, 0, 0, 100, 1, 0);
   sb_vert->pageIncrementSet(20);
-  grp_main = Grd_GroupBox(this, {0, 0, 45.69, 25.81}, 1);
+  // The field area scrolls inside a view of the window's part above the
+  // command strip, which clips the fields that lie below it. The view
+  // stands at the window's origin, so the field area's place in it is its
+  // place in the window.
+  grp_view = Grd_GroupBox(this, {0, 0, 45.69, 25.81}, 1);
+  grp_main = Grd_GroupBox(grp_view, {0, 0, 45.69, 25.81}, 1);
   pb_TestImage = button(grp_main, "Test", 32.06, 15.69, 3.69, 1.5, false);
   pb_TestImage->disable();
   hidden_text = Grd_TextEdit(grp_main, {3.31, 3.31, 6.88, 1.5}, 0);
@@ -295,13 +301,22 @@ void DataEntryWindow::DataEntryWindow_Initialize(std::int32_t dispatch) {
   m_FontSize = 10;
   m_initialized = 0;
   VornCollection *coll = collection();
-  assert(coll && "the data-entry window needs its collection as user data");
+  // Shown by a program that forgot the user data: the program's error, not
+  // the application's end.
+  if (!coll)
+    Qel_UserError("The data-entry window was shown without its collection as user data.", nullptr);
   m_highlightCopyableFields = prefTrue("ZOLM_HIGHLIGHT_COPYABLE_FIELDS");
   computeNextID(coll);
   grp_main->uSizeSet(grp_main->width(), height() - kStripHeight);
+  grp_view->uSizeSet(grp_view->width(), height() - kStripHeight);
   layoutFields(coll);
-
   m_edit_row -= 1;
+  if (m_n_edit_controls == 0) {
+    windowAlert(er::kNoFieldShown, true);
+    endWindow(m_ForAddingMode, 1, false);
+    return;
+  }
+
   const std::int32_t n = coll->nRecords(V);
   if (m_edit_row >= 0 && m_edit_row < n)
     loadRecord(m_edit_row);
@@ -447,6 +462,12 @@ void DataEntryWindow::layoutFields(VornCollection *coll) {
     ++index;
   }
   m_n_edit_controls = index;
+  myKeptValues = Qel_Array(kQelTypeString, std::max(index, 1));
+  myKeptShown = Qel_Array(kQelTypeString, std::max(index, 1));
+  for (std::int32_t k = 0; k < index; ++k) {
+    myKeptValues->set("", k);
+    myKeptShown->set("", k);
+  }
   m_edit_controls->contract(index - 1, -1, -1);
   m_special_buttons->contract(specials - 1, -1, -1);
   if (!rowComplete)
@@ -472,14 +493,16 @@ void DataEntryWindow::loadRecord(std::int32_t row) {
   cQelArray *record = Tally_RecordAt(data, row);
   if (!record)
     return;
+  std::vector<std::string> cut;
   for (std::int32_t i = 0; i < m_n_edit_controls; ++i) {
     const std::int32_t e = field(i)->editIndex(V);
     if (e < 0 || e >= record->nElements())
       continue;
     const std::string value = stringOf(record->getString(e));
-    if (!value.empty())
-      fillControl(i, value, true);
+    if (!value.empty() && !fillKeeping(i, value, true))
+      cut.push_back(stringOf(field(i)->name(V)));
   }
+  tellKept(cut);
   const std::string id = record->nElements() > 0 ? stringOf(record->getString(0)) : "";
   wTitleSet(id.empty() ? "Edit Data" : ("Edit Data: (" + id + ")").c_str());
 }
@@ -540,7 +563,33 @@ void DataEntryWindow::fillControl(std::int32_t i, const std::string &value, bool
   }
 }
 
+bool DataEntryWindow::fillKeeping(std::int32_t i, const std::string &value, bool strictFallback) {
+  myKeptValues->set("", i);
+  myKeptShown->set("", i);
+  fillControl(i, value, strictFallback);
+  cQelControl *c = control(i);
+  // Only a one-line editor has a limit (a row of 256 characters); what it
+  // shows of a longer value is not the value.
+  if (kindOf(c) != Kind::Editor || field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText ||
+      value.size() <= kOneLineLimit || storedValue(i) == value)
+    return true;
+  myKeptValues->set(value.c_str(), i);
+  myKeptShown->set(textOf(c).c_str(), i);
+  return false;
+}
+
+void DataEntryWindow::tellKept(const std::vector<std::string> &names) {
+  if (names.empty())
+    return;
+  std::string list;
+  for (const std::string &name : names)
+    list += (list.empty() ? "'" : ", '") + name + "'";
+  windowAlert(Tally_Format(names.size() == 1 ? er::kKeptValue : er::kKeptValues, list).c_str());
+}
+
 void DataEntryWindow::clearControl(std::int32_t i) {
+  myKeptValues->set("", i);
+  myKeptShown->set("", i);
   cQelControl *c = control(i);
   if (kindOf(c) == Kind::Editor)
     return setEditorText(static_cast<cQelEditor *>(c), "", false);
@@ -558,6 +607,9 @@ bool DataEntryWindow::isEmptyControl(cQelControl *c) {
 std::string DataEntryWindow::storedValue(std::int32_t i) {
   cQelControl *c = control(i);
   std::string text = textOf(c);
+  const std::string kept = stringOf(myKeptValues->getString(i));
+  if (!kept.empty() && text == stringOf(myKeptShown->getString(i)))
+    return kept;
   if (kindOf(c) != Kind::Editor)
     return Tally_TrimBlanks(text);
   if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
@@ -586,6 +638,7 @@ void DataEntryWindow::DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangl
   pb_okNext->uMove(pb_okPrevious->uXPos() + pb_okPrevious->width() + gap, pb_okNext->uYPos());
   cb_StayInSync->uMove(pb_okPrevious->uXPos(), cb_StayInSync->uYPos());
   grp_main->uSizeSet(W - 1.19, grp_main->height());
+  grp_view->uSizeSet(W - 1.19, H - kStripHeight);
   sb_vert->uConfigure(W - 1.13, 0, sb_vert->width(), grp_buttons->uYPos());
   sep1->uSizeSet(grp_buttons->width(), sep1->height());
 
@@ -668,6 +721,7 @@ using D = DataEntryWindow;
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
 const Type kControl{static_cast<std::uint16_t>(kQelIDControl)};
 const Type kEditor{static_cast<std::uint16_t>(kQelIDEditor)};
+const Type kTextEdit{static_cast<std::uint16_t>(kQelIDTextEdit)};
 const Type kDictionary{static_cast<std::uint16_t>(kQelIDDictionary)};
 
 const cQelTypeReg kEntryTable[] = {
@@ -683,6 +737,7 @@ const cQelTypeReg kEntryTable[] = {
     parm("cwWindowCoords", "coordinates", {kQelTypeLong, "4"}),
     field(kQelIDScrollBar, "sb_vert", offsetOf(&D::sb_vert)),
     field(kQelIDGroupBox, "grp_main", offsetOf(&D::grp_main)),
+    protectedField(kQelIDGroupBox, "grp_view", offsetOf(&D::grp_view)),
     field(kQelIDPushButton, "pb_TestImage", offsetOf(&D::pb_TestImage)),
     field(kQelIDTextEdit, "hidden_text", offsetOf(&D::hidden_text)),
     field(kQelIDPushButton, "pb_Browse", offsetOf(&D::pb_Browse)),
@@ -724,6 +779,8 @@ const cQelTypeReg kEntryTable[] = {
     field(kDictionary, "myBackupXDictionary", offsetOf(&D::myBackupXDictionary)),
     field(kDictionary, "myBackupPDictionary", offsetOf(&D::myBackupPDictionary)),
     field(kDictionary, "myLabelDictionary", offsetOf(&D::myLabelDictionary)),
+    protectedField(arrayOf(kString), "myKeptValues", offsetOf(&D::myKeptValues)),
+    protectedField(arrayOf(kString), "myKeptShown", offsetOf(&D::myKeptShown)),
     virtualMethod(kVoid, "handleMessage", entry(&Entry_handleMessage), "Window event handler."),
     parm(kWindow, "source"),
     parm("cwWindowMessage", "message"),
@@ -747,6 +804,10 @@ const cQelTypeReg kEntryTable[] = {
     parm(kBoolean, "for_special_paste", kFalse),
     virtualMethod(kString, "unfoldedText", thunk<&D::unfoldedText>(), "Folded text in its stored form."),
     parm(kString, "input"),
+    virtualMethod(kVoid, "handleBrowseTestButton", thunk<&D::handleBrowseTestButton>(),
+                  "Browse for or test the files of an image field."),
+    parm(kTextEdit, "ed_ctl"),
+    parm(kString, "label"),
     virtualMethod(kVoid, "DataEntryWindow_Initialize", thunk<&D::DataEntryWindow_Initialize>()),
     virtualMethod(kVoid, "DataEntryWindow_Resize", thunk<&D::DataEntryWindow_Resize>()),
     parm("cwRectangle", "rect"),

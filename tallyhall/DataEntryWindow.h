@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drovan/controls.h"
 #include "drovan/windows.h"
@@ -45,6 +46,8 @@ public:
   virtual char *foldedText(std::int32_t dispatch, cQelEditor *edctl, char *input,
                            std::int32_t forSpecialPaste);
   virtual char *unfoldedText(std::int32_t dispatch, char *input);
+  // An image field's Browse or Test button: Test when label is "Test".
+  virtual void handleBrowseTestButton(std::int32_t dispatch, cQelTextEdit *ed_ctl, char *label);
   virtual void DataEntryWindow_Initialize(std::int32_t dispatch);
   virtual void DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangle *rect);
   virtual std::int32_t DataEntryWindow_Default(std::int32_t dispatch, cQelObject *source,
@@ -73,6 +76,7 @@ public:
 
   cQelScrollBar *sb_vert = nullptr;
   cQelGroupBox *grp_main = nullptr;
+  cQelGroupBox *grp_view = nullptr; // clips grp_main to the part above the strip
   cQelPushButton *pb_TestImage = nullptr;
   cQelTextEdit *hidden_text = nullptr;
   cQelPushButton *pb_Browse = nullptr;
@@ -114,6 +118,12 @@ public:
   cQelDictionary *myBackupXDictionary = nullptr;
   cQelDictionary *myBackupPDictionary = nullptr;
   cQelDictionary *myLabelDictionary = nullptr;
+  // Values a field's control cannot hold whole (a one-line editor keeps
+  // 256 characters), by control index, with the text the control showed
+  // of each; empty where the control holds its value. Such a value is
+  // stored whole unless the user changed the control.
+  cQelArray *myKeptValues = nullptr;
+  cQelArray *myKeptShown = nullptr;
 
   // ---- Shared by the window's files.
   enum class Kind { None, Editor, TextEdit, ComboBox };
@@ -129,6 +139,11 @@ public:
   // true empties, false keeps the text).
   void fillControl(std::int32_t i, const std::string &value, bool strictFallback);
   void clearControl(std::int32_t i);
+  // Fills control i with a stored value and notes it when the control
+  // cannot hold it whole; returns false then.
+  bool fillKeeping(std::int32_t i, const std::string &value, bool strictFallback);
+  // The user is told which fields keep values their controls cut.
+  void tellKept(const std::vector<std::string> &names);
   // An editor's text rebuilt from a stored value.
   void setEditorText(cQelEditor *ed, const std::string &value, bool fold);
   std::string textOf(cQelControl *c);

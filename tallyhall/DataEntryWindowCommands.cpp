@@ -118,10 +118,12 @@ std::int32_t DataEntryWindow::updateOneRecord(std::int32_t dispatch) {
   }
   const std::int32_t row = m_edit_row;
   const std::int32_t n = coll->nRecords(V);
-  // A row outside the records (and one past them) is a caller's error:
-  // nothing is stored and the caller must not go on as if it were.
-  if (row < 0 || row > n)
+  // A row outside the records (and one past them) stores nothing; the
+  // commands must not go on as if it had been stored, so the user is told.
+  if (row < 0 || row > n) {
+    windowAlert(er::kRowOutsideRecords, true);
     return 0;
+  }
   cQelArray *data = coll->data(V);
   assert(data && "a collection without its records array");
   if (row == n)
@@ -138,8 +140,9 @@ std::int32_t DataEntryWindow::updateOneRecord(std::int32_t dispatch) {
     VornCollectionEntry *f = field(i);
     const std::string value = storedValue(i);
     record->set(value.c_str(), f->editIndex(V));
-    // IDs stay numeric only while every stored ID is a whole number.
-    if (!value.empty() && coll->idsAreNumeric(V) && f->isIDNumber(V) && !er::parseID(value))
+    // The first character decides, as when the file is read: "17A" keeps
+    // the IDs numeric, "-4" does not.
+    if (!value.empty() && coll->idsAreNumeric(V) && f->isIDNumber(V) && (value[0] < '0' || value[0] > '9'))
       coll->setIDsAreNumeric(V, 0);
   }
   return 1;
@@ -385,13 +388,21 @@ void DataEntryWindow::pb_copyModel_Click(std::int32_t dispatch) {
     if (cancelled)
       return;
   }
+  std::vector<std::string> cut;
   for (std::int32_t i = 0; i < m_n_edit_controls; ++i) {
     const char *name = field(i)->name(V);
     if (!model->entryExists(name))
       continue;
     const char *value = Qel_AnyToString(model->lookup(name), 0);
-    fillControl(i, stringOf(value), false);
+    if (!fillKeeping(i, stringOf(value), false))
+      cut.push_back(stringOf(name));
   }
+  tellKept(cut);
+}
+
+void DataEntryWindow::handleBrowseTestButton(std::int32_t dispatch, cQelTextEdit *ed_ctl, char *label) {
+  TALLY_CALLUP_VOID("handleBrowseTestButton", 3, ed_ctl, label);
+  Tally_BrowseTestButton(this, ed_ctl, collection(), label);
 }
 
 // ---- Context menu, pop-up editor and the focus timer ---------------------------------------
@@ -414,11 +425,7 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
                       : nullptr;
     if (!field)
       return 0;
-    const std::string caption = stringOf(button->label());
-    if (caption == "Browse")
-      Tally_BrowseImageField(this, field, collection());
-    else
-      Tally_TestImageField(this, field, collection());
+    handleBrowseTestButton(kTallyVirtual, field, Qel_CopyString(stringOf(button->label()).c_str()));
     return 1;
   }
   if (message != kRightMouse && message != kDoubleClick)
@@ -431,10 +438,9 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
     runContextMenu(ed, i, param1);
     return 1;
   }
-  // Ctrl+double-click opens the larger editor.
-  const std::int32_t modifiers =
-      param2.isTagged() && !param2.isNil() ? static_cast<std::int32_t>(param2.payload()) : param1;
-  if (modifiers != kCtrlModifier)
+  // Ctrl+double-click opens the larger editor: the event's long holds the
+  // modifiers, its value the text clicked.
+  if (param1 != kCtrlModifier)
     return 0;
   runPopupEditor(ed, i);
   return 1;
@@ -538,7 +544,14 @@ void DataEntryWindow::DataEntryWindow_Timer(std::int32_t dispatch, Any value) {
     }
     if (moved && m_scroll_unit_y_equiv > 0)
       sb_vert->valueSet(static_cast<std::int32_t>(-grp_main->uYPos() / m_scroll_unit_y_equiv + 0.5));
-    if (auto *ed = dynamic_cast<cQelEditor *>(f); ed && moved) {
+    auto *editor = dynamic_cast<cQelEditor *>(f);
+    if (editor && editor->lineLength(1) == 0) {
+      // An empty editor takes the caret and the insertion style at once
+      // when something has been typed into it: an "x" in and out again.
+      editor->insertText("x");
+      editor->selectionSet(1, 1, 1, 2, 1);
+      editor->deleteSelection();
+    } else if (auto *ed = editor; ed && moved) {
       std::int32_t pos[4];
       ed->selectionPos(pos);
       m_deferred_editor_x = pos[0];

@@ -138,12 +138,17 @@ HTMLDialog *HTMLDialog::create(cQelScreenWindow *parent, const char *title, doub
 
 void HTMLDialog::buildFrame(std::int32_t index, const char *heading, const char *intro1, const char *intro2) {
   cQelGroupBox *page = panels[index];
-  Grd_StaticText(page, "Web Site Creation Wizard", {0, 0.4, 40, 1.6}, 1, 1);
+  constexpr std::int32_t kBold = 1;
+  Grd_StaticText(page, "Web Site Creation Wizard", {0, 0.4, 40, 1.6}, 1, 1)
+      ->controlFontSet("times", 14, kBold);
   if (heading) {
     Grd_StaticText(page, heading, {0, 2.25, 40, 1.3}, 1, 1);
-    cQelGroupBox *intro = Grd_GroupBox(page, {0.94, 4.44, 38, 3.12}, 1);
-    Grd_StaticText(intro, intro1, {0.5, 0.4, 37, 1.2}, 1, 0);
-    Grd_StaticText(intro, intro2, {0.5, 1.6, 37, 1.2}, 1, 0);
+    // Page 2 has the output location above its introduction.
+    cQelGroupBox *intro = Grd_GroupBox(page, {0.94, index == 1 ? 10 : 4.44, 38, 3.12}, 1);
+    // The longest introduction lines fill the box in a slightly smaller
+    // face; in the dialog's own they would be cut.
+    for (auto [text, y] : {std::pair{intro1, 0.4}, std::pair{intro2, 1.6}})
+      Grd_StaticText(intro, text, {0.3, y, 37.4, 1.2}, 1, 0)->controlFontSet("helvetica", 9, 0);
   }
   Grd_Separator(page, {0, 21.88, 40, 0.3});
   backButtons[index] = Grd_PushButton(page, "< Back", {24.38, 22.56, 3.5, 1.62});
@@ -168,20 +173,20 @@ void HTMLDialog::buildPage1(cQelGroupBox *page) {
 }
 
 void HTMLDialog::buildPage2(cQelGroupBox *page) {
-  Grd_StaticText(page, "Parent directory:", {0.9, 8.2, 7.5, 1.3}, 1, 0);
-  txt_parentDir = Grd_TextEdit(page, {8.56, 8.1, 24.5, 1.6}, 1, "");
-  pb_browse = Grd_PushButton(page, "Browse", {33.88, 8, 5, 1.62});
-  Grd_StaticText(page, "Folder name:", {0.9, 10.2, 7.5, 1.3}, 1, 0);
-  txt_folderName = Grd_TextEdit(page, {8.56, 10.1, 24.5, 1.6}, 1, "");
-  rbox_subset = Grd_RadioBox(page, {0.94, 12.3, 38, 3.6}, 1, 1);
+  Grd_StaticText(page, "Parent directory:", {0.9, 4.35, 7.5, 1.3}, 1, 0);
+  txt_parentDir = Grd_TextEdit(page, {8.56, 4.25, 24.5, 1.6}, 1, "");
+  pb_browse = Grd_PushButton(page, "Browse", {33.88, 4.12, 5, 1.62});
+  Grd_StaticText(page, "Folder name:", {0.9, 6.66, 7.5, 1.3}, 1, 0);
+  txt_folderName = Grd_TextEdit(page, {8.56, 6.56, 24.5, 1.6}, 1, "");
+  rbox_subset = Grd_RadioBox(page, {0.94, 13.8, 38, 3.6}, 1, 1);
   rb_fullCollection = Grd_RadioButton(rbox_subset, "Include the entire collection", {0.6, 0.3, 36, 1.4}, 1);
   rb_subsetOnly =
       Grd_RadioButton(rbox_subset, "Include only records in a particular subset", {0.6, 1.9, 36, 1.4}, 0);
-  grp_subset = Grd_GroupBox(page, {0.94, 16.4, 38, 2.4}, 0);
+  grp_subset = Grd_GroupBox(page, {0.94, 17.8, 38, 2.4}, 0);
   Grd_StaticText(grp_subset, "Select subset:", {1, 0.5, 7, 1.3}, 1, 0);
   combo_subset = Grd_ComboBox(grp_subset, {8.56, 0.3, 24.5, 8}, 0, 1);
   lbl_noSubsetsDefined =
-      Grd_StaticText(page, "(No subsets have been defined for your collection.)", {2, 16.8, 36, 1.3}, 0, 0);
+      Grd_StaticText(page, "(No subsets have been defined for your collection.)", {2, 18.2, 36, 1.3}, 0, 0);
 }
 
 void HTMLDialog::buildPage3(cQelGroupBox *page) {

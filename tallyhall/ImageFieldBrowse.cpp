@@ -144,16 +144,34 @@ void Tally_BrowseImageField(cQelScreenWindow *window, cQelTextEdit *field, VornC
   field->focusSet();
 }
 
+namespace {
+
+// A note at the window's top-left corner plus `offset` inches each way.
+void noteAtWindow(cQelScreenWindow *window, const char *message, double offset) {
+  constexpr std::int32_t kInches = 1;
+  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
+  Tally_SetAlertHook(hook);
+  if (hook) {
+    hook('n', message);
+    return;
+  }
+  cQelUserDialogWindow::cwNoteAlert(window, message, "OK",
+                                    window->uXPos() / window->xCoordUnit(kInches) + offset,
+                                    window->uYPos() / window->yCoordUnit(kInches) + offset, kInches);
+}
+
+} // namespace
+
 void Tally_TestImageField(cQelScreenWindow *window, cQelTextEdit *field, VornCollection *mc) {
   const std::string value = Tally_FieldText(field);
   if (value.empty())
-    return Tally_NoteAlert(window, "The field is blank; it cannot be tested.");
+    return noteAtWindow(window, "The field is blank; it cannot be tested.", 1);
   const std::string dir = imageDirectory(mc);
   int mediaFiles = 0;
   for (const std::string &part : partsOf(value)) {
     const std::optional<std::string> joined = viewerrules::joinImagePath(dir, part, false);
     if (!joined)
-      return Tally_NoteAlert(window, "Only partial image path specified, but no image directory defined.");
+      return noteAtWindow(window, "Only partial image path specified, but no image directory defined.", 0.3);
     const std::string &full = *joined;
     const std::size_t dot = full.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : full.substr(dot);

@@ -435,7 +435,7 @@ void PrintedReport::restore() {
 PrintedReport::After PrintedReport::askAfterTestPage() {
   gDrovan_tallyhall.gPrintFirstReportPageOnly = 0;
   switch (Tally_ThreeWay(&v_, "Examine test page. Proceed with full run?", "Do full run",
-                         "Make adjustments (with wizard)", "Cancel")) {
+                         "Make adjustments (with wizard)", "Cancel", kTallyQuestionAlert)) {
   case 1: return After::FullRun;
   case 2: return After::Wizard;
   default: return After::End;

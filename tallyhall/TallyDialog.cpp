@@ -110,11 +110,11 @@ bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, con
 }
 
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
-                            const char *third) {
+                            const char *third, std::int32_t alertType) {
   if (gAlertHook)
     return gAlertHook('3', message);
-  return cQelUserDialogWindow::cwThreeWayDialog(screenOf(parent), message, first, second, third, 1, 0, 1, 1,
-                                                kCoordsInches);
+  return cQelUserDialogWindow::cwThreeWayDialog(screenOf(parent), message, first, second, third, 1, alertType,
+                                                1, 1, kCoordsInches);
 }
 
 std::string Tally_FieldText(cQelTextEdit *field) {

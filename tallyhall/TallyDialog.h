@@ -72,9 +72,12 @@ void Tally_NoteAlertAt(cQelWindow *parent, const char *message, double x, double
 void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y);
 bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,
                    bool noIsDefault = false);
-// Three buttons; answers 1, 2 or 3.
+// The question icon of an alert (cwAlertType).
+inline constexpr std::int32_t kTallyQuestionAlert = 2;
+// Three buttons; answers 1, 2 or 3. The icon is the error's unless
+// `alertType` (cwAlertType) names another.
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
-                            const char *third);
+                            const char *third, std::int32_t alertType = 0);
 // Where the alerts go instead of the screen (a checking run installs
 // one): kind 's' stop, 'n' note, 'q' question, '3' three-way; answers as
 // the alert would. Null puts the screen back; returns the previous one.

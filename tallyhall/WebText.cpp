@@ -348,6 +348,72 @@ std::string finalPass(const std::string &text, bool shortened, const std::vector
   return out;
 }
 
+// The tag's name: "b" of "<b>", "</b>" and "<span style=...>".
+std::string tagName(const std::string &tag) {
+  const std::size_t from = tag[1] == '/' ? 2 : 1;
+  const std::size_t end = tag.find_first_of(" >/", from);
+  return tag.substr(from, end - from);
+}
+
+// The codes are paired one kind at a time, so runs of different kinds may
+// cross ("++a ^b++ c^" gives <b>a <i>b</b> c</i>), and a line break inside
+// a run closes its paragraph. Every element is closed in the order it was
+// opened: the runs still open where another one ends are closed before it
+// and opened again after it, and those open at a paragraph's end continue
+// in the next paragraph. The text holds no "<" but the tags made here.
+std::string wellNested(const std::string &html) {
+  std::vector<std::string> open;   // the open tags, outermost first
+  std::vector<std::string> broken; // runs a paragraph's end interrupted
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', from)) {
+    const std::size_t end = html.find('>', at);
+    assert(end != std::string::npos && "the conversion makes whole tags");
+    out += html.substr(from, at - from);
+    from = end + 1;
+    const std::string tag = html.substr(at, end + 1 - at);
+    if (tag[end - at - 1] == '/') {
+      out += tag;
+      continue;
+    }
+    const std::string name = tagName(tag);
+    if (tag[1] != '/') {
+      out += tag;
+      open.push_back(tag);
+      if (name == "p") {
+        for (const std::string &again : broken) {
+          out += again;
+          open.push_back(again);
+        }
+        broken.clear();
+      }
+      continue;
+    }
+    std::size_t match = open.size();
+    while (match > 0 && tagName(open[match - 1]) != name)
+      --match;
+    if (match == 0)
+      continue; // a close with nothing open of its kind
+    std::vector<std::string> above(open.begin() + static_cast<std::ptrdiff_t>(match), open.end());
+    for (std::size_t k = above.size(); k-- > 0;)
+      out += "</" + tagName(above[k]) + ">";
+    out += tag;
+    open.resize(match - 1);
+    if (name == "p") {
+      broken.insert(broken.end(), above.begin(), above.end());
+      continue;
+    }
+    for (const std::string &again : above) {
+      out += again;
+      open.push_back(again);
+    }
+  }
+  out += html.substr(from);
+  for (std::size_t k = open.size(); k-- > 0;)
+    out += "</" + tagName(open[k]) + ">";
+  return out;
+}
+
 // Without escaping, the links go back into the text as they are.
 std::string putLinksBack(const std::string &text, const std::vector<std::string> &links) {
   std::string out;
@@ -389,7 +455,7 @@ std::string codedString(const std::string &raw, const CodedOptions &options, con
   sizesAndEmphasis(text, options.keepStyleCodes);
   if (!escaping)
     return putLinksBack(text, linkHTMLs);
-  return finalPass(text, shortened, linkHTMLs);
+  return wellNested(finalPass(text, shortened, linkHTMLs));
 }
 
 std::string cleanIDName(const std::string &id) {

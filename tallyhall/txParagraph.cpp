@@ -146,6 +146,15 @@ void measuringFontSet(txDisplay &display, const char *family, double size, std::
 
 } // namespace
 
+namespace {
+
+bool endsInBlank(const char *label) {
+  const std::size_t n = label ? std::strlen(label) : 0;
+  return n > 0 && (label[n - 1] == ' ' || label[n - 1] == '\t');
+}
+
+} // namespace
+
 double txParagraph::initializeSegments(std::int32_t dispatch) {
   TALLY_CALLUP_(Qel_DoubleCallUp, "initializeSegments", 1);
   txDocDisplay display(myDoc);
@@ -167,6 +176,10 @@ double txParagraph::initializeSegments(std::int32_t dispatch) {
   if (*myLabel && myDoc->showsLabels(1)) {
     txSegment *r = txSegment::create(this, myLabel, kTxStyleBold);
     labelWidth = measure(r);
+    // A label that is a bare name (no ": ") keeps the width of an "X"
+    // between itself and the text, so the widest label does not touch it.
+    if (!endsInBlank(myLabel))
+      labelWidth += display->stringWidth("X", 0, 1);
     append(myOrigSegments, count, r, 10);
   }
   for (const txMarkupRun &m : Tx_ParseMarkup(myRawText, *display)) {
@@ -550,7 +563,9 @@ double txLineLayout::run(double ypos, std::int32_t hasFollowonSpacing) {
     if (hasLabel && i == 1) {
       if (!compact && x - left < labelCol)
         x = left + labelCol;
-      else if (compact && !continuing)
+      else if ((compact || labelCol == 0) && !endsInBlank(p.myLabel))
+        x += xw; // a bare name never touches its text
+      if (compact && !continuing)
         indentX = left + 2 * xw;
     }
     if (i == 0)

@@ -479,6 +479,10 @@ char *cQelEditor::formattedText() {
     std::int16_t length = 0;
     const char *t = Qel_EWGetLineTextPtr(doc, r, &length);
     Qel_EWNormalizeAppend(t, rowStyles(doc, r), length, 0, -1, doc->tabWidth, text, &styles);
+    // A line longer than a row goes on in the next row without a break.
+    EWLine *line = doc->lines[r];
+    if (line && (line->flags & kEWContinued))
+      continue;
     text += '\n';
     styles += '\0';
   }

@@ -115,7 +115,7 @@ bool knownStep(Step &s) {
     return true; // the wheel, a notch away from the user or towards
   if (s.verb == "click" || s.verb == "mousedown" || s.verb == "mouseup")
     return s.arg == "1" || s.arg == "2" || s.arg == "3";
-  if (s.verb == "key") {
+  if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
     std::vector<UINT> keys;
     std::vector<bool> ext;
     return parseCombo(s.arg, &keys, &ext);
@@ -206,6 +206,12 @@ bool InputScript::run(const Step &s) {
       injectKey(keys[i], true, ext[i]);
     for (std::size_t i = keys.size(); i-- > 0;)
       injectKey(keys[i], false, ext[i]);
+  } else if (s.verb == "keydown" || s.verb == "keyup") {
+    std::vector<UINT> keys;
+    std::vector<bool> ext;
+    parseCombo(s.arg, &keys, &ext);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      injectKey(keys[i], s.verb == "keydown", ext[i]);
   } else if (s.verb == "type") {
     injectText(s.arg);
   } else if (s.verb == "sleep") {

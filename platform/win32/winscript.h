@@ -7,6 +7,8 @@
 //                       4 and 5 turn the wheel a notch up or down)
 //   mousedown N         press button N; mouseup N releases it
 //   key COMBO           a key, with modifiers: "Return", "ctrl+q", "shift+Tab"
+//   keydown COMBO       the keys pressed and held (a modifier held over clicks);
+//                       keyup COMBO releases them
 //   type TEXT           the rest of the line, typed
 //   sleep SECONDS       time passing (the clock is virtual: nothing waits)
 //   picture FILE        the screen as PNG (a relative name beside the input file)

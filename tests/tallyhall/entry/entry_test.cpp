@@ -260,11 +260,12 @@ TEST_F(Entry, ARowOutsideTheRecordsStoresNothingAndFails) {
   EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|");
 }
 
-TEST_F(Entry, OnlyWholeNumberIDsKeepTheIDsNumeric) {
+// The first character decides, as when the file is read.
+TEST_F(Entry, TheFirstCharacterOfAStoredIDDecidesWhetherIDsStayNumeric) {
   struct Case {
     const char *id;
     const char *numeric;
-  } cases[] = {{"17", "TRUE"}, {"17A", "FALSE"}, {"A17", "FALSE"}};
+  } cases[] = {{"17", "TRUE"}, {"17A", "TRUE"}, {"A17", "FALSE"}, {"-4", "FALSE"}};
   for (const Case &c : cases) {
     DataEntryWindow *w = open({"1"}, -1);
     type(w, 0, c.id);

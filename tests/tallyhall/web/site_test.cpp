@@ -403,6 +403,39 @@ TEST_F(WebSite, LanguageEntries) {
   EXPECT_EQ(run("0 <: wsW.HTMLCleanIDName(\"x/y B_2-\");"), "xy B_2-");
 }
 
+// Image values that only contain "http://" are no web addresses, and
+// style runs that cross or span a line break still give well-formed pages
+// (read back by xmllint): no script or data link, the runs closed in order.
+TEST_F(WebSite, HostileImageValuesAndCrossingRuns) {
+  open({{"A-1", "++a ^b++ c^", "^one\ntwo^ and `u ++v` w++",
+         "javascript:alert(1)//http://x; data:text/html,http://y; https://ok.example/p.jpg"}});
+  script({finishWizard("odd", 0, 0, 0), ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path page = dir_ / "odd" / "A-1.html";
+  EXPECT_EQ(xmllint(page), "");
+  const std::string text = slurp(page);
+  EXPECT_EQ(text.find("href=\"javascript"), std::string::npos);
+  EXPECT_EQ(text.find("href=\"data:"), std::string::npos);
+  EXPECT_NE(text.find("<a href=\"https://ok.example/p.jpg\">Online image</a>"), std::string::npos);
+  EXPECT_NE(text.find("<b>a <i>b</i></b><i> c</i>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<p><i>one</i></p><p style=\"margin-bottom: 0em\"><i>\n\ntwo</i>"), std::string::npos)
+      << text;
+}
+
+// A page written by a collection window that was never shown takes its
+// rows from the collection's fields.
+TEST_F(WebSite, PageOfWindowNeverShown) {
+  open({{"A-1", "Denarius", "", ""}});
+  const fs::path page = dir_ / "hidden.html";
+  ASSERT_EQ(run("CollectionViewer wsH = new CollectionViewer(\"H\", 0, 0, 50, 24, FALSE, 15, 4);\n"
+                "wsH.userDataSet(wsC);\n"
+                "wsH.HTMLCreatePageForRecord(wsA[0], NIL, 1, \"" +
+                page.string() + "\", \"\", \"\", FALSE, FALSE);"),
+            "");
+  EXPECT_EQ(xmllint(page), "");
+  EXPECT_NE(slurp(page).find("<b>Title:</b></td>\n\t\t<td>Denarius"), std::string::npos) << slurp(page);
+}
+
 // The support files are looked for before anything is written.
 TEST_F(WebSite, SupportFilesChecked) {
   open({{"A-1", "x", "", ""}});

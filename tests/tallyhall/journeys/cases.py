@@ -1,0 +1,134 @@
+"""The journeys, one function a case. Points are screen pixels of the
+headless display (1280 x 1024) as the pictures show them."""
+import re
+
+EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
+
+
+def click(x, y, wait="0.5"):
+    return ["mousemove %d %d" % (x, y), "click 1", "sleep " + wait]
+
+
+def values(journey, path):
+    """The field values of the collection file by record, whitespace as the
+    reader joins wrapped lines."""
+    text = journey.read(path)
+    records = []
+    for record in re.findall(r"<RECORD>(.*?)</RECORD>", text, re.S):
+        records.append({name: " ".join(value.split())
+                        for name, value in re.findall(r'<FIELD fname="([^"]*)">([^<]*)</FIELD>', record)})
+    return records
+
+
+def entry_buttons(j):
+    """The image field's Browse and Test buttons and the whole captions of
+    the window; Ctrl+double-click in a field opens the larger editor."""
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot edit",
+          "mousemove 180 86", "keydown ctrl", "click 1", "click 1", "keyup ctrl", "sleep 1", "shot popup"]
+          + click(617, 359) + ["shot popup_cancelled"] + click(532, 348) + ["shot closed"] + EXIT)
+    j.golden("edit")
+    j.golden("popup")
+
+
+def long_values(j):
+    """Values longer than a one-line editor holds are kept whole through OK
+    and the user is told; a 600-character word of a long text stays one
+    word."""
+    j.setup("Long.xml")
+    before = values(j, j.file)
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot told"] + click(175, 265, "1")
+          + ["shot edit"] + click(72, 264, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("told")
+    after = values(j, j.file)
+    j.expect(len(after[0]["Name"]) == 300, "the long name was cut: %d" % len(after[0]["Name"]))
+    j.expect(after[0] == before[0], "the record changed: %r" % after[0])
+
+
+def exit_with_unsaved_entry(j):
+    """Exit from the control window while the data-entry window holds an
+    edit asks to save it; Yes stores it. Started again, the record shows
+    the change."""
+    j.setup("Shelf.xml")
+    j.run(["sleep 1", "shot start"] + click(1030, 85, "1") + ["shot edit"]
+          + click(500, 58) + ["key End", "type X", "sleep 0.5", "shot typed"]
+          + click(942, 66, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
+          + click(121, 113) + ["shot asked"] + YES_ON_EXIT)
+    j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the edit was not saved: %r" % values(j, j.file)[0])
+    j.run(["sleep 1", "shot again"] + click(1030, 85, "1") + ["shot edit_again"] + click(532, 348)
+          + ["shot closed"] + click(717, 66, "0.2") + click(740, 444))
+    j.golden("edit_again")
+
+
+def many_fields(j):
+    """Fields that do not fit scroll under the command strip, which stays
+    whole; the scroll bar brings the last field up."""
+    j.setup("Many.xml")
+    j.run(["sleep 1", "shot start"] + click(637, 98, "1") + ["shot edit"] + click(663, 380)
+          + ["shot paged"] + click(663, 380) + click(663, 380) + click(663, 380) + click(663, 380)
+          + click(663, 380) + ["shot bottom"] + click(532, 467) + ["shot closed"] + EXIT)
+    j.golden("edit")
+    j.golden("bottom")
+
+
+def print_to(path):
+    """The print dialog's output file, then OK."""
+    return click(492, 257, "0.2") + ["key ctrl+a", "type " + path] + click(487, 418, "5")
+
+
+def pdf_text(j, path):
+    import subprocess
+    done = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True)
+    j.expect(done.returncode == 0, "pdftotext cannot read %s" % path)
+    return done.stdout.decode("utf-8", "replace")
+
+
+def printing(j):
+    """The list, the details of every record and the wizard's report
+    printed to PDF files; the labels of the details and the report stand
+    apart from their values."""
+    import os
+    j.setup()
+    out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
+    FILE = click(40, 80, "0.3")
+    j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
+          + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
+          + FILE + click(80, 142, "1") + ["shot wizard1"] + click(598, 487) + ["shot wizard2"] + click(598, 487)
+          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
+          + click(598, 487) + ["shot ready"] + click(300, 458, "1") + print_to(out["report"])
+          + ["shot report_printed"] + EXIT)
+    j.golden("wizard5")
+    listing = pdf_text(j, out["list"])
+    j.expect("Quarter dollar" in listing and "Page 1" in listing, "the list: %r" % listing[:300])
+    details = pdf_text(j, out["details"])
+    j.expect(details.count("Page ") == 12, "the details are not one record a page")
+    j.expect(re.search(r"Diameter \(cm\.\)\s+3\.08", details) is not None, "a label runs into its value")
+    report = pdf_text(j, out["report"])
+    j.expect("Coins" in report, "the report has no title page")
+    j.expect(re.search(r"\[1\]", report) is not None, "the report has no entry numbers")
+    j.expect(re.search(r"Number\s+1\b", report) is not None and "Number1" not in report,
+             "a report label runs into its value: %r" % report[:600])
+
+
+def web_site(j):
+    """The web site generated through the wizard into a folder the user
+    names: every page read back by xmllint."""
+    import glob
+    import os
+    import subprocess
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(40, 80, "0.3") + click(80, 162, "1") + ["shot wizard1"]
+          + click(598, 487) + ["shot wizard2"] + click(460, 230, "0.2") + ["type " + j.work]
+          + click(460, 262, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + click(598, 487)
+          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
+          + click(598, 487) + ["shot ready"] + click(300, 458, "2") + ["shot done"] + click(159, 218)
+          + ["shot closed"] + EXIT + ["shot exit_asked"] + click(258, 218))
+    j.golden("wizard5")
+    pages = sorted(glob.glob(os.path.join(j.work, "site", "*.html")))
+    j.expect(len(pages) == 12, "the site has %d pages" % len(pages))
+    for page in pages:
+        done = subprocess.run(["xmllint", "--noout", "--nonet", page], capture_output=True)
+        j.expect(done.returncode == 0, "%s: %s" % (page, done.stderr.decode()))
+    first = j.read(os.path.join(j.work, "site", "1.html")) if pages else ""
+    j.expect("Penny" in first and "Country:" in first, "the first page lacks its rows")

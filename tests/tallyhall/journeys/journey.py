@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The collection manager used as its users use it: build/app/tallyhall
+started as scripts/app starts it (a user folder with a copy of a collection
+and preferences naming it), on the headless display with the display's
+checks on, played by scripted steps in xdotool's words. Every step is
+followed by a picture; the pictures a case names are compared with its
+golden ones. What the application left behind (the collection file, PDF
+files, web pages) is read back with tools of its own kind.
+
+    journey.py TOP HOST PICDIFF CASE
+
+With DROVAN_UPDATE_GOLDEN=1 the named pictures become the golden ones;
+with JOURNEY_KEEP=DIR the run's folder is kept there to be looked at."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import cases
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Failed(Exception):
+    pass
+
+
+class Journey:
+    def __init__(self, top, host, picdiff, name):
+        self.top, self.host, self.picdiff, self.name = top, host, picdiff, name
+        self.work = tempfile.mkdtemp(prefix="journey.%d." % os.getpid())
+        self.user = os.path.join(self.work, "user")
+        self.collection = os.path.join(self.user, "collection")
+        self.runs = 0
+        self.problems = []
+
+    # The user's folder: a copy of the sample (or of a fixture) and the
+    # preferences naming it the current collection, as scripts/app makes.
+    def setup(self, fixture=None, prefs=()):
+        os.makedirs(self.collection)
+        sample = os.path.join(self.top, "examples", "collection")
+        for entry in os.listdir(sample):
+            if entry != "tour.steps":
+                shutil.copy(os.path.join(sample, entry), self.collection)
+        name = "Coins"
+        if fixture:
+            os.remove(os.path.join(self.collection, "Coins.xml"))
+            shutil.copy(os.path.join(HERE, "fixtures", fixture), self.collection)
+            name = os.path.splitext(fixture)[0]
+        self.file = os.path.join(self.collection, name + ".xml")
+        with open(os.path.join(self.user, "prefs.dvl"), "w") as out:
+            out.write('CM_COLLECTION : "%s|%s"\n' % (name, self.file))
+            for line in prefs:
+                out.write(line + "\n")
+
+    # One run of the application. Steps are xdotool words; "shot NAME"
+    # takes the picture NAME.png. Returns the standard error.
+    def run(self, steps, status=0):
+        self.runs += 1
+        path = os.path.join(self.user, "run%d.steps" % self.runs)
+        with open(path, "w") as out:
+            for step in steps:
+                if step.startswith("shot "):
+                    step = "picture " + step[5:] + ".png"
+                out.write(step + "\n")
+        env = dict(os.environ)
+        for key in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(key, None)
+        env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS="all")
+        done = subprocess.run([self.host, "-pd" + self.user], cwd=self.user, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
+        err = done.stderr.decode("utf-8", "replace")
+        if done.returncode != status:
+            raise Failed("run %d ended with status %d, not %d:\n%s" % (self.runs, done.returncode, status, err))
+        return err
+
+    def picture(self, name):
+        return os.path.join(self.user, name + ".png")
+
+    # The picture equals the golden one (made once and looked at).
+    def golden(self, name):
+        golden = os.path.join(HERE, "golden", "%s_%s.png" % (self.name, name))
+        if os.environ.get("DROVAN_UPDATE_GOLDEN") == "1":
+            shutil.copy(self.picture(name), golden)
+            return
+        if subprocess.run([self.picdiff, golden, self.picture(name)]).returncode != 0:
+            self.problems.append("picture %s differs from %s" % (name, golden))
+
+    def expect(self, condition, what):
+        if not condition:
+            self.problems.append(what)
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read().decode("cp1252")
+
+    def finish(self):
+        keep = os.environ.get("JOURNEY_KEEP")
+        if keep:
+            shutil.rmtree(keep, ignore_errors=True)
+            shutil.copytree(self.work, keep)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main():
+    top, host, picdiff, name = sys.argv[1:5]
+    journey = Journey(top, host, picdiff, name)
+    try:
+        getattr(cases, name)(journey)
+    except Failed as failure:
+        journey.problems.append(str(failure))
+    finally:
+        journey.finish()
+    for problem in journey.problems:
+        print(problem, file=sys.stderr)
+    return 1 if journey.problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
