@@ -30,7 +30,7 @@ fail() {
 # or assertion.
 play() {
   sed "s|@WORK@|$work|g" "${2:-$here}/$1" >"$user/$1"
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS=all \
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS="${ROAD_CHECKS-all}" \
     DROVAN_INPUT="$user/$1" "$host" -pd"$user" </dev/null >"$work/out" 2>"$work/err")
   local status=$?
   if [ -n "${DROVAN_JOURNEY_PICTURES:-}" ]; then
@@ -50,7 +50,7 @@ play() {
 # runs, so that it ends at once without its exit, as after a crash.
 play_cut() {
   sed "s|@WORK@|$work|g" "$here/$1" >"$user/$1"
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS=all \
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS="${ROAD_CHECKS-all}" \
     DROVAN_INPUT="$user/$1" "$host" -pd"$user" </dev/null >"$work/out" 2>"$work/err")
   grep -q "still waits for input" "$work/err" || fail "the application did not run to the end of $1"
 }

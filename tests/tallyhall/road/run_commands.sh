@@ -49,7 +49,7 @@ while IFS= read -r line; do
       -e 's|^item \([0-9]*\) \([0-9]*\)$|mousemove \1 \2\nclick 1\nsleep 0.5|'
   } >"$user/steps"
   ran=$((ran + 1))
-  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS=all DROVAN_DISPLAY=headless \
+  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS="${ROAD_CHECKS-all}" DROVAN_DISPLAY=headless \
     DROVAN_INPUT="$user/steps" build/app/tallyhall -pd"$user" </dev/null >"$user/out" 2>&1)
   status=$?
   bad=

@@ -4,8 +4,8 @@
 # Runs the collection manager HOST (build/app/tallyhall) headless on a copy
 # of the sample collection with the user of dialogs.steps: it must end
 # through File / Exit with status 0, and the pictures of the dialogs equal
-# golden/dialogs-*.png (the About dialog's shows the run's own folder, so
-# it is only required to exist). With DROVAN_UPDATE_GOLDEN=1 the pictures
+# golden/dialogs-*.png (the About and Backup dialogs' show the run's own
+# folder, so they are only required to exist). With DROVAN_UPDATE_GOLDEN=1 the pictures
 # become the goldens.
 set -u
 host=$1 top=$2 picdiff=$3
@@ -26,11 +26,15 @@ if [ "$status" -ne 0 ]; then
   echo "the collection manager ended with status $status" >&2
   failed=1
 fi
-if [ ! -e "$work/about.png" ]; then
-  echo "no picture about.png was taken" >&2
-  failed=1
-fi
-for name in backup mode thumb; do
+# The About and Backup dialogs show the run's own folder: their pictures
+# are only required to exist.
+for name in about backup; do
+  if [ ! -e "$work/$name.png" ]; then
+    echo "no picture $name.png was taken" >&2
+    failed=1
+  fi
+done
+for name in mode thumb; do
   picture=$work/$name.png golden=$here/golden/dialogs-$name.png
   if [ ! -e "$picture" ]; then
     echo "no picture $name.png was taken" >&2
