@@ -9,21 +9,8 @@
 # printed.
 set -u
 drovan=$1 top=$2 name=$3
-for tool in xvfb-run xdotool; do
-  if ! command -v $tool >/dev/null; then
-    echo "$tool is not installed (scripts/deps)" >&2
-    exit 1
-  fi
-done
-if [ -z "${RUN_XVFB_INNER:-}" ]; then
-  for _ in 1 2 3; do
-    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-    status=$?
-    [ "$status" -ne 3 ] && exit "$status"
-  done
-  echo "no Xvfb server answered" >&2
-  exit 1
-fi
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb_reexec "$0" "xvfb-run xdotool" "$@"
 work=$(mktemp -d) || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -9,24 +9,8 @@
 set -u
 top=$1 picdiff=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xvfb-run xwd xdotool; do
-  if ! command -v $tool >/dev/null; then
-    echo "$tool is not installed (scripts/deps)" >&2
-    exit 1
-  fi
-done
-# xvfb-run -a can lose a race for a display number with another server
-# starting at the same time: the inner run says so with status 3, and it
-# is tried again.
-if [ -z "${RUN_XVFB_INNER:-}" ]; then
-  for _ in 1 2 3; do
-    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-    status=$?
-    [ "$status" -ne 3 ] && exit "$status"
-  done
-  echo "no Xvfb server answered" >&2
-  exit 1
-fi
+. "$(dirname "$0")/../../support/xvfb.sh"
+xvfb_reexec "$0" "xvfb-run xwd xdotool" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/road.$$.XXXXXX") || exit 1
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -1,0 +1,25 @@
+# Sourced by the tests that run a program on Xvfb.
+#
+# xvfb_reexec SCRIPT "TOOLS" ARGS...: fails unless every tool is installed;
+# then, unless this is already the inner run, runs SCRIPT ARGS again under
+# a fresh Xvfb server and exits with its status. xvfb-run -a can lose a
+# race for a display number with another server starting at the same time:
+# the inner run says so with status 3, and it is tried again.
+xvfb_reexec() {
+  script=$1 tools=$2
+  shift 2
+  for tool in $tools; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool is not installed (scripts/deps)" >&2
+      exit 1
+    fi
+  done
+  [ -n "${RUN_XVFB_INNER:-}" ] && return 0
+  for _ in 1 2 3; do
+    RUN_XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$script" "$@"
+    status=$?
+    [ "$status" -ne 3 ] && exit "$status"
+  done
+  echo "no Xvfb server answered" >&2
+  exit 1
+}
