@@ -1,5 +1,6 @@
 // The invariants of the headless display (see winchecks.h).
 #include "winchecks.h"
+#include "winscript.h"
 
 #include "win32.h"
 #include "winbutton.h"
@@ -8,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cassert>
 #include <cstdio>
 #include <sstream>
 #include <strings.h>
@@ -213,23 +215,8 @@ ScreenImage captureScreen() {
   ScreenImage image;
   image.width = b.screenWidth();
   image.height = b.screenHeight();
-  cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
-  cairo_t *cr = cairo_create(out);
-  COLORREF bg = GetSysColor(COLOR_BACKGROUND);
-  cairo_set_source_rgb(cr, GetRValue(bg) / 255.0, GetGValue(bg) / 255.0, GetBValue(bg) / 255.0);
-  cairo_paint(cr);
-  const auto &tops = st().desktop->children; // topmost first
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window *t = *it;
-    if (!showing(t))
-      continue;
-    POINT o = clientOriginOnScreen(t);
-    cairo_surface_flush(t->surface);
-    cairo_set_source_surface(cr, t->surface, o.x, o.y - menuBand(t));
-    cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(out);
+  cairo_surface_t *out = composeScreen(RECT{0, 0, image.width, image.height});
+  assert(out && "the screen has no area");
   image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
   const unsigned char *data = cairo_image_surface_get_data(out);
   int stride = cairo_image_surface_get_stride(out);

@@ -330,10 +330,10 @@ void injectText(const std::string &text) {
   }
 }
 
-bool writeScreenPng(const RECT &area, const std::string &path) {
+cairo_surface_t *composeScreen(const RECT &area) {
   int width = area.right - area.left, height = area.bottom - area.top;
   if (width <= 0 || height <= 0)
-    return false;
+    return nullptr;
   cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t *cr = cairo_create(out);
   COLORREF bg = GetSysColor(COLOR_BACKGROUND);
@@ -350,6 +350,14 @@ bool writeScreenPng(const RECT &area, const std::string &path) {
     cairo_paint(cr);
   }
   cairo_destroy(cr);
+  cairo_surface_flush(out);
+  return out;
+}
+
+bool writeScreenPng(const RECT &area, const std::string &path) {
+  cairo_surface_t *out = composeScreen(area);
+  if (!out)
+    return false;
   bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(out);
   return ok;

@@ -23,6 +23,8 @@
 
 #include <string>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace dvwin {
 
 // Reads the steps and takes the clock and the idle hook; false (with a
@@ -33,6 +35,11 @@ bool startInputScript(const std::string &path);
 // Types text as key presses (letters, digits, space, punctuation), with
 // Shift for capitals; other characters go as characters.
 void injectText(const std::string &text);
+
+// What the screen shows in the area (every visible top-level window,
+// bottom to top, on the desktop colour) as a new RGB24 surface the caller
+// destroys; null for an empty area.
+cairo_surface_t *composeScreen(const RECT &area);
 
 // Writes what the screen shows in the area (every visible top-level
 // window, bottom to top, on the desktop colour) as PNG.
