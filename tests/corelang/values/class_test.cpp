@@ -102,8 +102,9 @@ TEST_F(SourceClassTest, CreateInstanceWorksOutsideAndInsideALanguageNew) {
     gQel_NewDataStack[0] = {kBase, base->ssym_fieldbytes};
     cQelObject *object = Qel_CreateInstance<cQelObject>(kChild);
     EXPECT_EQ(gQel_NewDataDepth, outer);
-    if (outer == 0)
+    if (outer == 0) {
       EXPECT_EQ(gQel_NewDataStack[0].typeID, kBase);
+    }
     EXPECT_EQ(object->typeID(), kChild);
     EXPECT_EQ(object->objectFlags() & kQelUnderConstruction, 0);
     EXPECT_GE(Qel_MemCsBlockSize(object), static_cast<unsigned>(base->ssym_fieldbytes));

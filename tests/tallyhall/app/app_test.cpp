@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "AppWindow.h"
-#include "ImageDirectoryDialog.h"
-#include "ModifyFieldsDialog.h"
-#include "UserFieldDialog.h"
+#include "app/AppWindow.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
+#include "dialogs/ModifyFieldsDialog.h"
+#include "dialogs/UserFieldDialog.h"
+#include "exchange/ImageDirectoryDialog.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"

@@ -1,8 +1,8 @@
 // The list-columns dialog in both modes, the detail-order dialog and the
 // field-profile dialog and manager: what each writes on OK, what Cancel
 // and the close box leave, and the checks that keep a dialog open.
-#include "CollectionProfileDialog.h"
-#include "CollectionSubsetDialog.h"
+#include "dialogs/CollectionProfileDialog.h"
+#include "dialogs/CollectionSubsetDialog.h"
 #include "dialogs_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The subset dialog (conditions and their one-line text, the value box and
 // the picklist box, the name checks of OK), the subset manager on its copy,
 // and the subset display.
-#include "CollectionSubsetDialog.h"
+#include "dialogs/CollectionSubsetDialog.h"
 #include "dialogs_fixture.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "CollectionManageProfiles.h"
-#include "CollectionManageSubsets.h"
-#include "CollectionProfileDialog.h"
-#include "CollectionSortDialog.h"
-#include "CollectionSubsetDialog.h"
-#include "CollectionSubsetDisplayDlg.h"
-#include "DetailOrderDialog.h"
+#include "dialogs/CollectionManageProfiles.h"
+#include "dialogs/CollectionManageSubsets.h"
+#include "dialogs/CollectionProfileDialog.h"
+#include "dialogs/CollectionSortDialog.h"
+#include "dialogs/CollectionSubsetDialog.h"
+#include "dialogs/CollectionSubsetDisplayDlg.h"
+#include "dialogs/DetailOrderDialog.h"
 #include "dialogs_fixture.h"
 #include "editor/ewctl.h"
 #include "winenv/wmenu.h"

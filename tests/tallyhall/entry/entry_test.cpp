@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "CollectionSummaryGrid.h"
-#include "CollectionViewer.h"
-#include "CopySelectedFieldsDlg.h"
-#include "DataEntryWindow.h"
-#include "SpecialCharacterDialog.h"
-#include "WarnOnCopyOverwriteDlg.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "corelang/symbol.h"
 #include "drovan/editor.h"
+#include "entry/CopySelectedFieldsDlg.h"
+#include "entry/DataEntryWindow.h"
+#include "entry/SpecialCharacterDialog.h"
+#include "entry/WarnOnCopyOverwriteDlg.h"
+#include "list/CollectionSummaryGrid.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 #include "ui/uappl.h"
 #include "win32/testharness.h"
+#include "window/CollectionViewer.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "FormattedText.h"
+#include "text/FormattedText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DataEntryRules.h"
-#include "tallyhall.h"
+#include "app/tallyhall.h"
+#include "entry/DataEntryRules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "SpecialLinkText.h"
-#include "ViewerRules.h"
+#include "list/ViewerRules.h"
+#include "text/SpecialLinkText.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "AddSepcialLinkDatabaseEntryDlg.h"
-#include "OneFieldDataDialog.h"
 #include "corelang/prefs.h"
 #include "editor/ewctl.h"
+#include "entry/AddSepcialLinkDatabaseEntryDlg.h"
+#include "entry/OneFieldDataDialog.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "CollectionViewer.h"
-#include "PrintReportReadyDlg.h"
-#include "ReportWizard.h"
-#include "TempWarningWindow.h"
 #include "corelang/env/envutils.h"
 #include "corelang/prefs.h"
 #include "drovan/registration.h"
+#include "print/PrintReportReadyDlg.h"
+#include "print/ReportWizard.h"
+#include "print/TempWarningWindow.h"
 #include "support/command.h"
 #include "support/dialogscript.h"
 #include "ui/udevice.h"
 #include "views_fixture.h"
 #include "win32/windlg.h"
 #include "win32/winprint.h"
+#include "window/CollectionViewer.h"
 #include "winenv/wcombobx.h"
 #include "winenv/wdlg.h"
 #include "winenv/wlistbx.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "CollectionManagePicklists.h"
-#include "CollectionPicklistDialog.h"
-#include "CollectionPreferencesDialog.h"
-#include "CollectionSearchDialog.h"
-#include "CollectionViewer.h"
 #include "corelang/prefs.h"
+#include "dialogs/CollectionManagePicklists.h"
+#include "dialogs/CollectionPicklistDialog.h"
+#include "dialogs/CollectionPreferencesDialog.h"
+#include "dialogs/CollectionSearchDialog.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
+#include "window/CollectionViewer.h"
 #include "winenv/wmenu.h"
 #include "winenv/wprompt.h"
 #include "winenv/wtexted.h"

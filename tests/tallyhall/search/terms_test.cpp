@@ -2,7 +2,7 @@
 // tests the rows.
 #include <gtest/gtest.h>
 
-#include "SearchTerms.h"
+#include "model/SearchTerms.h"
 
 namespace {
 

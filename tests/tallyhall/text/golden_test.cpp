@@ -5,15 +5,15 @@
 
 #include <string>
 
+#include "app/tallyhall.h"
 #include "corelang/expglob.h"
 #include "drovan/ports.h"
 #include "drovan/system.h"
 #include "support/golden.h"
-#include "tallyhall.h"
+#include "text/txCallback.h"
+#include "text/txDocView.h"
+#include "text/txParagraph.h"
 #include "textlib.h"
-#include "txCallback.h"
-#include "txDocView.h"
-#include "txParagraph.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wwindow.h"

@@ -12,15 +12,15 @@
 #include <set>
 #include <string>
 
-#include "TextFormat.h"
 #include "drovan/ports.h"
 #include "drovan/system.h"
+#include "text/TextFormat.h"
+#include "text/txCallback.h"
+#include "text/txDisplay.h"
+#include "text/txDocView.h"
+#include "text/txParagraph.h"
+#include "text/txSegment.h"
 #include "textlib.h"
-#include "txCallback.h"
-#include "txDisplay.h"
-#include "txDocView.h"
-#include "txParagraph.h"
-#include "txSegment.h"
 
 namespace {
 

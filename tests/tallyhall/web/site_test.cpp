@@ -20,14 +20,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GenerationReadyDialog.h"
-#include "HTMLDialog.h"
 #include "corelang/expglob.h"
+#include "dialogs/GenerationReadyDialog.h"
 #include "isource/image.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
+#include "web/HTMLDialog.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "WebText.h"
+#include "web/WebText.h"
 
 namespace wt = webtext;
 

@@ -1,0 +1,275 @@
+// VornCollection::doBackup and the names and times of backup folders.
+//
+// The folder is new for every backup; whatever goes wrong before the
+// collection file is safely in it removes the folder again, so a failed
+// backup leaves nothing that looks like a backup. Files are copied through
+// the core's copy, which puts a copy in place only once it is whole.
+#include "backup/CollectionBackup.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/AppPreferences.h"
+#include "drovan/files.h"
+#include "drovan/windows.h"
+#include "model/ImageScope.h"
+#include "model/VornCollection.h"
+#include "window/CollectionLinks.h"
+
+namespace {
+
+TallyClock gClock = nullptr;
+
+const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::string timeText(std::time_t when, const char *layout) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, layout, t.tm_mday, kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour,
+                t.tm_min, t.tm_sec);
+  return buffer;
+}
+
+std::string text(const char *s) { return s ? s : ""; }
+
+char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
+
+bool makeFolder(const std::string &path) {
+  return ::mkdir(Qel_LocalSystemPath(path.c_str()).c_str(), 0777) == 0;
+}
+
+void removeFolder(const std::string &path) {
+  std::error_code ec;
+  std::filesystem::remove_all(Qel_LocalSystemPath(path.c_str()), ec);
+}
+
+bool isPlainFile(const std::string &path) {
+  struct stat st;
+  return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDrivePath(const std::string &w) {
+  return w.size() > 3 && ((w[0] >= 'a' && w[0] <= 'z') || (w[0] >= 'A' && w[0] <= 'Z')) && w[1] == ':' &&
+         (w[2] == '/' || w[2] == '\\');
+}
+
+// The file an entry names, taken against the image base. Without a base a
+// leading separator is kept: on this system it starts an absolute path.
+std::string resolvedImage(const std::string &word, const std::string &base) {
+  if (isDrivePath(word))
+    return Tally_SlashPath(word);
+  std::string rest = word;
+  if (!base.empty() && (rest[0] == '/' || rest[0] == '\\'))
+    rest.erase(0, 1);
+  return Tally_SlashPath(base + rest);
+}
+
+// One backup in the making: the descriptor and the counts of the image pass.
+class Backup {
+public:
+  Backup(VornCollection *c, std::string folder) : c_(c), folder_(std::move(folder)) {}
+  ~Backup() {
+    if (descriptor_)
+      std::fclose(descriptor_);
+  }
+
+  bool openDescriptor() {
+    descriptor_ = Qel_OpenLocal((folder_ + "/" + kBackupDescriptorName).c_str(), "wb");
+    return descriptor_ != nullptr;
+  }
+  // A value is kept on its own line: a line break in a name or a path
+  // would let the value start a line of its own choosing.
+  void line(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    std::replace(s.begin(), s.end(), '\r', ' ');
+    if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
+      writeFailed_ = true;
+  }
+  bool closeDescriptor() {
+    const bool ok = std::fclose(descriptor_) == 0 && !writeFailed_;
+    descriptor_ = nullptr;
+    return ok;
+  }
+  void copyImages();
+  std::string result() const;
+
+private:
+  void copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields, const std::string &base);
+
+  VornCollection *c_;
+  std::string folder_;
+  std::FILE *descriptor_ = nullptr;
+  bool writeFailed_ = false;
+  bool aborted_ = false;
+  int referenced_ = 0;
+  int notFound_ = 0;
+  int failed_ = 0;
+};
+
+void Backup::copyImages() {
+  std::vector<std::int32_t> fields; // positions in the field list
+  for (std::int32_t i = 0; c_->m_Fields && i < c_->m_NFields && i < c_->m_Fields->extent(1); ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(c_->m_Fields->getPointer(i));
+    if (f && f->m_Type == kCollectionEntryTypeImage && !f->m_Hidden)
+      fields.push_back(i);
+  }
+  if (fields.empty())
+    return;
+  std::string base = Tally_TrimBlanks(text(c_->fullURLBasePath(kTallyVirtual)));
+  if (!base.empty() && base.back() != '/' && base.back() != '\\')
+    base += '/';
+  const std::int32_t n = c_->m_Data ? std::min(c_->m_NRecords, c_->m_Data->extent(1)) : 0;
+  const bool progress = cQelUserDialogWindow::cwProgressDialogActive() != 0;
+  int shown = -1;
+  for (std::int32_t r = 0; r < n; ++r) {
+    const int percent = static_cast<int>((r + 1) * 100.0 / n);
+    if (percent != shown && progress) {
+      shown = percent;
+      cQelUserDialogWindow::cwUpdateProgressPercent(percent);
+      if (cQelUserDialogWindow::cwProgressAborted()) {
+        aborted_ = true;
+        break;
+      }
+    }
+    copyRecord(r, fields, base);
+  }
+  if (progress)
+    cQelUserDialogWindow::cwEndProgressDialog(0);
+}
+
+void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields, const std::string &base) {
+  Any value = c_->m_Data->getAny(r);
+  if (value.isNil() || !value.isTagged())
+    return;
+  auto *record = static_cast<cQelArray *>(value.payloadPointer());
+  for (std::int32_t fi : fields) {
+    auto *f = static_cast<VornCollectionEntry *>(c_->m_Fields->getPointer(fi));
+    if (f->m_EditIndex < 0 || f->m_EditIndex >= record->extent(1))
+      continue;
+    const std::vector<std::string> words = Tally_ImageReferences(text(record->getString(f->m_EditIndex)));
+    for (std::size_t e = 0; e < words.size(); ++e) {
+      const std::string word = Tally_TrimBlanks(words[e]);
+      // A reference climbing out of the collection's folders is not carried
+      // into the backup.
+      if (word.empty() || word.rfind("http://", 0) == 0 || Tally_ImageClimbsOut(word))
+        continue;
+      const std::string source = resolvedImage(word, base);
+      ++referenced_;
+      if (!isPlainFile(source)) {
+        ++notFound_;
+        continue;
+      }
+      const std::string own = Tally_FileNamePart(source);
+      cQelUserDialogWindow::cwUpdateProgressMessage(("Backing up " + own + " ...").c_str());
+      const std::string key =
+          std::to_string(r + 1) + "_" + std::to_string(fi + 1) + "_" + std::to_string(e + 1);
+      if (Qel_FileCopy(source.c_str(), (folder_ + "/Images/" + key + "_" + own).c_str(), 0))
+        line("Image: " + key + " " + source);
+      else
+        ++failed_;
+    }
+  }
+}
+
+std::string Backup::result() const {
+  char buffer[200];
+  if (aborted_)
+    return "Backup aborted.";
+  if (failed_ && notFound_)
+    std::snprintf(buffer, sizeof buffer,
+                  "Backup completed, but of %d image/audio/video files: %d not found; %d copy failed.",
+                  referenced_, notFound_, failed_);
+  else if (failed_)
+    std::snprintf(buffer, sizeof buffer,
+                  "Backup completed, but copy failed for %d of %d image/audio/video files.", failed_,
+                  referenced_);
+  else if (notFound_)
+    std::snprintf(buffer, sizeof buffer,
+                  "Backup completed, but file not found for %d of %d image/audio/video files.", notFound_,
+                  referenced_);
+  else if (referenced_)
+    std::snprintf(buffer, sizeof buffer, "Backup completed, including %d image/audio/video files.",
+                  referenced_);
+  else
+    return "Backup completed.";
+  return buffer;
+}
+
+} // namespace
+
+std::time_t Tally_Now() { return gClock ? gClock() : std::time(nullptr); }
+
+extern "C" void Tally_SetClock(TallyClock clock) { gClock = clock; }
+
+std::string Tally_FolderTime(std::time_t when) { return timeText(when, "%02d%s%04d_%02d_%02d"); }
+std::string Tally_LogTime(std::time_t when) { return timeText(when, "%02d%s%04d:%02d:%02d:%02d"); }
+std::string Tally_ShortTime(std::time_t when) { return timeText(when, "%02d%s%04d:%02d:%02d"); }
+
+std::string Tally_BackupFolderName(const char *collectionName, std::time_t when) {
+  std::string name = text(collectionName);
+  // A name is not a path: it names one folder inside the parent, whatever
+  // it holds. Dots are harmless once the time follows the name.
+  for (char &ch : name)
+    if (ch == '/' || ch == '\\' || ch == ':' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+      ch = '_';
+  // Room for the time within a file name's 255 bytes, once made UTF-8.
+  if (name.size() > 100)
+    name.resize(100);
+  return name + "_" + Tally_FolderTime(when);
+}
+
+std::string Tally_FileNamePart(const std::string &path) {
+  const auto at = path.find_last_of("/\\:");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+char *VornCollection::doBackup(std::int32_t dispatch, std::int32_t doImages, char *baseDir) {
+  TALLY_CALLUP_STRING("doBackup", 3, doImages, baseDir);
+  std::string parent = Tally_SlashPath(text(baseDir));
+  if (!parent.empty() && parent.back() == '/')
+    parent.pop_back();
+  const std::string folder = parent + "/" + Tally_BackupFolderName(m_Name, Tally_Now());
+  if (!makeFolder(folder))
+    return Qel_CopyString("Failed to create backup directory.");
+  if (doImages && !makeFolder(folder + "/Images")) {
+    removeFolder(folder);
+    return Qel_CopyString("Failed to create backup image directory.");
+  }
+  const std::string file = text(m_Filename);
+  const auto at = file.find_last_of("/\\:");
+  if (at == std::string::npos || at + 1 == file.size()) {
+    removeFolder(folder);
+    return Qel_CopyString("Cannot parse collection filename.");
+  }
+  const std::string own = file.substr(at + 1);
+  Backup backup(this, folder);
+  if (!backup.openDescriptor()) {
+    removeFolder(folder);
+    return Qel_CopyString("Failed to create backup descriptor file.");
+  }
+  backup.line("Collection name: " + text(m_Name));
+  backup.line("Filename: " + own);
+  if (!text(m_URLBasePath).empty())
+    backup.line("Image dir: " + Tally_SlashPath(text(fullURLBasePath(kTallyVirtual))));
+  backup.line("Original filename: " + file);
+  // A backup without the collection file is none.
+  if (!Qel_FileCopy(file.c_str(), (folder + "/" + own).c_str(), 0)) {
+    backup.closeDescriptor();
+    removeFolder(folder);
+    return Qel_CopyString("Failed to copy the collection file into the backup directory.");
+  }
+  if (doImages)
+    backup.copyImages();
+  if (!backup.closeDescriptor()) {
+    removeFolder(folder);
+    return Qel_CopyString("Failed to write the backup descriptor file.");
+  }
+  return copy(backup.result());
+}

@@ -1,0 +1,758 @@
+// Sort keys and the normalisers of field text.
+//
+// Numbers and identifiers in sort keys keep their fixed-width forms
+// ("%010.2f", "%7d") where those order correctly, so keys of ordinary
+// values are what they always were; values those forms cannot order
+// (negative numbers, ten million and more, identifiers of any length) get
+// forms that sort before or after them in the right order.
+#include "model/CollectionUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "app/tallyhall.h"
+#include "drovan/errors.h"
+#include "drovan/prefs.h"
+#include "drovan/registration.h"
+#include "model/VornCollection.h"
+#include "model/VornCollectionEntry.h"
+
+namespace {
+
+// ---- Seven-bit folding -------------------------------------------------------------------
+
+// The plain letter of each byte from 128 to 255 (the byte itself when it
+// has none).
+const short *sevenBitTable() {
+  cQelArray *&table = gDrovan_tallyhall.SevenBitConversionTable;
+  if (table)
+    return reinterpret_cast<const short *>(table->body());
+  table = Qel_Array(kQelTypeShort, 128);
+  auto map = [&](int from, int to, char letter) {
+    for (int b = from; b <= to; ++b)
+      table->getShort(b - 128) = static_cast<short>(static_cast<unsigned char>(letter));
+  };
+  map(128, 255, 0);
+  for (int b = 128; b <= 255; ++b)
+    table->getShort(b - 128) = static_cast<short>(b);
+  map(138, 138, 'S');
+  map(142, 142, 'Z');
+  map(154, 154, 's');
+  map(158, 158, 'z');
+  map(159, 159, 'Y');
+  map(192, 197, 'A');
+  map(199, 199, 'C');
+  map(200, 203, 'E');
+  map(204, 207, 'I');
+  map(209, 209, 'N');
+  map(210, 214, 'O');
+  map(216, 216, 'O');
+  map(217, 220, 'U');
+  map(221, 221, 'Y');
+  map(224, 229, 'a');
+  map(231, 231, 'c');
+  map(232, 235, 'e');
+  map(236, 239, 'i');
+  map(241, 241, 'n');
+  map(242, 246, 'o');
+  map(248, 248, 'o');
+  map(249, 252, 'u');
+  map(253, 253, 'y');
+  map(255, 255, 'y');
+  return reinterpret_cast<const short *>(table->body());
+}
+
+// The letters for bytes 224 to 255; "ae", "th" and "ss" are written out
+// where the table's first letter is met.
+const char *asciiTable() {
+  cQelArray *&table = gDrovan_tallyhall.AsciiConversionTable;
+  if (!table) {
+    static const char kLetters[] = "aaaaaaaceeeeiiiidnooooo ouuuuyty";
+    table = Qel_Array(kQelTypeChar, 32);
+    for (int i = 0; i < 32; ++i)
+      table->getChar(i) = kLetters[i];
+  }
+  return table->body();
+}
+
+// Kept characters, runs of others between them become one space.
+std::string sevenBitForm(const std::string &text) {
+  std::string out;
+  bool gap = false;
+  for (unsigned char c : text) {
+    if (c >= 128)
+      c = static_cast<unsigned char>(SevenBitConvert(c));
+    if (!Tally_KeptInSevenBit(c)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap)
+      out += ' ';
+    gap = false;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// ---- Text helpers ----------------------------------------------------------------------
+
+void removeAll(std::string &text, const char *code) {
+  std::size_t n = std::strlen(code);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, n, code) == 0) {
+      i += n;
+      continue;
+    }
+    out += text[i++];
+  }
+  text.swap(out);
+}
+
+// Each special link becomes its visible text (or its body without a ";").
+void replaceSpecialLinks(std::string &text) {
+  std::size_t p = 0;
+  for (;;) {
+    std::size_t q = text.find('%', p);
+    if (q == std::string::npos || text.size() < 6 || q > text.size() - 6)
+      return;
+    unsigned char letter = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(text[q + 1])));
+    if (text[q + 2] != '%' || letter < 'A' || letter > 'Z') {
+      p = q + 1;
+      continue;
+    }
+    std::size_t close = text.find("%%", q + 3);
+    if (close == std::string::npos)
+      return;
+    std::string body = text.substr(q + 3, close - q - 3);
+    std::size_t semi = body.find(';');
+    if (semi != std::string::npos)
+      body.erase(0, semi + 1);
+    text.replace(q, close + 2 - q, body);
+    p = q + body.size();
+  }
+}
+
+std::string upperCased(const char *value, std::size_t limit) {
+  std::string head(value, std::min(std::strlen(value), limit));
+  return Qel_ToUpper(head.c_str());
+}
+
+// ---- Order-preserving forms ----------------------------------------------------------------
+
+constexpr std::size_t kMaxTextComponent = 510;
+
+// Each byte b becomes 256 - b and a 255 ends it, so that the order of two
+// texts is reversed, a longer text with the same beginning coming first.
+std::string reversed(const std::string &text) {
+  cQelArray *&buffer = gDrovan_tallyhall.ReverseAlphaBuffer;
+  if (!buffer)
+    buffer = Qel_Array(kQelTypeChar, 512);
+  char *out = buffer->body();
+  std::size_t n = std::min(text.size(), kMaxTextComponent);
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = static_cast<char>(256 - static_cast<unsigned char>(text[i]));
+  out[n] = static_cast<char>(255);
+  return std::string(out, n + 1);
+}
+
+// Digits d become 9 - d: reverses the order of digit texts of one shape.
+std::string complemented(std::string text) {
+  for (char &c : text)
+    if (c >= '0' && c <= '9')
+      c = static_cast<char>('9' - (c - '0'));
+  return text;
+}
+
+// The count of digits ahead of the digits themselves, itself preceded by
+// the count of its own digits: texts of this form order as the numbers
+// they begin with, whatever their length.
+std::string lengthPrefixed(const std::string &digits, std::size_t integerDigits) {
+  std::string count = std::to_string(integerDigits);
+  return std::to_string(count.size()) + count + digits;
+}
+
+// Markers around the fixed-width forms: before "      0" (byte 32), before
+// the digits, after the digits.
+constexpr char kBeforeBlank = '\x1f';
+constexpr char kBeforeDigits = '#';
+constexpr char kAfterDigits = ':';
+
+// A magnitude with two decimals: its fixed form when it fits ten places,
+// else a marker and the length-prefixed digits.
+std::string ascendingMagnitude(const std::string &fixed) {
+  std::size_t integerDigits = fixed.size() - 3;
+  if (integerDigits <= 7)
+    return std::string(7 - integerDigits, '0') + fixed;
+  return kAfterDigits + lengthPrefixed(fixed, integerDigits);
+}
+
+std::string descendingMagnitude(const std::string &fixed) {
+  std::size_t integerDigits = fixed.size() - 3;
+  if (integerDigits <= 7)
+    return complemented(std::string(7 - integerDigits, '0') + fixed);
+  return kBeforeDigits + complemented(lengthPrefixed(fixed, integerDigits));
+}
+
+std::string numberComponent(double v, bool ascending) {
+  if (std::isnan(v))
+    v = 0;
+  v = std::clamp(v, -1e300, 1e300);
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.2f", std::fabs(v));
+  std::string fixed = buffer;
+  bool negative = v < 0 && fixed.find_first_not_of("0.") != std::string::npos;
+  if (!negative)
+    return ascending ? ascendingMagnitude(fixed) : descendingMagnitude(fixed);
+  // Below zero the order of magnitudes turns round.
+  return ascending ? '-' + descendingMagnitude(fixed) : kAfterDigits + ascendingMagnitude(fixed);
+}
+
+std::string dateComponent(std::int32_t d, bool ascending) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%08d", ascending ? d : 99999999 - d);
+  return buffer;
+}
+
+// n (decimal digits without leading zeros, or empty for 0) and suffix.
+std::string identifierComponent(const std::string &digits, const std::string &suffix, bool ascending) {
+  std::string number;
+  if (digits.size() <= 7) {
+    long n = digits.empty() ? 0 : std::stol(digits);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%7ld", ascending ? n : 9999999 - n);
+    number = buffer;
+  } else if (ascending) {
+    number = kAfterDigits + lengthPrefixed(digits, digits.size());
+  } else {
+    number = kBeforeBlank + complemented(lengthPrefixed(digits, digits.size()));
+  }
+  if (ascending || suffix.empty())
+    return number + suffix;
+  return number + reversed(suffix);
+}
+
+std::string identifierComponent(const char *value, bool ascending) {
+  std::size_t i = 0;
+  while (value[i] == '0')
+    ++i;
+  if (!value[i])
+    return identifierComponent("", "", ascending);
+  std::size_t start = i;
+  while (value[i] >= '0' && value[i] <= '9')
+    ++i;
+  return identifierComponent(std::string(value + start, i - start), value + i, ascending);
+}
+
+// ---- Dates ---------------------------------------------------------------------------------
+
+enum class TokenKind { Year, Number, Month, Other };
+
+struct DateToken {
+  std::string text;
+  TokenKind kind = TokenKind::Other;
+  std::int32_t value = 0;
+};
+
+constexpr const char *kDateSeparators = ",.-/ ()[]";
+
+bool isSeparator(char c) { return c && std::strchr(kDateSeparators, c); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string upperAscii(std::string text) {
+  for (char &c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// '12JAN1999' becomes '12-JAN-1999'.
+std::string splitRunTogether(const std::string &text) {
+  for (char c : text)
+    if (isSeparator(c))
+      return text;
+  if (text.size() < 6 || text.size() > 9 || !isDigit(text.front()) || !isDigit(text.back()))
+    return text;
+  std::size_t d = isDigit(text[1]) ? 2 : 1;
+  if (text.size() < d + 4)
+    return text;
+  for (std::size_t i = d; i < d + 3; ++i)
+    if (!std::isalpha(static_cast<unsigned char>(text[i])) || static_cast<unsigned char>(text[i]) >= 128)
+      return text;
+  if (!isDigit(text[d + 3]))
+    return text;
+  return text.substr(0, d) + "-" + text.substr(d, 3) + "-" + text.substr(d + 3);
+}
+
+std::vector<DateToken> dateTokens(const std::string &text) {
+  std::vector<DateToken> tokens;
+  std::string word;
+  for (char c : text + " ") {
+    if (!isSeparator(c)) {
+      word += c;
+      continue;
+    }
+    if (!word.empty())
+      tokens.push_back({word});
+    word.clear();
+  }
+  return tokens;
+}
+
+int monthOf(const std::string &token) {
+  static const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  if (token.size() < 3)
+    return 0;
+  std::string head = upperAscii(token.substr(0, 3));
+  for (int m = 0; m < 12; ++m)
+    if (head == kMonths[m])
+      return m + 1;
+  return 0;
+}
+
+void classify(std::vector<DateToken> &tokens) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    DateToken &t = tokens[i];
+    bool last = i + 1 == tokens.size();
+    if (Qel_IsInteger(t.text.c_str())) {
+      std::int32_t v = Qel_StringToLong(t.text.c_str());
+      t.value = v;
+      if (v >= 1000 && v <= 2100)
+        t.kind = TokenKind::Year;
+      else if ((v >= 1 && v <= 31) || (last && v >= 0 && v <= 99))
+        t.kind = TokenKind::Number;
+      continue;
+    }
+    if (t.text == "08" || t.text == "09") {
+      t.kind = TokenKind::Number;
+      t.value = t.text[1] - '0';
+      continue;
+    }
+    if (t.text.size() == 4 && Qel_IsInteger(t.text.substr(0, 2).c_str()) &&
+        upperAscii(t.text.substr(2)) == "TH") {
+      if (!last && std::toupper(static_cast<unsigned char>(tokens[i + 1].text[0])) == 'C') {
+        t.kind = TokenKind::Year;
+        t.value = 100 * Qel_StringToLong(t.text.substr(0, 2).c_str()) - 50;
+        std::string before = i > 0 ? upperAscii(tokens[i - 1].text) : "";
+        if (before == "EARLY")
+          t.value -= 25;
+        else if (before == "LATE")
+          t.value += 25;
+      }
+      continue;
+    }
+    if (int m = monthOf(t.text)) {
+      t.kind = TokenKind::Month;
+      t.value = m;
+    }
+  }
+}
+
+std::int32_t currentYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// A two-digit year among three day, month and year parts takes the
+// century that puts it no later than this year.
+void widenTwoDigitYear(std::vector<DateToken> &tokens, int years, int numbers, int months) {
+  if (years > 0 || numbers + months != 3 || months > 1)
+    return;
+  for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+    if (t->kind == TokenKind::Other)
+      continue;
+    if (t->kind != TokenKind::Number || t->value > 99)
+      return;
+    std::int32_t year = currentYear();
+    std::int32_t k = year / 100, y = year % 100;
+    t->value += t->value <= y ? 100 * k : 100 * (k - 1);
+    t->kind = TokenKind::Year;
+    return;
+  }
+}
+
+bool europeanDates() {
+  Any pref = Qel_GetUserPreference("ZOLM_EUROPEAN_DATES");
+  return !pref.isNil() && pref.toLogical() != 0;
+}
+
+} // namespace
+
+bool Tally_KeptInSevenBit(unsigned char c) {
+  if (std::isalnum(c) && c < 128)
+    return true;
+  switch (c) {
+  case '-':
+  case '=':
+  case 140:
+  case 156:
+  case 198:
+  case 208:
+  case 222:
+  case 223:
+  case 230:
+  case 240:
+  case 254: return true;
+  default: return false;
+  }
+}
+
+// ---- CollectionSortDialogInfo -----------------------------------------------------------------
+
+CollectionSortDialogInfo::CollectionSortDialogInfo(const char *name, std::int32_t index, std::int32_t origpos,
+                                                   std::int32_t sortpos, std::int32_t ascending)
+    : myName(Qel_CopyString(name ? name : "")), myEditIndex(index), myOrigPosition(origpos),
+      mySortingPosition(sortpos), myAscending(ascending) {}
+
+// ---- Sort keys -------------------------------------------------------------------------------
+
+std::string CollectionSortComponent(const char *value, std::int32_t type, bool numericID, bool ascending) {
+  if (!value)
+    value = "";
+  if (numericID)
+    return identifierComponent(value, ascending);
+  switch (type) {
+  case kCollectionEntryTypeNumber:
+  case kCollectionEntryTypeCurrency:
+  case kCollectionEntryTypeDimension: {
+    Any v = parseNumber(value);
+    return numberComponent(v.isNil() ? 0.0 : v.getAny(), ascending);
+  }
+  case kCollectionEntryTypeDate: return dateComponent(parseDate(value), ascending);
+  case kCollectionEntryTypeImage: {
+    std::string text = upperCased(value, kMaxTextComponent);
+    return ascending ? text : reversed(text);
+  }
+  default: {
+    std::string text = cleanUpString(upperCased(value, kMaxTextComponent).c_str(), 0, 1);
+    return ascending ? text : reversed(text);
+  }
+  }
+}
+
+namespace {
+
+// The definition whose edit index is editIndex: at that position as a
+// rule, else searched for.
+VornCollectionEntry *fieldByEditIndex(VornCollection *mc, std::int32_t editIndex) {
+  cQelArray *fields = mc->fields(1);
+  std::int32_t n = mc->nFields(1);
+  if (!fields)
+    return nullptr;
+  auto at = [&](std::int32_t i) { return static_cast<VornCollectionEntry *>(fields->getPointer(i)); };
+  if (editIndex >= 0 && editIndex < n && at(editIndex) && at(editIndex)->editIndex(1) == editIndex)
+    return at(editIndex);
+  for (std::int32_t i = 0; i < n; ++i)
+    if (at(i) && at(i)->editIndex(1) == editIndex)
+      return at(i);
+  return nullptr;
+}
+
+const char *recordValue(cQelArray *record, std::int32_t index) {
+  if (!record || index < 0 || index >= record->nElements())
+    return "";
+  const char *value = record->getString(index);
+  return value ? value : "";
+}
+
+} // namespace
+
+std::string Tally_SortOrderText(VornCollection *mc) {
+  cQelArray *key = mc ? mc->sortKey(kTallyVirtual) : nullptr;
+  cQelArray *fields = mc ? mc->fields(kTallyVirtual) : nullptr;
+  const std::int32_t nFields = fields ? fields->nElements() : 0;
+  std::string order;
+  for (std::int32_t i = 0, n = key ? key->nElements() : 0; i < n; ++i) {
+    auto *k = static_cast<CollectionSortKey *>(key->getPointer(i));
+    if (!k)
+      continue;
+    auto *f = k->myFieldEditIndex >= 0 && k->myFieldEditIndex < nFields
+                  ? static_cast<VornCollectionEntry *>(fields->getPointer(k->myFieldEditIndex))
+                  : nullptr;
+    const char *name = f ? f->name(kTallyVirtual) : nullptr;
+    order += std::string(i ? "; " : "") + (name ? name : "") + (k->myAscending ? " (ASC)" : " (DESC)");
+  }
+  return order;
+}
+
+char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
+                                cQelArray *private_key) {
+  if (!mc)
+    Qel_RuntimeError("GenerateCollectionSortKey: no collection given");
+  cQelArray *keys = private_key ? private_key : mc->sortKey(1);
+  if (!keys || keys->nElements() == 0)
+    return Qel_CopyString(default_key ? default_key : "");
+  std::string key;
+  for (std::int32_t k = 0; k < keys->nElements(); ++k) {
+    auto *sortKey = static_cast<CollectionSortKey *>(keys->getPointer(k));
+    if (k > 0)
+      key += '\x01';
+    if (!sortKey)
+      continue;
+    // A key naming no field contributes an empty component.
+    VornCollectionEntry *field = fieldByEditIndex(mc, sortKey->myFieldEditIndex);
+    if (!field)
+      continue;
+    std::int32_t index = field->editIndex(1);
+    bool numericID = field->isIDNumber(1) && mc->idsAreNumeric(1);
+    key += CollectionSortComponent(recordValue(data_record, index), field->type(1), numericID,
+                                   sortKey->myAscending != 0);
+  }
+  return Qel_NewString(key.data(), key.size());
+}
+
+void SortCollectionRows(cQelArray *rows, bool keyed) {
+  if (!rows || rows->nElements() < 2)
+    return;
+  std::int32_t n = rows->nElements();
+  std::vector<CollectionSortStruct *> order;
+  order.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i)
+    order.push_back(static_cast<CollectionSortStruct *>(rows->getPointer(i)));
+  for (CollectionSortStruct *row : order)
+    if (!row)
+      Qel_RuntimeError("Attempt to sort array with NIL array elements");
+  auto before = [keyed](CollectionSortStruct *a, CollectionSortStruct *b) {
+    if (keyed) {
+      int c = std::strcmp(a->mySortKey ? a->mySortKey : "", b->mySortKey ? b->mySortKey : "");
+      if (c != 0)
+        return c < 0;
+    }
+    return a->myOrigDataRow < b->myOrigDataRow;
+  };
+  std::stable_sort(order.begin(), order.end(), before);
+  for (std::int32_t i = 0; i < n; ++i)
+    rows->set(static_cast<cQelObject *>(order[static_cast<std::size_t>(i)]), i);
+}
+
+// ---- Clean-up and folding --------------------------------------------------------------------
+
+char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit) {
+  std::string text = strval ? strval : "";
+  if (removeFormatCodes && text.find_first_of("`~^@|+!") != std::string::npos) {
+    for (const char *code : {"@@", "||", "++", "!!", "`", "^", "~"})
+      removeAll(text, code);
+  }
+  replaceSpecialLinks(text);
+  if (convertTo7Bit)
+    text = sevenBitForm(text);
+  return Qel_NewString(text.data(), text.size());
+}
+
+std::int32_t SevenBitConvert(std::int32_t byte) {
+  // Callers pass bytes from 128 to 255 only; others are their own plain form.
+  if (byte < 128 || byte > 255)
+    return byte;
+  return sevenBitTable()[byte - 128];
+}
+
+char *ConvertTo7BitAscii(const char *str) {
+  if (!str)
+    return Qel_CopyString("");
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(str);
+  bool high = false;
+  for (const unsigned char *q = p; *q; ++q)
+    high = high || *q >= 128;
+  if (!high)
+    return const_cast<char *>(str);
+  const char *letters = asciiTable();
+  std::string out;
+  for (; *p; ++p) {
+    unsigned char c = *p;
+    if (c < 128) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    switch (c) {
+    case 140: out += "OE"; continue;
+    case 156: out += "oe"; continue;
+    case 223: out += "ss"; continue;
+    case 198: out += "AE"; continue;
+    case 230: out += "ae"; continue;
+    case 222: out += "TH"; continue;
+    case 254: out += "th"; continue;
+    default: break;
+    }
+    if (c < 192) {
+      short folded = sevenBitTable()[c - 128];
+      out += folded < 128 ? static_cast<char>(folded) : ' ';
+    } else if (c < 224) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(letters[c + 32 - 224])));
+    } else {
+      out += letters[c - 224];
+    }
+  }
+  return Qel_NewString(out.data(), out.size());
+}
+
+// ---- Numbers and dates -----------------------------------------------------------------------
+
+Any parseNumber(const char *dataval) {
+  std::string text = Qel_TrimString(dataval ? dataval : "", " \t", 1, 1);
+  if (text.empty())
+    return Any();
+  if (Qel_IsInteger(text.c_str()) || Qel_IsDouble(text.c_str())) {
+    double v = Qel_StringToDouble(text.c_str());
+    return Any(v == 0 ? 0.0 : v);
+  }
+  std::string digits;
+  bool negative = false, leadingZero = false, point = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool digitNext = i + 1 < text.size() && isDigit(text[i + 1]);
+    if (c == '-' && digitNext && digits.empty() && !leadingZero) {
+      negative = true;
+    } else if (c == '0' && digits.empty()) {
+      leadingZero = true;
+    } else if (isDigit(c)) {
+      digits += c;
+    } else if (c == ',' && digitNext) {
+      continue;
+    } else if (c == '.' && digitNext) {
+      if (point)
+        return Any();
+      point = true;
+      digits += c;
+    } else if (!digits.empty() || leadingZero) {
+      break;
+    }
+  }
+  if (digits.empty())
+    return leadingZero ? Any(0.0) : Any();
+  double v = std::strtod(digits.c_str(), nullptr);
+  return Any(negative ? -v : v);
+}
+
+std::int32_t parseDate(const char *dataval) {
+  std::string text = dataval ? dataval : "";
+  if (Qel_IsInteger(text.c_str())) {
+    std::int32_t n = Qel_StringToLong(text.c_str());
+    if (n >= 10000101 && n <= 21001231)
+      return n / 100 % 100 <= 12 && n % 100 <= 31 ? n : 0;
+  }
+  std::vector<DateToken> tokens = dateTokens(splitRunTogether(text));
+  if (tokens.empty())
+    return 0;
+  classify(tokens);
+  auto count = [&](TokenKind kind) {
+    return static_cast<int>(
+        std::count_if(tokens.begin(), tokens.end(), [kind](const DateToken &t) { return t.kind == kind; }));
+  };
+  widenTwoDigitYear(tokens, count(TokenKind::Year), count(TokenKind::Number), count(TokenKind::Month));
+  std::int32_t year = 0, month = 0;
+  bool haveYear = false;
+  std::vector<std::int32_t> numbers;
+  int months = 0;
+  for (const DateToken &t : tokens) {
+    if (t.kind == TokenKind::Year && (!haveYear || t.value < year)) {
+      year = t.value;
+      haveYear = true;
+    }
+    if (t.kind == TokenKind::Month) {
+      ++months;
+      month = t.value;
+    }
+    if (t.kind == TokenKind::Number)
+      numbers.push_back(t.value);
+  }
+  if (!haveYear)
+    return 0;
+  std::int32_t result = 10000 * year;
+  if (months == 1)
+    result += 100 * month;
+  if (numbers.size() == 1) {
+    if (months == 1)
+      result += numbers[0];
+    else if (months == 0 && numbers[0] <= 12)
+      result += 100 * numbers[0];
+  } else if (numbers.size() == 2 && months == 0) {
+    std::int32_t a = numbers[0], b = numbers[1];
+    if (europeanDates()) {
+      if (a <= 31 && b <= 12)
+        result += 100 * b + a;
+    } else if (a <= 12 && b <= 31) {
+      result += 100 * a + b;
+    }
+  }
+  return result;
+}
+
+// ---- Registration ----
+
+std::int16_t gTally_CollectionSortDialogInfoID = 0;
+
+namespace {
+
+CollectionSortDialogInfo *SortDialogInfo_init(cQelObject *, char *name, std::int32_t index,
+                                              std::int32_t origpos, std::int32_t sortpos,
+                                              std::int32_t ascending) {
+  return Qel_NewForLanguage<CollectionSortDialogInfo>(name, index, origpos, sortpos, ascending);
+}
+
+using namespace dvreg;
+
+using Info = CollectionSortDialogInfo;
+
+const cQelTypeReg kSortDialogInfoTable[] = {
+    beginClass("CollectionSortDialogInfo"),
+    constructor("CollectionSortDialogInfo", entry(&SortDialogInfo_init), "Describe a field to a sort dialog"),
+    parm(kString, "name"),
+    parm(kLong, "index"),
+    parm(kLong, "origpos"),
+    parm(kLong, "sortpos"),
+    parm(kBoolean, "ascending", kTrue),
+    field(kString, "myName", offsetOf(&Info::myName)),
+    field(kLong, "myEditIndex", offsetOf(&Info::myEditIndex)),
+    field(kLong, "myOrigPosition", offsetOf(&Info::myOrigPosition)),
+    field(kLong, "mySortingPosition", offsetOf(&Info::mySortingPosition)),
+    field(kBoolean, "myAscending", offsetOf(&Info::myAscending)),
+    endClass("CollectionUtils.h"),
+    end(),
+};
+
+const cQelTypeReg kFunctionTable[] = {
+    function(kString, "GenerateCollectionSortKey", entry(&GenerateCollectionSortKey),
+             "The sort key text of a record"),
+    parm("VornCollection", "mc"),
+    parm(arrayOf(kString), "data_record"),
+    parm(kString, "default_key"),
+    parm(arrayOf("CollectionSortKey"), "private_key", kNil),
+    function(kString, "cleanUpString", entry(&cleanUpString),
+             "Field text without special links, optionally without codes and in 7-bit form"),
+    parm(kString, "strval"),
+    parm(kBoolean, "removeFormatCodes", kFalse),
+    parm(kBoolean, "convertTo7Bit", kTrue),
+    function(kLong, "SevenBitConvert", entry(&SevenBitConvert), "The plain letter of a byte from 128 to 255"),
+    parm(kLong, "c"),
+    function(kString, "ConvertTo7BitAscii", entry(&ConvertTo7BitAscii),
+             "The text with every byte above 127 replaced by plain letters or a space"),
+    parm(kString, "str"),
+    function(kAny, "parseNumber", entry(&parseNumber), "The number a text holds, or NIL"),
+    parm(kString, "dataval"),
+    function(kLong, "parseDate", entry(&parseDate), "The date a text holds as yyyymmdd, 0 when none"),
+    parm(kString, "dataval"),
+    end(),
+};
+
+void phase1() { gTally_CollectionSortDialogInfoID = Qel_FindOrAddObjectType("CollectionSortDialogInfo", 1); }
+
+void phase2() {
+  Qel_MakeID("CollectionSortDialogInfo", gTally_CollectionSortDialogInfoID, kQelTypeObject, sizeof(Info),
+             "A field as the sort dialogs describe it", 0, "");
+}
+
+void phase3() {
+  Qel_TypeReg(kSortDialogInfoTable);
+  Qel_TypeReg(kFunctionTable);
+}
+
+const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
+
+} // namespace

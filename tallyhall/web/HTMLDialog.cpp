@@ -1,0 +1,850 @@
+// HTMLDialog, the web-site wizard, and its registration.
+#include "web/HTMLDialog.h"
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "GRRegTable.h"
+#include "app/AppPreferences.h"
+#include "dialogs/CollectionColsDialog.h"
+#include "drovan/files.h"
+#include "drovan/prefs.h"
+#include "drovan/registration.h"
+#include "model/CollectionUtils.h"
+#include "model/VornCollection.h"
+
+std::int16_t gTally_HTMLDialogID = 0;
+
+namespace {
+
+constexpr const char *kParentPref = "ZOLM_HTML_WIZARD_PARENT_DIR";
+constexpr std::int32_t kModeCurrent = 76, kModeCustom = 67, kModeProfile = 80;
+constexpr std::int32_t kCoordsInches = 1;
+
+std::string text(const char *s) { return s ? s : ""; }
+
+std::string withoutTrailingSeparator(std::string path) {
+  if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+    path.pop_back();
+  return path;
+}
+
+// An existing folder that takes new files.
+bool writableFolder(const std::string &path) {
+  struct stat st {};
+  const std::string local = Qel_LocalSystemPath(path.c_str());
+  return !path.empty() && ::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(local.c_str(), W_OK) == 0;
+}
+
+// A full path of the platform: from the root, or with a drive letter.
+bool fullPath(const std::string &path) {
+  return path.size() >= 3 && (path[0] == '/' || (path[1] == ':' && (path[2] == '/' || path[2] == '\\')));
+}
+
+bool folderNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+         c == '_';
+}
+
+std::string comboText(cQelComboBox *combo) { return text(combo->text()); }
+
+// The one selected position, or -1.
+std::int32_t selectedPosition(cQelListBox *list) {
+  std::int32_t *positions = nullptr, n = 0;
+  if (!list->selectedPositions(&positions, &n) || n != 1) {
+    if (positions)
+      list->freeSelectedPositionsList(positions, n);
+    return -1;
+  }
+  const std::int32_t position = positions[0];
+  list->freeSelectedPositionsList(positions, n);
+  return position;
+}
+
+// Selects the item named (letter case ignored); false when there is none.
+bool selectNamed(cQelListBox *list, const std::string &name) {
+  if (name.empty())
+    return false;
+  const std::int32_t at = list->search(name.c_str(), 0);
+  if (at < 0)
+    return false;
+  list->selectItem(at, 1, 0, 1);
+  return true;
+}
+
+void fillList(cQelListBox *list, const std::vector<std::string> &items) {
+  list->deleteItems(0, list->nItems());
+  for (const std::string &item : items)
+    list->appendItem(item.c_str());
+}
+
+std::vector<std::string> dictionaryNames(cQelDictionary *dict) {
+  std::vector<std::string> names;
+  if (!dict)
+    return names;
+  cQelTreeIterator *it = dict->iter();
+  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+    names.push_back(text(e->name()));
+  return names;
+}
+
+std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
+
+} // namespace
+
+HTMLDialog::HTMLDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                       double height, std::int32_t visible, std::int32_t style, std::int32_t units)
+    : TallyDialog(parent, title, x, y, width, height, 0, style, units) {
+  myCurrentSubset = gQel_NullString;
+  for (std::int32_t i = 0; i < 5; ++i)
+    panels[i] = Grd_GroupBox(this, {0, 0, 40, 25}, i == 0);
+  buildFrame(0, nullptr, nullptr, nullptr);
+  buildFrame(1, "Output Location and Scope of the Web Site [Step 1 of 4]",
+             "The web site will contain one page for each record in your collection.  However, if you have "
+             "defined",
+             "subsets, you can choose to produce a web site for only the records in a particular subset.");
+  buildFrame(2, "Fields to Include and Field Order [Step 2 of 4]",
+             "Each page on the web site will show just the fields that you choose.  Use this page to",
+             "choose how the fields (and field order) included in the web site's pages will be determined.");
+  buildFrame(3, "Sorting Order [Step 3 of 4]",
+             "The pages on the web site will be sorted.  Specify the desired sort order here. You can either",
+             "use the current sort order, or you can specify a field by which to sort the pages..");
+  buildFrame(4, "Index Page [Step 4 of 4]",
+             "Specify the contents of the index page (index.html) that will be created for your web site.",
+             "The index page can list up to three fields. Entries will be sorted by the first field.");
+  pb_next1 = nextButtons[0];
+  pb_next2 = nextButtons[1];
+  pb_next3 = nextButtons[2];
+  pb_next4 = nextButtons[3];
+  pb_finish = nextButtons[4];
+  Tally_EnableIf(backButtons[0], false);
+  buildPage1(panels[0]);
+  buildPage2(panels[1]);
+  buildPage3(panels[2]);
+  buildPage4(panels[3]);
+  buildPage5(panels[4]);
+  if (visible)
+    show();
+}
+
+HTMLDialog *HTMLDialog::create(cQelScreenWindow *parent, const char *title, double x, double y, double width,
+                               double height) {
+  auto *d = Qel_CreateInstance<HTMLDialog>(gTally_HTMLDialogID, parent, title, x, y, width, height, 0, 10, 4);
+  return d;
+}
+
+void HTMLDialog::buildFrame(std::int32_t index, const char *heading, const char *intro1, const char *intro2) {
+  cQelGroupBox *page = panels[index];
+  constexpr std::int32_t kBold = 1;
+  Grd_StaticText(page, "Web Site Creation Wizard", {0, 0.4, 40, 1.6}, 1, 1)
+      ->controlFontSet("times", 14, kBold);
+  if (heading) {
+    Grd_StaticText(page, heading, {0, 2.25, 40, 1.3}, 1, 1);
+    // Page 2 has the output location above its introduction.
+    cQelGroupBox *intro = Grd_GroupBox(page, {0.94, index == 1 ? 10 : 4.44, 38, 3.12}, 1);
+    // The longest introduction lines fill the box in a slightly smaller
+    // face; in the dialog's own they would be cut.
+    for (auto [text, y] : {std::pair{intro1, 0.4}, std::pair{intro2, 1.6}})
+      Grd_StaticText(intro, text, {0.3, y, 37.4, 1.2}, 1, 0)->controlFontSet("helvetica", 9, 0);
+  }
+  Grd_Separator(page, {0, 21.88, 40, 0.3});
+  backButtons[index] = Grd_PushButton(page, "< Back", {24.38, 22.56, 3.5, 1.62});
+  nextButtons[index] = Grd_PushButton(page, index == 4 ? "Finish" : "Next >", {29, 22.56, 3.5, 1.62});
+  cancelButtons[index] = Grd_PushButton(page, "Cancel", {34.5, 22.56, 3.5, 1.62});
+}
+
+void HTMLDialog::buildPage1(cQelGroupBox *page) {
+  const char *lines[] = {"Use this wizard to create a web site from your collection.",
+                         "Use the wizard to define:",
+                         "* Where to create and what to name the folder for the output files",
+                         "* Whether to include the entire collection or just a subset",
+                         "* Which fields (including images) to show in the web site's pages",
+                         "* How the pages in the web site will be ordered",
+                         "* The contents of the index page for the web site",
+                         "To continue, click Next."};
+  double y = 3.5;
+  for (const char *line : lines) {
+    Grd_StaticText(page, line, {2, y, 36, 1.3}, 1, 0);
+    y += line[0] == '*' || line[0] == 'U' ? 1.6 : 2.4;
+  }
+}
+
+void HTMLDialog::buildPage2(cQelGroupBox *page) {
+  Grd_StaticText(page, "Parent directory:", {0.9, 4.35, 7.5, 1.3}, 1, 0);
+  txt_parentDir = Grd_TextEdit(page, {8.56, 4.25, 24.5, 1.6}, 1, "");
+  pb_browse = Grd_PushButton(page, "Browse", {33.88, 4.12, 5, 1.62});
+  Grd_StaticText(page, "Folder name:", {0.9, 6.66, 7.5, 1.3}, 1, 0);
+  txt_folderName = Grd_TextEdit(page, {8.56, 6.56, 24.5, 1.6}, 1, "");
+  rbox_subset = Grd_RadioBox(page, {0.94, 13.8, 38, 3.6}, 1, 1);
+  rb_fullCollection = Grd_RadioButton(rbox_subset, "Include the entire collection", {0.6, 0.3, 36, 1.4}, 1);
+  rb_subsetOnly =
+      Grd_RadioButton(rbox_subset, "Include only records in a particular subset", {0.6, 1.9, 36, 1.4}, 0);
+  grp_subset = Grd_GroupBox(page, {0.94, 17.8, 38, 2.4}, 0);
+  Grd_StaticText(grp_subset, "Select subset:", {1, 0.5, 7, 1.3}, 1, 0);
+  combo_subset = Grd_ComboBox(grp_subset, {8.56, 0.3, 24.5, 8}, 0, 1);
+  lbl_noSubsetsDefined =
+      Grd_StaticText(page, "(No subsets have been defined for your collection.)", {2, 18.2, 36, 1.3}, 0, 0);
+}
+
+void HTMLDialog::buildPage3(cQelGroupBox *page) {
+  rbox_fields = Grd_RadioBox(page, {0.94, 8.2, 25.5, 5.4}, 1, 1);
+  rb_currentFields =
+      Grd_RadioButton(rbox_fields, "Use the fields (and field order) as defined in the current List view",
+                      {0.5, 0.3, 24.5, 1.4}, 1);
+  rb_customFields = Grd_RadioButton(rbox_fields, "Choose the set of fields (and field order) now",
+                                    {0.5, 1.9, 24.5, 1.4}, 0);
+  rb_useProfile =
+      Grd_RadioButton(rbox_fields, "Use the fields (and field order) defined by an existing Field Profile",
+                      {0.5, 3.5, 24.5, 1.4}, 0);
+  pb_selectFields = Grd_PushButton(page, "Choose ...", {2, 14, 7, 1.62});
+  grp_fieldProfile = Grd_GroupBox(page, {0.94, 13.8, 25.5, 2.4}, 0);
+  Grd_StaticText(grp_fieldProfile, "Select Field Profile:", {0.5, 0.5, 9, 1.3}, 1, 0);
+  combo_profile = Grd_ComboBox(grp_fieldProfile, {9.8, 0.3, 15, 8}, 0, 1);
+  lbl_noProfilesDefined = Grd_StaticText(page, "(No field profiles have been defined for your collection.)",
+                                         {1.5, 14.2, 25, 1.3}, 0, 0);
+  pb_selectFields->hide();
+  Grd_StaticText(page, "Fields that will be included:", {27.31, 8.6, 11.81, 1.3}, 1, 0);
+  list_fields = Grd_ListBox(page, {27.31, 10.06, 11.81, 11.56}, false);
+  cQelGroupBox *images = Grd_GroupBox(page, {0.94, 16.6, 25.5, 5}, 1);
+  Grd_StaticText(images, "Image fields:", {0.5, 0.4, 10, 1.3}, 1, 0);
+  Grd_StaticText(images, "Max image size (pixels):  Height:", {0.5, 2.3, 14, 1.3}, 1, 0);
+  txt_imageHeight = Grd_TextEdit(images, {14.7, 2.1, 3.5, 1.6}, 1, "75");
+  Grd_StaticText(images, "Width:", {18.8, 2.3, 3, 1.3}, 1, 0);
+  txt_imageWidth = Grd_TextEdit(images, {21.8, 2.1, 3.5, 1.6}, 1, "75");
+}
+
+void HTMLDialog::buildPage4(cQelGroupBox *page) {
+  rbox_sort = Grd_RadioBox(page, {0.94, 8.2, 38, 3.6}, 1, 1);
+  rb_currentSort = Grd_RadioButton(rbox_sort, "Use the current sort order", {0.6, 0.3, 36, 1.4}, 1);
+  rb_sortByField = Grd_RadioButton(rbox_sort, "Specify field to sort by", {0.6, 1.9, 36, 1.4}, 0);
+  lbl_currentSortOrder = Grd_StaticText(page, "(Current sort order: )", {2, 12.4, 36, 1.3}, 1, 0);
+  grp_sort = Grd_GroupBox(page, {0.94, 12.2, 38, 7}, 0);
+  Grd_StaticText(grp_sort, "Select sort field:", {1, 0.5, 8, 1.3}, 1, 0);
+  combo_sort = Grd_ComboBox(grp_sort, {9.5, 0.3, 20, 8}, 0, 1);
+  cQelRadioButtonBox *direction = Grd_RadioBox(grp_sort, {9.5, 2.6, 20, 3.6}, 1, 1);
+  rb_ascending = Grd_RadioButton(direction, "Ascending", {0.6, 0.3, 18, 1.4}, 1);
+  rb_descending = Grd_RadioButton(direction, "Descending", {0.6, 1.9, 18, 1.4}, 0);
+}
+
+void HTMLDialog::buildPage5(cQelGroupBox *page) {
+  Grd_StaticText(page, "Select fields.  Choose '(No index)' to skip generation of an index page.",
+                 {1, 8.4, 37, 1.3}, 1, 0);
+  const char *labels[] = {"First field:", "Second field:", "Third field:"};
+  const char *first[] = {"(No index)", "(No second field)", "(No third field)"};
+  cQelComboBox **combos[] = {&combo_index1, &combo_index2, &combo_index3};
+  for (int i = 0; i < 3; ++i) {
+    Grd_StaticText(page, labels[i], {2, 10.6 + 2.4 * i, 7, 1.3}, 1, 0);
+    *combos[i] = Grd_ComboBox(page, {9.5, 10.4 + 2.4 * i, 20, 8}, 0, 1);
+    (*combos[i])->appendItem(first[i]);
+  }
+}
+
+bool HTMLDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any) {
+  constexpr std::int32_t V = kTallyVirtual;
+  if (message == kTallyDialogInit && source == this)
+    return HTMLDialog_Initialize(V), true;
+  if (message == kTallyValueChanged) {
+    struct Changed {
+      cQelWindow *control;
+      void (HTMLDialog::*run)(std::int32_t, std::int32_t);
+    };
+    const Changed handlers[] = {{rb_fullCollection, &HTMLDialog::rb_fullCollection_ValueChanged},
+                                {rb_subsetOnly, &HTMLDialog::rb_subsetOnly_ValueChanged},
+                                {rb_currentFields, &HTMLDialog::rb_currentFields_ValueChanged},
+                                {rb_customFields, &HTMLDialog::rb_customFields_ValueChanged},
+                                {rb_useProfile, &HTMLDialog::rb_useProfile_ValueChanged},
+                                {combo_profile, &HTMLDialog::combo_profile_ValueChanged},
+                                {rb_currentSort, &HTMLDialog::rb_currentSort_ValueChanged},
+                                {rb_sortByField, &HTMLDialog::rb_sortByField_ValueChanged}};
+    for (const Changed &h : handlers)
+      if (source == h.control)
+        return (this->*h.run)(V, param1), true;
+    return false;
+  }
+  if (message != kTallyButtonClick)
+    return false;
+  struct Clicked {
+    cQelPushButton *button;
+    void (HTMLDialog::*run)(std::int32_t);
+  };
+  const Clicked handlers[] = {{pb_next1, &HTMLDialog::pb_next1_Click},
+                              {cancelButtons[0], &HTMLDialog::pb_Cancel1_Click},
+                              {backButtons[1], &HTMLDialog::pb_back2_Click},
+                              {pb_next2, &HTMLDialog::pb_next2_Click},
+                              {cancelButtons[1], &HTMLDialog::pb_Cancel2_Click},
+                              {pb_browse, &HTMLDialog::pb_browse_Click},
+                              {backButtons[2], &HTMLDialog::pb_back3_Click},
+                              {pb_next3, &HTMLDialog::pb_next3_Click},
+                              {cancelButtons[2], &HTMLDialog::pb_Cancel3_Click},
+                              {pb_selectFields, &HTMLDialog::pb_selectFields_Click},
+                              {backButtons[3], &HTMLDialog::pb_back4_Click},
+                              {pb_next4, &HTMLDialog::pb_next4_Click},
+                              {cancelButtons[3], &HTMLDialog::pb_Cancel4_Click},
+                              {backButtons[4], &HTMLDialog::pb_back5_Click},
+                              {pb_finish, &HTMLDialog::pb_finish_Click},
+                              {cancelButtons[4], &HTMLDialog::pb_Cancel5_Click}};
+  for (const Clicked &h : handlers)
+    if (source == h.button)
+      return (this->*h.run)(V), true;
+  return false;
+}
+
+void HTMLDialog::showPage(std::int32_t index) {
+  for (std::int32_t i = 0; i < 5; ++i)
+    Grd_ShowIf(panels[i], i == index);
+  myPage = index;
+  defaultButtonSet(nextButtons[index]);
+}
+
+void HTMLDialog::refuse(const char *message, cQelTextEdit *box, bool select) {
+  Tally_NoteAlert(this, message);
+  if (select)
+    Tally_SelectField(box);
+  else
+    box->focusSet();
+}
+
+std::string HTMLDialog::parentDir() const { return withoutTrailingSeparator(Tally_FieldText(txt_parentDir)); }
+
+// ---- Accessors ----
+
+void HTMLDialog::setCurrentSubset(std::int32_t dispatch, char *subset) {
+  TALLY_CALLUP_VOID("setCurrentSubset", 2, subset);
+  myCurrentSubset = subset ? subset : gQel_NullString;
+}
+
+HTMLWizardData *HTMLDialog::wizardData(std::int32_t dispatch) {
+  TALLY_CALLUP_OBJECT(HTMLWizardData, "wizardData", 1);
+  return myWizardData;
+}
+
+std::int32_t HTMLDialog::didCancel(std::int32_t dispatch) {
+  TALLY_CALLUP_LONG("didCancel", 1);
+  return myDidCancel;
+}
+
+// ---- Initialisation ----
+
+void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("HTMLDialog_Initialize", 1);
+  VornCollection *coll = collection();
+  HTMLWizardData *previous = gDrovan_tallyhall.gHTMLWizardData;
+  myWizardData = Qel_CreateInstance<HTMLWizardData>(gTally_HTMLWizardDataID);
+  myWizardData->maxImageWidth = gDrovan_tallyhall.ThumbnailSizeWidth;
+  myWizardData->maxImageHeight = gDrovan_tallyhall.ThumbnailSizeHeight;
+  myDidCancel = 1;
+  // Output location.
+  if (previous) {
+    const std::string out = text(previous->outputDir);
+    const std::size_t sep = out.find_last_of("/\\");
+    if (sep != std::string::npos && sep > 0) {
+      Tally_TextSet(txt_parentDir, out.substr(0, sep));
+      Tally_TextSet(txt_folderName, out.substr(sep + 1));
+    }
+  } else {
+    const std::string remembered = Tally_PrefText(kParentPref);
+    if (writableFolder(remembered))
+      Tally_TextSet(txt_parentDir, remembered);
+    std::string proposed;
+    for (char c : text(coll ? coll->name(kTallyVirtual) : nullptr))
+      if (folderNameChar(c))
+        proposed += c;
+    if (!proposed.empty()) {
+      Tally_TextSet(txt_folderName, proposed);
+      Tally_SelectField(txt_folderName);
+    }
+  }
+  // Subsets.
+  Grd_ShowIf(grp_subset, false);
+  const std::vector<std::string> subsets = dictionaryNames(coll ? coll->subsets(kTallyVirtual) : nullptr);
+  if (!subsets.empty()) {
+    Grd_ShowIf(lbl_noSubsetsDefined, false);
+    fillList(combo_subset, subsets);
+    const std::string wanted = previous ? text(previous->reportSubset) : text(myCurrentSubset);
+    if (!wanted.empty()) {
+      if (selectNamed(combo_subset, wanted)) {
+        rb_subsetOnly->valueSet(1);
+        rb_subsetOnly_ValueChanged(kTallyVirtual, 1);
+      }
+    } else {
+      combo_subset->selectItem(0, 1, 0, 1);
+    }
+  } else {
+    Tally_EnableIf(rb_subsetOnly, false);
+    Grd_ShowIf(lbl_noSubsetsDefined, true);
+  }
+  Tally_TextSet(txt_imageWidth, std::to_string(gDrovan_tallyhall.ThumbnailSizeWidth));
+  Tally_TextSet(txt_imageHeight, std::to_string(gDrovan_tallyhall.ThumbnailSizeHeight));
+  // Profiles and the field choice.
+  Grd_ShowIf(grp_fieldProfile, false);
+  Grd_ShowIf(pb_selectFields, false);
+  const std::vector<std::string> profiles =
+      dictionaryNames(coll ? coll->fieldProfiles(kTallyVirtual) : nullptr);
+  if (!profiles.empty()) {
+    Grd_ShowIf(lbl_noProfilesDefined, false);
+    fillList(combo_profile, profiles);
+    combo_profile->selectItem(0, 1, 0, 1);
+  } else {
+    Tally_EnableIf(rb_useProfile, false);
+    Grd_ShowIf(lbl_noProfilesDefined, true);
+  }
+  // Sort page and index candidates: every field that is not hidden.
+  Grd_ShowIf(grp_sort, false);
+  Grd_ShowIf(lbl_currentSortOrder, true);
+  cQelArray *fields = coll ? coll->fields(kTallyVirtual) : nullptr;
+  std::vector<std::string> candidates;
+  for (std::int32_t i = 0; i < count(fields); ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+    if (!f->hidden(kTallyVirtual))
+      candidates.push_back(text(f->name(kTallyVirtual)));
+  }
+  fillList(combo_sort, candidates);
+  if (!candidates.empty())
+    combo_sort->selectItem(0, 1, 0, 1);
+  const std::string order = Tally_SortOrderText(coll);
+  const std::string sortText =
+      order.empty() ? "No sorting in effect." : "(Current sort order: " + order + ")";
+  Grd_LabelSet(lbl_currentSortOrder, sortText.c_str());
+  for (cQelComboBox *combo : {combo_index1, combo_index2, combo_index3})
+    for (const std::string &name : candidates)
+      combo->appendItem(name.c_str());
+  if (previous) {
+    fillFromPrevious(previous);
+    showPage(1);
+    return;
+  }
+  refreshFieldList(kTallyVirtual, kModeCurrent);
+  defaultButtonSet(pb_next1);
+}
+
+void HTMLDialog::fillFromPrevious(HTMLWizardData *previous) {
+  if (previous->selectedFields) {
+    cQelArray *copy = Qel_Array(kQelTypeString, count(previous->selectedFields));
+    for (std::int32_t i = 0; i < count(previous->selectedFields); ++i)
+      copy->set(Qel_CopyString(previous->selectedFields->getString(i)), i);
+    myWizardData->selectedFields = copy;
+    rb_customFields->valueSet(1);
+    rb_customFields_ValueChanged(kTallyVirtual, 1);
+  } else if (selectNamed(combo_profile, text(previous->selectedFieldProfile))) {
+    rb_useProfile->valueSet(1);
+    rb_useProfile_ValueChanged(kTallyVirtual, 1);
+  } else {
+    refreshFieldList(kTallyVirtual, kModeCurrent);
+  }
+  Tally_TextSet(txt_imageWidth, std::to_string(previous->maxImageWidth));
+  Tally_TextSet(txt_imageHeight, std::to_string(previous->maxImageHeight));
+  if (selectNamed(combo_sort, text(previous->sortField))) {
+    rb_sortByField->valueSet(1);
+    rb_sortByField_ValueChanged(kTallyVirtual, 1);
+    (previous->sortAscending ? rb_ascending : rb_descending)->valueSet(1);
+  }
+  selectNamed(combo_index1, text(previous->indexField1));
+  selectNamed(combo_index2, text(previous->indexField2));
+  selectNamed(combo_index3, text(previous->indexField3));
+}
+
+// ---- Field list ----
+
+void HTMLDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
+  TALLY_CALLUP_VOID("refreshFieldList", 2, mode);
+  VornCollection *coll = collection();
+  cQelArray *fields = coll ? coll->fields(kTallyVirtual) : nullptr;
+  if ((mode == kModeCurrent || mode == kModeCustom) && !myCurrentListFields) {
+    std::vector<std::string> keys;
+    for (std::int32_t i = 0; i < count(fields); ++i) {
+      auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+      if (f->hidden(kTallyVirtual) || f->listIndex(kTallyVirtual) < 1)
+        continue;
+      char prefix[16];
+      std::snprintf(prefix, sizeof prefix, "%04d", f->listIndex(kTallyVirtual));
+      keys.push_back(prefix + text(f->name(kTallyVirtual)));
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::string &k : keys)
+      k.erase(0, 4);
+    myCurrentListFields = Grd_StringArray(keys);
+  }
+  if (mode == kModeCurrent) {
+    fillList(list_fields, Grd_Strings(myCurrentListFields));
+    return;
+  }
+  if (mode == kModeCustom) {
+    if (!myWizardData->selectedFields)
+      myWizardData->selectedFields = Grd_StringArray(Grd_Strings(myCurrentListFields));
+    fillList(list_fields, Grd_Strings(myWizardData->selectedFields));
+    return;
+  }
+  const std::string name = comboText(combo_profile);
+  if (name.empty()) {
+    Tally_NoteAlert(this, Tally_Format("Can't find profile named '%s'.", name).c_str());
+    rb_currentFields->valueSet(1);
+    rb_currentFields_ValueChanged(kTallyVirtual, 1);
+    return;
+  }
+  const std::string profile = text(coll->fieldProfile(kTallyVirtual, Qel_CopyString(name.c_str())));
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from <= profile.size()) {
+    std::size_t slash = profile.find('/', from);
+    if (slash == std::string::npos)
+      slash = profile.size();
+    const std::string piece = Tally_TrimBlanks(profile.substr(from, slash - from));
+    from = slash + 1;
+    if (piece.empty() || !Qel_IsInteger(piece.c_str()))
+      continue;
+    const std::int32_t n = Qel_StringToLong(piece.c_str());
+    if (n < 1 || n > count(fields))
+      continue;
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(n - 1));
+    if (!f->hidden(kTallyVirtual))
+      names.push_back(text(f->name(kTallyVirtual)));
+  }
+  fillList(list_fields, names);
+}
+
+// ---- Page changes ----
+
+void HTMLDialog::pb_next1_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_next1_Click", 1);
+  showPage(1);
+  if (!Tally_FieldText(txt_folderName).empty())
+    Tally_SelectField(txt_folderName);
+}
+
+void HTMLDialog::pb_back2_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_back2_Click", 1);
+  showPage(0);
+}
+
+bool HTMLDialog::pageTwoChecks() {
+  if (Tally_FieldText(txt_parentDir).empty())
+    return refuse("You must specify a parent directory for the output folder.", txt_parentDir, false), false;
+  const std::string parent = parentDir();
+  if (!fullPath(parent) || !writableFolder(parent))
+    return refuse("The parent directory must be the full pathname of an existing, writable, directory",
+                  txt_parentDir, true),
+           false;
+  const std::string folder = Tally_FieldText(txt_folderName);
+  if (folder.empty())
+    return refuse("You must specify a folder name.", txt_folderName, false), false;
+  if (!std::all_of(folder.begin(), folder.end(), folderNameChar))
+    return refuse("The folder name must consist of alphanumeric, space, hyphen or underline characters only.",
+                  txt_folderName, true),
+           false;
+  const std::string out = parent + "/" + folder;
+  struct stat st {};
+  const std::string local = Qel_LocalSystemPath(out.c_str());
+  if (::stat(local.c_str(), &st) != 0)
+    return true;
+  if (!S_ISDIR(st.st_mode))
+    return refuse(
+               Tally_Format("'%s' is the name of an existing file (not a folder) in the parent directory.\n"
+                            "Please choose a new (not yet existing) name for the output folder.",
+                            folder)
+                   .c_str(),
+               txt_folderName, true),
+           false;
+  if (::access(local.c_str(), W_OK) != 0)
+    return refuse(
+               Tally_Format("The folder '%s' in the parent directory is read-only.\nPlease choose a new (not "
+                            "yet existing) name for the output folder.",
+                            folder)
+                   .c_str(),
+               txt_folderName, true),
+           false;
+  // One question a run: a pass after a test page writes again into the
+  // folder the user agreed to (or that the test run made); another
+  // existing folder is asked about as on the first pass.
+  HTMLWizardData *previous = gDrovan_tallyhall.gHTMLWizardData;
+  if (previous && text(previous->outputDir) == out)
+    return true;
+  if (Tally_YesOrNo(
+          this,
+          Tally_Format("The folder '%s' already exists in the parent directory.\n\nExisting files there "
+                       "will be overwritten. Proceed, or modify the folder name?",
+                       folder)
+              .c_str(),
+          "Proceed", "Modify folder name"))
+    return true;
+  Tally_SelectField(txt_folderName);
+  return false;
+}
+
+void HTMLDialog::pb_next2_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_next2_Click", 1);
+  if (pageTwoChecks())
+    showPage(2);
+}
+
+bool HTMLDialog::pageThreeChecks() {
+  if (Grd_Value(rb_customFields) && list_fields->nItems() == 0) {
+    Tally_NoteAlert(this, "You have not selected which fields to include. Click the 'Select Fields' button.");
+    return false;
+  }
+  const struct {
+    cQelTextEdit *box;
+    const char *message;
+  } sizes[] = {{txt_imageWidth, "Illegal image width (must be an integer between 10 and 500)."},
+               {txt_imageHeight, "Illegal image height (must be an integer between 10 and 500)."}};
+  for (const auto &s : sizes) {
+    const std::string value = Tally_FieldText(s.box);
+    const std::int32_t n = Qel_IsInteger(value.c_str()) ? Qel_StringToLong(value.c_str()) : 0;
+    if (n < 10 || n > 500) {
+      Tally_NoteAlert(this, s.message);
+      return false;
+    }
+  }
+  return true;
+}
+
+void HTMLDialog::pb_back3_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_back3_Click", 1);
+  if (pageThreeChecks())
+    showPage(1);
+}
+
+void HTMLDialog::pb_next3_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_next3_Click", 1);
+  if (pageThreeChecks())
+    showPage(3);
+}
+
+void HTMLDialog::pb_back4_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_back4_Click", 1);
+  showPage(2);
+}
+
+void HTMLDialog::pb_next4_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_next4_Click", 1);
+  showPage(4);
+}
+
+void HTMLDialog::pb_back5_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_back5_Click", 1);
+  showPage(3);
+}
+
+void HTMLDialog::pb_Cancel1_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Cancel1_Click", 1);
+  myDidCancel = 1;
+  finish();
+}
+void HTMLDialog::pb_Cancel2_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Cancel2_Click", 1);
+  pb_Cancel1_Click(0);
+}
+void HTMLDialog::pb_Cancel3_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Cancel3_Click", 1);
+  pb_Cancel1_Click(0);
+}
+void HTMLDialog::pb_Cancel4_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Cancel4_Click", 1);
+  pb_Cancel1_Click(0);
+}
+void HTMLDialog::pb_Cancel5_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_Cancel5_Click", 1);
+  pb_Cancel1_Click(0);
+}
+
+// ---- Choices ----
+
+void HTMLDialog::rb_fullCollection_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_fullCollection_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(grp_subset, false);
+  Grd_ShowIf(lbl_noSubsetsDefined, !rb_subsetOnly->isEnabled());
+}
+
+void HTMLDialog::rb_subsetOnly_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_subsetOnly_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(lbl_noSubsetsDefined, false);
+  Grd_ShowIf(grp_subset, true);
+}
+
+void HTMLDialog::rb_currentFields_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_currentFields_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(grp_fieldProfile, false);
+  Grd_ShowIf(pb_selectFields, false);
+  Grd_ShowIf(lbl_noProfilesDefined, !rb_useProfile->isEnabled());
+  refreshFieldList(kTallyVirtual, kModeCurrent);
+}
+
+void HTMLDialog::rb_customFields_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_customFields_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(grp_fieldProfile, false);
+  Grd_ShowIf(lbl_noProfilesDefined, !rb_useProfile->isEnabled());
+  Grd_ShowIf(pb_selectFields, true);
+  refreshFieldList(kTallyVirtual, kModeCustom);
+}
+
+void HTMLDialog::rb_useProfile_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_useProfile_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(pb_selectFields, false);
+  Grd_ShowIf(grp_fieldProfile, true);
+  refreshFieldList(kTallyVirtual, kModeProfile);
+}
+
+void HTMLDialog::combo_profile_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("combo_profile_ValueChanged", 2, value);
+  refreshFieldList(kTallyVirtual, kModeProfile);
+}
+
+void HTMLDialog::rb_currentSort_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_currentSort_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(grp_sort, false);
+  Grd_ShowIf(lbl_currentSortOrder, true);
+}
+
+void HTMLDialog::rb_sortByField_ValueChanged(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("rb_sortByField_ValueChanged", 2, value);
+  if (!value)
+    return;
+  Grd_ShowIf(lbl_currentSortOrder, false);
+  Grd_ShowIf(grp_sort, true);
+}
+
+void HTMLDialog::pb_selectFields_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_selectFields_Click", 1);
+  chooseFields();
+}
+
+void HTMLDialog::chooseFields() {
+  auto *dlg = CollectionColsDialog::create(this, "Field Selection", 1.75, 2.94, 35.5, 23.06);
+  dlg->uUserDataSet(uUserData());
+  dlg->setInitialList(kTallyVirtual, myWizardData->selectedFields);
+  bool changed = false;
+  dlg->runModal([&] {
+    changed = dlg->didChange(kTallyVirtual) != 0;
+    if (changed)
+      myWizardData->selectedFields = dlg->getResultingList(kTallyVirtual);
+  });
+  if (changed)
+    refreshFieldList(kTallyVirtual, kModeCustom);
+}
+
+void HTMLDialog::pb_browse_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_browse_Click", 1);
+  const std::string remembered = text(cwGetFileDialogPath());
+  const std::string parent = parentDir();
+  cwSetFileDialogPath(writableFolder(parent) ? parent.c_str() : "/");
+  Any chosen = cwSelectPath(this, "Get parent folder", 1, 1, kCoordsInches);
+  cwSetFileDialogPath(remembered.c_str());
+  if (chosen.typeCode() == kQelTypeString && chosen.payloadPointer() &&
+      *static_cast<const char *>(chosen.payloadPointer()))
+    Tally_TextSet(txt_parentDir, static_cast<const char *>(chosen.payloadPointer()));
+}
+
+// ---- Finish ----
+
+void HTMLDialog::pb_finish_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_finish_Click", 1);
+  myDidCancel = 0;
+  const std::string parent = parentDir();
+  Qel_SetStringPreference(kParentPref, parent.c_str());
+  Qel_SavePreferences();
+  HTMLWizardData *d = myWizardData;
+  d->outputDir = Qel_CopyString((parent + "/" + Tally_FieldText(txt_folderName)).c_str());
+  d->reportSubset =
+      Grd_Value(rb_subsetOnly) ? Qel_CopyString(comboText(combo_subset).c_str()) : gQel_NullString;
+  if (!Grd_Value(rb_customFields))
+    d->selectedFields = nullptr;
+  else
+    d->selectedFields = Grd_StringArray(Grd_ListItems(list_fields));
+  d->selectedFieldProfile =
+      Grd_Value(rb_useProfile) ? Qel_CopyString(comboText(combo_profile).c_str()) : gQel_NullString;
+  d->maxImageWidth = Qel_StringToLong(Tally_FieldText(txt_imageWidth).c_str());
+  d->maxImageHeight = Qel_StringToLong(Tally_FieldText(txt_imageHeight).c_str());
+  d->sortField = Grd_Value(rb_sortByField) ? Qel_CopyString(comboText(combo_sort).c_str()) : gQel_NullString;
+  d->sortAscending = Grd_Value(rb_ascending) ? 1 : 0;
+  char **indexes[] = {&d->indexField1, &d->indexField2, &d->indexField3};
+  cQelComboBox *combos[] = {combo_index1, combo_index2, combo_index3};
+  for (int i = 0; i < 3; ++i)
+    *indexes[i] =
+        selectedPosition(combos[i]) > 0 ? Qel_CopyString(comboText(combos[i]).c_str()) : gQel_NullString;
+  finish();
+}
+
+// ---- Registration ----
+
+namespace {
+
+using namespace dvreg;
+using D = HTMLDialog;
+
+#define HTML_CLICK(name) virtualMethod(kVoid, #name, thunk<&D::name>())
+#define HTML_CHANGED(name) virtualMethod(kVoid, #name, thunk<&D::name>()), parm(kLong, "value")
+
+const cQelTypeReg kTable[] = {
+    beginClass("HTMLDialog"),
+    constructor("HTMLDialog", entry(&Grd_DialogInit<D>), "Create the web-site wizard."),
+    parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
+    GRD_DIALOG_PARMS("Web Site Creation Wizard", "0.56", "3.12", "40", "25", "4"),
+    field("HTMLWizardData", "myWizardData", offsetOf(&D::myWizardData)),
+    field(arrayOf(kString), "myCurrentListFields", offsetOf(&D::myCurrentListFields)),
+    field(kString, "myCurrentSubset", offsetOf(&D::myCurrentSubset)),
+    field(kLong, "myDidCancel", offsetOf(&D::myDidCancel)),
+    field(kQelIDTextEdit, "txt_parentDir", offsetOf(&D::txt_parentDir)),
+    field(kQelIDTextEdit, "txt_folderName", offsetOf(&D::txt_folderName)),
+    field(kQelIDTextEdit, "txt_imageWidth", offsetOf(&D::txt_imageWidth)),
+    field(kQelIDTextEdit, "txt_imageHeight", offsetOf(&D::txt_imageHeight)),
+    GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
+    virtualMethod(kVoid, "setCurrentSubset", thunk<&D::setCurrentSubset>(), "The subset now in effect."),
+    parm(kString, "subset"),
+    virtualMethod("HTMLWizardData", "wizardData", thunk<&D::wizardData>(), "The settings chosen."),
+    virtualMethod(kLong, "didCancel", thunk<&D::didCancel>(), "1 when the wizard was cancelled."),
+    virtualMethod(kVoid, "refreshFieldList", thunk<&D::refreshFieldList>(), "Refill the list of fields."),
+    parm(kLong, "mode"),
+    HTML_CLICK(HTMLDialog_Initialize),
+    HTML_CLICK(pb_next1_Click),
+    HTML_CLICK(pb_Cancel1_Click),
+    HTML_CLICK(pb_back2_Click),
+    HTML_CLICK(pb_next2_Click),
+    HTML_CLICK(pb_Cancel2_Click),
+    HTML_CHANGED(rb_fullCollection_ValueChanged),
+    HTML_CHANGED(rb_subsetOnly_ValueChanged),
+    HTML_CLICK(pb_browse_Click),
+    HTML_CLICK(pb_back3_Click),
+    HTML_CLICK(pb_next3_Click),
+    HTML_CLICK(pb_Cancel3_Click),
+    HTML_CHANGED(rb_currentFields_ValueChanged),
+    HTML_CHANGED(rb_customFields_ValueChanged),
+    HTML_CHANGED(rb_useProfile_ValueChanged),
+    HTML_CHANGED(combo_profile_ValueChanged),
+    HTML_CLICK(pb_selectFields_Click),
+    HTML_CLICK(pb_back4_Click),
+    HTML_CLICK(pb_next4_Click),
+    HTML_CLICK(pb_Cancel4_Click),
+    HTML_CHANGED(rb_currentSort_ValueChanged),
+    HTML_CHANGED(rb_sortByField_ValueChanged),
+    HTML_CLICK(pb_back5_Click),
+    HTML_CLICK(pb_finish_Click),
+    HTML_CLICK(pb_Cancel5_Click),
+    endClass("HTMLDialog.h"),
+    end(),
+};
+
+void phase1() { gTally_HTMLDialogID = Qel_FindOrAddObjectType("HTMLDialog", 1); }
+
+void phase2() {
+  Qel_MakeID("HTMLDialog", gTally_HTMLDialogID, kQelIDDialogWindow, sizeof(D), "The web-site wizard", 0, "");
+}
+
+void phase3() { Qel_TypeReg(kTable); }
+
+const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
+
+} // namespace

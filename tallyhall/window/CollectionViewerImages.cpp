@@ -1,0 +1,293 @@
+// CollectionViewer: image references made full paths, and the thumbnail
+// cache shared by every display of records (ThumbnailImages, with the
+// last-use numbers in ThumbnailImageSequenceNumbers).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tallyhall.h"
+#include "dialogs/TallyDialog.h"
+#include "drovan/files.h"
+#include "drovan/prefs.h"
+#include "list/ThumbnailCache.h"
+#include "list/ViewerRules.h"
+#include "model/VornCollection.h"
+#include "window/CollectionImageViewer.h"
+#include "window/CollectionLinks.h"
+#include "window/CollectionViewer.h"
+#include "window/MediaLaunch.h"
+
+namespace {
+
+namespace vr = viewerrules;
+
+} // namespace
+
+// The thumbnail box, read once from the preferences (10 to 1000 pixels).
+void Tally_ReadThumbnailLimits() {
+  auto &g = gDrovan_tallyhall;
+  if (g.ThumbnailSize > 0)
+    return;
+  g.ThumbnailSize = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE").c_str(), 10, 1000, 150);
+  g.ThumbnailSizeWidth = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_WIDTH").c_str(), 10,
+                                               1000, g.ThumbnailSize);
+  g.ThumbnailSizeHeight = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(),
+                                                10, 1000, g.ThumbnailSize);
+}
+
+namespace {
+
+// The next last-use number. Before the counter would wrap, the cached
+// thumbnails are renumbered 1, 2, ... in their order of use.
+std::int32_t nextUse() {
+  auto &g = gDrovan_tallyhall;
+  cQelDictionary *uses = g.ThumbnailImageSequenceNumbers;
+  if (g.ThumbnailImageCurrentSequenceNumber == INT32_MAX && uses) {
+    std::vector<std::pair<std::int32_t, std::string>> order;
+    cQelTreeIterator *it = uses->iter();
+    for (cQelDictionaryElement *e = uses->first(it); e; e = uses->next(it))
+      order.emplace_back(static_cast<std::int32_t>(e->value().payload()), e->name());
+    std::sort(order.begin(), order.end());
+    std::int32_t n = 0;
+    for (auto &entry : order)
+      uses->insert(entry.second.c_str(), Any(++n));
+    g.ThumbnailImageCurrentSequenceNumber = n;
+  }
+  return ++g.ThumbnailImageCurrentSequenceNumber;
+}
+
+// Makes room for one more thumbnail: the one used longest ago goes.
+void evictLeastRecentlyUsed() {
+  auto &g = gDrovan_tallyhall;
+  cQelDictionary *images = g.ThumbnailImages, *uses = g.ThumbnailImageSequenceNumbers;
+  if (!images || !uses || images->size() < static_cast<std::int32_t>(ThumbnailCache::kCapacity))
+    return;
+  std::string oldest;
+  std::int32_t lowest = INT32_MAX;
+  cQelTreeIterator *it = images->iter();
+  for (cQelDictionaryElement *e = images->first(it); e; e = images->next(it)) {
+    Any use = uses->lookup(e->name());
+    const std::int32_t n =
+        use.isTagged() && use.typeCode() == kQelTypeLong ? static_cast<std::int32_t>(use.payload()) : 0;
+    if (oldest.empty() || n < lowest) {
+      lowest = n;
+      oldest = e->name();
+    }
+  }
+  Any image = images->lookup(oldest.c_str());
+  if (image.isTagged() && image.payloadPointer())
+    static_cast<cQelImage *>(image.payloadPointer())->close();
+  images->remove(oldest.c_str());
+  uses->remove(oldest.c_str());
+}
+
+} // namespace
+
+char *CollectionViewer::makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
+                                          std::int32_t forThumbnail) {
+  TALLY_CALLUP_STRING("makeFullImagePath", 4, imagePath, warnOnError, forThumbnail);
+  auto &g = gDrovan_tallyhall;
+  if (forThumbnail && g.NoImageThumbnails)
+    return Qel_CopyString("");
+  VornCollection *coll = collection();
+  const char *folder = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
+  const std::optional<std::string> path =
+      vr::joinImagePath(folder ? folder : "", imagePath ? imagePath : "", forThumbnail != 0);
+  if (!path) {
+    if (warnOnError)
+      cQelUserDialogWindow::cwNoteAlert(
+          this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
+    return Qel_CopyString("");
+  }
+  if (!forThumbnail || path->empty())
+    return Qel_CopyString(path->c_str());
+  if (!g.ThumbnailImages)
+    g.ThumbnailImages = Qel_Dictionary(1);
+  if (!g.ThumbnailImageSequenceNumbers)
+    g.ThumbnailImageSequenceNumbers = Qel_Dictionary(1);
+  if (g.ThumbnailImages->entryExists(path->c_str())) {
+    g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
+    return Qel_CopyString(path->c_str());
+  }
+  if (!Qel_FileExists(path->c_str(), 0))
+    return Qel_CopyString("");
+  cQelImage *image = cQelImage::create();
+  if (!image->Read(path->c_str())) {
+    image->close();
+    return Qel_CopyString("");
+  }
+  Tally_ReadThumbnailLimits();
+  evictLeastRecentlyUsed();
+  const std::int32_t side = ThumbnailCache::fittedLongerSide(image->Width(), image->Height(),
+                                                             g.ThumbnailSizeWidth, g.ThumbnailSizeHeight);
+  if (side > 0)
+    image->Scale(side, 14, 0);
+  g.ThumbnailImages->insert(path->c_str(), Any(kQelTypeImage, image));
+  g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
+  return Qel_CopyString(path->c_str());
+}
+
+// ---- Image windows ------------------------------------------------------------------------
+
+namespace {
+
+std::string extensionOf(const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+bool endsInHtml(const std::string &path) {
+  std::string ext = extensionOf(path);
+  for (char &c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".htm" || ext == ".html";
+}
+
+cQelScreenWindow *liveWindow(cQelDictionary *windows, const std::string &path) {
+  if (!windows || !windows->entryExists(path.c_str()))
+    return nullptr;
+  auto *w = static_cast<cQelScreenWindow *>(windows->lookup(path.c_str()).payloadPointer());
+  return w && !w->isDestroyed() ? w : nullptr;
+}
+
+} // namespace
+
+std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
+  TALLY_CALLUP_LONG("showAnImage", 2, text);
+  const std::string reference = vr::trimmed(text ? text : "");
+  char *full = makeFullImagePath(kTallyVirtual, Qel_CopyString(reference.c_str()), 1, 0);
+  const std::string path = full ? full : "";
+  if (path.empty())
+    return 0;
+  cQelDictionary *media = GetMediaTypes();
+  const std::string ext = extensionOf(path);
+  if (!ext.empty() && media && media->entryExists(ext.c_str())) {
+    LaunchMedia(Qel_CopyString(path.c_str()), this, 1);
+    return 1;
+  }
+  if (endsInHtml(path) || vr::isWebAddress(path)) {
+    LaunchCollectionURL(Qel_CopyString(path.c_str()), this);
+    return 1;
+  }
+  if (!Qel_FileExists(path.c_str(), 0)) {
+    VornCollection *coll = collection();
+    const std::string folder =
+        vr::trimmed(coll && coll->fullURLBasePath(kTallyVirtual) ? coll->fullURLBasePath(kTallyVirtual) : "");
+    char message[2048];
+    if (!folder.empty())
+      std::snprintf(
+          message, sizeof message,
+          "File '%s' not found in the image directory (%s).\n\nPlease verify that you have specified "
+          "the filename correctly. Be sure to include the extension\n\n(e.g. '.jpg') at the end, if "
+          "the filename has one.  Also, be sure that the\n\nimage directory has been correctly "
+          "specified.",
+          reference.c_str(), folder.c_str());
+    else
+      std::snprintf(
+          message, sizeof message,
+          "File '%s' not found. Please verify that you have specified\n\nthe full filename correctly, "
+          "including the drive letter (e.g. 'C:\\') at the beginning\n\nand the extension (e.g. "
+          "'.jpg') at the end, if the filename has one.",
+          path.c_str());
+    Tally_StopAlert(this, message);
+    return 0;
+  }
+  if (cQelScreenWindow *w = liveWindow(myImageWindows, path)) {
+    if (w->isIconified())
+      w->restore();
+    else
+      w->raiseWindow();
+    w->select();
+    return 1;
+  }
+  // A new window, five places apart before they repeat.
+  auto &g = gDrovan_tallyhall;
+  const double offset = 20.0 * (myImageWindowCounter % 5);
+  auto *w = Qel_CreateInstance<CollectionImageViewer>(
+      gTally_CollectionImageViewerID, "Image Viewer", 30 + offset, 60 + offset,
+      g.ImageViewerInitialWidth > 0 ? g.ImageViewerInitialWidth : 600,
+      g.ImageViewerInitialHeight > 0 ? g.ImageViewerInitialHeight : 450, 15, 0);
+  w->setFilename(kTallyVirtual, Qel_CopyString(path.c_str()));
+  if (!myImageWindows)
+    myImageWindows = Qel_Dictionary(0);
+  myImageWindows->insert(path.c_str(), Any(w->typeID(), static_cast<cQelObject *>(w)));
+  w->userDataSet(Any(typeID(), static_cast<cQelObject *>(this)));
+  const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
+  VornCollection *coll = collection();
+  cQelArray *records = coll ? coll->data(kTallyVirtual) : nullptr;
+  if (orig >= 0 && records && orig < records->nElements()) {
+    auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
+    const char *first = record && record->nElements() > 0 ? record->getString(0) : nullptr;
+    const std::string id = vr::trimmed(first ? first : "");
+    if (!id.empty())
+      w->printLabelSet(
+          kTallyVirtual,
+          Qel_CopyString((std::string(myIDVariableName ? myIDVariableName : "ID #") + ": " + id).c_str()));
+  }
+  w->show();
+  if (w->isDestroyed())
+    return 1;
+  w->raiseWindow();
+  w->select();
+  const std::int32_t id = 3000 + ++myImageWindowCounter;
+  cQelMenuItem *item = cQelMenuItem::create(path.c_str(), static_cast<std::int16_t>(id),
+                                            static_cast<cQelMenu *>(menuItem(1073)), "", 0, 1);
+  if (!myImageWindowMenuItems)
+    myImageWindowMenuItems = Qel_Dictionary(1);
+  myImageWindowMenuItems->insert(std::to_string(id).c_str(),
+                                 Any(item->typeID(), static_cast<cQelObject *>(item)));
+  menuItem(1073)->SetEnabled(1);
+  menuItem(1075)->SetEnabled(1);
+  return 1;
+}
+
+void CollectionViewer::cleanUpImageWindows(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("cleanUpImageWindows", 1);
+  if (myImageWindows) {
+    cQelTreeIterator *it = myImageWindows->iter();
+    for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it))
+      if (cQelScreenWindow *w = liveWindow(myImageWindows, e->name()))
+        w->destroy();
+  }
+  if (myImageWindowMenuItems) {
+    cQelTreeIterator *it = myImageWindowMenuItems->iter();
+    for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e;
+         e = myImageWindowMenuItems->next(it))
+      if (auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer()))
+        item->destroy();
+  }
+  if (cQelMenuItem *submenu = menuItem(1073))
+    submenu->SetEnabled(0);
+  if (cQelMenuItem *closeAll = menuItem(1075))
+    closeAll->SetEnabled(0);
+  myImageWindowMenuItems = Qel_Dictionary(1);
+}
+
+void CollectionViewer::cleanUpDestroyedImageWindow(std::int32_t dispatch, char *filename) {
+  TALLY_CALLUP_VOID("cleanUpDestroyedImageWindow", 2, filename);
+  const std::string path = filename ? filename : "";
+  if (myImageWindows && myImageWindows->entryExists(path.c_str()))
+    myImageWindows->remove(path.c_str());
+  if (!myImageWindowMenuItems)
+    return;
+  std::string found;
+  cQelTreeIterator *it = myImageWindowMenuItems->iter();
+  for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e && found.empty();
+       e = myImageWindowMenuItems->next(it)) {
+    auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
+    if (item && item->label() && path == item->label()) {
+      item->destroy();
+      found = e->name();
+    }
+  }
+  if (!found.empty())
+    myImageWindowMenuItems->remove(found.c_str());
+  if (myImageWindowMenuItems->size() > 0)
+    return;
+  if (cQelMenuItem *submenu = menuItem(1073))
+    submenu->SetEnabled(0);
+  if (cQelMenuItem *closeAll = menuItem(1075))
+    closeAll->SetEnabled(0);
+}

@@ -1,0 +1,520 @@
+// Record commands of the collection window: select and copy in the record
+// display, edit and add through the data-entry window and its callbacks,
+// multi-record delete, delete, and leaving the window to modify the
+// collection's fields.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppWindow.h"
+#include "app/tallyhall.h"
+#include "dialogs/TallyDialog.h"
+#include "drovan/arrays.h"
+#include "drovan/ports.h"
+#include "drovan/registration.h"
+#include "entry/DataEntryRules.h"
+#include "entry/DataEntryWindow.h"
+#include "list/CollectionSummaryGrid.h"
+#include "list/KTTabPages.h"
+#include "model/VornCollection.h"
+#include "text/txDoc.h"
+#include "window/CollectionLinks.h"
+#include "window/CollectionViewer.h"
+
+namespace {
+
+constexpr std::int32_t V = kTallyVirtual;
+constexpr std::int32_t kCoordsInches = 1;
+
+std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
+
+// A note at the data-entry window, a quarter inch right of and below it.
+void noteAtEntryWindow(DataEntryWindow *w, const char *message) {
+  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
+  Tally_SetAlertHook(hook);
+  if (hook)
+    return static_cast<void>(hook('n', message));
+  cQelUserDialogWindow::cwNoteAlert(w, message, "OK", w->uXPos() / w->xCoordUnit(kCoordsInches) + 0.25,
+                                    w->uYPos() / w->yCoordUnit(kCoordsInches) + 0.25, kCoordsInches);
+}
+
+void enableItem(CollectionViewer *cv, std::int32_t id, bool on) {
+  if (cQelMenuItem *item = cv->menuItem(id))
+    item->SetEnabled(on ? 1 : 0);
+}
+
+std::string itemWord(std::int32_t n) { return n == 1 ? "item" : "items"; }
+
+} // namespace
+
+bool CollectionViewer::runRecordCommand(std::int32_t id, std::int32_t value) {
+  switch (id) {
+  case 1026: mEditSelectAll_MenuCommand(V, value); return true;
+  case 1027: mEditCopy_MenuCommand(V, value); return true;
+  case 1029: mEditEditRecord_MenuCommand(V, value); return true;
+  case 1030: mEditAddNewRecords_MenuCommand(V, value); return true;
+  case 1031: mEditEnableMultiRecordDelete_MenuCommand(V, value); return true;
+  case 1032: mEditDeleteSelectedRecord_MenuCommand(V, value); return true;
+  case 1034: mEditModifyFieldsorImageDirectory_MenuCommand(V, value); return true;
+  default: return false;
+  }
+}
+
+DataEntryWindow *CollectionViewer::liveEntryWindow() {
+  if (!myInEditDialog)
+    return nullptr;
+  auto *w = dynamic_cast<DataEntryWindow *>(myAddingEditingWindow);
+  if (w && !w->isDestroyed())
+    return w;
+  myInEditDialog = 0;
+  myAddingEditingWindow = nullptr;
+  return nullptr;
+}
+
+// ---- Select all and copy ------------------------------------------------------------------
+
+void CollectionViewer::mEditSelectAll_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditSelectAll_MenuCommand", 2, value);
+  if (!myDoc)
+    return;
+  tallyhall_struct &g = gDrovan_tallyhall;
+  g.HighlightRangeHigh = cQelPoint::create(0, 0);
+  g.HighlightRangeLow = cQelPoint::create(da_new->width(), da_new->height());
+  myDoc->updateHighlighting(V);
+  g.HighlightRangeLow = nullptr;
+  g.HighlightRangeHigh = nullptr;
+  enableItem(this, 1027, myDoc->hasSelectedText(V) != 0);
+}
+
+void CollectionViewer::mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditCopy_MenuCommand", 2, value);
+  if (!inItemDetailMode(V) || !myDoc)
+    return;
+  char *text = myDoc->getSelectedText(V);
+  myHiddenText->textSet(text ? text : "");
+  myHiddenText->selectAll();
+  myHiddenText->copyText();
+}
+
+// ---- Edit and add -------------------------------------------------------------------------
+
+void CollectionViewer::mEditEditRecord_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditEditRecord_MenuCommand", 2, value);
+  stopSlideshow(V, 1);
+  setLastWasSearch(V, 0);
+  pb_edititem_Click(V);
+}
+
+namespace {
+
+DataEntryWindow *newEntryWindow() {
+  cQelArray *config = gDrovan_tallyhall.DataEntryDialogConfig;
+  if (config && config->nElements() == 4)
+    return DataEntryWindow::create("Enter/Edit Data", config->getDouble(0), config->getDouble(1),
+                                   config->getDouble(2), config->getDouble(3), 0, 15, 4);
+  return DataEntryWindow::create("Enter/Edit Data", 1.12, 3.38, 46.88, 31.5, 0, 15, 4);
+}
+
+} // namespace
+
+void CollectionViewer::pb_edititem_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_edititem_Click", 1);
+  const std::int32_t record = currentlySelectedOrigRow(V);
+  if (record == -1) {
+    Tally_NoteAlert(this, "Can't figure out what the current record is!");
+    return;
+  }
+  stopSlideshow(V, 1);
+  if (DataEntryWindow *open = liveEntryWindow()) {
+    if (open->forAdding(V)) {
+      noteAtEntryWindow(open,
+                        "Cannot edit data while the Add Data window is open. Please close\n\nthe Add Data "
+                        "window and re-try the edit record request.");
+    } else if (open->editRow(V) == record) {
+      open->raiseWindow();
+      open->select();
+    } else {
+      noteAtEntryWindow(open,
+                        "The Edit Data window is already open on a different record. Please close\n\nthe "
+                        "open Edit Data window and re-try the edit record request.");
+    }
+    return;
+  }
+  setLastWasSearch(V, 0);
+  DataEntryWindow *w = newEntryWindow();
+  myAddingEditingWindow = w;
+  w->setEditRow(V, record);
+  w->uUserDataSet(uUserData());
+  myInEditDialog = 1;
+  myAutosavePending = 0;
+  w->show();
+  enableItem(this, 1071, true);
+}
+
+void CollectionViewer::mEditAddNewRecords_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditAddNewRecords_MenuCommand", 2, value);
+  if (DataEntryWindow *open = liveEntryWindow()) {
+    noteAtEntryWindow(
+        open, open->forAdding(V)
+                  ? "The Add Data window is already open. Either use the window to complete\n\nadding "
+                    "data, or close the open Add Data window and re-try the add data request."
+                  : "Cannot add data while the Edit Data window is open. Please close\n\nthe Edit "
+                    "Data window and re-try the add data request.");
+    return;
+  }
+  stopSlideshow(V, 1);
+  setLastWasSearch(V, 0);
+  addNewRecords(V);
+}
+
+void CollectionViewer::addNewRecords(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("addNewRecords", 1);
+  clearBackupStack(V);
+  DataEntryWindow *w = newEntryWindow();
+  myAddingEditingWindow = w;
+  VornCollection *coll = collection();
+  myPreviousRecordCount = coll ? coll->nRecords(V) : 0;
+  w->setEditRow(V, myPreviousRecordCount);
+  w->setForAddingNewRecords(V);
+  w->uUserDataSet(uUserData());
+  myInEditDialog = 1;
+  myAutosavePending = 0;
+  w->show();
+  enableItem(this, 1071, true);
+}
+
+// ---- The data-entry window's callbacks ----------------------------------------------------
+
+void CollectionViewer::markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding,
+                                           std::int32_t didCancel, std::int32_t stillInEditor) {
+  TALLY_CALLUP_VOID("markEndOfEditWindow", 4, forAdding, didCancel, stillInEditor);
+  if (!stillInEditor) {
+    myInEditDialog = 0;
+    myAddingEditingWindow = nullptr;
+    enableItem(this, 1071, false);
+  }
+  if (didCancel)
+    return;
+  VornCollection *coll = collection();
+  if (!coll)
+    return;
+  coll->setDirty(V, 1);
+  auto pendingSave = [this] {
+    if (!myAutosavePending)
+      return;
+    myAutosavePending = 0;
+    saveCollection(V, 0);
+  };
+  if (forAdding) {
+    if (myPreviousRecordCount < 1 || coll->nRecords(V) <= myPreviousRecordCount)
+      return;
+    if (count(mySubsetData) > 0)
+      Tally_NoteAlert(this, "Warning: Newly added records may not be visible, since a subset is in effect.");
+    pendingSave();
+    return;
+  }
+  performSort(V);
+  clearBackupStack(V);
+  if (inItemDetailMode(V))
+    updateOneEntry(V, currentlySelectedRow(V), 0);
+  else if (myGrid)
+    myGrid->draw(V);
+  pendingSave();
+}
+
+void CollectionViewer::doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow) {
+  TALLY_CALLUP_VOID("doRealAddingWork", 2, rememberRow);
+  VornCollection *coll = collection();
+  if (!coll || !myGrid)
+    return;
+  const std::int32_t selected = currentlySelectedRow(V);
+  coll->setDirty(V, 1);
+  createMyData(V);
+  myCount = count(myData);
+  std::int32_t row = -1;
+  for (std::int32_t i = 0; i < myCount && row < 0; ++i)
+    if (static_cast<CollectionSortStruct *>(myData->getPointer(i))->myOrigDataRow == rememberRow)
+      row = i;
+  if (row < 0)
+    row = selected >= 0 ? selected : myCount - 1;
+  myGrid->controlData(V)->myEntryData = myData;
+  myGrid->changeNRows(V, myCount);
+  myGrid->unselectAll(V);
+  if (row >= 0)
+    myGrid->selectRows(V, row + 1, row + 1);
+  myGrid->draw(V);
+  const bool readOnly = coll->isReadOnly(V) != 0;
+  enableItem(this, 1029, !readOnly);
+  Tally_EnableIf(pb_edititem, !readOnly);
+  if (inItemDetailMode(V)) {
+    updateOneEntry(V, row, 0);
+    enableItem(this, 1027, true);
+    enableItem(this, 1026, true);
+  } else {
+    revealRow(row);
+    setListLabel();
+    enableItem(this, 1036, true);
+    enableItem(this, 1009, true);
+    enableItem(this, 1010, true);
+    enableItem(this, 1037, mySearchString && *mySearchString && myCount > 0);
+  }
+  fixLabelsAndButtons(V, row);
+}
+
+// ---- Showing a row ------------------------------------------------------------------------
+
+void CollectionViewer::updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) {
+  TALLY_CALLUP_VOID("updateOneEntry", 3, idx, forPrinting);
+  if (myDoc) {
+    myDoc->clearOut(V);
+  } else {
+    myDoc = txDoc::create(da_new);
+    myDoc->doesHangingIndentsSet(V, 0);
+    myDoc->doesAlignedTextSet(V, 1);
+  }
+  CollectionMaster::updateOneEntry(0, idx, forPrinting);
+  grp_da_extrainfo->hide();
+  sb_da_new->valueSet(0);
+  // The new record starts at its top, drawn from scratch: the update
+  // erases what the last one left and sets the bar's range anew.
+  da_new->viewOriginSet(0, 0);
+  da_new_Update(V, nullptr);
+  fixLabelsAndButtons(V, idx);
+}
+
+void CollectionViewer::setListLabel() {
+  VornCollection *coll = collection();
+  const std::int32_t total = coll ? coll->nRecords(V) : 0;
+  char text[400];
+  if (count(mySubsetData) > 0) {
+    const char *name = myCurrentSubset ? myCurrentSubset : "";
+    if (myCount == 1)
+      std::snprintf(text, sizeof text, "Subset '%s': 1 item (out of %d %s in the collection).", name,
+                    static_cast<int>(total), itemWord(total).c_str());
+    else
+      std::snprintf(text, sizeof text, "Subset '%s': %d items (out of %d %s in the collection).", name,
+                    static_cast<int>(myCount), static_cast<int>(total), itemWord(total).c_str());
+  } else if (myCount == 1) {
+    std::snprintf(text, sizeof text, "1 collection item.");
+  } else {
+    std::snprintf(text, sizeof text, "%d collection items.", static_cast<int>(myCount));
+  }
+  item_label->labelSet(text);
+}
+
+// ---- Multi-record delete and delete -------------------------------------------------------
+
+void CollectionViewer::mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditEnableMultiRecordDelete_MenuCommand", 2, value);
+  if (!myGrid)
+    return;
+  auto *toggle = dynamic_cast<cQelMenuToggle *>(menuItem(1031));
+  if (value) {
+    if (myGrid->multiDeleteMode(V))
+      return;
+    if (editWindowActive(V, const_cast<char *>("set multi-delete mode"))) {
+      if (toggle)
+        toggle->valueSet(0);
+      return;
+    }
+    myGrid->setMultiDeleteMode(V, 1);
+    return;
+  }
+  if (!myGrid->multiDeleteMode(V))
+    return;
+  myGrid->setMultiDeleteMode(V, 0);
+  revealRow(currentlySelectedRow(V));
+  if (m_thumbnailBannerOn)
+    da_thumbnailBanner->invalidateRectangle(0, 0, da_thumbnailBanner->width(), da_thumbnailBanner->height());
+}
+
+void CollectionViewer::mEditDeleteSelectedRecord_MenuCommand(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditDeleteSelectedRecord_MenuCommand", 2, value);
+  if (editWindowActive(V, const_cast<char *>("delete record")))
+    return;
+  if (myCount <= 0) {
+    Tally_NoteAlert(this, "No records; nothing to delete.");
+    return;
+  }
+  std::vector<std::int32_t> rows;
+  if (myGrid && myGrid->multiDeleteMode(V)) {
+    cQelArray *selected = myGrid->multiSelectedRows(V);
+    const std::int32_t n = std::min(myGrid->nSelectedRows(V), count(selected));
+    for (std::int32_t i = 0; i < n; ++i)
+      rows.push_back(selected->getLong(i) - 1);
+  } else {
+    const std::int32_t row = currentlySelectedRow(V);
+    if (row < 0) {
+      Qel_wBeep(1);
+      return;
+    }
+    rows.push_back(row);
+  }
+  if (rows.empty()) {
+    Qel_wBeep(1);
+    return;
+  }
+  char question[200];
+  if (rows.size() == 1)
+    std::snprintf(question, sizeof question, "Really delete the selected record?");
+  else
+    std::snprintf(question, sizeof question, "Delete the %d selected rows?", static_cast<int>(rows.size()));
+  if (!Tally_YesOrNo(this, question, "Yes", "No"))
+    return;
+  deleteRows(std::move(rows));
+}
+
+void CollectionViewer::deleteRows(std::vector<std::int32_t> rows) {
+  VornCollection *coll = collection();
+  stopSlideshow(V, 1);
+  setLastWasSearch(V, 0);
+  std::int32_t select = currentlySelectedRow(V);
+  const auto deleted = static_cast<std::int32_t>(rows.size());
+  if (select > myCount - deleted - 1)
+    select = myCount - deleted - 1;
+  coll->setDirty(V, 1);
+  std::vector<std::int32_t> doomed;
+  for (std::int32_t r : rows)
+    if (r >= 0 && r < myCount)
+      doomed.push_back(static_cast<CollectionSortStruct *>(myData->getPointer(r))->myOrigDataRow);
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  cQelArray *data = coll->data(V);
+  const std::int32_t n = coll->nRecords(V);
+  const std::vector<std::int32_t> kept = entryrules::keptAfterDelete(n, doomed);
+  for (std::size_t w = 0; w < kept.size(); ++w)
+    if (static_cast<std::int32_t>(w) != kept[w])
+      data->set(data->getAny(kept[w]), static_cast<std::int32_t>(w));
+  // The array's length follows the count: no empty slots for sorting or
+  // walking the records to trip over.
+  const auto remaining = static_cast<std::int32_t>(kept.size());
+  data->contract(remaining - 1, -1, -1);
+  coll->setNRecords(V, remaining);
+  createMyData(V);
+  myCount = count(myData);
+  myGrid->controlData(V)->myEntryData = myData;
+  myGrid->changeNRows(V, myCount);
+  myGrid->unselectAll(V);
+  if (select >= 0) {
+    myGrid->selectRows(V, select + 1, select + 1);
+    fixLabelsAndButtons(V, select);
+  }
+  if (myCount < 1) {
+    for (std::int32_t id : {1036, 1029, 1009, 1010, 1037})
+      enableItem(this, id, false);
+    for (cQelPushButton *b : {pb_edititem, pb_nextitem, pb_previtem})
+      b->disable();
+  }
+  if (myCount <= 1)
+    enableItem(this, 1031, false);
+  if (inItemDetailMode(V)) {
+    updateOneEntry(V, currentlySelectedRow(V), 0);
+  } else {
+    myGrid->draw(V);
+    setListLabel();
+  }
+}
+
+// ---- Modify fields ------------------------------------------------------------------------
+
+void CollectionViewer::mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_t dispatch,
+                                                                     std::int32_t value) {
+  TALLY_CALLUP_VOID("mEditModifyFieldsorImageDirectory_MenuCommand", 2, value);
+  if (editWindowActive(V, const_cast<char *>("modify fields")))
+    return;
+  stopSlideshow(V, 1);
+  setLastWasSearch(V, 0);
+  VornCollection *coll = collection();
+  const bool dirty = coll->isDirty(V) != 0;
+  const bool proceed =
+      dirty
+          ? Tally_YesOrNo(this,
+                          "Collection must be saved and collection window closed before modifying collection "
+                          "attributes.",
+                          "Save collection, close window and proceed", "Cancel")
+          : Tally_YesOrNo(this, "Collection window must be closed before modifying collection attributes.",
+                          "Close collection window and proceed", "Cancel");
+  if (!proceed)
+    return;
+  CleanUpThumbnails();
+  if (myGrid)
+    myGrid->saveColumnInfo(V);
+  coll->setModelValues(V, nullptr);
+  cQelDictionary *images = myImageWindows;
+  Any collAny = uUserData();
+  tallyhall_struct &g = gDrovan_tallyhall;
+  destroy();
+  g.CollectionWindow = nullptr;
+  g.CollectionWindowOpen = 0;
+  // The collection gets its window back whatever the modification did, so
+  // a failure in it cannot leave the collection without one.
+  auto reopen = [&] {
+    cQelRectangle *size = coll->viewerSize(V);
+    auto *w = Qel_CreateInstance<CollectionViewer>(
+        gTally_CollectionViewerID, "Collection", size ? size->x() : 0.69, size ? size->y() : 4.75,
+        size ? size->width() : 43.69, size ? size->height() : 30.25, 0, 15, 4);
+    w->setImageWindowDictionary(V, images);
+    g.CollectionWindow = w;
+    w->uUserDataSet(collAny);
+    w->show();
+    g.CollectionWindowOpen = 1;
+  };
+  auto *control = dynamic_cast<VornCollectionManager *>(gQel_CurrentAppl);
+  try {
+    if (control)
+      control->modifyCollection(V, coll, dirty ? 1 : 0);
+  } catch (...) {
+    reopen();
+    throw;
+  }
+  reopen();
+}
+
+// ---- Registration -------------------------------------------------------------------------
+
+namespace {
+
+using namespace dvreg;
+using CV = CollectionViewer;
+
+// The record commands join the class that CollectionViewer.cpp declares.
+const cQelTypeReg kRecordsTable[] = {
+    beginClass("CollectionViewer"),
+    virtualMethod(kVoid, "addNewRecords", thunk<&CV::addNewRecords>(),
+                  "Open the data-entry window for adding."),
+    virtualMethod(kVoid, "markEndOfEditWindow", thunk<&CV::markEndOfEditWindow>(),
+                  "The data-entry window ended a piece of work."),
+    parm(kBoolean, "for_adding"),
+    parm(kBoolean, "did_cancel"),
+    parm(kBoolean, "still_in_editor", kFalse),
+    virtualMethod(kVoid, "doRealAddingWork", thunk<&CV::doRealAddingWork>(), "Records were added."),
+    parm(kLong, "remember_row"),
+    virtualMethod(kVoid, "mEditSelectAll_MenuCommand", thunk<&CV::mEditSelectAll_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditCopy_MenuCommand", thunk<&CV::mEditCopy_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditEditRecord_MenuCommand", thunk<&CV::mEditEditRecord_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditAddNewRecords_MenuCommand", thunk<&CV::mEditAddNewRecords_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditEnableMultiRecordDelete_MenuCommand",
+                  thunk<&CV::mEditEnableMultiRecordDelete_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditDeleteSelectedRecord_MenuCommand",
+                  thunk<&CV::mEditDeleteSelectedRecord_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "mEditModifyFieldsorImageDirectory_MenuCommand",
+                  thunk<&CV::mEditModifyFieldsorImageDirectory_MenuCommand>()),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "pb_edititem_Click", thunk<&CV::pb_edititem_Click>(), "Edit the selected record."),
+    endClass("CollectionViewer.h"),
+    end(),
+};
+
+void phase1() {}
+void phase2() {}
+void phase3() { Qel_TypeReg(kRecordsTable); }
+
+const int gPhases = Qel_RegisterPhases(phase1, phase2, phase3);
+
+} // namespace
