@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -319,6 +320,11 @@ void VornCollectionManager::openCollectionWindow(VornCollection *mc) {
   double box[4] = {2, 5, 60, 35};
   if (cQelRectangle *r = mc->viewerSize(kTallyVirtual))
     box[0] = r->x(), box[1] = r->y(), box[2] = r->width(), box[3] = r->height();
+  // A stored size too small for the window's views, its menu bar and the
+  // counter beside its buttons opens at the least size that holds them.
+  constexpr double kLeastWidth = 47, kLeastHeight = 14;
+  box[2] = std::max(box[2], kLeastWidth);
+  box[3] = std::max(box[3], kLeastHeight);
   for (int i = 0; i < 4; ++i)
     args->set(Any(box[i]), i + 1);
   args->set(Any(0), 5);

@@ -838,11 +838,17 @@ void CollectionViewer::buildTabs() {
 // digits.
 void CollectionViewer::showCounter() { setListLabel(); }
 
+// A window smaller than its views (a small stored size, or the user's
+// drag) lays them out at the least size that holds them and shows what
+// fits: a size below zero would be a run-time error and stop the start.
+static constexpr double kLeastWidth = 47, kLeastHeight = 14;
+
 void CollectionViewer::readThumbnailBannerHeight() {
   Tally_ReadThumbnailLimits();
+  const double h = std::max(height(), kLeastHeight);
   m_thumbnailBannerHeight = (gDrovan_tallyhall.ThumbnailSizeHeight + 10) * yCoordUnit(0);
-  if (height() < m_thumbnailBannerHeight + 10)
-    m_thumbnailBannerHeight = height() - 10;
+  if (h < m_thumbnailBannerHeight + 10)
+    m_thumbnailBannerHeight = h - 10;
 }
 
 void CollectionViewer::layOutRecordFrames() {
@@ -872,12 +878,12 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("CollectionViewer_Resize", 1);
   if (!myTabs || !myGrid)
     return;
-  const double w = width(), h = height();
   VornCollection *coll = collection();
   if (cQelRectangle *stored = m_initialized && coll ? coll->viewerSize(kTallyVirtual) : nullptr) {
     stored->moveTo(uXPos(), uYPos());
-    stored->sizeSet(w, h);
+    stored->sizeSet(width(), height());
   }
+  const double w = std::max(width(), kLeastWidth), h = std::max(height(), kLeastHeight);
   const std::string extra = myExtradoc ? vr::trimmed(textOf(myExtradoc->asText(kTallyVirtual))) : "";
   const bool paneShown = inItemDetailMode(kTallyVirtual) && grp_da_extrainfo->myVisible && !extra.empty();
   readThumbnailBannerHeight();

@@ -132,3 +132,15 @@ def web_site(j):
         j.expect(done.returncode == 0, "%s: %s" % (page, done.stderr.decode()))
     first = j.read(os.path.join(j.work, "site", "1.html")) if pages else ""
     j.expect("Penny" in first and "Country:" in first, "the first page lacks its rows")
+
+
+def small_viewer(j):
+    """A collection stored with a window too small for its views (9 x 6)
+    still starts: the window opens at the least size that holds them,
+    which the exit offers to keep."""
+    j.setup("Small.xml")
+    j.run(["sleep 1", "shot start"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("start")
+    size = re.search(r'<VIEWER_SIZE x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"', j.read(j.file))
+    j.expect(size is not None and float(size.group(3)) >= 47 and float(size.group(4)) >= 14,
+             "the stored size: %r" % (size.groups() if size else None,))

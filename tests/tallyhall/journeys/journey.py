@@ -10,7 +10,8 @@ files, web pages) is read back with tools of its own kind.
     journey.py TOP HOST PICDIFF CASE
 
 With DROVAN_UPDATE_GOLDEN=1 the named pictures become the golden ones;
-with JOURNEY_KEEP=DIR the run's folder is kept there to be looked at."""
+with JOURNEY_KEEP=DIR the run's folder is kept there to be looked at;
+ROAD_CHECKS chooses the display's checks (all of them by default)."""
 import os
 import shutil
 import subprocess
@@ -67,7 +68,7 @@ class Journey:
         env = dict(os.environ)
         for key in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(key, None)
-        env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS="all")
+        env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS=os.environ.get("ROAD_CHECKS", "all"))
         done = subprocess.run([self.host, "-pd" + self.user], cwd=self.user, env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
         err = done.stderr.decode("utf-8", "replace")
