@@ -23,13 +23,19 @@ GenerationReadyDialog::GenerationReadyDialog(cQelScreenWindow *parent, const cha
       texts.testRun5,
   };
   cQelStaticText **lines[] = {&lbl_testRun1, &lbl_testRun2, &lbl_testRun3, &lbl_testRun4, &lbl_testRun5};
-  for (int i = 0; i < 5; ++i)
+  // The longest lines fill the box in a slightly smaller face; in the
+  // dialog's own they would be cut.
+  for (int i = 0; i < 5; ++i) {
     *lines[i] = Grd_StaticText(grp_testRun, explanation[i], {0.75, 2.4 + 1.3 * i, 27.5, 1.2}, 1, 0);
+    (*lines[i])->controlFontSet("helvetica", 9, 0);
+  }
   lbl_info1 = Grd_StaticText(this, "Note:", {0.75, 13.12, 3.5, 1.2}, 1, 0);
   lbl_info1->controlFontSet("helvetica", 10, kBold);
   lbl_info2 = Grd_StaticText(this, texts.info2, {4.25, 13.12, 25.5, 1.2}, 1, 0);
   lbl_info3 = Grd_StaticText(this, texts.info3, {0.75, 14.42, 29, 1.2}, 1, 0);
   lbl_info4 = Grd_StaticText(this, texts.info4, {0.75, 15.72, 29, 1.2}, 1, 0);
+  for (cQelStaticText *info : {lbl_info2, lbl_info3, lbl_info4})
+    info->controlFontSet("helvetica", 9, 0);
   sep1 = Grd_Separator(this, {0, 17.62, 30, 0.3});
   pb_run = Grd_PushButton(this, texts.run, {1, 18.69, texts.buttonWidth, 1.62});
   pb_run->defaultSet(1);

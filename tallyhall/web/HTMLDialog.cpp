@@ -352,9 +352,11 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
     for (char c : text(coll ? coll->name(kTallyVirtual) : nullptr))
       if (folderNameChar(c))
         proposed += c;
+    // Selected now; the box takes the focus when its page comes to the
+    // front (Next on page 1), never while it is hidden behind page 1.
     if (!proposed.empty()) {
       Tally_TextSet(txt_folderName, proposed);
-      Tally_SelectField(txt_folderName);
+      txt_folderName->selectAll();
     }
   }
   // Subsets.

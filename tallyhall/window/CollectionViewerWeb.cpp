@@ -7,6 +7,7 @@
 // or a thumbnail that cannot be written ends the run with a stop alert
 // naming it. Files in the output folder are replaced only after the wizard
 // has asked about an existing folder once for the run.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -287,12 +288,20 @@ void CollectionViewer::HTMLCreatePageForRecord(std::int32_t dispatch, cQelArray 
           navigation + "\t</tr>\n</table><br />\n<table border=\"0\" cellpadding=\"3\">\n";
   const bool centre = Qel_GetBooleanPreference("ZOLM_CENTER_THUMBNAILS") != 0;
   std::int32_t k = 1;
-  // The collection's own fields: a window that was never shown has none.
+  // The collection's own fields (a window that was never shown has none),
+  // in list order. The field array itself keeps its order: the list grid
+  // names its columns through it while the run's dialogs are up.
   cQelArray *fields = coll->fields(kTallyVirtual);
+  std::vector<VornCollectionEntry *> shown;
   for (std::int32_t i = 0; i < count(fields); ++i) {
     auto *field = static_cast<VornCollectionEntry *>(fields->getPointer(i));
-    if (!field || field->hidden(kTallyVirtual) || field->listIndex(kTallyVirtual) == -1)
-      continue;
+    if (field && !field->hidden(kTallyVirtual) && field->listIndex(kTallyVirtual) != -1)
+      shown.push_back(field);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](VornCollectionEntry *a, VornCollectionEntry *b) {
+    return a->listIndex(kTallyVirtual) < b->listIndex(kTallyVirtual);
+  });
+  for (VornCollectionEntry *field : shown) {
     const std::string value = viewerrules::trimmed(recordValue(one_record, field->editIndex(kTallyVirtual)));
     if (value.empty())
       continue;
@@ -593,8 +602,6 @@ void WebSiteRun::apply() {
   gDrovan_tallyhall.gPrintFirstReportPageOnly = 0;
   gDrovan_tallyhall.gHTMLWizardData = settings_;
   gDrovan_tallyhall.gReportEntryNumber = 1;
-  if (cQelArray *fields = coll_->fields(kTallyVirtual))
-    fields->sort(1, const_cast<char *>("m_ListIndex"), 0);
   decidePageNames();
 }
 
@@ -758,8 +765,6 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
     if (proceeding)
       generate(testRun);
   });
-  if (cQelArray *fields = coll_ ? coll_->fields(kTallyVirtual) : nullptr)
-    fields->sort(1, const_cast<char *>("m_EditIndex"), 0);
   if (proceeding && cQelUserDialogWindow::cwProgressDialogActive())
     cQelUserDialogWindow::cwEndProgressDialog(0);
   restoreState();

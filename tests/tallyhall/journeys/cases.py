@@ -113,25 +113,41 @@ def printing(j):
 
 def web_site(j):
     """The web site generated through the wizard into a folder the user
-    names: every page read back by xmllint."""
+    names, with an index by a field chosen with the mouse: every page read
+    back by xmllint, the index page listing every record."""
     import glob
     import os
     import subprocess
-    j.setup()
+    # The browser the user named in the preferences: it notes what it was
+    # asked to open.
+    browser = os.path.join(j.work, "browser.sh")
+    with open(browser, "w") as out:
+        out.write('#!/bin/sh\necho "$@" >> "%s"\n' % os.path.join(j.work, "opened.txt"))
+    os.chmod(browser, 0o755)
+    j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
+    NEXT = click(641, 520)
     j.run(["sleep 1", "shot start"] + click(40, 80, "0.3") + click(80, 162, "1") + ["shot wizard1"]
-          + click(598, 487) + ["shot wizard2"] + click(460, 230, "0.2") + ["type " + j.work]
-          + click(460, 262, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + click(598, 487)
-          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
-          + click(598, 487) + ["shot ready"] + click(300, 458, "2") + ["shot done"] + click(159, 218)
-          + ["shot closed"] + EXIT + ["shot exit_asked"] + click(258, 218))
+          + NEXT + ["shot wizard2"] + click(488, 246, "0.2") + ["type " + j.work]
+          + click(488, 280, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
+          + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
+          + click(612, 337) + ["shot index_open"] + click(450, 385) + ["shot index_chosen"]
+          + NEXT + ["shot ready"] + click(338, 488, "2") + ["shot done"] + click(300, 215)
+          + ["shot closed"] + EXIT + ["shot exit_asked"] + click(325, 210))
     j.golden("wizard5")
+    j.golden("index_chosen")
     pages = sorted(glob.glob(os.path.join(j.work, "site", "*.html")))
-    j.expect(len(pages) == 12, "the site has %d pages" % len(pages))
+    j.expect(len(pages) == 13, "the site has %d pages" % len(pages))
     for page in pages:
         done = subprocess.run(["xmllint", "--noout", "--nonet", page], capture_output=True)
         j.expect(done.returncode == 0, "%s: %s" % (page, done.stderr.decode()))
     first = j.read(os.path.join(j.work, "site", "1.html")) if pages else ""
     j.expect("Penny" in first and "Country:" in first, "the first page lacks its rows")
+    index = os.path.join(j.work, "site", "index.html")
+    listed = j.read(index) if os.path.exists(index) else ""
+    j.expect(all(name in listed for name in ("Penny", "Half crown", "10 Cents")),
+             "the index page does not list the records: %r" % listed[:400])
+    opened = os.path.join(j.work, "opened.txt")
+    j.expect(os.path.exists(opened) and "index.html" in j.read(opened), "the index page was not shown")
 
 
 def small_viewer(j):
