@@ -82,6 +82,8 @@ void waitWithEvents(std::int32_t ticks) {
       break;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
+    // The language's windows draw from events that paint only posts.
+    Qel_wUpdateDisplay();
   }
   KillTimer(nullptr, id);
   // The quit belongs to the loop outside.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "GRRegTable.h"
 #include "app/AppPreferences.h"
@@ -189,9 +190,13 @@ void ReportDialog::buildPage2() {
   rb_smallFont = Grd_RadioButton(rbox_fontSize, "Small (10 pt.)", {0.5, 0.3, 22, 1.4}, 1);
   rb_mediumFont = Grd_RadioButton(rbox_fontSize, "Medium (12 pt.)", {0.5, 1.9, 22, 1.5}, 0);
   rb_largeFont = Grd_RadioButton(rbox_fontSize, "Large (14 pt.)", {0.5, 3.5, 22, 1.6}, 0);
-  rb_smallFont->controlFontSet("helvetica", 10, 0);
-  rb_mediumFont->controlFontSet("helvetica", 12, 0);
-  rb_largeFont->controlFontSet("helvetica", 14, 0);
+  // Each choice in its own size, measured again in it.
+  const std::pair<cQelRadioButton *, std::int32_t> sizes[] = {
+      {rb_smallFont, 10}, {rb_mediumFont, 12}, {rb_largeFont, 14}};
+  for (auto [button, size] : sizes) {
+    button->controlFontSet("helvetica", size, 0);
+    button->labelSet(textOf(button->label()).c_str());
+  }
 }
 
 void ReportDialog::buildPage3() {
@@ -215,7 +220,7 @@ void ReportDialog::buildPage3() {
   lbl_noProfilesDefined = Grd_StaticText(panel3, "(No field profiles have been defined for your collection.)",
                                          {1, 13.7, 26, 1.2}, 0, 0);
   lbl_fieldsUsed =
-      Grd_StaticText(panel3, "Fields that will be in the report:", {27.31, 8.6, 11.81, 1.2}, 1, 0);
+      Grd_StaticText(panel3, "Fields that will be in the report:", {27.31, 8.6, 12.2, 1.2}, 1, 0);
   list_fields = Grd_ListBox(panel3, {27.31, 10.06, 11.81, 11.56}, false);
   grp_imageFields = Grd_GroupBox(panel3, {0.94, 16.0, 25.8, 5.6}, 1);
   lbl_imageFields = Grd_StaticText(grp_imageFields, "Image fields:", {0.5, 0.3, 10, 1.2}, 1, 0);

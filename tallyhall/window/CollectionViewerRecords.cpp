@@ -273,6 +273,13 @@ void CollectionViewer::updateOneEntry(std::int32_t dispatch, std::int32_t idx, s
     myDoc->doesAlignedTextSet(V, 1);
   }
   CollectionMaster::updateOneEntry(0, idx, forPrinting);
+  // A record printed is drawn on the printer alone: the screen's record
+  // area (hidden behind the list, whose rows its erasing would wipe), its
+  // scroll bar and the window's buttons stay as they are.
+  if (forPrinting) {
+    myDoc->draw(V);
+    return;
+  }
   grp_da_extrainfo->hide();
   sb_da_new->valueSet(0);
   // The new record starts at its top, drawn from scratch: the update

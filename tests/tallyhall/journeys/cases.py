@@ -74,7 +74,7 @@ def many_fields(j):
 
 def print_to(path):
     """The print dialog's output file, then OK."""
-    return click(492, 257, "0.2") + ["key ctrl+a", "type " + path] + click(487, 418, "5")
+    return click(525, 278, "0.2") + ["key ctrl+a", "type " + path] + click(520, 440, "5")
 
 
 def pdf_text(j, path):
@@ -92,11 +92,12 @@ def printing(j):
     j.setup()
     out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
     FILE = click(40, 80, "0.3")
+    NEXT = click(641, 520)
     j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
           + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
-          + FILE + click(80, 142, "1") + ["shot wizard1"] + click(598, 487) + ["shot wizard2"] + click(598, 487)
-          + ["shot wizard3"] + click(598, 487) + ["shot wizard4"] + click(598, 487) + ["shot wizard5"]
-          + click(598, 487) + ["shot ready"] + click(300, 458, "1") + print_to(out["report"])
+          + FILE + click(80, 142, "1") + ["shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
+          + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
+          + NEXT + ["shot ready"] + click(320, 488, "1") + ["shot report_dialog"] + print_to(out["report"])
           + ["shot report_printed"] + EXIT)
     j.golden("wizard5")
     listing = pdf_text(j, out["list"])
