@@ -321,10 +321,15 @@ void VornCollectionManager::openCollectionWindow(VornCollection *mc) {
   if (cQelRectangle *r = mc->viewerSize(kTallyVirtual))
     box[0] = r->x(), box[1] = r->y(), box[2] = r->width(), box[3] = r->height();
   // A stored size too small for the window's views, its menu bar and the
-  // counter beside its buttons opens at the least size that holds them.
+  // counter beside its buttons opens at the least size that holds them,
+  // which then counts as the stored one: opening alone changes nothing to
+  // save.
   constexpr double kLeastWidth = 47, kLeastHeight = 14;
   box[2] = std::max(box[2], kLeastWidth);
   box[3] = std::max(box[3], kLeastHeight);
+  for (cQelRectangle *r : {mc->viewerSize(kTallyVirtual), mc->origViewerSize(kTallyVirtual)})
+    if (r)
+      r->sizeSet(std::max(r->width(), kLeastWidth), std::max(r->height(), kLeastHeight));
   for (int i = 0; i < 4; ++i)
     args->set(Any(box[i]), i + 1);
   args->set(Any(0), 5);

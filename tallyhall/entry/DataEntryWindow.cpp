@@ -126,8 +126,8 @@ void DataEntryWindow::buildControls() {
   sep1 = Grd_Separator(grp_buttons, {0, 0, 46.88, 0.12});
   pb_addAnother = button(grp_buttons, "OK, and Add Another", 16.06, 3.19, 8.75, 1.62, false);
   autoSize(pb_addAnother);
-  pb_okPrevious = button(grp_buttons, "<<< OK; go to previous record", 7.81, 3.19, 12, 1.62);
-  pb_okNext = button(grp_buttons, "OK; go to next record >>>", 21.06, 3.19, 12, 1.62);
+  pb_okPrevious = button(grp_buttons, "<<< OK; go to previous record", 7.81, 3.19, 12.3, 1.62);
+  pb_okNext = button(grp_buttons, "OK; go to next record >>>", 21.06, 3.19, 12.3, 1.62);
   pb_Help = button(grp_buttons, "Help", 40.38, 3.19, 5, 1.62);
   cb_StayInSync =
       Tally_CheckBox(grp_buttons, "Keep collection window synchronized", {7.81, 0.88, 15.12, 1.5}, 0);
@@ -633,7 +633,8 @@ void DataEntryWindow::DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangl
   pb_copyModel->uMove(W - 7.5, pb_copyModel->uYPos());
   pb_addAnother->uMove(((pb_Cancel->uXPos() - 6.5) - pb_addAnother->width()) / 2 + 6.5,
                        pb_addAnother->uYPos());
-  const double gap = (W - 43) / 3;
+  // The two stepping buttons share what OK and Cancel leave.
+  const double gap = (W - 6.5 - 12.5 - pb_okPrevious->width() - pb_okNext->width()) / 3;
   pb_okPrevious->uMove(gap + 6.5, pb_okPrevious->uYPos());
   pb_okNext->uMove(pb_okPrevious->uXPos() + pb_okPrevious->width() + gap, pb_okNext->uYPos());
   cb_StayInSync->uMove(pb_okPrevious->uXPos(), cb_StayInSync->uYPos());

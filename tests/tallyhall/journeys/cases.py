@@ -51,13 +51,13 @@ def exit_with_unsaved_entry(j):
     edit asks to save it; Yes stores it. Started again, the record shows
     the change."""
     j.setup("Shelf.xml")
-    j.run(["sleep 1", "shot start"] + click(1030, 85, "1") + ["shot edit"]
-          + click(500, 58) + ["key End", "type X", "sleep 0.5", "shot typed"]
-          + click(942, 66, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
+    j.run(["sleep 1", "shot start"] + click(1208, 90, "1") + ["shot edit"]
+          + click(595, 63) + ["key End", "type X", "sleep 0.5", "shot typed"]
+          + click(993, 70, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
           + click(121, 113) + ["shot asked"] + YES_ON_EXIT)
     j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the edit was not saved: %r" % values(j, j.file)[0])
-    j.run(["sleep 1", "shot again"] + click(1030, 85, "1") + ["shot edit_again"] + click(532, 348)
-          + ["shot closed"] + click(717, 66, "0.2") + click(740, 444))
+    j.run(["sleep 1", "shot again"] + click(1208, 90, "1") + ["shot edit_again"] + click(570, 373)
+          + ["shot closed"] + click(767, 70, "0.2") + ["shot file_menu"] + click(785, 448))
     j.golden("edit_again")
 
 
@@ -153,11 +153,8 @@ def web_site(j):
 
 def small_viewer(j):
     """A collection stored with a window too small for its views (9 x 6)
-    still starts: the window opens at the least size that holds them,
-    which the exit offers to keep."""
+    still starts: the window opens at the least size that holds them, and
+    opening alone leaves nothing to save (the exit asks nothing)."""
     j.setup("Small.xml")
-    j.run(["sleep 1", "shot start"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.run(["sleep 1", "shot start"] + EXIT)
     j.golden("start")
-    size = re.search(r'<VIEWER_SIZE x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"', j.read(j.file))
-    j.expect(size is not None and float(size.group(3)) >= 47 and float(size.group(4)) >= 14,
-             "the stored size: %r" % (size.groups() if size else None,))
