@@ -158,3 +158,17 @@ def small_viewer(j):
     j.setup("Small.xml")
     j.run(["sleep 1", "shot start"] + EXIT)
     j.golden("start")
+
+
+def add_with_next_id(j):
+    """A record added from the Edit menu takes the next number from its
+    assign button; OK stores it, and the file holds it after the exit."""
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(79, 80, "0.3") + ["shot edit_menu"] + click(140, 175, "1")
+          + ["shot add"] + click(440, 65) + ["shot assigned"] + click(253, 94) + ["type Florin", "shot typed"]
+          + click(78, 404, "1") + ["shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("assigned")
+    records = values(j, j.file)
+    j.expect(len(records) == 13, "the file has %d records" % len(records))
+    j.expect(any(r.get("Number") == "13" and r.get("Name") == "Florin" for r in records),
+             "no record 13 named Florin: %r" % records[-1:])
