@@ -1,6 +1,10 @@
 """The journeys, one function a case. Points are screen pixels of the
 headless display (1280 x 1024) as the pictures show them."""
+import os
 import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
 YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
@@ -172,3 +176,23 @@ def add_with_next_id(j):
     j.expect(len(records) == 13, "the file has %d records" % len(records))
     j.expect(any(r.get("Number") == "13" and r.get("Name") == "Florin" for r in records),
              "no record 13 named Florin: %r" % records[-1:])
+
+
+def browse_and_test(j):
+    """An image field given a picture through Browse (the file dialog
+    opened by the field's button), tried with Test, and stored by OK."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
+                   check=True)
+    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"] + click(598, 297, "1") + ["shot browse"]
+          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed"] + click(665, 297, "1")
+          + ["shot tested"] + click(332, 504) + ["shot tester_closed"] + click(78, 373, "1") + ["shot stored"]
+          + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("browsed")
+    j.golden("tested")
+    first = values(j, j.file)[0]
+    j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)
