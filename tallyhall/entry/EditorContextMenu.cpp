@@ -35,8 +35,10 @@ std::string taken(char *heapText) {
   return s;
 }
 
+// A numbered item: the pop-up reports its number back (an item made with
+// a raw identifier would come back below the numbered range, as nothing).
 void add(cQelMenu *menu, const char *label, std::int32_t id, bool enabled) {
-  Qel_MenuItem(menu, label, id, nullptr, nullptr, 0, enabled ? 1 : 0);
+  cQelMenuItem::create(label, static_cast<std::int16_t>(id), menu, "", 0, enabled ? 1 : 0);
 }
 
 } // namespace

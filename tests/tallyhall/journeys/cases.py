@@ -196,3 +196,20 @@ def browse_and_test(j):
     j.golden("tested")
     first = values(j, j.file)[0]
     j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)
+
+
+def special_link(j):
+    """A right-click in a field of the data-entry window opens its pop-up;
+    its special-link item opens the dialog whose link goes into the field
+    and, after OK, into the file."""
+    j.setup()
+    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"]
+          + ["mousemove 185 122", "click 1", "click 1", "sleep 0.5", "shot selected", "click 3", "sleep 0.5",
+             "shot popup"] + click(265, 467, "1") + ["shot link_dialog"] + click(246, 161) + ["shot web_link"]
+          + click(360, 296) + ["type https://example.org/penny", "shot url"] + click(131, 503, "1") + ["shot linked"]
+          + click(78, 373, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.golden("popup")
+    j.golden("linked")
+    notes = values(j, j.file)[0].get("Notes", "")
+    j.expect("%%" in notes and "https://example.org/penny" in notes and "Bronze" in notes,
+             "the link is not in the notes: %r" % notes)
