@@ -20,6 +20,7 @@ std::int16_t gTally_ReportDialogID = 0;
 namespace {
 
 constexpr std::int32_t kBold = 1;
+const WizardDialog::FrameLook kLook = {"Printed Report Wizard", true, false, 4.44};
 constexpr std::int32_t kMinImageSize = 10, kMaxImageSize = 500;
 constexpr const char *kIncludeID = "Include '%s' (as well as index value and report entry number)";
 
@@ -98,7 +99,7 @@ std::int32_t Tally_ReportImageSize(const std::string &text) {
 
 ReportDialog::ReportDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                            double height, std::int32_t visible, std::int32_t style, std::int32_t units)
-    : TallyDialog(parent, title, x, y, width, height, 0, style, units) {
+    : WizardDialog(parent, title, x, y, width, height, 0, style, units) {
   myCurrentSubset = copyOf("");
   myIDVariableName = copyOf("");
   buildPage1();
@@ -117,43 +118,8 @@ ReportDialog *ReportDialog::create(cQelScreenWindow *parent) {
   return d;
 }
 
-cQelGroupBox *ReportDialog::buildFrame(std::int32_t page, const char *heading, const char *intro1,
-                                       const char *intro2) {
-  cQelGroupBox *panel = plainGroup(this, {0, 0, 40, 25}, 1);
-  cQelStaticText *title = Grd_StaticText(panel, "Printed Report Wizard", {0, 0.4, 40, 1.6}, 1, 1);
-  title->controlFontSet("times", 14, kBold);
-  cQelSeparator *sep = Grd_Separator(panel, {0, 21.88, 40, 0.3});
-  cQelPushButton *back = Grd_PushButton(panel, "< Back", {24.38, 22.56, 3.5, 1.62});
-  cQelPushButton *next = Grd_PushButton(panel, page == 5 ? "Finish" : "Next >", {29, 22.56, 3.5, 1.62});
-  cQelPushButton *cancelButton = Grd_PushButton(panel, "Cancel", {34.5, 22.56, 3.5, 1.62});
-  cQelStaticText **titles[] = {&lbl_title1, &lbl_title2, &lbl_title3, &lbl_title4, &lbl_title5};
-  cQelSeparator **seps[] = {&sep1, &sep2, &sep3, &sep4, &sep5};
-  cQelPushButton **backs[] = {&pb_back1, &pb_back2, &pb_back3, &pb_back4, &pb_back5};
-  cQelPushButton **nexts[] = {&pb_next1, &pb_next2, &pb_next3, &pb_next4, &pb_finish};
-  cQelPushButton **cancels[] = {&pb_Cancel1, &pb_Cancel2, &pb_Cancel3, &pb_Cancel4, &pb_Cancel5};
-  const auto i = static_cast<std::size_t>(page - 1);
-  *titles[i] = title;
-  *seps[i] = sep;
-  *backs[i] = back;
-  *nexts[i] = next;
-  *cancels[i] = cancelButton;
-  if (!heading)
-    return panel;
-  cQelStaticText **headings[] = {&lbl_panel2, &lbl_panel3, &lbl_panel4, &lbl_panel5};
-  cQelGroupBox **intros[] = {&grp_intro2, &grp_intro3, &grp_intro4, &grp_intro5};
-  cQelStaticText **firsts[] = {&lbl_intro2_1, &lbl_intro3_1, &lbl_intro4_1, &lbl_intro5_1};
-  cQelStaticText **seconds[] = {&lbl_intro2_2, &lbl_intro3_2, &lbl_intro4_2, &lbl_intro5_2};
-  const auto j = i - 1;
-  *headings[j] = Grd_StaticText(panel, heading, {0, 2.25, 40, 1.4}, 1, 1);
-  (*headings[j])->controlFontSet("helvetica", 12, kBold);
-  *intros[j] = Grd_GroupBox(panel, {0.94, 4.44, 38, 3.12}, 1);
-  *firsts[j] = Grd_StaticText(*intros[j], intro1, {0.5, 0.3, 37, 1.2}, 1, 0);
-  *seconds[j] = Grd_StaticText(*intros[j], intro2, {0.5, 1.5, 37, 1.2}, 1, 0);
-  return panel;
-}
-
 void ReportDialog::buildPage1() {
-  panel1 = buildFrame(1, nullptr, nullptr, nullptr);
+  panel1 = buildFrame(kLook, 1, nullptr, nullptr, nullptr);
   const char *lines[] = {
       "Use this wizard to produce a printed report for your collection.",
       "Use the wizard to define:",
@@ -173,7 +139,7 @@ void ReportDialog::buildPage1() {
 
 void ReportDialog::buildPage2() {
   panel2 = buildFrame(
-      2, "Scope of the Report and Font Size [Step 1 of 4]",
+      kLook, 2, "Scope of the Report and Font Size [Step 1 of 4]",
       "The report will contain an entry for each record in your collection.  However, if you have defined",
       "subsets, you can choose to produce a report for only the records in a particular subset.");
   rbox_subset = Grd_RadioBox(panel2, {1.5, 8.2, 23, 3.6}, 1, 1);
@@ -200,7 +166,7 @@ void ReportDialog::buildPage2() {
 }
 
 void ReportDialog::buildPage3() {
-  panel3 = buildFrame(3, "Fields to Include and Field Order [Step 2 of 4]",
+  panel3 = buildFrame(kLook, 3, "Fields to Include and Field Order [Step 2 of 4]",
                       "Each entry in the report will show just the fields that you choose.  Use this page to",
                       "choose how the fields (and field order) included in the report will be determined.");
   rbox_fields = Grd_RadioBox(panel3, {0.94, 8.0, 25.8, 5.2}, 1, 1);
@@ -234,7 +200,7 @@ void ReportDialog::buildPage3() {
 
 void ReportDialog::buildPage4() {
   panel4 = buildFrame(
-      4, "Sorting Order [Step 3 of 4]",
+      kLook, 4, "Sorting Order [Step 3 of 4]",
       "The entries in the report will be sorted.  Specify the desired sort order here. You can either",
       "use the current sort order, or you can specify a field by which to sort the records in the report.");
   rbox_sort = Grd_RadioBox(panel4, {1.5, 8.2, 23, 3.6}, 1, 1);
@@ -251,7 +217,7 @@ void ReportDialog::buildPage4() {
 
 void ReportDialog::buildPage5() {
   panel5 = buildFrame(
-      5, "Indexes (optional) [Step 4 of 4]",
+      kLook, 5, "Indexes (optional) [Step 4 of 4]",
       "You can request that one or two indexes be appended to your report.  These indexes will sort",
       "and list the report entries by a specified field.");
   const std::string include = Tally_Format(kIncludeID, "ID #");
@@ -485,18 +451,6 @@ void ReportDialog::ReportDialog_Initialize(std::int32_t dispatch) {
 }
 
 // ---- Pages ----
-
-void ReportDialog::showPage(std::int32_t page) {
-  cQelGroupBox *panels[] = {panel1, panel2, panel3, panel4, panel5};
-  cQelPushButton *forward[] = {pb_next1, pb_next2, pb_next3, pb_next4, pb_finish};
-  for (int i = 0; i < 5; ++i) {
-    const bool front = i + 1 == page;
-    Grd_ShowIf(panels[i], front);
-    forward[i]->defaultSet(front ? 1 : 0);
-    if (front)
-      panels[i]->raise();
-  }
-}
 
 void ReportDialog::cancel() {
   myDidCancel = 1;
@@ -777,8 +731,7 @@ const cQelTypeReg kTable[] = {
     constructor("ReportDialog", entry(&Grd_DialogInit<D>), "Create the printed-report wizard."),
     parm("cwScreenWindow", "parent", {kQelTypeUnknown, "NIL"}),
     GRD_DIALOG_PARMS("Collection Report Wizard", "0.56", "2.62", "40", "25", "4"),
-    field("cwGroupBox", "panel1", offsetOf(&D::panel1)),
-    field("cwStaticText", "lbl_title1", offsetOf(&D::lbl_title1)),
+    TALLY_WIZARD_FRAME_FIELDS(D),
     field("cwStaticText", "lbl_instructions1", offsetOf(&D::lbl_instructions1)),
     field("cwStaticText", "lbl_instructions2", offsetOf(&D::lbl_instructions2)),
     field("cwStaticText", "lbl_instructions3", offsetOf(&D::lbl_instructions3)),
@@ -786,16 +739,6 @@ const cQelTypeReg kTable[] = {
     field("cwStaticText", "lbl_instructions5", offsetOf(&D::lbl_instructions5)),
     field("cwStaticText", "lbl_instructions6", offsetOf(&D::lbl_instructions6)),
     field("cwStaticText", "lbl_instructions7", offsetOf(&D::lbl_instructions7)),
-    field("cwSeparator", "sep1", offsetOf(&D::sep1)),
-    field("cwPushButton", "pb_back1", offsetOf(&D::pb_back1)),
-    field("cwPushButton", "pb_next1", offsetOf(&D::pb_next1)),
-    field("cwPushButton", "pb_Cancel1", offsetOf(&D::pb_Cancel1)),
-    field("cwGroupBox", "panel2", offsetOf(&D::panel2)),
-    field("cwStaticText", "lbl_title2", offsetOf(&D::lbl_title2)),
-    field("cwStaticText", "lbl_panel2", offsetOf(&D::lbl_panel2)),
-    field("cwGroupBox", "grp_intro2", offsetOf(&D::grp_intro2)),
-    field("cwStaticText", "lbl_intro2_1", offsetOf(&D::lbl_intro2_1)),
-    field("cwStaticText", "lbl_intro2_2", offsetOf(&D::lbl_intro2_2)),
     field("cwRadioButtonBox", "rbox_subset", offsetOf(&D::rbox_subset)),
     field("cwRadioButton", "rb_fullCollection", offsetOf(&D::rb_fullCollection)),
     field("cwRadioButton", "rb_subsetOnly", offsetOf(&D::rb_subsetOnly)),
@@ -809,16 +752,6 @@ const cQelTypeReg kTable[] = {
     field("cwRadioButton", "rb_smallFont", offsetOf(&D::rb_smallFont)),
     field("cwRadioButton", "rb_mediumFont", offsetOf(&D::rb_mediumFont)),
     field("cwRadioButton", "rb_largeFont", offsetOf(&D::rb_largeFont)),
-    field("cwSeparator", "sep2", offsetOf(&D::sep2)),
-    field("cwPushButton", "pb_back2", offsetOf(&D::pb_back2)),
-    field("cwPushButton", "pb_next2", offsetOf(&D::pb_next2)),
-    field("cwPushButton", "pb_Cancel2", offsetOf(&D::pb_Cancel2)),
-    field("cwGroupBox", "panel3", offsetOf(&D::panel3)),
-    field("cwStaticText", "lbl_title3", offsetOf(&D::lbl_title3)),
-    field("cwStaticText", "lbl_panel3", offsetOf(&D::lbl_panel3)),
-    field("cwGroupBox", "grp_intro3", offsetOf(&D::grp_intro3)),
-    field("cwStaticText", "lbl_intro3_1", offsetOf(&D::lbl_intro3_1)),
-    field("cwStaticText", "lbl_intro3_2", offsetOf(&D::lbl_intro3_2)),
     field("cwRadioButtonBox", "rbox_fields", offsetOf(&D::rbox_fields)),
     field("cwRadioButton", "rb_currentFields", offsetOf(&D::rb_currentFields)),
     field("cwRadioButton", "rb_customFields", offsetOf(&D::rb_customFields)),
@@ -837,16 +770,6 @@ const cQelTypeReg kTable[] = {
     field("cwTextEdit", "txt_imageHeight", offsetOf(&D::txt_imageHeight)),
     field("cwStaticText", "lbl_imageWidth", offsetOf(&D::lbl_imageWidth)),
     field("cwTextEdit", "txt_imageWidth", offsetOf(&D::txt_imageWidth)),
-    field("cwSeparator", "sep3", offsetOf(&D::sep3)),
-    field("cwPushButton", "pb_back3", offsetOf(&D::pb_back3)),
-    field("cwPushButton", "pb_next3", offsetOf(&D::pb_next3)),
-    field("cwPushButton", "pb_Cancel3", offsetOf(&D::pb_Cancel3)),
-    field("cwGroupBox", "panel4", offsetOf(&D::panel4)),
-    field("cwStaticText", "lbl_title4", offsetOf(&D::lbl_title4)),
-    field("cwStaticText", "lbl_panel4", offsetOf(&D::lbl_panel4)),
-    field("cwGroupBox", "grp_intro4", offsetOf(&D::grp_intro4)),
-    field("cwStaticText", "lbl_intro4_1", offsetOf(&D::lbl_intro4_1)),
-    field("cwStaticText", "lbl_intro4_2", offsetOf(&D::lbl_intro4_2)),
     field("cwRadioButtonBox", "rbox_sort", offsetOf(&D::rbox_sort)),
     field("cwRadioButton", "rb_currentSort", offsetOf(&D::rb_currentSort)),
     field("cwRadioButton", "rb_sortByField", offsetOf(&D::rb_sortByField)),
@@ -857,16 +780,6 @@ const cQelTypeReg kTable[] = {
     field("cwRadioButtonBox", "rbox_sortDirection", offsetOf(&D::rbox_sortDirection)),
     field("cwRadioButton", "rb_ascending", offsetOf(&D::rb_ascending)),
     field("cwRadioButton", "rb_descending", offsetOf(&D::rb_descending)),
-    field("cwSeparator", "sep4", offsetOf(&D::sep4)),
-    field("cwPushButton", "pb_back4", offsetOf(&D::pb_back4)),
-    field("cwPushButton", "pb_next4", offsetOf(&D::pb_next4)),
-    field("cwPushButton", "pb_Cancel4", offsetOf(&D::pb_Cancel4)),
-    field("cwGroupBox", "panel5", offsetOf(&D::panel5)),
-    field("cwStaticText", "lbl_title5", offsetOf(&D::lbl_title5)),
-    field("cwStaticText", "lbl_panel5", offsetOf(&D::lbl_panel5)),
-    field("cwGroupBox", "grp_intro5", offsetOf(&D::grp_intro5)),
-    field("cwStaticText", "lbl_intro5_1", offsetOf(&D::lbl_intro5_1)),
-    field("cwStaticText", "lbl_intro5_2", offsetOf(&D::lbl_intro5_2)),
     field("cwStaticText", "lbl_index1", offsetOf(&D::lbl_index1)),
     field("cwStaticText", "lbl_indexBy1", offsetOf(&D::lbl_indexBy1)),
     field("cwComboBox", "combo_index1", offsetOf(&D::combo_index1)),
@@ -875,10 +788,6 @@ const cQelTypeReg kTable[] = {
     field("cwStaticText", "lbl_indexBy2", offsetOf(&D::lbl_indexBy2)),
     field("cwComboBox", "combo_index2", offsetOf(&D::combo_index2)),
     field("cwCheckBox", "cb_index2", offsetOf(&D::cb_index2)),
-    field("cwSeparator", "sep5", offsetOf(&D::sep5)),
-    field("cwPushButton", "pb_back5", offsetOf(&D::pb_back5)),
-    field("cwPushButton", "pb_finish", offsetOf(&D::pb_finish)),
-    field("cwPushButton", "pb_Cancel5", offsetOf(&D::pb_Cancel5)),
     protectedField("ReportWizardData", "myWizardData", offsetOf(&D::myWizardData)),
     protectedField(arrayOf(kString), "myCurrentListFields", offsetOf(&D::myCurrentListFields)),
     protectedField(kString, "myCurrentSubset", offsetOf(&D::myCurrentSubset)),

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
+#include "print/WizardDialog.h"
 
 class cQelComboBox;
 class cQelGroupBox;
@@ -25,7 +25,7 @@ class cQelStaticText;
 class cQelTextEdit;
 class ReportWizardData;
 
-class ReportDialog : public TallyDialog {
+class ReportDialog : public WizardDialog {
 public:
   // Modes of refreshFieldList.
   static constexpr std::int32_t kListView = 76, kChosenNow = 67, kProfile = 80;
@@ -67,8 +67,6 @@ public:
   virtual void combo_index2_ValueChanged(std::int32_t dispatch, std::int32_t value);
 
   // ---- Page 1 ----
-  cQelGroupBox *panel1 = nullptr;
-  cQelStaticText *lbl_title1 = nullptr;
   cQelStaticText *lbl_instructions1 = nullptr;
   cQelStaticText *lbl_instructions2 = nullptr;
   cQelStaticText *lbl_instructions3 = nullptr;
@@ -76,17 +74,7 @@ public:
   cQelStaticText *lbl_instructions5 = nullptr;
   cQelStaticText *lbl_instructions6 = nullptr;
   cQelStaticText *lbl_instructions7 = nullptr;
-  cQelSeparator *sep1 = nullptr;
-  cQelPushButton *pb_back1 = nullptr;
-  cQelPushButton *pb_next1 = nullptr;
-  cQelPushButton *pb_Cancel1 = nullptr;
   // ---- Page 2: scope and font size ----
-  cQelGroupBox *panel2 = nullptr;
-  cQelStaticText *lbl_title2 = nullptr;
-  cQelStaticText *lbl_panel2 = nullptr;
-  cQelGroupBox *grp_intro2 = nullptr;
-  cQelStaticText *lbl_intro2_1 = nullptr;
-  cQelStaticText *lbl_intro2_2 = nullptr;
   cQelRadioButtonBox *rbox_subset = nullptr;
   cQelRadioButton *rb_fullCollection = nullptr;
   cQelRadioButton *rb_subsetOnly = nullptr;
@@ -100,17 +88,7 @@ public:
   cQelRadioButton *rb_smallFont = nullptr;
   cQelRadioButton *rb_mediumFont = nullptr;
   cQelRadioButton *rb_largeFont = nullptr;
-  cQelSeparator *sep2 = nullptr;
-  cQelPushButton *pb_back2 = nullptr;
-  cQelPushButton *pb_next2 = nullptr;
-  cQelPushButton *pb_Cancel2 = nullptr;
   // ---- Page 3: fields and images ----
-  cQelGroupBox *panel3 = nullptr;
-  cQelStaticText *lbl_title3 = nullptr;
-  cQelStaticText *lbl_panel3 = nullptr;
-  cQelGroupBox *grp_intro3 = nullptr;
-  cQelStaticText *lbl_intro3_1 = nullptr;
-  cQelStaticText *lbl_intro3_2 = nullptr;
   cQelRadioButtonBox *rbox_fields = nullptr;
   cQelRadioButton *rb_currentFields = nullptr;
   cQelRadioButton *rb_customFields = nullptr;
@@ -129,17 +107,7 @@ public:
   cQelTextEdit *txt_imageHeight = nullptr;
   cQelStaticText *lbl_imageWidth = nullptr;
   cQelTextEdit *txt_imageWidth = nullptr;
-  cQelSeparator *sep3 = nullptr;
-  cQelPushButton *pb_back3 = nullptr;
-  cQelPushButton *pb_next3 = nullptr;
-  cQelPushButton *pb_Cancel3 = nullptr;
   // ---- Page 4: sort order ----
-  cQelGroupBox *panel4 = nullptr;
-  cQelStaticText *lbl_title4 = nullptr;
-  cQelStaticText *lbl_panel4 = nullptr;
-  cQelGroupBox *grp_intro4 = nullptr;
-  cQelStaticText *lbl_intro4_1 = nullptr;
-  cQelStaticText *lbl_intro4_2 = nullptr;
   cQelRadioButtonBox *rbox_sort = nullptr;
   cQelRadioButton *rb_currentSort = nullptr;
   cQelRadioButton *rb_sortByField = nullptr;
@@ -150,17 +118,7 @@ public:
   cQelRadioButtonBox *rbox_sortDirection = nullptr;
   cQelRadioButton *rb_ascending = nullptr;
   cQelRadioButton *rb_descending = nullptr;
-  cQelSeparator *sep4 = nullptr;
-  cQelPushButton *pb_back4 = nullptr;
-  cQelPushButton *pb_next4 = nullptr;
-  cQelPushButton *pb_Cancel4 = nullptr;
   // ---- Page 5: indexes ----
-  cQelGroupBox *panel5 = nullptr;
-  cQelStaticText *lbl_title5 = nullptr;
-  cQelStaticText *lbl_panel5 = nullptr;
-  cQelGroupBox *grp_intro5 = nullptr;
-  cQelStaticText *lbl_intro5_1 = nullptr;
-  cQelStaticText *lbl_intro5_2 = nullptr;
   cQelStaticText *lbl_index1 = nullptr;
   cQelStaticText *lbl_indexBy1 = nullptr;
   cQelComboBox *combo_index1 = nullptr;
@@ -169,10 +127,6 @@ public:
   cQelStaticText *lbl_indexBy2 = nullptr;
   cQelComboBox *combo_index2 = nullptr;
   cQelCheckBox *cb_index2 = nullptr;
-  cQelSeparator *sep5 = nullptr;
-  cQelPushButton *pb_back5 = nullptr;
-  cQelPushButton *pb_finish = nullptr;
-  cQelPushButton *pb_Cancel5 = nullptr;
 
   ReportWizardData *myWizardData = nullptr;
   cQelArray *myCurrentListFields = nullptr;
@@ -189,10 +143,6 @@ private:
   void buildPage3();
   void buildPage4();
   void buildPage5();
-  // The title, separator and buttons every page carries; the heading and
-  // introduction of pages 2 to 5.
-  cQelGroupBox *buildFrame(std::int32_t page, const char *heading, const char *intro1, const char *intro2);
-  void showPage(std::int32_t page);
   void cancel();
   // The list-columns dialog on the fields chosen now.
   void chooseFields();
