@@ -22,6 +22,7 @@ namespace {
 constexpr const char *kParentPref = "ZOLM_HTML_WIZARD_PARENT_DIR";
 constexpr std::int32_t kModeCurrent = 76, kModeCustom = 67, kModeProfile = 80;
 constexpr std::int32_t kCoordsInches = 1;
+const WizardDialog::FrameLook kLook = {"Web Site Creation Wizard", false, true, 10};
 
 std::string text(const char *s) { return s ? s : ""; }
 
@@ -97,35 +98,27 @@ std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
 
 HTMLDialog::HTMLDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width,
                        double height, std::int32_t visible, std::int32_t style, std::int32_t units)
-    : TallyDialog(parent, title, x, y, width, height, 0, style, units) {
+    : WizardDialog(parent, title, x, y, width, height, 0, style, units) {
   myCurrentSubset = gQel_NullString;
-  for (std::int32_t i = 0; i < 5; ++i)
-    panels[i] = Grd_GroupBox(this, {0, 0, 40, 25}, i == 0);
-  buildFrame(0, nullptr, nullptr, nullptr);
-  buildFrame(1, "Output Location and Scope of the Web Site [Step 1 of 4]",
-             "The web site will contain one page for each record in your collection.  However, if you have "
-             "defined",
-             "subsets, you can choose to produce a web site for only the records in a particular subset.");
-  buildFrame(2, "Fields to Include and Field Order [Step 2 of 4]",
-             "Each page on the web site will show just the fields that you choose.  Use this page to",
-             "choose how the fields (and field order) included in the web site's pages will be determined.");
-  buildFrame(3, "Sorting Order [Step 3 of 4]",
-             "The pages on the web site will be sorted.  Specify the desired sort order here. You can either",
-             "use the current sort order, or you can specify a field by which to sort the pages..");
-  buildFrame(4, "Index Page [Step 4 of 4]",
-             "Specify the contents of the index page (index.html) that will be created for your web site.",
-             "The index page can list up to three fields. Entries will be sorted by the first field.");
-  pb_next1 = nextButtons[0];
-  pb_next2 = nextButtons[1];
-  pb_next3 = nextButtons[2];
-  pb_next4 = nextButtons[3];
-  pb_finish = nextButtons[4];
-  Tally_EnableIf(backButtons[0], false);
-  buildPage1(panels[0]);
-  buildPage2(panels[1]);
-  buildPage3(panels[2]);
-  buildPage4(panels[3]);
-  buildPage5(panels[4]);
+  buildPage1(buildFrame(kLook, 1));
+  buildPage2(
+      buildFrame(kLook, 2, "Output Location and Scope of the Web Site [Step 1 of 4]",
+                 "The web site will contain one page for each record in your collection.  However, if you "
+                 "have defined",
+                 "subsets, you can choose to produce a web site for only the records in a particular "
+                 "subset."));
+  buildPage3(buildFrame(
+      kLook, 3, "Fields to Include and Field Order [Step 2 of 4]",
+      "Each page on the web site will show just the fields that you choose.  Use this page to",
+      "choose how the fields (and field order) included in the web site's pages will be determined."));
+  buildPage4(buildFrame(
+      kLook, 4, "Sorting Order [Step 3 of 4]",
+      "The pages on the web site will be sorted.  Specify the desired sort order here. You can either",
+      "use the current sort order, or you can specify a field by which to sort the pages.."));
+  buildPage5(buildFrame(
+      kLook, 5, "Index Page [Step 4 of 4]",
+      "Specify the contents of the index page (index.html) that will be created for your web site.",
+      "The index page can list up to three fields. Entries will be sorted by the first field."));
   if (visible)
     show();
 }
@@ -134,26 +127,6 @@ HTMLDialog *HTMLDialog::create(cQelScreenWindow *parent, const char *title, doub
                                double height) {
   auto *d = Qel_CreateInstance<HTMLDialog>(gTally_HTMLDialogID, parent, title, x, y, width, height, 0, 10, 4);
   return d;
-}
-
-void HTMLDialog::buildFrame(std::int32_t index, const char *heading, const char *intro1, const char *intro2) {
-  cQelGroupBox *page = panels[index];
-  constexpr std::int32_t kBold = 1;
-  Grd_StaticText(page, "Web Site Creation Wizard", {0, 0.4, 40, 1.6}, 1, 1)
-      ->controlFontSet("times", 14, kBold);
-  if (heading) {
-    Grd_StaticText(page, heading, {0, 2.25, 40, 1.3}, 1, 1);
-    // Page 2 has the output location above its introduction.
-    cQelGroupBox *intro = Grd_GroupBox(page, {0.94, index == 1 ? 10 : 4.44, 38, 3.12}, 1);
-    // The longest introduction lines fill the box in a slightly smaller
-    // face; in the dialog's own they would be cut.
-    for (auto [text, y] : {std::pair{intro1, 0.4}, std::pair{intro2, 1.6}})
-      Grd_StaticText(intro, text, {0.3, y, 37.4, 1.2}, 1, 0)->controlFontSet("helvetica", 9, 0);
-  }
-  Grd_Separator(page, {0, 21.88, 40, 0.3});
-  backButtons[index] = Grd_PushButton(page, "< Back", {24.38, 22.56, 3.5, 1.62});
-  nextButtons[index] = Grd_PushButton(page, index == 4 ? "Finish" : "Next >", {29, 22.56, 3.5, 1.62});
-  cancelButtons[index] = Grd_PushButton(page, "Cancel", {34.5, 22.56, 3.5, 1.62});
 }
 
 void HTMLDialog::buildPage1(cQelGroupBox *page) {
@@ -165,18 +138,21 @@ void HTMLDialog::buildPage1(cQelGroupBox *page) {
                          "* How the pages in the web site will be ordered",
                          "* The contents of the index page for the web site",
                          "To continue, click Next."};
+  cQelStaticText **labels[] = {&lbl_instructions1, &lbl_instructions2, &lbl_instructions2_5,
+                               &lbl_instructions3, &lbl_instructions4, &lbl_instructions5,
+                               &lbl_instructions6, &lbl_instructions7};
   double y = 3.5;
-  for (const char *line : lines) {
-    Grd_StaticText(page, line, {2, y, 36, 1.3}, 1, 0);
-    y += line[0] == '*' || line[0] == 'U' ? 1.6 : 2.4;
+  for (int i = 0; i < 8; ++i) {
+    *labels[i] = Grd_StaticText(page, lines[i], {2, y, 36, 1.3}, 1, 0);
+    y += lines[i][0] == '*' || lines[i][0] == 'U' ? 1.6 : 2.4;
   }
 }
 
 void HTMLDialog::buildPage2(cQelGroupBox *page) {
-  Grd_StaticText(page, "Parent directory:", {0.9, 4.35, 7.5, 1.3}, 1, 0);
+  label39 = Grd_StaticText(page, "Parent directory:", {0.9, 4.35, 7.5, 1.3}, 1, 0);
   txt_parentDir = Grd_TextEdit(page, {8.56, 4.25, 24.5, 1.6}, 1, "");
   pb_browse = Grd_PushButton(page, "Browse", {33.88, 4.12, 5, 1.62});
-  Grd_StaticText(page, "Folder name:", {0.9, 6.66, 7.5, 1.3}, 1, 0);
+  label40 = Grd_StaticText(page, "Folder name:", {0.9, 6.66, 7.5, 1.3}, 1, 0);
   txt_folderName = Grd_TextEdit(page, {8.56, 6.56, 24.5, 1.6}, 1, "");
   rbox_subset = Grd_RadioBox(page, {0.94, 13.8, 38, 3.6}, 1, 1);
   rb_fullCollection = Grd_RadioButton(rbox_subset, "Include the entire collection", {0.6, 0.3, 36, 1.4}, 1);
@@ -230,13 +206,15 @@ void HTMLDialog::buildPage4(cQelGroupBox *page) {
 }
 
 void HTMLDialog::buildPage5(cQelGroupBox *page) {
-  Grd_StaticText(page, "Select fields.  Choose '(No index)' to skip generation of an index page.",
-                 {1, 8.4, 37, 1.3}, 1, 0);
+  lbl_index1 =
+      Grd_StaticText(page, "Select fields.  Choose '(No index)' to skip generation of an index page.",
+                     {1, 8.4, 37, 1.3}, 1, 0);
   const char *labels[] = {"First field:", "Second field:", "Third field:"};
   const char *first[] = {"(No index)", "(No second field)", "(No third field)"};
   cQelComboBox **combos[] = {&combo_index1, &combo_index2, &combo_index3};
+  cQelStaticText **indexLabels[] = {&lbl_indexBy1, &lbl_indexBy2, &lbl_indexBy3};
   for (int i = 0; i < 3; ++i) {
-    Grd_StaticText(page, labels[i], {2, 10.6 + 2.4 * i, 7, 1.3}, 1, 0);
+    *indexLabels[i] = Grd_StaticText(page, labels[i], {2, 10.6 + 2.4 * i, 7, 1.3}, 1, 0);
     *combos[i] = Grd_ComboBox(page, {9.5, 10.4 + 2.4 * i, 20, 8}, 0, 1);
     (*combos[i])->appendItem(first[i]);
   }
@@ -270,33 +248,19 @@ bool HTMLDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::in
     cQelPushButton *button;
     void (HTMLDialog::*run)(std::int32_t);
   };
-  const Clicked handlers[] = {{pb_next1, &HTMLDialog::pb_next1_Click},
-                              {cancelButtons[0], &HTMLDialog::pb_Cancel1_Click},
-                              {backButtons[1], &HTMLDialog::pb_back2_Click},
-                              {pb_next2, &HTMLDialog::pb_next2_Click},
-                              {cancelButtons[1], &HTMLDialog::pb_Cancel2_Click},
-                              {pb_browse, &HTMLDialog::pb_browse_Click},
-                              {backButtons[2], &HTMLDialog::pb_back3_Click},
-                              {pb_next3, &HTMLDialog::pb_next3_Click},
-                              {cancelButtons[2], &HTMLDialog::pb_Cancel3_Click},
-                              {pb_selectFields, &HTMLDialog::pb_selectFields_Click},
-                              {backButtons[3], &HTMLDialog::pb_back4_Click},
-                              {pb_next4, &HTMLDialog::pb_next4_Click},
-                              {cancelButtons[3], &HTMLDialog::pb_Cancel4_Click},
-                              {backButtons[4], &HTMLDialog::pb_back5_Click},
-                              {pb_finish, &HTMLDialog::pb_finish_Click},
-                              {cancelButtons[4], &HTMLDialog::pb_Cancel5_Click}};
+  const Clicked handlers[] = {
+      {pb_next1, &HTMLDialog::pb_next1_Click},     {pb_Cancel1, &HTMLDialog::pb_Cancel1_Click},
+      {pb_back2, &HTMLDialog::pb_back2_Click},     {pb_next2, &HTMLDialog::pb_next2_Click},
+      {pb_Cancel2, &HTMLDialog::pb_Cancel2_Click}, {pb_browse, &HTMLDialog::pb_browse_Click},
+      {pb_back3, &HTMLDialog::pb_back3_Click},     {pb_next3, &HTMLDialog::pb_next3_Click},
+      {pb_Cancel3, &HTMLDialog::pb_Cancel3_Click}, {pb_selectFields, &HTMLDialog::pb_selectFields_Click},
+      {pb_back4, &HTMLDialog::pb_back4_Click},     {pb_next4, &HTMLDialog::pb_next4_Click},
+      {pb_Cancel4, &HTMLDialog::pb_Cancel4_Click}, {pb_back5, &HTMLDialog::pb_back5_Click},
+      {pb_finish, &HTMLDialog::pb_finish_Click},   {pb_Cancel5, &HTMLDialog::pb_Cancel5_Click}};
   for (const Clicked &h : handlers)
     if (source == h.button)
       return (this->*h.run)(V), true;
   return false;
-}
-
-void HTMLDialog::showPage(std::int32_t index) {
-  for (std::int32_t i = 0; i < 5; ++i)
-    Grd_ShowIf(panels[i], i == index);
-  myPage = index;
-  defaultButtonSet(nextButtons[index]);
 }
 
 void HTMLDialog::refuse(const char *message, cQelTextEdit *box, bool select) {
@@ -415,7 +379,7 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
       combo->appendItem(name.c_str());
   if (previous) {
     fillFromPrevious(previous);
-    showPage(1);
+    showPage(2);
     return;
   }
   refreshFieldList(kTallyVirtual, kModeCurrent);
@@ -511,14 +475,14 @@ void HTMLDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
 
 void HTMLDialog::pb_next1_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_next1_Click", 1);
-  showPage(1);
+  showPage(2);
   if (!Tally_FieldText(txt_folderName).empty())
     Tally_SelectField(txt_folderName);
 }
 
 void HTMLDialog::pb_back2_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_back2_Click", 1);
-  showPage(0);
+  showPage(1);
 }
 
 bool HTMLDialog::pageTwoChecks() {
@@ -578,7 +542,7 @@ bool HTMLDialog::pageTwoChecks() {
 void HTMLDialog::pb_next2_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_next2_Click", 1);
   if (pageTwoChecks())
-    showPage(2);
+    showPage(3);
 }
 
 bool HTMLDialog::pageThreeChecks() {
@@ -605,28 +569,28 @@ bool HTMLDialog::pageThreeChecks() {
 void HTMLDialog::pb_back3_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_back3_Click", 1);
   if (pageThreeChecks())
-    showPage(1);
+    showPage(2);
 }
 
 void HTMLDialog::pb_next3_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_next3_Click", 1);
   if (pageThreeChecks())
-    showPage(3);
+    showPage(4);
 }
 
 void HTMLDialog::pb_back4_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_back4_Click", 1);
-  showPage(2);
+  showPage(3);
 }
 
 void HTMLDialog::pb_next4_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_next4_Click", 1);
-  showPage(4);
+  showPage(5);
 }
 
 void HTMLDialog::pb_back5_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_back5_Click", 1);
-  showPage(3);
+  showPage(4);
 }
 
 void HTMLDialog::pb_Cancel1_Click(std::int32_t dispatch) {
@@ -799,10 +763,52 @@ const cQelTypeReg kTable[] = {
     field(arrayOf(kString), "myCurrentListFields", offsetOf(&D::myCurrentListFields)),
     field(kString, "myCurrentSubset", offsetOf(&D::myCurrentSubset)),
     field(kLong, "myDidCancel", offsetOf(&D::myDidCancel)),
-    field(kQelIDTextEdit, "txt_parentDir", offsetOf(&D::txt_parentDir)),
-    field(kQelIDTextEdit, "txt_folderName", offsetOf(&D::txt_folderName)),
-    field(kQelIDTextEdit, "txt_imageWidth", offsetOf(&D::txt_imageWidth)),
-    field(kQelIDTextEdit, "txt_imageHeight", offsetOf(&D::txt_imageHeight)),
+    TALLY_WIZARD_FRAME_FIELDS(D),
+    field("cwStaticText", "lbl_instructions1", offsetOf(&D::lbl_instructions1)),
+    field("cwStaticText", "lbl_instructions2", offsetOf(&D::lbl_instructions2)),
+    field("cwStaticText", "lbl_instructions2_5", offsetOf(&D::lbl_instructions2_5)),
+    field("cwStaticText", "lbl_instructions3", offsetOf(&D::lbl_instructions3)),
+    field("cwStaticText", "lbl_instructions4", offsetOf(&D::lbl_instructions4)),
+    field("cwStaticText", "lbl_instructions5", offsetOf(&D::lbl_instructions5)),
+    field("cwStaticText", "lbl_instructions6", offsetOf(&D::lbl_instructions6)),
+    field("cwStaticText", "lbl_instructions7", offsetOf(&D::lbl_instructions7)),
+    field("cwStaticText", "label39", offsetOf(&D::label39)),
+    field("cwTextEdit", "txt_parentDir", offsetOf(&D::txt_parentDir)),
+    field("cwPushButton", "pb_browse", offsetOf(&D::pb_browse)),
+    field("cwStaticText", "label40", offsetOf(&D::label40)),
+    field("cwTextEdit", "txt_folderName", offsetOf(&D::txt_folderName)),
+    field("cwRadioButtonBox", "rbox_subset", offsetOf(&D::rbox_subset)),
+    field("cwRadioButton", "rb_fullCollection", offsetOf(&D::rb_fullCollection)),
+    field("cwRadioButton", "rb_subsetOnly", offsetOf(&D::rb_subsetOnly)),
+    field("cwGroupBox", "grp_subset", offsetOf(&D::grp_subset)),
+    field("cwComboBox", "combo_subset", offsetOf(&D::combo_subset)),
+    field("cwStaticText", "lbl_noSubsetsDefined", offsetOf(&D::lbl_noSubsetsDefined)),
+    field("cwRadioButtonBox", "rbox_fields", offsetOf(&D::rbox_fields)),
+    field("cwRadioButton", "rb_currentFields", offsetOf(&D::rb_currentFields)),
+    field("cwRadioButton", "rb_customFields", offsetOf(&D::rb_customFields)),
+    field("cwRadioButton", "rb_useProfile", offsetOf(&D::rb_useProfile)),
+    field("cwPushButton", "pb_selectFields", offsetOf(&D::pb_selectFields)),
+    field("cwGroupBox", "grp_fieldProfile", offsetOf(&D::grp_fieldProfile)),
+    field("cwComboBox", "combo_profile", offsetOf(&D::combo_profile)),
+    field("cwStaticText", "lbl_noProfilesDefined", offsetOf(&D::lbl_noProfilesDefined)),
+    field("cwListBox", "list_fields", offsetOf(&D::list_fields)),
+    field("cwTextEdit", "txt_imageHeight", offsetOf(&D::txt_imageHeight)),
+    field("cwTextEdit", "txt_imageWidth", offsetOf(&D::txt_imageWidth)),
+    field("cwRadioButtonBox", "rbox_sort", offsetOf(&D::rbox_sort)),
+    field("cwRadioButton", "rb_currentSort", offsetOf(&D::rb_currentSort)),
+    field("cwRadioButton", "rb_sortByField", offsetOf(&D::rb_sortByField)),
+    field("cwStaticText", "lbl_currentSortOrder", offsetOf(&D::lbl_currentSortOrder)),
+    field("cwGroupBox", "grp_sort", offsetOf(&D::grp_sort)),
+    field("cwComboBox", "combo_sort", offsetOf(&D::combo_sort)),
+    field("cwRadioButton", "rb_ascending", offsetOf(&D::rb_ascending)),
+    field("cwRadioButton", "rb_descending", offsetOf(&D::rb_descending)),
+    field("cwStaticText", "lbl_index1", offsetOf(&D::lbl_index1)),
+    field("cwStaticText", "lbl_indexBy1", offsetOf(&D::lbl_indexBy1)),
+    field("cwComboBox", "combo_index1", offsetOf(&D::combo_index1)),
+    field("cwStaticText", "lbl_indexBy2", offsetOf(&D::lbl_indexBy2)),
+    field("cwComboBox", "combo_index2", offsetOf(&D::combo_index2)),
+    field("cwStaticText", "lbl_indexBy3", offsetOf(&D::lbl_indexBy3)),
+    field("cwComboBox", "combo_index3", offsetOf(&D::combo_index3)),
     GRD_HANDLE_MESSAGE(Grd_DialogHandleMessage<D>),
     virtualMethod(kVoid, "setCurrentSubset", thunk<&D::setCurrentSubset>(), "The subset now in effect."),
     parm(kString, "subset"),

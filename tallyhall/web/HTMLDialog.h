@@ -10,19 +10,18 @@
 #ifndef TALLYHALL_HTMLDIALOG_H
 #define TALLYHALL_HTMLDIALOG_H
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
+#include "print/WizardDialog.h"
 
 class cQelListBox;
 class cQelSeparator;
 
 extern std::int16_t gTally_HTMLDialogID;
 
-class HTMLDialog : public TallyDialog {
+class HTMLDialog : public WizardDialog {
 public:
   HTMLDialog(cQelScreenWindow *parent, const char *title, double x, double y, double width, double height,
              std::int32_t visible, std::int32_t style, std::int32_t units);
@@ -60,12 +59,12 @@ public:
   virtual void pb_finish_Click(std::int32_t dispatch);
   virtual void pb_Cancel5_Click(std::int32_t dispatch);
 
-  // The five pages, one in front.
-  std::array<cQelGroupBox *, 5> panels{};
-  std::array<cQelPushButton *, 5> backButtons{}, nextButtons{}, cancelButtons{};
-  cQelPushButton *pb_next1 = nullptr, *pb_next2 = nullptr, *pb_next3 = nullptr, *pb_next4 = nullptr;
-  cQelPushButton *pb_finish = nullptr;
+  // Page 1.
+  cQelStaticText *lbl_instructions1 = nullptr, *lbl_instructions2 = nullptr, *lbl_instructions2_5 = nullptr,
+                 *lbl_instructions3 = nullptr, *lbl_instructions4 = nullptr, *lbl_instructions5 = nullptr,
+                 *lbl_instructions6 = nullptr, *lbl_instructions7 = nullptr;
   // Page 2.
+  cQelStaticText *label39 = nullptr, *label40 = nullptr;
   cQelTextEdit *txt_parentDir = nullptr;
   cQelPushButton *pb_browse = nullptr;
   cQelTextEdit *txt_folderName = nullptr;
@@ -97,6 +96,8 @@ public:
   cQelRadioButton *rb_ascending = nullptr;
   cQelRadioButton *rb_descending = nullptr;
   // Page 5.
+  cQelStaticText *lbl_index1 = nullptr, *lbl_indexBy1 = nullptr, *lbl_indexBy2 = nullptr,
+                 *lbl_indexBy3 = nullptr;
   cQelComboBox *combo_index1 = nullptr;
   cQelComboBox *combo_index2 = nullptr;
   cQelComboBox *combo_index3 = nullptr;
@@ -115,8 +116,6 @@ private:
   void buildPage3(cQelGroupBox *page);
   void buildPage4(cQelGroupBox *page);
   void buildPage5(cQelGroupBox *page);
-  void buildFrame(std::int32_t index, const char *heading, const char *intro1, const char *intro2);
-  void showPage(std::int32_t index);
   bool pageTwoChecks();
   bool pageThreeChecks();
   void refuse(const char *message, cQelTextEdit *box, bool select);
@@ -124,8 +123,6 @@ private:
   void fillFromPrevious(HTMLWizardData *previous);
   // The field chooser of "Choose ..." over the chosen fields.
   void chooseFields();
-
-  std::int32_t myPage = 0;
 };
 
 #endif

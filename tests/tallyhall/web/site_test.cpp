@@ -531,3 +531,35 @@ TEST_F(WebSite, WizardFolderChecks) {
 }
 
 } // namespace
+
+// The wizards' controls are fields of the language, named as the pages
+// give them; both wizards share the frame's names.
+TEST_F(WebSite, WizardControlsAreLanguageFields) {
+  open({{"A-1", "x", "", ""}});
+  ASSERT_EQ(run("HTMLDialog wsF = new HTMLDialog(wsW); wsF.userDataSet(wsC);\n"
+                "wsF.handleMessage(wsF, cwWinDialogInit, 0, NIL);\n"
+                "ReportDialog wsR = new ReportDialog(wsW); wsR.userDataSet(wsC);"),
+            "");
+  const struct {
+    const char *expression, *value;
+  } cases[] = {
+      {"wsF.pb_browse.label()", "Browse"},
+      {"wsF.label39.label()", "Parent directory:"},
+      {"wsF.label40.label()", "Folder name:"},
+      {"wsF.rb_subsetOnly.label()", "Include only records in a particular subset"},
+      {"wsF.lbl_instructions2_5.label()",
+       "* Where to create and what to name the folder for the output files"},
+      {"wsF.lbl_indexBy3.label()", "Third field:"},
+      {"wsF.combo_index3.nItems()", "5"},
+      {"wsF.list_fields.nItems()", "4"},
+      {"wsF.lbl_panel5.label()", "Index Page [Step 4 of 4]"},
+      {"wsF.pb_finish.label()", "Finish"},
+      {"wsF.lbl_title3.label()", "Web Site Creation Wizard"},
+      {"wsR.lbl_title3.label()", "Printed Report Wizard"},
+      {"wsR.pb_Cancel5.label()", "Cancel"},
+      {"wsR.lbl_intro2_2.label()",
+       "subsets, you can choose to produce a report for only the records in a particular subset."},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(run(std::string("0 <: ") + c.expression + ";"), c.value) << c.expression;
+}
