@@ -14,7 +14,6 @@ std::int16_t gTally_AboutDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
 constexpr std::int32_t kBold = 1;
 constexpr const char *kProductVersion = "2.1.8";
 constexpr const char *kCollectionVersion = "1.3";
@@ -57,11 +56,11 @@ void AboutDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int3
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return AboutDialog_Initialize(0);
-  if (message == kButtonClick && source == button1)
+  if (message == kQelClickEvent && source == button1)
     return button1_Click(0);
-  if (message == kValueChanged && source == txt_preferencesFile)
+  if (message == kQelValueChangedEvent && source == txt_preferencesFile)
     return txt_preferencesFile_ValueChanged(0, param1);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

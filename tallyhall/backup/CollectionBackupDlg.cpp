@@ -19,7 +19,6 @@ std::int16_t gTally_CollectionBackupDlgID = 0;
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kWindowClose = 112, kDialogInit = 117;
 constexpr std::int32_t kCoordsInches = 1;
 constexpr const char *kHomePref = "ZOLM_COLLECTION_BACKUP_HOME";
 
@@ -66,15 +65,15 @@ void CollectionBackupDlg::handleMessage(std::int32_t flag, cQelObject *source, s
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return CollectionBackupDlg_Initialize(kTallyVirtual);
-  if (message == kWindowClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return CollectionBackupDlg_Close(kTallyVirtual);
-  if (message == kButtonClick && source == pb_browse)
+  if (message == kQelClickEvent && source == pb_browse)
     return pb_browse_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -80,9 +80,9 @@ bool CollectionSubsetDialog::dispatchEvent(cQelObject *source, std::int32_t mess
                                            Any) {
   constexpr std::int32_t V = kTallyVirtual;
   using D = CollectionSubsetDialog;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionSubsetDialog_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     struct Changed {
       cQelWindow *control;
       void (D::*run)(std::int32_t, std::int32_t);
@@ -98,9 +98,9 @@ bool CollectionSubsetDialog::dispatchEvent(cQelObject *source, std::int32_t mess
     return false;
   }
   // The close box is Cancel.
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return pb_cancel_Click(V), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Click {
     cQelPushButton *button;

@@ -17,9 +17,6 @@
 class cQelCheckBox;
 class VornCollection;
 
-inline constexpr std::int32_t kTallyValueChanged = 100, kTallyButtonClick = 103, kTallyDoubleClick = 113,
-                              kTallyClose = 112, kTallyDialogInit = 117;
-
 class TallyDialog : public grdCompiledDialog {
 public:
   using grdCompiledDialog::grdCompiledDialog;

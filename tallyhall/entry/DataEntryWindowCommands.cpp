@@ -33,7 +33,7 @@ namespace {
 
 namespace er = entryrules;
 
-constexpr std::int32_t kCoordsInches = 1, kRightMouse = 120, kDoubleClick = 116, kClick = 103;
+constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kCtrlModifier = 2;
 
 std::string stringOf(const char *s) { return s ? s : ""; }
@@ -417,7 +417,7 @@ std::string DataEntryWindow::fieldTextForMenu(cQelEditor *ed, std::int32_t i) {
 std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQelObject *source,
                                                       std::int32_t message, std::int32_t param1, Any param2) {
   TALLY_CALLUP_LONG("DataEntryWindow_Default", 5, source, message, param1, param2);
-  if (message == kClick) {
+  if (message == kQelClickEvent) {
     auto *button = dynamic_cast<cQelPushButton *>(source);
     Any data = button ? button->uUserData() : Any();
     auto *field = data.isTagged() && !data.isNil()
@@ -428,13 +428,13 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
     handleBrowseTestButton(kTallyVirtual, field, Qel_CopyString(stringOf(button->label()).c_str()));
     return 1;
   }
-  if (message != kRightMouse && message != kDoubleClick)
+  if (message != kQelRightMouseEvent && message != kQelMouseDoubleClickEvent)
     return 0;
   const std::int32_t i = indexOfControl(source);
   auto *ed = dynamic_cast<cQelEditor *>(source);
   if (i < 0 || !ed)
     return 0;
-  if (message == kRightMouse) {
+  if (message == kQelRightMouseEvent) {
     runContextMenu(ed, i, param1);
     return 1;
   }
