@@ -18,16 +18,13 @@
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "window/CollectionLinks.h"
+#include "text/TextTools.h"
 #include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
 
 namespace {
 
 std::string text(const char *s) { return s ? s : ""; }
-
-bool endsWithXml(const std::string &s) {
-  return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".xml") == 0;
-}
 
 std::string lower(std::string s) {
   for (char &ch : s)
@@ -75,13 +72,13 @@ CompanionExport::CompanionExport(VornCollection *collection, std::string exportP
 }
 
 std::string CompanionExport::proposedName(const std::string &collectionFile) {
-  if (endsWithXml(collectionFile))
+  if (Tally_EndsWithNoCase(collectionFile, ".xml"))
     return collectionFile.substr(0, collectionFile.size() - 4) + "_Android.xml";
   return collectionFile + "_Android.xml";
 }
 
 std::string CompanionExport::imageLogPath(const std::string &collectionFile) {
-  if (collectionFile.size() <= 4 || !endsWithXml(collectionFile))
+  if (collectionFile.size() <= 4 || !Tally_EndsWithNoCase(collectionFile, ".xml"))
     return std::string();
   return collectionFile.substr(0, collectionFile.size() - 4) + "_ExportImageLog.txt";
 }

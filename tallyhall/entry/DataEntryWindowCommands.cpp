@@ -26,6 +26,7 @@
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "text/FormattedText.h"
+#include "text/TextTools.h"
 #include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
 
@@ -37,13 +38,6 @@ constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kCtrlModifier = 2;
 
 std::string stringOf(const char *s) { return s ? s : ""; }
-
-std::string trimAll(const std::string &s) {
-  std::size_t first = s.find_first_not_of(" \t\n");
-  if (first == std::string::npos)
-    return {};
-  return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
-}
 
 bool prefTrue(const char *name) {
   Any v = Qel_GetUserPreference(name);
@@ -411,7 +405,7 @@ std::string DataEntryWindow::fieldTextForMenu(cQelEditor *ed, std::int32_t i) {
   std::string text = textOf(ed);
   if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
     return Tally_TrimBlanks(Tx_UnfoldedText(text));
-  return trimAll(text);
+  return Tally_TrimBlanks(text, " \t\n");
 }
 
 std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQelObject *source,

@@ -874,7 +874,7 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
     stored->moveTo(uXPos(), uYPos());
     stored->sizeSet(w, h);
   }
-  const std::string extra = myExtradoc ? vr::trimmed(textOf(myExtradoc->asText(kTallyVirtual))) : "";
+  const std::string extra = myExtradoc ? Tally_TrimBlanks(textOf(myExtradoc->asText(kTallyVirtual))) : "";
   const bool paneShown = inItemDetailMode(kTallyVirtual) && grp_da_extrainfo->myVisible && !extra.empty();
   readThumbnailBannerHeight();
   myTabs->uSizeSet(w, h);
