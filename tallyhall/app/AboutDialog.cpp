@@ -6,6 +6,7 @@
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
 #include "app/tallyhall.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
@@ -106,13 +107,7 @@ void Tally_ShowAboutDialog(cQelScreenWindow *window) {
     d->uMove(window->uXPos() + window->width() / 2 - d->width() / 2,
              window->uYPos() + window->height() / 2 - d->height() / 2);
   }
-  try {
-    d->doModal();
-  } catch (...) {
-    d->destroy();
-    throw;
-  }
-  d->destroy();
+  Tally_RunModal(d);
 }
 
 // ---- Registration ----

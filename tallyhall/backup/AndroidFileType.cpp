@@ -7,6 +7,7 @@
 #include "GRRegTable.h"
 #include "app/tallyhall.h"
 #include "backup/AdjustThumbnailSizeDialog.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 
@@ -160,19 +161,15 @@ void AndroidFileType::pb_prefs_Click(std::int32_t) {
   auto *d = Qel_CreateInstance<AdjustThumbnailSizeDialog>(gTally_AdjustThumbnailSizeDialogID, this,
                                                           "Thumbnail Size for Export", 3.75, 5.69, 20.62,
                                                           20.62, 0, 10, 4);
-  try {
-    d->setSize(kTallyVirtual, thumbnail_height, thumbnail_width);
-    d->doModal();
-    if (!d->didCancel(kTallyVirtual)) {
-      thumbnail_height = d->getHeight(kTallyVirtual);
-      thumbnail_width = d->getWidth(kTallyVirtual);
-      showSize();
-    }
-  } catch (...) {
-    d->destroy();
-    throw;
-  }
-  d->destroy();
+  Tally_RunModal(
+      d, [&] { d->setSize(kTallyVirtual, thumbnail_height, thumbnail_width); },
+      [&] {
+        if (!d->didCancel(kTallyVirtual)) {
+          thumbnail_height = d->getHeight(kTallyVirtual);
+          thumbnail_width = d->getWidth(kTallyVirtual);
+          showSize();
+        }
+      });
 }
 
 // ---- Registration ----

@@ -7,6 +7,7 @@
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
 #include "app/AppPreferences.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -182,20 +183,18 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
       gTally_CollectionBackupDlgID, window, "Collection Backup", 6.69, 5.81, 32.19, 18.25, 0, 10, 4);
   std::int32_t images = 0;
   char *base = nullptr;
-  try {
-    dlg->setCollectionName(kTallyVirtual, collection->name(kTallyVirtual));
-    dlg->doModal();
-    if (dlg->didCancel(kTallyVirtual)) {
-      dlg->destroy();
-      return;
-    }
-    images = dlg->includeImages(kTallyVirtual);
-    base = dlg->baseDir(kTallyVirtual);
-  } catch (...) {
-    dlg->destroy();
-    throw;
-  }
-  dlg->destroy();
+  bool cancelled = false;
+  Tally_RunModal(
+      dlg, [&] { dlg->setCollectionName(kTallyVirtual, collection->name(kTallyVirtual)); },
+      [&] {
+        cancelled = dlg->didCancel(kTallyVirtual);
+        if (cancelled)
+          return;
+        images = dlg->includeImages(kTallyVirtual);
+        base = dlg->baseDir(kTallyVirtual);
+      });
+  if (cancelled)
+    return;
   if (images) {
     const std::string message =
         "Backing up '" + text(collection->name(kTallyVirtual)) + "' and its images ...";

@@ -11,14 +11,15 @@
 #include "app/AppPreferences.h"
 #include "backup/AndroidFileType.h"
 #include "backup/CollectionBackup.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
 #include "text/TextTools.h"
+#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
 
@@ -360,23 +361,24 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
                                                   "Choose image mode for Gathrix download", 2.88, 4.88, 34.69,
                                                   30.0, 0, 10, 4);
   CompanionExport::Options options;
-  try {
-    if (!history)
-      dlg->noHistory(kTallyVirtual);
-    dlg->doModal();
-    if (dlg->didCancel(kTallyVirtual)) {
-      dlg->destroy();
-      return;
-    }
-    options.mode = static_cast<CompanionExport::Mode>(dlg->getResult(kTallyVirtual));
-    options.fullImages = dlg->getDoFullImages(kTallyVirtual) != 0;
-    options.maxHeight = dlg->getHeight(kTallyVirtual);
-    options.maxWidth = dlg->getWidth(kTallyVirtual);
-  } catch (...) {
-    dlg->destroy();
-    throw;
-  }
-  dlg->destroy();
+  bool cancelled = false;
+  Tally_RunModal(
+      dlg,
+      [&] {
+        if (!history)
+          dlg->noHistory(kTallyVirtual);
+      },
+      [&] {
+        cancelled = dlg->didCancel(kTallyVirtual);
+        if (cancelled)
+          return;
+        options.mode = static_cast<CompanionExport::Mode>(dlg->getResult(kTallyVirtual));
+        options.fullImages = dlg->getDoFullImages(kTallyVirtual) != 0;
+        options.maxHeight = dlg->getHeight(kTallyVirtual);
+        options.maxWidth = dlg->getWidth(kTallyVirtual);
+      });
+  if (cancelled)
+    return;
   options.subsetFlags = subsetFlags;
   if (storeLayout)
     storeLayout();

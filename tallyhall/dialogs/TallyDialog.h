@@ -35,9 +35,12 @@ public:
 
 // The same for any dialog.
 void Tally_CentreOn(cQelWindow *dialog, cQelWindow *opener, bool clampY = false);
-template <typename F>
-void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
+// Prepares the dialog, runs it modally, reads its answer and destroys it,
+// also when an error ends any of the three.
+template <typename P, typename F>
+void Tally_RunModal(cQelUserDialogWindow *dialog, P &&prepare, F &&readResult) {
   try {
+    prepare();
     dialog->doModal();
     readResult();
   } catch (...) {
@@ -45,6 +48,14 @@ void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
     throw;
   }
   dialog->destroy();
+}
+template <typename F>
+void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
+  Tally_RunModal(
+      dialog, [] {}, static_cast<F &&>(readResult));
+}
+inline void Tally_RunModal(cQelUserDialogWindow *dialog) {
+  Tally_RunModal(dialog, [] {});
 }
 
 template <typename F>
