@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char *kClassName = "QELEDITOR";
 constexpr std::int32_t kSingleLineHeight = 24;
-constexpr std::int32_t kMouseDoubleClick = 116; // cwWindowMessage
 
 LRESULT CALLBACK editorProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (cQelWindow *w = Qel_wWindowObject(h))
@@ -108,7 +107,7 @@ void specialClick(std::int32_t, cQelEditWindow *window, char *text, std::int16_t
   cQelScreenWindow *screen = editor->toScreenWindow();
   QEL_ASSERT(screen != nullptr, "ewctl", 2);
   char *s = Qel_CopyString(std::string(text, static_cast<std::size_t>(length)).c_str());
-  screen->handleMessage(1, editor, kMouseDoubleClick, modifiers, Any(static_cast<const char *>(s)));
+  screen->handleMessage(1, editor, kQelMouseDoubleClickEvent, modifiers, Any(static_cast<const char *>(s)));
 }
 
 char *heapString(const std::string &s) {

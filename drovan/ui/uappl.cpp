@@ -25,7 +25,6 @@ cQelObject *Qel_CurrentApplObject() { return gQel_CurrentAppl; }
 
 namespace {
 
-constexpr std::int32_t kDialogInit = 117;
 constexpr std::int32_t kArrowCursor = 8;
 
 void refuseInModal(const char *what) {
@@ -86,7 +85,7 @@ void cQelUserApplication::show() {
     sensitiveSet();
   }
   if (!myVisible && !myDestroyed)
-    send(this, kDialogInit, 0, Any());
+    send(this, kQelDialogInitEvent, 0, Any());
   cQelApplication::show();
 }
 

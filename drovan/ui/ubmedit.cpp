@@ -102,18 +102,18 @@ void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std
   bool inside = cellAt(x, y, &row, &column);
   if (myLineMode) {
     std::int32_t p = cellPitch();
-    if (message == kQelAreaMouseDownEvent && inside) {
+    if (message == kQelMouseDownEvent && inside) {
       myLineMode = 2;
       myLineRow = row;
       myLineColumn = column;
       myRubberX0 = myRubberX1 = column * p + p / 2;
       myRubberY0 = myRubberY1 = row * p + p / 2;
-    } else if (message == kQelAreaMouseMotionEvent && myLineMode == 2) {
+    } else if (message == kQelMouseMotionEvent && myLineMode == 2) {
       rubberLine(false);
       myRubberX1 = x;
       myRubberY1 = y;
       rubberLine(true);
-    } else if (message == kQelAreaMouseUpEvent && myLineMode == 2) {
+    } else if (message == kQelMouseUpEvent && myLineMode == 2) {
       rubberLine(false);
       myLineMode = 0;
       if (inside)
@@ -121,11 +121,11 @@ void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std
     }
     return;
   }
-  if (message == kQelAreaMouseUpEvent) {
+  if (message == kQelMouseUpEvent) {
     myLastRow = myLastColumn = -1;
     return;
   }
-  if (message == kQelAreaMouseDownEvent)
+  if (message == kQelMouseDownEvent)
     myDragModifiers = modifiers;
   if (!inside || (row == myLastRow && column == myLastColumn))
     return;
@@ -143,7 +143,7 @@ void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std
 void cQelBitmapEditor::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
                                          void *data) {
   if (child == myEditArea || child == myPreviewArea || child == myInversePreviewArea) {
-    if (message == kQelAreaUpdateEvent) {
+    if (message == kQelUpdateEvent) {
       redrawBitmaps(static_cast<cQelDrawingArea *>(child));
     } else if (child == myEditArea && data) {
       auto *point = static_cast<cQelPoint *>(data);

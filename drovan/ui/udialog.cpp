@@ -44,7 +44,6 @@
 
 namespace {
 
-constexpr std::int32_t kDialogInit = 117;
 constexpr std::int32_t kArrowCursor = 8;
 
 void makeApplicationSensitive() {
@@ -114,7 +113,7 @@ void cQelUserDialogWindow::doModal() {
   ++gQel_MessageLoopLevel;
   myLastControl = nullptr;
   try {
-    send(this, kDialogInit, 0, Any());
+    send(this, kQelDialogInitEvent, 0, Any());
     show();
     select();
     while (!myModalDone) {

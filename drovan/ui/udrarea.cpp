@@ -22,8 +22,6 @@
 namespace {
 
 // cwWindowMessage codes.
-constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kMouseMotion = 115,
-                       kMouseDoubleClick = 116;
 constexpr std::int32_t kSuccess = 1, kFailure = 0;
 
 std::int32_t gHandleMessageKey = -1;
@@ -64,7 +62,7 @@ void cQelUserDrawingArea::handleRedraw(std::int32_t x, std::int32_t y, std::int3
   auto *r = Qel_NewUnitRect(x * port->myXUnitsPerPixel + port->myXOrigin,
                             y * port->myYUnitsPerPixel + port->myYOrigin, width * port->myXSizeUnitsPerPixel,
                             height * port->myYSizeUnitsPerPixel);
-  Qel_PostWindowEvent(this, this, kUpdate, 0, r);
+  Qel_PostWindowEvent(this, this, kQelUpdateEvent, 0, r);
 }
 
 void cQelUserDrawingArea::mouseMessageHelper(std::int32_t message, std::int32_t x, std::int32_t y,
@@ -78,21 +76,21 @@ void cQelUserDrawingArea::mouseMessageHelper(std::int32_t message, std::int32_t 
 }
 
 void cQelUserDrawingArea::handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseDown, x, y, m);
+  mouseMessageHelper(kQelMouseDownEvent, x, y, m);
 }
 void cQelUserDrawingArea::handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseUp, x, y, m);
+  mouseMessageHelper(kQelMouseUpEvent, x, y, m);
 }
 void cQelUserDrawingArea::handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseMotion, x, y, m);
+  mouseMessageHelper(kQelMouseMotionEvent, x, y, m);
 }
 void cQelUserDrawingArea::handleMouseDoubleClick(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseDoubleClick, x, y, m);
+  mouseMessageHelper(kQelMouseDoubleClickEvent, x, y, m);
 }
 
 void cQelUserDrawingArea::handleChildNotify(cQelWindow *source, std::int32_t message, std::int32_t param1,
                                             void *data) {
-  QEL_ASSERT(message == kUpdate && data, "udrarea", 4);
+  QEL_ASSERT(message == kQelUpdateEvent && data, "udrarea", 4);
   auto *r = static_cast<QelUnitRect *>(data);
   handleMessage(1, source, message, param1,
                 Any(kQelTypeRectangle, cQelRectangle::create(r->x, r->y, r->width, r->height)));

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kClick = 103, kClose = 112;
 constexpr std::int32_t kResizeCloseTitle = 11; // cwWinCanResize | cwWinCanClose | cwWinHasTitle
 
 bool isEmpty(const char *s) { return !s || !*s; }
@@ -41,8 +40,8 @@ cQelUserEditorDialog::cQelUserEditorDialog(cQelScreenWindow *parent, const char 
 
 void cQelUserEditorDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
                                          std::int32_t param1, Any param2) {
-  bool ok = message == kClick && source == okButton;
-  if (ok || (message == kClick && source == cancelButton) || message == kClose) {
+  bool ok = message == kQelClickEvent && source == okButton;
+  if (ok || (message == kQelClickEvent && source == cancelButton) || message == kQelCloseEvent) {
     accepted = ok;
     if (ok) {
       char *text = editor->text();

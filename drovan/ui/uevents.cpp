@@ -119,12 +119,12 @@ QelUnitRect *unionOf(const QelUnitRect *a, const QelUnitRect *b) {
 
 // Merges into the first queued event of the same kind for the pair.
 bool merge(cQelWindow *receiver, cQelWindow *source, std::int32_t message, std::int32_t param1, void *data) {
-  if (message != kQelWinResize && message != kQelWinUpdate)
+  if (message != kQelResizeEvent && message != kQelUpdateEvent)
     return false;
   for (Node *n = gQueue.head; n; n = n->next) {
     if (n->kind != kWindowEvent || n->message != message || n->receiver != receiver || n->source != source)
       continue;
-    if (message == kQelWinResize) {
+    if (message == kQelResizeEvent) {
       n->data = data;
       n->param1 = param1;
       if (gQel->TraceEvents)

@@ -4,6 +4,7 @@
 #ifndef DROVAN_UI_UEVENTS_H
 #define DROVAN_UI_UEVENTS_H
 
+#include "drovan/events.h"
 #include "winenv/wunits.h"
 
 #include <cstdint>
@@ -12,10 +13,6 @@ class cQelWindow;
 class cQelScreenWindow;
 class cQelMenuItem;
 class cQelObject;
-
-// cwWindowMessage codes the queue treats specially.
-constexpr std::int32_t kQelWinUpdate = 106;
-constexpr std::int32_t kQelWinResize = 111;
 
 // A rectangle in user units, the data of update and resize events. Made in
 // the collected memory; a merge makes a new one.

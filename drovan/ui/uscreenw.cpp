@@ -29,10 +29,6 @@
 namespace {
 
 // cwWindowMessage codes.
-constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kUpdate = 106, kActivate = 107, kKeyDown = 108,
-                       kKeyUp = 109, kMenuCommand = 110, kResize = 111, kClose = 112, kFocus = 114,
-                       kMouseMotion = 115, kMouseDoubleClick = 116, kDialogInit = 117, kTimer = 118,
-                       kRMouse = 120, kMenuPopup = 121;
 // The toolkit's command identifiers of language menu items.
 constexpr std::int32_t kMenuIdOffset = 0x3000;
 constexpr short kMenuClassID = 129; // cwMenu
@@ -53,7 +49,7 @@ bool reportsSuspended() { return gQel_InDebugger || gQel_InErrorDialog || gQel_A
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::show() {
   if (!this->myVisible && !this->myDestroyed)
-    send(this, kDialogInit, 0, Any());
+    send(this, kQelDialogInitEvent, 0, Any());
   Base::show();
 }
 
@@ -62,12 +58,12 @@ void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, st
                                                           std::int32_t param1, void *data) {
   Any param2(0);
   switch (message) {
-  case kUpdate:
-  case kResize: {
+  case kQelUpdateEvent:
+  case kQelResizeEvent: {
     // A toolkit drawing area among the children reports its own rectangle
     // (pixels of the area); every other update or resize is a unit rectangle.
     auto *area = dynamic_cast<cQelDrawingArea *>(source);
-    if (message == kUpdate && area && area->myUpdateRect && data == area->myUpdateRect) {
+    if (message == kQelUpdateEvent && area && area->myUpdateRect && data == area->myUpdateRect) {
       cQelRectangle *own = area->myUpdateRect;
       param2 = Any(kQelTypeRectangle, cQelRectangle::create(own->x(), own->y(), own->width(), own->height()));
       break;
@@ -77,17 +73,19 @@ void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, st
     param2 = Any(kQelTypeRectangle, cQelRectangle::create(r->x, r->y, r->width, r->height));
     break;
   }
-  case kKeyDown:
-  case kKeyUp: param2 = Any(modifiersType(), static_cast<int>(reinterpret_cast<std::intptr_t>(data))); break;
-  case kFocus:
+  case kQelKeyDownEvent:
+  case kQelKeyUpEvent:
+    param2 = Any(modifiersType(), static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+    break;
+  case kQelFocusEvent:
     if (param1)
       this->myFocusChild = static_cast<cQelControl *>(source);
     break;
-  case kMouseDown:
-  case kMouseUp:
-  case kMouseMotion:
-  case kMouseDoubleClick:
-  case kRMouse:
+  case kQelMouseDownEvent:
+  case kQelMouseUpEvent:
+  case kQelMouseMotionEvent:
+  case kQelMouseDoubleClickEvent:
+  case kQelRightMouseEvent:
     // The application reports no data with its children's mouse events.
     if constexpr (ClassID != kQelIDApplication)
       param2 = Any(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
@@ -100,7 +98,8 @@ void cQelLanguageWindow<Base, ClassID>::handleChildNotify(cQelWindow *source, st
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleChar(std::int32_t key, std::int32_t modifiers,
                                                    std::int32_t isDown) {
-  send(this, isDown ? kKeyDown : kKeyUp, key, Any(modifiersType(), static_cast<int>(modifiers)));
+  send(this, isDown ? kQelKeyDownEvent : kQelKeyUpEvent, key,
+       Any(modifiersType(), static_cast<int>(modifiers)));
 }
 
 template <class Base, short ClassID>
@@ -109,7 +108,7 @@ std::int32_t cQelLanguageWindow<Base, ClassID>::close() {
     return 0;
   myClosing = 1;
   try {
-    send(this, kClose, 0, Any(0));
+    send(this, kQelCloseEvent, 0, Any(0));
   } catch (...) {
     myClosing = 0;
     throw;
@@ -122,22 +121,22 @@ template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleActivate(std::int32_t active) {
   // The application's own activation is sent at once.
   if constexpr (ClassID == kQelIDApplication)
-    send(this, kActivate, active, Any(0));
+    send(this, kQelActivateEvent, active, Any(0));
   else
-    Qel_PostWindowEvent(this, this, kActivate, active, nullptr);
+    Qel_PostWindowEvent(this, this, kQelActivateEvent, active, nullptr);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMenuCommand(cQelScreenWindow *window, cQelObject *,
                                                           cQelMenuItem *, std::int32_t identifier,
                                                           std::int32_t state) {
-  send(window, kMenuCommand, identifier - kMenuIdOffset, Any(static_cast<int>(state)));
+  send(window, kQelMenuCommandEvent, identifier - kMenuIdOffset, Any(static_cast<int>(state)));
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMenuPopup(cQelScreenWindow *window, cQelObject *menu,
                                                         std::int32_t identifier) {
-  send(window, kMenuPopup, identifier - kMenuIdOffset, Any(kMenuClassID, menu));
+  send(window, kQelMenuPopupEvent, identifier - kMenuIdOffset, Any(kMenuClassID, menu));
 }
 
 template <class Base, short ClassID>
@@ -151,7 +150,7 @@ void cQelLanguageWindow<Base, ClassID>::handleContentResize(std::int32_t width, 
   auto *r = Qel_NewUnitRect(-port->myXPixelOffset * port->myXUnitsPerPixel + port->myXOrigin,
                             -port->myYPixelOffset * port->myYUnitsPerPixel + port->myYOrigin,
                             width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
-  Qel_PostWindowEvent(this, this, kResize, 0, r);
+  Qel_PostWindowEvent(this, this, kQelResizeEvent, 0, r);
 }
 
 template <class Base, short ClassID>
@@ -164,7 +163,7 @@ void cQelLanguageWindow<Base, ClassID>::handleContentRedraw(std::int32_t x, std:
   auto *r = Qel_NewUnitRect((x - port->myXPixelOffset) * port->myXUnitsPerPixel + port->myXOrigin,
                             (y - port->myYPixelOffset) * port->myYUnitsPerPixel + port->myYOrigin,
                             width * port->myXSizeUnitsPerPixel, height * port->myYSizeUnitsPerPixel);
-  Qel_PostWindowEvent(this, this, kUpdate, 0, r);
+  Qel_PostWindowEvent(this, this, kQelUpdateEvent, 0, r);
 }
 
 template <class Base, short ClassID>
@@ -180,28 +179,28 @@ void cQelLanguageWindow<Base, ClassID>::mouseMessageHelper(std::int32_t message,
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseDown, x, y, m);
+  mouseMessageHelper(kQelMouseDownEvent, x, y, m);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseUp, x, y, m);
+  mouseMessageHelper(kQelMouseUpEvent, x, y, m);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t m) {
-  mouseMessageHelper(kMouseMotion, x, y, m);
+  mouseMessageHelper(kQelMouseMotionEvent, x, y, m);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleMouseDoubleClick(std::int32_t x, std::int32_t y,
                                                                std::int32_t m) {
-  mouseMessageHelper(kMouseDoubleClick, x, y, m);
+  mouseMessageHelper(kQelMouseDoubleClickEvent, x, y, m);
 }
 
 template <class Base, short ClassID>
 void cQelLanguageWindow<Base, ClassID>::handleTimer(Any userData) {
-  send(this, kTimer, 0, userData);
+  send(this, kQelTimerEvent, 0, userData);
 }
 
 template <class Base, short ClassID>

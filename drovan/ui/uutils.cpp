@@ -162,51 +162,53 @@ void paramTexts(cQelObject *source, std::int32_t message, std::int32_t param1, A
   std::int32_t kind = kindOf(source);
   bool toolBar = source && source->typeID() == kQelIDToolBar;
   switch (message) {
-  case 100:
+  case kQelValueChangedEvent:
     if (kind == kCheckBoxKind || kind == kRadioButtonKind)
       append(p1, size, "%s", param1 ? "ON" : "OFF");
     else if (kind == kListBoxKind || kind == kComboBoxKind)
       append(p1, size, "pos = %d", static_cast<int>(param1));
     break;
-  case 101:
-  case 102: append(p1, size, "value = %d", static_cast<int>(param1)); break;
-  case 104:
-  case 105:
-  case 115:
+  case kQelScrollEvent:
+  case kQelScrollDragEvent: append(p1, size, "value = %d", static_cast<int>(param1)); break;
+  case kQelMouseDownEvent:
+  case kQelMouseUpEvent:
+  case kQelMouseMotionEvent:
     append(p1, size, "mods = %s", Qel_ModifierNames(param1));
     pointText(p2, size, param2);
     break;
-  case 116:
+  case kQelMouseDoubleClickEvent:
     append(p1, size, "mods = %s", Qel_ModifierNames(param1));
     if (kind == kEditorKind)
       append(p2, size, "seltext = %s", param2.getString() ? param2.getString() : "");
     else
       pointText(p2, size, param2);
     break;
-  case 106:
-  case 111:
+  case kQelUpdateEvent:
+  case kQelResizeEvent:
     if (auto *r = static_cast<cQelRectangle *>(objectOf(param2, kQelTypeRectangle)))
       append(p2, size, "rect = [%gx%g] at (%g,%g)", r->Width(), r->Height(), r->X(), r->Y());
     break;
-  case 107: append(p1, size, "%s", param1 ? "Active" : "Inactive"); break;
-  case 114: append(p1, size, "Focus = %s", param1 ? "IN" : "OUT"); break;
-  case 108:
-  case 109:
+  case kQelActivateEvent: append(p1, size, "%s", param1 ? "Active" : "Inactive"); break;
+  case kQelFocusEvent: append(p1, size, "Focus = %s", param1 ? "IN" : "OUT"); break;
+  case kQelKeyDownEvent:
+  case kQelKeyUpEvent:
     append(p1, size, "char = %c", static_cast<char>(param1));
     append(p2, size, "mods = %s", Qel_ModifierNames(param2.payloadLong()));
     break;
-  case 110:
+  case kQelMenuCommandEvent:
     append(p1, size, "menuid = %d", static_cast<int>(param1));
     append(p2, size, "togglestate = %s", param2.payloadLong() ? "ON" : "OFF");
     break;
-  case 113: append(p1, size, "pos = %d", static_cast<int>(param1)); break;
-  case 119:
+  case kQelDoubleClickEvent: append(p1, size, "pos = %d", static_cast<int>(param1)); break;
+  case kQelArmEvent:
     if (kind == kListBoxKind)
       append(p1, size, "pos = %d", static_cast<int>(param1));
     else if (toolBar)
       append(p1, size, "id = %d", static_cast<int>(param1));
     break;
-  case 120: append(p1, size, toolBar ? "id = %d" : "pos = %d", static_cast<int>(param1)); break;
+  case kQelRightMouseEvent:
+    append(p1, size, toolBar ? "id = %d" : "pos = %d", static_cast<int>(param1));
+    break;
   default: break;
   }
   // The point text of the mouse events starts with a separator.

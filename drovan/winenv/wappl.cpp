@@ -6,6 +6,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
 #include "corelang/langmain.h"
+#include "drovan/events.h"
 #include "winenv/wutils.h"
 
 #include "win32/win32.h"
@@ -191,7 +192,7 @@ void cQelApplication::insensitiveSet() { SetInsensitiveExcept(nullptr); }
 void cQelApplication::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message,
                                     std::int32_t param1, Any param2) {
   gQel->VirtualDispatch = 1;
-  if (message == 112 && source == this && isSensitive()) {
+  if (message == kQelCloseEvent && source == this && isSensitive()) {
     gQel_MessageLoopLevel = 0;
     return;
   }

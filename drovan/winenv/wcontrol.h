@@ -7,6 +7,7 @@
 #ifndef DROVAN_WINENV_WCONTROL_H
 #define DROVAN_WINENV_WCONTROL_H
 
+#include "drovan/events.h"
 #include "win32/gdi.h"
 #include "win32/winuser.h"
 #include "winenv/wwindow.h"
@@ -33,14 +34,6 @@ enum : std::int32_t {
   kQelComboBoxKind = 15,
   kQelEditorKind = 16,
   kQelControlKinds = 17,
-};
-
-// Events a control reports to its parent (cwWindowMessage).
-enum : std::int32_t {
-  kQelValueChangedEvent = 100,
-  kQelClickEvent = 103,
-  kQelFocusEvent = 114,
-  kQelArmEvent = 119,
 };
 
 class cQelControl : public cQelWindow {

@@ -287,20 +287,18 @@ void cQelDialogWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
                                      std::int32_t param1, Any param2) {
   gQel->VirtualDispatch = 1;
   switch (message) {
-  case 108: // cwWinKeyDown: Escape, without modifiers, is the Cancel button.
+  case kQelKeyDownEvent: // Escape, without modifiers, is the Cancel button.
     if (isEscape(param1) && (!param2.isTagged() || param2.payload() == 0))
       if (cQelPushButton *cancel = cancelButtonIn(this))
         cancel->activate();
     return;
-  case 103: // cwWinButtonClick
-  case 112: // cwWinClose
-    endModal();
-    return;
-  case 110: // cwWinMenuCommand
+  case kQelClickEvent:
+  case kQelCloseEvent: endModal(); return;
+  case kQelMenuCommandEvent:
     if (auto *app = static_cast<cQelScreenWindow *>(gQel->UserApplication))
       app->handleMessage(1, this, message, param1, param2);
     return;
-  case 120: // cwWinRMouse
+  case kQelRightMouseEvent:
     if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
       static_cast<cQelControl *>(source)->defaultWindowProc(
           WM_RBUTTONDOWN, static_cast<WPARAM>(param1),

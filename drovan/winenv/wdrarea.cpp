@@ -325,7 +325,7 @@ void cQelDrawingArea::handleRedraw(std::int32_t x, std::int32_t y, std::int32_t 
   myUpdateRect->MoveTo(x, y);
   myUpdateRect->SetSize(width, height);
   if (myParent)
-    myParent->handleChildNotify(this, kQelAreaUpdateEvent, 0, myUpdateRect);
+    myParent->handleChildNotify(this, kQelUpdateEvent, 0, myUpdateRect);
 }
 
 void cQelDrawingArea::reportMouse(std::int32_t message, std::int32_t x, std::int32_t y,
@@ -338,16 +338,16 @@ void cQelDrawingArea::reportMouse(std::int32_t message, std::int32_t x, std::int
 }
 
 void cQelDrawingArea::handleMouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers) {
-  reportMouse(kQelAreaMouseDownEvent, x, y, modifiers);
+  reportMouse(kQelMouseDownEvent, x, y, modifiers);
 }
 void cQelDrawingArea::handleMouseUp(std::int32_t x, std::int32_t y, std::int32_t modifiers) {
-  reportMouse(kQelAreaMouseUpEvent, x, y, modifiers);
+  reportMouse(kQelMouseUpEvent, x, y, modifiers);
 }
 void cQelDrawingArea::handleMouseMotion(std::int32_t x, std::int32_t y, std::int32_t modifiers) {
-  reportMouse(kQelAreaMouseMotionEvent, x, y, modifiers);
+  reportMouse(kQelMouseMotionEvent, x, y, modifiers);
 }
 void cQelDrawingArea::handleMouseDoubleClick(std::int32_t x, std::int32_t y, std::int32_t modifiers) {
-  reportMouse(kQelAreaMouseDoubleClickEvent, x, y, modifiers);
+  reportMouse(kQelMouseDoubleClickEvent, x, y, modifiers);
 }
 
 // ---- palettes ----------------------------------------------------------------------

@@ -15,15 +15,6 @@ class cQelArray;
 class cQelPoint;
 class cQelRectangle;
 
-// Events a drawing area reports (cwWindowMessage).
-enum : std::int32_t {
-  kQelAreaMouseDownEvent = 104,
-  kQelAreaMouseUpEvent = 105,
-  kQelAreaUpdateEvent = 106,
-  kQelAreaMouseMotionEvent = 115,
-  kQelAreaMouseDoubleClickEvent = 116,
-};
-
 class cQelDrawingArea : public cQelControl {
 public:
   // Pixels.

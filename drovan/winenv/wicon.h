@@ -6,14 +6,6 @@
 
 #include "winenv/wcontrol.h"
 
-// Events an icon reports (cwWindowMessage).
-enum : std::int32_t {
-  kQelMouseDownEvent = 104,
-  kQelMouseUpEvent = 105,
-  kQelKeyUpEvent = 109,
-  kQelMouseMotionEvent = 115,
-};
-
 class cQelIcon : public cQelControl {
 public:
   // Pixel geometry (no defaults). Without a name, iconId names the icon.

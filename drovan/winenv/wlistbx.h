@@ -13,8 +13,6 @@ class cQelArray;
 
 constexpr short kQelIDListBox = 136; // cwListBox
 
-enum : std::int32_t { kQelDoubleClickEvent = 113 };
-
 class cQelListBox : public cQelControl {
 public:
   // Only the control base and the list's operations, no window: for the

@@ -230,5 +230,5 @@ void cQelPopupMenu::checkItem(void *data, std::int32_t flag) {
 }
 
 void cQelPopupMenu::handleWIN32ItemActivate(cQelMenuItem *item) {
-  myParent->handleChildNotify(this, 110, item->myID, item->myUserData);
+  myParent->handleChildNotify(this, kQelMenuCommandEvent, item->myID, item->myUserData);
 }

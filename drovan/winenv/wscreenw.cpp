@@ -636,7 +636,7 @@ void cQelScreenWindow::controlSettingsRestore() {
 
 void cQelScreenWindow::handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param,
                                          void *) {
-  if (message == 101 || message == 102) {
+  if (message == kQelScrollEvent || message == kQelScrollDragEvent) {
     if (child && child == myVScrollBar)
       handleVScroll(param);
     else if (child && child == myHScrollBar)
@@ -656,11 +656,11 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
                                      std::int32_t param1, Any param2) {
   gQel->VirtualDispatch = 1;
   switch (message) {
-  case 108: // cwWinKeyDown with Alt alone: Alt+key reaches the menu bar.
+  case kQelKeyDownEvent: // with Alt alone: Alt+key reaches the menu bar.
     if (param2.isTagged() && param2.payload() == 4)
       handleWIN32Message(WM_SYSCHAR, static_cast<WPARAM>(param1), LPARAM(1) << 29);
     return;
-  case 110: {
+  case kQelMenuCommandEvent: {
     if (!myIsMDI || !myApplication)
       return;
     HWND client = myApplication->mdiClientHandle();
@@ -688,8 +688,8 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
     myMenuInUse = 0;
     return;
   }
-  case 112: destroy(); return;
-  case 120:
+  case kQelCloseEvent: destroy(); return;
+  case kQelRightMouseEvent:
     // A right click on a control goes to the control's own procedure.
     if (source && Qel_IDIsKindOfID(static_cast<std::uint16_t>(source->typeID()), kQelIDControl))
       static_cast<cQelControl *>(source)->defaultWindowProc(

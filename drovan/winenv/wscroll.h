@@ -8,8 +8,6 @@
 
 #include "winenv/wcontrol.h"
 
-enum : std::int32_t { kQelScrollEvent = 101, kQelScrollDragEvent = 102 };
-
 class cQelScrollBar : public cQelControl {
 public:
   // A bar whose window is made by the caller.

@@ -11,9 +11,6 @@
 
 constexpr short kQelIDTextEdit = 123; // cwTextEdit
 
-// The right button pressed on a control (cwWinRMouse).
-enum : std::int32_t { kQelRightMouseEvent = 120 };
-
 // Reports the right button pressed on a text field, list or combo box of a
 // language window to its parent (120, the key state, the packed point).
 void Qel_wReportRightMouse(cQelControl *control, WPARAM keys, LPARAM where);

@@ -3,6 +3,7 @@
 
 #include "corelang/anydeps.h"
 #include "corelang/error.h"
+#include "drovan/events.h"
 #include "win32/win32.h"
 #include "win32/wintoolbar.h"
 #include "winenv/wappl.h"
@@ -276,7 +277,7 @@ void cQelToolBar::handleItemActivate(std::int32_t id) {
   if (button && button->myToggle)
     button->myToggle->valueSet(state & TBSTATE_CHECKED);
   if (myOwner)
-    myOwner->handleMessage(1, this, 110, static_cast<std::int16_t>(id) - kQelMenuIDBase,
+    myOwner->handleMessage(1, this, kQelMenuCommandEvent, static_cast<std::int16_t>(id) - kQelMenuIDBase,
                            Any(state | kQelToolBarCommand));
 }
 
@@ -303,7 +304,7 @@ LRESULT cQelToolBar::handleWIN32Message(UINT msg, WPARAM, LPARAM lParam) {
       screen->myButtonsDown |= 1;
     gQel_DragState = 0;
     if (myParent)
-      myParent->handleChildNotify(this, 119, static_cast<std::int16_t>(myPressedID) - kQelMenuIDBase,
+      myParent->handleChildNotify(this, kQelArmEvent, static_cast<std::int16_t>(myPressedID) - kQelMenuIDBase,
                                   nullptr);
     if (gQel_DragState) {
       // The notification dragged: the press ends here.

@@ -34,7 +34,6 @@ namespace {
 const char *const kSource = "GR/GRCellFmtDlg";
 
 // cwWindowMessage codes the dialog handles.
-constexpr std::int32_t kValueChanged = 100, kClick = 103, kUpdate = 106, kFocus = 114, kDialogInit = 117;
 
 const char *const kDateParseStrings[] = {"mm/dd/yy",    "Day, Mon dd, yyyy",  "dd-Mon-yy",
                                          "Month, yyyy", "MON-dd, hh:mi p.m.", "hh:mi:ss"};
@@ -135,9 +134,9 @@ void grdCellFmtDlg::build() {
 bool grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   constexpr std::int32_t v = kGrdVirtual;
   using Handler = void (grdCellFmtDlg::*)(std::int32_t, std::int32_t);
-  if (source == this && message == kDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return grdCellFmtDlg_Initialize(v), true;
-  if (message == kClick) {
+  if (message == kQelClickEvent) {
     if (source == okButton)
       return okButton_Click(v), true;
     if (source == button8)
@@ -145,7 +144,7 @@ bool grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std:
     if (source == button10)
       return button10_Click(v), true;
   }
-  if (message == kUpdate) {
+  if (message == kQelUpdateEvent) {
     if (source == sampleText)
       return sampleText_Update(v, rectangleOf(param2)), true;
     if (source == foreColorSample)
@@ -153,9 +152,9 @@ bool grdCellFmtDlg::dispatchEvent(cQelObject *source, std::int32_t message, std:
     if (source == backColorSample)
       return backColorSample_Update(v, rectangleOf(param2)), true;
   }
-  if (message == kFocus && source == parseString)
+  if (message == kQelFocusEvent && source == parseString)
     return parseString_Focus(v, param1), true;
-  if (message == kValueChanged) {
+  if (message == kQelValueChangedEvent) {
     const struct {
       cQelWindow *control;
       Handler handler;

@@ -20,8 +20,6 @@ int16_t gGrd_ColorDialogID = 0;
 namespace {
 
 // cwWindowMessage codes the dialog handles.
-constexpr std::int32_t kValueChanged = 100, kScroll = 101, kScrollDrag = 102, kClick = 103, kUpdate = 106,
-                       kDialogInit = 117;
 
 cQelRectangle *rectangleOf(Any a) {
   return a.isTagged() && a.typeCode() == kQelTypeRectangle ? static_cast<cQelRectangle *>(a.payloadPointer())
@@ -112,11 +110,11 @@ cvmColor *cvmColorDialog::edited() {
 bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                    Any param2) {
   constexpr std::int32_t v = kGrdVirtual;
-  if (source == this && message == kDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return cvmColorDialog_Initialize(v), true;
-  if (source == this && message == kUpdate)
+  if (source == this && message == kQelUpdateEvent)
     return cvmColorDialog_Update(v, rectangleOf(param2)), true;
-  if (message == kClick) {
+  if (message == kQelClickEvent) {
     if (source == pb_ok)
       return pb_ok_Click(v), true;
     if (source == pb_cancel)
@@ -124,9 +122,9 @@ bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std
     if (source == pb_help)
       return pb_help_Click(v), true;
   }
-  if (message == kUpdate && source == da_test)
+  if (message == kQelUpdateEvent && source == da_test)
     return da_test_Update(v, rectangleOf(param2)), true;
-  if (message == kValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (source == cb_colorName)
       return cb_colorName_ValueChanged(v, param1), true;
     if (source == rb_colorName)
@@ -140,8 +138,8 @@ bool cvmColorDialog::dispatchEvent(cQelObject *source, std::int32_t message, std
     if (source == rb_hsv)
       return rb_hsv_ValueChanged(v, param1), true;
   }
-  if (message == kScroll || message == kScrollDrag) {
-    bool drag = message == kScrollDrag;
+  if (message == kQelScrollEvent || message == kQelScrollDragEvent) {
+    bool drag = message == kQelScrollDragEvent;
     using Handler = void (cvmColorDialog::*)(std::int32_t, std::int32_t);
     struct Bar {
       cQelScrollBar *bar;

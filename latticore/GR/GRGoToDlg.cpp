@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kDialogInit = 117;
 constexpr std::int32_t kCoordsInches = 1;
 
 // The row a text names, or 0 when it is no integer above 0. Qel_IsInteger
@@ -70,11 +69,11 @@ void GoToRowColDlg::handleMessage(std::int32_t flag, cQelObject *source, std::in
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == okButton)
+  if (message == kQelClickEvent && source == okButton)
     return okButton_Click(kGrdVirtual);
-  if (message == kButtonClick && source == cancelButton)
+  if (message == kQelClickEvent && source == cancelButton)
     return cancelButton_Click(kGrdVirtual);
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return GoToRowColDlg_Initialize(kGrdVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

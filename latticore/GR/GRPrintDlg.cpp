@@ -13,7 +13,6 @@ int16_t gGrd_PrinterWindowID = 0;
 namespace {
 
 // Language classes of the controls (cwWindowClass identifiers).
-constexpr std::int32_t kDialogInit = 117;
 
 template <typename T>
 T *stamped(T *control, short id) {
@@ -182,7 +181,7 @@ void grdPrinterWindow::handleMessage(std::int32_t flag, cQelObject *source, std:
       return okButton_Click();
     if (source == cancelButton)
       return cancelButton_Click();
-  } else if (message == kDialogInit && source == this) {
+  } else if (message == kQelDialogInitEvent && source == this) {
     return grdPrinterWindow_Initialize();
   }
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);

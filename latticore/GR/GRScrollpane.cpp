@@ -17,8 +17,6 @@ namespace {
 constexpr const char *kSource = "GR/GRScrollpane";
 constexpr std::int32_t kInvalid = -1;
 // cwWindowMessage: a scroll bar's scroll and scroll drag.
-constexpr std::int32_t kScrollMessage = 101;
-constexpr std::int32_t kScrollDragMessage = 102;
 // The margin around drawing area and bars in the grid window.
 constexpr std::int32_t kMargin = 3;
 
@@ -763,7 +761,7 @@ std::int32_t grdScrollPane::pageUpRows() { return -pageDownRows(); }
 std::int32_t grdScrollPane::horzScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
                                              Any param2) {
   GRD_CALLUP_LONG("horzScrollMsgAmt", 4, message, param1, param2);
-  if (message != kScrollMessage && message != kScrollDragMessage)
+  if (message != kQelScrollEvent && message != kQelScrollDragEvent)
     return 0;
   Qel_wUpdateDisplay();
   myHScroll->xValueChanged(kGrdVirtual);
@@ -782,7 +780,7 @@ std::int32_t grdScrollPane::horzScrollMsgAmt(std::int32_t dispatch, std::int32_t
 std::int32_t grdScrollPane::vertScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
                                              Any param2) {
   GRD_CALLUP_LONG("vertScrollMsgAmt", 4, message, param1, param2);
-  if (message != kScrollMessage && message != kScrollDragMessage)
+  if (message != kQelScrollEvent && message != kQelScrollDragEvent)
     return 0;
   Qel_wUpdateDisplay();
   myVScroll->xValueChanged(kGrdVirtual);

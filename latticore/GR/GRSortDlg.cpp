@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103;
-
 // The lists are arrayGrids, whose own operations are reached by name: the
 // class is the library's, made like any language object.
 Any callGrid(cQelObject *grid, const char *name, std::initializer_list<Any> args) {
@@ -102,7 +100,7 @@ void grdSortDlg::handleMessage(std::int32_t flag, cQelObject *source, std::int32
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick) {
+  if (message == kQelClickEvent) {
     if (source == okButton)
       return okButton_Click(kGrdVirtual);
     if (source == addOneSortOrder)

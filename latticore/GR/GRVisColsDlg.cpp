@@ -15,11 +15,7 @@
 #include "drovan/values.h"
 #include "drovan/windows.h"
 
-namespace {
-
-constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
-
-} // namespace
+namespace {} // namespace
 
 grdColsVisibleDlg::grdColsVisibleDlg(cQelScreenWindow *parent, const char *title, double x, double y,
                                      double width, double height, std::int32_t visible, std::int32_t style,
@@ -54,11 +50,11 @@ void grdColsVisibleDlg::handleMessage(std::int32_t flag, cQelObject *source, std
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kValueChanged && source == colsShown)
+  if (message == kQelValueChangedEvent && source == colsShown)
     return colsShown_ValueChanged(kGrdVirtual, param1);
-  if (message == kValueChanged && source == colsHidden)
+  if (message == kQelValueChangedEvent && source == colsHidden)
     return colsHidden_ValueChanged(kGrdVirtual, param1);
-  if (message == kButtonClick) {
+  if (message == kQelClickEvent) {
     if (source == hideAll)
       return hideAll_Click(kGrdVirtual);
     if (source == hideOne)
@@ -70,7 +66,7 @@ void grdColsVisibleDlg::handleMessage(std::int32_t flag, cQelObject *source, std
     if (source == okButton)
       return okButton_Click(kGrdVirtual);
   }
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return grdColsVisibleDlg_Initialize(kGrdVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

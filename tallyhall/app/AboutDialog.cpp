@@ -6,6 +6,7 @@
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
 #include "app/tallyhall.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
@@ -14,7 +15,6 @@ std::int16_t gTally_AboutDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
 constexpr std::int32_t kBold = 1;
 constexpr const char *kProductVersion = "2.1.8";
 constexpr const char *kCollectionVersion = "1.3";
@@ -57,11 +57,11 @@ void AboutDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int3
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return AboutDialog_Initialize(0);
-  if (message == kButtonClick && source == button1)
+  if (message == kQelClickEvent && source == button1)
     return button1_Click(0);
-  if (message == kValueChanged && source == txt_preferencesFile)
+  if (message == kQelValueChangedEvent && source == txt_preferencesFile)
     return txt_preferencesFile_ValueChanged(0, param1);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }
@@ -107,13 +107,7 @@ void Tally_ShowAboutDialog(cQelScreenWindow *window) {
     d->uMove(window->uXPos() + window->width() / 2 - d->width() / 2,
              window->uYPos() + window->height() / 2 - d->height() / 2);
   }
-  try {
-    d->doModal();
-  } catch (...) {
-    d->destroy();
-    throw;
-  }
-  d->destroy();
+  Tally_RunModal(d);
 }
 
 // ---- Registration ----

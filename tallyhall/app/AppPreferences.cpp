@@ -63,14 +63,6 @@ bool Tally_SplitEntryWords(const char *value, TallyCollectionEntry &words) {
   return true;
 }
 
-std::string Tally_TrimBlanks(const std::string &text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return {};
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::string Tally_SlashPath(std::string path) {
   for (char &c : path)
     if (c == '\\')

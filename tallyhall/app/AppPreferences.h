@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tallyhall.h"
+#include "text/TextTools.h"
 
 // One entry of the list: its two words, as stored or normalised.
 struct TallyCollectionEntry {
@@ -37,8 +38,6 @@ std::vector<std::pair<std::string, std::string>> Tally_PrefEntries();
 std::string Tally_FirstFreeCollectionKey();
 // The path with every "\" turned into "/".
 std::string Tally_SlashPath(std::string path);
-// Trimmed of blanks and tabs at both ends.
-std::string Tally_TrimBlanks(const std::string &text);
 
 // Portable-drive mode: "-TD<letter>" may give the mount point of that
 // drive after "=" ("-TDE=/media/stick"); a path on the drive ("E:/x")

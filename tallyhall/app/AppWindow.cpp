@@ -150,11 +150,11 @@ void VornCollectionManager::handleMessage(std::int32_t flag, cQelObject *source,
   using Key = QelHandleMessageKey<cQelApplication, kQelIDApplication>;
   if (Qel_OfferEventToLanguage(this, flag, kQelIDApplication, &Key::key, source, message, param1, param2))
     return;
-  if (message == kTallyClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return VornCollectionManager_Close();
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return VornCollectionManager_Initialize();
-  if (message == kTallyButtonClick) {
+  if (message == kQelClickEvent) {
     struct Handler {
       cQelPushButton *button;
       void (VornCollectionManager::*run)();

@@ -115,11 +115,11 @@ CollectionSelectDialog *CollectionSelectDialog::create(cQelScreenWindow *parent,
 bool CollectionSelectDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                            Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDoubleClick && source == list)
+  if (message == kQelDoubleClickEvent && source == list)
     return list_DoubleClick(V, param1), true;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return CollectionSelectDialog_Initialize(V), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_ok)
     return pb_ok_Click(V), true;

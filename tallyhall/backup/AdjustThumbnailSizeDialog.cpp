@@ -14,7 +14,6 @@ std::int16_t gTally_AdjustThumbnailSizeDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kDialogInit = 117;
 constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kBold = 1;
 
@@ -69,11 +68,11 @@ void AdjustThumbnailSizeDialog::handleMessage(std::int32_t flag, cQelObject *sou
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return AdjustThumbnailSizeDialog_Initialize(kTallyVirtual);
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -7,14 +7,13 @@
 #include "GRRegTable.h"
 #include "app/tallyhall.h"
 #include "backup/AdjustThumbnailSizeDialog.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 
 std::int16_t gTally_AndroidFileTypeID = 0;
 
 namespace {
-
-constexpr std::int32_t kValueChanged = 100, kButtonClick = 103, kDialogInit = 117;
 
 cQelStaticText *timesLabel(cQelWindow *parent, const char *text, GrdBox b) {
   cQelStaticText *label = Grd_StaticText(parent, text, b, 1, 0);
@@ -75,21 +74,21 @@ void AndroidFileType::handleMessage(std::int32_t flag, cQelObject *source, std::
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return AndroidFileType_Initialize(kTallyVirtual);
-  if (message == kValueChanged && source == rb_allImages)
+  if (message == kQelValueChangedEvent && source == rb_allImages)
     return rb_allImages_ValueChanged(kTallyVirtual);
-  if (message == kValueChanged && source == rb_oneImage)
+  if (message == kQelValueChangedEvent && source == rb_oneImage)
     return rb_oneImage_ValueChanged(kTallyVirtual);
-  if (message == kValueChanged && source == rb_newImagesOnly)
+  if (message == kQelValueChangedEvent && source == rb_newImagesOnly)
     return rb_newImagesOnly_ValueChanged(kTallyVirtual);
-  if (message == kValueChanged && source == rb_noImages)
+  if (message == kQelValueChangedEvent && source == rb_noImages)
     return rb_noImages_ValueChanged(kTallyVirtual);
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_prefs)
+  if (message == kQelClickEvent && source == pb_prefs)
     return pb_prefs_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }
@@ -162,19 +161,15 @@ void AndroidFileType::pb_prefs_Click(std::int32_t) {
   auto *d = Qel_CreateInstance<AdjustThumbnailSizeDialog>(gTally_AdjustThumbnailSizeDialogID, this,
                                                           "Thumbnail Size for Export", 3.75, 5.69, 20.62,
                                                           20.62, 0, 10, 4);
-  try {
-    d->setSize(kTallyVirtual, thumbnail_height, thumbnail_width);
-    d->doModal();
-    if (!d->didCancel(kTallyVirtual)) {
-      thumbnail_height = d->getHeight(kTallyVirtual);
-      thumbnail_width = d->getWidth(kTallyVirtual);
-      showSize();
-    }
-  } catch (...) {
-    d->destroy();
-    throw;
-  }
-  d->destroy();
+  Tally_RunModal(
+      d, [&] { d->setSize(kTallyVirtual, thumbnail_height, thumbnail_width); },
+      [&] {
+        if (!d->didCancel(kTallyVirtual)) {
+          thumbnail_height = d->getHeight(kTallyVirtual);
+          thumbnail_width = d->getWidth(kTallyVirtual);
+          showSize();
+        }
+      });
 }
 
 // ---- Registration ----

@@ -17,6 +17,7 @@
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "model/VornCollection.h"
+#include "text/TextTools.h"
 #include "window/CollectionLinks.h"
 
 namespace {
@@ -32,10 +33,6 @@ std::string format(const char *layout, auto... args) {
 }
 
 bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
-
-bool endsWithXml(const std::string &s) {
-  return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".xml") == 0;
-}
 
 bool statOf(const std::string &path, struct stat &st) {
   return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0;
@@ -140,7 +137,7 @@ void BackupRestore::log(const std::string &line) {
 
 bool BackupRestore::run(const std::string &chosen) {
   backupFile_ = Tally_SlashPath(chosen);
-  if (!endsWithXml(backupFile_)) {
+  if (!Tally_EndsWithNoCase(backupFile_, ".xml")) {
     note("Only collection files in .xml format can be restored.");
     return false;
   }
@@ -220,7 +217,7 @@ bool BackupRestore::readDescriptor() {
   // a restore write some other file.
   const std::string chosen = ownName(backupFile_);
   if (name_.empty() || fileName.empty() || origin_.empty() || !isPlainAbsolute(origin_) ||
-      !endsWithXml(origin_) || ownName(origin_) != chosen || fileName != chosen)
+      !Tally_EndsWithNoCase(origin_, ".xml") || ownName(origin_) != chosen || fileName != chosen)
     return false;
   // An image directory is a folder of its own, never the root or a folder
   // just below it, which would let image lines name any file.

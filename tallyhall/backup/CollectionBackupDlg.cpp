@@ -7,6 +7,7 @@
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
 #include "app/AppPreferences.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -19,7 +20,6 @@ std::int16_t gTally_CollectionBackupDlgID = 0;
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kWindowClose = 112, kDialogInit = 117;
 constexpr std::int32_t kCoordsInches = 1;
 constexpr const char *kHomePref = "ZOLM_COLLECTION_BACKUP_HOME";
 
@@ -66,15 +66,15 @@ void CollectionBackupDlg::handleMessage(std::int32_t flag, cQelObject *source, s
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return CollectionBackupDlg_Initialize(kTallyVirtual);
-  if (message == kWindowClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return CollectionBackupDlg_Close(kTallyVirtual);
-  if (message == kButtonClick && source == pb_browse)
+  if (message == kQelClickEvent && source == pb_browse)
     return pb_browse_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }
@@ -183,20 +183,18 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
       gTally_CollectionBackupDlgID, window, "Collection Backup", 6.69, 5.81, 32.19, 18.25, 0, 10, 4);
   std::int32_t images = 0;
   char *base = nullptr;
-  try {
-    dlg->setCollectionName(kTallyVirtual, collection->name(kTallyVirtual));
-    dlg->doModal();
-    if (dlg->didCancel(kTallyVirtual)) {
-      dlg->destroy();
-      return;
-    }
-    images = dlg->includeImages(kTallyVirtual);
-    base = dlg->baseDir(kTallyVirtual);
-  } catch (...) {
-    dlg->destroy();
-    throw;
-  }
-  dlg->destroy();
+  bool cancelled = false;
+  Tally_RunModal(
+      dlg, [&] { dlg->setCollectionName(kTallyVirtual, collection->name(kTallyVirtual)); },
+      [&] {
+        cancelled = dlg->didCancel(kTallyVirtual);
+        if (cancelled)
+          return;
+        images = dlg->includeImages(kTallyVirtual);
+        base = dlg->baseDir(kTallyVirtual);
+      });
+  if (cancelled)
+    return;
   if (images) {
     const std::string message =
         "Backing up '" + text(collection->name(kTallyVirtual)) + "' and its images ...";

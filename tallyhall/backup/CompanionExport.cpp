@@ -11,12 +11,14 @@
 #include "app/AppPreferences.h"
 #include "backup/AndroidFileType.h"
 #include "backup/CollectionBackup.h"
+#include "dialogs/TallyDialog.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
+#include "text/TextTools.h"
 #include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
@@ -24,10 +26,6 @@
 namespace {
 
 std::string text(const char *s) { return s ? s : ""; }
-
-bool endsWithXml(const std::string &s) {
-  return s.size() >= 4 && strcasecmp(s.c_str() + s.size() - 4, ".xml") == 0;
-}
 
 std::string lower(std::string s) {
   for (char &ch : s)
@@ -75,13 +73,13 @@ CompanionExport::CompanionExport(VornCollection *collection, std::string exportP
 }
 
 std::string CompanionExport::proposedName(const std::string &collectionFile) {
-  if (endsWithXml(collectionFile))
+  if (Tally_EndsWithNoCase(collectionFile, ".xml"))
     return collectionFile.substr(0, collectionFile.size() - 4) + "_Android.xml";
   return collectionFile + "_Android.xml";
 }
 
 std::string CompanionExport::imageLogPath(const std::string &collectionFile) {
-  if (collectionFile.size() <= 4 || !endsWithXml(collectionFile))
+  if (collectionFile.size() <= 4 || !Tally_EndsWithNoCase(collectionFile, ".xml"))
     return std::string();
   return collectionFile.substr(0, collectionFile.size() - 4) + "_ExportImageLog.txt";
 }
@@ -363,23 +361,24 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
                                                   "Choose image mode for Gathrix download", 2.88, 4.88, 34.69,
                                                   30.0, 0, 10, 4);
   CompanionExport::Options options;
-  try {
-    if (!history)
-      dlg->noHistory(kTallyVirtual);
-    dlg->doModal();
-    if (dlg->didCancel(kTallyVirtual)) {
-      dlg->destroy();
-      return;
-    }
-    options.mode = static_cast<CompanionExport::Mode>(dlg->getResult(kTallyVirtual));
-    options.fullImages = dlg->getDoFullImages(kTallyVirtual) != 0;
-    options.maxHeight = dlg->getHeight(kTallyVirtual);
-    options.maxWidth = dlg->getWidth(kTallyVirtual);
-  } catch (...) {
-    dlg->destroy();
-    throw;
-  }
-  dlg->destroy();
+  bool cancelled = false;
+  Tally_RunModal(
+      dlg,
+      [&] {
+        if (!history)
+          dlg->noHistory(kTallyVirtual);
+      },
+      [&] {
+        cancelled = dlg->didCancel(kTallyVirtual);
+        if (cancelled)
+          return;
+        options.mode = static_cast<CompanionExport::Mode>(dlg->getResult(kTallyVirtual));
+        options.fullImages = dlg->getDoFullImages(kTallyVirtual) != 0;
+        options.maxHeight = dlg->getHeight(kTallyVirtual);
+        options.maxWidth = dlg->getWidth(kTallyVirtual);
+      });
+  if (cancelled)
+    return;
   options.subsetFlags = subsetFlags;
   if (storeLayout)
     storeLayout();

@@ -113,11 +113,11 @@ bool CollectionManagePicklists::dispatchEvent(cQelObject *source, std::int32_t m
                                               Any) {
   constexpr std::int32_t V = kTallyVirtual;
   using M = CollectionManagePicklists;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionManagePicklists_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionManagePicklists_Close(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     struct Changed {
       cQelObject *control;
       void (M::*run)(std::int32_t, std::int32_t);
@@ -131,7 +131,7 @@ bool CollectionManagePicklists::dispatchEvent(cQelObject *source, std::int32_t m
         return (this->*c.run)(V, param1), true;
     return false;
   }
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Handler {
     cQelPushButton *button;

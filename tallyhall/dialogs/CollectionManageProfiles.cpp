@@ -81,13 +81,13 @@ CollectionManageProfiles *CollectionManageProfiles::create(cQelScreenWindow *par
 bool CollectionManageProfiles::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                              Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionManageProfiles_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionManageProfiles_Close(V), true;
-  if (source == cb_profiles && message == kTallyValueChanged)
+  if (source == cb_profiles && message == kQelValueChangedEvent)
     return cb_profiles_ValueChanged(V, param1), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Handler {
     cQelPushButton *button;

@@ -122,13 +122,13 @@ bool CollectionManageSubsets::dispatchEvent(cQelObject *source, std::int32_t mes
                                             Any) {
   constexpr std::int32_t V = kTallyVirtual;
   using D = CollectionManageSubsets;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionManageSubsets_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionManageSubsets_Close(V), true;
-  if (source == cb_subsets && message == kTallyValueChanged)
+  if (source == cb_subsets && message == kQelValueChangedEvent)
     return cb_subsets_ValueChanged(V, param1), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Click {
     cQelPushButton *button;

@@ -101,15 +101,15 @@ CollectionPicklistDialog::CollectionPicklistDialog(cQelScreenWindow *parent, con
 bool CollectionPicklistDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                              Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionPicklistDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionPicklistDialog_Close(V), true;
-  if (message == kTallyValueChanged && source == list)
+  if (message == kQelValueChangedEvent && source == list)
     return list_ValueChanged(V, param1), true;
-  if (message == kTallyValueChanged && source == txt_value)
+  if (message == kQelValueChangedEvent && source == txt_value)
     return txt_value_ValueChanged(V, param1), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Handler {
     cQelPushButton *button;

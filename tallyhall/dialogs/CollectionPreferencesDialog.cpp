@@ -169,15 +169,15 @@ void CollectionPreferencesDialog::buildAutosavePage() {
 bool CollectionPreferencesDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                                 Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionPreferencesDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionPreferencesDialog_Close(V), true;
-  if (message == kTallyValueChanged && source == rb_noAutoSave)
+  if (message == kQelValueChangedEvent && source == rb_noAutoSave)
     return rb_noAutoSave_ValueChanged(V, param1), true;
-  if (message == kTallyValueChanged && source == rb_autosave)
+  if (message == kQelValueChangedEvent && source == rb_autosave)
     return rb_autosave_ValueChanged(V, param1), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_OK)
     return pb_OK_Click(V), true;

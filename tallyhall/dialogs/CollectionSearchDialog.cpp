@@ -47,15 +47,15 @@ CollectionSearchDialog::CollectionSearchDialog(cQelScreenWindow *parent, const c
 bool CollectionSearchDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                            Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionSearchDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionSearchDialog_Close(V), true;
-  if (source == combo_field && message == kTallyValueChanged)
+  if (source == combo_field && message == kQelValueChangedEvent)
     return combo_field_ValueChanged(V, param1), true;
-  if (source == pb_ok && message == kTallyButtonClick)
+  if (source == pb_ok && message == kQelClickEvent)
     return pb_ok_Click(V), true;
-  if (source == pb_cancel && message == kTallyButtonClick)
+  if (source == pb_cancel && message == kQelClickEvent)
     return pb_cancel_Click(V), true;
   return false;
 }

@@ -27,8 +27,6 @@ CollectionStaticSubsetData *copyOf(CollectionStaticSubsetData *c) {
 
 bool shown(cQelWindow *w) { return w->myVisible != 0; }
 
-std::string trimmed(const char *text) { return Tally_TrimBlanks(text ? text : ""); }
-
 } // namespace
 
 CollectionSubsetDialog::CollectionSubsetDialog(cQelScreenWindow *parent, const char *title, double x,
@@ -80,9 +78,9 @@ bool CollectionSubsetDialog::dispatchEvent(cQelObject *source, std::int32_t mess
                                            Any) {
   constexpr std::int32_t V = kTallyVirtual;
   using D = CollectionSubsetDialog;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionSubsetDialog_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     struct Changed {
       cQelWindow *control;
       void (D::*run)(std::int32_t, std::int32_t);
@@ -98,9 +96,9 @@ bool CollectionSubsetDialog::dispatchEvent(cQelObject *source, std::int32_t mess
     return false;
   }
   // The close box is Cancel.
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return pb_cancel_Click(V), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Click {
     cQelPushButton *button;
@@ -273,9 +271,9 @@ void CollectionSubsetDialog::checkForComboBox(std::int32_t dispatch) {
   }
   std::string value;
   if (shown(txt_box))
-    value = trimmed(txt_box->text());
+    value = Tally_TrimBlanks(txt_box->text());
   else if (shown(cb_box))
-    value = trimmed(cb_box->text());
+    value = Tally_TrimBlanks(cb_box->text());
   else
     return;
   const std::int32_t relation = singleSelection(combo_contains);
@@ -313,7 +311,7 @@ void CollectionSubsetDialog::checkForComboBox(std::int32_t dispatch) {
 void CollectionSubsetDialog::processAddRequest(std::int32_t dispatch, std::int32_t pos, std::int32_t isAdd) {
   TALLY_CALLUP_VOID("processAddRequest", 3, pos, isAdd);
   const bool fromBox = shown(txt_box) || !shown(cb_box);
-  std::string value = trimmed(fromBox ? txt_box->text() : cb_box->text());
+  std::string value = Tally_TrimBlanks(fromBox ? txt_box->text() : cb_box->text());
   if (value.empty() && shown(txt_box)) {
     Tally_NoteAlert(this, "A value must be entered for the comparison.");
     Tally_SelectField(txt_box);
@@ -460,7 +458,7 @@ void CollectionSubsetDialog::pb_Clear_Click(std::int32_t dispatch) {
 
 void CollectionSubsetDialog::pb_ok_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_ok_Click", 1);
-  std::string name = trimmed(txt_subsetName->text());
+  std::string name = Tally_TrimBlanks(txt_subsetName->text());
   const std::string old = mySubsetName ? mySubsetName : "";
   if (name.empty()) {
     Tally_StopAlert(this, "You must provide a subset name.");

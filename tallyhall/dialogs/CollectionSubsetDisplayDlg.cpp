@@ -16,7 +16,6 @@ std::int16_t gTally_CollectionSubsetDisplayDlgID = 0;
 
 namespace {
 
-constexpr std::int32_t kResize = 111;
 constexpr std::int16_t kModeReadOnly = 1, kSpecialItalic = 1, kDblClickWord = 0, kCallbacksNone = 0;
 
 } // namespace
@@ -44,14 +43,14 @@ CollectionSubsetDisplayDlg *CollectionSubsetDisplayDlg::create(cQelScreenWindow 
 bool CollectionSubsetDisplayDlg::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t,
                                                Any param2) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == pb_close && message == kTallyButtonClick)
+  if (source == pb_close && message == kQelClickEvent)
     return pb_close_Click(V), true;
   if (source != this)
     return false;
   switch (message) {
-  case kResize: CollectionSubsetDisplayDlg_Resize(V, param2); return true;
-  case kTallyDialogInit: CollectionSubsetDisplayDlg_Initialize(V); return true;
-  case kTallyClose: CollectionSubsetDisplayDlg_Close(V); return true;
+  case kQelResizeEvent: CollectionSubsetDisplayDlg_Resize(V, param2); return true;
+  case kQelDialogInitEvent: CollectionSubsetDisplayDlg_Initialize(V); return true;
+  case kQelCloseEvent: CollectionSubsetDisplayDlg_Close(V); return true;
   default: return false;
   }
 }

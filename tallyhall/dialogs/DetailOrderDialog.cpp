@@ -41,11 +41,11 @@ DetailOrderDialog *DetailOrderDialog::create(cQelScreenWindow *parent, const cha
 
 bool DetailOrderDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return DetailOrderDialog_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return DetailOrderDialog_Close(V), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_up)
     return pb_up_Click(V), true;

@@ -134,18 +134,18 @@ void FieldChooserDialog::buildChooser(const Layout &l, const char *fieldsLabel, 
 }
 
 bool FieldChooserDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return initialize(), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return closeBox(), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (source == lb_fields)
       return lb_fields_ValueChanged(kTallyVirtual), true;
     if (source == lb_sortby)
       return lb_sortby_ValueChanged(kTallyVirtual), true;
     return false;
   }
-  if (message != kTallyButtonClick || !source)
+  if (message != kQelClickEvent || !source)
     return false;
   if (source == pb_toRight)
     pb_toRight_Click(kTallyVirtual);

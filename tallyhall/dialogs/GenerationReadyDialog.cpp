@@ -45,9 +45,9 @@ GenerationReadyDialog::GenerationReadyDialog(cQelScreenWindow *parent, const cha
 }
 
 bool GenerationReadyDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return initialize(), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_run)
     return pb_run_Click(kTallyVirtual), true;

@@ -235,9 +235,9 @@ ModifyFieldsDialog *ModifyFieldsDialog::create(cQelScreenWindow *parent, const c
 
 bool ModifyFieldsDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return ModifyFieldsDialog_Initialize(V), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Handler {
     cQelPushButton *button;
@@ -492,9 +492,9 @@ HideWarningDialog *HideWarningDialog::create(cQelScreenWindow *parent, const cha
 }
 
 bool HideWarningDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (message == kTallyButtonClick && source == pb_OK)
+  if (message == kQelClickEvent && source == pb_OK)
     return pb_OK_Click(kTallyVirtual), true;
-  if (message == kTallyButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(kTallyVirtual), true;
   return false;
 }
@@ -545,11 +545,11 @@ RenameFieldDialog *RenameFieldDialog::create(cQelScreenWindow *parent, const cha
 }
 
 bool RenameFieldDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return RenameFieldDialog_Initialize(kTallyVirtual), true;
-  if (message == kTallyButtonClick && source == pb_OK)
+  if (message == kQelClickEvent && source == pb_OK)
     return pb_OK_Click(kTallyVirtual), true;
-  if (message == kTallyButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(kTallyVirtual), true;
   return false;
 }

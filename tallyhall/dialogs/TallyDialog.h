@@ -17,9 +17,6 @@
 class cQelCheckBox;
 class VornCollection;
 
-inline constexpr std::int32_t kTallyValueChanged = 100, kTallyButtonClick = 103, kTallyDoubleClick = 113,
-                              kTallyClose = 112, kTallyDialogInit = 117;
-
 class TallyDialog : public grdCompiledDialog {
 public:
   using grdCompiledDialog::grdCompiledDialog;
@@ -38,9 +35,12 @@ public:
 
 // The same for any dialog.
 void Tally_CentreOn(cQelWindow *dialog, cQelWindow *opener, bool clampY = false);
-template <typename F>
-void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
+// Prepares the dialog, runs it modally, reads its answer and destroys it,
+// also when an error ends any of the three.
+template <typename P, typename F>
+void Tally_RunModal(cQelUserDialogWindow *dialog, P &&prepare, F &&readResult) {
   try {
+    prepare();
     dialog->doModal();
     readResult();
   } catch (...) {
@@ -48,6 +48,14 @@ void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
     throw;
   }
   dialog->destroy();
+}
+template <typename F>
+void Tally_RunModal(cQelUserDialogWindow *dialog, F &&readResult) {
+  Tally_RunModal(
+      dialog, [] {}, static_cast<F &&>(readResult));
+}
+inline void Tally_RunModal(cQelUserDialogWindow *dialog) {
+  Tally_RunModal(dialog, [] {});
 }
 
 template <typename F>

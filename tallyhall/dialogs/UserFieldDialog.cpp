@@ -56,9 +56,9 @@ EditUserFieldDialog *EditUserFieldDialog::create(cQelScreenWindow *parent, const
 }
 
 bool EditUserFieldDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return EditUserFieldDialog_Initialize(kTallyVirtual), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_OK)
     return pb_OK_Click(kTallyVirtual), true;

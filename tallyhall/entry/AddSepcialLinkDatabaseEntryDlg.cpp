@@ -16,7 +16,6 @@ std::int16_t gTally_AddSpecialLinkDatabaseEntryID = 0;
 
 namespace {
 
-constexpr std::int32_t kTimer = 118, kRightPress = 120;
 constexpr std::int32_t kWatchMilliseconds = 250;
 constexpr std::int16_t kReadWrite = 0, kSpecialItalic = 1, kDblClickWord = 0, kCallbacksNormal = 1;
 constexpr double kButtonHeight = 1.62;
@@ -106,7 +105,7 @@ AddSpecialLinkDatabaseEntry *AddSpecialLinkDatabaseEntry::create(cQelScreenWindo
 
 bool AddSpecialLinkDatabaseEntry::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                                 Any param2) {
-  if (message == kTallyButtonClick) {
+  if (message == kQelClickEvent) {
     if (source == pb_ok)
       return pb_ok_Click(kTallyVirtual), true;
     if (source == pb_cancel)
@@ -114,12 +113,12 @@ bool AddSpecialLinkDatabaseEntry::dispatchEvent(cQelObject *source, std::int32_t
     if (source == pb_delete)
       return pb_delete_Click(kTallyVirtual), true;
   }
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return AddSpecialLinkDatabaseEntry_Initialize(kTallyVirtual), true;
-  if (source == this && message == kTimer)
+  if (source == this && message == kQelTimerEvent)
     return AddSpecialLinkDatabaseEntry_Timer(kTallyVirtual, param2), true;
   // Closing by the frame is Cancel: the table stays as it was.
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return pb_cancel_Click(kTallyVirtual), true;
   return AddSpecialLinkDatabaseEntry_Default(kTallyVirtual, source, message, param1, param2) != 0;
 }
@@ -205,7 +204,7 @@ void AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Timer(std::int32_t
 std::int32_t AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Default(
     std::int32_t dispatch, cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   TALLY_CALLUP_LONG("AddSpecialLinkDatabaseEntry_Default", 5, source, message, param1, param2);
-  if (message != kRightPress || source != txt_extendedInfo)
+  if (message != kQelRightMouseEvent || source != txt_extendedInfo)
     return 0;
   cQelEditor &ed = *txt_extendedInfo;
   // What "Re-wrap text to fit" puts back.

@@ -15,7 +15,6 @@ std::int16_t gTally_CollectionImageTesterID = 0;
 
 namespace {
 
-constexpr std::int32_t kUpdate = 106;
 // Scaling that keeps the unscaled image beside the scaled copy.
 constexpr std::int32_t kScaleMode = 14;
 
@@ -51,15 +50,15 @@ CollectionImageTester *CollectionImageTester::create(cQelScreenWindow *parent, d
 
 bool CollectionImageTester::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t,
                                           Any param2) {
-  if (message == kTallyButtonClick && source == pb_close)
+  if (message == kQelClickEvent && source == pb_close)
     return pb_close_Click(kTallyVirtual), true;
-  if (message == kUpdate && (source == this || source == da))
+  if (message == kQelUpdateEvent && (source == this || source == da))
     return CollectionImageTester_Update(kTallyVirtual, param2), true;
   if (source != this)
     return false;
-  if (message == kTallyDialogInit)
+  if (message == kQelDialogInitEvent)
     return CollectionImageTester_Initialize(kTallyVirtual), true;
-  if (message == kTallyClose)
+  if (message == kQelCloseEvent)
     return CollectionImageTester_Close(kTallyVirtual), true;
   return false;
 }

@@ -12,7 +12,6 @@ std::int16_t gTally_CopySelectedFieldsDlgID = 0;
 namespace {
 
 constexpr const char *kHighlightPref = "ZOLM_HIGHLIGHT_COPYABLE_FIELDS";
-constexpr std::int32_t kScroll = 101, kScrollDrag = 102;
 
 bool highlightPreference() {
   Any v = Qel_GetUserPreference(kHighlightPref);
@@ -60,15 +59,15 @@ CopySelectedFieldsDlg *CopySelectedFieldsDlg::create(cQelScreenWindow *parent, c
 bool CopySelectedFieldsDlg::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                           Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == this && message == kTallyDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CopySelectedFieldsDlg_Initialize(V), true;
-  if (source == this && message == kTallyClose)
+  if (source == this && message == kQelCloseEvent)
     return CopySelectedFieldsDlg_Close(V), true;
-  if (source == scroll1 && message == kScroll)
+  if (source == scroll1 && message == kQelScrollEvent)
     return scroll1_Scroll(V, param1), true;
-  if (source == scroll1 && message == kScrollDrag)
+  if (source == scroll1 && message == kQelScrollDragEvent)
     return scroll1_ScrollDrag(V, param1), true;
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_ok)
     return pb_ok_Click(V), true;

@@ -6,17 +6,11 @@
 #include <limits>
 
 #include "app/tallyhall.h"
+#include "text/TextTools.h"
 
 namespace entryrules {
 
 namespace {
-
-std::string trimBlanks(const std::string &s) {
-  std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 // The name ends in a bracketed part: a "(" after the first character and
 // the last ")" at the very end.
@@ -47,7 +41,7 @@ NextID nextID(const std::vector<std::string> &ids) {
     return {1, false};
   std::int32_t largest = -1;
   for (const std::string &raw : ids) {
-    std::string id = trimBlanks(raw);
+    std::string id = Tally_TrimBlanks(raw);
     if (id.empty())
       continue;
     std::optional<std::int32_t> v = parseID(id);
@@ -80,7 +74,7 @@ double longTextBase(bool smallFont) { return smallFont ? 1.56 : 1.4; }
 double longTextHeight(bool smallFont, const std::string &linesPreference) {
   const double base = longTextBase(smallFont);
   const double factor = smallFont ? 5.74 : 5.54;
-  std::optional<std::int32_t> n = parseID(trimBlanks(linesPreference));
+  std::optional<std::int32_t> n = parseID(Tally_TrimBlanks(linesPreference));
   if (n && *n > 1 && *n <= 20)
     return base + factor * *n / 5;
   return base + factor;

@@ -30,9 +30,6 @@ namespace {
 
 namespace er = entryrules;
 
-constexpr std::int32_t kValueChanged = 100, kScroll = 101, kScrollDrag = 102, kClick = 103, kUpdate = 106,
-                       kResize = 111, kClose = 112, kDoubleClick = 116, kDialogInit = 117, kTimer = 118,
-                       kRightMouse = 120;
 constexpr double kStripHeight = 5.56, kWideWidth = 35.44, kHalfWidth = 12.5, kFieldX = 9.31,
                  kRightLabelX = 23.25, kRightFieldX = 32.19, kLabelWidth = 8.5;
 constexpr std::int16_t kSpecialColorItalic = 5;
@@ -181,11 +178,11 @@ void DataEntryWindow::handleMessage(std::int32_t flag, cQelObject *source, std::
     return param2.isTagged() && !param2.isNil() ? static_cast<cQelRectangle *>(param2.payloadPointer())
                                                 : nullptr;
   };
-  if (source == sb_vert && (message == kScroll || message == kScrollDrag)) {
-    message == kScroll ? sb_vert_Scroll(V, param1) : sb_vert_ScrollDrag(V, param1);
+  if (source == sb_vert && (message == kQelScrollEvent || message == kQelScrollDragEvent)) {
+    message == kQelScrollEvent ? sb_vert_Scroll(V, param1) : sb_vert_ScrollDrag(V, param1);
     return;
   }
-  if (message == kClick) {
+  if (message == kQelClickEvent) {
     struct Handler {
       cQelPushButton *button;
       void (DataEntryWindow::*run)(std::int32_t);
@@ -203,19 +200,19 @@ void DataEntryWindow::handleMessage(std::int32_t flag, cQelObject *source, std::
       if (source == h.button)
         return (this->*h.run)(V);
   }
-  if (source == cb_StayInSync && message == kValueChanged)
+  if (source == cb_StayInSync && message == kQelValueChangedEvent)
     return cb_StayInSync_ValueChanged(V, param1);
   if (source == this) {
     switch (message) {
-    case kDialogInit: return DataEntryWindow_Initialize(V);
-    case kResize: return DataEntryWindow_Resize(V, rect());
-    case kTimer: return DataEntryWindow_Timer(V, param2);
-    case kClose: return DataEntryWindow_Close(V);
-    case kUpdate: DataEntryWindow_Update(V, rect()); break; // the window still draws itself
+    case kQelDialogInitEvent: return DataEntryWindow_Initialize(V);
+    case kQelResizeEvent: return DataEntryWindow_Resize(V, rect());
+    case kQelTimerEvent: return DataEntryWindow_Timer(V, param2);
+    case kQelCloseEvent: return DataEntryWindow_Close(V);
+    case kQelUpdateEvent: DataEntryWindow_Update(V, rect()); break; // the window still draws itself
     default: break;
     }
   }
-  if (message != kUpdate && DataEntryWindow_Default(V, source, message, param1, param2))
+  if (message != kQelUpdateEvent && DataEntryWindow_Default(V, source, message, param1, param2))
     return;
   cQelProxyScreenWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -26,6 +26,7 @@
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "text/FormattedText.h"
+#include "text/TextTools.h"
 #include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
 
@@ -33,17 +34,10 @@ namespace {
 
 namespace er = entryrules;
 
-constexpr std::int32_t kCoordsInches = 1, kRightMouse = 120, kDoubleClick = 116, kClick = 103;
+constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kCtrlModifier = 2;
 
 std::string stringOf(const char *s) { return s ? s : ""; }
-
-std::string trimAll(const std::string &s) {
-  std::size_t first = s.find_first_not_of(" \t\n");
-  if (first == std::string::npos)
-    return {};
-  return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
-}
 
 bool prefTrue(const char *name) {
   Any v = Qel_GetUserPreference(name);
@@ -411,13 +405,13 @@ std::string DataEntryWindow::fieldTextForMenu(cQelEditor *ed, std::int32_t i) {
   std::string text = textOf(ed);
   if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
     return Tally_TrimBlanks(Tx_UnfoldedText(text));
-  return trimAll(text);
+  return Tally_TrimBlanks(text, " \t\n");
 }
 
 std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQelObject *source,
                                                       std::int32_t message, std::int32_t param1, Any param2) {
   TALLY_CALLUP_LONG("DataEntryWindow_Default", 5, source, message, param1, param2);
-  if (message == kClick) {
+  if (message == kQelClickEvent) {
     auto *button = dynamic_cast<cQelPushButton *>(source);
     Any data = button ? button->uUserData() : Any();
     auto *field = data.isTagged() && !data.isNil()
@@ -428,13 +422,13 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
     handleBrowseTestButton(kTallyVirtual, field, Qel_CopyString(stringOf(button->label()).c_str()));
     return 1;
   }
-  if (message != kRightMouse && message != kDoubleClick)
+  if (message != kQelRightMouseEvent && message != kQelMouseDoubleClickEvent)
     return 0;
   const std::int32_t i = indexOfControl(source);
   auto *ed = dynamic_cast<cQelEditor *>(source);
   if (i < 0 || !ed)
     return 0;
-  if (message == kRightMouse) {
+  if (message == kQelRightMouseEvent) {
     runContextMenu(ed, i, param1);
     return 1;
   }

@@ -40,7 +40,7 @@ std::string withoutTrailing(std::string folder, char separator) {
 }
 
 std::string imageDirectory(VornCollection *mc) {
-  return mc ? viewerrules::trimmed(text(mc->fullURLBasePath(kTallyVirtual))) : "";
+  return mc ? Tally_TrimBlanks(text(mc->fullURLBasePath(kTallyVirtual))) : "";
 }
 
 // The file dialog starts in the image directory unless it already shows
@@ -96,7 +96,7 @@ std::string notFound(const std::string &dir, const std::string &part, const std:
 std::vector<std::string> partsOf(const std::string &value) {
   std::vector<std::string> parts;
   for (const std::string &word : Tally_ImageReferences(value)) {
-    std::string part = viewerrules::trimmed(word);
+    std::string part = Tally_TrimBlanks(word);
     if (!part.empty())
       parts.push_back(std::move(part));
   }

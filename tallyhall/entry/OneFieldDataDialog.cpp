@@ -18,7 +18,6 @@ std::int16_t gTally_OneFieldDataDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kResize = 111, kTimer = 118, kRightPress = 120;
 constexpr std::int32_t kWatchMilliseconds = 250;
 constexpr std::int16_t kReadWrite = 0, kSpecialColorItalic = 5, kDblClickWord = 0, kCallbacksNormal = 1;
 constexpr double kButtonHeight = 1.62;
@@ -70,17 +69,17 @@ OneFieldDataDialog *OneFieldDataDialog::create(cQelScreenWindow *parent, const c
 
 bool OneFieldDataDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                        Any param2) {
-  if (message == kTallyButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual), true;
-  if (message == kTallyButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual), true;
   if (source == this) {
     switch (message) {
-    case kResize: return OneFieldDataDialog_Resize(kTallyVirtual, param2), true;
-    case kTallyDialogInit: return OneFieldDataDialog_Initialize(kTallyVirtual), true;
-    case kTimer: return OneFieldDataDialog_Timer(kTallyVirtual, param2), true;
+    case kQelResizeEvent: return OneFieldDataDialog_Resize(kTallyVirtual, param2), true;
+    case kQelDialogInitEvent: return OneFieldDataDialog_Initialize(kTallyVirtual), true;
+    case kQelTimerEvent: return OneFieldDataDialog_Timer(kTallyVirtual, param2), true;
     // Closing by the frame is Cancel: the link tables are put back.
-    case kTallyClose: return pb_cancel_Click(kTallyVirtual), true;
+    case kQelCloseEvent: return pb_cancel_Click(kTallyVirtual), true;
     default: break;
     }
   }
@@ -166,7 +165,7 @@ std::int32_t OneFieldDataDialog::OneFieldDataDialog_Default(std::int32_t dispatc
                                                             std::int32_t message, std::int32_t param1,
                                                             Any param2) {
   TALLY_CALLUP_LONG("OneFieldDataDialog_Default", 5, source, message, param1, param2);
-  if (message != kRightPress || source != ed_txt)
+  if (message != kQelRightMouseEvent || source != ed_txt)
     return 0;
   // What "Re-wrap text to fit" puts back.
   const std::string unfolded = unfoldedEditorText();

@@ -102,7 +102,7 @@ SpecialCharacterDialog *SpecialCharacterDialog::create(cQelScreenWindow *parent,
 bool SpecialCharacterDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                            Any param2) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyButtonClick) {
+  if (message == kQelClickEvent) {
     if (source == pb_cancel)
       return pb_cancel_Click(V), true;
     if (source == pb_insert)
@@ -112,10 +112,10 @@ bool SpecialCharacterDialog::dispatchEvent(cQelObject *source, std::int32_t mess
     if (source == pb_copy)
       return pb_copy_Click(V), true;
   }
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return SpecialCharacterDialog_Initialize(V), true;
   // Closing by the frame is a Cancel: the opener must not paste.
-  if (message == kTallyClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return pb_cancel_Click(V), true;
   return SpecialCharacterDialog_Default(V, source, message, param1, param2) != 0;
 }
@@ -135,7 +135,7 @@ std::int32_t SpecialCharacterDialog::SpecialCharacterDialog_Default(std::int32_t
                                                                     Any param2) {
   TALLY_CALLUP_LONG("SpecialCharacterDialog_Default", 5, source, message, param1, param2);
   auto *button = dynamic_cast<cQelPushButton *>(static_cast<cQelObject *>(source));
-  if (message != kTallyButtonClick || !button)
+  if (message != kQelClickEvent || !button)
     return 0;
   const char *caption = button->label();
   if (!caption || std::char_traits<char>::length(caption) != 1)

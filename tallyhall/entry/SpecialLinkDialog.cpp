@@ -17,7 +17,6 @@ std::int16_t gTally_SpecialLinkPatternDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kActivate = 107;
 constexpr double kEditHeight = 1.5, kButtonHeight = 1.62;
 // The position a key found in the text must lie below to count.
 constexpr std::size_t kFarPosition = 1000;
@@ -157,14 +156,14 @@ bool SpecialLinkPatternDialog::dispatchEvent(cQelObject *source, std::int32_t me
                                              Any) {
   if (source == this) {
     switch (message) {
-    case kTallyDialogInit: return SpecialLinkPatternDialog_Initialize(kTallyVirtual), true;
-    case kActivate: return SpecialLinkPatternDialog_Activate(kTallyVirtual), true;
+    case kQelDialogInitEvent: return SpecialLinkPatternDialog_Initialize(kTallyVirtual), true;
+    case kQelActivateEvent: return SpecialLinkPatternDialog_Activate(kTallyVirtual), true;
     // Closing by the frame is Cancel: the link tables are put back.
-    case kTallyClose: return pb_cancel_Click(kTallyVirtual), true;
+    case kQelCloseEvent: return pb_cancel_Click(kTallyVirtual), true;
     default: return false;
     }
   }
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     using Handler = void (SpecialLinkPatternDialog::*)(std::int32_t, std::int32_t);
     const std::pair<cQelWindow *, Handler> handlers[] = {
         {rb_X, &SpecialLinkPatternDialog::rb_X_ValueChanged},
@@ -180,7 +179,7 @@ bool SpecialLinkPatternDialog::dispatchEvent(cQelObject *source, std::int32_t me
         return (this->*handler)(kTallyVirtual, param1), true;
     return false;
   }
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   using Click = void (SpecialLinkPatternDialog::*)(std::int32_t);
   const std::pair<cQelWindow *, Click> clicks[] = {

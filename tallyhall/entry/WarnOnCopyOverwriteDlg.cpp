@@ -35,12 +35,12 @@ WarnOnCopyOverwrite *WarnOnCopyOverwrite::create(cQelScreenWindow *parent, const
 
 bool WarnOnCopyOverwrite::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyButtonClick && source == pb_proceed)
+  if (message == kQelClickEvent && source == pb_proceed)
     return pb_proceed_Click(V), true;
-  if (message == kTallyButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(V), true;
   // Closing by the frame is a Cancel: nothing is pasted.
-  if (message == kTallyClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return pb_cancel_Click(V), true;
   return false;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
-
 std::int16_t gDuplicateImportDialogID = 0;
 
 // A caption with every "%s" replaced by the name (the name is never read
@@ -63,11 +61,11 @@ void CollectionDuplicateImportDialog::handleMessage(std::int32_t flag, cQelObjec
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
-  if (message == kWindowClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return CollectionDuplicateImportDialog_Close(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -76,9 +76,9 @@ DefineCollection *DefineCollection::create(cQelScreenWindow *parent, const char 
 
 bool DefineCollection::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return DefineCollection_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     struct Change {
       cQelRadioButton *button;
       void (DefineCollection::*run)(std::int32_t, std::int32_t);
@@ -93,7 +93,7 @@ bool DefineCollection::dispatchEvent(cQelObject *source, std::int32_t message, s
         return (this->*c.run)(V, param1), true;
     return false;
   }
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   if (source == pb_ModifyFields)
     return pb_ModifyFields_Click(V), true;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103;
 constexpr std::int32_t kStyleBold = 1;
 
 std::int16_t gExportDataCodeHandlingDialogID = 0;
@@ -48,9 +47,9 @@ void ExportDataCodeHandlingDialog::handleMessage(std::int32_t flag, cQelObject *
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103;
-
 std::int16_t gFurtherChangeQueryDialogID = 0;
 
 // The Windows-1252 right-pointing double angle quotation mark.
@@ -58,9 +56,9 @@ void FurtherChangeQueryDialog::handleMessage(std::int32_t flag, cQelObject *sour
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == pb_OK)
+  if (message == kQelClickEvent && source == pb_OK)
     return pb_OK_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -114,9 +114,9 @@ CreateImageDirectoryDialog *CreateImageDirectoryDialog::create(cQelScreenWindow 
 bool CreateImageDirectoryDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                                Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return CreateImageDirectoryDialog_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (source == txt_dirSpecified)
       return txt_dirSpecified_ValueChanged(V, param1), true;
     if (source == rb_existing)
@@ -127,7 +127,7 @@ bool CreateImageDirectoryDialog::dispatchEvent(cQelObject *source, std::int32_t 
       return rb_new_ValueChanged(V, param1), true;
     return false;
   }
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Handler {
     cQelPushButton *button;

@@ -16,7 +16,6 @@ std::int16_t gTally_ImportCollectionConfigurationDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kUpdate = 106;
 constexpr std::int32_t kStyleBold = 1, kStyleBoldItalic = 3, kStylePlain = 0;
 constexpr std::size_t kPreviewLength = 60;
 constexpr std::size_t kPreviewValues = 3;
@@ -120,13 +119,13 @@ ImportCollectionConfigurationDialog::create(cQelScreenWindow *parent, const char
 bool ImportCollectionConfigurationDialog::dispatchEvent(cQelObject *source, std::int32_t message,
                                                         std::int32_t param1, Any param2) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (source == scroll1 && message == kScroll)
+  if (source == scroll1 && message == kQelScrollEvent)
     return scroll1_Scroll(V, param1), true;
-  if (source == scroll1 && message == kScrollDrag)
+  if (source == scroll1 && message == kQelScrollDragEvent)
     return scroll1_ScrollDrag(V, param1), true;
-  if (source == daPreview && message == kUpdate)
+  if (source == daPreview && message == kQelUpdateEvent)
     return daPreview_Update(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (source == rb_noID)
       return rb_noID_ValueChanged(V, param1), true;
     if (source == rb_ID)
@@ -134,11 +133,11 @@ bool ImportCollectionConfigurationDialog::dispatchEvent(cQelObject *source, std:
     if (source == combo_idField)
       return combo_idField_ValueChanged(V, param1), true;
   }
-  if (message == kTallyButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(V), true;
-  if (message == kTallyButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(V), true;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return ImportCollectionConfigurationDialog_Initialize(V), true;
   return ImportCollectionConfigurationDialog_Default(V, source, message, param1, param2) != 0;
 }
@@ -304,7 +303,7 @@ void ImportCollectionConfigurationDialog::updateIDComboList(std::int32_t dispatc
 std::int32_t ImportCollectionConfigurationDialog::ImportCollectionConfigurationDialog_Default(
     std::int32_t dispatch, cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   TALLY_CALLUP_LONG("ImportCollectionConfigurationDialog_Default", 5, source, message, param1, param2);
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (std::int32_t row = rowOf(myCBArray, source); row >= 0) {
       if (!rowCheck(row)->value() && Grd_Value(rb_ID) && row == myBeingId) {
         rb_noID->valueSet(1);
@@ -320,7 +319,7 @@ std::int32_t ImportCollectionConfigurationDialog::ImportCollectionConfigurationD
       return 1;
     }
   }
-  if (message == kTallyButtonClick) {
+  if (message == kQelClickEvent) {
     if (std::int32_t row = rowOf(myButtonArray, source); row >= 0) {
       if (row != myBeingPreviewed) {
         myBeingPreviewed = row;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kWindowClose = 112;
 constexpr std::int16_t kViewOnly = 2, kSpecialColor = 3;
 // In a window of the language, plain Special keeps the text colour; the
 // special colour (red here) is drawn for SpecialUline.
@@ -69,15 +68,15 @@ void ImportWarningDialog::handleMessage(std::int32_t flag, cQelObject *source, s
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == pb_copy)
+  if (message == kQelClickEvent && source == pb_copy)
     return pb_copy_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_close)
+  if (message == kQelClickEvent && source == pb_close)
     return pb_close_Click(kTallyVirtual);
-  if (message == kWindowClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return ImportWarningDialog_Close(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

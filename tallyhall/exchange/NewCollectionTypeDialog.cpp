@@ -69,9 +69,9 @@ NewCollectionTypeDialog *NewCollectionTypeDialog::create(cQelScreenWindow *paren
 bool NewCollectionTypeDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1,
                                             Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return NewCollectionTypeDialog_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     if (source == rb_Empty)
       return rb_Empty_ValueChanged(V, param1), true;
     if (source == rb_Excel)
@@ -80,9 +80,9 @@ bool NewCollectionTypeDialog::dispatchEvent(cQelObject *source, std::int32_t mes
       return rb_File_ValueChanged(V, param1), true;
     return false;
   }
-  if (message == kTallyButtonClick && source == pb_Create)
+  if (message == kQelClickEvent && source == pb_Create)
     return pb_Create_Click(V), true;
-  if (message == kTallyButtonClick && source == pb_Cancel)
+  if (message == kQelClickEvent && source == pb_Cancel)
     return pb_Cancel_Click(V), true;
   return false;
 }

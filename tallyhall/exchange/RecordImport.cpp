@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drovan/registration.h"
+#include "text/TextTools.h"
 
 std::int16_t gTally_RecordImportID = 0;
 
@@ -23,14 +24,6 @@ struct NoCase {
   }
 };
 using NameSet = std::map<std::string, int, NoCase>;
-
-std::string trimmed(const char *s) {
-  std::string t = s ? s : "";
-  auto first = t.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return t.substr(first, t.find_last_not_of(" \t") - first + 1);
-}
 
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char *fmt, ...) {
@@ -73,7 +66,7 @@ struct Warning {
 
 std::string cellText(cQelArray *table, std::int32_t row, std::int32_t col) {
   Any v = table->getAny(row, col);
-  return v.isNil() ? std::string() : trimmed(Qel_AnyToString(v, 0));
+  return v.isNil() ? std::string() : Tally_TrimBlanks(Qel_AnyToString(v, 0));
 }
 
 cQelArray *recordAt(cQelArray *data, std::int32_t i) {
@@ -270,7 +263,7 @@ void RecordImport::plan(std::int32_t dropped) {
         cQelArray *rec = recordAt(data, i);
         if (!rec || rec->extent(1) < 1)
           continue;
-        std::string id = trimmed(rec->getString(0));
+        std::string id = Tally_TrimBlanks(rec->getString(0));
         if (!id.empty() && !existing->entryExists(id.c_str()))
           existing->insert(id.c_str(), Any(i));
       }

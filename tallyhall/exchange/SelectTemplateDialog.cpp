@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonClick = 103, kWindowClose = 112, kDialogInit = 117;
-
 std::int16_t gSelectTemplateDialogID = 0;
 
 } // namespace
@@ -41,13 +39,13 @@ void SelectTemplateDialog::handleMessage(std::int32_t flag, cQelObject *source, 
   static std::int32_t key = -1;
   if (Grd_DlgOfferToLanguage(this, flag, &key, source, message, param1, param2))
     return;
-  if (message == kButtonClick && source == pb_ok)
+  if (message == kQelClickEvent && source == pb_ok)
     return pb_ok_Click(kTallyVirtual);
-  if (message == kButtonClick && source == pb_cancel)
+  if (message == kQelClickEvent && source == pb_cancel)
     return pb_cancel_Click(kTallyVirtual);
-  if (message == kWindowClose && source == this)
+  if (message == kQelCloseEvent && source == this)
     return SelectTemplateDialog_Close(kTallyVirtual);
-  if (message == kDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return SelectTemplateDialog_Initialize(kTallyVirtual);
   cQelUserDialogWindow::handleMessage(0, source, message, param1, param2);
 }

@@ -11,19 +11,13 @@
 
 #include "drovan/files.h"
 #include "drovan/registration.h"
+#include "text/TextTools.h"
 
 std::int16_t gTally_TabDelimitedFileID = 0;
 
 namespace {
 
 constexpr size_t kMaxLine = 4096;
-
-std::string trimmed(const std::string &t) {
-  auto first = t.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return std::string();
-  return t.substr(first, t.find_last_not_of(" \t") - first + 1);
-}
 
 std::string textOf(Any v) { return v.isNil() ? std::string() : std::string(Qel_AnyToString(v, 0)); }
 
@@ -117,7 +111,7 @@ char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *head
   for (std::int32_t r = 0; r < n && ok; ++r) {
     std::string line;
     for (std::int32_t c = 0; c < width; ++c)
-      line += (c ? "\t" : "") + escaped(trimmed(textOf(cells->getAny(r, c))));
+      line += (c ? "\t" : "") + escaped(Tally_TrimBlanks(textOf(cells->getAny(r, c))));
     put(line + "\n");
   }
   if (ok && file.commit())

@@ -41,20 +41,6 @@ namespace {
 constexpr std::int32_t kMaxSortKeys = 4;
 constexpr std::int32_t kCoordsInches = 1, kCoordsCharacters = 4;
 
-// Runs a dialog modally, reads its answer and destroys it, also when an
-// error ends the run.
-template <typename D, typename F>
-void runDialog(D *dialog, F &&readResult) {
-  try {
-    dialog->doModal();
-    readResult();
-  } catch (...) {
-    dialog->destroy();
-    throw;
-  }
-  dialog->destroy();
-}
-
 // The core's 7-bit comparison on for a scope, put back as it was on every
 // way out.
 class SevenBitComparison {
@@ -318,7 +304,7 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
     if (fatal)
       warnings->setSevere(kTallyVirtual, 1);
     std::int32_t cancelled = 1;
-    runDialog(warnings, [&] { cancelled = warnings->didCancel(kTallyVirtual); });
+    Tally_RunModal(warnings, [&] { cancelled = warnings->didCancel(kTallyVirtual); });
     if (cancelled || fatal)
       return;
   }
@@ -328,7 +314,7 @@ void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, ch
         Qel_FindOrAddObjectType("CollectionDuplicateImportDialog", 1), this,
         "Duplicate ID Handling for Import", 1.81, 4.31, 39.5, 17.12, 0, 10, kCoordsCharacters);
     ask->setFieldName(kTallyVirtual, import->idName(kTallyVirtual));
-    runDialog(ask, [&] { strategy = ask->getImportStrategy(kTallyVirtual); });
+    Tally_RunModal(ask, [&] { strategy = ask->getImportStrategy(kTallyVirtual); });
     if (strategy < 0)
       return;
   }

@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char *kSource = "CollectionSummaryGrid";
 // cwWindowMessage and cwKeyboardModifiers.
-constexpr std::int32_t kMouseDown = 104, kMouseUp = 105, kDoubleClick = 116;
 constexpr std::int32_t kShift = 1, kCtrl = 2, kMB3 = 64;
 
 void check(bool ok, int line) {
@@ -273,9 +272,9 @@ std::int32_t CollectionSummaryGrid::handleDrawAreaMessage(std::int32_t dispatch,
                                                           std::int32_t message, std::int32_t param1,
                                                           Any param2) {
   TALLY_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
-  if (message == kDoubleClick)
+  if (message == kQelMouseDoubleClickEvent)
     return 1;
-  if (message == kMouseDown) {
+  if (message == kQelMouseDownEvent) {
     if (handleMultiSelect(kTallyVirtual, w, message, param1, param2))
       return 1;
     myRememberedRow = currentRow();
@@ -284,7 +283,8 @@ std::int32_t CollectionSummaryGrid::handleDrawAreaMessage(std::int32_t dispatch,
   }
   const std::int32_t result = grdGrid::handleDrawAreaMessage(0, w, message, param1, param2);
   std::int32_t post = 1;
-  if ((message == kMouseDown || message == kMouseUp) && result && count(selectedRows(kTallyVirtual)) != 1) {
+  if ((message == kQelMouseDownEvent || message == kQelMouseUpEvent) && result &&
+      count(selectedRows(kTallyVirtual)) != 1) {
     cQelArray *regions = selectedRegions(kTallyVirtual);
     if (count(regions) == 1) {
       post = static_cast<grdRect *>(regions->getPointer(0))->row(kTallyVirtual);
@@ -292,14 +292,14 @@ std::int32_t CollectionSummaryGrid::handleDrawAreaMessage(std::int32_t dispatch,
         unselectAll(kTallyVirtual);
         selectRows(kTallyVirtual, post, post);
       }
-      if (message == kMouseDown && param1 == kMB3)
+      if (message == kQelMouseDownEvent && param1 == kMB3)
         if (auto *master = dynamic_cast<CollectionMaster *>(myScreenWindowParent))
           master->requestOptionsMenu(kTallyVirtual);
     } else {
       post = 0;
     }
   }
-  if (message == kMouseUp && myRememberedRow) {
+  if (message == kQelMouseUpEvent && myRememberedRow) {
     if (post <= 0) {
       unselectAll(kTallyVirtual);
       selectRows(kTallyVirtual, myRememberedRow, myRememberedRow);
@@ -488,7 +488,7 @@ void CollectionSummaryGrid::toggleRows(std::int32_t dispatch, std::int32_t row1,
 std::int32_t CollectionSummaryGrid::handleMultiSelect(std::int32_t dispatch, cQelWindow *w,
                                                       std::int32_t message, std::int32_t param1, Any param2) {
   TALLY_CALLUP_LONG("handleMultiSelect", 5, w, message, param1, param2);
-  if (!myMultiDeleteMode || (message != kMouseDown && message != kMouseUp) || (param1 & kMB3))
+  if (!myMultiDeleteMode || (message != kQelMouseDownEvent && message != kQelMouseUpEvent) || (param1 & kMB3))
     return 0;
   auto *point = static_cast<cQelPoint *>(param2.payloadPointer());
   if (!point)

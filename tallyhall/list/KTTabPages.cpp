@@ -19,7 +19,6 @@ std::int16_t gTH_TabPagesID = 0;
 namespace {
 
 constexpr const char *kSource = "KTTabPages";
-constexpr std::int32_t kUpdate = 106, kMouseDown = 104, kMouseUp = 105;
 
 void check(bool ok, int line) {
   if (!ok)
@@ -989,11 +988,11 @@ void tabPages::handleMessage(std::int32_t flag, cQelObject *source, std::int32_t
   if (Qel_OfferEventToLanguage(this, flag, kQelIDDrawingArea, &key, source, message, param1, param2))
     return;
   std::int32_t handled = 0;
-  if (message == kUpdate)
+  if (message == kQelUpdateEvent)
     handled = handleUpdate(kTallyVirtual, static_cast<cQelRectangle *>(param2.payloadPointer()));
-  else if (message == kMouseDown)
+  else if (message == kQelMouseDownEvent)
     handled = handleMouseDown(kTallyVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
-  else if (message == kMouseUp)
+  else if (message == kQelMouseUpEvent)
     handled = handleMouseUp(kTallyVirtual, static_cast<cQelPoint *>(param2.payloadPointer()), param1);
   if (!handled)
     cQelUserDrawingArea::handleMessage(0, source, message, param1, param2);

@@ -14,29 +14,13 @@ namespace viewerrules {
 
 namespace {
 
-bool startsWithNoCase(const std::string &text, const char *prefix) {
-  std::size_t i = 0;
-  for (; prefix[i]; ++i)
-    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) !=
-                                std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
 bool isSlash(char c) { return c == '/' || c == '\\'; }
-
-bool endsWithNoCase(const std::string &text, const char *suffix) {
-  const std::string s(suffix);
-  if (text.size() < s.size())
-    return false;
-  return startsWithNoCase(text.substr(text.size() - s.size()), suffix);
-}
 
 // The whole text as a number (integer or decimal), or nullopt.
 std::optional<double> wholeNumber(const char *text) {
   if (!text)
     return std::nullopt;
-  const std::string t = trimmed(text);
+  const std::string t = Tally_TrimBlanks(text);
   // Digits with a sign and one decimal point; no exponent, hex or words.
   std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
   bool digits = false, point = false;
@@ -64,15 +48,8 @@ void replaceAll(std::string &text, const std::string &from, const std::string &t
 
 } // namespace
 
-std::string trimmed(const std::string &text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool isWebAddress(const std::string &text) {
-  return startsWithNoCase(text, "http://") || startsWithNoCase(text, "https://");
+  return Tally_StartsWithNoCase(text, "http://") || Tally_StartsWithNoCase(text, "https://");
 }
 
 bool isDrivePath(const std::string &text) {
@@ -82,13 +59,13 @@ bool isDrivePath(const std::string &text) {
 
 std::optional<std::string> joinImagePath(const std::string &folderText, const std::string &reference,
                                          bool forThumbnail) {
-  if (forThumbnail && (endsWithNoCase(reference, ".htm") || endsWithNoCase(reference, ".html")))
+  if (forThumbnail && (Tally_EndsWithNoCase(reference, ".htm") || Tally_EndsWithNoCase(reference, ".html")))
     return std::string();
   if (isWebAddress(reference))
     return forThumbnail ? std::string() : reference;
   if (reference.size() >= 4 && isDrivePath(reference))
     return reference;
-  const std::string folder = trimmed(folderText);
+  const std::string folder = Tally_TrimBlanks(folderText);
   if (folder.empty())
     return std::nullopt;
   if (isSlash(folder.back()))
@@ -99,18 +76,18 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
   return folder + (slash == std::string::npos ? '/' : folder[slash]) + reference;
 }
 
-bool isLaunchableWebKey(const std::string &key) { return isWebAddress(trimmed(key)); }
+bool isLaunchableWebKey(const std::string &key) { return isWebAddress(Tally_TrimBlanks(key)); }
 
 std::string patternURL(const std::string &key,
                        const std::function<std::optional<std::string>(const std::string &)> &lookup) {
   const std::size_t colon = key.find(':');
   if (colon == std::string::npos)
-    return lookup(Tally_LinkUnescape(trimmed(key))).value_or("");
-  std::optional<std::string> pattern = lookup(Tally_LinkUnescape(trimmed(key.substr(0, colon))));
+    return lookup(Tally_LinkUnescape(Tally_TrimBlanks(key))).value_or("");
+  std::optional<std::string> pattern = lookup(Tally_LinkUnescape(Tally_TrimBlanks(key.substr(0, colon))));
   if (!pattern)
     return "";
   std::string url = *pattern;
-  const std::string parameters = trimmed(key.substr(colon + 1));
+  const std::string parameters = Tally_TrimBlanks(key.substr(colon + 1));
   int position = 0;
   std::size_t start = 0;
   while (start <= parameters.size()) {

@@ -10,10 +10,9 @@
 #include <optional>
 #include <string>
 
-namespace viewerrules {
+#include "text/TextTools.h"
 
-// Blanks and tabs off both ends.
-std::string trimmed(const std::string &text);
+namespace viewerrules {
 
 // "http://" or "https://", letter case ignored.
 bool isWebAddress(const std::string &text);

@@ -17,20 +17,13 @@
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"
+#include "text/TextTools.h"
 
 std::int16_t gTally_XMLreaderID = 0;
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
 
 char *collected(std::string_view s) {
   if (s.empty())
@@ -241,7 +234,8 @@ char *XMLreader::open(std::int32_t dispatch) {
       if (end < 0)
         return fail();
       m_linepos = end + 1;
-      return collected(trimmed(std::string_view(m_curline + at + 1, static_cast<std::size_t>(end - at - 1))));
+      return collected(
+          Tally_TrimView(std::string_view(m_curline + at + 1, static_cast<std::size_t>(end - at - 1))));
     }
   }
 }
@@ -258,7 +252,7 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
     if (end < 0)
       return fail();
     std::string_view name =
-        trimmed(std::string_view(m_curline + open + 2, static_cast<std::size_t>(end - open - 2)));
+        Tally_TrimView(std::string_view(m_curline + open + 2, static_cast<std::size_t>(end - open - 2)));
     m_linepos = end + 1;
     if (name != (parent_element ? parent_element : ""))
       m_error = 1;
@@ -282,10 +276,10 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
     }
   }
   m_linepos = end + 1;
-  std::string_view text = trimmed(tag);
+  std::string_view text = Tally_TrimView(tag);
   // The slash of an empty-element tag; getCurrentElementType reads it from the line.
   if (!text.empty() && text.back() == '/')
-    text = trimmed(text.substr(0, text.size() - 1));
+    text = Tally_TrimView(text.substr(0, text.size() - 1));
   std::string flat(text);
   for (char &c : flat)
     if (c == '\t')
@@ -298,7 +292,7 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
   }
   std::string_view all(flat);
   char *name = intern(all.substr(0, blank));
-  std::string_view attrText = trimmed(all.substr(blank));
+  std::string_view attrText = Tally_TrimView(all.substr(blank));
   if (attrText.empty() || !attributes)
     return name;
   struct Pair {
@@ -316,8 +310,8 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
     const std::size_t close = attrText.find(quote, eq + 2);
     if (close == std::string_view::npos)
       return fail();
-    found.push_back(
-        {trimmed(attrText.substr(f, eq - f)), unescaped(attrText.substr(eq + 2, close - eq - 2), quote)});
+    found.push_back({Tally_TrimView(attrText.substr(f, eq - f)),
+                     unescaped(attrText.substr(eq + 2, close - eq - 2), quote)});
     f = close + 1;
   }
   if (found.empty())
@@ -357,8 +351,8 @@ std::int32_t XMLreader::getCurrentElementType(std::int32_t dispatch, char *curre
       m_error = 1;
       return kXMLElementError;
     }
-    std::string_view name =
-        trimmed(std::string_view(m_curline + m_linepos + 2, static_cast<std::size_t>(end - m_linepos - 2)));
+    std::string_view name = Tally_TrimView(
+        std::string_view(m_curline + m_linepos + 2, static_cast<std::size_t>(end - m_linepos - 2)));
     if (name != (current_tag ? current_tag : "")) {
       m_error = 1;
       return kXMLElementError;
@@ -374,18 +368,18 @@ char *XMLreader::getCurrentElementValue(std::int32_t dispatch, char *current_tag
   std::int32_t at = find('<', m_linepos);
   std::string text;
   if (at >= 0) {
-    text = trimmed(std::string_view(m_curline + m_linepos, static_cast<std::size_t>(at - m_linepos)));
+    text = Tally_TrimView(std::string_view(m_curline + m_linepos, static_cast<std::size_t>(at - m_linepos)));
   } else {
     if (m_linepos < m_linelen)
-      text =
-          trimmed(std::string_view(m_curline + m_linepos, static_cast<std::size_t>(m_linelen - m_linepos)));
+      text = Tally_TrimView(
+          std::string_view(m_curline + m_linepos, static_cast<std::size_t>(m_linelen - m_linepos)));
     // Lines of a wrapped text, joined by single blanks.
     for (;;) {
       if (!readLine())
         return fail();
       at = find('<', 0);
       std::string_view piece =
-          trimmed(std::string_view(m_curline, static_cast<std::size_t>(at >= 0 ? at : m_linelen)));
+          Tally_TrimView(std::string_view(m_curline, static_cast<std::size_t>(at >= 0 ? at : m_linelen)));
       if (!piece.empty()) {
         if (!text.empty())
           text += ' ';

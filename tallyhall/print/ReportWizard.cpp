@@ -238,9 +238,9 @@ void ReportDialog::buildPage5() {
 // ---- Events ----
 
 bool ReportDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any) {
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return ReportDialog_Initialize(kTallyVirtual), true;
-  if (message == kTallyButtonClick) {
+  if (message == kQelClickEvent) {
     using Click = void (ReportDialog::*)(std::int32_t);
     const std::pair<cQelPushButton *, Click> clicks[] = {
         {pb_next1, &ReportDialog::pb_next1_Click},
@@ -264,7 +264,7 @@ bool ReportDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::
         return (this->*handler)(kTallyVirtual), true;
     return false;
   }
-  if (message != kTallyValueChanged)
+  if (message != kQelValueChangedEvent)
     return false;
   using Change = void (ReportDialog::*)(std::int32_t, std::int32_t);
   const std::pair<cQelWindow *, Change> changes[] = {

@@ -34,11 +34,11 @@ TempWarningWindow *TempWarningWindow::create(cQelScreenWindow *parent) {
 }
 
 bool TempWarningWindow::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return TempWarningWindow_Initialize(kTallyVirtual), true;
   if (message == kTimer && source == this)
     return TempWarningWindow_Timer(kTallyVirtual), true;
-  if (message == kTallyButtonClick && source == pb_close)
+  if (message == kQelClickEvent && source == pb_close)
     return pb_close_Click(kTallyVirtual), true;
   return false;
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "drovan/editor.h"
+#include "text/TextTools.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ bool isSingleCode(char c) { return c == '^' || c == '~' || c == '`'; }
 void replaceAll(std::string &s, const std::string &from, const std::string &to) {
   for (std::size_t p = s.find(from); p != npos; p = s.find(from, p + to.size()))
     s.replace(p, from.size(), to);
-}
-
-std::string trimBlanks(const std::string &s) {
-  std::size_t first = s.find_first_not_of(" \t");
-  if (first == npos)
-    return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 void addPiece(std::vector<txStyledPiece> &pieces, std::int32_t style, std::string text) {
@@ -129,7 +123,7 @@ std::string Tx_FoldedText(const std::string &input, std::int32_t limit, bool for
 std::int32_t Tx_FoldLimit(cQelEditor &edctl) { return edctl.visibleCols() - 2; }
 
 std::string Tx_UnfoldedText(const std::string &input) {
-  std::string s = trimBlanks(input);
+  std::string s = Tally_TrimBlanks(input);
   if (s.find('\n') == npos)
     return s;
   bool paragraphs = s.find("\n\n") != npos;
@@ -144,5 +138,5 @@ std::string Tx_UnfoldedText(const std::string &input) {
     replaceAll(s, std::string(1, kDoubleBreak), "\n\n");
     replaceAll(s, std::string(1, kBreak), "\n");
   }
-  return trimBlanks(s);
+  return Tally_TrimBlanks(s);
 }

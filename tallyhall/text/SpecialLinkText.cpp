@@ -1,5 +1,6 @@
 // Special links taken apart and put together, and the record-jump IDs.
 #include "text/SpecialLinkText.h"
+#include "text/TextTools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,13 +9,6 @@
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-
-std::string trimmed(const std::string &text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The part with each character of `specials` written as its escape byte,
 // and each "%" that would start a "%%" (with the next character or with
@@ -42,9 +36,9 @@ std::string escaped(const std::string &part, const char *specials) {
 }
 
 std::string patternKey(const SpecialLink &link) {
-  std::string key = escaped(trimmed(link.key), ";|:");
+  std::string key = escaped(Tally_TrimBlanks(link.key), ";|:");
   for (std::size_t i = 0; i < link.parameters.size(); ++i)
-    key += (i ? "|" : ":") + escaped(trimmed(link.parameters[i]), ";|:");
+    key += (i ? "|" : ":") + escaped(Tally_TrimBlanks(link.parameters[i]), ";|:");
   return key;
 }
 
@@ -57,7 +51,7 @@ std::vector<std::string> parameterWords(const std::string &parameters) {
     if (bar == npos)
       bar = parameters.size();
     if (bar > start)
-      words.push_back(Tally_LinkUnescape(trimmed(parameters.substr(start, bar - start))));
+      words.push_back(Tally_LinkUnescape(Tally_TrimBlanks(parameters.substr(start, bar - start))));
     start = bar + 1;
   }
   return words;
@@ -100,16 +94,18 @@ std::string withoutLeadingZeros(const std::string &item) {
 } // namespace
 
 std::string Tally_ComposeLink(const SpecialLink &link) {
-  const std::string visible = escaped(trimmed(link.visible), "");
+  const std::string visible = escaped(Tally_TrimBlanks(link.visible), "");
   switch (link.kind) {
   case 'P': return "%P%" + patternKey(link) + ";" + visible + "%%";
   case 'R': {
     const std::string id = escaped(link.key, ";");
-    if (link.key == trimmed(link.visible))
+    if (link.key == Tally_TrimBlanks(link.visible))
       return "%R%" + id + "%%";
     return "%R%" + id + ";" + visible + "%%";
   }
-  default: return std::string("%") + link.kind + "%" + escaped(trimmed(link.key), ";") + ";" + visible + "%%";
+  default:
+    return std::string("%") + link.kind + "%" + escaped(Tally_TrimBlanks(link.key), ";") + ";" + visible +
+           "%%";
   }
 }
 
@@ -134,25 +130,25 @@ SpecialLinkRead Tally_ReadLink(const std::string &text, SpecialLink *link) {
     key = text.substr(3, semi - 3);
     visible = text.substr(semi + 1, n - semi - 3);
   }
-  key = trimmed(key);
+  key = Tally_TrimBlanks(key);
   link->kind = kind;
-  link->visible = Tally_LinkUnescape(trimmed(visible));
+  link->visible = Tally_LinkUnescape(Tally_TrimBlanks(visible));
   link->parameters.clear();
   if (kind != 'P') {
     link->key = Tally_LinkUnescape(key);
     return SpecialLinkRead::Link;
   }
   const std::size_t colon = key.find(':');
-  link->key = Tally_LinkUnescape(trimmed(key.substr(0, colon)));
+  link->key = Tally_LinkUnescape(Tally_TrimBlanks(key.substr(0, colon)));
   if (colon != npos)
-    link->parameters = parameterWords(trimmed(key.substr(colon + 1)));
+    link->parameters = parameterWords(Tally_TrimBlanks(key.substr(colon + 1)));
   return SpecialLinkRead::Link;
 }
 
 std::vector<std::string> Tally_LinkIDList(const std::vector<std::string> &ids, bool numeric) {
   std::vector<std::string> items;
   for (const std::string &id : ids) {
-    std::string item = trimmed(id);
+    std::string item = Tally_TrimBlanks(id);
     if (!item.empty())
       items.push_back(std::move(item));
   }

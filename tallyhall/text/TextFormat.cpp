@@ -9,6 +9,7 @@
 
 #include "app/tallyhall.h"
 #include "text/SpecialLinkText.h"
+#include "text/TextTools.h"
 #include "text/txDisplay.h"
 
 namespace {
@@ -70,14 +71,6 @@ Candidate firstCode(const std::string &text) {
     consider(best, p, '%', &link);
   }
   return best;
-}
-
-std::string trimmed(const std::string &text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == npos)
-    return "";
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
 }
 
 // "%" name "%" with a name of at least four characters.
@@ -190,8 +183,8 @@ private:
     }
     rest.erase(0, close + 2);
     // A patterned key is split before its escaped characters come back.
-    key = link.letter == 'P' ? trimmed(key) : Tally_LinkUnescape(trimmed(key));
-    text = Tx_RevertSpecialChars(Tally_LinkUnescape(trimmed(text)));
+    key = link.letter == 'P' ? Tally_TrimBlanks(key) : Tally_LinkUnescape(Tally_TrimBlanks(key));
+    text = Tx_RevertSpecialChars(Tally_LinkUnescape(Tally_TrimBlanks(text)));
     if (text.empty())
       return;
     if (link.letter == 'M') {

@@ -222,9 +222,9 @@ void HTMLDialog::buildPage5(cQelGroupBox *page) {
 
 bool HTMLDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t param1, Any) {
   constexpr std::int32_t V = kTallyVirtual;
-  if (message == kTallyDialogInit && source == this)
+  if (message == kQelDialogInitEvent && source == this)
     return HTMLDialog_Initialize(V), true;
-  if (message == kTallyValueChanged) {
+  if (message == kQelValueChangedEvent) {
     struct Changed {
       cQelWindow *control;
       void (HTMLDialog::*run)(std::int32_t, std::int32_t);
@@ -242,7 +242,7 @@ bool HTMLDialog::dispatchEvent(cQelObject *source, std::int32_t message, std::in
         return (this->*h.run)(V, param1), true;
     return false;
   }
-  if (message != kTallyButtonClick)
+  if (message != kQelClickEvent)
     return false;
   struct Clicked {
     cQelPushButton *button;

@@ -7,6 +7,7 @@
 #include "web/WebText.h"
 
 #include "text/SpecialLinkText.h"
+#include "text/TextTools.h"
 
 #include <algorithm>
 #include <array>
@@ -33,13 +34,6 @@ constexpr std::array<std::uint16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 bool isControl(unsigned char c) { return c < 32 && c != '\t' && c != '\n'; }
-
-std::string trimmed(const std::string &text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Line ends as "\n"; other control characters dropped.
 std::string cleanInput(const std::string &raw) {
@@ -102,9 +96,9 @@ std::optional<std::pair<std::size_t, std::size_t>> nextLink(const std::string &t
     link.kind = kind;
     if (hasSemi) {
       link.key = text.substr(at + 3, semi - at - 3);
-      link.text = trimmed(text.substr(semi + 1, close - semi - 1));
+      link.text = Tally_TrimBlanks(text.substr(semi + 1, close - semi - 1));
     } else {
-      link.text = trimmed(text.substr(at + 3, close - at - 3));
+      link.text = Tally_TrimBlanks(text.substr(at + 3, close - at - 3));
       link.key = link.text;
     }
   }
@@ -131,16 +125,16 @@ std::string linkHTML(const Link &link, const CodedOptions &options, const LinkSo
   case 'R': {
     if (!links.recordPage)
       return label;
-    const std::optional<std::string> page = links.recordPage(trimmed(link.key));
+    const std::optional<std::string> page = links.recordPage(Tally_TrimBlanks(link.key));
     return page ? anchor(*page, label) : label;
   }
   case 'P': {
-    const std::string url = links.patternURL ? links.patternURL(trimmed(link.key)) : "";
+    const std::string url = links.patternURL ? links.patternURL(Tally_TrimBlanks(link.key)) : "";
     return !url.empty() && isSafeLinkAddress(url) ? anchor(url, label) : label;
   }
   case 'X': {
     const std::optional<std::string> info =
-        links.extendedInfo ? links.extendedInfo(trimmed(link.key)) : std::nullopt;
+        links.extendedInfo ? links.extendedInfo(Tally_TrimBlanks(link.key)) : std::nullopt;
     if (!info)
       return label;
     // The pop-up's text shows links as text, so this cannot recurse again.
@@ -171,7 +165,7 @@ std::vector<std::string> takeLinks(std::string &text, const CodedOptions &option
 // Step 1: a one-line excerpt; `whole` receives the trimmed text before any
 // cut, in which bracket partners are searched.
 bool excerpt(std::string &text, std::int32_t maxLength, std::string &whole) {
-  text = trimmed(text);
+  text = Tally_TrimBlanks(text);
   whole = text;
   bool shortened = false;
   const std::size_t lineEnd = text.find('\n');

@@ -15,8 +15,6 @@ std::int16_t gTally_CollectionImageViewerID = 0;
 
 namespace {
 
-constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kClick = 103, kUpdate = 106, kResize = 111,
-                       kClose = 112, kDialogInit = 117;
 constexpr std::int32_t kCursorDefault = 0, kCursorHand = 7;
 // Room under the image for the separator and the buttons.
 constexpr double kButtonRow = 63;
@@ -60,21 +58,21 @@ void CollectionImageViewer::handleMessage(std::int32_t flag, cQelObject *source,
   static std::int32_t key = -1;
   if (Qel_OfferEventToLanguage(this, flag, kQelIDScreenWindow, &key, source, message, param1, param2))
     return;
-  if (source == pb_close && message == kClick)
+  if (source == pb_close && message == kQelClickEvent)
     return pb_close_Click(kTallyVirtual);
-  if (source == pb_resize && message == kClick)
+  if (source == pb_resize && message == kQelClickEvent)
     return pb_resize_Click(kTallyVirtual);
-  if ((source == da || source == this) && message == kUpdate)
+  if ((source == da || source == this) && message == kQelUpdateEvent)
     return CollectionImageViewer_Update(kTallyVirtual);
-  if (source == h_scroll && (message == kScroll || message == kScrollDrag))
+  if (source == h_scroll && (message == kQelScrollEvent || message == kQelScrollDragEvent))
     return h_scroll_Scroll(kTallyVirtual, param1);
-  if (source == v_scroll && (message == kScroll || message == kScrollDrag))
+  if (source == v_scroll && (message == kQelScrollEvent || message == kQelScrollDragEvent))
     return v_scroll_Scroll(kTallyVirtual, param1);
-  if (source == this && message == kDialogInit)
+  if (source == this && message == kQelDialogInitEvent)
     return CollectionImageViewer_Initialize(kTallyVirtual);
-  if (source == this && message == kResize)
+  if (source == this && message == kQelResizeEvent)
     return CollectionImageViewer_Resize(kTallyVirtual);
-  if (source == this && message == kClose)
+  if (source == this && message == kQelCloseEvent)
     return CollectionImageViewer_Close(kTallyVirtual);
   cQelProxyScreenWindow::handleMessage(0, source, message, param1, param2);
 }

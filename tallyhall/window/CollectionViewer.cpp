@@ -132,10 +132,6 @@ const MenuEntry kMenuTable[] = {
 static_assert(sizeof kMenuTable / sizeof kMenuTable[0] == 79, "one entry per command ID 1001 to 1079");
 
 // Message codes of the toolkit.
-constexpr std::int32_t kScroll = 101, kScrollDrag = 102, kClick = 103, kMouseDown = 104, kMouseUp = 105,
-                       kUpdate = 106, kActivate = 107, kKeyDown = 108, kMenuCommand = 110, kResize = 111,
-                       kClose = 112, kFocus = 114, kMouseMotion = 115, kDoubleClick = 116, kDialogInit = 117,
-                       kTimer = 118;
 
 // The close button's face: a framed diagonal cross, two rows to a long.
 constexpr std::uint16_t kCloseGlyph[16] = {0xFFFF, 0xC003, 0xA005, 0x9009, 0x8811, 0x8421, 0x8241, 0x8181,
@@ -299,12 +295,12 @@ bool CollectionViewer::routeDrawing(cQelObject *source, std::int32_t message, st
   cQelPoint *point = pointOf(param2);
   if (source == da_thumbnailBanner) {
     switch (message) {
-    case kUpdate: da_thumbnailBanner_Update(kTallyVirtual, rectangleOf(param2)); return true;
-    case kMouseDown:
+    case kQelUpdateEvent: da_thumbnailBanner_Update(kTallyVirtual, rectangleOf(param2)); return true;
+    case kQelMouseDownEvent:
       if (point)
         da_thumbnailBanner_MouseDown(kTallyVirtual, point, param1);
       return point != nullptr;
-    case kMouseMotion:
+    case kQelMouseMotionEvent:
       if (point)
         da_thumbnailBanner_MouseMotion(kTallyVirtual, point, param1);
       return point != nullptr;
@@ -312,32 +308,32 @@ bool CollectionViewer::routeDrawing(cQelObject *source, std::int32_t message, st
     }
   }
   if (source == da_new) {
-    if (message == kUpdate) {
+    if (message == kQelUpdateEvent) {
       da_new_Update(kTallyVirtual, rectangleOf(param2));
       return true;
     }
     if (!point)
       return false;
     switch (message) {
-    case kMouseDown: da_new_MouseDown(kTallyVirtual, point, param1); return true;
-    case kMouseUp: da_new_MouseUp(kTallyVirtual, point, param1); return true;
-    case kMouseMotion: da_new_MouseMotion(kTallyVirtual, point, param1); return true;
-    case kDoubleClick: da_new_MouseDoubleClick(kTallyVirtual, point, param1); return true;
+    case kQelMouseDownEvent: da_new_MouseDown(kTallyVirtual, point, param1); return true;
+    case kQelMouseUpEvent: da_new_MouseUp(kTallyVirtual, point, param1); return true;
+    case kQelMouseMotionEvent: da_new_MouseMotion(kTallyVirtual, point, param1); return true;
+    case kQelMouseDoubleClickEvent: da_new_MouseDoubleClick(kTallyVirtual, point, param1); return true;
     default: return false;
     }
   }
-  if (source == sb_da_new && (message == kScroll || message == kScrollDrag)) {
-    if (message == kScroll)
+  if (source == sb_da_new && (message == kQelScrollEvent || message == kQelScrollDragEvent)) {
+    if (message == kQelScrollEvent)
       sb_da_new_Scroll(kTallyVirtual, param1);
     else
       sb_da_new_ScrollDrag(kTallyVirtual, param1);
     return true;
   }
-  if (source == da_extrainfo && message == kUpdate) {
+  if (source == da_extrainfo && message == kQelUpdateEvent) {
     da_extrainfo_Update(kTallyVirtual, rectangleOf(param2));
     return true;
   }
-  if (source == pb_extrainfoClose && message == kClick) {
+  if (source == pb_extrainfoClose && message == kQelClickEvent) {
     pb_extrainfoClose_Click(kTallyVirtual);
     return true;
   }
@@ -347,41 +343,41 @@ bool CollectionViewer::routeDrawing(cQelObject *source, std::int32_t message, st
 bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int32_t param1, Any param2) {
   if (routeDrawing(source, message, param1, param2))
     return true;
-  if (message == kMenuCommand &&
+  if (message == kQelMenuCommandEvent &&
       runMenuCommand(param1, param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0))
     return true;
-  if (source == pb_nextitem && message == kClick) {
+  if (source == pb_nextitem && message == kQelClickEvent) {
     pb_nextitem_Click(kTallyVirtual);
     return true;
   }
-  if (source == pb_previtem && message == kClick) {
+  if (source == pb_previtem && message == kQelClickEvent) {
     pb_previtem_Click(kTallyVirtual);
     return true;
   }
-  if (source == pb_edititem && message == kClick) {
+  if (source == pb_edititem && message == kQelClickEvent) {
     pb_edititem_Click(kTallyVirtual);
     return true;
   }
-  if (source == pb_pixOnOff && message == kClick) {
+  if (source == pb_pixOnOff && message == kQelClickEvent) {
     pb_pixOnOff_Click(kTallyVirtual);
     return true;
   }
-  if (source == myHiddenText && message == kFocus) {
+  if (source == myHiddenText && message == kQelFocusEvent) {
     myHiddenText_Focus(kTallyVirtual, param1);
     return true;
   }
   if (source != this)
     return false;
   switch (message) {
-  case kDialogInit: CollectionViewer_Initialize(kTallyVirtual); return true;
-  case kClose: CollectionViewer_Close(kTallyVirtual); return true;
-  case kResize: CollectionViewer_Resize(kTallyVirtual); return true;
-  case kActivate: CollectionViewer_Activate(kTallyVirtual, param1); return true;
-  case kKeyDown:
+  case kQelDialogInitEvent: CollectionViewer_Initialize(kTallyVirtual); return true;
+  case kQelCloseEvent: CollectionViewer_Close(kTallyVirtual); return true;
+  case kQelResizeEvent: CollectionViewer_Resize(kTallyVirtual); return true;
+  case kQelActivateEvent: CollectionViewer_Activate(kTallyVirtual, param1); return true;
+  case kQelKeyDownEvent:
     CollectionViewer_KeyDown(kTallyVirtual, param1,
                              param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
     return true;
-  case kTimer: CollectionViewer_Timer(kTallyVirtual, param2); return true;
+  case kQelTimerEvent: CollectionViewer_Timer(kTallyVirtual, param2); return true;
   default: return false;
   }
 }
@@ -390,7 +386,7 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
                                                         std::int32_t message, std::int32_t param1,
                                                         Any param2) {
   TALLY_CALLUP_LONG("CollectionViewer_Default", 5, source, message, param1, param2);
-  if (message == kUpdate && !m_initialized) {
+  if (message == kQelUpdateEvent && !m_initialized) {
     m_initialized = 1;
     // A window that the system placed off the spot asked for is stored
     // where it was asked to be.
@@ -402,9 +398,9 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
       }
     }
   }
-  if (message == kMenuCommand && param1 >= 4000 && param1 <= 5999)
+  if (message == kQelMenuCommandEvent && param1 >= 4000 && param1 <= 5999)
     return runDynamicItem(param1);
-  if (message == kMenuCommand && param1 >= 3000 && param1 <= 3999)
+  if (message == kQelMenuCommandEvent && param1 >= 3000 && param1 <= 3999)
     runDynamicItem(param1);
   std::int32_t taken = 0;
   auto *w = dynamic_cast<cQelWindow *>(source);
@@ -528,11 +524,11 @@ void CollectionViewer::afterGridEvent(std::int32_t message, Any param2, std::int
                                       std::int32_t previous) {
   auto *point = static_cast<cQelPoint *>(
       param2.isNil() || Qel_AnyDynType(param2) != kQelTypePoint ? nullptr : param2.payloadPointer());
-  if (!point || (message != kDoubleClick && message != kMouseDown))
+  if (!point || (message != kQelMouseDoubleClickEvent && message != kQelMouseDownEvent))
     return;
   const std::int32_t row = myGrid->getRowFromPoint(kTallyVirtual, point);
   const std::int32_t col = myGrid->getColFromPoint(kTallyVirtual, point);
-  if (message == kDoubleClick) {
+  if (message == kQelMouseDoubleClickEvent) {
     if (row > 0 && col >= 0) {
       if (row != previous)
         setLastWasSearch(kTallyVirtual, 0);
@@ -884,7 +880,7 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
     stored->sizeSet(width(), height());
   }
   const double w = std::max(width(), kLeastWidth), h = std::max(height(), kLeastHeight);
-  const std::string extra = myExtradoc ? vr::trimmed(textOf(myExtradoc->asText(kTallyVirtual))) : "";
+  const std::string extra = myExtradoc ? Tally_TrimBlanks(textOf(myExtradoc->asText(kTallyVirtual))) : "";
   const bool paneShown = inItemDetailMode(kTallyVirtual) && grp_da_extrainfo->myVisible && !extra.empty();
   readThumbnailBannerHeight();
   myTabs->uSizeSet(w, h);

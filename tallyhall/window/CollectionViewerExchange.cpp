@@ -122,14 +122,7 @@ bool CollectionViewer::askRetainCodes(bool *retain) {
       Qel_FindOrAddObjectType("ExportDataCodeHandlingDialog", 1), this, "Export Data - Formatting Codes",
       3.31, 6.19, 40, 16.12, 0, 10, kCharacters);
   Any answer;
-  try {
-    dialog->doModal();
-    answer = dialog->getRetVal(kTallyVirtual);
-  } catch (...) {
-    dialog->destroy();
-    throw;
-  }
-  dialog->destroy();
+  Tally_RunModal(dialog, [&] { answer = dialog->getRetVal(kTallyVirtual); });
   if (answer.isNil())
     return false;
   *retain = answer.toLogical() != 0;

@@ -423,13 +423,7 @@ void CollectionViewer::mHelpAboutZolmElectronicVersion_MenuCommand(std::int32_t 
                                             31.62, 28.94, 0, 10, 4);
   d->uUserDataSet(uUserData());
   d->uMove(uXPos() + width() / 2 - d->width() / 2, uYPos() + height() / 2 - d->height() / 2);
-  try {
-    d->doModal();
-  } catch (...) {
-    d->destroy();
-    throw;
-  }
-  d->destroy();
+  Tally_RunModal(d);
 }
 
 // ---- The dirty marker

@@ -156,7 +156,7 @@ cQelScreenWindow *liveWindow(cQelDictionary *windows, const std::string &path) {
 
 std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
   TALLY_CALLUP_LONG("showAnImage", 2, text);
-  const std::string reference = vr::trimmed(text ? text : "");
+  const std::string reference = Tally_TrimBlanks(text ? text : "");
   char *full = makeFullImagePath(kTallyVirtual, Qel_CopyString(reference.c_str()), 1, 0);
   const std::string path = full ? full : "";
   if (path.empty())
@@ -173,8 +173,8 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
   }
   if (!Qel_FileExists(path.c_str(), 0)) {
     VornCollection *coll = collection();
-    const std::string folder =
-        vr::trimmed(coll && coll->fullURLBasePath(kTallyVirtual) ? coll->fullURLBasePath(kTallyVirtual) : "");
+    const std::string folder = Tally_TrimBlanks(
+        coll && coll->fullURLBasePath(kTallyVirtual) ? coll->fullURLBasePath(kTallyVirtual) : "");
     char message[2048];
     if (!folder.empty())
       std::snprintf(
@@ -220,7 +220,7 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
   if (orig >= 0 && records && orig < records->nElements()) {
     auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
     const char *first = record && record->nElements() > 0 ? record->getString(0) : nullptr;
-    const std::string id = vr::trimmed(first ? first : "");
+    const std::string id = Tally_TrimBlanks(first ? first : "");
     if (!id.empty())
       w->printLabelSet(
           kTallyVirtual,

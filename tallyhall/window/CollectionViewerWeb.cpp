@@ -207,7 +207,7 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
                       std::int32_t &k) {
   std::vector<std::string> parts;
   for (const std::string &reference : Tally_ImageReferences(value)) {
-    const std::string part = viewerrules::trimmed(reference);
+    const std::string part = Tally_TrimBlanks(reference);
     if (part.empty())
       continue;
     // Only a web address is linked as one; any other scheme ("javascript:",
@@ -302,7 +302,7 @@ void CollectionViewer::HTMLCreatePageForRecord(std::int32_t dispatch, cQelArray 
     return a->listIndex(kTallyVirtual) < b->listIndex(kTallyVirtual);
   });
   for (VornCollectionEntry *field : shown) {
-    const std::string value = viewerrules::trimmed(recordValue(one_record, field->editIndex(kTallyVirtual)));
+    const std::string value = Tally_TrimBlanks(recordValue(one_record, field->editIndex(kTallyVirtual)));
     if (value.empty())
       continue;
     const bool image = field->type(kTallyVirtual) == kCollectionEntryTypeImage;

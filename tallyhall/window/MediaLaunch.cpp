@@ -4,6 +4,7 @@
 #include "window/MediaLaunch.h"
 
 #include "app/AppPreferences.h"
+#include "text/TextTools.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,14 +35,6 @@ namespace {
 std::string text(const char *s) { return s ? s : ""; }
 
 char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
-
-std::string lower(std::string s) {
-  for (char &c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool startsWithNoCase(const std::string &s, const char *prefix) { return lower(s).rfind(prefix, 0) == 0; }
 
 // ---- Starting programs ----
 
@@ -186,8 +179,8 @@ std::vector<std::string> chooseCommand(const char *preference, std::uint32_t top
 // the file scheme; blanks and other characters unsafe in an address are
 // escaped.
 std::string browserAddress(const std::string &url) {
-  if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
-      startsWithNoCase(url, "javascript:")) {
+  if (Tally_StartsWithNoCase(url, "http://") || Tally_StartsWithNoCase(url, "https://") ||
+      Tally_StartsWithNoCase(url, "javascript:")) {
     std::string address;
     for (char c : qelrt::cp1252ToUtf8(url.c_str()))
       address += c == ' ' ? std::string("%20") : std::string(1, c);
@@ -392,7 +385,7 @@ std::string Tally_CommandText(const std::vector<std::string> &argv) {
 std::string Tally_LocalPath(const std::string &path) {
   std::string p = Tally_MountedPath(path);
   // "file:///D|/x" and "file:///home/x" name D|/x and /home/x.
-  if (startsWithNoCase(p, "file://"))
+  if (Tally_StartsWithNoCase(p, "file://"))
     p.erase(0, 7);
   if (p.size() >= 3 && p[0] == '/' && std::isalpha(static_cast<unsigned char>(p[1])) &&
       (p[2] == ':' || p[2] == '|'))
@@ -422,7 +415,7 @@ void Tally_OpenHelpPage(const char *page) {
 
 void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackground) {
   std::string target = text(mediaLoc);
-  if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://"))
+  if (Tally_StartsWithNoCase(target, "http://") || Tally_StartsWithNoCase(target, "https://"))
     target = qelrt::cp1252ToUtf8(target.c_str());
   else
     target = optionProof(Tally_LocalPath(target));
@@ -464,11 +457,11 @@ cQelArray *MeasureCharacters(cQelWindow *win, double startPos, char *txt, std::i
 
 std::int32_t isLocalImageFile(char *fname, char *basePath) {
   std::string name = text(Qel_TrimString(fname, " \t", 1, 1));
-  if (name.empty() || startsWithNoCase(name, "http://") || startsWithNoCase(name, "javascript:"))
+  if (name.empty() || Tally_StartsWithNoCase(name, "http://") || Tally_StartsWithNoCase(name, "javascript:"))
     return 0;
   auto dot = name.rfind('.');
   if (dot != std::string::npos) {
-    std::string extension = lower(name.substr(dot + 1));
+    std::string extension = Tally_Lower(name.substr(dot + 1));
     if (extension == "htm" || extension == "html")
       return 0;
     cQelDictionary *media = GetMediaTypes();

@@ -19,7 +19,6 @@
 namespace {
 
 // cwWindowMessage codes.
-constexpr std::int32_t kScroll = 101, kClick = 103;
 
 // A language subclass overriding a handler and calling the compiled one.
 const char *const kClasses = R"(
@@ -49,9 +48,11 @@ protected:
   static cvmColor *edited() { return static_cast<cvmColor *>(dialog()->uUserData().payloadPointer()); }
   static void scroll(cQelScrollBar *bar, std::int32_t position) {
     bar->valueSet(position);
-    dialog()->handleChildNotify(bar, kScroll, position, nullptr);
+    dialog()->handleChildNotify(bar, kQelScrollEvent, position, nullptr);
   }
-  static void click(cQelPushButton *button) { dialog()->handleChildNotify(button, kClick, 0, nullptr); }
+  static void click(cQelPushButton *button) {
+    dialog()->handleChildNotify(button, kQelClickEvent, 0, nullptr);
+  }
   static std::string text(cQelStaticText *label) { return label->label(); }
 };
 

@@ -22,7 +22,6 @@
 namespace {
 
 // cwWindowMessage codes.
-constexpr std::int32_t kValueChanged = 100, kClick = 103;
 
 const char *const kClasses = R"(
 class fdGrid : grdGrid {
@@ -71,7 +70,7 @@ protected:
   }
   static void chooseNumber() {
     dialog()->dataType->uSelectItem(1, 1, 0, 0);
-    notify(dialog()->dataType, kValueChanged);
+    notify(dialog()->dataType, kQelValueChangedEvent);
   }
   static void clickRadio(cQelRadioButton *b) { b->handleWIN32Message(BN_CLICKED, 0, 0); }
   static bool shown(cQelWindow *w) { return IsWindowVisible(w->toWindowHandle()) != 0; }
@@ -91,7 +90,7 @@ TEST_F(FormatDialog, NumberOnSelectedColumnsWritesANumberFormatter) {
           },
           [] {
             expectPicture(dialog(), "cell_format_number");
-            notify(dialog()->okButton, kClick);
+            notify(dialog()->okButton, kQelClickEvent);
           }});
   EXPECT_EQ(runDialog("fdG.selectCols(2, 3);",
                       " 0 <: \" \" <: fdG.colCellAttrGet(3).gridFormatter().radioButtonGet();"),
@@ -107,7 +106,7 @@ TEST_F(FormatDialog, OneColumnShowsItsLabelForRenaming) {
     label = std::string(d->dataTypeLabel->label()) + " " + d->columnData->uText();
     d->columnData->textSet("Cost");
     chooseNumber();
-    notify(d->okButton, kClick);
+    notify(d->okButton, kQelClickEvent);
   }});
   EXPECT_EQ(runDialog("fdG.selectCols(2, 2);", " 0 <: \" \" <: fdG.colLabel(2);"),
             "2122 ---- ---- ---- ---- 0 Cost");
@@ -118,7 +117,7 @@ TEST_F(FormatDialog, CancelLeavesTheGridUnchanged) {
   script({[] {
     chooseNumber();
     clickRadio(dialog()->rightJustify);
-    notify(dialog()->cancelButton, kClick);
+    notify(dialog()->cancelButton, kQelClickEvent);
   }});
   EXPECT_EQ(runDialog("fdG.selectCols(1, 4);", " 0 <: \" \" <: fdG.colCellAttrGet(1).textAlign();"),
             "2222 ---- ---- ---- ---- 0 kGrdAlignLeft");
@@ -128,7 +127,7 @@ TEST_F(FormatDialog, TheWholeGridTakesTheFormat) {
   script({[] {
     EXPECT_EQ(std::string(dialog()->dataTypeLabel->label()), "All Columns");
     chooseNumber();
-    notify(dialog()->okButton, kClick);
+    notify(dialog()->okButton, kQelClickEvent);
   }});
   EXPECT_EQ(runDialog("fdG.selectionsGet().selectGrid();"), "1111 ---- ---- ---- ---- 1");
 }
@@ -136,7 +135,7 @@ TEST_F(FormatDialog, TheWholeGridTakesTheFormat) {
 TEST_F(FormatDialog, WholeRowsFormatEveryCellOfTheRowsOnly) {
   script({[] {
     chooseNumber();
-    notify(dialog()->okButton, kClick);
+    notify(dialog()->okButton, kQelClickEvent);
   }});
   // A cell with an attribute of its own keeps it, formatted in place.
   EXPECT_EQ(runDialog("fdG.cellAttrGet(3, 2, FALSE, TRUE).textAlignSet(kGrdAlignRight); grdCellAttr fdOwn = "
@@ -157,7 +156,7 @@ TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStay
             state = std::to_string(d->myModalDone) + " " +
                     std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
           },
-          [] { notify(dialog()->okButton, kClick); }});
+          [] { notify(dialog()->okButton, kQelClickEvent); }});
   EXPECT_EQ(
       runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
                 " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
@@ -185,15 +184,15 @@ TEST_F(FormatDialog, TheSelectionStepsCheckTheirKindAndTheirGrid) {
 // OK.
 TEST_F(FormatDialog, AColourSetInTheColourDialogIsWrittenOnlyOnOK) {
   for (bool ok : {false, true}) {
-    script({[] { notify(dialog()->button8, kClick); },
+    script({[] { notify(dialog()->button8, kQelClickEvent); },
             [] {
               auto *c = modal<cvmColorDialog>();
               c->rb_designerColor->handleWIN32Message(BN_CLICKED, 0, 0);
               c->sb_redLevel->valueSet(2);
               c->handleChildNotify(c->sb_redLevel, 101, 2, nullptr);
-              c->handleChildNotify(c->pb_ok, kClick, 0, nullptr);
+              c->handleChildNotify(c->pb_ok, kQelClickEvent, 0, nullptr);
             },
-            [ok] { notify(ok ? dialog()->okButton : dialog()->cancelButton, kClick); }});
+            [ok] { notify(ok ? dialog()->okButton : dialog()->cancelButton, kQelClickEvent); }});
     EXPECT_EQ(runDialog("fdG.selectCols(1, 1);",
                         " cvmColor fdFore = fdG.colCellAttrGet(1).foreColor();\n"
                         "0 <: \" \" <: fdFore.modeGet() <: \" \" <: fdFore.redLevelGet();"),
@@ -208,7 +207,7 @@ TEST_F(FormatDialog, ColumnHeadsTakeTheEditedAttributeOnOK) {
     label = std::string(dialog()->dataTypeLabel->label()) + " " +
             std::to_string(dialog()->dataType->isEnabled() != 0);
     clickRadio(dialog()->rightJustify);
-    notify(dialog()->okButton, kClick);
+    notify(dialog()->okButton, kQelClickEvent);
   }});
   EXPECT_EQ(
       runDialog(
@@ -230,7 +229,7 @@ TEST_F(FormatDialog, TheGridsFormatSelectedCellsRunsTheDialogOnTheSelection) {
            std::to_string(d->myGrid->recordingChanges(kGrdVirtual)) + " " +
            std::to_string(d->myOwnerWindow == d->myGrid->myScreenWindowParent);
     chooseNumber();
-    notify(d->okButton, kClick);
+    notify(d->okButton, kQelClickEvent);
   }});
   EXPECT_EQ(run("fdG.unselectAll(); fdG.selectCols(2, 3); fdG.formatSelectedCells();\n"
                 "0 <: fdTypes(fdG) <: \" \" <: fdG.recordingChanges();"),
@@ -251,7 +250,7 @@ TEST_F(FormatDialog, TheGridsFormatHeadersEntriesChangeTheHeadsOnly) {
       label = std::string(dialog()->dataTypeLabel->label()) + " " +
               std::to_string(dialog()->dataType->isEnabled() != 0);
       clickRadio(dialog()->rightJustify);
-      notify(dialog()->okButton, kClick);
+      notify(dialog()->okButton, kQelClickEvent);
     }});
     EXPECT_EQ(
         run(std::string("fdG.unselectAll(); fdG.selectCols(1, 1); ") + c.call + "\n0 <: fdG." + c.attr +
@@ -271,7 +270,7 @@ TEST_F(FormatDialog, ADoubleClickOpensTheDialogWhenFormattingIsAllowed) {
     int opened = 0;
     script({[&] {
       ++opened;
-      notify(dialog()->cancelButton, kClick);
+      notify(dialog()->cancelButton, kQelClickEvent);
     }});
     EXPECT_EQ(run(std::string("fdG.allowedEditTypeSet(kCfgCellFmt, ") + (allowed ? "TRUE" : "FALSE") +
                   "); fdG.unselectAll(); fdG.selectCols(2, 2);\n"

@@ -1,11 +1,18 @@
-// The hooks by which a test answers what tallyhall would ask a person:
-// alerts, the get-file chooser and the launcher of other programs. The
-// setters are looked up in the loaded library, as the core finds them.
+// What tallyhall's tests share: the hooks by which a test answers what
+// tallyhall would ask a person (alerts, the get-file chooser and the
+// launcher of other programs; the setters are looked up in the loaded
+// library, as the core finds them), the alert recorder, and the check of
+// several language values at once.
 #ifndef TESTS_TALLYHALL_TALLY_HOOKS_H
 #define TESTS_TALLYHALL_TALLY_HOOKS_H
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 using AlertFn = int (*)(char, const char *);
 using FileFn = const char *(*)(const char *);
@@ -31,6 +38,54 @@ inline FileFn setFileHook(FileFn hook) {
 inline LauncherFn setLauncher(LauncherFn launcher) {
   auto set = symbol<LauncherFn (*)(LauncherFn)>("Tally_SetLauncher");
   return set ? set(launcher) : nullptr;
+}
+
+// The alert recorder: every alert is kept as "kind:message" and answered by
+// the next of the queued answers, else by gAnswer.
+inline std::vector<std::string> gAlerts;
+inline std::deque<int> gAnswers;
+inline int gAnswer = 1;
+inline int recordAlert(char kind, const char *message) {
+  gAlerts.push_back(std::string(1, kind) + ":" + message);
+  if (gAnswers.empty())
+    return gAnswer;
+  const int answer = gAnswers.front();
+  gAnswers.pop_front();
+  return answer;
+}
+// The recorder in place of the alerts, with nothing recorded or queued and
+// every alert answered 1.
+inline void recordAlerts() {
+  gAlerts.clear();
+  gAnswers.clear();
+  gAnswer = 1;
+  setAlertHook(recordAlert);
+}
+
+// Expressions of the language with the values they must print. hasValues
+// runs them in one script, each printed on a line of its own, and its
+// failure names every expression whose value differs.
+using TallyValues = std::vector<std::pair<std::string, std::string>>;
+template <typename Run>
+testing::AssertionResult hasValues(Run &&run, const TallyValues &values) {
+  std::string script;
+  for (const auto &value : values)
+    script += "0 <: (" + value.first + ") <: \"\\n\";\n";
+  const std::string printed = run(script);
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = printed.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(printed.substr(from, end - from));
+  if (lines.size() != values.size() || from != printed.size())
+    return testing::AssertionFailure() << "printed \"" << printed << "\"";
+  testing::AssertionResult result = testing::AssertionSuccess();
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (lines[i] != values[i].second) {
+      if (result)
+        result = testing::AssertionFailure();
+      result << "\n  " << values[i].first << " is " << lines[i] << ", expected " << values[i].second;
+    }
+  return result;
 }
 
 #endif

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -146,12 +147,13 @@ TEST_F(Tallyhall, ANewCollectionHasItsDefaultsAndIsDirty) {
           "  gR.width(), gR.height(), gN.isDirty(), gN.nFields(), gN.fields() == NIL, gN.subsets() != NIL,\n"
           "  gN.data().top1());"),
       "Collection 3 2 2/5/60/35 1 0 1 1 99");
-  EXPECT_EQ(run("VornCollection gF = new VornCollection(3);\n"
-                "0 <: gF.fields().top1() <: (gF.fieldDictionary() != NIL) <: gF.idsAreNumeric() <: "
-                "gF.isReadOnly()\n"
-                "  <: \" \" <: gDrovan_tallyhall.ThumbnailSize <: \" \" <: "
-                "gDrovan_tallyhall.ImageViewerInitialWidth;"),
-            "21TRUEFALSE 150 600");
+  ASSERT_EQ(run("VornCollection gF = new VornCollection(3);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.fields().top1()", "2"},
+                              {"gF.fieldDictionary() != NIL", "1"},
+                              {"gF.idsAreNumeric()", "TRUE"},
+                              {"gF.isReadOnly()", "FALSE"},
+                              {"gDrovan_tallyhall.ThumbnailSize", "150"},
+                              {"gDrovan_tallyhall.ImageViewerInitialWidth", "600"}}));
 }
 
 // The image sizes come from the preferences once per run, when they are
@@ -185,12 +187,15 @@ TEST_F(Tallyhall, ImageSizesComeFromThePreferencesInRange) {
   }
   // Set once per run: a later preference changes nothing; whether
   // thumbnails are shown is read at every construction.
-  EXPECT_EQ(run("cSetPref(\"ZOLM_THUMBNAIL_SIZE\", 500); cSetPref(\"ZOLM_NO_IMAGE_THUMBNAILS\", \"yes\");\n"
-                "new VornCollection(); 0 <: gDrovan_tallyhall.ThumbnailSize <: "
-                "gDrovan_tallyhall.NoImageThumbnails;\n"
-                "cDeletePref(\"ZOLM_NO_IMAGE_THUMBNAILS\"); cDeletePref(\"ZOLM_THUMBNAIL_SIZE\");\n"
-                "new VornCollection(); 0 <: gDrovan_tallyhall.NoImageThumbnails;"),
-            "150TRUEFALSE");
+  ASSERT_EQ(run("cSetPref(\"ZOLM_THUMBNAIL_SIZE\", 500); cSetPref(\"ZOLM_NO_IMAGE_THUMBNAILS\", \"yes\");\n"
+                "new VornCollection();"),
+            "");
+  EXPECT_TRUE(hasValues(
+      run, {{"gDrovan_tallyhall.ThumbnailSize", "150"}, {"gDrovan_tallyhall.NoImageThumbnails", "TRUE"}}));
+  ASSERT_EQ(run("cDeletePref(\"ZOLM_NO_IMAGE_THUMBNAILS\"); cDeletePref(\"ZOLM_THUMBNAIL_SIZE\");\n"
+                "new VornCollection();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.NoImageThumbnails", "FALSE"}}));
 }
 
 // A new collection closes the thumbnails of the previous one and forgets
@@ -311,13 +316,12 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
             "[] FALSE 1");
   // The folder named with a trailing separator and the names with a
   // leading one meet with one separator.
-  EXPECT_EQ(run("gQ.setURLBasePath(" + literal(dir.string() + "/") +
-                "); 0 <: isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath()) <: "
-                "isLocalImageFile(\"\\\\sub\\\\c.gif\", " +
-                literal(dir.string()) +
-                ") <: isLocalImageFile(\"a.jpg\", \"\") <: isLocalImageFile(\"page.html\", " +
-                literal(dir.string()) + ");"),
-            "TRUETRUEFALSEFALSE");
+  ASSERT_EQ(run("gQ.setURLBasePath(" + literal(dir.string() + "/") + ");"), "");
+  EXPECT_TRUE(
+      hasValues(run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
+                      {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + literal(dir.string()) + ")", "TRUE"},
+                      {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
+                      {"isLocalImageFile(\"page.html\", " + literal(dir.string()) + ")", "FALSE"}}));
 }
 
 // ---- Links and dates ----

@@ -29,12 +29,11 @@ public:
       : cQelScreenWindow(app, app, "recording", x, y, w, h, 1, 1, 15) {}
   void handleMessage(std::int32_t, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override {
-    if (message != kMouseDoubleClick)
+    if (message != kQelMouseDoubleClickEvent)
       return;
     char *text = param2.typeCode() == kQelTypeString ? param2.getString() : nullptr;
     events.push_back({source, param1, text ? text : "<not a string>"});
   }
-  static constexpr std::int32_t kMouseDoubleClick = 116;
   struct Event {
     cQelObject *source;
     std::int32_t modifiers;

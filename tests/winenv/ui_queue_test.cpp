@@ -23,7 +23,7 @@ public:
   using LoggingWindow::LoggingWindow;
   void handleChildNotify(cQelWindow *, std::int32_t code, std::int32_t param, void *data) override {
     QelUnitRect r{};
-    if (data && (code == kQelWinUpdate || code == kQelWinResize))
+    if (data && (code == kQelUpdateEvent || code == kQelResizeEvent))
       r = *static_cast<QelUnitRect *>(data);
     gSeen.push_back({this, code, param, r, Qel_DeferredEventDepth()});
     if (hook)
@@ -48,7 +48,7 @@ protected:
     WinenvTest::TearDown();
   }
   static void update(cQelWindow *w, double x, double y, double width, double height) {
-    Qel_PostWindowEvent(w, w, kQelWinUpdate, 0, Qel_NewUnitRect(x, y, width, height));
+    Qel_PostWindowEvent(w, w, kQelUpdateEvent, 0, Qel_NewUnitRect(x, y, width, height));
   }
 
   cQelApplication *app = nullptr;
@@ -65,7 +65,7 @@ TEST_F(QueueTest, UpdatesMergeIntoOneUnionAtTheFirstPlace) {
   Qel_DispatchDeferredEvents();
   ASSERT_EQ(gSeen.size(), 3u);
   EXPECT_EQ(gSeen[0].param, 1);
-  EXPECT_EQ(gSeen[1].code, kQelWinUpdate);
+  EXPECT_EQ(gSeen[1].code, kQelUpdateEvent);
   EXPECT_EQ(gSeen[1].rect.x, 5);
   EXPECT_EQ(gSeen[1].rect.y, 0);
   EXPECT_EQ(gSeen[1].rect.width, 30);  // right edge 35
@@ -74,8 +74,8 @@ TEST_F(QueueTest, UpdatesMergeIntoOneUnionAtTheFirstPlace) {
 }
 
 TEST_F(QueueTest, AResizeReplacesTheQueuedOne) {
-  Qel_PostWindowEvent(a, a, kQelWinResize, 0, Qel_NewUnitRect(0, 0, 10, 10));
-  Qel_PostWindowEvent(a, a, kQelWinResize, 0, Qel_NewUnitRect(0, 0, 40, 30));
+  Qel_PostWindowEvent(a, a, kQelResizeEvent, 0, Qel_NewUnitRect(0, 0, 10, 10));
+  Qel_PostWindowEvent(a, a, kQelResizeEvent, 0, Qel_NewUnitRect(0, 0, 40, 30));
   EXPECT_EQ(Qel_DeferredEventCount(), 1);
   Qel_DispatchDeferredEvents();
   ASSERT_EQ(gSeen.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(QueueTest, EventsOfADestroyedReceiverOrSourceAreDropped) {
   Qel_DispatchDeferredEvents();
   ASSERT_EQ(gSeen.size(), 1u);
   EXPECT_EQ(gSeen[0].receiver, b);
-  EXPECT_EQ(gSeen[0].code, kQelWinUpdate);
+  EXPECT_EQ(gSeen[0].code, kQelUpdateEvent);
 }
 
 TEST_F(QueueTest, AnEventPostedByTheLastHandledOneIsNotLost) {

@@ -43,7 +43,7 @@ class AreaWindow : public LoggingWindow {
 public:
   using LoggingWindow::LoggingWindow;
   void handleChildNotify(cQelWindow *, std::int32_t message, std::int32_t param, void *data) override {
-    if (message == kQelAreaUpdateEvent) {
+    if (message == kQelUpdateEvent) {
       auto *r = static_cast<cQelRectangle *>(data);
       events.push_back({message, param, r->X(), r->Y(), r->Width(), r->Height()});
     } else {

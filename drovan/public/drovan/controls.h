@@ -3,6 +3,7 @@
 #ifndef DROVAN_PUBLIC_CONTROLS_H
 #define DROVAN_PUBLIC_CONTROLS_H
 
+#include "drovan/events.h"
 #include "ui/ucontrol.h"
 #include "winenv/wcheckb.h"
 #include "winenv/wcombobx.h"

@@ -6,6 +6,7 @@
 #ifndef DROVAN_PUBLIC_WINDOWS_H
 #define DROVAN_PUBLIC_WINDOWS_H
 
+#include "drovan/events.h"
 #include "ui/uappl.h"
 #include "ui/udevice.h"
 #include "ui/udialog.h"

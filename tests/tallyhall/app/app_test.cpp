@@ -98,14 +98,7 @@ long apAdd(VornCollection c, string name) {
 }
 )";
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
 std::string gChosenFile;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 

@@ -66,18 +66,7 @@ any[*,*] crTable(string path) {
 }
 )";
 
-std::vector<std::string> gAlerts;
-std::deque<int> gAnswers;
 std::string gChosenFile;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  if (gAnswers.empty())
-    return 1;
-  int answer = gAnswers.front();
-  gAnswers.pop_front();
-  return answer;
-}
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 

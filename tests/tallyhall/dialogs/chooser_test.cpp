@@ -33,8 +33,9 @@ TEST_F(Chooser, OpensWithTheVisibleFieldsAndTheCurrentKey) {
   // The key on the hidden Grade is left out without leaving a gap.
   EXPECT_EQ(left(), "Date,Price");
   EXPECT_EQ(right(), "Year (DESC),Name (ASC)");
-  EXPECT_EQ(text("gS.pb_toRight.isEnabled() <: gS.pb_allLeft.isEnabled() <: gS.pb_up.isEnabled()"),
-            "FALSETRUEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gS.pb_toRight.isEnabled()", "FALSE"},
+                              {"gS.pb_allLeft.isEnabled()", "TRUE"},
+                              {"gS.pb_up.isEnabled()", "FALSE"}}));
   click("pb_ok");
   EXPECT_EQ(text("dtKeys(gC)"), "4d 0a ");
 }

@@ -111,14 +111,6 @@ string dtFields(VornCollection c) {
 }
 )";
 
-inline std::vector<std::string> gAlerts;
-inline int gAnswer = 1;
-
-inline int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
-
 // What the launcher was last given, word by word.
 inline std::vector<std::string> gLaunched;
 

@@ -8,8 +8,6 @@
 namespace {
 
 using dialogtest::DialogTest;
-using dialogtest::gAlerts;
-using dialogtest::gAnswer;
 
 class Columns : public DialogTest {
 protected:

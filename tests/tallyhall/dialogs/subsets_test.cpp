@@ -7,8 +7,6 @@
 namespace {
 
 using dialogtest::DialogTest;
-using dialogtest::gAlerts;
-using dialogtest::gAnswer;
 
 class Subset : public DialogTest {
 protected:

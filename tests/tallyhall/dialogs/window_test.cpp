@@ -22,8 +22,6 @@
 namespace {
 
 using dialogtest::DialogTest;
-using dialogtest::gAlerts;
-using dialogtest::gAnswer;
 using dialogtest::gLaunched;
 
 class Window : public DialogTest {
@@ -205,7 +203,7 @@ TEST_F(Window, CloseAfterAFailedSaveAsksAgain) {
   gQuestions = 0;
   setAlertHook(&yesThenNo);
   command(1023);
-  setAlertHook(&dialogtest::recordAlert);
+  setAlertHook(&recordAlert);
   ASSERT_EQ(gAlerts.size(), 2u);
   EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
   EXPECT_EQ(gAlerts[1], "q:Save changes before closing collection window?");

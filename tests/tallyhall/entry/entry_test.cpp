@@ -65,14 +65,6 @@ string deCells(VornCollection c) {
 }
 )";
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
-
 // A language list of strings.
 std::string ids(const std::vector<std::string> &v) {
   if (v.empty())

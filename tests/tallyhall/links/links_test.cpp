@@ -35,15 +35,8 @@ namespace {
 
 using BrowseTestFn = void (*)(cQelScreenWindow *, cQelTextEdit *, void *, const char *);
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
 std::string gChosenFile;
 std::vector<std::string> gLaunched;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
 
 const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 

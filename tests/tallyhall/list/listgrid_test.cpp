@@ -14,6 +14,7 @@
 #include "corelang/prefs.h"
 #include "graphics/point.h"
 #include "list/CollectionSummaryGrid.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 
 namespace {
@@ -100,10 +101,11 @@ protected:
 };
 
 TEST_F(ListGrid, CellsAndHeads) {
-  EXPECT_EQ(run("0 <: lgG.subClassFetchData(1, 1) <: lgG.subClassFetchData(1, 2) <: \"|\" "
-                "<: lgG.subClassFetchData(2, 1) <: \"|\" <: lgG.subClassFetchRawData(2, 1) <: \"|\" "
-                "<: lgG.subClassFetchData(3, 1);"),
-            "01|Rare see 12|++Rare++ ~see 12~|5");
+  EXPECT_TRUE(hasValues(run, {{"lgG.subClassFetchData(1, 1)", "0"},
+                              {"lgG.subClassFetchData(1, 2)", "1"},
+                              {"lgG.subClassFetchData(2, 1)", "Rare see 12"},
+                              {"lgG.subClassFetchRawData(2, 1)", "++Rare++ ~see 12~"},
+                              {"lgG.subClassFetchData(3, 1)", "5"}}));
   CollectionSummaryGrid *g = grid();
   struct Case {
     std::int32_t col;
@@ -134,15 +136,21 @@ TEST_F(ListGrid, FontSizeFromThePreference) {
 
 // The selection is always columns 2 to the last of one row.
 TEST_F(ListGrid, WholeRowSelection) {
-  const char *regions =
-      "grdRect r = lgG.selectedRegions()[0]; 0 <: lgG.selectedRegions().nElements() <: \":\" "
-      "<: r.col() <: r.row() <: r.width() <: r.height();";
-  EXPECT_EQ(run(regions), "1:2141");
+  // One region, columns 2 to 5 of the row.
+  auto isRowRegion = [](const char *row) {
+    EXPECT_EQ(run("grdRect r = lgG.selectedRegions()[0];"), "");
+    return hasValues(run, {{"lgG.selectedRegions().nElements()", "1"},
+                           {"r.col()", "2"},
+                           {"r.row()", row},
+                           {"r.width()", "4"},
+                           {"r.height()", "1"}});
+  };
+  EXPECT_TRUE(isRowRegion("1"));
   ASSERT_EQ(run("lgG.selectRows(2, 3); lgG.selectRows(0, 0);"), "");
-  EXPECT_EQ(run(regions), "1:2141");
+  EXPECT_TRUE(isRowRegion("1"));
   ASSERT_EQ(run("lgG.unselectAll(); lgG.selectRows(3, 3);"), "");
-  EXPECT_EQ(run(regions), "1:2341");
-  EXPECT_EQ(run("0 <: lgG.isCellSelected(1, 3) <: lgG.isCellSelected(2, 3);"), "FALSETRUE");
+  EXPECT_TRUE(isRowRegion("3"));
+  EXPECT_TRUE(hasValues(run, {{"lgG.isCellSelected(1, 3)", "FALSE"}, {"lgG.isCellSelected(2, 3)", "TRUE"}}));
 }
 
 // Changing the layout stores it in the field definitions and marks the
@@ -150,18 +158,20 @@ TEST_F(ListGrid, WholeRowSelection) {
 TEST_F(ListGrid, SaveColumnInfo) {
   // A field of width 0 is listed as wide as its name: that is a change.
   ASSERT_EQ(run("lgC.setDirty(FALSE); lgG.saveColumnInfo();"), "");
-  EXPECT_EQ(run("0 <: lgC.isDirty() <: lgC.getField(\"Price (net)\").width();"), "TRUE11");
+  EXPECT_TRUE(hasValues(run, {{"lgC.isDirty()", "TRUE"}, {"lgC.getField(\"Price (net)\").width()", "11"}}));
   ASSERT_EQ(run("lgC.setDirty(FALSE); lgG.saveColumnInfo();"), "");
   EXPECT_EQ(run("0 <: lgC.isDirty();"), "FALSE");
   ASSERT_EQ(run("lgG.dragCol(2, 4); lgG.colWidthCharsSet(2, 15); gDrovan_tallyhall.DefaultGridRowHeight = 0; "
                 "lgG.saveColumnInfo();"),
             "");
-  EXPECT_EQ(
-      run("0 <: lgC.isDirty() <: \" \" <: lgC.getField(\"Price\").listIndex() <: lgC.getField(\"Price "
-          "(net)\").listIndex() <: lgC.getField(\"Title\").listIndex() <: lgC.getField(\"Size\").listIndex() "
-          "<: lgC.getField(\"ID\").listIndex() <: \" \" <: lgC.getField(\"Price\").width() <: \" \" "
-          "<: (gDrovan_tallyhall.DefaultGridRowHeight > 0);"),
-      "TRUE 1234-1 15 1");
+  EXPECT_TRUE(hasValues(run, {{"lgC.isDirty()", "TRUE"},
+                              {"lgC.getField(\"Price\").listIndex()", "1"},
+                              {"lgC.getField(\"Price (net)\").listIndex()", "2"},
+                              {"lgC.getField(\"Title\").listIndex()", "3"},
+                              {"lgC.getField(\"Size\").listIndex()", "4"},
+                              {"lgC.getField(\"ID\").listIndex()", "-1"},
+                              {"lgC.getField(\"Price\").width()", "15"},
+                              {"gDrovan_tallyhall.DefaultGridRowHeight > 0", "1"}}));
 }
 
 TEST_F(ListGrid, MultiDeleteMarking) {
@@ -181,11 +191,13 @@ TEST_F(ListGrid, MultiDeleteMarking) {
   EXPECT_EQ(marks(), "5 @5");
   EXPECT_EQ(clickRow(104, 2, 3), 1); // Shift and Ctrl flip the range
   EXPECT_EQ(marks(), "2,3,4 @2");
-  EXPECT_EQ(run("0 <: lgG.isCellSelected(1, 3) <: lgG.isCellSelected(4, 3) <: lgG.nSelectedRows();"),
-            "FALSETRUE3");
+  EXPECT_TRUE(hasValues(run, {{"lgG.isCellSelected(1, 3)", "FALSE"},
+                              {"lgG.isCellSelected(4, 3)", "TRUE"},
+                              {"lgG.nSelectedRows()", "3"}}));
   // Off: the anchor row stays selected.
   ASSERT_EQ(run("lgG.setMultiDeleteMode(FALSE);"), "");
-  EXPECT_EQ(run("grdRect r = lgG.selectedRegions()[0]; 0 <: r.row() <: lgG.nSelectedRows();"), "20");
+  ASSERT_EQ(run("grdRect r = lgG.selectedRegions()[0];"), "");
+  EXPECT_TRUE(hasValues(run, {{"r.row()", "2"}, {"lgG.nSelectedRows()", "0"}}));
 }
 
 TEST_F(ListGrid, Picture) {

@@ -9,6 +9,7 @@
 #include "corelang/langcpp.h"
 #include "graphics/point.h"
 #include "list/KTTabPages.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 
 namespace {
@@ -57,15 +58,17 @@ protected:
 };
 
 TEST_F(TabPages, PagesAndLabelsMakeTheTabs) {
-  EXPECT_EQ(
-      run("0 <: tpT.numTabs() <: tpT.activeTab() <: \" \" <: (tpT.getPage(2) == NIL) <: tpA.isVisible() "
-          "<: tpB.isVisible();"),
-      "30 1TRUEFALSE");
-  EXPECT_EQ(run("0 <: (tpT.findPage(\"Item Details\") == tpB) <: (tpT.findPage(\"item details\") == NIL);"),
-            "11");
-  EXPECT_EQ(run("tpT.appendTab(NIL, \"Fourth\", \"four\"); 0 <: tpT.tabTagToIndex(\"four\") "
-                "<: tpT.tabTagToIndex(\"none\") <: tpT.text(3);"),
-            "3-1Fourth");
+  EXPECT_TRUE(hasValues(run, {{"tpT.numTabs()", "3"},
+                              {"tpT.activeTab()", "0"},
+                              {"tpT.getPage(2) == NIL", "1"},
+                              {"tpA.isVisible()", "TRUE"},
+                              {"tpB.isVisible()", "FALSE"},
+                              {"tpT.findPage(\"Item Details\") == tpB", "1"},
+                              {"tpT.findPage(\"item details\") == NIL", "1"}}));
+  ASSERT_EQ(run("tpT.appendTab(NIL, \"Fourth\", \"four\");"), "");
+  EXPECT_TRUE(hasValues(run, {{"tpT.tabTagToIndex(\"four\")", "3"},
+                              {"tpT.tabTagToIndex(\"none\")", "-1"},
+                              {"tpT.text(3)", "Fourth"}}));
   // Pages stay centred in the page area at their natural size.
   cQelRectangle *P = tabs()->pageDisplayRect();
   EXPECT_EQ(run("0 <: tpA.xPos() <: \",\" <: tpA.yPos();"),
@@ -119,7 +122,7 @@ TEST_F(TabPages, ClicksActivateEnabledTabs) {
   ASSERT_EQ(run("tpT.registerCallOut(kCallOutTabChanged, tpChanged);"), "");
   click(1, 1);
   EXPECT_EQ(state(), "1 1 ");
-  EXPECT_EQ(run("0 <: tpA.isVisible() <: tpB.isVisible();"), "FALSETRUE");
+  EXPECT_TRUE(hasValues(run, {{"tpA.isVisible()", "FALSE"}, {"tpB.isVisible()", "TRUE"}}));
   click(0, 1);    // pressed on one tab, released on another
   click(0, 0, 1); // with Shift
   EXPECT_EQ(state(), "1 ");
@@ -131,36 +134,42 @@ TEST_F(TabPages, ClicksActivateEnabledTabs) {
   click(0, 0);
   // (its own activeTabSet tells it again)
   EXPECT_EQ(state(), "2 0>2 2>2 ");
-  EXPECT_EQ(run("0 <: tpA.isVisible() <: tpB.isVisible();"), "FALSEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"tpA.isVisible()", "FALSE"}, {"tpB.isVisible()", "FALSE"}}));
 }
 
 TEST_F(TabPages, SharedPageStaysShown) {
   ASSERT_EQ(run("tpT.setPage(tpA, 2); tpT.activeTabSet(2);"), "");
-  EXPECT_EQ(run("0 <: tpT.activeTab() <: tpA.isVisible() <: tpA.isEnabled();"), "2TRUETRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"tpT.activeTab()", "2"}, {"tpA.isVisible()", "TRUE"}, {"tpA.isEnabled()", "TRUE"}}));
 }
 
 TEST_F(TabPages, HidingTheActiveTab) {
   ASSERT_EQ(run("tpT.tabStatusSet(0, kTabHidden);"), "");
-  EXPECT_EQ(run("0 <: tpT.activeTab() <: tpA.isVisible() <: tpB.isVisible() <: tpT.numVisibleTabs();"),
-            "1FALSETRUE2");
+  EXPECT_TRUE(hasValues(run, {{"tpT.activeTab()", "1"},
+                              {"tpA.isVisible()", "FALSE"},
+                              {"tpB.isVisible()", "TRUE"},
+                              {"tpT.numVisibleTabs()", "2"}}));
   ASSERT_EQ(run("tpT.tabStatusSet(2, kTabDisabled); tpT.tabStatusSet(1, kTabHidden);"), "");
-  EXPECT_EQ(run("0 <: tpT.activeTab() <: tpB.isVisible();"), "-1FALSE");
+  EXPECT_TRUE(hasValues(run, {{"tpT.activeTab()", "-1"}, {"tpB.isVisible()", "FALSE"}}));
 }
 
 // The active tab deleted: its page goes, the first enabled tab left takes
 // over; none left, no tab is active.
 TEST_F(TabPages, DeletingTheActiveTab) {
   ASSERT_EQ(run("tpT.activeTabSet(1); tpT.tabStatusSet(0, kTabDisabled); tpT.deleteTab(1);"), "");
-  EXPECT_EQ(
-      run("0 <: tpT.numTabs() <: tpT.activeTab() <: tpT.tabStatus(1) <: tpT.text(1) <: tpB.isVisible();"),
-      "21kTabEnabledThirdFALSE");
+  EXPECT_TRUE(hasValues(run, {{"tpT.numTabs()", "2"},
+                              {"tpT.activeTab()", "1"},
+                              {"tpT.tabStatus(1)", "kTabEnabled"},
+                              {"tpT.text(1)", "Third"},
+                              {"tpB.isVisible()", "FALSE"}}));
   ASSERT_EQ(run("tpT.deleteTab(1);"), "");
-  EXPECT_EQ(run("0 <: tpT.numTabs() <: tpT.activeTab();"), "1-1");
+  EXPECT_TRUE(hasValues(run, {{"tpT.numTabs()", "1"}, {"tpT.activeTab()", "-1"}}));
   // A tab before the active one: the active tab keeps its page.
   ASSERT_EQ(run("tpT.tabStatusSet(0, kTabEnabled); tpT.appendTab(tpB, \"B\"); tpT.activeTabSet(1); "
                 "tpT.deleteTab(0);"),
             "");
-  EXPECT_EQ(run("0 <: tpT.numTabs() <: tpT.activeTab() <: tpB.isVisible();"), "10TRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"tpT.numTabs()", "1"}, {"tpT.activeTab()", "0"}, {"tpB.isVisible()", "TRUE"}}));
 }
 
 TEST_F(TabPages, IndexesAndValuesAreChecked) {
@@ -178,10 +187,12 @@ TEST_F(TabPages, IndexesAndValuesAreChecked) {
 }
 
 TEST_F(TabPages, ColoursAreCopied) {
-  EXPECT_EQ(run("cRGB tpC = new cRGB(\"red\"); tpT.tabColorSet(kIndividualBackColor, tpC, 1);\n"
-                "tpC.myColorName = \"green\"; 0 <: tpT.tabColor(kIndividualBackColor, 1).myColorName "
-                "<: (tpT.tabColor(kActiveBackColor) == NIL) <: tpT.tabColor(kActiveForeColor).myColorName;"),
-            "red1black");
+  ASSERT_EQ(run("cRGB tpC = new cRGB(\"red\"); tpT.tabColorSet(kIndividualBackColor, tpC, 1);\n"
+                "tpC.myColorName = \"green\";"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"tpT.tabColor(kIndividualBackColor, 1).myColorName", "red"},
+                              {"tpT.tabColor(kActiveBackColor) == NIL", "1"},
+                              {"tpT.tabColor(kActiveForeColor).myColorName", "black"}}));
 }
 
 TEST_F(TabPages, UpdatesInsideThePageDrawNoTab) {

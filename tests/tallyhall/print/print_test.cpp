@@ -22,6 +22,7 @@
 #include "print/TempWarningWindow.h"
 #include "support/command.h"
 #include "support/dialogscript.h"
+#include "tallyhall/tally_hooks.h"
 #include "ui/udevice.h"
 #include "views_fixture.h"
 #include "win32/windlg.h"
@@ -111,22 +112,7 @@ std::string collectionSetup(int records, const std::vector<std::string> &titles,
   return s;
 }
 
-using AlertFn = int (*)(char, const char *);
-
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
 wintest::Harness *gHarness = nullptr;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
-
-AlertFn alertHook(AlertFn hook) {
-  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
-  EXPECT_NE(set, nullptr);
-  return set ? set(hook) : nullptr;
-}
 
 // The button of a shown window's child labelled `text`, or null.
 HWND childLabelled(const char *text) {
@@ -184,13 +170,13 @@ protected:
     Qel_SetStringPreference(".PrintFileName", pdf_.c_str());
     Qel_SetBooleanPreference(".BatchMode", 1);
     Qel_EnvUseVirtualClock(1);
-    alertHook(&recordAlert);
+    setAlertHook(&recordAlert);
     gAlerts.clear();
     gAnswer = 1;
   }
   void TearDown() override {
     harness_.onIdle({});
-    alertHook(nullptr);
+    setAlertHook(nullptr);
     Qel_EnvUseVirtualClock(0);
     run("gDrovan_tallyhall.gReportWizardData = NIL;");
     fs::remove_all(dir_);

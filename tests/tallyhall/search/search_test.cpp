@@ -77,14 +77,6 @@ std::string collectionSetup(bool bad) {
   return s;
 }
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
-
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  return gAnswer;
-}
-
 // Positions selected in a list or combo box.
 std::vector<std::int32_t> selection(cQelListBox *list) {
   std::int32_t *positions = nullptr;

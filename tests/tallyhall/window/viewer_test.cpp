@@ -13,23 +13,13 @@
 #include <vector>
 
 #include "corelang/prefs.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wstatict.h"
 
 namespace {
-
-using AlertFn = int (*)(char, const char *);
-std::string gAlerts;
-int recordAlert(char kind, const char *message) {
-  gAlerts += std::string(1, kind) + ":" + message + "|";
-  return 1;
-}
-AlertFn setAlertHook(AlertFn hook) {
-  auto set = reinterpret_cast<AlertFn (*)(AlertFn)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
-  return set ? set(hook) : nullptr;
-}
 
 std::vector<std::string> gLaunched;
 int recordLaunch(const char *const *argv, int) {
@@ -38,11 +28,6 @@ int recordLaunch(const char *const *argv, int) {
     line += std::string(line.empty() ? "" : " ") + *a;
   gLaunched.push_back(line);
   return 0;
-}
-using LaunchFn = int (*)(const char *const *, int);
-LaunchFn setLauncher(LaunchFn launcher) {
-  auto set = reinterpret_cast<LaunchFn (*)(LaunchFn)>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
-  return set ? set(launcher) : nullptr;
 }
 
 // Clicks the link of the record text whose text is `text`.
@@ -84,9 +69,8 @@ std::string collectionSetup(int records, const char *firstTitle = nullptr) {
 class Viewer : public ViewsTest {
 protected:
   void SetUp() override {
-    gAlerts.clear();
+    recordAlerts();
     gLaunched.clear();
-    setAlertHook(&recordAlert);
     setLauncher(&recordLaunch);
   }
   void TearDown() override {
@@ -396,8 +380,8 @@ TEST_F(Viewer, EditWindowRefusesAndForgetsADestroyedWindow) {
                 "cvW.myInEditDialog = TRUE; cvW.myAddingEditingWindow = cvE;"),
             "");
   EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: (cvW.editWindowOpen() == cvE);"), "TRUE1");
-  EXPECT_EQ(gAlerts, "n:Cannot revert while the Edit Data window is open.\n\nClose the Edit Data window and "
-                     "re-try the revert request.|");
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{"n:Cannot revert while the Edit Data window is open.\n\nClose "
+                                               "the Edit Data window and re-try the revert request."}));
   ASSERT_EQ(run("cvE.destroy();"), "");
   EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: cvW.myInEditDialog <: (cvW.myAddingEditingWindow "
                 "== NIL);"),
@@ -422,7 +406,7 @@ TEST_F(Viewer, CleanImportAddsRowsAndKeepsTheSelection) {
                 "cvImport[2,0] = \" A-901 \"; cvImport[2,1] = \"Lamp\"; cvImport[2,2] = \"1902\";\n"
                 "cvW.processImport(cvImport, \"file\", FALSE);"),
             "");
-  EXPECT_EQ(gAlerts, "n:2 records successfully imported.|");
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:2 records successfully imported."});
   EXPECT_EQ(
       run("0 <: cvW.gridRowCount() <: \" \" <: cvW.currentlySelectedOrigRow() <: \" \" <: cvC.isDirty();"),
       "5 1 TRUE");
@@ -445,8 +429,9 @@ TEST_F(Viewer, LinksOfTheRecordText) {
   for (const char *link : {"Site", "Script", "Bare", "Both", "Short"})
     ASSERT_EQ(run(std::string("cvClick(cvW, \"") + link + "\", 0);"), "") << link;
   EXPECT_EQ(gLaunched, (std::vector<std::string>{"xdg-open HTTPS://x.org/a", "xdg-open https://m.org/12/b"}));
-  EXPECT_EQ(gAlerts, "n:Illegal format for URL (javascript:alert(1)).|n:Illegal format for URL (www.x.org).|"
-                     "n:Cannot create URL from pattern (short:12|b).|");
+  EXPECT_EQ(gAlerts, (std::vector<std::string>{"n:Illegal format for URL (javascript:alert(1)).",
+                                               "n:Illegal format for URL (www.x.org).",
+                                               "n:Cannot create URL from pattern (short:12|b)."}));
   ASSERT_EQ(run("cvClick(cvW, \"More\", 0);"), "");
   EXPECT_EQ(run("0 <: cvW.myExtradoc.asText() <: \" \" <: cvW.grp_da_extrainfo.isVisible();"),
             "Struck at Rome\n TRUE");
@@ -527,7 +512,7 @@ TEST_F(Viewer, ImportFromFileAndTemplate) {
   setFile([](const char *) { return chosen.c_str(); });
   open(3);
   ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1014, 0);"), "");
-  EXPECT_EQ(gAlerts, "n:1 records successfully imported.|");
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"n:1 records successfully imported."});
   EXPECT_EQ(run("0 <: cvW.gridRowCount();"), "4");
   chosen = (dir / "t.xml").string();
   ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1021, 0);"), "");
@@ -587,7 +572,8 @@ TEST_F(Viewer, ImageWindowsAndTheirItems) {
   EXPECT_EQ(label(3001), "(none)");
   EXPECT_FALSE(enabled(1073));
   EXPECT_EQ(run("0 <: cvW.showAnImage(\"missing.png\");"), "0");
-  EXPECT_NE(gAlerts.find("File 'missing.png' not found in the image directory"), std::string::npos);
+  ASSERT_FALSE(gAlerts.empty());
+  EXPECT_NE(gAlerts.back().find("File 'missing.png' not found in the image directory"), std::string::npos);
   run("gDrovan_tallyhall.CollectionWindow = NIL;");
   fs::remove_all(dir);
 }

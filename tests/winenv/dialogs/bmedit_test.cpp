@@ -51,8 +51,8 @@ protected:
   void clickCell(cQelBitmapEditor *e, int x, int y, int mods = 0) {
     cQelPoint *p = e->myEditArea->myPoint;
     p->MoveTo(x, y);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, mods, p);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, mods, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, mods, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, mods, p);
   }
   cQelScreenWindow *owner = nullptr;
 };
@@ -151,18 +151,18 @@ TEST_F(BitmapEditorTest, EditingEvents) {
   // A drag toggles each cell it enters once.
   cQelPoint *p = e->myEditArea->myPoint;
   p->MoveTo(1, 1);
-  e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, 0, p);
+  e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, 0, p);
   for (int x : {5, 10, 19, 30, 40})
-    p->MoveTo(x, 1), e->handleChildNotify(e->myEditArea, kQelAreaMouseMotionEvent, 128, p);
-  e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, 0, p);
+    p->MoveTo(x, 1), e->handleChildNotify(e->myEditArea, kQelMouseMotionEvent, 128, p);
+  e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, 0, p);
   EXPECT_EQ((int)e->myBits[0][0] + e->myBits[0][1] + e->myBits[0][2] + e->myBits[0][3], 3);
   // Draw Line from (5, 0) to (5, 10): eleven bits down a column.
   e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
   p->MoveTo(5 * 18 + 3, 3);
-  e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, 0, p);
+  e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, 0, p);
   p->MoveTo(5 * 18 + 3, 10 * 18 + 3);
-  e->handleChildNotify(e->myEditArea, kQelAreaMouseMotionEvent, 128, p);
-  e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, 0, p);
+  e->handleChildNotify(e->myEditArea, kQelMouseMotionEvent, 128, p);
+  e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, 0, p);
   int column = 0;
   for (int r = 0; r < 16; ++r)
     column += e->myBits[r][5];
@@ -192,8 +192,8 @@ TEST_F(BitmapEditorTest, EditBitmapRoundTrip) {
     EXPECT_EQ(e->myBits[15][15], 1);
     cQelPoint *p = e->myEditArea->myPoint;
     p->MoveTo(18 + 2, 2); // (0, 1) on
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, 0, p);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, 0, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, 0, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, 0, p);
     e->handleChildNotify(e->myOKButton, kQelClickEvent, 0, nullptr);
     PostMessage(e->toWindowHandle(), WM_NULL, 0, 0); // the loop wakes and ends
   });
@@ -246,10 +246,10 @@ TEST_F(BitmapEditorTest, DrawLineRoundsHalfUp) {
     std::memset(e->myBits, 0, sizeof e->myBits);
     e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
     p->MoveTo(c0 * 18 + 3, r0 * 18 + 3);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseDownEvent, 0, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, 0, p);
     p->MoveTo(c1 * 18 + 3, r1 * 18 + 3);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseMotionEvent, 128, p);
-    e->handleChildNotify(e->myEditArea, kQelAreaMouseUpEvent, 0, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseMotionEvent, 128, p);
+    e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, 0, p);
     std::string cells;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c)

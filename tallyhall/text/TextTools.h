@@ -1,0 +1,58 @@
+// TextTools: trimming and letter-case-blind comparison of the application's
+// single-byte text. Header-only and standard C++ alone, so that any file,
+// also one a unit test compiles without the library, may use it.
+#ifndef TALLYHALL_TEXTTOOLS_H
+#define TALLYHALL_TEXTTOOLS_H
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+// The part of the text without the characters of `blanks` at either end.
+inline std::string_view Tally_TrimView(std::string_view text, std::string_view blanks = " \t") {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The same as a string of its own.
+inline std::string Tally_TrimBlanks(std::string_view text, std::string_view blanks = " \t") {
+  return std::string(Tally_TrimView(text, blanks));
+}
+
+// The same for a C string; null reads as empty.
+inline std::string Tally_TrimBlanks(const char *text, std::string_view blanks = " \t") {
+  return Tally_TrimBlanks(std::string_view(text ? text : ""), blanks);
+}
+
+inline std::string Tally_TrimBlanks(const std::string &text, std::string_view blanks = " \t") {
+  return Tally_TrimBlanks(std::string_view(text), blanks);
+}
+
+inline char Tally_LowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+inline std::string Tally_Lower(std::string text) {
+  for (char &c : text)
+    c = Tally_LowerChar(c);
+  return text;
+}
+
+inline bool Tally_EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Tally_LowerChar(a[i]) != Tally_LowerChar(b[i]))
+      return false;
+  return true;
+}
+
+inline bool Tally_StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && Tally_EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+inline bool Tally_EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && Tally_EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+#endif
