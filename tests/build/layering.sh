@@ -40,7 +40,7 @@ system.h        corelang wraps
 prefs.h         corelang
 dates.h         formats  wraps
 formats.h       formats  wraps
-ole.h           formats  wraps
+ole.h           formats
 files.h         isource  wraps
 ports.h         wdev     wraps
 platform.h      platform wraps
