@@ -2,8 +2,8 @@
 // receives the dispatch flag first; when native code calls it (flag 1) on
 // an object of a language class, it hands the call to the nearest language
 // override of the method instead of running its own body. These two
-// services are that hand-over, for every library that registers such a
-// method:
+// services (Qel_CallLanguageOverride is in drovan/callup.h) are that
+// hand-over:
 //
 //   static int32_t key = -1;
 //   if (cQelProcSym *p = Qel_FindLanguageOverride(this, flag, kMyClassID, "name", &key)) {
@@ -24,18 +24,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "drovan/callup.h"
+
 class cQelObject;
 class cQelProcSym;
 class cQelUserProcSym;
 struct mVCLookup;
-
-// The simpler lookup, for methods whose override the caller then calls up
-// itself: the language method `name` of the object's class when the flag
-// is set and the object is of a language class; null otherwise. An
-// inherited call from the override arrives with flag 0 and so runs the
-// native body. `cache` keeps the method found.
-cQelUserProcSym *Qel_LanguageMethodOf(std::int32_t flag, cQelObject *self, const char *name,
-                                      mVCLookup *cache);
 
 // The override to call, or null: none when the flag is 0 or the object is
 // of a native class (30 up to the next free native identifier). With flag 1
@@ -46,15 +40,5 @@ cQelUserProcSym *Qel_LanguageMethodOf(std::int32_t flag, cQelObject *self, const
 // first time (-1: not yet).
 cQelProcSym *Qel_FindLanguageOverride(cQelObject *object, std::int32_t flag, std::int16_t nativeClassID,
                                       const char *name, std::int32_t *key);
-
-// Calls proc with nargs arguments (the object counts as the first) that
-// addArgs adds with the Qel_*Arg calls, and pops its result. The
-// interpreter context is saved before and restored after a call that did
-// not end normally; an error raised in the override is raised again here,
-// so it reaches whatever called the native method. A call refused because
-// the debugger, an error dialog or an abort is active runs nothing and
-// returns 0; otherwise 1.
-int Qel_CallLanguageOverride(cQelProcSym *proc, std::int16_t nargs,
-                             const std::function<void(cQelProcSym *)> &addArgs);
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "drovan/values.h"
+
 // ---- Fixed data structures (zero-filled, in the low region, never freed) --------------------
 
 // The language stack; a call made from a frame more than kQelStackFrameLimit
@@ -37,12 +39,11 @@ constexpr int kQelCodeSpaceCount = kQelCoreCodeSpace;
 // ---- Type identifiers -------------------------------------------------------------------
 
 // Built-in classes take 30-159, compiled libraries' from 160 up, source
-// classes count down from 999, enumerations count up from 1000; the tables
-// by type identifier (type names, class and struct symbols) have this many entries.
+// classes count down from 999, enumerations count up from 1000 (the size of
+// the tables by type identifier, kQelTypeTableSize, is public).
 constexpr short kQelFirstLibraryID = 160;
 constexpr short kQelFirstSourceID = 999;
 constexpr short kQelFirstEnumID = 1000;
-constexpr short kQelTypeTableSize = 1300;
 
 // ---- Compiler ---------------------------------------------------------------------------
 
@@ -59,8 +60,6 @@ inline constexpr int QEL_HASH_BUCKETS = 500;
 
 // ---- Run time ---------------------------------------------------------------------------
 
-// The constructor stack: language "new"s in progress, one inside another.
-constexpr int kQelNewDataStackSize = 10;
 // The shared text buffer of the raise, warning and fatal paths.
 constexpr int kQelErrorBufferSize = 4096;
 // An exception's text and context keep at most this many characters.

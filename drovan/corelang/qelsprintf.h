@@ -1,4 +1,5 @@
-// The formatting engine behind the language's sprintf and printf.
+// The formatting engine behind the language's sprintf (Qel_sprintf, in
+// drovan/values.h) and printf.
 //
 // The arguments are the variable tail of the call: a one-dimensional array
 // of Any (null for none). Conversions are those of C's printf (d u x X c s
@@ -13,13 +14,13 @@
 
 #include <cstdint>
 
+#include "drovan/values.h"
+
 class cQelArray;
 
 // Largest width, precision or string argument a conversion accepts.
 constexpr std::int32_t kQelMaxPrintfRecord = 32767;
 
-// A new collected string.
-char *Qel_sprintf(const char *format, cQelArray *args);
 // Formats and writes the text to the console.
 void Qel_Printf(const char *format, cQelArray *args);
 

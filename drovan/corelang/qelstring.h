@@ -1,5 +1,6 @@
 // The string library of the core: the language's string builtins and the
-// copying, comparing and converting services the rest of the system uses.
+// copying, comparing and converting services the rest of the system uses
+// (those the compiled libraries use too are declared in drovan/values.h).
 //
 // Strings are NUL-terminated Windows-1252 byte strings in the collected
 // memory; NIL (null) stands for a missing string and gQel_NullString for the
@@ -32,26 +33,17 @@ extern std::int16_t gQel_CheckObjToString;
 
 // ---- Language builtins ----------------------------------------------------
 
-std::int32_t Qel_StringLength(const char *str);
 char *Qel_RepeatChar(std::int16_t charToRepeat, std::int32_t nTimes);
 std::int32_t Qel_StringFind(const char *s1, const char *s2);
 std::int32_t Qel_StringFindRight(const char *s1, const char *s2);
-std::int32_t Qel_CompareStrings(const char *s1, const char *s2, std::int32_t ignoreCase);
 std::int32_t Qel_StringNCompare(const char *s1, const char *s2, std::int32_t nchars, std::int32_t ignoreCase);
-char *Qel_ExternalStringCopy(const char *str);
 char *Qel_ExternalStringNCopy(const char *str, std::int32_t nchars);
 char *Qel_StringExt(const char *str, std::int32_t pos, std::int32_t nchars);
-std::int32_t Qel_StringLoc(const char *str, const char *searchstr, std::int32_t pos, std::int32_t ignoreCase);
 std::int32_t Qel_StringLocRight(const char *str, const char *searchstr, std::int32_t ignoreCase);
 // The variable arguments arrive as a one-dimensional array of Any (or null).
 char *Qel_ArrayCat(cQelArray *args);
 char *Qel_ArrayCatSep(const char *separator, cQelArray *args);
-char *Qel_ToUpper(const char *str);
-char *Qel_ToLower(const char *str);
-// Returns str itself when nothing was trimmed.
-char *Qel_TrimString(const char *str, const char *whitespace, std::int32_t trimStart, std::int32_t trimEnd);
 char *Qel_cInitCap(const char *str, std::int32_t firstOnly, const char *whitespace);
-char *Qel_ReplaceString(const char *str, const char *match, const char *replace, std::int32_t ignoreCase);
 char *Qel_PrettyPrint(const char *str, std::int32_t width, std::int32_t errorPos, const char *errorString,
                       std::int32_t removeNewLines, std::int32_t removeLeadingWhiteSpace,
                       const char *separators);
@@ -60,16 +52,8 @@ char *Qel_EscapeChars(const char *s1, const char *specialChars, std::int16_t esc
 
 // ---- Native services --------------------------------------------------------
 
-// Collected copy; the shared empty string is returned as itself. Not null.
-char *Qel_CopyString(const char *text);
-// At most n bytes of text in a new string of n + 1 bytes.
-char *Qel_NCopyString(const char *text, std::int32_t n);
 // Text from anywhere as a collected string (low-region text is kept as is).
 char *Qel_LowString(const char *text);
-// A new collected copy of length bytes of text, NUL-terminated.
-char *Qel_NewString(const char *text, std::size_t length);
-char *Qel_StringCat(const char *a, const char *b);
-std::int32_t Qel_StringCompare(const char *a, const char *b);
 // Start of character n; null when n is negative or past the end.
 char *Qel_FindNthChar(const char *text, std::int32_t n);
 // Byte offset of character n, or -1 when the text is shorter.
@@ -81,15 +65,10 @@ std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension, 
 std::int32_t Qel_ShortString(std::int32_t byte);
 
 // Conversions.
-char *Qel_AnyToString(Any value, std::int32_t warn);
-char *Qel_LongToString(std::int32_t value);
-char *Qel_DoubleToString(double value);
 char *Qel_PointerToString(const void *pointer);
 char *Qel_ObjectToString(cQelObject *object);
 char *Qel_EnumToString(std::int32_t value, std::int16_t enumType);
 char *Qel_EnumNameToString(std::int32_t value, const char *enumName);
-std::int32_t Qel_StringToLong(const char *text);
-double Qel_StringToDouble(const char *text);
 std::int32_t Qel_StringToBoolean(const char *text);
 std::int32_t Qel_StringToLogical(const char *text);
 char *Qel_CharArrayToString(cQelArray *array);

@@ -4,7 +4,7 @@
 // the operations of an unbalanced search tree rooted at the node;
 // cQelBalancedTree keeps a red-black tree of cQelObjectTree nodes (the
 // storage of dictionaries); cQelTreeIterator walks a tree in ascending name
-// order.
+// order (declared in drovan/arrays.h, with the 32-bit links).
 //
 // One shared sentinel node stands for every missing child. A child is absent
 // when its link is null or the sentinel, and every operation tests both.
@@ -19,6 +19,7 @@
 
 #include "corelang/any.h"
 #include "corelang/object.h"
+#include "drovan/arrays.h"
 
 #include <cstdint>
 
@@ -28,23 +29,6 @@ constexpr short kQelIDTreeIterator = 37;
 
 constexpr short kQelTreeBlack = 0;
 constexpr short kQelTreeRed = 1;
-
-// A pointer stored in 32 bits; the target lives in the low region.
-template <typename T>
-class QelLowPtr {
-public:
-  QelLowPtr() = default;
-  QelLowPtr(T *pointer) : mBits(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer))) {
-    if (reinterpret_cast<std::uintptr_t>(pointer) > 0xFFFFFFFFu)
-      __builtin_trap(); // would alias other memory
-  }
-  operator T *() const { return reinterpret_cast<T *>(static_cast<std::uintptr_t>(mBits)); }
-  T *operator->() const { return *this; }
-  T *get() const { return *this; }
-
-private:
-  std::uint32_t mBits = 0;
-};
 
 class cQelObjectTree;
 
@@ -139,19 +123,5 @@ public:
 };
 
 cQelBalancedTree *Qel_NewBalancedTree(const char *name, Any value, short caseFlag);
-
-class cQelTreeIterator : public cQelObject {
-public:
-  explicit cQelTreeIterator(cQelTree *node);
-
-  static cQelTreeIterator *create(cQelTree *node);
-
-  // The next node in ascending order; null at the end.
-  virtual cQelTree *GetNext();
-  virtual cQelTree *next();
-
-  short ti_state; // 1 before the first step, 2 afterwards
-  QelLowPtr<cQelTree> ti_current;
-};
 
 #endif

@@ -26,6 +26,28 @@ boxlab    ui editor winenv wdev graphics isource oracle formats corelang platfor
 top       boxlab ui editor winenv wdev graphics isource oracle formats corelang platform
 rtdrovan  top boxlab ui editor winenv wdev graphics isource oracle formats corelang platform
 '
+# The public headers (drovan/public/drovan) and the area each declares: one
+# who includes it uses that area. A public header includes only other
+# public headers, except those marked "wraps", which still bring in
+# internal headers of the core or the platform (their areas count too).
+public='
+values.h        corelang
+arrays.h        corelang
+callup.h        corelang
+errors.h        corelang
+registration.h  corelang wraps
+system.h        corelang wraps
+prefs.h         corelang
+dates.h         formats  wraps
+formats.h       formats  wraps
+ole.h           formats
+files.h         isource  wraps
+ports.h         wdev     wraps
+platform.h      platform wraps
+windows.h       ui       wraps
+controls.h      ui       wraps
+editor.h        editor   wraps
+'
 if [ $# -lt 2 ]; then
   echo "usage: $0 SOURCE-ROOT OBJECT..." >&2
   exit 2
@@ -83,11 +105,12 @@ area_awk='
   # Includes: every C and C++ file of the areas. An include is looked up
   # as the compiler does: beside the including file, then in the include
   # folders of the core (the top, drovan/, platform/, the public
-  # interface). A public header counts as every area it brings in.
+  # interface). A public header counts as the area it declares and every
+  # area it brings in.
   (cd "$root" && find drovan rtdrovan platform -type f | sed 's/^/F /' &&
     grep -rHn --include='*.cpp' --include='*.h' --include='*.c' --include='*.y' \
       '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' drovan rtdrovan platform | sed 's/^/I /') |
-    awk -v table="$table" "$area_awk"'
+    awk -v table="$table" -v public="$public" "$area_awk"'
     function normal(path,   n, i, parts, out, k, kept) {
       n = split(path, parts, "/")
       k = 0
@@ -129,6 +152,10 @@ area_awk='
         return publicAreas[path]
       publicAreas[path] = ""
       out = ""
+      if (path in declares) {
+        out = " " declares[path]
+        seenArea[path, declares[path]] = 1
+      }
       n = edgeCount[path]
       for (i = 1; i <= n; i++) {
         k = split(areasOf(edge[path, i]), list, " ")
@@ -141,8 +168,23 @@ area_awk='
       publicAreas[path] = out
       return out
     }
-    BEGIN { readTable(table) }
-    $1 == "F" { files[substr($0, 3)] = 1; next }
+    BEGIN {
+      readTable(table)
+      n = split(public, lines, "\n")
+      for (i = 1; i <= n; i++)
+        if (split(lines[i], f, " ") >= 2) {
+          declares["drovan/public/drovan/" f[1]] = f[2]
+          if (f[3] == "wraps")
+            wraps["drovan/public/drovan/" f[1]] = 1
+        }
+    }
+    $1 == "F" {
+      path = substr($0, 3)
+      files[path] = 1
+      if (isPublic(path) && path ~ /\.h$/ && !(path in declares))
+        print "public: " path " declares no area (add it to the public table)"
+      next
+    }
     $1 == "I" {
       line = substr($0, 3)
       split(line, f, ":")
@@ -154,8 +196,11 @@ area_awk='
       for (n = 1; n <= includes; n++) {
         target = resolve(incFile[n], incName[n])
         incTarget[n] = target
-        if (target != "" && isPublic(incFile[n]))
+        if (target != "" && isPublic(incFile[n])) {
           edge[incFile[n], ++edgeCount[incFile[n]]] = target
+          if (!isPublic(target) && !(incFile[n] in wraps))
+            print "public: " incFile[n] ":" incLine[n] " includes " incName[n] ", an internal header"
+        }
       }
       for (n = 1; n <= includes; n++) {
         from = areaOf(incFile[n])

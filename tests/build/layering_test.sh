@@ -10,14 +10,18 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # The clean tree: corelang below winenv, winenv using corelang through a
-# root-relative include and a public header, one platform layer.
+# root-relative include and a public header, one platform layer. Public
+# headers declare what they offer and include only each other; internal
+# headers include them.
 make_tree() {
   t=$1
   mkdir -p "$t/rtdrovan" "$t/drovan/corelang/mem" "$t/drovan/winenv" "$t/drovan/public/drovan" "$t/platform/win32"
   cat >"$t/drovan/corelang/low.h" <<'EOF'
-int corelang_value();
+#pragma once
+#include "drovan/values.h"
 EOF
   cat >"$t/drovan/corelang/mem/block.h" <<'EOF'
+#pragma once
 enum { kBlockSize = 4 };
 EOF
   cat >"$t/drovan/corelang/low.cpp" <<'EOF'
@@ -39,11 +43,13 @@ inline int winenv_inline() { return 2; }
 int (*winenv_keep)() = winenv_inline;
 EOF
   cat >"$t/drovan/public/drovan/values.h" <<'EOF'
-#include "corelang/low.h"
+#pragma once
+int corelang_value();
 EOF
   cat >"$t/drovan/public/drovan/windows.h" <<'EOF'
+#pragma once
 #include "drovan/values.h"
-#include "winenv/wwindow.h"
+int ui_value();
 EOF
   cat >"$t/platform/win32/winlayer.cpp" <<'EOF'
 int platform_value() { return 3; }
@@ -92,7 +98,7 @@ expect() {
 call() { printf 'int %s();\nint corelang_use() { return %s(); }\n' "$1" "$1" >>drovan/corelang/low.cpp; }
 
 expect clean 0 "" ":"
-expect include_public_header 1 "includes drovan/windows.h (winenv)" \
+expect include_public_header 1 "includes drovan/windows.h (ui)" \
   'echo "#include \"drovan/windows.h\"" >>drovan/corelang/low.cpp'
 expect include_relative 1 "includes ../winenv/wwindow.h (winenv)" \
   'echo "#include \"../winenv/wwindow.h\"" >>drovan/corelang/low.cpp'
@@ -101,6 +107,12 @@ expect symbol_weak 1 "uses winenv_weak() (winenv)" 'call winenv_weak'
 expect symbol_inline 1 "uses winenv_inline() (winenv)" 'call winenv_inline'
 expect platform_uses_core 1 "(platform) uses corelang_value() (corelang)" \
   'printf "int corelang_value();\nint platform_use() { return corelang_value(); }\n" >>platform/win32/winlayer.cpp'
+expect public_includes_internal 1 "values.h:3 includes corelang/mem/block.h, an internal header" \
+  'echo "#include \"corelang/mem/block.h\"" >>drovan/public/drovan/values.h'
+expect public_includes_relative 1 "includes ../../winenv/wwindow.h, an internal header" \
+  'echo "#include \"../../winenv/wwindow.h\"" >>drovan/public/drovan/values.h'
+expect public_header_unlisted 1 "drovan/public/drovan/extra.h declares no area" \
+  'echo "int extra_value();" >drovan/public/drovan/extra.h'
 expect source_without_object 1 "platform/win32/winlayer.cpp (platform) has no object" \
   'echo platform/win32/winlayer.cpp >unbuilt'
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "corelang/any.h"
+#include "drovan/values.h"
 
 // A null name means the empty name. A handler's error leaves the dictionary
 // as it was.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AppWindow.h"
+#include "corelang/array.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "dialogs/ModifyFieldsDialog.h"
