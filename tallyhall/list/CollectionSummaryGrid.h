@@ -80,6 +80,7 @@ private:
   void mark(std::int32_t row, bool on);
   void redrawRows(std::int32_t from, std::int32_t to);
   void keepOneRow();
+  void giveBarsTheirThickness();
 };
 
 #endif

@@ -1243,8 +1243,29 @@ void CollectionViewer::detailKeyDown(std::int32_t key, std::int32_t modifiers) {
   }
 }
 
+void CollectionViewer::scrollListColumns(bool right, bool toTheEnd) {
+  // One column a step, for as long as there is one beyond that side.
+  do {
+    if (right ? myGrid->lastColFullyDisplayed(kTallyVirtual) >= myGrid->colLimit(kTallyVirtual)
+              : myGrid->firstColDisplayed(kTallyVirtual) <= 1)
+      return;
+    const std::int32_t before = myGrid->firstColDisplayed(kTallyVirtual);
+    myGrid->scrollLeftOrRight(kTallyVirtual, right ? 1 : -1);
+    if (myGrid->firstColDisplayed(kTallyVirtual) == before)
+      return;
+  } while (toTheEnd);
+}
+
 void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
   const bool ctrl = (modifiers & vr::kModCtrl) != 0;
+  if (key == vr::kKeyLeft || key == vr::kKeyRight) {
+    scrollListColumns(key == vr::kKeyRight, ctrl);
+    return;
+  }
+  if (key == vr::kKeyDelete && menuItem(1032) && menuItem(1032)->isEnabled()) {
+    mEditDeleteSelectedRecord_MenuCommand(0, 1);
+    return;
+  }
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   if (row < 0)
     return;
@@ -1253,6 +1274,8 @@ void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
     switchToItemDetails();
     return;
   }
+  if (ctrl && (key == vr::kKeyHome || key == vr::kKeyEnd))
+    scrollListColumns(false, true);
   auto target = vr::listKeyTarget(key, ctrl, r, myCount, myGrid->maxNumViewableRows(kTallyVirtual));
   if (!target)
     return;

@@ -292,6 +292,8 @@ private:
   void readThumbnailBannerHeight();
 
   void setMenuEnabled(std::int32_t id, bool on);
+  // Scrolls the list one column, or with toTheEnd as far as it goes.
+  void scrollListColumns(bool right, bool toTheEnd);
   void setMenuChecked(std::int32_t id, bool on);
   void buildGrid(VornCollection *coll);
   void buildTabs();
