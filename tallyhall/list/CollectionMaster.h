@@ -7,6 +7,7 @@
 #define TALLYHALL_COLLECTIONMASTER_H
 
 #include <cstdint>
+#include <string>
 
 #include "drovan/windows.h"
 
@@ -131,5 +132,10 @@ private:
   void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
                          std::int32_t index);
 };
+
+// A user preference as text: strings as they are, numbers in decimal.
+std::string Tally_PreferenceText(const char *name);
+// The thumbnail limits, read once from the preferences.
+void Tally_ReadThumbnailLimits();
 
 #endif

@@ -86,7 +86,8 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
     return std::string();
   if (isWebAddress(reference))
     return forThumbnail ? std::string() : reference;
-  if (reference.size() >= 4 && isDrivePath(reference))
+  // A path from the root is a full path, as one on a drive is.
+  if ((reference.size() >= 4 && isDrivePath(reference)) || (!reference.empty() && reference[0] == '/'))
     return reference;
   const std::string folder = trimmed(folderText);
   if (folder.empty())
@@ -99,7 +100,14 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
   return folder + (slash == std::string::npos ? '/' : folder[slash]) + reference;
 }
 
-bool isLaunchableWebKey(const std::string &key) { return isWebAddress(trimmed(key)); }
+bool isLocalFullPath(const std::string &text) {
+  return (!text.empty() && text[0] == '/') || isDrivePath(text);
+}
+
+bool isLaunchableWebKey(const std::string &key) {
+  const std::string k = trimmed(key);
+  return isWebAddress(k) || isLocalFullPath(k);
+}
 
 std::string patternURL(const std::string &key,
                        const std::function<std::optional<std::string>(const std::string &)> &lookup) {

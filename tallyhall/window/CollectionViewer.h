@@ -319,14 +319,8 @@ private:
 // The tab pages' call-out of the collection window.
 void CollectionNewTabNotify(tabPages *pages, std::int32_t index);
 
-// The thumbnail limits, read once from the preferences.
-void Tally_ReadThumbnailLimits();
-
 // The record display's font family: ZOLM_DETAILS_DISPLAY_FONT, or "Times"
 // when it holds no name.
 std::string Tally_DetailsFontFamily();
-
-// A user preference as text: strings as they are, numbers in decimal.
-std::string Tally_PreferenceText(const char *name);
 
 #endif

@@ -290,7 +290,7 @@ void CollectionViewer::followLink(const Link &link) {
   case kTxCallbackTypeRecordJump: jumpToRecord(link.key); return;
   case kTxCallbackTypeExtendedInfo: showFurtherInformation(link.key); return;
   case kTxCallbackTypeWebURL:
-    // Only web addresses go to the browser; script and drive keys are
+    // Web addresses and local files go to the browser; script keys are
     // refused.
     if (vr::isLaunchableWebKey(link.key))
       LaunchURL(Qel_CopyString(link.key.c_str()), this);
@@ -405,7 +405,7 @@ void CollectionViewer::da_new_MouseDoubleClick(std::int32_t dispatch, cQelPoint 
       !myImageLinkFieldNames->entryExists(link.label.c_str()))
     return;
   const std::string path = textOf(makeFullImagePath(kTallyVirtual, Qel_CopyString(link.text.c_str()), 1, 0));
-  if (path.empty() || endsInHtml(path) || path.size() < 2 || path[1] != ':')
+  if (path.empty() || endsInHtml(path) || !vr::isLocalFullPath(path))
     return;
   if (!myImageWindows || !myImageWindows->entryExists(path.c_str()))
     return;

@@ -43,3 +43,42 @@ def list_scroll(j):
           + ["shot hbar", "key ctrl+Home", "sleep 0.3", "shot home"] + EXIT)
     for name in ("start", "wheel", "trough", "end", "right", "hbar", "home"):
         j.golden(name)
+
+
+def with_pictures(j, width=400, height=300):
+    """The sample with a picture outside the image folder, named by its
+    full path in the first record's Pictures field, and a web link to it
+    in the record's notes; the browser command records what it is given
+    in launched.txt."""
+    import subprocess
+    import sys
+    pics = os.path.join(j.work, "pics")
+    os.makedirs(pics)
+    picture = os.path.join(pics, "a.png")
+    subprocess.run([sys.executable, os.path.join(j.top, "tests", "tallyhall", "journeys", "make_png.py"),
+                    picture, str(width), str(height)], check=True)
+    recorder = os.path.join(j.work, "record.sh")
+    with open(recorder, "w") as out:
+        out.write('printf "%%s\\n" "$@" >>"%s"\n' % os.path.join(j.work, "launched.txt"))
+    j.setup(prefs=['ZOLM_browser_command : "/bin/sh %s"' % recorder])
+    text = j.read(j.file)
+    text = text.replace("A little worn on the rim.</FIELD>",
+                        "A little worn on the rim. See %%W%%%s;the picture%%%%.</FIELD>\n"
+                        "   <FIELD fname=\"Pictures\">%s</FIELD>" % (picture, picture), 1)
+    with open(j.file, "wb") as out:
+        out.write(text.encode("cp1252"))
+    return picture
+
+
+def image_paths(j):
+    """A picture named by its full path opens from its thumbnail in an
+    image window (not joined to the image folder again), and a web link to
+    the local file goes to the browser as a file address."""
+    picture = with_pictures(j)
+    j.run(["sleep 1"] + click(120, 103) + ["shot details"] + click(250, 418, "1") + ["shot image"]
+          + click(642, 228) + ["shot linked"] + EXIT)
+    j.golden("details")
+    j.golden("image")
+    launched = os.path.join(j.work, "launched.txt")
+    told = j.read(launched) if os.path.exists(launched) else ""
+    j.expect(told.strip() == "file://" + picture, "the browser was given %r" % told)
