@@ -319,6 +319,13 @@ private:
 // The tab pages' call-out of the collection window.
 void CollectionNewTabNotify(tabPages *pages, std::int32_t index);
 
+// Prints the image of file on a page of its own, the caption (when not
+// empty) under it, with the progress box at (progressX, progressY) in
+// progressUnits of owner while the image is scaled (a negative progressX:
+// at the print margin).
+void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, const std::string &caption,
+                          double progressX, double progressY, std::int32_t progressUnits);
+
 // The record display's font family: ZOLM_DETAILS_DISPLAY_FONT, or "Times"
 // when it holds no name.
 std::string Tally_DetailsFontFamily();

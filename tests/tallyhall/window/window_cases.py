@@ -82,3 +82,25 @@ def image_paths(j):
     launched = os.path.join(j.work, "launched.txt")
     told = j.read(launched) if os.path.exists(launched) else ""
     j.expect(told.strip() == "file://" + picture, "the browser was given %r" % told)
+
+
+def image_window(j):
+    """A picture larger than its window: Full size gives scroll bars with
+    thumbs; dragging the picture pans it, a click in a bar pages it; Print
+    prints the picture with its caption to a PDF file."""
+    import subprocess
+    with_pictures(j, 1200, 900)
+    with open(os.path.join(j.user, "prefs.dvl"), "a") as out:
+        out.write("PRINT_DELAY : 700\n")
+    pdf = os.path.join(j.work, "image.pdf")
+    j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1") + ["shot scaled"] + click(557, 478)
+          + ["shot full", "mousemove 300 250", "mousedown 1", "mousemove 280 230", "mousemove 250 200",
+             "mousemove 200 150", "mouseup 1", "sleep 0.3", "shot dragged"] + click(300, 436) + ["shot paged"]
+          + click(329, 478, "1") + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "3")
+          + ["shot printed"] + click(100, 478) + ["shot closed"] + EXIT)
+    for name in ("scaled", "full", "dragged", "paged"):
+        j.golden(name)
+    images = subprocess.run(["pdfimages", "-list", pdf], capture_output=True).stdout.decode()
+    j.expect(len(images.splitlines()) == 3, "the PDF does not hold the one picture: %r" % images)
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode()
+    j.expect("Number: 1" in text, "the caption is not printed: %r" % text)
