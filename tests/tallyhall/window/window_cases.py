@@ -104,3 +104,18 @@ def image_window(j):
     j.expect(len(images.splitlines()) == 3, "the PDF does not hold the one picture: %r" % images)
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode()
     j.expect("Number: 1" in text, "the caption is not printed: %r" % text)
+
+
+def columns(j):
+    """A list column dragged to another place, then a field added with
+    Field Selection: the list shows the chosen fields in the chosen order,
+    each with its own values. The repaint check is off: the outline the
+    grid draws while a column is dragged is not part of the window."""
+    j.checks = "input,captions"
+    j.setup()
+    j.run(["sleep 1", "mousemove 207 136", "mousedown 1", "mousemove 250 136", "mousemove 330 136",
+           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged"] + click(217, 85, "0.3")
+          + click(260, 127) + click(54, 108) + click(270, 138) + ["shot chosen"] + click(89, 379)
+          + ["shot changed"] + EXIT + ["shot asked"] + click(158, 218))
+    j.golden("dragged")
+    j.golden("changed")

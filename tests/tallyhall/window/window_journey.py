@@ -20,6 +20,22 @@ import window_cases  # noqa: E402
 
 
 class WindowJourney(journey.Journey):
+    checks = "all"
+
+    # The base's run, with the display's checks the case names.
+    def run(self, steps, status=0):
+        real = journey.subprocess.run
+
+        def run_with_checks(*args, **kwargs):
+            kwargs["env"]["DROVAN_CHECKS"] = self.checks
+            return real(*args, **kwargs)
+
+        journey.subprocess.run = run_with_checks
+        try:
+            return super().run(steps, status)
+        finally:
+            journey.subprocess.run = real
+
     def golden(self, name):
         saved = journey.HERE
         journey.HERE = HERE
