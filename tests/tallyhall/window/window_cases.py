@@ -119,3 +119,16 @@ def columns(j):
           + ["shot changed"] + EXIT + ["shot asked"] + click(158, 218))
     j.golden("dragged")
     j.golden("changed")
+
+
+def preferences(j):
+    """Options / Preferences: the four tab labels stand on the pages'
+    colour, the font box shows the stored display font as it was stored,
+    and OK keeps it so."""
+    j.setup(prefs=['ZOLM_DETAILS_DISPLAY_FONT : "My Font"'])
+    j.run(["sleep 1"] + click(217, 85, "0.3") + click(251, 323, "1") + ["shot images"] + click(282, 96)
+          + ["shot details"] + click(86, 412) + ["shot stored"] + EXIT + ["shot asked"] + click(325, 210))
+    j.golden("images")
+    j.golden("details")
+    prefs = j.read(os.path.join(j.user, "prefs.dvl"))
+    j.expect('"My Font"' in prefs, "the display font was stored as: %r" % prefs)
