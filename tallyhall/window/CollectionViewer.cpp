@@ -1084,8 +1084,12 @@ void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t r
   if (myCount == 0)
     row = -1;
   const bool details = inItemDetailMode(kTallyVirtual) != 0;
+  // The list's counter follows the rows too (an import or a delete
+  // changes their number).
   if (details)
     item_label->labelSet(itemLabelText(row).c_str());
+  else
+    showCounter();
   wTitleSet(titleText(row, details).c_str());
   if (details) {
     pb_pixOnOff->hide();

@@ -132,3 +132,19 @@ def preferences(j):
     j.golden("details")
     prefs = j.read(os.path.join(j.user, "prefs.dvl"))
     j.expect('"My Font"' in prefs, "the display font was stored as: %r" % prefs)
+
+
+def import_counter(j):
+    """Records imported from a tab-delimited file: the list's counter
+    counts them. The caption check is off: a label of the import's
+    warnings is drawn wider than it measures."""
+    j.checks = "repaint,input"
+    j.setup()
+    table = os.path.join(j.work, "more.txt")
+    with open(table, "w") as out:
+        out.write("Number\tName\tCountry\n13\tFarthing\tUnited Kingdom\n14\tThaler\tAustria\n")
+    j.run(["sleep 1"] + click(42, 85, "0.3") + click(63, 310) + ["key shift+End", "type " + table, "sleep 0.1",
+           "shot chosen", "key Return", "sleep 0.5", "shot warned"] + click(377, 567) + ["shot told",
+           "key Return", "sleep 0.5", "shot imported"]
+          + EXIT + ["shot asked"] + click(325, 210))
+    j.golden("imported")
