@@ -296,6 +296,8 @@ std::int32_t CollectionMaster::gridRowCount(std::int32_t dispatch) {
   return count(myData);
 }
 
+void CollectionMaster::addNewRecords(std::int32_t dispatch) { TALLY_CALLUP_VOID("addNewRecords", 1); }
+
 // ---- Importing records --------------------------------------------------------------------
 
 void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, char *source,
@@ -897,6 +899,7 @@ const cQelTypeReg kMasterTable[] = {
     virtualMethod(kVoid, "synchronizeToItem", thunk<&CM::synchronizeToItem>(), "Select the row of a record."),
     parm(kLong, "orig_data_row"),
     virtualMethod(kLong, "gridRowCount", thunk<&CM::gridRowCount>(), "The number of displayed rows."),
+    virtualMethod(kVoid, "addNewRecords", thunk<&CM::addNewRecords>(), "Add new records."),
     virtualMethod(kString, "makeFullImagePath", thunk<&CM::makeFullImagePath>(),
                   "The full path of an image."),
     parm(kString, "image_path"),

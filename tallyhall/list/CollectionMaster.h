@@ -50,6 +50,8 @@ public:
                                           std::int32_t getPrevious);
   virtual void synchronizeToItem(std::int32_t dispatch, std::int32_t origDataRow);
   virtual std::int32_t gridRowCount(std::int32_t dispatch);
+  // Adding records is the collection window's; here it does nothing.
+  virtual void addNewRecords(std::int32_t dispatch);
   // warnOnError: a note when the collection has no image directory;
   // forThumbnail: the image is put into the thumbnail cache, "" when it
   // cannot be shown as one.

@@ -1323,8 +1323,7 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
   }
   if (turnOffMultidelete) {
     setMenuChecked(1031, false);
-    if (myGrid)
-      myGrid->setMultiDeleteMode(kTallyVirtual, 0);
+    mEditEnableMultiRecordDelete_MenuCommand(0, 0);
   }
 }
 

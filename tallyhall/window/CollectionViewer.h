@@ -105,7 +105,7 @@ public:
   bool runRecordCommand(std::int32_t id, std::int32_t value);
   // -- Record commands and the data-entry window's callbacks.
   void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
-  virtual void addNewRecords(std::int32_t dispatch);
+  void addNewRecords(std::int32_t dispatch) override;
   virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
                                    std::int32_t stillInEditor);
   virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);

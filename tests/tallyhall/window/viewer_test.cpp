@@ -309,7 +309,8 @@ TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
     const char *folder, *reference, *path;
   } cases[] = {
       {"D:\\\\coll\\\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
-      {"D:/coll/img/", "/photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"D:/coll/img/", "\\\\photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"/srv/img", "/home/u/a.jpg", "/home/u/a.jpg"},
       {"/srv/img", "a.jpg", "/srv/img/a.jpg"},
       {"/srv/img", "https://x.org/a.jpg", "https://x.org/a.jpg"},
       {"", "a.jpg", ""},
