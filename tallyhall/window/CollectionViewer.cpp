@@ -925,6 +925,9 @@ void CollectionViewer::tabChanged(std::int32_t index) {
     return;
   clearBackupStack(kTallyVirtual);
   myCurrentTabIndex = index;
+  // The record display follows the pointer (the hand over links) only
+  // while it is shown.
+  da_new->allMouseMotionSet(index == 1 ? 1 : 0);
   VornCollection *coll = collection();
   const bool readOnly = coll && coll->isReadOnly(kTallyVirtual);
   const std::int32_t total = coll ? coll->nRecords(kTallyVirtual) : 0;
@@ -1124,6 +1127,7 @@ void CollectionViewer::switchToItemDetails() {
   setMenuChecked(1056, false);
   setMenuChecked(1057, true);
   pb_pixOnOff->hide();
+  da_new->allMouseMotionSet(1);
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);
