@@ -200,7 +200,8 @@ void CollectionPreferencesDialog::buildTabs() {
   myTabs = tabs;
   cQelArray *bg = tabs->backgroundColorRGB();
   if (bg && bg->nElements() >= 3) {
-    cRGB *back = cRGB::create("background", bg->getDouble(0), bg->getDouble(1), bg->getDouble(2));
+    // A colour by its levels: it has no name of its own.
+    cRGB *back = cRGB::create("", bg->getDouble(0), bg->getDouble(1), bg->getDouble(2));
     tabs->tabColorSet(V, 1, back, -1);
     tabs->tabColorSet(V, 4, back, -1);
   }
@@ -221,26 +222,15 @@ void CollectionPreferencesDialog::CollectionPreferencesDialog_Initialize(std::in
   fillControls();
 }
 
-// The record display of the collection window that opened the dialog,
-// else the preference: a family the window draws with, never a name that
-// it would not use.
+// The stored preference, in the letter case of the item it names; the
+// default face when none is stored.
 std::string CollectionPreferencesDialog::shownDisplayFont() {
-  std::string family;
-  auto *viewer = dynamic_cast<CollectionViewer *>(parent());
-  if (viewer && viewer->da_new) {
-    family = Tally_TrimBlanks(text(viewer->da_new->fontFamily()));
-  } else {
-    Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
-    if (v.isTagged() && v.typeCode() == kQelTypeString)
-      family = Tally_TrimBlanks(text(static_cast<const char *>(v.payloadPointer())));
-  }
-  // "Times" is the window's name for the default face; the display names
-  // a face by its full name ("courier new" for "Courier").
-  if (family.empty() || Tally_SameText(family, "Times"))
+  Any v = Qel_GetUserPreference("ZOLM_DETAILS_DISPLAY_FONT");
+  if (!v.isTagged() || v.typeCode() != kQelTypeString)
     return kDefaultFont;
+  const std::string family = Tally_TrimBlanks(text(static_cast<const char *>(v.payloadPointer())));
   for (const char *font : kFonts)
-    if (Tally_SameText(family, font) ||
-        Tally_SameText(family, font, static_cast<std::int32_t>(std::strlen(font))))
+    if (Tally_SameText(family, font))
       return font;
   return family;
 }

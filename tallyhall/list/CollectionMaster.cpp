@@ -24,6 +24,7 @@
 #include "exchange/RecordImport.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
+#include "list/ThumbnailCache.h"
 #include "list/ViewerRules.h"
 #include "model/CollectionRunBackup.h"
 #include "model/CollectionSubset.h"
@@ -281,6 +282,8 @@ std::int32_t CollectionMaster::gridRowCount(std::int32_t dispatch) {
   return count(myData);
 }
 
+void CollectionMaster::addNewRecords(std::int32_t dispatch) { TALLY_CALLUP_VOID("addNewRecords", 1); }
+
 // ---- Importing records --------------------------------------------------------------------
 
 void CollectionMaster::processImport(std::int32_t dispatch, cQelArray *table, char *source,
@@ -496,54 +499,116 @@ bool isMediaFile(const std::string &path) {
   return !ext.empty() && types && types->entryExists(ext.c_str());
 }
 
-// The thumbnail size of the preferences (150 when unset).
-std::int32_t thumbnailSize(const char *name) {
-  Any v = Qel_GetUserPreference(name);
-  const short t = v.typeCode();
-  if (t == kQelTypeLong || t == kQelTypeShort || t == kQelTypeDouble)
-    return std::max(1, static_cast<std::int32_t>(v.toDouble()));
-  return 150;
+char *copyOf(const std::string &s) { return Qel_CopyString(s.c_str()); }
+
+} // namespace
+
+// ---- Image paths and the thumbnail cache ---------------------------------------------------
+
+namespace vr = viewerrules;
+
+// The thumbnail box, read once from the preferences (10 to 1000 pixels).
+void Tally_ReadThumbnailLimits() {
+  auto &g = gDrovan_tallyhall;
+  if (g.ThumbnailSize > 0)
+    return;
+  g.ThumbnailSize = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE").c_str(), 10, 1000, 150);
+  g.ThumbnailSizeWidth = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_WIDTH").c_str(), 10,
+                                               1000, g.ThumbnailSize);
+  g.ThumbnailSizeHeight = vr::boundedPreference(Tally_PreferenceText("ZOLM_THUMBNAIL_SIZE_HEIGHT").c_str(),
+                                                10, 1000, g.ThumbnailSize);
 }
 
-char *copyOf(const std::string &s) { return Qel_CopyString(s.c_str()); }
+namespace {
+
+// The next last-use number. Before the counter would wrap, the cached
+// thumbnails are renumbered 1, 2, ... in their order of use.
+std::int32_t nextUse() {
+  auto &g = gDrovan_tallyhall;
+  cQelDictionary *uses = g.ThumbnailImageSequenceNumbers;
+  if (g.ThumbnailImageCurrentSequenceNumber == INT32_MAX && uses) {
+    std::vector<std::pair<std::int32_t, std::string>> order;
+    cQelTreeIterator *it = uses->iter();
+    for (cQelDictionaryElement *e = uses->first(it); e; e = uses->next(it))
+      order.emplace_back(static_cast<std::int32_t>(e->value().payload()), e->name());
+    std::sort(order.begin(), order.end());
+    std::int32_t n = 0;
+    for (auto &entry : order)
+      uses->insert(entry.second.c_str(), Any(++n));
+    g.ThumbnailImageCurrentSequenceNumber = n;
+  }
+  return ++g.ThumbnailImageCurrentSequenceNumber;
+}
+
+// Makes room for one more thumbnail: the one used longest ago goes.
+void evictLeastRecentlyUsed() {
+  auto &g = gDrovan_tallyhall;
+  cQelDictionary *images = g.ThumbnailImages, *uses = g.ThumbnailImageSequenceNumbers;
+  if (!images || !uses || images->size() < static_cast<std::int32_t>(ThumbnailCache::kCapacity))
+    return;
+  std::string oldest;
+  std::int32_t lowest = INT32_MAX;
+  cQelTreeIterator *it = images->iter();
+  for (cQelDictionaryElement *e = images->first(it); e; e = images->next(it)) {
+    Any use = uses->lookup(e->name());
+    const std::int32_t n =
+        use.isTagged() && use.typeCode() == kQelTypeLong ? static_cast<std::int32_t>(use.payload()) : 0;
+    if (oldest.empty() || n < lowest) {
+      lowest = n;
+      oldest = e->name();
+    }
+  }
+  Any image = images->lookup(oldest.c_str());
+  if (image.isTagged() && image.payloadPointer())
+    static_cast<cQelImage *>(image.payloadPointer())->close();
+  images->remove(oldest.c_str());
+  uses->remove(oldest.c_str());
+}
 
 } // namespace
 
 char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath, std::int32_t warnOnError,
                                           std::int32_t forThumbnail) {
   TALLY_CALLUP_STRING("makeFullImagePath", 4, imagePath, warnOnError, forThumbnail);
-  const std::string ref = imagePath ? imagePath : "";
-  if (forThumbnail && gDrovan_tallyhall.NoImageThumbnails)
-    return copyOf("");
+  auto &g = gDrovan_tallyhall;
+  if (forThumbnail && g.NoImageThumbnails)
+    return Qel_CopyString("");
   VornCollection *coll = collection();
-  const char *dir = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
-  const std::optional<std::string> joined = viewerrules::joinImagePath(dir ? dir : "", ref, forThumbnail);
-  if (!joined) {
+  const char *folder = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
+  const std::optional<std::string> path =
+      vr::joinImagePath(folder ? folder : "", imagePath ? imagePath : "", forThumbnail != 0);
+  if (!path) {
     if (warnOnError)
       cQelUserDialogWindow::cwNoteAlert(
           this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
-    return copyOf("");
+    return Qel_CopyString("");
   }
-  const std::string &full = *joined;
-  if (!forThumbnail)
-    return copyOf(full);
-  if (full.empty() || !Qel_FileExists(full.c_str(), 0))
-    return copyOf("");
-  cQelDictionary *cache = gDrovan_tallyhall.ThumbnailImages;
-  if (cache && cache->entryExists(full.c_str()))
-    return copyOf(full);
+  if (!forThumbnail || path->empty())
+    return Qel_CopyString(path->c_str());
+  if (!g.ThumbnailImages)
+    g.ThumbnailImages = Qel_Dictionary(1);
+  if (!g.ThumbnailImageSequenceNumbers)
+    g.ThumbnailImageSequenceNumbers = Qel_Dictionary(1);
+  if (g.ThumbnailImages->entryExists(path->c_str())) {
+    g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
+    return Qel_CopyString(path->c_str());
+  }
+  if (!Qel_FileExists(path->c_str(), 0))
+    return Qel_CopyString("");
   cQelImage *image = cQelImage::create();
-  if (!image->Read(full.c_str()))
-    return copyOf("");
-  const std::int32_t w = thumbnailSize("ZOLM_THUMBNAIL_SIZE_WIDTH"),
-                     h = thumbnailSize("ZOLM_THUMBNAIL_SIZE_HEIGHT");
-  std::int32_t side = thumbnailSize("ZOLM_THUMBNAIL_SIZE");
-  if (image->Width() > image->Height() ? image->Width() > side : image->Height() > side)
-    image->Scale(std::min(side, std::max(w, h)), 14, 0);
-  if (!cache)
-    cache = gDrovan_tallyhall.ThumbnailImages = Qel_Dictionary(1);
-  cache->insert(full.c_str(), Any(kQelTypeImage, image));
-  return copyOf(full);
+  if (!image->Read(path->c_str())) {
+    image->close();
+    return Qel_CopyString("");
+  }
+  Tally_ReadThumbnailLimits();
+  evictLeastRecentlyUsed();
+  const std::int32_t side = ThumbnailCache::fittedLongerSide(image->Width(), image->Height(),
+                                                             g.ThumbnailSizeWidth, g.ThumbnailSizeHeight);
+  if (side > 0)
+    image->Scale(side, 14, 0);
+  g.ThumbnailImages->insert(path->c_str(), Any(kQelTypeImage, image));
+  g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
+  return Qel_CopyString(path->c_str());
 }
 
 void CollectionMaster::addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
@@ -820,6 +885,7 @@ const cQelTypeReg kMasterTable[] = {
     virtualMethod(kVoid, "synchronizeToItem", thunk<&CM::synchronizeToItem>(), "Select the row of a record."),
     parm(kLong, "orig_data_row"),
     virtualMethod(kLong, "gridRowCount", thunk<&CM::gridRowCount>(), "The number of displayed rows."),
+    virtualMethod(kVoid, "addNewRecords", thunk<&CM::addNewRecords>(), "Add new records."),
     virtualMethod(kString, "makeFullImagePath", thunk<&CM::makeFullImagePath>(),
                   "The full path of an image."),
     parm(kString, "image_path"),

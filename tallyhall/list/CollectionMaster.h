@@ -7,6 +7,7 @@
 #define TALLYHALL_COLLECTIONMASTER_H
 
 #include <cstdint>
+#include <string>
 
 #include "drovan/windows.h"
 
@@ -49,6 +50,8 @@ public:
                                           std::int32_t getPrevious);
   virtual void synchronizeToItem(std::int32_t dispatch, std::int32_t origDataRow);
   virtual std::int32_t gridRowCount(std::int32_t dispatch);
+  // Adding records is the collection window's; here it does nothing.
+  virtual void addNewRecords(std::int32_t dispatch);
   // warnOnError: a note when the collection has no image directory;
   // forThumbnail: the image is put into the thumbnail cache, "" when it
   // cannot be shown as one.
@@ -131,5 +134,10 @@ private:
   void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
                          std::int32_t index);
 };
+
+// A user preference as text: strings as they are, numbers in decimal.
+std::string Tally_PreferenceText(const char *name);
+// The thumbnail limits, read once from the preferences.
+void Tally_ReadThumbnailLimits();
 
 #endif

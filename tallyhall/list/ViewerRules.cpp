@@ -63,7 +63,8 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
     return std::string();
   if (isWebAddress(reference))
     return forThumbnail ? std::string() : reference;
-  if (reference.size() >= 4 && isDrivePath(reference))
+  // A path from the root is a full path, as one on a drive is.
+  if ((reference.size() >= 4 && isDrivePath(reference)) || (!reference.empty() && reference[0] == '/'))
     return reference;
   const std::string folder = Tally_TrimBlanks(folderText);
   if (folder.empty())
@@ -76,7 +77,14 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
   return folder + (slash == std::string::npos ? '/' : folder[slash]) + reference;
 }
 
-bool isLaunchableWebKey(const std::string &key) { return isWebAddress(Tally_TrimBlanks(key)); }
+bool isLocalFullPath(const std::string &text) {
+  return (!text.empty() && text[0] == '/') || isDrivePath(text);
+}
+
+bool isLaunchableWebKey(const std::string &key) {
+  const std::string k = Tally_TrimBlanks(key);
+  return isWebAddress(k) || isLocalFullPath(k);
+}
 
 std::string patternURL(const std::string &key,
                        const std::function<std::optional<std::string>(const std::string &)> &lookup) {

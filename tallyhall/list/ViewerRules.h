@@ -22,13 +22,16 @@ bool isDrivePath(const std::string &text);
 
 // The full path or URL of an image reference against the image folder;
 // nullopt when a relative reference has no folder to go into. Web
-// addresses are kept as they are, except that a thumbnail cannot be made
-// of one ("" then).
+// addresses and full paths (from the root or on a drive) are kept as they
+// are, except that a thumbnail cannot be made of a web address ("" then).
 std::optional<std::string> joinImagePath(const std::string &folder, const std::string &reference,
                                          bool forThumbnail);
 
-// Whether a web-link key may go to the browser: only web addresses; a
-// "javascript:" key or a path on a drive is refused.
+// A full local path: from the root ("/home/u/a.jpg") or on a drive.
+bool isLocalFullPath(const std::string &text);
+
+// Whether a web-link key may go to the browser: web addresses and full
+// local paths; a "javascript:" key is refused.
 bool isLaunchableWebKey(const std::string &key);
 
 // The URL of a patterned link "name: word|word" ("$1", "$2" ... replaced),

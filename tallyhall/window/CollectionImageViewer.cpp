@@ -8,13 +8,18 @@
 #include "app/tallyhall.h"
 #include "dialogs/TallyDialog.h"
 #include "drovan/files.h"
+#include "drovan/ports.h"
 #include "drovan/registration.h"
+#include "drovan/system.h"
+#include "print/PrintSupport.h"
 #include "window/CollectionViewer.h"
 
 std::int16_t gTally_CollectionImageViewerID = 0;
 
 namespace {
 
+constexpr std::int32_t kLeftButtonHeld = 0x80;
+constexpr std::int32_t kPixels = 0;
 constexpr std::int32_t kCursorDefault = 0, kCursorHand = 7;
 // Room under the image for the separator and the buttons.
 constexpr double kButtonRow = 63;
@@ -26,6 +31,25 @@ W *placed(W *w, double x, double y, double width, double height) {
 }
 
 std::string textOf(const char *s) { return s ? s : ""; }
+
+cQelPoint *pointOf(Any value) {
+  if (value.isNil() || Qel_AnyDynType(value) != kQelTypePoint)
+    return nullptr;
+  return static_cast<cQelPoint *>(value.payloadPointer());
+}
+
+// A step of a bar that is not a drag moves at least a fifth of a page.
+std::int32_t steppedValue(cQelScrollBar *bar, std::int32_t value, std::int32_t last) {
+  const std::int32_t page = bar->pageIncrement();
+  if (page <= 5)
+    return value;
+  const auto least = static_cast<std::int32_t>(std::ceil(page / 5.0));
+  if (value > last && value < last + least)
+    return std::min(last + least, bar->scrollMax());
+  if (value < last && value > last - least)
+    return std::max(last - least, bar->scrollMin());
+  return value;
+}
 
 } // namespace
 
@@ -41,10 +65,9 @@ CollectionImageViewer::CollectionImageViewer(const char *title, double x, double
   pb_resize->labelSet("Full size");
   grp_da = placed(Qel_CreateInstance<cQelGroupBox>(kQelIDGroupBox, this, 0, 0, 1, 1, 1, 1), 0, 0, 580, 370);
   da = cQelUserDrawingArea::create(grp_da, 0, 0, 580, 370, 1, -1);
-  h_scroll = placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 0, 0, 1, 1, 0, 0, 100, 1, 1), 0,
-                    370, 581, 18);
-  v_scroll = placed(Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 0, 0, 1, 1, 0, 0, 100, 1, 0),
-                    582, 1, 18, 369);
+  // A bar keeps the thickness it is made with: it is made in place.
+  h_scroll = Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 0, 370, 581, 18, 0, 0, 100, 1, 1);
+  v_scroll = Qel_CreateInstance<cQelScrollBar>(kQelIDScrollBar, this, 582, 1, 18, 369, 0, 0, 100, 1, 0);
   h_scroll->pageIncrementSet(10);
   v_scroll->pageIncrementSet(10);
   sep = placed(Qel_CreateInstance<cQelSeparator>(kQelIDSeparator, this, 0, 0, 1, 1, 0, 1), 0, 387, 600, 2);
@@ -62,12 +85,26 @@ void CollectionImageViewer::handleMessage(std::int32_t flag, cQelObject *source,
     return pb_close_Click(kTallyVirtual);
   if (source == pb_resize && message == kQelClickEvent)
     return pb_resize_Click(kTallyVirtual);
-  if ((source == da || source == this) && message == kQelUpdateEvent)
+  if (source == da && message == kQelUpdateEvent)
+    return da_Update(kTallyVirtual);
+  if (source == this && message == kQelUpdateEvent)
     return CollectionImageViewer_Update(kTallyVirtual);
-  if (source == h_scroll && (message == kQelScrollEvent || message == kQelScrollDragEvent))
+  if (source == da && message == kQelMouseDownEvent)
+    return da_MouseDown(kTallyVirtual, pointOf(param2), param1);
+  if (source == da && message == kQelMouseMotionEvent)
+    return da_MouseMotion(kTallyVirtual, pointOf(param2), param1);
+  if (source == da && message == kQelMouseUpEvent)
+    return da_MouseUp(kTallyVirtual, pointOf(param2), param1);
+  if (source == h_scroll && message == kQelScrollEvent)
     return h_scroll_Scroll(kTallyVirtual, param1);
-  if (source == v_scroll && (message == kQelScrollEvent || message == kQelScrollDragEvent))
+  if (source == h_scroll && message == kQelScrollDragEvent)
+    return h_scroll_ScrollDrag(kTallyVirtual, param1);
+  if (source == v_scroll && message == kQelScrollEvent)
     return v_scroll_Scroll(kTallyVirtual, param1);
+  if (source == v_scroll && message == kQelScrollDragEvent)
+    return v_scroll_ScrollDrag(kTallyVirtual, param1);
+  if (source == pb_print && message == kQelClickEvent)
+    return pb_print_Click(kTallyVirtual);
   if (source == this && message == kQelDialogInitEvent)
     return CollectionImageViewer_Initialize(kTallyVirtual);
   if (source == this && message == kQelResizeEvent)
@@ -134,6 +171,7 @@ void CollectionImageViewer::CollectionImageViewer_Initialize(std::int32_t dispat
     pb_resize->labelSet("Scale to fit");
   }
   mDragLast = mLastXPos = mLastYPos = -1;
+  da->allMouseMotionSet(1);
 }
 
 bool CollectionImageViewer::setUpScrollBars() {
@@ -225,15 +263,109 @@ void CollectionImageViewer::pb_resize_Click(std::int32_t dispatch) {
   CollectionImageViewer_Update(kTallyVirtual);
 }
 
+void CollectionImageViewer::da_Update(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("da_Update", 1);
+  CollectionImageViewer_Update(kTallyVirtual);
+}
+
+void CollectionImageViewer::scrolled(cQelScrollBar *bar, std::int32_t value, std::int32_t &last) {
+  if (value != mDragLast) {
+    if (mDragLast == -1) {
+      const std::int32_t stepped = steppedValue(bar, value, last);
+      if (stepped != value) {
+        value = stepped;
+        bar->valueSet(value);
+      }
+    }
+    CollectionImageViewer_Update(kTallyVirtual);
+  }
+  last = value;
+  mDragLast = -1;
+}
+
+void CollectionImageViewer::dragged(std::int32_t value, std::int32_t &last) {
+  if (mDragLast != -1 && std::abs(value - mDragLast) <= 9)
+    return;
+  CollectionImageViewer_Update(kTallyVirtual);
+  mDragLast = last = value;
+}
+
 void CollectionImageViewer::h_scroll_Scroll(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("h_scroll_Scroll", 2, value);
-  mLastHValue = value;
-  CollectionImageViewer_Update(kTallyVirtual);
+  scrolled(h_scroll, value, mLastHValue);
+}
+
+void CollectionImageViewer::h_scroll_ScrollDrag(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("h_scroll_ScrollDrag", 2, value);
+  dragged(value, mLastHValue);
 }
 
 void CollectionImageViewer::v_scroll_Scroll(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("v_scroll_Scroll", 2, value);
-  mLastVValue = value;
+  scrolled(v_scroll, value, mLastVValue);
+}
+
+void CollectionImageViewer::v_scroll_ScrollDrag(std::int32_t dispatch, std::int32_t value) {
+  TALLY_CALLUP_VOID("v_scroll_ScrollDrag", 2, value);
+  dragged(value, mLastVValue);
+}
+
+// ---- Panning by dragging the image --------------------------------------------------------
+
+void CollectionImageViewer::da_MouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers) {
+  TALLY_CALLUP_VOID("da_MouseDown", 3, point, modifiers);
+  if (!point)
+    return;
+  mLastXPos = h_scroll->isEnabled() ? static_cast<std::int32_t>(point->X()) : -1;
+  mLastYPos = v_scroll->isEnabled() ? static_cast<std::int32_t>(point->Y()) : -1;
+  mDoingDrag = mLastXPos != -1 || mLastYPos != -1;
+}
+
+// Moves the bar to value + last - now (within its range) when that moved
+// far enough: 5 or more, or 1 or more at either end; final takes any move.
+bool CollectionImageViewer::pan(cQelScrollBar *bar, std::int32_t &last, std::int32_t now, bool final) {
+  if (last == -1)
+    return false;
+  const std::int32_t current = bar->value();
+  const std::int32_t wanted = std::clamp(current + last - now, 0, bar->scrollMax());
+  const std::int32_t moved = std::abs(wanted - current);
+  const bool atEnd = wanted == 0 || wanted == bar->scrollMax();
+  if (moved < 1 || (!final && moved < 5 && !atEnd))
+    return false;
+  bar->valueSet(wanted);
+  last = now;
+  return true;
+}
+
+void CollectionImageViewer::da_MouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers) {
+  TALLY_CALLUP_VOID("da_MouseMotion", 3, point, modifiers);
+  if (!point || !mDoingDrag || !(modifiers & kLeftButtonHeld))
+    return;
+  const bool h = pan(h_scroll, mLastXPos, static_cast<std::int32_t>(point->X()), false);
+  const bool v = pan(v_scroll, mLastYPos, static_cast<std::int32_t>(point->Y()), false);
+  if (h || v)
+    CollectionImageViewer_Update(kTallyVirtual);
+}
+
+void CollectionImageViewer::da_MouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers) {
+  TALLY_CALLUP_VOID("da_MouseUp", 3, point, modifiers);
+  if (mDoingDrag && point) {
+    pan(h_scroll, mLastXPos, static_cast<std::int32_t>(point->X()), true);
+    pan(v_scroll, mLastYPos, static_cast<std::int32_t>(point->Y()), true);
+    CollectionImageViewer_Update(kTallyVirtual);
+  }
+  mLastHValue = h_scroll->value();
+  mLastVValue = v_scroll->value();
+  mDoingDrag = 0;
+  mLastXPos = mLastYPos = -1;
+}
+
+void CollectionImageViewer::pb_print_Click(std::int32_t dispatch) {
+  TALLY_CALLUP_VOID("pb_print_Click", 1);
+  if (!Tally_PrinterAvailable(this) || !Tally_PrintJobDialog())
+    return;
+  // The progress box stands at the print margin, halfway down the window.
+  Tally_PrintImageFile(this, textOf(mFilename), textOf(mPrintLabel), -1, height() / 2, kPixels);
   CollectionImageViewer_Update(kTallyVirtual);
 }
 
@@ -277,6 +409,7 @@ void ImageViewer_handleMessage(std::int32_t flag, CollectionImageViewer *self, c
 using namespace dvreg;
 using IV = CollectionImageViewer;
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
+const Type kPoint{static_cast<std::uint16_t>(kQelTypePoint)};
 
 const cQelTypeReg kImageViewerTable[] = {
     beginClass("CollectionImageViewer"),
@@ -317,10 +450,27 @@ const cQelTypeReg kImageViewerTable[] = {
                   "Draw the image."),
     virtualMethod(kVoid, "pb_close_Click", thunk<&IV::pb_close_Click>(), "Close the window."),
     virtualMethod(kVoid, "pb_resize_Click", thunk<&IV::pb_resize_Click>(), "Full size or scaled."),
+    virtualMethod(kVoid, "da_Update", thunk<&IV::da_Update>(), "Draw the image."),
+    virtualMethod(kVoid, "da_MouseDown", thunk<&IV::da_MouseDown>(), "Start dragging the image."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_MouseMotion", thunk<&IV::da_MouseMotion>(), "Drag the image."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
+    virtualMethod(kVoid, "da_MouseUp", thunk<&IV::da_MouseUp>(), "End dragging the image."),
+    parm(kPoint, "point"),
+    parm(kLong, "modifiers"),
     virtualMethod(kVoid, "h_scroll_Scroll", thunk<&IV::h_scroll_Scroll>(), "Pan across."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "h_scroll_ScrollDrag", thunk<&IV::h_scroll_ScrollDrag>(),
+                  "Pan across by the thumb."),
     parm(kLong, "value"),
     virtualMethod(kVoid, "v_scroll_Scroll", thunk<&IV::v_scroll_Scroll>(), "Pan up or down."),
     parm(kLong, "value"),
+    virtualMethod(kVoid, "v_scroll_ScrollDrag", thunk<&IV::v_scroll_ScrollDrag>(),
+                  "Pan up or down by the thumb."),
+    parm(kLong, "value"),
+    virtualMethod(kVoid, "pb_print_Click", thunk<&IV::pb_print_Click>(), "Print the image."),
     endClass("CollectionImageViewer.h"),
     end(),
 };

@@ -11,6 +11,7 @@
 #include "drovan/windows.h"
 
 class cQelImage;
+class cQelPoint;
 class cQelSeparator;
 class cQelUserDrawingArea;
 
@@ -33,8 +34,15 @@ public:
   virtual void CollectionImageViewer_Update(std::int32_t dispatch);
   virtual void pb_close_Click(std::int32_t dispatch);
   virtual void pb_resize_Click(std::int32_t dispatch);
+  virtual void da_Update(std::int32_t dispatch);
+  virtual void da_MouseDown(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_MouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
+  virtual void da_MouseUp(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers);
   virtual void h_scroll_Scroll(std::int32_t dispatch, std::int32_t value);
+  virtual void h_scroll_ScrollDrag(std::int32_t dispatch, std::int32_t value);
   virtual void v_scroll_Scroll(std::int32_t dispatch, std::int32_t value);
+  virtual void v_scroll_ScrollDrag(std::int32_t dispatch, std::int32_t value);
+  virtual void pb_print_Click(std::int32_t dispatch);
 
   cQelPushButton *pb_close = nullptr;
   cQelPushButton *pb_resize = nullptr;
@@ -65,6 +73,11 @@ private:
   // Scroll bars for the full-size view; true when either scrolls.
   bool setUpScrollBars();
   void closeAndForget();
+  // A bar's step (value, remembered in last) and a drag of its thumb.
+  void scrolled(cQelScrollBar *bar, std::int32_t value, std::int32_t &last);
+  void dragged(std::int32_t value, std::int32_t &last);
+  // Follows the pointer from last to now on the bar; true when it moved.
+  bool pan(cQelScrollBar *bar, std::int32_t &last, std::int32_t now, bool final);
 };
 
 #endif

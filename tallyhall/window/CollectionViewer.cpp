@@ -888,6 +888,7 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   const double banner = m_thumbnailBannerOn ? m_thumbnailBannerHeight : 0;
   // The grid lays its panes and scroll bars out again for the new size.
   myGrid->resizeTo(kTallyVirtual, cQelRectangle::create(0, banner, w - 0.75, h - 3.25 - banner));
+  myGrid->giveBarsTheirThickness();
   da_thumbnailBanner->uSizeSet(group_list->width(), m_thumbnailBannerHeight);
   lbl_sort->uConfigure(lbl_sort->uXPos(), group_list->height() - 1.25, w - 1, lbl_sort->height());
   group_item->uSizeSet(w - 0.5, h - 2.25);
@@ -927,6 +928,9 @@ void CollectionViewer::tabChanged(std::int32_t index) {
     return;
   clearBackupStack(kTallyVirtual);
   myCurrentTabIndex = index;
+  // The record display follows the pointer (the hand over links) only
+  // while it is shown.
+  da_new->allMouseMotionSet(index == 1 ? 1 : 0);
   VornCollection *coll = collection();
   const bool readOnly = coll && coll->isReadOnly(kTallyVirtual);
   const std::int32_t total = coll ? coll->nRecords(kTallyVirtual) : 0;
@@ -1086,8 +1090,12 @@ void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t r
   if (myCount == 0)
     row = -1;
   const bool details = inItemDetailMode(kTallyVirtual) != 0;
+  // The list's counter follows the rows too (an import or a delete
+  // changes their number).
   if (details)
     item_label->labelSet(itemLabelText(row).c_str());
+  else
+    showCounter();
   wTitleSet(titleText(row, details).c_str());
   if (details) {
     pb_pixOnOff->hide();
@@ -1122,6 +1130,7 @@ void CollectionViewer::switchToItemDetails() {
   setMenuChecked(1056, false);
   setMenuChecked(1057, true);
   pb_pixOnOff->hide();
+  da_new->allMouseMotionSet(1);
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);
@@ -1245,8 +1254,29 @@ void CollectionViewer::detailKeyDown(std::int32_t key, std::int32_t modifiers) {
   }
 }
 
+void CollectionViewer::scrollListColumns(bool right, bool toTheEnd) {
+  // One column a step, for as long as there is one beyond that side.
+  do {
+    if (right ? myGrid->lastColFullyDisplayed(kTallyVirtual) >= myGrid->colLimit(kTallyVirtual)
+              : myGrid->firstColDisplayed(kTallyVirtual) <= 1)
+      return;
+    const std::int32_t before = myGrid->firstColDisplayed(kTallyVirtual);
+    myGrid->scrollLeftOrRight(kTallyVirtual, right ? 1 : -1);
+    if (myGrid->firstColDisplayed(kTallyVirtual) == before)
+      return;
+  } while (toTheEnd);
+}
+
 void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
   const bool ctrl = (modifiers & vr::kModCtrl) != 0;
+  if (key == vr::kKeyLeft || key == vr::kKeyRight) {
+    scrollListColumns(key == vr::kKeyRight, ctrl);
+    return;
+  }
+  if (key == vr::kKeyDelete && menuItem(1032) && menuItem(1032)->isEnabled()) {
+    mEditDeleteSelectedRecord_MenuCommand(0, 1);
+    return;
+  }
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   if (row < 0)
     return;
@@ -1255,6 +1285,8 @@ void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
     switchToItemDetails();
     return;
   }
+  if (ctrl && (key == vr::kKeyHome || key == vr::kKeyEnd))
+    scrollListColumns(false, true);
   auto target = vr::listKeyTarget(key, ctrl, r, myCount, myGrid->maxNumViewableRows(kTallyVirtual));
   if (!target)
     return;
@@ -1298,8 +1330,7 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
   }
   if (turnOffMultidelete) {
     setMenuChecked(1031, false);
-    if (myGrid)
-      myGrid->setMultiDeleteMode(kTallyVirtual, 0);
+    mEditEnableMultiRecordDelete_MenuCommand(0, 0);
   }
 }
 

@@ -105,7 +105,7 @@ public:
   bool runRecordCommand(std::int32_t id, std::int32_t value);
   // -- Record commands and the data-entry window's callbacks.
   void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
-  virtual void addNewRecords(std::int32_t dispatch);
+  void addNewRecords(std::int32_t dispatch) override;
   virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
                                    std::int32_t stillInEditor);
   virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
@@ -292,6 +292,8 @@ private:
   void readThumbnailBannerHeight();
 
   void setMenuEnabled(std::int32_t id, bool on);
+  // Scrolls the list one column, or with toTheEnd as far as it goes.
+  void scrollListColumns(bool right, bool toTheEnd);
   void setMenuChecked(std::int32_t id, bool on);
   void buildGrid(VornCollection *coll);
   void buildTabs();
@@ -317,14 +319,15 @@ private:
 // The tab pages' call-out of the collection window.
 void CollectionNewTabNotify(tabPages *pages, std::int32_t index);
 
-// The thumbnail limits, read once from the preferences.
-void Tally_ReadThumbnailLimits();
+// Prints the image of file on a page of its own, the caption (when not
+// empty) under it, with the progress box at (progressX, progressY) in
+// progressUnits of owner while the image is scaled (a negative progressX:
+// at the print margin).
+void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, const std::string &caption,
+                          double progressX, double progressY, std::int32_t progressUnits);
 
 // The record display's font family: ZOLM_DETAILS_DISPLAY_FONT, or "Times"
 // when it holds no name.
 std::string Tally_DetailsFontFamily();
-
-// A user preference as text: strings as they are, numbers in decimal.
-std::string Tally_PreferenceText(const char *name);
 
 #endif

@@ -33,7 +33,7 @@ namespace {
 
 namespace vr = viewerrules;
 
-constexpr std::int32_t kPixels = 0, kInches = 1;
+constexpr std::int32_t kPixels = 0, kInches = 1, kCharacters = 4;
 constexpr std::int32_t kCursorDefault = 0, kCursorHand = 7;
 constexpr std::int32_t kMiddleButton = 0x20, kRightButton = 0x40;
 constexpr std::int32_t kMenuCopy = 1027, kMenuBack = 1041;
@@ -290,7 +290,7 @@ void CollectionViewer::followLink(const Link &link) {
   case kTxCallbackTypeRecordJump: jumpToRecord(link.key); return;
   case kTxCallbackTypeExtendedInfo: showFurtherInformation(link.key); return;
   case kTxCallbackTypeWebURL:
-    // Only web addresses go to the browser; script and drive keys are
+    // Web addresses and local files go to the browser; script keys are
     // refused.
     if (vr::isLaunchableWebKey(link.key))
       LaunchURL(Qel_CopyString(link.key.c_str()), this);
@@ -405,7 +405,7 @@ void CollectionViewer::da_new_MouseDoubleClick(std::int32_t dispatch, cQelPoint 
       !myImageLinkFieldNames->entryExists(link.label.c_str()))
     return;
   const std::string path = textOf(makeFullImagePath(kTallyVirtual, Qel_CopyString(link.text.c_str()), 1, 0));
-  if (path.empty() || endsInHtml(path) || path.size() < 2 || path[1] != ':')
+  if (path.empty() || endsInHtml(path) || !vr::isLocalFullPath(path))
     return;
   if (!myImageWindows || !myImageWindows->entryExists(path.c_str()))
     return;
@@ -519,15 +519,30 @@ void CollectionViewer::printImage(const std::string &text) {
   if (!chosen.toLogical())
     return;
   const std::string file = textOf(makeFullImagePath(kTallyVirtual, Qel_CopyString(text.c_str()), 1, 0));
+  std::string caption;
+  const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
+  VornCollection *coll = collection();
+  cQelArray *records = coll ? coll->data(kTallyVirtual) : nullptr;
+  if (orig >= 0 && orig < count(records)) {
+    auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
+    const std::string id = vr::trimmed(identifierOf(record));
+    if (!id.empty())
+      caption = textOf(myIDVariableName) + ": " + id;
+  }
+  Tally_PrintImageFile(this, file, caption, uXPos() + 3, height() / 2, kCharacters);
+}
+
+void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, const std::string &caption,
+                          double progressX, double progressY, std::int32_t progressUnits) {
   cQelPrinterWindow *page = cQelPrinterWindow::create(kPixels, 1);
   const double M = page->xCoordUnit(kInches) * 0.5;
   const double usableW = page->width() - M, usableH = page->height() - M;
   const double margin = M / 2;
   // Printer pixels per screen pixel.
-  const double R = page->xCoordUnit(kInches) / (xCoordUnit(kInches) / xCoordUnit(kPixels));
+  const double R = page->xCoordUnit(kInches) / (owner->xCoordUnit(kInches) / owner->xCoordUnit(kPixels));
   cQelImage *image = cQelImage::create();
   if (!image->Read(file.c_str())) {
-    Tally_StopAlert(this, Tally_Format("Couldn't read image from %s", file).c_str());
+    Tally_StopAlert(owner, Tally_Format("Couldn't read image from %s", file).c_str());
     page->destroy();
     return;
   }
@@ -536,20 +551,17 @@ void CollectionViewer::printImage(const std::string &text) {
   if (w > usableW || h > usableH)
     side *= std::min(usableW / w, usableH / h);
   page->openPage();
+  cQelUserDialogWindow::cwProgressDialog(owner, "Scaling image for printer ...", 0, 1, "Abort",
+                                         progressX < 0 ? margin : progressX, progressY, progressUnits);
   image->Scale(static_cast<std::int32_t>(side), -10, 0);
   const auto m = static_cast<std::int32_t>(margin);
   image->Draw(page, m, m, 0, 0);
-  const std::int32_t orig = currentlySelectedOrigRow(kTallyVirtual);
-  VornCollection *coll = collection();
-  cQelArray *records = coll ? coll->data(kTallyVirtual) : nullptr;
-  if (orig >= 0 && orig < count(records)) {
-    auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
-    const std::string id = Tally_TrimBlanks(identifierOf(record));
-    if (!id.empty()) {
-      page->fontSet("Arial", 10, 0);
-      page->moveTo(m, image->Height() + m + page->fontAscent() + 6);
-      page->drawString((textOf(myIDVariableName) + ": " + id).c_str(), 0);
-    }
+  if (cQelUserDialogWindow::cwProgressDialogActive())
+    cQelUserDialogWindow::cwEndProgressDialog(0);
+  if (!caption.empty()) {
+    page->fontSet("Arial", 10, 0);
+    page->moveTo(m, image->Height() + m + page->fontAscent() + 6);
+    page->drawString(caption.c_str(), 0);
   }
   image->Close();
   page->closePage();

@@ -487,8 +487,6 @@ using CV = CollectionViewer;
 // The record commands join the class that CollectionViewer.cpp declares.
 const cQelTypeReg kRecordsTable[] = {
     beginClass("CollectionViewer"),
-    virtualMethod(kVoid, "addNewRecords", thunk<&CV::addNewRecords>(),
-                  "Open the data-entry window for adding."),
     virtualMethod(kVoid, "markEndOfEditWindow", thunk<&CV::markEndOfEditWindow>(),
                   "The data-entry window ended a piece of work."),
     parm(kBoolean, "for_adding"),

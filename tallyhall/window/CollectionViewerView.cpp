@@ -81,7 +81,6 @@ void CollectionViewer::mViewItemDetails_MenuCommand(std::int32_t dispatch, std::
     return;
   }
   switchToItemDetails();
-  da_new->allMouseMotionSet(1);
 }
 
 void CollectionViewer::mLimitedItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value) {

@@ -167,6 +167,8 @@ void CollectionViewer::refreshAfterFieldListChange(std::int32_t dispatch) {
   }
   if (CollectionGridControlData *data = myGrid->controlData(kTallyVirtual))
     data->myColumns = columns;
+  // Columns the user dragged belong to the old field list.
+  myGrid->colMapReset(kTallyVirtual);
   myGrid->hide();
   myGrid->changeNCols(kTallyVirtual, k + 1);
   myGrid->finishInitialization(kTallyVirtual, 1);

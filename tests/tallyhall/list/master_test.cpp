@@ -42,6 +42,12 @@ CollectionSubsetData cmCond(VornCollectionEntry f, long and, string relation, st
   c.myField = f; c.myPrecededByAND = and; c.myRelation = relation[0]; c.myMatchString = match;
   return c;
 }
+class cmAdding : CollectionMaster {
+  public: cmAdding();
+  void addNewRecords();
+};
+cmAdding::cmAdding() : CollectionMaster("C", 0, 0, 40, 30, FALSE, cwWinDefaultStyle, cwCoordsPixels) {}
+void cmAdding::addNewRecords() { 0 <: "added"; }
 string cmRows(CollectionMaster m) {
   string s = ""; long i;
   for (i = 0; i < m.myCount; i++) s = sprintf("%s%d ", s, m.myData[i].myOrigDataRow);
@@ -213,6 +219,12 @@ TEST_F(Master, SortKeepsTheSelectedRecord) {
 // The first save of a run keeps a copy of the file as it was under ".bak";
 // later saves overwrite the file and leave that backup alone. The file
 // itself never leaves its name, whatever the save does.
+// Adding records is an operation of the base: it does nothing there, and a
+// subclass's own is reached through the base.
+TEST_F(Master, AddNewRecordsIsAnOperationOfTheBase) {
+  EXPECT_EQ(run("cmW.addNewRecords(); CollectionMaster cmD = new cmAdding(); cmD.addNewRecords();"), "added");
+}
+
 TEST_F(Master, SaveKeepsOneBackupPerRun) {
   const auto dir = std::filesystem::temp_directory_path() / ("tallyhall-save-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

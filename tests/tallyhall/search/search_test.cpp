@@ -461,19 +461,23 @@ TEST_F(Search, BoxesReadDecimalNumbers) {
   clearPrefs();
 }
 
-// The dialog shows the family the window's record display is drawn in.
-TEST_F(Search, PreferencesShowTheWindowsFont) {
+// The dialog shows the stored display font, in the letter case of the
+// item it names, whatever the record display was drawn in; nothing stored
+// shows the default.
+TEST_F(Search, PreferencesShowTheStoredFont) {
   open();
   clearPrefs();
   auto *w = static_cast<CollectionViewer *>(lastScreenWindow());
+  w->da_new->fontSet("courier", 12, 0);
+  openPreferences();
+  EXPECT_EQ(text("svQ.cb_displayFont.text()"), "Times New Roman");
   struct Case {
-    const char *family, *shown;
-  } cases[] = {
-      {"courier", "Courier"}, {"Times", "Times New Roman"}, {"ARIAL", "Arial"}, {"Gentium", "gentium"}};
+    const char *stored, *shown;
+  } cases[] = {{"courier", "Courier"}, {" ARIAL\t", "Arial"}, {"My Font", "My Font"}};
   for (const Case &c : cases) {
-    w->da_new->fontSet(c.family, 12, 0);
+    run(std::string("cSetPref(\"ZOLM_DETAILS_DISPLAY_FONT\", \"") + c.stored + "\");");
     openPreferences();
-    EXPECT_EQ(text("svQ.cb_displayFont.text()"), c.shown) << c.family;
+    EXPECT_EQ(text("svQ.cb_displayFont.text()"), c.shown) << c.stored;
   }
 }
 

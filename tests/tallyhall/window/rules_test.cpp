@@ -22,11 +22,14 @@ TEST(ViewerRules, ImagePaths) {
   } cases[] = {
       {"D:\\coll\\img", "photos/a.jpg", false, "D:\\coll\\img\\photos/a.jpg"},
       {"D:/coll/img/", "photos/a.jpg", false, "D:/coll/img/photos/a.jpg"},
-      {"D:/coll/img/", "/photos/a.jpg", false, "D:/coll/img/photos/a.jpg"},
+      {"D:/coll/img/", "\\photos/a.jpg", false, "D:/coll/img/photos/a.jpg"},
       {" img\t", "\\a.jpg", false, "img\\a.jpg"},
       {"img", "a.jpg", false, "img/a.jpg"},
       {"", "a.jpg", false, nullptr},
       {"", "C:\\pix\\a.jpg", false, "C:\\pix\\a.jpg"},
+      {"img", "/home/u/pics/a.jpg", false, "/home/u/pics/a.jpg"},
+      {"/coll/img/", "/home/u/pics/a.jpg", true, "/home/u/pics/a.jpg"},
+      {"", "/a.jpg", false, "/a.jpg"},
       {"", "http://x.org/a.jpg", false, "http://x.org/a.jpg"},
       {"", "HTTPS://x.org/a.jpg", false, "HTTPS://x.org/a.jpg"},
       {"img", "https://x.org/a.jpg", true, ""},
@@ -44,7 +47,7 @@ TEST(ViewerRules, ImagePaths) {
   }
 }
 
-// Only web addresses reach the browser: https too, never script or a path.
+// Web addresses and full local paths reach the browser, never script.
 TEST(ViewerRules, WebLinkKeys) {
   struct Case {
     const char *key;
@@ -56,8 +59,10 @@ TEST(ViewerRules, WebLinkKeys) {
       {" https://x.org ", true},
       {"javascript:alert(1)", false},
       {"JavaScript:x", false},
-      {"C:\\secret.exe", false},
-      {"d:/x", false},
+      {"C:\\pics\\a.pdf", true},
+      {"d:/x", true},
+      {"/home/u/pics/a.pdf", true},
+      {"pics/a.pdf", false},
       {"www.x.org", false},
       {"x", false},
       {"", false},

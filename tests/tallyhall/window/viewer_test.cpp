@@ -228,7 +228,7 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   EXPECT_EQ(selected(), "0");
   // Enter shows the record; End and Home step to the last and first.
   run("cvW.CollectionViewer_KeyDown(13, 0);");
-  EXPECT_EQ(run("0 <: cvW.inItemDetailMode();"), "TRUE");
+  EXPECT_EQ(run("0 <: cvW.inItemDetailMode() <: \" \" <: cvW.da_new.allMouseMotion();"), "TRUE TRUE");
   EXPECT_EQ(checked(1057), 1);
   EXPECT_EQ(checked(1056), 0);
   EXPECT_EQ(staticText("Item"), "Item 1 of 3");
@@ -241,6 +241,7 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   // "View Collection List" goes back to the list on the same record.
   ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1056, 0);"), "");
   EXPECT_EQ(run("0 <: cvW.inItemDetailMode() <: \" \" <: cvW.currentlySelectedRow();"), "FALSE 0");
+  EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "FALSE");
   EXPECT_EQ(checked(1056), 1);
   EXPECT_EQ(checked(1057), 0);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
@@ -293,7 +294,8 @@ TEST_F(Viewer, ImagePathsAgainstTheImageFolder) {
     const char *folder, *reference, *path;
   } cases[] = {
       {"D:\\\\coll\\\\img", "photos/a.jpg", "D:\\coll\\img\\photos/a.jpg"},
-      {"D:/coll/img/", "/photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"D:/coll/img/", "\\\\photos/a.jpg", "D:/coll/img/photos/a.jpg"},
+      {"/srv/img", "/home/u/a.jpg", "/home/u/a.jpg"},
       {"/srv/img", "a.jpg", "/srv/img/a.jpg"},
       {"/srv/img", "https://x.org/a.jpg", "https://x.org/a.jpg"},
       {"", "a.jpg", ""},
@@ -485,7 +487,10 @@ TEST_F(Viewer, TheTabsSwitchTheView) {
   EXPECT_EQ(staticText("Item"), "Item 2 of 3");
   EXPECT_EQ(checked(1057), 1);
   EXPECT_FALSE(enabled(1009));
+  // The record display follows the pointer only while it is shown.
+  EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "TRUE");
   ASSERT_EQ(run("cvW.myTabs.activeTabSet(0);"), "");
+  EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "FALSE");
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_TRUE(enabled(1009));
   ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myTabs.activeTabSet(1);"), "");

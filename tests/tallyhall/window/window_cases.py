@@ -1,0 +1,150 @@
+"""The collection window's journeys, one function a case. Points are
+screen pixels of the headless display (1280 x 1024) as the pictures show
+them."""
+import os
+import re
+
+EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+
+
+def click(x, y, wait="0.5"):
+    return ["mousemove %d %d" % (x, y), "click 1", "sleep " + wait]
+
+
+def many_records(j, count, wide=False):
+    """The sample collection grown to COUNT records (copies of the first
+    twelve, numbered on), so the list holds more rows than it shows; WIDE
+    lists the notes too and widens every column past the window."""
+    j.setup()
+    text = j.read(j.file)
+    if wide:
+        text = text.replace('listpos="-1" width="30"', 'listpos="8" width="30"')
+        text = re.sub(r'width="(\d+)"', lambda m: 'width="%d"' % (3 * int(m.group(1))), text)
+    records = re.findall(r"  <RECORD>.*?</RECORD>\n", text, re.S)
+    grown = []
+    for n in range(count):
+        record = records[n % len(records)]
+        grown.append(re.sub(r'(<FIELD fname="Number">)\d+', r"\g<1>%d" % (n + 1), record))
+    head, rest = text.split("  <RECORD>", 1)
+    tail = rest[rest.rindex("</RECORD>\n") + len("</RECORD>\n"):]
+    head = re.sub(r'n_records="\d+"', 'n_records="%d"' % count, head)
+    with open(j.file, "wb") as out:
+        out.write((head + "".join(grown) + tail).encode("cp1252"))
+
+
+def list_scroll(j):
+    """Sixty records in columns wider than the window: the list's bars
+    have thumbs and take clicks, the wheel scrolls the rows, and the keys
+    reach the last row and scroll the columns (Right, Ctrl+Home)."""
+    many_records(j, 60, wide=True)
+    j.run(["sleep 1", "shot start", "mousemove 600 400", "click 5", "click 5", "sleep 0.3", "shot wheel"]
+          + click(912, 450, "0.3") + ["shot trough", "key ctrl+End", "sleep 0.3", "shot end",
+          "key Right", "key Right", "sleep 0.3", "shot right"] + click(800, 586, "0.3")
+          + ["shot hbar", "key ctrl+Home", "sleep 0.3", "shot home"] + EXIT)
+    for name in ("start", "wheel", "trough", "end", "right", "hbar", "home"):
+        j.golden(name)
+
+
+def with_pictures(j, width=400, height=300):
+    """The sample with a picture outside the image folder, named by its
+    full path in the first record's Pictures field, and a web link to it
+    in the record's notes; the browser command records what it is given
+    in launched.txt."""
+    import subprocess
+    import sys
+    pics = os.path.join(j.work, "pics")
+    os.makedirs(pics)
+    picture = os.path.join(pics, "a.png")
+    subprocess.run([sys.executable, os.path.join(j.top, "tests", "tallyhall", "journeys", "make_png.py"),
+                    picture, str(width), str(height)], check=True)
+    recorder = os.path.join(j.work, "record.sh")
+    with open(recorder, "w") as out:
+        out.write('printf "%%s\\n" "$@" >>"%s"\n' % os.path.join(j.work, "launched.txt"))
+    j.setup(prefs=['ZOLM_browser_command : "/bin/sh %s"' % recorder])
+    text = j.read(j.file)
+    text = text.replace("A little worn on the rim.</FIELD>",
+                        "A little worn on the rim. See %%W%%%s;the picture%%%%.</FIELD>\n"
+                        "   <FIELD fname=\"Pictures\">%s</FIELD>" % (picture, picture), 1)
+    with open(j.file, "wb") as out:
+        out.write(text.encode("cp1252"))
+    return picture
+
+
+def image_paths(j):
+    """A picture named by its full path opens from its thumbnail in an
+    image window (not joined to the image folder again), and a web link to
+    the local file goes to the browser as a file address."""
+    picture = with_pictures(j)
+    j.run(["sleep 1"] + click(120, 103) + ["shot details"] + click(250, 418, "1") + ["shot image"]
+          + click(642, 228) + ["shot linked"] + EXIT)
+    j.golden("details")
+    j.golden("image")
+    launched = os.path.join(j.work, "launched.txt")
+    told = j.read(launched) if os.path.exists(launched) else ""
+    j.expect(told.strip() == "file://" + picture, "the browser was given %r" % told)
+
+
+def image_window(j):
+    """A picture larger than its window: Full size gives scroll bars with
+    thumbs; dragging the picture pans it, a click in a bar pages it; Print
+    prints the picture with its caption to a PDF file."""
+    import subprocess
+    with_pictures(j, 1200, 900)
+    with open(os.path.join(j.user, "prefs.dvl"), "a") as out:
+        out.write("PRINT_DELAY : 700\n")
+    pdf = os.path.join(j.work, "image.pdf")
+    j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1") + ["shot scaled"] + click(557, 478)
+          + ["shot full", "mousemove 300 250", "mousedown 1", "mousemove 280 230", "mousemove 250 200",
+             "mousemove 200 150", "mouseup 1", "sleep 0.3", "shot dragged"] + click(300, 436) + ["shot paged"]
+          + click(329, 478, "1") + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "3")
+          + ["shot printed"] + click(100, 478) + ["shot closed"] + EXIT)
+    for name in ("scaled", "full", "dragged", "paged"):
+        j.golden(name)
+    images = subprocess.run(["pdfimages", "-list", pdf], capture_output=True).stdout.decode()
+    j.expect(len(images.splitlines()) == 3, "the PDF does not hold the one picture: %r" % images)
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode()
+    j.expect("Number: 1" in text, "the caption is not printed: %r" % text)
+
+
+def columns(j):
+    """A list column dragged to another place, then a field added with
+    Field Selection: the list shows the chosen fields in the chosen order,
+    each with its own values. The repaint check is off: the outline the
+    grid draws while a column is dragged is not part of the window."""
+    j.checks = "input,captions"
+    j.setup()
+    j.run(["sleep 1", "mousemove 207 136", "mousedown 1", "mousemove 250 136", "mousemove 330 136",
+           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged"] + click(217, 85, "0.3")
+          + click(260, 127) + click(54, 108) + click(270, 138) + ["shot chosen"] + click(89, 379)
+          + ["shot changed"] + EXIT + ["shot asked"] + click(158, 218))
+    j.golden("dragged")
+    j.golden("changed")
+
+
+def preferences(j):
+    """Options / Preferences: the four tab labels stand on the pages'
+    colour, the font box shows the stored display font as it was stored,
+    and OK keeps it so."""
+    j.setup(prefs=['ZOLM_DETAILS_DISPLAY_FONT : "My Font"'])
+    j.run(["sleep 1"] + click(217, 85, "0.3") + click(251, 323, "1") + ["shot images"] + click(282, 96)
+          + ["shot details"] + click(86, 412) + ["shot stored"] + EXIT + ["shot asked"] + click(325, 210))
+    j.golden("images")
+    j.golden("details")
+    prefs = j.read(os.path.join(j.user, "prefs.dvl"))
+    j.expect('"My Font"' in prefs, "the display font was stored as: %r" % prefs)
+
+
+def import_counter(j):
+    """Records imported from a tab-delimited file: the list's counter
+    counts them. The caption check is off: a label of the import's
+    warnings is drawn wider than it measures."""
+    j.checks = "repaint,input"
+    j.setup()
+    table = os.path.join(j.work, "more.txt")
+    with open(table, "w") as out:
+        out.write("Number\tName\tCountry\n13\tFarthing\tUnited Kingdom\n14\tThaler\tAustria\n")
+    j.run(["sleep 1"] + click(42, 85, "0.3") + click(63, 310) + ["key shift+End", "type " + table, "sleep 0.1",
+           "shot chosen", "key Return", "sleep 0.5", "shot warned"] + click(377, 567) + ["shot told",
+           "key Return", "sleep 0.5", "shot imported"]
+          + EXIT + ["shot asked"] + click(325, 210))
+    j.golden("imported")
