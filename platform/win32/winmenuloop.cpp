@@ -703,8 +703,8 @@ namespace dvwin {
 
 bool menuOpen() { return gLoop && !gLoop->levels.empty(); }
 
-bool openMenuItemRect(const std::string &label, RECT *screen) {
-  if (!gLoop)
+bool openMenuItemRect(const std::string &label, RECT *screen, std::string *labels) {
+  if (!gLoop || gLoop->levels.empty())
     return false;
   for (auto l = gLoop->levels.rbegin(); l != gLoop->levels.rend(); ++l)
     for (std::size_t i = 0; i < l->rects.size(); ++i) {
@@ -716,6 +716,12 @@ bool openMenuItemRect(const std::string &label, RECT *screen) {
       *screen = rectOffset(l->rects[i], o.x, o.y);
       return true;
     }
+  const Level &inner = gLoop->levels.back();
+  for (std::size_t i = 0; i < inner.rects.size(); ++i) {
+    Item it = itemAt(inner.menu, int(i));
+    if (!isSeparator(it))
+      *labels += (labels->empty() ? "\"" : ", \"") + withoutPrefix(it.label) + "\"";
+  }
   return false;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 // What a pointing step names: a control of a window, an entry of a menu
 // bar, an item of an open menu; the point is found when the step runs.
-enum class Aim { None, Control, MenuBar, MenuItem };
+enum class Aim { None, Control, Point, MenuBar, MenuItem };
 
 struct Step {
   std::string verb;
@@ -31,7 +31,7 @@ struct Step {
   int x = 0, y = 0;
   int line = 0;
   Aim aim = Aim::None;
-  std::vector<std::string> words; // the window and caption, or the entry
+  std::vector<std::string> words; // the window and caption or point, or the entry
 };
 
 class InputScript {
@@ -165,7 +165,8 @@ bool InputScript::load(const std::string &path) {
         s.arg =
             s.verb == "type" ? text.substr(arg) : text.substr(arg, text.find_last_not_of(" \t") + 1 - arg);
     }
-    if (s.verb == "clickon" || s.verb == "moveon" || s.verb == "menu" || s.verb == "watch") {
+    if (s.verb == "clickon" || s.verb == "moveon" || s.verb == "clickin" || s.verb == "movein" ||
+        s.verb == "menu" || s.verb == "watch") {
       if (!addNamed(s, path, text))
         return false;
       continue;
@@ -179,15 +180,26 @@ bool InputScript::load(const std::string &path) {
   return true;
 }
 
+bool integer(const std::string &word, int *value) {
+  char *end = nullptr;
+  long v = strtol(word.c_str(), &end, 10);
+  *value = int(v);
+  return !word.empty() && *end == '\0';
+}
+
 // A step naming what it points at becomes a pointing step and, but for
 // moveon, a left click there:
 //   clickon WINDOW CAPTION   the control with the caption in the window
 //   moveon WINDOW CAPTION    the same without the click
+//   clickin WINDOW X Y       the point of the window's client area
+//   movein WINDOW X Y        the same without the click
 //   menu ENTRY ITEM...       the menu bar's entry, then each item in turn
 bool InputScript::addNamed(Step s, const std::string &path, const std::string &text) {
   std::vector<std::string> words;
   bool menu = s.verb == "menu";
-  if (!splitScriptWords(s.arg, &words) || (menu ? words.size() < 2 : words.size() != 2)) {
+  bool point = s.verb == "clickin" || s.verb == "movein";
+  if (!splitScriptWords(s.arg, &words) || (menu ? words.size() < 2 : words.size() != (point ? 3u : 2u)) ||
+      (point && !(integer(words[1], &s.x) && integer(words[2], &s.y)))) {
     fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), s.line, text.c_str());
     return false;
   }
@@ -201,10 +213,10 @@ bool InputScript::addNamed(Step s, const std::string &path, const std::string &t
   click.arg = "1";
   click.line = s.line;
   if (!menu) {
-    s.aim = Aim::Control;
+    s.aim = point ? Aim::Point : Aim::Control;
     s.words = words;
     steps_.push_back(s);
-    if (s.verb == "clickon")
+    if (s.verb == "clickon" || s.verb == "clickin")
       steps_.push_back(click);
     return true;
   }
@@ -224,6 +236,7 @@ void InputScript::aimAt(const Step &s) {
   POINT at{};
   std::string why;
   bool found = s.aim == Aim::Control   ? controlPoint(s.words[0], s.words[1], &at, &why)
+               : s.aim == Aim::Point   ? windowPoint(s.words[0], POINT{s.x, s.y}, &at, &why)
                : s.aim == Aim::MenuBar ? menuBarPoint(s.words[0], &at, &why)
                                        : openMenuItemPoint(s.words[0], &at, &why);
   if (!found) {

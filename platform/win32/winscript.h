@@ -21,6 +21,9 @@
 //                           the window with the title ("Title*": any title
 //                           starting with Title)
 //   moveon WINDOW CAPTION   the pointer to that control
+//   clickin WINDOW X Y      a left click at the point of the window's client
+//                           area (what has no caption: a tab, a grid cell)
+//   movein WINDOW X Y       the pointer to that point
 //   menu ENTRY ITEM...      a click on the menu bar's entry, then on each
 //                           item in turn: menu "File" "Backup..."
 //   watch CAPTION FILE      from here on, the first time the screen shows a

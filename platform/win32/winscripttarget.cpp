@@ -110,17 +110,32 @@ bool captionShown(const std::string &caption) {
   return false;
 }
 
-bool controlPoint(const std::string &window, const std::string &caption, POINT *at, std::string *why) {
-  Window *top = nullptr;
+namespace {
+
+// The topmost shown top-level window with the title.
+Window *shownWindow(const std::string &window, std::string *why) {
   for (Window *t : st().desktop->children) // topmost first
-    if ((t->style & WS_VISIBLE) && !(t->style & WS_MINIMIZE) && titleMatches(window, t->text)) {
-      top = t;
-      break;
-    }
-  if (!top) {
-    *why = "no window \"" + window + "\" is shown (the windows: " + shownTitles() + ")";
+    if ((t->style & WS_VISIBLE) && !(t->style & WS_MINIMIZE) && titleMatches(window, t->text))
+      return t;
+  *why = "no window \"" + window + "\" is shown (the windows: " + shownTitles() + ")";
+  return nullptr;
+}
+
+} // namespace
+
+bool windowPoint(const std::string &window, POINT inClient, POINT *at, std::string *why) {
+  Window *top = shownWindow(window, why);
+  if (!top)
     return false;
-  }
+  POINT o = clientOriginOnScreen(top);
+  *at = POINT{o.x + inClient.x, o.y + inClient.y};
+  return true;
+}
+
+bool controlPoint(const std::string &window, const std::string &caption, POINT *at, std::string *why) {
+  Window *top = shownWindow(window, why);
+  if (!top)
+    return false;
   Window *control = findCaption(top, caption);
   if (!control) {
     std::string captions;
@@ -162,8 +177,10 @@ bool menuBarPoint(const std::string &entry, POINT *at, std::string *why) {
 
 bool openMenuItemPoint(const std::string &item, POINT *at, std::string *why) {
   RECT r;
-  if (!openMenuItemRect(item, &r)) {
-    *why = menuOpen() ? "the open menus have no \"" + item + "\"" : "no menu is open for \"" + item + "\"";
+  std::string labels;
+  if (!openMenuItemRect(item, &r, &labels)) {
+    *why = menuOpen() ? "the open menus have no \"" + item + "\" (the last holds " + labels + ")"
+                      : "no menu is open for \"" + item + "\"";
     return false;
   }
   *at = centre(r);

@@ -25,6 +25,11 @@ bool splitScriptWords(const std::string &text, std::vector<std::string> *words);
 // window covers that point.
 bool controlPoint(const std::string &window, const std::string &caption, POINT *at, std::string *why);
 
+// A point in the client area of the visible top-level window titled
+// `window` (as for controlPoint), on the screen; false, with the reason,
+// when there is no such window.
+bool windowPoint(const std::string &window, POINT inClient, POINT *at, std::string *why);
+
 // Whether a shown window or control has the caption.
 bool captionShown(const std::string &caption);
 

@@ -157,6 +157,7 @@ TEST_F(ScriptTargets, StepsClickControlsAndMenuItemsByWhatTheyShow) {
   {
     std::ofstream steps(path);
     steps << "clickon \"Script target\" \"Press\"\n"
+          << "clickin \"Script target\" 30 30\n"
           << "menu \"File\" \"Open\"\n"
           << "menu \"File\" \"More\" \"Deep\"\n"
           << "clickon \"Script*\" \"Quit\"\n";
@@ -168,8 +169,8 @@ TEST_F(ScriptTargets, StepsClickControlsAndMenuItemsByWhatTheyShow) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  EXPECT_EQ(gCommands, (std::vector<WPARAM>{MAKEWPARAM(kPress, BN_CLICKED), kOpen, kDeep,
-                                            MAKEWPARAM(kQuit, BN_CLICKED)}));
+  EXPECT_EQ(gCommands, (std::vector<WPARAM>{MAKEWPARAM(kPress, BN_CLICKED), MAKEWPARAM(kPress, BN_CLICKED),
+                                            kOpen, kDeep, MAKEWPARAM(kQuit, BN_CLICKED)}));
 }
 
 // A box shown only while the program works, never while it waits, is
@@ -200,7 +201,7 @@ TEST_F(ScriptTargets, AWatchedCaptionIsPicturedWhenItShows) {
 TEST(ScriptSteps, NamedStepsWithTheWrongWordsAreRefused) {
   Harness h;
   for (const char *line : {"clickon \"Only one\"", "menu \"File\"", "moveon \"a\" \"b\" \"c\"", "clickon \"x",
-                           "watch \"Caption only\""}) {
+                           "watch \"Caption only\"", "clickin \"W\" 1", "movein \"W\" x 2"}) {
     std::string path = "/tmp/win_script_test." + std::to_string(getpid()) + ".bad";
     std::ofstream(path) << line << "\n";
     EXPECT_FALSE(dvwin::startInputScript(path)) << line;
