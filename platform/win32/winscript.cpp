@@ -193,12 +193,13 @@ bool integer(const std::string &word, int *value) {
 //   moveon WINDOW CAPTION    the same without the click
 //   clickin WINDOW X Y       the point of the window's client area
 //   movein WINDOW X Y        the same without the click
-//   menu ENTRY ITEM...       the menu bar's entry, then each item in turn
+//   menu ENTRY [ITEM...]     the menu bar's entry, then each item in turn;
+//                            an empty ENTRY clicks items of the open menu
 bool InputScript::addNamed(Step s, const std::string &path, const std::string &text) {
   std::vector<std::string> words;
   bool menu = s.verb == "menu";
   bool point = s.verb == "clickin" || s.verb == "movein";
-  if (!splitScriptWords(s.arg, &words) || (menu ? words.size() < 2 : words.size() != (point ? 3u : 2u)) ||
+  if (!splitScriptWords(s.arg, &words) || (menu ? words.empty() : words.size() != (point ? 3u : 2u)) ||
       (point && !(integer(words[1], &s.x) && integer(words[2], &s.y)))) {
     fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), s.line, text.c_str());
     return false;
@@ -221,6 +222,8 @@ bool InputScript::addNamed(Step s, const std::string &path, const std::string &t
     return true;
   }
   for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == 0 && words[0].empty())
+      continue; // the items of the menu open now
     s.aim = i == 0 ? Aim::MenuBar : Aim::MenuItem;
     s.words = {words[i]};
     steps_.push_back(s);

@@ -24,8 +24,9 @@
 //   clickin WINDOW X Y      a left click at the point of the window's client
 //                           area (what has no caption: a tab, a grid cell)
 //   movein WINDOW X Y       the pointer to that point
-//   menu ENTRY ITEM...      a click on the menu bar's entry, then on each
-//                           item in turn: menu "File" "Backup..."
+//   menu ENTRY [ITEM...]    a click on the menu bar's entry, then on each
+//                           item in turn: menu "File" "Backup..."; with
+//                           the entry "" an item of the menu open now
 //   watch CAPTION FILE      from here on, the first time the screen shows a
 //                           window or control with the caption, it is written
 //                           as PNG, also while the program works without

@@ -165,10 +165,14 @@ bool menuBarPoint(const std::string &entry, POINT *at, std::string *why) {
       char text[256];
       GetMenuString(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
       RECT r;
-      if (shown(text) == entry && GetMenuItemRect(t->handle, bar, UINT(i), &r)) {
-        *at = centre(r);
+      if (shown(text) != entry || !GetMenuItemRect(t->handle, bar, UINT(i), &r))
+        continue;
+      *at = centre(r);
+      Window *hit = fromHandle(WindowFromPoint(*at));
+      if (hit && topLevelOf(hit) == t)
         return true;
-      }
+      *why = "the menu bar's \"" + entry + "\" is covered by \"" + (hit ? topLevelOf(hit)->text : "") + "\"";
+      return false;
     }
   }
   *why = "no menu bar shows \"" + entry + "\"";

@@ -159,7 +159,8 @@ TEST_F(ScriptTargets, StepsClickControlsAndMenuItemsByWhatTheyShow) {
     steps << "clickon \"Script target\" \"Press\"\n"
           << "clickin \"Script target\" 30 30\n"
           << "menu \"File\" \"Open\"\n"
-          << "menu \"File\" \"More\" \"Deep\"\n"
+          << "menu \"File\"\n"
+          << "menu \"\" \"More\" \"Deep\"\n"
           << "clickon \"Script*\" \"Quit\"\n";
   }
   ASSERT_TRUE(dvwin::startInputScript(path));
@@ -200,7 +201,7 @@ TEST_F(ScriptTargets, AWatchedCaptionIsPicturedWhenItShows) {
 
 TEST(ScriptSteps, NamedStepsWithTheWrongWordsAreRefused) {
   Harness h;
-  for (const char *line : {"clickon \"Only one\"", "menu \"File\"", "moveon \"a\" \"b\" \"c\"", "clickon \"x",
+  for (const char *line : {"clickon \"Only one\"", "menu", "moveon \"a\" \"b\" \"c\"", "clickon \"x",
                            "watch \"Caption only\"", "clickin \"W\" 1", "movein \"W\" x 2"}) {
     std::string path = "/tmp/win_script_test." + std::to_string(getpid()) + ".bad";
     std::ofstream(path) << line << "\n";
