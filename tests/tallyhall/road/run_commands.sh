@@ -12,7 +12,8 @@
 # the pictures become the goldens.
 #
 # A TABLE line: GROUP NAME STEPS... with the steps separated by " ; ";
-# the word "shot" takes the picture, "exit" is File / Exit and "ctlexit"
+# the word "shot" takes the picture ("watchshot CAPTION" the picture of the
+# screen when it first shows CAPTION, even while the program works), "exit" is File / Exit and "ctlexit"
 # the control window's Exit; a first step "checks=LIST" runs the line with
 # those display checks only (ROAD_CHECKS, when set, wins).
 set -u
@@ -51,7 +52,8 @@ while IFS= read -r line; do
   {
     echo "sleep 1"
     printf '%s\n' "$steps" | sed 's/ ; /\n/g' | awk -v name="$name" \
-      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
+      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next }
+       /^watchshot / { n++; print "watch " substr($0, 11) " " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
       -e 's|^exit$|sleep 0.5\nmenu "File" "Exit"\nsleep 0.5|' \
       -e 's|^ctlexit$|sleep 0.5\nclickon "Veskar Collection Manager - Control Window" "Exit"\nsleep 0.5|' \
       -e 's|^\(menu .*\)$|\1\nsleep 0.5|' -e 's|^\(clickon .*\)$|\1\nsleep 0.5|'
@@ -65,7 +67,7 @@ while IFS= read -r line; do
   if grep -Eiq 'assert failed|run-time error|runtime error|fatal|check failed|error:' "$user/out"; then
     bad="${bad:+$bad, }a failure in the output"
   fi
-  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$')
+  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$\|^watchshot ')
   k=1
   while [ "$k" -le "$shots" ]; do
     file=$name.png
