@@ -2,6 +2,7 @@
 // windows live only in their backing surfaces. Input comes from tests or
 // from the file of DROVAN_INPUT (winscript.h).
 #include "winimpl.h"
+#include "winscript.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -43,6 +44,9 @@ public:
     woken_ = false;
     return was;
   }
+
+  // Nothing reaches a screen; a scripted user may take a picture now.
+  void present(HWND, cairo_surface_t *) override { scriptScreenPresented(); }
 
   void wake() override {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -89,6 +89,10 @@ void paintMenuBar(HWND hwnd);
 bool menuBarItemAt(HWND hwnd, POINT screen, int *index);
 // Whether a menu is open and tracked now.
 bool menuOpen();
+// The screen rectangle of the item of the open menus, the innermost
+// first, whose label without its "&" marks is the text; when there is
+// none, the innermost menu's labels, quoted, go into `labels`.
+bool openMenuItemRect(const std::string &label, RECT *screen, std::string *labels);
 // The first item of the open menus whose label or accelerator text needs
 // more room than its menu gives it, described; empty when every one fits.
 std::string cutMenuItem();

@@ -703,6 +703,28 @@ namespace dvwin {
 
 bool menuOpen() { return gLoop && !gLoop->levels.empty(); }
 
+bool openMenuItemRect(const std::string &label, RECT *screen, std::string *labels) {
+  if (!gLoop || gLoop->levels.empty())
+    return false;
+  for (auto l = gLoop->levels.rbegin(); l != gLoop->levels.rend(); ++l)
+    for (std::size_t i = 0; i < l->rects.size(); ++i) {
+      Item it = itemAt(l->menu, int(i));
+      if (isSeparator(it) || withoutPrefix(it.label) != label)
+        continue;
+      POINT o{0, 0};
+      ClientToScreen(l->wnd, &o);
+      *screen = rectOffset(l->rects[i], o.x, o.y);
+      return true;
+    }
+  const Level &inner = gLoop->levels.back();
+  for (std::size_t i = 0; i < inner.rects.size(); ++i) {
+    Item it = itemAt(inner.menu, int(i));
+    if (!isSeparator(it))
+      *labels += (labels->empty() ? "\"" : ", \"") + withoutPrefix(it.label) + "\"";
+  }
+  return false;
+}
+
 std::string cutMenuItem() {
   if (!gLoop)
     return std::string();

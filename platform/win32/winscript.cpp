@@ -5,6 +5,7 @@
 #include "winimpl.h"
 #include "wininput.h"
 #include "winmenu.h"
+#include "winscripttarget.h"
 
 #include <cairo.h>
 
@@ -20,11 +21,17 @@
 namespace dvwin {
 namespace {
 
+// What a pointing step names: a control of a window, an entry of a menu
+// bar, an item of an open menu; the point is found when the step runs.
+enum class Aim { None, Control, Point, MenuBar, MenuItem };
+
 struct Step {
   std::string verb;
   std::string arg; // the rest of the line
   int x = 0, y = 0;
   int line = 0;
+  Aim aim = Aim::None;
+  std::vector<std::string> words; // the window and caption or point, or the entry
 };
 
 class InputScript {
@@ -35,9 +42,13 @@ public:
   // step, or a stretch of a sleep.
   bool idle();
   VirtualClock &clock() { return clock_; }
+  // A watched caption on the screen now: its picture.
+  void presented();
 
 private:
   bool run(const Step &s);
+  bool addNamed(Step s, const std::string &path, const std::string &text);
+  void aimAt(const Step &s);
   bool sleepStretch();
   bool checkStep();
   [[noreturn]] void fail(const char *check, const std::string &detail);
@@ -54,6 +65,8 @@ private:
   uint64_t wakeAt_ = 0;
   bool sleeping_ = false;
   int x_ = 0, y_ = 0;
+  // Captions awaited, each with the file of its picture.
+  std::vector<std::pair<std::string, std::string>> watches_;
 };
 
 const struct {
@@ -152,6 +165,12 @@ bool InputScript::load(const std::string &path) {
         s.arg =
             s.verb == "type" ? text.substr(arg) : text.substr(arg, text.find_last_not_of(" \t") + 1 - arg);
     }
+    if (s.verb == "clickon" || s.verb == "moveon" || s.verb == "clickin" || s.verb == "movein" ||
+        s.verb == "menu" || s.verb == "watch") {
+      if (!addNamed(s, path, text))
+        return false;
+      continue;
+    }
     if (!knownStep(s)) {
       fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), line, text.c_str());
       return false;
@@ -159,6 +178,79 @@ bool InputScript::load(const std::string &path) {
     steps_.push_back(s);
   }
   return true;
+}
+
+bool integer(const std::string &word, int *value) {
+  char *end = nullptr;
+  long v = strtol(word.c_str(), &end, 10);
+  *value = int(v);
+  return !word.empty() && *end == '\0';
+}
+
+// A step naming what it points at becomes a pointing step and, but for
+// moveon, a left click there:
+//   clickon WINDOW CAPTION   the control with the caption in the window
+//   moveon WINDOW CAPTION    the same without the click
+//   clickin WINDOW X Y       the point of the window's client area
+//   movein WINDOW X Y        the same without the click
+//   menu ENTRY [ITEM...]     the menu bar's entry, then each item in turn;
+//                            an empty ENTRY clicks items of the open menu
+bool InputScript::addNamed(Step s, const std::string &path, const std::string &text) {
+  std::vector<std::string> words;
+  bool menu = s.verb == "menu";
+  bool point = s.verb == "clickin" || s.verb == "movein";
+  if (!splitScriptWords(s.arg, &words) || (menu ? words.empty() : words.size() != (point ? 3u : 2u)) ||
+      (point && !(integer(words[1], &s.x) && integer(words[2], &s.y)))) {
+    fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), s.line, text.c_str());
+    return false;
+  }
+  if (s.verb == "watch") {
+    s.words = words;
+    steps_.push_back(s);
+    return true;
+  }
+  Step click;
+  click.verb = "click";
+  click.arg = "1";
+  click.line = s.line;
+  if (!menu) {
+    s.aim = point ? Aim::Point : Aim::Control;
+    s.words = words;
+    steps_.push_back(s);
+    if (s.verb == "clickon" || s.verb == "clickin")
+      steps_.push_back(click);
+    return true;
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == 0 && words[0].empty())
+      continue; // the items of the menu open now
+    s.aim = i == 0 ? Aim::MenuBar : Aim::MenuItem;
+    s.words = {words[i]};
+    steps_.push_back(s);
+    steps_.push_back(click);
+  }
+  return true;
+}
+
+// The pointer goes to what the step names, as the screen shows it now; a
+// step whose target is not there ends the run, since every later step
+// would go astray.
+void InputScript::aimAt(const Step &s) {
+  POINT at{};
+  std::string why;
+  bool found = s.aim == Aim::Control   ? controlPoint(s.words[0], s.words[1], &at, &why)
+               : s.aim == Aim::Point   ? windowPoint(s.words[0], POINT{s.x, s.y}, &at, &why)
+               : s.aim == Aim::MenuBar ? menuBarPoint(s.words[0], &at, &why)
+                                       : openMenuItemPoint(s.words[0], &at, &why);
+  if (!found) {
+    fflush(nullptr);
+    fprintf(stderr, "DROVAN_INPUT line %d: %s %s: %s\n", s.line, s.verb.c_str(), s.arg.c_str(), why.c_str());
+    fflush(stderr);
+    _Exit(1);
+  }
+  x_ = at.x;
+  y_ = at.y;
+  injectMouseMove(x_, y_);
 }
 
 // Time passes up to the next timer on the way, so that timers fire in turn.
@@ -187,7 +279,9 @@ bool InputScript::idle() {
 }
 
 bool InputScript::run(const Step &s) {
-  if (s.verb == "mousemove") {
+  if (s.aim != Aim::None) {
+    aimAt(s);
+  } else if (s.verb == "mousemove") {
     x_ = s.x;
     y_ = s.y;
     injectMouseMove(x_, y_);
@@ -218,6 +312,9 @@ bool InputScript::run(const Step &s) {
     wakeAt_ = clock_.nowMs() + uint64_t(atof(s.arg.c_str()) * 1000 + 0.5);
     sleeping_ = true;
     return sleepStretch();
+  } else if (s.verb == "watch") {
+    watches_.emplace_back(s.words[0], s.words[1][0] == '/' ? s.words[1] : folder_ + s.words[1]);
+    presented();
   } else if (s.verb == "picture") {
     std::string file = s.arg[0] == '/' ? s.arg : folder_ + s.arg;
     Backend &b = winBackend();
@@ -225,6 +322,19 @@ bool InputScript::run(const Step &s) {
       fprintf(stderr, "DROVAN_INPUT line %d: cannot write %s\n", s.line, file.c_str());
   }
   return true;
+}
+
+void InputScript::presented() {
+  for (auto w = watches_.begin(); w != watches_.end();) {
+    if (!captionShown(w->first)) {
+      ++w;
+      continue;
+    }
+    Backend &b = winBackend();
+    if (!writeScreenPng(RECT{0, 0, b.screenWidth(), b.screenHeight()}, w->second))
+      fprintf(stderr, "DROVAN_INPUT: cannot write %s\n", w->second.c_str());
+    w = watches_.erase(w);
+  }
 }
 
 // The step just done is checked once the program has finished with it.
@@ -293,6 +403,11 @@ bool startInputScript(const std::string &path) {
   winSetClock(&gScript->clock());
   winSetIdleHook([](void *) { return gScript->idle(); }, nullptr);
   return true;
+}
+
+void scriptScreenPresented() {
+  if (gScript)
+    gScript->presented();
 }
 
 void injectText(const std::string &text) {

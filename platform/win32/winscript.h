@@ -13,6 +13,25 @@
 //   sleep SECONDS       time passing (the clock is virtual: nothing waits)
 //   picture FILE        the screen as PNG (a relative name beside the input file)
 //
+// and, pointing at what the user sees rather than at a point (words with
+// blanks in double quotes; the point is found when the step runs, and the
+// run ends with status 1 when it is not on the screen):
+//
+//   clickon WINDOW CAPTION  a left click on the control with the caption in
+//                           the window with the title ("Title*": any title
+//                           starting with Title)
+//   moveon WINDOW CAPTION   the pointer to that control
+//   clickin WINDOW X Y      a left click at the point of the window's client
+//                           area (what has no caption: a tab, a grid cell)
+//   movein WINDOW X Y       the pointer to that point
+//   menu ENTRY [ITEM...]    a click on the menu bar's entry, then on each
+//                           item in turn: menu "File" "Backup..."; with
+//                           the entry "" an item of the menu open now
+//   watch CAPTION FILE      from here on, the first time the screen shows a
+//                           window or control with the caption, it is written
+//                           as PNG, also while the program works without
+//                           waiting for input (behind a progress box)
+//
 // Lines starting with "#" are skipped. Each step runs when the program
 // would wait for input; when the steps are spent and it still waits, it
 // ends with status 1 and says so.
@@ -31,6 +50,10 @@ namespace dvwin {
 // message on standard error) when the file cannot be read or a step is
 // unknown.
 bool startInputScript(const std::string &path);
+
+// The headless display calls it when it shows what was drawn: a watched
+// caption's picture is taken then.
+void scriptScreenPresented();
 
 // Types text as key presses (letters, digits, space, punctuation), with
 // Shift for capitals; other characters go as characters.

@@ -12,7 +12,10 @@
 # the pictures become the goldens.
 #
 # A TABLE line: GROUP NAME STEPS... with the steps separated by " ; ";
-# the word "shot" takes the picture and "exit" is File / Exit.
+# the word "shot" takes the picture ("watchshot CAPTION" the picture of the
+# screen when it first shows CAPTION, even while the program works), "exit" is File / Exit and "ctlexit"
+# the control window's Exit; a first step "checks=LIST" runs the line with
+# those display checks only (ROAD_CHECKS, when set, wins).
 set -u
 top=$1 picdiff=$2 table=$3 group=$4
 # The goldens lie in golden/<the table's name>/; the collection is the
@@ -35,6 +38,12 @@ while IFS= read -r line; do
   set -- $line
   name=$2
   steps=${line#"$1 $2 "}
+  checks=all
+  case $steps in checks=*)
+    checks=${steps%% ; *}
+    checks=${checks#checks=}
+    steps=${steps#* ; } ;;
+  esac
   user=$work/$name
   mkdir -p "$user/collection"
   cp -R "$sample/." "$user/collection/"
@@ -43,13 +52,14 @@ while IFS= read -r line; do
   {
     echo "sleep 1"
     printf '%s\n' "$steps" | sed 's/ ; /\n/g' | awk -v name="$name" \
-      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
-      -e 's|^exit$|sleep 0.5\nmousemove 40 80\nclick 1\nsleep 0.2\nmousemove 63 458\nclick 1\nsleep 0.5|' \
-      -e 's|^menu \([0-9]*\)$|mousemove \1 80\nclick 1\nsleep 0.2|' \
-      -e 's|^item \([0-9]*\) \([0-9]*\)$|mousemove \1 \2\nclick 1\nsleep 0.5|'
+      '/^shot$/ { n++; print "sleep 0.5"; print "picture " name (n > 1 ? "-" n : "") ".png"; next }
+       /^watchshot / { n++; print "watch " substr($0, 11) " " name (n > 1 ? "-" n : "") ".png"; next } { print }' | sed \
+      -e 's|^exit$|sleep 0.5\nmenu "File" "Exit"\nsleep 0.5|' \
+      -e 's|^ctlexit$|sleep 0.5\nclickon "Veskar Collection Manager - Control Window" "Exit"\nsleep 0.5|' \
+      -e 's|^\(menu .*\)$|\1\nsleep 0.5|' -e 's|^\(clickon .*\)$|\1\nsleep 0.5|'
   } >"$user/steps"
   ran=$((ran + 1))
-  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS="${ROAD_CHECKS-all}" DROVAN_DISPLAY=headless \
+  (cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS="${ROAD_CHECKS-$checks}" DROVAN_DISPLAY=headless \
     DROVAN_INPUT="$user/steps" build/app/tallyhall -pd"$user" </dev/null >"$user/out" 2>&1)
   status=$?
   bad=
@@ -57,7 +67,7 @@ while IFS= read -r line; do
   if grep -Eiq 'assert failed|run-time error|runtime error|fatal|check failed|error:' "$user/out"; then
     bad="${bad:+$bad, }a failure in the output"
   fi
-  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$')
+  shots=$(printf '%s\n' "$steps" | sed 's/ ; /\n/g' | grep -c '^shot$\|^watchshot ')
   k=1
   while [ "$k" -le "$shots" ]; do
     file=$name.png
