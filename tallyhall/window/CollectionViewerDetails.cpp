@@ -525,7 +525,7 @@ void CollectionViewer::printImage(const std::string &text) {
   cQelArray *records = coll ? coll->data(kTallyVirtual) : nullptr;
   if (orig >= 0 && orig < count(records)) {
     auto *record = static_cast<cQelArray *>(records->getAny(orig).payloadPointer());
-    const std::string id = vr::trimmed(identifierOf(record));
+    const std::string id = Tally_TrimBlanks(identifierOf(record));
     if (!id.empty())
       caption = textOf(myIDVariableName) + ": " + id;
   }
