@@ -217,13 +217,21 @@ BOOL initAlert(HWND dlg, cQelAlert *alert) {
   return FALSE; // the focus is set
 }
 
+// Escape presses the Cancel button (IDCANCEL) of every dialog, but in an
+// alert with a third button the second is "No" and the third the cancel
+// choice: there Escape must not throw work away by answering No.
+bool escapeChoosesThird(HWND dlg) {
+  const cQelAlert *alert = alertOf(dlg);
+  return alert && alert->myThirdText && (GetKeyState(VK_ESCAPE) & 0x8000);
+}
+
 INT_PTR CALLBACK alertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: return initAlert(dlg, reinterpret_cast<cQelAlert *>(lp));
   case WM_COMMAND:
     switch (LOWORD(wp)) {
     case IDOK: EndDialog(dlg, 1); return TRUE;
-    case IDCANCEL: EndDialog(dlg, 0); return TRUE;
+    case IDCANCEL: EndDialog(dlg, escapeChoosesThird(dlg) ? 2 : 0); return TRUE;
     case kThirdId: EndDialog(dlg, 2); return TRUE;
     default: return FALSE;
     }

@@ -90,6 +90,11 @@ cQelControl *Qel_wFirstTextControl(cQelScreenWindow *window) {
 
 namespace {
 
+bool canTakeFocus(cQelControl *c) {
+  HWND h = c->myDestroyed ? nullptr : c->toWindowHandle();
+  return h && IsWindowVisible(h) && IsWindowEnabled(h);
+}
+
 cQelScreenWindow *screenObject(HWND hwnd) {
   cQelWindow *w = Qel_wWindowObject(hwnd);
   return w && w->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(w) : nullptr;
@@ -233,9 +238,12 @@ LRESULT cQelScreenWindow::handleWIN32Message(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_SETFOCUS:
     if (myIsMDI)
       defaultProcessing(msg, wParam, lParam);
-    if (!myFocusChild || myFocusChild->myDestroyed)
+    // A control made hidden (a grid's in-cell editor waiting for its cell)
+    // or hidden since may be the focus child, but keys typed into it would
+    // be lost: the keyboard goes where it can be seen.
+    if (!myFocusChild || !canTakeFocus(myFocusChild))
       myFocusChild = Qel_wFirstTextControl(this);
-    if (myFocusChild && !myFocusChild->myDestroyed)
+    if (myFocusChild)
       Qel_SetFocus(myFocusChild->toWindowHandle());
     else
       Qel_SetFocus(toWindowHandle());

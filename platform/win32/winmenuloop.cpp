@@ -3,6 +3,7 @@
 // keyboard, for the menu bar and for TrackPopupMenu.
 #include "gdi.h"
 #include "winimpl.h"
+#include "wininput.h"
 #include "winmenu.h"
 
 #include <cctype>
@@ -135,6 +136,8 @@ struct Loop {
   bool done = false;
   bool picked = false; // an item was chosen (its command may be 0)
   UINT chosen = 0;
+  UINT passOn = 0; // a press that ended the loop and belongs to the window under it
+  POINT passOnAt{};
 };
 
 Loop *gLoop = nullptr;
@@ -430,8 +433,15 @@ void onMouse(Loop &lp, UINT msg, POINT pt) {
       openBarItem(lp, b, false);
     return;
   }
-  if (down)
-    lp.done = true;
+  if (!down)
+    return;
+  lp.done = true;
+  // Escape closed the open menu but left the bar in menu mode, which the
+  // user cannot see: the next click is meant for the window it lands on.
+  if (lp.levels.empty()) {
+    lp.passOn = msg;
+    lp.passOnAt = pt;
+  }
 }
 
 // ---- Keyboard ----
@@ -551,6 +561,18 @@ UINT run(Loop &lp) {
       ReleaseCapture();
     if (oldCapture && IsWindow(oldCapture))
       SetCapture(oldCapture);
+  }
+  if (lp.passOn) {
+    // Pressed again where it landed, and its release, queued already for
+    // the window that held the mouse, follows it there.
+    bool left = lp.passOn == WM_LBUTTONDOWN || lp.passOn == WM_NCLBUTTONDOWN;
+    auto button = left ? dvwin::MouseButton::Left : dvwin::MouseButton::Right;
+    UINT up = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    MSG release;
+    bool released = PeekMessage(&release, nullptr, up, up, PM_REMOVE);
+    dvwin::injectMouseButton(button, true, lp.passOnAt.x, lp.passOnAt.y);
+    if (released)
+      dvwin::injectMouseButton(button, false, release.pt.x, release.pt.y);
   }
   return lp.chosen;
 }

@@ -1,7 +1,10 @@
 // The "tooltips_class32" class. A relayed move over a tool starts the
 // initial delay; when it ends with the pointer still over the tool, the tip
 // shows the tool's text below the pointer until a press, a move off the
-// tool, or the automatic pop delay.
+// tool, or the automatic pop delay. A pressed tool shows no tip again until
+// the pointer has left it. Moves are relayed only by the tools themselves,
+// so while a tool is current or pressed the tip looks every tenth of a
+// second whether the pointer is still on it.
 #include "wintip.h"
 
 #include "win32.h"
@@ -25,10 +28,12 @@ struct Tool {
 struct Tip {
   std::vector<Tool> tools;
   HWND current = nullptr; // the tool window the pointer is over
+  HWND pressed = nullptr; // a tool clicked, which the pointer has not left yet
   UINT initial = 500, autopop = 5000;
 };
 
-constexpr UINT_PTR kShowTimer = 1, kPopTimer = 2;
+constexpr UINT_PTR kShowTimer = 1, kPopTimer = 2, kLeaveTimer = 3;
+constexpr UINT kLeavePeriod = 100;
 
 std::map<HWND, Tip> &tips() {
   static std::map<HWND, Tip> m;
@@ -65,15 +70,34 @@ void pop(HWND tip) {
     ShowWindow(tip, SW_HIDE);
 }
 
+// The window under the pointer, by the tip's own answer, so that a
+// procedure in front of it can find windows that WindowFromPoint passes over.
+HWND underPointer(HWND tip) {
+  POINT p;
+  GetCursorPos(&p);
+  return reinterpret_cast<HWND>(SendMessage(tip, TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&p)));
+}
+
+void watchLeave(HWND tip) { SetTimer(tip, kLeaveTimer, kLeavePeriod, nullptr); }
+
+void checkLeave(HWND tip) {
+  Tip &t = tips()[tip];
+  HWND under = underPointer(tip);
+  if (t.pressed && under != t.pressed)
+    t.pressed = nullptr;
+  if (t.current && under != t.current)
+    pop(tip);
+  if (!t.current && !t.pressed)
+    KillTimer(tip, kLeaveTimer);
+}
+
 void show(HWND tip) {
   Tip &t = tips()[tip];
   KillTimer(tip, kShowTimer);
   Tool *tool = find(t, t.current);
   POINT p;
   GetCursorPos(&p);
-  // The tip's own answer, so that a procedure in front of it can find
-  // windows that WindowFromPoint passes over.
-  HWND under = reinterpret_cast<HWND>(SendMessage(tip, TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&p)));
+  HWND under = underPointer(tip);
   if (!tool || under != tool->window) {
     pop(tip);
     return;
@@ -99,17 +123,24 @@ void relay(HWND tip, const MSG *m) {
     return;
   if (m->message != WM_MOUSEMOVE) {
     pop(tip);
+    if (find(t, m->hwnd)) {
+      t.pressed = m->hwnd;
+      watchLeave(tip);
+    }
     return;
   }
   if (!find(t, m->hwnd)) {
     pop(tip);
+    t.pressed = nullptr;
     return;
   }
-  if (t.current == m->hwnd)
+  if (t.current == m->hwnd || t.pressed == m->hwnd)
     return;
   pop(tip);
+  t.pressed = nullptr;
   t.current = m->hwnd;
   SetTimer(tip, kShowTimer, t.initial, nullptr);
+  watchLeave(tip);
 }
 
 void paint(HWND tip) {
@@ -155,6 +186,8 @@ LRESULT CALLBACK toolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       show(h);
     else if (wp == kPopTimer)
       pop(h);
+    else if (wp == kLeaveTimer)
+      checkLeave(h);
     return 0;
   case TTM_ADDTOOL: {
     auto *ti = reinterpret_cast<const TOOLINFO *>(lp);
@@ -203,7 +236,12 @@ LRESULT CALLBACK toolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   case TTM_GETTOOLCOUNT: return LRESULT(tips()[h].tools.size());
   case TTM_RELAYEVENT: relay(h, reinterpret_cast<const MSG *>(lp)); return 0;
-  case TTM_POP: pop(h); return 0;
+  case TTM_POP:
+    // The owner starts over (a tool bar when the pointer goes to another of
+    // its buttons): a press no longer holds the tip back.
+    pop(h);
+    tips()[h].pressed = nullptr;
+    return 0;
   case TTM_SETDELAYTIME: {
     Tip &t = tips()[h];
     int ms = short(LOWORD(lp));

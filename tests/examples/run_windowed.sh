@@ -18,13 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 expected=$top/$folder/$name.out
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-# editpad and gridedit lose keys after a modal dialog and at start (the
-# focus is mended in the layer's focus handling, on its way): their input
-# check waits for it.
-case $name in
-editpad | gridedit) checks=repaint,captions ;;
-*) checks=all ;;
-esac
+checks=all
 # Files the steps name live in the run's own folder, @WORK@.
 sed "s|@WORK@|$work|g" "$here/steps/$name.steps" >"$work/input"
 if [ "$where" = top ]; then
