@@ -324,7 +324,7 @@ void VornCollectionManager::openCollectionWindow(VornCollection *mc) {
   // counter beside its buttons opens at the least size that holds them,
   // which then counts as the stored one: opening alone changes nothing to
   // save.
-  constexpr double kLeastWidth = 47, kLeastHeight = 14;
+  constexpr double kLeastWidth = CollectionViewer::kLeastWidth, kLeastHeight = CollectionViewer::kLeastHeight;
   box[2] = std::max(box[2], kLeastWidth);
   box[3] = std::max(box[3], kLeastHeight);
   for (cQelRectangle *r : {mc->viewerSize(kTallyVirtual), mc->origViewerSize(kTallyVirtual)})

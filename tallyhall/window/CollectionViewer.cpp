@@ -837,8 +837,6 @@ void CollectionViewer::showCounter() { setListLabel(); }
 // A window smaller than its views (a small stored size, or the user's
 // drag) lays them out at the least size that holds them and shows what
 // fits: a size below zero would be a run-time error and stop the start.
-static constexpr double kLeastWidth = 47, kLeastHeight = 14;
-
 void CollectionViewer::readThumbnailBannerHeight() {
   Tally_ReadThumbnailLimits();
   const double h = std::max(height(), kLeastHeight);

@@ -31,6 +31,9 @@ class CollectionViewer : public CollectionMaster {
 public:
   static constexpr std::int32_t kFirstMenuID = 1001;
   static constexpr std::int32_t kLastMenuID = 1079;
+  // The least size, in units, that holds the views, the menu bar and the
+  // counter beside the buttons.
+  static constexpr double kLeastWidth = 47, kLeastHeight = 14;
 
   CollectionViewer(const char *title, double x, double y, double width, double height, std::int32_t visible,
                    std::int32_t style, std::int32_t units);
