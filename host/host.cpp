@@ -5,6 +5,13 @@
 #include "corelang/langmain.h"
 #include "rtdrovan/rtdrovan.h"
 
+#if DROVAN_ASAN
+// The sanitizer build leaves out the blocks that fontconfig and libdbus keep
+// for the life of the process, as the test programs do (lsan.supp).
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char **argv) {
   // A write past the file-size limit must fail and be reported by the
   // writer, not end the process in the middle of a save.
