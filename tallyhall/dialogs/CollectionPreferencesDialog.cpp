@@ -11,9 +11,9 @@
 #include "drovan/arrays.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "list/CollectionMaster.h"
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"
-#include "window/CollectionViewer.h"
 #include "window/MediaLaunch.h"
 
 std::int16_t gTally_CollectionPreferencesDialogID = 0;

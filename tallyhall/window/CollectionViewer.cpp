@@ -33,104 +33,6 @@ namespace {
 
 namespace vr = viewerrules;
 
-enum class Kind { Menu, Item, Toggle, Separator };
-
-// One entry of the menu bar: parent 0 hangs it in the bar, -1 in the menu
-// above it.
-struct MenuEntry {
-  std::int32_t id;
-  Kind kind;
-  const char *caption;
-  char access, ctrl;
-  bool enabled, checked;
-  std::int32_t parent;
-};
-
-constexpr std::int32_t kAbove = -1;
-
-const MenuEntry kMenuTable[] = {
-    {1001, Kind::Menu, "File", 'F', 0, true, false, 0},
-    {1002, Kind::Item, "Print", 'P', 'P', true, false, kAbove},
-    {1003, Kind::Item, "Print Details for All Entries", 0, 0, true, false, kAbove},
-    {1004, Kind::Item, "Generate Printed Report (with wizard)", 0, 0, true, false, kAbove},
-    {1005, Kind::Item, "Generate Web Site (with wizard)", 0, 0, true, false, kAbove},
-    {1006, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1007, Kind::Item, "Summary ...", 0, 0, true, false, kAbove},
-    {1008, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1009, Kind::Item, "Export to Excel", 0, 0, true, false, kAbove},
-    {1010, Kind::Item, "Export to File", 0, 0, true, false, kAbove},
-    {1011, Kind::Item, "Export for download to Gathrix ...", 0, 0, true, false, kAbove},
-    {1012, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1013, Kind::Item, "Import Records from Excel", 0, 0, true, false, kAbove},
-    {1014, Kind::Item, "Import Records from File", 0, 0, true, false, kAbove},
-    {1015, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1016, Kind::Item, "Save", 0, 'S', false, false, kAbove},
-    {1017, Kind::Item, "Revert", 0, 0, false, false, kAbove},
-    {1018, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1019, Kind::Item, "Backup", 0, 0, true, false, kAbove},
-    {1020, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1021, Kind::Item, "Export Collection Template", 0, 0, true, false, kAbove},
-    {1022, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1023, Kind::Item, "Close", 'l', 'X', true, false, kAbove},
-    {1024, Kind::Item, "Exit", 0, 0, true, false, kAbove},
-    {1025, Kind::Menu, "Edit", 0, 0, true, false, 0},
-    {1026, Kind::Item, "Select All", 0, 0, true, false, kAbove},
-    {1027, Kind::Item, "Copy", 0, 'C', true, false, kAbove},
-    {1028, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1029, Kind::Item, "Edit Record ...", 0, 'E', true, false, kAbove},
-    {1030, Kind::Item, "Add New Record(s) ...", 0, 'N', true, false, kAbove},
-    {1031, Kind::Toggle, "Enable Multi-Record Delete", 0, 0, true, false, kAbove},
-    {1032, Kind::Item, "Delete Record(s)", 0, 'W', true, false, kAbove},
-    {1033, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1034, Kind::Item, "Modify Fields or Image Directory ...", 0, 0, true, false, kAbove},
-    {1035, Kind::Menu, "Search", 0, 0, true, false, 0},
-    {1036, Kind::Item, "Find ...", 0, 'F', true, false, kAbove},
-    {1037, Kind::Item, "Find Again", 0, 'A', false, false, kAbove},
-    {1038, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1039, Kind::Item, "Go To ID # ...", 0, 'G', true, false, kAbove},
-    {1040, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1041, Kind::Item, "Back to Previous Record", 0, 'B', false, false, kAbove},
-    {1042, Kind::Menu, "Subset", 0, 0, true, false, 0},
-    {1043, Kind::Menu, "Select a Subset", 0, 0, true, false, 1042},
-    {1044, Kind::Item, "Dummy Subset", 0, 0, true, false, 1043},
-    {1045, Kind::Item, "Show Full Collection (no subsetting)", 0, 0, true, false, 1042},
-    {1046, Kind::Item, "Manage Subsets ...", 0, 0, true, false, 1042},
-    {1047, Kind::Separator, nullptr, 0, 0, true, false, 1042},
-    {1048, Kind::Item, "Display Subset Definition ...", 0, 0, true, false, 1042},
-    {1049, Kind::Menu, "Options", 'V', 0, true, false, 0},
-    {1050, Kind::Item, "Sort Order ...", 'S', 0, true, false, kAbove},
-    {1051, Kind::Item, "List: Field Selection ...", 'F', 0, true, false, kAbove},
-    {1052, Kind::Menu, "Set Field Selection from Profile", 0, 0, true, false, 1049},
-    {1053, Kind::Item, "DummyProfile", 0, 0, true, false, 1052},
-    {1054, Kind::Item, "Item Details: Field Order ...", 0, 0, true, false, 1049},
-    {1055, Kind::Separator, nullptr, 0, 0, true, false, 1049},
-    {1056, Kind::Toggle, "View Collection List", 'L', 'L', true, true, 1049},
-    {1057, Kind::Toggle, "View Item Details", 'D', 'D', true, false, 1049},
-    {1058, Kind::Toggle, "Limit Item Details to Only Fields Shown in List", 0, 0, true, false, 1049},
-    {1059, Kind::Item, "Start Slide Show", 0, 0, false, false, 1049},
-    {1060, Kind::Separator, nullptr, 0, 0, true, false, 1049},
-    {1061, Kind::Item, "Manage Field Profiles ...", 0, 0, true, false, 1049},
-    {1062, Kind::Item, "Manage Picklists ...", 0, 0, true, false, 1049},
-    {1063, Kind::Item, "Preferences ...", 0, 0, true, false, 1049},
-    {1064, Kind::Separator, nullptr, 0, 0, true, false, 1049},
-    {1065, Kind::Toggle, "Small Font", 'm', 0, true, true, 1049},
-    {1066, Kind::Toggle, "Medium Font", 'e', 0, true, false, 1049},
-    {1067, Kind::Toggle, "Large Font", 'a', 0, true, false, 1049},
-    {1068, Kind::Menu, "Windows", 0, 0, true, false, 0},
-    {1069, Kind::Item, "Collection Manager Control Window", 0, 0, true, false, kAbove},
-    {1070, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1071, Kind::Item, "Data Adding/Editing Window", 0, 0, false, false, kAbove},
-    {1072, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1073, Kind::Menu, "Image Windows", 0, 0, false, false, 1068},
-    {1074, Kind::Item, "ImageWindowsDummy", 0, 0, true, false, 1073},
-    {1075, Kind::Item, "Close All Image Windows", 0, 0, false, false, 1068},
-    {1076, Kind::Menu, "Help", 0, 0, true, false, 0},
-    {1077, Kind::Item, "Collection Manager User's Guide", 0, 0, true, false, kAbove},
-    {1078, Kind::Separator, nullptr, 0, 0, true, false, kAbove},
-    {1079, Kind::Item, "About the Veskar Collection Manager", 'A', 0, true, false, kAbove},
-};
-static_assert(sizeof kMenuTable / sizeof kMenuTable[0] == 79, "one entry per command ID 1001 to 1079");
-
 // Message codes of the toolkit.
 
 // The close button's face: a framed diagonal cross, two rows to a long.
@@ -213,51 +115,6 @@ void CollectionViewer::buildControls() {
   pb_pixOnOff =
       placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 17.94, 0, 6, 1.38);
   pb_pixOnOff->labelSet("Show Pix");
-}
-
-void CollectionViewer::buildMenus() {
-  mbar = Qel_MenuBar(this);
-  cQelMenu *current = nullptr;
-  for (const MenuEntry &e : kMenuTable) {
-    cQelMenu *parent = e.parent == 0        ? mbar
-                       : e.parent == kAbove ? current
-                                            : static_cast<cQelMenu *>(menuItem(e.parent));
-    assert(parent && "a menu entry without its menu");
-    const auto number = static_cast<std::int16_t>(e.id);
-    const char accel[2] = {e.ctrl, 0};
-    cQelMenuItem *item = nullptr;
-    switch (e.kind) {
-    case Kind::Menu: item = cQelMenu::create(e.caption, number, parent, e.access, e.enabled); break;
-    case Kind::Item:
-      item = cQelMenuItem::create(e.caption, number, parent, accel, e.access, e.enabled);
-      break;
-    case Kind::Toggle:
-      item = cQelMenuToggle::create(e.caption, number, parent, accel, e.access, e.checked, e.enabled);
-      break;
-    case Kind::Separator: item = cQelMenuSeparator::create(number, parent); break;
-    }
-    myMenuItems[e.id - kFirstMenuID] = item;
-    // Items after a menu of the bar belong to it; a submenu's own items
-    // name it as their parent.
-    if (e.kind == Kind::Menu && e.parent == 0)
-      current = static_cast<cQelMenu *>(item);
-  }
-}
-
-cQelMenuItem *CollectionViewer::menuItem(std::int32_t id) {
-  if (id < kFirstMenuID || id > kLastMenuID)
-    return nullptr;
-  return myMenuItems[id - kFirstMenuID];
-}
-
-void CollectionViewer::setMenuEnabled(std::int32_t id, bool on) {
-  if (cQelMenuItem *item = menuItem(id))
-    item->SetEnabled(on ? 1 : 0);
-}
-
-void CollectionViewer::setMenuChecked(std::int32_t id, bool on) {
-  if (auto *toggle = dynamic_cast<cQelMenuToggle *>(menuItem(id)))
-    toggle->valueSet(on ? 1 : 0);
 }
 
 // ---- Events -------------------------------------------------------------------------------
@@ -398,9 +255,9 @@ std::int32_t CollectionViewer::CollectionViewer_Default(std::int32_t dispatch, c
       }
     }
   }
-  if (message == kQelMenuCommandEvent && param1 >= 4000 && param1 <= 5999)
+  if (message == kQelMenuCommandEvent && param1 >= kProfileItemBase && param1 < kSubsetItemBase + 1000)
     return runDynamicItem(param1);
-  if (message == kQelMenuCommandEvent && param1 >= 3000 && param1 <= 3999)
+  if (message == kQelMenuCommandEvent && param1 >= kImageWindowItemBase && param1 < kProfileItemBase)
     runDynamicItem(param1);
   std::int32_t taken = 0;
   auto *w = dynamic_cast<cQelWindow *>(source);
@@ -444,7 +301,7 @@ bool sameIgnoringCase(const std::string &a, const std::string &b) {
 
 std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
   VornCollection *coll = collection();
-  if (id < 4000) {
+  if (id < kProfileItemBase) {
     cQelMenuItem *item = dynamicItem(myImageWindowMenuItems, id);
     const char *path = item ? item->label() : nullptr;
     cQelScreenWindow *w = nullptr;
@@ -459,7 +316,7 @@ std::int32_t CollectionViewer::runDynamicItem(std::int32_t id) {
     return 0;
   }
   setLastWasSearch(kTallyVirtual, 0);
-  if (id < 5000) {
+  if (id < kSubsetItemBase) {
     cQelMenuItem *item = dynamicItem(myProfileMenus, id);
     if (!item || !coll)
       return 0;
@@ -600,14 +457,6 @@ void CollectionViewer::CollectionViewer_Close(std::int32_t dispatch) {
   mFileClose_MenuCommand(0, 0);
 }
 
-bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
-  if (runFileCommand(id, value) || runRecordCommand(id, value) || runSearchCommand(id, value) ||
-      runViewCommand(id, value) || runPrintCommand(id, value) || runWebCommand(id, value) ||
-      runExchangeCommand(id, value))
-    return true;
-  return false;
-}
-
 // ---- Initialisation and layout ------------------------------------------------------------
 
 void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
@@ -630,16 +479,11 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   pb_previtem->disable();
   if (none)
     pb_nextitem->disable();
-  setMenuEnabled(1027, false);
-  setMenuEnabled(1026, false);
-  if (none) {
-    for (std::int32_t id : {1036, 1037, 1029, 1009, 1010})
-      setMenuEnabled(id, false);
+  if (none)
     pb_edititem->disable();
-  }
   myFirstShown = 0;
-  if (myCount <= 1)
-    setMenuEnabled(1031, false);
+  myLastFindMissed = 0;
+  myCopyOffered = 0;
   buildTabs();
   myDoc = txDoc::create(da_new);
   myDoc->showsLabelsSet(kTallyVirtual, 1);
@@ -650,12 +494,6 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
   myBackupStack = Qel_Array(kQelTypeString, 10);
   myBackupStackIndex = -1; // empty
   clearBackupStack(kTallyVirtual);
-  {
-    const char *file = gDrovan_tallyhall.CollectionFile;
-    cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
-    setMenuEnabled(1017,
-                   file && backedUp && backedUp->entryExists(file) && backedUp->lookup(file).toLogical());
-  }
   // The buttons and the counter stand in the tab row's free space.
   for (cQelControl *c : {static_cast<cQelControl *>(item_label), static_cast<cQelControl *>(pb_pixOnOff),
                          static_cast<cQelControl *>(pb_edititem), static_cast<cQelControl *>(pb_previtem),
@@ -674,21 +512,16 @@ void CollectionViewer::CollectionViewer_Initialize(std::int32_t dispatch) {
       myTimerID = addTimer(ms, Any("autosave"));
     }
   }
-  if (coll->isReadOnly(kTallyVirtual)) {
-    for (std::int32_t id : {1016, 1017, 1013, 1014, 1029, 1030, 1031, 1032, 1034})
-      setMenuEnabled(id, false);
+  if (coll->isReadOnly(kTallyVirtual))
     pb_edititem->disable();
-  }
-  for (std::int32_t dummy : {1044, 1053, 1074})
+  using C = CollectionCommand;
+  for (C dummy : {C::mSubsetSelectaSubsetDummySubset, C::mViewSetFieldSelectionfromProfileDummyProfile,
+                  C::mWindowsImageWindowsImageWindowsDummy})
     if (cQelMenuItem *item = menuItem(dummy)) {
       item->destroy();
-      myMenuItems[dummy - kFirstMenuID] = nullptr;
+      myMenuItems[idOf(dummy) - kFirstMenuID] = nullptr;
     }
-  setMenuEnabled(1073, false);
-  setMenuEnabled(1075, false);
   fillDynamicMenus(coll);
-  if (gDrovan_tallyhall.LimitedItemDetailsMode)
-    setMenuChecked(1058, true);
   myInInitialization = 0;
   fixLabelsAndButtons(kTallyVirtual, 0);
   CollectionViewer_Resize(kTallyVirtual);
@@ -732,9 +565,7 @@ void CollectionViewer::applyDetailsFonts() {
     da->fontSet(family.c_str(), size + 2, da->fontStyle());
   myLineHeight = da_new->fontAscent() + da_new->fontDescent() + da_new->fontLeading();
   updateSortLabel(kTallyVirtual);
-  setMenuChecked(1065, stored == 10);
-  setMenuChecked(1067, stored == 14);
-  setMenuChecked(1066, stored != 10 && stored != 14);
+  myFontSize = stored == 10 || stored == 14 ? *stored : 12;
 }
 
 void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
@@ -742,21 +573,19 @@ void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
   if (!myImageWindows)
     myImageWindows = Qel_Dictionary(0);
   myImageWindowMenuItems = Qel_Dictionary(1);
-  auto *images = static_cast<cQelMenu *>(menuItem(1073));
+  auto *images = static_cast<cQelMenu *>(menuItem(CollectionCommand::mWindowsImageWindows));
   cQelTreeIterator *it = myImageWindows->iter();
   for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it)) {
-    const std::int32_t id = 3000 + ++myImageWindowCounter;
+    const std::int32_t id = kImageWindowItemBase + ++myImageWindowCounter;
     cQelMenuItem *item = cQelMenuItem::create(e->name(), static_cast<std::int16_t>(id), images, "", 0, 1);
     myImageWindowMenuItems->insert(std::to_string(id).c_str(),
                                    Any(item->typeID(), static_cast<cQelObject *>(item)));
-    setMenuEnabled(1073, true);
-    setMenuEnabled(1075, true);
   }
   if (myProfileMenus)
     return;
   // The profile and subset submenus are filled once; their commands keep
   // them current.
-  auto fill = [&](cQelDictionary *names, std::int32_t menuID, std::int32_t base, cQelDictionary *&items,
+  auto fill = [&](cQelDictionary *names, CollectionCommand menuID, std::int32_t base, cQelDictionary *&items,
                   std::int32_t &index) {
     items = Qel_Dictionary(1);
     index = 0;
@@ -768,10 +597,11 @@ void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
           cQelMenuItem::create(menuLabelOf(e->name()).c_str(), static_cast<std::int16_t>(id), menu, "", 0, 1);
       items->insert(std::to_string(id).c_str(), Any(item->typeID(), static_cast<cQelObject *>(item)));
     }
-    setMenuEnabled(menuID, index > 0);
   };
-  fill(coll->fieldProfiles(kTallyVirtual), 1052, 4000, myProfileMenus, myProfileMenuIndex);
-  fill(coll->subsets(kTallyVirtual), 1043, 5000, mySubsetMenus, mySubsetMenuIndex);
+  fill(coll->fieldProfiles(kTallyVirtual), CollectionCommand::mViewSetFieldSelectionfromProfile,
+       kProfileItemBase, myProfileMenus, myProfileMenuIndex);
+  fill(coll->subsets(kTallyVirtual), CollectionCommand::mSubsetDefineSubset, kSubsetItemBase, mySubsetMenus,
+       mySubsetMenuIndex);
 }
 
 void CollectionViewer::buildGrid(VornCollection *coll) {
@@ -788,7 +618,7 @@ void CollectionViewer::buildGrid(VornCollection *coll) {
       myIDVariableName = Qel_CopyString(name);
       char label[300];
       std::snprintf(label, sizeof label, "Go To %s ...\tCtrl+G", name);
-      if (cQelMenuItem *go = menuItem(1039))
+      if (cQelMenuItem *go = menuItem(CollectionCommand::mSearchGoToID))
         go->labelSet(label);
     }
   }
@@ -818,8 +648,6 @@ void CollectionViewer::buildTabs() {
   tabs->appendTab(kTallyVirtual, group_item, const_cast<char *>("Item Details"), const_cast<char *>("item"));
   tabs->activeTabSet(kTallyVirtual, 0);
   myCurrentTabIndex = 0;
-  setMenuChecked(1056, true);
-  setMenuChecked(1057, false);
   gDrovan_tallyhall.LastTabPages = tabs;
   // The inactive tab's label takes the active one's colour before that
   // turns red; both backgrounds stay the pages' own.
@@ -933,7 +761,8 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   const bool readOnly = coll && coll->isReadOnly(kTallyVirtual);
   const std::int32_t total = coll ? coll->nRecords(kTallyVirtual) : 0;
   const bool subset = count(mySubsetData) > 0;
-  const bool searched = mySearchString && *mySearchString;
+  // A view switched to reckons Find Again from the search string again.
+  myLastFindMissed = 0;
   cQelArray *regions = myGrid ? myGrid->selectedRegions(kTallyVirtual) : nullptr;
   std::int32_t r = 0;
   if (count(regions) == 1) {
@@ -944,8 +773,7 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   char text[600];
   if (index == 1) {
     stopSlideshow(kTallyVirtual, 1);
-    setMenuChecked(1056, false);
-    setMenuChecked(1057, true);
+    myCopyOffered = r > 0 ? 1 : 0;
     if (r > 0) {
       updateOneEntry(kTallyVirtual, r - 1, 0);
       myGoForwards = 1;
@@ -959,29 +787,19 @@ void CollectionViewer::tabChanged(std::int32_t index) {
       else
         std::snprintf(text, sizeof text, "Item %d of %d", int(r), int(myCount));
       item_label->labelSet(text);
-      setMenuEnabled(1027, true);
-      setMenuEnabled(1026, true);
-      setMenuEnabled(1029, !readOnly);
       Tally_EnableIf(pb_edititem, !readOnly);
-      setMenuEnabled(1036, true);
-      setMenuEnabled(1037, searched);
       if (myLastWasSearch)
         searchHelper(kTallyVirtual);
     } else {
       updateOneEntry(kTallyVirtual, -1, 0);
       item_label->labelSet("");
-      for (std::int32_t id : {1027, 1026, 1029, 1036, 1037})
-        setMenuEnabled(id, false);
       for (cQelPushButton *b : {pb_edititem, pb_previtem, pb_nextitem})
         b->disable();
     }
-    setMenuEnabled(1059, true);
-    for (std::int32_t id : {1009, 1010, 1013, 1014, 1031, 1050, 1051, 1052})
-      setMenuEnabled(id, false);
+    refreshMenus();
     return;
   }
-  setMenuChecked(1056, true);
-  setMenuChecked(1057, false);
+  myCopyOffered = 0;
   fixLabelsAndButtons(kTallyVirtual, r > 0 ? r - 1 : -1);
   if (r > 0)
     revealRow(r);
@@ -996,27 +814,14 @@ void CollectionViewer::tabChanged(std::int32_t index) {
   } else {
     showCounter();
   }
-  for (std::int32_t id : {1027, 1026, 1059})
-    setMenuEnabled(id, false);
   stopSlideshow(kTallyVirtual, 1);
-  for (std::int32_t id : {1009, 1010, 1050, 1051})
-    setMenuEnabled(id, true);
-  setMenuEnabled(1013, !readOnly);
-  setMenuEnabled(1014, !readOnly);
-  cQelDictionary *profiles = coll ? coll->fieldProfiles(kTallyVirtual) : nullptr;
-  setMenuEnabled(1052, profiles && profiles->size() > 0);
   const bool none = myCount == 0;
-  setMenuEnabled(1036, !none);
-  setMenuEnabled(1009, !none);
-  setMenuEnabled(1010, !none);
-  setMenuEnabled(1029, !none && !readOnly);
   Tally_EnableIf(pb_edititem, !none && !readOnly);
   if (none) {
     pb_previtem->disable();
     pb_nextitem->disable();
   }
-  setMenuEnabled(1031, myCount >= 2);
-  setMenuEnabled(1037, searched && !none);
+  refreshMenus();
   da_new->cursorShapeSet(0);
 }
 
@@ -1106,6 +911,7 @@ void CollectionViewer::fixLabelsAndButtons(std::int32_t dispatch, std::int32_t r
   Tally_EnableIf(pb_previtem, myCount > 0 && row >= 1);
   VornCollection *coll = collection();
   Tally_EnableIf(pb_edititem, myCount > 0 && !(coll && coll->isReadOnly(kTallyVirtual)));
+  refreshMenus();
 }
 
 void CollectionViewer::selectGridRow(std::int32_t gridRow) {
@@ -1125,14 +931,11 @@ void CollectionViewer::switchToItemDetails() {
   if (myTabs)
     myTabs->activeTabSet(kTallyVirtual, 1);
   myCurrentTabIndex = 1;
-  setMenuChecked(1056, false);
-  setMenuChecked(1057, true);
   pb_pixOnOff->hide();
   da_new->allMouseMotionSet(1);
   const std::int32_t row = currentlySelectedRow(kTallyVirtual);
   updateOneEntry(kTallyVirtual, row, 0);
   fixLabelsAndButtons(kTallyVirtual, row);
-  setMenuEnabled(1059, myCount > 0);
   focusSet(nullptr);
 }
 
@@ -1271,7 +1074,8 @@ void CollectionViewer::listKeyDown(std::int32_t key, std::int32_t modifiers) {
     scrollListColumns(key == vr::kKeyRight, ctrl);
     return;
   }
-  if (key == vr::kKeyDelete && menuItem(1032) && menuItem(1032)->isEnabled()) {
+  cQelMenuItem *del = menuItem(CollectionCommand::mEditDeleteSelectedRecord);
+  if (key == vr::kKeyDelete && del && del->isEnabled()) {
     mEditDeleteSelectedRecord_MenuCommand(0, 1);
     return;
   }
@@ -1327,8 +1131,8 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
     mySlideshowTimerID = 0;
   }
   if (turnOffMultidelete) {
-    setMenuChecked(1031, false);
     mEditEnableMultiRecordDelete_MenuCommand(0, 0);
+    refreshMenus();
   }
 }
 

@@ -1,6 +1,6 @@
 // CollectionViewer: the window of one open collection. Two tabbed pages
 // (the list grid, and the details of one record), the menu bar with every
-// command on the collection (IDs 1001 to 1079), buttons to step through the
+// command on the collection (CollectionCommands.h), buttons to step through the
 // records and the record counter; keys, the auto-save and slide-show timers.
 #ifndef TALLYHALL_COLLECTIONVIEWER_H
 #define TALLYHALL_COLLECTIONVIEWER_H
@@ -13,6 +13,7 @@
 #include "app/tallyhall.h"
 #include "drovan/controls.h"
 #include "list/CollectionMaster.h"
+#include "window/CollectionCommands.h"
 
 class cQelArray;
 class cQelMenuBar;
@@ -29,8 +30,8 @@ extern std::int16_t gTally_CollectionViewerID;
 
 class CollectionViewer : public CollectionMaster {
 public:
-  static constexpr std::int32_t kFirstMenuID = 1001;
-  static constexpr std::int32_t kLastMenuID = 1079;
+  static constexpr std::int32_t kFirstMenuID = idOf(kFirstCollectionCommand);
+  static constexpr std::int32_t kLastMenuID = idOf(kLastCollectionCommand);
   // The least size, in units, that holds the views, the menu bar and the
   // counter beside the buttons.
   static constexpr double kLeastWidth = 47, kLeastHeight = 14;
@@ -66,7 +67,6 @@ public:
   // ---- Menu commands, one file per area. Each returns true when the ID is
   // one of its own and it ran the command.
   // File, window and help commands (CollectionViewerFile.cpp).
-  bool runFileCommand(std::int32_t id, std::int32_t value);
   virtual void mFileSummary_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFileSave_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFileRevert_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -100,12 +100,11 @@ public:
   virtual void mViewMangeFieldProfiles_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void subsetChangedHelper(std::int32_t dispatch);
   virtual void refreshAfterFieldListChange(std::int32_t dispatch);
-  // "Select a Subset" (5000 + n) and "Set Field Selection from Profile"
-  // (4000 + n) rebuilt from the collection.
+  // "Select a Subset" (kSubsetItemBase + n) and "Set Field Selection from
+  // Profile" (kProfileItemBase + n) rebuilt from the collection.
   void rebuildSubsetMenu();
   void rebuildProfileMenu();
   // Record commands (CollectionViewerRecords.cpp).
-  bool runRecordCommand(std::int32_t id, std::int32_t value);
   // -- Record commands and the data-entry window's callbacks.
   void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
   void addNewRecords(std::int32_t dispatch) override;
@@ -126,7 +125,6 @@ public:
   class DataEntryWindow *liveEntryWindow();
   void deleteRows(std::vector<std::int32_t> rows);
   // Search and navigation (CollectionViewerSearch.cpp).
-  bool runSearchCommand(std::int32_t id, std::int32_t value);
   virtual void mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mSearchFindAgain_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mSearchGoToID_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -141,9 +139,7 @@ public:
   // Empties the further-information area.
   void clearExtraInformation();
   // View, subset and option commands (CollectionViewerView.cpp).
-  bool runViewCommand(std::int32_t id, std::int32_t value);
   // The commands that run the view dialogs (CollectionViewerViewDialogs.cpp).
-  bool runViewDialogCommand(std::int32_t id, std::int32_t value);
   virtual void mViewMatchList_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mViewItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mLimitedItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -152,7 +148,6 @@ public:
   virtual void mViewPreferences_MenuCommand(std::int32_t dispatch, std::int32_t value);
   // Printing the list, the details and the printed report
   // (CollectionViewerPrint.cpp, PrintedReport.cpp).
-  bool runPrintCommand(std::int32_t id, std::int32_t value);
   virtual void mFilePrint_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFilePrintDetailsforAllEntries_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFileGeneratePrintedReportwithwizard_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -162,7 +157,6 @@ public:
                                 VornCollectionEntry *indexField, cQelDictionary *indexDictionary,
                                 std::int32_t includeIDField);
   // The web site (CollectionViewerWeb.cpp).
-  bool runWebCommand(std::int32_t id, std::int32_t value);
   virtual void mFileGenerateWebSitewithwizard_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void GenerateWebSite(std::int32_t dispatch);
   virtual char *HTMLCleanIDName(std::int32_t dispatch, char *id_val);
@@ -175,7 +169,6 @@ public:
                                        std::int32_t hide_image_field_name, std::int32_t has_index);
   // Exchange with other programs and files: export, import, backup,
   // template (CollectionViewerExchange.cpp).
-  bool runExchangeCommand(std::int32_t id, std::int32_t value);
   virtual void mFileExporttoExcel_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFileExporttoFile_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mFileSaveaswithimagesforAndroid_MenuCommand(std::int32_t dispatch, std::int32_t value);
@@ -209,23 +202,17 @@ public:
   // of the active tab makes.
   void tabChanged(std::int32_t index);
 
-  // The menu entry of a command ID (1001 to 1079), or null.
+  // The menu entry of a command ID, or null.
   cQelMenuItem *menuItem(std::int32_t id);
-  // Runs the handler of a menu command; false when the ID has none here.
+  cQelMenuItem *menuItem(CollectionCommand id);
+  // Runs the handler of a menu command (CollectionViewerCommands.cpp holds
+  // the one table of them); false when the ID has none.
   bool runMenuCommand(std::int32_t id, std::int32_t value);
-  // One row of an area's table of menu commands, and the run of the
-  // handler a table gives an ID (false when it gives none).
-  struct MenuCommand {
-    std::int32_t id;
-    void (CollectionViewer::*run)(std::int32_t, std::int32_t);
-  };
-  template <std::size_t N>
-  bool runFromTable(const MenuCommand (&table)[N], std::int32_t id, std::int32_t value) {
-    for (const MenuCommand &c : table)
-      if (c.id == id)
-        return (this->*c.run)(kTallyVirtual, value), true;
-    return false;
-  }
+  bool runMenuCommand(CollectionCommand id, std::int32_t value);
+  // Every entry of the menu bar enabled and checked as the window's
+  // conditions now say; called wherever one of them changes.
+  void refreshMenus();
+  CollectionMenuConditions menuConditions();
   // File / Close (exiting false) and File / Exit: the collection saved as
   // the user answers, the window gone, and the application's loop ended
   // when nothing is left to show.
@@ -244,7 +231,7 @@ public:
   cQelUserDrawingArea *da_extrainfoclear = nullptr;
   cQelStaticText *item_label = nullptr;
   cQelMenuBar *mbar = nullptr;
-  // The menu table's entries by ID - 1001.
+  // The menu table's entries by ID - kFirstMenuID.
   std::array<cQelMenuItem *, kLastMenuID - kFirstMenuID + 1> myMenuItems{};
   cQelPushButton *pb_nextitem = nullptr;
   cQelPushButton *pb_previtem = nullptr;
@@ -256,6 +243,12 @@ public:
   double m_thumbnailBannerHeight = 0;
   cQelArray *m_pixRectangles = nullptr;
   cQelArray *m_pixFiles = nullptr;
+  // The list's font size (10, 12 or 14), the last Find's miss, and the
+  // record display's text offered to Copy: what the menus follow of the
+  // window's events (CollectionMenuConditions).
+  std::int32_t myFontSize = 12;
+  std::int32_t myLastFindMissed = 0;
+  std::int32_t myCopyOffered = 0;
 
 private:
   // The clickable region of the record text under a point.
@@ -294,10 +287,8 @@ private:
   // The strip's height: the thumbnails' plus 10 pixels, within the window.
   void readThumbnailBannerHeight();
 
-  void setMenuEnabled(std::int32_t id, bool on);
   // Scrolls the list one column, or with toTheEnd as far as it goes.
   void scrollListColumns(bool right, bool toTheEnd);
-  void setMenuChecked(std::int32_t id, bool on);
   void buildGrid(VornCollection *coll);
   void buildTabs();
   void showCounter();
@@ -328,6 +319,9 @@ void CollectionNewTabNotify(tabPages *pages, std::int32_t index);
 // at the print margin).
 void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, const std::string &caption,
                           double progressX, double progressY, std::int32_t progressUnits);
+
+// This run kept the collection's file as it was at its start (".bak").
+bool Tally_SessionBackup();
 
 // The record display's font family: ZOLM_DETAILS_DISPLAY_FONT, or "Times"
 // when it holds no name.

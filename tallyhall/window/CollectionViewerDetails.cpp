@@ -36,7 +36,6 @@ namespace vr = viewerrules;
 constexpr std::int32_t kPixels = 0, kInches = 1, kCharacters = 4;
 constexpr std::int32_t kCursorDefault = 0, kCursorHand = 7;
 constexpr std::int32_t kMiddleButton = 0x20, kRightButton = 0x40;
-constexpr std::int32_t kMenuCopy = 1027, kMenuBack = 1041;
 
 std::string textOf(const char *s) { return s ? s : ""; }
 
@@ -265,7 +264,8 @@ void CollectionViewer::da_new_MouseDown(std::int32_t dispatch, cQelPoint *point,
     g.HighlightRangeHigh = nullptr;
     if (myDoc)
       myDoc->updateHighlighting(kTallyVirtual);
-    setMenuEnabled(kMenuCopy, false);
+    myCopyOffered = 0;
+    refreshMenus();
   }
   if (modifiers & kRightButton) {
     const std::int32_t id = detailMenuChoice(link, point);
@@ -329,13 +329,8 @@ void CollectionViewer::jumpToRecord(const std::string &key) {
   setLastWasSearch(kTallyVirtual, 0);
   // The record left is remembered for "Back to Previous Record", ten at most.
   const std::int32_t selected = currentlySelectedRow(kTallyVirtual);
-  if (selected >= 0 && selected < count(myData) && myBackupStackIndex < 9) {
-    if (!myBackupStack)
-      myBackupStack = Qel_Array(kQelTypeString, 10);
-    ++myBackupStackIndex;
-    myBackupStack->set(identifierOf(rowAt(myData, selected)->myRecordData).c_str(), myBackupStackIndex);
-    setMenuEnabled(kMenuBack, true);
-  }
+  if (selected >= 0 && selected < count(myData))
+    pushBackupStack(identifierOf(rowAt(myData, selected)->myRecordData).c_str());
   selectAndReveal(found + 1);
   fixLabelsAndButtons(kTallyVirtual, found);
   updateOneEntry(kTallyVirtual, found, 0);
@@ -376,7 +371,8 @@ void CollectionViewer::da_new_MouseUp(std::int32_t dispatch, cQelPoint *point, s
   }
   g.HighlightRangeLow = nullptr;
   g.HighlightRangeHigh = nullptr;
-  setMenuEnabled(kMenuCopy, myDoc->hasSelectedText(kTallyVirtual) != 0);
+  myCopyOffered = myDoc->hasSelectedText(kTallyVirtual) != 0 ? 1 : 0;
+  refreshMenus();
 }
 
 void CollectionViewer::da_new_MouseMotion(std::int32_t dispatch, cQelPoint *point, std::int32_t modifiers) {
@@ -485,7 +481,8 @@ void CollectionViewer::runDetailMenuChoice(std::int32_t id, const Link &link) {
     g.HighlightRangeHigh = nullptr;
     if (myDoc)
       myDoc->updateHighlighting(kTallyVirtual);
-    setMenuEnabled(kMenuCopy, false);
+    myCopyOffered = 0;
+    refreshMenus();
     return;
   }
   case 208:

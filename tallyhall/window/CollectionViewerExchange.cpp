@@ -98,19 +98,6 @@ private:
 
 } // namespace
 
-bool CollectionViewer::runExchangeCommand(std::int32_t id, std::int32_t value) {
-  switch (id) {
-  case 1009: mFileExporttoExcel_MenuCommand(id, value); return true;
-  case 1010: mFileExporttoFile_MenuCommand(id, value); return true;
-  case 1011: mFileSaveaswithimagesforAndroid_MenuCommand(id, value); return true;
-  case 1013: mFileImportRecordsfromExcel_MenuCommand(id, value); return true;
-  case 1014: mFileImportRecordsfromFile_MenuCommand(id, value); return true;
-  case 1019: mFileBackup_MenuCommand(id, value); return true;
-  case 1021: mFileExportCollectionTemplate_MenuCommand(id, value); return true;
-  default: return false;
-  }
-}
-
 // ---- Exports ------------------------------------------------------------------------------
 
 bool CollectionViewer::askRetainCodes(bool *retain) {

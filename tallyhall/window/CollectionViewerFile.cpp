@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kSummaryID = 1007, kSaveID = 1016, kRevertID = 1017, kCloseID = 1023, kExitID = 1024,
-                       kSmallFontID = 1065, kMediumFontID = 1066, kLargeFontID = 1067,
-                       kControlWindowID = 1069, kEntryWindowID = 1071, kCloseImagesID = 1075, kGuideID = 1077,
-                       kAboutID = 1079;
-
 std::string items(std::int32_t n) { return n == 1 ? "item" : "items"; }
 
 std::string withCommas(unsigned long long whole) {
@@ -75,26 +70,6 @@ std::string format(const char *pattern, auto... args) {
 }
 
 } // namespace
-
-bool CollectionViewer::runFileCommand(std::int32_t id, std::int32_t value) {
-  using CV = CollectionViewer;
-  static constexpr MenuCommand kCommands[] = {
-      {kSummaryID, &CV::mFileSummary_MenuCommand},
-      {kSaveID, &CV::mFileSave_MenuCommand},
-      {kRevertID, &CV::mFileRevert_MenuCommand},
-      {kCloseID, &CV::mFileClose_MenuCommand},
-      {kExitID, &CV::mFileExit_MenuCommand},
-      {kSmallFontID, &CV::mViewSmallFont_MenuCommand},
-      {kMediumFontID, &CV::mViewMediumFont_MenuCommand},
-      {kLargeFontID, &CV::mViewLargeFont_MenuCommand},
-      {kControlWindowID, &CV::mWindowsZolmMainWindow_MenuCommand},
-      {kEntryWindowID, &CV::mWindowsDataAddingEditingWindow_MenuCommand},
-      {kCloseImagesID, &CV::mWindowsCloseAllImageWindows_MenuCommand},
-      {kGuideID, &CV::mHelpVornCollectionManagerUsersGuide_MenuCommand},
-      {kAboutID, &CV::mHelpAboutZolmElectronicVersion_MenuCommand},
-  };
-  return runFromTable(kCommands, id, value);
-}
 
 // ---- Summary
 // --------------------------------------------------------------------------------
@@ -182,16 +157,12 @@ void CollectionViewer::mFileSave_MenuCommand(std::int32_t dispatch, std::int32_t
   saveCollection(kTallyVirtual, 0);
 }
 
-namespace {
-
 // This run already kept the file as it was at the start of the session.
-bool sessionBackup() {
+bool Tally_SessionBackup() {
   const char *file = gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "";
   cQelDictionary *backedUp = gDrovan_tallyhall.CollectionBackedUp;
   return *file && backedUp && backedUp->entryExists(file) && backedUp->lookup(file).toLogical();
 }
-
-} // namespace
 
 void CollectionViewer::mFileRevert_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mFileRevert_MenuCommand", 2, value);
@@ -202,7 +173,7 @@ void CollectionViewer::mFileRevert_MenuCommand(std::int32_t dispatch, std::int32
   VornCollection *mc = collection();
   if (!mc)
     return;
-  const bool backup = sessionBackup();
+  const bool backup = Tally_SessionBackup();
   bool toSessionStart = false;
   if (mc->isDirty(kTallyVirtual)) {
     if (backup) {
@@ -313,11 +284,10 @@ void CollectionViewer::closeWindow(bool exiting) {
 
 namespace {
 
-void fontToggle(CollectionViewer *w, std::int32_t id, std::int32_t on, std::int32_t size) {
+void fontToggle(CollectionViewer *w, std::int32_t on, std::int32_t size) {
   if (!on) {
-    // The size in effect cannot be switched off.
-    if (auto *t = dynamic_cast<cQelMenuToggle *>(w->menuItem(id)))
-      t->valueSet(1);
+    // The size in effect cannot be switched off: its mark comes back.
+    w->refreshMenus();
     return;
   }
   if (!w->myInInitialization)
@@ -328,17 +298,17 @@ void fontToggle(CollectionViewer *w, std::int32_t id, std::int32_t on, std::int3
 
 void CollectionViewer::mViewSmallFont_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mViewSmallFont_MenuCommand", 2, value);
-  fontToggle(this, kSmallFontID, value, 10);
+  fontToggle(this, value, 10);
 }
 
 void CollectionViewer::mViewMediumFont_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mViewMediumFont_MenuCommand", 2, value);
-  fontToggle(this, kMediumFontID, value, 12);
+  fontToggle(this, value, 12);
 }
 
 void CollectionViewer::mViewLargeFont_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mViewLargeFont_MenuCommand", 2, value);
-  fontToggle(this, kLargeFontID, value, 14);
+  fontToggle(this, value, 14);
 }
 
 void CollectionViewer::doFontSizeChange(std::int32_t dispatch, std::int32_t newSize) {
@@ -349,9 +319,8 @@ void CollectionViewer::doFontSizeChange(std::int32_t dispatch, std::int32_t newS
   const bool number = type == kQelTypeLong || type == kQelTypeDouble || type == kQelTypeShort;
   if (!(number && current.toDouble() == newSize) && myGrid)
     rebuildListForFont(newSize);
-  setMenuChecked(kSmallFontID, newSize == 10);
-  setMenuChecked(kMediumFontID, newSize == 12);
-  setMenuChecked(kLargeFontID, newSize == 14);
+  myFontSize = newSize;
+  refreshMenus();
 }
 
 // The list is made again at the new size: the selected row (row 1 when
@@ -438,27 +407,19 @@ void CollectionViewer::notifyDirtyStateChanged(std::int32_t dispatch) {
   VornCollection *coll = collection();
   if (!coll)
     return;
-  if (coll->isReadOnly(kTallyVirtual)) {
-    setMenuEnabled(kSaveID, false);
-    setMenuEnabled(kRevertID, false);
-    return;
-  }
-  const char *file = gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "";
-  const bool backup = sessionBackup();
+  if (coll->isReadOnly(kTallyVirtual))
+    return refreshMenus();
   std::string title = wTitle() ? wTitle() : "";
   if (coll->isDirty(kTallyVirtual)) {
     if (!myTitleMarked)
       wTitleSet((title + " *").c_str());
     myTitleMarked = 1;
-    setMenuEnabled(kSaveID, true);
-    setMenuEnabled(kRevertID, (*file && Qel_FileExists(file, 0)) || backup);
-    return;
+  } else {
+    if (myTitleMarked && title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0)
+      wTitleSet(title.substr(0, title.size() - 2).c_str());
+    myTitleMarked = 0;
   }
-  if (myTitleMarked && title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0)
-    wTitleSet(title.substr(0, title.size() - 2).c_str());
-  myTitleMarked = 0;
-  setMenuEnabled(kSaveID, false);
-  setMenuEnabled(kRevertID, backup);
+  refreshMenus();
 }
 
 // ---- Registration ---------------------------------------------------------------------------

@@ -133,15 +133,15 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
     return 1;
   w->raiseWindow();
   w->select();
-  const std::int32_t id = 3000 + ++myImageWindowCounter;
-  cQelMenuItem *item = cQelMenuItem::create(path.c_str(), static_cast<std::int16_t>(id),
-                                            static_cast<cQelMenu *>(menuItem(1073)), "", 0, 1);
+  const std::int32_t id = kImageWindowItemBase + ++myImageWindowCounter;
+  cQelMenuItem *item = cQelMenuItem::create(
+      path.c_str(), static_cast<std::int16_t>(id),
+      static_cast<cQelMenu *>(menuItem(CollectionCommand::mWindowsImageWindows)), "", 0, 1);
   if (!myImageWindowMenuItems)
     myImageWindowMenuItems = Qel_Dictionary(1);
   myImageWindowMenuItems->insert(std::to_string(id).c_str(),
                                  Any(item->typeID(), static_cast<cQelObject *>(item)));
-  menuItem(1073)->SetEnabled(1);
-  menuItem(1075)->SetEnabled(1);
+  refreshMenus();
   return 1;
 }
 
@@ -160,11 +160,8 @@ void CollectionViewer::cleanUpImageWindows(std::int32_t dispatch) {
       if (auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer()))
         item->destroy();
   }
-  if (cQelMenuItem *submenu = menuItem(1073))
-    submenu->SetEnabled(0);
-  if (cQelMenuItem *closeAll = menuItem(1075))
-    closeAll->SetEnabled(0);
   myImageWindowMenuItems = Qel_Dictionary(1);
+  refreshMenus();
 }
 
 void CollectionViewer::cleanUpDestroyedImageWindow(std::int32_t dispatch, char *filename) {
@@ -186,10 +183,5 @@ void CollectionViewer::cleanUpDestroyedImageWindow(std::int32_t dispatch, char *
   }
   if (!found.empty())
     myImageWindowMenuItems->remove(found.c_str());
-  if (myImageWindowMenuItems->size() > 0)
-    return;
-  if (cQelMenuItem *submenu = menuItem(1073))
-    submenu->SetEnabled(0);
-  if (cQelMenuItem *closeAll = menuItem(1075))
-    closeAll->SetEnabled(0);
+  refreshMenus();
 }

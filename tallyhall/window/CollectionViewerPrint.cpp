@@ -176,15 +176,6 @@ struct IndexPage {
 
 } // namespace
 
-bool CollectionViewer::runPrintCommand(std::int32_t id, std::int32_t value) {
-  switch (id) {
-  case 1002: mFilePrint_MenuCommand(id, value); return true;
-  case 1003: mFilePrintDetailsforAllEntries_MenuCommand(id, value); return true;
-  case 1004: mFileGeneratePrintedReportwithwizard_MenuCommand(id, value); return true;
-  default: return false;
-  }
-}
-
 // ---- Print: the list, or the record shown ----
 
 void CollectionViewer::mFilePrint_MenuCommand(std::int32_t dispatch, std::int32_t value) {

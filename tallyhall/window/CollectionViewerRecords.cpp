@@ -38,27 +38,9 @@ void noteAtEntryWindow(DataEntryWindow *w, const char *message) {
                                     w->uYPos() / w->yCoordUnit(kCoordsInches) + 0.25, kCoordsInches);
 }
 
-void enableItem(CollectionViewer *cv, std::int32_t id, bool on) {
-  if (cQelMenuItem *item = cv->menuItem(id))
-    item->SetEnabled(on ? 1 : 0);
-}
-
 std::string itemWord(std::int32_t n) { return n == 1 ? "item" : "items"; }
 
 } // namespace
-
-bool CollectionViewer::runRecordCommand(std::int32_t id, std::int32_t value) {
-  switch (id) {
-  case 1026: mEditSelectAll_MenuCommand(V, value); return true;
-  case 1027: mEditCopy_MenuCommand(V, value); return true;
-  case 1029: mEditEditRecord_MenuCommand(V, value); return true;
-  case 1030: mEditAddNewRecords_MenuCommand(V, value); return true;
-  case 1031: mEditEnableMultiRecordDelete_MenuCommand(V, value); return true;
-  case 1032: mEditDeleteSelectedRecord_MenuCommand(V, value); return true;
-  case 1034: mEditModifyFieldsorImageDirectory_MenuCommand(V, value); return true;
-  default: return false;
-  }
-}
 
 DataEntryWindow *CollectionViewer::liveEntryWindow() {
   if (!myInEditDialog)
@@ -83,7 +65,8 @@ void CollectionViewer::mEditSelectAll_MenuCommand(std::int32_t dispatch, std::in
   myDoc->updateHighlighting(V);
   g.HighlightRangeLow = nullptr;
   g.HighlightRangeHigh = nullptr;
-  enableItem(this, 1027, myDoc->hasSelectedText(V) != 0);
+  myCopyOffered = myDoc->hasSelectedText(V) != 0 ? 1 : 0;
+  refreshMenus();
 }
 
 void CollectionViewer::mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value) {
@@ -148,7 +131,7 @@ void CollectionViewer::pb_edititem_Click(std::int32_t dispatch) {
   myInEditDialog = 1;
   myAutosavePending = 0;
   w->show();
-  enableItem(this, 1071, true);
+  refreshMenus();
 }
 
 void CollectionViewer::mEditAddNewRecords_MenuCommand(std::int32_t dispatch, std::int32_t value) {
@@ -180,7 +163,7 @@ void CollectionViewer::addNewRecords(std::int32_t dispatch) {
   myInEditDialog = 1;
   myAutosavePending = 0;
   w->show();
-  enableItem(this, 1071, true);
+  refreshMenus();
 }
 
 // ---- The data-entry window's callbacks ----------------------------------------------------
@@ -191,7 +174,7 @@ void CollectionViewer::markEndOfEditWindow(std::int32_t dispatch, std::int32_t f
   if (!stillInEditor) {
     myInEditDialog = 0;
     myAddingEditingWindow = nullptr;
-    enableItem(this, 1071, false);
+    refreshMenus();
   }
   if (didCancel)
     return;
@@ -243,20 +226,15 @@ void CollectionViewer::doRealAddingWork(std::int32_t dispatch, std::int32_t reme
   if (row >= 0)
     myGrid->selectRows(V, row + 1, row + 1);
   myGrid->draw(V);
-  const bool readOnly = coll->isReadOnly(V) != 0;
-  enableItem(this, 1029, !readOnly);
-  Tally_EnableIf(pb_edititem, !readOnly);
+  Tally_EnableIf(pb_edititem, coll->isReadOnly(V) == 0);
   if (inItemDetailMode(V)) {
+    myCopyOffered = 1;
     updateOneEntry(V, row, 0);
-    enableItem(this, 1027, true);
-    enableItem(this, 1026, true);
   } else {
+    // Find Again is offered again for the search string.
+    myLastFindMissed = 0;
     revealRow(row);
     setListLabel();
-    enableItem(this, 1036, true);
-    enableItem(this, 1009, true);
-    enableItem(this, 1010, true);
-    enableItem(this, 1037, mySearchString && *mySearchString && myCount > 0);
   }
   fixLabelsAndButtons(V, row);
 }
@@ -315,15 +293,12 @@ void CollectionViewer::mEditEnableMultiRecordDelete_MenuCommand(std::int32_t dis
   TALLY_CALLUP_VOID("mEditEnableMultiRecordDelete_MenuCommand", 2, value);
   if (!myGrid)
     return;
-  auto *toggle = dynamic_cast<cQelMenuToggle *>(menuItem(1031));
   if (value) {
     if (myGrid->multiDeleteMode(V))
       return;
-    if (editWindowActive(V, const_cast<char *>("set multi-delete mode"))) {
-      if (toggle)
-        toggle->valueSet(0);
-      return;
-    }
+    // Refused: the toggle's mark follows the mode, which stays off.
+    if (editWindowActive(V, const_cast<char *>("set multi-delete mode")))
+      return refreshMenus();
     myGrid->setMultiDeleteMode(V, 1);
     return;
   }
@@ -406,14 +381,10 @@ void CollectionViewer::deleteRows(std::vector<std::int32_t> rows) {
     myGrid->selectRows(V, select + 1, select + 1);
     fixLabelsAndButtons(V, select);
   }
-  if (myCount < 1) {
-    for (std::int32_t id : {1036, 1029, 1009, 1010, 1037})
-      enableItem(this, id, false);
+  if (myCount < 1)
     for (cQelPushButton *b : {pb_edititem, pb_nextitem, pb_previtem})
       b->disable();
-  }
-  if (myCount <= 1)
-    enableItem(this, 1031, false);
+  refreshMenus();
   if (inItemDetailMode(V)) {
     updateOneEntry(V, currentlySelectedRow(V), 0);
   } else {

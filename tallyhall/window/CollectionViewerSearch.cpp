@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t kFind = 1036, kFindAgain = 1037, kGoToID = 1039, kBack = 1041;
 constexpr std::int32_t kBackStackSize = 10;
 constexpr std::int32_t kCoordsInches = 1;
 
@@ -60,16 +59,6 @@ std::string valueOf(cQelArray *record, std::int32_t index) {
 
 } // namespace
 
-bool CollectionViewer::runSearchCommand(std::int32_t id, std::int32_t value) {
-  switch (id) {
-  case kFind: mSearchFind_MenuCommand(kTallyVirtual, value); return true;
-  case kFindAgain: mSearchFindAgain_MenuCommand(kTallyVirtual, value); return true;
-  case kGoToID: mSearchGoToID_MenuCommand(kTallyVirtual, value); return true;
-  case kBack: mViewBacktoPreviousRecord_MenuCommand(kTallyVirtual, value); return true;
-  default: return false;
-  }
-}
-
 void CollectionViewer::mSearchFind_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mSearchFind_MenuCommand", 2, value);
   const bool details = inItemDetailMode(kTallyVirtual) != 0;
@@ -86,7 +75,8 @@ void CollectionViewer::mSearchFind_MenuCommand(std::int32_t dispatch, std::int32
     return;
   if (!details)
     setLastWasSearch(kTallyVirtual, 1);
-  setMenuEnabled(kFindAgain, searchHelper(kTallyVirtual) != 0);
+  myLastFindMissed = searchHelper(kTallyVirtual) != 0 ? 0 : 1;
+  refreshMenus();
 }
 
 void CollectionViewer::mSearchFindAgain_MenuCommand(std::int32_t dispatch, std::int32_t value) {
@@ -201,7 +191,8 @@ std::int32_t CollectionViewer::searchDetails(const SearchTerms &search) {
       myDoc->draw(kTallyVirtual);
     }
   }
-  setMenuEnabled(1027, myDoc->hasSelectedText(kTallyVirtual) != 0);
+  myCopyOffered = myDoc->hasSelectedText(kTallyVirtual) != 0 ? 1 : 0;
+  refreshMenus();
   return 1;
 }
 
@@ -218,7 +209,7 @@ std::int32_t CollectionViewer::searchHelper(std::int32_t dispatch) {
 void CollectionViewer::clearBackupStack(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("clearBackupStack", 1);
   myBackupStackIndex = -1;
-  setMenuEnabled(kBack, false);
+  refreshMenus();
 }
 
 // A window made before the stack was needed holds none yet: empty.
@@ -236,7 +227,7 @@ void CollectionViewer::pushBackupStack(const char *identifier) {
     return;
   ++myBackupStackIndex;
   myBackupStack->set(identifier ? identifier : "", myBackupStackIndex);
-  setMenuEnabled(kBack, true);
+  refreshMenus();
 }
 
 std::int32_t CollectionViewer::rowWithIdentifier(const std::string &identifier) {

@@ -22,35 +22,17 @@ namespace {
 
 namespace vr = viewerrules;
 
-constexpr std::int32_t kMatchList = 1056, kItemDetails = 1057, kLimited = 1058, kSlideShow = 1059,
-                       kPicklists = 1062, kPreferences = 1063;
 constexpr std::int32_t kDefaultSlideSeconds = 10;
 constexpr std::int32_t kStandardCursor = 0;
 
 } // namespace
 
-bool CollectionViewer::runViewCommand(std::int32_t id, std::int32_t value) {
-  if (runViewDialogCommand(id, value))
-    return true;
-  switch (id) {
-  case kMatchList: mViewMatchList_MenuCommand(kTallyVirtual, value); return true;
-  case kItemDetails: mViewItemDetails_MenuCommand(kTallyVirtual, value); return true;
-  case kLimited: mLimitedItemDetails_MenuCommand(kTallyVirtual, value); return true;
-  case kSlideShow: mOptionsStartSlideShow_MenuCommand(kTallyVirtual, value); return true;
-  case kPicklists: mOptionsManagePicklists_MenuCommand(kTallyVirtual, value); return true;
-  case kPreferences: mViewPreferences_MenuCommand(kTallyVirtual, value); return true;
-  default: return false;
-  }
-}
-
 // Picking the active view's item only puts its check mark back: a view
 // is switched off by switching the other one on.
 void CollectionViewer::mViewMatchList_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mViewMatchList_MenuCommand", 2, value);
-  if (!inItemDetailMode(kTallyVirtual)) {
-    setMenuChecked(kMatchList, true);
-    return;
-  }
+  if (!inItemDetailMode(kTallyVirtual))
+    return refreshMenus();
   stopSlideshow(kTallyVirtual, 1);
   showListPage();
   showCounter();
@@ -64,8 +46,6 @@ void CollectionViewer::forceSwitchToList(std::int32_t dispatch) {
 }
 
 void CollectionViewer::showListPage() {
-  setMenuChecked(kItemDetails, false);
-  setMenuChecked(kMatchList, true);
   if (myTabs)
     myTabs->activeTabSet(kTallyVirtual, 0);
   myCurrentTabIndex = 0;
@@ -76,10 +56,8 @@ void CollectionViewer::showListPage() {
 
 void CollectionViewer::mViewItemDetails_MenuCommand(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("mViewItemDetails_MenuCommand", 2, value);
-  if (inItemDetailMode(kTallyVirtual)) {
-    setMenuChecked(kItemDetails, true);
-    return;
-  }
+  if (inItemDetailMode(kTallyVirtual))
+    return refreshMenus();
   switchToItemDetails();
 }
 

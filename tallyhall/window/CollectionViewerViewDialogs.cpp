@@ -25,12 +25,6 @@
 
 namespace {
 
-constexpr std::int32_t kShowFullID = 1045, kManageSubsetsID = 1046, kSubsetMenuID = 1043,
-                       kDisplaySubsetID = 1048, kSortID = 1050, kColumnsID = 1051, kProfileMenuID = 1052,
-                       kDetailOrderID = 1054, kManageProfilesID = 1061;
-constexpr std::int32_t kFirstProfileItem = 4000, kFirstSubsetItem = 5000;
-constexpr std::int32_t kMultiDeleteID = 1031, kFindID = 1036, kFindAgainID = 1037;
-
 std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
 
 // A caption shows "&" as itself only when doubled.
@@ -99,20 +93,6 @@ bool liveMatchesStored(cQelArray *live, cQelArray *stored) {
 
 } // namespace
 
-bool CollectionViewer::runViewDialogCommand(std::int32_t id, std::int32_t value) {
-  using CV = CollectionViewer;
-  static constexpr MenuCommand kCommands[] = {
-      {kShowFullID, &CV::mSubsetShowFullCollectionnosubsetting_MenuCommand},
-      {kManageSubsetsID, &CV::mSubsetManageSubsets_MenuCommand},
-      {kDisplaySubsetID, &CV::mSubsetDisplaySubsetDefinition_MenuCommand},
-      {kSortID, &CV::mViewSort_MenuCommand},
-      {kColumnsID, &CV::mViewShowHideColumns_MenuCommand},
-      {kDetailOrderID, &CV::mViewDetailFieldOrder_MenuCommand},
-      {kManageProfilesID, &CV::mViewMangeFieldProfiles_MenuCommand},
-  };
-  return runFromTable(kCommands, id, value);
-}
-
 // ---- Rows and columns after a change --------------------------------------------------------
 
 void CollectionViewer::subsetChangedHelper(std::int32_t dispatch) {
@@ -126,8 +106,8 @@ void CollectionViewer::subsetChangedHelper(std::int32_t dispatch) {
     myGrid->unselectAll(kTallyVirtual);
   }
   const bool rows = myCount > 0;
-  setMenuEnabled(kFindID, rows);
-  setMenuEnabled(kFindAgainID, rows && mySearchString && *mySearchString);
+  // Find Again is offered again for the search string.
+  myLastFindMissed = 0;
   if (rows && myGrid) {
     myGrid->selectRows(kTallyVirtual, 1, 1);
     myGrid->scrollToRow(kTallyVirtual, 1);
@@ -135,8 +115,6 @@ void CollectionViewer::subsetChangedHelper(std::int32_t dispatch) {
   if (myGrid)
     myGrid->draw(kTallyVirtual, nullptr);
   showCounter();
-  if (!inItemDetailMode(kTallyVirtual))
-    setMenuEnabled(kMultiDeleteID, myCount > 1);
   fixLabelsAndButtons(kTallyVirtual, 0);
 }
 
@@ -303,22 +281,22 @@ cQelDictionary *fillSubmenu(cQelMenu *menu, cQelDictionary *old, const std::vect
 
 void CollectionViewer::rebuildSubsetMenu() {
   VornCollection *mc = collection();
-  auto *menu = static_cast<cQelMenu *>(menuItem(kSubsetMenuID));
+  auto *menu = static_cast<cQelMenu *>(menuItem(CollectionCommand::mSubsetDefineSubset));
   if (!mc || !menu)
     return;
   const std::vector<std::string> names = namesOf(mc->subsets(kTallyVirtual));
-  mySubsetMenus = fillSubmenu(menu, mySubsetMenus, names, kFirstSubsetItem, mySubsetMenuIndex);
-  setMenuEnabled(kSubsetMenuID, !names.empty());
+  mySubsetMenus = fillSubmenu(menu, mySubsetMenus, names, kSubsetItemBase, mySubsetMenuIndex);
+  refreshMenus();
 }
 
 void CollectionViewer::rebuildProfileMenu() {
   VornCollection *mc = collection();
-  auto *menu = static_cast<cQelMenu *>(menuItem(kProfileMenuID));
+  auto *menu = static_cast<cQelMenu *>(menuItem(CollectionCommand::mViewSetFieldSelectionfromProfile));
   if (!mc || !menu)
     return;
   const std::vector<std::string> names = namesOf(mc->fieldProfiles(kTallyVirtual));
-  myProfileMenus = fillSubmenu(menu, myProfileMenus, names, kFirstProfileItem, myProfileMenuIndex);
-  setMenuEnabled(kProfileMenuID, !names.empty() && !inItemDetailMode(kTallyVirtual));
+  myProfileMenus = fillSubmenu(menu, myProfileMenus, names, kProfileItemBase, myProfileMenuIndex);
+  refreshMenus();
 }
 
 // ---- Sort, columns, detail order, profiles

@@ -563,7 +563,7 @@ bool WebSiteRun::askReady(bool &testRun) {
 void WebSiteRun::apply() {
   const std::string subset = text(settings_->reportSubset);
   if (subset.empty())
-    viewer_->runMenuCommand(1045, 0);
+    viewer_->runMenuCommand(CollectionCommand::mSubsetShowFullCollectionnosubsetting, 0);
   else if (subset != text(viewer_->myCurrentSubset))
     choose(viewer_->mySubsetMenus, subset);
   cQelArray *fields = coll_->fields(kTallyVirtual);
@@ -735,7 +735,7 @@ void WebSiteRun::restoreState() {
   gDrovan_tallyhall.gPrintFirstReportPageOnly = 0;
   gDrovan_tallyhall.gHTMLWizardData = nullptr;
   if (subset_.empty())
-    viewer_->runMenuCommand(1045, 0);
+    viewer_->runMenuCommand(CollectionCommand::mSubsetShowFullCollectionnosubsetting, 0);
   else if (subset_ != text(viewer_->myCurrentSubset))
     choose(viewer_->mySubsetMenus, subset_);
   cQelArray *fields = coll_->fields(kTallyVirtual);
@@ -794,13 +794,6 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
 }
 
 } // namespace
-
-bool CollectionViewer::runWebCommand(std::int32_t id, std::int32_t value) {
-  if (id != 1005)
-    return false;
-  mFileGenerateWebSitewithwizard_MenuCommand(kTallyVirtual, value);
-  return true;
-}
 
 // Prepared as the printed report is: the slide show stopped outside the
 // list, no search mark, no remembered print range, the record document made.

@@ -15,11 +15,20 @@
 #include "corelang/prefs.h"
 #include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
+#include "window/CollectionCommands.h"
 #include "winenv/wmenu.h"
 #include "winenv/wscreenw.h"
 #include "winenv/wstatict.h"
 
 namespace {
+
+using C = CollectionCommand;
+
+// The script line that sends window W the menu command ID with VALUE.
+std::string menuCommand(const char *w, C id, int value) {
+  return std::string(w) + ".handleMessage(" + w + ", cwWinMenuCommand, " + std::to_string(idOf(id)) + ", " +
+         std::to_string(value) + ");";
+}
 
 std::vector<std::string> gLaunched;
 int recordLaunch(const char *const *argv, int) {
@@ -88,21 +97,24 @@ protected:
     cQelScreenWindow *found = nullptr;
     for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling) {
       auto *w = c->myContainerCode == kQelContainerScreen ? static_cast<cQelScreenWindow *>(c) : nullptr;
-      if (w && w->menuBar() && w->menuBar()->findItem(1001))
+      if (w && w->menuBar() && w->menuBar()->findItem(idOf(C::mFile)))
         found = w;
     }
     return found ? found : static_cast<cQelScreenWindow *>(lastScreenWindow());
   }
-  cQelMenuItem *item(int id) {
+  // An entry of the menu bar, or a dynamic item by its number.
+  cQelMenuItem *item(std::int32_t id) {
     cQelMenuBar *bar = window()->menuBar();
-    return bar ? bar->findItem(static_cast<std::int32_t>(id)) : nullptr;
+    return bar ? bar->findItem(id) : nullptr;
   }
-  std::string label(int id) {
+  cQelMenuItem *item(C id) { return item(idOf(id)); }
+  template <class Id>
+  std::string label(Id id) {
     cQelMenuItem *i = item(id);
     return i ? i->label() : "(none)";
   }
-  bool enabled(int id) { return item(id) && item(id)->isEnabled(); }
-  int checked(int id) {
+  bool enabled(C id) { return item(id) && item(id)->isEnabled(); }
+  int checked(C id) {
     auto *t = dynamic_cast<cQelMenuToggle *>(item(id));
     return t ? t->value() : -1;
   }
@@ -122,47 +134,49 @@ protected:
 TEST_F(Viewer, MenuTreeAndStartStates) {
   open(3);
   struct Case {
-    int id;
+    C id;
     const char *label;
     bool enabled;
   } cases[] = {
-      {1001, "&File", true},
-      {1002, "&Print\tCtrl+P", true},
-      {1016, "Save\tCtrl+S", false},
-      {1017, "Revert", false},
-      {1023, "C&lose\tCtrl+X", true},
-      {1032, "Delete Record(s)\tCtrl+W", true},
-      {1037, "Find Again\tCtrl+A", false},
-      {1039, "Go To Catalogue No ...\tCtrl+G", true},
-      {1041, "Back to Previous Record\tCtrl+B", false},
-      {1049, "Options", true},
-      {1056, "View Collection &List\tCtrl+L", true},
-      {1059, "Start Slide Show", false},
-      {1066, "M&edium Font", true},
-      {1073, "Image Windows", false},
-      {1075, "Close All Image Windows", false},
-      {1079, "&About the Veskar Collection Manager", true},
-      {1026, "Select All", false}, // nothing to select in the list yet
-      {1027, "Copy\tCtrl+C", false},
+      {C::mFile, "&File", true},
+      {C::mFilePrint, "&Print\tCtrl+P", true},
+      {C::mFileSave, "Save\tCtrl+S", true}, // a new collection has unsaved changes
+      {C::mFileRevert, "Revert", false},
+      {C::mFileClose, "C&lose\tCtrl+X", true},
+      {C::mEditDeleteSelectedRecord, "Delete Record(s)\tCtrl+W", true},
+      {C::mSearchFindAgain, "Find Again\tCtrl+A", false},
+      {C::mSearchGoToID, "Go To Catalogue No ...\tCtrl+G", true},
+      {C::mViewBacktoPreviousRecord, "Back to Previous Record\tCtrl+B", false},
+      {C::mView, "Options", true},
+      {C::mViewMatchList, "View Collection &List\tCtrl+L", true},
+      {C::mOptionsStartSlideShow, "Start Slide Show", false},
+      {C::mViewMediumFont, "M&edium Font", true},
+      {C::mWindowsImageWindows, "Image Windows", false},
+      {C::mWindowsCloseAllImageWindows, "Close All Image Windows", false},
+      {C::mHelpAboutZolmElectronicVersion, "&About the Veskar Collection Manager", true},
+      {C::mEditSelectAll, "Select All", false}, // nothing to select in the list yet
+      {C::mEditCopy, "Copy\tCtrl+C", false},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(label(c.id), c.label) << c.id;
-    EXPECT_EQ(enabled(c.id), c.enabled) << c.id;
+    EXPECT_EQ(label(c.id), c.label) << idOf(c.id);
+    EXPECT_EQ(enabled(c.id), c.enabled) << idOf(c.id);
   }
-  for (int id = 1001; id <= 1079; ++id) {
-    if (id != 1044 && id != 1053 && id != 1074) {
-      EXPECT_NE(item(id), nullptr) << id;
+  for (int id = idOf(kFirstCollectionCommand); id <= idOf(kLastCollectionCommand); ++id) {
+    const C c = static_cast<C>(id);
+    if (c != C::mSubsetSelectaSubsetDummySubset && c != C::mViewSetFieldSelectionfromProfileDummyProfile &&
+        c != C::mWindowsImageWindowsImageWindowsDummy) {
+      EXPECT_NE(item(c), nullptr) << id;
     }
   }
   // The placeholders of the dynamic submenus are gone.
-  EXPECT_EQ(item(1044), nullptr);
-  EXPECT_EQ(item(1053), nullptr);
-  EXPECT_EQ(item(1074), nullptr);
-  EXPECT_EQ(checked(1056), 1);
-  EXPECT_EQ(checked(1057), 0);
+  EXPECT_EQ(item(C::mSubsetSelectaSubsetDummySubset), nullptr);
+  EXPECT_EQ(item(C::mViewSetFieldSelectionfromProfileDummyProfile), nullptr);
+  EXPECT_EQ(item(C::mWindowsImageWindowsImageWindowsDummy), nullptr);
+  EXPECT_EQ(checked(C::mViewMatchList), 1);
+  EXPECT_EQ(checked(C::mViewItemDetails), 0);
   // Without ZOLM_RESULTS_SIZE the medium font is checked.
-  EXPECT_EQ(checked(1065), 0);
-  EXPECT_EQ(checked(1066), 1);
+  EXPECT_EQ(checked(C::mViewSmallFont), 0);
+  EXPECT_EQ(checked(C::mViewMediumFont), 1);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
   EXPECT_EQ(run("0 <: cvW.myIDVariableName <: \" \" <: cvW.myCount;"), "Catalogue No 3");
   ASSERT_EQ(run("cvW.myGrid.draw();"), "");
@@ -172,9 +186,10 @@ TEST_F(Viewer, MenuTreeAndStartStates) {
 TEST_F(Viewer, EmptyCollectionDisablesWhatNeedsARecord) {
   open(0);
   EXPECT_EQ(staticText("collection item"), "0 collection items.");
-  for (int id : {1036, 1037, 1029, 1009, 1010, 1031})
-    EXPECT_FALSE(enabled(id)) << id;
-  EXPECT_TRUE(enabled(1030));
+  for (C id : {C::mSearchFind, C::mSearchFindAgain, C::mEditEditRecord, C::mFileExporttoExcel,
+               C::mFileExporttoFile, C::mEditEnableMultiRecordDelete})
+    EXPECT_FALSE(enabled(id)) << idOf(id);
+  EXPECT_TRUE(enabled(C::mEditAddNewRecords));
 }
 
 // The title's " *" and Save follow the dirty state; without a file on
@@ -185,13 +200,13 @@ TEST_F(Viewer, TitleAndSaveFollowTheDirtyState) {
   // A new collection starts dirty.
   ASSERT_EQ(run("cvC.setDirty(FALSE); cvC.setDirty(TRUE);"), "");
   EXPECT_STREQ(window()->wTitle(), "Collection (3 records) *");
-  EXPECT_TRUE(enabled(1016));
-  EXPECT_FALSE(enabled(1017));
+  EXPECT_TRUE(enabled(C::mFileSave));
+  EXPECT_FALSE(enabled(C::mFileRevert));
   ASSERT_EQ(run("cvC.setDirty(TRUE); cvW.notifyDirtyStateChanged();"), "");
   EXPECT_STREQ(window()->wTitle(), "Collection (3 records) *") << "marked once";
   ASSERT_EQ(run("cvC.setDirty(FALSE);"), "");
   EXPECT_STREQ(window()->wTitle(), "Collection (3 records)");
-  EXPECT_FALSE(enabled(1016));
+  EXPECT_FALSE(enabled(C::mFileSave));
   run("gDrovan_tallyhall.CollectionWindow = NIL;");
 }
 
@@ -199,8 +214,8 @@ TEST_F(Viewer, TitleAndSaveFollowTheDirtyState) {
 TEST_F(Viewer, CloseLetsTheWindowGo) {
   open(3);
   ASSERT_EQ(run("cvC.setDirty(FALSE); gDrovan_tallyhall.CollectionWindow = cvW;\n"
-                "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n"
-                "cvW.handleMessage(cvW, cwWinMenuCommand, 1023, 0);"),
+                "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n" +
+                menuCommand("cvW", C::mFileClose, 0)),
             "");
   EXPECT_EQ(
       run("0 <: gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL);"),
@@ -229,8 +244,8 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   // Enter shows the record; End and Home step to the last and first.
   run("cvW.CollectionViewer_KeyDown(13, 0);");
   EXPECT_EQ(run("0 <: cvW.inItemDetailMode() <: \" \" <: cvW.da_new.allMouseMotion();"), "TRUE TRUE");
-  EXPECT_EQ(checked(1057), 1);
-  EXPECT_EQ(checked(1056), 0);
+  EXPECT_EQ(checked(C::mViewItemDetails), 1);
+  EXPECT_EQ(checked(C::mViewMatchList), 0);
   EXPECT_EQ(staticText("Item"), "Item 1 of 3");
   expectPicture("viewer_details");
   run("cvW.CollectionViewer_KeyDown(0xFF0023, 0);");
@@ -239,11 +254,11 @@ TEST_F(Viewer, ListKeysAndItemDetails) {
   run("cvW.CollectionViewer_KeyDown(0xFF0024, 0);");
   EXPECT_EQ(selected(), "0");
   // "View Collection List" goes back to the list on the same record.
-  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1056, 0);"), "");
+  ASSERT_EQ(run(menuCommand("cvW", C::mViewMatchList, 0)), "");
   EXPECT_EQ(run("0 <: cvW.inItemDetailMode() <: \" \" <: cvW.currentlySelectedRow();"), "FALSE 0");
   EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "FALSE");
-  EXPECT_EQ(checked(1056), 1);
-  EXPECT_EQ(checked(1057), 0);
+  EXPECT_EQ(checked(C::mViewMatchList), 1);
+  EXPECT_EQ(checked(C::mViewItemDetails), 0);
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
 }
 
@@ -365,7 +380,7 @@ TEST_F(Viewer, SynchronizeSelectsTheRecordInEitherView) {
   open(3);
   ASSERT_EQ(run("cvW.setLastWasSearch(TRUE); cvW.synchronizeToItem(2);"), "");
   EXPECT_EQ(run("0 <: cvW.currentlySelectedRow() <: \" \" <: cvW.myLastWasSearch;"), "2 FALSE");
-  run("cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);");
+  run(menuCommand("cvW", C::mViewItemDetails, 0));
   ASSERT_EQ(run("cvW.synchronizeToItem(0);"), "");
   EXPECT_EQ(selected(), "0");
   EXPECT_EQ(staticText("Item"), "Item 1 of 3");
@@ -425,8 +440,8 @@ TEST_F(Viewer, LinksOfTheRecordText) {
                 "cvP.insert(\"short\", \"https://m.org/$1\"); gDrovan_tallyhall.WebPatterns = cvP;\n"
                 "cDictionary cvX = new cDictionary(1); cvX.insert(\"note1\", \"Struck at Rome\");\n"
                 "gDrovan_tallyhall.ExtendedInformationTable = cvX;\n"
-                "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
-                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+                "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n" +
+                menuCommand("cvW", C::mViewItemDetails, 0)),
             "");
   for (const char *link : {"Site", "Script", "Bare", "Both", "Short"})
     ASSERT_EQ(run(std::string("cvClick(cvW, \"") + link + "\", 0);"), "") << link;
@@ -443,14 +458,14 @@ TEST_F(Viewer, LinksOfTheRecordText) {
   EXPECT_EQ(selected(), "2");
   EXPECT_EQ(staticText("Item"), "Item 3 of 3");
   EXPECT_EQ(run("0 <: cvW.myBackupStackIndex <: \" \" <: cvW.myBackupStack[0];"), "0 A-101");
-  EXPECT_TRUE(enabled(1041));
+  EXPECT_TRUE(enabled(C::mViewBacktoPreviousRecord));
 }
 
 // The back stack keeps the records left by the first ten jumps.
 TEST_F(Viewer, TenJumpsAreRemembered) {
   open(3, "%R%A-102;Jump%%");
-  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n"
-                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+  ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n" +
+                menuCommand("cvW", C::mViewItemDetails, 0)),
             "");
   for (int i = 0; i < 11; ++i) {
     ASSERT_EQ(run("cvW.synchronizeToItem(0); cvClick(cvW, \"Jump\", 0);"), "");
@@ -465,8 +480,11 @@ TEST_F(Viewer, ResultsSizeSetsFontsAndToggles) {
   struct Case {
     const char *set;
     const char *size;
-    int toggle;
-  } cases[] = {{"14", "16", 1067}, {"12", "14", 1066}, {"10", "12", 1065}, {"20", "12", 1066}};
+    C toggle;
+  } cases[] = {{"14", "16", C::mViewLargeFont},
+               {"12", "14", C::mViewMediumFont},
+               {"10", "12", C::mViewSmallFont},
+               {"20", "12", C::mViewMediumFont}};
   for (const Case &c : cases) {
     Qel_SetPreference("ZOLM_RESULTS_SIZE", Any(static_cast<std::int32_t>(std::stoi(c.set))));
     open(1);
@@ -476,7 +494,7 @@ TEST_F(Viewer, ResultsSizeSetsFontsAndToggles) {
   Qel_SetStringPreference("ZOLM_RESULTS_SIZE", "14");
   open(1);
   EXPECT_EQ(run("0 <: cvW.da_new.fontSize();"), "12");
-  EXPECT_EQ(checked(1066), 1);
+  EXPECT_EQ(checked(C::mViewMediumFont), 1);
   Qel_DeletePreference("ZOLM_RESULTS_SIZE");
 }
 
@@ -485,17 +503,17 @@ TEST_F(Viewer, TheTabsSwitchTheView) {
   open(3);
   ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2); cvW.myTabs.activeTabSet(1);"), "");
   EXPECT_EQ(staticText("Item"), "Item 2 of 3");
-  EXPECT_EQ(checked(1057), 1);
-  EXPECT_FALSE(enabled(1009));
+  EXPECT_EQ(checked(C::mViewItemDetails), 1);
+  EXPECT_FALSE(enabled(C::mFileExporttoExcel));
   // The record display follows the pointer only while it is shown.
   EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "TRUE");
   ASSERT_EQ(run("cvW.myTabs.activeTabSet(0);"), "");
   EXPECT_EQ(run("0 <: cvW.da_new.allMouseMotion();"), "FALSE");
   EXPECT_EQ(staticText("collection item"), "3 collection items.");
-  EXPECT_TRUE(enabled(1009));
+  EXPECT_TRUE(enabled(C::mFileExporttoExcel));
   ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myTabs.activeTabSet(1);"), "");
   EXPECT_EQ(staticText("Item"), "(none)");
-  EXPECT_FALSE(enabled(1036));
+  EXPECT_FALSE(enabled(C::mSearchFind));
 }
 
 // The exchange commands: a text file imported, and the template written
@@ -516,11 +534,11 @@ TEST_F(Viewer, ImportFromFileAndTemplate) {
   ASSERT_NE(setFile, nullptr);
   setFile([](const char *) { return chosen.c_str(); });
   open(3);
-  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1014, 0);"), "");
+  ASSERT_EQ(run(menuCommand("cvW", C::mFileImportRecordsfromFile, 0)), "");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:1 records successfully imported."});
   EXPECT_EQ(run("0 <: cvW.gridRowCount();"), "4");
   chosen = (dir / "t.xml").string();
-  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1021, 0);"), "");
+  ASSERT_EQ(run(menuCommand("cvW", C::mFileExportCollectionTemplate, 0)), "");
   ASSERT_TRUE(fs::exists(dir / "t.xml"));
   std::FILE *f = std::fopen((dir / "t.xml").c_str(), "r");
   std::string xml;
@@ -565,17 +583,17 @@ TEST_F(Viewer, ImageWindowsAndTheirItems) {
             "");
   EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\");"), "1");
   settle();
-  EXPECT_EQ(label(3001), path);
-  EXPECT_TRUE(enabled(1073));
-  EXPECT_TRUE(enabled(1075));
+  EXPECT_EQ(label(kImageWindowItemBase + 1), path);
+  EXPECT_TRUE(enabled(C::mWindowsImageWindows));
+  EXPECT_TRUE(enabled(C::mWindowsCloseAllImageWindows));
   EXPECT_EQ(run("0 <: cvW.showAnImage(\"big.png\") <: \" \" <: cvW.myImageWindowCounter;"), "1 1");
   EXPECT_EQ(
       run("CollectionImageViewer cvV = cvW.myImageWindows.lookup(\"" + path +
           "\");\n0 <: cvV.mFullWidth <: \" \" <: cvV.mShowingFull <: \" \" <: (cvV.mSmallWidth < 600);"),
       "1200 FALSE 1");
   ASSERT_EQ(run("cvV.pb_close_Click();"), "");
-  EXPECT_EQ(label(3001), "(none)");
-  EXPECT_FALSE(enabled(1073));
+  EXPECT_EQ(label(kImageWindowItemBase + 1), "(none)");
+  EXPECT_FALSE(enabled(C::mWindowsImageWindows));
   EXPECT_EQ(run("0 <: cvW.showAnImage(\"missing.png\");"), "0");
   ASSERT_FALSE(gAlerts.empty());
   EXPECT_NE(gAlerts.back().find("File 'missing.png' not found in the image directory"), std::string::npos);
@@ -605,7 +623,7 @@ TEST_F(Viewer, NextPreviousTitleAndThumbnailButton) {
   EXPECT_EQ(selected(), "0");
   EXPECT_EQ(run("0 <: cvW.pb_previtem.isEnabled() <: \" \" <: cvW.myGoForwards;"), "FALSE TRUE");
   EXPECT_EQ(run("0 <: cvW.myBackupStackIndex;"), "-1");
-  ASSERT_EQ(run("cvW.handleMessage(cvW, cwWinMenuCommand, 1056, 0);"), "");
+  ASSERT_EQ(run(menuCommand("cvW", C::mViewMatchList, 0)), "");
   EXPECT_STREQ(window()->wTitle(), "Collection (3 records)");
   run("cvW.pb_pixOnOff_Click();");
   EXPECT_EQ(run("0 <: cvW.pb_pixOnOff.label() <: \" \" <: cvW.m_thumbnailBannerOn;"), "Hide Pix 1");
