@@ -54,7 +54,8 @@ const char *kClasses = "void cvClick(CollectionViewer w, string text, long mods)
 
 // Fields: the identifier (edit index 0), title and year; three records, or
 // `records` of them.
-std::string collectionSetup(int records, const char *firstTitle = nullptr) {
+// `before` runs on the collection before the window is made.
+std::string collectionSetup(int records, const char *firstTitle = nullptr, const char *before = "") {
   std::string s =
       "VornCollection cvC = new VornCollection();\n"
       "cvC.addField(new VornCollectionEntry(\"Catalogue No\", kCollectionEntryTypePhraseText, 0, 1, "
@@ -68,8 +69,7 @@ std::string collectionSetup(int records, const char *firstTitle = nullptr) {
   for (int i = 0; i < records; ++i)
     s += "cvA[" + std::to_string(i) + "] = new string[*] = {\"A-" + std::to_string(101 + i) + "\", \"" +
          (i == 0 && firstTitle ? firstTitle : titles[i % 3]) + "\", \"" + std::to_string(1990 + i) + "\"};\n";
-  s += "cvC.setNRecords(" + std::to_string(records) +
-       ");\n"
+  s += "cvC.setNRecords(" + std::to_string(records) + ");\n" + before +
        "CollectionViewer cvW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4);\n"
        "cvW.userDataSet(cvC); cvW.show();\n";
   return s;
@@ -87,8 +87,8 @@ protected:
     setLauncher(nullptr);
     ViewsTest::TearDown();
   }
-  void open(int records, const char *firstTitle = nullptr) {
-    start(kClasses, collectionSetup(records, firstTitle));
+  void open(int records, const char *firstTitle = nullptr, const char *before = "") {
+    start(kClasses, collectionSetup(records, firstTitle, before));
     settle();
   }
   // The collection window: the last screen window with the File menu
@@ -190,6 +190,209 @@ TEST_F(Viewer, EmptyCollectionDisablesWhatNeedsARecord) {
                C::mFileExporttoFile, C::mEditEnableMultiRecordDelete})
     EXPECT_FALSE(enabled(id)) << idOf(id);
   EXPECT_TRUE(enabled(C::mEditAddNewRecords));
+}
+
+// Every entry's state follows the window's conditions. Each case opens the
+// window on its collection (`before` runs on the collection first), plays
+// its steps through the window's events (menu commands, keys, buttons),
+// reads the entries it names and puts back what it changed (`after`).
+TEST_F(Viewer, MenuStatesFollowTheConditions) {
+  const std::string first = "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n";
+  const std::string details = menuCommand("cvW", C::mViewItemDetails, 1);
+  const std::string list = menuCommand("cvW", C::mViewMatchList, 1);
+  const std::string clean = "cvC.setDirty(FALSE);\n";
+  // The window hears of the collection's dirty state.
+  const std::string heard =
+      "gDrovan_tallyhall.CollectionWindow = cvW; gDrovan_tallyhall.CollectionFile = \"\";\n";
+  const std::string deaf =
+      "gDrovan_tallyhall.CollectionWindow = NIL; gDrovan_tallyhall.CollectionFile = \"\";\n";
+  using On = std::vector<std::pair<C, bool>>;
+  using Marks = std::vector<std::pair<C, int>>;
+  struct Case {
+    const char *what;
+    int records;
+    const char *before;
+    std::string steps, after;
+    On enabled;
+    Marks checked;
+  } cases[] = {
+      {"the list of three records", 3, "", heard + clean + first, deaf,
+       On{{C::mFileExporttoExcel, true},
+          {C::mFileImportRecordsfromFile, true},
+          {C::mEditEnableMultiRecordDelete, true},
+          {C::mEditDeleteSelectedRecord, true},
+          {C::mViewSort, true},
+          {C::mViewShowHideColumns, true},
+          {C::mSearchFind, true},
+          {C::mOptionsStartSlideShow, false},
+          {C::mEditCopy, false},
+          {C::mEditSelectAll, false},
+          {C::mFileSave, false},
+          {C::mFileRevert, false},
+          {C::mViewBacktoPreviousRecord, false},
+          {C::mSearchFindAgain, false},
+          {C::mWindowsDataAddingEditingWindow, false},
+          {C::mWindowsImageWindows, false}},
+       Marks{{C::mViewMatchList, 1}, {C::mViewItemDetails, 0}, {C::mEditEnableMultiRecordDelete, 0}}},
+      {"a read-only collection with changes",
+       3,
+       "cvC.setReadOnly(TRUE);",
+       heard + "cvC.setDirty(TRUE);\n" + first,
+       deaf,
+       On{{C::mFileSave, false},
+          {C::mFileRevert, false},
+          {C::mFileImportRecordsfromExcel, false},
+          {C::mFileImportRecordsfromFile, false},
+          {C::mEditEditRecord, false},
+          {C::mEditAddNewRecords, false},
+          {C::mEditEnableMultiRecordDelete, false},
+          {C::mEditDeleteSelectedRecord, false},
+          {C::mEditModifyFieldsorImageDirectory, false},
+          {C::mFileExporttoExcel, true},
+          {C::mSearchFind, true},
+          {C::mFilePrint, true}},
+       {}},
+      {"a read-only collection back from item details",
+       3,
+       "cvC.setReadOnly(TRUE);",
+       first + details + list,
+       "",
+       On{{C::mEditEnableMultiRecordDelete, false},
+          {C::mFileImportRecordsfromFile, false},
+          {C::mEditEditRecord, false},
+          {C::mFileExporttoFile, true}},
+       {}},
+      {"one record",
+       1,
+       "",
+       first,
+       "",
+       On{{C::mEditEnableMultiRecordDelete, false},
+          {C::mEditDeleteSelectedRecord, true},
+          {C::mFileExporttoFile, true},
+          {C::mSearchFind, true},
+          {C::mEditEditRecord, true}},
+       {}},
+      {"no record, in item details", 0, "", details, "",
+       On{{C::mEditCopy, false},
+          {C::mEditSelectAll, false},
+          {C::mEditEditRecord, false},
+          {C::mSearchFind, false},
+          {C::mOptionsStartSlideShow, true},
+          {C::mEditAddNewRecords, true}},
+       Marks{{C::mViewItemDetails, 1}}},
+      {"item details of a record", 3, "", first + details, "",
+       On{{C::mEditCopy, true},
+          {C::mEditSelectAll, true},
+          {C::mEditEditRecord, true},
+          {C::mSearchFind, true},
+          {C::mOptionsStartSlideShow, true},
+          {C::mFileExporttoExcel, false},
+          {C::mFileImportRecordsfromExcel, false},
+          {C::mEditEnableMultiRecordDelete, false},
+          {C::mViewSort, false},
+          {C::mViewShowHideColumns, false},
+          {C::mViewSetFieldSelectionfromProfile, false},
+          {C::mEditDeleteSelectedRecord, true}},
+       Marks{{C::mViewMatchList, 0}, {C::mViewItemDetails, 1}}},
+      {"a click in the record that selects no text",
+       3,
+       "",
+       first + details +
+           "cvW.da_new_MouseDown(new cwPoint(1, 1), 0); cvW.da_new_MouseUp(new cwPoint(1, 1), 0);\n",
+       "",
+       On{{C::mEditCopy, false}, {C::mEditSelectAll, true}},
+       {}},
+      {"item details without a selected row",
+       3,
+       "",
+       "cvW.myGrid.unselectAll();\n" + details,
+       "",
+       On{{C::mEditCopy, false},
+          {C::mEditSelectAll, false},
+          {C::mEditEditRecord, false},
+          {C::mSearchFind, false},
+          {C::mSearchFindAgain, false},
+          {C::mOptionsStartSlideShow, true}},
+       {}},
+      {"Enter in the list, then the list again", 3, "",
+       first + "cvW.CollectionViewer_KeyDown(13, 0);\n" + list, "",
+       On{{C::mEditCopy, false},
+          {C::mEditSelectAll, false},
+          {C::mOptionsStartSlideShow, false},
+          {C::mFileExporttoExcel, true},
+          {C::mEditEnableMultiRecordDelete, true},
+          {C::mViewSort, true}},
+       Marks{{C::mViewMatchList, 1}, {C::mViewItemDetails, 0}}},
+      {"the active view cannot be switched off",
+       3,
+       "",
+       first + menuCommand("cvW", C::mViewMatchList, 0),
+       "",
+       {},
+       Marks{{C::mViewMatchList, 1}, {C::mViewItemDetails, 0}}},
+      {"unsaved changes without a file",
+       3,
+       "",
+       heard + clean + "cvC.setDirty(TRUE);\n",
+       deaf,
+       On{{C::mFileSave, true}, {C::mFileRevert, false}},
+       {}},
+      {"a clean collection kept as it was in this run",
+       3,
+       "",
+       heard +
+           "gDrovan_tallyhall.CollectionFile = \"/nowhere/c.xml\"; cDictionary cvB = new cDictionary(1);\n"
+           "cvB.insert(\"/nowhere/c.xml\", TRUE); gDrovan_tallyhall.CollectionBackedUp = cvB;\n" +
+           clean,
+       deaf + "gDrovan_tallyhall.CollectionBackedUp = NIL;\n",
+       On{{C::mFileSave, false}, {C::mFileRevert, true}},
+       {}},
+      {"multi-record delete switched on", 3, "",
+       first + menuCommand("cvW", C::mEditEnableMultiRecordDelete, 1), "",
+       On{{C::mEditEnableMultiRecordDelete, true}}, Marks{{C::mEditEnableMultiRecordDelete, 1}}},
+      {"multi-record delete left for item details", 3, "",
+       first + menuCommand("cvW", C::mEditEnableMultiRecordDelete, 1) + details, "",
+       On{{C::mEditEnableMultiRecordDelete, false}}, Marks{{C::mEditEnableMultiRecordDelete, 0}}},
+      {"a search to repeat, in item details and back in the list",
+       3,
+       "",
+       first + "cvW.mySearchString = \"Amph\";\n" + details + list,
+       "",
+       On{{C::mSearchFindAgain, true}},
+       {}},
+      {"the font size in effect cannot be switched off",
+       3,
+       "",
+       menuCommand("cvW", C::mViewMediumFont, 0),
+       "",
+       {},
+       Marks{{C::mViewSmallFont, 0}, {C::mViewMediumFont, 1}, {C::mViewLargeFont, 0}}},
+      {"limited item details",
+       3,
+       "",
+       menuCommand("cvW", C::mLimitedItemDetails, 1),
+       "gDrovan_tallyhall.LimitedItemDetailsMode = FALSE;\n",
+       {},
+       Marks{{C::mLimitedItemDetails, 1}}},
+      {"the data-entry window open",
+       3,
+       "",
+       first + "cvW.pb_edititem_Click();\n",
+       "cvW.myAddingEditingWindow.destroy();\n",
+       On{{C::mWindowsDataAddingEditingWindow, true}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.records, nullptr, c.before);
+    ASSERT_EQ(run(c.steps), "");
+    for (const auto &[id, on] : c.enabled)
+      EXPECT_EQ(enabled(id), on) << idOf(id);
+    for (const auto &[id, mark] : c.checked)
+      EXPECT_EQ(checked(id), mark) << idOf(id);
+    ASSERT_EQ(run(c.after), "");
+  }
 }
 
 // The title's " *" and Save follow the dirty state; without a file on
