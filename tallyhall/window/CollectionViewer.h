@@ -203,8 +203,10 @@ public:
   void tabChanged(std::int32_t index);
 
   // The menu entry of a command ID, or null.
-  cQelMenuItem *menuItem(std::int32_t id);
-  cQelMenuItem *menuItem(CollectionCommand id);
+  cQelMenuItem *menuItem(std::int32_t id) {
+    return id < kFirstMenuID || id > kLastMenuID ? nullptr : myMenuItems[id - kFirstMenuID];
+  }
+  cQelMenuItem *menuItem(CollectionCommand id) { return menuItem(idOf(id)); }
   // Runs the handler of a menu command (CollectionViewerCommands.cpp holds
   // the one table of them); false when the ID has none.
   bool runMenuCommand(std::int32_t id, std::int32_t value);

@@ -167,14 +167,6 @@ void CollectionViewer::buildMenus() {
   }
 }
 
-cQelMenuItem *CollectionViewer::menuItem(std::int32_t id) {
-  if (id < kFirstMenuID || id > kLastMenuID)
-    return nullptr;
-  return myMenuItems[id - kFirstMenuID];
-}
-
-cQelMenuItem *CollectionViewer::menuItem(CollectionCommand id) { return menuItem(idOf(id)); }
-
 bool CollectionViewer::runMenuCommand(std::int32_t id, std::int32_t value) {
   const MenuEntry *e = entryOf(id);
   if (!e || !e->handler)

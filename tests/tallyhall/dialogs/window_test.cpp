@@ -17,9 +17,18 @@
 #include "dialogs/DetailOrderDialog.h"
 #include "dialogs_fixture.h"
 #include "editor/ewctl.h"
+#include "window/CollectionCommands.h"
 #include "winenv/wmenu.h"
 
 namespace {
+
+using C = CollectionCommand;
+
+// The script line that sends the window the menu command ID with VALUE.
+std::string menuLine(C id, int value) {
+  return "gW.handleMessage(gW, cwWinMenuCommand, " + std::to_string(idOf(id)) + ", " + std::to_string(value) +
+         ");";
+}
 
 using dialogtest::DialogTest;
 using dialogtest::gLaunched;
@@ -42,9 +51,7 @@ protected:
     settle();
     window_ = lastScreenWindow();
   }
-  void command(int id) {
-    ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, " + std::to_string(id) + ", 0);"), "");
-  }
+  void command(C id, int value = 0) { ASSERT_EQ(run(menuLine(id, value)), ""); }
   std::string summary() {
     std::string shown;
     script({[&] {
@@ -54,10 +61,14 @@ protected:
       EXPECT_STREQ(d->myAlternateTitle, "Collection Summary");
       d->pb_close_Click(1);
     }});
-    command(1007);
+    command(C::mFileSummary);
     return shown;
   }
-  cQelMenuItem *item(int id) { return window_->menuBar() ? window_->menuBar()->findItem(id) : nullptr; }
+  // An entry of the menu bar, or a dynamic item by its number.
+  cQelMenuItem *item(std::int32_t id) {
+    return window_->menuBar() ? window_->menuBar()->findItem(id) : nullptr;
+  }
+  cQelMenuItem *item(C id) { return item(idOf(id)); }
   cQelScreenWindow *window_ = nullptr;
 };
 
@@ -134,7 +145,7 @@ TEST_F(Window, RevertDecisionTable) {
               "");
     gAlerts.clear();
     gAnswer = c.answer;
-    command(1017);
+    command(C::mFileRevert);
     std::string asked;
     for (const std::string &a : gAlerts)
       asked += a.substr(0, 1);
@@ -173,7 +184,7 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
     window_->uMove(window_->uXPos() + c.dx, window_->uYPos() + c.dy);
     gAlerts.clear();
     gAnswer = 0;
-    command(1023);
+    command(C::mFileClose);
     EXPECT_EQ(!gAlerts.empty(), c.asked) << c.dx << "," << c.dy;
     if (c.asked) {
       EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
@@ -202,7 +213,7 @@ TEST_F(Window, CloseAfterAFailedSaveAsksAgain) {
   gAlerts.clear();
   gQuestions = 0;
   setAlertHook(&yesThenNo);
-  command(1023);
+  command(C::mFileClose);
   setAlertHook(&recordAlert);
   ASSERT_EQ(gAlerts.size(), 2u);
   EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
@@ -220,11 +231,11 @@ TEST_F(Window, ManagedSubsetsAndProfilesRebuildTheirSubmenus) {
     ASSERT_NE(m, nullptr);
     m->pb_OK_Click(1);
   }});
-  command(1046);
+  command(C::mSubsetManageSubsets);
   EXPECT_EQ(text("gK.isDirty()"), "FALSE") << "an unchanged OK";
-  ASSERT_NE(item(5000), nullptr);
-  EXPECT_STREQ(item(5000)->label(), "Empty years");
-  EXPECT_STREQ(item(5001)->label(), "Fine");
+  ASSERT_NE(item(kSubsetItemBase), nullptr);
+  EXPECT_STREQ(item(kSubsetItemBase)->label(), "Empty years");
+  EXPECT_STREQ(item(kSubsetItemBase + 1)->label(), "Fine");
   // A new subset named with "&"; the old items go, numbers go on.
   script({[] {
             auto *m = modal<CollectionManageSubsets>();
@@ -240,10 +251,10 @@ TEST_F(Window, ManagedSubsetsAndProfilesRebuildTheirSubmenus) {
             d->pb_ok_Click(1);
           },
           [] { modal<CollectionManageSubsets>()->pb_OK_Click(1); }});
-  command(1046);
-  EXPECT_EQ(item(5000), nullptr);
-  ASSERT_NE(item(5004), nullptr);
-  EXPECT_STREQ(item(5004)->label(), "R&&D");
+  command(C::mSubsetManageSubsets);
+  EXPECT_EQ(item(kSubsetItemBase), nullptr);
+  ASSERT_NE(item(kSubsetItemBase + 4), nullptr);
+  EXPECT_STREQ(item(kSubsetItemBase + 4)->label(), "R&&D");
   EXPECT_EQ(text("gK.isDirty()"), "TRUE");
 
   script({[] {
@@ -258,10 +269,10 @@ TEST_F(Window, ManagedSubsetsAndProfilesRebuildTheirSubmenus) {
             d->pb_ok_Click(1);
           },
           [] { modal<CollectionManageProfiles>()->pb_OK_Click(1); }});
-  command(1061);
-  ASSERT_NE(item(4000), nullptr);
-  EXPECT_STREQ(item(4000)->label(), "A&&B");
-  EXPECT_TRUE(item(1052)->isEnabled());
+  command(C::mViewMangeFieldProfiles);
+  ASSERT_NE(item(kProfileItemBase), nullptr);
+  EXPECT_STREQ(item(kProfileItemBase)->label(), "A&&B");
+  EXPECT_TRUE(item(C::mViewSetFieldSelectionfromProfile)->isEnabled());
 }
 
 // Choosing the subset in effect with edited conditions rebuilds the rows.
@@ -269,7 +280,7 @@ TEST_F(Window, TheCurrentSubsetWithNewConditionsRebuildsTheRows) {
   open();
   ASSERT_EQ(run("dtSubsets(gK); gW.myCurrentSubset = \"Fine\";"), "");
   script({[] { modal<CollectionManageSubsets>()->pb_OK_Click(1); }});
-  command(1046);
+  command(C::mSubsetManageSubsets);
   EXPECT_EQ(text("gW.myCount <: \" \" <: gW.mySubsetData.nElements()"), "2 1");
   script({[] {
     auto *d = modal<CollectionSubsetDisplayDlg>();
@@ -277,12 +288,12 @@ TEST_F(Window, TheCurrentSubsetWithNewConditionsRebuildsTheRows) {
     EXPECT_EQ(std::string(d->ed->text()), "Subset 'Fine' currently in effect:\n\n'Grade' IS fine\n");
     d->pb_close_Click(1);
   }});
-  command(1048);
-  command(1045);
+  command(C::mSubsetDisplaySubsetDefinition);
+  command(C::mSubsetShowFullCollectionnosubsetting);
   EXPECT_EQ(text("gW.myCount <: \" \" <: (gW.mySubsetData == NIL) <: \"[\" <: gW.myCurrentSubset <: \"]\""),
             "3 1[]");
   gAlerts.clear();
-  command(1048);
+  command(C::mSubsetDisplaySubsetDefinition);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No subset is currently in effect."});
 }
 
@@ -291,7 +302,7 @@ TEST_F(Window, TheCurrentSubsetWithNewConditionsRebuildsTheRows) {
 TEST_F(Window, SortAndDetailOrderMarkDirtyOnlyForAChange) {
   open();
   script({[] { modal<CollectionSortDialog>()->pb_ok_Click(1); }});
-  command(1050);
+  command(C::mViewSort);
   EXPECT_EQ(text("gK.isDirty()"), "FALSE");
   script({[] {
     auto *d = modal<CollectionSortDialog>();
@@ -299,11 +310,11 @@ TEST_F(Window, SortAndDetailOrderMarkDirtyOnlyForAChange) {
     d->pb_toRightDesc_Click(1);
     d->pb_ok_Click(1);
   }});
-  command(1050);
+  command(C::mViewSort);
   EXPECT_EQ(text("gK.isDirty() <: \" \" <: dtKeys(gK)"), "TRUE 4d ");
   ASSERT_EQ(run("gK.setDirty(FALSE);"), "");
   script({[] { modal<DetailOrderDialog>()->pb_cancel_Click(1); }});
-  command(1054);
+  command(C::mViewDetailFieldOrder);
   EXPECT_EQ(text("gK.isDirty()"), "FALSE");
 }
 
@@ -312,20 +323,18 @@ TEST_F(Window, SortAndDetailOrderMarkDirtyOnlyForAChange) {
 TEST_F(Window, FontSizeToggles) {
   open();
   Qel_SetNumericPreference("ZOLM_RESULTS_SIZE", 12);
-  ASSERT_EQ(run("CollectionSummaryGrid gG = gW.myGrid;\n"
-                "gW.handleMessage(gW, cwWinMenuCommand, 1066, 1);"),
-            "");
+  ASSERT_EQ(run("CollectionSummaryGrid gG = gW.myGrid;\n" + menuLine(C::mViewMediumFont, 1)), "");
   auto checks = [&] {
     std::string s;
-    for (int id : {1065, 1066, 1067})
+    for (C id : {C::mViewSmallFont, C::mViewMediumFont, C::mViewLargeFont})
       s += std::to_string(dynamic_cast<cQelMenuToggle *>(item(id))->value());
     return s;
   };
   EXPECT_EQ(checks(), "010");
   EXPECT_EQ(text("(gG == gW.myGrid)"), "1");
-  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1066, 0);"), "");
+  command(C::mViewMediumFont, 0);
   EXPECT_EQ(checks(), "010") << "the size in effect stays on";
-  ASSERT_EQ(run("gW.handleMessage(gW, cwWinMenuCommand, 1067, 1);"), "");
+  command(C::mViewLargeFont, 1);
   EXPECT_EQ(checks(), "001");
   EXPECT_EQ(text("(gG == gW.myGrid) <: \" \" <: gW.currentlySelectedRow()"), "0 0");
   EXPECT_EQ(Qel_GetNumericPreference("ZOLM_RESULTS_SIZE"), 14);
@@ -336,9 +345,10 @@ TEST_F(Window, HelpPagesOpenThroughTheLauncher) {
   open();
   ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"/opt/help/\";"), "");
   struct Case {
-    const char *make, *page;
+    std::string make;
+    const char *page;
   } cases[] = {
-      {"gW.handleMessage(gW, cwWinMenuCommand, 1077, 0);", "/opt/help/CM_main.html"},
+      {menuLine(C::mHelpVornCollectionManagerUsersGuide, 0), "/opt/help/CM_main.html"},
       {"CollectionSortDialog gHs = new CollectionSortDialog(); gHs.handleMessage(gHs.pb_Help, 103, 0, NIL);",
        "/opt/help/CM_sort.html"},
       {"CollectionColsDialog gHc = new CollectionColsDialog(); gHc.handleMessage(gHc.pb_Help, 103, 0, NIL);",

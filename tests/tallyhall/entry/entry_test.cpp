@@ -469,8 +469,9 @@ TEST_F(Records, DeletingEveryRecordDisablesTheRecordCommands) {
   EXPECT_EQ(gAlerts, std::vector<std::string>{"q:Really delete the selected record?"});
   EXPECT_EQ(cellsAndLength(), " 0");
   EXPECT_EQ(cv->currentlySelectedRow(1), -1);
-  for (int id : {1029, 1031, 1036})
-    EXPECT_EQ(cv->myMenuItems[id - 1001]->isEnabled(), 0) << id;
+  using C = CollectionCommand;
+  for (C id : {C::mEditEditRecord, C::mEditEnableMultiRecordDelete, C::mSearchFind})
+    EXPECT_EQ(cv->menuItem(id)->isEnabled(), 0) << idOf(id);
   EXPECT_EQ(cv->pb_edititem->isEnabled(), 0);
   gAlerts.clear();
   cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);

@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using C = CollectionCommand;
+
 const char *const kClasses = R"(
 // A record display that presses the progress box's Abort once the record
 // with the entry number abortAt - 1 is printed.
@@ -241,9 +243,9 @@ protected:
   }
   // The menu command run with the dialogs answered; what it raised, if
   // anything.
-  std::string command(int id) {
+  std::string command(C id) {
     answerDialogs();
-    std::string out = run("cvW.handleMessage(cvW, cwWinMenuCommand, " + std::to_string(id) + ", 0);");
+    std::string out = run("cvW.handleMessage(cvW, cwWinMenuCommand, " + std::to_string(idOf(id)) + ", 0);");
     harness_.onIdle({});
     return out;
   }
@@ -436,7 +438,7 @@ TEST_F(Printing, WizardReopensWithThePreviousSettings) {
 TEST_F(Printing, OneRecordGivesTitleRecordAndIndexPages) {
   open(1, {"Amphora"});
   wizardChoices_ = [](ReportDialog *w) { indexBy(w, 2); };
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   EXPECT_EQ(wizards_, 1);
   EXPECT_EQ(readies_, 1);
   EXPECT_EQ(printDialogs_, 1);
@@ -463,7 +465,7 @@ TEST_F(Printing, OneRecordGivesTitleRecordAndIndexPages) {
 TEST_F(Printing, IndexLinesOrderEntriesAsNumbersAndDropMarkup) {
   open(12, {"Lamp", "++Bold++ vase", "Coin"});
   wizardChoices_ = [](ReportDialog *w) { indexBy(w, 2); };
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   const int n = pages();
   ASSERT_GE(n, 3);
   std::string index = page(n);
@@ -481,7 +483,7 @@ TEST_F(Printing, TestRunPrintsOnePageAndAsks) {
   testRun_ = true;
   gAnswer = 3;
   wizardChoices_ = [](ReportDialog *w) { indexBy(w, 2); };
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"3:Examine test page. Proceed with full run?"});
   ASSERT_EQ(pages(), 1) << "no title, no index";
   EXPECT_TRUE(has(page(1), "[1]"));
@@ -490,7 +492,7 @@ TEST_F(Printing, TestRunPrintsOnePageAndAsks) {
   gAlerts.clear();
   gAnswer = 1;
   readies_ = 0;
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   EXPECT_EQ(readies_, 1) << "only before the test page";
   EXPECT_EQ(pages(), 3) << "title, the records, the index";
 }
@@ -515,7 +517,8 @@ TEST_F(Printing, AbortRaisesAndPutsTheWindowBack) {
     w->combo_sort->selectItem(2, 1, 0, 1);
   };
   answerDialogs();
-  EXPECT_EQ(text("prRaised(cvW, 1004)"), "printing aborted 2/2000000");
+  EXPECT_EQ(text("prRaised(cvW, " + std::to_string(idOf(C::mFileGeneratePrintedReportwithwizard)) + ")"),
+            "printing aborted 2/2000000");
   harness_.onIdle({});
   EXPECT_EQ(text("prState(cvW, cvC)"), before);
   EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: gDrovan_tallyhall.gReportEntryNumber"),
@@ -541,7 +544,8 @@ TEST_F(Printing, AbortPutsTheSubsetBack) {
     w->rb_fullCollection_ValueChanged(1, 1);
   };
   answerDialogs();
-  EXPECT_EQ(text("prRaised(cvW, 1004)"), "printing aborted 2/2000000");
+  EXPECT_EQ(text("prRaised(cvW, " + std::to_string(idOf(C::mFileGeneratePrintedReportwithwizard)) + ")"),
+            "printing aborted 2/2000000");
   harness_.onIdle({});
   EXPECT_EQ(text("cvW.myCurrentSubset"), "Mirrors");
 }
@@ -555,7 +559,7 @@ TEST_F(Printing, AnUnknownReportSubsetIsReported) {
     w->rb_subsetOnly->valueSet(1);
     w->rb_subsetOnly_ValueChanged(1, 1);
   };
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:The subset 'Ghost' was not found; nothing is printed."});
   EXPECT_EQ(readies_, 0);
   EXPECT_FALSE(fs::exists(pdf_));
@@ -577,7 +581,7 @@ TEST_F(Printing, AutosaveWaitsWhileTheReportRuns) {
     w->rb_sortByField_ValueChanged(1, 1);
   };
   ASSERT_EQ(run("cvC.setDirty(FALSE);"), "");
-  ASSERT_EQ(command(1004), "");
+  ASSERT_EQ(command(C::mFileGeneratePrintedReportwithwizard), "");
   EXPECT_EQ(during, 0) << "no timer while the report runs";
   EXPECT_EQ(text("cvW.autosaveInEffect() <: \" \" <: cvC.isDirty()"), "TRUE FALSE");
 }
@@ -587,9 +591,10 @@ TEST_F(Printing, AutosaveWaitsWhileTheReportRuns) {
 TEST_F(Printing, PrintOnTheDetailsTabPrintsTheRecordShown) {
   open(2);
   ASSERT_EQ(run("cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(2, 2);\n"
-                "cvW.handleMessage(cvW, cwWinMenuCommand, 1057, 0);"),
+                "cvW.handleMessage(cvW, cwWinMenuCommand, " +
+                std::to_string(idOf(C::mViewItemDetails)) + ", 0);"),
             "");
-  ASSERT_EQ(command(1002), "");
+  ASSERT_EQ(command(C::mFilePrint), "");
   ASSERT_EQ(pages(), 1);
   EXPECT_TRUE(has(page(1), "Bronze mirror")) << page(1);
   EXPECT_FALSE(has(page(1), "Amphora")) << page(1);
@@ -602,7 +607,7 @@ TEST_F(Printing, DetailsOfARangePrintOneRecordAPage) {
   open(10, {"Amphora", "Bronze mirror", "Coin", "Dish", "Ewer", "Fibula", "Goblet", "Helmet", "Idol", "Jug"});
   rangeFrom_ = "3";
   rangeTo_ = "5";
-  ASSERT_EQ(command(1003), "");
+  ASSERT_EQ(command(C::mFilePrintDetailsforAllEntries), "");
   ASSERT_EQ(pages(), 3);
   EXPECT_TRUE(has(page(1), "Coin"));
   EXPECT_TRUE(has(page(2), "Dish"));
@@ -624,7 +629,7 @@ TEST_F(Printing, PrintDelayFollowsThePreference) {
     else
       Qel_SetNumericPreference("PRINT_DELAY", c.value);
     const std::int32_t before = Qel_EnvGetTickCount();
-    ASSERT_EQ(command(1003), "");
+    ASSERT_EQ(command(C::mFilePrintDetailsforAllEntries), "");
     EXPECT_EQ((Qel_EnvGetTickCount() - before) / 10, c.ms) << c.value;
   }
   Qel_DeletePreference("PRINT_DELAY");

@@ -25,6 +25,14 @@
 
 namespace {
 
+using C = CollectionCommand;
+
+// The script line that sends the window the menu command ID with VALUE.
+std::string menuCommand(C id, int value) {
+  return "svW.handleMessage(svW, cwWinMenuCommand, " + std::to_string(idOf(id)) + ", " +
+         std::to_string(value) + ");";
+}
+
 const char *const kClasses = R"(
 class svBadEntry : VornCollectionEntry {
   public: svBadEntry();
@@ -186,7 +194,7 @@ TEST_F(Search, FieldChoiceSkipsHiddenAndUnlistedFields) {
 TEST_F(Search, ItemDetailsSearchTheRecordShown) {
   open();
   select(1);
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 1);");
+  run(menuCommand(C::mViewItemDetails, 1));
   ASSERT_EQ(text("svW.inItemDetailMode()"), "TRUE");
   EXPECT_EQ(run("svW.mySearchString = \"mirror\"; 0 <: svW.searchHelper() <: svW.myDoc.hasSelectedText();"),
             "11");
@@ -225,11 +233,12 @@ TEST_F(Search, FindThroughTheDialogAndCloseByTheFrame) {
     d->combo_field->selectItem(4, 1, 0, 1); // "Title"
     d->pb_ok_Click(1);
   }});
-  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1036, 0);"), "");
+  ASSERT_EQ(run(menuCommand(C::mSearchFind, 0)), "");
   EXPECT_EQ(
       text("svW.mySearchString <: \"|\" <: svW.mySearchFieldIndex <: \" \" <: svW.currentlySelectedRow()"),
       "Bronze|1 1");
-  cQelMenuItem *again = static_cast<cQelScreenWindow *>(lastScreenWindow())->menuBar()->findItem(1037);
+  cQelMenuItem *again =
+      static_cast<cQelScreenWindow *>(lastScreenWindow())->menuBar()->findItem(idOf(C::mSearchFindAgain));
   EXPECT_TRUE(again->isEnabled());
   select(3);
   script({[] {
@@ -239,7 +248,7 @@ TEST_F(Search, FindThroughTheDialogAndCloseByTheFrame) {
     d->txt_search->textSet("Lamp");
     d->CollectionSearchDialog_Close(1);
   }});
-  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1036, 0);"), "");
+  ASSERT_EQ(run(menuCommand(C::mSearchFind, 0)), "");
   EXPECT_EQ(text("svW.mySearchString <: \" \" <: svW.currentlySelectedRow()"), "Bronze 3");
 }
 
@@ -255,7 +264,7 @@ TEST_F(Search, GoToIDAndTheBackStackHoldsTen) {
       harness_.typeText(id);
       harness_.keyPress(VK_RETURN);
     }});
-    run("svW.handleMessage(svW, cwWinMenuCommand, 1039, 0);");
+    run(menuCommand(C::mSearchGoToID, 0));
   };
   const char *ids[] = {"A-102", "A-103", "A-101"};
   for (int k = 0; k < 11; ++k)
@@ -264,7 +273,7 @@ TEST_F(Search, GoToIDAndTheBackStackHoldsTen) {
   // The record already selected: nothing pushed.
   goTo("A-103");
   EXPECT_EQ(text("svW.myBackupStackIndex"), "9");
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1041, 0);");
+  run(menuCommand(C::mViewBacktoPreviousRecord, 0));
   EXPECT_EQ(text("svW.myBackupStackIndex <: \" \" <: svW.currentlySelectedRow()"), "8 0");
   gAlerts.clear();
   goTo("B-1");
@@ -488,7 +497,7 @@ TEST_F(Search, PreferencesCommandAppliesTheResult) {
   clearPrefs();
   run("svC.setDirty(FALSE);");
   script({[] { modal<CollectionPreferencesDialog>()->pb_Cancel_Click(1); }});
-  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1063, 0);"), "");
+  ASSERT_EQ(run(menuCommand(C::mViewPreferences, 0)), "");
   EXPECT_EQ(text("svW.myTimerInterval"), "0");
   EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "-");
   script({[] {
@@ -498,7 +507,7 @@ TEST_F(Search, PreferencesCommandAppliesTheResult) {
     d->txt_saveInterval->textSet("03");
     d->pb_OK_Click(1);
   }});
-  ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1063, 0);"), "");
+  ASSERT_EQ(run(menuCommand(C::mViewPreferences, 0)), "");
   EXPECT_EQ(text("svC.isDirty() <: svW.myTimerInterval <: (svW.myTimerID != 0)"), "TRUE31");
   EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "3");
   clearPrefs();
@@ -509,18 +518,20 @@ TEST_F(Search, PreferencesCommandAppliesTheResult) {
 TEST_F(Search, ViewTogglesAndLimitedDetails) {
   open();
   auto *w = static_cast<cQelScreenWindow *>(lastScreenWindow());
-  auto checked = [&](int id) { return static_cast<cQelMenuToggle *>(w->menuBar()->findItem(id))->value(); };
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1056, 0);");
-  EXPECT_EQ(checked(1056), 1);
+  auto checked = [&](C id) {
+    return static_cast<cQelMenuToggle *>(w->menuBar()->findItem(idOf(id)))->value();
+  };
+  run(menuCommand(C::mViewMatchList, 0));
+  EXPECT_EQ(checked(C::mViewMatchList), 1);
   EXPECT_EQ(text("svW.inItemDetailMode()"), "FALSE");
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 1);");
+  run(menuCommand(C::mViewItemDetails, 1));
   EXPECT_EQ(text("svW.inItemDetailMode()"), "TRUE");
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 0);");
-  EXPECT_EQ(checked(1057), 1);
+  run(menuCommand(C::mViewItemDetails, 0));
+  EXPECT_EQ(checked(C::mViewItemDetails), 1);
   EXPECT_EQ(text("svW.inItemDetailMode()"), "TRUE");
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1058, 1);");
+  run(menuCommand(C::mLimitedItemDetails, 1));
   EXPECT_EQ(text("gDrovan_tallyhall.LimitedItemDetailsMode"), "TRUE");
-  run("svW.handleMessage(svW, cwWinMenuCommand, 1058, 0);");
+  run(menuCommand(C::mLimitedItemDetails, 0));
   EXPECT_EQ(text("gDrovan_tallyhall.LimitedItemDetailsMode"), "FALSE");
 }
 
@@ -534,7 +545,7 @@ TEST_F(Search, SlideShowInterval) {
   } cases[] = {{"2.9", "2"}, {"0", "10"}, {"301", "10"}, {"300", "300"}, {"soon", "10"}};
   for (const Case &c : cases) {
     Qel_SetStringPreference("ZOLM_SLIDESHOW_TIMER_INTERVAL", c.stored);
-    run("svW.handleMessage(svW, cwWinMenuCommand, 1059, 0);");
+    run(menuCommand(C::mOptionsStartSlideShow, 0));
     EXPECT_EQ(text("svW.mySlideshowTimerInterval <: (svW.mySlideshowTimerID != 0)"),
               std::string(c.seconds) + "1")
         << c.stored;
