@@ -148,3 +148,20 @@ def import_counter(j):
            "key Return", "sleep 0.5", "shot imported"]
           + EXIT + ["shot asked"] + click(325, 210))
     j.golden("imported")
+
+
+def menu_states(j):
+    """The menus follow the view the user chose: in the list the Edit
+    menu offers multi-record delete but not Copy; in Item Details the
+    File menu greys the exports and imports, the Options menu greys Sort
+    Order and Field Selection and offers the slide show; back in the list
+    the Options menu is as it was."""
+    j.setup()
+    # A click on another menu's title closes the open menu.
+    j.run(["sleep 1", 'menu "Edit"', "sleep 0.5", "shot list_edit", 'menu "File"', "sleep 0.5",
+           'menu "Options" "View Item Details"', "sleep 0.5", 'menu "File"', "sleep 0.5", "shot details_file",
+           'menu "Edit"', "sleep 0.5", 'menu "Options"', "sleep 0.5", "shot details_options", 'menu "File"',
+           "sleep 0.5", 'menu "Options" "View Collection List"', "sleep 0.5", 'menu "Options"', "sleep 0.5",
+           "shot list_options", 'menu "File"', "sleep 0.5"] + EXIT)
+    for name in ("list_edit", "details_file", "details_options", "list_options"):
+        j.golden(name)
