@@ -104,7 +104,7 @@ inline constexpr std::int32_t kImageWindowItemBase = 3000, kProfileItemBase = 40
 
 // What the enabled and checked state of every entry follows. The window
 // gathers them (CollectionViewer::menuConditions); the events that the
-// window only remembers are the three flags at the end.
+// window only remembers are the two flags at the end.
 struct CollectionMenuConditions {
   bool readOnly = false;      // the collection may not be changed
   bool dirty = false;         // it has unsaved changes
