@@ -46,6 +46,7 @@ ports.h         wdev     wraps
 platform.h      platform wraps
 windows.h       ui       wraps
 controls.h      ui       wraps
+events.h        winenv
 editor.h        editor   wraps
 '
 if [ $# -lt 2 ]; then
