@@ -64,6 +64,47 @@ const char *mappedFamily(const LOGFONT &lf) {
 
 int roundDiv(long num, long den) { return (int)((num + den / 2) / den); }
 
+// What grid fitting makes of a font's Windows-1252 characters at a size:
+// their whole-pixel advances and the rows their outlines reach above and
+// below the baseline.
+struct GridFit {
+  int top = 0, bottom = 0;
+};
+
+// Win32 measures and places text with the advances of the grid-fitted
+// glyphs and makes a line as high as those glyphs reach (the device metrics
+// a TrueType font carries for each size up to 255 pixels per em), so that a
+// text is as wide and a line as high as on Windows; the metric-compatible
+// faces are instructed to give the same advances. Bytecode grid fitting
+// (the monochrome target) gives them whatever the hinting mode of the
+// FreeType at hand. Beyond 255 pixels per em, and for a character the font
+// cannot fit, the design advance scaled and rounded stands.
+GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, std::array<unsigned long, 256> &glyph,
+                std::array<int, 256> &advance) {
+  GridFit fit;
+  FT_Face sized = cairo_ft_scaled_font_lock_face(scaled);
+  for (int ch = 0; ch < 256; ++ch) {
+    uint32_t cp = codePoint((unsigned char)ch);
+    glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
+    FT_Fixed design = 0;
+    if (sized)
+      FT_Get_Advance(sized, (FT_UInt)glyph[ch], FT_LOAD_NO_SCALE, &design);
+    advance[ch] = roundDiv((long)design * ppem, upem);
+    if (!sized || ppem > 255 || ch < 0x20 || !cp ||
+        FT_Load_Glyph(sized, (FT_UInt)glyph[ch], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+      continue;
+    const FT_GlyphSlot slot = sized->glyph;
+    advance[ch] = (int)((slot->advance.x + 32) >> 6);
+    if (slot->metrics.height == 0)
+      continue;
+    fit.top = std::max(fit.top, (int)((slot->metrics.horiBearingY + 63) >> 6));
+    fit.bottom = std::max(fit.bottom, (int)(-((slot->metrics.horiBearingY - slot->metrics.height) >> 6)));
+  }
+  if (sized)
+    cairo_ft_scaled_font_unlock_face(scaled);
+  return fit;
+}
+
 struct Key {
   std::string family;
   int ppem, height;
@@ -171,9 +212,13 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   cairo_font_options_destroy(opt);
   cairo_font_face_destroy(face);
 
+  GridFit fit = gridFit(inst->scaled, ppem, upem, inst->glyph, inst->advance);
+
   TEXTMETRIC &tm = inst->tm;
-  tm.tmAscent = roundDiv(winAsc * ppem, upem);
-  tm.tmDescent = roundDiv(winDesc * ppem, upem);
+  // The extents of the grid-fitted glyphs may pass the font's Windows ascent
+  // and descent, and the line then grows to hold them, as Win32 lines do.
+  tm.tmAscent = std::max(roundDiv(winAsc * ppem, upem), fit.top);
+  tm.tmDescent = std::max(roundDiv(winDesc * ppem, upem), fit.bottom);
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = std::max(0, tm.tmHeight - ppem);
   long ext = hheaAsc + hheaDesc + lineGap - (winAsc + winDesc);
@@ -198,19 +243,6 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   inst->underlineThick = std::max(1, roundDiv(ulThick * ppem, upem));
   inst->strikePos = std::max(1, tm.tmAscent / 3);
 
-  FT_Face sized = cairo_ft_scaled_font_lock_face(inst->scaled);
-  // Advances are the design advances scaled and rounded to whole pixels, so
-  // that extents do not depend on the hinting of the FreeType at hand.
-  for (int ch = 0; ch < 256; ++ch) {
-    uint32_t cp = codePoint((unsigned char)ch);
-    inst->glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
-    FT_Fixed design = 0;
-    if (sized)
-      FT_Get_Advance(sized, (FT_UInt)inst->glyph[ch], FT_LOAD_NO_SCALE, &design);
-    inst->advance[ch] = roundDiv((long)design * ppem, upem);
-  }
-  if (sized)
-    cairo_ft_scaled_font_unlock_face(inst->scaled);
   // The average width is the classic weighted mean of the lower-case letters
   // and the space (the figure Win32 reports for Arial and its kin), not the
   // all-glyph mean newer fonts store.

@@ -37,13 +37,13 @@ TEST_F(Canvas, Arial10PointMetricsAreStable) {
   TEXTMETRIC a = metricsOf(dc, "Arial");
   TEXTMETRIC b = metricsOf(dc, "Arial");
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-  EXPECT_EQ(a.tmHeight, 15);
-  EXPECT_EQ(a.tmAscent, 12);
+  EXPECT_EQ(a.tmHeight, 16);
+  EXPECT_EQ(a.tmAscent, 13);
   EXPECT_EQ(a.tmDescent, 3);
-  EXPECT_EQ(a.tmInternalLeading, 2);
+  EXPECT_EQ(a.tmInternalLeading, 3);
   EXPECT_EQ(a.tmAveCharWidth, 6);
   EXPECT_EQ(a.tmHeight, a.tmAscent + a.tmDescent);
-  EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), 70);
+  EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), 71);
   EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), extentOf(dc, "Arial", "Hello, World"));
 }
 
