@@ -4,7 +4,7 @@ them."""
 import os
 import re
 
-EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 
 
 def click(x, y, wait="0.5"):
@@ -38,8 +38,8 @@ def list_scroll(j):
     reach the last row and scroll the columns (Right, Ctrl+Home)."""
     many_records(j, 60, wide=True)
     j.run(["sleep 1", "shot start", "mousemove 600 400", "click 5", "click 5", "sleep 0.3", "shot wheel"]
-          + click(912, 450, "0.3") + ["shot trough", "key ctrl+End", "sleep 0.3", "shot end",
-          "key Right", "key Right", "sleep 0.3", "shot right"] + click(800, 586, "0.3")
+          + click(974, 450, "0.3") + ["shot trough", "key ctrl+End", "sleep 0.3", "shot end",
+          "key Right", "key Right", "sleep 0.3", "shot right"] + click(800, 626, "0.3")
           + ["shot hbar", "key ctrl+Home", "sleep 0.3", "shot home"] + EXIT)
     for name in ("start", "wheel", "trough", "end", "right", "hbar", "home"):
         j.golden(name)
