@@ -126,8 +126,10 @@ def preferences(j):
     colour, the font box shows the stored display font as it was stored,
     and OK keeps it so."""
     j.setup(prefs=['ZOLM_DETAILS_DISPLAY_FONT : "My Font"'])
-    j.run(["sleep 1"] + click(217, 85, "0.3") + click(251, 323, "1") + ["shot images"] + click(282, 96)
-          + ["shot details"] + click(86, 412) + ["shot stored"] + EXIT + ["shot asked"] + click(325, 210))
+    j.run(["sleep 1", 'menu "Options" "Preferences ..."', "sleep 1", "shot images",
+           'clickin "Collection Preferences" 251 14', "sleep 0.5", "shot details",
+           'clickon "Collection Preferences" "OK"', "sleep 0.5", "shot stored"] + EXIT + ["shot asked"]
+          + click(325, 210))
     j.golden("images")
     j.golden("details")
     prefs = j.read(os.path.join(j.user, "prefs.dvl"))
