@@ -145,8 +145,8 @@ def import_counter(j):
     table = os.path.join(j.work, "more.txt")
     with open(table, "w") as out:
         out.write("Number\tName\tCountry\n13\tFarthing\tUnited Kingdom\n14\tThaler\tAustria\n")
-    j.run(["sleep 1"] + click(42, 85, "0.3") + click(63, 310) + ["key shift+End", "type " + table, "sleep 0.1",
-           "shot chosen", "key Return", "sleep 0.5", "shot warned"] + click(377, 567) + ["shot told",
+    j.run(["sleep 1", 'menu "File" "Import Records from File"', "sleep 0.5", "key shift+End", "type " + table, "sleep 0.1",
+           "shot chosen", "key Return", "sleep 0.5", "shot warned", 'clickon "Import Warnings" "OK, proceed with import"', "sleep 0.5", "shot told",
            "key Return", "sleep 0.5", "shot imported"]
           + EXIT + ["shot asked"] + click(325, 210))
     j.golden("imported")
