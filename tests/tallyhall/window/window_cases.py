@@ -138,9 +138,7 @@ def preferences(j):
 
 def import_counter(j):
     """Records imported from a tab-delimited file: the list's counter
-    counts them. The caption check is off: a label of the import's
-    warnings is drawn wider than it measures."""
-    j.checks = "repaint,input"
+    counts them."""
     j.setup()
     table = os.path.join(j.work, "more.txt")
     with open(table, "w") as out:
