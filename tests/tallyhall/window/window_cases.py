@@ -114,9 +114,9 @@ def columns(j):
     j.checks = "input,captions"
     j.setup()
     j.run(["sleep 1", "mousemove 207 136", "mousedown 1", "mousemove 250 136", "mousemove 330 136",
-           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged"] + click(217, 85, "0.3")
-          + click(260, 127) + click(54, 108) + click(270, 138) + ["shot chosen"] + click(89, 379)
-          + ["shot changed"] + EXIT + ["shot asked"] + click(158, 218))
+           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged", 'menu "Options" "List: Field Selection ..."', "sleep 0.5"]
+          + click(54, 108) + ['clickon "Field Selection" ">"', "sleep 0.5", "shot chosen",
+          'clickon "Field Selection" "OK"', "sleep 0.5", "shot changed"] + EXIT + ["shot asked"] + click(158, 218))
     j.golden("dragged")
     j.golden("changed")
 
