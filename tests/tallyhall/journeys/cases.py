@@ -6,7 +6,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
 
 
