@@ -168,9 +168,10 @@ def add_with_next_id(j):
     """A record added from the Edit menu takes the next number from its
     assign button; OK stores it, and the file holds it after the exit."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(79, 80, "0.3") + ["shot edit_menu"] + click(140, 175, "1")
-          + ["shot add"] + click(440, 65) + ["shot assigned"] + click(253, 94) + ["type Florin", "shot typed"]
-          + click(78, 404, "1") + ["shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.run(["sleep 1", "shot start", 'menu "Edit"', "sleep 0.3", "shot edit_menu",
+           'menu "" "Add New Record(s) ..."', "sleep 1", "shot add", 'clickon "Add Data" "Assign next \'Number\' value"',
+           "sleep 0.5", "shot assigned"] + click(268, 99) + ["type Florin", "shot typed",
+           'clickon "Add Data" "OK"', "sleep 1", "shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("assigned")
     records = values(j, j.file)
     j.expect(len(records) == 13, "the file has %d records" % len(records))
