@@ -189,9 +189,10 @@ def browse_and_test(j):
     os.makedirs(images, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
                    check=True)
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"] + click(598, 297, "1") + ["shot browse"]
-          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed"] + click(665, 297, "1")
-          + ["shot tested"] + click(332, 504) + ["shot tester_closed"] + click(78, 373, "1") + ["shot stored"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
+           'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
+          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
+          "shot tested"] + click(332, 504) + ["shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")
     j.golden("tested")
@@ -204,11 +205,11 @@ def special_link(j):
     its special-link item opens the dialog whose link goes into the field
     and, after OK, into the file."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit"]
           + ["mousemove 185 122", "click 1", "click 1", "sleep 0.5", "shot selected", "click 3", "sleep 0.5",
-             "shot popup"] + click(265, 467, "1") + ["shot link_dialog"] + click(246, 161) + ["shot web_link"]
-          + click(360, 296) + ["type https://example.org/penny", "shot url"] + click(131, 503, "1") + ["shot linked"]
-          + click(78, 373, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+             "shot popup"] + click(265, 467, "1") + ["shot link_dialog", 'clickon "Special Link Dialog" "W-type link: Full web URL"', "sleep 0.5", "shot web_link"]
+          + click(371, 319) + ["type https://example.org/penny", "shot url"] + ['clickon "Special Link Dialog" "OK"', "sleep 1", "shot linked"]
+          + ['clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("popup")
     j.golden("linked")
     notes = values(j, j.file)[0].get("Notes", "")
