@@ -191,7 +191,7 @@ def browse_and_test(j):
                    check=True)
     j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
            'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
-          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
+          + click(433, 110) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
           "shot tested"] + click(332, 504) + ["shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")
