@@ -78,7 +78,7 @@ def many_fields(j):
 
 def print_to(path):
     """The print dialog's output file, then OK."""
-    return click(525, 278, "0.2") + ["key ctrl+a", "type " + path] + click(520, 440, "5")
+    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path] + click(556, 467, "5")
 
 
 def pdf_text(j, path):
@@ -95,13 +95,13 @@ def printing(j):
     import os
     j.setup()
     out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
-    FILE = click(40, 80, "0.3")
-    NEXT = click(641, 520)
-    j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
-          + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
-          + FILE + click(80, 142, "1") + ["shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Print"', "sleep 1", "shot print_dialog"] + print_to(out["list"])
+          + ["shot list_printed", 'menu "File" "Print Details for All Entries"', "sleep 1"] + print_to(out["details"])
+          + ["shot details_printed", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1", "shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
-          + NEXT + ["shot ready"] + click(320, 488, "1") + ["shot report_dialog"] + print_to(out["report"])
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", "shot ready", 'clickon "*" "Generate Report"', "sleep 1",
+          "shot report_dialog"] + print_to(out["report"])
           + ["shot report_printed"] + EXIT)
     j.golden("wizard5")
     listing = pdf_text(j, out["list"])
