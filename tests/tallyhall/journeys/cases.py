@@ -6,7 +6,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
 
 
@@ -78,7 +78,7 @@ def many_fields(j):
 
 def print_to(path):
     """The print dialog's output file, then OK."""
-    return click(525, 278, "0.2") + ["key ctrl+a", "type " + path] + click(520, 440, "5")
+    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path] + click(556, 467, "5")
 
 
 def pdf_text(j, path):
@@ -95,13 +95,13 @@ def printing(j):
     import os
     j.setup()
     out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
-    FILE = click(40, 80, "0.3")
-    NEXT = click(641, 520)
-    j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
-          + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
-          + FILE + click(80, 142, "1") + ["shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Print"', "sleep 1", "shot print_dialog"] + print_to(out["list"])
+          + ["shot list_printed", 'menu "File" "Print Details for All Entries"', "sleep 1"] + print_to(out["details"])
+          + ["shot details_printed", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1", "shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
-          + NEXT + ["shot ready"] + click(320, 488, "1") + ["shot report_dialog"] + print_to(out["report"])
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", "shot ready", 'clickon "*" "Generate Report"', "sleep 1",
+          "shot report_dialog"] + print_to(out["report"])
           + ["shot report_printed"] + EXIT)
     j.golden("wizard5")
     listing = pdf_text(j, out["list"])
@@ -168,9 +168,10 @@ def add_with_next_id(j):
     """A record added from the Edit menu takes the next number from its
     assign button; OK stores it, and the file holds it after the exit."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(79, 80, "0.3") + ["shot edit_menu"] + click(140, 175, "1")
-          + ["shot add"] + click(440, 65) + ["shot assigned"] + click(253, 94) + ["type Florin", "shot typed"]
-          + click(78, 404, "1") + ["shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.run(["sleep 1", "shot start", 'menu "Edit"', "sleep 0.3", "shot edit_menu",
+           'menu "" "Add New Record(s) ..."', "sleep 1", "shot add", 'clickon "Add Data" "Assign next \'Number\' value"',
+           "sleep 0.5", "shot assigned"] + click(268, 99) + ["type Florin", "shot typed",
+           'clickon "Add Data" "OK"', "sleep 1", "shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("assigned")
     records = values(j, j.file)
     j.expect(len(records) == 13, "the file has %d records" % len(records))
@@ -188,9 +189,10 @@ def browse_and_test(j):
     os.makedirs(images, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
                    check=True)
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"] + click(598, 297, "1") + ["shot browse"]
-          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed"] + click(665, 297, "1")
-          + ["shot tested"] + click(332, 504) + ["shot tester_closed"] + click(78, 373, "1") + ["shot stored"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
+           'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
+          + click(433, 110) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
+          "shot tested"] + click(332, 504) + ["shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")
     j.golden("tested")
@@ -203,11 +205,11 @@ def special_link(j):
     its special-link item opens the dialog whose link goes into the field
     and, after OK, into the file."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit"]
           + ["mousemove 185 122", "click 1", "click 1", "sleep 0.5", "shot selected", "click 3", "sleep 0.5",
-             "shot popup"] + click(265, 467, "1") + ["shot link_dialog"] + click(246, 161) + ["shot web_link"]
-          + click(360, 296) + ["type https://example.org/penny", "shot url"] + click(131, 503, "1") + ["shot linked"]
-          + click(78, 373, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+             "shot popup"] + click(265, 467, "1") + ["shot link_dialog", 'clickon "Special Link Dialog" "W-type link: Full web URL"', "sleep 0.5", "shot web_link"]
+          + click(371, 319) + ["type https://example.org/penny", "shot url"] + ['clickon "Special Link Dialog" "OK"', "sleep 1", "shot linked"]
+          + ['clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("popup")
     j.golden("linked")
     notes = values(j, j.file)[0].get("Notes", "")
