@@ -116,6 +116,7 @@
   X(FcPatternGetString)                                                                                      \
   X(FT_Get_Advance)                                                                                          \
   X(FT_Get_Char_Index)                                                                                       \
+  X(FT_Get_Gasp)                                                                                             \
   X(FT_Get_Sfnt_Table)                                                                                       \
   X(FT_Load_Glyph)                                                                                           \
   X(jpeg_CreateCompress)                                                                                     \

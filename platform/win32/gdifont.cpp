@@ -2,7 +2,11 @@
 // with cairo's FreeType backend. Metrics follow the Win32 rules from the
 // font's own tables (the Windows ascent and descent of OS/2), and every
 // character advances by a whole number of pixels, so extents are sums of
-// per-character widths as on Win32. Text is Windows-1252.
+// per-character widths as on Win32. A character is measured as it is drawn:
+// where a font asks to be drawn aliased (its gasp table, as Windows' standard
+// smoothing reads it) its glyphs are grid-fitted in both directions and
+// advance by their fitted widths; elsewhere they are smoothed and advance by
+// their design widths. Text is Windows-1252.
 #include "gdiint.h"
 
 #include <cairo-ft.h>
@@ -10,6 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GASP_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -71,16 +76,18 @@ struct GridFit {
   int top = 0, bottom = 0;
 };
 
-// Win32 measures and places text with the advances of the grid-fitted
-// glyphs and makes a line as high as those glyphs reach (the device metrics
-// a TrueType font carries for each size up to 255 pixels per em), so that a
-// text is as wide and a line as high as on Windows; the metric-compatible
-// faces are instructed to give the same advances. Bytecode grid fitting
-// (the monochrome target) gives them whatever the hinting mode of the
-// FreeType at hand. Beyond 255 pixels per em, and for a character the font
-// cannot fit, the design advance scaled and rounded stands.
-GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, std::array<unsigned long, 256> &glyph,
-                std::array<int, 256> &advance) {
+// Win32 makes a line as high as the grid-fitted glyphs reach (the device
+// metrics a TrueType font carries for each size up to 255 pixels per em) and,
+// where it draws them aliased, places text by their fitted advances; the
+// metric-compatible faces are instructed to give the same figures. Bytecode
+// grid fitting (the monochrome target) gives them whatever the hinting mode
+// of the FreeType at hand, and it is what an aliased glyph is drawn with, so
+// text is placed as wide as it is drawn. Smoothed text (`fitAdvances` false),
+// sizes beyond 255 pixels per em and a character the font cannot fit advance
+// by the design advance scaled and rounded: a smoothed glyph is drawn at its
+// design width.
+GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, bool fitAdvances,
+                std::array<unsigned long, 256> &glyph, std::array<int, 256> &advance) {
   GridFit fit;
   FT_Face sized = cairo_ft_scaled_font_lock_face(scaled);
   for (int ch = 0; ch < 256; ++ch) {
@@ -94,7 +101,8 @@ GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, std::array<uns
         FT_Load_Glyph(sized, (FT_UInt)glyph[ch], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
       continue;
     const FT_GlyphSlot slot = sized->glyph;
-    advance[ch] = (int)((slot->advance.x + 32) >> 6);
+    if (fitAdvances)
+      advance[ch] = (int)((slot->advance.x + 32) >> 6);
     if (slot->metrics.height == 0)
       continue;
     fit.top = std::max(fit.top, (int)((slot->metrics.horiBearingY + 63) >> 6));
@@ -103,6 +111,17 @@ GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, std::array<uns
   if (sized)
     cairo_ft_scaled_font_unlock_face(scaled);
   return fit;
+}
+
+// Whether text of a face at a size is drawn aliased: with a gasp table, where
+// it asks for grid fitting without gray (Arial's kin: 9 to 17 pixels per em,
+// the 10-point text of dialogs); a face without one is smoothed. A logical
+// font of NONANTIALIASED_QUALITY is aliased at every size.
+bool drawnAliased(FT_Face face, int ppem, bool nonAntialiased) {
+  if (nonAntialiased)
+    return true;
+  FT_Int flags = FT_Get_Gasp(face, (FT_UInt)ppem);
+  return flags != FT_GASP_NO_TABLE && (flags & FT_GASP_DO_GRIDFIT) && !(flags & FT_GASP_DO_GRAY);
 }
 
 struct Key {
@@ -132,8 +151,8 @@ FcPattern *matchPattern(const std::string &family, bool bold, bool italic) {
   FcPatternDestroy(pat);
   if (!match)
     return nullptr;
-  // Rendering must not depend on the machine's font configuration: the same
-  // light hinting everywhere.
+  // Rendering must not depend on the machine's font configuration: hinting
+  // and smoothing are the ones build() chooses, everywhere.
   const char *fixed[] = {FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER};
   for (const char *key : fixed)
     FcPatternDel(match, key);
@@ -175,8 +194,6 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   // pixels per em.
   cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_antialias(opt, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_matrix_t id, fm;
   cairo_matrix_init_identity(&id);
   cairo_matrix_init_scale(&fm, 100, 100);
@@ -203,16 +220,21 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   long maxAdv = ft->max_advance_width;
   long ulPos = ft->underline_position, ulThick = ft->underline_thickness;
   bool fixed = FT_IS_FIXED_WIDTH(ft);
+  int ppem = height < 0 ? -height : std::max(1, roundDiv((long)height * upem, winAsc + winDesc));
+  bool aliased = drawnAliased(ft, ppem, mono);
   cairo_ft_scaled_font_unlock_face(probe);
   cairo_scaled_font_destroy(probe);
 
-  int ppem = height < 0 ? -height : std::max(1, roundDiv((long)height * upem, winAsc + winDesc));
+  // Aliased glyphs are drawn fitted as they are measured (the monochrome
+  // target, whole pixels both ways); smoothed ones fitted only upright.
+  cairo_font_options_set_hint_style(opt, aliased ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(opt, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_matrix_init_scale(&fm, ppem, ppem);
   inst->scaled = cairo_scaled_font_create(face, &fm, &id, opt);
   cairo_font_options_destroy(opt);
   cairo_font_face_destroy(face);
 
-  GridFit fit = gridFit(inst->scaled, ppem, upem, inst->glyph, inst->advance);
+  GridFit fit = gridFit(inst->scaled, ppem, upem, aliased, inst->glyph, inst->advance);
 
   TEXTMETRIC &tm = inst->tm;
   // The extents of the grid-fitted glyphs may pass the font's Windows ascent
