@@ -239,6 +239,10 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   TEXTMETRIC &tm = inst->tm;
   // The extents of the grid-fitted glyphs may pass the font's Windows ascent
   // and descent, and the line then grows to hold them, as Win32 lines do.
+  // Smoothed glyphs are drawn unfitted across and keep within the font's
+  // Windows ascent and descent, which the line keeps as well.
+  if (!aliased)
+    fit = GridFit{};
   tm.tmAscent = std::max(roundDiv(winAsc * ppem, upem), fit.top);
   tm.tmDescent = std::max(roundDiv(winDesc * ppem, upem), fit.bottom);
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
