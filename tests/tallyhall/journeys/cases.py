@@ -55,13 +55,15 @@ def exit_with_unsaved_entry(j):
     edit asks to save it; Yes stores it. Started again, the record shows
     the change."""
     j.setup("Shelf.xml")
-    j.run(["sleep 1", "shot start"] + click(1208, 90, "1") + ["shot edit"]
+    j.run(["sleep 1", "shot start", 'clickon "*" "Edit ..."', "sleep 1", "shot edit"]
           + click(595, 63) + ["key End", "type X", "sleep 0.5", "shot typed"]
-          + click(993, 70, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
-          + click(121, 113) + ["shot asked"] + YES_ON_EXIT)
+          + ['menu "Windows"', "sleep 0.3", "shot menu", 'menu "" "Collection Manager Control Window"', "sleep 0.5",
+             "shot control", 'clickon "Veskar Collection Manager - Control Window" "Exit"', "sleep 0.5"]
+          + ["shot asked"] + YES_ON_EXIT)
     j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the edit was not saved: %r" % values(j, j.file)[0])
-    j.run(["sleep 1", "shot again"] + click(1208, 90, "1") + ["shot edit_again"] + click(570, 373)
-          + ["shot closed"] + click(767, 70, "0.2") + ["shot file_menu"] + click(785, 448))
+    j.run(["sleep 1", "shot again", 'clickon "*" "Edit ..."', "sleep 1", "shot edit_again",
+           'clickon "Edit Data*" "Cancel"', "sleep 0.5", "shot closed", 'menu "File"', "sleep 0.2", "shot file_menu",
+           'menu "" "Exit"', "sleep 0.5"])
     j.golden("edit_again")
 
 
@@ -130,13 +132,13 @@ def web_site(j):
         out.write('#!/bin/sh\necho "$@" >> "%s"\n' % os.path.join(j.work, "opened.txt"))
     os.chmod(browser, 0o755)
     j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
-    NEXT = click(641, 520)
-    j.run(["sleep 1", "shot start"] + click(40, 80, "0.3") + click(80, 162, "1") + ["shot wizard1"]
-          + NEXT + ["shot wizard2"] + click(488, 246, "0.2") + ["type " + j.work]
-          + click(488, 280, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1", "shot wizard1"]
+          + NEXT + ["shot wizard2"] + click(522, 259, "0.2") + ["type " + j.work]
+          + click(522, 296, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
-          + click(612, 337) + ["shot index_open"] + click(450, 385) + ["shot index_chosen"]
-          + NEXT + ["shot ready"] + click(338, 488, "2") + ["shot done"] + click(300, 215)
+          + click(652, 357) + ["shot index_open"] + click(400, 411) + ["shot index_chosen"]
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready"] + click(360, 521, "2") + ["shot done"] + click(300, 215)
           + ["shot closed"] + EXIT + ["shot exit_asked"] + click(325, 210))
     j.golden("wizard5")
     j.golden("index_chosen")
