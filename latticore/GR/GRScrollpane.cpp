@@ -58,8 +58,10 @@ grdScrollPane *grdScrollPane::create(cQelWindow *drawArea, xScrollBar *hScroll, 
 
 std::int32_t grdScrollPane::daWidth() { return myDrawArea->wWidth(); }
 std::int32_t grdScrollPane::daHeight() { return myDrawArea->wHeight(); }
+// Truncated, but a width that went to characters and back (30 pixels in
+// cells of 7) keeps its whole pixels despite the rounding of the division.
 std::int32_t grdScrollPane::pixels(double chars, std::int32_t cell) const {
-  return static_cast<std::int32_t>(chars * cell);
+  return static_cast<std::int32_t>(chars * cell + 1e-9);
 }
 
 // ---- Character cell and sizes ----

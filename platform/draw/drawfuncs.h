@@ -116,7 +116,9 @@
   X(FcPatternGetString)                                                                                      \
   X(FT_Get_Advance)                                                                                          \
   X(FT_Get_Char_Index)                                                                                       \
+  X(FT_Get_Gasp)                                                                                             \
   X(FT_Get_Sfnt_Table)                                                                                       \
+  X(FT_Load_Glyph)                                                                                           \
   X(jpeg_CreateCompress)                                                                                     \
   X(jpeg_CreateDecompress)                                                                                   \
   X(jpeg_destroy_compress)                                                                                   \

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GASP_H
 #include FT_TRUETYPE_TABLES_H
 #include <jpeglib.h>
 #include <png.h>

@@ -2,7 +2,11 @@
 // with cairo's FreeType backend. Metrics follow the Win32 rules from the
 // font's own tables (the Windows ascent and descent of OS/2), and every
 // character advances by a whole number of pixels, so extents are sums of
-// per-character widths as on Win32. Text is Windows-1252.
+// per-character widths as on Win32. A character is measured as it is drawn:
+// where a font asks to be drawn aliased (its gasp table, as Windows' standard
+// smoothing reads it) its glyphs are grid-fitted in both directions and
+// advance by their fitted widths; elsewhere they are smoothed and advance by
+// their design widths. Text is Windows-1252.
 #include "gdiint.h"
 
 #include <cairo-ft.h>
@@ -10,6 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GASP_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -64,6 +69,61 @@ const char *mappedFamily(const LOGFONT &lf) {
 
 int roundDiv(long num, long den) { return (int)((num + den / 2) / den); }
 
+// What grid fitting makes of a font's Windows-1252 characters at a size:
+// their whole-pixel advances and the rows their outlines reach above and
+// below the baseline.
+struct GridFit {
+  int top = 0, bottom = 0;
+};
+
+// Win32 makes a line as high as the grid-fitted glyphs reach (the device
+// metrics a TrueType font carries for each size up to 255 pixels per em) and,
+// where it draws them aliased, places text by their fitted advances; the
+// metric-compatible faces are instructed to give the same figures. Bytecode
+// grid fitting (the monochrome target) gives them whatever the hinting mode
+// of the FreeType at hand, and it is what an aliased glyph is drawn with, so
+// text is placed as wide as it is drawn. Smoothed text (`fitAdvances` false),
+// sizes beyond 255 pixels per em and a character the font cannot fit advance
+// by the design advance scaled and rounded: a smoothed glyph is drawn at its
+// design width.
+GridFit gridFit(cairo_scaled_font_t *scaled, int ppem, long upem, bool fitAdvances,
+                std::array<unsigned long, 256> &glyph, std::array<int, 256> &advance) {
+  GridFit fit;
+  FT_Face sized = cairo_ft_scaled_font_lock_face(scaled);
+  for (int ch = 0; ch < 256; ++ch) {
+    uint32_t cp = codePoint((unsigned char)ch);
+    glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
+    FT_Fixed design = 0;
+    if (sized)
+      FT_Get_Advance(sized, (FT_UInt)glyph[ch], FT_LOAD_NO_SCALE, &design);
+    advance[ch] = roundDiv((long)design * ppem, upem);
+    if (!sized || ppem > 255 || ch < 0x20 || !cp ||
+        FT_Load_Glyph(sized, (FT_UInt)glyph[ch], FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+      continue;
+    const FT_GlyphSlot slot = sized->glyph;
+    if (fitAdvances)
+      advance[ch] = (int)((slot->advance.x + 32) >> 6);
+    if (slot->metrics.height == 0)
+      continue;
+    fit.top = std::max(fit.top, (int)((slot->metrics.horiBearingY + 63) >> 6));
+    fit.bottom = std::max(fit.bottom, (int)(-((slot->metrics.horiBearingY - slot->metrics.height) >> 6)));
+  }
+  if (sized)
+    cairo_ft_scaled_font_unlock_face(scaled);
+  return fit;
+}
+
+// Whether text of a face at a size is drawn aliased: with a gasp table, where
+// it asks for grid fitting without gray (Arial's kin: 9 to 17 pixels per em,
+// the 10-point text of dialogs); a face without one is smoothed. A logical
+// font of NONANTIALIASED_QUALITY is aliased at every size.
+bool drawnAliased(FT_Face face, int ppem, bool nonAntialiased) {
+  if (nonAntialiased)
+    return true;
+  FT_Int flags = FT_Get_Gasp(face, (FT_UInt)ppem);
+  return flags != FT_GASP_NO_TABLE && (flags & FT_GASP_DO_GRIDFIT) && !(flags & FT_GASP_DO_GRAY);
+}
+
 struct Key {
   std::string family;
   int ppem, height;
@@ -91,8 +151,8 @@ FcPattern *matchPattern(const std::string &family, bool bold, bool italic) {
   FcPatternDestroy(pat);
   if (!match)
     return nullptr;
-  // Rendering must not depend on the machine's font configuration: the same
-  // light hinting everywhere.
+  // Rendering must not depend on the machine's font configuration: hinting
+  // and smoothing are the ones build() chooses, everywhere.
   const char *fixed[] = {FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER};
   for (const char *key : fixed)
     FcPatternDel(match, key);
@@ -134,8 +194,6 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   // pixels per em.
   cairo_font_options_t *opt = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_antialias(opt, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_matrix_t id, fm;
   cairo_matrix_init_identity(&id);
   cairo_matrix_init_scale(&fm, 100, 100);
@@ -162,18 +220,31 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   long maxAdv = ft->max_advance_width;
   long ulPos = ft->underline_position, ulThick = ft->underline_thickness;
   bool fixed = FT_IS_FIXED_WIDTH(ft);
+  int ppem = height < 0 ? -height : std::max(1, roundDiv((long)height * upem, winAsc + winDesc));
+  bool aliased = drawnAliased(ft, ppem, mono);
   cairo_ft_scaled_font_unlock_face(probe);
   cairo_scaled_font_destroy(probe);
 
-  int ppem = height < 0 ? -height : std::max(1, roundDiv((long)height * upem, winAsc + winDesc));
+  // Aliased glyphs are drawn fitted as they are measured (the monochrome
+  // target, whole pixels both ways); smoothed ones fitted only upright.
+  cairo_font_options_set_hint_style(opt, aliased ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(opt, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_matrix_init_scale(&fm, ppem, ppem);
   inst->scaled = cairo_scaled_font_create(face, &fm, &id, opt);
   cairo_font_options_destroy(opt);
   cairo_font_face_destroy(face);
 
+  GridFit fit = gridFit(inst->scaled, ppem, upem, aliased, inst->glyph, inst->advance);
+
   TEXTMETRIC &tm = inst->tm;
-  tm.tmAscent = roundDiv(winAsc * ppem, upem);
-  tm.tmDescent = roundDiv(winDesc * ppem, upem);
+  // The extents of the grid-fitted glyphs may pass the font's Windows ascent
+  // and descent, and the line then grows to hold them, as Win32 lines do.
+  // Smoothed glyphs are drawn unfitted across and keep within the font's
+  // Windows ascent and descent, which the line keeps as well.
+  if (!aliased)
+    fit = GridFit{};
+  tm.tmAscent = std::max(roundDiv(winAsc * ppem, upem), fit.top);
+  tm.tmDescent = std::max(roundDiv(winDesc * ppem, upem), fit.bottom);
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = std::max(0, tm.tmHeight - ppem);
   long ext = hheaAsc + hheaDesc + lineGap - (winAsc + winDesc);
@@ -198,19 +269,6 @@ std::shared_ptr<FontInstance> build(const LOGFONT &lf) {
   inst->underlineThick = std::max(1, roundDiv(ulThick * ppem, upem));
   inst->strikePos = std::max(1, tm.tmAscent / 3);
 
-  FT_Face sized = cairo_ft_scaled_font_lock_face(inst->scaled);
-  // Advances are the design advances scaled and rounded to whole pixels, so
-  // that extents do not depend on the hinting of the FreeType at hand.
-  for (int ch = 0; ch < 256; ++ch) {
-    uint32_t cp = codePoint((unsigned char)ch);
-    inst->glyph[ch] = (cp && sized) ? FT_Get_Char_Index(sized, cp) : 0;
-    FT_Fixed design = 0;
-    if (sized)
-      FT_Get_Advance(sized, (FT_UInt)inst->glyph[ch], FT_LOAD_NO_SCALE, &design);
-    inst->advance[ch] = roundDiv((long)design * ppem, upem);
-  }
-  if (sized)
-    cairo_ft_scaled_font_unlock_face(inst->scaled);
   // The average width is the classic weighted mean of the lower-case letters
   // and the space (the figure Win32 reports for Arial and its kin), not the
   // all-glyph mean newer fonts store.

@@ -91,8 +91,8 @@ TEST_F(GridDraw, BlocksOfCells) {
   struct Case {
     const char *call, *cells;
   } cases[] = {
-      {"gdC.drawCellRegion(2, 3, 4, 1);", "2,3 3,3 4,3 5,3 "},
-      {"gdC.drawCellRegion(4, 3, 9, 1);", "4,3 5,3 "},
+      {"gdC.drawCellRegion(2, 3, 4, 1);", "2,3 3,3 4,3 "},
+      {"gdC.drawCellRegion(4, 3, 9, 1);", "4,3 "},
       {"gdC.drawCellBlock(2, 3, 2, 2);", "2,3 2,4 3,3 3,4 "},
       {"gdC.drawGrdRect(new grdRect(3, 9, 1, 5));", "3,9 3,10 "},
       {"gdC.selectRegion(new grdRect(1, 1, 1, 1)); gdC.cells = \"\"; gdC.drawSelected();", "1,1 "},

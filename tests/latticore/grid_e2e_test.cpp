@@ -29,7 +29,7 @@ class eeGrid : grdGrid {
   any subClassFetchData(long col, long row);
   void subClassCellEdit(long col, long row, any data);
 };
-eeGrid::eeGrid(cwWindow parent) : grdGrid(parent, 0, 0, 380, 200, 5, 10, FALSE, TRUE) {
+eeGrid::eeGrid(cwWindow parent) : grdGrid(parent, 0, 0, 460, 200, 5, 10, FALSE, TRUE) {
   cells = new any[66]; log = "";
 }
 any eeGrid::subClassFetchData(long col, long row) {
@@ -44,7 +44,7 @@ class eeDlg : cwDialogWindow {
   eeDlg();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
-eeDlg::eeDlg() : cwDialogWindow(NIL, "grid", 0, 0, 400, 260, FALSE, cwWinDefaultDialogStyle, cwCoordsPixels) {
+eeDlg::eeDlg() : cwDialogWindow(NIL, "grid", 0, 0, 480, 260, FALSE, cwWinDefaultDialogStyle, cwCoordsPixels) {
   log = "";
 }
 void eeDlg::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {

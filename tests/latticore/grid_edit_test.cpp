@@ -23,7 +23,7 @@ class geGrid : grdGrid {
   any subClassFetchData(long col, long row);
   void subClassCellEdit(long col, long row, any data);
 };
-geGrid::geGrid(cwWindow parent) : grdGrid(parent, 0, 0, 380, 200, 5, 10, FALSE, TRUE) {
+geGrid::geGrid(cwWindow parent) : grdGrid(parent, 0, 0, 460, 200, 5, 10, FALSE, TRUE) {
   cells = new any[66]; log = "";
 }
 any geGrid::subClassFetchData(long col, long row) {
@@ -51,7 +51,7 @@ class geDlg : cwDialogWindow {
   geDlg();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
-geDlg::geDlg() : cwDialogWindow(NIL, "edit", 0, 0, 400, 260, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) {
+geDlg::geDlg() : cwDialogWindow(NIL, "edit", 0, 0, 480, 260, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) {
   log = ""; dropFocus = 0;
 }
 void geDlg::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {

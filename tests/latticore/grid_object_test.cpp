@@ -50,7 +50,7 @@ class goGrid : grdGrid {
   void subClassSort(any[*] order);
   long subClassIsAtHardMax(long currRow);
 };
-goGrid::goGrid(cwWindow parent, long cols, long rows) : grdGrid(parent, 0, 0, 400, 200, cols, rows) { hard = -1; sorts = 0; }
+goGrid::goGrid(cwWindow parent, long cols, long rows) : grdGrid(parent, 0, 0, 400, 240, cols, rows) { hard = -1; sorts = 0; }
 any goGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
 void goGrid::subClassSort(any[*] order) { sorts = sorts + 1; }
 long goGrid::subClassIsAtHardMax(long currRow) { return hard; }

@@ -35,14 +35,14 @@ class rzGrid : grdGrid {
   rzGrid(cwWindow parent);
   any subClassFetchData(long col, long row);
 };
-rzGrid::rzGrid(cwWindow parent) : grdGrid(parent, 0, 0, 380, 200, 5, 10, FALSE, TRUE) {}
+rzGrid::rzGrid(cwWindow parent) : grdGrid(parent, 0, 0, 460, 200, 5, 10, FALSE, TRUE) {}
 any rzGrid::subClassFetchData(long col, long row) { return sprintf("%c%d", 64 + col, row); }
 class rzOwner : cwDialogWindow {
   public: string log; rzGrid grid;
   rzOwner();
   void handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2);
 };
-rzOwner::rzOwner() : cwDialogWindow(NIL, "grid", 0, 0, 400, 220, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) { log = ""; }
+rzOwner::rzOwner() : cwDialogWindow(NIL, "grid", 0, 0, 480, 220, TRUE, cwWinDefaultDialogStyle, cwCoordsPixels) { log = ""; }
 void rzOwner::handleMessage(cwWindow source, cwWindowMessage message, long param1, any param2) {
   long code = message;
   if (grid != NIL && code < 1000) grid.handleMessage(source, message, param1, param2);

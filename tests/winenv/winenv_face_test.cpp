@@ -137,7 +137,7 @@ TEST_F(FaceTest, AButtonWithAFaceKeepsItsPressedStateAndClicksOnce) {
   b->bitmapSet(nullptr, 0, nullptr);
   EXPECT_EQ(b->hBitmapGet(), nullptr);
   EXPECT_EQ(b->mySavedProc, nullptr);
-  EXPECT_EQ(b->wHeight(), 24) << "the label sizes it again";
+  EXPECT_EQ(b->wHeight(), 25) << "the label sizes it again";
   w->events.clear();
   harness.click(h, 5, 5);
   harness.runUntilIdle();

@@ -1,6 +1,7 @@
 // Fonts, metrics and text output.
 #include "gdi_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,13 +38,13 @@ TEST_F(Canvas, Arial10PointMetricsAreStable) {
   TEXTMETRIC a = metricsOf(dc, "Arial");
   TEXTMETRIC b = metricsOf(dc, "Arial");
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-  EXPECT_EQ(a.tmHeight, 15);
-  EXPECT_EQ(a.tmAscent, 12);
+  EXPECT_EQ(a.tmHeight, 16);
+  EXPECT_EQ(a.tmAscent, 13);
   EXPECT_EQ(a.tmDescent, 3);
-  EXPECT_EQ(a.tmInternalLeading, 2);
+  EXPECT_EQ(a.tmInternalLeading, 3);
   EXPECT_EQ(a.tmAveCharWidth, 6);
   EXPECT_EQ(a.tmHeight, a.tmAscent + a.tmDescent);
-  EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), 70);
+  EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), 71);
   EXPECT_EQ(extentOf(dc, "Arial", "Hello, World"), extentOf(dc, "Arial", "Hello, World"));
 }
 
@@ -238,4 +239,54 @@ TEST_F(Canvas, UnknownFaceStillGivesAFont) {
   EXPECT_GT(tm.tmHeight, 0);
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
+}
+
+// A character advances by the width its glyph is drawn with. Arial's kin ask
+// to be drawn aliased at the 10-point size of dialogs (their gasp table), and
+// there text advances by the grid-fitted glyphs' widths, as on Windows; the
+// glyphs must then be drawn fitted the same way, aliased: smoothed glyphs at
+// their design widths left gaps inside words ("Draw n", "Window s"). From 18
+// pixels per em the same faces are smoothed. Either way the ink stays inside
+// the measured width and reaches its end.
+TEST_F(Canvas, TextIsDrawnAsItIsMeasured) {
+  struct Case {
+    const char *face;
+    int height;
+    bool aliased;
+  } cases[] = {
+      {"Arial", -13, true}, {"Arial", -11, true}, {"Times New Roman", -13, true}, {"Arial", -20, false}};
+  const char *words[] = {"Drawn", "Windows", "Title", "byname", "Match", "Upper/Lower"};
+  for (const Case &c : cases) {
+    HFONT f = font(c.face, c.height);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    for (const char *word : words) {
+      RECT all{0, 0, W, H};
+      FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+      SIZE sz;
+      GetTextExtentPoint32(dc, word, (int)std::strlen(word), &sz);
+      ASSERT_LT(sz.cx + 2, W) << word;
+      TextOut(dc, 2, 2, word, (int)std::strlen(word));
+      int first = -1, last = -1, gray = 0;
+      for (int x = 0; x < W; ++x) {
+        bool ink = false;
+        for (int y = 0; y < H; ++y) {
+          COLORREF p = px(x, y);
+          ink = ink || p != kWhite;
+          gray += p != kWhite && p != kBlack;
+        }
+        if (ink && first < 0)
+          first = x;
+        if (ink)
+          last = x;
+      }
+      std::string what = std::string(c.face) + " " + std::to_string(c.height) + " \"" + word + "\"";
+      EXPECT_EQ(gray == 0, c.aliased) << what;
+      EXPECT_GE(first, 2) << what;
+      EXPECT_LE(last, 2 + sz.cx) << what << ": ink beyond the measured width";
+      EXPECT_GE(last, 2 + sz.cx - 3) << what << ": the text ends short of its measured width";
+    }
+    SelectObject(dc, old);
+    DeleteObject(f);
+  }
 }

@@ -176,9 +176,9 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
   } cases[] = {{1, 2, false}, {0, 2.5, true}, {1.5, 0, true}};
   for (const Case &c : cases) {
     open();
-    const double x = window_->uXPos() - std::stod(text("gW.m_adjust_xpos")),
-                 y = window_->uYPos() - std::stod(text("gW.m_adjust_ypos"));
-    ASSERT_EQ(run("gK.setOrigSize(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+    // The place as the window computes it, not through printed digits: the
+    // adjustments are fractions of a unit that six digits do not hold.
+    ASSERT_EQ(run("gK.setOrigSize(gW.xPos() - gW.m_adjust_xpos, gW.yPos() - gW.m_adjust_ypos, " +
                   std::to_string(window_->width()) + ", " + std::to_string(window_->height()) + ");"),
               "");
     window_->uMove(window_->uXPos() + c.dx, window_->uYPos() + c.dy);

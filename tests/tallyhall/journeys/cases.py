@@ -6,7 +6,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 YES_ON_EXIT = ["mousemove 158 218", "click 1", "sleep 0.5"]
 
 
@@ -55,13 +55,15 @@ def exit_with_unsaved_entry(j):
     edit asks to save it; Yes stores it. Started again, the record shows
     the change."""
     j.setup("Shelf.xml")
-    j.run(["sleep 1", "shot start"] + click(1208, 90, "1") + ["shot edit"]
+    j.run(["sleep 1", "shot start", 'clickon "*" "Edit ..."', "sleep 1", "shot edit"]
           + click(595, 63) + ["key End", "type X", "sleep 0.5", "shot typed"]
-          + click(993, 70, "0.3") + ["shot menu"] + click(1020, 88) + ["shot control"]
-          + click(121, 113) + ["shot asked"] + YES_ON_EXIT)
+          + ['menu "Windows"', "sleep 0.3", "shot menu", 'menu "" "Collection Manager Control Window"', "sleep 0.5",
+             "shot control", 'clickon "Veskar Collection Manager - Control Window" "Exit"', "sleep 0.5"]
+          + ["shot asked"] + YES_ON_EXIT)
     j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the edit was not saved: %r" % values(j, j.file)[0])
-    j.run(["sleep 1", "shot again"] + click(1208, 90, "1") + ["shot edit_again"] + click(570, 373)
-          + ["shot closed"] + click(767, 70, "0.2") + ["shot file_menu"] + click(785, 448))
+    j.run(["sleep 1", "shot again", 'clickon "*" "Edit ..."', "sleep 1", "shot edit_again",
+           'clickon "Edit Data*" "Cancel"', "sleep 0.5", "shot closed", 'menu "File"', "sleep 0.2", "shot file_menu",
+           'menu "" "Exit"', "sleep 0.5"])
     j.golden("edit_again")
 
 
@@ -78,7 +80,7 @@ def many_fields(j):
 
 def print_to(path):
     """The print dialog's output file, then OK."""
-    return click(525, 278, "0.2") + ["key ctrl+a", "type " + path] + click(520, 440, "5")
+    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path] + click(556, 467, "5")
 
 
 def pdf_text(j, path):
@@ -95,13 +97,13 @@ def printing(j):
     import os
     j.setup()
     out = {name: os.path.join(j.work, name + ".pdf") for name in ("list", "details", "report")}
-    FILE = click(40, 80, "0.3")
-    NEXT = click(641, 520)
-    j.run(["sleep 1", "shot start"] + FILE + click(80, 102, "1") + ["shot print_dialog"] + print_to(out["list"])
-          + ["shot list_printed"] + FILE + click(80, 122, "1") + print_to(out["details"]) + ["shot details_printed"]
-          + FILE + click(80, 142, "1") + ["shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Print"', "sleep 1", "shot print_dialog"] + print_to(out["list"])
+          + ["shot list_printed", 'menu "File" "Print Details for All Entries"', "sleep 1"] + print_to(out["details"])
+          + ["shot details_printed", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1", "shot wizard1"] + NEXT + ["shot wizard2"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
-          + NEXT + ["shot ready"] + click(320, 488, "1") + ["shot report_dialog"] + print_to(out["report"])
+          + ['clickon "Collection Report Wizard" "Finish"', "sleep 0.5", "shot ready", 'clickon "*" "Generate Report"', "sleep 1",
+          "shot report_dialog"] + print_to(out["report"])
           + ["shot report_printed"] + EXIT)
     j.golden("wizard5")
     listing = pdf_text(j, out["list"])
@@ -130,13 +132,13 @@ def web_site(j):
         out.write('#!/bin/sh\necho "$@" >> "%s"\n' % os.path.join(j.work, "opened.txt"))
     os.chmod(browser, 0o755)
     j.setup(prefs=['ZOLM_browser_command : "%s"' % browser])
-    NEXT = click(641, 520)
-    j.run(["sleep 1", "shot start"] + click(40, 80, "0.3") + click(80, 162, "1") + ["shot wizard1"]
-          + NEXT + ["shot wizard2"] + click(488, 246, "0.2") + ["type " + j.work]
-          + click(488, 280, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", "shot start", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1", "shot wizard1"]
+          + NEXT + ["shot wizard2"] + click(522, 259, "0.2") + ["type " + j.work]
+          + click(522, 296, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
-          + click(612, 337) + ["shot index_open"] + click(450, 385) + ["shot index_chosen"]
-          + NEXT + ["shot ready"] + click(338, 488, "2") + ["shot done"] + click(300, 215)
+          + click(652, 357) + ["shot index_open"] + click(400, 411) + ["shot index_chosen"]
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready"] + click(360, 521, "2") + ["shot done"] + click(300, 215)
           + ["shot closed"] + EXIT + ["shot exit_asked"] + click(325, 210))
     j.golden("wizard5")
     j.golden("index_chosen")
@@ -168,9 +170,10 @@ def add_with_next_id(j):
     """A record added from the Edit menu takes the next number from its
     assign button; OK stores it, and the file holds it after the exit."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(79, 80, "0.3") + ["shot edit_menu"] + click(140, 175, "1")
-          + ["shot add"] + click(440, 65) + ["shot assigned"] + click(253, 94) + ["type Florin", "shot typed"]
-          + click(78, 404, "1") + ["shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+    j.run(["sleep 1", "shot start", 'menu "Edit"', "sleep 0.3", "shot edit_menu",
+           'menu "" "Add New Record(s) ..."', "sleep 1", "shot add", 'clickon "Add Data" "Assign next \'Number\' value"',
+           "sleep 0.5", "shot assigned"] + click(268, 99) + ["type Florin", "shot typed",
+           'clickon "Add Data" "OK"', "sleep 1", "shot added"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("assigned")
     records = values(j, j.file)
     j.expect(len(records) == 13, "the file has %d records" % len(records))
@@ -188,9 +191,10 @@ def browse_and_test(j):
     os.makedirs(images, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "penny.png"), "120", "90"],
                    check=True)
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"] + click(598, 297, "1") + ["shot browse"]
-          + click(407, 90) + ["shot chosen"] + click(527, 310, "1") + ["shot browsed"] + click(665, 297, "1")
-          + ["shot tested"] + click(332, 504) + ["shot tester_closed"] + click(78, 373, "1") + ["shot stored"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
+           'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
+          + click(433, 110) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
+          "shot tested"] + click(332, 504) + ["shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")
     j.golden("tested")
@@ -203,11 +207,11 @@ def special_link(j):
     its special-link item opens the dialog whose link goes into the field
     and, after OK, into the file."""
     j.setup()
-    j.run(["sleep 1", "shot start"] + click(683, 105, "1") + ["shot edit"]
+    j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit"]
           + ["mousemove 185 122", "click 1", "click 1", "sleep 0.5", "shot selected", "click 3", "sleep 0.5",
-             "shot popup"] + click(265, 467, "1") + ["shot link_dialog"] + click(246, 161) + ["shot web_link"]
-          + click(360, 296) + ["type https://example.org/penny", "shot url"] + click(131, 503, "1") + ["shot linked"]
-          + click(78, 373, "1") + ["shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
+             "shot popup"] + click(265, 467, "1") + ["shot link_dialog", 'clickon "Special Link Dialog" "W-type link: Full web URL"', "sleep 0.5", "shot web_link"]
+          + click(371, 319) + ["type https://example.org/penny", "shot url"] + ['clickon "Special Link Dialog" "OK"', "sleep 1", "shot linked"]
+          + ['clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("popup")
     j.golden("linked")
     notes = values(j, j.file)[0].get("Notes", "")

@@ -4,7 +4,7 @@ them."""
 import os
 import re
 
-EXIT = ["mousemove 40 80", "click 1", "sleep 0.2", "mousemove 63 458", "click 1", "sleep 0.5"]
+EXIT = ["sleep 0.2", 'menu "File" "Exit"', "sleep 0.5"]
 
 
 def click(x, y, wait="0.5"):
@@ -38,8 +38,8 @@ def list_scroll(j):
     reach the last row and scroll the columns (Right, Ctrl+Home)."""
     many_records(j, 60, wide=True)
     j.run(["sleep 1", "shot start", "mousemove 600 400", "click 5", "click 5", "sleep 0.3", "shot wheel"]
-          + click(912, 450, "0.3") + ["shot trough", "key ctrl+End", "sleep 0.3", "shot end",
-          "key Right", "key Right", "sleep 0.3", "shot right"] + click(800, 586, "0.3")
+          + click(974, 450, "0.3") + ["shot trough", "key ctrl+End", "sleep 0.3", "shot end",
+          "key Right", "key Right", "sleep 0.3", "shot right"] + click(800, 626, "0.3")
           + ["shot hbar", "key ctrl+Home", "sleep 0.3", "shot home"] + EXIT)
     for name in ("start", "wheel", "trough", "end", "right", "hbar", "home"):
         j.golden(name)
@@ -114,9 +114,9 @@ def columns(j):
     j.checks = "input,captions"
     j.setup()
     j.run(["sleep 1", "mousemove 207 136", "mousedown 1", "mousemove 250 136", "mousemove 330 136",
-           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged"] + click(217, 85, "0.3")
-          + click(260, 127) + click(54, 108) + click(270, 138) + ["shot chosen"] + click(89, 379)
-          + ["shot changed"] + EXIT + ["shot asked"] + click(158, 218))
+           "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged", 'menu "Options" "List: Field Selection ..."', "sleep 0.5"]
+          + click(54, 108) + ['clickon "Field Selection" ">"', "sleep 0.5", "shot chosen",
+          'clickon "Field Selection" "OK"', "sleep 0.5", "shot changed"] + EXIT + ["shot asked"] + click(158, 218))
     j.golden("dragged")
     j.golden("changed")
 
@@ -126,8 +126,10 @@ def preferences(j):
     colour, the font box shows the stored display font as it was stored,
     and OK keeps it so."""
     j.setup(prefs=['ZOLM_DETAILS_DISPLAY_FONT : "My Font"'])
-    j.run(["sleep 1"] + click(217, 85, "0.3") + click(251, 323, "1") + ["shot images"] + click(282, 96)
-          + ["shot details"] + click(86, 412) + ["shot stored"] + EXIT + ["shot asked"] + click(325, 210))
+    j.run(["sleep 1", 'menu "Options" "Preferences ..."', "sleep 1", "shot images",
+           'clickin "Collection Preferences" 251 14', "sleep 0.5", "shot details",
+           'clickon "Collection Preferences" "OK"', "sleep 0.5", "shot stored"] + EXIT + ["shot asked"]
+          + click(325, 210))
     j.golden("images")
     j.golden("details")
     prefs = j.read(os.path.join(j.user, "prefs.dvl"))
@@ -136,15 +138,13 @@ def preferences(j):
 
 def import_counter(j):
     """Records imported from a tab-delimited file: the list's counter
-    counts them. The caption check is off: a label of the import's
-    warnings is drawn wider than it measures."""
-    j.checks = "repaint,input"
+    counts them."""
     j.setup()
     table = os.path.join(j.work, "more.txt")
     with open(table, "w") as out:
         out.write("Number\tName\tCountry\n13\tFarthing\tUnited Kingdom\n14\tThaler\tAustria\n")
-    j.run(["sleep 1"] + click(42, 85, "0.3") + click(63, 310) + ["key shift+End", "type " + table, "sleep 0.1",
-           "shot chosen", "key Return", "sleep 0.5", "shot warned"] + click(377, 567) + ["shot told",
+    j.run(["sleep 1", 'menu "File" "Import Records from File"', "sleep 0.5", "key shift+End", "type " + table, "sleep 0.1",
+           "shot chosen", "key Return", "sleep 0.5", "shot warned", 'clickon "Import Warnings" "OK, proceed with import"', "sleep 0.5", "shot told",
            "key Return", "sleep 0.5", "shot imported"]
           + EXIT + ["shot asked"] + click(325, 210))
     j.golden("imported")
