@@ -568,8 +568,8 @@ TEST_F(CreateRoad, CancellingTheFilePromptLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_));
   EXPECT_EQ(pref("CM_COLLECTION"), "-");
   EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionList.nElements() <: gDrovan_tallyhall.CollectionWindowOpen"),
-            "0FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionList.nElements()", "0"},
+                              {"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"}}));
   run("gW.destroy();");
 }
 
@@ -729,9 +729,9 @@ TEST_F(ManageCollections, RemovedEntriesLeaveTheListAndThePreferences) {
   ASSERT_EQ(run("gW.pb_manage_Click();"), "");
   EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
   EXPECT_EQ(pref("CM_COLLECTION"), "-");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile <: \"|\" <: gW.lbl_currentCollection.label() <: "
-                 "gW.pb_showCollection.isEnabled()"),
-            "|[No collection selected.]FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionFile", ""},
+                              {"gW.lbl_currentCollection.label()", "[No collection selected.]"},
+                              {"gW.pb_showCollection.isEnabled()", "FALSE"}}));
   run("gW.destroy();");
 }
 
@@ -836,7 +836,8 @@ TEST_F(ManageCollections, ModifyAndCreateCloseTheWindowFirst) {
   ASSERT_EQ(run("gW.pb_modifyFields_Click();"), "");
   EXPECT_EQ(gAlerts.at(0), "q:Collection must be saved and collection window closed before modifying "
                            "collection attributes.");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: gO.isDirty()"), "FALSEFALSE");
+  EXPECT_TRUE(
+      hasValues(run, {{"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"}, {"gO.isDirty()", "FALSE"}}));
 
   ASSERT_EQ(run("gW.pb_showCollection_Click();"), "");
   ASSERT_EQ(opened(), "TRUE 2");

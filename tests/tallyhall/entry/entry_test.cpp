@@ -391,9 +391,9 @@ TEST_F(Entry, ModelRecordCopiedAndPastedWithTheOverwriteWarning) {
   // Every offered field is ticked: Year and Title (the ID is never offered).
   script({[] { modal<CopySelectedFieldsDlg>()->pb_ok_Click(1); }});
   w->pb_saveModel_Click(1);
-  EXPECT_EQ(
-      text("deC.modelValues().size() <: deC.modelValues().lookup(\"Title\") <: deC.warnOnCopyOverwrite()"),
-      "2T0TRUE");
+  EXPECT_TRUE(hasValues(run, {{"deC.modelValues().size()", "2"},
+                              {"deC.modelValues().lookup(\"Title\")", "T0"},
+                              {"deC.warnOnCopyOverwrite()", "TRUE"}}));
   EXPECT_EQ(w->pb_copyModel->isEnabled(), 1);
 
   type(w, 3, "Mine");
@@ -574,9 +574,9 @@ TEST_F(Records, ModifyFieldsReopensTheWindowEvenAfterAFailure) {
             std::vector<std::string>{"q:Collection must be saved and collection window closed before "
                                      "modifying collection attributes."});
   EXPECT_TRUE(cv->isDestroyed());
-  EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow != NIL) <: gDrovan_tallyhall.CollectionWindowOpen <: "
-                 "(gDrovan_tallyhall.CollectionWindow.userData() == deC)"),
-            "1TRUE1");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionWindow != NIL", "1"},
+                              {"gDrovan_tallyhall.CollectionWindowOpen", "TRUE"},
+                              {"gDrovan_tallyhall.CollectionWindow.userData() == deC", "1"}}));
   run("gDrovan_tallyhall.CollectionWindow.destroy(); deM.destroy();");
 }
 

@@ -19,6 +19,7 @@
 
 #include "corelang/langmain.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -221,24 +222,29 @@ TEST_F(Exchange, TheReportListsErrorsAndWarningsByClass) {
                           "duplicate 'ID #' values should be skipped, should overwrite existing\n"
                           "records, or should be added as new records (which will result in\n"
                           "multiple records having the same 'ID #' value).");
-  EXPECT_EQ(run("0 <: gI.isFatal() <: gI.hasClash() <: \" \" <: gI.idName();"), "FALSETRUE ID #");
+  EXPECT_TRUE(
+      hasValues(run, {{"gI.isFatal()", "FALSE"}, {"gI.hasClash()", "TRUE"}, {"gI.idName()", "ID #"}}));
   // Only the first Year column is imported.
-  EXPECT_EQ(run("0 <: gI.importRows(4) <: \" \" <: gC.isDirty();"), "1 TRUE");
+  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "1"}, {"gC.isDirty()", "TRUE"}}));
   EXPECT_EQ(records("gC"), "1|Peru|1900|n|F\n1||1901||\n");
 }
 
 TEST_F(Exchange, ATableMatchingNoFieldIsTheSingleError) {
-  EXPECT_EQ(
-      run(collection("gC", {{"1", "Peru", "1900", "n", "F"}}) +
-          anyTable("gT", {{"Colour", "Size"}, {"red", "2"}}) +
-          "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE);\n"
-          "0 <: gI.report() <: \"|\" <: gI.isFatal() <: gI.importRows(4) <: gC.nRecords() <: gC.isDirty();"),
-      "ERROR. IMPORT CANNOT BE PERFORMED:\n\n"
-      "None of the field/column names in the imported spreadsheet match field names in the\n"
-      "collection database. Please verify that the first row of the spreadsheet to\n"
-      "be imported contains field names which match (case-independent) the field\n"
-      "names in the collection database.  The field names in the database are:\n"
-      "    ID #\n    Country\n    Year\n    Grade|TRUE01FALSE");
+  ASSERT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}}) +
+                anyTable("gT", {{"Colour", "Size"}, {"red", "2"}}) +
+                "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE);"),
+            "");
+  EXPECT_EQ(run("0 <: gI.report();"),
+            "ERROR. IMPORT CANNOT BE PERFORMED:\n\n"
+            "None of the field/column names in the imported spreadsheet match field names in the\n"
+            "collection database. Please verify that the first row of the spreadsheet to\n"
+            "be imported contains field names which match (case-independent) the field\n"
+            "names in the collection database.  The field names in the database are:\n"
+            "    ID #\n    Country\n    Year\n    Grade");
+  EXPECT_TRUE(hasValues(run, {{"gI.isFatal()", "TRUE"},
+                              {"gI.importRows(4)", "0"},
+                              {"gC.nRecords()", "1"},
+                              {"gC.isDirty()", "FALSE"}}));
 }
 
 // ---- Strategies ----
@@ -262,16 +268,16 @@ TEST_F(Exchange, TheFourStrategiesForIdentifiersAlreadyPresent) {
     std::string n = std::to_string(r.strategy);
     std::string c = "gS" + n;
     // The stored identifier " 7 " is trimmed like the values it meets.
-    EXPECT_EQ(
+    const std::string import = "gSI" + n;
+    ASSERT_EQ(
         run(collection(c, {{" 7 ", "Peru", "1900", "n", "F"}, {"8", "Chile", "1901", "m", "G"}}) +
             anyTable("gST" + n, {{"id #", "COUNTRY", "Grade"}, {"7", "Brazil", "VF"}, {"9", "Cuba", ""}}) +
-            "RecordImport gSI" + n + " = new RecordImport(" + c + ", gST" + n +
-            ", \"file\", FALSE);\n"
-            "0 <: gSI" +
-            n + ".hasClash() <: gSI" + n + ".importRows(" + n + ") <: \"|\" <: gSI" + n +
-            ".resultMessage();"),
-        std::string("TRUE") + (r.strategy == 1 ? "1" : "2") + "|" + r.message)
+            "RecordImport " + import + " = new RecordImport(" + c + ", gST" + n + ", \"file\", FALSE);"),
+        "");
+    EXPECT_TRUE(hasValues(run, {{import + ".hasClash()", "TRUE"},
+                                {import + ".importRows(" + n + ")", r.strategy == 1 ? "1" : "2"}}))
         << r.strategy;
+    EXPECT_EQ(run("0 <: " + import + ".resultMessage();"), r.message) << r.strategy;
     std::string expected = r.records;
     // A record not overwritten keeps its identifier's blanks.
     if (r.strategy == 1 || r.strategy == 4)
@@ -338,12 +344,10 @@ TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), "ID #\tCountry\tYear\tGrade\n1\tPeru\t1900\tF\n2\tTwo\\nlines\t\tpadded\n");
-  EXPECT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();\n0 <: gF.read(" +
-                literal(p.string()) +
-                ") <: gF.dropped();\n"
-                "RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped()); 0 <: "
-                "gI.importRows(4);"),
-            "0FALSE2");
+  ASSERT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.read(" + literal(p.string()) + ")", "0"}, {"gF.dropped()", "FALSE"}}));
+  ASSERT_EQ(run("RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped());"), "");
+  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "2"}}));
   EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n");
 }
 
@@ -351,16 +355,19 @@ TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
   fs::path p = scratch_ / "lines.txt";
   std::ofstream(p, std::ios::binary) << "ID #\tCountry\r\n\r\n1\tPeru\textra\r\n2\n"
                                      << std::string(5000, 'x') << "\n\n";
+  ASSERT_EQ(run("TabDelimitedFile gF = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.read(" + literal(p.string()) + ")", "0"},
+                              {"gF.dropped()", "TRUE"},
+                              {"gF.table().top1() + 1", "5"}}));
+  // Each line's two cells by their lengths.
   EXPECT_EQ(
-      run("TabDelimitedFile gF = new TabDelimitedFile(); 0 <: gF.read(" + literal(p.string()) +
-          ") <: gF.dropped() <: \" \";\n"
-          "any[*,*] gT = gF.table(); long i; 0 <: gT.top1() + 1 <: \" \";\n"
+      run("any[*,*] gT = gF.table(); long i;\n"
           "for (i = 0; i <= gT.top1(); i++) 0 <: strlen(gT[i, 0]) <: \"/\" <: strlen(gT[i, 1]) <: \" \";"),
-      "0TRUE 5 4/7 1/4 1/0 4096/0 904/0 ");
+      "4/7 1/4 1/0 4096/0 904/0 ");
   std::ofstream(p, std::ios::binary) << "\nID #\n";
-  EXPECT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile(); 0 <: gG.read(" + literal(p.string()) +
-                ") <: gG.read(" + literal((scratch_ / "none.txt").string()) + ");"),
-            "21");
+  ASSERT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gG.read(" + literal(p.string()) + ")", "2"},
+                              {"gG.read(" + literal((scratch_ / "none.txt").string()) + ")", "1"}}));
 }
 
 TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
@@ -437,13 +444,14 @@ TEST_F(Exchange, AWorkbookThatCannotBeWrittenIsNotLeftBehind) {
   rlimit small = saved;
   small.rlim_cur = 2000;
   setrlimit(RLIMIT_FSIZE, &small);
-  std::string out =
-      run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;\n"
-          "0 <: gX.writeMetadata(new any[*] = {\"ID #\"});\n"
-          "for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
-          "gX.endOfData(); 0 <: gX.writeData(gRow);");
+  // No ASSERT until the limit is lifted again.
+  EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;"), "");
+  EXPECT_TRUE(hasValues(run, {{"gX.writeMetadata(new any[*] = {\"ID #\"})", "TRUE"}}));
+  EXPECT_EQ(run("for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
+                "gX.endOfData();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gX.writeData(gRow)", "FALSE"}}));
   setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_EQ(out, "TRUEFALSE");
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().filename().string().rfind("Book", 0), std::string::npos) << e.path();
 }

@@ -19,6 +19,7 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,9 @@ string tcValue(VornCollection c, long record, long field) { string[*] r = c.data
   static std::string open(const std::string &file, bool metadataOnly = false) {
     return "gTc = tcNew(); 0 <: gTc.open(" + q(file) + (metadataOnly ? ", TRUE" : ", FALSE") + ");";
   }
-  static std::string save(const std::string &file) { return "0 <: gTc.saveAsXML(" + q(file) + ", FALSE);"; }
+  static std::string save(const std::string &file) { return "0 <: " + saveAs(file) + ";"; }
+  // The same as an expression.
+  static std::string saveAs(const std::string &file) { return "gTc.saveAsXML(" + q(file) + ", FALSE)"; }
 
   static inline TestLibraryHome home_;
   static inline fs::path scratch_;
@@ -80,24 +83,26 @@ string tcValue(VornCollection c, long record, long field) { string[*] r = c.data
 TEST_F(CollectionFile, TheGoldenFixtureIsWrittenBackByteForByte) {
   const std::string golden = readFile(fixture("golden.xml"));
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
-  EXPECT_EQ(
-      run("0 <: gTc.isDirty() <: \" \" <: gTc.nRecords() <: \" \" <: gTc.nFields() <: \" \" <: gTc.name();"),
-      "FALSE 2 10 Stamps & Covers");
+  EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "FALSE"},
+                              {"gTc.nRecords()", "2"},
+                              {"gTc.nFields()", "10"},
+                              {"gTc.name()", "Stamps & Covers"}}));
   ASSERT_EQ(run(save(path("once.xml"))), "TRUE");
   EXPECT_EQ(readFile(path("once.xml")), golden);
   EXPECT_TRUE(xmllintReads(path("once.xml")));
   // Read back and written again: the same bytes.
-  ASSERT_EQ(run(open(path("once.xml")) + save(path("twice.xml"))), "TRUETRUE");
+  ASSERT_EQ(run(open(path("once.xml"))), "TRUE");
+  ASSERT_EQ(run(save(path("twice.xml"))), "TRUE");
   EXPECT_EQ(readFile(path("twice.xml")), golden);
 }
 
 TEST_F(CollectionFile, TheFixtureReadsIntoTheModel) {
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
-  EXPECT_EQ(
-      run("0 <: gTc.currency() == kCollectionCurrencyPounds <: gTc.units() == kCollectionUnitsInches <: "
-          "gTc.URLBasePath() <: \"|\" <: gTc.fieldProfile(\"short\") <: \"|\" <: gTc.sortKey().top1() "
-          ";"),
-      "11images|1/3|1");
+  EXPECT_TRUE(hasValues(run, {{"gTc.currency() == kCollectionCurrencyPounds", "1"},
+                              {"gTc.units() == kCollectionUnitsInches", "1"},
+                              {"gTc.URLBasePath()", "images"},
+                              {"gTc.fieldProfile(\"short\")", "1/3"},
+                              {"gTc.sortKey().top1()", "1"}}));
   // Escapes, a wrapped value, a backslash before n and the hidden field's value.
   EXPECT_EQ(
       run("0 <: tcValue(gTc, 0, 3) == \"A block of four with the plate number in the lower margin, lightly "
@@ -235,8 +240,9 @@ TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
   ASSERT_EQ(
       run("string[*] gTr = new string[10]; any[*] gTa = gTc.data(); gTa[2] = gTr; gTc.setNRecords(3);\n" +
-          save(path("hidden.xml")) + open(path("hidden.xml"))),
-      "TRUETRUE");
+          save(path("hidden.xml"))),
+      "TRUE");
+  ASSERT_EQ(run(open(path("hidden.xml"))), "TRUE");
   EXPECT_EQ(run("0 <: gTc.nRecords() <: \" \" <: tcValue(gTc, 0, 9) <: \" \" <: gTc.getField(\"Secret & "
                 "old\").hidden();"),
             "3 kept \"as is\" TRUE");
@@ -248,12 +254,12 @@ TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
   ASSERT_EQ(run(open(fixture("golden.xml")) + "gTc.setFilename(" + q(own) + "); gTc.setDirty(TRUE);"),
             "TRUE");
   // A template or an export elsewhere leaves it unsaved.
-  EXPECT_EQ(run(save(path("elsewhere.xml")) + "0 <: gTc.isDirty();"), "TRUETRUE");
-  EXPECT_EQ(run(save(own) + "0 <: gTc.isDirty();"), "TRUEFALSE");
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("elsewhere.xml")), "TRUE"}, {"gTc.isDirty()", "TRUE"}}));
+  EXPECT_TRUE(hasValues(run, {{saveAs(own), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
   // A read-only collection is not written, and says so.
   writeBytes(path("ro.xml"), "old");
-  EXPECT_EQ(run("gTc.setDirty(TRUE); gTc.setReadOnly(TRUE);" + save(path("ro.xml")) + "0 <: gTc.isDirty();"),
-            "FALSETRUE");
+  ASSERT_EQ(run("gTc.setDirty(TRUE); gTc.setReadOnly(TRUE);"), "");
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("ro.xml")), "FALSE"}, {"gTc.isDirty()", "TRUE"}}));
   EXPECT_EQ(readFile(path("ro.xml")), "old");
   // A file that cannot be made.
   EXPECT_EQ(run("gTc.setReadOnly(FALSE);" + save(path("no/such/folder/c.xml"))), "FALSE");
@@ -271,10 +277,11 @@ TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   small.rlim_cur = 1000;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out = run(save(file) + "0 <: gTc.isDirty();");
+  const std::string out = run(save(file));
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(out, "FALSETRUE");
+  EXPECT_EQ(out, "FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "TRUE"}}));
   EXPECT_EQ(readFile(file), golden);
   int beside = 0;
   for (const auto &entry : fs::directory_iterator(scratch_))

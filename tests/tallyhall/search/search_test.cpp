@@ -150,9 +150,8 @@ TEST_F(Search, ListSearchStartsAfterTheSelectionAndTestsItLast) {
   }
   EXPECT_TRUE(gAlerts.empty());
   select(3);
-  EXPECT_EQ(run("svW.mySearchCaseSensitive = TRUE; svW.mySearchString = \"bronze\";"
-                "0 <: svW.searchHelper() <: svW.currentlySelectedRow();"),
-            "03");
+  ASSERT_EQ(run("svW.mySearchCaseSensitive = TRUE; svW.mySearchString = \"bronze\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "3"}}));
 }
 
 // -2 searches only fields shown as list columns, never hidden ones; a
@@ -188,10 +187,10 @@ TEST_F(Search, ItemDetailsSearchTheRecordShown) {
   select(1);
   run("svW.handleMessage(svW, cwWinMenuCommand, 1057, 1);");
   ASSERT_EQ(text("svW.inItemDetailMode()"), "TRUE");
-  EXPECT_EQ(run("svW.mySearchString = \"mirror\"; 0 <: svW.searchHelper() <: svW.myDoc.hasSelectedText();"),
-            "11");
-  EXPECT_EQ(run("svW.mySearchString = \"Amphora\"; 0 <: svW.searchHelper() <: svW.currentlySelectedRow();"),
-            "01");
+  ASSERT_EQ(run("svW.mySearchString = \"mirror\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "1"}, {"svW.myDoc.hasSelectedText()", "1"}}));
+  ASSERT_EQ(run("svW.mySearchString = \"Amphora\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "1"}}));
   EXPECT_EQ(gAlerts, std::vector<std::string>{});
 }
 
@@ -374,11 +373,13 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
     p->pb_ok_Click(1);
   }});
   run("svM.pb_editPicklist_Click();");
-  EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.cb_strict.value() <: svItems(svM.lb_associatedFields)"),
-            "Copy of Colours|Hues|Shades|1Title|");
+  EXPECT_TRUE(hasValues(run, {{"svItems(svM.cb_picklists)", "Copy of Colours|Hues|Shades|"},
+                              {"svM.cb_strict.value()", "1"},
+                              {"svItems(svM.lb_associatedFields)", "Title|"}}));
   run("svM.pb_OK_Click();");
-  EXPECT_EQ(text("svC.picklist(\"3\").myName <: svC.picklist(\"3\").myStrict <: svRefs(svC)"),
-            "HuesTRUECatalogue No= Title=3 Notes= Secret= ");
+  EXPECT_TRUE(hasValues(run, {{"svC.picklist(\"3\").myName", "Hues"},
+                              {"svC.picklist(\"3\").myStrict", "TRUE"},
+                              {"svRefs(svC)", "Catalogue No= Title=3 Notes= Secret= "}}));
 }
 
 // ---- Preferences ----
@@ -422,11 +423,14 @@ TEST_F(Search, PreferencesWrittenAndDeletedByTheTable) {
   run("gDrovan_tallyhall.ThumbnailSizeHeight = 1001; gDrovan_tallyhall.ThumbnailSizeWidth = 10;"
       "gDrovan_tallyhall.ImageViewerInitialWidth = 0;");
   openPreferences();
-  EXPECT_EQ(text("svQ.txt_pixels_height.text() <: \" \" <: svQ.txt_pixels_width.text() <: \" \" <: "
-                 "svQ.cb_lineHeight.text() <: \" \" <: svQ.txt_win_width.text() <: \" \" <: "
-                 "svQ.txt_slideInterval.text() <: \" \" <: svQ.txt_saveInterval.text() <: \" \" <: "
-                 "svQ.rb_EuropeanDates.value() <: svQ.grp_autosave2.isVisible()"),
-            "150 10 5 600 10 7 1TRUE");
+  EXPECT_TRUE(hasValues(run, {{"svQ.txt_pixels_height.text()", "150"},
+                              {"svQ.txt_pixels_width.text()", "10"},
+                              {"svQ.cb_lineHeight.text()", "5"},
+                              {"svQ.txt_win_width.text()", "600"},
+                              {"svQ.txt_slideInterval.text()", "10"},
+                              {"svQ.txt_saveInterval.text()", "7"},
+                              {"svQ.rb_EuropeanDates.value()", "1"},
+                              {"svQ.grp_autosave2.isVisible()", "TRUE"}}));
   run("svQ.cb_displayFont.textSet(\" times NEW roman \"); svQ.rb_noAutoSave.valueSet(TRUE);"
       "svQ.rb_autosave.valueSet(FALSE); svQ.txt_saveInterval.textSet(\"soon\");"
       "svQ.rb_compressedLayout.valueSet(TRUE); svQ.rb_normalLayout.valueSet(FALSE); svQ.pb_OK_Click();");
@@ -499,7 +503,8 @@ TEST_F(Search, PreferencesCommandAppliesTheResult) {
     d->pb_OK_Click(1);
   }});
   ASSERT_EQ(run("svW.handleMessage(svW, cwWinMenuCommand, 1063, 0);"), "");
-  EXPECT_EQ(text("svC.isDirty() <: svW.myTimerInterval <: (svW.myTimerID != 0)"), "TRUE31");
+  EXPECT_TRUE(
+      hasValues(run, {{"svC.isDirty()", "TRUE"}, {"svW.myTimerInterval", "3"}, {"svW.myTimerID != 0", "1"}}));
   EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "3");
   clearPrefs();
 }
