@@ -92,48 +92,59 @@ TEST_F(Tallyhall, LoadsBesideTheOtherTwoLibraries) {
 }
 
 TEST_F(Tallyhall, TheGlobalRecordAndTheRecordsStartEmpty) {
-  EXPECT_EQ(
-      run("0 <: gDrovan_tallyhall.gReportFontSize <: \"[\" <: gDrovan_tallyhall.CollectionFile <: \"]\"\n"
-          "  <: \"[\" <: gDrovan_tallyhall.BaseDirectory <: \"]\" <: gDrovan_tallyhall.PrintingPageNumber\n"
-          "  <: (gDrovan_tallyhall.CollectionList == NIL) <: (gDrovan_tallyhall.gReportWizardData == NIL);"),
-      "10[][]011");
-  EXPECT_EQ(
-      run("CollectionStaticSubsetData gTS = new CollectionStaticSubsetData();\n"
-          "0 <: \"[\" <: gTS.myFieldName <: \"][\" <: gTS.myMatchString <: \"]\" <: (gTS.myRelation == 0)\n"
-          "  <: \" \" <: gTS.myPrecededByAND;"),
-      "[][]1 FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportFontSize", "10"},
+                              {"gDrovan_tallyhall.CollectionFile", ""},
+                              {"gDrovan_tallyhall.BaseDirectory", ""},
+                              {"gDrovan_tallyhall.PrintingPageNumber", "0"},
+                              {"gDrovan_tallyhall.CollectionList == NIL", "1"},
+                              {"gDrovan_tallyhall.gReportWizardData == NIL", "1"}}));
+  ASSERT_EQ(run("CollectionStaticSubsetData gTS = new CollectionStaticSubsetData();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gTS.myFieldName", ""},
+                              {"gTS.myMatchString", ""},
+                              {"gTS.myRelation == 0", "1"},
+                              {"gTS.myPrecededByAND", "FALSE"}}));
   // A program keeps what it puts in the record, and subclasses a record.
-  EXPECT_EQ(
-      run("gDrovan_tallyhall.gReportWizardData = new ReportWizardData();\n"
-          "gDrovan_tallyhall.gReportWizardData.fontSize = 12;\n"
-          "class TestSortKey : CollectionSortKey { public: string label; };\n"
-          "TestSortKey gTK = new TestSortKey(); gTK.myFieldEditIndex = 3; gTK.label = \"x\";\n"
-          "0 <: gDrovan_tallyhall.gReportWizardData.fontSize <: \" \" <: gTK.myFieldEditIndex <: gTK.label;"),
-      "12 3x");
+  ASSERT_EQ(run("gDrovan_tallyhall.gReportWizardData = new ReportWizardData();\n"
+                "gDrovan_tallyhall.gReportWizardData.fontSize = 12;\n"
+                "class TestSortKey : CollectionSortKey { public: string label; };\n"
+                "TestSortKey gTK = new TestSortKey(); gTK.myFieldEditIndex = 3; gTK.label = \"x\";"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportWizardData.fontSize", "12"},
+                              {"gTK.myFieldEditIndex", "3"},
+                              {"gTK.label", "x"}}));
 }
 
 // ---- Field definitions ----
 
 TEST_F(Tallyhall, AFieldDefinitionAnswersAndClonesWithoutItsDeletionMark) {
-  EXPECT_EQ(
-      run("VornCollectionEntry gE = new VornCollectionEntry(\"Pic\", kCollectionEntryTypeImage, 2, 3, 4, 20, "
-          "TRUE);\n"
+  ASSERT_EQ(
+      run("VornCollectionEntry gE = new VornCollectionEntry(\"Pic\", kCollectionEntryTypeImage, 2, 3, 4, "
+          "20, TRUE);\n"
           "gE.setPendingDelete(TRUE); gE.setHidden(TRUE); gE.setPicklist(\"7\");\n"
-          "VornCollectionEntry gC = gE.clone();\n"
-          "0 <: gC.name() <: gC.editIndex() <: gC.detailIndex() <: gC.listIndex() <: gC.width()\n"
-          "  <: \" \" <: gC.userDefined() <: gC.hidden() <: gC.pendingDelete() <: \" \" <: gC.picklist()\n"
-          "  <: \" \" <: gC.typeAsShortString() <: \"|\" <: gE.pendingDelete();"),
-      "Pic23420 TRUETRUEFALSE 7 image/audio/video|TRUE");
-  EXPECT_EQ(
+          "VornCollectionEntry gC = gE.clone();"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gC.name()", "Pic"},
+                              {"gC.editIndex()", "2"},
+                              {"gC.detailIndex()", "3"},
+                              {"gC.listIndex()", "4"},
+                              {"gC.width()", "20"},
+                              {"gC.userDefined()", "TRUE"},
+                              {"gC.hidden()", "TRUE"},
+                              {"gC.pendingDelete()", "FALSE"},
+                              {"gC.picklist()", "7"},
+                              {"gC.typeAsShortString()", "image/audio/video"},
+                              {"gE.pendingDelete()", "TRUE"}}));
+  ASSERT_EQ(
       run("VornCollectionEntry gI = new VornCollectionEntry(\"ID\", kCollectionEntryTypeNumber, 0, 1, 1, 8, "
           "FALSE);\n"
           "VornCollectionEntry gU = new VornCollectionEntry(\"U\", kCollectionEntryTypeUndefined, 1, 1, 1, "
-          "8, "
-          "FALSE);\n"
-          "0 <: gI.cannotBeHidden() <: gI.isIDNumber() <: gU.cannotBeHidden() <: \" \" <: "
-          "gI.typeAsShortString()\n"
-          "  <: \"|\" <: gU.typeAsShortString();"),
-      "TRUETRUEFALSE number|???");
+          "8, FALSE);"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gI.cannotBeHidden()", "TRUE"},
+                              {"gI.isIDNumber()", "TRUE"},
+                              {"gU.cannotBeHidden()", "FALSE"},
+                              {"gI.typeAsShortString()", "number"},
+                              {"gU.typeAsShortString()", "???"}}));
 }
 
 // ---- The collection ----
@@ -201,19 +212,20 @@ TEST_F(Tallyhall, ImageSizesComeFromThePreferencesInRange) {
 // A new collection closes the thumbnails of the previous one and forgets
 // them with their sequence numbers.
 TEST_F(Tallyhall, ThumbnailsAreReleased) {
-  EXPECT_EQ(run("gDrovan_tallyhall.ThumbnailImages = new cDictionary(FALSE);\n"
+  ASSERT_EQ(run("gDrovan_tallyhall.ThumbnailImages = new cDictionary(FALSE);\n"
                 "gDrovan_tallyhall.ThumbnailImages.insert(\"a\", new cImage());\n"
                 "gDrovan_tallyhall.ThumbnailImages.insert(\"b\", \"not an image\");\n"
                 "gDrovan_tallyhall.ThumbnailImageSequenceNumbers = new cDictionary(FALSE);\n"
-                "new VornCollection();\n"
-                "0 <: (gDrovan_tallyhall.ThumbnailImages == NIL) <: "
-                "(gDrovan_tallyhall.ThumbnailImageSequenceNumbers == NIL);\n"
-                "CleanUpThumbnails(); 0 <: (gDrovan_tallyhall.ThumbnailImages == NIL);"),
-            "111");
+                "new VornCollection();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ThumbnailImages == NIL", "1"},
+                              {"gDrovan_tallyhall.ThumbnailImageSequenceNumbers == NIL", "1"}}));
+  ASSERT_EQ(run("CleanUpThumbnails();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ThumbnailImages == NIL", "1"}}));
 }
 
 TEST_F(Tallyhall, FieldsProfilesAndPicklistsAreFoundByName) {
-  EXPECT_EQ(
+  ASSERT_EQ(
       run("VornCollection gP = new VornCollection();\n"
           "gP.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 0, 1, 1, 20, "
           "FALSE));\n"
@@ -221,12 +233,17 @@ TEST_F(Tallyhall, FieldsProfilesAndPicklistsAreFoundByName) {
           "gP.setOneFieldProfile(\"Short\", \"1/2\"); gP.setOneFieldProfile(\"SHORT\", \"2\");\n"
           "CollectionPicklist gL = new CollectionPicklist(); gL.myName = \"Colours\";\n"
           "cDictionary gD = new cDictionary(TRUE); gD.insert(\"1\", gL); gD.insert(\"2\", \"text\");\n"
-          "gP.setPicklists(gD);\n"
-          "0 <: gP.nFields() <: gP.getField(\"year\").name() <: (gP.getField(\"Month\") == NIL)\n"
-          "  <: \" \" <: gP.fieldProfile(\"short\") <: \"[\" <: gP.fieldProfile(\"none\") <: \"] \"\n"
-          "  <: gP.picklist(\"1\").myName <: (gP.picklist(\"2\") == NIL) <: (gP.picklist(\"\") == NIL)\n"
-          "  <: \" \" <: gP.isDirty();"),
-      "2Year1 2[] Colours11 TRUE");
+          "gP.setPicklists(gD);"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gP.nFields()", "2"},
+                              {"gP.getField(\"year\").name()", "Year"},
+                              {"gP.getField(\"Month\") == NIL", "1"},
+                              {"gP.fieldProfile(\"short\")", "2"},
+                              {"gP.fieldProfile(\"none\")", ""},
+                              {"gP.picklist(\"1\").myName", "Colours"},
+                              {"gP.picklist(\"2\") == NIL", "1"},
+                              {"gP.picklist(\"\") == NIL", "1"},
+                              {"gP.isDirty()", "TRUE"}}));
 }
 
 TEST_F(Tallyhall, TheImageDirectoryBecomesAFullPath) {
@@ -437,11 +454,13 @@ TEST_F(Tallyhall, ABigEndianRegistryValueReadsAsItsNumber) {
 }
 
 TEST_F(Tallyhall, MediaFilesAreNotImages) {
-  EXPECT_EQ(run("cDictionary gMT = GetMediaTypes();\n"
-                "0 <: gMT.entryExists(\".mp3\") <: gMT.entryExists(\".MP4\") <: gMT.entryExists(\".jpg\")\n"
-                "  <: gMT.entryExists(\".png\") <: \" \" <: gMT.lookup(\".mp3\") <: \" \" <: "
-                "(GetMediaTypes() == gMT);"),
-            "TRUETRUEFALSEFALSE audio 1");
+  ASSERT_EQ(run("cDictionary gMT = GetMediaTypes();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gMT.entryExists(\".mp3\")", "TRUE"},
+                              {"gMT.entryExists(\".MP4\")", "TRUE"},
+                              {"gMT.entryExists(\".jpg\")", "FALSE"},
+                              {"gMT.entryExists(\".png\")", "FALSE"},
+                              {"gMT.lookup(\".mp3\")", "audio"},
+                              {"GetMediaTypes() == gMT", "1"}}));
 }
 
 } // namespace

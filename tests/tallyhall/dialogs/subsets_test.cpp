@@ -64,9 +64,10 @@ TEST_F(Subset, ConditionsReadAsTheirTextForm) {
   }
   expected.insert(expected.rfind(',') + 1, "[");
   EXPECT_EQ(lines(), expected + "]");
-  EXPECT_EQ(text("gSd.getConditions()[0].myPrecededByAND <: gSd.getConditions()[2].myFieldName <: \"|\" <: "
-                 "gSd.getConditions()[0].myMatchString <: \"|\" <: gSd.txt_box.text() <: \"|\""),
-            "TRUE|||")
+  EXPECT_TRUE(hasValues(run, {{"gSd.getConditions()[0].myPrecededByAND", "TRUE"},
+                              {"gSd.getConditions()[2].myFieldName", ""},
+                              {"gSd.getConditions()[0].myMatchString", ""},
+                              {"gSd.txt_box.text()", ""}}))
       << "any field stores no name, IS EMPTY no value; the value box is emptied";
   EXPECT_TRUE(gAlerts.empty());
 }

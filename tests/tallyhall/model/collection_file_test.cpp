@@ -104,13 +104,14 @@ TEST_F(CollectionFile, TheFixtureReadsIntoTheModel) {
                               {"gTc.fieldProfile(\"short\")", "1/3"},
                               {"gTc.sortKey().top1()", "1"}}));
   // Escapes, a wrapped value, a backslash before n and the hidden field's value.
-  EXPECT_EQ(
-      run("0 <: tcValue(gTc, 0, 3) == \"A block of four with the plate number in the lower margin, lightly "
-          "hinged, with a small thin at the top right and a pencil note on the back.\\nBought at "
-          "auction <lot "
-          "7>.\" <: tcValue(gTc, 0, 8) <: \"|\" <: tcValue(gTc, 0, 9) <: \"|\" <: gTc.getField(\"SECRET & "
-          "OLD\").hidden();"),
-      "1D:\\Images\\nature.jpg; front.jpg|kept \"as is\"|TRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"tcValue(gTc, 0, 3) == \"A block of four with the plate number in the lower margin, "
+                       "lightly hinged, with a small thin at the top right and a pencil note on the "
+                       "back.\\nBought at auction <lot 7>.\"",
+                       "1"},
+                      {"tcValue(gTc, 0, 8)", "D:\\Images\\nature.jpg; front.jpg"},
+                      {"tcValue(gTc, 0, 9)", "kept \"as is\""},
+                      {"gTc.getField(\"SECRET & OLD\").hidden()", "TRUE"}}));
   EXPECT_EQ(run("0 <: gTc.getField(\"Colour\").picklist() <: \" \" <: gTc.picklist(\"1\").myName <: \" \" <: "
                 "gTc.picklist(\"1\").myStrict <: \" \" <: gTc.picklist(\"2\").myValues.top1() <: \" \" <: "
                 "gTc.subset(\"cheap\").top1() <: \" \" <: "
@@ -200,10 +201,10 @@ TEST_F(CollectionFile, ReadingCleansUpWhatNoLongerFits) {
       run("0 <: gTc.nRecords() <: \" \" <: gTc.idsAreNumeric() <: \" \" <: tcValue(gTc, 0, 0) <: \" \" <: "
           "gTc.data()[1] != NIL;"),
       "2 FALSE A1 1");
-  EXPECT_EQ(
-      run("0 <: gTc.fieldProfile(\"A\") <: \"|\" <: gTc.fieldProfile(\"B\") <: \"|\" <: gTc.subsets().size() "
-          "<: gTc.subset(\"DateBefore\") != NIL;"),
-      "3/1||11");
+  EXPECT_TRUE(hasValues(run, {{"gTc.fieldProfile(\"A\")", "3/1"},
+                              {"gTc.fieldProfile(\"B\")", ""},
+                              {"gTc.subsets().size()", "1"},
+                              {"gTc.subset(\"DateBefore\") != NIL", "1"}}));
   EXPECT_EQ(
       run("0 <: gTc.picklist(\"1\").myName <: \" \" <: gTc.picklist(\"2\").myName <: \" \" <: "
           "gTc.picklist(\"3\").myName <: \" \" <: gTc.picklist(\"3\").myValues.top1() <: \" [\" <: "

@@ -16,6 +16,7 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -261,9 +262,8 @@ TEST_F(XMLFiles, EveryValueReadsBackAsItWasWritten) {
                   "gXv.push_pop(\"V\", " +
                   v + ", gXa); gXv.pop(); gXv.close();"),
               "");
-    EXPECT_EQ(run("0 <: (xrOneValue(" + literal(file) + ", 0) == " + v + ") <: (xrOneValue(" + literal(file) +
-                  ", 1) == " + v + ");"),
-              "11");
+    EXPECT_TRUE(hasValues(run, {{"xrOneValue(" + literal(file) + ", 0) == " + v, "1"},
+                                {"xrOneValue(" + literal(file) + ", 1) == " + v, "1"}}));
     EXPECT_TRUE(xmllintReads(file));
   }
 }

@@ -461,8 +461,8 @@ TEST_F(Printing, OneRecordGivesTitleRecordAndIndexPages) {
   EXPECT_TRUE(has(index, "A-101")) << index;
   EXPECT_TRUE(has(index, "Page 2")) << index;
   EXPECT_TRUE(has(index, "Antiquities")) << index;
-  EXPECT_EQ(text("gDrovan_tallyhall.gReportEntryNumber <: (gDrovan_tallyhall.gReportWizardData == NIL)"),
-            "01");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportEntryNumber", "0"},
+                              {"gDrovan_tallyhall.gReportWizardData == NIL", "1"}}));
 }
 
 // Equal values list their entries as numbers (3 before 12) and show the
@@ -525,8 +525,8 @@ TEST_F(Printing, AbortRaisesAndPutsTheWindowBack) {
   EXPECT_EQ(text("prRaised(cvW, 1004)"), "printing aborted 2/2000000");
   harness_.onIdle({});
   EXPECT_EQ(text("prState(cvW, cvC)"), before);
-  EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: gDrovan_tallyhall.gReportEntryNumber"),
-            "10");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportWizardData == NIL", "1"},
+                              {"gDrovan_tallyhall.gReportEntryNumber", "0"}}));
 }
 
 // With a subset in effect the report on the whole collection puts the
@@ -566,7 +566,8 @@ TEST_F(Printing, AnUnknownReportSubsetIsReported) {
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:The subset 'Ghost' was not found; nothing is printed."});
   EXPECT_EQ(readies_, 0);
   EXPECT_FALSE(fs::exists(pdf_));
-  EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: cvW.myCurrentSubset"), "1");
+  EXPECT_TRUE(
+      hasValues(run, {{"gDrovan_tallyhall.gReportWizardData == NIL", "1"}, {"cvW.myCurrentSubset", ""}}));
 }
 
 // The auto-save timer is stopped while the report runs (a save would store
@@ -600,7 +601,8 @@ TEST_F(Printing, PrintOnTheDetailsTabPrintsTheRecordShown) {
   ASSERT_EQ(pages(), 1);
   EXPECT_TRUE(has(page(1), "Bronze mirror")) << page(1);
   EXPECT_FALSE(has(page(1), "Amphora")) << page(1);
-  EXPECT_EQ(text("(cvW.myDoc.da() == cvW.da_new) <: cvW.myDoc.forCompactPrinting()"), "10");
+  EXPECT_TRUE(
+      hasValues(run, {{"cvW.myDoc.da() == cvW.da_new", "1"}, {"cvW.myDoc.forCompactPrinting()", "0"}}));
 }
 
 // ---- Details ----

@@ -284,7 +284,8 @@ TEST_F(Search, PicklistValuesAreUniqueAndMoveByRuns) {
                 "svP.setInitialData(NIL, NIL); svP.userDataSet(svC);\n"
                 "svP.handleMessage(svP, cwWinDialogInit, 0, NIL);"),
             "");
-  EXPECT_EQ(text("svP.txt_name.text() <: svP.pb_add.isEnabled()"), "[New picklist]FALSE");
+  EXPECT_TRUE(
+      hasValues(run, {{"svP.txt_name.text()", "[New picklist]"}, {"svP.pb_add.isEnabled()", "FALSE"}}));
   run("svP.txt_value.textSet(\" x\"); svP.pb_add_Click(); svP.txt_value.textSet(\"x\"); svP.pb_add_Click();"
       "svP.txt_value.textSet(\"x\"); svP.pb_add_Click();");
   EXPECT_EQ(text("svItems(svP.list)"), " x|x|");
@@ -323,15 +324,17 @@ TEST_F(Search, ManagerChangesNothingUntilOK) {
                 "CollectionManagePicklists svM = new CollectionManagePicklists(svW); svM.userDataSet(svC);\n"
                 "svM.handleMessage(svM, cwWinDialogInit, 0, NIL);"),
             "");
-  const std::string before = "Catalogue No=9 Title=3 Notes=3 Secret= ";
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), before + "FALSE");
+  const TallyValues before = {{"svRefs(svC)", "Catalogue No=9 Title=3 Notes=3 Secret= "},
+                              {"svC.isDirty()", "FALSE"}};
+  EXPECT_TRUE(hasValues(run, before));
   EXPECT_EQ(text("svItems(svM.lb_associatedFields) <: \"/\" <: svItems(svM.cb_availableFields)"),
             "Title|/Catalogue No|");
   run("svM.pb_Cancel_Click();");
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), before + "FALSE");
+  EXPECT_TRUE(hasValues(run, before));
   run("svM = new CollectionManagePicklists(svW); svM.userDataSet(svC);"
       "svM.handleMessage(svM, cwWinDialogInit, 0, NIL); svM.pb_OK_Click();");
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), "Catalogue No= Title=3 Notes= Secret= TRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"svRefs(svC)", "Catalogue No= Title=3 Notes= Secret= "}, {"svC.isDirty()", "TRUE"}}));
 }
 
 // Copy proposes "Copy of" the name; a paste under a name in use is
@@ -349,9 +352,8 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
       "");
   EXPECT_EQ(text("svM.pb_paste.isEnabled()"), "FALSE");
   run("svM.cb_strict.valueSet(TRUE); svM.cb_strict_ValueChanged(TRUE); svM.pb_copy_Click();");
-  EXPECT_EQ(
-      text("gDrovan_tallyhall.ClipboardPicklist.myName <: gDrovan_tallyhall.ClipboardPicklist.myStrict"),
-      "Copy of ColoursFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ClipboardPicklist.myName", "Copy of Colours"},
+                              {"gDrovan_tallyhall.ClipboardPicklist.myStrict", "FALSE"}}));
   // Pasted twice: the second time the proposed name is taken.
   script({[] { modal<CollectionPicklistDialog>()->pb_ok_Click(1); }});
   run("svM.pb_paste_Click();");
@@ -364,7 +366,8 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
   run("svM.pb_paste_Click();");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:'Copy of Colours' is already in use as the name for another "
                                               "picklist.\n\nPlease specify a different name."});
-  EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.m_MaxPicklistNumber"), "Colours|Copy of Colours|Shades|5");
+  EXPECT_TRUE(hasValues(run, {{"svItems(svM.cb_picklists)", "Colours|Copy of Colours|Shades|"},
+                              {"svM.m_MaxPicklistNumber", "5"}}));
   // Rename the strict picklist: its field and its strictness stay.
   run("svM.cb_picklists.selectItem(0, TRUE, FALSE); svM.cb_picklists_ValueChanged(0);");
   script({[] {
@@ -540,8 +543,8 @@ TEST_F(Search, SlideShowInterval) {
   for (const Case &c : cases) {
     Qel_SetStringPreference("ZOLM_SLIDESHOW_TIMER_INTERVAL", c.stored);
     run("svW.handleMessage(svW, cwWinMenuCommand, 1059, 0);");
-    EXPECT_EQ(text("svW.mySlideshowTimerInterval <: (svW.mySlideshowTimerID != 0)"),
-              std::string(c.seconds) + "1")
+    EXPECT_TRUE(
+        hasValues(run, {{"svW.mySlideshowTimerInterval", c.seconds}, {"svW.mySlideshowTimerID != 0", "1"}}))
         << c.stored;
   }
   Qel_DeletePreference("ZOLM_SLIDESHOW_TIMER_INTERVAL");
