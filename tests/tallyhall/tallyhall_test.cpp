@@ -5,7 +5,6 @@
 // dates, the folder probe and launching through a recording launcher.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -33,20 +33,14 @@ int recordLaunch(const char *const *argv, int wait) {
   return gLaunchResult;
 }
 
-using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);
-
 class Tallyhall : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    loadOutput_ = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    auto set = reinterpret_cast<SetLauncher>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
-    ASSERT_NE(set, nullptr);
-    set(recordLaunch);
+    loadOutput_ = loadTallyhall(home_);
+    setLauncher(recordLaunch);
     // A failed launch is a note; in batch mode it shows nothing.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
-    scratch_ = fs::temp_directory_path() / ("tallyhall-test-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    scratch_ = scratchFolder("tallyhall-test-");
   }
   static void TearDownTestSuite() {
     std::error_code ec;

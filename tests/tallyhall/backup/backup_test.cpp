@@ -4,7 +4,6 @@
 // is fixed at 14:07 on 5 March 2010 (local time).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +44,10 @@ using RunExport = int (*)(const char *, const char *, int, int, int, int);
 class Backup : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    auto setClock = reinterpret_cast<SetClock>(dlsym(RTLD_DEFAULT, "Tally_SetClock"));
-    restore_ = reinterpret_cast<RunRestore>(dlsym(RTLD_DEFAULT, "Tally_RunRestore"));
-    export_ = reinterpret_cast<RunExport>(dlsym(RTLD_DEFAULT, "Tally_RunCompanionExport"));
+    loadTallyhall(home_);
+    auto setClock = symbol<SetClock>("Tally_SetClock");
+    restore_ = symbol<RunRestore>("Tally_RunRestore");
+    export_ = symbol<RunExport>("Tally_RunCompanionExport");
     ASSERT_TRUE(setClock && restore_ && export_);
     setClock(fixedNow);
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
@@ -55,8 +55,7 @@ protected:
   }
   static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
-    scratch_ = fs::temp_directory_path() / ("tallyhall-backup-" + std::to_string(getpid()));
-    fs::remove_all(scratch_);
+    scratch_ = scratchFolder("tallyhall-backup-");
     fs::create_directories(scratch_ / "coll" / "img" / "sub");
     fs::create_directories(scratch_ / "coll" / "img" / "snd");
     fs::create_directories(scratch_ / "parent");

@@ -20,6 +20,7 @@
 #include "corelang/langmain.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +68,7 @@ std::string runScript(const std::string &command) {
 class Exchange : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    loadTallyhall(home_);
     // Notes show nothing in batch mode.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
     ASSERT_EQ(run("void exShowRecords(VornCollection c) {\n"
@@ -77,8 +77,7 @@ protected:
                   "    r = c.data()[i]; for (j = 0; j <= r.top1(); j++) 0 <: (j ? \"|\" : \"\") <: r[j];\n"
                   "    0 <: \"\\n\"; } }"),
               "");
-    scratch_ = fs::temp_directory_path() / ("tallyhall-exchange-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    scratch_ = scratchFolder("tallyhall-exchange-");
     // The core's working directory, to which it returns after each run.
     saved_ = gQel_InitialWorkingDir;
     gQel_InitialWorkingDir = Qel_EnvStrDup(scratch_.c_str());

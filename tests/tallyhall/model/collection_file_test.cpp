@@ -20,6 +20,7 @@
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,8 @@ namespace {
 class CollectionFile : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    scratch_ = fs::temp_directory_path() / ("tallyhall-coll-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    loadTallyhall(home_);
+    scratch_ = scratchFolder("tallyhall-coll-");
     // Alerts answer at once.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
     ASSERT_EQ(run(kHelpers), "");

@@ -17,6 +17,7 @@
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,8 @@ namespace {
 class XMLFiles : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    scratch_ = fs::temp_directory_path() / ("tallyhall-xml-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    loadTallyhall(home_);
+    scratch_ = scratchFolder("tallyhall-xml-");
     ASSERT_EQ(run(kHelpers), "");
   }
   static void TearDownTestSuite() {

@@ -36,20 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
-std::vector<int> gThreeWay; // answers of the three-way questions, in turn
 std::vector<std::string> gLaunched;
 
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  if (kind == '3' && !gThreeWay.empty()) {
-    const int answer = gThreeWay.front();
-    gThreeWay.erase(gThreeWay.begin());
-    return answer;
-  }
-  return gAnswer;
-}
 int recordLaunch(const char *const *argv, int) {
   std::string line;
   for (int i = 1; argv[i]; ++i)
@@ -141,11 +129,8 @@ protected:
     fs::create_directories(dir_ / "pix");
     writePng(dir_ / "pix" / "big.png", 800, 600);
     writePng(dir_ / "pix" / "small.png", 100, 80);
-    gAlerts.clear();
+    recordAlerts();
     gLaunched.clear();
-    gAnswer = 1;
-    gThreeWay.clear();
-    setAlertHook(recordAlert);
     setLauncher(recordLaunch);
     ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
                   "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 75;\n"
@@ -324,7 +309,7 @@ TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
 // reopens the wizard with the run's settings, and the next run is full.
 TEST_F(WebSite, TestRunThenAdjustments) {
   open(kCoins);
-  gThreeWay = {2};
+  gAnswers = {2}; // "Make adjustments" when asked after the test page
   const fs::path site = dir_ / "site";
   script({finishWizard("site", 2, 0, 0), ready(true),
           [&] {
