@@ -62,6 +62,21 @@ inline void recordAlerts() {
   setAlertHook(recordAlert);
 }
 
+// `text` as a string literal of the language.
+inline std::string languageLiteral(const std::string &text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      continue;
+    }
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 // Expressions of the language with the values they must print. hasValues
 // runs them in one script, each printed on a line of its own, and its
 // failure names every expression whose value differs.

@@ -60,16 +60,6 @@ protected:
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "x";
   }
-  // A language string literal of text.
-  static std::string literal(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
 
   static inline TestLibraryHome home_;
   static inline std::string loadOutput_;
@@ -258,8 +248,8 @@ TEST_F(Tallyhall, TheImageDirectoryBecomesAFullPath) {
       {"\\pics", "", "\\pics"},
   };
   for (const Row &r : rows)
-    EXPECT_EQ(run("VornCollection gB = new VornCollection(); gB.setURLBasePath(" + literal(r.base) +
-                  "); gB.setFilename(" + literal(r.file) + "); 0 <: gB.fullURLBasePath();"),
+    EXPECT_EQ(run("VornCollection gB = new VornCollection(); gB.setURLBasePath(" + languageLiteral(r.base) +
+                  "); gB.setFilename(" + languageLiteral(r.file) + "); 0 <: gB.fullURLBasePath();"),
               r.full)
         << r.base << " in " << r.file;
 }
@@ -288,7 +278,7 @@ TEST_F(Tallyhall, FieldNamesCarryTheirUnit) {
   };
   for (const Row &r : rows)
     EXPECT_EQ(run(std::string("VornCollection gM = new VornCollection(); gM.") + r.setting +
-                  "; 0 <: gM.modifiedFieldName(new VornCollectionEntry(" + literal(r.name) +
+                  "; 0 <: gM.modifiedFieldName(new VornCollectionEntry(" + languageLiteral(r.name) +
                   ", kCollectionEntryType" + r.type + ", 1, 1, 1, 9, TRUE), " + std::to_string(r.html) +
                   ");"),
               r.shown)
@@ -305,7 +295,7 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
   ASSERT_EQ(
       run("VornCollection gQ = new VornCollection();\n"
           "gQ.setURLBasePath(" +
-          literal(dir.string()) +
+          languageLiteral(dir.string()) +
           ");\n"
           "gQ.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, FALSE));\n"
           "gQ.addField(new VornCollectionEntry(\"One\", kCollectionEntryTypeImage, 1, 3, -1, 8, FALSE));\n"
@@ -327,12 +317,12 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
             "[] FALSE 1");
   // The folder named with a trailing separator and the names with a
   // leading one meet with one separator.
-  ASSERT_EQ(run("gQ.setURLBasePath(" + literal(dir.string() + "/") + ");"), "");
-  EXPECT_TRUE(
-      hasValues(run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
-                      {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + literal(dir.string()) + ")", "TRUE"},
-                      {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
-                      {"isLocalImageFile(\"page.html\", " + literal(dir.string()) + ")", "FALSE"}}));
+  ASSERT_EQ(run("gQ.setURLBasePath(" + languageLiteral(dir.string() + "/") + ");"), "");
+  EXPECT_TRUE(hasValues(
+      run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
+            {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + languageLiteral(dir.string()) + ")", "TRUE"},
+            {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
+            {"isLocalImageFile(\"page.html\", " + languageLiteral(dir.string()) + ")", "FALSE"}}));
 }
 
 // ---- Links and dates ----
@@ -357,17 +347,18 @@ TEST_F(Tallyhall, TheFolderProbeLooksInsideTheFolder) {
   fs::path dir = scratch_ / "probe dir";
   fs::create_directories(dir);
   fs::create_directories(scratch_ / "probe dir.xxx47305.tst");
-  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + literal(dir.string()) +
+  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) +
                 ") <: \"][\" <: "
                 "CheckTopLevelDirectory(" +
-                literal(dir.string() + "/") + ") <: \"][\" <: CheckTopLevelDirectory(" +
-                literal((scratch_ / "none").string()) + ", FALSE) <: \"]\";"),
+                languageLiteral(dir.string() + "/") + ") <: \"][\" <: CheckTopLevelDirectory(" +
+                languageLiteral((scratch_ / "none").string()) + ", FALSE) <: \"]\";"),
             "[][][does not exist]");
   EXPECT_FALSE(fs::exists(dir / ".xxx47305.tst"));
   fs::create_directories(dir / ".xxx47305.tst");
-  EXPECT_EQ(run("0 <: CheckTopLevelDirectory(" + literal(dir.string()) + ");"), "is read-only");
-  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + literal(dir.string()) + ", FALSE) <: \"]\";"),
-            "[]");
+  EXPECT_EQ(run("0 <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) + ");"), "is read-only");
+  EXPECT_EQ(
+      run("0 <: \"[\" <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) + ", FALSE) <: \"]\";"),
+      "[]");
 }
 
 // ---- Launching ----
@@ -393,12 +384,12 @@ TEST_F(Tallyhall, TheBrowserStartsWithTheAddressAsOneArgument) {
   };
   for (const Row &r : rows) {
     if (r.registry)
-      writeRegistry(std::string("[HKEY_CLASSES_ROOT\\http\\shell\\open\\command]\n@=") + literal(r.registry) +
-                    "\n");
+      writeRegistry(std::string("[HKEY_CLASSES_ROOT\\http\\shell\\open\\command]\n@=") +
+                    languageLiteral(r.registry) + "\n");
     std::string setup =
-        r.preference ? "cSetPref(\"ZOLM_browser_command\", " + literal(r.preference) + ");" : "";
+        r.preference ? "cSetPref(\"ZOLM_browser_command\", " + languageLiteral(r.preference) + ");" : "";
     gLaunched.clear();
-    EXPECT_EQ(run(setup + "LaunchURL(" + literal(r.url) + ");"), "");
+    EXPECT_EQ(run(setup + "LaunchURL(" + languageLiteral(r.url) + ");"), "");
     EXPECT_EQ(gLaunched, r.argv) << r.url;
     EXPECT_EQ(gLaunchWaited, 0);
     TearDown();
@@ -410,7 +401,7 @@ TEST_F(Tallyhall, TheBrowserStartsWithTheAddressAsOneArgument) {
 TEST_F(Tallyhall, TheMediaPlayerGetsTheFileAsOneArgument) {
   const std::string file = "/media/a \"b\"; rm -rf x & y.mp3";
   run("cSetPref(\"ZOLM_media_player_command\", \"'/usr/bin/my player' --play\");");
-  EXPECT_EQ(run("LaunchMedia(" + literal(file) + ", NIL, FALSE);"), "");
+  EXPECT_EQ(run("LaunchMedia(" + languageLiteral(file) + ", NIL, FALSE);"), "");
   EXPECT_EQ(gLaunched, (std::vector<std::string>{"/usr/bin/my player", "--play", file}));
   EXPECT_EQ(gLaunchWaited, 0);
   TearDown();

@@ -63,15 +63,6 @@ protected:
   void TearDown() override { fs::remove_all(scratch_); }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
-  static std::string q(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
   std::string at(const std::string &relative) const { return (scratch_ / relative).string(); }
   static void write(const std::string &file, const std::string &bytes) {
     fs::create_directories(fs::path(file).parent_path());
@@ -113,8 +104,8 @@ protected:
   }
   std::string backup(bool images, const std::string &parent) {
     return run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); gBc.open(" +
-               q(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" + (images ? "TRUE" : "FALSE") + ", " +
-               q(parent) + ");");
+               languageLiteral(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" +
+               (images ? "TRUE" : "FALSE") + ", " + languageLiteral(parent) + ");");
   }
   std::string restore(const std::string &backupFile, int mode, const std::string &destination = "",
                       int abortAfter = -1) {
@@ -190,18 +181,19 @@ TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
 TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
   writeCollection();
   ASSERT_EQ(run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); 0 <: gBc.open(" +
-                q(at("coll/coins.xml")) + ", FALSE);"),
+                languageLiteral(at("coll/coins.xml")) + ", FALSE);"),
             "TRUE");
   fs::remove(at("coll/coins.xml"));
-  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
             "Failed to copy the collection file into the backup directory.");
   EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
   // Never saved: no file name.
-  EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+  EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
             "Cannot parse collection filename.");
   EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
   // No parent.
-  EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + q(at("nowhere")) + ");"), "Failed to create backup directory.");
+  EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + languageLiteral(at("nowhere")) + ");"),
+            "Failed to create backup directory.");
 }
 
 // ---- Restore and copy ----

@@ -31,6 +31,7 @@
 #include "exchange/ImportCollectionConfigurationDialog.h"
 #include "exchange/NewCollectionTypeDialog.h"
 #include "exchange/SelectTemplateDialog.h"
+#include "support/command.h"
 #include "support/golden.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
@@ -496,13 +497,7 @@ protected:
   static std::string lint(const std::string &path) {
     std::string command =
         "xmllint --xpath 'concat(/COLLECTION/NAME, \"|\", /COLLECTION/DATA/@n_records)' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, p))
-        out += buffer;
-      pclose(p);
-    }
+    std::string out = commandOutput(command);
     if (!out.empty() && out.back() == '\n')
       out.pop_back();
     return out;

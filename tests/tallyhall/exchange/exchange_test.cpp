@@ -7,17 +7,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "corelang/langmain.h"
+#include "support/command.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
@@ -28,41 +27,15 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
-std::string literal(const std::string &text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\')
-      out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '\t') {
-      out += "\\t";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Declares a two-dimensional any array of the rows' texts.
 std::string anyTable(const std::string &name, const Table &rows) {
   std::string s = "any[*,*] " + name + " = new any[" + std::to_string(rows.size()) + ", " +
                   std::to_string(rows.empty() ? 0 : rows[0].size()) + "];\n";
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
-      s += name + "[" + std::to_string(r) + ", " + std::to_string(c) + "] = " + literal(rows[r][c]) + ";\n";
+      s += name + "[" + std::to_string(r) + ", " + std::to_string(c) + "] = " + languageLiteral(rows[r][c]) +
+           ";\n";
   return s;
-}
-
-std::string runScript(const std::string &command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  while (pipe && fgets(buf.data(), buf.size(), pipe.get()))
-    out += buf.data();
-  return out;
 }
 
 class Exchange : public testing::Test {
@@ -115,7 +88,7 @@ protected:
     for (size_t r = 0; r < records.size(); ++r) {
       s += name + "D[" + std::to_string(r) + "] = new string[*] = {";
       for (size_t c = 0; c < records[r].size(); ++c)
-        s += (c ? ", " : "") + literal(records[r][c]);
+        s += (c ? ", " : "") + languageLiteral(records[r][c]);
       s += "};\n";
     }
     s += name + ".setNRecords(" + std::to_string(records.size()) + ");\n" + name + ".setDirty(FALSE);\n";
@@ -337,14 +310,15 @@ TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
                 "any[*] gH = new any[*] = {\"ID #\", \"Country\", \"Year\", \"Grade\"};\n" +
                 anyTable("gR", {{"1", "Peru", "1900", "F"}, {"2", "Two\nlines", "", " padded "}}) +
                 "TabDelimitedFile gW = new TabDelimitedFile();\n0 <: \"[\" <: gW.write(" +
-                literal(p.string()) + ", gH, gR) <: \"]\";"),
+                languageLiteral(p.string()) + ", gH, gR) <: \"]\";"),
             "[]");
   std::ifstream in(p, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), "ID #\tCountry\tYear\tGrade\n1\tPeru\t1900\tF\n2\tTwo\\nlines\t\tpadded\n");
   ASSERT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();"), "");
-  EXPECT_TRUE(hasValues(run, {{"gF.read(" + literal(p.string()) + ")", "0"}, {"gF.dropped()", "FALSE"}}));
+  EXPECT_TRUE(
+      hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"}, {"gF.dropped()", "FALSE"}}));
   ASSERT_EQ(run("RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped());"), "");
   EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "2"}}));
   EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n");
@@ -355,7 +329,7 @@ TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
   std::ofstream(p, std::ios::binary) << "ID #\tCountry\r\n\r\n1\tPeru\textra\r\n2\n"
                                      << std::string(5000, 'x') << "\n\n";
   ASSERT_EQ(run("TabDelimitedFile gF = new TabDelimitedFile();"), "");
-  EXPECT_TRUE(hasValues(run, {{"gF.read(" + literal(p.string()) + ")", "0"},
+  EXPECT_TRUE(hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"},
                               {"gF.dropped()", "TRUE"},
                               {"gF.table().top1() + 1", "5"}}));
   // Each line's two cells by their lengths.
@@ -365,8 +339,8 @@ TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
       "4/7 1/4 1/0 4096/0 904/0 ");
   std::ofstream(p, std::ios::binary) << "\nID #\n";
   ASSERT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile();"), "");
-  EXPECT_TRUE(hasValues(run, {{"gG.read(" + literal(p.string()) + ")", "2"},
-                              {"gG.read(" + literal((scratch_ / "none.txt").string()) + ")", "1"}}));
+  EXPECT_TRUE(hasValues(run, {{"gG.read(" + languageLiteral(p.string()) + ")", "2"},
+                              {"gG.read(" + languageLiteral((scratch_ / "none.txt").string()) + ")", "1"}}));
 }
 
 TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
@@ -383,16 +357,16 @@ TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
                         "any[*,*] gR = new any[500, 1]; long i;\n"
                         "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
                         "0 <: gW.write(" +
-                        literal(p.string()) + ", gH, gR);");
+                        languageLiteral(p.string()) + ", gH, gR);");
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(out, "Failure writing file " + p.string() + ".");
   std::ifstream in(p);
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "before");
-  EXPECT_EQ(
-      run("0 <: gW.write(" + literal((scratch_ / "no/such/dir.txt").string()) + ", gH, new any[0, 1]);"),
-      "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
+  EXPECT_EQ(run("0 <: gW.write(" + languageLiteral((scratch_ / "no/such/dir.txt").string()) +
+                ", gH, new any[0, 1]);"),
+            "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 }
@@ -410,7 +384,7 @@ TEST_F(Exchange, ASpreadsheetExportIsWrittenInBlocksOfAHundredRows) {
           "  if (i == 99 || i == 100 || i == 199 || i == 250) 0 <: i <: \":\" <: gX.base() <: \" \"; }\n"
           "gX.endOfData();"),
       "TRUE 99:101 100:101 199:201 250:201 ");
-  std::string sheet = runScript(std::string("python3 ") + READ_XLSX + " " + book1().string());
+  std::string sheet = commandOutput(std::string("python3 ") + READ_XLSX + " " + book1().string());
   std::istringstream lines(sheet);
   std::vector<std::string> all;
   for (std::string l; std::getline(lines, l);)
@@ -431,7 +405,7 @@ TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
   EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); gX.writeMetadata(new any[*] = {\"ID #\"}); "
                 "gX.endOfData();"),
             "");
-  EXPECT_EQ(runScript(std::string("python3 ") + READ_XLSX + " " + book1().string()),
+  EXPECT_EQ(commandOutput(std::string("python3 ") + READ_XLSX + " " + book1().string()),
             "sheet\tSheet1\nA1\tID #\n");
 }
 
@@ -457,9 +431,9 @@ TEST_F(Exchange, AWorkbookThatCannotBeWrittenIsNotLeftBehind) {
 
 TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
   fs::path p = scratch_ / "coins.xlsx";
-  ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
+  ASSERT_EQ(commandOutput(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
   EXPECT_EQ(run(collection("gC", {}) + "ExcelSupport gXS = new ExcelSupport(); any[*,*] gT = gXS.readSheet(" +
-                literal(p.string()) +
+                languageLiteral(p.string()) +
                 ");\n"
                 "long i, j; for (i = 0; i <= gT.top1(); i++) { for (j = 0; j <= gT.top2(); j++) 0 <: \"[\" "
                 "<: gT[i, j] <: \"]\"; 0 <: \"\\n\"; }"),
@@ -472,7 +446,8 @@ TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
       "3");
   EXPECT_EQ(records("gC"), "7|Fran\xc3\xa7"
                            "e|6-Jul-2009||\n||||\n-2.25||2100||\n");
-  EXPECT_EQ(run("0 <: (gXS.readSheet(" + literal((scratch_ / "none.xlsx").string()) + ") == NIL);"), "1");
+  EXPECT_EQ(run("0 <: (gXS.readSheet(" + languageLiteral((scratch_ / "none.xlsx").string()) + ") == NIL);"),
+            "1");
 }
 
 // ---- Template export ----
@@ -480,7 +455,8 @@ TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
 TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
   fs::path p = scratch_ / "coinsTemplate.xml";
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Chile", "1901", "m", "G"}}) +
-                "0 <: gC.saveAsXML(" + literal(p.string()) + ", TRUE, TRUE, NIL) <: \" \" <: gC.nRecords();"),
+                "0 <: gC.saveAsXML(" + languageLiteral(p.string()) +
+                ", TRUE, TRUE, NIL) <: \" \" <: gC.nRecords();"),
             "TRUE 2");
   // Read back by Python's XML module.
   std::string check =
@@ -491,7 +467,7 @@ TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
       "print(' '.join(e.text.strip() for e in r.iter() if e.text and e.text.strip() in ('Country', "
       "'Grade')))\" " +
       p.string();
-  EXPECT_EQ(runScript(check), "0 0 0 True\nCountry Grade\n");
+  EXPECT_EQ(commandOutput(check), "0 0 0 True\nCountry Grade\n");
 }
 
 } // namespace

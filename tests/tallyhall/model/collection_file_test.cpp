@@ -48,15 +48,6 @@ protected:
   static void writeBytes(const std::string &file, const std::string &bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  static std::string q(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
   static bool xmllintReads(const std::string &file) {
     return std::system(("xmllint --noout " + file + " 2>/dev/null").c_str()) == 0;
   }
@@ -69,11 +60,14 @@ string tcValue(VornCollection c, long record, long field) { string[*] r = c.data
 )";
   // A statement that reads file into gTc and prints whether it succeeded.
   static std::string open(const std::string &file, bool metadataOnly = false) {
-    return "gTc = tcNew(); 0 <: gTc.open(" + q(file) + (metadataOnly ? ", TRUE" : ", FALSE") + ");";
+    return "gTc = tcNew(); 0 <: gTc.open(" + languageLiteral(file) + (metadataOnly ? ", TRUE" : ", FALSE") +
+           ");";
   }
   static std::string save(const std::string &file) { return "0 <: " + saveAs(file) + ";"; }
   // The same as an expression.
-  static std::string saveAs(const std::string &file) { return "gTc.saveAsXML(" + q(file) + ", FALSE)"; }
+  static std::string saveAs(const std::string &file) {
+    return "gTc.saveAsXML(" + languageLiteral(file) + ", FALSE)";
+  }
 
   static inline TestLibraryHome home_;
   static inline fs::path scratch_;
@@ -127,7 +121,7 @@ TEST_F(CollectionFile, AMetadataReadStopsAtTheRecords) {
           "gDrovan_tallyhall.ExtendedInformationTable.size();"),
       "TRUE 2 99 10 1");
   // Written as metadata only: no image directory, no records.
-  ASSERT_EQ(run("0 <: gTc.saveAsXML(" + q(path("meta.xml")) + ", FALSE, TRUE);"), "TRUE");
+  ASSERT_EQ(run("0 <: gTc.saveAsXML(" + languageLiteral(path("meta.xml")) + ", FALSE, TRUE);"), "TRUE");
   const std::string meta = readFile(path("meta.xml"));
   EXPECT_EQ(meta.find("IMAGE_DIRECTORY"), std::string::npos);
   EXPECT_NE(meta.find(" <DATA n_records=\"0\">\n </DATA>\n</COLLECTION>\n"), std::string::npos) << meta;
@@ -251,8 +245,9 @@ TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
 
 TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
   const std::string own = path("own.xml");
-  ASSERT_EQ(run(open(fixture("golden.xml")) + "gTc.setFilename(" + q(own) + "); gTc.setDirty(TRUE);"),
-            "TRUE");
+  ASSERT_EQ(
+      run(open(fixture("golden.xml")) + "gTc.setFilename(" + languageLiteral(own) + "); gTc.setDirty(TRUE);"),
+      "TRUE");
   // A template or an export elsewhere leaves it unsaved.
   EXPECT_TRUE(hasValues(run, {{saveAs(path("elsewhere.xml")), "TRUE"}, {"gTc.isDirty()", "TRUE"}}));
   EXPECT_TRUE(hasValues(run, {{saveAs(own), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
@@ -323,13 +318,14 @@ TEST_F(CollectionFile, ASaveRespectsTheTargetsModeOwnerAndLinks) {
   ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
   EXPECT_EQ(run("any[*] tcH = new any[*] = {\"A\"}; any[*,*] tcR = new any[1, 1]; tcR[0, 0] = \"x\";\n"
                 "TabDelimitedFile tcT = new TabDelimitedFile(); 0 <: \"[\" <: tcT.write(" +
-                q(link) + ", tcH, tcR) <: \"]\";"),
+                languageLiteral(link) + ", tcH, tcR) <: \"]\";"),
             "[]");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readFile(target), "A\nx\n");
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
-  EXPECT_EQ(run("0 <: tcT.write(" + q(locked) + ", tcH, tcR);"), "Can't create file " + locked + ".");
+  EXPECT_EQ(run("0 <: tcT.write(" + languageLiteral(locked) + ", tcH, tcR);"),
+            "Can't create file " + locked + ".");
   EXPECT_EQ(readFile(locked), "old");
 }
 
@@ -352,7 +348,7 @@ TEST_F(CollectionFile, HugeCountsAndRaisedErrorsFailNoRead) {
                 "cBoolean tcRaising::parseData(XMLreader xr, double version_number, long nrecs = -1) {\n"
                 "  long zero = 0; return 1 / zero; }"),
             "");
-  const std::string out = run("gTc = new tcRaising(); 0 <: gTc.open(" + q(file) +
+  const std::string out = run("gTc = new tcRaising(); 0 <: gTc.open(" + languageLiteral(file) +
                               ", FALSE) <: \"|\" <: gTc.getErrorInformation();");
   EXPECT_EQ(out.rfind("FALSE|Parsing error at line ", 0), 0u) << out;
   EXPECT_NE(out.find("\n["), std::string::npos) << out;
@@ -384,7 +380,9 @@ TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
   const std::string file = path("revert.xml");
   writeBytes(file, readFile(fixture("model.xml")));
   writeBytes(file + ".bak", readFile(fixture("golden.xml")));
-  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = " + q(file) + "; tcNew().performRevert(TRUE);"), "");
+  ASSERT_EQ(
+      run("gDrovan_tallyhall.CollectionFile = " + languageLiteral(file) + "; tcNew().performRevert(TRUE);"),
+      "");
   EXPECT_EQ(readFile(file), readFile(fixture("golden.xml")));
   EXPECT_TRUE(fs::exists(file + ".bak"));
   // A plain revert, and one without a backup, read the file as it is.

@@ -77,19 +77,7 @@ void writePng(const fs::path &p, int w, int h) {
 
 // ID # (edit 0), Title, Notes, (Photo); records given as rows of four.
 std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, const std::string &imageDir) {
-  auto lit = [](const std::string &s) {
-    std::string out = "\"";
-    for (char c : s) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      if (c == '\n') {
-        out += "\\n";
-        continue;
-      }
-      out += c;
-    }
-    return out + "\"";
-  };
+  const auto lit = languageLiteral;
   std::string s =
       "VornCollection wsC = new VornCollection();\n"
       "wsC.setName(\"Coins & <Medals>\");\n"
