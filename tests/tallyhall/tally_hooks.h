@@ -1,8 +1,9 @@
 // What tallyhall's tests share: the hooks by which a test answers what
 // tallyhall would ask a person (alerts, the get-file chooser and the
 // launcher of other programs; the setters are looked up in the loaded
-// library, as the core finds them), the alert recorder, and the check of
-// several language values at once.
+// library, as the core finds them), the alert recorder and the file
+// chooser, language literals, and the check of several language values at
+// once.
 #ifndef TESTS_TALLYHALL_TALLY_HOOKS_H
 #define TESTS_TALLYHALL_TALLY_HOOKS_H
 
@@ -61,6 +62,11 @@ inline void recordAlerts() {
   gAnswer = 1;
   setAlertHook(recordAlert);
 }
+
+// The chooser in place of the get-file dialog: it picks gChosenFile, and
+// cancels while that is empty.
+inline std::string gChosenFile;
+inline const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
 // `text` as a string literal of the language.
 inline std::string languageLiteral(const std::string &text) {

@@ -35,11 +35,7 @@ class TallyhallWindows : public TallyhallWindowTest {
 protected:
   void SetUp() override {
     TallyhallWindowTest::SetUp();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kClasses), "");
   }
   void TearDown() override {
     run("gDrovan_tallyhall.CollectionWindow = NIL;");

@@ -99,21 +99,13 @@ long apAdd(VornCollection c, string name) {
 }
 )";
 
-std::string gChosenFile;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
-
 class TallyhallApp : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kClasses), "");
     // The core's own alerts answer at once.
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(recordAlert);

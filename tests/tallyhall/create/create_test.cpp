@@ -67,10 +67,6 @@ any[*,*] crTable(string path) {
 }
 )";
 
-std::string gChosenFile;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
-
 std::int32_t comboIndex(cQelComboBox *combo) {
   std::int32_t *list = nullptr, count = 0;
   combo->selectedPositions(&list, &count);
@@ -83,11 +79,7 @@ protected:
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kHelpers), "");
-    }
+    ASSERT_EQ(runOnce(kHelpers), "");
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(recordAlert);
     setFileHook(chooseFile);

@@ -80,11 +80,7 @@ protected:
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kClasses), "");
     Qel_SetBooleanPreference(".BatchMode", 1);
     Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
     setAlertHook(recordAlert);

@@ -35,10 +35,7 @@ namespace {
 
 using BrowseTestFn = void (*)(cQelScreenWindow *, cQelTextEdit *, void *, const char *);
 
-std::string gChosenFile;
 std::vector<std::string> gLaunched;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
 int recordLaunch(const char *const *argv, int) {
   std::string line;

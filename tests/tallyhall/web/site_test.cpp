@@ -164,11 +164,7 @@ protected:
   }
 
   void open(const std::vector<std::vector<std::string>> &rows) {
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run("long wsUnused;"), "");
-    }
+    ASSERT_EQ(runOnce("long wsUnused;"), "");
     ASSERT_EQ(run(collectionSetup(rows, (dir_ / "pix").string())), "");
     harness_.runUntilIdle();
   }
