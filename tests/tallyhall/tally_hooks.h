@@ -68,6 +68,20 @@ inline void recordAlerts() {
 inline std::string gChosenFile;
 inline const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
+// A function of the language for the fixtures: a collection's records, each
+// record's cells joined by "," and ended by "|".
+inline const char *const kRecordCells = R"(
+string tallyCells(VornCollection c) {
+  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
+  for (j = 0; j < c.nRecords(); j++) {
+    r = d[j];
+    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
+    s = sprintf("%s|", s);
+  }
+  return s;
+}
+)";
+
 // `text` as a string literal of the language.
 inline std::string languageLiteral(const std::string &text) {
   std::string out = "\"";

@@ -52,15 +52,6 @@ VornCollection apMake(long nUser, long nRecs) {
   c.setNRecords(nRecs);
   return c;
 }
-string apCells(VornCollection c) {
-  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
-  for (j = 0; j < c.nRecords(); j++) {
-    r = d[j];
-    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
-    s = sprintf("%s|", s);
-  }
-  return s;
-}
 string apFields(VornCollection c) {
   string s = ""; long i; VornCollectionEntry[*] f = c.fields();
   for (i = 0; i < c.nFields(); i++)
@@ -105,6 +96,7 @@ protected:
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
+    ASSERT_EQ(runOnce(kRecordCells), "");
     ASSERT_EQ(runOnce(kClasses), "");
     // The core's own alerts answer at once.
     Qel_SetBooleanPreference(".BatchMode", 1);
@@ -159,7 +151,7 @@ TEST_F(TallyhallApp, TwoAddedFieldsGiveEveryRecordTwoEmptyCells) {
                               {"apAdd(gC, \"Year\")", "1"},
                               {"apAdd(gC, \"Mint\")", "2"}}));
   ASSERT_EQ(run("gD.pb_OK_Click();"), "");
-  EXPECT_TRUE(hasValues(run, {{"apCells(gC)", "1,,|2,,|"},
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,,|2,,|"},
                               {"apFields(gC)", "ID #:0/1/1 Year:1/2/2 Mint:2/3/3 "},
                               {"gD.didCancel()", "FALSE"}}));
 }
@@ -174,7 +166,7 @@ TEST_F(TallyhallApp, DeletingTheMiddleFieldShiftsCellsAndTheSortKeyFollows) {
       "");
   EXPECT_TRUE(hasValues(run, {{"gD.lb_UserFields.nItems()", "2"}, {"gD.m_DeletedUserFields", "TRUE"}}));
   ASSERT_EQ(run("gD.pb_OK_Click();"), "");
-  EXPECT_TRUE(hasValues(run, {{"apCells(gC)", "1,a1,c1|2,a2,c2|"},
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,a1,c1|2,a2,c2|"},
                               {"apFields(gC)", "ID #:0/1/1 A:1/2/2 C:2/3/3 "},
                               {"apKeys(gC)", "2 "},
                               {"gC.getField(\"B\") == NIL", "1"}}));
@@ -197,7 +189,7 @@ TEST_F(TallyhallApp, AddThenDeleteLeavesRecordsAlone) {
   }});
   ASSERT_EQ(run("gD.lb_UserFields.selectItem(2, TRUE, FALSE); gD.pb_DeleteField_Click(); gD.pb_OK_Click();"),
             "");
-  EXPECT_TRUE(hasValues(run, {{"apCells(gC)", "1,a1,b1|2,a2,b2|"},
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,a1,b1|2,a2,b2|"},
                               {"apFields(gC)", "ID #:0/1/1 A:1/2/2 B:2/3/3 "},
                               {"gDrovan_tallyhall.g_NoFurtherWarningsOnHiding", "TRUE"}}));
 }
@@ -218,7 +210,7 @@ TEST_F(TallyhallApp, CancelRestoresTheFieldDictionary) {
                               {"gC.getField(\"a\").name()", "A"},
                               {"gC.getField(\"New\") == NIL", "1"},
                               {"gC.getField(\"Renamed\") == NIL", "1"},
-                              {"apCells(gC)", "1,a1,b1|"}}));
+                              {"tallyCells(gC)", "1,a1,b1|"}}));
 }
 
 // The rename and field dialogs refuse a name another live field has in any
