@@ -6,7 +6,9 @@
 #define TESTS_TALLYHALL_WINDOWS_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -84,6 +86,29 @@ inline cQelWindow *lastScreenWindowOf(cQelApplication *app) {
       found = c;
   return found;
 }
+
+// While it lives, no file may grow past `bytes`, as on a full disk: the
+// write fails (SIGXFSZ is ignored) and the process goes on.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  rlimit saved_{};
+  void (*handler_)(int) = SIG_DFL;
+};
 
 // An empty scratch folder named `prefix` and this process's id, as several
 // checkouts run their suites at once.

@@ -4,8 +4,6 @@
 // is fixed at 14:07 on 5 March 2010 (local time).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -518,15 +516,11 @@ TEST_F(Backup, AFailedCompanionExportChangesNothingAndNothingFromOutsideLeaves) 
   const std::string out = at("out/c_Android.xml"), log = at("coll/coins_ExportImageLog.txt");
   write(out, "old export");
   write(log, "old.bmp\t2000-01-01 00:00:00\r\n");
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64 << 10;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int failed = export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  int failed;
+  {
+    const FileSizeLimit full(64 << 10);
+    failed = export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150);
+  }
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(readFile(out), "old export");
   EXPECT_EQ(readFile(log), "old.bmp\t2000-01-01 00:00:00\r\n");

@@ -4,10 +4,8 @@
 // and XML modules; a workbook made by Python is imported.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -347,18 +345,15 @@ TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
   fs::path p = scratch_ / "full.txt";
   std::ofstream(p) << "before\n";
   // Writes beyond 1000 bytes fail as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string out = run("any[*] gH = new any[*] = {\"ID #\"}; TabDelimitedFile gW = new TabDelimitedFile(); "
-                        "any[*,*] gR = new any[500, 1]; long i;\n"
-                        "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
-                        "0 <: gW.write(" +
-                        languageLiteral(p.string()) + ", gH, gR);");
-  setrlimit(RLIMIT_FSIZE, &saved);
+  std::string out;
+  {
+    const FileSizeLimit full(1000);
+    out = run("any[*] gH = new any[*] = {\"ID #\"}; TabDelimitedFile gW = new TabDelimitedFile(); "
+              "any[*,*] gR = new any[500, 1]; long i;\n"
+              "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
+              "0 <: gW.write(" +
+              languageLiteral(p.string()) + ", gH, gR);");
+  }
   EXPECT_EQ(out, "Failure writing file " + p.string() + ".");
   std::ifstream in(p);
   std::string first;
@@ -411,20 +406,15 @@ TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
 
 TEST_F(Exchange, AWorkbookThatCannotBeWrittenIsNotLeftBehind) {
   // Files beyond 2000 bytes fail as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 2000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  // No ASSERT until the limit is lifted again.
-  EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;"), "");
-  EXPECT_TRUE(hasValues(run, {{"gX.writeMetadata(new any[*] = {\"ID #\"})", "TRUE"}}));
-  EXPECT_EQ(run("for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
-                "gX.endOfData();"),
-            "");
-  EXPECT_TRUE(hasValues(run, {{"gX.writeData(gRow)", "FALSE"}}));
-  setrlimit(RLIMIT_FSIZE, &saved);
+  {
+    const FileSizeLimit full(2000);
+    EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;"), "");
+    EXPECT_TRUE(hasValues(run, {{"gX.writeMetadata(new any[*] = {\"ID #\"})", "TRUE"}}));
+    EXPECT_EQ(run("for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
+                  "gX.endOfData();"),
+              "");
+    EXPECT_TRUE(hasValues(run, {{"gX.writeData(gRow)", "FALSE"}}));
+  }
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().filename().string().rfind("Book", 0), std::string::npos) << e.path();
 }

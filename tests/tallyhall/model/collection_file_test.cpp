@@ -5,8 +5,6 @@
 // failure, and revert and the clean-up keep the collection consistent.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,17 +263,10 @@ TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   const std::string golden = readFile(fixture("golden.xml"));
   writeBytes(file, golden);
   ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
-  // A disk that fills after 1000 bytes.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out = run(save(file));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(out, "FALSE");
+  {
+    const FileSizeLimit full(1000);
+    EXPECT_EQ(run(save(file)), "FALSE");
+  }
   EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "TRUE"}}));
   EXPECT_EQ(readFile(file), golden);
   int beside = 0;

@@ -5,8 +5,6 @@
 // abandoned leaves the previous file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -190,22 +188,17 @@ TEST_F(XMLFiles, AFailedOrUnfinishedWriteLeavesThePreviousFile) {
       "");
   EXPECT_EQ(readFile(file), "the previous file");
   // Files may not grow past 4000 bytes: the write fails part-way.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4000;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out =
-      run("string xwBig(string file) { cException e; long i; XMLwriter w = new XMLwriter(file);\n"
-          "  try { w.open(); w.push(\"C\");\n"
-          "    for (i = 0; i < 2000; i++) w.push_pop(\"V\", \"some value\");\n"
-          "    w.pop(); w.close(); } catch e { return e.text(); }\n"
-          "  return \"written\"; }\n"
-          "0 <: xwBig(" +
-          languageLiteral(file) + ");");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  std::string out;
+  {
+    const FileSizeLimit full(4000);
+    out = run("string xwBig(string file) { cException e; long i; XMLwriter w = new XMLwriter(file);\n"
+              "  try { w.open(); w.push(\"C\");\n"
+              "    for (i = 0; i < 2000; i++) w.push_pop(\"V\", \"some value\");\n"
+              "    w.pop(); w.close(); } catch e { return e.text(); }\n"
+              "  return \"written\"; }\n"
+              "0 <: xwBig(" +
+              languageLiteral(file) + ");");
+  }
   EXPECT_NE(out.find("XMLwriter"), std::string::npos) << out;
   EXPECT_EQ(readFile(file), "the previous file");
   int entries = 0;

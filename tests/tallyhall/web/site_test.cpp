@@ -6,8 +6,6 @@
 // dialog are answered by a script; alerts and the browser are recorded.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cairo.h>
 #include <cstdio>
@@ -343,16 +341,10 @@ TEST_F(WebSite, AFailedRegenerationKeepsTheOldPage) {
   fs::create_directories(dir_ / "site");
   std::ofstream(dir_ / "site" / "A-1.html") << "old page";
   script({finishWizard("site", 0, 0, 0), ready(false)});
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out = run("wsW.GenerateWebSite();");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(out, "");
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(run("wsW.GenerateWebSite();"), "");
+  }
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "A-1.html").string() + ".");
   EXPECT_EQ(slurp(dir_ / "site" / "A-1.html"), "old page");
