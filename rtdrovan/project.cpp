@@ -16,6 +16,7 @@
 #include "corelang/lex.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/texttrim.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace rtdrovan {
@@ -23,17 +24,6 @@ namespace rtdrovan {
 namespace {
 
 Project gProject;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string trimmed(const std::string &line) {
-  std::size_t b = 0, e = line.size();
-  while (b < e && isBlank(line[b]))
-    ++b;
-  while (e > b && isBlank(line[e - 1]))
-    --e;
-  return line.substr(b, e - b);
-}
 
 // Shows a failure of the development environment's own (not a language
 // error, which the core has already reported).
@@ -126,7 +116,7 @@ bool readProject(const std::string &path, Project &project, std::string &error) 
     while ((c = std::getc(in)) != EOF && c != '\n')
       line += static_cast<char>(c);
     more = c != EOF;
-    std::string name = trimmed(line);
+    std::string name = Qel_TrimBlanks(line, " \t\r");
     if (name.empty() || name[0] == '#')
       continue;
     project.sources.push_back(name[0] == '/' ? name : folder + name);

@@ -30,6 +30,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/texttrim.h"
 #include "corelang/upper.h"
 
 extern char **environ;
@@ -45,15 +46,6 @@ constexpr int32_t kNotStarted = -1;
 constexpr std::size_t kMaxCheckPath = 260;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimBlanks(const std::string &text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isBlank(text[b]))
-    ++b;
-  while (e > b && isBlank(text[e - 1]))
-    --e;
-  return text.substr(b, e - b);
-}
 
 // Background commands still running; reaped whenever another starts, so
 // that finished ones do not stay behind as zombies.
@@ -138,13 +130,13 @@ std::vector<std::string> Qel_SplitCommandLine(const char *command) {
 }
 
 int32_t Qel_EnvRunSystem(const char *command) {
-  std::string text = trimBlanks(command ? command : "");
+  std::string text = Qel_TrimBlanks(command ? command : "");
   if (text.empty())
     Qel_RuntimeError("Empty command-string passed to cExecOSCommand");
   bool background = false;
   if (text.back() == '&') {
     background = true;
-    text = trimBlanks(text.substr(0, text.size() - 1));
+    text = Qel_TrimBlanks(std::string_view(text).substr(0, text.size() - 1));
     if (text.empty())
       Qel_RuntimeError("Empty command-string passed to cExecOSCommand");
   }
@@ -201,7 +193,7 @@ std::vector<std::string> fillTemplate(const char *command, const std::string &fi
 }
 
 int32_t runCheckCommand(const char *command, const std::string &file, const std::string *comment) {
-  std::string text = trimBlanks(command ? command : "");
+  std::string text = Qel_TrimBlanks(command ? command : "");
   if (text.empty())
     Qel_RuntimeError("Empty command-string passed to cExecOSCommand");
   return spawnArguments(fillTemplate(text.c_str(), file, comment), false);

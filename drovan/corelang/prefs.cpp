@@ -33,6 +33,7 @@
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/texttrim.h"
 #include "corelang/tree.h"
 
 // ---- Variables ----------------------------------------------------------------------
@@ -451,6 +452,8 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 bool isSpace(char c) { return isBlank(c) || c == '\n'; }
+// The same as a set, for trimming.
+constexpr std::string_view kSpaces = " \t\r\v\f\n";
 
 // One line of the file with its newline, of any length, so that a value of
 // any length the saver wrote reads back whole; false at the end of the file
@@ -498,15 +501,6 @@ bool readStatement(std::FILE *file, std::string &statement, bool &isCall) {
   if (!statement.empty() && statement.back() == '\n')
     statement.pop_back();
   return true;
-}
-
-std::string trim(const std::string &text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isSpace(text[b]))
-    ++b;
-  while (e > b && isSpace(text[e - 1]))
-    --e;
-  return text.substr(b, e - b);
 }
 
 // cSetPref("name", value);
@@ -558,7 +552,7 @@ bool splitPlain(const std::string &s, std::string &name, std::string &value, boo
   while (e > b && isSpace(s[e - 1]))
     --e;
   name = s.substr(b, e - b);
-  value = trim(s.substr(colon + 1));
+  value = Qel_TrimBlanks(std::string_view(s).substr(colon + 1), kSpaces);
   if (value.empty())
     return false;
   quoted = value[0] == '"';

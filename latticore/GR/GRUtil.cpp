@@ -17,6 +17,8 @@ namespace {
 
 const char *const kBlanks = " \t";
 
+// A trim of its own, like the dBase side's Latti_Trim: the core's public
+// interface has none for plain text (cTrimString makes a collected string).
 std::string trimmed(const std::string &s) {
   std::size_t b = s.find_first_not_of(kBlanks);
   if (b == std::string::npos)

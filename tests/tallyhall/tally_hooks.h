@@ -1,8 +1,9 @@
 // What tallyhall's tests share: the hooks by which a test answers what
 // tallyhall would ask a person (alerts, the get-file chooser and the
 // launcher of other programs; the setters are looked up in the loaded
-// library, as the core finds them), the alert recorder, and the check of
-// several language values at once.
+// library, as the core finds them), the alert recorder and the file
+// chooser, language literals, and the check of several language values at
+// once.
 #ifndef TESTS_TALLYHALL_TALLY_HOOKS_H
 #define TESTS_TALLYHALL_TALLY_HOOKS_H
 
@@ -60,6 +61,40 @@ inline void recordAlerts() {
   gAnswers.clear();
   gAnswer = 1;
   setAlertHook(recordAlert);
+}
+
+// The chooser in place of the get-file dialog: it picks gChosenFile, and
+// cancels while that is empty.
+inline std::string gChosenFile;
+inline const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
+
+// A function of the language for the fixtures: a collection's records, each
+// record's cells joined by "," and ended by "|".
+inline const char *const kRecordCells = R"(
+string tallyCells(VornCollection c) {
+  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
+  for (j = 0; j < c.nRecords(); j++) {
+    r = d[j];
+    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
+    s = sprintf("%s|", s);
+  }
+  return s;
+}
+)";
+
+// `text` as a string literal of the language.
+inline std::string languageLiteral(const std::string &text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      continue;
+    }
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + "\"";
 }
 
 // Expressions of the language with the values they must print. hasValues

@@ -5,7 +5,6 @@
 // dates, the folder probe and launching through a recording launcher.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -33,20 +33,14 @@ int recordLaunch(const char *const *argv, int wait) {
   return gLaunchResult;
 }
 
-using SetLauncher = int (*(*)(int (*)(const char *const *, int)))(const char *const *, int);
-
 class Tallyhall : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    loadOutput_ = home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    auto set = reinterpret_cast<SetLauncher>(dlsym(RTLD_DEFAULT, "Tally_SetLauncher"));
-    ASSERT_NE(set, nullptr);
-    set(recordLaunch);
+    loadOutput_ = loadTallyhall(home_);
+    setLauncher(recordLaunch);
     // A failed launch is a note; in batch mode it shows nothing.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
-    scratch_ = fs::temp_directory_path() / ("tallyhall-test-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    scratch_ = scratchFolder("tallyhall-test-");
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -66,16 +60,6 @@ protected:
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "x";
   }
-  // A language string literal of text.
-  static std::string literal(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
 
   static inline TestLibraryHome home_;
   static inline std::string loadOutput_;
@@ -92,48 +76,59 @@ TEST_F(Tallyhall, LoadsBesideTheOtherTwoLibraries) {
 }
 
 TEST_F(Tallyhall, TheGlobalRecordAndTheRecordsStartEmpty) {
-  EXPECT_EQ(
-      run("0 <: gDrovan_tallyhall.gReportFontSize <: \"[\" <: gDrovan_tallyhall.CollectionFile <: \"]\"\n"
-          "  <: \"[\" <: gDrovan_tallyhall.BaseDirectory <: \"]\" <: gDrovan_tallyhall.PrintingPageNumber\n"
-          "  <: (gDrovan_tallyhall.CollectionList == NIL) <: (gDrovan_tallyhall.gReportWizardData == NIL);"),
-      "10[][]011");
-  EXPECT_EQ(
-      run("CollectionStaticSubsetData gTS = new CollectionStaticSubsetData();\n"
-          "0 <: \"[\" <: gTS.myFieldName <: \"][\" <: gTS.myMatchString <: \"]\" <: (gTS.myRelation == 0)\n"
-          "  <: \" \" <: gTS.myPrecededByAND;"),
-      "[][]1 FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportFontSize", "10"},
+                              {"gDrovan_tallyhall.CollectionFile", ""},
+                              {"gDrovan_tallyhall.BaseDirectory", ""},
+                              {"gDrovan_tallyhall.PrintingPageNumber", "0"},
+                              {"gDrovan_tallyhall.CollectionList == NIL", "1"},
+                              {"gDrovan_tallyhall.gReportWizardData == NIL", "1"}}));
+  ASSERT_EQ(run("CollectionStaticSubsetData gTS = new CollectionStaticSubsetData();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gTS.myFieldName", ""},
+                              {"gTS.myMatchString", ""},
+                              {"gTS.myRelation == 0", "1"},
+                              {"gTS.myPrecededByAND", "FALSE"}}));
   // A program keeps what it puts in the record, and subclasses a record.
-  EXPECT_EQ(
-      run("gDrovan_tallyhall.gReportWizardData = new ReportWizardData();\n"
-          "gDrovan_tallyhall.gReportWizardData.fontSize = 12;\n"
-          "class TestSortKey : CollectionSortKey { public: string label; };\n"
-          "TestSortKey gTK = new TestSortKey(); gTK.myFieldEditIndex = 3; gTK.label = \"x\";\n"
-          "0 <: gDrovan_tallyhall.gReportWizardData.fontSize <: \" \" <: gTK.myFieldEditIndex <: gTK.label;"),
-      "12 3x");
+  ASSERT_EQ(run("gDrovan_tallyhall.gReportWizardData = new ReportWizardData();\n"
+                "gDrovan_tallyhall.gReportWizardData.fontSize = 12;\n"
+                "class TestSortKey : CollectionSortKey { public: string label; };\n"
+                "TestSortKey gTK = new TestSortKey(); gTK.myFieldEditIndex = 3; gTK.label = \"x\";"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportWizardData.fontSize", "12"},
+                              {"gTK.myFieldEditIndex", "3"},
+                              {"gTK.label", "x"}}));
 }
 
 // ---- Field definitions ----
 
 TEST_F(Tallyhall, AFieldDefinitionAnswersAndClonesWithoutItsDeletionMark) {
-  EXPECT_EQ(
-      run("VornCollectionEntry gE = new VornCollectionEntry(\"Pic\", kCollectionEntryTypeImage, 2, 3, 4, 20, "
-          "TRUE);\n"
+  ASSERT_EQ(
+      run("VornCollectionEntry gE = new VornCollectionEntry(\"Pic\", kCollectionEntryTypeImage, 2, 3, 4, "
+          "20, TRUE);\n"
           "gE.setPendingDelete(TRUE); gE.setHidden(TRUE); gE.setPicklist(\"7\");\n"
-          "VornCollectionEntry gC = gE.clone();\n"
-          "0 <: gC.name() <: gC.editIndex() <: gC.detailIndex() <: gC.listIndex() <: gC.width()\n"
-          "  <: \" \" <: gC.userDefined() <: gC.hidden() <: gC.pendingDelete() <: \" \" <: gC.picklist()\n"
-          "  <: \" \" <: gC.typeAsShortString() <: \"|\" <: gE.pendingDelete();"),
-      "Pic23420 TRUETRUEFALSE 7 image/audio/video|TRUE");
-  EXPECT_EQ(
+          "VornCollectionEntry gC = gE.clone();"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gC.name()", "Pic"},
+                              {"gC.editIndex()", "2"},
+                              {"gC.detailIndex()", "3"},
+                              {"gC.listIndex()", "4"},
+                              {"gC.width()", "20"},
+                              {"gC.userDefined()", "TRUE"},
+                              {"gC.hidden()", "TRUE"},
+                              {"gC.pendingDelete()", "FALSE"},
+                              {"gC.picklist()", "7"},
+                              {"gC.typeAsShortString()", "image/audio/video"},
+                              {"gE.pendingDelete()", "TRUE"}}));
+  ASSERT_EQ(
       run("VornCollectionEntry gI = new VornCollectionEntry(\"ID\", kCollectionEntryTypeNumber, 0, 1, 1, 8, "
           "FALSE);\n"
           "VornCollectionEntry gU = new VornCollectionEntry(\"U\", kCollectionEntryTypeUndefined, 1, 1, 1, "
-          "8, "
-          "FALSE);\n"
-          "0 <: gI.cannotBeHidden() <: gI.isIDNumber() <: gU.cannotBeHidden() <: \" \" <: "
-          "gI.typeAsShortString()\n"
-          "  <: \"|\" <: gU.typeAsShortString();"),
-      "TRUETRUEFALSE number|???");
+          "8, FALSE);"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gI.cannotBeHidden()", "TRUE"},
+                              {"gI.isIDNumber()", "TRUE"},
+                              {"gU.cannotBeHidden()", "FALSE"},
+                              {"gI.typeAsShortString()", "number"},
+                              {"gU.typeAsShortString()", "???"}}));
 }
 
 // ---- The collection ----
@@ -201,19 +196,20 @@ TEST_F(Tallyhall, ImageSizesComeFromThePreferencesInRange) {
 // A new collection closes the thumbnails of the previous one and forgets
 // them with their sequence numbers.
 TEST_F(Tallyhall, ThumbnailsAreReleased) {
-  EXPECT_EQ(run("gDrovan_tallyhall.ThumbnailImages = new cDictionary(FALSE);\n"
+  ASSERT_EQ(run("gDrovan_tallyhall.ThumbnailImages = new cDictionary(FALSE);\n"
                 "gDrovan_tallyhall.ThumbnailImages.insert(\"a\", new cImage());\n"
                 "gDrovan_tallyhall.ThumbnailImages.insert(\"b\", \"not an image\");\n"
                 "gDrovan_tallyhall.ThumbnailImageSequenceNumbers = new cDictionary(FALSE);\n"
-                "new VornCollection();\n"
-                "0 <: (gDrovan_tallyhall.ThumbnailImages == NIL) <: "
-                "(gDrovan_tallyhall.ThumbnailImageSequenceNumbers == NIL);\n"
-                "CleanUpThumbnails(); 0 <: (gDrovan_tallyhall.ThumbnailImages == NIL);"),
-            "111");
+                "new VornCollection();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ThumbnailImages == NIL", "1"},
+                              {"gDrovan_tallyhall.ThumbnailImageSequenceNumbers == NIL", "1"}}));
+  ASSERT_EQ(run("CleanUpThumbnails();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ThumbnailImages == NIL", "1"}}));
 }
 
 TEST_F(Tallyhall, FieldsProfilesAndPicklistsAreFoundByName) {
-  EXPECT_EQ(
+  ASSERT_EQ(
       run("VornCollection gP = new VornCollection();\n"
           "gP.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 0, 1, 1, 20, "
           "FALSE));\n"
@@ -221,12 +217,17 @@ TEST_F(Tallyhall, FieldsProfilesAndPicklistsAreFoundByName) {
           "gP.setOneFieldProfile(\"Short\", \"1/2\"); gP.setOneFieldProfile(\"SHORT\", \"2\");\n"
           "CollectionPicklist gL = new CollectionPicklist(); gL.myName = \"Colours\";\n"
           "cDictionary gD = new cDictionary(TRUE); gD.insert(\"1\", gL); gD.insert(\"2\", \"text\");\n"
-          "gP.setPicklists(gD);\n"
-          "0 <: gP.nFields() <: gP.getField(\"year\").name() <: (gP.getField(\"Month\") == NIL)\n"
-          "  <: \" \" <: gP.fieldProfile(\"short\") <: \"[\" <: gP.fieldProfile(\"none\") <: \"] \"\n"
-          "  <: gP.picklist(\"1\").myName <: (gP.picklist(\"2\") == NIL) <: (gP.picklist(\"\") == NIL)\n"
-          "  <: \" \" <: gP.isDirty();"),
-      "2Year1 2[] Colours11 TRUE");
+          "gP.setPicklists(gD);"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gP.nFields()", "2"},
+                              {"gP.getField(\"year\").name()", "Year"},
+                              {"gP.getField(\"Month\") == NIL", "1"},
+                              {"gP.fieldProfile(\"short\")", "2"},
+                              {"gP.fieldProfile(\"none\")", ""},
+                              {"gP.picklist(\"1\").myName", "Colours"},
+                              {"gP.picklist(\"2\") == NIL", "1"},
+                              {"gP.picklist(\"\") == NIL", "1"},
+                              {"gP.isDirty()", "TRUE"}}));
 }
 
 TEST_F(Tallyhall, TheImageDirectoryBecomesAFullPath) {
@@ -247,8 +248,8 @@ TEST_F(Tallyhall, TheImageDirectoryBecomesAFullPath) {
       {"\\pics", "", "\\pics"},
   };
   for (const Row &r : rows)
-    EXPECT_EQ(run("VornCollection gB = new VornCollection(); gB.setURLBasePath(" + literal(r.base) +
-                  "); gB.setFilename(" + literal(r.file) + "); 0 <: gB.fullURLBasePath();"),
+    EXPECT_EQ(run("VornCollection gB = new VornCollection(); gB.setURLBasePath(" + languageLiteral(r.base) +
+                  "); gB.setFilename(" + languageLiteral(r.file) + "); 0 <: gB.fullURLBasePath();"),
               r.full)
         << r.base << " in " << r.file;
 }
@@ -277,7 +278,7 @@ TEST_F(Tallyhall, FieldNamesCarryTheirUnit) {
   };
   for (const Row &r : rows)
     EXPECT_EQ(run(std::string("VornCollection gM = new VornCollection(); gM.") + r.setting +
-                  "; 0 <: gM.modifiedFieldName(new VornCollectionEntry(" + literal(r.name) +
+                  "; 0 <: gM.modifiedFieldName(new VornCollectionEntry(" + languageLiteral(r.name) +
                   ", kCollectionEntryType" + r.type + ", 1, 1, 1, 9, TRUE), " + std::to_string(r.html) +
                   ");"),
               r.shown)
@@ -294,7 +295,7 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
   ASSERT_EQ(
       run("VornCollection gQ = new VornCollection();\n"
           "gQ.setURLBasePath(" +
-          literal(dir.string()) +
+          languageLiteral(dir.string()) +
           ");\n"
           "gQ.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, FALSE));\n"
           "gQ.addField(new VornCollectionEntry(\"One\", kCollectionEntryTypeImage, 1, 3, -1, 8, FALSE));\n"
@@ -316,12 +317,12 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
             "[] FALSE 1");
   // The folder named with a trailing separator and the names with a
   // leading one meet with one separator.
-  ASSERT_EQ(run("gQ.setURLBasePath(" + literal(dir.string() + "/") + ");"), "");
-  EXPECT_TRUE(
-      hasValues(run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
-                      {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + literal(dir.string()) + ")", "TRUE"},
-                      {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
-                      {"isLocalImageFile(\"page.html\", " + literal(dir.string()) + ")", "FALSE"}}));
+  ASSERT_EQ(run("gQ.setURLBasePath(" + languageLiteral(dir.string() + "/") + ");"), "");
+  EXPECT_TRUE(hasValues(
+      run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
+            {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + languageLiteral(dir.string()) + ")", "TRUE"},
+            {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
+            {"isLocalImageFile(\"page.html\", " + languageLiteral(dir.string()) + ")", "FALSE"}}));
 }
 
 // ---- Links and dates ----
@@ -346,17 +347,18 @@ TEST_F(Tallyhall, TheFolderProbeLooksInsideTheFolder) {
   fs::path dir = scratch_ / "probe dir";
   fs::create_directories(dir);
   fs::create_directories(scratch_ / "probe dir.xxx47305.tst");
-  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + literal(dir.string()) +
+  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) +
                 ") <: \"][\" <: "
                 "CheckTopLevelDirectory(" +
-                literal(dir.string() + "/") + ") <: \"][\" <: CheckTopLevelDirectory(" +
-                literal((scratch_ / "none").string()) + ", FALSE) <: \"]\";"),
+                languageLiteral(dir.string() + "/") + ") <: \"][\" <: CheckTopLevelDirectory(" +
+                languageLiteral((scratch_ / "none").string()) + ", FALSE) <: \"]\";"),
             "[][][does not exist]");
   EXPECT_FALSE(fs::exists(dir / ".xxx47305.tst"));
   fs::create_directories(dir / ".xxx47305.tst");
-  EXPECT_EQ(run("0 <: CheckTopLevelDirectory(" + literal(dir.string()) + ");"), "is read-only");
-  EXPECT_EQ(run("0 <: \"[\" <: CheckTopLevelDirectory(" + literal(dir.string()) + ", FALSE) <: \"]\";"),
-            "[]");
+  EXPECT_EQ(run("0 <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) + ");"), "is read-only");
+  EXPECT_EQ(
+      run("0 <: \"[\" <: CheckTopLevelDirectory(" + languageLiteral(dir.string()) + ", FALSE) <: \"]\";"),
+      "[]");
 }
 
 // ---- Launching ----
@@ -382,12 +384,12 @@ TEST_F(Tallyhall, TheBrowserStartsWithTheAddressAsOneArgument) {
   };
   for (const Row &r : rows) {
     if (r.registry)
-      writeRegistry(std::string("[HKEY_CLASSES_ROOT\\http\\shell\\open\\command]\n@=") + literal(r.registry) +
-                    "\n");
+      writeRegistry(std::string("[HKEY_CLASSES_ROOT\\http\\shell\\open\\command]\n@=") +
+                    languageLiteral(r.registry) + "\n");
     std::string setup =
-        r.preference ? "cSetPref(\"ZOLM_browser_command\", " + literal(r.preference) + ");" : "";
+        r.preference ? "cSetPref(\"ZOLM_browser_command\", " + languageLiteral(r.preference) + ");" : "";
     gLaunched.clear();
-    EXPECT_EQ(run(setup + "LaunchURL(" + literal(r.url) + ");"), "");
+    EXPECT_EQ(run(setup + "LaunchURL(" + languageLiteral(r.url) + ");"), "");
     EXPECT_EQ(gLaunched, r.argv) << r.url;
     EXPECT_EQ(gLaunchWaited, 0);
     TearDown();
@@ -399,7 +401,7 @@ TEST_F(Tallyhall, TheBrowserStartsWithTheAddressAsOneArgument) {
 TEST_F(Tallyhall, TheMediaPlayerGetsTheFileAsOneArgument) {
   const std::string file = "/media/a \"b\"; rm -rf x & y.mp3";
   run("cSetPref(\"ZOLM_media_player_command\", \"'/usr/bin/my player' --play\");");
-  EXPECT_EQ(run("LaunchMedia(" + literal(file) + ", NIL, FALSE);"), "");
+  EXPECT_EQ(run("LaunchMedia(" + languageLiteral(file) + ", NIL, FALSE);"), "");
   EXPECT_EQ(gLaunched, (std::vector<std::string>{"/usr/bin/my player", "--play", file}));
   EXPECT_EQ(gLaunchWaited, 0);
   TearDown();
@@ -437,11 +439,13 @@ TEST_F(Tallyhall, ABigEndianRegistryValueReadsAsItsNumber) {
 }
 
 TEST_F(Tallyhall, MediaFilesAreNotImages) {
-  EXPECT_EQ(run("cDictionary gMT = GetMediaTypes();\n"
-                "0 <: gMT.entryExists(\".mp3\") <: gMT.entryExists(\".MP4\") <: gMT.entryExists(\".jpg\")\n"
-                "  <: gMT.entryExists(\".png\") <: \" \" <: gMT.lookup(\".mp3\") <: \" \" <: "
-                "(GetMediaTypes() == gMT);"),
-            "TRUETRUEFALSEFALSE audio 1");
+  ASSERT_EQ(run("cDictionary gMT = GetMediaTypes();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gMT.entryExists(\".mp3\")", "TRUE"},
+                              {"gMT.entryExists(\".MP4\")", "TRUE"},
+                              {"gMT.entryExists(\".jpg\")", "FALSE"},
+                              {"gMT.entryExists(\".png\")", "FALSE"},
+                              {"gMT.lookup(\".mp3\")", "audio"},
+                              {"GetMediaTypes() == gMT", "1"}}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/dialogscript.h"
+#include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 #include "win32/wincommdlg.h"
 #include "win32/windlg.h"
@@ -34,11 +35,7 @@ class TallyhallWindows : public TallyhallWindowTest {
 protected:
   void SetUp() override {
     TallyhallWindowTest::SetUp();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kClasses), "");
   }
   void TearDown() override {
     run("gDrovan_tallyhall.CollectionWindow = NIL;");
@@ -49,35 +46,50 @@ protected:
 // Courier New gives every character one width, Arial does not: widths
 // kept for one family at a size and style are not used for another.
 TEST_F(TallyhallWindows, CharacterWidthsAreKeptPerFontFamily) {
-  EXPECT_EQ(run("twViewer gMW = new twViewer(); gDrovan_tallyhall.MeasurementStandards = NIL;\n"
+  ASSERT_EQ(run("twViewer gMW = new twViewer(); gDrovan_tallyhall.MeasurementStandards = NIL;\n"
                 "gMW.fontSet(\"Courier New\", 10, cwStyleNormal);\n"
                 "double[*] gMC = MeasureCharacters(gMW, 5, \"iW\", cwStyleNormal);\n"
                 "gMW.fontSet(\"Arial\", 10, cwStyleNormal);\n"
-                "double[*] gMA = MeasureCharacters(gMW, 5, \"iW\", cwStyleNormal);\n"
-                "0 <: gMC.top1() <: gMC[0] <: \" \" <: (gMC[1] - gMC[0] == gMC[2] - gMC[1])\n"
-                "  <: (gMA[1] - gMA[0] < gMA[2] - gMA[1]) <: \" \" <: (gMA[2] - gMA[0] == "
-                "gMW.stringWidth(\"iW\", 0, 2));"),
-            "25 11 1");
+                "double[*] gMA = MeasureCharacters(gMW, 5, \"iW\", cwStyleNormal);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gMC.top1()", "2"},
+                              {"gMC[0]", "5"},
+                              {"gMC[1] - gMC[0] == gMC[2] - gMC[1]", "1"},
+                              {"gMA[1] - gMA[0] < gMA[2] - gMA[1]", "1"},
+                              {"gMA[2] - gMA[0] == gMW.stringWidth(\"iW\", 0, 2)", "1"}}));
   // Measuring another style leaves the window's own style alone; an empty
   // text gives the start alone.
-  EXPECT_EQ(run("gMW.fontSet(\"Arial\", 40, cwStyleNormal);\n"
+  ASSERT_EQ(run("gMW.fontSet(\"Arial\", 40, cwStyleNormal);\n"
                 "double[*] gMN = MeasureCharacters(gMW, 0, \"i\", cwStyleNormal);\n"
                 "double[*] gMB = MeasureCharacters(gMW, 0, \"i\", cwStyleBold);\n"
-                "double[*] gME = MeasureCharacters(gMW, 7, \"\", cwStyleNormal);\n"
-                "0 <: gMW.fontStyle() <: \" \" <: (gMB[1] > gMN[1]) <: \" \" <: gME.top1() <: gME[0];"),
-            "cwStyleNormal 1 07");
+                "double[*] gME = MeasureCharacters(gMW, 7, \"\", cwStyleNormal);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gMW.fontStyle()", "cwStyleNormal"},
+                              {"gMB[1] > gMN[1]", "1"},
+                              {"gME.top1()", "0"},
+                              {"gME[0]", "7"}}));
 }
 
 // The window hears of each change of the dirty state, and of nothing else;
 // a destroyed window hears nothing.
 TEST_F(TallyhallWindows, TheCollectionWindowHearsOfDirtyChanges) {
-  EXPECT_EQ(run("twViewer gDV = new twViewer(); gDrovan_tallyhall.CollectionWindow = gDV;\n"
-                "VornCollection gDC = new VornCollection();\n"
-                "0 <: gDV.notices; gDC.setDirty(TRUE); 0 <: gDV.notices;\n"
-                "gDC.setDirty(FALSE); gDC.setDirty(FALSE); 0 <: gDV.notices; gDC.setDirty(TRUE); 0 <: "
-                "gDV.notices;\n"
-                "gDV.destroy(); gDC.setDirty(FALSE); 0 <: \" \" <: gDV.notices <: gDC.isDirty();"),
-            "1123 3FALSE");
+  // Each step with the count of notices after it.
+  const struct {
+    const char *step, *notices;
+  } steps[] = {
+      {"twViewer gDV = new twViewer(); gDrovan_tallyhall.CollectionWindow = gDV;\n"
+       "VornCollection gDC = new VornCollection();",
+       "1"},
+      {"gDC.setDirty(TRUE);", "1"},
+      {"gDC.setDirty(FALSE); gDC.setDirty(FALSE);", "2"},
+      {"gDC.setDirty(TRUE);", "3"},
+      {"gDV.destroy(); gDC.setDirty(FALSE);", "3"},
+  };
+  for (const auto &s : steps) {
+    ASSERT_EQ(run(s.step), "") << s.step;
+    EXPECT_TRUE(hasValues(run, {{"gDV.notices", s.notices}})) << s.step;
+  }
+  EXPECT_TRUE(hasValues(run, {{"gDC.isDirty()", "FALSE"}}));
 }
 
 // The chooser answers an existing file twice, the user says "No" each

@@ -6,13 +6,17 @@
 #define TESTS_TALLYHALL_WINDOWS_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 #include "corelang/expglob.h"
 #include "support/userlibs.h"
+#include "ui/uevents.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 
@@ -52,6 +56,59 @@ inline void closeTestApplication() {
   gQel->UserApplication = nullptr;
   gQel->DestroyUserWindows = 1;
 }
+
+// Runs the declarations `text` the first time this process is given them
+// and returns what that printed; later calls run nothing and return "", as
+// the language keeps what was declared.
+inline std::string runOnce(const std::string &text) {
+  static std::set<std::string> done;
+  if (!done.insert(text).second)
+    return "";
+  return Qel_TestRunText(text);
+}
+
+// Paints delivered, and the deferred events they queued for the language's
+// windows handled, as an event loop would.
+inline void settleEvents(wintest::Harness &harness) {
+  for (int i = 0; i < 10; ++i) {
+    harness.runUntilIdle();
+    if (Qel_DeferredEventCount() == 0)
+      return;
+    Qel_DispatchDeferredEvents();
+  }
+}
+
+// The application's last screen window, or null.
+inline cQelWindow *lastScreenWindowOf(cQelApplication *app) {
+  cQelWindow *found = nullptr;
+  for (cQelWindow *c = app->myFirstChild; c; c = c->myNextSibling)
+    if (c->myContainerCode == kQelContainerScreen)
+      found = c;
+  return found;
+}
+
+// While it lives, no file may grow past `bytes`, as on a full disk: the
+// write fails (SIGXFSZ is ignored) and the process goes on.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  rlimit saved_{};
+  void (*handler_)(int) = SIG_DFL;
+};
 
 // An empty scratch folder named `prefix` and this process's id, as several
 // checkouts run their suites at once.

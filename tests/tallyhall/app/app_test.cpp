@@ -52,15 +52,6 @@ VornCollection apMake(long nUser, long nRecs) {
   c.setNRecords(nRecs);
   return c;
 }
-string apCells(VornCollection c) {
-  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
-  for (j = 0; j < c.nRecords(); j++) {
-    r = d[j];
-    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
-    s = sprintf("%s|", s);
-  }
-  return s;
-}
 string apFields(VornCollection c) {
   string s = ""; long i; VornCollectionEntry[*] f = c.fields();
   for (i = 0; i < c.nFields(); i++)
@@ -99,21 +90,14 @@ long apAdd(VornCollection c, string name) {
 }
 )";
 
-std::string gChosenFile;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
-
 class TallyhallApp : public testing::Test {
 protected:
   // The libraries are loaded once for every suite of the file.
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kRecordCells), "");
+    ASSERT_EQ(runOnce(kClasses), "");
     // The core's own alerts answer at once.
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(recordAlert);
@@ -161,25 +145,31 @@ protected:
 // Two fields added to a collection with no user fields: every record gains
 // two empty cells, the fields take the next indexes.
 TEST_F(TallyhallApp, TwoAddedFieldsGiveEveryRecordTwoEmptyCells) {
-  EXPECT_EQ(
-      run("VornCollection gC = apMake(0, 2); ModifyFieldsDialog gD = apModify(gC);\n"
-          "0 <: gD.m_MaxPriorUserFieldEditIndex <: \" \" <: gD.m_UserFieldIndexes.nElements() <: \" \"\n"
-          "  <: apAdd(gC, \"Year\") <: apAdd(gC, \"Mint\");\n"
-          "gD.pb_OK_Click(); 0 <: \" \" <: apCells(gC) <: \" \" <: apFields(gC) <: gD.didCancel();"),
-      "-1 0 12 1,,|2,,| ID #:0/1/1 Year:1/2/2 Mint:2/3/3 FALSE");
+  ASSERT_EQ(run("VornCollection gC = apMake(0, 2); ModifyFieldsDialog gD = apModify(gC);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gD.m_MaxPriorUserFieldEditIndex", "-1"},
+                              {"gD.m_UserFieldIndexes.nElements()", "0"},
+                              {"apAdd(gC, \"Year\")", "1"},
+                              {"apAdd(gC, \"Mint\")", "2"}}));
+  ASSERT_EQ(run("gD.pb_OK_Click();"), "");
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,,|2,,|"},
+                              {"apFields(gC)", "ID #:0/1/1 Year:1/2/2 Mint:2/3/3 "},
+                              {"gD.didCancel()", "FALSE"}}));
 }
 
 // Deleting the middle one of three fields drops exactly its cells; the
 // sort key on it goes and the one on the last field follows it.
 TEST_F(TallyhallApp, DeletingTheMiddleFieldShiftsCellsAndTheSortKeyFollows) {
-  EXPECT_EQ(
+  ASSERT_EQ(
       run("VornCollection gC = apMake(3, 2); apSortOn(gC, 2, 3); ModifyFieldsDialog gD = apModify(gC);\n"
           "gDrovan_tallyhall.g_NoFurtherWarningsOnHiding = TRUE;\n"
-          "gD.lb_UserFields.selectItem(1, TRUE, FALSE); gD.pb_DeleteField_Click();\n"
-          "0 <: gD.lb_UserFields.nItems() <: gD.m_DeletedUserFields <: \" \";\n"
-          "gD.pb_OK_Click(); 0 <: apCells(gC) <: \" \" <: apFields(gC) <: \"/ \" <: apKeys(gC)\n"
-          "  <: (gC.getField(\"B\") == NIL);"),
-      "2TRUE 1,a1,c1|2,a2,c2| ID #:0/1/1 A:1/2/2 C:2/3/3 / 2 1");
+          "gD.lb_UserFields.selectItem(1, TRUE, FALSE); gD.pb_DeleteField_Click();"),
+      "");
+  EXPECT_TRUE(hasValues(run, {{"gD.lb_UserFields.nItems()", "2"}, {"gD.m_DeletedUserFields", "TRUE"}}));
+  ASSERT_EQ(run("gD.pb_OK_Click();"), "");
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,a1,c1|2,a2,c2|"},
+                              {"apFields(gC)", "ID #:0/1/1 A:1/2/2 C:2/3/3 "},
+                              {"apKeys(gC)", "2 "},
+                              {"gC.getField(\"B\") == NIL", "1"}}));
 }
 
 // A field added through Add and deleted again before OK leaves the records
@@ -197,25 +187,30 @@ TEST_F(TallyhallApp, AddThenDeleteLeavesRecordsAlone) {
     w->cb_NoWarn->valueSet(1);
     w->pb_OK_Click(1);
   }});
-  EXPECT_EQ(run("gD.lb_UserFields.selectItem(2, TRUE, FALSE); gD.pb_DeleteField_Click();\n"
-                "gD.pb_OK_Click(); 0 <: apCells(gC) <: \" \" <: apFields(gC)\n"
-                "  <: gDrovan_tallyhall.g_NoFurtherWarningsOnHiding;"),
-            "1,a1,b1|2,a2,b2| ID #:0/1/1 A:1/2/2 B:2/3/3 TRUE");
+  ASSERT_EQ(run("gD.lb_UserFields.selectItem(2, TRUE, FALSE); gD.pb_DeleteField_Click(); gD.pb_OK_Click();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"tallyCells(gC)", "1,a1,b1|2,a2,b2|"},
+                              {"apFields(gC)", "ID #:0/1/1 A:1/2/2 B:2/3/3 "},
+                              {"gDrovan_tallyhall.g_NoFurtherWarningsOnHiding", "TRUE"}}));
 }
 
 // Cancel after adding, modifying and renaming puts the definitions and
 // the field dictionary back as they were.
 TEST_F(TallyhallApp, CancelRestoresTheFieldDictionary) {
-  EXPECT_EQ(
-      run("VornCollection gC = apMake(2, 1); ModifyFieldsDialog gD = apModify(gC);\n"
-          "apAdd(gC, \"New\"); VornCollectionEntry[*] gF = gC.fields(); gF[1].setName(\"Renamed\");\n"
-          "RenameFieldDialog gR = new RenameFieldDialog(); gR.userDataSet(gC); gR.fieldIndexSet(0);\n"
-          "gR.handleMessage(gR, cwWinDialogInit, 0, NIL); gR.txt_newName.textSet(\"Number\"); "
-          "gR.pb_OK_Click();\n"
-          "0 <: apFields(gC) <: \"/ \";\n"
-          "gD.pb_Cancel_Click(); 0 <: apFields(gC) <: gD.didCancel() <: \" \" <: gC.getField(\"a\").name()\n"
-          "  <: (gC.getField(\"New\") == NIL) <: (gC.getField(\"Renamed\") == NIL) <: \" \" <: apCells(gC);"),
-      "Number:0/1/1 Renamed:1/2/2 B:2/3/3 New:3/4/4 / ID #:0/1/1 A:1/2/2 B:2/3/3 TRUE A11 1,a1,b1|");
+  ASSERT_EQ(run("VornCollection gC = apMake(2, 1); ModifyFieldsDialog gD = apModify(gC);\n"
+                "apAdd(gC, \"New\"); VornCollectionEntry[*] gF = gC.fields(); gF[1].setName(\"Renamed\");\n"
+                "RenameFieldDialog gR = new RenameFieldDialog(); gR.userDataSet(gC); gR.fieldIndexSet(0);\n"
+                "gR.handleMessage(gR, cwWinDialogInit, 0, NIL); gR.txt_newName.textSet(\"Number\"); "
+                "gR.pb_OK_Click();"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"apFields(gC)", "Number:0/1/1 Renamed:1/2/2 B:2/3/3 New:3/4/4 "}}));
+  ASSERT_EQ(run("gD.pb_Cancel_Click();"), "");
+  EXPECT_TRUE(hasValues(run, {{"apFields(gC)", "ID #:0/1/1 A:1/2/2 B:2/3/3 "},
+                              {"gD.didCancel()", "TRUE"},
+                              {"gC.getField(\"a\").name()", "A"},
+                              {"gC.getField(\"New\") == NIL", "1"},
+                              {"gC.getField(\"Renamed\") == NIL", "1"},
+                              {"tallyCells(gC)", "1,a1,b1|"}}));
 }
 
 // The rename and field dialogs refuse a name another live field has in any
@@ -237,10 +232,13 @@ TEST_F(TallyhallApp, NameClashesAreRefused) {
                                       "s:New name must not be empty.",
                                       "s:Sorry, but 'id #' already in use as the name of another field."}));
   // Modify keeps the width and takes its own name in another case.
-  EXPECT_EQ(run("gU.txt_fname.textSet(\"a\"); gU.rb_date.valueSet(TRUE); gU.pb_OK_Click();\n"
-                "VornCollectionEntry[*] gF = gC.fields(); gF[2].setPendingDelete(TRUE);\n"
-                "0 <: apFields(gC) <: gF[1].type() <: \" \" <: gF[1].width() <: \" \" <: apAdd(gC, \"B\");"),
-            "ID #:0/1/1 a:1/2/2 B:2/3/3 kCollectionEntryTypeDate 18 3");
+  ASSERT_EQ(run("gU.txt_fname.textSet(\"a\"); gU.rb_date.valueSet(TRUE); gU.pb_OK_Click();\n"
+                "VornCollectionEntry[*] gF = gC.fields(); gF[2].setPendingDelete(TRUE);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"apFields(gC)", "ID #:0/1/1 a:1/2/2 B:2/3/3 "},
+                              {"gF[1].type()", "kCollectionEntryTypeDate"},
+                              {"gF[1].width()", "18"},
+                              {"apAdd(gC, \"B\")", "3"}}));
 }
 
 // ---- The image-directory dialog ----
@@ -580,7 +578,8 @@ TEST_F(ControlWindow, ExitActsOnTheResultOfTheSave) {
          lit(path) + ";");
   };
   script({[&] {
-            exec("0 <: gDrovan_tallyhall.OneWindowMode <: gDrovan_tallyhall.CollectionWindowOpen;");
+            exec("0 <: \"OneWindowMode \" <: gDrovan_tallyhall.OneWindowMode\n"
+                 "  <: \"\\nCollectionWindowOpen \" <: gDrovan_tallyhall.CollectionWindowOpen;");
             dirtyAt(blocked + "/c.xml");
             control()->pb_exit_Click();
           },
@@ -591,15 +590,15 @@ TEST_F(ControlWindow, ExitActsOnTheResultOfTheSave) {
   // Started with windows, as the application's host starts it.
   std::int16_t windows = gQel->WindowsEnabled;
   gQel->WindowsEnabled = 1;
-  EXPECT_EQ(run("main();"), "TRUETRUE");
+  EXPECT_EQ(run("main();"), "OneWindowMode TRUE\nCollectionWindowOpen TRUE");
   gQel->WindowsEnabled = windows;
   ASSERT_EQ(gAlerts.size(), 3u);
   EXPECT_EQ(gAlerts[0], "q:Save changes to collection before exiting?");
   EXPECT_NE(gAlerts[1].find("could not be saved"), std::string::npos) << gAlerts[1];
   EXPECT_EQ(gAlerts[2], "q:Save changes to collection before exiting?");
   EXPECT_TRUE(fs::exists(file_ + ".bak"));
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL)"),
-            "FALSE1");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"},
+                              {"gDrovan_tallyhall.CollectionWindow == NIL", "1"}}));
   EXPECT_TRUE(Any::fromDouble(Qel_GetPreference("AdjustFontMode")).isNil()) << "absent before, absent after";
 }
 

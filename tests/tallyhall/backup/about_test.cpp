@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 
 namespace {
@@ -52,21 +53,27 @@ TEST_F(About, TheBackupDialogTakesOnlyAFolderThatCanHoldTheBackup) {
                 "/none \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
                 "ZOLM_COLLECTION_BACKUP_HOME\");"),
             "/tmp/x/y");
-  EXPECT_EQ(run("gB.txt_backupDir.textSet(\" " + dir +
-                "/ \"); gB.pb_ok_Click(); 0 <: cGetPref(\""
-                "ZOLM_COLLECTION_BACKUP_HOME\") <: \"|\" <: gB.didCancel(); gB.pb_Cancel_Click(); 0 <: "
-                "gB.didCancel(); gB.destroy(); cDeletePref(\"ZOLM_COLLECTION_BACKUP_HOME\");"),
-            dir + "/|01");
+  ASSERT_EQ(run("gB.txt_backupDir.textSet(\" " + dir + "/ \"); gB.pb_ok_Click();"), "");
+  EXPECT_TRUE(
+      hasValues(run, {{"cGetPref(\"ZOLM_COLLECTION_BACKUP_HOME\")", dir + "/"}, {"gB.didCancel()", "0"}}));
+  ASSERT_EQ(run("gB.pb_Cancel_Click();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gB.didCancel()", "1"}}));
+  run("gB.destroy(); cDeletePref(\"ZOLM_COLLECTION_BACKUP_HOME\");");
   std::filesystem::remove_all(dir);
 }
 
 TEST_F(About, TheExportDialogsOfferTheModesAndTakeOnlyASizeFrom10To1000) {
-  EXPECT_EQ(
+  ASSERT_EQ(
       run("gDrovan_tallyhall.ThumbnailSizeHeight = 120; gDrovan_tallyhall.ThumbnailSizeWidth = 90;\n"
-          "AndroidFileType gF = new AndroidFileType(NIL); gF.AndroidFileType_Initialize(); gF.noHistory();\n"
-          "0 <: gF.label_last.label() <: \"|\" <: gF.getResult() <: gF.getDoFullImages() <: \"|\" <: "
-          "gF.getHeight() <: gF.getWidth(); gF.destroy();"),
-      "the download time. (Current thumbnail settings [H/W]: 120/90.)|20|12090");
+          "AndroidFileType gF = new AndroidFileType(NIL); gF.AndroidFileType_Initialize(); gF.noHistory();"),
+      "");
+  EXPECT_TRUE(hasValues(
+      run, {{"gF.label_last.label()", "the download time. (Current thumbnail settings [H/W]: 120/90.)"},
+            {"gF.getResult()", "2"},
+            {"gF.getDoFullImages()", "0"},
+            {"gF.getHeight()", "120"},
+            {"gF.getWidth()", "90"}}));
+  run("gF.destroy();");
   EXPECT_EQ(
       run("cSetPref(\".BatchMode\", 1); AdjustThumbnailSizeDialog gS = new AdjustThumbnailSizeDialog(NIL);\n"
           "gS.setSize(120, 90); gS.AdjustThumbnailSizeDialog_Initialize();\n"

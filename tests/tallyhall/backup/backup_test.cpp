@@ -4,9 +4,6 @@
 // is fixed at 14:07 on 5 March 2010 (local time).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +16,8 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +42,10 @@ using RunExport = int (*)(const char *, const char *, int, int, int, int);
 class Backup : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    auto setClock = reinterpret_cast<SetClock>(dlsym(RTLD_DEFAULT, "Tally_SetClock"));
-    restore_ = reinterpret_cast<RunRestore>(dlsym(RTLD_DEFAULT, "Tally_RunRestore"));
-    export_ = reinterpret_cast<RunExport>(dlsym(RTLD_DEFAULT, "Tally_RunCompanionExport"));
+    loadTallyhall(home_);
+    auto setClock = symbol<SetClock>("Tally_SetClock");
+    restore_ = symbol<RunRestore>("Tally_RunRestore");
+    export_ = symbol<RunExport>("Tally_RunCompanionExport");
     ASSERT_TRUE(setClock && restore_ && export_);
     setClock(fixedNow);
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
@@ -55,8 +53,7 @@ protected:
   }
   static void TearDownTestSuite() { home_.remove(); }
   void SetUp() override {
-    scratch_ = fs::temp_directory_path() / ("tallyhall-backup-" + std::to_string(getpid()));
-    fs::remove_all(scratch_);
+    scratch_ = scratchFolder("tallyhall-backup-");
     fs::create_directories(scratch_ / "coll" / "img" / "sub");
     fs::create_directories(scratch_ / "coll" / "img" / "snd");
     fs::create_directories(scratch_ / "parent");
@@ -64,15 +61,6 @@ protected:
   void TearDown() override { fs::remove_all(scratch_); }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
-  static std::string q(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
   std::string at(const std::string &relative) const { return (scratch_ / relative).string(); }
   static void write(const std::string &file, const std::string &bytes) {
     fs::create_directories(fs::path(file).parent_path());
@@ -114,8 +102,8 @@ protected:
   }
   std::string backup(bool images, const std::string &parent) {
     return run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); gBc.open(" +
-               q(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" + (images ? "TRUE" : "FALSE") + ", " +
-               q(parent) + ");");
+               languageLiteral(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" +
+               (images ? "TRUE" : "FALSE") + ", " + languageLiteral(parent) + ");");
   }
   std::string restore(const std::string &backupFile, int mode, const std::string &destination = "",
                       int abortAfter = -1) {
@@ -191,18 +179,19 @@ TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
 TEST_F(Backup, AFailedBackupSaysSoAndLeavesNoFolder) {
   writeCollection();
   ASSERT_EQ(run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); 0 <: gBc.open(" +
-                q(at("coll/coins.xml")) + ", FALSE);"),
+                languageLiteral(at("coll/coins.xml")) + ", FALSE);"),
             "TRUE");
   fs::remove(at("coll/coins.xml"));
-  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+  EXPECT_EQ(run("0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
             "Failed to copy the collection file into the backup directory.");
   EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
   // Never saved: no file name.
-  EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + q(at("parent")) + ");"),
+  EXPECT_EQ(run("gBc.setFilename(\"\"); 0 <: gBc.doBackup(TRUE, " + languageLiteral(at("parent")) + ");"),
             "Cannot parse collection filename.");
   EXPECT_TRUE(fs::is_empty(scratch_ / "parent"));
   // No parent.
-  EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + q(at("nowhere")) + ");"), "Failed to create backup directory.");
+  EXPECT_EQ(run("0 <: gBc.doBackup(FALSE, " + languageLiteral(at("nowhere")) + ");"),
+            "Failed to create backup directory.");
 }
 
 // ---- Restore and copy ----
@@ -527,15 +516,11 @@ TEST_F(Backup, AFailedCompanionExportChangesNothingAndNothingFromOutsideLeaves) 
   const std::string out = at("out/c_Android.xml"), log = at("coll/coins_ExportImageLog.txt");
   write(out, "old export");
   write(log, "old.bmp\t2000-01-01 00:00:00\r\n");
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64 << 10;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int failed = export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  int failed;
+  {
+    const FileSizeLimit full(64 << 10);
+    failed = export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 1, 150, 150);
+  }
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(readFile(out), "old export");
   EXPECT_EQ(readFile(log), "old.bmp\t2000-01-01 00:00:00\r\n");

@@ -31,6 +31,7 @@
 #include "exchange/ImportCollectionConfigurationDialog.h"
 #include "exchange/NewCollectionTypeDialog.h"
 #include "exchange/SelectTemplateDialog.h"
+#include "support/command.h"
 #include "support/golden.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
@@ -46,29 +47,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kHelpers = R"(
-// Each field as name:type, and each record's cells joined by ",".
+// Each field as name:type.
 string crFields(VornCollection c) {
   string s = ""; long i; VornCollectionEntry[*] f = c.fields();
   for (i = 0; i < c.nFields(); i++) s = sprintf("%s%s:%d ", s, f[i].name(), f[i].type());
-  return s;
-}
-string crCells(VornCollection c) {
-  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
-  for (j = 0; j < c.nRecords(); j++) {
-    r = d[j];
-    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
-    s = sprintf("%s|", s);
-  }
   return s;
 }
 any[*,*] crTable(string path) {
   TabDelimitedFile f = new TabDelimitedFile(); f.read(path); return f.table();
 }
 )";
-
-std::string gChosenFile;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
 std::int32_t comboIndex(cQelComboBox *combo) {
   std::int32_t *list = nullptr, count = 0;
@@ -82,11 +70,8 @@ protected:
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kHelpers), "");
-    }
+    ASSERT_EQ(runOnce(kRecordCells), "");
+    ASSERT_EQ(runOnce(kHelpers), "");
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(recordAlert);
     setFileHook(chooseFile);
@@ -257,7 +242,7 @@ TEST_F(CreateCollection, HeadingsAreCleanedAndTypesInferred) {
   EXPECT_EQ(inferred, (std::vector<std::int32_t>{0, 0, 5, 0, 1, 2, 6, 5, 5, 0}));
   EXPECT_EQ(fields, "ID #:0 Name:0 Name (2):0 Year:5 Colour:0 Note:1 Remark:2 When:6 Size:5 Count:5 "
                     "Nothing:0 ");
-  EXPECT_EQ(text("gC.name() <: \"|\" <: crCells(gC)"),
+  EXPECT_EQ(text("gC.name() <: \"|\" <: tallyCells(gC)"),
             "My data|1,Ann,Bo,1999,blue," + long30 + "," + long61 +
                 ",1999,1.5,3,|2,Cy,Di,2001,red,short,a\nb,Dec 2001,2,4,|3,Ed,Fo,2005,green,short,c,circa "
                 "1900,,-7,|4,Gus,,,,,,,,,|5,Hal,Ho,2010,pink,short,q,1999,3,5,|");
@@ -270,7 +255,7 @@ TEST_F(CreateCollection, SpreadsheetDayNumbersBecomeDatesUnderADateName) {
                                        "40000\t40000\t40000\t40000\n");
   EXPECT_EQ(configure(path, "spreadsheet", [](ImportCollectionConfigurationDialog *d) { d->pb_ok_Click(1); }),
             "ID #:0 Purchase date:6 Cost:5 year:6 Old date:5 ");
-  EXPECT_EQ(text("crCells(gC)"), "1,1-Jan-2000,36526,1-Jan-2000,100|2,6-Jul-2009,40000,6-Jul-2009,40000|");
+  EXPECT_EQ(text("tallyCells(gC)"), "1,1-Jan-2000,36526,1-Jan-2000,100|2,6-Jul-2009,40000,6-Jul-2009,40000|");
   EXPECT_EQ(configure(path, "file", [](ImportCollectionConfigurationDialog *d) { d->pb_ok_Click(1); }),
             "ID #:0 Purchase date:5 Cost:5 year:5 Old date:5 ");
 }
@@ -289,7 +274,7 @@ TEST_F(CreateCollection, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
     d->pb_ok_Click(1);
   });
   EXPECT_EQ(fields, "ID #:0 ID num.:0 Colour:0 ");
-  EXPECT_EQ(text("crCells(gC)"), "A1,x,red|A2,y,blue|");
+  EXPECT_EQ(text("tallyCells(gC)"), "A1,x,red|A2,y,blue|");
 
   fields = configure(path, "file", [](ImportCollectionConfigurationDialog *d) {
     d->rb_noID->valueSet(1);
@@ -300,7 +285,7 @@ TEST_F(CreateCollection, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
     d->pb_ok_Click(1);
   });
   EXPECT_EQ(fields, "ID number:0 ID #:0 ID num.:0 Colour:0 ");
-  EXPECT_EQ(text("crCells(gC)"), "1,A1,x,red|2,A2,y,blue|");
+  EXPECT_EQ(text("tallyCells(gC)"), "1,A1,x,red|2,A2,y,blue|");
 
   std::string more = file("more.txt", "ID #\tID num.\tID number\tID number(2)\nA\tB\tC\tD\n");
   fields = configure(more, "file", [](ImportCollectionConfigurationDialog *d) {
@@ -310,7 +295,7 @@ TEST_F(CreateCollection, TheIdentifierIsAColumnOrANewFieldWithAFreeName) {
     d->pb_ok_Click(1);
   });
   EXPECT_EQ(fields, "ID number(3):0 ID #:0 ID num.:0 ID number:0 ID number(2):0 ");
-  EXPECT_EQ(text("crCells(gC)"), ",A,B,C,D|");
+  EXPECT_EQ(text("tallyCells(gC)"), ",A,B,C,D|");
 }
 
 // Unchecking the identifier row gives up the column as identifier;
@@ -496,13 +481,7 @@ protected:
   static std::string lint(const std::string &path) {
     std::string command =
         "xmllint --xpath 'concat(/COLLECTION/NAME, \"|\", /COLLECTION/DATA/@n_records)' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, p))
-        out += buffer;
-      pclose(p);
-    }
+    std::string out = commandOutput(command);
     if (!out.empty() && out.back() == '\n')
       out.pop_back();
     return out;
@@ -568,8 +547,8 @@ TEST_F(CreateRoad, CancellingTheFilePromptLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_));
   EXPECT_EQ(pref("CM_COLLECTION"), "-");
   EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionList.nElements() <: gDrovan_tallyhall.CollectionWindowOpen"),
-            "0FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionList.nElements()", "0"},
+                              {"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"}}));
   run("gW.destroy();");
 }
 
@@ -633,7 +612,7 @@ TEST_F(CreateRoad, ASpreadsheetBecomesACollection) {
           },
           noFurtherChanges()});
   ASSERT_EQ(run("gW.pb_create_Click();"), "");
-  EXPECT_EQ(text("crCells((VornCollection) gDrovan_tallyhall.CollectionWindow.userData())"),
+  EXPECT_EQ(text("tallyCells((VornCollection) gDrovan_tallyhall.CollectionWindow.userData())"),
             "7,Fran\xc3\xa7"
             "e,40000,TRUE|,,,|-2.25,,2100,|");
   EXPECT_EQ(lint(target), "coins|3");
@@ -729,9 +708,9 @@ TEST_F(ManageCollections, RemovedEntriesLeaveTheListAndThePreferences) {
   ASSERT_EQ(run("gW.pb_manage_Click();"), "");
   EXPECT_EQ(pref("CM_COLLECTION_1"), "-");
   EXPECT_EQ(pref("CM_COLLECTION"), "-");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionFile <: \"|\" <: gW.lbl_currentCollection.label() <: "
-                 "gW.pb_showCollection.isEnabled()"),
-            "|[No collection selected.]FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionFile", ""},
+                              {"gW.lbl_currentCollection.label()", "[No collection selected.]"},
+                              {"gW.pb_showCollection.isEnabled()", "FALSE"}}));
   run("gW.destroy();");
 }
 
@@ -836,7 +815,8 @@ TEST_F(ManageCollections, ModifyAndCreateCloseTheWindowFirst) {
   ASSERT_EQ(run("gW.pb_modifyFields_Click();"), "");
   EXPECT_EQ(gAlerts.at(0), "q:Collection must be saved and collection window closed before modifying "
                            "collection attributes.");
-  EXPECT_EQ(text("gDrovan_tallyhall.CollectionWindowOpen <: gO.isDirty()"), "FALSEFALSE");
+  EXPECT_TRUE(
+      hasValues(run, {{"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"}, {"gO.isDirty()", "FALSE"}}));
 
   ASSERT_EQ(run("gW.pb_showCollection_Click();"), "");
   ASSERT_EQ(opened(), "TRUE 2");

@@ -129,11 +129,7 @@ protected:
   }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kHelpers), "");
-    }
+    ASSERT_EQ(runOnce(kHelpers), "");
     Qel_SetBooleanPreference(".BatchMode", 1);
     setAlertHook(&recordAlert);
     setLauncher(&recordLaunch);
@@ -150,23 +146,8 @@ protected:
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
   static std::string text(const std::string &expression) { return run("0 <: " + expression + ";"); }
 
-  // Paints delivered and deferred events handled, as an event loop would.
-  void settle() {
-    for (int i = 0; i < 10; ++i) {
-      harness_.runUntilIdle();
-      if (Qel_DeferredEventCount() == 0)
-        return;
-      Qel_DispatchDeferredEvents();
-    }
-  }
-  // The application's last screen window.
-  cQelScreenWindow *lastScreenWindow() {
-    cQelWindow *found = nullptr;
-    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling)
-      if (c->myContainerCode == kQelContainerScreen)
-        found = c;
-    return static_cast<cQelScreenWindow *>(found);
-  }
+  void settle() { settleEvents(harness_); }
+  cQelScreenWindow *lastScreenWindow() { return static_cast<cQelScreenWindow *>(lastScreenWindowOf(app_)); }
 
   wintest::Harness harness_;
   cQelApplication *app_ = nullptr;

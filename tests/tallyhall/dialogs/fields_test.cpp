@@ -77,8 +77,9 @@ TEST_F(Columns, FieldSelectionModeKeepsNamesAndTheirOrder) {
   select("lb_sortby", "\"Name\"");
   click("pb_up");
   click("pb_ok");
-  EXPECT_EQ(text("gD.didChange() <: \" \" <: gD.getResultingList()[0] <: gD.getResultingList()[1]"),
-            "TRUE NameGrade")
+  EXPECT_TRUE(hasValues(run, {{"gD.didChange()", "TRUE"},
+                              {"gD.getResultingList()[0]", "Name"},
+                              {"gD.getResultingList()[1]", "Grade"}}))
       << "the same names in another order are a change";
   EXPECT_EQ(text("dtFields(gC)"), "Name:1/1 Date:2/2 Price:3/3 Grade:4/4 Year:5/5 ")
       << "no list index written";
@@ -94,8 +95,10 @@ TEST_F(Columns, DetailOrderRenumbersShownFieldsAndWorksOnACopy) {
       "");
   EXPECT_EQ(text("dtRows(gO.list)"), "[Price],Year,Name,Date");
   // The collection's own field array keeps its edit order throughout.
-  EXPECT_EQ(text("gC.fields()[0].name() <: gC.fields()[4].name()"), "NameYear");
-  EXPECT_EQ(text("gO.pb_up.isEnabled() <: gO.pb_down.isEnabled()"), "TRUETRUE");
+  EXPECT_TRUE(hasValues(run, {{"gC.fields()[0].name()", "Name"},
+                              {"gC.fields()[4].name()", "Year"},
+                              {"gO.pb_up.isEnabled()", "TRUE"},
+                              {"gO.pb_down.isEnabled()", "TRUE"}}));
   ASSERT_EQ(run("gO.handleMessage(gO.pb_down, 103, 0, NIL); gO.handleMessage(gO, 112, 0, NIL);"), "");
   // The close box keeps the order as OK does: Year, Price, Name, Date; the
   // hidden Grade gets -1.
@@ -223,9 +226,10 @@ TEST_F(ProfileManager, DeletingTheLastProfilesAndCreatingOne) {
   click("pb_deleteProfile");
   EXPECT_EQ(shown(), "Beyond|Date   [date]") << "the new last row";
   click("pb_deleteProfile");
-  EXPECT_EQ(text("gM.cb_profiles.nItems() <: \" \" <: gM.lb_profileFields.nItems() <: \" \" <: "
-                 "gM.pb_editProfile.isEnabled() <: gM.pb_deleteProfile.isEnabled()"),
-            "0 0 FALSEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gM.cb_profiles.nItems()", "0"},
+                              {"gM.lb_profileFields.nItems()", "0"},
+                              {"gM.pb_editProfile.isEnabled()", "FALSE"},
+                              {"gM.pb_deleteProfile.isEnabled()", "FALSE"}}));
   script({[] {
     auto *d = modal<CollectionProfileDialog>();
     ASSERT_NE(d, nullptr);
@@ -236,7 +240,8 @@ TEST_F(ProfileManager, DeletingTheLastProfilesAndCreatingOne) {
   EXPECT_EQ(shown(),
             "Titles|Name   [one-line text],Date   [date],Price  [currency],Grade  [one-line text],Year   "
             "[number]");
-  EXPECT_EQ(text("gM.pb_editProfile.isEnabled() <: gM.pb_deleteProfile.isEnabled()"), "TRUETRUE");
+  EXPECT_TRUE(hasValues(
+      run, {{"gM.pb_editProfile.isEnabled()", "TRUE"}, {"gM.pb_deleteProfile.isEnabled()", "TRUE"}}));
   click("pb_OK");
   EXPECT_EQ(
       text("gC.isDirty() <: \" \" <: gC.fieldProfiles().size() <: \" \" <: gC.fieldProfile(\"titles\")"),

@@ -41,9 +41,9 @@ protected:
 // lines, any field reads 'Any field'; OR into an empty list is AND.
 TEST_F(Subset, ConditionsReadAsTheirTextForm) {
   open();
-  EXPECT_EQ(
-      text("gSd.txt_subsetName.text() <: \" \" <: gSd.pb_Remove.isEnabled() <: gSd.pb_modify.isEnabled()"),
-      "new subset FALSEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gSd.txt_subsetName.text()", "new subset"},
+                              {"gSd.pb_Remove.isEnabled()", "FALSE"},
+                              {"gSd.pb_modify.isEnabled()", "FALSE"}}));
   struct Case {
     const char *field, *combo;
     int relation;
@@ -64,9 +64,10 @@ TEST_F(Subset, ConditionsReadAsTheirTextForm) {
   }
   expected.insert(expected.rfind(',') + 1, "[");
   EXPECT_EQ(lines(), expected + "]");
-  EXPECT_EQ(text("gSd.getConditions()[0].myPrecededByAND <: gSd.getConditions()[2].myFieldName <: \"|\" <: "
-                 "gSd.getConditions()[0].myMatchString <: \"|\" <: gSd.txt_box.text() <: \"|\""),
-            "TRUE|||")
+  EXPECT_TRUE(hasValues(run, {{"gSd.getConditions()[0].myPrecededByAND", "TRUE"},
+                              {"gSd.getConditions()[2].myFieldName", ""},
+                              {"gSd.getConditions()[0].myMatchString", ""},
+                              {"gSd.txt_box.text()", ""}}))
       << "any field stores no name, IS EMPTY no value; the value box is emptied";
   EXPECT_TRUE(gAlerts.empty());
 }
@@ -107,10 +108,11 @@ TEST_F(Subset, SelectingALineShowsItsFieldRelationAndValue) {
   value("5");
   click("pb_Add");
   ASSERT_EQ(run("gSd.list.selectItem(0, TRUE, FALSE, FALSE); gSd.handleMessage(gSd.list, 100, 0, NIL);"), "");
-  EXPECT_EQ(text("gSd.combo_field.text() <: \"|\" <: gSd.combo_any_contains.text() <: \"|\" <: "
-                 "gSd.combo_any_contains.isVisible() <: gSd.combo_operator.isVisible() <: \"|\" <: "
-                 "gSd.txt_box.text()"),
-            "Any text field|does not contain|TRUEFALSE|rust");
+  EXPECT_TRUE(hasValues(run, {{"gSd.combo_field.text()", "Any text field"},
+                              {"gSd.combo_any_contains.text()", "does not contain"},
+                              {"gSd.combo_any_contains.isVisible()", "TRUE"},
+                              {"gSd.combo_operator.isVisible()", "FALSE"},
+                              {"gSd.txt_box.text()", "rust"}}));
   // Modify keeps the line's join and rewrites it in place.
   choose("Grade", "combo_contains", 2);
   value("good");
@@ -130,17 +132,18 @@ TEST_F(Subset, IsOnAFieldWithAPicklistOffersItsValues) {
   choose("Grade", "combo_contains", 0);
   value("goo");
   choose("Grade", "combo_contains", 2);
-  EXPECT_EQ(
-      text("gSd.cb_box.isVisible() <: gSd.txt_box.isVisible() <: \" \" <: gSd.cb_box.nItems() <: \" \" <: "
-           "gSd.cb_box.text()"),
-      "TRUEFALSE 2 goo")
+  EXPECT_TRUE(hasValues(run, {{"gSd.cb_box.isVisible()", "TRUE"},
+                              {"gSd.txt_box.isVisible()", "FALSE"},
+                              {"gSd.cb_box.nItems()", "2"},
+                              {"gSd.cb_box.text()", "goo"}}))
       << "the typed value moves to the picklist box";
   ASSERT_EQ(run("gSd.combo_contains.selectItem(0, TRUE, FALSE, FALSE); gSd.handleMessage(gSd.combo_contains, "
                 "100, 0, "
                 "NIL);"),
             "");
-  EXPECT_EQ(text("gSd.cb_box.isVisible() <: gSd.txt_box.isVisible() <: \" \" <: gSd.txt_box.text()"),
-            "FALSETRUE goo");
+  EXPECT_TRUE(hasValues(run, {{"gSd.cb_box.isVisible()", "FALSE"},
+                              {"gSd.txt_box.isVisible()", "TRUE"},
+                              {"gSd.txt_box.text()", "goo"}}));
 }
 
 TEST_F(Subset, OkChecksTheNameAndWritesTheOwnersDictionary) {
@@ -253,9 +256,9 @@ TEST_F(SubsetManager, AnEmptyCollectionOffersOnlyNew) {
                 "CollectionManageSubsets gSm = new CollectionManageSubsets(); gSm.userDataSet(gC);\n"
                 "gSm.handleMessage(gSm, 117, 0, NIL);"),
             "");
-  EXPECT_EQ(
-      text("gSm.cb_subsets.nItems() <: gSm.pb_editSubset.isEnabled() <: gSm.pb_deleteSubset.isEnabled()"),
-      "0FALSEFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gSm.cb_subsets.nItems()", "0"},
+                              {"gSm.pb_editSubset.isEnabled()", "FALSE"},
+                              {"gSm.pb_deleteSubset.isEnabled()", "FALSE"}}));
   script({[] {
     auto *d = modal<CollectionSubsetDialog>();
     ASSERT_NE(d, nullptr);
@@ -265,7 +268,8 @@ TEST_F(SubsetManager, AnEmptyCollectionOffersOnlyNew) {
   }});
   click("pb_newSubset");
   EXPECT_EQ(definition(), "new subset|'Any field' CONTAINS gold\n");
-  EXPECT_EQ(text("gSm.pb_editSubset.isEnabled() <: gSm.pb_deleteSubset.isEnabled()"), "TRUETRUE");
+  EXPECT_TRUE(hasValues(
+      run, {{"gSm.pb_editSubset.isEnabled()", "TRUE"}, {"gSm.pb_deleteSubset.isEnabled()", "TRUE"}}));
 }
 
 TEST_F(SubsetManager, TheDisplayListsTheLiveConditions) {

@@ -54,15 +54,6 @@ VornCollection deMake(string[*] ids) {
   c.setIDsAreNumeric(TRUE);
   return c;
 }
-string deCells(VornCollection c) {
-  string s = ""; long i; long j; any[*] d = c.data(); string[*] r;
-  for (j = 0; j < c.nRecords(); j++) {
-    r = d[j];
-    for (i = 0; i < r.nElements(); i++) { if (i > 0) s = sprintf("%s,", s); s = sprintf("%s%s", s, r[i]); }
-    s = sprintf("%s|", s);
-  }
-  return s;
-}
 )";
 
 // A language list of strings.
@@ -80,11 +71,8 @@ protected:
   static void SetUpTestSuite() { loadTallyhallOnce(); }
   void SetUp() override {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(kClasses), "");
-    }
+    ASSERT_EQ(runOnce(kRecordCells), "");
+    ASSERT_EQ(runOnce(kClasses), "");
     Qel_SetBooleanPreference(".BatchMode", 1);
     Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
     setAlertHook(recordAlert);
@@ -233,13 +221,13 @@ TEST_F(Entry, StoresAtTheNextRowAndRefusesBadNumbersWhenChecking) {
 
   type(w, 1, "1999");
   EXPECT_EQ(w->updateOneRecord(1), 1);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|9,1999,,,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,T1,|9,1999,,,|");
 
   // Without the check, text in a Number field is stored as it is.
   Qel_DeletePreference("ZOLM_CHECK_DATA_ENTRY_VALS");
   type(w, 1, "abc");
   EXPECT_EQ(w->updateOneRecord(1), 1);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|9,abc,,,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,T1,|9,abc,,,|");
 }
 
 TEST_F(Entry, ARowOutsideTheRecordsStoresNothingAndFails) {
@@ -249,7 +237,7 @@ TEST_F(Entry, ARowOutsideTheRecordsStoresNothingAndFails) {
     w->m_edit_row = row;
     EXPECT_EQ(w->updateOneRecord(1), 0) << row;
   }
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,T1,|");
 }
 
 // The first character decides, as when the file is read.
@@ -274,7 +262,7 @@ TEST_F(Entry, LongTextKeepsItsLineBreaks) {
   auto *w = global<DataEntryWindow>("deA");
   EXPECT_EQ(shown(w, 4), "one\n\ntwo");
   EXPECT_EQ(w->updateOneRecord(1), 1);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,one\ntwo|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,one\ntwo|");
 }
 
 // A paste is told by the editor's own record of it: a pasted paragraph is
@@ -371,7 +359,7 @@ TEST_F(Entry, CancelPutsBothLinkTablesBack) {
                  "gDrovan_tallyhall.WebPatterns.size()"),
             "1 TRUE 0");
   // Nothing was stored; the window's geometry was kept for the next one.
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|");
   EXPECT_EQ(text("gDrovan_tallyhall.DataEntryDialogConfig.nElements()"), "4");
 }
 
@@ -391,9 +379,9 @@ TEST_F(Entry, ModelRecordCopiedAndPastedWithTheOverwriteWarning) {
   // Every offered field is ticked: Year and Title (the ID is never offered).
   script({[] { modal<CopySelectedFieldsDlg>()->pb_ok_Click(1); }});
   w->pb_saveModel_Click(1);
-  EXPECT_EQ(
-      text("deC.modelValues().size() <: deC.modelValues().lookup(\"Title\") <: deC.warnOnCopyOverwrite()"),
-      "2T0TRUE");
+  EXPECT_TRUE(hasValues(run, {{"deC.modelValues().size()", "2"},
+                              {"deC.modelValues().lookup(\"Title\")", "T0"},
+                              {"deC.warnOnCopyOverwrite()", "TRUE"}}));
   EXPECT_EQ(w->pb_copyModel->isEnabled(), 1);
 
   type(w, 3, "Mine");
@@ -432,7 +420,7 @@ protected:
     cv->myGrid->unselectAll(1);
     cv->myGrid->selectRows(1, row + 1, row + 1);
   }
-  static std::string cellsAndLength() { return text("deCells(deC) <: \" \" <: deC.data().nElements()"); }
+  static std::string cellsAndLength() { return text("tallyCells(deC) <: \" \" <: deC.data().nElements()"); }
 };
 
 TEST_F(Records, DeletingNonAdjacentRecordsKeepsTheOthersInOrder) {
@@ -459,7 +447,7 @@ TEST_F(Records, DeletingNonAdjacentRecordsKeepsTheOthersInOrder) {
   EXPECT_EQ(w->m_nextIDNumber, 5);
   w->pb_assign_Click(1);
   w->pb_OK_Click(1);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|3,1992,,T2,|4,1993,,T3,|5,,,,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|3,1992,,T2,|4,1993,,T3,|5,,,,|");
 }
 
 TEST_F(Records, DeletingEveryRecordDisablesTheRecordCommands) {
@@ -483,7 +471,7 @@ TEST_F(Records, NoDeletesWhenTheUserSaysNo) {
   select(cv, 1);
   gAnswer = 0;
   cv->mEditDeleteSelectedRecord_MenuCommand(1, 0);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,1992,,T2,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,1992,,T2,|");
 }
 
 TEST_F(Records, RefusalsWhileTheDataEntryWindowIsOpen) {
@@ -521,7 +509,7 @@ TEST_F(Records, RefusalsWhileTheDataEntryWindowIsOpen) {
   gAlerts.clear();
   w->pb_okNext_Click(1);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:No next record (this record is the last)."});
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,Changed,|3,1992,,T2,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,Changed,|3,1992,,T2,|");
 
   w->pb_OK_Click(1);
   EXPECT_TRUE(w->isDestroyed());
@@ -552,7 +540,7 @@ TEST_F(Records, AddingThroughTheWindowShowsTheNewRecord) {
   type(w, 3, "Newer");
   w->pb_assign_Click(1);
   w->pb_OK_Click(1);
-  EXPECT_EQ(text("deCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,,,New,|4,,,Newer,|");
+  EXPECT_EQ(text("tallyCells(deC)"), "1,1990,,T0,|2,1991,,T1,|3,,,New,|4,,,Newer,|");
   EXPECT_EQ(cv->myCount, 4);
   EXPECT_EQ(cv->currentlySelectedRow(1), 3);
   EXPECT_EQ(cv->myInEditDialog, 0);
@@ -575,9 +563,9 @@ TEST_F(Records, ModifyFieldsReopensTheWindowEvenAfterAFailure) {
             std::vector<std::string>{"q:Collection must be saved and collection window closed before "
                                      "modifying collection attributes."});
   EXPECT_TRUE(cv->isDestroyed());
-  EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow != NIL) <: gDrovan_tallyhall.CollectionWindowOpen <: "
-                 "(gDrovan_tallyhall.CollectionWindow.userData() == deC)"),
-            "1TRUE1");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionWindow != NIL", "1"},
+                              {"gDrovan_tallyhall.CollectionWindowOpen", "TRUE"},
+                              {"gDrovan_tallyhall.CollectionWindow.userData() == deC", "1"}}));
   run("gDrovan_tallyhall.CollectionWindow.destroy(); deM.destroy();");
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 
 namespace {
@@ -30,14 +31,16 @@ TEST_F(TemplateDialogs, TheTemplateDialogOffersEveryTemplateAndAnswersTheChoice)
 }
 
 TEST_F(TemplateDialogs, TheFurtherChangeDialogAnswersEitherButton) {
-  EXPECT_EQ(run("FurtherChangeQueryDialog gF = new FurtherChangeQueryDialog();\n"
-                "0 <: gF.title() <: \"|\" <: gF.didCancel() <: \"|\" <: gF.pb_OK.label() <: \"|\" <: "
-                "gF.pb_Cancel.label()\n"
-                "  <: \"|\" <: gF.label4.label() <: \"|\";\n"
-                "gF.handleMessage(gF.pb_Cancel, 103, 0, NIL); 0 <: gF.didCancel();\n"
-                "gF.handleMessage(gF.pb_OK, 103, 0, NIL); 0 <: gF.didCancel();"),
-            "Collection Successfully Created|FALSE|Make additional changes|No further changes now|\xC2\xBB "
-            "Add additional fields|TRUEFALSE");
+  ASSERT_EQ(run("FurtherChangeQueryDialog gF = new FurtherChangeQueryDialog();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.title()", "Collection Successfully Created"},
+                              {"gF.didCancel()", "FALSE"},
+                              {"gF.pb_OK.label()", "Make additional changes"},
+                              {"gF.pb_Cancel.label()", "No further changes now"},
+                              {"gF.label4.label()", "\xC2\xBB Add additional fields"}}));
+  ASSERT_EQ(run("gF.handleMessage(gF.pb_Cancel, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.didCancel()", "TRUE"}}));
+  ASSERT_EQ(run("gF.handleMessage(gF.pb_OK, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.didCancel()", "FALSE"}}));
 }
 
 TEST_F(TemplateDialogs, TheDuplicateDialogNamesTheIdentifierAndAnswersAStrategy) {
@@ -65,14 +68,20 @@ TEST_F(TemplateDialogs, TheCodeDialogAnswersOmitRetainOrNothing) {
 }
 
 TEST_F(TemplateDialogs, TheWarningDialogShowsTheReportAndOffersCloseAfterAnError) {
-  EXPECT_EQ(run("ImportWarningDialog gW = new ImportWarningDialog();\n"
-                "gW.placeText(\"SEVERE WARNING!!! X:\\n\\ntext\\n\\nMINOR WARNING. Y:\\n\\nmore\");\n"
-                "0 <: gW.ed_txt.nLines() <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible();\n"
-                "gW.setSevere(1); 0 <: \" \" <: gW.pb_close.isVisible() <: gW.pb_ok.isVisible() <: "
-                "gW.pb_cancel.isVisible();\n"
-                "gW.handleMessage(gW.pb_close, 103, 0, NIL); 0 <: \" \" <: gW.didCancel();\n"
-                "gW.handleMessage(gW.pb_ok, 103, 0, NIL); 0 <: gW.didCancel();"),
-            "7 FALSETRUE TRUEFALSEFALSE 10");
+  ASSERT_EQ(run("ImportWarningDialog gW = new ImportWarningDialog();\n"
+                "gW.placeText(\"SEVERE WARNING!!! X:\\n\\ntext\\n\\nMINOR WARNING. Y:\\n\\nmore\");"),
+            "");
+  EXPECT_TRUE(hasValues(
+      run,
+      {{"gW.ed_txt.nLines()", "7"}, {"gW.pb_close.isVisible()", "FALSE"}, {"gW.pb_ok.isVisible()", "TRUE"}}));
+  ASSERT_EQ(run("gW.setSevere(1);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gW.pb_close.isVisible()", "TRUE"},
+                              {"gW.pb_ok.isVisible()", "FALSE"},
+                              {"gW.pb_cancel.isVisible()", "FALSE"}}));
+  ASSERT_EQ(run("gW.handleMessage(gW.pb_close, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gW.didCancel()", "1"}}));
+  ASSERT_EQ(run("gW.handleMessage(gW.pb_ok, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gW.didCancel()", "0"}}));
 }
 
 } // namespace

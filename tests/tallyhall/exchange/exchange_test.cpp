@@ -4,21 +4,20 @@
 // and XML modules; a workbook made by Python is imported.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <array>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "corelang/langmain.h"
+#include "support/command.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -26,48 +25,21 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
-std::string literal(const std::string &text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\')
-      out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '\t') {
-      out += "\\t";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 // Declares a two-dimensional any array of the rows' texts.
 std::string anyTable(const std::string &name, const Table &rows) {
   std::string s = "any[*,*] " + name + " = new any[" + std::to_string(rows.size()) + ", " +
                   std::to_string(rows.empty() ? 0 : rows[0].size()) + "];\n";
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
-      s += name + "[" + std::to_string(r) + ", " + std::to_string(c) + "] = " + literal(rows[r][c]) + ";\n";
+      s += name + "[" + std::to_string(r) + ", " + std::to_string(c) + "] = " + languageLiteral(rows[r][c]) +
+           ";\n";
   return s;
-}
-
-std::string runScript(const std::string &command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  while (pipe && fgets(buf.data(), buf.size(), pipe.get()))
-    out += buf.data();
-  return out;
 }
 
 class Exchange : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+    loadTallyhall(home_);
     // Notes show nothing in batch mode.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
     ASSERT_EQ(run("void exShowRecords(VornCollection c) {\n"
@@ -76,8 +48,7 @@ protected:
                   "    r = c.data()[i]; for (j = 0; j <= r.top1(); j++) 0 <: (j ? \"|\" : \"\") <: r[j];\n"
                   "    0 <: \"\\n\"; } }"),
               "");
-    scratch_ = fs::temp_directory_path() / ("tallyhall-exchange-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    scratch_ = scratchFolder("tallyhall-exchange-");
     // The core's working directory, to which it returns after each run.
     saved_ = gQel_InitialWorkingDir;
     gQel_InitialWorkingDir = Qel_EnvStrDup(scratch_.c_str());
@@ -115,7 +86,7 @@ protected:
     for (size_t r = 0; r < records.size(); ++r) {
       s += name + "D[" + std::to_string(r) + "] = new string[*] = {";
       for (size_t c = 0; c < records[r].size(); ++c)
-        s += (c ? ", " : "") + literal(records[r][c]);
+        s += (c ? ", " : "") + languageLiteral(records[r][c]);
       s += "};\n";
     }
     s += name + ".setNRecords(" + std::to_string(records.size()) + ");\n" + name + ".setDirty(FALSE);\n";
@@ -221,24 +192,29 @@ TEST_F(Exchange, TheReportListsErrorsAndWarningsByClass) {
                           "duplicate 'ID #' values should be skipped, should overwrite existing\n"
                           "records, or should be added as new records (which will result in\n"
                           "multiple records having the same 'ID #' value).");
-  EXPECT_EQ(run("0 <: gI.isFatal() <: gI.hasClash() <: \" \" <: gI.idName();"), "FALSETRUE ID #");
+  EXPECT_TRUE(
+      hasValues(run, {{"gI.isFatal()", "FALSE"}, {"gI.hasClash()", "TRUE"}, {"gI.idName()", "ID #"}}));
   // Only the first Year column is imported.
-  EXPECT_EQ(run("0 <: gI.importRows(4) <: \" \" <: gC.isDirty();"), "1 TRUE");
+  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "1"}, {"gC.isDirty()", "TRUE"}}));
   EXPECT_EQ(records("gC"), "1|Peru|1900|n|F\n1||1901||\n");
 }
 
 TEST_F(Exchange, ATableMatchingNoFieldIsTheSingleError) {
-  EXPECT_EQ(
-      run(collection("gC", {{"1", "Peru", "1900", "n", "F"}}) +
-          anyTable("gT", {{"Colour", "Size"}, {"red", "2"}}) +
-          "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE);\n"
-          "0 <: gI.report() <: \"|\" <: gI.isFatal() <: gI.importRows(4) <: gC.nRecords() <: gC.isDirty();"),
-      "ERROR. IMPORT CANNOT BE PERFORMED:\n\n"
-      "None of the field/column names in the imported spreadsheet match field names in the\n"
-      "collection database. Please verify that the first row of the spreadsheet to\n"
-      "be imported contains field names which match (case-independent) the field\n"
-      "names in the collection database.  The field names in the database are:\n"
-      "    ID #\n    Country\n    Year\n    Grade|TRUE01FALSE");
+  ASSERT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}}) +
+                anyTable("gT", {{"Colour", "Size"}, {"red", "2"}}) +
+                "RecordImport gI = new RecordImport(gC, gT, \"spreadsheet\", FALSE);"),
+            "");
+  EXPECT_EQ(run("0 <: gI.report();"),
+            "ERROR. IMPORT CANNOT BE PERFORMED:\n\n"
+            "None of the field/column names in the imported spreadsheet match field names in the\n"
+            "collection database. Please verify that the first row of the spreadsheet to\n"
+            "be imported contains field names which match (case-independent) the field\n"
+            "names in the collection database.  The field names in the database are:\n"
+            "    ID #\n    Country\n    Year\n    Grade");
+  EXPECT_TRUE(hasValues(run, {{"gI.isFatal()", "TRUE"},
+                              {"gI.importRows(4)", "0"},
+                              {"gC.nRecords()", "1"},
+                              {"gC.isDirty()", "FALSE"}}));
 }
 
 // ---- Strategies ----
@@ -262,16 +238,16 @@ TEST_F(Exchange, TheFourStrategiesForIdentifiersAlreadyPresent) {
     std::string n = std::to_string(r.strategy);
     std::string c = "gS" + n;
     // The stored identifier " 7 " is trimmed like the values it meets.
-    EXPECT_EQ(
+    const std::string import = "gSI" + n;
+    ASSERT_EQ(
         run(collection(c, {{" 7 ", "Peru", "1900", "n", "F"}, {"8", "Chile", "1901", "m", "G"}}) +
             anyTable("gST" + n, {{"id #", "COUNTRY", "Grade"}, {"7", "Brazil", "VF"}, {"9", "Cuba", ""}}) +
-            "RecordImport gSI" + n + " = new RecordImport(" + c + ", gST" + n +
-            ", \"file\", FALSE);\n"
-            "0 <: gSI" +
-            n + ".hasClash() <: gSI" + n + ".importRows(" + n + ") <: \"|\" <: gSI" + n +
-            ".resultMessage();"),
-        std::string("TRUE") + (r.strategy == 1 ? "1" : "2") + "|" + r.message)
+            "RecordImport " + import + " = new RecordImport(" + c + ", gST" + n + ", \"file\", FALSE);"),
+        "");
+    EXPECT_TRUE(hasValues(run, {{import + ".hasClash()", "TRUE"},
+                                {import + ".importRows(" + n + ")", r.strategy == 1 ? "1" : "2"}}))
         << r.strategy;
+    EXPECT_EQ(run("0 <: " + import + ".resultMessage();"), r.message) << r.strategy;
     std::string expected = r.records;
     // A record not overwritten keeps its identifier's blanks.
     if (r.strategy == 1 || r.strategy == 4)
@@ -332,18 +308,17 @@ TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
                 "any[*] gH = new any[*] = {\"ID #\", \"Country\", \"Year\", \"Grade\"};\n" +
                 anyTable("gR", {{"1", "Peru", "1900", "F"}, {"2", "Two\nlines", "", " padded "}}) +
                 "TabDelimitedFile gW = new TabDelimitedFile();\n0 <: \"[\" <: gW.write(" +
-                literal(p.string()) + ", gH, gR) <: \"]\";"),
+                languageLiteral(p.string()) + ", gH, gR) <: \"]\";"),
             "[]");
   std::ifstream in(p, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), "ID #\tCountry\tYear\tGrade\n1\tPeru\t1900\tF\n2\tTwo\\nlines\t\tpadded\n");
-  EXPECT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();\n0 <: gF.read(" +
-                literal(p.string()) +
-                ") <: gF.dropped();\n"
-                "RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped()); 0 <: "
-                "gI.importRows(4);"),
-            "0FALSE2");
+  ASSERT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(
+      hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"}, {"gF.dropped()", "FALSE"}}));
+  ASSERT_EQ(run("RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped());"), "");
+  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "2"}}));
   EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n");
 }
 
@@ -351,42 +326,42 @@ TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
   fs::path p = scratch_ / "lines.txt";
   std::ofstream(p, std::ios::binary) << "ID #\tCountry\r\n\r\n1\tPeru\textra\r\n2\n"
                                      << std::string(5000, 'x') << "\n\n";
+  ASSERT_EQ(run("TabDelimitedFile gF = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"},
+                              {"gF.dropped()", "TRUE"},
+                              {"gF.table().top1() + 1", "5"}}));
+  // Each line's two cells by their lengths.
   EXPECT_EQ(
-      run("TabDelimitedFile gF = new TabDelimitedFile(); 0 <: gF.read(" + literal(p.string()) +
-          ") <: gF.dropped() <: \" \";\n"
-          "any[*,*] gT = gF.table(); long i; 0 <: gT.top1() + 1 <: \" \";\n"
+      run("any[*,*] gT = gF.table(); long i;\n"
           "for (i = 0; i <= gT.top1(); i++) 0 <: strlen(gT[i, 0]) <: \"/\" <: strlen(gT[i, 1]) <: \" \";"),
-      "0TRUE 5 4/7 1/4 1/0 4096/0 904/0 ");
+      "4/7 1/4 1/0 4096/0 904/0 ");
   std::ofstream(p, std::ios::binary) << "\nID #\n";
-  EXPECT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile(); 0 <: gG.read(" + literal(p.string()) +
-                ") <: gG.read(" + literal((scratch_ / "none.txt").string()) + ");"),
-            "21");
+  ASSERT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile();"), "");
+  EXPECT_TRUE(hasValues(run, {{"gG.read(" + languageLiteral(p.string()) + ")", "2"},
+                              {"gG.read(" + languageLiteral((scratch_ / "none.txt").string()) + ")", "1"}}));
 }
 
 TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
   fs::path p = scratch_ / "full.txt";
   std::ofstream(p) << "before\n";
   // Writes beyond 1000 bytes fail as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string out = run("any[*] gH = new any[*] = {\"ID #\"}; TabDelimitedFile gW = new TabDelimitedFile(); "
-                        "any[*,*] gR = new any[500, 1]; long i;\n"
-                        "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
-                        "0 <: gW.write(" +
-                        literal(p.string()) + ", gH, gR);");
-  setrlimit(RLIMIT_FSIZE, &saved);
+  std::string out;
+  {
+    const FileSizeLimit full(1000);
+    out = run("any[*] gH = new any[*] = {\"ID #\"}; TabDelimitedFile gW = new TabDelimitedFile(); "
+              "any[*,*] gR = new any[500, 1]; long i;\n"
+              "for (i = 0; i < 500; i++) gR[i, 0] = \"value\";\n"
+              "0 <: gW.write(" +
+              languageLiteral(p.string()) + ", gH, gR);");
+  }
   EXPECT_EQ(out, "Failure writing file " + p.string() + ".");
   std::ifstream in(p);
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "before");
-  EXPECT_EQ(
-      run("0 <: gW.write(" + literal((scratch_ / "no/such/dir.txt").string()) + ", gH, new any[0, 1]);"),
-      "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
+  EXPECT_EQ(run("0 <: gW.write(" + languageLiteral((scratch_ / "no/such/dir.txt").string()) +
+                ", gH, new any[0, 1]);"),
+            "Can't create file " + (scratch_ / "no/such/dir.txt").string() + ".");
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
 }
@@ -404,7 +379,7 @@ TEST_F(Exchange, ASpreadsheetExportIsWrittenInBlocksOfAHundredRows) {
           "  if (i == 99 || i == 100 || i == 199 || i == 250) 0 <: i <: \":\" <: gX.base() <: \" \"; }\n"
           "gX.endOfData();"),
       "TRUE 99:101 100:101 199:201 250:201 ");
-  std::string sheet = runScript(std::string("python3 ") + READ_XLSX + " " + book1().string());
+  std::string sheet = commandOutput(std::string("python3 ") + READ_XLSX + " " + book1().string());
   std::istringstream lines(sheet);
   std::vector<std::string> all;
   for (std::string l; std::getline(lines, l);)
@@ -425,34 +400,30 @@ TEST_F(Exchange, AnExportOfNoRowsWritesTheNames) {
   EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); gX.writeMetadata(new any[*] = {\"ID #\"}); "
                 "gX.endOfData();"),
             "");
-  EXPECT_EQ(runScript(std::string("python3 ") + READ_XLSX + " " + book1().string()),
+  EXPECT_EQ(commandOutput(std::string("python3 ") + READ_XLSX + " " + book1().string()),
             "sheet\tSheet1\nA1\tID #\n");
 }
 
 TEST_F(Exchange, AWorkbookThatCannotBeWrittenIsNotLeftBehind) {
   // Files beyond 2000 bytes fail as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 2000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string out =
-      run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;\n"
-          "0 <: gX.writeMetadata(new any[*] = {\"ID #\"});\n"
-          "for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
-          "gX.endOfData(); 0 <: gX.writeData(gRow);");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_EQ(out, "TRUEFALSE");
+  {
+    const FileSizeLimit full(2000);
+    EXPECT_EQ(run("ExcelSupport gX = new ExcelSupport(); any[*] gRow = new any[1]; long i;"), "");
+    EXPECT_TRUE(hasValues(run, {{"gX.writeMetadata(new any[*] = {\"ID #\"})", "TRUE"}}));
+    EXPECT_EQ(run("for (i = 0; i < 300; i++) { gRow[0] = \"a longer value \" + i; gX.writeData(gRow); }\n"
+                  "gX.endOfData();"),
+              "");
+    EXPECT_TRUE(hasValues(run, {{"gX.writeData(gRow)", "FALSE"}}));
+  }
   for (auto &e : fs::directory_iterator(scratch_))
     EXPECT_EQ(e.path().filename().string().rfind("Book", 0), std::string::npos) << e.path();
 }
 
 TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
   fs::path p = scratch_ / "coins.xlsx";
-  ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
+  ASSERT_EQ(commandOutput(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
   EXPECT_EQ(run(collection("gC", {}) + "ExcelSupport gXS = new ExcelSupport(); any[*,*] gT = gXS.readSheet(" +
-                literal(p.string()) +
+                languageLiteral(p.string()) +
                 ");\n"
                 "long i, j; for (i = 0; i <= gT.top1(); i++) { for (j = 0; j <= gT.top2(); j++) 0 <: \"[\" "
                 "<: gT[i, j] <: \"]\"; 0 <: \"\\n\"; }"),
@@ -465,7 +436,8 @@ TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
       "3");
   EXPECT_EQ(records("gC"), "7|Fran\xc3\xa7"
                            "e|6-Jul-2009||\n||||\n-2.25||2100||\n");
-  EXPECT_EQ(run("0 <: (gXS.readSheet(" + literal((scratch_ / "none.xlsx").string()) + ") == NIL);"), "1");
+  EXPECT_EQ(run("0 <: (gXS.readSheet(" + languageLiteral((scratch_ / "none.xlsx").string()) + ") == NIL);"),
+            "1");
 }
 
 // ---- Template export ----
@@ -473,7 +445,8 @@ TEST_F(Exchange, AWorkbookMadeByAnotherProgramImports) {
 TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
   fs::path p = scratch_ / "coinsTemplate.xml";
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Chile", "1901", "m", "G"}}) +
-                "0 <: gC.saveAsXML(" + literal(p.string()) + ", TRUE, TRUE, NIL) <: \" \" <: gC.nRecords();"),
+                "0 <: gC.saveAsXML(" + languageLiteral(p.string()) +
+                ", TRUE, TRUE, NIL) <: \" \" <: gC.nRecords();"),
             "TRUE 2");
   // Read back by Python's XML module.
   std::string check =
@@ -484,7 +457,7 @@ TEST_F(Exchange, ATemplateHoldsTheDefinitionsAndNoRecords) {
       "print(' '.join(e.text.strip() for e in r.iter() if e.text and e.text.strip() in ('Country', "
       "'Grade')))\" " +
       p.string();
-  EXPECT_EQ(runScript(check), "0 0 0 True\nCountry Grade\n");
+  EXPECT_EQ(commandOutput(check), "0 0 0 True\nCountry Grade\n");
 }
 
 } // namespace

@@ -5,27 +5,17 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "support/command.h"
 #include "xlsx/xlsxauto.h"
 
 namespace fs = std::filesystem;
 using namespace dvxlsx;
 
 namespace {
-
-std::string runScript(const std::string &command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  while (pipe && fgets(buf.data(), buf.size(), pipe.get()))
-    out += buf.data();
-  return out;
-}
 
 class Xlsx : public testing::Test {
 protected:
@@ -47,7 +37,7 @@ protected:
     return v.object;
   }
   std::string readBack(const fs::path &p) {
-    return runScript(std::string("python3 ") + READ_XLSX + " " + p.string());
+    return commandOutput(std::string("python3 ") + READ_XLSX + " " + p.string());
   }
 
   fs::path dir_;
@@ -107,7 +97,7 @@ TEST_F(Xlsx, QuitAndSavedWorkbooksLeaveNothingBehind) {
 
 TEST_F(Xlsx, AWorkbookWrittenByAnotherProgramIsRead) {
   fs::path p = dir_ / "other.xlsx";
-  ASSERT_EQ(runScript(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
+  ASSERT_EQ(commandOutput(std::string("python3 ") + MAKE_XLSX + " " + p.string()), "");
   auto book = get(app_, "Workbooks")->invoke("Open", Call::Method, {Variant::ofText(p.string())}).object;
   ASSERT_TRUE(book);
   auto sheet = get(book, "ActiveSheet");

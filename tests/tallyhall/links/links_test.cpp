@@ -35,10 +35,7 @@ namespace {
 
 using BrowseTestFn = void (*)(cQelScreenWindow *, cQelTextEdit *, void *, const char *);
 
-std::string gChosenFile;
 std::vector<std::string> gLaunched;
-
-const char *chooseFile(const char *) { return gChosenFile.empty() ? nullptr : gChosenFile.c_str(); }
 
 int recordLaunch(const char *const *argv, int) {
   std::string line;
@@ -165,12 +162,15 @@ TEST_F(Links, TheDialogReadsALinkAndOkWritesItBack) {
   // A patterned link: its pattern, its two parameters, the third field
   // hidden; the empty piece between two bars is dropped.
   for (const char *initial : {"%P%plan:12|B;Sheet%%", "%P%plan:12||B;Sheet%%"}) {
-    EXPECT_EQ(
-        run(openLink(initial) +
-            "0 <: gL.rb_P.value() <: \" \" <: gL.combo_P.text() <: \" \" <: gL.txt_param1.text() <: \" \"\n"
-            "  <: gL.txt_param2.text() <: \" \" <: gL.txt_param2.isVisible() <: gL.txt_param3.isVisible();\n"
-            "gL.handleMessage(gL.pb_ok, 103, 0, NIL); 0 <: \" \" <: gL.getResult();"),
-        "1 plan 12 B TRUEFALSE %P%plan:12|B;Sheet%%")
+    ASSERT_EQ(run(openLink(initial)), "") << initial;
+    EXPECT_TRUE(hasValues(run, {{"gL.rb_P.value()", "1"},
+                                {"gL.combo_P.text()", "plan"},
+                                {"gL.txt_param1.text()", "12"},
+                                {"gL.txt_param2.text()", "B"},
+                                {"gL.txt_param2.isVisible()", "TRUE"},
+                                {"gL.txt_param3.isVisible()", "FALSE"}}))
+        << initial;
+    EXPECT_EQ(run("gL.handleMessage(gL.pb_ok, 103, 0, NIL); 0 <: gL.getResult();"), "%P%plan:12|B;Sheet%%")
         << initial;
   }
   EXPECT_TRUE(gAlerts.empty());
@@ -253,19 +253,25 @@ TEST_F(Links, OkRefusesWhatIsMissingAndAsksAboutUnknownMedia) {
 }
 
 TEST_F(Links, PlainTextPreselectsTheKeyItNames) {
-  EXPECT_EQ(run(openLink("COIN") + "0 <: gL.rb_X.value() <: gL.combo_X.text();"), "1coin");
-  EXPECT_EQ(run(openLink("the plan of the coin") + "0 <: gL.rb_P.value() <: gL.combo_P.text();"), "1plan");
+  ASSERT_EQ(run(openLink("COIN")), "");
+  EXPECT_TRUE(hasValues(run, {{"gL.rb_X.value()", "1"}, {"gL.combo_X.text()", "coin"}}));
+  ASSERT_EQ(run(openLink("the plan of the coin")), "");
+  EXPECT_TRUE(hasValues(run, {{"gL.rb_P.value()", "1"}, {"gL.combo_P.text()", "plan"}}));
 }
 
 // Cancel, and closing the dialog by its frame, put the tables back as they
 // were when the dialog opened; a key added through the entry dialog goes
 // again.
 TEST_F(Links, CancelAndTheFrameRestoreTheLinkTables) {
-  const std::string keys = "0 <: gDrovan_tallyhall.ExtendedInformationTable.size() <: "
-                           "gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"coin\") <: \" \";";
-  EXPECT_EQ(run(openLink("coin") + "gL.handleMessage(gL.pb_deleteExtendedKey, 103, 0, NIL);\n" + keys +
-                "gL.handleMessage(gL.pb_cancel, 103, 0, NIL);\n" + keys),
-            "0FALSE 1TRUE ");
+  // The table's size and whether it holds "coin".
+  auto keys = [](const char *size, const char *coin) {
+    return hasValues(run, {{"gDrovan_tallyhall.ExtendedInformationTable.size()", size},
+                           {"gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"coin\")", coin}});
+  };
+  ASSERT_EQ(run(openLink("coin") + "gL.handleMessage(gL.pb_deleteExtendedKey, 103, 0, NIL);"), "");
+  EXPECT_TRUE(keys("0", "FALSE"));
+  ASSERT_EQ(run("gL.handleMessage(gL.pb_cancel, 103, 0, NIL);"), "");
+  EXPECT_TRUE(keys("1", "TRUE"));
   EXPECT_EQ(gAlerts, (std::vector<std::string>{"q:Permanently delete the coin extended-info key+value?"}));
   script({[] {
     auto *entry = static_cast<AddSpecialLinkDatabaseEntry *>(gQel_ModalDialog);
@@ -274,13 +280,14 @@ TEST_F(Links, CancelAndTheFrameRestoreTheLinkTables) {
     entry->txt_extendedInfo->insertText("Struck at the mint");
     entry->pb_ok_Click(1);
   }});
-  EXPECT_EQ(
-      run(openLink("coin") + "gL.handleMessage(gL.pb_addExtendedKey, 103, 0, NIL);\n" +
-          "0 <: gL.combo_X.text() <: \" \" <: gDrovan_tallyhall.ExtendedInformationTable.lookup(\"mint\") "
-          "<: \" \";\n"
-          "gL.handleMessage(gL, 112, 0, NIL);\n" +
-          keys + "0 <: gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"mint\");"),
-      "mint Struck at the mint 1TRUE FALSE");
+  ASSERT_EQ(run(openLink("coin") + "gL.handleMessage(gL.pb_addExtendedKey, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(
+      run, {{"gL.combo_X.text()", "mint"},
+            {"gDrovan_tallyhall.ExtendedInformationTable.lookup(\"mint\")", "Struck at the mint"}}));
+  ASSERT_EQ(run("gL.handleMessage(gL, 112, 0, NIL);"), "");
+  EXPECT_TRUE(keys("1", "TRUE"));
+  EXPECT_TRUE(
+      hasValues(run, {{"gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"mint\")", "FALSE"}}));
 }
 
 TEST_F(Links, TheIDListIsNumericAndHoldsQuestionMarksWithoutRecords) {
@@ -316,7 +323,8 @@ TEST_F(Links, PatternsAreCheckedInOrderAndTheTableIsWrittenOnOk) {
                              "gE.txt_key.textSet(\"new\");\n";
   for (const char *p : patterns)
     steps += std::string("gE.txt_URL.textSet(\"") + p + "\"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);\n";
-  EXPECT_EQ(run(steps + "0 <: gE.pb_delete.isVisible() <: gE.didCancel();"), "FALSE0");
+  ASSERT_EQ(run(steps), "");
+  EXPECT_TRUE(hasValues(run, {{"gE.pb_delete.isVisible()", "FALSE"}, {"gE.didCancel()", "0"}}));
   EXPECT_EQ(gAlerts, (std::vector<std::string>{
                          "s:No key specified!",
                          "s:The key (plan) is already in use.",
@@ -333,14 +341,19 @@ TEST_F(Links, PatternsAreCheckedInOrderAndTheTableIsWrittenOnOk) {
 }
 
 TEST_F(Links, EditingAnExistingKeyReplacesItAndDeleteCountsAsOk) {
-  EXPECT_EQ(run("AddSpecialLinkDatabaseEntry gE = new AddSpecialLinkDatabaseEntry(NIL);\n"
-                "gE.setLinkType('X'); gE.setEditExisting(\"coin\"); gE.handleMessage(gE, 117, 0, NIL);\n"
-                "0 <: gE.title() <: \"|\" <: gE.txt_key.isEnabled() <: gE.pb_delete.isVisible() <: \"|\";\n"
-                "gE.txt_extendedInfo.insertText(\" More\"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);\n"
-                "0 <: gDrovan_tallyhall.ExtendedInformationTable.lookup(\"coin\") <: \"|\";\n"
-                "gE.handleMessage(gE.pb_delete, 103, 0, NIL);\n"
-                "0 <: gE.didCancel() <: gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"coin\");"),
-            "Edit Information for an Existing Link|FALSETRUE|A ++coin++ text More|0FALSE");
+  ASSERT_EQ(run("AddSpecialLinkDatabaseEntry gE = new AddSpecialLinkDatabaseEntry(NIL);\n"
+                "gE.setLinkType('X'); gE.setEditExisting(\"coin\"); gE.handleMessage(gE, 117, 0, NIL);"),
+            "");
+  EXPECT_TRUE(hasValues(run, {{"gE.title()", "Edit Information for an Existing Link"},
+                              {"gE.txt_key.isEnabled()", "FALSE"},
+                              {"gE.pb_delete.isVisible()", "TRUE"}}));
+  ASSERT_EQ(run("gE.txt_extendedInfo.insertText(\" More\"); gE.handleMessage(gE.pb_ok, 103, 0, NIL);"), "");
+  EXPECT_TRUE(hasValues(
+      run, {{"gDrovan_tallyhall.ExtendedInformationTable.lookup(\"coin\")", "A ++coin++ text More"}}));
+  ASSERT_EQ(run("gE.handleMessage(gE.pb_delete, 103, 0, NIL);"), "");
+  EXPECT_TRUE(
+      hasValues(run, {{"gE.didCancel()", "0"},
+                      {"gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"coin\")", "FALSE"}}));
   EXPECT_EQ(gAlerts, (std::vector<std::string>{"q:Delete extended-info key coin?"}));
 }
 
@@ -357,12 +370,16 @@ TEST_F(Links, TheOneFieldEditorGivesBackItsTextAndItsCancelRestoresTheTables) {
   // closing by the frame.
   for (const char *how :
        {"gO.handleMessage(gO.pb_cancel, 103, 0, NIL);", "gO.handleMessage(gO, 112, 0, NIL);"}) {
-    EXPECT_EQ(
-        run(std::string("OneFieldDataDialog gO = new OneFieldDataDialog(NIL); gO.handleMessage(gO, 117, 0, "
-                        "NIL);\n"
+    ASSERT_EQ(
+        run(std::string("OneFieldDataDialog gO = new OneFieldDataDialog(NIL); gO.handleMessage(gO, 117, "
+                        "0, NIL);\n"
                         "gDrovan_tallyhall.ExtendedInformationTable.insert(\"mint\", \"x\");\n") +
-            how + "0 <: gO.didCancel() <: gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"mint\");"),
-        "TRUEFALSE")
+            how),
+        "")
+        << how;
+    EXPECT_TRUE(
+        hasValues(run, {{"gO.didCancel()", "TRUE"},
+                        {"gDrovan_tallyhall.ExtendedInformationTable.entryExists(\"mint\")", "FALSE"}}))
         << how;
   }
 }

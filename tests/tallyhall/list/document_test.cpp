@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "corelang/prefs.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 
 namespace {
@@ -123,13 +124,14 @@ TEST_F(Document, GroupSpacing) {
           "\"\");\n"
           "tdD.initializeSegments(FALSE); tdD.doLayout();"),
       "");
-  EXPECT_EQ(run("txParagraph p0 = tdD.paragraph(0); txParagraph p1 = tdD.paragraph(1);\n"
+  ASSERT_EQ(run("txParagraph p0 = tdD.paragraph(0); txParagraph p1 = tdD.paragraph(1);\n"
                 "txParagraph p2 = tdD.paragraph(2); txParagraph p3 = tdD.paragraph(3);\n"
                 "double g1 = p1.yPos() - p0.yPos() - p0.height(); double g2 = p2.yPos() - p1.yPos() - "
                 "p1.height();\n"
-                "double g3 = p3.yPos() - p2.yPos() - p2.height();\n"
-                "0 <: (tdD.spacing() > 0) <: (g2 >= g1 + tdD.spacing() - 0.0001) <: (g3 < g2);"),
-            "111");
+                "double g3 = p3.yPos() - p2.yPos() - p2.height();"),
+            "");
+  EXPECT_TRUE(hasValues(
+      run, {{"tdD.spacing() > 0", "1"}, {"g2 >= g1 + tdD.spacing() - 0.0001", "1"}, {"g3 < g2", "1"}}));
 }
 
 // Searching again moves to the next match and wraps round after the last.
@@ -157,10 +159,9 @@ TEST_F(Document, SearchWrapsRound) {
   EXPECT_EQ(run(search), "1 1 1 4");
   ASSERT_EQ(select(), "");
   EXPECT_EQ(run(search), "1 0 0 4");
-  EXPECT_EQ(
-      run("0 <: tdD.searchFor(new string[*] = {\"sun\"}, TRUE, FALSE) <: (tdD.searchStringLocation() == "
-          "NIL) <: tdD.myLastParagraphSearchFound;"),
-      "01-1");
+  EXPECT_TRUE(hasValues(run, {{"tdD.searchFor(new string[*] = {\"sun\"}, TRUE, FALSE)", "0"},
+                              {"tdD.searchStringLocation() == NIL", "1"},
+                              {"tdD.myLastParagraphSearchFound", "-1"}}));
 }
 
 // A record with a thumbnail and links, as the collection window shows it.

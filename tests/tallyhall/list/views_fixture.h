@@ -28,34 +28,14 @@ protected:
   // Defines classes (once per process) and runs setup for this test.
   void start(const char *classes, const std::string &setup) {
     app_ = openTestApplication();
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run(classes), "");
-    }
+    ASSERT_EQ(runOnce(classes), "");
     ASSERT_EQ(run(setup), "");
   }
   void TearDown() override { closeTestApplication(); }
 
   static std::string run(std::string text) { return Qel_TestRunText(std::move(text)); }
-  // The application's last screen window.
-  cQelWindow *lastScreenWindow() {
-    cQelWindow *found = nullptr;
-    for (cQelWindow *c = app_->myFirstChild; c; c = c->myNextSibling)
-      if (c->myContainerCode == kQelContainerScreen)
-        found = c;
-    return found;
-  }
-  // Paints delivered, and the update events they queued for the language's
-  // windows handled, as an event loop would.
-  void settle() {
-    for (int i = 0; i < 10; ++i) {
-      harness_.runUntilIdle();
-      if (Qel_DeferredEventCount() == 0)
-        return;
-      Qel_DispatchDeferredEvents();
-    }
-  }
+  cQelWindow *lastScreenWindow() { return lastScreenWindowOf(app_); }
+  void settle() { settleEvents(harness_); }
   // The picture of the last screen window against the golden `name`.
   void expectPicture(const std::string &name, bool settleFirst = true) {
     if (settleFirst)

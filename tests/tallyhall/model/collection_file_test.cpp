@@ -5,8 +5,6 @@
 // failure, and revert and the clean-up keep the collection consistent.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,8 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +27,8 @@ namespace {
 class CollectionFile : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    scratch_ = fs::temp_directory_path() / ("tallyhall-coll-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    loadTallyhall(home_);
+    scratch_ = scratchFolder("tallyhall-coll-");
     // Alerts answer at once.
     ASSERT_EQ(run("cSetPref(\".BatchMode\", 1);"), "");
     ASSERT_EQ(run(kHelpers), "");
@@ -48,15 +46,6 @@ protected:
   static void writeBytes(const std::string &file, const std::string &bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  static std::string q(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      out += c;
-    }
-    return out + "\"";
-  }
   static bool xmllintReads(const std::string &file) {
     return std::system(("xmllint --noout " + file + " 2>/dev/null").c_str()) == 0;
   }
@@ -69,9 +58,14 @@ string tcValue(VornCollection c, long record, long field) { string[*] r = c.data
 )";
   // A statement that reads file into gTc and prints whether it succeeded.
   static std::string open(const std::string &file, bool metadataOnly = false) {
-    return "gTc = tcNew(); 0 <: gTc.open(" + q(file) + (metadataOnly ? ", TRUE" : ", FALSE") + ");";
+    return "gTc = tcNew(); 0 <: gTc.open(" + languageLiteral(file) + (metadataOnly ? ", TRUE" : ", FALSE") +
+           ");";
   }
-  static std::string save(const std::string &file) { return "0 <: gTc.saveAsXML(" + q(file) + ", FALSE);"; }
+  static std::string save(const std::string &file) { return "0 <: " + saveAs(file) + ";"; }
+  // The same as an expression.
+  static std::string saveAs(const std::string &file) {
+    return "gTc.saveAsXML(" + languageLiteral(file) + ", FALSE)";
+  }
 
   static inline TestLibraryHome home_;
   static inline fs::path scratch_;
@@ -80,32 +74,35 @@ string tcValue(VornCollection c, long record, long field) { string[*] r = c.data
 TEST_F(CollectionFile, TheGoldenFixtureIsWrittenBackByteForByte) {
   const std::string golden = readFile(fixture("golden.xml"));
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
-  EXPECT_EQ(
-      run("0 <: gTc.isDirty() <: \" \" <: gTc.nRecords() <: \" \" <: gTc.nFields() <: \" \" <: gTc.name();"),
-      "FALSE 2 10 Stamps & Covers");
+  EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "FALSE"},
+                              {"gTc.nRecords()", "2"},
+                              {"gTc.nFields()", "10"},
+                              {"gTc.name()", "Stamps & Covers"}}));
   ASSERT_EQ(run(save(path("once.xml"))), "TRUE");
   EXPECT_EQ(readFile(path("once.xml")), golden);
   EXPECT_TRUE(xmllintReads(path("once.xml")));
   // Read back and written again: the same bytes.
-  ASSERT_EQ(run(open(path("once.xml")) + save(path("twice.xml"))), "TRUETRUE");
+  ASSERT_EQ(run(open(path("once.xml"))), "TRUE");
+  ASSERT_EQ(run(save(path("twice.xml"))), "TRUE");
   EXPECT_EQ(readFile(path("twice.xml")), golden);
 }
 
 TEST_F(CollectionFile, TheFixtureReadsIntoTheModel) {
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
-  EXPECT_EQ(
-      run("0 <: gTc.currency() == kCollectionCurrencyPounds <: gTc.units() == kCollectionUnitsInches <: "
-          "gTc.URLBasePath() <: \"|\" <: gTc.fieldProfile(\"short\") <: \"|\" <: gTc.sortKey().top1() "
-          ";"),
-      "11images|1/3|1");
+  EXPECT_TRUE(hasValues(run, {{"gTc.currency() == kCollectionCurrencyPounds", "1"},
+                              {"gTc.units() == kCollectionUnitsInches", "1"},
+                              {"gTc.URLBasePath()", "images"},
+                              {"gTc.fieldProfile(\"short\")", "1/3"},
+                              {"gTc.sortKey().top1()", "1"}}));
   // Escapes, a wrapped value, a backslash before n and the hidden field's value.
-  EXPECT_EQ(
-      run("0 <: tcValue(gTc, 0, 3) == \"A block of four with the plate number in the lower margin, lightly "
-          "hinged, with a small thin at the top right and a pencil note on the back.\\nBought at "
-          "auction <lot "
-          "7>.\" <: tcValue(gTc, 0, 8) <: \"|\" <: tcValue(gTc, 0, 9) <: \"|\" <: gTc.getField(\"SECRET & "
-          "OLD\").hidden();"),
-      "1D:\\Images\\nature.jpg; front.jpg|kept \"as is\"|TRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"tcValue(gTc, 0, 3) == \"A block of four with the plate number in the lower margin, "
+                       "lightly hinged, with a small thin at the top right and a pencil note on the "
+                       "back.\\nBought at auction <lot 7>.\"",
+                       "1"},
+                      {"tcValue(gTc, 0, 8)", "D:\\Images\\nature.jpg; front.jpg"},
+                      {"tcValue(gTc, 0, 9)", "kept \"as is\""},
+                      {"gTc.getField(\"SECRET & OLD\").hidden()", "TRUE"}}));
   EXPECT_EQ(run("0 <: gTc.getField(\"Colour\").picklist() <: \" \" <: gTc.picklist(\"1\").myName <: \" \" <: "
                 "gTc.picklist(\"1\").myStrict <: \" \" <: gTc.picklist(\"2\").myValues.top1() <: \" \" <: "
                 "gTc.subset(\"cheap\").top1() <: \" \" <: "
@@ -122,7 +119,7 @@ TEST_F(CollectionFile, AMetadataReadStopsAtTheRecords) {
           "gDrovan_tallyhall.ExtendedInformationTable.size();"),
       "TRUE 2 99 10 1");
   // Written as metadata only: no image directory, no records.
-  ASSERT_EQ(run("0 <: gTc.saveAsXML(" + q(path("meta.xml")) + ", FALSE, TRUE);"), "TRUE");
+  ASSERT_EQ(run("0 <: gTc.saveAsXML(" + languageLiteral(path("meta.xml")) + ", FALSE, TRUE);"), "TRUE");
   const std::string meta = readFile(path("meta.xml"));
   EXPECT_EQ(meta.find("IMAGE_DIRECTORY"), std::string::npos);
   EXPECT_NE(meta.find(" <DATA n_records=\"0\">\n </DATA>\n</COLLECTION>\n"), std::string::npos) << meta;
@@ -195,10 +192,10 @@ TEST_F(CollectionFile, ReadingCleansUpWhatNoLongerFits) {
       run("0 <: gTc.nRecords() <: \" \" <: gTc.idsAreNumeric() <: \" \" <: tcValue(gTc, 0, 0) <: \" \" <: "
           "gTc.data()[1] != NIL;"),
       "2 FALSE A1 1");
-  EXPECT_EQ(
-      run("0 <: gTc.fieldProfile(\"A\") <: \"|\" <: gTc.fieldProfile(\"B\") <: \"|\" <: gTc.subsets().size() "
-          "<: gTc.subset(\"DateBefore\") != NIL;"),
-      "3/1||11");
+  EXPECT_TRUE(hasValues(run, {{"gTc.fieldProfile(\"A\")", "3/1"},
+                              {"gTc.fieldProfile(\"B\")", ""},
+                              {"gTc.subsets().size()", "1"},
+                              {"gTc.subset(\"DateBefore\") != NIL", "1"}}));
   EXPECT_EQ(
       run("0 <: gTc.picklist(\"1\").myName <: \" \" <: gTc.picklist(\"2\").myName <: \" \" <: "
           "gTc.picklist(\"3\").myName <: \" \" <: gTc.picklist(\"3\").myValues.top1() <: \" [\" <: "
@@ -235,8 +232,9 @@ TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
   ASSERT_EQ(run(open(fixture("golden.xml"))), "TRUE");
   ASSERT_EQ(
       run("string[*] gTr = new string[10]; any[*] gTa = gTc.data(); gTa[2] = gTr; gTc.setNRecords(3);\n" +
-          save(path("hidden.xml")) + open(path("hidden.xml"))),
-      "TRUETRUE");
+          save(path("hidden.xml"))),
+      "TRUE");
+  ASSERT_EQ(run(open(path("hidden.xml"))), "TRUE");
   EXPECT_EQ(run("0 <: gTc.nRecords() <: \" \" <: tcValue(gTc, 0, 9) <: \" \" <: gTc.getField(\"Secret & "
                 "old\").hidden();"),
             "3 kept \"as is\" TRUE");
@@ -245,15 +243,16 @@ TEST_F(CollectionFile, HiddenValuesAndEmptyRecordsSurviveASave) {
 
 TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
   const std::string own = path("own.xml");
-  ASSERT_EQ(run(open(fixture("golden.xml")) + "gTc.setFilename(" + q(own) + "); gTc.setDirty(TRUE);"),
-            "TRUE");
+  ASSERT_EQ(
+      run(open(fixture("golden.xml")) + "gTc.setFilename(" + languageLiteral(own) + "); gTc.setDirty(TRUE);"),
+      "TRUE");
   // A template or an export elsewhere leaves it unsaved.
-  EXPECT_EQ(run(save(path("elsewhere.xml")) + "0 <: gTc.isDirty();"), "TRUETRUE");
-  EXPECT_EQ(run(save(own) + "0 <: gTc.isDirty();"), "TRUEFALSE");
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("elsewhere.xml")), "TRUE"}, {"gTc.isDirty()", "TRUE"}}));
+  EXPECT_TRUE(hasValues(run, {{saveAs(own), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
   // A read-only collection is not written, and says so.
   writeBytes(path("ro.xml"), "old");
-  EXPECT_EQ(run("gTc.setDirty(TRUE); gTc.setReadOnly(TRUE);" + save(path("ro.xml")) + "0 <: gTc.isDirty();"),
-            "FALSETRUE");
+  ASSERT_EQ(run("gTc.setDirty(TRUE); gTc.setReadOnly(TRUE);"), "");
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("ro.xml")), "FALSE"}, {"gTc.isDirty()", "TRUE"}}));
   EXPECT_EQ(readFile(path("ro.xml")), "old");
   // A file that cannot be made.
   EXPECT_EQ(run("gTc.setReadOnly(FALSE);" + save(path("no/such/folder/c.xml"))), "FALSE");
@@ -264,17 +263,11 @@ TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   const std::string golden = readFile(fixture("golden.xml"));
   writeBytes(file, golden);
   ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
-  // A disk that fills after 1000 bytes.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out = run(save(file) + "0 <: gTc.isDirty();");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(out, "FALSETRUE");
+  {
+    const FileSizeLimit full(1000);
+    EXPECT_EQ(run(save(file)), "FALSE");
+  }
+  EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "TRUE"}}));
   EXPECT_EQ(readFile(file), golden);
   int beside = 0;
   for (const auto &entry : fs::directory_iterator(scratch_))
@@ -316,13 +309,14 @@ TEST_F(CollectionFile, ASaveRespectsTheTargetsModeOwnerAndLinks) {
   ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
   EXPECT_EQ(run("any[*] tcH = new any[*] = {\"A\"}; any[*,*] tcR = new any[1, 1]; tcR[0, 0] = \"x\";\n"
                 "TabDelimitedFile tcT = new TabDelimitedFile(); 0 <: \"[\" <: tcT.write(" +
-                q(link) + ", tcH, tcR) <: \"]\";"),
+                languageLiteral(link) + ", tcH, tcR) <: \"]\";"),
             "[]");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readFile(target), "A\nx\n");
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
-  EXPECT_EQ(run("0 <: tcT.write(" + q(locked) + ", tcH, tcR);"), "Can't create file " + locked + ".");
+  EXPECT_EQ(run("0 <: tcT.write(" + languageLiteral(locked) + ", tcH, tcR);"),
+            "Can't create file " + locked + ".");
   EXPECT_EQ(readFile(locked), "old");
 }
 
@@ -345,7 +339,7 @@ TEST_F(CollectionFile, HugeCountsAndRaisedErrorsFailNoRead) {
                 "cBoolean tcRaising::parseData(XMLreader xr, double version_number, long nrecs = -1) {\n"
                 "  long zero = 0; return 1 / zero; }"),
             "");
-  const std::string out = run("gTc = new tcRaising(); 0 <: gTc.open(" + q(file) +
+  const std::string out = run("gTc = new tcRaising(); 0 <: gTc.open(" + languageLiteral(file) +
                               ", FALSE) <: \"|\" <: gTc.getErrorInformation();");
   EXPECT_EQ(out.rfind("FALSE|Parsing error at line ", 0), 0u) << out;
   EXPECT_NE(out.find("\n["), std::string::npos) << out;
@@ -377,7 +371,9 @@ TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
   const std::string file = path("revert.xml");
   writeBytes(file, readFile(fixture("model.xml")));
   writeBytes(file + ".bak", readFile(fixture("golden.xml")));
-  ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = " + q(file) + "; tcNew().performRevert(TRUE);"), "");
+  ASSERT_EQ(
+      run("gDrovan_tallyhall.CollectionFile = " + languageLiteral(file) + "; tcNew().performRevert(TRUE);"),
+      "");
   EXPECT_EQ(readFile(file), readFile(fixture("golden.xml")));
   EXPECT_TRUE(fs::exists(file + ".bak"));
   // A plain revert, and one without a backup, read the file as it is.

@@ -5,8 +5,6 @@
 // abandoned leaves the previous file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +14,8 @@
 
 #include "support/readfile.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +24,8 @@ namespace {
 class XMLFiles : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    home_.load(
-        {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
-    scratch_ = fs::temp_directory_path() / ("tallyhall-xml-" + std::to_string(getpid()));
-    fs::create_directories(scratch_);
+    loadTallyhall(home_);
+    scratch_ = scratchFolder("tallyhall-xml-");
     ASSERT_EQ(run(kHelpers), "");
   }
   static void TearDownTestSuite() {
@@ -40,21 +38,6 @@ protected:
   static std::string path(const char *name) { return (scratch_ / name).string(); }
   static void writeBytes(const std::string &file, const std::string &bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
-  }
-  // A language string literal of text.
-  static std::string literal(const std::string &text) {
-    std::string out = "\"";
-    for (char c : text) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      if (c == '\n')
-        out += "\\n";
-      else if (c == '\r')
-        out += "\\r";
-      else
-        out += c;
-    }
-    return out + "\"";
   }
   // Whether xmllint reads the file as well-formed XML.
   static bool xmllintReads(const std::string &file) {
@@ -130,7 +113,7 @@ string xwTry(string file, string steps) {
 
 TEST_F(XMLFiles, TheWriterPutsEachElementOnItsLines) {
   const std::string file = path("lines.xml");
-  ASSERT_EQ(run("XMLwriter gXw = new XMLwriter(" + literal(file) +
+  ASSERT_EQ(run("XMLwriter gXw = new XMLwriter(" + languageLiteral(file) +
                 ");\n"
                 "gXw.open(); gXw.push(\"COLLECTION\");\n"
                 "gXw.push_pop(\"NAME\", \"Stamps\");\n"
@@ -165,14 +148,14 @@ TEST_F(XMLFiles, LongStartTagsAndTextsWrapAtBlanksBeforeColumnOneHundred) {
   const std::string word = std::string(30, 'w');
   const std::string longText = word + " " + word + " " + word + " " + word + " " + word;
   const std::string noBlanks(250, 'x');
-  ASSERT_EQ(run("XMLwriter gXw2 = new XMLwriter(" + literal(file) +
+  ASSERT_EQ(run("XMLwriter gXw2 = new XMLwriter(" + languageLiteral(file) +
                 ");\n"
                 "gXw2.open(); gXw2.push(\"C\");\n"
                 "gXw2.push_pop(\"A\", \"v\", xwAttrs(\"a=" +
                 word + "|b=" + word + "|c=" + word +
                 "\"));\n"
                 "gXw2.push_pop(\"L\", " +
-                literal(longText) + ");\n" + "gXw2.push_pop(\"N\", " + literal(noBlanks) +
+                languageLiteral(longText) + ");\n" + "gXw2.push_pop(\"N\", " + languageLiteral(noBlanks) +
                 ");\n"
                 "gXw2.pop(); gXw2.close();"),
             "");
@@ -188,11 +171,11 @@ TEST_F(XMLFiles, TheWriterRefusesTooDeepAPushAndAWrongPop) {
   std::string deep;
   for (int i = 0; i < 20; ++i)
     deep += "E ";
-  EXPECT_EQ(run("0 <: xwTry(" + literal(path("deep.xml")) + ", " + literal(deep) + ");"),
+  EXPECT_EQ(run("0 <: xwTry(" + languageLiteral(path("deep.xml")) + ", " + languageLiteral(deep) + ");"),
             "XMLwriter::push: Attempt to push more than 20 levels.");
-  EXPECT_EQ(run("0 <: xwTry(" + literal(path("pop.xml")) + ", \"DATA RECORD -DATA\");"),
+  EXPECT_EQ(run("0 <: xwTry(" + languageLiteral(path("pop.xml")) + ", \"DATA RECORD -DATA\");"),
             "XMLwriter::pop: Expected to pop DATA; found RECORD.");
-  EXPECT_EQ(run("0 <: xwTry(" + literal(path("empty.xml")) + ", \"A - -\");"),
+  EXPECT_EQ(run("0 <: xwTry(" + languageLiteral(path("empty.xml")) + ", \"A - -\");"),
             "XMLwriter::pop: Popping an empty stack.");
 }
 
@@ -200,25 +183,22 @@ TEST_F(XMLFiles, AFailedOrUnfinishedWriteLeavesThePreviousFile) {
   const std::string file = path("kept.xml");
   writeBytes(file, "the previous file");
   // Written but never closed: nothing takes the file's place.
-  ASSERT_EQ(run("XMLwriter gXw3 = new XMLwriter(" + literal(file) + "); gXw3.open(); gXw3.push(\"C\");"), "");
+  ASSERT_EQ(
+      run("XMLwriter gXw3 = new XMLwriter(" + languageLiteral(file) + "); gXw3.open(); gXw3.push(\"C\");"),
+      "");
   EXPECT_EQ(readFile(file), "the previous file");
   // Files may not grow past 4000 bytes: the write fails part-way.
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4000;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out =
-      run("string xwBig(string file) { cException e; long i; XMLwriter w = new XMLwriter(file);\n"
-          "  try { w.open(); w.push(\"C\");\n"
-          "    for (i = 0; i < 2000; i++) w.push_pop(\"V\", \"some value\");\n"
-          "    w.pop(); w.close(); } catch e { return e.text(); }\n"
-          "  return \"written\"; }\n"
-          "0 <: xwBig(" +
-          literal(file) + ");");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  std::string out;
+  {
+    const FileSizeLimit full(4000);
+    out = run("string xwBig(string file) { cException e; long i; XMLwriter w = new XMLwriter(file);\n"
+              "  try { w.open(); w.push(\"C\");\n"
+              "    for (i = 0; i < 2000; i++) w.push_pop(\"V\", \"some value\");\n"
+              "    w.pop(); w.close(); } catch e { return e.text(); }\n"
+              "  return \"written\"; }\n"
+              "0 <: xwBig(" +
+              languageLiteral(file) + ");");
+  }
   EXPECT_NE(out.find("XMLwriter"), std::string::npos) << out;
   EXPECT_EQ(readFile(file), "the previous file");
   int entries = 0;
@@ -226,7 +206,7 @@ TEST_F(XMLFiles, AFailedOrUnfinishedWriteLeavesThePreviousFile) {
     entries += entry.path().filename().string().starts_with("kept.xml");
   EXPECT_EQ(entries, 2) << "only the writer left open keeps its file beside";
   // A whole write takes the place of the file.
-  ASSERT_EQ(run("0 <: xwTry(" + literal(file) + ", \"C -C\");"), "ok");
+  ASSERT_EQ(run("0 <: xwTry(" + languageLiteral(file) + ", \"C -C\");"), "ok");
   EXPECT_EQ(readFile(file), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<C>\n</C>\n");
 }
 
@@ -235,15 +215,15 @@ TEST_F(XMLFiles, AFailedOrUnfinishedWriteLeavesThePreviousFile) {
 TEST_F(XMLFiles, EveryValueReadsBackAsItWasWritten) {
   // Each value as an expression of the language.
   const std::string values[] = {
-      literal("D:\\Images\\nature.jpg"),
-      literal("a\\\\nb and \\n and \\"),
-      literal("line one\nline two"),
-      literal("carriage\rreturn"),
-      literal("a<b & c > d"),
-      literal("\"quoted\" and it's"),
-      literal("&quot; &amp;lt; &#92; &#13;"),
-      literal("tab\tinside"),
-      literal("\xe9t\xe9 \x80 \xa3"),
+      languageLiteral("D:\\Images\\nature.jpg"),
+      languageLiteral("a\\\\nb and \\n and \\"),
+      languageLiteral("line one\nline two"),
+      languageLiteral("carriage\rreturn"),
+      languageLiteral("a<b & c > d"),
+      languageLiteral("\"quoted\" and it's"),
+      languageLiteral("&quot; &amp;lt; &#92; &#13;"),
+      languageLiteral("tab\tinside"),
+      languageLiteral("\xe9t\xe9 \x80 \xa3"),
       "repeatchar('z', 3000)",
       "gXwords",
   };
@@ -255,15 +235,15 @@ TEST_F(XMLFiles, EveryValueReadsBackAsItWasWritten) {
   const std::string file = path("values.xml");
   for (const std::string &v : values) {
     SCOPED_TRACE(v.substr(0, 60));
-    ASSERT_EQ(run("XMLwriter gXv = new XMLwriter(" + literal(file) + "); gXv.open(); gXv.push(\"C\");\n" +
+    ASSERT_EQ(run("XMLwriter gXv = new XMLwriter(" + languageLiteral(file) +
+                  "); gXv.open(); gXv.push(\"C\");\n" +
                   "string[*,*] gXa = new string[1, 2]; gXa[0, 0] = \"v\"; gXa[0, 1] = " + v +
                   ";\n"
                   "gXv.push_pop(\"V\", " +
                   v + ", gXa); gXv.pop(); gXv.close();"),
               "");
-    EXPECT_EQ(run("0 <: (xrOneValue(" + literal(file) + ", 0) == " + v + ") <: (xrOneValue(" + literal(file) +
-                  ", 1) == " + v + ");"),
-              "11");
+    EXPECT_TRUE(hasValues(run, {{"xrOneValue(" + languageLiteral(file) + ", 0) == " + v, "1"},
+                                {"xrOneValue(" + languageLiteral(file) + ", 1) == " + v, "1"}}));
     EXPECT_TRUE(xmllintReads(file));
   }
 }
@@ -279,14 +259,14 @@ TEST_F(XMLFiles, TheReaderAcceptsTheFormsOfTheFile) {
                    " <SELF x=\"1\"/><SELF2/>\r\n"
                    " <Q>\"quoted\" &quot;</Q>\r\n"
                    "</COLLECTION>");
-  EXPECT_EQ(run("xrWalk(" + literal(file) + ");"), "root=[COLLECTION]\n"
-                                                   " NAME text=[three lines here]\n"
-                                                   " PICKLIST name=[single] count=[2] empty\n"
-                                                   " SPREAD a=[1] b=[2] text=[v]\n"
-                                                   " SELF x=[1] empty\n"
-                                                   " SELF2 empty\n"
-                                                   " Q text=[\"quoted\" &quot;]\n"
-                                                   "error=FALSE line=14\n");
+  EXPECT_EQ(run("xrWalk(" + languageLiteral(file) + ");"), "root=[COLLECTION]\n"
+                                                           " NAME text=[three lines here]\n"
+                                                           " PICKLIST name=[single] count=[2] empty\n"
+                                                           " SPREAD a=[1] b=[2] text=[v]\n"
+                                                           " SELF x=[1] empty\n"
+                                                           " SELF2 empty\n"
+                                                           " Q text=[\"quoted\" &quot;]\n"
+                                                           "error=FALSE line=14\n");
 }
 
 TEST_F(XMLFiles, TheReaderReportsWhereItStopped) {
@@ -311,9 +291,9 @@ TEST_F(XMLFiles, TheReaderReportsWhereItStopped) {
     SCOPED_TRACE(c.what);
     const std::string file = path("bad.xml");
     writeBytes(file, c.bytes);
-    EXPECT_EQ(run("xrWalk(" + literal(file) + ");"), c.walk);
+    EXPECT_EQ(run("xrWalk(" + languageLiteral(file) + ");"), c.walk);
   }
-  EXPECT_EQ(run("xrWalk(" + literal(path("missing.xml")) + ");"), "root=[]\nerror=TRUE line=0\n");
+  EXPECT_EQ(run("xrWalk(" + languageLiteral(path("missing.xml")) + ");"), "root=[]\nerror=TRUE line=0\n");
 }
 
 } // namespace

@@ -287,22 +287,24 @@ TEST_F(Printing, ReadyDialogsReportTheRunAndItsKind) {
     const char *dialog;
     bool checked;
     const char *button;
-    const char *result; // doTestRun, didCancel
+    const char *testRun, *cancelled;
   } cases[] = {
-      {"ReportReadyDialog", true, "pb_run", "10"},
-      {"ReportReadyDialog", false, "pb_run", "00"},
-      {"ReportReadyDialog", true, "pb_cancel", "01"},
-      {"WebGenerationReadyDialog", true, "pb_run", "10"},
-      {"WebGenerationReadyDialog", true, "pb_cancel", "01"},
+      {"ReportReadyDialog", true, "pb_run", "1", "0"},
+      {"ReportReadyDialog", false, "pb_run", "0", "0"},
+      {"ReportReadyDialog", true, "pb_cancel", "0", "1"},
+      {"WebGenerationReadyDialog", true, "pb_run", "1", "0"},
+      {"WebGenerationReadyDialog", true, "pb_cancel", "0", "1"},
   };
   for (const Case &c : cases) {
     const std::string d = c.dialog, v = "pr" + d;
     EXPECT_EQ(run(d + " " + v + " = new " + d + "(); " + v + ".handleMessage(" + v +
                   ", cwWinDialogInit, 0, NIL);\n" + v + ".cb_doTestRun.valueSet(" +
-                  (c.checked ? "TRUE" : "FALSE") + "); " + v + "." + c.button + "_Click();\n0 <: " + v +
-                  ".doTestRun() <: " + v + ".didCancel(); " + v + ".destroy();"),
-              c.result)
+                  (c.checked ? "TRUE" : "FALSE") + "); " + v + "." + c.button + "_Click();"),
+              "")
         << c.dialog << " " << c.button;
+    EXPECT_TRUE(hasValues(run, {{v + ".doTestRun()", c.testRun}, {v + ".didCancel()", c.cancelled}}))
+        << c.dialog << " " << c.button;
+    run(v + ".destroy();");
   }
   EXPECT_EQ(text("(new ReportReadyDialog()).cb_doTestRun.label()"),
             "Test run: Generate just the first page of the report");
@@ -383,11 +385,13 @@ TEST_F(Printing, WizardFinishWritesEveryField) {
           "ReportDialog prW = prOpenWizard(cvC, \"late\");"),
       "");
   // The subset in effect is proposed; the profile lists its valid fields.
-  EXPECT_EQ(text("prW.rb_subsetOnly.value() <: prW.combo_subset.text() <: prW.grp_subset.isVisible()"),
-            "1LateTRUE");
-  EXPECT_EQ(run("prW.rb_useProfile.valueSet(TRUE); prW.rb_useProfile_ValueChanged(TRUE);\n"
-                "0 <: prW.list_fields.nItems() <: prW.list_fields.item(0) <: prW.list_fields.item(1);"),
-            "2YearCatalogue No");
+  EXPECT_TRUE(hasValues(run, {{"prW.rb_subsetOnly.value()", "1"},
+                              {"prW.combo_subset.text()", "Late"},
+                              {"prW.grp_subset.isVisible()", "TRUE"}}));
+  ASSERT_EQ(run("prW.rb_useProfile.valueSet(TRUE); prW.rb_useProfile_ValueChanged(TRUE);"), "");
+  EXPECT_TRUE(hasValues(run, {{"prW.list_fields.nItems()", "2"},
+                              {"prW.list_fields.item(0)", "Year"},
+                              {"prW.list_fields.item(1)", "Catalogue No"}}));
   EXPECT_EQ(run("prW.rb_mediumFont.valueSet(TRUE); prW.cb_omitImageLabel.valueSet(FALSE);\n"
                 "prW.txt_imageWidth.textSet(\" 120 \"); prW.txt_imageHeight.textSet(\"90\");\n"
                 "prW.rb_sortByField.valueSet(TRUE); prW.rb_sortByField_ValueChanged(TRUE);\n"
@@ -397,7 +401,7 @@ TEST_F(Printing, WizardFinishWritesEveryField) {
                 "prW.pb_finish_Click(); 0 <: prW.didCancel() <: \" \" <: prWizard(prW.wizardData());"),
             "0 Late|12|NIL|Short|0|120|90|Title|0|Title|1|Catalogue No|0");
   // Index 2 on the identifier: its box is disabled and gives 0 though checked.
-  EXPECT_EQ(text("prW.cb_index2.isEnabled() <: prW.cb_index2.value()"), "FALSE1");
+  EXPECT_TRUE(hasValues(run, {{"prW.cb_index2.isEnabled()", "FALSE"}, {"prW.cb_index2.value()", "1"}}));
   EXPECT_EQ(run("prW.pb_Cancel5_Click(); 0 <: prW.didCancel();"), "1");
 }
 
@@ -405,11 +409,13 @@ TEST_F(Printing, WizardFinishWritesEveryField) {
 // the record's strings are then empty.
 TEST_F(Printing, WizardWithoutSubsetsOrProfiles) {
   open(2);
-  EXPECT_EQ(run("ReportDialog prW = prOpenWizard(cvC, \"\");\n"
-                "0 <: prW.rb_subsetOnly.isEnabled() <: prW.lbl_noSubsetsDefined.isVisible()\n"
-                "  <: prW.rb_useProfile.isEnabled() <: prW.lbl_noProfilesDefined.isVisible()\n"
-                "  <: \" \" <: prW.cb_index1.label();"),
-            "FALSETRUEFALSETRUE Include 'Catalogue No' (as well as index value and report entry number)");
+  ASSERT_EQ(run("ReportDialog prW = prOpenWizard(cvC, \"\");"), "");
+  EXPECT_TRUE(hasValues(run, {{"prW.rb_subsetOnly.isEnabled()", "FALSE"},
+                              {"prW.lbl_noSubsetsDefined.isVisible()", "TRUE"},
+                              {"prW.rb_useProfile.isEnabled()", "FALSE"},
+                              {"prW.lbl_noProfilesDefined.isVisible()", "TRUE"},
+                              {"prW.cb_index1.label()",
+                               "Include 'Catalogue No' (as well as index value and report entry number)"}}));
   EXPECT_EQ(run("prW.rb_customFields.valueSet(TRUE); prW.rb_customFields_ValueChanged(TRUE);\n"
                 "prW.pb_finish_Click(); 0 <: prWizard(prW.wizardData());"),
             "|10|Catalogue No,Title,Year,||1|75|60||1||0||0");
@@ -427,8 +433,9 @@ TEST_F(Printing, WizardReopensWithThePreviousSettings) {
           "prP.indexField1 = \"Year\"; prP.indexIncludesID1 = FALSE; prP.indexField2 = \"nothing\";\n"
           "gDrovan_tallyhall.gReportWizardData = prP; ReportDialog prW = prOpenWizard(cvC, \"\");"),
       "");
-  EXPECT_EQ(text("prW.panel2.isVisible() <: prW.panel1.isVisible() <: prW.list_fields.item(0)"),
-            "TRUEFALSEYear");
+  EXPECT_TRUE(hasValues(run, {{"prW.panel2.isVisible()", "TRUE"},
+                              {"prW.panel1.isVisible()", "FALSE"},
+                              {"prW.list_fields.item(0)", "Year"}}));
   EXPECT_EQ(run("prW.pb_finish_Click(); 0 <: prWizard(prW.wizardData());"),
             "Early|14|Year,Title,||0|200|150|Year|0|Year|0||0");
 }
@@ -456,8 +463,8 @@ TEST_F(Printing, OneRecordGivesTitleRecordAndIndexPages) {
   EXPECT_TRUE(has(index, "A-101")) << index;
   EXPECT_TRUE(has(index, "Page 2")) << index;
   EXPECT_TRUE(has(index, "Antiquities")) << index;
-  EXPECT_EQ(text("gDrovan_tallyhall.gReportEntryNumber <: (gDrovan_tallyhall.gReportWizardData == NIL)"),
-            "01");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportEntryNumber", "0"},
+                              {"gDrovan_tallyhall.gReportWizardData == NIL", "1"}}));
 }
 
 // Equal values list their entries as numbers (3 before 12) and show the
@@ -521,8 +528,8 @@ TEST_F(Printing, AbortRaisesAndPutsTheWindowBack) {
             "printing aborted 2/2000000");
   harness_.onIdle({});
   EXPECT_EQ(text("prState(cvW, cvC)"), before);
-  EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: gDrovan_tallyhall.gReportEntryNumber"),
-            "10");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.gReportWizardData == NIL", "1"},
+                              {"gDrovan_tallyhall.gReportEntryNumber", "0"}}));
 }
 
 // With a subset in effect the report on the whole collection puts the
@@ -563,7 +570,8 @@ TEST_F(Printing, AnUnknownReportSubsetIsReported) {
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:The subset 'Ghost' was not found; nothing is printed."});
   EXPECT_EQ(readies_, 0);
   EXPECT_FALSE(fs::exists(pdf_));
-  EXPECT_EQ(text("(gDrovan_tallyhall.gReportWizardData == NIL) <: cvW.myCurrentSubset"), "1");
+  EXPECT_TRUE(
+      hasValues(run, {{"gDrovan_tallyhall.gReportWizardData == NIL", "1"}, {"cvW.myCurrentSubset", ""}}));
 }
 
 // The auto-save timer is stopped while the report runs (a save would store
@@ -598,7 +606,8 @@ TEST_F(Printing, PrintOnTheDetailsTabPrintsTheRecordShown) {
   ASSERT_EQ(pages(), 1);
   EXPECT_TRUE(has(page(1), "Bronze mirror")) << page(1);
   EXPECT_FALSE(has(page(1), "Amphora")) << page(1);
-  EXPECT_EQ(text("(cvW.myDoc.da() == cvW.da_new) <: cvW.myDoc.forCompactPrinting()"), "10");
+  EXPECT_TRUE(
+      hasValues(run, {{"cvW.myDoc.da() == cvW.da_new", "1"}, {"cvW.myDoc.forCompactPrinting()", "0"}}));
 }
 
 // ---- Details ----

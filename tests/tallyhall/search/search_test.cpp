@@ -158,9 +158,8 @@ TEST_F(Search, ListSearchStartsAfterTheSelectionAndTestsItLast) {
   }
   EXPECT_TRUE(gAlerts.empty());
   select(3);
-  EXPECT_EQ(run("svW.mySearchCaseSensitive = TRUE; svW.mySearchString = \"bronze\";"
-                "0 <: svW.searchHelper() <: svW.currentlySelectedRow();"),
-            "03");
+  ASSERT_EQ(run("svW.mySearchCaseSensitive = TRUE; svW.mySearchString = \"bronze\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "3"}}));
 }
 
 // -2 searches only fields shown as list columns, never hidden ones; a
@@ -196,10 +195,10 @@ TEST_F(Search, ItemDetailsSearchTheRecordShown) {
   select(1);
   run(menuCommand(C::mViewItemDetails, 1));
   ASSERT_EQ(text("svW.inItemDetailMode()"), "TRUE");
-  EXPECT_EQ(run("svW.mySearchString = \"mirror\"; 0 <: svW.searchHelper() <: svW.myDoc.hasSelectedText();"),
-            "11");
-  EXPECT_EQ(run("svW.mySearchString = \"Amphora\"; 0 <: svW.searchHelper() <: svW.currentlySelectedRow();"),
-            "01");
+  ASSERT_EQ(run("svW.mySearchString = \"mirror\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "1"}, {"svW.myDoc.hasSelectedText()", "1"}}));
+  ASSERT_EQ(run("svW.mySearchString = \"Amphora\";"), "");
+  EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "1"}}));
   EXPECT_EQ(gAlerts, std::vector<std::string>{});
 }
 
@@ -294,7 +293,8 @@ TEST_F(Search, PicklistValuesAreUniqueAndMoveByRuns) {
                 "svP.setInitialData(NIL, NIL); svP.userDataSet(svC);\n"
                 "svP.handleMessage(svP, cwWinDialogInit, 0, NIL);"),
             "");
-  EXPECT_EQ(text("svP.txt_name.text() <: svP.pb_add.isEnabled()"), "[New picklist]FALSE");
+  EXPECT_TRUE(
+      hasValues(run, {{"svP.txt_name.text()", "[New picklist]"}, {"svP.pb_add.isEnabled()", "FALSE"}}));
   run("svP.txt_value.textSet(\" x\"); svP.pb_add_Click(); svP.txt_value.textSet(\"x\"); svP.pb_add_Click();"
       "svP.txt_value.textSet(\"x\"); svP.pb_add_Click();");
   EXPECT_EQ(text("svItems(svP.list)"), " x|x|");
@@ -333,15 +333,17 @@ TEST_F(Search, ManagerChangesNothingUntilOK) {
                 "CollectionManagePicklists svM = new CollectionManagePicklists(svW); svM.userDataSet(svC);\n"
                 "svM.handleMessage(svM, cwWinDialogInit, 0, NIL);"),
             "");
-  const std::string before = "Catalogue No=9 Title=3 Notes=3 Secret= ";
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), before + "FALSE");
+  const TallyValues before = {{"svRefs(svC)", "Catalogue No=9 Title=3 Notes=3 Secret= "},
+                              {"svC.isDirty()", "FALSE"}};
+  EXPECT_TRUE(hasValues(run, before));
   EXPECT_EQ(text("svItems(svM.lb_associatedFields) <: \"/\" <: svItems(svM.cb_availableFields)"),
             "Title|/Catalogue No|");
   run("svM.pb_Cancel_Click();");
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), before + "FALSE");
+  EXPECT_TRUE(hasValues(run, before));
   run("svM = new CollectionManagePicklists(svW); svM.userDataSet(svC);"
       "svM.handleMessage(svM, cwWinDialogInit, 0, NIL); svM.pb_OK_Click();");
-  EXPECT_EQ(text("svRefs(svC) <: svC.isDirty()"), "Catalogue No= Title=3 Notes= Secret= TRUE");
+  EXPECT_TRUE(
+      hasValues(run, {{"svRefs(svC)", "Catalogue No= Title=3 Notes= Secret= "}, {"svC.isDirty()", "TRUE"}}));
 }
 
 // Copy proposes "Copy of" the name; a paste under a name in use is
@@ -359,9 +361,8 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
       "");
   EXPECT_EQ(text("svM.pb_paste.isEnabled()"), "FALSE");
   run("svM.cb_strict.valueSet(TRUE); svM.cb_strict_ValueChanged(TRUE); svM.pb_copy_Click();");
-  EXPECT_EQ(
-      text("gDrovan_tallyhall.ClipboardPicklist.myName <: gDrovan_tallyhall.ClipboardPicklist.myStrict"),
-      "Copy of ColoursFALSE");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.ClipboardPicklist.myName", "Copy of Colours"},
+                              {"gDrovan_tallyhall.ClipboardPicklist.myStrict", "FALSE"}}));
   // Pasted twice: the second time the proposed name is taken.
   script({[] { modal<CollectionPicklistDialog>()->pb_ok_Click(1); }});
   run("svM.pb_paste_Click();");
@@ -374,7 +375,8 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
   run("svM.pb_paste_Click();");
   EXPECT_EQ(gAlerts, std::vector<std::string>{"n:'Copy of Colours' is already in use as the name for another "
                                               "picklist.\n\nPlease specify a different name."});
-  EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.m_MaxPicklistNumber"), "Colours|Copy of Colours|Shades|5");
+  EXPECT_TRUE(hasValues(run, {{"svItems(svM.cb_picklists)", "Colours|Copy of Colours|Shades|"},
+                              {"svM.m_MaxPicklistNumber", "5"}}));
   // Rename the strict picklist: its field and its strictness stay.
   run("svM.cb_picklists.selectItem(0, TRUE, FALSE); svM.cb_picklists_ValueChanged(0);");
   script({[] {
@@ -383,11 +385,13 @@ TEST_F(Search, CopyPasteRenameAndStrictness) {
     p->pb_ok_Click(1);
   }});
   run("svM.pb_editPicklist_Click();");
-  EXPECT_EQ(text("svItems(svM.cb_picklists) <: svM.cb_strict.value() <: svItems(svM.lb_associatedFields)"),
-            "Copy of Colours|Hues|Shades|1Title|");
+  EXPECT_TRUE(hasValues(run, {{"svItems(svM.cb_picklists)", "Copy of Colours|Hues|Shades|"},
+                              {"svM.cb_strict.value()", "1"},
+                              {"svItems(svM.lb_associatedFields)", "Title|"}}));
   run("svM.pb_OK_Click();");
-  EXPECT_EQ(text("svC.picklist(\"3\").myName <: svC.picklist(\"3\").myStrict <: svRefs(svC)"),
-            "HuesTRUECatalogue No= Title=3 Notes= Secret= ");
+  EXPECT_TRUE(hasValues(run, {{"svC.picklist(\"3\").myName", "Hues"},
+                              {"svC.picklist(\"3\").myStrict", "TRUE"},
+                              {"svRefs(svC)", "Catalogue No= Title=3 Notes= Secret= "}}));
 }
 
 // ---- Preferences ----
@@ -431,11 +435,14 @@ TEST_F(Search, PreferencesWrittenAndDeletedByTheTable) {
   run("gDrovan_tallyhall.ThumbnailSizeHeight = 1001; gDrovan_tallyhall.ThumbnailSizeWidth = 10;"
       "gDrovan_tallyhall.ImageViewerInitialWidth = 0;");
   openPreferences();
-  EXPECT_EQ(text("svQ.txt_pixels_height.text() <: \" \" <: svQ.txt_pixels_width.text() <: \" \" <: "
-                 "svQ.cb_lineHeight.text() <: \" \" <: svQ.txt_win_width.text() <: \" \" <: "
-                 "svQ.txt_slideInterval.text() <: \" \" <: svQ.txt_saveInterval.text() <: \" \" <: "
-                 "svQ.rb_EuropeanDates.value() <: svQ.grp_autosave2.isVisible()"),
-            "150 10 5 600 10 7 1TRUE");
+  EXPECT_TRUE(hasValues(run, {{"svQ.txt_pixels_height.text()", "150"},
+                              {"svQ.txt_pixels_width.text()", "10"},
+                              {"svQ.cb_lineHeight.text()", "5"},
+                              {"svQ.txt_win_width.text()", "600"},
+                              {"svQ.txt_slideInterval.text()", "10"},
+                              {"svQ.txt_saveInterval.text()", "7"},
+                              {"svQ.rb_EuropeanDates.value()", "1"},
+                              {"svQ.grp_autosave2.isVisible()", "TRUE"}}));
   run("svQ.cb_displayFont.textSet(\" times NEW roman \"); svQ.rb_noAutoSave.valueSet(TRUE);"
       "svQ.rb_autosave.valueSet(FALSE); svQ.txt_saveInterval.textSet(\"soon\");"
       "svQ.rb_compressedLayout.valueSet(TRUE); svQ.rb_normalLayout.valueSet(FALSE); svQ.pb_OK_Click();");
@@ -508,7 +515,8 @@ TEST_F(Search, PreferencesCommandAppliesTheResult) {
     d->pb_OK_Click(1);
   }});
   ASSERT_EQ(run(menuCommand(C::mViewPreferences, 0)), "");
-  EXPECT_EQ(text("svC.isDirty() <: svW.myTimerInterval <: (svW.myTimerID != 0)"), "TRUE31");
+  EXPECT_TRUE(
+      hasValues(run, {{"svC.isDirty()", "TRUE"}, {"svW.myTimerInterval", "3"}, {"svW.myTimerID != 0", "1"}}));
   EXPECT_EQ(pref("ZOLM_AUTOSAVE_INTERVAL"), "3");
   clearPrefs();
 }
@@ -546,8 +554,8 @@ TEST_F(Search, SlideShowInterval) {
   for (const Case &c : cases) {
     Qel_SetStringPreference("ZOLM_SLIDESHOW_TIMER_INTERVAL", c.stored);
     run(menuCommand(C::mOptionsStartSlideShow, 0));
-    EXPECT_EQ(text("svW.mySlideshowTimerInterval <: (svW.mySlideshowTimerID != 0)"),
-              std::string(c.seconds) + "1")
+    EXPECT_TRUE(
+        hasValues(run, {{"svW.mySlideshowTimerInterval", c.seconds}, {"svW.mySlideshowTimerID != 0", "1"}}))
         << c.stored;
   }
   Qel_DeletePreference("ZOLM_SLIDESHOW_TIMER_INTERVAL");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tallyhall/tally_hooks.h"
 #include "textlib.h"
 
 namespace {
@@ -269,14 +270,17 @@ TEST_F(TextSortKeys, ParseDateWithAndWithoutEuropeanDates) {
 }
 
 TEST_F(TextSortKeys, RegisteredForTheLanguage) {
-  EXPECT_EQ(
-      run("0 <: cleanUpString(\"++a++ %W%k;b%%\", TRUE) <: \"|\" <: parseDate(\"Dec 1999\") <: \"|\" <: "
-          "parseNumber(\"x 3.5\") <: \"|\" <: (parseNumber(\"x\") == NIL) <: \"|\" <: SevenBitConvert(233) "
-          "<: \"\\n\";\n"
-          "CollectionSortDialogInfo d = new CollectionSortDialogInfo(\"Year\", 2, 3, 4);\n"
-          "0 <: d.myName <: d.myEditIndex <: d.myOrigPosition <: d.mySortingPosition <: d.myAscending "
-          "<: \"\\n\";"),
-      "a b|19991200|3.5|1|101\nYear234TRUE\n");
+  EXPECT_TRUE(hasValues(run, {{"cleanUpString(\"++a++ %W%k;b%%\", TRUE)", "a b"},
+                              {"parseDate(\"Dec 1999\")", "19991200"},
+                              {"parseNumber(\"x 3.5\")", "3.5"},
+                              {"parseNumber(\"x\") == NIL", "1"},
+                              {"SevenBitConvert(233)", "101"}}));
+  ASSERT_EQ(run("CollectionSortDialogInfo gSortInfo = new CollectionSortDialogInfo(\"Year\", 2, 3, 4);"), "");
+  EXPECT_TRUE(hasValues(run, {{"gSortInfo.myName", "Year"},
+                              {"gSortInfo.myEditIndex", "2"},
+                              {"gSortInfo.myOrigPosition", "3"},
+                              {"gSortInfo.mySortingPosition", "4"},
+                              {"gSortInfo.myAscending", "TRUE"}}));
 }
 
 } // namespace

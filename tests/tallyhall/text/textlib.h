@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "corelang/symbol.h"
 #include "support/userlibs.h"
+#include "tallyhall/tally_hooks.h"
+#include "tallyhall/windows_fixture.h"
 
 inline void Tally_LoadForTests() {
   static bool loaded = false;
@@ -18,17 +18,14 @@ inline void Tally_LoadForTests() {
   if (loaded)
     return;
   loaded = true;
-  home.load(
-      {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  loadTallyhall(home);
   home.remove();
 }
 
 // A function of the library by its (mangled) name.
 template <typename F>
 F *Tally_Function(const char *name) {
-  auto *f = reinterpret_cast<F *>(dlsym(RTLD_DEFAULT, name));
-  EXPECT_NE(f, nullptr) << name;
-  return f;
+  return symbol<F *>(name);
 }
 
 // The value of a global of the language declared as any.

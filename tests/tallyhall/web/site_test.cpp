@@ -6,8 +6,6 @@
 // dialog are answered by a script; alerts and the browser are recorded.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cairo.h>
 #include <cstdio>
@@ -36,20 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> gAlerts;
-int gAnswer = 1;
-std::vector<int> gThreeWay; // answers of the three-way questions, in turn
 std::vector<std::string> gLaunched;
 
-int recordAlert(char kind, const char *message) {
-  gAlerts.push_back(std::string(1, kind) + ":" + message);
-  if (kind == '3' && !gThreeWay.empty()) {
-    const int answer = gThreeWay.front();
-    gThreeWay.erase(gThreeWay.begin());
-    return answer;
-  }
-  return gAnswer;
-}
 int recordLaunch(const char *const *argv, int) {
   std::string line;
   for (int i = 1; argv[i]; ++i)
@@ -89,19 +75,7 @@ void writePng(const fs::path &p, int w, int h) {
 
 // ID # (edit 0), Title, Notes, (Photo); records given as rows of four.
 std::string collectionSetup(const std::vector<std::vector<std::string>> &rows, const std::string &imageDir) {
-  auto lit = [](const std::string &s) {
-    std::string out = "\"";
-    for (char c : s) {
-      if (c == '"' || c == '\\')
-        out += '\\';
-      if (c == '\n') {
-        out += "\\n";
-        continue;
-      }
-      out += c;
-    }
-    return out + "\"";
-  };
+  const auto lit = languageLiteral;
   std::string s =
       "VornCollection wsC = new VornCollection();\n"
       "wsC.setName(\"Coins & <Medals>\");\n"
@@ -141,11 +115,8 @@ protected:
     fs::create_directories(dir_ / "pix");
     writePng(dir_ / "pix" / "big.png", 800, 600);
     writePng(dir_ / "pix" / "small.png", 100, 80);
-    gAlerts.clear();
+    recordAlerts();
     gLaunched.clear();
-    gAnswer = 1;
-    gThreeWay.clear();
-    setAlertHook(recordAlert);
     setLauncher(recordLaunch);
     ASSERT_EQ(run("gDrovan_tallyhall.BaseDirectory = \"" TALLYHALL_HOME "/help/\";\n"
                   "gDrovan_tallyhall.ThumbnailSizeWidth = 75; gDrovan_tallyhall.ThumbnailSizeHeight = 75;\n"
@@ -191,11 +162,7 @@ protected:
   }
 
   void open(const std::vector<std::vector<std::string>> &rows) {
-    static bool defined = false;
-    if (!defined) {
-      defined = true;
-      ASSERT_EQ(run("long wsUnused;"), "");
-    }
+    ASSERT_EQ(runOnce("long wsUnused;"), "");
     ASSERT_EQ(run(collectionSetup(rows, (dir_ / "pix").string())), "");
     harness_.runUntilIdle();
   }
@@ -324,7 +291,7 @@ TEST_F(WebSite, PagesNumberedWhenIDsCollide) {
 // reopens the wizard with the run's settings, and the next run is full.
 TEST_F(WebSite, TestRunThenAdjustments) {
   open(kCoins);
-  gThreeWay = {2};
+  gAnswers = {2}; // "Make adjustments" when asked after the test page
   const fs::path site = dir_ / "site";
   script({finishWizard("site", 2, 0, 0), ready(true),
           [&] {
@@ -374,16 +341,10 @@ TEST_F(WebSite, AFailedRegenerationKeepsTheOldPage) {
   fs::create_directories(dir_ / "site");
   std::ofstream(dir_ / "site" / "A-1.html") << "old page";
   script({finishWizard("site", 0, 0, 0), ready(false)});
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string out = run("wsW.GenerateWebSite();");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(out, "");
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(run("wsW.GenerateWebSite();"), "");
+  }
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_EQ(gAlerts[0], "s:Failed to write web page " + (dir_ / "site" / "A-1.html").string() + ".");
   EXPECT_EQ(slurp(dir_ / "site" / "A-1.html"), "old page");

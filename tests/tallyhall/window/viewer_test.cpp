@@ -420,9 +420,8 @@ TEST_F(Viewer, CloseLetsTheWindowGo) {
                 "gDrovan_tallyhall.CollectionWindowOpen = TRUE;\n" +
                 menuCommand("cvW", C::mFileClose, 0)),
             "");
-  EXPECT_EQ(
-      run("0 <: gDrovan_tallyhall.CollectionWindowOpen <: (gDrovan_tallyhall.CollectionWindow == NIL);"),
-      "FALSE1");
+  EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"},
+                              {"gDrovan_tallyhall.CollectionWindow == NIL", "1"}}));
   EXPECT_TRUE(window() == nullptr || window()->isDestroyed());
 }
 
@@ -599,13 +598,14 @@ TEST_F(Viewer, EditWindowRefusesAndForgetsADestroyedWindow) {
   ASSERT_EQ(run("cwScreenWindow cvE = new cwScreenWindow(\"Enter/Edit Data\", 1, 1, 20, 10, FALSE, 15, 4);\n"
                 "cvW.myInEditDialog = TRUE; cvW.myAddingEditingWindow = cvE;"),
             "");
-  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: (cvW.editWindowOpen() == cvE);"), "TRUE1");
+  EXPECT_TRUE(
+      hasValues(run, {{"cvW.editWindowActive(\"revert\")", "TRUE"}, {"cvW.editWindowOpen() == cvE", "1"}}));
   EXPECT_EQ(gAlerts, (std::vector<std::string>{"n:Cannot revert while the Edit Data window is open.\n\nClose "
                                                "the Edit Data window and re-try the revert request."}));
   ASSERT_EQ(run("cvE.destroy();"), "");
-  EXPECT_EQ(run("0 <: cvW.editWindowActive(\"revert\") <: cvW.myInEditDialog <: (cvW.myAddingEditingWindow "
-                "== NIL);"),
-            "FALSEFALSE1");
+  EXPECT_TRUE(hasValues(run, {{"cvW.editWindowActive(\"revert\")", "FALSE"},
+                              {"cvW.myInEditDialog", "FALSE"},
+                              {"cvW.myAddingEditingWindow == NIL", "1"}}));
 }
 
 TEST_F(Viewer, SearchCriteriaNeedALanguageBody) {
