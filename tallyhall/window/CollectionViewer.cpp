@@ -24,8 +24,8 @@
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/CollectionLinks.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 
 std::int16_t gTally_CollectionViewerID = 0;
 

@@ -23,11 +23,11 @@
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "text/txCallback.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 
