@@ -29,9 +29,9 @@
 #include "exchange/SelectTemplateDialog.h"
 #include "model/CollectionRunBackup.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 std::int16_t gTally_VornCollectionManagerID = 0;
 

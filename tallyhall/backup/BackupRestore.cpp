@@ -17,8 +17,8 @@
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "model/VornCollection.h"
+#include "system/CollectionLinks.h"
 #include "text/TextTools.h"
-#include "window/CollectionLinks.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "drovan/windows.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "drovan/files.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
+#include "list/CollectionMaster.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "text/TextTools.h"
-#include "window/CollectionLinks.h"
-#include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "drovan/registration.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionColsDialogID = 0;
 

@@ -13,7 +13,7 @@
 #include "drovan/system.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionManagePicklistsID = 0;
 

@@ -10,7 +10,7 @@
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionManageProfilesID = 0;
 

@@ -9,7 +9,7 @@
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionPicklistDialogID = 0;
 

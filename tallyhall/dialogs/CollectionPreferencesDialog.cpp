@@ -14,7 +14,7 @@
 #include "list/CollectionMaster.h"
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionPreferencesDialogID = 0;
 

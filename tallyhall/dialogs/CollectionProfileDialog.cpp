@@ -12,7 +12,7 @@
 #include "drovan/system.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionProfileDialogID = 0;
 

@@ -9,9 +9,9 @@
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "list/CollectionMaster.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
-#include "window/CollectionViewer.h"
 
 std::int16_t gTally_CollectionSearchDialogID = 0;
 
@@ -71,8 +71,8 @@ CollectionMaster *CollectionSearchDialog::window() {
 }
 
 bool CollectionSearchDialog::inItemDetails() {
-  auto *viewer = dynamic_cast<CollectionViewer *>(window());
-  return viewer && viewer->inItemDetailMode(kTallyVirtual);
+  CollectionMaster *w = window();
+  return w && w->inItemDetailMode(kTallyVirtual);
 }
 
 std::int32_t CollectionSearchDialog::didCancel(std::int32_t dispatch) {

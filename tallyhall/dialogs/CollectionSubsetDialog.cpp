@@ -8,7 +8,7 @@
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionSubsetDialogID = 0;
 

@@ -10,7 +10,7 @@
 #include "drovan/errors.h"
 #include "drovan/system.h"
 #include "model/CollectionUtils.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "drovan/system.h"
 #include "exchange/ImageDirectoryDialog.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_ModifyFieldsDialogID = 0;
 std::int16_t gTally_HideWarningDialogID = 0;

@@ -6,7 +6,7 @@
 #include "GRRegTable.h"
 #include "drovan/registration.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_EditUserFieldDialogID = 0;
 

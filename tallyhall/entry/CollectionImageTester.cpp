@@ -9,7 +9,7 @@
 #include "drovan/controls.h"
 #include "drovan/files.h"
 #include "drovan/registration.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CollectionImageTesterID = 0;
 

@@ -22,13 +22,13 @@
 #include "entry/OneFieldDataDialog.h"
 #include "entry/SpecialLinkDialog.h"
 #include "entry/WarnOnCopyOverwriteDlg.h"
+#include "list/CollectionMaster.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/MediaLaunch.h"
 #include "text/FormattedText.h"
 #include "text/TextTools.h"
-#include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ cQelScreenWindow *DataEntryWindow::collectionWindow() { return gDrovan_tallyhall
 
 namespace {
 
-CollectionViewer *viewerOf(cQelScreenWindow *w) { return dynamic_cast<CollectionViewer *>(w); }
+CollectionMaster *viewerOf(cQelScreenWindow *w) { return dynamic_cast<CollectionMaster *>(w); }
 
 } // namespace
 
@@ -166,7 +166,7 @@ void DataEntryWindow::writeGeometry() {
 void DataEntryWindow::endWindow(std::int32_t forAdding, std::int32_t didCancel, bool keepGeometry) {
   if (keepGeometry)
     writeGeometry();
-  if (CollectionViewer *cv = viewerOf(collectionWindow()))
+  if (CollectionMaster *cv = viewerOf(collectionWindow()))
     cv->markEndOfEditWindow(kTallyVirtual, forAdding, didCancel, 0);
   destroy();
 }
@@ -183,7 +183,7 @@ void DataEntryWindow::pb_OK_Click(std::int32_t dispatch) {
   if (refuseBlank() || !updateOneRecord(V))
     return;
   if (m_ForAddingMode) {
-    if (CollectionViewer *cv = viewerOf(collectionWindow()))
+    if (CollectionMaster *cv = viewerOf(collectionWindow()))
       cv->doRealAddingWork(V, m_edit_row);
   } else {
     gDrovan_tallyhall.DataEntrySynchronize = cb_StayInSync->value();
@@ -209,7 +209,7 @@ void DataEntryWindow::pb_addAnother_Click(std::int32_t dispatch) {
   constexpr std::int32_t V = kTallyVirtual;
   if (refuseBlank() || !updateOneRecord(V))
     return;
-  if (CollectionViewer *cv = viewerOf(collectionWindow()))
+  if (CollectionMaster *cv = viewerOf(collectionWindow()))
     cv->doRealAddingWork(V, m_edit_row);
   m_edit_row += 1;
   for (std::int32_t i = 0; i < m_n_edit_controls; ++i) {
@@ -240,7 +240,7 @@ void DataEntryWindow::stepRecord(bool previous) {
     focused = m_last_textedit_control;
   if (!updateOneRecord(V))
     return;
-  CollectionViewer *cv = viewerOf(collectionWindow());
+  CollectionMaster *cv = viewerOf(collectionWindow());
   const std::int32_t next = cv ? cv->getAdjacentOrigRow(V, m_edit_row, previous ? 1 : 0) : -1;
   if (next == -1) {
     Qel_wBeep(1);
@@ -289,7 +289,7 @@ void DataEntryWindow::cb_StayInSync_ValueChanged(std::int32_t dispatch, std::int
   TALLY_CALLUP_VOID("cb_StayInSync_ValueChanged", 2, value);
   if (!value)
     return;
-  if (CollectionViewer *cv = viewerOf(collectionWindow()))
+  if (CollectionMaster *cv = viewerOf(collectionWindow()))
     cv->synchronizeToItem(kTallyVirtual, m_edit_row);
 }
 

@@ -14,8 +14,8 @@
 #include "entry/CollectionImageTester.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
-#include "window/MediaLaunch.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "drovan/registration.h"
 #include "entry/AddSepcialLinkDatabaseEntryDlg.h"
 #include "model/VornCollection.h"
+#include "system/MediaLaunch.h"
 #include "text/SpecialLinkText.h"
-#include "window/MediaLaunch.h"
 
 std::int16_t gTally_SpecialLinkPatternDialogID = 0;
 

@@ -22,8 +22,8 @@
 #include "exchange/TabDelimitedFile.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
-#include "window/MediaLaunch.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dialogs/ModifyFieldsDialog.h"
 #include "drovan/registration.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_DefineCollectionID = 0;
 

@@ -7,7 +7,7 @@
 #include "app/AppPreferences.h"
 #include "drovan/registration.h"
 #include "model/VornCollection.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_CreateImageDirectoryDialogID = 0;
 

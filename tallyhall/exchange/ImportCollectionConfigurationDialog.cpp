@@ -10,7 +10,7 @@
 #include "drovan/registration.h"
 #include "exchange/CollectionCreate.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 
 std::int16_t gTally_ImportCollectionConfigurationDialogID = 0;
 

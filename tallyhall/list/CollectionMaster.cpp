@@ -31,9 +31,9 @@
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/MediaLaunch.h"
 #include "text/txCallback.h"
 #include "text/txDoc.h"
-#include "window/MediaLaunch.h"
 
 std::int16_t gTally_CollectionMasterID = 0;
 
@@ -283,6 +283,10 @@ std::int32_t CollectionMaster::gridRowCount(std::int32_t dispatch) {
 }
 
 void CollectionMaster::addNewRecords(std::int32_t dispatch) { TALLY_CALLUP_VOID("addNewRecords", 1); }
+
+void CollectionMaster::markEndOfEditWindow(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+
+void CollectionMaster::doRealAddingWork(std::int32_t, std::int32_t) {}
 
 // ---- Importing records --------------------------------------------------------------------
 

@@ -52,6 +52,12 @@ public:
   virtual std::int32_t gridRowCount(std::int32_t dispatch);
   // Adding records is the collection window's; here it does nothing.
   virtual void addNewRecords(std::int32_t dispatch);
+  // The data-entry window ended (or, stillInEditor, went on to another
+  // record) and the records it added or changed: the collection window's,
+  // here they do nothing.
+  virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
+                                   std::int32_t stillInEditor);
+  virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
   // warnOnError: a note when the collection has no image directory;
   // forThumbnail: the image is put into the thumbnail cache, "" when it
   // cannot be shown as one.

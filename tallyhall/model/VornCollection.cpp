@@ -15,8 +15,8 @@
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
-#include "window/CollectionLinks.h"
-#include "window/MediaLaunch.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 
 std::int16_t gTally_VornCollectionID = 0;
 

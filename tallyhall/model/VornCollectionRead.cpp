@@ -20,7 +20,7 @@
 #include "drovan/windows.h"
 #include "model/VornCollection.h"
 #include "model/XMLreader.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 
 namespace {
 

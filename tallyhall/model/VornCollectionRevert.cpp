@@ -15,7 +15,7 @@
 #include "drovan/registration.h"
 #include "drovan/windows.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "drovan/ports.h"
 #include "drovan/values.h"
 #include "drovan/windows.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 const char *txWindowDisplay::fontFamily() { return myWindow->fontFamily(); }
 double txWindowDisplay::fontSize() { return myWindow->fontSize(); }

@@ -102,6 +102,25 @@ inline constexpr CollectionCommand kLastCollectionCommand =
 // and subsets (5000 + n).
 inline constexpr std::int32_t kImageWindowItemBase = 3000, kProfileItemBase = 4000, kSubsetItemBase = 5000;
 
+// The items of the pop-up menus: a record's in Item Details (each offered
+// where it applies: a record jump, an image, a web link, further
+// information, media) and the list's (Edit record, Switch to item details).
+// Their separators are numbered from 300.
+enum CollectionPopupItem : std::int32_t {
+  kPopupJumpToRecord = 201,
+  kPopupImageInWindow = 202,
+  kPopupInBrowser = 203,
+  kPopupAdditionalInformation = 204,
+  kPopupPlayMedia = 205,
+  kPopupPrintImage = 206,
+  kPopupCopyRecord = 207,
+  kPopupPreviousRecord = 208,
+  kPopupNextRecord = 209,
+  kPopupCollectionList = 210,
+  kPopupEditRecord = 211,
+  kPopupItemDetails = 212,
+};
+
 // What the enabled and checked state of every entry follows. The window
 // gathers them (CollectionViewer::menuConditions); the events that the
 // window only remembers are the two flags at the end.

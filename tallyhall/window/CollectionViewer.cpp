@@ -24,8 +24,8 @@
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/CollectionLinks.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 
 std::int16_t gTally_CollectionViewerID = 0;
 
@@ -426,19 +426,19 @@ void CollectionViewer::listPopUpMenu(Any param2) {
       param2.isNil() || Qel_AnyDynType(param2) != kQelTypePoint ? nullptr : param2.payloadPointer());
   cQelMenuPopup *menu = cQelMenuPopup::create(this);
   if (pb_edititem->isEnabled()) {
-    cQelMenuItem::create("Edit record", 211, menu, "", 0, 1);
+    cQelMenuItem::create("Edit record", kPopupEditRecord, menu, "", 0, 1);
     cQelMenuSeparator::create(300, menu);
   }
-  cQelMenuItem::create("Switch to item details", 212, menu, "", 0, 1);
+  cQelMenuItem::create("Switch to item details", kPopupItemDetails, menu, "", 0, 1);
   // The grid's point is in pixels.
   const double x = point ? point->X() * xCoordUnit(0) : 0, y = point ? point->Y() * yCoordUnit(0) : 0;
   const std::int32_t id = menu->trackPopupMenu(x, y);
   menu->destroy();
-  if (id == 211) {
+  if (id == kPopupEditRecord) {
     stopSlideshow(kTallyVirtual, 1);
     setLastWasSearch(kTallyVirtual, 0);
     pb_edititem_Click(kTallyVirtual);
-  } else if (id == 212) {
+  } else if (id == kPopupItemDetails) {
     mViewItemDetails_MenuCommand(0, 1);
   }
 }

@@ -108,9 +108,9 @@ public:
   // -- Record commands and the data-entry window's callbacks.
   void updateOneEntry(std::int32_t dispatch, std::int32_t idx, std::int32_t forPrinting) override;
   void addNewRecords(std::int32_t dispatch) override;
-  virtual void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
-                                   std::int32_t stillInEditor);
-  virtual void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow);
+  void markEndOfEditWindow(std::int32_t dispatch, std::int32_t forAdding, std::int32_t didCancel,
+                           std::int32_t stillInEditor) override;
+  void doRealAddingWork(std::int32_t dispatch, std::int32_t rememberRow) override;
   virtual void mEditSelectAll_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mEditCopy_MenuCommand(std::int32_t dispatch, std::int32_t value);
   virtual void mEditEditRecord_MenuCommand(std::int32_t dispatch, std::int32_t value);

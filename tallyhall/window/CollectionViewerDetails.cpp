@@ -23,11 +23,11 @@
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "text/txCallback.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 
@@ -269,7 +269,8 @@ void CollectionViewer::da_new_MouseDown(std::int32_t dispatch, cQelPoint *point,
   }
   if (modifiers & kRightButton) {
     const std::int32_t id = detailMenuChoice(link, point);
-    if (id != 201 && id != 202 && id != 204 && id != 205) {
+    if (id != kPopupJumpToRecord && id != kPopupImageInWindow && id != kPopupAdditionalInformation &&
+        id != kPopupPlayMedia) {
       runDetailMenuChoice(id, link);
       return;
     }
@@ -427,37 +428,37 @@ std::int32_t CollectionViewer::detailMenuChoice(const Link &link, cQelPoint *poi
   const bool image =
       link.type == kTxCallbackTypeLocalImgThumbnail || link.type == kTxCallbackTypeLocalImgNoThumbnail;
   if (link.type == kTxCallbackTypeRecordJump) {
-    item(201, "Jump to record ID #" + link.key);
+    item(kPopupJumpToRecord, "Jump to record ID #" + link.key);
     line();
   } else if (image) {
-    item(202, "Display image in new window");
-    item(203, "Display image in web browser");
+    item(kPopupImageInWindow, "Display image in new window");
+    item(kPopupInBrowser, "Display image in web browser");
     if (Qel_UserPrinter())
-      item(206, "Print image");
+      item(kPopupPrintImage, "Print image");
     line();
   } else if (link.type == kTxCallbackTypeWebURL || link.type == kTxCallbackTypeParameterizedURL) {
-    item(203, "Display linked-to data or image in web browser");
+    item(kPopupInBrowser, "Display linked-to data or image in web browser");
     line();
   } else if (link.type == kTxCallbackTypeExtendedInfo) {
-    item(204, "Display additional information");
+    item(kPopupAdditionalInformation, "Display additional information");
     line();
   } else if (link.type == kTxCallbackTypeMedia) {
-    item(205, "Play audio/video");
+    item(kPopupPlayMedia, "Play audio/video");
     line();
   }
   if (pb_edititem->isEnabled()) {
-    item(211, "Edit record");
+    item(kPopupEditRecord, "Edit record");
     line();
   }
   if (pb_previtem->isEnabled())
-    item(208, "Go to previous record");
+    item(kPopupPreviousRecord, "Go to previous record");
   if (pb_nextitem->isEnabled())
-    item(209, "Go to next record");
+    item(kPopupNextRecord, "Go to next record");
   if (pb_previtem->isEnabled() || pb_nextitem->isEnabled())
     line();
-  item(207, "Copy full record to clipboard");
+  item(kPopupCopyRecord, "Copy full record to clipboard");
   line();
-  item(210, "Switch to collection list");
+  item(kPopupCollectionList, "Switch to collection list");
   // The point is the record area's; the menu takes the window's.
   const double x = point->X() + grp_da_new->uXPos() + group_item->uXPos();
   const double y = point->Y() - da_new->yOrigin() + grp_da_new->uYPos() + group_item->uYPos();
@@ -468,12 +469,12 @@ std::int32_t CollectionViewer::detailMenuChoice(const Link &link, cQelPoint *poi
 
 void CollectionViewer::runDetailMenuChoice(std::int32_t id, const Link &link) {
   switch (id) {
-  case 203:
+  case kPopupInBrowser:
     stopSlideshow(kTallyVirtual, 1);
     LaunchCollectionURL(makeFullImagePath(kTallyVirtual, Qel_CopyString(link.text.c_str()), 1, 0), this);
     return;
-  case 206: printImage(link.text); return;
-  case 207: {
+  case kPopupPrintImage: printImage(link.text); return;
+  case kPopupCopyRecord: {
     mEditSelectAll_MenuCommand(0, 1);
     mEditCopy_MenuCommand(0, 1);
     auto &g = gDrovan_tallyhall;
@@ -485,19 +486,19 @@ void CollectionViewer::runDetailMenuChoice(std::int32_t id, const Link &link) {
     refreshMenus();
     return;
   }
-  case 208:
+  case kPopupPreviousRecord:
     stopSlideshow(kTallyVirtual, 1);
     pb_previtem_Click(kTallyVirtual);
     return;
-  case 209:
+  case kPopupNextRecord:
     stopSlideshow(kTallyVirtual, 1);
     pb_nextitem_Click(kTallyVirtual);
     return;
-  case 210:
+  case kPopupCollectionList:
     stopSlideshow(kTallyVirtual, 1);
     mViewMatchList_MenuCommand(0, 1);
     return;
-  case 211:
+  case kPopupEditRecord:
     stopSlideshow(kTallyVirtual, 1);
     pb_edititem_Click(kTallyVirtual);
     return;

@@ -21,8 +21,8 @@
 #include "list/CollectionSummaryGrid.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
+#include "system/MediaLaunch.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 

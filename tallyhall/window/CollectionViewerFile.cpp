@@ -22,8 +22,8 @@
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
-#include "window/CollectionLinks.h"
-#include "window/MediaLaunch.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "list/ThumbnailCache.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "window/CollectionImageViewer.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 

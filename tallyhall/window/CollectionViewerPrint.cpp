@@ -19,11 +19,11 @@
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "print/PrintSupport.h"
-#include "print/PrintedReport.h"
 #include "text/TextFormat.h"
 #include "text/txDisplay.h"
 #include "text/txDoc.h"
 #include "window/CollectionViewer.h"
+#include "window/PrintedReport.h"
 
 namespace {
 

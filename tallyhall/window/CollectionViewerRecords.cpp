@@ -17,8 +17,8 @@
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "model/VornCollection.h"
+#include "system/CollectionLinks.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
 
 namespace {

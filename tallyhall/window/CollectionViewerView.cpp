@@ -15,7 +15,7 @@
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 #include "window/CollectionViewer.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include "model/CollectionUtils.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
+#include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 #include "web/HTMLDialog.h"
 #include "web/WebGenerationReadyDlg.h"
 #include "web/WebText.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
-#include "window/MediaLaunch.h"
 
 namespace {
 

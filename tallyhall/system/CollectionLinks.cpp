@@ -1,6 +1,6 @@
 // Links, the folder probe, spreadsheet day numbers and the release of
 // thumbnails, with their registration as functions of the language.
-#include "window/CollectionLinks.h"
+#include "system/CollectionLinks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "drovan/dates.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // PrintedReport: the printed-report command of the collection window.
-#include "print/PrintedReport.h"
+#include "window/PrintedReport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +18,8 @@
 #include "print/PrintSupport.h"
 #include "print/ReportWizard.h"
 #include "print/TempWarningWindow.h"
+#include "system/CollectionLinks.h"
 #include "text/txDoc.h"
-#include "window/CollectionLinks.h"
 #include "window/CollectionViewer.h"
 
 namespace {

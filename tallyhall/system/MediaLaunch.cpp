@@ -1,7 +1,7 @@
 // Launching the browser and the media player, the media file types, the x
 // positions of a text's characters, the local-image test and the put-file
 // prompt, with their registration as functions of the language.
-#include "window/MediaLaunch.h"
+#include "system/MediaLaunch.h"
 
 #include "app/AppPreferences.h"
 #include "text/TextTools.h"
