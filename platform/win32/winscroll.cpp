@@ -256,27 +256,6 @@ void wheel(HWND h, WPARAM wp) {
     tell(h, SB_ENDSCROLL);
 }
 
-// The align styles give a bar the system's thickness, at the edge of the
-// rectangle it was created with that they name; the length stays.
-void alignToSystemThickness(HWND h, const CREATESTRUCT &cs) {
-  bool first = cs.style & SBS_LEFTALIGN, last = cs.style & SBS_RIGHTALIGN;
-  if (!first && !last)
-    return;
-  int x = cs.x, y = cs.y, cx = cs.cx, cy = cs.cy;
-  if (cs.style & SBS_VERT) {
-    int thick = GetSystemMetrics(SM_CXVSCROLL);
-    if (!first)
-      x += cx - thick;
-    cx = thick;
-  } else {
-    int thick = GetSystemMetrics(SM_CYHSCROLL);
-    if (!first)
-      y += cy - thick;
-    cy = thick;
-  }
-  SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 } // namespace
 
 bool wheelScrolls(HWND h, WPARAM wp) {
@@ -301,10 +280,7 @@ bool wheelScrolls(HWND h, WPARAM wp) {
 LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_NCDESTROY: bars().erase(h); break;
-  case WM_CREATE:
-    bars()[h];
-    alignToSystemThickness(h, *reinterpret_cast<const CREATESTRUCT *>(lp));
-    return 0;
+  case WM_CREATE: bars()[h]; return 0;
   case WM_PAINT: paint(h); return 0;
   case WM_ERASEBKGND: return 1;
   case WM_LBUTTONDOWN:

@@ -33,6 +33,9 @@ namespace {
 constexpr const char *kSource = "CollectionSummaryGrid";
 // cwWindowMessage and cwKeyboardModifiers.
 constexpr std::int32_t kShift = 1, kCtrl = 2, kMB3 = 64;
+// The thickness of the system's scroll bars, in pixels: the grid makes its
+// bars without one, asking for the standard thickness.
+constexpr std::int32_t kBarPixels = 17;
 
 void check(bool ok, int line) {
   if (!ok)
@@ -141,10 +144,20 @@ void CollectionSummaryGrid::finishInitialization(std::int32_t dispatch, std::int
   unselectAll(kTallyVirtual);
   if (myNRows > 0)
     selectRows(kTallyVirtual, 1, 1);
+  giveBarsTheirThickness();
   resizeHScroll(kTallyVirtual);
   resizeVScroll(kTallyVirtual);
   if (visible)
     show();
+}
+
+void CollectionSummaryGrid::giveBarsTheirThickness() {
+  if (myHScroll && myHScroll->wHeight() < kBarPixels)
+    myHScroll->configure(myHScroll->xPos(), myHScroll->yPos(), std::max(myHScroll->wWidth(), 1), kBarPixels);
+  if (myVScroll && myVScroll->wWidth() < kBarPixels)
+    myVScroll->configure(myVScroll->xPos(), myVScroll->yPos(), kBarPixels, std::max(myVScroll->wHeight(), 1));
+  // Rows and columns are laid out again around bars that take room now.
+  checkScrollConfig(kTallyVirtual);
 }
 
 // ---- Cells and heads ----------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
   char *subClassFetchColHead(std::int32_t dispatch, std::int32_t col) override;
 
   // ---- Its own ----
+  // The scroll bars at the system's thickness (the grid makes them
+  // without one), the rows and columns laid out around them.
+  void giveBarsTheirThickness();
   virtual void finishInitialization(std::int32_t dispatch, std::int32_t visible);
   virtual Any subClassFetchRawData(std::int32_t dispatch, std::int32_t col, std::int32_t row);
   virtual char *subClassFetchColHeadRaw(std::int32_t dispatch, std::int32_t col);

@@ -886,6 +886,7 @@ void CollectionViewer::CollectionViewer_Resize(std::int32_t dispatch) {
   const double banner = m_thumbnailBannerOn ? m_thumbnailBannerHeight : 0;
   // The grid lays its panes and scroll bars out again for the new size.
   myGrid->resizeTo(kTallyVirtual, cQelRectangle::create(0, banner, w - 0.75, h - 3.25 - banner));
+  myGrid->giveBarsTheirThickness();
   da_thumbnailBanner->uSizeSet(group_list->width(), m_thumbnailBannerHeight);
   lbl_sort->uConfigure(lbl_sort->uXPos(), group_list->height() - 1.25, w - 1, lbl_sort->height());
   group_item->uSizeSet(w - 0.5, h - 2.25);

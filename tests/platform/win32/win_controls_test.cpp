@@ -242,38 +242,6 @@ TEST_F(Controls, IconStaticsTakeTheirIconsSize) {
   EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
-// The align styles give the system's thickness at the named edge of the
-// rectangle asked for; without one the rectangle is kept as it is.
-TEST_F(Controls, ScrollBarAlignStylesTakeTheSystemThicknessAtTheirEdge) {
-  const int v = GetSystemMetrics(SM_CXVSCROLL), hz = GetSystemMetrics(SM_CYHSCROLL);
-  struct Case {
-    DWORD style;
-    RECT asked, got;
-  } cases[] = {
-      {SBS_VERT | SBS_LEFTALIGN, {10, 20, 11, 220}, {10, 20, 10 + v, 220}},
-      {SBS_VERT | SBS_RIGHTALIGN, {10, 20, 60, 220}, {60 - v, 20, 60, 220}},
-      {SBS_HORZ | SBS_TOPALIGN, {10, 20, 210, 20}, {10, 20, 210, 20 + hz}},
-      {SBS_HORZ | SBS_BOTTOMALIGN, {10, 20, 210, 70}, {10, 70 - hz, 210, 70}},
-      {SBS_VERT, {10, 20, 13, 220}, {10, 20, 13, 220}},
-  };
-  for (const Case &c : cases) {
-    HWND sb = make("SCROLLBAR", c.style, c.asked.left, c.asked.top, c.asked.right - c.asked.left,
-                   c.asked.bottom - c.asked.top, 7, "");
-    RECT r{};
-    GetWindowRect(sb, &r);
-    MapWindowPoints(nullptr, GetParent(sb), reinterpret_cast<LPPOINT>(&r), 2);
-    EXPECT_EQ(r.left, c.got.left) << "style " << c.style;
-    EXPECT_EQ(r.top, c.got.top) << "style " << c.style;
-    EXPECT_EQ(r.right, c.got.right) << "style " << c.style;
-    EXPECT_EQ(r.bottom, c.got.bottom) << "style " << c.style;
-    // Later moves give the size asked for, as the styles act at creation.
-    MoveWindow(sb, 0, 0, 5, 100, TRUE);
-    GetClientRect(sb, &r);
-    EXPECT_EQ(r.right, 5) << "style " << c.style;
-    DestroyWindow(sb);
-  }
-}
-
 TEST_F(Controls, ScrollBarsReportArrowsPagesAndThumbTracking) {
   HWND sb = make("SCROLLBAR", SBS_VERT, 10, 10, 20, 150, 1, "");
   SetScrollRange(sb, SB_CTL, 0, 100, TRUE);
