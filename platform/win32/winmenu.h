@@ -89,6 +89,9 @@ void paintMenuBar(HWND hwnd);
 bool menuBarItemAt(HWND hwnd, POINT screen, int *index);
 // Whether a menu is open and tracked now.
 bool menuOpen();
+// Whether the menu loop runs: a menu open, or only an entry of the bar
+// selected (Escape closes the menu but keeps the bar until a second one).
+bool menuLoopRunning();
 // The screen rectangle of the item of the open menus, the innermost
 // first, whose label without its "&" marks is the text; when there is
 // none, the innermost menu's labels, quoted, go into `labels`.

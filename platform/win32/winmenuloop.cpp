@@ -725,6 +725,8 @@ namespace dvwin {
 
 bool menuOpen() { return gLoop && !gLoop->levels.empty(); }
 
+bool menuLoopRunning() { return gLoop != nullptr; }
+
 bool openMenuItemRect(const std::string &label, RECT *screen, std::string *labels) {
   if (!gLoop || gLoop->levels.empty())
     return false;

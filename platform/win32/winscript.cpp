@@ -343,9 +343,12 @@ void InputScript::presented() {
 // must be equal.
 bool InputScript::checkStep() {
   std::string detail;
-  // An open menu holds the program in its loop, where the language's own
-  // drawing waits until the menu closes: the screen is compared once it has.
-  bool repaint = (checks_ & kCheckRepaint) && !menuOpen();
+  // The menu loop (a menu open, or the bar's entry still selected after
+  // Escape) holds the program, where the language's own drawing waits
+  // until the loop ends: the screen is compared once it has.
+  // So does a drag with the mouse captured: its feedback (an outline drawn
+  // with XOR) belongs to the drag, not to the windows, until the release.
+  bool repaint = (checks_ & kCheckRepaint) && !menuLoopRunning() && !GetCapture();
   if (repaint && !repainting_) {
     drawn_ = captureScreen();
     invalidateEverything();

@@ -215,7 +215,9 @@ bool reallyVisible(Window *w) {
 }
 
 RECT visibleSurfaceRect(Window *w, bool clientArea) {
-  if (!w || w->isDesktop())
+  // A hidden window, or one under a hidden parent, shows nothing: its DCs
+  // draw nowhere until it is shown again and repainted.
+  if (!w || w->isDesktop() || !reallyVisible(w))
     return RECT{};
   if (w->isTopLevel() && !clientArea) {
     int band = menuBand(w);

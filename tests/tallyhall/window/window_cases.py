@@ -109,9 +109,7 @@ def image_window(j):
 def columns(j):
     """A list column dragged to another place, then a field added with
     Field Selection: the list shows the chosen fields in the chosen order,
-    each with its own values. The repaint check is off: the outline the
-    grid draws while a column is dragged is not part of the window."""
-    j.checks = "input,captions"
+    each with its own values."""
     j.setup()
     j.run(["sleep 1", "mousemove 207 136", "mousedown 1", "mousemove 250 136", "mousemove 330 136",
            "mousemove 380 136", "mouseup 1", "sleep 0.5", "shot dragged", 'menu "Options" "List: Field Selection ..."', "sleep 0.5"]
