@@ -36,12 +36,12 @@ arrays.h        corelang
 callup.h        corelang
 errors.h        corelang
 registration.h  corelang wraps
-system.h        corelang wraps
+system.h        corelang
 prefs.h         corelang
-dates.h         formats  wraps
-formats.h       formats  wraps
+dates.h         formats
+formats.h       formats
 ole.h           formats
-files.h         isource  wraps
+files.h         isource
 ports.h         wdev     wraps
 platform.h      platform wraps
 windows.h       ui       wraps
