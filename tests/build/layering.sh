@@ -42,7 +42,8 @@ dates.h         formats
 formats.h       formats
 ole.h           formats
 files.h         isource
-ports.h         wdev     wraps
+graphics.h      graphics
+ports.h         wdev
 platform.h      platform wraps
 windows.h       ui       wraps
 controls.h      ui       wraps
