@@ -1,40 +1,11 @@
-// cQelFormat: an ordered list of specs applied in turn to one value, each
-// appending its text to one output buffer; and the standard named specs
-// (cfMakeSpec) and named formats (cfMakeFormat) with their text tables.
+// cQelFormat is declared in drovan/formats.h, which the compiled libraries
+// use as well; here is what only the core uses of it, its registration.
 #ifndef DROVAN_FORMATS_FORMAT_H
 #define DROVAN_FORMATS_FORMAT_H
 
 #include "corelang/any.h"
 #include "corelang/object.h"
-
-#include <cstddef>
-
-class cQelDoubleList;
-class cQelSpec;
-
-// The work buffer of apply: at most 998 characters and the terminator.
-constexpr std::size_t kQelFormatBuffer = 999;
-
-class cQelFormat : public cQelObject {
-public:
-  cQelFormat();
-  // A new, empty format (type 57).
-  static cQelFormat *create();
-  // A new format of the standard name, or null.
-  static cQelFormat *cfMakeFormat(const char *name);
-
-  void CopyParts() override;
-
-  // Adds a spec at the end of the list.
-  virtual void Append(cQelSpec *spec);
-  // Applies every spec in order into the buffer; the last position.
-  virtual char *Apply(Any value, char *start, char *limit);
-  virtual void append(cQelSpec *spec);
-  // The whole text as a new string, cut at 998 characters.
-  virtual char *apply(Any value);
-
-  cQelDoubleList *myHeader;
-};
+#include "drovan/formats.h"
 
 void Qel_FinishFormatSyms();
 

@@ -36,13 +36,14 @@ arrays.h        corelang
 callup.h        corelang
 errors.h        corelang
 registration.h  corelang wraps
-system.h        corelang wraps
+system.h        corelang
 prefs.h         corelang
-dates.h         formats  wraps
-formats.h       formats  wraps
+dates.h         formats
+formats.h       formats
 ole.h           formats
-files.h         isource  wraps
-ports.h         wdev     wraps
+files.h         isource
+graphics.h      graphics
+ports.h         wdev
 platform.h      platform wraps
 windows.h       ui       wraps
 controls.h      ui       wraps

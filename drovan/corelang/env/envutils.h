@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "corelang/mem/memcs.h"
+#include "corelang/runtime.h"
 #include "drovan/system.h"
 
 class cQelArray;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "drovan/system.h"
+
 class cQelObject;
 class cQelArray;
 
@@ -58,15 +60,10 @@ void *Qel_MemArrayRealloc(cQelArray *array, unsigned length, int16_t elementType
 void *Qel_MemQELCodeAlloc(unsigned size);
 // Byte copy of a block, with the same pointer-free mark and no object mark.
 cQelObject *Qel_MemObjectClone(cQelObject *object);
-// 1 when the address starts an allocated, unmarked block of this heap.
-int Qel_IsMemoryBlock(void *address);
 
 // Guarded forms used inside the core.
 void *Qel_MemCsAllocate(unsigned size, int pointerFree, int zeroFill);
 int Qel_MemCsIsBlock(void *address);
-// Area block: size field (payload + 4); Solo: payload size.
-unsigned Qel_MemCsBlockSize(void *block);
-int Qel_MemCsIsAtomic(void *block);
 void *Qel_MemCsBlockCopy(void *block);
 
 // Raw memory from the low region, also for bookkeeping outside the heap.
@@ -86,10 +83,10 @@ void Qel_MemCsSetHardLimit(unsigned hard);
 uint32_t Qel_MemCsHardLimit();
 
 // ---- Roots and collection -------------------------------------------------
+//
+// Qel_MemRegisterRoot, Qel_IsMemoryBlock, Qel_MemCsBlockSize and
+// Qel_MemCsIsAtomic are the public interface's (drovan/system.h).
 
-// Registers a block of native memory holding collected pointers, charged to
-// the current code space (gQel_CodeSpace).
-void Qel_MemRegisterRoot(void *start, unsigned length);
 // The same charged to the core (code space 0), whichever library asks first:
 // no unloading drops it.
 void Qel_MemRegisterCoreRoot(void *start, unsigned length);

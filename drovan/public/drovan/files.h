@@ -1,12 +1,263 @@
 // Files: cQelFile and the file functions (Qel_FileExists, Qel_FileDelete,
-// Qel_LocalSystemPath and the file information), and images read from
-// files (cQelImage).
+// Qel_LocalSystemPath and the file information), whole files replaced
+// safely (QelFileReplacement), and images read from files (cQelImage).
 #ifndef DROVAN_PUBLIC_FILES_H
 #define DROVAN_PUBLIC_FILES_H
 
-#include "isource/file.h"
-#include "isource/fileinfo.h"
-#include "isource/filereplace.h"
-#include "isource/image.h"
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "drovan/values.h"
+
+class cQelArray;
+
+// ---- Files --------------------------------------------------------------------------------
+//
+// cQelFile: the language's file (cFile), a byte stream named by a path and
+// opened with a mode. The stream is always opened in binary; the object
+// itself turns line ends unless the mode asked for binary access: it writes
+// "\n" (the system's line end) and reads "\r\n", a lone "\r" and "\n" alike.
+
+// Bits of myStatus.
+enum : int16_t {
+  kQelFileRead = 1,
+  kQelFileWrite = 2,
+  kQelFileBinary = 4,
+  kQelFileSwap = 8,
+  kQelFileStdin = 16,
+  kQelFileStdout = 32,
+  kQelFileStderr = 64,
+};
+
+inline constexpr short kQelTypeFile = 67;
+
+class cQelFile : public cQelObject {
+public:
+  cQelFile();
+  static cQelFile *create();
+  void CopyParts() override;
+
+  // Working operations.
+  virtual int16_t Open(const char *name, const char *mode, int16_t volume);
+  virtual int16_t AskOpen(const char *mode, const char *prompt, const char *pattern);
+  virtual int16_t Close();
+  virtual int16_t IsOpen();
+  virtual int16_t AtEof();
+  virtual char *GetFilename();
+  virtual int16_t GetRefnum();
+  virtual int16_t Fgetc();
+  virtual char *Fgets(int16_t nbytes, int32_t stripEol);
+  virtual Any Fgetobj(int32_t type);
+  virtual char *Fread(int32_t nbytes);
+  virtual cQelArray *FgetsArray(int16_t sepChar, int16_t nbytes);
+  virtual cQelArray *FgetsFields(const char *sepChars, int16_t nbytes);
+  virtual int16_t Fputc(int16_t c);
+  virtual int16_t Fputs(const char *text);
+  virtual int16_t Fputobj(Any value);
+  virtual int32_t Fprintf(const char *format, cQelArray *args);
+  virtual int16_t Fflush();
+  virtual int32_t Fgetpos();
+  virtual int32_t SizeOf();
+  virtual int16_t Fsetpos(int32_t position);
+  virtual int16_t Fseek(int32_t offset, int16_t whence);
+  virtual int32_t Ftell();
+
+  // Language methods.
+  virtual int32_t askOpen(const char *mode, const char *prompt, const char *pattern);
+  virtual int32_t atEof();
+  virtual int32_t sizeOf();
+  virtual int32_t close();
+  virtual char *filename();
+  virtual int32_t flush();
+  virtual int32_t byteSwap();
+  virtual void byteSwapSet(int32_t doSwap);
+  virtual cQelArray *getArray(int16_t sepChar, int16_t nbytes);
+  virtual Any getBinary(int32_t type);
+  virtual int32_t getC();
+  virtual cQelArray *getFields(const char *sepChars, int16_t nbytes);
+  virtual int32_t getpos();
+  virtual char *gets(int16_t nbytes, int32_t stripEol);
+  virtual int32_t isOpen();
+  virtual int32_t open(const char *name, const char *mode);
+  virtual int32_t printf(const char *format, cQelArray *args);
+  virtual int32_t putBinary(Any value);
+  virtual int32_t putC(int16_t c);
+  virtual int32_t puts(const char *text);
+  virtual char *read(int32_t nbytes);
+  virtual int32_t seek(int32_t offset, int16_t whence);
+  virtual int32_t setpos(int32_t position);
+  virtual int32_t tell();
+  virtual int32_t readBinary(cQelArray *dst, int32_t count, int32_t offset);
+  virtual int32_t writeBinary(cQelArray *src, int32_t count, int32_t offset);
+
+  // The standard streams held by file objects (bits 16, 32, 64).
+  static int16_t fl_stdio;
+
+  char *myFilename;
+  std::FILE *myStream;
+  int16_t myVolume;
+  int16_t myStatus;
+  // The last transfer: C streams need a positioning call between a read and
+  // a following write (and back); 1 read, 2 write.
+  int16_t myLastIO;
+
+private:
+  std::FILE *stream(int line);
+  void beforeRead();
+  void beforeWrite();
+  int readLine(char *buffer, int nbytes, bool textMode, bool stripEol);
+  int readFieldLine(std::vector<char> &line, int16_t nbytes, const char *method);
+  bool putRaw(int c);
+  bool countedReadStarts(int32_t nbytes, const char *notOpen);
+};
+
+// ---- File information and the file system ---------------------------------------------------
+//
+// cQelFileInfo (the language's cFileInfo) and the file-system operations the
+// language reaches as functions and as static methods of cFile. None of them
+// raises an error: every failure is an answer (FALSE, 0 or nil).
+
+inline constexpr short kQelTypeFileInfo = 152;
+
+// cFileAttributes bits.
+enum : int32_t { kQelFileExists = 1, kQelFileDirectory = 2, kQelFileReadOnly = 4 };
+
+class cQelFileInfo : public cQelObject {
+public:
+  cQelFileInfo();
+  int32_t attributes() { return myAttributes; }
+  double size() { return mySize; }
+  cQelObject *accessTime() { return myAccess; }
+  cQelObject *creationTime() { return myCreation; }
+  cQelObject *modificationTime() { return myModification; }
+
+  int32_t myAttributes;
+  double mySize;
+  cQelObject *myAccess;
+  cQelObject *myCreation;
+  cQelObject *myModification;
+};
+
+// A path from data or preferences in the system's own form: backslashes
+// become "/", and a drive letter, which means nothing here, is dropped
+// (D:\Images\a.jpg is /Images/a.jpg).
+std::string Qel_LocalPath(const char *path);
+// The same as the file system takes it (UTF-8).
+std::string Qel_LocalSystemPath(const char *path);
+// Qel_Core_fopen of the local form of a path.
+std::FILE *Qel_OpenLocal(const char *path, const char *mode);
+// An existing plain file opened for reading ("rb") or updating ("rb+");
+// null for anything else (a pipe, a device, a folder), refused before a
+// byte is read, so that a pipe without a writer never blocks a reader.
+std::FILE *Qel_OpenLocalPlainFile(const char *path, const char *mode);
+
+cQelFileInfo *Qel_NewFileInfo();
+// Null for an empty name or when nothing is found.
+cQelFileInfo *Qel_FileGetInfo(const char *name);
+
+int32_t Qel_FileExists(const char *path, int16_t volume);
+int32_t Qel_FileDelete(const char *path, int16_t volume);
+// Copies the bytes of one file to another: FALSE when either cannot be
+// opened or a read or write fails. The copy is written beside the
+// destination and renamed over it, so that a failed copy leaves the
+// destination as it was; a destination that is not a plain file is
+// refused. A file copied onto itself (under any spelling of its path) is
+// left as it is.
+int32_t Qel_FileCopy(const char *from, const char *to, int16_t volume);
+// Renames; when that fails, copies and then deletes the source.
+int32_t Qel_FileMove(const char *from, const char *to, int16_t volume);
+int32_t Qel_FileSetTypeCreator(const char *path, const char *type, const char *creator, int16_t volume);
+char *Qel_FileGetType(const char *path);
+char *Qel_FileGetCreator(const char *path);
+
+// ---- Replacing a whole file -----------------------------------------------------------------
+//
+// A whole file written beside its target and renamed over it once complete,
+// so that a failed write leaves the file that was there (or none) and never
+// a truncated or half-written one.
+
+class QelFileReplacement {
+public:
+  // The path is taken in the system's local form (Qel_LocalPath).
+  explicit QelFileReplacement(const char *path);
+  // A replacement neither committed nor abandoned is abandoned.
+  ~QelFileReplacement();
+  QelFileReplacement(const QelFileReplacement &) = delete;
+  QelFileReplacement &operator=(const QelFileReplacement &) = delete;
+
+  // The temporary file, opened with fdopen's mode ("wb", "wb+"); null when
+  // the target exists and is not a plain file (a device, a pipe, a
+  // folder), is not writable (by this user, or by anyone: mode 0444),
+  // belongs to another user whom the new file cannot be given to, or when
+  // no file can be made beside it. A symbolic link is followed, so that
+  // the file it names is replaced and the link kept.
+  std::FILE *open(const char *mode);
+  // Writes out, closes and renames the temporary file over the target,
+  // which takes the mode and owner of the file it replaces (a new one the mode a
+  // plain create gives). False, with the target untouched, when any step
+  // fails.
+  bool commit();
+  // Closes and removes the temporary file.
+  void abandon();
+
+private:
+  std::string target_;
+  std::string temporary_;
+  std::FILE *file_ = nullptr;
+  // The mode the file takes: that of the file it replaces, else a new one's.
+  unsigned mode_ = 0;
+};
+
+// ---- Images -------------------------------------------------------------------------------
+//
+// cQelImage (the language's cImage): one picture as 24-bit RGB pixels, read
+// from a file, scaled so that its longer side fits a size, and written as
+// JPEG, over the image layer (platform/image).
+
+inline constexpr short kQelTypeImage = 159;
+
+class cQelImage : public cQelObject {
+public:
+  // The JPEG setting passed to the writer.
+  static constexpr int kJpegQuality = 50;
+
+  cQelImage();
+  static cQelImage *create();
+  void CopyParts() override;
+
+  // Working operations.
+  virtual int32_t Read(const char *name);
+  virtual int32_t Width();
+  virtual int32_t Height();
+  virtual void Scale(int32_t maxDimen, int32_t mode, int32_t keepFull);
+  virtual void Draw(cQelObject *window, int32_t x, int32_t y, int32_t customBitmap, int32_t fullBitmap);
+  virtual int32_t Write(const char *name);
+  virtual void Close();
+
+  // Language methods.
+  virtual int32_t read(const char *name);
+  virtual int32_t width();
+  virtual int32_t height();
+  virtual void scale(int32_t maxDimen, int32_t mode, int32_t keepFull);
+  virtual void draw(cQelObject *window, int32_t x, int32_t y, int32_t customBitmap, int32_t fullBitmap);
+  virtual void write(const char *name);
+  virtual void close();
+
+  void *mySource;                // unused: the layer reads a file in one call
+  unsigned char *myFullPixels;   // the layer's block (malloc), owned
+  unsigned char *myScaledPixels; // collected, pointer-free
+  void *myScaledBitmap;          // device bitmaps, made on first draw
+  void *myFullBitmap;
+  char *myFilename;
+  int32_t myWidth;
+  int32_t myHeight;
+  int32_t myFullWidth;
+  int32_t myFullHeight;
+
+private:
+  void releaseFull();
+};
 
 #endif
