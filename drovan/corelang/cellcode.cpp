@@ -1016,19 +1016,8 @@ call_enter : {
     rets[nrets++] = {callFrame, c + 1};
   // The return slot, the locals' first values, then the saved slots.
   std::memset(callFrame, 0, kQelSlot);
-  sp = callTop;
-  for (int32_t i = 0; i < cc->nlocals; ++i) {
-    sp += kQelSlot;
-    std::memcpy(sp, &cc->localInit[static_cast<size_t>(i)], kQelSlot);
-  }
-  char *saved = sp + kQelSlot;
-  wrReg(savedSlot(saved, kQelSavedFP), fp);
-  wrReg(savedSlot(saved, kQelSavedProc), proc);
-  wrReg(savedSlot(saved, kQelSavedCode), code);
-  wrL(savedSlot(saved, kQelSavedPC), c->k);
-  wrL(savedSlot(saved, kQelSavedNargs), nargs);
-  wrL(savedSlot(saved, kQelSavedMarker), 1);
-  sp += kQelSavedSlots * kQelSlot;
+  sp = pushInitialLocals(callTop, cc->localInit.data(), cc->nlocals);
+  sp = pushSavedRegs(sp, SavedRegs{fp, proc, code, c->k, nargs}, 1);
   fp = callFrame;
   proc = callProc;
   code = static_cast<uint16_t *>(callee->upsym_code);
@@ -1041,9 +1030,7 @@ call_enter : {
 cell_RET:
 cell_return : {
   const char *saved = fp + proc->psym_ralbytes;
-  // A waiting scope-exit notifier needs the general return's check.
-  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
-      rdL(savedSlot(saved, kQelSavedMarker)) != 1) {
+  if (!plainReturn(saved, sp)) {
     // The general return; after a store it is the only instruction left.
     if (c->kind != kCell_RET) {
       --cnt;
@@ -1053,10 +1040,11 @@ cell_return : {
     CELL_BAIL();
   }
   char *callee = fp;
-  proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
-  code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
-  nargs = rdL(savedSlot(saved, kQelSavedNargs));
-  fp = rdP(savedSlot(saved, kQelSavedFP));
+  SavedRegs caller = savedRegs(saved);
+  proc = caller.proc;
+  code = caller.code;
+  nargs = caller.nargs;
+  fp = caller.fp;
   sp = callee;
   tos = rdL(sp);
   // A try level's own frame is the word code's.
@@ -1068,7 +1056,7 @@ cell_return : {
     if (nrets && rets[nrets - 1].frame == callee)
       CELL_JUMP(rets[--nrets].cell);
   }
-  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  pc = caller.pc;
   if (fp == tryFrame)
     goto cell_word;
   QelCellCode *cc;

@@ -2249,11 +2249,12 @@ void Qel_ExecUserReturn() {
     Qel_ProfileCharge(proc);
   char *fp = gQel_FP;
   int32_t marker = rdL(savedSlot(saved, kQelSavedMarker));
-  gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));
-  gQel_PC = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
-  gQel_Code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
-  gQel_Proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
-  gQel_FP = rdP(savedSlot(saved, kQelSavedFP));
+  SavedRegs caller = savedRegs(saved);
+  gQel->Nargs = caller.nargs;
+  gQel_PC = static_cast<int16_t>(caller.pc);
+  gQel_Code = caller.code;
+  gQel_Proc = caller.proc;
+  gQel_FP = caller.fp;
   gQel_SP = fp;
   if (gQel->TraceCalls)
     Qel_ExecTraceCall(proc, gQel_Proc, 0, gQel_PC);
@@ -2306,9 +2307,9 @@ int16_t Qel_FullyConstructedType(cQelObject *obj) {
   while (proc) {
     if ((proc->psym_flags & kQelProcInit) && rdP<cQelObject>(fp + kQelSlot) == obj)
       return static_cast<int16_t>(proc->sym_datatype);
-    char *saved = fp + proc->psym_ralbytes;
-    proc = rdP<cQelProcSym>(saved + kQelSlot);
-    fp = rdP(saved);
+    SavedRegs caller = savedRegs(fp + proc->psym_ralbytes);
+    proc = caller.proc;
+    fp = caller.fp;
   }
   Qel_Assert("exec", __LINE__);
 }

@@ -62,7 +62,7 @@ constexpr bool leavesNew(uint16_t op) { return op == P_PreInc_L || op == P_PreDe
 // A slot that holds an address may hold an element reference's marker
 // instead, or NIL. The general forms resolve the one and report the
 // other; the fast forms and the cells take a direct address only.
-[[gnu::always_inline]] inline bool directAddress(uint32_t a) { return a != 0 && !qelslot::isMarkerWord(a); }
+[[gnu::always_inline]] inline bool directAddress(uint32_t a) { return !qelslot::isMarkerWord(a) && a != 0; }
 
 // ---- L_P_Field_P: the address of the field at offset off of the object at base ----
 // A NIL base is the general form's error.
