@@ -495,14 +495,7 @@ const QelCell *Translator::settle(const QelCell *cell) {
 
 // Whether a call from word code may build q's frame directly: no object to
 // check, no defaults or variable arguments.
-bool plainProc(cQelUserProcSym *q) {
-  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
-    return false;
-  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
-    return false;
-  return q->upsym_code && q->upsym_nlocals >= 0 &&
-         Qel_CodeReadI32(static_cast<const uint8_t *>(q->upsym_code)) == gQel_CodeVersionNumber;
-}
+bool plainProc(cQelUserProcSym *q) { return qelops::plainProcedure(q) && q->upsym_nlocals >= 0; }
 
 std::unordered_map<const cQelProcSym *, std::unique_ptr<QelCellCode>> &translations() {
   static std::unordered_map<const cQelProcSym *, std::unique_ptr<QelCellCode>> all;
@@ -892,8 +885,7 @@ cell_NEW : {
   gQel->Nargs = nargs;
   char *slot = sp + kQelSlot;
   int32_t at = c->k; // the end's offset; the others lie before it
-  ++gQel_NewDataDepth;
-  gQel_NewDataStack[gQel_NewDataDepth] = {static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b)};
+  qelops::beginConstruction(static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b));
   std::memset(slot, 0, kQelSlot);
   int32_t w = cnt - 4 + 1000; // the nops and Alloc_P counted, and what it adds
   sp = slot;
@@ -934,8 +926,7 @@ cell_NEW : {
   w += 100;
   CELL_NEW_TICK(at); // X_ConstEnd_X
 #undef CELL_NEW_TICK
-  if (auto *o = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)))
-    o->objectFlagsSet(1, 0);
+  qelops::endConstruction(lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)));
   cnt = w;
   CELL_STEP();
 }

@@ -7,6 +7,8 @@
 // never machine stack. Dispatch is threaded through a table of 256 labels.
 // In a quiet run, plain procedures run from their cells (cellcode.h) from
 // a call, a return or a jump on, and come back here for all the rest.
+// An instruction that runs in more than one of these forms (general, fast,
+// cells) takes its meaning from execops.h, where it is written once.
 #include "corelang/exec.h"
 
 #include <cassert>
@@ -490,14 +492,9 @@ inline bool quietRun() { return !gQel_StopPending && plainFrames(); }
 inline bool plainCallee(cQelProcSym *q, int32_t n) {
   if ((reinterpret_cast<uintptr_t>(q) & 1) || isNative(q))
     return false;
-  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
-    return false;
-  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
-    return false;
   if ((q->psym_flags & kQelProcStopOnEntry) && gQel_UseDebugger && gQel_BreakPointsEnabled)
     return false;
-  const auto *body = static_cast<const uint8_t *>(userProc(q)->upsym_code);
-  return n >= q->psym_nparams && body && Qel_CodeReadI32(body) == gQel_CodeVersionNumber;
+  return n >= q->psym_nparams && qelops::plainProcedure(userProc(q));
 }
 
 // The periodic work of the dispatch loop, out of line: the poll when the
@@ -617,7 +614,7 @@ char *interpret(Level &lv) {
     cnt = gQel_InstCounter;                                                                                  \
     quiet = quietRun();                                                                                      \
     cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
-    localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;    \
+    localFP = qelops::localsFrame(gQel_Proc, gQel_FP);                                                       \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
@@ -1003,7 +1000,7 @@ fast_X_UserCall_X : {
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;
-  localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
+  localFP = qelops::localsFrame(q, frame);
   if (cc && cc->cells[0].kind != kCell_EXIT)
     CELL_ENTER(cc->cells.data());
   NEXT();
@@ -1021,7 +1018,7 @@ fast_X_UserReturn_X : {
   sp = fp;
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = userProc(caller)->upsym_codelen;
-  localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
+  localFP = qelops::localsFrame(caller, gQel_FP);
   if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
     if (const QelCellCode *cc = Qel_CellCodeFor(caller))
       if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
@@ -1192,9 +1189,7 @@ op_X_X_A_Convert_X_X_L:
 op_Lvalue_P : {
   int16_t off = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
-  char *fp = gQel_FP;
-  if (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc)
-    fp = gQel_SemiGlobalFP;
+  char *fp = qelops::localsFrame(gQel_Proc, gQel_FP);
   if (!fp)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
   s = PUSH();
@@ -1717,15 +1712,12 @@ op_Alloc_P : {
     Qel_RuntimeError("Constructor stack depth overflow");
   s = PUSH();
   wrL(s, 0);
-  ++gQel_NewDataDepth;
-  gQel_NewDataStack[gQel_NewDataDepth] = {type, static_cast<uint16_t>(size)};
+  qelops::beginConstruction(type, static_cast<uint16_t>(size));
   gQel_InstCounter += 1000;
   DISPATCH();
 }
 op_X_ConstEnd_X : {
-  auto *o = rdP<cQelObject>(SP);
-  if (o)
-    o->objectFlagsSet(1, 0);
+  qelops::endConstruction(rdP<cQelObject>(SP));
   if (gQel_StopPending)
     raisePendingStop();
   if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {

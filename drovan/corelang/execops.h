@@ -9,7 +9,12 @@
 
 #include <cstdint>
 
+#include "corelang/decl.h"
+#include "corelang/exec.h"
+#include "corelang/gen.h"
+#include "corelang/object.h"
 #include "corelang/opcodes.h"
+#include "corelang/procsym.h"
 #include "corelang/slotio.h"
 
 namespace qelops {
@@ -68,6 +73,40 @@ constexpr bool leavesNew(uint16_t op) { return op == P_PreInc_L || op == P_PreDe
 // A NIL base is the general form's error.
 [[gnu::always_inline]] inline uint32_t fieldAddress(uint32_t base, int32_t off) {
   return base + static_cast<uint32_t>(off);
+}
+
+// ---- Lvalue_P: the frame whose slots the locals are ----
+// While a breakpoint's condition runs in the procedure it belongs to, that
+// procedure's locals are the condition's semi-global frame.
+[[gnu::always_inline]] inline char *localsFrame(const cQelProcSym *proc, char *fp) {
+  return gQel_ExecutingCondition && proc == gQel_ConditionProc ? gQel_SemiGlobalFP : fp;
+}
+
+// ---- X_UserCall_X: a callee whose frame a call from word code may build itself ----
+// Defined, without variable arguments, no method whose object needs its
+// check, and code of the current version. Each form adds what it must
+// check beyond that (the arguments for defaults, a breakpoint on entry, the
+// locals' count).
+inline bool plainProcedure(const cQelUserProcSym *q) {
+  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
+    return false;
+  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
+    return false;
+  const auto *body = static_cast<const uint8_t *>(q->upsym_code);
+  return body && Qel_CodeReadI32(body) == gQel_CodeVersionNumber;
+}
+
+// ---- Alloc_P, X_ConstEnd_X: an object under construction ----
+// Alloc_P records the class and size of the object that the initialiser
+// called next makes (the general form reports a constructor stack that
+// is full; the cells leave that to it); X_ConstEnd_X marks the object made.
+inline void beginConstruction(int16_t type, uint16_t size) {
+  ++gQel_NewDataDepth;
+  gQel_NewDataStack[gQel_NewDataDepth] = {type, size};
+}
+inline void endConstruction(cQelObject *o) {
+  if (o)
+    o->objectFlagsSet(1, 0);
 }
 
 } // namespace qelops
