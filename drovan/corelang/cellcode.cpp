@@ -1007,8 +1007,21 @@ call_enter : {
     rets[nrets++] = {callFrame, c + 1};
   // The return slot, the locals' first values, then the saved slots.
   std::memset(callFrame, 0, kQelSlot);
-  sp = pushInitialLocals(callTop, cc->localInit.data(), cc->nlocals);
-  sp = pushSavedRegs(sp, SavedRegs{fp, proc, code, c->k, nargs}, 1);
+  // Written out here rather than with slotio.h's pushSavedRegs, which
+  // costs the cells' loops registers: the same layout.
+  sp = callTop;
+  for (int32_t i = 0; i < cc->nlocals; ++i) {
+    sp += kQelSlot;
+    std::memcpy(sp, &cc->localInit[static_cast<size_t>(i)], kQelSlot);
+  }
+  char *saved = sp + kQelSlot;
+  wrReg(savedSlot(saved, kQelSavedFP), fp);
+  wrReg(savedSlot(saved, kQelSavedProc), proc);
+  wrReg(savedSlot(saved, kQelSavedCode), code);
+  wrL(savedSlot(saved, kQelSavedPC), c->k);
+  wrL(savedSlot(saved, kQelSavedNargs), nargs);
+  wrL(savedSlot(saved, kQelSavedMarker), 1);
+  sp += kQelSavedSlots * kQelSlot;
   fp = callFrame;
   proc = callProc;
   code = static_cast<uint16_t *>(callee->upsym_code);
@@ -1021,7 +1034,9 @@ call_enter : {
 cell_RET:
 cell_return : {
   const char *saved = fp + proc->psym_ralbytes;
-  if (!plainReturn(saved, sp)) {
+  // A waiting scope-exit notifier needs the general return's check.
+  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
+      rdL(savedSlot(saved, kQelSavedMarker)) != 1) {
     // The general return; after a store it is the only instruction left.
     if (c->kind != kCell_RET) {
       --cnt;
@@ -1031,11 +1046,11 @@ cell_return : {
     CELL_BAIL();
   }
   char *callee = fp;
-  SavedRegs caller = savedRegs(saved);
-  proc = caller.proc;
-  code = caller.code;
-  nargs = caller.nargs;
-  fp = caller.fp;
+  // The saved slots read one by one, as above (slotio.h's savedRegs).
+  proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
+  code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
+  nargs = rdL(savedSlot(saved, kQelSavedNargs));
+  fp = rdP(savedSlot(saved, kQelSavedFP));
   sp = callee;
   tos = rdL(sp);
   // A try level's own frame is the word code's.
@@ -1047,7 +1062,7 @@ cell_return : {
     if (nrets && rets[nrets - 1].frame == callee)
       CELL_JUMP(rets[--nrets].cell);
   }
-  pc = caller.pc;
+  pc = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
   if (fp == tryFrame)
     goto cell_word;
   QelCellCode *cc;

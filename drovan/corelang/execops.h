@@ -42,7 +42,6 @@ namespace qelops {
 
 #define QEL_LONG_OP_DEFINE(opcode, name, value, zeroError)                                                   \
   [[gnu::always_inline]] inline int32_t long_##name(int32_t a, int32_t b) { return (value); }                \
-  constexpr const char *kLongZeroError_##name = zeroError;                                                   \
   constexpr bool kLongFailsOnZero_##name = zeroError[0] != '\0';
 QEL_LONG_OPS(QEL_LONG_OP_DEFINE)
 #undef QEL_LONG_OP_DEFINE
