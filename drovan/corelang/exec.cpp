@@ -685,9 +685,9 @@ char *interpret(Level &lv) {
   } while (0)
 #define POP() (SP -= kQelSlot)
 #define UNDER (SP - kQelSlot)
-// A long operation (execops.h) on the two top slots of the stack register
-// R: v is its value, and the top is a's slot. When b is a divisor of 0,
-// onZero is done first, before anything changes.
+// A fast long operation (execops.h) on the two top slots of the stack
+// register R: v is its value, and the top is a's slot. When b is a divisor
+// of 0, onZero is done first, before anything changes.
 #define LONG_OPERANDS(R, name, onZero)                                                                       \
   int32_t b = rdL(R);                                                                                        \
   if (qelops::kLongFailsOnZero_##name && b == 0)                                                             \
@@ -1476,8 +1476,11 @@ op_P_PostDec_A : {
 // The long operations and comparisons (execops.h).
 #define GENERAL_LONG(opcode, name, value, zeroError)                                                         \
   op_##opcode : {                                                                                            \
-    LONG_OPERANDS(SP, name, Qel_RuntimeError("%s", zeroError));                                              \
-    wrL(SP, v);                                                                                              \
+    int32_t b = rdL(SP);                                                                                     \
+    if (qelops::kLongFailsOnZero_##name && b == 0)                                                           \
+      Qel_RuntimeError("%s", zeroError);                                                                     \
+    wrL(UNDER, qelops::long_##name(rdL(UNDER), b));                                                          \
+    POP();                                                                                                   \
     DISPATCH();                                                                                              \
   }
   QEL_LONG_OPS(GENERAL_LONG)

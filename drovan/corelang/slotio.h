@@ -159,16 +159,6 @@ inline char *pushSaved(char *sp, int32_t returnPC, int32_t marker) {
   return pushSavedRegs(sp, SavedRegs{gQel_FP, gQel_Proc, gQel_Code, returnPC, gQel->Nargs}, marker);
 }
 
-// Copies the first values of n locals from init above sp; returns the new
-// top. The room was checked.
-[[gnu::always_inline]] inline char *pushInitialLocals(char *sp, const uint64_t *init, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    sp += kQelSlot;
-    std::memcpy(sp, &init[i], kQelSlot);
-  }
-  return sp;
-}
-
 // Makes the frame at frame, with nargs arguments, proc's: the registers
 // now name it.
 inline void enterFrame(char *frame, cQelUserProcSym *proc, int32_t nargs) {
@@ -186,7 +176,10 @@ inline void enterFrame(char *frame, cQelUserProcSym *proc, int32_t nargs) {
 inline char *buildPlainFrame(char *sp, char *frame, cQelUserProcSym *callee, int32_t nargs, int32_t returnPC,
                              const uint64_t *init, int32_t ninit) {
   std::memset(frame, 0, kQelSlot);
-  sp = pushInitialLocals(sp, init, ninit);
+  if (ninit) {
+    std::memcpy(sp + kQelSlot, init, static_cast<std::size_t>(ninit) * kQelSlot);
+    sp += static_cast<std::ptrdiff_t>(ninit) * kQelSlot;
+  }
   sp = pushSaved(sp, returnPC, 1);
   enterFrame(frame, callee, nargs);
   return sp;
