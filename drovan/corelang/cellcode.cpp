@@ -2,11 +2,13 @@
 #include "corelang/cellcode.h"
 
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "corelang/any.h"
 #include "corelang/datatype.h"
 #include "corelang/exec.h"
+#include "corelang/execops.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/nativecall.h"
@@ -45,22 +47,27 @@ bool isNop(uint16_t op) { return op == X_Statement_X || op == X_CallEnd_X || op 
 bool isLoad(uint16_t op) { return op == P_Rvalue_L || op == P_Rvalue_P; }
 bool isStore(uint16_t op) { return op == L_P_Store_L || op == P_P_Store_P; }
 
+// The long operations, in the order of QEL_CELL_BINOPS.
+#define QEL_LONG_OPCODE(opcode, name, value, zeroError) opcode,
+constexpr uint16_t kLongOpcodes[] = {QEL_LONG_OPS(QEL_LONG_OPCODE)};
+#undef QEL_LONG_OPCODE
+#define QEL_LONG_NAME(opcode, name, value, zeroError) kCell_VS_##name,
+constexpr uint16_t kLongKinds[] = {QEL_LONG_OPS(QEL_LONG_NAME)};
+#undef QEL_LONG_NAME
+constexpr bool inCellOrder() {
+  for (size_t i = 0; i < std::size(kLongKinds); ++i)
+    if (kLongKinds[i] != kCell_VS_ADD + i)
+      return false;
+  return std::size(kLongKinds) == kCell_VS_NE - kCell_VS_ADD + 1;
+}
+static_assert(inCellOrder(), "the cells' long operations are the interpreter's, in its order");
+
 // The index of a long operation in QEL_CELL_BINOPS, or -1.
 int binopIndex(uint16_t op) {
-  switch (op) {
-  case L_L_Add_L: return 0;
-  case L_L_Sub_L: return 1;
-  case L_L_Mul_L: return 2;
-  case L_L_Div_L: return 3;
-  case L_L_Mod_L: return 4;
-  case L_L_LT_L: return 5;
-  case L_L_GT_L: return 6;
-  case L_L_LE_L: return 7;
-  case L_L_GE_L: return 8;
-  case L_L_EQ_L: return 9;
-  case L_L_NE_L: return 10;
-  default: return -1;
-  }
+  for (size_t i = 0; i < std::size(kLongOpcodes); ++i)
+    if (kLongOpcodes[i] == op)
+      return static_cast<int>(i);
+  return -1;
 }
 constexpr int kFirstCompare = 5;
 constexpr int kSafeOps = 3; // add, sub, mul: they cannot fail
@@ -191,8 +198,7 @@ size_t Translator::match(size_t i, QelCell *cell, int32_t *jumpTo) {
     uint16_t second = op(i + 1);
     if (free(i + 1) && free(i + 2) && drops(i + 2) &&
         (second == P_PostInc_L || second == P_PreInc_L || second == P_PostDec_L || second == P_PreDec_L)) {
-      int32_t delta = (second == P_PostInc_L || second == P_PreInc_L) ? 1 : -1;
-      set(kCell_INC, a, delta);
+      set(kCell_INC, a, qelops::longStep(second));
       return 3;
     }
     Operand x = free(i + 1) ? operand(i + 1) : Operand{};
@@ -489,14 +495,7 @@ const QelCell *Translator::settle(const QelCell *cell) {
 
 // Whether a call from word code may build q's frame directly: no object to
 // check, no defaults or variable arguments.
-bool plainProc(cQelUserProcSym *q) {
-  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
-    return false;
-  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
-    return false;
-  return q->upsym_code && q->upsym_nlocals >= 0 &&
-         Qel_CodeReadI32(static_cast<const uint8_t *>(q->upsym_code)) == gQel_CodeVersionNumber;
-}
+bool plainProc(cQelUserProcSym *q) { return qelops::plainProcedure(q) && q->upsym_nlocals >= 0; }
 
 std::unordered_map<const cQelProcSym *, std::unique_ptr<QelCellCode>> &translations() {
   static std::unordered_map<const cQelProcSym *, std::unique_ptr<QelCellCode>> all;
@@ -626,7 +625,7 @@ void Qel_CellRun(QelCellRegs *r) {
 #define CELL_STORE_TOP()                                                                                     \
   do {                                                                                                       \
     auto a = static_cast<uint32_t>(rdL(sp - kQelSlot));                                                      \
-    if (isMarkerWord(a) || !a)                                                                               \
+    if (!qelops::directAddress(a))                                                                           \
       CELL_BAIL();                                                                                           \
     wrL(lowmem::fromLow32<char>(a), tos);                                                                    \
   } while (0)
@@ -694,7 +693,7 @@ cell_PUSHA:
   CELL_STEP();
 cell_LOAD : {
   auto a = static_cast<uint32_t>(tos);
-  if (isMarkerWord(a) || !a)
+  if (!qelops::directAddress(a))
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
@@ -705,25 +704,25 @@ cell_FIELD : {
   if (!base)
     CELL_BAIL();
   sp -= kQelSlot;
-  tos = static_cast<int32_t>(base + static_cast<uint32_t>(tos));
+  tos = static_cast<int32_t>(qelops::fieldAddress(base, tos));
   CELL_STEP();
 }
 cell_TFIELD:
   if (!tos)
     CELL_BAIL();
-  tos = static_cast<int32_t>(static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a));
+  tos = static_cast<int32_t>(qelops::fieldAddress(static_cast<uint32_t>(tos), c->a));
   CELL_STEP();
 cell_TFIELDLOAD : {
-  auto a = static_cast<uint32_t>(tos) + static_cast<uint32_t>(c->a);
-  if (!tos || isMarkerWord(a) || !a)
+  auto a = qelops::fieldAddress(static_cast<uint32_t>(tos), c->a);
+  if (!tos || !qelops::directAddress(a))
     CELL_BAIL();
   tos = rdL(lowmem::fromLow32<char>(a));
   CELL_STEP();
 }
 cell_PUSHLF : {
   auto base = static_cast<uint32_t>(LOCAL(c->a));
-  auto a = base + static_cast<uint32_t>(c->b);
-  if (!base || isMarkerWord(a) || !a)
+  auto a = qelops::fieldAddress(base, c->b);
+  if (!base || !qelops::directAddress(a))
     CELL_BAIL();
   CELL_PUSH(rdL(lowmem::fromLow32<char>(a)));
   CELL_STEP();
@@ -756,10 +755,10 @@ cell_POP:
   tos = rdL(sp);
   CELL_STEP();
 cell_INC:
-  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, qelops::stepLong(LOCAL(c->a), c->b));
   CELL_STEP();
 cell_INCJUMP:
-  wrL(fp + c->a, wrapAdd(LOCAL(c->a), c->b));
+  wrL(fp + c->a, qelops::stepLong(LOCAL(c->a), c->b));
   CELL_JUMP(c->target);
 cell_SETL:
   wrL(fp + c->a, LOCAL(c->b));
@@ -776,60 +775,41 @@ cell_SETKRET:
 cell_JUMP:
   CELL_JUMP(c->target);
 cell_BZ : {
-  bool t = tos != 0;
+  bool t = qelops::longTrue(tos);
   sp -= kQelSlot;
   tos = rdL(sp);
   CELL_BRANCH(!t);
 }
 cell_BNZ : {
-  bool t = tos != 0;
+  bool t = qelops::longTrue(tos);
   sp -= kQelSlot;
   tos = rdL(sp);
   CELL_BRANCH(t);
 }
 
-#define CELL_OP_ADD(x, y) wrapAdd(x, y)
-#define CELL_OP_SUB(x, y) wrapSub(x, y)
-#define CELL_OP_MUL(x, y) wrapMul(x, y)
-#define CELL_OP_DIV(x, y) longQuotient(x, y)
-#define CELL_OP_MOD(x, y) longRemainder(x, y)
-#define CELL_OP_LT(x, y) ((x) < (y) ? 1 : 0)
-#define CELL_OP_GT(x, y) ((x) > (y) ? 1 : 0)
-#define CELL_OP_LE(x, y) ((x) <= (y) ? 1 : 0)
-#define CELL_OP_GE(x, y) ((x) >= (y) ? 1 : 0)
-#define CELL_OP_EQ(x, y) ((x) == (y) ? 1 : 0)
-#define CELL_OP_NE(x, y) ((x) != (y) ? 1 : 0)
-// With a constant right operand (never zero for a division).
-#define CELL_OPK_ADD CELL_OP_ADD
-#define CELL_OPK_SUB CELL_OP_SUB
-#define CELL_OPK_MUL CELL_OP_MUL
-#define CELL_OPK_DIV CELL_OP_DIV
-#define CELL_OPK_MOD(x, y) remainderBy(x, static_cast<uint32_t>(c->k), c->reciprocal)
-#define CELL_OPK_LT CELL_OP_LT
-#define CELL_OPK_GT CELL_OP_GT
-#define CELL_OPK_LE CELL_OP_LE
-#define CELL_OPK_GE CELL_OP_GE
-#define CELL_OPK_EQ CELL_OP_EQ
-#define CELL_OPK_NE CELL_OP_NE
+// The long operations are the interpreter's (execops.h). With a constant
+// right operand, never zero, a remainder is taken by its reciprocal.
+#define CELL_OP(op, x, y) qelops::long_##op(x, y)
+#define CELL_OPK_ADD(x, y) CELL_OP(ADD, x, y)
+#define CELL_OPK_SUB(x, y) CELL_OP(SUB, x, y)
+#define CELL_OPK_MUL(x, y) CELL_OP(MUL, x, y)
+#define CELL_OPK_DIV(x, y) CELL_OP(DIV, x, y)
+#define CELL_OPK_MOD(x, y) qelops::longModConstant(x, static_cast<uint32_t>(c->k), c->reciprocal)
+#define CELL_OPK_LT(x, y) CELL_OP(LT, x, y)
+#define CELL_OPK_GT(x, y) CELL_OP(GT, x, y)
+#define CELL_OPK_LE(x, y) CELL_OP(LE, x, y)
+#define CELL_OPK_GE(x, y) CELL_OP(GE, x, y)
+#define CELL_OPK_EQ(x, y) CELL_OP(EQ, x, y)
+#define CELL_OPK_NE(x, y) CELL_OP(NE, x, y)
 // Whether the right operand is tested for zero first.
-#define CELL_Z_ADD 0
-#define CELL_Z_SUB 0
-#define CELL_Z_MUL 0
-#define CELL_Z_DIV 1
-#define CELL_Z_MOD 1
-#define CELL_Z_LT 0
-#define CELL_Z_GT 0
-#define CELL_Z_LE 0
-#define CELL_Z_GE 0
-#define CELL_Z_EQ 0
-#define CELL_Z_NE 0
+#define CELL_Z(op) qelops::kLongFailsOnZero_##op
 
 #define X(op)                                                                                                \
   cell_VLL_##op : {                                                                                          \
     int32_t x = LOCAL(c->a), y = LOCAL(c->b);                                                                \
-    if (CELL_Z_##op && y == 0)                                                                               \
+    if (CELL_Z(op) && y == 0)                                                                                \
       CELL_BAIL();                                                                                           \
-    CELL_PUSH(CELL_OP_##op(x, y));                                                                           \
+    CELL_PUSH(CELL_OP(op, x, y));                                                                            \
     CELL_STEP();                                                                                             \
   }                                                                                                          \
   cell_VLK_##op : {                                                                                          \
@@ -839,40 +819,40 @@ cell_BNZ : {
   }                                                                                                          \
   cell_VTL_##op : {                                                                                          \
     int32_t y = LOCAL(c->a);                                                                                 \
-    if (CELL_Z_##op && y == 0)                                                                               \
+    if (CELL_Z(op) && y == 0)                                                                                \
       CELL_BAIL();                                                                                           \
-    tos = CELL_OP_##op(tos, y);                                                                              \
+    tos = CELL_OP(op, tos, y);                                                                               \
     CELL_STEP();                                                                                             \
   }                                                                                                          \
   cell_VTK_##op : tos = CELL_OPK_##op(tos, c->a);                                                            \
   CELL_STEP();                                                                                               \
   cell_VS_##op : {                                                                                           \
     int32_t x = rdL(sp - kQelSlot), y = tos;                                                                 \
-    if (CELL_Z_##op && y == 0)                                                                               \
+    if (CELL_Z(op) && y == 0)                                                                                \
       CELL_BAIL();                                                                                           \
     sp -= kQelSlot;                                                                                          \
-    tos = CELL_OP_##op(x, y);                                                                                \
+    tos = CELL_OP(op, x, y);                                                                                 \
     CELL_STEP();                                                                                             \
   }
   QEL_CELL_BINOPS(X)
 #undef X
 #define X(op)                                                                                                \
-  cell_BLL_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), LOCAL(c->b)));                                       \
-  cell_BLK_##op : CELL_BRANCH(CELL_OP_##op(LOCAL(c->a), c->b));                                              \
+  cell_BLL_##op : CELL_BRANCH(CELL_OP(op, LOCAL(c->a), LOCAL(c->b)));                                        \
+  cell_BLK_##op : CELL_BRANCH(CELL_OP(op, LOCAL(c->a), c->b));                                               \
   cell_BTL_##op : {                                                                                          \
-    bool t = CELL_OP_##op(tos, LOCAL(c->a));                                                                 \
+    bool t = CELL_OP(op, tos, LOCAL(c->a));                                                                  \
     sp -= kQelSlot;                                                                                          \
     tos = rdL(sp);                                                                                           \
     CELL_BRANCH(t);                                                                                          \
   }                                                                                                          \
   cell_BTK_##op : {                                                                                          \
-    bool t = CELL_OP_##op(tos, c->a);                                                                        \
+    bool t = CELL_OP(op, tos, c->a);                                                                         \
     sp -= kQelSlot;                                                                                          \
     tos = rdL(sp);                                                                                           \
     CELL_BRANCH(t);                                                                                          \
   }                                                                                                          \
   cell_BS_##op : {                                                                                           \
-    bool t = CELL_OP_##op(rdL(sp - kQelSlot), tos);                                                          \
+    bool t = CELL_OP(op, rdL(sp - kQelSlot), tos);                                                           \
     sp -= 2 * kQelSlot;                                                                                      \
     tos = rdL(sp);                                                                                           \
     CELL_BRANCH(t);                                                                                          \
@@ -880,9 +860,9 @@ cell_BNZ : {
   QEL_CELL_COMPARES(X)
 #undef X
 #define X(op)                                                                                                \
-  cell_SETLL_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), LOCAL(c->k)));                                  \
+  cell_SETLL_##op : wrL(fp + c->a, CELL_OP(op, LOCAL(c->b), LOCAL(c->k)));                                   \
   CELL_STEP();                                                                                               \
-  cell_SETLK_##op : wrL(fp + c->a, CELL_OP_##op(LOCAL(c->b), c->k));                                         \
+  cell_SETLK_##op : wrL(fp + c->a, CELL_OP(op, LOCAL(c->b), c->k));                                          \
   CELL_STEP();
   QEL_CELL_SAFEOPS(X)
 #undef X
@@ -905,8 +885,7 @@ cell_NEW : {
   gQel->Nargs = nargs;
   char *slot = sp + kQelSlot;
   int32_t at = c->k; // the end's offset; the others lie before it
-  ++gQel_NewDataDepth;
-  gQel_NewDataStack[gQel_NewDataDepth] = {static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b)};
+  qelops::beginConstruction(static_cast<int16_t>(c->a), static_cast<uint16_t>(c->b));
   std::memset(slot, 0, kQelSlot);
   int32_t w = cnt - 4 + 1000; // the nops and Alloc_P counted, and what it adds
   sp = slot;
@@ -947,8 +926,7 @@ cell_NEW : {
   w += 100;
   CELL_NEW_TICK(at); // X_ConstEnd_X
 #undef CELL_NEW_TICK
-  if (auto *o = lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)))
-    o->objectFlagsSet(1, 0);
+  qelops::endConstruction(lowmem::fromLow32<cQelObject>(static_cast<uint32_t>(tos)));
   cnt = w;
   CELL_STEP();
 }
@@ -979,15 +957,15 @@ cell_CALL : {
   }
   CELL_CALLQ(L, LOCAL(c->a))
   CELL_CALLQ(K, c->a)
-  CELL_CALLQ(LK_ADD, wrapAdd(LOCAL(c->a), c->b))
-  CELL_CALLQ(LK_SUB, wrapSub(LOCAL(c->a), c->b))
-  CELL_CALLQ(LL_ADD, wrapAdd(LOCAL(c->a), LOCAL(c->b)))
-  CELL_CALLQ(LL_SUB, wrapSub(LOCAL(c->a), LOCAL(c->b)))
+  CELL_CALLQ(LK_ADD, CELL_OP(ADD, LOCAL(c->a), c->b))
+  CELL_CALLQ(LK_SUB, CELL_OP(SUB, LOCAL(c->a), c->b))
+  CELL_CALLQ(LL_ADD, CELL_OP(ADD, LOCAL(c->a), LOCAL(c->b)))
+  CELL_CALLQ(LL_SUB, CELL_OP(SUB, LOCAL(c->a), LOCAL(c->b)))
 #undef CELL_CALLQ
 cell_CALLQLF : {
   auto base = static_cast<uint32_t>(LOCAL(c->a));
-  auto at = base + static_cast<uint32_t>(c->b);
-  if (sp + 2 * kQelSlot > stackTop || !base || isMarkerWord(at) || !at)
+  auto at = qelops::fieldAddress(base, c->b);
+  if (sp + 2 * kQelSlot > stackTop || !base || !qelops::directAddress(at))
     CELL_BAIL();
   callArg = rdL(lowmem::fromLow32<char>(at));
 }
@@ -1029,6 +1007,8 @@ call_enter : {
     rets[nrets++] = {callFrame, c + 1};
   // The return slot, the locals' first values, then the saved slots.
   std::memset(callFrame, 0, kQelSlot);
+  // Written out here rather than with slotio.h's pushSavedRegs, which
+  // costs the cells' loops registers: the same layout.
   sp = callTop;
   for (int32_t i = 0; i < cc->nlocals; ++i) {
     sp += kQelSlot;
@@ -1066,6 +1046,7 @@ cell_return : {
     CELL_BAIL();
   }
   char *callee = fp;
+  // The saved slots read one by one, as above (slotio.h's savedRegs).
   proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
   code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
   nargs = rdL(savedSlot(saved, kQelSavedNargs));

@@ -7,6 +7,8 @@
 // never machine stack. Dispatch is threaded through a table of 256 labels.
 // In a quiet run, plain procedures run from their cells (cellcode.h) from
 // a call, a return or a jump on, and come back here for all the rest.
+// An instruction that runs in more than one of these forms (general, fast,
+// cells) takes its meaning from execops.h, where it is written once.
 #include "corelang/exec.h"
 
 #include <cassert>
@@ -23,6 +25,7 @@
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
+#include "corelang/execops.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
 #include "corelang/langexec.h"
@@ -60,8 +63,8 @@ using namespace qelslot;
 
 namespace {
 
-// The remainder by a constant divisor, as C's % gives it: the divisor's
-// reciprocal is kept for the last few divisors.
+// long_MOD by a constant divisor: the divisor's reciprocal is kept for the
+// last few divisors.
 int32_t constRemainder(int32_t a, int32_t b) {
   struct Entry {
     uint32_t divisor;
@@ -75,7 +78,7 @@ int32_t constRemainder(int32_t a, int32_t b) {
     e.divisor = ub;
     e.reciprocal = remainderReciprocal(ub);
   }
-  return remainderBy(a, ub, e.reciprocal);
+  return qelops::longModConstant(a, ub, e.reciprocal);
 }
 
 [[noreturn]] void outOfStack() { Qel_RuntimeError("Ran out of stack space"); }
@@ -213,7 +216,7 @@ inline bool convertHasType(uint16_t op) {
 
 // ---- Truth -----------------------------------------------------------------------------
 
-inline bool truthL(const char *s) { return rdL(s) != 0; }
+inline bool truthL(const char *s) { return qelops::longTrue(rdL(s)); }
 inline bool truthD(const char *s) {
   double d = rdD(s);
   return d != 0.0 && !std::isnan(d);
@@ -489,14 +492,9 @@ inline bool quietRun() { return !gQel_StopPending && plainFrames(); }
 inline bool plainCallee(cQelProcSym *q, int32_t n) {
   if ((reinterpret_cast<uintptr_t>(q) & 1) || isNative(q))
     return false;
-  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
-    return false;
-  if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
-    return false;
   if ((q->psym_flags & kQelProcStopOnEntry) && gQel_UseDebugger && gQel_BreakPointsEnabled)
     return false;
-  const auto *body = static_cast<const uint8_t *>(userProc(q)->upsym_code);
-  return n >= q->psym_nparams && body && Qel_CodeReadI32(body) == gQel_CodeVersionNumber;
+  return n >= q->psym_nparams && qelops::plainProcedure(userProc(q));
 }
 
 // The periodic work of the dispatch loop, out of line: the poll when the
@@ -616,7 +614,7 @@ char *interpret(Level &lv) {
     cnt = gQel_InstCounter;                                                                                  \
     quiet = quietRun();                                                                                      \
     cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
-    localFP = (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;    \
+    localFP = qelops::localsFrame(gQel_Proc, gQel_FP);                                                       \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
@@ -687,6 +685,15 @@ char *interpret(Level &lv) {
   } while (0)
 #define POP() (SP -= kQelSlot)
 #define UNDER (SP - kQelSlot)
+// A fast long operation (execops.h) on the two top slots of the stack
+// register R: v is its value, and the top is a's slot. When b is a divisor
+// of 0, onZero is done first, before anything changes.
+#define LONG_OPERANDS(R, name, onZero)                                                                       \
+  int32_t b = rdL(R);                                                                                        \
+  if (qelops::kLongFailsOnZero_##name && b == 0)                                                             \
+    onZero;                                                                                                  \
+  R -= kQelSlot;                                                                                             \
+  int32_t v = qelops::long_##name(rdL(R), b)
 #define JUMP_TO(target)                                                                                      \
   do {                                                                                                       \
     PC = (target);                                                                                           \
@@ -733,13 +740,13 @@ slow:
   if (pc + 2 <= codeLen) {                                                                                   \
     uint16_t next = static_cast<uint16_t>(RD16(pc));                                                         \
     if (next == L_L_Sub_L) {                                                                                 \
-      wrL(sp, wrapSub(rdL(sp), (k)));                                                                        \
+      wrL(sp, qelops::long_SUB(rdL(sp), (k)));                                                               \
       pc += 2;                                                                                               \
       ++cnt;                                                                                                 \
       NEXT();                                                                                                \
     }                                                                                                        \
     if (next == L_L_Add_L) {                                                                                 \
-      wrL(sp, wrapAdd(rdL(sp), (k)));                                                                        \
+      wrL(sp, qelops::long_ADD(rdL(sp), (k)));                                                               \
       pc += 2;                                                                                               \
       ++cnt;                                                                                                 \
       NEXT();                                                                                                \
@@ -768,7 +775,7 @@ fast_Constant_L : {
     if (next == L_L_LT_L) {
       pc += 2;
       ++cnt;
-      TESTED(rdL(sp) < k);
+      TESTED(qelops::long_LT(rdL(sp), k));
     }
   }
   CONST_OPERAND(k)
@@ -792,13 +799,13 @@ fast_Lvalue_P : {
     if (pc + 4 <= codeLen) {
       uint16_t next = static_cast<uint16_t>(RD16(pc + 2));
       if (next == L_L_Add_L) {
-        wrL(sp, wrapAdd(rdL(sp), v));
+        wrL(sp, qelops::long_ADD(rdL(sp), v));
         pc += 4;
         cnt += 2;
         NEXT();
       }
       if (next == L_L_Mul_L) {
-        wrL(sp, wrapMul(rdL(sp), v));
+        wrL(sp, qelops::long_MUL(rdL(sp), v));
         pc += 4;
         cnt += 2;
         NEXT();
@@ -806,12 +813,12 @@ fast_Lvalue_P : {
       if (next == L_L_LE_L) {
         pc += 4;
         cnt += 2;
-        TESTED(rdL(sp) <= v);
+        TESTED(qelops::long_LE(rdL(sp), v));
       }
       if (next == L_L_LT_L) {
         pc += 4;
         cnt += 2;
-        TESTED(rdL(sp) < v);
+        TESTED(qelops::long_LT(rdL(sp), v));
       }
     }
     FPUSH();
@@ -847,7 +854,7 @@ fast_Lvalue_P : {
   // A counting statement (i++ with its value dropped) changes the local in
   // place; both instructions are counted.
   if (pc + 4 <= codeLen && RD16(pc) == P_PostInc_L && DROPS(pc + 2) && p) {
-    wrL(p, wrapAdd(rdL(p), 1));
+    wrL(p, qelops::stepLong(rdL(p), qelops::longStep(P_PostInc_L)));
     pc += 4;
     cnt += 2;
     NEXT();
@@ -866,21 +873,18 @@ fast_GlobalLvalue_P : {
   NEXT();
 }
 fast_P_Rvalue_L : {
-  if (isMarker(sp))
+  auto a = static_cast<uint32_t>(rdL(sp));
+  if (!qelops::directAddress(a))
     SLOW();
-  char *p = rdP(sp);
-  if (!p)
-    SLOW();
-  wrL(sp, rdL(p));
+  wrL(sp, rdL(lowmem::fromLow32<char>(a)));
   NEXT();
 }
 fast_L_P_Store_L : {
   char *under = sp - kQelSlot;
-  if (isMarker(under))
+  auto a = static_cast<uint32_t>(rdL(under));
+  if (!qelops::directAddress(a))
     SLOW();
-  char *p = rdP(under);
-  if (!p)
-    SLOW();
+  char *p = lowmem::fromLow32<char>(a);
   // The slot is copied in halves, as its low half was just written on its
   // own: one 8-byte read of it would wait for that write to reach memory.
   int32_t v = rdL(sp);
@@ -898,59 +902,48 @@ fast_L_P_Store_L : {
   NEXT();
 }
 fast_P_PostInc_L : {
-  if (isMarker(sp))
+  auto a = static_cast<uint32_t>(rdL(sp));
+  if (!qelops::directAddress(a))
     SLOW();
-  char *p = rdP(sp);
-  if (!p)
-    SLOW();
+  char *p = lowmem::fromLow32<char>(a);
   int32_t old = rdL(p);
-  wrL(p, wrapAdd(old, 1));
+  wrL(p, qelops::stepLong(old, qelops::longStep(P_PostInc_L)));
   wrL(sp, old);
   NEXT();
 }
-#define FAST_BINARY(name, expr)                                                                              \
-  fast_##name : {                                                                                            \
-    int32_t b = rdL(sp);                                                                                     \
-    sp -= kQelSlot;                                                                                          \
-    int32_t a = rdL(sp);                                                                                     \
-    wrL(sp, (expr));                                                                                         \
+// The long operations (execops.h): the fast ones hand a zero divisor to
+// the general form; a comparison tested at once jumps at once.
+#define FAST_LONG(opcode, name)                                                                              \
+  fast_##opcode : {                                                                                          \
+    LONG_OPERANDS(sp, name, SLOW());                                                                         \
+    wrL(sp, v);                                                                                              \
     NEXT();                                                                                                  \
   }
-  FAST_BINARY(L_L_Add_L, wrapAdd(a, b))
-  FAST_BINARY(L_L_Sub_L, wrapSub(a, b))
-  FAST_BINARY(L_L_Mul_L, wrapMul(a, b))
-#undef FAST_BINARY
-#define FAST_COMPARE(name, expr)                                                                             \
-  fast_##name : {                                                                                            \
-    int32_t b = rdL(sp);                                                                                     \
-    sp -= kQelSlot;                                                                                          \
-    int32_t a = rdL(sp);                                                                                     \
-    TESTED(expr);                                                                                            \
+#define FAST_COMPARE(opcode, name)                                                                           \
+  fast_##opcode : {                                                                                          \
+    LONG_OPERANDS(sp, name, SLOW());                                                                         \
+    TESTED(v);                                                                                               \
   }
-  FAST_COMPARE(L_L_LT_L, a < b)
-  FAST_COMPARE(L_L_GT_L, a > b)
-  FAST_COMPARE(L_L_LE_L, a <= b)
-  FAST_COMPARE(L_L_GE_L, a >= b)
-  FAST_COMPARE(L_L_EQ_L, a == b)
-  FAST_COMPARE(L_L_NE_L, a != b)
+  FAST_LONG(L_L_Add_L, ADD)
+  FAST_LONG(L_L_Sub_L, SUB)
+  FAST_LONG(L_L_Mul_L, MUL)
+  FAST_LONG(L_L_Mod_L, MOD)
+  FAST_COMPARE(L_L_LT_L, LT)
+  FAST_COMPARE(L_L_GT_L, GT)
+  FAST_COMPARE(L_L_LE_L, LE)
+  FAST_COMPARE(L_L_GE_L, GE)
+  FAST_COMPARE(L_L_EQ_L, EQ)
+  FAST_COMPARE(L_L_NE_L, NE)
+#undef FAST_LONG
 #undef FAST_COMPARE
-fast_L_L_Mod_L : {
-  int32_t b = rdL(sp);
-  if (b == 0)
-    SLOW();
-  sp -= kQelSlot;
-  int32_t a = rdL(sp);
-  wrL(sp, longRemainder(a, b));
-  NEXT();
-}
 fast_L_JumpZero : {
-  bool t = rdL(sp) != 0;
+  bool t = truthL(sp);
   sp -= kQelSlot;
   pc = t ? pc + 2 : RD16(pc);
   NEXT();
 }
 fast_L_JumpNonZero : {
-  bool t = rdL(sp) != 0;
+  bool t = truthL(sp);
   sp -= kQelSlot;
   pc = t ? RD16(pc) : pc + 2;
   NEXT();
@@ -1007,7 +1000,7 @@ fast_X_UserCall_X : {
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = callee->upsym_codelen;
   pc = kQelCodeHeaderBytes;
-  localFP = (gQel_ExecutingCondition && q == gQel_ConditionProc) ? gQel_SemiGlobalFP : frame;
+  localFP = qelops::localsFrame(q, frame);
   if (cc && cc->cells[0].kind != kCell_EXIT)
     CELL_ENTER(cc->cells.data());
   NEXT();
@@ -1025,7 +1018,7 @@ fast_X_UserReturn_X : {
   sp = fp;
   code = reinterpret_cast<const uint8_t *>(gQel_Code);
   codeLen = userProc(caller)->upsym_codelen;
-  localFP = (gQel_ExecutingCondition && caller == gQel_ConditionProc) ? gQel_SemiGlobalFP : gQel_FP;
+  localFP = qelops::localsFrame(caller, gQel_FP);
   if (cellsOK && !(lv.isTry && gQel_FP == lv.frame))
     if (const QelCellCode *cc = Qel_CellCodeFor(caller))
       if (const QelCell *to = cc->at(pc); to && to->kind != kCell_EXIT)
@@ -1196,9 +1189,7 @@ op_X_X_A_Convert_X_X_L:
 op_Lvalue_P : {
   int16_t off = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
-  char *fp = gQel_FP;
-  if (gQel_ExecutingCondition && gQel_Proc == gQel_ConditionProc)
-    fp = gQel_SemiGlobalFP;
+  char *fp = qelops::localsFrame(gQel_Proc, gQel_FP);
   if (!fp)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
   s = PUSH();
@@ -1215,12 +1206,12 @@ op_GlobalLvalue_P : {
   DISPATCH();
 }
 op_L_P_Field_P : {
-  char *base = rdP(UNDER);
+  auto base = static_cast<uint32_t>(rdL(UNDER));
   if (!base)
     Qel_RuntimeError("Attempt to get field of an empty object");
   int32_t off = rdL(SP);
   POP();
-  wrP(SP, base + off);
+  wrL(SP, static_cast<int32_t>(qelops::fieldAddress(base, off)));
   DISPATCH();
 }
 op_L_P_StringElem_L : {
@@ -1407,9 +1398,9 @@ op_P_PostDec_L : {
   if (!p)
     nilRvalue("integer");
   int32_t old = rdL(p);
-  int32_t now = (op == P_PreInc_L || op == P_PostInc_L) ? wrapAdd(old, 1) : wrapSub(old, 1);
+  int32_t now = qelops::stepLong(old, qelops::longStep(op));
   wrL(p, now);
-  wrL(SP, (op == P_PreInc_L || op == P_PreDec_L) ? now : old);
+  wrL(SP, qelops::leavesNew(op) ? now : old);
   DISPATCH();
 }
 op_P_PreInc_D:
@@ -1481,7 +1472,19 @@ op_P_PostDec_A : {
   DISPATCH();
 }
 
-  // ---- Arithmetic ----
+// ---- Arithmetic ----
+// The long operations and comparisons (execops.h).
+#define GENERAL_LONG(opcode, name, value, zeroError)                                                         \
+  op_##opcode : {                                                                                            \
+    int32_t b = rdL(SP);                                                                                     \
+    if (qelops::kLongFailsOnZero_##name && b == 0)                                                           \
+      Qel_RuntimeError("%s", zeroError);                                                                     \
+    wrL(UNDER, qelops::long_##name(rdL(UNDER), b));                                                          \
+    POP();                                                                                                   \
+    DISPATCH();                                                                                              \
+  }
+  QEL_LONG_OPS(GENERAL_LONG)
+#undef GENERAL_LONG
 op_L_Negate_L:
   wrL(SP, wrapSub(0, rdL(SP)));
   DISPATCH();
@@ -1491,52 +1494,23 @@ op_D_Negate_D:
 op_L_Complement_L:
   wrL(SP, ~rdL(SP));
   DISPATCH();
-op_L_L_Add_L:
-  wrL(UNDER, wrapAdd(rdL(UNDER), rdL(SP)));
-  POP();
-  DISPATCH();
 op_D_D_Add_D:
   wrD(UNDER, rdD(UNDER) + rdD(SP));
-  POP();
-  DISPATCH();
-op_L_L_Sub_L:
-  wrL(UNDER, wrapSub(rdL(UNDER), rdL(SP)));
   POP();
   DISPATCH();
 op_D_D_Sub_D:
   wrD(UNDER, rdD(UNDER) - rdD(SP));
   POP();
   DISPATCH();
-op_L_L_Mul_L:
-  wrL(UNDER, wrapMul(rdL(UNDER), rdL(SP)));
-  POP();
-  DISPATCH();
 op_D_D_Mul_D:
   wrD(UNDER, rdD(UNDER) * rdD(SP));
   POP();
   DISPATCH();
-op_L_L_Div_L : {
-  int32_t b = rdL(SP), a = rdL(UNDER);
-  if (b == 0)
-    Qel_RuntimeError("Division by zero");
-  // The one quotient that overflows wraps, as the arithmetic does.
-  wrL(UNDER, longQuotient(a, b));
-  POP();
-  DISPATCH();
-}
 op_D_D_Div_D : {
   double b = rdD(SP);
   if (b == 0.0)
     Qel_RuntimeError("Division by zero");
   wrD(UNDER, rdD(UNDER) / b);
-  POP();
-  DISPATCH();
-}
-op_L_L_Mod_L : {
-  int32_t b = rdL(SP), a = rdL(UNDER);
-  if (b == 0)
-    Qel_RuntimeError("Attempt to take modulus of zero");
-  wrL(UNDER, longRemainder(a, b));
   POP();
   DISPATCH();
 }
@@ -1591,12 +1565,6 @@ op_D_D_POW_D : {
     POP();                                                                                                   \
     DISPATCH();                                                                                              \
   }
-  CMP(op_L_L_LT_L, rdL, a < b)
-  CMP(op_L_L_GT_L, rdL, a > b)
-  CMP(op_L_L_LE_L, rdL, a <= b)
-  CMP(op_L_L_GE_L, rdL, a >= b)
-  CMP(op_L_L_EQ_L, rdL, a == b)
-  CMP(op_L_L_NE_L, rdL, a != b)
   // IEEE: every ordering and equality with a NaN is false, inequality true.
   CMP(op_D_D_LT_L, rdD, a < b)
   CMP(op_D_D_GT_L, rdD, a > b)
@@ -1747,15 +1715,12 @@ op_Alloc_P : {
     Qel_RuntimeError("Constructor stack depth overflow");
   s = PUSH();
   wrL(s, 0);
-  ++gQel_NewDataDepth;
-  gQel_NewDataStack[gQel_NewDataDepth] = {type, static_cast<uint16_t>(size)};
+  qelops::beginConstruction(type, static_cast<uint16_t>(size));
   gQel_InstCounter += 1000;
   DISPATCH();
 }
 op_X_ConstEnd_X : {
-  auto *o = rdP<cQelObject>(SP);
-  if (o)
-    o->objectFlagsSet(1, 0);
+  qelops::endConstruction(rdP<cQelObject>(SP));
   if (gQel_StopPending)
     raisePendingStop();
   if (gQel_UseDebugger && (gQel_DebuggerFlags & 0x09) == 0x09) {
@@ -1995,6 +1960,7 @@ op_X_ThrowCurrent_X:
 #undef DISPATCH
 #undef POP
 #undef UNDER
+#undef LONG_OPERANDS
 #undef JUMP_TO
 }
 
@@ -2278,11 +2244,12 @@ void Qel_ExecUserReturn() {
     Qel_ProfileCharge(proc);
   char *fp = gQel_FP;
   int32_t marker = rdL(savedSlot(saved, kQelSavedMarker));
-  gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));
-  gQel_PC = static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
-  gQel_Code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
-  gQel_Proc = rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
-  gQel_FP = rdP(savedSlot(saved, kQelSavedFP));
+  SavedRegs caller = savedRegs(saved);
+  gQel->Nargs = caller.nargs;
+  gQel_PC = static_cast<int16_t>(caller.pc);
+  gQel_Code = caller.code;
+  gQel_Proc = caller.proc;
+  gQel_FP = caller.fp;
   gQel_SP = fp;
   if (gQel->TraceCalls)
     Qel_ExecTraceCall(proc, gQel_Proc, 0, gQel_PC);
@@ -2335,9 +2302,9 @@ int16_t Qel_FullyConstructedType(cQelObject *obj) {
   while (proc) {
     if ((proc->psym_flags & kQelProcInit) && rdP<cQelObject>(fp + kQelSlot) == obj)
       return static_cast<int16_t>(proc->sym_datatype);
-    char *saved = fp + proc->psym_ralbytes;
-    proc = rdP<cQelProcSym>(saved + kQelSlot);
-    fp = rdP(saved);
+    SavedRegs caller = savedRegs(fp + proc->psym_ralbytes);
+    proc = caller.proc;
+    fp = caller.fp;
   }
   Qel_Assert("exec", __LINE__);
 }

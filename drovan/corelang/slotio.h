@@ -121,18 +121,42 @@ inline char *pushLocals(char *sp, const cQelUserProcSym *proc) {
   return sp;
 }
 
-// Pushes the caller's registers above sp as the saved slots, with the PC to
-// return to and the marker (1 for a call from word code, 0 from native
-// code); returns the new top. The room was checked.
-inline char *pushSaved(char *sp, int32_t returnPC, int32_t marker) {
+// The caller's registers that a frame's saved slots keep, and the PC to
+// return to.
+struct SavedRegs {
+  char *fp;
+  cQelProcSym *proc;
+  uint16_t *code;
+  int32_t pc;
+  int32_t nargs;
+};
+
+// Pushes regs above sp as the saved slots, with the marker (1 for a call
+// from word code, 0 from native code); returns the new top. The room was
+// checked.
+[[gnu::always_inline]] inline char *pushSavedRegs(char *sp, const SavedRegs &regs, int32_t marker) {
   char *saved = sp + kQelSlot;
-  wrReg(savedSlot(saved, kQelSavedFP), gQel_FP);
-  wrReg(savedSlot(saved, kQelSavedProc), gQel_Proc);
-  wrReg(savedSlot(saved, kQelSavedCode), gQel_Code);
-  wrL(savedSlot(saved, kQelSavedPC), returnPC);
-  wrL(savedSlot(saved, kQelSavedNargs), gQel->Nargs);
+  wrReg(savedSlot(saved, kQelSavedFP), regs.fp);
+  wrReg(savedSlot(saved, kQelSavedProc), regs.proc);
+  wrReg(savedSlot(saved, kQelSavedCode), regs.code);
+  wrL(savedSlot(saved, kQelSavedPC), regs.pc);
+  wrL(savedSlot(saved, kQelSavedNargs), regs.nargs);
   wrL(savedSlot(saved, kQelSavedMarker), marker);
   return sp + kQelSavedSlots * kQelSlot;
+}
+
+// The registers the saved slots at saved keep.
+[[gnu::always_inline]] inline SavedRegs savedRegs(const char *saved) {
+  return SavedRegs{rdP(savedSlot(saved, kQelSavedFP)), rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc)),
+                   rdP<uint16_t>(savedSlot(saved, kQelSavedCode)),
+                   static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC))),
+                   rdL(savedSlot(saved, kQelSavedNargs))};
+}
+
+// Pushes the caller's registers, in their globals, above sp as the saved
+// slots, with the PC to return to and the marker.
+inline char *pushSaved(char *sp, int32_t returnPC, int32_t marker) {
+  return pushSavedRegs(sp, SavedRegs{gQel_FP, gQel_Proc, gQel_Code, returnPC, gQel->Nargs}, marker);
 }
 
 // Makes the frame at frame, with nargs arguments, proc's: the registers
@@ -161,24 +185,31 @@ inline char *buildPlainFrame(char *sp, char *frame, cQelUserProcSym *callee, int
   return sp;
 }
 
-// The caller that a frame returns to when the frame is as a plain call
-// built it and the stack is down to its saved slots; null when the
-// general return must do it.
-inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
+// Whether a frame, with its saved slots at saved, is as a plain call from
+// word code built it and the stack is down to those slots, so that a plain
+// return may remove it; else the general return must.
+[[gnu::always_inline]] inline bool plainReturn(const char *saved, const char *sp) {
   // A waiting scope-exit notifier needs the general return's check.
-  if (gQel_ScopeWatch || sp != saved + (kQelSavedSlots - 1) * kQelSlot ||
-      rdL(savedSlot(saved, kQelSavedMarker)) != 1)
+  return !gQel_ScopeWatch && sp == saved + (kQelSavedSlots - 1) * kQelSlot &&
+         rdL(savedSlot(saved, kQelSavedMarker)) == 1;
+}
+
+// The caller that a frame returns to when a plain return may remove it;
+// null when the general return must.
+inline cQelProcSym *plainReturnCaller(const char *saved, const char *sp) {
+  if (!plainReturn(saved, sp))
     return nullptr;
   return rdP<cQelProcSym>(savedSlot(saved, kQelSavedProc));
 }
 
 // Gives the caller its registers back from the saved slots; returns its PC.
 inline int32_t popPlainFrame(const char *saved, cQelProcSym *caller) {
-  gQel->Nargs = rdL(savedSlot(saved, kQelSavedNargs));
-  gQel_Code = rdP<uint16_t>(savedSlot(saved, kQelSavedCode));
+  SavedRegs regs = savedRegs(saved);
+  gQel->Nargs = regs.nargs;
+  gQel_Code = regs.code;
   gQel_Proc = caller;
-  gQel_FP = rdP(savedSlot(saved, kQelSavedFP));
-  return static_cast<int16_t>(rdL(savedSlot(saved, kQelSavedPC)));
+  gQel_FP = regs.fp;
+  return regs.pc;
 }
 
 } // namespace qelslot
