@@ -568,8 +568,10 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
       ensureSurface(w);
     if (geometry)
       placeOnBackend(w);
-    if (wasVisible != nowVisible)
-      s.backend->showWindow(hwnd, nowVisible);
+    // Without a shell to keep its icon, a minimized window leaves the
+    // screen: the display shows nothing of it until it is restored.
+    if (wasVisible != nowVisible || geometry)
+      s.backend->showWindow(hwnd, nowVisible && !isMinimized(w));
   }
   // A child shown, hidden, moved or restacked changes what its parent's and
   // siblings' held DCs may draw on.
@@ -845,8 +847,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx
 HWND WindowFromPoint(POINT pt) {
   State &s = st();
   Window *found = nullptr;
+  // A minimized window is off the screen and takes no clicks.
   for (Window *t : s.desktop->children)
-    if ((t->style & WS_VISIBLE) && ptIn(t->rect, pt.x, pt.y)) {
+    if ((t->style & WS_VISIBLE) && !isMinimized(t) && ptIn(t->rect, pt.x, pt.y)) {
       found = t;
       break;
     }

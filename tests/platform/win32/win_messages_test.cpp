@@ -303,6 +303,14 @@ TEST_F(Messages, GeometryInScreenAndClientCoordinates) {
   POINT inTop{topOrigin.x + 5, topOrigin.y + 5};
   EXPECT_EQ(WindowFromPoint(inTop), top);
   EXPECT_EQ(SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 50, wr.top + 5)), HTCAPTION);
+  // Minimized, it takes no clicks where its small rectangle lies.
+  ShowWindow(top, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(top));
+  RECT small;
+  GetWindowRect(top, &small);
+  EXPECT_EQ(WindowFromPoint(POINT{small.left + 5, small.top + 5}), nullptr);
+  ShowWindow(top, SW_RESTORE);
+  EXPECT_EQ(WindowFromPoint(inTop), top);
   ShowWindow(top, SW_SHOWMAXIMIZED);
   EXPECT_TRUE(IsZoomed(top));
   GetClientRect(top, &cr);
