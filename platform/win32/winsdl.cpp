@@ -221,6 +221,10 @@ public:
 
   void showWindow(HWND hwnd, bool visible) override {
     if (Win *w = find(hwnd)) {
+      // The layer asks again after every move; only a change reaches X, so
+      // a hidden window's move does not take the input focus back.
+      if (((SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN) != 0) == visible)
+        return;
       if (visible)
         SDL_ShowWindow(w->window);
       else
