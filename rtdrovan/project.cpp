@@ -16,7 +16,7 @@
 #include "corelang/lex.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "corelang/texttrim.h"
+#include "drovan/texttrim.h"
 #include "rtdrovan/rtdrovan.h"
 
 namespace rtdrovan {

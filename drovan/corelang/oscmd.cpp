@@ -30,8 +30,8 @@
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "corelang/texttrim.h"
 #include "corelang/upper.h"
+#include "drovan/texttrim.h"
 
 extern char **environ;
 

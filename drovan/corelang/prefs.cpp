@@ -33,8 +33,8 @@
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
-#include "corelang/texttrim.h"
 #include "corelang/tree.h"
+#include "drovan/texttrim.h"
 
 // ---- Variables ----------------------------------------------------------------------
 

@@ -1,19 +1,17 @@
 // TextTools: trimming and letter-case-blind comparison of the application's
-// single-byte text. Header-only and standard C++ alone, so that any file,
-// also one a unit test compiles without the library, may use it.
+// single-byte text. Header-only (the trim is the core's public one), so that
+// any file, also one a unit test compiles without the library, may use it.
 #ifndef TALLYHALL_TEXTTOOLS_H
 #define TALLYHALL_TEXTTOOLS_H
 
+#include "drovan/texttrim.h"
 #include <cctype>
 #include <string>
 #include <string_view>
 
 // The part of the text without the characters of `blanks` at either end.
 inline std::string_view Tally_TrimView(std::string_view text, std::string_view blanks = " \t") {
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  return Qel_TrimView(text, blanks);
 }
 
 // The same as a string of its own.

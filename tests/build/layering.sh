@@ -38,6 +38,7 @@ errors.h        corelang
 registration.h  corelang wraps
 system.h        corelang
 prefs.h         corelang
+texttrim.h      corelang
 dates.h         formats
 formats.h       formats
 ole.h           formats

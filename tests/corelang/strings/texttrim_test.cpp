@@ -2,7 +2,7 @@
 // the ends.
 #include <gtest/gtest.h>
 
-#include "corelang/texttrim.h"
+#include "drovan/texttrim.h"
 
 namespace {
 
