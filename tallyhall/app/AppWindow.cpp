@@ -10,11 +10,9 @@
 #include <string>
 
 #include "GRDlgCtl.h"
-#include "app/AppPreferences.h"
 #include "app/CollectionSelectDialog.h"
 #include "backup/BackupRestore.h"
-#include "dialogs/ModifyFieldsDialog.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
 #include "drovan/arrays.h"
 #include "drovan/callup.h"
 #include "drovan/errors.h"
@@ -25,8 +23,10 @@
 #include "exchange/CollectionCreate.h"
 #include "exchange/DefineCollectionDialog.h"
 #include "exchange/ImageDirectoryDialog.h"
+#include "exchange/ModifyFieldsDialog.h"
 #include "exchange/NewCollectionTypeDialog.h"
 #include "exchange/SelectTemplateDialog.h"
+#include "forms/TallyDialog.h"
 #include "model/CollectionRunBackup.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/windows.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
 #include "app/AppWindow.h"
+#include "base/AppPreferences.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class CollectionSelectDialog : public TallyDialog {
 public:

@@ -6,7 +6,7 @@
 
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 

@@ -5,11 +5,11 @@
 
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "app/tallyhall.h"
 #include "backup/AdjustThumbnailSizeDialog.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
+#include "forms/TallyDialog.h"
 
 std::int16_t gTally_AndroidFileTypeID = 0;
 

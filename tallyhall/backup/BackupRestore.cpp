@@ -10,15 +10,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/AppPreferences.h"
 #include "backup/CollectionBackup.h"
+#include "base/AppPreferences.h"
+#include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
-#include "text/TextTools.h"
 
 namespace {
 

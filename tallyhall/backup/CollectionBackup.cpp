@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
 #include "model/ImageScope.h"

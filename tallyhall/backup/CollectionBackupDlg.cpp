@@ -6,13 +6,13 @@
 
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
 #include "drovan/controls.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "exchange/CollectionCreate.h"
+#include "forms/TallyDialog.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
 

@@ -8,20 +8,20 @@
 #include <ctime>
 #include <vector>
 
-#include "app/AppPreferences.h"
 #include "backup/AndroidFileType.h"
 #include "backup/CollectionBackup.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
+#include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionMaster.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
 #include "system/MediaLaunch.h"
-#include "text/TextTools.h"
 
 namespace {
 

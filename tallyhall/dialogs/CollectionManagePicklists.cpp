@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionPicklistDialog.h"
 #include "drovan/arrays.h"
 #include "drovan/registration.h"

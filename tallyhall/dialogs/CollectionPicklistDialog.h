@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class CollectionPicklist;
 class cQelDictionary;

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/arrays.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"

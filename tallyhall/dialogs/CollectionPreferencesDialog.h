@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class tabPages;
 

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class CollectionMaster;
 

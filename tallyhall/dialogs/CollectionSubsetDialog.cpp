@@ -2,7 +2,7 @@
 #include "dialogs/CollectionSubsetDialog.h"
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/controls.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"

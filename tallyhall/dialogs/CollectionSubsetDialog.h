@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 #include "model/SubsetConditionText.h"
 
 class CollectionStaticSubsetData;

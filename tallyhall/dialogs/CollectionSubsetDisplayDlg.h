@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelEditor;
 class cQelPushButton;

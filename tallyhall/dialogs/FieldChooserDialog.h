@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class CollectionSortDialogInfo;
 class cQelListBox;

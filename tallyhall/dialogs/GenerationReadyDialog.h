@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelGroupBox;
 class cQelPushButton;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/controls.h"
 #include "drovan/editor.h"
 #include "drovan/registration.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelEditor;
 class cQelGroupBox;

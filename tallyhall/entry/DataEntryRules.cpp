@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/tallyhall.h"
-#include "text/TextTools.h"
+#include "base/TextTools.h"
+#include "base/tallyhall.h"
 
 namespace entryrules {
 

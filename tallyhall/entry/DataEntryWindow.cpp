@@ -8,9 +8,8 @@
 #include <cstring>
 
 #include "GRDlgCtl.h"
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/editor.h"
 #include "drovan/ports.h"
@@ -20,6 +19,7 @@
 #include "entry/DataEntryRules.h"
 #include "entry/EditorContextMenu.h"
 #include "entry/SpecialLinkDialog.h"
+#include "forms/TallyDialog.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "text/FormattedText.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
+#include "base/TextTools.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/editor.h"
 #include "drovan/prefs.h"
@@ -22,13 +22,13 @@
 #include "entry/OneFieldDataDialog.h"
 #include "entry/SpecialLinkDialog.h"
 #include "entry/WarnOnCopyOverwriteDlg.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionMaster.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "system/MediaLaunch.h"
 #include "text/FormattedText.h"
-#include "text/TextTools.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/controls.h"
 #include "drovan/editor.h"
 #include "entry/EditorContextMenu.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
 #include "drovan/controls.h"
 #include "entry/CollectionImageTester.h"
+#include "forms/TallyDialog.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelSeparator;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "entry/AddSepcialLinkDatabaseEntryDlg.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelComboBox;
 class cQelGroupBox;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 extern std::int16_t gTally_WarnOnCopyOverwriteID;
 

@@ -10,9 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/AppPreferences.h"
 #include "app/AppWindow.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "exchange/CollectionModels.h"
@@ -20,6 +19,7 @@
 #include "exchange/FurtherChangeQueryDialog.h"
 #include "exchange/ImportCollectionConfigurationDialog.h"
 #include "exchange/TabDelimitedFile.h"
+#include "forms/TallyDialog.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"

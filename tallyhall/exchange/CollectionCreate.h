@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class VornCollection;
 class VornCollectionManager;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/windows.h"
 
 class cQelPushButton;

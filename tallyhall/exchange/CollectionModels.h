@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 // One field of a template.
 class CollectionModelField : public cQelObject {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
-#include "dialogs/ModifyFieldsDialog.h"
+#include "base/AppPreferences.h"
 #include "drovan/registration.h"
+#include "exchange/ModifyFieldsDialog.h"
 #include "model/VornCollection.h"
 #include "system/MediaLaunch.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class DefineCollection : public TallyDialog {
 public:

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/registration.h"
 #include "model/VornCollection.h"
 #include "system/MediaLaunch.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/registration.h"
 #include "exchange/CollectionCreate.h"
 #include "model/VornCollection.h"

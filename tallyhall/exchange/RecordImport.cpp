@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TextTools.h"
 #include "drovan/registration.h"
-#include "text/TextTools.h"
 
 std::int16_t gTally_RecordImportID = 0;
 

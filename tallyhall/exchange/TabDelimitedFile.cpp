@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
+#include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/registration.h"
-#include "text/TextTools.h"
 
 std::int16_t gTally_TabDelimitedFileID = 0;
 

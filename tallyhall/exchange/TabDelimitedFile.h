@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class TabDelimitedFile : public cQelObject {
 public:

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class cOle2 : public cQelObject {
 public:

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "GRRect.h"
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
@@ -22,6 +21,7 @@
 #include "exchange/CollectionDuplicateImportDialog.h"
 #include "exchange/ImportWarningDialog.h"
 #include "exchange/RecordImport.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "list/ThumbnailCache.h"

@@ -15,7 +15,7 @@
 #include "GRRect.h"
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/platform.h"
 #include "drovan/prefs.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/values.h"
 #include "drovan/windows.h"

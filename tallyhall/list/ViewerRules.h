@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "text/TextTools.h"
+#include "base/TextTools.h"
 
 namespace viewerrules {
 

@@ -1,6 +1,6 @@
 #include "model/CollectionRunBackup.h"
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/files.h"
 
 bool Tally_KeepRunBackup(const std::string &name, const std::string &where) {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/values.h"
 #include "model/CollectionUtils.h"

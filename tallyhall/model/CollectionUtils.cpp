@@ -15,7 +15,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/errors.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/dates.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "model/VornCollectionEntry.h"
 
 class cQelDateTime;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class VornCollectionEntry : public cQelObject {
 public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/TextTools.h"
+#include "base/tallyhall.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"
-#include "text/TextTools.h"
 
 std::int16_t gTally_XMLreaderID = 0;
 

@@ -18,7 +18,7 @@
 #include "drovan/files.h"
 #include "drovan/values.h"
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 extern std::int16_t gTally_XMLreaderID;
 

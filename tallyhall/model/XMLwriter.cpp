@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "dialogs/TallyDialog.h"
 #include "drovan/errors.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
 #include "drovan/windows.h"
+#include "forms/TallyDialog.h"
 
 namespace {
 constexpr std::int32_t kCoordsInches = 1;

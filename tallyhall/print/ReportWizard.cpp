@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class cQelPushButton;
 class cQelStaticText;

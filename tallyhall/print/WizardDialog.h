@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
 #include "drovan/registration.h"
+#include "forms/TallyDialog.h"
 
 class cQelGroupBox;
 class cQelPushButton;

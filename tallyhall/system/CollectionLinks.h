@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class cQelScreenWindow;
 

@@ -3,8 +3,8 @@
 // prompt, with their registration as functions of the language.
 #include "system/MediaLaunch.h"
 
-#include "app/AppPreferences.h"
-#include "text/TextTools.h"
+#include "base/AppPreferences.h"
+#include "base/TextTools.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 class cQelWindow;
 class cQelScreenWindow;

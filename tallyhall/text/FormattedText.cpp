@@ -3,8 +3,8 @@
 
 #include <cassert>
 
+#include "base/TextTools.h"
 #include "drovan/editor.h"
-#include "text/TextTools.h"
 
 namespace {
 

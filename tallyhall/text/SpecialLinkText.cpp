@@ -1,6 +1,6 @@
 // Special links taken apart and put together, and the record-jump IDs.
 #include "text/SpecialLinkText.h"
-#include "text/TextTools.h"
+#include "base/TextTools.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/tallyhall.h"
+#include "base/TextTools.h"
+#include "base/tallyhall.h"
 #include "text/SpecialLinkText.h"
-#include "text/TextTools.h"
 #include "text/txDisplay.h"
 
 namespace {

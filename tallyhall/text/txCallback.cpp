@@ -2,7 +2,7 @@
 // key may be given at any time.
 #include "text/txCallback.h"
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/registration.h"
 
 std::int16_t gTally_txCallbackID = 0;

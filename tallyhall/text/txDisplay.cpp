@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"

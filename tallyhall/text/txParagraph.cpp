@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
 #include "text/TextFormat.h"

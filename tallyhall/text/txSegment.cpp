@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"

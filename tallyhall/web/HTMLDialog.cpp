@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"

@@ -6,8 +6,8 @@
 // links back.
 #include "web/WebText.h"
 
+#include "base/TextTools.h"
 #include "text/SpecialLinkText.h"
-#include "text/TextTools.h"
 
 #include <algorithm>
 #include <array>

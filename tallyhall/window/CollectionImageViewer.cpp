@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 #include "print/PrintSupport.h"
 #include "window/CollectionViewer.h"
 

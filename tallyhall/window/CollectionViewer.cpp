@@ -10,14 +10,14 @@
 #include <string>
 
 #include "GRRect.h"
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"

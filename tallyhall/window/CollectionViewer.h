@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "list/CollectionMaster.h"
 #include "window/CollectionCommands.h"

@@ -4,7 +4,7 @@
 // set from the window's conditions.
 #include <cassert>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "list/CollectionSummaryGrid.h"
 #include "model/VornCollection.h"

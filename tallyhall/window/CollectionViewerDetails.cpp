@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/tallyhall.h"
 #include "backup/CollectionBackupDlg.h"
 #include "backup/CompanionExport.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
 #include "drovan/registration.h"
@@ -18,6 +17,7 @@
 #include "exchange/ExcelSupport.h"
 #include "exchange/ExportDataCodeHandlingDialog.h"
 #include "exchange/TabDelimitedFile.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"

@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AboutDialog.h"
-#include "app/AppPreferences.h"
-#include "app/tallyhall.h"
+#include "base/AppPreferences.h"
+#include "base/tallyhall.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/CollectionSubsetDisplayDlg.h"
-#include "dialogs/TallyDialog.h"
 #include "drovan/dates.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "model/CollectionUtils.h"
 #include "model/VornCollection.h"

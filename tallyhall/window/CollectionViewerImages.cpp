@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
+#include "forms/TallyDialog.h"
 #include "list/ThumbnailCache.h"
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "GRPrintAttrs.h"
-#include "dialogs/TallyDialog.h"
 #include "drovan/errors.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "model/VornCollection.h"

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "app/AppWindow.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
 #include "drovan/registration.h"
 #include "entry/DataEntryRules.h"
 #include "entry/DataEntryWindow.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "model/VornCollection.h"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionSearchDialog.h"
-#include "dialogs/TallyDialog.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "model/CollectionUtils.h"
 #include "model/SearchTerms.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "dialogs/CollectionManagePicklists.h"
 #include "dialogs/CollectionPreferencesDialog.h"
-#include "dialogs/TallyDialog.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"

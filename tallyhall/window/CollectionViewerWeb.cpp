@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dialogs/TallyDialog.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/ViewerRules.h"
 #include "model/CollectionUtils.h"

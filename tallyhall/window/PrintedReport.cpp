@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialogs/TallyDialog.h"
 #include "drovan/errors.h"
 #include "drovan/prefs.h"
 #include "drovan/windows.h"
+#include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
 #include "list/ViewerRules.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "entry/DataEntryRules.h"
 
 namespace {

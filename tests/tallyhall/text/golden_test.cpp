@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 #include "corelang/expglob.h"
 #include "drovan/ports.h"
 #include "drovan/system.h"

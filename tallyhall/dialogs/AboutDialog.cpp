@@ -1,15 +1,15 @@
 // AboutDialog and its registration with the language.
-#include "app/AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 
 #include <algorithm>
 
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
-#include "app/tallyhall.h"
-#include "dialogs/TallyDialog.h"
+#include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "forms/TallyDialog.h"
 
 std::int16_t gTally_AboutDialogID = 0;
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 class ModifyFieldsDialog : public TallyDialog {
 public:

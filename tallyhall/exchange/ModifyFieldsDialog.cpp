@@ -1,16 +1,16 @@
 // ModifyFieldsDialog, HideWarningDialog and RenameFieldDialog.
-#include "dialogs/ModifyFieldsDialog.h"
+#include "exchange/ModifyFieldsDialog.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "GRRegTable.h"
-#include "app/AppPreferences.h"
-#include "dialogs/UserFieldDialog.h"
+#include "base/AppPreferences.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "exchange/ImageDirectoryDialog.h"
+#include "exchange/UserFieldDialog.h"
 #include "model/VornCollection.h"
 #include "system/MediaLaunch.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/tallyhall.h"
-#include "text/TextTools.h"
+#include "base/TextTools.h"
+#include "base/tallyhall.h"
 
 // One entry of the list: its two words, as stored or normalised.
 struct TallyCollectionEntry {

@@ -1,9 +1,9 @@
 // The dialogs' shared helpers.
-#include "dialogs/TallyDialog.h"
+#include "forms/TallyDialog.h"
 
 #include <strings.h>
 
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 #include "drovan/values.h"
 #include "model/VornCollection.h"
 

@@ -4,7 +4,7 @@
 // their fields and constructors, sets up the global record and makes each
 // of its members a global of the language. The application's classes and
 // functions add their own phases from their modules.
-#include "app/tallyhall.h"
+#include "base/tallyhall.h"
 
 #include "drovan/registration.h"
 #include "drovan/system.h"

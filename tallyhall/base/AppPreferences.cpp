@@ -1,6 +1,6 @@
 // The list of known collections in the preferences, the portable-drive
 // mode and the font preferences of the start sequence.
-#include "app/AppPreferences.h"
+#include "base/AppPreferences.h"
 
 #include <cctype>
 #include <cstring>

@@ -2,7 +2,7 @@
 // needs nothing of the library or the core.
 #include <gtest/gtest.h>
 
-#include "text/TextTools.h"
+#include "base/TextTools.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // EditUserFieldDialog: the field dialog of the modify-fields dialog.
-#include "dialogs/UserFieldDialog.h"
+#include "exchange/UserFieldDialog.h"
 
 #include <algorithm>
 
