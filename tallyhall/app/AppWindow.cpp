@@ -116,7 +116,7 @@ bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
 VornCollectionManager::VornCollectionManager(const char *appname, double x, double y, double width,
                                              double height, std::int32_t visible, std::int32_t style,
                                              std::int32_t units)
-    : cQelUserApplication(appname, x, y, width, height, 0, style, units) {
+    : CollectionManagerBase(appname, x, y, width, height, 0, style, units) {
   sep1 = Grd_Separator(this, {0, 3.1, width, 0.3});
   pb_exit = Grd_PushButton(this, "Exit", {1.0, 0.6, 8.0, 1.9});
   pb_showCollection = Grd_PushButton(this, "Show Collection ...", {1.0, 4.0, 19.5, 1.9});

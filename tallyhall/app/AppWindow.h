@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/CollectionManagerBase.h"
 #include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/windows.h"
@@ -17,7 +18,7 @@
 class CollectionViewer;
 class VornCollection;
 
-class VornCollectionManager : public cQelUserApplication {
+class VornCollectionManager : public CollectionManagerBase {
 public:
   VornCollectionManager(const char *appname, double x, double y, double width, double height,
                         std::int32_t visible, std::int32_t style, std::int32_t units);
@@ -29,7 +30,7 @@ public:
   void handleMessage(std::int32_t flag, cQelObject *source, std::int32_t message, std::int32_t param1,
                      Any param2) override;
 
-  virtual void modifyCollection(std::int32_t dispatch, VornCollection *mc, std::int32_t saveOnCancel);
+  void modifyCollection(std::int32_t dispatch, VornCollection *mc, std::int32_t saveOnCancel) override;
   virtual void VornCollectionManager_Close();
   virtual void VornCollectionManager_Initialize();
   virtual void pb_exit_Click();
@@ -51,9 +52,7 @@ public:
   cQelStaticText *lbl_currentCollection = nullptr;
   cQelPushButton *pb_restoreCollection = nullptr;
 
-  // The collection just created and listed: the buttons enabled, the
-  // label naming it, its window opened.
-  void openNewCollection();
+  void openNewCollection() override;
 
 private:
   // The open collection window closed before a new collection is made or

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/AppWindow.h"
 #include "base/AppPreferences.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
@@ -288,7 +287,7 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 
 // ---- Reading the sources ----
 
-void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
+void CreateCollectionFromSpreadsheet(CollectionManagerBase *w, char *filename) {
   // Paths keep "/" here: the workbook reader takes the system's form.
   auto *excel = Qel_CreateInstance<ExcelSupport>(gTally_ExcelSupportID);
   cQelArray *sheet =
@@ -304,7 +303,7 @@ void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename) {
     FinishCreatingCollectionFromArray(w, mc);
 }
 
-void CreateCollectionFromAsciiFile(VornCollectionManager *w, char *filename) {
+void CreateCollectionFromAsciiFile(CollectionManagerBase *w, char *filename) {
   auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   std::int32_t status = 1;
   Qel_Protect([&] { status = file->read(kTallyVirtual, filename); });
@@ -433,7 +432,7 @@ void Tally_ListNewCollection(const std::string &name, const std::string &path) {
   g.CollectionFile = Qel_CopyString(path.c_str());
 }
 
-void FinishCreatingCollectionFromArray(VornCollectionManager *w, VornCollection *mc) {
+void FinishCreatingCollectionFromArray(CollectionManagerBase *w, VornCollection *mc) {
   std::string path = Tally_AskCollectionFile(w, Tally_CollectionFileName(mc->name(kTallyVirtual)));
   if (path.empty())
     return;

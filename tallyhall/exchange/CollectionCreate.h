@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "base/CollectionManagerBase.h"
 #include "base/tallyhall.h"
 
 class VornCollection;
-class VornCollectionManager;
 
 // ---- The functions of the language ----
 
@@ -28,14 +28,14 @@ class VornCollectionManager;
 VornCollection *CreateDefaultCollection(char *templateName);
 // Reads the workbook or the text file and, when the user confirms the
 // configuration, creates, saves and opens the collection.
-void CreateCollectionFromSpreadsheet(VornCollectionManager *w, char *filename);
-void CreateCollectionFromAsciiFile(VornCollectionManager *w, char *filename);
+void CreateCollectionFromSpreadsheet(CollectionManagerBase *w, char *filename);
+void CreateCollectionFromAsciiFile(CollectionManagerBase *w, char *filename);
 // The configured collection, or null when the table is refused or the
 // user cancels.
 VornCollection *CreateCollectionFromArray(cQelScreenWindow *parent, cQelArray *data, char *importType,
                                           char *filename);
 // Chooses the file, saves the collection, lists it and opens it.
-void FinishCreatingCollectionFromArray(VornCollectionManager *w, VornCollection *mc);
+void FinishCreatingCollectionFromArray(CollectionManagerBase *w, VornCollection *mc);
 
 // ---- The steps, each checked on its own ----
 

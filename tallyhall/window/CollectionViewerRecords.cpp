@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/AppWindow.h"
+#include "base/CollectionManagerBase.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
@@ -437,7 +437,7 @@ void CollectionViewer::mEditModifyFieldsorImageDirectory_MenuCommand(std::int32_
     w->show();
     g.CollectionWindowOpen = 1;
   };
-  auto *control = dynamic_cast<VornCollectionManager *>(gQel_CurrentAppl);
+  auto *control = dynamic_cast<CollectionManagerBase *>(gQel_CurrentAppl);
   try {
     if (control)
       control->modifyCollection(V, coll, dirty ? 1 : 0);
