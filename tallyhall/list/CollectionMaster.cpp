@@ -921,7 +921,24 @@ const cQelTypeReg kMasterTable[] = {
     end(),
 };
 
-void phase1() { gTally_CollectionMasterID = Qel_FindOrAddObjectType("CollectionMaster", 1); }
+// The title of a compact printout's pages: the collection shown and the
+// subset in effect.
+std::string printTitle() {
+  auto *master = dynamic_cast<CollectionMaster *>(gDrovan_tallyhall.CollectionWindow);
+  VornCollection *coll = master ? master->collection() : nullptr;
+  if (!coll)
+    return "";
+  const char *name = coll->name(kTallyVirtual);
+  std::string title = name ? name : "";
+  if (!master->isDestroyed() && master->myCurrentSubset && *master->myCurrentSubset)
+    title += std::string(" (Subset: ") + master->myCurrentSubset + ")";
+  return title;
+}
+
+void phase1() {
+  gTally_CollectionMasterID = Qel_FindOrAddObjectType("CollectionMaster", 1);
+  Tally_SetPrintTitleHook(&printTitle);
+}
 
 void phase2() {
   Qel_MakeID("CollectionMaster", gTally_CollectionMasterID, kQelIDScreenWindow, sizeof(CollectionMaster),

@@ -16,9 +16,7 @@
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
-#include "list/CollectionMaster.h"
 #include "model/CollectionUtils.h"
-#include "model/VornCollection.h"
 #include "text/txCallback.h"
 #include "text/txParagraph.h"
 #include "text/txSegment.h"
@@ -37,6 +35,8 @@ bool preferenceIsNumber(Any v) {
 bool reportWizardActive() { return gDrovan_tallyhall.gReportWizardData != nullptr; }
 
 bool same(const char *a, const char *b, bool ignoreCase) { return Qel_CompareStrings(a, b, ignoreCase) == 0; }
+
+TallyPrintTitleFn gPrintTitle = nullptr;
 
 } // namespace
 
@@ -339,6 +339,12 @@ void txDoc::doLayout(std::int32_t dispatch) {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
+TallyPrintTitleFn Tally_SetPrintTitleHook(TallyPrintTitleFn hook) {
+  TallyPrintTitleFn previous = gPrintTitle;
+  gPrintTitle = hook;
+  return previous;
+}
+
 void txDoc::pageDecoration() {
   cQelWindow *w = da(kTallyVirtual);
   const double base = baseFontSize(true);
@@ -357,14 +363,7 @@ void txDoc::pageDecoration() {
             baseline);
   w->drawString(page.c_str(), 0);
   if (myCompactPrinting) {
-    std::string title;
-    auto *master = dynamic_cast<CollectionMaster *>(gDrovan_tallyhall.CollectionWindow);
-    if (VornCollection *coll = master ? master->collection() : nullptr) {
-      const char *name = coll->name(kTallyVirtual);
-      title = name ? name : "";
-      if (!master->isDestroyed() && master->myCurrentSubset && *master->myCurrentSubset)
-        title += std::string(" (Subset: ") + master->myCurrentSubset + ")";
-    }
+    const std::string title = gPrintTitle ? gPrintTitle() : std::string();
     const auto n = static_cast<std::int32_t>(title.size());
     w->moveTo((pageWidth - w->stringWidth(title.c_str(), 0, n)) / 2,
               pageHeight - 0.3 + w->fontAscent() + w->fontLeading());

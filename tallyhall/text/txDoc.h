@@ -6,6 +6,7 @@
 #define TALLYHALL_TXDOC_H
 
 #include <cstdint>
+#include <string>
 
 #include "text/txDocView.h"
 
@@ -13,6 +14,13 @@ class cQelArray;
 class cQelWindow;
 
 extern std::int16_t gTally_txDocID;
+
+// The title of a compact printout's pages: the collection of the
+// collection window with the subset in effect. The window's master, in an
+// area above this one, installs it; without one the title is empty.
+// Returns the previous one.
+using TallyPrintTitleFn = std::string (*)();
+TallyPrintTitleFn Tally_SetPrintTitleHook(TallyPrintTitleFn hook);
 
 class txDoc : public txDocView {
 public:

@@ -624,6 +624,21 @@ TEST_F(Printing, DetailsOfARangePrintOneRecordAPage) {
   EXPECT_FALSE(has(page(3), "Fibula"));
 }
 
+// A compressed printout is titled with the collection of the collection
+// window and the subset in effect; the record display asks the window
+// for it.
+TEST_F(Printing, ACompressedPrintoutNamesTheCollectionAndTheSubset) {
+  open(2);
+  Qel_SetBooleanPreference("ZOLM_COMPRESSED_PRINTOUT", 1);
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; cvW.myCurrentSubset = \"Bronzes\";"), "");
+  const std::string raised = command(C::mFilePrintDetailsforAllEntries);
+  Qel_DeletePreference("ZOLM_COMPRESSED_PRINTOUT");
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = NIL;"), "");
+  ASSERT_EQ(raised, "");
+  ASSERT_EQ(pages(), 1);
+  EXPECT_TRUE(has(page(1), "Antiquities (Subset: Bronzes)")) << page(1);
+}
+
 // The wait before the job is released: 1 to 600 sixtieths of a second,
 // other numbers none, unset 180.
 TEST_F(Printing, PrintDelayFollowsThePreference) {
