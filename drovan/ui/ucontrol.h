@@ -6,20 +6,11 @@
 #ifndef DROVAN_UI_UCONTROL_H
 #define DROVAN_UI_UCONTROL_H
 
+#include "drovan/windows.h"
 #include "ui/uutils.h"
 #include "winenv/wunits.h"
 
 #include <cstdint>
-
-class cQelWindow;
-
-// The pixel rectangle of a new control in its parent, after the parent
-// check of Qel_CheckControlParent with the class name (without prefix).
-struct QelPixelRect {
-  std::int32_t x, y, width, height;
-};
-QelPixelRect Qel_ControlGeometry(cQelWindow *parent, const char *className, double x, double y, double width,
-                                 double height);
 
 // The native instance sizes behind the classes of controls, menus and
 // bars, 0 for another class.

@@ -3,11 +3,10 @@
 #ifndef DROVAN_UI_UDEVICE_H
 #define DROVAN_UI_UDEVICE_H
 
-class cQelObject;
+#include "drovan/windows.h"
 
-// The device of the default printer, stamped cwPrinter; the printer window
-// and the start-up of the language's windowing store it in cwCurrentPrinter.
-cQelObject *Qel_UserPrinter();
+// Qel_UserPrinter, the printer cwCurrentPrinter holds, is in
+// drovan/windows.h.
 
 // How many times the printer's workspace notifier was added (once at most).
 int Qel_PrinterNotifierCount();

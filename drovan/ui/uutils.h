@@ -6,6 +6,7 @@
 
 #include "corelang/any.h"
 #include "corelang/expglob.h"
+#include "drovan/windows.h"
 #include "winenv/wunits.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class cQelWindow;
 constexpr std::int16_t kQelWindowDocGroup = 11;
 constexpr std::int16_t kQelGraphicsDocGroup10 = 10;
 
-// Qel_CheckWindowAlive is the toolkit's (winenv/wunits.h).
+// Qel_CheckWindowAlive is the toolkit's (drovan/toolkit.h).
 
 // ---- Registration ----
 // The type identifier of a windowing enumeration, by name.
@@ -31,16 +32,7 @@ cQelStructSym *Qel_WindowClass(std::int16_t id);
 [[noreturn]] void Qel_RaiseWindowAbort();
 
 // ---- Event delivery ----
-// The language part of handleMessage: offers the event to the nearest
-// language override of handleMessage in the receiver's class (the search
-// rule of Qel_FindLanguageOverride, keyed on the method's number in the
-// class classID, cached in *key). Answers true when the event is done with:
-// the receiver is destroyed, the source is an internal object, or the
-// override ran. An error of the override propagates with the interpreter
-// context restored.
-bool Qel_OfferEventToLanguage(cQelWindow *receiver, std::int32_t flag, std::int16_t classID,
-                              std::int32_t *key, cQelObject *source, std::int32_t message,
-                              std::int32_t param1, Any param2);
+// Qel_OfferEventToLanguage is in drovan/windows.h.
 
 // The event trace of cTracingEvents: one record of an event that reaches a
 // language override; advances the counter (skipping 0).

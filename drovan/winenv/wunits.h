@@ -5,12 +5,9 @@
 #ifndef DROVAN_WINENV_WUNITS_H
 #define DROVAN_WINENV_WUNITS_H
 
+#include "drovan/toolkit.h"
+
 #include <cstdint>
-
-class cQelWindow;
-
-// Raises "Attempt to call method of destroyed window" for a destroyed window.
-void Qel_CheckWindowAlive(cQelWindow *window);
 
 // Refuses a control without a parent ("%.40s requires a parent") or with a
 // parent that is neither a screen window nor a container ("Illegal parent

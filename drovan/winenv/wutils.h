@@ -6,6 +6,7 @@
 #ifndef DROVAN_WINENV_WUTILS_H
 #define DROVAN_WINENV_WUTILS_H
 
+#include "drovan/toolkit.h"
 #include "win32/gdi.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ class cQelWindow;
 extern void *gQel_Cursor;
 extern std::int16_t gQel_WatchCursorActive;
 
-// ---- Screen and sound ----
-std::int32_t Qel_wScreenWidth();
-std::int32_t Qel_wScreenHeight();
-void Qel_wBeep(std::int32_t count);
-
 // ---- Cursors ----
 // Loads the standard cursors into their cells once.
 void Qel_wLoadCursors();
@@ -36,7 +32,6 @@ void *Qel_wCursorForShape(std::int32_t shape);
 void Qel_wReleaseCapture();
 
 // ---- Display and waiting ----
-void Qel_wUpdateDisplay();
 std::int32_t Qel_wWaitForButton();
 void Qel_wWindowCreated(cQelWindow *window);
 void Qel_wInitRuntimeWindowEnvironment(int *argc, char **argv);

@@ -46,10 +46,11 @@ files.h         isource
 graphics.h      graphics
 ports.h         wdev
 platform.h      platform wraps
-windows.h       ui       wraps
-controls.h      ui       wraps
+toolkit.h       winenv
+controls.h      winenv
 events.h        winenv
-editor.h        editor   wraps
+windows.h       ui
+editor.h        editor
 '
 if [ $# -lt 2 ]; then
   echo "usage: $0 SOURCE-ROOT OBJECT..." >&2

@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
-#include "winenv/wcontrol.h"
+#include "drovan/controls.h"
 
 class cQelEditWindow;
 
 constexpr short kQelIDEditor = 133; // cwEditor
-class cQelScrollBar;
 
 class cQelEditor : public cQelControl {
 public:
