@@ -12,6 +12,7 @@
 
 #include "corelang/any.h"
 #include "corelang/qellimits.h"
+#include "drovan/registration.h"
 
 class cQelArray;
 class cQelCppProcSym;
@@ -63,9 +64,7 @@ void Qel_CSDepsAdd(int16_t codeSpace, int16_t dependsOn);
 
 // ---- Class identifiers --------------------------------------------------------------
 
-cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t size,
-                          const char *description, int16_t group, const char *prefix);
-int16_t Qel_FindOrAddObjectType(const char *name, int16_t create);
+// Qel_MakeID and Qel_FindOrAddObjectType are in drovan/registration.h.
 cQelStructSym *Qel_AddCppObject(const char *name, int16_t id, cQelStructSym *super, int16_t size);
 
 // ---- Functions, methods and parameters ------------------------------------------------
@@ -96,71 +95,8 @@ cQelEnumeratorSym *Qel_AddCppEnumerator(cQelEnumSym *enumeration, const char *na
 
 // ---- Registration tables ----------------------------------------------------------------
 
-// Kinds of cQelTypeReg entries.
-enum : int16_t {
-  kQelRegEnd = 0,
-  kQelRegFunction = 3,
-  kQelRegMethod = 4,
-  kQelRegVirtualMethod = 5,
-  kQelRegConstructor = 6,
-  kQelRegBeginClass = 7,
-  kQelRegField = 8,
-  kQelRegReadOnlyField = 9,
-  kQelRegProtectedField = 10,
-  kQelRegEndClass = 11,
-  kQelRegGlobal = 12,
-  kQelRegVarargsOffset = 10, // kinds 13..16 are 3..6 with a variable argument list
-  kQelRegParameter = 17,
-  kQelRegExternalName = 18, // the native name (name) of the last symbol
-  kQelRegAddFlags = 19,     // flag bits (low) added to the last symbol
-  kQelRegDocGroup = 20,     // documentation group (low) of the procedures that follow without one
-};
-
-// Options of a function, method or constructor entry (its low word).
-inline constexpr int16_t kQelRegProcStatic = 1; // a function that is a static method of the current class
-
-// Options of a global entry (its low word).
-inline constexpr int16_t kQelRegGlobalReadOnly = 1;
-inline constexpr int16_t kQelRegGlobalProcVisible = 2;
-
-// Codes of a parameter's default beyond the type codes: an enumerator of
-// cBoolean, an enumerator of the enumeration named by the entry's text, and
-// NIL typed as the parameter (whose type may be known only at registration).
-inline constexpr int16_t kQelRegDefaultBoolean = -1;
-inline constexpr int16_t kQelRegDefaultEnum = -2;
-inline constexpr int16_t kQelRegDefaultTypedNil = -3;
-
-// Type identifiers of the type word that stand for built-in enumerations.
-inline constexpr uint16_t kQelRegTypeByName = 0;
-inline constexpr uint16_t kQelRegTypeBoolean = 3;
-inline constexpr uint16_t kQelRegTypeClassType = 4;
-inline constexpr uint16_t kQelRegTypeReturnStatus = 5;
-inline constexpr uint16_t kQelRegTypeMajorExcept = 6;
-inline constexpr uint16_t kQelRegTypeMinorExcept = 7;
-
-// One entry of a library's registration table; a table ends with kind 0.
-struct cQelTypeReg {
-  int16_t kind;
-  int16_t group; // documentation group of the description
-  int16_t low;   // options (3-6, 12, 13-16), field offset (8-10), default's code (17), flags (19), group (20)
-  uint16_t type; // identifier | array dimension bits
-  const char *name;  // required
-  const char *aux;   // type name when the identifier is 0; line number (kind 11)
-  const void *entry; // function, global address (12), default text (17)
-  const char *text;  // description (3-6, 13-16); external name (12); default's enumeration (17)
-};
-
-// One entry of an enumeration table; a table ends with kind 0.
-struct cQelEnumTypeReg {
-  int16_t kind; // 1 enumeration, 2 enumerator, 3 an enumeration already registered, by name
-  int16_t group;
-  const char *name;
-  const char *description; // kind 1
-  int32_t value;           // kind 2
-};
-
-void Qel_TypeReg(const cQelTypeReg *table);
-void Qel_EnumTypeReg(const cQelEnumTypeReg *table);
+// The entry kinds, cQelTypeReg, cQelEnumTypeReg, Qel_TypeReg and
+// Qel_EnumTypeReg are in drovan/registration.h.
 
 // ---- Settings of the registration ---------------------------------------------------------
 

@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
-using QelPhaseCallback = void (*)();
+#include "drovan/registration.h"
+
+// QelPhaseCallback, Qel_RegisterPhases and Qel_CheckVersion are in
+// drovan/registration.h.
 
 // One pending phase callback (non-collected; freed after it runs).
 struct _cppRegProcList {
@@ -35,10 +38,8 @@ extern int32_t gQel_BaseSignature;
 extern int16_t gQel_DLLCount;
 extern int16_t gQel_LibErrorsOK;
 
-int32_t Qel_RegisterPhases(QelPhaseCallback first, QelPhaseCallback second, QelPhaseCallback third);
 // 1 when every library's phases succeeded.
 int16_t Qel_DoPhaseInitialization();
-void Qel_CheckVersion(int32_t signature);
 void Qel_AddStringToSignature(const char *name);
 
 int16_t Qel_EnvLoadLibrary(const char *path);

@@ -6,6 +6,7 @@
 #include "corelang/procsym.h"
 #include "corelang/qellimits.h"
 #include "corelang/sym.h"
+#include "drovan/registration.h"
 
 extern char *gQel_LangGlobals;
 extern char *gQel_GlobalAddress;
@@ -34,10 +35,11 @@ void Qel_SymAppend(cQelSym **head, cQelSym *sym);
 int32_t Qel_SymCount(cQelSym *list);
 void Qel_SymDelete(cQelSym **head, cQelSym *sym);
 
+// Qel_StructSymLookup, Qel_ProcSymLookup and Qel_EnumSymToID are in
+// drovan/registration.h.
 cQelSym *Qel_SymLookup(cQelSym **head, const char *name);
 cQelGlobalSym *Qel_GlobalSymLookup(const char *name);
 cQelLocalSym *Qel_LocalSymLookup(cQelUserProcSym *proc, const char *name);
-cQelSym *Qel_StructSymLookup(const char *name);
 cQelSym *Qel_EnumSymLookup(const char *name);
 cQelSym *Qel_KnownNameLookup(const char *name);
 cQelSym *Qel_EnumeratorSymLookup(const char *name);
@@ -45,7 +47,6 @@ cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name);
 cQelProcSym *Qel_MethodLookup(cQelStructSym *cls, const char *name);
 cQelUserProcSym *Qel_UserProcSymLookup(const char *name);
 cQelCppProcSym *Qel_CppProcSymLookup(const char *name);
-cQelProcSym *Qel_ProcSymLookup(const char *name);
 cQelLabelSym *Qel_LabelSymLookup(const char *name);
 cQelGlobalSym *Qel_FindGlobalSymFromAddress(void *address);
 cQelLocalSym *Qel_FindLocalSymFromOffset(cQelUserProcSym *proc, int16_t offset);
@@ -62,7 +63,6 @@ bool Qel_IsLibraryClass(int32_t t);
 bool Qel_IsEnumeration(int32_t t);
 
 int16_t Qel_NameToID(const char *name);
-int16_t Qel_EnumSymToID(const char *name, int16_t ignored);
 // The type identifier of the class of that name, made when flag is set.
 int16_t Qel_StructSymToID(const char *name, int16_t flag);
 char *Qel_SymNameString(uint16_t typeCode);

@@ -6,7 +6,7 @@
 # other, each under the name it is included by (corelang/any.h ...).
 # Compiled libraries find the internals there and only there, so the rest
 # of the core and of the platform is out of their reach. public_reach.list
-# beside this tool names the 15 headers reached today and why each must be
+# beside this tool names the 5 headers reached today and why each must be
 # whole; Build.PublicReach fails when the folder differs from it.
 set -eu
 cxx=$1 root=$2 out=$3 stamp=$4

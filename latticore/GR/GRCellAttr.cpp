@@ -32,10 +32,7 @@ T *heldObject(cQelArray *a) {
 
 // The type identifier of the in-cell bitmap editor's class, 0 while no
 // such class is registered.
-std::int32_t bitmapControlClassID() {
-  auto *e = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("bitmapControlType"));
-  return e ? e->ensym_value : 0;
-}
+std::int32_t bitmapControlClassID() { return Qel_EnumSymToID("bitmapControlType", 0); }
 
 bool sameColor(cvmColor *a, cvmColor *b) { return a ? a->isEqual(kGrdVirtual, b) != 0 : b == nullptr; }
 

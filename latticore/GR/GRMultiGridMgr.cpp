@@ -39,10 +39,7 @@ private:
 };
 
 // The class identifier of grdGrid, 0 while no grid class is registered.
-std::int32_t gridClassID() {
-  auto *e = static_cast<cQelEnumeratorSym *>(Qel_EnumeratorSymLookup("grdGridType"));
-  return e ? e->ensym_value : 0;
-}
+std::int32_t gridClassID() { return Qel_EnumSymToID("grdGridType", 0); }
 
 } // namespace
 

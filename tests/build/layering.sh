@@ -35,7 +35,7 @@ values.h        corelang
 arrays.h        corelang
 callup.h        corelang
 errors.h        corelang
-registration.h  corelang wraps
+registration.h  corelang
 system.h        corelang
 prefs.h         corelang
 texttrim.h      corelang

@@ -44,13 +44,114 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "corelang/error.h"
-#include "corelang/expglob.h"
-#include "corelang/langcpp.h"
-#include "corelang/libload.h"
-#include "corelang/procsym.h"
-#include "corelang/sym.h"
-#include "corelang/symbol.h"
+#include "drovan/errors.h"
+#include "drovan/values.h"
+
+// Symbols are the core's own; a library holds them only by pointer.
+class cQelProcSym;
+class cQelStructSym;
+class cQelSym;
+
+// ---- Phases -------------------------------------------------------------------------------
+
+using QelPhaseCallback = void (*)();
+
+// Hands a module's three phase callbacks to the core; called from a static
+// initialiser, while the library loads with its code space current.
+int32_t Qel_RegisterPhases(QelPhaseCallback first, QelPhaseCallback second, QelPhaseCallback third);
+// Phase 1: refuses the library when it was built against another set of
+// built-in names than the core's (DROVAN_SIGNATURE).
+void Qel_CheckVersion(int32_t signature);
+
+// ---- Class identifiers --------------------------------------------------------------------
+
+// The identifier of the class named; with create set, a new one is reserved
+// for a class not yet known (otherwise 1).
+int16_t Qel_FindOrAddObjectType(const char *name, int16_t create);
+// Declares the class of identifier id with its base and instance size; the
+// description is its documentation, prefix goes before its name.
+cQelStructSym *Qel_MakeID(const char *name, int16_t id, int16_t superID, int32_t size,
+                          const char *description, int16_t group, const char *prefix);
+
+// ---- Registration tables ------------------------------------------------------------------
+
+// Kinds of cQelTypeReg entries.
+enum : int16_t {
+  kQelRegEnd = 0,
+  kQelRegFunction = 3,
+  kQelRegMethod = 4,
+  kQelRegVirtualMethod = 5,
+  kQelRegConstructor = 6,
+  kQelRegBeginClass = 7,
+  kQelRegField = 8,
+  kQelRegReadOnlyField = 9,
+  kQelRegProtectedField = 10,
+  kQelRegEndClass = 11,
+  kQelRegGlobal = 12,
+  kQelRegVarargsOffset = 10, // kinds 13..16 are 3..6 with a variable argument list
+  kQelRegParameter = 17,
+  kQelRegExternalName = 18, // the native name (name) of the last symbol
+  kQelRegAddFlags = 19,     // flag bits (low) added to the last symbol
+  kQelRegDocGroup = 20,     // documentation group (low) of the procedures that follow without one
+};
+
+// Options of a function, method or constructor entry (its low word).
+inline constexpr int16_t kQelRegProcStatic = 1; // a function that is a static method of the current class
+
+// Options of a global entry (its low word).
+inline constexpr int16_t kQelRegGlobalReadOnly = 1;
+inline constexpr int16_t kQelRegGlobalProcVisible = 2;
+
+// Codes of a parameter's default beyond the type codes: an enumerator of
+// cBoolean, an enumerator of the enumeration named by the entry's text, and
+// NIL typed as the parameter (whose type may be known only at registration).
+inline constexpr int16_t kQelRegDefaultBoolean = -1;
+inline constexpr int16_t kQelRegDefaultEnum = -2;
+inline constexpr int16_t kQelRegDefaultTypedNil = -3;
+
+// Type identifiers of the type word that stand for built-in enumerations.
+inline constexpr uint16_t kQelRegTypeByName = 0;
+inline constexpr uint16_t kQelRegTypeBoolean = 3;
+inline constexpr uint16_t kQelRegTypeClassType = 4;
+inline constexpr uint16_t kQelRegTypeReturnStatus = 5;
+inline constexpr uint16_t kQelRegTypeMajorExcept = 6;
+inline constexpr uint16_t kQelRegTypeMinorExcept = 7;
+
+// One entry of a library's registration table; a table ends with kind 0.
+struct cQelTypeReg {
+  int16_t kind;
+  int16_t group; // documentation group of the description
+  int16_t low;   // options (3-6, 12, 13-16), field offset (8-10), default's code (17), flags (19), group (20)
+  uint16_t type; // identifier | array dimension bits
+  const char *name;  // required
+  const char *aux;   // type name when the identifier is 0; line number (kind 11)
+  const void *entry; // function, global address (12), default text (17)
+  const char *text;  // description (3-6, 13-16); external name (12); default's enumeration (17)
+};
+
+// One entry of an enumeration table; a table ends with kind 0.
+struct cQelEnumTypeReg {
+  int16_t kind; // 1 enumeration, 2 enumerator, 3 an enumeration already registered, by name
+  int16_t group;
+  const char *name;
+  const char *description; // kind 1
+  int32_t value;           // kind 2
+};
+
+void Qel_TypeReg(const cQelTypeReg *table);
+void Qel_EnumTypeReg(const cQelEnumTypeReg *table);
+
+// ---- Lookups ------------------------------------------------------------------------------
+
+// The class, struct, enumeration or enumerator of that name; null when
+// there is none.
+cQelSym *Qel_StructSymLookup(const char *name);
+// The procedure of that name, native or of the language; null when none.
+cQelProcSym *Qel_ProcSymLookup(const char *name);
+// The type identifier a name stands for: of a class, struct or enumeration,
+// or the value of an enumerator (a class's own in cClassType, "grdGridType",
+// is its identifier); 0 when the name is unknown.
+int16_t Qel_EnumSymToID(const char *name, int16_t ignored);
 
 namespace dvreg {
 
