@@ -83,8 +83,22 @@ void beepIfReadOnly(cQelControl *c, WPARAM key) {
   Qel_wBeep(1);
 }
 
+// Escape while a combo box shows its list closes the list only, as on the
+// desktop; the dialog under it would take it as its Cancel button.
+bool closesDroppedList(cQelControl *c, WPARAM key) {
+  if (key != VK_ESCAPE || c->myKind != kQelComboBoxKind)
+    return false;
+  HWND combo = c->toWindowHandle();
+  if (!combo || !SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0))
+    return false;
+  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  return true;
+}
+
 LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, LPARAM lp) {
   if (!isChar) {
+    if (closesDroppedList(c, key))
+      return 0;
     beepIfReadOnly(c, key);
     // Ctrl with the interrupt character stops the program, and the
     // control never sees the key.
