@@ -83,6 +83,28 @@ void beepIfReadOnly(cQelControl *c, WPARAM key) {
   Qel_wBeep(1);
 }
 
+// Escape or Return while a combo box shows its list closes the list only,
+// as on the desktop (Return keeps the item chosen in it, Escape goes back);
+// the dialog under it would take the key as its Cancel or default button.
+bool keyClosesDroppedList(cQelControl *c, HWND target, WPARAM key, LPARAM lp) {
+  if ((key != VK_ESCAPE && key != VK_RETURN) || c->myKind != kQelComboBoxKind)
+    return false;
+  HWND combo = c->toWindowHandle();
+  if (!combo || !SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0))
+    return false;
+  // With an edit field the key came to the field; the combo's own
+  // procedure closes the list.
+  if (target == combo)
+    c->defaultWindowProc(WM_KEYDOWN, key, lp);
+  else
+    SendMessage(combo, WM_KEYDOWN, key, lp);
+  // The key's character, queued already, is spent with it.
+  MSG ch;
+  if (PeekMessage(&ch, target, WM_CHAR, WM_CHAR, PM_NOREMOVE) && ch.wParam == (key == VK_RETURN ? 13u : 27u))
+    PeekMessage(&ch, target, WM_CHAR, WM_CHAR, PM_REMOVE);
+  return true;
+}
+
 LRESULT routeKey(cQelControl *c, WPARAM key, bool isChar, UINT msg, WPARAM wp, LPARAM lp) {
   if (!isChar) {
     beepIfReadOnly(c, key);
@@ -162,7 +184,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         c->handleWIN32Message(msg, wp, lp))
       return 1;
     return c->defaultWindowProc(msg, wp, lp);
-  case WM_KEYDOWN: return routeKey(c, wp, false, msg, wp, lp);
+  case WM_KEYDOWN:
+    if (keyClosesDroppedList(c, hwnd, wp, lp))
+      return 0;
+    return routeKey(c, wp, false, msg, wp, lp);
   case WM_KEYUP:
     if (wp == VK_TAB && Qel_wGetWIN32KeyModifierState() == 8) {
       cQelScreenWindow *screen = c->toScreenWindow();

@@ -404,9 +404,24 @@ int barItemAtPoint(Loop &lp, POINT screen) {
   return -1;
 }
 
+bool isPress(UINT msg) {
+  switch (msg) {
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_NCLBUTTONDOWN:
+  case WM_NCRBUTTONDOWN:
+  // A press soon after the last one at the same place comes as a double
+  // click (a title clicked again after Escape): it is a press all the same.
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDBLCLK:
+  case WM_NCLBUTTONDBLCLK:
+  case WM_NCRBUTTONDBLCLK: return true;
+  }
+  return false;
+}
+
 void onMouse(Loop &lp, UINT msg, POINT pt) {
-  bool down =
-      msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN;
+  bool down = isPress(msg);
   bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
   if (down)
     lp.buttonSeen = true;
@@ -429,8 +444,8 @@ void onMouse(Loop &lp, UINT msg, POINT pt) {
   if (b >= 0) {
     if (down && b == lp.barHot && !lp.levels.empty())
       lp.done = true;
-    else if (b != lp.barHot && (down || !lp.levels.empty()))
-      openBarItem(lp, b, false);
+    else if (down || (b != lp.barHot && !lp.levels.empty()))
+      openBarItem(lp, b, false); // Escape left the title lit, its menu closed
     return;
   }
   if (!down)
@@ -565,7 +580,8 @@ UINT run(Loop &lp) {
   if (lp.passOn) {
     // Pressed again where it landed, and its release, queued already for
     // the window that held the mouse, follows it there.
-    bool left = lp.passOn == WM_LBUTTONDOWN || lp.passOn == WM_NCLBUTTONDOWN;
+    bool left = lp.passOn == WM_LBUTTONDOWN || lp.passOn == WM_NCLBUTTONDOWN ||
+                lp.passOn == WM_LBUTTONDBLCLK || lp.passOn == WM_NCLBUTTONDBLCLK;
     auto button = left ? dvwin::MouseButton::Left : dvwin::MouseButton::Right;
     UINT up = left ? WM_LBUTTONUP : WM_RBUTTONUP;
     MSG release;

@@ -84,6 +84,14 @@ editpad)
   type " four"
   key ctrl+s
   holds "$work/note.txt" "one two three four"
+  # Escape closes the menu and leaves its title lit: a click on the title
+  # opens it again, and Save is chosen from it.
+  type " five"
+  click 21 37
+  key Escape
+  click 21 37
+  click 42 79
+  holds "$work/note.txt" "one two three four five"
 
   # A long text: a click in the trough pages, the down arrow held repeats.
   seq -f "line %g" 100 >"$work/long.txt"

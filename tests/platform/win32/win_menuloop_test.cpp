@@ -130,6 +130,37 @@ TEST_F(MenuLoop, ArrowsSkipSeparatorsAndOpenSubmenus) {
   EXPECT_EQ(countOf(w, WM_EXITMENULOOP), 1);
 }
 
+TEST_F(MenuLoop, AfterEscapeAClickOnTheLitTitleOpensItsMenuAgain) {
+  // Escape leaves the bar lit with no menu open; a click on that title
+  // opens it again, whether it comes quickly (a double click to the layer)
+  // or as a press and a release a while after.
+  for (bool split : {false, true}) {
+    log().clear();
+    steps.push_back([&] { h.keyPress(VK_ESCAPE); });
+    if (split) {
+      steps.push_back([&] {
+        h.clock().advance(2000);
+        POINT c = centre(bar, 0);
+        ScreenToClient(w, &c);
+        h.mouseDown(w, c.x, c.y);
+      });
+      steps.push_back([&] {
+        POINT c = centre(bar, 0);
+        ScreenToClient(w, &c);
+        h.mouseUp(w, c.x, c.y);
+      });
+    } else {
+      steps.push_back([&] { clickScreen(centre(bar, 0)); });
+    }
+    steps.push_back([&] { clickScreen(centre(file, 1)); });
+    clickScreen(centre(bar, 0));
+    h.runUntilIdle();
+    EXPECT_EQ(countOf(w, WM_INITMENUPOPUP), 2) << "split " << split;
+    EXPECT_EQ(commands(), std::vector<WPARAM>{kSave}) << "split " << split;
+    EXPECT_EQ(countOf(w, WM_EXITMENULOOP), 1) << "split " << split;
+  }
+}
+
 TEST_F(MenuLoop, TrackPopupMenuAnswersTheChoiceOrZero) {
   POINT at{0, 0};
   ClientToScreen(w, &at);
