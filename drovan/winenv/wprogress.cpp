@@ -45,6 +45,20 @@ void cQelProgressBox::drawBar(std::int32_t percent) {
   // A repaint still pending from before would wipe the bar just drawn.
   UpdateWindow(client);
   HDC dc = GetDC(client);
+  paintBar(dc, percent);
+  ReleaseDC(client, dc);
+}
+
+void cQelProgressBox::handleContentRedraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  if (!myHasBar || myDestroyed)
+    return;
+  HWND client = toWindowHandle();
+  HDC dc = GetDC(client);
+  paintBar(dc, myPercent);
+  ReleaseDC(client, dc);
+}
+
+void cQelProgressBox::paintBar(HDC dc, std::int32_t percent) {
   std::int32_t right = myBarLeft + myBarWidth, bottom = myBarTop + myBarHeight;
   std::int32_t edge = myBarLeft + myBarWidth * percent / 100;
   if (edge > myBarLeft) {
@@ -58,7 +72,6 @@ void cQelProgressBox::drawBar(std::int32_t percent) {
   UINT oldAlign = SetTextAlign(dc, TA_CENTER);
   TextOut(dc, myBarLeft + myBarWidth / 2, myBarTop + 1, text, static_cast<int>(std::strlen(text)));
   SetTextAlign(dc, oldAlign);
-  ReleaseDC(client, dc);
 }
 
 std::int32_t cQelProgressBox::percentSet(std::int32_t percent) {

@@ -21,6 +21,8 @@ public:
   void show() override;
   void handleChildNotify(cQelWindow *child, std::int32_t message, std::int32_t param, void *data) override;
   std::int32_t close() override;
+  // A repaint draws the bar again at its last percentage.
+  void handleContentRedraw(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
 
   // Each answers the aborted flag after draining the queue.
   std::int32_t percentSet(std::int32_t percent);
@@ -41,6 +43,7 @@ public:
 
 private:
   void drawBar(std::int32_t percent);
+  void paintBar(HDC dc, std::int32_t percent);
 };
 
 cQelProgressBox *Qel_NewProgressBox(cQelScreenWindow *parent, std::int32_t x, std::int32_t y,

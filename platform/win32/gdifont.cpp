@@ -652,6 +652,39 @@ std::vector<Line> layout(const FontInstance &f, const char *s, int n, UINT fmt, 
   return lines;
 }
 
+int widthOf(const FontInstance &f, const std::string &t) { return textWidth(f, t.data(), (int)t.size()); }
+
+// A line wider than the box loses characters for "...": at its end, or with
+// DT_PATH_ELLIPSIS just before its last folder separator, so that a path
+// keeps as much of its start as fits and its file name whole. A file name
+// too wide for the box is shortened at the end instead.
+void shorten(const FontInstance &f, Line &l, UINT fmt, int width) {
+  if (!(fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) || widthOf(f, l.text) <= width)
+    return;
+  const std::string dots = "...";
+  if (fmt & DT_PATH_ELLIPSIS) {
+    size_t sep = l.text.find_last_of("/\\");
+    if (sep != std::string::npos && sep > 0) {
+      std::string head = l.text.substr(0, sep), tail = l.text.substr(sep);
+      while (!head.empty() && widthOf(f, head + dots + tail) > width)
+        head.pop_back();
+      if (widthOf(f, head + dots + tail) <= width) {
+        if (l.prefixAt >= (int)sep)
+          l.prefixAt += (int)(head.size() + dots.size()) - (int)sep;
+        else if (l.prefixAt >= (int)head.size())
+          l.prefixAt = -1;
+        l.text = head + dots + tail;
+        return;
+      }
+    }
+  }
+  while (!l.text.empty() && widthOf(f, l.text + dots) > width)
+    l.text.pop_back();
+  if (l.prefixAt >= (int)l.text.size())
+    l.prefixAt = -1;
+  l.text += dots;
+}
+
 } // namespace
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
@@ -691,12 +724,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rc, UINT fmt) {
   int maxW = 0;
   for (auto &l : lines) {
     l.text = expand(l.text);
-    if ((fmt & DT_END_ELLIPSIS) && textWidth(*f, l.text.data(), (int)l.text.size()) > width) {
-      int ell = textWidth(*f, "...", 3);
-      while (!l.text.empty() && textWidth(*f, l.text.data(), (int)l.text.size()) + ell > width)
-        l.text.pop_back();
-      l.text += "...";
-    }
+    shorten(*f, l, fmt, width);
     maxW = std::max(maxW, textWidth(*f, l.text.data(), (int)l.text.size()));
   }
   int total = lineH * (int)lines.size();

@@ -119,6 +119,8 @@ bool labelCaptionFits(Window *w, std::string *detail) {
   bool wraps = kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT;
   if (!(wraps || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP) || w->text.empty())
     return true;
+  if (w->style & SS_ELLIPSISMASK)
+    return true; // shortened with "..." on purpose, not cut
   if (w->style & SS_CENTERIMAGE)
     wraps = false;
   int width = w->client.right - w->client.left, height = w->client.bottom - w->client.top;

@@ -9,7 +9,8 @@
 //   captions  every button, check box, radio button, group box, label and
 //             menu-bar entry whose caption the layer draws is as wide as
 //             its caption in its own font (a wrapping label as high as its
-//             wrapped lines)
+//             wrapped lines; a label that shortens its text with "..."
+//             always fits)
 //
 // A failed check is one line on standard error beginning "Check failed:"
 // and ends the process with status 1.

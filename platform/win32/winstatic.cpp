@@ -62,6 +62,10 @@ void paintText(HWND h, HDC dc, const RECT &rc) {
     format |= DT_NOPREFIX;
   if (styleOf(h) & SS_CENTERIMAGE)
     format = (format & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
+  LONG_PTR ellipsis = styleOf(h) & SS_ELLIPSISMASK;
+  if (ellipsis)
+    format = (format & ~UINT(DT_WORDBREAK)) | DT_SINGLELINE |
+             (ellipsis == SS_PATHELLIPSIS ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS);
   SetBkMode(dc, TRANSPARENT);
   if (!IsWindowEnabled(h))
     SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));

@@ -1,5 +1,5 @@
 // The "STATIC" window class of the Win32-shaped layer: texts (left, centred,
-// right, with or without word wrap), icons, bitmaps, rectangles, frames and
+// right, with or without word wrap, or shortened to one line), icons, bitmaps, rectangles, frames and
 // etched lines.
 #ifndef WIN32_WINSTATIC_H
 #define WIN32_WINSTATIC_H
@@ -28,6 +28,12 @@
 #define SS_NOTIFY 0x00000100L
 #define SS_CENTERIMAGE 0x00000200L
 #define SS_SUNKEN 0x00001000L
+// A text wider than the control is drawn on one line shortened with "...":
+// at its end, or in a path before its file name. The text itself stays
+// whole.
+#define SS_ENDELLIPSIS 0x00004000L
+#define SS_PATHELLIPSIS 0x00008000L
+#define SS_ELLIPSISMASK 0x0000C000L
 
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171

@@ -54,6 +54,15 @@ void setCurrent(const std::string &path) { globals().CollectionFile = Qel_CopySt
 
 int pathKind(const std::string &path, bool *readOnly = nullptr) { return Tally_PathKind(path, readOnly); }
 
+// A collection's path is often longer than its label: the label shows it
+// shortened in its middle, as desktop programs show paths, keeping the name
+// and the file name; its text stays the whole "name (path)".
+void showPathShortened(cQelStaticText *label) {
+  constexpr LONG_PTR kPathEllipsis = 0x8000; // the static style SS_PATHELLIPSIS
+  HWND h = label->toWindowHandle();
+  SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) | kPathEllipsis);
+}
+
 cQelArray *listPair(std::int32_t i) {
   Any element = globals().CollectionList->getAny(i);
   if (element.isNil() || !element.isTagged())
@@ -129,6 +138,7 @@ VornCollectionManager::VornCollectionManager(const char *appname, double x, doub
   pb_help = Grd_PushButton(this, "Help ...", {33.0, 9.2, 9.0, 1.9});
   label1 = Grd_StaticText(this, "Current collection: ", {10.0, 0.9, 12.0, 1.3}, 1, 0);
   lbl_currentCollection = Grd_StaticText(this, kNoCollection, {22.0, 0.9, 20.5, 1.3}, 1, 0);
+  showPathShortened(lbl_currentCollection);
   pb_restoreCollection =
       Grd_PushButton(this, "Restore or Copy a Collection from Backup ...", {1.0, 11.8, 41.0, 1.9});
   if (visible)

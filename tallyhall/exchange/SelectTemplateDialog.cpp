@@ -22,10 +22,12 @@ SelectTemplateDialog::SelectTemplateDialog(cQelScreenWindow *parent, const char 
   combo_name = Grd_ComboBox(this, {1.5, 2.3, 24, 1.6}, 0, 1);
   for (const char *name : {"generic", "art", "books"})
     combo_name->appendItem(name);
+  // The notes run to the separator's end: in the controls' font they need
+  // more than the combo box's width.
   label2 = Grd_StaticText(this, "Note: The template gives you an appropriate starting set of fields.",
-                          {1.5, 4.6, 24, 1.2}, 1, 0);
+                          {1.5, 4.6, 24.5, 1.2}, 1, 0);
   label3 = Grd_StaticText(this, "You will be able to modify this starting template to suit your needs.",
-                          {1.5, 5.8, 24, 1.2}, 1, 0);
+                          {1.5, 5.8, 24.5, 1.2}, 1, 0);
   sep1 = Grd_Separator(this, {1, 7.5, 25, 0.2});
   pb_ok = Grd_PushButton(this, "OK", {6, 8.4, 7, 1.8});
   pb_cancel = Grd_PushButton(this, "Cancel", {14.5, 8.4, 7, 1.8});

@@ -147,6 +147,15 @@ TEST_F(ChecksOnWindows, ACaptionNarrowerThanItsControlIsNamed) {
   }
 }
 
+TEST_F(ChecksOnWindows, ALabelThatShortensItsTextWithAnEllipsisFits) {
+  std::string detail;
+  for (DWORD style : {DWORD(SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS), DWORD(SS_LEFT | SS_ENDELLIPSIS)}) {
+    HWND label = make("STATIC", style, 40, 20, "Coins (/tmp/journey/user/Coins.xml)");
+    EXPECT_TRUE(dvwin::captionsFit(&detail)) << style << ": " << detail;
+    DestroyWindow(label);
+  }
+}
+
 TEST_F(ChecksOnWindows, AWrappingLabelNeedsTheHeightOfItsLines) {
   std::string detail;
   HWND label = make("STATIC", SS_LEFT, 120, 60, "Keep collection window synchronized");

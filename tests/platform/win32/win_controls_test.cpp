@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace wintest;
 
 namespace {
@@ -227,6 +229,29 @@ TEST_F(Controls, StaticTextAlignsAndWraps) {
   EXPECT_GE(b, 0) << "second line has ink";
   inkSpan(line, 20, 40, &a, &b);
   EXPECT_EQ(b, -1);
+}
+
+// A label with a path too long for it shows the path shortened in its
+// middle, as a plain label showing the short form does; its text stays whole.
+TEST_F(Controls, StaticTextShortensAPathInItsMiddle) {
+  const char *path = "Coins (/tmp/journey/user/Coins.xml)";
+  const char *shortened = "Coins (/tmp/jo.../Coins.xml)";
+  HWND plain = make("static", SS_LEFTNOWORDWRAP, 0, 40, 280, 20, 2, shortened);
+  HDC dc = GetDC(plain);
+  SIZE size{};
+  GetTextExtentPoint32(dc, shortened, int(strlen(shortened)), &size);
+  ReleaseDC(plain, dc);
+  for (DWORD kind : {DWORD(SS_LEFTNOWORDWRAP), DWORD(SS_LEFT)}) {
+    HWND label = make("static", kind | SS_PATHELLIPSIS, 0, 0, size.cx, 20, 1, path);
+    char text[64] = {};
+    GetWindowText(label, text, sizeof text);
+    EXPECT_STREQ(text, path);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < size.cx; ++x)
+        ASSERT_EQ(Harness::pixel(top, x, y), Harness::pixel(top, x, 40 + y))
+            << "style " << kind << " at (" << x << ", " << y << ")";
+    DestroyWindow(label);
+  }
 }
 
 TEST_F(Controls, IconStaticsTakeTheirIconsSize) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 HFONT font(const char *face, int height = -13, int weight = FW_NORMAL, int escapement = 0) {
@@ -216,6 +217,54 @@ TEST_F(Canvas, DrawTextLayout) {
   int right = countNot(kWhite, RECT{W / 2, 0, W, 40});
   EXPECT_GT(left, 0);
   EXPECT_NEAR(left, right, left / 2 + 2);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+// A line too wide for its box is drawn shortened: the pixels equal those of
+// the shortened text drawn plainly, and DT_CALCRECT measures that text.
+TEST_F(Canvas, EllipsisShortensALineToItsBox) {
+  HFONT f = font("Arial");
+  SelectObject(dc, f);
+  SetBkMode(dc, TRANSPARENT);
+  auto extent = [&](const std::string &t) {
+    SIZE sz{};
+    GetTextExtentPoint32(dc, t.c_str(), (int)t.size(), &sz);
+    return (int)sz.cx;
+  };
+  const struct {
+    const char *text;
+    UINT format;
+    const char *shown;
+  } cases[] = {
+      // The path loses its middle and keeps its start and its file name.
+      {"Ab (/tmp/journey/Ab.xml)", DT_PATH_ELLIPSIS, "Ab (/tm.../Ab.xml)"},
+      {"C:\\Stamps\\Europe\\St.xml", DT_PATH_ELLIPSIS, "C:\\Sta...\\St.xml"},
+      {"Ab (/tmp/journey/Ab.xml)", DT_END_ELLIPSIS, "Ab (/tmp/jour..."},
+      // A file name with no room left for the start, and a text that is no
+      // path, are shortened at their end.
+      {"Ab (/tmp/journey-with-a-long-name.xml)", DT_PATH_ELLIPSIS, "Ab (/tmp/jou..."},
+      {"Abcdefghijklmnopqrstuvwxyz", DT_PATH_ELLIPSIS, "Abcdefghij..."},
+  };
+  for (const auto &c : cases) {
+    std::string shown = c.shown;
+    int width = extent(shown);
+    ASSERT_LT(width, W) << c.shown;
+    RECT calc{0, 0, width, 0};
+    DrawText(dc, c.text, -1, &calc, c.format | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_EQ(calc.right, width) << c.text;
+    RECT all{0, 0, W, H};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    RECT box{0, 0, width, 20}, plain{0, 50, W, 70};
+    DrawText(dc, c.text, -1, &box, c.format | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, shown.c_str(), -1, &plain, DT_SINGLELINE | DT_NOPREFIX);
+    std::vector<uint32_t> p = snapshot();
+    EXPECT_TRUE(std::equal(p.begin(), p.begin() + 20 * W, p.begin() + 50 * W)) << c.text;
+  }
+  // A line that fits is drawn whole.
+  RECT wide{0, 0, W, 0};
+  DrawText(dc, "Ab (/t/Ab.xml)", -1, &wide, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(wide.right, extent("Ab (/t/Ab.xml)"));
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
 }

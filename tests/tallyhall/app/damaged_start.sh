@@ -24,7 +24,7 @@ start() {
   mkdir -p "$user"
   printf 'CM_COLLECTION : "Coins|%s"\n' "$file" >"$user/prefs.dvl"
   cp "$steps" "$user/steps"
-  env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_INPUT="$user/steps" \
+  env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS=all DROVAN_DISPLAY=headless DROVAN_INPUT="$user/steps" \
     "$host" -pd"$user" </dev/null >"$user/out" 2>"$user/err"
   local status=$?
   if [ "$status" -ne 0 ] || grep -q 'Fatal error\|still waits' "$user/out" "$user/err"; then

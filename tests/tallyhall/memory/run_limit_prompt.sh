@@ -43,7 +43,7 @@ mousemove 63 458
 click 1
 sleep 0.5
 STEPS
-DROVAN_MEM=${LIMIT_MB:-8} DROVAN_DISPLAY=headless DROVAN_INPUT="$work/steps" "$host" -pd"$work" \
+DROVAN_MEM=${LIMIT_MB:-8} DROVAN_CHECKS=all DROVAN_DISPLAY=headless DROVAN_INPUT="$work/steps" "$host" -pd"$work" \
   </dev/null >"$work/out" 2>"$work/err"
 status=$?
 failed=0

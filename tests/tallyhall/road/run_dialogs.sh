@@ -18,7 +18,7 @@ rm -f "$work/user/collection/tour.steps"
 printf 'CM_COLLECTION : "Coins|%s"\n' "$work/user/collection/Coins.xml" >"$work/user/prefs.dvl"
 sed "s|@WORK@|$work|g" "$here/dialogs.steps" >"$work/dialogs.steps"
 cd "$work" || exit 1
-env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_INPUT="$work/dialogs.steps" \
+env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_CHECKS=all DROVAN_DISPLAY=headless DROVAN_INPUT="$work/dialogs.steps" \
   "$host" -pd"$work/user" </dev/null >"$work/out" 2>"$work/err"
 status=$?
 failed=0
