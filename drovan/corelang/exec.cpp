@@ -492,8 +492,6 @@ inline bool quietRun() { return !gQel_StopPending && plainFrames(); }
 inline bool plainCallee(cQelProcSym *q, int32_t n) {
   if ((reinterpret_cast<uintptr_t>(q) & 1) || isNative(q))
     return false;
-  if ((q->psym_flags & kQelProcStopOnEntry) && gQel_UseDebugger && gQel_BreakPointsEnabled)
-    return false;
   return n >= q->psym_nparams && qelops::plainProcedure(userProc(q));
 }
 
