@@ -612,7 +612,7 @@ char *interpret(Level &lv) {
     cnt = gQel_InstCounter;                                                                                  \
     quiet = quietRun();                                                                                      \
     cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
-    localFP = qelops::localsFrame(gQel_Proc, gQel_FP);                                                       \
+    localFP = qelops::currentLocalsFrame();                                                                  \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
@@ -1187,7 +1187,7 @@ op_X_X_A_Convert_X_X_L:
 op_Lvalue_P : {
   int16_t off = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
-  char *fp = qelops::localsFrame(gQel_Proc, gQel_FP);
+  char *fp = qelops::currentLocalsFrame();
   if (!fp)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
   s = PUSH();

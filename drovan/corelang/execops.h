@@ -80,6 +80,15 @@ constexpr bool leavesNew(uint16_t op) { return op == P_PreInc_L || op == P_PreDe
 [[gnu::always_inline]] inline char *localsFrame(const cQelProcSym *proc, char *fp) {
   return gQel_ExecutingCondition && proc == gQel_ConditionProc ? gQel_SemiGlobalFP : fp;
 }
+// The same for the current procedure, whose registers are the globals. The
+// general forms ask after every instruction, so outside a condition only
+// the flag and the frame are read.
+[[gnu::always_inline]] inline char *currentLocalsFrame() {
+  char *fp = gQel_FP;
+  if (gQel_ExecutingCondition)
+    fp = localsFrame(gQel_Proc, fp);
+  return fp;
+}
 
 // ---- X_UserCall_X: a callee whose frame a call from word code may build itself ----
 // Defined, without variable arguments, not marked by the debugger to stop
