@@ -1,7 +1,7 @@
 // Full repaint of a 1280x1024 window: background, 2000 text runs and 2000
 // lines, through the drawing layer as a window's paint handler would do it.
 // Prints the time of one repaint (best and median of the runs), on one core.
-#include "win32/gdi.h"
+#include "win32/gdisurface.h"
 
 #include <algorithm>
 #include <chrono>

@@ -492,8 +492,6 @@ inline bool quietRun() { return !gQel_StopPending && plainFrames(); }
 inline bool plainCallee(cQelProcSym *q, int32_t n) {
   if ((reinterpret_cast<uintptr_t>(q) & 1) || isNative(q))
     return false;
-  if ((q->psym_flags & kQelProcStopOnEntry) && gQel_UseDebugger && gQel_BreakPointsEnabled)
-    return false;
   return n >= q->psym_nparams && qelops::plainProcedure(userProc(q));
 }
 
@@ -614,7 +612,7 @@ char *interpret(Level &lv) {
     cnt = gQel_InstCounter;                                                                                  \
     quiet = quietRun();                                                                                      \
     cellsOK = cellsOn && quiet && table == fastTable && !gQel_ExecutingCondition;                            \
-    localFP = qelops::localsFrame(gQel_Proc, gQel_FP);                                                       \
+    localFP = qelops::currentLocalsFrame();                                                                  \
   } while (0)
 #define SP (*spReg)
 #define PC (*pcReg)
@@ -1189,7 +1187,7 @@ op_X_X_A_Convert_X_X_L:
 op_Lvalue_P : {
   int16_t off = RD16(PC);
   PC = static_cast<int16_t>(PC + 2);
-  char *fp = qelops::localsFrame(gQel_Proc, gQel_FP);
+  char *fp = qelops::currentLocalsFrame();
   if (!fp)
     Qel_RuntimeError("Attempt load NIL as an lvalue");
   s = PUSH();

@@ -80,14 +80,24 @@ constexpr bool leavesNew(uint16_t op) { return op == P_PreInc_L || op == P_PreDe
 [[gnu::always_inline]] inline char *localsFrame(const cQelProcSym *proc, char *fp) {
   return gQel_ExecutingCondition && proc == gQel_ConditionProc ? gQel_SemiGlobalFP : fp;
 }
+// The same for the current procedure, whose registers are the globals. The
+// general forms ask after every instruction, so outside a condition only
+// the flag and the frame are read.
+[[gnu::always_inline]] inline char *currentLocalsFrame() {
+  char *fp = gQel_FP;
+  if (gQel_ExecutingCondition)
+    fp = localsFrame(gQel_Proc, fp);
+  return fp;
+}
 
 // ---- X_UserCall_X: a callee whose frame a call from word code may build itself ----
-// Defined, without variable arguments, no method whose object needs its
-// check, and code of the current version. Each form adds what it must
-// check beyond that (the arguments for defaults, a breakpoint on entry, the
-// locals' count).
+// Defined, without variable arguments, not marked by the debugger to stop
+// on entry (the general form stops there when the debugger is in use), no
+// method whose object needs its check, and code of the current version.
+// Each form adds what it must check beyond that (the arguments for
+// defaults, the locals' count).
 inline bool plainProcedure(const cQelUserProcSym *q) {
-  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs)) != kQelProcDefined)
+  if ((q->psym_flags & (kQelProcDefined | kQelProcVarArgs | kQelProcStopOnEntry)) != kQelProcDefined)
     return false;
   if (q->psym_methodcode >= 1 && !(q->psym_flags & kQelProcInit))
     return false;

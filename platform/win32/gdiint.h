@@ -3,7 +3,7 @@
 #ifndef WIN32_GDIINT_H
 #define WIN32_GDIINT_H
 
-#include "gdi.h"
+#include "win32/gdisurface.h"
 #include "winmeta.h"
 
 #include <cairo.h>

@@ -1,9 +1,9 @@
 // Printer device contexts, documents and pages (see winprint.h).
 #include "gdiint.h"
+#include "win32/winuser.h"
 #include "wincommdlg.h"
 #include "winprint.h"
 #include "wintext.h"
-#include "winuser.h"
 
 #include <cairo-pdf.h>
 

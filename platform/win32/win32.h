@@ -3,12 +3,12 @@
 #ifndef WIN32_WIN32_H
 #define WIN32_WIN32_H
 
-#include "gdi.h"
+#include "win32/gdi.h"
+#include "win32/wintypes.h"
+#include "win32/winuser.h"
 #include "winmdi.h"
 #include "winmenu.h"
 #include "winmeta.h"
 #include "winresource.h"
-#include "wintypes.h"
-#include "winuser.h"
 
 #endif

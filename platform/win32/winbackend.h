@@ -7,7 +7,7 @@
 #ifndef WIN32_WINBACKEND_H
 #define WIN32_WINBACKEND_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <cairo.h>
 

@@ -4,7 +4,7 @@
 #ifndef WIN32_WINBUTTON_H
 #define WIN32_WINBUTTON_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define BS_PUSHBUTTON 0x0000L
 #define BS_DEFPUSHBUTTON 0x0001L

@@ -17,7 +17,7 @@
 #ifndef WIN32_WINCHECKS_H
 #define WIN32_WINCHECKS_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // popup owned by the combo box that is shown below it while dropped down;
 // the current item is the list's selection. An editable combo has an
 // "Edit" child whose notifications it passes on as its own.
-#include "wincombo.h"
+#include "win32/wincombo.h"
 
 #include "win32.h"
 #include "winbutton.h"

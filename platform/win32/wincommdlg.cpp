@@ -3,8 +3,8 @@
 #include "wincommdlg.h"
 
 #include "win32.h"
+#include "win32/wincombo.h"
 #include "winbutton.h"
-#include "wincombo.h"
 #include "windlg.h"
 #include "winedit.h"
 #include "winlist.h"

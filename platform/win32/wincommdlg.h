@@ -11,7 +11,7 @@
 #ifndef WIN32_WINCOMMDLG_H
 #define WIN32_WINCOMMDLG_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 // The default window procedure.
-#include "gdi.h"
+#include "win32/gdi.h"
 #include "winimpl.h"
 #include "winmenu.h"
 #include "winscroll.h"

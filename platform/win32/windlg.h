@@ -5,7 +5,7 @@
 #ifndef WIN32_WINDLG_H
 #define WIN32_WINDLG_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #ifndef WIN32_WINEDIT_H
 #define WIN32_WINEDIT_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #ifndef WIN32_WINIMPL_H
 #define WIN32_WINIMPL_H
 
+#include "win32/winuser.h"
 #include "winbackend.h"
-#include "winuser.h"
 
 #include <cairo.h>
 

@@ -5,7 +5,7 @@
 #ifndef WIN32_WININPUT_H
 #define WIN32_WININPUT_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 namespace dvwin {
 

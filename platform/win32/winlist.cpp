@@ -5,8 +5,8 @@
 #include "winlist.h"
 
 #include "win32.h"
+#include "win32/wincombo.h"
 #include "winbutton.h"
-#include "wincombo.h"
 #include "winedit.h"
 #include "winscroll.h"
 

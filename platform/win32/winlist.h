@@ -4,7 +4,7 @@
 #ifndef WIN32_WINLIST_H
 #define WIN32_WINLIST_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L

@@ -2,8 +2,8 @@
 // icons from ".ico" files.
 #include "winmdi.h"
 
+#include "win32/wincombo.h"
 #include "winbutton.h"
-#include "wincombo.h"
 #include "winedit.h"
 #include "winlist.h"
 #include "winscroll.h"

@@ -4,7 +4,7 @@
 #ifndef WIN32_WINMDI_H
 #define WIN32_WINMDI_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 struct CLIENTCREATESTRUCT {
   HMENU hWindowMenu; // gets one item per child (may be null)

@@ -4,7 +4,7 @@
 #ifndef WIN32_WINMENU_H
 #define WIN32_WINMENU_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The menu bar drawn in a top-level window's frame, the open menus as
 // windows of their own, and the modal loop that tracks them by mouse and
 // keyboard, for the menu bar and for TrackPopupMenu.
-#include "gdi.h"
+#include "win32/gdi.h"
 #include "winimpl.h"
 #include "wininput.h"
 #include "winmenu.h"

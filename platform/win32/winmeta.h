@@ -13,7 +13,7 @@
 #ifndef WIN32_WINMETA_H
 #define WIN32_WINMETA_H
 
-#include "gdi.h"
+#include "win32/gdi.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // Painting: update regions, WM_PAINT, device contexts on the backing
 // surfaces, scrolling, the caret, and presentation by the backend.
-#include "gdi.h"
+#include "win32/gdisurface.h"
 #include "winimpl.h"
 
 #include <cstring>

@@ -16,8 +16,8 @@
 #ifndef WIN32_WINPRINT_H
 #define WIN32_WINPRINT_H
 
-#include "wintypes.h"
-#include "winuser.h"
+#include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // The print and print-setup dialogs: the printer, its output file when it
 // is "print to file", paper and orientation, and (printing only) all pages
 // or a range within the program's lowest and highest page.
-#include "gdi.h"
 #include "win32.h"
+#include "win32/gdi.h"
+#include "win32/wincombo.h"
 #include "winbutton.h"
-#include "wincombo.h"
 #include "wincommdlg.h"
 #include "windlg.h"
 #include "winedit.h"

@@ -4,7 +4,7 @@
 #ifndef WIN32_WINRESOURCE_H
 #define WIN32_WINRESOURCE_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 // A new bitmap copied from the built-in bitmap of that number
 // (MAKEINTRESOURCE) or name (any case); null when there is none or `inst`

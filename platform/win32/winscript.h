@@ -38,7 +38,7 @@
 #ifndef WIN32_WINSCRIPT_H
 #define WIN32_WINSCRIPT_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <string>
 

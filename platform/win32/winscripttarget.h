@@ -6,7 +6,7 @@
 #ifndef WIN32_WINSCRIPTTARGET_H
 #define WIN32_WINSCRIPTTARGET_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #ifndef WIN32_WINSCROLL_H
 #define WIN32_WINSCROLL_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L

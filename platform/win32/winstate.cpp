@@ -1,5 +1,5 @@
 // The window system's state, its handles, clock and backend selection.
-#include "gdi.h"
+#include "win32/gdisurface.h"
 #include "winimpl.h"
 #include "winscript.h"
 

@@ -4,7 +4,7 @@
 #ifndef WIN32_WINSTATIC_H
 #define WIN32_WINSTATIC_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L

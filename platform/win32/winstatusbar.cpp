@@ -2,7 +2,7 @@
 // bottom of its parent, in parts or (SB_SIMPLE) in one simple part.
 #include "wintoolbar.h"
 
-#include "gdi.h"
+#include "win32/gdi.h"
 #include "winimpl.h"
 
 #include <cstring>

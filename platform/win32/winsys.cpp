@@ -1,6 +1,6 @@
 // System metrics and colours of a plain, modern look; sounds; cursors and
 // icons.
-#include "gdi.h"
+#include "win32/gdi.h"
 #include "winimpl.h"
 
 namespace dvwin {

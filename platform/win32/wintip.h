@@ -5,7 +5,7 @@
 #ifndef WIN32_WINTIP_H
 #define WIN32_WINTIP_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define TOOLTIPS_CLASS "tooltips_class32"
 #define TTS_ALWAYSTIP 0x01

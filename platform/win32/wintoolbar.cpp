@@ -5,7 +5,7 @@
 // TTN_NEEDTEXT and the button's command.
 #include "wintoolbar.h"
 
-#include "gdi.h"
+#include "win32/gdi.h"
 #include "winimpl.h"
 #include "wintip.h"
 

@@ -5,7 +5,7 @@
 #ifndef WIN32_WINTOOLBAR_H
 #define WIN32_WINTOOLBAR_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define TOOLBARCLASSNAME "ToolbarWindow32"
 #define STATUSCLASSNAME "msctls_statusbar32"

@@ -28,8 +28,10 @@ rtdrovan  top boxlab ui editor winenv wdev graphics isource oracle formats corel
 '
 # The public headers (drovan/public/drovan) and the area each declares: one
 # who includes it uses that area. A public header includes only other
-# public headers, except those marked "wraps", which still bring in
-# internal headers of the core or the platform (their areas count too).
+# public headers and the platform's interface (platform/public), except
+# those marked "wraps", which still bring in internal headers of the core
+# (their areas count too). None includes a private header of the platform,
+# and the platform's interface includes only itself.
 public='
 values.h        corelang
 arrays.h        corelang
@@ -45,7 +47,7 @@ ole.h           formats
 files.h         isource
 graphics.h      graphics
 ports.h         wdev
-platform.h      platform wraps
+platform.h      platform
 toolkit.h       winenv
 controls.h      winenv
 events.h        winenv
@@ -108,8 +110,8 @@ area_awk='
 {
   # Includes: every C and C++ file of the areas. An include is looked up
   # as the compiler does: beside the including file, then in the include
-  # folders of the core (the top, drovan/, platform/, the public
-  # interface). A public header counts as the area it declares and every
+  # folders of the core (the top, drovan/, platform/, the platform's
+  # interface, the public interface). A public header counts as the area it declares and every
   # area it brings in.
   (cd "$root" && find drovan rtdrovan platform -type f | sed 's/^/F /' &&
     grep -rHn --include='*.cpp' --include='*.h' --include='*.c' --include='*.y' \
@@ -138,7 +140,7 @@ area_awk='
       candidate = normal(dir name)
       if (candidate in files)
         return candidate
-      n = split(" drovan/ platform/ drovan/public/", roots, " ")
+      n = split(" drovan/ platform/ platform/public/ drovan/public/", roots, " ")
       for (i = 1; i <= n; i++) {
         candidate = normal(roots[i] name)
         if (candidate in files)
@@ -147,6 +149,7 @@ area_awk='
       return ""
     }
     function isPublic(path) { return path ~ /^drovan\/public\// }
+    function isPlatformPublic(path) { return path ~ /^platform\/public\// }
     # The areas a header brings in: its own, or for a public header the
     # areas of what it includes, through other public headers too.
     function areasOf(path,   i, n, a, out, seen, list, k) {
@@ -202,9 +205,13 @@ area_awk='
         incTarget[n] = target
         if (target != "" && isPublic(incFile[n])) {
           edge[incFile[n], ++edgeCount[incFile[n]]] = target
-          if (!isPublic(target) && !(incFile[n] in wraps))
+          if (areaOf(target) == "platform" && !isPlatformPublic(target))
+            print "public: " incFile[n] ":" incLine[n] " includes " incName[n] ", a private header of the platform"
+          else if (!isPublic(target) && !isPlatformPublic(target) && !(incFile[n] in wraps))
             print "public: " incFile[n] ":" incLine[n] " includes " incName[n] ", an internal header"
         }
+        if (target != "" && isPlatformPublic(incFile[n]) && !isPlatformPublic(target))
+          print "public: " incFile[n] ":" incLine[n] " includes " incName[n] ", outside the platform interface"
       }
       for (n = 1; n <= includes; n++) {
         from = areaOf(incFile[n])

@@ -10,12 +10,14 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # The clean tree: corelang below winenv, winenv using corelang through a
-# root-relative include and a public header, one platform layer. Public
-# headers declare what they offer and include only each other; internal
-# headers include them.
+# root-relative include and a public header, one platform layer with its
+# interface (platform/public) and a private header. Public headers declare
+# what they offer and include only each other and the platform's
+# interface; internal headers include them.
 make_tree() {
   t=$1
-  mkdir -p "$t/rtdrovan" "$t/drovan/corelang/mem" "$t/drovan/winenv" "$t/drovan/public/drovan" "$t/platform/win32"
+  mkdir -p "$t/rtdrovan" "$t/drovan/corelang/mem" "$t/drovan/winenv" "$t/drovan/public/drovan" "$t/platform/win32" \
+    "$t/platform/public/win32"
   cat >"$t/drovan/corelang/low.h" <<'EOF'
 #pragma once
 #include "drovan/values.h"
@@ -51,7 +53,21 @@ EOF
 #include "drovan/values.h"
 int ui_value();
 EOF
+  cat >"$t/drovan/public/drovan/platform.h" <<'EOF'
+#pragma once
+#include "win32/winapi.h"
+EOF
+  cat >"$t/platform/public/win32/winapi.h" <<'EOF'
+#pragma once
+int platform_value();
+EOF
+  cat >"$t/platform/win32/winimpl.h" <<'EOF'
+#pragma once
+#include "win32/winapi.h"
+int platform_private();
+EOF
   cat >"$t/platform/win32/winlayer.cpp" <<'EOF'
+#include "winimpl.h"
 int platform_value() { return 3; }
 EOF
 }
@@ -68,7 +84,8 @@ build_tree() {
     platform/*) object=$t/build/${src%/*}/CMakeFiles/layer.dir/${src##*/}.o ;;
     esac
     mkdir -p "$(dirname "$object")"
-    "$cxx" -std=c++20 -O2 -c -I"$t/drovan" -I"$t/platform" -I"$t/drovan/public" "$t/$src" -o "$object" || return 1
+    "$cxx" -std=c++20 -O2 -c -I"$t/drovan" -I"$t/platform" -I"$t/platform/public" -I"$t/drovan/public" \
+      "$t/$src" -o "$object" || return 1
     objects="$objects $object"
   done
 }
@@ -111,6 +128,15 @@ expect public_includes_internal 1 "values.h:3 includes corelang/mem/block.h, an 
   'echo "#include \"corelang/mem/block.h\"" >>drovan/public/drovan/values.h'
 expect public_includes_relative 1 "includes ../../winenv/wwindow.h, an internal header" \
   'echo "#include \"../../winenv/wwindow.h\"" >>drovan/public/drovan/values.h'
+# The platform's private headers stay out of the public interface, also of
+# a header that still wraps internal ones of the core; its interface
+# includes only itself.
+expect public_includes_private_platform 1 "platform.h:3 includes win32/winimpl.h, a private header of the platform" \
+  'echo "#include \"win32/winimpl.h\"" >>drovan/public/drovan/platform.h'
+expect wrapping_includes_private_platform 1 "windows.h:4 includes win32/winimpl.h, a private header of the platform" \
+  'echo "#include \"win32/winimpl.h\"" >>drovan/public/drovan/windows.h'
+expect platform_interface_includes_private 1 "winapi.h:3 includes win32/winimpl.h, outside the platform interface" \
+  'echo "#include \"win32/winimpl.h\"" >>platform/public/win32/winapi.h'
 expect public_header_unlisted 1 "drovan/public/drovan/extra.h declares no area" \
   'echo "int extra_value();" >drovan/public/drovan/extra.h'
 expect source_without_object 1 "platform/win32/winlayer.cpp (platform) has no object" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a compiled library (latticore, zolmutil, tallyhall) includes a
 # header of the core or the platform that is not part of the public
-# interface (drovan/public/drovan).
+# interface (drovan/public/drovan) or of the platform's (platform/public,
+# whose headers are not found under platform/ by their names).
 set -euo pipefail
 cd "$1"
 status=0

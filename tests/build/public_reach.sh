@@ -8,7 +8,7 @@
 set -euo pipefail
 list=$1 reach=$2
 [[ -d "$reach" ]] || { echo "$reach: no reach folder (build the project first)" >&2; exit 1; }
-listed=$(grep -v '^#' "$list" | awk 'NF { print $1 }' | sort)
+listed=$({ grep -v '^#' "$list" || true; } | awk 'NF { print $1 }' | sort)
 reached=$(cd "$reach" && find . -type l | sed 's|^\./||' | sort)
 status=0
 while IFS= read -r name; do
@@ -21,7 +21,7 @@ while IFS= read -r name; do
   echo "$name: listed in $list but no longer reached; remove it (and update the count)" >&2
   status=1
 done < <(comm -23 <(echo "$listed") <(echo "$reached"))
-count=$(echo "$listed" | grep -c .)
+count=$(echo "$listed" | grep -c . || true)
 if ! grep -q "^# $count of the " "$list"; then
   echo "$list: its count says otherwise; it lists $count headers" >&2
   status=1

@@ -1,7 +1,7 @@
-// The platform layers a library may use: the Win32-shaped window layer
-// (handles and types, windows and messages, combo-box messages), the
-// registry store, and the low address region where every value a language
-// slot may hold lives.
+// The platform layers a library may use, from the platform's own interface
+// (platform/public): the Win32-shaped window layer (handles and types,
+// windows and messages, combo-box messages), the registry store, and the
+// low address region where every value a language slot may hold lives.
 #ifndef DROVAN_PUBLIC_PLATFORM_H
 #define DROVAN_PUBLIC_PLATFORM_H
 

@@ -195,4 +195,53 @@ TEST(ExecCells, ABreakpointSetAfterARunIsTheWordCodes) {
   EXPECT_EQ(call(caller(p, 5)).l, expectedSum(5));
 }
 
+int gDebuggerStops = 0;
+void countDebuggerStop() { ++gDebuggerStops; }
+
+// A procedure the debugger marked to stop on entry stops there whichever
+// form calls it: here the call is made from the cells of its caller, which
+// itself was called from the word code.
+TEST(ExecCells, AProcedureMarkedToStopOnEntryStopsWhenCalledFromCells) {
+  cQelUserProcSym *marked = proc("cellMarked", kLong, {kLong});
+  {
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0).op(Lvalue_P).i16(8).op(P_Rvalue_L).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    setCode(marked, a);
+  }
+  marked->psym_flags |= kQelProcStopOnEntry;
+  cQelUserProcSym *middle = caller(marked, 4);
+  cQelUserProcSym *top = proc("cellTop", kLong, {});
+  {
+    CodeAsm a;
+    a.op(Lvalue_P).i16(0).op(Constant_L).i32(static_cast<int32_t>(addr(middle)));
+    a.op(X_UserCall_X).i32(0).op(X_CallEnd_X).op(L_P_Store_L).op(X_Pop).op(X_UserReturn_X);
+    setCode(top, a);
+  }
+  QelCellCode *cc = Qel_CellCodeFor(middle);
+  ASSERT_NE(cc, nullptr);
+  ASSERT_NE(cc->cells[0].kind, kCell_EXIT) << "the caller runs from its cells";
+
+  QelRunTime saved = gQel_RunTime;
+  int16_t savedUse = gQel_UseDebugger, savedEnabled = gQel_BreakPointsEnabled;
+  gQel_RunTime.debugStep = countDebuggerStop;
+  gQel_UseDebugger = 1;
+  gQel_BreakPointsEnabled = 1;
+  gDebuggerStops = 0;
+  Outcome first = call(top);
+  Outcome second = call(top);
+  int stops = gDebuggerStops;
+  gQel_BreakPointsEnabled = 0;
+  Outcome disabled = call(top);
+  int stopsDisabled = gDebuggerStops - stops;
+  gQel_RunTime = saved;
+  gQel_UseDebugger = savedUse;
+  gQel_BreakPointsEnabled = savedEnabled;
+
+  EXPECT_EQ(first.l, 4);
+  EXPECT_EQ(second.l, 4);
+  EXPECT_EQ(disabled.l, 4);
+  EXPECT_EQ(stops, 2) << "each call stopped on entry";
+  EXPECT_EQ(stopsDisabled, 0) << "breakpoints off: no stop";
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // A white RGB24 canvas with a DC drawing into it, as a window's DC does.
 #pragma once
 
-#include "win32/gdi.h"
+#include "win32/gdisurface.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #ifndef WIN32_WINUSER_H
 #define WIN32_WINUSER_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 // ---- classes -------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS *wc);

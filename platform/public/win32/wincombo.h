@@ -6,7 +6,7 @@
 #ifndef WIN32_WINCOMBO_H
 #define WIN32_WINCOMBO_H
 
-#include "wintypes.h"
+#include "win32/wintypes.h"
 
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
