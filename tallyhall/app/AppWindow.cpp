@@ -58,9 +58,8 @@ int pathKind(const std::string &path, bool *readOnly = nullptr) { return Tally_P
 // shortened in its middle, as desktop programs show paths, keeping the name
 // and the file name; its text stays the whole "name (path)".
 void showPathShortened(cQelStaticText *label) {
-  constexpr LONG_PTR kPathEllipsis = 0x8000; // the static style SS_PATHELLIPSIS
   HWND h = label->toWindowHandle();
-  SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) | kPathEllipsis);
+  SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) | SS_PATHELLIPSIS);
 }
 
 cQelArray *listPair(std::int32_t i) {
