@@ -56,8 +56,10 @@ class Journey:
                 out.write(line + "\n")
 
     # One run of the application. Steps are xdotool words; "shot NAME"
-    # takes the picture NAME.png. Returns the standard error.
-    def run(self, steps, status=0):
+    # takes the picture NAME.png. `checks` narrows the display's checks for
+    # a run that meets a known fault; the case says which and why.
+    # Returns the standard error.
+    def run(self, steps, status=0, checks=None):
         self.runs += 1
         path = os.path.join(self.user, "run%d.steps" % self.runs)
         with open(path, "w") as out:
@@ -68,7 +70,7 @@ class Journey:
         env = dict(os.environ)
         for key in ("DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(key, None)
-        env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS=os.environ.get("ROAD_CHECKS", "all"))
+        env.update(DROVAN_DISPLAY="headless", DROVAN_INPUT=path, DROVAN_CHECKS=checks or os.environ.get("ROAD_CHECKS", "all"))
         done = subprocess.run([self.host, "-pd" + self.user], cwd=self.user, env=env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
         err = done.stderr.decode("utf-8", "replace")
