@@ -89,7 +89,7 @@ def many_fields(j):
 
 def print_to(path):
     """The print dialog's output file, then OK."""
-    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path] + click(556, 467, "5")
+    return click(559, 306, "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
 
 
 def pdf_text(j, path):
@@ -147,8 +147,8 @@ def web_site(j):
           + click(522, 296, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
           + click(652, 357) + ["shot index_open"] + click(400, 411) + ["shot index_chosen"]
-          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready"] + click(360, 521, "2") + ["shot done"] + click(300, 215)
-          + ["shot closed"] + EXIT + ["shot exit_asked"] + click(325, 210))
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready", 'clickon "*" "Generate Web Site"', "sleep 2", "shot done", 'clickon "*" "OK"', "sleep 0.5",
+             "shot closed"] + EXIT + ["shot exit_asked", 'clickon "*" "No"', "sleep 0.5"])
     j.golden("wizard5")
     j.golden("index_chosen")
     pages = sorted(glob.glob(os.path.join(j.work, "site", "*.html")))
@@ -203,7 +203,7 @@ def browse_and_test(j):
     j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
            'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
           + click(433, 110) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
-          "shot tested"] + click(332, 504) + ["shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
+          "shot tested", 'clickon "*" "Close"', "sleep 0.5", "shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")
     j.golden("tested")
@@ -218,7 +218,7 @@ def special_link(j):
     j.setup()
     j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit"]
           + ["mousemove 185 122", "click 1", "click 1", "sleep 0.5", "shot selected", "click 3", "sleep 0.5",
-             "shot popup"] + click(265, 467, "1") + ["shot link_dialog", 'clickon "Special Link Dialog" "W-type link: Full web URL"', "sleep 0.5", "shot web_link"]
+             "shot popup", 'menu "" "Create/Edit Special %% ... %% link"', "sleep 1", "shot link_dialog", 'clickon "Special Link Dialog" "W-type link: Full web URL"', "sleep 0.5", "shot web_link"]
           + click(371, 319) + ["type https://example.org/penny", "shot url"] + ['clickon "Special Link Dialog" "OK"', "sleep 1", "shot linked"]
           + ['clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"] + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("popup")
