@@ -218,8 +218,10 @@ void releaseSurface(Window *top);
 void refreshDCs(Window *w);
 void removeWindowPaint(Window *w);
 Window *findPaintWindow(HWND filter);
+// Takes the caret off the screen before `w` is painted, erased, scrolled or
+// moved over it, and puts it back, at its window's place then, after.
 void hideCaretForPaint(Window *w);
-void restoreCaretAfterPaint(Window *w);
+void restoreCaretAfterPaint();
 void caretWindowDestroyed(Window *w);
 void presentDirty();
 // Lets drawing on the screen DC reach the top-level windows.

@@ -321,13 +321,16 @@ void drawCaret(bool on) {
 
 void eraseNow(Window *w) {
   HWND h = w->handle;
+  bool erase = w->eraseNeeded && !w->update.empty();
+  if (!w->frameNeeded && !erase)
+    return;
+  hideCaretForPaint(w);
   if (w->frameNeeded) {
     w->frameNeeded = false;
     callProc(w, WM_NCPAINT, 1, 0);
-    if (!(w = fromHandle(h)))
-      return;
+    w = fromHandle(h);
   }
-  if (w->eraseNeeded && !w->update.empty()) {
+  if (w && w->eraseNeeded && !w->update.empty()) {
     w->eraseNeeded = false;
     HDC dc = makeDC(w, false, &w->update);
     if (dc) {
@@ -335,6 +338,7 @@ void eraseNow(Window *w) {
       releaseDC(dc);
     }
   }
+  restoreCaretAfterPaint();
 }
 
 } // namespace
@@ -475,15 +479,33 @@ Window *findPaintWindow(HWND filter) {
   return nullptr;
 }
 
+// The caret is an inversion of the pixels under it: whatever draws over
+// those pixels or moves them (a paint or scroll of its window, of a parent,
+// of a window over it; a move of a window holding it) must take it off
+// first, or it is inverted back later at a place that no longer holds it.
 void hideCaretForPaint(Window *w) {
-  if (st().caret.hwnd == w->handle)
+  Caret &c = st().caret;
+  if (!c.drawn)
+    return;
+  Window *cw = fromHandle(c.hwnd);
+  if (!cw || topOf(cw) != topOf(w))
+    return;
+  if (cw == w || !rectEmpty(rectIntersect(c.drawnRect, visibleSurfaceRect(w, false))))
     drawCaret(false);
 }
 
-void restoreCaretAfterPaint(Window *w) {
+// Puts back a shown caret that a paint, scroll or move took off, at its
+// window's place now; not while its window or a parent is still painting,
+// whose end puts it back.
+void restoreCaretAfterPaint() {
   Caret &c = st().caret;
-  if (c.hwnd == w->handle && c.hideCount == 0)
-    drawCaret(true);
+  Window *cw = fromHandle(c.hwnd);
+  if (!cw || c.drawn || c.hideCount != 0)
+    return;
+  for (Window *p = cw; p; p = p->parent)
+    if (p->inPaint)
+      return;
+  drawCaret(true);
 }
 
 void caretWindowDestroyed(Window *w) {
@@ -692,7 +714,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *ps) {
   if (!w)
     return TRUE;
   w->inPaint = false;
-  restoreCaretAfterPaint(w);
+  restoreCaretAfterPaint();
   if (Window *top = topLevelOf(w))
     top->dirty = true;
   return TRUE;
@@ -789,8 +811,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *cl
     SetRectRgn(update, box.left, box.top, box.right, box.bottom);
   if (updateRect)
     *updateRect = box;
-  if ((w = fromHandle(hwnd)))
-    restoreCaretAfterPaint(w);
+  restoreCaretAfterPaint();
   if (rectEmpty(box))
     return NULLREGION;
   return exposed.size() > 1 ? COMPLEXREGION : SIMPLEREGION;
@@ -829,11 +850,8 @@ BOOL ShowCaret(HWND hwnd) {
   Caret &c = st().caret;
   if (!c.hwnd || (hwnd && hwnd != c.hwnd))
     return FALSE;
-  if (c.hideCount > 0 && --c.hideCount == 0) {
-    Window *w = fromHandle(c.hwnd);
-    if (w && !w->inPaint)
-      drawCaret(true);
-  }
+  if (c.hideCount > 0 && --c.hideCount == 0)
+    restoreCaretAfterPaint();
   return TRUE;
 }
 

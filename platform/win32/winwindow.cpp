@@ -536,6 +536,17 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   bool sized = (newRect.right - newRect.left != oldRect.right - oldRect.left) ||
                (newRect.bottom - newRect.top != oldRect.bottom - oldRect.top);
   bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+  // A caret in the window leaves with it and shows again at its new place,
+  // however this call ends.
+  struct CaretOff {
+    bool off;
+    ~CaretOff() {
+      if (off)
+        restoreCaretAfterPaint();
+    }
+  } caretOff{sized || moved || (flags & (SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0};
+  if (caretOff.off)
+    hideCaretForPaint(w);
   if (sized || moved || (flags & SWP_FRAMECHANGED)) {
     RECT c = calcClient(w, newRect, true);
     if (!(w = fromHandle(hwnd)))

@@ -2,6 +2,8 @@
 // scrolling, and PNG output.
 #include "win_log.h"
 
+#include "win32/winchecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -211,6 +213,75 @@ TEST_F(Paint, CaretInvertsAndHidesDuringPaint) {
   EXPECT_EQ(p.x, 20);
   DestroyWindow(w);
   EXPECT_FALSE(GetCaretPos(&p));
+}
+
+// A field's caret inside a pane that scrolls or moves: the inverted pixels
+// go with the field, drawn once at the caret's new place, and the screen
+// equals the screen drawn again from scratch.
+TEST_F(Paint, ACaretFollowsItsWindowWhenAnAncestorScrollsOrMoves) {
+  Harness::registerClass("CaretField", [](HWND hw, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_PAINT)
+      return DefWindowProc(hw, m, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hw, &ps);
+    RECT r;
+    GetClientRect(hw, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(hw, &ps);
+    return 0;
+  });
+  const struct {
+    const char *what;
+    void (*act)(HWND pane, HWND field);
+    int fieldTop; // in the top-level window's client area, afterwards
+  } cases[] = {
+      {"ScrollWindowEx moving children",
+       [](HWND pane, HWND) {
+         ScrollWindowEx(pane, 0, -10, nullptr, nullptr, nullptr, nullptr,
+                        SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+       },
+       30},
+      {"ScrollWindow", [](HWND pane, HWND) { ScrollWindow(pane, 0, 12, nullptr, nullptr); }, 52},
+      {"SetWindowPos of the pane",
+       [](HWND pane, HWND) {
+         SetWindowPos(pane, nullptr, 0, -15, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       },
+       25},
+      {"MoveWindow of the field", [](HWND, HWND field) { MoveWindow(field, 20, 47, 100, 20, TRUE); }, 47},
+      {"the pane hidden and shown",
+       [](HWND pane, HWND) {
+         ShowWindow(pane, SW_HIDE);
+         SetWindowPos(pane, nullptr, 0, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         ShowWindow(pane, SW_SHOWNA);
+       },
+       48},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Harness::createTopLevel("Painter", 200, 150, "Caret");
+    HWND pane = Harness::createChild("Painter", top, 0, 0, 200, 150);
+    HWND field = Harness::createChild("CaretField", pane, 20, 40, 100, 20);
+    h.runUntilIdle();
+    SetFocus(field);
+    ASSERT_TRUE(CreateCaret(field, nullptr, 2, 12));
+    SetCaretPos(5, 4);
+    ShowCaret(field);
+    ASSERT_EQ(Harness::pixel(top, 25, 44), RGB(0, 0, 0));
+    c.act(pane, field);
+    h.runUntilIdle();
+    // Once at its new place, nowhere else in the field.
+    EXPECT_EQ(Harness::pixel(top, 25, c.fieldTop + 4), RGB(0, 0, 0));
+    EXPECT_EQ(Harness::pixel(top, 27, c.fieldTop + 4), RGB(255, 255, 255));
+    for (int y : {0, 3, 16, 19})
+      EXPECT_EQ(Harness::pixel(field, 5, y), RGB(255, 255, 255)) << "row " << y;
+    dvwin::ScreenImage drawn = dvwin::captureScreen();
+    dvwin::invalidateEverything();
+    h.runUntilIdle();
+    std::string detail;
+    EXPECT_FALSE(dvwin::screenDifference(drawn, dvwin::captureScreen(), &detail)) << detail;
+    DestroyWindow(top);
+    h.runUntilIdle();
+  }
 }
 
 TEST_F(Paint, WritesAWindowAsPng) {

@@ -78,11 +78,7 @@ def many_fields(j):
     trough = ['clickin "Edit Data*" 738 385', "sleep 0.5"]  # below the vertical bar's thumb
     j.run(["sleep 1", "shot start", 'clickon "Many*" "Edit ..."', "sleep 1", "shot edit"] + trough
           + ["shot paged"] + trough * 5 + ["shot bottom", 'clickon "Edit Data*" "Cancel"', "sleep 0.5", "shot closed"]
-          + EXIT,
-          # Scrolling the fields moves the focused field's caret with the
-          # pixels and leaves it drawn twice over (a repaint differs): a known
-          # fault.
-          checks="input,captions")
+          + EXIT)
     j.golden("edit")
     j.golden("bottom")
 
