@@ -658,7 +658,9 @@ void focusGained(cQelWin32EditWindow *w, HWND h) {
   CreateCaret(h, nullptr, w->caretWidth, w->caretHeight);
   SetCaretPos(w->caretX, w->caretY);
   w->caretShown = 0;
-  if (cursorOn(w)) {
+  // A selection stands in for the caret (the editor never shows both): a
+  // caret drawn over it now would be left inverted by the paint to come.
+  if (cursorOn(w) && !Qel_EWHasSelection(w->document)) {
     ShowCaret(h);
     w->caretShown = 1;
   }

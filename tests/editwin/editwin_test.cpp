@@ -12,6 +12,7 @@
 #include "editor/ewfuncs.h"
 #include "editor/ewmgmt.h"
 #include "editor/ewwin.h"
+#include "win32/winchecks.h"
 #include "winenv/wscroll.h"
 #include "winenv/wtexted.h"
 
@@ -260,6 +261,31 @@ TEST_F(EditWindowTest, PaintsTextWithTheSelectionInverted) {
   std::string actual = ::testing::TempDir() + "editwin_selection.png";
   ASSERT_TRUE(wintest::Harness::writePng(w->toWindowHandle(), actual));
   expectMatchesGolden(actual, "editwin_selection");
+}
+
+// Focus that leaves for another control and comes back must leave the
+// screen as a fresh redraw paints it: no caret over a selection, and the
+// caret drawn where there is none.
+TEST_F(EditWindowTest, FocusComingBackDrawsWhatARedrawDraws) {
+  auto *e = make();
+  auto *field = Qel_TextEdit(w, 10, 200, 100, 24, "", 1, 1);
+  type("alpha beta");
+  for (bool selected : {true, false}) {
+    if (selected)
+      Qel_EWSetSelection(e->document, 0, 6, 0, 10, 1);
+    SetFocus(field->toWindowHandle());
+    harness.runUntilIdle();
+    SetFocus(e->toWindowHandle());
+    harness.runUntilIdle();
+    dvwin::ScreenImage drawn = dvwin::captureScreen();
+    dvwin::invalidateEverything();
+    harness.runUntilIdle();
+    std::string detail;
+    EXPECT_FALSE(dvwin::screenDifference(drawn, dvwin::captureScreen(), &detail))
+        << (selected ? "with a selection: " : "without: ") << detail;
+    if (selected)
+      key(VK_END);
+  }
 }
 
 } // namespace

@@ -32,10 +32,7 @@ def entry_buttons(j):
     j.run(["sleep 1", "shot start"] + ["clickon \"Coins*\" \"Edit ...\"", "sleep 1", "shot edit",
           'movein "Edit Data*" 300 42', "keydown ctrl", "click 1", "click 1", "keyup ctrl", "sleep 1", "shot popup"]
           + ['clickon "Edit \'Country\'" "Cancel"', "sleep 0.5", "shot popup_cancelled",
-             'clickon "Edit Data*" "Cancel"', "sleep 0.5", "shot closed"] + EXIT,
-          # After the larger editor is cancelled the field below has its
-          # caret on but not drawn (a repaint draws it): a known fault.
-          checks="input,captions")
+             'clickon "Edit Data*" "Cancel"', "sleep 0.5", "shot closed"] + EXIT)
     j.golden("edit")
     j.golden("popup")
 
