@@ -704,10 +704,16 @@ void cQelScreenWindow::handleMessage(std::int32_t, cQelObject *source, std::int3
 
 void cQelScreenWindow::destroy() {
   deleteTimer(0);
-  if (myStatusBar && myStatusBar != static_cast<cQelWindow *>(this))
-    myStatusBar->destroy();
-  if (myToolBar)
-    myToolBar->destroy();
+  // Forgotten first, so that the bars' own destroy does not lay out a
+  // window that is going.
+  cQelStatusBar *status = myStatusBar;
+  cQelToolBar *tools = myToolBar;
+  myStatusBar = nullptr;
+  myToolBar = nullptr;
+  if (status && status != static_cast<cQelWindow *>(this))
+    status->destroy();
+  if (tools)
+    tools->destroy();
   if (myPort) {
     Qel_wPortDestroy(myPort);
     myPort = nullptr;

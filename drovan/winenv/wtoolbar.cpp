@@ -80,6 +80,33 @@ HBITMAP loadFace(const char *path) {
   return face;
 }
 
+// A bar destroyed while its window lives: the window (and the application,
+// for its own bars) forgets it, so that the window's own destroy does not
+// destroy it again, and the window makes room. A frame that shows a copy
+// of it (sharing its Win32 window) goes back to its own bar.
+template <typename Bar>
+void forgetBar(Bar *bar, Bar *cQelScreenWindow::*shown, Bar *cQelApplication::*own) {
+  cQelScreenWindow *window = bar->myOwner;
+  if (!window)
+    return;
+  bool relayOut = window->*shown == bar;
+  if (relayOut)
+    window->*shown = nullptr;
+  cQelApplication *app = window->myApplication;
+  if (app && app->*own == bar)
+    app->*own = nullptr;
+  Bar *copy = app ? app->*shown : nullptr;
+  if (copy && copy != bar && copy->toWindowHandle() == bar->toWindowHandle()) {
+    Bar *frameBar = app->*own;
+    app->*shown = frameBar;
+    if (frameBar && frameBar->myVisible)
+      ShowWindow(frameBar->toWindowHandle(), SW_SHOW);
+    app->adjustClientSize();
+  }
+  if (relayOut && !window->myDestroyed)
+    window->adjustClientSize();
+}
+
 LRESULT CALLBACK toolBarClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) {
     cQelWindow *object = Qel_wWindowObject(hwnd);
@@ -134,6 +161,12 @@ void cQelStatusBar::defaultMessageSet() {
   std::string text(length, '\0');
   SendMessage(h, SB_GETTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
   messageSet(text.c_str());
+}
+
+void cQelStatusBar::destroy() {
+  if (!myDestroyed)
+    forgetBar<cQelStatusBar>(this, &cQelScreenWindow::myStatusBar, &cQelApplication::myOwnStatusBar);
+  cQelWindow::destroy();
 }
 
 void cQelStatusBar::show() {
@@ -244,6 +277,8 @@ void cQelToolBar::removeItem(cQelToolButton *button) {
 }
 
 void cQelToolBar::destroy() {
+  if (!myDestroyed)
+    forgetBar<cQelToolBar>(this, &cQelScreenWindow::myToolBar, &cQelApplication::myOwnToolBar);
   while (myFirstButton) {
     cQelToolButton *button = myFirstButton;
     button->destroy();

@@ -26,6 +26,8 @@ public:
   cQelStatusBar() { SetTypeID(kQelIDStatusBar); }
   cQelStatusBar(cQelScreenWindow *window, const char *text, std::int32_t shown);
   static cQelStatusBar *create(cQelScreenWindow *window, const char *text, std::int32_t shown);
+  // Its window forgets it and makes room.
+  void destroy() override;
   void show() override;
   void hide() override;
   void messageSet(const char *text);
@@ -43,6 +45,7 @@ public:
   cQelToolBar() { SetTypeID(kQelIDToolBar); }
   cQelToolBar(cQelScreenWindow *window, std::int32_t shown);
   static cQelToolBar *create(cQelScreenWindow *window, std::int32_t shown);
+  // Destroys its buttons; its window forgets it and makes room.
   void destroy() override;
   void show() override;
   void hide() override;
