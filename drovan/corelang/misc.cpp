@@ -220,7 +220,9 @@ std::int32_t Qel_LogEvents(std::int32_t onoff) {
                         [](std::int32_t v) { gQel->TraceEvents = static_cast<std::int16_t>(v); });
 }
 
+// While on, the switch counts the traced lines; the caller asked a
+// boolean and gets whether tracing was on.
 std::int32_t Qel_TraceCalls(std::int32_t onoff) {
   return setTraceSwitch(onoff, gQel->TraceCalls, "Begin Tracing Calls\n", "Stop Tracing Calls\n",
-                        [](std::int32_t v) { gQel->TraceCalls = v; });
+                        [](std::int32_t v) { gQel->TraceCalls = v; }) != 0;
 }
