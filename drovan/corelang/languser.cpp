@@ -31,6 +31,7 @@
 #include "corelang/procsym.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
+#include "corelang/upper.h"
 #include "corelang/wsnotify.h"
 #include "lowmem/lowregion.h"
 
@@ -586,9 +587,12 @@ int16_t Qel_CallTopLevelStatement(cQelUserProcSym *proc, cQelException **excepti
     if (!gQel_StandaloneApp)
       qelrt::debugTopLevelEnd(); // the end of the run
     Qel_ClearStopFlag();
+    // A run that left another working directory: the directory and the
+    // file dialogs' starting folder, which followed it, go back.
     const char *cwd = Qel_EnvGetCwd();
-    if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0)
-      Qel_EnvSetCwd(gQel_InitialWorkingDir);
+    if (gQel_InitialWorkingDir && cwd && std::strcmp(cwd, gQel_InitialWorkingDir) != 0 &&
+        Qel_EnvSetCwd(gQel_InitialWorkingDir))
+      Qel_Upper().setUserFileDialogPath(gQel_InitialWorkingDir);
   }
   cQelException *e = *exception;
   if (status == 2 && e && gQel_SP <= gQel_LangStack + kQelSlot && !(e->WasReported() & 2)) {
