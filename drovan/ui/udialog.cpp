@@ -41,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -180,9 +181,13 @@ Any stringOrNil(const char *s) {
   return Any(static_cast<const char *>(Qel_CopyString(s)));
 }
 
-// Runs an alert made for the purpose and answers its result.
-std::int32_t runAlert(cQelAlert *alert) {
-  alert->doModal();
+// Runs an alert made for the purpose and answers its result; a question
+// without a cancel choice leaves Escape unanswered.
+std::int32_t runAlert(cQelAlert *alert, bool question = false) {
+  if (question)
+    Qel_wRunQuestion(alert);
+  else
+    alert->doModal();
   std::int32_t result = alert->myResult;
   alert->destroy();
   return result;
@@ -190,6 +195,18 @@ std::int32_t runAlert(cQelAlert *alert) {
 
 // A box that could not be shown never answers yes.
 std::int32_t firstButtonOnly(std::int32_t result) { return result == 1 ? 1 : 0; }
+
+// A second button that backs out ("Cancel", "&Cancel"); without a text it
+// is the template's "No".
+bool cancels(const char *second) {
+  if (!second)
+    return false;
+  std::string label;
+  for (const char *c = second; *c; ++c)
+    if (*c != '&')
+      label += *c;
+  return strncasecmp(label.c_str(), "Cancel", 6) == 0;
+}
 
 } // namespace
 
@@ -236,7 +253,9 @@ std::int32_t Qel_YesOrNoAlert(cQelScreenWindow *parent, std::int16_t x, std::int
   cQelAlert *alert =
       Qel_Alert(parent, caption("YesNo"), x, y, kQelAlertQuestion, text(message), yesstr, nostr, 0);
   alert->defaultSet(okIsDefault ? 1 : 0);
-  return firstButtonOnly(runAlert(alert));
+  // Escape backs out: it presses a second button that cancels, but never
+  // answers a No that may throw the user's work away.
+  return firstButtonOnly(runAlert(alert, !cancels(nostr)));
 }
 
 std::int32_t Qel_ThreeWayDialog(cQelScreenWindow *parent, std::int16_t x, std::int16_t y, const char *message,

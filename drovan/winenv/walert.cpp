@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -29,6 +30,11 @@ constexpr int kThirdId = 803;
 // first colour request, deleted at WM_DESTROY) and the dialog font.
 HBRUSH gFaceBrush = nullptr;
 HFONT gDialogFont = nullptr;
+
+// The question about to run ignores Escape; its box is known while it
+// shows.
+bool gNextIgnoresEscape = false;
+std::set<HWND> gIgnoringEscape;
 
 cQelAlert *alertOf(HWND dlg) { return reinterpret_cast<cQelAlert *>(GetWindowLongPtr(dlg, GWLP_USERDATA)); }
 
@@ -204,6 +210,9 @@ void layOutButtons(HWND dlg) {
 
 BOOL initAlert(HWND dlg, cQelAlert *alert) {
   SetWindowLongPtr(dlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(alert));
+  if (gNextIgnoresEscape && !alert->myThirdText)
+    gIgnoringEscape.insert(dlg);
+  gNextIgnoresEscape = false;
   fitMessage(dlg, alert);
   setTexts(dlg, alert);
   chooseButtons(dlg, alert);
@@ -225,13 +234,20 @@ bool escapeChoosesThird(HWND dlg) {
   return alert && alert->myThirdText && (GetKeyState(VK_ESCAPE) & 0x8000);
 }
 
+// A yes-or-no question has no cancel choice at all: Escape answers
+// nothing, as the desktop's two-button question ignores it.
+bool escapeIgnored(HWND dlg) { return gIgnoringEscape.count(dlg) && (GetKeyState(VK_ESCAPE) & 0x8000); }
+
 INT_PTR CALLBACK alertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_INITDIALOG: return initAlert(dlg, reinterpret_cast<cQelAlert *>(lp));
   case WM_COMMAND:
     switch (LOWORD(wp)) {
     case IDOK: EndDialog(dlg, 1); return TRUE;
-    case IDCANCEL: EndDialog(dlg, escapeChoosesThird(dlg) ? 2 : 0); return TRUE;
+    case IDCANCEL:
+      if (!escapeIgnored(dlg))
+        EndDialog(dlg, escapeChoosesThird(dlg) ? 2 : 0);
+      return TRUE;
     case kThirdId: EndDialog(dlg, 2); return TRUE;
     default: return FALSE;
     }
@@ -258,6 +274,7 @@ INT_PTR CALLBACK alertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         alert->myApplication->handleWIN32ActivateWindow(alert);
     return FALSE;
   case WM_DESTROY:
+    gIgnoringEscape.erase(dlg);
     if (gFaceBrush)
       DeleteObject(gFaceBrush);
     gFaceBrush = nullptr;
@@ -364,12 +381,18 @@ cQelAlert *Qel_Alert(cQelScreenWindow *parent, const char *title, std::int32_t x
   return new cQelAlert(parent, title, x, y, type, message, firstText, secondText, shown);
 }
 
+void Qel_wRunQuestion(cQelAlert *alert) {
+  gNextIgnoresEscape = true;
+  alert->doModal();
+  gNextIgnoresEscape = false;
+}
+
 std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx, std::int32_t dy,
                           const char *message) {
   parent = dialogParent(parent);
   cQelAlert *alert = Qel_Alert(parent, title, parent->xPos() + dx, parent->yPos() + dy, kQelAlertQuestion,
                                message, nullptr, "No", 1);
-  alert->doModal();
+  Qel_wRunQuestion(alert);
   std::int32_t result = alert->myResult == 1 ? 1 : 0;
   alert->destroy();
   return result;

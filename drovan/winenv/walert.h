@@ -14,7 +14,11 @@ class cQelStaticText;
 // with "Couldn't create alert").
 constexpr std::int32_t kQelAlertFailed = -1;
 
-// 1 for the first button, 0 for the second.
+// Runs an alert (doModal) whose second button is no cancel choice: Escape
+// leaves it unanswered, as it would answer for the user.
+void Qel_wRunQuestion(cQelAlert *alert);
+
+// 1 for the first button, 0 for the second; Escape answers nothing.
 std::int32_t Qel_wYesOrNo(cQelScreenWindow *parent, const char *title, std::int32_t dx, std::int32_t dy,
                           const char *message);
 // 1, 2 or 3 for the first, second or third button (default in the same

@@ -219,3 +219,18 @@ def special_link(j):
     notes = values(j, j.file)[0].get("Notes", "")
     j.expect("%%" in notes and "https://example.org/penny" in notes and "Bronze" in notes,
              "the link is not in the notes: %r" % notes)
+
+
+def exit_escape_keeps_edit(j):
+    """Escape on the exit's "Save changes before exiting collection
+    manager?" backs out: the question stays over the window that still
+    shows the edit, nothing is written or dropped, and Yes then saves it."""
+    j.setup("Shelf.xml")
+    before = values(j, j.file)
+    j.run(["sleep 1", "shot start", 'clickon "*" "Edit ..."', "sleep 1"] + click(595, 63)
+          + ["key End", "type X", 'clickon "Edit Data*" "OK"', "sleep 1", "shot stored"] + EXIT
+          + ["shot asked", "key Escape", "sleep 0.5", "shot escaped"] + YES_ON_EXIT)
+    j.golden("escaped")
+    after = values(j, j.file)
+    j.expect(after[0]["Name"] == "PennyX", "the edit was lost: %r" % after[0])
+    j.expect(after[1:] == before[1:], "other records changed: %r" % after[1:])

@@ -89,25 +89,34 @@ TEST_F(AlertTest, ReturnPressesTheDefaultButton) {
   }
 }
 
+// Escape answers nothing: the question stays until a button or Return
+// answers it (an Escape taken for No would throw work away).
 TEST_F(AlertTest, YesOrNoAnswersOneOrZero) {
   struct Case {
-    UINT key;
+    UINT key, key2;
     int click;
     int expected;
   };
-  for (Case c : {Case{VK_RETURN, 0, 1}, Case{VK_ESCAPE, 0, 0}, Case{0, IDCANCEL, 0}, Case{0, IDOK, 1}}) {
+  for (Case c : {Case{VK_RETURN, 0, 0, 1}, Case{VK_ESCAPE, VK_RETURN, 0, 1}, Case{VK_ESCAPE, 0, IDCANCEL, 0},
+                 Case{0, 0, IDCANCEL, 0}, Case{0, 0, IDOK, 1}}) {
     std::string second;
+    bool stayed = true;
     answer([&](HWND dlg) {
       char text[32];
       GetDlgItemText(dlg, IDCANCEL, text, sizeof text);
       second = text;
-      if (c.key)
-        harness.keyPress(c.key);
-      else
+      if (c.key == VK_ESCAPE) {
+        harness.keyPress(VK_ESCAPE);
+        stayed = dialog() == dlg && IsWindowVisible(dlg);
+      }
+      if (c.key == VK_RETURN || c.key2 == VK_RETURN)
+        harness.keyPress(VK_RETURN);
+      else if (c.click)
         clickItem(dlg, c.click);
     });
-    EXPECT_EQ(Qel_wYesOrNo(app, "Question", 20, 20, "Go on?"), c.expected);
+    EXPECT_EQ(Qel_wYesOrNo(app, "Question", 20, 20, "Go on?"), c.expected) << c.key << " " << c.click;
     EXPECT_EQ(second, "No");
+    EXPECT_TRUE(stayed) << "Escape ended the question";
   }
 }
 
