@@ -96,31 +96,68 @@ void cQelBitmapEditor::rubberLine(bool show) {
   myRubberShown = show;
 }
 
-void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std::int32_t y,
-                                       std::int32_t modifiers) {
-  int row = 0, column = 0;
-  bool inside = cellAt(x, y, &row, &column);
-  if (myLineMode) {
-    std::int32_t p = cellPitch();
-    if (message == kQelMouseDownEvent && inside) {
-      myLineMode = 2;
-      myLineRow = row;
-      myLineColumn = column;
-      myRubberX0 = myRubberX1 = column * p + p / 2;
-      myRubberY0 = myRubberY1 = row * p + p / 2;
-    } else if (message == kQelMouseMotionEvent && myLineMode == 2) {
+// Draw Line takes two picks, each a click: the first sets the start cell,
+// the second the end cell, then the cells between are set. A press dragged
+// to another cell and released there draws the line at once. A pick
+// outside the cells ends the tool.
+void cQelBitmapEditor::handleLineMouse(std::int32_t message, std::int32_t x, std::int32_t y, bool inside,
+                                       int row, int column) {
+  switch (myLineMode) {
+  case kLineStart:
+    if (message != kQelMouseDownEvent)
+      return;
+    if (!inside) {
+      myLineMode = kLineOff;
+      return;
+    }
+    myLineMode = kLineDragging;
+    myLineRow = row;
+    myLineColumn = column;
+    myRubberX0 = myRubberX1 = column * cellPitch() + cellPitch() / 2;
+    myRubberY0 = myRubberY1 = row * cellPitch() + cellPitch() / 2;
+    return;
+  case kLineDragging:
+    if (message == kQelMouseMotionEvent) {
       rubberLine(false);
       myRubberX1 = x;
       myRubberY1 = y;
       rubberLine(true);
-    } else if (message == kQelMouseUpEvent && myLineMode == 2) {
-      rubberLine(false);
-      myLineMode = 0;
-      if (inside)
-        drawLineBits(myLineRow, myLineColumn, row, column);
+      return;
     }
+    if (message != kQelMouseUpEvent)
+      return;
+    rubberLine(false);
+    if (inside && (row != myLineRow || column != myLineColumn)) {
+      myLineMode = kLineOff;
+      drawLineBits(myLineRow, myLineColumn, row, column);
+      return;
+    }
+    // A click: the start cell is set, the end cell is the next pick.
+    changeBit(myLineRow, myLineColumn, true);
+    myLineMode = kLineEnd;
     return;
+  case kLineEnd:
+    if (message != kQelMouseDownEvent)
+      return;
+    // The release of this press ends the tool; it changes no cell.
+    myLineMode = kLineRelease;
+    if (inside)
+      drawLineBits(myLineRow, myLineColumn, row, column);
+    return;
+  case kLineRelease:
+    if (message == kQelMouseUpEvent)
+      myLineMode = kLineOff;
+    return;
+  default: myLineMode = kLineOff; return;
   }
+}
+
+void cQelBitmapEditor::handleEditMouse(std::int32_t message, std::int32_t x, std::int32_t y,
+                                       std::int32_t modifiers) {
+  int row = 0, column = 0;
+  bool inside = cellAt(x, y, &row, &column);
+  if (myLineMode != kLineOff)
+    return handleLineMouse(message, x, y, inside, row, column);
   if (message == kQelMouseUpEvent) {
     myLastRow = myLastColumn = -1;
     return;
@@ -162,11 +199,11 @@ void cQelBitmapEditor::handleChildNotify(cQelWindow *child, std::int32_t message
   }
   if (message != kQelClickEvent)
     return;
+  // Any button ends a line still waiting for its picks.
+  myLineMode = child == myDrawLineButton ? kLineStart : kLineOff;
   if (child == myClearAllButton || child == mySetAllButton) {
     std::memset(myBits, child == mySetAllButton ? 1 : 0, sizeof myBits);
     redrawBitmaps(nullptr);
-  } else if (child == myDrawLineButton) {
-    myLineMode = 1;
   } else if (child == myOKButton || child == myCancelButton) {
     myStatus = child == myOKButton ? 1 : 0;
     endModal();

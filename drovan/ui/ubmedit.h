@@ -60,11 +60,15 @@ protected:
   bool myReady = false;
 
 private:
+  // The states of Draw Line: off, waiting for the first pick, the first
+  // pick's button held, waiting for the second pick, its button held.
+  enum LineMode : std::int32_t { kLineOff, kLineStart, kLineDragging, kLineEnd, kLineRelease };
   void handleEditMouse(std::int32_t message, std::int32_t x, std::int32_t y, std::int32_t modifiers);
+  void handleLineMouse(std::int32_t message, std::int32_t x, std::int32_t y, bool inside, int row,
+                       int column);
   void drawLineBits(int row0, int column0, int row1, int column1);
   void rubberLine(bool show);
-  // Draw Line: 1 waiting for the first cell, 2 dragging from it.
-  std::int32_t myLineMode = 0;
+  std::int32_t myLineMode = kLineOff;
   std::int32_t myLineRow = 0, myLineColumn = 0;
   std::int32_t myRubberX0 = 0, myRubberY0 = 0, myRubberX1 = 0, myRubberY1 = 0;
   bool myRubberShown = false;

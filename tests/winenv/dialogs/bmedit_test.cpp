@@ -238,30 +238,58 @@ TEST_F(BitmapEditorTest, EditBitmapRoundTrip) {
 
 // Draw Line sets both ends and, along the longer axis, one cell per step
 // with the other coordinate rounded half up; either direction gives the
-// same cells here.
+// same cells here. The line is drawn by two picks (a click on each end) or
+// by one press dragged from the start to the end.
 TEST_F(BitmapEditorTest, DrawLineRoundsHalfUp) {
   cQelBitmapEditor *e = open(16);
   cQelPoint *p = e->myEditArea->myPoint;
-  auto line = [&](int r0, int c0, int r1, int c1) {
-    std::memset(e->myBits, 0, sizeof e->myBits);
-    e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
-    p->MoveTo(c0 * 18 + 3, r0 * 18 + 3);
-    e->handleChildNotify(e->myEditArea, kQelMouseDownEvent, 0, p);
-    p->MoveTo(c1 * 18 + 3, r1 * 18 + 3);
-    e->handleChildNotify(e->myEditArea, kQelMouseMotionEvent, 128, p);
-    e->handleChildNotify(e->myEditArea, kQelMouseUpEvent, 0, p);
-    std::string cells;
+  auto mouse = [&](std::int32_t message, int r, int c) {
+    p->MoveTo(c * 18 + 3, r * 18 + 3);
+    e->handleChildNotify(e->myEditArea, message, message == kQelMouseMotionEvent ? 128 : 0, p);
+  };
+  auto cells = [&] {
+    std::string set;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c)
         if (e->myBits[r][c])
-          cells += "(" + std::to_string(r) + "," + std::to_string(c) + ")";
-    return cells;
+          set += "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+    return set;
+  };
+  auto line = [&](bool picks, int r0, int c0, int r1, int c1) {
+    std::memset(e->myBits, 0, sizeof e->myBits);
+    e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
+    mouse(kQelMouseDownEvent, r0, c0);
+    if (picks) {
+      mouse(kQelMouseUpEvent, r0, c0);
+      mouse(kQelMouseMotionEvent, r1, c1);
+      mouse(kQelMouseDownEvent, r1, c1);
+    } else {
+      mouse(kQelMouseMotionEvent, r1, c1);
+    }
+    mouse(kQelMouseUpEvent, r1, c1);
+    return cells();
   };
   const char *expected = "(0,0)(0,1)(1,2)(1,3)(1,4)(1,5)(2,6)(2,7)(2,8)";
-  EXPECT_EQ(line(0, 0, 2, 8), expected);
-  EXPECT_EQ(line(2, 8, 0, 0), expected);
-  EXPECT_EQ(line(0, 3, 4, 5), "(0,3)(1,4)(2,4)(3,5)(4,5)");
-  EXPECT_EQ(line(5, 5, 5, 5), "(5,5)");
+  for (bool picks : {true, false}) {
+    SCOPED_TRACE(picks ? "two picks" : "one drag");
+    EXPECT_EQ(line(picks, 0, 0, 2, 8), expected);
+    EXPECT_EQ(line(picks, 2, 8, 0, 0), expected);
+    EXPECT_EQ(line(picks, 0, 3, 4, 5), "(0,3)(1,4)(2,4)(3,5)(4,5)");
+    // The tool has ended: a click toggles a cell again.
+    mouse(kQelMouseDownEvent, 9, 9);
+    mouse(kQelMouseUpEvent, 9, 9);
+    EXPECT_EQ(cells(), "(0,3)(1,4)(2,4)(3,5)(4,5)(9,9)");
+    EXPECT_EQ(line(picks, 5, 5, 5, 5), "(5,5)");
+  }
+  // After the first pick any button ends the tool.
+  std::memset(e->myBits, 0, sizeof e->myBits);
+  e->handleChildNotify(e->myDrawLineButton, kQelClickEvent, 0, nullptr);
+  mouse(kQelMouseDownEvent, 1, 1);
+  mouse(kQelMouseUpEvent, 1, 1);
+  e->handleChildNotify(e->myClearAllButton, kQelClickEvent, 0, nullptr);
+  mouse(kQelMouseDownEvent, 3, 3);
+  mouse(kQelMouseUpEvent, 3, 3);
+  EXPECT_EQ(cells(), "(3,3)");
   e->destroy();
 }
 
