@@ -252,17 +252,26 @@ void loadLibraries(CmdLine &c) {
   }
 }
 
-// Each workspace is read in order; a refused one ends start-up.
+// Each workspace is read in order; a refused one ends start-up. In the
+// Pellorwyn mode without a logo its splash shows while they are read.
 void restoreWorkspaces(CmdLine &c) {
-  if (!c.workspaces.empty())
-    gQel_InitialLoadComplete = 0;
-  for (char *&workspace : c.workspaces) {
+  for (char *workspace : c.workspaces)
     if (!readable(workspace))
       Qel_Fatal("Can't open file: %s", workspace);
+  bool splash = !c.workspaces.empty() && gQel_Pellorwyn && gQel_Logo == 0;
+  if (splash) {
+    Qel_EnvFreePtr(gQel_SplashFile);
+    gQel_SplashFile = Qel_EnvStrDup("pesplash.bmp");
+    qelrt::statusBox(1, 0, nullptr);
+  }
+  for (char *&workspace : c.workspaces) {
+    gQel_InitialLoadComplete = 0;
     Qel_RestoreWorkspace(workspace, 0);
     Qel_EnvFreePtr(workspace);
     workspace = nullptr;
   }
+  if (splash)
+    qelrt::statusBox(0, 0, nullptr);
   gQel_InitialLoadComplete = 1;
 }
 

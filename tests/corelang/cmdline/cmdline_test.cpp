@@ -18,6 +18,8 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/olesrv.h"
+#include "corelang/runtime.h"
+#include "corelang/workspace.h"
 
 namespace {
 
@@ -124,6 +126,55 @@ TEST_F(CmdLine, LogoAndAutomationSwitches) {
   EXPECT_EQ(gQel_runOleServer, 0);
   EXPECT_NE(out.find("Can't  initialize OLE Automation server. Error = 80070002"), std::string::npos) << out;
   gQel->UserCLSIDOffset = 0;
+}
+
+// What the run-time library's status box was asked to show, and the
+// splash file at that moment.
+struct StatusCall {
+  int16_t show, kind;
+  bool text;
+  std::string splash;
+  bool operator==(const StatusCall &) const = default;
+};
+std::vector<StatusCall> gStatusCalls;
+
+void recordStatusBox(int16_t show, int16_t kind, const char *text) {
+  gStatusCalls.push_back({show, kind, text != nullptr, gQel_SplashFile ? gQel_SplashFile : ""});
+}
+
+// In the Pellorwyn mode without a logo, workspaces named on the command line
+// are restored under the splash "pesplash.bmp", taken down afterwards.
+TEST_F(CmdLine, PellorwynSplashWhileWorkspacesAreRestored) {
+  std::string ws = dir_ + "/splash.dvw";
+  Qel_SaveWorkspace(ws.c_str());
+  QelRunTime saved = gQel_RunTime;
+  gQel_RunTime.statusBox = recordStatusBox;
+  int16_t savedPellorwyn = gQel_Pellorwyn;
+  struct Case {
+    int16_t pellorwyn;
+    const char *logo;
+    std::vector<StatusCall> expected;
+  } cases[] = {
+      {1, nullptr, {{1, 0, false, "pesplash.bmp"}, {0, 0, false, "pesplash.bmp"}}},
+      {1, "-nl", {}},
+      {0, nullptr, {}},
+  };
+  for (const Case &c : cases) {
+    gStatusCalls.clear();
+    Qel_EnvFreePtr(gQel_SplashFile);
+    gQel_SplashFile = nullptr;
+    gQel_Pellorwyn = c.pellorwyn;
+    gQel_Logo = 0;
+    if (c.logo)
+      process({c.logo, ws, "-nr"});
+    else
+      process({ws, "-nr"});
+    EXPECT_EQ(gStatusCalls, c.expected) << c.pellorwyn << " " << (c.logo ? c.logo : "");
+    EXPECT_EQ(gQel_InitialLoadComplete, 1);
+  }
+  gQel_Pellorwyn = savedPellorwyn;
+  gQel_RunTime = saved;
+  gQel->ShowConsole = 1;
 }
 
 TEST_F(CmdLineDeathTest, FatalMessages) {
