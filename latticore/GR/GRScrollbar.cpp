@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "drovan/registration.h"
+#include "drovan/system.h"
 
 namespace {
 
@@ -12,14 +13,25 @@ constexpr const char *kSource = "GR/GRScrollbar";
 // The native steps an extended range is spread over at most.
 constexpr double kNativeSteps = 30000.0;
 
+// The native bar is as thick as the system's bars, across its length: the
+// grid lays its bars out by position and length alone, and a bar keeps
+// the thickness it is made with.
+std::int32_t nativeWidth(std::int32_t orientation) {
+  return orientation == 0 ? gQel_StandardScrollBarWidth : 1;
+}
+std::int32_t nativeHeight(std::int32_t orientation) {
+  return orientation == 0 ? 1 : gQel_StandardScrollBarHeight;
+}
+
 } // namespace
 
 xScrollBar::xScrollBar(cQelWindow *parent, double x, double y, double width, double height,
                        std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t pageIncrement,
                        std::int32_t visible, std::int32_t orientation, std::int32_t softMaxLimit)
-    : cQelScrollBar(parent, 0, 0, 1, 1, 0, 0, 99, 0, orientation), mySoftMaxLimit(softMaxLimit),
-      myScaling(1.0), myOffset(0), myMax(0), myMin(0), myPageIncr(10), myStoredPageIncr(0), myValue(0),
-      myScaledValue(0), myDidPageIncrOccur(0) {
+    : cQelScrollBar(parent, 0, 0, nativeWidth(orientation), nativeHeight(orientation), 0, 0, 99, 0,
+                    orientation),
+      mySoftMaxLimit(softMaxLimit), myScaling(1.0), myOffset(0), myMax(0), myMin(0), myPageIncr(10),
+      myStoredPageIncr(0), myValue(0), myScaledValue(0), myDidPageIncrOccur(0) {
   // The native bar starts hidden with the range 0 to 99 and page 10.
   myPageIncrement = 10;
   uConfigure(x, y, width, height);

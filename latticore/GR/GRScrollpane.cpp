@@ -766,6 +766,9 @@ std::int32_t grdScrollPane::horzScrollMsgAmt(std::int32_t dispatch, std::int32_t
   if (message != kQelScrollEvent && message != kQelScrollDragEvent)
     return 0;
   Qel_wUpdateDisplay();
+  // A thumb dragged by as many steps as a page is still a drag.
+  if (message == kQelScrollDragEvent)
+    myHScrollDrag = 1;
   myHScroll->xValueChanged(kGrdVirtual);
   std::int32_t v = myHScroll->xValue(kGrdVirtual);
   bool page = isHorzPageScroll();
@@ -785,6 +788,8 @@ std::int32_t grdScrollPane::vertScrollMsgAmt(std::int32_t dispatch, std::int32_t
   if (message != kQelScrollEvent && message != kQelScrollDragEvent)
     return 0;
   Qel_wUpdateDisplay();
+  if (message == kQelScrollDragEvent)
+    myVScrollDrag = 1;
   myVScroll->xValueChanged(kGrdVirtual);
   std::int32_t v = myVScroll->xValue(kGrdVirtual);
   bool page = isVertPageScroll();

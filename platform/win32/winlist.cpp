@@ -38,6 +38,7 @@ struct List {
   bool changedByMouse = false; // told when the button is released
   bool dropList = false;       // a combo box's drop-down list
   HWND combo = nullptr;        // its combo box (the creation parameter)
+  HWND dropBar = nullptr;      // the drop-down list's bar (below)
   HFONT font = nullptr;
   std::string prefix;
   DWORD prefixTime = 0;
@@ -78,9 +79,15 @@ void measure(HWND h, List &l) {
   ReleaseDC(h, dc);
 }
 
+bool dropBarShown(const List &l) { return l.dropBar && IsWindowVisible(l.dropBar); }
+
+// Where the items go: the client area, less the drop-down list's bar.
 RECT client(HWND h) {
   RECT rc;
   GetClientRect(h, &rc);
+  const List &l = state(h);
+  if (dropBarShown(l))
+    rc.right = std::max<LONG>(0, rc.right - GetSystemMetrics(SM_CXVSCROLL));
   return rc;
 }
 
@@ -101,20 +108,62 @@ void redrawItem(HWND h, const List &l, int i) {
   InvalidateRect(h, &r, TRUE);
 }
 
+// A drop-down list is a popup, whose frame the display owns, so its
+// vertical bar is a bar control inside it along the right edge.
+void showDropBar(HWND h, List &l, bool show) {
+  if (!l.dropBar)
+    return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  int thick = GetSystemMetrics(SM_CXVSCROLL);
+  MoveWindow(l.dropBar, std::max<int>(0, rc.right - thick), 0, thick, rc.bottom, FALSE);
+  if (dropBarShown(l) != show)
+    ShowWindow(l.dropBar, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void showVertical(HWND h, List &l, bool show) {
+  if (l.dropList) {
+    showDropBar(h, l, show);
+    return;
+  }
+  if (bool(styleOf(h) & WS_VSCROLL) != show)
+    showFrameBar(h, SB_VERT, show);
+}
+
+// The bars say what part of the items is in view: the vertical one counts
+// items and a page of those wholly shown, the horizontal one pixels.
+void syncBars(HWND h, const List &l, bool redraw) {
+  SCROLLINFO v{
+      sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count(l) - 1), UINT(pageItems(h, l)), l.top,
+      0};
+  if (l.dropBar)
+    SetScrollInfo(l.dropBar, SB_CTL, &v, redraw);
+  else
+    SetScrollInfo(h, SB_VERT, &v, redraw);
+  SCROLLINFO hz{sizeof hz,
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(0, l.extent - 1),
+                UINT(std::max<LONG>(1, client(h).right)),
+                l.xOffset,
+                0};
+  SetScrollInfo(h, SB_HORZ, &hz, redraw);
+}
+
 // The bars appear when the items do not fit; each changes the room of the
 // other, so twice.
 void updateBars(HWND h, List &l) {
   for (int pass = 0; pass < 2; ++pass) {
     bool v = l.wantV && count(l) > pageItems(h, l);
     bool hz = l.wantH && l.extent > client(h).right;
-    if (bool(styleOf(h) & WS_VSCROLL) != v)
-      showFrameBar(h, SB_VERT, v);
+    showVertical(h, l, v);
     if (bool(styleOf(h) & WS_HSCROLL) != hz)
       showFrameBar(h, SB_HORZ, hz);
   }
   l.top = std::clamp(l.top, 0, maxTop(h, l));
   if (!l.wantH || l.extent <= client(h).right)
     l.xOffset = 0;
+  syncBars(h, l, TRUE);
 }
 
 void setTop(HWND h, int top) {
@@ -123,8 +172,7 @@ void setTop(HWND h, int top) {
   if (top == l.top)
     return;
   l.top = top;
-  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, top, 0};
-  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  syncBars(h, l, TRUE);
   redraw(h);
 }
 
@@ -134,6 +182,7 @@ void setHorizontal(HWND h, int x) {
   if (x == l.xOffset)
     return;
   l.xOffset = x;
+  syncBars(h, l, TRUE);
   redraw(h);
 }
 
@@ -467,6 +516,11 @@ void create(HWND h, const CREATESTRUCT *cs) {
   LONG_PTR s = styleOf(h);
   l.wantV = s & WS_VSCROLL;
   l.wantH = s & WS_HSCROLL;
+  if (l.dropList && l.wantV) {
+    showFrameBar(h, SB_VERT, false);
+    l.dropBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 1, 1, h, nullptr,
+                               cs ? cs->hInstance : nullptr, nullptr);
+  }
   measure(h, l);
   updateBars(h, l);
 }

@@ -41,8 +41,6 @@ extern void *gQel_FleurCursor;
 extern void *gQel_ArrowsNSCursor;
 extern void *gQel_ArrowsEWCursor;
 extern void *gQel_HandCursor;
-extern int32_t gQel_StandardScrollBarWidth;
-extern int32_t gQel_StandardScrollBarHeight;
 // Set while an error message is shown.
 extern int16_t gQel_InErrorDialog;
 // Product caption "Pellorwyn" instead of "Drovan".

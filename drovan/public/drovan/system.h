@@ -143,6 +143,11 @@ void Qel_EnvDelay(int32_t ticks);
 // An error message shown to the user (a printf format and its values).
 void Qel_DisplayError(int16_t x, int16_t y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
+// The thickness of the system's scroll bars in pixels, vertical and
+// horizontal, set at start-up.
+extern int32_t gQel_StandardScrollBarWidth;
+extern int32_t gQel_StandardScrollBarHeight;
+
 // ---- The collected memory ------------------------------------------------------------------
 
 // Registers a block of native memory holding collected pointers, charged to
