@@ -465,16 +465,17 @@ void BackupRestore::planRestore() {
 // The folders a restore writes and how many files it replaces, as the
 // question before it says them.
 std::string BackupRestore::whereRestoreWrites(bool replacingCollection) const {
-  constexpr std::size_t kMostShown = 8;
+  // The alert breaks lines only at an empty line.
+  constexpr std::size_t kMostShown = 6;
   std::vector<std::string> folders{folderOf(origin_)};
   for (const std::string &folder : folders_)
     if (folder != folders.front())
       folders.push_back(folder);
   std::string out = "\n\nFiles will be written in:";
   for (std::size_t i = 0; i < folders.size() && i < kMostShown; ++i)
-    out += "\n   " + (folders[i].size() > 1 ? folders[i].substr(0, folders[i].size() - 1) : folders[i]);
+    out += "\n\n   " + (folders[i].size() > 1 ? folders[i].substr(0, folders[i].size() - 1) : folders[i]);
   if (folders.size() > kMostShown)
-    out += format("\n   and %d more folders", static_cast<int>(folders.size() - kMostShown));
+    out += format("\n\n   and %d more folders", static_cast<int>(folders.size() - kMostShown));
   const int replaced = replacingCollection + replacing_;
   out += replaced == 1 ? std::string("\n\n1 existing file will be replaced.")
                        : format("\n\n%d existing files will be replaced.", replaced);

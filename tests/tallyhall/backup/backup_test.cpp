@@ -433,7 +433,7 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
   const std::string notes = restore((folder / "coll.xml").string(), 1);
   const std::string asked = notes.substr(0, notes.find("\n\nFiles will be written in:"));
   EXPECT_NE(asked.find("\n\n2 image/audio/video files will also be restored."), std::string::npos) << notes;
-  EXPECT_NE(notes.find("\n\nFiles will be written in:\n   " + at("home") + "\n   " + at("home/img") +
+  EXPECT_NE(notes.find("\n\nFiles will be written in:\n\n   " + at("home") + "\n\n   " + at("home/img") +
                        "\n\n2 existing files will be replaced.\n"),
             std::string::npos)
       << notes;

@@ -310,7 +310,8 @@ def after_root(j):
     text = text[:second] + b"\n </DATA></COLLECTION>" + text[second:]
     with open(j.file, "wb") as f:
         f.write(text)
-    j.run(["sleep 1", "shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot after"]
+    j.run(["sleep 1", "shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot not_read", 'clickon "Error" "OK"',
+           "sleep 0.5", "shot after"]
           + ['clickon "Veskar Collection Manager - Control Window" "Exit"', "sleep 0.5"])
     with open(j.file, "rb") as f:
         j.expect(f.read() == text, "the file was changed")
