@@ -106,7 +106,8 @@ int Tally_PathKind(const std::string &path, bool *readOnly) {
 bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
   std::string path = current();
   // The file of the start of the run is kept once, as a copy under ".bak".
-  Tally_KeepRunBackup(path, Tally_MountedPath(path));
+  if (Tally_KeepRunBackup(path, Tally_MountedPath(path)) == RunBackupResult::kFailed)
+    Tally_StopAlert(parent, Tally_RunBackupFailure(path).c_str());
   mc->sanitizeProfiles(kTallyVirtual);
   mc->sanitizeSubsets(kTallyVirtual);
   mc->sanitizePicklists(kTallyVirtual, 0);

@@ -17,8 +17,11 @@
 #include "drovan/prefs.h"
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
+#include "model/ImageScope.h"
 #include "model/VornCollection.h"
+#include "model/VornCollectionEntry.h"
 #include "system/CollectionLinks.h"
+#include "system/MediaLaunch.h"
 
 namespace {
 
@@ -48,6 +51,16 @@ bool isDirectory(const std::string &path) {
 bool isPlainFile(const std::string &path) {
   struct stat st;
   return statOf(path, st) && S_ISREG(st.st_mode);
+}
+// A plain file or folder that is itself no link: what the backup folder
+// holds is read only as what it is.
+bool isOwnPlainFile(const std::string &path) {
+  struct stat st;
+  return ::lstat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+bool isOwnFolder(const std::string &path) {
+  struct stat st;
+  return ::lstat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 bool isReadOnly(const std::string &path) {
   return ::access(Qel_LocalSystemPath(path.c_str()).c_str(), W_OK) != 0;
@@ -105,6 +118,32 @@ bool isInside(const std::string &path, const std::string &folder) {
          startsWith(path, folder.c_str());
 }
 
+// Whether a level of path is a symbolic link: below trusted (a folder with
+// its final "/") when the path lies in it, else from the root. The levels
+// that do not exist yet are no link.
+bool leadsThroughLink(const std::string &path, const std::string &trusted) {
+  std::size_t at = isInside(path, trusted) ? trusted.size() : 1;
+  for (;; ++at) {
+    at = path.find('/', at);
+    const std::string level = at == std::string::npos ? path : path.substr(0, at);
+    struct stat st;
+    if (::lstat(Qel_LocalSystemPath(level.c_str()).c_str(), &st) != 0)
+      return false;
+    if (S_ISLNK(st.st_mode))
+      return true;
+    if (at == std::string::npos)
+      return false;
+  }
+}
+
+// The record, field and entry of a backup image's name ("1_2_3_a.jpg").
+std::string keyOf(const std::string &backupName) {
+  std::size_t at = 0;
+  for (int i = 0; i < 3 && at != std::string::npos; ++i)
+    at = backupName.find('_', at + (i > 0));
+  return at == std::string::npos ? std::string() : backupName.substr(0, at);
+}
+
 // A backup image's key as the backup writes it: record, field and entry.
 bool isImageKey(const std::string &key) {
   int parts = 0;
@@ -147,8 +186,14 @@ bool BackupRestore::run(const std::string &chosen) {
     return false;
   }
   imagesFolder_ = backupFolder_ + "Images";
-  if (!isPlainFile(backupFolder_ + kBackupDescriptorName)) {
+  if (!isOwnPlainFile(backupFolder_ + kBackupDescriptorName)) {
     note("BackupDescriptor.txt file for this backup not found; cannot restore.");
+    return false;
+  }
+  // A link in the backup folder would bring in a file from anywhere.
+  if (!isOwnPlainFile(backupFile_)) {
+    note(format("The backed-up collection file (%s) is not a plain file; cannot restore.",
+                backupFile_.c_str()));
     return false;
   }
   if (!readDescriptor()) {
@@ -240,7 +285,7 @@ bool BackupRestore::readImageLine(const std::string &line) {
       file == "..")
     return false;
   const std::string backupName = key + "_" + file;
-  if (!isPlainFile(imagesFolder_ + "/" + backupName))
+  if (!isOwnFolder(imagesFolder_) || !isOwnPlainFile(imagesFolder_ + "/" + backupName))
     return false;
   images_[backupName] = origin;
   return true;
@@ -248,8 +293,11 @@ bool BackupRestore::readImageLine(const std::string &line) {
 
 bool BackupRestore::prepareRestore() {
   destination_ = origin_;
+  planRestore();
   struct stat st;
-  if (statOf(origin_, st)) {
+  const bool replacing = statOf(origin_, st);
+  const std::string where = whereRestoreWrites(replacing);
+  if (replacing) {
     if (S_ISREG(st.st_mode) && isReadOnly(origin_)) {
       note(
           format("Current version of collection file (%s) is read-only; cannot overwrite.", origin_.c_str()));
@@ -262,16 +310,16 @@ bool BackupRestore::prepareRestore() {
                            "copy\n\n   [saved %s (%d bytes)]?",
                            origin_.c_str(), Tally_ShortTime(originTime).c_str(), static_cast<int>(originSize),
                            Tally_ShortTime(backupTime).c_str(), static_cast<int>(backupSize));
-    if (!images_.empty())
-      q += format("\n\n%d image/audio/video files will also be restored.", static_cast<int>(images_.size()));
-    return askYes(q);
+    if (restorable_ > 0)
+      q += format("\n\n%d image/audio/video files will also be restored.", restorable_);
+    return askYes(q + where);
   }
   const std::string q =
-      images_.empty()
+      restorable_ == 0
           ? format("Proceed and restore the '%s' collection from the backup file?", name_.c_str())
           : format("Proceed and restore the '%s' collection file and %d image/audio/video files from backup?",
-                   name_.c_str(), static_cast<int>(images_.size()));
-  if (!askYes(q))
+                   name_.c_str(), restorable_);
+  if (!askYes(q + where))
     return false;
   const std::string folder = folderOf(origin_);
   if (folder.size() == 3 && folder[1] == ':') {
@@ -327,30 +375,111 @@ bool BackupRestore::copyCollectionFile() {
   return true;
 }
 
-// Where a restored image goes: its origin, when that lies in the folders
-// the collection was backed up from and can take it.
-bool BackupRestore::restoreTarget(const std::string &file, const std::string &origin, std::string &target) {
-  target = origin;
-  const std::string folder = folderOf(origin);
-  const bool ownFolders =
-      isPlainAbsolute(origin) &&
-      (isInside(origin, folderOf(origin_)) || (isPlainAbsolute(imageDir_) && isInside(origin, imageDir_)));
-  if (!ownFolders)
-    log(format("Skipped restore of %s: destination (%s) lies outside the collection's folders.\n",
-               file.c_str(), origin.c_str()));
-  else if (isPlainFile(origin) && isReadOnly(origin))
-    log(format("Skipped restore of %s: destination file (%s) exists and is read-only.\n", file.c_str(),
-               origin.c_str()));
-  else if (!exists(origin) && !isDirectory(folder))
-    log(format("Skipped restore of %s: destination directory (%s) not found.\n", file.c_str(),
-               folder.c_str()));
-  else if (!exists(origin) && isReadOnly(folder))
-    log(format("Skipped restore of %s: destination directory (%s) is read-only.\n", file.c_str(),
-               folder.c_str()));
-  else
-    return true;
-  ++skipped_;
-  return false;
+// The restored collection's own image references, by the key of their
+// backup copies: record, field and entry. A reference is taken both ways
+// it may have been meant: as a full path when it is one, and against the
+// collection's image folder, as the backup took it.
+std::map<std::string, std::vector<std::string>> BackupRestore::collectionReferences() {
+  std::map<std::string, std::vector<std::string>> refs;
+  VornCollection *c = VornCollection::create();
+  c->setSilentProcessing(kTallyVirtual, 1);
+  if (!c->open(kTallyVirtual, const_cast<char *>(backupFile_.c_str()), 0))
+    return refs;
+  // The image folder as the collection will have it, back in its place.
+  c->setFilename(kTallyVirtual, Qel_CopyString(origin_.c_str()));
+  std::string base = Tally_SlashPath(Tally_TrimBlanks(text(c->fullURLBasePath(kTallyVirtual))));
+  if (!base.empty() && base.back() != '/')
+    base += '/';
+  const std::int32_t records = c->m_Data ? std::min(c->m_NRecords, c->m_Data->extent(1)) : 0;
+  for (std::int32_t fi = 0; c->m_Fields && fi < c->m_NFields && fi < c->m_Fields->extent(1); ++fi) {
+    auto *f = static_cast<VornCollectionEntry *>(c->m_Fields->getPointer(fi));
+    if (!f || f->m_Type != kCollectionEntryTypeImage || f->m_Hidden)
+      continue;
+    for (std::int32_t r = 0; r < records; ++r) {
+      Any value = c->m_Data->getAny(r);
+      if (value.isNil() || !value.isTagged())
+        continue;
+      auto *record = static_cast<cQelArray *>(value.payloadPointer());
+      if (f->m_EditIndex < 0 || f->m_EditIndex >= record->extent(1))
+        continue;
+      const std::vector<std::string> words = Tally_ImageReferences(text(record->getString(f->m_EditIndex)));
+      for (std::size_t e = 0; e < words.size(); ++e) {
+        const std::string word = Tally_TrimBlanks(words[e]);
+        if (word.empty() || startsWith(word, "http://") || Tally_ImageClimbsOut(word))
+          continue;
+        std::vector<std::string> &paths =
+            refs[std::to_string(r + 1) + "_" + std::to_string(fi + 1) + "_" + std::to_string(e + 1)];
+        const std::string slashed = Tally_SlashPath(word);
+        if (slashed[0] == '/' || isDrivePath(slashed))
+          paths.push_back(slashed);
+        if (!base.empty())
+          paths.push_back(base + (slashed[0] == '/' ? slashed.substr(1) : slashed));
+      }
+    }
+  }
+  return refs;
+}
+
+// Where each image would go, and why one will not: an image goes back only
+// where the collection's own references lead, only as an image or media
+// file, never through a link and never over what it cannot replace.
+void BackupRestore::planRestore() {
+  const std::map<std::string, std::vector<std::string>> refs = collectionReferences();
+  const std::string home = folderOf(origin_);
+  for (const auto &[file, origin] : images_) {
+    const std::string folder = folderOf(origin);
+    const auto found = refs.find(keyOf(file));
+    const bool referenced =
+        isPlainAbsolute(origin) && found != refs.end() &&
+        std::find(found->second.begin(), found->second.end(), origin) != found->second.end();
+    std::string &skip = skips_[file];
+    if (!referenced)
+      skip = format("Skipped restore of %s: the restored collection does not refer to %s.\n", file.c_str(),
+                    origin.c_str());
+    else if (!Tally_IsImageOrMediaName(origin))
+      skip = format("Skipped restore of %s: %s is not an image/audio/video file.\n", file.c_str(),
+                    origin.c_str());
+    else if (leadsThroughLink(origin, home))
+      skip = format("Skipped restore of %s: destination (%s) leads through a symbolic link.\n", file.c_str(),
+                    origin.c_str());
+    else if (exists(origin) && !isPlainFile(origin))
+      skip = format("Skipped restore of %s: destination (%s) is not a plain file.\n", file.c_str(),
+                    origin.c_str());
+    else if (isPlainFile(origin) && isReadOnly(origin))
+      skip = format("Skipped restore of %s: destination file (%s) exists and is read-only.\n", file.c_str(),
+                    origin.c_str());
+    else if (!exists(origin) && !isDirectory(folder))
+      skip = format("Skipped restore of %s: destination directory (%s) not found.\n", file.c_str(),
+                    folder.c_str());
+    else if (!exists(origin) && isReadOnly(folder))
+      skip = format("Skipped restore of %s: destination directory (%s) is read-only.\n", file.c_str(),
+                    folder.c_str());
+    if (!skip.empty())
+      continue;
+    ++restorable_;
+    folders_.insert(folder);
+    replacing_ += exists(origin);
+  }
+}
+
+// The folders a restore writes and how many files it replaces, as the
+// question before it says them.
+std::string BackupRestore::whereRestoreWrites(bool replacingCollection) const {
+  // The alert breaks lines only at an empty line.
+  constexpr std::size_t kMostShown = 6;
+  std::vector<std::string> folders{folderOf(origin_)};
+  for (const std::string &folder : folders_)
+    if (folder != folders.front())
+      folders.push_back(folder);
+  std::string out = "\n\nFiles will be written in:";
+  for (std::size_t i = 0; i < folders.size() && i < kMostShown; ++i)
+    out += "\n\n   " + (folders[i].size() > 1 ? folders[i].substr(0, folders[i].size() - 1) : folders[i]);
+  if (folders.size() > kMostShown)
+    out += format("\n\n   and %d more folders", static_cast<int>(folders.size() - kMostShown));
+  const int replaced = replacingCollection + replacing_;
+  out += replaced == 1 ? std::string("\n\n1 existing file will be replaced.")
+                       : format("\n\n%d existing files will be replaced.", replaced);
+  return out;
 }
 
 // Where a copied image goes: the new images folder, below it the levels
@@ -397,11 +526,20 @@ void BackupRestore::copyImages() {
       aborted = true;
       break;
     }
-    std::string target;
-    if (restore && !restoreTarget(file, path, target))
-      continue;
-    if (!restore)
+    std::string target = path;
+    if (restore) {
+      // Looked at again: a link may have come since the question.
+      const std::string &skip = skips_[file];
+      if (!skip.empty() || leadsThroughLink(path, folderOf(origin_))) {
+        log(!skip.empty() ? skip
+                          : format("Skipped restore of %s: destination (%s) leads through a symbolic link.\n",
+                                   file.c_str(), path.c_str()));
+        ++skipped_;
+        continue;
+      }
+    } else {
       target = copyTarget(path);
+    }
     if (Qel_FileCopy((imagesFolder_ + "/" + file).c_str(), target.c_str(), 0)) {
       log(format("%s %s to %s\n", restore ? "Restored" : "Copied", file.c_str(), target.c_str()));
       ++restored_;

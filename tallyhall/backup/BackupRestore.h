@@ -4,16 +4,22 @@
 // Copy puts the collection where the user says and its images into a new
 // folder beside it. Each run keeps a log beside the collection it wrote.
 //
-// The descriptor is only data: it may name no place outside the folders
-// of the collection it describes, and what it names below them may not
-// climb out with "..".
+// The descriptor is only data, and so is the backed-up collection: an
+// image goes back only to a place the collection's own references name
+// (below its image folder, or a full path in a record), only as an image
+// or media file, never through a symbolic link and never with "..". The
+// question before a restore names the folders it writes and how many
+// files it replaces. What the backup folder holds is read as it is: a
+// link there is never followed.
 #ifndef TALLYHALL_BACKUPRESTORE_H
 #define TALLYHALL_BACKUPRESTORE_H
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 class cQelScreenWindow;
 
@@ -52,7 +58,9 @@ private:
   bool prepareCopy();
   bool copyCollectionFile();
   void copyImages();
-  bool restoreTarget(const std::string &file, const std::string &origin, std::string &target);
+  std::map<std::string, std::vector<std::string>> collectionReferences();
+  void planRestore();
+  std::string whereRestoreWrites(bool replacingCollection) const;
   std::string copyTarget(const std::string &origin);
   void rewriteCopiedCollection();
   void makeCurrent();
@@ -63,6 +71,11 @@ private:
   std::string name_, imageDir_, origin_, destination_, newImages_;
   std::map<std::string, std::string> images_; // backup image name -> origin path
   std::map<std::string, std::string> copied_; // backup image name -> path in the new images folder
+  // Restore: why an image is not put back (empty when it is), the folders
+  // written and the files replaced.
+  std::map<std::string, std::string> skips_;
+  std::set<std::string> folders_;
+  int restorable_ = 0, replacing_ = 0;
   std::FILE *log_ = nullptr;
   int restored_ = 0, skipped_ = 0, failed_ = 0;
   bool listed_ = false;

@@ -25,6 +25,9 @@ namespace {
 
 TallyClock gClock = nullptr;
 
+// The longest name of one file or folder the file system takes.
+constexpr std::size_t kMostFileNameBytes = 255;
+
 const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
@@ -219,10 +222,18 @@ std::string Tally_BackupFolderName(const char *collectionName, std::time_t when)
   for (char &ch : name)
     if (ch == '/' || ch == '\\' || ch == ':' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
       ch = '_';
-  // Room for the time within a file name's 255 bytes, once made UTF-8.
-  if (name.size() > 100)
-    name.resize(100);
-  return name + "_" + Tally_FolderTime(when);
+  // The whole name fits a file name's 255 bytes as the file system takes
+  // it (UTF-8, where a character of the name may take three bytes); the
+  // name gives way, never the time.
+  const std::string suffix = "_" + Tally_FolderTime(when);
+  std::size_t bytes = suffix.size(), keep = 0;
+  for (; keep < name.size(); ++keep) {
+    bytes += Qel_LocalSystemPath(name.substr(keep, 1).c_str()).size();
+    if (bytes > kMostFileNameBytes)
+      break;
+  }
+  name.resize(keep);
+  return name + suffix;
 }
 
 std::string Tally_FileNamePart(const std::string &path) {

@@ -23,7 +23,8 @@ std::string Tally_ShortTime(std::time_t when);  // ddMONyyyy:hh24:mi
 
 // The backup folder's own name: the collection's name made one harmless
 // folder name (no separator, drive colon or control character survives),
-// "_" and the time.
+// "_" and the time; the name is shortened so that the whole fits the file
+// system's 255 bytes once encoded.
 std::string Tally_BackupFolderName(const char *collectionName, std::time_t when);
 
 // The part of a path after its last "/", "\" or ":".

@@ -38,6 +38,10 @@ CollectionBackupDlg::CollectionBackupDlg(cQelScreenWindow *parent, const char *t
     : cQelUserDialogWindow(parent, title, x, y, width, height, 0, style, units) {
   myCollectionName = gQel_NullString;
   lbl_header = Grd_StaticText(this, "Backup for collection 'xxx'", {0.5, 0.5, 31.2, 1.4}, 1, 1);
+  // A name longer than the line is shortened with "...", the header kept
+  // to its one line.
+  HWND header = lbl_header->toWindowHandle();
+  SetWindowLongPtr(header, GWL_STYLE, GetWindowLongPtr(header, GWL_STYLE) | SS_ENDELLIPSIS);
   lbl_backup = Grd_StaticText(
       this, "Specify the parent directory where the backup will be placed:", {1, 2.3, 30, 1.3}, 1, 0);
   txt_backupDir = Grd_TextEdit(this, {1, 3.8, 21.5, 1.6}, 1, "");

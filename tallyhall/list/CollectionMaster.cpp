@@ -784,8 +784,10 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
     return;
   // The file as it was before the first save of the run stays as ".bak",
   // copied: the writer replaces the file only once the new one is whole,
-  // and a failed save (which says so) leaves the collection dirty.
-  Tally_KeepRunBackup(file);
+  // and a failed save (which says so) leaves the collection dirty. A copy
+  // that failed is said; the save goes ahead.
+  if (Tally_KeepRunBackup(file) == RunBackupResult::kFailed)
+    Tally_StopAlert(this, Tally_RunBackupFailure(file).c_str());
   coll->saveAsXML(kTallyVirtual, const_cast<char *>(file), 1, 0, nullptr);
 }
 

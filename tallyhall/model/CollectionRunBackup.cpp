@@ -1,25 +1,94 @@
 #include "model/CollectionRunBackup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
 #include "base/tallyhall.h"
 #include "drovan/files.h"
 
-bool Tally_KeepRunBackup(const std::string &name, const std::string &where) {
+namespace {
+
+// Writes all of n bytes; false on any failure.
+bool writeAll(int fd, const char *bytes, std::size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, bytes, n);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done <= 0)
+      return false;
+    bytes += done;
+    n -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// Copies the file at from (its links followed: the collection may be a
+// link the user made) to a new file beside to, with the source's mode, and
+// renames it over to. Whatever stands at to is replaced, never followed or
+// written through; a folder there stays and the copy fails.
+bool copyBeside(const std::string &from, const std::string &to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string temporary = to + ".XXXXXX";
+  const int out = ::mkstemp(temporary.data());
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[1 << 16];
+  for (ssize_t n; ok && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR)
+      continue;
+    ok = n > 0 && writeAll(out, buffer, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  // The file's own mode only once whole: until then mkstemp's 0600, by
+  // which the next open knows a leftover.
+  ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
+  ok = ::fsync(out) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), to.c_str()) == 0)
+    return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+} // namespace
+
+RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &where) {
   const std::string &file = where.empty() ? name : where;
   if (name.empty())
-    return false;
+    return RunBackupResult::kNone;
   tallyhall_struct &g = gDrovan_tallyhall;
   if (!g.CollectionBackedUp)
     g.CollectionBackedUp = Qel_Dictionary(1);
   cQelDictionary *backedUp = g.CollectionBackedUp;
   if (backedUp->entryExists(name.c_str()) && backedUp->lookup(name.c_str()).toLogical())
-    return true;
+    return RunBackupResult::kKept;
   if (!Qel_FileExists(file.c_str(), 0))
-    return false;
-  // A copy made beside the backup and renamed over it: a failed copy
-  // leaves the earlier backup.
-  const std::string backup = file + ".bak";
-  if (!Qel_FileCopy(file.c_str(), backup.c_str(), 0))
-    return false;
+    return RunBackupResult::kNone;
+  const std::string local = Qel_LocalSystemPath(file.c_str());
+  if (!copyBeside(local, local + ".bak")) {
+    static std::set<std::string> told;
+    return told.insert(name).second ? RunBackupResult::kFailed : RunBackupResult::kFailedAgain;
+  }
   backedUp->insert(Qel_CopyString(name.c_str()), Any::tagged(gQel_BooleanID, 1));
-  return true;
+  return RunBackupResult::kKept;
+}
+
+std::string Tally_RunBackupFailure(const std::string &file) {
+  return "The previous version of the collection could not be kept as " + file +
+         ".bak; the collection is saved without that backup copy.";
 }

@@ -5,14 +5,26 @@
 
 #include <string>
 
+enum class RunBackupResult {
+  kKept,        // the copy is there (made now or earlier in the run)
+  kNone,        // there is no file yet to keep
+  kFailed,      // the copy could not be made (answered once a run for a file)
+  kFailedAgain, // it failed again: the user was told already
+};
+
 // Called before a save of the collection file: at the first save of the
 // run copies the file to file + ".bak" and notes it in CollectionBackedUp;
-// later saves leave that copy. The file itself is never moved or deleted,
-// so a save that fails leaves it where it was. A link is followed: the
-// copy holds what the file it names held. False when the copy could not
-// be made (nothing is noted, so the next save tries again). The run notes
-// the collection under name, its file as named (file, when given, is
-// where it lies on this system).
-bool Tally_KeepRunBackup(const std::string &name, const std::string &file = {});
+// later saves leave that copy. The copy has the file's mode and is written
+// beside the ".bak" and renamed over it, so that whatever stood there (a
+// link, an older copy) is replaced, never followed. The file itself is
+// never moved or deleted, so a save that fails leaves it where it was. A
+// link as the collection file is followed: the copy holds what the file
+// it names held. A failed copy is not noted as made, so the next save
+// tries again. The run notes the collection under name, its file as named
+// (file, when given, is where it lies on this system).
+RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &file = {});
+
+// What the user is told when the copy for file failed; the save goes on.
+std::string Tally_RunBackupFailure(const std::string &file);
 
 #endif

@@ -18,6 +18,7 @@
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/windows.h"
+#include "model/SaveLeftovers.h"
 #include "model/VornCollection.h"
 #include "model/XMLreader.h"
 #include "system/CollectionLinks.h"
@@ -156,6 +157,9 @@ std::int32_t VornCollection::open(std::int32_t dispatch, char *filename, std::in
     return 0;
   }
   m_Filename = Qel_CopyString(filename);
+  // A save killed in an earlier run left its temporary beside the file.
+  if (!metadataOnly)
+    Tally_RemoveSaveLeftovers(Qel_LocalSystemPath(filename));
   XMLreader *xr = XMLreader::create(filename);
   // Whatever raises inside the read (memory for a damaged file, an
   // error of a language override) fails the read like any other fault
@@ -220,6 +224,9 @@ std::int32_t VornCollection::open(std::int32_t dispatch, char *filename, std::in
     });
     if (!ok)
       return 0;
+    // What follows the root's end would be dropped by the next save.
+    if (!metadataOnly && !xr->onlyBlanksFollow())
+      return fail(this, xr, *xr->damage() ? xr->damage() : "[Content after the end of <COLLECTION>.]");
     if (!m_Name || !*m_Name)
       return fail(this, xr, format("[Collection file missing <%s> tag.]", "NAME"));
     if (!m_Fields || m_Fields->extent(1) == 0)

@@ -400,6 +400,17 @@ char *XMLreader::getCurrentElementValue(std::int32_t dispatch, char *current_tag
   return collected(unescaped(text, 0));
 }
 
+bool XMLreader::onlyBlanksFollow() {
+  for (;;) {
+    while (m_linepos < m_linelen && isBlank(m_curline[m_linepos]))
+      ++m_linepos;
+    if (m_linepos < m_linelen)
+      return false;
+    if (!readLine())
+      return !m_error;
+  }
+}
+
 char *XMLreader::unescape(std::int32_t dispatch, char *val, std::int32_t qchar) {
   TALLY_CALLUP_STRING("unescape", 3, val, qchar);
   return collected(unescaped(val ? val : "", qchar));

@@ -44,6 +44,10 @@ public:
   // Why the file was refused when a line was, as the read's message shows
   // it (empty when no line was refused).
   const char *damage() const { return m_damage; }
+  // Whether nothing but blanks and line ends follows the place reached
+  // (the root's end tag); when something does, the line count stands at
+  // the line that holds it.
+  bool onlyBlanksFollow();
 
   char *m_file;
   cQelFile *m_f;

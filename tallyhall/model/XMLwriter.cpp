@@ -14,6 +14,7 @@
 #include "drovan/errors.h"
 #include "drovan/registration.h"
 #include "drovan_signature.h"
+#include "model/XMLreader.h"
 
 std::int16_t gTally_XMLwriterID = 0;
 
@@ -100,6 +101,14 @@ void XMLwriter::failWith(const std::string &text) {
 void XMLwriter::write(const char *text, std::size_t n) {
   if (!m_replacement || !m_f || !m_f->myStream)
     writerError(std::string("XMLwriter: ") + m_file + " is not open for writing.");
+  // A line the reader would refuse must not replace a file it can read: a
+  // value is wrapped only at blanks, so one without them stays one line.
+  const void *end = n ? memrchr(text, '\n', n) : nullptr;
+  m_lineBytes =
+      end ? n - static_cast<std::size_t>(static_cast<const char *>(end) - text) - 1 : m_lineBytes + n;
+  if (m_lineBytes > static_cast<std::size_t>(XMLreader::kMostLineBytes))
+    failWith("A value of more than 64 MB without blanks cannot be saved: the file could not be read "
+             "back. The previous file is kept.");
   if (n && fwrite_unlocked(text, 1, n, m_f->myStream) != n)
     failWith(std::string("XMLwriter: Write error on ") + m_file + ".");
 }
@@ -125,6 +134,7 @@ void XMLwriter::open(std::int32_t dispatch) {
   m_f->myStream = stream;
   m_f->myStatus = kQelFileWrite;
   m_f->myFilename = Qel_CopyString(m_file);
+  m_lineBytes = 0;
   write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
 }
 

@@ -55,6 +55,8 @@ private:
   // Not collected: the writer lives in collected memory and is never
   // destroyed, so close and abandon free it.
   QelFileReplacement *m_replacement;
+  // The bytes written since the last line end.
+  std::size_t m_lineBytes = 0;
 };
 
 #endif

@@ -443,6 +443,18 @@ cQelDictionary *GetMediaTypes() {
   return types;
 }
 
+bool Tally_IsImageOrMediaName(const std::string &name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+    return false;
+  const std::string suffix = Tally_Lower(name.substr(dot));
+  for (const char *image : kImageSuffixes)
+    if (suffix == image)
+      return true;
+  cQelDictionary *media = GetMediaTypes();
+  return media && media->entryExists(suffix.c_str());
+}
+
 cQelArray *MeasureCharacters(cQelWindow *win, double startPos, char *txt, std::int32_t style) {
   std::int32_t length = Qel_StringLength(txt);
   cQelArray *result = Qel_Array(kQelTypeDouble, length + 1);

@@ -28,6 +28,9 @@ void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackgr
 // Extension (with its dot, case ignored) to perceived type of the media
 // files the system knows, images left out; built once into MediaSuffixes.
 cQelDictionary *GetMediaTypes();
+// Whether a file name ends in the suffix of an image (the kinds the
+// application shows) or of a media file the system knows, case ignored.
+bool Tally_IsImageOrMediaName(const std::string &name);
 // start_pos, then the x after each character of txt in win's font with the
 // style's bold and italic bits.
 cQelArray *MeasureCharacters(cQelWindow *win, double startPos, char *txt, std::int32_t style);

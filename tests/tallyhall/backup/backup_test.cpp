@@ -100,6 +100,30 @@ protected:
     for (const char *f : {"img/a.jpg", "img/c.jpg", "img/s.jpg", "img/sub/a.jpg", "img/snd/tune.mp3"})
       write(at("coll/") + f, std::string("bytes of ") + f);
   }
+  // A collection file of two fields, its second of images, with the image
+  // folder and the first record's images given.
+  static std::string collection(const std::string &imageDir, const std::string &images) {
+    return R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<COLLECTION>
+ <NAME>Evil</NAME>
+ <METADATA>
+  <CURRENCY>DOLLARS</CURRENCY>
+  <UNITS>CENTIMETERS</UNITS>
+  <IMAGE_DIRECTORY>)" +
+           imageDir + R"(</IMAGE_DIRECTORY>
+  <FIELD type="phrase" editpos="1" width="80">Number</FIELD>
+  <FIELD type="image" editpos="2" width="80">Pictures</FIELD>
+ </METADATA>
+ <DATA n_records="1">
+  <RECORD>
+   <FIELD fname="Number">1</FIELD>
+   <FIELD fname="Pictures">)" +
+           images + R"(</FIELD>
+  </RECORD>
+ </DATA>
+</COLLECTION>
+)";
+  }
   std::string backup(bool images, const std::string &parent) {
     return run("gBc = new VornCollection(0); gBc.setSilentProcessing(TRUE); gBc.open(" +
                languageLiteral(at("coll/coins.xml")) + ", FALSE); 0 <: gBc.doBackup(" +
@@ -172,6 +196,23 @@ TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
     EXPECT_EQ(made, std::vector<std::string>{folder + "_05MAR2010_14_07"});
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 2);
   }
+}
+
+// A name that passes a file name's 255 bytes once encoded (a "€" takes
+// three) is shortened; the time stays.
+TEST_F(Backup, ALongNameIsShortenedToFitAFileNameWithItsTime) {
+  writeCollection(std::string(100, '\x80'));
+  EXPECT_EQ(backup(false, at("parent")), "Backup completed.");
+  std::vector<std::string> made;
+  for (const auto &e : fs::directory_iterator(scratch_ / "parent"))
+    made.push_back(e.path().filename().string());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_LE(made[0].size(), 255u);
+  EXPECT_GT(made[0].size(), 240u);
+  std::string euros;
+  for (int i = 0; i < 79; ++i)
+    euros += "\xe2\x82\xac";
+  EXPECT_EQ(made[0], euros + "_05MAR2010_14_07");
 }
 
 // A backup without its collection file is none: it is reported, and no
@@ -270,7 +311,7 @@ TEST_F(Backup, OutsideAFolderOfItsOwnABackupIsNotRestored) {
 // or with "..", is not written.
 TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
   const fs::path folder = scratch_ / "parent" / "Evil_05MAR2010_14_07";
-  write((folder / "coll.xml").string(), "<COLLECTION/>");
+  write((folder / "coll.xml").string(), collection("img", "evil.jpg; fine.jpg; x.jpg"));
   write((folder / "Images" / "1_2_1_evil.jpg").string(), "evil");
   write((folder / "Images" / "1_2_2_fine.jpg").string(), "fine");
   auto descriptor = [&](const std::string &origin, const std::string &images) {
@@ -299,12 +340,12 @@ TEST_F(Backup, ACraftedDescriptorCannotWriteOutsideTheChosenFolders) {
   EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
   EXPECT_EQ(readFile(at("victim/img/fine.jpg")), "fine");
   EXPECT_NE(readFile(at("victim/CollectionRestoreLog.txt"))
-                .find("Skipped restore of 1_2_1_evil.jpg: destination (" +
-                      at("victim/img/../../outside/evil.jpg") + ") lies outside the collection's folders.\n"),
+                .find("Skipped restore of 1_2_1_evil.jpg: the restored collection does not refer to " +
+                      at("victim/img/../../outside/evil.jpg") + ".\n"),
             std::string::npos);
   EXPECT_NE(readFile(at("victim/CollectionRestoreLog.txt"))
-                .find("Skipped restore of 1_2_3_evil.jpg: destination (" + at("outside/evil.jpg") +
-                      ") lies outside the collection's folders.\n"),
+                .find("Skipped restore of 1_2_3_evil.jpg: the restored collection does not refer to " +
+                      at("outside/evil.jpg") + ".\n"),
             std::string::npos);
   // Copy: levels below the image directory never climb out of the new folder.
   descriptor(at("victim/coll.xml"), "Image: 1_2_1 " + at("victim/img/../../outside/evil.jpg") + "\n");
@@ -359,6 +400,85 @@ TEST_F(Backup, ADescriptorCannotWidenTheFoldersARestoreWrites) {
   EXPECT_EQ(restore((folder / "coll.xml").string(), 1),
             "0! Error parsing BackupDescriptor.txt file; cannot restore.\n");
   EXPECT_TRUE(fs::is_empty(scratch_ / "outside"));
+}
+
+// A crafted backup holds its own collection file too: an image goes back
+// only where that collection's references lead, only as an image or media
+// file, and never through a link; the question names the folders written
+// and the files replaced.
+TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
+  const fs::path folder = scratch_ / "parent" / "Evil_05MAR2010_14_07";
+  const std::string home = at("home/");
+  write(home + "coll.xml", "mine");
+  write(home + ".bashrc", "my shell");
+  write(home + "own.jpg", "my picture");
+  write(at("outside/target.jpg"), "target");
+  fs::create_directories(home + "img/pics");
+  fs::create_symlink(at("outside"), home + "img/pics/link");
+  fs::create_symlink(at("outside/target.jpg"), home + "img/link.jpg");
+  write((folder / "coll.xml").string(),
+        collection("img", home + ".bashrc; pics/link/evil.jpg; " + home + "own.jpg; fine.jpg; link.jpg"));
+  std::string lines;
+  const std::vector<std::pair<std::string, std::string>> images = {
+      {"1_2_1", home + ".bashrc"},      {"1_2_2", home + "img/pics/link/evil.jpg"},
+      {"1_2_3", home + "own.jpg"},      {"1_2_4", home + "img/fine.jpg"},
+      {"1_2_5", home + "img/link.jpg"}, {"2_2_1", home + "img/other.jpg"}};
+  for (const auto &[key, path] : images) {
+    write((folder / "Images" / (key + "_" + fs::path(path).filename().string())).string(), "evil " + key);
+    lines += "Image: " + key + " " + path + "\n";
+  }
+  write((folder / "BackupDescriptor.txt").string(),
+        "Collection name: Evil\nFilename: coll.xml\nImage dir: " + home + "img\nOriginal filename: " + home +
+            "coll.xml\n" + lines);
+  const std::string notes = restore((folder / "coll.xml").string(), 1);
+  const std::string asked = notes.substr(0, notes.find("\n\nFiles will be written in:"));
+  EXPECT_NE(asked.find("\n\n2 image/audio/video files will also be restored."), std::string::npos) << notes;
+  EXPECT_NE(notes.find("\n\nFiles will be written in:\n\n   " + at("home") + "\n\n   " + at("home/img") +
+                       "\n\n2 existing files will be replaced.\n"),
+            std::string::npos)
+      << notes;
+  EXPECT_EQ(readFile(home + ".bashrc"), "my shell");
+  EXPECT_EQ(readFile(home + "own.jpg"), "evil 1_2_3");
+  EXPECT_EQ(readFile(home + "img/fine.jpg"), "evil 1_2_4");
+  EXPECT_EQ(readFile(at("outside/target.jpg")), "target");
+  EXPECT_TRUE(fs::is_symlink(home + "img/link.jpg"));
+  EXPECT_FALSE(fs::exists(at("outside/evil.jpg")));
+  EXPECT_FALSE(fs::exists(home + "img/other.jpg"));
+  const std::string log = readFile(home + "CollectionRestoreLog.txt");
+  for (const std::string &skipped :
+       {"Skipped restore of 1_2_1_.bashrc: " + home + ".bashrc is not an image/audio/video file.\n",
+        "Skipped restore of 1_2_2_evil.jpg: destination (" + home +
+            "img/pics/link/evil.jpg) leads through a symbolic link.\n",
+        "Skipped restore of 1_2_5_link.jpg: destination (" + home +
+            "img/link.jpg) leads through a symbolic link.\n",
+        "Skipped restore of 2_2_1_other.jpg: the restored collection does not refer to " + home +
+            "img/other.jpg.\n"})
+    EXPECT_NE(log.find(skipped), std::string::npos) << skipped << log;
+}
+
+// What the backup folder holds is read as it is: a link there, to a file
+// anywhere, is neither copied nor restored.
+TEST_F(Backup, NoLinkInTheBackupFolderIsRead) {
+  const fs::path folder = scratch_ / "parent" / "Coins_05MAR2010_14_07";
+  write(at("outside/secret.jpg"), "secret");
+  write((folder / "coll.xml").string(), collection("img", "a.jpg; b.jpg"));
+  write((folder / "Images" / "1_2_2_b.jpg").string(), "b");
+  fs::create_symlink(at("outside/secret.jpg"), folder / "Images" / "1_2_1_a.jpg");
+  write((folder / "BackupDescriptor.txt").string(),
+        "Collection name: Coins\nFilename: coll.xml\nImage dir: " + at("coll/img") +
+            "\nOriginal filename: " + at("coll/coll.xml") + "\nImage: 1_2_1 " + at("coll/img/a.jpg") +
+            "\nImage: 1_2_2 " + at("coll/img/b.jpg") + "\n");
+  fs::create_directories(scratch_ / "copy");
+  EXPECT_EQ(restore((folder / "coll.xml").string(), 2, at("copy/c.xml")), "1");
+  EXPECT_FALSE(fs::exists(at("copy/c_Images/a.jpg")));
+  EXPECT_EQ(readFile(at("copy/c_Images/b.jpg")), "b");
+  // The collection file itself as a link.
+  fs::rename(folder / "coll.xml", at("outside/coll.xml"));
+  fs::create_symlink(at("outside/coll.xml"), folder / "coll.xml");
+  EXPECT_EQ(restore((folder / "coll.xml").string(), 2, at("copy/d.xml")),
+            "0! The backed-up collection file (" + (folder / "coll.xml").string() +
+                ") is not a plain file; cannot restore.\n");
+  EXPECT_FALSE(fs::exists(at("copy/d.xml")));
 }
 
 // ---- The companion-app export ----

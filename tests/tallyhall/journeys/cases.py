@@ -234,3 +234,97 @@ def exit_escape_keeps_edit(j):
     after = values(j, j.file)
     j.expect(after[0]["Name"] == "PennyX", "the edit was lost: %r" % after[0])
     j.expect(after[1:] == before[1:], "other records changed: %r" % after[1:])
+# The Shelf collection's first record edited (its name gets an X) and the
+# window's File / Save: the save a user makes.
+EDIT_AND_SAVE = (['clickon "*" "Edit ..."', "sleep 1"] + click(595, 63) + ["key End", "type X", "sleep 0.3",
+                 'clickon "Edit Data*" "OK"', "sleep 1", 'menu "File" "Save"', "sleep 1"])
+
+
+def run_backup_copy(j):
+    """The first save of a run keeps the file as it was under ".bak": with
+    the file's own mode, put in place of a link there (never written
+    through it); a ".bak" that cannot be made is said and the save goes
+    ahead."""
+    import os
+    j.setup("Shelf.xml")
+    os.chmod(j.file, 0o600)
+    with open(j.file, "rb") as f:
+        original = f.read()
+    other = os.path.join(j.work, "other.txt")
+    with open(other, "w") as f:
+        f.write("other")
+    bak = j.file + ".bak"
+    os.symlink(other, bak)
+    j.run(["sleep 1", "shot start"] + EDIT_AND_SAVE + ["shot saved"] + EXIT)
+    j.expect(open(other, "rb").read() == b"other", "the file the .bak link named was written")
+    j.expect(not os.path.islink(bak), "the .bak is still the link")
+    j.expect(os.path.isfile(bak) and open(bak, "rb").read() == original, "the .bak does not hold the file as it was")
+    j.expect(os.stat(bak).st_mode & 0o777 == 0o600, "the .bak's mode is %o" % (os.stat(bak).st_mode & 0o777))
+    j.expect(values(j, j.file)[0]["Name"] == "PennyX", "the save did not go ahead: %r" % values(j, j.file)[0])
+    os.remove(bak)
+    os.mkdir(bak)
+    j.run(["sleep 1"] + EDIT_AND_SAVE + ["shot told", 'clickon "Error" "OK"', "sleep 0.5"] + EXIT)
+    j.expect(values(j, j.file)[0]["Name"] == "PennyXX", "the save did not go ahead: %r" % values(j, j.file)[0])
+    j.expect(os.path.isdir(bak) and not os.listdir(bak), "the folder in the .bak's place was changed")
+
+
+def leftover_temporaries(j):
+    """A save killed part-way left its temporary beside the file; the next
+    start, opening the collection, removes it and nothing else."""
+    import os
+    import time
+    j.setup("Shelf.xml")
+    old = time.time() - 3600
+    leftovers = {"Shelf.xml.q7Rt2Z": True, "Shelf.xml.bak.P0o9I8": True, "Shelf.xml.backup": False,
+                 "Other.xml.q7Rt2Z": False}
+    for name in leftovers:
+        path = os.path.join(j.collection, name)
+        with open(path, "w") as f:
+            f.write('<?xml version="1.0" encoding="ISO-8859-1"?>\n<COLLECTION>\n')
+        os.chmod(path, 0o600)
+        os.utime(path, (old, old))
+    j.run(["sleep 1", "shot start"] + EXIT)
+    for name, removed in leftovers.items():
+        j.expect(os.path.exists(os.path.join(j.collection, name)) != removed,
+                 "%s was %s" % (name, "left" if removed else "removed"))
+
+
+def huge_value(j):
+    """A value of more than 64 MB with no blank where the writer may wrap
+    it would be one line the reader refuses: File / Save says so and keeps
+    the file, which the next start still reads."""
+    import os
+    j.setup("Shelf.xml")
+    with open(j.file, "rb") as f:
+        text = f.read()
+    # 66 lines of 1 MB, each ending in a tab: read back they join with
+    # blanks beside the tabs, where the writer does not wrap.
+    huge = b'<FIELD fname="Notes">\n' + (b"x" * (1 << 20) + b"&#9;\n") * 66 + b"</FIELD>"
+    last = text.rindex(b'<FIELD fname="Notes">')
+    text = text[:last] + huge + text[text.index(b"</FIELD>", last) + 8:]
+    with open(j.file, "wb") as f:
+        f.write(text)
+    j.run(["sleep 1", "shot start"] + EDIT_AND_SAVE + ["shot refused", 'clickon "Error" "OK"', "sleep 0.5",
+           'menu "File" "Exit"', "sleep 0.5", "shot asked", 'clickon "*" "No"', "sleep 0.5"])
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == text, "the file was replaced")
+    j.expect(not [n for n in os.listdir(j.collection) if n.startswith("Shelf.xml.") and n != "Shelf.xml.bak"],
+             "a temporary was left: %r" % os.listdir(j.collection))
+    j.run(["sleep 1", "shot again"] + EXIT)
+
+
+def after_root(j):
+    """Records after the root's end tag are refused with the line, never
+    dropped: the collection does not open, and the file stays whole."""
+    j.setup("Shelf.xml")
+    with open(j.file, "rb") as f:
+        text = f.read()
+    second = text.index(b"</RECORD>", text.index(b"</RECORD>") + 1) + len(b"</RECORD>")
+    text = text[:second] + b"\n </DATA></COLLECTION>" + text[second:]
+    with open(j.file, "wb") as f:
+        f.write(text)
+    j.run(["sleep 1", "shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot not_read", 'clickon "Error" "OK"',
+           "sleep 0.5", "shot after"]
+          + ['clickon "Veskar Collection Manager - Control Window" "Exit"', "sleep 0.5"])
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == text, "the file was changed")

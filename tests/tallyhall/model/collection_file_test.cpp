@@ -167,6 +167,9 @@ TEST_F(CollectionFile, EachReadErrorNamesItsLineAndReason) {
       {"24-missing-metadata", 11, "[Collection file missing metadata.]"},
       {"25-currency", 16, "[Missing or invalid currency definition.]"},
       {"26-units", 15, "[Missing or invalid units definition.]"},
+      // Records after the root's end would be dropped by the next save.
+      {"27-after-root", 16, "[Content after the end of <COLLECTION>.]"},
+      {"28-after-root-same-line", 10, "[Content after the end of <COLLECTION>.]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -365,6 +368,66 @@ TEST_F(CollectionFile, ANulByteOrAHugeLineRefusesTheFileAtItsLine) {
               "FALSE|Parsing error at line 3 of collection file (" + file + ").\n" + c.reason);
   }
   fs::remove(file);
+}
+
+// A value the reader would refuse on its one line (more than 64 MB with
+// no blank to wrap at: here 66 lines of 1 MB each ending in a tab, which
+// the reader joins with blanks beside the tabs) is not saved: the save
+// says so and the file stays as it was, readable.
+TEST_F(CollectionFile, AValueTheReaderWouldRefuseIsNotSaved) {
+  std::string text = readFile(fixture("golden.xml"));
+  const std::string red = "<FIELD fname=\"Colour\">Red</FIELD>";
+  const auto at = text.find(red);
+  ASSERT_NE(at, std::string::npos);
+  std::string huge = "<FIELD fname=\"Colour\">\n";
+  for (int i = 0; i < 66; ++i)
+    huge += std::string(1 << 20, 'x') + "&#9;\n";
+  text.replace(at, red.size(), huge + "</FIELD>");
+  const std::string file = path("wide.xml");
+  writeBytes(file, text);
+  ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
+  EXPECT_EQ(run(save(file)), "FALSE");
+  EXPECT_TRUE(hasValues(run, {{"gTc.isDirty()", "TRUE"}}));
+  EXPECT_TRUE(readFile(file) == text);
+  EXPECT_EQ(run(open(file)), "TRUE");
+  fs::remove(file);
+}
+
+// A save killed part-way leaves its temporary beside the file; the next
+// open removes those of earlier processes, and nothing else.
+TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
+  const std::string file = path("killed.xml");
+  writeBytes(file, readFile(fixture("golden.xml")));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Case {
+    const char *name;
+    unsigned mode;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {"killed.xml.a1B2c3", 0600, true, true},     // the writer's
+      {"killed.xml.bak.Zx9Q0k", 0600, true, true}, // the run's copy
+      {"killed.xml.x1Y2z3", 0600, false, false},   // a save running now
+      {"killed.xml.backup", 0600, true, false},    // a word the user chose
+      {"killed.xml.Q1w2E3", 0644, true, false},    // not as mkstemp made it
+      {"killed.xml.a1B2c3d", 0600, true, false},   // not six
+      {"other.xml.a1B2c3", 0600, true, false},     // another file's
+  };
+  for (const Case &c : cases) {
+    writeBytes(path(c.name), "<?xml");
+    ASSERT_EQ(::chmod(path(c.name).c_str(), c.mode), 0);
+    if (c.old)
+      fs::last_write_time(path(c.name), old);
+  }
+  fs::create_symlink(file, path("killed.xml.L1nk00"));
+  ASSERT_EQ(run(open(file)), "TRUE");
+  for (const Case &c : cases) {
+    EXPECT_EQ(!fs::exists(path(c.name)), c.removed) << c.name;
+    fs::remove(path(c.name));
+  }
+  EXPECT_TRUE(fs::is_symlink(path("killed.xml.L1nk00")));
+  EXPECT_TRUE(fs::exists(file));
+  fs::remove(path("killed.xml.L1nk00"));
 }
 
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
