@@ -17,6 +17,8 @@
 #include "exchange/ExcelSupport.h"
 #include "exchange/FurtherChangeQueryDialog.h"
 #include "exchange/ImportCollectionConfigurationDialog.h"
+#include "exchange/ImportWarningDialog.h"
+#include "exchange/RecordImport.h"
 #include "exchange/TabDelimitedFile.h"
 #include "forms/TallyDialog.h"
 #include "model/CollectionUtils.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr std::int32_t kCoordsInches = 1;
+constexpr std::int32_t kCoordsInches = 1, kCoordsCharacters = 4;
 constexpr std::int32_t kStringArray = kQelTypeString | 0x4000;
 // 1 January 1950 as a spreadsheet day number.
 constexpr std::int32_t kFirstSpreadsheetDate = 18264;
@@ -303,12 +305,30 @@ void CreateCollectionFromSpreadsheet(CollectionManagerBase *w, char *filename) {
     FinishCreatingCollectionFromArray(w, mc);
 }
 
+namespace {
+
+// Values the reader dropped are reported as the record import reports them;
+// false when the user cancels.
+bool droppedValuesAccepted(CollectionManagerBase *w, std::int32_t columns) {
+  auto *warnings = Qel_CreateInstance<ImportWarningDialog>(Qel_FindOrAddObjectType("ImportWarningDialog", 1),
+                                                           w, "Import Warnings", 2, 3.75, 47.31, 35.75, 0, 10,
+                                                           kCoordsCharacters);
+  warnings->placeText(kTallyVirtual, Qel_CopyString(Tally_DroppedValuesReport(columns).c_str()));
+  std::int32_t cancelled = 1;
+  Tally_RunModal(warnings, [&] { cancelled = warnings->didCancel(kTallyVirtual); });
+  return !cancelled;
+}
+
+} // namespace
+
 void CreateCollectionFromAsciiFile(CollectionManagerBase *w, char *filename) {
   auto *file = Qel_CreateInstance<TabDelimitedFile>(gTally_TabDelimitedFileID);
   std::int32_t status = 1;
   Qel_Protect([&] { status = file->read(kTallyVirtual, filename); });
   if (status == 1)
     return Tally_StopAlert(w, Tally_Format("Unable to open file %s", filename ? filename : "").c_str());
+  if (status == 3)
+    return Tally_StopAlert(w, file->failure(kTallyVirtual));
   cQelArray *table = status == 0 ? file->table(kTallyVirtual) : nullptr;
   if (!table || columnsOf(table) == 0)
     return Tally_StopAlert(w, "File does not have column names in the first row.");
@@ -319,6 +339,8 @@ void CreateCollectionFromAsciiFile(CollectionManagerBase *w, char *filename) {
           "fields, or it only has one field.\n\nOK to continue with the creation of a new "
           "collection?",
           "OK (only 1 field)", "Cancel", true))
+    return;
+  if (file->dropped(kTallyVirtual) && !droppedValuesAccepted(w, columnsOf(table)))
     return;
   if (VornCollection *mc = CreateCollectionFromArray(w, table, const_cast<char *>("file"), filename))
     FinishCreatingCollectionFromArray(w, mc);

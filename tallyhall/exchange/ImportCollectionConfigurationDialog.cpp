@@ -80,7 +80,9 @@ ImportCollectionConfigurationDialog::ImportCollectionConfigurationDialog(
   dummy_combo = Grd_ComboBox(grp_boxes, {18.5, 0.2, 8.5, 1.6}, 0, 1);
   dummy_preview_pb1 = Grd_PushButton(grp_boxes, "preview data", {27.4, 0.2, 5.8, 1.5});
   dummy_preview_pb2 = Grd_PushButton(grp_boxes, "preview data", {27.4, 2.0, 5.8, 1.5});
-  lbl_ID_field = Grd_StaticText(grp_boxes, "Specified as the 'ID #' field", {18.5, 0.35, 8.5, 1.2}, 0, 0);
+  // Wider than the type box it replaces, so that its whole caption shows; it
+  // starts a little to the left and ends where the preview button begins.
+  lbl_ID_field = Grd_StaticText(grp_boxes, "Specified as the 'ID #' field", {17.8, 0.35, 9.6, 1.2}, 0, 0);
   scroll1 = verticalScrollBar(this, {34.3, 3.4, 1.5, 11.0});
   daPreview = Grd_DrawingArea(this, {0.5, 14.7, 35.75, 4.9});
   label2 = Grd_StaticText(this, "Include", {0.8, 2.1, 5.0, 1.2}, 1, 0);
@@ -376,7 +378,7 @@ void ImportCollectionConfigurationDialog::rb_ID_ValueChanged(std::int32_t dispat
     if (!rowCheck(row)->value() || rowName(row) != chosen)
       continue;
     cQelComboBox *types = rowCombo(row);
-    lbl_ID_field->uMove(types->uXPos(), rowLabel(row)->uYPos());
+    lbl_ID_field->uMove(types->uXPos() - 0.7, rowLabel(row)->uYPos());
     lbl_ID_field->show();
     types->hide();
     myBeingId = row;

@@ -91,7 +91,16 @@ void civilFromDays(long z, int &y, int &m, int &d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
 
+std::string droppedValues(std::int32_t cols) {
+  return format("The first (field-name) row of the file defines %d fields.  Some of\n"
+                "the data rows in the file contain more than %d fields.  The excess\n"
+                "fields in these rows will be ignored.",
+                cols, cols);
+}
+
 } // namespace
+
+std::string Tally_DroppedValuesReport(std::int32_t columns) { return kHeadings[3] + droppedValues(columns); }
 
 std::string Tally_SerialToDate(const std::string &text) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -123,10 +132,7 @@ void RecordImport::plan(std::int32_t dropped) {
   std::vector<Warning> warnings;
 
   if (dropped)
-    warnings.push_back({'D', format("The first (field-name) row of the file defines %d fields.  Some of\n"
-                                    "the data rows in the file contain more than %d fields.  The excess\n"
-                                    "fields in these rows will be ignored.",
-                                    cols, cols)});
+    warnings.push_back({'D', droppedValues(cols)});
 
   // Column names: the first column of a name is the one imported.
   NameSet columnOf, duplicates;

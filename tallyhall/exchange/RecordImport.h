@@ -57,4 +57,8 @@ extern std::int16_t gTally_RecordImportID;
 // text unchanged unless it is an integer above 2100 and below 100000.
 std::string Tally_SerialToDate(const std::string &text);
 
+// The report of a table whose reader dropped values past its last named
+// column, as the import shows that warning on its own.
+std::string Tally_DroppedValuesReport(std::int32_t columns);
+
 #endif

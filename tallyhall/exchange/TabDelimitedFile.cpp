@@ -12,24 +12,37 @@
 #include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/registration.h"
+#include "exchange/TextFileDecoding.h"
 
 std::int16_t gTally_TabDelimitedFileID = 0;
 
 namespace {
 
-constexpr size_t kMaxLine = 4096;
-
 std::string textOf(Any v) { return v.isNil() ? std::string() : std::string(Qel_AnyToString(v, 0)); }
 
-std::string escaped(const std::string &value) {
+// A value as one field of a line: any line break (CR LF, CR or LF) becomes
+// backslash-n and a tab a blank, so that no value can end the line or
+// move its neighbours. A value that begins with a double quote is quoted
+// as spreadsheets quote it, since the reader would take it for the start
+// of a quoted field.
+std::string fieldText(const std::string &value) {
   std::string out;
-  for (char c : value) {
-    if (c == '\n')
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
       out += "\\n";
-    else
-      out += c;
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+        ++i;
+    } else {
+      out += c == '\t' ? ' ' : c;
+    }
   }
-  return out;
+  if (out.empty() || out[0] != '"')
+    return out;
+  std::string quoted = "\"";
+  for (char c : out)
+    quoted += c == '"' ? "\"\"" : std::string(1, c);
+  return quoted + '"';
 }
 
 std::string unescaped(const std::string &value) {
@@ -45,36 +58,131 @@ std::string unescaped(const std::string &value) {
   return out;
 }
 
-std::vector<std::string> split(const std::string &line) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    parts.push_back(line.substr(start, tab - start));
-    if (tab == std::string::npos)
-      return parts;
-    start = tab + 1;
-  }
+bool endsField(const std::string &text, size_t at) {
+  return at == text.size() || text[at] == '\t' || text[at] == '\n' || text[at] == '\r';
 }
 
-// The next line of at most kMaxLine characters; false at the end.
-bool nextLine(std::FILE *f, std::string &line) {
-  line.clear();
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n')
-      return true;
-    if (c == '\r') {
-      int d = std::fgetc(f);
-      if (d != '\n' && d != EOF)
-        std::ungetc(d, f);
+// The fields of the text, line by line (an empty line gives no fields).
+// A field that begins with a double quote is read as spreadsheets and
+// Python's csv module write it (quoted, inner quotes doubled, holding tabs
+// and line breaks) when it is well formed, ends at a tab or line end and
+// holds what made its writer quote it: a tab, a line break or a doubled
+// quote, or anything when every name of the first line is quoted. Any other
+// field, also a malformed quoted one, is taken as it stands, so that plain
+// files read as they always did.
+class TabTextReader {
+public:
+  explicit TabTextReader(const std::string &text) : text_(text) {}
+
+  bool atEnd() const { return pos_ >= text_.size(); }
+
+  // The first line; it also tells whether the writer quoted every text.
+  std::vector<std::string> names() {
+    const size_t start = pos_;
+    quoteAll_ = true;
+    std::vector<std::string> fields = record(&allQuoted_);
+    if (allQuoted_ && !fields.empty())
+      return fields;
+    pos_ = start;
+    quoteAll_ = false;
+    return record(nullptr);
+  }
+
+  std::vector<std::string> record(bool *allQuoted = nullptr) {
+    std::vector<std::string> fields;
+    if (allQuoted)
+      *allQuoted = true;
+    if (atEnd() || endOfLine())
+      return fields;
+    for (;;) {
+      std::string value;
+      const bool quoted = quotedField(value);
+      if (!quoted)
+        value = plainField();
+      if (allQuoted && !quoted)
+        *allQuoted = false;
+      fields.push_back(std::move(value));
+      if (pos_ < text_.size() && text_[pos_] == '\t') {
+        ++pos_;
+        continue;
+      }
+      endOfLine();
+      return fields;
+    }
+  }
+
+private:
+  // Steps over a line end at the position; false when there is none.
+  bool endOfLine() {
+    if (pos_ >= text_.size())
+      return false;
+    if (text_[pos_] == '\n') {
+      ++pos_;
       return true;
     }
-    line += static_cast<char>(c);
-    if (line.size() == kMaxLine)
-      return true;
+    if (text_[pos_] != '\r')
+      return false;
+    ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n')
+      ++pos_;
+    return true;
   }
-  return !line.empty();
+
+  std::string plainField() {
+    const size_t start = pos_;
+    while (!endsField(text_, pos_))
+      ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  bool quotedField(std::string &value) {
+    if (pos_ >= text_.size() || text_[pos_] != '"')
+      return false;
+    std::string out;
+    bool needed = quoteAll_;
+    for (size_t i = pos_ + 1; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"' && i + 1 < text_.size() && text_[i + 1] == '"') {
+        out += '"';
+        needed = true;
+        ++i;
+      } else if (c == '"') {
+        if (!needed || !endsField(text_, i + 1))
+          return false;
+        value = std::move(out);
+        pos_ = i + 1;
+        return true;
+      } else if (c == '\r') {
+        // A line break inside a value is LF, whatever the writer's lines end in.
+        out += '\n';
+        needed = true;
+        if (i + 1 < text_.size() && text_[i + 1] == '\n')
+          ++i;
+      } else {
+        needed = needed || c == '\t' || c == '\n';
+        out += c;
+      }
+    }
+    return false;
+  }
+
+  const std::string &text_;
+  size_t pos_ = 0;
+  bool quoteAll_ = false;
+  bool allQuoted_ = false;
+};
+
+bool readWhole(const std::string &path, std::string &bytes) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f)
+    return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 } // namespace
@@ -102,7 +210,7 @@ char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *head
                : nullptr;
   std::int32_t cols = names ? names->extent(1) : 0;
   for (std::int32_t c = 0; c < cols; ++c)
-    put((c ? "\t" : "") + textOf(names->getAny(c)));
+    put((c ? "\t" : "") + fieldText(textOf(names->getAny(c))));
   put("\n");
   cQelArray *cells =
       rows ? Qel_ArrayConvert(rows, Qel_MakeArrayCode(kQelTypeAny, rows->dimensionality())) : nullptr;
@@ -111,7 +219,7 @@ char *TabDelimitedFile::write(std::int32_t dispatch, char *path, cQelArray *head
   for (std::int32_t r = 0; r < n && ok; ++r) {
     std::string line;
     for (std::int32_t c = 0; c < width; ++c)
-      line += (c ? "\t" : "") + escaped(Tally_TrimBlanks(textOf(cells->getAny(r, c))));
+      line += (c ? "\t" : "") + fieldText(Tally_TrimBlanks(textOf(cells->getAny(r, c))));
     put(line + "\n");
   }
   if (ok && file.commit())
@@ -124,30 +232,30 @@ std::int32_t TabDelimitedFile::read(std::int32_t dispatch, char *path) {
   TALLY_CALLUP_LONG("read", 2, path);
   m_Table = nullptr;
   m_Dropped = 0;
-  std::string local = Qel_LocalSystemPath(path ? path : "");
-  std::FILE *f = std::fopen(local.c_str(), "r");
-  if (!f)
+  m_Failure = gQel_NullString;
+  // The whole file at once: a line may be of any length.
+  std::string bytes;
+  if (!readWhole(Qel_LocalSystemPath(path ? path : ""), bytes))
     return 1;
-  std::string line;
-  nextLine(f, line);
-  if (line.empty()) {
-    std::fclose(f);
-    return 2;
+  const TallyDecodedText decoded = Tally_DecodeTextFile(bytes);
+  if (!decoded.refusal.empty()) {
+    m_Failure = Qel_CopyString(decoded.refusal.c_str());
+    return 3;
   }
-  std::vector<std::string> names = split(line);
+  TabTextReader reader(decoded.text);
+  std::vector<std::string> names = reader.names();
+  if (names.empty())
+    return 2;
   std::vector<std::vector<std::string>> records;
-  while (nextLine(f, line)) {
-    if (line.empty())
+  while (!reader.atEnd()) {
+    std::vector<std::string> values = reader.record();
+    if (values.empty())
       continue;
-    std::vector<std::string> values = split(line);
-    if (values.size() > names.size()) {
-      values.resize(names.size());
+    if (values.size() > names.size())
       m_Dropped = 1;
-    }
     values.resize(names.size());
     records.push_back(std::move(values));
   }
-  std::fclose(f);
 
   auto cols = static_cast<std::int32_t>(names.size());
   m_Table = Qel_Array(kQelTypeAny, static_cast<std::int32_t>(records.size()) + 1, cols);
@@ -170,6 +278,11 @@ std::int32_t TabDelimitedFile::dropped(std::int32_t dispatch) {
   return m_Dropped;
 }
 
+char *TabDelimitedFile::failure(std::int32_t dispatch) {
+  TALLY_CALLUP_STRING("failure", 1);
+  return m_Failure ? m_Failure : gQel_NullString;
+}
+
 namespace {
 
 TabDelimitedFile *File_init(cQelObject *) { return Qel_NewForLanguage<TabDelimitedFile>(); }
@@ -182,6 +295,7 @@ const cQelTypeReg kFileTable[] = {
     constructor("TabDelimitedFile", entry(&File_init), "Create a tab-delimited text exchange"),
     protectedField(arrayOf(kAny, 2), "m_Table", offsetOf(&T::m_Table)),
     protectedField(kBoolean, "m_Dropped", offsetOf(&T::m_Dropped)),
+    protectedField(kString, "m_Failure", offsetOf(&T::m_Failure)),
     virtualMethod(kString, "write", thunk<&T::write>(), "Write names and rows; the failure's message"),
     parm(kString, "path"),
     parm(arrayOf(kAny), "headings"),
@@ -190,6 +304,7 @@ const cQelTypeReg kFileTable[] = {
     parm(kString, "path"),
     virtualMethod(arrayOf(kAny, 2), "table", thunk<&T::table>(), "Return the table read"),
     virtualMethod(kBoolean, "dropped", thunk<&T::dropped>(), "Test whether values were dropped"),
+    virtualMethod(kString, "failure", thunk<&T::failure>(), "Why the last read refused the file"),
     endClass("TabDelimitedFile.h"),
     end(),
 };

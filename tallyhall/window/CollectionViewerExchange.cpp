@@ -272,6 +272,7 @@ void CollectionViewer::mFileImportRecordsfromFile_MenuCommand(std::int32_t dispa
   switch (file->read(kTallyVirtual, Qel_CopyString(path.c_str()))) {
   case 1: Tally_StopAlert(this, Tally_Format("Unable to open file %s", path).c_str()); return;
   case 2: Tally_StopAlert(this, "File does not have column names in the first row."); return;
+  case 3: Tally_StopAlert(this, file->failure(kTallyVirtual)); return;
   default: break;
   }
   cQelArray *table = file->table(kTallyVirtual);

@@ -25,6 +25,12 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
+// A literal's bytes, NULs included.
+template <std::size_t N>
+std::string raw(const char (&bytes)[N]) {
+  return std::string(bytes, N - 1);
+}
+
 // Declares a two-dimensional any array of the rows' texts.
 std::string anyTable(const std::string &name, const Table &rows) {
   std::string s = "any[*,*] " + name + " = new any[" + std::to_string(rows.size()) + ", " +
@@ -304,41 +310,105 @@ TEST_F(Exchange, SpreadsheetDateSerialsBecomeDatesInNewRecordsOnly) {
 
 TEST_F(Exchange, TextExportedAndImportedBackGivesTheSameRecords) {
   fs::path p = scratch_ / "CollectionData.txt";
+  // Line breaks of every kind, a tab and double quotes (one never closed,
+  // another closing it further on) must not move any other value.
   EXPECT_EQ(run(collection("gC", {{"1", "Peru", "1900", "n", "F"}, {"2", "Two\nlines", "", "", " padded "}}) +
                 "any[*] gH = new any[*] = {\"ID #\", \"Country\", \"Year\", \"Grade\"};\n" +
-                anyTable("gR", {{"1", "Peru", "1900", "F"}, {"2", "Two\nlines", "", " padded "}}) +
+                anyTable("gR", {{"1", "Peru", "1900", "F"},
+                                {"2", "Two\nlines", "", " padded "},
+                                {"3", "CR\r\nLF", "a\rb", "tab\there"},
+                                {"4", "\"open", "\"\"", "x"},
+                                {"5", "shut\"", "\"Proof\"", "y"}}) +
                 "TabDelimitedFile gW = new TabDelimitedFile();\n0 <: \"[\" <: gW.write(" +
                 languageLiteral(p.string()) + ", gH, gR) <: \"]\";"),
             "[]");
   std::ifstream in(p, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), "ID #\tCountry\tYear\tGrade\n1\tPeru\t1900\tF\n2\tTwo\\nlines\t\tpadded\n");
+  EXPECT_EQ(bytes.str(), "ID #\tCountry\tYear\tGrade\n1\tPeru\t1900\tF\n2\tTwo\\nlines\t\tpadded\n"
+                         "3\tCR\\nLF\ta\\nb\ttab here\n4\t\"\"\"open\"\t\"\"\"\"\"\"\tx\n"
+                         "5\tshut\"\t\"\"\"Proof\"\"\"\ty\n");
   ASSERT_EQ(run(collection("gD", {}) + "TabDelimitedFile gF = new TabDelimitedFile();"), "");
   EXPECT_TRUE(
       hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"}, {"gF.dropped()", "FALSE"}}));
   ASSERT_EQ(run("RecordImport gI = new RecordImport(gD, gF.table(), \"file\", gF.dropped());"), "");
-  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "2"}}));
-  EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n");
+  EXPECT_TRUE(hasValues(run, {{"gI.importRows(4)", "5"}}));
+  EXPECT_EQ(records("gD"), "1|Peru|1900||F\n2|Two\nlines|||padded\n3|CR\nLF|a\nb||tab here\n"
+                           "4|\"open|\"\"||x\n5|shut\"|\"Proof\"||y\n");
 }
 
-TEST_F(Exchange, TextLinesAreCutPaddedAndSkipped) {
+TEST_F(Exchange, TextLinesOfAnyLengthArePaddedAndSkipped) {
   fs::path p = scratch_ / "lines.txt";
   std::ofstream(p, std::ios::binary) << "ID #\tCountry\r\n\r\n1\tPeru\textra\r\n2\n"
                                      << std::string(5000, 'x') << "\n\n";
   ASSERT_EQ(run("TabDelimitedFile gF = new TabDelimitedFile();"), "");
   EXPECT_TRUE(hasValues(run, {{"gF.read(" + languageLiteral(p.string()) + ")", "0"},
                               {"gF.dropped()", "TRUE"},
-                              {"gF.table().top1() + 1", "5"}}));
+                              {"gF.table().top1() + 1", "4"}}));
   // Each line's two cells by their lengths.
   EXPECT_EQ(
       run("any[*,*] gT = gF.table(); long i;\n"
           "for (i = 0; i <= gT.top1(); i++) 0 <: strlen(gT[i, 0]) <: \"/\" <: strlen(gT[i, 1]) <: \" \";"),
-      "4/7 1/4 1/0 4096/0 904/0 ");
+      "4/7 1/4 1/0 5000/0 ");
   std::ofstream(p, std::ios::binary) << "\nID #\n";
   ASSERT_EQ(run("TabDelimitedFile gG = new TabDelimitedFile();"), "");
   EXPECT_TRUE(hasValues(run, {{"gG.read(" + languageLiteral(p.string()) + ")", "2"},
                               {"gG.read(" + languageLiteral((scratch_ / "none.txt").string()) + ")", "1"}}));
+}
+
+// What spreadsheets and Python's csv module quote is read as they mean it;
+// a plain file's quotes stay as they are; the encoding is found.
+TEST_F(Exchange, TextFilesOfOtherProgramsAreReadAsTheyMeanThem) {
+  const std::string utf16be = raw("\xFE\xFF\0I\0D\0 \0#\0\t\0N\0\n\0"
+                                  "1\0\t\0\xDC\xD8\x3D\xDE\x00");
+  const struct {
+    const char *what;
+    std::string bytes, cells;
+  } cases[] = {
+      {"quoted tab, quotes, line break",
+       "ID #\tName\r\n1\t\"a\tb\"\r\n2\t\"He said \"\"hi\"\"\"\r\n3\t\"Two\r\nlines\"\r\n",
+       "ID #|Name;1|a\tb;2|He said \"hi\";3|Two\nlines;"},
+      {"a plain file's quotes", "ID #\tName\n\"Proof\"\t\"Best\" coin\n\"\"\t\"\n\"open\tx\n",
+       "ID #|Name;\"Proof\"|\"Best\" coin;\"\"|\";\"open|x;"},
+      {"every name quoted", "\"ID #\"\t\"Name\"\r\n\"1\"\t2\r\n", "ID #|Name;1|2;"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBFID #\tName\n1\tCaf\xC3\xA9 \xE2\x86\x92\n", "ID #|Name;1|Café ?;"},
+      {"UTF-8 without a mark", "ID #\tName\n1\tZ\xC3\xBCrich \xE2\x82\xAC\n", "ID #|Name;1|Zürich €;"},
+      {"Windows-1252", "ID #\tName\n1\tCaf\xE9 \x80\n", "ID #|Name;1|Café €;"},
+      {"UTF-16 big-endian with a mark", utf16be, "ID #|N;1|Ü?;"},
+  };
+  ASSERT_EQ(run("void exShowTable(any[*,*] t) { long i, j;\n"
+                "  for (i = 0; i <= t.top1(); i++) { for (j = 0; j <= t.top2(); j++) 0 <: (j ? \"|\" : \"\") "
+                "<: t[i, j]; 0 <: \";\"; } }\nTabDelimitedFile gO = new TabDelimitedFile();"),
+            "");
+  fs::path p = scratch_ / "other.txt";
+  for (const auto &c : cases) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(run("0 <: gO.read(" + languageLiteral(p.string()) + ") <: \" \"; exShowTable(gO.table());"),
+              "0 " + c.cells)
+        << c.what;
+  }
+}
+
+TEST_F(Exchange, TextFilesThatCannotBeReadAreRefusedWithAWord) {
+  const struct {
+    std::string bytes, failure;
+  } cases[] = {
+      {raw("ID #\tName\n1\tPeru\r\n2\tCu\0ba\n"),
+       "Line 3 of the file holds a NUL character (code 0). A text file to import must not hold one."},
+      {raw("I\0D\0\t\0N\0"), "The file is UTF-16 text without a byte-order mark, which cannot be "
+                             "read. Save it as UTF-8 text and try again."},
+      {raw("\xFF\xFE\0\0I\0\0\0"),
+       "The file is UTF-32 text, which cannot be read. Save it as UTF-8 text and try again."},
+  };
+  ASSERT_EQ(run("TabDelimitedFile gN = new TabDelimitedFile();"), "");
+  fs::path p = scratch_ / "refused.txt";
+  for (const auto &c : cases) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(run("0 <: gN.read(" + languageLiteral(p.string()) +
+                  ") <: \" \" <: gN.failure() <: \" \" <: "
+                  "(gN.table() == NIL);"),
+              "3 " + c.failure + " 1");
+  }
 }
 
 TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {
