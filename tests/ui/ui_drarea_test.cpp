@@ -236,7 +236,21 @@ TEST_F(DrawingAreaTest, AnEraseInACopyFillsTheWholeArea) {
   ASSERT_EQ(system(("wmf2svg -o '" + svg + "' '" + path + "' 2>/dev/null").c_str()), 0);
   std::stringstream text;
   text << std::ifstream(svg).rdbuf();
-  EXPECT_NE(text.str().find("XXX"), std::string::npos) << text.str();
+  // One white rectangle over (nearly: wmf2svg insets a null-pen rectangle
+  // by its pixel) the whole area, not a 1 x 1 one.
+  const std::string out = text.str();
+  const std::size_t rect = out.find("<rect ");
+  ASSERT_NE(rect, std::string::npos) << out;
+  double x = -1, y = -1, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + rect, "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\"", &x, &y,
+                        &width, &height),
+            4)
+      << out;
+  EXPECT_LE(x, 2.0);
+  EXPECT_LE(y, 2.0);
+  EXPECT_GE(width, 196.0) << out;
+  EXPECT_GE(height, 97.0) << out;
+  EXPECT_NE(out.find("fill:white", rect), std::string::npos) << out;
   std::remove(svg.c_str());
   std::remove(path.c_str());
 }
