@@ -113,6 +113,8 @@ int32_t cQelImage::Read(const char *name) {
   return 1;
 }
 
+const char *cQelImage::readFailure() { return image::readFailure(); }
+
 int32_t cQelImage::Width() { return myWidth; }
 int32_t cQelImage::Height() { return myHeight; }
 

@@ -10,6 +10,7 @@
 #include "win32/gdi.h"
 #include "win32/winmeta.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -434,9 +435,19 @@ void cQelMetafilePort::eraseBox(int left, int top, int right, int bottom) {
 
 void cQelMetafilePort::Erase() {
   FlushAttributes();
-  RECT clip{};
-  GetClipBox(myRefDCGet(), &clip);
-  eraseBox(clip.left, clip.top, clip.right, clip.bottom);
+  // The reference context's clip box is no measure of the area: its
+  // bitmap is a memory context's 1 x 1. The port's own extent is, within
+  // its clip rectangle.
+  RECT box{0, 0, static_cast<int>(myPixelWidth), static_cast<int>(myPixelHeight)};
+  if (myClipStatus) {
+    box.left = std::max(box.left, static_cast<int>(myClipX));
+    box.top = std::max(box.top, static_cast<int>(myClipY));
+    box.right = std::min(box.right, static_cast<int>(myClipX + myClipWidth));
+    box.bottom = std::min(box.bottom, static_cast<int>(myClipY + myClipHeight));
+  }
+  if (box.right <= box.left || box.bottom <= box.top)
+    return;
+  eraseBox(box.left, box.top, box.right, box.bottom);
 }
 
 void cQelMetafilePort::EraseRectangle(double x, double y, double width, double height) {

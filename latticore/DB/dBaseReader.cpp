@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbasemem.h"
 #include "drovan/arrays.h"
 #include "drovan/dates.h"
 #include "drovan/files.h"
@@ -89,7 +90,7 @@ int32_t cdDBaseReader::open(const char *fname, cQelWindow *) {
   std::string name = fname;
   std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) {
-    std::string memo = name.substr(0, dot + 1) + "DBT";
+    std::string memo = Latti_MemoFileName(name.substr(0, dot), ".DBT");
     if (Qel_FileExists(memo.c_str(), 0))
       myMemoFile.open(memo.c_str(), "rb");
   }
@@ -170,6 +171,11 @@ Any cdDBaseReader::memoValue(const std::string &text) {
   // The entry's place and length are checked against the memo file's size.
   int64_t size = myMemoFile.size();
   int64_t at = static_cast<int64_t>(block) * kMemoBlock + 2;
+  // A dBase III entry, without the marker, is the text up to its end mark.
+  if (block > 0 && at - 2 < size && !Latti_MemoMarkerAt(myMemoFile, at - 2)) {
+    std::string text = Latti_DBaseIIIText(myMemoFile, at - 2);
+    return Any(static_cast<const char *>(Qel_NCopyString(text.data(), static_cast<int32_t>(text.size()))));
+  }
   int16_t head = 0;
   int32_t length = 0;
   if (block < 0 || at + 6 > size || !myMemoFile.seek(at) || !myMemoFile.read16(&head) ||

@@ -427,6 +427,10 @@ int32_t cdDBase::open(const char *fname, cQelWindow *, int32_t cdMode) {
       } else {
         myMemoReader = Qel_CreateInstance<cdDBaseMemoReader>(gLatti_MemoReaderID);
         myMemoReader->open(baseNameGet(fname));
+        // A dBase III table's memo entries are plain texts, whatever its
+        // memo file's header says.
+        if (version == 0x83)
+          myMemoReader->myDBASEIII = 1;
       }
     }
   });
@@ -619,7 +623,7 @@ void cdDBase::putNextRecord(cQelArray *data) {
 int32_t cdDBase::deleteFile(const char *fname) {
   if (Qel_FileExists(fname, 0))
     Qel_FileDelete(fname, 0);
-  std::string memo = std::string(baseNameGet(fname)) + ".DBT";
+  std::string memo = Latti_MemoFileName(baseNameGet(fname), ".DBT");
   if (Qel_FileExists(memo.c_str(), 0))
     Qel_FileDelete(memo.c_str(), 0);
   return 1;

@@ -1,8 +1,11 @@
 #include "dbasemem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "drovan/arrays.h"
 #include "drovan/files.h"
@@ -15,7 +18,60 @@ namespace {
 constexpr int32_t kMarker = 0x0008FFFF;
 constexpr int32_t kStandardBlock = 512;
 
+bool sameLetters(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
 } // namespace
+
+std::string Latti_MemoFileName(const std::string &base, const std::string &extension) {
+  const std::string exact = base + extension;
+  if (Qel_FileExists(exact.c_str(), 0))
+    return exact;
+  // The folder is listed in the file system's names; only the extension
+  // may differ, so the name found is the base and the extension it has.
+  namespace fs = std::filesystem;
+  const fs::path wanted(Qel_LocalSystemPath(exact.c_str()));
+  const std::string file = wanted.filename().string();
+  if (file.size() < extension.size())
+    return exact;
+  const std::string stem = file.substr(0, file.size() - extension.size());
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  std::string found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != file.size() || name.compare(0, stem.size(), stem) != 0 ||
+        !sameLetters(name.substr(stem.size()), extension) || !it->is_regular_file(error))
+      continue;
+    // The same choice every time when several spellings lie side by side.
+    if (found.empty() || name < found)
+      found = name;
+  }
+  return found.empty() ? exact : base + found.substr(stem.size());
+}
+
+bool Latti_MemoMarkerAt(DbFile &file, int64_t at) {
+  unsigned char head[4] = {};
+  return file.seek(at) && file.read(head, 4) == 4 && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 &&
+         head[3] == 0x00;
+}
+
+std::string Latti_DBaseIIIText(DbFile &file, int64_t at) {
+  std::string text;
+  if (!file.seek(at))
+    return text;
+  char chunk[kStandardBlock];
+  for (std::size_t n; (n = file.read(chunk, sizeof chunk)) > 0;) {
+    const char *end = static_cast<const char *>(std::memchr(chunk, 0x1A, n));
+    text.append(chunk, end ? static_cast<std::size_t>(end - chunk) : n);
+    if (end)
+      break;
+  }
+  return text;
+}
 
 // ---- cdDBaseMemoBase ----
 
@@ -36,7 +92,9 @@ void cdDBaseMemoBase::invalid() {
 }
 
 void cdDBaseMemoBase::open(const char *baseName) {
-  std::string name = std::string(baseName ? baseName : "") + myExtension;
+  std::string name = Latti_MemoFileName(baseName ? baseName : "", myExtension);
+  // Named in the memo error until the header gives the table's name.
+  myDBFFileName = Qel_CopyString(name.c_str());
   createFile(name.c_str());
   myFile.failWith("Write to memo file failed", 9, 9);
   fillMetaData();
@@ -59,7 +117,8 @@ void cdDBaseMemoBase::fillMetaData() {
   if (!myFile.read32(&myFirstFreeBlock) || !myFile.read32(&skip) || myFile.read(name, 8) != 8 ||
       myFile.read(&flag, 1) != 1 || !myFile.seek(20) || !myFile.read16(&block))
     invalid();
-  myDBFFileName = Qel_CopyString(name);
+  if (name[0])
+    myDBFFileName = Qel_CopyString(name);
   myDBASEIII = flag == 3 ? 1 : 0;
   // A block shorter than an entry's head cannot hold one.
   myBlockLength = myDBASEIII || block < 9 ? kStandardBlock : static_cast<uint16_t>(block);
@@ -72,7 +131,7 @@ int32_t cdDBaseMemoBase::memoFileExists(const char *baseName) {
 }
 
 void cdDBaseMemoBase::deleteFile(const char *baseName) {
-  std::string name = std::string(baseName ? baseName : "") + myExtension;
+  std::string name = Latti_MemoFileName(baseName ? baseName : "", myExtension);
   Qel_FileDelete(name.c_str(), 0);
 }
 
@@ -87,6 +146,9 @@ std::string cdDBaseMemoReader::memoBytes(int32_t index) {
   int64_t size = myFile.size();
   int32_t marker = 0;
   int32_t length = 0;
+  // dBase III entries (the table's version says so) have no marker.
+  if (myDBASEIII && index > 0 && at < size && !Latti_MemoMarkerAt(myFile, at))
+    return Latti_DBaseIIIText(myFile, at);
   if (index <= 0 || at + 8 > size || !myFile.seek(at) || !myFile.read32(&marker) || marker != kMarker ||
       !myFile.read32(&length))
     invalid();
@@ -129,7 +191,8 @@ void cdDBaseMemoWriter::open(const char *baseName) {
 }
 
 void cdDBaseMemoWriter::createMemoFile(const char *baseName) {
-  std::string name = std::string(baseName ? baseName : "") + myExtension;
+  // A memo file there under another case is replaced, not left beside.
+  std::string name = Latti_MemoFileName(baseName ? baseName : "", myExtension);
   // Written beside its name and renamed into place once whole.
   QelFileReplacement memo(name.c_str());
   if (!myFile.attach(memo.open("wb+")))

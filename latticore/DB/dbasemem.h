@@ -12,12 +12,22 @@
 
 class cQelArray;
 
+// The memo file of the table with the given base name: base + extension
+// as it lies on disk, whatever the case of the extension (the "pyw.dbt"
+// of other programs for ".DBT"); base + extension when there is none.
+std::string Latti_MemoFileName(const std::string &base, const std::string &extension);
+// Whether the entry at offset at begins with the marker of a dBase IV entry.
+bool Latti_MemoMarkerAt(DbFile &file, int64_t at);
+// The text of a dBase III entry at offset at: no marker or length, the text
+// up to its end mark (0x1A, written twice) or the end of the file.
+std::string Latti_DBaseIIIText(DbFile &file, int64_t at);
+
 class cdDBaseMemoBase : public cQelObject {
 public:
   cdDBaseMemoBase();
 
-  // Opens baseName + ".DBT" and reads its header; raises the memo error
-  // when it cannot.
+  // Opens baseName + ".DBT" (its extension in any case) and reads its
+  // header; raises the memo error, naming the file, when it cannot.
   virtual void open(const char *baseName);
   virtual void close();
   virtual void fillMetaData();

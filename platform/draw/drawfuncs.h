@@ -128,6 +128,7 @@
   X(jpeg_mem_src)                                                                                            \
   X(jpeg_read_header)                                                                                        \
   X(jpeg_read_scanlines)                                                                                     \
+  X(jpeg_save_markers)                                                                                       \
   X(jpeg_set_defaults)                                                                                       \
   X(jpeg_set_quality)                                                                                        \
   X(jpeg_start_compress)                                                                                     \

@@ -57,46 +57,198 @@ JpegError *jpegErrors(JpegError &e) {
   return &e;
 }
 
-// Only plain data lives between setjmp and a longjmp back to it.
+// Why the last read of this thread gave no picture; empty after one that did.
+thread_local std::string gFailure;
+
+unsigned char *fail(std::string why) {
+  gFailure = std::move(why);
+  return nullptr;
+}
+
+unsigned char *failDamaged() { return fail("The picture is damaged or incomplete."); }
+
+unsigned char *failTooLarge(int64_t width, int64_t height) {
+  return fail("The picture is too large to show (" + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels).");
+}
+
+// ---- EXIF orientation ----
+// The Orientation tag (0x0112) of the first image directory of an APP1
+// "Exif" segment: 1 upright, 2 to 8 the flips and turns that make the
+// stored pixels upright. 1 where there is none or it is out of range.
+
+int exifOrientation(const unsigned char *d, std::size_t size) {
+  if (size < 14 || std::memcmp(d, "Exif\0\0", 6) != 0)
+    return 1;
+  const unsigned char *t = d + 6;
+  const std::size_t n = size - 6;
+  const bool little = t[0] == 'I' && t[1] == 'I';
+  if (!little && !(t[0] == 'M' && t[1] == 'M'))
+    return 1;
+  auto u16 = [&](std::size_t at) -> uint32_t {
+    return little ? t[at] | t[at + 1] << 8 : t[at] << 8 | t[at + 1];
+  };
+  auto u32 = [&](std::size_t at) -> uint32_t {
+    return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+  };
+  const uint32_t ifd = u32(4);
+  if (ifd < 8 || ifd > n - 2)
+    return 1;
+  const uint32_t entries = u16(ifd);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const std::size_t at = ifd + 2 + static_cast<std::size_t>(i) * 12;
+    if (at + 12 > n)
+      return 1;
+    // A SHORT (type 3) with one value, held in the entry itself.
+    if (u16(at) == 0x0112 && u16(at + 2) == 3) {
+      const uint32_t value = u16(at + 8);
+      return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+  }
+  return 1;
+}
+
+// The pixels turned and flipped as the orientation says, into a new block
+// (the old one freed); the sides swap for orientations 5 to 8.
+unsigned char *orient(unsigned char *pixels, int *width, int *height, int orientation) {
+  if (orientation <= 1)
+    return pixels;
+  const int w = *width, h = *height;
+  const bool swap = orientation >= 5;
+  const int ow = swap ? h : w, oh = swap ? w : h;
+  auto *out = static_cast<unsigned char *>(std::malloc(rgbBytes(ow, oh)));
+  if (!out) {
+    std::free(pixels);
+    return nullptr;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int ox = x, oy = y;
+      switch (orientation) {
+      case 2: ox = w - 1 - x; break;
+      case 3:
+        ox = w - 1 - x;
+        oy = h - 1 - y;
+        break;
+      case 4: oy = h - 1 - y; break;
+      case 5:
+        ox = y;
+        oy = x;
+        break;
+      case 6:
+        ox = h - 1 - y;
+        oy = x;
+        break;
+      case 7:
+        ox = h - 1 - y;
+        oy = w - 1 - x;
+        break;
+      case 8:
+        ox = y;
+        oy = w - 1 - x;
+        break;
+      default: break;
+      }
+      std::memcpy(out + (static_cast<std::size_t>(oy) * ow + ox) * 3,
+                  pixels + (static_cast<std::size_t>(y) * w + x) * 3, 3);
+    }
+  std::free(pixels);
+  *width = ow;
+  *height = oh;
+  return out;
+}
+
+// CMYK samples (inverted, as Adobe's programs and most others store them,
+// when the file carries Adobe's marker) to RGB.
+void cmykToRgb(const unsigned char *cmyk, unsigned char *rgb, std::size_t pixels, bool inverted) {
+  for (std::size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = inverted ? cmyk[c] : 255u - cmyk[c];
+      rgb[c] = static_cast<unsigned char>((v * k + 127) / 255);
+    }
+  }
+}
+
+// The smallest reduction of libjpeg's (1/1, 1/2, 1/4, 1/8) that brings the
+// picture under the pixel guard; 0 when even 1/8 does not.
+unsigned jpegReduction(int64_t width, int64_t height) {
+  for (unsigned denom = 1; denom <= 8; denom *= 2)
+    if (rgbBytes((width + denom - 1) / denom, (height + denom - 1) / denom) != 0)
+      return denom;
+  return 0;
+}
+
+// Only plain data lives between setjmp and a longjmp back to it. A picture
+// over the pixel guard is decoded reduced; CMYK and YCCK pictures are
+// turned into RGB; the EXIF orientation is applied.
 unsigned char *decodeJpeg(const unsigned char *data, std::size_t size, int *width, int *height) {
   jpeg_decompress_struct info;
   JpegError errors;
   info.err = &jpegErrors(errors)->manager;
   unsigned char *volatile pixels = nullptr;
+  unsigned char *volatile line = nullptr;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
     std::free(pixels);
-    return nullptr;
+    std::free(line);
+    return failDamaged();
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
+  int orientation = 1;
+  for (jpeg_saved_marker_ptr m = info.marker_list; m && orientation == 1; m = m->next)
+    if (m->marker == JPEG_APP0 + 1)
+      orientation = exifOrientation(m->data, m->data_length);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  const unsigned reduction = jpegReduction(info.image_width, info.image_height);
+  if (reduction == 0) {
+    const int64_t w = info.image_width, h = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return failTooLarge(w, h);
+  }
+  info.scale_num = 1;
+  info.scale_denom = reduction;
   jpeg_start_decompress(&info);
   const std::size_t bytes = rgbBytes(info.output_width, info.output_height);
-  if (bytes == 0 || info.output_components != 3) {
+  if (bytes == 0 || info.output_components != (cmyk ? 4 : 3)) {
     jpeg_destroy_decompress(&info);
-    return nullptr;
+    return fail("The picture's colours are of a kind this program does not show.");
   }
   pixels = static_cast<unsigned char *>(std::malloc(bytes));
-  if (!pixels) {
+  if (cmyk)
+    line = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(info.output_width) * 4));
+  if (!pixels || (cmyk && !line)) {
     jpeg_destroy_decompress(&info);
-    return nullptr;
+    std::free(pixels);
+    std::free(line);
+    return fail("There is not enough memory to show the picture.");
   }
   const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 3;
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels + info.output_scanline * rowBytes;
+    unsigned char *out = pixels + info.output_scanline * rowBytes;
+    JSAMPROW row = cmyk ? line : out;
     jpeg_read_scanlines(&info, &row, 1);
+    if (cmyk)
+      cmykToRgb(line, out, info.output_width, info.saw_Adobe_marker != 0);
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  std::free(line);
   if (errors.truncated) {
     std::free(pixels);
-    return nullptr;
+    return failDamaged();
   }
-  *width = static_cast<int>(info.output_width);
-  *height = static_cast<int>(info.output_height);
-  return pixels;
+  int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+  unsigned char *upright = orient(pixels, &w, &h, orientation);
+  if (!upright)
+    return fail("There is not enough memory to show the picture.");
+  *width = w;
+  *height = h;
+  return upright;
 }
 
 unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width, int *height) {
@@ -104,17 +256,21 @@ unsigned char *decodePng(const unsigned char *data, std::size_t size, int *width
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size))
-    return nullptr;
+    return failDamaged();
   png.format = PNG_FORMAT_RGB;
   const std::size_t bytes = rgbBytes(png.width, png.height);
-  unsigned char *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
+  if (bytes == 0) {
+    png_image_free(&png);
+    return failTooLarge(png.width, png.height);
+  }
+  unsigned char *pixels = static_cast<unsigned char *>(std::malloc(bytes));
   // Transparent pixels are laid on white, as a page shows them.
   png_color white = {255, 255, 255};
   if (!pixels ||
       !png_image_finish_read(&png, &white, pixels, static_cast<png_int_32>(png.width * 3), nullptr)) {
     png_image_free(&png);
     std::free(pixels);
-    return nullptr;
+    return failDamaged();
   }
   *width = static_cast<int>(png.width);
   *height = static_cast<int>(png.height);
@@ -211,25 +367,25 @@ int64_t announcedBytes(const unsigned char *d, std::size_t size) {
 }
 
 unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *width, int *height) {
-  if (size > static_cast<std::size_t>(INT32_MAX))
-    return nullptr;
   int w = 0, h = 0, components = 0;
-  const int length = static_cast<int>(size);
+  const int length = size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(size);
   // The size the header announces is checked before anything is made.
-  if (!stbi_info_from_memory(data, length, &w, &h, &components) || rgbBytes(w, h) == 0)
-    return nullptr;
+  if (!stbi_info_from_memory(data, length, &w, &h, &components))
+    return fail("The file is not a picture of a kind this program shows.");
+  if (size > static_cast<std::size_t>(INT32_MAX) || rgbBytes(w, h) == 0)
+    return failTooLarge(w, h);
   if (announcedBytes(data, size) > static_cast<int64_t>(size))
-    return nullptr;
+    return failDamaged();
   unsigned char *decoded = stbi_load_from_memory(data, length, &w, &h, &components, 3);
   if (!decoded)
-    return nullptr;
+    return failDamaged();
   const std::size_t bytes = rgbBytes(w, h);
   auto *pixels = bytes ? static_cast<unsigned char *>(std::malloc(bytes)) : nullptr;
   if (pixels)
     std::memcpy(pixels, decoded, bytes);
   stbi_image_free(decoded);
   if (!pixels)
-    return nullptr;
+    return fail("There is not enough memory to show the picture.");
   *width = w;
   *height = h;
   return pixels;
@@ -237,9 +393,12 @@ unsigned char *decodeOther(const unsigned char *data, std::size_t size, int *wid
 
 } // namespace
 
+const char *readFailure() { return gFailure.c_str(); }
+
 unsigned char *readMemory(const unsigned char *data, std::size_t size, int *width, int *height) {
+  gFailure.clear();
   if (!data || size < 4)
-    return nullptr;
+    return fail("The file is not a picture of a kind this program shows.");
   if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
     return decodeJpeg(data, size, width, height);
   if (std::memcmp(data, "\x89PNG", 4) == 0)
@@ -250,7 +409,7 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
 unsigned char *read(const char *path, int *width, int *height) {
   std::FILE *f = path ? std::fopen(path, "rb") : nullptr;
   if (!f)
-    return nullptr;
+    return fail("The file cannot be opened.");
   std::vector<unsigned char> bytes;
   unsigned char chunk[65536];
   std::size_t n;
@@ -259,7 +418,7 @@ unsigned char *read(const char *path, int *width, int *height) {
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed)
-    return nullptr;
+    return fail("The file cannot be read.");
   return readMemory(bytes.data(), bytes.size(), width, height);
 }
 

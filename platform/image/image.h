@@ -20,10 +20,15 @@ std::size_t rgbBytes(int64_t width, int64_t height);
 
 // Reads JPEG (libjpeg), PNG (libpng) and, through stb_image, BMP, GIF (its
 // first frame), TGA, PSD, PNM and the other formats stb_image knows. Null
-// when the file cannot be opened or decoded or is too large.
+// when the file cannot be opened or decoded or is too large. A JPEG is
+// drawn upright as its EXIF orientation says, CMYK ones included, and one
+// over kMaxPixels is decoded reduced (by 2, 4 or 8) to fit under it.
 unsigned char *read(const char *path, int *width, int *height);
 // The same from bytes in memory.
 unsigned char *readMemory(const unsigned char *data, std::size_t size, int *width, int *height);
+// Why the thread's last read gave null, as a sentence for the user ("The
+// picture is damaged or incomplete."); empty after one that read.
+const char *readFailure();
 void freePixels(unsigned char *pixels);
 
 // Resize methods: 1 nearest neighbour; any other shrinks by averaging the

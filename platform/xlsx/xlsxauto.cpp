@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "xlsx/xlsxcell.h"
+
 namespace dvxlsx {
 
 namespace {
@@ -124,6 +126,9 @@ void RangeObject::setValue(const Variant &v) {
       throw Error("A cell holds a single value");
     if (x.kind == Variant::Empty)
       sheet().cells.erase({first_.row + r, first_.col + c});
+    else if (x.kind == Variant::Text)
+      // Text is taken as typed input: a number or a date becomes one.
+      sheet().cells[{first_.row + r, first_.col + c}] = cellOfText(x.text);
     else
       sheet().cells[{first_.row + r, first_.col + c}] = x;
   };

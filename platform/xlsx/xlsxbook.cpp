@@ -82,12 +82,35 @@ std::string address(CellRef first, CellRef last) {
 
 namespace {
 
-void writeCell(lxw_worksheet *ws, CellRef ref, const Variant &v) {
+// One format object per number format, shared by the book's cells.
+class Formats {
+public:
+  explicit Formats(lxw_workbook *wb) : wb_(wb) {}
+  lxw_format *of(const std::string &numberFormat) {
+    if (numberFormat.empty())
+      return nullptr;
+    auto it = formats_.find(numberFormat);
+    if (it != formats_.end())
+      return it->second;
+    lxw_format *format = workbook_add_format(wb_);
+    if (!format)
+      throw Error("Cannot add the number format " + numberFormat);
+    format_set_num_format(format, numberFormat.c_str());
+    formats_[numberFormat] = format;
+    return format;
+  }
+
+private:
+  lxw_workbook *wb_;
+  std::map<std::string, lxw_format *> formats_;
+};
+
+void writeCell(lxw_worksheet *ws, Formats &formats, CellRef ref, const Variant &v) {
   auto row = static_cast<lxw_row_t>(ref.row - 1);
   auto col = static_cast<lxw_col_t>(ref.col - 1);
   lxw_error err = LXW_NO_ERROR;
   switch (v.kind) {
-  case Variant::Number: err = worksheet_write_number(ws, row, col, v.number, nullptr); break;
+  case Variant::Number: err = worksheet_write_number(ws, row, col, v.number, formats.of(v.format)); break;
   case Variant::Boolean: err = worksheet_write_boolean(ws, row, col, v.boolean ? 1 : 0, nullptr); break;
   case Variant::Text:
     if (!v.text.empty())
@@ -107,6 +130,7 @@ void writeBook(const Book &book, const std::string &path) {
   if (!wb)
     throw Error("Cannot create " + path);
   try {
+    Formats formats(wb);
     for (size_t i = 0; i < book.sheets.size(); ++i) {
       const Sheet &sheet = book.sheets[i];
       lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name.empty() ? nullptr : sheet.name.c_str());
@@ -115,7 +139,7 @@ void writeBook(const Book &book, const std::string &path) {
       if (static_cast<int>(i) == book.active)
         worksheet_activate(ws);
       for (const auto &[ref, value] : sheet.cells)
-        writeCell(ws, ref, value);
+        writeCell(ws, formats, ref, value);
     }
   } catch (...) {
     workbook_close(wb);

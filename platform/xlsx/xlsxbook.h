@@ -29,6 +29,8 @@ struct Variant {
   double number = 0;
   bool boolean = false;
   std::string text;
+  // A number cell's number format ("0.00", "yyyy-mm-dd"); empty for General.
+  std::string format;
   std::shared_ptr<Dispatch> object;
   // A table: rows × cols values, row by row.
   int rows = 0;

@@ -149,7 +149,9 @@ void CollectionImageViewer::CollectionImageViewer_Initialize(std::int32_t dispat
     return destroy();
   }
   if (!mFullImage->Read(path.c_str())) {
-    Tally_StopAlert(this, Tally_Format("Can't read image file (%s)!", path).c_str());
+    Tally_StopAlert(
+        this,
+        (Tally_Format("Can't read image file (%s)!", path) + "\n\n" + cQelImage::readFailure()).c_str());
     return destroy();
   }
   CollectionImageViewer_Resize(kTallyVirtual);

@@ -8,6 +8,7 @@
 // naming it. Files in the output folder are replaced only after the wizard
 // has asked about an existing folder once for the run.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -200,6 +201,16 @@ char *CollectionViewer::HTMLCreateCodedString(std::int32_t dispatch, char *raw_s
 
 namespace {
 
+bool isJpegName(const std::string &name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos)
+    return false;
+  std::string extension = name.substr(dot + 1);
+  for (char &c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == "jpg" || extension == "jpeg" || extension == "jpe";
+}
+
 // The cell of an image field: online images as links, local ones copied
 // into "images" with a thumbnail in "thumbnails". An image that cannot be
 // read is left out; one that cannot be copied or reduced ends the run.
@@ -240,17 +251,19 @@ std::string imageCell(CollectionViewer *viewer, const std::string &value, const 
                                    gDrovan_tallyhall.ThumbnailSizeHeight);
     if (side > 0)
       image->Scale(side, 14, 0);
-    const std::string thumbnail = files.folder + "/thumbnails/" + copyName;
+    // A thumbnail is JPEG data, named so whatever the picture it reduces.
+    const std::string thumbName =
+        isJpegName(copyName) ? copyName : files.base + "_" + std::to_string(k) + ".jpg";
+    const std::string thumbnail = files.folder + "/thumbnails/" + thumbName;
     const bool written = image->Write(thumbnail.c_str()) != 0;
     const std::int32_t w = image->Width(), h = image->Height();
     image->Close();
     if (!written)
       writeFailed("Failed to write thumbnail " + thumbnail + ".");
-    const std::string name = webtext::urlAttribute(copyName);
-    parts.push_back("<a href=\"images/" + name +
-                    "\" rel=\"lightbox\" title=\"Image window\"><img src=\"thumbnails/" + name +
-                    "\"\nalt=\"Image\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
-                    "\" /></a>");
+    parts.push_back("<a href=\"images/" + webtext::urlAttribute(copyName) +
+                    "\" rel=\"lightbox\" title=\"Image window\"><img src=\"thumbnails/" +
+                    webtext::urlAttribute(thumbName) + "\"\nalt=\"Image\" width=\"" + std::to_string(w) +
+                    "\" height=\"" + std::to_string(h) + "\" /></a>");
     ++k;
   }
   if (parts.empty())

@@ -351,6 +351,41 @@ TEST_F(DBase, AFailedCreateLeavesTheTableThatWasThere) {
   EXPECT_EQ(commandOutput(std::string(DBVIEW) + " -b -d '|' '" + t + "'"), "Apple     |\n");
 }
 
+// python-dbf writes a dBase III table with its memo file in lower case
+// ("pyw.dbt") and entries without a marker, ended by 0x1A 0x1A: both
+// classes find and read it; a memo file that is missing is named.
+TEST_F(DBase, APythonDbfTableWithALowerCaseMemoFileIsRead) {
+  const std::string t = path("pyw.dbf");
+  const std::string made =
+      commandOutput(std::string(DEBIAN_PYTHON3) +
+                    " -c 'import dbf, sys\n"
+                    "t = dbf.Table(sys.argv[1], \"name C(10); note M\", dbf_type=\"db3\")\n"
+                    "t.open(dbf.READ_WRITE)\n"
+                    "for r in ((\"Lamp\", \"first memo\"), (\"Chair\", \"x\" * 700), "
+                    "(\"Desk\", \"\")): t.append(r)\n"
+                    "t.close()' " +
+                    t + " 2>&1");
+  ASSERT_EQ(made, "");
+  ASSERT_TRUE(fs::exists(path("pyw.dbt")));
+  ASSERT_FALSE(fs::exists(path("pyw.DBT")));
+  EXPECT_EQ(
+      run("cdDBase gLY = new cdDBase(); 0 <: gLY.open(\"" + t +
+          "\") <: \" \" <: gLY.fileType() <: \"\\n\";\n"
+          "any[*] gLYR = gLY.firstRecord(); ltShow(gLYR);\n"
+          "gLYR = gLY.nextRecord(); gLYR[1] = strlen(gLYR[1]); ltShow(gLYR);\n"
+          "ltShow(gLY.nextRecord()); gLY.close();\n"
+          "cdDBaseReader gLYQ = new cdDBaseReader(); gLYQ.open(\"" +
+          t +
+          "\");\n"
+          "ltShow(gLYQ.firstRecord()); gLYR = gLYQ.nextRecord(); gLYR[1] = strlen(gLYR[1]); ltShow(gLYR);\n"
+          "ltShow(gLYQ.nextRecord()); gLYQ.close();"),
+      "TRUE DBase III PLUS, with memo\n[Lamp][first memo]\n[Chair][700]\n[Desk][]\n"
+      "[Lamp][first memo]\n[Chair][700]\n[Desk][]\n");
+  fs::rename(path("pyw.dbt"), path("pyw.hidden"));
+  EXPECT_EQ(run("gLY.open(\"" + t + "\");"), "error: Invalid Memo File (" + path("pyw.DBT") + ")");
+  fs::rename(path("pyw.hidden"), path("pyw.dbt"));
+}
+
 TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   // A pipe named as a table: every open refuses it at once (a read would
   // wait for a writer), and a create does not replace it.
@@ -373,7 +408,7 @@ TEST_F(DBase, PipesAreRefusedBeforeTheyAreRead) {
   EXPECT_EQ(run("gLQF[1] = ltField(\"N\", 'M', 0, 0); gLQ.create(\"" + t + "\", gLQF); gLQ.close();"), "");
   fs::remove(path("pipememo.DBT"));
   ASSERT_EQ(mkfifo(path("pipememo.DBT").c_str(), 0600), 0);
-  EXPECT_EQ(run("gLQ.open(\"" + t + "\");"), "error: Invalid Memo File ()");
+  EXPECT_EQ(run("gLQ.open(\"" + t + "\");"), "error: Invalid Memo File (" + path("pipememo.DBT") + ")");
   EXPECT_EQ(run("0 <: gLQR.open(\"" + t + "\") <: gLQR.nRecords() <: \"\\n\"; gLQR.close();"), "TRUE0\n");
 }
 

@@ -208,6 +208,53 @@ TEST_F(DrawingAreaTest, ACopyToAMetafileHasTheAreasWholeSize) {
   std::remove(path.c_str());
 }
 
+// An area that erases itself in its update handler is copied with its
+// background filled over its whole 200 by 100 pixels, as wmf2svg draws it.
+TEST_F(DrawingAreaTest, AnEraseInACopyFillsTheWholeArea) {
+  std::string path = ::testing::TempDir() + "ui_drarea_erase.wmf";
+  std::string svg = ::testing::TempDir() + "ui_drarea_erase.svg";
+  std::remove(path.c_str());
+  ASSERT_EQ(Qel_TestRunText(
+                "class cEraser : cwDrawingArea {\n"
+                "  cEraser(cwWindow parent);\n"
+                "  void handleMessage(cwWindow source, cwWindowMessage message, long param1, any "
+                "param2);\n"
+                "};\n"
+                "cEraser::cEraser(cwWindow parent) : cwDrawingArea(parent, 10.0, 10.0, 200.0, 100.0, "
+                "TRUE, cwCoordsPixels) {}\n"
+                "void cEraser::handleMessage(cwWindow source, cwWindowMessage message, long param1, any "
+                "param2) {\n"
+                "  if (message == cwWinUpdate) erase();\n"
+                "}\n"
+                "cwApplication app = new cwApplication(\"app\");\n"
+                "cwScreenWindow xw = new cwScreenWindow(\"w\", 0.0, 0.0, 300.0, 200.0, TRUE, "
+                "cwWinDefaultStyle, cwCoordsPixels);\n"
+                "cEraser xa = new cEraser(xw);\n"
+                "xa.copyToMetafile(\"" +
+                path + "\");\n"),
+            "");
+  ASSERT_EQ(system(("wmf2svg -o '" + svg + "' '" + path + "' 2>/dev/null").c_str()), 0);
+  std::stringstream text;
+  text << std::ifstream(svg).rdbuf();
+  // One white rectangle over (nearly: wmf2svg insets a null-pen rectangle
+  // by its pixel) the whole area, not a 1 x 1 one.
+  const std::string out = text.str();
+  const std::size_t rect = out.find("<rect ");
+  ASSERT_NE(rect, std::string::npos) << out;
+  double x = -1, y = -1, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + rect, "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\"", &x, &y,
+                        &width, &height),
+            4)
+      << out;
+  EXPECT_LE(x, 2.0);
+  EXPECT_LE(y, 2.0);
+  EXPECT_GE(width, 196.0) << out;
+  EXPECT_GE(height, 97.0) << out;
+  EXPECT_NE(out.find("fill:white", rect), std::string::npos) << out;
+  std::remove(svg.c_str());
+  std::remove(path.c_str());
+}
+
 } // namespace
 
 // An area resized by the program draws over all of its new size, not only

@@ -229,6 +229,9 @@ public:
 
   // Working operations.
   virtual int32_t Read(const char *name);
+  // Why this thread's last Read gave 0, a sentence for the user ("The
+  // picture is damaged or incomplete."); empty after one that read.
+  static const char *readFailure();
   virtual int32_t Width();
   virtual int32_t Height();
   virtual void Scale(int32_t maxDimen, int32_t mode, int32_t keepFull);

@@ -156,8 +156,10 @@ TEST(ImageLayer, ReadsPngBmpGifAndJpeg) {
 TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
   int w = -1, h = -1;
   EXPECT_EQ(image::read(scratch("missing.png").c_str(), &w, &h), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The file cannot be opened.");
   const unsigned char text[] = "not a picture at all";
   EXPECT_EQ(image::readMemory(text, sizeof text, &w, &h), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The file is not a picture of a kind this program shows.");
   // A PNG header that announces 100000 x 100000 pixels.
   const std::string path = scratch("big.png");
   std::vector<unsigned char> p = halves(4, 4);
@@ -174,6 +176,20 @@ TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
   EXPECT_EQ(image::readMemory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &w, &h),
             nullptr);
   EXPECT_EQ(w, -1);
+  // Its checksum no longer fits the header; a BMP header has none.
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
+  unsigned char bmp[54] = {'B', 'M'};
+  bmp[10] = 54;
+  bmp[14] = 40;
+  for (int at : {18, 22}) { // width, height: 100000, little-endian
+    bmp[at] = 0xA0;
+    bmp[at + 1] = 0x86;
+    bmp[at + 2] = 0x01;
+  }
+  bmp[26] = 1;
+  bmp[28] = 24;
+  EXPECT_EQ(image::readMemory(bmp, sizeof bmp, &w, &h), nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is too large to show (100000 x 100000 pixels).");
   // Truncated JPEG and PNG data fail without harm at every length.
   std::vector<unsigned char> small = halves(16, 8);
   const std::string jpg = scratch("t.jpg");
@@ -185,9 +201,55 @@ TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
     unsigned char *px = image::readMemory(reinterpret_cast<const unsigned char *>(jbytes.data()), n, &w, &h);
     image::freePixels(px);
   }
+  EXPECT_EQ(
+      image::readMemory(reinterpret_cast<const unsigned char *>(jbytes.data()), jbytes.size() / 2, &w, &h),
+      nullptr);
+  EXPECT_STREQ(image::readFailure(), "The picture is damaged or incomplete.");
   EXPECT_EQ(image::rgbBytes(0, 5), 0u);
   EXPECT_EQ(image::rgbBytes(70000, 70000), 0u);
   EXPECT_EQ(image::rgbBytes(400, 300), 360000u);
+}
+
+// JPEGs that Pillow writes as cameras and print tools do: CMYK is shown in
+// its colours, a picture over the pixel guard is decoded at half size, and
+// an Orientation-6 photo stands upright.
+TEST(ImageLayer, ReadsCmykHugeAndTurnedJpegs) {
+  const std::string folder = scratch("photos");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(std::system((std::string(DEBIAN_PYTHON3) + " " + MAKE_PHOTOS + " " + folder).c_str()), 0);
+  // The colour at a point, each sample rounded to a step of 40 (JPEG is
+  // not exact).
+  auto at = [](const unsigned char *p, int w, int x, int y) {
+    const unsigned char *px = p + (static_cast<std::size_t>(y) * w + x) * 3;
+    return std::vector<int>{(px[0] + 20) / 40, (px[1] + 20) / 40, (px[2] + 20) / 40};
+  };
+  const std::vector<int> red{6, 0, 0}, blue{0, 0, 6}, green{0, 4, 0};
+  const struct {
+    const char *name;
+    int w, h;
+    int x1, y1;
+    std::vector<int> colour1;
+    int x2, y2;
+    std::vector<int> colour2;
+  } cases[] = {
+      {"cmyk.jpg", 400, 300, 10, 150, red, 390, 150, blue},
+      {"huge.jpg", 6000, 3000, 100, 1500, red, 5900, 1500, blue},
+      {"upright.jpg", 300, 400, 150, 10, red, 150, 390, green},
+  };
+  for (const auto &c : cases) {
+    int w = 0, h = 0;
+    unsigned char *p = image::read((folder + "/" + c.name).c_str(), &w, &h);
+    ASSERT_NE(p, nullptr) << c.name << ": " << image::readFailure();
+    EXPECT_STREQ(image::readFailure(), "");
+    EXPECT_EQ(w, c.w) << c.name;
+    EXPECT_EQ(h, c.h) << c.name;
+    if (w == c.w && h == c.h) {
+      EXPECT_EQ(at(p, w, c.x1, c.y1), c.colour1) << c.name;
+      EXPECT_EQ(at(p, w, c.x2, c.y2), c.colour2) << c.name;
+    }
+    image::freePixels(p);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ImageLayer, RefusesPicturesShorterThanTheirHeaderSays) {

@@ -75,6 +75,44 @@ TEST_F(Xlsx, ANewWorkbookIsKeptAtTheSessionsEndAndReadsBackIndependently) {
                                            "D4\ttwo\\nlines\n");
 }
 
+// Text assigned to cells is read as typed input: openpyxl finds numbers,
+// dates and text, each shown as it was given.
+TEST_F(Xlsx, NumbersAndDatesGivenAsTextBecomeNumberAndDateCells) {
+  const char *cases[][2] = {
+      {"3.50", "A1\tn\t3.5\t0.00"},
+      {"-12", "A2\tn\t-12\tGeneral"},
+      {"0.125", "A3\tn\t0.125\t0.000"},
+      {"1967-01-31", "A4\td\t1967-01-31\tyyyy-mm-dd"},
+      {"7-Mar-2001", "A5\td\t2001-03-07\td-mmm-yyyy"},
+      {"29-Feb-2000", "A6\td\t2000-02-29\tdd-mmm-yyyy"},
+      // Codes and texts a number or date would not give back whole.
+      {"007", "A7\ts\t007\tGeneral"},
+      {"1234567890123456", "A8\ts\t1234567890123456\tGeneral"},
+      {"12.", "A9\ts\t12.\tGeneral"},
+      {"1,5", "A10\ts\t1,5\tGeneral"},
+      {" 12", "A11\ts\t 12\tGeneral"},
+      {"2001-02-29", "A12\ts\t2001-02-29\tGeneral"},
+      {"1900-01-15", "A13\ts\t1900-01-15\tGeneral"},
+      {"Penny", "A14\ts\tPenny\tGeneral"},
+  };
+  get(app_, "Workbooks")->invoke("Add", Call::Method, {});
+  std::string expected;
+  int row = 1;
+  for (const auto &c : cases) {
+    get(app_, "Cells", {Variant::ofNumber(row++), Variant::ofNumber(1)})
+        ->invoke("Value", Call::Put, {Variant::ofText(c[0])});
+    expected += std::string(c[1]) + "\n";
+  }
+  // As the spreadsheet program answers: the number, not the text typed.
+  Variant back =
+      get(app_, "Cells", {Variant::ofNumber(1), Variant::ofNumber(1)})->invoke("Value", Call::Get, {});
+  EXPECT_EQ(back.kind, Variant::Number);
+  EXPECT_EQ(back.number, 3.5);
+  std::vector<std::string> written = endSession();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(commandOutput(std::string(DEBIAN_PYTHON3) + " " + CELL_TYPES + " " + written[0]), expected);
+}
+
 TEST_F(Xlsx, QuitAndSavedWorkbooksLeaveNothingBehind) {
   auto books = get(app_, "Workbooks");
   auto saved = books->invoke("Add", Call::Method, {}).object;

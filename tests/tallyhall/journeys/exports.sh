@@ -17,10 +17,17 @@ expect_file "$text" "the exported text, in the folder the file dialog opened in"
 book=$work/Book1.xlsx
 expect_file "$book" "the workbook"
 cells=$(python3 "$here/../exchange/read_xlsx.py" "$book")
-for cell in 'A1	Number' 'G1	Minted' 'B3	Half crown' 'C13	Netherlands' 'G13	1971-01-01'; do
+for cell in 'A1	Number' 'G1	Minted' 'B3	Half crown' 'C13	Netherlands'; do
   printf '%s\n' "$cells" | grep -qx "$cell" || fail "the workbook lacks the cell $cell"
 done
 printf '%s\n' "$cells" | grep -q '^H' && fail "the workbook has a column past the list's last"
+# Numbers and dates are number and date cells, shown as the list shows
+# them, as openpyxl (Debian's python3) reads them; text stays text.
+types=$(/usr/bin/python3 "$here/../exchange/cell_types.py" "$book")
+for cell in 'A3	n	2	General' 'B3	s	Half crown	General' 'D3	n	3.5	0.00' 'E3	n	3.23	0.00' \
+  'F3	n	1	General' 'G3	d	1951-06-01	yyyy-mm-dd' 'G13	d	1971-01-01	yyyy-mm-dd'; do
+  printf '%s\n' "$types" | grep -qx "$cell" || fail "the workbook's cell is not ${cell//	/ }"
+done
 python3 "$here/red_in.py" "$user/18-import-warnings.png" 52 183 731 522 ||
   fail "the import report's heading line is not red"
 imported=$work/imported/Imported.xml

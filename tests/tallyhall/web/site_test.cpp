@@ -21,6 +21,7 @@
 #include "corelang/expglob.h"
 #include "dialogs/GenerationReadyDialog.h"
 #include "isource/image.h"
+#include "support/command.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
 #include "tallyhall/tally_hooks.h"
@@ -209,8 +210,8 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
   const fs::path site = dir_ / "site";
   EXPECT_EQ(files(site), (std::set<std::string>{"A-1.html", "B 2.html", "c3.html", "index.html", "images/",
                                                 "images/A-1_1.png", "images/A-1_2.png", "images/B 2_1.png",
-                                                "thumbnails/", "thumbnails/A-1_1.png", "thumbnails/A-1_2.png",
-                                                "thumbnails/B 2_1.png", "jquery.js", "popup.js", "header.js",
+                                                "thumbnails/", "thumbnails/A-1_1.jpg", "thumbnails/A-1_2.jpg",
+                                                "thumbnails/B 2_1.jpg", "jquery.js", "popup.js", "header.js",
                                                 "footer.js", "popupstyles.css", "bg-pup.png"}));
   expectGolden(site / "A-1.html", "A-1.html");
   expectGolden(site / "B 2.html", "B 2.html");
@@ -223,7 +224,7 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
   // The copy keeps the image; the thumbnail fits the wizard's size.
   EXPECT_EQ(fs::file_size(site / "images" / "A-1_1.png"), fs::file_size(dir_ / "pix" / "big.png"));
   cQelImage *thumb = cQelImage::create();
-  ASSERT_TRUE(thumb->Read((site / "thumbnails" / "A-1_1.png").c_str()));
+  ASSERT_TRUE(thumb->Read((site / "thumbnails" / "A-1_1.jpg").c_str()));
   EXPECT_EQ(thumb->Width(), 75);
   EXPECT_EQ(thumb->Height(), 56);
   thumb->Close();
@@ -255,7 +256,7 @@ TEST_F(WebSite, ThumbnailOfMaximumSize) {
   const struct {
     const char *name;
     int w, h;
-  } cases[] = {{"A-1_1.png", 200, 150}, {"A-1_2.png", 100, 80}};
+  } cases[] = {{"A-1_1.jpg", 200, 150}, {"A-1_2.jpg", 100, 80}};
   for (const auto &c : cases) {
     cQelImage *image = cQelImage::create();
     ASSERT_TRUE(image->Read((thumbs / c.name).c_str())) << c.name;
@@ -269,6 +270,41 @@ TEST_F(WebSite, ThumbnailOfMaximumSize) {
   EXPECT_EQ(gAlerts[0], "n:Web site generation complete.\n\nWeb site is in the following folder: " +
                             (dir_ / "site").string() + ".");
   EXPECT_TRUE(gLaunched.empty());
+}
+
+// Thumbnails are JPEG data, named so (`file` reads each), and the page
+// refers to them by that name; the copies keep the pictures' own.
+TEST_F(WebSite, ThumbnailsAreNamedForWhatTheyHold) {
+  const std::string made =
+      commandOutput(std::string(DEBIAN_PYTHON3) +
+                    " -c 'import sys; from PIL import Image\n"
+                    "for n in sys.argv[1:]: Image.new(\"RGB\", (120, 90), (200, 30, 30)).save(n)' " +
+                    (dir_ / "pix" / "a.gif").string() + " " + (dir_ / "pix" / "b.bmp").string() + " " +
+                    (dir_ / "pix" / "c.jpg").string() + " " + (dir_ / "pix" / "d.JPEG").string() + " 2>&1");
+  ASSERT_EQ(made, "");
+  open({{"A-1", "", "", "big.png;a.gif;b.bmp;c.jpg;d.JPEG"}});
+  script({finishWizard("site", 0, 0, 0), ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path site = dir_ / "site";
+  const std::string page = slurp(site / "A-1.html");
+  const struct {
+    const char *copy, *thumbnail;
+  } cases[] = {{"A-1_1.png", "A-1_1.jpg"},
+               {"A-1_2.gif", "A-1_2.jpg"},
+               {"A-1_3.bmp", "A-1_3.jpg"},
+               {"A-1_4.jpg", "A-1_4.jpg"},
+               {"A-1_5.JPEG", "A-1_5.JPEG"}};
+  for (const auto &c : cases) {
+    EXPECT_TRUE(fs::exists(site / "images" / c.copy)) << c.copy;
+    const fs::path thumbnail = site / "thumbnails" / c.thumbnail;
+    EXPECT_EQ(commandOutput("file -b '" + thumbnail.string() + "' | cut -d, -f1"), "JPEG image data\n")
+        << thumbnail;
+    const std::string link = std::string("<a href=\"images/") + c.copy +
+                             "\" rel=\"lightbox\" title=\"Image window\"><img src=\"thumbnails/" +
+                             c.thumbnail + "\"";
+    EXPECT_NE(page.find(link), std::string::npos) << link;
+  }
+  EXPECT_EQ(files(site / "thumbnails").size(), 5u);
 }
 
 TEST_F(WebSite, PagesNumberedWhenIDsCollide) {

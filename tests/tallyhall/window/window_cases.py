@@ -106,6 +106,40 @@ def image_window(j):
     j.expect("Number: 1" in text, "the caption is not printed: %r" % text)
 
 
+def photo_kinds(j):
+    """JPEGs as cameras, scanners and print tools write them (made by
+    Pillow, ../../support/make_photos.py): a CMYK picture, a 12000 x 6000
+    one and an upright phone photo (Orientation 6) show in Item Details as
+    thumbnails, the photo standing; the damaged one shows as its name, and
+    the image window says why it cannot show it."""
+    import subprocess
+    j.setup()
+    # In the collection's image folder, named by their names alone.
+    pics = os.path.join(j.collection, "images")
+    os.makedirs(pics, exist_ok=True)
+    # Debian's python3, which has Pillow (scripts/packages.txt).
+    subprocess.run(["/usr/bin/python3", os.path.join(j.top, "tests", "support", "make_photos.py"), pics],
+                   check=True)
+    names = ["cmyk.jpg", "huge.jpg", "upright.jpg", "damaged.jpg"]
+    text = j.read(j.file)
+    text = text.replace("A little worn on the rim.</FIELD>",
+                        "A little worn on the rim.</FIELD>\n   <FIELD fname=\"Pictures\">%s</FIELD>"
+                        % ";".join(names), 1)
+    with open(j.file, "wb") as out:
+        out.write(text.encode("cp1252"))
+    j.run(["sleep 1"] + click(120, 103, "3") + ["shot details"] + click(650, 366, "1") + ["shot why", "key Return",
+          "sleep 0.5", "shot after"] + EXIT)
+    j.golden("details")
+    # The alert's first line names the file by the run's folder; its
+    # second, the reason, is compared.
+    subprocess.run(["/usr/bin/python3", "-c", "import sys; from PIL import Image; "
+                    "Image.open(sys.argv[1]).crop((150, 154, 580, 172)).save(sys.argv[2])",
+                    j.picture("why"), j.picture("reason")], check=True)
+    j.golden("reason")
+    after = subprocess.run([j.picdiff, j.picture("details"), j.picture("after")])
+    j.expect(after.returncode == 0, "Item Details is not as it was once the alert is answered")
+
+
 def columns(j):
     """A list column dragged to another place, then a field added with
     Field Selection: the list shows the chosen fields in the chosen order,
