@@ -219,3 +219,47 @@ def special_link(j):
     notes = values(j, j.file)[0].get("Notes", "")
     j.expect("%%" in notes and "https://example.org/penny" in notes and "Bronze" in notes,
              "the link is not in the notes: %r" % notes)
+
+
+
+def preference_values(j):
+    """The ZOLM_ keys of the preferences file and their values."""
+    import os
+    text = j.read(os.path.join(j.user, "prefs.dvl"))
+    return dict(re.findall(r"^(ZOLM_\w+) : (.*)$", text, re.M))
+
+
+# Every setting of the preferences dialog's four tabs, each away from its
+# default, as the dialog stores it.
+STORED_PREFERENCES = {
+    "ZOLM_NO_IMAGE_THUMBNAILS": "TRUE",
+    "ZOLM_THUMBNAIL_SIZE_HEIGHT": "120",
+    "ZOLM_THUMBNAIL_SIZE_WIDTH": "130",
+    "ZOLM_BEST_PRINTED_THUMBNAILS": "TRUE",
+    "ZOLM_IMAGE_VIEWER_WIDTH": "700",
+    "ZOLM_IMAGE_VIEWER_HEIGHT": "500",
+    "ZOLM_CHECK_DATA_ENTRY_VALS": "TRUE",
+    "ZOLM_EUROPEAN_DATES": "TRUE",
+    "ZOLM_LONG_TEXT_EDIT_LINES": "8",
+    "ZOLM_DETAILS_DISPLAY_FONT": '"Arial"',
+    "ZOLM_COMPRESSED_LAYOUT": "TRUE",
+    "ZOLM_CENTER_THUMBNAILS": "TRUE",
+    "ZOLM_COMPRESSED_PRINTOUT": "TRUE",
+    "ZOLM_SLIDESHOW_TIMER_INTERVAL": "20",
+    "ZOLM_AUTOSAVE_INTERVAL": "7",
+}
+
+
+def preferences_restart(j):
+    """Every preference the dialog shows reads back what was stored: after
+    a restart the dialog opens on the stored values, and OK without a
+    change leaves the preferences file as it was, twice over."""
+    j.setup(prefs=["%s : %s" % item for item in STORED_PREFERENCES.items()])
+    open_ok = ["sleep 1", 'menu "Options" "Preferences ..."', "sleep 1"]
+    for run in (1, 2):
+        j.run(open_ok + click(167, 100) + ["shot entry%d" % run, 'clickon "Collection Preferences" "OK"', "sleep 0.5"]
+              + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+        stored = preference_values(j)
+        for key, value in STORED_PREFERENCES.items():
+            j.expect(stored.get(key) == value, "run %d: %s is %r, not %s" % (run, key, stored.get(key), value))
+    j.golden("entry2")
