@@ -263,3 +263,18 @@ def preferences_restart(j):
         for key, value in STORED_PREFERENCES.items():
             j.expect(stored.get(key) == value, "run %d: %s is %r, not %s" % (run, key, stored.get(key), value))
     j.golden("entry2")
+
+
+def long_paragraph(j):
+    """A paragraph typed into a long-text field runs past the 256
+    characters an editor line holds: typing goes on, and the saved file
+    holds all of it."""
+    j.setup()
+    typed = " ".join("word%02d" % n for n in range(1, 91))  # 629 characters
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["key ctrl+End", "key space", "type " + typed, "sleep 0.5", "shot typed", 'clickon "Edit Data*" "OK"', "sleep 1"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("typed")
+    notes = values(j, j.file)[0].get("Notes", "")
+    j.expect(notes == "Bronze, Britannia reverse. A little worn on the rim. " + typed,
+             "the notes lost typed text: %r" % notes)
