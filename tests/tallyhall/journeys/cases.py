@@ -278,3 +278,25 @@ def long_paragraph(j):
     notes = values(j, j.file)[0].get("Notes", "")
     j.expect(notes == "Bronze, Britannia reverse. A little worn on the rim. " + typed,
              "the notes lost typed text: %r" % notes)
+
+
+def new_collection_backup(j):
+    """The run that creates a collection keeps it as created under ".bak"
+    at its first save, as every run's first save does; the save holds the
+    record added."""
+    import os
+    j.setup()
+    new = os.path.join(j.collection, "New.xml")
+    control = "Veskar Collection Manager - Control Window"
+    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
+           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
+           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "OK"', "sleep 0.5",
+           "key End", "key shift+Home", "type " + new, "key Return", "sleep 0.5", 'clickon "YesNo" "Not now, thanks"', "sleep 1",
+           "shot created", 'menu "Edit" "Add New Record(s) ..."', "sleep 1", "type Florin", "shot adding",
+           'clickon "Add Data" "OK"', "sleep 1", 'menu "File" "Save"', "sleep 0.5", "shot saved"] + EXIT)
+    j.expect(os.path.exists(new + ".bak"), "the first save made no %s.bak" % new)
+    if os.path.exists(new + ".bak"):
+        j.expect(len(values(j, new + ".bak")) == 0, "the backup is not the collection as created")
+    j.expect(len(values(j, new)) == 1, "the save does not hold the record added")
