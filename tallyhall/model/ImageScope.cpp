@@ -1,17 +1,16 @@
 #include "model/ImageScope.h"
 
-namespace {
+#include <cctype>
 
-bool isFullPath(const std::string &r) {
-  if (!r.empty() && (r[0] == '/' || r[0] == '\\'))
+bool Tally_IsFullImagePath(const std::string &r) {
+  if (!r.empty() && r[0] == '/')
     return true;
-  return r.size() > 2 && r[1] == ':' && (r[2] == '/' || r[2] == '\\');
+  const unsigned char drive = r.empty() ? 0 : static_cast<unsigned char>(r[0]);
+  return r.size() > 3 && std::isalpha(drive) && r[1] == ':' && (r[2] == '/' || r[2] == '\\');
 }
 
-} // namespace
-
 bool Tally_ImageClimbsOut(const std::string &reference) {
-  if (isFullPath(reference))
+  if (Tally_IsFullImagePath(reference))
     return false;
   int depth = 0;
   std::size_t start = 0;

@@ -300,3 +300,40 @@ def new_collection_backup(j):
     if os.path.exists(new + ".bak"):
         j.expect(len(values(j, new + ".bak")) == 0, "the backup is not the collection as created")
     j.expect(len(values(j, new)) == 1, "the save does not hold the record added")
+
+
+
+def picture_outside_folder(j):
+    """A picture chosen by Browse from outside the image directory is
+    stored with its full path, and counts as a picture everywhere: the
+    list's marker, Show Pix, the slide show, and a backup with the image
+    files, which holds a copy of it."""
+    import glob
+    import os
+    import subprocess
+    j.setup()
+    outside = os.path.join(j.work, "outside")
+    os.makedirs(outside)
+    picture = os.path.join(outside, "stamp1.png")
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), picture, "120", "90"], check=True)
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1",
+           "type " + picture, 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed",
+           'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot marker", 'clickon "Coins*" "Show Pix"', "sleep 1",
+           "shot pix", 'clickin "Coins*" 95 12', "sleep 0.5", 'menu "Options"', "sleep 0.3", "shot options",
+           'menu "" "Start Slide Show"', "sleep 1",
+           'menu "File" "Backup"', "sleep 0.5",
+           'clickon "Collection Backup" "Back up the collection file and all the image/audio/video files."',
+           'clickon "Collection Backup" "OK"', "sleep 1", "shot backed_up", "key Return", "sleep 0.5"] + EXIT)
+    j.golden("marker")
+    j.golden("pix")
+    j.golden("options")
+    j.golden("backed_up")
+    j.expect(values(j, j.file)[0].get("Pictures") == picture, "the full path was not stored: %r" % values(j, j.file)[0])
+    folders = glob.glob(os.path.join(j.collection, "Coins_*"))
+    j.expect(len(folders) == 1, "backup folders: %r" % folders)
+    if folders:
+        copy = os.path.join(folders[0], "Images", "1_9_1_stamp1.png")
+        j.expect(os.path.exists(copy) and open(copy, "rb").read() == open(picture, "rb").read(),
+                 "the backup holds no copy of the picture")
+        descriptor = j.read(os.path.join(folders[0], "BackupDescriptor.txt"))
+        j.expect("Image: 1_9_1 %s\n" % picture in descriptor, "the descriptor: %r" % descriptor)
