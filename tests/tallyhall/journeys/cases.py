@@ -337,3 +337,28 @@ def picture_outside_folder(j):
                  "the backup holds no copy of the picture")
         descriptor = j.read(os.path.join(folders[0], "BackupDescriptor.txt"))
         j.expect("Image: 1_9_1 %s\n" % picture in descriptor, "the descriptor: %r" % descriptor)
+
+
+
+
+def report_keeps_sort(j):
+    """A printed report sorted its own way leaves the window's sort order
+    (three keys read from the file) and selection as they were, so that
+    the next save writes the collection's own order."""
+    import os
+    j.setup()
+    text = j.read(j.file).replace("<SORT_KEY>1/A</SORT_KEY>", "<SORT_KEY>8/D 3/A 1/A</SORT_KEY>")
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    wizard = 'clickon "Collection Report Wizard" '
+    # A change to save (the last row deleted), then the fourth row chosen.
+    j.run(["sleep 1", 'clickin "Coins*" 200 345', 'menu "Edit" "Delete Record(s)"', 'clickon "YesNo" "Yes"', "sleep 0.5",
+           'clickin "Coins*" 200 120', "sleep 0.5", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"]
+          + NEXT * 3 + [wizard + '"Specify field to sort by"', wizard + '"Descending"', "sleep 0.5"] + NEXT
+          + [wizard + '"Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + print_to(os.path.join(j.work, "report.pdf")) + ["shot after", 'menu "File" "Save"', "sleep 0.5"] + EXIT)
+    j.golden("after")
+    j.expect("<SORT_KEY>8/D 3/A 1/A</SORT_KEY>" in j.read(j.file),
+             "the saved sort order: %r" % re.findall(r"<SORT_KEY>.*</SORT_KEY>", j.read(j.file)))
+
