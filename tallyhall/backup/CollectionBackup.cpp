@@ -20,6 +20,7 @@
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
+#include "system/ImagePaths.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
+#include "system/ImagePaths.h"
 #include "system/MediaLaunch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "model/ImageScope.h"
+#include "system/ImagePaths.h"
 #include "text/SpecialLinkText.h"
 
 namespace viewerrules {

@@ -27,7 +27,7 @@
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "drovan/windows.h"
-#include "model/ImageScope.h"
+#include "system/ImagePaths.h"
 
 extern char **environ;
 
