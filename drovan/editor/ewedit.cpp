@@ -127,6 +127,18 @@ std::int16_t Qel_EWReadOnlyProtected(_EWEditDoc *doc, std::int16_t change, std::
 
 // ---- Typing ------------------------------------------------------------------------
 
+namespace {
+
+// Whether the line buffer takes the typed character at the column: a tab
+// needs the places to its stop, a lead byte two.
+bool fitsInLine(const EWCurrentLine *b, std::int16_t col, std::int16_t tabWidth, char ch, char lead) {
+  if (ch == '\t' && !lead)
+    return b->length + (tabWidth - col % tabWidth) <= kEWMaxLine;
+  return b->length + (lead ? 2 : 1) <= kEWMaxLine;
+}
+
+} // namespace
+
 void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
   gQel_EWPrefixDoc = nullptr;
   if (doc->mode != kEWReadWrite) {
@@ -167,6 +179,20 @@ void Qel_EWDocInsertChar(_EWEditDoc *doc, char ch, std::int16_t) {
   EWCurrentLine *b = doc->lineBuffer;
   std::int16_t col = doc->cursorCol;
   std::int16_t w = doc->tabWidth;
+  if (!fitsInLine(b, col, w, ch, lead)) {
+    // Typed text never vanishes: in a document of lines the line goes on
+    // in a continued row, as inserted text does; a single line, which has
+    // no row to go on in, refuses the character with a beep.
+    if (doc->singleLine || lead) {
+      Qel_EWUndoDeleteChar(doc);
+      Qel_EWEnvBeep();
+      return;
+    }
+    const char typed[2] = {ch, '\0'};
+    Qel_EWInsertText(doc, typed);
+    doc->lastCommand = 0;
+    return;
+  }
   bool moved = false;
   std::int16_t newCol = col;
   if (b->length < kEWMaxLine) {

@@ -53,6 +53,7 @@ public:
   cQelPushButton *pb_restoreCollection = nullptr;
 
   void openNewCollection() override;
+  void openCollectionWindow(VornCollection *mc) override;
 
 private:
   // The open collection window closed before a new collection is made or
@@ -72,7 +73,6 @@ private:
   // Looks for the current collection's file; false when none was chosen.
   bool browseForCurrent(bool &readOnly);
   void namesFollowFile(VornCollection *mc);
-  void openCollectionWindow(VornCollection *mc);
 };
 
 // What a path of the list names: 0 nothing, 1 a file, 2 a directory;

@@ -20,6 +20,7 @@
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
+#include "system/ImagePaths.h"
 
 namespace {
 
@@ -58,15 +59,10 @@ bool isPlainFile(const std::string &path) {
   return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isDrivePath(const std::string &w) {
-  return w.size() > 3 && ((w[0] >= 'a' && w[0] <= 'z') || (w[0] >= 'A' && w[0] <= 'Z')) && w[1] == ':' &&
-         (w[2] == '/' || w[2] == '\\');
-}
-
-// The file an entry names, taken against the image base. Without a base a
-// leading separator is kept: on this system it starts an absolute path.
+// The file an entry names: a full path as it is, anything else taken
+// against the image base.
 std::string resolvedImage(const std::string &word, const std::string &base) {
-  if (isDrivePath(word))
+  if (Tally_IsFullImagePath(word))
     return Tally_SlashPath(word);
   std::string rest = word;
   if (!base.empty() && (rest[0] == '/' || rest[0] == '\\'))

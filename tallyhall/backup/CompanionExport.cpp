@@ -21,6 +21,7 @@
 #include "model/ImageScope.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
+#include "system/ImagePaths.h"
 #include "system/MediaLaunch.h"
 
 namespace {
@@ -270,8 +271,7 @@ bool CompanionExport::exportImage(const std::string &entry, const Options &optio
 }
 
 std::string Tally_CollectionImagePath(VornCollection *c, const std::string &entry) {
-  if (entry.size() > 3 && std::isalpha(static_cast<unsigned char>(entry[0])) && entry[1] == ':' &&
-      (entry[2] == '/' || entry[2] == '\\'))
+  if (Tally_IsFullImagePath(entry))
     return entry;
   std::string base = Tally_TrimBlanks(text(c->fullURLBasePath(kTallyVirtual)));
   if (base.empty())

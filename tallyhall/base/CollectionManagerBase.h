@@ -22,6 +22,9 @@ public:
   // The collection just created and listed: the buttons enabled, the
   // label naming it, its window opened.
   virtual void openNewCollection() = 0;
+  // The collection in a new collection window, shown once the collection
+  // is its own (the window is the one that CollectionWindow names).
+  virtual void openCollectionWindow(VornCollection *mc) = 0;
 };
 
 #endif

@@ -448,9 +448,12 @@ void Tally_ListNewCollection(const std::string &name, const std::string &path) {
   pair->set(name.c_str(), 0);
   pair->set(path.c_str(), 1);
   g.CollectionList->set(Any(static_cast<short>(kStringArray), pair), g.CollectionList->nElements());
+  // Not kept yet: the run's first save keeps the file as it was created
+  // under ".bak", as it does for every collection, and not a file of the
+  // same name left from before.
   if (!g.CollectionBackedUp)
     g.CollectionBackedUp = Qel_Dictionary(1);
-  g.CollectionBackedUp->insert(Qel_CopyString(path.c_str()), Any::tagged(gQel_BooleanID, 1));
+  g.CollectionBackedUp->insert(Qel_CopyString(path.c_str()), Any::tagged(gQel_BooleanID, 0));
   g.CollectionFile = Qel_CopyString(path.c_str());
 }
 

@@ -82,10 +82,11 @@ bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, con
                    bool noIsDefault = false);
 // The question icon of an alert (cwAlertType).
 inline constexpr std::int32_t kTallyQuestionAlert = 2;
-// Three buttons; answers 1, 2 or 3. The icon is the error's unless
+// Three buttons; answers 1, 2 or 3. Each of the application's three-way
+// alerts asks a question, so the icon is the question's unless
 // `alertType` (cwAlertType) names another.
 std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
-                            const char *third, std::int32_t alertType = 0);
+                            const char *third, std::int32_t alertType = kTallyQuestionAlert);
 // Where the alerts go instead of the screen (a checking run installs
 // one): kind 's' stop, 'n' note, 'q' question, '3' three-way; answers as
 // the alert would. Null puts the screen back; returns the previous one.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "system/ImagePaths.h"
 #include "text/SpecialLinkText.h"
 
 namespace viewerrules {
@@ -63,8 +64,7 @@ std::optional<std::string> joinImagePath(const std::string &folderText, const st
     return std::string();
   if (isWebAddress(reference))
     return forThumbnail ? std::string() : reference;
-  // A path from the root is a full path, as one on a drive is.
-  if ((reference.size() >= 4 && isDrivePath(reference)) || (!reference.empty() && reference[0] == '/'))
+  if (Tally_IsFullImagePath(reference))
     return reference;
   const std::string folder = Tally_TrimBlanks(folderText);
   if (folder.empty())

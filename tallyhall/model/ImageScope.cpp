@@ -1,17 +1,9 @@
 #include "model/ImageScope.h"
 
-namespace {
-
-bool isFullPath(const std::string &r) {
-  if (!r.empty() && (r[0] == '/' || r[0] == '\\'))
-    return true;
-  return r.size() > 2 && r[1] == ':' && (r[2] == '/' || r[2] == '\\');
-}
-
-} // namespace
+#include "system/ImagePaths.h"
 
 bool Tally_ImageClimbsOut(const std::string &reference) {
-  if (isFullPath(reference))
+  if (Tally_IsFullImagePath(reference))
     return false;
   int depth = 0;
   std::size_t start = 0;

@@ -505,6 +505,10 @@ void readSortKey(VornCollection *c, const std::string &text) {
     key->myAscending = direction == 'A';
     storeAt(keys, n++, key);
   }
+  // The key holds its keys and no empty places, which those who copy it
+  // (the printed report, the web site) would take for keys.
+  if (keys->nElements() > n)
+    keys->adjustSize(n - keys->nElements(), 0, 0);
   c->m_SortKey = keys;
 }
 

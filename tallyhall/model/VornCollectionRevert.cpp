@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/AppPreferences.h"
+#include "base/CollectionManagerBase.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
@@ -104,6 +105,7 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
     Qel_CallMethodByName(g.CollectionWindow, cleanUp, Qel_Array(kQelTypeAny, 0));
     g.CollectionWindow->destroy();
     g.CollectionOpen = 0;
+    g.CollectionWindowOpen = 0;
     g.CollectionWindow = nullptr;
   }
   const std::string file = g.CollectionFile ? g.CollectionFile : "";
@@ -121,27 +123,13 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
                                       1);
     return;
   }
-  // The collection window's class belongs to the window layer of the
-  // application; without it the collection is read but not shown.
-  cQelRectangle *r = c->m_ViewerSize;
-  cQelArray *args = Qel_Array(kQelTypeAny, 7);
-  args->set(Any(Qel_CopyString("Collection")), 0);
-  args->set(Any(r->X()), 1);
-  args->set(Any(r->Y()), 2);
-  args->set(Any(r->Width()), 3);
-  args->set(Any(r->Height()), 4);
-  args->set(Any(15), 5);
-  args->set(Any(4), 6);
-  cQelScreenWindow *window = nullptr;
-  if (Qel_Protect([&] {
-        window = static_cast<cQelScreenWindow *>(
-            Qel_CreateRuntimeObject(Any(Qel_CopyString("CollectionViewer")), args));
-      }) ||
-      !window)
+  // The control window opens the collection window as it does for Show
+  // Collection: hidden until the collection is its own. Without a control
+  // window the collection is read but not shown.
+  auto *control = dynamic_cast<CollectionManagerBase *>(gQel_CurrentAppl);
+  if (!control)
     return;
-  g.CollectionWindow = window;
-  window->uUserDataSet(Any(gTally_VornCollectionID, c));
-  window->show();
+  control->openCollectionWindow(c);
   g.CollectionOpen = 1;
 }
 

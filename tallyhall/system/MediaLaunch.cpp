@@ -27,6 +27,7 @@
 #include "drovan/registration.h"
 #include "drovan/system.h"
 #include "drovan/windows.h"
+#include "system/ImagePaths.h"
 
 extern char **environ;
 
@@ -480,8 +481,7 @@ std::int32_t isLocalImageFile(char *fname, char *basePath) {
     if (media && media->entryExists(name.substr(dot).c_str()))
       return 0;
   }
-  if (name.size() >= 4 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-      (name[2] == '/' || name[2] == '\\'))
+  if (Tally_IsFullImagePath(name))
     return fileExists(name);
   std::string base = text(basePath);
   if (base.empty())

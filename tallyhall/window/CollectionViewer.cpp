@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -32,6 +33,15 @@ std::int16_t gTally_CollectionViewerID = 0;
 namespace {
 
 namespace vr = viewerrules;
+
+// A number as the text a user would type: a whole one without a fraction.
+std::string numberText(double d) {
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0)
+    return std::to_string(static_cast<std::int64_t>(d));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15g", d);
+  return buffer;
+}
 
 // Message codes of the toolkit.
 
@@ -1138,13 +1148,17 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
 
 std::string Tally_PreferenceText(const char *name) {
   Any value = Qel_GetUserPreference(name);
-  if (!value.isTagged())
-    return std::to_string(value.asDouble());
-  if (value.typeCode() == kQelTypeLong)
-    return std::to_string(static_cast<std::int32_t>(value.payload()));
-  if (value.typeCode() == kQelTypeString && value.payloadPointer())
-    return static_cast<const char *>(value.payloadPointer());
-  return "";
+  // A number comes back from the preferences file as a double, whatever
+  // type it was stored with: a whole one reads as the integer it was.
+  switch (value.typeCode()) {
+  case kQelTypeChar:
+  case kQelTypeShort:
+  case kQelTypeLong: return std::to_string(value.payloadLong());
+  case kQelTypeFloat:
+  case kQelTypeDouble: return numberText(value.toDouble());
+  case kQelTypeString: return value.payloadPointer() ? static_cast<const char *>(value.payloadPointer()) : "";
+  default: return "";
+  }
 }
 
 // ---- Registration -------------------------------------------------------------------------

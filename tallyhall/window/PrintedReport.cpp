@@ -53,20 +53,22 @@ std::string menuText(const std::string &label) {
   return out;
 }
 
-// One new key per element, so that later changes to the collection's own
-// keys leave the copy alone; null for no sort key.
+// One new key per key, so that later changes to the collection's own keys
+// leave the copy alone; null for no sort key. An empty place is no key: a
+// key made up for it would be put back into the collection's order.
 cQelArray *copyOfSortKey(cQelArray *key) {
   if (!key)
     return nullptr;
-  cQelArray *copy = Qel_Array(gTally_CollectionSortKeyID, key->nElements());
-  for (std::int32_t i = 0; i < key->nElements(); ++i) {
+  cQelArray *copy = Qel_Array(gTally_CollectionSortKeyID, 0);
+  for (std::int32_t i = 0, n = 0; i < key->nElements(); ++i) {
     auto *from = static_cast<CollectionSortKey *>(key->getPointer(i));
+    if (!from)
+      continue;
     auto *to = Qel_CreateInstance<CollectionSortKey>(gTally_CollectionSortKeyID);
-    if (from) {
-      to->myFieldEditIndex = from->myFieldEditIndex;
-      to->myAscending = from->myAscending;
-    }
-    copy->set(to, i);
+    to->myFieldEditIndex = from->myFieldEditIndex;
+    to->myAscending = from->myAscending;
+    copy->adjustSize(1, 0, 0);
+    copy->set(to, n++);
   }
   return copy;
 }

@@ -29,7 +29,6 @@ TEST_F(EditorTest, TypingKeepsTabRunsOnTheirStops) {
       {"tab at column 1, width 8", 8, "", 0, "a\t", "a" + tabs(7), 8},
       {"tab before text", 4, "ab", 0, "\t", tabs(4) + "ab", 4},
       {"plain insert", 8, "ace", 1, "b", "abce", 2},
-      {"a full line takes nothing", 8, std::string(256, 'z'), 256, "q", std::string(256, 'z'), 256},
   };
   for (const auto &c : table) {
     SCOPED_TRACE(c.name);
@@ -140,6 +139,58 @@ TEST_F(EditorTest, PastingALongLineKeepsItAll) {
   EXPECT_EQ(rows(), (Rows{longLine.substr(0, 256), longLine.substr(256)}));
   EXPECT_EQ(doc->cursorRow, 1);
   EXPECT_EQ(save(), longLine + "\n");
+}
+
+// Typing on when a line is full: the line goes on in a continued row, so
+// that the whole text is kept as one line, wherever the cursor stands; a
+// single line refuses the character with a beep.
+TEST_F(EditorTest, TypingIntoAFullLineGoesOnInTheNextRow) {
+  struct Case {
+    const char *name;
+    std::int16_t column;
+    std::string typed;
+    Rows result;
+    std::int16_t cursorRow, cursorCol;
+  };
+  const std::string full(256, 'z');
+  const std::vector<Case> table = {
+      {"at the end", 256, "qr", {full, "qr"}, 1, 2},
+      {"inside", 10, "q", {full.substr(0, 10) + "q" + full.substr(10, 245), "z"}, 0, 11},
+      {"a tab at the end", 256, "\t", {full, tabs(8)}, 1, 8},
+  };
+  for (const auto &c : table) {
+    SCOPED_TRACE(c.name);
+    open(8);
+    load("");
+    type(full);
+    Qel_EWSetSelection(doc, 0, c.column, 0, c.column, 0);
+    type(c.typed);
+    EXPECT_EQ(rows(), c.result);
+    EXPECT_EQ(doc->cursorRow, c.cursorRow);
+    EXPECT_EQ(doc->cursorCol, c.cursorCol);
+    EXPECT_EQ(rec.beeps, 0);
+    const std::string expected =
+        c.column == 256 ? full + c.typed : full.substr(0, 10) + c.typed + full.substr(10);
+    EXPECT_EQ(save(), (c.typed == "\t" ? full + "\t" : expected) + "\n");
+    Qel_EWFreeWindow(view, 1);
+    view = nullptr;
+  }
+}
+
+TEST_F(EditorTest, ASingleLineDocumentBeepsAtAFullLine) {
+  view = new cQelEditWindow;
+  view->width = 400;
+  view->height = 16;
+  view->horizontalBar = barSentinel();
+  doc = Qel_EWNewDoc(view);
+  view->document = doc;
+  Qel_EWWinSetupGeometry(view);
+  ASSERT_EQ(doc->singleLine, 1);
+  const std::string full(256, 'z');
+  type(full);
+  type("q");
+  EXPECT_EQ(rows(), (Rows{full}));
+  EXPECT_EQ(rec.beeps, 1);
 }
 
 TEST_F(EditorTest, ASingleLineDocumentDropsLineBreaks) {

@@ -328,3 +328,144 @@ def after_root(j):
           + ['clickon "Veskar Collection Manager - Control Window" "Exit"', "sleep 0.5"])
     with open(j.file, "rb") as f:
         j.expect(f.read() == text, "the file was changed")
+
+def preference_values(j):
+    """The ZOLM_ keys of the preferences file and their values."""
+    import os
+    text = j.read(os.path.join(j.user, "prefs.dvl"))
+    return dict(re.findall(r"^(ZOLM_\w+) : (.*)$", text, re.M))
+
+
+# Every setting of the preferences dialog's four tabs, each away from its
+# default, as the dialog stores it.
+STORED_PREFERENCES = {
+    "ZOLM_NO_IMAGE_THUMBNAILS": "TRUE",
+    "ZOLM_THUMBNAIL_SIZE_HEIGHT": "120",
+    "ZOLM_THUMBNAIL_SIZE_WIDTH": "130",
+    "ZOLM_BEST_PRINTED_THUMBNAILS": "TRUE",
+    "ZOLM_IMAGE_VIEWER_WIDTH": "700",
+    "ZOLM_IMAGE_VIEWER_HEIGHT": "500",
+    "ZOLM_CHECK_DATA_ENTRY_VALS": "TRUE",
+    "ZOLM_EUROPEAN_DATES": "TRUE",
+    "ZOLM_LONG_TEXT_EDIT_LINES": "8",
+    "ZOLM_DETAILS_DISPLAY_FONT": '"Arial"',
+    "ZOLM_COMPRESSED_LAYOUT": "TRUE",
+    "ZOLM_CENTER_THUMBNAILS": "TRUE",
+    "ZOLM_COMPRESSED_PRINTOUT": "TRUE",
+    "ZOLM_SLIDESHOW_TIMER_INTERVAL": "20",
+    "ZOLM_AUTOSAVE_INTERVAL": "7",
+}
+
+
+def preferences_restart(j):
+    """Every preference the dialog shows reads back what was stored: after
+    a restart the dialog opens on the stored values, and OK without a
+    change leaves the preferences file as it was, twice over."""
+    j.setup(prefs=["%s : %s" % item for item in STORED_PREFERENCES.items()])
+    open_ok = ["sleep 1", 'menu "Options" "Preferences ..."', "sleep 1"]
+    for run in (1, 2):
+        j.run(open_ok + click(167, 100) + ["shot entry%d" % run, 'clickon "Collection Preferences" "OK"', "sleep 0.5"]
+              + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+        stored = preference_values(j)
+        for key, value in STORED_PREFERENCES.items():
+            j.expect(stored.get(key) == value, "run %d: %s is %r, not %s" % (run, key, stored.get(key), value))
+    j.golden("entry2")
+
+
+def long_paragraph(j):
+    """A paragraph typed into a long-text field runs past the 256
+    characters an editor line holds: typing goes on, and the saved file
+    holds all of it."""
+    j.setup()
+    typed = " ".join("word%02d" % n for n in range(1, 91))  # 629 characters
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["key ctrl+End", "key space", "type " + typed, "sleep 0.5", "shot typed", 'clickon "Edit Data*" "OK"', "sleep 1"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("typed")
+    notes = values(j, j.file)[0].get("Notes", "")
+    j.expect(notes == "Bronze, Britannia reverse. A little worn on the rim. " + typed,
+             "the notes lost typed text: %r" % notes)
+
+
+def new_collection_backup(j):
+    """The run that creates a collection keeps it as created under ".bak"
+    at its first save, as every run's first save does; the save holds the
+    record added."""
+    import os
+    j.setup()
+    new = os.path.join(j.collection, "New.xml")
+    control = "Veskar Collection Manager - Control Window"
+    j.run(["sleep 1", 'menu "Windows" "Collection Manager Control Window"', "sleep 0.5",
+           'clickon "%s" "Create New Collection ..."' % control, "sleep 0.5",
+           'clickon "YesNo" "Close collection window and proceed"', "sleep 0.5",
+           'clickon "Create New Collection" "Create collection"', "sleep 0.5",
+           'clickon "Select Collection Template" "OK"', "sleep 0.5", 'clickon "Define Collection" "OK"', "sleep 0.5",
+           "key End", "key shift+Home", "type " + new, "key Return", "sleep 0.5", 'clickon "YesNo" "Not now, thanks"', "sleep 1",
+           "shot created", 'menu "Edit" "Add New Record(s) ..."', "sleep 1", "type Florin", "shot adding",
+           'clickon "Add Data" "OK"', "sleep 1", 'menu "File" "Save"', "sleep 0.5", "shot saved"] + EXIT)
+    j.expect(os.path.exists(new + ".bak"), "the first save made no %s.bak" % new)
+    if os.path.exists(new + ".bak"):
+        j.expect(len(values(j, new + ".bak")) == 0, "the backup is not the collection as created")
+    j.expect(len(values(j, new)) == 1, "the save does not hold the record added")
+
+
+
+def picture_outside_folder(j):
+    """A picture chosen by Browse from outside the image directory is
+    stored with its full path, and counts as a picture everywhere: the
+    list's marker, Show Pix, the slide show, and a backup with the image
+    files, which holds a copy of it."""
+    import glob
+    import os
+    import subprocess
+    j.setup()
+    outside = os.path.join(j.work, "outside")
+    os.makedirs(outside)
+    picture = os.path.join(outside, "stamp1.png")
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), picture, "120", "90"], check=True)
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1",
+           "type " + picture, 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed",
+           'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot marker", 'clickon "Coins*" "Show Pix"', "sleep 1",
+           "shot pix", 'clickin "Coins*" 95 12', "sleep 0.5", 'menu "Options"', "sleep 0.3", "shot options",
+           'menu "" "Start Slide Show"', "sleep 1",
+           'menu "File" "Backup"', "sleep 0.5",
+           'clickon "Collection Backup" "Back up the collection file and all the image/audio/video files."',
+           'clickon "Collection Backup" "OK"', "sleep 1", "shot backed_up", "key Return", "sleep 0.5"] + EXIT)
+    j.golden("marker")
+    j.golden("pix")
+    j.golden("options")
+    j.golden("backed_up")
+    j.expect(values(j, j.file)[0].get("Pictures") == picture, "the full path was not stored: %r" % values(j, j.file)[0])
+    folders = glob.glob(os.path.join(j.collection, "Coins_*"))
+    j.expect(len(folders) == 1, "backup folders: %r" % folders)
+    if folders:
+        copy = os.path.join(folders[0], "Images", "1_9_1_stamp1.png")
+        j.expect(os.path.exists(copy) and open(copy, "rb").read() == open(picture, "rb").read(),
+                 "the backup holds no copy of the picture")
+        descriptor = j.read(os.path.join(folders[0], "BackupDescriptor.txt"))
+        j.expect("Image: 1_9_1 %s\n" % picture in descriptor, "the descriptor: %r" % descriptor)
+
+
+
+
+def report_keeps_sort(j):
+    """A printed report sorted its own way leaves the window's sort order
+    (three keys read from the file) and selection as they were, so that
+    the next save writes the collection's own order."""
+    import os
+    j.setup()
+    text = j.read(j.file).replace("<SORT_KEY>1/A</SORT_KEY>", "<SORT_KEY>8/D 3/A 1/A</SORT_KEY>")
+    with open(j.file, "wb") as f:
+        f.write(text.encode("cp1252"))
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    wizard = 'clickon "Collection Report Wizard" '
+    # A change to save (the last row deleted), then the fourth row chosen.
+    j.run(["sleep 1", 'clickin "Coins*" 200 345', 'menu "Edit" "Delete Record(s)"', 'clickon "YesNo" "Yes"', "sleep 0.5",
+           'clickin "Coins*" 200 120', "sleep 0.5", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"]
+          + NEXT * 3 + [wizard + '"Specify field to sort by"', wizard + '"Descending"', "sleep 0.5"] + NEXT
+          + [wizard + '"Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + print_to(os.path.join(j.work, "report.pdf")) + ["shot after", 'menu "File" "Save"', "sleep 0.5"] + EXIT)
+    j.golden("after")
+    j.expect("<SORT_KEY>8/D 3/A 1/A</SORT_KEY>" in j.read(j.file),
+             "the saved sort order: %r" % re.findall(r"<SORT_KEY>.*</SORT_KEY>", j.read(j.file)))
+
