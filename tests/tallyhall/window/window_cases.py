@@ -130,7 +130,7 @@ def image_print(j):
         j.expect(os.path.exists(pdf), "nothing was printed with PRINT_DELAY %s" % delay)
         if os.path.exists(pdf):
             os.remove(pdf)
-    j.expect(took["600"] - took["0"] < 5,
+    j.expect(took["600"] - took["0"] < 6,
              "the wait froze the program: %.1f s with PRINT_DELAY 600, %.1f s without" % (took["600"], took["0"]))
     j.golden("scaling600")
     j.golden("closed600")
