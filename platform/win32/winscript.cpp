@@ -6,6 +6,7 @@
 #include "wininput.h"
 #include "winmenu.h"
 #include "winscripttarget.h"
+#include "wintext.h"
 
 #include <cairo.h>
 
@@ -414,7 +415,9 @@ void scriptScreenPresented() {
 }
 
 void injectText(const std::string &text) {
-  for (unsigned char c : text) {
+  // The steps are UTF-8, as xdotool's are; the characters typed are the
+  // code page's, as the display's text input gives them.
+  for (unsigned char c : utf8ToCp1252(text)) {
     UINT vk = 0;
     bool shift = false;
     if (c >= 'a' && c <= 'z')

@@ -55,8 +55,9 @@ bool startInputScript(const std::string &path);
 // caption's picture is taken then.
 void scriptScreenPresented();
 
-// Types text as key presses (letters, digits, space, punctuation), with
-// Shift for capitals; other characters go as characters.
+// Types text (UTF-8) as key presses (letters, digits, space, punctuation),
+// with Shift for capitals; other characters go as characters of the code
+// page.
 void injectText(const std::string &text);
 
 // What the screen shows in the area (every visible top-level window,

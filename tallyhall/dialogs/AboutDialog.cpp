@@ -59,7 +59,9 @@ void AboutDialog::handleMessage(std::int32_t flag, cQelObject *source, std::int3
     return;
   if (message == kQelDialogInitEvent && source == this)
     return AboutDialog_Initialize(0);
-  if (message == kQelClickEvent && source == button1)
+  // Escape closes the box as its Close button does: it has no Cancel.
+  if ((message == kQelClickEvent && source == button1) ||
+      (message == kQelKeyDownEvent && Tally_IsPlainEscape(param1, param2)))
     return button1_Click(0);
   if (message == kQelValueChangedEvent && source == txt_preferencesFile)
     return txt_preferencesFile_ValueChanged(0, param1);

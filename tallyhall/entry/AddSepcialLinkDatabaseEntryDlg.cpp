@@ -210,7 +210,7 @@ std::int32_t AddSpecialLinkDatabaseEntry::AddSpecialLinkDatabaseEntry_Default(
   // What "Re-wrap text to fit" puts back.
   const std::string unfolded = Tally_TrimBlanks(Tx_UnfoldedText(Tally_EditorFormattedText(ed)));
   double x = 0, y = 0;
-  Tally_EditorMenuPoint(this, ed, param1, &x, &y);
+  Tally_EditorMenuPoint(this, ed, param2, &x, &y);
   x += grp_X->uXPos();
   y += grp_X->uYPos();
   const std::int32_t chosen = Tally_RunEditorMenu(this, ed, x, y, {});

@@ -35,6 +35,8 @@ constexpr double kStripHeight = 5.56, kWideWidth = 35.44, kHalfWidth = 12.5, kFi
 constexpr std::int16_t kSpecialColorItalic = 5;
 constexpr std::size_t kOneLineLimit = 256;
 constexpr std::int32_t kStyleUnderline = 4;
+// The pitch of the field rows: a step of the scroll bar moves one row.
+constexpr double kRowHeight = 2;
 
 cQelEditor *makeEditor(cQelWindow *parent, double x, double y, double width, double height) {
   QelPixelRect r = Qel_ControlGeometry(parent, "Editor", x, y, width, height);
@@ -474,7 +476,7 @@ void DataEntryWindow::layoutFields(VornCollection *coll) {
   grp_main->uSizeSet(grp_main->width(), y);
   m_total_control_height = y;
   if (y > h) {
-    m_scroll_unit_y_equiv = (y - h) / 100;
+    calibrateScrolling(y - h, h);
   } else {
     grp_buttons->uMove(grp_buttons->uXPos(), grp_buttons->uYPos() - (h - y));
     uSizeSet(width(), height() - (h - y));
@@ -666,21 +668,40 @@ void DataEntryWindow::DataEntryWindow_Resize(std::int32_t dispatch, cQelRectangl
     sb_vert->valueSet(0);
     sb_vert->disable();
   } else {
-    m_scroll_unit_y_equiv = (m_total_control_height - grp_buttons->uYPos()) / 100;
+    calibrateScrolling(m_total_control_height - grp_buttons->uYPos(), grp_buttons->uYPos());
     sb_vert->enable();
     sb_vert->valueSet(0);
   }
   grp_main->uMove(grp_main->uXPos(), 0);
 }
 
+// A step of the bar is a field row, so that an arrow moves one row, a
+// wheel notch (three steps) three and the trough a page of the rows shown;
+// a hundredth of the overflow, as the bar once stepped, is a pixel or two.
+void DataEntryWindow::calibrateScrolling(double overflow, double shown) {
+  const auto steps = static_cast<std::int32_t>(std::ceil(overflow / kRowHeight - 0.001));
+  const std::int32_t max = std::max(steps, 1);
+  const auto page = static_cast<std::int32_t>(shown / kRowHeight) - 1;
+  m_scroll_unit_y_equiv = kRowHeight;
+  sb_vert->scrollMaxSet(max);
+  sb_vert->pageIncrementSet(std::clamp(page, 1, max));
+}
+
+// The last step shows the last row at the bottom, however little of a row
+// it has left to move.
+void DataEntryWindow::scrollFieldsTo(std::int32_t value) {
+  const double overflow = std::max(m_total_control_height - grp_buttons->uYPos(), 0.0);
+  grp_main->uMove(grp_main->uXPos(), -std::min(value * m_scroll_unit_y_equiv, overflow));
+}
+
 void DataEntryWindow::sb_vert_Scroll(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("sb_vert_Scroll", 2, value);
-  grp_main->uMove(grp_main->uXPos(), -(value * m_scroll_unit_y_equiv));
+  scrollFieldsTo(value);
 }
 
 void DataEntryWindow::sb_vert_ScrollDrag(std::int32_t dispatch, std::int32_t value) {
   TALLY_CALLUP_VOID("sb_vert_ScrollDrag", 2, value);
-  grp_main->uMove(grp_main->uXPos(), -(value * m_scroll_unit_y_equiv));
+  scrollFieldsTo(value);
 }
 
 void DataEntryWindow::DataEntryWindow_Update(std::int32_t dispatch, cQelRectangle *rect) {

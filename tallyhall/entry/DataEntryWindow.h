@@ -162,7 +162,7 @@ public:
   cQelScreenWindow *collectionWindow();
   void restoreLinkTables();
   void writeGeometry();
-  void runContextMenu(cQelEditor *ed, std::int32_t i, std::int32_t point);
+  void runContextMenu(cQelEditor *ed, std::int32_t i, Any point);
   void runSpecialLink(cQelEditor *ed, std::int32_t i);
   void runPopupEditor(cQelEditor *ed, std::int32_t i);
   std::string fieldTextForMenu(cQelEditor *ed, std::int32_t i);
@@ -173,6 +173,8 @@ public:
 private:
   void buildControls();
   void layoutFields(VornCollection *coll);
+  void calibrateScrolling(double overflow, double shown);
+  void scrollFieldsTo(std::int32_t value);
   void computeNextID(VornCollection *coll);
 };
 

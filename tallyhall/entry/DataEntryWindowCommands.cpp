@@ -4,7 +4,6 @@
 #include "entry/DataEntryWindow.h"
 
 #include <cassert>
-#include <cmath>
 #include <cstring>
 
 #include "base/AppPreferences.h"
@@ -429,7 +428,7 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
   if (i < 0 || !ed)
     return 0;
   if (message == kQelRightMouseEvent) {
-    runContextMenu(ed, i, param1);
+    runContextMenu(ed, i, param2);
     return 1;
   }
   // Ctrl+double-click opens the larger editor: the event's long holds the
@@ -440,12 +439,12 @@ std::int32_t DataEntryWindow::DataEntryWindow_Default(std::int32_t dispatch, cQe
   return 1;
 }
 
-void DataEntryWindow::runContextMenu(cQelEditor *ed, std::int32_t i, std::int32_t point) {
+void DataEntryWindow::runContextMenu(cQelEditor *ed, std::int32_t i, Any point) {
   const bool longText = field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText;
   double x = 0, y = 0;
   Tally_EditorMenuPoint(this, *ed, point, &x, &y);
   // The fields stand in the scrolled field area.
-  y += std::trunc(grp_main->uYPos());
+  y += grp_main->uYPos();
   const std::int32_t chosen = Tally_RunEditorMenu(
       this, *ed, x, y,
       {.jumpLinkStyle = true, .specialLink = true, .rewrap = longText, .popupEditor = longText});

@@ -1,8 +1,6 @@
 // The pop-up menu of an editor of field text.
 #include "entry/EditorContextMenu.h"
 
-#include <cmath>
-
 #include "entry/SpecialCharacterDialog.h"
 #include "text/FormattedText.h"
 
@@ -123,12 +121,14 @@ bool Tally_EditorMenuAction(cQelScreenWindow *window, cQelEditor &ed, std::int32
   return true;
 }
 
-void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_t value, double *x,
-                           double *y) {
-  const auto px = static_cast<std::int16_t>(value & 0xFFFF);
-  const auto py = static_cast<std::int16_t>((static_cast<std::uint32_t>(value) >> 16) & 0xFFFF);
-  *x = std::trunc(px * window->xCoordUnit(kCoordsPixels)) + ed.uXPos();
-  *y = std::trunc(py * window->yCoordUnit(kCoordsPixels)) + ed.uYPos();
+void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, Any value, double *x, double *y) {
+  const std::uint32_t point = value.payload();
+  const auto px = static_cast<std::int16_t>(point & 0xFFFF);
+  const auto py = static_cast<std::int16_t>((point >> 16) & 0xFFFF);
+  // Not cut to whole units: a character cell is several pixels, and the
+  // menu opens at the click.
+  *x = px * window->xCoordUnit(kCoordsPixels) + ed.uXPos();
+  *y = py * window->yCoordUnit(kCoordsPixels) + ed.uYPos();
 }
 
 std::string Tally_EditorText(cQelEditor &ed) { return taken(ed.text()); }

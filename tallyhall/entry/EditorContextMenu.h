@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "drovan/values.h"
+
 class cQelEditor;
 class cQelScreenWindow;
 
@@ -56,10 +58,9 @@ std::int32_t Tally_RunEditorMenu(cQelScreenWindow *window, cQelEditor &ed, doubl
 bool Tally_EditorMenuAction(cQelScreenWindow *window, cQelEditor &ed, std::int32_t id);
 
 // The window-unit point of a right press in an editor: the event's value
-// holds the pixel point (x low, y high 16 bits), offset by the editor's
-// position in the window.
-void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, std::int32_t value, double *x,
-                           double *y);
+// (not its long, which holds the mouse keys) holds the pixel point (x low,
+// y high 16 bits), offset by the editor's position in the window.
+void Tally_EditorMenuPoint(cQelScreenWindow *window, cQelEditor &ed, Any value, double *x, double *y);
 
 // The editor's whole text, plain or with its style codes.
 std::string Tally_EditorText(cQelEditor &ed);

@@ -170,7 +170,7 @@ std::int32_t OneFieldDataDialog::OneFieldDataDialog_Default(std::int32_t dispatc
   // What "Re-wrap text to fit" puts back.
   const std::string unfolded = unfoldedEditorText();
   double x = 0, y = 0;
-  Tally_EditorMenuPoint(this, *ed_txt, param1, &x, &y);
+  Tally_EditorMenuPoint(this, *ed_txt, param2, &x, &y);
   const std::int32_t chosen = Tally_RunEditorMenu(this, *ed_txt, x, y, {true, true});
   if (chosen == kEdMenuRewrap) {
     showFolded(unfolded);

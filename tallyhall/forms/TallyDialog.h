@@ -33,6 +33,13 @@ public:
   void runModal(F &&readResult);
 };
 
+// Whether a key-down event (its long and value) is Escape with no
+// modifier: the key comes as its character or as the key code.
+inline bool Tally_IsPlainEscape(std::int32_t key, Any modifiers) {
+  const bool escape = key == 27 || key == 0xFF001B;
+  return escape && (!modifiers.isTagged() || modifiers.payload() == 0);
+}
+
 // The same for any dialog.
 void Tally_CentreOn(cQelWindow *dialog, cQelWindow *opener, bool clampY = false);
 // Prepares the dialog, runs it modally, reads its answer and destroys it,

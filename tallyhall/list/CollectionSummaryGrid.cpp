@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GRBitMapCtl.h"
 #include "GRCellAttr.h"
@@ -82,6 +83,23 @@ bool hasOwnUnit(const char *name) {
 }
 
 } // namespace
+
+cQelArray *Tally_ListColumns(cQelArray *fields, std::int32_t nFields) {
+  std::vector<VornCollectionEntry *> listed;
+  for (std::int32_t i = 0; fields && i < nFields; ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+    if (f && !f->hidden(kTallyVirtual) && f->listIndex(kTallyVirtual) >= 1)
+      listed.push_back(f);
+  }
+  std::stable_sort(listed.begin(), listed.end(), [](VornCollectionEntry *a, VornCollectionEntry *b) {
+    return a->listIndex(kTallyVirtual) < b->listIndex(kTallyVirtual);
+  });
+  cQelArray *columns = Qel_Array(kQelTypeLong, static_cast<std::int32_t>(listed.size()) + 1);
+  columns->getLong(0) = -1;
+  for (std::size_t k = 0; k < listed.size(); ++k)
+    columns->getLong(static_cast<std::int32_t>(k) + 1) = listed[k]->editIndex(kTallyVirtual);
+  return columns;
+}
 
 CollectionSummaryGrid::CollectionSummaryGrid(CollectionGridControlData *ud, cQelWindow *parent, double x,
                                              double y, double width, double height)

@@ -19,6 +19,12 @@ class cQelPoint;
 
 extern std::int16_t gTally_SummaryGridID;
 
+// The list's columns (CollectionGridControlData::myColumns): element 0 for
+// the marker column, then the edit index of each shown field with a list
+// index, in the order of those indexes. The indexes need not run without
+// gaps (1 to 4, then 6): each listed field gets the next column.
+cQelArray *Tally_ListColumns(cQelArray *fields, std::int32_t nFields);
+
 class CollectionSummaryGrid : public grdGrid {
 public:
   CollectionSummaryGrid(CollectionGridControlData *ud, cQelWindow *parent, double x, double y, double width,

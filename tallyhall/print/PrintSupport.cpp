@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "drovan/errors.h"
+#include "drovan/platform.h"
 #include "drovan/ports.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
@@ -31,7 +32,35 @@ std::int32_t Tally_PrintDelayTicks() {
   return ticks >= 1 && ticks <= kLongestDelay ? static_cast<std::int32_t>(ticks) : 0;
 }
 
-void Tally_PrintDelay() { Qel_EnvDelay(Tally_PrintDelayTicks()); }
+// The wait runs the event loop, as the grid's printing does: timers fire
+// and the windows repaint meanwhile, where a sleep would freeze them all.
+void Tally_PrintDelay() {
+  const std::int32_t ticks = Tally_PrintDelayTicks();
+  if (ticks <= 0)
+    return;
+  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(ticks * 1000 / 60), nullptr);
+  if (!id)
+    return;
+  MSG msg;
+  bool quit = false;
+  for (;;) {
+    const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      quit = got == 0;
+      break;
+    }
+    if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == id)
+      break;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    // The language's windows draw from events that paint only posts.
+    Qel_wUpdateDisplay();
+  }
+  KillTimer(nullptr, id);
+  // The quit belongs to the loop outside.
+  if (quit)
+    PostQuitMessage(static_cast<int>(msg.wParam));
+}
 
 std::string Tally_PrintStamp() {
   char stamp[32];

@@ -47,15 +47,40 @@ void reapBackground() {
   std::erase_if(gBackground, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// How long a program started in the background has to fail before it
+// counts as started. xdg-open hands the page on and ends at once, or ends
+// with a failure when it finds no browser (which takes a few seconds on a
+// busy machine); a browser it runs itself keeps it waiting.
+constexpr int kStartGraceMs = 6000;
+constexpr int kStartPollMs = 20;
+
+// 0 when the child still runs after the grace time or ended well; -1 when
+// it ended with a failure. The windows are kept painted meanwhile; input
+// waits for the answer.
+int startOutcome(pid_t pid) {
+  for (int waited = 0; waited < kStartGraceMs; waited += kStartPollMs) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done == pid)
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+    if (done < 0)
+      return 0;
+    Qel_wUpdateDisplay();
+    usleep(kStartPollMs * 1000);
+  }
+  gBackground.push_back(pid);
+  return 0;
+}
+
 int spawnLauncher(const char *const *argv, int wait) {
   reapBackground();
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
     return -1;
-  if (!wait) {
-    gBackground.push_back(pid);
-    return 0;
-  }
+  if (!wait)
+    return startOutcome(pid);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -399,15 +424,19 @@ std::string Tally_LocalPath(const std::string &path) {
 
 // ---- Launching ----
 
-void LaunchURL(char *url, cQelScreenWindow *parent) {
-  std::string address = browserAddress(text(url));
+bool Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent) {
+  std::string address = browserAddress(url);
   std::string failure;
   std::vector<std::string> argv =
       chooseCommand("ZOLM_browser_command", kClassesRoot, "http\\shell\\open\\command", address, failure);
-  if (argv.empty() || Tally_Launch(argv, false) != 0)
-    note(parent,
-         "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n");
+  if (!argv.empty() && Tally_Launch(argv, false) == 0)
+    return true;
+  note(parent,
+       "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n");
+  return false;
 }
+
+void LaunchURL(char *url, cQelScreenWindow *parent) { Tally_LaunchURL(text(url), parent); }
 
 void Tally_OpenHelpPage(const char *page) {
   const char *base = gDrovan_tallyhall.BaseDirectory ? gDrovan_tallyhall.BaseDirectory : "";

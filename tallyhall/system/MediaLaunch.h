@@ -21,6 +21,10 @@ class cQelScreenWindow;
 // Opens a web address or a local file in the browser; failures are notes
 // owned by parent.
 void LaunchURL(char *url, cQelScreenWindow *parent);
+// The same; false when no browser could be started (a program that ends
+// with a failure soon after its start, as xdg-open does when it finds no
+// browser, was not started) and the note said so.
+bool Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent);
 // Opens one of the application's help pages (BaseDirectory + page).
 void Tally_OpenHelpPage(const char *page);
 // Plays a media file; in_background false waits for the player to end.
@@ -47,7 +51,8 @@ Any customPutFile(cQelScreenWindow *parent, char *prompt, char *title, char *def
 
 // Starts argv[0] (searched in PATH) with the null-terminated argument
 // vector; waits for it when wait is non-zero. 0 when it was started (and,
-// waited for, ended), -1 when not.
+// waited for, ended), -1 when not; a program not waited for that ends with
+// a failure within a few seconds was not started.
 using TallyLauncherFn = int (*)(const char *const *argv, int wait);
 // Replaces the launcher (tests record the command line instead of running
 // it); null puts back the one that starts programs. Returns the previous.

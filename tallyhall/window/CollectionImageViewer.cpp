@@ -83,6 +83,9 @@ void CollectionImageViewer::handleMessage(std::int32_t flag, cQelObject *source,
     return;
   if (source == pb_close && message == kQelClickEvent)
     return pb_close_Click(kTallyVirtual);
+  // Escape, without modifiers, closes the window as its Close button does.
+  if (message == kQelKeyDownEvent && Tally_IsPlainEscape(param1, param2))
+    return pb_close_Click(kTallyVirtual);
   if (source == pb_resize && message == kQelClickEvent)
     return pb_resize_Click(kTallyVirtual);
   if (source == da && message == kQelUpdateEvent)

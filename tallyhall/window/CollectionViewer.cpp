@@ -15,6 +15,7 @@
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
+#include "drovan/platform.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
@@ -110,6 +111,10 @@ void CollectionViewer::buildControls() {
                       0.56, 13.25, 1);
   item_label->labelSet("Item 1 of 1");
   item_label->alignmentSet(1);
+  // A counter longer than the room left of the buttons (a long subset
+  // name) ends in "..." on its one line rather than wrapping out of sight.
+  if (HWND h = item_label->toWindowHandle())
+    SetWindowLongPtr(h, GWL_STYLE, GetWindowLongPtr(h, GWL_STYLE) | SS_ENDELLIPSIS);
   buildMenus();
   pb_nextitem =
       placed(Qel_CreateInstance<cQelPushButton>(kQelIDPushButton, this, 0, 0, 1, 1, 1), 37.12, 0, 6, 1.38);
@@ -618,11 +623,8 @@ void CollectionViewer::buildGrid(VornCollection *coll) {
   auto *data = Qel_CreateInstance<CollectionGridControlData>(gTally_CollectionGridControlDataID);
   data->myCollection = coll;
   myIDVariableName = Qel_CopyString("ID #");
-  std::int32_t listed = 0;
   for (std::int32_t i = 0; i < myNFields; ++i) {
     auto *f = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
-    if (!f->hidden(kTallyVirtual) && f->m_ListIndex != -1)
-      ++listed;
     if (f->editIndex(kTallyVirtual) == 0) {
       const char *name = f->name(kTallyVirtual);
       myIDVariableName = Qel_CopyString(name);
@@ -632,15 +634,7 @@ void CollectionViewer::buildGrid(VornCollection *coll) {
         go->labelSet(label);
     }
   }
-  // Element 0 stands for the grid's marker column; element (list index)
-  // holds the edit index of the field listed there.
-  data->myColumns = Qel_Array(kQelTypeLong, listed + 1);
-  data->myColumns->getLong(0) = -1;
-  for (std::int32_t i = 0; i < myNFields; ++i) {
-    auto *f = static_cast<VornCollectionEntry *>(myFields->getPointer(i));
-    if (!f->hidden(kTallyVirtual) && f->m_ListIndex >= 1 && f->m_ListIndex <= listed)
-      data->myColumns->getLong(f->m_ListIndex) = f->editIndex(kTallyVirtual);
-  }
+  data->myColumns = Tally_ListColumns(myFields, myNFields);
   data->myEntryData = myData;
   auto *grid = Qel_CreateInstance<CollectionSummaryGrid>(
       gTally_SummaryGridID, data, group_list, 0, 0, group_list->width() - 8.52, group_list->height() - 3.25);

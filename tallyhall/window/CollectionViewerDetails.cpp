@@ -4,12 +4,10 @@
 // images), a right click offers the record's pop-up menu; the thumbnail
 // strip over the list shows the selected record's images.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/tallyhall.h"
@@ -23,6 +21,7 @@
 #include "list/ViewerRules.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
+#include "print/PrintSupport.h"
 #include "system/CollectionLinks.h"
 #include "system/MediaLaunch.h"
 #include "text/txCallback.h"
@@ -74,16 +73,6 @@ cQelImage *cachedThumbnail(const std::string &path) {
 bool pointIn(cQelRectangle *r, cQelPoint *p) {
   return r && p && p->X() >= r->X() && p->X() < r->X() + r->Width() && p->Y() >= r->Y() &&
          p->Y() < r->Y() + r->Height();
-}
-
-// The wait after printing an image, in sixtieths of a second.
-std::int32_t printDelay() {
-  Any v = Qel_GetUserPreference("PRINT_DELAY");
-  const short t = v.isTagged() ? v.typeCode() : kQelTypeDouble;
-  if (t != kQelTypeLong && t != kQelTypeShort && t != kQelTypeDouble)
-    return 180;
-  const double d = v.toDouble();
-  return d >= 1 && d <= 600 ? static_cast<std::int32_t>(d) : 0;
 }
 
 } // namespace
@@ -551,6 +540,8 @@ void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, cons
   page->openPage();
   cQelUserDialogWindow::cwProgressDialog(owner, "Scaling image for printer ...", 0, 1, "Abort",
                                          progressX < 0 ? margin : progressX, progressY, progressUnits);
+  // The box is drawn before the scaling keeps the thread busy.
+  Qel_wUpdateDisplay();
   image->Scale(static_cast<std::int32_t>(side), -10, 0);
   const auto m = static_cast<std::int32_t>(margin);
   image->Draw(page, m, m, 0, 0);
@@ -563,7 +554,6 @@ void Tally_PrintImageFile(cQelScreenWindow *owner, const std::string &file, cons
   }
   image->Close();
   page->closePage();
-  if (const std::int32_t wait = printDelay())
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait * 1000 / 60));
+  Tally_PrintDelay();
   page->destroy();
 }

@@ -16,6 +16,7 @@
 #include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/KTTabPages.h"
+#include "model/CollectionUtils.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "print/PrintSupport.h"
@@ -70,6 +71,8 @@ private:
 
 struct IndexLine {
   std::string value;
+  // The value's sort component, as the list sorts by the field.
+  std::string order;
   std::int32_t entry = 0;
   std::string id;
 };
@@ -90,16 +93,23 @@ std::string shownText(const std::string &raw, cQelWindow *win) {
 }
 
 // The lines of an index: the value and entry number from each key (split
-// at its last "^"), ordered by value without regard to case and then by
-// entry number as a number, so that entry 3 comes before entry 12.
-std::vector<IndexLine> indexLines(cQelDictionary *dict, cQelWindow *win) {
+// at its last "^"), ordered by value as the list sorts by the field
+// (without regard to case, accented letters beside their plain ones,
+// numbers and dates by their worth) and then by entry number as a number,
+// so that entry 3 comes before entry 12.
+std::vector<IndexLine> indexLines(cQelDictionary *dict, cQelWindow *win, VornCollection *coll,
+                                  VornCollectionEntry *field) {
+  const std::int32_t type = field->type(kTallyVirtual);
+  const bool numericID = coll && coll->idsAreNumeric(kTallyVirtual) && field->isIDNumber(kTallyVirtual);
   std::vector<IndexLine> lines;
   cQelTreeIterator *it = dict->iter();
   for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it)) {
     const std::string key = textOf(e->name());
     const std::size_t caret = key.rfind('^');
     IndexLine line;
-    line.value = shownText(key.substr(0, caret), win);
+    const std::string raw = key.substr(0, caret);
+    line.value = shownText(raw, win);
+    line.order = CollectionSortComponent(raw.c_str(), type, numericID, true);
     if (caret != std::string::npos)
       line.entry = static_cast<std::int32_t>(std::strtol(key.c_str() + caret + 1, nullptr, 10));
     Any id = e->value();
@@ -107,6 +117,8 @@ std::vector<IndexLine> indexLines(cQelDictionary *dict, cQelWindow *win) {
     lines.push_back(std::move(line));
   }
   std::stable_sort(lines.begin(), lines.end(), [](const IndexLine &a, const IndexLine &b) {
+    if (a.order != b.order)
+      return a.order < b.order;
     const int byValue = strcasecmp(a.value.c_str(), b.value.c_str());
     return byValue != 0 ? byValue < 0 : a.entry < b.entry;
   });
@@ -322,7 +334,7 @@ void CollectionViewer::printReportIndex(std::int32_t dispatch, cQelPrinterWindow
   page.footerTitle = textOf(coll ? coll->name(kTallyVirtual) : nullptr);
   if (myCurrentSubset && *myCurrentSubset)
     page.footerTitle += std::string(" (Subset: ") + myCurrentSubset + ")";
-  const std::vector<IndexLine> lines = indexLines(indexDictionary, win);
+  const std::vector<IndexLine> lines = indexLines(indexDictionary, win, coll, indexField);
 
   page.font(page.size, kBold);
   page.entryWidth = widthOf(win, "Entry #");

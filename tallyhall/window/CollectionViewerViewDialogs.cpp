@@ -130,19 +130,8 @@ void CollectionViewer::refreshAfterFieldListChange(std::int32_t dispatch) {
   const std::int32_t first = myGrid->firstRowDisplayed(kTallyVirtual);
   cQelArray *fields = mc->fields(kTallyVirtual);
   const std::int32_t n = mc->nFields(kTallyVirtual);
-  std::int32_t k = 0;
-  for (std::int32_t i = 0; fields && i < n; ++i)
-    if (auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
-        f && !f->hidden(kTallyVirtual) && f->listIndex(kTallyVirtual) != -1)
-      ++k;
-  cQelArray *columns = Qel_Array(kQelTypeLong, k + 1);
-  columns->getLong(0) = -1;
-  for (std::int32_t i = 0; fields && i < n; ++i) {
-    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
-    const std::int32_t at = f && !f->hidden(kTallyVirtual) ? f->listIndex(kTallyVirtual) : -1;
-    if (at >= 1 && at <= k)
-      columns->getLong(at) = f->editIndex(kTallyVirtual);
-  }
+  cQelArray *columns = Tally_ListColumns(fields, n);
+  const std::int32_t k = columns->nElements() - 1;
   if (CollectionGridControlData *data = myGrid->controlData(kTallyVirtual))
     data->myColumns = columns;
   // Columns the user dragged belong to the old field list.

@@ -799,8 +799,9 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
   }
   std::string note = "Web site generation complete.\n\nWeb site is in the following folder: " + out + ".";
   if (wroteIndex_) {
-    LaunchURL(Qel_CopyString((out + "/index.html").c_str()), viewer_);
-    note += "\n\n(Index page displayed in your browser.)";
+    const std::string index = out + "/index.html";
+    note += Tally_LaunchURL(index, viewer_) ? "\n\n(Index page displayed in your browser.)"
+                                            : "\n\n(Index page: " + index + ")";
   }
   Tally_NoteAlert(viewer_, note.c_str());
   return 0;

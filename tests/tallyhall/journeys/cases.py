@@ -80,6 +80,10 @@ def many_fields(j):
     j.golden("bottom")
 
 
+# The item Country in the wizard's open "Index by" list.
+INDEX_COUNTRY = (395, 421)
+
+
 def print_to(path):
     """The print dialog's output file, then OK."""
     return click(559, 306, "0.2") + ["key ctrl+a", "type " + path, 'clickon "*" "OK"', "sleep 5"]
@@ -120,6 +124,34 @@ def printing(j):
              "a report label runs into its value: %r" % report[:600])
 
 
+def report_index(j):
+    """The printed report's index by a field of accented values (stamps of
+    Deutschland, France, \u00d6sterreich and Schweiz) lists them as the
+    list sorts them, the accented letter beside its plain one, read back
+    from the PDF. The fixture's list positions have a gap, which the window
+    closes, so the exit asks to save."""
+    import os
+    j.setup("Stamps.xml")
+    pdf = os.path.join(j.work, "report.pdf")
+    NEXT = ['clickon "Collection Report Wizard" "Next >"', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"] + NEXT * 4
+          + click(645, 351) + ["shot index_open"] + click(INDEX_COUNTRY[0], INDEX_COUNTRY[1]) + ["shot index_chosen",
+          'clickon "Collection Report Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Report"', "sleep 1"]
+          + print_to(pdf) + ["shot printed"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+    j.golden("index_chosen")
+    report = pdf_text(j, pdf)
+    index = report[report.find("Index by 'Country'"):]
+    lines = [line.split()[0] for line in index.splitlines()[1:] if line.split() and line.split()[0] in
+             ("Deutschland", "France", "\u00d6sterreich", "Schweiz")]
+    order = []
+    for country in lines:
+        if country not in order:
+            order.append(country)
+    j.expect("Index by 'Country'" in report, "the report has no index by Country")
+    j.expect(order == ["Deutschland", "France", "\u00d6sterreich", "Schweiz"],
+             "the index is not in the list's order: %r" % order)
+
+
 def web_site(j):
     """The web site generated through the wizard into a folder the user
     names, with an index by a field chosen with the mouse: every page read
@@ -157,6 +189,32 @@ def web_site(j):
              "the index page does not list the records: %r" % listed[:400])
     opened = os.path.join(j.work, "opened.txt")
     j.expect(os.path.exists(opened) and "index.html" in j.read(opened), "the index page was not shown")
+
+
+def web_site_no_browser(j):
+    """With no browser to be had (xdg-open finds none here), generating the
+    web site says that the browser could not be launched, with the index
+    page's path, and its done note names the page instead of saying that
+    it is displayed. The site goes to a folder of a fixed name, as its path
+    shows in the pictures."""
+    import os
+    import shutil
+    folder = "/tmp/tallyhall-journey-web-no-browser"
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    j.setup()
+    NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
+    try:
+        j.run(["sleep 1", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1"] + NEXT
+              + click(522, 259, "0.2") + ["type " + folder] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
+              + NEXT * 3 + click(652, 357) + click(400, 411)
+              + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Web Site"',
+                            "sleep 2", "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
+                            "sleep 0.5"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    j.golden("told")
+    j.golden("done")
 
 
 def small_viewer(j):

@@ -640,7 +640,8 @@ TEST_F(Printing, ACompressedPrintoutNamesTheCollectionAndTheSubset) {
 }
 
 // The wait before the job is released: 1 to 600 sixtieths of a second,
-// other numbers none, unset 180.
+// other numbers none, unset 180; waited on the display's clock with the
+// event loop running, as the grid's printing waits.
 TEST_F(Printing, PrintDelayFollowsThePreference) {
   open(1);
   struct Case {
@@ -652,9 +653,9 @@ TEST_F(Printing, PrintDelayFollowsThePreference) {
       Qel_DeletePreference("PRINT_DELAY");
     else
       Qel_SetNumericPreference("PRINT_DELAY", c.value);
-    const std::int32_t before = Qel_EnvGetTickCount();
+    const std::uint64_t before = harness_.now();
     ASSERT_EQ(command(C::mFilePrintDetailsforAllEntries), "");
-    EXPECT_EQ((Qel_EnvGetTickCount() - before) / 10, c.ms) << c.value;
+    EXPECT_EQ(harness_.now() - before, static_cast<std::uint64_t>(c.ms)) << c.value;
   }
   Qel_DeletePreference("PRINT_DELAY");
 }

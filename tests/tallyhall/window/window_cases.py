@@ -138,6 +138,34 @@ def photo_kinds(j):
     j.golden("reason")
     after = subprocess.run([j.picdiff, j.picture("details"), j.picture("after")])
     j.expect(after.returncode == 0, "Item Details is not as it was once the alert is answered")
+def image_print(j):
+    """Print from the image window: its "Scaling image for printer ..." box
+    reaches the screen, the wait of PRINT_DELAY (ten seconds here) keeps the
+    windows working rather than freezing them, so that the run takes no
+    longer than one without the wait; Escape then closes the window."""
+    import time
+    with_pictures(j, 1200, 900)
+    prefs = os.path.join(j.user, "prefs.dvl")
+    with open(prefs) as f:
+        kept = [line for line in f if not line.startswith("PRINT_DELAY")]
+    pdf = os.path.join(j.work, "image.pdf")
+    took = {}
+    for delay in ("0", "600"):
+        with open(prefs, "w") as out:
+            out.writelines(kept + ["PRINT_DELAY : %s\n" % delay])
+        start = time.monotonic()
+        j.run(["sleep 1"] + click(120, 103) + click(250, 418, "1")
+              + ['watch "Scaling image for printer ..." scaling%s.png' % delay] + click(329, 478, "1")
+              + click(374, 216, "0.2") + ["key ctrl+a", "type " + pdf] + click(369, 377, "0.5")
+              + ["sleep 11", "shot printed%s" % delay, "key Escape", "sleep 0.5", "shot closed%s" % delay] + EXIT)
+        took[delay] = time.monotonic() - start
+        j.expect(os.path.exists(pdf), "nothing was printed with PRINT_DELAY %s" % delay)
+        if os.path.exists(pdf):
+            os.remove(pdf)
+    j.expect(took["600"] - took["0"] < 6,
+             "the wait froze the program: %.1f s with PRINT_DELAY 600, %.1f s without" % (took["600"], took["0"]))
+    j.golden("scaling600")
+    j.golden("closed600")
 
 
 def columns(j):
