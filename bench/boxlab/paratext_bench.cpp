@@ -2,6 +2,7 @@
 // appends it) in a 6-inch column of 12-point Times on a headless window
 // port in inches. Prints the time of one layout (best and median), on one
 // core.
+#include "benchsize.h"
 #include "boxlab/paratext.h"
 #include "corelang/langmain.h"
 #include "graphics/port.h"
@@ -36,7 +37,7 @@ std::string paragraph(int words) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 50;
+  int runs = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(benchSize(50, 1));
   int stackBase = 0;
   char name[] = "paratext_bench";
   char *args[] = {name, nullptr};

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "benchsize.h"
 #include "support/userlibs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const int kRecords = static_cast<int>(benchSize(20000, 50));
 
 std::string collectionText(int records) {
   std::string text =
@@ -59,7 +62,7 @@ TEST(CollectionBench, OpenAndSaveTwentyThousandRecords) {
   fs::create_directories(dir);
   const std::string in = (dir / "in.xml").string();
   const std::string out = (dir / "out.xml").string();
-  std::ofstream(in, std::ios::binary) << collectionText(20000);
+  std::ofstream(in, std::ios::binary) << collectionText(kRecords);
   ASSERT_EQ(Qel_TestRunText("VornCollection gBc; long gBok;"), "");
   std::vector<double> opens, saves;
   for (int run = 0; run < 5; ++run) {
@@ -71,8 +74,8 @@ TEST(CollectionBench, OpenAndSaveTwentyThousandRecords) {
     opens.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     saves.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
-  ASSERT_EQ(Qel_TestRunText("0 <: gBok <: \" \" <: gBc.nRecords();"), "1 20000");
-  std::printf("collection of 20,000 records (%.1f MB): open %.1f ms, save %.1f ms (median of 5)\n",
+  ASSERT_EQ(Qel_TestRunText("0 <: gBok <: \" \" <: gBc.nRecords();"), "1 " + std::to_string(kRecords));
+  std::printf("collection of %d records (%.1f MB): open %.1f ms, save %.1f ms (median of 5)\n", kRecords,
               static_cast<double>(fs::file_size(in)) / 1e6, median(opens), median(saves));
   fs::remove_all(dir);
   home.remove();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "benchsize.h"
 #include "benchtimer.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
@@ -44,15 +45,17 @@ TEST(CollectionBench, TwentyThousandRecords) {
   gQel->UserApplication = app;
   wintest::Harness harness;
   ASSERT_EQ(Qel_TestRunText(kClasses), "");
+  const std::string n = std::to_string(benchSize(20000, 50));
   timed(
-      "fill 20,000 records",
+      ("fill " + n + " records").c_str(),
       "bnC = new VornCollection();\n"
       "bnC.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, FALSE));\n"
       "bnC.addField(new VornCollectionEntry(\"Title\", kCollectionEntryTypeShortText, 1, 2, 2, 24, FALSE));\n"
       "bnC.addField(new VornCollectionEntry(\"Count\", kCollectionEntryTypeNumber, 2, 3, 3, 8, FALSE));\n"
       "bnC.addField(new VornCollectionEntry(\"Date\", kCollectionEntryTypeDate, 3, 4, 4, 12, FALSE));\n"
       "bnC.addField(new VornCollectionEntry(\"Notes\", kCollectionEntryTypeLongText, 4, 5, 5, 30, FALSE));\n"
-      "bnFill(bnC, 20000);");
+      "bnFill(bnC, " +
+          n + ");");
   timed("build the displayed rows", "bnM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, "
                                     "cwWinDefaultStyle, cwCoordsPixels);\n"
                                     "bnM.userDataSet(bnC); bnM.createMyData(); 0 <: bnM.myCount;");
@@ -64,7 +67,8 @@ TEST(CollectionBench, TwentyThousandRecords) {
         "bnM.show(); bnM.myGrid.draw(); 0 <: bnM.myGrid.rowLimit();");
   timed("sort by two keys (two column clicks)",
         "bnM.doDirectSort(2); bnM.doDirectSort(1); 0 <: bnM.myData[0].myRecordData[1] <: \" / \" <: "
-        "bnM.myData[19999].myRecordData[1];");
+        "bnM.myData[" +
+            n + " - 1].myRecordData[1];");
   timed("search for a word (Any field contains)",
         "CollectionSubsetData s = new CollectionSubsetData(); s.myPrecededByAND = TRUE; s.myRelation = '=';\n"
         "s.myMatchString = \"garnet\"; bnM.mySubsetData = new CollectionSubsetData[*] = {s};\n"

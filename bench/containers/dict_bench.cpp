@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "benchsize.h"
 #include "corelang/dictary.h"
 #include "corelang/langmain.h"
 #include "corelang/mem/memcs.h"
@@ -75,7 +76,7 @@ int run(long n) {
 } // namespace
 
 int main(int argc, char **argv) {
-  long n = argc > 1 ? std::atol(argv[1]) : 500000;
+  long n = argc > 1 ? std::atol(argv[1]) : benchSize(500000, 1000);
   int stackBase = 0;
   char *args[] = {argv[0], nullptr};
   Qel_StartCoreForTests(1, args, &stackBase);

@@ -1,6 +1,7 @@
 // Reads a 30,000-line source file into an edit view of 50 rows, pages from
 // its top to its end, types a Return in the middle and saves, timing each.
 // Painting goes to a platform that only counts the rows painted.
+#include "benchsize.h"
 #include "corelang/langmain.h"
 #include "editor/ewedit.h"
 #include "editor/ewenv.h"
@@ -38,8 +39,9 @@ int main() {
   std::FILE *out = std::fopen(path, "wb");
   if (!out)
     return 1;
-  for (int i = 0; i < 30000; ++i)
-    std::fprintf(out, "%s\tvalue%d = compute(%d, \"text\");\n", i % 7 ? "\t" : "", i, i * 3);
+  const long lines = benchSize(30000, 300);
+  for (long i = 0; i < lines; ++i)
+    std::fprintf(out, "%s\tvalue%ld = compute(%ld, \"text\");\n", i % 7 ? "\t" : "", i, i * 3);
   std::fclose(out);
 
   Counting platform;
@@ -71,7 +73,8 @@ int main() {
   }
   double scrollMs = msSince(start);
 
-  Qel_EWSetSelection(doc, 15000, 3, 15000, 3, 0);
+  Qel_EWSetSelection(doc, static_cast<std::int32_t>(lines / 2), 3, static_cast<std::int32_t>(lines / 2), 3,
+                     0);
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < 100; ++i)
     Qel_EWEndLine(doc, 1);

@@ -1,6 +1,7 @@
 // Binary trees of depth 16 to 18, built and dropped repeatedly, beside a
 // long-lived tree, on our collector and on the Boehm collector. Prints wall
 // time, peak heap and the ratio ours/Boehm.
+#include "benchsize.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/mem/memprivate.h"
@@ -54,9 +55,10 @@ __attribute__((noinline)) Result run() {
   auto start = std::chrono::steady_clock::now();
   size_t peak = 0;
   long checksum = 0;
-  Node *volatile longLived = build<H>(16);
-  for (int depth = 16; depth <= 18; ++depth) {
-    int iterations = 1 << (18 - depth + 2);
+  const int top = static_cast<int>(benchSize(18, 10));
+  Node *volatile longLived = build<H>(top - 2);
+  for (int depth = top - 2; depth <= top; ++depth) {
+    int iterations = 1 << (top - depth + 2);
     for (int i = 0; i < iterations; ++i) {
       Node *tree = build<H>(depth);
       checksum += count(tree);
@@ -88,7 +90,9 @@ int main() {
     std::fprintf(stderr, "checksums differ: %ld vs %ld\n", ours.checksum, boehm.checksum);
     return 1;
   }
-  std::printf("binary trees 16-18 + long-lived 16 (%ld nodes visited)\n", ours.checksum);
+  const int top = static_cast<int>(benchSize(18, 10));
+  std::printf("binary trees %d-%d + long-lived %d (%ld nodes visited)\n", top - 2, top, top - 2,
+              ours.checksum);
   std::printf("ours : %7.3f s, peak heap %7.1f MB, %d collections (%.3f s marking and sweeping)\n",
               ours.seconds, ours.peak / 1048576.0, Qel_MemCsNumCollect(), qelmem::gHeap.gcCpuSeconds);
   std::printf("boehm: %7.3f s, peak heap %7.1f MB, %zu collections\n", boehm.seconds, boehm.peak / 1048576.0,

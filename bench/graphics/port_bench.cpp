@@ -3,6 +3,7 @@
 // faces and 500 filled shapes, with the colour, width and font changes a
 // program makes. Prints the time of one repaint (best and median), on one
 // core.
+#include "benchsize.h"
 #include "corelang/langmain.h"
 #include "graphics/port.h"
 #include "wdev/wport.h"
@@ -88,7 +89,7 @@ void repaint(cQelPort *p, double w, double h, bool wide) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 30;
+  int frames = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(benchSize(30, 1));
   int stackBase = 0;
   char name[] = "port_bench";
   char *args[] = {name, nullptr};

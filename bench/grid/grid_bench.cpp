@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsize.h"
 #include "benchtimer.h"
 #include "support/userlibs.h"
 #include "ui/udrarea.h"
@@ -54,21 +55,26 @@ TEST(GridBench, HundredThousandRows) {
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;
   ASSERT_EQ(Qel_TestRunText(kClasses), "");
+  // Rows, and a hundredth of them: the block deleted, and the unit of the
+  // places scrolled to and dragged to.
+  const long rows = benchSize(100000, 2000), k = rows / 100;
+  auto at = [k](long hundredths) { return std::to_string(hundredths * k); };
   timed("build 100,000 x 20 (keys made by the subclass)",
-        "bnW = new bnOwner(); bnG = new bnGrid(bnW, 100000);");
+        "bnW = new bnOwner(); bnG = new bnGrid(bnW, " + std::to_string(rows) + ");");
   timed("fetch one page", "0 <: bnPage(bnG);");
   timed("scroll a page down and fetch it", "bnG.scrollUpOrDown(bnG.maxNumViewableRows()); 0 <: bnPage(bnG);");
-  timed("scroll to row 90,000 and fetch the page", "bnG.scrollToRow(90000); 0 <: bnPage(bnG);");
+  timed("scroll to row 90,000 and fetch the page", "bnG.scrollToRow(" + at(90) + "); 0 <: bnPage(bnG);");
   timed("sort through the subclass",
         "any[*] o = new any[2]; string[*] n = new string[1]; string[*] d = new string[1];\n"
         "bnG.colNameSet(1, \"key\"); n[0] = \"key\"; d[0] = \"up\"; o[0] = n; o[1] = d;\n"
         "bnG.sortOrderSet(o); bnG.sort(); 0 <: bnG.dataGet(1, 1) <= bnG.dataGet(1, 2);");
   timed("delete 1,000 selected rows (empty row map)",
-        "bnG.selectRows(5001, 6000); bnG.rowDelete(5001, 1000); 0 <: bnG.rowLimit() <: \" \" <: "
-        "bnG.rowMap(5001);");
-  timed("delete 1,000 selected rows (full row map)",
-        "bnG.selectRows(1, 1000); bnG.rowDelete(1, 1000); 0 <: bnG.rowLimit() <: \" \" <: bnG.rowMap(1);");
-  timed("drag row 2 to row 98,000", "bnG.dragRow(2, 98000); 0 <: bnG.rowMap(98000);");
+        "bnG.selectRows(" + at(5) + " + 1, " + at(6) + "); bnG.rowDelete(" + at(5) + " + 1, " + at(1) +
+            "); 0 <: bnG.rowLimit() <: \" \" <: bnG.rowMap(" + at(5) + " + 1);");
+  timed("delete 1,000 selected rows (full row map)", "bnG.selectRows(1, " + at(1) + "); bnG.rowDelete(1, " +
+                                                         at(1) +
+                                                         "); 0 <: bnG.rowLimit() <: \" \" <: bnG.rowMap(1);");
+  timed("drag row 2 to row 98,000", "bnG.dragRow(2, " + at(98) + "); 0 <: bnG.rowMap(" + at(98) + ");");
   gQel->UserApplication = nullptr;
 }
 

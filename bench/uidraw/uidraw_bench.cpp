@@ -5,6 +5,7 @@
 // directly gives the port's own cost. Prints the median and best times of
 // one repaint, wall and processor; exits 1 when the language's median
 // processor time reaches 16 ms.
+#include "benchsize.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
@@ -200,7 +201,7 @@ cQelWindow *benchWindow() {
 } // namespace
 
 int main(int argc, char **argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 30;
+  int frames = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(benchSize(30, 1));
   if (frames < 1)
     frames = 1;
   setenv("DROVAN_DISPLAY", "headless", 1);
@@ -251,5 +252,5 @@ int main(int argc, char **argv) {
   report("language program:", language);
   report("port directly:   ", native);
   std::printf("  the language's share: %.2f ms of processor time\n", language.cpuMedian - native.cpuMedian);
-  return language.cpuMedian < 16.0 ? 0 : 1;
+  return benchStatus(language.cpuMedian < 16.0);
 }

@@ -1,6 +1,7 @@
 // Full repaint of a 1280x1024 window: background, 2000 text runs and 2000
 // lines, through the drawing layer as a window's paint handler would do it.
 // Prints the time of one repaint (best and median of the runs), on one core.
+#include "benchsize.h"
 #include "win32/gdisurface.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void repaint(HDC dc, HFONT *fonts, HPEN *pens, int runs, int lines) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 30;
+  int frames = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(benchSize(30, 1));
   cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 1024);
   RECT clip{0, 0, 1280, 1024};
   HDC dc = gdiCreateSurfaceDC(s, 0, 0, clip, nullptr);

@@ -1,6 +1,7 @@
 // Fills a list box with 100,000 items through the toolkit (each append
 // widens the horizontal extent by the new item alone), scrolls it to the
 // end and paints it; then the same through fillList. Prints milliseconds.
+#include "benchsize.h"
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "win32/winlist.h"
@@ -19,7 +20,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-constexpr int kItems = 100000;
+const int kItems = static_cast<int>(benchSize(100000, 100));
 
 std::string itemText(int i) { return "Item " + std::to_string(i) + " of the long list"; }
 
@@ -63,5 +64,5 @@ int main() {
   std::printf("fillList of %d, scrolled and painted: %.1f ms\n", kItems, viaFill);
   std::printf("top %d of %d, extent %ld\n", list->topPos(), list->nItems(),
               static_cast<long>(SendMessage(list->toWindowHandle(), LB_GETHORIZONTALEXTENT, 0, 0)));
-  return total < 1000.0 && viaFill < 1000.0 ? 0 : 1;
+  return benchStatus(total < 1000.0 && viaFill < 1000.0);
 }
