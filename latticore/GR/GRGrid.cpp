@@ -161,13 +161,13 @@ void grdGrid::init(std::int32_t maxCols, std::int32_t maxRows, char *tag) {
     std::int32_t back, fore;
   } heads[] = {{myColHeadCellAttr, kColHeadBackColor, kColHeadForeColor},
                {myRowHeadCellAttr, kRowHeadBackColor, kRowHeadForeColor}};
-  for (Head &h : heads) {
-    h.attr->backColorSet(kGrdVirtual, gridColor(kGrdVirtual, h.back));
-    h.attr->foreColorSet(kGrdVirtual, gridColor(kGrdVirtual, h.fore));
-    h.attr->fontSet(kGrdVirtual, myDefHeadFont->copy(kGrdVirtual));
-    h.attr->gridFormatterSet(kGrdVirtual, grdCellFormatter::create(kGrdText));
-    h.attr->textAlignSet(kGrdVirtual, kGrdAlignCenter);
-    h.attr->myRecordingChanges = defCellAttrGet(kGrdVirtual)->myRecordingChanges;
+  for (Head &head : heads) {
+    head.attr->backColorSet(kGrdVirtual, gridColor(kGrdVirtual, head.back));
+    head.attr->foreColorSet(kGrdVirtual, gridColor(kGrdVirtual, head.fore));
+    head.attr->fontSet(kGrdVirtual, myDefHeadFont->copy(kGrdVirtual));
+    head.attr->gridFormatterSet(kGrdVirtual, grdCellFormatter::create(kGrdText));
+    head.attr->textAlignSet(kGrdVirtual, kGrdAlignCenter);
+    head.attr->myRecordingChanges = defCellAttrGet(kGrdVirtual)->myRecordingChanges;
   }
   selectionAllowedSet(kGrdVirtual, kGrdSelectAllowedAll, 1);
 }

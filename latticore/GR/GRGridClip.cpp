@@ -61,7 +61,8 @@ void appendField(std::string &out, const char *s, char cellSep, char lineSep) {
 
 class Reader {
 public:
-  Reader(const std::string &text, char cellSep, char lineSep) : t(text), cellSep(cellSep), lineSep(lineSep) {}
+  Reader(const std::string &text, char cellSeparator, char lineSeparator)
+      : t(text), cellSep(cellSeparator), lineSep(lineSeparator) {}
 
   std::vector<Line> lines() {
     std::vector<Line> result;

@@ -1071,6 +1071,8 @@ using namespace dvreg;
 using RG = cRGB;
 using TA = tabAttributes;
 using TP = tabPages;
+// The language's mouse handlers, told from the drawing area's own.
+using TPMouseHandler = std::int32_t (TP::*)(std::int32_t, cQelPoint *, std::int32_t);
 
 const Type kWindow{static_cast<std::uint16_t>(kQelIDWindow)};
 const Type kGroupBox{static_cast<std::uint16_t>(kQelIDGroupBox)};
@@ -1261,10 +1263,12 @@ const cQelTypeReg kTabPagesTable[] = {
                   "Return current font style."),
     virtualMethod(kLong, "handleUpdate", thunk<&TP::handleUpdate>(), "Handler for update events."),
     parm(kRect, "region"),
-    virtualMethod(kLong, "handleMouseDown", thunk<&TP::handleMouseDown>(), "Handler for mouse down events."),
+    virtualMethod(kLong, "handleMouseDown", thunk<static_cast<TPMouseHandler>(&TP::handleMouseDown)>(),
+                  "Handler for mouse down events."),
     parm(kPoint, "p"),
     parm(kLong, "m"),
-    virtualMethod(kLong, "handleMouseUp", thunk<&TP::handleMouseUp>(), "Handler for mouse up events."),
+    virtualMethod(kLong, "handleMouseUp", thunk<static_cast<TPMouseHandler>(&TP::handleMouseUp)>(),
+                  "Handler for mouse up events."),
     parm(kPoint, "p"),
     parm(kLong, "m"),
     virtualMethod(kVoid, "registerCallOut", thunk<&TP::registerCallOut>(),

@@ -106,6 +106,10 @@ public:
   virtual double labelFontSize(std::int32_t dispatch);
   virtual std::int32_t labelFontStyle(std::int32_t dispatch);
   virtual std::int32_t handleUpdate(std::int32_t dispatch, cQelRectangle *region);
+  // The language's handlers by point; the drawing area's own by x and y
+  // stay reachable beside them.
+  using cQelUserDrawingArea::handleMouseDown;
+  using cQelUserDrawingArea::handleMouseUp;
   virtual std::int32_t handleMouseDown(std::int32_t dispatch, cQelPoint *p, std::int32_t m);
   virtual std::int32_t handleMouseUp(std::int32_t dispatch, cQelPoint *p, std::int32_t m);
   virtual void registerCallOut(std::int32_t dispatch, std::int32_t callOutType, cQelProcSym *callOut);

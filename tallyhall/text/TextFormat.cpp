@@ -83,7 +83,7 @@ bool thumbnailName(const std::string &content, std::string *name) {
 
 class MarkupReader {
 public:
-  MarkupReader(const std::string &raw, txDisplay &display) : rest(raw), display(display) {}
+  MarkupReader(const std::string &raw, txDisplay &target) : rest(raw), display(target) {}
 
   std::vector<txMarkupRun> read() {
     while (!rest.empty())

@@ -253,8 +253,8 @@ struct BaseFontScope {
 // The state of one paragraph's layout, run by run.
 class txLineLayout {
 public:
-  txLineLayout(txParagraph &p, txDisplay &display, cQelArray *compactInfo)
-      : p(p), doc(*p.myDoc), display(display), info(compactInfo) {}
+  txLineLayout(txParagraph &paragraph, txDisplay &target, cQelArray *compactInfo)
+      : p(paragraph), doc(*paragraph.myDoc), display(target), info(compactInfo) {}
 
   double run(double ypos, std::int32_t hasFollowonSpacing);
 

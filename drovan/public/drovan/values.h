@@ -229,6 +229,10 @@ struct mVCLookup {
   std::int32_t version; // symbol-table version it is valid for
 };
 
+// The destructor is not virtual, on purpose: the collector frees an
+// unreachable object without running any destructor, and a delete is a
+// program fault, so no destructor ever runs through a base pointer. A
+// virtual one would only add vtable slots that nothing calls.
 class cQelObject {
 public:
   static void *operator new(std::size_t size);
