@@ -1,7 +1,7 @@
 #include "corelang/error.h"
-#include "corelang/errout.h"
 #include "corelang/builtins.h"
 #include "corelang/compiler.h"
+#include "corelang/errout.h"
 #include "corelang/langchk.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"

@@ -12,7 +12,10 @@ int errorPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace qelrt
 
-// Takes the run-time library's writer of error reports (null: the plain one).
-void Qel_InstallErrorOutput(int (*write)(const char *text));
+using QelErrorWriter = int (*)(const char *text);
+
+// Takes the run-time library's writer of error reports (null: the plain
+// one); returns the writer it replaces.
+QelErrorWriter Qel_InstallErrorOutput(QelErrorWriter write);
 
 #endif

@@ -244,7 +244,11 @@ QelRunTime gQel_RunTime = {
     .printStack = nothing,
 };
 
-void Qel_InstallErrorOutput(int (*write)(const char *text)) { qelrt::gErrorOutput = write ? write : qelrt::plainError; }
+QelErrorWriter Qel_InstallErrorOutput(QelErrorWriter write) {
+  QelErrorWriter previous = qelrt::gErrorOutput;
+  qelrt::gErrorOutput = write ? write : qelrt::plainError;
+  return previous;
+}
 
 void Qel_InstallRunTime(const QelRunTime &table) {
   // Entry by entry, so that a null one keeps the plain form.
