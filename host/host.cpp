@@ -1,6 +1,8 @@
 // The host program: the run-time library goes in, then everything happens
 // inside the core's start entry.
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "corelang/langmain.h"
 #include "rtdrovan/rtdrovan.h"
@@ -16,6 +18,11 @@ int main(int argc, char **argv) {
   // A write past the file-size limit must fail and be reported by the
   // writer, not end the process in the middle of a save.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Asked first, before the core starts a console no one asked for.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(rtdrovan::kUsage, stdout);
+    return 0;
+  }
   rtdrovan::install();
   return EnvWinMain(nullptr, nullptr, nullptr, 1, nullptr, argc, argv) == 1 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "rtdrovan/rtdrovan.h"
 
+#include "corelang/errout.h"
 #include "corelang/expglob.h"
 #include "corelang/prefs.h"
 #include "corelang/runtime.h"
@@ -16,6 +17,10 @@ namespace rtdrovan {
 namespace {
 
 FILE *gLog = nullptr;
+// The error reports written since the last message or console output: the
+// error display of a console is standard error, where a report already
+// stands, so a message it holds is not written again.
+std::string gReported;
 bool gInterrupt = false;
 // Collected pointers the console and projects keep: a root of the collector.
 void *gRoots[8];
@@ -94,9 +99,27 @@ int consoleOutput(const char *text) {
   if (!text)
     return takeInterrupt();
   writeText(stdout, text);
+  gReported.clear();
   if (gLog)
     std::fputs(text, gLog); // the log keeps the system's own bytes
   return takeInterrupt();
+}
+
+// Reports go to standard error, after what the program printed so far, so
+// that its output holds only what it printed; the log keeps both in order.
+int errorOutput(const char *text) {
+  if (!text)
+    return 0;
+  consoleFlush();
+  writeText(stderr, text);
+  std::fflush(stderr);
+  if (gLog)
+    std::fputs(text, gLog);
+  constexpr std::size_t kKept = 8192;
+  gReported += text;
+  if (gReported.size() > kKept)
+    gReported.erase(0, gReported.size() - kKept);
+  return 0;
 }
 
 void consoleFlush() {
@@ -127,6 +150,10 @@ void beep(int16_t) {
 void requestInterrupt() { gInterrupt = true; }
 
 void showError(const char *text) {
+  bool shown = text && *text && gReported.find(text) != std::string::npos;
+  gReported.clear();
+  if (shown)
+    return;
   consoleFlush();
   writeText(stderr, text ? text : "");
   std::fputc('\n', stderr);
@@ -182,6 +209,25 @@ void directiveNotice(const char *, int16_t) {}
 void collectorRecord(void *) {}
 void printStack() {}
 
+const char *const kUsage =
+    "Usage: drovan [switches] [library.so ...] [workspace.dvw ...] [project.dvp] [arguments]\n"
+    "\n"
+    "  -nw              no windows: alone, the console runs standard input; with a project,\n"
+    "                   a library or a workspace only together with -tr or -gl\n"
+    "  -tr P.dvp        compile the project P, run its main(), end (status 0; 1 after an error)\n"
+    "  -gl P.dvp        as -tr, and trace every call\n"
+    "  -r P.dvp         run the project as an application (with windows)\n"
+    "  -pdFOLDER        keep the preferences in FOLDER (written attached: -pd/tmp/prefs)\n"
+    "  -nr              load the libraries and workspaces without running their main()\n"
+    "  -vernum          print the banner, the libraries, DROVAN_VERSION = <number>, and end\n"
+    "  -Automation[:N]  serve automation clients on the D-Bus session bus instead of the console\n"
+    "  -nosigs          leave an access violation to the system's default action\n"
+    "  --               the arguments after it are not read\n"
+    "  --help           print this and end (as the only argument)\n"
+    "\n"
+    "-tr, -gl and -r take one project each and exclude one another. Other arguments reach\n"
+    "the program in cArguments.\n";
+
 void install() {
   QelRunTime table = {
       .consoleOutput = consoleOutput,
@@ -223,6 +269,7 @@ void install() {
       .printStack = printStack,
   };
   Qel_InstallRunTime(table);
+  Qel_InstallErrorOutput(errorOutput);
 }
 
 } // namespace rtdrovan

@@ -21,10 +21,14 @@ namespace rtdrovan {
 // program that starts the core with this library calls it first.
 void install();
 
+// The command line's switches, for `drovan --help`.
+extern const char *const kUsage;
+
 // ---- Console (calls return non-zero when output was interrupted; the core
 // formats, through qelrt::consolePrintf) ----
 int consoleOutput(const char *text);
 void consoleFlush();
+int errorOutput(const char *text);
 // Starts copying console output into a file (mode 1 appends); returns 1 on success.
 int startConsoleLog(const char *fileName, int32_t mode);
 void endConsoleLog();

@@ -217,11 +217,13 @@ int32_t cDllCall::loadDll(const char *dllname, int32_t useCurrent) {
 }
 
 int32_t cDllCall::unloadDll() {
-  if (mHlib && mNeedsFree) {
-    if (dlclose(moduleOf(mHlib)) != 0)
+  // A number the program wrote may name no module at all.
+  void *module = moduleOf(mHlib);
+  if (module && mNeedsFree) {
+    if (dlclose(module) != 0)
       return 0;
   }
-  if (mHlib)
+  if (module)
     gModules[static_cast<std::size_t>(mHlib - 1)] = nullptr;
   mDllName = nullptr;
   mHlib = 0;
@@ -249,7 +251,10 @@ int32_t cDllCall::funcLookup(const char *fname) {
     return 0;
   if (mResFuncs->entryExists(fname))
     return mResFuncs->lookup(fname).toLong();
-  void *address = dlsym(moduleOf(mHlib), fname);
+  void *module = moduleOf(mHlib);
+  if (!module)
+    return 0; // a null handle would search the whole process
+  void *address = dlsym(module, fname);
   if (!address)
     return 0;
   int32_t number = entryNumber(address);

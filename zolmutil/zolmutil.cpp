@@ -77,16 +77,17 @@ const cQelTypeReg kWinRegTable[] = {
     end(),
 };
 
-// The handles and the module's bookkeeping are read-only to programs: a
-// written handle would make the object use arbitrary memory.
+// The fields are the program's to read (and write): the handle is a number
+// of this layer's module table, never an address, so a written one names
+// no module or another object's, which the calls and unloadDll check.
 const cQelTypeReg kDllCallTable[] = {
     beginClass("cDllCall"),
     constructor("cDllCall", entry(&DllCall_init)),
     parm(kString, "dllname", kEmptyString),
-    readOnlyField(kString, "mDllName", offsetOf(&cDllCall::mDllName)),
-    readOnlyField(kLong, "mHlib", offsetOf(&cDllCall::mHlib)),
-    readOnlyField(kQelIDDictionary, "mResFuncs", offsetOf(&cDllCall::mResFuncs)),
-    readOnlyField(kBoolean, "mNeedsFree", offsetOf(&cDllCall::mNeedsFree)),
+    field(kString, "mDllName", offsetOf(&cDllCall::mDllName)),
+    field(kLong, "mHlib", offsetOf(&cDllCall::mHlib)),
+    field(kQelIDDictionary, "mResFuncs", offsetOf(&cDllCall::mResFuncs)),
+    field(kBoolean, "mNeedsFree", offsetOf(&cDllCall::mNeedsFree)),
     varargs(method(kAny, "dllCall", entry(&DllCall_dllCall), "Call a function of the library by name")),
     parm(kString, "fname"),
     parm(kClassType, "rettype"),

@@ -1,6 +1,7 @@
 #include "corelang/error.h"
 #include "corelang/builtins.h"
 #include "corelang/compiler.h"
+#include "corelang/errout.h"
 #include "corelang/langchk.h"
 #include "corelang/langcpp.h"
 #include "corelang/libload.h"
@@ -70,6 +71,14 @@ void consoleLine(const char *text) {
   std::size_t n = std::strlen(text);
   if (n == 0 || text[n - 1] != '\n')
     qelrt::consoleOutput("\n");
+}
+
+// The same for a line of an error report, which goes apart from the output.
+void errorLine(const char *text) {
+  qelrt::errorOutput(text);
+  std::size_t n = std::strlen(text);
+  if (n == 0 || text[n - 1] != '\n')
+    qelrt::errorOutput("\n");
 }
 
 bool executingCondition() { return gQel_ExecutingCondition; }
@@ -162,9 +171,9 @@ void Qel_CompileError(const char *format, ...) {
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
   if (gQel_InitialLoadComplete) {
-    qelrt::consoleOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
-    qelrt::consoleOutput(text);
-    qelrt::consoleOutput("\n");
+    qelrt::errorOutput(compilingCondition() ? "Invalid Condition Expression: " : "Compile Error: ");
+    qelrt::errorOutput(text);
+    qelrt::errorOutput("\n");
   }
   exception->SetTruncatedText(text);
 
@@ -205,8 +214,8 @@ void Qel_CompileError(const char *format, ...) {
   }
   std::memcpy(gErrorBuffer, context, sizeof context);
   if (gQel_InitialLoadComplete) {
-    qelrt::consoleOutput(context);
-    qelrt::consoleOutput("\n");
+    qelrt::errorOutput(context);
+    qelrt::errorOutput("\n");
   }
   exception->SetTruncatedContext(context);
   exception->SetReported(0);
@@ -236,7 +245,7 @@ void Qel_Assert(const char *source, int16_t line) {
   char text[kQelErrorBufferSize];
   std::snprintf(text, sizeof text, "Assert failed in %s line %hd", source ? source : "", line);
   std::memcpy(gErrorBuffer, text, sizeof text);
-  consoleLine(text);
+  errorLine(text);
   raiseCoded(cMajExRuntime, cMinExRuntime, text);
 }
 
@@ -272,10 +281,7 @@ void Qel_Fatal(const char *format, ...) {
   va_end(args);
   char text[kQelErrorBufferSize];
   std::memcpy(text, gErrorBuffer, sizeof text);
-  if (gQel_InitializationComplete) {
-    qelrt::consoleOutput("Fatal error: ");
-    consoleLine(text);
-  }
+  // The fatal display writes "Fatal error: " and the text to standard error.
   Qel_DisplayFatalError(text);
 }
 
@@ -287,11 +293,10 @@ void Qel_Bug(const char *format, ...) {
   char text[kQelErrorBufferSize];
   std::memcpy(text, gErrorBuffer, sizeof text);
   if (gQel_InitializationComplete) {
-    consoleLine(text);
     char context[kQelErrorBufferSize];
     lexerContext(context, sizeof context);
     if (context[0])
-      consoleLine(context);
+      errorLine(context);
   }
   Qel_DisplayFatalError(text);
 }
@@ -305,7 +310,7 @@ void Qel_PointerAssert(const char *source, int16_t line) {
   if (gQel_Standalone)
     Qel_DisplayFatalError(text);
   if (gQel_InitializationComplete)
-    consoleLine(text);
+    errorLine(text);
 }
 
 void Qel_RuntimeWarning(const char *format, ...) {

@@ -24,6 +24,7 @@
 #include "corelang/decl.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/execops.h"
 #include "corelang/expglob.h"
@@ -330,8 +331,8 @@ void reportCaught(cQelException *e, Context *saved) {
     if (flags == 0) {
       describeContext(e);
       if ((gQel_UseDebugger || gQel_ExecutingCondition || gQel_InDebugConsole) && reportSwitchOn(e)) {
-        qelrt::consolePrintf("%s%s\n", "Runtime Error: ", e->GetText() ? e->GetText() : "");
-        qelrt::consolePrintf("%s\n", e->GetContext() ? e->GetContext() : "");
+        qelrt::errorPrintf("%s%s\n", "Runtime Error: ", e->GetText() ? e->GetText() : "");
+        qelrt::errorPrintf("%s\n", e->GetContext() ? e->GetContext() : "");
       }
       flags |= 1;
     }

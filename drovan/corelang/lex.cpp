@@ -7,6 +7,7 @@
 #include "corelang/cppdef.h"
 #include "corelang/dbcs.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/runtime.h"
 #include "corelang/symbol.h"
 
 #include <cctype>
@@ -85,6 +86,57 @@ int32_t gKeywordCount = static_cast<int32_t>(sizeof kKeywords / sizeof kKeywords
 
 char gFgetsBuf[kFgetsBuffer];
 char *gFgetsPos = gFgetsBuf;
+// Set while fgetsSource reads: the line's UTF-8 becomes the internal text.
+bool gFgetsDecode = false;
+
+// The length of the valid UTF-8 sequence at p (at most left bytes), 0 when
+// the bytes there are none (a stray or cut byte, an overlong form, a
+// surrogate).
+std::size_t utf8Length(const unsigned char *p, std::size_t left) {
+  unsigned char lead = p[0];
+  std::size_t n;
+  unsigned long code, least;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    n = 2, code = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    n = 3, code = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    n = 4, code = lead & 0x07, least = 0x10000;
+  else
+    return 0;
+  if (n > left)
+    return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80)
+      return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+// A line of a source file to the internal text, in place, as the console
+// converts its input: each valid UTF-8 sequence becomes its Windows-1252
+// byte ('?' where the code page has none); every other byte stays as it
+// is, so that a file written in Windows-1252 reads as before. Returns the
+// new length.
+std::size_t sourceToInternal(char *text, std::size_t length) {
+  auto *p = reinterpret_cast<unsigned char *>(text);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < length;) {
+    std::size_t n = p[i] < 0x80 ? 0 : utf8Length(p + i, length - i);
+    if (n == 0) {
+      text[out++] = text[i++];
+      continue;
+    }
+    char sequence[5] = {};
+    std::memcpy(sequence, text + i, n);
+    text[out++] = qelrt::utf8ToCp1252(sequence)[0];
+    i += n;
+  }
+  return out;
+}
 int16_t gAngleStrings = 0;
 int32_t gRingFilled = 0; // characters ever stored in the ring, capped at its size
 bool gStringLineStart = true;
@@ -229,6 +281,16 @@ void skipRestOfConsoleLine() {
   gQel_CurrentConsolePos = pos;
 }
 
+// A line of a source file, read as the console reads its input (UTF-8 to
+// the internal text).
+char *fgetsSource(char *buffer, int32_t size, FILE *stream) {
+  struct Decoding {
+    Decoding() { gFgetsDecode = true; }
+    ~Decoding() { gFgetsDecode = false; }
+  } decoding;
+  return Qel_Fgets(buffer, size, stream);
+}
+
 // Joins continuation lines of a directive read from a file.
 void joinDirective() {
   for (;;) {
@@ -240,7 +302,7 @@ void joinDirective() {
     len -= 2;
     gQel_RawLexInput[len] = '\0';
     char next[QEL_LEX_LINESIZE];
-    if (!Qel_Fgets(next, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
+    if (!fgetsSource(next, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
       const char *name = gQel_IncludeFileName[gQel_LexIncludeDepth];
       Qel_CompileError("Unterminated preprocessor statement in file \"%s\"", name ? name : "");
     }
@@ -258,7 +320,7 @@ int16_t readLine() {
       // Counted first, so that a line refused by Qel_Fgets is reported
       // with its own number.
       ++gQel_LexLineNumber;
-      if (!Qel_Fgets(gQel_RawLexInput, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
+      if (!fgetsSource(gQel_RawLexInput, QEL_LEX_LINESIZE, gQel_LexIncludeStack[gQel_LexIncludeDepth])) {
         --gQel_LexLineNumber;
         popInclude();
         continue;
@@ -581,6 +643,10 @@ bool next(int16_t want) {
 char *Qel_Fgets(char *buffer, int32_t size, FILE *stream) {
   QEL_ASSERT(size <= QEL_LEX_LINESIZE, "lex", 1);
   if (!*gFgetsPos) {
+    constexpr int kLimit = kFgetsBuffer - 3;
+    // A UTF-8 character takes up to four bytes for one of the line.
+    const int rawLimit = gFgetsDecode ? 4 * kLimit : kLimit;
+    char raw[4 * kLimit];
     int n = 0;
     int c = 0;
     bool any = false;
@@ -597,17 +663,25 @@ char *Qel_Fgets(char *buffer, int32_t size, FILE *stream) {
       }
       if (c == '\n')
         break;
-      if (n >= kFgetsBuffer - 3) {
+      if (n >= rawLimit) {
         // Refused at the limit, without reading on: a line may never end
         // (#include "/dev/zero"), and the error closes the file anyway.
         gFgetsBuf[0] = '\0';
         gFgetsPos = gFgetsBuf;
         lineTooLong();
       }
-      gFgetsBuf[n++] = static_cast<char>(c);
+      raw[n++] = static_cast<char>(c);
     }
     if (!any)
       return nullptr;
+    if (gFgetsDecode)
+      n = static_cast<int>(sourceToInternal(raw, static_cast<std::size_t>(n)));
+    if (n > kLimit) {
+      gFgetsBuf[0] = '\0';
+      gFgetsPos = gFgetsBuf;
+      lineTooLong();
+    }
+    std::memcpy(gFgetsBuf, raw, static_cast<std::size_t>(n));
     gFgetsBuf[n++] = '\n';
     gFgetsBuf[n] = '\0';
     gFgetsPos = gFgetsBuf;

@@ -15,6 +15,7 @@
 #include "corelang/anydeps.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langcpp.h"
@@ -219,9 +220,9 @@ int16_t Qel_EnvLoadLibrary(const char *path) {
     if (!module) {
       int code = errno;
       const char *why = dlerror();
-      qelrt::consolePrintf("Unable to load %s - error %d\n", fullPath.c_str(), code);
+      qelrt::errorPrintf("Unable to load %s - error %d\n", fullPath.c_str(), code);
       if (why)
-        qelrt::consolePrintf("%s\n", why);
+        qelrt::errorPrintf("%s\n", why);
       ok = false;
     }
   }

@@ -7,6 +7,7 @@
 #include "corelang/dbcs.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/lex.h"
@@ -412,7 +413,7 @@ int16_t Qel_UserGenCat(const char *path, int16_t item, const void *tag) {
   if (!failed)
     return 1;
   qelrt::reportCompileError(path, item, failure.c_str());
-  qelrt::consolePrintf("%s\n", failure.c_str());
+  qelrt::errorPrintf("%s\n", failure.c_str());
   if (gQel_DisplayErrors)
     Qel_DisplayError(200, 200, "%s\n", failure.c_str());
   return 0;

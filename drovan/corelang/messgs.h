@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "drovan/messages.h"
+
 class cQelWsWriter;
 
 // A set record.
@@ -83,9 +85,8 @@ private:
 extern cQelMessgs *gQel_MessgTable;
 
 cQelMessgs *Qel_NewMessgs(int16_t capacity);
-// Compiles a message file into the catalogue; 1 on success, 0 on failure
-// (reported on the console and marked as a compile error of the file).
-int16_t Qel_UserGenCat(const char *path, int16_t item, const void *tag);
+// Qel_UserGenCat, the compiler of message files, is declared in the public
+// drovan/messages.h: libraries call it.
 // cUserGetMessage.
 char *Qel_UserGetMessage(int16_t set, int16_t number, const char *defaultText);
 // Clears and drops the catalogue (deleting the whole user context).

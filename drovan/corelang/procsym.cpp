@@ -3,10 +3,12 @@
 #include "corelang/procsym.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/decl.h"
 #include "corelang/error.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/srcfile.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
 #include "corelang/symname.h"
@@ -146,9 +148,15 @@ Any cQelUserProcSym::executeCall(int32_t count, Any *args) {
 }
 
 int16_t cQelUserProcSym::fileAndLine(char **file, int32_t *line, int32_t offset) {
-  // Source records belong to the source-file layer, which answers here once
-  // it exists.
-  return cQelProcSym::fileAndLine(file, line, offset);
+  cQelSrcProc *record = upsym_srcproc;
+  // A condition is compiled from a short text, not from its procedure's file.
+  if (this == gQel_ConditionProc || !record || !record->sp_file || !record->sp_file->sym_name)
+    return cQelProcSym::fileAndLine(file, line, offset);
+  if (file)
+    *file = record->sp_file->sym_name;
+  if (line)
+    *line = record->pctoline(static_cast<int16_t>(offset));
+  return 1;
 }
 
 Any cQelCppProcSym::executeCall(int32_t count, Any *args) {

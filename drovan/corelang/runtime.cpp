@@ -2,6 +2,8 @@
 // and the text conversions at the edge of the system (runtime.h).
 #include "corelang/runtime.h"
 
+#include "corelang/errout.h"
+
 #include "corelang/qelstring.h"
 
 #include <cstdio>
@@ -50,6 +52,13 @@ void plainMessage(const char *text) {
   writeText(stderr, text ? text : "");
   std::fputc('\n', stderr);
   std::fflush(stderr);
+}
+int plainError(const char *text) {
+  std::fflush(stdout);
+  if (text)
+    writeText(stderr, text);
+  std::fflush(stderr);
+  return 0;
 }
 void plainStatusBox(int16_t show, int16_t, const char *text) {
   if (show && text)
@@ -157,6 +166,20 @@ int consolePrintf(const char *format, ...) {
   return r;
 }
 
+namespace {
+int (*gErrorOutput)(const char *) = plainError;
+} // namespace
+
+int errorOutput(const char *text) { return gErrorOutput(text); }
+
+int errorPrintf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat(format, args);
+  va_end(args);
+  return gErrorOutput(text.c_str());
+}
+
 int dumpPrintf(const char *format, ...) {
   va_list args;
   va_start(args, format);
@@ -220,6 +243,12 @@ QelRunTime gQel_RunTime = {
     .sourceFileNotice = ignore<int32_t, int32_t, int32_t>,
     .printStack = nothing,
 };
+
+QelErrorWriter Qel_InstallErrorOutput(QelErrorWriter write) {
+  QelErrorWriter previous = qelrt::gErrorOutput;
+  qelrt::gErrorOutput = write ? write : qelrt::plainError;
+  return previous;
+}
 
 void Qel_InstallRunTime(const QelRunTime &table) {
   // Entry by entry, so that a null one keeps the plain form.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "corelang/cppdef.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langchk.h"
@@ -1279,28 +1281,44 @@ std::string withDependencies(const std::string &reason, const Parsed &p) {
   return text;
 }
 
-bool readFile(const char *path, std::vector<uint8_t> &data) {
+// Reads the whole file; on failure *why says why, as the system words it.
+bool readFile(const char *path, std::vector<uint8_t> &data, std::string *why) {
   // Opened without waiting and checked first: a pipe or device would block
   // the read for ever, and only a plain file holds a workspace.
   int fd = open(Qel_EnvSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
     if (fd >= 0)
       close(fd);
     return false;
   }
-  FILE *file = fdopen(fd, "rb");
-  if (!file) {
+  if (!S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a plain file";
     close(fd);
     return false;
   }
+  FILE *file = fdopen(fd, "rb");
+  if (!file) {
+    *why = std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  errno = 0;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
   long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok && size > kMaxFileBytes) {
+    *why = std::strerror(EFBIG);
+    Qel_Core_fclose(file);
+    return false;
+  }
+  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
   if (ok) {
     data.resize(static_cast<std::size_t>(size));
     ok = std::fread(data.data(), 1, data.size(), file) == data.size();
   }
+  if (!ok)
+    *why = errno ? std::strerror(errno) : "The file could not be read whole";
   Qel_Core_fclose(file);
   return ok;
 }
@@ -1388,9 +1406,9 @@ int16_t Qel_WorkspaceRead(const char *path, int16_t replace) {
   char *full = Qel_EnvFullPathName(path ? path : "");
   std::string fullPath = full ? full : (path ? path : "");
   std::vector<uint8_t> bytes;
-  if (!readFile(fullPath.c_str(), bytes)) {
-    Qel_EnvFreePtr(gQel_RestoreError);
-    gQel_RestoreError = nullptr;
+  std::string why;
+  if (!readFile(fullPath.c_str(), bytes, &why)) {
+    setRestoreError(why);
     return 0;
   }
   return Qel_WorkspaceReadBytes(bytes, fullPath.c_str(), replace);
@@ -1420,7 +1438,7 @@ int16_t Qel_RestoreWorkspace(const char *path, int16_t replace) {
   std::string text = failureText(path);
   if (!gQel_InitialLoadComplete)
     Qel_Fatal("%s", text.c_str());
-  qelrt::consolePrintf("%s\n", text.c_str());
+  qelrt::errorPrintf("%s\n", text.c_str());
   if (gQel_DisplayErrors)
     qelrt::showError(text.c_str());
   return 0;

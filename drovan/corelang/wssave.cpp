@@ -13,6 +13,7 @@
 #include "corelang/decl.h"
 #include "corelang/env/envutils.h"
 #include "corelang/error.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/gen.h"
@@ -420,7 +421,7 @@ void report(bool raise, const char *format, const char *path) {
   std::snprintf(text, sizeof text, format, path);
   if (raise)
     Qel_RuntimeError("%s", text);
-  qelrt::consolePrintf("%s\n", text);
+  qelrt::errorPrintf("%s\n", text);
   if (gQel_DisplayErrors)
     qelrt::showError(text);
 }

@@ -42,8 +42,10 @@ std::unique_ptr<Backend> chooseBackend() {
     }
     return b;
   }
-  bool sdl = asked ? strcmp(want, "sdl") == 0 : isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-  if (!sdl)
+  if (asked && strcmp(want, "sdl") != 0)
+    return makeHeadlessBackend(std::string("DROVAN_DISPLAY=") + want +
+                               " names no display this program knows (headless or sdl)");
+  if (!asked && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
     return makeHeadlessBackend("there is no display (DISPLAY is not set)");
   if (auto b = makeSdlBackend())
     return b;

@@ -39,6 +39,7 @@ callup.h        corelang
 errors.h        corelang
 registration.h  corelang
 system.h        corelang
+messages.h      corelang
 prefs.h         corelang
 texttrim.h      corelang
 dates.h         formats

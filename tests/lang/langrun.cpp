@@ -44,6 +44,7 @@ struct ExpectedError {
 
 struct Expectations {
   std::string output;
+  std::string errorOutput; // what the system writes to standard error
   std::vector<ExpectedError> errors;
 };
 
@@ -66,12 +67,14 @@ const char *kindName(ErrorKind kind) {
 bool readExpectations(const std::string &text, Expectations &ex) {
   std::istringstream in(text);
   std::string line;
-  const std::string out = "// expect: ", any = "// expect error: ";
+  const std::string out = "// expect: ", any = "// expect error: ", err = "// expect stderr: ";
   const std::string runtime = "// expect runtime error: ", compile = "// expect compile error line ";
   for (int number = 1; std::getline(in, line); ++number) {
     std::size_t at;
     if ((at = line.find(out)) != std::string::npos) {
       ex.output += line.substr(at + out.size()) + "\n";
+    } else if ((at = line.find(err)) != std::string::npos) {
+      ex.errorOutput += line.substr(at + err.size()) + "\n";
     } else if ((at = line.find(any)) != std::string::npos) {
       ex.errors.push_back({ErrorKind::Any, 0, line.substr(at + any.size())});
     } else if ((at = line.find(runtime)) != std::string::npos) {
@@ -98,31 +101,35 @@ bool readExpectations(const std::string &text, Expectations &ex) {
 // output of the script).
 class OutputCapture {
 public:
-  OutputCapture() : file_(std::tmpfile()) {
+  explicit OutputCapture(int fd = STDOUT_FILENO) : file_(std::tmpfile()), fd_(fd) {
     std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(fileno(file_), STDOUT_FILENO);
+    std::fflush(stderr);
+    saved_ = dup(fd_);
+    dup2(fileno(file_), fd_);
   }
   ~OutputCapture() { std::fclose(file_); }
   // Everything the script wrote since the last call.
   std::string take() {
     Qel_ConsoleFlush();
     std::fflush(stdout);
-    long end = lseek(STDOUT_FILENO, 0, SEEK_END);
+    std::fflush(stderr);
+    long end = lseek(fd_, 0, SEEK_END);
     std::string text(static_cast<std::size_t>(end - taken_), '\0');
-    if (!text.empty() && pread(STDOUT_FILENO, text.data(), text.size(), taken_) < 0)
+    if (!text.empty() && pread(fd_, text.data(), text.size(), taken_) < 0)
       text.clear();
     taken_ = end;
     return text;
   }
   void end() {
     std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
+    std::fflush(stderr);
+    dup2(saved_, fd_);
     close(saved_);
   }
 
 private:
   FILE *file_;
+  int fd_;
   int saved_ = -1;
   long taken_ = 0;
 };
@@ -131,8 +138,8 @@ std::string exceptionText(cQelException *e) { return e && e->GetText() ? e->GetT
 
 // Runs the script statement by statement, as Qel_ExecuteSource does, noting
 // each error with the line the lexer stands on when it is raised.
-void runScript(std::string text, OutputCapture &capture, std::string &output,
-               std::vector<RaisedError> &raised) {
+void runScript(std::string text, OutputCapture &capture, OutputCapture &errors, std::string &output,
+               std::string &errorOutput, std::vector<RaisedError> &raised) {
   Qel_LexInit(3, nullptr, text.data());
   gQel_Code = nullptr;
   cQelUserProcSym *level = Qel_NewUserProcSym("Compiled String", kQelTypeVoid);
@@ -145,16 +152,23 @@ void runScript(std::string text, OutputCapture &capture, std::string &output,
     level->upsym_codelen = 0;
     if (Qel_CompileTrappingErrors()) {
       capture.take();
+      errors.take(); // the script's own failed compile reports itself
       raised.push_back({ErrorKind::Compile, gQel_LexLineNumber, exceptionText(gQel_RaisedException)});
       break;
     }
     output += capture.take();
+    errorOutput += errors.take();
     gQel_PC = 0;
     if (!level->upsym_code)
       continue;
     cQelException *e = nullptr;
     int16_t status = Qel_CallTopLevelStatement(level, &e);
     output += capture.take();
+    // An error that ends the statement is an expectation of its own: its
+    // report is left out, as a failed compile's is.
+    std::string reported = errors.take();
+    if (!status)
+      errorOutput += reported;
     if (status)
       raised.push_back({ErrorKind::Runtime, gQel_LexLineNumber, exceptionText(e)});
   }
@@ -167,10 +181,16 @@ bool matches(const ExpectedError &want, const RaisedError &got) {
 }
 
 // Compares; prints each difference.
-bool compare(const Expectations &ex, const std::string &output, const std::vector<RaisedError> &raised) {
+bool compare(const Expectations &ex, const std::string &output, const std::string &errorOutput,
+             const std::vector<RaisedError> &raised) {
   bool ok = true;
   if (output != ex.output) {
     std::printf("output differs\n--- expected\n%s--- actual\n%s---\n", ex.output.c_str(), output.c_str());
+    ok = false;
+  }
+  if (errorOutput != ex.errorOutput) {
+    std::printf("standard error differs\n--- expected\n%s--- actual\n%s---\n", ex.errorOutput.c_str(),
+                errorOutput.c_str());
     ok = false;
   }
   std::size_t n = std::max(ex.errors.size(), raised.size());
@@ -214,17 +234,20 @@ int main(int argc, char **argv) {
   int stackBase = 0;
   char *coreArgs[] = {argv[0], nullptr};
   OutputCapture capture;
+  OutputCapture errors(STDERR_FILENO);
   rtdrovan::install();
   Qel_StartCoreForTests(1, coreArgs, &stackBase);
   // Delays take no time and the profiler's times follow them exactly.
   Qel_EnvUseVirtualClock(1);
   capture.take(); // the start-up notice
+  errors.take();
   // Errors are reported to the driver, not to a debugger.
   gQel_UseDebugger = 0;
   gQel_CompileWithDebugger = 0;
-  std::string output;
+  std::string output, errorOutput;
   std::vector<RaisedError> raised;
-  runScript(text, capture, output, raised);
+  runScript(text, capture, errors, output, errorOutput, raised);
   capture.end();
-  return compare(ex, output, raised) ? 0 : 1;
+  errors.end();
+  return compare(ex, output, errorOutput, raised) ? 0 : 1;
 }

@@ -157,11 +157,10 @@ TEST_F(FormatDialog, NumbersThatDoNotReadRaiseTheConversionErrorAndTheDialogStay
                     std::to_string(d->myFormatter->decimalPlacesGet(kGrdVirtual));
           },
           [] { notify(dialog()->okButton, kQelClickEvent); }});
-  EXPECT_EQ(
-      runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
-                " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
-      "Attempt to convert invalid text \"x\" to a long\nAttempt to convert invalid text \"big\" to a double\n"
-      "1222 ---- ---- ---- ---- 0 3");
+  EXPECT_EQ(runDialog("fdG.selectCols(1, 1); fdG.colCellAttrGet(1).gridFormatter().decimalPlacesSet(3);",
+                      " 0 <: \" \" <: fdG.colCellAttrGet(1).gridFormatter().decimalPlacesGet();"),
+            // The conversion errors are shown on the error display (standard error).
+            "1222 ---- ---- ---- ---- 0 3");
   EXPECT_EQ(state, "0 3");
 }
 

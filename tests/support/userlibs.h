@@ -13,6 +13,7 @@
 #include <string>
 
 #include "corelang/env/envutils.h"
+#include "corelang/errout.h"
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/langexec.h"
@@ -55,9 +56,13 @@ private:
 
 // Runs text as cCompileString does; returns what it printed, followed by
 // "error: " and the text of the error that ended it, if one did.
+// Error reports, which a program writes to standard error, come in the
+// output where they were made, so that a test reads them in order.
 inline std::string Qel_TestRunText(std::string text) {
   testing::internal::CaptureStdout();
+  QelErrorWriter writer = Qel_InstallErrorOutput(qelrt::consoleOutput);
   cQelException *e = Qel_CompileString(text.data());
+  Qel_InstallErrorOutput(writer);
   qelrt::consoleFlush();
   std::string out = testing::internal::GetCapturedStdout();
   if (e)

@@ -27,16 +27,17 @@ protected:
     gQel_DisplayErrors = displayErrors_;
   }
 
-  // Compiles a message file of that text; returns what it printed.
+  // Compiles a message file of that text; returns the report it wrote,
+  // which goes to standard error.
   std::string gencat(const std::string &text, int16_t *ok = nullptr, const void *tag = &tag_) {
     std::string path = dir_.file("m.msg");
     std::ofstream(path, std::ios::binary) << text;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int16_t result = Qel_UserGenCat(path.c_str(), 1, tag);
     qelrt::consoleFlush();
     if (ok)
       *ok = result;
-    return testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
   }
   std::string lookup(int16_t set, int16_t number) {
     const char *t = gQel_MessgTable ? gQel_MessgTable->Lookup(set, number) : nullptr;

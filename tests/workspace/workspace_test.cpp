@@ -329,7 +329,7 @@ TEST_F(Workspaces, LoadFailuresThroughTheLanguage) {
   EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + missing + "\", 1);"), "FALSE");
   std::string error;
   run("cLoadWorkspace(\"" + missing + "\");", &error);
-  EXPECT_EQ(error, "Failed to restore from workspace file " + missing + ":\n");
+  EXPECT_EQ(error, "Failed to restore from workspace file " + missing + ":\nNo such file or directory");
 }
 
 TEST_F(Workspaces, AFailedSaveKeepsTheOldFile) {
@@ -466,7 +466,7 @@ TEST_F(Workspaces, APipeIsRefusedWithoutWaitingForIt) {
   EXPECT_EQ(run("0 <: cLoadWorkspace(\"" + fifo + "\", TRUE);"), "FALSE");
   std::string error;
   run("cLoadWorkspace(\"" + fifo + "\");", &error);
-  EXPECT_EQ(error, "Failed to restore from workspace file " + fifo + ":\n");
+  EXPECT_EQ(error, "Failed to restore from workspace file " + fifo + ":\nNot a plain file");
   EXPECT_EQ(Qel_WorkspaceRead(dir_.file(".").c_str(), 0), 0) << "nor a folder";
 }
 

@@ -708,10 +708,8 @@ void Qel_EnvExit(int16_t code) {
 
 namespace {
 
-void displayText(const char *text) {
-  qelrt::consoleOutput(text);
-  qelrt::consoleFlush();
-}
+// Without windows the error display is the error stream.
+void displayText(const char *text) { qelrt::showError(text); }
 
 } // namespace
 
@@ -751,12 +749,13 @@ void Qel_DisplayFatalError(const char *text) {
   gInFatal = true;
   qelrt::statusBox(0, 0, nullptr);
   qelrt::consoleFlush();
-  // Standard error only when no box could be shown.
-  if (gQel->WindowsEnabled && Qel_Upper().showFatalAlert(text ? text : ""))
-    Qel_EnvExit(1);
+  // Standard error always, so that a caller sees why the process ended;
+  // then the box, when one can be shown.
   std::string utf8 = qelrt::cp1252ToUtf8(text ? text : "");
   std::fprintf(stderr, "Fatal error: %s\n", utf8.c_str());
   std::fflush(stderr);
+  if (gQel->WindowsEnabled)
+    Qel_Upper().showFatalAlert(text ? text : "");
   Qel_EnvExit(1);
 }
 

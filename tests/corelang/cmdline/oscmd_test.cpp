@@ -147,9 +147,10 @@ TEST_F(OsCommandFiles, CheckOutRunsCompanionThenSourceInTheFilesFolder) {
   EXPECT_STREQ(getcwd(after, sizeof after), before);
 
   gQel_CheckOutCmd = Qel_CopyString("false");
-  testing::internal::CaptureStdout();
+  // The error display is standard error without windows.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Qel_CheckInOut(nullptr, source.c_str(), 0), 1);
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Check out of " + source + " failed"), std::string::npos) << out;
 }
 

@@ -273,9 +273,9 @@ TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   Qel_EnvFreePtr(gQel_VTRHome);
   gQel_VTRHome = Qel_EnvStrDup((dir_ + "/missing/folder").c_str());
   Qel_SetNumericPreference("X", 1);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   Qel_SavePreferences(); // no language procedure runs: reported, not raised
-  std::string err = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
   EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
 }
@@ -299,9 +299,9 @@ TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {
   // A link to a device is not replaced, and nothing is written to it.
   ASSERT_EQ(unlink(file().c_str()), 0);
   ASSERT_EQ(symlink("/dev/full", file().c_str()), 0);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   Qel_SavePreferences();
-  std::string err = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
   ASSERT_EQ(lstat(file().c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -178,7 +178,7 @@ TEST(LibLoad, AMissingLibraryFails) {
   int16_t result = 1;
   Output o = captured([&] { result = Qel_LoadLibrary("/nowhere/reg_missing.so"); });
   EXPECT_EQ(result, 0);
-  EXPECT_NE(o.out.find("Unable to load /nowhere/reg_missing.so - error"), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find("Unable to load /nowhere/reg_missing.so - error"), std::string::npos) << o.err;
   EXPECT_EQ(Qel_LocateCodeSpace("/nowhere/reg_missing.so", nullptr), 0);
   EXPECT_EQ(Qel_LoadLibrary(nullptr), 0);
 }

@@ -1,24 +1,39 @@
 #!/bin/sh
-# run_project.sh DROVAN PROJECT.dvp: runs the project traced and without
-# windows; its standard output must equal PROJECT.out and its status be 0.
-# The lines of the libraries loaded from the home directory's libs folder
-# are left out: they name the build's folder.
+# run_project.sh DROVAN PROJECT.dvp [ARGUMENT...]: runs the project traced
+# and without windows, as a user does (the arguments come before -tr, for
+# example a library); its standard output must equal PROJECT.out, its
+# standard error PROJECT.err (empty when there is none) and its status the
+# number in PROJECT.status (0 when there is none). The two streams are
+# compared apart: a program's output holds only what it printed, the error
+# stream every report. The lines of the libraries loaded from the home
+# directory's libs folder are left out, and the project's folder is taken
+# out of both streams: they name where the build and the checkout lie.
 set -u
 drovan=$1
 project=$2
-expected=${project%.dvp}.out
+shift 2
+base=${project%.dvp}
+dir=$(dirname "$project")/
 work=$(mktemp -d) || exit 1
+# The project runs in its own folder, where the files it names lie.
+cd "$dir" || exit 1
 trap 'rm -rf "$work"' EXIT
-"$drovan" -nw -tr "$project" </dev/null >"$work/raw" 2>"$work/err"
+"$drovan" -nw "$@" -tr "$project" </dev/null >"$work/raw" 2>"$work/rawerr"
 status=$?
-grep -v '^Loading user library ' "$work/raw" >"$work/out"
+# The folder as a fixed string: sed would read its dots as patterns.
+unfold() { awk -v dir="$dir" '{ while ((i = index($0, dir)) > 0) $0 = substr($0, 1, i - 1) substr($0, i + length(dir)); print }' "$1"; }
+unfold "$work/raw" | grep -v '^Loading user library ' >"$work/out"
+unfold "$work/rawerr" >"$work/err"
+expected_status=0
+[ -f "$base.status" ] && expected_status=$(cat "$base.status")
+[ -f "$base.err" ] && cp "$base.err" "$work/expected_err" || : >"$work/expected_err"
 failed=0
-diff -u "$expected" "$work/out" || failed=1
-if [ "$status" -ne 0 ]; then
-  echo "drovan ended with status $status" >&2
+echo "--- standard output" >&2
+diff -u "$base.out" "$work/out" >&2 || failed=1
+echo "--- standard error" >&2
+diff -u "$work/expected_err" "$work/err" >&2 || failed=1
+if [ "$status" -ne "$expected_status" ]; then
+  echo "drovan ended with status $status, not $expected_status" >&2
   failed=1
-fi
-if [ "$failed" -ne 0 ]; then
-  cat "$work/err" >&2
 fi
 exit "$failed"
