@@ -173,8 +173,8 @@ Any cdDBaseReader::memoValue(const std::string &text) {
   int64_t at = static_cast<int64_t>(block) * kMemoBlock + 2;
   // A dBase III entry, without the marker, is the text up to its end mark.
   if (block > 0 && at - 2 < size && !Latti_MemoMarkerAt(myMemoFile, at - 2)) {
-    std::string text = Latti_DBaseIIIText(myMemoFile, at - 2);
-    return Any(static_cast<const char *>(Qel_NCopyString(text.data(), static_cast<int32_t>(text.size()))));
+    std::string entry = Latti_DBaseIIIText(myMemoFile, at - 2);
+    return Any(static_cast<const char *>(Qel_NCopyString(entry.data(), static_cast<int32_t>(entry.size()))));
   }
   int16_t head = 0;
   int32_t length = 0;
