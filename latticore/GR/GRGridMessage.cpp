@@ -12,6 +12,7 @@
 #include "GRScrollbar.h"
 #include "GRScrollpane.h"
 #include "drovan/controls.h"
+#include "drovan/events.h"
 #include "drovan/ports.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
@@ -19,20 +20,6 @@
 namespace {
 
 constexpr const char *kSource = "GR/GRGridMessage";
-
-// cwWindowMessage codes the grid looks at.
-enum : std::int32_t {
-  kMsgValueChanged = 100,
-  kMsgMouseDown = 104,
-  kMsgMouseUp = 105,
-  kMsgUpdate = 106,
-  kMsgKeyDown = 108,
-  kMsgResize = 111,
-  kMsgFocus = 114,
-  kMsgMouseMotion = 115,
-  kMsgDoubleClick = 116,
-  kMsgTimer = 118,
-};
 
 constexpr std::int32_t kKeyTab = 9, kKeyReturn = 13;
 
@@ -62,13 +49,14 @@ std::int32_t grdGrid::handleMessage(std::int32_t dispatch, cQelWindow *w, std::i
     return handleDrawAreaMessage(kGrdVirtual, w, message, param1, param2);
   if (w && w == myEditController)
     return handleEditControllerMessage(kGrdVirtual, w, message, param1, param2);
-  if (message == kMsgKeyDown)
+  if (message == kQelKeyDownEvent)
     return handleKeyDownMessage(kGrdVirtual, w, message, param1, param2);
-  if (message == kMsgResize && myFrameRatio) {
+  if (message == kQelResizeEvent && myFrameRatio) {
     resize(kGrdVirtual);
     return 0;
   }
-  if (message == kMsgTimer && !param2.isNil() && Qel_AnyDynType(param2) == gGrd_PointID && myTimerID > 0) {
+  if (message == kQelTimerEvent && !param2.isNil() && Qel_AnyDynType(param2) == gGrd_PointID &&
+      myTimerID > 0) {
     auto *point = objectOf<grdPoint>(param2);
     startEditCell(point->col(kGrdVirtual), point->row(kGrdVirtual));
     if (myScreenWindowParent)
@@ -124,14 +112,14 @@ std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w
                                             std::int32_t param1, Any param2) {
   GRD_CALLUP_LONG("handleDrawAreaMessage", 5, w, message, param1, param2);
   switch (message) {
-  case kMsgMouseDown: doMouseDown(kGrdVirtual, pointOf(param2), param1); return 1;
-  case kMsgMouseUp: doMouseUp(kGrdVirtual, pointOf(param2), param1); return 1;
-  case kMsgUpdate:
+  case kQelMouseDownEvent: doMouseDown(kGrdVirtual, pointOf(param2), param1); return 1;
+  case kQelMouseUpEvent: doMouseUp(kGrdVirtual, pointOf(param2), param1); return 1;
+  case kQelUpdateEvent:
     if (myAutoUpdate)
       draw(kGrdVirtual, rectangleOf(param2));
     return 1;
-  case kMsgMouseMotion: doMouseMotion(kGrdVirtual, pointOf(param2), param1); return 1;
-  case kMsgDoubleClick: {
+  case kQelMouseMotionEvent: doMouseMotion(kGrdVirtual, pointOf(param2), param1); return 1;
+  case kQelMouseDoubleClickEvent: {
     cQelPoint *point = pointOf(param2);
     doDoubleClick(kGrdVirtual, point, param1);
     if (!point)
@@ -153,9 +141,9 @@ std::int32_t grdGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w
 std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWindow *w, std::int32_t message,
                                                   std::int32_t param1, Any param2) {
   GRD_CALLUP_LONG("handleEditControllerMessage", 5, w, message, param1, param2);
-  bool lostFocus = message == kMsgFocus && param1 == 0 && !myFinishedCellEdit;
-  bool listPick =
-      w && w == myEditComboBox && message == kMsgValueChanged && static_cast<cQelComboBox *>(w)->readOnly();
+  bool lostFocus = message == kQelFocusEvent && param1 == 0 && !myFinishedCellEdit;
+  bool listPick = w && w == myEditComboBox && message == kQelValueChangedEvent &&
+                  static_cast<cQelComboBox *>(w)->readOnly();
   if (lostFocus || listPick) {
     if (w != myEditController)
       Qel_UserAssert(kSource, 119);
@@ -165,7 +153,8 @@ std::int32_t grdGrid::handleEditControllerMessage(std::int32_t dispatch, cQelWin
     Qel_wUpdateDisplay();
     return 1;
   }
-  if (w && w == myEditBitmapControl && (message == kMsgMouseDown || message == kMsgDoubleClick)) {
+  if (w && w == myEditBitmapControl &&
+      (message == kQelMouseDownEvent || message == kQelMouseDoubleClickEvent)) {
     handleBitmapControlChange(kGrdVirtual, param1 == 0 ? 1 : 0);
     return 1;
   }

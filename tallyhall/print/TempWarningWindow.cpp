@@ -3,12 +3,13 @@
 
 #include "GRRegTable.h"
 #include "drovan/controls.h"
+#include "drovan/events.h"
 #include "drovan/registration.h"
 
 std::int16_t gTally_TempWarningWindowID = 0;
 
 namespace {
-constexpr std::int32_t kBold = 1, kTimer = 118;
+constexpr std::int32_t kBold = 1;
 } // namespace
 
 TempWarningWindow::TempWarningWindow(cQelScreenWindow *parent, const char *title, double x, double y,
@@ -36,7 +37,7 @@ TempWarningWindow *TempWarningWindow::create(cQelScreenWindow *parent) {
 bool TempWarningWindow::dispatchEvent(cQelObject *source, std::int32_t message, std::int32_t, Any) {
   if (message == kQelDialogInitEvent && source == this)
     return TempWarningWindow_Initialize(kTallyVirtual), true;
-  if (message == kTimer && source == this)
+  if (message == kQelTimerEvent && source == this)
     return TempWarningWindow_Timer(kTallyVirtual), true;
   if (message == kQelClickEvent && source == pb_close)
     return pb_close_Click(kTallyVirtual), true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drovan/errors.h"
+#include "drovan/events.h"
 #include "drovan/prefs.h"
 #include "drovan/windows.h"
 #include "forms/TallyDialog.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::int32_t kCoordsInches = 1, kMenuCommand = 110;
+constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kPlain = 0, kBold = 1;
 // Full runs of this many records with pictures get the note on the delay.
 constexpr std::int32_t kDelayNoteRecords = 10;
@@ -188,8 +189,8 @@ bool PrintedReport::applySettings() {
     for (cQelDictionaryElement *e = menus ? menus->first(it) : nullptr; e; e = menus->next(it)) {
       auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
       if (item && menuText(textOf(item->label())) == profile)
-        v_.CollectionViewer_Default(kTallyVirtual, &v_, kMenuCommand, std::atoi(textOf(e->name()).c_str()),
-                                    Any());
+        v_.CollectionViewer_Default(kTallyVirtual, &v_, kQelMenuCommandEvent,
+                                    std::atoi(textOf(e->name()).c_str()), Any());
     }
   }
   if (s.selectedFields) {
@@ -264,8 +265,8 @@ void PrintedReport::selectSubset(const std::string &name, bool reportUnknown, bo
     if (!item || menuText(textOf(item->label())) != name)
       continue;
     *known = true;
-    v_.CollectionViewer_Default(kTallyVirtual, &v_, kMenuCommand, std::atoi(textOf(e->name()).c_str()),
-                                Any());
+    v_.CollectionViewer_Default(kTallyVirtual, &v_, kQelMenuCommandEvent,
+                                std::atoi(textOf(e->name()).c_str()), Any());
   }
   if (!*known && reportUnknown)
     Tally_NoteAlert(&v_, Tally_Format("The subset '%s' was not found; nothing is printed.", name).c_str());

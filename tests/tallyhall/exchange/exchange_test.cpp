@@ -223,6 +223,37 @@ TEST_F(Exchange, ATableMatchingNoFieldIsTheSingleError) {
                               {"gC.isDirty()", "FALSE"}}));
 }
 
+// The warning that only k of the database's fields are imported is given
+// when fewer than four of more than eight fields match, and then only.
+TEST_F(Exchange, TheFewFieldsWarningHasItsThreshold) {
+  struct Case {
+    int matched, fields;
+    bool warned;
+  } cases[] = {{3, 9, true}, {1, 20, true}, {4, 9, false}, {3, 8, false}, {8, 8, false}};
+  for (const Case &c : cases) {
+    std::string program = "VornCollection gF = new VornCollection();\n";
+    for (int i = 0; i < c.fields; ++i)
+      program += "gF.addField(new VornCollectionEntry(\"F" + std::to_string(i) +
+                 "\", kCollectionEntryTypeShortText, " + std::to_string(i) + ", " + std::to_string(i + 1) +
+                 ", " + std::to_string(i + 1) + ", 8, FALSE));\n";
+    Table table(2);
+    for (int i = 0; i < c.matched; ++i) {
+      table[0].push_back("F" + std::to_string(i));
+      table[1].push_back("v");
+    }
+    program += anyTable("gT", table) + "RecordImport gI = new RecordImport(gF, gT, \"file\", FALSE);\n" +
+               "0 <: gI.report();";
+    const std::string report = run(program);
+    const std::string warning =
+        "There are only " + std::to_string(c.matched) +
+        " fields in the records that will be imported into the\ndatabase. The database has " +
+        std::to_string(c.fields) + " fields defined.";
+    EXPECT_EQ(report.find(warning) != std::string::npos, c.warned)
+        << c.matched << " of " << c.fields << " fields:\n"
+        << report;
+  }
+}
+
 // ---- Strategies ----
 
 TEST_F(Exchange, TheFourStrategiesForIdentifiersAlreadyPresent) {

@@ -186,6 +186,32 @@ TEST_F(TabPages, IndexesAndValuesAreChecked) {
     EXPECT_EQ(run(c.call).rfind("error: Assert Failure: file KTTabPages line ", 0), 0u) << c.call;
 }
 
+// Each setter's bounds: the edge values are taken and read back, the values
+// just past them fail the check and leave the property as it was.
+TEST_F(TabPages, SettersHoldTheirBounds) {
+  struct Case {
+    const char *property, *taken, *refused;
+  } cases[] = {{"tabSeparation", "0", "-1"},
+               {"tabRowHeight", "0", "-1"},
+               {"cornerSize", "0", "-1"},
+               {"shape", "kTabChamfered", "kTabChamfered - 1"},
+               {"shape", "kTabSlanted", "kTabSlanted + 1"},
+               {"orientation", "kOrientBottom", "kOrientBottom - 1"},
+               {"orientation", "kOrientRight", "kOrientRight + 1"},
+               {"labelAlignment", "kAlignLeft", "kAlignLeft - 1"},
+               {"labelAlignment", "kAlignCenter", "kAlignCenter + 1"}};
+  for (const Case &c : cases) {
+    const std::string set = std::string("tpT.") + c.property + "Set(";
+    const std::string get = std::string("tpT.") + c.property + "()";
+    EXPECT_EQ(run(set + c.taken + ");"), "") << c.property << " " << c.taken;
+    const std::string want = run(std::string("0 <: ") + c.taken + ";");
+    EXPECT_EQ(run("0 <: " + get + ";"), want) << c.property << " " << c.taken;
+    EXPECT_EQ(run(set + c.refused + ");").rfind("error: Assert Failure: file KTTabPages line ", 0), 0u)
+        << c.property << " " << c.refused;
+    EXPECT_EQ(run("0 <: " + get + ";"), want) << c.property << " after " << c.refused;
+  }
+}
+
 TEST_F(TabPages, ColoursAreCopied) {
   ASSERT_EQ(run("cRGB tpC = new cRGB(\"red\"); tpT.tabColorSet(kIndividualBackColor, tpC, 1);\n"
                 "tpC.myColorName = \"green\";"),

@@ -21,6 +21,7 @@
 #include "corelang/expglob.h"
 #include "dialogs/GenerationReadyDialog.h"
 #include "isource/image.h"
+#include "print/ReportWizard.h"
 #include "support/command.h"
 #include "support/userlibs.h"
 #include "tallyhall/modal_script.h"
@@ -559,4 +560,66 @@ TEST_F(WebSite, WizardControlsAreLanguageFields) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(run(std::string("0 <: ") + c.expression + ";"), c.value) << c.expression;
+}
+
+// The last window of a class at any depth under `w`, or null.
+static cQelWindow *lastOfType(cQelWindow *w, const char *type) {
+  const std::int16_t id = Qel_FindOrAddObjectType(type, 0);
+  cQelWindow *found = nullptr;
+  for (cQelWindow *c = w->myFirstChild; c; c = c->myNextSibling) {
+    if (c->typeID() == id)
+      found = c;
+    if (cQelWindow *below = lastOfType(c, type))
+      found = below;
+  }
+  return found;
+}
+
+// Both wizards' Back and Next: each click shows one page, and that page's
+// forward button (Next, or Finish on the last) is the only default one.
+TEST_F(WebSite, WizardBackAndNextShowOnePageAndItsDefault) {
+  open({{"A-1", "x", "", ""}});
+  struct Step {
+    const char *click;
+    int page;
+  } steps[] = {{"", 1},         {"pb_next1", 2}, {"pb_back2", 1}, {"pb_next1", 2}, {"pb_next2", 3},
+               {"pb_back3", 2}, {"pb_next2", 3}, {"pb_next3", 4}, {"pb_back4", 3}, {"pb_next3", 4},
+               {"pb_next4", 5}, {"pb_back5", 4}, {"pb_next4", 5}};
+  for (const char *type : {"HTMLDialog", "ReportDialog"}) {
+    // Boxes that pass the pages' checks: the web wizard's folder, and the
+    // image sizes of both.
+    const bool web = type[0] == 'H';
+    const std::string v = web ? "wsNH" : "wsNR";
+    const std::string folder = web ? v + ".txt_parentDir.textSet(\"" + dir_.string() + "\"); " + v +
+                                         ".txt_folderName.textSet(\"navigated\");\n"
+                                   : v + ".setCurrentSubset(\"\");\n";
+    ASSERT_EQ(run(type + (" " + v) + " = new " + type + "(wsW); " + v + ".userDataSet(wsC);\n" +
+                  (web ? "" : folder) + v + ".handleMessage(" + v + ", cwWinDialogInit, 0, NIL);\n" +
+                  (web ? folder : "") + v + ".txt_imageWidth.textSet(\"100\"); " + v +
+                  ".txt_imageHeight.textSet(\"100\");"),
+              "")
+        << type;
+    auto *wizard = static_cast<WizardDialog *>(lastOfType(app_, type));
+    ASSERT_NE(wizard, nullptr) << type;
+    for (const Step &s : steps) {
+      const std::string where = std::string(type) + " after " + (*s.click ? s.click : "opening");
+      if (*s.click)
+        ASSERT_EQ(run(v + "." + s.click + "_Click();"), "") << where;
+      cQelGroupBox *panels[] = {wizard->panel1, wizard->panel2, wizard->panel3, wizard->panel4,
+                                wizard->panel5};
+      cQelPushButton *forward[] = {wizard->pb_next1, wizard->pb_next2, wizard->pb_next3, wizard->pb_next4,
+                                   wizard->pb_finish};
+      std::string shown, defaults;
+      for (int i = 0; i < 5; ++i) {
+        if (panels[i]->myVisible)
+          shown += std::to_string(i + 1);
+        if (forward[i]->myIsDefault)
+          defaults += std::to_string(i + 1);
+      }
+      EXPECT_EQ(shown, std::to_string(s.page)) << where;
+      EXPECT_EQ(defaults, std::to_string(s.page)) << where;
+    }
+    EXPECT_TRUE(gAlerts.empty()) << type << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+    ASSERT_EQ(run(v + ".destroy();"), "");
+  }
 }

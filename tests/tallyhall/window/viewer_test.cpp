@@ -196,6 +196,171 @@ TEST_F(Viewer, EmptyCollectionDisablesWhatNeedsARecord) {
 // window on its collection (`before` runs on the collection first), plays
 // its steps through the window's events (menu commands, keys, buttons),
 // reads the entries it names and puts back what it changed (`after`).
+// The state function alone: each case changes the conditions of a list of
+// three writable records and names the commands whose enabled and checked
+// state it decides. Every case also holds the commands the function leaves
+// alone (enabled, unchecked).
+TEST_F(Viewer, MenuStateFunctionTable) {
+  using Cond = CollectionMenuConditions;
+  using StateFn = CollectionMenuItemState (*)(CollectionCommand, const Cond &);
+  auto state =
+      symbol<StateFn>("_Z29Tally_CollectionMenuItemState17CollectionCommandRK24CollectionMenuConditions");
+  ASSERT_NE(state, nullptr);
+  struct Want {
+    C id;
+    bool enabled, checked;
+  };
+  struct Case {
+    const char *what;
+    void (*change)(Cond &);
+    std::vector<Want> wants;
+  } cases[] = {
+      {"a list of three writable records",
+       [](Cond &) {},
+       {{C::mFileExporttoExcel, true, false},
+        {C::mFileExporttoFile, true, false},
+        {C::mFileImportRecordsfromExcel, true, false},
+        {C::mFileImportRecordsfromFile, true, false},
+        {C::mFileSave, false, false},
+        {C::mFileRevert, false, false},
+        {C::mEditSelectAll, false, false},
+        {C::mEditCopy, false, false},
+        {C::mEditEditRecord, true, false},
+        {C::mEditAddNewRecords, true, false},
+        {C::mEditDeleteSelectedRecord, true, false},
+        {C::mEditModifyFieldsorImageDirectory, true, false},
+        {C::mEditEnableMultiRecordDelete, true, false},
+        {C::mSearchFind, true, false},
+        {C::mSearchFindAgain, false, false},
+        {C::mViewBacktoPreviousRecord, false, false},
+        {C::mSubsetDefineSubset, false, false},
+        {C::mViewSort, true, false},
+        {C::mViewShowHideColumns, true, false},
+        {C::mViewSetFieldSelectionfromProfile, false, false},
+        {C::mViewMatchList, true, true},
+        {C::mViewItemDetails, true, false},
+        {C::mLimitedItemDetails, true, false},
+        {C::mOptionsStartSlideShow, false, false},
+        {C::mViewSmallFont, true, false},
+        {C::mViewMediumFont, true, true},
+        {C::mViewLargeFont, true, false},
+        {C::mWindowsDataAddingEditingWindow, false, false},
+        {C::mWindowsImageWindows, false, false},
+        {C::mWindowsCloseAllImageWindows, false, false}}},
+      {"no rows",
+       [](Cond &c) { c.rows = 0; },
+       {{C::mFileExporttoExcel, false, false},
+        {C::mFileExporttoFile, false, false},
+        {C::mEditEditRecord, false, false},
+        {C::mSearchFind, false, false},
+        {C::mEditEnableMultiRecordDelete, false, false},
+        {C::mFileImportRecordsfromFile, true, false}}},
+      {"one row",
+       [](Cond &c) { c.rows = 1; },
+       {{C::mEditEnableMultiRecordDelete, false, false}, {C::mFileExporttoExcel, true, false}}},
+      {"two rows in multi-delete mode",
+       [](Cond &c) { c.rows = 2, c.multiDelete = true; },
+       {{C::mEditEnableMultiRecordDelete, true, true}}},
+      {"read-only with changes",
+       [](Cond &c) { c.readOnly = c.dirty = c.sessionBackup = true; },
+       {{C::mFileImportRecordsfromExcel, false, false},
+        {C::mFileImportRecordsfromFile, false, false},
+        {C::mFileSave, false, false},
+        {C::mFileRevert, false, false},
+        {C::mEditEditRecord, false, false},
+        {C::mEditAddNewRecords, false, false},
+        {C::mEditDeleteSelectedRecord, false, false},
+        {C::mEditModifyFieldsorImageDirectory, false, false},
+        {C::mEditEnableMultiRecordDelete, false, false},
+        {C::mFileExporttoExcel, true, false},
+        {C::mSearchFind, true, false}}},
+      {"changes, no file on disk",
+       [](Cond &c) { c.dirty = true; },
+       {{C::mFileSave, true, false}, {C::mFileRevert, false, false}}},
+      {"changes to a file on disk",
+       [](Cond &c) { c.dirty = c.fileOnDisk = true; },
+       {{C::mFileRevert, true, false}}},
+      {"a file on disk, no changes", [](Cond &c) { c.fileOnDisk = true; }, {{C::mFileRevert, false, false}}},
+      {"the copy this run kept",
+       [](Cond &c) { c.sessionBackup = true; },
+       {{C::mFileRevert, true, false}, {C::mFileSave, false, false}}},
+      {"item details without a record",
+       [](Cond &c) { c.details = true; },
+       {{C::mFileExporttoExcel, false, false},
+        {C::mFileExporttoFile, false, false},
+        {C::mFileImportRecordsfromExcel, false, false},
+        {C::mFileImportRecordsfromFile, false, false},
+        {C::mEditSelectAll, false, false},
+        {C::mEditEditRecord, false, false},
+        {C::mEditEnableMultiRecordDelete, false, false},
+        {C::mSearchFind, false, false},
+        {C::mViewSort, false, false},
+        {C::mViewShowHideColumns, false, false},
+        {C::mViewMatchList, true, false},
+        {C::mViewItemDetails, true, true},
+        {C::mOptionsStartSlideShow, true, false}}},
+      {"item details showing a record",
+       [](Cond &c) { c.details = c.recordShown = true; },
+       {{C::mEditSelectAll, true, false},
+        {C::mEditCopy, false, false},
+        {C::mEditEditRecord, true, false},
+        {C::mSearchFind, true, false}}},
+      {"item details offering a copy",
+       [](Cond &c) { c.details = c.recordShown = c.copyOffered = true; },
+       {{C::mEditCopy, true, false}}},
+      {"a copy offered in the list", [](Cond &c) { c.copyOffered = true; }, {{C::mEditCopy, false, false}}},
+      {"a search to repeat", [](Cond &c) { c.searchString = true; }, {{C::mSearchFindAgain, true, false}}},
+      {"a search that missed",
+       [](Cond &c) { c.searchString = c.lastFindMissed = true; },
+       {{C::mSearchFindAgain, false, false}}},
+      {"a search with no rows",
+       [](Cond &c) { c.searchString = true, c.rows = 0; },
+       {{C::mSearchFindAgain, false, false}}},
+      {"records to go back to",
+       [](Cond &c) { c.backStack = true; },
+       {{C::mViewBacktoPreviousRecord, true, false}}},
+      {"subsets and profiles",
+       [](Cond &c) { c.subsets = c.profiles = true; },
+       {{C::mSubsetDefineSubset, true, false}, {C::mViewSetFieldSelectionfromProfile, true, false}}},
+      {"profiles in item details",
+       [](Cond &c) { c.profiles = c.details = true; },
+       {{C::mViewSetFieldSelectionfromProfile, false, false}}},
+      {"limited details, the small font",
+       [](Cond &c) { c.limitedDetails = true, c.fontSize = 10; },
+       {{C::mLimitedItemDetails, true, true},
+        {C::mViewSmallFont, true, true},
+        {C::mViewMediumFont, true, false},
+        {C::mViewLargeFont, true, false}}},
+      {"the large font",
+       [](Cond &c) { c.fontSize = 14; },
+       {{C::mViewSmallFont, true, false},
+        {C::mViewMediumFont, true, false},
+        {C::mViewLargeFont, true, true}}},
+      {"the entry window and image windows open",
+       [](Cond &c) { c.entryWindow = c.imageWindows = true; },
+       {{C::mWindowsDataAddingEditingWindow, true, false},
+        {C::mWindowsImageWindows, true, false},
+        {C::mWindowsCloseAllImageWindows, true, false}}},
+  };
+  // Commands no condition touches, under conditions that change the others.
+  const C untouched[] = {C::mFilePrint,           C::mFileBackup,      C::mFileClose, C::mSearchGoToID,
+                         C::mSubsetManageSubsets, C::mViewPreferences, C::mHelp};
+  for (const Case &k : cases) {
+    Cond c;
+    c.rows = 3;
+    k.change(c);
+    for (const Want &w : k.wants) {
+      const CollectionMenuItemState got = state(w.id, c);
+      EXPECT_EQ(got.enabled, w.enabled) << k.what << ": enabled of " << idOf(w.id);
+      EXPECT_EQ(got.checked, w.checked) << k.what << ": checked of " << idOf(w.id);
+    }
+    for (C id : untouched) {
+      const CollectionMenuItemState got = state(id, c);
+      EXPECT_TRUE(got.enabled && !got.checked) << k.what << ": " << idOf(id);
+    }
+  }
+}
+
 TEST_F(Viewer, MenuStatesFollowTheConditions) {
   const std::string first = "cvW.myGrid.unselectAll(); cvW.myGrid.selectRows(1, 1);\n";
   const std::string details = menuCommand("cvW", C::mViewItemDetails, 1);
