@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,7 @@ struct Expectations {
   std::string output;
   std::string errorOutput; // what the system writes to standard error
   std::vector<ExpectedError> errors;
+  std::string memoryLimit; // DROVAN_MEM for the core, empty for the default
 };
 
 struct RaisedError {
@@ -69,9 +71,12 @@ bool readExpectations(const std::string &text, Expectations &ex) {
   std::string line;
   const std::string out = "// expect: ", any = "// expect error: ", err = "// expect stderr: ";
   const std::string runtime = "// expect runtime error: ", compile = "// expect compile error line ";
+  const std::string limit = "// memory limit: ";
   for (int number = 1; std::getline(in, line); ++number) {
     std::size_t at;
-    if ((at = line.find(out)) != std::string::npos) {
+    if (line.rfind(limit, 0) == 0) {
+      ex.memoryLimit = line.substr(limit.size());
+    } else if ((at = line.find(out)) != std::string::npos) {
       ex.output += line.substr(at + out.size()) + "\n";
     } else if ((at = line.find(err)) != std::string::npos) {
       ex.errorOutput += line.substr(at + err.size()) + "\n";
@@ -231,6 +236,9 @@ int main(int argc, char **argv) {
   if (!readExpectations(text, ex))
     return 1;
 
+  // The core reads its limit as a user's run does, from the environment.
+  if (!ex.memoryLimit.empty())
+    setenv("DROVAN_MEM", ex.memoryLimit.c_str(), 1);
   int stackBase = 0;
   char *coreArgs[] = {argv[0], nullptr};
   OutputCapture capture;

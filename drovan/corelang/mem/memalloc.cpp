@@ -426,6 +426,13 @@ void *allocate(unsigned size, bool atomic) {
   return allocateSlow(size, atomic);
 }
 
+static bool hasEmptyArea(const Ring &ring) {
+  for (int32_t i = 0; i < ring.count; ++i)
+    if (ring.table[i].used == 0)
+      return true;
+  return false;
+}
+
 void growAfterCollect() {
   int want[kMaxRings] = {};
   for (int r = 0; r < gHeap.ringCount; ++r) {
@@ -434,7 +441,10 @@ void growAfterCollect() {
     for (int32_t i = 0; i < ring.count; ++i)
       used += ring.table[i].used;
     double total = static_cast<double>(kRegionSize) * ring.count;
-    want[r] = 1;
+    // One spare Area is room enough for the next request; adding one at
+    // every collection would let a program that collects often for its
+    // large blocks fill the limit with empty Areas.
+    want[r] = hasEmptyArea(ring) ? 0 : 1;
     if (total > 0 && used / total > 0.8)
       want[r] = static_cast<int>((used / 0.8 - total) / kRegionSize + 1);
     if (collectMessages())

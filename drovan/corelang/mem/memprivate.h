@@ -337,7 +337,8 @@ void areaRawFree(void *memory, unsigned size);
 // memalloc
 // Hidden, so that calls from the entry points bind inside the library.
 __attribute__((visibility("hidden"))) void *allocate(unsigned size, bool atomic);
-// Adds Areas after a collection; at least one per Ring while the limit allows.
+// Adds Areas after a collection: for Rings filled past four fifths, and one to
+// each Ring left without an empty Area, while the limit allows.
 void growAfterCollect();
 
 // memgc

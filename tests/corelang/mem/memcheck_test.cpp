@@ -66,7 +66,7 @@ TEST_F(MemTest, CollectionMessagesAndReportGoToTheConsole) {
   std::string out = testing::internal::GetCapturedStdout();
   gQel->MemCollectMessages = 0;
   for (const char *line : {"\nGarbage collect from user call...\n", "Marking...\n", "Sweeping...\n",
-                           "Adding 1 areas to ring 0\n", "Memory System Statistics ---",
+                           "Adding 0 areas to ring 0\n", "Memory System Statistics ---",
                            "1 total GC's (1 user, 0 Area, 0 Solo, 0 Fail).\n",
                            "Paranoia = 1, PreCheck = 1, PostCheck = 1, CollectMsgs = 1, SoloAllocMsgs = 0\n",
                            "\nRing  Size    Areas   Allocs (Atomic)    Frees      Net  GCs   Used\n",

@@ -126,8 +126,8 @@ TEST_F(DormantAreaTest, AreasFirstUsedLateAreSweptAndCountedRight) {
   EXPECT_EQ(dormantCount(0), 3);
   cleanCollect();
   cleanCollect();
-  EXPECT_EQ(gHeap.rings[0].count, 8); // one more per collection
-  EXPECT_EQ(dormantCount(0), 5);
+  EXPECT_EQ(gHeap.rings[0].count, 6); // its empty Areas are room enough: none added
+  EXPECT_EQ(dormantCount(0), 3);
   uint32_t used = 0;
   for (int32_t i = 0; i < gHeap.rings[0].count; ++i)
     used += gHeap.rings[0].table[i].used;
