@@ -603,8 +603,9 @@ TEST_F(WebSite, WizardBackAndNextShowOnePageAndItsDefault) {
     ASSERT_NE(wizard, nullptr) << type;
     for (const Step &s : steps) {
       const std::string where = std::string(type) + " after " + (*s.click ? s.click : "opening");
-      if (*s.click)
+      if (*s.click) {
         ASSERT_EQ(run(v + "." + s.click + "_Click();"), "") << where;
+      }
       cQelGroupBox *panels[] = {wizard->panel1, wizard->panel2, wizard->panel3, wizard->panel4,
                                 wizard->panel5};
       cQelPushButton *forward[] = {wizard->pb_next1, wizard->pb_next2, wizard->pb_next3, wizard->pb_next4,
