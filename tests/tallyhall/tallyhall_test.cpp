@@ -316,10 +316,13 @@ TEST_F(Tallyhall, TheImageQueriesFindLocalImagesInDetailOrder) {
                 "(gQ.allLocalImages(gWeb) == NIL);"),
             "[] FALSE 1");
   // The folder named with a trailing separator and the names with a
-  // leading one meet with one separator.
+  // leading backslash meet with one separator; a leading slash makes a
+  // full path, found or not wherever the folder is.
   ASSERT_EQ(run("gQ.setURLBasePath(" + languageLiteral(dir.string() + "/") + ");"), "");
   EXPECT_TRUE(hasValues(
-      run, {{"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "TRUE"},
+      run, {{"isLocalImageFile(\"\\\\a.jpg\", gQ.fullURLBasePath())", "TRUE"},
+            {"isLocalImageFile(\"/a.jpg\", gQ.fullURLBasePath())", "FALSE"},
+            {"isLocalImageFile(" + languageLiteral((dir / "a.jpg").string()) + ", \"\")", "TRUE"},
             {"isLocalImageFile(\"\\\\sub\\\\c.gif\", " + languageLiteral(dir.string()) + ")", "TRUE"},
             {"isLocalImageFile(\"a.jpg\", \"\")", "FALSE"},
             {"isLocalImageFile(\"page.html\", " + languageLiteral(dir.string()) + ")", "FALSE"}}));
