@@ -230,8 +230,17 @@ void removeWindowMessages(HWND hwnd) {
   State &s = st();
   std::lock_guard<std::mutex> lock(s.queueLock);
   for (auto *q : {&s.posted, &s.input})
-    for (auto it = q->begin(); it != q->end();)
-      it = it->msg.hwnd == hwnd ? q->erase(it) : it + 1;
+    for (auto it = q->begin(); it != q->end();) {
+      if (it->msg.hwnd != hwnd) {
+        ++it;
+        continue;
+      }
+      // A key released over a window that is gone is still released: the
+      // keyboard state must not go on reporting it held.
+      if (q == &s.input)
+        applyKeyState(s.keys, it->msg);
+      it = q->erase(it);
+    }
 }
 
 void postInput(const MSG &m, bool noChars) {

@@ -215,6 +215,25 @@ TEST_F(Input, KeyStateFollowsTheMessagesRetrieved) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+// A window destroyed on a key's press takes the queued release with it;
+// the key still reads released (a dialog closed by Escape left Escape
+// held, and the next question took a click on No for Escape).
+TEST_F(Input, AKeyReleasedOverAWindowThatIsGoneReadsReleased) {
+  HWND w = Harness::createTopLevel("Logged", 50, 50);
+  HWND other = Harness::createTopLevel("Logged", 50, 50);
+  SetFocus(w);
+  h.runUntilIdle();
+  h.keyDown(VK_ESCAPE);
+  h.keyUp(VK_ESCAPE);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_LT(GetKeyState(VK_ESCAPE), 0);
+  DestroyWindow(w);
+  h.runUntilIdle();
+  EXPECT_GE(GetKeyState(VK_ESCAPE), 0);
+  DestroyWindow(other);
+}
+
 } // namespace
 
 namespace {
