@@ -15,6 +15,7 @@
 #include "GRFont.h"
 #include "GRGrid.h"
 #include "GRPrintAttrs.h"
+#include "GRPrintDelay.h"
 #include "GRScrollpane.h"
 #include "drovan/platform.h"
 #include "drovan/ports.h"
@@ -45,50 +46,6 @@ std::int32_t pagesOf(const std::vector<std::int32_t> &table) {
 void destroyPrinter(cQelPrinterWindow *printer) {
   if (printer && !printer->myDestroyed)
     printer->destroy();
-}
-
-// PRINT_DELAY in sixtieths of a second: 1 to 600 waits that long, a value
-// that is not a number three seconds, any other number not at all.
-std::int32_t printDelayTicks() {
-  Any pref = Qel_GetUserPreference("PRINT_DELAY");
-  short type = pref.typeCode();
-  double ticks;
-  if (type == kQelTypeDouble)
-    ticks = pref.getAny();
-  else if (type == kQelTypeLong || type == kQelTypeShort || type == kQelTypeChar)
-    ticks = pref.payloadLong();
-  else
-    return 180;
-  return ticks >= 1 && ticks <= 600 ? static_cast<std::int32_t>(ticks) : 0;
-}
-
-// Waits ticks / 60 seconds while the event loop goes on: timers fire and
-// windows repaint meanwhile (a sleep would freeze every window).
-void waitWithEvents(std::int32_t ticks) {
-  if (ticks <= 0)
-    return;
-  UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(ticks * 1000 / 60), nullptr);
-  if (!id)
-    return;
-  MSG msg;
-  bool quit = false;
-  for (;;) {
-    BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      quit = got == 0;
-      break;
-    }
-    if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == id)
-      break;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-    // The language's windows draw from events that paint only posts.
-    Qel_wUpdateDisplay();
-  }
-  KillTimer(nullptr, id);
-  // The quit belongs to the loop outside.
-  if (quit)
-    PostQuitMessage(static_cast<int>(msg.wParam));
 }
 
 char *pageText(const char *text, std::int32_t page) {
@@ -184,7 +141,7 @@ void grdGrid::printGrid(std::int32_t dispatch, cQelWindow *parent, grdPrintAttr 
   // A cancelled print ends its document at once with the pages closed so
   // far; a finished one after the delay.
   if (finished)
-    waitWithEvents(printDelayTicks());
+    Grd_WaitWithEvents(Grd_PrintDelayTicks());
   destroyPrinter(printer);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "GRPrintDelay.h"
 #include "drovan/errors.h"
 #include "drovan/platform.h"
 #include "drovan/ports.h"
@@ -15,52 +16,11 @@
 
 namespace {
 constexpr std::int32_t kCoordsInches = 1;
-constexpr std::int32_t kDefaultDelay = 180, kLongestDelay = 600;
 bool gProgressOpen = false;
 } // namespace
 
-std::int32_t Tally_PrintDelayTicks() {
-  Any pref = Qel_GetUserPreference("PRINT_DELAY");
-  double ticks = 0;
-  if (!pref.isTagged())
-    ticks = pref.asDouble();
-  else if (pref.typeCode() == kQelTypeLong || pref.typeCode() == kQelTypeShort ||
-           pref.typeCode() == kQelTypeChar)
-    ticks = pref.payloadLong();
-  else
-    return kDefaultDelay;
-  return ticks >= 1 && ticks <= kLongestDelay ? static_cast<std::int32_t>(ticks) : 0;
-}
-
-// The wait runs the event loop, as the grid's printing does: timers fire
-// and the windows repaint meanwhile, where a sleep would freeze them all.
-void Tally_PrintDelay() {
-  const std::int32_t ticks = Tally_PrintDelayTicks();
-  if (ticks <= 0)
-    return;
-  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(ticks * 1000 / 60), nullptr);
-  if (!id)
-    return;
-  MSG msg;
-  bool quit = false;
-  for (;;) {
-    const BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      quit = got == 0;
-      break;
-    }
-    if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == id)
-      break;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-    // The language's windows draw from events that paint only posts.
-    Qel_wUpdateDisplay();
-  }
-  KillTimer(nullptr, id);
-  // The quit belongs to the loop outside.
-  if (quit)
-    PostQuitMessage(static_cast<int>(msg.wParam));
-}
+// The grid's own wait: the windows stay painted meanwhile.
+void Tally_PrintDelay() { Grd_WaitWithEvents(Grd_PrintDelayTicks()); }
 
 std::string Tally_PrintStamp() {
   char stamp[32];

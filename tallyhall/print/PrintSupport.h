@@ -12,9 +12,6 @@ class cQelPrinterWindow;
 class cQelScreenWindow;
 class cQelWindow;
 
-// "PRINT_DELAY" in sixtieths of a second: a number from 1 to 600 waits that
-// long, any other number not at all, a missing or non-numeric value 180.
-std::int32_t Tally_PrintDelayTicks();
 // Waits as "PRINT_DELAY" says, with the event loop running: the windows
 // stay painted and their timers fire.
 void Tally_PrintDelay();
