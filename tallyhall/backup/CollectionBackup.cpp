@@ -1,4 +1,5 @@
-// VornCollection::doBackup and the names and times of backup folders.
+// The backup writer behind VornCollection::doBackup, and the names and
+// times of backup folders.
 //
 // The folder is new for every backup; whatever goes wrong before the
 // collection file is safely in it removes the folder again, so a failed
@@ -237,34 +238,35 @@ std::string Tally_FileNamePart(const std::string &path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-char *VornCollection::doBackup(std::int32_t dispatch, std::int32_t doImages, char *baseDir) {
-  TALLY_CALLUP_STRING("doBackup", 3, doImages, baseDir);
+namespace {
+
+char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir) {
   std::string parent = Tally_SlashPath(text(baseDir));
   if (!parent.empty() && parent.back() == '/')
     parent.pop_back();
-  const std::string folder = parent + "/" + Tally_BackupFolderName(m_Name, Tally_Now());
+  const std::string folder = parent + "/" + Tally_BackupFolderName(c->m_Name, Tally_Now());
   if (!makeFolder(folder))
     return Qel_CopyString("Failed to create backup directory.");
   if (doImages && !makeFolder(folder + "/Images")) {
     removeFolder(folder);
     return Qel_CopyString("Failed to create backup image directory.");
   }
-  const std::string file = text(m_Filename);
+  const std::string file = text(c->m_Filename);
   const auto at = file.find_last_of("/\\:");
   if (at == std::string::npos || at + 1 == file.size()) {
     removeFolder(folder);
     return Qel_CopyString("Cannot parse collection filename.");
   }
   const std::string own = file.substr(at + 1);
-  Backup backup(this, folder);
+  Backup backup(c, folder);
   if (!backup.openDescriptor()) {
     removeFolder(folder);
     return Qel_CopyString("Failed to create backup descriptor file.");
   }
-  backup.line("Collection name: " + text(m_Name));
+  backup.line("Collection name: " + text(c->m_Name));
   backup.line("Filename: " + own);
-  if (!text(m_URLBasePath).empty())
-    backup.line("Image dir: " + Tally_SlashPath(text(fullURLBasePath(kTallyVirtual))));
+  if (!text(c->m_URLBasePath).empty())
+    backup.line("Image dir: " + Tally_SlashPath(text(c->fullURLBasePath(kTallyVirtual))));
   backup.line("Original filename: " + file);
   // A backup without the collection file is none.
   if (!Qel_FileCopy(file.c_str(), (folder + "/" + own).c_str(), 0)) {
@@ -280,3 +282,8 @@ char *VornCollection::doBackup(std::int32_t dispatch, std::int32_t doImages, cha
   }
   return copy(backup.result());
 }
+
+// The model's doBackup writes through this from the moment the library loads.
+[[maybe_unused]] const bool gInstalled = (Tally_SetBackupWriter(&writeBackup), true);
+
+} // namespace

@@ -3,7 +3,7 @@
 // collection file and, on request, a folder "Images" with one copy of
 // every local image, audio and video file the records name. The restore
 // (BackupRestore.h) reads the folder back, so its layout is a file format.
-// VornCollection::doBackup writes it.
+// VornCollection::doBackup writes it through the writer installed here.
 #ifndef TALLYHALL_COLLECTIONBACKUP_H
 #define TALLYHALL_COLLECTIONBACKUP_H
 

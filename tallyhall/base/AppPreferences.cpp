@@ -3,6 +3,9 @@
 #include "base/AppPreferences.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "drovan/arrays.h"
@@ -37,6 +40,15 @@ bool samePathIgnoringCase(const std::string &a, const std::string &b) {
 
 void setText(const std::string &key, const std::string &value) {
   Qel_SetStringPreference(key.c_str(), value.c_str());
+}
+
+// A number as the text a user would type: a whole one without a fraction.
+std::string numberText(double d) {
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0)
+    return std::to_string(static_cast<std::int64_t>(d));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15g", d);
+  return buffer;
 }
 
 bool prefTrue(const char *key) { return Qel_AnyToLogical(Qel_GetPreference(key)) != 0; }
@@ -84,6 +96,21 @@ std::string Tally_PrefText(const char *key) {
     return {};
   const char *s = Qel_AnyToString(dict->lookup(key), 0);
   return s ? s : "";
+}
+
+std::string Tally_PreferenceText(const char *name) {
+  Any value = Qel_GetUserPreference(name);
+  // A number comes back from the preferences file as a double, whatever
+  // type it was stored with: a whole one reads as the integer it was.
+  switch (value.typeCode()) {
+  case kQelTypeChar:
+  case kQelTypeShort:
+  case kQelTypeLong: return std::to_string(value.payloadLong());
+  case kQelTypeFloat:
+  case kQelTypeDouble: return numberText(value.toDouble());
+  case kQelTypeString: return value.payloadPointer() ? static_cast<const char *>(value.payloadPointer()) : "";
+  default: return "";
+  }
 }
 
 bool Tally_NameFitsList(const char *name) { return !name || !std::strchr(name, '|'); }

@@ -27,6 +27,9 @@ bool Tally_SplitEntryWords(const char *value, TallyCollectionEntry &words);
 bool Tally_SplitCollectionEntry(const char *value, TallyCollectionEntry &entry);
 // The value of a preference as text; empty when absent.
 std::string Tally_PrefText(const char *key);
+// A user preference as text: strings as they are, numbers in decimal (a
+// whole one without a fraction); empty when absent or of another type.
+std::string Tally_PreferenceText(const char *name);
 // A collection name that a list entry can hold: it has no "|".
 bool Tally_NameFitsList(const char *name);
 // The message that refuses a name with "|".

@@ -141,8 +141,6 @@ private:
                          std::int32_t index);
 };
 
-// A user preference as text: strings as they are, numbers in decimal.
-std::string Tally_PreferenceText(const char *name);
 // The thumbnail limits, read once from the preferences.
 void Tally_ReadThumbnailLimits();
 

@@ -20,7 +20,15 @@
 
 class cQelDateTime;
 class cQelRectangle;
+class VornCollection;
 class XMLreader;
+
+// Writes a backup of the collection into a new folder under baseDir and
+// answers what came of it as a new string. Backups belong to backup/, an
+// area above this one, which installs the writer when the library loads.
+// Returns the previous one.
+using TallyBackupWriter = char *(*)(VornCollection *collection, std::int32_t doImages, const char *baseDir);
+TallyBackupWriter Tally_SetBackupWriter(TallyBackupWriter writer);
 
 class VornCollection : public cQelObject {
 public:

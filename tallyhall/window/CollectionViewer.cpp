@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -34,15 +33,6 @@ std::int16_t gTally_CollectionViewerID = 0;
 namespace {
 
 namespace vr = viewerrules;
-
-// A number as the text a user would type: a whole one without a fraction.
-std::string numberText(double d) {
-  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0)
-    return std::to_string(static_cast<std::int64_t>(d));
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", d);
-  return buffer;
-}
 
 // Message codes of the toolkit.
 
@@ -1137,21 +1127,6 @@ void CollectionViewer::stopSlideshow(std::int32_t dispatch, std::int32_t turnOff
   if (turnOffMultidelete) {
     mEditEnableMultiRecordDelete_MenuCommand(0, 0);
     refreshMenus();
-  }
-}
-
-std::string Tally_PreferenceText(const char *name) {
-  Any value = Qel_GetUserPreference(name);
-  // A number comes back from the preferences file as a double, whatever
-  // type it was stored with: a whole one reads as the integer it was.
-  switch (value.typeCode()) {
-  case kQelTypeChar:
-  case kQelTypeShort:
-  case kQelTypeLong: return std::to_string(value.payloadLong());
-  case kQelTypeFloat:
-  case kQelTypeDouble: return numberText(value.toDouble());
-  case kQelTypeString: return value.payloadPointer() ? static_cast<const char *>(value.payloadPointer()) : "";
-  default: return "";
   }
 }
 
