@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "print/WizardDialog.h"
+#include "forms/WizardDialog.h"
 
 class cQelComboBox;
 class cQelGroupBox;

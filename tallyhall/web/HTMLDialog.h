@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "print/WizardDialog.h"
+#include "forms/WizardDialog.h"
 
 class cQelListBox;
 class cQelSeparator;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dialogs/GenerationReadyDialog.h"
+#include "forms/GenerationReadyDialog.h"
 
 class WebGenerationReadyDialog : public GenerationReadyDialog {
 public:

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "corelang/expglob.h"
-#include "dialogs/GenerationReadyDialog.h"
+#include "forms/GenerationReadyDialog.h"
 #include "isource/image.h"
 #include "print/ReportWizard.h"
 #include "support/command.h"

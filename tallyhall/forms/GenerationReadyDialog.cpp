@@ -1,5 +1,5 @@
 // GenerationReadyDialog: the controls and handlers of the ready dialogs.
-#include "dialogs/GenerationReadyDialog.h"
+#include "forms/GenerationReadyDialog.h"
 
 #include "drovan/controls.h"
 

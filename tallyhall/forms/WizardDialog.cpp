@@ -1,5 +1,5 @@
 // WizardDialog: the frame of the wizards' pages.
-#include "print/WizardDialog.h"
+#include "forms/WizardDialog.h"
 
 #include "drovan/controls.h"
 
