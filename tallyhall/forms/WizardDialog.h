@@ -4,7 +4,10 @@
 // separator and the "< Back", "Next >" (on page 5 "Finish") and "Cancel"
 // buttons, and pages 2 to 5 a step heading and a bordered introduction box
 // with two lines. Bringing a page to the front makes its forward button
-// the default.
+// the default. Back and Next move one page along the frame's table of
+// pages; a wizard only says which of its pages may be left (their boxes'
+// checks) and what follows the arrival on one. Finish and Cancel are the
+// wizard's own.
 #ifndef TALLYHALL_WIZARDDIALOG_H
 #define TALLYHALL_WIZARDDIALOG_H
 
@@ -39,6 +42,17 @@ public:
                  *lbl_intro3_2 = nullptr, *lbl_intro4_1 = nullptr, *lbl_intro4_2 = nullptr,
                  *lbl_intro5_1 = nullptr, *lbl_intro5_2 = nullptr;
 
+  // Back and Next of the pages (Back is disabled on page 1; page 5's
+  // forward button is Finish).
+  virtual void pb_next1_Click(std::int32_t dispatch);
+  virtual void pb_back2_Click(std::int32_t dispatch);
+  virtual void pb_next2_Click(std::int32_t dispatch);
+  virtual void pb_back3_Click(std::int32_t dispatch);
+  virtual void pb_next3_Click(std::int32_t dispatch);
+  virtual void pb_back4_Click(std::int32_t dispatch);
+  virtual void pb_next4_Click(std::int32_t dispatch);
+  virtual void pb_back5_Click(std::int32_t dispatch);
+
   // How a wizard draws the parts of its frame that differ.
   struct FrameLook {
     const char *title;
@@ -56,7 +70,18 @@ protected:
   void showPage(std::int32_t page);
   std::int32_t currentPage() const { return myPage; }
 
+  enum class Turn { back, next };
+  // Whether page `page` may be left by `turn`; a wizard refuses (and says
+  // why) while the page's boxes do not pass its checks.
+  virtual bool mayLeave(std::int32_t page, Turn turn);
+  // After `turn` brought page `page` to the front.
+  virtual void pageTurned(std::int32_t page, Turn turn);
+
 private:
+  // Back or Next on page `page`: to the page the table names, once the
+  // page lets go.
+  void turnPage(std::int32_t page, Turn turn);
+
   std::int32_t myPage = 1;
 };
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::int32_t kBold = 1;
 const WizardDialog::FrameLook kLook = {"Printed Report Wizard", true, false, 4.44};
+// The page whose boxes are checked before it is left.
+constexpr std::int32_t kFieldsPage = 3;
 constexpr std::int32_t kMinImageSize = 10, kMaxImageSize = 500;
 constexpr const char *kIncludeID = "Include '%s' (as well as index value and report entry number)";
 
@@ -473,24 +475,11 @@ bool ReportDialog::fieldsPagePasses() {
   return true;
 }
 
-void ReportDialog::pb_next1_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next1_Click", 1);
-  showPage(2);
-}
+bool ReportDialog::mayLeave(std::int32_t page, Turn) { return page != kFieldsPage || fieldsPagePasses(); }
 
 void ReportDialog::pb_Cancel1_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Cancel1_Click", 1);
   cancel();
-}
-
-void ReportDialog::pb_back2_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back2_Click", 1);
-  showPage(1);
-}
-
-void ReportDialog::pb_next2_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next2_Click", 1);
-  showPage(3);
 }
 
 void ReportDialog::pb_Cancel2_Click(std::int32_t dispatch) {
@@ -513,18 +502,6 @@ void ReportDialog::rb_subsetOnly_ValueChanged(std::int32_t dispatch, std::int32_
     return;
   lbl_noSubsetsDefined->hide();
   grp_subset->show();
-}
-
-void ReportDialog::pb_back3_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back3_Click", 1);
-  if (fieldsPagePasses())
-    showPage(2);
-}
-
-void ReportDialog::pb_next3_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next3_Click", 1);
-  if (fieldsPagePasses())
-    showPage(4);
 }
 
 void ReportDialog::pb_Cancel3_Click(std::int32_t dispatch) {
@@ -642,16 +619,6 @@ void ReportDialog::chooseFields() {
   });
 }
 
-void ReportDialog::pb_back4_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back4_Click", 1);
-  showPage(3);
-}
-
-void ReportDialog::pb_next4_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next4_Click", 1);
-  showPage(5);
-}
-
 void ReportDialog::pb_Cancel4_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_Cancel4_Click", 1);
   cancel();
@@ -671,11 +638,6 @@ void ReportDialog::rb_sortByField_ValueChanged(std::int32_t dispatch, std::int32
     return;
   lbl_currentSortOrder->hide();
   grp_sort->show();
-}
-
-void ReportDialog::pb_back5_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back5_Click", 1);
-  showPage(4);
 }
 
 void ReportDialog::pb_finish_Click(std::int32_t dispatch) {

@@ -23,6 +23,8 @@ constexpr const char *kParentPref = "ZOLM_HTML_WIZARD_PARENT_DIR";
 constexpr std::int32_t kModeCurrent = 76, kModeCustom = 67, kModeProfile = 80;
 constexpr std::int32_t kCoordsInches = 1;
 const WizardDialog::FrameLook kLook = {"Web Site Creation Wizard", false, true, 10};
+// The pages whose boxes are checked before they are left.
+constexpr std::int32_t kFolderPage = 2, kFieldsPage = 3;
 
 std::string text(const char *s) { return s ? s : ""; }
 
@@ -473,16 +475,15 @@ void HTMLDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
 
 // ---- Page changes ----
 
-void HTMLDialog::pb_next1_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next1_Click", 1);
-  showPage(2);
-  if (!Tally_FieldText(txt_folderName).empty())
-    Tally_SelectField(txt_folderName);
+bool HTMLDialog::mayLeave(std::int32_t page, Turn turn) {
+  if (page == kFolderPage)
+    return turn == Turn::back || pageTwoChecks();
+  return page != kFieldsPage || pageThreeChecks();
 }
 
-void HTMLDialog::pb_back2_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back2_Click", 1);
-  showPage(1);
+void HTMLDialog::pageTurned(std::int32_t page, Turn turn) {
+  if (page == kFolderPage && turn == Turn::next && !Tally_FieldText(txt_folderName).empty())
+    Tally_SelectField(txt_folderName);
 }
 
 bool HTMLDialog::pageTwoChecks() {
@@ -539,12 +540,6 @@ bool HTMLDialog::pageTwoChecks() {
   return false;
 }
 
-void HTMLDialog::pb_next2_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next2_Click", 1);
-  if (pageTwoChecks())
-    showPage(3);
-}
-
 bool HTMLDialog::pageThreeChecks() {
   if (Grd_Value(rb_customFields) && list_fields->nItems() == 0) {
     Tally_NoteAlert(this, "You have not selected which fields to include. Click the 'Select Fields' button.");
@@ -564,33 +559,6 @@ bool HTMLDialog::pageThreeChecks() {
     }
   }
   return true;
-}
-
-void HTMLDialog::pb_back3_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back3_Click", 1);
-  if (pageThreeChecks())
-    showPage(2);
-}
-
-void HTMLDialog::pb_next3_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next3_Click", 1);
-  if (pageThreeChecks())
-    showPage(4);
-}
-
-void HTMLDialog::pb_back4_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back4_Click", 1);
-  showPage(3);
-}
-
-void HTMLDialog::pb_next4_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_next4_Click", 1);
-  showPage(5);
-}
-
-void HTMLDialog::pb_back5_Click(std::int32_t dispatch) {
-  TALLY_CALLUP_VOID("pb_back5_Click", 1);
-  showPage(4);
 }
 
 void HTMLDialog::pb_Cancel1_Click(std::int32_t dispatch) {

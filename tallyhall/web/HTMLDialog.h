@@ -34,28 +34,20 @@ public:
   virtual std::int32_t didCancel(std::int32_t dispatch);
   virtual void refreshFieldList(std::int32_t dispatch, std::int32_t mode);
   virtual void HTMLDialog_Initialize(std::int32_t dispatch);
-  virtual void pb_next1_Click(std::int32_t dispatch);
   virtual void pb_Cancel1_Click(std::int32_t dispatch);
-  virtual void pb_back2_Click(std::int32_t dispatch);
-  virtual void pb_next2_Click(std::int32_t dispatch);
   virtual void pb_Cancel2_Click(std::int32_t dispatch);
   virtual void rb_fullCollection_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void rb_subsetOnly_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void pb_browse_Click(std::int32_t dispatch);
-  virtual void pb_back3_Click(std::int32_t dispatch);
-  virtual void pb_next3_Click(std::int32_t dispatch);
   virtual void pb_Cancel3_Click(std::int32_t dispatch);
   virtual void rb_currentFields_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void rb_customFields_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void rb_useProfile_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void combo_profile_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void pb_selectFields_Click(std::int32_t dispatch);
-  virtual void pb_back4_Click(std::int32_t dispatch);
-  virtual void pb_next4_Click(std::int32_t dispatch);
   virtual void pb_Cancel4_Click(std::int32_t dispatch);
   virtual void rb_currentSort_ValueChanged(std::int32_t dispatch, std::int32_t value);
   virtual void rb_sortByField_ValueChanged(std::int32_t dispatch, std::int32_t value);
-  virtual void pb_back5_Click(std::int32_t dispatch);
   virtual void pb_finish_Click(std::int32_t dispatch);
   virtual void pb_Cancel5_Click(std::int32_t dispatch);
 
@@ -118,6 +110,11 @@ private:
   void buildPage5(cQelGroupBox *page);
   bool pageTwoChecks();
   bool pageThreeChecks();
+  // The folder page is checked on the way forward only, the fields page
+  // both ways.
+  bool mayLeave(std::int32_t page, Turn turn) override;
+  // Arriving on the folder page selects the proposed folder name.
+  void pageTurned(std::int32_t page, Turn turn) override;
   void refuse(const char *message, cQelTextEdit *box, bool select);
   std::string parentDir() const;
   void fillFromPrevious(HTMLWizardData *previous);

@@ -624,3 +624,61 @@ TEST_F(WebSite, WizardBackAndNextShowOnePageAndItsDefault) {
     ASSERT_EQ(run(v + ".destroy();"), "");
   }
 }
+
+// The moves a page holds while its boxes fail: both wizards check the
+// fields page whichever way it is left, the web wizard its folder page
+// only on the way forward; a held move says why and keeps the page.
+// Arriving at the folder page from the first selects the folder name.
+TEST_F(WebSite, WizardPagesHoldTheirMovesWhileTheirBoxesFail) {
+  open({{"A-1", "x", "", ""}});
+  const std::string noParent = "n:You must specify a parent directory for the output folder.";
+  const std::string badWidth = "n:Illegal image width (must be an integer between 10 and 500).";
+  struct Step {
+    const char *boxes; // language statements run before the click
+    const char *click;
+    int page;
+    std::string alert;
+  };
+  const std::string parent = "txt_parentDir.textSet(\"" + dir_.string() + "\");";
+  const std::vector<Step> web = {
+      {"txt_parentDir.textSet(\"\");", "pb_next1", 2, ""},
+      {"", "pb_next2", 2, noParent},
+      {"", "pb_back2", 1, ""},
+      {parent.c_str(), "pb_next1", 2, ""},
+      {"", "pb_next2", 3, ""},
+      {"txt_imageWidth.textSet(\"5\");", "pb_back3", 3, badWidth},
+      {"", "pb_next3", 3, badWidth},
+      {"txt_imageWidth.textSet(\"100\");", "pb_back3", 2, ""},
+  };
+  const std::vector<Step> report = {
+      {"", "pb_next1", 2, ""},
+      {"txt_imageWidth.textSet(\"5\");", "pb_next2", 3, ""},
+      {"", "pb_back3", 3, badWidth},
+      {"", "pb_next3", 3, badWidth},
+      {"txt_imageWidth.textSet(\"100\");", "pb_next3", 4, ""},
+      {"txt_imageWidth.textSet(\"5\");", "pb_back4", 3, ""},
+  };
+  for (const char *type : {"HTMLDialog", "ReportDialog"}) {
+    const bool isWeb = type[0] == 'H';
+    const std::string v = isWeb ? "wsLH" : "wsLR";
+    ASSERT_EQ(run(type + (" " + v) + " = new " + type + "(wsW); " + v + ".userDataSet(wsC);\n" +
+                  (isWeb ? "" : v + ".setCurrentSubset(\"\");\n") + v + ".handleMessage(" + v +
+                  ", cwWinDialogInit, 0, NIL);\n" + (isWeb ? v + ".txt_folderName.textSet(\"held\"); " : "") +
+                  v + ".txt_imageWidth.textSet(\"100\"); " + v + ".txt_imageHeight.textSet(\"100\");"),
+              "")
+        << type;
+    for (const Step &s : isWeb ? web : report) {
+      const std::string where = std::string(type) + " " + s.boxes + " " + s.click;
+      gAlerts.clear();
+      ASSERT_EQ(run(*s.boxes ? v + "." + s.boxes : std::string()), "") << where;
+      ASSERT_EQ(run(v + "." + s.click + "_Click();"), "") << where;
+      EXPECT_EQ(run("0 <: " + v + ".panel" + std::to_string(s.page) + ".isVisible();"), "TRUE") << where;
+      EXPECT_EQ(gAlerts, s.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.alert})
+          << where;
+      if (isWeb && std::string(s.click) == "pb_next1") {
+        EXPECT_EQ(run("0 <: " + v + ".txt_folderName.selectedText();"), "held") << where;
+      }
+    }
+    ASSERT_EQ(run(v + ".destroy();"), "");
+  }
+}
