@@ -92,10 +92,10 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*
 
 ((${#objects[@]})) || exit $status
 
-# The objects. The build names one <build>/tallyhall/CMakeFiles/<target>.dir/[./]
-# <area>/<file>.o after its source <area>/<file>: the area is the folder
-# after the innermost "<target>.dir" (or, for an object laid out otherwise,
-# after the innermost "tallyhall") that names one.
+# The objects. The build names the object of <area>/<file> as
+# <build>/tallyhall/CMakeFiles/<target>.dir/[./]<area>/<file>.o: its area
+# is the folder after the innermost "<target>.dir" (or, for an object laid
+# out otherwise, after the innermost "tallyhall") that names one.
 #
 # A strong definition owns its name; where there is none, the weak ones do
 # (inline functions, vtables and the like, which the link binds to any of
@@ -104,6 +104,7 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*
 report=$(
   {
     find . -type f -name '*.cpp' -printf 'S %P\n'
+    printf 'O %s\n' "${objects[@]}"
     { nm -A "${objects[@]}" || echo "nm: failed"; } | sed 's/^/N /'
   } | awk -v areas="${areas[*]}" '
     function sourceOf(object,   n, i, parts, out) {
@@ -128,14 +129,13 @@ report=$(
         rank[list[i]] = i
     }
     $1 == "S" { source[substr($0, 3)] = 1; next }
+    $1 == "O" { covered[sourceOf(substr($0, 3))] = 1; next }
     $0 == "N nm: failed" { print "nm could not read the objects"; failed = 1; next }
     {
       line = substr($0, 3)
       file = line; sub(/:.*/, "", file)
-      if (!(file in sourceFile)) {
+      if (!(file in sourceFile))
         sourceFile[file] = sourceOf(file)
-        covered[sourceFile[file]] = 1
-      }
       src = sourceFile[file]
       if (src == "")
         next
