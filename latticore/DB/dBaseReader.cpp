@@ -10,6 +10,7 @@
 #include "drovan/files.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "drovan/texttrim.h"
 #include "drovan/values.h"
 #include "latticore.h"
 
@@ -212,13 +213,13 @@ cQelArray *cdDBaseReader::oneRecord() {
     case 'F': {
       double number = 0;
       bool integer = false;
-      if (Latti_ParseNumber(Latti_Trim(text), &number, &integer))
+      if (Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
         value = integer && f->myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
       break;
     }
     case 'D': value = Latti_DateValue(text); break;
     case 'L':
-      if (!Latti_Trim(text).empty() && text[0] != '\0')
+      if (!Qel_TrimBlanks(text).empty() && text[0] != '\0')
         value = Any(static_cast<int32_t>(text[0] == 'T' ? 1 : 0));
       break;
     case 'M': value = memoValue(text); break;

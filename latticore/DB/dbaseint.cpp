@@ -14,6 +14,7 @@
 #include "drovan/files.h"
 #include "drovan/registration.h"
 #include "drovan/system.h"
+#include "drovan/texttrim.h"
 #include "drovan/values.h"
 #include "latticore.h"
 
@@ -49,7 +50,7 @@ bool validDate(int year, int month, int day) {
 } // namespace
 
 Any Latti_DateValue(const std::string &text) {
-  std::string t = Latti_Trim(text);
+  std::string t = Qel_TrimBlanks(text);
   if (t.size() != 8)
     return Any();
   for (char c : t)
@@ -158,14 +159,6 @@ Any Latti_CharValue(std::string text) {
   return Any(static_cast<const char *>(Qel_CopyString(text.c_str())));
 }
 
-std::string Latti_Trim(const std::string &text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return "";
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 bool Latti_ParseNumber(const std::string &text, double *value, bool *integer) {
   const char *p = text.c_str();
   std::size_t i = 0;
@@ -188,7 +181,7 @@ bool Latti_ParseNumber(const std::string &text, double *value, bool *integer) {
 }
 
 int32_t Latti_MemoBlock(const std::string &text) {
-  std::string t = Latti_Trim(text);
+  std::string t = Qel_TrimBlanks(text);
   std::size_t i = t.find_first_not_of("0 ");
   if (i == std::string::npos)
     return 0;
@@ -506,7 +499,7 @@ cQelArray *cdDBase::oneRecord() {
     case 'F': {
       double number = 0;
       bool integer = false;
-      if (Latti_ParseNumber(Latti_Trim(text), &number, &integer))
+      if (Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
         value = Any(number);
       break;
     }

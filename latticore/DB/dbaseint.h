@@ -86,9 +86,6 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
 bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
 // A C field's text: up to a zero byte, without trailing blanks and tabs.
 Any Latti_CharValue(std::string text);
-// A field's bytes without leading and trailing blanks (and tabs). The
-// library's own: the core's public interface has no trim of plain text.
-std::string Latti_Trim(const std::string &text);
 // The value of a number text: false when it is neither an integer nor a
 // decimal number; *integer tells which.
 bool Latti_ParseNumber(const std::string &text, double *value, bool *integer);

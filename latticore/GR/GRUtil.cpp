@@ -11,20 +11,14 @@
 #include "drovan/errors.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
+#include "drovan/texttrim.h"
 #include "drovan/values.h"
 
 namespace {
 
 const char *const kBlanks = " \t";
 
-// A trim of its own, like the dBase side's Latti_Trim: the core's public
-// interface has none for plain text (cTrimString makes a collected string).
-std::string trimmed(const std::string &s) {
-  std::size_t b = s.find_first_not_of(kBlanks);
-  if (b == std::string::npos)
-    return "";
-  return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
-}
+std::string trimmed(const std::string &s) { return Qel_TrimBlanks(s, kBlanks); }
 
 // The whole text as a decimal integer (after trimming), else false.
 bool readInteger(const std::string &text, long *value) {

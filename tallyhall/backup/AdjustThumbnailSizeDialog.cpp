@@ -6,6 +6,8 @@
 
 #include "GRDlgCtl.h"
 #include "GRRegTable.h"
+#include "base/TallyAlert.h"
+#include "base/TextTools.h"
 #include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -14,17 +16,12 @@ std::int16_t gTally_AdjustThumbnailSizeDialogID = 0;
 
 namespace {
 
-constexpr std::int32_t kCoordsInches = 1;
 constexpr std::int32_t kBold = 1;
 
 // The size a text gives, or 0 when it is no integer from 10 to 1000.
 std::int32_t sizeOf(const char *text) {
-  std::string s = text ? text : "";
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return 0;
-  s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-  if (s.find_first_not_of("0123456789") != std::string::npos || s.size() > 4)
+  const std::string s = Tally_TrimBlanks(text);
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 4)
     return 0;
   const long value = std::strtol(s.c_str(), nullptr, 10);
   return value >= 10 && value <= 1000 ? static_cast<std::int32_t>(value) : 0;
@@ -113,16 +110,14 @@ void AdjustThumbnailSizeDialog::AdjustThumbnailSizeDialog_Initialize(std::int32_
 void AdjustThumbnailSizeDialog::pb_ok_Click(std::int32_t) {
   const std::int32_t height = sizeOf(txt_height->text());
   if (!height) {
-    cwStopAlert(this, "Thumbnail size height must be an integer between 10 and 1000", "OK", 1, 1,
-                kCoordsInches);
+    Tally_StopAlert(this, "Thumbnail size height must be an integer between 10 and 1000");
     txt_height->selectAll();
     txt_height->focusSet();
     return;
   }
   const std::int32_t width = sizeOf(txt_width->text());
   if (!width) {
-    cwStopAlert(this, "Thumbnail size width must be an integer between 10 and 1000", "OK", 1, 1,
-                kCoordsInches);
+    Tally_StopAlert(this, "Thumbnail size width must be an integer between 10 and 1000");
     txt_width->selectAll();
     txt_width->focusSet();
     return;

@@ -12,6 +12,7 @@
 
 #include "backup/CollectionBackup.h"
 #include "base/AppPreferences.h"
+#include "base/TallyAlert.h"
 #include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -657,7 +658,7 @@ protected:
                : std::string();
   }
   void note(const std::string &message) override {
-    cQelUserDialogWindow::cwNoteAlert(owner_, message.c_str(), "OK", kAlertX, kAlertY, kCoordsInches);
+    Tally_NoteAlertAt(owner_, message.c_str(), kAlertX, kAlertY, kCoordsInches);
   }
   void progressOpen(const std::string &message) override {
     cQelUserDialogWindow::cwProgressDialog(owner_, message.c_str(), 1, 1, "Abort", -1, -1, kCoordsInches);
@@ -733,10 +734,10 @@ bool Tally_RestoreCollectionFromBackup(cQelScreenWindow *owner, TallyRestored &r
   return true;
 }
 
-// A restore or copy with every question answered yes: mode 1 restores, 2
-// copies to destination; the progress box asks to stop before entry
-// abortAfter + 1 unless that is negative. The notes and questions, one a
-// line, go to notes.
+// A test seam, the command without its dialogs: a restore or copy with
+// every question answered yes. Mode 1 restores, 2 copies to destination;
+// the progress box asks to stop before entry abortAfter + 1 unless that is
+// negative. The notes and questions, one a line, go to notes.
 extern "C" int Tally_RunRestore(const char *backupFile, int mode, const char *destination, int abortAfter,
                                 char *notes, int notesSize) {
   ScriptedRestore restore(mode, destination, abortAfter);

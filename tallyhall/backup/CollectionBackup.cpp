@@ -206,6 +206,7 @@ std::string Backup::result() const {
 
 std::time_t Tally_Now() { return gClock ? gClock() : std::time(nullptr); }
 
+// A test seam: a checking run sets the time the backups are stamped with.
 extern "C" void Tally_SetClock(TallyClock clock) { gClock = clock; }
 
 std::string Tally_FolderTime(std::time_t when) { return timeText(when, "%02d%s%04d_%02d_%02d"); }

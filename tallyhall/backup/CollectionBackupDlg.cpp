@@ -134,7 +134,7 @@ void CollectionBackupDlg::pb_browse_Click(std::int32_t) {
 }
 
 void CollectionBackupDlg::refuse(const char *message) {
-  cwNoteAlert(this, message, "OK", 1, 1, kCoordsInches);
+  Tally_NoteAlert(this, message);
   txt_backupDir->selectAll();
   txt_backupDir->focusSet();
 }
@@ -142,7 +142,7 @@ void CollectionBackupDlg::refuse(const char *message) {
 void CollectionBackupDlg::pb_ok_Click(std::int32_t) {
   const std::string dir = Tally_TrimBlanks(text(txt_backupDir->text()));
   if (dir.empty()) {
-    cwNoteAlert(this, "You must specify a destination directory for the backup.", "OK", 1, 1, kCoordsInches);
+    Tally_NoteAlert(this, "You must specify a destination directory for the backup.");
     txt_backupDir->focusSet();
     return;
   }
@@ -179,8 +179,7 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
   if (!collection)
     return;
   if (!saved) {
-    cQelUserDialogWindow::cwNoteAlert(window, "The collection could not be saved, so no backup was made.",
-                                      "OK", 1, 1, kCoordsInches);
+    Tally_NoteAlert(window, "The collection could not be saved, so no backup was made.");
     return;
   }
   auto *dlg = Qel_CreateInstance<CollectionBackupDlg>(
@@ -208,7 +207,7 @@ void Tally_BackupCommand(cQelScreenWindow *window, VornCollection *collection, b
   if (cQelUserDialogWindow::cwProgressDialogActive())
     cQelUserDialogWindow::cwEndProgressDialog(0);
   if (!result.empty())
-    cQelUserDialogWindow::cwNoteAlert(window, result.c_str(), "OK", 1, 1, kCoordsInches);
+    Tally_NoteAlert(window, result.c_str());
 }
 
 // ---- Registration ----

@@ -11,6 +11,7 @@
 #include "backup/AndroidFileType.h"
 #include "backup/CollectionBackup.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "base/TextTools.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
@@ -168,8 +169,7 @@ bool CompanionExport::run(const Options &options) {
     return false;
   }
   if (cQelDictionary *media = GetMediaTypes()) {
-    cQelTreeIterator *it = media->iter();
-    for (cQelDictionaryElement *e = media->first(it); e; e = media->next(it))
+    for (cQelDictionaryElement *e : Tally_Entries(media))
       mediaSuffixes_.insert(lower(text(e->name())));
   }
   Qel_FileDelete(tempJpeg_.c_str(), 0);
@@ -286,8 +286,9 @@ std::string Tally_CollectionImagePath(VornCollection *c, const std::string &entr
   return path;
 }
 
-// An export of the collection in collectionFile, with the images resolved
-// against its image directory; the same as the command after its dialogs.
+// A test seam: an export of the collection in collectionFile, with the
+// images resolved against its image directory; the same as the command
+// after its dialogs.
 extern "C" int Tally_RunCompanionExport(const char *collectionFile, const char *exportPath, int mode,
                                         int fullImages, int maxWidth, int maxHeight) {
   VornCollection *c = VornCollection::create();
@@ -347,11 +348,8 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
   if (path.empty())
     return;
   if (strcasecmp(path.c_str(), collectionFile.c_str()) == 0) {
-    cQelUserDialogWindow::cwStopAlert(
-        viewer,
-        "You have asked to overwrite your PC collection file!\n\nPlease choose a "
-        "different filename (preferably ending with \"_Android.xml\").",
-        "OK", 1, 1, kCoordsInches);
+    Tally_StopAlert(viewer, "You have asked to overwrite your PC collection file!\n\nPlease choose a "
+                            "different filename (preferably ending with \"_Android.xml\").");
     return;
   }
   Tally_FillThumbnailSizes();
@@ -402,6 +400,5 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
   if (progress && cQelUserDialogWindow::cwProgressDialogActive())
     cQelUserDialogWindow::cwEndProgressDialog(0);
   if (!written)
-    cQelUserDialogWindow::cwNoteAlert(viewer, ("Unable to write the export file (" + path + ").").c_str(),
-                                      "OK", 1, 1, kCoordsInches);
+    Tally_NoteAlert(viewer, ("Unable to write the export file (" + path + ").").c_str());
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/DictionaryRange.h"
 #include "drovan/arrays.h"
 #include "drovan/prefs.h"
 #include "drovan/system.h"
@@ -120,8 +121,7 @@ std::vector<std::pair<std::string, std::string>> Tally_PrefEntries() {
   cQelDictionary *dict = store();
   if (!dict)
     return out;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(dict)) {
     const char *value = Qel_AnyToString(e->value(), 0);
     out.emplace_back(e->name() ? e->name() : "", value ? value : "");
   }
@@ -227,6 +227,7 @@ void appendToList(const TallyCollectionEntry &entry) {
 
 } // namespace
 
+// Unmangled as a test seam: the tests look it up by name.
 extern "C" void Tally_ReadCollectionList() {
   tallyhall_struct &g = gDrovan_tallyhall;
   g.CollectionFile = gQel_NullString;
@@ -270,6 +271,7 @@ extern "C" void Tally_ReadCollectionList() {
   g.OneWindowMode = 0;
 }
 
+// Unmangled as a test seam: the tests look it up by name.
 extern "C" bool Tally_SetFontPreferences(std::int32_t screenHeight) {
   if (!gDrovan_tallyhall.ReLoop && prefTrue("UseSavedSizePrefs"))
     return false;

@@ -7,6 +7,7 @@
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionPicklistDialog.h"
 #include "drovan/arrays.h"
 #include "drovan/registration.h"
@@ -34,8 +35,7 @@ std::vector<CollectionPicklist *> picklistsIn(cQelDictionary *dict) {
   std::vector<CollectionPicklist *> out;
   if (!dict)
     return out;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
     if (CollectionPicklist *p = picklistOf(e->value()))
       out.push_back(p);
   return out;
@@ -55,12 +55,6 @@ std::int32_t referenceNumber(const std::string &ref) {
   if (ref.empty() || ref.find_first_not_of("0123456789") != std::string::npos || ref.size() > 9)
     return 0;
   return static_cast<std::int32_t>(std::strtol(ref.c_str(), nullptr, 10));
-}
-
-void fillList(cQelListBox *list, const std::vector<std::string> &items) {
-  list->deleteItems(0, list->nItems());
-  for (const std::string &s : items)
-    list->appendItem(s.c_str());
 }
 
 } // namespace
@@ -250,7 +244,7 @@ void CollectionManagePicklists::cb_picklists_ValueChanged(std::int32_t dispatch,
     return emptyAndDisable();
   CollectionPicklist *p = workingPicklist(name);
   if (p) {
-    fillList(lb_picklistValues, Grd_Strings(p->myValues));
+    Tally_RefillList(lb_picklistValues, Grd_Strings(p->myValues));
     cb_strict->valueSet(p->myStrict ? 1 : 0);
   }
   for (cQelControl *c : {static_cast<cQelControl *>(pb_editPicklist), static_cast<cQelControl *>(cb_strict),
@@ -266,8 +260,8 @@ void CollectionManagePicklists::cb_picklists_ValueChanged(std::int32_t dispatch,
                         myFieldPicklistIDs->getLong(at) == number;
     (linked ? associated : available).push_back(text(f->name(V)));
   }
-  fillList(lb_associatedFields, associated);
-  fillList(cb_availableFields, available);
+  Tally_RefillList(lb_associatedFields, associated);
+  Tally_RefillList(cb_availableFields, available);
   if (!associated.empty())
     lb_associatedFields->selectItem(0, 1, 0, 1);
   Tally_EnableIf(pb_removeAssociation, !associated.empty());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GRRegTable.h"
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionProfileDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -25,8 +26,7 @@ std::vector<std::pair<std::string, std::string>> entriesOf(cQelDictionary *dict)
   std::vector<std::pair<std::string, std::string>> out;
   if (!dict)
     return out;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
     out.emplace_back(e->name() ? e->name() : "", textOf(e->value()));
   return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GRRegTable.h"
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionSubsetDialog.h"
 #include "drovan/controls.h"
 #include "drovan/editor.h"
@@ -54,8 +55,7 @@ std::vector<std::pair<std::string, cQelArray *>> entriesOf(cQelDictionary *dict)
   std::vector<std::pair<std::string, cQelArray *>> out;
   if (!dict)
     return out;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
     out.emplace_back(e->name() ? e->name() : "", conditionArray(e->value()));
   return out;
 }

@@ -260,14 +260,12 @@ void CollectionPicklistDialog::pb_delete_Click(std::int32_t dispatch) {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (std::find(chosen.begin(), chosen.end(), static_cast<std::int32_t>(i)) == chosen.end())
       kept.push_back(items[i]);
-  list->deleteItems(0, list->nItems());
+  Tally_RefillList(list, kept);
   if (kept.empty()) {
     txt_value->textSet("");
     enableListButtons(false);
     return;
   }
-  for (const std::string &v : kept)
-    list->appendItem(v.c_str());
   list->selectItem(0, 1, 0, 1);
   list_ValueChanged(kTallyVirtual, 0);
 }
@@ -282,9 +280,7 @@ std::vector<std::string> CollectionPicklistDialog::selectedValues() {
 void CollectionPicklistDialog::refill(const std::vector<std::string> &values,
                                       const std::vector<std::string> &selected) {
   list->deselectAllItems();
-  list->deleteItems(0, list->nItems());
-  for (const std::string &v : values)
-    list->appendItem(v.c_str());
+  Tally_RefillList(list, values);
   for (std::size_t i = 0; i < values.size(); ++i)
     if (std::find(selected.begin(), selected.end(), values[i]) != selected.end())
       list->selectItem(static_cast<std::int32_t>(i), 1, 1, 0);

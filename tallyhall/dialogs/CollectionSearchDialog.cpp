@@ -135,9 +135,7 @@ void CollectionSearchDialog::combo_field_ValueChanged(std::int32_t dispatch, std
   }
   if (list && list->myValues && list->myValues->nElements() > 0) {
     txt_search->hide();
-    cb_search->deleteItems(0, cb_search->nItems());
-    for (const std::string &v : Grd_Strings(list->myValues))
-      cb_search->appendItem(v.c_str());
+    Tally_RefillList(cb_search, Grd_Strings(list->myValues));
     cb_search->textSet(text.c_str());
     cb_search->show();
     return;

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "GRDlgCtl.h"
+#include "base/DictionaryRange.h"
 #include "drovan/controls.h"
 #include "drovan/errors.h"
 #include "drovan/system.h"
@@ -200,8 +201,7 @@ std::vector<CollectionSortDialogInfo *> recordsOf(cQelDictionary *table, bool ri
   std::vector<CollectionSortDialogInfo *> out;
   if (!table)
     return out;
-  cQelTreeIterator *it = table->iter();
-  for (cQelDictionaryElement *e = table->first(it); e; e = table->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(table)) {
     Any v = e->value();
     auto *r = static_cast<CollectionSortDialogInfo *>(v.payloadPointer());
     if (r && (r->mySortingPosition != -1) == right)

@@ -613,10 +613,7 @@ std::string DataEntryWindow::storedValue(std::int32_t i) {
     return Tally_TrimBlanks(text);
   if (field(i)->type(kTallyVirtual) == kCollectionEntryTypeLongText)
     return Tally_TrimBlanks(Tx_UnfoldedText(text));
-  std::size_t first = text.find_first_not_of(" \t\n");
-  if (first == std::string::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+  return Tally_TrimBlanks(text, " \t\n");
 }
 
 // ---- Resize, scroll, first update -----------------------------------------------------------

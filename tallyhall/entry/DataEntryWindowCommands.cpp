@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "base/TextTools.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
@@ -51,15 +52,10 @@ bool prefTrue(const char *name) {
 
 // An alert through the hook that tests install, else at (x, y) inches.
 void alertAt(cQelWindow *parent, const char *message, double x, double y, bool stop) {
-  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
-  Tally_SetAlertHook(hook);
-  if (hook)
-    return static_cast<void>(hook(stop ? 's' : 'n', message));
-  auto *screen = static_cast<cQelScreenWindow *>(parent);
   if (stop)
-    cQelUserDialogWindow::cwStopAlert(screen, message, "OK", x, y, kCoordsInches);
+    Tally_StopAlertAt(parent, message, x, y, kCoordsInches);
   else
-    cQelUserDialogWindow::cwNoteAlert(screen, message, "OK", x, y, kCoordsInches);
+    Tally_NoteAlertAt(parent, message, x, y, kCoordsInches);
 }
 
 } // namespace
@@ -308,8 +304,7 @@ void DataEntryWindow::pb_Help_Click(std::int32_t dispatch) {
 
 void DataEntryWindow::setLabelFonts(cQelDictionary *model) {
   constexpr std::int32_t kUnderline = 4;
-  cQelTreeIterator *it = myLabelDictionary->iter();
-  for (cQelDictionaryElement *e = myLabelDictionary->first(it); e; e = myLabelDictionary->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(myLabelDictionary)) {
     auto *label = static_cast<cQelControl *>(e->value().payloadPointer());
     const bool underline = m_highlightCopyableFields && model && model->entryExists(e->name());
     label->controlFontSet(m_FontFamily, m_FontSize, underline ? kUnderline : 0);

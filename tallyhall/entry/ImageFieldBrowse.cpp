@@ -148,16 +148,7 @@ namespace {
 
 // A note at the window's top-left corner plus `offset` inches each way.
 void noteAtWindow(cQelScreenWindow *window, const char *message, double offset) {
-  constexpr std::int32_t kInches = 1;
-  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
-  Tally_SetAlertHook(hook);
-  if (hook) {
-    hook('n', message);
-    return;
-  }
-  cQelUserDialogWindow::cwNoteAlert(window, message, "OK",
-                                    window->uXPos() / window->xCoordUnit(kInches) + offset,
-                                    window->uYPos() / window->yCoordUnit(kInches) + offset, kInches);
+  Tally_NoteAlertBeside(window, message, offset);
 }
 
 } // namespace
@@ -193,6 +184,7 @@ void Tally_TestImageField(cQelScreenWindow *window, cQelTextEdit *field, VornCol
   }
 }
 
+// Unmangled as a test seam: the tests look it up by name.
 extern "C" void Tally_BrowseTestButton(cQelScreenWindow *window, cQelTextEdit *field, VornCollection *mc,
                                        const char *label) {
   if (text(label) == "Test")

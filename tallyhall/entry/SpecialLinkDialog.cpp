@@ -6,6 +6,7 @@
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
 #include "entry/AddSepcialLinkDatabaseEntryDlg.h"
@@ -31,15 +32,6 @@ std::int32_t comboPosition(cQelComboBox *combo) {
   return count > 0 && list ? list[0] : 0;
 }
 
-std::vector<std::string> keysOf(cQelDictionary *table) {
-  std::vector<std::string> keys;
-  if (!table)
-    return keys;
-  for (cQelDictionaryElement *e = table->first(nullptr); e; e = table->next(nullptr))
-    keys.push_back(text(e->name()));
-  return keys;
-}
-
 std::string tableText(cQelDictionary *table, const std::string &key) {
   if (!table || key.empty() || !table->entryExists(key.c_str()))
     return "";
@@ -50,12 +42,6 @@ std::string tableText(cQelDictionary *table, const std::string &key) {
 cQelDictionary *&tableOf(char kind) {
   tallyhall_struct &g = gDrovan_tallyhall;
   return kind == 'X' ? g.ExtendedInformationTable : g.WebPatterns;
-}
-
-void fillCombo(cQelComboBox *combo, const std::vector<std::string> &items) {
-  combo->deleteItems(0, combo->nItems());
-  for (const std::string &item : items)
-    combo->appendItem(item.c_str());
 }
 
 bool fieldShown(cQelWindow *w) { return w->myVisible != 0; }
@@ -77,7 +63,7 @@ cQelDictionary *Tally_CopyDictionary(cQelDictionary *table) {
   cQelDictionary *copy = Qel_Dictionary(table ? table->caseSensitive() : 0);
   if (!table)
     return copy;
-  for (cQelDictionaryElement *e = table->first(nullptr); e; e = table->next(nullptr))
+  for (cQelDictionaryElement *e : Tally_Entries(table))
     copy->insert(e->name(), e->value());
   return copy;
 }
@@ -213,17 +199,17 @@ char *SpecialLinkPatternDialog::getResult(std::int32_t dispatch) {
 void SpecialLinkPatternDialog::populateExtendedKeyList(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("populateExtendedKeyList", 1);
   std::vector<std::string> items{""};
-  for (std::string &key : keysOf(gDrovan_tallyhall.ExtendedInformationTable))
+  for (std::string &key : Tally_DictionaryNames(gDrovan_tallyhall.ExtendedInformationTable))
     items.push_back(std::move(key));
-  fillCombo(combo_X, items);
+  Tally_RefillList(combo_X, items);
 }
 
 void SpecialLinkPatternDialog::populatePatternKeyList(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("populatePatternKeyList", 1);
   std::vector<std::string> items{""};
-  for (std::string &key : keysOf(gDrovan_tallyhall.WebPatterns))
+  for (std::string &key : Tally_DictionaryNames(gDrovan_tallyhall.WebPatterns))
     items.push_back(std::move(key));
-  fillCombo(combo_P, items);
+  Tally_RefillList(combo_P, items);
 }
 
 void SpecialLinkPatternDialog::populateComboID(std::int32_t dispatch) {
@@ -240,7 +226,7 @@ void SpecialLinkPatternDialog::populateComboID(std::int32_t dispatch) {
         ids.push_back(text(record->getString(0)));
     }
   }
-  fillCombo(combo_ID, Tally_LinkIDList(ids, numeric));
+  Tally_RefillList(combo_ID, Tally_LinkIDList(ids, numeric));
   idComboPopulated = 1;
 }
 
@@ -328,7 +314,7 @@ void SpecialLinkPatternDialog::guessLink(const std::string &plain) {
   for (char &c : lowerText)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (int t = 0; t < 2; ++t) {
-    for (const std::string &key : keysOf(tableOf(kinds[t]))) {
+    for (const std::string &key : Tally_DictionaryNames(tableOf(kinds[t]))) {
       if (key.empty())
         continue;
       if (Tally_SameText(key, plain)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/TallyAlert.h"
 #include "drovan/errors.h"
 #include "drovan/ole.h"
 #include "drovan/registration.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::int32_t kBlockRows = 100;
 
-void note(const char *message) { cQelUserDialogWindow::cwNoteAlert(nullptr, message, "OK", 1, 1, 1); }
+void note(const char *message) { Tally_NoteAlert(nullptr, message); }
 
 std::int32_t lengthOf(cQelArray *a) { return a ? a->extent(1) : 0; }
 

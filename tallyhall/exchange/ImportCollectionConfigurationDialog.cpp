@@ -292,14 +292,10 @@ void ImportCollectionConfigurationDialog::updateIDComboList(std::int32_t dispatc
       names.push_back(rowName(row));
   if (names.empty())
     names.emplace_back(" ");
-  combo_idField->deleteItems(0, combo_idField->nItems());
-  std::int32_t selected = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    combo_idField->appendItem(names[i].c_str());
-    if (names[i] == previous)
-      selected = static_cast<std::int32_t>(i);
-  }
-  combo_idField->selectItem(selected, 1, 0, 0);
+  Tally_RefillList(combo_idField, names);
+  const auto last = std::find(names.rbegin(), names.rend(), previous);
+  combo_idField->selectItem(last == names.rend() ? 0 : static_cast<std::int32_t>(names.rend() - last - 1), 1,
+                            0, 0);
 }
 
 std::int32_t ImportCollectionConfigurationDialog::ImportCollectionConfigurationDialog_Default(

@@ -7,41 +7,6 @@
 #include "drovan/values.h"
 #include "model/VornCollection.h"
 
-namespace {
-
-constexpr std::int32_t kCoordsInches = 1;
-
-TallyAlertFn gAlertHook = nullptr;
-TallyFileFn gFileHook = nullptr;
-
-cQelScreenWindow *screenOf(cQelWindow *w) { return static_cast<cQelScreenWindow *>(w); }
-
-} // namespace
-
-extern "C" TallyAlertFn Tally_SetAlertHook(TallyAlertFn hook) {
-  TallyAlertFn previous = gAlertHook;
-  gAlertHook = hook;
-  return previous;
-}
-
-extern "C" TallyFileFn Tally_SetFileHook(TallyFileFn hook) {
-  TallyFileFn previous = gFileHook;
-  gFileHook = hook;
-  return previous;
-}
-
-std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
-                          const char *filter) {
-  if (gFileHook) {
-    const char *chosen = gFileHook(title);
-    return chosen ? chosen : "";
-  }
-  Any chosen = cQelUserDialogWindow::cwGetFile(screenOf(parent), prompt, title, defaultName, filter, 1, 1,
-                                               kCoordsInches);
-  const char *text = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
-  return text ? text : "";
-}
-
 VornCollection *TallyDialog::collection() { return Tally_CollectionOf(uUserData()); }
 
 void TallyDialog::finish() {
@@ -77,46 +42,6 @@ cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, st
   return w;
 }
 
-void Tally_StopAlert(cQelWindow *parent, const char *message) {
-  if (gAlertHook)
-    return static_cast<void>(gAlertHook('s', message));
-  cQelUserDialogWindow::cwStopAlert(screenOf(parent), message, "OK", 1, 1, kCoordsInches);
-}
-
-void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button) {
-  if (gAlertHook)
-    return static_cast<void>(gAlertHook('n', message));
-  cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, button, 1, 1, kCoordsInches);
-}
-
-void Tally_NoteAlertAt(cQelWindow *parent, const char *message, double x, double y, std::int32_t units) {
-  if (gAlertHook)
-    return static_cast<void>(gAlertHook('n', message));
-  cQelUserDialogWindow::cwNoteAlert(screenOf(parent), message, "OK", x, y, units);
-}
-
-void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y) {
-  if (gAlertHook)
-    return static_cast<void>(gAlertHook('s', message));
-  cQelUserDialogWindow::cwStopAlert(screenOf(parent), message, "OK", x, y, parent->coordUnits());
-}
-
-bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,
-                   bool noIsDefault) {
-  if (gAlertHook)
-    return gAlertHook('q', message) != 0;
-  return cQelUserDialogWindow::cwYesOrNo(screenOf(parent), message, yes, no, noIsDefault ? 0 : 1, 1, 1,
-                                         kCoordsInches) != 0;
-}
-
-std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
-                            const char *third, std::int32_t alertType) {
-  if (gAlertHook)
-    return gAlertHook('3', message);
-  return cQelUserDialogWindow::cwThreeWayDialog(screenOf(parent), message, first, second, third, 1, alertType,
-                                                1, 1, kCoordsInches);
-}
-
 std::string Tally_FieldText(cQelTextEdit *field) {
   const char *text = field->text();
   return Tally_TrimBlanks(text ? text : "");
@@ -128,6 +53,12 @@ void Tally_SelectField(cQelTextEdit *field) {
 }
 
 void Tally_TextSet(cQelTextEdit *field, const std::string &text) { field->textSet(text.c_str()); }
+
+void Tally_RefillList(cQelListBox *list, const std::vector<std::string> &items) {
+  list->deleteItems(0, list->nItems());
+  for (const std::string &item : items)
+    list->appendItem(item.c_str());
+}
 
 void Tally_EnableIf(cQelWindow *control, bool enabled) {
   auto *c = static_cast<cQelControl *>(control);

@@ -1,7 +1,8 @@
 // What the application's dialogs share: a compiled dialog whose events go
 // to a language override first; the collection it works on (its user
-// data); its controls made in character units; the alerts at (1, 1) inch;
-// centring on the opener; and the texts of its fields.
+// data); its controls made in character units; the alerts (from
+// base/TallyAlert.h); centring on the opener; the texts of its fields and
+// the refill of its lists.
 #ifndef TALLYHALL_TALLYDIALOG_H
 #define TALLYHALL_TALLYDIALOG_H
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "GRDlgCtl.h"
+#include "base/TallyAlert.h"
 #include "base/tallyhall.h"
 #include "drovan/controls.h"
 #include "drovan/windows.h"
@@ -77,40 +79,13 @@ Any Tally_CollectionAny(VornCollection *mc);
 // Controls of a dialog, in character units.
 cQelCheckBox *Tally_CheckBox(cQelWindow *parent, const char *label, GrdBox b, std::int32_t value);
 
-// Alerts at (1, 1) inch with the button "OK"; the question answers true
-// for its first button.
-void Tally_StopAlert(cQelWindow *parent, const char *message);
-void Tally_NoteAlert(cQelWindow *parent, const char *message, const char *button = "OK");
-// A note alert with "OK" elsewhere, in the units given.
-void Tally_NoteAlertAt(cQelWindow *parent, const char *message, double x, double y, std::int32_t units);
-// A stop alert elsewhere, in the parent's units.
-void Tally_StopAlertAt(cQelWindow *parent, const char *message, double x, double y);
-bool Tally_YesOrNo(cQelWindow *parent, const char *message, const char *yes, const char *no,
-                   bool noIsDefault = false);
-// The question icon of an alert (cwAlertType).
-inline constexpr std::int32_t kTallyQuestionAlert = 2;
-// Three buttons; answers 1, 2 or 3. Each of the application's three-way
-// alerts asks a question, so the icon is the question's unless
-// `alertType` (cwAlertType) names another.
-std::int32_t Tally_ThreeWay(cQelWindow *parent, const char *message, const char *first, const char *second,
-                            const char *third, std::int32_t alertType = kTallyQuestionAlert);
-// Where the alerts go instead of the screen (a checking run installs
-// one): kind 's' stop, 'n' note, 'q' question, '3' three-way; answers as
-// the alert would. Null puts the screen back; returns the previous one.
-using TallyAlertFn = int (*)(char kind, const char *message);
-extern "C" TallyAlertFn Tally_SetAlertHook(TallyAlertFn hook);
-// The same for the file chooser: answers the chosen path, or null.
-using TallyFileFn = const char *(*)(const char *title);
-extern "C" TallyFileFn Tally_SetFileHook(TallyFileFn hook);
-// The get-file dialog at (1, 1) inch; empty when cancelled.
-std::string Tally_GetFile(cQelWindow *parent, const char *prompt, const char *title, const char *defaultName,
-                          const char *filter);
-
 // The text of a field with blanks and tabs trimmed at both ends.
 std::string Tally_FieldText(cQelTextEdit *field);
 // Selects the whole text of a field and gives it the focus.
 void Tally_SelectField(cQelTextEdit *field);
 void Tally_TextSet(cQelTextEdit *field, const std::string &text);
+// Empties a list or combo box and appends the items in their order.
+void Tally_RefillList(cQelListBox *list, const std::vector<std::string> &items);
 // Enables or disables a control.
 void Tally_EnableIf(cQelWindow *control, bool enabled);
 // Case-blind comparison of the first n characters (all when n < 0).

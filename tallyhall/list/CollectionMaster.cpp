@@ -11,6 +11,7 @@
 
 #include "GRRect.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/errors.h"
@@ -40,7 +41,7 @@ std::int16_t gTally_CollectionMasterID = 0;
 namespace {
 
 constexpr std::int32_t kMaxSortKeys = 4;
-constexpr std::int32_t kCoordsInches = 1, kCoordsCharacters = 4;
+constexpr std::int32_t kCoordsCharacters = 4;
 
 // The core's 7-bit comparison on for a scope, put back as it was on every
 // way out.
@@ -153,15 +154,7 @@ std::int32_t CollectionMaster::editWindowActive(std::int32_t dispatch, char *req
                 "request.",
                 what, mode, mode, what);
   // Shown a quarter inch below and right of the data-entry window.
-  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
-  Tally_SetAlertHook(hook);
-  if (hook) {
-    hook('n', message);
-    return 1;
-  }
-  const double x = w->uXPos() / w->xCoordUnit(kCoordsInches) + 0.25;
-  const double y = w->uYPos() / w->yCoordUnit(kCoordsInches) + 0.25;
-  cQelUserDialogWindow::cwNoteAlert(w, message, "OK", x, y, kCoordsInches);
+  Tally_NoteAlertBeside(w, message, 0.25);
   return 1;
 }
 
@@ -532,8 +525,7 @@ std::int32_t nextUse() {
   cQelDictionary *uses = g.ThumbnailImageSequenceNumbers;
   if (g.ThumbnailImageCurrentSequenceNumber == INT32_MAX && uses) {
     std::vector<std::pair<std::int32_t, std::string>> order;
-    cQelTreeIterator *it = uses->iter();
-    for (cQelDictionaryElement *e = uses->first(it); e; e = uses->next(it))
+    for (cQelDictionaryElement *e : Tally_Entries(uses))
       order.emplace_back(static_cast<std::int32_t>(e->value().payload()), e->name());
     std::sort(order.begin(), order.end());
     std::int32_t n = 0;
@@ -552,8 +544,7 @@ void evictLeastRecentlyUsed() {
     return;
   std::string oldest;
   std::int32_t lowest = INT32_MAX;
-  cQelTreeIterator *it = images->iter();
-  for (cQelDictionaryElement *e = images->first(it); e; e = images->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(images)) {
     Any use = uses->lookup(e->name());
     const std::int32_t n =
         use.isTagged() && use.typeCode() == kQelTypeLong ? static_cast<std::int32_t>(use.payload()) : 0;
@@ -583,8 +574,7 @@ char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath
       vr::joinImagePath(folder ? folder : "", imagePath ? imagePath : "", forThumbnail != 0);
   if (!path) {
     if (warnOnError)
-      cQelUserDialogWindow::cwNoteAlert(
-          this, "Only partial path specified for image, but no image directory defined.", "OK", 1, 1, 1);
+      Tally_NoteAlert(this, "Only partial path specified for image, but no image directory defined.");
     return Qel_CopyString("");
   }
   if (!forThumbnail || path->empty())

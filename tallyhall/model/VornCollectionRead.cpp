@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TallyAlert.h"
 #include "drovan/dates.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
@@ -44,9 +45,7 @@ std::string format(const char *fmt, ...) {
 bool same(const char *a, const char *b) { return std::strcmp(a ? a : "", b) == 0; }
 bool sameIgnoringCase(const char *a, const char *b) { return Qel_CompareStrings(a ? a : "", b, 1) == 0; }
 
-void stopAlert(const std::string &message) {
-  cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
-}
+void stopAlert(const std::string &message) { Tally_StopAlert(nullptr, message.c_str()); }
 
 // The attribute rows the reader left in attrs.
 std::int32_t attributeCount(cQelArray *attrs) { return attrs->dimensionality() == 2 ? attrs->extent(1) : 0; }

@@ -10,6 +10,8 @@
 
 #include "base/AppPreferences.h"
 #include "base/CollectionManagerBase.h"
+#include "base/DictionaryRange.h"
+#include "base/TallyAlert.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/ports.h"
@@ -55,8 +57,7 @@ std::int32_t usablePosition(VornCollection *c, const std::string &part) {
 // The dictionary's keys, in its order.
 std::vector<char *> keysOf(cQelDictionary *dict) {
   std::vector<char *> keys;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
     keys.push_back(e->name());
   return keys;
 }
@@ -119,8 +120,7 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   if (info && (info->attributes() & kQelFileReadOnly))
     c->setReadOnly(kTallyVirtual, 1);
   if (!c->open(kTallyVirtual, copy(file), 0)) {
-    cQelUserDialogWindow::cwStopAlert(nullptr, "Failed to open collection from backed-up file!", "OK", 1, 1,
-                                      1);
+    Tally_StopAlert(nullptr, "Failed to open collection from backed-up file!");
     return;
   }
   // The control window opens the collection window as it does for Show

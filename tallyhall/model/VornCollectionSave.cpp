@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/DictionaryRange.h"
+#include "base/TallyAlert.h"
 #include "drovan/dates.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
@@ -58,8 +60,7 @@ std::vector<char *> keysOf(cQelDictionary *dict) {
   std::vector<char *> keys;
   if (!dict)
     return keys;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
+  for (cQelDictionaryElement *e : Tally_Entries(dict))
     keys.push_back(e->name());
   return keys;
 }
@@ -315,7 +316,7 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
   XMLwriter *writer = XMLwriter::create(filename);
   if (Qel_Protect([&] { writer->open(kTallyVirtual); })) {
     std::string message = "Can't open " + text(filename) + " for writing.";
-    cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
+    Tally_StopAlert(nullptr, message.c_str());
     return 0;
   }
   cQelException *failure = Qel_Protect([&] {
@@ -332,7 +333,7 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
     std::string message = "Failed to save collection file (" + text(filename) + ").";
     if (failure->GetText() && *failure->GetText())
       message += std::string("\n") + failure->GetText();
-    cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
+    Tally_StopAlert(nullptr, message.c_str());
     return 0;
   }
   if (isOwnFile(m_Filename, filename))

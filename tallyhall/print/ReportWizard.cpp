@@ -8,6 +8,7 @@
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/controls.h"
 #include "drovan/registration.h"
@@ -53,22 +54,6 @@ void selectItem(cQelListBox *list, std::int32_t position) { list->selectItem(pos
 std::int32_t selectedPosition(cQelListBox *list) {
   std::vector<std::int32_t> chosen = Grd_ListSelection(list);
   return chosen.size() == 1 ? chosen.front() : -1;
-}
-
-void showList(cQelListBox *list, const std::vector<std::string> &items) {
-  list->deleteItems(0, list->nItems());
-  for (const std::string &item : items)
-    list->appendItem(item.c_str());
-}
-
-std::vector<std::string> namesOf(cQelDictionary *dict) {
-  std::vector<std::string> names;
-  if (!dict)
-    return names;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
-    names.push_back(textOf(e->name()));
-  return names;
 }
 
 VornCollectionEntry *fieldAt(cQelArray *fields, std::int32_t i) {
@@ -324,14 +309,15 @@ std::vector<std::string> ReportDialog::visibleFieldNames() {
 void ReportDialog::initSubsets(ReportWizardData *previous) {
   grp_subset->hide();
   VornCollection *coll = collection();
-  const std::vector<std::string> subsets = namesOf(coll ? coll->subsets(kTallyVirtual) : nullptr);
+  const std::vector<std::string> subsets =
+      Tally_DictionaryNames(coll ? coll->subsets(kTallyVirtual) : nullptr);
   if (subsets.empty()) {
     rb_subsetOnly->disable();
     lbl_noSubsetsDefined->show();
     return;
   }
   lbl_noSubsetsDefined->hide();
-  showList(combo_subset, subsets);
+  Tally_RefillList(combo_subset, subsets);
   const std::string wanted = textOf(previous ? previous->reportSubset : myCurrentSubset);
   if (wanted.empty())
     return selectItem(combo_subset, 0);
@@ -347,14 +333,15 @@ void ReportDialog::initProfiles() {
   grp_fieldProfile->hide();
   pb_selectFields->hide();
   VornCollection *coll = collection();
-  const std::vector<std::string> profiles = namesOf(coll ? coll->fieldProfiles(kTallyVirtual) : nullptr);
+  const std::vector<std::string> profiles =
+      Tally_DictionaryNames(coll ? coll->fieldProfiles(kTallyVirtual) : nullptr);
   if (profiles.empty()) {
     rb_useProfile->disable();
     lbl_noProfilesDefined->show();
     return;
   }
   lbl_noProfilesDefined->hide();
-  showList(combo_profile, profiles);
+  Tally_RefillList(combo_profile, profiles);
   selectItem(combo_profile, 0);
 }
 
@@ -382,7 +369,7 @@ void ReportDialog::initFieldChoice(ReportWizardData *previous) {
 void ReportDialog::initSortPage(ReportWizardData *previous, const std::vector<std::string> &candidates) {
   grp_sort->hide();
   lbl_currentSortOrder->show();
-  showList(combo_sort, candidates);
+  Tally_RefillList(combo_sort, candidates);
   if (!candidates.empty())
     selectItem(combo_sort, 0);
   VornCollection *coll = collection();
@@ -567,11 +554,11 @@ void ReportDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
     myCurrentListFields = Grd_StringArray(keys);
   }
   if (mode == kListView)
-    return showList(list_fields, Grd_Strings(myCurrentListFields));
+    return Tally_RefillList(list_fields, Grd_Strings(myCurrentListFields));
   if (mode == kChosenNow) {
     if (!myWizardData->selectedFields)
       myWizardData->selectedFields = Grd_StringArray(Grd_Strings(myCurrentListFields));
-    return showList(list_fields, Grd_Strings(myWizardData->selectedFields));
+    return Tally_RefillList(list_fields, Grd_Strings(myWizardData->selectedFields));
   }
   if (mode != kProfile)
     return;
@@ -599,7 +586,7 @@ void ReportDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
     if (f && !f->hidden(kTallyVirtual))
       names.push_back(textOf(f->name(kTallyVirtual)));
   }
-  showList(list_fields, names);
+  Tally_RefillList(list_fields, names);
 }
 
 void ReportDialog::pb_selectFields_Click(std::int32_t dispatch) {

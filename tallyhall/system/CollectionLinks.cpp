@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DictionaryRange.h"
 #include "drovan/dates.h"
 #include "drovan/errors.h"
 #include "drovan/registration.h"
@@ -118,7 +119,7 @@ void CleanUpThumbnails() {
   tallyhall_struct &g = gDrovan_tallyhall;
   if (cQelDictionary *thumbnails = g.ThumbnailImages) {
     char method[] = "close";
-    for (cQelDictionaryElement *e = thumbnails->first(nullptr); e; e = thumbnails->next(nullptr)) {
+    for (cQelDictionaryElement *e : Tally_Entries(thumbnails)) {
       Any value = e->value();
       if (!value.isTagged() || Qel_TypeHasArrayBits(value.typeCode()) || value.payload() == 0)
         continue;

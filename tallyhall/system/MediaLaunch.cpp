@@ -4,6 +4,7 @@
 #include "system/MediaLaunch.h"
 
 #include "base/AppPreferences.h"
+#include "base/TallyAlert.h"
 #include "base/TextTools.h"
 
 #include <spawn.h>
@@ -93,9 +94,7 @@ TallyLauncherFn gLauncher = spawnLauncher;
 std::string systemText(const std::string &utf8) { return qelrt::utf8ToCp1252(utf8.c_str()); }
 
 // A note on parent, at (1, 1) inches, with the button "OK".
-void note(cQelScreenWindow *parent, const std::string &message) {
-  cQelUserDialogWindow::cwNoteAlert(parent, message.c_str(), "OK", 1, 1, 1);
-}
+void note(cQelScreenWindow *parent, const std::string &message) { Tally_NoteAlert(parent, message.c_str()); }
 
 std::string preferenceText(const char *name) {
   Any pref = Qel_GetUserPreference(name);
@@ -349,6 +348,7 @@ cQelArray *characterWidths(cQelWindow *win, std::int32_t style) {
 
 // ---- Starting programs ----
 
+// A test seam: a checking run records the programs instead of starting them.
 extern "C" TallyLauncherFn Tally_SetLauncher(TallyLauncherFn launcher) {
   TallyLauncherFn previous = gLauncher;
   gLauncher = launcher ? launcher : spawnLauncher;

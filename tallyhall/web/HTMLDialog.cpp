@@ -8,6 +8,7 @@
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -76,22 +77,6 @@ bool selectNamed(cQelListBox *list, const std::string &name) {
     return false;
   list->selectItem(at, 1, 0, 1);
   return true;
-}
-
-void fillList(cQelListBox *list, const std::vector<std::string> &items) {
-  list->deleteItems(0, list->nItems());
-  for (const std::string &item : items)
-    list->appendItem(item.c_str());
-}
-
-std::vector<std::string> dictionaryNames(cQelDictionary *dict) {
-  std::vector<std::string> names;
-  if (!dict)
-    return names;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
-    names.push_back(text(e->name()));
-  return names;
 }
 
 std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
@@ -327,10 +312,11 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
   }
   // Subsets.
   Grd_ShowIf(grp_subset, false);
-  const std::vector<std::string> subsets = dictionaryNames(coll ? coll->subsets(kTallyVirtual) : nullptr);
+  const std::vector<std::string> subsets =
+      Tally_DictionaryNames(coll ? coll->subsets(kTallyVirtual) : nullptr);
   if (!subsets.empty()) {
     Grd_ShowIf(lbl_noSubsetsDefined, false);
-    fillList(combo_subset, subsets);
+    Tally_RefillList(combo_subset, subsets);
     const std::string wanted = previous ? text(previous->reportSubset) : text(myCurrentSubset);
     if (!wanted.empty()) {
       if (selectNamed(combo_subset, wanted)) {
@@ -350,10 +336,10 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
   Grd_ShowIf(grp_fieldProfile, false);
   Grd_ShowIf(pb_selectFields, false);
   const std::vector<std::string> profiles =
-      dictionaryNames(coll ? coll->fieldProfiles(kTallyVirtual) : nullptr);
+      Tally_DictionaryNames(coll ? coll->fieldProfiles(kTallyVirtual) : nullptr);
   if (!profiles.empty()) {
     Grd_ShowIf(lbl_noProfilesDefined, false);
-    fillList(combo_profile, profiles);
+    Tally_RefillList(combo_profile, profiles);
     combo_profile->selectItem(0, 1, 0, 1);
   } else {
     Tally_EnableIf(rb_useProfile, false);
@@ -369,7 +355,7 @@ void HTMLDialog::HTMLDialog_Initialize(std::int32_t dispatch) {
     if (!f->hidden(kTallyVirtual))
       candidates.push_back(text(f->name(kTallyVirtual)));
   }
-  fillList(combo_sort, candidates);
+  Tally_RefillList(combo_sort, candidates);
   if (!candidates.empty())
     combo_sort->selectItem(0, 1, 0, 1);
   const std::string order = Tally_SortOrderText(coll);
@@ -436,13 +422,13 @@ void HTMLDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
     myCurrentListFields = Grd_StringArray(keys);
   }
   if (mode == kModeCurrent) {
-    fillList(list_fields, Grd_Strings(myCurrentListFields));
+    Tally_RefillList(list_fields, Grd_Strings(myCurrentListFields));
     return;
   }
   if (mode == kModeCustom) {
     if (!myWizardData->selectedFields)
       myWizardData->selectedFields = Grd_StringArray(Grd_Strings(myCurrentListFields));
-    fillList(list_fields, Grd_Strings(myWizardData->selectedFields));
+    Tally_RefillList(list_fields, Grd_Strings(myWizardData->selectedFields));
     return;
   }
   const std::string name = comboText(combo_profile);
@@ -470,7 +456,7 @@ void HTMLDialog::refreshFieldList(std::int32_t dispatch, std::int32_t mode) {
     if (!f->hidden(kTallyVirtual))
       names.push_back(text(f->name(kTallyVirtual)));
   }
-  fillList(list_fields, names);
+  Tally_RefillList(list_fields, names);
 }
 
 // ---- Page changes ----

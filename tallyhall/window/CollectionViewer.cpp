@@ -11,6 +11,7 @@
 
 #include "GRRect.h"
 #include "base/AppPreferences.h"
+#include "base/DictionaryRange.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/files.h"
@@ -579,8 +580,7 @@ void CollectionViewer::fillDynamicMenus(VornCollection *coll) {
     myImageWindows = Qel_Dictionary(0);
   myImageWindowMenuItems = Qel_Dictionary(1);
   auto *images = static_cast<cQelMenu *>(menuItem(CollectionCommand::mWindowsImageWindows));
-  cQelTreeIterator *it = myImageWindows->iter();
-  for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(myImageWindows)) {
     const std::int32_t id = kImageWindowItemBase + ++myImageWindowCounter;
     cQelMenuItem *item = cQelMenuItem::create(e->name(), static_cast<std::int16_t>(id), images, "", 0, 1);
     myImageWindowMenuItems->insert(std::to_string(id).c_str(),

@@ -233,6 +233,7 @@ void CollectionViewer::refreshMenus() {
   }
 }
 
+// Pure, so also a test seam: the tests look it up by name and check its table.
 CollectionMenuItemState Tally_CollectionMenuItemState(CollectionCommand id,
                                                       const CollectionMenuConditions &c) {
   const bool list = !c.details;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/DictionaryRange.h"
 #include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -148,15 +149,12 @@ std::int32_t CollectionViewer::showAnImage(std::int32_t dispatch, char *text) {
 void CollectionViewer::cleanUpImageWindows(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("cleanUpImageWindows", 1);
   if (myImageWindows) {
-    cQelTreeIterator *it = myImageWindows->iter();
-    for (cQelDictionaryElement *e = myImageWindows->first(it); e; e = myImageWindows->next(it))
+    for (cQelDictionaryElement *e : Tally_Entries(myImageWindows))
       if (cQelScreenWindow *w = liveWindow(myImageWindows, e->name()))
         w->destroy();
   }
   if (myImageWindowMenuItems) {
-    cQelTreeIterator *it = myImageWindowMenuItems->iter();
-    for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e;
-         e = myImageWindowMenuItems->next(it))
+    for (cQelDictionaryElement *e : Tally_Entries(myImageWindowMenuItems))
       if (auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer()))
         item->destroy();
   }
@@ -172,13 +170,12 @@ void CollectionViewer::cleanUpDestroyedImageWindow(std::int32_t dispatch, char *
   if (!myImageWindowMenuItems)
     return;
   std::string found;
-  cQelTreeIterator *it = myImageWindowMenuItems->iter();
-  for (cQelDictionaryElement *e = myImageWindowMenuItems->first(it); e && found.empty();
-       e = myImageWindowMenuItems->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(myImageWindowMenuItems)) {
     auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
     if (item && item->label() && path == item->label()) {
       item->destroy();
       found = e->name();
+      break;
     }
   }
   if (!found.empty())

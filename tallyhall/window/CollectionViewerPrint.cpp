@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GRPrintAttrs.h"
+#include "base/DictionaryRange.h"
 #include "drovan/errors.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
@@ -102,8 +103,7 @@ std::vector<IndexLine> indexLines(cQelDictionary *dict, cQelWindow *win, VornCol
   const std::int32_t type = field->type(kTallyVirtual);
   const bool numericID = coll && coll->idsAreNumeric(kTallyVirtual) && field->isIDNumber(kTallyVirtual);
   std::vector<IndexLine> lines;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(dict)) {
     const std::string key = textOf(e->name());
     const std::size_t caret = key.rfind('^');
     IndexLine line;

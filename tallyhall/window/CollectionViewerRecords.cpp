@@ -24,19 +24,11 @@
 namespace {
 
 constexpr std::int32_t V = kTallyVirtual;
-constexpr std::int32_t kCoordsInches = 1;
 
 std::int32_t count(cQelArray *a) { return a ? a->nElements() : 0; }
 
 // A note at the data-entry window, a quarter inch right of and below it.
-void noteAtEntryWindow(DataEntryWindow *w, const char *message) {
-  TallyAlertFn hook = Tally_SetAlertHook(nullptr);
-  Tally_SetAlertHook(hook);
-  if (hook)
-    return static_cast<void>(hook('n', message));
-  cQelUserDialogWindow::cwNoteAlert(w, message, "OK", w->uXPos() / w->xCoordUnit(kCoordsInches) + 0.25,
-                                    w->uYPos() / w->yCoordUnit(kCoordsInches) + 0.25, kCoordsInches);
-}
+void noteAtEntryWindow(DataEntryWindow *w, const char *message) { Tally_NoteAlertBeside(w, message, 0.25); }
 
 std::string itemWord(std::int32_t n) { return n == 1 ? "item" : "items"; }
 

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "base/DictionaryRange.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "dialogs/CollectionManageProfiles.h"
 #include "dialogs/CollectionManageSubsets.h"
@@ -36,16 +37,6 @@ std::string caption(const std::string &name) {
       out += '&';
   }
   return out;
-}
-
-std::vector<std::string> namesOf(cQelDictionary *dict) {
-  std::vector<std::string> names;
-  if (!dict)
-    return names;
-  cQelTreeIterator *it = dict->iter();
-  for (cQelDictionaryElement *e = dict->first(it); e; e = dict->next(it))
-    names.emplace_back(e->name() ? e->name() : "");
-  return names;
 }
 
 struct KeyCopy {
@@ -248,9 +239,8 @@ namespace {
 cQelDictionary *fillSubmenu(cQelMenu *menu, cQelDictionary *old, const std::vector<std::string> &names,
                             std::int32_t first, std::int32_t &index) {
   if (old) {
-    cQelTreeIterator *it = old->iter();
     std::vector<cQelMenuItem *> items;
-    for (cQelDictionaryElement *e = old->first(it); e; e = old->next(it))
+    for (cQelDictionaryElement *e : Tally_Entries(old))
       if (auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer()))
         items.push_back(item);
     for (cQelMenuItem *item : items)
@@ -273,7 +263,7 @@ void CollectionViewer::rebuildSubsetMenu() {
   auto *menu = static_cast<cQelMenu *>(menuItem(CollectionCommand::mSubsetDefineSubset));
   if (!mc || !menu)
     return;
-  const std::vector<std::string> names = namesOf(mc->subsets(kTallyVirtual));
+  const std::vector<std::string> names = Tally_DictionaryNames(mc->subsets(kTallyVirtual));
   mySubsetMenus = fillSubmenu(menu, mySubsetMenus, names, kSubsetItemBase, mySubsetMenuIndex);
   refreshMenus();
 }
@@ -283,7 +273,7 @@ void CollectionViewer::rebuildProfileMenu() {
   auto *menu = static_cast<cQelMenu *>(menuItem(CollectionCommand::mViewSetFieldSelectionfromProfile));
   if (!mc || !menu)
     return;
-  const std::vector<std::string> names = namesOf(mc->fieldProfiles(kTallyVirtual));
+  const std::vector<std::string> names = Tally_DictionaryNames(mc->fieldProfiles(kTallyVirtual));
   myProfileMenus = fillSubmenu(menu, myProfileMenus, names, kProfileItemBase, myProfileMenuIndex);
   refreshMenus();
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/DictionaryRange.h"
 #include "drovan/errors.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
@@ -527,8 +528,7 @@ void WebSiteRun::choose(cQelDictionary *menus, const std::string &name) {
   if (!menus)
     return;
   std::vector<std::int32_t> ids;
-  cQelTreeIterator *it = menus->iter();
-  for (cQelDictionaryElement *e = menus->first(it); e; e = menus->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(menus)) {
     auto *item = dynamic_cast<cQelMenuItem *>(static_cast<cQelObject *>(e->value().payloadPointer()));
     if (!item)
       continue;
@@ -721,8 +721,7 @@ void WebSiteRun::writeIndex() {
     page += "\t\t<th scope=\"col\">" +
             webtext::escapeText(text(coll_->modifiedFieldName(kTallyVirtual, column, 0))) + "</th>\n";
   page += "\t</tr>\n";
-  cQelTreeIterator *it = indexDict_->iter();
-  for (cQelDictionaryElement *e = indexDict_->first(it); e; e = indexDict_->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(indexDict_)) {
     const std::int32_t row = e->value().payloadLong();
     cQelArray *record = rowRecord(row - 1);
     const std::string link = webtext::urlAttribute(pageFile(row));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/DictionaryRange.h"
 #include "drovan/errors.h"
 #include "drovan/events.h"
 #include "drovan/prefs.h"
@@ -185,8 +186,7 @@ bool PrintedReport::applySettings() {
   const std::string profile = textOf(s.selectedFieldProfile);
   if (!s.selectedFields && !profile.empty()) {
     cQelDictionary *menus = v_.myProfileMenus;
-    cQelTreeIterator *it = menus ? menus->iter() : nullptr;
-    for (cQelDictionaryElement *e = menus ? menus->first(it) : nullptr; e; e = menus->next(it)) {
+    for (cQelDictionaryElement *e : Tally_Entries(menus)) {
       auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
       if (item && menuText(textOf(item->label())) == profile)
         v_.CollectionViewer_Default(kTallyVirtual, &v_, kQelMenuCommandEvent,
@@ -259,8 +259,7 @@ void PrintedReport::applySort(cQelArray *key) {
 void PrintedReport::selectSubset(const std::string &name, bool reportUnknown, bool *known) {
   *known = false;
   cQelDictionary *menus = v_.mySubsetMenus;
-  cQelTreeIterator *it = menus ? menus->iter() : nullptr;
-  for (cQelDictionaryElement *e = menus ? menus->first(it) : nullptr; e; e = menus->next(it)) {
+  for (cQelDictionaryElement *e : Tally_Entries(menus)) {
     auto *item = static_cast<cQelMenuItem *>(e->value().payloadPointer());
     if (!item || menuText(textOf(item->label())) != name)
       continue;

@@ -10,11 +10,11 @@
 # before it:
 #
 #   base      the records and globals every area shares, the preferences,
-#             text helpers, the control window as the areas below it see it
+#             text helpers, alerts, the control window as the areas below it see it
 #   system    launching the browser and media player, links and folders
 #   model     the collection, its fields and records, the XML file
 #   text      markup, segments, layout, the formatted document
-#   forms     the dialog base: alerts, modal runs, controls, field texts;
+#   forms     the dialog base: modal runs, controls, field texts;
 #             the wizards' frame and the ready dialog they share
 #   exchange  creating and defining collections, import, export, workbooks
 #   list      tab pages, the list grid, the collection window's master

@@ -555,8 +555,10 @@ TEST_F(ControlWindow, ModifyActsOnTheResultOfTheSave) {
   run("gDrovan_tallyhall.CollectionFile = " + lit(blocked + "/c.xml") + ";");
   script({[] { modal<ModifyFieldsDialog>()->pb_Cancel_Click(1); }});
   EXPECT_EQ(run("gW.modifyCollection(gM, TRUE); 0 <: gM.isDirty();"), "TRUE");
-  ASSERT_EQ(gAlerts.size(), 1u);
-  EXPECT_NE(gAlerts[0].find("could not be saved"), std::string::npos) << gAlerts[0];
+  // The collection's own alert first, then the control window's.
+  ASSERT_EQ(gAlerts.size(), 2u);
+  EXPECT_EQ(gAlerts[0], "s:Can't open " + blocked + "/c.xml for writing.");
+  EXPECT_NE(gAlerts[1].find("could not be saved"), std::string::npos) << gAlerts[1];
   run("gW.destroy();");
 }
 
@@ -592,10 +594,11 @@ TEST_F(ControlWindow, ExitActsOnTheResultOfTheSave) {
   gQel->WindowsEnabled = 1;
   EXPECT_EQ(run("main();"), "OneWindowMode TRUE\nCollectionWindowOpen TRUE");
   gQel->WindowsEnabled = windows;
-  ASSERT_EQ(gAlerts.size(), 3u);
+  ASSERT_EQ(gAlerts.size(), 4u);
   EXPECT_EQ(gAlerts[0], "q:Save changes to collection before exiting?");
-  EXPECT_NE(gAlerts[1].find("could not be saved"), std::string::npos) << gAlerts[1];
-  EXPECT_EQ(gAlerts[2], "q:Save changes to collection before exiting?");
+  EXPECT_EQ(gAlerts[1], "s:Can't open " + blocked + "/c.xml for writing.");
+  EXPECT_NE(gAlerts[2].find("could not be saved"), std::string::npos) << gAlerts[2];
+  EXPECT_EQ(gAlerts[3], "q:Save changes to collection before exiting?");
   EXPECT_TRUE(fs::exists(file_ + ".bak"));
   EXPECT_TRUE(hasValues(run, {{"gDrovan_tallyhall.CollectionWindowOpen", "FALSE"},
                               {"gDrovan_tallyhall.CollectionWindow == NIL", "1"}}));

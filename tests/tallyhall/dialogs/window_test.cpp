@@ -194,7 +194,8 @@ TEST_F(Window, CloseAfterAMoveMarksTheCollectionDirty) {
 }
 
 // A save that fails leaves the collection dirty, and Close asks again
-// instead of dropping the changes: Yes (the save fails), then No.
+// instead of dropping the changes: Yes (the save fails and says so), then
+// No.
 int gQuestions = 0;
 int yesThenNo(char kind, const char *message) {
   gAlerts.push_back(std::string(1, kind) + ":" + message);
@@ -215,9 +216,10 @@ TEST_F(Window, CloseAfterAFailedSaveAsksAgain) {
   setAlertHook(&yesThenNo);
   command(C::mFileClose);
   setAlertHook(&recordAlert);
-  ASSERT_EQ(gAlerts.size(), 2u);
+  ASSERT_EQ(gAlerts.size(), 3u);
   EXPECT_EQ(gAlerts[0], "q:Save changes before closing collection window?");
-  EXPECT_EQ(gAlerts[1], "q:Save changes before closing collection window?");
+  EXPECT_EQ(gAlerts[1], "s:Can't open " + blocked + "/c.xml for writing.");
+  EXPECT_EQ(gAlerts[2], "q:Save changes before closing collection window?");
   EXPECT_EQ(text("(gDrovan_tallyhall.CollectionWindow == NIL)"), "1");
   ASSERT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
   std::remove(blocked.c_str());

@@ -278,6 +278,31 @@ TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   EXPECT_EQ(beside, 0);
 }
 
+// A collection that is not silent tells its read and save failures through
+// the application's alerts, so a checking run's hook sees each of them.
+TEST_F(CollectionFile, ReadAndSaveFailuresReachTheAlertHook) {
+  recordAlerts();
+  const std::string broken = fixture("errors/02-root.xml");
+  const std::string missingFolder = path("no/such/folder/c.xml");
+  const std::string full = path("full-alert.xml");
+  const std::string golden = readFile(fixture("golden.xml"));
+  writeBytes(full, golden);
+  EXPECT_EQ(run("gTc = new VornCollection(0); 0 <: gTc.open(" + languageLiteral(broken) + ", FALSE);"),
+            "FALSE");
+  EXPECT_EQ(run("gTc = new VornCollection(0); 0 <: gTc.open(" + languageLiteral(full) + ", FALSE);"), "TRUE");
+  EXPECT_EQ(run(save(missingFolder)), "FALSE");
+  {
+    const FileSizeLimit limit(1000);
+    EXPECT_EQ(run(save(full)), "FALSE");
+  }
+  setAlertHook(nullptr);
+  ASSERT_EQ(gAlerts.size(), 3u);
+  EXPECT_EQ(gAlerts[0], "s:Parsing error at line 2 of collection file (" + broken +
+                            ").\n[Expected root tag of <COLLECTION>; found <COLLECTIONS>.]");
+  EXPECT_EQ(gAlerts[1], "s:Can't open " + missingFolder + " for writing.");
+  EXPECT_TRUE(gAlerts[2].starts_with("s:Failed to save collection file (" + full + ").")) << gAlerts[2];
+}
+
 // The rename that puts a save in place needs only the folder's permission:
 // a file nobody may write is refused, a replaced file keeps its mode and
 // owner, and a link keeps pointing at the file that now holds the save.
