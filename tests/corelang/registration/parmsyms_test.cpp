@@ -69,11 +69,13 @@ TEST(ParameterSyms, AParameterAddedLaterKeepsItsPlace) {
   cQelCppProcSym *other = Qel_AddCppFunction("psOther", kQelTypeVoid, const_cast<void *>(fn()));
   Qel_AddCppParm(other, kQelTypeLong, "x");
   Qel_AddCppParm(early, kQelTypeLong, "b");
-  EXPECT_EQ(entries(early->argsAndLocals()), ret(kQelTypeVoid) + " " + entry("a", kQelTypeLong, 8) + " " + entry("b", kQelTypeLong, 16));
+  EXPECT_EQ(entries(early->argsAndLocals()),
+            ret(kQelTypeVoid) + " " + entry("a", kQelTypeLong, 8) + " " + entry("b", kQelTypeLong, 16));
   // Once made, a new parameter's symbol is made at once, at the end.
   Qel_AddCppParm(early, kQelTypeDouble, "c");
-  EXPECT_EQ(entries(early->psym_argsandlocals), ret(kQelTypeVoid) + " " + entry("a", kQelTypeLong, 8) + " " + entry("b", kQelTypeLong, 16) + " " +
-                entry("c", kQelTypeDouble, 24));
+  EXPECT_EQ(entries(early->psym_argsandlocals), ret(kQelTypeVoid) + " " + entry("a", kQelTypeLong, 8) + " " +
+                                                    entry("b", kQelTypeLong, 16) + " " +
+                                                    entry("c", kQelTypeDouble, 24));
   EXPECT_EQ(entries(other->argsAndLocals()), ret(kQelTypeVoid) + " " + entry("x", kQelTypeLong, 8));
 }
 
@@ -93,7 +95,8 @@ TEST(ParameterSyms, ACopyAndAFieldReadSeeTheList) {
   // makes every procedure's.
   ASSERT_NE(Qel_FieldSymLookup(Qel_IDToStructSym(kQelCppProcSymID), "myArgsAndLocals"), nullptr);
   EXPECT_EQ(entries(q->psym_argsandlocals), ret(kQelTypeVoid) + " " + entry("k", kQelTypeLong, 8));
-  EXPECT_EQ(entries(p->psym_argsandlocals), ret(kQelTypeVoid) + " " + entry("n", kQelTypeLong, 8) + " " + entry("m", kQelTypeLong, 16));
+  EXPECT_EQ(entries(p->psym_argsandlocals),
+            ret(kQelTypeVoid) + " " + entry("n", kQelTypeLong, 8) + " " + entry("m", kQelTypeLong, 16));
 }
 
 } // namespace
