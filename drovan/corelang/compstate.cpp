@@ -43,7 +43,7 @@ void Qel_AbandonCompile() {
       proc->psym_flags = old->psym_flags;
       proc->psym_nparams = old->psym_nparams;
       std::memcpy(proc->psym_ptypes, old->psym_ptypes, sizeof proc->psym_ptypes);
-      std::memcpy(static_cast<void *>(proc->psym_defaults), old->psym_defaults, sizeof proc->psym_defaults);
+      Qel_ProcCopyDefaults(proc, old);
       proc->psym_ndefaults = old->psym_ndefaults;
       proc->psym_argsandlocals = old->psym_argsandlocals;
       proc->psym_ralbytes = old->psym_ralbytes;

@@ -583,8 +583,7 @@ void Qel_SymFinishFunc(yvalue *) {
       proc->psym_ndefaults = gClone->psym_ndefaults;
       proc->psym_methodcode = gClone->psym_methodcode;
       std::memcpy(proc->psym_ptypes, gClone->psym_ptypes, sizeof proc->psym_ptypes);
-      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults,
-                  sizeof proc->psym_defaults);
+      Qel_ProcCopyDefaults(proc, gClone);
       proc->psym_argsandlocals = gClone->psym_argsandlocals;
       proc->upsym_nlocals = gClone->upsym_nlocals;
       proc->upsym_codelen = gClone->upsym_codelen;
@@ -644,8 +643,7 @@ void Qel_SymFinishFunc(yvalue *) {
       proc->upsym_nlocals = gClone->upsym_nlocals;
       proc->psym_argsandlocals = gClone->psym_argsandlocals;
       proc->psym_ralbytes = gClone->psym_ralbytes;
-      std::memcpy(static_cast<void *>(proc->psym_defaults), gClone->psym_defaults,
-                  sizeof proc->psym_defaults);
+      Qel_ProcCopyDefaults(proc, gClone);
     }
     if (cls && gQel_StructNowDefining) {
       if (proc->psym_flags & kQelProcInit) {

@@ -15,6 +15,7 @@
 #include "corelang/expglob.h"
 #include "corelang/langmain.h"
 #include "corelang/libload.h"
+#include "corelang/parmsyms.h"
 #include "corelang/procsym.h"
 #include "corelang/qelstring.h"
 #include "corelang/runtime.h"
@@ -83,11 +84,18 @@ bool isRegisteredClass(int32_t id) {
   return id >= kQelTypeObject && id < gQel_NextObjID && Qel_IsClassSym(id);
 }
 
-// The local symbol of a parameter, when names are kept.
+bool keepsName(const char *name) { return gQel_DoCppParmNames && name && *name; }
+
+// The local symbol of a parameter, when names are kept. A native
+// procedure's is made when its list is first read (corelang/parmsyms.h).
 cQelLocalSym *parameterSym(cQelProcSym *proc, const char *name, uint16_t type) {
-  if (!gQel_DoCppParmNames || !name || !*name)
+  if (!keepsName(name))
     return nullptr;
-  return Qel_NewLocalSym(name, type, static_cast<int16_t>(8 * (proc->psym_nparams + 1)));
+  auto offset = static_cast<int16_t>(8 * (proc->psym_nparams + 1));
+  if (proc->typeID() == kQelCppProcSymID &&
+      Qel_DeferParameterSym(static_cast<cQelCppProcSym *>(proc), name, offset))
+    return nullptr;
+  return Qel_NewLocalSym(name, type, offset);
 }
 
 Any noDefault() { return Any::tagged(kQelTypeVoid, 0); }
@@ -522,9 +530,8 @@ void Qel_AddCppParmWithDefault(cQelProcSym *proc, uint16_t type, Any defaultValu
   QEL_ASSERT(proc, "langcpp", 2520);
   if (proc->psym_flags & kQelProcVarArgs)
     Qel_RuntimeError("Attempt to add parameters after varargs position");
-  cQelLocalSym *local = parameterSym(proc, name, type);
-  proc->AddParameter(local, type, defaultValue);
-  sigName(local ? name : "");
+  proc->AddParameter(parameterSym(proc, name, type), type, defaultValue);
+  sigName(keepsName(name) ? name : "");
   sigShort(type);
 }
 

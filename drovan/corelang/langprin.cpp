@@ -11,6 +11,8 @@
 #include "corelang/expglob.h"
 #include "corelang/numtext.h"
 #include "corelang/object.h"
+#include "corelang/parmsyms.h"
+#include "corelang/procsym.h"
 #include "corelang/runtime.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
@@ -241,6 +243,8 @@ void Qel_AppendStruct(cQelObject *object, cQelStructSym *cls, int16_t expand) {
     return;
   if (cls->ssym_super)
     Qel_AppendStruct(object, cls->ssym_super, expand);
+  if (cls->dsym_type == kQelProcSymID) // its list is one of the fields
+    Qel_MakeParameterSyms(static_cast<cQelProcSym *>(object));
   const char *base = reinterpret_cast<const char *>(object);
   for (cQelSym *f = cls->ssym_fields; f; f = f->sym_next) {
     auto *field = static_cast<cQelFieldSym *>(f);

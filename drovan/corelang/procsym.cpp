@@ -8,6 +8,7 @@
 #include "corelang/exception.h"
 #include "corelang/expglob.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/parmsyms.h"
 #include "corelang/srcfile.h"
 #include "corelang/sym.h"
 #include "corelang/symbol.h"
@@ -22,11 +23,48 @@ char **gQel_MethodNames = nullptr;
 int32_t gQel_MethodNameCount = 0;
 int32_t gQel_MaxMethodNames = 0;
 
-cQelProcSym::cQelProcSym(const char *name, uint16_t returnType) : cQelSym(name, returnType) {
-  for (int i = 0; i <= QEL_MAX_PARAMS; ++i) {
-    psym_ptypes[i] = kQelTypeVoid;
-    psym_defaults[i] = Any::tagged(kQelTypeVoid, 0);
+namespace {
+
+constexpr unsigned kDefaultsBytes = sizeof(Any) * (QEL_MAX_PARAMS + 1);
+
+Any noDefault() { return Any::tagged(kQelTypeVoid, 0); }
+
+// Outside the collected memory, and never written.
+Any *sharedNoDefaults() {
+  static Any shared[QEL_MAX_PARAMS + 1];
+  static bool filled = false;
+  if (!filled) {
+    for (Any &d : shared)
+      d = noDefault();
+    filled = true;
   }
+  return shared;
+}
+
+bool ownsDefaults(const cQelProcSym *proc) { return proc->psym_defaults != sharedNoDefaults(); }
+
+Any *newDefaults(const Any *from) {
+  auto *own = static_cast<Any *>(Qel_MemCsAllocate(kDefaultsBytes, 0, 1));
+  std::memcpy(static_cast<void *>(own), from, kDefaultsBytes);
+  return own;
+}
+
+} // namespace
+
+Any *Qel_ProcOwnDefaults(cQelProcSym *proc) {
+  if (!ownsDefaults(proc))
+    proc->psym_defaults = newDefaults(sharedNoDefaults());
+  return proc->psym_defaults;
+}
+
+void Qel_ProcCopyDefaults(cQelProcSym *to, const cQelProcSym *src) {
+  to->psym_defaults = ownsDefaults(src) ? newDefaults(src->psym_defaults) : sharedNoDefaults();
+}
+
+cQelProcSym::cQelProcSym(const char *name, uint16_t returnType)
+    : cQelSym(name, returnType), psym_defaults(sharedNoDefaults()) {
+  for (int i = 0; i <= QEL_MAX_PARAMS; ++i)
+    psym_ptypes[i] = kQelTypeVoid;
 }
 
 void cQelProcSym::AddParameter(cQelLocalSym *local, uint16_t type, Any defaultValue) {
@@ -34,7 +72,11 @@ void cQelProcSym::AddParameter(cQelLocalSym *local, uint16_t type, Any defaultVa
     Qel_RuntimeError("Attempt to add too many parameters to %.40s", SymName());
   ++psym_nparams;
   psym_ptypes[psym_nparams] = type;
-  psym_defaults[psym_nparams] = defaultValue;
+  // A parameter without a default leaves the shared array alone (it holds
+  // "no default" already); one with its own array clears what a former
+  // parameter of that place left.
+  if (ownsDefaults(this) || defaultValue.bits() != noDefault().bits())
+    Qel_ProcOwnDefaults(this)[psym_nparams] = defaultValue;
   psym_ralbytes = static_cast<int16_t>(psym_ralbytes + 8);
   short defType = defaultValue.isTagged() ? defaultValue.typeCode() : kQelTypeDouble;
   if (defType != kQelTypeVoid) {
@@ -86,7 +128,14 @@ int16_t cQelProcSym::fileAndLine(char **file, int32_t *line, int32_t) {
   return 0;
 }
 
+cQelLocalSym *cQelProcSym::argsAndLocals() {
+  Qel_MakeParameterSyms(this);
+  return psym_argsandlocals;
+}
+
 void cQelProcSym::CopyParts() {
+  // The clone shares the original's array until it has its own.
+  Qel_ProcCopyDefaults(this, this);
   for (int i = 1; i <= psym_nparams && i <= QEL_MAX_PARAMS; ++i) {
     Any d = psym_defaults[i];
     if (d.isTagged() && Qel_IsClassSym(d.typeCode() & 0x3FFF) && d.payload())
@@ -94,6 +143,8 @@ void cQelProcSym::CopyParts() {
   }
   if (psym_argsandlocals)
     psym_argsandlocals = static_cast<cQelLocalSym *>(Qel_CopyObject(psym_argsandlocals));
+  else // the copy gets symbols of its own, not a share in the original's run
+    Qel_MakeParameterSyms(this);
   cQelSym::CopyParts();
 }
 
@@ -227,7 +278,7 @@ char *cFnProto(const char *fnName, const char *className) {
     char *n = Qel_SymNameString(code);
     return std::string(n ? n : "");
   };
-  cQelSym *entry = proc->psym_argsandlocals;
+  cQelSym *entry = proc->argsAndLocals();
   if (!(proc->psym_flags & kQelProcInit)) {
     out += typeName(entry ? entry->sym_datatype : proc->sym_datatype);
     out += ' ';

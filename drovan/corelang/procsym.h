@@ -29,7 +29,8 @@ public:
   virtual Any execute(int32_t count, ...);
   virtual Any executeCall(int32_t count, Any *args);
   virtual int16_t fileAndLine(char **file, int32_t *line, int32_t offset);
-  virtual cQelLocalSym *argsAndLocals() { return psym_argsandlocals; }
+  // Makes a native procedure's deferred parameter symbols first.
+  virtual cQelLocalSym *argsAndLocals();
   virtual uint16_t defParmType(int32_t index);
   virtual Any defParmValue(int32_t index);
   virtual uint16_t flags() { return psym_flags; }
@@ -40,7 +41,10 @@ public:
 
   int16_t psym_nparams = -1;
   uint16_t psym_ptypes[QEL_MAX_PARAMS + 1];
-  Any psym_defaults[QEL_MAX_PARAMS + 1];
+  // QEL_MAX_PARAMS + 1 defaults: one array of "no default" shared by every
+  // procedure without any (most native ones), until Qel_ProcOwnDefaults
+  // gives it its own for writing.
+  Any *psym_defaults;
   cQelLocalSym *psym_argsandlocals = nullptr;
   int16_t psym_ralbytes = 0;
   uint16_t psym_flags = 0;
@@ -82,7 +86,15 @@ public:
 
   void *cpsym_function = nullptr;
   cQelStructSym *cpsym_staticclass = nullptr;
+  // The parameter names whose symbols are not made yet (corelang/parmsyms.h),
+  // outside the collected memory; null once they are.
+  char *cpsym_pendingparms = nullptr;
 };
+
+// The procedure's own defaults, made from the shared array on first use.
+Any *Qel_ProcOwnDefaults(cQelProcSym *proc);
+// Gives to the defaults of src (a copy of its own when it has one).
+void Qel_ProcCopyDefaults(cQelProcSym *to, const cQelProcSym *src);
 
 cQelUserProcSym *Qel_NewUserProcSym(const char *name, uint16_t returnType);
 cQelCppProcSym *Qel_NewCppProcSym(const char *name, uint16_t returnType, void *function);

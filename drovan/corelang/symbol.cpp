@@ -7,6 +7,7 @@
 #include "corelang/langcpp.h"
 #include "corelang/lex.h"
 #include "corelang/mem/memcs.h"
+#include "corelang/parmsyms.h"
 #include "drovan/registration.h"
 #include "lowmem/lowregion.h"
 
@@ -296,9 +297,16 @@ cQelSym *Qel_EnumeratorSymLookup(const char *name) {
 
 cQelFieldSym *Qel_FieldSymLookup(cQelStructSym *cls, const char *name) {
   QEL_ASSERT(cls, "symbol", 5);
-  for (; cls; cls = cls->ssym_super)
-    if (cQelSym *f = listLookup(cls->ssym_fields, name))
-      return static_cast<cQelFieldSym *>(f);
+  for (; cls; cls = cls->ssym_super) {
+    cQelSym *f = listLookup(cls->ssym_fields, name);
+    if (!f)
+      continue;
+    // A field of the procedure symbols may be read by offset, past
+    // argsAndLocals(): whatever procedure it is read from has its list.
+    if (cls->dsym_type == kQelProcSymID)
+      Qel_MakeAllParameterSyms();
+    return static_cast<cQelFieldSym *>(f);
+  }
   return nullptr;
 }
 

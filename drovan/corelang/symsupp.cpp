@@ -3,6 +3,7 @@
 #include "corelang/symsupp.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/parmsyms.h"
 #include "corelang/runtime.h"
 #include "corelang/symbol.h"
 
@@ -138,7 +139,7 @@ void cQelProcSym::PrintOut() {
   bool varargs = psym_flags & kQelProcVarArgs;
   Qel_ListLine("\tparameters: %d  ralbytes: %d", psym_nparams - (varargs ? 1 : 0), psym_ralbytes);
   Qel_ListLine("Parameters and Locals:");
-  Qel_PrintOutList(psym_argsandlocals);
+  Qel_PrintOutList(argsAndLocals());
   std::string types = "\tptypes: ";
   int last = psym_nparams - (varargs ? 1 : 0);
   for (int i = 0; i <= last && i <= QEL_MAX_PARAMS; ++i) {

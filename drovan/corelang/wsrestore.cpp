@@ -995,7 +995,7 @@ cQelUserProcSym *Builder::procedure(const ProcRec &p) {
   proc->psym_nparams = r.i16(48);
   for (int32_t k = 0; k <= QEL_MAX_PARAMS; ++k) {
     proc->psym_ptypes[k] = static_cast<uint16_t>(r.i16(50 + 2 * k));
-    proc->psym_defaults[k] = p.defaults[k];
+    Qel_ProcOwnDefaults(proc)[k] = p.defaults[k];
   }
   proc->psym_ralbytes = r.i16(220);
   proc->psym_flags = static_cast<uint16_t>(r.i16(222));
@@ -1028,7 +1028,7 @@ void Builder::fixProcedure(cQelUserProcSym *proc, const ProcRec &p) {
   for (int32_t k = 0; k <= proc->psym_nparams; ++k)
     proc->psym_ptypes[k] = tr(proc->psym_ptypes[k]);
   for (int32_t k = 0; k <= QEL_MAX_PARAMS; ++k) {
-    Any &d = proc->psym_defaults[k];
+    Any &d = Qel_ProcOwnDefaults(proc)[k];
     if (d.isTagged() && d.typeCode() == kQelTypeString)
       d = Any(Qel_CopyString(p.defaultTexts[k].c_str()));
     else if (d.isTagged() && d.typeCode() != kQelTypeVoid)

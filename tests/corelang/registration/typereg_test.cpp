@@ -393,7 +393,7 @@ TEST(Signature, FoldsNamesInGroupsOfFour) {
 // folds to: any change to a built-in name, type, size, offset or
 // enumerator shows here first.
 TEST(Signature, TheBuiltInRegistrationFoldsToItsPinnedValue) {
-  EXPECT_EQ(static_cast<uint32_t>(gQel_BaseSignature), 0xEBBB43F3u);
+  EXPECT_EQ(static_cast<uint32_t>(gQel_BaseSignature), 0xEBBB42A3u);
 }
 
 // The workspace builtins take cBoolean switches (loading initialises by
