@@ -217,7 +217,8 @@ inline bool convertHasType(uint16_t op) {
 
 // Whether the instruction at pc is the join a long's conversion may do.
 inline bool joinsNext(bool fast, int32_t pc, int32_t codeLen) {
-  return fast && pc + 2 <= codeLen && Qel_CodeReadI16(reinterpret_cast<const uint8_t *>(gQel_Code) + pc) == S_S_Cat_S;
+  return fast && pc + 2 <= codeLen &&
+         Qel_CodeReadI16(reinterpret_cast<const uint8_t *>(gQel_Code) + pc) == S_S_Cat_S;
 }
 
 // What S_S_Cat_S makes of a string (NIL: empty) and a long's text, the
