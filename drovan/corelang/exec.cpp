@@ -215,6 +215,27 @@ inline bool convertHasType(uint16_t op) {
          op == X_ArrayConvert_X;
 }
 
+// Whether the instruction at pc is the join a long's conversion may do.
+inline bool joinsNext(bool fast, int32_t pc, int32_t codeLen) {
+  return fast && pc + 2 <= codeLen &&
+         Qel_CodeReadI16(reinterpret_cast<const uint8_t *>(gQel_Code) + pc) == S_S_Cat_S;
+}
+
+// What S_S_Cat_S makes of a string (NIL: empty) and a long's text, the
+// number first when numberFirst, written into slot.
+void catLong(char *slot, const char *text, int32_t value, bool numberFirst) {
+  char digits[kQelLongTextMax];
+  std::size_t ld = Qel_FormatLong(digits, value);
+  std::size_t lt = text ? std::strlen(text) : 0;
+  char *c = Qel_MemStringAlloc(static_cast<unsigned>(lt + ld + 1));
+  char *number = numberFirst ? c : c + lt;
+  if (lt)
+    std::memcpy(numberFirst ? c + ld : c, text, lt);
+  std::memcpy(number, digits, ld);
+  c[lt + ld] = 0;
+  wrP(slot, c);
+}
+
 // ---- Truth -----------------------------------------------------------------------------
 
 inline bool truthL(const char *s) { return qelops::longTrue(rdL(s)); }
@@ -1087,6 +1108,29 @@ op_ReturnSlot_X:
   DISPATCH();
 
   // ---- Conversions ----
+  // A long joined to a string at once ("k" cat i, i cat "k") is written
+  // straight into the joined string: the number's own string would be
+  // garbage at the next instruction. Not while tracing, which shows both.
+op_L_Convert_S:
+  if (joinsNext(table == fastTable, PC, codeLen)) {
+    catLong(UNDER, rdP(UNDER), rdL(SP), false);
+    POP();
+    PC = static_cast<int16_t>(PC + 2);
+    ++gQel_InstCounter;
+    DISPATCH();
+  }
+  convertSlot(op, SP, 0);
+  DISPATCH();
+op_X_L_Convert_X_S:
+  if (joinsNext(table == fastTable, PC, codeLen)) {
+    catLong(UNDER, rdP(SP), rdL(UNDER), true);
+    POP();
+    PC = static_cast<int16_t>(PC + 2);
+    ++gQel_InstCounter;
+    DISPATCH();
+  }
+  convertSlot(L_Convert_S, UNDER, 0);
+  DISPATCH();
 op_L_Convert_D:
 op_D_Convert_L:
 op_L_Convert_C:
@@ -1106,7 +1150,6 @@ op_A_Promote_L:
 op_E_Convert_S:
 op_E_Convert_A:
 op_S_Copy_S:
-op_L_Convert_S:
 op_D_Convert_S:
 op_A_Convert_S:
 op_A_Convert_S_X:
@@ -1152,7 +1195,6 @@ op_X_A_Convert_X_P:
 op_X_E_Convert_X_S:
 op_X_E_Convert_X_A:
 op_X_S_Copy_X_S:
-op_X_L_Convert_X_S:
 op_X_D_Convert_X_S:
 op_X_A_Convert_X_S:
 op_X_A_Convert_X_S_X:

@@ -65,6 +65,10 @@ std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension, 
 std::int32_t Qel_ShortString(std::int32_t byte);
 
 // Conversions.
+// Writes the decimal text of a long (no NUL) into buffer, which holds at
+// least kQelLongTextMax bytes; returns the number of bytes written.
+constexpr std::size_t kQelLongTextMax = 11;
+std::size_t Qel_FormatLong(char *buffer, std::int32_t value);
 char *Qel_PointerToString(const void *pointer);
 char *Qel_ObjectToString(cQelObject *object);
 char *Qel_EnumToString(std::int32_t value, std::int16_t enumType);

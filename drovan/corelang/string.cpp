@@ -588,7 +588,29 @@ std::int16_t Qel_TestFilenameExtension(const char *name, const char *extension, 
 
 // ---- Conversions ---------------------------------------------------------------
 
-char *Qel_LongToString(std::int32_t value) { return formatted("%" PRId32, value); }
+// What printf's "%d" gives, without its parsing: the conversion of a
+// number in a string expression is one of the language's commonest steps.
+std::size_t Qel_FormatLong(char *buffer, std::int32_t value) {
+  // The magnitude as unsigned, so that the most negative long has one.
+  std::uint32_t n = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  std::size_t length = 0;
+  if (value < 0)
+    buffer[length++] = '-';
+  while (count)
+    buffer[length++] = digits[--count];
+  return length;
+}
+
+char *Qel_LongToString(std::int32_t value) {
+  char buffer[kQelLongTextMax];
+  return copyBytes(buffer, Qel_FormatLong(buffer, value));
+}
 
 char *Qel_DoubleToString(double value) {
   char buf[512];
