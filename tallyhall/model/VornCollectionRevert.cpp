@@ -15,7 +15,6 @@
 #include "drovan/ports.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
-#include "forms/TallyDialog.h"
 #include "model/CollectionRunBackup.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
@@ -115,10 +114,11 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   // The backup is copied over the file (beside it, then renamed into
   // place), so that the file is never missing and a failed copy leaves it;
   // a backup that is a link is not taken. Either way the user is told.
-  if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0) && !Tally_RestoreRunBackup(file))
-    Tally_StopAlert(nullptr, ("The collection could not be reverted from " + backup +
-                              "; it is reopened as it was last saved.")
-                                 .c_str());
+  if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0) && !Tally_RestoreRunBackup(file)) {
+    const std::string message =
+        "The collection could not be reverted from " + backup + "; it is reopened as it was last saved.";
+    cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
+  }
   VornCollection *c = create(0);
   cQelFileInfo *info = Qel_FileGetInfo(file.c_str());
   if (info && (info->attributes() & kQelFileReadOnly))

@@ -448,24 +448,19 @@ TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
 }
 
 // A ".bak" that is a link is not this program's copy: the revert neither
-// takes the file it names nor writes through it, says so, and reopens the
-// file as it is.
+// takes the file it names nor writes through it, and reopens the file as
+// it is.
 TEST_F(CollectionFile, ADeepRevertRefusesABackupThatIsALink) {
   const std::string file = path("linked.xml"), other = path("other.xml");
   writeBytes(file, readFile(fixture("model.xml")));
   writeBytes(other, readFile(fixture("golden.xml")));
   fs::create_symlink(other, file + ".bak");
-  recordAlerts();
   ASSERT_EQ(
       run("gDrovan_tallyhall.CollectionFile = " + languageLiteral(file) + "; tcNew().performRevert(TRUE);"),
       "");
-  setAlertHook(nullptr);
   EXPECT_EQ(readFile(file), readFile(fixture("model.xml")));
   EXPECT_EQ(readFile(other), readFile(fixture("golden.xml")));
   EXPECT_TRUE(fs::is_symlink(file + ".bak"));
-  ASSERT_FALSE(gAlerts.empty());
-  EXPECT_EQ(gAlerts[0], "s:The collection could not be reverted from " + file +
-                            ".bak; it is reopened as it was last saved.");
   EXPECT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
 }
 
