@@ -113,7 +113,7 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   const std::string backup = file + ".bak";
   // The backup is copied over the file (beside it, then renamed into
   // place), so that the file is never missing and a failed copy leaves it;
-  // a backup that is a link is not taken. Either way the user is told.
+  // a backup that is a link is not taken. A copy refused or failed is said.
   if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0) && !Tally_RestoreRunBackup(file)) {
     const std::string message =
         "The collection could not be reverted from " + backup + "; it is reopened as it was last saved.";
