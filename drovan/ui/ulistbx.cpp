@@ -69,7 +69,12 @@ cQelComboBox *comboBoxInit(cQelObject *, cQelWindow *parent, double x, double y,
   if (kind == Contents::Refused)
     Qel_RuntimeError("Combo box initialization requires text string or one-dimensional string array");
   auto *box = Qel_NewForLanguage<cQelComboBox>(parent, r.x, r.y, r.width, r.height, visible, editable);
-  return withContents(box, contents, kind);
+  withContents(box, contents, kind);
+  // Appended items leave none current: the first one is, as after a fill,
+  // so that a read-only combo does not show an empty face.
+  if (kind == Contents::Items && box->nItems() > 0)
+    box->selectItem(0, 1, 0, 0);
+  return box;
 }
 
 void appendItemEntry(L *self, const char *text) {

@@ -94,15 +94,18 @@ void cQelApplication::handleWIN32ActivateWindow(cQelScreenWindow *window) {
     return;
   // The frame shows the menu bar of the active child, or its own.
   cQelMenuBar *bar = window->myMenuBar ? window->myMenuBar : myOwnMenuBar;
-  if (bar == myMenuBar)
-    return;
-  myMenuBar = bar;
-  HMENU menu = bar ? bar->menuHandle() : nullptr;
-  HMENU windowMenu =
-      window->myWindowMenuHandleGet() ? window->myWindowMenuHandleGet() : myWindowMenuHandleGet();
-  SendMessage(mdiClientHandle(), WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
-              reinterpret_cast<LPARAM>(windowMenu));
-  DrawMenuBar(toShellWindowHandle());
+  if (bar != myMenuBar) {
+    myMenuBar = bar;
+    HMENU menu = bar ? bar->menuHandle() : nullptr;
+    HMENU windowMenu =
+        window->myWindowMenuHandleGet() ? window->myWindowMenuHandleGet() : myWindowMenuHandleGet();
+    SendMessage(mdiClientHandle(), WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
+                reinterpret_cast<LPARAM>(windowMenu));
+    DrawMenuBar(toShellWindowHandle());
+  }
+  // And its status and tool bars, copied afresh: a copy made earlier
+  // would show a child no longer active, or one since closed.
+  Qel_wShowChildBarsInFrame(this, window);
 }
 
 void cQelApplication::addTopmost(cQelScreenWindow *window) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <type_traits>
 
 namespace {
 
@@ -37,19 +38,42 @@ bool isActiveMDIChild(cQelScreenWindow *window) {
   return window->myIsMDI && app && app != window && app->activeMDIChild() == window;
 }
 
-// The frame shows a copy of the active child's bar sharing its window:
-// the bar shown before is hidden, the copy shown when both flags say so.
+// The frame's copy of a child's bar shares only its Win32 window: the
+// links of the child's window list and of the bar's buttons stay with the
+// bar, so that nothing reached through the copy outlives them.
+template <typename Bar>
+Bar *frameCopy(Bar *bar) {
+  auto *copy = static_cast<Bar *>(Qel_MemObjectClone(bar));
+  copy->myNextSibling = copy->myPrevSibling = nullptr;
+  copy->myFirstChild = copy->myLastChild = nullptr;
+  if constexpr (std::is_same_v<Bar, cQelToolBar>)
+    copy->myFirstButton = copy->myLastButton = nullptr;
+  return copy;
+}
+
+// The frame shows next (a copy of the active child's bar sharing its
+// window, or its own) in place of shown: the bar shown before is hidden,
+// next shown when both flags say so. False when it shows the same window.
+template <typename Bar>
+bool showInFrame(Bar *next, Bar *&shown, std::int32_t showFlag) {
+  HWND before = shown ? shown->toWindowHandle() : nullptr;
+  HWND after = next ? next->toWindowHandle() : nullptr;
+  shown = next;
+  if (next)
+    next->myVisible = next->myVisible && showFlag;
+  if (before == after)
+    return false;
+  if (before)
+    ShowWindow(before, SW_HIDE);
+  if (next && next->myVisible)
+    ShowWindow(after, SW_SHOW);
+  return true;
+}
+
 template <typename Bar>
 void showCopyInFrame(Bar *bar, Bar *&shown, std::int32_t showFlag) {
-  cQelApplication *app = bar->myOwner->myApplication;
-  auto *copy = static_cast<Bar *>(Qel_MemObjectClone(bar));
-  if (shown && shown->toWindowHandle() && shown->toWindowHandle() != bar->toWindowHandle())
-    ShowWindow(shown->toWindowHandle(), SW_HIDE);
-  shown = copy;
-  copy->myVisible = bar->myVisible && showFlag;
-  if (copy->myVisible)
-    ShowWindow(copy->toWindowHandle(), SW_SHOW);
-  app->adjustClientSize();
+  showInFrame(frameCopy(bar), shown, showFlag);
+  bar->myOwner->myApplication->adjustClientSize();
 }
 
 // After a bar was shown or hidden: the frame's copy follows it, else the
@@ -118,6 +142,15 @@ LRESULT CALLBACK toolBarClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 } // namespace
+
+void Qel_wShowChildBarsInFrame(cQelApplication *app, cQelScreenWindow *child) {
+  cQelStatusBar *status = child->myStatusBar ? frameCopy(child->myStatusBar) : app->myOwnStatusBar;
+  cQelToolBar *tools = child->myToolBar ? frameCopy(child->myToolBar) : app->myOwnToolBar;
+  bool changed = showInFrame(status, app->myStatusBar, app->myShowStatusBar);
+  changed = showInFrame(tools, app->myToolBar, app->myShowToolBar) || changed;
+  if (changed)
+    app->adjustClientSize();
+}
 
 // ---- Status bar ----
 

@@ -116,4 +116,9 @@ public:
   cQelToolBar *myToolBar = nullptr;
 };
 
+// An MDI child became active: the frame shows copies of its status and
+// tool bars, or its own bars for the bars the child lacks, and lays itself
+// out again when either changed.
+void Qel_wShowChildBarsInFrame(cQelApplication *app, cQelScreenWindow *child);
+
 #endif

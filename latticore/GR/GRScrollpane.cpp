@@ -510,11 +510,12 @@ std::int32_t grdScrollPane::horzScrollResizeMaxAmt(std::int32_t dispatch, std::i
   if (width < 0)
     width = daWidth();
   // Walk left from the last column while the columns fit: the leftmost
-  // column that still shows the last one whole.
+  // column that still shows the last one whole. Column 0 is the row head,
+  // counted once already: columns that fit beside it need no bar.
   std::int32_t sum = rowHeadWidth(kGrdVirtual);
   std::int32_t n = myColLimit;
   while (n >= 0) {
-    std::int32_t w = colWidth(kGrdVirtual, n, 1);
+    std::int32_t w = n > 0 ? colWidth(kGrdVirtual, n, 1) : 0;
     if (sum + w >= width)
       break;
     sum += w;

@@ -776,9 +776,12 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
   // copied: the writer replaces the file only once the new one is whole,
   // and a failed save (which says so) leaves the collection dirty. A copy
   // that failed is said; the save goes ahead.
-  if (Tally_KeepRunBackup(file) == RunBackupResult::kFailed)
+  // The file as named (a portable drive's letter) lies below the drive's
+  // mount point on this system: the copy and the save go there.
+  const std::string mounted = Tally_MountedPath(file);
+  if (Tally_KeepRunBackup(file, mounted) == RunBackupResult::kFailed)
     Tally_StopAlert(this, Tally_RunBackupFailure(file).c_str());
-  coll->saveAsXML(kTallyVirtual, const_cast<char *>(file), 1, 0, nullptr);
+  coll->saveAsXML(kTallyVirtual, Qel_CopyString(mounted.c_str()), 1, 0, nullptr);
 }
 
 // ---- Registration -------------------------------------------------------------------------

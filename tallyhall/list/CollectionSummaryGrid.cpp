@@ -378,10 +378,15 @@ void CollectionSummaryGrid::saveColumnInfo(std::int32_t dispatch) {
     for (std::int32_t i = 0; i < nFields; ++i)
       listed += field(i) && field(i)->listIndex(kTallyVirtual) >= 1;
     bool changed = myNCols != 1 + listed;
+    // Only the order counts: a file whose list positions have a gap (1, 2,
+    // 4) is renumbered below without being changed by the user.
+    std::int32_t previous = 0;
     for (std::int32_t c = 2; c <= myNCols && !changed; ++c) {
       VornCollectionEntry *f = columnField(colMap(kTallyVirtual, c));
-      changed = f->listIndex(kTallyVirtual) != c - 1 ||
+      const std::int32_t index = f->listIndex(kTallyVirtual);
+      changed = index <= previous ||
                 f->width(kTallyVirtual) != static_cast<std::int32_t>(colWidthChars(kTallyVirtual, c));
+      previous = index;
     }
     if (changed)
       coll->setDirty(kTallyVirtual, 1);

@@ -88,6 +88,34 @@ RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &
   return RunBackupResult::kKept;
 }
 
+bool Tally_RestoreRunBackup(const std::string &file) {
+  if (file.empty())
+    return false;
+  const std::string backup = Qel_LocalSystemPath(file.c_str()) + ".bak";
+  const int in = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  struct stat st;
+  std::FILE *source = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(in, "rb") : nullptr;
+  if (!source) {
+    ::close(in);
+    return false;
+  }
+  QelFileReplacement destination(file.c_str());
+  std::FILE *out = destination.open("wb");
+  bool ok = out != nullptr;
+  char buffer[1 << 16];
+  while (ok) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, source);
+    ok = std::fwrite(buffer, 1, n, out) == n;
+    if (n < sizeof buffer)
+      break;
+  }
+  ok = ok && !std::ferror(source);
+  std::fclose(source);
+  return ok && destination.commit();
+}
+
 std::string Tally_RunBackupFailure(const std::string &file) {
   return "The previous version of the collection could not be kept as " + file +
          ".bak; the collection is saved without that backup copy.";

@@ -24,6 +24,13 @@ enum class RunBackupResult {
 // (file, when given, is where it lies on this system).
 RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &file = {});
 
+// Deep revert: the run's copy (file + ".bak") copied back over file, which
+// is replaced as a save replaces it. Only a plain file is taken and the
+// name is not followed: a link there was not made by this program, and
+// following it would put some other file in the collection's place. False,
+// with file untouched, when there is no such copy or the copy failed.
+bool Tally_RestoreRunBackup(const std::string &file);
+
 // What the user is told when the copy for file failed; the save goes on.
 std::string Tally_RunBackupFailure(const std::string &file);
 

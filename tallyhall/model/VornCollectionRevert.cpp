@@ -17,6 +17,7 @@
 #include "drovan/ports.h"
 #include "drovan/registration.h"
 #include "drovan/windows.h"
+#include "model/CollectionRunBackup.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
 
@@ -109,12 +110,16 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
     g.CollectionWindowOpen = 0;
     g.CollectionWindow = nullptr;
   }
-  const std::string file = g.CollectionFile ? g.CollectionFile : "";
+  const std::string file = Tally_MountedPath(g.CollectionFile ? g.CollectionFile : "");
   const std::string backup = file + ".bak";
   // The backup is copied over the file (beside it, then renamed into
-  // place), so that the file is never missing and a failed copy leaves it.
-  if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0))
-    Qel_FileCopy(backup.c_str(), file.c_str(), 0);
+  // place), so that the file is never missing and a failed copy leaves it;
+  // a backup that is a link is not taken. A copy refused or failed is said.
+  if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0) && !Tally_RestoreRunBackup(file)) {
+    const std::string message =
+        "The collection could not be reverted from " + backup + "; it is reopened as it was last saved.";
+    cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
+  }
   VornCollection *c = create(0);
   cQelFileInfo *info = Qel_FileGetInfo(file.c_str());
   if (info && (info->attributes() & kQelFileReadOnly))

@@ -4,6 +4,7 @@
 // set from the window's conditions.
 #include <cassert>
 
+#include "base/AppPreferences.h"
 #include "base/tallyhall.h"
 #include "drovan/files.h"
 #include "list/CollectionSummaryGrid.h"
@@ -195,7 +196,7 @@ CollectionMenuConditions CollectionViewer::menuConditions() {
     c.profiles = profiles && profiles->size() > 0;
   }
   const char *file = gDrovan_tallyhall.CollectionFile;
-  c.fileOnDisk = file && *file && Qel_FileExists(file, 0);
+  c.fileOnDisk = file && *file && Qel_FileExists(Tally_MountedPath(file).c_str(), 0);
   c.sessionBackup = Tally_SessionBackup();
   c.details = inItemDetailMode(V) != 0;
   c.recordShown = c.details && currentlySelectedRow(V) >= 0;

@@ -971,6 +971,14 @@ TEST_F(GridPane, ScrollAmountsAndPages) {
             "16 -1 5 208");
   EXPECT_EQ(errorOf([&] { pane_->scrollAmount(0); }), "Assert Failure: file GR/GRScrollpane line 1985");
   EXPECT_EQ(run("gtPn.scrollLeftOrRight(-5);"), "error: Assert Failure: file GR/GRScrollpane line 1505");
+  // Three columns of 80 pixels beside the row head of 16 fit in 260 (no
+  // bar: the row head counts once), not in 250 (the bar starts at 3).
+  EXPECT_EQ(
+      run("gtPn.colLimitSet(3); long gtCol; for (gtCol = 1; gtCol <= 3; gtCol++) "
+          "gtPn.colWidthCharsSet(gtCol, 10.0);\n"
+          "0 <: gtPn.horzScrollResizeMaxAmt(260) <: \" \" <: gtPn.horzScrollResizeMaxAmt(257) <: \" \" <: "
+          "gtPn.horzScrollResizeMaxAmt(250);"),
+      "1 1 3");
 }
 
 TEST_F(GridWindow, DrawingACell) {

@@ -290,6 +290,60 @@ TEST(BarsMdi, TheFrameShowsACopyOfTheActiveChildsStatusBar) {
   gQel->UserApplication = nullptr;
 }
 
+// The frame shows copies of the active child's bars, made as it becomes
+// active, and its own while a child without bars is active or once the
+// child is closed. A copy shares only the bar's window: not the links of
+// the child's window list, nor the bar's buttons.
+TEST(BarsMdi, TheFrameFollowsTheActiveChildsBarsAndDropsThemWithTheChild) {
+  wintest::Harness harness;
+  gQel->UserApplication = nullptr;
+  auto *app = new cQelApplication("app", 10, 10, 600, 400, 1, 0, 1, nullptr);
+  gQel->UserApplication = app;
+  auto *ownStatus = new cQelStatusBar(app, "Frame", 1);
+  auto *ownTools = new cQelToolBar(app, 1);
+  auto *one = new LoggingWindow(app, 10, 10, 200, 150, 15 | kQelWinIsMDIMember);
+  auto *two = new LoggingWindow(app, 40, 40, 200, 150, 15 | kQelWinIsMDIMember);
+  harness.runUntilIdle();
+  HWND client = app->mdiClientHandle();
+  auto activate = [&](cQelScreenWindow *w) {
+    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->toShellWindowHandle()), 0);
+    harness.runUntilIdle();
+  };
+  activate(one);
+  auto *status = new cQelStatusBar(one, "One", 1);
+  auto *tools = new cQelToolBar(one, 1);
+  std::string face = writeFace("tool7.bmp", RGB(0, 120, 0));
+  auto *button = new cQelToolButton(tools, "Seven", 7, face.c_str(), 0, 4);
+  harness.runUntilIdle();
+  auto frameShows = [&](cQelWindow *frameBar, cQelWindow *bar) {
+    return frameBar && frameBar->toWindowHandle() == bar->toWindowHandle() &&
+           IsWindowVisible(bar->toWindowHandle());
+  };
+  EXPECT_TRUE(frameShows(app->myStatusBar, status));
+  EXPECT_TRUE(frameShows(app->myToolBar, tools));
+  activate(two);
+  EXPECT_EQ(app->myStatusBar, ownStatus);
+  EXPECT_EQ(app->myToolBar, ownTools);
+  EXPECT_TRUE(IsWindowVisible(ownStatus->toWindowHandle()));
+  EXPECT_FALSE(IsWindowVisible(status->toWindowHandle()));
+  activate(one);
+  ASSERT_TRUE(frameShows(app->myStatusBar, status));
+  ASSERT_TRUE(frameShows(app->myToolBar, tools));
+  EXPECT_FALSE(IsWindowVisible(ownStatus->toWindowHandle()));
+  EXPECT_EQ(status->myNextSibling, tools);
+  EXPECT_EQ(app->myStatusBar->myNextSibling, nullptr);
+  EXPECT_EQ(app->myToolBar->myPrevSibling, nullptr);
+  EXPECT_EQ(app->myToolBar->myFirstButton, nullptr);
+  EXPECT_EQ(app->myToolBar->buttonGet(button->myID), button) << "the shared window finds the button";
+  one->destroy();
+  harness.runUntilIdle();
+  EXPECT_EQ(app->myStatusBar, ownStatus);
+  EXPECT_EQ(app->myToolBar, ownTools);
+  EXPECT_TRUE(IsWindowVisible(ownStatus->toWindowHandle()));
+  EXPECT_EQ(tools->myFirstButton, nullptr);
+  gQel->UserApplication = nullptr;
+}
+
 // What menus and bars look like: a window with a menu bar, a tool bar and
 // a status bar, and an open menu with its submenu.
 TEST_F(BarsTest, MenusAndBarsMatchTheirGoldenImages) {

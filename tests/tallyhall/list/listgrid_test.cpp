@@ -172,6 +172,23 @@ TEST_F(ListGrid, SaveColumnInfo) {
                               {"lgC.getField(\"ID\").listIndex()", "-1"},
                               {"lgC.getField(\"Price\").width()", "15"},
                               {"gDrovan_tallyhall.DefaultGridRowHeight > 0", "1"}}));
+  // Stored positions with a gap, in the columns' order, are no change (a
+  // file opened and closed untouched asks nothing) and are renumbered; out
+  // of the columns' order they are one.
+  struct Gap {
+    int title, size;
+    const char *dirty;
+  } gaps[] = {{5, 7, "FALSE"}, {9, 8, "TRUE"}};
+  for (const Gap &g : gaps) {
+    ASSERT_EQ(run("lgC.getField(\"Title\").setListIndex(" + std::to_string(g.title) +
+                  "); lgC.getField(\"Size\").setListIndex(" + std::to_string(g.size) +
+                  "); lgC.setDirty(FALSE); lgG.saveColumnInfo();"),
+              "");
+    EXPECT_TRUE(hasValues(run, {{"lgC.isDirty()", g.dirty},
+                                {"lgC.getField(\"Title\").listIndex()", "3"},
+                                {"lgC.getField(\"Size\").listIndex()", "4"}}))
+        << g.title << ", " << g.size;
+  }
 }
 
 TEST_F(ListGrid, MultiDeleteMarking) {

@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "corelang/array.h"
 #include "corelang/prefs.h"
+#include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
 
 namespace {
@@ -303,6 +305,47 @@ TEST_F(Master, SavesFollowLinksAndAKillDuringTheSecondLeavesTheFirst) {
   EXPECT_EQ(slurp(target), first);
   EXPECT_EQ(slurp(link + ".bak"), "v0");
   EXPECT_EQ(run("0 <: cmC.isDirty(); gDrovan_tallyhall.CollectionFile = \"\";"), "FALSE");
+  fs::remove_all(dir);
+}
+
+// A collection on a portable drive started with "-TD<letter>=<mount
+// point>" is named by the drive's letter and lies below the mount point:
+// the save, the run's ".bak" and a deep revert all go there.
+TEST_F(Master, APortableDrivesCollectionIsSavedAndRevertedBelowItsMountPoint) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("tallyhall-drive-" + std::to_string(getpid()));
+  fs::create_directories(dir / "x");
+  const std::string file = (dir / "x" / "c.xml").string();
+  auto slurp = [](const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::ofstream(file) << "v0";
+  std::string argument = "-TDQ=" + dir.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(run("0 <: processThumbDrive();"), "1");
+  gQel->UserArguments = nullptr;
+  recordAlerts();
+  ASSERT_EQ(run("CollectionMaster cmP = new CollectionMaster(\"C\", 0, 0, 40, 30, FALSE, cwWinDefaultStyle, "
+                "cwCoordsPixels);\n"
+                "cmP.userDataSet(cmC); gDrovan_tallyhall.CollectionFile = \"Q:\\\\x\\\\c.xml\"; "
+                "gDrovan_tallyhall.CollectionBackedUp = NIL; cmC.setDirty(TRUE); cmP.saveCollection(); "
+                "0 <: cmC.isDirty();"),
+            "FALSE");
+  EXPECT_EQ(slurp(file + ".bak"), "v0");
+  const std::string saved = slurp(file);
+  EXPECT_NE(saved.find("<COLLECTION>"), std::string::npos) << saved;
+  // The deep revert puts the run's copy back in place and reads it there.
+  std::ofstream(file + ".bak") << saved;
+  std::ofstream(file) << "spoilt";
+  ASSERT_EQ(run("cmC.performRevert(TRUE);"), "");
+  setAlertHook(nullptr);
+  EXPECT_EQ(slurp(file), saved);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{});
+  EXPECT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
   fs::remove_all(dir);
 }
 

@@ -472,6 +472,23 @@ TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
   EXPECT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
 }
 
+// A ".bak" that is a link is not this program's copy: the revert neither
+// takes the file it names nor writes through it, and reopens the file as
+// it is.
+TEST_F(CollectionFile, ADeepRevertRefusesABackupThatIsALink) {
+  const std::string file = path("linked.xml"), other = path("other.xml");
+  writeBytes(file, readFile(fixture("model.xml")));
+  writeBytes(other, readFile(fixture("golden.xml")));
+  fs::create_symlink(other, file + ".bak");
+  ASSERT_EQ(
+      run("gDrovan_tallyhall.CollectionFile = " + languageLiteral(file) + "; tcNew().performRevert(TRUE);"),
+      "");
+  EXPECT_EQ(readFile(file), readFile(fixture("model.xml")));
+  EXPECT_EQ(readFile(other), readFile(fixture("golden.xml")));
+  EXPECT_TRUE(fs::is_symlink(file + ".bak"));
+  EXPECT_EQ(run("gDrovan_tallyhall.CollectionFile = \"\";"), "");
+}
+
 // 20,000 records with images: read, saved and read again unchanged.
 TEST_F(CollectionFile, TwentyThousandRecordsOpenSaveAndReopen) {
   std::string text =
