@@ -597,26 +597,24 @@ constexpr std::size_t kKeyHead = 32;
 struct SortEntry {
   unsigned char head[kKeyHead];
   const char *key;
-  std::size_t length;
   std::int32_t orig;
   std::int32_t at;
 };
 
-SortEntry sortEntry(CollectionSortStruct *row, std::int32_t at) {
-  SortEntry e{};
+void fillEntry(SortEntry &e, CollectionSortStruct *row, std::int32_t at) {
   e.key = row->mySortKey ? row->mySortKey : "";
-  e.length = std::strlen(e.key);
-  std::memcpy(e.head, e.key, std::min(e.length, kKeyHead));
+  const std::size_t length = strnlen(e.key, kKeyHead);
+  std::memcpy(e.head, e.key, length);
+  std::memset(e.head + length, 0, kKeyHead - length);
   e.orig = row->myOrigDataRow;
   e.at = at;
-  return e;
 }
 
-// Byte order of the keys, as strcmp gives it: equal heads with a zero in
-// them are equal keys, longer ones compare on from the head's end.
+// Byte order of the keys, as strcmp gives it: equal heads that end in a
+// zero are equal keys (a key holds none), full ones compare on from there.
 int compareKeys(const SortEntry &a, const SortEntry &b) {
   const int c = std::memcmp(a.head, b.head, kKeyHead);
-  if (c != 0 || a.length < kKeyHead || b.length < kKeyHead)
+  if (c != 0 || a.head[kKeyHead - 1] == 0)
     return c;
   return std::strcmp(a.key + kKeyHead, b.key + kKeyHead);
 }
@@ -627,15 +625,14 @@ void SortCollectionRows(cQelArray *rows, bool keyed) {
   if (!rows || rows->nElements() < 2)
     return;
   const std::int32_t n = rows->nElements();
-  std::vector<SortEntry> order;
-  order.reserve(static_cast<std::size_t>(n));
+  std::vector<SortEntry> order(static_cast<std::size_t>(n));
   std::vector<CollectionSortStruct *> was(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     auto *row = static_cast<CollectionSortStruct *>(rows->getPointer(i));
     if (!row)
       Qel_RuntimeError("Attempt to sort array with NIL array elements");
     was[static_cast<std::size_t>(i)] = row;
-    order.push_back(sortEntry(row, i));
+    fillEntry(order[static_cast<std::size_t>(i)], row, i);
   }
   // Ties of key and record keep the rows' order: the sort is stable.
   auto before = [keyed](const SortEntry &a, const SortEntry &b) {
