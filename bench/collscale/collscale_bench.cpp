@@ -178,7 +178,7 @@ std::vector<int> sizesWanted() {
 }
 
 // Where a run of one size writes its figures for the run of all sizes:
-// lines "name ms".
+// lines "name ms", names without blanks.
 std::FILE *resultsFile() {
   const char *path = std::getenv("COLLSCALE_RESULTS");
   return path ? std::fopen(path, "a") : nullptr;
@@ -256,7 +256,7 @@ void runOneSize(int records) {
   std::map<std::string, double> first;
   // The first rows come before any sort key: the repeats, which sort by
   // the two keys, compare with the rows built after the sort.
-  record("rows (unsorted)",
+  record("rows-unsorted",
          phase("rows with their sort keys (unsorted)",
                "bsM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, cwWinDefaultStyle, "
                "cwCoordsPixels); bsM.userDataSet(bsC); " +
@@ -331,9 +331,9 @@ void runSizes(const std::vector<int> &sizes) {
   std::printf("\n%-28s %12d %12d %8s  (n log n: %.1f)\n", "processor ms", sizes.front(), sizes.back(), "growth",
               allowed);
   int over = 0;
-  for (const char *name : {"open", "save", "rows (unsorted)", "sort", "subset", "rows", "search"}) {
+  for (const char *name : {"open", "save", "rows-unsorted", "sort", "subset", "rows", "search"}) {
     const double growth = b[name] / a[name];
-    const bool ok = growth <= allowed;
+    const bool ok = a[name] > 0 && growth <= allowed;
     over += !ok;
     std::printf("%-28s %12.1f %12.1f %8.2f  %s\n", name, a[name], b[name], growth, ok ? "ok" : "OVER");
   }
@@ -342,12 +342,12 @@ void runSizes(const std::vector<int> &sizes) {
                            "search/repeat2"}) {
     const std::string first(name, std::strchr(name, '/'));
     const double r0 = a[name] / a[first], r1 = b[name] / b[first];
-    const bool ok = r0 <= 1.2 && r1 <= 1.2;
+    const bool ok = a[name] > 0 && b[name] > 0 && r0 <= 1.2 && r1 <= 1.2;
     over += !ok;
     std::printf("%-28s %12.2f %12.2f %8s  %s\n", name, r0, r1, "", ok ? "ok" : "OVER");
   }
   auto target = [&](const char *what, double value, double most, const char *unit) {
-    const bool ok = value >= 0 && value <= most;
+    const bool ok = value > 0 && value <= most;
     over += !ok;
     std::printf("%-41s %12.2f %s (at most %.1f)  %s\n", what, value, unit, most, ok ? "ok" : "OVER");
   };

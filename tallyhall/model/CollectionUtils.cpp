@@ -502,6 +502,22 @@ std::string Tally_SortOrderText(VornCollection *mc) {
   return order;
 }
 
+namespace {
+
+// Qel_ToUpper of each byte alone, asked once: the core's table is fixed.
+const unsigned char *coreUpperCase() {
+  static unsigned char table[256];
+  static bool made = false;
+  for (int b = 1; b < 256 && !made; ++b) {
+    const char one[2] = {static_cast<char>(b), 0};
+    table[b] = static_cast<unsigned char>(*Qel_ToUpper(one));
+  }
+  made = true;
+  return table;
+}
+
+} // namespace
+
 CollectionSortKeyMaker::CollectionSortKeyMaker(VornCollection *mc, cQelArray *private_key) {
   if (!mc)
     Qel_RuntimeError("GenerateCollectionSortKey: no collection given");
@@ -517,18 +533,14 @@ CollectionSortKeyMaker::CollectionSortKeyMaker(VornCollection *mc, cQelArray *pr
     parts_.push_back({field->editIndex(1), field->type(1), field->isIDNumber(1) && mc->idsAreNumeric(1),
                       sortKey->myAscending != 0});
   }
-  if (parts_.empty())
-    return;
   // The core's upper case, byte by byte; with double-byte text on, the
   // core's own function, which keeps the pairs whole.
   char probe[3] = {'\x81', 'a', 0};
-  bytewise_ = Qel_ToUpper(probe)[1] == 'A';
-  for (int b = 1; b < 256 && bytewise_; ++b) {
-    const char one[2] = {static_cast<char>(b), 0};
-    upper_[b] = static_cast<unsigned char>(*Qel_ToUpper(one));
-  }
-  upper_[0] = 0;
+  bytewise_ = !parts_.empty() && Qel_ToUpper(probe)[1] == 'A';
+  if (bytewise_)
+    upper_ = coreUpperCase();
 }
+
 
 // The value's first bytes upper-cased, in upperText_.
 void CollectionSortKeyMaker::upperInto(const char *value) {

@@ -60,7 +60,7 @@ private:
 
   std::vector<Part> parts_;
   bool bytewise_ = false;
-  unsigned char upper_[256] = {};
+  const unsigned char *upper_ = nullptr;
   std::string key_, upperText_, clean_;
 };
 
