@@ -23,20 +23,20 @@
 // The collected memory is sized as the core sizes it (DROVAN_MEM overrides).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -199,7 +199,8 @@ double xmllintMs(const std::string &file) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const int failed = posix_spawnp(&pid, "xmllint", &actions, nullptr, const_cast<char *const *>(argv), environ);
+  const int failed =
+      posix_spawnp(&pid, "xmllint", &actions, nullptr, const_cast<char *const *>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed)
     return -1;
@@ -247,8 +248,8 @@ void runOneSize(int records) {
   record("open", open);
   const double lint = xmllintMs(in);
   if (lint > 0) {
-    std::printf("%-44s %9.1f ms of processor time; open / xmllint %.2f\n", "xmllint --stream (same file)", lint,
-                open / lint);
+    std::printf("%-44s %9.1f ms of processor time; open / xmllint %.2f\n", "xmllint --stream (same file)",
+                lint, open / lint);
     record("xmllint", lint);
   }
   record("save", phase("save", "bsOk = bsC.saveAsXML(\"" + out + "\", FALSE); 0 <: bsOk;"));
@@ -287,7 +288,6 @@ void runOneSize(int records) {
   home.remove();
 }
 
-
 // Each size in a process of its own (the core is set up once a process),
 // then the growth of every phase from the first size to the last.
 void runSizes(const std::vector<int> &sizes) {
@@ -299,7 +299,8 @@ void runSizes(const std::vector<int> &sizes) {
     const std::string records = "COLLSCALE_RECORDS=" + std::to_string(n);
     const std::string resultsVar = "COLLSCALE_RESULTS=" + results.string();
     const std::string fileVar =
-        given ? "COLLSCALE_FILE=" + (fs::path(given) / ("collscale-" + std::to_string(n) + ".xml")).string() : "";
+        given ? "COLLSCALE_FILE=" + (fs::path(given) / ("collscale-" + std::to_string(n) + ".xml")).string()
+              : "";
     std::vector<char *> env;
     for (char **e = environ; *e; ++e)
       if (std::strncmp(*e, "COLLSCALE_", 10) != 0)
@@ -328,8 +329,8 @@ void runSizes(const std::vector<int> &sizes) {
   const double n0 = sizes.front(), n1 = sizes.back();
   const double allowed = n1 * std::log(n1) / (n0 * std::log(n0));
   auto &a = figures.front(), &b = figures.back();
-  std::printf("\n%-28s %12d %12d %8s  (n log n: %.1f)\n", "processor ms", sizes.front(), sizes.back(), "growth",
-              allowed);
+  std::printf("\n%-28s %12d %12d %8s  (n log n: %.1f)\n", "processor ms", sizes.front(), sizes.back(),
+              "growth", allowed);
   int over = 0;
   for (const char *name : {"open", "save", "rows-unsorted", "sort", "subset", "rows", "search"}) {
     const double growth = b[name] / a[name];

@@ -541,7 +541,6 @@ CollectionSortKeyMaker::CollectionSortKeyMaker(VornCollection *mc, cQelArray *pr
     upper_ = coreUpperCase();
 }
 
-
 // The value's first bytes upper-cased, in upperText_.
 void CollectionSortKeyMaker::upperInto(const char *value) {
   const std::size_t n = std::min(std::strlen(value), kMaxTextComponent);

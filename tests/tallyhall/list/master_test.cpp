@@ -155,8 +155,13 @@ TEST_F(Master, ContainsScansTheCleanedText) {
   struct Case {
     const char *relation, *match, *rows;
   } cases[] = {
-      {"=", "ffe", "3 4 "},  {"=", "OFFEE", "3 4 "}, {"=", "a c", "4 "}, {"=", "a | c", ""},
-      {"=", "", "0 1 2 3 4 5 "}, {"!", "ee", "0 1 2 5 "}, {"=", "sar", "0 1 "},
+      {"=", "ffe", "3 4 "},
+      {"=", "OFFEE", "3 4 "},
+      {"=", "a c", "4 "},
+      {"=", "a | c", ""},
+      {"=", "", "0 1 2 3 4 5 "},
+      {"!", "ee", "0 1 2 5 "},
+      {"=", "sar", "0 1 "},
       {"=", "coffee coffee coffee coffee coffee coffee coffee coffee coffee coffee coffee", ""}, // over 64
   };
   for (const Case &c : cases)
@@ -170,9 +175,12 @@ TEST_F(Master, AccentedMatchStrings) {
   struct Case {
     const char *field, *relation, *match, *rows;
   } cases[] = {
-      {"Title", "=", "caf\xE9", "5 "},         {"Title", "=", "CAFE CR\xC8ME", "5 "},
-      {"Title", "E", "caf\xE9 cr\xE8me", "5 "}, {"Title", "!", "Caf\xE9", "0 1 2 3 4 "},
-      {"", "=", "cr\xC8me", "5 "},              {"Title", "=", "c\xE6s", "1 "},
+      {"Title", "=", "caf\xE9", "5 "},
+      {"Title", "=", "CAFE CR\xC8ME", "5 "},
+      {"Title", "E", "caf\xE9 cr\xE8me", "5 "},
+      {"Title", "!", "Caf\xE9", "0 1 2 3 4 "},
+      {"", "=", "cr\xC8me", "5 "},
+      {"Title", "=", "c\xE6s", "1 "},
   };
   for (const Case &c : cases)
     EXPECT_EQ(rowsFor(c.field, c.relation, c.match), c.rows) << c.field << c.relation << c.match;

@@ -177,8 +177,8 @@ TEST_F(TextSortKeys, RowsSortStablyForAnyNumberOfRecords) {
 // of another comes first, ties keep the records' order.
 TEST_F(TextSortKeys, RowsSortByWholeKeysAsBytes) {
   const std::string head = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"; // 32 bytes
-  const std::string keys[] = {head + "B", head, head + "A", "", head + "A", head.substr(0, 31),
-                              head + "\xF0", head};
+  const std::string keys[] = {head + "B",         head,          head + "A", "", head + "A",
+                              head.substr(0, 31), head + "\xF0", head};
   std::string text = "CollectionSortStruct[*] gSKLong = new CollectionSortStruct[8];\n";
   for (int i = 0; i < 8; ++i)
     text += "gSKLong[" + std::to_string(i) + "] = new CollectionSortStruct(); gSKLong[" + std::to_string(i) +
@@ -186,7 +186,8 @@ TEST_F(TextSortKeys, RowsSortByWholeKeysAsBytes) {
             keys[i] + "\";\n";
   ASSERT_EQ(run(text), "");
   sortRows_(static_cast<cQelArray *>(Tally_GlobalAny("gSKLong").payloadPointer()), true);
-  EXPECT_EQ(run("long j; for (j = 0; j < 8; j++) 0 <: gSKLong[j].myOrigDataRow <: \" \";"), "3 5 1 7 2 4 0 6 ");
+  EXPECT_EQ(run("long j; for (j = 0; j < 8; j++) 0 <: gSKLong[j].myOrigDataRow <: \" \";"),
+            "3 5 1 7 2 4 0 6 ");
 }
 
 TEST_F(TextSortKeys, CleanUpString) {
