@@ -7,25 +7,40 @@
 // after everything the first round left to the collector, and each repeat is
 // printed against its first run.
 //
-//   COLLSCALE_RECORDS=n   records (default 100,000)
+//   COLLSCALE_RECORDS=n   records (default 100,000); a list of sizes
+//                         ("100000,1000000") runs each in a process of its
+//                         own and prints each phase's growth from the first
+//                         size to the last against n log n, the repeats
+//                         against their first runs and the targets
 //   COLLSCALE_FILE=path   the collection file: generated there unless it
-//                         already exists (default: a scratch file, removed)
+//                         already exists (default: a scratch file, removed);
+//                         with a list of sizes, a folder for one file a size
 //   COLLSCALE_GCLOG=1     the memory log of each collection
+//
+// After the open, `xmllint --stream` reads the same file in a process of
+// its own, and the open's processor time is printed against it.
 //
 // The collected memory is sized as the core sizes it (DROVAN_MEM overrides).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "benchtimer.h"
 #include "support/userlibs.h"
@@ -150,14 +165,55 @@ double phase(const char *label, const std::string &text) {
   return used;
 }
 
-int recordsWanted() {
+std::vector<int> sizesWanted() {
   const char *text = std::getenv("COLLSCALE_RECORDS");
-  int n = text ? std::atoi(text) : 0;
-  return n > 0 ? n : 100000;
+  std::vector<int> sizes;
+  std::stringstream list(text ? text : "");
+  for (std::string item; std::getline(list, item, ',');)
+    if (int n = std::atoi(item.c_str()); n > 0)
+      sizes.push_back(n);
+  if (sizes.empty())
+    sizes.push_back(100000);
+  return sizes;
 }
 
-TEST(CollectionScale, PhasesAndTheirRepeats) {
-  const int records = recordsWanted();
+// Where a run of one size writes its figures for the run of all sizes:
+// lines "name ms", names without blanks.
+std::FILE *resultsFile() {
+  const char *path = std::getenv("COLLSCALE_RESULTS");
+  return path ? std::fopen(path, "a") : nullptr;
+}
+
+void record(const std::string &name, double ms) {
+  if (std::FILE *f = resultsFile()) {
+    std::fprintf(f, "%s %.1f\n", name.c_str(), ms);
+    std::fclose(f);
+  }
+}
+
+// The processor time of `xmllint --stream` over the file (user and system,
+// as the phases count theirs), or a negative number when it cannot run.
+double xmllintMs(const std::string &file) {
+  const char *argv[] = {"xmllint", "--stream", "--noout", file.c_str(), nullptr};
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const int failed =
+      posix_spawnp(&pid, "xmllint", &actions, nullptr, const_cast<char *const *>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed)
+    return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One size in this process.
+void runOneSize(int records) {
   const char *given = std::getenv("COLLSCALE_FILE");
   const fs::path scratch = fs::temp_directory_path() / ("collscale-" + std::to_string(getpid()));
   fs::create_directories(scratch);
@@ -187,30 +243,42 @@ TEST(CollectionScale, PhasesAndTheirRepeats) {
   ASSERT_EQ(Qel_TestRunText(kSetup), "");
 
   std::printf("%d records, memory limit %u MB\n", records, Qel_MemCsHardLimit() >> 20);
-  phase("open", "bsC = new VornCollection(0); bsOk = bsC.open(\"" + in +
-                    "\"); 0 <: bsOk <: \" \" <: bsC.nRecords();");
-  phase("save", "bsOk = bsC.saveAsXML(\"" + out + "\", FALSE); 0 <: bsOk;");
+  const double open = phase("open", "bsC = new VornCollection(0); bsOk = bsC.open(\"" + in +
+                                        "\"); 0 <: bsOk <: \" \" <: bsC.nRecords();");
+  record("open", open);
+  const double lint = xmllintMs(in);
+  if (lint > 0) {
+    std::printf("%-44s %9.1f ms of processor time; open / xmllint %.2f\n", "xmllint --stream (same file)",
+                lint, open / lint);
+    record("xmllint", lint);
+  }
+  record("save", phase("save", "bsOk = bsC.saveAsXML(\"" + out + "\", FALSE); 0 <: bsOk;"));
   fs::remove(out);
   std::map<std::string, double> first;
   // The first rows come before any sort key: the repeats, which sort by
   // the two keys, compare with the rows built after the sort.
-  phase("rows with their sort keys (unsorted)",
-        "bsM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, cwWinDefaultStyle, "
-        "cwCoordsPixels); bsM.userDataSet(bsC); " +
-            std::string(kRows));
+  record("rows-unsorted",
+         phase("rows with their sort keys (unsorted)",
+               "bsM = new CollectionMaster(\"Collection\", 0, 0, 900, 700, FALSE, cwWinDefaultStyle, "
+               "cwCoordsPixels); bsM.userDataSet(bsC); " +
+                   std::string(kRows)));
   first["sort"] = phase("sort by two keys", kSort);
   first["subset"] = phase("subset (country and value)", kSubset);
   first["rows"] = phase("rows again (sorted by the two keys)", kRows);
   first["search"] = phase("search for a missing word", kSearch);
+  for (const auto &[name, ms] : first)
+    record(name, ms);
   std::printf("-- repeated after the others (target: within 1.2 x the first run)\n");
   const struct {
     const char *name;
     const char *text;
   } repeats[] = {{"rows", kRows},     {"sort", kSort}, {"subset", kSubset},
                  {"search", kSearch}, {"rows", kRows}, {"search", kSearch}};
+  std::map<std::string, int> times;
   for (const auto &r : repeats) {
     char label[64];
     double ms = phase(r.name, r.text);
+    record(std::string(r.name) + "/repeat" + std::to_string(++times[r.name]), ms);
     std::snprintf(label, sizeof label, "%.2f", ms / first[r.name]);
     std::printf("%-44s %9s x the first run's processor time\n", "", label);
   }
@@ -218,6 +286,85 @@ TEST(CollectionScale, PhasesAndTheirRepeats) {
   gQel->UserApplication = nullptr;
   fs::remove_all(scratch);
   home.remove();
+}
+
+// Each size in a process of its own (the core is set up once a process),
+// then the growth of every phase from the first size to the last.
+void runSizes(const std::vector<int> &sizes) {
+  const char *given = std::getenv("COLLSCALE_FILE");
+  const fs::path results = fs::temp_directory_path() / ("collscale-results-" + std::to_string(getpid()));
+  std::vector<std::map<std::string, double>> figures;
+  for (int n : sizes) {
+    fs::remove(results);
+    const std::string records = "COLLSCALE_RECORDS=" + std::to_string(n);
+    const std::string resultsVar = "COLLSCALE_RESULTS=" + results.string();
+    const std::string fileVar =
+        given ? "COLLSCALE_FILE=" + (fs::path(given) / ("collscale-" + std::to_string(n) + ".xml")).string()
+              : "";
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e)
+      if (std::strncmp(*e, "COLLSCALE_", 10) != 0)
+        env.push_back(*e);
+    env.push_back(const_cast<char *>(records.c_str()));
+    env.push_back(const_cast<char *>(resultsVar.c_str()));
+    if (given)
+      env.push_back(const_cast<char *>(fileVar.c_str()));
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char *argv[] = {self, nullptr};
+    std::fflush(stdout);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run of " << n << " records failed";
+    std::map<std::string, double> f;
+    std::ifstream in(results);
+    std::string name;
+    for (double ms; in >> name >> ms;)
+      f[name] = ms;
+    figures.push_back(f);
+  }
+  fs::remove(results);
+  const double n0 = sizes.front(), n1 = sizes.back();
+  const double allowed = n1 * std::log(n1) / (n0 * std::log(n0));
+  auto &a = figures.front(), &b = figures.back();
+  std::printf("\n%-28s %12d %12d %8s  (n log n: %.1f)\n", "processor ms", sizes.front(), sizes.back(),
+              "growth", allowed);
+  int over = 0;
+  for (const char *name : {"open", "save", "rows-unsorted", "sort", "subset", "rows", "search"}) {
+    const double growth = b[name] / a[name];
+    const bool ok = a[name] > 0 && growth <= allowed;
+    over += !ok;
+    std::printf("%-28s %12.1f %12.1f %8.2f  %s\n", name, a[name], b[name], growth, ok ? "ok" : "OVER");
+  }
+  std::printf("repeats, x the first run (at most 1.2):\n");
+  for (const char *name : {"rows/repeat1", "sort/repeat1", "subset/repeat1", "search/repeat1", "rows/repeat2",
+                           "search/repeat2"}) {
+    const std::string first(name, std::strchr(name, '/'));
+    const double r0 = a[name] / a[first], r1 = b[name] / b[first];
+    const bool ok = a[name] > 0 && b[name] > 0 && r0 <= 1.2 && r1 <= 1.2;
+    over += !ok;
+    std::printf("%-28s %12.2f %12.2f %8s  %s\n", name, r0, r1, "", ok ? "ok" : "OVER");
+  }
+  auto target = [&](const char *what, double value, double most, const char *unit) {
+    const bool ok = value > 0 && value <= most;
+    over += !ok;
+    std::printf("%-41s %12.2f %s (at most %.1f)  %s\n", what, value, unit, most, ok ? "ok" : "OVER");
+  };
+  std::printf("at %d records:\n", sizes.back());
+  target("sort by two keys", b["sort"], 1500, "ms");
+  target("search for a missing word", b["search"], 1500, "ms");
+  target("open / xmllint --stream", b.count("xmllint") ? b["open"] / b["xmllint"] : -1, 1.5, "x");
+  std::printf("%s\n", over ? "targets missed" : "every target met");
+}
+
+TEST(CollectionScale, PhasesAndTheirRepeats) {
+  const std::vector<int> sizes = sizesWanted();
+  if (sizes.size() == 1)
+    runOneSize(sizes.front());
+  else
+    runSizes(sizes);
 }
 
 } // namespace

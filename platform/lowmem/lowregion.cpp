@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,14 @@ bool commitTo(Region &r, std::uintptr_t want) {
     to = r.end;
   if (mprotect(reinterpret_cast<void *>(r.committed), to - r.committed, PROT_READ | PROT_WRITE) != 0)
     return false;
+  // Past its first 64 MiB a heap is big: huge pages there save a fault per
+  // 4 KiB touched and most TLB misses of a walk over it, while a small
+  // program keeps its small resident size.
+  constexpr std::uintptr_t kBigHeap = 64u << 20;
+  if (to - r.base > kBigHeap) {
+    const std::uintptr_t from = std::max(r.committed, r.base + kBigHeap);
+    madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+  }
   r.committed = to;
   return true;
 }

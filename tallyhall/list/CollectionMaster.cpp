@@ -369,14 +369,18 @@ void CollectionMaster::createMyData(std::int32_t dispatch) {
   std::int32_t n = 0;
   {
     SevenBitComparison sevenBit;
+    std::optional<SubsetEvaluator> passes;
+    if (subset)
+      passes.emplace(mySubsetData, fields, nFields);
+    CollectionSortKeyMaker keys(coll, nullptr);
     for (std::int32_t i = 0; i < nRecords; ++i) {
       auto *record = static_cast<cQelArray *>(records->getAny(i).payloadPointer());
-      if (subset && !Tally_RecordPassesSubset(mySubsetData, record, fields, nFields))
+      if (passes && !passes->passes(record))
         continue;
       auto *row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
       row->myOrigDataRow = i;
       row->myDefaultSortKey = defaultKey(i);
-      row->mySortKey = GenerateCollectionSortKey(coll, record, row->myDefaultSortKey, nullptr);
+      row->mySortKey = keys.make(record, row->myDefaultSortKey);
       row->myRecordData = record;
       rows->set(row, n++);
     }
@@ -410,9 +414,10 @@ void CollectionMaster::performSort(std::int32_t dispatch) {
     if (region->height(kTallyVirtual) == 1 && row >= 1 && row <= count(myData))
       sought = rowAt(myData, row - 1)->myOrigDataRow;
   }
+  CollectionSortKeyMaker keys(coll, nullptr);
   for (std::int32_t i = 0; i < count(myData); ++i) {
     CollectionSortStruct *row = rowAt(myData, i);
-    row->mySortKey = GenerateCollectionSortKey(coll, row->myRecordData, row->myDefaultSortKey, nullptr);
+    row->mySortKey = keys.make(row->myRecordData, row->myDefaultSortKey);
   }
   sortRows(coll);
   const std::int32_t at = rowOfRecord(sought);

@@ -40,105 +40,9 @@ bool isNumericType(std::int32_t type) {
          type == kCollectionEntryTypeDimension;
 }
 
-// The value of a field in a record, text fields cleaned for comparison.
-const char *fieldValue(cQelArray *record, VornCollectionEntry *field) {
-  const std::int32_t at = field->editIndex(kTallyVirtual);
-  const char *value = record && at >= 0 && at < record->nElements() ? record->getString(at) : nullptr;
-  if (!value)
-    return "";
-  if (isTextType(field->type(kTallyVirtual)) && *value)
-    return cleanUpString(value, 1, 1);
-  return value;
-}
-
 bool isExact(char relation) { return relation == 'E' || relation == 'N'; }
 
-bool anyAlternativeFound(const char *value, cQelArray *alternatives, char relation) {
-  for (std::int32_t i = 0; alternatives && i < alternatives->nElements(); ++i) {
-    const char *alt = alternatives->getString(i);
-    if (isExact(relation) ? Qel_CompareStrings(value, alt, 1) == 0 : Qel_StringLoc(value, alt, 0, 1) >= 0)
-      return true;
-  }
-  return false;
-}
-
-bool isNumberText(const char *s) { return Qel_IsInteger(s) || Qel_IsDouble(s); }
-
-bool compareNumbers(const CollectionSubsetData *c, const char *value) {
-  if (!isNumberText(c->myMatchString))
-    return false;
-  const double match = Qel_StringToDouble(c->myMatchString);
-  double number = 0;
-  if (!Tally_ReadNumber(value, &number))
-    return false;
-  switch (c->myRelation) {
-  case '<': return number < match;
-  case '=': return number == match;
-  case '>': return number > match;
-  default: return true;
-  }
-}
-
-bool compareDates(const CollectionSubsetData *c, const char *value) {
-  const std::int32_t match = parseDate(c->myMatchString), date = parseDate(value);
-  if (match < 1 || date < 1)
-    return false;
-  // A bare year stands for the whole year.
-  std::int32_t upper = 0;
-  if (Qel_IsInteger(c->myMatchString)) {
-    const double year = Qel_StringToDouble(c->myMatchString);
-    if (year >= 1000 && year < 2100)
-      upper = (static_cast<std::int32_t>(year) + 1) * 10000;
-  }
-  switch (c->myRelation) {
-  case '<': return date < match;
-  case '=': return upper ? date >= match && date < upper : date == match;
-  case '>': return upper ? date >= upper : date > match;
-  default: return true;
-  }
-}
-
-bool anyFieldCondition(const CollectionSubsetData *c, cQelArray *record, cQelArray *fields,
-                       std::int32_t nFields) {
-  const char r = c->myRelation;
-  if (r != '=' && r != 'E' && r != '!' && r != 'N')
-    return true;
-  bool found = false;
-  for (std::int32_t i = 0; i < nFields && !found; ++i) {
-    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
-    if (!f || f->hidden(kTallyVirtual) || !isSearchedType(f->type(kTallyVirtual)))
-      continue;
-    found = anyAlternativeFound(fieldValue(record, f), c->myTmpMatchStrings, r);
-  }
-  return r == '=' || r == 'E' ? found : !found;
-}
-
-bool conditionPasses(const CollectionSubsetData *c, cQelArray *record, cQelArray *fields,
-                     std::int32_t nFields) {
-  if (!c->myField)
-    return anyFieldCondition(c, record, fields, nFields);
-  const char *value = fieldValue(record, c->myField);
-  const std::int32_t type = c->myField->type(kTallyVirtual);
-  switch (c->myRelation) {
-  case '-': return *value == 0;
-  case '+': return *value != 0;
-  default: break;
-  }
-  if (isSearchedType(type)) {
-    switch (c->myRelation) {
-    case '=':
-    case 'E': return anyAlternativeFound(value, c->myTmpMatchStrings, c->myRelation);
-    case '!':
-    case 'N': return !anyAlternativeFound(value, c->myTmpMatchStrings, c->myRelation);
-    default: return true;
-    }
-  }
-  if (isNumericType(type))
-    return compareNumbers(c, value);
-  if (type == kCollectionEntryTypeDate)
-    return compareDates(c, value);
-  return false;
-}
+bool isNumberText(const char *s) { return Tally_IsNumberText(s); }
 
 cQelArray *toArray(const std::vector<std::string> &strings) {
   cQelArray *a = Qel_Array(kQelTypeString, static_cast<std::int32_t>(strings.size()));
@@ -195,20 +99,7 @@ void Tally_PrepareSubset(cQelArray *conditions) {
 
 bool Tally_RecordPassesSubset(cQelArray *conditions, cQelArray *record, cQelArray *fields,
                               std::int32_t nFields) {
-  bool running = true;
-  for (std::int32_t i = 0; conditions && i < conditions->nElements(); ++i) {
-    auto *c = static_cast<CollectionSubsetData *>(conditions->getPointer(i));
-    if (!c)
-      continue;
-    if (!c->myPrecededByAND) {
-      if (running)
-        return true;
-      running = true;
-    }
-    if (running && !conditionPasses(c, record, fields, nFields))
-      running = false;
-  }
-  return running;
+  return SubsetEvaluator(conditions, fields, nFields).passes(record);
 }
 
 bool Tally_ReadNumber(const char *value, double *number) {
@@ -229,4 +120,210 @@ bool Tally_ReadNumber(const char *value, double *number) {
     return false;
   *number = Qel_StringToDouble(taken.c_str());
   return true;
+}
+
+// ---- SubsetEvaluator --------------------------------------------------------------------
+
+namespace {
+
+// Whether the core's ignore-case search finds the one byte s at the one
+// byte t, in the comparison mode now in effect.
+bool coreMatches(unsigned char t, unsigned char s) {
+  const char text[2] = {static_cast<char>(t), 0}, search[2] = {static_cast<char>(s), 0};
+  return Qel_StringLoc(text, search, 0, 1) == 0;
+}
+
+// With double-byte text on, the core's search keeps pairs whole: only it
+// can search then.
+bool doubleByteText() {
+  char probe[3] = {'\x81', 'a', 0};
+  return Qel_ToUpper(probe)[1] != 'A';
+}
+
+// The accented letters of a match string as the values it is matched in
+// are folded (cleanUpString), so that "Café" finds the folded "Cafe".
+std::string foldedLetters(std::string text) {
+  for (char &c : text)
+    if (static_cast<unsigned char>(c) >= 128)
+      c = static_cast<char>(SevenBitConvert(static_cast<unsigned char>(c)));
+  return text;
+}
+
+} // namespace
+
+SubsetEvaluator::SubsetEvaluator(cQelArray *conditions, cQelArray *fields, std::int32_t nFields) {
+  const bool bitwise = !doubleByteText();
+  // Each byte's matches are asked of the core once per distinct byte.
+  bool asked[256] = {};
+  std::array<std::uint64_t, 4> matches[256] = {};
+  auto pattern = [&](const std::string &text) {
+    Pattern p;
+    p.text = text;
+    p.bitwise = bitwise && text.size() <= 64;
+    for (std::size_t i = 0; p.bitwise && i < text.size(); ++i) {
+      const auto s = static_cast<unsigned char>(text[i]);
+      if (!asked[s]) {
+        asked[s] = true;
+        for (int t = 1; t < 256; ++t)
+          if (coreMatches(static_cast<unsigned char>(t), s))
+            matches[s][static_cast<std::size_t>(t) / 64] |= std::uint64_t{1} << (t % 64);
+      }
+      for (int t = 1; t < 256; ++t)
+        if (matches[s][static_cast<std::size_t>(t) / 64] >> (t % 64) & 1)
+          p.masks[static_cast<std::size_t>(t)] |= std::uint64_t{1} << i;
+    }
+    return p;
+  };
+  for (std::int32_t i = 0; conditions && i < conditions->nElements(); ++i) {
+    auto *data = static_cast<CollectionSubsetData *>(conditions->getPointer(i));
+    if (!data)
+      continue;
+    Condition c;
+    c.and_ = data->myPrecededByAND != 0;
+    c.relation = data->myRelation;
+    c.anyField = !data->myField;
+    if (data->myField) {
+      c.at = data->myField->editIndex(kTallyVirtual);
+      c.type = data->myField->type(kTallyVirtual);
+    }
+    cQelArray *alternatives = data->myTmpMatchStrings;
+    for (std::int32_t a = 0; alternatives && a < alternatives->nElements(); ++a) {
+      const char *text = alternatives->getString(a);
+      const std::string alt = text ? text : "";
+      c.alternatives.exact.push_back(alt);
+      c.alternatives.raw.push_back(pattern(alt));
+      c.alternatives.folded.push_back(pattern(foldedLetters(alt)));
+    }
+    const char *match = data->myMatchString ? data->myMatchString : "";
+    c.matchIsNumber = isNumberText(match);
+    c.matchNumber = c.matchIsNumber ? Qel_StringToDouble(match) : 0;
+    if (c.type == kCollectionEntryTypeDate && !c.anyField) {
+      c.matchDate = parseDate(match);
+      // A bare year stands for the whole year.
+      if (Qel_IsInteger(match)) {
+        const double year = Qel_StringToDouble(match);
+        if (year >= 1000 && year < 2100)
+          c.yearEnd = (static_cast<std::int32_t>(year) + 1) * 10000;
+      }
+    }
+    conditions_.push_back(std::move(c));
+  }
+  for (std::int32_t i = 0; i < nFields; ++i) {
+    auto *f = static_cast<VornCollectionEntry *>(fields->getPointer(i));
+    if (!f || f->hidden(kTallyVirtual) || !isSearchedType(f->type(kTallyVirtual)))
+      continue;
+    searched_.push_back({f->editIndex(kTallyVirtual), isTextType(f->type(kTallyVirtual))});
+  }
+}
+
+const char *SubsetEvaluator::valueOf(cQelArray *record, std::int32_t at, bool text) {
+  const char *value = record && at >= 0 && at < record->nElements() ? record->getString(at) : nullptr;
+  if (!value)
+    return "";
+  if (!text || !*value)
+    return value;
+  Tally_CleanUpInto(value, true, true, clean_);
+  return clean_.c_str();
+}
+
+namespace {
+
+// The ignore-case search of the core (Qel_StringLoc from 0) for one
+// alternative: bit i of the state is set while the pattern's first i + 1
+// bytes match the text that ends here.
+bool contains(const std::string &text, bool bitwise, const std::array<std::uint64_t, 256> &masks,
+              const char *value) {
+  if (!*value)
+    return false;
+  if (text.empty())
+    return true;
+  if (!bitwise)
+    return Qel_StringLoc(value, text.c_str(), 0, 1) >= 0;
+  const std::uint64_t hit = std::uint64_t{1} << (text.size() - 1);
+  std::uint64_t state = 0;
+  for (const char *p = value; *p; ++p) {
+    state = ((state << 1) | 1) & masks[static_cast<unsigned char>(*p)];
+    if (state & hit)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool SubsetEvaluator::found(const Alternatives &a, char relation, const char *value, bool text) const {
+  if (isExact(relation)) {
+    for (const std::string &alt : a.exact)
+      if (Qel_CompareStrings(value, alt.c_str(), 1) == 0)
+        return true;
+    return false;
+  }
+  for (const Pattern &p : text ? a.folded : a.raw)
+    if (contains(p.text, p.bitwise, p.masks, value))
+      return true;
+  return false;
+}
+
+bool SubsetEvaluator::conditionPasses(const Condition &c, cQelArray *record) {
+  const char r = c.relation;
+  if (c.anyField) {
+    if (r != '=' && r != 'E' && r != '!' && r != 'N')
+      return true;
+    bool any = false;
+    for (std::size_t i = 0; i < searched_.size() && !any; ++i)
+      any = found(c.alternatives, r, valueOf(record, searched_[i].at, searched_[i].text), searched_[i].text);
+    return r == '=' || r == 'E' ? any : !any;
+  }
+  const bool text = isTextType(c.type);
+  const char *value = valueOf(record, c.at, text);
+  switch (r) {
+  case '-': return *value == 0;
+  case '+': return *value != 0;
+  default: break;
+  }
+  if (isSearchedType(c.type)) {
+    switch (r) {
+    case '=':
+    case 'E': return found(c.alternatives, r, value, text);
+    case '!':
+    case 'N': return !found(c.alternatives, r, value, text);
+    default: return true;
+    }
+  }
+  if (isNumericType(c.type)) {
+    double number = 0;
+    if (!c.matchIsNumber || !Tally_ReadNumber(value, &number))
+      return false;
+    switch (r) {
+    case '<': return number < c.matchNumber;
+    case '=': return number == c.matchNumber;
+    case '>': return number > c.matchNumber;
+    default: return true;
+    }
+  }
+  if (c.type != kCollectionEntryTypeDate)
+    return false;
+  const std::int32_t date = parseDate(value);
+  if (c.matchDate < 1 || date < 1)
+    return false;
+  switch (r) {
+  case '<': return date < c.matchDate;
+  case '=': return c.yearEnd ? date >= c.matchDate && date < c.yearEnd : date == c.matchDate;
+  case '>': return c.yearEnd ? date >= c.yearEnd : date > c.matchDate;
+  default: return true;
+  }
+}
+
+bool SubsetEvaluator::passes(cQelArray *record) {
+  bool running = true;
+  for (const Condition &c : conditions_) {
+    if (!c.and_) {
+      if (running)
+        return true;
+      running = true;
+    }
+    if (running && !conditionPasses(c, record))
+      running = false;
+  }
+  return running;
 }

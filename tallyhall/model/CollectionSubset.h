@@ -5,6 +5,7 @@
 #ifndef TALLYHALL_COLLECTIONSUBSET_H
 #define TALLYHALL_COLLECTIONSUBSET_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,55 @@ void Tally_PrepareSubset(cQelArray *conditions);
 // expected to be on.
 bool Tally_RecordPassesSubset(cQelArray *conditions, cQelArray *record, cQelArray *fields,
                               std::int32_t nFields);
+
+// The subset in effect made ready for one pass over the records, while
+// the core's 7-bit comparison mode is on: the fields each condition reads
+// and, for each alternative, the text bytes each of its bytes matches as
+// the core's ignore-case substring search would match them. A record's
+// text values are cleaned into one buffer and scanned once per
+// alternative, so a pass takes no collected memory. Gives what
+// Tally_RecordPassesSubset gives.
+class SubsetEvaluator {
+public:
+  SubsetEvaluator(cQelArray *conditions, cQelArray *fields, std::int32_t nFields);
+  bool passes(cQelArray *record);
+
+private:
+  // One alternative of a contains test.
+  struct Pattern {
+    std::string text;
+    bool bitwise = false; // at most 64 bytes: masks[t] has bit i when byte t matches byte i
+    std::array<std::uint64_t, 256> masks{};
+  };
+  struct Alternatives {
+    std::vector<std::string> exact; // 'E' and 'N'
+    std::vector<Pattern> raw;       // image values, taken as they are
+    std::vector<Pattern> folded;    // text values, whose accents are folded
+  };
+  struct Searched {
+    std::int32_t at;
+    bool text;
+  };
+  struct Condition {
+    bool and_ = true;
+    char relation = 0;
+    bool anyField = false;
+    std::int32_t at = -1;
+    std::int32_t type = 0;
+    Alternatives alternatives;
+    bool matchIsNumber = false;
+    double matchNumber = 0;
+    std::int32_t matchDate = 0, yearEnd = 0;
+  };
+
+  bool conditionPasses(const Condition &c, cQelArray *record);
+  const char *valueOf(cQelArray *record, std::int32_t at, bool text);
+  bool found(const Alternatives &a, char relation, const char *value, bool text) const;
+
+  std::vector<Condition> conditions_;
+  std::vector<Searched> searched_;
+  std::string clean_;
+};
 
 // The number in a record's value: the whole text when it reads as a number,
 // else its digits and the character at its last "." in their order, with a

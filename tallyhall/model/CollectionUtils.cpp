@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "base/tallyhall.h"
@@ -80,23 +81,42 @@ const char *asciiTable() {
   return table->body();
 }
 
+// What each byte becomes in the seven-bit form: its plain letter when it is
+// kept, else 0. Made from the conversion table, so it follows it.
+struct KeptBytes {
+  unsigned char to[256];
+};
+
+const KeptBytes &keptBytes() {
+  static KeptBytes table;
+  static const short *madeFrom = nullptr;
+  const short *folded = sevenBitTable();
+  if (madeFrom == folded)
+    return table;
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b < 128 ? b : folded[b - 128]);
+    table.to[b] = b > 0 && Tally_KeptInSevenBit(c) ? c : 0;
+  }
+  madeFrom = folded;
+  return table;
+}
+
 // Kept characters, runs of others between them become one space.
-std::string sevenBitForm(const std::string &text) {
-  std::string out;
+void appendSevenBitForm(std::string_view text, std::string &out) {
+  const KeptBytes &kept = keptBytes();
+  const std::size_t start = out.size();
   bool gap = false;
   for (unsigned char c : text) {
-    if (c >= 128)
-      c = static_cast<unsigned char>(SevenBitConvert(c));
-    if (!Tally_KeptInSevenBit(c)) {
-      gap = !out.empty();
+    const unsigned char k = kept.to[c];
+    if (!k) {
+      gap = out.size() > start;
       continue;
     }
     if (gap)
       out += ' ';
     gap = false;
-    out += static_cast<char>(c);
+    out += static_cast<char>(k);
   }
-  return out;
 }
 
 // ---- Text helpers ----------------------------------------------------------------------
@@ -482,67 +502,195 @@ std::string Tally_SortOrderText(VornCollection *mc) {
   return order;
 }
 
-char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
-                                cQelArray *private_key) {
+namespace {
+
+// Qel_ToUpper of each byte alone, asked once: the core's table is fixed.
+const unsigned char *coreUpperCase() {
+  static unsigned char table[256];
+  static bool made = false;
+  for (int b = 1; b < 256 && !made; ++b) {
+    const char one[2] = {static_cast<char>(b), 0};
+    table[b] = static_cast<unsigned char>(*Qel_ToUpper(one));
+  }
+  made = true;
+  return table;
+}
+
+} // namespace
+
+CollectionSortKeyMaker::CollectionSortKeyMaker(VornCollection *mc, cQelArray *private_key) {
   if (!mc)
     Qel_RuntimeError("GenerateCollectionSortKey: no collection given");
   cQelArray *keys = private_key ? private_key : mc->sortKey(1);
-  if (!keys || keys->nElements() == 0)
-    return Qel_CopyString(default_key ? default_key : "");
-  std::string key;
-  for (std::int32_t k = 0; k < keys->nElements(); ++k) {
+  for (std::int32_t k = 0; keys && k < keys->nElements(); ++k) {
     auto *sortKey = static_cast<CollectionSortKey *>(keys->getPointer(k));
-    if (k > 0)
-      key += '\x01';
-    if (!sortKey)
-      continue;
     // A key naming no field contributes an empty component.
-    VornCollectionEntry *field = fieldByEditIndex(mc, sortKey->myFieldEditIndex);
-    if (!field)
+    VornCollectionEntry *field = sortKey ? fieldByEditIndex(mc, sortKey->myFieldEditIndex) : nullptr;
+    if (!field) {
+      parts_.push_back({-1, 0, false, false});
       continue;
-    std::int32_t index = field->editIndex(1);
-    bool numericID = field->isIDNumber(1) && mc->idsAreNumeric(1);
-    key += CollectionSortComponent(recordValue(data_record, index), field->type(1), numericID,
-                                   sortKey->myAscending != 0);
+    }
+    parts_.push_back({field->editIndex(1), field->type(1), field->isIDNumber(1) && mc->idsAreNumeric(1),
+                      sortKey->myAscending != 0});
   }
-  return Qel_NewString(key.data(), key.size());
+  // The core's upper case, byte by byte; with double-byte text on, the
+  // core's own function, which keeps the pairs whole.
+  char probe[3] = {'\x81', 'a', 0};
+  bytewise_ = !parts_.empty() && Qel_ToUpper(probe)[1] == 'A';
+  if (bytewise_)
+    upper_ = coreUpperCase();
 }
+
+// The value's first bytes upper-cased, in upperText_.
+void CollectionSortKeyMaker::upperInto(const char *value) {
+  const std::size_t n = std::min(std::strlen(value), kMaxTextComponent);
+  if (!bytewise_) {
+    upperText_ = upperCased(value, kMaxTextComponent);
+    return;
+  }
+  upperText_.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    upperText_[i] = static_cast<char>(upper_[static_cast<unsigned char>(value[i])]);
+}
+
+void CollectionSortKeyMaker::appendComponent(const Part &part, const char *value) {
+  if (part.numericID) {
+    key_ += identifierComponent(value, part.ascending);
+    return;
+  }
+  switch (part.type) {
+  case kCollectionEntryTypeNumber:
+  case kCollectionEntryTypeCurrency:
+  case kCollectionEntryTypeDimension: {
+    double v = 0;
+    if (!Tally_NumberIn(value, &v))
+      v = 0;
+    key_ += numberComponent(v, part.ascending);
+    return;
+  }
+  case kCollectionEntryTypeDate: key_ += dateComponent(parseDate(value), part.ascending); return;
+  case kCollectionEntryTypeImage:
+    upperInto(value);
+    key_ += part.ascending ? upperText_ : reversed(upperText_);
+    return;
+  default:
+    upperInto(value);
+    Tally_CleanUpInto(upperText_.c_str(), false, true, clean_);
+    key_ += part.ascending ? clean_ : reversed(clean_);
+    return;
+  }
+}
+
+char *CollectionSortKeyMaker::make(cQelArray *data_record, const char *default_key) {
+  if (parts_.empty())
+    return Qel_CopyString(default_key ? default_key : "");
+  key_.clear();
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    if (k > 0)
+      key_ += '\x01';
+    if (parts_[k].index >= 0)
+      appendComponent(parts_[k], recordValue(data_record, parts_[k].index));
+  }
+  return Qel_NewString(key_.data(), key_.size());
+}
+
+char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
+                                cQelArray *private_key) {
+  return CollectionSortKeyMaker(mc, private_key).make(data_record, default_key);
+}
+
+namespace {
+
+// A row as the sort sees it: the first bytes of its key in place (zero
+// past its end), so that most comparisons read no key text at all.
+constexpr std::size_t kKeyHead = 32;
+
+struct SortEntry {
+  unsigned char head[kKeyHead];
+  const char *key;
+  std::int32_t orig;
+  std::int32_t at;
+};
+
+void fillEntry(SortEntry &e, CollectionSortStruct *row, std::int32_t at) {
+  e.key = row->mySortKey ? row->mySortKey : "";
+  const std::size_t length = strnlen(e.key, kKeyHead);
+  std::memcpy(e.head, e.key, length);
+  std::memset(e.head + length, 0, kKeyHead - length);
+  e.orig = row->myOrigDataRow;
+  e.at = at;
+}
+
+// Byte order of the keys, as strcmp gives it: equal heads that end in a
+// zero are equal keys (a key holds none), full ones compare on from there.
+int compareKeys(const SortEntry &a, const SortEntry &b) {
+  const int c = std::memcmp(a.head, b.head, kKeyHead);
+  if (c != 0 || a.head[kKeyHead - 1] == 0)
+    return c;
+  return std::strcmp(a.key + kKeyHead, b.key + kKeyHead);
+}
+
+} // namespace
 
 void SortCollectionRows(cQelArray *rows, bool keyed) {
   if (!rows || rows->nElements() < 2)
     return;
-  std::int32_t n = rows->nElements();
-  std::vector<CollectionSortStruct *> order;
-  order.reserve(static_cast<std::size_t>(n));
-  for (std::int32_t i = 0; i < n; ++i)
-    order.push_back(static_cast<CollectionSortStruct *>(rows->getPointer(i)));
-  for (CollectionSortStruct *row : order)
+  const std::int32_t n = rows->nElements();
+  std::vector<SortEntry> order(static_cast<std::size_t>(n));
+  std::vector<CollectionSortStruct *> was(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto *row = static_cast<CollectionSortStruct *>(rows->getPointer(i));
     if (!row)
       Qel_RuntimeError("Attempt to sort array with NIL array elements");
-  auto before = [keyed](CollectionSortStruct *a, CollectionSortStruct *b) {
+    was[static_cast<std::size_t>(i)] = row;
+    fillEntry(order[static_cast<std::size_t>(i)], row, i);
+  }
+  // Ties of key and record keep the rows' order: the sort is stable.
+  auto before = [keyed](const SortEntry &a, const SortEntry &b) {
     if (keyed) {
-      int c = std::strcmp(a->mySortKey ? a->mySortKey : "", b->mySortKey ? b->mySortKey : "");
+      const int c = compareKeys(a, b);
       if (c != 0)
         return c < 0;
     }
-    return a->myOrigDataRow < b->myOrigDataRow;
+    if (a.orig != b.orig)
+      return a.orig < b.orig;
+    return a.at < b.at;
   };
-  std::stable_sort(order.begin(), order.end(), before);
+  std::sort(order.begin(), order.end(), before);
   for (std::int32_t i = 0; i < n; ++i)
-    rows->set(static_cast<cQelObject *>(order[static_cast<std::size_t>(i)]), i);
+    rows->set(static_cast<cQelObject *>(was[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].at)]),
+              i);
 }
 
 // ---- Clean-up and folding --------------------------------------------------------------------
 
-char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit) {
-  std::string text = strval ? strval : "";
-  if (removeFormatCodes && text.find_first_of("`~^@|+!") != std::string::npos) {
-    for (const char *code : {"@@", "||", "++", "!!", "`", "^", "~"})
-      removeAll(text, code);
+void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertTo7Bit, std::string &out) {
+  out.clear();
+  const char *text = strval ? strval : "";
+  // Most values hold neither codes nor links: folded straight from the value.
+  const bool codes = removeFormatCodes && std::strpbrk(text, "`~^@|+!");
+  if (!codes && !std::strchr(text, '%')) {
+    if (convertTo7Bit)
+      appendSevenBitForm(text, out);
+    else
+      out = text;
+    return;
   }
-  replaceSpecialLinks(text);
+  std::string work = text;
+  if (codes) {
+    for (const char *code : {"@@", "||", "++", "!!", "`", "^", "~"})
+      removeAll(work, code);
+  }
+  replaceSpecialLinks(work);
   if (convertTo7Bit)
-    text = sevenBitForm(text);
+    appendSevenBitForm(work, out);
+  else
+    out.swap(work);
+}
+
+char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit) {
+  std::string text;
+  Tally_CleanUpInto(strval, removeFormatCodes != 0, convertTo7Bit != 0, text);
   return Qel_NewString(text.data(), text.size());
 }
 
@@ -594,13 +742,38 @@ char *ConvertTo7BitAscii(const char *str) {
 
 // ---- Numbers and dates -----------------------------------------------------------------------
 
-Any parseNumber(const char *dataval) {
-  std::string text = Qel_TrimString(dataval ? dataval : "", " \t", 1, 1);
-  if (text.empty())
-    return Any();
-  if (Qel_IsInteger(text.c_str()) || Qel_IsDouble(text.c_str())) {
-    double v = Qel_StringToDouble(text.c_str());
-    return Any(v == 0 ? 0.0 : v);
+bool Tally_IsNumberText(const char *s) {
+  // Plain decimals, the common case, read as the core's tests read them
+  // without their scans: digits with no leading zero, or digits, a point
+  // and digits.
+  std::size_t digits = 0, point = 0, after = 0;
+  for (const char *p = s; *p; ++p) {
+    if (isDigit(*p)) {
+      ++(point ? after : digits);
+    } else if (*p == '.' && !point && digits) {
+      point = 1;
+    } else {
+      digits = 0;
+      break;
+    }
+  }
+  if (digits && !point && (s[0] != '0' || digits == 1))
+    return true;
+  if (digits && point && after)
+    return true;
+  return Qel_IsInteger(s) || Qel_IsDouble(s);
+}
+
+bool Tally_NumberIn(const char *dataval, double *number) {
+  std::string_view whole = dataval ? dataval : "";
+  const std::size_t first = whole.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return false;
+  const std::string text(whole.substr(first, whole.find_last_not_of(" \t") - first + 1));
+  if (Tally_IsNumberText(text.c_str())) {
+    const double v = Qel_StringToDouble(text.c_str());
+    *number = v == 0 ? 0.0 : v;
+    return true;
   }
   std::string digits;
   bool negative = false, leadingZero = false, point = false;
@@ -617,17 +790,25 @@ Any parseNumber(const char *dataval) {
       continue;
     } else if (c == '.' && digitNext) {
       if (point)
-        return Any();
+        return false;
       point = true;
       digits += c;
     } else if (!digits.empty() || leadingZero) {
       break;
     }
   }
-  if (digits.empty())
-    return leadingZero ? Any(0.0) : Any();
+  if (digits.empty()) {
+    *number = 0.0;
+    return leadingZero;
+  }
   double v = std::strtod(digits.c_str(), nullptr);
-  return Any(negative ? -v : v);
+  *number = negative ? -v : v;
+  return true;
+}
+
+Any parseNumber(const char *dataval) {
+  double v = 0;
+  return Tally_NumberIn(dataval, &v) ? Any(v) : Any();
 }
 
 std::int32_t parseDate(const char *dataval) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "drovan/arrays.h"
 #include "drovan/values.h"
@@ -39,6 +40,30 @@ std::string Tally_SortOrderText(VornCollection *mc);
 char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, const char *default_key,
                                 cQelArray *private_key);
 
+// The sort keys of many records under one sort order, as
+// GenerateCollectionSortKey gives them: the fields and the case table are
+// looked up once, and a key takes no collected memory but its own text.
+class CollectionSortKeyMaker {
+public:
+  CollectionSortKeyMaker(VornCollection *mc, cQelArray *private_key);
+  char *make(cQelArray *data_record, const char *default_key);
+
+private:
+  struct Part {
+    std::int32_t index; // -1: an empty component
+    std::int32_t type;
+    bool numericID;
+    bool ascending;
+  };
+  void upperInto(const char *value);
+  void appendComponent(const Part &part, const char *value);
+
+  std::vector<Part> parts_;
+  bool bytewise_ = false;
+  const unsigned char *upper_ = nullptr;
+  std::string key_, upperText_, clean_;
+};
+
 // One component of a sort key: the value of a field of the given type
 // (eCollectionEntryType); numericID for an identifier field of a collection
 // whose identifiers are numeric.
@@ -50,6 +75,8 @@ std::string CollectionSortComponent(const char *value, std::int32_t type, bool n
 void SortCollectionRows(cQelArray *rows, bool keyed);
 
 char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit);
+// cleanUpString into out, without collected memory.
+void Tally_CleanUpInto(const char *strval, bool removeFormatCodes, bool convertTo7Bit, std::string &out);
 std::int32_t SevenBitConvert(std::int32_t byte);
 // Letters, digits, "-", "=" and the letters of the 7-bit folding that stand
 // for two: what the folded search and sort texts keep.
@@ -57,6 +84,10 @@ bool Tally_KeptInSevenBit(unsigned char c);
 char *ConvertTo7BitAscii(const char *str);
 // A double, or NIL when the text holds no number.
 Any parseNumber(const char *dataval);
+// parseNumber without collected memory: false for NIL.
+bool Tally_NumberIn(const char *dataval, double *number);
+// The core's integer or real-number test (Qel_IsInteger, Qel_IsDouble).
+bool Tally_IsNumberText(const char *s);
 // year * 10000 + month * 100 + day; 0 when no year is found.
 std::int32_t parseDate(const char *dataval);
 

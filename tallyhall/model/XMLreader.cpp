@@ -192,9 +192,9 @@ char *XMLreader::intern(std::string_view text) {
     return collected(text);
   if (!m_interned) {
     m_interned = Qel_Array(kQelTypeString, kMost);
-    m_internIndex = new std::unordered_map<std::string, std::int32_t>();
+    m_internIndex = new std::unordered_map<std::string, std::int32_t, ViewHash, std::equal_to<>>();
   }
-  auto found = m_internIndex->find(std::string(text));
+  auto found = m_internIndex->find(text);
   if (found != m_internIndex->end())
     return m_interned->getString(found->second);
   char *s = collected(text);
@@ -258,10 +258,13 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
       m_error = 1;
     return gQel_NullString;
   }
+  // A tag on one line is read where it stands; only one spread over lines
+  // is copied.
   std::string tag;
+  std::string_view tagText;
   std::int32_t end = find('>', open);
   if (end >= 0) {
-    tag.assign(m_curline + open + 1, static_cast<std::size_t>(end - open - 1));
+    tagText = std::string_view(m_curline + open + 1, static_cast<std::size_t>(end - open - 1));
   } else {
     // A start tag spread over lines: its pieces joined by single blanks.
     tag.assign(m_curline + open + 1, static_cast<std::size_t>(m_linelen - open - 1));
@@ -274,23 +277,28 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
       if (end >= 0)
         break;
     }
+    tagText = tag;
   }
   m_linepos = end + 1;
-  std::string_view text = Tally_TrimView(tag);
+  std::string_view text = Tally_TrimView(tagText);
   // The slash of an empty-element tag; getCurrentElementType reads it from the line.
   if (!text.empty() && text.back() == '/')
     text = Tally_TrimView(text.substr(0, text.size() - 1));
-  std::string flat(text);
-  for (char &c : flat)
-    if (c == '\t')
-      c = ' ';
-  const std::size_t blank = flat.find(' ');
-  if (blank == std::string::npos) {
+  std::string flat;
+  if (text.find('\t') != std::string_view::npos) {
+    flat.assign(text);
+    for (char &c : flat)
+      if (c == '\t')
+        c = ' ';
+    text = flat;
+  }
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) {
     if (attributes)
       shapeAttributes(attributes, 0);
-    return intern(flat);
+    return intern(text);
   }
-  std::string_view all(flat);
+  std::string_view all(text);
   char *name = intern(all.substr(0, blank));
   std::string_view attrText = Tally_TrimView(all.substr(blank));
   if (attrText.empty() || !attributes)
@@ -299,7 +307,9 @@ char *XMLreader::getNextElementName(std::int32_t dispatch, char *parent_element,
     std::string_view name;
     std::string value;
   };
-  std::vector<Pair> found;
+  // Kept from call to call: most tags have one or two attributes.
+  static std::vector<Pair> found;
+  found.clear();
   for (std::size_t f = 0;;) {
     const std::size_t eq = attrText.find('=', f);
     if (eq == std::string_view::npos)
@@ -367,8 +377,9 @@ char *XMLreader::getCurrentElementValue(std::int32_t dispatch, char *current_tag
   TALLY_CALLUP_STRING("getCurrentElementValue", 2, current_tag);
   std::int32_t at = find('<', m_linepos);
   std::string text;
+  std::string_view value;
   if (at >= 0) {
-    text = Tally_TrimView(std::string_view(m_curline + m_linepos, static_cast<std::size_t>(at - m_linepos)));
+    value = Tally_TrimView(std::string_view(m_curline + m_linepos, static_cast<std::size_t>(at - m_linepos)));
   } else {
     if (m_linepos < m_linelen)
       text = Tally_TrimView(
@@ -388,6 +399,7 @@ char *XMLreader::getCurrentElementValue(std::int32_t dispatch, char *current_tag
       if (at >= 0)
         break;
     }
+    value = text;
   }
   m_linepos = at;
   const char *tag = current_tag ? current_tag : "";
@@ -397,7 +409,10 @@ char *XMLreader::getCurrentElementValue(std::int32_t dispatch, char *current_tag
       rest[tagLength + 2] != '>')
     return fail();
   m_linepos = at + static_cast<std::int32_t>(tagLength) + 3;
-  return collected(unescaped(text, 0));
+  // Most values hold no escape: copied once, from the line.
+  if (value.find_first_of("&\\") == std::string_view::npos)
+    return collected(value);
+  return collected(unescaped(value, 0));
 }
 
 bool XMLreader::onlyBlanksFollow() {

@@ -76,7 +76,12 @@ private:
   // The interned texts: collected strings, and their index by text (not
   // collected; freed by close).
   cQelArray *m_interned;
-  std::unordered_map<std::string, std::int32_t> *m_internIndex;
+  // Looked up by views of the line, without a copy of the text.
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::int32_t, ViewHash, std::equal_to<>> *m_internIndex;
 };
 
 #endif

@@ -150,6 +150,44 @@ TEST_F(Master, TextConditions) {
   EXPECT_EQ(rowsFor("", "=", "tus"), "5 ");
 }
 
+// Contains matches a folded value (punctuation runs become one blank) at
+// any place, restarting after a partial match; an empty match string finds
+// every value that is not empty.
+TEST_F(Master, ContainsScansTheCleanedText) {
+  struct Case {
+    const char *relation, *match, *rows;
+  } cases[] = {
+      {"=", "ffe", "3 4 "},
+      {"=", "OFFEE", "3 4 "},
+      {"=", "a c", "4 "},
+      {"=", "a | c", ""},
+      {"=", "", "0 1 2 3 4 5 "},
+      {"!", "ee", "0 1 2 5 "},
+      {"=", "sar", "0 1 "},
+      {"=", "coffee coffee coffee coffee coffee coffee coffee coffee coffee coffee coffee", ""}, // over 64
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(rowsFor("Title", c.relation, c.match), c.rows) << c.relation << c.match;
+}
+
+// A value's accents are folded before it is searched; so are the match
+// string's, so that an accented word finds itself.
+TEST_F(Master, AccentedMatchStrings) {
+  ASSERT_EQ(run("string[*] cmR = cmA[5]; cmR[1] = \"Caf\xE9 cr\xE8me\";"), "");
+  struct Case {
+    const char *field, *relation, *match, *rows;
+  } cases[] = {
+      {"Title", "=", "caf\xE9", "5 "},
+      {"Title", "=", "CAFE CR\xC8ME", "5 "},
+      {"Title", "E", "caf\xE9 cr\xE8me", "5 "},
+      {"Title", "!", "Caf\xE9", "0 1 2 3 4 "},
+      {"", "=", "cr\xC8me", "5 "},
+      {"Title", "=", "c\xE6s", "1 "},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(rowsFor(c.field, c.relation, c.match), c.rows) << c.field << c.relation << c.match;
+}
+
 TEST_F(Master, NumberAndDateConditions) {
   struct Case {
     const char *field, *relation, *match, *rows;

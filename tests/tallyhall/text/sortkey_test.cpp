@@ -172,6 +172,24 @@ TEST_F(TextSortKeys, RowsSortStablyForAnyNumberOfRecords) {
       "-1\n");
 }
 
+// Keys compare as unsigned bytes over their whole length, also past the
+// first bytes the sort holds beside each row: a key that is the beginning
+// of another comes first, ties keep the records' order.
+TEST_F(TextSortKeys, RowsSortByWholeKeysAsBytes) {
+  const std::string head = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"; // 32 bytes
+  const std::string keys[] = {head + "B",         head,          head + "A", "", head + "A",
+                              head.substr(0, 31), head + "\xF0", head};
+  std::string text = "CollectionSortStruct[*] gSKLong = new CollectionSortStruct[8];\n";
+  for (int i = 0; i < 8; ++i)
+    text += "gSKLong[" + std::to_string(i) + "] = new CollectionSortStruct(); gSKLong[" + std::to_string(i) +
+            "].myOrigDataRow = " + std::to_string(i) + "; gSKLong[" + std::to_string(i) + "].mySortKey = \"" +
+            keys[i] + "\";\n";
+  ASSERT_EQ(run(text), "");
+  sortRows_(static_cast<cQelArray *>(Tally_GlobalAny("gSKLong").payloadPointer()), true);
+  EXPECT_EQ(run("long j; for (j = 0; j < 8; j++) 0 <: gSKLong[j].myOrigDataRow <: \" \";"),
+            "3 5 1 7 2 4 0 6 ");
+}
+
 TEST_F(TextSortKeys, CleanUpString) {
   struct Row {
     const char *text;
@@ -227,6 +245,12 @@ TEST_F(TextSortKeys, ParseNumber) {
       {"0 cm", false, 0},
       {" -2.5e3 ", false, -2500},
       {"12,345,678.9 kg", false, 12345678.9},
+      // Plain decimals, which skip the core's scans, read as the scans read them.
+      {"\t012.30", false, 12.3},
+      {"089", false, 89},
+      {"7", false, 7},
+      {"5.", false, 5},
+      {".5", false, 0.5},
   };
   for (const Row &r : rows) {
     Any v = parseNumber_(r.text);
