@@ -118,7 +118,7 @@ void VornCollection::performRevert(std::int32_t dispatch, std::int32_t deepRever
   if (deepRevert && !file.empty() && Qel_FileExists(backup.c_str(), 0) && !Tally_RestoreRunBackup(file)) {
     const std::string message =
         "The collection could not be reverted from " + backup + "; it is reopened as it was last saved.";
-    cQelUserDialogWindow::cwStopAlert(nullptr, message.c_str(), "OK", 1, 1, 1);
+    Tally_StopAlert(nullptr, message.c_str());
   }
   VornCollection *c = create(0);
   cQelFileInfo *info = Qel_FileGetInfo(file.c_str());
