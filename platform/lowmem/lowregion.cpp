@@ -28,7 +28,8 @@ constexpr std::uintptr_t kRegionLimit = 0xFFFF0000u;
 constexpr std::size_t kCommitStep = 4u << 20;
 // Runs freed last keep their pages, so that a program that makes and drops
 // large blocks in turn (a string grown by appending) does not fault them in
-// again each time. A bounded number and size: the rest goes back at once.
+// again each time; they serve requests that fill their run (see allocPages).
+// A bounded number and size: the rest goes back at once.
 constexpr std::size_t kKeptRuns = 64;
 constexpr std::size_t kKeptBytes = 32u << 20;
 
@@ -186,8 +187,10 @@ void *allocPages(std::size_t bytes, bool zero) {
   std::size_t size = roundPages(bytes ? bytes : 1);
   if (std::uintptr_t at = takeKept(r, size)) {
     r.inUse += size;
+    // Dropped rather than cleared: a caller that wants zeros may not touch
+    // every page soon (an Area), and should not find them all resident.
     if (zero)
-      std::memset(reinterpret_cast<void *>(at), 0, size);
+      madvise(reinterpret_cast<void *>(at), size, MADV_DONTNEED);
     return reinterpret_cast<void *>(at);
   }
   // Best fit among returned runs first, so that the region stays compact.
