@@ -1781,7 +1781,7 @@ op_S_S_Cat_S : {
   const char *a = rdP(UNDER);
   const char *b = rdP(SP);
   std::size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-  char *c = Qel_MemStringAlloc(static_cast<unsigned>(la + lb + 1));
+  char *c = Qel_MemStringAllocForFill(static_cast<unsigned>(la + lb + 1));
   if (la)
     std::memcpy(c, a, la);
   if (lb)

@@ -103,9 +103,9 @@ char *carve(Heap &h, SizeClass &c, bool &used) {
   return cutFromRun(c.slabNext, c.slabEnd, c.blockSize, std::max(kSlabBytes, c.blockSize * 4));
 }
 
-} // namespace
-
-void *alloc(std::size_t size, bool zero) {
+// `zero` asks for a zeroed block; `keepUndefined` lets a large block come
+// with whatever its pages hold (else they read as zero, as fresh pages do).
+void *allocate(std::size_t size, bool zero, bool keepUndefined) {
   Heap &h = heap();
   std::size_t total = (size ? size : 1) + sizeof(Header);
   total = (total + 15) & ~std::size_t(15);
@@ -124,13 +124,13 @@ void *alloc(std::size_t size, bool zero) {
     header->klass = k;
     header->size = c.blockSize;
   } else {
-    auto *raw = allocPages(total);
+    auto *raw = allocPages(total, !keepUndefined);
     if (!raw)
       return nullptr;
     header = static_cast<Header *>(raw);
     header->klass = kLarge;
     header->size = (total + kPageSize - 1) & ~(kPageSize - 1);
-    zero = false; // fresh pages read as zero
+    zero = false; // the run came zeroed unless asked otherwise
   }
   header->magic = kMagic;
   h.inUse += header->size;
@@ -139,6 +139,12 @@ void *alloc(std::size_t size, bool zero) {
     std::memset(payload, 0, header->size - sizeof(Header));
   return payload;
 }
+
+} // namespace
+
+void *alloc(std::size_t size, bool zero) { return allocate(size, zero, false); }
+
+void *allocUndefined(std::size_t size) { return allocate(size, false, true); }
 
 void free(void *block) {
   if (!block)

@@ -11,6 +11,10 @@ namespace lowmem {
 // zero-filled when `zero` is set; null when the region is exhausted.
 void *alloc(std::size_t size, bool zero = false);
 
+// As alloc without zeroing, for a block its caller fills at once: a large one
+// may come with the bytes of a run freed before, which saves clearing it.
+void *allocUndefined(std::size_t size);
+
 // Resizes a block from alloc, keeping its contents; a null block allocates
 // and size 0 frees (returning null). Null when the region is exhausted; the
 // old block is then left unchanged.

@@ -27,6 +27,17 @@ constexpr std::uintptr_t kRegionLimit = 0x7FFF0000u;
 constexpr std::uintptr_t kRegionLimit = 0xFFFF0000u;
 #endif
 constexpr std::size_t kCommitStep = 4u << 20;
+// Runs freed last keep their pages, so that a program that makes and drops
+// large blocks in turn (a string grown by appending) does not fault them in
+// again each time; they serve requests that fill their run (see allocPages).
+// A bounded number and size: the rest goes back at once.
+constexpr std::size_t kKeptRuns = 64;
+constexpr std::size_t kKeptBytes = 32u << 20;
+
+struct Run {
+  std::uintptr_t at;
+  std::size_t size;
+};
 
 struct Region {
   std::uintptr_t base = 0;
@@ -36,6 +47,9 @@ struct Region {
   std::size_t inUse = 0;
   std::map<std::uintptr_t, std::size_t> freeByAddress;
   std::multimap<std::size_t, std::uintptr_t> freeBySize;
+  Run kept[kKeptRuns] = {}; // oldest first; pages still resident
+  std::size_t keptCount = 0;
+  std::size_t keptBytes = 0;
 };
 
 Region &region() {
@@ -121,11 +135,73 @@ void eraseFree(Region &r, std::uintptr_t at, std::size_t size) {
   }
 }
 
+// Gives a run's pages back to the system, which makes them read as zero,
+// and joins the run to its free neighbours.
+void release(Region &r, std::uintptr_t at, std::size_t size) {
+  madvise(reinterpret_cast<void *>(at), size, MADV_DONTNEED);
+  auto next = r.freeByAddress.find(at + size);
+  if (next != r.freeByAddress.end()) {
+    std::size_t nextSize = next->second;
+    eraseFree(r, next->first, nextSize);
+    size += nextSize;
+  }
+  auto prev = r.freeByAddress.lower_bound(at);
+  if (prev != r.freeByAddress.begin()) {
+    --prev;
+    if (prev->first + prev->second == at) {
+      std::uintptr_t prevAt = prev->first;
+      std::size_t prevSize = prev->second;
+      eraseFree(r, prevAt, prevSize);
+      at = prevAt;
+      size += prevSize;
+    }
+  }
+  if (at + size == r.top) { // the run ends at the top: lower the top instead
+    r.top = at;
+    return;
+  }
+  insertFree(r, at, size);
+}
+
+Run removeKept(Region &r, std::size_t index) {
+  Run run = r.kept[index];
+  for (std::size_t i = index + 1; i < r.keptCount; ++i)
+    r.kept[i - 1] = r.kept[i];
+  --r.keptCount;
+  r.keptBytes -= run.size;
+  return run;
+}
+
+// The smallest kept run of at least `size` bytes, cut to that size (the rest
+// is released); 0 when none fits. A run more than twice the size is left for
+// a larger request.
+std::uintptr_t takeKept(Region &r, std::size_t size) {
+  std::size_t best = kKeptRuns;
+  for (std::size_t i = 0; i < r.keptCount; ++i)
+    if (r.kept[i].size >= size && r.kept[i].size / 2 <= size &&
+        (best == kKeptRuns || r.kept[i].size < r.kept[best].size))
+      best = i;
+  if (best == kKeptRuns)
+    return 0;
+  Run run = removeKept(r, best);
+  if (run.size > size)
+    release(r, run.at + size, run.size - size);
+  return run.at;
+}
+
 } // namespace
 
-void *allocPages(std::size_t bytes) {
+void *allocPages(std::size_t bytes, bool zero) {
   Region &r = ready();
   std::size_t size = roundPages(bytes ? bytes : 1);
+  if (std::uintptr_t at = takeKept(r, size)) {
+    r.inUse += size;
+    // Dropped rather than cleared: a caller that wants zeros may not touch
+    // every page soon (an Area), and should not find them all resident.
+    if (zero)
+      madvise(reinterpret_cast<void *>(at), size, MADV_DONTNEED);
+    return reinterpret_cast<void *>(at);
+  }
   // Best fit among returned runs first, so that the region stays compact.
   auto fit = r.freeBySize.lower_bound(size);
   if (fit != r.freeBySize.end()) {
@@ -154,30 +230,16 @@ void freePages(void *pages, std::size_t bytes) {
   if (at < r.base || at + size > r.top || (at & (kPageSize - 1)))
     fatal("Invalid release of low-region pages");
   r.inUse -= size;
-  // Dropping the pages gives the memory back and makes them read as zero.
-  madvise(pages, size, MADV_DONTNEED);
-  auto next = r.freeByAddress.find(at + size);
-  if (next != r.freeByAddress.end()) {
-    std::size_t nextSize = next->second;
-    eraseFree(r, next->first, nextSize);
-    size += nextSize;
-  }
-  auto prev = r.freeByAddress.lower_bound(at);
-  if (prev != r.freeByAddress.begin()) {
-    --prev;
-    if (prev->first + prev->second == at) {
-      std::uintptr_t prevAt = prev->first;
-      std::size_t prevSize = prev->second;
-      eraseFree(r, prevAt, prevSize);
-      at = prevAt;
-      size += prevSize;
-    }
-  }
-  if (at + size == r.top) { // the run ends at the top: lower the top instead
-    r.top = at;
+  if (size > kKeptBytes / 4) {
+    release(r, at, size);
     return;
   }
-  insertFree(r, at, size);
+  while (r.keptCount == kKeptRuns || r.keptBytes + size > kKeptBytes) {
+    Run oldest = removeKept(r, 0);
+    release(r, oldest.at, oldest.size);
+  }
+  r.kept[r.keptCount++] = {at, size};
+  r.keptBytes += size;
 }
 
 bool contains(const void *address) {

@@ -291,9 +291,14 @@ bool raiseLimit() {
   memRuntimeError("Failed to allocate additional memory");
 }
 
-void *takeSoloRaw(uint32_t raw) { return Qel_MemEnvAlloc(raw, 1, 1); }
+void *takeSoloRaw(uint32_t raw, bool forFill) {
+  return forFill ? soloRawAllocUnfilled(raw) : Qel_MemEnvAlloc(raw, 1, 1);
+}
 
-uintptr_t soloAllocate(unsigned size, bool atomic) {
+// With `forFill` the raw memory may come unzeroed (a large run reused as it
+// is): all but the first `size` bytes of the payload, which the caller
+// fills, are then cleared here.
+uintptr_t soloAllocate(unsigned size, bool atomic, bool forFill) {
   for (;;) {
     if (soloAllocMessages()) {
       Qel_MemLog("%ld used, %ld bytes, %ld sum, %ld collect, %ld soft, %ld hard\n",
@@ -307,14 +312,14 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
     uint32_t raw = payload + 96;
     void *memory = nullptr;
     if (bytesInUse() + raw <= gHeap.collectLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
-      memory = takeSoloRaw(raw);
+      memory = takeSoloRaw(raw, forFill);
     if (!memory && !takeStarved()) {
       gQel_MemGCSource = 2;
       if (soloAllocMessages())
         Qel_MemLog("[Solo allocation failure garbage collect]\n");
       Qel_OutermostCollect();
       if (bytesInUse() + raw <= gHeap.hardLimit && gHeap.rawBytes + raw <= gHeap.hardLimit)
-        memory = takeSoloRaw(raw);
+        memory = takeSoloRaw(raw, forFill);
     }
     if (!memory) {
       if (raiseLimit())
@@ -327,6 +332,12 @@ uintptr_t soloAllocate(unsigned size, bool atomic) {
     uintptr_t block = recordAt + 64;
     if ((block & 0xFFFF) == 0)
       block += 16;
+    if (forFill) {
+      auto *start = static_cast<char *>(memory);
+      auto *filledEnd = reinterpret_cast<char *>(block) + size;
+      std::memset(start, 0, reinterpret_cast<char *>(block) - start);
+      std::memset(filledEnd, 0, start + raw - filledEnd);
+    }
     solo->raw = memory;
     solo->rawSize = raw;
     solo->payload = payload;
@@ -371,9 +382,9 @@ bool soloInHash(const Solo *solo) { return gSoloIndex.count(solo) != 0; }
 
 // Everything but the common case: the full search, growth, collection,
 // Solos and the limits. Apart, so that the common case keeps a small frame.
-static __attribute__((noinline)) void *allocateSlow(unsigned size, bool atomic) {
+static __attribute__((noinline)) void *allocateSlow(unsigned size, bool atomic, bool forFill = false) {
   if (size > gHeap.soloThreshold) {
-    uintptr_t block = soloAllocate(size, atomic);
+    uintptr_t block = soloAllocate(size, atomic, forFill);
     MEM_ASSERT("memalloc", block != 0);
     return reinterpret_cast<void *>(block);
   }
@@ -424,6 +435,14 @@ void *allocate(unsigned size, bool atomic) {
         return reinterpret_cast<void *>(block);
   }
   return allocateSlow(size, atomic);
+}
+
+// An Area block is zeroed in any case (it is small); a Solo's raw memory
+// need not be.
+void *allocateForFill(unsigned size, bool atomic) {
+  if (size > gHeap.soloThreshold)
+    return allocateSlow(size, atomic, true);
+  return allocate(size, atomic);
 }
 
 static bool hasEmptyArea(const Ring &ring) {

@@ -52,6 +52,10 @@ int Qel_MemCsIsInitialized();
 
 cQelObject *Qel_MemObjectAlloc(unsigned size, int isObject, int pointerFree);
 char *Qel_MemStringAlloc(unsigned length);
+// A string block whose `length` bytes the caller writes at once, before
+// anything else allocates (the rest of the block is zero): a long string
+// made by copying is then not cleared first.
+char *Qel_MemStringAllocForFill(unsigned length);
 // Body of an array; pointer-free for the numeric element types 10 to 14.
 void *Qel_MemArrayAlloc(unsigned length, int16_t elementType);
 // Grows a one-dimensional body in place when the byte length stays within

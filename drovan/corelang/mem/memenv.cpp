@@ -6,12 +6,14 @@
 
 using namespace qelmem;
 
-void *Qel_MemEnvAlloc(unsigned size, int16_t zeroFill, int16_t mayFail) {
-  MEM_ASSERT("memenv", zeroFill == 1);
+namespace {
+
+void *rawAlloc(unsigned size, bool zero, bool mayFail) {
   MEM_ASSERT("memenv", size <= 0xFFFFFFFCu); // rounding up to 4 must not wrap
   unsigned rounded = (size + 3) & ~3u;
   for (;;) {
-    void *memory = lowmem::alloc(rounded ? rounded : 4, true);
+    void *memory =
+        zero ? lowmem::alloc(rounded ? rounded : 4, true) : lowmem::allocUndefined(rounded ? rounded : 4);
     if (!memory) {
       ++gHeap.rawFailures;
       if (mayFail)
@@ -27,6 +29,13 @@ void *Qel_MemEnvAlloc(unsigned size, int16_t zeroFill, int16_t mayFail) {
   }
 }
 
+} // namespace
+
+void *Qel_MemEnvAlloc(unsigned size, int16_t zeroFill, int16_t mayFail) {
+  MEM_ASSERT("memenv", zeroFill == 1);
+  return rawAlloc(size, true, mayFail != 0);
+}
+
 void Qel_MemEnvFree(void *memory, unsigned size) {
   if (!memory)
     return;
@@ -36,6 +45,8 @@ void Qel_MemEnvFree(void *memory, unsigned size) {
 }
 
 namespace qelmem {
+
+void *soloRawAllocUnfilled(unsigned size) { return rawAlloc(size, false, true); }
 
 // Whole pages, so that no allocator header is written into them: an Area
 // nobody uses stays without resident pages.

@@ -166,6 +166,15 @@ char *Qel_MemStringAlloc(unsigned length) {
   return static_cast<char *>(block);
 }
 
+char *Qel_MemStringAllocForFill(unsigned length) {
+  QEL_ASSERT(length != 0, "memglue", __LINE__);
+  MEM_ASSERT("memglue", gHeap.initialized);
+  MEM_ASSERT("memglue", !gHeap.collecting);
+  void *block = allocateForFill(length, true);
+  checkResult(block, length);
+  return static_cast<char *>(block);
+}
+
 void *Qel_MemArrayAlloc(unsigned length, int16_t elementType) {
   QEL_ASSERT(length != 0, "memglue", __LINE__);
   void *block = guardedAllocate(length, numericElement(elementType));

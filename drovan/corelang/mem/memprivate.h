@@ -333,10 +333,17 @@ void releaseArea(Area *area);
 // untouched until written.
 void *areaRawAlloc(unsigned size);
 void areaRawFree(void *memory, unsigned size);
+// Raw memory as Qel_MemEnvAlloc (may fail) but with undefined contents, for a
+// Solo whose payload its caller fills.
+void *soloRawAllocUnfilled(unsigned size);
 
 // memalloc
 // Hidden, so that calls from the entry points bind inside the library.
 __attribute__((visibility("hidden"))) void *allocate(unsigned size, bool atomic);
+// As allocate, but the first `size` bytes of the payload are left undefined
+// for the caller, who fills them before anything else allocates; the rest of
+// the block is zero as usual.
+__attribute__((visibility("hidden"))) void *allocateForFill(unsigned size, bool atomic);
 // Adds Areas after a collection: for Rings filled past four fifths, and one to
 // each Ring left without an empty Area, while the limit allows.
 void growAfterCollect();

@@ -15,12 +15,13 @@ namespace lowmem {
 
 constexpr std::size_t kPageSize = 4096;
 
-// Page-aligned, zero-filled run of at least `bytes` bytes; null when the
-// region is exhausted. Reserves the region on first use.
-void *allocPages(std::size_t bytes);
+// Page-aligned run of at least `bytes` bytes, zero-filled unless `zero` is
+// false (its contents are then undefined); null when the region is
+// exhausted. Reserves the region on first use.
+void *allocPages(std::size_t bytes, bool zero = true);
 
-// Returns a run from allocPages; its pages are handed back to the system and
-// read as zero when reused.
+// Returns a run from allocPages. The last few runs freed keep their pages for
+// the next requests; the others are handed back to the system.
 void freePages(void *pages, std::size_t bytes);
 
 // True when the address lies in the reserved region.

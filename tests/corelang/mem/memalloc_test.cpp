@@ -64,6 +64,45 @@ TEST_F(MemTest, BlocksAreZeroFilledAndKeepTheirAtomicity) {
   EXPECT_EQ(Qel_MemCsIsAtomic(anys), 0);
 }
 
+// Bytes of [from, to) of the block that are not zero.
+__attribute__((noinline)) std::size_t nonZeroBytes(uintptr_t hidden, std::size_t from, std::size_t to) {
+  const auto *bytes = static_cast<const unsigned char *>(reveal(hidden));
+  std::size_t count = 0;
+  for (std::size_t i = from; i < to; ++i)
+    count += bytes[i] != 0;
+  return count;
+}
+
+__attribute__((noinline)) uintptr_t hiddenFilledString(unsigned length, char fill) {
+  char *text = Qel_MemStringAllocForFill(length);
+  std::memset(text, fill, length);
+  return reinterpret_cast<uintptr_t>(text) ^ 0x5A5A5A5Au;
+}
+
+// A dead long string's pages serve the next large block: one handed out
+// zeroed reads zero although the pages held text, and one made for its
+// caller to fill is zero past the bytes the caller wrote.
+TEST_F(LargeHeapTest, LargeBlockOnReusedPagesIsZeroWhereNotWritten) {
+  constexpr unsigned kLong = 300000, kFilled = 200001;
+  uintptr_t first = hiddenAlloc(kLong, 1);
+  std::memset(reveal(first), 'x', kLong);
+  cleanCollect();
+  ASSERT_FALSE(isBlock(first));
+
+  uintptr_t second = hiddenAlloc(kLong, 1);
+  EXPECT_EQ(second, first) << "the pages of the dead block are reused";
+  EXPECT_EQ(nonZeroBytes(second, 0, kLong), 0u);
+  std::memset(reveal(second), 'y', kLong);
+  cleanCollect();
+  ASSERT_FALSE(isBlock(second));
+
+  uintptr_t third = hiddenFilledString(kFilled, 'z');
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(nonZeroBytes(third, 0, kFilled), kFilled);
+  EXPECT_EQ(nonZeroBytes(third, kFilled, Qel_MemCsBlockSize(reveal(third))), 0u);
+  Qel_MemCsSelfCheck();
+}
+
 TEST_F(LargeHeapTest, NoBlockStartsAtAnAddressWithZeroLow16Bits) {
   // 600 KB of small and large requests cross several 64 KB boundaries.
   gRoot[0] = 0;
