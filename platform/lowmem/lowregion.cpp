@@ -242,6 +242,12 @@ void freePages(void *pages, std::size_t bytes) {
   r.keptBytes += size;
 }
 
+void populatePages(void *pages, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(pages, roundPages(bytes), MADV_POPULATE_WRITE);
+#endif
+}
+
 bool contains(const void *address) {
   const Region &r = region();
   auto value = reinterpret_cast<std::uintptr_t>(address);

@@ -1,6 +1,8 @@
 // Set-up of the collected memory and the making of Areas.
 #include "corelang/mem/memprivate.h"
 
+#include "lowmem/lowregion.h"
+
 #include <cstring>
 
 using namespace qelmem;
@@ -94,6 +96,9 @@ void linkAfterHead(int ring, Area *area) {
 void wakeArea(int ringIndex, AreaEntry &entry) {
   Area *area = entry.area;
   Ring &ring = gHeap.rings[ringIndex];
+  // An Area in use soon touches most of its pages; taking them in one call
+  // is cheaper than a fault for each.
+  lowmem::populatePages(area, kAreaRawSize);
   area->raw = area;
   area->rawSize = kAreaRawSize;
   area->ring = static_cast<int16_t>(ringIndex);

@@ -24,6 +24,11 @@ void *allocPages(std::size_t bytes, bool zero = true);
 // the next requests; the others are handed back to the system.
 void freePages(void *pages, std::size_t bytes);
 
+// Makes a run of allocPages resident in one call, where each first write
+// to a page would otherwise fault on its own; a hint, ignored when the
+// system cannot do it.
+void populatePages(void *pages, std::size_t bytes);
+
 // True when the address lies in the reserved region.
 bool contains(const void *address);
 

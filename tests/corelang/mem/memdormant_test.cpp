@@ -90,7 +90,8 @@ TEST_F(DormantAreaTest, PlannedAreasStayUntouchedUntilARequestComes) {
   EXPECT_FALSE(used.dormant);
   EXPECT_EQ(qelmem::areaOfBlock(gRoot[0]), used.area);
   if (!hugePagesAlways()) {
-    EXPECT_EQ(residentPages(used.area), 1);
+    // The woken Area's pages are taken in one call; the next stays untouched.
+    EXPECT_EQ(residentPages(used.area), 4);
     EXPECT_EQ(residentPages(gHeap.rings[0].table[1].area), 0);
   }
 
