@@ -194,8 +194,9 @@ def web_site(j):
 def web_site_no_browser(j):
     """With no browser to be had (xdg-open finds none here), generating the
     web site says that the browser could not be launched, with the index
-    page's path, and its done note names the page instead of saying that
-    it is displayed. The site goes to a folder of a fixed name, as its path
+    page's path, once xdg-open has failed (the window answers meanwhile),
+    and its done note names the page instead of saying that it is
+    displayed. The site goes to a folder of a fixed name, as its path
     shows in the pictures."""
     import os
     import shutil
@@ -209,7 +210,7 @@ def web_site_no_browser(j):
               + click(522, 259, "0.2") + ["type " + folder] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
               + NEXT * 3 + click(652, 357) + click(400, 411)
               + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Web Site"',
-                            "sleep 2", "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
+                            "sleep 2", 'await "*" "OK"', "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
                             "sleep 0.5"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
