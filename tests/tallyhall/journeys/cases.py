@@ -172,7 +172,7 @@ def web_site(j):
           + click(522, 296, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
           + click(652, 357) + ["shot index_open"] + click(400, 411) + ["shot index_chosen"]
-          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready", 'clickon "*" "Generate Web Site"', "sleep 2", "shot done", 'clickon "*" "OK"', "sleep 0.5",
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready", 'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', "shot done", 'clickon "*" "OK"', "sleep 0.5",
              "shot closed"] + EXIT + ["shot exit_asked", 'clickon "*" "No"', "sleep 0.5"])
     j.golden("wizard5")
     j.golden("index_chosen")
@@ -188,7 +188,7 @@ def web_site(j):
     j.expect(all(name in listed for name in ("Penny", "Half crown", "10 Cents")),
              "the index page does not list the records: %r" % listed[:400])
     opened = os.path.join(j.work, "opened.txt")
-    j.expect(os.path.exists(opened) and "index.html" in j.read(opened), "the index page was not shown")
+    j.expect("index.html" in j.written(opened), "the index page was not shown")
 
 
 def web_site_no_browser(j):
