@@ -41,8 +41,8 @@ public:
 
 private:
   struct Alternatives {
-    std::vector<std::string> exact; // 'E' and 'N'
-    std::vector<TextPattern> raw;   // image values, taken as they are
+    std::vector<std::string> exact;  // 'E' and 'N'
+    std::vector<TextPattern> raw;    // image values, taken as they are
     std::vector<TextPattern> folded; // text values, whose accents are folded
   };
   struct Searched {
