@@ -3,7 +3,9 @@
 // text of 8 to 30 words, currency, dimension, date and image; about 560 bytes
 // a record in the file) is opened, saved, listed with its sort keys, sorted
 // by two keys, subset, listed again and searched for a word no record holds,
-// each phase timed in this one process; then the list phases run once more,
+// by a subset and by the Find command of a collection window (with the
+// collections of the collected memory it caused), each phase timed in this
+// one process; then the list phases run once more,
 // after everything the first round left to the collector, and each repeat is
 // printed against its first run.
 //
@@ -23,6 +25,7 @@
 // The collected memory is sized as the core sizes it (DROVAN_MEM overrides).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -43,6 +46,7 @@
 #include <vector>
 
 #include "benchtimer.h"
+#include "corelang/mem/memcs.h"
 #include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
@@ -128,7 +132,7 @@ void generate(const std::string &path, int records) {
 
 // The statements of each phase; a subset is a list of conditions made by
 // bsCondition (field -1: "Any field").
-const char *const kGlobals = "VornCollection bsC; CollectionMaster bsM; long bsOk;";
+const char *const kGlobals = "VornCollection bsC; CollectionMaster bsM; CollectionViewer bsW; long bsOk;";
 const char *const kSetup = R"(
 CollectionSubsetData bsCondition(VornCollection c, long field, char relation, string match) {
   CollectionSubsetData s = new CollectionSubsetData(); s.myPrecededByAND = TRUE; s.myRelation = relation;
@@ -146,6 +150,13 @@ const char *const kSubset =
     "bsCondition(bsC, 5, '>', \"2500\")}; bsM.createMyData(); 0 <: bsM.myCount;";
 const char *const kSearch = "bsM.mySubsetData = new CollectionSubsetData[*] = {bsCondition(bsC, -1, '=', "
                             "\"xylophone\")}; bsM.createMyData(); 0 <: bsM.myCount;";
+
+// The Find command's search of every shown field of every record.
+const char *const kFind = "bsW.mySearchCaseSensitive = FALSE; bsW.mySearchFieldIndex = -1; "
+                          "bsW.mySearchString = \"xylophone\"; 0 <: bsW.searchHelper();";
+
+// The Find command's "not found" note, answered without a window.
+int answerAlert(char, const char *) { return 1; }
 
 double cpuMs() {
   rusage usage{};
@@ -266,6 +277,18 @@ void runOneSize(int records) {
   first["subset"] = phase("subset (country and value)", kSubset);
   first["rows"] = phase("rows again (sorted by the two keys)", kRows);
   first["search"] = phase("search for a missing word", kSearch);
+  using AlertHook = int (*)(char, const char *);
+  auto setAlertHook = reinterpret_cast<AlertHook (*)(AlertHook)>(dlsym(RTLD_DEFAULT, "Tally_SetAlertHook"));
+  ASSERT_NE(setAlertHook, nullptr);
+  setAlertHook(answerAlert);
+  ASSERT_EQ(Qel_TestRunText("bsW = new CollectionViewer(\"Collection\", 0, 0, 50, 24, FALSE, 15, 4); "
+                            "bsW.userDataSet(bsC); bsW.show();"),
+            "");
+  const std::int32_t collections = Qel_MemCsNumCollect();
+  record("find", phase("find a missing word (Find command)", kFind));
+  std::printf("%-44s %9d collections of the collected memory\n", "",
+              static_cast<int>(Qel_MemCsNumCollect() - collections));
+  setAlertHook(nullptr);
   for (const auto &[name, ms] : first)
     record(name, ms);
   std::printf("-- repeated after the others (target: within 1.2 x the first run)\n");
@@ -332,7 +355,7 @@ void runSizes(const std::vector<int> &sizes) {
   std::printf("\n%-28s %12d %12d %8s  (n log n: %.1f)\n", "processor ms", sizes.front(), sizes.back(),
               "growth", allowed);
   int over = 0;
-  for (const char *name : {"open", "save", "rows-unsorted", "sort", "subset", "rows", "search"}) {
+  for (const char *name : {"open", "save", "rows-unsorted", "sort", "subset", "rows", "search", "find"}) {
     const double growth = b[name] / a[name];
     const bool ok = a[name] > 0 && growth <= allowed;
     over += !ok;

@@ -11,12 +11,14 @@
 #include <cairo.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <thread>
 #include <vector>
 
 namespace dvwin {
@@ -51,6 +53,7 @@ private:
   bool addNamed(Step s, const std::string &path, const std::string &text);
   void aimAt(const Step &s);
   bool sleepStretch();
+  bool awaitStretch();
   bool checkStep();
   [[noreturn]] void fail(const char *check, const std::string &detail);
 
@@ -65,6 +68,9 @@ private:
   VirtualClock clock_{1000};
   uint64_t wakeAt_ = 0;
   bool sleeping_ = false;
+  // An await step in progress, and when it gives up.
+  const Step *awaiting_ = nullptr;
+  std::chrono::steady_clock::time_point awaitEnd_;
   int x_ = 0, y_ = 0;
   // Captions awaited, each with the file of its picture.
   std::vector<std::pair<std::string, std::string>> watches_;
@@ -167,7 +173,7 @@ bool InputScript::load(const std::string &path) {
             s.verb == "type" ? text.substr(arg) : text.substr(arg, text.find_last_not_of(" \t") + 1 - arg);
     }
     if (s.verb == "clickon" || s.verb == "moveon" || s.verb == "clickin" || s.verb == "movein" ||
-        s.verb == "menu" || s.verb == "watch") {
+        s.verb == "menu" || s.verb == "watch" || s.verb == "await") {
       if (!addNamed(s, path, text))
         return false;
       continue;
@@ -205,7 +211,7 @@ bool InputScript::addNamed(Step s, const std::string &path, const std::string &t
     fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), s.line, text.c_str());
     return false;
   }
-  if (s.verb == "watch") {
+  if (s.verb == "watch" || s.verb == "await") {
     s.words = words;
     steps_.push_back(s);
     return true;
@@ -266,9 +272,37 @@ bool InputScript::sleepStretch() {
   return true;
 }
 
+// Real time passes in short stretches until the awaited control shows, and
+// the clock keeps pace with it (stopping at each timer on the way), so that
+// the program's timers and what it waits for outside (a child process) go
+// on as they would on a real display.
+bool InputScript::awaitStretch() {
+  constexpr uint64_t kStretchMs = 10;
+  POINT at{};
+  std::string why;
+  if (controlPoint(awaiting_->words[0], awaiting_->words[1], &at, &why)) {
+    awaiting_ = nullptr;
+    return true;
+  }
+  if (std::chrono::steady_clock::now() > awaitEnd_) {
+    fflush(nullptr);
+    fprintf(stderr, "DROVAN_INPUT line %d: await %s: %s\n", awaiting_->line, awaiting_->arg.c_str(),
+            why.c_str());
+    fflush(stderr);
+    _Exit(1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(kStretchMs));
+  uint64_t due;
+  const uint64_t next = clock_.nowMs() + kStretchMs;
+  clock_.advanceTo(nextTimerDue(&due) && due < next ? due : next);
+  return true;
+}
+
 bool InputScript::idle() {
   if (sleeping_)
     return sleepStretch();
+  if (awaiting_)
+    return awaitStretch();
   if (checks_ && checked_ < next_)
     return checkStep();
   if (next_ >= steps_.size()) {
@@ -313,6 +347,10 @@ bool InputScript::run(const Step &s) {
     wakeAt_ = clock_.nowMs() + uint64_t(atof(s.arg.c_str()) * 1000 + 0.5);
     sleeping_ = true;
     return sleepStretch();
+  } else if (s.verb == "await") {
+    awaiting_ = &s;
+    awaitEnd_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    return awaitStretch();
   } else if (s.verb == "watch") {
     watches_.emplace_back(s.words[0], s.words[1][0] == '/' ? s.words[1] : folder_ + s.words[1]);
     presented();

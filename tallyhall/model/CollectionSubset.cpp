@@ -126,20 +126,6 @@ bool Tally_ReadNumber(const char *value, double *number) {
 
 namespace {
 
-// Whether the core's ignore-case search finds the one byte s at the one
-// byte t, in the comparison mode now in effect.
-bool coreMatches(unsigned char t, unsigned char s) {
-  const char text[2] = {static_cast<char>(t), 0}, search[2] = {static_cast<char>(s), 0};
-  return Qel_StringLoc(text, search, 0, 1) == 0;
-}
-
-// With double-byte text on, the core's search keeps pairs whole: only it
-// can search then.
-bool doubleByteText() {
-  char probe[3] = {'\x81', 'a', 0};
-  return Qel_ToUpper(probe)[1] != 'A';
-}
-
 // The accented letters of a match string as the values it is matched in
 // are folded (cleanUpString), so that "Café" finds the folded "Cafe".
 std::string foldedLetters(std::string text) {
@@ -152,28 +138,8 @@ std::string foldedLetters(std::string text) {
 } // namespace
 
 SubsetEvaluator::SubsetEvaluator(cQelArray *conditions, cQelArray *fields, std::int32_t nFields) {
-  const bool bitwise = !doubleByteText();
-  // Each byte's matches are asked of the core once per distinct byte.
-  bool asked[256] = {};
-  std::array<std::uint64_t, 4> matches[256] = {};
-  auto pattern = [&](const std::string &text) {
-    Pattern p;
-    p.text = text;
-    p.bitwise = bitwise && text.size() <= 64;
-    for (std::size_t i = 0; p.bitwise && i < text.size(); ++i) {
-      const auto s = static_cast<unsigned char>(text[i]);
-      if (!asked[s]) {
-        asked[s] = true;
-        for (int t = 1; t < 256; ++t)
-          if (coreMatches(static_cast<unsigned char>(t), s))
-            matches[s][static_cast<std::size_t>(t) / 64] |= std::uint64_t{1} << (t % 64);
-      }
-      for (int t = 1; t < 256; ++t)
-        if (matches[s][static_cast<std::size_t>(t) / 64] >> (t % 64) & 1)
-          p.masks[static_cast<std::size_t>(t)] |= std::uint64_t{1} << i;
-    }
-    return p;
-  };
+  // The core's ignore-case search, each byte's matches asked of it once.
+  TextPatternMaker pattern(true);
   for (std::int32_t i = 0; conditions && i < conditions->nElements(); ++i) {
     auto *data = static_cast<CollectionSubsetData *>(conditions->getPointer(i));
     if (!data)
@@ -191,8 +157,8 @@ SubsetEvaluator::SubsetEvaluator(cQelArray *conditions, cQelArray *fields, std::
       const char *text = alternatives->getString(a);
       const std::string alt = text ? text : "";
       c.alternatives.exact.push_back(alt);
-      c.alternatives.raw.push_back(pattern(alt));
-      c.alternatives.folded.push_back(pattern(foldedLetters(alt)));
+      c.alternatives.raw.push_back(pattern.make(alt));
+      c.alternatives.folded.push_back(pattern.make(foldedLetters(alt)));
     }
     const char *match = data->myMatchString ? data->myMatchString : "";
     c.matchIsNumber = isNumberText(match);
@@ -228,25 +194,12 @@ const char *SubsetEvaluator::valueOf(cQelArray *record, std::int32_t at, bool te
 
 namespace {
 
-// The ignore-case search of the core (Qel_StringLoc from 0) for one
-// alternative: bit i of the state is set while the pattern's first i + 1
-// bytes match the text that ends here.
-bool contains(const std::string &text, bool bitwise, const std::array<std::uint64_t, 256> &masks,
-              const char *value) {
+// A contains test: an empty value holds nothing, an empty text is in
+// every other value.
+bool contains(const TextPattern &p, const char *value) {
   if (!*value)
     return false;
-  if (text.empty())
-    return true;
-  if (!bitwise)
-    return Qel_StringLoc(value, text.c_str(), 0, 1) >= 0;
-  const std::uint64_t hit = std::uint64_t{1} << (text.size() - 1);
-  std::uint64_t state = 0;
-  for (const char *p = value; *p; ++p) {
-    state = ((state << 1) | 1) & masks[static_cast<unsigned char>(*p)];
-    if (state & hit)
-      return true;
-  }
-  return false;
+  return p.text.empty() || p.foundIn(value);
 }
 
 } // namespace
@@ -258,8 +211,8 @@ bool SubsetEvaluator::found(const Alternatives &a, char relation, const char *va
         return true;
     return false;
   }
-  for (const Pattern &p : text ? a.folded : a.raw)
-    if (contains(p.text, p.bitwise, p.masks, value))
+  for (const TextPattern &p : text ? a.folded : a.raw)
+    if (contains(p, value))
       return true;
   return false;
 }

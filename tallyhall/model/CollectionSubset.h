@@ -5,10 +5,11 @@
 #ifndef TALLYHALL_COLLECTIONSUBSET_H
 #define TALLYHALL_COLLECTIONSUBSET_H
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "model/TextPattern.h"
 
 class cQelArray;
 class CollectionSubsetData;
@@ -39,16 +40,10 @@ public:
   bool passes(cQelArray *record);
 
 private:
-  // One alternative of a contains test.
-  struct Pattern {
-    std::string text;
-    bool bitwise = false; // at most 64 bytes: masks[t] has bit i when byte t matches byte i
-    std::array<std::uint64_t, 256> masks{};
-  };
   struct Alternatives {
-    std::vector<std::string> exact; // 'E' and 'N'
-    std::vector<Pattern> raw;       // image values, taken as they are
-    std::vector<Pattern> folded;    // text values, whose accents are folded
+    std::vector<std::string> exact;  // 'E' and 'N'
+    std::vector<TextPattern> raw;    // image values, taken as they are
+    std::vector<TextPattern> folded; // text values, whose accents are folded
   };
   struct Searched {
     std::int32_t at;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <utility>
 
 #include "drovan/errors.h"
 #include "drovan/files.h"
@@ -29,6 +30,7 @@
 #include "drovan/system.h"
 #include "drovan/windows.h"
 #include "system/ImagePaths.h"
+#include "system/StartWatch.h"
 
 extern char **environ;
 
@@ -40,48 +42,19 @@ char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<
 
 // ---- Starting programs ----
 
-// Children started without waiting; reaped at the next start so that none
-// is left as a zombie.
-std::vector<pid_t> gBackground;
-
-void reapBackground() {
-  std::erase_if(gBackground, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-// How long a program started in the background has to fail before it
-// counts as started. xdg-open hands the page on and ends at once, or ends
-// with a failure when it finds no browser (which takes a few seconds on a
-// busy machine); a browser it runs itself keeps it waiting.
-constexpr int kStartGraceMs = 6000;
-constexpr int kStartPollMs = 20;
-
-// 0 when the child still runs after the grace time or ended well; -1 when
-// it ended with a failure. The windows are kept painted meanwhile; input
-// waits for the answer.
-int startOutcome(pid_t pid) {
-  for (int waited = 0; waited < kStartGraceMs; waited += kStartPollMs) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done == pid)
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
-    if (done < 0)
-      return 0;
-    Qel_wUpdateDisplay();
-    usleep(kStartPollMs * 1000);
-  }
-  gBackground.push_back(pid);
-  return 0;
-}
+// What becomes of the start in progress when its program, started in the
+// background, settles later: the launcher that starts one hands it to the
+// watch; one that answers at once leaves it to Tally_Launch.
+std::function<void(bool)> gSettled;
 
 int spawnLauncher(const char *const *argv, int wait) {
-  reapBackground();
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
     return -1;
-  if (!wait)
-    return startOutcome(pid);
+  if (!wait) {
+    Tally_WatchStart(pid, std::exchange(gSettled, {}));
+    return 0;
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -355,14 +328,27 @@ extern "C" TallyLauncherFn Tally_SetLauncher(TallyLauncherFn launcher) {
   return previous;
 }
 
-int Tally_Launch(const std::vector<std::string> &argv, bool wait) {
-  if (argv.empty())
+int Tally_Launch(const std::vector<std::string> &argv, bool wait, std::function<void(bool started)> settled) {
+  if (argv.empty()) {
+    if (settled)
+      settled(false);
     return -1;
+  }
   std::vector<const char *> pointers;
   for (const std::string &word : argv)
     pointers.push_back(word.c_str());
   pointers.push_back(nullptr);
-  return gLauncher(pointers.data(), wait ? 1 : 0);
+  gSettled = std::move(settled);
+  const int result = gLauncher(pointers.data(), wait ? 1 : 0);
+  // Not handed to the watch: the outcome is known now.
+  if (std::function<void(bool)> now = std::exchange(gSettled, {}))
+    now(result == 0);
+  return result;
+}
+
+cQelScreenWindow *Tally_LiveScreenWindow(HWND handle) {
+  cQelWindow *window = handle ? Qel_wWindowObject(handle) : nullptr;
+  return window && !window->isDestroyed() ? window->toScreenWindow() : nullptr;
 }
 
 std::vector<std::string> Tally_SplitCommand(const std::string &command) {
@@ -424,16 +410,33 @@ std::string Tally_LocalPath(const std::string &path) {
 
 // ---- Launching ----
 
-bool Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent) {
+namespace {
+
+// The note of a failed start, on its window when that is still open (a
+// program started in the background fails after the caller returned).
+std::function<void(bool)> noteFailure(cQelScreenWindow *parent, std::string message,
+                                      std::function<void(bool, cQelScreenWindow *)> then) {
+  HWND handle = parent ? parent->toWindowHandle() : nullptr;
+  return [handle, message = std::move(message), then = std::move(then)](bool started) {
+    cQelScreenWindow *window = Tally_LiveScreenWindow(handle);
+    if (!started)
+      note(window, message);
+    if (then)
+      then(started, window);
+  };
+}
+
+} // namespace
+
+void Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent,
+                     std::function<void(bool shown, cQelScreenWindow *parent)> then) {
   std::string address = browserAddress(url);
   std::string failure;
   std::vector<std::string> argv =
       chooseCommand("ZOLM_browser_command", kClassesRoot, "http\\shell\\open\\command", address, failure);
-  if (!argv.empty() && Tally_Launch(argv, false) == 0)
-    return true;
-  note(parent,
-       "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n");
-  return false;
+  const std::string message =
+      "Can't launch Browser " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))) + "\n";
+  Tally_Launch(argv, false, noteFailure(parent, message, std::move(then)));
 }
 
 void LaunchURL(char *url, cQelScreenWindow *parent) { Tally_LaunchURL(text(url), parent); }
@@ -455,9 +458,9 @@ void LaunchMedia(char *mediaLoc, cQelScreenWindow *parent, std::int32_t inBackgr
                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\wmplayer.exe", target, failure);
   // The preference's player always runs in the background.
   bool wait = !inBackground && preferenceText("ZOLM_media_player_command").empty();
-  if (argv.empty() || Tally_Launch(argv, wait) != 0)
-    note(parent,
-         "Can't launch media player " + (argv.empty() ? failure : systemText(Tally_CommandText(argv))));
+  const std::string message =
+      "Can't launch media player " + (argv.empty() ? failure : systemText(Tally_CommandText(argv)));
+  Tally_Launch(argv, wait, noteFailure(parent, message, {}));
 }
 
 cQelDictionary *GetMediaTypes() {

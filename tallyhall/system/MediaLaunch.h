@@ -10,10 +10,12 @@
 #define TALLYHALL_MEDIALAUNCH_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/tallyhall.h"
+#include "win32/wintypes.h"
 
 class cQelWindow;
 class cQelScreenWindow;
@@ -21,10 +23,13 @@ class cQelScreenWindow;
 // Opens a web address or a local file in the browser; failures are notes
 // owned by parent.
 void LaunchURL(char *url, cQelScreenWindow *parent);
-// The same; false when no browser could be started (a program that ends
-// with a failure soon after its start, as xdg-open does when it finds no
-// browser, was not started) and the note said so.
-bool Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent);
+// The same, returning at once. A browser started in the background that
+// ends with a failure within its grace time (as xdg-open does when it
+// finds no browser) was not started: its note comes then. then(shown,
+// parent) follows once that is known, with the parent window still open
+// (else null).
+void Tally_LaunchURL(const std::string &url, cQelScreenWindow *parent,
+                     std::function<void(bool shown, cQelScreenWindow *parent)> then = {});
 // Opens one of the application's help pages (BaseDirectory + page).
 void Tally_OpenHelpPage(const char *page);
 // Plays a media file; in_background false waits for the player to end.
@@ -51,15 +56,21 @@ Any customPutFile(cQelScreenWindow *parent, char *prompt, char *title, char *def
 
 // Starts argv[0] (searched in PATH) with the null-terminated argument
 // vector; waits for it when wait is non-zero. 0 when it was started (and,
-// waited for, ended), -1 when not; a program not waited for that ends with
-// a failure within a few seconds was not started.
+// waited for, ended), -1 when not. A program not waited for is watched
+// from the event loop: one that ends with a failure within a few seconds
+// was not started after all (Tally_Launch's settled says so).
 using TallyLauncherFn = int (*)(const char *const *argv, int wait);
 // Replaces the launcher (tests record the command line instead of running
 // it); null puts back the one that starts programs. Returns the previous.
 extern "C" TallyLauncherFn Tally_SetLauncher(TallyLauncherFn launcher);
 // Runs the command, its words in the system's form (UTF-8), through the
-// current launcher.
-int Tally_Launch(const std::vector<std::string> &argv, bool wait);
+// current launcher. settled(started) is called once the outcome is known:
+// at once, or for a program started in the background, from the event
+// loop when it ends or its grace time is over.
+int Tally_Launch(const std::vector<std::string> &argv, bool wait,
+                 std::function<void(bool started)> settled = {});
+// The screen window of a handle while it is open, else null.
+cQelScreenWindow *Tally_LiveScreenWindow(HWND handle);
 // The words of a command text as a shell-free reader takes them: split at
 // blanks, with double or single quotes keeping blanks inside a word.
 std::vector<std::string> Tally_SplitCommand(const std::string &command);

@@ -305,7 +305,6 @@ private:
   // Search and navigation (CollectionViewerSearch.cpp).
   void ensureBackupStack();
   std::vector<VornCollectionEntry *> searchedFields();
-  bool fieldMatches(VornCollectionEntry *field, cQelArray *record, const SearchTerms &search);
   std::int32_t searchList(const SearchTerms &search);
   std::int32_t searchDetails(const SearchTerms &search);
   // View, subset and option commands (CollectionViewerView.cpp).

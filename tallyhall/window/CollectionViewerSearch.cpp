@@ -15,6 +15,7 @@
 #include "list/CollectionSummaryGrid.h"
 #include "model/CollectionUtils.h"
 #include "model/SearchTerms.h"
+#include "model/TextPattern.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "text/txDoc.h"
@@ -50,12 +51,59 @@ VornCollectionEntry *fieldAt(cQelArray *fields, std::int32_t i) {
   return static_cast<VornCollectionEntry *>(fields->getPointer(i));
 }
 
-std::string valueOf(cQelArray *record, std::int32_t index) {
+const char *textOf(cQelArray *record, std::int32_t index) {
   if (!record || index < 0 || index >= record->nElements())
-    return {};
+    return "";
   const char *text = record->getString(index);
   return text ? text : "";
 }
+
+std::string valueOf(cQelArray *record, std::int32_t index) { return textOf(record, index); }
+
+// One list search: the terms made into patterns in the comparison mode in
+// effect (made while it is), and the fields searched, asked of the
+// collection once. Text values are cleaned into one buffer, so a scan of
+// the records takes no collected memory.
+class FindScan {
+public:
+  FindScan(const std::vector<VornCollectionEntry *> &fields, const SearchTerms &search, bool caseSensitive)
+      : literal_(search.literal) {
+    TextPatternMaker maker(!caseSensitive);
+    for (const std::string &term : search.terms)
+      patterns_.push_back(maker.make(term));
+    for (VornCollectionEntry *f : fields) {
+      const std::int32_t at = f->editIndex(kTallyVirtual);
+      fields_.push_back({at, f->type(kTallyVirtual) <= kCollectionEntryTypeLongText});
+    }
+  }
+
+  // Whether a term is in a searched field of the record: a text field's
+  // value without its format codes and, unless the search is literal,
+  // with its accents folded.
+  bool matches(cQelArray *record) {
+    for (const Field &f : fields_) {
+      const char *value = textOf(record, f.at);
+      if (f.text) {
+        Tally_CleanUpInto(value, true, !literal_, clean_);
+        value = clean_.c_str();
+      }
+      for (const TextPattern &p : patterns_)
+        if (p.foundIn(value))
+          return true;
+    }
+    return false;
+  }
+
+private:
+  struct Field {
+    std::int32_t at;
+    bool text;
+  };
+  bool literal_;
+  std::vector<TextPattern> patterns_;
+  std::vector<Field> fields_;
+  std::string clean_;
+};
 
 } // namespace
 
@@ -91,20 +139,6 @@ void CollectionViewer::mSearchFindAgain_MenuCommand(std::int32_t dispatch, std::
   searchHelper(kTallyVirtual);
 }
 
-bool CollectionViewer::fieldMatches(VornCollectionEntry *field, cQelArray *record,
-                                    const SearchTerms &search) {
-  std::string value = valueOf(record, field->editIndex(kTallyVirtual));
-  if (field->type(kTallyVirtual) <= kCollectionEntryTypeLongText) {
-    const char *clean = cleanUpString(value.c_str(), 1, search.literal ? 0 : 1);
-    value = clean ? clean : "";
-  }
-  const std::int32_t ignoreCase = mySearchCaseSensitive ? 0 : 1;
-  for (const std::string &term : search.terms)
-    if (Qel_StringLoc(value.c_str(), term.c_str(), 0, ignoreCase) >= 0)
-      return true;
-  return false;
-}
-
 // The fields a list search looks at, by mySearchFieldIndex.
 std::vector<VornCollectionEntry *> CollectionViewer::searchedFields() {
   std::vector<VornCollectionEntry *> out;
@@ -136,10 +170,9 @@ std::int32_t CollectionViewer::searchList(const SearchTerms &search) {
   std::int32_t found = -1;
   {
     SevenBitSearch sevenBit;
+    FindScan scan(fields, search, mySearchCaseSensitive != 0);
     for (int row : Tally_SearchOrder(currentlySelectedRow(kTallyVirtual), myCount)) {
-      cQelArray *record = rowAt(myData, row)->myRecordData;
-      if (std::any_of(fields.begin(), fields.end(),
-                      [&](VornCollectionEntry *f) { return fieldMatches(f, record, search); })) {
+      if (scan.matches(rowAt(myData, row)->myRecordData)) {
         found = row;
         break;
       }

@@ -796,13 +796,21 @@ std::int32_t WebSiteRun::pass(bool firstPass) {
                        "Make adjustments (with wizard)", "Cancel", kTallyQuestionAlert);
     return answer == 1 || answer == 2 ? answer : 0;
   }
-  std::string note = "Web site generation complete.\n\nWeb site is in the following folder: " + out + ".";
-  if (wroteIndex_) {
-    const std::string index = out + "/index.html";
-    note += Tally_LaunchURL(index, viewer_) ? "\n\n(Index page displayed in your browser.)"
-                                            : "\n\n(Index page: " + index + ")";
+  const std::string note =
+      "Web site generation complete.\n\nWeb site is in the following folder: " + out + ".";
+  if (!wroteIndex_) {
+    Tally_NoteAlert(viewer_, note.c_str());
+    return 0;
   }
-  Tally_NoteAlert(viewer_, note.c_str());
+  // The note says whether the browser shows the index page, which is
+  // known only once the browser has had its time to fail; the window
+  // answers meanwhile.
+  const std::string index = out + "/index.html";
+  Tally_LaunchURL(index, viewer_, [note, index](bool shown, cQelScreenWindow *window) {
+    const std::string told =
+        note + (shown ? "\n\n(Index page displayed in your browser.)" : "\n\n(Index page: " + index + ")");
+    Tally_NoteAlert(window, told.c_str());
+  });
   return 0;
 }
 

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/dialogscript.h"
 #include "tallyhall/tally_hooks.h"
@@ -171,6 +177,92 @@ TEST_F(TallyhallWindows, AFailedStartIsANote) {
                                              "Can't launch media player xdg-open \"/m/x y.mp3\""}));
   harness_.onIdle({});
   set(previous);
+}
+
+// A program of the browser or media player preference that runs until the
+// test writes its exit status into its pipe.
+class HeldProgram {
+public:
+  explicit HeldProgram(const std::filesystem::path &dir) : fifo_((dir / "status").string()) {
+    EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+  }
+  // The preference's command: the address or file comes after it as $1.
+  std::string command() const { return "/bin/sh -c \"read r <" + fifo_ + "; exit $r\" held"; }
+  // Ends the program with status and waits until it has ended, leaving
+  // it to be reaped by whoever started it.
+  void end(int status) {
+    const int fd = open(fifo_.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string line = std::to_string(status) + "\n";
+    EXPECT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(fd);
+    siginfo_t info{};
+    EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOWAIT), 0);
+  }
+
+private:
+  std::string fifo_;
+};
+
+int gClicks = 0;
+LRESULT CALLBACK countClicks(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN)
+    ++gClicks;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A program started in the background does not hold the window: the call
+// returns at once and input is handled while the program may still fail.
+// When it fails within its grace time its note comes then (on no window
+// when its own was closed); a program that ends well, or fails only after
+// the grace time, brings none. Every one is reaped.
+TEST_F(TallyhallWindows, ABackgroundStartIsWatchedWhileTheWindowAnswers) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratchFolder("tallyhall-held-");
+  HeldProgram held(dir);
+  recordAlerts();
+  ASSERT_EQ(run("cSetPref(\"ZOLM_browser_command\", " + languageLiteral(held.command()) +
+                "); cSetPref(\"ZOLM_media_player_command\", " + languageLiteral(held.command()) + ");"),
+            "");
+  wintest::Harness::registerClass("tallyHeld", countClicks);
+  HWND other = wintest::Harness::createTopLevel("tallyHeld", 100, 100);
+  const std::string browser = "n:Can't launch Browser " + held.command() + " http://host/a\n";
+  const std::string player = "n:Can't launch media player " + held.command() + " /m/a.mp3";
+  const struct {
+    const char *launch;
+    int status;
+    std::uint64_t before; // virtual ms between the start and the end
+    std::vector<std::string> alerts;
+  } cases[] = {
+      {"LaunchURL(\"http://host/a\");", 3, 0, {browser}},
+      {"LaunchMedia(\"/m/a.mp3\");", 1, 1000, {player}},
+      {"twViewer gHV = new twViewer(); LaunchURL(\"http://host/a\", gHV); gHV.destroy();", 2, 0, {browser}},
+      {"LaunchURL(\"http://host/a\");", 0, 0, {}},
+      {"LaunchURL(\"http://host/a\");", 3, 6500, {}},
+  };
+  for (const auto &c : cases) {
+    gAlerts.clear();
+    gClicks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(std::string(c.launch) + " 0 <: \"back\";"), "back") << c.launch;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.launch;
+    harness_.advance(c.before);
+    harness_.click(other, 10, 10);
+    harness_.runUntilIdle();
+    EXPECT_EQ(gClicks, 1) << c.launch;
+    EXPECT_TRUE(gAlerts.empty()) << c.launch;
+    held.end(c.status);
+    harness_.advance(1100);
+    EXPECT_EQ(gAlerts, c.alerts) << c.launch;
+  }
+  siginfo_t info{};
+  errno = 0;
+  EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT), -1) << "a child was left unreaped";
+  EXPECT_EQ(errno, ECHILD);
+  run("cDeletePref(\"ZOLM_browser_command\"); cDeletePref(\"ZOLM_media_player_command\");");
+  setAlertHook(nullptr);
+  DestroyWindow(other);
+  fs::remove_all(dir);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ def web_site(j):
           + click(522, 296, "0.2") + ["key ctrl+a", "type site", "shot wizard2_filled"] + NEXT
           + ["shot wizard3"] + NEXT + ["shot wizard4"] + NEXT + ["shot wizard5"]
           + click(652, 357) + ["shot index_open"] + click(400, 411) + ["shot index_chosen"]
-          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready", 'clickon "*" "Generate Web Site"', "sleep 2", "shot done", 'clickon "*" "OK"', "sleep 0.5",
+          + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5"] + ["shot ready", 'clickon "*" "Generate Web Site"', "sleep 2", 'await "*" "OK"', "shot done", 'clickon "*" "OK"', "sleep 0.5",
              "shot closed"] + EXIT + ["shot exit_asked", 'clickon "*" "No"', "sleep 0.5"])
     j.golden("wizard5")
     j.golden("index_chosen")
@@ -188,14 +188,15 @@ def web_site(j):
     j.expect(all(name in listed for name in ("Penny", "Half crown", "10 Cents")),
              "the index page does not list the records: %r" % listed[:400])
     opened = os.path.join(j.work, "opened.txt")
-    j.expect(os.path.exists(opened) and "index.html" in j.read(opened), "the index page was not shown")
+    j.expect("index.html" in j.written(opened), "the index page was not shown")
 
 
 def web_site_no_browser(j):
     """With no browser to be had (xdg-open finds none here), generating the
     web site says that the browser could not be launched, with the index
-    page's path, and its done note names the page instead of saying that
-    it is displayed. The site goes to a folder of a fixed name, as its path
+    page's path, once xdg-open has failed (the window answers meanwhile),
+    and its done note names the page instead of saying that it is
+    displayed. The site goes to a folder of a fixed name, as its path
     shows in the pictures."""
     import os
     import shutil
@@ -209,7 +210,7 @@ def web_site_no_browser(j):
               + click(522, 259, "0.2") + ["type " + folder] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
               + NEXT * 3 + click(652, 357) + click(400, 411)
               + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Web Site"',
-                            "sleep 2", "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
+                            "sleep 2", 'await "*" "OK"', "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
                             "sleep 0.5"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)

@@ -98,6 +98,17 @@ class Journey:
         with open(path, "rb") as f:
             return f.read().decode("cp1252")
 
+    # What a program the application started in the background (a browser
+    # command) writes: such a program may still be starting when the run
+    # ends, so its file is given a few seconds. Empty when it never comes.
+    def written(self, path, seconds=10):
+        import time
+        end = time.monotonic() + seconds
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.05)
+        time.sleep(0.1)
+        return self.read(path) if os.path.exists(path) else ""
+
     def finish(self):
         keep = os.environ.get("JOURNEY_KEEP")
         if keep:

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -160,6 +161,48 @@ TEST_F(Search, ListSearchStartsAfterTheSelectionAndTestsItLast) {
   select(3);
   ASSERT_EQ(run("svW.mySearchCaseSensitive = TRUE; svW.mySearchString = \"bronze\";"), "");
   EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "3"}}));
+}
+
+// Accents and case as the search has always taken them: accented letters
+// find their plain ones and the other way round, in either case unless
+// case counts, quoted or not; a long value is searched past its 64th byte,
+// by search texts of up to 64 bytes and of more.
+TEST_F(Search, AccentsCaseAndLongValues) {
+  open();
+  const std::string filler = "abcdefghij0123456789ABCDEFGHIJabcdefghij0123456789ABCDEFGHIJabcdefghij";
+  const std::string notes = "Lamp oil. " + filler + " end";
+  const std::string of64 = notes.substr(10, 64), of65 = notes.substr(10, 65);
+  std::string upper64 = of64;
+  for (char &ch : upper64)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ASSERT_EQ(
+      run("string[*] svR = svA[1]; svR[2] = \"Caf\xE9 au lait\"; svR = svA[3]; svR[2] = \"" + notes + "\";"),
+      "");
+  struct Case {
+    std::string what;
+    bool caseSensitive;
+    const char *result; // found, then the row selected
+  } cases[] = {
+      {"cafe au", false, "1 1"},
+      {"caf\xE9 au", false, "1 1"},
+      {"Caf\xE9", true, "1 1"},
+      {"CAF\xC9", false, "1 1"},
+      {"\"caf\xE9 au\"", false, "1 1"}, // quoted: the value as it stands
+      {"\"cafe au\"", false, "1 1"},    // the comparison ignores accents too
+      {of64, true, "1 3"},
+      {of65, false, "1 3"},
+      {upper64, true, "0 0"},
+      {upper64, false, "1 3"},
+      {of64.substr(0, 63) + "#", false, "0 0"},
+  };
+  for (const Case &c : cases) {
+    select(0);
+    EXPECT_EQ(run(std::string("svW.mySearchCaseSensitive = ") + (c.caseSensitive ? "TRUE" : "FALSE") +
+                  "; svW.mySearchFieldIndex = -1; svW.mySearchString = " + languageLiteral(c.what) +
+                  "; 0 <: svW.searchHelper() <: \" \" <: svW.currentlySelectedRow();"),
+              c.result)
+        << c.what << (c.caseSensitive ? " (case sensitive)" : "");
+  }
 }
 
 // -2 searches only fields shown as list columns, never hidden ones; a

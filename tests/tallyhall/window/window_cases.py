@@ -80,7 +80,7 @@ def image_paths(j):
     j.golden("details")
     j.golden("image")
     launched = os.path.join(j.work, "launched.txt")
-    told = j.read(launched) if os.path.exists(launched) else ""
+    told = j.written(launched)
     j.expect(told.strip() == "file://" + picture, "the browser was given %r" % told)
 
 
