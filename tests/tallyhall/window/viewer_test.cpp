@@ -744,6 +744,12 @@ TEST_F(Viewer, ImagesOnAPortableDriveAreReadBelowItsMountPoint) {
       run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.entryExists(\"" + path + "\");"),
       "TRUE");
   EXPECT_EQ(run("0 <: cvW.showAnImage(\"Q:\\\\img\\\\a.png\");"), "1");
+  // A folder from the drive's root, for a collection file read below the
+  // mount point.
+  ASSERT_EQ(
+      run("cvC.setFilename(\"" + (dir / "coll" / "c.xml").string() + "\"); cvC.setURLBasePath(\"\\\\img\");"),
+      "");
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"a.png\", FALSE, FALSE);"), path);
   settle();
   EXPECT_EQ(label(kImageWindowItemBase + 1), path);
   EXPECT_EQ(gAlerts, std::vector<std::string>{});
