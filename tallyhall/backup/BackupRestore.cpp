@@ -38,9 +38,12 @@ std::string format(const char *layout, auto... args) {
 
 bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
 
-bool statOf(const std::string &path, struct stat &st) {
-  return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0;
-}
+// A path as the file system takes it. The paths a restore is given (the
+// descriptor's, a collection's on the portable drive) may name the drive
+// by its letter: they lie below the drive's mount point.
+std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
+
+bool statOf(const std::string &path, struct stat &st) { return ::stat(onDisk(path).c_str(), &st) == 0; }
 bool exists(const std::string &path) {
   struct stat st;
   return statOf(path, st);
@@ -57,17 +60,19 @@ bool isPlainFile(const std::string &path) {
 // holds is read only as what it is.
 bool isOwnPlainFile(const std::string &path) {
   struct stat st;
-  return ::lstat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 bool isOwnFolder(const std::string &path) {
   struct stat st;
-  return ::lstat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-bool isReadOnly(const std::string &path) {
-  return ::access(Qel_LocalSystemPath(path.c_str()).c_str(), W_OK) != 0;
+bool isReadOnly(const std::string &path) { return ::access(onDisk(path).c_str(), W_OK) != 0; }
+bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
+bool copyFile(const std::string &from, const std::string &to) {
+  return Qel_FileCopy(Tally_MountedPath(from).c_str(), Tally_MountedPath(to).c_str(), 0) != 0;
 }
-bool makeFolder(const std::string &path) {
-  return ::mkdir(Qel_LocalSystemPath(path.c_str()).c_str(), 0777) == 0;
+std::FILE *openFile(const std::string &path, const char *mode) {
+  return Qel_OpenLocal(Tally_MountedPath(path).c_str(), mode);
 }
 
 std::string folderOf(const std::string &path) { // with its final "/"
@@ -122,7 +127,8 @@ bool isInside(const std::string &path, const std::string &folder) {
 // Whether a level of path is a symbolic link: below trusted (a folder with
 // its final "/") when the path lies in it, else from the root. The levels
 // that do not exist yet are no link.
-bool leadsThroughLink(const std::string &path, const std::string &trusted) {
+bool leadsThroughLink(const std::string &named, const std::string &namedTrusted) {
+  const std::string path = Tally_MountedPath(named), trusted = Tally_MountedPath(namedTrusted);
   std::size_t at = isInside(path, trusted) ? trusted.size() : 1;
   for (;; ++at) {
     at = path.find('/', at);
@@ -206,7 +212,7 @@ bool BackupRestore::run(const std::string &chosen) {
     return false;
   const std::string logPath =
       folderOf(destination_) + (mode_ == kRestore ? "CollectionRestoreLog.txt" : "CollectionCopyLog.txt");
-  log_ = Qel_OpenLocal(logPath.c_str(), "wb");
+  log_ = openFile(logPath, "wb");
   const char *verb = mode_ == kRestore ? "Restore" : "Copy";
   log(format("%s begun: %s\n", verb, Tally_LogTime(Tally_Now()).c_str()));
   if (!copyCollectionFile()) {
@@ -231,7 +237,7 @@ bool BackupRestore::run(const std::string &chosen) {
 }
 
 bool BackupRestore::readDescriptor() {
-  std::FILE *in = Qel_OpenLocal((backupFolder_ + kBackupDescriptorName).c_str(), "rb");
+  std::FILE *in = openFile(backupFolder_ + kBackupDescriptorName, "rb");
   if (!in)
     return false;
   // Lines are read whole: a long name or path is one line, never two.
@@ -368,7 +374,7 @@ bool BackupRestore::prepareCopy() {
 
 bool BackupRestore::copyCollectionFile() {
   const std::string own = ownName(backupFile_);
-  if (!Qel_FileCopy(backupFile_.c_str(), destination_.c_str(), 0)) {
+  if (!copyFile(backupFile_, destination_)) {
     log(format("Failed trying to copy %s to %s\n", own.c_str(), destination_.c_str()));
     return false;
   }
@@ -384,7 +390,7 @@ std::map<std::string, std::vector<std::string>> BackupRestore::collectionReferen
   std::map<std::string, std::vector<std::string>> refs;
   VornCollection *c = VornCollection::create();
   c->setSilentProcessing(kTallyVirtual, 1);
-  if (!c->open(kTallyVirtual, const_cast<char *>(backupFile_.c_str()), 0))
+  if (!c->open(kTallyVirtual, Qel_CopyString(Tally_MountedPath(backupFile_).c_str()), 0))
     return refs;
   // The image folder as the collection will have it, back in its place.
   c->setFilename(kTallyVirtual, Qel_CopyString(origin_.c_str()));
@@ -541,7 +547,7 @@ void BackupRestore::copyImages() {
     } else {
       target = copyTarget(path);
     }
-    if (Qel_FileCopy((imagesFolder_ + "/" + file).c_str(), target.c_str(), 0)) {
+    if (copyFile(imagesFolder_ + "/" + file, target)) {
       log(format("%s %s to %s\n", restore ? "Restored" : "Copied", file.c_str(), target.c_str()));
       ++restored_;
       if (!restore)
@@ -576,7 +582,8 @@ void BackupRestore::copyImages() {
 void BackupRestore::rewriteCopiedCollection() {
   VornCollection *c = VornCollection::create();
   c->setSilentProcessing(kTallyVirtual, 1);
-  if (!c->open(kTallyVirtual, const_cast<char *>(destination_.c_str()), 0))
+  const std::string destination = Tally_MountedPath(destination_);
+  if (!c->open(kTallyVirtual, Qel_CopyString(destination.c_str()), 0))
     return;
   cQelDictionary *table = Qel_Dictionary(1);
   for (const auto &[file, path] : copied_)
@@ -584,7 +591,7 @@ void BackupRestore::rewriteCopiedCollection() {
   std::string dir = newImages_;
   std::replace(dir.begin(), dir.end(), '/', '\\');
   c->updateImageData(kTallyVirtual, Qel_CopyString(dir.c_str()), table);
-  if (!c->saveAsXML(kTallyVirtual, const_cast<char *>(destination_.c_str()), 1, 0, nullptr))
+  if (!c->saveAsXML(kTallyVirtual, Qel_CopyString(destination.c_str()), 1, 0, nullptr))
     note(
         format("Unable to update the image references of the copied collection (%s).", destination_.c_str()));
   c->setDirty(kTallyVirtual, 0);
@@ -685,8 +692,9 @@ std::string chooserFolder() {
   const std::string home = Tally_SlashPath(text(Qel_GetStringPreference("ZOLM_COLLECTION_BACKUP_HOME")));
   const bool driveRoot = home.size() <= 3 && home.size() >= 2 && home[1] == ':';
   if (!home.empty() && (isDirectory(home) || (driveRoot && exists(home))))
-    return home;
-  return Tally_DialogFolder(folderOf(Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile))));
+    return Tally_MountedPath(home);
+  return Tally_DialogFolder(
+      folderOf(Tally_MountedPath(Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile)))));
 }
 
 // Answers given in advance, for a run without a user.

@@ -46,18 +46,24 @@ std::string text(const char *s) { return s ? s : ""; }
 
 char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
 
-bool makeFolder(const std::string &path) {
-  return ::mkdir(Qel_LocalSystemPath(path.c_str()).c_str(), 0777) == 0;
-}
+// A path as the file system takes it; one on the portable drive lies
+// below the drive's mount point.
+std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
+
+bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
 
 void removeFolder(const std::string &path) {
   std::error_code ec;
-  std::filesystem::remove_all(Qel_LocalSystemPath(path.c_str()), ec);
+  std::filesystem::remove_all(onDisk(path), ec);
 }
 
 bool isPlainFile(const std::string &path) {
   struct stat st;
-  return ::stat(Qel_LocalSystemPath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool copyFile(const std::string &from, const std::string &to) {
+  return Qel_FileCopy(Tally_MountedPath(from).c_str(), Tally_MountedPath(to).c_str(), 0) != 0;
 }
 
 // The file an entry names: a full path as it is, anything else taken
@@ -81,7 +87,7 @@ public:
   }
 
   bool openDescriptor() {
-    descriptor_ = Qel_OpenLocal((folder_ + "/" + kBackupDescriptorName).c_str(), "wb");
+    descriptor_ = Qel_OpenLocal(Tally_MountedPath(folder_ + "/" + kBackupDescriptorName).c_str(), "wb");
     return descriptor_ != nullptr;
   }
   // A value is kept on its own line: a line break in a name or a path
@@ -170,7 +176,7 @@ void Backup::copyRecord(std::int32_t r, const std::vector<std::int32_t> &fields,
       cQelUserDialogWindow::cwUpdateProgressMessage(("Backing up " + own + " ...").c_str());
       const std::string key =
           std::to_string(r + 1) + "_" + std::to_string(fi + 1) + "_" + std::to_string(e + 1);
-      if (Qel_FileCopy(source.c_str(), (folder_ + "/Images/" + key + "_" + own).c_str(), 0))
+      if (copyFile(source, folder_ + "/Images/" + key + "_" + own))
         line("Image: " + key + " " + source);
       else
         ++failed_;
@@ -270,7 +276,7 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     backup.line("Image dir: " + Tally_SlashPath(text(c->fullURLBasePath(kTallyVirtual))));
   backup.line("Original filename: " + file);
   // A backup without the collection file is none.
-  if (!Qel_FileCopy(file.c_str(), (folder + "/" + own).c_str(), 0)) {
+  if (!copyFile(file, folder + "/" + own)) {
     backup.closeDescriptor();
     removeFolder(folder);
     return Qel_CopyString("Failed to copy the collection file into the backup directory.");

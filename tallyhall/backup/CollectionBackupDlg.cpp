@@ -109,7 +109,7 @@ void CollectionBackupDlg::CollectionBackupDlg_Initialize(std::int32_t) {
   // parent the backup goes beside the collection, else home.
   std::string home = text(Qel_GetStringPreference(kHomePref));
   if (home.empty()) {
-    const std::string file = Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile));
+    const std::string file = Tally_MountedPath(Tally_SlashPath(text(gDrovan_tallyhall.CollectionFile)));
     home = Tally_DialogFolder(
         file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/')));
   }
@@ -124,7 +124,7 @@ void CollectionBackupDlg::pb_browse_Click(std::int32_t) {
   std::string remembered;
   if (!home.empty()) {
     remembered = text(cwGetFileDialogPath());
-    cwSetFileDialogPath(home.c_str());
+    cwSetFileDialogPath(Tally_DialogFolder(home).c_str());
   }
   Any chosen = cwSelectPath(this, "Select Directory for Backup", -1, -1, kCoordsInches);
   if (!home.empty())
@@ -151,7 +151,8 @@ void CollectionBackupDlg::pb_ok_Click(std::int32_t) {
     if (!reason.empty())
       return refuse(("The specified destination directory " + reason).c_str());
   } else {
-    std::string path = dir;
+    // A folder on the portable drive is looked at below its mount point.
+    std::string path = Tally_MountedPath(dir);
     if (path.back() == '/' || path.back() == '\\')
       path.pop_back();
     cQelFileInfo *info = Qel_FileGetInfo(path.c_str());

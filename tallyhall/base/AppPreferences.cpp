@@ -193,6 +193,17 @@ std::string Tally_MountedPath(const std::string &path) {
   return mount + rest;
 }
 
+std::string Tally_DrivePath(const std::string &path) {
+  std::string mount = gMountPoint;
+  while (mount.size() > 1 && mount.back() == '/')
+    mount.pop_back();
+  if (!gMountedLetter || mount.empty() || path.compare(0, mount.size(), mount) != 0 ||
+      (path.size() > mount.size() && path[mount.size()] != '/'))
+    return path;
+  const std::string rest = path.substr(mount.size());
+  return std::string(1, gMountedLetter) + ":" + (rest.empty() ? "/" : rest);
+}
+
 std::int32_t processThumbDrive() {
   std::string mount;
   char letter = thumbDriveLetter(mount);

@@ -409,7 +409,9 @@ std::string Tally_CollectionFileName(const std::string &collectionName) {
 std::string Tally_DialogFolder(const std::string &preferred) {
   const char *home = std::getenv("HOME");
   std::error_code ignored;
-  for (const std::string &folder : {preferred, std::string(home ? home : "")})
+  // A folder on a portable drive opens where the drive is mounted: its
+  // letter means nothing to the dialog, nor to what is done with its answer.
+  for (const std::string &folder : {Tally_MountedPath(preferred), std::string(home ? home : "")})
     if (!folder.empty() && std::filesystem::is_directory(Tally_LocalPath(folder), ignored))
       return folder;
   const std::string cwd = std::filesystem::current_path(ignored).string();
@@ -421,11 +423,11 @@ void Tally_FirstFileDialogFolder() {
     return;
   // The first dialog of a run opens where the collection lies; later
   // ones where the user last went.
-  const std::string file =
-      Tally_SlashPath(gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : "");
+  const std::string file = Tally_MountedPath(
+      Tally_SlashPath(gDrovan_tallyhall.CollectionFile ? gDrovan_tallyhall.CollectionFile : ""));
   const auto slash = file.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-  cQelUserDialogWindow::cwSetFileDialogPath(Tally_DialogFolder(Tally_MountedPath(folder)).c_str());
+  cQelUserDialogWindow::cwSetFileDialogPath(Tally_DialogFolder(folder).c_str());
   gDrovan_tallyhall.SetFileDialogDirectory = 1;
 }
 

@@ -72,7 +72,8 @@ VornCollection *Tally_BuildImportedCollection(const TallyImportPlan &plan, cQelA
 // It never leaves the folder it is put in.
 std::string Tally_CollectionFileName(const std::string &collectionName);
 // The folder a file dialog starts in: the preferred one when it is a
-// directory, else the user's home, else the working directory.
+// directory (below its mount point when it lies on the portable drive),
+// else the user's home, else the working directory.
 std::string Tally_DialogFolder(const std::string &preferred);
 // The file dialogs start in the current collection's folder the first
 // time in a run (else as above).

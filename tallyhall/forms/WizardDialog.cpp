@@ -91,7 +91,6 @@ void WizardDialog::showPage(std::int32_t page) {
     if (front)
       (this->*row.panel)->raise();
   }
-  myPage = page;
 }
 
 bool WizardDialog::mayLeave(std::int32_t, Turn) { return true; }

@@ -68,7 +68,6 @@ protected:
                            const char *intro1 = nullptr, const char *intro2 = nullptr);
   // Brings page `page` (1 to 5) to the front.
   void showPage(std::int32_t page);
-  std::int32_t currentPage() const { return myPage; }
 
   enum class Turn { back, next };
   // Whether page `page` may be left by `turn`; a wizard refuses (and says
@@ -81,8 +80,6 @@ private:
   // Back or Next on page `page`: to the page the table names, once the
   // page lets go.
   void turnPage(std::int32_t page, Turn turn);
-
-  std::int32_t myPage = 1;
 };
 
 // The offset of a frame member in a wizard class D.

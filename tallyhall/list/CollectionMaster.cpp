@@ -575,27 +575,29 @@ char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath
     return Qel_CopyString("");
   VornCollection *coll = collection();
   const char *folder = coll ? coll->fullURLBasePath(kTallyVirtual) : nullptr;
-  const std::optional<std::string> path =
+  const std::optional<std::string> joined =
       vr::joinImagePath(folder ? folder : "", imagePath ? imagePath : "", forThumbnail != 0);
-  if (!path) {
+  if (!joined) {
     if (warnOnError)
       Tally_NoteAlert(this, "Only partial path specified for image, but no image directory defined.");
     return Qel_CopyString("");
   }
-  if (!forThumbnail || path->empty())
-    return Qel_CopyString(path->c_str());
+  // An image on the portable drive is read below the drive's mount point.
+  const std::string path = Tally_MountedPath(*joined);
+  if (!forThumbnail || path.empty())
+    return Qel_CopyString(path.c_str());
   if (!g.ThumbnailImages)
     g.ThumbnailImages = Qel_Dictionary(1);
   if (!g.ThumbnailImageSequenceNumbers)
     g.ThumbnailImageSequenceNumbers = Qel_Dictionary(1);
-  if (g.ThumbnailImages->entryExists(path->c_str())) {
-    g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
-    return Qel_CopyString(path->c_str());
+  if (g.ThumbnailImages->entryExists(path.c_str())) {
+    g.ThumbnailImageSequenceNumbers->insert(path.c_str(), Any(nextUse()));
+    return Qel_CopyString(path.c_str());
   }
-  if (!Qel_FileExists(path->c_str(), 0))
+  if (!Qel_FileExists(path.c_str(), 0))
     return Qel_CopyString("");
   cQelImage *image = cQelImage::create();
-  if (!image->Read(path->c_str())) {
+  if (!image->Read(path.c_str())) {
     image->close();
     return Qel_CopyString("");
   }
@@ -605,9 +607,9 @@ char *CollectionMaster::makeFullImagePath(std::int32_t dispatch, char *imagePath
                                                              g.ThumbnailSizeWidth, g.ThumbnailSizeHeight);
   if (side > 0)
     image->Scale(side, 14, 0);
-  g.ThumbnailImages->insert(path->c_str(), Any(kQelTypeImage, image));
-  g.ThumbnailImageSequenceNumbers->insert(path->c_str(), Any(nextUse()));
-  return Qel_CopyString(path->c_str());
+  g.ThumbnailImages->insert(path.c_str(), Any(kQelTypeImage, image));
+  g.ThumbnailImageSequenceNumbers->insert(path.c_str(), Any(nextUse()));
+  return Qel_CopyString(path.c_str());
 }
 
 void CollectionMaster::addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,

@@ -317,7 +317,9 @@ char *VornCollection::fullURLBasePath(std::int32_t dispatch) {
     return m_URLBasePath;
   if (p[0] == '/' || p[0] == '\\') {
     // A collection file named without a drive letter lies in the one tree
-    // of this system, whose root is the root of the path.
+    // of this system, whose root is the root of the path; one below the
+    // portable drive's mount point lies on that drive.
+    file = Tally_DrivePath(file);
     if (file.size() < 2 || file[1] != ':')
       return m_URLBasePath;
     return copy(std::string(1, file[0]) + ":" + p);

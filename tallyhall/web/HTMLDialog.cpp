@@ -35,10 +35,14 @@ std::string withoutTrailingSeparator(std::string path) {
   return path;
 }
 
+// A folder as the file system takes it: one on the portable drive lies
+// below the drive's mount point.
+std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
+
 // An existing folder that takes new files.
 bool writableFolder(const std::string &path) {
   struct stat st {};
-  const std::string local = Qel_LocalSystemPath(path.c_str());
+  const std::string local = onDisk(path);
   return !path.empty() && ::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
          ::access(local.c_str(), W_OK) == 0;
 }
@@ -489,7 +493,7 @@ bool HTMLDialog::pageTwoChecks() {
            false;
   const std::string out = parent + "/" + folder;
   struct stat st {};
-  const std::string local = Qel_LocalSystemPath(out.c_str());
+  const std::string local = onDisk(out);
   if (::stat(local.c_str(), &st) != 0)
     return true;
   if (!S_ISDIR(st.st_mode))
@@ -660,7 +664,7 @@ void HTMLDialog::pb_browse_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_browse_Click", 1);
   const std::string remembered = text(cwGetFileDialogPath());
   const std::string parent = parentDir();
-  cwSetFileDialogPath(writableFolder(parent) ? parent.c_str() : "/");
+  cwSetFileDialogPath(writableFolder(parent) ? Tally_MountedPath(parent).c_str() : "/");
   Any chosen = cwSelectPath(this, "Get parent folder", 1, 1, kCoordsInches);
   cwSetFileDialogPath(remembered.c_str());
   if (chosen.typeCode() == kQelTypeString && chosen.payloadPointer() &&
@@ -673,11 +677,13 @@ void HTMLDialog::pb_browse_Click(std::int32_t dispatch) {
 void HTMLDialog::pb_finish_Click(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("pb_finish_Click", 1);
   myDidCancel = 0;
+  // The parent is kept as the user named it; the site is written below
+  // the portable drive's mount point when it lies there.
   const std::string parent = parentDir();
   Qel_SetStringPreference(kParentPref, parent.c_str());
   Qel_SavePreferences();
   HTMLWizardData *d = myWizardData;
-  d->outputDir = Qel_CopyString((parent + "/" + Tally_FieldText(txt_folderName)).c_str());
+  d->outputDir = Qel_CopyString((Tally_MountedPath(parent) + "/" + Tally_FieldText(txt_folderName)).c_str());
   d->reportSubset =
       Grd_Value(rb_subsetOnly) ? Qel_CopyString(comboText(combo_subset).c_str()) : gQel_NullString;
   if (!Grd_Value(rb_customFields))

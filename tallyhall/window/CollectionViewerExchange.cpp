@@ -8,6 +8,7 @@
 
 #include "backup/CollectionBackupDlg.h"
 #include "backup/CompanionExport.h"
+#include "base/AppPreferences.h"
 #include "base/tallyhall.h"
 #include "drovan/arrays.h"
 #include "drovan/ports.h"
@@ -222,9 +223,10 @@ void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t di
   VornCollection *coll = collection();
   if (!coll)
     return;
-  // coins.xml proposes coinsTemplate.xml.
+  // coins.xml proposes coinsTemplate.xml; a file named by the portable
+  // drive's letter alone ("E:coins.xml") by its name below the mount point.
   std::string name = "CollectionTemplate.xml";
-  const std::string file = textOf(gDrovan_tallyhall.CollectionFile);
+  const std::string file = Tally_MountedPath(textOf(gDrovan_tallyhall.CollectionFile));
   if (!file.empty()) {
     std::string base =
         file.substr(file.find_last_of("/\\") == std::string::npos ? 0 : file.find_last_of("/\\") + 1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "corelang/array.h"
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -454,6 +455,34 @@ TEST_F(Backup, ARestoreWritesOnlyTheCollectionsOwnMediaFilesAndSaysWhere) {
         "Skipped restore of 2_2_1_other.jpg: the restored collection does not refer to " + home +
             "img/other.jpg.\n"})
     EXPECT_NE(log.find(skipped), std::string::npos) << skipped << log;
+}
+
+// A collection on a portable drive ("-TD<letter>=<mount point>") whose
+// image folder and backup parent are named by the drive's letter: the
+// backup is made below the mount point with the images found there, keeps
+// the names by the letter, and a restore puts the images back there.
+TEST_F(Backup, OnAPortableDriveTheBackupAndItsRestoreGoBelowTheMountPoint) {
+  std::string argument = "-TDQ=" + scratch_.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(run("0 <: processThumbDrive();"), "1");
+  gQel->UserArguments = nullptr;
+  write(at("coll/coins.xml"), collection("Q:\\coll\\img", "a.jpg; sub\\b.jpg"));
+  write(at("coll/img/a.jpg"), "a");
+  write(at("coll/img/sub/b.jpg"), "b");
+  EXPECT_EQ(backup(true, "Q:\\parent"), "Backup completed, including 2 image/audio/video files.");
+  const fs::path folder = scratch_ / "parent" / "Evil_05MAR2010_14_07";
+  EXPECT_EQ(readFile((folder / "BackupDescriptor.txt").string()),
+            "Collection name: Evil\nFilename: coins.xml\nImage dir: Q:/coll/img\nOriginal filename: " +
+                at("coll/coins.xml") +
+                "\nImage: 1_2_1 Q:/coll/img/a.jpg\nImage: 1_2_2 Q:/coll/img/sub/b.jpg\n");
+  write(at("coll/img/a.jpg"), "changed");
+  fs::remove(at("coll/img/sub/b.jpg"));
+  const std::string notes = restore((folder / "coins.xml").string(), 1);
+  EXPECT_EQ(notes.substr(0, 2), "1?") << notes;
+  EXPECT_NE(notes.find("\n\n2 image/audio/video files will also be restored."), std::string::npos) << notes;
+  EXPECT_EQ(readFile(at("coll/img/a.jpg")), "a");
+  EXPECT_EQ(readFile(at("coll/img/sub/b.jpg")), "b");
 }
 
 // What the backup folder holds is read as it is: a link there, to a file

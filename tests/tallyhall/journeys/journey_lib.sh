@@ -24,6 +24,10 @@ fail() {
   failed=1
 }
 
+# The application's arguments after -pd (a journey may set them, as
+# "-TDQ=<mount point>").
+arguments=()
+
 # play STEPS [FOLDER]: runs the application on the steps file of the
 # journey's folder (or FOLDER), with @WORK@ replaced by the scratch folder,
 # from the scratch folder. It must end by itself with status 0 and without a failed check
@@ -31,7 +35,7 @@ fail() {
 play() {
   sed "s|@WORK@|$work|g" "${2:-$here}/$1" >"$user/$1"
   (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY DROVAN_DISPLAY=headless DROVAN_CHECKS="${ROAD_CHECKS-all}" \
-    DROVAN_INPUT="$user/$1" "$host" -pd"$user" </dev/null >"$work/out" 2>"$work/err")
+    DROVAN_INPUT="$user/$1" "$host" -pd"$user" "${arguments[@]}" </dev/null >"$work/out" 2>"$work/err")
   local status=$?
   if [ -n "${DROVAN_JOURNEY_PICTURES:-}" ]; then
     mkdir -p "$DROVAN_JOURNEY_PICTURES/$journey"

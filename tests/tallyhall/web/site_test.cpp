@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "corelang/array.h"
 #include "corelang/expglob.h"
 #include "forms/GenerationReadyDialog.h"
 #include "isource/image.h"
@@ -238,6 +239,35 @@ TEST_F(WebSite, GeneratesSiteWithIndex) {
       run("0 <: gDrovan_tallyhall.gReportEntryNumber <: \" \" <: (gDrovan_tallyhall.gHTMLWizardData == NIL) "
           "<: \" \" <: gDrovan_tallyhall.ThumbnailSizeWidth;"),
       "0 1 75");
+}
+
+// A parent folder on a portable drive ("-TD<letter>=<mount point>"), named
+// by the drive's letter as the preference keeps it: the wizard takes it,
+// keeps it so named, and the site is written below the mount point.
+TEST_F(WebSite, ASiteOnAPortableDriveIsWrittenBelowItsMountPoint) {
+  fs::create_directories(dir_ / "out");
+  std::string argument = "-TDQ=" + dir_.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(run("0 <: processThumbDrive();"), "1");
+  gQel->UserArguments = nullptr;
+  open({{"A-1", "x", "", ""}});
+  script({[] {
+            HTMLDialog *w = wizard();
+            ASSERT_NE(w, nullptr);
+            w->txt_parentDir->textSet("Q:\\out\\");
+            w->txt_folderName->textSet("site");
+            w->pb_finish_Click(1);
+          },
+          ready(false)});
+  ASSERT_EQ(run("wsW.GenerateWebSite();"), "");
+  const fs::path site = dir_ / "out" / "site";
+  EXPECT_TRUE(fs::is_regular_file(site / "A-1.html"));
+  EXPECT_TRUE(fs::is_regular_file(site / "popup.js"));
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_NE(gAlerts[0].find("Web site is in the following folder: " + site.string() + "."), std::string::npos)
+      << gAlerts[0];
+  EXPECT_EQ(run("0 <: cGetPref(\"ZOLM_HTML_WIZARD_PARENT_DIR\");"), "Q:\\out");
 }
 
 TEST_F(WebSite, ThumbnailOfMaximumSize) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "corelang/array.h"
 #include "corelang/prefs.h"
 #include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
@@ -717,6 +718,42 @@ TEST_F(Viewer, ThumbnailCacheKeepsFifty) {
   EXPECT_EQ(cached(50), "TRUE");
   EXPECT_EQ(run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.size();"), "50");
   EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"missing.png\", FALSE, TRUE);"), "");
+  fs::remove_all(dir);
+}
+
+// Images on a portable drive ("-TD<letter>=<mount point>"), named by the
+// drive's letter in the image folder or in the reference, are read below
+// the mount point: as thumbnails and in an image window.
+TEST_F(Viewer, ImagesOnAPortableDriveAreReadBelowItsMountPoint) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tallyhall_viewer_td" + std::to_string(getpid()));
+  fs::create_directories(dir / "img");
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+  cairo_surface_write_to_png(surface, (dir / "img" / "a.png").c_str());
+  cairo_surface_destroy(surface);
+  std::string argument = "-TDQ=" + dir.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(run("0 <: processThumbDrive();"), "1");
+  gQel->UserArguments = nullptr;
+  open(3);
+  const std::string path = (dir / "img" / "a.png").string();
+  ASSERT_EQ(run("gDrovan_tallyhall.CollectionWindow = cvW; cvC.setURLBasePath(\"Q:\\\\img\");"), "");
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"a.png\", FALSE, TRUE);"), path);
+  EXPECT_EQ(
+      run("cDictionary cvT = gDrovan_tallyhall.ThumbnailImages; 0 <: cvT.entryExists(\"" + path + "\");"),
+      "TRUE");
+  EXPECT_EQ(run("0 <: cvW.showAnImage(\"Q:\\\\img\\\\a.png\");"), "1");
+  // A folder from the drive's root, for a collection file read below the
+  // mount point.
+  ASSERT_EQ(
+      run("cvC.setFilename(\"" + (dir / "coll" / "c.xml").string() + "\"); cvC.setURLBasePath(\"\\\\img\");"),
+      "");
+  EXPECT_EQ(run("0 <: cvW.makeFullImagePath(\"a.png\", FALSE, FALSE);"), path);
+  settle();
+  EXPECT_EQ(label(kImageWindowItemBase + 1), path);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{});
+  run("gDrovan_tallyhall.CollectionWindow = NIL;");
   fs::remove_all(dir);
 }
 
