@@ -527,3 +527,22 @@ def report_keeps_sort(j):
     j.expect("<SORT_KEY>8/D 3/A 1/A</SORT_KEY>" in j.read(j.file),
              "the saved sort order: %r" % re.findall(r"<SORT_KEY>.*</SORT_KEY>", j.read(j.file)))
 
+
+
+def copy_details(j):
+    """Item Details' Select All and Copy put the record on the clipboard
+    as text a user can paste: each field's name apart from its value by a
+    tab. Pasted over the Notes of the data-entry window (all of them
+    selected from the editor's menu) and stored, the file holds that
+    text."""
+    j.setup()
+    j.run(["sleep 1", 'clickin "Coins*" 95 12', "sleep 0.5", 'menu "Edit" "Select All"', "sleep 0.3", "shot selected",
+           'menu "Edit" "Copy"', "sleep 0.3", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["click 3", "sleep 0.3", 'menu "" "Select All"', "key ctrl+v", "sleep 0.5", "shot pasted", 'clickon "Edit Data*" "OK"', "sleep 1"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("pasted")
+    text = j.read(j.file)
+    notes = re.search(r'<FIELD fname="Notes">(.*?)</FIELD>', text, re.S)
+    notes = notes.group(1) if notes else ""
+    for pair in ("Name\tPenny", "Country\tUnited Kingdom", "Value (\u00a3)\t0.40", "Minted\t1967-01-01"):
+        j.expect(pair in notes, "the copy does not hold %r: %r" % (pair, notes))
