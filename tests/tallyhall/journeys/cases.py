@@ -546,3 +546,23 @@ def copy_details(j):
     notes = notes.group(1) if notes else ""
     for pair in ("Name\tPenny", "Country\tUnited Kingdom", "Value (\u00a3)\t0.40", "Minted\t1967-01-01"):
         j.expect(pair in notes, "the copy does not hold %r: %r" % (pair, notes))
+
+
+def template_place(j):
+    """Export Collection Template stores the window's place as a save does:
+    where the collection asked for it (its stored rectangle), not where the
+    system put the window's frame. The template, named in the collection's
+    folder, holds the metadata and no records."""
+    import os
+    j.setup()
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5",
+           'clickon "Collection File Template" "OK"', "sleep 0.5", 'menu "Edit" "Delete Record(s)"',
+           'clickon "YesNo" "Yes"', "sleep 0.5", 'menu "File" "Save"', "sleep 0.5"] + EXIT)
+    template = os.path.join(j.collection, "CoinsTemplate.xml")
+    j.expect(os.path.exists(template), "no template was written")
+    if not os.path.exists(template):
+        return
+    place = re.compile(r"<VIEWER_SIZE [^>]*>")
+    written, saved = place.findall(j.read(template)), place.findall(j.read(j.file))
+    j.expect(written and written == saved, "the template's place %r is not the saved one %r" % (written, saved))
+    j.expect(len(values(j, template)) == 0, "the template holds records")
