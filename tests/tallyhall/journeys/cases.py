@@ -566,3 +566,18 @@ def template_place(j):
     written, saved = place.findall(j.read(template)), place.findall(j.read(j.file))
     j.expect(written and written == saved, "the template's place %r is not the saved one %r" % (written, saved))
     j.expect(len(values(j, template)) == 0, "the template holds records")
+
+
+def special_character(j):
+    """The editors' "Insert Special Character ..." opens the dialog with
+    every row label whole ("Miscellaneous" in its 14-point font too); a
+    chosen letter and Insert put it into the field, and OK stores it."""
+    j.setup()
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["key ctrl+End", "click 3", "sleep 0.3", 'menu "" "Insert Special Character ..."', "sleep 0.5",
+             "shot dialog"] + click(292, 205, "0.2") + click(329, 528, "0.2")  # the buttons of E acute, n tilde
+          + ['clickon "Insert Special Characters" "Insert (and close)"', "sleep 0.5", "shot inserted",
+             'clickon "Edit Data*" "OK"', "sleep 1"] + EXIT + YES_ON_EXIT)
+    j.golden("dialog")
+    notes = values(j, j.file)[0].get("Notes", "")
+    j.expect(notes.endswith("rim.\u00c9\u00f1"), "the characters were not inserted: %r" % notes)
