@@ -606,6 +606,10 @@ private:
 };
 
 void enter(Loop &lp, HMENU menu, bool popup) {
+  // The menu takes the mouse: a window that held it (the one whose button
+  // press opened a pop-up) loses it now, as the release goes to the menu.
+  if (GetCapture())
+    ReleaseCapture();
   SendMessage(lp.owner, WM_ENTERMENULOOP, popup, 0);
   if (lp.notify)
     SendMessage(lp.owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);

@@ -64,7 +64,10 @@ SpecialCharacterDialog::SpecialCharacterDialog(cQelScreenWindow *parent, const c
   int b = 0, l = 1;
   for (const Row &r : rows()) {
     if (r.label) {
-      cQelStaticText *label = Grd_StaticText(this, r.label, {r.x, r.y, 6, 1.5}, 1, 0);
+      // A label reaches to the first column of buttons: "Miscellaneous" in
+      // its 14 points is wider than the six characters the others need.
+      const double wide = kColumns[0] - 0.19 - r.x;
+      cQelStaticText *label = Grd_StaticText(this, r.label, {r.x, r.y, wide, 1.5}, 1, 0);
       label->controlFontSet("times", 14, 0);
       labels[l++] = label;
     }

@@ -301,6 +301,11 @@ void CollectionSummaryGrid::keepOneRow() {
   selectRows(kTallyVirtual, r, r);
 }
 
+bool CollectionSummaryGrid::onColumnHeads(Any point) {
+  auto *p = static_cast<cQelPoint *>(point.payloadPointer());
+  return p && myScrollPane && myScrollPane->rowAtPoint(kTallyVirtual, static_cast<std::int32_t>(p->Y())) == 0;
+}
+
 std::int32_t CollectionSummaryGrid::handleDrawAreaMessage(std::int32_t dispatch, cQelWindow *w,
                                                           std::int32_t message, std::int32_t param1,
                                                           Any param2) {
@@ -310,6 +315,15 @@ std::int32_t CollectionSummaryGrid::handleDrawAreaMessage(std::int32_t dispatch,
   if (message == kQelMouseDownEvent) {
     if (handleMultiSelect(kTallyVirtual, w, message, param1, param2))
       return 1;
+    if ((param1 & kMB3) && onColumnHeads(param2)) {
+      // A right click on the heads only opens the menu, for the row that
+      // stays selected: the grid would take the column up to drag it, and
+      // the menu's loop keeps the release, so the next click would drop
+      // the column there.
+      if (auto *master = dynamic_cast<CollectionMaster *>(myScreenWindowParent))
+        master->requestOptionsMenu(kTallyVirtual);
+      return 1;
+    }
     myRememberedRow = currentRow();
     if (param1 == kMB3)
       unselectAll(kTallyVirtual);

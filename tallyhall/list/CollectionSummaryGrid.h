@@ -89,6 +89,8 @@ private:
   void mark(std::int32_t row, bool on);
   void redrawRows(std::int32_t from, std::int32_t to);
   void keepOneRow();
+  // The point (a cQelPoint in an Any) lies on the row of column heads.
+  bool onColumnHeads(Any point);
 };
 
 #endif

@@ -782,13 +782,18 @@ std::int32_t txParagraph::hasSelectedText(std::int32_t dispatch) {
 char *txParagraph::getSelectedText(std::int32_t dispatch) {
   TALLY_CALLUP_STRING("getSelectedText", 1);
   std::string text;
+  // A bare label (a field name without ": ") is set apart from its text
+  // only by the label column; the copy keeps the two apart with a tab.
+  const bool bareLabel = *myLabel && myDoc->showsLabels(1) && !endsInBlank(myLabel);
   for (std::int32_t k = 0; k < myNumSegments; ++k) {
     txSegment *s = piece(k);
     if (!selected(s))
       continue;
     auto from = static_cast<std::int32_t>(s->myHighlightRange->X());
     auto to = std::min(static_cast<std::int32_t>(s->myHighlightRange->Y()), s->myCleanTextLen);
-    if (from == 0 && s->myIsIndented)
+    if (k == 1 && bareLabel && !text.empty())
+      text += '\t';
+    else if (from == 0 && s->myIsIndented)
       text += ' ';
     text.append(s->myCleanText + from, static_cast<std::size_t>(std::max(0, to - from)));
   }

@@ -239,8 +239,10 @@ void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t di
                                    name.c_str(), "(XML files (*.xml)|*.xml", ".xml");
   if (path.empty())
     return;
+  // The place asked for, as a save stores it: a collection made from the
+  // template opens where this one does, not lower by the window's frame.
   if (cQelRectangle *viewer = coll->viewerSize(kTallyVirtual)) {
-    viewer->moveTo(uXPos(), uYPos());
+    viewer->moveTo(uXPos() - m_adjust_xpos, uYPos() - m_adjust_ypos);
     viewer->sizeSet(width(), height());
   }
   if (myGrid)

@@ -528,3 +528,57 @@ def report_keeps_sort(j):
     j.expect("<SORT_KEY>8/D 3/A 1/A</SORT_KEY>" in j.read(j.file),
              "the saved sort order: %r" % re.findall(r"<SORT_KEY>.*</SORT_KEY>", j.read(j.file)))
 
+
+
+def copy_details(j):
+    """Item Details' Select All and Copy put the record on the clipboard
+    as text a user can paste: each field's name apart from its value by a
+    tab. Pasted over the Notes of the data-entry window (all of them
+    selected from the editor's menu) and stored, the file holds that
+    text."""
+    j.setup()
+    j.run(["sleep 1", 'clickin "Coins*" 95 12', "sleep 0.5", 'menu "Edit" "Select All"', "sleep 0.3", "shot selected",
+           'menu "Edit" "Copy"', "sleep 0.3", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["click 3", "sleep 0.3", 'menu "" "Select All"', "key ctrl+v", "sleep 0.5", "shot pasted", 'clickon "Edit Data*" "OK"', "sleep 1"]
+          + EXIT + YES_ON_EXIT)
+    j.golden("pasted")
+    text = j.read(j.file)
+    notes = re.search(r'<FIELD fname="Notes">(.*?)</FIELD>', text, re.S)
+    notes = notes.group(1) if notes else ""
+    for pair in ("Name\tPenny", "Country\tUnited Kingdom", "Value (\u00a3)\t0.40", "Minted\t1967-01-01"):
+        j.expect(pair in notes, "the copy does not hold %r: %r" % (pair, notes))
+
+
+def template_place(j):
+    """Export Collection Template stores the window's place as a save does:
+    where the collection asked for it (its stored rectangle), not where the
+    system put the window's frame. The template, named in the collection's
+    folder, holds the metadata and no records."""
+    import os
+    j.setup()
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5",
+           'clickon "Collection File Template" "OK"', "sleep 0.5", 'menu "Edit" "Delete Record(s)"',
+           'clickon "YesNo" "Yes"', "sleep 0.5", 'menu "File" "Save"', "sleep 0.5"] + EXIT)
+    template = os.path.join(j.collection, "CoinsTemplate.xml")
+    j.expect(os.path.exists(template), "no template was written")
+    if not os.path.exists(template):
+        return
+    place = re.compile(r"<VIEWER_SIZE [^>]*>")
+    written, saved = place.findall(j.read(template)), place.findall(j.read(j.file))
+    j.expect(written and written == saved, "the template's place %r is not the saved one %r" % (written, saved))
+    j.expect(len(values(j, template)) == 0, "the template holds records")
+
+
+def special_character(j):
+    """The editors' "Insert Special Character ..." opens the dialog with
+    every row label whole ("Miscellaneous" in its 14-point font too); a
+    chosen letter and Insert put it into the field, and OK stores it."""
+    j.setup()
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
+          + ["key ctrl+End", "click 3", "sleep 0.3", 'menu "" "Insert Special Character ..."', "sleep 0.5",
+             "shot dialog"] + click(292, 205, "0.2") + click(329, 528, "0.2")  # the buttons of E acute, n tilde
+          + ['clickon "Insert Special Characters" "Insert (and close)"', "sleep 0.5", "shot inserted",
+             'clickon "Edit Data*" "OK"', "sleep 1"] + EXIT + YES_ON_EXIT)
+    j.golden("dialog")
+    notes = values(j, j.file)[0].get("Notes", "")
+    j.expect(notes.endswith("rim.\u00c9\u00f1"), "the characters were not inserted: %r" % notes)

@@ -394,4 +394,30 @@ TEST_F(TextLayout, HighlightRangesOfSelections) {
   EXPECT_NEAR(start->Y(), 0.001, 1e-9);
 }
 
+// The record display's labels are bare field names in a column of their
+// own: a copy of label and value keeps them apart with a tab, as a label
+// ending in ": " already is.
+TEST_F(TextLayout, SelectedLabelStandsApartFromItsText) {
+  doc->myShowsLabels = 1;
+  doc->myAligned = 1;
+  doc->myMaxLabelWidth = 5.0;
+  struct Row {
+    const char *label, *text;
+    int firstPiece; // the first piece selected
+    const char *copied;
+  } rows[] = {
+      {"Value (x)", "0.40", 0, "Value (x)\t0.40"},
+      {"Pictures: ", "a.png", 0, "Pictures: a.png"},
+      {"Count", "12", 1, "12"},
+      {"", "plain", 0, "plain"},
+  };
+  for (const Row &r : rows) {
+    txParagraph *p = paragraph(r.text, r.label);
+    p->doLayout(1, 0, 0, nullptr);
+    for (std::int32_t i = r.firstPiece; i < p->pieceCount(); ++i)
+      p->piece(i)->highlightRangeSet(1, cQelPoint::create(0, p->piece(i)->myCleanTextLen));
+    EXPECT_STREQ(p->getSelectedText(1), r.copied) << r.label;
+  }
+}
+
 } // namespace
