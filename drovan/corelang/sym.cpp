@@ -3,6 +3,7 @@
 #include "corelang/sym.h"
 
 #include "corelang/compdeps.h"
+#include "corelang/coreimage.h"
 #include "corelang/langcpp.h"
 #include "corelang/symbol.h"
 #include "corelang/symname.h"
@@ -48,8 +49,13 @@ char *cQelSym::SymName() {
   return sym_name;
 }
 
+// A description in the core's image (the registration tables') is not
+// copied: read as a string it is the same text, and nothing writes to it.
 void cQelSym::AddDoc(const char *text, int16_t group) {
-  sym_doccomment = text && gQel_DoDoc ? Qel_CopyString(text) : gQel_NullString;
+  if (!text || !*text || !gQel_DoDoc)
+    sym_doccomment = gQel_NullString;
+  else
+    sym_doccomment = Qel_InCoreImage(text) ? const_cast<char *>(text) : Qel_CopyString(text);
   sym_docgroup = group;
 }
 

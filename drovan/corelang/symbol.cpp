@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 char *gQel_GlobalAddress = nullptr;
 int16_t gQel_LocalOffset = 0;
@@ -503,20 +503,60 @@ namespace {
 // that shrank was started again, and is indexed again from the start;
 // every name added goes through here first, so a shrink is always seen
 // before the names it dropped could be replaced.
+// The index holds numbers only, in open addressing at most half full: the
+// names themselves are the table's, so a start-up costs a few pages of
+// index instead of a node and a bucket per name.
 struct MethodNameIndex {
-  std::unordered_map<std::string_view, int32_t> numbers;
+  std::vector<int32_t> slots; // -1 when empty; a power of two long
   int32_t indexed = 0;
+  int32_t filled = 0;
+
+  static uint32_t hashOf(const char *name) {
+    uint32_t h = 2166136261u;
+    for (auto *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+      h = (h ^ *p) * 16777619u;
+    return h;
+  }
+
+  // The slot of the name, or of the empty place where it would go.
+  size_t probe(const char *name) const {
+    size_t mask = slots.size() - 1;
+    for (size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
+      int32_t n = slots[at];
+      if (n < 0 || std::strcmp(gQel_MethodNames[n], name) == 0)
+        return at;
+    }
+  }
+
+  void add(int32_t number) {
+    if (2 * (filled + 1) > static_cast<int32_t>(slots.size()))
+      rebuild(slots.empty() ? 1024 : 2 * slots.size());
+    size_t at = probe(gQel_MethodNames[number]);
+    if (slots[at] >= 0)
+      return; // a name twice keeps its first number
+    slots[at] = number;
+    ++filled;
+  }
+
+  void rebuild(size_t size) {
+    std::vector<int32_t> old(size, -1);
+    old.swap(slots);
+    for (int32_t n : old)
+      if (n >= 0)
+        slots[probe(gQel_MethodNames[n])] = n;
+  }
 
   int32_t find(const char *name) {
     if (gQel_MethodNameCount < indexed) {
-      numbers.clear();
-      indexed = 0;
+      slots.clear();
+      indexed = filled = 0;
     }
     for (; indexed < gQel_MethodNameCount; ++indexed)
-      if (const char *known = gQel_MethodNames[indexed])
-        numbers.emplace(known, indexed);
-    auto it = numbers.find(name);
-    return it == numbers.end() ? -1 : it->second;
+      if (gQel_MethodNames[indexed])
+        add(indexed);
+    if (slots.empty())
+      return -1;
+    return slots[probe(name)];
   }
 };
 

@@ -4,6 +4,7 @@
 // tombstones).
 #include "corelang/symname.h"
 
+#include "corelang/coreimage.h"
 #include "corelang/error.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
@@ -59,11 +60,16 @@ void eraseAt(size_t i) {
   }
 }
 
+// A name in the core's image is no collected block, and never dies.
+bool dies(uint32_t slot, int (*survives)(const void *block)) {
+  return slot && !Qel_InCoreImage(nameAt(slot)) && !survives(nameAt(slot));
+}
+
 // In place, so that a collection allocates nothing here. An entry moved back
 // into the slot just emptied is tested in its turn.
 void dropDead(int (*survives)(const void *block)) {
   for (size_t i = 0; i < gSlots.size();) {
-    if (gSlots[i] && !survives(nameAt(gSlots[i]))) {
+    if (dies(gSlots[i], survives)) {
       eraseAt(i);
       --gCount;
     } else {
@@ -102,6 +108,13 @@ char *Qel_SharedName(const char *name) {
   size_t at = probe(name, hash);
   if (gSlots[at])
     return nameAt(gSlots[at]);
+  // The registration tables' names stay where they are: they outlive every
+  // symbol, and a copy of each would be most of the names' memory.
+  if (Qel_InCoreImage(name) && reinterpret_cast<uintptr_t>(name) <= 0xFFFFFFFFu) {
+    gSlots[at] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+    ++gCount;
+    return const_cast<char *>(name);
+  }
   // The copy may collect, which may take names out and move others into
   // the slot found: then it is looked for again.
   int32_t before = gCount;

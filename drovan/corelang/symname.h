@@ -1,5 +1,6 @@
 // Names of symbols: each distinct name has one collected copy, shared by the
-// symbols and method numbers that bear it. Nothing changes a name in place,
+// symbols and method numbers that bear it (a name in the core's read-only
+// image is not copied: it is its own shared copy). Nothing changes a name in place,
 // so the sharing shows only in a count of references (Qel_MemProtected).
 // The table keeps no name alive: a collection drops the names nothing holds.
 #ifndef DROVAN_CORELANG_SYMNAME_H

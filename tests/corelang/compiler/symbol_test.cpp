@@ -393,6 +393,32 @@ TEST_F(SymTables, OverridesAreFoundByMethodNumber) {
   EXPECT_EQ(Qel_FindStructSymFromStructType(kQelTypeLong), nullptr);
 }
 
+// The index of method names grows past its first size many times over
+// at start-up, and is started again when the table shrinks.
+TEST_F(SymTables, MethodNumbersSurviveTheIndexGrowingAndTheTableShrinking) {
+  const int32_t base = gQel_MethodNameCount;
+  ASSERT_GT(base, 0) << "the core's methods are named";
+  const char *early = gQel_MethodNames[0];
+  std::vector<int16_t> numbers;
+  for (int i = 0; i < 3000; ++i)
+    numbers.push_back(Qel_MethodNumber(("indexProbe" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "indexProbe" + std::to_string(i);
+    ASSERT_EQ(numbers[i], base + i);
+    ASSERT_EQ(Qel_MethodNameToNumber(name.c_str()), numbers[i]) << name;
+  }
+  EXPECT_EQ(Qel_MethodNumber("indexProbe17"), numbers[17]) << "a name is numbered once";
+  EXPECT_EQ(Qel_MethodNameToNumber("indexProbe3000"), -1);
+  EXPECT_EQ(Qel_MethodNameToNumber("indexProbe"), -1);
+  EXPECT_EQ(Qel_MethodNameToNumber(early), 0);
+
+  gQel_MethodNameCount = base; // the table started again up to its core
+  EXPECT_EQ(Qel_MethodNameToNumber("indexProbe5"), -1) << "a dropped name is not found";
+  EXPECT_EQ(Qel_MethodNameToNumber(early), 0);
+  EXPECT_EQ(Qel_MethodNumber("indexProbe2999"), base) << "renumbered from the end of the table";
+  gQel_MethodNameCount = base;
+}
+
 TEST_F(SymTables, CallsNeedTheInterpreter) {
   cQelUserProcSym *p = Qel_NewUserProcSym("later", kQelTypeLong);
   QelCallEntries saved = gQel_CallEntries;

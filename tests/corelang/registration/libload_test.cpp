@@ -8,11 +8,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "corelang/builtins.h"
+#include "corelang/coreimage.h"
 #include "corelang/env/envutils.h"
 #include "corelang/expglob.h"
 #include "corelang/libload.h"
 #include "corelang/mem/memcs.h"
 #include "corelang/symbol.h"
+#include "corelang/symname.h"
 #include "drovan_signature.h"
 #include "regtest.h"
 
@@ -86,12 +89,35 @@ TEST(LibLoad, PhasesRunNewestFirstAndRegisterTheLibrary) {
   EXPECT_EQ(*static_cast<int32_t *>(counter->gsym_address), 7);
   EXPECT_STREQ(counter->sym_extname, "gRegCounter");
   EXPECT_NE(Qel_EnumeratorSymLookup("RegDark"), nullptr);
+  // A library may be unloaded: its names and descriptions are copies.
+  EXPECT_TRUE(Qel_IsMemoryBlock(cls->sym_name));
+  EXPECT_TRUE(Qel_IsMemoryBlock(cls->sym_doccomment));
+  EXPECT_TRUE(Qel_IsMemoryBlock(scaled->sym_name));
+  EXPECT_TRUE(Qel_IsMemoryBlock(scaled->sym_doccomment));
 
   // Loading the same path again warns and changes nothing.
   Output again = captured([&] { result = Qel_LoadLibrary(path.c_str()); });
   EXPECT_EQ(result, 0);
   EXPECT_NE((again.out + again.err).find("is already loaded"), std::string::npos);
   EXPECT_EQ(gQel_DLLCount, 1);
+}
+
+// The core's own names and descriptions are its registration tables' text,
+// not copies, and stay the shared names through collections.
+TEST(LibLoad, TheCoresTextIsNotCopied) {
+  cQelCppProcSym *collect = Qel_CppProcSymLookup("cCollect");
+  ASSERT_NE(collect, nullptr);
+  EXPECT_TRUE(Qel_InCoreImage(collect->sym_name));
+  EXPECT_FALSE(Qel_IsMemoryBlock(collect->sym_name));
+  EXPECT_TRUE(Qel_InCoreImage(collect->sym_doccomment));
+  EXPECT_STREQ(collect->sym_doccomment, "Perform an immediate garbage collection");
+  char copy[16] = "cCollect";
+  EXPECT_FALSE(Qel_InCoreImage(copy));
+  int32_t names = Qel_SharedNameCount();
+  Qel_DoCollect();
+  Qel_DoCollect();
+  EXPECT_EQ(Qel_SharedName(copy), collect->sym_name);
+  EXPECT_GE(Qel_SharedNameCount(), names * 9 / 10) << "the core's names stay in the table";
 }
 
 TEST(LibLoad, AWrongSignatureIsRefusedAndUnloaded) {
