@@ -331,6 +331,12 @@ int16_t Qel_EnvProcessArgs() {
     if (c.allRestored && c.project.empty())
       gQel_CompletedRestore = 1;
   }
+  // Before the project: a traced project runs, and the process ends, inside
+  // runProject, and its program must see its arguments.
+  if (!c.userArgs.empty()) {
+    c.userArgs.push_back(nullptr);
+    gQel->UserArguments = Qel_StringsToArray(c.userArgs.data());
+  }
   if (!c.project.empty())
     runProject(c);
 
@@ -339,10 +345,6 @@ int16_t Qel_EnvProcessArgs() {
     gQel->ShowConsole = 1;
   } else {
     gQel->ShowConsole = c.runMain ? 0 : 1;
-  }
-  if (!c.userArgs.empty()) {
-    c.userArgs.push_back(nullptr);
-    gQel->UserArguments = Qel_StringsToArray(c.userArgs.data());
   }
   return c.runMain ? 1 : 0;
 }

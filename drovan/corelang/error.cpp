@@ -360,16 +360,18 @@ void Qel_CompileWarning(const char *format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  qelrt::consoleOutput("Compile Warning: ");
-  qelrt::consoleOutput(text);
-  qelrt::consoleOutput("\n");
+  // A report of the compiler, as its errors are: it goes apart from the
+  // output, which holds only what the program printed.
+  qelrt::errorOutput("Compile Warning: ");
+  qelrt::errorOutput(text);
+  qelrt::errorOutput("\n");
   char defining[512];
   Qel_CompileDefiningContext(defining, sizeof defining, 1);
-  qelrt::consoleOutput(defining);
+  qelrt::errorOutput(defining);
   char context[kQelErrorBufferSize];
   lexerContext(context, sizeof context);
   if (context[0])
-    consoleLine(context);
+    errorLine(context);
 }
 
 void Qel_PopExcBuf(int32_t count, int32_t check) {

@@ -153,6 +153,9 @@ void Qel_AppendAny(Any value) {
   case kQelTypeFloat:
   case kQelTypeDouble: Qel_AppendDouble(Qel_AnyToDouble(value.getAny())); return;
   case kQelTypeString: Qel_AppendString(Qel_AnyToPointer(value.getAny(), kQelTypeString)); return;
+  // What a void procedure called through a proc variable gives back: no
+  // object, printed as one.
+  case kQelTypeVoid: Qel_AppendPointer(nullptr, gQel_ExpandAppends); return;
   default: break;
   }
   Qel_AppendPointer(reinterpret_cast<cQelObject *>(Qel_AnyToPointer(value.getAny(), type)),

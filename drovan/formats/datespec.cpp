@@ -124,7 +124,9 @@ cQelYearSpec *cQelYearSpec::create() {
 
 char *cQelYearSpec::Apply(std::int32_t, Any value, char *start, char *limit) {
   const Breakdown b = breakDown(value, "cQelYearSpec::Apply");
-  QEL_ASSERT(myDigits >= 0 && myDigits <= 4, "datespec", __LINE__);
+  // myDigits is a field the program sets: a value out of range is its error.
+  if (myDigits < 0 || myDigits > 4)
+    Qel_RuntimeError("Invalid number of year digits (%d) in cfYearSpec: 0 to 4 are allowed", myDigits);
   int digits = myDigits;
   if (digits == 0)
     digits = b.year >= 1900 && b.year <= 1999 ? 2 : 4;

@@ -186,10 +186,20 @@ void cQelVector::v_setNorm(double value) { myLength = value; }
 // ---- Language methods -----------------------------------------------------------------------
 
 void cQelVector::checkOperand(cQelVector *other, bool sameLength) {
+  checkElements();
   if (!other)
     Qel_RuntimeError("Vector argument must be non-NIL");
   if (sameLength ? other->myDimension != myDimension : other->myDimension < myDimension)
     Qel_RuntimeError("Operand vector lengths must be equal");
+  other->checkElements();
+}
+
+// A program reaches the element array through myVector and may contract
+// or empty it; the unchecked operations would then run past its end.
+void cQelVector::checkElements() {
+  if (lengthOf(myVector) < myDimension)
+    Qel_RuntimeError("Vector element array resized to fewer than %ld elements",
+                     static_cast<long>(myDimension));
 }
 
 void cQelVector::copy(cQelVector *other, cQelArray *mask) {
@@ -212,9 +222,13 @@ cQelArray *cQelVector::equiv(cQelVector *other, std::int32_t set, double epsilon
   return dest;
 }
 
-cQelArray *cQelVector::getArray() { return v_getArray(); }
+cQelArray *cQelVector::getArray() {
+  checkElements();
+  return v_getArray();
+}
 
 double cQelVector::getEntry(std::int32_t index) {
+  checkElements();
   if (index < 0 || index >= myDimension)
     Qel_RuntimeError("Vector index out of range");
   return v_getEntry(index);
@@ -227,8 +241,14 @@ double cQelVector::opDot(cQelVector *other) {
   return v_opDot(other);
 }
 
-void cQelVector::opSAdd(double scalar) { v_opSAdd(scalar); }
-void cQelVector::opSMul(double scalar) { v_opSMul(scalar); }
+void cQelVector::opSAdd(double scalar) {
+  checkElements();
+  v_opSAdd(scalar);
+}
+void cQelVector::opSMul(double scalar) {
+  checkElements();
+  v_opSMul(scalar);
+}
 
 void cQelVector::opSMulVAdd(double scalar, cQelVector *other) {
   checkOperand(other, true);
@@ -246,6 +266,7 @@ void cQelVector::opVMul(cQelVector *other) {
 }
 
 void cQelVector::opNorm() {
+  checkElements();
   const double n = v_opNorm();
   if (n > 0.0)
     myLength = n;
@@ -253,7 +274,10 @@ void cQelVector::opNorm() {
     Qel_RuntimeError("Attempt to normalize zero-length vector");
 }
 
-void cQelVector::opUnNorm() { v_opUnNorm(); }
+void cQelVector::opUnNorm() {
+  checkElements();
+  v_opUnNorm();
+}
 
 // The source is read at every index of this vector: it may be longer, but
 // never shorter.
@@ -275,6 +299,7 @@ void cQelVector::reduce(cQelVector *other, cQelArray *mask) {
 }
 
 void cQelVector::setEntry(std::int32_t index, double value) {
+  checkElements();
   if (index < 0 || index >= myDimension)
     Qel_RuntimeError("Vector index out of range");
   v_setEntry(index, value);
@@ -283,6 +308,7 @@ void cQelVector::setEntry(std::int32_t index, double value) {
 void cQelVector::setNorm(double value) { v_setNorm(value); }
 
 void cQelVector::setVectorFromArray(cQelArray *values) {
+  checkElements();
   if (!values)
     Qel_RuntimeError("Values double[*] array must be non-NIL");
   if (lengthOf(values) < myDimension)
@@ -292,6 +318,7 @@ void cQelVector::setVectorFromArray(cQelArray *values) {
 }
 
 void cQelVector::setVectorFromIntArray(cQelArray *values) {
+  checkElements();
   if (!values)
     Qel_RuntimeError("Values int[*] array must be non-NIL");
   if (lengthOf(values) < myDimension)
@@ -300,7 +327,10 @@ void cQelVector::setVectorFromIntArray(cQelArray *values) {
   v_setVectorFromIntArray(reinterpret_cast<const std::int32_t *>(values->body()));
 }
 
-void cQelVector::setVectorFromScalar(double value) { v_setVectorFromScalar(value); }
+void cQelVector::setVectorFromScalar(double value) {
+  checkElements();
+  v_setVectorFromScalar(value);
+}
 
 // ---- The language class ---------------------------------------------------------------------
 

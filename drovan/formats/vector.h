@@ -93,6 +93,8 @@ private:
   // An operand whose elements the operation reads: non-NIL and, when
   // sameLength, of this vector's dimension.
   void checkOperand(cQelVector *other, bool sameLength);
+  // The element array: present and holding myDimension elements.
+  void checkElements();
 };
 
 void Qel_FinishVectorInitSyms();

@@ -116,8 +116,8 @@ TEST(DateSpec, ComponentsAndTables) {
   year->myDigits = 1;
   EXPECT_EQ(write(year, date("9/20/1752")), "2");
   year->myDigits = 5;
-  EXPECT_NE(errorOf([&] { write(year, date("1/1/2001")); }).find("Assert failed in datespec"),
-            std::string::npos);
+  EXPECT_EQ(errorOf([&] { write(year, date("1/1/2001")); }),
+            "Invalid number of year digits (5) in cfYearSpec: 0 to 4 are allowed");
 
   EXPECT_EQ(write(Qel_NewDaySpec(nullptr), date("3/5/2001")), "5");
   EXPECT_EQ(write(cQelSpec::cfMakeSpec("DayNumberTh"), date("3/5/2001")), "Fifth");
