@@ -254,8 +254,9 @@ bool plainFixed(std::string_view text, std::string &fixed) {
   const std::string_view decimals = point == std::string_view::npos ? "" : text.substr(point + 1);
   auto digitsOnly = [](std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); };
   // As Tally_IsNumberText reads it without the core's scans.
-  const bool plain = point == std::string_view::npos ? !whole.empty() && (whole[0] != '0' || whole.size() == 1)
-                                                     : !whole.empty() && !decimals.empty();
+  const bool plain = point == std::string_view::npos
+                         ? !whole.empty() && (whole[0] != '0' || whole.size() == 1)
+                         : !whole.empty() && !decimals.empty();
   if (!plain || !digitsOnly(whole) || !digitsOnly(decimals) || decimals.size() > 2)
     return false;
   const std::size_t zeros = std::min(whole.find_first_not_of('0'), whole.size() - 1);
@@ -658,16 +659,18 @@ bool CollectionSortKeyMaker::appendFoldedText(const char *value, bool ascending)
   key_.resize(start + n + 1);
   char *const first = key_.data() + start;
   char *out = first;
+  // Held apart from the members, which the stores through out might alias.
+  const unsigned char *const upperCase = upper_, *const folded = folded_;
   bool gap = false;
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char upper = upper_[static_cast<unsigned char>(value[i])];
+    const unsigned char upper = upperCase[static_cast<unsigned char>(value[i])];
     if (!upper) // the clean-up reads the upper-cased text up to a zero
       break;
     if (upper == '%') {
       key_.resize(start);
       return false;
     }
-    const unsigned char k = folded_[upper];
+    const unsigned char k = folded[upper];
     if (!k) {
       gap = out > first;
       continue;
@@ -756,7 +759,7 @@ SortEntry *sortEntries(std::size_t n) {
   if (n <= capacity)
     return entries.get();
   entries.reset();
-  entries.reset(new SortEntry[n]);
+  entries = std::make_unique_for_overwrite<SortEntry[]>(n);
   capacity = n;
   constexpr std::uintptr_t kHuge = 2u << 20;
   const auto from = (reinterpret_cast<std::uintptr_t>(entries.get()) + kHuge - 1) & ~(kHuge - 1);

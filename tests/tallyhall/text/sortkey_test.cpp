@@ -158,20 +158,22 @@ TEST_F(TextSortKeys, RecordKeysFromTheCollectionsSortOrder) {
 // for the same values, ascending and descending: folded, cut at 510 bytes,
 // links resolved.
 TEST_F(TextSortKeys, RecordKeysHoldTheComponentsOfTheirTexts) {
-  ASSERT_EQ(run("VornCollection gSKT = new VornCollection();\n"
-                "gSKT.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
-                "FALSE));\n"
-                "gSKT.addField(new VornCollectionEntry(\"A\", kCollectionEntryTypeShortText, 1, 2, 2, 8, FALSE));\n"
-                "gSKT.addField(new VornCollectionEntry(\"B\", kCollectionEntryTypeShortText, 2, 3, 3, 8, FALSE));\n"
-                "CollectionSortKey[*] gSKTKeys = new CollectionSortKey[2];\n"
-                "gSKTKeys[0] = new CollectionSortKey(); gSKTKeys[0].myFieldEditIndex = 1; "
-                "gSKTKeys[0].myAscending = TRUE;\n"
-                "gSKTKeys[1] = new CollectionSortKey(); gSKTKeys[1].myFieldEditIndex = 2; "
-                "gSKTKeys[1].myAscending = FALSE;\n"
-                "gSKT.setSortKey(gSKTKeys); string[*] gSKTRec = new string[3];\n"),
-            "");
+  ASSERT_EQ(
+      run("VornCollection gSKT = new VornCollection();\n"
+          "gSKT.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
+          "FALSE));\n"
+          "gSKT.addField(new VornCollectionEntry(\"A\", kCollectionEntryTypeShortText, 1, 2, 2, 8, FALSE));\n"
+          "gSKT.addField(new VornCollectionEntry(\"B\", kCollectionEntryTypeShortText, 2, 3, 3, 8, FALSE));\n"
+          "CollectionSortKey[*] gSKTKeys = new CollectionSortKey[2];\n"
+          "gSKTKeys[0] = new CollectionSortKey(); gSKTKeys[0].myFieldEditIndex = 1; "
+          "gSKTKeys[0].myAscending = TRUE;\n"
+          "gSKTKeys[1] = new CollectionSortKey(); gSKTKeys[1].myFieldEditIndex = 2; "
+          "gSKTKeys[1].myAscending = FALSE;\n"
+          "gSKT.setSortKey(gSKTKeys); string[*] gSKTRec = new string[3];\n"),
+      "");
   using Generate = char *(void *, cQelArray *, const char *, cQelArray *);
-  auto *generate = Tally_Function<Generate>("_Z25GenerateCollectionSortKeyP14VornCollectionP9cQelArrayPKcS2_");
+  auto *generate =
+      Tally_Function<Generate>("_Z25GenerateCollectionSortKeyP14VornCollectionP9cQelArrayPKcS2_");
   void *collection = Tally_GlobalAny("gSKT").payloadPointer();
   auto *record = static_cast<cQelArray *>(Tally_GlobalAny("gSKTRec").payloadPointer());
   const std::string values[] = {"",
