@@ -638,7 +638,7 @@ constexpr int64_t kBigHeap = int64_t{64} << 20;
 // 600 MB and more); small heaps keep their tighter peak.
 int64_t nextCollectLimit() {
   const int64_t inUse = bytesInUse();
-  int64_t limit = inUse + std::max(inUse / 4, std::min(inUse, inUse - kBigHeap));
+  int64_t limit = inUse + std::max(inUse / 4, inUse - kBigHeap);
   int64_t room = static_cast<int64_t>(kRegionSize) * gHeap.awakeAreas * 9 / 10;
   if (room > 2 * inUse)
     room = 2 * inUse;
