@@ -415,11 +415,7 @@ void CollectionMaster::performSort(std::int32_t dispatch) {
       sought = rowAt(myData, row - 1)->myOrigDataRow;
   }
   CollectionSortKeyMaker keys(coll, nullptr);
-  for (std::int32_t i = 0; i < count(myData); ++i) {
-    CollectionSortStruct *row = rowAt(myData, i);
-    row->mySortKey = keys.make(row->myRecordData, row->myDefaultSortKey);
-  }
-  sortRows(coll);
+  Tally_MakeKeysAndSortRows(myData, keys, count(coll->sortKey(kTallyVirtual)) > 0);
   const std::int32_t at = rowOfRecord(sought);
   if (at < 0 || !myGrid)
     return;

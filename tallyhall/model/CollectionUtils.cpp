@@ -8,13 +8,17 @@
 #include "model/CollectionUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "base/tallyhall.h"
 #include "drovan/errors.h"
@@ -24,6 +28,8 @@
 #include "model/VornCollectionEntry.h"
 
 namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- Seven-bit folding -------------------------------------------------------------------
 
@@ -233,6 +239,66 @@ std::string numberComponent(double v, bool ascending) {
   return ascending ? '-' + descendingMagnitude(fixed) : kAfterDigits + ascendingMagnitude(fixed);
 }
 
+// The "%.2f" form of a plain decimal ("12", "0.5", "2500.37"; blanks around
+// it allowed, no sign) straight from its digits, when printing the double
+// it reads as would give the same: at most two decimals and fifteen
+// significant digits, where the double lies within 0.002 of the decimal.
+// False for anything else, which takes the reader and printf.
+bool plainFixed(std::string_view text, std::string &fixed) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return false;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? "" : text.substr(point + 1);
+  auto digitsOnly = [](std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); };
+  // As Tally_IsNumberText reads it without the core's scans.
+  const bool plain = point == std::string_view::npos
+                         ? !whole.empty() && (whole[0] != '0' || whole.size() == 1)
+                         : !whole.empty() && !decimals.empty();
+  if (!plain || !digitsOnly(whole) || !digitsOnly(decimals) || decimals.size() > 2)
+    return false;
+  const std::size_t zeros = std::min(whole.find_first_not_of('0'), whole.size() - 1);
+  const std::string_view integer = whole.substr(zeros);
+  if (integer.size() + decimals.size() > 15)
+    return false;
+  fixed.assign(integer);
+  fixed += '.';
+  fixed += decimals;
+  fixed.append(2 - decimals.size(), '0');
+  return true;
+}
+
+// numberComponent of a value not below zero whose "%.2f" form is fixed.
+void appendMagnitude(std::string &out, const std::string &fixed, bool ascending) {
+  const std::size_t integerDigits = fixed.size() - 3;
+  if (integerDigits > 7) {
+    out += ascending ? ascendingMagnitude(fixed) : descendingMagnitude(fixed);
+    return;
+  }
+  const std::size_t start = out.size();
+  out.append(7 - integerDigits, '0');
+  out += fixed;
+  if (ascending)
+    return;
+  for (std::size_t i = start; i < out.size(); ++i)
+    if (isDigit(out[i]))
+      out[i] = static_cast<char>('9' - (out[i] - '0'));
+}
+
+// The component of a number, currency or dimension value; fixed is scratch.
+void appendNumberComponent(std::string &out, const char *value, bool ascending, std::string &fixed) {
+  if (plainFixed(value, fixed)) {
+    appendMagnitude(out, fixed, ascending);
+    return;
+  }
+  double v = 0;
+  if (!Tally_NumberIn(value, &v))
+    v = 0;
+  out += numberComponent(v, ascending);
+}
+
 std::string dateComponent(std::int32_t d, bool ascending) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%08d", ascending ? d : 99999999 - d);
@@ -282,7 +348,6 @@ struct DateToken {
 constexpr const char *kDateSeparators = ",.-/ ()[]";
 
 bool isSeparator(char c) { return c && std::strchr(kDateSeparators, c); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string upperAscii(std::string text) {
   for (char &c : text)
@@ -442,8 +507,9 @@ std::string CollectionSortComponent(const char *value, std::int32_t type, bool n
   case kCollectionEntryTypeNumber:
   case kCollectionEntryTypeCurrency:
   case kCollectionEntryTypeDimension: {
-    Any v = parseNumber(value);
-    return numberComponent(v.isNil() ? 0.0 : v.getAny(), ascending);
+    std::string out, fixed;
+    appendNumberComponent(out, value, ascending, fixed);
+    return out;
   }
   case kCollectionEntryTypeDate: return dateComponent(parseDate(value), ascending);
   case kCollectionEntryTypeImage: {
@@ -537,8 +603,11 @@ CollectionSortKeyMaker::CollectionSortKeyMaker(VornCollection *mc, cQelArray *pr
   // core's own function, which keeps the pairs whole.
   char probe[3] = {'\x81', 'a', 0};
   bytewise_ = !parts_.empty() && Qel_ToUpper(probe)[1] == 'A';
-  if (bytewise_)
-    upper_ = coreUpperCase();
+  if (!bytewise_)
+    return;
+  upper_ = coreUpperCase();
+  const KeptBytes &kept = keptBytes();
+  std::copy(std::begin(kept.to), std::end(kept.to), folded_);
 }
 
 // The value's first bytes upper-cased, in upperText_.
@@ -561,24 +630,63 @@ void CollectionSortKeyMaker::appendComponent(const Part &part, const char *value
   switch (part.type) {
   case kCollectionEntryTypeNumber:
   case kCollectionEntryTypeCurrency:
-  case kCollectionEntryTypeDimension: {
-    double v = 0;
-    if (!Tally_NumberIn(value, &v))
-      v = 0;
-    key_ += numberComponent(v, part.ascending);
-    return;
-  }
+  case kCollectionEntryTypeDimension: appendNumberComponent(key_, value, part.ascending, fixed_); return;
   case kCollectionEntryTypeDate: key_ += dateComponent(parseDate(value), part.ascending); return;
   case kCollectionEntryTypeImage:
     upperInto(value);
     key_ += part.ascending ? upperText_ : reversed(upperText_);
     return;
   default:
+    if (bytewise_ && appendFoldedText(value, part.ascending))
+      return;
     upperInto(value);
     Tally_CleanUpInto(upperText_.c_str(), false, true, clean_);
     key_ += part.ascending ? clean_ : reversed(clean_);
     return;
   }
+}
+
+// The text component in one pass over the value's first bytes: upper case,
+// seven-bit folding (a run of dropped bytes between kept ones becomes one
+// blank) and, descending, the reversal, as upperInto, Tally_CleanUpInto and
+// reversed give them. False, with the key untouched, for a value holding
+// a special link ("%"), which only the clean-up reads.
+bool CollectionSortKeyMaker::appendFoldedText(const char *value, bool ascending) {
+  const std::size_t n = strnlen(value, kMaxTextComponent);
+  const std::size_t start = key_.size();
+  // Each blank stands for at least one dropped byte: the form is never
+  // longer than the value, and one byte ends a descending one.
+  key_.resize(start + n + 1);
+  char *const first = key_.data() + start;
+  char *out = first;
+  // Held apart from the members, which the stores through out might alias.
+  const unsigned char *const upperCase = upper_, *const folded = folded_;
+  bool gap = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char upper = upperCase[static_cast<unsigned char>(value[i])];
+    if (!upper) // the clean-up reads the upper-cased text up to a zero
+      break;
+    if (upper == '%') {
+      key_.resize(start);
+      return false;
+    }
+    const unsigned char k = folded[upper];
+    if (!k) {
+      gap = out > first;
+      continue;
+    }
+    if (gap)
+      *out++ = ' ';
+    gap = false;
+    *out++ = static_cast<char>(k);
+  }
+  if (!ascending) {
+    for (char *p = first; p < out; ++p)
+      *p = static_cast<char>(256 - static_cast<unsigned char>(*p));
+    *out++ = static_cast<char>(255);
+  }
+  key_.resize(static_cast<std::size_t>(out - key_.data()));
+  return true;
 }
 
 char *CollectionSortKeyMaker::make(cQelArray *data_record, const char *default_key) {
@@ -602,49 +710,82 @@ char *GenerateCollectionSortKey(VornCollection *mc, cQelArray *data_record, cons
 namespace {
 
 // A row as the sort sees it: the first bytes of its key in place (zero
-// past its end), so that most comparisons read no key text at all.
+// past its end), read as big-endian words so that most comparisons are of
+// a word or two and read no key text at all.
 constexpr std::size_t kKeyHead = 32;
+constexpr std::size_t kHeadWords = kKeyHead / 8;
 
 struct SortEntry {
-  unsigned char head[kKeyHead];
-  const char *key;
+  std::uint64_t head[kHeadWords];
+  CollectionSortStruct *row;
   std::int32_t orig;
   std::int32_t at;
 };
 
+const char *keyOf(const CollectionSortStruct *row) { return row->mySortKey ? row->mySortKey : ""; }
+
 void fillEntry(SortEntry &e, CollectionSortStruct *row, std::int32_t at) {
-  e.key = row->mySortKey ? row->mySortKey : "";
-  const std::size_t length = strnlen(e.key, kKeyHead);
-  std::memcpy(e.head, e.key, length);
-  std::memset(e.head + length, 0, kKeyHead - length);
+  const char *key = keyOf(row);
+  unsigned char bytes[kKeyHead] = {};
+  std::memcpy(bytes, key, strnlen(key, kKeyHead));
+  for (std::size_t w = 0; w < kHeadWords; ++w) {
+    static_assert(std::endian::native == std::endian::little, "the head words are byte-swapped");
+    std::uint64_t word;
+    std::memcpy(&word, bytes + w * 8, 8);
+    e.head[w] = __builtin_bswap64(word);
+  }
+  e.row = row;
   e.orig = row->myOrigDataRow;
   e.at = at;
 }
 
 // Byte order of the keys, as strcmp gives it: equal heads that end in a
 // zero are equal keys (a key holds none), full ones compare on from there.
-int compareKeys(const SortEntry &a, const SortEntry &b) {
-  const int c = std::memcmp(a.head, b.head, kKeyHead);
-  if (c != 0 || a.head[kKeyHead - 1] == 0)
-    return c;
-  return std::strcmp(a.key + kKeyHead, b.key + kKeyHead);
+inline int compareKeys(const SortEntry &a, const SortEntry &b) {
+  for (std::size_t w = 0; w < kHeadWords; ++w)
+    if (a.head[w] != b.head[w])
+      return a.head[w] < b.head[w] ? -1 : 1;
+  if ((a.head[kHeadWords - 1] & 0xFF) == 0)
+    return 0;
+  return std::strcmp(keyOf(a.row) + kKeyHead, keyOf(b.row) + kKeyHead);
+}
+
+// The entries of the sort, kept from one sort to the next and not cleared:
+// a million rows take 48 MB, and each first touch of a page is a fault
+// (huge pages where the system gives them on request).
+SortEntry *sortEntries(std::size_t n) {
+  static std::unique_ptr<SortEntry[]> entries;
+  static std::size_t capacity = 0;
+  if (n <= capacity)
+    return entries.get();
+  entries.reset();
+  entries = std::make_unique_for_overwrite<SortEntry[]>(n);
+  capacity = n;
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  const auto from = (reinterpret_cast<std::uintptr_t>(entries.get()) + kHuge - 1) & ~(kHuge - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(entries.get() + n)) & ~(kHuge - 1);
+  if (to > from)
+    madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+  return entries.get();
 }
 
 } // namespace
 
-void SortCollectionRows(cQelArray *rows, bool keyed) {
-  if (!rows || rows->nElements() < 2)
-    return;
-  const std::int32_t n = rows->nElements();
-  std::vector<SortEntry> order(static_cast<std::size_t>(n));
-  std::vector<CollectionSortStruct *> was(static_cast<std::size_t>(n));
+namespace {
+
+SortEntry *entriesOf(cQelArray *rows, std::int32_t n) {
+  SortEntry *const order = sortEntries(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
     auto *row = static_cast<CollectionSortStruct *>(rows->getPointer(i));
     if (!row)
       Qel_RuntimeError("Attempt to sort array with NIL array elements");
-    was[static_cast<std::size_t>(i)] = row;
-    fillEntry(order[static_cast<std::size_t>(i)], row, i);
+    order[i].row = row;
+    order[i].at = i;
   }
+  return order;
+}
+
+void sortEntriesAndRows(cQelArray *rows, SortEntry *order, std::int32_t n, bool keyed) {
   // Ties of key and record keep the rows' order: the sort is stable.
   auto before = [keyed](const SortEntry &a, const SortEntry &b) {
     if (keyed) {
@@ -656,10 +797,39 @@ void SortCollectionRows(cQelArray *rows, bool keyed) {
       return a.orig < b.orig;
     return a.at < b.at;
   };
-  std::sort(order.begin(), order.end(), before);
+  std::sort(order, order + n, before);
   for (std::int32_t i = 0; i < n; ++i)
-    rows->set(static_cast<cQelObject *>(was[static_cast<std::size_t>(order[static_cast<std::size_t>(i)].at)]),
-              i);
+    rows->set(static_cast<cQelObject *>(order[i].row), i);
+}
+
+} // namespace
+
+void SortCollectionRows(cQelArray *rows, bool keyed) {
+  if (!rows || rows->nElements() < 2)
+    return;
+  const std::int32_t n = rows->nElements();
+  SortEntry *const order = entriesOf(rows, n);
+  for (std::int32_t i = 0; i < n; ++i)
+    fillEntry(order[i], order[i].row, i);
+  sortEntriesAndRows(rows, order, n, keyed);
+}
+
+void Tally_MakeKeysAndSortRows(cQelArray *rows, CollectionSortKeyMaker &keys, bool keyed) {
+  const std::int32_t n = rows ? rows->nElements() : 0;
+  if (n == 0)
+    return;
+  SortEntry *const order = entriesOf(rows, n);
+  // In the order of the rows in memory, which is the records' order as a
+  // rule: in the order of a sorted list each row, its record and its values
+  // would be a cache miss of their own.
+  std::sort(order, order + n, [](const SortEntry &a, const SortEntry &b) { return a.row < b.row; });
+  for (std::int32_t i = 0; i < n; ++i) {
+    CollectionSortStruct *row = order[i].row;
+    row->mySortKey = keys.make(row->myRecordData, row->myDefaultSortKey);
+    fillEntry(order[i], row, order[i].at);
+  }
+  if (n > 1)
+    sortEntriesAndRows(rows, order, n, keyed);
 }
 
 // ---- Clean-up and folding --------------------------------------------------------------------

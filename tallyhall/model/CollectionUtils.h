@@ -57,11 +57,13 @@ private:
   };
   void upperInto(const char *value);
   void appendComponent(const Part &part, const char *value);
+  bool appendFoldedText(const char *value, bool ascending);
 
   std::vector<Part> parts_;
   bool bytewise_ = false;
   const unsigned char *upper_ = nullptr;
-  std::string key_, upperText_, clean_;
+  unsigned char folded_[256] = {}; // the seven-bit form of each byte, 0 when dropped
+  std::string key_, upperText_, clean_, fixed_;
 };
 
 // One component of a sort key: the value of a field of the given type
@@ -73,6 +75,9 @@ std::string CollectionSortComponent(const char *value, std::int32_t type, bool n
 // the records' order; without a sort order in effect (keyed false) by the
 // records' order alone, however many there are.
 void SortCollectionRows(cQelArray *rows, bool keyed);
+// Makes each displayed row's sort key with keys, then sorts the rows as
+// SortCollectionRows does.
+void Tally_MakeKeysAndSortRows(cQelArray *rows, CollectionSortKeyMaker &keys, bool keyed);
 
 char *cleanUpString(const char *strval, std::int32_t removeFormatCodes, std::int32_t convertTo7Bit);
 // cleanUpString into out, without collected memory.

@@ -1,6 +1,7 @@
 // Collection: conservative marking from the roots, then the sweep.
 #include "corelang/mem/memprivate.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <ctime>
@@ -621,15 +622,23 @@ __attribute__((noinline)) void driver() {
   timing(cpu, wall, "sweep");
 }
 
+// Past this many bytes in use the pause grows towards Lua's default of
+// twice the bytes in use (see nextCollectLimit).
+constexpr int64_t kBigHeap = int64_t{64} << 20;
+
 // 1.25 times the bytes in use, or, when more, nine tenths of the room of the
 // Areas already in use (the rest absorbs their splinters, so that a steady
 // program does not keep adding Areas), up to twice the bytes in use. Collecting while those Areas still
 // have room cannot lower the peak of memory (their pages stay with the
 // process), it only marks the live blocks once more; the cap keeps a heap
 // whose live part shrank from waiting for all of its old size.
+// A big heap waits for all it holds beyond kBigHeap as well: each
+// collection marks the whole live part, which a quarter more allocated
+// would have paid four times over (a collection of a million records holds
+// 600 MB and more); small heaps keep their tighter peak.
 int64_t nextCollectLimit() {
   const int64_t inUse = bytesInUse();
-  int64_t limit = inUse + inUse / 4;
+  int64_t limit = inUse + std::max(inUse / 4, inUse - kBigHeap);
   int64_t room = static_cast<int64_t>(kRegionSize) * gHeap.awakeAreas * 9 / 10;
   if (room > 2 * inUse)
     room = 2 * inUse;

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -219,6 +220,42 @@ TEST_F(LargeHeapTest, SteadyGarbageSettlesOnItsAreas) {
        node = reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(node[0])))
     ++count;
   EXPECT_EQ(count, kNodes);
+  gRoot[0] = 0;
+  gQel->MemCollectPreCheck = 1;
+  gQel->MemCollectPostCheck = 1;
+}
+
+// A big live heap waits for more garbage between collections than a
+// quarter of itself: 128 MB live, then 256 MB of garbage, takes four
+// collections (eight with a pause of 1.25 times the bytes in use), and the
+// bytes in use stay within twice the live part.
+TEST_F(MemTest, BigLiveHeapCollectsInProportionToItsSize) {
+  freshHeap({1024u << 20, 2516582, 4194304});
+  gQel->MemParanoia = 0;
+  gQel->MemCollectPreCheck = 0;
+  gQel->MemCollectPostCheck = 0;
+  std::memset(gRoot, 0, sizeof gRoot);
+  Qel_MemRegisterRoot(gRoot, sizeof gRoot);
+  constexpr unsigned kBlock = 1000, kLive = (128u << 20) / kBlock, kGarbage = 2 * kLive;
+  auto *table = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(kLive * sizeof(uint32_t), 0, 0));
+  gRoot[0] = reinterpret_cast<uintptr_t>(table);
+  for (unsigned i = 0; i < kLive; ++i) {
+    auto *block = reinterpret_cast<uint32_t *>(Qel_MemObjectAlloc(kBlock, 0, 1));
+    block[0] = i;
+    table[i] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block));
+  }
+  cleanCollect();
+  const int64_t live = gHeap.liveBytes;
+  const int32_t before = Qel_MemCsNumCollect();
+  int64_t most = 0;
+  for (unsigned j = 0; j < kGarbage; ++j) {
+    hiddenAlloc(kBlock, 1);
+    most = std::max<int64_t>(most, gHeap.liveBytes);
+  }
+  EXPECT_LE(Qel_MemCsNumCollect() - before, 5);
+  EXPECT_LE(most, 2 * live + (1 << 20));
+  for (unsigned i = 0; i < kLive; i += 997)
+    ASSERT_EQ(*reinterpret_cast<uint32_t *>(static_cast<uintptr_t>(table[i])), i);
   gRoot[0] = 0;
   gQel->MemCollectPreCheck = 1;
   gQel->MemCollectPostCheck = 1;

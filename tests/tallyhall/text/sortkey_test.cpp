@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drovan/arrays.h"
 #include "tallyhall/tally_hooks.h"
 #include "textlib.h"
 
@@ -65,6 +66,14 @@ TEST_F(TextSortKeys, ComponentBytesOfOrdinaryValues) {
       {"n/a", kNumber, false, false, "9999999.99"},
       {"12", kNumber, false, false, "9999987.99"},
       {"$1,234.50", kCurrency, false, true, "0001234.50"},
+      // Plain decimals are formed from their digits; beyond two decimals or
+      // fifteen digits the double's own rounding holds.
+      {" 0.5\t", kNumber, false, true, "0000000.50"},
+      {"012.3", kNumber, false, true, "0000012.30"},
+      {"1234567.5", kNumber, false, false, "8765432.49"},
+      {"12345678.25", kNumber, false, true, ":1812345678.25"},
+      {"2.675", kNumber, false, true, "0000002.67"},
+      {"1234567890123456.78", kNumber, false, true, ":2161234567890123456.75"},
       {"25 Dec 1999", kDate, false, true, "19991225"},
       {"25 Dec 1999", kDate, false, false, "80008774"},
       {"7", kNumber, true, true, "      7"},
@@ -143,6 +152,44 @@ TEST_F(TextSortKeys, RecordKeysFromTheCollectionsSortOrder) {
   const std::string expected = std::string("0000012.00") + "\x01" + "\xbf\xbe\xff";
   EXPECT_EQ(Tally_GlobalAny("gSKPrivate").getString(), expected);
   EXPECT_EQ(Tally_GlobalAny("gSKOwn").getString(), expected);
+}
+
+// A record's key holds the text components CollectionSortComponent gives
+// for the same values, ascending and descending: folded, cut at 510 bytes,
+// links resolved.
+TEST_F(TextSortKeys, RecordKeysHoldTheComponentsOfTheirTexts) {
+  ASSERT_EQ(
+      run("VornCollection gSKT = new VornCollection();\n"
+          "gSKT.addField(new VornCollectionEntry(\"ID\", kCollectionEntryTypePhraseText, 0, 1, 1, 8, "
+          "FALSE));\n"
+          "gSKT.addField(new VornCollectionEntry(\"A\", kCollectionEntryTypeShortText, 1, 2, 2, 8, FALSE));\n"
+          "gSKT.addField(new VornCollectionEntry(\"B\", kCollectionEntryTypeShortText, 2, 3, 3, 8, FALSE));\n"
+          "CollectionSortKey[*] gSKTKeys = new CollectionSortKey[2];\n"
+          "gSKTKeys[0] = new CollectionSortKey(); gSKTKeys[0].myFieldEditIndex = 1; "
+          "gSKTKeys[0].myAscending = TRUE;\n"
+          "gSKTKeys[1] = new CollectionSortKey(); gSKTKeys[1].myFieldEditIndex = 2; "
+          "gSKTKeys[1].myAscending = FALSE;\n"
+          "gSKT.setSortKey(gSKTKeys); string[*] gSKTRec = new string[3];\n"),
+      "");
+  using Generate = char *(void *, cQelArray *, const char *, cQelArray *);
+  auto *generate =
+      Tally_Function<Generate>("_Z25GenerateCollectionSortKeyP14VornCollectionP9cQelArrayPKcS2_");
+  void *collection = Tally_GlobalAny("gSKT").payloadPointer();
+  auto *record = static_cast<cQelArray *>(Tally_GlobalAny("gSKTRec").payloadPointer());
+  const std::string values[] = {"",
+                                "Isle of Man",
+                                "  Caf\xe9, au-lait!! \x9c \xd7 ",
+                                "\xe0\xff\x8a-x",
+                                "~See~ %W%x;the site%% now",
+                                std::string(300, 'q') + " " + std::string(300, 'r'),
+                                std::string(509, 'a') + "\xe9\xe9"};
+  for (const std::string &v : values) {
+    record->set(v.c_str(), 1);
+    record->set(v.c_str(), 2);
+    const std::string expected =
+        key(v.c_str(), kShortText, false, true) + "\x01" + key(v.c_str(), kShortText, false, false);
+    EXPECT_TRUE(generate(collection, record, "", nullptr) == expected) << v.substr(0, 40);
+  }
 }
 
 // Equal keys keep the records' order, so that sorting twice gives the same
