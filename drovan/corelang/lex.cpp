@@ -17,6 +17,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 FILE *gQel_LexInFp = nullptr;
 char *gQel_LexInCp = nullptr;
@@ -406,6 +407,16 @@ int16_t sourceChar() {
   return readLine();
 }
 
+// Whether the macro expander measures the line: not one that a comment or
+// string left open before it spans without closing.
+bool expanderMeasures(std::string_view line) {
+  if (gQel_LexInComment)
+    return line.find("*/") != std::string_view::npos;
+  if (gQel_LexStringChar)
+    return line.find(gQel_LexStringChar) != std::string_view::npos;
+  return true;
+}
+
 void prepareString(const char *text) {
   size_t total = std::strlen(text);
   ensureLineBuffer(static_cast<uint32_t>(total + 2));
@@ -414,7 +425,7 @@ void prepareString(const char *text) {
   while (*p) {
     const char *nl = std::strchr(p, '\n');
     size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
-    if (len + 1 > kStringLineCap) {
+    if (len + 1 > kStringLineCap && expanderMeasures(std::string_view(p, len))) {
       gStringTooLong = true;
       break;
     }
