@@ -174,7 +174,14 @@ void runProject(int16_t debug) {
 int32_t traceProject(int32_t mode) {
   if (mode == 2)
     gQel->TraceCalls = 1;
-  bool ok = loadProject() && runMain(nullptr) != 0;
+  bool ok = loadProject();
+  if (ok) {
+    // A project with nothing to run has failed its run, as it would -r.
+    const int32_t result = runMain(nullptr);
+    if (result < 0)
+      showError("Can't run: no main() routine defined");
+    ok = result > 0;
+  }
   consoleFlush();
   return ok ? 1 : 0;
 }

@@ -214,7 +214,7 @@ const char *const kUsage =
     "\n"
     "  -nw              no windows: alone, the console runs standard input; with a project,\n"
     "                   a library or a workspace only together with -tr or -gl\n"
-    "  -tr P.dvp        compile the project P, run its main(), end (status 0; 1 after an error)\n"
+    "  -tr P.dvp        compile the project P, run its main(), end (status 0; 1 on an error or no main)\n"
     "  -gl P.dvp        as -tr, and trace every call\n"
     "  -r P.dvp         run the project as an application (with windows)\n"
     "  -pdFOLDER        keep the preferences in FOLDER (written attached: -pd/tmp/prefs)\n"

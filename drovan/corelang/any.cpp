@@ -314,8 +314,20 @@ void Qel_DecAny(void *slot) { stepAny(slot, -1, "Attempt to decrement an Any var
 
 // ---- Comparison ------------------------------------------------------------
 
+// The void value, what a void procedure gives back through a proc variable,
+// holds nothing: it prints as no object, and for equality it is NIL.
+static Any voidAsNil(Any value) {
+  return value.typeCode() == kQelTypeVoid ? Any::tagged(kQelTypeUnknown, 0) : value;
+}
+
 short Qel_CompareAnys(double av, double bv, short equalityOnly) {
   Any a(av), b(bv);
+  if (equalityOnly) {
+    a = voidAsNil(a);
+    b = voidAsNil(b);
+    av = a.getAny();
+    bv = b.getAny();
+  }
   short ca = numericKind(a.typeCode());
   short cb = numericKind(b.typeCode());
   if (isInteger(ca) && isInteger(cb))

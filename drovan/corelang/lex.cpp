@@ -17,6 +17,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 FILE *gQel_LexInFp = nullptr;
 char *gQel_LexInCp = nullptr;
@@ -156,6 +157,11 @@ bool gFoldClassReady = false;
 // Work buffers of string sources.
 char *gStringWork = nullptr;
 size_t gStringWorkSize = 0;
+// The longest string line, with its newline, that the macro expander takes.
+constexpr size_t kStringLineCap = 4095;
+// Set when a string source stopped at a line over the cap: its error is
+// raised when the reader reaches that line, inside the compile's trap.
+bool gStringTooLong = false;
 
 bool traceOn(int16_t own) {
   if (!gQel)
@@ -372,6 +378,13 @@ int16_t sourceChar() {
     if (!gQel_LexInCp)
       return 0;
     unsigned char c = static_cast<unsigned char>(*gQel_LexInCp);
+    if (!c && gStringTooLong) {
+      gStringTooLong = false;
+      if (gStringLineStart)
+        ++gQel_LexLineNumber;
+      gStringLineStart = false;
+      lineTooLong();
+    }
     if (!c)
       return 0;
     ++gQel_LexInCp;
@@ -394,6 +407,16 @@ int16_t sourceChar() {
   return readLine();
 }
 
+// Whether the macro expander measures the line: not one that a comment or
+// string left open before it spans without closing.
+bool expanderMeasures(std::string_view line) {
+  if (gQel_LexInComment)
+    return line.find("*/") != std::string_view::npos;
+  if (gQel_LexStringChar)
+    return line.find(gQel_LexStringChar) != std::string_view::npos;
+  return true;
+}
+
 void prepareString(const char *text) {
   size_t total = std::strlen(text);
   ensureLineBuffer(static_cast<uint32_t>(total + 2));
@@ -402,6 +425,10 @@ void prepareString(const char *text) {
   while (*p) {
     const char *nl = std::strchr(p, '\n');
     size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
+    if (len + 1 > kStringLineCap && expanderMeasures(std::string_view(p, len))) {
+      gStringTooLong = true;
+      break;
+    }
     size_t need = len + 512;
     if (need > gStringWorkSize) {
       char *work = static_cast<char *>(std::realloc(gStringWork, need));
@@ -421,7 +448,8 @@ void prepareString(const char *text) {
     out += got;
     p = nl ? nl + 1 : p + len;
   }
-  if (out > 0 && gQel_RawLexInput[out - 1] == '\n')
+  // The newline before a refused line stays, so that the error counts it.
+  if (!gStringTooLong && out > 0 && gQel_RawLexInput[out - 1] == '\n')
     gQel_RawLexInput[--out] = '\0';
   gQel_RawLexInput[out] = '\0';
   gQel_LexInCp = gQel_RawLexInput;
@@ -779,6 +807,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   gQel_LexCharNumber = 0;
   gStringLineStart = true;
   gPrevToken = 0;
+  gStringTooLong = false;
   if (kind == 3) {
     gQel_LexInComment = 0;
     gQel_LexStringChar = 0;
@@ -809,9 +838,9 @@ QelLexSaved::QelLexSaved()
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
       parensClosed_(gParensClosed), stringLineStart_(gStringLineStart), consoleMidLine_(gConsoleMidLine),
-      prevToken_(gPrevToken), inComment_(gQel_LexInComment), includeDepth_(gQel_LexIncludeDepth),
-      unwoundIncludes_(gQel_LexUnwoundIncludeStack), cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel),
-      stringChar_(gQel_LexStringChar) {
+      stringTooLong_(gStringTooLong), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
+      includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
+      cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
   // The nested compile gets a line buffer of its own and no include files.
@@ -840,6 +869,7 @@ QelLexSaved::~QelLexSaved() {
   gParensClosed = parensClosed_;
   gStringLineStart = stringLineStart_;
   gConsoleMidLine = consoleMidLine_;
+  gStringTooLong = stringTooLong_;
   gPrevToken = prevToken_;
   gQel_LexInComment = inComment_;
   gQel_LexStringChar = stringChar_;

@@ -14,9 +14,25 @@
 #include "drovan/registration.h"
 #include "formats/datetime.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
+
+// The parts are read as shorts: one that does not fit would come out as
+// another number, so the text is tested for that first.
+bool partsFitShort(const char *text) {
+  long parts[3] = {0, 0, 0};
+  std::sscanf(text, "%ld/%ld/%ld", &parts[0], &parts[1], &parts[2]);
+  for (long part : parts) {
+    if (part < SHRT_MIN || part > SHRT_MAX)
+      return false;
+  }
+  return true;
+}
+
+// The last day whose year a short holds.
+std::int32_t lastDay() { return Qel_DMYToLong(31, 12, SHRT_MAX); }
 
 cQelDate *dateOf(cQelObject *object) {
   if (!object || !Qel_IDIsKindOfID(static_cast<uint16_t>(object->typeID()), kQelTypeDate))
@@ -32,6 +48,14 @@ cQelDate::cQelDate(const char *text) : myDate(0), mySeconds(43200) {
   short d, m, y;
   Qel_CharsToDMY(text, &d, &m, &y);
   myDate = Qel_DMYToLong(d, m, y);
+  if (!partsFitShort(text)) {
+    myDate = 0;
+    Qel_RuntimeError("%s is an illegal value for cDate as its month, day or year is out of range", text);
+  }
+  if (myDate > lastDay()) {
+    myDate = 0;
+    Qel_RuntimeError("%s is an illegal value for cDate as it represents a day after Dec. 31, 32767", text);
+  }
   if (myDate < kQelDateTimeBaseDay)
     Qel_RuntimeError("%s is an illegal value for cDate as it represents a day before Sept. 14, 1752", text);
 }

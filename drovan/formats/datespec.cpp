@@ -14,6 +14,7 @@
 #include "formats/date.h"
 #include "formats/datetime.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,12 @@ Breakdown breakDown(Any value, const char *where) {
   if (value.typeID(1) != kQelTypeDate)
     Qel_SpecUnexpected(value, where);
   auto *date = static_cast<cQelDate *>(value.payloadPointer());
+  // myDate is public and 0 means no date: only a day the class accepts
+  // breaks down into components the specs can write.
+  if (date->myDate == 0)
+    Qel_RuntimeError("cDate without a value in %s", where);
+  if (date->myDate < kQelDateTimeBaseDay || date->myDate > Qel_DMYToLong(31, 12, SHRT_MAX))
+    Qel_RuntimeError("cDate with an invalid day number (%d) in %s", date->myDate, where);
   Breakdown b{};
   Qel_LongToDMY(date->myDate, &b.day, &b.month, &b.year);
   b.weekDay = (date->myDate + 1) % 7;

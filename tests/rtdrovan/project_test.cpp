@@ -83,6 +83,16 @@ TEST_F(Projects, MissingSourceFailsTheRun) {
   EXPECT_NE(r.out.find("Can't open source file: " + dir_ + "/gone.dv"), std::string::npos) << r.out;
 }
 
+TEST_F(Projects, TraceWithoutMainIsReported) {
+  write("app.dvp", "lib.dv\n");
+  write("lib.dv", "long twice(long x) { return 2 * x; }\n");
+  for (const char *mode : {"-tr", "-gl"}) {
+    Outcome r = run(std::string("-nw ") + mode + " app.dvp");
+    EXPECT_EQ(r.status, 1) << mode << r.out;
+    EXPECT_NE(r.out.find("Can't run: no main() routine defined"), std::string::npos) << mode << r.out;
+  }
+}
+
 TEST_F(Projects, StandAloneRunEndsWithMain) {
   project("g = twice(21);");
   EXPECT_EQ(run("-r app.dvp").status, 0);
