@@ -194,6 +194,21 @@ bool integer(const std::string &word, int *value) {
   return !word.empty() && *end == '\0';
 }
 
+// The steps are UTF-8, as xdotool's are; the titles and captions they name
+// are the code page's, as the windows hold them. The first `count` words
+// are converted (a watch's picture file stays as named); false when one
+// has a character the code page lacks, which no caption could match.
+bool toCodePage(std::vector<std::string> *words, std::size_t count) {
+  for (std::size_t i = 0; i < count && i < words->size(); ++i) {
+    int refused = 0;
+    std::string converted = utf8ToCp1252((*words)[i], &refused);
+    if (refused)
+      return false;
+    (*words)[i] = std::move(converted);
+  }
+  return true;
+}
+
 // A step naming what it points at becomes a pointing step and, but for
 // moveon, a left click there:
 //   clickon WINDOW CAPTION   the control with the caption in the window
@@ -209,6 +224,11 @@ bool InputScript::addNamed(Step s, const std::string &path, const std::string &t
   if (!splitScriptWords(s.arg, &words) || (menu ? words.empty() : words.size() != (point ? 3u : 2u)) ||
       (point && !(integer(words[1], &s.x) && integer(words[2], &s.y)))) {
     fprintf(stderr, "%s:%d: not a step: %s\n", path.c_str(), s.line, text.c_str());
+    return false;
+  }
+  if (!toCodePage(&words, s.verb == "watch" ? 1 : words.size())) {
+    fprintf(stderr, "%s:%d: a caption with a character outside Windows-1252: %s\n", path.c_str(), s.line,
+            text.c_str());
     return false;
   }
   if (s.verb == "watch" || s.verb == "await") {
@@ -250,8 +270,11 @@ void InputScript::aimAt(const Step &s) {
                : s.aim == Aim::MenuBar ? menuBarPoint(s.words[0], &at, &why)
                                        : openMenuItemPoint(s.words[0], &at, &why);
   if (!found) {
+    // The reason quotes the windows' texts, in the code page; the step's
+    // own line is UTF-8, and so is what the run prints.
     fflush(nullptr);
-    fprintf(stderr, "DROVAN_INPUT line %d: %s %s: %s\n", s.line, s.verb.c_str(), s.arg.c_str(), why.c_str());
+    fprintf(stderr, "DROVAN_INPUT line %d: %s %s: %s\n", s.line, s.verb.c_str(), s.arg.c_str(),
+            cp1252ToUtf8(why).c_str());
     fflush(stderr);
     _Exit(1);
   }
@@ -287,7 +310,7 @@ bool InputScript::awaitStretch() {
   if (std::chrono::steady_clock::now() > awaitEnd_) {
     fflush(nullptr);
     fprintf(stderr, "DROVAN_INPUT line %d: await %s: %s\n", awaiting_->line, awaiting_->arg.c_str(),
-            why.c_str());
+            cp1252ToUtf8(why).c_str());
     fflush(stderr);
     _Exit(1);
   }

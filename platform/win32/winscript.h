@@ -37,6 +37,9 @@
 //                           as PNG, also while the program works without
 //                           waiting for input (behind a progress box)
 //
+// The file is UTF-8, as xdotool's are: typed text, titles and captions are
+// taken to Windows-1252, the system's text ("É" names the button "É"); a
+// title or caption the code page cannot hold is refused as an unknown step.
 // Lines starting with "#" are skipped. Each step runs when the program
 // would wait for input; when the steps are spent and it still waits, it
 // ends with status 1 and says so.

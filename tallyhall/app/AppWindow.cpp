@@ -252,8 +252,12 @@ bool VornCollectionManager::browseForCurrent(bool &readOnly) {
   tallyhall_struct &g = globals();
   Tally_FirstFileDialogFolder();
   std::string old = current();
-  std::size_t cut = old.find_last_of("/\\");
-  std::string defaultName = cut == std::string::npos ? old : old.substr(cut + 1);
+  // A file named by the portable drive's letter alone ("Q:c.xml") is
+  // proposed by its name: the letter is no part of a name on this system,
+  // and the first dialog opens in the mount point.
+  const std::string mounted = Tally_MountedPath(old);
+  std::size_t cut = mounted.find_last_of("/\\");
+  std::string defaultName = cut == std::string::npos ? mounted : mounted.substr(cut + 1);
   std::string chosen = Tally_SlashPath(Tally_GetFile(this, "Locate collection file", "Find Collection File",
                                                      defaultName.c_str(), "(XML files (*.xml)|*.xml"));
   if (chosen.empty())

@@ -719,8 +719,11 @@ void CollectionMaster::markCallbacks(std::int32_t dispatch) {
       cb->setCallbackType(kTallyVirtual, kTxCallbackTypeWebURL);
       continue;
     }
-    // A full path (a drive path, or here one from the root) is taken as it is.
-    if ((t.size() < 2 || t[1] != ':') && !(t[0] == '/' && Qel_FileExists(t.c_str(), 0)))
+    // A full path (a drive path, or here one from the root) is taken as it
+    // is; one on the portable drive lies below the drive's mount point.
+    if (t.size() >= 2 && t[1] == ':')
+      t = Tally_MountedPath(t);
+    else if (!(t[0] == '/' && Qel_FileExists(t.c_str(), 0)))
       t = makeFullImagePath(kTallyVirtual, copyOf(t), 0, 0);
     cQelFileInfo *info = t.empty() ? nullptr : Qel_FileGetInfo(t.c_str());
     if (!info || !(info->attributes() & kQelFileExists) || (info->attributes() & kQelFileDirectory))

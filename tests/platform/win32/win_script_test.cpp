@@ -202,7 +202,9 @@ TEST_F(ScriptTargets, AWatchedCaptionIsPicturedWhenItShows) {
 TEST(ScriptSteps, NamedStepsWithTheWrongWordsAreRefused) {
   Harness h;
   for (const char *line : {"clickon \"Only one\"", "menu", "moveon \"a\" \"b\" \"c\"", "clickon \"x",
-                           "watch \"Caption only\"", "clickin \"W\" 1", "movein \"W\" x 2"}) {
+                           "watch \"Caption only\"", "clickin \"W\" 1", "movein \"W\" x 2",
+                           // No Windows-1252 caption can hold it.
+                           "clickon \"W\" \"\xe4\xb8\xad\""}) {
     std::string path = "/tmp/win_script_test." + std::to_string(getpid()) + ".bad";
     std::ofstream(path) << line << "\n";
     EXPECT_FALSE(dvwin::startInputScript(path)) << line;

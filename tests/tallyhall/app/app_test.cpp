@@ -27,6 +27,7 @@
 #include "tallyhall/tally_hooks.h"
 #include "tallyhall/windows_fixture.h"
 #include "win32/testharness.h"
+#include "win32/wincommdlg.h"
 #include "winenv/wappl.h"
 #include "winenv/wdlg.h"
 
@@ -618,6 +619,41 @@ TEST_F(ControlWindow, APortableDriveIsReadAtItsMountPoint) {
   ASSERT_EQ(start(), "");
   EXPECT_EQ(opened(), "TRUE 1");
   EXPECT_EQ(pref("CM_COLLECTION_1"), "Coins 2|E:/coins.xml");
+  run("gW.destroy();");
+}
+
+// A collection named by the portable drive's letter alone ("Q:coins.xml")
+// that is gone: Browse proposes its name in the folder of the mount point.
+TEST_F(ControlWindow, BrowseProposesADriveLetterFileByItsName) {
+  const fs::path drive = dir_ / "drive";
+  fs::create_directories(drive);
+  Qel_SetStringPreference("CM_COLLECTION", "Coins|Q:coins.xml");
+  Qel_SetStringPreference("CM_COLLECTION_1", "Coins|Q:coins.xml");
+  std::string argument = "-TDQ=" + drive.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(text("processThumbDrive()"), "1");
+  gQel->UserArguments = nullptr;
+  // The real dialog, driven as the user would: the proposal is recorded and
+  // the collection picked elsewhere.
+  setFileHook(nullptr);
+  Qel_SetBooleanPreference(".BatchMode", 0);
+  std::string folder, name;
+  dvwin::setFileDialogDriver([&](dvwin::FileDialogRun &r) {
+    folder = r.folder();
+    name = r.nameField();
+    r.setNameField(file_);
+    EXPECT_TRUE(r.confirm());
+  });
+  run("gDrovan_tallyhall.SetFileDialogDirectory = FALSE;");
+  gAnswer = 1;
+  ASSERT_EQ(start(), "");
+  dvwin::setFileDialogDriver(nullptr);
+  Qel_SetBooleanPreference(".BatchMode", 1);
+  EXPECT_EQ(name, "coins.xml");
+  EXPECT_EQ(folder, drive.string() + "/");
+  EXPECT_EQ(opened(), "TRUE 1");
+  EXPECT_EQ(pref("CM_COLLECTION_1"), "Coins 2|" + file_);
   run("gW.destroy();");
 }
 

@@ -572,12 +572,15 @@ def template_place(j):
 def special_character(j):
     """The editors' "Insert Special Character ..." opens the dialog with
     every row label whole ("Miscellaneous" in its 14-point font too); a
-    chosen letter and Insert put it into the field, and OK stores it."""
+    chosen letter and Insert put it into the field, and OK stores it. The
+    letters' buttons are clicked by their captions, written in UTF-8 as
+    the steps are."""
     j.setup()
     j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1"] + click(185, 122)
           + ["key ctrl+End", "click 3", "sleep 0.3", 'menu "" "Insert Special Character ..."', "sleep 0.5",
-             "shot dialog"] + click(292, 205, "0.2") + click(329, 528, "0.2")  # the buttons of E acute, n tilde
-          + ['clickon "Insert Special Characters" "Insert (and close)"', "sleep 0.5", "shot inserted",
+             "shot dialog", 'clickon "Insert Special Characters" "\u00c9"', "sleep 0.2",
+             'clickon "Insert Special Characters" "\u00f1"', "sleep 0.2",
+             'clickon "Insert Special Characters" "Insert (and close)"', "sleep 0.5", "shot inserted",
              'clickon "Edit Data*" "OK"', "sleep 1"] + EXIT + YES_ON_EXIT)
     j.golden("dialog")
     notes = values(j, j.file)[0].get("Notes", "")

@@ -62,7 +62,7 @@ class Journey:
     def run(self, steps, status=0, checks=None):
         self.runs += 1
         path = os.path.join(self.user, "run%d.steps" % self.runs)
-        with open(path, "w") as out:
+        with open(path, "w", encoding="utf-8") as out:
             for step in steps:
                 if step.startswith("shot "):
                     step = "picture " + step[5:] + ".png"

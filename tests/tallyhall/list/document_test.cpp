@@ -1,7 +1,8 @@
 // The formatted document of a record: the normalised search text, the font
 // size, group spacing, searching with wrap-around (also past 32,767
 // characters), and a record shown with a thumbnail and links by the
-// collection master, its clickable items classified.
+// collection master, its clickable items classified (also with thumbnails
+// off, for links named by a portable drive's letter).
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "corelang/array.h"
 #include "corelang/prefs.h"
 #include "tallyhall/tally_hooks.h"
 #include "views_fixture.h"
@@ -178,6 +180,30 @@ TEST_F(Document, RecordWithThumbnailAndLinks) {
   // No row: the message paragraph.
   ASSERT_EQ(run("tdM.myDoc.clearOut(); tdM.updateOneEntry(-1);"), "");
   EXPECT_EQ(run("0 <: tdM.myDoc.asText();"), "A row must be selected in the list to view item details.\n");
+}
+
+// Thumbnails switched off: a link named by the portable drive's letter
+// ("-TD<letter>=<mount point>"), with a slash or the letter alone, is
+// classified by its file below the mount point: a picture shown before as
+// a thumbnail and a page.
+TEST_F(Document, DriveLetterLinksWithThumbnailsOff) {
+  std::ofstream(images_ / "page.htm") << "<p>x</p>";
+  std::string argument = "-TDQ=" + images_.string();
+  char *argv[] = {argument.data(), nullptr};
+  gQel->UserArguments = Qel_StringsToArray(argv);
+  ASSERT_EQ(run("0 <: processThumbDrive();"), "1");
+  gQel->UserArguments = nullptr;
+  ASSERT_EQ(run("any[*] tdRows = tdC.data(); string[*] tdRec = tdRows[0]; tdRec[3] = \"Q:\\\\moon.png; "
+                "Q:page.htm\";\n"
+                "tdM.createMyData(); tdM.updateOneEntry(0);"),
+            "");
+  const std::string moon = (images_ / "moon.png").string();
+  EXPECT_EQ(run("0 <: tdM.myDoc.paragraph(3).rawText();"), "~%" + moon + "%~  ~Q:page.htm~");
+  ASSERT_EQ(run("gDrovan_tallyhall.NoImageThumbnails = TRUE; tdM.myDoc.clearOut(); tdM.updateOneEntry(0);"),
+            "");
+  EXPECT_EQ(run("0 <: tdM.myDoc.paragraph(3).rawText();"), "~Q:\\moon.png~  ~Q:page.htm~");
+  EXPECT_EQ(run("0 <: tdTypes(tdM);"), "1:Moon 3: 4: ");
+  run("gDrovan_tallyhall.NoImageThumbnails = FALSE;");
 }
 
 } // namespace
