@@ -170,9 +170,13 @@ double cpuMs() {
 // the processor time.
 double phase(const char *label, const std::string &text) {
   const double cpu = cpuMs();
+  const std::int32_t collections = Qel_MemCsNumCollect();
   timed(label, text);
   const double used = cpuMs() - cpu;
-  std::printf("%-44s %9.1f ms of processor time\n", "", used);
+  // A repeat that took a whole-heap collection says so: at a million
+  // records one costs about as much as the phase itself.
+  std::printf("%-44s %9.1f ms of processor time, %d collections\n", "", used,
+              Qel_MemCsNumCollect() - collections);
   return used;
 }
 
