@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/tallyhall.h"
-#include "win32/wintypes.h"
+#include "drovan/platform.h"
 
 class cQelWindow;
 class cQelScreenWindow;

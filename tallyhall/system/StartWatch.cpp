@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "drovan/errors.h"
-#include "win32/winuser.h"
+#include "drovan/platform.h"
 
 namespace {
 

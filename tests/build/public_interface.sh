@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a compiled library (latticore, zolmutil, tallyhall) includes a
 # header of the core or the platform that is not part of the public
-# interface (drovan/public/drovan) or of the platform's (platform/public,
-# whose headers are not found under platform/ by their names).
+# interface (drovan/public/drovan). The platform's own interface
+# (platform/public) is reached only through drovan/platform.h, so that a
+# library names one interface and the core decides what of the platform it
+# offers.
 set -euo pipefail
 cd "$1"
 status=0
@@ -17,6 +19,10 @@ for lib in latticore zolmutil tallyhall; do
     elif [[ "$name" == ../* ]]; then
       target=$(realpath -m "$(dirname "$file")/$name")
       [[ "$target" == "$PWD/$lib/"* ]] && continue
+    elif [[ -e "platform/public/$name" ]]; then
+      echo "$file:$line: includes $name from the platform directly; use drovan/platform.h" >&2
+      status=1
+      continue
     elif [[ ! -e "drovan/$name" && ! -e "platform/$name" ]]; then
       continue
     fi
