@@ -56,6 +56,7 @@ private:
   bool awaitStretch();
   bool checkStep();
   [[noreturn]] void fail(const char *check, const std::string &detail);
+  [[noreturn]] static void missed(const Step &s, const std::string &why);
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
@@ -269,15 +270,8 @@ void InputScript::aimAt(const Step &s) {
                : s.aim == Aim::Point   ? windowPoint(s.words[0], POINT{s.x, s.y}, &at, &why)
                : s.aim == Aim::MenuBar ? menuBarPoint(s.words[0], &at, &why)
                                        : openMenuItemPoint(s.words[0], &at, &why);
-  if (!found) {
-    // The reason quotes the windows' texts, in the code page; the step's
-    // own line is UTF-8, and so is what the run prints.
-    fflush(nullptr);
-    fprintf(stderr, "DROVAN_INPUT line %d: %s %s: %s\n", s.line, s.verb.c_str(), s.arg.c_str(),
-            cp1252ToUtf8(why).c_str());
-    fflush(stderr);
-    _Exit(1);
-  }
+  if (!found)
+    missed(s, why);
   x_ = at.x;
   y_ = at.y;
   injectMouseMove(x_, y_);
@@ -307,13 +301,8 @@ bool InputScript::awaitStretch() {
     awaiting_ = nullptr;
     return true;
   }
-  if (std::chrono::steady_clock::now() > awaitEnd_) {
-    fflush(nullptr);
-    fprintf(stderr, "DROVAN_INPUT line %d: await %s: %s\n", awaiting_->line, awaiting_->arg.c_str(),
-            cp1252ToUtf8(why).c_str());
-    fflush(stderr);
-    _Exit(1);
-  }
+  if (std::chrono::steady_clock::now() > awaitEnd_)
+    missed(*awaiting_, why);
   std::this_thread::sleep_for(std::chrono::milliseconds(kStretchMs));
   uint64_t due;
   const uint64_t next = clock_.nowMs() + kStretchMs;
@@ -433,6 +422,17 @@ bool InputScript::checkStep() {
     fail("captions", detail);
   checked_ = next_;
   return true;
+}
+
+// A step whose window or control is not there ends the run. The reason
+// quotes the windows' texts, in the code page; the step's own line is
+// UTF-8, and so is what the run prints.
+void InputScript::missed(const Step &s, const std::string &why) {
+  fflush(nullptr);
+  fprintf(stderr, "DROVAN_INPUT line %d: %s %s: %s\n", s.line, s.verb.c_str(), s.arg.c_str(),
+          cp1252ToUtf8(why).c_str());
+  fflush(stderr);
+  _Exit(1);
 }
 
 void InputScript::fail(const char *check, const std::string &detail) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/BackupFiles.h"
 #include "backup/CollectionBackup.h"
 #include "base/AppPreferences.h"
 #include "base/TallyAlert.h"
@@ -38,10 +39,12 @@ std::string format(const char *layout, auto... args) {
 
 bool startsWith(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A path as the file system takes it. The paths a restore is given (the
-// descriptor's, a collection's on the portable drive) may name the drive
-// by its letter: they lie below the drive's mount point.
-std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
+// The paths a restore is given (the descriptor's, a collection's on the
+// portable drive) may name the drive by its letter.
+using backupfiles::copyFile;
+using backupfiles::isPlainFile;
+using backupfiles::makeFolder;
+using backupfiles::onDisk;
 
 bool statOf(const std::string &path, struct stat &st) { return ::stat(onDisk(path).c_str(), &st) == 0; }
 bool exists(const std::string &path) {
@@ -51,10 +54,6 @@ bool exists(const std::string &path) {
 bool isDirectory(const std::string &path) {
   struct stat st;
   return statOf(path, st) && S_ISDIR(st.st_mode);
-}
-bool isPlainFile(const std::string &path) {
-  struct stat st;
-  return statOf(path, st) && S_ISREG(st.st_mode);
 }
 // A plain file or folder that is itself no link: what the backup folder
 // holds is read only as what it is.
@@ -67,10 +66,6 @@ bool isOwnFolder(const std::string &path) {
   return ::lstat(onDisk(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 bool isReadOnly(const std::string &path) { return ::access(onDisk(path).c_str(), W_OK) != 0; }
-bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
-bool copyFile(const std::string &from, const std::string &to) {
-  return Qel_FileCopy(Tally_MountedPath(from).c_str(), Tally_MountedPath(to).c_str(), 0) != 0;
-}
 std::FILE *openFile(const std::string &path, const char *mode) {
   return Qel_OpenLocal(Tally_MountedPath(path).c_str(), mode);
 }

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "backup/BackupFiles.h"
 #include "base/AppPreferences.h"
 #include "drovan/files.h"
 #include "drovan/windows.h"
@@ -46,24 +47,14 @@ std::string text(const char *s) { return s ? s : ""; }
 
 char *copy(const std::string &s) { return Qel_NCopyString(s.data(), static_cast<std::int32_t>(s.size())); }
 
-// A path as the file system takes it; one on the portable drive lies
-// below the drive's mount point.
-std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
-
-bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
+using backupfiles::copyFile;
+using backupfiles::isPlainFile;
+using backupfiles::makeFolder;
+using backupfiles::onDisk;
 
 void removeFolder(const std::string &path) {
   std::error_code ec;
   std::filesystem::remove_all(onDisk(path), ec);
-}
-
-bool isPlainFile(const std::string &path) {
-  struct stat st;
-  return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool copyFile(const std::string &from, const std::string &to) {
-  return Qel_FileCopy(Tally_MountedPath(from).c_str(), Tally_MountedPath(to).c_str(), 0) != 0;
 }
 
 // The file an entry names: a full path as it is, anything else taken

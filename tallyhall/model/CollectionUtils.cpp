@@ -769,10 +769,6 @@ SortEntry *sortEntries(std::size_t n) {
   return entries.get();
 }
 
-} // namespace
-
-namespace {
-
 SortEntry *entriesOf(cQelArray *rows, std::int32_t n) {
   SortEntry *const order = sortEntries(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {

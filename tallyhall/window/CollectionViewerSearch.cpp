@@ -58,8 +58,6 @@ const char *textOf(cQelArray *record, std::int32_t index) {
   return text ? text : "";
 }
 
-std::string valueOf(cQelArray *record, std::int32_t index) { return textOf(record, index); }
-
 // One list search: the terms made into patterns in the comparison mode in
 // effect (made while it is), and the fields searched, asked of the
 // collection once. Text values are cleaned into one buffer, so a scan of
@@ -265,7 +263,7 @@ void CollectionViewer::pushBackupStack(const char *identifier) {
 
 std::int32_t CollectionViewer::rowWithIdentifier(const std::string &identifier) {
   for (std::int32_t row = 0; row < count(myData); ++row)
-    if (valueOf(rowAt(myData, row)->myRecordData, 0) == identifier)
+    if (textOf(rowAt(myData, row)->myRecordData, 0) == identifier)
       return row;
   return -1;
 }
@@ -305,7 +303,7 @@ void CollectionViewer::mSearchGoToID_MenuCommand(std::int32_t dispatch, std::int
   if (row == selected)
     return;
   if (selected >= 0)
-    pushBackupStack(valueOf(rowAt(myData, selected)->myRecordData, 0).c_str());
+    pushBackupStack(textOf(rowAt(myData, selected)->myRecordData, 0));
   setLastWasSearch(kTallyVirtual, 0);
   selectGridRow(row + 1);
   if (inItemDetailMode(kTallyVirtual)) {

@@ -1,0 +1,24 @@
+// The file operations a backup and a restore share.
+#include "backup/BackupFiles.h"
+
+#include <sys/stat.h>
+
+#include "base/AppPreferences.h"
+#include "drovan/files.h"
+
+namespace backupfiles {
+
+std::string onDisk(const std::string &path) { return Qel_LocalSystemPath(Tally_MountedPath(path).c_str()); }
+
+bool makeFolder(const std::string &path) { return ::mkdir(onDisk(path).c_str(), 0777) == 0; }
+
+bool isPlainFile(const std::string &path) {
+  struct stat st;
+  return ::stat(onDisk(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool copyFile(const std::string &from, const std::string &to) {
+  return Qel_FileCopy(Tally_MountedPath(from).c_str(), Tally_MountedPath(to).c_str(), 0) != 0;
+}
+
+} // namespace backupfiles
