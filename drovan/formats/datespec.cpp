@@ -26,6 +26,9 @@ struct Breakdown {
 
 // Only a plain cDate qualifies: its subclasses and cDateTime do not.
 Breakdown breakDown(Any value, const char *where) {
+  // An unset cDate variable holds no object at all.
+  if (value.isTagged() && value.typeCode() == kQelTypeDate && !value.payloadPointer())
+    Qel_RuntimeError("cDate without a value in %s", where);
   if (value.typeID(1) != kQelTypeDate)
     Qel_SpecUnexpected(value, where);
   auto *date = static_cast<cQelDate *>(value.payloadPointer());

@@ -65,7 +65,12 @@ char *cQelSpec::Apply(std::int32_t dispatch, Any value, char *start, char *limit
 }
 
 void Qel_SpecUnexpected(Any value, const char *where) {
-  Qel_RuntimeError("Unexpected object of type %d in %s", value.typeID(1), where);
+  // An unset object variable holds no object to ask: name the class it was
+  // declared with rather than "any".
+  int type = value.typeID(1);
+  if (value.isTagged() && !value.payloadPointer() && type == kQelTypeAny)
+    type = value.typeCode();
+  Qel_RuntimeError("Unexpected object of type %d in %s", type, where);
 }
 
 // ---- cQelCharsSpec --------------------------------------------------------------------------
