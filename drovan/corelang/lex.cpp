@@ -140,7 +140,6 @@ std::size_t sourceToInternal(char *text, std::size_t length) {
 }
 int16_t gAngleStrings = 0;
 int32_t gRingFilled = 0; // characters ever stored in the ring, capped at its size
-bool gStringLineStart = true;
 
 // Look-ahead buffer of the folder.
 tokenentry gTokenBuffer[QEL_LEX_TOKENSTACK];
@@ -154,14 +153,17 @@ int gCastState = 0; // 1 after "(" type, 2 after the cast's ")"
 uint16_t gFoldClass[402];
 bool gFoldClassReady = false;
 
-// Work buffers of string sources.
+// A string source: its own copy of the text, and the start of the next line
+// to expand (null once none is left). Each line is expanded when the reader
+// reaches it, as console and file lines are, so that an error of the
+// expander is raised at its line, inside the compile's trap.
+char *gStringText = nullptr;
+const char *gStringNext = nullptr;
+// Work buffer of string sources.
 char *gStringWork = nullptr;
 size_t gStringWorkSize = 0;
 // The longest string line, with its newline, that the macro expander takes.
 constexpr size_t kStringLineCap = 4095;
-// Set when a string source stopped at a line over the cap: its error is
-// raised when the reader reaches that line, inside the compile's trap.
-bool gStringTooLong = false;
 
 bool traceOn(int16_t own) {
   if (!gQel)
@@ -373,30 +375,18 @@ int16_t readLine() {
   }
 }
 
+bool expandStringLine();
+
 int16_t sourceChar() {
   if (gQel_LexSource == 3) {
     if (!gQel_LexInCp)
       return 0;
-    unsigned char c = static_cast<unsigned char>(*gQel_LexInCp);
-    if (!c && gStringTooLong) {
-      gStringTooLong = false;
-      if (gStringLineStart)
-        ++gQel_LexLineNumber;
-      gStringLineStart = false;
-      lineTooLong();
-    }
-    if (!c)
-      return 0;
-    ++gQel_LexInCp;
-    if (gStringLineStart) {
-      ++gQel_LexLineNumber;
-      gQel_LexCharNumber = 0;
-      gStringLineStart = false;
+    while (!*gQel_LexInCp) {
+      if (!expandStringLine())
+        return 0;
     }
     ++gQel_LexCharNumber;
-    if (c == '\n')
-      gStringLineStart = true;
-    return c;
+    return static_cast<unsigned char>(*gQel_LexInCp++);
   }
   if (gQel_Rawcp && *gQel_Rawcp) {
     ++gQel_LexCharNumber;
@@ -418,42 +408,51 @@ bool expanderMeasures(std::string_view line) {
 }
 
 void prepareString(const char *text) {
-  size_t total = std::strlen(text);
-  ensureLineBuffer(static_cast<uint32_t>(total + 2));
-  size_t out = 0;
-  const char *p = text;
-  while (*p) {
-    const char *nl = std::strchr(p, '\n');
-    size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
-    if (len + 1 > kStringLineCap && expanderMeasures(std::string_view(p, len))) {
-      gStringTooLong = true;
-      break;
-    }
-    size_t need = len + 512;
-    if (need > gStringWorkSize) {
-      char *work = static_cast<char *>(std::realloc(gStringWork, need));
-      if (!work)
-        Qel_Fatal("Out of memory for the lexer");
-      gStringWork = work;
-      gStringWorkSize = need;
-    }
-    std::memcpy(gStringWork, p, len);
-    gStringWork[len] = '\n';
-    gStringWork[len + 1] = '\0';
-    size_t size = need > 32767 ? 32767 : need;
-    Qel_CppExpandLine(gStringWork, static_cast<int16_t>(size));
-    size_t got = std::strlen(gStringWork);
-    ensureLineBuffer(static_cast<uint32_t>(out + got + 1));
-    std::memcpy(gQel_RawLexInput + out, gStringWork, got + 1);
-    out += got;
-    p = nl ? nl + 1 : p + len;
+  size_t size = std::strlen(text) + 1;
+  char *copy = static_cast<char *>(std::realloc(gStringText, size));
+  if (!copy)
+    Qel_Fatal("Out of memory for the lexer");
+  std::memcpy(copy, text, size);
+  gStringText = copy;
+  gStringNext = copy;
+  gQel_RawLexInput[0] = '\0';
+  gQel_LexInCp = gQel_Rawcp = gQel_RawLexInput;
+}
+
+// Expands the next line of a string source into the line buffer; false when
+// none is left. The text's last line is delivered without its newline.
+bool expandStringLine() {
+  const char *p = gStringNext;
+  if (!p || !*p)
+    return false;
+  const char *nl = std::strchr(p, '\n');
+  size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
+  gStringNext = nl ? nl + 1 : p + len;
+  ++gQel_LexLineNumber;
+  gQel_LexCharNumber = 0;
+  if (len + 1 > kStringLineCap && expanderMeasures(std::string_view(p, len)))
+    lineTooLong();
+  size_t need = len + 512;
+  if (need > gStringWorkSize) {
+    char *work = static_cast<char *>(std::realloc(gStringWork, need));
+    if (!work)
+      Qel_Fatal("Out of memory for the lexer");
+    gStringWork = work;
+    gStringWorkSize = need;
   }
-  // The newline before a refused line stays, so that the error counts it.
-  if (!gStringTooLong && out > 0 && gQel_RawLexInput[out - 1] == '\n')
-    gQel_RawLexInput[--out] = '\0';
-  gQel_RawLexInput[out] = '\0';
+  std::memcpy(gStringWork, p, len);
+  gStringWork[len] = '\n';
+  gStringWork[len + 1] = '\0';
+  size_t size = need > 32767 ? 32767 : need;
+  Qel_CppExpandLine(gStringWork, static_cast<int16_t>(size));
+  size_t got = std::strlen(gStringWork);
+  if (!*gStringNext && got > 0 && gStringWork[got - 1] == '\n')
+    gStringWork[--got] = '\0';
+  ensureLineBuffer(static_cast<uint32_t>(got + 1));
+  std::memcpy(gQel_RawLexInput, gStringWork, got + 1);
   gQel_LexInCp = gQel_RawLexInput;
-  gQel_Rawcp = gQel_RawLexInput + out;
+  gQel_Rawcp = gQel_RawLexInput + got;
+  return true;
 }
 
 void copyDoc(int &n, int c) {
@@ -772,8 +771,10 @@ void Qel_LexFlushInput() {
   ensureLineBuffer(kInitialLineBuffer - 1);
   gQel_RawLexInput[0] = '\0';
   gQel_Rawcp = gQel_RawLexInput;
-  if (gQel_LexSource == 3)
+  if (gQel_LexSource == 3) {
     gQel_LexInCp = gQel_RawLexInput;
+    gStringNext = nullptr;
+  }
   std::memset(gQel_RecentChars, 0, sizeof gQel_RecentChars);
   gQel_RecentReadcp = gQel_RecentNextcp = gQel_RecentStartcp;
   gRingFilled = 0;
@@ -805,9 +806,7 @@ void Qel_LexInit(int16_t kind, FILE *stream, const char *text) {
   gQel_LexInFp = stream;
   gQel_LexLineNumber = 0;
   gQel_LexCharNumber = 0;
-  gStringLineStart = true;
   gPrevToken = 0;
-  gStringTooLong = false;
   if (kind == 3) {
     gQel_LexInComment = 0;
     gQel_LexStringChar = 0;
@@ -837,13 +836,16 @@ QelLexSaved::QelLexSaved()
       next_(gQel_RecentNextcp - gQel_RecentStartcp), read_(gQel_RecentReadcp - gQel_RecentStartcp),
       ringFilled_(gRingFilled), tokenStack_(gQel_TokenStack), fill_(gFill), deliver_(gDeliver),
       parenCount_(gParenCount), castState_(gCastState), passThrough_(gPassThrough),
-      parensClosed_(gParensClosed), stringLineStart_(gStringLineStart), consoleMidLine_(gConsoleMidLine),
-      stringTooLong_(gStringTooLong), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
+      parensClosed_(gParensClosed), consoleMidLine_(gConsoleMidLine), stringText_(gStringText),
+      stringNext_(gStringNext), prevToken_(gPrevToken), inComment_(gQel_LexInComment),
       includeDepth_(gQel_LexIncludeDepth), unwoundIncludes_(gQel_LexUnwoundIncludeStack),
       cppF_(gQel_CppFlevel), cppT_(gQel_CppTlevel), stringChar_(gQel_LexStringChar) {
   std::memcpy(ring_, gQel_RecentChars, sizeof ring_);
   std::memcpy(tokens_, gTokenBuffer, sizeof tokens_);
-  // The nested compile gets a line buffer of its own and no include files.
+  // The nested compile gets a line buffer and a text of its own and no
+  // include files.
+  gStringText = nullptr;
+  gStringNext = nullptr;
   gQel_RawLexInput = nullptr;
   gQel_RawLexInputLength = 0;
   gQel_Rawcp = nullptr;
@@ -852,6 +854,9 @@ QelLexSaved::QelLexSaved()
 
 QelLexSaved::~QelLexSaved() {
   std::free(gQel_RawLexInput);
+  std::free(gStringText);
+  gStringText = stringText_;
+  gStringNext = stringNext_;
   gQel_RawLexInput = raw_;
   gQel_RawLexInputLength = rawLength_;
   gQel_Rawcp = rawcp_;
@@ -867,9 +872,7 @@ QelLexSaved::~QelLexSaved() {
   gCastState = castState_;
   gPassThrough = passThrough_;
   gParensClosed = parensClosed_;
-  gStringLineStart = stringLineStart_;
   gConsoleMidLine = consoleMidLine_;
-  gStringTooLong = stringTooLong_;
   gPrevToken = prevToken_;
   gQel_LexInComment = inComment_;
   gQel_LexStringChar = stringChar_;

@@ -29,7 +29,9 @@ private:
   tokenentry tokens_[QEL_LEX_TOKENSTACK];
   tokenentry *tokenStack_;
   int fill_, deliver_, parenCount_, castState_;
-  bool passThrough_, parensClosed_, stringLineStart_, consoleMidLine_, stringTooLong_;
+  bool passThrough_, parensClosed_, consoleMidLine_;
+  char *stringText_;
+  const char *stringNext_;
   int16_t prevToken_, inComment_, includeDepth_, unwoundIncludes_, cppF_, cppT_;
   char stringChar_;
 };
