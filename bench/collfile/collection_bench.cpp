@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "benchlibs.h"
 #include "benchsize.h"
-#include "support/userlibs.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,7 @@ double median(std::vector<double> v) {
 
 TEST(CollectionBench, OpenAndSaveTwentyThousandRecords) {
   TestLibraryHome home;
-  home.load(
-      {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  benchLoadCollectionLibraries(home);
   const fs::path dir = fs::temp_directory_path() / ("collection-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string in = (dir / "in.xml").string();

@@ -45,9 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "benchlibs.h"
 #include "benchtimer.h"
 #include "corelang/mem/memcs.h"
-#include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 
@@ -244,8 +244,7 @@ void runOneSize(int records) {
   }
 
   TestLibraryHome home;
-  home.load(
-      {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  benchLoadCollectionLibraries(home);
   gQel->DestroyUserWindows = 0;
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "benchlibs.h"
 #include "benchsize.h"
 #include "benchtimer.h"
-#include "support/userlibs.h"
 #include "win32/testharness.h"
 #include "winenv/wappl.h"
 
@@ -38,8 +38,7 @@ VornCollection bnC; CollectionMaster bnM; CollectionGridControlData bnD;
 
 TEST(CollectionBench, TwentyThousandRecords) {
   TestLibraryHome home;
-  home.load(
-      {{LATTICORE_PATH, "latticore.so"}, {ZOLMUTIL_PATH, "zolmutil.so"}, {TALLYHALL_PATH, "tallyhall.so"}});
+  benchLoadCollectionLibraries(home);
   gQel->DestroyUserWindows = 0;
   auto *app = new cQelApplication("bench", 10, 10, 1000, 800, 1, 0, 0, nullptr);
   gQel->UserApplication = app;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "corelang/env/envutils.h"
 #include "corelang/errout.h"
@@ -25,6 +27,9 @@ public:
   // Makes the home, copies each library into its libs/ under the given
   // name, and loads them; returns what the loading printed.
   std::string load(std::initializer_list<std::pair<const char *, const char *>> libraries) {
+    return load(std::vector<std::pair<const char *, const char *>>(libraries));
+  }
+  std::string load(const std::vector<std::pair<const char *, const char *>> &libraries) {
     char pattern[] = "/tmp/drovan-home-XXXXXX";
     if (!mkdtemp(pattern))
       ADD_FAILURE() << "no temporary folder";
