@@ -79,7 +79,11 @@ void measure(HWND h, List &l) {
   ReleaseDC(h, dc);
 }
 
-bool dropBarShown(const List &l) { return l.dropBar && IsWindowVisible(l.dropBar); }
+// The bar's own style: IsWindowVisible also asks the popup, which is hidden
+// between drops, and would leave a bar shown for a longer list standing.
+bool dropBarShown(const List &l) {
+  return l.dropBar && (GetWindowLongPtr(l.dropBar, GWL_STYLE) & WS_VISIBLE);
+}
 
 // Where the items go: the client area, less the drop-down list's bar.
 RECT client(HWND h) {

@@ -126,3 +126,45 @@ TEST_F(Combo, EditableComboPassesItsFieldOn) {
 }
 
 } // namespace
+
+// The dropped list shows its bar only when the items do not fit, as a list
+// box does; whatever the list held at an earlier drop or while it was hidden.
+TEST_F(Combo, DroppedListHasABarOnlyWhenItemsDoNotFit) {
+  const struct {
+    int before, atDrop; // items added before a first drop, and at the drop
+    bool bar;
+  } cases[] = {{0, 3, false}, {0, 40, true}, {40, 3, false}, {3, 40, true}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(std::to_string(k.before) + " then " + std::to_string(k.atDrop) + " items");
+    HWND c = make(CBS_DROPDOWNLIST);
+    SendMessage(c, CB_RESETCONTENT, 0, 0);
+    auto fill = [&](int n) {
+      SendMessage(c, CB_RESETCONTENT, 0, 0);
+      for (int i = 0; i < n; ++i)
+        SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    };
+    if (k.before) {
+      fill(k.before);
+      SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+      h.runUntilIdle();
+      SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    fill(k.atDrop);
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    h.runUntilIdle();
+    RECT wr;
+    GetWindowRect(c, &wr);
+    HWND list = WindowFromPoint(POINT{wr.left + 5, wr.bottom + 3});
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list, c);
+    RECT lr;
+    GetClientRect(list, &lr);
+    // Where the bar's up arrow lies: the button face, or the list's white.
+    const int thick = GetSystemMetrics(SM_CXVSCROLL);
+    const bool face = Harness::pixel(list, lr.right - thick / 2, thick / 2) != RGB(255, 255, 255);
+    EXPECT_EQ(face, k.bar);
+    SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(c);
+    h.runUntilIdle();
+  }
+}
