@@ -68,21 +68,23 @@ size_t fileOffset(const std::string &path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The folders on the left, the files of the chosen filter on the right,
-// the name field and the filter below them.
+// The folder shown on top, so that the user knows where a file is read
+// or written; the folders on the left, the files of the chosen filter on
+// the right, the name field and the filter below them.
 const DialogTemplate &fileTemplate() {
   constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
   static const DialogTemplate tpl{
       nullptr,
       WS_POPUP | WS_CAPTION | WS_SYSMENU,
       420,
-      300,
-      {{"ListBox", "", lst2, kList, 10, 10, 190, 200},
-       {"ListBox", "", lst1, kList, 220, 10, 190, 200},
-       {"Edit", "", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 225, 300, 24},
-       {"ComboBox", "", cmb1, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 260, 300, 150},
-       {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 330, 225, 80, 24},
-       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 330, 260, 80, 24}}};
+      325,
+      {{"Static", "", stc1, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 10, 10, 400, 20},
+       {"ListBox", "", lst2, kList, 10, 35, 190, 200},
+       {"ListBox", "", lst1, kList, 220, 35, 190, 200},
+       {"Edit", "", edt1, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 250, 300, 24},
+       {"ComboBox", "", cmb1, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 285, 300, 150},
+       {"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 330, 250, 80, 24},
+       {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 330, 285, 80, 24}}};
   return tpl;
 }
 

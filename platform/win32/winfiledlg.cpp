@@ -63,6 +63,7 @@ void listFolder(const std::string &folder, std::vector<std::string> &folders,
 void fill(HWND dlg, FileDialogRun &run) {
   std::vector<std::string> folders, files;
   listFolder(run.folder(), folders, files);
+  SetDlgItemText(dlg, stc1, run.folder().c_str());
   HWND folderList = GetDlgItem(dlg, lst2), fileList = GetDlgItem(dlg, lst1);
   SendMessage(folderList, LB_RESETCONTENT, 0, 0);
   SendMessage(fileList, LB_RESETCONTENT, 0, 0);

@@ -74,6 +74,8 @@ constexpr std::int32_t kKeyDown = 0xFF0028;
 constexpr std::int32_t kKeyDelete = 0xFF002E;
 constexpr std::int32_t kKeyEnter = 13;
 constexpr std::int32_t kModCtrl = 2;
+// Alt held without Shift or Ctrl (cwModifiersMeta).
+constexpr std::int32_t kModAltAlone = 4;
 
 } // namespace viewerrules
 

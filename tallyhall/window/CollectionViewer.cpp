@@ -237,6 +237,9 @@ bool CollectionViewer::route(cQelObject *source, std::int32_t message, std::int3
   case kQelResizeEvent: CollectionViewer_Resize(kTallyVirtual); return true;
   case kQelActivateEvent: CollectionViewer_Activate(kTallyVirtual, param1); return true;
   case kQelKeyDownEvent:
+    // Alt with a letter belongs to the menu bar, which the base reaches.
+    if (param2.isTagged() && param2.payload() == vr::kModAltAlone)
+      return false;
     CollectionViewer_KeyDown(kTallyVirtual, param1,
                              param2.isTagged() ? static_cast<std::int32_t>(param2.payload()) : 0);
     return true;

@@ -254,7 +254,7 @@ def browse_and_test(j):
                    check=True)
     j.run(["sleep 1", "shot start", 'clickon "Coins*" "Edit ..."', "sleep 1", "shot edit",
            'clickon "Edit Data: (1)" "Browse"', "sleep 1", "shot browse"]
-          + click(433, 110) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
+          + click(433, 123) + ["shot chosen", 'clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot browsed", 'clickon "Edit Data: (1)" "Test"', "sleep 1",
           "shot tested", 'clickon "*" "Close"', "sleep 0.5", "shot tester_closed", 'clickon "Edit Data: (1)" "OK"', "sleep 1", "shot stored"]
           + EXIT + ["shot asked"] + YES_ON_EXIT)
     j.golden("browsed")

@@ -87,8 +87,16 @@ TEST_F(FileScreenTest, ChoosingAFileByDoubleClickingIt) {
   EXPECT_STREQ(file, (folderText + "a.txt").c_str());
 }
 
+// The folder shown above the lists, where the user reads where the file is.
+std::string folderLine(HWND dlg) {
+  char text[MAX_PATH] = "";
+  GetDlgItemText(dlg, stc1, text, sizeof text);
+  return text;
+}
+
 TEST_F(FileScreenTest, DoubleClickingAFolderOpensIt) {
   std::vector<std::string> files;
+  std::vector<std::string> shownFolders;
   // Clicks reach the lists when the dialog's loop runs: one step each time
   // it waits.
   int step = 0;
@@ -96,6 +104,7 @@ TEST_F(FileScreenTest, DoubleClickingAFolderOpensIt) {
     HWND dlg = wintest::topDialog();
     if (!dlg || step > 1)
       return false;
+    shownFolders.push_back(folderLine(dlg));
     if (step++ == 0) {
       doubleClick(dlg, lst2, 1);
     } else {
@@ -108,6 +117,8 @@ TEST_F(FileScreenTest, DoubleClickingAFolderOpensIt) {
   harness.onIdle({});
   ASSERT_TRUE(chosen);
   EXPECT_EQ(files, (std::vector<std::string>{"d.txt"}));
+  EXPECT_EQ(shownFolders, (std::vector<std::string>{folderText, folderText + "sub/"}))
+      << "the folder line follows the folder opened";
   EXPECT_STREQ(file, (folderText + "sub/d.txt").c_str());
 }
 
