@@ -20,6 +20,7 @@
 #include "list/CollectionMaster.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
 #include "system/ImagePaths.h"
@@ -347,7 +348,7 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
                                kCoordsInches, 1, extension));
   if (path.empty())
     return;
-  if (strcasecmp(path.c_str(), collectionFile.c_str()) == 0) {
+  if (Tally_IsSameFile(path, Tally_MountedPath(collectionFile))) {
     Tally_StopAlert(viewer, "You have asked to overwrite your PC collection file!\n\nPlease choose a "
                             "different filename (preferably ending with \"_Android.xml\").");
     return;

@@ -16,6 +16,7 @@
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/windows.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "model/XMLwriter.h"
 
@@ -88,7 +89,8 @@ VornCollectionEntry *fieldAt(cQelArray *fields, std::int32_t i) {
 bool isOwnFile(const char *collectionFile, const char *filename) {
   if (!collectionFile || !*collectionFile)
     return true;
-  return Qel_LocalSystemPath(collectionFile) == Qel_LocalSystemPath(filename);
+  return Qel_LocalSystemPath(collectionFile) == Qel_LocalSystemPath(filename) ||
+         Tally_IsSameFile(collectionFile, text(filename));
 }
 
 // The centred position of the progress box over the collection window, in
@@ -313,6 +315,13 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
   // A read-only collection is never written, and saying so is the caller's.
   if (m_IsReadOnly)
     return 0;
+  // A template or a subset written over the collection's own file would
+  // leave it without the records the collection still holds.
+  const bool partial = metadataOnly || subsetElements;
+  if (partial && m_Filename && *m_Filename && isOwnFile(m_Filename, filename)) {
+    Tally_StopAlert(nullptr, kOverwriteCollectionFile);
+    return 0;
+  }
   XMLwriter *writer = XMLwriter::create(filename);
   if (Qel_Protect([&] { writer->open(kTallyVirtual); })) {
     std::string message = "Can't open " + text(filename) + " for writing.";
@@ -336,7 +345,7 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
     Tally_StopAlert(nullptr, message.c_str());
     return 0;
   }
-  if (isOwnFile(m_Filename, filename))
+  if (!partial && isOwnFile(m_Filename, filename))
     setDirty(kTallyVirtual, 0);
   return 1;
 }

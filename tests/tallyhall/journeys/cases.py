@@ -585,3 +585,22 @@ def special_character(j):
     j.golden("dialog")
     notes = values(j, j.file)[0].get("Notes", "")
     j.expect(notes.endswith("rim.\u00c9\u00f1"), "the characters were not inserted: %r" % notes)
+
+
+def exports_keep_collection_file(j):
+    """The template and the text export, named as the collection's own
+    file (the name typed into their file dialogs, the replacement agreed
+    to), are refused with the user told: the collection file keeps its
+    records and the exit saves nothing."""
+    j.setup()
+    before = j.read(j.file)
+    own = ['key shift+End', 'type Coins.xml', 'key Return', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5"] + own
+          + ["shot template_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot template_refused"]
+          + ['clickon "*" "OK"', "sleep 0.5", 'menu "File" "Export to File"', "sleep 0.5",
+             'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5"] + own
+          + ["shot text_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot text_refused", 'clickon "*" "OK"',
+             "sleep 0.5"] + EXIT)
+    j.golden("template_refused")
+    j.golden("text_refused")
+    j.expect(j.read(j.file) == before, "the collection file was replaced")

@@ -261,6 +261,31 @@ TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
   EXPECT_EQ(run("gTc.setReadOnly(FALSE);" + save(path("no/such/folder/c.xml"))), "FALSE");
 }
 
+// A template or a subset written over the collection's own file, by its
+// name or through a link, would leave the file without the records the
+// collection still holds: it is refused and the collection stays unsaved.
+TEST_F(CollectionFile, ATemplateOrSubsetIsNotSavedOverTheCollectionFile) {
+  const std::string own = path("whole.xml"), link = path("whole-link.xml");
+  const std::string golden = readFile(fixture("golden.xml"));
+  writeBytes(own, golden);
+  fs::create_symlink(own, link);
+  ASSERT_EQ(run(open(own) + "gTc.setDirty(TRUE);"), "TRUE");
+  for (const std::string &target : {own, link}) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(hasValues(run, {{"gTc.saveAsXML(" + languageLiteral(target) + ", FALSE, TRUE)", "FALSE"},
+                                {"gTc.saveAsXML(" + languageLiteral(target) +
+                                     ", FALSE, FALSE, new cBoolean[*] = {TRUE, FALSE})",
+                                 "FALSE"},
+                                {"gTc.isDirty()", "TRUE"}}));
+    EXPECT_EQ(readFile(own), golden);
+  }
+  // Elsewhere the template is written, and the collection stays unsaved.
+  EXPECT_TRUE(hasValues(
+      run, {{"gTc.saveAsXML(" + languageLiteral(path("whole-template.xml")) + ", FALSE, TRUE)", "TRUE"},
+            {"gTc.isDirty()", "TRUE"}}));
+  fs::remove(link);
+}
+
 TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   const std::string file = path("full.xml");
   const std::string golden = readFile(fixture("golden.xml"));
