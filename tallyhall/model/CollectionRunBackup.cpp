@@ -10,6 +10,7 @@
 
 #include "base/tallyhall.h"
 #include "drovan/files.h"
+#include "model/SaveLeftovers.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool copyBeside(const std::string &from, const std::string &to) {
     ::close(in);
     return false;
   }
-  std::string temporary = to + ".XXXXXX";
+  std::string temporary = Tally_TemporaryPattern(to);
   const int out = ::mkstemp(temporary.data());
   if (out < 0) {
     ::close(in);

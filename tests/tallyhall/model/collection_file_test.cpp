@@ -480,6 +480,47 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
   fs::remove(path("killed.xml.L1nk00"));
 }
 
+// A file name near the file system's 255 bytes leaves no room for the
+// temporary's suffix beside it: the temporary's name is cut, the save
+// still goes through, and the next open still knows its leftovers.
+TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
+  const auto repeat = [](const char *s, int n) {
+    std::string out;
+    while (n-- > 0)
+      out += s;
+    return out;
+  };
+  struct Case {
+    std::string said; // as the system's text (Windows-1252)
+    std::string name; // on disk (UTF-8)
+    std::string leftover;
+  } cases[] = {
+      // 251 bytes + ".xml"; the temporary keeps 248 of them.
+      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml", repeat("c", 248) + ".a1B2c3"},
+      // Two-byte letters: the cut falls between letters, never inside one.
+      {"x" + repeat("\xe9", 125) + ".xml", "x" + repeat("\xc3\xa9", 125) + ".xml",
+       "x" + repeat("\xc3\xa9", 123) + ".Zx9Q0k"},
+  };
+  const std::string golden = readFile(fixture("golden.xml"));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name.size());
+    ASSERT_LE(c.name.size(), 255u);
+    const std::string file = path(c.said);
+    writeBytes(path(c.name), golden);
+    writeBytes(path(c.leftover), "<?xml");
+    ASSERT_EQ(::chmod(path(c.leftover).c_str(), 0600), 0);
+    fs::last_write_time(path(c.leftover), old);
+    ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
+    EXPECT_FALSE(fs::exists(path(c.leftover)));
+    EXPECT_TRUE(hasValues(run, {{saveAs(file), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
+    EXPECT_EQ(run(open(file)), "TRUE");
+    fs::remove(path(c.name));
+  }
+  for (const auto &entry : fs::directory_iterator(scratch_))
+    EXPECT_LT(entry.path().filename().string().size(), 200u) << "left beside: " << entry.path();
+}
+
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {
   const std::string file = path("revert.xml");
   writeBytes(file, readFile(fixture("model.xml")));
