@@ -1,5 +1,6 @@
 #include "isource/filereplace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,18 @@ std::string temporaryFor(const std::string &target) {
     name.resize(n);
   }
   return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".XXXXXX";
+}
+
+// Puts the folder's entries on disk, so that a rename in it survives a
+// crash. A file system that cannot sync a folder keeps the rename anyway.
+void syncFolderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  fsync(fd);
+  close(fd);
 }
 
 // The mode of a file made by a plain create: 0666 less the umask.
@@ -101,6 +114,7 @@ bool QelFileReplacement::commit() {
     return false;
   }
   temporary_.clear();
+  syncFolderOf(target_);
   return true;
 }
 

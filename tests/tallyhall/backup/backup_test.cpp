@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "corelang/array.h"
+#include "support/fsyncprobe.h"
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -179,6 +180,23 @@ TEST_F(Backup, WithoutImagesOnlyTheDescriptorAndTheFile) {
   const fs::path folder = scratch_ / "parent" / kFolder;
   EXPECT_FALSE(fs::exists(folder / "Images"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A backup said to be complete survives a crash: the descriptor, the
+// copies and the folders that name them are on disk when it answers.
+TEST_F(Backup, ACompletedBackupIsOnDisk) {
+  writeCollection();
+  const FsyncProbe probe;
+  ASSERT_EQ(backup(true, at("parent")),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const int descriptor = probe.lastSyncOf((folder / "BackupDescriptor.txt").string());
+  EXPECT_GE(descriptor, 0);
+  EXPECT_GE(probe.lastSyncOf((folder / "coins.xml").string()), 0);
+  EXPECT_GT(probe.lastSyncOf((folder / "Images").string()),
+            probe.lastSyncOf((folder / "Images" / "2_2_1_a.jpg").string()));
+  EXPECT_GT(probe.lastSyncOf(folder.string()), descriptor);
+  EXPECT_GT(probe.lastSyncOf((scratch_ / "parent").string()), descriptor);
 }
 
 // A name is one folder inside the parent, whatever it holds.
