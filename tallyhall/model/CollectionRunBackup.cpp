@@ -66,6 +66,12 @@ bool copyBeside(const std::string &from, const std::string &to) {
   return false;
 }
 
+// The collections whose failed copy the user was told of in this run.
+std::set<std::string> &toldOfFailure() {
+  static std::set<std::string> told;
+  return told;
+}
+
 } // namespace
 
 RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &where) {
@@ -81,10 +87,8 @@ RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &
   if (!Qel_FileExists(file.c_str(), 0))
     return RunBackupResult::kNone;
   const std::string local = Qel_LocalSystemPath(file.c_str());
-  if (!copyBeside(local, local + ".bak")) {
-    static std::set<std::string> told;
-    return told.insert(name).second ? RunBackupResult::kFailed : RunBackupResult::kFailedAgain;
-  }
+  if (!copyBeside(local, local + ".bak"))
+    return toldOfFailure().count(name) ? RunBackupResult::kFailedAgain : RunBackupResult::kFailed;
   backedUp->insert(Qel_CopyString(name.c_str()), Any::tagged(gQel_BooleanID, 1));
   return RunBackupResult::kKept;
 }
@@ -116,6 +120,8 @@ bool Tally_RestoreRunBackup(const std::string &file) {
   std::fclose(source);
   return ok && destination.commit();
 }
+
+void Tally_RunBackupFailureTold(const std::string &name) { toldOfFailure().insert(name); }
 
 std::string Tally_RunBackupFailure(const std::string &file) {
   return "The previous version of the collection could not be kept as " + file +

@@ -372,6 +372,28 @@ def huge_value(j):
     j.run(["sleep 1", "shot again"] + EXIT)
 
 
+def failed_save_claims_nothing(j):
+    """A save that fails while the ".bak" copy cannot be made either (a
+    folder in its place) tells only that the save failed: never that the
+    collection was saved without its copy. The file stays as it was."""
+    import os
+    j.setup("Shelf.xml")
+    with open(j.file, "rb") as f:
+        text = f.read()
+    huge = b'<FIELD fname="Notes">\n' + (b"x" * (1 << 20) + b"&#9;\n") * 66 + b"</FIELD>"
+    last = text.rindex(b'<FIELD fname="Notes">')
+    text = text[:last] + huge + text[text.index(b"</FIELD>", last) + 8:]
+    with open(j.file, "wb") as f:
+        f.write(text)
+    os.mkdir(j.file + ".bak")
+    # The alert names the run's folder; after its OK no other stands open.
+    j.run(["sleep 1"] + EDIT_AND_SAVE + ["shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot after",
+           'menu "File" "Exit"', "sleep 0.5", 'clickon "*" "No"', "sleep 0.5"])
+    j.golden("after")
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == text, "the file was replaced")
+
+
 def after_root(j):
     """Records after the root's end tag are refused with the line, never
     dropped: the collection does not open, and the file stays whole."""
