@@ -670,6 +670,28 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
   EXPECT_EQ(readFile(out).find("<IMAGES>"), std::string::npos);
 }
 
+// The export's working files (the collection part, the JPEG of each
+// picture) take names of their own: files of the user's beside the
+// export, under the names such files once had, are neither written nor
+// removed, and nothing is left beside them.
+TEST_F(Backup, TheCompanionExportsWorkingFilesLeaveTheUsersAlone) {
+  writeCollection();
+  std::string xml = readFile(at("coll/coins.xml"));
+  xml.replace(xml.find("a.jpg;;http://x.org/b.jpg; c.jpg"), 32, "big.bmp");
+  write(at("coll/coins.xml"), xml);
+  write(at("coll/img/big.bmp"), bmp(300, 300));
+  const std::string out = at("mine/c_Android.xml");
+  fs::create_directories(scratch_ / "mine");
+  const std::vector<std::string> mine = {at("mine/__android.jpg"), at("mine/c_Android.xml.collection")};
+  for (const std::string &file : mine)
+    write(file, "the user's own");
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 0, 150, 150), 1);
+  EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
+  for (const std::string &file : mine)
+    EXPECT_EQ(readFile(file), "the user's own") << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_ / "mine"), fs::directory_iterator()), 3);
+}
+
 // An export that fails part-way (here at a file-size limit) leaves the
 // previous export and the image log as they were; an image reference that
 // climbs out of the collection's folders is never carried.
