@@ -308,6 +308,20 @@ TEST_F(Backup, CopyGathersTheImagesInANewFolderAndRenamesClashes) {
   EXPECT_NE(copied.find("sub\\a.jpg; missing.jpg; a_1.jpg"), std::string::npos) << copied;
 }
 
+// A copy onto the backed-up file itself would rewrite the backup's image
+// references for the new folder: refused, and the backup stays as it was.
+TEST_F(Backup, ACopyOntoTheBackupItselfIsRefused) {
+  writeCollection();
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const std::string backupFile = (folder / "coins.xml").string(), before = readFile(backupFile);
+  EXPECT_EQ(restore(backupFile, 2, (folder / "." / "coins.xml").string()),
+            "0! The destination (" + (folder / "." / "coins.xml").string() +
+                ") is the backed-up collection file itself; choose another file.\n");
+  EXPECT_EQ(readFile(backupFile), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
 TEST_F(Backup, AnAbortStopsTheImagesAndSaysHowMany) {
   writeCollection();
   ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
