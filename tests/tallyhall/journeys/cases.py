@@ -263,6 +263,27 @@ def browse_and_test(j):
     j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)
 
 
+def browse_semicolon(j):
+    """A picture whose file name holds a ";" (the separator of an image
+    field's files) is refused by Browse with a note: stored, it would be
+    read back as two references to files that do not exist."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "pen;ny.png"), "120", "90"],
+                   check=True)
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1"]
+          + click(433, 110) + ['clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot refused",
+                               'clickon "Note" "OK"', "sleep 0.5", "shot field", 'clickon "Edit Data: (1)" "OK"',
+                               "sleep 1"] + EXIT + YES_ON_EXIT)
+    j.golden("refused")
+    j.golden("field")
+    first = values(j, j.file)[0]
+    j.expect("pen" not in first.get("Pictures", ""), "the name was stored: %r" % first)
+
+
 def special_link(j):
     """A right-click in a field of the data-entry window opens its pop-up;
     its special-link item opens the dialog whose link goes into the field
