@@ -14,11 +14,15 @@ bool statOf(const std::string &path, struct stat &st) {
 
 } // namespace
 
+bool Tally_IsSameFileOnDisk(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && statOf(a, sa) && statOf(b, sb) && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 bool Tally_IsSameFile(const std::string &a, const std::string &b) {
   if (a.empty() || b.empty())
     return false;
-  if (strcasecmp(Tally_SlashPath(a).c_str(), Tally_SlashPath(b).c_str()) == 0)
-    return true;
-  struct stat sa, sb;
-  return statOf(a, sa) && statOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return strcasecmp(Tally_SlashPath(a).c_str(), Tally_SlashPath(b).c_str()) == 0 ||
+         Tally_IsSameFileOnDisk(a, b);
 }

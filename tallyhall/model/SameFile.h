@@ -10,6 +10,9 @@
 // "/", or both name one existing file (through links, "..", a portable
 // drive's letter or another spelling). False when either is empty.
 bool Tally_IsSameFile(const std::string &a, const std::string &b);
+// True only when both name one existing file: what a save that marks a
+// collection saved must have written.
+bool Tally_IsSameFileOnDisk(const std::string &a, const std::string &b);
 
 // What the user is told when a file chosen for an export or a template is
 // the collection file.

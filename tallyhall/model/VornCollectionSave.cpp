@@ -85,12 +85,21 @@ VornCollectionEntry *fieldAt(cQelArray *fields, std::int32_t i) {
   return static_cast<VornCollectionEntry *>(fields->getPointer(i));
 }
 
-// Whether a save to filename writes the collection's own file.
+// Whether a save to filename writes the collection's own file: the same
+// path, or another that leads to the same file. Only such a save marks the
+// collection saved.
 bool isOwnFile(const char *collectionFile, const char *filename) {
   if (!collectionFile || !*collectionFile)
     return true;
   return Qel_LocalSystemPath(collectionFile) == Qel_LocalSystemPath(filename) ||
-         Tally_IsSameFile(collectionFile, text(filename));
+         Tally_IsSameFileOnDisk(collectionFile, text(filename));
+}
+
+// Whether a partial save to filename would land on the collection's own
+// file; letter case is ignored too, to err on the side of the file.
+bool mayBeOwnFile(const char *collectionFile, const char *filename) {
+  return collectionFile && *collectionFile &&
+         (isOwnFile(collectionFile, filename) || Tally_IsSameFile(collectionFile, text(filename)));
 }
 
 // The centred position of the progress box over the collection window, in
@@ -318,7 +327,7 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
   // A template or a subset written over the collection's own file would
   // leave it without the records the collection still holds.
   const bool partial = metadataOnly || subsetElements;
-  if (partial && m_Filename && *m_Filename && isOwnFile(m_Filename, filename)) {
+  if (partial && mayBeOwnFile(m_Filename, filename)) {
     Tally_StopAlert(nullptr, kOverwriteCollectionFile);
     return 0;
   }

@@ -279,6 +279,9 @@ TEST_F(CollectionFile, ATemplateOrSubsetIsNotSavedOverTheCollectionFile) {
                                 {"gTc.isDirty()", "TRUE"}}));
     EXPECT_EQ(readFile(own), golden);
   }
+  // A whole save to another file whose name differs only in case is no
+  // save of the collection's own file.
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("WHOLE.xml")), "TRUE"}, {"gTc.isDirty()", "TRUE"}}));
   // Elsewhere the template is written, and the collection stays unsaved.
   EXPECT_TRUE(hasValues(
       run, {{"gTc.saveAsXML(" + languageLiteral(path("whole-template.xml")) + ", FALSE, TRUE)", "TRUE"},
