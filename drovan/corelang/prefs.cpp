@@ -704,6 +704,17 @@ void reportOpenFailure(const char *path) {
   Qel_DisplayError(100, 100, "Could not open preferences file %s for writing", path);
 }
 
+// Puts the folder's entries on disk, so that the rename survives a crash.
+void syncFolderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  fsync(fd);
+  close(fd);
+}
+
 // The mode of a new preferences file: 0644 less the process's umask.
 mode_t newFileMode() {
   mode_t mask = umask(0);
@@ -755,5 +766,7 @@ void Qel_SavePreferences() {
   if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     reportOpenFailure(path);
+    return;
   }
+  syncFolderOf(target);
 }

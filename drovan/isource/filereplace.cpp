@@ -1,5 +1,6 @@
 #include "isource/filereplace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,38 @@ namespace {
 std::string finalTarget(const std::string &path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The temporary's pattern beside target: its name, cut so that the name
+// and the six letters mkstemp fills in fit the longest name the folder
+// takes (never inside a character's bytes), then "." and "XXXXXX".
+std::string temporaryFor(const std::string &target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0)
+    most = NAME_MAX;
+  const std::size_t keep = most > 7 ? static_cast<std::size_t>(most - 7) : 0;
+  if (name.size() > keep) {
+    std::size_t n = keep;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+      --n;
+    name.resize(n);
+  }
+  return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".XXXXXX";
+}
+
+// Puts the folder's entries on disk, so that a rename in it survives a
+// crash. A file system that cannot sync a folder keeps the rename anyway.
+void syncFolderOf(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  fsync(fd);
+  close(fd);
 }
 
 // The mode of a file made by a plain create: 0666 less the umask.
@@ -46,7 +79,7 @@ std::FILE *QelFileReplacement::open(const char *mode) {
   if (exists && (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
     return nullptr;
   mode_ = exists ? old.st_mode & 07777 : createMode();
-  temporary_ = target_ + ".XXXXXX";
+  temporary_ = temporaryFor(target_);
   int fd = mkstemp(temporary_.data());
   if (fd < 0) {
     temporary_.clear();
@@ -81,6 +114,7 @@ bool QelFileReplacement::commit() {
     return false;
   }
   temporary_.clear();
+  syncFolderOf(target_);
   return true;
 }
 

@@ -106,15 +106,19 @@ int Tally_PathKind(const std::string &path, bool *readOnly) {
 bool Tally_SaveCollectionFile(VornCollection *mc, cQelWindow *parent) {
   std::string path = current();
   // The file of the start of the run is kept once, as a copy under ".bak".
-  if (Tally_KeepRunBackup(path, Tally_MountedPath(path)) == RunBackupResult::kFailed)
-    Tally_StopAlert(parent, Tally_RunBackupFailure(path).c_str());
+  const RunBackupResult kept = Tally_KeepRunBackup(path, Tally_MountedPath(path));
   mc->sanitizeProfiles(kTallyVirtual);
   mc->sanitizeSubsets(kTallyVirtual);
   mc->sanitizePicklists(kTallyVirtual, 0);
   // The file is replaced by the save, which writes beside it first: a
   // failed save leaves the previous file and the collection unsaved.
-  if (mc->saveAsXML(kTallyVirtual, Qel_CopyString(Tally_MountedPath(path).c_str()), 1, 0, nullptr))
+  if (mc->saveAsXML(kTallyVirtual, Qel_CopyString(Tally_MountedPath(path).c_str()), 1, 0, nullptr)) {
+    if (kept == RunBackupResult::kFailed) {
+      Tally_StopAlert(parent, Tally_RunBackupFailure(path).c_str());
+      Tally_RunBackupFailureTold(path);
+    }
     return true;
+  }
   Tally_StopAlert(parent,
                   Tally_Format("The collection could not be saved to %s; it remains unsaved.", path).c_str());
   return false;

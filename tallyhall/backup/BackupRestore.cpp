@@ -20,6 +20,7 @@
 #include "drovan/windows.h"
 #include "exchange/CollectionCreate.h"
 #include "model/ImageScope.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "model/VornCollectionEntry.h"
 #include "system/CollectionLinks.h"
@@ -352,6 +353,13 @@ bool BackupRestore::prepareCopy() {
     return false;
   if (folderOf(destination_).empty()) {
     note("Cannot determine destination directory.");
+    return false;
+  }
+  // The copy would then be the backup, its references rewritten for the
+  // new images folder: the backup would no longer restore as it was made.
+  if (Tally_IsSameFile(destination_, backupFile_)) {
+    note(format("The destination (%s) is the backed-up collection file itself; choose another file.",
+                destination_.c_str()));
     return false;
   }
   if (images_.empty())

@@ -7,7 +7,9 @@
 // the core's copy, which puts a copy in place only once it is whole.
 #include "backup/CollectionBackup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +54,16 @@ using backupfiles::isPlainFile;
 using backupfiles::makeFolder;
 using backupfiles::onDisk;
 
+// Puts a folder's entries on disk; a file system that cannot sync a
+// folder keeps them anyway.
+void syncFolder(const std::string &path) {
+  const int fd = ::open(onDisk(path.empty() ? "/" : path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 void removeFolder(const std::string &path) {
   std::error_code ec;
   std::filesystem::remove_all(onDisk(path), ec);
@@ -89,8 +101,11 @@ public:
     if (std::fputs(s.c_str(), descriptor_) < 0 || std::fputc('\n', descriptor_) == EOF)
       writeFailed_ = true;
   }
+  // The descriptor is on disk before the backup says it is complete.
   bool closeDescriptor() {
-    const bool ok = std::fclose(descriptor_) == 0 && !writeFailed_;
+    bool ok = std::fflush(descriptor_) == 0 && !writeFailed_;
+    ok = ::fsync(fileno(descriptor_)) == 0 && ok;
+    ok = std::fclose(descriptor_) == 0 && ok;
     descriptor_ = nullptr;
     return ok;
   }
@@ -278,6 +293,9 @@ char *writeBackup(VornCollection *c, std::int32_t doImages, const char *baseDir)
     removeFolder(folder);
     return Qel_CopyString("Failed to write the backup descriptor file.");
   }
+  // The folders' new entries too: the descriptor's and the backup's own.
+  syncFolder(folder);
+  syncFolder(parent);
   return copy(backup.result());
 }
 

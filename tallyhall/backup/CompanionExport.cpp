@@ -1,9 +1,12 @@
 // The companion-app export: the file, its image section and the image log.
 #include "backup/CompanionExport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "list/CollectionMaster.h"
 #include "list/ViewerRules.h"
 #include "model/ImageScope.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "system/CollectionLinks.h"
 #include "system/ImagePaths.h"
@@ -58,6 +62,24 @@ bool readBytes(const std::string &path, std::string &bytes) {
   const bool ok = !std::ferror(in);
   std::fclose(in);
   return ok;
+}
+
+// A new empty file named stem, a number and suffix, made only where no file
+// stands (so that none of the user's is taken), as a working file; its
+// name in the system's text, or empty when none could be made.
+std::string newWorkingFile(const std::string &stem, const std::string &suffix) {
+  for (int n = 0; n < 100; ++n) {
+    const std::string name = stem + std::to_string(::getpid()) + "_" + std::to_string(n) + suffix;
+    const int fd =
+        ::open(Qel_LocalSystemPath(name.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  return std::string();
 }
 
 std::string imageName(const std::string &path) {
@@ -158,9 +180,9 @@ bool CompanionExport::run(const Options &options) {
   out_ = file.open("wb");
   if (!out_)
     return false;
-  const std::string part = exportPath_ + ".collection";
-  const bool saved =
-      c_->saveAsXML(kTallyVirtual, const_cast<char *>(part.c_str()), 1, 0, options.subsetFlags);
+  const std::string part = newWorkingFile(exportPath_ + ".", ".collection");
+  const bool saved = !part.empty() && c_->saveAsXML(kTallyVirtual, const_cast<char *>(part.c_str()), 1, 0,
+                                                    options.subsetFlags);
   std::string collection;
   const bool read = saved && readBytes(part, collection);
   Qel_FileDelete(part.c_str(), 0);
@@ -172,7 +194,9 @@ bool CompanionExport::run(const Options &options) {
     for (cQelDictionaryElement *e : Tally_Entries(media))
       mediaSuffixes_.insert(lower(text(e->name())));
   }
-  Qel_FileDelete(tempJpeg_.c_str(), 0);
+  // Each picture's JPEG goes through a file of its own beside the export.
+  const std::string stem = tempJpeg_.substr(0, tempJpeg_.size() - 4) + "_";
+  tempJpeg_ = newWorkingFile(stem, ".jpg");
   std::fputs("<IMAGES>\r\n", out_);
   const std::int32_t n = c_->m_Data ? std::min(c_->m_NRecords, c_->m_Data->extent(1)) : 0;
   for (std::int32_t r = 0; r < n && !std::ferror(out_); ++r) {
@@ -183,6 +207,8 @@ bool CompanionExport::run(const Options &options) {
   }
   std::fputs("</IMAGES>\r\n", out_);
   out_ = nullptr;
+  if (!tempJpeg_.empty())
+    Qel_FileDelete(tempJpeg_.c_str(), 0);
   if (!file.commit())
     return false;
   if (!logPath.empty())
@@ -347,7 +373,7 @@ void Tally_CompanionExportCommand(cQelScreenWindow *viewer, VornCollection *c, c
                                kCoordsInches, 1, extension));
   if (path.empty())
     return;
-  if (strcasecmp(path.c_str(), collectionFile.c_str()) == 0) {
+  if (Tally_IsSameFile(path, Tally_MountedPath(collectionFile))) {
     Tally_StopAlert(viewer, "You have asked to overwrite your PC collection file!\n\nPlease choose a "
                             "different filename (preferably ending with \"_Android.xml\").");
     return;

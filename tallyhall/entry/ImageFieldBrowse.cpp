@@ -135,6 +135,18 @@ void Tally_BrowseImageField(cQelScreenWindow *window, cQelTextEdit *field, VornC
   if (chosen.empty())
     return field->focusSet();
   const std::string reference = Tally_BrowsedReference(dir, chosen);
+  // A ";" separates the files of the field: the name would be read back
+  // as two references, neither of them the file.
+  if (reference.find(';') != std::string::npos) {
+    Tally_NoteAlertBeside(
+        window,
+        ("The file name '" + reference +
+         "' holds a ';', which separates the files of an image field.\n\nRename the file and "
+         "browse again.")
+            .c_str(),
+        1);
+    return field->focusSet();
+  }
   std::int32_t start = 0, end = 0;
   field->selectionPos(&start, &end);
   if (!current.empty() && end > start)

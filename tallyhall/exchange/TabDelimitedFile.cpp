@@ -172,8 +172,10 @@ private:
   bool allQuoted_ = false;
 };
 
-bool readWhole(const std::string &path, std::string &bytes) {
-  std::FILE *f = std::fopen(path.c_str(), "rb");
+// Only a plain file: a pipe would wait for a writer, and a device such as
+// /dev/zero read on without end.
+bool readWhole(const char *path, std::string &bytes) {
+  std::FILE *f = Qel_OpenLocalPlainFile(path, "rb");
   if (!f)
     return false;
   char buffer[65536];
@@ -235,7 +237,7 @@ std::int32_t TabDelimitedFile::read(std::int32_t dispatch, char *path) {
   m_Failure = gQel_NullString;
   // The whole file at once: a line may be of any length.
   std::string bytes;
-  if (!readWhole(Qel_LocalSystemPath(path ? path : ""), bytes))
+  if (!readWhole(path ? path : "", bytes))
     return 1;
   const TallyDecodedText decoded = Tally_DecodeTextFile(bytes);
   if (!decoded.refusal.empty()) {

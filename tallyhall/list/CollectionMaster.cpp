@@ -781,13 +781,16 @@ void CollectionMaster::saveCollection(std::int32_t dispatch, std::int32_t alsoSa
   // The file as it was before the first save of the run stays as ".bak",
   // copied: the writer replaces the file only once the new one is whole,
   // and a failed save (which says so) leaves the collection dirty. A copy
-  // that failed is said; the save goes ahead.
+  // that failed is said once the save went ahead without it.
   // The file as named (a portable drive's letter) lies below the drive's
   // mount point on this system: the copy and the save go there.
   const std::string mounted = Tally_MountedPath(file);
-  if (Tally_KeepRunBackup(file, mounted) == RunBackupResult::kFailed)
+  const RunBackupResult kept = Tally_KeepRunBackup(file, mounted);
+  if (coll->saveAsXML(kTallyVirtual, Qel_CopyString(mounted.c_str()), 1, 0, nullptr) &&
+      kept == RunBackupResult::kFailed) {
     Tally_StopAlert(this, Tally_RunBackupFailure(file).c_str());
-  coll->saveAsXML(kTallyVirtual, Qel_CopyString(mounted.c_str()), 1, 0, nullptr);
+    Tally_RunBackupFailureTold(file);
+  }
 }
 
 // ---- Registration -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "base/tallyhall.h"
 #include "drovan/files.h"
+#include "model/SaveLeftovers.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool copyBeside(const std::string &from, const std::string &to) {
     ::close(in);
     return false;
   }
-  std::string temporary = to + ".XXXXXX";
+  std::string temporary = Tally_TemporaryPattern(to);
   const int out = ::mkstemp(temporary.data());
   if (out < 0) {
     ::close(in);
@@ -65,6 +66,12 @@ bool copyBeside(const std::string &from, const std::string &to) {
   return false;
 }
 
+// The collections whose failed copy the user was told of in this run.
+std::set<std::string> &toldOfFailure() {
+  static std::set<std::string> told;
+  return told;
+}
+
 } // namespace
 
 RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &where) {
@@ -80,10 +87,8 @@ RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &
   if (!Qel_FileExists(file.c_str(), 0))
     return RunBackupResult::kNone;
   const std::string local = Qel_LocalSystemPath(file.c_str());
-  if (!copyBeside(local, local + ".bak")) {
-    static std::set<std::string> told;
-    return told.insert(name).second ? RunBackupResult::kFailed : RunBackupResult::kFailedAgain;
-  }
+  if (!copyBeside(local, local + ".bak"))
+    return toldOfFailure().count(name) ? RunBackupResult::kFailedAgain : RunBackupResult::kFailed;
   backedUp->insert(Qel_CopyString(name.c_str()), Any::tagged(gQel_BooleanID, 1));
   return RunBackupResult::kKept;
 }
@@ -115,6 +120,8 @@ bool Tally_RestoreRunBackup(const std::string &file) {
   std::fclose(source);
   return ok && destination.commit();
 }
+
+void Tally_RunBackupFailureTold(const std::string &name) { toldOfFailure().insert(name); }
 
 std::string Tally_RunBackupFailure(const std::string &file) {
   return "The previous version of the collection could not be kept as " + file +

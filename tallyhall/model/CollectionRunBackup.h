@@ -8,7 +8,7 @@
 enum class RunBackupResult {
   kKept,        // the copy is there (made now or earlier in the run)
   kNone,        // there is no file yet to keep
-  kFailed,      // the copy could not be made (answered once a run for a file)
+  kFailed,      // the copy could not be made, and the user has not been told
   kFailedAgain, // it failed again: the user was told already
 };
 
@@ -31,7 +31,12 @@ RunBackupResult Tally_KeepRunBackup(const std::string &name, const std::string &
 // with file untouched, when there is no such copy or the copy failed.
 bool Tally_RestoreRunBackup(const std::string &file);
 
-// What the user is told when the copy for file failed; the save goes on.
+// What the user is told when the copy for file failed and the save then
+// went through; a save that failed says so itself and nothing more, since
+// the file is as it was.
 std::string Tally_RunBackupFailure(const std::string &file);
+// Notes that the user was told of the failed copy for the collection name,
+// so that later saves of the run answer kFailedAgain.
+void Tally_RunBackupFailureTold(const std::string &name);
 
 #endif

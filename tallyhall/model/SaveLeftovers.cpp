@@ -29,18 +29,40 @@ bool isTemporarySuffix(const std::string &s) {
   return !word;
 }
 
+// The name cut to leave room for "." and six letters within the longest
+// name the folder takes, never inside a character's bytes, as the core's
+// file replacement cuts its temporaries.
+std::string cutName(const std::string &folder, std::string name) {
+  long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0)
+    most = NAME_MAX;
+  const std::size_t keep = most > 7 ? static_cast<std::size_t>(most - 7) : 0;
+  if (name.size() <= keep)
+    return name;
+  std::size_t n = keep;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+    --n;
+  name.resize(n);
+  return name;
+}
+
 // Whether entry is stem + "." + six letters, for one of the stems.
-bool isLeftoverOf(const std::string &entry, const std::string &own) {
-  for (const std::string &stem : {own + ".", own + ".bak."})
+bool isLeftoverOf(const std::string &entry, const std::string &folder, const std::string &own) {
+  for (const std::string &stem : {cutName(folder, own) + ".", cutName(folder, own + ".bak") + "."})
     if (entry.size() == stem.size() + 6 && entry.compare(0, stem.size(), stem) == 0 &&
         isTemporarySuffix(entry.substr(stem.size())))
       return true;
   return false;
 }
 
+std::string folderOf(const std::string &path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int removeBeside(const std::string &path) {
   const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = folderOf(path);
   const std::string own = slash == std::string::npos ? path : path.substr(slash + 1);
   if (own.empty())
     return 0;
@@ -50,7 +72,7 @@ int removeBeside(const std::string &path) {
   int removed = 0;
   for (dirent *e; (e = ::readdir(dir)) != nullptr;) {
     const std::string entry = e->d_name;
-    if (!isLeftoverOf(entry, own))
+    if (!isLeftoverOf(entry, folder, own))
       continue;
     const std::string leftover = folder + "/" + entry;
     struct stat st;
@@ -65,6 +87,13 @@ int removeBeside(const std::string &path) {
 }
 
 } // namespace
+
+std::string Tally_TemporaryPattern(const std::string &file) {
+  const auto slash = file.rfind('/');
+  const std::string own = slash == std::string::npos ? file : file.substr(slash + 1);
+  return file.substr(0, slash == std::string::npos ? 0 : slash + 1) + cutName(folderOf(file), own) +
+         ".XXXXXX";
+}
 
 int Tally_RemoveSaveLeftovers(const std::string &file) {
   if (file.empty())

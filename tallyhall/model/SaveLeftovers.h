@@ -15,4 +15,9 @@
 // Answers how many were removed.
 int Tally_RemoveSaveLeftovers(const std::string &file);
 
+// The mkstemp pattern of a temporary beside file (a path as the file
+// system names it): the file's name, cut when it is too long to take the
+// suffix, then ".XXXXXX".
+std::string Tally_TemporaryPattern(const std::string &file);
+
 #endif

@@ -16,6 +16,7 @@
 #include "drovan/files.h"
 #include "drovan/ports.h"
 #include "drovan/windows.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "model/XMLwriter.h"
 
@@ -84,11 +85,21 @@ VornCollectionEntry *fieldAt(cQelArray *fields, std::int32_t i) {
   return static_cast<VornCollectionEntry *>(fields->getPointer(i));
 }
 
-// Whether a save to filename writes the collection's own file.
+// Whether a save to filename writes the collection's own file: the same
+// path, or another that leads to the same file. Only such a save marks the
+// collection saved.
 bool isOwnFile(const char *collectionFile, const char *filename) {
   if (!collectionFile || !*collectionFile)
     return true;
-  return Qel_LocalSystemPath(collectionFile) == Qel_LocalSystemPath(filename);
+  return Qel_LocalSystemPath(collectionFile) == Qel_LocalSystemPath(filename) ||
+         Tally_IsSameFileOnDisk(collectionFile, text(filename));
+}
+
+// Whether a partial save to filename would land on the collection's own
+// file; letter case is ignored too, to err on the side of the file.
+bool mayBeOwnFile(const char *collectionFile, const char *filename) {
+  return collectionFile && *collectionFile &&
+         (isOwnFile(collectionFile, filename) || Tally_IsSameFile(collectionFile, text(filename)));
 }
 
 // The centred position of the progress box over the collection window, in
@@ -313,6 +324,13 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
   // A read-only collection is never written, and saying so is the caller's.
   if (m_IsReadOnly)
     return 0;
+  // A template or a subset written over the collection's own file would
+  // leave it without the records the collection still holds.
+  const bool partial = metadataOnly || subsetElements;
+  if (partial && mayBeOwnFile(m_Filename, filename)) {
+    Tally_StopAlert(nullptr, kOverwriteCollectionFile);
+    return 0;
+  }
   XMLwriter *writer = XMLwriter::create(filename);
   if (Qel_Protect([&] { writer->open(kTallyVirtual); })) {
     std::string message = "Can't open " + text(filename) + " for writing.";
@@ -336,7 +354,7 @@ std::int32_t VornCollection::saveAsXML(std::int32_t dispatch, char *filename, st
     Tally_StopAlert(nullptr, message.c_str());
     return 0;
   }
-  if (isOwnFile(m_Filename, filename))
+  if (!partial && isOwnFile(m_Filename, filename))
     setDirty(kTallyVirtual, 0);
   return 1;
 }

@@ -3,17 +3,21 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "GRRegTable.h"
 #include "base/AppPreferences.h"
 #include "base/DictionaryRange.h"
+#include "base/TextTools.h"
 #include "dialogs/CollectionColsDialog.h"
 #include "drovan/files.h"
 #include "drovan/prefs.h"
 #include "drovan/registration.h"
 #include "model/CollectionUtils.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 
 std::int16_t gTally_HTMLDialogID = 0;
@@ -476,6 +480,30 @@ void HTMLDialog::pageTurned(std::int32_t page, Turn turn) {
     Tally_SelectField(txt_folderName);
 }
 
+// The site puts its pages in the output folder and its copies of the
+// pictures in "images" and "thumbnails" below it, named by the records:
+// in the collection's own folder or its image folder they would replace
+// the user's files of those names.
+bool HTMLDialog::holdsCollectionFiles(const std::string &out) {
+  VornCollection *coll = collection();
+  if (!coll)
+    return false;
+  std::vector<std::string> own;
+  const std::string file = text(coll->filename(kTallyVirtual));
+  if (const std::size_t slash = Tally_SlashPath(file).rfind('/'); slash != std::string::npos)
+    own.push_back(file.substr(0, slash));
+  std::string images = Tally_SlashPath(text(coll->fullURLBasePath(kTallyVirtual)));
+  while (images.size() > 1 && images.back() == '/')
+    images.pop_back();
+  if (!images.empty() && !Tally_StartsWithNoCase(images, "http://"))
+    own.push_back(images);
+  for (const std::string &folder : {out, out + "/images", out + "/thumbnails"})
+    for (const std::string &mine : own)
+      if (Tally_IsSameFile(folder, mine))
+        return true;
+  return false;
+}
+
 bool HTMLDialog::pageTwoChecks() {
   if (Tally_FieldText(txt_parentDir).empty())
     return refuse("You must specify a parent directory for the output folder.", txt_parentDir, false), false;
@@ -508,6 +536,15 @@ bool HTMLDialog::pageTwoChecks() {
     return refuse(
                Tally_Format("The folder '%s' in the parent directory is read-only.\nPlease choose a new (not "
                             "yet existing) name for the output folder.",
+                            folder)
+                   .c_str(),
+               txt_folderName, true),
+           false;
+  if (holdsCollectionFiles(out))
+    return refuse(
+               Tally_Format("The folder '%s' holds the collection file or its images, which the web site's "
+                            "files would overwrite.\nPlease choose a new (not yet existing) name for the "
+                            "output folder.",
                             folder)
                    .c_str(),
                txt_folderName, true),

@@ -109,6 +109,9 @@ private:
   void buildPage4(cQelGroupBox *page);
   void buildPage5(cQelGroupBox *page);
   bool pageTwoChecks();
+  // Whether the output folder, or its images or thumbnails folder, is the
+  // collection file's folder or its image folder.
+  bool holdsCollectionFiles(const std::string &out);
   bool pageThreeChecks();
   // The folder page is checked on the way forward only, the fields page
   // both ways.

@@ -267,6 +267,9 @@ private:
   void printImage(const std::string &text);
   // The exports' question about formatting codes; false when cancelled.
   bool askRetainCodes(bool *retain);
+  // An export or a template named as the collection file is refused, and
+  // the user told; true then.
+  bool refusesCollectionFile(const std::string &path);
   cQelArray *exportHeadings();
   Any exportCell(std::int32_t c, std::int32_t row, bool retain);
   // The imports' preamble; false when the import must not run now.

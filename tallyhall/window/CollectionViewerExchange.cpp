@@ -21,6 +21,7 @@
 #include "forms/TallyDialog.h"
 #include "list/CollectionSummaryGrid.h"
 #include "list/ViewerRules.h"
+#include "model/SameFile.h"
 #include "model/VornCollection.h"
 #include "system/MediaLaunch.h"
 #include "window/CollectionViewer.h"
@@ -101,6 +102,15 @@ private:
 
 // ---- Exports ------------------------------------------------------------------------------
 
+bool CollectionViewer::refusesCollectionFile(const std::string &path) {
+  VornCollection *coll = collection();
+  const std::string own = textOf(coll ? coll->filename(kTallyVirtual) : nullptr);
+  if (!Tally_IsSameFile(path, Tally_MountedPath(own)))
+    return false;
+  Tally_StopAlert(this, kOverwriteCollectionFile);
+  return true;
+}
+
 bool CollectionViewer::askRetainCodes(bool *retain) {
   if (inItemDetailMode(kTallyVirtual)) {
     qelrt::beep(0);
@@ -144,7 +154,7 @@ void CollectionViewer::mFileExporttoFile_MenuCommand(std::int32_t dispatch, std:
   applyFileDialogDirectory();
   const std::string path =
       putFile(this, "File to create", "Exported filename", "CollectionData.txt", "*.txt", ".txt");
-  if (path.empty())
+  if (path.empty() || refusesCollectionFile(path))
     return;
   cQelArray *headings = exportHeadings();
   const std::int32_t cols = headings->nElements();
@@ -237,7 +247,7 @@ void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t di
   applyFileDialogDirectory();
   const std::string path = putFile(this, "Specify file for collection template", "Collection File Template",
                                    name.c_str(), "(XML files (*.xml)|*.xml", ".xml");
-  if (path.empty())
+  if (path.empty() || refusesCollectionFile(path))
     return;
   // The place asked for, as a save stores it: a collection made from the
   // template opens where this one does, not lower by the window's frame.

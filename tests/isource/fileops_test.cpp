@@ -18,6 +18,7 @@
 #include "isource/file.h"
 #include "isource/fileinfo.h"
 #include "scratch.h"
+#include "support/fsyncprobe.h"
 
 namespace {
 
@@ -107,6 +108,21 @@ TEST(FileCopy, AFailedCopyLeavesTheDestinationAsItWas) {
   EXPECT_EQ(Qel_FileCopy((dir / "big").c_str(), (dir / "pipe").c_str(), 0), 0);
   ASSERT_EQ(lstat((dir / "pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A replacement survives a crash once it is in place: its bytes are on
+// disk before the rename, and the folder that names it after.
+TEST(FileReplacement, TheFileThenItsFolderAreSynced) {
+  Scratch dir("sync");
+  writeBytes(dir / "a", pattern(5000));
+  for (const char *to : {"new", "a-copy"}) {
+    writeBytes(dir / "a-copy", "old");
+    const FsyncProbe probe;
+    ASSERT_EQ(Qel_FileCopy((dir / "a").c_str(), (dir / to).c_str(), 0), 1);
+    const int file = probe.lastSyncOf(dir / to), folder = probe.lastSyncOf(dir.path());
+    EXPECT_GE(file, 0) << to;
+    EXPECT_GT(folder, file) << to;
+  }
 }
 
 TEST(FileMove, RenamesReplacesAndKeepsTheSourceWhenTheCopyFails) {

@@ -27,6 +27,7 @@
 #include "corelang/mem/memcs.h"
 #include "corelang/qelstring.h"
 #include "corelang/symbol.h"
+#include "support/fsyncprobe.h"
 #include "support/testenum.h"
 
 namespace {
@@ -278,6 +279,18 @@ TEST_F(Prefs, SaveFailureKeepsNothingHalfWritten) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Could not open preferences file"), std::string::npos) << err;
   EXPECT_NE(err.find("missing/folder/prefs.dvl"), std::string::npos) << err;
+}
+
+// The saved file survives a crash: its bytes are on disk before it
+// replaces the old one, and the folder's new entry after.
+TEST_F(Prefs, ASaveSyncsTheFileThenItsFolder) {
+  writeFile("X : 0\n");
+  Qel_SetNumericPreference("X", 3);
+  const FsyncProbe probe;
+  Qel_SavePreferences();
+  const int saved = probe.lastSyncOf(file()), folder = probe.lastSyncOf(dir_);
+  EXPECT_GE(saved, 0);
+  EXPECT_GT(folder, saved);
 }
 
 TEST_F(Prefs, SavingThroughALinkWritesItsTarget) {

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -213,6 +214,37 @@ TEST(ImageLayer, RefusesDamagedMissingAndOversizedPictures) {
 // JPEGs that Pillow writes as cameras and print tools do: CMYK is shown in
 // its colours, a picture over the pixel guard is decoded at half size, and
 // an Orientation-6 photo stands upright.
+// A record may name any path as its picture: a pipe, a device or a folder
+// is no picture, refused at once where reading it waited for a writer
+// or read on without end.
+TEST(ImageLayer, OnlyAPlainFileIsRead) {
+  const std::string pipe = scratch("pipe.png");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int w = 0, h = 0;
+    for (const std::string &path :
+         {pipe, std::string("/dev/zero"), std::filesystem::path(pipe).parent_path().string()})
+      if (image::read(path.c_str(), &w, &h) ||
+          std::string(image::readFailure()) != "The file cannot be opened.")
+        _exit(1);
+    _exit(0);
+  }
+  int status = -1;
+  for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
+    usleep(100000);
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "the read did not end";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::remove(pipe.c_str());
+}
+
 TEST(ImageLayer, ReadsCmykHugeAndTurnedJpegs) {
   const std::string folder = scratch("photos");
   std::filesystem::create_directories(folder);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "corelang/array.h"
+#include "support/fsyncprobe.h"
 #include "support/readfile.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -181,6 +182,23 @@ TEST_F(Backup, WithoutImagesOnlyTheDescriptorAndTheFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
+// A backup said to be complete survives a crash: the descriptor, the
+// copies and the folders that name them are on disk when it answers.
+TEST_F(Backup, ACompletedBackupIsOnDisk) {
+  writeCollection();
+  const FsyncProbe probe;
+  ASSERT_EQ(backup(true, at("parent")),
+            "Backup completed, but file not found for 1 of 6 image/audio/video files.");
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const int descriptor = probe.lastSyncOf((folder / "BackupDescriptor.txt").string());
+  EXPECT_GE(descriptor, 0);
+  EXPECT_GE(probe.lastSyncOf((folder / "coins.xml").string()), 0);
+  EXPECT_GT(probe.lastSyncOf((folder / "Images").string()),
+            probe.lastSyncOf((folder / "Images" / "2_2_1_a.jpg").string()));
+  EXPECT_GT(probe.lastSyncOf(folder.string()), descriptor);
+  EXPECT_GT(probe.lastSyncOf((scratch_ / "parent").string()), descriptor);
+}
+
 // A name is one folder inside the parent, whatever it holds.
 TEST_F(Backup, TheCollectionsNameCannotLeaveTheParent) {
   const std::pair<std::string, std::string> cases[] = {
@@ -288,6 +306,20 @@ TEST_F(Backup, CopyGathersTheImagesInANewFolderAndRenamesClashes) {
   const std::string copied = readFile(at("new/mine.xml"));
   EXPECT_NE(copied.find("<IMAGE_DIRECTORY>mine_Images1</IMAGE_DIRECTORY>"), std::string::npos) << copied;
   EXPECT_NE(copied.find("sub\\a.jpg; missing.jpg; a_1.jpg"), std::string::npos) << copied;
+}
+
+// A copy onto the backed-up file itself would rewrite the backup's image
+// references for the new folder: refused, and the backup stays as it was.
+TEST_F(Backup, ACopyOntoTheBackupItselfIsRefused) {
+  writeCollection();
+  ASSERT_EQ(backup(true, at("parent")).rfind("Backup completed", 0), 0u);
+  const fs::path folder = scratch_ / "parent" / kFolder;
+  const std::string backupFile = (folder / "coins.xml").string(), before = readFile(backupFile);
+  EXPECT_EQ(restore(backupFile, 2, (folder / "." / "coins.xml").string()),
+            "0! The destination (" + (folder / "." / "coins.xml").string() +
+                ") is the backed-up collection file itself; choose another file.\n");
+  EXPECT_EQ(readFile(backupFile), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 }
 
 TEST_F(Backup, AnAbortStopsTheImagesAndSaysHowMany) {
@@ -650,6 +682,28 @@ TEST_F(Backup, TheCompanionExportCarriesThumbnailsAsHexadecimalLinesAndLogsThem)
   EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
   ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 0, 0, 150, 150), 1);
   EXPECT_EQ(readFile(out).find("<IMAGES>"), std::string::npos);
+}
+
+// The export's working files (the collection part, the JPEG of each
+// picture) take names of their own: files of the user's beside the
+// export, under the names such files once had, are neither written nor
+// removed, and nothing is left beside them.
+TEST_F(Backup, TheCompanionExportsWorkingFilesLeaveTheUsersAlone) {
+  writeCollection();
+  std::string xml = readFile(at("coll/coins.xml"));
+  xml.replace(xml.find("a.jpg;;http://x.org/b.jpg; c.jpg"), 32, "big.bmp");
+  write(at("coll/coins.xml"), xml);
+  write(at("coll/img/big.bmp"), bmp(300, 300));
+  const std::string out = at("mine/c_Android.xml");
+  fs::create_directories(scratch_ / "mine");
+  const std::vector<std::string> mine = {at("mine/__android.jpg"), at("mine/c_Android.xml.collection")};
+  for (const std::string &file : mine)
+    write(file, "the user's own");
+  ASSERT_EQ(export_(at("coll/coins.xml").c_str(), out.c_str(), 2, 0, 150, 150), 1);
+  EXPECT_EQ(imagesOf(readFile(out)).size(), 1u);
+  for (const std::string &file : mine)
+    EXPECT_EQ(readFile(file), "the user's own") << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_ / "mine"), fs::directory_iterator()), 3);
 }
 
 // An export that fails part-way (here at a file-size limit) leaves the

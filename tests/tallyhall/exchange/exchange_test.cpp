@@ -4,6 +4,9 @@
 // and XML modules; a workbook made by Python is imported.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -440,6 +443,35 @@ TEST_F(Exchange, TextFilesThatCannotBeReadAreRefusedWithAWord) {
                   "(gN.table() == NIL);"),
               "3 " + c.failure + " 1");
   }
+}
+
+// A pipe, a device or a folder chosen to import from is no file: refused
+// at once, where the reading waited for a writer or read on without end.
+TEST_F(Exchange, OnlyAPlainFileIsImported) {
+  const fs::path pipe = scratch_ / "pipe.txt";
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(run("TabDelimitedFile gP = new TabDelimitedFile(); ExcelSupport gPX = new ExcelSupport();"), "");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const std::string &path : {pipe.string(), std::string("/dev/zero"), scratch_.string()})
+      if (run("0 <: gP.read(" + languageLiteral(path) + ") <: (gPX.readSheet(" + languageLiteral(path) +
+              ") == NIL);") != "11")
+        _exit(1);
+    _exit(0);
+  }
+  int status = -1;
+  for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
+    usleep(100000);
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "the import did not end";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  fs::remove(pipe);
 }
 
 TEST_F(Exchange, AFailedTextExportIsReportedOnceAndLeavesTheOldFile) {

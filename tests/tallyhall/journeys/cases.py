@@ -263,6 +263,27 @@ def browse_and_test(j):
     j.expect(first.get("Pictures") == "penny.png", "the picture was not stored: %r" % first)
 
 
+def browse_semicolon(j):
+    """A picture whose file name holds a ";" (the separator of an image
+    field's files) is refused by Browse with a note: stored, it would be
+    read back as two references to files that do not exist."""
+    import os
+    import subprocess
+    j.setup()
+    images = os.path.join(j.collection, "images")
+    os.makedirs(images, exist_ok=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "pen;ny.png"), "120", "90"],
+                   check=True)
+    j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1"]
+          + click(433, 110) + ['clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot refused",
+                               'clickon "Note" "OK"', "sleep 0.5", "shot field", 'clickon "Edit Data: (1)" "OK"',
+                               "sleep 1"] + EXIT + YES_ON_EXIT)
+    j.golden("refused")
+    j.golden("field")
+    first = values(j, j.file)[0]
+    j.expect("pen" not in first.get("Pictures", ""), "the name was stored: %r" % first)
+
+
 def special_link(j):
     """A right-click in a field of the data-entry window opens its pop-up;
     its special-link item opens the dialog whose link goes into the field
@@ -370,6 +391,28 @@ def huge_value(j):
     j.expect(not [n for n in os.listdir(j.collection) if n.startswith("Shelf.xml.") and n != "Shelf.xml.bak"],
              "a temporary was left: %r" % os.listdir(j.collection))
     j.run(["sleep 1", "shot again"] + EXIT)
+
+
+def failed_save_claims_nothing(j):
+    """A save that fails while the ".bak" copy cannot be made either (a
+    folder in its place) tells only that the save failed: never that the
+    collection was saved without its copy. The file stays as it was."""
+    import os
+    j.setup("Shelf.xml")
+    with open(j.file, "rb") as f:
+        text = f.read()
+    huge = b'<FIELD fname="Notes">\n' + (b"x" * (1 << 20) + b"&#9;\n") * 66 + b"</FIELD>"
+    last = text.rindex(b'<FIELD fname="Notes">')
+    text = text[:last] + huge + text[text.index(b"</FIELD>", last) + 8:]
+    with open(j.file, "wb") as f:
+        f.write(text)
+    os.mkdir(j.file + ".bak")
+    # The alert names the run's folder; after its OK no other stands open.
+    j.run(["sleep 1"] + EDIT_AND_SAVE + ["shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot after",
+           'menu "File" "Exit"', "sleep 0.5", 'clickon "*" "No"', "sleep 0.5"])
+    j.golden("after")
+    with open(j.file, "rb") as f:
+        j.expect(f.read() == text, "the file was replaced")
 
 
 def after_root(j):
@@ -585,3 +628,22 @@ def special_character(j):
     j.golden("dialog")
     notes = values(j, j.file)[0].get("Notes", "")
     j.expect(notes.endswith("rim.\u00c9\u00f1"), "the characters were not inserted: %r" % notes)
+
+
+def exports_keep_collection_file(j):
+    """The template and the text export, named as the collection's own
+    file (the name typed into their file dialogs, the replacement agreed
+    to), are refused with the user told: the collection file keeps its
+    records and the exit saves nothing."""
+    j.setup()
+    before = j.read(j.file)
+    own = ['key shift+End', 'type Coins.xml', 'key Return', "sleep 0.5"]
+    j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5"] + own
+          + ["shot template_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot template_refused"]
+          + ['clickon "*" "OK"', "sleep 0.5", 'menu "File" "Export to File"', "sleep 0.5",
+             'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5"] + own
+          + ["shot text_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot text_refused", 'clickon "*" "OK"',
+             "sleep 0.5"] + EXIT)
+    j.golden("template_refused")
+    j.golden("text_refused")
+    j.expect(j.read(j.file) == before, "the collection file was replaced")

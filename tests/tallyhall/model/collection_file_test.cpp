@@ -261,6 +261,34 @@ TEST_F(CollectionFile, OnlyASaveToItsOwnFileMarksTheCollectionSaved) {
   EXPECT_EQ(run("gTc.setReadOnly(FALSE);" + save(path("no/such/folder/c.xml"))), "FALSE");
 }
 
+// A template or a subset written over the collection's own file, by its
+// name or through a link, would leave the file without the records the
+// collection still holds: it is refused and the collection stays unsaved.
+TEST_F(CollectionFile, ATemplateOrSubsetIsNotSavedOverTheCollectionFile) {
+  const std::string own = path("whole.xml"), link = path("whole-link.xml");
+  const std::string golden = readFile(fixture("golden.xml"));
+  writeBytes(own, golden);
+  fs::create_symlink(own, link);
+  ASSERT_EQ(run(open(own) + "gTc.setDirty(TRUE);"), "TRUE");
+  for (const std::string &target : {own, link}) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(hasValues(run, {{"gTc.saveAsXML(" + languageLiteral(target) + ", FALSE, TRUE)", "FALSE"},
+                                {"gTc.saveAsXML(" + languageLiteral(target) +
+                                     ", FALSE, FALSE, new cBoolean[*] = {TRUE, FALSE})",
+                                 "FALSE"},
+                                {"gTc.isDirty()", "TRUE"}}));
+    EXPECT_EQ(readFile(own), golden);
+  }
+  // A whole save to another file whose name differs only in case is no
+  // save of the collection's own file.
+  EXPECT_TRUE(hasValues(run, {{saveAs(path("WHOLE.xml")), "TRUE"}, {"gTc.isDirty()", "TRUE"}}));
+  // Elsewhere the template is written, and the collection stays unsaved.
+  EXPECT_TRUE(hasValues(
+      run, {{"gTc.saveAsXML(" + languageLiteral(path("whole-template.xml")) + ", FALSE, TRUE)", "TRUE"},
+            {"gTc.isDirty()", "TRUE"}}));
+  fs::remove(link);
+}
+
 TEST_F(CollectionFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   const std::string file = path("full.xml");
   const std::string golden = readFile(fixture("golden.xml"));
@@ -453,6 +481,47 @@ TEST_F(CollectionFile, AnOpenRemovesTheTemporariesOfKilledSaves) {
   EXPECT_TRUE(fs::is_symlink(path("killed.xml.L1nk00")));
   EXPECT_TRUE(fs::exists(file));
   fs::remove(path("killed.xml.L1nk00"));
+}
+
+// A file name near the file system's 255 bytes leaves no room for the
+// temporary's suffix beside it: the temporary's name is cut, the save
+// still goes through, and the next open still knows its leftovers.
+TEST_F(CollectionFile, ACollectionWithTheLongestFileNameSaves) {
+  const auto repeat = [](const char *s, int n) {
+    std::string out;
+    while (n-- > 0)
+      out += s;
+    return out;
+  };
+  struct Case {
+    std::string said; // as the system's text (Windows-1252)
+    std::string name; // on disk (UTF-8)
+    std::string leftover;
+  } cases[] = {
+      // 251 bytes + ".xml"; the temporary keeps 248 of them.
+      {repeat("c", 251) + ".xml", repeat("c", 251) + ".xml", repeat("c", 248) + ".a1B2c3"},
+      // Two-byte letters: the cut falls between letters, never inside one.
+      {"x" + repeat("\xe9", 125) + ".xml", "x" + repeat("\xc3\xa9", 125) + ".xml",
+       "x" + repeat("\xc3\xa9", 123) + ".Zx9Q0k"},
+  };
+  const std::string golden = readFile(fixture("golden.xml"));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name.size());
+    ASSERT_LE(c.name.size(), 255u);
+    const std::string file = path(c.said);
+    writeBytes(path(c.name), golden);
+    writeBytes(path(c.leftover), "<?xml");
+    ASSERT_EQ(::chmod(path(c.leftover).c_str(), 0600), 0);
+    fs::last_write_time(path(c.leftover), old);
+    ASSERT_EQ(run(open(file) + "gTc.setDirty(TRUE);"), "TRUE");
+    EXPECT_FALSE(fs::exists(path(c.leftover)));
+    EXPECT_TRUE(hasValues(run, {{saveAs(file), "TRUE"}, {"gTc.isDirty()", "FALSE"}}));
+    EXPECT_EQ(run(open(file)), "TRUE");
+    fs::remove(path(c.name));
+  }
+  for (const auto &entry : fs::directory_iterator(scratch_))
+    EXPECT_LT(entry.path().filename().string().size(), 200u) << "left beside: " << entry.path();
 }
 
 TEST_F(CollectionFile, ADeepRevertPutsTheBackupInPlaceFirst) {

@@ -493,6 +493,7 @@ TEST_F(WebSite, SupportFilesChecked) {
 TEST_F(WebSite, WizardFolderChecks) {
   open({{"A-1", "x", "", ""}});
   fs::create_directories(dir_ / "exists");
+  fs::create_directories(dir_ / "pix");
   std::ofstream(dir_ / "plain") << "x";
   ASSERT_EQ(run("HTMLDialog wsD = new HTMLDialog(wsW); wsD.userDataSet(wsC);\n"
                 "wsD.handleMessage(wsD, cwWinDialogInit, 0, NIL);"),
@@ -519,6 +520,10 @@ TEST_F(WebSite, WizardFolderChecks) {
        "n:'plain' is the name of an existing file (not a folder) in the parent directory.\nPlease choose a "
        "new "
        "(not yet existing) name for the output folder."},
+      // The collection's image folder: the site's copies would replace its pictures.
+      {parent, "pix", 1,
+       "n:The folder 'pix' holds the collection file or its images, which the web site's files would "
+       "overwrite.\nPlease choose a new (not yet existing) name for the output folder."},
       {parent, "exists", 0,
        "q:The folder 'exists' already exists in the parent directory.\n\nExisting files there will be "
        "overwritten. Proceed, or modify the folder name?"},
