@@ -275,7 +275,7 @@ def browse_semicolon(j):
     subprocess.run([sys.executable, os.path.join(HERE, "make_png.py"), os.path.join(images, "pen;ny.png"), "120", "90"],
                    check=True)
     j.run(["sleep 1", 'clickon "Coins*" "Edit ..."', "sleep 1", 'clickon "Edit Data: (1)" "Browse"', "sleep 1"]
-          + click(433, 110) + ['clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot refused",
+          + click(433, 123) + ['clickon "Select Image/Audio/Video File" "OK"', "sleep 1", "shot refused",
                                'clickon "Note" "OK"', "sleep 0.5", "shot field", 'clickon "Edit Data: (1)" "OK"',
                                "sleep 1"] + EXIT + YES_ON_EXIT)
     j.golden("refused")
