@@ -373,15 +373,21 @@ void CollectionMaster::createMyData(std::int32_t dispatch) {
     if (subset)
       passes.emplace(mySubsetData, fields, nFields);
     CollectionSortKeyMaker keys(coll, nullptr);
+    CollectionRowCache &made = myRowsMade;
+    made.prepare(records, nRecords);
     for (std::int32_t i = 0; i < nRecords; ++i) {
       auto *record = static_cast<cQelArray *>(records->getAny(i).payloadPointer());
       if (passes && !passes->passes(record))
         continue;
-      auto *row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
-      row->myOrigDataRow = i;
-      row->myDefaultSortKey = defaultKey(i);
-      row->mySortKey = keys.make(record, row->myDefaultSortKey);
-      row->myRecordData = record;
+      CollectionSortStruct *row = made.rowFor(i, record);
+      if (!row) {
+        row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
+        row->myOrigDataRow = i;
+        row->myDefaultSortKey = defaultKey(i);
+        row->myRecordData = record;
+        made.keep(i, row);
+      }
+      row->mySortKey = keys.remake(record, row->myDefaultSortKey, row->mySortKey);
       rows->set(row, n++);
     }
   }

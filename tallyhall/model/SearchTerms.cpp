@@ -1,8 +1,10 @@
 // SearchTerms.
 #include "model/SearchTerms.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -61,4 +63,30 @@ std::vector<int> Tally_SearchOrder(int start, int count) {
   for (int i = 1; i <= count; ++i)
     rows.push_back((start + i) % count);
   return rows;
+}
+
+int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std::uintptr_t(int)> &where,
+                                  const std::function<bool(int)> &matches) {
+  if (count <= 0)
+    return -1;
+  if (start < 0 || start >= count)
+    start = count - 1;
+  // Step k of the walk tests this row.
+  auto rowOf = [&](int k) { return (start + 1 + k) % count; };
+  // A text that many records hold is found in the first few rows.
+  constexpr int kInWalkOrder = 4096;
+  const int ahead = std::min(count, kInWalkOrder);
+  for (int k = 0; k < ahead; ++k)
+    if (matches(rowOf(k)))
+      return rowOf(k);
+  std::vector<std::pair<std::uintptr_t, int>> rest;
+  rest.reserve(static_cast<std::size_t>(count - ahead));
+  for (int k = ahead; k < count; ++k)
+    rest.emplace_back(where(rowOf(k)), k);
+  std::sort(rest.begin(), rest.end());
+  int best = count;
+  for (const auto &[address, k] : rest)
+    if (k < best && matches(rowOf(k)))
+      best = k;
+  return best < count ? rowOf(best) : -1;
 }
