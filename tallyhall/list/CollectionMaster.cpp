@@ -345,10 +345,6 @@ void CollectionMaster::refreshAfterImport(std::int32_t origRow) {
 
 // ---- The displayed rows -------------------------------------------------------------------
 
-void CollectionMaster::sortRows(VornCollection *coll) {
-  SortCollectionRows(myData, count(coll->sortKey(kTallyVirtual)) > 0);
-}
-
 void CollectionMaster::createMyData(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("createMyData", 1);
   setLastWasSearch(kTallyVirtual, 0);
@@ -387,15 +383,16 @@ void CollectionMaster::createMyData(std::int32_t dispatch) {
         row->myRecordData = record;
         made.keep(i, row);
       }
-      row->mySortKey = keys.remake(record, row->myDefaultSortKey, row->mySortKey);
       rows->set(row, n++);
     }
+    if (n < nRecords)
+      rows->adjustSize(n - nRecords, 0, 0);
+    // Each key is made, or found unchanged, as its row's sort entry is
+    // filled, so that the sort reads no key again.
+    Tally_MakeKeysAndSortRows(rows, keys, count(coll->sortKey(kTallyVirtual)) > 0);
   }
-  if (n < nRecords)
-    rows->adjustSize(n - nRecords, 0, 0);
   myData = rows;
   myCount = n;
-  sortRows(coll);
 }
 
 std::int32_t CollectionMaster::rowOfRecord(std::int32_t orig) {

@@ -140,7 +140,6 @@ private:
   std::int32_t rowOfRecord(std::int32_t orig);
   // After an import: the rows rebuilt and the remembered record selected.
   void refreshAfterImport(std::int32_t origRow);
-  void sortRows(VornCollection *coll);
   void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
                          std::int32_t index);
 };

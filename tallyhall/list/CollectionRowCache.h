@@ -32,6 +32,7 @@ public:
 private:
   cQelArray *records_ = nullptr;
   cQelArray *rows_ = nullptr;
+  cQelArray *defaultKeys_ = nullptr; // each row's as it was made
 };
 
 #endif
