@@ -345,10 +345,6 @@ void CollectionMaster::refreshAfterImport(std::int32_t origRow) {
 
 // ---- The displayed rows -------------------------------------------------------------------
 
-void CollectionMaster::sortRows(VornCollection *coll) {
-  SortCollectionRows(myData, count(coll->sortKey(kTallyVirtual)) > 0);
-}
-
 void CollectionMaster::createMyData(std::int32_t dispatch) {
   TALLY_CALLUP_VOID("createMyData", 1);
   setLastWasSearch(kTallyVirtual, 0);
@@ -373,23 +369,30 @@ void CollectionMaster::createMyData(std::int32_t dispatch) {
     if (subset)
       passes.emplace(mySubsetData, fields, nFields);
     CollectionSortKeyMaker keys(coll, nullptr);
+    CollectionRowCache &made = myRowsMade;
+    made.prepare(records, nRecords);
     for (std::int32_t i = 0; i < nRecords; ++i) {
       auto *record = static_cast<cQelArray *>(records->getAny(i).payloadPointer());
       if (passes && !passes->passes(record))
         continue;
-      auto *row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
-      row->myOrigDataRow = i;
-      row->myDefaultSortKey = defaultKey(i);
-      row->mySortKey = keys.make(record, row->myDefaultSortKey);
-      row->myRecordData = record;
+      CollectionSortStruct *row = made.rowFor(i, record);
+      if (!row) {
+        row = Qel_CreateInstance<CollectionSortStruct>(gTally_CollectionSortStructID);
+        row->myOrigDataRow = i;
+        row->myDefaultSortKey = defaultKey(i);
+        row->myRecordData = record;
+        made.keep(i, row);
+      }
       rows->set(row, n++);
     }
+    if (n < nRecords)
+      rows->adjustSize(n - nRecords, 0, 0);
+    // Each key is made, or found unchanged, as its row's sort entry is
+    // filled, so that the sort reads no key again.
+    Tally_MakeKeysAndSortRows(rows, keys, count(coll->sortKey(kTallyVirtual)) > 0);
   }
-  if (n < nRecords)
-    rows->adjustSize(n - nRecords, 0, 0);
   myData = rows;
   myCount = n;
-  sortRows(coll);
 }
 
 std::int32_t CollectionMaster::rowOfRecord(std::int32_t orig) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drovan/windows.h"
+#include "list/CollectionRowCache.h"
 
 class CollectionSummaryGrid;
 class VornCollection;
@@ -132,11 +133,13 @@ public:
   void selectAndReveal(std::int32_t r);
 
 private:
+  // The rows made for the list so far, for the next build to take again.
+  CollectionRowCache myRowsMade;
+
   // The displayed row holding the record at orig, -1 for none.
   std::int32_t rowOfRecord(std::int32_t orig);
   // After an import: the rows rebuilt and the remembered record selected.
   void refreshAfterImport(std::int32_t origRow);
-  void sortRows(VornCollection *coll);
   void addFieldParagraph(VornCollection *coll, cQelArray *record, VornCollectionEntry *field,
                          std::int32_t index);
 };

@@ -689,16 +689,29 @@ bool CollectionSortKeyMaker::appendFoldedText(const char *value, bool ascending)
   return true;
 }
 
-char *CollectionSortKeyMaker::make(cQelArray *data_record, const char *default_key) {
-  if (parts_.empty())
-    return Qel_CopyString(default_key ? default_key : "");
+void CollectionSortKeyMaker::build(cQelArray *data_record, const char *default_key) {
   key_.clear();
+  if (parts_.empty()) {
+    key_ = default_key ? default_key : "";
+    return;
+  }
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     if (k > 0)
       key_ += '\x01';
     if (parts_[k].index >= 0)
       appendComponent(parts_[k], recordValue(data_record, parts_[k].index));
   }
+}
+
+char *CollectionSortKeyMaker::make(cQelArray *data_record, const char *default_key) {
+  build(data_record, default_key);
+  return Qel_NewString(key_.data(), key_.size());
+}
+
+char *CollectionSortKeyMaker::remake(cQelArray *data_record, const char *default_key, char *current) {
+  build(data_record, default_key);
+  if (current && std::strncmp(current, key_.c_str(), key_.size() + 1) == 0)
+    return current;
   return Qel_NewString(key_.data(), key_.size());
 }
 
@@ -724,30 +737,65 @@ struct SortEntry {
 
 const char *keyOf(const CollectionSortStruct *row) { return row->mySortKey ? row->mySortKey : ""; }
 
-void fillEntry(SortEntry &e, CollectionSortStruct *row, std::int32_t at) {
-  const char *key = keyOf(row);
+// The head of an entry: the kKeyHead bytes of its key from `from` on.
+void loadHead(SortEntry &e, const char *from) {
   unsigned char bytes[kKeyHead] = {};
-  std::memcpy(bytes, key, strnlen(key, kKeyHead));
+  std::memcpy(bytes, from, strnlen(from, kKeyHead));
   for (std::size_t w = 0; w < kHeadWords; ++w) {
     static_assert(std::endian::native == std::endian::little, "the head words are byte-swapped");
     std::uint64_t word;
     std::memcpy(&word, bytes + w * 8, 8);
     e.head[w] = __builtin_bswap64(word);
   }
+}
+
+void fillEntry(SortEntry &e, CollectionSortStruct *row, std::int32_t at) {
+  loadHead(e, keyOf(row));
   e.row = row;
   e.orig = row->myOrigDataRow;
   e.at = at;
 }
 
-// Byte order of the keys, as strcmp gives it: equal heads that end in a
-// zero are equal keys (a key holds none), full ones compare on from there.
-inline int compareKeys(const SortEntry &a, const SortEntry &b) {
+inline int compareHeads(const SortEntry &a, const SortEntry &b) {
   for (std::size_t w = 0; w < kHeadWords; ++w)
     if (a.head[w] != b.head[w])
       return a.head[w] < b.head[w] ? -1 : 1;
-  if ((a.head[kHeadWords - 1] & 0xFF) == 0)
-    return 0;
-  return std::strcmp(keyOf(a.row) + kKeyHead, keyOf(b.row) + kKeyHead);
+  return 0;
+}
+
+// A full head: its key goes on past it (a key holds no zero byte).
+inline bool goesOn(const SortEntry &e) { return (e.head[kHeadWords - 1] & 0xFF) != 0; }
+
+// Ties of key keep the records' order, then the rows': the sort is stable.
+inline bool tieBefore(const SortEntry &a, const SortEntry &b) {
+  if (a.orig != b.orig)
+    return a.orig < b.orig;
+  return a.at < b.at;
+}
+
+// Byte order of the keys, as strcmp gives it, one head at a time: entries
+// whose heads are equal and full stay together after a pass, and only
+// those read their keys' next bytes, once each, for a pass of their own.
+// Comparing the rest of two keys at each step instead read two keys spread
+// over the heap per comparison.
+void sortByKeys(SortEntry *first, SortEntry *last, std::size_t offset) {
+  std::sort(first, last, [](const SortEntry &a, const SortEntry &b) {
+    if (const int c = compareHeads(a, b))
+      return c < 0;
+    return !goesOn(a) && tieBefore(a, b);
+  });
+  for (SortEntry *run = first; run < last;) {
+    SortEntry *end = run + 1;
+    if (goesOn(*run))
+      while (end < last && compareHeads(*run, *end) == 0)
+        ++end;
+    if (end - run > 1) {
+      for (SortEntry *e = run; e < end; ++e)
+        loadHead(*e, keyOf(e->row) + offset + kKeyHead);
+      sortByKeys(run, end, offset + kKeyHead);
+    }
+    run = end;
+  }
 }
 
 // The entries of the sort, kept from one sort to the next and not cleared:
@@ -782,18 +830,10 @@ SortEntry *entriesOf(cQelArray *rows, std::int32_t n) {
 }
 
 void sortEntriesAndRows(cQelArray *rows, SortEntry *order, std::int32_t n, bool keyed) {
-  // Ties of key and record keep the rows' order: the sort is stable.
-  auto before = [keyed](const SortEntry &a, const SortEntry &b) {
-    if (keyed) {
-      const int c = compareKeys(a, b);
-      if (c != 0)
-        return c < 0;
-    }
-    if (a.orig != b.orig)
-      return a.orig < b.orig;
-    return a.at < b.at;
-  };
-  std::sort(order, order + n, before);
+  if (keyed)
+    sortByKeys(order, order + n, 0);
+  else
+    std::sort(order, order + n, tieBefore);
   for (std::int32_t i = 0; i < n; ++i)
     rows->set(static_cast<cQelObject *>(order[i].row), i);
 }
@@ -821,7 +861,7 @@ void Tally_MakeKeysAndSortRows(cQelArray *rows, CollectionSortKeyMaker &keys, bo
   std::sort(order, order + n, [](const SortEntry &a, const SortEntry &b) { return a.row < b.row; });
   for (std::int32_t i = 0; i < n; ++i) {
     CollectionSortStruct *row = order[i].row;
-    row->mySortKey = keys.make(row->myRecordData, row->myDefaultSortKey);
+    row->mySortKey = keys.remake(row->myRecordData, row->myDefaultSortKey, row->mySortKey);
     fillEntry(order[i], row, order[i].at);
   }
   if (n > 1)

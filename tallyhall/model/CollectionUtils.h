@@ -47,6 +47,10 @@ class CollectionSortKeyMaker {
 public:
   CollectionSortKeyMaker(VornCollection *mc, cQelArray *private_key);
   char *make(cQelArray *data_record, const char *default_key);
+  // The same key, but `current` itself when it already holds those bytes:
+  // a list rebuilt or sorted again over unchanged records and order takes
+  // no new memory for its keys, and any change to them still shows.
+  char *remake(cQelArray *data_record, const char *default_key, char *current);
 
 private:
   struct Part {
@@ -58,6 +62,7 @@ private:
   void upperInto(const char *value);
   void appendComponent(const Part &part, const char *value);
   bool appendFoldedText(const char *value, bool ascending);
+  void build(cQelArray *data_record, const char *default_key);
 
   std::vector<Part> parts_;
   bool bytewise_ = false;

@@ -1,6 +1,7 @@
 // SearchTerms.
 #include "model/SearchTerms.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 
@@ -61,4 +62,60 @@ std::vector<int> Tally_SearchOrder(int start, int count) {
   for (int i = 1; i <= count; ++i)
     rows.push_back((start + i) % count);
   return rows;
+}
+
+namespace {
+
+// The steps of the walk in the order of their rows' places: by counting
+// into buckets of neighbouring addresses, each a few kilobytes, which
+// keeps the scan in step with memory and takes two passes, not a sort.
+std::vector<int> stepsByPlace(int from, int count, const std::function<std::uintptr_t(int)> &where,
+                              const std::function<int(int)> &rowOf) {
+  constexpr std::size_t kBuckets = 1 << 16;
+  const std::size_t n = static_cast<std::size_t>(count - from);
+  std::vector<std::uintptr_t> place(n);
+  std::uintptr_t low = ~std::uintptr_t(0), high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    place[i] = where(rowOf(from + static_cast<int>(i)));
+    low = std::min(low, place[i]);
+    high = std::max(high, place[i]);
+  }
+  int shift = 0;
+  while (((high - low) >> shift) >= kBuckets)
+    ++shift;
+  std::vector<int> start(kBuckets + 1, 0);
+  for (std::size_t i = 0; i < n; ++i)
+    ++start[((place[i] - low) >> shift) + 1];
+  for (std::size_t b = 1; b <= kBuckets; ++b)
+    start[b] += start[b - 1];
+  std::vector<int> steps(n);
+  for (std::size_t i = 0; i < n; ++i)
+    steps[static_cast<std::size_t>(start[(place[i] - low) >> shift]++)] = from + static_cast<int>(i);
+  return steps;
+}
+
+} // namespace
+
+int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std::uintptr_t(int)> &where,
+                                  const std::function<bool(int)> &matches) {
+  if (count <= 0)
+    return -1;
+  if (start < 0 || start >= count)
+    start = count - 1;
+  // Step k of the walk tests this row.
+  const std::function<int(int)> rowOf = [&](int k) { return (start + 1 + k) % count; };
+  // A text that many records hold is found in the first few rows.
+  constexpr int kInWalkOrder = 4096;
+  const int ahead = std::min(count, kInWalkOrder);
+  for (int k = 0; k < ahead; ++k)
+    if (matches(rowOf(k)))
+      return rowOf(k);
+  if (ahead == count)
+    return -1;
+  // The hit earliest in the walk, whichever the scan meets first.
+  int best = count;
+  for (int k : stepsByPlace(ahead, count, where, rowOf))
+    if (k < best && matches(rowOf(k)))
+      best = k;
+  return best < count ? rowOf(best) : -1;
 }

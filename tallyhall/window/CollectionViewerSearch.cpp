@@ -169,12 +169,10 @@ std::int32_t CollectionViewer::searchList(const SearchTerms &search) {
   {
     SevenBitSearch sevenBit;
     FindScan scan(fields, search, mySearchCaseSensitive != 0);
-    for (int row : Tally_SearchOrder(currentlySelectedRow(kTallyVirtual), myCount)) {
-      if (scan.matches(rowAt(myData, row)->myRecordData)) {
-        found = row;
-        break;
-      }
-    }
+    found = Tally_FirstMatchInSearchOrder(
+        currentlySelectedRow(kTallyVirtual), myCount,
+        [&](int row) { return reinterpret_cast<std::uintptr_t>(myData->getPointer(row)); },
+        [&](int row) { return scan.matches(rowAt(myData, row)->myRecordData); });
   }
   if (found < 0) {
     Tally_NoteAlert(this, "Search string not found.");

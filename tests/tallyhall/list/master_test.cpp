@@ -50,6 +50,12 @@ class cmAdding : CollectionMaster {
 };
 cmAdding::cmAdding() : CollectionMaster("C", 0, 0, 40, 30, FALSE, cwWinDefaultStyle, cwCoordsPixels) {}
 void cmAdding::addNewRecords() { 0 <: "added"; }
+string cmShown(CollectionMaster m) {
+  string s = ""; long i;
+  for (i = 0; i < m.myCount; i++)
+    s = sprintf("%s%d %s %s|", s, m.myData[i].myOrigDataRow, m.myData[i].myDefaultSortKey, m.myData[i].mySortKey);
+  return s;
+}
 string cmRows(CollectionMaster m) {
   string s = ""; long i;
   for (i = 0; i < m.myCount; i++) s = sprintf("%s%d ", s, m.myData[i].myOrigDataRow);
@@ -238,6 +244,47 @@ TEST_F(Master, DirectSortKeepsFourKeys) {
   EXPECT_EQ(run(keys), "1+ 5+ 4+ 3+ ");
   ASSERT_EQ(run("cmW.doDirectSort(4);"), "");
   EXPECT_EQ(run(keys), "4+ 1+ 5+ 3+ ");
+}
+
+// A list built or sorted again takes the rows and keys it made before only
+// while they still hold: after each change below, the window's list is
+// the one a new window makes over the same collection.
+TEST_F(Master, ListsBuiltAgainShowEveryChange) {
+  struct Step {
+    const char *change, *again;
+    bool shows; // the list differs from the one before (a program's change
+                // to a row is undone by the rebuild)
+  } steps[] = {
+      {"", "cmW.createMyData();", false},
+      {"string[*] cmR = cmA[5]; cmR[1] = \"Zebra\";", "cmW.createMyData();", true},
+      {"string[*] cmR = cmA[0]; cmR[1] = \"Aardvark\";", "cmW.performSort();", true},
+      {"cmA[2] = new string[*] = {\"3\", \"Apple\", \"\", \"1\", \"\", \"\"};", "cmW.createMyData();", true},
+      {"cmA[6] = new string[*] = {\"7\", \"Abbey\", \"\", \"2\", \"\", \"\"}; cmC.setNRecords(7);",
+       "cmW.createMyData();", true},
+      {"long k; for (k = 1; k < 6; k++) cmA[k] = cmA[k + 1]; cmC.setNRecords(6);", "cmW.createMyData();",
+       true},
+      {"cmC.sortKey()[0].myAscending = FALSE;", "cmW.createMyData();", true},
+      {"cmC.sortKey()[0].myAscending = TRUE;", "cmW.performSort();", true},
+      {"cmW.doDirectSort(3);", "cmW.createMyData();", true},
+      {"cmC.getField(\"Count\").setType(kCollectionEntryTypeShortText);", "cmW.createMyData();", true},
+      {"cmW.myData[0].myDefaultSortKey = \"x\"; cmW.myData[1].mySortKey = \"\";", "cmW.createMyData();",
+       false},
+      {"cmW.mySubsetData = new CollectionSubsetData[*] = {cmCond(cmC.getField(\"Title\"), TRUE, \"=\", "
+       "\"a\")}; cmW.createMyData(); string[*] cmR = cmA[3]; cmR[1] = \"Aaron\"; cmW.mySubsetData = NIL;",
+       "cmW.createMyData();", true},
+  };
+  ASSERT_EQ(run("cmW.createMyData(); cmW.doDirectSort(1);"), "");
+  std::string before = run("0 <: cmShown(cmW);");
+  for (const Step &s : steps) {
+    ASSERT_EQ(run(std::string(s.change) + s.again), "") << s.change;
+    const std::string shown = run("0 <: cmShown(cmW);");
+    EXPECT_EQ(shown, run("CollectionMaster cmF = new CollectionMaster(\"F\", 0, 0, 40, 30, FALSE, "
+                         "cwWinDefaultStyle, cwCoordsPixels); cmF.userDataSet(cmC); cmF.createMyData(); "
+                         "0 <: cmShown(cmF);"))
+        << s.change << s.again;
+    EXPECT_EQ(shown != before, s.shows) << s.change << s.again;
+    before = shown;
+  }
 }
 
 // Sorting keeps the selected record selected, at its new row.

@@ -163,6 +163,43 @@ TEST_F(Search, ListSearchStartsAfterTheSelectionAndTestsItLast) {
   EXPECT_TRUE(hasValues(run, {{"svW.searchHelper()", "0"}, {"svW.currentlySelectedRow()", "3"}}));
 }
 
+// A list long enough that the search tests most rows in the order the
+// records lie in memory, shown in the reverse of that order: the row found
+// is the first of the walk all the same, and an edit between two searches
+// shows in the second.
+TEST_F(Search, ALongListFindsTheFirstRowOfTheWalkAndItsEdits) {
+  open();
+  ASSERT_EQ(run("long i; for (i = 4; i < 6004; i++) svA[i] = new string[*] = {sprintf(\"B-%05d\", i), "
+                "\"plain\", \"\", \"\"};\n"
+                "svA[200] = new string[*] = {\"B-00200\", \"the needle\", \"\", \"\"};\n"
+                "svA[1503] = new string[*] = {\"B-01503\", \"a needle\", \"\", \"\"};\n"
+                "svC.setNRecords(6004); svW.createMyData();\n"
+                "svW.myGrid.controlData().myEntryData = svW.myData; svW.myGrid.changeNRows(svW.myCount);\n"
+                "svW.doDirectSort(0); svW.doDirectSort(0);"),
+            "");
+  // Record r from 4 on is at row 6003 - r.
+  ASSERT_EQ(text("svW.myData[4500].myOrigDataRow"), "1503");
+  struct Step {
+    const char *change;
+    const char *found; // the row and its record
+  } steps[] = {
+      {"", "1 4500 1503"}, // not row 5803, whose record lies first in memory
+      {"string[*] svE = svA[1503]; svE[1] = \"plain\";", "1 5803 200"},
+      {"string[*] svE = svA[4000]; svE[2] = \"needle\";", "1 2003 4000"},
+      {"string[*] svE = svA[4000]; svE[2] = \"\"; svE = svA[200]; svE[1] = \"plain\";", "0 0 -1"},
+  };
+  for (const Step &st : steps) {
+    select(0);
+    ASSERT_EQ(run(st.change), "") << st.change;
+    EXPECT_EQ(
+        run("svW.mySearchCaseSensitive = FALSE; svW.mySearchFieldIndex = -1; svW.mySearchString = "
+            "\"needle\"; long f = svW.searchHelper(); long r = svW.currentlySelectedRow(); 0 <: f <: \" \" "
+            "<: r <: \" \" <: (f ? svW.myData[r].myOrigDataRow : -1);"),
+        st.found)
+        << st.change;
+  }
+}
+
 // Accents and case as the search has always taken them: accented letters
 // find their plain ones and the other way round, in either case unless
 // case counts, quoted or not; a long value is searched past its 64th byte,

@@ -4,6 +4,7 @@
 // folding and the lenient number and date readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -235,6 +236,50 @@ TEST_F(TextSortKeys, RowsSortByWholeKeysAsBytes) {
   sortRows_(static_cast<cQelArray *>(Tally_GlobalAny("gSKLong").payloadPointer()), true);
   EXPECT_EQ(run("long j; for (j = 0; j < 8; j++) 0 <: gSKLong[j].myOrigDataRow <: \" \";"),
             "3 5 1 7 2 4 0 6 ");
+}
+
+// Keys that share their first 32, 64 or 96 bytes with many others, of
+// every length round those bounds, with duplicates: the sort reads each
+// further 32 bytes only for the rows still tied, and must give the byte
+// order of the whole keys, ties in the records' order.
+TEST_F(TextSortKeys, RowsTiedOverManyHeadsSortByTheirWholeKeys) {
+  constexpr int kRows = 400;
+  std::vector<std::string> keys;
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int i = 0; i < kRows; ++i) {
+    const std::uint32_t bound = 32 * (1 + next(3)); // 32, 64 or 96
+    std::string key(bound - 2 + next(5), 'A');      // up to two bytes past the bound
+    const std::uint32_t tail = next(4);
+    for (std::uint32_t t = 0; t < tail; ++t)
+      key += next(2) ? 'B' : 'A';
+    keys.push_back(key);
+  }
+  std::string text =
+      "CollectionSortStruct[*] gSKDeep = new CollectionSortStruct[" + std::to_string(kRows) + "];\n";
+  for (int i = 0; i < kRows; ++i) {
+    // In the array in an order of their own, so that the records' order
+    // decides ties.
+    const int at = (i * 7) % kRows;
+    text += "gSKDeep[" + std::to_string(at) + "] = new CollectionSortStruct(); gSKDeep[" +
+            std::to_string(at) + "].myOrigDataRow = " + std::to_string(i) + "; gSKDeep[" +
+            std::to_string(at) + "].mySortKey = \"" + keys[i] + "\";\n";
+  }
+  ASSERT_EQ(run(text), "");
+  sortRows_(static_cast<cQelArray *>(Tally_GlobalAny("gSKDeep").payloadPointer()), true);
+  std::vector<int> expected(kRows);
+  for (int i = 0; i < kRows; ++i)
+    expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+  std::string want;
+  for (int i : expected)
+    want += std::to_string(i) + " ";
+  EXPECT_EQ(run("long j; for (j = 0; j < " + std::to_string(kRows) +
+                "; j++) 0 <: gSKDeep[j].myOrigDataRow <: \" \";"),
+            want);
 }
 
 TEST_F(TextSortKeys, CleanUpString) {
