@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "support/childwait.h"
 
 namespace {
 
@@ -232,16 +233,7 @@ TEST(ImageLayer, OnlyAPlainFileIsRead) {
         _exit(1);
     _exit(0);
   }
-  int status = -1;
-  for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
-    usleep(100000);
-  if (waitpid(child, &status, WNOHANG) == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ADD_FAILURE() << "the read did not end";
-  } else {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(childEndsWell(child, "the read"));
   std::remove(pipe.c_str());
 }
 

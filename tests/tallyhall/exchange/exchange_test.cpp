@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "corelang/langmain.h"
+#include "support/childwait.h"
 #include "support/command.h"
 #include "support/userlibs.h"
 #include "tallyhall/tally_hooks.h"
@@ -461,16 +462,7 @@ TEST_F(Exchange, OnlyAPlainFileIsImported) {
         _exit(1);
     _exit(0);
   }
-  int status = -1;
-  for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
-    usleep(100000);
-  if (waitpid(child, &status, WNOHANG) == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ADD_FAILURE() << "the import did not end";
-  } else {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(childEndsWell(child, "the import"));
   fs::remove(pipe);
 }
 

@@ -369,21 +369,28 @@ def leftover_temporaries(j):
                  "%s was %s" % (name, "left" if removed else "removed"))
 
 
-def huge_value(j):
-    """A value of more than 64 MB with no blank where the writer may wrap
-    it would be one line the reader refuses: File / Save says so and keeps
-    the file, which the next start still reads."""
-    import os
+def shelf_with_huge_notes(j):
+    """Sets up Shelf.xml with a last Notes value of 66 MB that a save cannot
+    write (the reader would refuse its one line); returns the file's bytes.
+    Its 66 lines of 1 MB each end in a tab: read back they join with blanks
+    beside the tabs, where the writer does not wrap."""
     j.setup("Shelf.xml")
     with open(j.file, "rb") as f:
         text = f.read()
-    # 66 lines of 1 MB, each ending in a tab: read back they join with
-    # blanks beside the tabs, where the writer does not wrap.
     huge = b'<FIELD fname="Notes">\n' + (b"x" * (1 << 20) + b"&#9;\n") * 66 + b"</FIELD>"
     last = text.rindex(b'<FIELD fname="Notes">')
     text = text[:last] + huge + text[text.index(b"</FIELD>", last) + 8:]
     with open(j.file, "wb") as f:
         f.write(text)
+    return text
+
+
+def huge_value(j):
+    """A value of more than 64 MB with no blank where the writer may wrap
+    it would be one line the reader refuses: File / Save says so and keeps
+    the file, which the next start still reads."""
+    import os
+    text = shelf_with_huge_notes(j)
     j.run(["sleep 1", "shot start"] + EDIT_AND_SAVE + ["shot refused", 'clickon "Error" "OK"', "sleep 0.5",
            'menu "File" "Exit"', "sleep 0.5", "shot asked", 'clickon "*" "No"', "sleep 0.5"])
     with open(j.file, "rb") as f:
@@ -398,14 +405,7 @@ def failed_save_claims_nothing(j):
     folder in its place) tells only that the save failed: never that the
     collection was saved without its copy. The file stays as it was."""
     import os
-    j.setup("Shelf.xml")
-    with open(j.file, "rb") as f:
-        text = f.read()
-    huge = b'<FIELD fname="Notes">\n' + (b"x" * (1 << 20) + b"&#9;\n") * 66 + b"</FIELD>"
-    last = text.rindex(b'<FIELD fname="Notes">')
-    text = text[:last] + huge + text[text.index(b"</FIELD>", last) + 8:]
-    with open(j.file, "wb") as f:
-        f.write(text)
+    text = shelf_with_huge_notes(j)
     os.mkdir(j.file + ".bak")
     # The alert names the run's folder; after its OK no other stands open.
     j.run(["sleep 1"] + EDIT_AND_SAVE + ["shot refused", 'clickon "Error" "OK"', "sleep 0.5", "shot after",
