@@ -89,6 +89,11 @@ UINT keyToVk(const SDL_Keysym &k, bool *extended) {
 }
 
 // Keys whose characters SDL sends as text input.
+bool isModifierKey(SDL_Keycode k) {
+  return k == SDLK_LALT || k == SDLK_RALT || k == SDLK_LCTRL || k == SDLK_RCTRL || k == SDLK_LSHIFT ||
+         k == SDLK_RSHIFT;
+}
+
 bool makesText(const SDL_Keysym &k) {
   if (k.mod & (KMOD_CTRL | KMOD_ALT))
     return false;
@@ -389,6 +394,7 @@ private:
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      settleModifiers();
       if (HWND h = byId(e.button.windowID)) {
         MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
@@ -409,13 +415,18 @@ private:
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (isModifierKey(e.key.keysym.sym) && e.key.timestamp - focusMovedAt_ <= kFocusEcho)
+        break;
+      settleModifiers();
       bool extended;
       UINT vk = keyToVk(e.key.keysym, &extended);
       if (vk)
         injectKey(vk, e.type == SDL_KEYDOWN, extended, makesText(e.key.keysym));
+      sentMods_ = e.key.keysym.mod & kTrackedMods;
       break;
     }
     case SDL_TEXTINPUT: {
+      settleModifiers();
       // Characters the code page cannot hold are refused with a beep
       // rather than typed as something else.
       int refused = 0;
@@ -425,8 +436,41 @@ private:
         MessageBeep(0);
       break;
     }
-    case SDL_WINDOWEVENT: windowEvent(e.window); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focusMovedAt_ = e.window.timestamp;
+        modifiersUnsettled_ = true;
+      }
+      windowEvent(e.window);
+      break;
     }
+  }
+
+  // As the X focus moves from one window of ours to another (a menu shown,
+  // then the keyboard given back to the active window), SDL lets go of the
+  // modifiers held and presses them again, in the same moment: a menu
+  // would read that as Alt pressed and released, and close. Those echoes
+  // are not passed on; the next key, character or click brings the
+  // modifiers to what SDL holds then, should one have changed meanwhile.
+  static constexpr Uint32 kFocusEcho = 20; // ms
+  static constexpr int kTrackedMods = KMOD_ALT | KMOD_CTRL | KMOD_SHIFT;
+  Uint32 focusMovedAt_ = 0;
+  bool modifiersUnsettled_ = false;
+  int sentMods_ = 0; // the modifiers as the keys passed on left them
+
+  void settleModifiers() {
+    if (!modifiersUnsettled_)
+      return;
+    modifiersUnsettled_ = false;
+    const int held = SDL_GetModState() & kTrackedMods;
+    const struct {
+      int mod;
+      UINT vk;
+    } keys[] = {{KMOD_ALT, VK_MENU}, {KMOD_CTRL, VK_CONTROL}, {KMOD_SHIFT, VK_SHIFT}};
+    for (const auto &k : keys)
+      if ((held & k.mod) != (sentMods_ & k.mod))
+        injectKey(k.vk, (held & k.mod) != 0, false, true);
+    sentMods_ = held;
   }
 
   void windowEvent(const SDL_WindowEvent &we) {

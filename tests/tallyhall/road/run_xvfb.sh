@@ -4,7 +4,10 @@
 # Starts `scripts/app FOLDER` from the top of the checkout TOP on a real
 # display: SDL2 on a private Xvfb. What the X server shows (xwd) must come
 # to look like golden/collection.png, the headless picture of the same
-# moment, within 1%: windows that never reach the screen fail. Then the
+# moment, within 1%: windows that never reach the screen fail. Then Alt+F
+# must open the File menu and leave it open (golden/collection-file-menu.png,
+# taken from this display): the X focus moving to the menu and back made
+# SDL let go of Alt and press it again, which closed the menu. Then the
 # application is ended.
 set -u
 top=$1 picdiff=$2
@@ -37,5 +40,28 @@ until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
     exit 1
   fi
   sleep 0.1
+done
+# shows GOLDEN: polls until the screen looks like GOLDEN within 1%.
+shows() {
+  tries=0
+  until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
+    "$picdiff" -t 1 "$1" "$work/screen.xwd" 2>"$work/diff"; do
+    tries=$((tries + 1))
+    if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -ge "$2" ]; then
+      cat "$work/diff" >&2
+      "$picdiff" -o "${TMPDIR:-/tmp}/xvfb-road-screen.png" "$1" "$work/screen.xwd" 2>/dev/null
+      echo "the screen does not show what $1 shows; it is in ${TMPDIR:-/tmp}/xvfb-road-screen.png" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+xdotool key alt+f
+menu=$here/golden/collection-file-menu.png
+shows "$menu" 100 || exit 1
+# Still open a moment later: the echo of Alt came after the menu showed.
+for _ in 1 2 3 4 5; do
+  sleep 0.1
+  shows "$menu" 1 || exit 1
 done
 exit 0
