@@ -394,7 +394,7 @@ private:
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      settleModifiers();
+      settleModifiers(SDL_GetModState());
       if (HWND h = byId(e.button.windowID)) {
         MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                         : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
@@ -415,9 +415,12 @@ private:
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (isModifierKey(e.key.keysym.sym) && e.key.timestamp - focusMovedAt_ <= kFocusEcho)
+      if (!isModifierKey(e.key.keysym.sym))
+        settleModifiers(e.key.keysym.mod);
+      else if (e.key.timestamp - focusMovedAt_ <= kFocusEcho)
         break;
-      settleModifiers();
+      else
+        modifiersUnsettled_ = false; // the key brings its modifier's state itself
       bool extended;
       UINT vk = keyToVk(e.key.keysym, &extended);
       if (vk)
@@ -426,7 +429,7 @@ private:
       break;
     }
     case SDL_TEXTINPUT: {
-      settleModifiers();
+      settleModifiers(SDL_GetModState());
       // Characters the code page cannot hold are refused with a beep
       // rather than typed as something else.
       int refused = 0;
@@ -451,18 +454,19 @@ private:
   // modifiers held and presses them again, in the same moment: a menu
   // would read that as Alt pressed and released, and close. Those echoes
   // are not passed on; the next key, character or click brings the
-  // modifiers to what SDL holds then, should one have changed meanwhile.
+  // modifiers to what SDL holds for it, should one have changed meanwhile.
   static constexpr Uint32 kFocusEcho = 20; // ms
   static constexpr int kTrackedMods = KMOD_ALT | KMOD_CTRL | KMOD_SHIFT;
   Uint32 focusMovedAt_ = 0;
   bool modifiersUnsettled_ = false;
   int sentMods_ = 0; // the modifiers as the keys passed on left them
 
-  void settleModifiers() {
+  // `mods` are the modifiers held at the input that comes now.
+  void settleModifiers(int mods) {
     if (!modifiersUnsettled_)
       return;
     modifiersUnsettled_ = false;
-    const int held = SDL_GetModState() & kTrackedMods;
+    const int held = mods & kTrackedMods;
     const struct {
       int mod;
       UINT vk;

@@ -7,8 +7,9 @@
 # moment, within 1%: windows that never reach the screen fail. Then Alt+F
 # must open the File menu and leave it open (golden/collection-file-menu.png,
 # taken from this display): the X focus moving to the menu and back made
-# SDL let go of Alt and press it again, which closed the menu. Then the
-# application is ended.
+# SDL let go of Alt and press it again, which closed the menu. Alt alone,
+# Right and Down must then open the Edit menu. Then the application is
+# ended.
 set -u
 top=$1 picdiff=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,4 +65,10 @@ for _ in 1 2 3 4 5; do
   sleep 0.1
   shows "$menu" 1 || exit 1
 done
+# Alt alone still takes the keyboard to the menu bar: Escape twice leaves
+# the menu and the bar, then Alt, Right and Down open the Edit menu.
+xdotool key Escape Escape
+shows "$here/golden/collection.png" 100 || exit 1
+xdotool key alt Right Down
+shows "$here/golden/collection-edit-menu.png" 100 || exit 1
 exit 0
