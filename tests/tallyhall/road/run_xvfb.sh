@@ -25,24 +25,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$answered" = 1 ] || exit 3
-env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 scripts/app "$work/user" \
-  </dev/null >"$work/out" 2>"$work/err" &
-pid=$!
-golden=$here/golden/collection.png
-tries=0
-until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
-  "$picdiff" -t 1 "$golden" "$work/screen.xwd" 2>"$work/diff"; do
-  tries=$((tries + 1))
-  if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -ge 300 ]; then
-    cat "$work/diff" >&2
-    "$picdiff" -o "${TMPDIR:-/tmp}/xvfb-road-screen.png" "$golden" "$work/screen.xwd" 2>/dev/null
-    echo "the screen never showed what $golden shows; it is in ${TMPDIR:-/tmp}/xvfb-road-screen.png" >&2
-    cat "$work/err" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-# shows GOLDEN: polls until the screen looks like GOLDEN within 1%.
+# shows GOLDEN TRIES: polls, every 0.1 s and TRIES times at most, until
+# the screen looks like GOLDEN within 1%; else keeps the screen to look at.
 shows() {
   tries=0
   until xwd -root -silent -out "$work/screen.xwd" 2>/dev/null &&
@@ -57,6 +41,10 @@ shows() {
     sleep 0.1
   done
 }
+env -u WAYLAND_DISPLAY -u DROVAN_DISPLAY -u DROVAN_INPUT SDL_VIDEODRIVER=x11 scripts/app "$work/user" \
+  </dev/null >"$work/out" 2>"$work/err" &
+pid=$!
+shows "$here/golden/collection.png" 300 || { cat "$work/err" >&2; exit 1; }
 xdotool key alt+f
 menu=$here/golden/collection-file-menu.png
 shows "$menu" 100 || exit 1
