@@ -17,6 +17,7 @@
 #include "corelang/qelstring.h"
 #include "formats/datetime.h"
 #include "isource/filereplace.h"
+#include "posix/plainfile.h"
 
 namespace {
 
@@ -75,21 +76,9 @@ std::FILE *Qel_OpenLocal(const char *path, const char *mode) {
 }
 
 std::FILE *Qel_OpenLocalPlainFile(const char *path, const char *mode) {
-  if (!path || !*path || !mode)
+  if (!path || !*path)
     return nullptr;
-  const bool update = std::strchr(mode, '+') != nullptr;
-  // Without waiting: a pipe with no writer would block the open itself.
-  int fd = open(Qel_LocalSystemPath(path).c_str(),
-                (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return nullptr;
-  struct stat st;
-  std::FILE *file = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-    file = fdopen(fd, mode);
-  if (!file)
-    close(fd);
-  return file;
+  return posixfile::openPlain(Qel_LocalSystemPath(path).c_str(), mode);
 }
 
 cQelFileInfo::cQelFileInfo() { SetTypeID(kQelTypeFileInfo); }

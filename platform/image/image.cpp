@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "posix/plainfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -406,28 +407,9 @@ unsigned char *readMemory(const unsigned char *data, std::size_t size, int *widt
   return decodeOther(data, size, width, height);
 }
 
-namespace {
-
-// Only a plain file is a picture: a pipe would wait for a writer and a
-// device such as /dev/zero read on without end. Opened without waiting.
-std::FILE *openPlainFile(const char *path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return nullptr;
-  struct stat st;
-  std::FILE *f = nullptr;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-    f = ::fdopen(fd, "rb");
-  if (!f)
-    ::close(fd);
-  return f;
-}
-
-} // namespace
-
 unsigned char *read(const char *path, int *width, int *height) {
-  std::FILE *f = path ? openPlainFile(path) : nullptr;
+  // Only a plain file is a picture.
+  std::FILE *f = posixfile::openPlain(path, "rb");
   if (!f)
     return fail("The file cannot be opened.");
   std::vector<unsigned char> bytes;

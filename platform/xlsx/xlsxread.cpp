@@ -4,9 +4,10 @@
 // booleans, shared, inline and formula text; errors as their text).
 #include "xlsx/xlsxbook.h"
 
+#include "posix/plainfile.h"
+
 #include <expat.h>
 #include <minizip/unzip.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,16 +19,10 @@ namespace {
 // The parts of a workbook larger than this are refused rather than read.
 constexpr unsigned long kMaxPart = 256ul << 20;
 
-// Only a plain file is a workbook: a pipe would wait for a writer, and a
-// device such as /dev/zero read on without end.
-bool isPlainFile(const std::string &path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 class Zip {
 public:
-  explicit Zip(const std::string &path) : file_(isPlainFile(path) ? unzOpen64(path.c_str()) : nullptr) {
+  explicit Zip(const std::string &path)
+      : file_(posixfile::isPlain(path.c_str()) ? unzOpen64(path.c_str()) : nullptr) {
     if (!file_)
       throw Error("Not a workbook: " + path);
   }

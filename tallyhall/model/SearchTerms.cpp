@@ -26,6 +26,10 @@ std::string withLigature(const std::string &s, std::size_t at) {
 
 bool plainSearchChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '=' || c == ' '; }
 
+// The row the walk starts after: the selected one, or with none the last,
+// so that the walk begins at row 0.
+int walkStart(int start, int count) { return start < 0 || start >= count ? count - 1 : start; }
+
 } // namespace
 
 SearchTerms Tally_SearchTerms(const std::string &text) {
@@ -57,8 +61,7 @@ std::vector<int> Tally_SearchOrder(int start, int count) {
   std::vector<int> rows;
   if (count <= 0)
     return rows;
-  if (start < 0 || start >= count)
-    start = count - 1;
+  start = walkStart(start, count);
   for (int i = 1; i <= count; ++i)
     rows.push_back((start + i) % count);
   return rows;
@@ -100,8 +103,7 @@ int Tally_FirstMatchInSearchOrder(int start, int count, const std::function<std:
                                   const std::function<bool(int)> &matches) {
   if (count <= 0)
     return -1;
-  if (start < 0 || start >= count)
-    start = count - 1;
+  start = walkStart(start, count);
   // Step k of the walk tests this row.
   const std::function<int(int)> rowOf = [&](int k) { return (start + 1 + k) % count; };
   // A text that many records hold is found in the first few rows.
