@@ -532,13 +532,25 @@ std::int32_t isLocalImageFile(char *fname, char *basePath) {
 Any customPutFile(cQelScreenWindow *parent, char *prompt, char *title, char *defaultName, char *filterString,
                   double x, double y, std::int32_t coordinateUnits, std::int32_t overwritePrompt,
                   char *defaultExtension) {
+  return Tally_PutFileRefusing(parent, prompt, title, defaultName, filterString, x, y, coordinateUnits,
+                               overwritePrompt, defaultExtension, {});
+}
+
+Any Tally_PutFileRefusing(cQelScreenWindow *parent, char *prompt, char *title, char *defaultName,
+                          char *filterString, double x, double y, std::int32_t coordinateUnits,
+                          std::int32_t overwritePrompt, char *defaultExtension,
+                          const std::function<bool(const std::string &path)> &refuses) {
   for (;;) {
     Any chosen = cQelUserDialogWindow::cwPutFile(parent, prompt, title, defaultName, filterString, x, y,
                                                  coordinateUnits, 0, defaultExtension);
-    if (!overwritePrompt || chosen.isNil())
+    if (chosen.isNil())
       return chosen;
     std::string path = text(Qel_AnyToString(chosen, 0));
-    if (!fileExists(path))
+    // Asking to overwrite a file the command will refuse anyway would
+    // have the user agree to something that never happens.
+    if (refuses && refuses(path))
+      return Any();
+    if (!overwritePrompt || !fileExists(path))
       return chosen;
     std::string name = path.substr(path.find_last_of("/\\") + 1);
     std::string question = "File " + name + " exists. Overwrite?";

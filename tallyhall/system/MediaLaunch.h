@@ -51,6 +51,13 @@ std::int32_t isLocalImageFile(char *fname, char *basePath);
 Any customPutFile(cQelScreenWindow *parent, char *prompt, char *title, char *defaultName, char *filterString,
                   double x, double y, std::int32_t coordinateUnits, std::int32_t overwritePrompt,
                   char *defaultExtension);
+// The same, for a command that refuses some files: refuses(path) tells the
+// user why and answers true, which ends the prompt with NIL before an
+// existing file is offered for overwriting.
+Any Tally_PutFileRefusing(cQelScreenWindow *parent, char *prompt, char *title, char *defaultName,
+                          char *filterString, double x, double y, std::int32_t coordinateUnits,
+                          std::int32_t overwritePrompt, char *defaultExtension,
+                          const std::function<bool(const std::string &path)> &refuses);
 
 // ---- Starting programs ----
 

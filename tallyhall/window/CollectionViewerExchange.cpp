@@ -4,6 +4,7 @@
 // names the fields to processImport.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "backup/CollectionBackupDlg.h"
@@ -34,16 +35,21 @@ std::string textOf(const char *s) { return s ? s : ""; }
 
 void applyFileDialogDirectory() { Tally_FirstFileDialogFolder(); }
 
-// The save dialog; the file chooser's test hook answers it too.
+// The save dialog; the file chooser's test hook answers it too. A file
+// that refuses(path) turns down is refused before any overwrite question:
+// the answer is then empty, as when the user cancels.
 std::string putFile(cQelScreenWindow *parent, const char *prompt, const char *title, const char *defaultName,
-                    const char *filter, const char *extension) {
+                    const char *filter, const char *extension,
+                    const std::function<bool(const std::string &)> &refuses) {
   TallyFileFn hook = Tally_SetFileHook(nullptr);
   Tally_SetFileHook(hook);
-  if (hook)
-    return Tally_GetFile(parent, prompt, title, defaultName, filter);
-  Any chosen = customPutFile(parent, const_cast<char *>(prompt), const_cast<char *>(title),
-                             const_cast<char *>(defaultName), const_cast<char *>(filter), 1, 1, 1, 1,
-                             const_cast<char *>(extension));
+  if (hook) {
+    std::string path = Tally_GetFile(parent, prompt, title, defaultName, filter);
+    return path.empty() || refuses(path) ? std::string() : path;
+  }
+  Any chosen = Tally_PutFileRefusing(parent, const_cast<char *>(prompt), const_cast<char *>(title),
+                                     const_cast<char *>(defaultName), const_cast<char *>(filter), 1, 1, 1, 1,
+                                     const_cast<char *>(extension), refuses);
   const char *path = chosen.isNil() ? nullptr : Qel_AnyToString(chosen, 0);
   return textOf(path);
 }
@@ -152,9 +158,9 @@ void CollectionViewer::mFileExporttoFile_MenuCommand(std::int32_t dispatch, std:
   if (!askRetainCodes(&retain))
     return;
   applyFileDialogDirectory();
-  const std::string path =
-      putFile(this, "File to create", "Exported filename", "CollectionData.txt", "*.txt", ".txt");
-  if (path.empty() || refusesCollectionFile(path))
+  const std::string path = putFile(this, "File to create", "Exported filename", "CollectionData.txt", "*.txt",
+                                   ".txt", [this](const std::string &p) { return refusesCollectionFile(p); });
+  if (path.empty())
     return;
   cQelArray *headings = exportHeadings();
   const std::int32_t cols = headings->nElements();
@@ -246,8 +252,9 @@ void CollectionViewer::mFileExportCollectionTemplate_MenuCommand(std::int32_t di
   }
   applyFileDialogDirectory();
   const std::string path = putFile(this, "Specify file for collection template", "Collection File Template",
-                                   name.c_str(), "(XML files (*.xml)|*.xml", ".xml");
-  if (path.empty() || refusesCollectionFile(path))
+                                   name.c_str(), "(XML files (*.xml)|*.xml", ".xml",
+                                   [this](const std::string &p) { return refusesCollectionFile(p); });
+  if (path.empty())
     return;
   // The place asked for, as a save stores it: a collection made from the
   // template opens where this one does, not lower by the window's frame.

@@ -218,6 +218,26 @@ def web_site_no_browser(j):
     j.golden("done")
 
 
+def field_page_choose(j):
+    """The field page of both wizards for a collection without field
+    profiles, with the fields to be chosen now: "Choose ..." and the note
+    that no profiles are defined both show, neither covering the other."""
+    j.setup()
+    WEB, REPORT = "Web Site Creation Wizard", "Collection Report Wizard"
+    own = "Choose the set of fields (and field order) now"
+    j.run(["sleep 1", 'menu "File" "Generate Web Site (with wizard)"', "sleep 1",
+           'clickon "%s" "Next >"' % WEB, "sleep 0.5"] + click(522, 259, "0.2") + ["type " + j.work]
+          + click(522, 296, "0.2") + ["key ctrl+a", "type site", 'clickon "%s" "Next >"' % WEB, "sleep 0.5",
+                                      'clickon "%s" "%s"' % (WEB, own), "sleep 0.5", "shot web",
+                                      'clickon "%s" "Cancel"' % WEB, "sleep 0.5",
+                                      'menu "File" "Generate Printed Report (with wizard)"', "sleep 1"]
+          + ['clickon "%s" "Next >"' % REPORT, "sleep 0.5"] * 2
+          + ['clickon "%s" "%s"' % (REPORT, own), "sleep 0.5", "shot report", 'clickon "%s" "Cancel"' % REPORT,
+             "sleep 0.5"] + EXIT)
+    j.golden("web")
+    j.golden("report")
+
+
 def small_viewer(j):
     """A collection stored with a window too small for its views (9 x 6)
     still starts: the window opens at the least size that holds them, and
@@ -632,18 +652,16 @@ def special_character(j):
 
 def exports_keep_collection_file(j):
     """The template and the text export, named as the collection's own
-    file (the name typed into their file dialogs, the replacement agreed
-    to), are refused with the user told: the collection file keeps its
-    records and the exit saves nothing."""
+    file (the name typed into their file dialogs), are refused with the
+    user told, before any question whether to overwrite it: the
+    collection file keeps its records and the exit saves nothing."""
     j.setup()
     before = j.read(j.file)
     own = ['key shift+End', 'type Coins.xml', 'key Return', "sleep 0.5"]
     j.run(["sleep 1", 'menu "File" "Export Collection Template"', "sleep 0.5"] + own
-          + ["shot template_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot template_refused"]
-          + ['clickon "*" "OK"', "sleep 0.5", 'menu "File" "Export to File"', "sleep 0.5",
+          + ["shot template_refused", 'clickon "*" "OK"', "sleep 0.5", 'menu "File" "Export to File"', "sleep 0.5",
              'clickon "Export Data - Formatting Codes" "OK"', "sleep 0.5"] + own
-          + ["shot text_replace", 'clickon "*" "Yes"', "sleep 0.5", "shot text_refused", 'clickon "*" "OK"',
-             "sleep 0.5"] + EXIT)
+          + ["shot text_refused", 'clickon "*" "OK"', "sleep 0.5"] + EXIT)
     j.golden("template_refused")
     j.golden("text_refused")
     j.expect(j.read(j.file) == before, "the collection file was replaced")
