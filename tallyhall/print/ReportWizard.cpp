@@ -165,13 +165,16 @@ void ReportDialog::buildPage3() {
   rb_useProfile =
       Grd_RadioButton(rbox_fields, "Use the fields (and field order) defined by an existing Field Profile",
                       {0.5, 3.5, 25, 1.3}, 0);
-  pb_selectFields = Grd_PushButton(panel3, "Choose ...", {2, 13.6, 8, 1.62});
+  // "Choose ..." and the note on profiles show at once (no profiles, own
+  // fields chosen): side by side, the note over two lines.
+  pb_selectFields = Grd_PushButton(panel3, "Choose ...", {1.5, 13.8, 8, 1.62});
   pb_selectFields->hide();
   grp_fieldProfile = plainGroup(panel3, {0.94, 13.4, 25.8, 2.2}, 0);
   lbl_profileChoice = Grd_StaticText(grp_fieldProfile, "Select Field Profile:", {1, 0.3, 10, 1.2}, 1, 0);
   combo_profile = Grd_ComboBox(grp_fieldProfile, {11, 0.1, 14, 1.6}, 0, 1);
   lbl_noProfilesDefined = Grd_StaticText(panel3, "(No field profiles have been defined for your collection.)",
-                                         {1, 13.7, 26, 1.2}, 0, 0);
+                                         {10.3, 13.4, 16.4, 2.5}, 0, 0);
+  lbl_noProfilesDefined->wordWrapSet(1);
   lbl_fieldsUsed =
       Grd_StaticText(panel3, "Fields that will be in the report:", {27.31, 8.6, 12.2, 1.2}, 1, 0);
   list_fields = Grd_ListBox(panel3, {27.31, 10.06, 11.81, 11.56}, false);

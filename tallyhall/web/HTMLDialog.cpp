@@ -170,12 +170,15 @@ void HTMLDialog::buildPage3(cQelGroupBox *page) {
   rb_useProfile =
       Grd_RadioButton(rbox_fields, "Use the fields (and field order) defined by an existing Field Profile",
                       {0.5, 3.5, 24.5, 1.4}, 0);
-  pb_selectFields = Grd_PushButton(page, "Choose ...", {2, 14, 7, 1.62});
+  // "Choose ..." and the note on profiles show at once (no profiles, own
+  // fields chosen): side by side, the note over two lines.
+  pb_selectFields = Grd_PushButton(page, "Choose ...", {1.5, 14.3, 7, 1.62});
   grp_fieldProfile = Grd_GroupBox(page, {0.94, 13.8, 25.5, 2.4}, 0);
   Grd_StaticText(grp_fieldProfile, "Select Field Profile:", {0.5, 0.5, 9, 1.3}, 1, 0);
   combo_profile = Grd_ComboBox(grp_fieldProfile, {9.8, 0.3, 15, 8}, 0, 1);
   lbl_noProfilesDefined = Grd_StaticText(page, "(No field profiles have been defined for your collection.)",
-                                         {1.5, 14.2, 25, 1.3}, 0, 0);
+                                         {9.3, 13.85, 17.1, 2.6}, 0, 0);
+  lbl_noProfilesDefined->wordWrapSet(1);
   pb_selectFields->hide();
   Grd_StaticText(page, "Fields that will be included:", {27.31, 8.6, 11.81, 1.3}, 1, 0);
   list_fields = Grd_ListBox(page, {27.31, 10.06, 11.81, 11.56}, false);
