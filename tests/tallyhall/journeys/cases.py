@@ -179,7 +179,7 @@ def web_site(j):
     pages = sorted(glob.glob(os.path.join(j.work, "site", "*.html")))
     j.expect(len(pages) == 13, "the site has %d pages" % len(pages))
     for page in pages:
-        done = subprocess.run(["xmllint", "--noout", "--nonet", page], capture_output=True)
+        done = subprocess.run(["xmllint", "--noout", "--nonet", "--valid", page], capture_output=True)
         j.expect(done.returncode == 0, "%s: %s" % (page, done.stderr.decode()))
     first = j.read(os.path.join(j.work, "site", "1.html")) if pages else ""
     j.expect("Penny" in first and "Country:" in first, "the first page lacks its rows")

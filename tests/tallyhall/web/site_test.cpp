@@ -54,9 +54,10 @@ std::string slurp(const fs::path &p) {
   return s.str();
 }
 
-// xmllint's complaints about a file; empty when it is well-formed.
+// xmllint's complaints about a file; empty when it is valid against the DTD it
+// names (the installed copy, found through the XML catalog).
 std::string xmllint(const fs::path &p) {
-  const std::string command = "xmllint --noout --nonet '" + p.string() + "' 2>&1";
+  const std::string command = "xmllint --noout --nonet --valid '" + p.string() + "' 2>&1";
   std::FILE *pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[512];
