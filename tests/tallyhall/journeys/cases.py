@@ -191,18 +191,32 @@ def web_site(j):
     j.expect("index.html" in j.written(opened), "the index page was not shown")
 
 
+# Where the private folder's digits show in web_site_no_browser's pictures:
+# the browser's failure (one line) and the done note (the folder, then the
+# index page).
+TOLD_DIGITS = (422, 141, 472, 153)
+DONE_DIGITS = [(408, 155, 458, 166), (305, 169, 355, 180)]
+
+
 def web_site_no_browser(j):
     """With no browser to be had (xdg-open finds none here), generating the
     web site says that the browser could not be launched, with the index
     page's path, once xdg-open has failed (the window answers meanwhile),
     and its done note names the page instead of saying that it is
-    displayed. The site goes to a folder of a fixed name, as its path
-    shows in the pictures."""
+    displayed. The site goes to a private folder whose name ends in eight
+    digits, which the font draws equally wide: the messages are awaited
+    with the folder's path, and the pictures leave out only its digits."""
     import os
+    import random
     import shutil
-    folder = "/tmp/tallyhall-journey-web-no-browser"
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    for _ in range(100):
+        folder = "/tmp/tallyhall-web-%08d" % random.randrange(10 ** 8)
+        try:
+            os.mkdir(folder, 0o700)
+            break
+        except FileExistsError:
+            continue
+    index = "file://%s/site/index.html" % folder
     j.setup()
     NEXT = ['clickon "Web Site Creation Wizard" "Next >"', "sleep 0.5"]
     try:
@@ -210,12 +224,13 @@ def web_site_no_browser(j):
               + click(522, 259, "0.2") + ["type " + folder] + click(522, 296, "0.2") + ["key ctrl+a", "type site"]
               + NEXT * 3 + click(652, 357) + click(400, 411)
               + ['clickon "Web Site Creation Wizard" "Finish"', "sleep 0.5", 'clickon "*" "Generate Web Site"',
-                            "sleep 2", 'await "*" "OK"', "shot told", 'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
+                            "sleep 2", 'await "*" "Can\'t launch Browser xdg-open %s "' % index, "shot told",
+                            'clickon "*" "OK"', "sleep 0.5", "shot done", 'clickon "*" "OK"',
                             "sleep 0.5"] + EXIT + ['clickon "*" "No"', "sleep 0.5"])
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    j.golden("told")
-    j.golden("done")
+    j.golden("told", masks=[TOLD_DIGITS])
+    j.golden("done", masks=DONE_DIGITS)
 
 
 def field_page_choose(j):

@@ -81,9 +81,14 @@ class Journey:
     def picture(self, name):
         return os.path.join(self.user, name + ".png")
 
-    # The picture equals the golden one (made once and looked at).
-    def golden(self, name):
+    # The picture equals the golden one (made once and looked at). The
+    # boxes (x0, y0, x1, y1) of `masks` are painted grey first: what
+    # differs from run to run there is checked otherwise.
+    def golden(self, name, masks=()):
         golden = os.path.join(HERE, "golden", "%s_%s.png" % (self.name, name))
+        if masks:
+            subprocess.run(["/usr/bin/python3", os.path.join(HERE, "mask.py"), self.picture(name)]
+                           + [str(v) for box in masks for v in box], check=True)
         if os.environ.get("DROVAN_UPDATE_GOLDEN") == "1":
             shutil.copy(self.picture(name), golden)
             return
