@@ -241,12 +241,5 @@ char *cdDBaseReader::firstTextRecord() {
 
 char *cdDBaseReader::nextTextRecord() {
   requireOpen();
-  if (!myIterationInProgress)
-    userError("Attempt to call nextTextRecord before firstTextRecord");
-  std::string record;
-  if (!Latti_ReadLiveRecord(myFile, record, myRecLength)) {
-    myIterationInProgress = 0;
-    return gQel_NullString;
-  }
-  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+  return Latti_NextTextRecord(myFile, myRecLength, myIterationInProgress);
 }

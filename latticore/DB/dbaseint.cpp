@@ -151,6 +151,17 @@ bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength) 
   }
 }
 
+char *Latti_NextTextRecord(DbFile &file, int32_t recLength, int32_t &inProgress) {
+  if (!inProgress)
+    userError("Attempt to call nextTextRecord before firstTextRecord");
+  std::string record;
+  if (!Latti_ReadLiveRecord(file, record, recLength)) {
+    inProgress = 0;
+    return gQel_NullString;
+  }
+  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+}
+
 Any Latti_CharValue(std::string text) {
   if (std::size_t nul = text.find('\0'); nul != std::string::npos)
     text.erase(nul);
@@ -533,14 +544,7 @@ char *cdDBase::firstTextRecord() {
 
 char *cdDBase::nextTextRecord() {
   requireOpen();
-  if (!myIterationInProgress)
-    userError("Attempt to call nextTextRecord before firstTextRecord");
-  std::string record;
-  if (!Latti_ReadLiveRecord(myFile, record, myRecLength)) {
-    myIterationInProgress = 0;
-    return gQel_NullString;
-  }
-  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+  return Latti_NextTextRecord(myFile, myRecLength, myIterationInProgress);
 }
 
 std::string cdDBase::fieldText(cdDBaseFieldInfo *field, Any value) {

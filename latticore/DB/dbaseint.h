@@ -84,6 +84,9 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
 // Reads the next live record into record (the record length, flag byte
 // excluded); false at the end of the table.
 bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
+// The text of the next live record of an iteration begun by
+// firstTextRecord; at the end the empty string, and the iteration is over.
+char *Latti_NextTextRecord(DbFile &file, int32_t recLength, int32_t &inProgress);
 // A C field's text: up to a zero byte, without trailing blanks and tabs.
 Any Latti_CharValue(std::string text);
 // The value of a number text: false when it is neither an integer nor a
