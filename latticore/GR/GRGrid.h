@@ -559,6 +559,7 @@ private:
   void reportSelection();
   void noteChange(std::int32_t attr);
   void lineStyleSet(std::int32_t &style, std::int32_t lineStyle, std::int32_t checkLine, std::int32_t attr);
+  void changeLines(bool rows, bool select, std::int32_t begin, std::int32_t end, std::int32_t checkLine);
   grdPoint *traverse(bool forward);
   // The window holding the grid's pixels.
   cQelWindow *drawWindow();
