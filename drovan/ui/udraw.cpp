@@ -35,6 +35,15 @@ void checkSize(double width, double height) {
     Qel_RuntimeError("Height must be greater than zero");
 }
 
+// An operation on a box of the window: a negative size is refused before
+// the port is given it.
+void inBox(W *window, void (cQelPort::*operation)(double, double, double, double), double x, double y,
+           double width, double height) {
+  cQelPort *p = Qel_DrawingPort(window);
+  checkSize(width, height);
+  (p->*operation)(x, y, width, height);
+}
+
 const double *points(cQelArray *a) { return reinterpret_cast<const double *>(a->body()); }
 
 void drawPolyline(cQelPort *p, std::int32_t count, const double *v) {
@@ -96,27 +105,19 @@ void W::drawLines(cQelArray *vertices) {
 }
 
 void W::drawRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawRect(x, y, width, height);
+  inBox(this, &cQelPort::DrawRect, x, y, width, height);
 }
 
 void W::drawRectangleFilled(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawRectFilled(x, y, width, height);
+  inBox(this, &cQelPort::DrawRectFilled, x, y, width, height);
 }
 
 void W::drawOval(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawOval(x, y, width, height);
+  inBox(this, &cQelPort::DrawOval, x, y, width, height);
 }
 
 void W::drawOvalFilled(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawOvalFilled(x, y, width, height);
+  inBox(this, &cQelPort::DrawOvalFilled, x, y, width, height);
 }
 
 void W::drawCircle(double x, double y, double radius) {
@@ -235,15 +236,11 @@ void W::drawImage(double x, double y, cQelArray *bits, double expand, std::int32
 void W::erase() { Qel_DrawingPort(this)->Erase(); }
 
 void W::eraseRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->EraseRectangle(x, y, width, height);
+  inBox(this, &cQelPort::EraseRectangle, x, y, width, height);
 }
 
 void W::invalidateRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->InvalidateRect(x, y, width, height);
+  inBox(this, &cQelPort::InvalidateRect, x, y, width, height);
 }
 
 void W::copyRectangle(double sourceX, double sourceY, double width, double height, double destX,
