@@ -84,14 +84,12 @@ void checkAliveColour(cQelControl *c) {
   checkColour(c);
 }
 
-bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
-
 // Red -1 asks for the default colours whatever green and blue are.
 std::int32_t controlColorRGBSetEntry(cQelControl *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
   checkColour(self);
-  if (!(isLevel(red) && isLevel(green) && isLevel(blue)) && red != -1.0)
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  if (red != -1.0)
+    Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->controlColorRGBSet(red, green, blue);
 }
@@ -216,8 +214,7 @@ void calibrateEntry(cQelScrollBar *self, std::int16_t min, std::int16_t max, std
 
 std::int32_t groupBackgroundSetEntry(cQelGroupBox *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
-  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->backgroundColorRGBSet(red, green, blue);
 }
