@@ -44,6 +44,18 @@ void inBox(W *window, void (cQelPort::*operation)(double, double, double, double
   (p->*operation)(x, y, width, height);
 }
 
+// A negative radius or diameter is refused in the drawing operation's own
+// words.
+void checkRadius(double radius, const char *operation) {
+  if (radius < 0)
+    Qel_RuntimeError("%s radius must be greater than zero", operation);
+}
+
+void checkDiameter(double diameter, const char *operation) {
+  if (diameter < 0)
+    Qel_RuntimeError("%s must have a diameter greater than zero", operation);
+}
+
 const double *points(cQelArray *a) { return reinterpret_cast<const double *>(a->body()); }
 
 void drawPolyline(cQelPort *p, std::int32_t count, const double *v) {
@@ -122,29 +134,25 @@ void W::drawOvalFilled(double x, double y, double width, double height) {
 
 void W::drawCircle(double x, double y, double radius) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw circle radius must be greater than zero");
+  checkRadius(radius, "Draw circle");
   p->DrawCircle(x, y, radius);
 }
 
 void W::drawCircleFilled(double x, double y, double radius) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw circle filled radius must be greater than zero");
+  checkRadius(radius, "Draw circle filled");
   p->DrawCircleFilled(x, y, radius);
 }
 
 void W::drawArc(double x, double y, double radius, double angle1, double angle2, std::int32_t drawPieLines) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw arc radius must be greater than zero");
+  checkRadius(radius, "Draw arc");
   p->DrawArc(x, y, radius, angle1, angle2, drawPieLines);
 }
 
 void W::drawArcFilled(double x, double y, double radius, double angle1, double angle2) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw arc radius must be greater than zero");
+  checkRadius(radius, "Draw arc");
   p->DrawArcFilled(x, y, radius, angle1, angle2);
 }
 
@@ -174,16 +182,14 @@ void W::drawPolyFilled(cQelArray *vertices) {
 void W::drawSym(cQelArray *shape, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   std::int32_t n = Qel_CheckVertexArray(shape, "DrawSym");
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol");
   p->DrawSym(n, points(shape), diameter);
 }
 
 void W::drawSymFilled(cQelArray *shape, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   std::int32_t n = Qel_CheckVertexArray(shape, "DrawSymFilled");
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol filled must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol filled");
   p->DrawSymFilled(n, points(shape), diameter);
 }
 
@@ -197,16 +203,14 @@ void checkSymbolCode(std::int32_t code) {
 void W::drawSymByName(std::int32_t code, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   checkSymbolCode(code);
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol by name must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol by name");
   p->DrawSymByName(code, diameter);
 }
 
 void W::drawSymByNameFilled(std::int32_t code, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   checkSymbolCode(code);
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol by name filled must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol by name filled");
   p->DrawSymByNameFilled(code, diameter);
 }
 
