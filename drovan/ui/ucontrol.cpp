@@ -84,14 +84,12 @@ void checkAliveColour(cQelControl *c) {
   checkColour(c);
 }
 
-bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
-
 // Red -1 asks for the default colours whatever green and blue are.
 std::int32_t controlColorRGBSetEntry(cQelControl *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
   checkColour(self);
-  if (!(isLevel(red) && isLevel(green) && isLevel(blue)) && red != -1.0)
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  if (red != -1.0)
+    Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->controlColorRGBSet(red, green, blue);
 }
@@ -119,6 +117,12 @@ void labelSetEntry(cQelControl *self, const char *text) {
 }
 
 // ---- Init methods ----
+
+void checkOrientation(std::int32_t orientation, const char *what) {
+  if (orientation < 0 || orientation > 2)
+    Qel_RuntimeError("Invalid orientation value (%ld) for %s constructor", static_cast<long>(orientation),
+                     what);
+}
 
 cQelPushButton *pushButtonInit(cQelObject *, const char *label, cQelWindow *parent, double x, double y,
                                double width, double height, std::int32_t visible, std::int32_t autoresize) {
@@ -153,9 +157,7 @@ cQelRadioButton *radioButtonInit(cQelObject *, const char *label, cQelWindow *pa
 cQelScrollBar *scrollBarInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
                              double height, std::int16_t value, std::int16_t min, std::int16_t max,
                              std::int16_t page, std::int32_t visible, std::int32_t orientation) {
-  if (orientation < 0 || orientation > 2)
-    Qel_RuntimeError("Invalid orientation value (%ld) for scrollbar constructor",
-                     static_cast<long>(orientation));
+  checkOrientation(orientation, "scrollbar");
   QelPixelRect r = Qel_ControlGeometry(parent, "ScrollBar", x, y, width, height);
   // Only a vertical bar stands upright.
   auto *b = Qel_NewForLanguage<cQelScrollBar>(parent, r.x, r.y, r.width, r.height, value, min, max, visible,
@@ -166,9 +168,7 @@ cQelScrollBar *scrollBarInit(cQelObject *, cQelWindow *parent, double x, double 
 
 cQelSeparator *separatorInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
                              double height, std::int32_t orientation, std::int32_t visible) {
-  if (orientation < 0 || orientation > 2)
-    Qel_RuntimeError("Invalid orientation value (%ld) for separator constructor",
-                     static_cast<long>(orientation));
+  checkOrientation(orientation, "separator");
   QelPixelRect r = Qel_ControlGeometry(parent, "Separator", x, y, width, height);
   return Qel_NewForLanguage<cQelSeparator>(parent, r.x, r.y, r.width, r.height, orientation == 0 ? 1 : 0,
                                            visible);
@@ -196,9 +196,7 @@ cQelGroupBox *groupBoxInit(cQelObject *, cQelWindow *parent, double x, double y,
 cQelRadioButtonBox *radioBoxInit(cQelObject *, cQelWindow *parent, double x, double y, double width,
                                  double height, std::int32_t orientation, std::int32_t hasBorder,
                                  std::int32_t visible) {
-  if (orientation < 0 || orientation > 2)
-    Qel_RuntimeError("Invalid orientation value (%ld) for radio button box constructor",
-                     static_cast<long>(orientation));
+  checkOrientation(orientation, "radio button box");
   QelPixelRect r = Qel_ControlGeometry(parent, "GroupBox", x, y, width, height);
   // The toolkit stacks a box's buttons in a column for 1 and in a row for 0.
   std::int32_t stacking = orientation == 0 ? 1 : orientation == 1 ? 0 : 2;
@@ -216,8 +214,7 @@ void calibrateEntry(cQelScrollBar *self, std::int16_t min, std::int16_t max, std
 
 std::int32_t groupBackgroundSetEntry(cQelGroupBox *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
-  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->backgroundColorRGBSet(red, green, blue);
 }

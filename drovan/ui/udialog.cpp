@@ -175,6 +175,12 @@ Position pixelPosition(double x, double y, std::int32_t units) {
   return {toPixels(x, fx), toPixels(y, fy)};
 }
 
+// The standard dialogs refuse units they do not know before they place a box.
+Position checkedPosition(double x, double y, std::int32_t units) {
+  checkUnits(units);
+  return pixelPosition(x, y, units);
+}
+
 Any stringOrNil(const char *s) {
   if (!s)
     return Any();
@@ -309,8 +315,7 @@ std::int32_t cQelUserDialogWindow::cwStopAlert(cQelScreenWindow *parent, const c
                                                const char *okstr, double x, double y, std::int32_t units) {
   if (batchMode())
     return 1;
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   return Qel_StopAlert(parent, p.x, p.y, message, okstr, nullptr, 0) == 1 ? 1 : 0;
 }
 
@@ -324,8 +329,7 @@ std::int32_t cQelUserDialogWindow::cwNoteAlert(cQelScreenWindow *parent, const c
     if (top && top->myPort)
       units = top->myPort->myUnits;
   }
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   return Qel_NoteAlert(parent, p.x, p.y, message, okstr, nullptr, 0) == 1 ? 1 : 0;
 }
 
@@ -335,8 +339,7 @@ std::int32_t cQelUserDialogWindow::cwCautionAlert(cQelScreenWindow *parent, cons
                                                   std::int32_t units) {
   if (batchMode())
     return okIsDefault ? 1 : 0;
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   return Qel_CautionAlert(parent, p.x, p.y, message, okstr, cancelstr, okIsDefault);
 }
 
@@ -345,8 +348,7 @@ std::int32_t cQelUserDialogWindow::cwYesOrNo(cQelScreenWindow *parent, const cha
                                              double x, double y, std::int32_t units) {
   if (batchMode())
     return okIsDefault ? 1 : 0;
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   return Qel_YesOrNoAlert(parent, p.x, p.y, message, yesstr, nostr, okIsDefault);
 }
 
@@ -355,8 +357,7 @@ Any cQelUserDialogWindow::cwPromptDialog(cQelScreenWindow *parent, const char *p
                                          double x, double y, std::int32_t units) {
   if (batchMode())
     return stringOrNil(text(defaultText));
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   char *answer =
       Qel_PromptForText(Qel_DialogParent(parent), p.x, p.y, const_cast<char *>(text(title)),
                         const_cast<char *>(text(prompt)), const_cast<char *>(text(okstr)),
@@ -374,8 +375,7 @@ std::int32_t cQelUserDialogWindow::cwThreeWayDialog(cQelScreenWindow *parent, co
   const char *texts[] = {yesstr, nostr, cancelstr};
   if (defButton < 1 || defButton > 3 || isEmpty(texts[defButton - 1]))
     Qel_RuntimeError("Default button number %ld does not exist", static_cast<long>(defButton));
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   return Qel_ThreeWayDialog(parent, p.x, p.y, message, alertType, yesstr, nostr, cancelstr, defButton);
 }
 
@@ -412,8 +412,7 @@ Any cQelUserDialogWindow::cwGetFile(cQelScreenWindow *parent, const char *prompt
                                     std::int32_t units) {
   if (batchMode())
     return batchAnswer(defaultName);
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   parent = Qel_DialogParent(parent);
   return runFileChooser([&] {
     wFileInfo info{kQelAllFilesFilter};
@@ -428,8 +427,7 @@ Any cQelUserDialogWindow::cwPutFile(cQelScreenWindow *parent, const char *prompt
                                     const char *defaultExtension) {
   if (batchMode())
     return batchAnswer(defaultName);
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   parent = Qel_DialogParent(parent);
   return runFileChooser([&] {
     wFileInfo info{kQelAllFilesFilter};
@@ -445,8 +443,7 @@ Any cQelUserDialogWindow::cwSelectPath(cQelScreenWindow *parent, const char *tit
                                        std::int32_t units) {
   if (batchMode())
     return stringOrNil(Qel_wGetPath());
-  checkUnits(units);
-  Position p = pixelPosition(x, y, units);
+  Position p = checkedPosition(x, y, units);
   // The window layer always has the folder browser that only the newer
   // systems had; the older systems' way through the open-file dialog is
   // not needed.

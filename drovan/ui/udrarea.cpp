@@ -125,12 +125,9 @@ cQelUserDrawingArea *drawingAreaInit(cQelObject *, cQelWindow *parent, double x,
   return Qel_NewForLanguage<cQelUserDrawingArea>(parent, x, y, width, height, visible, units);
 }
 
-bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
-
 std::int32_t backgroundColorRGBSetEntry(DA *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
-  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->backgroundColorRGBSet(red, green, blue);
 }

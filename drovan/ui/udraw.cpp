@@ -35,6 +35,27 @@ void checkSize(double width, double height) {
     Qel_RuntimeError("Height must be greater than zero");
 }
 
+// An operation on a box of the window: a negative size is refused before
+// the port is given it.
+void inBox(W *window, void (cQelPort::*operation)(double, double, double, double), double x, double y,
+           double width, double height) {
+  cQelPort *p = Qel_DrawingPort(window);
+  checkSize(width, height);
+  (p->*operation)(x, y, width, height);
+}
+
+// A negative radius or diameter is refused in the drawing operation's own
+// words.
+void checkRadius(double radius, const char *operation) {
+  if (radius < 0)
+    Qel_RuntimeError("%s radius must be greater than zero", operation);
+}
+
+void checkDiameter(double diameter, const char *operation) {
+  if (diameter < 0)
+    Qel_RuntimeError("%s must have a diameter greater than zero", operation);
+}
+
 const double *points(cQelArray *a) { return reinterpret_cast<const double *>(a->body()); }
 
 void drawPolyline(cQelPort *p, std::int32_t count, const double *v) {
@@ -96,54 +117,42 @@ void W::drawLines(cQelArray *vertices) {
 }
 
 void W::drawRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawRect(x, y, width, height);
+  inBox(this, &cQelPort::DrawRect, x, y, width, height);
 }
 
 void W::drawRectangleFilled(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawRectFilled(x, y, width, height);
+  inBox(this, &cQelPort::DrawRectFilled, x, y, width, height);
 }
 
 void W::drawOval(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawOval(x, y, width, height);
+  inBox(this, &cQelPort::DrawOval, x, y, width, height);
 }
 
 void W::drawOvalFilled(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->DrawOvalFilled(x, y, width, height);
+  inBox(this, &cQelPort::DrawOvalFilled, x, y, width, height);
 }
 
 void W::drawCircle(double x, double y, double radius) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw circle radius must be greater than zero");
+  checkRadius(radius, "Draw circle");
   p->DrawCircle(x, y, radius);
 }
 
 void W::drawCircleFilled(double x, double y, double radius) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw circle filled radius must be greater than zero");
+  checkRadius(radius, "Draw circle filled");
   p->DrawCircleFilled(x, y, radius);
 }
 
 void W::drawArc(double x, double y, double radius, double angle1, double angle2, std::int32_t drawPieLines) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw arc radius must be greater than zero");
+  checkRadius(radius, "Draw arc");
   p->DrawArc(x, y, radius, angle1, angle2, drawPieLines);
 }
 
 void W::drawArcFilled(double x, double y, double radius, double angle1, double angle2) {
   cQelPort *p = Qel_DrawingPort(this);
-  if (radius < 0)
-    Qel_RuntimeError("Draw arc radius must be greater than zero");
+  checkRadius(radius, "Draw arc");
   p->DrawArcFilled(x, y, radius, angle1, angle2);
 }
 
@@ -173,16 +182,14 @@ void W::drawPolyFilled(cQelArray *vertices) {
 void W::drawSym(cQelArray *shape, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   std::int32_t n = Qel_CheckVertexArray(shape, "DrawSym");
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol");
   p->DrawSym(n, points(shape), diameter);
 }
 
 void W::drawSymFilled(cQelArray *shape, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   std::int32_t n = Qel_CheckVertexArray(shape, "DrawSymFilled");
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol filled must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol filled");
   p->DrawSymFilled(n, points(shape), diameter);
 }
 
@@ -196,16 +203,14 @@ void checkSymbolCode(std::int32_t code) {
 void W::drawSymByName(std::int32_t code, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   checkSymbolCode(code);
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol by name must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol by name");
   p->DrawSymByName(code, diameter);
 }
 
 void W::drawSymByNameFilled(std::int32_t code, double diameter) {
   cQelPort *p = Qel_DrawingPort(this);
   checkSymbolCode(code);
-  if (diameter < 0)
-    Qel_RuntimeError("Draw symbol by name filled must have a diameter greater than zero");
+  checkDiameter(diameter, "Draw symbol by name filled");
   p->DrawSymByNameFilled(code, diameter);
 }
 
@@ -235,15 +240,11 @@ void W::drawImage(double x, double y, cQelArray *bits, double expand, std::int32
 void W::erase() { Qel_DrawingPort(this)->Erase(); }
 
 void W::eraseRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->EraseRectangle(x, y, width, height);
+  inBox(this, &cQelPort::EraseRectangle, x, y, width, height);
 }
 
 void W::invalidateRectangle(double x, double y, double width, double height) {
-  cQelPort *p = Qel_DrawingPort(this);
-  checkSize(width, height);
-  p->InvalidateRect(x, y, width, height);
+  inBox(this, &cQelPort::InvalidateRect, x, y, width, height);
 }
 
 void W::copyRectangle(double sourceX, double sourceY, double width, double height, double destX,

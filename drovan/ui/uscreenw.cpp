@@ -254,12 +254,9 @@ cQelProxyScreenWindow *screenWindowInit(cQelObject *, const char *title, double 
   return Qel_NewForLanguage<cQelProxyScreenWindow>(title, x, y, width, height, visible, style, units);
 }
 
-bool isLevel(double v) { return v >= 0.0 && v <= 1.0; }
-
 std::int32_t backgroundColorRGBSetEntry(SW *self, double red, double green, double blue) {
   Qel_CheckWindowAlive(self);
-  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
-    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+  Qel_CheckColorLevels(red, green, blue);
   gQel->VirtualDispatch = 1;
   return self->backgroundColorRGBSet(red, green, blue);
 }

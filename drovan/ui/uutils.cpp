@@ -87,6 +87,12 @@ cQelStructSym *Qel_WindowClass(std::int16_t id) {
   return cls;
 }
 
+void Qel_CheckColorLevels(double red, double green, double blue) {
+  auto isLevel = [](double v) { return v >= 0.0 && v <= 1.0; };
+  if (!isLevel(red) || !isLevel(green) || !isLevel(blue))
+    Qel_RuntimeError("Color values must be between 0.0 and 1.0");
+}
+
 void Qel_RaiseWindowAbort() {
   cQelException *e = cQelException::create(cMajExRuntime, 0, "Abort");
   e->SetReported(3);

@@ -27,6 +27,10 @@ std::uint16_t Qel_WindowEnumType(const char *name);
 // The class record of a type identifier (asserted to exist).
 cQelStructSym *Qel_WindowClass(std::int16_t id);
 
+// Colour levels run from 0.0 to 1.0; any other is refused with the
+// toolkit's message.
+void Qel_CheckColorLevels(double red, double green, double blue);
+
 // The pending abort as the message loops raise it: "Abort", run time, minor
 // 0, marked as reported so that it unwinds without a second report.
 [[noreturn]] void Qel_RaiseWindowAbort();

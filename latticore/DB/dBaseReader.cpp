@@ -194,42 +194,32 @@ Any cdDBaseReader::memoValue(const std::string &text) {
 
 cQelArray *cdDBaseReader::oneRecord() {
   requireOpen();
-  std::string record;
-  if (!Latti_ReadLiveRecord(myFile, record, myRecLength)) {
-    myIterationInProgress = 0;
-    return nullptr;
+  return Latti_RecordValues(
+      myFile, myRecLength, myFields, myNFields, myIterationInProgress,
+      [this](const cdDBaseFieldInfo &f, const std::string &text) { return fieldValue(f, text); });
+}
+
+Any cdDBaseReader::fieldValue(const cdDBaseFieldInfo &f, const std::string &text) {
+  switch (f.myDataType) {
+  case 'C': return Latti_CharValue(text);
+  case 'N':
+  case 'F': {
+    double number = 0;
+    bool integer = false;
+    if (!Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
+      return Any();
+    return integer && f.myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
   }
-  cQelArray *values = Qel_Array(kQelTypeAny, myNFields);
-  std::size_t at = 0;
-  for (int32_t i = 0; i < myNFields; ++i) {
-    auto *f = static_cast<cdDBaseFieldInfo *>(myFields->getPointer(i));
-    std::size_t len = static_cast<uint8_t>(f->myFieldLen);
-    std::string text = at < record.size() ? record.substr(at, len) : std::string();
-    at += len;
-    Any value;
-    switch (f->myDataType) {
-    case 'C': value = Latti_CharValue(text); break;
-    case 'N':
-    case 'F': {
-      double number = 0;
-      bool integer = false;
-      if (Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
-        value = integer && f->myDecimals <= 0 ? Any(static_cast<int32_t>(number)) : Any(number);
-      break;
-    }
-    case 'D': value = Latti_DateValue(text); break;
-    case 'L':
-      if (!Qel_TrimBlanks(text).empty() && text[0] != '\0')
-        value = Any(static_cast<int32_t>(text[0] == 'T' ? 1 : 0));
-      break;
-    case 'M': value = memoValue(text); break;
-    case 'G': value = Any(static_cast<const char *>(Qel_CopyString("[General]"))); break;
-    case 'P': value = Any(static_cast<const char *>(Qel_CopyString("[Picture]"))); break;
-    default: break;
-    }
-    values->set(value, i);
+  case 'D': return Latti_DateValue(text);
+  case 'L':
+    if (Qel_TrimBlanks(text).empty() || text[0] == '\0')
+      return Any();
+    return Any(static_cast<int32_t>(text[0] == 'T' ? 1 : 0));
+  case 'M': return memoValue(text);
+  case 'G': return Any(static_cast<const char *>(Qel_CopyString("[General]")));
+  case 'P': return Any(static_cast<const char *>(Qel_CopyString("[Picture]")));
+  default: return Any();
   }
-  return values;
 }
 
 char *cdDBaseReader::firstTextRecord() {
@@ -241,12 +231,5 @@ char *cdDBaseReader::firstTextRecord() {
 
 char *cdDBaseReader::nextTextRecord() {
   requireOpen();
-  if (!myIterationInProgress)
-    userError("Attempt to call nextTextRecord before firstTextRecord");
-  std::string record;
-  if (!Latti_ReadLiveRecord(myFile, record, myRecLength)) {
-    myIterationInProgress = 0;
-    return gQel_NullString;
-  }
-  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+  return Latti_NextTextRecord(myFile, myRecLength, myIterationInProgress);
 }

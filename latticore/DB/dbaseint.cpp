@@ -151,6 +151,36 @@ bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength) 
   }
 }
 
+cQelArray *Latti_RecordValues(DbFile &file, int32_t recLength, cQelArray *fields, int32_t nFields,
+                              int32_t &inProgress, const Latti_FieldValue &value) {
+  std::string record;
+  if (!Latti_ReadLiveRecord(file, record, recLength)) {
+    inProgress = 0;
+    return nullptr;
+  }
+  cQelArray *values = Qel_Array(kQelTypeAny, nFields);
+  std::size_t at = 0;
+  for (int32_t i = 0; i < nFields; ++i) {
+    cdDBaseFieldInfo *f = fieldAt(fields, i);
+    std::size_t len = static_cast<uint8_t>(f->myFieldLen);
+    std::string text = at < record.size() ? record.substr(at, len) : std::string();
+    at += len;
+    values->set(value(*f, text), i);
+  }
+  return values;
+}
+
+char *Latti_NextTextRecord(DbFile &file, int32_t recLength, int32_t &inProgress) {
+  if (!inProgress)
+    userError("Attempt to call nextTextRecord before firstTextRecord");
+  std::string record;
+  if (!Latti_ReadLiveRecord(file, record, recLength)) {
+    inProgress = 0;
+    return gQel_NullString;
+  }
+  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+}
+
 Any Latti_CharValue(std::string text) {
   if (std::size_t nul = text.find('\0'); nul != std::string::npos)
     text.erase(nul);
@@ -480,50 +510,43 @@ cQelArray *cdDBase::nextRecord() {
 
 cQelArray *cdDBase::oneRecord() {
   requireOpen();
-  std::string record;
-  if (!myFile.isOpen() || !Latti_ReadLiveRecord(myFile, record, myRecLength)) {
+  if (!myFile.isOpen()) {
     myIterationInProgress = 0;
     return nullptr;
   }
-  cQelArray *values = Qel_Array(kQelTypeAny, myNFields);
-  std::size_t at = 0;
-  for (int32_t i = 0; i < myNFields; ++i) {
-    cdDBaseFieldInfo *f = fieldAt(myFields, i);
-    std::size_t len = static_cast<uint8_t>(f->myFieldLen);
-    std::string text = at < record.size() ? record.substr(at, len) : std::string();
-    at += len;
-    Any value;
-    switch (f->myDataType) {
-    case 'C': value = Latti_CharValue(text); break;
-    case 'N':
-    case 'F': {
-      double number = 0;
-      bool integer = false;
-      if (Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
-        value = Any(number);
-      break;
-    }
-    case 'D': value = Latti_DateValue(text); break;
-    case 'L': {
-      char c = text.empty() ? ' ' : text[0];
-      if (c == ' ' || c == '\0' || c == '?')
-        break;
-      value = Any(static_cast<const char *>(Qel_CopyString(std::strchr("TtYy", c) ? "T" : "F")));
-      break;
-    }
-    case 'M':
-    case 'G':
-    case 'P': {
-      int32_t block = Latti_MemoBlock(text);
-      if (block > 0 && myMemoReader)
-        value = Any(static_cast<const char *>(myMemoReader->memoText(block)));
-      break;
-    }
-    default: break;
-    }
-    values->set(value, i);
+  return Latti_RecordValues(
+      myFile, myRecLength, myFields, myNFields, myIterationInProgress,
+      [this](const cdDBaseFieldInfo &f, const std::string &text) { return fieldValue(f, text); });
+}
+
+Any cdDBase::fieldValue(const cdDBaseFieldInfo &f, const std::string &text) {
+  switch (f.myDataType) {
+  case 'C': return Latti_CharValue(text);
+  case 'N':
+  case 'F': {
+    double number = 0;
+    bool integer = false;
+    if (!Latti_ParseNumber(Qel_TrimBlanks(text), &number, &integer))
+      return Any();
+    return Any(number);
   }
-  return values;
+  case 'D': return Latti_DateValue(text);
+  case 'L': {
+    char c = text.empty() ? ' ' : text[0];
+    if (c == ' ' || c == '\0' || c == '?')
+      return Any();
+    return Any(static_cast<const char *>(Qel_CopyString(std::strchr("TtYy", c) ? "T" : "F")));
+  }
+  case 'M':
+  case 'G':
+  case 'P': {
+    int32_t block = Latti_MemoBlock(text);
+    if (block <= 0 || !myMemoReader)
+      return Any();
+    return Any(static_cast<const char *>(myMemoReader->memoText(block)));
+  }
+  default: return Any();
+  }
 }
 
 char *cdDBase::firstTextRecord() {
@@ -533,14 +556,7 @@ char *cdDBase::firstTextRecord() {
 
 char *cdDBase::nextTextRecord() {
   requireOpen();
-  if (!myIterationInProgress)
-    userError("Attempt to call nextTextRecord before firstTextRecord");
-  std::string record;
-  if (!Latti_ReadLiveRecord(myFile, record, myRecLength)) {
-    myIterationInProgress = 0;
-    return gQel_NullString;
-  }
-  return Qel_NCopyString(record.data(), static_cast<int32_t>(record.size()));
+  return Latti_NextTextRecord(myFile, myRecLength, myIterationInProgress);
 }
 
 std::string cdDBase::fieldText(cdDBaseFieldInfo *field, Any value) {

@@ -5,6 +5,7 @@
 #define LATTICORE_DB_DBASEINT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dbfile.h"
@@ -72,6 +73,8 @@ protected:
 private:
   void forget();
   std::string fieldText(cdDBaseFieldInfo *field, Any value);
+  // A field's value from its text in a record.
+  Any fieldValue(const cdDBaseFieldInfo &f, const std::string &text);
 };
 
 // ---- Shared with the read-only reader ----
@@ -84,6 +87,14 @@ cQelArray *Latti_ReadDescriptors(DbFile &file, int32_t headerLength);
 // Reads the next live record into record (the record length, flag byte
 // excluded); false at the end of the table.
 bool Latti_ReadLiveRecord(DbFile &file, std::string &record, int32_t recLength);
+// The next live record's fields as values, each field's text converted by
+// value; nullptr at the end of the table, which ends the iteration.
+using Latti_FieldValue = std::function<Any(const cdDBaseFieldInfo &, const std::string &)>;
+cQelArray *Latti_RecordValues(DbFile &file, int32_t recLength, cQelArray *fields, int32_t nFields,
+                              int32_t &inProgress, const Latti_FieldValue &value);
+// The text of the next live record of an iteration begun by
+// firstTextRecord; at the end the empty string, and the iteration is over.
+char *Latti_NextTextRecord(DbFile &file, int32_t recLength, int32_t &inProgress);
 // A C field's text: up to a zero byte, without trailing blanks and tabs.
 Any Latti_CharValue(std::string text);
 // The value of a number text: false when it is neither an integer nor a

@@ -557,24 +557,31 @@ void grdCellFmtDlg::dataType_ValueChanged(std::int32_t dispatch, std::int32_t va
   updateSampleText(kGrdVirtual);
 }
 
-void grdCellFmtDlg::button8_Click(std::int32_t dispatch) {
-  GRD_CALLUP_VOID("button8_Click", 1);
+// The colour chosen from the menu becomes the cell's fore or back colour,
+// and its sample and the sample text show it.
+void grdCellFmtDlg::colorChosen(bool fore) {
   if (!myCellAttr)
     return;
-  colorMenu(kGrdVirtual, myForeColor);
-  myCellAttr->foreColorSet(kGrdVirtual, myForeColor);
-  foreColorSample_Update(kGrdVirtual, nullptr);
+  cvmColor *color = fore ? myForeColor : myBackColor;
+  colorMenu(kGrdVirtual, color);
+  if (fore) {
+    myCellAttr->foreColorSet(kGrdVirtual, color);
+    foreColorSample_Update(kGrdVirtual, nullptr);
+  } else {
+    myCellAttr->backColorSet(kGrdVirtual, color);
+    backColorSample_Update(kGrdVirtual, nullptr);
+  }
   updateSampleText(kGrdVirtual);
+}
+
+void grdCellFmtDlg::button8_Click(std::int32_t dispatch) {
+  GRD_CALLUP_VOID("button8_Click", 1);
+  colorChosen(true);
 }
 
 void grdCellFmtDlg::button10_Click(std::int32_t dispatch) {
   GRD_CALLUP_VOID("button10_Click", 1);
-  if (!myCellAttr)
-    return;
-  colorMenu(kGrdVirtual, myBackColor);
-  myCellAttr->backColorSet(kGrdVirtual, myBackColor);
-  backColorSample_Update(kGrdVirtual, nullptr);
-  updateSampleText(kGrdVirtual);
+  colorChosen(false);
 }
 
 // ---- OK ----

@@ -170,6 +170,7 @@ private:
   void negativesCode(std::int32_t value, std::int32_t code);
   void alignment(std::int32_t value, std::int32_t code);
   void dateChosen(std::int32_t value, std::int32_t index);
+  void colorChosen(bool fore);
   grdFont *workingFont();
   void writeColumnDefault(std::int32_t col);
   void writeCells(std::int32_t col, std::int32_t row, std::int32_t height);

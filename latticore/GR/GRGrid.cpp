@@ -1071,6 +1071,28 @@ void grdGrid::reportSelection() {
                  Any(cell ? cell->row(kGrdVirtual) : -1));
 }
 
+// A range of whole rows or columns selected or unselected: checked against
+// the grid, then redrawn and reported.
+void grdGrid::changeLines(bool rows, bool select, std::int32_t begin, std::int32_t end,
+                          std::int32_t checkLine) {
+  Grd_Check(begin >= 1 && end >= begin && end <= (rows ? rowLimit(kGrdVirtual) : colLimit(kGrdVirtual)),
+            kSource, checkLine);
+  if (rows && select)
+    mySelected->selectRows(kGrdVirtual, begin, end);
+  else if (rows)
+    mySelected->unselectRows(kGrdVirtual, begin, end);
+  else if (select)
+    mySelected->selectCols(kGrdVirtual, begin, end);
+  else
+    mySelected->unselectCols(kGrdVirtual, begin, end);
+  const std::int32_t count = end - begin + 1;
+  if (rows)
+    drawCellRegion(kGrdVirtual, 0, begin, 0, count);
+  else
+    drawCellRegion(kGrdVirtual, begin, 0, count, 0);
+  reportSelection();
+}
+
 grdSelections *grdGrid::selectionsGet(std::int32_t dispatch) {
   GRD_CALLUP_OBJECT(grdSelections, "selectionsGet", 1);
   return mySelected;
@@ -1100,18 +1122,12 @@ void grdGrid::curCellSet(std::int32_t dispatch, std::int32_t col, std::int32_t r
 
 void grdGrid::selectRows(std::int32_t dispatch, std::int32_t beginRow, std::int32_t endRow) {
   GRD_CALLUP_VOID("selectRows", 3, beginRow, endRow);
-  Grd_Check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), kSource, 1147);
-  mySelected->selectRows(kGrdVirtual, beginRow, endRow);
-  drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
-  reportSelection();
+  changeLines(true, true, beginRow, endRow, 1147);
 }
 
 void grdGrid::selectCols(std::int32_t dispatch, std::int32_t beginCol, std::int32_t endCol) {
   GRD_CALLUP_VOID("selectCols", 3, beginCol, endCol);
-  Grd_Check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), kSource, 1163);
-  mySelected->selectCols(kGrdVirtual, beginCol, endCol);
-  drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
-  reportSelection();
+  changeLines(false, true, beginCol, endCol, 1163);
 }
 
 void grdGrid::selectRegion(std::int32_t dispatch, grdRect *region) {
@@ -1123,18 +1139,12 @@ void grdGrid::selectRegion(std::int32_t dispatch, grdRect *region) {
 
 void grdGrid::unselectRows(std::int32_t dispatch, std::int32_t beginRow, std::int32_t endRow) {
   GRD_CALLUP_VOID("unselectRows", 3, beginRow, endRow);
-  Grd_Check(beginRow >= 1 && endRow >= beginRow && endRow <= rowLimit(kGrdVirtual), kSource, 1189);
-  mySelected->unselectRows(kGrdVirtual, beginRow, endRow);
-  drawCellRegion(kGrdVirtual, 0, beginRow, 0, endRow - beginRow + 1);
-  reportSelection();
+  changeLines(true, false, beginRow, endRow, 1189);
 }
 
 void grdGrid::unselectCols(std::int32_t dispatch, std::int32_t beginCol, std::int32_t endCol) {
   GRD_CALLUP_VOID("unselectCols", 3, beginCol, endCol);
-  Grd_Check(beginCol >= 1 && endCol >= beginCol && endCol <= colLimit(kGrdVirtual), kSource, 1211);
-  mySelected->unselectCols(kGrdVirtual, beginCol, endCol);
-  drawCellRegion(kGrdVirtual, beginCol, 0, endCol - beginCol + 1, 0);
-  reportSelection();
+  changeLines(false, false, beginCol, endCol, 1211);
 }
 
 void grdGrid::unselectRegion(std::int32_t dispatch, grdRect *region) {

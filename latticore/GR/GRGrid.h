@@ -557,6 +557,9 @@ private:
   void dropRowEntriesAbove(std::int32_t limit);
   std::int32_t digits(std::int32_t n) const;
   void reportSelection();
+  void noteChange(std::int32_t attr);
+  void lineStyleSet(std::int32_t &style, std::int32_t lineStyle, std::int32_t checkLine, std::int32_t attr);
+  void changeLines(bool rows, bool select, std::int32_t begin, std::int32_t end, std::int32_t checkLine);
   grdPoint *traverse(bool forward);
   // The window holding the grid's pixels.
   cQelWindow *drawWindow();

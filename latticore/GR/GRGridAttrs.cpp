@@ -92,16 +92,26 @@ void grdGrid::gridColorSet(std::int32_t dispatch, std::int32_t colorType, cvmCol
     defCellAttrGet(kGrdVirtual)->foreColorSet(kGrdVirtual, color);
 }
 
+// A setting changed by the user is remembered while changes are recorded.
+void grdGrid::noteChange(std::int32_t attr) {
+  if (myRecordingChanges)
+    recordChangedAttr(kGrdVirtual, attr);
+}
+
+void grdGrid::lineStyleSet(std::int32_t &style, std::int32_t lineStyle, std::int32_t checkLine,
+                           std::int32_t attr) {
+  Grd_Check(lineStyle == kHideLines || lineStyle == kShowLines, kSource, checkLine);
+  style = lineStyle;
+  noteChange(attr);
+}
+
 std::int32_t grdGrid::horzLineStyle(std::int32_t dispatch) {
   GRD_CALLUP_LONG("horzLineStyle", 1);
   return myHorzLineStyle;
 }
 void grdGrid::horzLineStyleSet(std::int32_t dispatch, std::int32_t lineStyle) {
   GRD_CALLUP_VOID("horzLineStyleSet", 2, lineStyle);
-  Grd_Check(lineStyle == kHideLines || lineStyle == kShowLines, kSource, 170);
-  myHorzLineStyle = lineStyle;
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrHorzLineStyle);
+  lineStyleSet(myHorzLineStyle, lineStyle, 170, kGrdAttrHorzLineStyle);
 }
 std::int32_t grdGrid::vertLineStyle(std::int32_t dispatch) {
   GRD_CALLUP_LONG("vertLineStyle", 1);
@@ -109,10 +119,7 @@ std::int32_t grdGrid::vertLineStyle(std::int32_t dispatch) {
 }
 void grdGrid::vertLineStyleSet(std::int32_t dispatch, std::int32_t lineStyle) {
   GRD_CALLUP_VOID("vertLineStyleSet", 2, lineStyle);
-  Grd_Check(lineStyle == kHideLines || lineStyle == kShowLines, kSource, 185);
-  myVertLineStyle = lineStyle;
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrVertLineStyle);
+  lineStyleSet(myVertLineStyle, lineStyle, 185, kGrdAttrVertLineStyle);
 }
 
 grdFont *grdGrid::defaultCellFont(std::int32_t dispatch) {
@@ -179,8 +186,7 @@ std::int32_t grdGrid::defaultRowHeight(std::int32_t dispatch) {
 void grdGrid::defaultRowHeightSet(std::int32_t dispatch, std::int32_t height) {
   GRD_CALLUP_VOID("defaultRowHeightSet", 2, height);
   myScrollPane->defaultRowHeightSet(kGrdVirtual, height);
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrDefRowHeight);
+  noteChange(kGrdAttrDefRowHeight);
   updateColRowResizes(kGrdVirtual, 0, 1);
 }
 double grdGrid::defaultRowHeightChars(std::int32_t dispatch) {
@@ -190,8 +196,7 @@ double grdGrid::defaultRowHeightChars(std::int32_t dispatch) {
 void grdGrid::defaultRowHeightCharsSet(std::int32_t dispatch, double height) {
   GRD_CALLUP_VOID("defaultRowHeightCharsSet", 2, height);
   myScrollPane->defaultRowHeightCharsSet(kGrdVirtual, height);
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrDefRowHeight);
+  noteChange(kGrdAttrDefRowHeight);
   updateColRowResizes(kGrdVirtual, 0, 1);
 }
 // The combo box's closed height, in pixels (the Part measures it in the
@@ -248,8 +253,7 @@ std::int32_t grdGrid::colHeadType(std::int32_t dispatch) {
 void grdGrid::colHeadTypeSet(std::int32_t dispatch, std::int32_t headType) {
   GRD_CALLUP_VOID("colHeadTypeSet", 2, headType);
   myScrollPane->colHeadTypeSet(kGrdVirtual, headType);
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrColHead);
+  noteChange(kGrdAttrColHead);
   updateColRowResizes(kGrdVirtual, 0, 1);
 }
 std::int32_t grdGrid::rowHeadType(std::int32_t dispatch) {
@@ -259,8 +263,7 @@ std::int32_t grdGrid::rowHeadType(std::int32_t dispatch) {
 void grdGrid::rowHeadTypeSet(std::int32_t dispatch, std::int32_t headType) {
   GRD_CALLUP_VOID("rowHeadTypeSet", 2, headType);
   myScrollPane->rowHeadTypeSet(kGrdVirtual, headType);
-  if (myRecordingChanges)
-    recordChangedAttr(kGrdVirtual, kGrdAttrRowHead);
+  noteChange(kGrdAttrRowHead);
   updateColRowResizes(kGrdVirtual, 1, 0);
 }
 

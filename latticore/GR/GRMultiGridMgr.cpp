@@ -104,45 +104,39 @@ void grdMultiGridMgr::deleteGrid(std::int32_t dispatch, cQelObject *grid) {
   }
 }
 
+// Every grid takes the new maximum and follows the leading grid, within
+// that maximum; the lock keeps the grids' own scrolls from echoing back.
+void grdMultiGridMgr::maxSync(bool vertical, std::int32_t value) {
+  cQelObject *leader = vertical ? myMaxVertGrid : myMaxHorzGrid;
+  const char *valueName = vertical ? "vertScrollValue" : "horzScrollValue";
+  std::int32_t &lock = vertical ? myScrollVertLock : myScrollHorzLock;
+  std::int32_t lead =
+      leader == gCatchingUp ? (vertical ? mySyncVertValue : mySyncHorzValue) : gridValue(leader, valueName);
+  for (std::int32_t i = 0; i <= myGrids->top1(); ++i) {
+    cQelObject *grid = myGrids->getPointer(i);
+    callGrid(grid, vertical ? "vertScrollMaxSet" : "horzScrollMaxSet", 1, Any(value));
+    std::int32_t own = gridValue(grid, valueName);
+    std::int32_t by = std::max(lead - own, own - value);
+    if (by != 0 && grid != leader) {
+      lock = 1;
+      callGrid(grid, vertical ? "scrollUpOrDown" : "scrollLeftOrRight", 1, Any(by));
+      lock = 0;
+    }
+  }
+}
+
 void grdMultiGridMgr::maxWidthSet(std::int32_t dispatch, std::int32_t value, std::int32_t updateGrids) {
   GRD_CALLUP_VOID("maxWidthSet", 3, value, updateGrids);
   myMaxWidth = value;
-  if (!mySyncHorzScroll || !updateGrids || !myMaxHorzGrid)
-    return;
-  std::int32_t lead =
-      myMaxHorzGrid == gCatchingUp ? mySyncHorzValue : gridValue(myMaxHorzGrid, "horzScrollValue");
-  for (std::int32_t i = 0; i <= myGrids->top1(); ++i) {
-    cQelObject *grid = myGrids->getPointer(i);
-    callGrid(grid, "horzScrollMaxSet", 1, Any(value));
-    // In step with the leading grid, and not beyond the new maximum.
-    std::int32_t own = gridValue(grid, "horzScrollValue");
-    std::int32_t by = std::max(lead - own, own - value);
-    if (by != 0 && grid != myMaxHorzGrid) {
-      myScrollHorzLock = 1;
-      callGrid(grid, "scrollLeftOrRight", 1, Any(by));
-      myScrollHorzLock = 0;
-    }
-  }
+  if (mySyncHorzScroll && updateGrids && myMaxHorzGrid)
+    maxSync(false, value);
 }
 
 void grdMultiGridMgr::maxHeightSet(std::int32_t dispatch, std::int32_t value, std::int32_t updateGrids) {
   GRD_CALLUP_VOID("maxHeightSet", 3, value, updateGrids);
   myMaxHeight = value;
-  if (!mySyncVertScroll || !updateGrids || !myMaxVertGrid)
-    return;
-  std::int32_t lead =
-      myMaxVertGrid == gCatchingUp ? mySyncVertValue : gridValue(myMaxVertGrid, "vertScrollValue");
-  for (std::int32_t i = 0; i <= myGrids->top1(); ++i) {
-    cQelObject *grid = myGrids->getPointer(i);
-    callGrid(grid, "vertScrollMaxSet", 1, Any(value));
-    std::int32_t own = gridValue(grid, "vertScrollValue");
-    std::int32_t by = std::max(lead - own, own - value);
-    if (by != 0 && grid != myMaxVertGrid) {
-      myScrollVertLock = 1;
-      callGrid(grid, "scrollUpOrDown", 1, Any(by));
-      myScrollVertLock = 0;
-    }
-  }
+  if (mySyncVertScroll && updateGrids && myMaxVertGrid)
+    maxSync(true, value);
 }
 
 void grdMultiGridMgr::gridVisibleSet(std::int32_t dispatch, cQelObject *grid, std::int32_t isVisible) {

@@ -67,6 +67,7 @@ private:
   // One direction's resize: the arrays and fields of that direction.
   void resize(bool vertical, cQelObject *grid, std::int32_t newValue, cQelArray *valuePtr);
   void scrollOthers(bool vertical, cQelObject *grid, std::int32_t newValue, cQelArray *scrollAmt);
+  void maxSync(bool vertical, std::int32_t value);
 };
 
 #endif

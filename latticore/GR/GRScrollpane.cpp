@@ -66,6 +66,15 @@ std::int32_t grdScrollPane::pixels(double chars, std::int32_t cell) const {
 
 // ---- Character cell and sizes ----
 
+// The pixel setters keep sizes in characters; before a font has measured
+// the cell there is nothing to convert by, and the size stays as it was.
+void grdScrollPane::charsSetFromPixels(std::int32_t value, std::int32_t cell, std::int32_t checkLine,
+                                       void (grdScrollPane::*setChars)(std::int32_t, double)) {
+  Grd_Check(value >= 0, kSource, checkLine);
+  if (cell > 0)
+    (this->*setChars)(kGrdVirtual, static_cast<double>(value) / cell);
+}
+
 void grdScrollPane::fontSet(std::int32_t dispatch, grdFont *fontInfo) {
   GRD_CALLUP_VOID("fontSet", 2, fontInfo);
   cQelPort *port = Grd_WindowPort(myDrawArea);
@@ -99,9 +108,7 @@ void grdScrollPane::defaultColWidthCharsSet(std::int32_t dispatch, double width)
 void grdScrollPane::defaultColWidthSet(std::int32_t dispatch, std::int32_t width) {
   GRD_CALLUP_VOID("defaultColWidthSet", 2, width);
   // Pixels to characters, as the other pixel setters do.
-  Grd_Check(width >= 0, kSource, 131);
-  if (myCharWidthPixels > 0)
-    defaultColWidthCharsSet(kGrdVirtual, static_cast<double>(width) / myCharWidthPixels);
+  charsSetFromPixels(width, myCharWidthPixels, 131, &grdScrollPane::defaultColWidthCharsSet);
 }
 
 std::int32_t grdScrollPane::defaultRowHeight(std::int32_t dispatch) {
@@ -122,9 +129,7 @@ void grdScrollPane::defaultRowHeightCharsSet(std::int32_t dispatch, double heigh
 
 void grdScrollPane::defaultRowHeightSet(std::int32_t dispatch, std::int32_t height) {
   GRD_CALLUP_VOID("defaultRowHeightSet", 2, height);
-  Grd_Check(height >= 0, kSource, 162);
-  if (myCharHeightPixels > 0)
-    defaultRowHeightCharsSet(kGrdVirtual, static_cast<double>(height) / myCharHeightPixels);
+  charsSetFromPixels(height, myCharHeightPixels, 162, &grdScrollPane::defaultRowHeightCharsSet);
 }
 
 std::int32_t grdScrollPane::colHeadHeight(std::int32_t dispatch) {
@@ -145,9 +150,7 @@ void grdScrollPane::colHeadHeightCharsSet(std::int32_t dispatch, double height) 
 
 void grdScrollPane::colHeadHeightSet(std::int32_t dispatch, std::int32_t height) {
   GRD_CALLUP_VOID("colHeadHeightSet", 2, height);
-  Grd_Check(height >= 0, kSource, 210);
-  if (myCharHeightPixels > 0)
-    colHeadHeightCharsSet(kGrdVirtual, static_cast<double>(height) / myCharHeightPixels);
+  charsSetFromPixels(height, myCharHeightPixels, 210, &grdScrollPane::colHeadHeightCharsSet);
 }
 
 std::int32_t grdScrollPane::rowHeadWidth(std::int32_t dispatch) {
@@ -168,9 +171,7 @@ void grdScrollPane::rowHeadWidthCharsSet(std::int32_t dispatch, double width) {
 
 void grdScrollPane::rowHeadWidthSet(std::int32_t dispatch, std::int32_t width) {
   GRD_CALLUP_VOID("rowHeadWidthSet", 2, width);
-  Grd_Check(width >= 0, kSource, 257);
-  if (myCharWidthPixels > 0)
-    rowHeadWidthCharsSet(kGrdVirtual, static_cast<double>(width) / myCharWidthPixels);
+  charsSetFromPixels(width, myCharWidthPixels, 257, &grdScrollPane::rowHeadWidthCharsSet);
 }
 
 double grdScrollPane::colWidthChars(std::int32_t dispatch, std::int32_t col) {
@@ -589,34 +590,37 @@ std::int32_t grdScrollPane::checkScrollConfig(std::int32_t dispatch) {
   bool barsChanged = false;
   if (showH != (myShowHScroll != 0)) {
     barsChanged = true;
-    myShowHScroll = showH;
-    if (showH) {
-      horzScrollMaxSet(hMax);
-      myHScroll->show();
-    } else {
-      myHScroll->hide();
-      horzScrollMaxSet(1);
-      if (myHScrollValue > 1)
-        scrollLeftOrRight(kGrdVirtual, 1 - myHScrollValue);
-    }
+    showBar(false, showH, hMax);
     configDrawArea(myDrawAreaPos, kMargin, kMargin, availW, availH);
   }
   if (showV != (myShowVScroll != 0)) {
     barsChanged = true;
-    myShowVScroll = showV;
-    if (showV) {
-      vertScrollMaxSet(vMax);
-      myVScroll->show();
-    } else {
-      myVScroll->hide();
-      vertScrollMaxSet(1);
-      if (myVScrollValue > 1)
-        scrollUpOrDown(kGrdVirtual, 1 - myVScrollValue);
-    }
+    showBar(true, showV, vMax);
     configDrawArea(myDrawAreaPos, kMargin, kMargin, availW, availH);
   }
   configDrawArea(myDrawAreaPos, kMargin, kMargin, availW, availH);
   return barsChanged;
+}
+
+// A bar shown takes its maximum; one hidden first brings the view back to
+// its start, since nothing is left to scroll it with.
+void grdScrollPane::showBar(bool vertical, bool show, std::int32_t max) {
+  xScrollBar *bar = vertical ? myVScroll : myHScroll;
+  (vertical ? myShowVScroll : myShowHScroll) = show;
+  if (show) {
+    vertical ? vertScrollMaxSet(max) : horzScrollMaxSet(max);
+    bar->show();
+    return;
+  }
+  bar->hide();
+  vertical ? vertScrollMaxSet(1) : horzScrollMaxSet(1);
+  const std::int32_t value = vertical ? myVScrollValue : myHScrollValue;
+  if (value <= 1)
+    return;
+  if (vertical)
+    scrollUpOrDown(kGrdVirtual, 1 - value);
+  else
+    scrollLeftOrRight(kGrdVirtual, 1 - value);
 }
 
 // ---- Scrolling ----
@@ -761,48 +765,44 @@ std::int32_t grdScrollPane::pageDownRows() {
 
 std::int32_t grdScrollPane::pageUpRows() { return -pageDownRows(); }
 
-std::int32_t grdScrollPane::horzScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
-                                             Any param2) {
-  GRD_CALLUP_LONG("horzScrollMsgAmt", 4, message, param1, param2);
+// A bar's message as the steps to scroll by: a page's for a click in the
+// trough, the thumb's own move otherwise, kept within the bar's range.
+std::int32_t grdScrollPane::scrollMsgAmt(std::int32_t message, bool vertical) {
   if (message != kQelScrollEvent && message != kQelScrollDragEvent)
     return 0;
+  xScrollBar *bar = vertical ? myVScroll : myHScroll;
+  std::int32_t &drag = vertical ? myVScrollDrag : myHScrollDrag;
+  const std::int32_t now = vertical ? myVScrollValue : myHScrollValue;
   Qel_wUpdateDisplay();
   // A thumb dragged by as many steps as a page is still a drag.
   if (message == kQelScrollDragEvent)
-    myHScrollDrag = 1;
-  myHScroll->xValueChanged(kGrdVirtual);
-  std::int32_t v = myHScroll->xValue(kGrdVirtual);
-  bool page = isHorzPageScroll();
-  myHScrollDrag = 0;
-  if (v == myHScrollValue)
+    drag = 1;
+  bar->xValueChanged(kGrdVirtual);
+  std::int32_t v = bar->xValue(kGrdVirtual);
+  bool page = vertical ? isVertPageScroll() : isHorzPageScroll();
+  drag = 0;
+  if (v == now)
     return 0;
-  std::int32_t amount = v - myHScrollValue;
-  if (page)
-    amount = v < myHScrollValue ? pageLeftCols() : pageRightCols();
-  amount = std::max(amount, myHScroll->xMin(kGrdVirtual) - myHScrollValue);
-  return std::min(amount, myHScroll->xMax(kGrdVirtual) - myHScrollValue);
+  std::int32_t amount = v - now;
+  if (page && vertical)
+    amount = v < now ? pageUpRows() : pageDownRows();
+  else if (page)
+    amount = v < now ? pageLeftCols() : pageRightCols();
+  amount = std::max(amount, bar->xMin(kGrdVirtual) - now);
+  // An open-ended list may scroll past the bar's present maximum.
+  if (vertical && bar->softMax(kGrdVirtual))
+    return amount;
+  return std::min(amount, bar->xMax(kGrdVirtual) - now);
+}
+
+std::int32_t grdScrollPane::horzScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
+                                             Any param2) {
+  GRD_CALLUP_LONG("horzScrollMsgAmt", 4, message, param1, param2);
+  return scrollMsgAmt(message, false);
 }
 
 std::int32_t grdScrollPane::vertScrollMsgAmt(std::int32_t dispatch, std::int32_t message, std::int32_t param1,
                                              Any param2) {
   GRD_CALLUP_LONG("vertScrollMsgAmt", 4, message, param1, param2);
-  if (message != kQelScrollEvent && message != kQelScrollDragEvent)
-    return 0;
-  Qel_wUpdateDisplay();
-  if (message == kQelScrollDragEvent)
-    myVScrollDrag = 1;
-  myVScroll->xValueChanged(kGrdVirtual);
-  std::int32_t v = myVScroll->xValue(kGrdVirtual);
-  bool page = isVertPageScroll();
-  myVScrollDrag = 0;
-  if (v == myVScrollValue)
-    return 0;
-  std::int32_t amount = v - myVScrollValue;
-  if (page)
-    amount = v < myVScrollValue ? pageUpRows() : pageDownRows();
-  amount = std::max(amount, myVScroll->xMin(kGrdVirtual) - myVScrollValue);
-  // An open-ended list may scroll past the bar's present maximum.
-  if (!myVScroll->softMax(kGrdVirtual))
-    amount = std::min(amount, myVScroll->xMax(kGrdVirtual) - myVScrollValue);
-  return amount;
+  return scrollMsgAmt(message, true);
 }

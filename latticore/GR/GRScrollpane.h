@@ -161,6 +161,10 @@ private:
   std::int32_t daWidth();
   std::int32_t daHeight();
   std::int32_t pixels(double chars, std::int32_t cell) const;
+  void charsSetFromPixels(std::int32_t value, std::int32_t cell, std::int32_t checkLine,
+                          void (grdScrollPane::*setChars)(std::int32_t, double));
+  std::int32_t scrollMsgAmt(std::int32_t message, bool vertical);
+  void showBar(bool vertical, bool show, std::int32_t max);
 };
 
 #endif
